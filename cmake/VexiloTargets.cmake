@@ -1,0 +1,25 @@
+# Helpers that give the project's targets their common settings.
+
+# A shared library of ours: strict warnings, RUNPATH $ORIGIN so that its neighbours in lib/ are found.
+function(vexilo_shared_library target)
+  vexilo_warnings(${target})
+  set_target_properties(${target} PROPERTIES
+    BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN"
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# An executable of ours: strict warnings, RUNPATH $ORIGIN/../lib.
+function(vexilo_executable target)
+  vexilo_warnings(${target})
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN/../lib" INSTALL_RPATH "$ORIGIN/../lib")
+endfunction()
+
+# A GoogleTest binary registered with CTest. Tests binaries carry the leak suppressions of
+# tests/lsan_suppressions.cpp.
+function(vexilo_gtest target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.cpp)
+  vexilo_executable(${target})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${ARG_PROPERTIES})
+endfunction()

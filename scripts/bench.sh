@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in a Release tree of their own and runs them all. Not part of CI.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="${BENCH_BUILD_DIR:-$root/build-bench}"
+
+"$root/scripts/setup.sh" --no-build
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXILO_SANITIZE=OFF \
+  -DVEXILO_BUILD_TESTS=ON -DVEXILO_BUILD_BENCH=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+cmake --build "$build"
+export QT_QPA_PLATFORM=offscreen
+for bench in "$build"/bin/bench_*; do
+  echo "== $(basename "$bench")"
+  "$bench" "$@"
+done
