@@ -14,12 +14,16 @@ function(vexilo_executable target)
   set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN/../lib" INSTALL_RPATH "$ORIGIN/../lib")
 endfunction()
 
-# A GoogleTest binary registered with CTest. Tests binaries carry the leak suppressions of
-# tests/lsan_suppressions.cpp.
+# A GoogleTest binary registered with CTest, its tests named PREFIX.Suite.Case (default: the target's
+# name). Test binaries carry the leak suppressions of lsan_suppressions.cpp.
 function(vexilo_gtest target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  if(NOT ARG_PREFIX)
+    set(ARG_PREFIX ${target})
+  endif()
   add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.cpp)
   vexilo_executable(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${ARG_PROPERTIES})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX ${ARG_PREFIX}.
+    PROPERTIES LABELS ${ARG_PREFIX} ${ARG_PROPERTIES})
 endfunction()

@@ -2,7 +2,10 @@
 # Idempotent set-up of a Debian 12 machine (run as root): system packages, onnxruntime, then configure and
 # build. A second run finds everything in place and only builds.
 #
-#   scripts/setup.sh [--no-build]
+#   scripts/setup.sh [--no-build] [--with-bench-tools]
+#
+# --with-bench-tools also installs the peer programs the benchmarks compare against
+# (scripts/bench-packages.txt).
 #
 # Environment: BUILD_DIR (default build), BUILD_TYPE (default Debug), VEXILO_SANITIZE (default ON).
 set -euo pipefail
@@ -18,7 +21,17 @@ step() { echo "setup: $*"; }
 [ "$(id -u)" -eq 0 ] || fail "run as root (apt-get installs the system packages)"
 command -v apt-get >/dev/null || fail "apt-get not found: this script sets up Debian 12"
 
-wanted_packages() { grep -vE '^\s*(#|$)' "$root/scripts/packages.txt"; }
+package_lists=("$root/scripts/packages.txt")
+do_build=1
+for arg in "$@"; do
+  case "$arg" in
+    --no-build) do_build=0 ;;
+    --with-bench-tools) package_lists+=("$root/scripts/bench-packages.txt") ;;
+    *) fail "unknown option $arg" ;;
+  esac
+done
+
+wanted_packages() { cat "${package_lists[@]}" | grep -vE '^\s*(#|$)'; }
 
 missing_packages() {
   local p
@@ -103,5 +116,5 @@ configure_and_build() {
 install_system_packages
 fetch_onnxruntime_lib
 fetch_onnxruntime_headers
-[ "${1:-}" = "--no-build" ] || configure_and_build
+[ "$do_build" -eq 0 ] || configure_and_build
 step "done"

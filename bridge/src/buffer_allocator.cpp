@@ -1,5 +1,8 @@
 #include "bridge/buffer_allocator.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,10 +12,25 @@ namespace {
 // A buffer of length 0 is this address: valid and non-null, but it owns nothing.
 alignas(8) uint8_t empty_buffer[1];
 
+// Large messages (a clustering result can reach hundreds of MB) are mostly fresh pages: with 4 KiB pages, faulting
+// them in costs more than encoding into them. Asking for huge pages over the untouched part cuts that cost; it is
+// only a hint and changes no content.
+constexpr size_t huge_page_threshold = size_t{8} << 20;
+
+void advise_huge_pages(uint8_t* begin, size_t length) {
+  if (length < huge_page_threshold) return;
+  constexpr uintptr_t page = 4096;
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(begin) + length) & ~(page - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 uint8_t* heap_allocate(int32_t length) {
   if (length < 0) return nullptr;
   if (length == 0) return empty_buffer;
-  return static_cast<uint8_t*>(std::calloc(static_cast<size_t>(length), 1));
+  auto* buffer = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(length), 1));
+  if (buffer != nullptr) advise_huge_pages(buffer, static_cast<size_t>(length));
+  return buffer;
 }
 
 void heap_release(uint8_t* buffer, int32_t length) {
@@ -28,6 +46,7 @@ uint8_t* heap_resize(uint8_t* buffer, int32_t old_length, int32_t new_length) {
   }
   auto* resized = static_cast<uint8_t*>(std::realloc(buffer, static_cast<size_t>(new_length)));
   if (resized != nullptr && new_length > old_length) {
+    advise_huge_pages(resized + old_length, static_cast<size_t>(new_length - old_length));
     std::memset(resized + old_length, 0, static_cast<size_t>(new_length - old_length));
   }
   return resized;

@@ -43,7 +43,11 @@ std::optional<int64_t> parse_stream_port(std::string_view text) {
 }
 
 void Codec<StreamPort>::write(BridgeWriter& w, const StreamPort& p) {
-  bridge::write(w, std::to_string(p.port));
+  Codec<std::string>::write(w, std::to_string(p.port));
+}
+
+size_t Codec<StreamPort>::size(const StreamPort& p, Direction direction) {
+  return Codec<std::string>::size(std::to_string(p.port), direction);
 }
 
 StreamPort Codec<StreamPort>::read(BridgeReader& r) {
@@ -68,7 +72,7 @@ void Codec<Array2F32Map>::write(BridgeWriter& w, const Array2F32Map& map) {
   write_count(w, map.size());
   for (const auto& [key, handle] : map) {
     w.put_value<uint64_t>(key);
-    bridge::write(w, handle);
+    Codec<Array2F32Handle>::write(w, handle);
   }
 }
 

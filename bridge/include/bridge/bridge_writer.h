@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <type_traits>
 
@@ -44,6 +45,14 @@ class BridgeWriter {
   void put_value(const T& value) {
     uint8_t* at = reserve_tail(sizeof(T));
     std::memcpy(at, &value, sizeof(T));
+  }
+
+  // Makes room for `count` more bytes in one step. Does nothing when the message could not hold them; writing them
+  // then fails with its own error.
+  void reserve(size_t count) {
+    if (count <= static_cast<size_t>(capacity_ - size_)) return;
+    if (count > static_cast<size_t>(std::numeric_limits<int32_t>::max() - size_)) return;
+    grow(count);
   }
 
   // Fails when the message carries a handle and no exchange was given.

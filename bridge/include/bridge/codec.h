@@ -6,8 +6,14 @@
 //
 // `write(w, value)` and `read<T>(r)` work for every wire type; a record joins by declaring
 // `static auto fields(auto& self) { return std::tie(self.a, self.b, ...); }` in wire order.
+//
+// Each Codec<T> has `write`, `read` and `size` (the encoded length in a direction). `write` measures a value first
+// and makes room for all of it at once, so that a large message is not grown, copied and zero-filled piecemeal;
+// codecs write their parts through Codec<T>::write so that only the outermost value is measured.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -43,16 +49,6 @@ template <class T>
 struct Codec;
 
 template <class T>
-void write(BridgeWriter& w, const T& value) {
-  Codec<T>::write(w, value);
-}
-
-template <class T>
-T read(BridgeReader& r) {
-  return Codec<T>::read(r);
-}
-
-template <class T>
 concept BridgeRecord = requires(T& t) { T::fields(t); };
 
 // Numbers whose memory layout is their wire layout.
@@ -65,24 +61,54 @@ concept WireNumber = std::is_same_v<T, uint8_t> || std::is_same_v<T, int32_t> ||
 template <class T>
 concept BlockElement = WireNumber<T> || std::is_same_v<T, Point2F>;
 
+// Values whose encoded length does not depend on the value.
+template <class T>
+concept FixedWireSize = BlockElement<T> || std::is_same_v<T, bool>;
+
+template <FixedWireSize T>
+inline constexpr size_t fixed_wire_size = std::is_same_v<T, bool> ? 1 : sizeof(T);
+
+// The encoded length of `value` when it travels in `direction`.
+template <class T>
+size_t wire_size(const T& value, Direction direction) {
+  return Codec<T>::size(value, direction);
+}
+
+template <class T>
+void write(BridgeWriter& w, const T& value) {
+  if constexpr (!FixedWireSize<T>) w.reserve(wire_size(value, w.direction()));
+  Codec<T>::write(w, value);
+}
+
+template <class T>
+T read(BridgeReader& r) {
+  return Codec<T>::read(r);
+}
+
 template <WireNumber T>
 struct Codec<T> {
   static void write(BridgeWriter& w, T value) { w.put_value(value); }
   static T read(BridgeReader& r) { return r.take_value<T>(); }
+  static constexpr size_t size(T, Direction) { return sizeof(T); }
 };
 
 template <>
 struct Codec<bool> {
   static void write(BridgeWriter& w, bool value) { w.put_value<uint8_t>(value ? 1 : 0); }
   static bool read(BridgeReader& r) { return r.take_value<uint8_t>() != 0; }
+  static constexpr size_t size(bool, Direction) { return 1; }
 };
 
 template <>
 struct Codec<Point2F> {
   static void write(BridgeWriter& w, const Point2F& p) { w.put_value(p); }
   static Point2F read(BridgeReader& r) { return r.take_value<Point2F>(); }
+  static constexpr size_t size(const Point2F&, Direction) { return sizeof(Point2F); }
 };
 static_assert(sizeof(Point2F) == 8);
+
+// The int32 count in front of every list and String.
+inline constexpr size_t kCountSize = sizeof(int32_t);
 
 // Counts are int32 on the wire.
 void write_count(BridgeWriter& w, size_t count);
@@ -96,12 +122,14 @@ template <>
 struct Codec<std::string> {
   static void write(BridgeWriter& w, const std::string& s);
   static std::string read(BridgeReader& r);
+  static size_t size(const std::string& s, Direction) { return kCountSize + s.size(); }
 };
 
 template <>
 struct Codec<StreamPort> {
   static void write(BridgeWriter& w, const StreamPort& p);
   static StreamPort read(BridgeReader& r);
+  static size_t size(const StreamPort& p, Direction direction);
 };
 
 // Parses the decimal text of a stream port: an optional sign, then digits, within int64.
@@ -114,7 +142,7 @@ struct Codec<std::vector<T>> {
     if constexpr (BlockElement<T>) {
       w.put({reinterpret_cast<const uint8_t*>(list.data()), list.size() * sizeof(T)});
     } else {
-      for (const auto& item : list) bridge::write<T>(w, item);
+      for (const auto& item : list) Codec<T>::write(w, item);
     }
   }
   static std::vector<T> read(BridgeReader& r) {
@@ -131,17 +159,29 @@ struct Codec<std::vector<T>> {
     }
     return list;
   }
+  static size_t size(const std::vector<T>& list, Direction direction) {
+    if constexpr (FixedWireSize<T>) {
+      return kCountSize + list.size() * fixed_wire_size<T>;
+    } else {
+      size_t total = kCountSize;
+      for (const auto& item : list) total += Codec<T>::size(item, direction);
+      return total;
+    }
+  }
 };
 
 template <class T>
 struct Codec<std::optional<T>> {
   static void write(BridgeWriter& w, const std::optional<T>& value) {
-    bridge::write<bool>(w, value.has_value());
-    if (value) bridge::write<T>(w, *value);
+    Codec<bool>::write(w, value.has_value());
+    if (value) Codec<T>::write(w, *value);
   }
   static std::optional<T> read(BridgeReader& r) {
     if (!bridge::read<bool>(r)) return std::nullopt;
     return bridge::read<T>(r);
+  }
+  static size_t size(const std::optional<T>& value, Direction direction) {
+    return 1 + (value ? Codec<T>::size(*value, direction) : 0);
   }
 };
 
@@ -151,24 +191,38 @@ template <>
 struct Codec<Array2F32Handle> {
   static void write(BridgeWriter& w, const Array2F32Handle& handle);
   static Array2F32Handle read(BridgeReader& r);
+  static constexpr size_t size(const Array2F32Handle&, Direction direction) {
+    return sizeof(uint64_t) + (direction == Direction::engine_to_app ? sizeof(int32_t) : 0);
+  }
 };
 
 template <>
 struct Codec<Array2F32Map> {
   static void write(BridgeWriter& w, const Array2F32Map& map);
   static Array2F32Map read(BridgeReader& r);
+  static size_t size(const Array2F32Map& map, Direction direction) {
+    return kCountSize + map.size() * (sizeof(uint64_t) + Codec<Array2F32Handle>::size({}, direction));
+  }
 };
 
 template <BridgeRecord T>
 struct Codec<T> {
   static void write(BridgeWriter& w, const T& record) {
-    std::apply([&w](const auto&... field) { (bridge::write(w, field), ...); }, T::fields(record));
+    std::apply([&w](const auto&... field) { (Codec<std::remove_cvref_t<decltype(field)>>::write(w, field), ...); },
+               T::fields(record));
   }
   static T read(BridgeReader& r) {
     T record{};
     std::apply([&r](auto&... field) { ((field = bridge::read<std::remove_cvref_t<decltype(field)>>(r)), ...); },
                T::fields(record));
     return record;
+  }
+  static size_t size(const T& record, Direction direction) {
+    return std::apply(
+        [direction](const auto&... field) {
+          return (size_t{0} + ... + Codec<std::remove_cvref_t<decltype(field)>>::size(field, direction));
+        },
+        T::fields(record));
   }
 };
 

@@ -1,0 +1,83 @@
+// The wire function of a bridge function: on the app's calling thread, decode the arguments, check that
+// the message was used up, free the buffer and queue the job. Faults on the way become a panic reply.
+//
+// A bridge function joins the dispatch table as `wire_function<engine_function>`: a plain function that
+// takes its decoded arguments (a `ProgressSink` for a progress stream) in wire order and returns T,
+// nothing, or std::expected<T, EngineError>.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <tuple>
+#include <type_traits>
+
+#include "api/handle_table.h"
+#include "api/job.h"
+#include "api/job_pool.h"
+#include "api/posting.h"
+#include "api/progress_sink.h"
+#include "bridge/codec.h"
+
+namespace engine {
+
+using WireFunction = void (*)(int64_t port, uint8_t* buf, int32_t alloc_len, int32_t data_len);
+
+// The argument buffer of one call, which belongs to the engine from the call on.
+class ArgumentBuffer {
+ public:
+  ArgumentBuffer(uint8_t* data, int32_t alloc_len) noexcept : data_(data), alloc_len_(alloc_len) {}
+  ~ArgumentBuffer() { release(); }
+  ArgumentBuffer(const ArgumentBuffer&) = delete;
+  ArgumentBuffer& operator=(const ArgumentBuffer&) = delete;
+
+  // The whole allocation: the data length is only checked after the last argument.
+  std::span<const uint8_t> bytes() const;
+  void release() noexcept;
+
+ private:
+  uint8_t* data_;
+  int32_t alloc_len_;
+};
+
+// Fails unless the arguments ended exactly at the data length.
+void check_arguments_used_up(const bridge::BridgeReader& reader, int32_t data_len);
+
+template <class P>
+std::decay_t<P> read_argument(bridge::BridgeReader& reader) {
+  if constexpr (std::is_same_v<std::decay_t<P>, ProgressSink>) {
+    return ProgressSink(bridge::read<bridge::StreamPort>(reader).port);
+  } else {
+    return bridge::read<std::decay_t<P>>(reader);
+  }
+}
+
+// In declaration order: a braced list is evaluated left to right. When a read fails, the arguments read
+// before it are dropped on the way out (a progress stream among them closes).
+template <class R, class... Params>
+std::tuple<std::decay_t<Params>...> read_arguments(R (*)(Params...), bridge::BridgeReader& reader) {
+  return std::tuple<std::decay_t<Params>...>{read_argument<Params>(reader)...};
+}
+
+template <auto Fn>
+void wire_call(JobPool& pool, bridge::Array2F32Exchange& handles, int64_t port, uint8_t* buf, int32_t alloc_len,
+               int32_t data_len) noexcept {
+  try {
+    ArgumentBuffer buffer(buf, alloc_len);
+    bridge::BridgeReader reader(buffer.bytes(), bridge::Direction::app_to_engine, &handles);
+    auto arguments = read_arguments(Fn, reader);
+    check_arguments_used_up(reader, data_len);
+    buffer.release();
+    pool.submit([port, &handles, arguments = std::move(arguments)]() mutable noexcept {
+      run_job<Fn>(port, std::move(arguments), handles);
+    });
+  } catch (...) {
+    post_panic_reply(port, describe_current_exception());
+  }
+}
+
+template <auto Fn>
+void wire_function(int64_t port, uint8_t* buf, int32_t alloc_len, int32_t data_len) noexcept {
+  wire_call<Fn>(process_job_pool(), process_handle_table(), port, buf, alloc_len, data_len);
+}
+
+}  // namespace engine

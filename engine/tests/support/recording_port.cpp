@@ -1,0 +1,84 @@
+#include "support/recording_port.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "bridge/codec.h"
+
+namespace engine::testing {
+
+RecordingPort& RecordingPort::instance() {
+  static RecordingPort recorder;
+  return recorder;
+}
+
+bool RecordingPort::post(int64_t port, uint8_t* bytes, intptr_t len, engine_release_fn release) {
+  return instance().accept(port, bytes, len, release);
+}
+
+bool RecordingPort::accept(int64_t port, uint8_t* bytes, intptr_t len, engine_release_fn release) {
+  {
+    std::lock_guard lock(mutex_);
+    if (refusing_) {
+      ++refused_;
+      return false;
+    }
+    messages_[port].push_back({next_sequence_++, Bytes(bytes, bytes + len)});
+  }
+  arrived_.notify_all();
+  release(bytes, len);
+  return true;
+}
+
+void RecordingPort::install() {
+  set_refusing(false);
+  engine_store_post_function(&RecordingPort::post);
+}
+
+void RecordingPort::set_refusing(bool refusing) {
+  std::lock_guard lock(mutex_);
+  refusing_ = refusing;
+  refused_ = 0;
+}
+
+int64_t RecordingPort::new_port() {
+  std::lock_guard lock(mutex_);
+  return next_port_++;
+}
+
+std::vector<Received> RecordingPort::wait_for(int64_t port, size_t count) {
+  std::unique_lock lock(mutex_);
+  const bool arrived = arrived_.wait_for(lock, std::chrono::minutes(1), [&] { return messages_[port].size() >= count; });
+  EXPECT_TRUE(arrived) << "only " << messages_[port].size() << " of " << count << " messages reached port " << port;
+  return messages_[port];
+}
+
+std::vector<Received> RecordingPort::received(int64_t port) const {
+  std::lock_guard lock(mutex_);
+  const auto it = messages_.find(port);
+  return it == messages_.end() ? std::vector<Received>{} : it->second;
+}
+
+size_t RecordingPort::refused_count() const {
+  std::lock_guard lock(mutex_);
+  return refused_;
+}
+
+Bytes text_message(uint8_t kind, const std::string& text) {
+  bridge::BridgeWriter w(bridge::Direction::engine_to_app);
+  bridge::write(w, kind);
+  bridge::write(w, text);
+  return {w.bytes().begin(), w.bytes().end()};
+}
+
+std::string text_of(const Bytes& message) {
+  bridge::BridgeReader r(message, bridge::Direction::engine_to_app);
+  r.take(1);
+  std::string text = bridge::read<std::string>(r);
+  EXPECT_EQ(r.remaining(), 0u) << "bytes after the text";
+  return text;
+}
+
+}  // namespace engine::testing
