@@ -8,6 +8,11 @@
 #include "api/wire_function.h"
 #include "bridge/function_ids.h"
 #include "common/fatal.h"
+#include "common/image_utils/crop_bridge_functions.h"
+#include "common/image_utils/image_dimensions.h"
+#include "common/image_utils/raw_bridge_functions.h"
+#include "common/model_runtime_functions.h"
+#include "common/system_bridge_functions.h"
 
 namespace engine {
 namespace {
@@ -23,6 +28,25 @@ constexpr DispatchTable make_dispatch_table() {
   auto set = [&table](FunctionId id, WireFunction wire) { table[bridge::to_int(id) - bridge::kFirstFunctionId] = wire; };
   set(FunctionId::get_native_version, wire_function<get_native_version>);
   set(FunctionId::test_ffi, wire_function<test_ffi>);
+  set(FunctionId::crop_image_region_to_jpeg, wire_function<crop_image_region_to_jpeg>);
+  set(FunctionId::generate_center_crop_thumbnail, wire_function<generate_center_crop_thumbnail>);
+  set(FunctionId::decode_camera_raw_preview_jpeg, wire_function<raw_preview_for_color_space>);
+  set(FunctionId::extract_camera_raw_embedded_jpeg, wire_function<extract_camera_raw_embedded_jpeg>);
+  set(FunctionId::ogp_convert_raw_to_jpeg, wire_function<develop_raw_to_jpeg>);
+  set(FunctionId::embedded_model_exists, wire_function<embedded_model_exists>);
+  set(FunctionId::init_embedded_bundle, wire_function<init_embedded_bundle>);
+  set(FunctionId::init_system, wire_function<init_system>);
+  set(FunctionId::is_gpu_compute_available, wire_function<is_gpu_compute_available>);
+  set(FunctionId::trim_memory, wire_function<trim_memory>);
+  set(FunctionId::clear_basic_models, wire_function<clear_basic_models>);
+  set(FunctionId::configure_onnx_acceleration, wire_function<configure_onnx_acceleration>);
+  set(FunctionId::drain_onnx_gpu_infer_fail_reports, wire_function<drain_onnx_gpu_infer_fail_reports>);
+  set(FunctionId::get_basic_model_ids, wire_function<get_basic_model_ids>);
+  set(FunctionId::get_deferred_model_ids, wire_function<get_deferred_model_ids>);
+  set(FunctionId::load_model, wire_function<load_model>);
+  set(FunctionId::onnx_gpu_acceleration_active, wire_function<onnx_gpu_acceleration_active>);
+  set(FunctionId::release_deferred_model, wire_function<release_deferred_model>);
+  set(FunctionId::get_image_dimensions, wire_function<read_image_dimensions>);
   return table;
 }
 
@@ -43,6 +67,10 @@ void dispatch(int32_t func_id, int64_t port, uint8_t* buf, int32_t alloc_len, in
   const WireFunction wire = kDispatchTable[static_cast<size_t>(func_id - bridge::kFirstFunctionId)];
   if (wire == nullptr) return reply_not_built(func_id, port, buf, alloc_len);
   wire(port, buf, alloc_len, data_len);
+}
+
+bool is_built(int32_t func_id) noexcept {
+  return kDispatchTable[static_cast<size_t>(func_id - bridge::kFirstFunctionId)] != nullptr;
 }
 
 }  // namespace engine

@@ -1,6 +1,10 @@
 // A fixed set of worker threads taking jobs from one unbounded first-in-first-out queue.
+//
+// A worker that finishes a job watches the queue for a few microseconds before it sleeps: bridge calls
+// come in bursts, and waking a sleeping thread costs more than the short calls themselves.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -34,11 +38,15 @@ class JobPool {
 
  private:
   void work() noexcept;
+  // Watches the queue for a short while; true when a job turned up.
+  bool spin_for_job() noexcept;
 
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<Job> queue_;
   bool stopping_ = false;
+  std::atomic<size_t> queued_{0};
+  std::atomic<size_t> spinning_{0};
   std::vector<std::jthread> workers_;
 };
 

@@ -1,4 +1,5 @@
-// The engine's log lines: "[LEVEL] module - message" on standard output, from info up.
+// The engine's log lines: "[LEVEL] module - message" on standard output, once initSystem has installed
+// the logger (common/engine_log.h); lines logged before are dropped.
 #pragma once
 
 #include <string_view>

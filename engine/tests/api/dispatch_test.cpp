@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "api/dispatch.h"
 #include "api/test_exports.h"
 #include "bridge/bridge_error.h"
 #include "bridge/codec.h"
@@ -57,12 +58,16 @@ TEST_F(DispatchTest, DataLeftOverIsAPanicNamingBothLengths) {
 }
 
 TEST_F(DispatchTest, IdsNotBuiltYetReplyWithAnError) {
-  for (int32_t id : {1, 8, 127}) {
+  int32_t checked = 0;
+  for (int32_t id = bridge::kFirstFunctionId; id <= bridge::kLastFunctionId; ++id) {
+    if (engine::is_built(id)) continue;
     SCOPED_TRACE(id);
+    ++checked;
     // The buffer carries bytes that nobody reads; it is released all the same (the sanitizer checks).
     EXPECT_EQ(call(id, call_buffer({1, 2, 3, 4}, 4, 4)),
               text_message(1, "bridge function " + std::to_string(id) + " is not built yet"));
   }
+  if (checked == 0) GTEST_SKIP() << "every bridge function is built";
 }
 
 TEST_F(DispatchTest, StreamItemsArriveInOrderThenTheCloseThenTheReply) {

@@ -1,0 +1,280 @@
+// The JPEG paths on a detailed 6000 × 4000 photo (4:2:0, quality 92), one thread.
+//  - generateCenterCropThumbnail to 400 × 225 (16:9, quality 85), with the split of its steps.
+//    Peer: `VIPS_CONCURRENCY=1 vipsthumbnail -s 400x225 --smartcrop centre` on copies of the same file, run
+//    over them all at once so that its start-up is shared. Limit: within 1.2× of its time per file.
+//  - Full and 1/8-scaled decodes to RGB. Peer: `tjbench <file> -rgb [-scale 1/8]`. Limit: within 10 %.
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/image_utils/center_crop_thumbnail.h"
+#include "common/image_utils/file_bytes.h"
+#include "common/image_utils/image_dimensions.h"
+#include "common/image_utils/jpeg_encode.h"
+#include "common/image_utils/jpeg_region_geometry.h"
+#include "common/image_utils/jpeg_scaled_decode.h"
+#include "common/image_utils/jpeg_turbo_core.h"
+#include "common/image_utils/jpeg_turbo_decode.h"
+#include "common/jpeg_color/jpeg_icc.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kWidth = 6000;
+constexpr uint32_t kHeight = 4000;
+constexpr int kRounds = 15;
+constexpr int kVipsFiles = 20;
+constexpr int kVipsRuns = 3;
+constexpr double kThumbnailLimit = 1.2;
+constexpr double kDecodeLimit = 1.10;
+
+// Smooth light with textures of several scales, noise and hard edges: it compresses like a camera photo
+// (about 3 bits a pixel at quality 92).
+engine::Rgb8Image detailed_photo() {
+  engine::Rgb8Image rgb{kWidth, kHeight, std::vector<uint8_t>(size_t{kWidth} * kHeight * 3)};
+  uint32_t state = 12345;
+  size_t i = 0;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      const double noise = static_cast<double>(state & 0x1F) - 16;
+      const double light = 110 + 70 * std::sin(x * 0.0011) * std::cos(y * 0.0017);
+      const double texture = 18 * std::sin(x * 0.21 + 3 * std::sin(y * 0.05)) + 9 * std::cos(y * 0.37 + x * 0.013);
+      const double edge = ((x / 700 + y / 500) % 3 == 0) ? 35 : 0;
+      const double base = light + texture + edge + noise;
+      rgb.pixels[i++] = static_cast<uint8_t>(std::clamp(base + 20, 0.0, 255.0));
+      rgb.pixels[i++] = static_cast<uint8_t>(std::clamp(base - 5 + 10 * std::sin(y * 0.003), 0.0, 255.0));
+      rgb.pixels[i++] = static_cast<uint8_t>(std::clamp(base - 25 + edge * 0.5, 0.0, 255.0));
+    }
+  }
+  return rgb;
+}
+
+struct Folder {
+  fs::path root;
+  Folder() {
+    std::string name = (fs::temp_directory_path() / "bench_jpeg_XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root = name;
+  }
+  ~Folder() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  std::string path(const std::string& name) const { return (root / name).string(); }
+};
+
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+struct Timing {
+  double best;
+  double median;
+};
+
+// Runs `body` once to warm up, then kRounds times; milliseconds.
+Timing time_ms(const std::function<void()>& body) {
+  body();
+  std::vector<double> samples;
+  for (int i = 0; i < kRounds; ++i) {
+    const auto start = Clock::now();
+    body();
+    samples.push_back(seconds_since(start) * 1e3);
+  }
+  std::sort(samples.begin(), samples.end());
+  return {samples.front(), samples[samples.size() / 2]};
+}
+
+std::string error_text(const engine::EngineError& error) { return error.text(); }
+std::string error_text(const std::string& error) { return error; }
+std::string error_text(const engine::RgbDecodeFailure& error) { return error.text; }
+
+template <class T>
+T must(T value, const char* what) {
+  if (!value) throw std::runtime_error(std::string(what) + ": " + error_text(value.error()));
+  return value;
+}
+
+// Runs the program with its output in `output_file`; the wall time in seconds, or none when it fails.
+std::optional<double> run(std::vector<std::string> args, const std::vector<std::string>& extra_env,
+                          const std::string& output_file) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_strings(extra_env);
+  for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env_strings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return std::nullopt;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return seconds_since(start);
+}
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Milliseconds per decode from tjbench's "Frame rate:" line; none when tjbench cannot run.
+std::optional<double> tjbench_ms(const Folder& folder, const std::string& photo, bool eighth) {
+  std::vector<std::string> args{"tjbench", photo, "-rgb", "-benchtime", "3", "-warmup", "1", "-nowrite"};
+  if (eighth) args.insert(args.end(), {"-scale", "1/8"});
+  const std::string out = folder.path("tjbench.txt");
+  if (!run(args, {}, out)) return std::nullopt;
+  const std::string text = read_text(out);
+  const size_t at = text.find("Frame rate:");
+  if (at == std::string::npos) return std::nullopt;
+  const double fps = std::strtod(text.c_str() + at + 11, nullptr);
+  return fps > 0 ? std::optional<double>(1e3 / fps) : std::nullopt;
+}
+
+// Milliseconds per file of one vipsthumbnail run over kVipsFiles copies (best of kVipsRuns).
+std::optional<double> vips_ms(const Folder& folder, const std::vector<uint8_t>& jpeg) {
+  fs::create_directory(folder.root / "vips");
+  std::vector<std::string> args{"vipsthumbnail", "-s", "400x225", "--smartcrop", "centre", "-o",
+                                folder.path("vips/tn_%s.jpg[Q=85]")};
+  for (int i = 0; i < kVipsFiles; ++i) {
+    args.push_back(folder.path("vips/copy_" + std::to_string(i) + ".jpg"));
+    write_file(args.back(), jpeg);
+  }
+  double best = 1e9;
+  for (int i = 0; i < kVipsRuns; ++i) {
+    const auto elapsed = run(args, {"VIPS_CONCURRENCY=1"}, folder.path("vips.txt"));
+    if (!elapsed) return std::nullopt;
+    best = std::min(best, *elapsed);
+  }
+  const auto size = engine::read_image_dimensions(folder.path("vips/tn_copy_0.jpg"));
+  if (!size || size->width != 400 || size->height != 225) throw std::runtime_error("vipsthumbnail gave another size");
+  return best * 1e3 / kVipsFiles;
+}
+
+void verdict(const char* what, double own, double peer, double limit) {
+  std::printf("  %-34s %.2fx the peer, limit %.2fx: %s\n", what, own / peer, limit, own / peer <= limit ? "met" : "NOT MET");
+}
+
+void thumbnail_figures(const Folder& folder, const std::string& photo, const std::vector<uint8_t>& jpeg) {
+  std::vector<uint8_t> thumbnail;
+  const Timing total = time_ms([&] { thumbnail = must(engine::generate_center_crop_thumbnail(photo, 16, 9, 400, 85), "thumbnail").value(); });
+
+  // The same steps one by one.
+  const engine::DisplayCrop crop = engine::centre_crop_to_aspect(kWidth, kHeight, 16, 9);
+  const engine::StoredRect block = engine::align_rect_to_mcu(
+      engine::map_rect_to_stored(engine::ExifOrientation::Normal, kWidth, kHeight, crop.x, crop.y, crop.width, crop.height),
+      {16, 16}, kWidth, kHeight);
+  const auto transformer = must(engine::TjHandle::transformer(), "transformer");
+  const auto decompressor = must(engine::TjHandle::decompressor(), "decompressor");
+  const std::vector<uint8_t> cropped = must(engine::lossless_crop(*transformer, jpeg, block), "crop").value();
+  const engine::JpegHeader cropped_header = must(engine::read_jpeg_header(*decompressor, cropped), "header").value();
+  const engine::Rgb8Image decoded_block =
+      must(engine::decode_rgb8_scaled(*decompressor, cropped, cropped_header, 8), "block decode").value();
+  const engine::JpegHeader whole_header = must(engine::read_jpeg_header(*decompressor, jpeg), "header").value();
+
+  const Timing dimensions = time_ms([&] { must(engine::read_image_dimensions(photo), "dimensions"); });
+  const Timing orientation = time_ms([&] { must(engine::read_exif_orientation(photo), "orientation"); });
+  const Timing file_read = time_ms([&] { must(engine::read_jpeg_payload(photo), "read"); });
+  const Timing lossless = time_ms([&] { must(engine::lossless_crop(*transformer, jpeg, block), "crop"); });
+  const Timing block_decode = time_ms([&] { must(engine::decode_rgb8_scaled(*decompressor, cropped, cropped_header, 8), "decode"); });
+  const Timing finish = time_ms([&] {
+    must(engine::resize_fit_and_encode_jpeg(engine::to_decoded_image(engine::Rgb8Image(decoded_block)), crop.width,
+                                            crop.height, 400, 85),
+         "resize and encode");
+  });
+  const Timing whole_eighth = time_ms([&] { must(engine::decode_rgb8_scaled(*decompressor, jpeg, whole_header, 8), "decode"); });
+
+  std::printf("\ngenerateCenterCropThumbnail 6000x4000 -> 400x225 (block %ux%u at %u,%u, cropped JPEG %zu bytes)\n",
+              block.width, block.height, block.x, block.y, cropped.size());
+  std::printf("  whole call                      best %7.2f ms  median %7.2f ms\n", total.best, total.median);
+  std::printf("    read_image_dimensions         best %7.2f ms\n", dimensions.best);
+  std::printf("    read_exif_orientation         best %7.2f ms\n", orientation.best);
+  std::printf("    read the file                 best %7.2f ms\n", file_read.best);
+  std::printf("    lossless crop of the block    best %7.2f ms\n", lossless.best);
+  std::printf("    1/8 decode of the block       best %7.2f ms\n", block_decode.best);
+  std::printf("    resize to 400x225 + encode    best %7.2f ms\n", finish.best);
+  std::printf("  (for comparison: 1/8 decode of the whole file without a crop: best %.2f ms)\n", whole_eighth.best);
+
+  const auto vips = vips_ms(folder, jpeg);
+  if (!vips) {
+    std::printf("  vipsthumbnail is not available (scripts/bench.sh installs it): no peer figure\n");
+    return;
+  }
+  std::printf("  VIPS_CONCURRENCY=1 vipsthumbnail    %7.2f ms a file (one run over %d files, best of %d)\n", *vips,
+              kVipsFiles, kVipsRuns);
+  verdict("generateCenterCropThumbnail", total.best, *vips, kThumbnailLimit);
+}
+
+void decode_figures(const Folder& folder, const std::string& photo, const std::vector<uint8_t>& jpeg) {
+  const auto decompressor = must(engine::TjHandle::decompressor(), "decompressor");
+  const engine::JpegHeader header = must(engine::read_jpeg_header(*decompressor, jpeg), "header").value();
+  const Timing full = time_ms([&] { must(engine::decode_jpeg_turbo_rgb8(jpeg), "full decode"); });
+  const Timing eighth = time_ms([&] {
+    auto image = must(engine::decode_rgb8_scaled(*decompressor, jpeg, header, 8), "1/8 decode").value();
+    must(engine::jpeg_icc_to_srgb(std::move(image), jpeg), "colour");
+  });
+  const Timing eighth_file = time_ms([&] { must(engine::decode_jpeg_scaled(photo, kWidth, kHeight, 750), "1/8 file decode"); });
+
+  std::printf("\nDecode of the 6000x4000 JPEG to RGB (%zu bytes)\n", jpeg.size());
+  std::printf("  decode_jpeg_turbo_rgb8 (full)          best %7.2f ms  median %7.2f ms\n", full.best, full.median);
+  std::printf("  1/8 decode + colour step (750x500)     best %7.2f ms  median %7.2f ms\n", eighth.best, eighth.median);
+  std::printf("  decode_jpeg_scaled from the file, 1/8  best %7.2f ms  median %7.2f ms\n", eighth_file.best,
+              eighth_file.median);
+  const auto tj_full = tjbench_ms(folder, photo, false);
+  const auto tj_eighth = tjbench_ms(folder, photo, true);
+  if (!tj_full || !tj_eighth) {
+    std::printf("  tjbench is not available (scripts/bench.sh installs it): no peer figure\n");
+    return;
+  }
+  std::printf("  tjbench -rgb                           %7.2f ms a decode\n", *tj_full);
+  std::printf("  tjbench -rgb -scale 1/8                %7.2f ms a decode\n", *tj_eighth);
+  verdict("full decode", full.best, *tj_full, kDecodeLimit);
+  verdict("1/8 decode", eighth.best, *tj_eighth, kDecodeLimit);
+}
+
+}  // namespace
+
+int main() {
+  const Folder folder;
+  const std::string photo = folder.path("photo.jpg");
+  const std::vector<uint8_t> jpeg = must(engine::encode_jpeg_turbo(detailed_photo(), 2, 92), "encode").value();
+  write_file(photo, jpeg);
+  std::printf("photo: 6000x4000, 4:2:0, quality 92, %zu bytes (%.2f bits a pixel)\n", jpeg.size(),
+              jpeg.size() * 8.0 / (double{kWidth} * kHeight));
+  thumbnail_figures(folder, photo, jpeg);
+  decode_figures(folder, photo, jpeg);
+  return 0;
+}

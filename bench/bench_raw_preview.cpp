@@ -1,0 +1,143 @@
+// Embedded preview extraction from camera RAW files (extractCameraRawEmbeddedJpeg's path) over a folder of
+// 200 DNG files with 1600 × 1067 JPEG previews, one thread.
+// Peer: one `exiftool -b -PreviewImage -w` run over the same folder. Limit: at least 10× its files per second.
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/image_utils/jpeg_encode.h"
+#include "common/image_utils/raw_preview.h"
+#include "support/dng_writer.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFiles = 200;
+constexpr int kOwnRounds = 5;
+constexpr int kPeerRounds = 3;
+constexpr double kRequiredSpeedup = 10.0;
+
+// Smooth colours with a fine texture, so the JPEG has the weight of a camera preview.
+std::vector<uint8_t> camera_like_preview() {
+  engine::Rgb8Image rgb{1600, 1067, {}};
+  rgb.pixels.reserve(size_t{rgb.width} * rgb.height * 3);
+  for (uint32_t y = 0; y < rgb.height; ++y) {
+    for (uint32_t x = 0; x < rgb.width; ++x) {
+      const double texture = 20 * std::sin(x * 0.7) * std::cos(y * 0.45);
+      rgb.pixels.push_back(static_cast<uint8_t>(std::clamp(60 + 150.0 * x / rgb.width + texture, 0.0, 255.0)));
+      rgb.pixels.push_back(static_cast<uint8_t>(std::clamp(90 + 80.0 * y / rgb.height - texture, 0.0, 255.0)));
+      rgb.pixels.push_back(static_cast<uint8_t>(std::clamp(120 + texture * 1.5, 0.0, 255.0)));
+    }
+  }
+  auto jpeg = engine::encode_jpeg_turbo(rgb, 2, 92);
+  if (!jpeg) throw std::runtime_error(jpeg.error().text());
+  return engine::testing::with_exif_segment(*jpeg);
+}
+
+struct Folder {
+  fs::path root;
+  std::vector<std::string> files;
+  ~Folder() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+};
+
+void make_folder(Folder& folder, const std::vector<uint8_t>& preview) {
+  std::string name = (fs::temp_directory_path() / "bench_raw_preview_XXXXXX").string();
+  if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  folder.root = name;
+  fs::create_directory(folder.root / "raw");
+  engine::testing::DngSpec spec{.width = 640, .height = 480, .preview_jpeg = preview,
+                                .thumbnail = engine::testing::gradient_thumbnail(160, 120, 8)};
+  for (int i = 0; i < kFiles; ++i) {
+    folder.files.push_back((folder.root / "raw" / ("IMG_" + std::to_string(1000 + i) + ".dng")).string());
+    engine::testing::write_dng(folder.files.back(), spec);
+  }
+}
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// One pass over the folder; fails unless every file gave exactly its embedded preview.
+double own_pass(const Folder& folder, size_t preview_size) {
+  const auto start = Clock::now();
+  size_t matched = 0;
+  for (const std::string& file : folder.files) {
+    const auto jpeg = engine::extract_camera_raw_embedded_jpeg(file);
+    if (jpeg && jpeg->size() == preview_size) ++matched;
+  }
+  const double elapsed = seconds_since(start);
+  if (matched != folder.files.size()) throw std::runtime_error("an extraction did not give the embedded preview");
+  return elapsed;
+}
+
+// The wall time of one exiftool run writing every preview into a fresh folder; negative when it cannot run.
+double exiftool_pass(const Folder& folder, int round) {
+  const fs::path out = folder.root / ("exiftool_" + std::to_string(round));
+  fs::create_directory(out);
+  const std::string pattern = (out / "%f.jpg").string();
+  const std::string input = (folder.root / "raw").string();
+  std::vector<std::string> args{"exiftool", "-q", "-b", "-PreviewImage", "-w", pattern, input};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "exiftool", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  const double elapsed = seconds_since(start);
+  const auto written = std::distance(fs::directory_iterator(out), {});
+  if (written != kFiles) throw std::runtime_error("exiftool wrote " + std::to_string(written) + " previews");
+  return elapsed;
+}
+
+}  // namespace
+
+int main() {
+  const std::vector<uint8_t> preview = camera_like_preview();
+  const size_t preview_size = preview.size();
+  Folder folder;
+  make_folder(folder, preview);
+  std::printf("%d DNG files of 640 x 480 with a %zu-byte JPEG preview and a 160 x 120 bitmap thumbnail\n", kFiles,
+              preview_size);
+
+  own_pass(folder, preview_size);  // warm the page cache for both sides
+  double own_best = 1e9;
+  for (int i = 0; i < kOwnRounds; ++i) own_best = std::min(own_best, own_pass(folder, preview_size));
+  double peer_best = 1e9;
+  for (int i = 0; i < kPeerRounds; ++i) {
+    const double elapsed = exiftool_pass(folder, i);
+    if (elapsed < 0) {
+      std::printf("exiftool is not available (scripts/bench.sh installs it): no peer figure\n");
+      std::printf("extractCameraRawEmbeddedJpeg: %.0f files/s\n", kFiles / own_best);
+      return 0;
+    }
+    peer_best = std::min(peer_best, elapsed);
+  }
+
+  const double own_rate = kFiles / own_best;
+  const double peer_rate = kFiles / peer_best;
+  const double speedup = own_rate / peer_rate;
+  std::printf("extractCameraRawEmbeddedJpeg: %8.0f files/s (best of %d passes, %.1f ms a pass)\n", own_rate,
+              kOwnRounds, own_best * 1e3);
+  std::printf("exiftool -b -PreviewImage -w: %8.0f files/s (best of %d runs, %.1f ms a run)\n", peer_rate,
+              kPeerRounds, peer_best * 1e3);
+  std::printf("speed-up %.1fx, limit >= %.0fx: %s\n", speedup, kRequiredSpeedup,
+              speedup >= kRequiredSpeedup ? "met" : "NOT MET");
+  return 0;
+}

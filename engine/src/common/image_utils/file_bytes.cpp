@@ -1,0 +1,100 @@
+#include "common/image_utils/file_bytes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "common/image_utils/raw_extensions.h"
+#include "common/shared_error_texts.h"
+
+namespace engine {
+namespace {
+
+std::string system_error_text(int error) { return std::system_category().message(error); }
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Reads to the end; the size from fstat only sizes the first allocation.
+std::expected<std::vector<uint8_t>, EngineError> read_all(int fd) {
+  std::vector<uint8_t> bytes;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    bytes.reserve(static_cast<size_t>(info.st_size));
+  }
+  size_t filled = 0;
+  for (;;) {
+    if (bytes.size() - filled < 65536) bytes.resize(std::max(filled + 65536, bytes.capacity()));
+    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(EngineError{system_error_text(errno), {}});
+    }
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
+  }
+  bytes.resize(filled);
+  bytes.shrink_to_fit();
+  return bytes;
+}
+
+std::vector<uint8_t> bytes_from(std::vector<uint8_t>&& bytes, size_t start) {
+  if (start == 0) return std::move(bytes);
+  return std::vector<uint8_t>(bytes.begin() + static_cast<ptrdiff_t>(start), bytes.end());
+}
+
+}  // namespace
+
+std::expected<std::vector<uint8_t>, EngineError> read_file_bytes(const std::string& path) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) {
+    return std::unexpected(EngineError{fmt::format("无法打开文件 {}: {}", path, system_error_text(errno)), {}});
+  }
+  return read_all(file.get());
+}
+
+std::optional<size_t> find_jpeg_start(std::span<const uint8_t> bytes) {
+  const size_t n = bytes.size();
+  if (n >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) return 0;
+  const size_t limit = n == 0 ? 0 : std::min(n - 1, kJpegStartSearchLimit);
+  for (size_t i = 1; i < limit; ++i) {
+    if (bytes[i] == 0xD8 && bytes[i - 1] == 0xFF) return i - 1;
+  }
+  return std::nullopt;
+}
+
+std::expected<std::vector<uint8_t>, EngineError> read_jpeg_payload(const std::string& path) {
+  auto bytes = read_file_bytes(path);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  const auto start = find_jpeg_start(*bytes);
+  if (!start) return std::unexpected(shared_errors::not_jpeg_magic(path));
+  return bytes_from(std::move(*bytes), *start);
+}
+
+std::expected<std::optional<std::vector<uint8_t>>, EngineError> read_jpeg_payload_unless_raw(const std::string& path) {
+  if (is_raw_extension(path)) return std::optional<std::vector<uint8_t>>{};
+  auto bytes = read_file_bytes(path);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  const auto start = find_jpeg_start(*bytes);
+  if (!start) return std::optional<std::vector<uint8_t>>{};
+  return std::optional<std::vector<uint8_t>>{bytes_from(std::move(*bytes), *start)};
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+// Writing a whole file so that a failure never leaves it half written.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+
+namespace engine {
+
+// Writes the bytes into a new file beside `path` and renames it over `path`, replacing any file there.
+// On failure the temporary file is removed and the error is the system's text; `path` is untouched.
+std::expected<void, std::string> replace_file_contents(const std::string& path, std::span<const uint8_t> bytes);
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// getImageDimensions through engine_dispatch: the path in, the record or the error text back.
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <string>
+
+#include "bridge/codec.h"
+#include "bridge/engine_exports.h"
+#include "bridge/function_ids.h"
+#include "bridge/records/image_tools.h"
+#include "support/call_buffer.h"
+#include "support/image_fixtures.h"
+#include "support/recording_port.h"
+
+namespace engine::testing {
+namespace {
+
+Bytes call_get_image_dimensions(const std::string& path) {
+  RecordingPort::instance().install();
+  const int64_t port = RecordingPort::instance().new_port();
+  const CallBuffer buffer = call_buffer(encode_arguments(path));
+  engine_dispatch(bridge::to_int(bridge::FunctionId::get_image_dimensions), port, buffer.data, buffer.alloc_len,
+                  buffer.data_len);
+  return RecordingPort::instance().wait_for(port, 1).at(0).bytes;
+}
+
+TEST(GetImageDimensionsBridge, AnswersTheDisplayedSizeOrTheErrorText) {
+  TempFolder dir;
+  const Bytes jpeg = with_segments(encode_jpeg(numbered_rgb8(6, 4), TJSAMP_444), {exif_app1({6, {}})});
+  bridge::BridgeWriter expected(bridge::Direction::engine_to_app);
+  bridge::write(expected, uint8_t{0});
+  bridge::write(expected, bridge::ImageDimensions{4, 6});
+  EXPECT_EQ(call_get_image_dimensions(dir.write("p.jpg", jpeg)),
+            Bytes(expected.bytes().begin(), expected.bytes().end()));
+
+  const std::string missing = (dir.path() / "gone.jpg").string();
+  EXPECT_EQ(call_get_image_dimensions(missing),
+            text_message(1, "无法打开文件 " + missing + ": No such file or directory"));
+}
+
+}  // namespace
+}  // namespace engine::testing
