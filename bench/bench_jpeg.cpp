@@ -24,6 +24,7 @@
 #include "common/image_utils/center_crop_thumbnail.h"
 #include "common/image_utils/file_bytes.h"
 #include "common/image_utils/image_dimensions.h"
+#include "common/image_utils/jpeg_block_decode.h"
 #include "common/image_utils/jpeg_encode.h"
 #include "common/image_utils/jpeg_region_geometry.h"
 #include "common/image_utils/jpeg_scaled_decode.h"
@@ -113,6 +114,7 @@ Timing time_ms(const std::function<void()>& body) {
 std::string error_text(const engine::EngineError& error) { return error.text(); }
 std::string error_text(const std::string& error) { return error; }
 std::string error_text(const engine::RgbDecodeFailure& error) { return error.text; }
+std::string error_text(const engine::BlockDecodeFailure& error) { return error.text; }
 
 template <class T>
 T must(T value, const char* what) {
@@ -167,8 +169,8 @@ std::optional<double> tjbench_ms(const Folder& folder, const std::string& photo,
 // Milliseconds per file of one vipsthumbnail run over kVipsFiles copies (best of kVipsRuns).
 std::optional<double> vips_ms(const Folder& folder, const std::vector<uint8_t>& jpeg) {
   fs::create_directory(folder.root / "vips");
-  std::vector<std::string> args{"vipsthumbnail", "-s", "400x225", "--smartcrop", "centre", "-o",
-                                folder.path("vips/tn_%s.jpg[Q=85]")};
+  std::vector<std::string> args{
+      "vipsthumbnail", "-s", "400x225", "--smartcrop", "centre", "-o", folder.path("vips/tn_%s.jpg[Q=85]")};
   for (int i = 0; i < kVipsFiles; ++i) {
     args.push_back(folder.path("vips/copy_" + std::to_string(i) + ".jpg"));
     write_file(args.back(), jpeg);
@@ -185,18 +187,21 @@ std::optional<double> vips_ms(const Folder& folder, const std::vector<uint8_t>& 
 }
 
 void verdict(const char* what, double own, double peer, double limit) {
-  std::printf("  %-34s %.2fx the peer, limit %.2fx: %s\n", what, own / peer, limit, own / peer <= limit ? "met" : "NOT MET");
+  std::printf("  %-34s %.2fx the peer, limit %.2fx: %s\n", what, own / peer, limit,
+              own / peer <= limit ? "met" : "NOT MET");
 }
 
 void thumbnail_figures(const Folder& folder, const std::string& photo, const std::vector<uint8_t>& jpeg) {
   std::vector<uint8_t> thumbnail;
-  const Timing total = time_ms([&] { thumbnail = must(engine::generate_center_crop_thumbnail(photo, 16, 9, 400, 85), "thumbnail").value(); });
+  const Timing total = time_ms(
+      [&] { thumbnail = must(engine::generate_center_crop_thumbnail(photo, 16, 9, 400, 85), "thumbnail").value(); });
 
   // The same steps one by one.
   const engine::DisplayCrop crop = engine::centre_crop_to_aspect(kWidth, kHeight, 16, 9);
-  const engine::StoredRect block = engine::align_rect_to_mcu(
-      engine::map_rect_to_stored(engine::ExifOrientation::Normal, kWidth, kHeight, crop.x, crop.y, crop.width, crop.height),
-      {16, 16}, kWidth, kHeight);
+  const engine::StoredRect block =
+      engine::align_rect_to_mcu(engine::map_rect_to_stored(engine::ExifOrientation::Normal, kWidth, kHeight, crop.x,
+                                                           crop.y, crop.width, crop.height),
+                                {16, 16}, kWidth, kHeight);
   const auto transformer = must(engine::TjHandle::transformer(), "transformer");
   const auto decompressor = must(engine::TjHandle::decompressor(), "decompressor");
   const std::vector<uint8_t> cropped = must(engine::lossless_crop(*transformer, jpeg, block), "crop").value();
@@ -209,13 +214,14 @@ void thumbnail_figures(const Folder& folder, const std::string& photo, const std
   const Timing orientation = time_ms([&] { must(engine::read_exif_orientation(photo), "orientation"); });
   const Timing file_read = time_ms([&] { must(engine::read_jpeg_payload(photo), "read"); });
   const Timing lossless = time_ms([&] { must(engine::lossless_crop(*transformer, jpeg, block), "crop"); });
-  const Timing block_decode = time_ms([&] { must(engine::decode_rgb8_scaled(*decompressor, cropped, cropped_header, 8), "decode"); });
+  const Timing block_decode =
+      time_ms([&] { must(engine::decode_rgb8_scaled(*decompressor, cropped, cropped_header, 8), "decode"); });
   const Timing finish = time_ms([&] {
     must(engine::resize_fit_and_encode_jpeg(engine::to_decoded_image(engine::Rgb8Image(decoded_block)), crop.width,
                                             crop.height, 400, 85),
          "resize and encode");
   });
-  const Timing whole_eighth = time_ms([&] { must(engine::decode_rgb8_scaled(*decompressor, jpeg, whole_header, 8), "decode"); });
+  const Timing whole_eighth = time_ms([&] { must(engine::decode_jpeg_block(jpeg, whole_header, block, 8), "block"); });
 
   std::printf("\ngenerateCenterCropThumbnail 6000x4000 -> 400x225 (block %ux%u at %u,%u, cropped JPEG %zu bytes)\n",
               block.width, block.height, block.x, block.y, cropped.size());
@@ -223,10 +229,11 @@ void thumbnail_figures(const Folder& folder, const std::string& photo, const std
   std::printf("    read_image_dimensions         best %7.2f ms\n", dimensions.best);
   std::printf("    read_exif_orientation         best %7.2f ms\n", orientation.best);
   std::printf("    read the file                 best %7.2f ms\n", file_read.best);
-  std::printf("    lossless crop of the block    best %7.2f ms\n", lossless.best);
-  std::printf("    1/8 decode of the block       best %7.2f ms\n", block_decode.best);
+  std::printf("    the block at 1/8: whole file decoded at 1/8, block cut   best %7.2f ms\n", whole_eighth.best);
   std::printf("    resize to 400x225 + encode    best %7.2f ms\n", finish.best);
-  std::printf("  (for comparison: 1/8 decode of the whole file without a crop: best %.2f ms)\n", whole_eighth.best);
+  std::printf("  the block through the lossless crop instead (same pixels):\n");
+  std::printf("    lossless crop of the block    best %7.2f ms\n", lossless.best);
+  std::printf("    1/8 decode of the cropped JPEG best %6.2f ms\n", block_decode.best);
 
   const auto vips = vips_ms(folder, jpeg);
   if (!vips) {
@@ -246,10 +253,20 @@ void decode_figures(const Folder& folder, const std::string& photo, const std::v
     auto image = must(engine::decode_rgb8_scaled(*decompressor, jpeg, header, 8), "1/8 decode").value();
     must(engine::jpeg_icc_to_srgb(std::move(image), jpeg), "colour");
   });
-  const Timing eighth_file = time_ms([&] { must(engine::decode_jpeg_scaled(photo, kWidth, kHeight, 750), "1/8 file decode"); });
+  const Timing allocation = time_ms([&] { engine::zeroed_rgb8(kWidth, kHeight); });
+  engine::Rgb8Image reused = engine::zeroed_rgb8(kWidth, kHeight).value();
+  const Timing into_reused =
+      time_ms([&] { must(engine::decompress_rgb8_into(*decompressor, jpeg, reused), "decode"); });
+  const Timing colour =
+      time_ms([&] { reused = must(engine::jpeg_icc_to_srgb(std::move(reused), jpeg), "colour").value(); });
+  const Timing eighth_file =
+      time_ms([&] { must(engine::decode_jpeg_scaled(photo, kWidth, kHeight, 750), "1/8 file decode"); });
 
   std::printf("\nDecode of the 6000x4000 JPEG to RGB (%zu bytes)\n", jpeg.size());
   std::printf("  decode_jpeg_turbo_rgb8 (full)          best %7.2f ms  median %7.2f ms\n", full.best, full.median);
+  std::printf("    zero-filled 72 MB buffer             best %7.2f ms\n", allocation.best);
+  std::printf("    decode into a buffer used before     best %7.2f ms\n", into_reused.best);
+  std::printf("    jpeg_icc_to_srgb (no profile)        best %7.2f ms\n", colour.best);
   std::printf("  1/8 decode + colour step (750x500)     best %7.2f ms  median %7.2f ms\n", eighth.best, eighth.median);
   std::printf("  decode_jpeg_scaled from the file, 1/8  best %7.2f ms  median %7.2f ms\n", eighth_file.best,
               eighth_file.median);

@@ -10,9 +10,12 @@
 #include "common/fatal.h"
 #include "common/image_utils/crop_bridge_functions.h"
 #include "common/image_utils/image_dimensions.h"
+#include "common/image_utils/image_tool_bridge_functions.h"
 #include "common/image_utils/raw_bridge_functions.h"
 #include "common/model_runtime_functions.h"
 #include "common/system_bridge_functions.h"
+#include "eye_detection/eye_bridge_functions.h"
+#include "smart_pick/analysis.h"
 
 namespace engine {
 namespace {
@@ -47,6 +50,21 @@ constexpr DispatchTable make_dispatch_table() {
   set(FunctionId::onnx_gpu_acceleration_active, wire_function<onnx_gpu_acceleration_active>);
   set(FunctionId::release_deferred_model, wire_function<release_deferred_model>);
   set(FunctionId::get_image_dimensions, wire_function<read_image_dimensions>);
+  set(FunctionId::copy_exif_to_jpeg_from_source, wire_function<copy_exif_into_jpeg>);
+  set(FunctionId::create_hard_link_or_copy, wire_function<create_hard_link_or_copy>);
+  set(FunctionId::extract_face_avatar, wire_function<extract_face_avatar>);
+  set(FunctionId::extract_face_avatars_batch, wire_function<extract_face_avatars_batch>);
+  set(FunctionId::get_last_face_avatar_batch_result, wire_function<get_last_face_avatar_batch_result>);
+  set(FunctionId::resize_image, wire_function<resize_image_to_jpeg>);
+  set(FunctionId::detect_eye_state, wire_function<detect_eye_state>);
+  set(FunctionId::detect_eye_state_and_min_open_for_face_bboxes, wire_function<detect_eye_state_for_face_boxes>);
+  set(FunctionId::detect_eye_state_and_min_open_for_face_bboxes_with_progress,
+      wire_function<detect_eye_state_for_face_boxes_with_progress>);
+  set(FunctionId::detect_ogp_eye_state_batch_with_progress, wire_function<detect_ogp_eye_state_batch_with_progress>);
+  set(FunctionId::measure_eye_open_for_face_bbox, wire_function<measure_eye_open_for_face_box>);
+  set(FunctionId::take_eye_state_detection_result_for_face_boxes, wire_function<take_eye_state_result_for_face_boxes>);
+  set(FunctionId::take_ogp_eye_state_batch_result, wire_function<take_ogp_eye_state_batch_result>);
+  set(FunctionId::sp_analyze_image_for_smart_pick, wire_function<analyze_image_for_smart_pick>);
   return table;
 }
 

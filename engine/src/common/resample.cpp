@@ -183,6 +183,17 @@ std::vector<float> resample_f32(std::span<const float> samples, uint32_t width, 
   return resample(samples, width, height, channels, new_width, new_height, filter);
 }
 
+std::vector<float> resample_u8_to_f32(std::span<const uint8_t> samples, uint32_t width, uint32_t height,
+                                      uint32_t channels, uint32_t new_width, uint32_t new_height,
+                                      ResampleFilter filter) {
+  if (size_t{width} * height * channels != samples.size()) {
+    throw std::invalid_argument(fmt::format("resample: {} samples for {}x{}x{}", samples.size(), width, height, channels));
+  }
+  if (new_width == 0 || new_height == 0 || width == 0 || height == 0 || channels == 0) return {};
+  const std::vector<float> columns = resample_columns(samples, width, height, channels, new_height, filter);
+  return resample_rows<float>(columns, width, new_height, channels, new_width, filter);
+}
+
 DecodedImage resize_image(const DecodedImage& image, uint32_t new_width, uint32_t new_height, ResampleFilter filter) {
   DecodedImage out{new_width, new_height, image.layout, {}};
   std::visit([&](const auto& samples) {

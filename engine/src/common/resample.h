@@ -33,6 +33,10 @@ std::vector<uint16_t> resample_u16(std::span<const uint16_t> samples, uint32_t w
 // Float samples are not clamped.
 std::vector<float> resample_f32(std::span<const float> samples, uint32_t width, uint32_t height, uint32_t channels,
                                 uint32_t new_width, uint32_t new_height, ResampleFilter filter);
+// Byte samples resampled into floats on the byte scale (0..255, not clamped, not rounded).
+std::vector<float> resample_u8_to_f32(std::span<const uint8_t> samples, uint32_t width, uint32_t height,
+                                      uint32_t channels, uint32_t new_width, uint32_t new_height,
+                                      ResampleFilter filter);
 
 // Exactly new_width × new_height, the layout kept.
 DecodedImage resize_image(const DecodedImage& image, uint32_t new_width, uint32_t new_height, ResampleFilter filter);

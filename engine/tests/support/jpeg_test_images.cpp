@@ -1,18 +1,18 @@
 #include "support/jpeg_test_images.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
-#include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <algorithm>
-#include <fstream>
-#include <memory>
-#include <stdexcept>
-
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <turbojpeg.h>
 #include <zlib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
 
 namespace engine::testing {
 namespace {
@@ -93,12 +93,13 @@ Rgb8Image halves_image(uint32_t width, uint32_t height, Rgb left, Rgb right) {
   return image;
 }
 
-std::vector<uint8_t> tj_encode(const Rgb8Image& image, int subsampling, int quality) {
+std::vector<uint8_t> tj_encode(const Rgb8Image& image, int subsampling, int quality, bool progressive) {
   const std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitCompress(), tjDestroy);
   unsigned char* out = nullptr;
   unsigned long size = 0;
   const int rc = tjCompress2(handle.get(), image.pixels.data(), static_cast<int>(image.width), 0,
-                             static_cast<int>(image.height), TJPF_RGB, &out, &size, subsampling, quality, 0);
+                             static_cast<int>(image.height), TJPF_RGB, &out, &size, subsampling, quality,
+                             progressive ? TJFLAG_PROGRESSIVE : 0);
   const std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(out, tjFree);
   if (rc != 0) throw std::runtime_error(std::string("fixture encode failed: ") + tjGetErrorStr2(handle.get()));
   return {out, out + size};
@@ -124,14 +125,14 @@ std::vector<uint8_t> with_exif_orientation(const std::vector<uint8_t>& jpeg, uin
   std::vector<uint8_t> segment = {0xFF, 0xE1};
   put_be16(segment, 34);  // length: itself, "Exif\0\0", TIFF header, one-entry IFD
   segment.insert(segment.end(), {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42});
-  put_be32(segment, 8);        // first IFD right after the header
-  put_be16(segment, 1);        // one entry
-  put_be16(segment, 0x0112);   // Orientation
-  put_be16(segment, 3);        // SHORT
-  put_be32(segment, 1);        // one value
+  put_be32(segment, 8);       // first IFD right after the header
+  put_be16(segment, 1);       // one entry
+  put_be16(segment, 0x0112);  // Orientation
+  put_be16(segment, 3);       // SHORT
+  put_be32(segment, 1);       // one value
   put_be16(segment, orientation);
-  put_be16(segment, 0);        // value padding
-  put_be32(segment, 0);        // no next IFD
+  put_be16(segment, 0);  // value padding
+  put_be32(segment, 0);  // no next IFD
   std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + static_cast<ptrdiff_t>(after_jfif(jpeg)));
   out.insert(out.end(), segment.begin(), segment.end());
   out.insert(out.end(), jpeg.begin() + static_cast<ptrdiff_t>(after_jfif(jpeg)), jpeg.end());
@@ -157,7 +158,8 @@ std::vector<uint8_t> encode_441_jpeg(const Rgb8Image& image) {
   for (int c = 1; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(image.pixels.data()) + static_cast<size_t>(info.next_scanline) * image.width * 3;
+    JSAMPROW row =
+        const_cast<uint8_t*>(image.pixels.data()) + static_cast<size_t>(info.next_scanline) * image.width * 3;
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
@@ -173,7 +175,7 @@ std::vector<uint8_t> lossless_jpeg_header(uint16_t width, uint16_t height) {
   out.push_back(8);  // precision
   put_be16(out, height);
   put_be16(out, width);
-  out.insert(out.end(), {1, 1, 0x11, 0});                     // one component, 1 × 1, table 0
+  out.insert(out.end(), {1, 1, 0x11, 0});                       // one component, 1 × 1, table 0
   out.insert(out.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0, 1, 0, 0});  // scan: predictor 1
   out.insert(out.end(), {0xFF, 0xD9});
   return out;

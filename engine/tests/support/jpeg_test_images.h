@@ -24,7 +24,7 @@ Rgb8Image noise_image(uint32_t width, uint32_t height, uint32_t seed);
 Rgb8Image halves_image(uint32_t width, uint32_t height, Rgb left, Rgb right);
 
 // TurboJPEG codes: 0 4:4:4, 1 4:2:2, 2 4:2:0, 3 grey, 4 4:4:0, 5 4:1:1.
-std::vector<uint8_t> tj_encode(const Rgb8Image& image, int subsampling, int quality = 90);
+std::vector<uint8_t> tj_encode(const Rgb8Image& image, int subsampling, int quality = 90, bool progressive = false);
 // A reference full decode; fails the calling test when TurboJPEG cannot decode.
 Rgb8Image tj_decode(const std::vector<uint8_t>& jpeg);
 

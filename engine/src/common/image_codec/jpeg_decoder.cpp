@@ -12,7 +12,7 @@
 namespace engine::codec {
 namespace {
 
-struct JpegHeader {
+struct FrameHeader {
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t components = 0;
@@ -23,7 +23,7 @@ bool is_start_of_frame(uint8_t marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-std::expected<JpegHeader, std::string> read_header(ByteSource& source) {
+std::expected<FrameHeader, std::string> read_header(ByteSource& source) {
   std::array<uint8_t, 2> soi{};
   if (auto read = source.read_exact(0, soi); !read) return std::unexpected("JPEG: " + read.error());
   if (soi[0] != 0xFF || soi[1] != 0xD8) return std::unexpected(std::string("JPEG: no start of image marker"));
@@ -47,7 +47,7 @@ std::expected<JpegHeader, std::string> read_header(ByteSource& source) {
     if (is_start_of_frame(marker)) {
       std::array<uint8_t, 6> frame{};
       if (auto read = source.read_exact(position + 4, frame); !read) return std::unexpected("JPEG: " + read.error());
-      JpegHeader header;
+      FrameHeader header;
       header.height = static_cast<uint32_t>(frame[1] << 8 | frame[2]);
       header.width = static_cast<uint32_t>(frame[3] << 8 | frame[4]);
       header.components = frame[5];
@@ -69,7 +69,7 @@ std::expected<JpegHeader, std::string> read_header(ByteSource& source) {
 
 class JpegDecoder final : public ImageDecoder {
  public:
-  JpegDecoder(ByteSource& source, CodecLimits limits, JpegHeader header)
+  JpegDecoder(ByteSource& source, CodecLimits limits, FrameHeader header)
       : source_(source), limits_(limits), header_(header) {}
 
   uint32_t width() const override { return header_.width; }
@@ -123,7 +123,7 @@ class JpegDecoder final : public ImageDecoder {
 
   ByteSource& source_;
   CodecLimits limits_;
-  JpegHeader header_;
+  FrameHeader header_;
 };
 
 }  // namespace

@@ -43,6 +43,10 @@ class WebpDecoder final : public ImageDecoder {
   }
 
   std::expected<DecodedImage, std::string> decode() override {
+    // libwebp keeps its own four bytes a pixel while decoding, whatever the output layout.
+    if (!fits_limit(uint64_t{width()} * height(), 4, limits_)) {
+      return std::unexpected(limit_error("WebP", width(), height(), limits_));
+    }
     auto image = allocate_within("WebP", width(), height(), layout(), limits_);
     if (!image) return std::unexpected(image.error());
     auto bytes = source_.read_all(limits_.max_alloc);

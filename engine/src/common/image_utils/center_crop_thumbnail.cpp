@@ -11,6 +11,7 @@
 #include "common/image_utils/jpeg_encode.h"
 #include "common/image_utils/jpeg_log.h"
 #include "common/image_utils/jpeg_region_geometry.h"
+#include "common/image_utils/jpeg_region_source.h"
 #include "common/image_utils/jpeg_size_rules.h"
 #include "common/image_utils/raw_extensions.h"
 #include "common/image_utils/saturating_cast.h"
@@ -31,44 +32,33 @@ struct ThumbnailRequest {
 
 // The thumbnail from the MCU block around the crop; none when the whole-file path must serve instead.
 std::expected<std::optional<std::vector<uint8_t>>, EngineError> thumbnail_from_block(const ThumbnailRequest& request) {
-  const auto payload = read_region_payload(request.path);
-  if (!payload || !payload->has_value()) return std::nullopt;
-  const std::vector<uint8_t>& jpeg = (*payload)->jpeg;
-  auto decompressor = TjHandle::decompressor();
-  if (!decompressor) return std::unexpected(EngineError{decompressor.error(), {}});
-  const auto header = read_jpeg_header(*decompressor, jpeg);
-  if (!header) {
-    if ((*payload)->at_file_start) return std::unexpected(EngineError{header.error(), {}});
-    return std::nullopt;
-  }
-  const auto mcu = mcu_size(header->subsampling);
-  if (!mcu || header->lossless) return std::nullopt;
-  const auto orientation = read_exif_orientation(request.path);
-  if (!orientation) return std::unexpected(orientation.error());
-  const bool turned = orientation_swaps_dimensions(*orientation);
-  if ((turned ? header->height : header->width) != request.logical_width ||
-      (turned ? header->width : header->height) != request.logical_height) {
-    return std::nullopt;
-  }
+  const auto opened =
+      open_jpeg_region(request.path, {request.logical_width, request.logical_height},
+                       {.read_error_fails = false, .header_error_fails = true, .orientation_error_fails = true});
+  if (!opened) return std::unexpected(opened.error());
+  if (!opened->has_value()) return std::nullopt;
+  const JpegRegionSource& source = **opened;
+  const uint32_t stored_w = source.header.width;
+  const uint32_t stored_h = source.header.height;
 
   const DisplayCrop& crop = request.crop;
   const StoredRect block = align_rect_to_mcu(
-      map_rect_to_stored(*orientation, header->width, header->height, crop.x, crop.y, crop.width, crop.height), *mcu,
-      header->width, header->height);
-  if (!region_holds_display_centre(*orientation, header->width, header->height, request.logical_width,
+      map_rect_to_stored(source.orientation, stored_w, stored_h, crop.x, crop.y, crop.width, crop.height), source.mcu,
+      stored_w, stored_h);
+  if (!region_holds_display_centre(source.orientation, stored_w, stored_h, request.logical_width,
                                    request.logical_height, block)) {
     log_debug(kImageUtilsLogModule, "[gpr] 列表封面 ROI：MCU 对齐后未包含画面中心，回退");
     return std::nullopt;
   }
   const uint32_t denominator = scaling_denominator(std::max(block.width, block.height), request.max_side);
-  auto decoded = decode_jpeg_block(jpeg, block, denominator);
+  auto decoded = decode_jpeg_block(source.jpeg, source.header, block, denominator);
   if (!decoded) {
-    return std::unexpected(block_decode_error(
-        decoded.error(), {.crop_failed = "JPEG 中心裁块失败: {}", .decode_failed = "列表封面 ROI 解压失败: {}",
-                          .buffer_mismatch = "列表封面 ROI RGB 尺寸不匹配"}));
+    return std::unexpected(block_decode_error(decoded.error(), {.crop_failed = "JPEG 中心裁块失败: {}",
+                                                                .decode_failed = "列表封面 ROI 解压失败: {}",
+                                                                .buffer_mismatch = "列表封面 ROI RGB 尺寸不匹配"}));
   }
-  Rgb8Image upright =
-      *orientation == ExifOrientation::Normal ? std::move(*decoded) : apply_orientation(*decoded, *orientation);
+  Rgb8Image upright = source.orientation == ExifOrientation::Normal ? std::move(*decoded)
+                                                                    : apply_orientation(*decoded, source.orientation);
   log_debug(kImageUtilsLogModule,
             "[gpr] 列表封面 JPEG ROI: {} | logical_crop=({},{},{}x{}) raw_crop=({},{} {}x{}) scale=1/{}", request.path,
             crop.x, crop.y, crop.width, crop.height, block.x, block.y, block.width, block.height, denominator);
@@ -90,8 +80,8 @@ std::expected<std::vector<uint8_t>, EngineError> thumbnail_from_whole_file(const
 }  // namespace
 
 DisplayCrop centre_crop_to_aspect(uint32_t width, uint32_t height, uint32_t aspect_width, uint32_t aspect_height) {
-  const float ratio =
-      static_cast<float>(std::max<uint32_t>(aspect_width, 1)) / static_cast<float>(std::max<uint32_t>(aspect_height, 1));
+  const float ratio = static_cast<float>(std::max<uint32_t>(aspect_width, 1)) /
+                      static_cast<float>(std::max<uint32_t>(aspect_height, 1));
   const float w = static_cast<float>(width);
   const float h = static_cast<float>(height);
   if (w / h > ratio) {
@@ -141,9 +131,12 @@ std::expected<std::vector<uint8_t>, EngineError> generate_center_crop_thumbnail(
   const auto logical = read_image_dimensions(path);
   if (!logical) return std::unexpected(logical.error());
   if (logical->width == 0 || logical->height == 0) return std::unexpected(EngineError{"invalid image dimensions", {}});
-  const ThumbnailRequest request{path,     logical->width, logical->height,
+  const ThumbnailRequest request{path,
+                                 logical->width,
+                                 logical->height,
                                  centre_crop_to_aspect(logical->width, logical->height, aspect_width, aspect_height),
-                                 max_side, jpeg_quality_from_byte(quality)};
+                                 max_side,
+                                 jpeg_quality_from_byte(quality)};
   if (!is_raw_extension(path) && has_jpeg_extension(path)) {
     auto from_block = thumbnail_from_block(request);
     if (!from_block) return std::unexpected(std::move(from_block.error()));

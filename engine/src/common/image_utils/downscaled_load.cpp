@@ -26,7 +26,8 @@ std::expected<DecodedImage, EngineError> try_scaled_jpeg(const std::string& path
     return std::unexpected(logical.error());
   }
   auto image = decode_jpeg_scaled(path, logical->width, logical->height, target_side);
-  if (!image) log_debug(kImageUtilsLogModule, "TurboJPEG 降压解码失败，回退全图解码: {} | {}", path, image.error().text());
+  if (!image)
+    log_debug(kImageUtilsLogModule, "TurboJPEG 降压解码失败，回退全图解码: {} | {}", path, image.error().text());
   return image;
 }
 

@@ -27,7 +27,8 @@ std::vector<Sample> copy_rows(const std::vector<Sample>& samples, uint32_t image
   const size_t row_in = static_cast<size_t>(image_width) * channels;
   const size_t row_out = static_cast<size_t>(c.width) * channels;
   for (uint32_t row = 0; row < c.height; ++row) {
-    const auto from = samples.begin() + static_cast<ptrdiff_t>((c.y + row) * row_in + static_cast<size_t>(c.x) * channels);
+    const auto from =
+        samples.begin() + static_cast<ptrdiff_t>((c.y + row) * row_in + static_cast<size_t>(c.x) * channels);
     std::copy(from, from + static_cast<ptrdiff_t>(row_out), out.begin() + static_cast<ptrdiff_t>(row * row_out));
   }
   return out;

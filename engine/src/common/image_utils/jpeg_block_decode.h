@@ -1,5 +1,6 @@
 // Decoding one MCU-aligned block of a JPEG: the block is cut from the compressed data by TurboJPEG's
 // lossless crop and only that small JPEG is decoded, in stored orientation and without colour management.
+// Also the file read that region decodes start from.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +42,15 @@ struct BlockDecodeFailure {
   std::string text;
 };
 
-// The block at the scaling factor 1/denominator: ceil(width / d) × ceil(height / d) pixels.
-std::expected<Rgb8Image, BlockDecodeFailure> decode_jpeg_block(std::span<const uint8_t> jpeg, StoredRect block,
-                                                               uint32_t denominator);
+// The block of the JPEG whose header is `whole` at the scaling factor 1/denominator: ceil(width / d) ×
+// ceil(height / d) pixels. At 1/8 a block inside the picture is cut from the whole picture decoded at 1/8,
+// which gives the same pixels at less cost; otherwise it is cut by the lossless crop and decoded.
+std::expected<Rgb8Image, BlockDecodeFailure> decode_jpeg_block(std::span<const uint8_t> jpeg, const JpegHeader& whole,
+                                                               StoredRect block, uint32_t denominator);
+
+// Always through the lossless crop.
+std::expected<Rgb8Image, BlockDecodeFailure> decode_jpeg_block_by_crop(std::span<const uint8_t> jpeg, StoredRect block,
+                                                                       uint32_t denominator);
 
 // The caller's wording of the crop, decode and buffer failures; the others keep TurboJPEG's text.
 struct BlockDecodeTexts {

@@ -1,13 +1,13 @@
 #include "common/image_utils/jpeg_encode.h"
 
+#include <fmt/format.h>
+#include <turbojpeg.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <fmt/format.h>
-#include <turbojpeg.h>
 
 #include "common/image_utils/jpeg_log.h"
 #include "common/image_utils/jpeg_turbo_core.h"
@@ -38,7 +38,9 @@ int quality_parameter(float quality) {
 // TurboJPEG 2 takes its parameters with the call and accepts quality 0, so they are checked here, in the
 // order quality, subsampling.
 std::expected<void, EngineError> check_parameters(int quality, int32_t subsampling) {
-  if (quality < 1 || quality > 100) return std::unexpected(parameter_error(fmt::format("quality {} is outside 1…100", quality)));
+  if (quality < 1 || quality > 100) {
+    return std::unexpected(parameter_error(fmt::format("quality {} is outside 1…100", quality)));
+  }
   if (subsampling < 0 || subsampling >= TJ_NUMSAMP) {
     return std::unexpected(parameter_error(fmt::format("subsampling {} is not supported", subsampling)));
   }
@@ -49,10 +51,6 @@ std::expected<std::vector<uint8_t>, EngineError> compress(const Rgb8Image& image
   auto compressor = TjHandle::compressor();
   if (!compressor) return std::unexpected(EngineError{"JPEG 压缩器初始化失败: " + compressor.error(), {}});
   if (auto checked = check_parameters(quality, subsampling); !checked) return std::unexpected(checked.error());
-  // TurboJPEG reads width × height × 3 bytes whatever the vector holds.
-  if (image.pixels.size() / 3 / std::max<uint32_t>(image.width, 1) < image.height) {
-    return std::unexpected(EngineError{"JPEG 压缩失败: RGB 缓冲区小于宽高", {}});
-  }
   unsigned char* output = nullptr;
   unsigned long output_size = 0;
   const int rc = tjCompress2(compressor->get(), image.pixels.data(), static_cast<int>(image.width),
@@ -70,7 +68,8 @@ uint32_t big_endian_16(const std::vector<uint8_t>& bytes, size_t at) {
 bool is_jfif_app0(const std::vector<uint8_t>& jpeg, size_t at) {
   const size_t length = big_endian_16(jpeg, at + 2);
   static constexpr uint8_t kJfif[] = {'J', 'F', 'I', 'F', 0};
-  return length >= 14 && at + 2 + length <= jpeg.size() && std::equal(std::begin(kJfif), std::end(kJfif), jpeg.begin() + static_cast<ptrdiff_t>(at + 4));
+  return length >= 14 && at + 2 + length <= jpeg.size() &&
+         std::equal(std::begin(kJfif), std::end(kJfif), jpeg.begin() + static_cast<ptrdiff_t>(at + 4));
 }
 
 // The offset of the FF of the JFIF APP0 segment, scanning the markers before the scan.
@@ -108,12 +107,17 @@ PixelSize jpeg_encoder_size(uint32_t width, uint32_t height) {
 
 std::expected<std::vector<uint8_t>, EngineError> encode_jpeg_turbo(const Rgb8Image& image, int32_t subsampling,
                                                                    float quality) {
+  // TurboJPEG, like the resize, reads width × height × 3 bytes whatever the vector holds.
+  if (image.pixels.size() / 3 / std::max<uint32_t>(image.width, 1) < image.height) {
+    return std::unexpected(EngineError{"JPEG 压缩失败: RGB 缓冲区小于宽高", {}});
+  }
   if (auto shrunk = shrink_to_encoder_limit(image)) return compress(*shrunk, subsampling, quality_parameter(quality));
   return compress(image, subsampling, quality_parameter(quality));
 }
 
 std::expected<void, EngineError> set_jfif_density(std::vector<uint8_t>& jpeg, uint32_t dpi) {
-  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return std::unexpected(EngineError{"无效的 JPEG 数据", {}});
+  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8)
+    return std::unexpected(EngineError{"无效的 JPEG 数据", {}});
   const auto app0 = find_jfif_app0(jpeg);
   if (!app0) return std::unexpected(EngineError{"JPEG 中未找到 JFIF APP0 段", {}});
   const uint8_t high = static_cast<uint8_t>((dpi >> 8) & 0xFF);

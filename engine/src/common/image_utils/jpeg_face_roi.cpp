@@ -25,13 +25,15 @@ AxisBlock clip_axis_to_mcu(int64_t start, int64_t side, uint32_t limit, uint32_t
   const int64_t right = std::min<int64_t>(limit, grid_end);
   const int64_t block_start = x0 - x0 % mcu;
   const int64_t length = std::max<int64_t>(mcu, std::max<int64_t>(right - block_start, 0));
-  return {saturate_cast<uint32_t>(static_cast<double>(block_start)), saturate_cast<uint32_t>(static_cast<double>(length))};
+  return {saturate_cast<uint32_t>(static_cast<double>(block_start)),
+          saturate_cast<uint32_t>(static_cast<double>(length))};
 }
 
 bool block_holds(const StoredRect& block, float cx, float cy) {
   const float x0 = static_cast<float>(block.x);
   const float y0 = static_cast<float>(block.y);
-  return x0 <= cx && cx < x0 + static_cast<float>(block.width) && y0 <= cy && cy < y0 + static_cast<float>(block.height);
+  return x0 <= cx && cx < x0 + static_cast<float>(block.width) && y0 <= cy &&
+         cy < y0 + static_cast<float>(block.height);
 }
 
 }  // namespace
@@ -50,8 +52,8 @@ StoredRect face_roi_block(uint32_t stored_width, uint32_t stored_height, McuSize
 }
 
 std::expected<std::optional<JpegRoiDecode>, EngineError> crop_face_roi_jpeg(const std::string& path,
-                                                                           uint32_t logical_width,
-                                                                           uint32_t logical_height, FaceBoxF face) {
+                                                                            uint32_t logical_width,
+                                                                            uint32_t logical_height, FaceBoxF face) {
   const auto payload = read_region_payload(path);
   if (!payload) return std::unexpected(payload.error());
   if (!payload->has_value()) return std::nullopt;
@@ -85,14 +87,14 @@ std::expected<std::optional<JpegRoiDecode>, EngineError> crop_face_roi_jpeg(cons
     log_debug(kImageUtilsLogModule, "[ogp] ROI：MCU 对齐后裁块不包含人脸中心，跳过");
     return std::nullopt;
   }
-  auto image = decode_jpeg_block(jpeg, block, 1);
+  auto image = decode_jpeg_block(jpeg, *header, block, 1);
   if (!image) {
-    return std::unexpected(block_decode_error(
-        image.error(), {.crop_failed = "JPEG 无损裁块失败: {}", .decode_failed = "ROI 解压失败: {}",
-                        .buffer_mismatch = "ROI RGB 尺寸不匹配"}));
+    return std::unexpected(block_decode_error(image.error(), {.crop_failed = "JPEG 无损裁块失败: {}",
+                                                              .decode_failed = "ROI 解压失败: {}",
+                                                              .buffer_mismatch = "ROI RGB 尺寸不匹配"}));
   }
-  log_debug(kImageUtilsLogModule, "[ogp] JPEG ROI 融合解码: {} | crop=({},{} {}x{}) full={}x{} MCU={}x{}", path, block.x,
-            block.y, block.width, block.height, logical_width, logical_height, mcu->width, mcu->height);
+  log_debug(kImageUtilsLogModule, "[ogp] JPEG ROI 融合解码: {} | crop=({},{} {}x{}) full={}x{} MCU={}x{}", path,
+            block.x, block.y, block.width, block.height, logical_width, logical_height, mcu->width, mcu->height);
   return JpegRoiDecode{std::move(*image), block.x, block.y};
 }
 

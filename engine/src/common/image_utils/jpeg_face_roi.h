@@ -35,7 +35,7 @@ StoredRect face_roi_block(uint32_t stored_width, uint32_t stored_height, McuSize
 // the whole photo. The EXIF orientation is not read: callers use this for upright files only.
 // Errors: the file read, TurboJPEG's texts, "JPEG 无损裁块失败: {}", "ROI 解压失败: {}", "ROI RGB 尺寸不匹配".
 std::expected<std::optional<JpegRoiDecode>, EngineError> crop_face_roi_jpeg(const std::string& path,
-                                                                           uint32_t logical_width,
-                                                                           uint32_t logical_height, FaceBoxF face);
+                                                                            uint32_t logical_width,
+                                                                            uint32_t logical_height, FaceBoxF face);
 
 }  // namespace engine

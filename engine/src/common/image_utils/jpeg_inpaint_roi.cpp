@@ -4,12 +4,12 @@
 #include <cmath>
 #include <optional>
 
-#include "common/image_utils/file_bytes.h"
 #include "common/image_utils/image_crop.h"
 #include "common/image_utils/image_dimensions.h"
 #include "common/image_utils/jpeg_block_decode.h"
 #include "common/image_utils/jpeg_log.h"
 #include "common/image_utils/jpeg_region_geometry.h"
+#include "common/image_utils/jpeg_region_source.h"
 #include "common/image_utils/jpeg_size_rules.h"
 #include "common/image_utils/open_image.h"
 #include "common/image_utils/saturating_cast.h"
@@ -33,43 +33,35 @@ using RegionOutcome = std::expected<std::optional<InpaintRoiDecode>, EngineError
 RegionOutcome fall_back() { return std::optional<InpaintRoiDecode>{}; }
 
 RegionOutcome decode_from_region(const BoxRequest& box) {
-  const auto payload = read_jpeg_payload_unless_raw(box.path);
-  if (!payload || !payload->has_value()) return fall_back();
-  const std::vector<uint8_t>& jpeg = **payload;
   const auto logical = read_image_dimensions(box.path);
   if (!logical) return std::unexpected(logical.error());
   if (logical->width == 0 || logical->height == 0) return fall_back();
+  const auto opened =
+      open_jpeg_region(box.path, {logical->width, logical->height},
+                       {.read_error_fails = false, .header_error_fails = false, .orientation_error_fails = false});
+  if (!opened) return std::unexpected(opened.error());
+  if (!opened->has_value()) return fall_back();
+  const JpegRegionSource& source = **opened;
+  const uint32_t stored_w = source.header.width;
+  const uint32_t stored_h = source.header.height;
 
-  auto decompressor = TjHandle::decompressor();
-  if (!decompressor) return std::unexpected(EngineError{decompressor.error(), {}});
-  const auto header = read_jpeg_header(*decompressor, jpeg);
-  if (!header || header->lossless) return fall_back();
-  const auto mcu = mcu_size(header->subsampling);
-  if (!mcu) return fall_back();
-  const auto orientation = read_exif_orientation(box.path);
-  if (!orientation) return fall_back();
-  const bool turned = orientation_swaps_dimensions(*orientation);
-  const uint32_t shown_width = turned ? header->height : header->width;
-  const uint32_t shown_height = turned ? header->width : header->height;
-  if (shown_width != logical->width || shown_height != logical->height) return fall_back();
-
-  const uint32_t stored_w = header->width;
-  const uint32_t stored_h = header->height;
   const StoredRect block =
-      align_rect_to_mcu(map_rect_to_stored(*orientation, stored_w, stored_h, box.x, box.y, box.width, box.height),
-                        *mcu, stored_w, stored_h);
+      align_rect_to_mcu(map_rect_to_stored(source.orientation, stored_w, stored_h, box.x, box.y, box.width, box.height),
+                        source.mcu, stored_w, stored_h);
   const PointF centre{static_cast<float>(box.x) + static_cast<float>(box.width) / 2,
                       static_cast<float>(box.y) + static_cast<float>(box.height) / 2};
-  if (!region_holds_display_point(*orientation, stored_w, stored_h, centre, block)) return fall_back();
+  if (!region_holds_display_point(source.orientation, stored_w, stored_h, centre, block)) return fall_back();
 
-  auto decoded = decode_jpeg_block(jpeg, block, 1);
+  auto decoded = decode_jpeg_block(source.jpeg, source.header, block, 1);
   if (!decoded) {
-    if (decoded.error().step == BlockDecodeStep::open_block) return std::unexpected(EngineError{decoded.error().text, {}});
+    if (decoded.error().step == BlockDecodeStep::open_block)
+      return std::unexpected(EngineError{decoded.error().text, {}});
     return fall_back();
   }
-  const Rgb8Image upright =
-      *orientation == ExifOrientation::Normal ? std::move(*decoded) : apply_orientation(*decoded, *orientation);
-  const DisplayRect shown = map_rect_to_display(*orientation, stored_w, stored_h, block);
+  const Rgb8Image upright = source.orientation == ExifOrientation::Normal
+                                ? std::move(*decoded)
+                                : apply_orientation(*decoded, source.orientation);
+  const DisplayRect shown = map_rect_to_display(source.orientation, stored_w, stored_h, block);
   const RegionRectF region{static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.width),
                            static_cast<float>(shown.height)};
   Rgb8Image image = cut_box_from_region(upright, box.x, box.y, box.width, box.height, region);
@@ -92,7 +84,8 @@ std::expected<InpaintRoiDecode, EngineError> decode_from_whole_file(const BoxReq
                            static_cast<float>(box.height)};
   Rgb8Image image = cut_box_from_region(crop, box.x, box.y, box.width, box.height, region);
   log_debug(kImageUtilsLogModule, "[ogp] inpaint ROI fallback {} | logical=({},{},{}x{}) dec=({},{},{}x{}) out={}x{}",
-            box.path, box.x, box.y, box.width, box.height, cut.x, cut.y, cut.width, cut.height, image.width, image.height);
+            box.path, box.x, box.y, box.width, box.height, cut.x, cut.y, cut.width, cut.height, image.width,
+            image.height);
   return InpaintRoiDecode{std::move(image), box.x, box.y, false};
 }
 

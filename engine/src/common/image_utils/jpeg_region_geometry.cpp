@@ -32,28 +32,44 @@ uint32_t aligned_axis_length(uint32_t start, uint32_t length, uint32_t mcu, uint
 
 PointF display_to_stored(ExifOrientation orientation, float w, float h, PointF p) {
   switch (orientation) {
-    case ExifOrientation::Normal: return {p.x, p.y};
-    case ExifOrientation::MirrorHorizontal: return {w - p.x, p.y};
-    case ExifOrientation::Rotate180: return {w - p.x, h - p.y};
-    case ExifOrientation::MirrorVertical: return {p.x, h - p.y};
-    case ExifOrientation::Rotate90CwMirrorHorizontal: return {p.y, p.x};
-    case ExifOrientation::Rotate90Cw: return {p.y, h - p.x};
-    case ExifOrientation::Rotate270CwMirrorHorizontal: return {w - p.y, h - p.x};
-    case ExifOrientation::Rotate270Cw: return {w - p.y, p.x};
+    case ExifOrientation::Normal:
+      return {p.x, p.y};
+    case ExifOrientation::MirrorHorizontal:
+      return {w - p.x, p.y};
+    case ExifOrientation::Rotate180:
+      return {w - p.x, h - p.y};
+    case ExifOrientation::MirrorVertical:
+      return {p.x, h - p.y};
+    case ExifOrientation::Rotate90CwMirrorHorizontal:
+      return {p.y, p.x};
+    case ExifOrientation::Rotate90Cw:
+      return {p.y, h - p.x};
+    case ExifOrientation::Rotate270CwMirrorHorizontal:
+      return {w - p.y, h - p.x};
+    case ExifOrientation::Rotate270Cw:
+      return {w - p.y, p.x};
   }
   return p;
 }
 
 PointF stored_to_display(ExifOrientation orientation, float w, float h, PointF p) {
   switch (orientation) {
-    case ExifOrientation::Normal: return {p.x, p.y};
-    case ExifOrientation::MirrorHorizontal: return {w - p.x, p.y};
-    case ExifOrientation::Rotate180: return {w - p.x, h - p.y};
-    case ExifOrientation::MirrorVertical: return {p.x, h - p.y};
-    case ExifOrientation::Rotate90CwMirrorHorizontal: return {p.y, p.x};
-    case ExifOrientation::Rotate90Cw: return {h - p.y, p.x};
-    case ExifOrientation::Rotate270CwMirrorHorizontal: return {h - p.y, w - p.x};
-    case ExifOrientation::Rotate270Cw: return {p.y, w - p.x};
+    case ExifOrientation::Normal:
+      return {p.x, p.y};
+    case ExifOrientation::MirrorHorizontal:
+      return {w - p.x, p.y};
+    case ExifOrientation::Rotate180:
+      return {w - p.x, h - p.y};
+    case ExifOrientation::MirrorVertical:
+      return {p.x, h - p.y};
+    case ExifOrientation::Rotate90CwMirrorHorizontal:
+      return {p.y, p.x};
+    case ExifOrientation::Rotate90Cw:
+      return {h - p.y, p.x};
+    case ExifOrientation::Rotate270CwMirrorHorizontal:
+      return {h - p.y, w - p.x};
+    case ExifOrientation::Rotate270Cw:
+      return {p.y, w - p.x};
   }
   return p;
 }
@@ -65,7 +81,8 @@ StoredRect map_rect_to_stored(ExifOrientation orientation, uint32_t stored_width
   const float fx = static_cast<float>(x);
   const float fy = static_cast<float>(y);
   const PointF a = display_to_stored(orientation, w, h, {fx, fy});
-  const PointF b = display_to_stored(orientation, w, h, {fx + static_cast<float>(width), fy + static_cast<float>(height)});
+  const PointF b =
+      display_to_stored(orientation, w, h, {fx + static_cast<float>(width), fy + static_cast<float>(height)});
   const Span sx = ordered(a.x, b.x);
   const Span sy = ordered(a.y, b.y);
   const float lo_x = std::max(0.0f, nan_to(sx.lo, 0.0f));
@@ -84,10 +101,9 @@ DisplayRect map_rect_to_display(ExifOrientation orientation, uint32_t stored_wid
   const float y0 = static_cast<float>(block.y);
   const float x1 = x0 + static_cast<float>(block.width);
   const float y1 = y0 + static_cast<float>(block.height);
-  const std::array<PointF, 4> corners = {stored_to_display(orientation, w, h, {x0, y0}),
-                                         stored_to_display(orientation, w, h, {x1, y0}),
-                                         stored_to_display(orientation, w, h, {x0, y1}),
-                                         stored_to_display(orientation, w, h, {x1, y1})};
+  const std::array<PointF, 4> corners = {
+      stored_to_display(orientation, w, h, {x0, y0}), stored_to_display(orientation, w, h, {x1, y0}),
+      stored_to_display(orientation, w, h, {x0, y1}), stored_to_display(orientation, w, h, {x1, y1})};
   float min_x = corners[0].x, max_x = corners[0].x, min_y = corners[0].y, max_y = corners[0].y;
   for (const PointF& c : corners) {
     min_x = std::min(min_x, c.x);

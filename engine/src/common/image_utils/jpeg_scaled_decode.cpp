@@ -41,8 +41,8 @@ std::expected<DecodedImage, EngineError> decode_jpeg_scaled(const std::string& p
   auto managed = jpeg_icc_to_srgb(std::move(*decoded), *jpeg);
   if (!managed) return std::unexpected(managed.error());
 
-  Rgb8Image upright = *orientation == ExifOrientation::Normal ? std::move(*managed)
-                                                                : apply_orientation(*managed, *orientation);
+  Rgb8Image upright =
+      *orientation == ExifOrientation::Normal ? std::move(*managed) : apply_orientation(*managed, *orientation);
   const PixelSize fitted = fit_within_max_side(logical_width, logical_height, target_side);
   if (upright.width != fitted.width || upright.height != fitted.height) {
     upright = resize_rgb8(upright, fitted.width, fitted.height, ResampleFilter::Lanczos3);

@@ -32,8 +32,8 @@ PixelRect scale_rect_to_decoded(const PixelRect& rect, PixelSize logical, PixelS
   const uint32_t y = std::min(decoded.height - 1, saturate_u32(std::floor(static_cast<float>(rect.y) * sy)));
   const uint32_t width =
       std::min(decoded.width - x, std::max<uint32_t>(1, saturate_u32(std::ceil(static_cast<float>(rect.width) * sx))));
-  const uint32_t height =
-      std::min(decoded.height - y, std::max<uint32_t>(1, saturate_u32(std::ceil(static_cast<float>(rect.height) * sy))));
+  const uint32_t height = std::min(
+      decoded.height - y, std::max<uint32_t>(1, saturate_u32(std::ceil(static_cast<float>(rect.height) * sy))));
   return {x, y, width, height};
 }
 

@@ -1,11 +1,16 @@
 #include "common/image_utils/jpeg_turbo_core.h"
 
+#include "common/image_codec/image_codec.h"
+
+#include <sys/mman.h>
+#include <turbojpeg.h>
+
 #include <array>
 #include <limits>
 #include <memory>
 #include <utility>
 
-#include <turbojpeg.h>
+#include "common/image_codec/image_codec.h"
 
 namespace engine {
 namespace {
@@ -48,6 +53,25 @@ std::optional<JpegHeader> lossless_frame_header(std::span<const uint8_t> jpeg) {
   return std::nullopt;
 }
 
+// A fresh buffer of a large decode is faulted in page by page while it is zero-filled: 80 ms for the 72 MB
+// of a 6000 × 4000 photo on the machines measured, against 10 ms in huge pages. So huge pages are asked for
+// first (a hint: when refused, the pages stay small).
+constexpr size_t kHugePage = size_t{2} << 20;
+
+void advise_huge_pages(uint8_t* data, size_t size) {
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+std::vector<uint8_t> zeroed_bytes(size_t size) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size);
+  if (size >= 4 * kHugePage) advise_huge_pages(bytes.data(), size);
+  bytes.resize(size);
+  return bytes;
+}
+
 }  // namespace
 
 std::optional<McuSize> mcu_size(int32_t subsampling) {
@@ -85,8 +109,8 @@ std::expected<JpegHeader, std::string> read_jpeg_header(const TjHandle& decompre
   // A value the library never writes, so that a sampling it could not name (-1) is told from no answer.
   int subsampling = -2;
   int colorspace = -1;
-  const int rc = tjDecompressHeader3(decompressor.get(), jpeg.data(), jpeg.size(), &width, &height, &subsampling,
-                                     &colorspace);
+  const int rc =
+      tjDecompressHeader3(decompressor.get(), jpeg.data(), jpeg.size(), &width, &height, &subsampling, &colorspace);
   const bool sized = width > 0 && height > 0;
   const bool known_colorspace = colorspace >= 0 && colorspace < TJ_NUMCS;
   if (rc == 0) {
@@ -108,9 +132,11 @@ uint32_t scaled_side(uint32_t side, uint32_t denominator) {
 }
 
 std::optional<Rgb8Image> zeroed_rgb8(uint32_t width, uint32_t height) {
+  // The size comes from the file's header: a few crafted bytes may claim 65500 × 65500 pixels, so the
+  // buffer stays within the decoders' allocation limit.
   const uint64_t row = static_cast<uint64_t>(width) * 3;
-  if (height != 0 && row > std::numeric_limits<size_t>::max() / height) return std::nullopt;
-  return Rgb8Image{width, height, std::vector<uint8_t>(static_cast<size_t>(row * height))};
+  if (height != 0 && row > codec::kDefaultAllocationLimit / height) return std::nullopt;
+  return Rgb8Image{width, height, zeroed_bytes(static_cast<size_t>(row * height))};
 }
 
 std::expected<void, std::string> decompress_rgb8_into(const TjHandle& decompressor, std::span<const uint8_t> jpeg,
@@ -121,9 +147,9 @@ std::expected<void, std::string> decompress_rgb8_into(const TjHandle& decompress
     return std::unexpected(std::string("JPEG 尺寸超出 TurboJPEG 范围"));
   }
   if (image.pixels.size() < pitch * image.height) return std::unexpected(std::string("RGB 缓冲区小于宽高"));
-  const int rc = tjDecompress2(decompressor.get(), jpeg.data(), jpeg.size(), image.pixels.data(),
-                               static_cast<int>(image.width), static_cast<int>(pitch),
-                               static_cast<int>(image.height), TJPF_RGB, 0);
+  const int rc =
+      tjDecompress2(decompressor.get(), jpeg.data(), jpeg.size(), image.pixels.data(), static_cast<int>(image.width),
+                    static_cast<int>(pitch), static_cast<int>(image.height), TJPF_RGB, 0);
   if (rc != 0) return std::unexpected(decompressor.error_text());
   return {};
 }

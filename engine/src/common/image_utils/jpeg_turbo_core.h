@@ -73,7 +73,8 @@ uint32_t scaled_side(uint32_t side, uint32_t denominator);
 std::expected<void, std::string> decompress_rgb8_into(const TjHandle& decompressor, std::span<const uint8_t> jpeg,
                                                       Rgb8Image& image);
 
-// A zero-filled image of width × height; none when width × height × 3 does not fit memory sizes.
+// A zero-filled image of width × height; none when width × height × 3 exceeds the decoders' 512 MiB
+// allocation limit.
 std::optional<Rgb8Image> zeroed_rgb8(uint32_t width, uint32_t height);
 
 struct RgbDecodeFailure {

@@ -12,6 +12,7 @@
 #include "common/image_utils/jpeg_encode.h"
 #include "common/image_utils/jpeg_log.h"
 #include "common/image_utils/jpeg_region_geometry.h"
+#include "common/image_utils/jpeg_region_source.h"
 #include "common/image_utils/open_image.h"
 #include "common/image_utils/replace_file.h"
 #include "common/image_utils/saturating_cast.h"
@@ -26,6 +27,7 @@ constexpr uint32_t kBlockScaleTarget = 8192;
 struct CropRequest {
   const std::string& path;
   const std::string& output_path;
+  PixelSize logical;
   PixelRect selection;
   uint8_t quality;
 };
@@ -54,53 +56,36 @@ CropResult encode_and_write(const CropRequest& request, const Rgb8Image& image, 
 
 // The crop from the MCU block around the selection; none when the whole-file path must serve instead.
 std::expected<std::optional<bridge::GprCropRegionJpegResult>, EngineError> crop_from_block(const CropRequest& request) {
-  const auto payload = read_region_payload(request.path);
-  if (!payload) return std::unexpected(payload.error());
-  if (!payload->has_value()) return std::nullopt;
-  const std::vector<uint8_t>& jpeg = (*payload)->jpeg;
-  const auto logical = read_image_dimensions(request.path);
-  if (!logical) return std::unexpected(logical.error());
-  if (logical->width == 0 || logical->height == 0) return std::nullopt;
-
-  auto decompressor = TjHandle::decompressor();
-  if (!decompressor) return std::unexpected(EngineError{decompressor.error(), {}});
-  const auto header = read_jpeg_header(*decompressor, jpeg);
-  if (!header) {
-    if ((*payload)->at_file_start) return std::unexpected(EngineError{header.error(), {}});
-    return std::nullopt;
-  }
-  const auto mcu = mcu_size(header->subsampling);
-  if (!mcu || header->lossless) return std::nullopt;
-  const auto orientation = read_exif_orientation(request.path);
-  if (!orientation) return std::unexpected(orientation.error());
-  const bool turned = orientation_swaps_dimensions(*orientation);
-  if ((turned ? header->height : header->width) != logical->width ||
-      (turned ? header->width : header->height) != logical->height) {
-    return std::nullopt;
-  }
+  const auto opened =
+      open_jpeg_region(request.path, request.logical,
+                       {.read_error_fails = true, .header_error_fails = true, .orientation_error_fails = true});
+  if (!opened) return std::unexpected(opened.error());
+  if (!opened->has_value()) return std::nullopt;
+  const JpegRegionSource& source = **opened;
+  const uint32_t stored_w = source.header.width;
+  const uint32_t stored_h = source.header.height;
 
   const PixelRect& sel = request.selection;
-  const uint32_t stored_w = header->width;
-  const uint32_t stored_h = header->height;
-  const StoredRect block = align_rect_to_mcu(
-      map_rect_to_stored(*orientation, stored_w, stored_h, sel.x, sel.y, sel.width, sel.height), *mcu, stored_w,
-      stored_h);
+  const StoredRect block =
+      align_rect_to_mcu(map_rect_to_stored(source.orientation, stored_w, stored_h, sel.x, sel.y, sel.width, sel.height),
+                        source.mcu, stored_w, stored_h);
   const PointF centre{static_cast<float>(sel.x) + static_cast<float>(sel.width) / 2,
                       static_cast<float>(sel.y) + static_cast<float>(sel.height) / 2};
-  if (!region_holds_display_point(*orientation, stored_w, stored_h, centre, block)) {
+  if (!region_holds_display_point(source.orientation, stored_w, stored_h, centre, block)) {
     log_debug(kImageUtilsLogModule, "[gpr] 框选补检 ROI：MCU 对齐后未包含框选中心，回退");
     return std::nullopt;
   }
   const uint32_t denominator = scaling_denominator(std::max(block.width, block.height), kBlockScaleTarget);
-  auto decoded = decode_jpeg_block(jpeg, block, denominator);
+  auto decoded = decode_jpeg_block(source.jpeg, source.header, block, denominator);
   if (!decoded) {
-    return std::unexpected(block_decode_error(
-        decoded.error(), {.crop_failed = "JPEG 框选裁块失败: {}", .decode_failed = "框选 ROI 解压失败: {}",
-                          .buffer_mismatch = "框选 ROI RGB 尺寸不匹配"}));
+    return std::unexpected(block_decode_error(decoded.error(), {.crop_failed = "JPEG 框选裁块失败: {}",
+                                                                .decode_failed = "框选 ROI 解压失败: {}",
+                                                                .buffer_mismatch = "框选 ROI RGB 尺寸不匹配"}));
   }
-  const Rgb8Image upright =
-      *orientation == ExifOrientation::Normal ? std::move(*decoded) : apply_orientation(*decoded, *orientation);
-  const DisplayRect shown = map_rect_to_display(*orientation, stored_w, stored_h, block);
+  const Rgb8Image upright = source.orientation == ExifOrientation::Normal
+                                ? std::move(*decoded)
+                                : apply_orientation(*decoded, source.orientation);
+  const DisplayRect shown = map_rect_to_display(source.orientation, stored_w, stored_h, block);
   auto result = encode_and_write(request, upright, shown);
   if (!result) return std::unexpected(result.error());
   log_debug(kImageUtilsLogModule,
@@ -114,11 +99,8 @@ CropResult crop_from_whole_file(const CropRequest& request) {
   const auto decoded = open_image(request.path);
   if (!decoded) return std::unexpected(decoded.error());
   if (decoded->width == 0 || decoded->height == 0) return std::unexpected(EngineError{"解码后图片尺寸为 0", {}});
-  const auto logical = read_image_dimensions(request.path);
-  if (!logical) return std::unexpected(logical.error());
   const PixelRect& sel = request.selection;
-  const PixelRect cut =
-      scale_rect_to_decoded(sel, {logical->width, logical->height}, {decoded->width, decoded->height});
+  const PixelRect cut = scale_rect_to_decoded(sel, request.logical, {decoded->width, decoded->height});
   const Rgb8Image image = to_rgb8(crop_image(*decoded, cut.x, cut.y, cut.width, cut.height));
   const DisplayRect shown{static_cast<double>(sel.x), static_cast<double>(sel.y), static_cast<double>(sel.width),
                           static_cast<double>(sel.height)};
@@ -131,8 +113,10 @@ PixelRect selection_to_pixels(float x, float y, float width, float height, uint3
                               uint32_t logical_height) {
   const uint32_t x0 = std::min(saturate_u32(std::floor(x)), logical_width - 1);
   const uint32_t y0 = std::min(saturate_u32(std::floor(y)), logical_height - 1);
-  const uint32_t w = std::max<uint32_t>(1, std::min(logical_width - x0, std::max<uint32_t>(saturate_u32(std::ceil(width)), 1)));
-  const uint32_t h = std::max<uint32_t>(1, std::min(logical_height - y0, std::max<uint32_t>(saturate_u32(std::ceil(height)), 1)));
+  const uint32_t w =
+      std::max<uint32_t>(1, std::min(logical_width - x0, std::max<uint32_t>(saturate_u32(std::ceil(width)), 1)));
+  const uint32_t h =
+      std::max<uint32_t>(1, std::min(logical_height - y0, std::max<uint32_t>(saturate_u32(std::ceil(height)), 1)));
   return {x0, y0, w, h};
 }
 
@@ -142,7 +126,9 @@ CropResult crop_image_region_to_jpeg(const std::string& path, float x, float y, 
   const auto logical = read_image_dimensions(path);
   if (!logical) return std::unexpected(logical.error());
   if (logical->width == 0 || logical->height == 0) return std::unexpected(EngineError{"图片尺寸无效", {}});
-  const CropRequest request{path, output_path,
+  const CropRequest request{path,
+                            output_path,
+                            {logical->width, logical->height},
                             selection_to_pixels(x, y, width, height, logical->width, logical->height),
                             jpeg_quality_from_byte(quality)};
   auto from_block = crop_from_block(request);

@@ -1,9 +1,9 @@
 // Cover thumbnails: the centre crop rule, the block path for JPEG files, the whole-file fallback.
 #include "common/image_utils/center_crop_thumbnail.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "common/image_utils/jpeg_turbo_core.h"
 #include "support/jpeg_test_images.h"
@@ -21,12 +21,11 @@ TEST(CentreCropToAspect, LargestCentredRectangleOfTheAspect) {
     DisplayCrop crop;
   };
   const Case cases[] = {
-      {6000, 4000, 16, 9, {0, 312, 6000, 3375}},
-      {3000, 4000, 16, 9, {0, 1156, 3000, 1688}},  // 1687.5 rounds up
-      {6000, 4000, 0, 0, {1000, 0, 4000, 4000}},   // 0:0 counts as 1:1
-      {1920, 1080, 16, 9, {0, 0, 1920, 1080}},     // already the aspect
-      {4000, 1000, 16, 9, {1111, 0, 1778, 1000}},  // wider than the aspect
-      {1, 5000, 16, 9, {0, 2499, 1, 1}},           // 0.5625 rounds to 1
+      {6000, 4000, 16, 9, {0, 312, 6000, 3375}},  {3000, 4000, 16, 9, {0, 1156, 3000, 1688}},  // 1687.5 rounds up
+      {6000, 4000, 0, 0, {1000, 0, 4000, 4000}},                                               // 0:0 counts as 1:1
+      {1920, 1080, 16, 9, {0, 0, 1920, 1080}},                                                 // already the aspect
+      {4000, 1000, 16, 9, {1111, 0, 1778, 1000}},                                              // wider than the aspect
+      {1, 5000, 16, 9, {0, 2499, 1, 1}},                                                       // 0.5625 rounds to 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " " << c.aspect_width << ":" << c.aspect_height);
@@ -64,7 +63,8 @@ class CentreCropThumbnailTest : public ::testing::Test {
     dir_ = new testing::ScratchDir();
     const auto medium = testing::tj_encode(testing::noise_image(1200, 800, 11), kSubsamp420, 90);
     testing::write_bytes(path("medium.jpg"), medium);
-    testing::write_bytes(path("truncated.jpg"), std::vector<uint8_t>(medium.begin(), medium.begin() + medium.size() / 2));
+    testing::write_bytes(path("truncated.jpg"),
+                         std::vector<uint8_t>(medium.begin(), medium.begin() + medium.size() / 2));
     const Rgb8Image halves = testing::halves_image(1200, 800, kRed, kBlue);
     const auto halves_jpeg = testing::tj_encode(halves, kSubsamp420, 90);
     testing::write_bytes(path("turned.jpg"), testing::with_exif_orientation(halves_jpeg, 6));
@@ -85,7 +85,7 @@ class CentreCropThumbnailTest : public ::testing::Test {
   static inline testing::ScratchDir* dir_ = nullptr;
 };
 
-TEST_F(CentreCropThumbnailTest, LargeJpegIsDecodedOnlyInTheBlockAtOneEighth) {
+TEST_F(CentreCropThumbnailTest, LargeJpegTakesTheBlockPathAtOneEighth) {
   const testing::LogCapture log;
   const auto jpeg = generate_center_crop_thumbnail(large_jpeg(), 16, 9, 400, 85);
   ASSERT_TRUE(jpeg.has_value()) << jpeg.error().text();

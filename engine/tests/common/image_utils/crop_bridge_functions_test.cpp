@@ -59,15 +59,15 @@ TEST_F(CropBridgeFunctionsTest, ThumbnailRepliesWithTheJpegBytes) {
 TEST_F(CropBridgeFunctionsTest, RegionCropRepliesWithTheAreaAndWritesTheFile) {
   testing::write_bytes(dir_.path("photo.jpg"), testing::tj_encode(testing::gradient_image(640, 480), kSubsamp420));
   const std::string output = dir_.path("crops/one.jpg");
-  const Bytes reply = call(FunctionId::crop_image_region_to_jpeg, dir_.path("photo.jpg"), 100.0f, 50.0f, 200.0f,
-                           100.0f, output, uint8_t{95});
+  const Bytes reply = call(FunctionId::crop_image_region_to_jpeg, dir_.path("photo.jpg"), 100.0f, 50.0f, 200.0f, 100.0f,
+                           output, uint8_t{95});
   const auto result = result_of<bridge::GprCropRegionJpegResult>(reply);
   EXPECT_EQ(result, (bridge::GprCropRegionJpegResult{96, 48, 208, 112, 208, 112}));
   EXPECT_EQ(testing::jpeg_size(testing::file_bytes(output)), (testing::JpegSize{208, 112}));
 
-  EXPECT_EQ(call(FunctionId::crop_image_region_to_jpeg, dir_.path("photo.jpg"), 0.0f, 0.0f, 0.5f, 10.0f, output,
-                 uint8_t{95}),
-            testing::text_message(1, "裁切宽高无效"));
+  EXPECT_EQ(
+      call(FunctionId::crop_image_region_to_jpeg, dir_.path("photo.jpg"), 0.0f, 0.0f, 0.5f, 10.0f, output, uint8_t{95}),
+      testing::text_message(1, "裁切宽高无效"));
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ TEST(LimitLongSide4096, SizeRule) {
       {8000, 6000, {4096, 3072}}, {4096, 5000, {3355, 4096}}, {4000, 3000, {4000, 3000}},
       {4097, 1, {4096, 1}},       {100000, 10, {4096, 1}},    {4096, 4096, {4096, 4096}},
   };
-  for (const Case& c : cases) EXPECT_EQ(long_side_4096_size(c.width, c.height), c.limited) << c.width << "x" << c.height;
+  for (const Case& c : cases)
+    EXPECT_EQ(long_side_4096_size(c.width, c.height), c.limited) << c.width << "x" << c.height;
 }
 
 TEST(LimitLongSide4096, ShrinksOnlyLargerImages) {
@@ -124,8 +125,8 @@ TEST(LimitLongSide4096, ShrinksOnlyLargerImages) {
   };
   // Grey images keep the resizes small; the size rule does not depend on the layout.
   const Case cases[] = {
-      {8000, 60, 4096, 31},    // 30.72
-      {60, 5000, 49, 4096},    // 49.15
+      {8000, 60, 4096, 31},  // 30.72
+      {60, 5000, 49, 4096},  // 49.15
       {4096, 20, 4096, 20},
       {4000, 30, 4000, 30},
   };

@@ -162,9 +162,8 @@ TEST_F(DecodeJpegScaledTest, EndsAtTheFittedLogicalSize) {
   };
   const Case cases[] = {
       // 1/4 gives 1500 × 1000, turned to 1000 × 1500, resized to 667 × 1000.
-      {"turned.jpg", 4000, 6000, 1000, 667, 1000},
-      {"upright.jpg", 6000, 4000, 400, 400, 267},   // 1/8: 750 × 500
-      {"upright.jpg", 6000, 4000, 750, 750, 500},   // 1/8 exactly, no resize
+      {"turned.jpg", 4000, 6000, 1000, 667, 1000},   {"upright.jpg", 6000, 4000, 400, 400, 267},  // 1/8: 750 × 500
+      {"upright.jpg", 6000, 4000, 750, 750, 500},     // 1/8 exactly, no resize
       {"upright.jpg", 6000, 4000, 1500, 1500, 1000},  // 1/4 exactly
       {"upright.jpg", 6000, 4000, 9000, 6000, 4000},
   };

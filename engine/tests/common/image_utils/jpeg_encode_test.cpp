@@ -1,10 +1,10 @@
 // The engine's JPEG encoder: the 65500 limit, the quality rule, the subsampling codes, the density patch.
 #include "common/image_utils/jpeg_encode.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 #include "common/image_utils/jpeg_turbo_core.h"
 #include "support/jpeg_test_images.h"
@@ -32,10 +32,7 @@ TEST(JpegEncoderSize, ShrinksTheLongSideTo65500Flooring) {
   const Case cases[] = {
       {70000, 1000, {65500, 935}},  // 1000 × 65500 / 70000 = 935.7
       {70000, 1, {65500, 1}},       // 0.94 floors to 0, raised to 1
-      {1000, 70000, {935, 65500}},
-      {65500, 65500, {65500, 65500}},
-      {65501, 2, {65500, 1}},
-      {6000, 4000, {6000, 4000}},
+      {1000, 70000, {935, 65500}}, {65500, 65500, {65500, 65500}}, {65501, 2, {65500, 1}}, {6000, 4000, {6000, 4000}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
@@ -171,7 +168,8 @@ TEST(SetJfifDensity, FindsTheJfifSegmentAmongOthers) {
   const std::vector<Case> cases = {
       {"first", concat({soi, jfif, sos, eoi}), 2},
       {"after EXIF", concat({soi, exif, jfif, sos, eoi}), 2 + exif.size()},
-      {"after a JFXX and a short JFIF", concat({soi, jfxx, short_jfif, jfif, sos, eoi}), 2 + jfxx.size() + short_jfif.size()},
+      {"after a JFXX and a short JFIF", concat({soi, jfxx, short_jfif, jfif, sos, eoi}),
+       2 + jfxx.size() + short_jfif.size()},
       {"after restart markers and stray bytes", concat({soi, {0xFF, 0xD0, 0x00, 0x17}, jfif, sos, eoi}), 6},
       {"only after the scan", concat({soi, exif, sos, jfif, eoi}), std::nullopt},
       {"none", concat({soi, exif, sos, eoi}), std::nullopt},

@@ -1,10 +1,11 @@
 // Region decodes: the block around a face, the inpaint rectangle, and cutting a box out of a region.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <optional>
 
-#include <gtest/gtest.h>
-
 #include "common/image_utils/image_crop.h"
+#include "common/image_utils/jpeg_block_decode.h"
 #include "common/image_utils/jpeg_face_roi.h"
 #include "common/image_utils/jpeg_inpaint_roi.h"
 #include "common/image_utils/jpeg_turbo_core.h"
@@ -24,7 +25,8 @@ class JpegRegionDecodeTest : public ::testing::Test {
     const auto upright = testing::tj_encode(photo, kSubsamp444, 92);
     testing::write_bytes(path("upright.jpg"), upright);
     testing::write_bytes(path("turned.jpg"), testing::with_exif_orientation(upright, 6));
-    testing::write_bytes(path("truncated.jpg"), std::vector<uint8_t>(upright.begin(), upright.begin() + upright.size() / 3));
+    testing::write_bytes(path("truncated.jpg"),
+                         std::vector<uint8_t>(upright.begin(), upright.begin() + upright.size() / 3));
     const Rgb8Image small = testing::gradient_image(300, 200);
     testing::write_bytes(path("s441.jpg"), testing::encode_441_jpeg(small));
     testing::write_bytes(path("small.png"), testing::encode_png(small));
@@ -114,10 +116,8 @@ TEST_F(JpegRegionDecodeTest, InpaintRectangleComesFromTheBlockWhenItCan) {
     bool from_roi;
   };
   const Case cases[] = {
-      {"upright JPEG", "upright.jpg", true},
-      {"turned JPEG", "turned.jpg", true},
-      {"unknown subsampling", "s441.jpg", false},
-      {"PNG", "small.png", false},
+      {"upright JPEG", "upright.jpg", true},      {"turned JPEG", "turned.jpg", true},
+      {"unknown subsampling", "s441.jpg", false}, {"PNG", "small.png", false},
       {"PNG holding FF D8", "marked.png", false},
   };
   const uint32_t x = 123, y = 45, width = 77, height = 66;
@@ -144,6 +144,42 @@ TEST_F(JpegRegionDecodeTest, InpaintRectangleErrors) {
   // Neither the block nor the whole file decodes.
   for (const char* file : {"lossless.jpg", "empty.jpg", "missing.jpg"}) {
     EXPECT_FALSE(decode_inpaint_roi_jpeg(path(file), 10, 10, 20, 20).has_value()) << file;
+  }
+}
+
+// At 1/8 a block is cut from the whole picture decoded at 1/8 instead of being cropped losslessly first;
+// the pixels must be the same for every sampling, also for blocks at the picture's ragged edges.
+TEST(DecodeJpegBlock, WholePictureAtOneEighthGivesTheCroppedBlocksPixels) {
+  const Rgb8Image photo = testing::noise_image(1001, 763, 9);
+  struct Sampling {
+    const char* name;
+    std::vector<uint8_t> jpeg;
+  };
+  const Sampling samplings[] = {
+      {"4:4:4", testing::tj_encode(photo, kSubsamp444)}, {"4:2:2", testing::tj_encode(photo, kSubsamp422)},
+      {"4:2:0", testing::tj_encode(photo, kSubsamp420)}, {"grey", testing::tj_encode(photo, kSubsampGray)},
+      {"4:4:0", testing::tj_encode(photo, kSubsamp440)}, {"4:1:1", testing::tj_encode(photo, kSubsamp411)},
+      {"4:2:0 progressive", testing::tj_encode(photo, kSubsamp420, 90, true)},
+  };
+  // Starts on the grid of every sampling (32 × 16 covers them all).
+  const StoredRect blocks[] = {
+      {0, 0, 1001, 763}, {64, 32, 320, 256}, {320, 480, 681, 283}, {992, 0, 9, 763}, {0, 736, 1001, 27}};
+  for (const Sampling& sampling : samplings) {
+    auto decompressor = TjHandle::decompressor();
+    ASSERT_TRUE(decompressor.has_value());
+    const auto header = read_jpeg_header(*decompressor, sampling.jpeg);
+    ASSERT_TRUE(header.has_value()) << header.error();
+    for (const StoredRect& block : blocks) {
+      SCOPED_TRACE(::testing::Message() << sampling.name << " " << block.x << "," << block.y << " " << block.width
+                                        << "x" << block.height);
+      const auto shortcut = decode_jpeg_block(sampling.jpeg, *header, block, 8);
+      const auto cropped = decode_jpeg_block_by_crop(sampling.jpeg, block, 8);
+      ASSERT_TRUE(shortcut.has_value()) << shortcut.error().text;
+      ASSERT_TRUE(cropped.has_value()) << cropped.error().text;
+      EXPECT_EQ(shortcut->width, cropped->width);
+      EXPECT_EQ(shortcut->height, cropped->height);
+      EXPECT_EQ(shortcut->pixels, cropped->pixels);
+    }
   }
 }
 

@@ -63,7 +63,8 @@ TEST(MapRectToStored, MapsCornersAndClips) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << orientation_code(c.orientation) << ": " << c.x << "," << c.y);
-    const StoredRect r = map_rect_to_stored(c.orientation, c.stored_width, c.stored_height, c.x, c.y, c.width, c.height);
+    const StoredRect r =
+        map_rect_to_stored(c.orientation, c.stored_width, c.stored_height, c.x, c.y, c.width, c.height);
     EXPECT_EQ(r, c.stored) << r.x << "," << r.y << " " << r.width << "x" << r.height;
   }
 }
@@ -107,8 +108,8 @@ TEST(RegionHoldsDisplayPoint, TestsTheMappedPointHalfOpen) {
   };
   // Stored 600 × 400.
   const Case cases[] = {
-      {ExifOrientation::Normal, {100, 200}, true},  {ExifOrientation::Normal, {149.9f, 259.9f}, true},
-      {ExifOrientation::Normal, {150, 230}, false}, {ExifOrientation::Normal, {120, 260}, false},
+      {ExifOrientation::Normal, {100, 200}, true},      {ExifOrientation::Normal, {149.9f, 259.9f}, true},
+      {ExifOrientation::Normal, {150, 230}, false},     {ExifOrientation::Normal, {120, 260}, false},
       {ExifOrientation::Rotate90Cw, {170, 120}, true},   // stored (120, 230)
       {ExifOrientation::Rotate90Cw, {120, 170}, false},  // stored (170, 280)
       {ExifOrientation::Rotate180, {470, 170}, true},    // stored (130, 230)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "common/jpeg_color/exif_orientation.h"
@@ -118,7 +119,11 @@ void note_allocation(const volatile void*, size_t size) {
 void ignore_free(const volatile void*) {}
 #endif
 
-TEST(OpenImage, CraftedHugePngFailsWithoutAllocatingIt) {
+constexpr uint8_t kSof0[] = {0xFF, 0xC0};
+// Height then width, big-endian, as they follow the frame header's length and precision.
+constexpr uint8_t kClaimed65500x65500[] = {0xFF, 0xDC, 0xFF, 0xDC};
+
+TEST(OpenImage, CraftedHugeImagesFailWithoutAllocatingThem) {
   TempFolder dir;
   const std::string huge = dir.write("huge.png", testing::png_claiming(100000, 100000));
   // A tiny image with an EXIF chunk that claims 1.5 GiB (the orientation probe reads EXIF chunks).
@@ -130,8 +135,15 @@ TEST(OpenImage, CraftedHugePngFailsWithoutAllocatingIt) {
   largest_allocation = 0;
   __sanitizer_install_malloc_and_free_hooks(note_allocation, ignore_free);
 #endif
+  // A small JPEG whose frame header claims 65500 × 65500 pixels.
+  Bytes giant = testing::encode_jpeg(testing::numbered_rgb8(16, 16), TJSAMP_444, 90);
+  const auto sof = std::search(giant.begin(), giant.end(), std::begin(kSof0), std::end(kSof0));
+  ASSERT_NE(sof, giant.end());
+  std::copy(std::begin(kClaimed65500x65500), std::end(kClaimed65500x65500), sof + 5);
+  const std::string giant_jpeg = dir.write("giant.jpg", giant);
   auto image = open_image(huge);
   auto other = open_image(claims);
+  auto giant_image = open_image(giant_jpeg);
 #if VEXILO_HAVE_MALLOC_HOOKS
   __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
   EXPECT_LT(largest_allocation.load(), size_t{64} << 20);
@@ -141,6 +153,7 @@ TEST(OpenImage, CraftedHugePngFailsWithoutAllocatingIt) {
       << image.error().message;
   ASSERT_FALSE(other);
   EXPECT_TRUE(other.error().message.starts_with("无法")) << other.error().message;
+  EXPECT_FALSE(giant_image);
 }
 
 TEST(OpenImage, BadJpegsGiveErrorsOrDecodeWhatIsThere) {

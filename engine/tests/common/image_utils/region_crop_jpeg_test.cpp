@@ -1,12 +1,12 @@
 // Box-selection crops written as JPEG: the selection rule, the block path, the fallback, the output file.
 #include "common/image_utils/region_crop_jpeg.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <system_error>
-
-#include <gtest/gtest.h>
 
 #include "common/image_utils/jpeg_turbo_core.h"
 #include "support/jpeg_test_images.h"
@@ -47,8 +47,9 @@ class RegionCropJpegTest : public ::testing::Test {
     dir_ = new testing::ScratchDir();
     testing::write_bytes(path("upright.jpg"), testing::tj_encode(testing::noise_image(1000, 700, 5), kSubsamp420));
     testing::write_bytes(path("strip.jpg"), testing::tj_encode(testing::gradient_image(16400, 16), kSubsamp420));
-    testing::write_bytes(path("turned.jpg"),
-                         testing::with_exif_orientation(testing::tj_encode(testing::gradient_image(640, 480), kSubsamp420), 6));
+    testing::write_bytes(
+        path("turned.jpg"),
+        testing::with_exif_orientation(testing::tj_encode(testing::gradient_image(640, 480), kSubsamp420), 6));
     testing::write_bytes(path("small.png"), testing::encode_png(testing::gradient_image(300, 200)));
     testing::write_bytes(path("marked.png"), testing::encode_png(testing::gradient_image(300, 200), true));
     testing::write_bytes(path("a_file"), {1, 2, 3});
@@ -84,7 +85,8 @@ TEST_F(RegionCropJpegTest, AnswersTheAreaShownAndWritesTheJpeg) {
     ASSERT_TRUE(result.has_value()) << result.error().text();
     EXPECT_EQ(*result, c.result) << result->crop_x << "," << result->crop_y << " " << result->crop_width << "x"
                                  << result->crop_height << " → " << result->jpeg_width << "x" << result->jpeg_height;
-    EXPECT_EQ(testing::jpeg_size(testing::file_bytes(output)), (testing::JpegSize{c.result.jpeg_width, c.result.jpeg_height}));
+    EXPECT_EQ(testing::jpeg_size(testing::file_bytes(output)),
+              (testing::JpegSize{c.result.jpeg_width, c.result.jpeg_height}));
   }
 }
 
@@ -96,7 +98,8 @@ TEST_F(RegionCropJpegTest, BlockPixelsMatchTheSelection) {
   const Rgb8Image stored = testing::gradient_image(640, 480);
   for (const auto& [i, j] : {std::pair{5u, 5u}, std::pair{40u, 70u}, std::pair{60u, 10u}}) {
     SCOPED_TRACE(::testing::Message() << i << "," << j);
-    EXPECT_TRUE(testing::near_colour(testing::pixel_at(crop, i, j), testing::pixel_at(stored, 192 + j, 479 - 96 - i), 12));
+    EXPECT_TRUE(
+        testing::near_colour(testing::pixel_at(crop, i, j), testing::pixel_at(stored, 192 + j, 479 - 96 - i), 12));
   }
 }
 

@@ -1,0 +1,152 @@
+// The top-level forwarders on the process-wide bridge, started here on a fake engine: each reaches its
+// own bridge function, with the values the forwarder supplies, and hands back the decoded reply.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bridge_client/api_call_case.h"
+#include "bridge_client/engine_face_cluster_api.h"
+#include "bridge_client/engine_image_tools_api.h"
+#include "bridge_client/engine_system_api.h"
+#include "bridge_client/wire_bytes.h"
+
+namespace test_support {
+namespace {
+
+using bridge::FunctionId;
+
+const Bytes kJpeg{0xFF, 0xD8, 0x07, 0xFF, 0xD9};
+
+QByteArray asQByteArray(const Bytes& bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+QCoro::Task<> expectJpeg(QCoro::Task<QByteArray> reply) { return expectResult(std::move(reply), asQByteArray(kJpeg)); }
+
+Bytes jpegReply() { return WireBytes().success().bytes(kJpeg); }
+
+// The process-wide bridge can be started once per process, so this program starts it on one fake engine
+// that lives as long as the process.
+class EngineApiForwarders : public testing::Test {
+ protected:
+  static FakeEngine& processFake() {
+    static FakeEngine fake;
+    return fake;
+  }
+
+  static void SetUpTestSuite() {
+    FakeEngine& engine = processFake();
+    if (!EngineLib::instance().isInitialised()) EngineLib::instance().init(engine.wire());
+  }
+
+  void TearDown() override {
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(fake.liveBuffers, 0);
+    EXPECT_EQ(fake.messagesReleased.load(), fake.messagesPosted.load());
+  }
+
+  FakeEngine& fake = processFake();
+};
+
+TEST_F(EngineApiForwarders, SystemForwardersReachTheirFunctions) {
+  const OcrModelFiles ocr{"/m/1", "/m/2", "/m/3", "/m/4", "/m/5"};
+  const ApiCallCase cases[] = {
+      {"clearBasicModels", FunctionId::clear_basic_models, {}, successMessage(), true,
+       [] { return EngineApi::clearBasicModels(); }},
+      {"configureOnnxAcceleration", FunctionId::configure_onnx_acceleration, WireBytes().boolean(false),
+       successMessage(), false, [] { return EngineApi::configureOnnxAcceleration(false); }},
+      {"drainOnnxGpuInferFailReports", FunctionId::drain_onnx_gpu_infer_fail_reports, {},
+       WireBytes().success().count(1).str("saliency").str("CoreML").str("fail").str("d"), false,
+       [] {
+         return expectResult(EngineApi::drainOnnxGpuInferFailReports(),
+                             std::vector<bridge::OnnxGpuInferFailReport>{{"saliency", "CoreML", "fail", "d"}});
+       }},
+      {"embeddedModelExists", FunctionId::embedded_model_exists, WireBytes().str("u2net/x.onnx"),
+       WireBytes().success().boolean(true), false,
+       [] { return expectResult(EngineApi::embeddedModelExists("u2net/x.onnx"), true); }},
+      {"getBasicModelIds", FunctionId::get_basic_model_ids, {}, WireBytes().success().count(1).str("saliency"), false,
+       [] { return expectResult(EngineApi::getBasicModelIds(), QStringList{"saliency"}); }},
+      {"getDeferredModelIds", FunctionId::get_deferred_model_ids, {}, WireBytes().success().count(1).str("ocr"), false,
+       [] { return expectResult(EngineApi::getDeferredModelIds(), QStringList{"ocr"}); }},
+      {"initEmbeddedBundle", FunctionId::init_embedded_bundle, WireBytes().str("/b.bin"), successMessage(), true,
+       [] { return EngineApi::initEmbeddedBundle("/b.bin"); }},
+      {"initSystem", FunctionId::init_system, {}, WireBytes().success().str("System already initialized"), true,
+       [] { return expectResult(EngineApi::initSystem(), QStringLiteral("System already initialized")); }},
+      {"loadModel", FunctionId::load_model, WireBytes().str("saliency").str("/m/u.onnx").str("u2net/u.onnx"),
+       successMessage(), true, [] { return EngineApi::loadModel("saliency", "/m/u.onnx", "u2net/u.onnx"); }},
+      {"loadOcr", FunctionId::load_ocr,
+       WireBytes()
+           .str("/m/1").str("/m/2").str("/m/3").str("/m/4").str("/m/5")
+           .str("paddle_ocr/ch_PP-OCRv5_det_server_infer.onnx")
+           .str("paddle_ocr/ch_PP-OCRv5_det_mobile_infer.onnx")
+           .str("paddle_ocr/ch_ppocr_mobile_v2.0_cls_infer.onnx")
+           .str("paddle_ocr/ch_PP-OCRv5_rec_server_infer.onnx")
+           .str("paddle_ocr/ch_PP-OCRv5_rec_mobile_infer.onnx"),
+       successMessage(), true, [ocr] { return EngineApi::loadOcr(ocr); }},
+      {"onnxGpuAccelerationActive", FunctionId::onnx_gpu_acceleration_active, {},
+       WireBytes().success().boolean(false), false,
+       [] { return expectResult(EngineApi::onnxGpuAccelerationActive(), false); }},
+      {"trimMemory", FunctionId::trim_memory, {}, successMessage(), false, [] { return EngineApi::trimMemory(); }},
+  };
+  for (const auto& c : cases) expectRoundTrip(fake, c);
+}
+
+TEST_F(EngineApiForwarders, ImageToolForwardersSupplyTheToolsFixedValues) {
+  const ApiCallCase cases[] = {
+      {"copyExifToJpegFromSource takes the target first and sends no size",
+       FunctionId::copy_exif_to_jpeg_from_source, WireBytes().str("/src.CR2").str("/target.jpg").absent().absent(),
+       successMessage(), true, [] { return EngineImageTools::copyExifToJpegFromSource("/target.jpg", "/src.CR2"); }},
+      {"cropImageRegionToJpeg at quality 95", FunctionId::crop_image_region_to_jpeg,
+       WireBytes().str("/s.jpg").f32(5).f32(6).f32(48).f32(64.5f).str("/o.jpg").u8(95),
+       WireBytes().success().f64(0).f64(0).f64(64).f64(72).u32(64).u32(72), true,
+       [] {
+         return expectResult(EngineImageTools::cropImageRegionToJpeg("/s.jpg", 5, 6, 48, 64.5f, "/o.jpg"),
+                             bridge::GprCropRegionJpegResult{0, 0, 64, 72, 64, 72});
+       }},
+      {"decodeCameraRawPreviewJpeg in colour space 0", FunctionId::decode_camera_raw_preview_jpeg,
+       WireBytes().str("/s.dng").u32(1024).u8(90).u32(0), jpegReply(), true,
+       [] { return expectJpeg(EngineImageTools::decodeCameraRawPreviewJpeg("/s.dng", 1024, 90)); }},
+      {"extractCameraRawEmbeddedJpeg", FunctionId::extract_camera_raw_embedded_jpeg, WireBytes().str("/s.dng"),
+       jpegReply(), true, [] { return expectJpeg(EngineImageTools::extractCameraRawEmbeddedJpeg("/s.dng")); }},
+      {"generateCenterCropThumbnail as a 16:9 cover of 400 at quality 85", FunctionId::generate_center_crop_thumbnail,
+       WireBytes().str("/s.jpg").u32(16).u32(9).u32(400).u8(85), jpegReply(), true,
+       [] { return expectJpeg(EngineImageTools::generateCenterCropThumbnail("/s.jpg")); }},
+      {"getImageDimensions", FunctionId::get_image_dimensions, WireBytes().str("/s.jpg"),
+       WireBytes().success().u32(640).u32(480), true,
+       [] { return expectResult(EngineImageTools::getImageDimensions("/s.jpg"), bridge::ImageDimensions{640, 480}); }},
+      {"resizeImage", FunctionId::resize_image, WireBytes().str("/s.jpg").u32(512).u8(82), jpegReply(), true,
+       [] { return expectJpeg(EngineImageTools::resizeImage("/s.jpg", 512, 82)); }},
+  };
+  for (const auto& c : cases) expectRoundTrip(fake, c);
+}
+
+TEST_F(EngineApiForwarders, FaceAvatarForwardersReachTheirFunctions) {
+  const bridge::FaceBox box{1, 2, 3, 4};
+  const ApiCallCase cases[] = {
+      {"extractFaceAvatar", FunctionId::extract_face_avatar,
+       WireBytes()
+           .str("/s.jpg").f32(1).f32(2).f32(3).f32(4)
+           .u8(1).f32(9).absent().absent().absent().absent().absent().absent().absent().absent().absent()
+           .optU32(256),
+       jpegReply(), true,
+       [box] { return expectJpeg(EngineApi::extractFaceAvatar("/s.jpg", box, {.leftEyeX = 9.0f})); }},
+      {"getLastFaceAvatarBatchResult", FunctionId::get_last_face_avatar_batch_result, {},
+       WireBytes().success().count(1).bytes(kJpeg), true,
+       [] { return expectResult(EngineApi::getLastFaceAvatarBatchResult(), QList<QByteArray>{asQByteArray(kJpeg)}); }},
+  };
+  for (const auto& c : cases) expectRoundTrip(fake, c);
+
+  auto stream = EngineApi::extractFaceAvatarsBatch({}, false);
+  const DispatchedCall call = fake.dispatched.back();
+  EXPECT_EQ(call.functionId, bridge::to_int(FunctionId::extract_face_avatars_batch));
+  const Bytes expected = WireBytes().count(0).boolean(false).boolean(false).str(std::to_string(stream.port()));
+  EXPECT_EQ(call.arguments, expected);
+  ASSERT_TRUE(fake.post(stream.port(), closeMessage()));
+  EXPECT_EQ(runUntilDone(stream.next()), std::nullopt);
+  ASSERT_TRUE(fake.post(call.replyPort, successMessage()));
+}
+
+}  // namespace
+}  // namespace test_support

@@ -1,0 +1,170 @@
+// The face pipeline per stage on the generated contract models: a 6000 × 4000 photo (one detector pass)
+// and a 12000 × 2000 panorama (2048-pixel windows), each decoded from an in-memory 4:2:0 JPEG with
+// TurboJPEG (decode_jpeg_turbo_rgb8, full size). Eight worker threads run photos at once on an 8-thread
+// data-parallel pool; every stage is timed on the thread that runs it and reported as the mean per photo
+// and its share of the photo's total.
+//
+// Stages: decode; pre-processing (window crops, Catmull-Rom resample, letterbox tensor); inference (the
+// session run under the model's slot, head decoding included, as the detector holds the slot for both);
+// post-processing (suppression, mapping to photo pixels, window merge). Later stages of the pipeline add
+// their rows to kStages and their work to run_photo.
+//
+// Usage: bench_face_pipeline [photos per worker]
+#include <tbb/global_control.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/image_utils/image_crop.h"
+#include "common/image_utils/jpeg_encode.h"
+#include "common/image_utils/jpeg_turbo_decode.h"
+#include "common/model_registry/gpu_recovery.h"
+#include "common/model_registry/loaded_models.h"
+#include "common/models/load_model.h"
+#include "common/resample.h"
+#include "face_cluster/detection/face_box_filters.h"
+#include "face_cluster/detection/scrfd_geometry.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace engine;
+
+constexpr int kThreads = 8;
+enum Stage { kDecode, kPre, kInfer, kPost, kStageCount };
+constexpr std::array<const char*, kStageCount> kStages{"decode", "pre-processing", "inference", "post-processing"};
+
+struct StageTimes {
+  std::array<std::atomic<int64_t>, kStageCount> ns{};
+  std::atomic<int64_t> photos{0};
+  std::atomic<int64_t> faces{0};
+};
+
+class Timer {
+ public:
+  Timer(StageTimes& times, Stage stage) : times_(times), stage_(stage), start_(Clock::now()) {}
+  ~Timer() {
+    times_.ns[stage_] += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_).count();
+  }
+
+ private:
+  StageTimes& times_;
+  Stage stage_;
+  Clock::time_point start_;
+};
+
+// Grey ground with bright squares where the contract detector reports faces.
+Rgb8Image synthetic_photo(uint32_t w, uint32_t h) {
+  Rgb8Image image{w, h, std::vector<uint8_t>(size_t(w) * h * 3, 60)};
+  for (uint32_t fx = 200; fx + 160 < w; fx += 1700) {
+    for (uint32_t y = h / 3; y < h / 3 + 160; ++y) std::fill_n(image.pixels.begin() + (size_t(y) * w + fx) * 3, 480, 250);
+  }
+  return image;
+}
+
+std::vector<DetectedFace> detect_window(const SlotModel& model, const Rgb8Image& window, StageTimes& t) {
+  LetterboxGeometry g;
+  std::vector<float> tensor;
+  {
+    Timer timer(t, kPre);
+    g = letterbox_geometry(window.width, window.height);
+    const auto resized = resample_u8_to_f32(window.pixels, window.width, window.height, 3, g.new_width, g.new_height,
+                                            ResampleFilter::CatmullRom);
+    tensor = letterbox_tensor(resized, 3, 255.0f, g);
+  }
+  std::expected<std::vector<ScrfdCandidate>, EngineError> candidates;
+  {
+    Timer timer(t, kInfer);
+    candidates = run_with_gpu_recovery("face_detection", [&] { return run_scrfd_session(*model.slot, tensor, 0.5f); });
+  }
+  if (!candidates) {
+    std::fprintf(stderr, "detection failed: %s\n", candidates.error().text().c_str());
+    std::exit(1);
+  }
+  Timer timer(t, kPost);
+  return scrfd_to_photo(suppress_scrfd_candidates(std::move(*candidates)), g, window.width, window.height);
+}
+
+void run_photo(const SlotModel& model, const std::vector<uint8_t>& jpeg, StageTimes& t) {
+  std::expected<Rgb8Image, EngineError> photo;
+  {
+    Timer timer(t, kDecode);
+    photo = decode_jpeg_turbo_rgb8(jpeg);
+  }
+  if (!photo) std::exit(1);
+  std::vector<DetectedFace> faces;
+  if (!uses_detection_windows(photo->width, photo->height)) {
+    faces = detect_window(model, *photo, t);
+  } else {
+    for (uint32_t y0 : sliding_window_starts(photo->height)) {
+      for (uint32_t x0 : sliding_window_starts(photo->width)) {
+        Rgb8Image window;
+        {
+          Timer timer(t, kPre);
+          window = crop_rgb8(*photo, x0, y0, std::min(photo->width - x0, kDetectionWindowSide),
+                             std::min(photo->height - y0, kDetectionWindowSide));
+        }
+        for (DetectedFace f : detect_window(model, window, t)) {
+          f.box.x += float(x0);
+          f.box.y += float(y0);
+          faces.push_back(std::move(f));
+        }
+      }
+    }
+    Timer timer(t, kPost);
+    faces = merge_tile_detections(std::move(faces));
+  }
+  t.faces += int64_t(faces.size());
+  t.photos += 1;
+}
+
+void report(const char* name, const StageTimes& t, double wall_s) {
+  const double photos = double(t.photos.load());
+  int64_t total = 0;
+  for (const auto& ns : t.ns) total += ns.load();
+  std::printf("%s: %.0f photos, %.1f faces each, %.2f photos/s on %d threads\n", name, photos,
+              double(t.faces.load()) / photos, photos / wall_s, kThreads);
+  for (int s = 0; s < kStageCount; ++s) {
+    std::printf("  %-16s %9.2f ms/photo  %5.1f %%\n", kStages[s], double(t.ns[s].load()) / 1e6 / photos,
+                100.0 * double(t.ns[s].load()) / double(total));
+  }
+}
+
+void bench(const char* name, const SlotModel& model, uint32_t w, uint32_t h, int per_worker) {
+  const auto jpeg = encode_jpeg_turbo(synthetic_photo(w, h), 2, 90.0f);
+  if (!jpeg) std::exit(1);
+  StageTimes times;
+  const auto start = Clock::now();
+  {
+    std::vector<std::jthread> workers;
+    for (int i = 0; i < kThreads; ++i) {
+      workers.emplace_back([&] {
+        for (int k = 0; k < per_worker; ++k) run_photo(model, *jpeg, times);
+      });
+    }
+  }
+  report(name, times, std::chrono::duration<double>(Clock::now() - start).count());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int per_worker = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
+  tbb::global_control pool(tbb::global_control::max_allowed_parallelism, kThreads);
+  const std::string models = VEXILO_BENCH_MODELS_DIR;
+  if (auto loaded = load_model_by_id("face_detection", models + "/face_detection.onnx", ""); !loaded) {
+    std::fprintf(stderr, "%s\n", loaded.error().text().c_str());
+    return 1;
+  }
+  const auto model = get_loaded_model_as<ModelKind::face_detection>("face_detection");
+  std::printf("decode path: TurboJPEG full-size RGB8 decode of an in-memory 4:2:0 JPEG (quality 90)\n");
+  bench("photo 6000x4000, one pass", *model, 6000, 4000, per_worker);
+  bench("panorama 12000x2000, windows", *model, 12000, 2000, per_worker);
+  return 0;
+}

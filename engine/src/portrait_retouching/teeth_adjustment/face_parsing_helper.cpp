@@ -1,0 +1,91 @@
+#include "portrait_retouching/teeth_adjustment/face_parsing_helper.h"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "common/logging.h"
+#include "common/model_registry/gpu_recovery.h"
+#include "face_cluster/ort_tensors.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kModelId = "face_parsing";
+constexpr std::string_view kLogModule = "vexilo_ai_native::portrait_retouching::teeth_adjustment::face_parsing_helper";
+constexpr std::array<float, 3> kMean{0.485f, 0.456f, 0.406f};
+constexpr std::array<float, 3> kStd{0.229f, 0.224f, 0.225f};
+
+}  // namespace
+
+std::vector<float> face_parsing_input_tensor(const Rgb8Image& crop) {
+  const size_t plane = size_t{crop.width} * crop.height;
+  std::vector<float> tensor(plane * 3);
+  for (size_t i = 0; i < plane; ++i) {
+    for (size_t c = 0; c < 3; ++c) {
+      tensor[c * plane + i] = (static_cast<float>(crop.pixels[i * 3 + c]) / 255.0f - kMean[c]) / kStd[c];
+    }
+  }
+  return tensor;
+}
+
+FaceLabelMap face_labels_from_scores(std::span<const float> scores, int64_t channels, int64_t height, int64_t width) {
+  FaceLabelMap map{static_cast<uint32_t>(width), static_cast<uint32_t>(height), {}};
+  const size_t plane = static_cast<size_t>(width) * static_cast<size_t>(height);
+  map.labels.assign(plane, 0);
+  if (channels < 2) return map;
+  for (size_t i = 0; i < plane; ++i) {
+    float best = scores[i];
+    for (int64_t k = 1; k < channels; ++k) {
+      const float score = scores[static_cast<size_t>(k) * plane + i];
+      if (score > best) {
+        best = score;
+        map.labels[i] = static_cast<uint8_t>(k);
+      }
+    }
+  }
+  return map;
+}
+
+std::expected<FaceLabelMap, std::string> run_face_parsing_session(SessionSlotCell& slot, std::span<const float> tensor) {
+  constexpr std::array<int64_t, 4> shape{1, 3, kFaceParsingSide, kFaceParsingSide};
+  // The scores are reduced while the slot is held: the output buffer belongs to the run.
+  return run_in_slot(slot, [&](ModelSession& session) -> std::expected<FaceLabelMap, std::string> {
+    if (session.input_name_ptrs().empty() || session.output_name_ptrs().empty()) {
+      return std::unexpected("model has no input or no output");
+    }
+    std::vector<float> owned(tensor.begin(), tensor.end());
+    std::array<Ort::Value, 1> inputs{float_tensor_over(owned, shape)};
+    auto outputs = session.run(session.input_name_ptrs().first(1), inputs, session.output_name_ptrs().first(1));
+    if (!outputs) return std::unexpected(std::move(outputs.error()));
+    auto view = float_output_view(outputs->front());
+    if (!view) return std::unexpected("提取输出tensor失败: " + view.error());
+    const std::vector<int64_t>& dims = view->shape;
+    if (dims.size() != 4 || std::ranges::any_of(dims, [](int64_t dim) { return dim < 0; })) {
+      return std::unexpected(fmt::format("face parsing 输出形状错误: [{}]", fmt::join(dims, ", ")));
+    }
+    log_info(kLogModule, "人脸解析输出: [{}, {}, {}, {}]", dims[0], dims[1], dims[2], dims[3]);
+    return face_labels_from_scores(view->values, dims[1], dims[2], dims[3]);
+  });
+}
+
+std::expected<FaceLabelMap, EngineError> parse_face_regions(SessionSlotCell& slot, const Rgb8Image& crop) {
+  if (crop.width != kFaceParsingSide || crop.height != kFaceParsingSide) {
+    return std::unexpected(EngineError{fmt::format("face parsing 需要 {}x{}，实际 {}x{}", kFaceParsingSide,
+                                                   kFaceParsingSide, crop.width, crop.height),
+                                       {}});
+  }
+  const std::vector<float> tensor = face_parsing_input_tensor(crop);
+  auto map = run_with_gpu_recovery(kModelId, [&] { return run_face_parsing_session(slot, tensor); });
+  if (!map) return std::unexpected(std::move(map.error()));
+  if (map->width != kFaceParsingSide || map->height != kFaceParsingSide) {
+    return std::unexpected(EngineError{fmt::format("face parsing 输出尺寸 {}x{}，期望 {}x{}", map->width, map->height,
+                                                   kFaceParsingSide, kFaceParsingSide),
+                                       {}});
+  }
+  return map;
+}
+
+}  // namespace engine
