@@ -6,8 +6,10 @@
 //
 // Stages: decode; pre-processing (window crops, Catmull-Rom resample, letterbox tensor); inference (the
 // session run under the model's slot, head decoding included, as the detector holds the slot for both);
-// post-processing (suppression, mapping to photo pixels, window merge). Later stages of the pipeline add
-// their rows to kStages and their work to run_photo.
+// post-processing (suppression, mapping to photo pixels, window merge). Then, for every detected face:
+// alignment (the 112 × 112 aligned crop, counted as pre-processing), embedding (the recognition tensor as
+// pre-processing, the model run as inference) and quality (its run, tensor building included, as
+// inference). Each timed span also counts towards its pipeline step, reported in a second table.
 //
 // Usage: bench_face_pipeline [photos per worker]
 #include <tbb/global_control.h>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <expected>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +33,9 @@
 #include "common/resample.h"
 #include "face_cluster/detection/face_box_filters.h"
 #include "face_cluster/detection/scrfd_geometry.h"
+#include "face_cluster/image_rgb8_f32/crop_align_face_112.h"
+#include "face_cluster/quality/face_quality.h"
+#include "face_cluster/recognition/face_recognition.h"
 
 namespace {
 
@@ -39,23 +45,36 @@ using namespace engine;
 constexpr int kThreads = 8;
 enum Stage { kDecode, kPre, kInfer, kPost, kStageCount };
 constexpr std::array<const char*, kStageCount> kStages{"decode", "pre-processing", "inference", "post-processing"};
+enum Step { kDecoding, kDetection, kAlignment, kEmbedding, kQuality, kStepCount };
+constexpr std::array<const char*, kStepCount> kSteps{"decoding", "detection", "alignment", "embedding", "quality"};
+
+struct Models {
+  const SlotModel& detection;
+  const SlotModel& recognition;
+  const SlotModel& quality;
+};
 
 struct StageTimes {
   std::array<std::atomic<int64_t>, kStageCount> ns{};
+  std::array<std::atomic<int64_t>, kStepCount> step_ns{};
   std::atomic<int64_t> photos{0};
   std::atomic<int64_t> faces{0};
 };
 
 class Timer {
  public:
-  Timer(StageTimes& times, Stage stage) : times_(times), stage_(stage), start_(Clock::now()) {}
+  Timer(StageTimes& times, Stage stage, Step step)
+      : times_(times), stage_(stage), step_(step), start_(Clock::now()) {}
   ~Timer() {
-    times_.ns[stage_] += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_).count();
+    const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_).count();
+    times_.ns[stage_] += ns;
+    times_.step_ns[step_] += ns;
   }
 
  private:
   StageTimes& times_;
   Stage stage_;
+  Step step_;
   Clock::time_point start_;
 };
 
@@ -72,7 +91,7 @@ std::vector<DetectedFace> detect_window(const SlotModel& model, const Rgb8Image&
   LetterboxGeometry g;
   std::vector<float> tensor;
   {
-    Timer timer(t, kPre);
+    Timer timer(t, kPre, kDetection);
     g = letterbox_geometry(window.width, window.height);
     const auto resized = resample_u8_to_f32(window.pixels, window.width, window.height, 3, g.new_width, g.new_height,
                                             ResampleFilter::CatmullRom);
@@ -80,21 +99,58 @@ std::vector<DetectedFace> detect_window(const SlotModel& model, const Rgb8Image&
   }
   std::expected<std::vector<ScrfdCandidate>, EngineError> candidates;
   {
-    Timer timer(t, kInfer);
+    Timer timer(t, kInfer, kDetection);
     candidates = run_with_gpu_recovery("face_detection", [&] { return run_scrfd_session(*model.slot, tensor, 0.5f); });
   }
   if (!candidates) {
     std::fprintf(stderr, "detection failed: %s\n", candidates.error().text().c_str());
     std::exit(1);
   }
-  Timer timer(t, kPost);
+  Timer timer(t, kPost, kDetection);
   return scrfd_to_photo(suppress_scrfd_candidates(std::move(*candidates)), g, window.width, window.height);
 }
 
-void run_photo(const SlotModel& model, const std::vector<uint8_t>& jpeg, StageTimes& t) {
+template <class T>
+T or_exit(std::expected<T, EngineError> value, const char* what) {
+  if (!value) {
+    std::fprintf(stderr, "%s failed: %s\n", what, value.error().text().c_str());
+    std::exit(1);
+  }
+  return std::move(*value);
+}
+
+// Alignment, embedding and quality of one detected face.
+void analyse_face(const Models& models, const Rgb8Image& photo, const DetectedFace& face, StageTimes& t) {
+  std::expected<DecodedImage, EngineError> aligned;
+  {
+    Timer timer(t, kPre, kAlignment);
+    aligned = crop_align_face_112(photo, face.box, face.landmarks);
+  }
+  const DecodedImage crop = or_exit(std::move(aligned), "alignment");
+  ModelInputTensor tensor;
+  {
+    Timer timer(t, kPre, kEmbedding);
+    tensor = recognition_input_tensor(crop);
+  }
+  std::expected<std::vector<float>, EngineError> embedding;
+  {
+    Timer timer(t, kInfer, kEmbedding);
+    embedding = run_face_recognition(models.recognition, tensor);
+  }
+  or_exit(std::move(embedding), "embedding");
+  std::expected<float, EngineError> quality;
+  {
+    Timer timer(t, kInfer, kQuality);
+    quality = run_face_quality(models.quality, crop);
+  }
+  or_exit(std::move(quality), "quality");
+}
+
+void run_photo(const Models& models, const std::vector<uint8_t>& jpeg, StageTimes& t) {
+  const SlotModel& model = models.detection;
   std::expected<Rgb8Image, EngineError> photo;
   {
-    Timer timer(t, kDecode);
+    Timer timer(t, kDecode, kDecoding);
     photo = decode_jpeg_turbo_rgb8(jpeg);
   }
   if (!photo) std::exit(1);
@@ -106,7 +162,7 @@ void run_photo(const SlotModel& model, const std::vector<uint8_t>& jpeg, StageTi
       for (uint32_t x0 : sliding_window_starts(photo->width)) {
         Rgb8Image window;
         {
-          Timer timer(t, kPre);
+          Timer timer(t, kPre, kDetection);
           window = crop_rgb8(*photo, x0, y0, std::min(photo->width - x0, kDetectionWindowSide),
                              std::min(photo->height - y0, kDetectionWindowSide));
         }
@@ -117,9 +173,10 @@ void run_photo(const SlotModel& model, const std::vector<uint8_t>& jpeg, StageTi
         }
       }
     }
-    Timer timer(t, kPost);
+    Timer timer(t, kPost, kDetection);
     faces = merge_tile_detections(std::move(faces));
   }
+  for (const DetectedFace& face : faces) analyse_face(models, *photo, face, t);
   t.faces += int64_t(faces.size());
   t.photos += 1;
 }
@@ -134,9 +191,14 @@ void report(const char* name, const StageTimes& t, double wall_s) {
     std::printf("  %-16s %9.2f ms/photo  %5.1f %%\n", kStages[s], double(t.ns[s].load()) / 1e6 / photos,
                 100.0 * double(t.ns[s].load()) / double(total));
   }
+  std::printf("  by pipeline step:\n");
+  for (int s = 0; s < kStepCount; ++s) {
+    std::printf("  %-16s %9.2f ms/photo  %5.1f %%\n", kSteps[s], double(t.step_ns[s].load()) / 1e6 / photos,
+                100.0 * double(t.step_ns[s].load()) / double(total));
+  }
 }
 
-void bench(const char* name, const SlotModel& model, uint32_t w, uint32_t h, int per_worker) {
+void bench(const char* name, const Models& models, uint32_t w, uint32_t h, int per_worker) {
   const auto jpeg = encode_jpeg_turbo(synthetic_photo(w, h), 2, 90.0f);
   if (!jpeg) std::exit(1);
   StageTimes times;
@@ -145,7 +207,7 @@ void bench(const char* name, const SlotModel& model, uint32_t w, uint32_t h, int
     std::vector<std::jthread> workers;
     for (int i = 0; i < kThreads; ++i) {
       workers.emplace_back([&] {
-        for (int k = 0; k < per_worker; ++k) run_photo(model, *jpeg, times);
+        for (int k = 0; k < per_worker; ++k) run_photo(models, *jpeg, times);
       });
     }
   }
@@ -157,14 +219,23 @@ void bench(const char* name, const SlotModel& model, uint32_t w, uint32_t h, int
 int main(int argc, char** argv) {
   const int per_worker = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
   tbb::global_control pool(tbb::global_control::max_allowed_parallelism, kThreads);
-  const std::string models = VEXILO_BENCH_MODELS_DIR;
-  if (auto loaded = load_model_by_id("face_detection", models + "/face_detection.onnx", ""); !loaded) {
-    std::fprintf(stderr, "%s\n", loaded.error().text().c_str());
-    return 1;
+  const std::string detection_dir = VEXILO_BENCH_MODELS_DIR;
+  const std::string analysis_dir = VEXILO_BENCH_ANALYSIS_MODELS_DIR;
+  const std::array<std::array<std::string, 2>, 3> files{{{"face_detection", detection_dir + "/face_detection.onnx"},
+                                                         {"face_recognition", analysis_dir + "/face_recognition.onnx"},
+                                                         {"face_quality", analysis_dir + "/face_quality_score.onnx"}}};
+  for (const auto& [id, path] : files) {
+    if (auto loaded = load_model_by_id(id, path, ""); !loaded) {
+      std::fprintf(stderr, "%s: %s\n", id.c_str(), loaded.error().text().c_str());
+      return 1;
+    }
   }
-  const auto model = get_loaded_model_as<ModelKind::face_detection>("face_detection");
+  const auto detection = get_loaded_model_as<ModelKind::face_detection>("face_detection");
+  const auto recognition = get_loaded_model_as<ModelKind::face_recognition>("face_recognition");
+  const auto quality = get_loaded_model_as<ModelKind::face_quality>("face_quality");
+  const Models models{*detection, *recognition, *quality};
   std::printf("decode path: TurboJPEG full-size RGB8 decode of an in-memory 4:2:0 JPEG (quality 90)\n");
-  bench("photo 6000x4000, one pass", *model, 6000, 4000, per_worker);
-  bench("panorama 12000x2000, windows", *model, 12000, 2000, per_worker);
+  bench("photo 6000x4000, one pass", models, 6000, 4000, per_worker);
+  bench("panorama 12000x2000, windows", models, 12000, 2000, per_worker);
   return 0;
 }

@@ -164,6 +164,8 @@ PY
 
 configure_and_build() {
   local build="${BUILD_DIR:-$root/build}"
+  # Paths relative to the checkout, so that a fresh clone in another folder reuses the compiler cache.
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
   step "configuring $build"
   cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Debug}" \

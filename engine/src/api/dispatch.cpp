@@ -15,6 +15,13 @@
 #include "common/model_runtime_functions.h"
 #include "common/system_bridge_functions.h"
 #include "eye_detection/eye_bridge_functions.h"
+#include "face_cluster/batch_job/batch_job_bridge_functions.h"
+#include "face_cluster/clustering/clustering_bridge_functions.h"
+#include "face_cluster/face_embedding_functions.h"
+#include "face_cluster/dinov2_scene/scene_split_job.h"
+#include "ner_chinese/ner_bridge_functions.h"
+#include "face_cluster/ocr/ocr_bridge_functions.h"
+#include "common/ocr_det_rec_split/ocr_functions.h"
 #include "smart_pick/analysis.h"
 
 namespace engine {
@@ -65,6 +72,23 @@ constexpr DispatchTable make_dispatch_table() {
   set(FunctionId::take_eye_state_detection_result_for_face_boxes, wire_function<take_eye_state_result_for_face_boxes>);
   set(FunctionId::take_ogp_eye_state_batch_result, wire_function<take_ogp_eye_state_batch_result>);
   set(FunctionId::sp_analyze_image_for_smart_pick, wire_function<analyze_image_for_smart_pick>);
+  set(FunctionId::batch_process_with_progress, wire_function<batch_process_with_progress>);
+  set(FunctionId::batch_process_with_target_persons_progress, wire_function<batch_process_with_target_persons_progress>);
+  set(FunctionId::cancel_all_face_tasks, wire_function<cancel_all_face_tasks>);
+  set(FunctionId::cluster_faces, wire_function<cluster_faces>);
+  set(FunctionId::cluster_from_prepared_image_results, wire_function<cluster_from_prepared_image_results>);
+  set(FunctionId::get_last_cluster_result, wire_function<get_last_cluster_result>);
+  set(FunctionId::calculate_similarity, wire_function<calculate_similarity>);
+  set(FunctionId::extract_face_embedding, wire_function<extract_face_embedding>);
+  set(FunctionId::load_ocr, wire_function<load_ocr>);
+  set(FunctionId::ocr_detect, wire_function<ocr_detect>);
+  set(FunctionId::ocr_detect_batch, wire_function<ocr_detect_batch>);
+  set(FunctionId::ocr_detect_batch_with_progress, wire_function<ocr_detect_batch_with_progress>);
+  set(FunctionId::get_last_ocr_detect_batch_result, wire_function<get_last_ocr_detect_batch_result>);
+  set(FunctionId::chinese_ner_extract_person_names, wire_function<chinese_ner_extract_person_names>);
+  set(FunctionId::load_chinese_ner, wire_function<load_chinese_ner_model>);
+  set(FunctionId::fc_scene_split_with_progress, wire_function<fc_scene_split_with_progress>);
+  set(FunctionId::fc_take_scene_split_labels, wire_function<fc_take_scene_split_labels>);
   return table;
 }
 

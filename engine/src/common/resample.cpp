@@ -49,46 +49,6 @@ float support_of(ResampleFilter filter) {
   return 1.0f;
 }
 
-// For each output position: the first input index and the normalised weights of the inputs from there.
-struct Taps {
-  std::vector<uint32_t> first;
-  std::vector<uint32_t> offset;  // into weights, one more entry than outputs
-  std::vector<float> weights;
-};
-
-Taps compute_taps(uint32_t in_size, uint32_t out_size, ResampleFilter filter) {
-  const float ratio = static_cast<float>(in_size) / static_cast<float>(out_size);
-  // On reduction the filter is stretched so every input pixel contributes.
-  const float filter_scale = std::max(ratio, 1.0f);
-  const float support = support_of(filter) * filter_scale;
-  Taps taps;
-  taps.first.resize(out_size);
-  taps.offset.resize(size_t{out_size} + 1);
-  for (uint32_t i = 0; i < out_size; ++i) {
-    const float centre = (static_cast<float>(i) + 0.5f) * ratio;
-    const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(std::floor(centre - support)));
-    const int64_t right = std::min<int64_t>(in_size, static_cast<int64_t>(std::ceil(centre + support)));
-    const size_t start = taps.weights.size();
-    float sum = 0.0f;
-    for (int64_t j = left; j < right; ++j) {
-      const float w = kernel(filter, (static_cast<float>(j) + 0.5f - centre) / filter_scale);
-      taps.weights.push_back(w);
-      sum += w;
-    }
-    if (sum == 0.0f) {
-      // No input under the filter (can only happen at the very edge): take the nearest input.
-      const int64_t nearest = std::clamp<int64_t>(static_cast<int64_t>(centre), left, std::max(left, right - 1));
-      taps.weights.resize(start);
-      for (int64_t j = left; j < right; ++j) taps.weights.push_back(j == nearest ? 1.0f : 0.0f);
-      sum = 1.0f;
-    }
-    for (size_t k = start; k < taps.weights.size(); ++k) taps.weights[k] /= sum;
-    taps.first[i] = static_cast<uint32_t>(left);
-    taps.offset[i] = static_cast<uint32_t>(start);
-  }
-  taps.offset[out_size] = static_cast<uint32_t>(taps.weights.size());
-  return taps;
-}
 
 template <class T>
 T to_sample(float v) {
@@ -111,7 +71,7 @@ std::vector<float> resample_columns(std::span<const T> in, uint32_t w, uint32_t 
     std::transform(in.begin(), in.end(), out.begin(), [](T v) { return static_cast<float>(v); });
     return out;
   }
-  const Taps taps = compute_taps(h, new_h, filter);
+  const ResampleTaps taps = compute_resample_taps(h, new_h, filter);
   tbb::parallel_for(tbb::blocked_range<uint32_t>(0, new_h), [&](const tbb::blocked_range<uint32_t>& rows) {
     for (uint32_t y = rows.begin(); y != rows.end(); ++y) {
       float* dst = out.data() + y * row_len;
@@ -134,7 +94,7 @@ std::vector<T> resample_rows(const std::vector<float>& in, uint32_t w, uint32_t 
     std::transform(in.begin(), in.end(), out.begin(), [](float v) { return to_sample<T>(v); });
     return out;
   }
-  const Taps taps = compute_taps(w, new_w, filter);
+  const ResampleTaps taps = compute_resample_taps(w, new_w, filter);
   tbb::parallel_for(tbb::blocked_range<uint32_t>(0, rows), [&](const tbb::blocked_range<uint32_t>& range) {
     std::vector<float> sum(channels);
     for (uint32_t y = range.begin(); y != range.end(); ++y) {
@@ -167,6 +127,40 @@ std::vector<T> resample(std::span<const T> samples, uint32_t width, uint32_t hei
 }
 
 }  // namespace
+
+ResampleTaps compute_resample_taps(uint32_t in_size, uint32_t out_size, ResampleFilter filter) {
+  const float ratio = static_cast<float>(in_size) / static_cast<float>(out_size);
+  // On reduction the filter is stretched so every input pixel contributes.
+  const float filter_scale = std::max(ratio, 1.0f);
+  const float support = support_of(filter) * filter_scale;
+  ResampleTaps taps;
+  taps.first.resize(out_size);
+  taps.offset.resize(size_t{out_size} + 1);
+  for (uint32_t i = 0; i < out_size; ++i) {
+    const float centre = (static_cast<float>(i) + 0.5f) * ratio;
+    const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(std::floor(centre - support)));
+    const int64_t right = std::min<int64_t>(in_size, static_cast<int64_t>(std::ceil(centre + support)));
+    const size_t start = taps.weights.size();
+    float sum = 0.0f;
+    for (int64_t j = left; j < right; ++j) {
+      const float w = kernel(filter, (static_cast<float>(j) + 0.5f - centre) / filter_scale);
+      taps.weights.push_back(w);
+      sum += w;
+    }
+    if (sum == 0.0f) {
+      // No input under the filter (can only happen at the very edge): take the nearest input.
+      const int64_t nearest = std::clamp<int64_t>(static_cast<int64_t>(centre), left, std::max(left, right - 1));
+      taps.weights.resize(start);
+      for (int64_t j = left; j < right; ++j) taps.weights.push_back(j == nearest ? 1.0f : 0.0f);
+      sum = 1.0f;
+    }
+    for (size_t k = start; k < taps.weights.size(); ++k) taps.weights[k] /= sum;
+    taps.first[i] = static_cast<uint32_t>(left);
+    taps.offset[i] = static_cast<uint32_t>(start);
+  }
+  taps.offset[out_size] = static_cast<uint32_t>(taps.weights.size());
+  return taps;
+}
 
 std::vector<uint8_t> resample_u8(std::span<const uint8_t> samples, uint32_t width, uint32_t height, uint32_t channels,
                                  uint32_t new_width, uint32_t new_height, ResampleFilter filter) {

@@ -23,6 +23,15 @@ enum class ResampleFilter : uint8_t {
   Lanczos3,    // support 3: windowed sinc
 };
 
+// One axis of a resize: for each output position, the first input index and the normalised weights of the
+// inputs from there, exactly as the resampler applies them.
+struct ResampleTaps {
+  std::vector<uint32_t> first;
+  std::vector<uint32_t> offset;  // into weights, one more entry than outputs
+  std::vector<float> weights;
+};
+ResampleTaps compute_resample_taps(uint32_t in_size, uint32_t out_size, ResampleFilter filter);
+
 // Interleaved samples of width × height pixels with `channels` channels; the result has
 // new_width × new_height × channels samples. An empty target size gives an empty result.
 // std::invalid_argument when the input does not hold width × height × channels samples.

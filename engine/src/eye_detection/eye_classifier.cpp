@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "common/image_utils/imagenet_tensor.h"
 #include "common/model_registry/gpu_recovery.h"
 #include "face_cluster/session_runner.h"
 
@@ -13,8 +14,6 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kModelId = "eye_classifier";
-constexpr std::array<float, 3> kMean{0.485f, 0.456f, 0.406f};
-constexpr std::array<float, 3> kStd{0.229f, 0.224f, 0.225f};
 
 // The two source neighbours of one output position and the weight of the second.
 struct Tap {
@@ -65,16 +64,7 @@ Rgb8Image resize_for_eye_classifier(const Rgb8Image& image) {
   return out;
 }
 
-std::vector<float> eye_classifier_tensor(const Rgb8Image& image) {
-  const size_t plane = size_t{image.width} * image.height;
-  std::vector<float> tensor(plane * 3);
-  for (size_t i = 0; i < plane; ++i) {
-    for (size_t c = 0; c < 3; ++c) {
-      tensor[c * plane + i] = (static_cast<float>(image.pixels[i * 3 + c]) / 255.0f - kMean[c]) / kStd[c];
-    }
-  }
-  return tensor;
-}
+std::vector<float> eye_classifier_tensor(const Rgb8Image& image) { return imagenet_planar_tensor(image); }
 
 std::expected<EyeProbabilities, EngineError> eye_probabilities_from_output(std::span<const float> output) {
   if (output.size() < 2) return std::unexpected(EngineError{fmt::format("模型输出格式错误: len={}", output.size()), {}});

@@ -7,7 +7,7 @@
 #include "bridge/engine_exports.h"
 #include "bridge/function_ids.h"
 #include "portrait_retouching/gpu/gpu_context.h"
-#include "support/call_buffer.h"
+#include "support/bridge_call.h"
 #include "support/log_capture.h"
 #include "support/recording_port.h"
 
@@ -22,12 +22,7 @@ class SystemTest : public ::testing::Test {
  protected:
   void SetUp() override { RecordingPort::instance().install(); }
 
-  static Bytes call(FunctionId id, const Bytes& arguments = {}) {
-    const int64_t port = RecordingPort::instance().new_port();
-    const CallBuffer buffer = call_buffer(arguments);
-    engine_dispatch(bridge::to_int(id), port, buffer.data, buffer.alloc_len, buffer.data_len);
-    return RecordingPort::instance().wait_for(port, 1).at(0).bytes;
-  }
+  static Bytes call(FunctionId id, const Bytes& arguments = {}) { return dispatch_bridge_call(id, arguments); }
   static std::string system_line(std::string_view message) { return std::string(kSystem) + std::string(message); }
 };
 

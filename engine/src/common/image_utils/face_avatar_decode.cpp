@@ -4,22 +4,17 @@
 
 #include "common/decode_budget.h"
 #include "common/image_utils/downscaled_load.h"
-#include "common/image_utils/file_bytes.h"
 #include "common/image_utils/jpeg_log.h"
 #include "common/image_utils/jpeg_scaled_decode.h"
-#include "common/image_utils/jpeg_turbo_core.h"
 #include "common/image_utils/open_image.h"
 #include "common/image_utils/raw_extensions.h"
 #include "common/image_utils/saturating_cast.h"
 #include "common/jpeg_color/exif_orientation.h"
-#include "common/jpeg_color/jpeg_icc.h"
 #include "common/logging.h"
 #include "common/resample.h"
 
 namespace engine {
 namespace {
-
-EngineError error_text(std::string text) { return EngineError{std::move(text), {}}; }
 
 uint64_t pixel_count(uint32_t width, uint32_t height) { return static_cast<uint64_t>(width) * height; }
 
@@ -64,26 +59,9 @@ AvatarBatchDecodePlan plan_avatar_batch_decode(uint32_t width, uint32_t height) 
 }
 
 std::expected<DecodedImage, EngineError> decode_jpeg_for_avatar(const std::string& path) {
-  const auto jpeg = read_jpeg_payload(path);
-  if (!jpeg) return std::unexpected(jpeg.error());
-  const auto orientation = read_exif_orientation(path);
-  if (!orientation) return std::unexpected(orientation.error());
-
-  auto decompressor = TjHandle::decompressor();
-  if (!decompressor) return std::unexpected(error_text(decompressor.error()));
-  const auto header = read_jpeg_header(*decompressor, *jpeg);
-  if (!header) return std::unexpected(error_text(header.error()));
-  if (header->lossless) return std::unexpected(error_text("无损 JPEG 不可用 TurboJPEG 缩放解码"));
-
-  const uint32_t denominator = avatar_jpeg_denominator(std::max(header->width, header->height));
-  auto decoded = decode_rgb8_scaled(*decompressor, *jpeg, *header, denominator);
-  if (!decoded) {
-    if (decoded.error().buffer_mismatch) return std::unexpected(error_text("TurboJPEG RGB 缓冲区与宽高不一致"));
-    return std::unexpected(error_text(std::move(decoded.error().text)));
-  }
-  auto managed = jpeg_icc_to_srgb(std::move(*decoded), *jpeg);
-  if (!managed) return std::unexpected(managed.error());
-  return limit_long_side_4096(to_decoded_image(upright(std::move(*managed), *orientation, path)));
+  auto decoded = decode_jpeg_file_scaled_stored(path, avatar_jpeg_denominator);
+  if (!decoded) return std::unexpected(std::move(decoded.error()));
+  return limit_long_side_4096(to_decoded_image(upright(std::move(decoded->image), decoded->orientation, path)));
 }
 
 std::expected<DecodedImage, EngineError> decode_single_avatar_photo(const std::string& path) {

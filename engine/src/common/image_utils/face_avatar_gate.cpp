@@ -1,33 +1,19 @@
 #include "common/image_utils/face_avatar_gate.h"
 
+#include <utility>
+
 #include "common/no_destructor.h"
 
 namespace engine {
 
 SingleAvatarGate::SingleAvatarGate(uint32_t limit, std::function<void()> on_wait)
-    : limit_(limit), on_wait_(std::move(on_wait)) {}
+    : slots_(limit, std::move(on_wait)) {}
 
-void SingleAvatarGate::enter() {
-  std::unique_lock lock(mutex_);
-  while (in_progress_ >= limit_) {
-    if (on_wait_) on_wait_();
-    room_.wait(lock);
-  }
-  ++in_progress_;
-}
+void SingleAvatarGate::enter() { slots_.acquire(1); }
 
-void SingleAvatarGate::leave() {
-  {
-    const std::lock_guard lock(mutex_);
-    if (in_progress_ > 0) --in_progress_;
-  }
-  room_.notify_all();
-}
+void SingleAvatarGate::leave() { slots_.release(1); }
 
-uint32_t SingleAvatarGate::in_progress() const {
-  const std::lock_guard lock(mutex_);
-  return in_progress_;
-}
+uint32_t SingleAvatarGate::in_progress() const { return static_cast<uint32_t>(slots_.in_use()); }
 
 SingleAvatarGate& single_avatar_gate() {
   static NoDestructor<SingleAvatarGate> gate;

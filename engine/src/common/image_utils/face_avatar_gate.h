@@ -1,15 +1,16 @@
 // The gate that lets only a few single face avatars decode at the same time.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+
+#include "common/decode_budget.h"
 
 namespace engine {
 
 inline constexpr uint32_t kSingleAvatarLimit = 4;
 
+// A budget of `limit` units (at least 1) that each avatar books one of.
 class SingleAvatarGate {
  public:
   // on_wait runs under the lock each time an entry starts to wait (a seam for tests).
@@ -22,11 +23,7 @@ class SingleAvatarGate {
   uint32_t in_progress() const;
 
  private:
-  const uint32_t limit_;
-  std::function<void()> on_wait_;
-  mutable std::mutex mutex_;
-  std::condition_variable room_;
-  uint32_t in_progress_ = 0;
+  DecodeBudget slots_;
 };
 
 // The engine's one gate, limit 4.

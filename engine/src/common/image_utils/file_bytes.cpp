@@ -12,25 +12,12 @@
 
 #include "common/image_utils/raw_extensions.h"
 #include "common/shared_error_texts.h"
+#include "common/unique_fd.h"
 
 namespace engine {
 namespace {
 
 std::string system_error_text(int error) { return std::system_category().message(error); }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Reads to the end; the size from fstat only sizes the first allocation.
 std::expected<std::vector<uint8_t>, EngineError> read_all(int fd) {
@@ -63,7 +50,7 @@ std::vector<uint8_t> bytes_from(std::vector<uint8_t>&& bytes, size_t start) {
 }  // namespace
 
 std::expected<std::vector<uint8_t>, EngineError> read_file_bytes(const std::string& path) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) {
     return std::unexpected(EngineError{fmt::format("无法打开文件 {}: {}", path, system_error_text(errno)), {}});
   }

@@ -4,12 +4,11 @@
 
 #include <fmt/format.h>
 
-#include "common/image_codec/image_codec.h"
 #include "common/image_utils/file_bytes.h"
+#include "common/image_utils/general_decoder.h"
 #include "common/image_utils/jpeg_turbo_core.h"
 #include "common/image_utils/raw_extensions.h"
 #include "common/image_utils/raw_handle.h"
-#include "common/image_utils/sniff_format.h"
 #include "common/jpeg_color/exif_orientation.h"
 #include "common/shared_error_texts.h"
 
@@ -51,12 +50,8 @@ std::optional<ImageDimensions> turbo_jpeg_header_size(std::span<const uint8_t> j
 
 std::expected<ImageDimensions, EngineError> codec_dimensions(const std::string& path, std::span<const uint8_t> bytes) {
   codec::MemorySource source(bytes);
-  std::optional<ImageFormat> format = sniff_image_format(path, bytes);
-  auto guessed = codec::guess_format(source);
-  if (!guessed) return std::unexpected(shared_errors::unrecognised_image_format(path, guessed.error()));
-  if (*guessed) format = *guessed;
-  auto decoder = codec::make_decoder(format, source, codec::CodecLimits{});
-  if (!decoder) return std::unexpected(shared_errors::cannot_read_image_size(path, decoder.error()));
+  auto decoder = make_file_decoder(path, source, shared_errors::cannot_read_image_size);
+  if (!decoder) return std::unexpected(std::move(decoder.error()));
   return ImageDimensions{(*decoder)->width(), (*decoder)->height()};
 }
 

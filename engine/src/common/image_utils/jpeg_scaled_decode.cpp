@@ -17,10 +17,8 @@ EngineError error_text(std::string text) { return EngineError{std::move(text), {
 
 }  // namespace
 
-std::expected<DecodedImage, EngineError> decode_jpeg_scaled(const std::string& path, uint32_t logical_width,
-                                                            uint32_t logical_height, uint32_t target_side) {
-  if (is_raw_extension(path)) return std::unexpected(error_text("RAW 不可用 TurboJPEG"));
-  if (target_side == 0) return std::unexpected(error_text("缩放解码的目标边长为 0"));
+std::expected<StoredScaledJpeg, EngineError> decode_jpeg_file_scaled_stored(
+    const std::string& path, const std::function<uint32_t(uint32_t stored_long_side)>& denominator_for) {
   const auto jpeg = read_jpeg_payload(path);
   if (!jpeg) return std::unexpected(jpeg.error());
   const auto orientation = read_exif_orientation(path);
@@ -32,7 +30,7 @@ std::expected<DecodedImage, EngineError> decode_jpeg_scaled(const std::string& p
   if (!header) return std::unexpected(error_text(header.error()));
   if (header->lossless) return std::unexpected(error_text("无损 JPEG 不可用 TurboJPEG 缩放解码"));
 
-  const uint32_t denominator = scaling_denominator(std::max(header->width, header->height), target_side);
+  const uint32_t denominator = denominator_for(std::max(header->width, header->height));
   auto decoded = decode_rgb8_scaled(*decompressor, *jpeg, *header, denominator);
   if (!decoded) {
     if (decoded.error().buffer_mismatch) return std::unexpected(error_text("TurboJPEG RGB 缓冲区与宽高不一致"));
@@ -40,9 +38,20 @@ std::expected<DecodedImage, EngineError> decode_jpeg_scaled(const std::string& p
   }
   auto managed = jpeg_icc_to_srgb(std::move(*decoded), *jpeg);
   if (!managed) return std::unexpected(managed.error());
+  return StoredScaledJpeg{std::move(*managed), *orientation};
+}
 
-  Rgb8Image upright =
-      *orientation == ExifOrientation::Normal ? std::move(*managed) : apply_orientation(*managed, *orientation);
+std::expected<DecodedImage, EngineError> decode_jpeg_scaled(const std::string& path, uint32_t logical_width,
+                                                            uint32_t logical_height, uint32_t target_side) {
+  if (is_raw_extension(path)) return std::unexpected(error_text("RAW 不可用 TurboJPEG"));
+  if (target_side == 0) return std::unexpected(error_text("缩放解码的目标边长为 0"));
+  auto decoded = decode_jpeg_file_scaled_stored(
+      path, [target_side](uint32_t long_side) { return scaling_denominator(long_side, target_side); });
+  if (!decoded) return std::unexpected(std::move(decoded.error()));
+
+  Rgb8Image upright = decoded->orientation == ExifOrientation::Normal
+                          ? std::move(decoded->image)
+                          : apply_orientation(decoded->image, decoded->orientation);
   const PixelSize fitted = fit_within_max_side(logical_width, logical_height, target_side);
   if (upright.width != fitted.width || upright.height != fitted.height) {
     upright = resize_rgb8(upright, fitted.width, fitted.height, ResampleFilter::Lanczos3);

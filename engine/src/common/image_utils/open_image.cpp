@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "common/image_codec/image_codec.h"
 #include "common/image_utils/file_bytes.h"
+#include "common/image_utils/general_decoder.h"
 #include "common/image_utils/jpeg_turbo_decode.h"
 #include "common/image_utils/png_fast_decode.h"
 #include "common/jpeg_color/exif_orientation.h"
@@ -46,12 +46,8 @@ std::optional<DecodedImage> try_png_fast_path(const std::string& path, std::span
 
 std::expected<DecodedImage, EngineError> decode_general(const std::string& path, std::span<const uint8_t> bytes) {
   codec::MemorySource source(bytes);
-  std::optional<ImageFormat> format = sniff_image_format(path, bytes);
-  auto guessed = codec::guess_format(source);
-  if (!guessed) return std::unexpected(shared_errors::unrecognised_image_format(path, guessed.error()));
-  if (*guessed) format = *guessed;
-  auto decoder = codec::make_decoder(format, source, codec::CodecLimits{});
-  if (!decoder) return std::unexpected(shared_errors::cannot_create_decoder(path, decoder.error()));
+  auto decoder = make_file_decoder(path, source, shared_errors::cannot_create_decoder);
+  if (!decoder) return std::unexpected(std::move(decoder.error()));
   const ExifOrientation orientation = exif_orientation_from_code((*decoder)->orientation().value_or(1));
   auto image = (*decoder)->decode();
   if (!image) return std::unexpected(shared_errors::cannot_decode_image(path, image.error()));

@@ -9,30 +9,12 @@
 
 #include <fmt/format.h>
 
+#include "common/unique_fd.h"
+
 namespace engine {
 namespace {
 
 std::string system_text(int error) { return std::system_category().message(error); }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now, so that a late write error (NFS, quotas) is seen; 0 or the errno.
-  int close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 int write_all(int fd, std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -45,7 +27,7 @@ int write_all(int fd, std::span<const uint8_t> bytes) {
 }
 
 int write_new_file(const std::string& path, std::span<const uint8_t> bytes) {
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (fd.get() < 0) return errno;
   if (const int error = write_all(fd.get(), bytes); error != 0) return error;
   return fd.close();

@@ -13,30 +13,10 @@
 #include <fmt/format.h>
 
 #include "common/read_only_file.h"
+#include "common/unique_fd.h"
 
 namespace engine {
 namespace {
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    UniqueFd taken(std::move(other));
-    std::swap(fd_, taken.fd_);
-    return *this;
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 EngineError folder_error(std::string_view cause) {
   return EngineError{fmt::format("创建临时 tokenizer 目录失败: {}", cause), {}};

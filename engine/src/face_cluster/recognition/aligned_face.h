@@ -9,6 +9,7 @@
 
 #include "common/engine_error.h"
 #include "common/image_utils/decoded_image.h"
+#include "common/image_utils/jpeg_size_rules.h"
 #include "common/image_utils/saturating_cast.h"
 #include "face_cluster/detection/detected_face.h"
 #include "utils/affine_transform/affine_transform.h"
@@ -25,14 +26,6 @@ std::expected<DecodedImage, EngineError> crop_face_box(const DecodedImage& photo
                                                        const std::optional<FaceLandmark>& landmark);
 
 // --- shared by the float and the 8-bit crop ---
-
-struct PixelRect {
-  uint32_t x = 0;
-  uint32_t y = 0;
-  uint32_t width = 0;
-  uint32_t height = 0;
-  bool operator==(const PixelRect&) const = default;
-};
 
 // The box's pixels inside a width × height photo (both at least 1): origin floored and kept inside,
 // size ceiled (at least 1, a NaN counting as 1) and cut at the photo's edge.

@@ -6,6 +6,7 @@
 
 #include <fmt/core.h>
 
+#include "common/image_utils/imagenet_tensor.h"
 #include "common/image_utils/saturating_cast.h"
 #include "common/resample.h"
 
@@ -14,8 +15,6 @@ namespace {
 
 constexpr size_t kInputPlane = size_t{kSaliencyInputSide} * kSaliencyInputSide;
 constexpr std::array<uint8_t, 3> kPadColour{124, 116, 104};
-constexpr std::array<float, 3> kMean{0.485f, 0.456f, 0.406f};
-constexpr std::array<float, 3> kStd{0.229f, 0.224f, 0.225f};
 
 uint32_t scaled_side(uint32_t side, float scale) { return std::max(1u, round_u32(static_cast<float>(side) * scale)); }
 
@@ -48,7 +47,7 @@ std::vector<float> saliency_input_tensor(const Rgb8Image& working, const Salienc
   const Rgb8Image resized = resize_rgb8(working, letterbox.new_width, letterbox.new_height, ResampleFilter::Lanczos3);
   std::vector<float> tensor(3 * kInputPlane);
   for (size_t c = 0; c < 3; ++c) {
-    const float pad = (static_cast<float>(kPadColour[c]) / 255.0f - kMean[c]) / kStd[c];
+    const float pad = imagenet_normalised(kPadColour[c], c);
     std::fill_n(tensor.begin() + static_cast<ptrdiff_t>(c * kInputPlane), kInputPlane, pad);
   }
   for (uint32_t y = 0; y < resized.height; ++y) {
@@ -56,7 +55,7 @@ std::vector<float> saliency_input_tensor(const Rgb8Image& working, const Salienc
     const size_t out_row = size_t{y + letterbox.pad_y} * kSaliencyInputSide + letterbox.pad_x;
     for (uint32_t x = 0; x < resized.width; ++x) {
       for (size_t c = 0; c < 3; ++c) {
-        tensor[c * kInputPlane + out_row + x] = (static_cast<float>(row[size_t{x} * 3 + c]) / 255.0f - kMean[c]) / kStd[c];
+        tensor[c * kInputPlane + out_row + x] = imagenet_normalised(row[size_t{x} * 3 + c], c);
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "common/image_utils/imagenet_tensor.h"
 #include "common/logging.h"
 #include "common/model_registry/gpu_recovery.h"
 #include "face_cluster/ort_tensors.h"
@@ -15,21 +16,10 @@ namespace {
 
 constexpr std::string_view kModelId = "face_parsing";
 constexpr std::string_view kLogModule = "vexilo_ai_native::portrait_retouching::teeth_adjustment::face_parsing_helper";
-constexpr std::array<float, 3> kMean{0.485f, 0.456f, 0.406f};
-constexpr std::array<float, 3> kStd{0.229f, 0.224f, 0.225f};
 
 }  // namespace
 
-std::vector<float> face_parsing_input_tensor(const Rgb8Image& crop) {
-  const size_t plane = size_t{crop.width} * crop.height;
-  std::vector<float> tensor(plane * 3);
-  for (size_t i = 0; i < plane; ++i) {
-    for (size_t c = 0; c < 3; ++c) {
-      tensor[c * plane + i] = (static_cast<float>(crop.pixels[i * 3 + c]) / 255.0f - kMean[c]) / kStd[c];
-    }
-  }
-  return tensor;
-}
+std::vector<float> face_parsing_input_tensor(const Rgb8Image& crop) { return imagenet_planar_tensor(crop); }
 
 FaceLabelMap face_labels_from_scores(std::span<const float> scores, int64_t channels, int64_t height, int64_t width) {
   FaceLabelMap map{static_cast<uint32_t>(width), static_cast<uint32_t>(height), {}};

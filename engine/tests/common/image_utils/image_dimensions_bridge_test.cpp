@@ -8,7 +8,7 @@
 #include "bridge/engine_exports.h"
 #include "bridge/function_ids.h"
 #include "bridge/records/image_tools.h"
-#include "support/call_buffer.h"
+#include "support/bridge_call.h"
 #include "support/image_fixtures.h"
 #include "support/recording_port.h"
 
@@ -17,11 +17,7 @@ namespace {
 
 Bytes call_get_image_dimensions(const std::string& path) {
   RecordingPort::instance().install();
-  const int64_t port = RecordingPort::instance().new_port();
-  const CallBuffer buffer = call_buffer(encode_arguments(path));
-  engine_dispatch(bridge::to_int(bridge::FunctionId::get_image_dimensions), port, buffer.data, buffer.alloc_len,
-                  buffer.data_len);
-  return RecordingPort::instance().wait_for(port, 1).at(0).bytes;
+  return call(bridge::FunctionId::get_image_dimensions, path);
 }
 
 TEST(GetImageDimensionsBridge, AnswersTheDisplayedSizeOrTheErrorText) {

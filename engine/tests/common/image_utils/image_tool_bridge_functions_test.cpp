@@ -6,46 +6,27 @@
 #include <string>
 #include <vector>
 
-#include "bridge/bridge_reader.h"
 #include "bridge/codec.h"
-#include "bridge/engine_exports.h"
 #include "bridge/function_ids.h"
 #include "bridge/records.h"
 #include "common/image_utils/jpeg_turbo_core.h"
-#include "support/call_buffer.h"
+#include "support/bridge_call.h"
 #include "support/exif_fixtures.h"
 #include "support/jpeg_test_images.h"
 #include "support/raw_fixtures.h"
-#include "support/recording_port.h"
 
 namespace engine {
 namespace {
 
 using bridge::FunctionId;
 using testing::Bytes;
+using testing::call;
+using testing::result_of;
 using OptF = std::optional<float>;
 
 class ImageToolBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override { testing::RecordingPort::instance().install(); }
-
-  template <class... Args>
-  Bytes call(FunctionId id, const Args&... args) {
-    auto& recorder = testing::RecordingPort::instance();
-    const int64_t port = recorder.new_port();
-    const testing::CallBuffer buffer = testing::call_buffer(testing::encode_arguments(args...));
-    engine_dispatch(bridge::to_int(id), port, buffer.data, buffer.alloc_len, buffer.data_len);
-    return recorder.wait_for(port, 1).at(0).bytes;
-  }
-
-  template <class T>
-  static T result_of(const Bytes& reply) {
-    EXPECT_EQ(reply.at(0), 0) << testing::text_of(reply);
-    bridge::BridgeReader reader(std::span<const uint8_t>(reply).subspan(1), bridge::Direction::engine_to_app);
-    T value = bridge::read<T>(reader);
-    EXPECT_EQ(reader.remaining(), 0u);
-    return value;
-  }
 
   std::string photo(const std::string& name, uint32_t width, uint32_t height) const {
     const std::string path = dir_.path(name);

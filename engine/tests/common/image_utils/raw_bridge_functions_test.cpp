@@ -8,7 +8,7 @@
 #include "bridge/function_ids.h"
 #include "bridge/records/image_tools.h"
 #include "common/image_utils/raw_working_preview.h"
-#include "support/call_buffer.h"
+#include "support/bridge_call.h"
 #include "support/raw_fixtures.h"
 #include "support/recording_port.h"
 
@@ -28,14 +28,6 @@ Bytes success_reply(const T& value) {
 class RawBridgeFunctionsTest : public ::testing::Test {
  protected:
   void SetUp() override { RecordingPort::instance().install(); }
-
-  template <class... Args>
-  Bytes call(FunctionId id, const Args&... args) {
-    const int64_t port = RecordingPort::instance().new_port();
-    const CallBuffer buffer = call_buffer(encode_arguments(args...));
-    engine_dispatch(bridge::to_int(id), port, buffer.data, buffer.alloc_len, buffer.data_len);
-    return RecordingPort::instance().wait_for(port, 1).at(0).bytes;
-  }
 
   ScratchDir dir_;
 };

@@ -8,7 +8,7 @@
 #include "common/model_registry/loaded_models.h"
 #include "common/model_runtime/model_runtime_fixture.h"
 #include "common/onnx_infer_telemetry.h"
-#include "support/call_buffer.h"
+#include "support/bridge_call.h"
 #include "support/provider_double.h"
 #include "support/recording_port.h"
 
@@ -22,14 +22,6 @@ class ModelFunctionsTest : public ModelRuntimeTest {
   void SetUp() override {
     ModelRuntimeTest::SetUp();
     RecordingPort::instance().install();
-  }
-
-  template <class... Args>
-  Bytes call(FunctionId id, const Args&... args) {
-    const int64_t port = RecordingPort::instance().new_port();
-    const CallBuffer buffer = call_buffer(encode_arguments(args...));
-    engine_dispatch(bridge::to_int(id), port, buffer.data, buffer.alloc_len, buffer.data_len);
-    return RecordingPort::instance().wait_for(port, 1).at(0).bytes;
   }
 
   // A success reply's value.

@@ -1,0 +1,112 @@
+// The app's one SQLite database, shared by every repository of every tool. The file is opened once per
+// process (concurrent first callers share the open) at the current schema version; all SQLite work runs
+// on one database thread, and repositories await it as tasks. Call the asynchronous members from the
+// thread that owns the object (the UI thread).
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+
+#include "app_export.h"
+#include "data/database_backup_manager.h"
+#include "data/database_file_system.h"
+#include "data/database_files.h"
+#include "data/database_thread.h"
+#include "data/sqlite_database.h"
+
+struct APP_EXPORT AppDatabaseConfig {
+  // The database file's path: this one when set, else found by resolveDatabasePath once and cached until
+  // a full reset or a wipe.
+  QString databasePath;
+  std::function<QCoro::Task<QString>()> resolveDatabasePath;
+  QString appVersion;
+  std::shared_ptr<DatabaseFileSystem> fileSystem = std::make_shared<DatabaseFileSystem>();
+  DatabaseRetryPause retryPause;                    // default: sleeps on the database thread
+  std::function<QDateTime()> clock;                 // default: the local time
+
+  // The file "vexilo_ai.db" in `folder`.
+  static AppDatabaseConfig inFolder(const QString& folder, const QString& appVersion);
+  // Where the app keeps it: the first candidate data root that already holds the database, else the
+  // application data folder; the root that holds it becomes the root of every project folder.
+  static AppDatabaseConfig forApp(const QString& appVersion);
+};
+
+class APP_EXPORT AppDatabase {
+ public:
+  // The process-wide database: the first one constructed and still alive. Throws std::logic_error when
+  // there is none.
+  static AppDatabase& instance();
+
+  explicit AppDatabase(AppDatabaseConfig config);
+  ~AppDatabase();
+  AppDatabase(const AppDatabase&) = delete;
+  AppDatabase& operator=(const AppDatabase&) = delete;
+
+  // The open connection; the same object for every caller until it is released. Hand it only to work
+  // that runs on the database thread (run, runWrite). Throws DatabaseIncompatibleException,
+  // DatabaseReadonlyException or the underlying error; nothing of a failure is kept.
+  QCoro::Task<std::shared_ptr<SqliteConnection>> database();
+
+  // Runs `action(SqliteConnection&)` on the database thread and returns its result. The action is
+  // synchronous, so a transaction it opens is closed before anything else runs.
+  template <class F>
+  auto run(F action) -> QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>> {
+    refuseOnDatabaseThread("run");
+    return runOnConnection(std::move(action));
+  }
+
+  // A write: the same as run, one write at a time in call order; a failing write does not hold up the
+  // next. An action must not start another write: that throws std::logic_error.
+  template <class F>
+  auto runWrite(F action) -> QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>> {
+    refuseOnDatabaseThread("runWrite");
+    return runOnConnection(std::move(action));
+  }
+
+  // Closes and forgets the connection, a pending open and the path (the data reset).
+  QCoro::Task<> releaseForFullReset();
+  // Closes, deletes the database files and the backups.
+  QCoro::Task<> wipeLocalDatabase();
+  QCoro::Task<std::optional<DatabaseBackupInfo>> findBestCompatibleBackup();
+  // Throws DatabaseStateError on refusal or failure; the live file stays as it was then.
+  QCoro::Task<> restoreFromBackup(DatabaseBackupInfo info);
+
+  // Resolves (once) and returns the database path.
+  QCoro::Task<QString> databasePath();
+
+ private:
+  template <class F>
+  auto runOnConnection(F action) -> QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>> {
+    auto opening = database();
+    std::shared_ptr<SqliteConnection> connection = co_await opening;
+    auto job = [connection, action = std::move(action)]() mutable { return action(*connection); };
+    auto task = _thread.run(std::move(job));
+    co_return co_await task;
+  }
+
+  void refuseOnDatabaseThread(const char* operation) const;
+  QCoro::Task<> closeConnection();
+  QCoro::Task<> settlePendingOpen();
+
+  struct PendingOpen {
+    QFuture<std::shared_ptr<SqliteConnection>> future;
+    std::uint64_t id = 0;
+  };
+
+  AppDatabaseConfig _config;
+  DatabaseBackupManager _backups;
+  std::shared_ptr<SqliteConnection> _connection;
+  std::optional<PendingOpen> _pendingOpen;
+  std::uint64_t _nextOpenId = 1;
+  std::optional<QString> _path;
+  // Last, so that it stops (finishing its jobs) before anything the jobs use is destroyed.
+  DatabaseThread _thread;
+};

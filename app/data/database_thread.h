@@ -1,0 +1,68 @@
+// The one thread on which the app's SQLite work runs. Jobs run one at a time in the order they were
+// submitted; the caller awaits the outcome on its own thread (which must run an event loop).
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QThread>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+#include "app_export.h"
+
+class APP_EXPORT DatabaseThread {
+ public:
+  DatabaseThread();
+  // Runs the jobs already submitted, then stops the thread.
+  ~DatabaseThread();
+  DatabaseThread(const DatabaseThread&) = delete;
+  DatabaseThread& operator=(const DatabaseThread&) = delete;
+
+  bool isCurrentThread() const { return QThread::currentThread() == &_thread; }
+
+  // Queues `job`; the future carries its result or its exception. The future may be awaited by several
+  // callers.
+  template <class F>
+  auto submit(F job) -> QFuture<std::invoke_result_t<F&>> {
+    using R = std::invoke_result_t<F&>;
+    auto promise = std::make_shared<QPromise<R>>();
+    QFuture<R> future = promise->future();
+    promise->start();
+    post([promise, job = std::make_shared<F>(std::move(job))] {
+      try {
+        if constexpr (std::is_void_v<R>) {
+          (*job)();
+        } else {
+          promise->addResult((*job)());
+        }
+      } catch (...) {
+        promise->setException(std::current_exception());  // rethrown to whoever awaits the future
+      }
+      promise->finish();
+    });
+    return future;
+  }
+
+  template <class F>
+  auto run(F job) -> QCoro::Task<std::invoke_result_t<F&>> {
+    using R = std::invoke_result_t<F&>;
+    QFuture<R> future = submit(std::move(job));
+    if constexpr (std::is_void_v<R>) {
+      co_await future;
+    } else {
+      co_return co_await future;
+    }
+  }
+
+ private:
+  void post(std::function<void()> job);
+
+  QThread _thread;
+  std::unique_ptr<QObject> _worker;
+};

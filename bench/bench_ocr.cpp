@@ -1,0 +1,101 @@
+// Text recognition of a 1600 × 1200 photo with two text lines on a lane engine of the real PP-OCR models:
+// milliseconds per photo, and the share of our own pre- and post-processing (padding, resizing, tensors, DB
+// post-processing, crops, CTC decoding, worker threads) beside the bare network runs on the same tensors.
+// Goal: under 10 % of the total.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <array>
+#include <thread>
+
+#include "common/ocr_det_rec_split/ocr_functions.h"
+#include "common/ocr_det_rec_split/ocr_lanes.h"
+#include "common/ocr_det_rec_split/ocr_tensors.h"
+#include "common/ocr_det_rec_split/rotate_crop.h"
+#include "face_cluster/ocr/ocr_run_image.h"
+#include "face_cluster/ocr/ocr_scale.h"
+#include "face_cluster/ocr/text_photo_renderer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 10;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  using namespace engine;
+  const std::string models = std::string(VEXILO_SOURCE_DIR) + "/.deps/models/paddle_ocr/";
+  if (!std::filesystem::exists(models + "ch_PP-OCRv5_det_server_infer.onnx")) {
+    std::printf("no models under %s: run scripts/setup.sh\n", models.c_str());
+    return 1;
+  }
+  const auto loaded = load_ocr(models + "ch_PP-OCRv5_det_server_infer.onnx", models + "ch_PP-OCRv5_det_mobile_infer.onnx",
+                               models + "ch_ppocr_mobile_v2.0_cls_infer.onnx", models + "ch_PP-OCRv5_rec_server_infer.onnx",
+                               models + "ch_PP-OCRv5_rec_mobile_infer.onnx", "", "", "", "", "");
+  if (!loaded) {
+    std::printf("loadOcr failed: %s\n", loaded.error().text().c_str());
+    return 1;
+  }
+  const auto engine = ocr_engine_guard(false)->front();
+  const Rgb8Image photo = testing::render_text_photo(
+      {.width = 1600, .height = 1200, .lines = {{"欢迎光临", 96, 500, 450}, {"主讲人：李娜", 80, 480, 750}},
+       .rotation_degrees = -2, .blur_sigma = 1.0, .background = 250});
+
+  std::vector<double> totals, bares;
+  size_t boxes = 0;
+  for (int round = 0; round < kRounds + 1; ++round) {
+    const auto start = Clock::now();
+    const auto blocks = ocr_run_image(photo, *engine);
+    const double total = ms_since(start);
+    if (!blocks) {
+      std::printf("run failed: %s\n", blocks.error().text().c_str());
+      return 1;
+    }
+    boxes = blocks->size();
+
+    // The same tensors, prepared outside the clock, through the networks alone.
+    const OcrImage padded = pad_for_ocr(photo);
+    const OcrScaleParam scale = ocr_scale_for(photo.width, photo.height);
+    const std::vector<float> detector_tensor = detector_input(padded, scale.dst_width, scale.dst_height);
+    std::vector<std::pair<std::vector<float>, uint32_t>> recognizer_tensors;
+    for (const auto& block : *blocks) {
+      std::array<OcrPoint, 4> box;
+      for (size_t i = 0; i < 4; ++i) box[i] = {block.box_points[i].x + kOcrPadding, block.box_points[i].y + kOcrPadding};
+      const OcrImage crop = rotate_crop(padded, box);
+      const uint32_t width = recognizer_input_width(crop);
+      recognizer_tensors.emplace_back(recognizer_input(crop, width), width);
+    }
+    const auto bare_start = Clock::now();
+    (void)engine->detector.lock()->probability_map(detector_tensor, scale);
+    for (const auto& [tensor, width] : recognizer_tensors) {
+      size_t steps = 0;
+      (void)engine->recognizers.front()->lock()->class_probabilities(tensor, width, steps);
+    }
+    const double bare = ms_since(bare_start);
+    if (round == 0) continue;  // warm-up
+    totals.push_back(total);
+    bares.push_back(bare);
+  }
+  const double total = median(totals);
+  const double bare = median(bares);
+  std::printf("ocr 1600x1200, %zu text boxes, %u hardware threads, median of %d runs\n", boxes,
+              std::thread::hardware_concurrency(), kRounds);
+  std::printf("  whole run (ocr_run_image):   %8.1f ms per photo\n", total);
+  std::printf("  bare network runs:           %8.1f ms\n", bare);
+  std::printf("  our pre/post-processing:     %8.1f ms = %.1f %% of the total (goal < 10 %%)\n", total - bare,
+              100.0 * (total - bare) / total);
+  return 0;
+}

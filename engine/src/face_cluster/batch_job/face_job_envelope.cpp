@@ -1,0 +1,27 @@
+#include "face_cluster/batch_job/face_job_envelope.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "face_cluster/batch_job/panic_message.h"
+#include "face_cluster/clustering/last_cluster_result.h"
+
+namespace engine {
+
+FaceJobOutcome settle_face_job_outcome(FaceJobOutcome outcome) {
+  if (!outcome) {
+    std::string chain = outcome.error().message;
+    for (const std::string& cause : outcome.error().causes) chain += ": " + cause;
+    store_failed_cluster_result(last_cluster_result(), std::move(chain));
+  }
+  return outcome;
+}
+
+FaceJobOutcome settle_escaped_face_job_failure(const std::exception_ptr& failure) {
+  std::string text = fmt::format("分片处理异常: {}", panic_message_text(failure));
+  store_failed_cluster_result(last_cluster_result(), text);
+  return std::unexpected(EngineError{std::move(text), {}});
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#include "face_cluster/preprocess/face_refine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "common/image_utils/rgb8_to_rgba_f32.h"
+#include "face_cluster/detection/face_box_filters.h"
+#include "face_cluster/detection/face_detection.h"
+#include "face_cluster/recognition/aligned_face.h"
+#include "utils/affine_transform/square_crop.h"
+
+namespace engine {
+namespace {
+
+constexpr float kMinRoiFaceSide = 48.0f;
+constexpr float kSecondPassThreshold = 0.25f;
+constexpr float kSecondPassFloor = 0.15f;
+constexpr float kThresholdSlack = 0.000001f;
+constexpr float kSingleCandidateIou = 0.25f;
+constexpr float kManyCandidatesIou = 0.55f;
+
+SquareRegion square_of(const FaceRoiCrop& roi) { return {roi.left, roi.top, roi.side}; }
+
+// Detector errors count as nothing found: the refinement falls back instead of failing.
+std::vector<DetectedFace> detect_large_faces(const SlotModel& detector, const DecodedImage& image, float threshold) {
+  auto found = detect_faces_tiled(detector, image, image.width, image.height, threshold);
+  if (!found) return {};
+  std::erase_if(*found, [](const DetectedFace& f) { return !(std::fmax(f.box.width, f.box.height) >= kMinRoiFaceSide); });
+  return std::move(*found);
+}
+
+std::vector<DetectedFace> roi_candidates(const SlotModel& detector, const DecodedImage& image, float threshold) {
+  auto candidates = detect_large_faces(detector, image, threshold);
+  if (candidates.empty() && threshold > kSecondPassThreshold + kThresholdSlack) {
+    const float retry = std::max(kSecondPassFloor, std::min(threshold, kSecondPassThreshold));
+    candidates = detect_large_faces(detector, image, retry);
+  }
+  return candidates;
+}
+
+}  // namespace
+
+RoiCandidateChoice choose_roi_candidate(const std::vector<DetectedFace>& candidates, const FaceBox& reference) {
+  RoiCandidateChoice choice;
+  const float accept = candidates.size() == 1 ? kSingleCandidateIou : kManyCandidatesIou;
+  float chosen_weight = 0;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const float iou = face_box_iou(candidates[i].box, reference);
+    choice.best_iou = std::fmax(choice.best_iou, iou);
+    if (!(iou >= accept)) continue;
+    const float weight = iou * candidates[i].score;
+    if (choice.index < 0 || !(chosen_weight > weight)) {
+      choice.index = static_cast<std::ptrdiff_t>(i);
+      chosen_weight = weight;
+    }
+  }
+  return choice;
+}
+
+DetectedFace face_from_roi_1024(const DetectedFace& face, const FaceRoiCrop& roi) {
+  const float k = static_cast<float>(roi.side) / static_cast<float>(kRoiSide);
+  const float x0 = static_cast<float>(roi.left);
+  const float y0 = static_cast<float>(roi.top);
+  auto map = [&](FacePoint p) { return FacePoint{x0 + p.x * k, y0 + p.y * k}; };
+  DetectedFace out = face;
+  out.box = {x0 + face.box.x * k, y0 + face.box.y * k, face.box.width * k, face.box.height * k};
+  if (out.landmarks) {
+    FaceLandmark& l = *out.landmarks;
+    for (FacePoint* p : {&l.left_eye, &l.right_eye, &l.nose, &l.left_mouth, &l.right_mouth}) *p = map(*p);
+    if (l.points) std::ranges::transform(*l.points, l.points->begin(), map);
+  }
+  out.parsing.reset();
+  out.secondary_parsing.reset();
+  return out;
+}
+
+void refine_face_roi(const FaceRoiCrop& roi, DetectedFace& face, const SlotModel& detector, FaceDiagStats& stats,
+                     size_t face_index, std::string_view path, float threshold) {
+  const DecodedImage image = convert_rgb8_image(roi.image);
+  const DetectedFace reference = face_into_roi_1024(face, square_of(roi));
+  const std::vector<DetectedFace> candidates = roi_candidates(detector, image, threshold);
+  const RoiCandidateChoice choice = choose_roi_candidate(candidates, reference.box);
+  if (choice.index >= 0) {
+    ++stats.roi_refine_ok;
+  } else {
+    ++stats.roi_refine_fallback;
+    if (stats.samples.size() < kMaxDiagSamples) {
+      stats.samples.push_back(fmt::format("face#{} file={} roi_refine_fallback roi_dets={} iou={:.2f}", face_index,
+                                          file_name_for_log(path), candidates.size(), choice.best_iou));
+    }
+  }
+  if (candidates.size() >= 2) ++stats.roi_multi_det;
+  const DetectedFace& chosen = choice.index >= 0 ? candidates[static_cast<size_t>(choice.index)] : reference;
+  face = face_from_roi_1024(chosen, roi);
+}
+
+std::expected<DecodedImage, EngineError> crop_detected_face(const FaceRoiCrop& roi, const DetectedFace& face) {
+  const DetectedFace mapped = face_into_roi_1024(face, square_of(roi));
+  return crop_face_box(convert_rgb8_image(roi.image), mapped.box, mapped.landmarks);
+}
+
+}  // namespace engine

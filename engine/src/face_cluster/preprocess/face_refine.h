@@ -1,0 +1,38 @@
+// Re-detection of a face inside its 1024 × 1024 context square, which corrects the coarse boxes and points
+// that the whole-photo detector gives small faces, and the crop of the face from that square.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string_view>
+#include <vector>
+
+#include "common/engine_error.h"
+#include "common/image_utils/decoded_image.h"
+#include "common/model_registry/model_records.h"
+#include "face_cluster/detection/face_context_square.h"
+#include "face_cluster/preprocess/face_diag_stats.h"
+
+namespace engine {
+
+// The detection that replaces the reference face in the square, by its IoU with the reference: the only
+// candidate from 0.25, among several from 0.55; between eligible ones the larger IoU × score (the later on
+// ties). -1 when none qualifies.
+struct RoiCandidateChoice {
+  std::ptrdiff_t index = -1;
+  float best_iou = 0;  // the largest IoU of all candidates, 0 without candidates
+};
+RoiCandidateChoice choose_roi_candidate(const std::vector<DetectedFace>& candidates, const FaceBox& reference);
+
+// A face in ROI pixels mapped back to the photo (k = side / 1024); parsing data dropped.
+DetectedFace face_from_roi_1024(const DetectedFace& face, const FaceRoiCrop& roi);
+
+// Replaces `face` (photo coordinates) by its re-detection in the square, or keeps it (up to the rounding of
+// the two mappings) when none matches. Counts into `stats`; never fails.
+void refine_face_roi(const FaceRoiCrop& roi, DetectedFace& face, const SlotModel& detector, FaceDiagStats& stats,
+                     size_t face_index, std::string_view path, float threshold);
+
+// The 112 × 112 face (crop_face_box) cut from the square; its error is the caller's alignment failure.
+std::expected<DecodedImage, EngineError> crop_detected_face(const FaceRoiCrop& roi, const DetectedFace& face);
+
+}  // namespace engine

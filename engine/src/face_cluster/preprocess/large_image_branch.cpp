@@ -1,0 +1,202 @@
+#include "face_cluster/preprocess/large_image_branch.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "common/image_utils/image_crop.h"
+#include "common/logging.h"
+#include "face_cluster/detection/face_box_filters.h"
+#include "face_cluster/detection/face_context_square.h"
+#include "face_cluster/detection/face_detection.h"
+#include "face_cluster/preprocess/candidate_filters.h"
+#include "face_cluster/preprocess/face_diag_stats.h"
+#include "face_cluster/preprocess/face_refine.h"
+#include "face_cluster/preprocess/preprocess_log.h"
+#include "face_cluster/preprocess/quality_gate.h"
+#include "face_cluster/preprocess/stage_timer.h"
+#include "face_cluster/recognition/face_recognition.h"
+
+namespace engine {
+namespace {
+
+constexpr float kClearlyLargerArea = 1.35f;
+constexpr float kMergeIou = 0.4f;
+
+void shift_into_photo(DetectedFace& face, uint32_t x, uint32_t y) {
+  const float dx = static_cast<float>(x);
+  const float dy = static_cast<float>(y);
+  face.box.x += dx;
+  face.box.y += dy;
+  if (!face.landmarks) return;
+  FaceLandmark& l = *face.landmarks;
+  for (FacePoint* p : {&l.left_eye, &l.right_eye, &l.nose, &l.left_mouth, &l.right_mouth}) {
+    p->x += dx;
+    p->y += dy;
+  }
+}
+
+// Window by window, rows outer; the first failing window ends the scan and drops what was merged.
+std::expected<std::vector<DetectedFace>, EngineError> detect_in_windows(const Rgb8Image& image,
+                                                                        const LargeImageContext& context) {
+  const std::vector<uint32_t> xs = sliding_window_starts(image.width);
+  const std::vector<uint32_t> ys = sliding_window_starts(image.height);
+  const uint64_t window_count = uint64_t{xs.size()} * ys.size();
+  log_info(kPreprocessLogModule, "超大图改走分块检测: 原图 {}x{}, 横向 {} 块, 纵向 {} 块, 共 {} 块, 步长 {}", image.width,
+           image.height, xs.size(), ys.size(), window_count, kDetectionWindowStep);
+  std::vector<DetectedFace> merged;
+  uint64_t window = 0;
+  uint64_t previous_target = 0;
+  for (const uint32_t y : ys) {
+    for (const uint32_t x : xs) {
+      ++window;
+      const uint32_t w = std::min(image.width - x, kDetectionWindowSide);
+      const uint32_t h = std::min(image.height - y, kDetectionWindowSide);
+      auto found = detect_faces_tiled_rgb8(*context.settings.face_detector, crop_rgb8(image, x, y, w, h), w, h,
+                                           context.settings.face_detect_score_threshold);
+      if (!found) return std::unexpected(std::move(found.error()));
+      for (auto& face : *found) {
+        shift_into_photo(face, x, y);
+        merged.push_back(std::move(face));
+      }
+      const TilePosition tile{window, window_count};
+      if (context.units.image_count() == 1) {
+        context.units.post(tile, ProgressMessage{fmt::format("正在检测人脸位置… {}/{} 分块", window, window_count)});
+      }
+      const uint64_t target = window_units_target(window, window_count);
+      if (target > previous_target) context.units.add(target - previous_target, tile);
+      previous_target = std::max(previous_target, target);
+    }
+  }
+  return merged;
+}
+
+std::vector<DetectedFace> merge_window_faces(std::vector<DetectedFace> merged, const Rgb8Image& image) {
+  const size_t raw = merged.size();
+  std::vector<DetectedFace> suppressed = nms_faces(std::move(merged));
+  const size_t after_nms = suppressed.size();
+  std::vector<DetectedFace> kept = dedup_nested_faces(std::move(suppressed));
+  if (kept.size() < after_nms) {
+    log_info(kPreprocessLogModule, "{} nested_suppress removed={} (nms_to={} -> kept={})", kLargeFaceDiagTag,
+             after_nms - kept.size(), after_nms, kept.size());
+  }
+  log_info(kPreprocessLogModule, "{} tiled_detect image={}x{} raw={} nms_to={} nested_to={} (iou={})",
+           kLargeFaceDiagTag, image.width, image.height, raw, after_nms, kept.size(), kMergeIou);
+  log_info(kPreprocessLogModule, "超大图分块检测完成: 合并后 {} 张人脸", kept.size());
+  return kept;
+}
+
+std::vector<DetectedFace> dedup_after_filters(std::vector<DetectedFace> faces) {
+  const size_t before = faces.size();
+  std::vector<DetectedFace> kept = dedup_nested_faces(std::move(faces));
+  if (kept.size() < before) {
+    log_info(kPreprocessLogModule, "{} nested_suppress_post_filter removed={} ({} -> {})", kLargeFaceDiagTag,
+             before - kept.size(), before, kept.size());
+  }
+  return kept;
+}
+
+KeptFace kept_face_of(DetectedFace&& face) {
+  return KeptFace{face.box, face.score, std::move(face.landmarks)};
+}
+
+// Keeps the face unless it duplicates one kept before, in which case the keep rule picks one of the two.
+void keep_unless_duplicate(PreparedFace&& prepared, size_t face_index, const std::string& path, FaceDiagStats& stats,
+                           std::vector<PreparedFace>& faces, size_t first_of_photo) {
+  const FaceBox& box = prepared.face.box;
+  const auto match = std::ranges::find_if(stats.kept_boxes, [&](const FaceBox& k) { return faces_match_nested(box, k); });
+  if (match == stats.kept_boxes.end()) {
+    stats.kept_boxes.push_back(box);
+    faces.push_back(std::move(prepared));
+    return;
+  }
+  const size_t j = static_cast<size_t>(match - stats.kept_boxes.begin());
+  PreparedFace& kept = faces[first_of_photo + j];
+  const float score = prepared.face.confidence;
+  if (decide_kept_duplicate(box, score, *match, kept.face.confidence) == KeptDuplicateDecision::replace) {
+    log_info(kPreprocessLogModule, "{} kept_dedup replace face#{} file={} conf={:.3f}", kLargeFaceDiagTag, face_index,
+             file_name_for_log(path), score);
+    *match = box;
+    kept = std::move(prepared);
+  } else {
+    log_info(kPreprocessLogModule, "{} kept_dedup skip face#{} file={} conf={:.3f}", kLargeFaceDiagTag, face_index,
+             file_name_for_log(path), score);
+  }
+}
+
+void count_align_failure(FaceDiagStats& stats, size_t index, const std::string& path, const EngineError& error) {
+  ++stats.align_fail;
+  log_warn(kPreprocessLogModule, "{} align_fail face#{} file={} err={}", kLargeFaceDiagTag, index,
+           file_name_for_log(path), error.text());
+}
+
+// Refinement, crop, quality and tensor of one candidate; nothing when it is dropped.
+std::optional<PreparedFace> prepare_one_face(const Rgb8Image& image, DetectedFace face, size_t index,
+                                             const LargeImageContext& context, FaceDiagStats& stats) {
+  const FacePreprocessSettings& settings = context.settings;
+  const auto square = crop_face_context_square(image, face);
+  if (!square) {
+    count_align_failure(stats, index, context.path, square.error());
+    return std::nullopt;
+  }
+  refine_face_roi(*square, face, *settings.face_detector, stats, index, context.path,
+                  settings.face_detect_score_threshold);
+  const auto crop = crop_detected_face(*square, face);
+  if (!crop) {
+    count_align_failure(stats, index, context.path, crop.error());
+    return std::nullopt;
+  }
+  if (!quality_gate_faces(*crop, *settings.face_quality, context.path, index,
+                          quality_rescue_enabled(settings.face_detect_score_threshold), settings.face_quality_threshold,
+                          face.score, stats)) {
+    return std::nullopt;
+  }
+  return PreparedFace{kept_face_of(std::move(face)), recognition_input_tensor(*crop)};
+}
+
+}  // namespace
+
+KeptDuplicateDecision decide_kept_duplicate(const FaceBox& new_box, float new_score, const FaceBox& kept_box,
+                                            float kept_score) {
+  const float area_new = face_box_area(new_box);
+  const float area_kept = face_box_area(kept_box);
+  const float larger = std::max(area_new, area_kept);
+  const float smaller = std::max(std::min(area_new, area_kept), 1.0f);
+  const bool new_wins = larger >= kClearlyLargerArea * smaller ? area_new >= area_kept : new_score >= kept_score;
+  return new_wins ? KeptDuplicateDecision::replace : KeptDuplicateDecision::skip;
+}
+
+std::optional<EngineError> prepare_large_image_faces(const Rgb8Image& image, const LargeImageContext& context,
+                                                     std::vector<PreparedFace>& faces) {
+  if (context.timing != nullptr) context.timing->add_count(PipelineCount::images_sliding_window);
+  std::vector<DetectedFace> candidates;
+  {
+    OptionalStageTimer detection_time(context.timing, PipelineStage::face_detection);
+    auto merged = detect_in_windows(image, context);
+    if (!merged) return std::move(merged.error());
+    candidates = merge_window_faces(std::move(*merged), image);
+  }
+  const FacePreprocessSettings& settings = context.settings;
+  const CandidateFilterSettings filters{settings.enable_saliency_detection, settings.saliency_threshold,
+                                        settings.single_face_per_image, settings.use_whole_image_if_no_face};
+  candidates = filter_candidate_faces(std::move(candidates), image.width, image.height, context.saliency, filters,
+                                      context.path, FaceBranch::large_image);
+  candidates = dedup_after_filters(std::move(candidates));
+
+  FaceDiagStats stats(static_cast<uint32_t>(candidates.size()));
+  const size_t first_of_photo = faces.size();
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    {
+      OptionalStageTimer face_time(context.timing, PipelineStage::crop_and_quality);
+      if (auto prepared = prepare_one_face(image, std::move(candidates[i]), i, context, stats)) {
+        keep_unless_duplicate(std::move(*prepared), i, context.path, stats, faces, first_of_photo);
+      }
+    }
+    context.units.post(std::nullopt, ProgressMessage{fmt::format("{} {}/{}", context.stage_text, i + 1, candidates.size()),
+                                                     i + 1, candidates.size()});
+  }
+  log_face_diag_summary(stats, context.path, image.width, image.height);
+  return std::nullopt;
+}
+
+}  // namespace engine
