@@ -1,5 +1,7 @@
 #include "face_cluster/batch_job/batch_clustering_stage.h"
 
+#include "face_cluster/batch_job/job_log_text.h"
+
 #include <utility>
 
 #include "common/logging.h"
@@ -18,7 +20,6 @@ constexpr const char* kClusteringMessage = "正在分片…";
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "face_cluster/batch_job/cluster_progress_post.h"
 #include "face_cluster/batch_job/face_job_envelope.h"
 #include "face_cluster/batch_job/face_job_models.h"
+#include "face_cluster/batch_job/job_log_text.h"
 #include "face_cluster/batch_job/pipeline_timing_report.h"
 #include "face_cluster/clustering/cluster_result_assembly.h"
 #include "face_cluster/clustering/last_cluster_result.h"
@@ -28,12 +29,6 @@ constexpr std::string_view kLogModule = "vexilo_ai_native::face_cluster::batch_j
 
 using Clock = std::chrono::steady_clock;
 
-std::string optional_text(const auto& value) { return value ? fmt::format("Some({})", *value) : "None"; }
-
-double seconds_between(Clock::time_point start, Clock::time_point end) {
-  return std::chrono::duration<double>(end - start).count();
-}
-
 // What a run keeps between its stages.
 struct BatchRun {
   const FaceClusterBatchOptions& options;
@@ -45,10 +40,7 @@ struct BatchRun {
 
 bridge::ClusterResult finish_cancelled(const BatchRun& run) {
   log_info(kLogModule, "任务 #{} 已取消，跳过聚类阶段", run.task_id);
-  post_cluster_progress(run.sink, "cancelled", 0, run.images, 0.0, kCancelledText);
-  bridge::ClusterResult cancelled = cancelled_cluster_result(run.images);
-  store_cluster_result(last_cluster_result(), cancelled);
-  return cancelled;
+  return settle_cancelled_face_job(run.sink, run.images);
 }
 
 bridge::ClusterResult finish_without_faces(const BatchRun& run, std::vector<bridge::ImageFaceResult> results) {
@@ -65,7 +57,7 @@ bridge::ClusterResult finish_detection_only(const BatchRun& run, std::vector<bri
   store_cluster_result(last_cluster_result(), detection_only_cluster_result(std::move(results)));
   release_cached_memory();
   log_info(kLogModule, "========== 批量处理完成（无聚类）| 总耗时: {:.2f}s | {} 张图片，{} 个人脸 ==========",
-           seconds_between(run.job_start, Clock::now()), run.images, faces);
+           seconds_since(run.job_start), run.images, faces);
   return summary_cluster_result(run.images, faces);
 }
 

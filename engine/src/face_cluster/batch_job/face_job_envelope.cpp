@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "face_cluster/batch_job/batch_result_forms.h"
+#include "face_cluster/batch_job/cluster_progress_post.h"
 #include "face_cluster/batch_job/panic_message.h"
 #include "face_cluster/clustering/last_cluster_result.h"
 
@@ -22,6 +24,13 @@ FaceJobOutcome settle_escaped_face_job_failure(const std::exception_ptr& failure
   std::string text = fmt::format("分片处理异常: {}", panic_message_text(failure));
   store_failed_cluster_result(last_cluster_result(), text);
   return std::unexpected(EngineError{std::move(text), {}});
+}
+
+bridge::ClusterResult settle_cancelled_face_job(const ProgressSink& sink, uint64_t images) {
+  post_cluster_progress(sink, "cancelled", 0, images, 0.0, kCancelledText);
+  bridge::ClusterResult cancelled = cancelled_cluster_result(images);
+  store_cluster_result(last_cluster_result(), cancelled);
+  return cancelled;
 }
 
 }  // namespace engine

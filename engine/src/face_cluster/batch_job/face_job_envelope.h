@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "bridge/records/cluster.h"
+#include "api/progress_sink.h"
 #include "common/engine_error.h"
 
 namespace engine {
@@ -18,6 +19,9 @@ using FaceJobOutcome = std::expected<bridge::ClusterResult, EngineError>;
 FaceJobOutcome settle_face_job_outcome(FaceJobOutcome outcome);
 // "分片处理异常: {}" with the failure's message, stored as a failed result and answered as the error.
 FaceJobOutcome settle_escaped_face_job_failure(const std::exception_ptr& failure);
+
+// Posts the "cancelled" item, stores the cancelled result for `images` photos and answers it.
+bridge::ClusterResult settle_cancelled_face_job(const ProgressSink& sink, uint64_t images);
 
 // Calls the driver with `args`. The driver takes its progress stream by value, so the stream is released
 // when the driver returns, before a failed result is stored.

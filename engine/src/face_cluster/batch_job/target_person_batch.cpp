@@ -15,6 +15,7 @@
 #include "face_cluster/batch_job/cluster_progress_post.h"
 #include "face_cluster/batch_job/face_job_envelope.h"
 #include "face_cluster/batch_job/face_job_models.h"
+#include "face_cluster/batch_job/job_log_text.h"
 #include "face_cluster/clustering/cluster_result_assembly.h"
 #include "face_cluster/clustering/last_cluster_result.h"
 #include "face_cluster/clustering/target_person_assignment.h"
@@ -30,10 +31,6 @@ constexpr float kDetectScoreThreshold = 0.5f;
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-std::string optional_text(const auto& value) { return value ? fmt::format("Some({})", *value) : "None"; }
-
 // What a run keeps between its stages.
 struct TargetPersonRun {
   const TargetPersonBatchOptions& options;
@@ -45,10 +42,7 @@ struct TargetPersonRun {
 
 bridge::ClusterResult finish_cancelled(const TargetPersonRun& run) {
   log_info(kLogModule, "任务 #{} 已取消，跳过混合聚类阶段", run.task_id);
-  post_cluster_progress(run.sink, "cancelled", 0, run.images, 0.0, kCancelledText);
-  bridge::ClusterResult cancelled = cancelled_cluster_result(run.images);
-  store_cluster_result(last_cluster_result(), cancelled);
-  return cancelled;
+  return settle_cancelled_face_job(run.sink, run.images);
 }
 
 bridge::ClusterResult finish_without_faces(const TargetPersonRun& run, std::vector<bridge::ImageFaceResult> results) {
