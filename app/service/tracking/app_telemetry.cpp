@@ -1,0 +1,3 @@
+#include "service/tracking/app_telemetry.h"
+
+AppTelemetry::~AppTelemetry() = default;

@@ -1,0 +1,77 @@
+#include "utils/app_clock.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+#include <coroutine>
+
+AppTimer::~AppTimer() = default;
+AppClock::~AppClock() = default;
+
+namespace {
+
+// The handle may be destroyed from inside its own callback (a coroutine resumed by it finishes), so the
+// QTimer is stopped and disconnected at once but deleted later, never during its own signal.
+struct DeleteLater {
+  void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+class QtAppTimer final : public AppTimer {
+ public:
+  QtAppTimer(qint64 delayMs, std::function<void()> callback)
+      : _timer(new QTimer), _callback(std::move(callback)) {
+    _timer->setSingleShot(true);
+    _timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(_timer.get(), &QTimer::timeout, [this] { _callback(); });
+    _timer->start(static_cast<int>(std::min<qint64>(std::max<qint64>(delayMs, 0), INT_MAX)));
+  }
+  ~QtAppTimer() override {
+    _timer->stop();
+    QObject::disconnect(_timer.get(), nullptr, nullptr, nullptr);
+  }
+
+ private:
+  std::unique_ptr<QTimer, DeleteLater> _timer;
+  std::function<void()> _callback;
+};
+
+class SystemAppClock final : public AppClock {
+ public:
+  SystemAppClock() { _monotonic.start(); }
+  QDateTime now() const override { return QDateTime::currentDateTime(); }
+  qint64 monotonicMs() const override { return _monotonic.elapsed(); }
+  std::unique_ptr<AppTimer> singleShot(qint64 delayMs, std::function<void()> callback) override {
+    return std::make_unique<QtAppTimer>(delayMs, std::move(callback));
+  }
+
+ private:
+  QElapsedTimer _monotonic;
+};
+
+// Suspends the awaiting coroutine until the clock's timer fires, and resumes it right there, so a manual
+// clock wakes sleepers inside `advanceBy`.
+class ClockSleep {
+ public:
+  ClockSleep(AppClock& clock, qint64 delayMs) : _clock(clock), _delayMs(delayMs) {}
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> sleeper) {
+    _timer = _clock.singleShot(_delayMs, [sleeper] { sleeper.resume(); });
+  }
+  void await_resume() noexcept {}
+
+ private:
+  AppClock& _clock;
+  qint64 _delayMs;
+  std::unique_ptr<AppTimer> _timer;
+};
+
+}  // namespace
+
+QCoro::Task<> AppClock::sleepFor(qint64 delayMs) { co_await ClockSleep(*this, delayMs); }
+
+std::shared_ptr<AppClock> systemAppClock() {
+  // Stateless apart from its start point, so one shared instance serves every caller.
+  static const std::shared_ptr<AppClock> clock = std::make_shared<SystemAppClock>();
+  return clock;
+}
