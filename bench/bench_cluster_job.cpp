@@ -21,6 +21,7 @@
 
 #include "api/posting.h"
 #include "api/progress_sink.h"
+#include "common/engine_log.h"
 #include "common/image_utils/jpeg_encode.h"
 #include "common/image_utils/open_image.h"
 #include "common/models/load_model.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
   const int file_count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 48;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2;
   engine::discard_all_messages();  // progress items are encoded and posted, then dropped
+  // VEXILO_LOG=vexilo_ai_native::face_cluster::pipeline_timing=info shows where each job's time went.
+  if (std::getenv(engine::kLogFilterVariable) != nullptr) engine::install_engine_log();
 
   const fs::path folder = fs::temp_directory_path() / "vexilo_bench_cluster_job";
   fs::create_directories(folder);

@@ -162,6 +162,19 @@ PY
   step "public models in $models"
 }
 
+# Contract stand-ins of the start-up models that have no public source, and the NER tokenizer.json, under
+# their relative model paths in .deps/contract_models: the local model host (tools/model_host) serves them
+# beside .deps/models. Made by the test-model generators; their results are not meaningful.
+generate_contract_models() {
+  local out="$deps/contract_models"
+  if [ -d "$out" ] && [ "$(find "$out" -type f ! -name '*.part' | wc -l)" -eq 24 ]; then
+    step "contract models present"; return
+  fi
+  /usr/bin/python3 -c 'import onnx' 2>/dev/null || fail "/usr/bin/python3 with python3-onnx is needed for the contract models"
+  /usr/bin/python3 "$root/tools/model_host/make_host_models.py" "$out" || fail "generating the contract models failed"
+  step "contract models in $out"
+}
+
 configure_and_build() {
   local build="${BUILD_DIR:-$root/build}"
   # Paths relative to the checkout, so that a fresh clone in another folder reuses the compiler cache.
@@ -179,5 +192,6 @@ install_system_packages
 fetch_onnxruntime_lib
 fetch_onnxruntime_headers
 fetch_public_models
+generate_contract_models
 [ "$do_build" -eq 0 ] || configure_and_build
 step "done"

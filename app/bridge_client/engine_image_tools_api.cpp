@@ -1,5 +1,8 @@
 #include "bridge_client/engine_image_tools_api.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "bridge_client/engine_api_client.h"
@@ -8,6 +11,26 @@
 
 using bridge::FunctionId;
 using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+std::vector<std::string> utf8Paths(const QStringList& paths) {
+  std::vector<std::string> out;
+  std::transform(paths.begin(), paths.end(), std::back_inserter(out), [](const QString& p) { return p.toStdString(); });
+  return out;
+}
+
+std::optional<std::string> optionalUtf8(const std::optional<QString>& text) {
+  return text ? std::optional(text->toStdString()) : std::nullopt;
+}
+
+QCoro::Task<std::optional<QByteArray>> asOptionalByteArray(QCoro::Task<std::optional<Bytes>> reply) {
+  const std::optional<Bytes> bytes = co_await reply;
+  if (!bytes) co_return std::nullopt;
+  co_return QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
+}
+
+}  // namespace
 
 QCoro::Task<> EngineImageToolsApi::copyExifToJpegFromSource(const QString& sourcePath, const QString& targetPath,
                                                             std::optional<uint32_t> pixelWidth,
@@ -58,6 +81,70 @@ QCoro::Task<QByteArray> EngineImageToolsApi::resizeImage(const QString& imagePat
       _client->call<Bytes>(FunctionId::resize_image, imagePath.toStdString(), maxLongSide, quality));
 }
 
+QCoro::Task<bridge::BatchCompressResult> EngineImageToolsApi::compressToolImage(const QString& inputPath,
+                                                                                const QString& outputDir,
+                                                                                uint32_t maxLongSide,
+                                                                                uint32_t minLongSide, uint8_t quality,
+                                                                                uint64_t targetBytes) {
+  return _client->call<bridge::BatchCompressResult>(FunctionId::compress_tool_image, inputPath.toStdString(),
+                                                    outputDir.toStdString(), maxLongSide, minLongSide, quality,
+                                                    targetBytes);
+}
+
+EngineStream<bridge::ClusterProgress> EngineImageToolsApi::exportImagesToPdfWithProgress(
+    const QStringList& imagePaths, const QString& outputPath, const bridge::ImageToPdfParams& params) {
+  return _client->callStream<bridge::ClusterProgress>(FunctionId::export_images_to_pdf_with_progress,
+                                                      utf8Paths(imagePaths), outputPath.toStdString(), params,
+                                                      kStreamSink);
+}
+
+EngineStream<bridge::ClusterProgress> EngineImageToolsApi::exportLongJigsawJpegWithProgress(
+    const std::vector<bridge::LongJigsawExportItem>& items, uint32_t layout, float borderPercent, float spacingPercent,
+    float shadowPercent, uint32_t backgroundArgb, std::optional<uint32_t> fixedSide, uint8_t quality,
+    bool chromaSubsampling) {
+  return _client->callStream<bridge::ClusterProgress>(FunctionId::export_long_jigsaw_jpeg_with_progress, items, layout,
+                                                      borderPercent, spacingPercent, shadowPercent, backgroundArgb,
+                                                      fixedSide, quality, chromaSubsampling, kStreamSink);
+}
+
+QCoro::Task<QByteArray> EngineImageToolsApi::exportPsdJigsawPng(const QString& templatePath,
+                                                                const std::vector<bridge::PsdJigsawPhotoItem>& photos,
+                                                                uint32_t width, uint32_t height) {
+  return EngineResults::asByteArray(
+      _client->call<Bytes>(FunctionId::export_psd_jigsaw_png, templatePath.toStdString(), photos, width, height));
+}
+
+QCoro::Task<> EngineImageToolsApi::exportWatermarkToolImage(const QString& imagePath, const QString& outputPath,
+                                                            const QString& settingsJson) {
+  return _client->call<>(FunctionId::export_watermark_tool_image, imagePath.toStdString(), outputPath.toStdString(),
+                         settingsJson.toStdString());
+}
+
+QCoro::Task<QStringList> EngineImageToolsApi::listSystemFontFamilies() {
+  return EngineResults::asStringList(_client->call<std::vector<std::string>>(FunctionId::list_system_font_families));
+}
+
+QCoro::Task<std::optional<QByteArray>> EngineImageToolsApi::loadSystemFontBytes(const QString& family,
+                                                                                 uint32_t weight) {
+  return asOptionalByteArray(
+      _client->call<std::optional<Bytes>>(FunctionId::load_system_font_bytes, family.toStdString(), weight));
+}
+
+QCoro::Task<bridge::PsdTemplateParseResult> EngineImageToolsApi::parsePsdTemplate(const QString& templatePath) {
+  return _client->call<bridge::PsdTemplateParseResult>(FunctionId::parse_psd_template, templatePath.toStdString());
+}
+
+QCoro::Task<QByteArray> EngineImageToolsApi::resizePickThumbWithWatermarkJson(
+    const QString& imagePath, uint32_t maxEdge, uint8_t quality, const std::optional<QString>& watermarkJson) {
+  return EngineResults::asByteArray(_client->call<Bytes>(FunctionId::resize_pick_thumb_with_watermark_json,
+                                                         imagePath.toStdString(), maxEdge, quality,
+                                                         optionalUtf8(watermarkJson)));
+}
+
+QCoro::Task<QByteArray> EngineImageToolsApi::takeLongJigsawExportResult() {
+  return EngineResults::asByteArray(_client->call<Bytes>(FunctionId::take_long_jigsaw_export_result));
+}
+
 namespace EngineImageTools {
 namespace {
 
@@ -96,5 +183,42 @@ QCoro::Task<bridge::ImageDimensions> getImageDimensions(const QString& imagePath
 QCoro::Task<QByteArray> resizeImage(const QString& imagePath, uint32_t maxLongSide, uint8_t quality) {
   return api().resizeImage(imagePath, maxLongSide, quality);
 }
+
+EngineStream<bridge::ClusterProgress> exportImagesToPdfWithProgress(const QStringList& imagePaths,
+                                                                    const QString& outputPath,
+                                                                    const bridge::ImageToPdfParams& params) {
+  return api().exportImagesToPdfWithProgress(imagePaths, outputPath, params);
+}
+
+EngineStream<bridge::ClusterProgress> exportLongJigsawJpegWithProgress(
+    const std::vector<bridge::LongJigsawExportItem>& items, uint32_t layout, float borderPercent, float spacingPercent,
+    float shadowPercent, uint32_t backgroundArgb, std::optional<uint32_t> fixedSide) {
+  return api().exportLongJigsawJpegWithProgress(items, layout, borderPercent, spacingPercent, shadowPercent,
+                                                backgroundArgb, fixedSide, kLongJigsawJpegQuality,
+                                                kLongJigsawChromaSubsampling);
+}
+
+QCoro::Task<QByteArray> exportPsdJigsawPng(const QString& templatePath,
+                                           const std::vector<bridge::PsdJigsawPhotoItem>& photos, uint32_t width,
+                                           uint32_t height) {
+  return api().exportPsdJigsawPng(templatePath, photos, width, height);
+}
+
+QCoro::Task<QStringList> listSystemFontFamilies() { return api().listSystemFontFamilies(); }
+
+QCoro::Task<std::optional<QByteArray>> loadSystemFontBytes(const QString& family, uint32_t weight) {
+  return api().loadSystemFontBytes(family, weight);
+}
+
+QCoro::Task<bridge::PsdTemplateParseResult> parsePsdTemplate(const QString& templatePath) {
+  return api().parsePsdTemplate(templatePath);
+}
+
+QCoro::Task<QByteArray> resizePickThumbWithWatermarkJson(const QString& imagePath, uint32_t maxEdge,
+                                                         const std::optional<QString>& watermarkJson) {
+  return api().resizePickThumbWithWatermarkJson(imagePath, maxEdge, kPickThumbJpegQuality, watermarkJson);
+}
+
+QCoro::Task<QByteArray> takeLongJigsawExportResult() { return api().takeLongJigsawExportResult(); }
 
 }  // namespace EngineImageTools

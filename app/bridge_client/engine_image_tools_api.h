@@ -1,22 +1,28 @@
 // The engine's image tools: sizes, resized copies and thumbnails, region crops, camera RAW previews,
-// EXIF copies and hard links.
+// EXIF copies and hard links, the compression and watermark tools, images to PDF, long and PSD-template
+// jigsaws, and the system's installed fonts.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <qcoro/qcorotask.h>
 
+#include <bridge/records/cluster.h>
 #include <bridge/records/image_tools.h>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+#include "bridge_client/engine_stream.h"
 
 #include "app_export.h"
 
 class EngineApiClient;
 
-// Plain calls on the client; every one may fail with the engine's error text. Each method sends its
-// arguments before it returns.
+// Calls on the client; every one may fail with the engine's error text except listSystemFontFamilies and
+// loadSystemFontBytes. Each method sends its arguments before it returns.
 class APP_EXPORT EngineImageToolsApi {
  public:
   explicit EngineImageToolsApi(EngineApiClient& client) : _client(&client) {}
@@ -42,13 +48,46 @@ class APP_EXPORT EngineImageToolsApi {
   QCoro::Task<bridge::ImageDimensions> getImageDimensions(const QString& imagePath);
   QCoro::Task<QByteArray> resizeImage(const QString& imagePath, uint32_t maxLongSide, uint8_t quality);
 
+  // One JPEG or PNG into outputDir: scaled to maxLongSide (0: none), or shrunk towards targetBytes (0: none).
+  // A failed compression is a result with success false, not an error.
+  QCoro::Task<bridge::BatchCompressResult> compressToolImage(const QString& inputPath, const QString& outputDir,
+                                                             uint32_t maxLongSide, uint32_t minLongSide,
+                                                             uint8_t quality, uint64_t targetBytes);
+  // The images as PDF pages: outputPath is the PDF (merged export) or a folder (one PDF per image).
+  EngineStream<bridge::ClusterProgress> exportImagesToPdfWithProgress(const QStringList& imagePaths,
+                                                                      const QString& outputPath,
+                                                                      const bridge::ImageToPdfParams& params);
+  // Stitches the images into one long JPEG that takeLongJigsawExportResult hands over once the stream ends.
+  // layout 1 is vertical, 2 horizontal; fixedSide is the output width (vertical) or height (horizontal).
+  EngineStream<bridge::ClusterProgress> exportLongJigsawJpegWithProgress(
+      const std::vector<bridge::LongJigsawExportItem>& items, uint32_t layout, float borderPercent,
+      float spacingPercent, float shadowPercent, uint32_t backgroundArgb, std::optional<uint32_t> fixedSide,
+      uint8_t quality, bool chromaSubsampling);
+  // The photos placed into the template's slots, composed at width × height, as PNG.
+  QCoro::Task<QByteArray> exportPsdJigsawPng(const QString& templatePath,
+                                             const std::vector<bridge::PsdJigsawPhotoItem>& photos, uint32_t width,
+                                             uint32_t height);
+  // Draws the watermark described by the tool's settings JSON onto the image and writes it to outputPath.
+  QCoro::Task<> exportWatermarkToolImage(const QString& imagePath, const QString& outputPath,
+                                         const QString& settingsJson);
+  // Installed font families, sorted; never fails.
+  QCoro::Task<QStringList> listSystemFontFamilies();
+  // The installed font file that best matches; none when nothing matches. Never fails.
+  QCoro::Task<std::optional<QByteArray>> loadSystemFontBytes(const QString& family, uint32_t weight);
+  QCoro::Task<bridge::PsdTemplateParseResult> parsePsdTemplate(const QString& templatePath);
+  // A client-selection thumbnail, watermarked when watermarkJson is given.
+  QCoro::Task<QByteArray> resizePickThumbWithWatermarkJson(const QString& imagePath, uint32_t maxEdge, uint8_t quality,
+                                                           const std::optional<QString>& watermarkJson);
+  // The last long jigsaw's JPEG; the engine keeps it no longer. Fails when it keeps none.
+  QCoro::Task<QByteArray> takeLongJigsawExportResult();
+
  private:
   EngineApiClient* _client;
 };
 
 // The image tool calls on the process-wide client, with the values the tools always use. Before
-// initEngineLib each throws EngineStateError at once and sends nothing. Hard links go through
-// EngineImageToolsApi(engineClient()).
+// initEngineLib each throws EngineStateError at once and sends nothing. Hard links, compression and the
+// watermark tool go through EngineImageToolsApi(engineClient()).
 namespace EngineImageTools {
 
 inline constexpr uint8_t kRegionCropJpegQuality = 95;
@@ -58,6 +97,10 @@ inline constexpr uint32_t kCoverAspectWidth = 16;
 inline constexpr uint32_t kCoverAspectHeight = 9;
 inline constexpr uint32_t kCoverLongSide = 400;
 inline constexpr uint8_t kCoverQuality = 85;
+// Long jigsaws: quality 95 with 4:2:2 chroma.
+inline constexpr uint8_t kLongJigsawJpegQuality = 95;
+inline constexpr bool kLongJigsawChromaSubsampling = true;
+inline constexpr uint8_t kPickThumbJpegQuality = 82;
 
 // Copies the EXIF of sourcePath into the JPEG at targetPath (note the order), without recording a size.
 APP_EXPORT QCoro::Task<> copyExifToJpegFromSource(const QString& targetPath, const QString& sourcePath);
@@ -70,5 +113,20 @@ APP_EXPORT QCoro::Task<QByteArray> extractCameraRawEmbeddedJpeg(const QString& i
 APP_EXPORT QCoro::Task<QByteArray> generateCenterCropThumbnail(const QString& imagePath);
 APP_EXPORT QCoro::Task<bridge::ImageDimensions> getImageDimensions(const QString& imagePath);
 APP_EXPORT QCoro::Task<QByteArray> resizeImage(const QString& imagePath, uint32_t maxLongSide, uint8_t quality);
+APP_EXPORT EngineStream<bridge::ClusterProgress> exportImagesToPdfWithProgress(const QStringList& imagePaths,
+                                                                               const QString& outputPath,
+                                                                               const bridge::ImageToPdfParams& params);
+APP_EXPORT EngineStream<bridge::ClusterProgress> exportLongJigsawJpegWithProgress(
+    const std::vector<bridge::LongJigsawExportItem>& items, uint32_t layout, float borderPercent, float spacingPercent,
+    float shadowPercent, uint32_t backgroundArgb, std::optional<uint32_t> fixedSide);
+APP_EXPORT QCoro::Task<QByteArray> exportPsdJigsawPng(const QString& templatePath,
+                                                      const std::vector<bridge::PsdJigsawPhotoItem>& photos,
+                                                      uint32_t width, uint32_t height);
+APP_EXPORT QCoro::Task<QStringList> listSystemFontFamilies();
+APP_EXPORT QCoro::Task<std::optional<QByteArray>> loadSystemFontBytes(const QString& family, uint32_t weight);
+APP_EXPORT QCoro::Task<bridge::PsdTemplateParseResult> parsePsdTemplate(const QString& templatePath);
+APP_EXPORT QCoro::Task<QByteArray> resizePickThumbWithWatermarkJson(const QString& imagePath, uint32_t maxEdge,
+                                                                    const std::optional<QString>& watermarkJson);
+APP_EXPORT QCoro::Task<QByteArray> takeLongJigsawExportResult();
 
 }  // namespace EngineImageTools

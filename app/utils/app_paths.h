@@ -9,12 +9,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
 #include <functional>
 
 #include "app_export.h"
+#include "service/ai_model/missing_model_files.h"
 
 // A tool's projects root folder name and the prefix of its id-based project folders.
 struct AppProjectTool {
@@ -146,6 +148,18 @@ class APP_EXPORT AppPaths {
   static QCoro::Task<QString> getDefaultSpProjectsRoot();
   static QCoro::Task<QString> getSpProjectPath(QString name);
   static QCoro::Task<> ensureSpProjectsRootExists();
+
+  // Model files (app_model_paths.cpp): the installed copy (<resources>/models), the downloaded copy
+  // (R/vexilo_ai/model) and the encrypted bundle (<resources>/vxai.bin).
+  static QString getInstalledModelsDir();
+  static QCoro::Task<QString> getDownloadedModelsDir();
+  static QString getVxaiBinPath();
+  // The installed copy of a relative model path when it exists, else its downloaded path (unchecked).
+  static QCoro::Task<QString> resolveModelFile(QString relativePath);
+  // The files of one model folder still to download (URL -> downloaded path): an installed copy counts
+  // unless a recorded positive size differs from its length; a downloaded copy counts only when a
+  // recorded positive size equals its length.
+  static QCoro::Task<MissingModelFiles> checkModelFiles(QStringList urls, QString folderName);
 
   // The safe folder name of a project name.
   static QString sanitizeProjectDirName(const QString& name);

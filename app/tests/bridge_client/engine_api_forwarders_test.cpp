@@ -118,8 +118,54 @@ TEST_F(EngineApiForwarders, ImageToolForwardersSupplyTheToolsFixedValues) {
        [] { return expectResult(EngineImageTools::getImageDimensions("/s.jpg"), bridge::ImageDimensions{640, 480}); }},
       {"resizeImage", FunctionId::resize_image, WireBytes().str("/s.jpg").u32(512).u8(82), jpegReply(), true,
        [] { return expectJpeg(EngineImageTools::resizeImage("/s.jpg", 512, 82)); }},
+      {"exportPsdJigsawPng", FunctionId::export_psd_jigsaw_png,
+       WireBytes().str("/t.psd").count(1).str("/a.jpg").boolean(false).boolean(true).f32(1).f32(2).u32(1200).u32(900),
+       jpegReply(), true,
+       [] {
+         return expectJpeg(EngineImageTools::exportPsdJigsawPng("/t.psd", {{"/a.jpg", false, true, 1, 2}}, 1200, 900));
+       }},
+      {"listSystemFontFamilies", FunctionId::list_system_font_families, {},
+       WireBytes().success().count(1).str("Noto Sans"), false,
+       [] { return expectResult(EngineImageTools::listSystemFontFamilies(), QStringList{"Noto Sans"}); }},
+      {"loadSystemFontBytes", FunctionId::load_system_font_bytes, WireBytes().str("Noto Sans").u32(700),
+       WireBytes().success().u8(1).bytes(kJpeg), false,
+       [] {
+         return expectResult(EngineImageTools::loadSystemFontBytes("Noto Sans", 700),
+                             std::optional(asQByteArray(kJpeg)));
+       }},
+      {"parsePsdTemplate", FunctionId::parse_psd_template, WireBytes().str("/t.psd"),
+       WireBytes().success().u32(1200).u32(1200).count(0).bytes({}), true,
+       [] {
+         return expectResult(EngineImageTools::parsePsdTemplate("/t.psd"),
+                             bridge::PsdTemplateParseResult{1200, 1200, {}, {}});
+       }},
+      {"resizePickThumbWithWatermarkJson at quality 82", FunctionId::resize_pick_thumb_with_watermark_json,
+       WireBytes().str("/s.jpg").u32(1600).u8(82).u8(1).str("{}"), jpegReply(), true,
+       [] {
+         return expectJpeg(EngineImageTools::resizePickThumbWithWatermarkJson("/s.jpg", 1600, QStringLiteral("{}")));
+       }},
+      {"takeLongJigsawExportResult", FunctionId::take_long_jigsaw_export_result, {}, jpegReply(), true,
+       [] { return expectJpeg(EngineImageTools::takeLongJigsawExportResult()); }},
   };
   for (const auto& c : cases) expectRoundTrip(fake, c);
+}
+
+TEST_F(EngineApiForwarders, ExportStreamForwardersSendTheToolsEncoderSettings) {
+  auto jigsaw = EngineImageTools::exportLongJigsawJpegWithProgress({{"/a.jpg", false, false, std::nullopt, 600}}, 1, 15,
+                                                                   15, 15, 0xFFFFFFFFu, std::nullopt);
+  EXPECT_EQ(fake.dispatched.back().functionId, bridge::to_int(FunctionId::export_long_jigsaw_jpeg_with_progress));
+  EXPECT_EQ(fake.dispatched.back().arguments,
+            Bytes(WireBytes().count(1).str("/a.jpg").boolean(false).boolean(false).absent().optU32(600)
+                      .u32(1).f32(15).f32(15).f32(15).u32(0xFFFFFFFFu).absent().u8(95).boolean(true)
+                      .str(std::to_string(jigsaw.port()))));
+  auto pdf = EngineImageTools::exportImagesToPdfWithProgress({"/a.jpg"}, "/out", {0, 0, 0, 1});
+  EXPECT_EQ(fake.dispatched.back().functionId, bridge::to_int(FunctionId::export_images_to_pdf_with_progress));
+  EXPECT_EQ(fake.dispatched.back().arguments, Bytes(WireBytes().count(1).str("/a.jpg").str("/out").u32(0).u32(0).u32(0)
+                                                        .u32(1).str(std::to_string(pdf.port()))));
+  for (const auto& call : {fake.dispatched[fake.dispatched.size() - 2], fake.dispatched.back()}) {
+    ASSERT_TRUE(fake.post(call.replyPort, successMessage()));
+  }
+  QCoreApplication::sendPostedEvents();
 }
 
 TEST_F(EngineApiForwarders, FaceAvatarForwardersReachTheirFunctions) {

@@ -1,7 +1,10 @@
-// Image tool calls: wire layout of each, decoding of its reply, error replies, forwarders before the
-// bridge is started.
+// Image tool calls: wire layout of each, decoding of its reply, error replies, the progress streams of the
+// PDF and long jigsaw exports, forwarders before the bridge is started.
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "bridge_client/api_call_case.h"
@@ -12,6 +15,7 @@
 namespace test_support {
 namespace {
 
+using bridge::ClusterProgress;
 using bridge::FunctionId;
 
 const Bytes kJpeg{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0xFF, 0xD9};
@@ -21,6 +25,36 @@ QByteArray asQByteArray(const Bytes& bytes) {
 }
 
 Bytes jpegReply() { return WireBytes().success().bytes(kJpeg); }
+
+const Bytes kPng{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+// Two slots, the second with an empty mask, and a preview: every field differs from its neighbours.
+bridge::PsdTemplateParseResult psdTemplate() {
+  return {1200, 1800, {{0, "照片 1", 10.5f, 20, 300, 400.25f, kPng}, {1, "slot-2", 0, 0.5f, 1200, 600, {}}}, kJpeg};
+}
+
+Bytes psdTemplateReply() {
+  WireBytes wire;
+  wire.success().u32(1200).u32(1800).count(2);
+  wire.u32(0).str("照片 1").f32(10.5f).f32(20).f32(300).f32(400.25f).bytes(kPng);
+  wire.u32(1).str("slot-2").f32(0).f32(0.5f).f32(1200).f32(600).bytes({});
+  return wire.bytes(kJpeg);
+}
+
+const bridge::BatchCompressResult kCompressed{true, false, "/p/原图.JPEG", "/out/原图_2.jpg", "", 4'000'000'000ull,
+                                               1'048'577, 3000, 2000};
+const bridge::BatchCompressResult kNotCompressed{false, false, "/p/a.bmp", std::nullopt, "仅支持 JPG / PNG", 12, 0, 0, 0};
+
+Bytes compressReply(const bridge::BatchCompressResult& r) {
+  WireBytes wire;
+  wire.success().boolean(r.success).boolean(r.target_met).str(r.input_path);
+  if (r.output_path) {
+    wire.u8(1).str(*r.output_path);
+  } else {
+    wire.absent();
+  }
+  return wire.str(r.message).u64(r.input_bytes).u64(r.output_bytes).u32(r.width).u32(r.height);
+}
 
 class EngineImageToolsApiTest : public BridgeClientTest {
  protected:
@@ -66,6 +100,78 @@ class EngineImageToolsApiTest : public BridgeClientTest {
          }},
         {"resizeImage", FunctionId::resize_image, WireBytes().str("/p/a.png").u32(512).u8(82), jpegReply(), true,
          [api]() mutable { return expectResult(api.resizeImage("/p/a.png", 512, 82), asQByteArray(kJpeg)); }},
+        {"compressToolImage in target-size mode", FunctionId::compress_tool_image,
+         WireBytes().str("/p/原图.JPEG").str("/out").u32(0).u32(0).u8(90).u64(1'048'576), compressReply(kCompressed),
+         true,
+         [api]() mutable {
+           return expectResult(api.compressToolImage(QStringLiteral("/p/原图.JPEG"), "/out", 0, 0, 90, 1'048'576),
+                               kCompressed);
+         }},
+        {"compressToolImage, a failed result", FunctionId::compress_tool_image,
+         WireBytes().str("/p/a.bmp").str("/o").u32(3000).u32(7).u8(1).u64(0), compressReply(kNotCompressed), true,
+         [api]() mutable {
+           return expectResult(api.compressToolImage("/p/a.bmp", "/o", 3000, 7, 1, 0), kNotCompressed);
+         }},
+        {"exportPsdJigsawPng", FunctionId::export_psd_jigsaw_png,
+         WireBytes().str("/t/拼图.psd").count(2)
+             .str("/p/1.jpg").boolean(true).boolean(false).f32(-12.5f).f32(3)
+             .str("/p/2.jpg").boolean(false).boolean(true).f32(0).f32(0.25f)
+             .u32(1200).u32(1800),
+         WireBytes().success().bytes(kPng), true,
+         [api]() mutable {
+           const std::vector<bridge::PsdJigsawPhotoItem> photos{{"/p/1.jpg", true, false, -12.5f, 3},
+                                                                {"/p/2.jpg", false, true, 0, 0.25f}};
+           return expectResult(api.exportPsdJigsawPng(QStringLiteral("/t/拼图.psd"), photos, 1200, 1800),
+                               asQByteArray(kPng));
+         }},
+        {"exportWatermarkToolImage", FunctionId::export_watermark_tool_image,
+         WireBytes().str("/p/a.jpg").str("/out/a.jpg").str(R"({"type":"text","text":"©"})"), successMessage(), true,
+         [api]() mutable {
+           return api.exportWatermarkToolImage("/p/a.jpg", "/out/a.jpg",
+                                               QStringLiteral(R"({"type":"text","text":"©"})"));
+         }},
+        {"listSystemFontFamilies", FunctionId::list_system_font_families, {},
+         WireBytes().success().count(3).str("Noto Sans CJK SC").str("noto").str("宋体"), false,
+         [api]() mutable {
+           return expectResult(api.listSystemFontFamilies(),
+                               QStringList{"Noto Sans CJK SC", "noto", QStringLiteral("宋体")});
+         }},
+        {"loadSystemFontBytes, found", FunctionId::load_system_font_bytes, WireBytes().str(" Noto Serif ").u32(450),
+         WireBytes().success().u8(1).bytes(kPng), false,
+         [api]() mutable {
+           return expectResult(api.loadSystemFontBytes(" Noto Serif ", 450), std::optional(asQByteArray(kPng)));
+         }},
+        {"loadSystemFontBytes, none", FunctionId::load_system_font_bytes, WireBytes().str("Missing").u32(0),
+         WireBytes().success().absent(), false,
+         [api]() mutable {
+           return expectResult(api.loadSystemFontBytes("Missing", 0), std::optional<QByteArray>());
+         }},
+        {"loadSystemFontBytes, an empty file", FunctionId::load_system_font_bytes, WireBytes().str("Empty").u32(900),
+         WireBytes().success().u8(1).bytes({}), false,
+         [api]() mutable {
+           return expectResult(api.loadSystemFontBytes("Empty", 900), std::optional(QByteArray()));
+         }},
+        {"parsePsdTemplate", FunctionId::parse_psd_template, WireBytes().str("/t/a.psd"), psdTemplateReply(), true,
+         [api]() mutable { return expectResult(api.parsePsdTemplate("/t/a.psd"), psdTemplate()); }},
+        {"resizePickThumbWithWatermarkJson with a watermark", FunctionId::resize_pick_thumb_with_watermark_json,
+         WireBytes().str("/p/a.jpg").u32(1600).u8(82).u8(1).str(R"({"opacity":0.5})"), jpegReply(), true,
+         [api]() mutable {
+           return expectResult(api.resizePickThumbWithWatermarkJson("/p/a.jpg", 1600, 82,
+                                                                    QStringLiteral(R"({"opacity":0.5})")),
+                               asQByteArray(kJpeg));
+         }},
+        {"resizePickThumbWithWatermarkJson without a watermark sends the flag alone",
+         FunctionId::resize_pick_thumb_with_watermark_json, WireBytes().str("/p/a.jpg").u32(800).u8(75).absent(),
+         jpegReply(), true,
+         [api]() mutable {
+           return expectResult(api.resizePickThumbWithWatermarkJson("/p/a.jpg", 800, 75, std::nullopt),
+                               asQByteArray(kJpeg));
+         }},
+        {"takeLongJigsawExportResult", FunctionId::take_long_jigsaw_export_result, {}, jpegReply(), true,
+         [api]() mutable { return expectResult(api.takeLongJigsawExportResult(), asQByteArray(kJpeg)); }},
+        {"takeLongJigsawExportResult, empty", FunctionId::take_long_jigsaw_export_result, {},
+         WireBytes().success().bytes({}), true,
+         [api]() mutable { return expectResult(api.takeLongJigsawExportResult(), QByteArray()); }},
     };
   }
 };
@@ -78,6 +184,55 @@ TEST_F(EngineImageToolsApiTest, ErrorRepliesCarryTheEngineText) {
   for (const auto& c : cases()) expectErrorReply(fake, c);
 }
 
+QCoro::Task<std::vector<ClusterProgress>> readProgress(EngineStream<ClusterProgress> stream) {
+  std::vector<ClusterProgress> items;
+  while (std::optional<ClusterProgress> item = co_await stream.next()) items.push_back(*item);
+  co_return items;
+}
+
+// The stream's port goes last in the arguments; its items arrive in order until the engine closes it.
+void expectProgressStream(FakeEngine& fake, EngineStream<ClusterProgress> stream, const DispatchedCall& call,
+                          const std::string& stage) {
+  EXPECT_NE(call.replyPort, stream.port());
+  const std::vector<ClusterProgress> sent{{stage, 1, 2, 0.5, "1/2"}, {stage, 2, 2, 1.0, "2/2"}};
+  for (const auto& item : sent) ASSERT_TRUE(fake.post(stream.port(), successMessage(item)));
+  ASSERT_TRUE(fake.post(stream.port(), closeMessage()));
+  EXPECT_EQ(runUntilDone(readProgress(stream)), sent);
+  ASSERT_TRUE(fake.post(call.replyPort, successMessage()));  // the job's own reply, which nobody reads
+  QCoreApplication::sendPostedEvents();
+}
+
+TEST_F(EngineImageToolsApiTest, PdfExportSendsPathsOutputAndPageSettingsThenStreamsProgress) {
+  EngineImageToolsApi api(client());
+  auto stream = api.exportImagesToPdfWithProgress({"/p/1.jpg", QStringLiteral("/p/二.png")}, "/out/图片合集.pdf",
+                                                  bridge::ImageToPdfParams{1, 1, 2, 0});
+  const DispatchedCall call = lastCall();
+  EXPECT_EQ(call.functionId, bridge::to_int(FunctionId::export_images_to_pdf_with_progress));
+  EXPECT_EQ(call.arguments, Bytes(WireBytes()
+                                      .count(2).str("/p/1.jpg").str("/p/二.png")
+                                      .str("/out/图片合集.pdf")
+                                      .u32(1).u32(1).u32(2).u32(0)
+                                      .str(std::to_string(stream.port()))));
+  expectProgressStream(fake, stream, call, "image_to_pdf");
+}
+
+TEST_F(EngineImageToolsApiTest, LongJigsawSendsItemsLayoutAndEncoderSettingsThenStreamsProgress) {
+  EngineImageToolsApi api(client());
+  const std::vector<bridge::LongJigsawExportItem> items{{"/p/1.jpg", true, false, 4000, 3000},
+                                                        {"/p/2.jpg", false, true, std::nullopt, std::nullopt}};
+  auto stream = api.exportLongJigsawJpegWithProgress(items, 2, 15, 7.5f, 0, 0xFF112233u, 2400, 88, false);
+  const DispatchedCall call = lastCall();
+  EXPECT_EQ(call.functionId, bridge::to_int(FunctionId::export_long_jigsaw_jpeg_with_progress));
+  EXPECT_EQ(call.arguments, Bytes(WireBytes()
+                                      .count(2)
+                                      .str("/p/1.jpg").boolean(true).boolean(false).optU32(4000).optU32(3000)
+                                      .str("/p/2.jpg").boolean(false).boolean(true).absent().absent()
+                                      .u32(2).f32(15).f32(7.5f).f32(0).u32(0xFF112233u).optU32(2400).u8(88)
+                                      .boolean(false)
+                                      .str(std::to_string(stream.port()))));
+  expectProgressStream(fake, stream, call, "jigsaw_export");
+}
+
 TEST_F(EngineImageToolsApiTest, ForwardersRefuseBeforeTheBridgeIsStarted) {
   const ForwarderCase forwarders[] = {
       {"copyExifToJpegFromSource", [] { (void)EngineImageTools::copyExifToJpegFromSource("/t.jpg", "/s.jpg"); }},
@@ -88,6 +243,17 @@ TEST_F(EngineImageToolsApiTest, ForwardersRefuseBeforeTheBridgeIsStarted) {
       {"generateCenterCropThumbnail", [] { (void)EngineImageTools::generateCenterCropThumbnail("/s.jpg"); }},
       {"getImageDimensions", [] { (void)EngineImageTools::getImageDimensions("/s.jpg"); }},
       {"resizeImage", [] { (void)EngineImageTools::resizeImage("/s.jpg", 512, 82); }},
+      {"exportImagesToPdfWithProgress",
+       [] { (void)EngineImageTools::exportImagesToPdfWithProgress({"/s.jpg"}, "/o.pdf", {}); }},
+      {"exportLongJigsawJpegWithProgress",
+       [] { (void)EngineImageTools::exportLongJigsawJpegWithProgress({}, 1, 15, 15, 15, 0xFFFFFFFFu, std::nullopt); }},
+      {"exportPsdJigsawPng", [] { (void)EngineImageTools::exportPsdJigsawPng("/t.psd", {}, 1200, 1200); }},
+      {"listSystemFontFamilies", [] { (void)EngineImageTools::listSystemFontFamilies(); }},
+      {"loadSystemFontBytes", [] { (void)EngineImageTools::loadSystemFontBytes("Noto Sans", 400); }},
+      {"parsePsdTemplate", [] { (void)EngineImageTools::parsePsdTemplate("/t.psd"); }},
+      {"resizePickThumbWithWatermarkJson",
+       [] { (void)EngineImageTools::resizePickThumbWithWatermarkJson("/s.jpg", 1600, std::nullopt); }},
+      {"takeLongJigsawExportResult", [] { (void)EngineImageTools::takeLongJigsawExportResult(); }},
   };
   for (const auto& c : forwarders) expectRefusedBeforeInit(fake, c);
 }

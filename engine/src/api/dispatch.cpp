@@ -7,7 +7,9 @@
 #include "api/native_info.h"
 #include "api/wire_function.h"
 #include "bridge/function_ids.h"
+#include "common/compress_tool/compress_tool.h"
 #include "common/fatal.h"
+#include "common/image_to_pdf/images_to_pdf_export.h"
 #include "common/image_utils/crop_bridge_functions.h"
 #include "common/image_utils/image_dimensions.h"
 #include "common/image_utils/image_tool_bridge_functions.h"
@@ -63,6 +65,8 @@ constexpr DispatchTable make_dispatch_table() {
   set(FunctionId::extract_face_avatars_batch, wire_function<extract_face_avatars_batch>);
   set(FunctionId::get_last_face_avatar_batch_result, wire_function<get_last_face_avatar_batch_result>);
   set(FunctionId::resize_image, wire_function<resize_image_to_jpeg>);
+  set(FunctionId::export_images_to_pdf_with_progress, wire_function<export_images_to_pdf_with_progress>);
+  set(FunctionId::compress_tool_image, wire_function<compress_tool_image>);
   set(FunctionId::detect_eye_state, wire_function<detect_eye_state>);
   set(FunctionId::detect_eye_state_and_min_open_for_face_bboxes, wire_function<detect_eye_state_for_face_boxes>);
   set(FunctionId::detect_eye_state_and_min_open_for_face_bboxes_with_progress,

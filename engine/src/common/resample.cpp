@@ -5,12 +5,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 
 #include <fmt/format.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace engine {
 namespace {
@@ -61,53 +68,205 @@ T to_sample(float v) {
   }
 }
 
-// Vertical pass: in (w × h) to float rows (w × new_h).
+// Both passes add their weighted samples one tap after the other from 0, so every output is the same
+// sum in the same order as a plain loop, whichever kernel or SIMD width computes it.
+constexpr size_t kColumnStretch = 2048;
+constexpr uint32_t kRowGroup = 4;
+
+using PixelLanes = float __attribute__((vector_size(4 * sizeof(float))));
+// One output row of the vertical pass: dst[i] = Σ weights[k] × rows[first + k][i], k ascending, for the
+// `count` taps from input row `first`; rows are `row_len` samples long. The row is summed a stretch at a
+// time, input row after input row, so the stretch of sums stays in the first-level cache while each
+// input row is read in order. Plain loops: the compiler vectorises them (each lane keeps its own order).
 template <class T>
-std::vector<float> resample_columns(std::span<const T> in, uint32_t w, uint32_t h, uint32_t channels, uint32_t new_h,
-                                    ResampleFilter filter) {
-  const size_t row_len = size_t{w} * channels;
-  std::vector<float> out(row_len * new_h);
-  if (new_h == h) {
-    std::transform(in.begin(), in.end(), out.begin(), [](T v) { return static_cast<float>(v); });
-    return out;
-  }
-  const ResampleTaps taps = compute_resample_taps(h, new_h, filter);
-  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, new_h), [&](const tbb::blocked_range<uint32_t>& rows) {
-    for (uint32_t y = rows.begin(); y != rows.end(); ++y) {
-      float* dst = out.data() + y * row_len;
-      for (uint32_t k = taps.offset[y]; k < taps.offset[y + 1]; ++k) {
-        const float weight = taps.weights[k];
-        const T* src = in.data() + (taps.first[y] + (k - taps.offset[y])) * row_len;
-        for (size_t i = 0; i < row_len; ++i) dst[i] += weight * static_cast<float>(src[i]);
+[[gnu::always_inline]] inline void weighted_rows(const T* __restrict in, size_t row_len, uint32_t first,
+                                                 const float* __restrict weights, uint32_t count,
+                                                 float* __restrict dst) {
+  const T* base = in + size_t{first} * row_len;
+  for (size_t begin = 0; begin < row_len; begin += kColumnStretch) {
+    const size_t length = std::min(kColumnStretch, row_len - begin);
+    float* __restrict sums = dst + begin;
+    for (size_t i = 0; i < length; ++i) sums[i] = 0.0f;
+    // Four taps per sweep of the stretch, still added one after the other.
+    uint32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+      const T* __restrict src0 = base + size_t{k} * row_len + begin;
+      const T* __restrict src1 = src0 + row_len;
+      const T* __restrict src2 = src1 + row_len;
+      const T* __restrict src3 = src2 + row_len;
+      const float w0 = weights[k];
+      const float w1 = weights[k + 1];
+      const float w2 = weights[k + 2];
+      const float w3 = weights[k + 3];
+      for (size_t i = 0; i < length; ++i) {
+        sums[i] = (((sums[i] + w0 * static_cast<float>(src0[i])) + w1 * static_cast<float>(src1[i])) +
+                   w2 * static_cast<float>(src2[i])) +
+                  w3 * static_cast<float>(src3[i]);
       }
     }
-  });
-  return out;
+    for (; k < count; ++k) {
+      const T* __restrict src = base + size_t{k} * row_len + begin;
+      const float weight = weights[k];
+      for (size_t i = 0; i < length; ++i) sums[i] += weight * static_cast<float>(src[i]);
+    }
+  }
 }
 
-// Horizontal pass: float rows (w × rows) to samples (new_w × rows).
-template <class T>
-std::vector<T> resample_rows(const std::vector<float>& in, uint32_t w, uint32_t rows, uint32_t channels,
-                             uint32_t new_w, ResampleFilter filter) {
-  std::vector<T> out(size_t{new_w} * rows * channels);
-  if (new_w == w) {
-    std::transform(in.begin(), in.end(), out.begin(), [](float v) { return to_sample<T>(v); });
-    return out;
+__attribute__((target_clones("avx2", "default"))) void weighted_rows_u8(const uint8_t* in, size_t row_len,
+                                                                        uint32_t first, const float* weights,
+                                                                        uint32_t count, float* dst) {
+  weighted_rows(in, row_len, first, weights, count, dst);
+}
+__attribute__((target_clones("avx2", "default"))) void weighted_rows_u16(const uint16_t* in, size_t row_len,
+                                                                         uint32_t first, const float* weights,
+                                                                         uint32_t count, float* dst) {
+  weighted_rows(in, row_len, first, weights, count, dst);
+}
+__attribute__((target_clones("avx2", "default"))) void weighted_rows_f32(const float* in, size_t row_len,
+                                                                         uint32_t first, const float* weights,
+                                                                         uint32_t count, float* dst) {
+  weighted_rows(in, row_len, first, weights, count, dst);
+}
+
+#if defined(__x86_64__)
+// The 8-bit form for short filters, its sums held in registers across all taps: 32 samples at a time, each
+// tap widened straight to 32 bits and added in tap order, as the plain loop does. With many taps the rows
+// read for one block no longer stay in cache, and the stretch loop above is faster.
+constexpr uint32_t kRegisterTaps = 32;
+
+__attribute__((target("avx2"))) void weighted_rows_u8_in_registers(const uint8_t* in, size_t row_len, uint32_t first,
+                                                                    const float* weights, uint32_t count, float* dst) {
+  const uint8_t* base = in + size_t{first} * row_len;
+  size_t i = 0;
+  for (; i + 32 <= row_len; i += 32) {
+    __m256 sums[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    const uint8_t* src = base + i;
+    for (uint32_t k = 0; k < count; ++k, src += row_len) {
+      const __m256 weight = _mm256_broadcast_ss(weights + k);
+      for (size_t b = 0; b < 4; ++b) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 8 * b));
+        sums[b] = _mm256_add_ps(sums[b], _mm256_mul_ps(weight, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes))));
+      }
+    }
+    for (size_t b = 0; b < 4; ++b) _mm256_storeu_ps(dst + i + 8 * b, sums[b]);
   }
-  const ResampleTaps taps = compute_resample_taps(w, new_w, filter);
-  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, rows), [&](const tbb::blocked_range<uint32_t>& range) {
-    std::vector<float> sum(channels);
-    for (uint32_t y = range.begin(); y != range.end(); ++y) {
-      const float* src_row = in.data() + size_t{y} * w * channels;
-      T* dst_row = out.data() + size_t{y} * new_w * channels;
-      for (uint32_t x = 0; x < new_w; ++x) {
-        std::fill(sum.begin(), sum.end(), 0.0f);
-        for (uint32_t k = taps.offset[x]; k < taps.offset[x + 1]; ++k) {
-          const float weight = taps.weights[k];
-          const float* src = src_row + size_t{taps.first[x] + (k - taps.offset[x])} * channels;
-          for (uint32_t c = 0; c < channels; ++c) sum[c] += weight * src[c];
-        }
-        for (uint32_t c = 0; c < channels; ++c) dst_row[size_t{x} * channels + c] = to_sample<T>(sum[c]);
+  for (; i < row_len; ++i) {
+    float sum = 0.0f;
+    for (uint32_t k = 0; k < count; ++k) sum += weights[k] * static_cast<float>(base[size_t{k} * row_len + i]);
+    dst[i] = sum;
+  }
+}
+#endif
+
+void weighted_input_rows(const uint8_t* in, size_t row_len, uint32_t first, const float* weights, uint32_t count,
+                         float* dst) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && count <= kRegisterTaps) return weighted_rows_u8_in_registers(in, row_len, first, weights, count, dst);
+#endif
+  weighted_rows_u8(in, row_len, first, weights, count, dst);
+}
+void weighted_input_rows(const uint16_t* in, size_t row_len, uint32_t first, const float* weights, uint32_t count,
+                         float* dst) {
+  weighted_rows_u16(in, row_len, first, weights, count, dst);
+}
+void weighted_input_rows(const float* in, size_t row_len, uint32_t first, const float* weights, uint32_t count,
+                         float* dst) {
+  weighted_rows_f32(in, row_len, first, weights, count, dst);
+}
+
+// Vertical pass of output row y into `dst` (w × channels floats).
+template <class T>
+void column_row(std::span<const T> in, size_t row_len, const ResampleTaps* taps, uint32_t y, float* dst) {
+  if (taps == nullptr) {
+    const T* src = in.data() + size_t{y} * row_len;
+    for (size_t i = 0; i < row_len; ++i) dst[i] = static_cast<float>(src[i]);
+    return;
+  }
+  const uint32_t offset = taps->offset[y];
+  weighted_input_rows(in.data(), row_len, taps->first[y], taps->weights.data() + offset, taps->offset[y + 1] - offset,
+                      dst);
+}
+
+// Horizontal pass of `Group` neighbouring outputs from x of a float row with 3 or 4 channels: each
+// pixel's channels share four SIMD lanes (the fourth lane of a 3-channel pixel reads the next pixel, or
+// the row's padding, and is dropped); the outputs' sums are in flight together.
+template <uint32_t Group, class T>
+void pixel_group(const float* src, uint32_t channels, const ResampleTaps& taps, uint32_t x, T* dst) {
+  const float* pixels[Group];
+  const float* weights[Group];
+  uint32_t counts[Group];
+  uint32_t shared = std::numeric_limits<uint32_t>::max();
+  for (uint32_t g = 0; g < Group; ++g) {
+    pixels[g] = src + size_t{taps.first[x + g]} * channels;
+    weights[g] = taps.weights.data() + taps.offset[x + g];
+    counts[g] = taps.offset[x + g + 1] - taps.offset[x + g];
+    shared = std::min(shared, counts[g]);
+  }
+  PixelLanes sum[Group] = {};
+  PixelLanes lanes;
+  for (uint32_t k = 0; k < shared; ++k) {
+    for (uint32_t g = 0; g < Group; ++g) {
+      std::memcpy(&lanes, pixels[g] + size_t{k} * channels, sizeof(lanes));
+      sum[g] = sum[g] + weights[g][k] * lanes;
+    }
+  }
+  for (uint32_t g = 0; g < Group; ++g) {
+    for (uint32_t k = shared; k < counts[g]; ++k) {
+      std::memcpy(&lanes, pixels[g] + size_t{k} * channels, sizeof(lanes));
+      sum[g] = sum[g] + weights[g][k] * lanes;
+    }
+    for (uint32_t c = 0; c < channels; ++c) dst[size_t{x + g} * channels + c] = to_sample<T>(sum[g][c]);
+  }
+}
+
+template <class T>
+void pixel_row(const float* src, uint32_t channels, const ResampleTaps& taps, uint32_t new_w, T* dst) {
+  uint32_t x = 0;
+  for (; x + kRowGroup <= new_w; x += kRowGroup) pixel_group<kRowGroup>(src, channels, taps, x, dst);
+  for (; x < new_w; ++x) pixel_group<1>(src, channels, taps, x, dst);
+}
+
+// Horizontal pass of one float row with any channel count.
+template <class T>
+void plain_row(const float* src, uint32_t channels, const ResampleTaps& taps, uint32_t new_w, T* dst) {
+  std::vector<float> sum(channels);
+  for (uint32_t x = 0; x < new_w; ++x) {
+    std::fill(sum.begin(), sum.end(), 0.0f);
+    for (uint32_t k = taps.offset[x]; k < taps.offset[x + 1]; ++k) {
+      const float weight = taps.weights[k];
+      const float* pixel = src + size_t{taps.first[x] + (k - taps.offset[x])} * channels;
+      for (uint32_t c = 0; c < channels; ++c) sum[c] += weight * pixel[c];
+    }
+    for (uint32_t c = 0; c < channels; ++c) dst[size_t{x} * channels + c] = to_sample<T>(sum[c]);
+  }
+}
+
+// Both passes, output row by output row: the vertical sums of a row are reduced horizontally while they
+// are still in cache, and no whole intermediate image is held.
+template <class Out, class In>
+std::vector<Out> resample_passes(std::span<const In> in, uint32_t w, uint32_t h, uint32_t channels, uint32_t new_w,
+                                 uint32_t new_h, ResampleFilter filter) {
+  const size_t row_len = size_t{w} * channels;
+  std::optional<ResampleTaps> column_taps;
+  if (new_h != h) column_taps = compute_resample_taps(h, new_h, filter);
+  std::optional<ResampleTaps> row_taps;
+  if (new_w != w) row_taps = compute_resample_taps(w, new_w, filter);
+  const bool pixel_lanes = channels == 3 || channels == 4;
+  std::vector<Out> out(size_t{new_w} * new_h * channels);
+  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, new_h), [&](const tbb::blocked_range<uint32_t>& rows) {
+    // One spare float: the four lanes of the last 3-channel pixel reach one past the row.
+    const std::unique_ptr<float[]> columns = std::make_unique_for_overwrite<float[]>(row_len + 1);
+    columns[row_len] = 0.0f;
+    for (uint32_t y = rows.begin(); y != rows.end(); ++y) {
+      column_row(in, row_len, column_taps ? &*column_taps : nullptr, y, columns.get());
+      Out* dst = out.data() + size_t{y} * new_w * channels;
+      if (!row_taps) {
+        std::transform(columns.get(), columns.get() + row_len, dst, [](float v) { return to_sample<Out>(v); });
+      } else if (pixel_lanes) {
+        pixel_row(columns.get(), channels, *row_taps, new_w, dst);
+      } else {
+        plain_row(columns.get(), channels, *row_taps, new_w, dst);
       }
     }
   });
@@ -122,8 +281,7 @@ std::vector<T> resample(std::span<const T> samples, uint32_t width, uint32_t hei
   }
   if (new_width == 0 || new_height == 0 || width == 0 || height == 0 || channels == 0) return {};
   if (new_width == width && new_height == height) return std::vector<T>(samples.begin(), samples.end());
-  const std::vector<float> columns = resample_columns(samples, width, height, channels, new_height, filter);
-  return resample_rows<T>(columns, width, new_height, channels, new_width, filter);
+  return resample_passes<T>(samples, width, height, channels, new_width, new_height, filter);
 }
 
 }  // namespace
@@ -184,8 +342,7 @@ std::vector<float> resample_u8_to_f32(std::span<const uint8_t> samples, uint32_t
     throw std::invalid_argument(fmt::format("resample: {} samples for {}x{}x{}", samples.size(), width, height, channels));
   }
   if (new_width == 0 || new_height == 0 || width == 0 || height == 0 || channels == 0) return {};
-  const std::vector<float> columns = resample_columns(samples, width, height, channels, new_height, filter);
-  return resample_rows<float>(columns, width, new_height, channels, new_width, filter);
+  return resample_passes<float>(samples, width, height, channels, new_width, new_height, filter);
 }
 
 DecodedImage resize_image(const DecodedImage& image, uint32_t new_width, uint32_t new_height, ResampleFilter filter) {

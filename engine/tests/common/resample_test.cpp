@@ -1,8 +1,12 @@
 #include "common/resample.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
+#include <type_traits>
 #include <stdexcept>
 
 namespace engine {
@@ -97,6 +101,104 @@ TEST(Resample, WeightsAreSymmetricAndBoxAveragesPairs) {
   }
   const auto box = resample_f32(row, 10, 1, 1, 5, 1, ResampleFilter::Nearest);
   EXPECT_EQ(box, (std::vector<float>{3, 5, 3, 5, 3}));
+}
+
+// The resampler's documented arithmetic written as the plainest loops: the vertical sums of every row from 0
+// in tap order, then the horizontal sums of those floats from 0 in tap order.
+template <class T>
+std::vector<float> plain_resample(const std::vector<T>& in, uint32_t w, uint32_t h, uint32_t channels, uint32_t nw,
+                                  uint32_t nh, ResampleFilter filter) {
+  const size_t row = size_t{w} * channels;
+  std::vector<float> columns(row * nh, 0.0f);
+  const ResampleTaps down = compute_resample_taps(h, nh, filter);
+  for (uint32_t y = 0; y < nh; ++y) {
+    for (size_t i = 0; i < row; ++i) {
+      float sum = 0.0f;
+      for (uint32_t k = down.offset[y]; k < down.offset[y + 1]; ++k) {
+        sum += down.weights[k] * static_cast<float>(in[(down.first[y] + k - down.offset[y]) * row + i]);
+      }
+      columns[y * row + i] = nh == h ? static_cast<float>(in[y * row + i]) : sum;
+    }
+  }
+  std::vector<float> out(size_t{nw} * nh * channels);
+  const ResampleTaps across = compute_resample_taps(w, nw, filter);
+  for (uint32_t y = 0; y < nh; ++y) {
+    for (uint32_t x = 0; x < nw; ++x) {
+      for (uint32_t c = 0; c < channels; ++c) {
+        float sum = 0.0f;
+        for (uint32_t k = across.offset[x]; k < across.offset[x + 1]; ++k) {
+          sum += across.weights[k] * columns[y * row + (across.first[x] + k - across.offset[x]) * channels + c];
+        }
+        out[(size_t{y} * nw + x) * channels + c] = nw == w ? columns[y * row + size_t{x} * channels + c] : sum;
+      }
+    }
+  }
+  return out;
+}
+
+template <class T>
+std::vector<T> samples(size_t count, uint32_t seed) {
+  std::vector<T> out(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t v = static_cast<uint32_t>(i * 2654435761u + seed * 40503u) >> 7;
+    if constexpr (std::is_same_v<T, float>) {
+      out[i] = static_cast<float>(v % 20001) / 1000.0f - 10.0f;
+    } else {
+      out[i] = static_cast<T>(v);
+    }
+  }
+  return out;
+}
+
+template <class T>
+std::vector<T> as_samples(const std::vector<float>& sums) {
+  std::vector<T> out(sums.size());
+  for (size_t i = 0; i < sums.size(); ++i) {
+    if constexpr (std::is_same_v<T, float>) {
+      out[i] = sums[i];
+    } else {
+      constexpr float top = static_cast<float>(std::numeric_limits<T>::max());
+      out[i] = !(sums[i] > 0.0f) ? T{0} : sums[i] >= top ? std::numeric_limits<T>::max()
+                                                         : static_cast<T>(std::round(sums[i]));
+    }
+  }
+  return out;
+}
+
+// Every kernel (short and long filters, rows with and without a partial last block, 3 and 4 channels in
+// SIMD lanes with a partial last group of outputs, other channel counts) must give exactly the plain sums.
+TEST(Resample, EveryPathMatchesThePlainSumsExactly) {
+  struct Case {
+    uint32_t w, h, channels, nw, nh;
+    ResampleFilter filter;
+  };
+  const Case cases[] = {
+      {203, 61, 3, 33, 10, ResampleFilter::CatmullRom},  // a few taps down, 609-sample rows
+      {64, 300, 3, 7, 3, ResampleFilter::Triangle},      // over 100 taps per output in both passes
+      {50, 40, 4, 13, 90, ResampleFilter::Lanczos3},     // enlarging down the rows
+      {31, 47, 1, 64, 5, ResampleFilter::CatmullRom},    // rows shorter than one SIMD block
+      {40, 33, 2, 9, 33, ResampleFilter::Triangle},      // height kept: the rows are only converted
+      {37, 29, 5, 37, 11, ResampleFilter::Nearest},      // width kept
+  };
+  uint32_t seed = 1;
+  for (const Case& c : cases) {
+    const std::string label = fmt::format("{}x{}x{} -> {}x{} filter {}", c.w, c.h, c.channels, c.nw, c.nh,
+                                          static_cast<int>(c.filter));
+    const size_t count = size_t{c.w} * c.h * c.channels;
+    const auto bytes = samples<uint8_t>(count, seed++);
+    const auto plain_bytes = plain_resample(bytes, c.w, c.h, c.channels, c.nw, c.nh, c.filter);
+    EXPECT_EQ(resample_u8_to_f32(bytes, c.w, c.h, c.channels, c.nw, c.nh, c.filter), plain_bytes) << label;
+    EXPECT_EQ(resample_u8(bytes, c.w, c.h, c.channels, c.nw, c.nh, c.filter), as_samples<uint8_t>(plain_bytes))
+        << label;
+    const auto wide = samples<uint16_t>(count, seed++);
+    EXPECT_EQ(resample_u16(wide, c.w, c.h, c.channels, c.nw, c.nh, c.filter),
+              as_samples<uint16_t>(plain_resample(wide, c.w, c.h, c.channels, c.nw, c.nh, c.filter)))
+        << label;
+    const auto floats = samples<float>(count, seed++);
+    EXPECT_EQ(resample_f32(floats, c.w, c.h, c.channels, c.nw, c.nh, c.filter),
+              plain_resample(floats, c.w, c.h, c.channels, c.nw, c.nh, c.filter))
+        << label;
+  }
 }
 
 TEST(Resample, ImageWrappersKeepLayoutAndCheckInput) {

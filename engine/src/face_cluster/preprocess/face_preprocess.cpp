@@ -49,6 +49,12 @@ void set_detection_error(PreparedImage& result, const std::string& path, const s
   result.error = fmt::format("检测失败: {}", cause);
 }
 
+bool saliency_reads_pixels(const FacePreprocessSettings& settings, const DecodedImage& decoded) {
+  return settings.enable_saliency_detection && settings.saliency &&
+         saliency_size_allowed(decoded.width, decoded.height);
+}
+
+// Reads the pixels of `decoded` only when saliency_reads_pixels says so; its size in any case.
 std::optional<SaliencyMap> saliency_stage(const StepContext& step, const DecodedImage& decoded) {
   const FacePreprocessSettings& settings = step.settings;
   if (!settings.enable_saliency_detection) return std::nullopt;
@@ -165,7 +171,8 @@ void prepare_photo(const StepContext& step, PreparedImage& result) {
   Rgb8Image rgb;
   {
     OptionalStageTimer time(step.timing, PipelineStage::rgb8_conversion);
-    rgb = to_rgb8(*decoded);
+    // Only the saliency model reads the decoded image after this; otherwise its bytes are taken over.
+    rgb = saliency_reads_pixels(step.settings, *decoded) ? to_rgb8(*decoded) : to_rgb8(std::move(*decoded));
   }
   {
     OptionalStageTimer time(step.timing, PipelineStage::perceptual_hash);

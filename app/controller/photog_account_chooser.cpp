@@ -1,0 +1,3 @@
+#include "controller/photog_account_chooser.h"
+
+PhotogAccountChooser::~PhotogAccountChooser() = default;

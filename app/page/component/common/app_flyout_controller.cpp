@@ -1,0 +1,84 @@
+#include "page/component/common/app_flyout_controller.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "utils/shared_completion.h"
+
+namespace {
+
+// A tint over the window while a flyout is open; it only paints.
+class FlyoutBarrier final : public QWidget {
+ public:
+  FlyoutBarrier(QWidget* window, QColor colour) : QWidget(window), _colour(colour) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(window->rect());
+    show();
+    raise();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), _colour); }
+
+ private:
+  QColor _colour;
+};
+
+// Keeps Escape from closing a menu that must not close on it.
+class SwallowEscape final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+  }
+};
+
+}  // namespace
+
+AppFlyoutController::AppFlyoutController(QObject* parent) : QObject(parent) {}
+
+AppFlyoutController::~AppFlyoutController() { dismissIfOpen(); }
+
+bool AppFlyoutController::isOpen() const { return _menu != nullptr && _menu->isVisible(); }
+
+QMenu* AppFlyoutController::showMenu(QWidget* anchor, QPoint globalPos, const std::vector<MenuEntry>& entries,
+                                     FlyoutOptions options) {
+  if (anchor == nullptr) return nullptr;
+  dismissIfOpen();
+  // Without a parent the menu is a window of its own; it is deleted once it has closed.
+  QMenu* menu = menuFromEntries(entries).release();
+  _menu = menu;
+  _closing = std::make_shared<SharedCompletion>();
+  if (!options.dismissWithEsc) menu->installEventFilter(new SwallowEscape(menu));
+  if (options.barrierColor) _barrier = new FlyoutBarrier(anchor->window(), *options.barrierColor);
+  connect(menu, &QMenu::aboutToHide, this, &AppFlyoutController::_onMenuHidden);
+  menu->popup(globalPos);
+  return menu;
+}
+
+void AppFlyoutController::_onMenuHidden() {
+  if (_menu == nullptr) return;
+  QMenu* menu = _menu;
+  _menu = nullptr;
+  disconnect(menu, nullptr, this, nullptr);
+  menu->deleteLater();  // it is still delivering its own signals
+  if (_barrier) _barrier->deleteLater();
+  _barrier = nullptr;
+  const std::shared_ptr<SharedCompletion> closing = std::exchange(_closing, nullptr);
+  Q_EMIT closed();
+  if (closing) closing->complete();
+}
+
+QCoro::Task<> AppFlyoutController::waitClosed() {
+  if (!_closing) co_return;
+  const std::shared_ptr<SharedCompletion> closing = _closing;
+  co_await SharedCompletion::wait(closing);
+}
+
+void AppFlyoutController::dismissIfOpen() {
+  if (_menu == nullptr) return;
+  _menu->hide();  // emits aboutToHide when it was shown
+  _onMenuHidden();
+}

@@ -1,0 +1,91 @@
+#include "page/component/common/container_with_more.h"
+
+#include <QContextMenuEvent>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCornerRadius = 4;
+constexpr int kMoreInset = 10;
+constexpr int kMoreMenuDrop = 24;
+const QColor kMenuBarrier(0, 0, 0, 26);  // black at 10%
+
+}  // namespace
+
+ContainerWithMore::ContainerWithMore(std::unique_ptr<QWidget> child, std::function<void()> onTap,
+                                     std::vector<MenuEntry> items, QWidget* parent)
+    : QWidget(parent), _onTap(std::move(onTap)), _items(std::move(items)) {
+  setAttribute(Qt::WA_Hover);
+  setCursor(Qt::PointingHandCursor);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  if (child) layout->addWidget(child.release());
+  _more = new QToolButton(this);
+  _more->setText(QStringLiteral("⋯"));
+  _more->setFixedSize(24, 24);
+  _more->setFocusPolicy(Qt::NoFocus);
+  _more->setAccessibleName(QStringLiteral("更多"));
+  _more->hide();
+  connect(_more, &QToolButton::clicked, this, [this] {
+    showMenu(_more->mapToGlobal(QPoint(0, kMoreMenuDrop)));
+  });
+}
+
+void ContainerWithMore::showMenu(QPoint globalPos) {
+  _flyout.showMenu(this, globalPos, _items, FlyoutOptions{.barrierColor = kMenuBarrier, .dismissWithEsc = true});
+}
+
+void ContainerWithMore::_setHovered(bool hovered) {
+  _hovered = hovered;
+  _more->setVisible(hovered);
+  if (hovered) _more->raise();
+  update();
+}
+
+void ContainerWithMore::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  _setHovered(true);
+}
+
+void ContainerWithMore::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  _setHovered(false);
+}
+
+void ContainerWithMore::mousePressEvent(QMouseEvent* event) {
+  // Taken so that the release that completes the click comes here.
+  if (event->button() == Qt::LeftButton) {
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void ContainerWithMore::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) _onTap();
+  QWidget::mouseReleaseEvent(event);
+}
+
+void ContainerWithMore::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  if (size().isEmpty()) return;
+  showMenu(event->globalPos());
+}
+
+void ContainerWithMore::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath box;
+  box.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+  painter.fillPath(box, QColor(255, 255, 255, _hovered ? 31 : 20));  // white at 12% or 8%
+}
+
+void ContainerWithMore::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  _more->move(width() - kMoreInset - _more->width(), kMoreInset);
+}

@@ -1,0 +1,92 @@
+#include "page/component/common/info_bar_entry.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSideInset = 16;
+constexpr int kEdgeInset = 24;
+
+}  // namespace
+
+InfoBarEntry::InfoBarEntry(QWidget* overlay, const InfoBarBuilder& builder, std::shared_ptr<AppClock> clock,
+                           InfoBarAlignment alignment, qint64 durationMs)
+    : QWidget(overlay), _clock(std::move(clock)), _alignment(alignment), _durationMs(durationMs), _overlay(overlay) {
+  const QPointer<InfoBarEntry> self(this);
+  auto layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  _bar = builder([self] {
+           if (self) self->closeBar();
+         }).release();
+  layout->addWidget(_bar);
+  auto* fade = new QGraphicsOpacityEffect(this);
+  fade->setOpacity(0);
+  setGraphicsEffect(fade);
+  overlay->installEventFilter(this);
+  _layoutInOverlay();
+  show();
+  raise();
+  _start();
+}
+
+InfoBarEntry::~InfoBarEntry() = default;
+
+void InfoBarEntry::_start() {
+  _started = true;
+  _timer = _clock->singleShot(kAnimationMs, [this] {
+    if (_closing || _removed) return;
+    _setBarHidden(false);
+    _timer = _clock->singleShot(_durationMs, [this] { closeBar(); });  // last: it replaces the running timer
+  });
+}
+
+void InfoBarEntry::closeBar() {
+  if (_closing || _removed) return;
+  _closing = true;
+  _setBarHidden(true);
+  _timer = _clock->singleShot(kAnimationMs, [this] { _safeRemove(); });
+}
+
+void InfoBarEntry::_safeRemove() {
+  if (_removed) return;
+  _removed = true;
+  hide();
+  deleteLater();
+  Q_EMIT removed();
+}
+
+void InfoBarEntry::_setBarHidden(bool hidden) {
+  _hidden = hidden;
+  auto* fade = static_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+  auto* animation = new QPropertyAnimation(fade, "opacity", this);
+  animation->setDuration(static_cast<int>(kAnimationMs));
+  animation->setEasingCurve(QEasingCurve::InOutCubic);
+  animation->setEndValue(hidden ? 0.0 : 1.0);
+  animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool InfoBarEntry::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _overlay && event->type() == QEvent::Resize) _layoutInOverlay();
+  return QWidget::eventFilter(watched, event);
+}
+
+// The bar at its natural size inside the overlay less the insets, placed by the alignment.
+void InfoBarEntry::_layoutInOverlay() {
+  if (_overlay == nullptr) return;
+  const QRect area = _overlay->rect().adjusted(kSideInset, kEdgeInset, -kSideInset, -kEdgeInset);
+  const QSize size = sizeHint().boundedTo(area.size()).expandedTo(QSize(0, 0));
+  const qreal freeWidth = area.width() - size.width();
+  const qreal freeHeight = area.height() - size.height();
+  const int left = area.left() + qRound(freeWidth * (_alignment.x + 1) / 2);
+  const int top = area.top() + qRound(freeHeight * (_alignment.y + 1) / 2);
+  setGeometry(left, top, size.width(), size.height());
+}
+
+QPointer<InfoBarEntry> displayInfoBar(QWidget* context, const InfoBarBuilder& builder,
+                                      std::shared_ptr<AppClock> clock, InfoBarAlignment alignment, qint64 durationMs) {
+  if (context == nullptr) return nullptr;
+  return new InfoBarEntry(context->window(), builder, std::move(clock), alignment, durationMs);
+}

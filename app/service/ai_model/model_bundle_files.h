@@ -1,0 +1,17 @@
+// Which model files need no download because the encrypted bundle holds them.
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include "app_export.h"
+#include "service/ai_model/missing_model_files.h"
+#include "service/ai_model/model_bundle_client.h"
+
+// What is left of the map after removing every file the bundle holds, in input order. An empty map comes
+// back without touching the bundle; a URL without "/model/" stays without asking. Failures of the bundle
+// calls propagate.
+APP_EXPORT QCoro::Task<MissingModelFiles> subtractEmbeddedSatisfied(MissingModelFiles missing,
+                                                                   ModelBundleClient& bundle = engineModelBundleClient());
+
+// Whether the scene model "dinov2/dinov2_vits14_fp16.onnx" is in the bundle or on disk.
+APP_EXPORT QCoro::Task<bool> isModelFileResolvable(ModelBundleClient& bundle = engineModelBundleClient());

@@ -1,0 +1,28 @@
+// The signed-in user as the cloud client sees it: the identity comes from the stored account, read afresh
+// for every request; the sign-out goes to the home frame while one is registered, and the no-permission
+// warning to the sign-in page's controller while one is registered.
+#pragma once
+
+#include <QPointer>
+
+#include <functional>
+
+#include "app_export.h"
+#include "controller/login_controller.h"
+#include "service/api/cloud_session.h"
+
+class APP_EXPORT AccountCloudSession final : public CloudSession {
+ public:
+  CloudIdentity storedIdentity() override;
+  void logout() override;
+  void showNoPermissionTips() override;
+
+  // The home frame's sign-out; an empty function while no home frame is open.
+  void setSignOutHandler(std::function<void()> handler) { _signOut = std::move(handler); }
+  // The sign-in page registers its controller while it is shown; a deleted controller counts as none.
+  void setSignInController(LoginController* controller) { _signInController = controller; }
+
+ private:
+  std::function<void()> _signOut;
+  QPointer<LoginController> _signInController;
+};

@@ -1,0 +1,3 @@
+#include "service/api/cloud_http_transport.h"
+
+CloudHttpTransport::~CloudHttpTransport() = default;

@@ -1,0 +1,3 @@
+#include "service/api/cloud_session.h"
+
+CloudSession::~CloudSession() = default;

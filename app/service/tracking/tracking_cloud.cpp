@@ -1,0 +1,3 @@
+#include "service/tracking/tracking_cloud.h"
+
+TrackingCloud::~TrackingCloud() = default;

@@ -1,0 +1,90 @@
+// An HTTP transport for cloud tests: it keeps every request and answers each path from its script, in
+// order, with a 200 envelope; a path without script answers {"code": "0000"}. An answer can be held back
+// until the test releases it.
+#pragma once
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QUrlQuery>
+
+#include <coroutine>
+#include <functional>
+#include <vector>
+
+#include "service/api/cloud_http_transport.h"
+
+// Holds requests back while closed; opening resumes every held request in arrival order.
+class AnswerGate {
+ public:
+  void close() { _open = false; }
+  void open() {
+    _open = true;
+    const std::vector<std::coroutine_handle<>> held = std::move(_held);
+    _held.clear();
+    for (const std::coroutine_handle<> request : held) request.resume();
+  }
+  std::size_t heldCount() const { return _held.size(); }
+
+  auto pass() {
+    struct Awaiter {
+      AnswerGate& gate;
+      bool await_ready() const noexcept { return gate._open; }
+      void await_suspend(std::coroutine_handle<> request) { gate._held.push_back(request); }
+      void await_resume() const noexcept {}
+    };
+    return Awaiter{*this};
+  }
+
+ private:
+  bool _open = true;
+  std::vector<std::coroutine_handle<>> _held;
+};
+
+class ScriptedCloudTransport final : public CloudHttpTransport {
+ public:
+  AnswerGate gate;
+
+  // The next request to the path gets this envelope.
+  void answer(const QString& path, const QJsonObject& envelope) { _scripts[path].append(envelope); }
+  void answerSuccess(const QString& path, const QJsonValue& data = QJsonValue::Null) {
+    answer(path, QJsonObject{{QStringLiteral("code"), QStringLiteral("0000")},
+                             {QStringLiteral("message"), QStringLiteral("成功")},
+                             {QStringLiteral("data"), data}});
+  }
+  void answerFailure(const QString& path, const QString& code, const QString& message) {
+    answer(path, QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}});
+  }
+
+  QCoro::Task<CloudHttpAnswer> send(CloudHttpRequest request) override {
+    const QString path = request.url.path();
+    requests.append(request);
+    co_await gate.pass();
+    QJsonObject envelope{{QStringLiteral("code"), QStringLiteral("0000")}};
+    if (!_scripts[path].isEmpty()) envelope = _scripts[path].takeFirst();
+    co_return CloudHttpAnswer{200, QStringLiteral("OK"), std::nullopt, QJsonDocument(envelope).toJson()};
+  }
+
+  QList<CloudHttpRequest> requestsTo(const QString& path) const {
+    QList<CloudHttpRequest> matching;
+    for (const CloudHttpRequest& request : requests)
+      if (request.url.path() == path) matching.append(request);
+    return matching;
+  }
+
+  // The form fields of a request body, in order.
+  static QList<std::pair<QString, QString>> formFields(const CloudHttpRequest& request) {
+    return QUrlQuery(QString::fromUtf8(request.body)).queryItems(QUrl::FullyDecoded);
+  }
+  static QByteArray header(const CloudHttpRequest& request, const QByteArray& name) {
+    for (const auto& [key, value] : request.headers)
+      if (key == name) return value;
+    return {};
+  }
+
+  QList<CloudHttpRequest> requests;
+
+ private:
+  QMap<QString, QList<QJsonObject>> _scripts;
+};

@@ -1,0 +1,9 @@
+// Widget tests need a QApplication (a QCoreApplication cannot host widgets); they run offscreen.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

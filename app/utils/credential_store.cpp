@@ -1,0 +1,3 @@
+#include "utils/credential_store.h"
+
+CredentialStore::~CredentialStore() = default;

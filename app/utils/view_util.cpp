@@ -1,0 +1,3 @@
+#include "utils/view_util.h"
+
+ViewUtil::~ViewUtil() = default;

@@ -1,0 +1,211 @@
+// Telemetry under load: 10,000 events tracked on the UI thread in bursts of 100 per event-loop turn (as
+// busy pages would), stored in the app database and uploaded in batches of 100 to the local stand-in of the
+// cloud service (tools/cloud_stand_in.py) through the real cloud client, in events per second from the
+// first track to the last accepted batch. Limit: the UI thread's longest stall meanwhile stays under 16 ms
+// (one frame at 60 Hz), measured as the UI thread's own CPU time between two ticks of a 1 ms timer; the
+// longest wall-clock gap between ticks is printed beside it, as it also holds whatever time the system gave
+// other processes.
+// The program checks that the stand-in received every event exactly once.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <qcoro/qcorotask.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <set>
+
+#include "data/app_database.h"
+#include "main/app_storage.h"
+#include "service/api/cloud_session.h"
+#include "service/api/qt_cloud_http_transport.h"
+#include "service/tracking/tracking_cloud_service.h"
+#include "service/tracking/tracking_service.h"
+#include "utils/app_clock.h"
+#include "utils/app_key_value_store.h"
+
+namespace {
+
+constexpr int kEvents = 10'000;
+constexpr int kBurst = 100;
+constexpr double kStallLimitMs = 16.0;
+
+// The stand-in process; its first line names its address.
+class StandIn {
+ public:
+  StandIn() {
+    _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    _process.start(QStringLiteral(VEXILO_PYTHON3), {QStringLiteral(VEXILO_CLOUD_STAND_IN), QStringLiteral("--test-control")});
+    while (!_process.canReadLine())
+      if (!_process.waitForReadyRead(-1)) throw std::runtime_error("the cloud stand-in did not start");
+    _baseUrl = QString::fromUtf8(_process.readLine()).trimmed().section(u' ', -1);
+  }
+  ~StandIn() {
+    _process.terminate();
+    _process.waitForFinished(-1);
+  }
+  const QString& baseUrl() const { return _baseUrl; }
+
+ private:
+  QProcess _process;
+  QString _baseUrl;
+};
+
+// Runs the event loop until the task completes.
+template <class T>
+void runToEnd(QCoro::Task<T> task) {
+  bool done = false;
+  auto watch = [&](QCoro::Task<T> inner) -> QCoro::Task<> {
+    co_await inner;
+    done = true;
+    QCoreApplication::exit(0);
+  };
+  auto watching = watch(std::move(task));
+  if (!done) QCoreApplication::exec();
+}
+
+// The event ids the stand-in received, each counted.
+std::multiset<QString> receivedEventIds(const QString& baseUrl) {
+  QNetworkAccessManager manager;
+  manager.setProxy(QNetworkProxy::NoProxy);
+  std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(baseUrl + QStringLiteral("/__control/requests")))));
+  QObject::connect(reply.get(), &QNetworkReply::finished, [] { QCoreApplication::exit(0); });
+  if (!reply->isFinished()) QCoreApplication::exec();
+  std::multiset<QString> ids;
+  for (const QJsonValue& request : QJsonDocument::fromJson(reply->readAll()).array()) {
+    if (request[QLatin1String("path")].toString() != QLatin1String("/logs/batch")) continue;
+    const QJsonObject body = QJsonDocument::fromJson(request[QLatin1String("body")].toString().toUtf8()).object();
+    for (const QJsonValue& event : body[QLatin1String("events")].toArray()) ids.insert(event[QLatin1String("event_id")].toString());
+  }
+  return ids;
+}
+
+struct Measurement {
+  double seconds = 0;
+  double longestGapMs = 0;   // wall clock: includes the time the system gave other processes
+  double longestBusyMs = 0;  // the UI thread's own CPU time between two ticks
+};
+
+double systemLoadAverage() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : 0.0;
+}
+
+qint64 threadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+Measurement run(TrackingService& service, AppDatabase& database) {
+  QElapsedTimer wall;
+  qint64 lastTickNs = 0;
+  qint64 longestGapNs = 0;
+  qint64 lastCpuNs = threadCpuNs();
+  qint64 longestBusyNs = 0;
+  QTimer heartbeat;
+  heartbeat.setTimerType(Qt::PreciseTimer);
+  heartbeat.setInterval(1);
+  QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+    const qint64 now = wall.nsecsElapsed();
+    longestGapNs = std::max(longestGapNs, now - lastTickNs);
+    lastTickNs = now;
+    const qint64 cpu = threadCpuNs();
+    longestBusyNs = std::max(longestBusyNs, cpu - lastCpuNs);
+    lastCpuNs = cpu;
+  });
+
+  int tracked = 0;
+  std::function<void()> burst = [&] {
+    for (int n = 0; n < kBurst && tracked < kEvents; ++n, ++tracked) {
+      TrackEventFields fields;
+      fields.taskId = QJsonValue(tracked);
+      fields.eventProps = QJsonObject{{QStringLiteral("photo_count"), tracked % 50}};
+      service.track(QStringLiteral("jigsaw_task_start"), QStringLiteral("jigsaw"), fields);
+    }
+    if (tracked < kEvents) QTimer::singleShot(0, burst);
+  };
+
+  auto drive = [&]() -> QCoro::Task<> {
+    wall.start();
+    lastCpuNs = threadCpuNs();
+    heartbeat.start();
+    burst();
+    while (tracked < kEvents) {
+      auto turn = systemAppClock()->sleepFor(1);
+      co_await turn;
+    }
+    const qint64 trackedNs = wall.nsecsElapsed();
+    auto storing = service.settleStoreSteps();
+    co_await storing;
+    if (getenv("TRK_PHASES")) std::fprintf(stderr, "tracked %.3f s, stored %.3f s\n", trackedNs / 1e9, wall.nsecsElapsed() / 1e9);
+    auto flushing = service.flush();
+    co_await flushing;
+    LocalQueue queue(database, systemAppClock());
+    auto counting = queue.count();
+    if (co_await counting != 0) throw std::runtime_error("events were left in the queue");
+  };
+  runToEnd(drive());
+  heartbeat.stop();
+  return {static_cast<double>(wall.nsecsElapsed()) / 1e9, std::max(0.0, static_cast<double>(longestGapNs) / 1e6 - 1.0),
+          static_cast<double>(longestBusyNs) / 1e6};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QStandardPaths::setTestModeEnabled(true);
+  try {
+    StandIn standIn;
+    QTemporaryDir dir;
+    runToEnd(initAppStorage());
+    appStorage().writeInMemory(QStringLiteral("versionName"), QStringLiteral("2.4.0"));
+    appStorage().writeInMemory(QStringLiteral("platform"), QStringLiteral("linux"));
+    AppDatabase database(AppDatabaseConfig::inFolder(dir.path(), QStringLiteral("2.4.0")));
+
+    auto clock = systemAppClock();
+    auto transport = std::make_shared<QtCloudHttpTransport>(clock);
+    auto cloud = std::make_shared<TrackingCloudService>([&] {
+      return CloudServiceContext{standIn.baseUrl(), transport, clock, std::make_shared<AnonymousCloudSession>()};
+    });
+    TrackingService service(TrackingServiceDeps{clock, &database, []() -> AppKeyValueStore& { return appStorage(); },
+                                                 systemTrackingPlatformInfo(),
+                                                 [] { return std::optional<TrackingAccount>(TrackingAccount{1, std::nullopt, QStringLiteral("bench-token")}); },
+                                                 cloud, {}, {}});
+    runToEnd(service.init());
+
+    const Measurement measured = run(service, database);
+    const std::multiset<QString> received = receivedEventIds(standIn.baseUrl());
+    const std::set<QString> distinct(received.begin(), received.end());
+    if (received.size() != static_cast<std::size_t>(kEvents) || distinct.size() != received.size())
+      throw std::runtime_error("the stand-in received " + std::to_string(received.size()) + " events (" +
+                               std::to_string(distinct.size()) + " distinct), not " + std::to_string(kEvents));
+
+    std::printf("telemetry: %d events tracked and uploaded in %.2f s: %.0f events/s\n", kEvents, measured.seconds,
+                kEvents / measured.seconds);
+    std::printf("UI thread longest stall: %.2f ms of its own work between two ticks (limit %.0f ms): %s\n",
+                measured.longestBusyMs, kStallLimitMs, measured.longestBusyMs < kStallLimitMs ? "within" : "OVER");
+    std::printf("longest wall-clock gap between ticks: %.2f ms (system load average %.2f)\n", measured.longestGapMs,
+                systemLoadAverage());
+    runToEnd(releaseAppStorageForReset());
+    return measured.longestBusyMs < kStallLimitMs ? 0 : 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "bench_telemetry_upload: %s\n", error.what());
+    return 2;
+  }
+}

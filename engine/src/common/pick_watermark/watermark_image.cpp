@@ -1,0 +1,29 @@
+#include "common/pick_watermark/watermark_image.h"
+
+#include <utility>
+
+#include "common/image_utils/open_image.h"
+#include "common/image_utils/pixel_convert.h"
+#include "common/pick_watermark/rgba_fit.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kFitFailed = "水印图缩放失败";
+
+RgbaRaster to_rgba_raster(const DecodedImage& image) {
+  DecodedImage rgba = image.layout == PixelLayout::RGBA8 ? image : convert_layout(image, PixelLayout::RGBA8);
+  return RgbaRaster{rgba.width, rgba.height, std::move(rgba.u8())};
+}
+
+}  // namespace
+
+std::expected<RgbaRaster, EngineError> load_watermark_image(const std::string& path, float box) {
+  auto image = open_image(path);
+  if (!image) return std::unexpected(std::move(image.error()));
+  auto fitted = fit_rgba_nearest(to_rgba_raster(*image), box);
+  if (!fitted) return std::unexpected(EngineError{kFitFailed, {}});
+  return std::move(*fitted);
+}
+
+}  // namespace engine
