@@ -14,8 +14,12 @@
 #include "common/image_utils/image_dimensions.h"
 #include "common/image_utils/image_tool_bridge_functions.h"
 #include "common/image_utils/raw_bridge_functions.h"
+#include "common/long_jigsaw_export/long_jigsaw_bridge_functions.h"
+#include "common/pick_watermark/pick_watermark_bridge_functions.h"
+#include "common/psd_template/psd_template_bridge_functions.h"
 #include "common/model_runtime_functions.h"
 #include "common/system_bridge_functions.h"
+#include "common/system_fonts/system_font_functions.h"
 #include "eye_detection/eye_bridge_functions.h"
 #include "face_cluster/batch_job/batch_job_bridge_functions.h"
 #include "face_cluster/clustering/clustering_bridge_functions.h"
@@ -50,6 +54,8 @@ constexpr DispatchTable make_dispatch_table() {
   set(FunctionId::init_system, wire_function<init_system>);
   set(FunctionId::is_gpu_compute_available, wire_function<is_gpu_compute_available>);
   set(FunctionId::trim_memory, wire_function<trim_memory>);
+  set(FunctionId::list_system_font_families, wire_function<list_system_font_families>);
+  set(FunctionId::load_system_font_bytes, wire_function<load_system_font_bytes>);
   set(FunctionId::clear_basic_models, wire_function<clear_basic_models>);
   set(FunctionId::configure_onnx_acceleration, wire_function<configure_onnx_acceleration>);
   set(FunctionId::drain_onnx_gpu_infer_fail_reports, wire_function<drain_onnx_gpu_infer_fail_reports>);
@@ -65,8 +71,14 @@ constexpr DispatchTable make_dispatch_table() {
   set(FunctionId::extract_face_avatars_batch, wire_function<extract_face_avatars_batch>);
   set(FunctionId::get_last_face_avatar_batch_result, wire_function<get_last_face_avatar_batch_result>);
   set(FunctionId::resize_image, wire_function<resize_image_to_jpeg>);
+  set(FunctionId::parse_psd_template, wire_function<parse_psd_template>);
+  set(FunctionId::export_psd_jigsaw_png, wire_function<render_psd_jigsaw>);
   set(FunctionId::export_images_to_pdf_with_progress, wire_function<export_images_to_pdf_with_progress>);
+  set(FunctionId::export_long_jigsaw_jpeg_with_progress, wire_function<export_long_jigsaw_jpeg_with_progress>);
+  set(FunctionId::take_long_jigsaw_export_result, wire_function<take_long_jigsaw_export_result>);
   set(FunctionId::compress_tool_image, wire_function<compress_tool_image>);
+  set(FunctionId::resize_pick_thumb_with_watermark_json, wire_function<resize_pick_thumb_with_watermark>);
+  set(FunctionId::export_watermark_tool_image, wire_function<export_watermark_tool_image>);
   set(FunctionId::detect_eye_state, wire_function<detect_eye_state>);
   set(FunctionId::detect_eye_state_and_min_open_for_face_bboxes, wire_function<detect_eye_state_for_face_boxes>);
   set(FunctionId::detect_eye_state_and_min_open_for_face_bboxes_with_progress,

@@ -14,10 +14,10 @@
 #include "common/image_utils/file_bytes.h"
 #include "common/image_utils/jpeg_turbo_core.h"
 #include "common/image_utils/open_image.h"
-#include "compress_tool/other_decoder.h"
 #include "support/bridge_call.h"
 #include "support/image_fixtures.h"
 #include "support/jpeg_test_images.h"
+#include "support/other_decoder.h"
 
 namespace engine {
 namespace {

@@ -89,6 +89,9 @@ std::expected<uint32_t, std::string> create_ort_session(Ort::SessionOptions& opt
     }
     const uint32_t threads = intra_op_thread_count(provider, physical_core_count());
     options.SetIntraOpNumThreads(static_cast<int>(threads));
+    // Many sessions live side by side and batch jobs run several at once from their own workers; idle
+    // pool threads that spin after each run would take the cores those workers decode on.
+    options.AddConfigEntry("session.intra_op.allow_spinning", "0");
     return threads;
   } catch (const Ort::Exception& e) {
     return std::unexpected(std::string(e.what()));

@@ -6,21 +6,17 @@
 
 namespace engine {
 
-std::optional<std::vector<uint8_t>> find_font_of_families(const FontDatabase& database,
-                                                           std::span<const std::string_view> families) {
-  for (std::string_view family : families) {
+std::optional<std::vector<uint8_t>> find_cjk_font_in(const FontDatabase& database) {
+  for (std::string_view family : kWatermarkFontFamilies) {
     const FontFace* face = database.best_match(FontQuery{std::string(family)});
     if (face == nullptr) continue;
+    // An unreadable file is passed over: the next family may still serve.
     if (auto bytes = read_face_file(*face)) return bytes;
   }
+  log_warn(kPickWatermarkLogModule, "[pick_watermark] 未找到系统中文字体，文字水印跳过");
   return std::nullopt;
 }
 
-std::optional<std::vector<uint8_t>> find_cjk_font() {
-  const FontDatabase database(scan_installed_fonts());
-  auto bytes = find_font_of_families(database, kWatermarkFontFamilies);
-  if (!bytes) log_warn(kPickWatermarkLogModule, "[pick_watermark] 未找到系统中文字体，文字水印跳过");
-  return bytes;
-}
+std::optional<std::vector<uint8_t>> find_cjk_font() { return find_cjk_font_in(FontDatabase(scan_installed_fonts())); }
 
 }  // namespace engine

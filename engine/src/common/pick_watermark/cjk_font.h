@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -18,12 +17,11 @@ inline constexpr std::array<std::string_view, 6> kWatermarkFontFamilies{
     "Source Han Sans SC",
 };
 
-// The whole file of the first family of `families` that the database has and whose file reads; the
-// face's index inside a collection is not kept.
-std::optional<std::vector<uint8_t>> find_font_of_families(const FontDatabase& database,
-                                                           std::span<const std::string_view> families);
+// The whole file of the first family of kWatermarkFontFamilies that the database has and whose file
+// reads; the face's index inside a collection is not kept. Logs a warning when none is found.
+std::optional<std::vector<uint8_t>> find_cjk_font_in(const FontDatabase& database);
 
-// Scans the installed fonts anew and searches kWatermarkFontFamilies; logs a warning when none is found.
+// find_cjk_font_in over a fresh scan of the installed fonts.
 std::optional<std::vector<uint8_t>> find_cjk_font();
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "common/image_utils/open_image.h"
 #include "common/image_utils/pixel_convert.h"
+#include "common/pick_watermark/png_alpha_decode.h"
 #include "common/pick_watermark/rgba_fit.h"
 
 namespace engine {
@@ -11,8 +12,9 @@ namespace {
 
 constexpr const char* kFitFailed = "水印图缩放失败";
 
-RgbaRaster to_rgba_raster(const DecodedImage& image) {
-  DecodedImage rgba = image.layout == PixelLayout::RGBA8 ? image : convert_layout(image, PixelLayout::RGBA8);
+RgbaRaster to_rgba_raster(DecodedImage&& image) {
+  DecodedImage rgba =
+      image.layout == PixelLayout::RGBA8 ? std::move(image) : convert_layout(image, PixelLayout::RGBA8);
   return RgbaRaster{rgba.width, rgba.height, std::move(rgba.u8())};
 }
 
@@ -21,7 +23,10 @@ RgbaRaster to_rgba_raster(const DecodedImage& image) {
 std::expected<RgbaRaster, EngineError> load_watermark_image(const std::string& path, float box) {
   auto image = open_image(path);
   if (!image) return std::unexpected(std::move(image.error()));
-  auto fitted = fit_rgba_nearest(to_rgba_raster(*image), box);
+  if (!has_alpha(image->layout)) {
+    if (auto with_alpha = decode_png_keeping_alpha(path)) *image = std::move(*with_alpha);
+  }
+  auto fitted = fit_rgba_nearest(to_rgba_raster(std::move(*image)), box);
   if (!fitted) return std::unexpected(EngineError{kFitFailed, {}});
   return std::move(*fitted);
 }

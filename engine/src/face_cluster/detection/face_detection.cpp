@@ -107,12 +107,13 @@ std::expected<std::vector<ScrfdCandidate>, std::string> run_scrfd_session(Sessio
   if (tensor.size() != kInputCount) {
     return std::unexpected(fmt::format("SCRFD 输入维度非法: {} 个值，应为 1x3x640x640", tensor.size()));
   }
+  // Copied before the slot is locked: the other workers wait on that lock.
+  std::vector<float> input(tensor.begin(), tensor.end());
   return run_in_slot(slot, [&](ModelSession& session) -> std::expected<std::vector<ScrfdCandidate>, std::string> {
     if (session.input_name_ptrs().empty() || session.output_name_ptrs().size() < kScrfdOutputs) {
       return std::unexpected(fmt::format("SCRFD 输出格式错误: 模型有 {} 个输出，需要 {}",
                                          session.output_name_ptrs().size(), kScrfdOutputs));
     }
-    std::vector<float> input(tensor.begin(), tensor.end());
     std::array<Ort::Value, 1> inputs{float_tensor_over(input, kInputShape)};
     auto outputs = session.run(session.input_name_ptrs().first(1), inputs,
                                session.output_name_ptrs().first(kScrfdOutputs));

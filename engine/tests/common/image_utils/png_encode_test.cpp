@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "compress_tool/other_decoder.h"
 #include "support/image_fixtures.h"
+#include "support/other_decoder.h"
 
 namespace engine {
 namespace {

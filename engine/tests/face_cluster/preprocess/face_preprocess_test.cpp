@@ -230,6 +230,28 @@ TEST_F(FacePreprocessTest, BrokenDetectorGivesTheDetectionError) {
   EXPECT_EQ(links.timing->count(PipelineCount::images_failed), 1u);
 }
 
+// Only the saliency model reads the decoded photo after its conversion to 8 bits, so it must still see the
+// photo's pixels: a threshold above every map value drops the face as a passer-by, which only a map does,
+// and a threshold of 0 keeps it.
+TEST_F(FacePreprocessTest, SaliencyMapIsComputedFromTheDecodedPhoto) {
+  FacePreprocessSettings s = settings();
+  s.saliency = load_contract_model<ModelKind::saliency>("saliency", "saliency.onnx");
+  ASSERT_TRUE(s.saliency);
+  s.enable_saliency_detection = true;
+  const std::string path = write_photo("one.jpg", black_with_spots(640, 480, {{80, 160}}));
+  LogCapture log;
+  for (const auto& [threshold, faces] : {std::pair{100.0f, size_t{0}}, std::pair{0.0f, size_t{1}}}) {
+    sent_.clear();
+    s.saliency_threshold = threshold;
+    preprocess_image_for_clustering(s, job(2), path);
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_FALSE(sent_[0].error);
+    EXPECT_EQ(sent_[0].faces.size(), faces) << "threshold " << threshold;
+    EXPECT_TRUE(sent_[0].phash);
+  }
+  EXPECT_FALSE(contains(log, "显著性检测失败"));
+}
+
 class FixedStepClock : public CancelWaitClock {
  public:
   std::chrono::steady_clock::time_point now() override { return now_ += std::chrono::seconds(1); }

@@ -1,4 +1,4 @@
-#include "compress_tool/other_decoder.h"
+#include "support/other_decoder.h"
 
 #include <cstdio>
 #include <memory>
