@@ -5,10 +5,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +14,9 @@
 #include <fmt/format.h>
 
 #include "common/embedded_models.h"
+#include "support/bench_rounds.h"
+#include "support/bench_temp_dir.h"
+#include "support/bench_timing.h"
 #include "support/bundle_writer.h"
 
 namespace {
@@ -23,20 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using engine::testing::BundleWriter;
 using engine::testing::Bytes;
-using Clock = std::chrono::steady_clock;
 
 constexpr size_t kLargeEntryBytes = 100u * 1000 * 1000;
-
-double median_seconds(int runs, const std::function<void()>& run) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    run();
-    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  std::ranges::sort(times);
-  return times[times.size() / 2];
-}
 
 Bytes random_bytes(size_t size) {
   Bytes bytes(size);
@@ -60,21 +49,21 @@ fs::path write_bundle(const fs::path& dir, const std::string& name, const Bytes&
 }
 
 void report_open(const fs::path& path, int entries) {
-  const double seconds = median_seconds(21, [&] {
+  const double seconds = bench::median(bench::run_seconds(21, [&] {
     engine::EmbeddedBundleStore store;  // a fresh slot: a repeated path would be skipped
     store.open(path.string());
     if (!store.contains("bench/large_model.onnx")) throw std::runtime_error("bundle did not open");
-  });
+  }));
   fmt::print("open, {:>6} entries:            {:8.3f} ms (median of 21)\n", entries, seconds * 1e3);
 }
 
 void report_entry_read(const fs::path& path) {
   engine::EmbeddedBundleStore store;
   store.open(path.string());
-  const double seconds = median_seconds(9, [&] {
+  const double seconds = bench::median(bench::run_seconds(9, [&] {
     const auto bytes = store.read("bench/large_model.onnx");
     if (!bytes || bytes->size() != kLargeEntryBytes) throw std::runtime_error("entry read failed");
-  });
+  }));
   fmt::print("read 100 MB entry:                {:8.1f} ms = {:7.1f} MB/s (median of 9; file read + decrypt)\n",
              seconds * 1e3, kLargeEntryBytes / seconds / 1e6);
 }
@@ -88,15 +77,14 @@ void report_decrypt_only(const Bytes& large) {
   std::vector<double> times;
   for (int run = 0; run < 9; ++run) {
     Bytes copy = sealed;  // the reader decrypts its own buffer in place; the copy is not timed
-    const auto start = Clock::now();
+    const auto start = bench::Clock::now();
     const auto plain =
         engine::decrypt_bundle_blob_in_place(key, std::span<const uint8_t, 12>(nonce.data(), 12), std::move(copy),
                                              std::span(reinterpret_cast<const uint8_t*>(aad.data()), aad.size()));
-    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    times.push_back(bench::seconds_since(start));
     if (!plain) throw std::runtime_error("decryption failed");
   }
-  std::ranges::sort(times);
-  const double seconds = times[times.size() / 2];
+  const double seconds = bench::median(times);
   fmt::print("decrypt 100 MB in memory:         {:8.1f} ms = {:7.1f} MB/s (median of 9; decryption and tag only)\n",
              seconds * 1e3, kLargeEntryBytes / seconds / 1e6);
 }
@@ -123,9 +111,8 @@ void report_openssl_speed() {
 int main() {
   ::setenv(engine::kBundleKeyVariable, engine::testing::kTestBundleKeyHex, 1);
   ::setenv(engine::kBundleLabelVariable, engine::testing::kTestBundleLabel, 1);
-  std::string pattern = (fs::temp_directory_path() / "vexilo_bench_bundle_XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return 1;
-  const fs::path dir = pattern;
+  const bench::TempDir temp_dir("vexilo_bench_bundle");
+  const fs::path& dir = temp_dir.root();
 
   const Bytes large = random_bytes(kLargeEntryBytes);
   const fs::path shipped_like = write_bundle(dir, "vxai.bin", large, 40);
@@ -137,7 +124,5 @@ int main() {
   report_entry_read(shipped_like);
   report_decrypt_only(large);
   report_openssl_speed();
-
-  fs::remove_all(dir);
   return 0;
 }

@@ -3,19 +3,14 @@
 // same files at the same concurrency: ours runs the photos on a task arena of N threads (the resampler's
 // own parallel loops share it), vips runs N single-threaded processes (VIPS_CONCURRENCY=1) side by side.
 // Limit: no slower than vips (images per second at least vips's) at every concurrency measured.
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,13 +21,15 @@
 #include "common/image_utils/jpeg_turbo_core.h"
 #include "common/image_utils/open_image.h"
 #include "common/resample.h"
-
-extern char** environ;
+#include "support/bench_process.h"
+#include "support/bench_temp_dir.h"
+#include "support/bench_timing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 
 constexpr uint32_t kWidth = 6000;
 constexpr uint32_t kHeight = 4000;
@@ -62,27 +59,6 @@ engine::Rgb8Image camera_like_photo() {
   return rgb;
 }
 
-struct Folder {
-  fs::path root;
-  Folder() {
-    std::string name = (fs::temp_directory_path() / "bench_compression_XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root = name;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-};
-
-void write_file(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
 fs::path fresh_folder(const fs::path& path) {
   fs::remove_all(path);
   fs::create_directories(path);
@@ -106,30 +82,16 @@ double ours(const std::vector<fs::path>& photos, const fs::path& out, int thread
   return seconds;
 }
 
-pid_t spawn_vips(const fs::path& input, const fs::path& output) {
-  std::vector<std::string> args{"vips", "resize",   input.string(), output.string() + "[Q=90]",
-                                "0.5",  "--kernel", "lanczos3"};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_strings{"VIPS_CONCURRENCY=1"};
-  for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : env_strings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start vips (scripts/bench.sh installs libvips-tools)");
-  return pid;
+void spawn_vips(const fs::path& input, const fs::path& output) {
+  const bench::PreparedCommand vips({.args = {"vips", "resize", input.string(), output.string() + "[Q=90]", "0.5",
+                                              "--kernel", "lanczos3"},
+                                     .extra_env = {"VIPS_CONCURRENCY=1"},
+                                     .output_file = "/dev/null"});
+  if (!vips.start()) throw std::runtime_error("cannot start vips (scripts/bench.sh installs libvips-tools)");
 }
 
 void wait_for_one() {
-  int status = 0;
-  if (::wait(&status) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("vips failed");
+  if (!bench::wait_any_succeeded()) throw std::runtime_error("vips failed");
 }
 
 // Seconds for the whole batch through `threads` vips processes at a time.
@@ -179,14 +141,11 @@ void step_figures(const fs::path& photo) {
 
 int main() {
   try {
-    Folder folder;
+    const bench::TempDir folder("bench_compression");
     const auto jpeg = engine::encode_jpeg_turbo(camera_like_photo(), engine::kSubsamp420, 92.0f);
     if (!jpeg) throw std::runtime_error(jpeg.error().text());
     std::vector<fs::path> photos;
-    for (int i = 0; i < kPhotos; ++i) {
-      photos.push_back(folder.root / ("photo_" + std::to_string(i) + ".jpg"));
-      write_file(photos.back(), *jpeg);
-    }
+    for (int i = 0; i < kPhotos; ++i) photos.push_back(folder.write("photo_" + std::to_string(i) + ".jpg", *jpeg));
     std::printf("bench_compression: %d photos %ux%u (%.1f MB each) to a %u px long side at quality %u\n", kPhotos,
                 kWidth, kHeight, static_cast<double>(jpeg->size()) / 1e6, kLongSide, kQuality);
     step_figures(photos.front());
@@ -195,8 +154,8 @@ int main() {
       double own = 1e9;
       double peer = 1e9;
       for (int round = 0; round < 2; ++round) {
-        own = std::min(own, ours(photos, folder.root / "ours", threads));
-        peer = std::min(peer, vips(photos, folder.root / "vips", threads));
+        own = std::min(own, ours(photos, folder.root() / "ours", threads));
+        peer = std::min(peer, vips(photos, folder.root() / "vips", threads));
       }
       const double own_rate = kPhotos / own;
       const double peer_rate = kPhotos / peer;

@@ -10,12 +10,7 @@
 #include <QTemporaryDir>
 #include <qcoro/qcorotask.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -25,12 +20,12 @@
 
 #include "data/app_database.h"
 #include "data/sqlite_database.h"
-
-extern char** environ;
+#include "support/bench_process.h"
+#include "support/bench_timing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr int kRows = 100000;
 constexpr int kImages = 1000;
@@ -188,7 +183,7 @@ double timeRunWrite(const QString& folder, const FaceRows& rows) {
     insertFaces(db, rows);
     return true;
   }));
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double seconds = bench::seconds_since(start);
   runToCompletion([&]() -> QCoro::Task<bool> {
     co_await database.releaseForFullReset();
     co_return true;
@@ -198,26 +193,17 @@ double timeRunWrite(const QString& folder, const FaceRows& rows) {
 
 // `sqlite3 -bail <database> < <sql file>`, timed from spawn to exit.
 double timeShell(const QString& databasePath, const QString& sqlPath) {
-  const QByteArray database = QFile::encodeName(databasePath);
-  const QByteArray sql = QFile::encodeName(sqlPath);
-  char program[] = "sqlite3";
-  char bail[] = "-bail";
-  std::vector<char*> arguments = {program, bail, const_cast<char*>(database.constData()), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, sql.constData(), O_RDONLY, 0);
   // The shell answers the journal_mode pragma on standard output.
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const auto start = Clock::now();
-  const int spawned = posix_spawnp(&pid, program, &actions, nullptr, arguments.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error(std::string("cannot run sqlite3: ") + std::strerror(spawned));
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("sqlite3 failed on the SQL file");
-  return seconds;
+  const bench::Command shell{.args = {"sqlite3", "-bail", QFile::encodeName(databasePath).toStdString()},
+                             .input_file = QFile::encodeName(sqlPath).toStdString(),
+                             .output_file = "/dev/null"};
+  const auto seconds = bench::run_timed(shell);
+  if (!seconds) {
+    const int error = seconds.error().start_error;
+    throw std::runtime_error(error != 0 ? std::string("cannot run sqlite3: ") + std::strerror(error)
+                                        : std::string("sqlite3 failed on the SQL file"));
+  }
+  return *seconds;
 }
 
 template <class Measure>

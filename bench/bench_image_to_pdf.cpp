@@ -4,20 +4,9 @@
 //  the file as they are, while the export decodes every photo, passes it through a quality-90 JPEG and stores
 //  it re-encoded within 2 MiB of raw pixels: the peer does less work, so its time is a floor, not a limit.
 //  The export's time per photo is also split into its steps.
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,13 +19,17 @@
 #include "common/image_utils/jpeg_encode.h"
 #include "common/image_utils/jpeg_turbo_core.h"
 #include "common/image_utils/open_image.h"
-
-extern char** environ;
+#include "support/bench_photos.h"
+#include "support/bench_process.h"
+#include "support/bench_rounds.h"
+#include "support/bench_temp_dir.h"
+#include "support/bench_timing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 
 constexpr uint32_t kWidth = 4000;
 constexpr uint32_t kHeight = 3000;
@@ -44,97 +37,16 @@ constexpr int kPhotos = 50;
 constexpr int kDistinctPhotos = 5;
 constexpr int kRounds = 3;
 
-// Smooth light, textures of several scales, noise and hard edges, shifted per seed: it compresses like a
-// camera photo.
-engine::Rgb8Image camera_like_photo(uint32_t seed) {
-  engine::Rgb8Image rgb{kWidth, kHeight, std::vector<uint8_t>(size_t{kWidth} * kHeight * 3)};
-  uint32_t state = 12345 + seed * 7919;
-  const double phase = seed * 0.7;
-  size_t i = 0;
-  for (uint32_t y = 0; y < kHeight; ++y) {
-    for (uint32_t x = 0; x < kWidth; ++x) {
-      state ^= state << 13;
-      state ^= state >> 17;
-      state ^= state << 5;
-      const double noise = static_cast<double>(state & 0x1F) - 16;
-      const double light = 110 + 70 * std::sin(x * 0.0011 + phase) * std::cos(y * 0.0017);
-      const double texture = 18 * std::sin(x * 0.21 + 3 * std::sin(y * 0.05)) + 9 * std::cos(y * 0.37 + x * 0.013);
-      const double edge = ((x / 700 + y / 500 + seed) % 3 == 0) ? 35 : 0;
-      const double base = light + texture + edge + noise;
-      rgb.pixels[i++] = static_cast<uint8_t>(std::clamp(base + 20, 0.0, 255.0));
-      rgb.pixels[i++] = static_cast<uint8_t>(std::clamp(base - 5 + 10 * std::sin(y * 0.003), 0.0, 255.0));
-      rgb.pixels[i++] = static_cast<uint8_t>(std::clamp(base - 25 + edge * 0.5, 0.0, 255.0));
-    }
-  }
-  return rgb;
-}
-
-// The photos and both PDFs, removed at the end.
-class BenchFolder {
- public:
-  BenchFolder() : root_(fs::temp_directory_path() / ("bench_image_to_pdf_" + std::to_string(::getpid()))) {
-    fs::create_directories(root_);
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  BenchFolder(const BenchFolder&) = delete;
-  BenchFolder& operator=(const BenchFolder&) = delete;
-
-  std::string file(const std::string& name) const { return (root_ / name).string(); }
-  std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + file(name));
-    return file(name);
-  }
-
- private:
-  fs::path root_;
-};
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-struct Timing {
-  double best;
-  double median;
-};
-
-// One warm-up run, then kRounds; seconds.
-Timing time_runs(const std::function<void()>& body) {
-  body();
-  std::vector<double> samples;
-  for (int i = 0; i < kRounds; ++i) {
-    const auto start = Clock::now();
-    body();
-    samples.push_back(seconds_since(start));
-  }
-  std::sort(samples.begin(), samples.end());
-  return {samples.front(), samples[samples.size() / 2]};
-}
-
 // Runs the program with its output thrown away; false when it cannot start or fails.
-bool run_quietly(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+bool run_quietly(const std::vector<std::string>& args) {
+  return bench::run_timed({.args = args, .output_file = "/dev/null", .errors_to_output = true}).has_value();
 }
 
-std::vector<std::string> write_photos(const BenchFolder& folder) {
+std::vector<std::string> write_photos(const bench::TempDir& folder) {
   std::vector<std::vector<uint8_t>> jpegs;
   for (int seed = 0; seed < kDistinctPhotos; ++seed) {
-    auto jpeg = engine::encode_jpeg_turbo(camera_like_photo(static_cast<uint32_t>(seed)), engine::kSubsamp420, 92);
+    auto jpeg = engine::encode_jpeg_turbo(bench::detailed_photo(kWidth, kHeight, static_cast<uint32_t>(seed)),
+                                          engine::kSubsamp420, 92);
     if (!jpeg) throw std::runtime_error("encode failed: " + jpeg.error().text());
     jpegs.push_back(std::move(*jpeg));
   }
@@ -182,12 +94,12 @@ void step_split(const std::string& photo) {
 
 int main() {
   try {
-    const BenchFolder folder;
+    const bench::TempDir folder("bench_image_to_pdf");
     std::printf("images to PDF, merged, A4 portrait, wide margins\n");
     const std::vector<std::string> photos = write_photos(folder);
-    const std::string ours_pdf = folder.file("ours.pdf");
+    const std::string ours_pdf = folder.path("ours.pdf");
     const bridge::ImageToPdfParams params{.paper = 0, .orientation = 0, .margin = 0, .export_mode = 0};
-    const Timing ours = time_runs([&] {
+    const bench::BestAndMedian ours = bench::time_rounds(kRounds, [&] {
       const auto result = engine::export_images_to_pdf(photos, ours_pdf, params,
                                                        [](uint64_t, uint64_t, std::string_view) {},
                                                        engine::system_pdf_name_probe());
@@ -197,17 +109,17 @@ int main() {
                 ours.best * 1e3 / kPhotos, fs::file_size(ours_pdf) / 1e6);
     step_split(photos[0]);
 
-    std::vector<std::string> peer_args{"img2pdf", "--pagesize", "A4", "-o", folder.file("peer.pdf")};
+    std::vector<std::string> peer_args{"img2pdf", "--pagesize", "A4", "-o", folder.path("peer.pdf")};
     peer_args.insert(peer_args.end(), photos.begin(), photos.end());
     if (!run_quietly(peer_args)) {
       std::printf("  img2pdf: not available (scripts/bench.sh installs it from scripts/bench-packages.txt)\n");
       return 0;
     }
-    const Timing peer = time_runs([&] {
+    const bench::BestAndMedian peer = bench::time_rounds(kRounds, [&] {
       if (!run_quietly(peer_args)) throw std::runtime_error("img2pdf failed");
     });
     std::printf("  img2pdf: best %.2f s, median %.2f s, file %.1f MB\n", peer.best, peer.median,
-                fs::file_size(folder.file("peer.pdf")) / 1e6);
+                fs::file_size(folder.path("peer.pdf")) / 1e6);
     std::printf("  export / img2pdf: %.1fx (a floor: img2pdf copies the JPEG bytes, the export re-encodes)\n",
                 ours.best / peer.best);
     return 0;

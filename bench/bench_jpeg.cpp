@@ -3,19 +3,11 @@
 //    Peer: `VIPS_CONCURRENCY=1 vipsthumbnail -s 400x225 --smartcrop centre` on copies of the same file, run
 //    over them all at once so that its start-up is shared. Limit: within 1.2× of its time per file.
 //  - Full and 1/8-scaled decodes to RGB. Peer: `tjbench <file> -rgb [-scale 1/8]`. Limit: within 10 %.
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,13 +23,15 @@
 #include "common/image_utils/jpeg_turbo_core.h"
 #include "common/image_utils/jpeg_turbo_decode.h"
 #include "common/jpeg_color/jpeg_icc.h"
-
-extern char** environ;
+#include "support/bench_files.h"
+#include "support/bench_photos.h"
+#include "support/bench_process.h"
+#include "support/bench_rounds.h"
+#include "support/bench_temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Timing = bench::BestAndMedian;
 
 constexpr uint32_t kWidth = 6000;
 constexpr uint32_t kHeight = 4000;
@@ -47,68 +41,10 @@ constexpr int kVipsRuns = 3;
 constexpr double kThumbnailLimit = 1.2;
 constexpr double kDecodeLimit = 1.10;
 
-// Smooth light with textures of several scales, noise and hard edges: it compresses like a camera photo
-// (about 3 bits a pixel at quality 92).
-engine::Rgb8Image detailed_photo() {
-  engine::Rgb8Image rgb{kWidth, kHeight, std::vector<uint8_t>(size_t{kWidth} * kHeight * 3)};
-  uint32_t state = 12345;
-  size_t i = 0;
-  for (uint32_t y = 0; y < kHeight; ++y) {
-    for (uint32_t x = 0; x < kWidth; ++x) {
-      state ^= state << 13;
-      state ^= state >> 17;
-      state ^= state << 5;
-      const double noise = static_cast<double>(state & 0x1F) - 16;
-      const double light = 110 + 70 * std::sin(x * 0.0011) * std::cos(y * 0.0017);
-      const double texture = 18 * std::sin(x * 0.21 + 3 * std::sin(y * 0.05)) + 9 * std::cos(y * 0.37 + x * 0.013);
-      const double edge = ((x / 700 + y / 500) % 3 == 0) ? 35 : 0;
-      const double base = light + texture + edge + noise;
-      rgb.pixels[i++] = static_cast<uint8_t>(std::clamp(base + 20, 0.0, 255.0));
-      rgb.pixels[i++] = static_cast<uint8_t>(std::clamp(base - 5 + 10 * std::sin(y * 0.003), 0.0, 255.0));
-      rgb.pixels[i++] = static_cast<uint8_t>(std::clamp(base - 25 + edge * 0.5, 0.0, 255.0));
-    }
-  }
-  return rgb;
-}
-
-struct Folder {
-  fs::path root;
-  Folder() {
-    std::string name = (fs::temp_directory_path() / "bench_jpeg_XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root = name;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-  std::string path(const std::string& name) const { return (root / name).string(); }
-};
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-struct Timing {
-  double best;
-  double median;
-};
-
 // Runs `body` once to warm up, then kRounds times; milliseconds.
 Timing time_ms(const std::function<void()>& body) {
-  body();
-  std::vector<double> samples;
-  for (int i = 0; i < kRounds; ++i) {
-    const auto start = Clock::now();
-    body();
-    samples.push_back(seconds_since(start) * 1e3);
-  }
-  std::sort(samples.begin(), samples.end());
-  return {samples.front(), samples[samples.size() / 2]};
+  const Timing seconds = bench::time_rounds(kRounds, body);
+  return {seconds.best * 1e3, seconds.median * 1e3};
 }
 
 std::string error_text(const engine::EngineError& error) { return error.text(); }
@@ -122,44 +58,13 @@ T must(T value, const char* what) {
   return value;
 }
 
-// Runs the program with its output in `output_file`; the wall time in seconds, or none when it fails.
-std::optional<double> run(std::vector<std::string> args, const std::vector<std::string>& extra_env,
-                          const std::string& output_file) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_strings(extra_env);
-  for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : env_strings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return std::nullopt;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return seconds_since(start);
-}
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Milliseconds per decode from tjbench's "Frame rate:" line; none when tjbench cannot run.
-std::optional<double> tjbench_ms(const Folder& folder, const std::string& photo, bool eighth) {
+std::optional<double> tjbench_ms(const bench::TempDir& folder, const std::string& photo, bool eighth) {
   std::vector<std::string> args{"tjbench", photo, "-rgb", "-benchtime", "3", "-warmup", "1", "-nowrite"};
   if (eighth) args.insert(args.end(), {"-scale", "1/8"});
   const std::string out = folder.path("tjbench.txt");
-  if (!run(args, {}, out)) return std::nullopt;
-  const std::string text = read_text(out);
+  if (!bench::run_timed({.args = args, .output_file = out, .errors_to_output = true})) return std::nullopt;
+  const std::string text = bench::read_text(out);
   const size_t at = text.find("Frame rate:");
   if (at == std::string::npos) return std::nullopt;
   const double fps = std::strtod(text.c_str() + at + 11, nullptr);
@@ -167,17 +72,18 @@ std::optional<double> tjbench_ms(const Folder& folder, const std::string& photo,
 }
 
 // Milliseconds per file of one vipsthumbnail run over kVipsFiles copies (best of kVipsRuns).
-std::optional<double> vips_ms(const Folder& folder, const std::vector<uint8_t>& jpeg) {
-  fs::create_directory(folder.root / "vips");
+std::optional<double> vips_ms(const bench::TempDir& folder, const std::vector<uint8_t>& jpeg) {
+  std::filesystem::create_directory(folder.root() / "vips");
   std::vector<std::string> args{
       "vipsthumbnail", "-s", "400x225", "--smartcrop", "centre", "-o", folder.path("vips/tn_%s.jpg[Q=85]")};
-  for (int i = 0; i < kVipsFiles; ++i) {
-    args.push_back(folder.path("vips/copy_" + std::to_string(i) + ".jpg"));
-    write_file(args.back(), jpeg);
-  }
+  for (int i = 0; i < kVipsFiles; ++i) args.push_back(folder.write("vips/copy_" + std::to_string(i) + ".jpg", jpeg));
+  const bench::Command vipsthumbnail{.args = args,
+                                     .extra_env = {"VIPS_CONCURRENCY=1"},
+                                     .output_file = folder.path("vips.txt"),
+                                     .errors_to_output = true};
   double best = 1e9;
   for (int i = 0; i < kVipsRuns; ++i) {
-    const auto elapsed = run(args, {"VIPS_CONCURRENCY=1"}, folder.path("vips.txt"));
+    const auto elapsed = bench::run_timed(vipsthumbnail);
     if (!elapsed) return std::nullopt;
     best = std::min(best, *elapsed);
   }
@@ -191,7 +97,7 @@ void verdict(const char* what, double own, double peer, double limit) {
               own / peer <= limit ? "met" : "NOT MET");
 }
 
-void thumbnail_figures(const Folder& folder, const std::string& photo, const std::vector<uint8_t>& jpeg) {
+void thumbnail_figures(const bench::TempDir& folder, const std::string& photo, const std::vector<uint8_t>& jpeg) {
   std::vector<uint8_t> thumbnail;
   const Timing total = time_ms(
       [&] { thumbnail = must(engine::generate_center_crop_thumbnail(photo, 16, 9, 400, 85), "thumbnail").value(); });
@@ -245,7 +151,7 @@ void thumbnail_figures(const Folder& folder, const std::string& photo, const std
   verdict("generateCenterCropThumbnail", total.best, *vips, kThumbnailLimit);
 }
 
-void decode_figures(const Folder& folder, const std::string& photo, const std::vector<uint8_t>& jpeg) {
+void decode_figures(const bench::TempDir& folder, const std::string& photo, const std::vector<uint8_t>& jpeg) {
   const auto decompressor = must(engine::TjHandle::decompressor(), "decompressor");
   const engine::JpegHeader header = must(engine::read_jpeg_header(*decompressor, jpeg), "header").value();
   const Timing full = time_ms([&] { must(engine::decode_jpeg_turbo_rgb8(jpeg), "full decode"); });
@@ -285,10 +191,10 @@ void decode_figures(const Folder& folder, const std::string& photo, const std::v
 }  // namespace
 
 int main() {
-  const Folder folder;
-  const std::string photo = folder.path("photo.jpg");
-  const std::vector<uint8_t> jpeg = must(engine::encode_jpeg_turbo(detailed_photo(), 2, 92), "encode").value();
-  write_file(photo, jpeg);
+  const bench::TempDir folder("bench_jpeg");
+  const std::vector<uint8_t> jpeg =
+      must(engine::encode_jpeg_turbo(bench::detailed_photo(kWidth, kHeight, 0), 2, 92), "encode").value();
+  const std::string photo = folder.write("photo.jpg", jpeg);
   std::printf("photo: 6000x4000, 4:2:0, quality 92, %zu bytes (%.2f bits a pixel)\n", jpeg.size(),
               jpeg.size() * 8.0 / (double{kWidth} * kHeight));
   thumbnail_figures(folder, photo, jpeg);

@@ -15,7 +15,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -32,20 +31,18 @@
 #include "service/native/model_init_manager.h"
 #include "service/native/onnx_infer_telemetry.h"
 #include "service/tracking/app_telemetry.h"
+#include "support/bench_rounds.h"
+#include "support/bench_timing.h"
 #include "utils/app_clock.h"
 #include "utils/app_install_paths.h"
 #include "utils/app_platform_paths.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr int kRounds = 7;
 constexpr double kBookkeepingLimitMs = 20.0;
-
-double msSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // The engine client of the app, timing every call: what prepareAll spends outside these calls is its own.
 class TimedEngine final : public ModelEngineClient {
@@ -62,7 +59,7 @@ class TimedEngine final : public ModelEngineClient {
   QCoro::Task<> loadModel(QString id, QString path, QString relativePath) override {
     const Clock::time_point start = Clock::now();
     co_await timed(_inner.loadModel(id, path, relativePath));
-    loadMs.emplace_back(id, msSince(start));
+    loadMs.emplace_back(id, bench::ms_since(start));
   }
   QCoro::Task<> loadOcr(OcrModelFiles files) override { co_await timed(_inner.loadOcr(files)); }
   QCoro::Task<> releaseDeferredModel(QString id) override { co_await timed(_inner.releaseDeferredModel(id)); }
@@ -81,10 +78,10 @@ class TimedEngine final : public ModelEngineClient {
     const Clock::time_point start = Clock::now();
     if constexpr (std::is_void_v<T>) {
       co_await call;
-      engineMs += msSince(start);
+      engineMs += bench::ms_since(start);
     } else {
       T value = co_await call;
-      engineMs += msSince(start);
+      engineMs += bench::ms_since(start);
       co_return value;
     }
   }
@@ -157,7 +154,7 @@ int runRound() {
 
   const Clock::time_point start = Clock::now();
   test_support::runUntilDone(manager.prepareAll({}));
-  const double totalMs = msSince(start);
+  const double totalMs = bench::ms_since(start);
   if (!manager.isReady() || engine.loadMs.size() != 9) throw std::runtime_error("prepareAll did not load the nine models");
 
   std::printf("total %.3f engine %.3f\n", totalMs, engine.engineMs);
@@ -187,11 +184,6 @@ RoundResult parseRound(const QByteArray& output) {
   return result;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 int runRounds(const QString& program) {
   std::vector<RoundResult> rounds;
   for (int i = 0; i < kRounds; ++i) {
@@ -207,11 +199,11 @@ int runRounds(const QString& program) {
   for (const auto& [id, ms] : rounds.front().loadMs) {
     std::vector<double> times;
     for (const RoundResult& round : rounds) times.push_back(round.loadMs.at(id));
-    std::printf("  %-16s %8.2f ms\n", id.c_str(), median(times));
+    std::printf("  %-16s %8.2f ms\n", id.c_str(), bench::median(times));
   }
   std::vector<double> bookkeeping;
   for (const RoundResult& round : rounds) bookkeeping.push_back(round.bookkeepingMs());
-  const double bookkeepingMedian = median(bookkeeping);
+  const double bookkeepingMedian = bench::median(bookkeeping);
   std::printf("\nfile checks and bookkeeping for the 30 files: median %.2f ms, limit %.0f ms: %s\n", bookkeepingMedian,
               kBookkeepingLimitMs, bookkeepingMedian <= kBookkeepingLimitMs ? "within" : "OVER");
   return bookkeepingMedian <= kBookkeepingLimitMs ? 0 : 1;

@@ -21,6 +21,7 @@
 #include "common/onnx_ep_policy.h"
 #include "common/onnx_runtime/physical_cores.h"
 #include "common/onnx_runtime/session_slot.h"
+#include "support/bench_rounds.h"
 
 // Every allocation of the program is counted, so that a stretch of code can be checked for none.
 namespace {
@@ -93,11 +94,6 @@ double seconds_per_call(int calls, F&& f) {
   return std::chrono::duration<double>(Clock::now() - start).count() / calls;
 }
 
-double median(std::vector<double> values) {
-  std::ranges::sort(values);
-  return values[values.size() / 2];
-}
-
 template <class F>
 double seconds_of(F&& f) {
   volatile float sink = 0;
@@ -123,9 +119,9 @@ void report(const char* setting, Ort::Session& bare, Input& input, int pairs) {
   std::vector<double> overhead_times;
   for (int b = 0; b < 15; ++b) overhead_times.push_back(seconds_per_call(200000, engine_overhead));
 
-  const double bare_s = median(bare_times);
-  const double difference_s = median(differences);
-  const double overhead_s = median(overhead_times);
+  const double bare_s = bench::median(bare_times);
+  const double difference_s = bench::median(differences);
+  const double overhead_s = bench::median(overhead_times);
   std::printf("%s\n", setting);
   std::printf("  bare Ort::Session::Run        %9.1f us per run (median of %d)\n", bare_s * 1e6, pairs);
   std::printf("  engine path minus bare        %+9.2f us per run (median of paired differences, %+.3f %%)\n",

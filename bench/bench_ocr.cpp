@@ -2,8 +2,6 @@
 // milliseconds per photo, and the share of our own pre- and post-processing (padding, resizing, tensors, DB
 // post-processing, crops, CTC decoding, worker threads) beside the bare network runs on the same tensors.
 // Goal: under 10 % of the total.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,20 +16,15 @@
 #include "face_cluster/ocr/ocr_run_image.h"
 #include "face_cluster/ocr/ocr_scale.h"
 #include "face_cluster/ocr/text_photo_renderer.h"
+#include "support/bench_rounds.h"
+#include "support/bench_timing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
+using bench::ms_since;
 constexpr int kRounds = 10;
-
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::ranges::sort(values);
-  return values[values.size() / 2];
-}
 
 }  // namespace
 

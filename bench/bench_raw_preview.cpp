@@ -1,12 +1,7 @@
 // Embedded preview extraction from camera RAW files (extractCameraRawEmbeddedJpeg's path) over a folder of
 // 200 DNG files with 1600 × 1067 JPEG previews, one thread.
 // Peer: one `exiftool -b -PreviewImage -w` run over the same folder. Limit: at least 10× its files per second.
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,14 +11,16 @@
 
 #include "common/image_utils/jpeg_encode.h"
 #include "common/image_utils/raw_preview.h"
+#include "support/bench_process.h"
+#include "support/bench_temp_dir.h"
+#include "support/bench_timing.h"
 #include "support/dng_writer.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 
 constexpr int kFiles = 200;
 constexpr int kOwnRounds = 5;
@@ -48,28 +45,19 @@ std::vector<uint8_t> camera_like_preview() {
 }
 
 struct Folder {
-  fs::path root;
+  bench::TempDir dir{"bench_raw_preview"};
   std::vector<std::string> files;
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
 };
 
 void make_folder(Folder& folder, const std::vector<uint8_t>& preview) {
-  std::string name = (fs::temp_directory_path() / "bench_raw_preview_XXXXXX").string();
-  if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  folder.root = name;
-  fs::create_directory(folder.root / "raw");
+  fs::create_directory(folder.dir.root() / "raw");
   engine::testing::DngSpec spec{.width = 640, .height = 480, .preview_jpeg = preview,
                                 .thumbnail = engine::testing::gradient_thumbnail(160, 120, 8)};
   for (int i = 0; i < kFiles; ++i) {
-    folder.files.push_back((folder.root / "raw" / ("IMG_" + std::to_string(1000 + i) + ".dng")).string());
+    folder.files.push_back(folder.dir.path("raw/IMG_" + std::to_string(1000 + i) + ".dng"));
     engine::testing::write_dng(folder.files.back(), spec);
   }
 }
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // One pass over the folder; fails unless every file gave exactly its embedded preview.
 double own_pass(const Folder& folder, size_t preview_size) {
@@ -86,24 +74,15 @@ double own_pass(const Folder& folder, size_t preview_size) {
 
 // The wall time of one exiftool run writing every preview into a fresh folder; negative when it cannot run.
 double exiftool_pass(const Folder& folder, int round) {
-  const fs::path out = folder.root / ("exiftool_" + std::to_string(round));
+  const fs::path out = folder.dir.root() / ("exiftool_" + std::to_string(round));
   fs::create_directory(out);
   const std::string pattern = (out / "%f.jpg").string();
-  const std::string input = (folder.root / "raw").string();
-  std::vector<std::string> args{"exiftool", "-q", "-b", "-PreviewImage", "-w", pattern, input};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "exiftool", nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  const double elapsed = seconds_since(start);
+  const std::string input = folder.dir.path("raw");
+  const auto elapsed = bench::run_timed({.args = {"exiftool", "-q", "-b", "-PreviewImage", "-w", pattern, input}});
+  if (!elapsed) return -1;
   const auto written = std::distance(fs::directory_iterator(out), {});
   if (written != kFiles) throw std::runtime_error("exiftool wrote " + std::to_string(written) + " previews");
-  return elapsed;
+  return *elapsed;
 }
 
 }  // namespace

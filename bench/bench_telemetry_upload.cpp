@@ -94,8 +94,34 @@ std::multiset<QString> receivedEventIds(const QString& baseUrl) {
   return ids;
 }
 
+// Counts the uploads and their round trips.
+class TimedCloud final : public TrackingCloud {
+ public:
+  explicit TimedCloud(std::shared_ptr<TrackingCloud> inner) : _inner(std::move(inner)) {}
+  QCoro::Task<TrackingJson> fetchConfig(QString appVersion, QString platform) override {
+    auto fetching = _inner->fetchConfig(std::move(appVersion), std::move(platform));
+    co_return co_await fetching;
+  }
+  QCoro::Task<TrackingJson> postBatch(QByteArray body) override {
+    QElapsedTimer timer;
+    timer.start();
+    auto posting = _inner->postBatch(std::move(body));
+    TrackingJson envelope = co_await posting;
+    ++uploads;
+    uploadNs += timer.nsecsElapsed();
+    co_return envelope;
+  }
+  int uploads = 0;
+  qint64 uploadNs = 0;
+
+ private:
+  std::shared_ptr<TrackingCloud> _inner;
+};
+
 struct Measurement {
-  double seconds = 0;
+  double trackedSeconds = 0;  // every track call made
+  double storedSeconds = 0;   // every event in the queue (or already sent)
+  double seconds = 0;         // every event accepted by the service
   double longestGapMs = 0;   // wall clock: includes the time the system gave other processes
   double longestBusyMs = 0;  // the UI thread's own CPU time between two ticks
 };
@@ -130,6 +156,8 @@ Measurement run(TrackingService& service, AppDatabase& database) {
   });
 
   int tracked = 0;
+  qint64 trackedNs = 0;
+  qint64 storedNs = 0;
   std::function<void()> burst = [&] {
     for (int n = 0; n < kBurst && tracked < kEvents; ++n, ++tracked) {
       TrackEventFields fields;
@@ -149,10 +177,10 @@ Measurement run(TrackingService& service, AppDatabase& database) {
       auto turn = systemAppClock()->sleepFor(1);
       co_await turn;
     }
-    const qint64 trackedNs = wall.nsecsElapsed();
+    trackedNs = wall.nsecsElapsed();
     auto storing = service.settleStoreSteps();
     co_await storing;
-    if (getenv("TRK_PHASES")) std::fprintf(stderr, "tracked %.3f s, stored %.3f s\n", trackedNs / 1e9, wall.nsecsElapsed() / 1e9);
+    storedNs = wall.nsecsElapsed();
     auto flushing = service.flush();
     co_await flushing;
     LocalQueue queue(database, systemAppClock());
@@ -161,7 +189,7 @@ Measurement run(TrackingService& service, AppDatabase& database) {
   };
   runToEnd(drive());
   heartbeat.stop();
-  return {static_cast<double>(wall.nsecsElapsed()) / 1e9, std::max(0.0, static_cast<double>(longestGapNs) / 1e6 - 1.0),
+  return {static_cast<double>(trackedNs) / 1e9, static_cast<double>(storedNs) / 1e9, static_cast<double>(wall.nsecsElapsed()) / 1e9, std::max(0.0, static_cast<double>(longestGapNs) / 1e6 - 1.0),
           static_cast<double>(longestBusyNs) / 1e6};
 }
 
@@ -180,9 +208,9 @@ int main(int argc, char** argv) {
 
     auto clock = systemAppClock();
     auto transport = std::make_shared<QtCloudHttpTransport>(clock);
-    auto cloud = std::make_shared<TrackingCloudService>([&] {
+    auto cloud = std::make_shared<TimedCloud>(std::make_shared<TrackingCloudService>([&] {
       return CloudServiceContext{standIn.baseUrl(), transport, clock, std::make_shared<AnonymousCloudSession>()};
-    });
+    }));
     TrackingService service(TrackingServiceDeps{clock, &database, []() -> AppKeyValueStore& { return appStorage(); },
                                                  systemTrackingPlatformInfo(),
                                                  [] { return std::optional<TrackingAccount>(TrackingAccount{1, std::nullopt, QStringLiteral("bench-token")}); },
@@ -196,8 +224,10 @@ int main(int argc, char** argv) {
       throw std::runtime_error("the stand-in received " + std::to_string(received.size()) + " events (" +
                                std::to_string(distinct.size()) + " distinct), not " + std::to_string(kEvents));
 
-    std::printf("telemetry: %d events tracked and uploaded in %.2f s: %.0f events/s\n", kEvents, measured.seconds,
-                kEvents / measured.seconds);
+    std::printf("telemetry: %d events tracked in %.2f s, stored in %.2f s, all uploaded in %.2f s: %.0f events/s\n", kEvents,
+                measured.trackedSeconds, measured.storedSeconds, measured.seconds, kEvents / measured.seconds);
+    std::printf("uploads: %d batches, %.1f ms per round trip on average\n", cloud->uploads,
+                cloud->uploads > 0 ? static_cast<double>(cloud->uploadNs) / 1e6 / cloud->uploads : 0.0);
     std::printf("UI thread longest stall: %.2f ms of its own work between two ticks (limit %.0f ms): %s\n",
                 measured.longestBusyMs, kStallLimitMs, measured.longestBusyMs < kStallLimitMs ? "within" : "OVER");
     std::printf("longest wall-clock gap between ticks: %.2f ms (system load average %.2f)\n", measured.longestGapMs,

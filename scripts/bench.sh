@@ -11,5 +11,10 @@ cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 for bench in "$build"/bin/bench_*; do
   echo "== $(basename "$bench")"
-  "$bench" "$@"
+  case "$(basename "$bench")" in
+    # The cold starts show a real window: a virtual X server on a fixed screen and a D-Bus session of their own.
+    bench_cold_start)
+      QT_QPA_PLATFORM=xcb dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" "$bench" "$@" ;;
+    *) "$bench" "$@" ;;
+  esac
 done

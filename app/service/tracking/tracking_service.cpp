@@ -1,6 +1,9 @@
 #include "service/tracking/tracking_service.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "main/app_storage.h"
 #include "service/tracking/tracking_cloud.h"
@@ -54,40 +57,61 @@ void TrackingService::track(const QString& eventName, const QString& moduleCode,
 QCoro::Task<> TrackingService::runStoreSteps() {
   _storeRunning = true;
   while (!_pendingStore.empty()) {
-    TrackingJson event = std::move(_pendingStore.front());
-    _pendingStore.pop_front();
+    // The steps waiting now run together: each keeps its own drain and its own failure, and their events
+    // go to the database in one write (a burst of events costs one trip to the database thread).
+    const auto taken = std::min<std::size_t>(_pendingStore.size(), kMaxStepsPerWrite);
+    std::vector<TrackingJson> events(std::make_move_iterator(_pendingStore.begin()),
+                                     std::make_move_iterator(_pendingStore.begin() + static_cast<std::ptrdiff_t>(taken)));
+    _pendingStore.erase(_pendingStore.begin(), _pendingStore.begin() + static_cast<std::ptrdiff_t>(taken));
     // Named tasks: GCC 12 destroys temporaries of a co_await expression twice.
-    auto step = storeStep(std::move(event));
-    co_await step;
-    ++_finishedSteps;
+    auto steps = storeSteps(std::move(events));
+    co_await steps;
+    _finishedSteps += taken;
     std::exchange(_stepDone, std::make_shared<SharedCompletion>())->complete();
   }
   _storeRunning = false;
 }
 
-QCoro::Task<> TrackingService::storeStep(TrackingJson event) {
-  if (_deps.drainGpuReports) {
-    try {
-      co_await _deps.drainGpuReports(false);
-    } catch (const std::exception& error) {
-      // The drain's failure ends this step: its event is not stored; later steps run as usual.
-      logTracking(QStringLiteral("gpu report drain error: ") + errorText(error));
-      co_return;
-    }
-  }
+QCoro::Task<bool> TrackingService::drainBeforeStore() {
+  if (!_deps.drainGpuReports) co_return true;
   try {
-    auto storing = enqueueAndMaybeUpload(std::move(event));
-    co_await storing;
+    auto draining = _deps.drainGpuReports(false);
+    co_await draining;
+    co_return true;
   } catch (const std::exception& error) {
-    logTracking(QStringLiteral("enqueue error: ") + errorText(error));
+    logTracking(QStringLiteral("gpu report drain error: ") + errorText(error));
+    co_return false;
   }
 }
 
-QCoro::Task<> TrackingService::enqueueAndMaybeUpload(TrackingJson event) {
-  const QString eventId = trackingText(event, "event_id");
-  auto enqueueing = _queue.enqueue(eventId, std::move(event));
-  const qint64 queued = co_await enqueueing;
-  if (queued >= _samplingConfig.batchSize()) co_await _worker.uploadBatch();
+QCoro::Task<> TrackingService::storeSteps(std::vector<TrackingJson> events) {
+  std::vector<TrackingQueueItem> items;
+  for (TrackingJson& event : events) {
+    // A step whose drain fails ends there: its event is not stored; the others go on.
+    auto draining = drainBeforeStore();
+    if (!co_await draining) continue;
+    QString eventId = trackingText(event, "event_id");
+    items.push_back({std::move(eventId), std::move(event)});
+  }
+  if (items.empty()) co_return;
+  try {
+    auto enqueueing = _queue.enqueueAll(std::move(items));
+    const TrackingEnqueueResult stored = co_await enqueueing;
+    for (const std::exception_ptr& failure : stored.failures) {
+      if (!failure) continue;
+      try {
+        std::rethrow_exception(failure);
+      } catch (const std::exception& error) {
+        logTracking(QStringLiteral("enqueue error: ") + errorText(error));
+      }
+    }
+    if (stored.queuedRows >= _samplingConfig.batchSize()) {
+      auto uploading = _worker.uploadBatch();
+      co_await uploading;
+    }
+  } catch (const std::exception& error) {
+    logTracking(QStringLiteral("enqueue error: ") + errorText(error));
+  }
 }
 
 QCoro::Task<> TrackingService::waitForStoreSteps(quint64 upTo) {
@@ -103,14 +127,17 @@ QCoro::Task<> TrackingService::flush() {
   if (!_isInitialized) co_return;
   if (_deps.drainGpuReports) {
     try {
-      co_await _deps.drainGpuReports(true);
+      auto draining = _deps.drainGpuReports(true);
+      co_await draining;
     } catch (const std::exception& error) {
       logTracking(QStringLiteral("gpu report drain error: ") + errorText(error));
     }
   }
-  co_await waitForStoreSteps(_queuedSteps);
+  auto storing = waitForStoreSteps(_queuedSteps);
+  co_await storing;
   try {
-    co_await _worker.flushAll();
+    auto uploading = _worker.flushAll();
+    co_await uploading;
   } catch (const std::exception& error) {
     logTracking(QStringLiteral("flush error: ") + errorText(error));
   }

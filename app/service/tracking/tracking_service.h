@@ -1,6 +1,6 @@
 // The app's telemetry: `track` samples, enriches and queues an event and returns at once; store steps run
-// one after another in call order (each first lets the GPU failure reports drain, then stores its event
-// and starts an upload when a batch is full); the upload worker sends the queue in batches. Failures of
+// in call order (each first lets the GPU failure reports drain, then stores its event and starts an upload
+// when a batch is full; the steps waiting together share one database write); the upload worker sends the queue in batches. Failures of
 // storing, uploading and configuration end as "[Tracking] " debug lines and never reach a caller of
 // `track`. Everything runs on the UI thread.
 #pragma once
@@ -39,7 +39,8 @@ struct TrackingServiceDeps {
 
 class APP_EXPORT TrackingService final : public AppTelemetry {
  public:
-  // The app's telemetry, made on first use on the app's database, settings store, account and cloud client.
+  // The app's telemetry, made on first use on the app's database, settings store, account and cloud client;
+  // the first use needs the app database object (AppDatabase::instance throws without one).
   static TrackingService& instance();
 
   explicit TrackingService(TrackingServiceDeps deps);
@@ -68,10 +69,12 @@ class APP_EXPORT TrackingService final : public AppTelemetry {
 
  private:
   QCoro::Task<> runStoreSteps();
-  QCoro::Task<> storeStep(TrackingJson event);
-  QCoro::Task<> enqueueAndMaybeUpload(TrackingJson event);
+  QCoro::Task<> storeSteps(std::vector<TrackingJson> events);
+  QCoro::Task<bool> drainBeforeStore();
   QCoro::Task<> fetchConfigAsync();
   QCoro::Task<> waitForStoreSteps(quint64 upTo);
+
+  static constexpr std::size_t kMaxStepsPerWrite = 500;
 
   TrackingServiceDeps _deps;
   EventEnricher _enricher;

@@ -33,14 +33,19 @@ QString rejectionLine(const TrackingJson& envelope) {
 struct DecodedBatch {
   TrackingJson events = TrackingJson::array();
   std::vector<qint64> ids;
+  // Rows that can never be sent; kept in the queue they would block its head for good.
+  std::vector<qint64> unreadableIds;
 };
 
 DecodedBatch decodeRows(const std::vector<TrackingQueueRow>& rows, const QString& sessionToken) {
   DecodedBatch batch;
   for (const auto& row : rows) {
     TrackingJson event = TrackingJson::parse(row.payload.toStdString(), nullptr, false);
-    if (!event.is_object())
-      throw std::runtime_error("the payload of queued event " + std::to_string(row.id) + " is not a JSON object");
+    if (!event.is_object()) {
+      logTracking(QStringLiteral("dropping queued event %1: its payload is not a JSON object").arg(row.id));
+      batch.unreadableIds.push_back(row.id);
+      continue;
+    }
     event["session_token"] = sessionToken.toStdString();
     batch.events.push_back(std::move(event));
     batch.ids.push_back(row.id);
@@ -100,7 +105,8 @@ QCoro::Task<> UploadWorker::uploadBatch() {
   }
   _isUploading = true;
   try {
-    co_await sendOldestBatch();
+    auto sending = sendOldestBatch();
+    co_await sending;
   } catch (const std::exception& error) {
     logTracking(QStringLiteral("upload error: ") + QString::fromUtf8(error.what()));
     ++_consecutiveFailures;
@@ -117,10 +123,16 @@ QCoro::Task<> UploadWorker::attemptSettled() {
 
 QCoro::Task<> UploadWorker::sendOldestBatch() {
   // A batch size below one from the remote configuration would never empty the queue; one is the floor.
-  const std::vector<TrackingQueueRow> rows = co_await _queue.dequeue(std::max(1, _config.batchSize()));
+  auto dequeueing = _queue.dequeue(std::max(1, _config.batchSize()));
+  const std::vector<TrackingQueueRow> rows = co_await dequeueing;
   if (rows.empty()) co_return;
   const std::optional<TrackingAccount> account = _deps.account ? _deps.account() : std::nullopt;
   DecodedBatch batch = decodeRows(rows, account ? account->sessionToken : QString());
+  if (!batch.unreadableIds.empty()) {
+    auto dropping = _queue.removeByIds(std::move(batch.unreadableIds));
+    co_await dropping;
+  }
+  if (batch.ids.empty()) co_return;
   TrackingJson body = TrackingJson::object();
   body["events"] = std::move(batch.events);
   // Named tasks: GCC 12 destroys temporaries of a co_await expression twice.
@@ -140,9 +152,10 @@ QCoro::Task<> UploadWorker::sendOldestBatch() {
 
 QCoro::Task<> UploadWorker::onUploadFail(std::vector<qint64> ids) {
   ++_consecutiveFailures;
-  auto counting = _queue.incrementRetry(std::move(ids));
-  co_await counting;
-  co_await _queue.removeExceededRetries();
+  auto incrementing = _queue.incrementRetry(std::move(ids));
+  co_await incrementing;
+  auto removing = _queue.removeExceededRetries();
+  co_await removing;
   if (_consecutiveFailures < kPauseAfterFailures) {
     const qint64 delaySec = std::min<qint64>(qint64{1} << _consecutiveFailures, kMaxBackOffSec);
     scheduleRetry(delaySec * 1000);
@@ -151,7 +164,9 @@ QCoro::Task<> UploadWorker::onUploadFail(std::vector<qint64> ids) {
 
 QCoro::Task<> UploadWorker::flushAll() {
   resetFailures();
-  while (co_await _queue.count() != 0) {
+  while (true) {
+    auto counting = _queue.count();
+    if (co_await counting == 0) break;
     // While another attempt runs, its outcome counts.
     auto attempt = _isUploading ? attemptSettled() : uploadBatch();
     co_await attempt;

@@ -82,8 +82,8 @@ TEST_F(LocalQueueTest, RetryCountsRiseForTheGivenRowsAndTheFifthRejectionRemoves
   runUntilDone(_queue->incrementRetry({rows[2].id}));
   runUntilDone(_queue->removeExceededRetries());
   EXPECT_EQ(queuedIds(), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
-  EXPECT_EQ(queuedRows()[0].retryCount, 4);
-  EXPECT_EQ(queuedRows()[2].retryCount, 1);
+  EXPECT_EQ(queuedRows().at(0).retryCount, 4);
+  EXPECT_EQ(queuedRows().at(2).retryCount, 1);
 
   runUntilDone(_queue->incrementRetry({rows[0].id}));
   runUntilDone(_queue->removeExceededRetries());
@@ -98,7 +98,7 @@ TEST_F(LocalQueueTest, RemoveByIdsDeletesExactlyThoseRows) {
   runUntilDone(_queue->removeByIds({}));
   runUntilDone(_queue->incrementRetry({}));
   EXPECT_EQ(queuedRows().size(), 2u);
-  EXPECT_EQ(queuedRows()[0].retryCount, 0);
+  EXPECT_EQ(queuedRows().at(0).retryCount, 0);
 }
 
 TEST_F(LocalQueueTest, ADuplicateEventIdFailsThatInsertOnly) {
@@ -108,6 +108,28 @@ TEST_F(LocalQueueTest, ADuplicateEventIdFailsThatInsertOnly) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_FALSE(rows[0].payload.contains("second"));
   EXPECT_EQ(runUntilDone(_queue->count()), 1);
+}
+
+TEST_F(LocalQueueTest, SeveralEventsGoInOrderAndARefusedOneFailsAlone) {
+  enqueue("taken");
+  insertRows(0, 9'997);
+  std::vector<TrackingQueueItem> items;
+  for (const char* id : {"x", "taken", "y", "z"}) items.push_back({QString::fromLatin1(id), {{"event_id", id}, {"batch", true}}});
+  const TrackingEnqueueResult result = runUntilDone(_queue->enqueueAll(std::move(items)));
+  ASSERT_EQ(result.failures.size(), 4u);
+  EXPECT_FALSE(result.failures[0]);
+  EXPECT_THROW(std::rethrow_exception(result.failures[1]), SqliteError);
+  EXPECT_FALSE(result.failures[2]);
+  EXPECT_FALSE(result.failures[3]);
+  // 1 + 9,997 + 3 rows: the oldest one ("taken" itself) is trimmed away.
+  EXPECT_EQ(result.queuedRows, 10'000);
+  const auto rows = queuedRows();
+  ASSERT_EQ(rows.size(), 10'000u);
+  EXPECT_EQ(rows.front().eventId, QStringLiteral("e0"));
+  EXPECT_EQ(rows[rows.size() - 3].eventId, QStringLiteral("x"));
+  EXPECT_EQ(rows[rows.size() - 2].eventId, QStringLiteral("y"));
+  EXPECT_EQ(rows.back().eventId, QStringLiteral("z"));
+  EXPECT_EQ(rows.back().payload.at("batch"), true);
 }
 
 TEST_F(LocalQueueTest, AnEmptyQueueCountsZeroAndDequeuesNothing) {

@@ -92,7 +92,7 @@ TEST_F(TrackingStandInTest, RejectedBatchesCountRetriesAndBackOffUntilAccepted) 
   track({"a_enter", "b_enter"});
   runUntilDone(service.flush());  // the 503 ends the flush
   ASSERT_EQ(queuedRows().size(), 2u);
-  EXPECT_EQ(queuedRows()[0].retryCount, 1);
+  EXPECT_EQ(queuedRows().at(0).retryCount, 1);
 
   advanceAndSettle(1'999);
   EXPECT_EQ(receivedBatches().size(), 1u);

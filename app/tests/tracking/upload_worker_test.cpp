@@ -122,7 +122,7 @@ TEST_F(UploadWorkerTest, RejectionsBackOffThenDropTheBatchAndPause) {
   EXPECT_TRUE(queuedRows().empty());
   EXPECT_EQ(_worker->consecutiveFailures(), 5);
   EXPECT_EQ(_worker->scheduledRetries(), 0u);
-  EXPECT_EQ(_cloud->postedEventIds()[4], eventIds(0, 3));  // the same batch each time
+  EXPECT_EQ(_cloud->postedEventIds().at(4), eventIds(0, 3));  // the same batch each time
 
   insertRows(10, 2);
   runUntilDone(_worker->uploadBatch());
@@ -133,7 +133,7 @@ TEST_F(UploadWorkerTest, RejectionsBackOffThenDropTheBatchAndPause) {
 
   runUntilDone(_worker->flushAll());
   EXPECT_EQ(postCount(), 6u);
-  EXPECT_EQ(_cloud->postedEventIds()[5], eventIds(10, 2));
+  EXPECT_EQ(_cloud->postedEventIds().at(5), eventIds(10, 2));
   EXPECT_EQ(_worker->consecutiveFailures(), 0);
   EXPECT_TRUE(queuedRows().empty());
 }
@@ -182,17 +182,27 @@ TEST_F(UploadWorkerTest, TheSessionTokenIsFilledInOnlyInTheRequest) {
   EXPECT_EQ(_cloud->postedBodies.at(1).at("events").at(0).at("session_token"), "");
 }
 
-TEST_F(UploadWorkerTest, AnUnreadablePayloadFailsTheAttemptWithoutRetry) {
+TEST_F(UploadWorkerTest, AnUnreadablePayloadIsDroppedAndTheRestOfTheBatchIsSent) {
   insertRows(0, 1);
   runUntilDone(_database->runWrite([](SqliteConnection& db) {
     db.execute("INSERT INTO tracking_events (event_id, payload, created_at) VALUES ('bad', '[1, 2]', 0)");
   }));
+  insertRows(1, 1);
   runUntilDone(_worker->uploadBatch());
+  ASSERT_EQ(postCount(), 1u);
+  EXPECT_EQ(_cloud->postedEventIds().at(0), eventIds(0, 2));
+  EXPECT_EQ(_worker->consecutiveFailures(), 0);
+  EXPECT_TRUE(queuedRows().empty());
+}
+
+TEST_F(UploadWorkerTest, AQueueOfOnlyUnreadablePayloadsIsEmptiedWithoutAnUpload) {
+  runUntilDone(_database->runWrite([](SqliteConnection& db) {
+    db.execute("INSERT INTO tracking_events (event_id, payload, created_at) VALUES ('bad', 'not json', 0)");
+  }));
+  runUntilDone(_worker->flushAll());
   EXPECT_EQ(postCount(), 0u);
-  EXPECT_EQ(_worker->consecutiveFailures(), 1);
-  EXPECT_EQ(_worker->scheduledRetries(), 0u);
-  for (const auto& row : queuedRows()) EXPECT_EQ(row.retryCount, 0);
-  EXPECT_EQ(queuedRows().size(), 2u);
+  EXPECT_EQ(_worker->consecutiveFailures(), 0);
+  EXPECT_TRUE(queuedRows().empty());
 }
 
 TEST_F(UploadWorkerTest, AnAttemptAskedForWhileAnotherRunsIsDroppedAndFlushAllWaitsForIt) {
@@ -251,7 +261,7 @@ TEST_F(UploadWorkerTest, IntervalAndBatchSizeBelowOneActAsOne) {
   EXPECT_EQ(postCount(), 0u);
   advanceAndSettle(1);
   ASSERT_EQ(postCount(), 1u);
-  EXPECT_EQ(_cloud->postedEventIds()[0], eventIds(0, 1));
+  EXPECT_EQ(_cloud->postedEventIds().at(0), eventIds(0, 1));
   runUntilDone(_worker->flushAll());
   EXPECT_TRUE(queuedRows().empty());
 }

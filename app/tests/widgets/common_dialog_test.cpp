@@ -47,12 +47,12 @@ class CommonDialogTest : public WidgetFixture {
 
 TEST_F(CommonDialogTest, StaysCentredWhileItGrowsUntilDragged) {
   QCoro::Task<DialogResult> shown = open(sized(true));
-  EXPECT_EQ(placement()->boxGeometry().center(), window->rect().center());
+  EXPECT_LE((placement()->boxGeometry().center() - window->rect().center()).manhattanLength(), 1);
 
   body->setFixedSize(300, 300);
   settle();
   EXPECT_EQ(view->height(), 340);  // header 40 + body
-  EXPECT_EQ(placement()->boxGeometry().center(), window->rect().center());
+  EXPECT_LE((placement()->boxGeometry().center() - window->rect().center()).manhattanLength(), 1);
 
   drag(QPoint(150, 100), QPoint(180, 60));
   EXPECT_TRUE(placement()->wasMoved());

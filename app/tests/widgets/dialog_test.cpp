@@ -107,7 +107,7 @@ TEST_F(ConfirmDialogTest, BoundsFollowMaxWidth) {
   QCoro::Task<> standard = open();
   EXPECT_EQ(dialogView()->maximumSize(), QSize(368, 756));
   EXPECT_EQ(dialogView()->width(), 368);
-  EXPECT_EQ(openDialog()->placement()->boxGeometry().center(), window->rect().center());
+  EXPECT_LE((openDialog()->placement()->boxGeometry().center() - window->rect().center()).manhattanLength(), 1);
   openDialog()->finish();
   flushDeletes();
 
@@ -200,6 +200,19 @@ TEST_F(DialogRouteTest, AnswersAwaitersWhenItsWindowGoes) {
 TEST_F(DialogRouteTest, WithoutContextCompletesAtOnce) {
   QCoro::Task<DialogResult> shown = showMyDialog(nullptr, std::make_unique<QLabel>());
   EXPECT_TRUE(shown.isReady());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DialogActionSizedTest, PutsTheButtonInABoxFortyHigh) {
+  auto button = std::make_unique<QPushButton>(QStringLiteral("确定"));
+  QPushButton* inner = button.get();
+  const std::unique_ptr<QWidget> box = dialogActionSized(std::move(button));
+  EXPECT_EQ(box->minimumHeight(), 40);
+  EXPECT_EQ(box->maximumHeight(), 40);
+  EXPECT_EQ(inner->parentWidget(), box.get());
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ struct ErrorCase {
   QString expected;
 };
 
+// Names the case in test listings instead of its bytes.
+void PrintTo(const ErrorCase& item, std::ostream* out) { *out << item.name; }
+
 class FormatUserErrorTest : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(FormatUserErrorTest, GivesTheUserText) {
@@ -119,7 +122,10 @@ TEST(FormatUserErrorTextTest, FiltersTechnicalTexts) {
 }
 
 TEST(ShortenSqliteMessageTest, CutsOnlyDatabaseErrors) {
-  EXPECT_EQ(shortenSqliteMessage(QStringLiteral("sqliteexception(1): a) rest")), QStringLiteral("sqliteexception(1): a)"));
+  // The trigger is case-sensitive, the pattern is not.
+  EXPECT_EQ(shortenSqliteMessage(QStringLiteral("sqliteexception(1): a) rest")), QStringLiteral("sqliteexception(1): a) rest"));
+  EXPECT_EQ(shortenSqliteMessage(QStringLiteral("SqliteException wrapper: sqliteexception(1): a) rest")),
+            QStringLiteral("sqliteexception(1): a)"));
   EXPECT_EQ(shortenSqliteMessage(QStringLiteral("SqliteError: Attempt to write a readonly database now")),
             QStringLiteral("Attempt to write a readonly database"));
   EXPECT_EQ(shortenSqliteMessage(QStringLiteral("attempt to write a readonly database")),

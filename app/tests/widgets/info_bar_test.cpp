@@ -154,9 +154,9 @@ TEST_F(OverlayViewUtilTest, WithoutContextUsesTheHomeFrameOrShowsNothing) {
 
 TEST_F(OverlayViewUtilTest, AGonePageShowsNothingEvenWithAHomeFrame) {
   registerAppOverlayContext(window.get());
-  auto* page = new QWidget(window.get());
-  OverlayViewUtil view(page, clock);
-  delete page;
+  auto page = std::make_unique<QWidget>(window.get());
+  OverlayViewUtil view(page.get(), clock);
+  page.reset();
   EXPECT_EQ(view.resolveInfoBarContext(), nullptr);
   view.showInfoBar(InfoBarOptions{QStringLiteral("x"), {}, InfoBarSeverity::Error, {}});
   EXPECT_TRUE(bars(*window).isEmpty());

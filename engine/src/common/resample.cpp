@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -74,6 +75,35 @@ constexpr size_t kColumnStretch = 2048;
 constexpr uint32_t kRowGroup = 4;
 
 using PixelLanes = float __attribute__((vector_size(4 * sizeof(float))));
+
+// Adds `count` weighted input rows from `src` (already at the stretch's first column) into `sums`, four
+// taps per sweep of the stretch, still added one after the other.
+template <class T>
+[[gnu::always_inline]] inline void add_weighted_rows(const T* src, size_t row_len, const float* __restrict weights,
+                                                     uint32_t count, size_t length, float* __restrict sums) {
+  uint32_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    const T* __restrict src0 = src + size_t{k} * row_len;
+    const T* __restrict src1 = src0 + row_len;
+    const T* __restrict src2 = src1 + row_len;
+    const T* __restrict src3 = src2 + row_len;
+    const float w0 = weights[k];
+    const float w1 = weights[k + 1];
+    const float w2 = weights[k + 2];
+    const float w3 = weights[k + 3];
+    for (size_t i = 0; i < length; ++i) {
+      sums[i] = (((sums[i] + w0 * static_cast<float>(src0[i])) + w1 * static_cast<float>(src1[i])) +
+                 w2 * static_cast<float>(src2[i])) +
+                w3 * static_cast<float>(src3[i]);
+    }
+  }
+  for (; k < count; ++k) {
+    const T* __restrict row = src + size_t{k} * row_len;
+    const float weight = weights[k];
+    for (size_t i = 0; i < length; ++i) sums[i] += weight * static_cast<float>(row[i]);
+  }
+}
+
 // One output row of the vertical pass: dst[i] = Σ weights[k] × rows[first + k][i], k ascending, for the
 // `count` taps from input row `first`; rows are `row_len` samples long. The row is summed a stretch at a
 // time, input row after input row, so the stretch of sums stays in the first-level cache while each
@@ -87,28 +117,7 @@ template <class T>
     const size_t length = std::min(kColumnStretch, row_len - begin);
     float* __restrict sums = dst + begin;
     for (size_t i = 0; i < length; ++i) sums[i] = 0.0f;
-    // Four taps per sweep of the stretch, still added one after the other.
-    uint32_t k = 0;
-    for (; k + 4 <= count; k += 4) {
-      const T* __restrict src0 = base + size_t{k} * row_len + begin;
-      const T* __restrict src1 = src0 + row_len;
-      const T* __restrict src2 = src1 + row_len;
-      const T* __restrict src3 = src2 + row_len;
-      const float w0 = weights[k];
-      const float w1 = weights[k + 1];
-      const float w2 = weights[k + 2];
-      const float w3 = weights[k + 3];
-      for (size_t i = 0; i < length; ++i) {
-        sums[i] = (((sums[i] + w0 * static_cast<float>(src0[i])) + w1 * static_cast<float>(src1[i])) +
-                   w2 * static_cast<float>(src2[i])) +
-                  w3 * static_cast<float>(src3[i]);
-      }
-    }
-    for (; k < count; ++k) {
-      const T* __restrict src = base + size_t{k} * row_len + begin;
-      const float weight = weights[k];
-      for (size_t i = 0; i < length; ++i) sums[i] += weight * static_cast<float>(src[i]);
-    }
+    add_weighted_rows(base + begin, row_len, weights, count, length, sums);
   }
 }
 
@@ -173,6 +182,173 @@ void weighted_input_rows(const uint16_t* in, size_t row_len, uint32_t first, con
 void weighted_input_rows(const float* in, size_t row_len, uint32_t first, const float* weights, uint32_t count,
                          float* dst) {
   weighted_rows_f32(in, row_len, first, weights, count, dst);
+}
+
+// Two neighbouring output rows of the 8-bit vertical pass share most of their input rows: each shared row
+// is read and widened once for both. Taps of one output row, as the pair kernels take them.
+struct RowTaps {
+  uint32_t first;
+  const float* weights;
+  uint32_t count;
+  uint32_t end() const { return first + count; }
+};
+
+// Input rows [a.first, a_only_end) feed only `a`, [b.first, a.end()) both, [b_only_begin, b.end()) only `b`;
+// each output still adds its own taps in ascending order from zero.
+struct RowSpans {
+  uint32_t a_only_end;
+  uint32_t b_only_begin;
+  explicit RowSpans(const RowTaps& a, const RowTaps& b)
+      : a_only_end(std::min(a.end(), b.first)), b_only_begin(std::max(a.end(), b.first)) {}
+};
+
+// Adds the rows both outputs read, two taps per sweep of the stretch.
+[[gnu::always_inline]] inline void add_weighted_rows_to_both(const uint8_t* src, size_t row_len,
+                                                             const float* __restrict wa, const float* __restrict wb,
+                                                             uint32_t count, size_t length, float* __restrict sa,
+                                                             float* __restrict sb) {
+  uint32_t k = 0;
+  for (; k + 2 <= count; k += 2) {
+    const uint8_t* __restrict src0 = src + size_t{k} * row_len;
+    const uint8_t* __restrict src1 = src0 + row_len;
+    const float a0 = wa[k], a1 = wa[k + 1], b0 = wb[k], b1 = wb[k + 1];
+    for (size_t i = 0; i < length; ++i) {
+      const float v0 = static_cast<float>(src0[i]);
+      const float v1 = static_cast<float>(src1[i]);
+      sa[i] = (sa[i] + a0 * v0) + a1 * v1;
+      sb[i] = (sb[i] + b0 * v0) + b1 * v1;
+    }
+  }
+  for (; k < count; ++k) {
+    const uint8_t* __restrict row = src + size_t{k} * row_len;
+    for (size_t i = 0; i < length; ++i) {
+      const float v = static_cast<float>(row[i]);
+      sa[i] += wa[k] * v;
+      sb[i] += wb[k] * v;
+    }
+  }
+}
+
+// Long filters read hundreds of rows per output: whole rows (up to this many samples) are read from start
+// to end, which the hardware prefetcher follows, and the two rows of sums still fit the second-level cache.
+constexpr size_t kPairColumnStretch = 16384;
+
+__attribute__((target_clones("avx2", "default"))) void weighted_row_pair_u8(const uint8_t* in, size_t row_len,
+                                                                            RowTaps a, RowTaps b, float* dst_a,
+                                                                            float* dst_b) {
+  const RowSpans spans(a, b);
+  for (size_t begin = 0; begin < row_len; begin += kPairColumnStretch) {
+    const size_t length = std::min(kPairColumnStretch, row_len - begin);
+    float* __restrict sa = dst_a + begin;
+    float* __restrict sb = dst_b + begin;
+    for (size_t i = 0; i < length; ++i) sa[i] = 0.0f;
+    for (size_t i = 0; i < length; ++i) sb[i] = 0.0f;
+    const uint8_t* column = in + begin;
+    add_weighted_rows(column + size_t{a.first} * row_len, row_len, a.weights, spans.a_only_end - a.first, length, sa);
+    if (b.first < a.end()) {
+      add_weighted_rows_to_both(column + size_t{b.first} * row_len, row_len, a.weights + (b.first - a.first),
+                                b.weights, a.end() - b.first, length, sa, sb);
+    }
+    add_weighted_rows(column + size_t{spans.b_only_begin} * row_len, row_len,
+                      b.weights + (spans.b_only_begin - b.first), b.end() - spans.b_only_begin, length, sb);
+  }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline __m256 widened_u8(const uint8_t* src) {
+  return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src))));
+}
+
+// A pair's rows are walked a block of columns at a time, more rows than the hardware prefetcher follows:
+// the rows the previous pair did not read are fetched this many bytes ahead.
+constexpr uintptr_t kPrefetchAhead = 256;
+
+// By address: on a row's last blocks the line ahead lies past the image, where no pointer may point (a
+// prefetch there is harmless).
+__attribute__((target("avx2"))) inline void prefetch_ahead(const uint8_t* src) {
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(src) + kPrefetchAhead), _MM_HINT_T0);
+}
+
+// The register kernel for two output rows: 32 samples of both at a time.
+
+__attribute__((target("avx2"))) void weighted_row_pair_u8_in_registers(const uint8_t* in, size_t row_len, RowTaps a,
+                                                                        RowTaps b, float* dst_a, float* dst_b) {
+  const RowSpans spans(a, b);
+  size_t i = 0;
+  for (; i + 32 <= row_len; i += 32) {
+    __m256 sa[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    __m256 sb[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    const uint8_t* column = in + i;
+    for (uint32_t r = a.first; r < spans.a_only_end; ++r) {
+      const __m256 weight = _mm256_broadcast_ss(a.weights + (r - a.first));
+      const uint8_t* src = column + size_t{r} * row_len;
+      for (size_t g = 0; g < 4; ++g) sa[g] = _mm256_add_ps(sa[g], _mm256_mul_ps(weight, widened_u8(src + 8 * g)));
+    }
+    for (uint32_t r = b.first; r < a.end(); ++r) {
+      const __m256 wa = _mm256_broadcast_ss(a.weights + (r - a.first));
+      const __m256 wb = _mm256_broadcast_ss(b.weights + (r - b.first));
+      const uint8_t* src = column + size_t{r} * row_len;
+      prefetch_ahead(src);
+      for (size_t g = 0; g < 4; ++g) {
+        const __m256 v = widened_u8(src + 8 * g);
+        sa[g] = _mm256_add_ps(sa[g], _mm256_mul_ps(wa, v));
+        sb[g] = _mm256_add_ps(sb[g], _mm256_mul_ps(wb, v));
+      }
+    }
+    for (uint32_t r = spans.b_only_begin; r < b.end(); ++r) {
+      const __m256 weight = _mm256_broadcast_ss(b.weights + (r - b.first));
+      const uint8_t* src = column + size_t{r} * row_len;
+      prefetch_ahead(src);
+      for (size_t g = 0; g < 4; ++g) sb[g] = _mm256_add_ps(sb[g], _mm256_mul_ps(weight, widened_u8(src + 8 * g)));
+    }
+    for (size_t g = 0; g < 4; ++g) {
+      _mm256_storeu_ps(dst_a + i + 8 * g, sa[g]);
+      _mm256_storeu_ps(dst_b + i + 8 * g, sb[g]);
+    }
+  }
+  for (const auto& [taps, dst] : {std::pair{a, dst_a}, std::pair{b, dst_b}}) {
+    const uint8_t* base = in + size_t{taps.first} * row_len;
+    for (size_t j = i; j < row_len; ++j) {
+      float sum = 0.0f;
+      for (uint32_t k = 0; k < taps.count; ++k) {
+        sum += taps.weights[k] * static_cast<float>(base[size_t{k} * row_len + j]);
+      }
+      dst[j] = sum;
+    }
+  }
+}
+#endif
+
+// Both rows' vertical sums when their taps move forward together (always, for the taps computed here);
+// false leaves the rows to be summed one at a time.
+bool weighted_input_row_pair(const uint8_t* in, size_t row_len, const RowTaps& a, const RowTaps& b, float* dst_a,
+                             float* dst_b) {
+  if (b.first < a.first || b.end() < a.end()) return false;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && a.count <= kRegisterTaps && b.count <= kRegisterTaps) {
+    weighted_row_pair_u8_in_registers(in, row_len, a, b, dst_a, dst_b);
+    return true;
+  }
+#endif
+  weighted_row_pair_u8(in, row_len, a, b, dst_a, dst_b);
+  return true;
+}
+template <class T>
+bool weighted_input_row_pair(const T*, size_t, const RowTaps&, const RowTaps&, float*, float*) {
+  return false;
+}
+
+RowTaps row_taps_of(const ResampleTaps& taps, uint32_t y) {
+  const uint32_t offset = taps.offset[y];
+  return RowTaps{taps.first[y], taps.weights.data() + offset, taps.offset[y + 1] - offset};
+}
+
+// Vertical pass of output rows y and y + 1 together; false when they are to be done one at a time.
+template <class T>
+bool column_row_pair(std::span<const T> in, size_t row_len, const ResampleTaps& taps, uint32_t y, float* dst_a,
+                     float* dst_b) {
+  return weighted_input_row_pair(in.data(), row_len, row_taps_of(taps, y), row_taps_of(taps, y + 1), dst_a, dst_b);
 }
 
 // Vertical pass of output row y into `dst` (w × channels floats).
@@ -254,19 +430,35 @@ std::vector<Out> resample_passes(std::span<const In> in, uint32_t w, uint32_t h,
   if (new_w != w) row_taps = compute_resample_taps(w, new_w, filter);
   const bool pixel_lanes = channels == 3 || channels == 4;
   std::vector<Out> out(size_t{new_w} * new_h * channels);
-  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, new_h), [&](const tbb::blocked_range<uint32_t>& rows) {
+  // Output rows go in pairs, whatever the split, so neighbouring rows share their input rows' reads.
+  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, (new_h + 1) / 2), [&](const tbb::blocked_range<uint32_t>& pairs) {
     // One spare float: the four lanes of the last 3-channel pixel reach one past the row.
     const std::unique_ptr<float[]> columns = std::make_unique_for_overwrite<float[]>(row_len + 1);
+    const std::unique_ptr<float[]> next_columns = std::make_unique_for_overwrite<float[]>(row_len + 1);
     columns[row_len] = 0.0f;
-    for (uint32_t y = rows.begin(); y != rows.end(); ++y) {
-      column_row(in, row_len, column_taps ? &*column_taps : nullptr, y, columns.get());
+    next_columns[row_len] = 0.0f;
+    const auto finish_row = [&](const float* sums, uint32_t y) {
       Out* dst = out.data() + size_t{y} * new_w * channels;
       if (!row_taps) {
-        std::transform(columns.get(), columns.get() + row_len, dst, [](float v) { return to_sample<Out>(v); });
+        std::transform(sums, sums + row_len, dst, [](float v) { return to_sample<Out>(v); });
       } else if (pixel_lanes) {
-        pixel_row(columns.get(), channels, *row_taps, new_w, dst);
+        pixel_row(sums, channels, *row_taps, new_w, dst);
       } else {
-        plain_row(columns.get(), channels, *row_taps, new_w, dst);
+        plain_row(sums, channels, *row_taps, new_w, dst);
+      }
+    };
+    for (uint32_t pair = pairs.begin(); pair != pairs.end(); ++pair) {
+      const uint32_t y = 2 * pair;
+      const uint32_t end = std::min(y + 2, new_h);
+      if (column_taps && end == y + 2 &&
+          column_row_pair(in, row_len, *column_taps, y, columns.get(), next_columns.get())) {
+        finish_row(columns.get(), y);
+        finish_row(next_columns.get(), y + 1);
+        continue;
+      }
+      for (uint32_t row = y; row != end; ++row) {
+        column_row(in, row_len, column_taps ? &*column_taps : nullptr, row, columns.get());
+        finish_row(columns.get(), row);
       }
     }
   });

@@ -165,8 +165,9 @@ std::vector<T> as_samples(const std::vector<float>& sums) {
   return out;
 }
 
-// Every kernel (short and long filters, rows with and without a partial last block, 3 and 4 channels in
-// SIMD lanes with a partial last group of outputs, other channel counts) must give exactly the plain sums.
+// Every kernel (short and long filters, output rows summed in pairs and alone, rows with and without a
+// partial last block or stretch, 3 and 4 channels in SIMD lanes with a partial last group of outputs,
+// other channel counts) must give exactly the plain sums.
 TEST(Resample, EveryPathMatchesThePlainSumsExactly) {
   struct Case {
     uint32_t w, h, channels, nw, nh;
@@ -175,6 +176,7 @@ TEST(Resample, EveryPathMatchesThePlainSumsExactly) {
   const Case cases[] = {
       {203, 61, 3, 33, 10, ResampleFilter::CatmullRom},  // a few taps down, 609-sample rows
       {64, 300, 3, 7, 3, ResampleFilter::Triangle},      // over 100 taps per output in both passes
+      {5500, 100, 3, 4, 3, ResampleFilter::Triangle},    // long filters over rows longer than one stretch
       {50, 40, 4, 13, 90, ResampleFilter::Lanczos3},     // enlarging down the rows
       {31, 47, 1, 64, 5, ResampleFilter::CatmullRom},    // rows shorter than one SIMD block
       {40, 33, 2, 9, 33, ResampleFilter::Triangle},      // height kept: the rows are only converted

@@ -11,6 +11,9 @@ QPushButton#plainButton:hover { background: #48484A; }
 QPushButton#plainButton:disabled { color: #80FFFFFF; }
 QLabel#dialogTitle { font-weight: 600; }
 QLabel#dialogBody { color: #B3FFFFFF; }
+QMenuBar { background: #101012; border: none; border-bottom: 1px solid #232326; padding: 0 4px; }
+QMenuBar::item { background: transparent; padding: 3px 10px; border-radius: 4px; }
+QMenuBar::item:selected, QMenuBar::item:pressed { background: #3A3A3C; }
 QMenu { background: #2C2C2E; border: 1px solid #3B3B3B; border-radius: 6px; padding: 2px 4px; }
 QMenu::item { padding: 6px 20px 6px 12px; border-radius: 4px; }
 QMenu::item:selected { background: #3A3A3C; }

@@ -9,40 +9,6 @@
 #include "utils/cloud_image_disk_cache.h"
 #include "utils/cloud_image_url.h"
 
-namespace {
-
-// Where the image lands in `box` for the fit mode.
-QRectF fittedRect(QSizeF image, const QRectF& box, ImageFit fit) {
-  QSizeF size = image;
-  switch (fit) {
-    case ImageFit::Fill:
-      size = box.size();
-      break;
-    case ImageFit::Contain:
-      size = image.scaled(box.size(), Qt::KeepAspectRatio);
-      break;
-    case ImageFit::Cover:
-      size = image.scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-      break;
-    case ImageFit::FitWidth:
-      size = QSizeF(box.width(), image.height() * box.width() / std::max<qreal>(image.width(), 1));
-      break;
-    case ImageFit::FitHeight:
-      size = QSizeF(image.width() * box.height() / std::max<qreal>(image.height(), 1), box.height());
-      break;
-    case ImageFit::None:
-      break;
-    case ImageFit::ScaleDown:
-      if (image.width() > box.width() || image.height() > box.height()) {
-        size = image.scaled(box.size(), Qt::KeepAspectRatio);
-      }
-      break;
-  }
-  return {box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(), size.height()};
-}
-
-}  // namespace
-
 CloudThumbnailImage::CloudThumbnailImage(QString url, CloudThumbnailOptions options, QNetworkAccessManager& network,
                                          CloudImageDiskCache& cache, QWidget* parent)
     : QWidget(parent), _options(options), _thumbnailUrl(CommonUtil::scaleImage(url, options.thumbnailWidth)) {

@@ -10,11 +10,10 @@
 #include <optional>
 
 #include "app_export.h"
+#include "page/component/common/image_fit.h"
 
 class QNetworkAccessManager;
 class CloudImageDiskCache;
-
-enum class ImageFit { Fill, Contain, Cover, FitWidth, FitHeight, None, ScaleDown };
 
 struct CloudThumbnailOptions {
   qreal thumbnailWidth = 0;     // logical width the thumbnail is requested for

@@ -1,10 +1,13 @@
 #include "page/component/common/common_dialog.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "page/component/common/my_title_bar.h"
 
 namespace {
 
@@ -62,12 +65,13 @@ CommonDialog::CommonDialog(CommonDialogOptions options, std::unique_ptr<QWidget>
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 600; background: transparent;")
                              .arg(colourText(_options.titleColor)));
-    auto* headerLayout = new QHBoxLayout(_header);
-    headerLayout->setContentsMargins(40, 0, 4, 0);
-    headerLayout->addWidget(title, 1);
-    _headerClose = closeButton(_header, QSize(32, 30), 12);
-    headerLayout->addWidget(_headerClose);
-    connect(_headerClose, &QToolButton::clicked, this, &CommonDialog::_close);
+    // The title lies centred over the whole strip; the title bar's close button sits at its right end.
+    auto* headerLayout = new QGridLayout(_header);
+    headerLayout->setContentsMargins(0, 0, 4, 0);
+    headerLayout->addWidget(title, 0, 0);
+    MyTitleBar* titleBar = MyTitleBar::forDialog(_options.onClose, _header);
+    headerLayout->addWidget(titleBar, 0, 0, Qt::AlignVCenter);
+    _headerClose = titleBar->closeButton();
     column->addWidget(_header);
   }
   _child = child.release();

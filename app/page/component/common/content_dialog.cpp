@@ -54,7 +54,11 @@ void ContentDialog::setTitle(const QString& title, int fontPixelSize) {
 QString ContentDialog::title() const { return _title->text(); }
 
 void ContentDialog::setBody(std::unique_ptr<QWidget> body) {
-  delete _body;
+  if (_body != nullptr) {
+    _layout->removeWidget(_body);
+    _body->hide();
+    _body->deleteLater();
+  }
   _body = body.release();
   if (_body != nullptr) _layout->insertWidget(_layout->indexOf(_actionRow), _body, 1);
 }

@@ -20,7 +20,10 @@ QSize boxSizeOf(const QWidget& box) {
 MyFloatingDialog::MyFloatingDialog(bool draggable, QWidget* parent) : QWidget(parent), _draggable(draggable) {}
 
 void MyFloatingDialog::setChild(std::unique_ptr<QWidget> child) {
-  if (_child != nullptr) delete _child.data();
+  if (_child != nullptr) {
+    _child->hide();
+    _child->deleteLater();
+  }
   _topLeft.reset();
   _measuredSize.reset();
   _moved = false;

@@ -1,6 +1,5 @@
 #include "page/component/common/runner_progress_dialog.h"
 
-#include <QFile>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,25 +8,12 @@
 
 #include "page/component/common/app_style.h"
 #include "page/component/common/progress_ring.h"
-#include "utils/app_install_paths.h"
+#include "page/component/common/runner_animation.h"
 
 namespace {
 
 constexpr int kRowButtonWidth = 200;
 constexpr int kRowButtonHeight = 40;
-
-// The runner's still image, clipped to a circle; an empty box of the same size when it is missing.
-QLabel* runnerStill(int size, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setFixedSize(size, size);
-  label->setStyleSheet(QStringLiteral("background: #111111; border-radius: %1px;").arg(size / 2));
-  const QString path = AppInstallPaths::current().resourcesFolder() + QStringLiteral("/assets/animations/runner-static.png");
-  QPixmap still;
-  if (QFile::exists(path) && still.load(path)) {
-    label->setPixmap(still.scaled(size, size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-  }
-  return label;
-}
 
 std::unique_ptr<QWidget> buttonRow(const QString& label, const char* styleName, std::function<void()> onClick) {
   auto row = std::make_unique<QWidget>();
@@ -57,7 +43,7 @@ RunnerProgressIndicator::RunnerProgressIndicator(std::optional<double> progress,
   _ring = new ProgressRing(this);
   _ring->setGeometry(rect());
   _ring->setStrokeWidth(strokeWidth);
-  QLabel* runner = runnerStill(animationSize, this);
+  auto* runner = new RunnerAnimation(animationSize, this);
   runner->move((ringSize - animationSize) / 2, (ringSize - animationSize) / 2);
   setProgress(progress);
 }
@@ -116,12 +102,12 @@ void RunnerProgressDialog::setMessage(const QString& message) {
 
 void RunnerProgressDialog::setActions(std::vector<std::unique_ptr<QWidget>> actions) {
   // Deleted later: a button's own click may have led here.
-  while (QLayoutItem* item = _actionsLayout->takeAt(0)) {
+  while (_actionsLayout->count() > 0) {
+    const std::unique_ptr<QLayoutItem> item(_actionsLayout->takeAt(0));
     if (QWidget* old = item->widget()) {
       old->hide();
       old->deleteLater();
     }
-    delete item;
   }
   for (std::unique_ptr<QWidget>& action : actions) _actionsLayout->addWidget(action.release());
   _actions->setVisible(!actions.empty());

@@ -1,0 +1,55 @@
+#include "controller/face_cluster/fc_import_file_reads.h"
+
+#include <QFileInfo>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+struct ReadRun {
+  QStringList files;
+  FcImportFileRead read;
+  FcImportReadHooks hooks;
+  qsizetype next = 0;
+  int done = 0;
+  std::vector<FcImageInsertEntry> entries;
+};
+
+// One of the parallel lanes: takes the next file whenever its previous one has finished.
+QCoro::Task<> runLane(std::shared_ptr<ReadRun> run) {
+  while (run->next < run->files.size() && !run->hooks.isCancelled()) {
+    const QString path = run->files.at(run->next++);
+    try {
+      auto reading = run->read(path);
+      std::optional<FcImageInsertEntry> entry = co_await reading;
+      if (entry) run->entries.push_back(std::move(*entry));
+    } catch (const std::exception& error) {
+      run->hooks.onFailure(path, QString::fromUtf8(error.what()));
+    }
+    run->hooks.onFileDone(++run->done);
+  }
+}
+
+}  // namespace
+
+QCoro::Task<std::vector<FcImageInsertEntry>> readImportEntries(QStringList files, FcImportFileRead read,
+                                                               FcImportReadHooks hooks) {
+  auto run = std::make_shared<ReadRun>();
+  run->files = std::move(files);
+  run->read = std::move(read);
+  run->hooks = std::move(hooks);
+  std::vector<QCoro::Task<>> lanes;
+  for (int lane = 0; lane < kFcImportReadsInFlight; ++lane) lanes.push_back(runLane(run));
+  for (auto& lane : lanes) co_await lane;
+  co_return std::move(run->entries);
+}
+
+QCoro::Task<std::optional<FcImageInsertEntry>> readImportFileFromDisk(QString path) {
+  const QFileInfo info(path);
+  if (!info.exists()) co_return std::nullopt;
+  FcImageInsertEntry entry;
+  entry.path = path;
+  entry.fileSize = info.size();
+  co_return entry;
+}

@@ -1,0 +1,101 @@
+// Rows of the face-clustering tables as records read them: by column name, from a result row of a
+// statement or from a map. A required value that is missing or of the wrong type fails the whole record
+// with FcRecordError, whose message names the record and the key.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+#include "app_export.h"
+
+class SqliteStatement;
+
+class APP_EXPORT FcRecordError : public std::runtime_error {
+ public:
+  explicit FcRecordError(const QString& message);
+};
+
+enum class FcValueKind { Integer, Real, Text, Blob };
+
+class APP_EXPORT FcRow {
+ public:
+  virtual ~FcRow() = default;
+  virtual bool contains(const QString& key) const = 0;
+  // The value under the key; an invalid QVariant for a missing key or NULL. `kind` is what the reader
+  // expects, which a row without its own types (a statement row) uses to read the value.
+  virtual QVariant value(const QString& key, FcValueKind kind) const = 0;
+};
+
+// A map from key to value as records write it (toMap) or callers build it.
+class APP_EXPORT FcMapRow final : public FcRow {
+ public:
+  explicit FcMapRow(const QVariantMap& map) : _map(map) {}
+  bool contains(const QString& key) const override { return _map.contains(key); }
+  QVariant value(const QString& key, FcValueKind kind) const override;
+
+ private:
+  const QVariantMap& _map;
+};
+
+// The current result row of a statement, addressed by column name (the last column of a name wins).
+class APP_EXPORT FcStatementRow final : public FcRow {
+ public:
+  explicit FcStatementRow(const SqliteStatement& statement);
+  bool contains(const QString& key) const override { return _columns.contains(key); }
+  QVariant value(const QString& key, FcValueKind kind) const override;
+
+ private:
+  const SqliteStatement& _statement;
+  QHash<QString, int> _columns;
+};
+
+// Another row seen under other names: each key of `aliases` reads the row's key it maps to; other keys are
+// missing. For records nested in a joined row (the photo of a face, the reference face of a person).
+class APP_EXPORT FcAliasRow final : public FcRow {
+ public:
+  FcAliasRow(const FcRow& row, QHash<QString, QString> aliases) : _row(row), _aliases(std::move(aliases)) {}
+  bool contains(const QString& key) const override;
+  QVariant value(const QString& key, FcValueKind kind) const override;
+
+ private:
+  const FcRow& _row;
+  QHash<QString, QString> _aliases;
+};
+
+class APP_EXPORT FcRowReader {
+ public:
+  FcRowReader(const FcRow& row, QString recordName) : _row(row), _recordName(std::move(recordName)) {}
+
+  // Present and not NULL.
+  bool has(const QString& key) const;
+
+  std::int64_t requiredInt(const QString& key) const;
+  std::optional<std::int64_t> optionalInt(const QString& key) const;
+  // NULL or missing reads as 0.
+  std::int64_t intOrZero(const QString& key) const { return optionalInt(key).value_or(0); }
+  // Any number.
+  double requiredReal(const QString& key) const;
+  std::optional<double> optionalReal(const QString& key) const;
+  QString requiredText(const QString& key) const;
+  std::optional<QString> optionalText(const QString& key) const;
+  QByteArray requiredBlob(const QString& key) const;
+  std::optional<QByteArray> optionalBlob(const QString& key) const;
+  // True only for the integer 1.
+  bool flagIsOne(const QString& key) const;
+  // True for any value other than 0; NULL or missing reads as false.
+  bool flagNotZero(const QString& key) const;
+
+ private:
+  QVariant typed(const QString& key, FcValueKind kind) const;
+  [[noreturn]] void fail(const QString& key, const char* expected) const;
+
+  const FcRow& _row;
+  QString _recordName;
+};

@@ -1,0 +1,264 @@
+#include "main/app_launcher.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPixmapCache>
+#include <QPointer>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "controller/main_controller.h"
+#include "data/app_database.h"
+#include "main/app_exit.h"
+#include "main/app_startup_services.h"
+#include "main/app_storage.h"
+#include "main/app_window_listener.h"
+#include "main/crash_hooks.h"
+#include "main/crash_reporter.h"
+#include "main/desktop_window.h"
+#include "main/main_window_control.h"
+#include "main/method_channel.h"
+#include "main/package_info.h"
+#include "main/single_instance.h"
+#include "main/splash_startup.h"
+#include "main/startup_marks.h"
+#include "main/startup_navigator.h"
+#include "main/session_token_storage.h"
+#include "page/home/app_home_frame.h"
+#include "page/login/login_page.h"
+#include "page/splash/splash_page.h"
+#include "routes/app_router.h"
+#include "routes/app_routes.h"
+#include "routes/app_shell.h"
+#include "server/server.h"
+#include "service/ai_model/qt_model_http_client.h"
+#include "service/api/account_cloud_session.h"
+#include "service/api/cloud_service_context.h"
+#include "service/api/helper_docs_cache.h"
+#include "service/app_data_reset_pending.h"
+#include "service/native/ai_engine_error_tracker.h"
+#include "service/native/model_engine_client.h"
+#include "service/native/model_init_manager.h"
+#include "service/native/onnx_infer_telemetry.h"
+#include "service/tracking/tracking_service.h"
+#include "utils/app_clock.h"
+#include "utils/app_overlay_context.h"
+#include "utils/vexilo_http_overrides.h"
+
+namespace {
+
+const QColor kWindowBackground(16, 16, 18);
+// The decoded-image cache: 2 GiB (the pixmap cache counts kilobytes and has no count limit).
+constexpr int kImageCacheKilobytes = 2 * 1024 * 1024;
+
+// Forwards to the launcher's current navigator: the shell's, once its routes are installed (it shows the
+// sign-in page or the home frame). Should the install fail, the splash stays with its ready status.
+class LauncherNavigator final : public StartupNavigator {
+ public:
+  explicit LauncherNavigator(StartupNavigator*& target) : _target(target) {}
+  void showLogin() override {
+    if (_target != nullptr) _target->showLogin();
+    else qWarning().noquote() << "[STARTUP] no sign-in page is wired in";
+  }
+  void showHome() override {
+    if (_target != nullptr) _target->showHome();
+    else qWarning().noquote() << "[STARTUP] no home frame is wired in";
+  }
+
+ private:
+  StartupNavigator*& _target;
+};
+
+QCoro::Task<bool> openThroughSplash(QPointer<SplashPage> splash) {
+  if (!splash) co_return false;
+  co_return co_await splash->openDatabase();
+}
+
+}  // namespace
+
+AppLauncher::AppLauncher(AppHostContext host) : _host(std::move(host)), _clock(systemAppClock()) {
+  _marks = std::make_unique<StartupMarks>(_host.sinceStart, StartupMarks::enabledByEnvironment());
+  const PackageInfo package = packageInfo();
+  _database = std::make_unique<AppDatabase>(AppDatabaseConfig::forApp(package.versionName));
+  _window = std::make_unique<MainWindowControl>(_host.window);
+  _desktopWindow = std::make_unique<DesktopWindow>(*_window, *_host.channels);
+  _mainController = std::make_unique<MainController>();
+  _lock = std::make_unique<SingleInstanceLock>(SingleInstanceLock::defaultSocketPath());
+  _exit = std::make_unique<AppProcessControl>(
+      *_window, QCoreApplication::applicationFilePath(), _host.arguments.mid(1),
+      AppProcessControl::LockHandover{[this] { _lock->release(); },
+                                      [this] {
+                                        if (auto retaken = _lock->retake(); !retaken) qWarning().noquote() << retaken.error();
+                                      }});
+  _engine = std::make_unique<BridgeModelEngineClient>();
+  _http = std::make_unique<QtModelHttpClient>();
+  AppTelemetry& telemetry = TrackingService::instance();
+  _inferTelemetry = std::make_unique<OnnxInferTelemetry>(*_engine, telemetry, _clock);
+  _engineErrors = std::make_unique<AiEngineErrorTracker>(telemetry, _clock);
+  _models = std::make_unique<ModelInitManager>(*_engine, *_http, telemetry, *_inferTelemetry, _clock);
+  _server = std::make_unique<Server>([]() -> AppKeyValueStore& { return appStorage(); }, nullptr);
+  _crashReporter = std::make_unique<CrashReporter>([]() -> AppTelemetry& { return TrackingService::instance(); }, _clock,
+                                                   [this] { return _engineErrors.get(); });
+}
+
+AppLauncher::~AppLauncher() = default;
+
+std::optional<int> AppLauncher::prepare() {
+  VexiloHttpOverrides::install();
+  const auto acquired = _lock->acquire(_host.arguments.mid(1));
+  if (!acquired) {
+    qCritical().noquote() << acquired.error();
+    return -1;
+  }
+  if (*acquired == SingleInstanceLock::Outcome::HandedOver) return 0;
+  QObject::connect(_lock.get(), &SingleInstanceLock::activationRequested, _lock.get(), [this] { activateMainWindow(); });
+  _crashHooks = std::make_unique<CrashHooks>(*_crashReporter);
+  _marks->mark("prepared");
+  return std::nullopt;
+}
+
+void AppLauncher::start() { run(); }
+
+QCoro::Task<> AppLauncher::run() {
+  std::optional<QString> failure;
+  try {
+    co_await AppDataResetPending::applyIfNeeded();
+    co_await initAppStorage();
+    _marks->mark("storage_open");
+    // The session token (the credential store, over D-Bus) is read by the splash, off the first frame's path.
+    HelperDocsCache::instance().ensureLoaded(makeCloudServiceContext(std::make_shared<AccountCloudSession>(), _clock));
+    QPixmapCache::setCacheLimit(kImageCacheKilobytes);
+    co_await startUserInterface();
+  } catch (const std::exception& error) {
+    _crashReporter->reportUncaughtError(error, currentStackTrace());
+    failure = QString::fromUtf8(error.what());
+  }
+  if (failure) {
+    // Without a window there is nothing the user could do with a running process.
+    qCritical().noquote() << "[STARTUP] start failed:" << *failure;
+    QCoreApplication::exit(1);
+  }
+}
+
+QCoro::Task<> AppLauncher::startUserInterface() {
+  QWidget* window = _host.window;
+  _rootView = new QStackedWidget(window);
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(_rootView);
+
+  AppWindowListenerDeps listener;
+  listener.window = _window.get();
+  listener.desktopWindow = _desktopWindow.get();
+  listener.mainController = _mainController.get();
+  listener.telemetry = &TrackingService::instance();
+  listener.exit = _exit.get();
+  listener.homeContext = [] { return appOverlayContext(); };
+  listener.confirmExit = showExitConfirmDialog;
+  _windowListener = std::make_unique<AppWindowListener>(std::move(listener));
+
+  _rootView->addWidget(createSplashPage().release());
+  installShell();
+  // The home frame's first paint ends a cold start with a stored account.
+  QObject::connect(_rootView, &QStackedWidget::currentChanged, _marks.get(), [this](int index) {
+    if (auto* home = qobject_cast<AppHomeFrame*>(_rootView->widget(index))) _marks->watchFirstPaint(home, "home_frame");
+  });
+  _marks->mark("ui_built");
+  // Let the first layout pass run before the window appears.
+  co_await _clock->sleepFor(0);
+  _marks->mark("first_layout");
+
+  window->setWindowTitle(QString::fromUtf8(kMainWindowTitle));
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::Window, kWindowBackground);
+  window->setPalette(palette);
+  window->setAutoFillBackground(true);
+  window->setWindowFlag(Qt::FramelessWindowHint, true);
+  const QSize splash = desktop_frames::kSplash.toSize();
+  window->resize(splash);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    window->move(screen->availableGeometry().center() - QPoint(splash.width() / 2, splash.height() / 2));
+  _window->setMinimumSize(splash);
+  // Fixed at the splash frame, which the user may drag (the sign-in frame is the one that stays put).
+  _window->setResizable(false);
+  _marks->watchFirstFrame(window);
+  _window->show();
+  _window->focus();
+  _marks->mark("window_shown");
+}
+
+std::unique_ptr<QWidget> AppLauncher::createSplashPage() {
+  _startupServices = std::make_unique<AppStartupServices>(AppStartupDeps{
+      .engine = _engine.get(),
+      .models = _models.get(),
+      .inferTelemetry = _inferTelemetry.get(),
+      .engineErrors = _engineErrors.get(),
+      .server = _server.get(),
+      .openDatabase = {},
+  });
+  _forwardingNavigator = std::make_unique<LauncherNavigator>(_navigator);
+  _splashStartup =
+      std::make_shared<SplashStartup>(*_startupServices, *_forwardingNavigator, TrackingService::instance(), _clock);
+  auto page = std::make_unique<SplashPage>(SplashPageDeps{
+      .startup = _splashStartup,
+      .desktopWindow = _desktopWindow.get(),
+      .window = _window.get(),
+      .database = _database.get(),
+      .exit = _exit.get(),
+  });
+  _startupServices->setDatabaseOpener([splash = QPointer<SplashPage>(page.get())] { return openThroughSplash(splash); });
+  return page;
+}
+
+void AppLauncher::installShell() {
+  _session = std::make_shared<AccountCloudSession>();
+  _shell = std::make_unique<AppShell>(AppShellDeps{
+      .root = _rootView,
+      .window = _window.get(),
+      .mainController = _mainController.get(),
+      .desktopWindow = _desktopWindow.get(),
+      .channels = _host.channels,
+      .telemetry = &TrackingService::instance(),
+      .clock = _clock,
+      .cloud = makeCloudServiceContext(_session, _clock),
+      .session = _session,
+      .server = _server.get(),
+      .splashPage = {},  // the start-up runs once per process
+      .loginPage = [this] { return createLoginPage(); },
+      .checkVersion = {},
+      .dialogs = {},
+      .tools = {},
+      .panes = {},
+  });
+  if (auto installed = _shell->install(); !installed) {
+    qWarning().noquote() << "[STARTUP] the shell's routes are not installed:" << installed.error();
+    return;
+  }
+  _navigator = &_shell->startupNavigator();
+}
+
+std::unique_ptr<QWidget> AppLauncher::createLoginPage() {
+  LoginPageDeps deps;
+  deps.cloud = makeCloudServiceContext(_session, _clock);
+  deps.telemetry = &TrackingService::instance();
+  deps.matchesLoginSize = [this] { return _desktopWindow->matchesLoginSize(); };
+  deps.applyLogin = [this] { return _desktopWindow->applyLogin(); };
+  deps.waitNextFrame = [clock = _clock] { return clock->sleepFor(0); };
+  deps.registerController = [session = _session](LoginController* controller) { session->setSignInController(controller); };
+  deps.enterApp = [this] {
+    if (auto moved = _shell->router().goNamed(QString::fromLatin1(app_routes::kAppName)); !moved)
+      qWarning().noquote() << moved.error();
+  };
+  deps.takeNotice = [] { return sessionTokenStorage().takeMemoryOnlyNotice(); };
+  return std::make_unique<LoginPage>(std::move(deps));
+}
+
+void AppLauncher::activateMainWindow() {
+  if (_window->isMinimized()) _window->restore();
+  _window->show();
+  _window->focus();
+}

@@ -1,0 +1,98 @@
+// The app layer's entry: it prepares the process (outbound HTTP policy, single instance, crash hooks),
+// then, with the event loop running, applies a pending data reset, opens the settings store, builds the
+// root view on the splash screen and shows the frameless main window. It owns the shell's services for
+// the life of the process.
+#pragma once
+
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+#include "app_export.h"
+#include "main/app_host.h"
+
+class AccountCloudSession;
+class AiEngineErrorTracker;
+class AppShell;
+class AppClock;
+class AppDatabase;
+class AppProcessControl;
+class AppStartupServices;
+class AppWindowListener;
+class BridgeModelEngineClient;
+class CrashHooks;
+class CrashReporter;
+class DesktopWindow;
+class MainController;
+class MainWindowControl;
+class ModelInitManager;
+class OnnxInferTelemetry;
+class QStackedWidget;
+class QWidget;
+class QtModelHttpClient;
+class Server;
+class SingleInstanceLock;
+class SplashStartup;
+class StartupMarks;
+class StartupNavigator;
+
+inline constexpr char kMainWindowTitle[] = "墨岚册-DErez";
+
+class APP_EXPORT AppLauncher {
+ public:
+  explicit AppLauncher(AppHostContext host);
+  ~AppLauncher();
+  AppLauncher(const AppLauncher&) = delete;
+  AppLauncher& operator=(const AppLauncher&) = delete;
+
+  // The steps that decide whether this process goes on. An exit status when it must end now: 0 after
+  // handing over to the running instance, -1 when the single-instance socket cannot be created.
+  std::optional<int> prepare();
+  // The rest, on the event loop; a failure is reported as a crash and ends the event loop with status 1.
+  void start();
+
+  // Where the start-up goes when done; without one the splash stays with the ready status.
+  void setNavigator(StartupNavigator* navigator) { _navigator = navigator; }
+  // The splash page on the shell's services, for the route "/splash" (made once per process: the
+  // start-up runs once).
+  std::unique_ptr<QWidget> createSplashPage();
+  // The sign-in page of the route "/login".
+  std::unique_ptr<QWidget> createLoginPage();
+  DesktopWindow& desktopWindow() { return *_desktopWindow; }
+  MainController& mainController() { return *_mainController; }
+  QStackedWidget& rootView() { return *_rootView; }
+
+ private:
+  QCoro::Task<> run();
+  QCoro::Task<> startUserInterface();
+  void installShell();
+  void activateMainWindow();
+
+  AppHostContext _host;
+  std::shared_ptr<AppClock> _clock;
+  std::unique_ptr<AppDatabase> _database;
+  std::unique_ptr<MainWindowControl> _window;
+  std::unique_ptr<DesktopWindow> _desktopWindow;
+  std::unique_ptr<MainController> _mainController;
+  std::unique_ptr<SingleInstanceLock> _lock;
+  std::unique_ptr<AppProcessControl> _exit;
+  std::unique_ptr<CrashReporter> _crashReporter;
+  std::unique_ptr<CrashHooks> _crashHooks;
+  std::unique_ptr<StartupMarks> _marks;
+  std::unique_ptr<BridgeModelEngineClient> _engine;
+  std::unique_ptr<QtModelHttpClient> _http;
+  std::unique_ptr<OnnxInferTelemetry> _inferTelemetry;
+  std::unique_ptr<AiEngineErrorTracker> _engineErrors;
+  std::unique_ptr<ModelInitManager> _models;
+  std::unique_ptr<Server> _server;
+  std::unique_ptr<AppStartupServices> _startupServices;
+  std::unique_ptr<AppWindowListener> _windowListener;
+  std::shared_ptr<SplashStartup> _splashStartup;
+  std::shared_ptr<AccountCloudSession> _session;
+  std::unique_ptr<AppShell> _shell;
+  StartupNavigator* _navigator = nullptr;
+  std::unique_ptr<StartupNavigator> _forwardingNavigator;
+  QStackedWidget* _rootView = nullptr;  // owned by the host's window
+};

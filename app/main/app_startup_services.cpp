@@ -1,0 +1,112 @@
+#include "main/app_startup_services.h"
+
+#include <QDebug>
+
+#include "bridge_client/engine_lib.h"
+#include "bridge_client/engine_system_api.h"
+#include "constants/app_platform.h"
+#include "constants/my_strings.h"
+#include "entity/photog.h"
+#include "main/app_storage.h"
+#include "main/session_token_storage.h"
+#include "server/server.h"
+#include "service/ai_image/ai_inpaint_remote_config.h"
+#include "service/api/account_cloud_session.h"
+#include "service/api/cloud_service_context.h"
+#include "service/api/system_config_service.h"
+#include "service/native/ai_engine_error_tracker.h"
+#include "service/native/model_engine_client.h"
+#include "service/native/onnx_infer_telemetry.h"
+#include "service/native/performance_settings.h"
+#include "service/tracking/tracking_service.h"
+#include "utils/app_key_value_store.h"
+
+namespace keys = app_storage_keys;
+
+AppStartupServices::AppStartupServices(AppStartupDeps deps) : _deps(std::move(deps)) {}
+
+AppStartupServices::~AppStartupServices() = default;
+
+QCoro::Task<> AppStartupServices::loadEngineLibrary() {
+  initEngineLib();
+  co_return;
+}
+
+QCoro::Task<> AppStartupServices::initEngineSystem() {
+  const QString status = co_await EngineApi::initSystem();
+  qInfo().noquote() << "[STARTUP] initSystem" << status;
+}
+
+QCoro::Task<> AppStartupServices::initVideoPlayback() {
+  // Qt's media playback needs no process-wide start: each player sets itself up when it is created.
+  co_return;
+}
+
+QCoro::Task<> AppStartupServices::openAppStorage() {
+  co_await initAppStorage();
+  co_await initSessionTokenStorage();
+}
+
+QCoro::Task<> AppStartupServices::applyGpuPreference() { co_await PerformanceSettings::applyForModelLoad(*_deps.engine); }
+
+QCoro::Task<> AppStartupServices::startServerIfEnabled() { co_await _deps.server->startIfEnabled(); }
+
+PackageInfo AppStartupServices::packageInfo() { return ::packageInfo(); }
+
+void AppStartupServices::writeVersionInfo(const PackageInfo& info) {
+  AppKeyValueStore& store = appStorage();
+  store.writeInMemory(QString::fromLatin1(keys::kVersion), QString::number(info.buildNumber));
+  store.writeInMemory(QString::fromLatin1(keys::kVersionName), info.versionName);
+  store.writeInMemory(QString::fromLatin1(keys::kPlatform), QString::fromLatin1(kAppPlatformName));
+}
+
+QCoro::Task<bool> AppStartupServices::openDatabase() { co_return co_await _deps.openDatabase(); }
+
+QCoro::Task<> AppStartupServices::initTelemetry() {
+  TrackingService& tracking = TrackingService::instance();
+  tracking.setGpuReportDrain([infer = _deps.inferTelemetry](bool force) { return infer->flushReports(force); });
+  co_await tracking.init();
+}
+
+QCoro::Task<QMap<QString, QString>> AppStartupServices::fetchSystemConfig() {
+  if (!_systemConfig)
+    _systemConfig = std::make_unique<SystemConfigService>(
+        makeCloudServiceContext(std::make_shared<AccountCloudSession>()));
+  co_return co_await _systemConfig->getConfigMap();
+}
+
+void AppStartupServices::applySystemConfig(const QMap<QString, QString>& config) {
+  MyStrings::applySystemConfig(config);
+  AiInpaintRemoteConfig::instance().apply(config);
+}
+
+QCoro::Task<> AppStartupServices::prepareModels(ModelPrepareCallbacks callbacks) {
+  co_await _deps.models->prepareAll(std::move(callbacks));
+}
+
+QCoro::Task<> AppStartupServices::resetModels() { co_await _deps.models->resetLoadedState(); }
+
+QCoro::Task<> AppStartupServices::syncGpuAfterLoad() { co_await PerformanceSettings::syncAfterModelLoad(*_deps.engine); }
+
+bool AppStartupServices::hasLaunched() {
+  return appStorage().readBool(QString::fromLatin1(keys::kHasLaunched)) == std::optional<bool>(true);
+}
+
+void AppStartupServices::markLaunched() { appStorage().write(QString::fromLatin1(keys::kHasLaunched), true); }
+
+bool AppStartupServices::hasStoredAccount() { return Photog::getFromLocal().has_value(); }
+
+void AppStartupServices::trackEngineError(const std::exception& error) {
+  _deps.engineErrors->trackAiEngineError(error, QStringLiteral("splash"));
+}
+
+QCoro::Task<> AppStartupServices::flushGpuReports() {
+  // Telemetry about the failure must not hide the failure itself.
+  std::optional<QString> failure;
+  try {
+    co_await _deps.inferTelemetry->flushReports(true);
+  } catch (const std::exception& error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  if (failure) qWarning().noquote() << "[STARTUP] GPU 失败报告未能发送:" << *failure;
+}

@@ -1,0 +1,57 @@
+// The start-up steps on the app's real services: the engine library and its client, the settings store,
+// the client-selection server, telemetry, the cloud's system configuration and the model manager.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app_export.h"
+#include "main/startup_services.h"
+
+class AiEngineErrorTracker;
+class ModelEngineClient;
+class OnnxInferTelemetry;
+class Server;
+class SystemConfigService;
+
+struct AppStartupDeps {
+  ModelEngineClient* engine = nullptr;
+  ModelInitManager* models = nullptr;
+  OnnxInferTelemetry* inferTelemetry = nullptr;
+  AiEngineErrorTracker* engineErrors = nullptr;
+  Server* server = nullptr;
+  std::function<QCoro::Task<bool>()> openDatabase;  // the splash's recovery flow
+};
+
+class APP_EXPORT AppStartupServices final : public StartupServices {
+ public:
+  explicit AppStartupServices(AppStartupDeps deps);
+  ~AppStartupServices() override;
+
+  void setDatabaseOpener(std::function<QCoro::Task<bool>()> opener) { _deps.openDatabase = std::move(opener); }
+
+  QCoro::Task<> loadEngineLibrary() override;
+  QCoro::Task<> initEngineSystem() override;
+  QCoro::Task<> initVideoPlayback() override;
+  QCoro::Task<> openAppStorage() override;
+  QCoro::Task<> applyGpuPreference() override;
+  QCoro::Task<> startServerIfEnabled() override;
+  PackageInfo packageInfo() override;
+  void writeVersionInfo(const PackageInfo& info) override;
+  QCoro::Task<bool> openDatabase() override;
+  QCoro::Task<> initTelemetry() override;
+  QCoro::Task<QMap<QString, QString>> fetchSystemConfig() override;
+  void applySystemConfig(const QMap<QString, QString>& config) override;
+  QCoro::Task<> prepareModels(ModelPrepareCallbacks callbacks) override;
+  QCoro::Task<> resetModels() override;
+  QCoro::Task<> syncGpuAfterLoad() override;
+  bool hasLaunched() override;
+  void markLaunched() override;
+  bool hasStoredAccount() override;
+  void trackEngineError(const std::exception& error) override;
+  QCoro::Task<> flushGpuReports() override;
+
+ private:
+  AppStartupDeps _deps;
+  std::unique_ptr<SystemConfigService> _systemConfig;
+};

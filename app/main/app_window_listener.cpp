@@ -1,0 +1,68 @@
+#include "main/app_window_listener.h"
+
+#include <QPointer>
+
+#include <memory>
+
+#include "controller/main_controller.h"
+#include "main/app_exit.h"
+#include "main/desktop_window.h"
+#include "main/main_window_control.h"
+#include "service/tracking/app_telemetry.h"
+#include "utils/view_util_dialogs.h"
+
+AppWindowListener::AppWindowListener(AppWindowListenerDeps deps, QObject* parent) : QObject(parent), _deps(std::move(deps)) {
+  MainWindowControl* window = _deps.window;
+  connect(window, &MainWindowControl::maximized, this, [this] { onMaximized(); });
+  connect(window, &MainWindowControl::unmaximized, this, &AppWindowListener::onUnmaximized);
+  connect(window, &MainWindowControl::enteredFullScreen, this, &AppWindowListener::syncMaximized);
+  connect(window, &MainWindowControl::leftFullScreen, this, &AppWindowListener::syncMaximized);
+  connect(window, &MainWindowControl::focused, this, &AppWindowListener::syncMaximized);
+  connect(window, &MainWindowControl::closeRequested, this, [this] { onCloseRequested(); });
+  window->setPreventClose(true);
+}
+
+AppWindowListener::~AppWindowListener() = default;
+
+QCoro::Task<> AppWindowListener::onMaximized() {
+  if (_deps.window->isMaximizable()) {
+    if (_deps.mainController != nullptr) _deps.mainController->setMaximized(true);
+    co_return;
+  }
+  // The splash and login frames are fixed: a maximise (the window menu's zoom, say) is undone.
+  _deps.window->unmaximize();
+  if (!_deps.desktopWindow->matchesLoginSize()) co_await _deps.desktopWindow->applyLogin();
+}
+
+void AppWindowListener::onUnmaximized() {
+  if (_deps.mainController != nullptr) _deps.mainController->setMaximized(false);
+}
+
+void AppWindowListener::syncMaximized() {
+  if (_deps.mainController != nullptr) _deps.mainController->setMaximized(_deps.window->isMaximized());
+}
+
+QCoro::Task<> AppWindowListener::onCloseRequested() {
+  if (!_deps.window->preventClose()) co_return;
+  QWidget* home = _deps.homeContext ? _deps.homeContext() : nullptr;
+  if (home == nullptr) {
+    _deps.exit->exitApp();
+    co_return;
+  }
+  const QPointer<AppWindowListener> self(this);
+  const bool confirmed = co_await _deps.confirmExit(home);
+  if (!self || !confirmed) co_return;
+  _deps.telemetry->track(QStringLiteral("app_exit"), QStringLiteral("app"));
+  co_await _deps.telemetry->flush();
+  if (self) _deps.exit->exitApp();
+}
+
+QCoro::Task<bool> showExitConfirmDialog(QWidget* context) {
+  auto confirmed = std::make_shared<bool>(false);
+  ConfirmDialogOptions options;
+  options.content = QStringLiteral("期待下次再见~");
+  options.cancelText = QStringLiteral("点错了");
+  co_await ViewUtilDialogs::showConfirmDialog(context, [confirmed] { *confirmed = true; }, QStringLiteral("确定要退出吗？"),
+                                              std::move(options));
+  co_return *confirmed;
+}

@@ -1,0 +1,115 @@
+#include "main/main_window_control.h"
+
+#include <QCloseEvent>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+
+MainWindowControl::MainWindowControl(QWidget* window, QObject* parent) : QObject(parent), _window(window) {
+  if (_window) {
+    _minimumSize = _window->minimumSize();
+    _window->installEventFilter(this);
+  }
+}
+
+QSizeF MainWindowControl::size() const { return _window ? QSizeF(_window->size()) : QSizeF(); }
+
+void MainWindowControl::setResizable(bool resizable) {
+  _resizable = resizable;
+  applyResizeLimits();
+}
+
+void MainWindowControl::setMaximizable(bool maximizable) {
+  // A flag of our own: changing the window's flags would hide a shown window. The frameless window has no
+  // system maximise button; maximise requests are undone by the window listener.
+  _maximizable = maximizable;
+}
+
+void MainWindowControl::setMinimumSize(QSize size) {
+  _minimumSize = size;
+  applyResizeLimits();
+}
+
+void MainWindowControl::applyResizeLimits() {
+  if (!_window) return;
+  if (_resizable) {
+    _window->setMinimumSize(_minimumSize);
+    _window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    _window->setFixedSize(_window->size());
+  }
+}
+
+bool MainWindowControl::isMaximized() const { return _window && _window->isMaximized(); }
+bool MainWindowControl::isMinimized() const { return _window && _window->isMinimized(); }
+bool MainWindowControl::isFullScreen() const { return _window && _window->isFullScreen(); }
+
+void MainWindowControl::maximize() {
+  if (_window) _window->showMaximized();
+}
+
+void MainWindowControl::unmaximize() {
+  if (_window && _window->isMaximized()) _window->showNormal();
+}
+
+void MainWindowControl::restore() {
+  if (!_window) return;
+  if (_window->isMinimized()) {
+    // Back to what it was before: a maximised window stays maximised.
+    _window->setWindowState(_window->windowState() & ~Qt::WindowMinimized);
+    _window->show();
+    return;
+  }
+  if (_window->isMaximized() || _window->isFullScreen()) _window->showNormal();
+}
+
+void MainWindowControl::show() {
+  if (_window) _window->show();
+}
+
+void MainWindowControl::focus() {
+  if (!_window) return;
+  _window->raise();
+  _window->activateWindow();
+}
+
+bool MainWindowControl::startMove() {
+  if (!_window || !_movable) return false;
+  QWindow* handle = _window->windowHandle();
+  return handle != nullptr && handle->startSystemMove();
+}
+
+void MainWindowControl::destroy() {
+  _preventClose = false;
+  if (_window) _window->close();
+}
+
+bool MainWindowControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != _window) return false;
+  switch (event->type()) {
+    case QEvent::Close:
+      if (!_preventClose) return false;
+      event->ignore();
+      Q_EMIT closeRequested();
+      return true;
+    case QEvent::WindowStateChange:
+      onStateChange(static_cast<QWindowStateChangeEvent*>(event)->oldState(), _window->windowState());
+      return false;
+    case QEvent::WindowActivate:
+      Q_EMIT focused();
+      return false;
+    default:
+      return false;
+  }
+}
+
+void MainWindowControl::onStateChange(Qt::WindowStates before, Qt::WindowStates now) {
+  const auto changed = [&](Qt::WindowState state) { return before.testFlag(state) != now.testFlag(state); };
+  if (changed(Qt::WindowFullScreen)) {
+    if (now.testFlag(Qt::WindowFullScreen)) Q_EMIT enteredFullScreen();
+    else Q_EMIT leftFullScreen();
+  }
+  if (changed(Qt::WindowMaximized)) {
+    if (now.testFlag(Qt::WindowMaximized)) Q_EMIT maximized();
+    else Q_EMIT unmaximized();
+  }
+}

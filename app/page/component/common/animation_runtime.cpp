@@ -1,0 +1,32 @@
+#include "page/component/common/animation_runtime.h"
+
+#include <QDebug>
+
+namespace {
+
+struct AnimationRuntimeState {
+  bool ready = false;
+  bool failed = false;
+};
+
+AnimationRuntimeState& runtimeState() {
+  static AnimationRuntimeState state;
+  return state;
+}
+
+}  // namespace
+
+bool isAnimationPlayerReady() {
+  const AnimationRuntimeState& state = runtimeState();
+  return !state.failed && state.ready;
+}
+
+QCoro::Task<bool> ensureAnimationPlayerInitialized() {
+  AnimationRuntimeState& state = runtimeState();
+  if (isAnimationPlayerReady()) co_return true;
+  if (state.failed) co_return false;
+  // Final for the process: the players keep showing their stills.
+  state.failed = true;
+  qDebug() << "动画运行时不可用：本构建未包含矢量动画运行时，显示静态图片";
+  co_return false;
+}

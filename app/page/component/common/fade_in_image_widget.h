@@ -1,0 +1,55 @@
+// The photo view of the tools' grids, thumbnails and covers: the image fades in over a transparent
+// placeholder, optionally decoded at a reduced size, and is decoded again only when its source really
+// changed. A failed load shows the error view.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <expected>
+#include <functional>
+#include <memory>
+
+#include "app_export.h"
+#include "page/component/common/fade_in_image_source.h"
+#include "page/component/common/image_fit.h"
+
+class QVariantAnimation;
+
+class APP_EXPORT FadeInImageWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  using ErrorBuilder = std::function<std::unique_ptr<QWidget>()>;
+  static constexpr int kFadeInMs = 200;
+
+  // Fails for a source with neither bytes nor a file (a mistake of the caller).
+  static std::expected<std::unique_ptr<FadeInImageWidget>, QString> create(FadeInImageSource source,
+                                                                          ImageFit fit = ImageFit::Cover,
+                                                                          ErrorBuilder errorBuilder = {});
+
+  // A new source decodes again only when fadeInImageNeedsRebuild says so.
+  std::expected<void, QString> setSource(FadeInImageSource source);
+  void setFit(ImageFit fit);
+  const QImage& image() const { return _image; }
+  int decodeCount() const { return _decodeCount; }
+  bool showsError() const { return _errorView != nullptr; }
+  double opacity() const { return _opacity; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  FadeInImageWidget(FadeInImageSource source, ImageFit fit, ErrorBuilder errorBuilder);
+  void load();
+
+  FadeInImageSource _source;
+  ImageFit _fit;
+  ErrorBuilder _errorBuilder;
+  QImage _image;
+  int _decodeCount = 0;
+  double _opacity = 0;
+  QVariantAnimation* _fade = nullptr;
+  std::unique_ptr<QWidget> _errorView;
+};

@@ -1,0 +1,13 @@
+// How an image fills a box, and where it lands for a fit mode and an alignment.
+#pragma once
+
+#include <QRectF>
+#include <QSizeF>
+
+#include "app_export.h"
+
+enum class ImageFit { Fill, Contain, Cover, FitWidth, FitHeight, None, ScaleDown };
+
+// The image's rectangle in `box`: sized by `fit`, placed by `alignment` (may overflow the box for Cover,
+// FitWidth, FitHeight and None; callers clip).
+APP_EXPORT QRectF fittedRect(QSizeF image, const QRectF& box, ImageFit fit, Qt::Alignment alignment = Qt::AlignCenter);

@@ -1,0 +1,24 @@
+// An on/off switch: a pill-shaped track, accent green when on, with a knob that slides to the on side.
+// Clicking it or pressing Space toggles it.
+#pragma once
+
+#include <QAbstractButton>
+
+#include "app_export.h"
+
+class QVariantAnimation;
+
+class APP_EXPORT ToggleSwitch : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  explicit ToggleSwitch(QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  qreal _knobPosition = 0;  // 0 off … 1 on
+  QVariantAnimation* _slide = nullptr;
+};

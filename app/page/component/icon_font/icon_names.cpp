@@ -1,0 +1,71 @@
+#include "page/component/icon_font/icon_names.h"
+
+#include <array>
+
+namespace {
+constexpr std::array<const char*, kIconCount> kNames{
+    "chushimaoxian",
+    "zhongzi",
+    "bangzhuzhongxin",
+    "mohu",
+    "xiangpica",
+    "chuangketie_02",
+    "chuangketie",
+    "tuzhangshenpi",
+    "renlianguanli",
+    "hezhaohuanlian",
+    "heyingmingdan",
+    "heyingmingdan_2",
+    "hezhaohuanlian_2",
+    "yasuo_tool",
+    "shuiyin_1",
+    "pintu",
+    "renxiangkoutu_2",
+    "renxiangkoutu",
+    "kuaisuxuanpian_2",
+    "chuanbangxiufu",
+    "kuaisuxuanpian",
+    "chuanbangxiufu_2",
+    "zuoyoufanzhuan_huaban_1",
+    "chuizhifanzhuan_huaban_1",
+    "flag_checked",
+    "flag_empty",
+    "flag_cancel",
+    "icon_question",
+    "sousuobianxiao",
+    "sousuofangda",
+    "bianjisekuai",
+    "portrait_retouch",
+    "color_retouch",
+    "beta",
+    "qiehuanyuantu",
+    "a_tuxiangchaofenbeifen_2",
+    "zhinengshanxuanbeifen",
+    "renlianchaoqingbeifen",
+    "a_zhinengpaibanbeifen_2",
+    "renlianfenpianbeifen",
+    "a_renxiangcuxiubeifen_2",
+    "tianjiachajian",
+    "renlianchaoqing_2",
+    "renlianchaoqing",
+    "xuantupian",
+    "a_zhinengshanxuan_2",
+    "a_renxiangcuxiu_2",
+    "a_zhinengpaiban_2",
+    "tuxiangchaofen",
+    "renlianfenpian",
+    "zhinengpaiban",
+    "xuanwenjianjia",
+    "tuichu",
+    "denglu",
+    "renxiangcuxiu",
+    "a_tuxiangchaofen_2",
+    "a_renlianfenpian_2",
+    "zhinengshanxuan",
+};
+static_assert(static_cast<int>(IconNames::zhinengshanxuan) == kIconCount - 1);
+}  // namespace
+
+QString iconNameOf(IconNames name) { return QString::fromLatin1(kNames[static_cast<size_t>(name)]); }
+
+QString iconNamesText(IconNames name) { return QStringLiteral("IconNames.") + iconNameOf(name); }

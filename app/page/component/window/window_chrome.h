@@ -1,0 +1,17 @@
+// What the frameless window's title bars act on: the window control (minimise, maximise, restore, close,
+// move) and the app-wide maximised flag that the maximise button shows. `popRoute` closes the page a
+// detail page's title bar sits on.
+#pragma once
+
+#include <QPointer>
+
+#include <functional>
+
+class MainController;
+class MainWindowControl;
+
+struct WindowChrome {
+  QPointer<MainWindowControl> window;
+  QPointer<MainController> mainController;
+  std::function<void()> popRoute;
+};

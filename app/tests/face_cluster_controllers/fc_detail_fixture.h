@@ -1,0 +1,165 @@
+// A project detail controller over a real database in a temporary folder and a bridge client on the fake
+// engine, with a view that records info bars, its own event bus and a switch for model readiness. The
+// harness reaches the flow state that the page's flows set, so the tests can put a flow under way.
+#pragma once
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "bridge_client/engine_lib.h"
+#include "bridge_client/fake_engine.h"
+#include "bridge_client/wire_bytes.h"
+#include "controller/face_cluster/fc_progress_events.h"
+#include "controller/face_cluster/fc_project_detail_controller.h"
+#include "face_cluster_data/fc_data_fixture.h"
+#include "widgets_shared/recording_view_util.h"
+
+namespace fc_detail_test {
+
+using test_support::Bytes;
+using test_support::WireBytes;
+
+enum class Flow { Clustering, TargetPersonImport, Export, OcrAutoNaming };
+
+class DetailHarness final : public FcProjectDetailController {
+ public:
+  using FcProjectDetailController::FcProjectDetailController;
+  using FcProjectDetailController::_clearNamedCoverFiles;
+  using FcProjectDetailController::_emitExportProgress;
+  using FcProjectDetailController::_emitImportProgress;
+  using FcProjectDetailController::_emitOcrProgress;
+  using FcProjectDetailController::_ensureModelsAndEnginesReady;
+  using FcProjectDetailController::_namedCoversPath;
+  using FcProjectDetailController::_setFileNameAutoNamedFlag;
+  using FcProjectDetailController::RunningFlow;
+
+  // Marks the flow running for the life of the handle, as the flow itself does.
+  std::unique_ptr<RunningFlow> run(Flow flow) { return std::make_unique<RunningFlow>(*this, runningFlag(flow)); }
+
+  static bool FcProjectDetailController::*runningFlag(Flow flow) {
+    switch (flow) {
+      case Flow::Clustering: return &DetailHarness::_isClustering;
+      case Flow::TargetPersonImport: return &DetailHarness::_isImportingTargetPerson;
+      case Flow::Export: return &DetailHarness::_isExporting;
+      case Flow::OcrAutoNaming: return &DetailHarness::_isOcrAutoNaming;
+    }
+    return nullptr;
+  }
+
+  bool cancelFlag(Flow flow) const {
+    switch (flow) {
+      case Flow::Clustering: return _clusteringCancelled;
+      case Flow::TargetPersonImport: return _importCancelled;
+      case Flow::Export: return _exportCancelled;
+      case Flow::OcrAutoNaming: return _ocrAutoNamingCancelled;
+    }
+    return false;
+  }
+
+  void setImportState(double progress, const QString& message) {
+    _importProgress = progress;
+    _importMessage = message;
+  }
+};
+
+class DetailTest : public fc_test::FcDataFixture {
+ protected:
+  DetailTest() : lib([this](engine_shutdown_fn callback) { shutdownRegistrations.push_back(callback); }) {}
+
+  void SetUp() override {
+    fc_test::FcDataFixture::SetUp();
+    lib.init(fake.wire());
+  }
+
+  void TearDown() override {
+    answerPendingCalls(WireBytes().success().u64(0));
+    EXPECT_EQ(fake.liveBuffers, 0);
+    EXPECT_EQ(fake.messagesReleased.load(), fake.messagesPosted.load());
+    fc_test::FcDataFixture::TearDown();
+  }
+
+  std::unique_ptr<DetailHarness> makeController(std::int64_t projectId, const QString& path = QStringLiteral("/nowhere")) {
+    Project project;
+    project.id = projectId;
+    project.path = path;
+    FcProjectDetailContext context{database(), FaceClusterService(lib.client()), [this] { return modelsReady; }, view,
+                                   events, clock()};
+    return std::make_unique<DetailHarness>(project, std::move(context));
+  }
+
+  // The engine calls to stop every face task, in the order the client sent them.
+  std::vector<std::size_t> stopCalls() const {
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 0; i < fake.dispatched.size(); ++i) {
+      if (fake.dispatched[i].functionId == bridge::to_int(bridge::FunctionId::cancel_all_face_tasks)) indices.push_back(i);
+    }
+    return indices;
+  }
+
+  void answer(std::size_t callIndex, const Bytes& message) {
+    ASSERT_TRUE(answered.insert(callIndex).second);
+    ASSERT_TRUE(fake.post(fake.dispatched.at(callIndex).replyPort, message));
+    QCoreApplication::sendPostedEvents();
+  }
+
+  // Every call still waiting gets `message`, so that no wait outlives the test.
+  void answerPendingCalls(const Bytes& message) {
+    for (std::size_t i = 0; i < fake.dispatched.size(); ++i) {
+      if (!answered.contains(i)) answer(i, message);
+    }
+  }
+
+  // Blocks the database thread until `release`, so that whatever is asked meanwhile is answered only after
+  // what the test does in between.
+  struct DatabaseHold {
+    std::shared_ptr<std::promise<void>> gate;
+    QCoro::Task<int> held;
+  };
+  DatabaseHold holdDatabase() {
+    auto gate = std::make_shared<std::promise<void>>();
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    std::shared_future<void> opened = gate->get_future().share();
+    QCoro::Task<int> held = database().run([opened, started](SqliteConnection&) {
+      started->store(true);
+      opened.wait();
+      return 0;
+    });
+    while (!started->load()) QCoreApplication::processEvents();  // until the database thread has taken it
+    return {gate, std::move(held)};
+  }
+  void release(DatabaseHold& hold) {
+    hold.gate->set_value();
+    await(std::move(hold.held));
+  }
+
+  // Runs the event loop until the controller notifies next; check first whether it has already.
+  static void awaitChanged(FcProjectDetailController& controller) {
+    QEventLoop loop;
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&controller, &FcProjectDetailController::changed, &loop, &QEventLoop::quit);
+    safety.start(test_support::kSafetyTimeout);
+    loop.exec();
+    ASSERT_TRUE(safety.isActive()) << "the controller did not notify within the safety timeout";
+  }
+
+  test_support::FakeEngine fake;
+  std::vector<engine_shutdown_fn> shutdownRegistrations;
+  EngineLib lib;
+  std::set<std::size_t> answered;
+  RecordingViewUtil view;
+  EventBus events;
+  bool modelsReady = true;
+};
+
+}  // namespace fc_detail_test

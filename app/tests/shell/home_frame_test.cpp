@@ -1,0 +1,249 @@
+// The home frame inside a real window: window preparation, the controller it registers, the GPU tip, the
+// title bar's seed views and advert, and signing out from the user menu back to the login route.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QDir>
+#include <QEnterEvent>
+#include <QImage>
+#include <QMenu>
+#include <QVariantAnimation>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "controller/app_controller.h"
+#include "controller/main_controller.h"
+#include "home_fixture.h"
+#include "main/main_window_control.h"
+#include "page/component/common/app_flyout_controller.h"
+#include "manual_clock.h"
+#include "page/component/common/teaching_tip.h"
+#include "page/component/window/my_move_window.h"
+#include "page/component/window/title_bar.h"
+#include "page/home/app_home_frame.h"
+#include "page/home/title_bar/home_avatar.h"
+#include "page/home/title_bar/seed_float_button.h"
+#include "page/home/title_bar/title_bar_ad_banner.h"
+#include "recording_telemetry.h"
+#include "routes/app_router.h"
+#include "routes/app_routes.h"
+#include "routes/home_sign_out.h"
+#include "routes/service_registry.h"
+#include "run_until_done.h"
+#include "utils/app_overlay_context.h"
+
+namespace {
+
+class HomeFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    services.stored = services.fetched = testAccount();
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&root);
+    window.resize(1280, 720);
+    window.show();
+    services.onLeaveHome = [this]() -> QCoro::Task<> {
+      co_await leaveHomeForLogin(&router, registry, [this]() -> QCoro::Task<> {
+        loginFrames << window.size();
+        co_return;
+      });
+    };
+    ASSERT_TRUE(installAppRoutes(router, {[] { return std::make_unique<QLabel>(QStringLiteral("splash")); },
+                                          [this] { return std::unique_ptr<QWidget>(makeFrame().release()); },
+                                          [] { return std::make_unique<QLabel>(QStringLiteral("login")); },
+                                          [this] { return services.stored.has_value(); }}));
+  }
+
+  // The frames reach back into this fixture when they go: delete them while it is whole.
+  void TearDown() override {
+    drainEvents();
+    while (root.count() > 0) delete root.widget(0);
+  }
+
+  std::unique_ptr<AppHomeFrame> makeFrame() {
+    return std::make_unique<AppHomeFrame>(AppHomeFrameDeps{
+        .registry = &registry,
+        .services = &services,
+        .clock = clock,
+        .chrome = {.window = withWindow ? &control : nullptr, .mainController = &mainController, .popRoute = {}},
+        .title = {.telemetry = &telemetry, .urls = &urls, .clock = clock.get(), .dialogs = {}, .images = {},
+                  .showRemotePickDialog = {}},
+        .tools = {},
+        .panes = {},
+        .gpuPrefForLoad = [this] { return gpuOn; },
+        .setSignOutHandler = [this](std::function<void()> handler) { signOut = std::move(handler); },
+    });
+  }
+
+  AppHomeFrame* openHome() {
+    EXPECT_TRUE(router.goNamed(QStringLiteral("app")));
+    auto* frame = qobject_cast<AppHomeFrame*>(router.currentPage());
+    if (frame) test_support::runUntilDone(frame->windowPrepared());
+    return frame;
+  }
+
+  AppController* controller() const { return registry.find<AppController>(); }
+
+  QWidget window;
+  QStackedWidget root;
+  MainWindowControl control{&window};
+  MainController mainController;
+  ServiceRegistry registry;
+  AppRouter router{root};
+  FakeHomeServices services;
+  RecordingTelemetry telemetry;
+  RecordingUrlLauncher urls;
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  bool gpuOn = true;
+  bool withWindow = true;
+  std::function<void()> signOut;
+  QList<QSize> loginFrames;
+};
+
+TEST_F(HomeFrameTest, PreparesTheWindowThenRegistersTheControllerAndShowsTheContent) {
+  AppHomeFrame* frame = openHome();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->windowReady());
+  EXPECT_TRUE(window.isMaximized());
+  EXPECT_EQ(window.minimumSize(), AppHomeFrame::kHomeMinimum);
+  EXPECT_TRUE(control.isResizable());
+  EXPECT_TRUE(control.isMaximizable());
+  EXPECT_TRUE(control.isMovable());
+  ASSERT_NE(controller(), nullptr);
+  EXPECT_EQ(controller()->context(), frame);
+  EXPECT_EQ(appOverlayContext(), frame);
+  EXPECT_EQ(telemetry.named(QStringLiteral("pick_photo_enter")).size(), 1);
+  ASSERT_NE(frame->navPane(), nullptr);
+  ASSERT_NE(frame->titleBar(), nullptr);
+  EXPECT_TRUE(signOut) << "the cloud client's sign-out reaches this frame";
+}
+
+TEST_F(HomeFrameTest, DrawsTheDarkTitleBarOverTheRailAndWritesAScreenshot) {
+  AppHomeFrame* frame = openHome();
+  ASSERT_NE(frame, nullptr);
+  drainEvents();
+  const QImage shot = window.grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  shot.save(QDir::temp().filePath(QStringLiteral("vexilo_home_frame.png")));
+  // The drag strip in the middle of the title bar shows the bar's own background.
+  const QPoint strip = frame->titleBar()->moveArea()->mapTo(&window, frame->titleBar()->moveArea()->rect().center());
+  EXPECT_EQ(shot.pixelColor(strip * shot.devicePixelRatio()).rgb(), QColor::fromRgba(TitleBar::kBackground).rgb());
+  EXPECT_LE(frame->titleBar()->geometry().bottom(), frame->navPane()->geometry().top());
+}
+
+TEST_F(HomeFrameTest, TheWindowCannotShrinkBelowTheHomeMinimum) {
+  openHome();
+  control.unmaximize();
+  window.resize(900, 500);
+  EXPECT_GE(window.width(), 1400);
+  EXPECT_GE(window.height(), 720);
+}
+
+TEST_F(HomeFrameTest, AFailedPreparationStillRevealsTheFrame) {
+  withWindow = false;
+  AppHomeFrame* frame = openHome();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->windowReady());
+  EXPECT_NE(controller(), nullptr);
+}
+
+TEST_F(HomeFrameTest, GpuTipShowsOnceAtTheAvatarWhenAccelerationIsOff) {
+  struct Case {
+    bool gpuOn;
+    bool tip;
+  };
+  for (const Case c : {Case{false, true}, Case{true, false}}) {
+    gpuOn = c.gpuOn;
+    registry.remove<AppController>();
+    AppHomeFrame* frame = openHome();
+    ASSERT_NE(frame, nullptr);
+    drainEvents();
+    EXPECT_EQ(frame->gpuTipShown(), c.tip) << c.gpuOn;
+    EXPECT_EQ(!frame->gpuTip().isNull(), c.tip);
+    controller()->notify();  // the title bar is rebuilt; the tip is not shown again
+    drainEvents();
+    EXPECT_EQ(window.findChildren<TeachingTip*>().size(), c.tip ? 1 : 0);
+    if (frame->gpuTip()) frame->gpuTip()->deleteLater();
+    drainEvents();
+  }
+}
+
+TEST_F(HomeFrameTest, SeedUsersGetTheBadgeOthersThePoster) {
+  services.config = {{QStringLiteral("seed_enable"), QStringLiteral(R"({"status":1,"icon":"i","url":"https://s/x"})")}};
+  AppHomeFrame* frame = openHome();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->titleLeading()->seedBadge(), nullptr);
+  ASSERT_NE(frame->seedFloat(), nullptr);
+  controller()->collapseSeedFloat();
+  EXPECT_TRUE(frame->seedFloat()->collapsed());
+  frame->seedFloat()->animation()->setCurrentTime(SeedFloatButton::kAnimationMs);
+  frame->seedFloat()->tabButton()->click();
+  EXPECT_FALSE(controller()->seedFloatCollapsed());
+
+  services.fetched = testAccount(42, 1);
+  test_support::runUntilDone(controller()->loadPhotog());
+  drainEvents();
+  EXPECT_NE(frame->titleLeading()->seedBadge(), nullptr);
+  EXPECT_EQ(frame->seedFloat(), nullptr);
+}
+
+TEST_F(HomeFrameTest, PosterOpensTheSeedPageWithTheAccountsGid) {
+  services.config = {{QStringLiteral("seed_enable"), QStringLiteral(R"({"status":1,"icon":"i","url":"https://s/x"})")}};
+  AppHomeFrame* frame = openHome();
+  ASSERT_NE(frame->seedFloat(), nullptr);
+  frame->seedFloat()->posterButton()->click();
+  ASSERT_EQ(urls.opened.size(), 1);
+  EXPECT_EQ(urls.opened[0].toString(), QStringLiteral("https://s/x?gid=NDI"));
+  EXPECT_TRUE(telemetry.named(QStringLiteral("app_promo_click")).isEmpty()) << "the poster records nothing";
+}
+
+TEST_F(HomeFrameTest, AnAdvertWithoutTitleIsLabelledAsAdvert) {
+  services.advert = Advertisement{QString(), QStringLiteral("https://img/a.png"), QStringLiteral("https://ad/x")};
+  AppHomeFrame* frame = openHome();
+  ASSERT_NE(frame->titleTrailing()->adBanner(), nullptr);
+  EXPECT_EQ(frame->titleTrailing()->adBanner()->toolTip(), QStringLiteral("广告"));
+  frame->titleTrailing()->adBanner()->click();
+  EXPECT_EQ(telemetry.named(QStringLiteral("app_ad_click")).size(), 1);
+}
+
+TEST_F(HomeFrameTest, UserMenuOpensOnHoverWithTheAccountCardAndClosesWhenThePointerLeaves) {
+  AppHomeFrame* frame = openHome();
+  ASSERT_NE(frame, nullptr);
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QCoreApplication::sendEvent(frame->titleTrailing()->avatar(), &enter);
+  QPointer<QMenu> menu = controller()->userMenuFlyout().openMenu();
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(menu->isVisible());
+  auto* name = menu->findChild<QLabel*>(QStringLiteral("userCardName"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), testAccount().nickname);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(menu, &leave);
+  EXPECT_TRUE(menu.isNull() || !menu->isVisible());
+  EXPECT_FALSE(controller()->userMenuFlyout().isOpen());
+}
+
+TEST_F(HomeFrameTest, SigningOutFromTheUserMenuEndsOnLogin) {
+  AppHomeFrame* frame = openHome();
+  ASSERT_NE(frame, nullptr);
+  HomeAvatar* avatar = frame->titleTrailing()->avatar();
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QCoreApplication::sendEvent(avatar, &enter);
+  QMenu* menu = controller()->userMenuFlyout().openMenu();
+  ASSERT_NE(menu, nullptr);
+  QAction* logout = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == QStringLiteral("退出登录")) logout = action;
+  ASSERT_NE(logout, nullptr);
+  logout->trigger();
+  drainEvents();
+  EXPECT_EQ(router.location(), QStringLiteral("/login"));
+  EXPECT_FALSE(router.canPop());
+  EXPECT_FALSE(registry.isRegistered<AppController>());
+  EXPECT_FALSE(services.stored.has_value());
+  EXPECT_EQ(telemetry.named(QStringLiteral("auth_logout")).size(), 1);
+  EXPECT_EQ(loginFrames.size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// The rail: its entries, pane switching with telemetry, tool buttons, selection and the panes it shows.
+#include <QLabel>
+#include <QScrollArea>
+#include <QEnterEvent>
+#include <gtest/gtest.h>
+
+#include "controller/app_controller.h"
+#include "home_fixture.h"
+#include "page/home/custom_app_nav_pane.h"
+#include "page/home/home_theme.h"
+#include "page/home/rail_button.h"
+#include "recording_telemetry.h"
+
+namespace {
+
+class NavPaneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    services.stored = services.fetched = testAccount();
+    controller.onInit();
+    telemetry.events.clear();
+    pane = std::make_unique<CustomAppNavPane>(
+        controller, telemetry, HomeToolHooks{{}, [this] { opened << QStringLiteral("face"); }, [this] {
+                                               opened << QStringLiteral("super");
+                                             }},
+        [](int index) -> std::unique_ptr<QWidget> {
+          if (index != 1) return nullptr;
+          auto label = std::make_unique<QLabel>(QStringLiteral("faces"));
+          label->setObjectName(QStringLiteral("facePane"));
+          return label;
+        });
+    pane->resize(1400, 680);
+  }
+
+  RailButton* buttonLabelled(const QString& label) const {
+    for (RailButton* button : pane->railButtons())
+      if (button->spec().label == label) return button;
+    return nullptr;
+  }
+
+  FakeHomeServices services;
+  RecordingTelemetry telemetry;
+  AppController controller{nullptr, services, telemetry};
+  QStringList opened;
+  std::unique_ptr<CustomAppNavPane> pane;
+};
+
+TEST_F(NavPaneTest, RailListsItsButtonsInOrderOnAFixedWidth) {
+  QStringList labels;
+  for (RailButton* button : pane->railButtons()) labels << button->spec().label;
+  EXPECT_EQ(labels, (QStringList{QStringLiteral("选片交付"), QStringLiteral("人脸分片"), QStringLiteral("合影名单"),
+                                 QStringLiteral("最佳合照"), QStringLiteral("人像初修"), QStringLiteral("AI挑图"),
+                                 QStringLiteral("穿帮修复"), QStringLiteral("人像抠图"), QStringLiteral("人脸超清"),
+                                 QStringLiteral("图像超分"), QStringLiteral("其他工具")}));
+  EXPECT_EQ(pane->rail()->width(), CustomAppNavPane::kRailWidth);
+  for (RailButton* button : pane->railButtons())
+    EXPECT_EQ(button->spec().showHotBadge, button->spec().label == QStringLiteral("最佳合照")) << button->spec().label.toStdString();
+}
+
+TEST_F(NavPaneTest, PaneButtonsSwitchAndRecordTheirEvents) {
+  const std::pair<const char16_t*, int> cases[] = {
+      {u"人脸分片", 1}, {u"合影名单", 2}, {u"最佳合照", 3}, {u"人像初修", 4},
+      {u"AI挑图", 5},   {u"穿帮修复", 7}, {u"人像抠图", 8}, {u"选片交付", 0},
+  };
+  for (const auto& [label, index] : cases) {
+    telemetry.events.clear();
+    buttonLabelled(QString::fromUtf16(label))->click();
+    EXPECT_EQ(controller.paneIndex(), index);
+    ASSERT_EQ(telemetry.events.size(), 1) << index;
+    EXPECT_TRUE(telemetry.events[0].eventName.endsWith(QStringLiteral("_enter")));
+    for (RailButton* button : pane->railButtons())
+      EXPECT_EQ(button->selected(), button == buttonLabelled(QString::fromUtf16(label)));
+  }
+}
+
+TEST_F(NavPaneTest, OtherToolsSwitchesWithoutAnEvent) {
+  buttonLabelled(QStringLiteral("其他工具"))->click();
+  EXPECT_EQ(controller.paneIndex(), 6);
+  EXPECT_TRUE(telemetry.events.isEmpty());
+  EXPECT_TRUE(buttonLabelled(QStringLiteral("其他工具"))->selected());
+}
+
+TEST_F(NavPaneTest, ToolButtonsRecordThenOpenButNeverSwitchOrSelect) {
+  controller.changePaneIndex(2);
+  telemetry.events.clear();
+  buttonLabelled(QStringLiteral("人脸超清"))->click();
+  buttonLabelled(QStringLiteral("图像超分"))->click();
+  EXPECT_EQ(controller.paneIndex(), 2);
+  EXPECT_EQ(opened, (QStringList{QStringLiteral("face"), QStringLiteral("super")}));
+  ASSERT_EQ(telemetry.events.size(), 2);
+  EXPECT_EQ(telemetry.events[0].eventName, QStringLiteral("face_restoration_enter"));
+  EXPECT_EQ(telemetry.events[0].moduleCode, QStringLiteral("face_restoration"));
+  EXPECT_EQ(telemetry.events[1].eventName, QStringLiteral("super_resolution_enter"));
+  EXPECT_FALSE(buttonLabelled(QStringLiteral("人脸超清"))->selected());
+  EXPECT_FALSE(buttonLabelled(QStringLiteral("图像超分"))->selected());
+  EXPECT_TRUE(buttonLabelled(QStringLiteral("合影名单"))->selected());
+}
+
+TEST_F(NavPaneTest, ShowsTheBuiltPaneElseAnEmptyArea) {
+  EXPECT_EQ(pane->shownPaneIndex(), 0);
+  ASSERT_NE(pane->currentPane(), nullptr);
+  EXPECT_TRUE(pane->currentPane()->objectName().isEmpty()) << "pane 0 has no pages yet";
+  controller.changePaneIndex(1);
+  ASSERT_NE(pane->currentPane(), nullptr);
+  EXPECT_EQ(pane->currentPane()->objectName(), QStringLiteral("facePane"));
+  QPointer<QWidget> faces = pane->currentPane();
+  controller.changePaneIndex(1);
+  EXPECT_EQ(pane->currentPane(), faces.data()) << "the same pane is kept";
+  controller.changePaneIndex(4);
+  drainEvents();
+  EXPECT_TRUE(faces.isNull());
+}
+
+TEST(RailButton, ShowsIconsOnlyWithBothNames) {
+  RailButton both({QStringLiteral("a"), IconNames::kuaisuxuanpian, IconNames::kuaisuxuanpian_2});
+  EXPECT_TRUE(both.usesIconFont());
+  EXPECT_EQ(both.shownIcon(), IconNames::kuaisuxuanpian);
+  both.setSelected(true);
+  EXPECT_EQ(both.shownIcon(), IconNames::kuaisuxuanpian_2);
+  RailButton one({QStringLiteral("b"), IconNames::kuaisuxuanpian, std::nullopt});
+  one.setSelected(true);
+  EXPECT_FALSE(one.usesIconFont());
+  EXPECT_EQ(one.shownIcon(), std::nullopt) << "the symbol shows instead";
+}
+
+TEST(RailButton, LabelAndTileColoursFollowSelectionAndHover) {
+  struct Case {
+    bool selected;
+    bool hovered;
+    QColor label;
+    QColor fill;
+  };
+  const Case cases[] = {
+      {true, false, home_theme::kSelectedGreen, home_theme::kSubtleSecondaryFill},
+      {true, true, home_theme::kSelectedGreen, home_theme::kSubtleTertiaryFill},
+      {false, true, home_theme::kSecondaryText, home_theme::kSubtleTertiaryFill},
+      {false, false, home_theme::kTertiaryText, home_theme::kSubtleTransparentFill},
+  };
+  for (const Case& c : cases) {
+    RailButton button({QStringLiteral("x"), IconNames::pintu, IconNames::pintu});
+    button.setSelected(c.selected);
+    if (c.hovered) {
+      QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+      QCoreApplication::sendEvent(&button, &enter);
+    }
+    EXPECT_EQ(button.hovered(), c.hovered);
+    EXPECT_EQ(button.labelColor(), c.label) << c.selected << c.hovered;
+    EXPECT_EQ(button.tileFill(), c.fill) << c.selected << c.hovered;
+  }
+  EXPECT_EQ(home_theme::kSelectedGreen.rgba(), 0xFF00E64Bu);
+}
+
+TEST(RailButton, TheTileIsTheHitAreaAtMost64Wide) {
+  RailButton button({QStringLiteral("x"), IconNames::pintu, IconNames::pintu});
+  button.resize(88, 68);
+  EXPECT_EQ(button.tileRect().width(), RailButton::kTileMaxWidth);
+  int clicks = 0;
+  QObject::connect(&button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+  const auto press = [&button](QPoint at) {
+    QMouseEvent down(QEvent::MouseButtonPress, at, button.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&button, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, button.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(&button, &up);
+  };
+  press(QPoint(2, 30));
+  EXPECT_EQ(clicks, 0) << "outside the tile";
+  press(button.tileRect().center());
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

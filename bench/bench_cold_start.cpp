@@ -1,0 +1,194 @@
+// Cold starts of the desktop program, each a fresh process with timing marks on, timed from its spawn to the
+// mark it prints:
+//  - to its first painted frame ("first_frame"), on an empty data folder each run (no settings, database or
+//    models): limit 1000 ms;
+//  - to the home frame ("home_frame") with a stored account and every start-up model present: one first run
+//    through the widgets (tools/gui_run: local stand-ins, sign-in, model download) prepares the data folder,
+//    then each start runs on it against the same stand-ins: limit 3000 ms.
+// The medians of 10 runs count. The second figure needs a window system; run it as
+//   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" build-bench/bin/bench_cold_start
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "gui_run.h"
+#include "stand_in_process.h"
+#include "user_folders.h"
+#include "vexilo_application.h"
+
+namespace {
+
+constexpr int kRuns = 10;
+constexpr qint64 kFirstFrameLimitMs = 1000;
+constexpr qint64 kHomeFrameLimitMs = 3000;
+constexpr int kWaitMs = 60000;
+constexpr std::chrono::minutes kStandInSafety{1};
+
+// The folders a run's data lives in, as isolateUserFolders names them.
+constexpr std::pair<const char*, const char*> kUserFolders[] = {
+    {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_CACHE_HOME", "cache"},
+    {"XDG_RUNTIME_DIR", "runtime"}, {"HOME", "home"}};
+
+struct Sample {
+  qint64 wallMs = 0;  // from the spawn to the mark's line
+  qint64 markMs = 0;  // the mark itself: since the program's main began
+};
+
+QString programPath() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vexilo_ai")); }
+
+void pointUserFoldersAt(QProcessEnvironment& environment, const QString& root) {
+  for (const auto& [variable, name] : kUserFolders) {
+    const QString path = QDir(root).filePath(QString::fromLatin1(name));
+    QDir().mkpath(path);
+    environment.insert(QString::fromLatin1(variable), path);
+  }
+  QFile::setPermissions(QDir(root).filePath(QStringLiteral("runtime")),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// One start of the program in `environment`, ended once it printed `markName`; none when it did not in time.
+std::optional<Sample> startUntilMark(QProcessEnvironment environment, const QByteArray& markName) {
+  environment.insert(QStringLiteral("VEXILO_STARTUP_MARKS"), QStringLiteral("1"));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::SeparateChannels);
+  program.setStandardErrorFile(QProcess::nullDevice());
+  QElapsedTimer sinceSpawn;
+  sinceSpawn.start();
+  program.start(programPath(), {});
+  if (!program.waitForStarted(kWaitMs)) return std::nullopt;
+  std::optional<Sample> sample;
+  QByteArray pending;
+  while (!sample && program.waitForReadyRead(kWaitMs)) {
+    pending += program.readAllStandardOutput();
+    for (qsizetype end = pending.indexOf('\n'); end >= 0 && !sample; end = pending.indexOf('\n')) {
+      const QList<QByteArray> words = pending.left(end).split(' ');
+      pending.remove(0, end + 1);
+      if (words.size() == 3 && words[0] == "[STARTUP-MARK]" && words[1] == markName)
+        sample = Sample{sinceSpawn.elapsed(), words[2].toLongLong()};
+    }
+  }
+  program.kill();
+  program.waitForFinished(kWaitMs);
+  return sample;
+}
+
+// Ten runs, or the number of the run that printed no mark.
+std::expected<std::vector<Sample>, int> repeat(const std::function<std::optional<Sample>()>& run) {
+  std::vector<Sample> samples;
+  for (int index = 0; index < kRuns; ++index) {
+    const std::optional<Sample> sample = run();
+    if (!sample) return std::unexpected(index);
+    samples.push_back(*sample);
+  }
+  return samples;
+}
+
+qint64 median(std::vector<qint64> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Prints the figure; whether its median of wall times keeps the limit.
+bool report(const char* what, const std::vector<Sample>& samples, qint64 limitMs) {
+  std::vector<qint64> wall;
+  std::vector<qint64> marks;
+  for (const Sample& sample : samples) {
+    wall.push_back(sample.wallMs);
+    marks.push_back(sample.markMs);
+  }
+  const qint64 wallMedian = median(wall);
+  std::printf("cold start to %s: median %lld ms (min %lld, max %lld; from main %lld ms) over %d runs, limit %lld ms %s\n",
+              what, static_cast<long long>(wallMedian), static_cast<long long>(*std::min_element(wall.begin(), wall.end())),
+              static_cast<long long>(*std::max_element(wall.begin(), wall.end())), static_cast<long long>(median(marks)),
+              kRuns, static_cast<long long>(limitMs), wallMedian <= limitMs ? "ok" : "OVER LIMIT");
+  std::fflush(stdout);
+  return wallMedian <= limitMs;
+}
+
+int fail(const QString& message) {
+  std::fprintf(stderr, "cold start: %s\n", qPrintable(message));
+  return 1;
+}
+
+std::optional<Sample> firstFrameOnEmptyFolder() {
+  const QTemporaryDir root;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  pointUserFoldersAt(environment, root.path());
+  if (!environment.contains(QStringLiteral("DISPLAY")) && !environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  return startUntilMark(environment, "first_frame");
+}
+
+// The first run through the widgets, in this process, on the isolated user folders: signs in and downloads
+// the start-up models.
+std::expected<void, QString> prepareStoredAccount() {
+  GuiRun run(GuiRunOptions{.sourceDir = QStringLiteral(VEXILO_SOURCE_DIR), .onStage = {}});
+  const auto report = run.run();
+  if (!report) return std::unexpected(report.error());
+  if (!report->missingModelFiles.isEmpty())
+    return std::unexpected(QStringLiteral("models not downloaded: %1").arg(report->missingModelFiles.join(u' ')));
+  return {};
+}
+
+// The stand-ins the timed starts talk to, as the first run had them.
+struct StandIns {
+  StandInProcess modelHost{QStringLiteral("model host")};
+  StandInProcess cloud{QStringLiteral("cloud stand-in")};
+
+  std::expected<void, QString> start(QProcessEnvironment& environment) {
+    const QDir source(QStringLiteral(VEXILO_SOURCE_DIR));
+    const auto models = modelHost.start(
+        source.filePath(QStringLiteral("tools/model_host/model_host.py")),
+        {QStringLiteral("--root"), source.filePath(QStringLiteral(".deps/models")), QStringLiteral("--root"),
+         source.filePath(QStringLiteral(".deps/contract_models")), QStringLiteral("--port"), QStringLiteral("0")},
+        kStandInSafety);
+    if (!models) return std::unexpected(models.error());
+    const auto api = cloud.start(source.filePath(QStringLiteral("tools/cloud_stand_in.py")),
+                                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--model-host"), *models},
+                                 kStandInSafety);
+    if (!api) return std::unexpected(api.error());
+    environment.insert(QStringLiteral("VEXILO_MODEL_HOST"), *models);
+    environment.insert(QStringLiteral("VEXILO_API_HOST"), *api);
+    return {};
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const QTemporaryDir stored;
+  if (!stored.isValid()) return fail(QStringLiteral("cannot create a temporary folder"));
+  // The prepared data folder: this process's first run and every timed home start use it.
+  if (const auto isolated = isolateUserFolders(stored.path()); !isolated) return fail(isolated.error());
+  VexiloApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  const auto firstFrames = repeat(firstFrameOnEmptyFolder);
+  if (!firstFrames) return fail(QStringLiteral("run %1 painted no frame (is %2 built?)").arg(firstFrames.error()).arg(programPath()));
+  const bool firstFrameKept = report("first frame", *firstFrames, kFirstFrameLimitMs);
+
+  if (!qEnvironmentVariableIsSet("DISPLAY"))
+    return fail(QStringLiteral("the home frame figure needs a window system (run under xvfb-run)"));
+  if (const auto prepared = prepareStoredAccount(); !prepared)
+    return fail(QStringLiteral("the first run failed: %1").arg(prepared.error()));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  StandIns standIns;
+  if (const auto started = standIns.start(environment); !started) return fail(started.error());
+  const auto homeFrames = repeat([&] { return startUntilMark(environment, "home_frame"); });
+  if (!homeFrames) return fail(QStringLiteral("start %1 reached no home frame").arg(homeFrames.error()));
+  const bool homeFrameKept = report("home frame", *homeFrames, kHomeFrameLimitMs);
+  return firstFrameKept && homeFrameKept ? 0 : 1;
+}

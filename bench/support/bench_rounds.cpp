@@ -1,0 +1,31 @@
+#include "support/bench_rounds.h"
+
+#include <algorithm>
+
+#include "support/bench_timing.h"
+
+namespace bench {
+
+double median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
+std::vector<double> run_seconds(int runs, const std::function<void()>& body) {
+  std::vector<double> seconds;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    body();
+    seconds.push_back(seconds_since(start));
+  }
+  return seconds;
+}
+
+BestAndMedian time_rounds(int rounds, const std::function<void()>& body) {
+  body();
+  std::vector<double> seconds = run_seconds(rounds, body);
+  std::ranges::sort(seconds);
+  return {seconds.front(), seconds[seconds.size() / 2]};
+}
+
+}  // namespace bench

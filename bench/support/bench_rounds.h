@@ -1,0 +1,23 @@
+// Repeated timed runs of one piece of work and the figures taken from them.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+struct BestAndMedian {
+  double best;
+  double median;
+};
+
+// The middle value (the upper one of an even count); `values` must not be empty.
+double median(std::vector<double> values);
+
+// Seconds of each of `runs` runs of `body`, in run order.
+std::vector<double> run_seconds(int runs, const std::function<void()>& body);
+
+// One warm-up run of `body` outside the figures, then `rounds` timed runs; seconds.
+BestAndMedian time_rounds(int rounds, const std::function<void()>& body);
+
+}  // namespace bench

@@ -1,0 +1,16 @@
+// Runs the event loop until a condition holds. The condition is checked whenever the loop has handled what
+// was queued and is about to wait for more, so a wait ends as soon as the state it waits for is reached; a
+// safety time-out ends it with an error instead of hanging.
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <optional>
+
+// `failure` is checked before `done`: a message from it ends the wait with that error.
+std::expected<void, QString> waitUntil(const std::function<bool()>& done, std::chrono::milliseconds safety,
+                                       const QString& what,
+                                       const std::function<std::optional<QString>()>& failure = {});

@@ -1,0 +1,273 @@
+#include "gui_run.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+#include "app_menu_channel.h"
+#include "controller/login_controller.h"
+#include "event_loop_wait.h"
+#include "main/app_launcher.h"
+#include "main/method_channel.h"
+#include "main/splash_startup.h"
+#include "main_app_window.h"
+#include "page/component/common/app_style.h"
+#include "page/home/app_home_frame.h"
+#include "page/home/custom_app_nav_pane.h"
+#include "page/login/login_form.h"
+#include "page/login/login_page.h"
+#include "page/splash/splash_page.h"
+#include "service/ai_model/models.h"
+#include "stand_in_process.h"
+#include "utils/app_paths.h"
+#include "vexilo_application.h"
+#include "window_layout_channel.h"
+
+namespace {
+
+constexpr int kMaxReportedTexts = 12;
+// Whatever failed to start says so with these words, on the splash or anywhere else.
+constexpr char16_t kFailureMark[] = u"初始化失败";
+
+QString splashText(const char16_t* text) { return QString::fromUtf16(text); }
+
+// What the window shows in words, for messages about a stage that went wrong.
+QString visibleTexts(const QWidget& window) {
+  QStringList texts;
+  for (const QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->isVisible() && !label->text().trimmed().isEmpty()) texts.append(label->text().trimmed());
+    if (texts.size() == kMaxReportedTexts) break;
+  }
+  return texts.join(QStringLiteral(" | "));
+}
+
+// The click lands on the box itself: a check box without text takes clicks only there.
+QPoint indicatorCentre(QCheckBox& box) {
+  QStyleOptionButton option;
+  option.initFrom(&box);
+  return box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box).center();
+}
+
+std::optional<QString> servedModelFile(const QStringList& roots, const QString& relativePath) {
+  for (const QString& root : roots) {
+    const QFileInfo file(QDir(root).filePath(relativePath));
+    if (file.isFile()) return file.filePath();
+  }
+  return std::nullopt;
+}
+
+// The folders the model host serves, the first holding a file winning.
+QStringList modelRoots(const QString& sourceDir) {
+  const QDir source(sourceDir);
+  return {source.filePath(QStringLiteral(".deps/models")), source.filePath(QStringLiteral(".deps/contract_models"))};
+}
+
+}  // namespace
+
+GuiRun::GuiRun(GuiRunOptions options) : _options(std::move(options)) {}
+
+GuiRun::~GuiRun() {
+  _watch.reset();
+  // The app layer first (it holds the window's channels and widgets), then the window, then the stand-ins.
+  _launcher.reset();
+  _window.reset();
+  _channels.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::expected<GuiRunReport, QString> GuiRun::run() {
+  for (const auto& step : {&GuiRun::startStandIns, &GuiRun::startApp, &GuiRun::passSplash, &GuiRun::signIn,
+                           &GuiRun::reachHome, &GuiRun::checkDownloadedModels}) {
+    if (auto done = (this->*step)(); !done) return std::unexpected(done.error());
+  }
+  return _report;
+}
+
+std::expected<void, QString> GuiRun::startStandIns() {
+  const QDir source(_options.sourceDir);
+  const QStringList roots = modelRoots(_options.sourceDir);
+  for (const QString& root : roots) {
+    if (!QFileInfo(root).isDir())
+      return std::unexpected(QStringLiteral("the model folder %1 is missing: run scripts/setup.sh first").arg(root));
+  }
+  _modelHost = std::make_unique<StandInProcess>(QStringLiteral("model host"));
+  const auto modelHost = _modelHost->start(source.filePath(QStringLiteral("tools/model_host/model_host.py")),
+                                           {QStringLiteral("--root"), roots[0], QStringLiteral("--root"), roots[1],
+                                            QStringLiteral("--port"), QStringLiteral("0")},
+                                           _options.safety);
+  if (!modelHost) return std::unexpected(modelHost.error());
+  _cloud = std::make_unique<StandInProcess>(QStringLiteral("cloud stand-in"));
+  const auto cloud = _cloud->start(source.filePath(QStringLiteral("tools/cloud_stand_in.py")),
+                                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--model-host"), *modelHost},
+                                   _options.safety);
+  if (!cloud) return std::unexpected(cloud.error());
+  qputenv("VEXILO_MODEL_HOST", modelHost->toUtf8());
+  qputenv("VEXILO_API_HOST", cloud->toUtf8());
+  return {};
+}
+
+std::expected<void, QString> GuiRun::startApp() {
+  // As the host executable does: its style, its window with the method channels, then the app layer.
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  // The host's name, which the user's data folders are named after.
+  QCoreApplication::setApplicationName(QString::fromLatin1(kVexiloApplicationName));
+  qApp->setStyleSheet(appStyleSheet());
+  _window = std::make_unique<MainAppWindow>();
+  _channels = std::make_unique<MethodChannels>();
+  _channels->setHandler(QString::fromLatin1(host_channels::kWindowLayout), windowLayoutHandler(_window.get()));
+  _channels->setHandler(QString::fromLatin1(host_channels::kAppMenu), appMenuHandler());
+  _launcher = std::make_unique<AppLauncher>(
+      AppHostContext{_window.get(), _channels.get(), QApplication::arguments().mid(0, 1), sinceStart});
+  if (const std::optional<int> exitStatus = _launcher->prepare())
+    return std::unexpected(QStringLiteral("the app ended while preparing, with status %1").arg(*exitStatus));
+  _watch = std::make_unique<QObject>();
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, _watch.get(), [this] { recordSplashStatus(); });
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, _watch.get(), [this] { recordSplashStatus(); });
+  _launcher->start();
+  return {};
+}
+
+QWidget* GuiRun::currentPage() const { return _launcher ? _launcher->rootView().currentWidget() : nullptr; }
+
+void GuiRun::recordSplashStatus() {
+  const auto* splash = qobject_cast<const SplashPage*>(currentPage());
+  if (splash == nullptr) return;
+  const QString status = splash->statusText();
+  if (_report.splashStatuses.isEmpty() || _report.splashStatuses.last() != status) _report.splashStatuses.append(status);
+}
+
+std::optional<QString> GuiRun::startupFailure() const {
+  const QString failed = QString::fromUtf16(kFailureMark);
+  for (const QString& status : _report.splashStatuses) {
+    if (status.contains(failed)) return QStringLiteral("the start-up failed on the splash: %1").arg(status);
+  }
+  if (!_window) return std::nullopt;
+  for (const QLabel* label : _window->findChildren<QLabel*>()) {
+    if (label->isVisible() && label->text().contains(failed))
+      return QStringLiteral("the window shows a failed start: %1").arg(label->text());
+  }
+  return std::nullopt;
+}
+
+void GuiRun::announce(GuiRunStage stage) {
+  if (_options.onStage) _options.onStage(stage, *_window);
+}
+
+std::expected<void, QString> GuiRun::passSplash() {
+  const QString downloading = splashText(splash_texts::kDownloading);
+  const QString loading = splashText(splash_texts::kLoading);
+  const auto downloadShown = waitUntil(
+      [&] {
+        const auto* splash = qobject_cast<const SplashPage*>(currentPage());
+        return splash != nullptr && splash->windowReady() && splash->statusText() == downloading;
+      },
+      _options.safety, QStringLiteral("the splash downloading the models"),
+      [&]() -> std::optional<QString> {
+        if (auto failed = startupFailure()) return failed;
+        if (qobject_cast<SplashPage*>(currentPage()) == nullptr && !_report.splashStatuses.isEmpty())
+          return QStringLiteral("the splash ended without downloading models: %1").arg(_report.splashStatuses.join(u'/'));
+        return std::nullopt;
+      });
+  if (!downloadShown) return downloadShown;
+  announce(GuiRunStage::Splash);
+
+  const auto loginShown = waitUntil(
+      [this] {
+        const auto* login = qobject_cast<const LoginPage*>(currentPage());
+        return login != nullptr && login->ready();
+      },
+      _options.safety, QStringLiteral("the sign-in page after the splash"), [this] { return startupFailure(); });
+  if (!loginShown) return loginShown;
+  if (!_report.splashStatuses.contains(loading))
+    return std::unexpected(QStringLiteral("the splash never showed the models loading: %1").arg(_report.splashStatuses.join(u'/')));
+  return {};
+}
+
+std::expected<void, QString> GuiRun::signIn() {
+  auto* page = qobject_cast<LoginPage*>(currentPage());
+  if (page == nullptr || page->form() == nullptr || page->controller() == nullptr)
+    return std::unexpected(QStringLiteral("the sign-in page has no form"));
+  LoginForm& form = *page->form();
+  QPointer<LoginController> controller = page->controller();
+
+  QCheckBox& agreement = *form.agreementBox();
+  QTest::mouseClick(&agreement, Qt::LeftButton, {}, indicatorCentre(agreement));
+  if (!agreement.isChecked() || !controller->agreed())
+    return std::unexpected(QStringLiteral("ticking the agreement box did not agree"));
+  QTest::keyClicks(form.mobileField(), _options.mobileNumber);
+  QTest::mouseClick(form.codeButton(), Qt::LeftButton);
+  if (!controller->codeSending() && !controller->countingDown())
+    return std::unexpected(QStringLiteral("the code button sent no request: %1").arg(visibleTexts(*_window)));
+  const auto codeSent = waitUntil(
+      [&] { return controller && controller->countingDown(); }, _options.safety, QStringLiteral("the code countdown"),
+      [&]() -> std::optional<QString> {
+        if (auto failed = startupFailure()) return failed;
+        if (!controller) return QStringLiteral("the sign-in page went away while the code was requested");
+        if (controller->codeSending() || controller->countingDown()) return std::nullopt;
+        return QStringLiteral("the code request failed: %1").arg(visibleTexts(*_window));
+      });
+  if (!codeSent) return codeSent;
+  QTest::keyClicks(form.codeField(), _options.code);
+  if (controller->mobileNumber() != _options.mobileNumber || controller->code() != _options.code)
+    return std::unexpected(QStringLiteral("the form did not take the typed number and code"));
+  announce(GuiRunStage::Login);
+  QTest::mouseClick(form.loginButton(), Qt::LeftButton);
+  if (controller && !controller->loggingIn() && currentPage() == page)
+    return std::unexpected(QStringLiteral("the login button started no sign-in: %1").arg(visibleTexts(*_window)));
+  return {};
+}
+
+std::expected<void, QString> GuiRun::reachHome() {
+  QPointer<QWidget> loginPage = qobject_cast<LoginPage*>(currentPage());
+  const auto homeShown = waitUntil(
+      [this] {
+        const auto* home = qobject_cast<const AppHomeFrame*>(currentPage());
+        if (home == nullptr || !home->windowReady() || home->navPane() == nullptr) return false;
+        const CustomAppNavPane& nav = *home->navPane();
+        return nav.rail() != nullptr && nav.rail()->isVisible() && !nav.railButtons().empty();
+      },
+      _options.safety, QStringLiteral("the home frame with its rail"),
+      [&]() -> std::optional<QString> {
+        if (auto failed = startupFailure()) return failed;
+        auto* login = qobject_cast<LoginPage*>(loginPage.data());
+        if (login == nullptr || currentPage() != login || login->controller() == nullptr) return std::nullopt;
+        if (login->controller()->loggingIn()) return std::nullopt;
+        return QStringLiteral("the sign-in failed: %1").arg(visibleTexts(*_window));
+      });
+  if (!homeShown) return homeShown;
+  announce(GuiRunStage::Home);
+  return {};
+}
+
+std::expected<void, QString> GuiRun::checkDownloadedModels() {
+  std::optional<QString> folder;
+  const auto readFolder = [&]() -> QCoro::Task<> { folder = co_await AppPaths::getDownloadedModelsDir(); };
+  QCoro::Task<> reading = readFolder();
+  if (auto read = waitUntil([&] { return folder.has_value(); }, _options.safety, QStringLiteral("the model folder")); !read)
+    return read;
+  const QStringList roots = modelRoots(_options.sourceDir);
+  for (const ModelFolderUrls& models : Models::startupFolders()) {
+    for (const QString& url : models.urls) {
+      const QString relativePath = Models::relativePathOfUrl(url);
+      _report.startupModelFiles.append(relativePath);
+      const std::optional<QString> served = servedModelFile(roots, relativePath);
+      const QFileInfo downloaded(QDir(*folder).filePath(relativePath));
+      if (!served || !downloaded.isFile() || downloaded.size() != QFileInfo(*served).size())
+        _report.missingModelFiles.append(relativePath);
+    }
+  }
+  return {};
+}

@@ -1,0 +1,62 @@
+// Runs the desktop program's first run (empty data folder, local stand-ins, sign-in with a development
+// number) and writes the window at the splash, the sign-in page and the home frame as splash.png, login.png
+// and home.png into the folder given. Run it on a window system, e.g.
+//   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/vexilo_gui_screenshots shots/
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cstdio>
+
+#include "gui_run.h"
+#include "user_folders.h"
+#include "vexilo_application.h"
+
+namespace {
+
+const char* fileNameOf(GuiRunStage stage) {
+  switch (stage) {
+    case GuiRunStage::Splash: return "splash.png";
+    case GuiRunStage::Login: return "login.png";
+    case GuiRunStage::Home: return "home.png";
+  }
+  return "stage.png";
+}
+
+int fail(const QString& message) {
+  std::fprintf(stderr, "vexilo_gui_screenshots: %s\n", qPrintable(message));
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return fail(QStringLiteral("usage: vexilo_gui_screenshots <output folder>"));
+  const QString output = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  if (!QDir().mkpath(output)) return fail(QStringLiteral("cannot create %1").arg(output));
+  const QTemporaryDir folder;
+  if (!folder.isValid()) return fail(QStringLiteral("cannot create a temporary folder: %1").arg(folder.errorString()));
+  if (const auto isolated = isolateUserFolders(folder.path()); !isolated) return fail(isolated.error());
+  VexiloApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  QStringList written;
+  QStringList unwritten;
+  GuiRun run(GuiRunOptions{
+      .sourceDir = QStringLiteral(VEXILO_SOURCE_DIR),
+      .onStage = [&](GuiRunStage stage, QWidget& window) {
+        const QString path = QDir(output).filePath(QString::fromLatin1(fileNameOf(stage)));
+        (window.grab().save(path, "PNG") ? written : unwritten).append(path);
+      },
+  });
+  const auto report = run.run();
+  for (const QString& path : written) std::printf("wrote %s\n", qPrintable(path));
+  if (!report) return fail(report.error());
+  std::printf("splash: %s\n", qPrintable(report->splashStatuses.join(QStringLiteral(" / "))));
+  std::printf("start-up model files: %lld, not downloaded: %lld\n", static_cast<long long>(report->startupModelFiles.size()),
+              static_cast<long long>(report->missingModelFiles.size()));
+  if (!unwritten.isEmpty()) return fail(QStringLiteral("cannot write %1").arg(unwritten.join(QStringLiteral(", "))));
+  return report->missingModelFiles.isEmpty() ? 0 : 1;
+}

@@ -1,0 +1,173 @@
+// Renders each shared widget offscreen to a PNG for review: vexilo_widget_gallery <output folder>.
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "page/component/common/add_face_mode_toggle_button.h"
+#include "page/component/common/add_face_region_overlay.h"
+#include "page/component/common/app_style.h"
+#include "page/component/common/custom_slider.h"
+#include "page/component/common/custom_slider_builders.h"
+#include "page/component/common/desktop_image_drop_target.h"
+#include "page/component/common/fade_in_image_widget.h"
+#include "page/component/common/flat_triple_switch.h"
+#include "page/component/common/lazy_project_list_grid.h"
+#include "page/component/common/left_right_slider.h"
+#include "page/component/common/zoomable_viewport.h"
+
+namespace {
+
+struct Scene {
+  const char* fileName;
+  QSize size;
+  std::function<std::unique_ptr<QWidget>()> build;
+};
+
+QImage samplePhoto(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  QPainter painter(&image);
+  QLinearGradient sky(0, 0, 0, size.height());
+  sky.setColorAt(0, QColor(0x4A, 0x7B, 0xB7));
+  sky.setColorAt(1, QColor(0xE8, 0xC8, 0x9A));
+  painter.fillRect(image.rect(), sky);
+  painter.setBrush(QColor(0xF2, 0xD0, 0xB0));
+  painter.setPen(Qt::NoPen);
+  painter.drawEllipse(QPointF(size.width() * 0.4, size.height() * 0.45), size.height() * 0.12, size.height() * 0.15);
+  painter.drawEllipse(QPointF(size.width() * 0.65, size.height() * 0.5), size.height() * 0.1, size.height() * 0.13);
+  return image;
+}
+
+// A dark page holding the given widgets one under the other.
+std::unique_ptr<QWidget> page(const std::vector<QWidget*>& widgets) {
+  auto root = std::make_unique<QWidget>();
+  root->setAutoFillBackground(true);
+  QPalette palette = root->palette();
+  palette.setColor(QPalette::Window, QColor::fromRgba(app_style::kDialogBackground));
+  root->setPalette(palette);
+  auto* column = new QVBoxLayout(root.get());
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(16);
+  for (QWidget* widget : widgets) column->addWidget(widget);
+  column->addStretch(1);
+  return root;
+}
+
+std::unique_ptr<QWidget> viewportScene(bool addFaceMode) {
+  auto viewport = std::make_unique<ZoomableViewport>();
+  viewport->setImage(samplePhoto({1200, 800}));
+  viewport->setFitKey(QStringLiteral("sample"));
+  if (addFaceMode) {
+    auto* overlay = new AddFaceRegionOverlay;
+    overlay->setImageSize({1200, 800});
+    viewport->addOverlay(overlay);
+  }
+  return viewport;
+}
+
+std::unique_ptr<QWidget> slidersScene() {
+  const auto noop = [](double) {};
+  auto one = buildParameterSlider(QStringLiteral("柔和度"), 0.35, {.onChanged = noop});
+  auto centred = buildBidirectionalSlider(QStringLiteral("曝光"), -0.4, {.onChanged = noop});
+  auto gradient = buildGradientBidirectionalSlider(QStringLiteral("色温"), 0.5, {QColor(Qt::blue), QColor(Qt::yellow)},
+                                                   {.onChanged = noop});
+  auto disabled = buildParameterSlider(QStringLiteral("锐化（不可用）"), 0.6, {.disabled = true});
+  auto pair = buildLeftRightBidirectionalSlider(
+      {.title = QStringLiteral("眼睛大小"), .linked = true, .leftValue = 0.3, .rightValue = -0.2,
+       .onLeftChanged = noop, .onRightChanged = noop});
+  return page({one.release(), centred.release(), gradient.release(), disabled.release(), pair.release()});
+}
+
+std::unique_ptr<QWidget> switchesScene() {
+  const QStringList levels{QStringLiteral("重复"), QStringLiteral("标准"), QStringLiteral("相似")};
+  const QStringList seats{QStringLiteral("默认"), QStringLiteral("左起"), QStringLiteral("右起")};
+  auto* active = new AddFaceModeToggleButton;
+  active->setActive(true);
+  return page({new FlatTripleSwitch(levels, 1), new FlatTripleSwitch(seats, 0, true, true),
+               new FlatTripleSwitch(levels, 2, false), new AddFaceModeToggleButton, active});
+}
+
+std::unique_ptr<QWidget> gridScene() {
+  return std::make_unique<LazyProjectListGrid>(7, 260, [](int index, QSizeF) {
+    auto card = std::make_unique<QLabel>(QStringLiteral("项目 %1").arg(index + 1));
+    card->setAlignment(Qt::AlignCenter);
+    card->setStyleSheet(QStringLiteral("background: #3A3A3C; color: white; border-radius: 8px;"));
+    return card;
+  });
+}
+
+std::unique_ptr<QWidget> dropTargetScene() {
+  auto* pane = new QLabel(QStringLiteral("拖入照片或文件夹"));
+  pane->setAlignment(Qt::AlignCenter);
+  pane->setStyleSheet(QStringLiteral("background: #232326; color: white;"));
+  auto target = std::make_unique<DesktopImageDropTarget>(
+      pane, [](std::vector<DropItem>) -> QCoro::Task<> { co_return; }, nullptr);
+  return target;
+}
+
+std::unique_ptr<QWidget> fadeInImageScene() {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  samplePhoto({600, 400}).save(&buffer, "PNG");
+  auto created = FadeInImageWidget::create({std::nullopt, std::make_shared<const QByteArray>(png), 300});
+  if (!created) return std::make_unique<QLabel>(created.error());
+  return std::move(*created);
+}
+
+bool render(const Scene& scene, const QDir& folder) {
+  std::unique_ptr<QWidget> widget = scene.build();
+  widget->resize(scene.size);
+  widget->show();
+  if (!QTest::qWaitForWindowExposed(widget.get())) return false;
+  // Queued layout and after-frame work run, and fades jump to their end, before the picture is taken.
+  QCoreApplication::sendPostedEvents();
+  for (QAbstractAnimation* animation : widget->findChildren<QAbstractAnimation*>()) {
+    animation->setCurrentTime(animation->totalDuration());
+  }
+  QCoreApplication::sendPostedEvents();
+  return widget->grab().save(folder.filePath(QString::fromLatin1(scene.fileName)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  app.setStyleSheet(appStyleSheet());
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: vexilo_widget_gallery <output folder>\n");
+    return 2;
+  }
+  QDir folder(QString::fromLocal8Bit(argv[1]));
+  if (!folder.mkpath(QStringLiteral("."))) {
+    std::fprintf(stderr, "cannot create the output folder %s\n", argv[1]);
+    return 1;
+  }
+  const std::vector<Scene> scenes{
+      {"zoomable_viewport.png", {800, 500}, [] { return viewportScene(false); }},
+      {"add_face_region_overlay.png", {800, 500}, [] { return viewportScene(true); }},
+      {"custom_sliders.png", {320, 400}, slidersScene},
+      {"switches_and_buttons.png", {340, 260}, switchesScene},
+      {"lazy_project_list_grid.png", {760, 620}, gridScene},
+      {"desktop_image_drop_target.png", {400, 240}, dropTargetScene},
+      {"fade_in_image.png", {300, 200}, fadeInImageScene},
+  };
+  int failures = 0;
+  for (const Scene& scene : scenes) {
+    if (render(scene, folder)) continue;
+    std::fprintf(stderr, "could not render %s\n", scene.fileName);
+    ++failures;
+  }
+  return failures == 0 ? 0 : 1;
+}
