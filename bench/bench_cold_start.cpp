@@ -3,8 +3,9 @@
 //  - to its first painted frame ("first_frame"), on an empty data folder each run (no settings, database or
 //    models): limit 1000 ms;
 //  - to the home frame ("home_frame") with a stored account and every start-up model present: one first run
-//    through the widgets (tools/gui_run: local stand-ins, sign-in, model download) prepares the data folder,
-//    then each start runs on it against the same stand-ins: limit 3000 ms.
+//    through the widgets (tools/gui_run: local stand-ins, sign-in, model download) prepares the data folder in
+//    a child process of its own (the app layer's process-wide services do not outlive it here), then each
+//    start runs on that folder against stand-ins of the same kind: limit 3000 ms.
 // The medians of 10 runs count. The second figure needs a window system; run it as
 //   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" build-bench/bin/bench_cold_start
 #include <QApplication>
@@ -23,9 +24,12 @@
 #include <utility>
 #include <vector>
 
+#include "event_loop_wait.h"
 #include "gui_run.h"
+#include "main/app_storage.h"
 #include "stand_in_process.h"
 #include "user_folders.h"
+#include "utils/app_key_value_store.h"
 #include "vexilo_application.h"
 
 namespace {
@@ -34,6 +38,8 @@ constexpr int kRuns = 10;
 constexpr qint64 kFirstFrameLimitMs = 1000;
 constexpr qint64 kHomeFrameLimitMs = 3000;
 constexpr int kWaitMs = 60000;
+constexpr int kPrepareWaitMs = 10 * 60000;
+constexpr char kPrepareOption[] = "--prepare";
 constexpr std::chrono::minutes kStandInSafety{1};
 
 // The folders a run's data lives in, as isolateUserFolders names them.
@@ -132,14 +138,36 @@ std::optional<Sample> firstFrameOnEmptyFolder() {
   return startUntilMark(environment, "first_frame");
 }
 
-// The first run through the widgets, in this process, on the isolated user folders: signs in and downloads
-// the start-up models.
-std::expected<void, QString> prepareStoredAccount() {
+// The child's part: the first run through the widgets on the user folders it inherited, which signs in
+// and downloads the start-up models.
+int prepareStoredAccount(int argc, char** argv) {
+  VexiloApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
   GuiRun run(GuiRunOptions{.sourceDir = QStringLiteral(VEXILO_SOURCE_DIR), .onStage = {}});
   const auto report = run.run();
-  if (!report) return std::unexpected(report.error());
+  if (!report) return fail(QStringLiteral("the first run failed: %1").arg(report.error()));
   if (!report->missingModelFiles.isEmpty())
-    return std::unexpected(QStringLiteral("models not downloaded: %1").arg(report->missingModelFiles.join(u' ')));
+    return fail(QStringLiteral("models not downloaded: %1").arg(report->missingModelFiles.join(u' ')));
+  // The stored account reaches its file on a later turn of the event loop, which this process would not see.
+  bool flushed = false;
+  const auto flush = [&flushed]() -> QCoro::Task<> {
+    co_await appStorage().flush();
+    flushed = true;
+  };
+  QCoro::Task<> flushing = flush();
+  if (const auto done = waitUntil([&flushed] { return flushed; }, kStandInSafety, QStringLiteral("the settings flush")); !done)
+    return fail(done.error());
+  return 0;
+}
+
+std::expected<void, QString> runPreparation() {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.setStandardOutputFile(QProcess::nullDevice());
+  child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPrepareOption)});
+  if (!child.waitForFinished(kPrepareWaitMs)) return std::unexpected(QStringLiteral("the first run did not end in time"));
+  if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    return std::unexpected(QStringLiteral("the first run ended with status %1").arg(child.exitCode()));
   return {};
 }
 
@@ -169,12 +197,12 @@ struct StandIns {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && qstrcmp(argv[1], kPrepareOption) == 0) return prepareStoredAccount(argc, argv);
   const QTemporaryDir stored;
   if (!stored.isValid()) return fail(QStringLiteral("cannot create a temporary folder"));
-  // The prepared data folder: this process's first run and every timed home start use it.
+  // The prepared data folder: the first run and every timed home start use it.
   if (const auto isolated = isolateUserFolders(stored.path()); !isolated) return fail(isolated.error());
-  VexiloApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
+  QCoreApplication application(argc, argv);
 
   const auto firstFrames = repeat(firstFrameOnEmptyFolder);
   if (!firstFrames) return fail(QStringLiteral("run %1 painted no frame (is %2 built?)").arg(firstFrames.error()).arg(programPath()));
@@ -182,8 +210,7 @@ int main(int argc, char** argv) {
 
   if (!qEnvironmentVariableIsSet("DISPLAY"))
     return fail(QStringLiteral("the home frame figure needs a window system (run under xvfb-run)"));
-  if (const auto prepared = prepareStoredAccount(); !prepared)
-    return fail(QStringLiteral("the first run failed: %1").arg(prepared.error()));
+  if (const auto prepared = runPreparation(); !prepared) return fail(prepared.error());
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   StandIns standIns;
   if (const auto started = standIns.start(environment); !started) return fail(started.error());

@@ -134,10 +134,10 @@ QCoro::Task<> FcProjectDetailController::refreshProject() {
   const auto repositories = _repositories;
   const std::int64_t projectId = _project.id;
   const std::optional<Project> found = co_await repositories->projects.getProject(projectId);
-  if (!self || !found) co_return;
+  if (!self || _closed || !found) co_return;
   _useProject(*found);
   std::vector<ImageModel> images = co_await repositories->images.getProjectImages(projectId);
-  if (!self) co_return;
+  if (!self || _closed) co_return;
   _images = std::move(images);
   co_await _loadTargetPersonCount();
   if (!self || _closed) co_return;

@@ -47,9 +47,18 @@ QCoro::Task<Project> ProjectRepository::withResolvedPath(Project project) {
   ProjectChanges changes;
   changes.path = resolved;
   Project moved = project.copyWith(changes);
-  auto writing = updateProject(moved);
+  // Only the path: a whole-row write from this read would undo a flag or count written meanwhile.
+  auto writing = storePath(project.id, resolved);
   co_await writing;
   co_return moved;
+}
+
+QCoro::Task<> ProjectRepository::storePath(std::int64_t projectId, QString folder) {
+  auto store = [projectId, folder = std::move(folder)](SqliteConnection& db) {
+    db.prepare("UPDATE fc_projects SET path = ? WHERE id = ?").bind(1, folder).bind(2, projectId).run();
+  };
+  auto storing = _database.runWrite(std::move(store));
+  co_await storing;
 }
 
 QCoro::Task<std::vector<Project>> ProjectRepository::getAllProjects() {
@@ -133,10 +142,7 @@ QCoro::Task<std::int64_t> ProjectRepository::createProject(QString name, std::op
   const QString folder = co_await locating;
   auto preparing = AppPaths::prepareFreshProjectDirectory(folder);
   co_await preparing;
-  auto storePath = [projectId, folder](SqliteConnection& db) {
-    db.prepare("UPDATE fc_projects SET path = ? WHERE id = ?").bind(1, folder).bind(2, projectId).run();
-  };
-  auto storing = _database.runWrite(std::move(storePath));
+  auto storing = storePath(projectId, folder);
   co_await storing;
   co_return projectId;
 }

@@ -45,6 +45,7 @@ class APP_EXPORT ProjectRepository {
 
  private:
   QCoro::Task<Project> withResolvedPath(Project project);
+  QCoro::Task<> storePath(std::int64_t projectId, QString folder);
   QCoro::Task<std::vector<Project>> queryProjects(std::string sql, std::optional<std::int64_t> projectId);
   QCoro::Task<> setNameAndPath(std::int64_t projectId, QString name, std::optional<QString> path);
   // The folder a name-based project moves to when renamed.

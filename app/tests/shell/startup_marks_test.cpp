@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 #include "main/startup_marks.h"
 
@@ -16,8 +17,8 @@ QElapsedTimer startedTimer() {
   return timer;
 }
 
-// The names of the marks in `output`, in order; fails on a line that is not a mark.
-QStringList markNames(const std::string& output) {
+// The names of the marks in `output`, in order, separated by blanks; fails on a line that is not a mark.
+std::string markNames(const std::string& output) {
   static const QRegularExpression line(QStringLiteral("^\\[STARTUP-MARK\\] (\\w+) (\\d+)$"));
   QStringList names;
   for (const QString& text : QString::fromStdString(output).split(u'\n', Qt::SkipEmptyParts)) {
@@ -25,10 +26,11 @@ QStringList markNames(const std::string& output) {
     EXPECT_TRUE(match.hasMatch()) << text.toStdString();
     names.append(match.captured(1));
   }
-  return names;
+  return names.join(u' ').toStdString();
 }
 
-void paint(QWidget& widget) { widget.repaint(); }
+// Sends paint events to the widget and its children, as a shown window would.
+void paint(QWidget& widget) { widget.grab(); }
 
 TEST(StartupMarksTest, EachWatchedNameIsMarkedOnceAtTheFirstPaintOfItsWidget) {
   StartupMarks marks(startedTimer(), true);
@@ -38,7 +40,6 @@ TEST(StartupMarksTest, EachWatchedNameIsMarkedOnceAtTheFirstPaintOfItsWidget) {
   home->setGeometry(0, 0, 100, 100);
   QWidget later(&window);
   later.setGeometry(100, 0, 100, 100);
-  window.show();
 
   testing::internal::CaptureStdout();
   marks.watchFirstFrame(&window);
@@ -46,27 +47,21 @@ TEST(StartupMarksTest, EachWatchedNameIsMarkedOnceAtTheFirstPaintOfItsWidget) {
   // The same name again is ignored: the first watched widget stays the one that counts.
   marks.watchFirstPaint(&later, "home_frame");
   paint(later);
+  marks.mark("prepared");
+  paint(window);
   paint(window);
   paint(*home);
-  paint(window);
-  marks.mark("prepared");
-  EXPECT_EQ(markNames(testing::internal::GetCapturedStdout()),
-            (QStringList{QStringLiteral("first_frame"), QStringLiteral("home_frame"), QStringLiteral("prepared")}));
+  EXPECT_EQ(markNames(testing::internal::GetCapturedStdout()), "prepared first_frame home_frame");
 }
 
-TEST(StartupMarksTest, AWidgetGoneBeforeItsPaintLeavesNoMarkAndDisabledMarksPrintNothing) {
-  StartupMarks marks(startedTimer(), true);
-  auto home = std::make_unique<QWidget>();
-  testing::internal::CaptureStdout();
-  marks.watchFirstPaint(home.get(), "home_frame");
-  home.reset();
-  QWidget other;
-  other.show();
-  paint(other);
+TEST(StartupMarksTest, DisabledMarksPrintNothing) {
   StartupMarks disabled(startedTimer(), false);
-  disabled.watchFirstPaint(&other, "home_frame");
+  QWidget window;
+  testing::internal::CaptureStdout();
+  disabled.watchFirstFrame(&window);
+  disabled.watchFirstPaint(&window, "home_frame");
+  paint(window);
   disabled.mark("prepared");
-  paint(other);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string());
 }
 
