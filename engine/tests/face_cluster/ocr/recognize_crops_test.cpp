@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -14,15 +15,32 @@
 namespace engine {
 namespace {
 
+// The threads recognisers ran on; several recognisers write to one log at once.
+class ThreadLog {
+ public:
+  void add(std::thread::id id) {
+    std::lock_guard lock(_mutex);
+    _ids.insert(id);
+  }
+  std::set<std::thread::id> ids() const {
+    std::lock_guard lock(_mutex);
+    return _ids;
+  }
+
+ private:
+  mutable std::mutex _mutex;
+  std::set<std::thread::id> _ids;
+};
+
 // Reads a crop as its width; fails on a chosen width; remembers the threads it ran on.
 struct FakeRecognizer {
   uint32_t failing_width = 0;
   bool empty_result = false;
-  std::set<std::thread::id>* threads = nullptr;
+  ThreadLog* threads = nullptr;
 
   std::expected<std::vector<OcrTextLine>, std::string> recognize(std::span<const OcrImage> crops) {
     if (crops.size() != 1) return std::unexpected("expected one crop");
-    if (threads != nullptr) threads->insert(std::this_thread::get_id());
+    if (threads != nullptr) threads->add(std::this_thread::get_id());
     if (crops[0].width == failing_width) return std::unexpected("bad crop " + std::to_string(failing_width));
     if (empty_result) return std::vector<OcrTextLine>{};
     return std::vector<OcrTextLine>{{"w" + std::to_string(crops[0].width), 0.5f}};
@@ -59,18 +77,18 @@ std::vector<std::string> texts(const std::vector<OcrTextLine>& lines) {
 }
 
 TEST(RecognizeCrops, OneCropRunsOnTheCallingThreadWithTheFirstRecognizer) {
-  std::set<std::thread::id> threads;
+  ThreadLog threads;
   Handles handles = recognizers(2);
   handles[0]->lock()->threads = &threads;
   poison(*handles[1]);  // never touched for one crop
   const auto lines = recognize_crops<FakeRecognizer>(handles, crops(1));
   ASSERT_TRUE(lines) << lines.error();
   EXPECT_EQ(texts(*lines), std::vector<std::string>{"w1"});
-  EXPECT_EQ(threads, std::set{std::this_thread::get_id()});
+  EXPECT_EQ(threads.ids(), std::set{std::this_thread::get_id()});
 }
 
 TEST(RecognizeCrops, ManyCropsComeBackInCropOrderFromWorkerThreads) {
-  std::set<std::thread::id> threads;
+  ThreadLog threads;
   Handles handles = recognizers(2);
   for (auto& handle : handles) handle->lock()->threads = &threads;
   for (uint32_t count : {2u, 40u}) {
@@ -79,7 +97,7 @@ TEST(RecognizeCrops, ManyCropsComeBackInCropOrderFromWorkerThreads) {
     ASSERT_EQ(lines->size(), count);
     for (uint32_t i = 0; i < count; ++i) EXPECT_EQ((*lines)[i].text, "w" + std::to_string(i + 1));
   }
-  EXPECT_FALSE(threads.contains(std::this_thread::get_id()));
+  EXPECT_FALSE(threads.ids().contains(std::this_thread::get_id()));
 }
 
 TEST(RecognizeCrops, AnEmptyRecognizerResultIsAnEmptyLine) {
