@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "database_hold.h"
 #include "fc_clustered_controller_fixture.h"
 
 namespace fc_test {
@@ -101,10 +102,12 @@ TEST_F(FcClusteredLifecycle, AnswersArrivingAfterCloseChangeNothing) {
   std::unique_ptr<FcClusteredController> controller = newController();
   int notifications = 0;
   QObject::connect(controller.get(), &FcClusteredController::changed, [&notifications] { ++notifications; });
+  DatabaseHold hold(database());  // keeps the first load in flight until after the close
   controller->onInit();
   EXPECT_TRUE(controller->isLoading());
   controller->onClose();
   const int atClose = notifications;
+  hold.release();
   drainDatabase();
   drainDatabase();
   EXPECT_EQ(notifications, atClose);

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include "database_hold.h"
 #include "fc_clustered_controller_fixture.h"
 
 namespace fc_test {
@@ -164,9 +165,11 @@ TEST_F(FcClusteredSelection, AShiftClickBeforeThePhotosArriveRangesFromTheClickB
 
 TEST_F(FcClusteredSelection, APhotoLoadOvertakenByAnotherListWritesNothing) {
   std::unique_ptr<FcClusteredController> controller = openController();
+  DatabaseHold hold(database());  // keeps the photo load in flight however fast the database thread is
   QCoro::Task<> loading = controller->toggleClusterSelection(person(*controller, 5), false);
   EXPECT_TRUE(controller->isLoadingImages());
   controller->selectSuspected(false, false);
+  hold.release();
   await(std::move(loading));
   EXPECT_TRUE(controller->showIsolated());
   EXPECT_TRUE(controller->clusterImages().empty());
