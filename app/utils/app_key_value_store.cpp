@@ -1,5 +1,6 @@
 #include "utils/app_key_value_store.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QTimer>
@@ -43,7 +44,13 @@ QCoro::Task<std::unique_ptr<AppKeyValueStore>> AppKeyValueStore::open(QString fo
 }
 
 AppKeyValueStore::AppKeyValueStore(QString folder, QString container, QJsonObject values)
-    : _folder(std::move(folder)), _container(std::move(container)), _values(std::move(values)) {}
+    : _folder(std::move(folder)), _container(std::move(container)), _values(std::move(values)) {
+  // A write made in the event loop's last turn would otherwise never reach the files: the flush it
+  // scheduled does not run once the loop has ended.
+  if (QCoreApplication* application = QCoreApplication::instance()) {
+    connect(application, &QCoreApplication::aboutToQuit, this, &AppKeyValueStore::runScheduledFlush);
+  }
+}
 
 AppKeyValueStore::~AppKeyValueStore() = default;
 

@@ -1,6 +1,7 @@
 // A key-value settings store kept as one JSON object in "<container>.gs", with a copy in
 // "<container>.bak" rewritten after every flush. Changes are made in memory; a write, removal or erasure
-// schedules one flush for everything changed before control returns to the event loop. A flush replaces
+// schedules one flush for everything changed before control returns to the event loop, and a change still
+// waiting when the application's event loop ends is written then. A flush replaces
 // the files whole under an exclusive lock on their folder, so a writer that dies mid-flush leaves the
 // previous content or the new one, never a mixture. Used on the UI thread only.
 #pragma once

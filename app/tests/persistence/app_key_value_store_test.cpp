@@ -2,6 +2,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 #include "main/app_storage.h"
 #include "persistence_fixture.h"
@@ -77,6 +78,18 @@ TEST_F(AppKeyValueStoreTest, ChangesOfOneStretchShareOneFlushAndTheCopyFollows) 
   store->erase();
   processQueuedEvents();
   EXPECT_EQ(parse(readFile(gs())), QJsonObject{});
+}
+
+TEST_F(AppKeyValueStoreTest, AWriteInTheEventLoopsLastTurnStillReachesTheFiles) {
+  const auto store = openStore();
+  // The write and the quit happen in one turn, so the flush the write scheduled never gets its turn.
+  QTimer::singleShot(0, [&store] {
+    store->write(keys::kHasLaunched, true);
+    QCoreApplication::exit(0);
+  });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_EQ(parse(readFile(gs())), (QJsonObject{{"has_launched", true}}));
+  EXPECT_EQ(parse(readFile(bak())), (QJsonObject{{"has_launched", true}}));
 }
 
 TEST_F(AppKeyValueStoreTest, AwaitedFlushIsOnDiskAndReportsFailures) {
