@@ -28,6 +28,8 @@
 #include "main/startup_marks.h"
 #include "main/startup_navigator.h"
 #include "main/session_token_storage.h"
+#include "page/face_cluster/fc_project_detail_route.h"
+#include "page/face_cluster/pane/face_cluster_home_pane.h"
 #include "page/home/app_home_frame.h"
 #include "page/login/login_page.h"
 #include "page/splash/splash_page.h"
@@ -130,7 +132,7 @@ QCoro::Task<> AppLauncher::run() {
     co_await initAppStorage();
     _marks->mark("storage_open");
     // The session token (the credential store, over D-Bus) is read by the splash, off the first frame's path.
-    HelperDocsCache::instance().ensureLoaded(makeCloudServiceContext(std::make_shared<AccountCloudSession>(), _clock));
+    HelperDocsCache::instance().ensureLoaded(makeCloudServiceContext(appCloudSession(), _clock));
     QPixmapCache::setCacheLimit(kImageCacheKilobytes);
     co_await startUserInterface();
   } catch (const std::exception& error) {
@@ -215,7 +217,7 @@ std::unique_ptr<QWidget> AppLauncher::createSplashPage() {
 }
 
 void AppLauncher::installShell() {
-  _session = std::make_shared<AccountCloudSession>();
+  _session = appCloudSession();
   _shell = std::make_unique<AppShell>(AppShellDeps{
       .root = _rootView,
       .window = _window.get(),
@@ -232,7 +234,26 @@ void AppLauncher::installShell() {
       .checkVersion = {},
       .dialogs = {},
       .tools = {},
-      .panes = {},
+      .panes = faceClusterHomePanes({
+          .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+          .router = [this]() -> const AppRouter* { return &_shell->router(); },
+          .cloud = makeCloudServiceContext(_session, _clock),
+          .openProject =
+              [this](const Project& project, const QStringList& initialImportPaths) {
+                openFcProjectDetailPage(
+                    FcProjectDetailAppServices{
+                        .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+                        .router = [this]() -> AppRouter& { return _shell->router(); },
+                        .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
+                        .models = _models.get(),
+                        .telemetry = &TrackingService::instance(),
+                        .engineErrors = _engineErrors.get(),
+                        .clock = _clock,
+                        .makeClusteredView = {},
+                    },
+                    project, initialImportPaths);
+              },
+      }),
   });
   if (auto installed = _shell->install(); !installed) {
     qWarning().noquote() << "[STARTUP] the shell's routes are not installed:" << installed.error();

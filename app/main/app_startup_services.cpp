@@ -71,7 +71,7 @@ QCoro::Task<> AppStartupServices::initTelemetry() {
 QCoro::Task<QMap<QString, QString>> AppStartupServices::fetchSystemConfig() {
   if (!_systemConfig)
     _systemConfig = std::make_unique<SystemConfigService>(
-        makeCloudServiceContext(std::make_shared<AccountCloudSession>()));
+        makeCloudServiceContext(appCloudSession()));
   co_return co_await _systemConfig->getConfigMap();
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "fc_pane_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
 #include "page/component/common/add_face_region_overlay.h"
 #include "page/component/common/app_style.h"
@@ -162,6 +163,8 @@ int main(int argc, char** argv) {
       {"lazy_project_list_grid.png", {760, 620}, gridScene},
       {"desktop_image_drop_target.png", {400, 240}, dropTargetScene},
       {"fade_in_image.png", {300, 200}, fadeInImageScene},
+      {"face_cluster_pane.png", {1000, 700}, [] { return faceClusterPaneScene(samplePhoto); }},
+      {"face_box_avatars.png", {420, 180}, [] { return faceBoxAvatarsScene(samplePhoto); }},
   };
   int failures = 0;
   for (const Scene& scene : scenes) {

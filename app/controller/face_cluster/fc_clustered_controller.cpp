@@ -39,7 +39,9 @@ FcClusteredController::FcClusteredController(Project project, AppDatabase& datab
       _clock(std::move(clock)),
       _repositories(std::make_shared<Repositories>(
           Repositories{ClusterRepository(database, _clock), ProjectRepository(database, _clock), FcSceneRepository(database, _clock)})),
-      _uncaughtErrorHandler(logUncaughtError) {}
+      _uncaughtErrorHandler(logUncaughtError) {
+  initEditing(database);
+}
 
 FcClusteredController::FcClusteredController(Project project, QObject* parent)
     : FcClusteredController(std::move(project), AppDatabase::instance(), bus(), systemAppClock(), parent) {}

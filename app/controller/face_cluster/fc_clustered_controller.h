@@ -25,12 +25,15 @@
 #include "controller/face_cluster/fc_ordered_id_set.h"
 #include "controller/face_cluster/fc_scene_tabs.h"
 #include "data/face_cluster/cluster_repository.h"
+#include "data/face_cluster/face_repository.h"
 #include "data/face_cluster/fc_project.h"
 #include "data/face_cluster/fc_scene_repository.h"
+#include "data/face_cluster/image_repository.h"
 #include "data/face_cluster/project_repository.h"
 #include "routes/service_registry.h"
 #include "utils/app_clock.h"
 #include "utils/event_bus.h"
+#include "utils/view_util.h"
 
 class AppDatabase;
 
@@ -119,6 +122,44 @@ class APP_EXPORT FcClusteredController : public QObject, public RegisteredContro
   // Creates an empty person (a blank name counts as none), selects it and announces the project change.
   QCoro::Task<> createCluster(std::optional<QString> name);
 
+  // Edits of persons, photos and isolated clusters. Apart from the rename and the cover change they log a
+  // failure as "❌ " + what failed + ": " + the error and rethrow it. Success bars go to the view set here
+  // (by default the app-wide one).
+  void setViewUtil(std::shared_ptr<ViewUtil> view);
+  bool isClusterSelected(std::int64_t clusterId) const;
+  // Deletes the selected persons; their faces stay, without a person.
+  QCoro::Task<> deleteClusters();
+  // Merges the selected persons into the one with the most photos (among equals the first in the list).
+  QCoro::Task<> mergeClusters();
+  // A blank name leaves the person unnamed; writes even an unchanged name. Failures are not logged here.
+  QCoro::Task<> renameCluster(std::int64_t clusterId, std::optional<QString> newName);
+  // A click on a photo at `position` of `images`: Shift ranges from the last click, Ctrl or Cmd toggles.
+  void toggleSelection(std::int64_t imageId, int position, const std::vector<ImageModel>& images, bool isMultiSelect,
+                       bool isShiftPressed = false);
+  bool isImageSelected(std::int64_t imageId) const;
+  void selectAllImages();
+  void clearSelection();
+  // Clustered view, photos dropped on a person: the photo selection becomes exactly these ids, in order.
+  void replaceImageSelection(const std::vector<std::int64_t>& imageIds);
+  // Before jumping to a photo of the shown person: back to the tab of all photos when it is not on this one.
+  void ensureClusterImageVisibleForFaceNav(std::int64_t imageId);
+  // The selected photos: the shown person's faces on them go to the target.
+  QCoro::Task<> moveImagesToCluster(std::int64_t targetClusterId);
+  // The selected unclassified photos go to the target (a placeholder face for a photo without faces).
+  QCoro::Task<> moveUnclassifiedToCluster(std::int64_t targetClusterId);
+  // The shown person's faces on the selected photos are copied to each target; the source keeps them.
+  QCoro::Task<> copyImagesToClusters(std::vector<std::int64_t> targetClusterIds);
+  // From the unclassified list: out of the project (marked deleted). From a person: out of that person.
+  QCoro::Task<> deleteSelectedImages();
+  // The shown person's face on the first selected photo becomes its cover. Throws FcClusteredStateError
+  // when the person has no face there; failures are not logged here.
+  QCoro::Task<> setRepresentativeFaceFromSelectedImage();
+  // The selected isolated clusters: merged (still isolated), merged and confirmed, each confirmed, deleted.
+  QCoro::Task<> mergeIsolatedClusters();
+  QCoro::Task<> mergeAndConvertIsolatedToConfirmed();
+  QCoro::Task<> convertIsolatedToConfirmed();
+  QCoro::Task<> deleteIsolatedClusters();
+
  Q_SIGNALS:
   void changed();
 
@@ -170,6 +211,38 @@ class APP_EXPORT FcClusteredController : public QObject, public RegisteredContro
   const ClusterModel* findCluster(std::int64_t clusterId) const;
   FcSceneTabInput sceneTabInput() const;
 
+  // Edits of persons, photos and isolated clusters.
+  struct EditRepositories {
+    FaceRepository faces;
+    ImageRepository images;
+  };
+  void initEditing(AppDatabase& database);
+  // Awaits the edit; a failure is logged as "❌ <description>: <error>" and rethrown.
+  static QCoro::Task<> runLogged(QString description, QCoro::Task<> edit);
+  void showSuccess(const QString& title, const QString& content);
+  QString shownClusterName(std::int64_t clusterId) const;
+  // The steps below return false (or stop) once the controller went away.
+  // The project's counters, then the person list in the current order, then (if asked) the number of
+  // unclassified photos.
+  QCoro::Task<bool> reloadPersonList(Ticket ticket, bool withUnclassifiedCount = false);
+  // The records of allClusters with these ids, in its order, the one with the most photos first.
+  std::vector<ClusterModel> mergeOrder(const std::vector<std::int64_t>& ids) const;
+  enum class MergeKind { persons, isolated, isolatedConfirmed };
+  // Merges the rest of `chosen` into its first (confirming it for isolatedConfirmed), reloads the person
+  // list, and gives the cluster to show: the target, else the first cluster (for persons the first
+  // confirmed one).
+  QCoro::Task<std::optional<std::int64_t>> mergeIntoFirst(std::vector<ClusterModel> chosen, MergeKind kind, Ticket ticket);
+  QCoro::Task<> mergeSteps(std::vector<ClusterModel> chosen, MergeKind kind);
+  // Deletes persons or isolated clusters and empties the view.
+  QCoro::Task<> deleteClustersSteps(std::vector<std::int64_t> ids, bool isolated);
+  QCoro::Task<> moveImagesSteps(std::vector<std::int64_t> imageIds, std::int64_t sourceId, std::int64_t targetId);
+  QCoro::Task<> moveUnclassifiedSteps(std::vector<std::int64_t> imageIds, std::int64_t targetId);
+  QCoro::Task<> copyImagesSteps(std::vector<std::int64_t> imageIds, std::int64_t sourceId, std::vector<std::int64_t> targetIds);
+  QCoro::Task<> deleteImagesSteps(std::vector<std::int64_t> imageIds);
+  // Ids in selection order whose record is isolated.
+  std::vector<std::int64_t> selectedIsolatedIds() const;
+  QCoro::Task<> convertIsolatedSteps(std::vector<std::int64_t> ids);
+
   Project _project;
   EventBus& _events;
   std::shared_ptr<AppClock> _clock;
@@ -209,4 +282,21 @@ class APP_EXPORT FcClusteredController : public QObject, public RegisteredContro
   quint64 _closeGeneration = 0;
   quint64 _reloadSequence = 0;
   quint64 _imagesSequence = 0;
+
+  // Edits of persons, photos and isolated clusters.
+  std::shared_ptr<EditRepositories> _editRepositories;
+  std::shared_ptr<ViewUtil> _viewUtil;
+  // What an edit keeps beyond the controller's life: its data goes on being written and announced.
+  struct EditScope {
+    std::shared_ptr<Repositories> repositories;
+    std::shared_ptr<EditRepositories> edits;
+    Ticket ticket;
+    EventBus* events = nullptr;
+    std::int64_t projectId = 0;
+    void announce(const char* name) const;
+  };
+  EditScope editScope();
+  // After faces changed hands: the photo count recounted, then the cover fixed (a cover given after a
+  // gain, a cover that no longer shows the person replaced after a loss).
+  static QCoro::Task<> recountPerson(std::shared_ptr<Repositories> repositories, std::int64_t clusterId, bool gained);
 };

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
@@ -18,20 +19,32 @@
 #include <vector>
 
 #include "app_export.h"
+#include "controller/face_cluster/fc_image_size_fill.h"
+#include "controller/face_cluster/fc_export_plan.h"
+#include "controller/face_cluster/fc_naming_types.h"
+#include "controller/face_cluster/fc_scene_split_models.h"
 #include "data/face_cluster/fc_image_model.h"
 #include "data/face_cluster/fc_project.h"
+#include "page/face_cluster/fc_progress_job_control.h"
 #include "service/native/face_cluster_service.h"
 #include "utils/app_clock.h"
 #include "utils/app_file_system.h"
 #include "utils/event_bus.h"
 
+class AiEngineErrorTracker;
 class AppDatabase;
+class AppTelemetry;
+struct FcClusteringRun;
+struct TrackEventFields;
+class FcExportBackend;
+struct FcExportRunHooks;
 class ClusterRepository;
 class FcSceneRepository;
 class ImageRepository;
 class ProjectRepository;
 class TargetPersonRepository;
 class ViewUtil;
+class QWidget;
 
 // What the controller works with; everything referenced must outlive the controller.
 struct APP_EXPORT FcProjectDetailContext {
@@ -42,9 +55,17 @@ struct APP_EXPORT FcProjectDetailContext {
   ViewUtil& view;
   EventBus& eventBus;
   std::shared_ptr<AppClock> clock;
+  // Where clustering runs report; nothing is reported when null.
+  AppTelemetry* telemetry = nullptr;
+  AiEngineErrorTracker* engineErrors = nullptr;
+  // The exports' engine calls and file manager; the process-wide engine when null.
+  std::shared_ptr<FcExportBackend> exportBackend{};
+  // Naming flows: the model packs they hold and the person-name extractor; without pack calls, naming by
+  // recognised text fails to load its models.
+  FcNamingServices naming{};
 };
 
-class APP_EXPORT FcProjectDetailController : public QObject {
+class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJobControl {
   Q_OBJECT
 
  public:
@@ -66,10 +87,16 @@ class APP_EXPORT FcProjectDetailController : public QObject {
 
   // The cancel buttons of the progress dialogs. The first three also ask the engine to stop every face
   // task, without waiting for it; the export notices its flag between two files.
-  void cancelClustering();
-  void cancelImportTargetPerson();
-  void cancelOcrAutoNaming();
-  void cancelExport();
+  void cancelClustering() override;
+  void cancelImportTargetPerson() override;
+  void cancelOcrAutoNaming() override;
+  void cancelExport() override;
+
+  // Exports of person folders and of avatars: each runs to its end and reports through "fc_export_progress"
+  // events and info bars; nothing is thrown to the caller.
+  QCoro::Task<> exportClusters(FcExportSettings settings);
+  // The avatars of the confirmed persons into the folder "头像" inside `folderPath`.
+  QCoro::Task<> exportAllAvatars(QString folderPath);
 
   const Project& project() const { return _project; }
   const std::vector<ImageModel>& images() const { return _images; }
@@ -156,4 +183,85 @@ class APP_EXPORT FcProjectDetailController : public QObject {
   EventSubscription _imagesImportedCallback;
   EventSubscription _imagesDeletedCallback;
   EventSubscription _targetPersonsUpdatedCallback;
+
+  // Exports: what a run may reach of the controller, safe to use after the controller has gone.
+  FcExportRunHooks _exportRunHooks();
+
+  // Target-person import (fc_detail_target_person_import.cpp).
+ public:
+  static constexpr qint64 kImportDialogDelayMs = 100;
+  // Replaces the project's target persons by the persons the engine finds in the reference photos, one
+  // reference face each, behind the import's progress dialog over `context`; that dialog runs `onCompleted`
+  // once an import that was not cancelled has ended. Does nothing while an import runs or without photos.
+  QCoro::Task<> importTargetPersons(QWidget* context, QStringList imagePaths, bool singlePersonPhotos,
+                                    std::function<void()> onCompleted);
+
+ protected:
+  // How the import reads a reference photo's pixel size; empty: the process-wide engine's.
+  FcImageDimensionsRead _readTargetPhotoDimensions;
+
+ private:
+  class TargetPersonImport;
+  void _openTargetPersonImportDialog(QWidget* context, std::function<void()> onCompleted);
+  // Emits the import state and notifies the page.
+  void _reportImport();
+  QCoro::Task<> _reloadCountAfterImport();
+
+  // Naming by text recognised on the project's photos and by reference photos (fc_detail_naming_run.h,
+  // fc_detail_ocr_naming.cpp, fc_detail_reference_naming.cpp). Each run ends with one naming progress
+  // event whose running flag is clear, whichever way it ends; failures then pass on to the caller.
+ public:
+  static constexpr qint64 kNamingDialogDelayMs = 100;
+  // Names each confirmed person by the text recognised on its own photos; the dialog opens over `context`.
+  QCoro::Task<> startOcrAutoNaming(QWidget* context, bool fastOcr);
+  // Names persons after the reference photos whose faces match them: names from the file names, or read on
+  // the photos when `namesByOcr`. Ends silently when `context` has gone before the dialog opens.
+  QCoro::Task<> startReferenceBasedAutoNaming(QWidget* context, QStringList imagePaths, bool namesByOcr,
+                                              bool fastOcr = false);
+  // The same with the names given beside the pictures (avatars saved from an assist-naming workbook).
+  QCoro::Task<> applyNamedReferenceImagePathsFaceNaming(QWidget* context,
+                                                        std::vector<FcNamedReferenceImage> references);
+  // One naming run; complete only where the flows are written.
+  class NamingRun;
+
+  // Clustering runs and their reset (fc_detail_clustering_run.cpp).
+ public:
+  static constexpr qint64 kClusterDialogDelayMs = 100;
+  // Clusters every photo of the project behind the progress dialog over `context` (nothing when it is gone)
+  // and stores the persons found; the outcome goes to "fc_cluster_progress" events and info bars only.
+  QCoro::Task<> startClustering(QWidget* context, bool enableSaliencyDetection, double faceQualityThreshold);
+  // The same against the project's target persons: each stored person keeps the target person it matched.
+  QCoro::Task<> startClusteringWithTargetPersons(QWidget* context, bool enableSaliencyDetection,
+                                                 double faceQualityThreshold);
+  // Removes the persons, faces, scene groups and naming marks of the project; reports through info bars.
+  QCoro::Task<> resetClustering();
+
+ protected:
+  void _emitProgress();
+
+ private:
+  // False while a run starts or runs, and (with the warning) for a project without photos.
+  bool _mayStartClustering();
+  void _setClusteringState(double progress, const QString& message);
+  void _openClusterProgressDialog(QWidget* context);
+  void _trackClustering(const QString& eventName, const QString& taskId, TrackEventFields fields) const;
+  QCoro::Task<> _runClustering(QPointer<QWidget> context, FcClusteringRun run);
+  QCoro::Task<> _clusterAndStore(FcClusteringRun run, QString taskId, qint64 startedAt);
+  // From the start of a run until its state says running, so that a second start in between does nothing.
+  bool _isClusteringStarting = false;
+
+  // Scene split and the scene editor (fc_detail_scene_split.cpp).
+ public:
+  // Asks for the split options, splits the project's photos in the engine behind its progress dialog over
+  // `context`, stores them as the project's scene groups and opens the scene editor; true when stored.
+  QCoro::Task<bool> runSceneSplitFlow(QWidget* context);
+  // Opens the scene editor over `context`; completes once it has closed and the project was reloaded.
+  QCoro::Task<> openEditScenesDialog(QWidget* context);
+
+ protected:
+  FcSceneSplitModels _sceneSplitModels;
+
+ private:
+  // The model check of a split: the scene model's path, or none (after the error bar) when it is missing.
+  QCoro::Task<std::optional<QString>> _sceneModelPath(FcSceneSplitModels models);
 };

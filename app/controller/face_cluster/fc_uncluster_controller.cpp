@@ -11,18 +11,10 @@
 #include "bridge_client/engine_image_tools_api.h"
 #include "controller/face_cluster/fc_event_names.h"
 #include "data/app_database.h"
-#include "data/face_cluster/image_repository.h"
-#include "data/face_cluster/project_repository.h"
+#include "controller/face_cluster/fc_uncluster_repositories.h"
 #include "utils/import_path_filter.h"
+#include "utils/overlay_view_util.h"
 #include "utils/view_util_loading.h"
-
-// Shared with running imports and size fillings, so that work which outlives the controller still finds
-// its repositories.
-struct FcUnclusterController::Repositories {
-  explicit Repositories(AppDatabase& database) : projects(database), images(database) {}
-  ProjectRepository projects;
-  ImageRepository images;
-};
 
 // One import: its cancel flag and its hold on the overlay, which a cancel gives back early.
 struct FcUnclusterController::ImportRun {
@@ -49,7 +41,9 @@ FcUnclusterController::FcUnclusterController(Project project, FcUnclusterControl
       _readDimensions(deps.readDimensions ? std::move(deps.readDimensions) : FcImageDimensionsRead(&EngineImageTools::getImageDimensions)),
       _fileExists(deps.fileExists ? std::move(deps.fileExists)
                                   : FcFileExists([](const QString& path) { return QFileInfo::exists(path); })),
-      _debugLog(std::move(deps.debugLog)) {}
+      _debugLog(std::move(deps.debugLog)),
+      _pickers(deps.pickers ? std::move(*deps.pickers) : systemFilePickers()),
+      _view(deps.view ? std::move(deps.view) : std::make_shared<OverlayViewUtil>()) {}
 
 FcUnclusterController::~FcUnclusterController() = default;
 

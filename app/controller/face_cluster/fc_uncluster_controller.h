@@ -1,6 +1,8 @@
-// The not-yet-clustered view of a face-clustering project: photo import. Dropped or picked files become
-// photo rows of the project in place (nothing is copied or decoded) under a cancellable progress overlay;
-// afterwards the engine measures the new photos. Both steps announce "fc_images_imported".
+// The not-yet-clustered view of a face-clustering project: photo import, the photo selection and the
+// removal of selected photos. Dropped or picked files become photo rows of the project in place (nothing
+// is copied or decoded) under a cancellable progress overlay; afterwards the engine measures the new
+// photos. Both steps announce "fc_images_imported". The controller keeps no photo list: operations that
+// need one take the list the view shows, in display order.
 #pragma once
 
 #include <QObject>
@@ -11,16 +13,23 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app_export.h"
 #include "controller/face_cluster/fc_background_tasks.h"
 #include "controller/face_cluster/fc_image_size_fill.h"
 #include "controller/face_cluster/fc_import_file_reads.h"
+#include "controller/face_cluster/fc_ordered_id_set.h"
+#include "data/face_cluster/fc_image_model.h"
 #include "data/face_cluster/fc_project.h"
+#include "routes/service_registry.h"
 #include "utils/app_clock.h"
 #include "utils/event_bus.h"
+#include "utils/file_pickers.h"
 
 class AppDatabase;
+class ViewUtil;
 
 struct FcUnclusterControllerDeps {
   AppDatabase* database = nullptr;  // none: the process-wide database
@@ -30,9 +39,11 @@ struct FcUnclusterControllerDeps {
   FcImageDimensionsRead readDimensions;  // none: the engine
   FcFileExists fileExists;               // none: the file system
   std::function<void(const QString&)> debugLog;  // none: the debug log
+  std::optional<FilePickers> pickers;            // none: the system's dialogs
+  std::shared_ptr<ViewUtil> view;                // none: the app-wide info bars
 };
 
-class APP_EXPORT FcUnclusterController : public QObject {
+class APP_EXPORT FcUnclusterController : public QObject, public RegisteredController {
   Q_OBJECT
 
  public:
@@ -57,10 +68,30 @@ class APP_EXPORT FcUnclusterController : public QObject {
 
   // "正在导入照片 (done/total)"
   static QString importProgressMessage(int done, int total);
+  // The picker's one type group: "images" with jpg, jpeg and png.
+  static FilePickerTypeGroup photoTypeGroup();
+
+  // Photo selection; each change notifies. `images` is the view's list and `position` a place in it.
+  bool isSelected(std::int64_t imageId) const { return _selectedImageIds.contains(imageId); }
+  const FcOrderedIdSet& selectedImageIds() const { return _selectedImageIds; }
+  std::optional<int> lastSelectedIndex() const { return _lastSelectedIndex; }
+  void toggleSelection(std::int64_t imageId, int position, const std::vector<ImageModel>& images, bool isMultiSelect,
+                       bool isRange);
+  void selectAllImages(const std::vector<ImageModel>& images);
+  void clearSelection();
+
+  // The file picker, then an import of the chosen files; a cancelled picker does nothing.
+  QCoro::Task<> selectPhotos();
+  // The folder picker, then an import of the folder's photos (walk order, sub-folders included). A
+  // cancelled picker or a missing folder does nothing; a failing walk passes its error on, importing nothing.
+  QCoro::Task<> selectFolder();
+  // Removes the selected photos of `images` from the project (files stay on disk) and announces
+  // "fc_images_deleted". A failure is logged and shown; the selection stays when no row was changed.
+  QCoro::Task<> deleteSelectedImages(std::vector<ImageModel> images);
 
  Q_SIGNALS:
   void importingChanged();
-  // The view's photos changed: redraw.
+  // The view's photos or the selection changed: redraw.
   void changed();
 
  private:
@@ -68,6 +99,8 @@ class APP_EXPORT FcUnclusterController : public QObject {
   struct ImportRun;
 
   QCoro::Task<> _importImages(QStringList files);
+  QCoro::Task<> _importFromFolder(QString folder);
+  QCoro::Task<> _deleteAndAnnounce(std::vector<std::int64_t> imageIds);
   QCoro::Task<> _storeAndAnnounce(std::shared_ptr<ImportRun> run, QStringList files);
   void _startSizeFilling();
   static QCoro::Task<> _fillSizesAndAnnounce(std::shared_ptr<Repositories> repositories, EventBus* events,
@@ -84,7 +117,11 @@ class APP_EXPORT FcUnclusterController : public QObject {
   FcImageDimensionsRead _readDimensions;
   FcFileExists _fileExists;
   std::function<void(const QString&)> _debugLog;
+  FilePickers _pickers;
+  std::shared_ptr<ViewUtil> _view;
 
+  FcOrderedIdSet _selectedImageIds;
+  std::optional<int> _lastSelectedIndex;
   int _importing = 0;
   std::weak_ptr<ImportRun> _currentImport;
   FcBackgroundTasks _background;

@@ -10,12 +10,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "app_export.h"
+#include "bridge/records/cluster.h"
 #include "data/face_cluster/fc_cluster_model.h"
 #include "data/face_cluster/fc_face_model.h"
 #include "data/face_cluster/fc_image_model.h"
+#include "data/face_cluster/fc_target_person_models.h"
 #include "utils/app_clock.h"
 
 class AppDatabase;
@@ -47,6 +50,43 @@ class APP_EXPORT ClusterRepository {
   QCoro::Task<std::int64_t> updateClusterName(std::int64_t clusterId, QString name);
   QCoro::Task<> updateClusterNameWithNamedCoverPath(std::int64_t clusterId, QString name, std::optional<QString> coverPath);
   QCoro::Task<> clearNamedCoverImagePathByProject(std::int64_t projectId);
+
+  // Clustering result storage (cluster_repository_save_result.cpp).
+  // In one transaction: the faces of the results' photos that the project holds, one person per cluster
+  // that stands for a person (confirmed or suspected) with its faces, cover face, photo count and a default
+  // name, and the project's counts. A cluster's target index names an entry of `targetPersons`.
+  QCoro::Task<> saveClusterResult(std::vector<bridge::FaceCluster> clusters,
+                                  std::vector<bridge::ImageFaceResult> imageResults, std::int64_t projectId,
+                                  std::vector<TargetPersonModel> targetPersons = {});
+  // Removes the project's persons, faces and scene groups, so that it can be clustered again.
+  QCoro::Task<> resetClustering(std::int64_t projectId);
+
+  // Person export: photos by id (not marked deleted, database order); the photos of the project's confirmed
+  // persons (only those given, unless none are) with at least minGroupFaces faces in all; and the most faces
+  // on one such photo (1 when there is none).
+  QCoro::Task<std::vector<ImageModel>> getImagesByIds(std::vector<std::int64_t> imageIds);
+  QCoro::Task<std::set<std::int64_t>> getGroupPhotoImageIdsByClusterIds(std::int64_t projectId, std::int64_t minGroupFaces,
+                                                                        std::vector<std::int64_t> clusterIds);
+  QCoro::Task<std::int64_t> getMaxFaceCountByClusterIds(std::int64_t projectId, std::vector<std::int64_t> clusterIds);
+
+  // Person and photo edits: merges, deletions, names, flags, and the photo counts and covers kept right
+  // after faces change hands. Writes do not take the app-wide write turn.
+  // The faces of the clusters lose them, then the rows go; one transaction.
+  QCoro::Task<> deleteClusters(std::vector<std::int64_t> clusterIds);
+  // The sources' faces join the target, which is recounted; the sources go. One transaction; the target id.
+  QCoro::Task<std::int64_t> mergeClusters(std::vector<std::int64_t> sourceIds, std::int64_t targetId);
+  QCoro::Task<> updateClusterImageCount(std::int64_t clusterId);
+  // Gives a cluster without a cover one of its faces on a photo not marked deleted; a set cover stays.
+  QCoro::Task<> ensureRepresentativeFace(std::int64_t clusterId);
+  // After a recount: drops a cover that no longer shows the cluster and picks another when one is left.
+  QCoro::Task<> clearRepresentativeFaceIfNeeded(std::int64_t clusterId);
+  QCoro::Task<> updateClusterRepresentativeFace(std::int64_t clusterId, std::int64_t faceId);
+  // None stores NULL: the person is unnamed again.
+  QCoro::Task<> setClusterName(std::int64_t clusterId, std::optional<QString> name);
+  // One face of the cluster on the photo (not marked deleted), with its photo; none when it has none.
+  QCoro::Task<std::optional<FaceModel>> getFaceByImageAndCluster(std::int64_t imageId, std::int64_t clusterId);
+  // Makes an isolated cluster a confirmed person.
+  QCoro::Task<> updateClusterIsolated(std::int64_t clusterId);
 
  private:
   AppDatabase& _database;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "data/face_cluster/fc_export_scene_folders.h"
 #include "data/face_cluster/fc_image_model.h"
 #include "data/face_cluster/fc_scene_cluster.h"
 #include "utils/app_clock.h"
@@ -47,6 +48,13 @@ class APP_EXPORT FcSceneRepository {
   QCoro::Task<> deleteImageSceneLinks(Ids imageIds);
   // The groups with their links; the photos stay in the project.
   QCoro::Task<> deleteSceneClusters(Ids sceneClusterIds);
+  // Person export: the scene subfolder names of the project's photos.
+  QCoro::Task<FcExportSceneFolders> mapImageIdToExportSceneFolderNames(std::int64_t projectId);
+
+  // Scene split: the project's groups and photo links become one group per distinct label (ascending,
+  // -1 last as "其他"), each photo linked to the group of its label, and the project is marked split; one
+  // transaction. Throws std::invalid_argument when the lists differ in length; empty lists change nothing.
+  QCoro::Task<> replaceProjectScenes(Ids imageIds, std::vector<int> labels, std::int64_t projectId);
 
  private:
   // Runs "<head> (?, ...)" over the ids as one write; nothing for no ids.

@@ -42,6 +42,9 @@ class APP_EXPORT TargetPersonRepository {
                                               QHash<QString, std::int64_t> imageIdsByPath, std::int64_t projectId);
   // The project's persons (their faces go with them, their clusters lose the link), then its reference photos.
   QCoro::Task<> deleteAllTargetPersons(std::int64_t projectId);
+  // Deleting one person (target_person_repository_delete.cpp): its reference photo goes with it unless
+  // another person's face uses that photo too.
+  QCoro::Task<> deleteTargetPerson(std::int64_t targetPersonId);
 
  private:
   QCoro::Task<std::vector<TargetPersonModel>> queryPersons(std::string sql, std::int64_t projectId);

@@ -19,3 +19,8 @@ void AccountCloudSession::logout() {
 void AccountCloudSession::showNoPermissionTips() {
   if (_signInController) _signInController->showNoPermissionTips();
 }
+
+std::shared_ptr<AccountCloudSession> appCloudSession() {
+  static const std::shared_ptr<AccountCloudSession> session = std::make_shared<AccountCloudSession>();
+  return session;
+}

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 #include "app_export.h"
 #include "controller/login_controller.h"
@@ -26,3 +27,7 @@ class APP_EXPORT AccountCloudSession final : public CloudSession {
   std::function<void()> _signOut;
   QPointer<LoginController> _signInController;
 };
+
+// The one session of the app's cloud clients (telemetry, start-up configuration, help documents, the
+// shell's services), so that a sign-out answer to any of them reaches the home frame's handler.
+APP_EXPORT std::shared_ptr<AccountCloudSession> appCloudSession();

@@ -80,6 +80,12 @@ EngineStream<bridge::ClusterProgress> FaceClusterService::clusterWithTargetPerso
                                                       kTargetPersonSimilarityThreshold, false, options);
 }
 
+EngineStream<bridge::ClusterProgress> FaceClusterService::fcSceneSplitWithProgress(
+    const QString& sceneModelPath, const std::optional<QString>& saliencyModelPath, SceneSplitMode mode,
+    double sensitivity, const QStringList& imagePaths) const {
+  return _api().fcSceneSplitWithProgress(sceneModelPath, saliencyModelPath, mode, sensitivity, imagePaths);
+}
+
 QCoro::Task<QList<int32_t>> FaceClusterService::fcTakeSceneSplitLabels() const {
   return _api().fcTakeSceneSplitLabels();
 }

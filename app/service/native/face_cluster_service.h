@@ -54,6 +54,11 @@ class APP_EXPORT FaceClusterService {
   EngineStream<bridge::ClusterProgress> clusterWithTargetPersonsProgress(
       bool enableSaliencyDetection, const QStringList& imagePaths, std::optional<double> saliencyThreshold,
       const std::vector<std::vector<double>>& targetEmbeddings, double faceQualityThreshold) const;
+  // Starts a scene split of the photos; read the stream to its end, then take the labels once.
+  EngineStream<bridge::ClusterProgress> fcSceneSplitWithProgress(const QString& sceneModelPath,
+                                                                 const std::optional<QString>& saliencyModelPath,
+                                                                 SceneSplitMode mode, double sensitivity,
+                                                                 const QStringList& imagePaths) const;
   // The labels of the last scene split, one per photo in path order; the engine forgets them.
   QCoro::Task<QList<int32_t>> fcTakeSceneSplitLabels() const;
 

@@ -22,7 +22,7 @@ TrackingServiceDeps appTrackingServiceDeps() {
   // service object.
   deps.cloud = std::make_shared<TrackingCloudService>(
       [context = std::optional<CloudServiceContext>(), clock = deps.clock]() mutable {
-        if (!context) context = makeCloudServiceContext(std::make_shared<AccountCloudSession>(), clock);
+        if (!context) context = makeCloudServiceContext(appCloudSession(), clock);
         return *context;
       });
   return deps;

@@ -8,6 +8,7 @@
 #include "scripted_cloud_transport.h"
 #include "service/api/account_cloud_session.h"
 #include "service/api/login_service.h"
+#include "service/tracking/tracking_cloud_service.h"
 #include "sign_in_doubles.h"
 #include "support/manual_clock.h"
 #include "support/recording_telemetry.h"
@@ -128,6 +129,23 @@ TEST_F(AccountCloudSessionTest, WithoutHomeFrameOrSignInPageTheCodesOnlyReturnTh
   EXPECT_EQ(result.message, QStringLiteral("无权限"));
   _clock->advanceBy(BaseService::kNoPermissionTipsDelayMs);
   EXPECT_TRUE(Photog::getFromLocal().has_value());
+}
+
+TEST_F(AccountCloudSessionTest, ATelemetryUploadAnsweredSignedOutReachesTheHomeFramesHandler) {
+  // Telemetry sends on its own, without a page in front of it; it shares the app's session so that the
+  // sign-out answer still ends the session.
+  ASSERT_EQ(appCloudSession(), appCloudSession());
+  int signOuts = 0;
+  appCloudSession()->setSignOutHandler([&signOuts] { ++signOuts; });
+  runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
+  _transport->answerFailure(QStringLiteral("/logs/batch"), "0001", QStringLiteral("登录已失效"));
+  TrackingCloudService telemetry([this] {
+    return CloudServiceContext{QStringLiteral("https://api.test"), _transport, _clock, appCloudSession()};
+  });
+  const TrackingJson envelope = runUntilDone(telemetry.postBatch(QByteArrayLiteral("[]")));
+  appCloudSession()->setSignOutHandler({});
+  EXPECT_EQ(envelope.at("code"), "0001");
+  EXPECT_EQ(signOuts, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -229,8 +230,9 @@ struct RowSpans {
   }
 }
 
-// Long filters read hundreds of rows per output: whole rows (up to this many samples) are read from start
-// to end, which the hardware prefetcher follows, and the two rows of sums still fit the second-level cache.
+// The pair kernel without AVX2. Long filters read hundreds of rows per output: whole rows (up to this many
+// samples) are read from start to end, which the hardware prefetcher follows, and the two rows of sums
+// still fit the second-level cache.
 constexpr size_t kPairColumnStretch = 16384;
 
 __attribute__((target_clones("avx2", "default"))) void weighted_row_pair_u8(const uint8_t* in, size_t row_len,
@@ -260,7 +262,7 @@ __attribute__((target("avx2"))) inline __m256 widened_u8(const uint8_t* src) {
 }
 
 // A pair's rows are walked a block of columns at a time, more rows than the hardware prefetcher follows:
-// the rows the previous pair did not read are fetched this many bytes ahead.
+// each row is fetched this many bytes ahead.
 constexpr uintptr_t kPrefetchAhead = 256;
 
 // By address: on a row's last blocks the line ahead lies past the image, where no pointer may point (a
@@ -282,6 +284,7 @@ __attribute__((target("avx2"))) void weighted_row_pair_u8_in_registers(const uin
     for (uint32_t r = a.first; r < spans.a_only_end; ++r) {
       const __m256 weight = _mm256_broadcast_ss(a.weights + (r - a.first));
       const uint8_t* src = column + size_t{r} * row_len;
+      prefetch_ahead(src);
       for (size_t g = 0; g < 4; ++g) sa[g] = _mm256_add_ps(sa[g], _mm256_mul_ps(weight, widened_u8(src + 8 * g)));
     }
     for (uint32_t r = b.first; r < a.end(); ++r) {
@@ -325,8 +328,10 @@ bool weighted_input_row_pair(const uint8_t* in, size_t row_len, const RowTaps& a
                              float* dst_b) {
   if (b.first < a.first || b.end() < a.end()) return false;
 #if defined(__x86_64__)
+  // Unlike one row alone, a pair is faster in registers whatever its length: each block of a row serves
+  // both outputs, and the rows are fetched ahead.
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && a.count <= kRegisterTaps && b.count <= kRegisterTaps) {
+  if (avx2) {
     weighted_row_pair_u8_in_registers(in, row_len, a, b, dst_a, dst_b);
     return true;
   }
@@ -364,21 +369,31 @@ void column_row(std::span<const T> in, size_t row_len, const ResampleTaps* taps,
                       dst);
 }
 
+// Where the horizontal kernels read the taps of `Group` neighbouring outputs from x, and how many taps all
+// of them have.
+template <uint32_t Group>
+struct GroupTaps {
+  std::array<const float*, Group> pixels;
+  std::array<const float*, Group> weights;
+  std::array<uint32_t, Group> counts;
+  uint32_t shared = std::numeric_limits<uint32_t>::max();
+  GroupTaps(const float* src, uint32_t channels, const ResampleTaps& taps, uint32_t x) {
+    for (uint32_t g = 0; g < Group; ++g) {
+      pixels[g] = src + size_t{taps.first[x + g]} * channels;
+      weights[g] = taps.weights.data() + taps.offset[x + g];
+      counts[g] = taps.offset[x + g + 1] - taps.offset[x + g];
+      shared = std::min(shared, counts[g]);
+    }
+  }
+};
+
 // Horizontal pass of `Group` neighbouring outputs from x of a float row with 3 or 4 channels: each
 // pixel's channels share four SIMD lanes (the fourth lane of a 3-channel pixel reads the next pixel, or
 // the row's padding, and is dropped); the outputs' sums are in flight together.
 template <uint32_t Group, class T>
 void pixel_group(const float* src, uint32_t channels, const ResampleTaps& taps, uint32_t x, T* dst) {
-  const float* pixels[Group];
-  const float* weights[Group];
-  uint32_t counts[Group];
-  uint32_t shared = std::numeric_limits<uint32_t>::max();
-  for (uint32_t g = 0; g < Group; ++g) {
-    pixels[g] = src + size_t{taps.first[x + g]} * channels;
-    weights[g] = taps.weights.data() + taps.offset[x + g];
-    counts[g] = taps.offset[x + g + 1] - taps.offset[x + g];
-    shared = std::min(shared, counts[g]);
-  }
+  const GroupTaps<Group> group(src, channels, taps, x);
+  const auto& [pixels, weights, counts, shared] = group;
   PixelLanes sum[Group] = {};
   PixelLanes lanes;
   for (uint32_t k = 0; k < shared; ++k) {
@@ -396,9 +411,49 @@ void pixel_group(const float* src, uint32_t channels, const ResampleTaps& taps, 
   }
 }
 
+#if defined(__x86_64__)
+// pixel_group for four outputs with AVX2: two outputs' pixels share one register, four lanes each, so a
+// tap of both is one multiply and one add. Taps past the pair's shorter filter go on in each output's own
+// half; every lane still adds its taps in order from zero, so the sums are pixel_group's.
+template <class T>
+__attribute__((target("avx2"))) void pixel_pairs(const float* src, uint32_t channels, const ResampleTaps& taps,
+                                                 uint32_t x, T* dst) {
+  constexpr uint32_t kPairs = kRowGroup / 2;
+  const GroupTaps<kRowGroup> group(src, channels, taps, x);
+  const auto& [pixels, weights, counts, shared] = group;
+  __m256 sum[kPairs];
+  for (uint32_t p = 0; p < kPairs; ++p) sum[p] = _mm256_setzero_ps();
+  for (uint32_t k = 0; k < shared; ++k) {
+    const size_t at = size_t{k} * channels;
+    for (uint32_t p = 0; p < kPairs; ++p) {
+      const __m256 lanes = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(pixels[2 * p] + at)),
+                                                _mm_loadu_ps(pixels[2 * p + 1] + at), 1);
+      const __m256 weight = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_broadcast_ss(weights[2 * p] + k)),
+                                                 _mm_broadcast_ss(weights[2 * p + 1] + k), 1);
+      sum[p] = _mm256_add_ps(sum[p], _mm256_mul_ps(weight, lanes));
+    }
+  }
+  for (uint32_t g = 0; g < kRowGroup; ++g) {
+    __m128 own = g % 2 == 0 ? _mm256_castps256_ps128(sum[g / 2]) : _mm256_extractf128_ps(sum[g / 2], 1);
+    for (uint32_t k = shared; k < counts[g]; ++k) {
+      own = _mm_add_ps(own, _mm_mul_ps(_mm_set1_ps(weights[g][k]), _mm_loadu_ps(pixels[g] + size_t{k} * channels)));
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, own);
+    for (uint32_t c = 0; c < channels; ++c) dst[size_t{x + g} * channels + c] = to_sample<T>(lanes[c]);
+  }
+}
+#endif
+
 template <class T>
 void pixel_row(const float* src, uint32_t channels, const ResampleTaps& taps, uint32_t new_w, T* dst) {
   uint32_t x = 0;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    for (; x + kRowGroup <= new_w; x += kRowGroup) pixel_pairs(src, channels, taps, x, dst);
+  }
+#endif
   for (; x + kRowGroup <= new_w; x += kRowGroup) pixel_group<kRowGroup>(src, channels, taps, x, dst);
   for (; x < new_w; ++x) pixel_group<1>(src, channels, taps, x, dst);
 }
@@ -418,18 +473,25 @@ void plain_row(const float* src, uint32_t channels, const ResampleTaps& taps, ui
   }
 }
 
+// Where the passes put the output rows: straight into the whole result, or one row at a time to a taker.
+template <class Out>
+struct RowTarget {
+  Out* image = nullptr;  // new_w × new_h × channels samples; null when the rows go to take_row
+  const ResampledRowTaker* take_row = nullptr;
+};
+
 // Both passes, output row by output row: the vertical sums of a row are reduced horizontally while they
 // are still in cache, and no whole intermediate image is held.
 template <class Out, class In>
-std::vector<Out> resample_passes(std::span<const In> in, uint32_t w, uint32_t h, uint32_t channels, uint32_t new_w,
-                                 uint32_t new_h, ResampleFilter filter) {
+void resample_passes(std::span<const In> in, uint32_t w, uint32_t h, uint32_t channels, uint32_t new_w, uint32_t new_h,
+                     ResampleFilter filter, const RowTarget<Out>& target) {
   const size_t row_len = size_t{w} * channels;
+  const size_t out_row_len = size_t{new_w} * channels;
   std::optional<ResampleTaps> column_taps;
   if (new_h != h) column_taps = compute_resample_taps(h, new_h, filter);
   std::optional<ResampleTaps> row_taps;
   if (new_w != w) row_taps = compute_resample_taps(w, new_w, filter);
   const bool pixel_lanes = channels == 3 || channels == 4;
-  std::vector<Out> out(size_t{new_w} * new_h * channels);
   // Output rows go in pairs, whatever the split, so neighbouring rows share their input rows' reads.
   tbb::parallel_for(tbb::blocked_range<uint32_t>(0, (new_h + 1) / 2), [&](const tbb::blocked_range<uint32_t>& pairs) {
     // One spare float: the four lanes of the last 3-channel pixel reach one past the row.
@@ -437,14 +499,19 @@ std::vector<Out> resample_passes(std::span<const In> in, uint32_t w, uint32_t h,
     const std::unique_ptr<float[]> next_columns = std::make_unique_for_overwrite<float[]>(row_len + 1);
     columns[row_len] = 0.0f;
     next_columns[row_len] = 0.0f;
+    std::unique_ptr<Out[]> handed_row;
+    if (target.image == nullptr) handed_row = std::make_unique_for_overwrite<Out[]>(out_row_len);
     const auto finish_row = [&](const float* sums, uint32_t y) {
-      Out* dst = out.data() + size_t{y} * new_w * channels;
+      Out* dst = target.image != nullptr ? target.image + y * out_row_len : handed_row.get();
       if (!row_taps) {
         std::transform(sums, sums + row_len, dst, [](float v) { return to_sample<Out>(v); });
       } else if (pixel_lanes) {
         pixel_row(sums, channels, *row_taps, new_w, dst);
       } else {
         plain_row(sums, channels, *row_taps, new_w, dst);
+      }
+      if constexpr (std::is_same_v<Out, float>) {
+        if (target.image == nullptr) (*target.take_row)(y, std::span<const float>(dst, out_row_len));
       }
     };
     for (uint32_t pair = pairs.begin(); pair != pairs.end(); ++pair) {
@@ -462,18 +529,29 @@ std::vector<Out> resample_passes(std::span<const In> in, uint32_t w, uint32_t h,
       }
     }
   });
+}
+
+template <class Out, class In>
+std::vector<Out> resample_image(std::span<const In> in, uint32_t w, uint32_t h, uint32_t channels, uint32_t new_w,
+                                uint32_t new_h, ResampleFilter filter) {
+  std::vector<Out> out(size_t{new_w} * new_h * channels);
+  resample_passes<Out, In>(in, w, h, channels, new_w, new_h, filter, RowTarget<Out>{out.data(), nullptr});
   return out;
+}
+
+void check_sample_count(size_t count, uint32_t width, uint32_t height, uint32_t channels) {
+  if (size_t{width} * height * channels != count) {
+    throw std::invalid_argument(fmt::format("resample: {} samples for {}x{}x{}", count, width, height, channels));
+  }
 }
 
 template <class T>
 std::vector<T> resample(std::span<const T> samples, uint32_t width, uint32_t height, uint32_t channels,
                         uint32_t new_width, uint32_t new_height, ResampleFilter filter) {
-  if (size_t{width} * height * channels != samples.size()) {
-    throw std::invalid_argument(fmt::format("resample: {} samples for {}x{}x{}", samples.size(), width, height, channels));
-  }
+  check_sample_count(samples.size(), width, height, channels);
   if (new_width == 0 || new_height == 0 || width == 0 || height == 0 || channels == 0) return {};
   if (new_width == width && new_height == height) return std::vector<T>(samples.begin(), samples.end());
-  return resample_passes<T>(samples, width, height, channels, new_width, new_height, filter);
+  return resample_image<T, T>(samples, width, height, channels, new_width, new_height, filter);
 }
 
 }  // namespace
@@ -530,11 +608,18 @@ std::vector<float> resample_f32(std::span<const float> samples, uint32_t width, 
 std::vector<float> resample_u8_to_f32(std::span<const uint8_t> samples, uint32_t width, uint32_t height,
                                       uint32_t channels, uint32_t new_width, uint32_t new_height,
                                       ResampleFilter filter) {
-  if (size_t{width} * height * channels != samples.size()) {
-    throw std::invalid_argument(fmt::format("resample: {} samples for {}x{}x{}", samples.size(), width, height, channels));
-  }
+  check_sample_count(samples.size(), width, height, channels);
   if (new_width == 0 || new_height == 0 || width == 0 || height == 0 || channels == 0) return {};
-  return resample_passes<float>(samples, width, height, channels, new_width, new_height, filter);
+  return resample_image<float, uint8_t>(samples, width, height, channels, new_width, new_height, filter);
+}
+
+void resample_u8_to_f32_rows(std::span<const uint8_t> samples, uint32_t width, uint32_t height, uint32_t channels,
+                             uint32_t new_width, uint32_t new_height, ResampleFilter filter,
+                             const ResampledRowTaker& take_row) {
+  check_sample_count(samples.size(), width, height, channels);
+  if (new_width == 0 || new_height == 0 || width == 0 || height == 0 || channels == 0) return;
+  resample_passes<float, uint8_t>(samples, width, height, channels, new_width, new_height, filter,
+                                  RowTarget<float>{nullptr, &take_row});
 }
 
 DecodedImage resize_image(const DecodedImage& image, uint32_t new_width, uint32_t new_height, ResampleFilter filter) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -46,6 +47,14 @@ std::vector<float> resample_f32(std::span<const float> samples, uint32_t width, 
 std::vector<float> resample_u8_to_f32(std::span<const uint8_t> samples, uint32_t width, uint32_t height,
                                       uint32_t channels, uint32_t new_width, uint32_t new_height,
                                       ResampleFilter filter);
+
+// The rows of resample_u8_to_f32's result, each handed over once as soon as it is done: take_row(y, row)
+// with new_width × channels floats, valid during the call only. Rows come from several threads at once, in
+// no fixed order. Nothing is taken when a size is empty.
+using ResampledRowTaker = std::function<void(uint32_t y, std::span<const float> row)>;
+void resample_u8_to_f32_rows(std::span<const uint8_t> samples, uint32_t width, uint32_t height, uint32_t channels,
+                             uint32_t new_width, uint32_t new_height, ResampleFilter filter,
+                             const ResampledRowTaker& take_row);
 
 // Exactly new_width × new_height, the layout kept.
 DecodedImage resize_image(const DecodedImage& image, uint32_t new_width, uint32_t new_height, ResampleFilter filter);

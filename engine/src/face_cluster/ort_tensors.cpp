@@ -9,6 +9,11 @@ Ort::Value float_tensor_over(std::span<float> values, std::span<const int64_t> s
   return Ort::Value::CreateTensor<float>(memory, values.data(), values.size(), shape.data(), shape.size());
 }
 
+Ort::Value float_input_tensor_over(std::span<const float> values, std::span<const int64_t> shape) {
+  // The tensor wrapper has no read-only form; an input is never written by a run.
+  return float_tensor_over(std::span<float>(const_cast<float*>(values.data()), values.size()), shape);
+}
+
 std::expected<FloatOutputView, std::string> float_output_view(const Ort::Value& value) {
   try {
     if (!value.IsTensor()) return std::unexpected("output is not a tensor");

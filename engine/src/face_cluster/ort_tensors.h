@@ -13,6 +13,8 @@ namespace engine {
 
 // A tensor over caller-owned floats; the values must outlive the tensor.
 Ort::Value float_tensor_over(std::span<float> values, std::span<const int64_t> shape);
+// For a run's input, which onnxruntime only reads: the caller's floats without a copy.
+Ort::Value float_input_tensor_over(std::span<const float> values, std::span<const int64_t> shape);
 
 struct FloatOutputView {
   std::span<const float> values;  // the product of the dimensions (0 when one is negative)

@@ -19,6 +19,8 @@ inline constexpr size_t kJpegStartSearchLimit = 65535;
 // "无法打开文件 {path}: {cause}" when the file cannot be opened; a read failure after that carries the
 // system's text alone.
 std::expected<std::vector<uint8_t>, EngineError> read_file_bytes(const std::string& path);
+// The file's first `limit` bytes, or all of it when it is shorter; errors as read_file_bytes gives them.
+std::expected<std::vector<uint8_t>, EngineError> read_file_head(const std::string& path, size_t limit);
 
 // Offset of the first FF D8 (0 when the bytes start with it); none when it is not in the first 65535
 // bytes or only its FF is in the data.

@@ -39,6 +39,9 @@ std::expected<ImageDimensions, EngineError> raw_dimensions(const std::string& pa
   return ImageDimensions{width, height};
 }
 
+// More than the JPEG start search and the usual metadata segments before the first scan.
+constexpr size_t kJpegHeadBytes = size_t{256} << 10;
+
 // The stored size from TurboJPEG's header read; none on any failure.
 std::optional<ImageDimensions> turbo_jpeg_header_size(std::span<const uint8_t> jpeg) {
   auto decompressor = TjHandle::decompressor();
@@ -46,6 +49,13 @@ std::optional<ImageDimensions> turbo_jpeg_header_size(std::span<const uint8_t> j
   auto header = read_jpeg_header(*decompressor, jpeg);
   if (!header || header->width == 0 || header->height == 0) return std::nullopt;
   return ImageDimensions{header->width, header->height};
+}
+
+// From the JPEG start marker on, when there is one.
+std::optional<ImageDimensions> jpeg_stored_size(std::span<const uint8_t> bytes) {
+  const auto start = find_jpeg_start(bytes);
+  if (!start) return std::nullopt;
+  return turbo_jpeg_header_size(bytes.subspan(*start));
 }
 
 std::expected<ImageDimensions, EngineError> codec_dimensions(const std::string& path, std::span<const uint8_t> bytes) {
@@ -59,14 +69,17 @@ std::expected<ImageDimensions, EngineError> codec_dimensions(const std::string& 
 
 std::expected<ImageDimensions, EngineError> read_image_dimensions(const std::string& path) {
   if (is_raw_extension(path)) return raw_dimensions(path);
-  auto bytes = read_file_bytes(path);
+  // A JPEG's size is found from its head alone: TurboJPEG answers only once it has read up to the first
+  // scan, so a head that ends before it gives no answer (never another one), and the whole file is read.
+  auto bytes = read_file_head(path, kJpegHeadBytes);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   auto orientation = read_exif_orientation(path);
   if (!orientation) return std::unexpected(std::move(orientation.error()));
-  if (const auto start = find_jpeg_start(*bytes)) {
-    if (const auto size = turbo_jpeg_header_size(std::span(*bytes).subspan(*start))) {
-      return oriented(size->width, size->height, *orientation);
-    }
+  if (const auto size = jpeg_stored_size(*bytes)) return oriented(size->width, size->height, *orientation);
+  if (bytes->size() == kJpegHeadBytes) {
+    bytes = read_file_bytes(path);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (const auto size = jpeg_stored_size(*bytes)) return oriented(size->width, size->height, *orientation);
   }
   auto size = codec_dimensions(path, *bytes);
   if (!size) return std::unexpected(std::move(size.error()));

@@ -1,6 +1,7 @@
 #include "face_cluster/detection/face_detection.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "common/image_utils/image_crop.h"
 #include "common/logging.h"
@@ -107,14 +108,12 @@ std::expected<std::vector<ScrfdCandidate>, std::string> run_scrfd_session(Sessio
   if (tensor.size() != kInputCount) {
     return std::unexpected(fmt::format("SCRFD 输入维度非法: {} 个值，应为 1x3x640x640", tensor.size()));
   }
-  // Copied before the slot is locked: the other workers wait on that lock.
-  std::vector<float> input(tensor.begin(), tensor.end());
   return run_in_slot(slot, [&](ModelSession& session) -> std::expected<std::vector<ScrfdCandidate>, std::string> {
     if (session.input_name_ptrs().empty() || session.output_name_ptrs().size() < kScrfdOutputs) {
       return std::unexpected(fmt::format("SCRFD 输出格式错误: 模型有 {} 个输出，需要 {}",
                                          session.output_name_ptrs().size(), kScrfdOutputs));
     }
-    std::array<Ort::Value, 1> inputs{float_tensor_over(input, kInputShape)};
+    std::array<Ort::Value, 1> inputs{float_input_tensor_over(tensor, kInputShape)};
     auto outputs = session.run(session.input_name_ptrs().first(1), inputs,
                                session.output_name_ptrs().first(kScrfdOutputs));
     if (!outputs) return std::unexpected(std::move(outputs.error()));
@@ -142,9 +141,14 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_faces_once_rgb8(con
     return std::unexpected(EngineError{"人脸检测输入图像尺寸不匹配", {}});
   }
   const auto geometry = letterbox_geometry(image.width, image.height);
-  const auto resized = resample_u8_to_f32(image.pixels, image.width, image.height, 3, geometry.new_width,
-                                          geometry.new_height, ResampleFilter::CatmullRom);
-  const auto tensor = letterbox_tensor(resized, 3, 255.0f, geometry);
+  // Each resized row goes straight into its place in the model input; only the border is set apart.
+  const std::unique_ptr<float[]> storage = std::make_unique_for_overwrite<float[]>(kLetterboxTensorSize);
+  const std::span<float> tensor(storage.get(), kLetterboxTensorSize);
+  zero_letterbox_border(geometry, tensor);
+  resample_u8_to_f32_rows(image.pixels, image.width, image.height, 3, geometry.new_width, geometry.new_height,
+                          ResampleFilter::CatmullRom, [&](uint32_t y, std::span<const float> row) {
+                            letterbox_row(row, y, 3, 255.0f, geometry, tensor);
+                          });
   return detect_in_tensor(model, tensor, geometry, width, height, threshold);
 }
 

@@ -69,6 +69,15 @@ float inclusive_iou(const ScrfdCandidate& a, const ScrfdCandidate& b) {
 
 }  // namespace
 
+// The part of the 640 × 640 input the resized image covers (it never reaches past the input's edge).
+struct LetterboxArea {
+  uint32_t rows;
+  uint32_t cols;
+  explicit LetterboxArea(const LetterboxGeometry& g)
+      : rows(std::min<uint32_t>(g.new_height, kScrfdInputSide - std::min(g.pad_y, kScrfdInputSide))),
+        cols(std::min<uint32_t>(g.new_width, kScrfdInputSide - std::min(g.pad_x, kScrfdInputSide))) {}
+};
+
 LetterboxGeometry letterbox_geometry(uint32_t width, uint32_t height) {
   const float side = static_cast<float>(kScrfdInputSide);
   const float sx = side / static_cast<float>(width);
@@ -84,22 +93,43 @@ LetterboxGeometry letterbox_geometry(uint32_t width, uint32_t height) {
 
 std::vector<float> letterbox_tensor(std::span<const float> resized, uint32_t channels, float value_scale,
                                     const LetterboxGeometry& g) {
-  std::vector<float> tensor(3 * kPlane, 0.0f);
-  if (resized.size() < size_t{g.new_width} * g.new_height * channels) return tensor;
-  const uint32_t rows = std::min<uint32_t>(g.new_height, kScrfdInputSide - std::min(g.pad_y, kScrfdInputSide));
-  const uint32_t cols = std::min<uint32_t>(g.new_width, kScrfdInputSide - std::min(g.pad_x, kScrfdInputSide));
-  for (uint32_t y = 0; y < rows; ++y) {
-    const float* src = resized.data() + size_t{y} * g.new_width * channels;
-    const size_t row_base = size_t{g.pad_y + y} * kScrfdInputSide + g.pad_x;
-    for (uint32_t x = 0; x < cols; ++x, src += channels) {
-      const float alpha = channels == 4 ? src[3] / value_scale : 1.0f;
-      for (size_t c = 0; c < 3; ++c) {
-        const float v = src[c] / value_scale;
-        tensor[c * kPlane + row_base + x] = normalise(alpha * v + (1.0f - alpha) * 0.5f);
-      }
-    }
+  std::vector<float> tensor(kLetterboxTensorSize, 0.0f);
+  const size_t row_samples = size_t{g.new_width} * channels;
+  if (resized.size() < row_samples * g.new_height) return tensor;
+  for (uint32_t y = 0; y < g.new_height; ++y) {
+    letterbox_row(resized.subspan(y * row_samples, row_samples), y, channels, value_scale, g, tensor);
   }
   return tensor;
+}
+
+void letterbox_row(std::span<const float> row, uint32_t y, uint32_t channels, float value_scale,
+                   const LetterboxGeometry& g, std::span<float> tensor) {
+  const LetterboxArea area(g);
+  if (y >= area.rows) return;
+  const float* src = row.data();
+  const size_t row_base = size_t{g.pad_y + y} * kScrfdInputSide + g.pad_x;
+  for (uint32_t x = 0; x < area.cols; ++x, src += channels) {
+    const float alpha = channels == 4 ? src[3] / value_scale : 1.0f;
+    for (size_t c = 0; c < 3; ++c) {
+      const float v = src[c] / value_scale;
+      tensor[c * kPlane + row_base + x] = normalise(alpha * v + (1.0f - alpha) * 0.5f);
+    }
+  }
+}
+
+void zero_letterbox_border(const LetterboxGeometry& g, std::span<float> tensor) {
+  const LetterboxArea area(g);
+  const auto zero = [&](size_t from, size_t count) {
+    for (size_t c = 0; c < 3; ++c) std::fill_n(tensor.begin() + c * kPlane + from, count, 0.0f);
+  };
+  const uint32_t image_end_y = g.pad_y + area.rows;
+  zero(0, size_t{std::min(g.pad_y, kScrfdInputSide)} * kScrfdInputSide);
+  zero(size_t{image_end_y} * kScrfdInputSide, size_t{kScrfdInputSide - image_end_y} * kScrfdInputSide);
+  for (uint32_t y = g.pad_y; y < image_end_y; ++y) {
+    const size_t row_base = size_t{y} * kScrfdInputSide;
+    zero(row_base, g.pad_x);
+    zero(row_base + g.pad_x + area.cols, kScrfdInputSide - g.pad_x - area.cols);
+  }
 }
 
 std::expected<std::vector<ScrfdCandidate>, std::string> decode_scrfd_heads(std::span<const ScrfdHead, 9> heads,

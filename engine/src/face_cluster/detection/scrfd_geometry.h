@@ -31,6 +31,14 @@ LetterboxGeometry letterbox_geometry(uint32_t width, uint32_t height);
 std::vector<float> letterbox_tensor(std::span<const float> resized, uint32_t channels, float value_scale,
                                     const LetterboxGeometry& geometry);
 
+// The same a row at a time, for a caller that fills its own kLetterboxTensorSize floats: row y of the
+// resized image (new_width × channels samples) into its place, and the border the image leaves around it
+// set to 0 (grey), so that no float is written twice.
+inline constexpr size_t kLetterboxTensorSize = size_t{3} * kScrfdInputSide * kScrfdInputSide;
+void letterbox_row(std::span<const float> row, uint32_t y, uint32_t channels, float value_scale,
+                   const LetterboxGeometry& geometry, std::span<float> tensor);
+void zero_letterbox_border(const LetterboxGeometry& geometry, std::span<float> tensor);
+
 // A 2-D output head: rows × columns floats, row-major.
 struct ScrfdHead {
   std::span<const float> values;

@@ -31,6 +31,18 @@ TEST(ReadImageDimensions, LargeJpegByOrientation) {
   }
 }
 
+// The size is read from the file's head when the first scan starts there, from the whole file otherwise.
+TEST(ReadImageDimensions, JpegHeadersBeforeAndPastTheHead) {
+  TempFolder dir;
+  const Bytes jpeg = testing::encode_jpeg(testing::numbered_rgb8(9, 5), TJSAMP_444);
+  const Bytes comment(60000, 'c');
+  for (const size_t comments : {0, 3, 5, 9}) {
+    const Bytes file = testing::with_segments(jpeg, std::vector<Bytes>(comments, testing::jpeg_segment(0xFE, comment)));
+    const std::string path = dir.write("commented.jpg", file);
+    EXPECT_EQ(read_image_dimensions(path).value(), (ImageDimensions{9, 5})) << comments << " comment segments";
+  }
+}
+
 TEST(ReadImageDimensions, GeneralCodecAndHeadersTurboJpegRefuses) {
   TempFolder dir;
   const Bytes png = testing::png_file(7, 3, 8, 2, testing::png_rows(Bytes(7 * 3 * 3, 1), 21),

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <vector>
 
+#include "common/resample.h"
 #include "face_cluster/detection/scrfd_geometry.h"
 
 namespace engine::testing {
@@ -57,6 +60,29 @@ TEST(LetterboxTensor, PlacesNormalisesAndComposites) {
   EXPECT_FLOAT_EQ(at(tb, 0, 0, 0), 1.0f);
   EXPECT_FLOAT_EQ(at(tb, 1, 0, 0), -1.0f);
   EXPECT_FLOAT_EQ(at(tb, 2, 0, 0), -0.6f);
+}
+
+// The detector fills its input a resized row at a time: the same floats, bit for bit, as the whole resized
+// image letterboxed at once, and none left unwritten (the buffer starts as NaN).
+TEST(LetterboxTensor, RowByRowGivesTheWholeImagesTensor) {
+  const struct {
+    uint32_t w, h;
+  } cases[] = {{203, 61}, {61, 203}, {640, 480}, {7, 7}, {1000, 1}, {1, 700}};
+  uint32_t seed = 7;
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bytes(size_t{c.w} * c.h * 3);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    const LetterboxGeometry g = letterbox_geometry(c.w, c.h);
+    const auto resized =
+        resample_u8_to_f32(bytes, c.w, c.h, 3, g.new_width, g.new_height, ResampleFilter::CatmullRom);
+    const std::vector<float> whole = letterbox_tensor(resized, 3, 255.0f, g);
+    std::vector<float> rows(kLetterboxTensorSize, std::nanf(""));
+    zero_letterbox_border(g, rows);
+    resample_u8_to_f32_rows(bytes, c.w, c.h, 3, g.new_width, g.new_height, ResampleFilter::CatmullRom,
+                            [&](uint32_t y, std::span<const float> row) { letterbox_row(row, y, 3, 255.0f, g, rows); });
+    ASSERT_EQ(rows.size(), whole.size());
+    EXPECT_EQ(std::memcmp(rows.data(), whole.data(), whole.size() * sizeof(float)), 0) << c.w << "x" << c.h;
+  }
 }
 
 // Nine heads of the contract's sizes, all zero.

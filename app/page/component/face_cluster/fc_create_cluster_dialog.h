@@ -1,0 +1,32 @@
+// "创建新人物": one name field holding the proposed default name, focused at once.
+#pragma once
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+#include "app_export.h"
+#include "page/component/common/content_dialog.h"
+
+class QLineEdit;
+class QPushButton;
+
+class APP_EXPORT FcCreateClusterDialog : public ContentDialog {
+  Q_OBJECT
+
+ public:
+  explicit FcCreateClusterDialog(const QString& defaultName, QWidget* parent = nullptr);
+
+  // None when cancelled; otherwise the trimmed name, itself none when left blank.
+  static QCoro::Task<std::optional<std::optional<QString>>> show(QWidget* context, QString defaultName);
+
+  QLineEdit* nameField() const { return _field; }
+  QPushButton* createButton() const { return _create; }
+  QPushButton* cancelButton() const { return _cancel; }
+
+ private:
+  QLineEdit* _field = nullptr;
+  QPushButton* _create = nullptr;
+  QPushButton* _cancel = nullptr;
+};

@@ -1,0 +1,251 @@
+#include "page/component/face_cluster/fc_scene_photo_grid.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "page/component/face_cluster/fc_scene_editor_rules.h"
+#include "page/face_cluster/view/fc_photo_image_cache.h"
+#include "page/face_cluster/view/fc_uncluster_tiles.h"
+
+void FcScenePhotoModel::setImages(std::vector<ImageModel> images) {
+  beginResetModel();
+  _images = std::move(images);
+  endResetModel();
+}
+
+const ImageModel* FcScenePhotoModel::photoAt(int row) const {
+  if (row < 0 || row >= static_cast<int>(_images.size())) return nullptr;
+  return &_images[static_cast<std::size_t>(row)];
+}
+
+int FcScenePhotoModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(_images.size()); }
+
+QVariant FcScenePhotoModel::data(const QModelIndex& index, int role) const {
+  const ImageModel* photo = photoAt(index.row());
+  if (photo == nullptr || role != Qt::DisplayRole) return {};
+  return photo->path;
+}
+
+// Paints only the tiles on screen; only they ask for their photo to be decoded.
+class FcScenePhotoGrid::Delegate : public QStyledItemDelegate {
+ public:
+  explicit Delegate(FcScenePhotoGrid& grid) : _grid(grid) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const ImageModel* photo = _grid._model.photoAt(index.row());
+    if (photo == nullptr) return;
+    FcPhotoTileLook look;
+    look.image = _grid._images.image(photo->path);
+    look.failed = !look.image && _grid._images.hasFailed(photo->path);
+    look.selected = _grid._hooks.isSelected && _grid._hooks.isSelected(photo->id);
+    look.hovered = _grid._hovered == index.row();
+    paintPhotoTile(*painter, QRectF(option.rect.adjusted(0, 0, -kSpacing, -kSpacing)), look);
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {_grid._side + kSpacing, _grid._side + kSpacing};
+  }
+
+ private:
+  FcScenePhotoGrid& _grid;
+};
+
+FcScenePhotoGrid::FcScenePhotoGrid(FcScenePhotoGridHooks hooks, FcPhotoImageCache& images,
+                                   std::shared_ptr<AppClock> clock, QWidget* parent)
+    : QListView(parent), _hooks(std::move(hooks)), _images(images), _clock(std::move(clock)) {
+  _delegate = std::make_unique<Delegate>(*this);
+  setModel(&_model);
+  setItemDelegate(_delegate.get());
+  setViewMode(QListView::IconMode);
+  setFlow(QListView::LeftToRight);
+  setWrapping(true);
+  setResizeMode(QListView::Adjust);
+  setMovement(QListView::Static);
+  setUniformItemSizes(true);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setFrameShape(QFrame::NoFrame);
+  setViewportMargins(kSideMargin, 0, kSideMargin - kSpacing, 0);
+  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  connect(&_images, &FcPhotoImageCache::imageReady, this, [this](const QString& path) {
+    viewport()->update();
+    const ImageModel* previewed = _previewed ? _model.photoAt(*_previewed) : nullptr;
+    if (previewed == nullptr || previewed->path != path) return;
+    if (const std::optional<QImage> image = _images.image(path)) _preview.setImage(*image);
+  });
+}
+
+FcScenePhotoGrid::~FcScenePhotoGrid() { _hoverTimer.reset(); }
+
+void FcScenePhotoGrid::setImages(std::vector<ImageModel> images) {
+  _hidePreview();
+  _hovered = -1;
+  _model.setImages(std::move(images));
+  verticalScrollBar()->setValue(0);
+}
+
+QRect FcScenePhotoGrid::photoRect(int position) const {
+  return visualRect(_model.index(position)).adjusted(0, 0, -kSpacing, -kSpacing);
+}
+
+void FcScenePhotoGrid::_relayout() {
+  const int width = std::max(1, viewport()->width());
+  const int columns = std::max(1, (width + kMaxCell + kSpacing - 1) / (kMaxCell + kSpacing));
+  const int side = std::min(kMaxCell, width / columns - kSpacing);
+  if (side == _side) return;
+  _side = std::max(1, side);
+  setGridSize({_side + kSpacing, _side + kSpacing});
+  doItemsLayout();
+}
+
+void FcScenePhotoGrid::resizeEvent(QResizeEvent* event) {
+  QListView::resizeEvent(event);
+  _relayout();
+}
+
+int FcScenePhotoGrid::_rowAt(QPoint viewportPos) const {
+  const QModelIndex index = indexAt(viewportPos);
+  if (!index.isValid() || !photoRect(index.row()).contains(viewportPos)) return -1;
+  return index.row();
+}
+
+QString FcScenePhotoGrid::dragBadgeText(int count) { return QString::number(count) + QStringLiteral("张"); }
+
+QPixmap FcScenePhotoGrid::dragBadge(int count) {
+  const qreal ratio = qApp->devicePixelRatio();
+  QPixmap badge(QSize(kBadgeSide, kBadgeSide) * ratio);
+  badge.setDevicePixelRatio(ratio);
+  badge.fill(Qt::transparent);
+  QPainter painter(&badge);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setOpacity(0.95);
+  painter.setPen(QPen(QColor(0, 0, 0, 60), 1));
+  painter.setBrush(Qt::white);
+  painter.drawRoundedRect(QRectF(0.5, 0.5, kBadgeSide - 1, kBadgeSide - 1), 8, 8);
+  painter.setPen(QPen(QColor(0x33, 0x33, 0x33), 1.5));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(QRectF(20, 10, 20, 16), 2, 2);  // a small photo frame
+  QFont font = painter.font();
+  font.setPixelSize(13);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(QRectF(0, 30, kBadgeSide, 24), Qt::AlignCenter, dragBadgeText(count));
+  return badge;
+}
+
+std::unique_ptr<QDrag> FcScenePhotoGrid::prepareDrag(int position) {
+  const ImageModel* photo = _model.photoAt(position);
+  if (photo == nullptr) return nullptr;
+  const ImageModel dragged = *photo;
+  const std::vector<std::int64_t> payload = _hooks.dragPayload ? _hooks.dragPayload(dragged) : std::vector{dragged.id};
+  if (_hooks.onDragStarted) _hooks.onDragStarted(dragged);
+  auto drag = std::make_unique<QDrag>(this);
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QString::fromLatin1(kFcSceneImageIdsMime), fcEncodeSceneImageIds(payload));
+  drag->setMimeData(data.release());
+  drag->setPixmap(dragBadge(static_cast<int>(payload.size())));
+  drag->setHotSpot({30, 50});  // the badge sits 30 to the left of and 50 above the pointer
+  return drag;
+}
+
+void FcScenePhotoGrid::mousePressEvent(QMouseEvent* event) {
+  _hidePreview();
+  const QPoint pos = event->position().toPoint();
+  _pressedRow = _rowAt(pos);
+  _pressPos = pos;
+  if (_pressedRow < 0) _countAtPress = _hooks.selectedCount ? _hooks.selectedCount() : 0;
+  setFocus(Qt::MouseFocusReason);
+  event->accept();
+}
+
+void FcScenePhotoGrid::mouseReleaseEvent(QMouseEvent* event) {
+  const int row = _rowAt(event->position().toPoint());
+  const int pressed = std::exchange(_pressedRow, -1);
+  event->accept();
+  if (row < 0 || row != pressed) {
+    if (pressed < 0 && row < 0 && event->button() == Qt::LeftButton && _hooks.onBackgroundClick) {
+      // Right after the click, so that a tile's own handling of the same click has run.
+      QTimer::singleShot(0, this, [this, count = _countAtPress] { _hooks.onBackgroundClick(count); });
+    }
+    return;
+  }
+  const ImageModel photo = *_model.photoAt(row);
+  if (event->button() == Qt::LeftButton) {
+    if (_hooks.onTap) _hooks.onTap(photo.id, row, event->modifiers());
+    viewport()->update();
+    return;
+  }
+  if (event->button() != Qt::RightButton) return;
+  const QPoint globalPos = event->globalPosition().toPoint();
+  if (!(_hooks.isSelected && _hooks.isSelected(photo.id)) && _hooks.onContextSelect) {
+    _hooks.onContextSelect(photo.id, row, event->modifiers());
+  }
+  viewport()->update();
+  if (_hooks.menuEntries) _flyout.showMenu(this, globalPos, _hooks.menuEntries(), fcMenuFlyoutOptions());
+}
+
+void FcScenePhotoGrid::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void FcScenePhotoGrid::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  if ((event->buttons() & Qt::LeftButton) && _pressedRow >= 0 &&
+      (pos - _pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+    const int row = std::exchange(_pressedRow, -1);
+    _hidePreview();
+    if (std::unique_ptr<QDrag> drag = prepareDrag(row)) {
+      QDrag* raw = drag.release();  // the drag deletes itself once it ends
+      raw->exec(Qt::MoveAction);
+    }
+    return;
+  }
+  _setHovered(_rowAt(pos));
+}
+
+void FcScenePhotoGrid::leaveEvent(QEvent* event) {
+  _setHovered(-1);
+  QListView::leaveEvent(event);
+}
+
+void FcScenePhotoGrid::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::SelectAll)) {
+    if (_hooks.onSelectAll) _hooks.onSelectAll();
+    viewport()->update();
+    event->accept();
+    return;
+  }
+  QListView::keyPressEvent(event);
+}
+
+void FcScenePhotoGrid::_setHovered(int row) {
+  if (row == _hovered) return;
+  _hovered = row;
+  _hidePreview();
+  viewport()->update();
+  if (row < 0) return;
+  _hoverTimer = _clock->singleShot(kFcHoverPreviewDelayMs, [this, row] { _showPreview(row); });
+}
+
+void FcScenePhotoGrid::_showPreview(int row) {
+  const ImageModel* photo = _model.photoAt(row);
+  if (photo == nullptr || row != _hovered) return;
+  _previewed = row;
+  const std::optional<QImage> image = _images.image(photo->path);
+  _preview.showAt(QCursor::pos(), fcHoverPreviewSize(photo->width, photo->height), image.value_or(QImage()));
+}
+
+void FcScenePhotoGrid::_hidePreview() {
+  _hoverTimer.reset();
+  _previewed.reset();
+  _preview.hide();
+}

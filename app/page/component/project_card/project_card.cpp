@@ -1,0 +1,166 @@
+#include "page/component/project_card/project_card.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "page/component/common/container_with_more.h"
+#include "utils/view_util_dialogs.h"
+
+namespace {
+
+constexpr double kBaseWidth = 200;
+constexpr double kBaseHeight = 260;
+constexpr double kBaseInfoHeight = 62;
+constexpr double kFixedSide = 220;
+constexpr double kCoverRadius = 4;
+constexpr double kStripPadding = 10;
+
+int px(double value) { return static_cast<int>(std::lround(value)); }
+
+QRegion topRoundedRegion(QSize size) {
+  QPainterPath path;
+  path.setFillRule(Qt::WindingFill);  // the two shapes overlap: their union, not their difference
+  const QRectF box(0, 0, size.width(), size.height());
+  path.addRoundedRect(box, kCoverRadius, kCoverRadius);
+  path.addRect(box.adjusted(0, kCoverRadius, 0, 0));  // square lower corners
+  return QRegion(path.simplified().toFillPolygon().toPolygon());
+}
+
+}  // namespace
+
+ProjectCardData::~ProjectCardData() = default;
+
+ProjectCardMetrics ProjectCardMetrics::scaled(QSizeF cell) {
+  return {cell, cell.height() * kBaseInfoHeight / kBaseHeight, cell.width() / kBaseWidth, QFont::Medium};
+}
+
+ProjectCardMetrics ProjectCardMetrics::fixed() {
+  return {QSizeF(kFixedSide, kFixedSide), kBaseInfoHeight, 1, QFont::DemiBold};
+}
+
+QString projectDeleteConfirmText(const QString& name) {
+  return QStringLiteral("确定要删除项目\"") + name + QStringLiteral("\"吗？");
+}
+
+ProjectCard::ProjectCard(ProjectCardMetrics metrics, std::shared_ptr<const ProjectCardData> data,
+                         ProjectCardActions actions, QWidget* parent)
+    : QWidget(parent), _metrics(metrics), _data(std::move(data)), _actions(std::move(actions)) {
+  setFixedSize(_metrics.size.toSize());
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  _build();
+}
+
+void ProjectCard::setContent(std::shared_ptr<const ProjectCardData> data, ProjectCardActions actions) {
+  _data = std::move(data);
+  _actions = std::move(actions);
+  _build();
+}
+
+QSize ProjectCard::_coverSize() const {
+  return QSize(px(_metrics.size.width()), std::max(0, px(_metrics.size.height() - _metrics.infoHeight)));
+}
+
+void ProjectCard::_build() {
+  delete _container;  // its open menu goes with it
+  _cover = nullptr;
+  _badge = nullptr;
+  const double s = _metrics.scale;
+  auto body = std::make_unique<QWidget>();
+  body->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  _coverHost = new QWidget(body.get());
+  _coverHost->setGeometry(QRect(QPoint(0, 0), _coverSize()));
+  _coverHost->setMask(topRoundedRegion(_coverSize()));
+  _placeCover();
+
+  auto* strip = new QWidget(body.get());
+  strip->setGeometry(0, _coverSize().height(), px(_metrics.size.width()), px(_metrics.infoHeight));
+  auto* column = new QVBoxLayout(strip);
+  const int padding = px(kStripPadding * s);
+  column->setContentsMargins(padding, 0, padding, 0);
+  column->setSpacing(px(4 * s));
+  column->addStretch();
+  _name = new QLabel(strip);
+  QFont nameFont = _name->font();
+  nameFont.setPixelSize(std::max(1, px(14 * s)));
+  nameFont.setWeight(_metrics.nameWeight);
+  _name->setFont(nameFont);
+  const int innerWidth = std::max(0, px(_metrics.size.width()) - 2 * padding);
+  _name->setText(QFontMetrics(nameFont).elidedText(_data->name(), Qt::ElideRight, innerWidth));
+  _name->setToolTip(_data->name());
+  column->addWidget(_name);
+  std::unique_ptr<QWidget> details = _data->buildDetails(s, innerWidth);
+  auto* dimmed = new QGraphicsOpacityEffect(details.get());
+  dimmed->setOpacity(0.5);
+  details->setGraphicsEffect(dimmed);
+  column->addWidget(details.release());
+  column->addStretch();
+
+  if (const QString badge = _data->badge(); !badge.isEmpty()) {
+    _badge = new QLabel(badge, body.get());
+    QFont badgeFont = _badge->font();
+    badgeFont.setPixelSize(std::max(1, px(11 * s)));
+    badgeFont.setWeight(QFont::Medium);
+    _badge->setFont(badgeFont);
+    _badge->setStyleSheet(
+        QStringLiteral("QLabel { color: black; background: #00E64B; border-radius: 4px; padding: %1px %2px; }")
+            .arg(px(2 * s))
+            .arg(px(6 * s)));
+    _badge->adjustSize();
+    const int inset = px(10 * s);
+    _badge->move(_coverSize().width() - inset - _badge->width(), _coverSize().height() - inset - _badge->height());
+  }
+
+  // The menu's handlers outlive nothing: the card may be gone (a list reload) when the user answers.
+  QPointer<ProjectCard> self(this);
+  std::vector<MenuEntry> menu{
+      MenuItem{.text = QStringLiteral("重命名"),
+               .leading = {},
+               .trailing = {},
+               .selected = false,
+               .onPressed =
+                   [self] {
+                     if (self && self->_actions.rename) self->_actions.rename();
+                   }},
+      MenuItem{.text = QStringLiteral("删除"), .leading = {}, .trailing = {}, .selected = false, .onPressed = [self] {
+                 if (self) self->confirmDelete();
+               }}};
+  _container = new ContainerWithMore(
+      std::move(body),
+      [self] {
+        if (self && self->_actions.open) self->_actions.open();
+      },
+      std::move(menu), this);
+  layout()->addWidget(_container);
+  if (_badge) _badge->raise();
+}
+
+void ProjectCard::_placeCover() {
+  delete _cover;
+  std::unique_ptr<QWidget> cover = _data->buildCover(QSizeF(_coverSize()));
+  _cover = cover.release();
+  _cover->setParent(_coverHost);
+  _cover->setGeometry(_coverHost->rect());
+  _cover->show();
+}
+
+void ProjectCard::refreshCover() {
+  _placeCover();
+  if (_badge) _badge->raise();
+}
+
+void ProjectCard::confirmDelete() {
+  const std::function<void()> remove = _actions.remove;
+  ConfirmDialogOptions options;
+  options.content = projectDeleteConfirmText(_data->name());
+  ViewUtilDialogs::showConfirmDialog(
+      this,
+      [remove] {
+        if (remove) remove();
+      },
+      QStringLiteral("确认删除吗？"), std::move(options));
+}

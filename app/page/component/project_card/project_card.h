@@ -1,0 +1,91 @@
+// The project card the tools' project panes share: a card frame whose click opens the project and whose
+// menu offers "重命名" and "删除" (the latter after a confirmation naming the project), holding a cover with
+// rounded top corners above an information strip with the project's name and a tool-specific line, and an
+// optional badge over the cover's lower right corner. What a card shows comes from ProjectCardData, so
+// each tool supplies its own cover and line.
+#pragma once
+
+#include <QFont>
+#include <QPointer>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app_export.h"
+
+class ContainerWithMore;
+class QLabel;
+
+// What one card shows; a tool's pane supplies one per project.
+class APP_EXPORT ProjectCardData {
+ public:
+  virtual ~ProjectCardData();
+  virtual QString name() const = 0;
+  // The cover, built for exactly `size`.
+  virtual std::unique_ptr<QWidget> buildCover(QSizeF size) const = 0;
+  // The line under the name (counts, a date) at the card's scale, shown at half opacity; `width` is the
+  // strip's inner width.
+  virtual std::unique_ptr<QWidget> buildDetails(double scale, double width) const = 0;
+  // Text of the badge over the cover's lower right corner; empty for none.
+  virtual QString badge() const { return {}; }
+};
+
+struct ProjectCardActions {
+  std::function<void()> open;
+  std::function<void()> rename;
+  std::function<void()> remove;  // after the user confirmed
+};
+
+// The card's size and the sizes that follow from it.
+struct ProjectCardMetrics {
+  QSizeF size;
+  double infoHeight = 62;
+  double scale = 1;  // texts, badge and insets
+  QFont::Weight nameWeight = QFont::Medium;
+
+  // A card that scales with its cell: scale = width / 200, strip = height × 62 / 260.
+  static ProjectCardMetrics scaled(QSizeF cell);
+  // The fixed 220 × 220 card with a 62-high strip and a semibold name.
+  static ProjectCardMetrics fixed();
+};
+
+// `确定要删除项目"<name>"吗？`
+APP_EXPORT QString projectDeleteConfirmText(const QString& name);
+
+class APP_EXPORT ProjectCard : public QWidget {
+  Q_OBJECT
+
+ public:
+  ProjectCard(ProjectCardMetrics metrics, std::shared_ptr<const ProjectCardData> data, ProjectCardActions actions,
+              QWidget* parent = nullptr);
+
+  // Shows another project, or the same one with new values.
+  void setContent(std::shared_ptr<const ProjectCardData> data, ProjectCardActions actions);
+  // Builds the cover again from the current data (its preview material changed).
+  void refreshCover();
+  // Asks to delete the project: the confirmation, then the delete action when confirmed.
+  void confirmDelete();
+
+  const ProjectCardMetrics& metrics() const { return _metrics; }
+  const ProjectCardData& data() const { return *_data; }
+  ContainerWithMore* container() const { return _container; }
+  QWidget* cover() const { return _cover; }
+  QLabel* nameLabel() const { return _name; }
+  QLabel* badgeLabel() const { return _badge; }  // null without a badge
+
+ private:
+  void _build();
+  void _placeCover();
+  QSize _coverSize() const;
+
+  ProjectCardMetrics _metrics;
+  std::shared_ptr<const ProjectCardData> _data;
+  ProjectCardActions _actions;
+  ContainerWithMore* _container = nullptr;
+  QWidget* _coverHost = nullptr;
+  QWidget* _cover = nullptr;
+  QLabel* _name = nullptr;
+  QLabel* _badge = nullptr;
+};

@@ -1,0 +1,22 @@
+#include "page/face_cluster/fc_export_start.h"
+
+#include <memory>
+
+#include "controller/face_cluster/fc_background_tasks.h"
+#include "controller/face_cluster/fc_project_detail_controller.h"
+#include "page/face_cluster/fc_job_progress_dialogs.h"
+
+void startFcExportBehindProgress(QWidget* page, QPointer<FcProjectDetailController> controller, EventBus& events,
+                                 FcExportRun run) {
+  if (page == nullptr || !controller) return;
+  FcProgressJobControlLookup findControl = [controller](int64_t) -> FcProgressJobControl* { return controller.data(); };
+  FcEventProgressDialog::open(page, std::make_unique<ExportProgressDialog>(controller->project().id,
+                                                                            std::move(findControl), events));
+  QMetaObject::invokeMethod(
+      controller.data(),
+      [controller, run = std::move(run)] {
+        FcBackgroundTasks tasks;
+        tasks.start(run(*controller));
+      },
+      Qt::QueuedConnection);
+}

@@ -1,0 +1,47 @@
+#include "page/face_cluster/fc_project_detail_route.h"
+
+#include <QPointer>
+
+#include "controller/face_cluster/fc_project_detail_controller.h"
+#include "data/app_database.h"
+#include "page/component/common/topmost_route.h"
+#include "routes/app_router.h"
+#include "service/native/model_init_manager.h"
+#include "utils/app_clock.h"
+#include "utils/event_bus.h"
+
+FcProjectDetailPageDeps fcProjectDetailPageDeps(const FcProjectDetailAppServices& services) {
+  Q_ASSERT(services.models != nullptr);
+  ModelInitManager* models = services.models;
+  AppTelemetry* telemetry = services.telemetry;
+  AiEngineErrorTracker* engineErrors = services.engineErrors;
+  const std::shared_ptr<AppClock> clock = services.clock ? services.clock : systemAppClock();
+  QPointer<AppRouter> router = &services.router();
+
+  FcProjectDetailPageDeps deps;
+  deps.registry = &services.registry();
+  deps.makeController = [models, telemetry, engineErrors, clock](const Project& project, ViewUtil& view) {
+    FcProjectDetailContext context{AppDatabase::instance(), FaceClusterService(), [models] { return models->isReady(); },
+                                   view, bus(), clock};
+    context.telemetry = telemetry;
+    context.engineErrors = engineErrors;
+    context.naming.modelPacks = FcModelPacks::over(*models);
+    return std::make_unique<FcProjectDetailController>(project, std::move(context));
+  };
+  deps.chrome = services.chrome;
+  deps.chrome.popRoute = [router] {
+    if (router) router->pop();
+  };
+  deps.uncluster.clock = clock;
+  deps.uncluster.isTopmost = [router](const QWidget* view) { return isViewOnTopmostRoute(view, router.data()); };
+  deps.makeClusteredView = services.makeClusteredView;
+  return deps;
+}
+
+void openFcProjectDetailPage(const FcProjectDetailAppServices& services, const Project& project,
+                             const QStringList& initialImportPaths) {
+  std::optional<QStringList> paths;
+  if (!initialImportPaths.isEmpty()) paths = initialImportPaths;
+  services.router().pushPage(std::make_unique<FcProjectDetailPage>(fcProjectDetailPageDeps(services), project, paths),
+                             QString::fromLatin1(kFcProjectDetailLocation));
+}

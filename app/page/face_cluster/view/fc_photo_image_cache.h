@@ -1,0 +1,51 @@
+// The decoded photos of a virtualised photo grid and its hover previews: each file is decoded once, away
+// from the UI thread, at a fixed width, and kept while memory allows. Views ask on paint and repaint when
+// `imageReady` names the file; a file that cannot be decoded is remembered as failed.
+#pragma once
+
+#include <QCache>
+#include <QFuture>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "app_export.h"
+
+class APP_EXPORT FcPhotoImageCache : public QObject {
+  Q_OBJECT
+
+ public:
+  // Decodes the file at the width (never enlarged); a null image when it cannot be read.
+  using Decode = std::function<QFuture<QImage>(const QString& path, int decodeWidth)>;
+  static constexpr int kDecodeWidth = 1200;
+  static constexpr qint64 kCapacityKiB = 512 * 1024;
+
+  // `decode` none: decoding on the shared thread pool.
+  explicit FcPhotoImageCache(Decode decode = {}, QObject* parent = nullptr);
+  ~FcPhotoImageCache() override;
+
+  // The decoded photo when it is ready; otherwise starts its decode (once) and returns none.
+  std::optional<QImage> image(const QString& path);
+  // The file could not be decoded (missing, unreadable, not an image).
+  bool hasFailed(const QString& path) const { return _failed.contains(path); }
+  int pendingCount() const { return static_cast<int>(_pending.size()); }
+
+  // Decodes on the shared thread pool.
+  static QFuture<QImage> decodeOffThread(const QString& path, int decodeWidth);
+
+ Q_SIGNALS:
+  // A decode ended (with an image or failed).
+  void imageReady(const QString& path);
+
+ private:
+  void _store(const QString& path, const QImage& image);
+
+  Decode _decode;
+  QCache<QString, QImage> _images;
+  QSet<QString> _pending;
+  QSet<QString> _failed;
+};

@@ -1,0 +1,53 @@
+#include "page/face_cluster/view/uncluster_photo_cells.h"
+
+#include <QPainter>
+
+#include "page/face_cluster/view/fc_photo_image_cache.h"
+#include "page/face_cluster/view/fc_uncluster_tiles.h"
+
+void UnclusterPhotoModel::setImages(std::vector<ImageModel> images) {
+  beginResetModel();
+  _images = std::move(images);
+  endResetModel();
+}
+
+const ImageModel* UnclusterPhotoModel::photoAt(int row) const {
+  if (row < 1 || row > static_cast<int>(_images.size())) return nullptr;
+  return &_images[static_cast<std::size_t>(row - 1)];
+}
+
+int UnclusterPhotoModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(_images.size()) + 1;
+}
+
+QVariant UnclusterPhotoModel::data(const QModelIndex& index, int role) const {
+  const ImageModel* photo = photoAt(index.row());
+  if (photo == nullptr || role != Qt::DisplayRole) return {};
+  return photo->path;
+}
+
+UnclusterPhotoDelegate::UnclusterPhotoDelegate(const UnclusterPhotoModel& model, FcPhotoImageCache& images,
+                                               Probes probes, QObject* parent)
+    : QStyledItemDelegate(parent), _model(model), _images(images), _probes(std::move(probes)) {}
+
+void UnclusterPhotoDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+  const QRectF square = QRectF(squareOf(option.rect));
+  const bool hovered = _probes.hoveredRow && _probes.hoveredRow() == index.row();
+  const ImageModel* photo = _model.photoAt(index.row());
+  if (photo == nullptr) {
+    paintPickImageTile(*painter, square, hovered);
+    return;
+  }
+  FcPhotoTileLook look;
+  look.image = _images.image(photo->path);
+  look.failed = !look.image && _images.hasFailed(photo->path);
+  look.selected = _probes.isSelected && _probes.isSelected(photo->id);
+  look.hovered = hovered;
+  look.imageOpacity = _probes.imageOpacity ? _probes.imageOpacity(photo->path) : 1.0;
+  paintPhotoTile(*painter, square, look);
+}
+
+QSize UnclusterPhotoDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  return {_side + 2 * kHalfGap, _side + 2 * kHalfGap};
+}

@@ -1,0 +1,67 @@
+// The model and delegate of the not-yet-clustered photo grid: cell 0 is the add-photos tile, cell i the
+// photo at position i − 1 of the view's list. Only the cells on screen are painted, and only they ask for
+// their photo to be decoded.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QRect>
+#include <QStyledItemDelegate>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app_export.h"
+#include "data/face_cluster/fc_image_model.h"
+
+class FcPhotoImageCache;
+
+class APP_EXPORT UnclusterPhotoModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  void setImages(std::vector<ImageModel> images);
+  const std::vector<ImageModel>& images() const { return _images; }
+  // The photo of a cell; none for the add-photos tile or a row outside the grid.
+  const ImageModel* photoAt(int row) const;
+  static int rowOfPosition(int position) { return position + 1; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+ private:
+  std::vector<ImageModel> _images;
+};
+
+class APP_EXPORT UnclusterPhotoDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  struct Probes {
+    std::function<bool(std::int64_t imageId)> isSelected;
+    std::function<int()> hoveredRow;  // -1: none
+    std::function<double(const QString& path)> imageOpacity;  // none: fully shown
+  };
+
+  UnclusterPhotoDelegate(const UnclusterPhotoModel& model, FcPhotoImageCache& images, Probes probes,
+                         QObject* parent = nullptr);
+
+  // Cells are laid out edge to edge; each square keeps half the gap on every side.
+  static constexpr int kHalfGap = 5;
+  static QRect squareOf(const QRect& cell) { return cell.adjusted(kHalfGap, kHalfGap, -kHalfGap, -kHalfGap); }
+
+  void setCellSide(int side) { _side = side; }
+  int cellSide() const { return _side; }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  const UnclusterPhotoModel& _model;
+  FcPhotoImageCache& _images;
+  Probes _probes;
+  int _side = 190;
+};

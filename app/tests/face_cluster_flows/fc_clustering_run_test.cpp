@@ -1,0 +1,334 @@
+// A clustering run of the detail controller against the fake engine: what it sends, the progress events
+// the dialog follows, cancelling, the engine's failures and empty results, the stored outcome, telemetry,
+// and the starts that must do nothing.
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <QPushButton>
+
+#include "face_cluster_flows/fc_clustering_fixture.h"
+
+namespace fc_clustering_test {
+namespace {
+
+using bridge::FunctionId;
+
+struct Event {
+  double progress;
+  QString message;
+  bool isRunning;
+  bool operator==(const Event&) const = default;
+};
+
+std::vector<Event> asEvents(const std::vector<FcClusterProgressEvent>& events, std::int64_t projectId) {
+  std::vector<Event> plain;
+  for (const FcClusterProgressEvent& event : events) {
+    EXPECT_EQ(event.projectId, projectId);
+    plain.push_back({event.progress, event.message, event.isRunning});
+  }
+  return plain;
+}
+
+void PrintTo(const Event& event, std::ostream* out) {
+  *out << "(" << event.progress << ", " << event.message.toStdString() << ", " << event.isRunning << ")";
+}
+
+const QString kWorking = QStringLiteral("正在处理…");
+const QString kCancelled = QStringLiteral("已取消");
+const QString kCancelButton = QStringLiteral("取消");
+
+class ClusteringRunTest : public ClusteringTest {
+ protected:
+  void SetUp() override {
+    ClusteringTest::SetUp();
+    projectId = addProject(QStringLiteral("毕业照"));
+    addImage(projectId, QStringLiteral("/p/a.jpg"), 1);
+    addImage(projectId, QStringLiteral("/p/b.jpg"), 2);
+  }
+
+  // Three faces on the two photos, one person of two faces and one suspected cluster.
+  static bridge::ClusterResult twoPersonResult() {
+    bridge::ClusterResult result;
+    result.success = true;
+    result.total_images = 2;
+    result.total_faces = 3;
+    result.total_clusters = 2;
+    result.image_results = {photoResult(QStringLiteral("/p/b.jpg"), {face(1), face(2)}),
+                            photoResult(QStringLiteral("/p/a.jpg"), {face(3)})};
+    result.clusters = {cluster(0, {0, 2}, 2), cluster(1, {1}, 1, true)};
+    return result;
+  }
+
+  // A run with the saliency filter off and the middle strictness, up to its engine job.
+  struct StartedRun {
+    std::unique_ptr<DetailHarness> controller;
+    QCoro::Task<> run;
+    BatchCall call;
+  };
+  StartedRun startRun() {
+    startAfresh();
+    auto controller = makeRunController(projectId);
+    QCoro::Task<> run = controller->startClustering(window.get(), false, 0.4);
+    const BatchCall call = awaitBatchCall();
+    return {std::move(controller), std::move(run), call};
+  }
+
+  std::size_t finishEvents() const { return static_cast<std::size_t>(telemetry.named(QStringLiteral("face_cluster_task_finish")).size()); }
+  std::int64_t isClustered() { return queryInt(QStringLiteral("SELECT is_clustered FROM fc_projects WHERE id = %1").arg(projectId)); }
+
+  std::int64_t projectId = 0;
+};
+
+TEST_F(ClusteringRunTest, ARunSendsThePhotosFollowsTheEngineStoresTheResultAndReports) {
+  clock()->advanceBy(5000);
+  auto controller = makeRunController(projectId);
+  std::vector<QVariant> updates;
+  EventSubscription updated = events.on(QStringLiteral("fc_project_updated"), [&](const QVariant& id) { updates.push_back(id); });
+
+  QCoro::Task<> run = controller->startClustering(window.get(), true, 0.7);
+  EXPECT_EQ(openDialogs(), 1) << "the dialog opens before the run starts";
+  EXPECT_TRUE(progressEvents().empty()) << "nothing is sent before the dialog listens";
+  const std::int64_t startedAt = nowMs() + FcProjectDetailController::kClusterDialogDelayMs;
+  const BatchCall call = awaitBatchCall();
+  EXPECT_EQ(call.paths, (std::vector<std::string>{"/p/b.jpg", "/p/a.jpg"})) << "the photo list, newest first";
+  EXPECT_EQ(call.similarityThreshold, 0.55);
+  EXPECT_FALSE(call.singlePersonPhotos);
+  EXPECT_EQ(call.enableSaliencyDetection, true);
+  EXPECT_EQ(call.saliencyThreshold, 0.65f);
+  EXPECT_EQ(call.faceQualityThreshold, 0.7f);
+  EXPECT_TRUE(controller->isClustering());
+
+  sendProgress(call, 0.4, "检测人脸 1/2");
+  pumpUntil([&] { return progressEvents().size() == 2; }, "the engine's item was not passed on");
+  EXPECT_EQ(controller->clusteringMessage(), QStringLiteral("检测人脸 1/2"));
+  clock()->advanceBy(2500);
+  finishEngineJob(call, twoPersonResult());
+  await(std::move(run));
+
+  EXPECT_EQ(asEvents(progressEvents(), projectId),
+            (std::vector<Event>{{0, kWorking, true},
+                                {0.4, QStringLiteral("检测人脸 1/2"), true},
+                                {0.95, QStringLiteral("正在保存数据..."), true},
+                                {1, QStringLiteral("完成！"), true},
+                                {1, QStringLiteral("完成！"), false}}));
+  EXPECT_EQ(openDialogs(), 0) << "the last event closes the dialog";
+  EXPECT_FALSE(controller->isClustering());
+  EXPECT_EQ(barTexts(), (std::vector<QString>{QStringLiteral("成功/分片完成：3 个人脸，2 个人物")}));
+  EXPECT_EQ(isClustered(), 1);
+  EXPECT_TRUE(controller->project().isClustered) << "the project was reloaded";
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(updates[0].toLongLong(), projectId);
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM fc_faces")), 3);
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT person_count FROM fc_projects WHERE id = %1").arg(projectId)), 1);
+
+  const QString taskId = QStringLiteral("fc_%1_%2").arg(projectId).arg(startedAt);
+  const auto started = telemetry.named(QStringLiteral("face_cluster_task_start"));
+  ASSERT_EQ(started.size(), 1);
+  EXPECT_EQ(started[0].moduleCode, QStringLiteral("face_cluster"));
+  EXPECT_EQ(started[0].fields.taskId, QJsonValue(taskId));
+  EXPECT_EQ(started[0].fields.eventProps, (QJsonObject{{QStringLiteral("photo_count"), 2}}));
+  const auto finished = telemetry.named(QStringLiteral("face_cluster_task_finish"));
+  ASSERT_EQ(finished.size(), 1);
+  EXPECT_EQ(finished[0].moduleCode, QStringLiteral("face_cluster"));
+  EXPECT_EQ(finished[0].fields.taskId, QJsonValue(taskId));
+  EXPECT_EQ(finished[0].fields.result, 1);
+  EXPECT_EQ(finished[0].fields.durationMs, 2500);
+  EXPECT_EQ(finished[0].fields.eventProps,
+            (QJsonObject{{QStringLiteral("input_count"), 2}, {QStringLiteral("output_count"), 2},
+                         {QStringLiteral("success_count"), 2}, {QStringLiteral("fail_count"), 0},
+                         {QStringLiteral("photo_count"), 2}, {QStringLiteral("face_detected_count"), 3},
+                         {QStringLiteral("cluster_count"), 2}}));
+}
+
+TEST_F(ClusteringRunTest, StartsThatMustNotRunShowTheirReasonAndTouchNeitherEngineNorDialog) {
+  struct Case {
+    const char* name;
+    bool withPhotos;
+    bool modelsReady;
+    bool withPage;
+    std::vector<QString> bars;
+  };
+  const Case cases[] = {
+      {"no photos", false, true, true, {QStringLiteral("提示/没有可处理的图片")}},
+      {"models not ready", true, false, true, {QStringLiteral("提示/模型尚未初始化，请稍后再试")}},
+      {"page gone", true, true, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startAfresh();
+    modelsReady = c.modelsReady;
+    const std::int64_t project = c.withPhotos ? projectId : addProject(QStringLiteral("空"));
+    auto controller = makeRunController(project);
+    QCoro::Task<> run = controller->startClustering(c.withPage ? window.get() : nullptr, false, 0.4);
+    clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);
+    await(std::move(run));
+    EXPECT_EQ(barTexts(), c.bars);
+    EXPECT_EQ(openDialogs(), 0);
+    EXPECT_TRUE(progressEvents().empty());
+    EXPECT_TRUE(fake.dispatched.empty());
+    EXPECT_TRUE(telemetry.events.isEmpty());
+  }
+}
+
+TEST_F(ClusteringRunTest, AStartWhileARunIsUnderWayDoesNothingAndAnEmptyResultStoresNothing) {
+  auto controller = makeRunController(projectId);
+  QCoro::Task<> run = controller->startClustering(window.get(), false, 0.4);
+  QCoro::Task<> duringPause = controller->startClustering(window.get(), false, 0.4);
+  EXPECT_TRUE(duringPause.isReady()) << "a start while the dialog opens";
+  const BatchCall call = awaitBatchCall();
+  EXPECT_EQ(call.enableSaliencyDetection, false);
+  EXPECT_FALSE(call.saliencyThreshold.has_value());
+  QCoro::Task<> duringRun = controller->startClustering(window.get(), false, 0.4);
+  EXPECT_TRUE(duringRun.isReady());
+  EXPECT_EQ(openDialogs(), 1);
+
+  bridge::ClusterResult empty;
+  empty.success = true;
+  finishEngineJob(call, empty);
+  await(std::move(run));
+  clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);
+  EXPECT_EQ(callCount(FunctionId::batch_process_with_progress), 1u);
+  EXPECT_EQ(barTexts(), (std::vector<QString>{QStringLiteral("提示/未检测到人脸")}));
+  EXPECT_EQ(isClustered(), 0);
+  EXPECT_EQ(finishEvents(), 0u);
+  EXPECT_EQ(asEvents(progressEvents(), projectId), (std::vector<Event>{{0, kWorking, true}, {0, kWorking, false}}));
+}
+
+TEST_F(ClusteringRunTest, APageClosedWhileItsDialogOpensStartsNoRunAndClosesTheDialog) {
+  auto controller = makeRunController(projectId);
+  QCoro::Task<> run = controller->startClustering(window.get(), false, 0.4);
+  await(controller->onClose());
+  clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);
+  await(std::move(run));
+  EXPECT_EQ(asEvents(progressEvents(), projectId), (std::vector<Event>{{0, kCancelled, false}}));
+  EXPECT_EQ(openDialogs(), 0);
+  EXPECT_EQ(callCount(FunctionId::batch_process_with_progress), 0u);
+  EXPECT_TRUE(telemetry.events.isEmpty());
+}
+
+TEST_F(ClusteringRunTest, AFailedResultShowsTheEnginesMessageAndStoresNothing) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> engineText;
+    QString bar;
+  };
+  const Case cases[] = {{"with a text", "显存不足", QStringLiteral("错误/显存不足")},
+                        {"without a text", std::nullopt, QStringLiteral("错误/分片失败")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [controller, run, call] = startRun();
+    bridge::ClusterResult failed = twoPersonResult();
+    failed.success = false;
+    failed.error_message = c.engineText;
+    finishEngineJob(call, failed);
+    await(std::move(run));
+    answerPendingCalls(test_support::WireBytes().success().u64(0));
+    EXPECT_EQ(barTexts(), (std::vector<QString>{c.bar}));
+    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM fc_faces")), 0);
+    EXPECT_EQ(isClustered(), 0);
+    EXPECT_FALSE(progressEvents().back().isRunning);
+  }
+}
+
+TEST_F(ClusteringRunTest, CancellingEndsWithTheCancelledTextStoresNothingAndTracksNoFinish) {
+  enum class After { item, end, error };
+  struct Case {
+    const char* name;
+    After after;
+  };
+  for (const Case c : {Case{"next item", After::item}, Case{"stream end", After::end}, Case{"stream error", After::error}}) {
+    SCOPED_TRACE(c.name);
+    auto [controller, run, call] = startRun();
+    sendProgress(call, 0.3, "检测人脸");
+    pumpUntil([&] { return controller->clusteringProgress() == 0.3; }, "the item was not taken");
+    controller->cancelClustering();
+    pumpUntil([&] { return callCount(FunctionId::cancel_all_face_tasks) == 1; }, "the engine was not told to stop");
+    switch (c.after) {
+      case After::item: sendProgress(call, 0.6, "聚类"); break;
+      case After::end: endStream(call); break;
+      case After::error: ASSERT_TRUE(fake.post(call.port, test_support::errorMessage("任务已取消"))); break;
+    }
+    await(std::move(run));
+    answerPendingCalls(test_support::WireBytes().success().u64(0));
+
+    const std::vector<Event> seen = asEvents(progressEvents(), projectId);
+    EXPECT_EQ(seen.back(), (Event{0.3, kCancelled, false}));
+    EXPECT_EQ(std::ranges::count(seen, false, &Event::isRunning), 1);
+    EXPECT_EQ(callCount(FunctionId::get_last_cluster_result), 0u);
+    EXPECT_TRUE(view.bars.empty());
+    EXPECT_EQ(finishEvents(), 0u);
+    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM fc_faces")), 0);
+    EXPECT_EQ(openDialogs(), 0);
+    EXPECT_FALSE(controller->isClustering());
+  }
+}
+
+TEST_F(ClusteringRunTest, TheDialogsCancelButtonCancelsThisControllersRun) {
+  auto [controller, run, call] = startRun();
+  QCoreApplication::sendPostedEvents();  // the dialog's buttons lay out
+  QPushButton* cancel = nullptr;
+  for (QPushButton* button : window->findChildren<QPushButton*>()) {
+    if (button->text() == kCancelButton && button->isVisibleTo(window.get())) cancel = button;
+  }
+  ASSERT_NE(cancel, nullptr);
+  cancel->click();
+  EXPECT_TRUE(controller->cancelFlag(fc_detail_test::Flow::Clustering));
+  pumpUntil([&] { return callCount(FunctionId::cancel_all_face_tasks) == 1; }, "the engine was not told to stop");
+  endStream(call);
+  await(std::move(run));
+  EXPECT_EQ(asEvents(progressEvents(), projectId).back(), (Event{0, kCancelled, false}));
+  EXPECT_EQ(openDialogs(), 0);
+}
+
+TEST_F(ClusteringRunTest, AnEngineFailureTracksAFailedFinishWithTheTextCutAndShowsItsUserMessage) {
+  const std::string longText(300, 'e');
+  struct Case {
+    const char* name;
+    bool failsInTheStream;  // else the result fetch fails
+    std::string text;
+    QString trackedError;
+    QString userText;  // what the info bar shows after its prefix, within the error's text form when untagged
+    int engineErrorEvents;
+  };
+  const Case cases[] = {
+      {"long stream error", true, longText, QString::fromStdString(longText.substr(0, 200)),
+       QString::fromStdString(longText), 0},
+      {"no result held", false, "没有可用的聚类结果", QStringLiteral("没有可用的聚类结果"),
+       QStringLiteral("没有可用的聚类结果"), 0},
+      {"inference failed", true, "[AI_ENGINE_INFERENCE_FAILED] 推理出错", QStringLiteral("[AI_ENGINE_INFERENCE_FAILED] 推理出错"),
+       QStringLiteral("推理出错"), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [controller, run, call] = startRun();
+    clock()->advanceBy(700);
+    if (c.failsInTheStream) {
+      ASSERT_TRUE(fake.post(call.port, test_support::errorMessage(c.text)));
+    } else {
+      endStream(call);
+      answerResult(test_support::errorMessage(c.text));
+    }
+    await(std::move(run));
+    answerPendingCalls(test_support::WireBytes().success().u64(0));
+
+    const auto finished = telemetry.named(QStringLiteral("face_cluster_task_finish"));
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished[0].fields.result, 0);
+    EXPECT_EQ(finished[0].fields.durationMs, 700);
+    EXPECT_EQ(finished[0].fields.errorMsg, c.trackedError);
+    EXPECT_EQ(telemetry.named(QStringLiteral("app_error")).size(), c.engineErrorEvents);
+    ASSERT_EQ(view.bars.size(), 1u);
+    EXPECT_EQ(view.bars[0].title, QStringLiteral("错误"));
+    EXPECT_TRUE(view.bars[0].content.startsWith(QStringLiteral("分片失败: ")));
+    EXPECT_TRUE(view.bars[0].content.contains(c.userText));
+    if (c.engineErrorEvents > 0) {
+      EXPECT_EQ(view.bars[0].content, QStringLiteral("分片失败: ") + c.userText) << "the tagged message alone";
+    }
+    EXPECT_FALSE(progressEvents().back().isRunning);
+    EXPECT_EQ(openDialogs(), 0);
+    EXPECT_EQ(isClustered(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace fc_clustering_test
