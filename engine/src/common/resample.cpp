@@ -440,7 +440,12 @@ __attribute__((target("avx2"))) void pixel_pairs(const float* src, uint32_t chan
     }
     alignas(16) float lanes[4];
     _mm_store_ps(lanes, own);
-    for (uint32_t c = 0; c < channels; ++c) dst[size_t{x + g} * channels + c] = to_sample<T>(lanes[c]);
+    // Three or four stores of a known count: a loop over `channels` becomes a call to memcpy per pixel.
+    T* pixel = dst + size_t{x + g} * channels;
+    pixel[0] = to_sample<T>(lanes[0]);
+    pixel[1] = to_sample<T>(lanes[1]);
+    pixel[2] = to_sample<T>(lanes[2]);
+    if (channels == 4) pixel[3] = to_sample<T>(lanes[3]);
   }
 }
 #endif
