@@ -58,11 +58,8 @@ QCoro::Task<> AppWindowListener::onCloseRequested() {
 }
 
 QCoro::Task<bool> showExitConfirmDialog(QWidget* context) {
-  auto confirmed = std::make_shared<bool>(false);
   ConfirmDialogOptions options;
   options.content = QStringLiteral("期待下次再见~");
   options.cancelText = QStringLiteral("点错了");
-  co_await ViewUtilDialogs::showConfirmDialog(context, [confirmed] { *confirmed = true; }, QStringLiteral("确定要退出吗？"),
-                                              std::move(options));
-  co_return *confirmed;
+  co_return co_await ViewUtilDialogs::askConfirmation(context, QStringLiteral("确定要退出吗？"), std::move(options));
 }

@@ -68,6 +68,17 @@ DialogOptions barrierDismissibleDialog() {
 
 QCoro::Task<> ViewUtilDialogs::showConfirmDialog(QWidget* context, std::function<void()> onConfirm,
                                                  const QString& title, ConfirmDialogOptions options) {
+  QCoro::Task<bool> asking = showConfirmDialogFor(context, std::move(onConfirm), title, std::move(options));
+  co_await std::move(asking);
+}
+
+QCoro::Task<bool> ViewUtilDialogs::askConfirmation(QWidget* context, const QString& title, ConfirmDialogOptions options) {
+  QCoro::Task<bool> asking = showConfirmDialogFor(context, nullptr, title, std::move(options));
+  co_return co_await std::move(asking);
+}
+
+QCoro::Task<bool> ViewUtilDialogs::showConfirmDialogFor(QWidget* context, std::function<void()> onConfirm,
+                                                        const QString& title, ConfirmDialogOptions options) {
   const int maxWidth = options.maxWidth.value_or(kDialogMaxWidth);
   const std::optional<int> maxHeight = options.maxWidth ? std::nullopt : std::optional<int>(kDialogMaxHeight);
   auto dialog = dialogFrame(title, options.titleSize, maxWidth, maxHeight);
@@ -97,7 +108,8 @@ QCoro::Task<> ViewUtilDialogs::showConfirmDialog(QWidget* context, std::function
     return true;
   });
 
-  co_await showMyDialog(context, std::move(dialog), barrierDismissibleDialog());
+  const DialogResult result = co_await showMyDialog(context, std::move(dialog), barrierDismissibleDialog());
+  co_return result && *result == QVariant(kConfirmed);
 }
 
 QCoro::Task<> ViewUtilDialogs::showAlertDialog(QWidget* context, const QString& message) {

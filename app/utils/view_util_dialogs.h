@@ -30,6 +30,13 @@ class APP_EXPORT ViewUtilDialogs {
   // the confirm button or Enter (not with Ctrl, Meta or Alt held).
   static QCoro::Task<> showConfirmDialog(QWidget* context, std::function<void()> onConfirm, const QString& title,
                                          ConfirmDialogOptions options = {});
+  // The same dialog for callers that go on after it: completes when it has closed, true when the user
+  // confirmed. (`onConfirm` above runs only after an awaiting caller has resumed, so it cannot tell it.)
+  static QCoro::Task<bool> askConfirmation(QWidget* context, const QString& title, ConfirmDialogOptions options = {});
   // "尺寸不符合要求" with the message and one "知道了" button; Enter closes it too.
   static QCoro::Task<> showAlertDialog(QWidget* context, const QString& message);
+
+ private:
+  static QCoro::Task<bool> showConfirmDialogFor(QWidget* context, std::function<void()> onConfirm,
+                                                const QString& title, ConfirmDialogOptions options);
 };

@@ -1,7 +1,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "main/app_window_listener.h"
 #include "page/component/common/content_dialog.h"
+#include "run_until_done.h"
 #include "page/component/common/my_floating_dialog.h"
 #include "utils/view_util_dialogs.h"
 #include "widgets/widget_fixture.h"
@@ -44,6 +46,37 @@ TEST_F(ConfirmDialogTest, ButtonsCloseAndOnlyConfirmCallsTheHandler) {
     EXPECT_EQ(confirmations, item.confirmations) << item.name;
     flushDeletes();
   }
+}
+
+TEST_F(ConfirmDialogTest, CallersThatGoOnAfterTheDialogLearnWhetherTheUserConfirmed) {
+  struct Case {
+    const char* name;
+    std::function<QCoro::Task<bool>()> open;
+    QString button;
+    bool confirmed;
+  };
+  auto ask = [this] { return ViewUtilDialogs::askConfirmation(window.get(), QStringLiteral("删除项目？")); };
+  auto exitQuestion = [this] { return showExitConfirmDialog(window.get()); };
+  const std::vector<Case> cases = {
+      {"confirm", ask, QStringLiteral("确定"), true},
+      {"cancel", ask, QStringLiteral("再想想"), false},
+      {"exit confirmed", exitQuestion, QStringLiteral("确定"), true},
+      {"exit declined", exitQuestion, QStringLiteral("点错了"), false},
+  };
+  for (const Case& item : cases) {
+    QCoro::Task<bool> asking = item.open();
+    ASSERT_NE(openDialog(), nullptr) << item.name;
+    QPushButton* pressed = button(item.button);
+    ASSERT_NE(pressed, nullptr) << item.name;
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    ASSERT_TRUE(asking.isReady()) << item.name;
+    EXPECT_EQ(test_support::runUntilDone(std::move(asking)), item.confirmed) << item.name;
+    flushDeletes();
+  }
+  QCoro::Task<bool> dismissed = ViewUtilDialogs::askConfirmation(window.get(), QStringLiteral("删除项目？"));
+  QTest::keyClick(dialogView(), Qt::Key_Escape);
+  ASSERT_TRUE(dismissed.isReady());
+  EXPECT_FALSE(test_support::runUntilDone(std::move(dismissed)));
 }
 
 TEST_F(ConfirmDialogTest, CustomTextsAndButtonHeights) {
