@@ -1,6 +1,8 @@
 // Runs the desktop program's first run (empty data folder, local stand-ins, sign-in with a development
 // number) and writes the window at the splash, the sign-in page and the home frame as splash.png, login.png
-// and home.png into the folder given. Run it on a window system, e.g.
+// and home.png into the folder given; then, from the home frame, the face-clustering pane listing a clustered
+// project and that project's page as face_cluster_pane.png and face_cluster_project.png. Run it on a window
+// system, e.g.
 //   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/vexilo_gui_screenshots shots/
 #include <QApplication>
 #include <QDir>
@@ -9,7 +11,9 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <optional>
 
+#include "face_cluster_shots.h"
 #include "gui_run.h"
 #include "user_folders.h"
 #include "vexilo_application.h"
@@ -44,16 +48,31 @@ int main(int argc, char** argv) {
 
   QStringList written;
   QStringList unwritten;
-  GuiRun run(GuiRunOptions{
+  const auto save = [&](const QString& fileName, QWidget& window) {
+    const QString path = QDir(output).filePath(fileName);
+    (window.grab().save(path, "PNG") ? written : unwritten).append(path);
+  };
+  const QString photos = QDir(folder.path()).filePath(QStringLiteral("face_cluster_photos"));
+  std::optional<QString> faceClusterFailure;
+  GuiRunOptions options{
       .sourceDir = QStringLiteral(VEXILO_SOURCE_DIR),
       .onStage = [&](GuiRunStage stage, QWidget& window) {
-        const QString path = QDir(output).filePath(QString::fromLatin1(fileNameOf(stage)));
-        (window.grab().save(path, "PNG") ? written : unwritten).append(path);
+        save(QString::fromLatin1(fileNameOf(stage)), window);
+        if (stage != GuiRunStage::Home) return;
+        if (!QDir().mkpath(photos)) {
+          faceClusterFailure = QStringLiteral("cannot create %1").arg(photos);
+          return;
+        }
+        const auto captured = captureFaceClusterScreens(
+            window, photos, options.safety, [&](const QString& name, QWidget& shown) { save(name + QStringLiteral(".png"), shown); });
+        if (!captured) faceClusterFailure = captured.error();
       },
-  });
+  };
+  GuiRun run(options);
   const auto report = run.run();
   for (const QString& path : written) std::printf("wrote %s\n", qPrintable(path));
   if (!report) return fail(report.error());
+  if (faceClusterFailure) return fail(QStringLiteral("face clustering screens: %1").arg(*faceClusterFailure));
   std::printf("splash: %s\n", qPrintable(report->splashStatuses.join(QStringLiteral(" / "))));
   std::printf("start-up model files: %lld, not downloaded: %lld\n", static_cast<long long>(report->startupModelFiles.size()),
               static_cast<long long>(report->missingModelFiles.size()));

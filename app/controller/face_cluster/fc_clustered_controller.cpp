@@ -6,12 +6,11 @@
 #include <algorithm>
 
 #include "controller/face_cluster/fc_default_cluster_name.h"
+#include "controller/face_cluster/fc_event_names.h"
 #include "data/app_database.h"
 
 namespace {
 const char* const kReloadEvents[] = {"fc_clusters_updated", "fc_images_imported", "fc_project_updated"};
-constexpr char kSceneClusterRenamed[] = "fc_scene_cluster_renamed";
-constexpr char kProjectUpdated[] = "fc_project_updated";
 
 void logUncaughtError(std::exception_ptr error) {
   try {
@@ -56,7 +55,7 @@ void FcClusteredController::onInit() {
   for (const char* name : kReloadEvents)
     _subscriptions.push_back(_events.on(QString::fromLatin1(name), [this](const QVariant& value) { onProjectEvent(value); }));
   _subscriptions.push_back(
-      _events.on(QString::fromLatin1(kSceneClusterRenamed), [this](const QVariant& value) { onSceneClusterRenamed(value); }));
+      _events.on(QString::fromLatin1(fc_events::kSceneClusterRenamed), [this](const QVariant& value) { onSceneClusterRenamed(value); }));
   startReload();
 }
 
@@ -230,7 +229,7 @@ QCoro::Task<> FcClusteredController::createCluster(std::optional<QString> name) 
         co_await loadClusterImages(created.id);
       }
     }
-    events.emit(QString::fromLatin1(kProjectUpdated), QVariant::fromValue<qint64>(projectId));
+    events.emit(QString::fromLatin1(fc_events::kProjectUpdated), QVariant::fromValue<qint64>(projectId));
     if (isAlive(ticket)) notify();
   } catch (const std::exception& error) {
     qDebug().noquote() << QStringLiteral("❌ 创建聚类失败: ") + QString::fromUtf8(error.what());

@@ -10,7 +10,6 @@
 #include "utils/overlay_view_util.h"
 
 namespace {
-constexpr char kClusterRenamed[] = "fc_cluster_renamed";
 }  // namespace
 
 void FcClusteredController::initEditing(AppDatabase& database) {
@@ -206,6 +205,6 @@ QCoro::Task<> FcClusteredController::renameCluster(std::int64_t clusterId, std::
   QVariantMap payload;
   payload.insert(QStringLiteral("clusterId"), QVariant::fromValue<qint64>(clusterId));
   payload.insert(QStringLiteral("newName"), newName ? QVariant(*newName) : QVariant());
-  scope.events->emit(QString::fromLatin1(kClusterRenamed), payload);
+  scope.events->emit(QString::fromLatin1(fc_events::kClusterRenamed), payload);
   if (isAlive(scope.ticket)) notify();
 }

@@ -7,6 +7,7 @@
 
 #include "controller/face_cluster/fc_clustered_controller.h"
 #include "controller/face_cluster/fc_event_names.h"
+#include "controller/face_cluster/fc_photo_selection.h"
 #include "data/face_cluster/fc_sql.h"
 
 namespace {
@@ -16,28 +17,14 @@ constexpr qsizetype kCopyNamesMaxLength = 120;
 
 void FcClusteredController::toggleSelection(std::int64_t imageId, int position, const std::vector<ImageModel>& images,
                                             bool isMultiSelect, bool isShiftPressed) {
-  const int count = static_cast<int>(images.size());
-  if (isShiftPressed && _lastImageIndex && *_lastImageIndex < count) {
-    const int first = std::max(std::min(*_lastImageIndex, position), 0);
-    const int last = std::min(std::max(*_lastImageIndex, position), count - 1);
-    for (int index = first; index <= last; ++index) _selectedImageIds.insert(images[static_cast<std::size_t>(index)].id);
-  } else if (isMultiSelect) {
-    if (!_selectedImageIds.remove(imageId)) _selectedImageIds.insert(imageId);
-  } else {
-    _selectedImageIds.clear();
-    _selectedImageIds.insert(imageId);
-  }
-  _lastImageIndex = position;
+  fcClickPhoto(_selectedImageIds, _lastImageIndex, imageId, position, images, isMultiSelect, isShiftPressed);
   notify();
 }
 
 bool FcClusteredController::isImageSelected(std::int64_t imageId) const { return _selectedImageIds.contains(imageId); }
 
 void FcClusteredController::selectAllImages() {
-  const std::vector<ImageModel> shown = displayedClusterImages();
-  _selectedImageIds.clear();
-  for (const ImageModel& image : shown) _selectedImageIds.insert(image.id);
-  if (!shown.empty()) _lastImageIndex = static_cast<int>(shown.size()) - 1;
+  fcSelectAllPhotos(_selectedImageIds, _lastImageIndex, displayedClusterImages());
   notify();
 }
 

@@ -13,12 +13,11 @@
 #include "controller/face_cluster/fc_export_run.h"
 #include "controller/face_cluster/fc_progress_events.h"
 #include "controller/face_cluster/fc_project_detail_controller.h"
+#include "service/native/ai_engine_error.h"
 
 namespace {
 
 using namespace fc_export_plan;
-
-QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
 class AvatarExportRun {
  public:
@@ -31,9 +30,10 @@ class AvatarExportRun {
       auto exporting = exportAll();
       co_await std::move(exporting);
     } catch (const std::exception& error) {
-      _hooks.emitProgress(QStringLiteral("导出失败: ") + errorText(error), false, 0);
-      _hooks.show(InfoBarSeverity::Error, QStringLiteral("错误"), QStringLiteral("导出头像失败: ") + errorText(error));
-      qDebug().noquote() << QStringLiteral("导出所有头像错误: ") + errorText(error);
+      const QString text = aiEngineErrorText(error);
+      _hooks.emitProgress(QStringLiteral("导出失败: ") + text, false, 0);
+      _hooks.show(InfoBarSeverity::Error, QStringLiteral("错误"), QStringLiteral("导出头像失败: ") + text);
+      qDebug().noquote() << QStringLiteral("导出所有头像错误: ") + text;
     }
     _hooks.clearCancel();
   }

@@ -41,9 +41,6 @@ void showWarning(ViewUtil& view, const QString& content) {
   showBar(view, InfoBarSeverity::Warning, QStringLiteral("提示"), content);
 }
 
-// The text of an error as telemetry and the debug log keep it: the engine's message when it sent one.
-QString errorText(const std::exception& error) { return aiEngineErrorTexts(error).constFirst(); }
-
 void trackEngineError(AiEngineErrorTracker* tracker, const std::exception& error) {
   if (tracker != nullptr && isAiEngineInferenceFailed(error)) tracker->trackAiEngineError(error, QString::fromLatin1(kModule));
 }
@@ -83,6 +80,7 @@ FcClusteringRun targetPersonRun(bool enableSaliencyDetection, double faceQuality
 
 bool FcProjectDetailController::_mayStartClustering() {
   if (_isClustering || _isClusteringStarting) return false;
+  if (_isImportingTargetPerson) return false;  // both would use the engine's one last result
   if (_images.empty()) {
     showWarning(_context.view, QStringLiteral("没有可处理的图片"));
     return false;
@@ -137,13 +135,8 @@ void FcProjectDetailController::_setClusteringState(double progress, const QStri
 }
 
 void FcProjectDetailController::_openClusterProgressDialog(QWidget* context) {
-  const std::int64_t projectId = _project.id;
-  QPointer<FcProjectDetailController> self(this);
-  FcProgressJobControlLookup findControl = [self, projectId](int64_t id) -> FcProgressJobControl* {
-    return id == projectId ? self.data() : nullptr;
-  };
   FcEventProgressDialog::open(
-      context, std::make_unique<ClusterProgressDialog>(projectId, std::move(findControl), _context.eventBus));
+      context, std::make_unique<ClusterProgressDialog>(_project.id, _progressJobControl(), _context.eventBus));
 }
 
 void FcProjectDetailController::_trackClustering(const QString& eventName, const QString& taskId,
@@ -155,17 +148,18 @@ void FcProjectDetailController::_trackClustering(const QString& eventName, const
 
 QCoro::Task<> FcProjectDetailController::_runClustering(QPointer<QWidget> context, FcClusteringRun run) {
   if (!context) co_return;  // the page is no longer shown
+  _clusteringCancelled = false;  // before the dialog, whose cancel button may be pressed during the pause
   _openClusterProgressDialog(context);
   QPointer<FcProjectDetailController> self(this);
   const std::shared_ptr<AppClock> clock = _context.clock;
   co_await clock->sleepFor(kClusterDialogDelayMs);  // so that the dialog hears the first event
   if (!self) co_return;
-  if (_closed) {
+  if (_closed || _clusteringCancelled) {
+    _clusteringCancelled = false;
     _setClusteringState(_clusteringProgress, QString::fromUtf16(kFcCancelledMessage));  // closes the dialog
     co_return;
   }
   _isClustering = true;
-  _clusteringCancelled = false;
   _setClusteringState(0, QStringLiteral("正在处理…"));
   const auto end = qScopeGuard([self] {
     if (!self) return;
@@ -186,12 +180,12 @@ QCoro::Task<> FcProjectDetailController::_runClustering(QPointer<QWidget> contex
     co_await clustering;
   } catch (const std::exception& error) {
     if (!self) {
-      qDebug().noquote() << errorLogPrefix + errorText(error);  // the page has gone; nobody is left to tell
+      qDebug().noquote() << errorLogPrefix + aiEngineErrorText(error);  // the page has gone; nobody is left to tell
     } else if (_clusteringCancelled) {
       // A cancelled engine job ends in an error; the run simply ends as cancelled.
       _clusteringMessage = QString::fromUtf16(kFcCancelledMessage);
     } else {
-      const QString text = errorText(error);
+      const QString text = aiEngineErrorText(error);
       TrackEventFields finished;
       finished.result = 0;
       finished.durationMs = clock->monotonicMs() - startedAt;
@@ -221,6 +215,8 @@ QCoro::Task<> FcProjectDetailController::_clusterAndStore(FcClusteringRun run, Q
       if (!self) co_return;
       if (!item) break;
       if (_clusteringCancelled) {
+        // Closing the stream alone leaves the job running to its end, over the engine's last result.
+        _requestStopAllFaceTasks();
         stream.cancel();
         break;
       }
@@ -293,7 +289,7 @@ QCoro::Task<> FcProjectDetailController::resetClustering() {
     eventBus.emit(QString::fromLatin1(fc_events::kProjectUpdated), QVariant::fromValue<qint64>(projectId));
     showBar(view, InfoBarSeverity::Success, QStringLiteral("成功"), QStringLiteral("已清除所有人物数据，可以重新开始分片"));
   } catch (const std::exception& error) {
-    qDebug().noquote() << QStringLiteral("重新分片错误: ") + errorText(error);
+    qDebug().noquote() << QStringLiteral("重新分片错误: ") + aiEngineErrorText(error);
     trackEngineError(engineErrors, error);
     showBar(view, InfoBarSeverity::Error, QStringLiteral("错误"), aiEngineUserMessage(error, QStringLiteral("重新分片失败: ")));
   }

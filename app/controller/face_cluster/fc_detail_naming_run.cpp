@@ -15,24 +15,6 @@
 
 namespace {
 
-constexpr char kClustersUpdated[] = "fc_clusters_updated";
-
-QString errorText(const std::exception& error) { return aiEngineErrorTexts(error).constFirst(); }
-
-// The naming dialog's cancel button reaches the controller while it lives; the dialog cancels nothing else.
-class NamingJobControl final : public FcProgressJobControl {
- public:
-  explicit NamingJobControl(FcProjectDetailController& controller) : _controller(&controller) {}
-  void cancelOcrAutoNaming() override {
-    if (_controller) _controller->cancelOcrAutoNaming();
-  }
-  void cancelClustering() override {}
-  void cancelExport() override {}
-  void cancelImportTargetPerson() override {}
-
- private:
-  QPointer<FcProjectDetailController> _controller;
-};
 
 }  // namespace
 
@@ -62,7 +44,7 @@ QCoro::Task<> FcProjectDetailController::NamingRun::execute(std::shared_ptr<Nami
     abandoned = true;
   } catch (const std::exception& error) {
     failure = std::current_exception();
-    failureText = errorText(error);
+    failureText = aiEngineErrorText(error);
   } catch (...) {
     failure = std::current_exception();  // passed on below, after the pack is back
   }
@@ -124,7 +106,7 @@ QCoro::Task<bool> FcProjectDetailController::NamingRun::takeOcrPack(std::int64_t
     auto taking = _pack.take(QString::fromLatin1(kOcrPack));
     co_await taking;
   } catch (const std::exception& error) {
-    failure = errorText(error);
+    failure = aiEngineErrorText(error);
   }
   if (!failure) co_return true;
   showInfoBar(InfoBarSeverity::Error, QStringLiteral("错误"), QStringLiteral("OCR 模型加载失败: ") + *failure);
@@ -139,7 +121,7 @@ QCoro::Task<bool> FcProjectDetailController::NamingRun::initializeNameExtractor(
     auto initializing = nameExtractor().initialize();
     co_await initializing;
   } catch (const std::exception& error) {
-    failure = errorText(error);
+    failure = aiEngineErrorText(error);
   }
   if (failure) {
     showInfoBar(InfoBarSeverity::Error, QStringLiteral("错误"), QStringLiteral("OCR 初始化失败: ") + *failure);
@@ -155,10 +137,8 @@ QCoro::Task<bool> FcProjectDetailController::NamingRun::initializeNameExtractor(
 
 QCoro::Task<> FcProjectDetailController::NamingRun::openProgressDialog(QWidget* context) {
   FcProjectDetailController& owner = controller();
-  auto control = std::make_shared<NamingJobControl>(owner);
-  FcProgressJobControlLookup findControl = [control](int64_t) -> FcProgressJobControl* { return control.get(); };
-  FcEventProgressDialog::open(context, std::make_unique<OcrAutoNameProgressDialog>(_projectId, std::move(findControl),
-                                                                                   owner._context.eventBus));
+  FcEventProgressDialog::open(context, std::make_unique<OcrAutoNameProgressDialog>(
+                                           _projectId, owner._progressJobControl(), owner._context.eventBus));
   auto waiting = _clock->sleepFor(kNamingDialogDelayMs);  // so that the dialog hears the first event
   co_await waiting;
 }
@@ -168,7 +148,7 @@ QCoro::Task<> FcProjectDetailController::NamingRun::closingRefresh() {
   co_await refreshing;
   EventBus& bus = controller()._context.eventBus;
   const QVariant projectId = QVariant::fromValue<qint64>(_projectId);
-  bus.emit(QString::fromLatin1(kClustersUpdated), projectId);
+  bus.emit(QString::fromLatin1(fc_events::kClustersUpdated), projectId);
   bus.emit(QString::fromLatin1(fc_events::kProjectUpdated), projectId);
 }
 
@@ -178,7 +158,8 @@ QCoro::Task<QStringList> FcProjectDetailController::NamingRun::recognisedLines(Q
     auto reading = _engine.ocrDetect(path, fastOcr);
     lines = co_await reading;
   } catch (const std::exception& error) {
-    qDebug().noquote() << QStringLiteral("[OCR] 图片 ") + path + QStringLiteral(" 识别失败: ") + errorText(error);
+    qDebug().noquote() << QStringLiteral("[OCR] 图片 ") + path + QStringLiteral(" 识别失败: ") +
+                              aiEngineErrorText(error);
     co_return QStringList{};
   }
   qDebug().noquote() << QStringLiteral("[OCR] 图片 ") + path + QStringLiteral(" 识别到文本: [") +

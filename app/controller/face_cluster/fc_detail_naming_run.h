@@ -46,6 +46,8 @@ class FcProjectDetailController::NamingRun {
   const std::shared_ptr<AppClock>& clock() const { return _clock; }
   FcModelPackHold& pack() { return _pack; }
   bool cancelled() const { return controller()._ocrAutoNamingCancelled; }
+  // Asks the engine to stop its face jobs, without waiting.
+  void stopEngineTasks() const { controller()._requestStopAllFaceTasks(); }
 
   // Publishes (current, total, message, running); a clear running flag closes the run's reporting.
   void report(std::int64_t current, std::int64_t total, const QString& message, bool isRunning);

@@ -25,8 +25,6 @@ using namespace fc_export_plan;
 // Thrown at a cancel check; ends the run.
 struct ExportCancelled {};
 
-QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
-
 void debugLine(const QString& line) { qDebug().noquote() << line; }
 
 class PersonExportRun {
@@ -127,7 +125,9 @@ class PersonExportRun {
     _hooks.emitProgress(message, true, static_cast<double>(_done) / static_cast<double>(_total));
   }
 
-  QCoro::Task<> exportGroupPhotos(const QString& folderName) {
+  // Coroutine arguments are taken by value where callers pass temporaries: a reference would dangle once
+  // the first engine call suspends the run.
+  QCoro::Task<> exportGroupPhotos(QString folderName) {
     const QDir folder(_root.filePath(folderName));
     valueOrThrow(AppFileSystem::current().createDirectories(folder.path()));
     std::vector<std::int64_t> ids(_groupPhotoIds.begin(), _groupPhotoIds.end());
@@ -177,15 +177,20 @@ class PersonExportRun {
     }
   }
 
-  // The name itself, or once taken (an earlier export, a namesake from another folder) a time-stamped one.
+  // The name itself, or once taken (an earlier export, a namesake from another folder) a time-stamped one,
+  // numbered on while that is taken too: namesakes written within one millisecond share the stamp.
   QString freeTargetPath(const QDir& folder, const QString& name) const {
+    const AppFileSystem& fileSystem = AppFileSystem::current();
     const QString path = folder.filePath(name);
-    if (!AppFileSystem::current().exists(path)) return path;
-    return folder.filePath(timestampedFileName(name, _hooks.nowMs()));
+    if (!fileSystem.exists(path)) return path;
+    const QString stamped = timestampedFileName(name, _hooks.nowMs());
+    QString free = folder.filePath(stamped);
+    for (int n = 2; fileSystem.exists(free); ++n) free = folder.filePath(numberedFileName(stamped, n));
+    return free;
   }
 
   // A plain copy, or the engine's scaled JPEG; a failed scaling still leaves the photo, copied as it is.
-  QCoro::Task<> writePhoto(const QString& source, const QString& target) {
+  QCoro::Task<> writePhoto(QString source, QString target) {
     if (_settings.maxSize > 0) {
       std::optional<QString> failure;
       try {
@@ -194,7 +199,7 @@ class PersonExportRun {
         const QByteArray jpeg = co_await std::move(resizing);
         if (const auto placed = fcPlaceExportBytes(target, jpeg); !placed) failure = placed.error().message();
       } catch (const std::exception& error) {
-        failure = errorText(error);
+        failure = aiEngineErrorText(error);
       }
       if (!failure) co_return;
       debugLine(QStringLiteral("缩放照片失败，改为复制原图: ") + source + QStringLiteral(", ") + *failure);
@@ -211,7 +216,7 @@ class PersonExportRun {
         auto writing = writeNamedCover(named, target);
         co_await std::move(writing);
       } catch (const std::exception& error) {
-        debugLine(QStringLiteral("导出命名封面失败: ") + errorText(error));
+        debugLine(QStringLiteral("导出命名封面失败: ") + aiEngineErrorText(error));
       }
       co_return;
     }
@@ -226,7 +231,7 @@ class PersonExportRun {
       const QByteArray avatar = co_await std::move(cutting);
       valueOrThrow(fcPlaceExportBytes(target, avatar));
     } catch (const std::exception& error) {
-      debugLine(QStringLiteral("生成头像失败: ") + errorText(error));
+      debugLine(QStringLiteral("生成头像失败: ") + aiEngineErrorText(error));
     }
   }
 
@@ -259,10 +264,10 @@ class PersonExportRun {
   }
 
   void reportFailure(const std::exception& error) {
-    _hooks.emitProgress(QStringLiteral("导出失败: ") + errorText(error), false, 0);
+    _hooks.emitProgress(QStringLiteral("导出失败: ") + aiEngineErrorText(error), false, 0);
     if (isAiEngineInferenceFailed(error)) _hooks.backend->trackEngineError(error);
     _hooks.show(InfoBarSeverity::Error, QStringLiteral("错误"), aiEngineUserMessage(error, QStringLiteral("导出失败: ")));
-    debugLine(QStringLiteral("导出错误: ") + errorText(error));
+    debugLine(QStringLiteral("导出错误: ") + aiEngineErrorText(error));
   }
 
   FcExportRunHooks _hooks;

@@ -110,6 +110,8 @@ QCoro::Task<bool> detectFaces(NamingRun& run, QString path) {
     const std::optional<bridge::ClusterProgress> item = co_await next;
     if (!item) break;
     if (run.cancelled()) {
+      // Closing the stream alone leaves the job running to its end.
+      run.stopEngineTasks();
       stream.cancel();
       break;
     }

@@ -119,7 +119,7 @@ QCoro::Task<bool> FcProjectDetailController::runSceneSplitFlow(QWidget* context)
   if (!scenePath || !self || !page) co_return false;
 
   const QString title = _project.isSceneSplit ? QStringLiteral("重新拆分场景") : QStringLiteral("拆分场景");
-  auto asking = FcSceneSplitConfirmDialog::show(page, title);
+  auto asking = FcSceneSplitConfirmDialog::show(page, title, _context.clock);
   const std::optional<FcSceneSplitOptions> options = co_await asking;
   if (!options || !self || _closed || !page) co_return false;
 

@@ -24,6 +24,7 @@ constexpr double kGroupPhotoSimilarity = 0.55;
 // The engine job's own progress fills this share of the bar, after what comes before it.
 constexpr double kEngineProgressStart = 0.2;
 constexpr double kEngineProgressShare = 0.7;
+constexpr char16_t kImportFailedPrefix[] = u"导入失败: ";
 
 InfoBarOptions infoBar(InfoBarSeverity severity, const QString& title, const QString& content) {
   InfoBarOptions options;
@@ -57,7 +58,7 @@ class FcProjectDetailController::TargetPersonImport {
       co_await steps;
     } catch (const std::exception& error) {
       // The engine's own words when it raised the error, else the error's text.
-      _fail(aiEngineErrorTexts(error).constFirst());
+      _fail(aiEngineErrorText(error));
     }
   }
 
@@ -97,7 +98,11 @@ class FcProjectDetailController::TargetPersonImport {
     }
     auto inserting = _targetPersons->batchInsertTargetPersonImages(std::move(photos), _projectId);
     const QHash<QString, std::int64_t> photoIds = co_await inserting;
-    if (gone()) co_return;
+    // A cancel meanwhile asked the engine to stop before there was a job; the job must not start now.
+    if (_stopped()) {
+      _end(QString::fromUtf16(kFcCancelledMessage));
+      co_return;
+    }
 
     _stage(kEngineProgressStart, QStringLiteral("正在检测和归类目标人物..."));
     auto following = _followEngineJob(kept);
@@ -143,6 +148,8 @@ class FcProjectDetailController::TargetPersonImport {
         _service.clusterWithProgress(paths, _singlePersonPhotos, similarity, options);
     while (std::optional<bridge::ClusterProgress> item = co_await stream.next()) {
       if (_stopped()) {
+        // Closing the stream alone leaves the job running to its end, over the engine's last result.
+        if (!gone()) _controller->_requestStopAllFaceTasks();
         stream.cancel();
         co_return false;
       }
@@ -159,10 +166,12 @@ class FcProjectDetailController::TargetPersonImport {
     _controller->_reportImport();
   }
 
-  // The import ends with `message` (and `progress` when given); the caller reports it.
+  // The import ends with `message` (and `progress` when given); the caller reports it. The cancelled text
+  // is kept for the user's own cancel: a job stopped by someone else is a failure, so the dialog closes.
   void _end(const QString& message, std::optional<double> progress = std::nullopt) {
     if (gone()) return;
-    _controller->_importMessage = message;
+    const bool stoppedElsewhere = message == QStringView(kFcCancelledMessage) && !_controller->_importCancelled;
+    _controller->_importMessage = stoppedElsewhere ? QString::fromUtf16(kImportFailedPrefix) + message : message;
     if (progress) _controller->_importProgress = *progress;
   }
 
@@ -174,7 +183,7 @@ class FcProjectDetailController::TargetPersonImport {
       _end(QString::fromUtf16(kFcCancelledMessage));
       return;
     }
-    _notice = infoBar(InfoBarSeverity::Error, QStringLiteral("错误"), QStringLiteral("导入失败: ") + error);
+    _notice = infoBar(InfoBarSeverity::Error, QStringLiteral("错误"), QString::fromUtf16(kImportFailedPrefix) + error);
   }
 
   // A cancel, or the controller has gone.
@@ -194,6 +203,7 @@ class FcProjectDetailController::TargetPersonImport {
 QCoro::Task<> FcProjectDetailController::importTargetPersons(QWidget* context, QStringList imagePaths,
                                                              bool singlePersonPhotos, std::function<void()> onCompleted) {
   if (_isImportingTargetPerson || imagePaths.isEmpty()) co_return;
+  if (_isClustering || _isClusteringStarting) co_return;  // both would use the engine's one last result
   if (!_ensureModelsAndEnginesReady()) co_return;
   // Busy from here on, so that a second import cannot start while the dialog settles, and a cancel in
   // that time is not wiped out. Cleared by hand at the end: the last report may already start the next.
@@ -226,12 +236,8 @@ QCoro::Task<> FcProjectDetailController::importTargetPersons(QWidget* context, Q
 
 void FcProjectDetailController::_openTargetPersonImportDialog(QWidget* context, std::function<void()> onCompleted) {
   if (context == nullptr) return;  // no page to show it over
-  // The dialog's cancel button reaches this controller while it lives.
-  FcProgressJobControlLookup findControl = [self = QPointer<FcProjectDetailController>(this)](int64_t) {
-    return static_cast<FcProgressJobControl*>(self.data());
-  };
   FcEventProgressDialog::open(context, std::make_unique<TargetPersonImportProgressDialog>(
-                                           _project.id, std::move(onCompleted), std::move(findControl),
+                                           _project.id, std::move(onCompleted), _progressJobControl(),
                                            _context.eventBus));
 }
 

@@ -56,12 +56,20 @@ QString targetFileName(const QString& sourcePath, std::int64_t maxSize) {
   return source.completeBaseName() + QStringLiteral(".jpg");
 }
 
-QString timestampedFileName(const QString& fileName, std::int64_t nowMs) {
+namespace {
+QString withBaseNameTail(const QString& fileName, const QString& tail) {
   const QFileInfo file(fileName);
   const QString suffix = file.suffix();
-  const QString stamped = file.completeBaseName() + u'_' + QString::number(nowMs);
-  return suffix.isEmpty() ? stamped : stamped + u'.' + suffix;
+  const QString tailed = file.completeBaseName() + u'_' + tail;
+  return suffix.isEmpty() ? tailed : tailed + u'.' + suffix;
 }
+}  // namespace
+
+QString timestampedFileName(const QString& fileName, std::int64_t nowMs) {
+  return withBaseNameTail(fileName, QString::number(nowMs));
+}
+
+QString numberedFileName(const QString& fileName, int n) { return withBaseNameTail(fileName, QString::number(n)); }
 
 QString coverFileName(const QString& personFolder, bool useNamedAvatarAsCover) {
   if (!useNamedAvatarAsCover) return QString::fromLatin1(kCoverFileName);

@@ -55,6 +55,8 @@ APP_EXPORT QStringList relativeTargetFolders(std::int64_t imageId, const std::op
 APP_EXPORT QString targetFileName(const QString& sourcePath, std::int64_t maxSize);
 // "<base>_<ms>.<ext>", the name used when the target name is taken.
 APP_EXPORT QString timestampedFileName(const QString& fileName, std::int64_t nowMs);
+// "<base>_<n>.<ext>", for a time-stamped name already taken within the same millisecond.
+APP_EXPORT QString numberedFileName(const QString& fileName, int n);
 // "cluster_cover.jpg", or "cluster_cover_<person folder>.jpg" for named covers.
 APP_EXPORT QString coverFileName(const QString& personFolder, bool useNamedAvatarAsCover);
 // True for a named cover that can be copied as it is.

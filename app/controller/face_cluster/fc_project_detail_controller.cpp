@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr char kTargetPersonsUpdated[] = "fc_target_persons_updated";
 constexpr char kNamedCoversFolder[] = "named_covers";
 
 // Runs work nobody awaits to its end; its failure stops there, in the debug log.
@@ -83,7 +82,7 @@ void FcProjectDetailController::onInit() {
   _imagesDeletedCallback =
       bus.on(QString::fromLatin1(fc_events::kImagesDeleted), [this](const QVariant& id) { _onImagesChanged(id); });
   _targetPersonsUpdatedCallback =
-      bus.on(QString::fromLatin1(kTargetPersonsUpdated), [this](const QVariant& id) { _onTargetPersonsUpdated(id); });
+      bus.on(QString::fromLatin1(fc_events::kTargetPersonsUpdated), [this](const QVariant& id) { _onTargetPersonsUpdated(id); });
   _initTimer = _context.clock->singleShot(kInitDelayMs, [this] {
     runUnawaited(initData(), QStringLiteral("加载项目数据失败:"));
   });

@@ -187,6 +187,13 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   // Exports: what a run may reach of the controller, safe to use after the controller has gone.
   FcExportRunHooks _exportRunHooks();
 
+  // Progress dialogs: their cancel buttons reach this controller while it lives, for its own project only.
+  FcProgressJobControlLookup _progressJobControl() {
+    return [self = QPointer<FcProjectDetailController>(this), projectId = _project.id](int64_t id) {
+      return id == projectId ? static_cast<FcProgressJobControl*>(self.data()) : nullptr;
+    };
+  }
+
   // Target-person import (fc_detail_target_person_import.cpp).
  public:
   static constexpr qint64 kImportDialogDelayMs = 100;

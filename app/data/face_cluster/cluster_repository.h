@@ -88,6 +88,9 @@ class APP_EXPORT ClusterRepository {
   // Makes an isolated cluster a confirmed person.
   QCoro::Task<> updateClusterIsolated(std::int64_t clusterId);
 
+  // Photo sidebar: the name of one cluster row; none when the row is missing or the name is NULL.
+  QCoro::Task<std::optional<QString>> getClusterName(std::int64_t clusterId);
+
  private:
   AppDatabase& _database;
   std::shared_ptr<AppClock> _clock;

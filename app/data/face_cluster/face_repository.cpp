@@ -48,6 +48,7 @@ QCoro::Task<> FaceRepository::runPerImage(const char* sql, std::vector<std::int6
     transaction.commit();
   };
   auto task = _database.run(std::move(write));
+  co_await task;
 }
 
 QCoro::Task<> FaceRepository::batchUpdateFacesClusterIdByImageAndCluster(std::vector<std::int64_t> imageIds,

@@ -12,12 +12,12 @@ class EventBus;
 class FcProjectDetailController;
 class QWidget;
 
-struct FcAvatarExportAction {
+struct APP_EXPORT FcAvatarExportAction {
   QPointer<FcProjectDetailController> controller;
   EventBus* events = nullptr;  // none: the app's bus
   FilePickers pickers;         // empty pickFolder: the system's folder picker
 
   // Asks over `page`; nothing happens when the user declines, cancels the picker, or the page has gone.
-  // Completes once the export has been started (not finished) or nothing is done.
+  // Completes once the question has closed; the folder choice and the export go on from there.
   QCoro::Task<> run(QWidget* page) const;
 };

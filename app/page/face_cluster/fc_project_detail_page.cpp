@@ -10,9 +10,15 @@
 
 #include "controller/face_cluster/fc_project_detail_controller.h"
 #include "controller/face_cluster/fc_project_detail_entry.h"
+#include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/app_style.h"
 #include "page/component/common/progress_ring.h"
+#include "page/component/face_cluster/fc_export_dialog.h"
+#include "page/component/face_cluster/fc_naming_menu.h"
+#include "page/component/face_cluster/import_target_person_dialog.h"
 #include "page/component/face_cluster/start_clustering_confirm_dialog.h"
+#include "page/component/face_cluster/target_person_list_dialog.h"
+#include "page/face_cluster/fc_avatar_export_action.h"
 #include "page/component/window/title_bar.h"
 #include "routes/service_registry.h"
 #include "utils/overlay_view_util.h"
@@ -44,10 +50,19 @@ QCoro::Task<> startClusteringRun(QPointer<FcProjectDetailController> controller,
   co_await run;
 }
 
-QCoro::Task<> resetIfStillThere(QPointer<FcProjectDetailController> controller) {
+// A controller operation runs only while the controller is there.
+template <class Operation>
+QCoro::Task<> runIfStillThere(QPointer<FcProjectDetailController> controller, Operation operation) {
   if (!controller) co_return;
-  auto resetting = controller->resetClustering();
-  co_await resetting;
+  auto running = operation(*controller);
+  co_await running;
+}
+
+// The action is held by the task: its run refers to it until the question has closed.
+QCoro::Task<> exportAvatars(FcAvatarExportAction action, QPointer<QWidget> page) {
+  if (!page) co_return;
+  auto running = action.run(page);
+  co_await running;
 }
 
 }  // namespace
@@ -70,6 +85,11 @@ FcProjectDetailPage::FcProjectDetailPage(FcProjectDetailPageDeps deps, Project p
   if (!_deps.makeClusteredView) _deps.makeClusteredView = &fcClusteredViewPlaceholder;
   if (!_deps.askStartClustering) _deps.askStartClustering = &StartClusteringConfirmDialog::ask;
   if (_deps.uncluster.registry == nullptr) _deps.uncluster.registry = _deps.registry;
+  if (_deps.dialogs.registry == nullptr) _deps.dialogs.registry = _deps.registry;
+  if (!_deps.dialogs.view) _deps.dialogs.view = _deps.view;
+  _deps.dialogs = resolvedFcDialogServices(std::move(_deps.dialogs));
+  _namingFlyout = new AppFlyoutController(this);
+  _registry = _deps.registry;
 
   setAutoFillBackground(true);
   QPalette palette = this->palette();
@@ -106,8 +126,10 @@ FcProjectDetailPage::FcProjectDetailPage(FcProjectDetailPageDeps deps, Project p
 
 FcProjectDetailPage::~FcProjectDetailPage() {
   if (_controller) disconnect(_controller, nullptr, this, nullptr);
-  _deps.registry->remove<FcProjectDetailEntry>(controllerTag(_project.id));
+  if (_registry) _registry->remove<FcProjectDetailEntry>(controllerTag(_project.id));
 }
+
+FcProjectDetailController* FcProjectDetailPage::controller() const { return _controller.data(); }
 
 UnclusterView* FcProjectDetailPage::unclusterView() const {
   return _bodyKind == Body::Unclustered ? static_cast<UnclusterView*>(_body) : nullptr;
@@ -147,13 +169,16 @@ void FcProjectDetailPage::_syncActions() {
   _startButton = nullptr;
   _processingButton = nullptr;
   _resetButton = nullptr;
+  _targetPersonButton = nullptr;
+  _sceneButton = nullptr;
+  _namingButton = nullptr;
+  _avatarExportButton = nullptr;
+  _exportButton = nullptr;
   if (_project.imageCount == 0 || !_controller) return;
 
-  // The target-person button takes the first place here, and a clustered project's scene, naming and
-  // export actions follow "重新分片"; they arrive with the target-person and export screens.
+  _addTargetPersonAction();
   if (_project.isClustered) {
-    _resetButton = _addAction(QStringLiteral("重新分片"), app_style_names::kPlainButton);
-    connect(_resetButton, &QPushButton::clicked, this, &FcProjectDetailPage::showResetConfirmDialog);
+    _addClusteredActions();
   } else if (_controller->isClustering()) {
     _processingButton = _addAction(QString(), app_style_names::kFilledButton);
     _processingButton->setEnabled(false);
@@ -171,6 +196,32 @@ void FcProjectDetailPage::_syncActions() {
     _startButton = _addAction(label, app_style_names::kFilledButton);
     connect(_startButton, &QPushButton::clicked, this, &FcProjectDetailPage::showStartClusteringConfirmDialog);
   }
+}
+
+void FcProjectDetailPage::_addTargetPersonAction() {
+  // Persons can be imported only before clustering and while no run goes on; the list is always open.
+  const int count = _controller->targetPersonCount();
+  if (count > 0) {
+    _targetPersonButton = _addAction(QStringLiteral("%1个目标人物").arg(count), app_style_names::kPlainButton);
+    connect(_targetPersonButton, &QPushButton::clicked, this, &FcProjectDetailPage::showTargetPersonListDialog);
+  } else if (!_controller->isClustering() && !_project.isClustered) {
+    _targetPersonButton = _addAction(QStringLiteral("目标人物"), app_style_names::kPlainButton);
+    connect(_targetPersonButton, &QPushButton::clicked, this, &FcProjectDetailPage::showImportTargetPersonDialog);
+  }
+}
+
+void FcProjectDetailPage::_addClusteredActions() {
+  _resetButton = _addAction(QStringLiteral("重新分片"), app_style_names::kPlainButton);
+  connect(_resetButton, &QPushButton::clicked, this, &FcProjectDetailPage::showResetConfirmDialog);
+  _sceneButton = _addAction(_project.isSceneSplit ? QStringLiteral("编辑场景") : QStringLiteral("拆分场景"),
+                            app_style_names::kPlainButton);
+  connect(_sceneButton, &QPushButton::clicked, this, &FcProjectDetailPage::splitOrEditScenes);
+  _namingButton = _addAction(QStringLiteral("为人物命名"), app_style_names::kPlainButton);
+  connect(_namingButton, &QPushButton::clicked, this, &FcProjectDetailPage::showNamingFlyout);
+  _avatarExportButton = _addAction(QStringLiteral("导出所有头像"), app_style_names::kPlainButton);
+  connect(_avatarExportButton, &QPushButton::clicked, this, &FcProjectDetailPage::confirmAndExportAllAvatars);
+  _exportButton = _addAction(QStringLiteral("导出分片结果"), app_style_names::kFilledButton);
+  connect(_exportButton, &QPushButton::clicked, this, &FcProjectDetailPage::showExportDialog);
 }
 
 std::unique_ptr<QWidget> FcProjectDetailPage::_makeBody(Body kind) {
@@ -227,10 +278,69 @@ void FcProjectDetailPage::showResetConfirmDialog() {
   if (!_controller) return;
   QPointer<FcProjectDetailController> controller = _controller;
   FcBackgroundTasks tasks = _tasks;
-  auto onConfirm = [controller, tasks]() mutable { tasks.start(resetIfStillThere(controller)); };
+  auto onConfirm = [controller, tasks]() mutable {
+    tasks.start(runIfStillThere(controller, [](FcProjectDetailController& detail) { return detail.resetClustering(); }));
+  };
   ConfirmDialogOptions options;
   options.content = QStringLiteral("重新分片将会清除人物数据，确定继续吗？");
   options.cancelText = QStringLiteral("取消");
   options.confirmText = QStringLiteral("确定");
   _tasks.start(ViewUtilDialogs::showConfirmDialog(this, onConfirm, QStringLiteral("确定重新分片吗？"), std::move(options)));
+}
+
+void FcProjectDetailPage::showExportDialog() {
+  if (!_controller) return;
+  _tasks.start(showFcExportDialog(this, _controller, _deps.dialogs));
+}
+
+void FcProjectDetailPage::confirmAndExportAllAvatars() {
+  if (!_controller) return;
+  FcAvatarExportAction action{.controller = _controller, .events = _deps.dialogs.events, .pickers = _deps.dialogs.pickers};
+  _tasks.start(exportAvatars(std::move(action), this));
+}
+
+void FcProjectDetailPage::showImportTargetPersonDialog() {
+  if (_controller) openTargetPersonImportFromPage(this, _controller, _deps.dialogs);
+}
+
+void FcProjectDetailPage::showTargetPersonListDialog() {
+  if (_controller) openTargetPersonListDialog(this, _controller, _deps.dialogs);
+}
+
+void FcProjectDetailPage::showNamingFlyout() {
+  if (!_controller || _namingButton == nullptr) return;
+  const std::int64_t projectId = _project.id;
+  QPointer<ServiceRegistry> registry = _registry;
+  AssistNamingDeps workbook{.database = _deps.dialogs.database,
+                            .view = _deps.dialogs.view.get(),
+                            .events = _deps.dialogs.events,
+                            .clock = _deps.dialogs.clock,
+                            .avatars = nullptr,
+                            .pickers = _deps.workbookPickers,
+                            .findDetailController = [registry](std::int64_t id) -> FcProjectDetailController* {
+                              return registry ? FcProjectDetailEntry::find(*registry, id) : nullptr;
+                            }};
+  FcNamingMenuContext context;
+  context.page = this;
+  context.starts = FcNamingStarts::of(_controller);
+  context.view = _deps.dialogs.view.get();
+  context.pickDirectory = _deps.dialogs.pickers.pickFolder;
+  context.openAssistNaming = [projectId, workbook](QWidget* page) { showAssistNamingDialog(page, projectId, workbook); };
+  showFcNamingFlyout(*_namingFlyout, _namingButton, std::move(context));
+}
+
+void FcProjectDetailPage::splitOrEditScenes() {
+  if (!_controller) return;
+  QPointer<QWidget> page(this);
+  const bool split = _project.isSceneSplit;
+  auto operation = [page, split](FcProjectDetailController& detail) -> QCoro::Task<> {
+    if (split) {
+      auto editing = detail.openEditScenesDialog(page);
+      co_await editing;
+    } else {
+      auto splitting = detail.runSceneSplitFlow(page);
+      co_await splitting;
+    }
+  };
+  _tasks.start(runIfStillThere(_controller, operation));
 }

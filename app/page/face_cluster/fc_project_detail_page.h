@@ -17,10 +17,13 @@
 #include "app_export.h"
 #include "controller/face_cluster/fc_background_tasks.h"
 #include "data/face_cluster/fc_project.h"
+#include "page/component/face_cluster/assist_naming_dialog.h"
+#include "page/component/face_cluster/fc_dialog_services.h"
 #include "page/component/window/window_chrome.h"
 #include "page/face_cluster/view/uncluster_view.h"
 
 class AppClock;
+class AppFlyoutController;
 class FcProjectDetailController;
 class ProgressRing;
 class QHBoxLayout;
@@ -47,6 +50,10 @@ struct FcProjectDetailPageDeps {
   FcClusteredViewFactory makeClusteredView;       // none: a placeholder
   FcStartClusteringQuestion askStartClustering;  // none: the start-clustering dialog
   std::shared_ptr<ViewUtil> view;                 // none: bars in the page's own overlay
+  // What the target-person, export and naming screens work with; the registry is the page's when none is
+  // given, the view the page's, and the folder choices of the avatar export and the naming take its pickers.
+  FcDialogServices dialogs;
+  std::optional<AssistNamingFilePickers> workbookPickers;  // none: the system's
 };
 
 // A stand-in for the clustered view where none is wired in.
@@ -66,7 +73,7 @@ class APP_EXPORT FcProjectDetailPage : public QWidget {
                       std::optional<QStringList> initialImportPaths = std::nullopt, QWidget* parent = nullptr);
   ~FcProjectDetailPage() override;
 
-  FcProjectDetailController* controller() const { return _controller; }
+  FcProjectDetailController* controller() const;
   TitleBar* titleBar() const { return _titleBar; }
   QLabel* titleLabel() const { return _title; }
   QLabel* photoCountLabel() const { return _photoCount; }
@@ -75,6 +82,13 @@ class APP_EXPORT FcProjectDetailPage : public QWidget {
   QPushButton* startButton() const { return _startButton; }
   QPushButton* processingButton() const { return _processingButton; }
   QPushButton* resetButton() const { return _resetButton; }
+  QPushButton* targetPersonButton() const { return _targetPersonButton; }
+  // "拆分场景" or "编辑场景".
+  QPushButton* sceneButton() const { return _sceneButton; }
+  QPushButton* namingButton() const { return _namingButton; }
+  QPushButton* avatarExportButton() const { return _avatarExportButton; }
+  QPushButton* exportButton() const { return _exportButton; }
+  AppFlyoutController& namingFlyout() const { return *_namingFlyout; }
   Body body() const { return _bodyKind; }
   QWidget* bodyWidget() const { return _body; }
   UnclusterView* unclusterView() const;
@@ -83,6 +97,16 @@ class APP_EXPORT FcProjectDetailPage : public QWidget {
   void showStartClusteringConfirmDialog();
   // The reset question; "确定" removes the project's persons.
   void showResetConfirmDialog();
+  // The export of the persons: a notice when there is no person, else the export dialog.
+  void showExportDialog();
+  // A question, a folder choice and the export of every person's avatar.
+  void confirmAndExportAllAvatars();
+  void showImportTargetPersonDialog();
+  void showTargetPersonListDialog();
+  // The naming menu under the naming button.
+  void showNamingFlyout();
+  // The split options, the split and then the scene editor; for a split project, the scene editor.
+  void splitOrEditScenes();
   // Completes when what the page started (questions, runs, resets) has ended.
   QCoro::Task<> idle() const { return _tasks.idle(); }
 
@@ -92,9 +116,13 @@ class APP_EXPORT FcProjectDetailPage : public QWidget {
   void _syncActions();
   void _syncBody();
   QPushButton* _addAction(const QString& text, const char* styleName);
+  void _addTargetPersonAction();
+  void _addClusteredActions();
   std::unique_ptr<QWidget> _makeBody(Body kind);
 
   FcProjectDetailPageDeps _deps;
+  // At the app's end the registry may go before the page.
+  QPointer<ServiceRegistry> _registry;
   Project _project;
   std::optional<QStringList> _initialImportPaths;
   QPointer<FcProjectDetailController> _controller;
@@ -108,6 +136,12 @@ class APP_EXPORT FcProjectDetailPage : public QWidget {
   QPushButton* _startButton = nullptr;
   QPushButton* _processingButton = nullptr;
   QPushButton* _resetButton = nullptr;
+  QPushButton* _targetPersonButton = nullptr;
+  QPushButton* _sceneButton = nullptr;
+  QPushButton* _namingButton = nullptr;
+  QPushButton* _avatarExportButton = nullptr;
+  QPushButton* _exportButton = nullptr;
+  AppFlyoutController* _namingFlyout = nullptr;  // the page's child
   QVBoxLayout* _layout = nullptr;
   Body _bodyKind = Body::Loading;
   QWidget* _body = nullptr;

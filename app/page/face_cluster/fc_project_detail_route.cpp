@@ -5,10 +5,29 @@
 #include "controller/face_cluster/fc_project_detail_controller.h"
 #include "data/app_database.h"
 #include "page/component/common/topmost_route.h"
+#include "page/face_cluster/view/clustered_view.h"
+#include "page/face_cluster/view/image_detail_sidebar.h"
 #include "routes/app_router.h"
 #include "service/native/model_init_manager.h"
 #include "utils/app_clock.h"
 #include "utils/event_bus.h"
+
+namespace {
+
+// The clustered view with the photo sidebar, over the app's database and bus.
+FcClusteredViewFactory appClusteredView(ServiceRegistry* registry, std::shared_ptr<AppClock> clock) {
+  return [registry, clock](const Project& project) -> std::unique_ptr<QWidget> {
+    ClusteredViewContext context;
+    context.registry = registry;
+    context.clock = clock;
+    context.makeSidebar = [registry, clock](const FcClusteredViewScope& scope) -> std::unique_ptr<QWidget> {
+      return std::make_unique<ImageDetailSidebar>(ImageDetailSidebarContext::forClusteredView(scope, clock, registry));
+    };
+    return std::make_unique<ClusteredView>(std::move(context), project);
+  };
+}
+
+}  // namespace
 
 FcProjectDetailPageDeps fcProjectDetailPageDeps(const FcProjectDetailAppServices& services) {
   Q_ASSERT(services.models != nullptr);
@@ -33,8 +52,9 @@ FcProjectDetailPageDeps fcProjectDetailPageDeps(const FcProjectDetailAppServices
     if (router) router->pop();
   };
   deps.uncluster.clock = clock;
+  deps.dialogs.clock = clock;  // the rest of the dialogs' services are the app's own
   deps.uncluster.isTopmost = [router](const QWidget* view) { return isViewOnTopmostRoute(view, router.data()); };
-  deps.makeClusteredView = services.makeClusteredView;
+  deps.makeClusteredView = services.makeClusteredView ? services.makeClusteredView : appClusteredView(deps.registry, clock);
   return deps;
 }
 

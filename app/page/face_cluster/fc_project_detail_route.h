@@ -28,7 +28,7 @@ struct FcProjectDetailAppServices {
   AppTelemetry* telemetry = nullptr;
   AiEngineErrorTracker* engineErrors = nullptr;
   std::shared_ptr<AppClock> clock;  // none: the system clock
-  FcClusteredViewFactory makeClusteredView;  // none: the page's placeholder
+  FcClusteredViewFactory makeClusteredView;  // none: the clustered view with the photo sidebar
 };
 
 // The location the router reports while a project page is on top.

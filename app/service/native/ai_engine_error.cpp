@@ -62,6 +62,8 @@ QStringList aiEngineErrorTexts(const std::exception& error) {
   return texts;
 }
 
+QString aiEngineErrorText(const std::exception& error) { return aiEngineErrorTexts(error).constFirst(); }
+
 std::optional<AiEngineErrorInfo> parseAiEngineError(const std::exception& error) {
   for (const QString& text : aiEngineErrorTexts(error)) {
     if (std::optional<AiEngineErrorInfo> info = parseAiEngineErrorText(text)) return info;
@@ -83,7 +85,7 @@ std::optional<QString> extractAiEngineUserMessage(const std::exception& error) {
 }
 
 QString aiEngineUserMessage(const std::exception& error, const QString& prefix) {
-  return prefix + extractAiEngineUserMessage(error).value_or(QString::fromUtf8(error.what()));
+  return prefix + extractAiEngineUserMessage(error).value_or(aiEngineErrorText(error));
 }
 
 QString aiEngineMessageFromText(const std::optional<QString>& text) {

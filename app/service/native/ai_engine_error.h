@@ -36,12 +36,16 @@ APP_EXPORT std::optional<AiEngineErrorInfo> parseAiEngineErrorText(const QString
 // an engine error reply with a non-empty message; then the error's text form.
 APP_EXPORT QStringList aiEngineErrorTexts(const std::exception& error);
 
+// The error in words fit for users and logs: the engine's own message for an engine error reply that has
+// one (without the exception's type around it), else the error's text form.
+APP_EXPORT QString aiEngineErrorText(const std::exception& error);
+
 // The first of the error's texts that carries a tag decides.
 APP_EXPORT std::optional<AiEngineErrorInfo> parseAiEngineError(const std::exception& error);
 APP_EXPORT bool isAiEngineInferenceFailed(const std::exception& error);
 APP_EXPORT bool isAiEngineModelLoadFailed(const std::exception& error);
 APP_EXPORT std::optional<QString> extractAiEngineUserMessage(const std::exception& error);
-// The prefix followed by the tagged user message, or by the error's text form when there is no tag.
+// The prefix followed by the tagged user message, or by aiEngineErrorText when there is no tag.
 APP_EXPORT QString aiEngineUserMessage(const std::exception& error, const QString& prefix);
 // The tagged user message of a job's error text; the text itself without a tag; "分片失败" without a text.
 APP_EXPORT QString aiEngineMessageFromText(const std::optional<QString>& text);

@@ -3,7 +3,6 @@
 // red spot is one face; the recognition model embeds the mean colour around the face, so the background
 // colour (without red, which the detector would see) makes the "person".
 #include <QColor>
-#include <QDir>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -21,6 +20,7 @@
 #include "bridge_client/engine_lib.h"
 #include "bridge_client/engine_system_api.h"
 #include "run_until_done.h"
+#include "support/contract_face_models.h"
 
 namespace test_support {
 namespace {
@@ -73,13 +73,7 @@ class FaceClusterJobOnRealEngine : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
     runUntilDone(EngineApi::clearBasicModels());
-    const QDir detector(QStringLiteral(VEXILO_APP_DETECTOR_MODELS_DIR));
-    const QDir analysis(QStringLiteral(VEXILO_APP_FACE_ANALYSIS_MODELS_DIR));
-    runUntilDone(EngineApi::loadModel("face_detection", detector.filePath("face_detection.onnx"), "face_detection.onnx"));
-    runUntilDone(EngineApi::loadModel("face_recognition", analysis.filePath("face_recognition.onnx"),
-                                      "face_recognition.onnx"));
-    runUntilDone(EngineApi::loadModel("face_quality", analysis.filePath("face_quality_score.onnx"),
-                                      "face_quality_score.onnx"));
+    loadContractFaceModels();
     // A result an earlier run left behind would be taken in place of this test's.
     (void)engineErrorOf(EngineApi::getLastClusterResult());
     for (int i = 0; i < kPhotoCount; ++i) writePhoto(i);

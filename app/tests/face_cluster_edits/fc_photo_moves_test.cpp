@@ -193,6 +193,59 @@ TEST_F(FcPhotoMoves, GivingAPhotoThatIsNoLongerInTheProjectFailsWithALoggedError
   EXPECT_TRUE(bars->bars.empty());
 }
 
+TEST_F(FcPhotoMoves, AFailedWriteShowsNoSuccessAndPassesTheErrorOn) {
+  enum class Edit { MoveToADeletedPerson, MoveRefused, CopyRefusedAtTheFirstTarget };
+  struct Case {
+    const char* label;
+    Edit edit;
+  };
+  const Case cases[] = {
+      {"a move to a person deleted meanwhile", Edit::MoveToADeletedPerson},
+      {"a move the database refuses", Edit::MoveRefused},
+      {"a copy whose first target the database refuses", Edit::CopyRefusedAtTheFirstTarget},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.label);
+    exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
+    bars->bars.clear();
+    announcements.clear();
+    const std::int64_t source = addPerson(QStringLiteral("源"), 2);
+    const std::int64_t first = addPerson(QStringLiteral("甲"), 0);
+    const std::int64_t second = addPerson(QStringLiteral("乙"), 0);
+    std::unique_ptr<FcClusteredController> controller = openEditor();
+    show(*controller, source);
+    selectPhotos(*controller, {photosOf[source][0]});
+    announcements.clear();
+
+    switch (testCase.edit) {
+      case Edit::MoveToADeletedPerson:
+        exec(QStringLiteral("DELETE FROM fc_clusters WHERE id = %1").arg(first));
+        EXPECT_THROW(await(controller->moveImagesToCluster(first)), std::exception);
+        break;
+      case Edit::MoveRefused:
+        exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF cluster_id ON fc_faces BEGIN SELECT RAISE(ABORT, "
+                            "'refused'); END"));
+        EXPECT_THROW(await(controller->moveImagesToCluster(first)), std::exception);
+        break;
+      case Edit::CopyRefusedAtTheFirstTarget:
+        exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON fc_faces WHEN NEW.cluster_id = %1 BEGIN SELECT "
+                            "RAISE(ABORT, 'refused'); END")
+                 .arg(first));
+        EXPECT_THROW(await(controller->copyImagesToClusters({first, second})), std::exception);
+        EXPECT_EQ(facesOf(second), 0) << "the copy went on past the failed target";
+        EXPECT_EQ(imageCount(second), 0);
+        break;
+    }
+
+    EXPECT_EQ(facesOf(source), 2);
+    EXPECT_EQ(faceCluster(facesOnPhotos[source][0]), source);
+    EXPECT_EQ(imageCount(source), 2);
+    EXPECT_EQ(facesOf(first), 0);
+    EXPECT_TRUE(bars->bars.empty()) << "a failed edit was reported as done";
+    EXPECT_TRUE(announcements.empty());
+  }
+}
+
 TEST_F(FcPhotoMoves, CopyingGoesToEachOtherTargetOnceAndTheSourceKeepsThePhoto) {
   const std::int64_t source = addPerson(QStringLiteral("源"), 2);
   const std::int64_t first = addPerson(QStringLiteral("甲"), 1);

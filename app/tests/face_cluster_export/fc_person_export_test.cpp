@@ -128,21 +128,25 @@ TEST_F(FcPersonExportTest, ExportingAgainStampsPersonPhotosLeavesGroupPhotosAndO
   EXPECT_EQ(lastEvent().progress, 1);
 }
 
-TEST_F(FcPersonExportTest, NamesakePhotosOfOnePersonFromTwoFoldersBothArrive) {
+TEST_F(FcPersonExportTest, NamesakePhotosOfOnePersonFromThreeFoldersAllArriveInTheSameMillisecond) {
   const std::int64_t project = addProject(QStringLiteral("p"));
   const std::int64_t anna = addPerson(project, QStringLiteral("Anna"));
   const QString first = photo(QStringLiteral("day1/same.jpg"));
   const QString second = photo(QStringLiteral("day2/same.jpg"), 80, 60);
+  const QString third = photo(QStringLiteral("day3/same.jpg"), 70, 50);
   addPhoto(project, first, {anna});
   addPhoto(project, second, {anna});
+  addPhoto(project, third, {anna});
 
   auto controller = makeController(project);
-  runPersonExport(*controller, settings());
+  runPersonExport(*controller, settings());  // the clock stands still: one stamp for both namesakes
 
-  const QString stamped = "Anna/same_" + QString::number(nowMs()) + ".jpg";
-  EXPECT_EQ(filesBelow(exportRoot()), (QStringList{QStringLiteral("Anna/same.jpg"), stamped}));
-  const QSet<QByteArray> written{bytesOf(exported(QStringLiteral("Anna/same.jpg"))), bytesOf(exported(stamped))};
-  EXPECT_EQ(written, (QSet<QByteArray>{bytesOf(first), bytesOf(second)}));
+  const QString stamped = "Anna/same_" + QString::number(nowMs());
+  const QStringList names{QStringLiteral("Anna/same.jpg"), stamped + ".jpg", stamped + "_2.jpg"};
+  EXPECT_EQ(filesBelow(exportRoot()), sorted(names));
+  QSet<QByteArray> written;
+  for (const QString& name : names) written.insert(bytesOf(exported(name)));
+  EXPECT_EQ(written, (QSet<QByteArray>{bytesOf(first), bytesOf(second), bytesOf(third)})) << "a photo was written over";
 }
 
 TEST_F(FcPersonExportTest, SceneSubfoldersOnlyForASceneSplitProjectWhenAsked) {

@@ -18,6 +18,7 @@
 #include "face_cluster_controllers/fc_detail_fixture.h"
 #include "page/component/common/dialog_route.h"
 #include "service/native/ai_engine_error_tracker.h"
+#include "support/pump_until.h"
 #include "support/recording_telemetry.h"
 
 namespace fc_clustering_test {
@@ -115,20 +116,7 @@ class ClusteringTest : public fc_detail_test::DetailTest {
 
   // Runs the event loop until `done` holds; fails after the safety timeout.
   static void pumpUntil(const std::function<bool()>& done, const char* what) {
-    if (!done()) {
-      QEventLoop loop;
-      QTimer poll;
-      QTimer safety;
-      QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-      });
-      QObject::connect(&safety, &QTimer::timeout, &loop, &QEventLoop::quit);
-      safety.setSingleShot(true);
-      poll.start(0);
-      safety.start(test_support::kSafetyTimeout);
-      loop.exec();
-    }
-    ASSERT_TRUE(done()) << what;
+    ASSERT_TRUE(test_support::pumpUntil(done)) << what;
   }
 
   std::optional<std::size_t> callIndex(bridge::FunctionId function, std::size_t nth = 0) const {

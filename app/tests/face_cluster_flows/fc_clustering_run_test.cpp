@@ -59,6 +59,13 @@ class ClusteringRunTest : public ClusteringTest {
     return result;
   }
 
+  // A finished job that found no face.
+  static bridge::ClusterResult emptyResult() {
+    bridge::ClusterResult result;
+    result.success = true;
+    return result;
+  }
+
   // A run with the saliency filter off and the middle strictness, up to its engine job.
   struct StartedRun {
     std::unique_ptr<DetailHarness> controller;
@@ -182,9 +189,7 @@ TEST_F(ClusteringRunTest, AStartWhileARunIsUnderWayDoesNothingAndAnEmptyResultSt
   EXPECT_TRUE(duringRun.isReady());
   EXPECT_EQ(openDialogs(), 1);
 
-  bridge::ClusterResult empty;
-  empty.success = true;
-  finishEngineJob(call, empty);
+  finishEngineJob(call, emptyResult());
   await(std::move(run));
   clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);
   EXPECT_EQ(callCount(FunctionId::batch_process_with_progress), 1u);
@@ -204,6 +209,60 @@ TEST_F(ClusteringRunTest, APageClosedWhileItsDialogOpensStartsNoRunAndClosesTheD
   EXPECT_EQ(openDialogs(), 0);
   EXPECT_EQ(callCount(FunctionId::batch_process_with_progress), 0u);
   EXPECT_TRUE(telemetry.events.isEmpty());
+}
+
+TEST_F(ClusteringRunTest, ACancelWhileTheDialogOpensStartsNoRunAndEndsAsCancelledOnce) {
+  auto controller = makeRunController(projectId);
+  QCoro::Task<> run = controller->startClustering(window.get(), false, 0.4);
+  controller->cancelClustering();
+  clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);
+  pumpUntil([&] { return run.isReady() || callIndex(FunctionId::batch_process_with_progress).has_value(); },
+            "the run neither ended nor started its job");
+  if (const std::optional<std::size_t> index = callIndex(FunctionId::batch_process_with_progress)) {
+    ADD_FAILURE() << "the engine job started after the cancel";
+    finishEngineJob(decodeBatchCall(fake.dispatched.at(*index), *index), emptyResult());
+  }
+  await(std::move(run));
+  answerPendingCalls(test_support::WireBytes().success().u64(0));
+
+  EXPECT_EQ(asEvents(progressEvents(), projectId), (std::vector<Event>{{0, kCancelled, false}}));
+  EXPECT_EQ(openDialogs(), 0);
+  EXPECT_FALSE(controller->isClustering());
+  EXPECT_FALSE(controller->cancelFlag(fc_detail_test::Flow::Clustering)) << "the next run starts without the old cancel";
+  EXPECT_TRUE(view.bars.empty());
+  EXPECT_TRUE(telemetry.events.isEmpty());
+}
+
+TEST_F(ClusteringRunTest, ClusteringAndTargetPersonImportNeverRunTogether) {
+  auto controller = makeRunController(projectId);
+  {
+    // An import under way: clustering does not start, without a word.
+    const auto importing = controller->run(fc_detail_test::Flow::TargetPersonImport);
+    QCoro::Task<> refused = controller->startClustering(window.get(), false, 0.4);
+    EXPECT_TRUE(refused.isReady());
+    clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);
+    EXPECT_EQ(openDialogs(), 0);
+    EXPECT_TRUE(progressEvents().empty());
+    EXPECT_TRUE(view.bars.empty());
+    EXPECT_EQ(callCount(FunctionId::batch_process_with_progress), 0u);
+  }
+
+  // Clustering starting, then running: the import does not start, without a word.
+  const QStringList photos{QStringLiteral("/p/a.jpg")};
+  QCoro::Task<> run = controller->startClustering(window.get(), false, 0.4);
+  QCoro::Task<> whileStarting = controller->importTargetPersons(window.get(), photos, true, [] {});
+  EXPECT_TRUE(whileStarting.isReady());
+  const BatchCall call = awaitBatchCall();
+  QCoro::Task<> whileRunning = controller->importTargetPersons(window.get(), photos, true, [] {});
+  EXPECT_TRUE(whileRunning.isReady());
+  EXPECT_FALSE(controller->isImportingTargetPerson());
+  EXPECT_EQ(openDialogs(), 1) << "only the clustering dialog";
+  EXPECT_TRUE(view.bars.empty());
+
+  finishEngineJob(call, emptyResult());
+  await(std::move(run));
+  clock()->advanceBy(FcProjectDetailController::kImportDialogDelayMs);
+  EXPECT_EQ(callCount(FunctionId::batch_process_with_progress), 1u);
 }
 
 TEST_F(ClusteringRunTest, AFailedResultShowsTheEnginesMessageAndStoresNothing) {
@@ -255,6 +314,8 @@ TEST_F(ClusteringRunTest, CancellingEndsWithTheCancelledTextStoresNothingAndTrac
     EXPECT_EQ(seen.back(), (Event{0.3, kCancelled, false}));
     EXPECT_EQ(std::ranges::count(seen, false, &Event::isRunning), 1);
     EXPECT_EQ(callCount(FunctionId::get_last_cluster_result), 0u);
+    // An item seen after the cancel asks the engine once more to stop the job.
+    EXPECT_EQ(callCount(FunctionId::cancel_all_face_tasks), c.after == After::item ? 2u : 1u);
     EXPECT_TRUE(view.bars.empty());
     EXPECT_EQ(finishEvents(), 0u);
     EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM fc_faces")), 0);
@@ -287,7 +348,7 @@ TEST_F(ClusteringRunTest, AnEngineFailureTracksAFailedFinishWithTheTextCutAndSho
     bool failsInTheStream;  // else the result fetch fails
     std::string text;
     QString trackedError;
-    QString userText;  // what the info bar shows after its prefix, within the error's text form when untagged
+    QString userText;  // what the info bar shows after its prefix: the tagged message, else the engine's text
     int engineErrorEvents;
   };
   const Case cases[] = {
@@ -319,11 +380,7 @@ TEST_F(ClusteringRunTest, AnEngineFailureTracksAFailedFinishWithTheTextCutAndSho
     EXPECT_EQ(telemetry.named(QStringLiteral("app_error")).size(), c.engineErrorEvents);
     ASSERT_EQ(view.bars.size(), 1u);
     EXPECT_EQ(view.bars[0].title, QStringLiteral("错误"));
-    EXPECT_TRUE(view.bars[0].content.startsWith(QStringLiteral("分片失败: ")));
-    EXPECT_TRUE(view.bars[0].content.contains(c.userText));
-    if (c.engineErrorEvents > 0) {
-      EXPECT_EQ(view.bars[0].content, QStringLiteral("分片失败: ") + c.userText) << "the tagged message alone";
-    }
+    EXPECT_EQ(view.bars[0].content, QStringLiteral("分片失败: ") + c.userText) << "the engine's words alone";
     EXPECT_FALSE(progressEvents().back().isRunning);
     EXPECT_EQ(openDialogs(), 0);
     EXPECT_EQ(isClustered(), 0);

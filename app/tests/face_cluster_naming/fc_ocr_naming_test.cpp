@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 
 #include "face_cluster_naming/fc_naming_fixture.h"
+#include "page/component/common/runner_progress_dialog.h"
+#include "page/face_cluster/fc_job_progress_dialogs.h"
 
 namespace fc_naming_test {
 namespace {
@@ -203,6 +208,36 @@ TEST_F(OcrNamingTest, CancellingDuringTheScanKeepsTheNamesStoredAndEndsCancelled
   EXPECT_EQ(packCalls, (std::vector<QString>{"ensure:ocr", "release:ocr"}));
   EXPECT_EQ(callsOf(FunctionId::cancel_all_face_tasks), 1);
   EXPECT_FALSE(controller->isOcrAutoNaming());
+}
+
+TEST_F(OcrNamingTest, TheProgressDialogsCancelButtonReachesTheRun) {
+  const std::int64_t person = addCluster(projectId, 2);
+  addPhoto(QStringLiteral("/p/a.jpg"), {person});
+  addPhoto(QStringLiteral("/p/b.jpg"), {person});
+  recognisedText["/p/a.jpg"] = {QStringLiteral("风景")};
+  recognisedText["/p/b.jpg"] = {QStringLiteral("姓名：张三")};
+  auto controller = makeNamingController();
+  QWidget page;
+  page.show();
+  bool pressed = false;
+  onCall = [&](FunctionId function, const std::string& path) {
+    if (function != FunctionId::ocr_detect || path != "/p/a.jpg") return;
+    auto* dialog = page.findChild<OcrAutoNameProgressDialog*>();
+    ASSERT_NE(dialog, nullptr) << "the dialog is open while the photos are read";
+    for (QPushButton* button : dialog->body()->actionArea()->findChildren<QPushButton*>()) {
+      if (button->text() != QStringLiteral("取消") || !button->isVisibleTo(dialog)) continue;
+      QTest::mouseClick(button, Qt::LeftButton);
+      pressed = true;
+    }
+  };
+
+  drive(controller->startOcrAutoNaming(&page, false));
+
+  ASSERT_TRUE(pressed) << "the dialog offers no cancel button";
+  EXPECT_EQ(ocrCalls, (std::vector<std::string>{"/p/a.jpg"})) << "nothing is read after the cancel";
+  EXPECT_EQ(nameOf(person), std::nullopt);
+  EXPECT_EQ(lastEventOnly().message, QStringLiteral("已取消"));
+  EXPECT_EQ(callsOf(FunctionId::cancel_all_face_tasks), 1);
 }
 
 }  // namespace

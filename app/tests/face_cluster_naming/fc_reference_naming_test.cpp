@@ -226,6 +226,9 @@ TEST_F(ReferenceNamingTest, CancellingDuringTheThirdOfTenPhotosNamesNobodyAndRef
   EXPECT_EQ(last.total, 10);
   EXPECT_EQ(faceJobs.size(), 3U);
   EXPECT_EQ(callsOf(FunctionId::get_last_cluster_result), 2);
+  // Once for the cancel, and again when the job's next item finds it cancelled: a job that began after the
+  // first stop request would otherwise run on.
+  EXPECT_EQ(callsOf(FunctionId::cancel_all_face_tasks), 2);
   EXPECT_EQ(eventLog.mid(eventLog.size() - 2), (QStringList{"fc_clusters_updated", "fc_project_updated"}));
   EXPECT_TRUE(view.bars.empty());
 }

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "face_cluster_naming_screens/fc_naming_screens_fixture.h"
@@ -58,6 +59,7 @@ TEST_F(AssistExportTest, WorkbookLayoutAsAnOutsideReaderSeesIt) {
     EXPECT_FALSE(dialog->exportButton()->isEnabled());
     EXPECT_EQ(dialog->exportButton()->text(), QStringLiteral("导出中..."));
     EXPECT_TRUE(dialog->exportBar()->isVisible());
+    EXPECT_TRUE(dialog->cancelButton()->isEnabled()) << "the dialog can be closed while it exports";
   };
 
   drive(dialog->exportExcel());
@@ -122,7 +124,19 @@ TEST_F(AssistExportTest, WorkbookLayoutAsAnOutsideReaderSeesIt) {
   EXPECT_DOUBLE_EQ(rows["1"].toDouble(), 22.5);  // 30 px
   for (const char* row : {"2", "3", "4", "5"}) EXPECT_DOUBLE_EQ(rows[row].toDouble(), 110.25) << row;  // 147 px
   // The person without a cover face and the empty crop get no picture; the others keep their own rows.
-  EXPECT_EQ(dump["images"].toArray(), (QJsonArray{QJsonObject{{"row", 2}, {"col", 3}}, QJsonObject{{"row", 4}, {"col", 3}}}));
+  EXPECT_EQ(dump["images"].toArray(),
+            (QJsonArray{QJsonObject{{"row", 2}, {"col", 3}}, QJsonObject{{"row", 4}, {"col", 3}}}));
+  // Both pictures show at 147 × 147 pixels (to a fraction of a pixel) whatever their own size.
+  const QString drawing =
+      QString::fromUtf8(partOf(readFileBytes(*savePath), QStringLiteral("xl/drawings/drawing1.xml")));
+  const QRegularExpression extent(QStringLiteral("<a:ext cx=\"(\\d+)\" cy=\"(\\d+)\"/>"));
+  int pictures = 0;
+  for (const QRegularExpressionMatch& match : extent.globalMatch(drawing)) {
+    ++pictures;
+    EXPECT_NEAR(match.captured(1).toDouble() / 9525, 147, 0.1);
+    EXPECT_NEAR(match.captured(2).toDouble() / 9525, 147, 0.1);
+  }
+  EXPECT_EQ(pictures, 2);
 }
 
 TEST_F(AssistExportTest, NothingToExportWarnsAndResets) {

@@ -6,10 +6,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "face_cluster_naming_screens/fc_naming_screens_fixture.h"
+#include "data/face_cluster/project_repository.h"
 #include "page/component/face_cluster/fc_assist_naming_sheet.h"
 #include "utils/zip_archive.h"
 #include "workbook_test_support.h"
@@ -20,11 +22,17 @@ namespace {
 const std::vector<float> kE1{1, 0, 0, 0};
 const std::vector<float> kE2{0, 1, 0, 0};
 
+QJsonValue jsonId(std::int64_t id) { return QJsonValue(static_cast<qint64>(id)); }
+
 class AssistImportTest : public ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
     ASSERT_TRUE(output.isValid());
+    // The folder the project's row resolves to, where its named covers lie.
+    const std::optional<Project> project = await(ProjectRepository(database(), clock()).getProject(projectId));
+    ASSERT_TRUE(project.has_value());
+    coversFolder = project->path + QStringLiteral("/named_covers");
   }
 
   // The app's export of the project's persons, through the dialog.
@@ -39,14 +47,15 @@ class AssistImportTest : public ScreensTest {
   // The cells set by openpyxl ({"D2": "张三"}), saved as a new file.
   QString fillWithOpenpyxl(const QString& source, const QJsonObject& values) {
     const QString target = output.filePath(QStringLiteral("filled_%1.xlsx").arg(++_files));
-    runProbe({QStringLiteral("fill"), source, target, QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact))});
+    const QString cells = QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+    runProbe({QStringLiteral("fill"), source, target, cells});
     return target;
   }
   // A workbook openpyxl writes from rows of values (numbers stay numbers).
   QString makeWithOpenpyxl(const QJsonArray& rows) {
     const QString target = output.filePath(QStringLiteral("made_%1.xlsx").arg(++_files));
-    const QJsonObject spec{{"sheets", QJsonArray{QJsonObject{{"name", "Sheet1"}, {"rows", rows}}}}};
-    runProbe({QStringLiteral("make"), target, QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+    const QJsonObject workbook{{"sheets", QJsonArray{QJsonObject{{"name", "Sheet1"}, {"rows", rows}}}}};
+    runProbe({QStringLiteral("make"), target, QString::fromUtf8(QJsonDocument(workbook).toJson(QJsonDocument::Compact))});
     return target;
   }
   QJsonArray header() const { return {"项目ID", "人物ID", "头像", "姓名"}; }
@@ -65,12 +74,13 @@ class AssistImportTest : public ScreensTest {
   void markNamedByFileNames(std::int64_t person) {
     exec(QStringLiteral("UPDATE fc_projects SET is_file_name_auto_named = 1 WHERE id = %1").arg(projectId));
     exec(QStringLiteral("UPDATE fc_clusters SET named_cover_image_path = '/old/cover.jpg' WHERE id = %1").arg(person));
-    ASSERT_TRUE(QDir().mkpath(namedCoversFolder()));
-    QFile stale(namedCoversFolder() + QStringLiteral("/1_旧.jpg"));
+    ASSERT_TRUE(QDir().mkpath(coversFolder));
+    QFile stale(coversFolder + QStringLiteral("/1_旧.jpg"));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
   }
 
   QTemporaryDir output;
+  QString coversFolder;
 
  private:
   int _files = 0;
@@ -93,11 +103,12 @@ TEST_F(AssistImportTest, NamesTypedInWithOpenpyxlNameThePersonsAndResetTheNaming
   EXPECT_EQ(barTexts(), QStringList{QStringLiteral("完成/导入完成：成功 2 条，失败 0 条")});
   EXPECT_EQ(view.bars.at(0).severity, InfoBarSeverity::Success);
   EXPECT_EQ(eventLog, (QStringList{"fc_clusters_updated", "fc_project_updated"}));
-  EXPECT_EQ(pickerGroups.back(), (FilePickerTypeGroup{QStringLiteral("Excel"), {QStringLiteral("xlsx"), QStringLiteral("xls")}}));
+  EXPECT_EQ(pickerGroups.back(),
+            (FilePickerTypeGroup{QStringLiteral("Excel"), {QStringLiteral("xlsx"), QStringLiteral("xls")}}));
   EXPECT_EQ(openRoute(), nullptr) << "a finished import closes the dialog";
   EXPECT_EQ(fileNameFlag(), 0);
   EXPECT_EQ(coverOf(first), std::nullopt);
-  EXPECT_FALSE(QDir(namedCoversFolder()).exists());
+  EXPECT_FALSE(QDir(coversFolder).exists());
   EXPECT_TRUE(faceJobs.empty()) << "names matched by id need no face matching";
 }
 
@@ -115,11 +126,12 @@ TEST_F(AssistImportTest, IdsStoredAsNumbersAndRowsOfOtherProjectsAreCounted) {
   const std::int64_t first = addCluster(projectId, 5);
   const std::int64_t second = addCluster(projectId, 3);
   const QString path = makeWithOpenpyxl({header(),
-                                         QJsonArray{projectId, first, QJsonValue(), "甲"},
+                                         QJsonArray{jsonId(projectId), jsonId(first), QJsonValue(), "甲"},
                                          QJsonArray{double(projectId), double(second) + 0.4, QJsonValue(), "乙"},
-                                         QJsonArray{projectId + 1000, first, QJsonValue(), "别的项目"},
-                                         QJsonArray{projectId, 99999, QJsonValue(), "无此人"},
-                                         QJsonArray{QString::number(projectId), QString::number(second), QJsonValue(), "  "}});
+                                         QJsonArray{jsonId(projectId + 1000), jsonId(first), QJsonValue(), "别的项目"},
+                                         QJsonArray{jsonId(projectId), 99999, QJsonValue(), "无此人"},
+                                         QJsonArray{QString::number(projectId), QString::number(second),
+                                                    QJsonValue(), "  "}});
   importFile(path);
   EXPECT_EQ(nameOf(first), QStringLiteral("甲"));
   EXPECT_EQ(nameOf(second), QStringLiteral("乙"));
@@ -132,8 +144,8 @@ TEST_F(AssistImportTest, IdsStoredAsNumbersAndRowsOfOtherProjectsAreCounted) {
 TEST_F(AssistImportTest, AFileOfOtherProjectsOnlyDoesNotFallBackToAvatars) {
   const std::int64_t person = addCluster(projectId, 5);
   detailController = makeNamingController();
-  const QString path = makeWithOpenpyxl({header(), QJsonArray{projectId + 1, person, QJsonValue(), "甲"},
-                                         QJsonArray{projectId + 2, person, QJsonValue(), "乙"}});
+  const QString path = makeWithOpenpyxl({header(), QJsonArray{jsonId(projectId + 1), jsonId(person), QJsonValue(), "甲"},
+                                         QJsonArray{jsonId(projectId + 2), jsonId(person), QJsonValue(), "乙"}});
   importFile(path);
   EXPECT_EQ(nameOf(person), std::nullopt);
   EXPECT_EQ(barTexts(), (QStringList{QStringLiteral("完成/导入完成：成功 0 条，失败 0 条，项目不匹配 2 条"),
@@ -154,9 +166,10 @@ TEST_F(AssistImportTest, RejectedWorkbooksSayWhyAndKeepTheDialogOpen) {
       {"not a workbook", {}, "错误/Excel文件格式错误，请确保文件未被损坏: ", false},
       {"only the header", {QJsonArray{"项目ID", "人物ID", "头像", "姓名"}}, "错误/Excel文件格式错误：没有数据行", true},
       {"header in the second row",
-       {QJsonArray{"说明"}, QJsonArray{"项目ID", "人物ID", "头像", "姓名"}, QJsonArray{projectId, person, QJsonValue(), "甲"}},
+       {QJsonArray{"说明"}, QJsonArray{"项目ID", "人物ID", "头像", "姓名"},
+        QJsonArray{jsonId(projectId), jsonId(person), QJsonValue(), "甲"}},
        "错误/Excel文件格式错误：缺少必要的列（项目ID、人物ID、姓名）", true},
-      {"name column missing", {QJsonArray{"项目ID", "人物ID", "头像"}, QJsonArray{projectId, person}},
+      {"name column missing", {QJsonArray{"项目ID", "人物ID", "头像"}, QJsonArray{jsonId(projectId), jsonId(person)}},
        "错误/Excel文件格式错误：缺少必要的列（项目ID、人物ID、姓名）", true},
   };
   for (const Case& test : cases) {
@@ -171,7 +184,7 @@ TEST_F(AssistImportTest, RejectedWorkbooksSayWhyAndKeepTheDialogOpen) {
     EXPECT_EQ(view.bars[0].severity, InfoBarSeverity::Error);
     EXPECT_TRUE(barTexts()[0].startsWith(QString::fromUtf8(test.message))) << barTexts()[0].toStdString();
     EXPECT_EQ(fileNameFlag(), test.marksReset ? 0 : 1);
-    EXPECT_EQ(QDir(namedCoversFolder()).exists(), !test.marksReset);
+    EXPECT_EQ(QDir(coversFolder).exists(), !test.marksReset);
     EXPECT_EQ(nameOf(person), std::nullopt);
     EXPECT_TRUE(eventLog.isEmpty());
     ASSERT_FALSE(dialog.isNull());
@@ -204,7 +217,7 @@ TEST_F(AssistImportTest, ACancelledPickerImportsNothing) {
 
 TEST_F(AssistImportTest, AnImportWhoseDialogClosedMeanwhileRenamesButReportsNothing) {
   const std::int64_t person = addCluster(projectId, 5);
-  const QString path = makeWithOpenpyxl({header(), QJsonArray{projectId, person, QJsonValue(), "甲"}});
+  const QString path = makeWithOpenpyxl({header(), QJsonArray{jsonId(projectId), jsonId(person), QJsonValue(), "甲"}});
   openPath = path;
   QPointer<AssistNamingDialog> dialog = openAssistDialog();
   onOpenPicked = [&dialog] {
@@ -243,7 +256,9 @@ class AssistFallbackTest : public AssistImportTest {
     for (int k = 1; k <= count; ++k) {
       EXPECT_TRUE(sheet->writePerson(k, projectId, 90000 + k).has_value());
       const QByteArray& picture = avatarsAndNames[static_cast<std::size_t>(k - 1)].first;
-      if (!picture.isEmpty()) EXPECT_TRUE(sheet->insertAvatar(k, picture).has_value());
+      if (!picture.isEmpty()) {
+        EXPECT_TRUE(sheet->insertAvatar(k, picture).has_value());
+      }
     }
     EXPECT_TRUE(sheet->finishLayout(count).has_value());
     auto bytes = sheet->toBytes();
@@ -317,7 +332,7 @@ TEST_F(AssistFallbackTest, FallbackFailuresAreReportedWithoutTheSummary) {
     detailController = test.pageOpen ? makeNamingController() : nullptr;
     const QString path = test.ownWorkbook
                              ? workbookOfFormerPersons({{pictureOf(Qt::red, "JPG"), QStringLiteral("甲")}})
-                             : makeWithOpenpyxl({header(), QJsonArray{projectId, 90001, QJsonValue(), "甲"}});
+                             : makeWithOpenpyxl({header(), QJsonArray{jsonId(projectId), 90001, QJsonValue(), "甲"}});
     importFile(path);
     EXPECT_EQ(barTexts(), QStringList{QString::fromUtf8(test.message)});
     EXPECT_EQ(nameOf(person), std::nullopt);

@@ -56,7 +56,8 @@ class IntroDialogTest : public ScreensTest {
       auto waiting = SharedCompletion::wait(chooserGate);
       co_await waiting;
     }
-    co_return chosenFolder;
+    std::optional<QString> answer = chosenFolder;  // a copy: co_return would move the member
+    co_return answer;
   }
 
   static void click(QAbstractButton* button) {
@@ -111,7 +112,7 @@ TEST_F(IntroDialogTest, OcrDialogStartChecksTheFolderAndHandsOnTheLane) {
     if (test.precise) click(dialog->preciseButton());
     EXPECT_EQ(dialog->isFastOcr(), !test.precise);
     if (test.avatarFolder) click(dialog->avatarFolderCheck());
-    if (test.avatarFolder) QTest::keyClicks(dialog->folderField()->field(), QString::fromUtf8(test.typed));
+    if (test.avatarFolder) dialog->folderField()->field()->insert(QString::fromUtf8(test.typed));
     click(dialog->startButton());
     if (!test.expected) {
       EXPECT_TRUE(calls.empty());

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <stdexcept>
+
 #include "face_cluster_naming_screens/fc_naming_screens_fixture.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/face_cluster/fc_naming_intro_dialog.h"
@@ -207,6 +209,19 @@ TEST_F(NamingMenuTest, NothingStartsOnceThePageHasGone) {
   await(startFileNameAutoNamingFromFolder(context, folders.filePath(QStringLiteral("photos"))));
   EXPECT_TRUE(starts.empty());
   EXPECT_TRUE(view.bars.empty());
+}
+
+TEST_F(NamingMenuTest, AFailingNamingThatNobodyAwaitsEndsQuietly) {
+  touch(QStringLiteral("photos/张三.jpg"));
+  FcNamingMenuContext context = menuContext();
+  int attempts = 0;
+  context.starts.startReferenceBasedAutoNaming = [&attempts](QWidget*, QStringList, bool, bool) -> QCoro::Task<> {
+    ++attempts;
+    throw std::runtime_error("引擎失败");
+    co_return;
+  };
+  EXPECT_NO_THROW(await(startFileNameAutoNamingFromFolder(context, folders.filePath(QStringLiteral("photos")))));
+  EXPECT_EQ(attempts, 1);
 }
 
 // From the menu through the file-name dialog to the controller's naming over the scripted engine.

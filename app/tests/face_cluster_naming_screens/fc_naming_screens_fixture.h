@@ -105,15 +105,18 @@ class ScreensTest : public fc_naming_test::NamingTest {
     deps.clock = clock();
     deps.avatars = avatars;
     AssistNamingFilePickers pickers;
-    pickers.pickSavePath = [this](QString suggestedName, FilePickerTypeGroup group) -> QCoro::Task<std::optional<QString>> {
+    pickers.pickSavePath = [this](QString suggestedName,
+                                  FilePickerTypeGroup group) -> QCoro::Task<std::optional<QString>> {
       suggestedNames.push_back(suggestedName);
       pickerGroups.push_back(group);
-      co_return savePath;
+      std::optional<QString> answer = savePath;  // a copy: co_return would move the member
+      co_return answer;
     };
     pickers.pickOpenFile = [this](FilePickerTypeGroup group) -> QCoro::Task<std::optional<QString>> {
       pickerGroups.push_back(group);
       if (onOpenPicked) onOpenPicked();
-      co_return openPath;
+      std::optional<QString> answer = openPath;
+      co_return answer;
     };
     deps.pickers = pickers;
     deps.findDetailController = [this](std::int64_t id) -> FcProjectDetailController* {

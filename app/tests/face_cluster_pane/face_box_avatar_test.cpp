@@ -1,10 +1,12 @@
 // Live face avatars: the head square by landmarks and by box, its fallback, the shared decode widths, the
-// placement of the decoded photo, and the view's placeholder, size lookup (also answered late) and decode
-// error.
+// placement of the decoded photo, and the view's placeholder, size lookup (also answered late), decode off
+// the UI thread (also answered late, or for a view already gone) and decode error.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "page/component/common/fade_in_image_widget.h"
 #include "page/component/face_cluster/face_box_avatar_widget.h"
 #include "run_until_done.h"
+#include "support/pump_until.h"
 #include "utils/shared_completion.h"
 
 namespace {
@@ -144,12 +147,31 @@ TEST(FaceBoxPlanTest, PlaceholderWithoutPathSizeOrBox) {
 class FaceBoxAvatarWidgetTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(_files.isValid()); }
-  QString photo(QSize size) {
-    const QString path = _files.path() + QStringLiteral("/face.png");
+  // A photo whose pixels differ across it (a decode that crops or scales wrongly shows), tinted by `tint`.
+  QString photo(QSize size, QString name = QStringLiteral("face"), QColor tint = Qt::gray) {
+    const QString path = _files.path() + u'/' + name + QStringLiteral(".png");
     QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::gray);
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x)
+        image.setPixelColor(x, y, QColor((x * 255) / size.width(), (y * 255) / size.height(), tint.blue()));
     EXPECT_TRUE(image.save(path));
     return path;
+  }
+  static FaceModel storedSizeFace(const QString& path, QSize size) {
+    FaceModel face = boxFace(150, 100, 60, 60);
+    face.image->path = path;
+    face.image->width = size.width();
+    face.image->height = size.height();
+    return face;
+  }
+  // The photo as the avatar's plan asks for it, decoded here on the test's thread.
+  static QImage decodedForPlan(const FaceBoxAvatarWidget& avatar) {
+    return decodeFadeInImage(FadeInImageSource{.filePath = avatar.face().image->path,
+                                               .cacheWidth = avatar.plan()->decodeWidth,
+                                               .cacheHeight = avatar.plan()->decodeHeight});
+  }
+  static void waitForDecode(const FaceBoxAvatarWidget& avatar) {
+    ASSERT_TRUE(test_support::pumpUntil([&avatar] { return !avatar.isDecoding(); })) << "the decode never ended";
   }
   // A size reader whose answers wait for the test.
   FaceBoxAvatarWidget::DimensionsReader gatedReader() {
@@ -168,21 +190,62 @@ class FaceBoxAvatarWidgetTest : public testing::Test {
   std::vector<QString> asked;
 };
 
-TEST_F(FaceBoxAvatarWidgetTest, AStoredSizeShowsTheAvatarAtOnceWithItsCornerRadius) {
-  FaceModel face = boxFace(150, 100, 60, 60);
-  face.image->path = photo(QSize(400, 300));
-  face.image->width = 400;
-  face.image->height = 300;
+TEST_F(FaceBoxAvatarWidgetTest, AStoredSizeShowsThePlaceholderUntilThePhotoIsDecodedOffTheUiThread) {
+  FaceModel face = storedSizeFace(photo(QSize(400, 300)), QSize(400, 300));
   FaceBoxAvatarWidget avatar(face, {.size = 140, .minDecodeWidth = 300, .borderRadius = 8}, gatedReader());
   EXPECT_TRUE(asked.empty()) << "no size lookup";
-  ASSERT_FALSE(avatar.showsPlaceholder());
-  EXPECT_EQ(avatar.size(), QSize(140, 140));
+  ASSERT_TRUE(avatar.plan());
   EXPECT_EQ(avatar.plan()->decodeWidth, 400);
+  EXPECT_TRUE(avatar.isDecoding());
+  EXPECT_TRUE(avatar.showsPlaceholder()) << "nothing decoded while the view was built";
+  EXPECT_EQ(avatar.image(), nullptr);
+  EXPECT_EQ(avatar.size(), QSize(140, 140));
+
+  waitForDecode(avatar);
+  EXPECT_FALSE(avatar.showsPlaceholder());
+  EXPECT_FALSE(avatar.showsDecodeError());
   ASSERT_NE(avatar.image(), nullptr);
-  EXPECT_EQ(avatar.image()->image().width(), 400);
+  const QImage shown = avatar.image()->image();
+  EXPECT_EQ(shown.size(), QSize(400, 300));
+  EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), decodedForPlan(avatar).convertToFormat(QImage::Format_RGB32))
+      << "the pixels of a decode on the UI thread";
   EXPECT_EQ(avatar.image()->geometry(), avatar.plan()->imageRect.toRect());
   EXPECT_TRUE(avatar.mask().contains(QPoint(70, 70)));
   EXPECT_FALSE(avatar.mask().contains(QPoint(0, 0))) << "rounded corners";
+
+  // Another face on the same photo at the same decode size shows at once from the photo already decoded.
+  FaceModel other = face;
+  other.id = 8;
+  other.x = 200;
+  avatar.setFace(other, {.size = 140, .minDecodeWidth = 300, .borderRadius = 8});
+  EXPECT_FALSE(avatar.isDecoding());
+  ASSERT_NE(avatar.image(), nullptr);
+  EXPECT_EQ(avatar.image()->geometry(), avatar.plan()->imageRect.toRect()) << "placed for the other face";
+}
+
+TEST_F(FaceBoxAvatarWidgetTest, ALateDecodeForAGoneOrChangedViewIsDropped) {
+  const QString first = photo(QSize(400, 300), QStringLiteral("first"), QColor(0, 0, 0));
+  const QString second = photo(QSize(400, 300), QStringLiteral("second"), QColor(0, 0, 255));
+  const FaceBoxAvatarOptions options{.size = 60, .minDecodeWidth = 200, .borderRadius = 6};
+  std::vector<std::unique_ptr<FaceBoxAvatarWidget>> gone;
+  for (int n = 0; n < 8; ++n)
+    gone.push_back(std::make_unique<FaceBoxAvatarWidget>(storedSizeFace(first, QSize(400, 300)), options, gatedReader()));
+  FaceBoxAvatarWidget changed(storedSizeFace(first, QSize(400, 300)), options, gatedReader());
+  ASSERT_TRUE(changed.isDecoding());
+  gone.clear();  // every decode of theirs is still on the pool
+  QThreadPool::globalInstance()->waitForDone();  // the first photo's answer waits to be delivered
+  changed.setFace(storedSizeFace(second, QSize(400, 300)), options);
+  QCoreApplication::sendPostedEvents();  // the earlier answers arrive: none is heard
+  if (changed.image() != nullptr) {
+    EXPECT_EQ(changed.image()->image().pixelColor(0, 0).blue(), 255) << "a stale answer";
+  }
+
+  waitForDecode(changed);
+  ASSERT_NE(changed.image(), nullptr);
+  EXPECT_EQ(changed.face().image->path, second);
+  EXPECT_EQ(changed.image()->image().pixelColor(0, 0).blue(), 255) << "the second photo, not the first";
+  EXPECT_EQ(changed.image()->image().convertToFormat(QImage::Format_RGB32),
+            decodedForPlan(changed).convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(FaceBoxAvatarWidgetTest, AnUnknownSizeShowsThePlaceholderUntilTheSizeIsRead) {
@@ -192,6 +255,8 @@ TEST_F(FaceBoxAvatarWidgetTest, AnUnknownSizeShowsThePlaceholderUntilTheSizeIsRe
   EXPECT_TRUE(avatar.showsPlaceholder());
   EXPECT_EQ(asked, std::vector<QString>{face.image->path});
   answerSizes();
+  EXPECT_TRUE(avatar.isDecoding()) << "the size is known: the photo decodes";
+  waitForDecode(avatar);
   EXPECT_FALSE(avatar.showsPlaceholder());
   EXPECT_EQ(avatar.photoSize(), QSize(400, 300));
   EXPECT_FALSE(avatar.mask().contains(QPoint(2, 2))) << "no radius: a circle";
@@ -199,6 +264,7 @@ TEST_F(FaceBoxAvatarWidgetTest, AnUnknownSizeShowsThePlaceholderUntilTheSizeIsRe
   // The same face and photo keep the size they have; another face reads again.
   avatar.setFace(face, {.size = 60, .minDecodeWidth = 400, .borderRadius = std::nullopt});
   EXPECT_EQ(asked.size(), 1u);
+  EXPECT_FALSE(avatar.isDecoding()) << "the same decode size: the decoded photo is kept";
   EXPECT_FALSE(avatar.showsPlaceholder());
   FaceModel other = face;
   other.id = 8;
@@ -228,8 +294,11 @@ TEST_F(FaceBoxAvatarWidgetTest, AnUndecodablePhotoShowsTheErrorIcon) {
   face.image->width = 400;
   face.image->height = 300;
   FaceBoxAvatarWidget avatar(face, {.size = 80, .minDecodeWidth = 200, .borderRadius = 6}, gatedReader());
+  EXPECT_FALSE(avatar.showsDecodeError()) << "not known before the decode ends";
+  waitForDecode(avatar);
   EXPECT_FALSE(avatar.showsPlaceholder());
   EXPECT_TRUE(avatar.showsDecodeError());
+  EXPECT_EQ(avatar.image(), nullptr);
 }
 
 TEST(FaceBoxPlaceholderTest, AFaintSquareOfTheGivenSize) {

@@ -5,6 +5,9 @@
 
 #include <QDateTime>
 
+#include <optional>
+
+#include "face_cluster_controllers/database_hold.h"
 #include "face_cluster_pane/fc_pane_fixture.h"
 #include "page/component/common/fade_in_image_widget.h"
 #include "page/component/project_card/card_glyphs.h"
@@ -231,10 +234,19 @@ TEST_F(FcProjectCardTest, TheCoverFollowsThePreviewMaterialAsItArrives) {
   const std::int64_t id = addProject(QStringLiteral("照片"), QStringLiteral("/nowhere"), 1);
   addImage(id, imageFile(QStringLiteral("a.png")));
   exec(QStringLiteral("UPDATE fc_projects SET image_count = 1 WHERE id = %1").arg(id));
-  await(controller->loadProjects());  // the previews load in the background
+  // The previews load in the background once the list is in; the database is held from that moment, so
+  // the card is built before they can arrive however fast the database is.
+  std::optional<DatabaseHold> hold;
+  QObject listening;
+  QObject::connect(controller.get(), &FcProjectController::projectsChanged, &listening, [this, &hold] {
+    if (!hold) hold.emplace(database());
+  });
+  await(controller->loadProjects());
   const auto card = build(0, QSizeF(200, 260));
   EXPECT_EQ(card->cover()->objectName(), QStringLiteral("placeholderCover"));
 
+  ASSERT_TRUE(hold.has_value());
+  hold->release();
   await(controller->idle());
   EXPECT_EQ(card->cover()->objectName(), QStringLiteral("photoCover"));
   EXPECT_EQ(card->cover()->size(), QSize(200, 198));

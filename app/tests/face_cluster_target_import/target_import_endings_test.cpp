@@ -75,7 +75,7 @@ TEST_F(TargetImportTest, AnImportAskedForWhileOneRunsDoesNothing) {
 }
 
 TEST_F(TargetImportTest, ACancelEndsTheImportAsCancelledAndLeavesTheProjectWithoutTargetPersons) {
-  enum class When { DialogSettles, BeforeDeletion, DuringJob, AfterStreamClosed, EngineFailsAfterCancel, PageCloses };
+  enum class When { DialogSettles, BeforeDeletion, WhilePhotosAreRead, DuringJob, AfterStreamClosed, EngineFailsAfterCancel, PageCloses };
   struct Case {
     const char* name;
     When when;
@@ -84,6 +84,7 @@ TEST_F(TargetImportTest, ACancelEndsTheImportAsCancelledAndLeavesTheProjectWitho
   const Case cases[] = {
       {"while the dialog settles", When::DialogSettles, 0},
       {"while the old persons are deleted", When::BeforeDeletion, 0},
+      {"while the photos are read", When::WhilePhotosAreRead, 2},
       {"during the engine job", When::DuringJob, 2},
       {"once the engine job has closed its stream", When::AfterStreamClosed, 2},
       {"and the stopped job fails", When::EngineFailsAfterCancel, 2},
@@ -112,6 +113,20 @@ TEST_F(TargetImportTest, ACancelEndsTheImportAsCancelledAndLeavesTheProjectWitho
       release(hold);
       await(std::move(importing));
       EXPECT_FALSE(callOf(bridge::FunctionId::batch_process_with_progress)) << "the engine job never started";
+    } else if (c.when == When::WhilePhotosAreRead) {
+      importer->measureWith([this, cancelling = importer.get()](QString path) {
+        cancelling->cancelImportTargetPerson();
+        return measure(sizes, std::move(path));
+      });
+      QCoro::Task<> importing = start(*importer, paths, true);
+      runUntil([&] { return importing.isReady() || callOf(bridge::FunctionId::batch_process_with_progress).has_value(); });
+      if (callOf(bridge::FunctionId::batch_process_with_progress)) {
+        ADD_FAILURE() << "the engine job started after the cancel";
+        endJob(engineJob(paths, true, 0.9));
+      }
+      await(std::move(importing));
+      // Cancelled from its button, the dialog would have closed itself.
+      if (TargetPersonImportProgressDialog* dialog = shownDialog()) DialogRoute::of(dialog)->finish();
     } else {
       QCoro::Task<> importing = start(*importer, paths, true);
       const std::int64_t port = engineJob(paths, true, 0.9);
@@ -126,6 +141,7 @@ TEST_F(TargetImportTest, ACancelEndsTheImportAsCancelledAndLeavesTheProjectWitho
         case When::DuringJob:
         case When::PageCloses:
           sendProgress(port, 0.6, "仍在检测");
+          EXPECT_EQ(stopCalls().size(), 2U) << "a cancel seen at the job's item stops the engine's job too";
           EXPECT_FALSE(fake.post(port, closeMessage())) << "the import let go of the job's stream";
           answer(jobCall, successMessage());
           break;
@@ -135,7 +151,8 @@ TEST_F(TargetImportTest, ACancelEndsTheImportAsCancelledAndLeavesTheProjectWitho
           answer(jobCall, successMessage());
           break;
         case When::DialogSettles:
-        case When::BeforeDeletion: break;
+        case When::BeforeDeletion:
+        case When::WhilePhotosAreRead: break;
       }
       await(std::move(importing));
       EXPECT_FALSE(callOf(bridge::FunctionId::get_last_cluster_result)) << "a cancelled job's result is not fetched";
@@ -163,7 +180,15 @@ TEST_F(TargetImportTest, ACancelEndsTheImportAsCancelledAndLeavesTheProjectWitho
 }
 
 TEST_F(TargetImportTest, EveryOtherEndingReportsOnceClosesTheDialogAndTellsTheUser) {
-  enum class Ending { NoPhotoOnDisk, PhotoCannotBeMeasured, JobFailedWithText, JobFailedWithoutText, NoFace, StreamFails };
+  enum class Ending {
+    NoPhotoOnDisk,
+    PhotoCannotBeMeasured,
+    JobFailedWithText,
+    JobFailedWithoutText,
+    JobStoppedElsewhere,
+    NoFace,
+    StreamFails
+  };
   struct Case {
     const char* name;
     Ending ending;
@@ -180,6 +205,9 @@ TEST_F(TargetImportTest, EveryOtherEndingReportsOnceClosesTheDialogAndTellsTheUs
        "错误", "导入失败: 无法读取图片尺寸"},
       {"a failed job with an engine text", Ending::JobFailedWithText, tagged, InfoBarSeverity::Error, "错误", "内存不足"},
       {"a failed job without a text", Ending::JobFailedWithoutText, "分片失败", InfoBarSeverity::Error, "错误", "分片失败"},
+      // Not cancelled here, so the import fails and the dialog closes (a cancelled ending keeps it open).
+      {"a job stopped by someone else", Ending::JobStoppedElsewhere, "导入失败: 已取消", InfoBarSeverity::Error, "错误",
+       "已取消"},
       {"no face in any photo", Ending::NoFace, "未检测到人脸", InfoBarSeverity::Warning, "提示", "未检测到人脸"},
       {"an engine error on the job's stream", Ending::StreamFails, "正在检测人脸", InfoBarSeverity::Error, "错误",
        "导入失败: 检测失败"},
@@ -213,9 +241,10 @@ TEST_F(TargetImportTest, EveryOtherEndingReportsOnceClosesTheDialogAndTellsTheUs
       }
       default:
         endJob(engineJob(kept, false, 0.55));
-        answerResult(c.ending == Ending::NoFace               ? resultWithoutFaces()
-                     : c.ending == Ending::JobFailedWithText ? failedResult(tagged.toStdString())
-                                                             : failedResult(std::nullopt));
+        answerResult(c.ending == Ending::NoFace                ? resultWithoutFaces()
+                     : c.ending == Ending::JobFailedWithText   ? failedResult(tagged.toStdString())
+                     : c.ending == Ending::JobStoppedElsewhere ? failedResult(kCancelled.toStdString())
+                                                               : failedResult(std::nullopt));
     }
     await(std::move(importing));
 

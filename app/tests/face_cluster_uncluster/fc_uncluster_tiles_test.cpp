@@ -1,9 +1,17 @@
 // The painted cells: the selection mark in the accent green (border and light tint), the hover hairline,
 // the brighter add tile under the pointer, and the texts of the tile and of the removal question.
+#include <QCoreApplication>
+#include <QFuture>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "page/face_cluster/view/fc_cell_image_cache.h"
+#include "page/face_cluster/view/fc_photo_image_cache.h"
 #include "page/face_cluster/view/fc_uncluster_tiles.h"
 
 namespace {
@@ -104,6 +112,120 @@ TEST(FcUnclusterTilesTest, TheRemovalQuestionNamesOnePhotoOrTheirNumber) {
     EXPECT_EQ(fcDeletePhotosConfirmText(c.count), QString::fromUtf8(c.text)) << c.count;
   }
   EXPECT_EQ(fcPickImageHint(), QString::fromUtf8("点击导入照片（jpg,png）"));
+}
+
+// A wide photo of stripes, so that any shift or different scaling changes pixels.
+QImage stripedPhoto() {
+  QImage photo(300, 120, QImage::Format_RGB32);
+  QPainter painter(&photo);
+  for (int x = 0; x < photo.width(); x += 7) painter.fillRect(x, 0, 4, photo.height(), QColor(x % 256, 90, 255 - x % 256));
+  painter.fillRect(0, 50, photo.width(), 9, Qt::yellow);
+  return photo;
+}
+
+// The decoded photo drawn straight into a cell, as the cells drew it before they had scaled copies.
+QImage directlyDrawn(const QImage& photo, QSize cell, ImageFit fit) {
+  QImage canvas(cell, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  QPainter painter(&canvas);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(fittedRect(photo.size(), QRectF(QPointF(0, 0), QSizeF(cell)), fit), photo);
+  return canvas;
+}
+
+int maxChannelDifference(const QImage& a, const QImage& b) {
+  int most = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QColor p = a.pixelColor(x, y);
+      const QColor q = b.pixelColor(x, y);
+      most = std::max({most, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue()),
+                       std::abs(p.alpha() - q.alpha())});
+    }
+  }
+  return most;
+}
+
+struct CellCase {
+  ImageFit fit;
+  QSize cell;
+};
+
+class FcCellImageCacheTest : public ::testing::TestWithParam<CellCase> {
+ protected:
+  FcPhotoImageCache photos{[this](const QString&, int) {
+    ++decodes;
+    return QtFuture::makeReadyFuture(stripedPhoto());
+  }};
+  int decodes = 0;
+};
+
+TEST_P(FcCellImageCacheTest, TheScaledCopyHasThePixelsOfTheDirectDrawAndIsMadeOncePerSize) {
+  const CellCase& param = GetParam();
+  FcCellImageCache cells(photos, param.fit);
+  const QString path = QStringLiteral("/photos/a.jpg");
+  EXPECT_FALSE(cells.cellImage(path, param.cell, 1).has_value()) << "not decoded yet";
+  QCoreApplication::processEvents();  // the ready decode is delivered
+
+  const std::optional<QImage> first = cells.cellImage(path, param.cell, 1);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->size(), param.cell);
+  EXPECT_EQ(first->convertToFormat(QImage::Format_ARGB32_Premultiplied), directlyDrawn(stripedPhoto(), param.cell, param.fit));
+  const std::optional<QImage> again = cells.cellImage(path, param.cell, 1);
+  EXPECT_EQ(again->cacheKey(), first->cacheKey()) << "the copy is kept, not scaled again";
+
+  const std::optional<QImage> sharp = cells.cellImage(path, param.cell, 2);
+  ASSERT_TRUE(sharp.has_value());
+  EXPECT_EQ(sharp->size(), param.cell * 2) << "device pixels on a high-density screen";
+  EXPECT_EQ(sharp->deviceIndependentSize(), QSizeF(param.cell));
+  EXPECT_EQ(cells.scaledCount(), 1) << "copies of another size are dropped";
+  EXPECT_EQ(decodes, 1) << "the decoded photo is shared";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fits, FcCellImageCacheTest,
+                         ::testing::Values(CellCase{ImageFit::Cover, QSize(40, 40)}, CellCase{ImageFit::Cover, QSize(37, 53)},
+                                           CellCase{ImageFit::Contain, QSize(40, 40)},
+                                           CellCase{ImageFit::Contain, QSize(61, 29)}),
+                         [](const ::testing::TestParamInfo<CellCase>& info) {
+                           return std::string(info.param.fit == ImageFit::Cover ? "Cover" : "Contain") + "_" +
+                                  std::to_string(info.param.cell.width()) + "x" +
+                                  std::to_string(info.param.cell.height());
+                         });
+
+TEST(FcCellImageCacheTileTest, ATileFromTheScaledCopyLooksLikeATileFromTheDecodedPhoto) {
+  FcPhotoImageCache photos([](const QString&, int) { return QtFuture::makeReadyFuture(stripedPhoto()); });
+  FcCellImageCache cells(photos, ImageFit::Cover);
+  const QString path = QStringLiteral("/photos/a.jpg");
+  const QRectF square(5, 5, 41, 41);  // off the canvas's origin, as a cell of the grid
+  cells.cellImage(path, square.size().toSize(), 1);
+  QCoreApplication::processEvents();
+  auto tileWith = [&square](const std::optional<QImage>& image) {
+    QImage canvas(51, 51, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    FcPhotoTileLook look;
+    look.image = image;
+    look.imageOpacity = 0.7;  // halfway through the fade
+    look.hovered = true;
+    paintPhotoTile(painter, square, look);
+    return canvas;
+  };
+  const std::optional<QImage> copy = cells.cellImage(path, square.size().toSize(), 1);
+  ASSERT_TRUE(copy.has_value());
+  // The copy is kept premultiplied, which may round a channel by one step.
+  EXPECT_LE(maxChannelDifference(tileWith(copy), tileWith(stripedPhoto())), 1);
+}
+
+TEST(FcCellImageCacheFailureTest, APhotoThatCannotBeDecodedHasNoCopy) {
+  FcPhotoImageCache photos([](const QString&, int) { return QtFuture::makeReadyFuture(QImage()); });
+  FcCellImageCache cells(photos, ImageFit::Cover);
+  const QString path = QStringLiteral("/photos/gone.jpg");
+  EXPECT_FALSE(cells.cellImage(path, QSize(40, 40), 1).has_value());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(cells.cellImage(path, QSize(40, 40), 1).has_value());
+  EXPECT_TRUE(photos.hasFailed(path));
+  EXPECT_EQ(cells.scaledCount(), 0);
 }
 
 }  // namespace

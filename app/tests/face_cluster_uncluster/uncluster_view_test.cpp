@@ -295,6 +295,19 @@ TEST_F(UnclusterViewTest, TheControllerIsSharedByTagAndRemovedWithTheView) {
   clickPhoto(first->grid(), 0);  // a view whose controller went stays usable
 }
 
+TEST_F(UnclusterViewTest, AViewOutlivingItsRegistryGoesQuietly) {
+  // On quit the router only schedules its pages for deletion, and the registry goes first.
+  auto shutdownRegistry = std::make_unique<ServiceRegistry>();
+  UnclusterViewContext shortLived = context();
+  shortLived.registry = shutdownRegistry.get();
+  auto view = std::make_unique<UnclusterView>(std::move(shortLived), project, recordedPhotos(2));
+  ASSERT_NE(view->controller(), nullptr);
+  shutdownRegistry.reset();
+  EXPECT_EQ(view->controller(), nullptr) << "the registry took its controller with it";
+  view.reset();  // must not reach into the registry that is gone
+  EXPECT_EQ(registry.find<FcUnclusterController>(controllerTag(projectId)), nullptr);
+}
+
 TEST_F(UnclusterViewTest, AnImportStillPausingWhenTheViewGoesEndsQuietlyAndGivesTheOverlayBack) {
   UnclusterView* view = showView({});
   ASSERT_TRUE(dropOn(view, {file(QStringLiteral("late/a.jpg"))}));

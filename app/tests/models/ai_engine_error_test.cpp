@@ -100,6 +100,16 @@ TEST(AiEngineErrorTexts, ClassifiesAndWordsAnyErrorThatCarriesATag) {
   EXPECT_EQ(aiEngineUserMessage(plain, "导出失败: "), QStringLiteral("导出失败: 磁盘已满"));
 }
 
+TEST(AiEngineErrorTexts, AnUntaggedEngineReplyIsWordedByItsOwnMessage) {
+  const EngineCallException reply(" 没有可用的聚类结果 ");
+  ASSERT_NE(QString::fromUtf8(reply.what()), QStringLiteral("没有可用的聚类结果")) << "the text form wraps the message";
+  EXPECT_EQ(aiEngineErrorText(reply), QStringLiteral("没有可用的聚类结果"));
+  EXPECT_EQ(aiEngineUserMessage(reply, "分片失败: "), QStringLiteral("分片失败: 没有可用的聚类结果"));
+  EXPECT_EQ(aiEngineErrorText(EngineCallException("  ")), QString::fromUtf8(EngineCallException("  ").what()))
+      << "a blank message leaves the text form";
+  EXPECT_EQ(aiEngineErrorText(std::runtime_error("磁盘已满")), QStringLiteral("磁盘已满"));
+}
+
 TEST(AiEngineErrorTexts, JobErrorTextOrItsAbsence) {
   EXPECT_EQ(aiEngineMessageFromText(std::nullopt), QStringLiteral("分片失败"));
   EXPECT_EQ(aiEngineMessageFromText(QStringLiteral("照片无法读取")), QStringLiteral("照片无法读取"));

@@ -27,17 +27,20 @@ QImage read(QImageReader& reader, const FadeInImageSource& source) {
 
 bool fadeInImageNeedsRebuild(const FadeInImageSource& previous, const FadeInImageSource& next) {
   if (previous.cacheWidth != next.cacheWidth || previous.cacheHeight != next.cacheHeight) return true;
+  if (next.decoded) return next.decoded != previous.decoded;
   if (next.bytes) return next.bytes != previous.bytes;
   if (next.filePath) return !previous.filePath || *previous.filePath != *next.filePath;
   return false;
 }
 
 std::expected<void, QString> checkFadeInImageSource(const FadeInImageSource& source) {
-  if (!source.bytes && !source.filePath) return std::unexpected(QString::fromLatin1(kFadeInImageNoSourceMessage));
+  if (!source.decoded && !source.bytes && !source.filePath)
+    return std::unexpected(QString::fromLatin1(kFadeInImageNoSourceMessage));
   return {};
 }
 
 QImage decodeFadeInImage(const FadeInImageSource& source) {
+  if (source.decoded) return *source.decoded;
   if (source.bytes) {
     QBuffer buffer;
     buffer.setData(*source.bytes);

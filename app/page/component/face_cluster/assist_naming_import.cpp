@@ -23,7 +23,6 @@ namespace {
 
 using Shared = AssistNamingDialog::Shared;
 
-constexpr char kClustersUpdated[] = "fc_clusters_updated";
 
 bool mounted(const QPointer<AssistNamingDialog>& dialog) { return dialog && dialog->isMounted(); }
 
@@ -142,7 +141,8 @@ void showSummary(const Shared& shared, const NamingCounts& counts) {
 }
 
 QCoro::Task<> importSteps(QPointer<AssistNamingDialog> dialog, std::shared_ptr<Shared> shared) {
-  auto picking = shared->deps.pickers->pickOpenFile({QStringLiteral("Excel"), {QStringLiteral("xlsx"), QStringLiteral("xls")}});
+  FilePickerTypeGroup workbooks{QStringLiteral("Excel"), {QStringLiteral("xlsx"), QStringLiteral("xls")}};
+  auto picking = shared->deps.pickers->pickOpenFile(std::move(workbooks));
   const std::optional<QString> path = co_await picking;
   if (!path) co_return;
   const QByteArray bytes = valueOrThrow(AppFileSystem::current().readFile(*path));
@@ -174,7 +174,7 @@ QCoro::Task<> importSteps(QPointer<AssistNamingDialog> dialog, std::shared_ptr<S
   if (!mounted(dialog)) co_return;
   if (!fallback) showSummary(*shared, counts);
   const QVariant projectId = QVariant::fromValue<qint64>(shared->projectId);
-  shared->deps.events->emit(QString::fromLatin1(kClustersUpdated), projectId);
+  shared->deps.events->emit(QString::fromLatin1(fc_events::kClustersUpdated), projectId);
   shared->deps.events->emit(QString::fromLatin1(fc_events::kProjectUpdated), projectId);
   dialog->closeDialog();
 }

@@ -27,5 +27,7 @@ struct AssistNamingDialog::Shared {
 };
 
 QString assistNamingErrorText(const std::exception& error);
-QCoro::Task<> runAssistNamingExport(QPointer<AssistNamingDialog> dialog, std::shared_ptr<AssistNamingDialog::Shared> shared);
-QCoro::Task<> runAssistNamingImport(QPointer<AssistNamingDialog> dialog, std::shared_ptr<AssistNamingDialog::Shared> shared);
+QCoro::Task<> runAssistNamingExport(QPointer<AssistNamingDialog> dialog,
+                                    std::shared_ptr<AssistNamingDialog::Shared> shared);
+QCoro::Task<> runAssistNamingImport(QPointer<AssistNamingDialog> dialog,
+                                    std::shared_ptr<AssistNamingDialog::Shared> shared);

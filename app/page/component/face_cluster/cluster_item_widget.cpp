@@ -43,7 +43,7 @@ FlyoutOptions menuOptions() {
   return options;
 }
 
-void setEnabled(QMenu* menu, const QString& text, bool enabled) {
+void setActionEnabled(QMenu* menu, const QString& text, bool enabled) {
   if (menu == nullptr) return;
   for (QAction* action : menu->actions())
     if (action->text() == text) action->setEnabled(enabled);
@@ -154,23 +154,35 @@ void ClusterItemWidget::_rebuildCover() {
   }
 }
 
+ClusterItemWidget::Look ClusterItemWidget::look() const {
+  if (_dropHovered) return Look::dropTarget;
+  if (isSelected()) return isShown() ? Look::shown : Look::selected;
+  return _hovered ? Look::hovered : Look::plain;
+}
+
 void ClusterItemWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const bool selected = isSelected();
   QColor fill = Qt::transparent;
   QPen border(white(0.10), 2);
-  if (_dropHovered) {
-    fill = accent(0.30);
-    border = QPen(accent(1), 2);
-  } else if (selected && isShown()) {
-    fill = accent(0.20);
-    border = QPen(accent(1), 2);
-  } else if (selected) {
-    fill = accent(0.20);
-    border = QPen(accent(0.60), 1.5);
-  } else if (_hovered) {
-    fill = white(0.05);
+  switch (look()) {
+    case Look::dropTarget:
+      fill = accent(0.30);
+      border = QPen(accent(1), 2);
+      break;
+    case Look::shown:
+      fill = accent(0.20);
+      border = QPen(accent(1), 2);
+      break;
+    case Look::selected:
+      fill = accent(0.20);
+      border = QPen(accent(0.60), 1.5);
+      break;
+    case Look::hovered:
+      fill = white(0.05);
+      break;
+    case Look::plain:
+      break;
   }
   const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
   QPainterPath shape;
@@ -236,8 +248,8 @@ void ClusterItemWidget::_showContextMenu(QPoint globalPos) {
     count = 0;
     for (const ClusterModel& cluster : controller.isolatedClusters()) count += controller.isClusterSelected(cluster.id) ? 1 : 0;
   }
-  setEnabled(menu, QStringLiteral("合并"), count > 1);
-  setEnabled(menu, QStringLiteral("合并后转为确定分类"), count > 1);
+  setActionEnabled(menu, QStringLiteral("合并"), count > 1);
+  setActionEnabled(menu, QStringLiteral("合并后转为确定分类"), count > 1);
 }
 
 void ClusterItemWidget::_confirm(const QString& title, const QString& content,

@@ -40,6 +40,9 @@ class APP_EXPORT ClusterItemWidget : public QWidget {
   // The person whose photos are shown.
   bool isShown() const;
   bool isDropHovered() const { return _dropHovered; }
+  // The tile's look, strongest first: a drag it takes over it, selected and shown, selected, hovered.
+  enum class Look { dropTarget, shown, selected, hovered, plain };
+  Look look() const;
   int coverSize() const;
   FaceBoxAvatarWidget* avatar() const { return _avatar; }
   // The icon circle of a tile without a cover face.

@@ -1,4 +1,5 @@
 #include "page/component/face_cluster/editable_cluster_name_widget.h"
+#include "controller/face_cluster/fc_event_names.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr char kClusterRenamed[] = "fc_cluster_renamed";
 
 QFont lineFont(QFont font, int pixelSize) {
   font.setPixelSize(pixelSize);
@@ -70,7 +70,7 @@ EditableClusterNameWidget::EditableClusterNameWidget(std::int64_t clusterId, std
   layout->addWidget(_field);
   _showText(fcClusterDisplayName(_clusterId, _name));
   connect(_field, &QLineEdit::returnPressed, this, &EditableClusterNameWidget::_submitEdit);
-  _renamed = events.on(QString::fromLatin1(kClusterRenamed), [this](const QVariant& value) { _onClusterRenamed(value); });
+  _renamed = events.on(QString::fromLatin1(fc_events::kClusterRenamed), [this](const QVariant& value) { _onClusterRenamed(value); });
 }
 
 EditableClusterNameWidget::~EditableClusterNameWidget() { qApp->removeEventFilter(this); }

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QStackedLayout>
 
+#include "controller/face_cluster/fc_event_names.h"
 #include "page/component/face_cluster/fc_scene_editor_rules.h"
 
 namespace {
@@ -46,7 +47,7 @@ EditableSceneClusterNameWidget::EditableSceneClusterNameWidget(std::int64_t scen
   layout->addWidget(_field);
   _setText(fcSceneDisplayName(_sceneClusterId, _name));
   connect(_field, &QLineEdit::returnPressed, this, &EditableSceneClusterNameWidget::_submitEdit);
-  _renamed = eventBus.on(QString::fromLatin1(kFcSceneClusterRenamed), [this](const QVariant& value) { _onSceneRenamed(value); });
+  _renamed = eventBus.on(QString::fromLatin1(fc_events::kSceneClusterRenamed), [this](const QVariant& value) { _onSceneRenamed(value); });
 }
 
 QString EditableSceneClusterNameWidget::text() const { return _field->text(); }

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "bridge_client/engine_image_tools_api.h"
+#include "page/component/common/fade_in_image_decode.h"
 #include "page/component/common/fade_in_image_widget.h"
 #include "page/component/project_card/card_glyphs.h"
 
@@ -125,48 +126,96 @@ void FaceBoxAvatarWidget::_rebuild() {
                 : std::nullopt;
   delete _errorIcon;
   _errorIcon = nullptr;
-  if (!_plan) {
+  // Another face or photo gets a fresh view; the same one only moves (and decodes again for a new width).
+  if (!_plan || (_image && _builtKey != _imageKey())) {
     delete _image;
     _image = nullptr;
     _builtKey.clear();
-    if (!_placeholder) {
-      _placeholder = faceBoxPlaceholder(_options.borderRadius, _options.size).release();
-      _placeholder->setParent(this);
-      _placeholder->show();
-    }
+  }
+  if (!_plan) {
+    _cancelDecode();
+    _showPlaceholder();
     update();
     return;
   }
+  const DecodeKey key{_face.image->path, _plan->decodeWidth, _plan->decodeHeight};
+  if (_decodedFor == key) {
+    _cancelDecode();
+    _showDecoded();
+  } else {
+    _startDecode(key);
+    // Until the photo arrives, the same face's earlier decode stands in, stretched to the new place.
+    if (_image) {
+      _image->setGeometry(_plan->imageRect.toRect());
+    } else {
+      _showPlaceholder();
+    }
+  }
+  update();
+}
+
+void FaceBoxAvatarWidget::_startDecode(const DecodeKey& key) {
+  if (_decoding && _decodingFor == key) return;
+  _cancelDecode();
+  _decodingFor = key;
+  auto* watcher = new QFutureWatcher<QImage>(this);
+  _decoding = watcher;
+  connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+    const QFuture<QImage> future = watcher->future();
+    _decoded = std::make_shared<const QImage>(future.resultCount() > 0 ? future.result() : QImage());
+    _decodedFor = _decodingFor;
+    _decoding = nullptr;
+    watcher->deleteLater();
+    _rebuild();
+  });
+  watcher->setFuture(decodeFadeInImageOffThread(
+      FadeInImageSource{.filePath = key.path, .cacheWidth = key.width, .cacheHeight = key.height}));
+}
+
+void FaceBoxAvatarWidget::_cancelDecode() {
+  delete _decoding;  // the decode itself runs to its end on the pool; nobody hears its answer
+  _decoding = nullptr;
+}
+
+void FaceBoxAvatarWidget::_showPlaceholder() {
+  if (_placeholder) return;
+  _placeholder = faceBoxPlaceholder(_options.borderRadius, _options.size).release();
+  _placeholder->setParent(this);
+  _placeholder->show();
+}
+
+void FaceBoxAvatarWidget::_showDecoded() {
   delete _placeholder;
   _placeholder = nullptr;
-  const FadeInImageSource source{
-      .filePath = _face.image->path, .cacheWidth = _plan->decodeWidth, .cacheHeight = _plan->decodeHeight};
-  // Another face or photo gets a fresh view; the same one only moves (and decodes again for a new width).
-  if (_image && _builtKey != _imageKey()) {
+  if (!_decoded->isNull()) {
+    const FadeInImageSource source{.filePath = _face.image->path,
+                                   .cacheWidth = _plan->decodeWidth,
+                                   .cacheHeight = _plan->decodeHeight,
+                                   .decoded = _decoded};
+    if (_image) {
+      (void)_image->setSource(source);
+    } else if (auto created =
+                   FadeInImageWidget::create(source, ImageFit::Fill, [] { return std::make_unique<QWidget>(); })) {
+      _image = created->release();
+      _image->setParent(this);
+      _image->show();
+      _builtKey = _imageKey();
+    }
+    if (_image) _image->setGeometry(_plan->imageRect.toRect());
+  }
+  if (!_image || _image->showsError()) {
     delete _image;
     _image = nullptr;
-  }
-  if (_image) {
-    (void)_image->setSource(source);
-  } else if (auto created =
-                 FadeInImageWidget::create(source, ImageFit::Fill, [] { return std::make_unique<QWidget>(); })) {
-    _image = created->release();
-    _image->setParent(this);
-    _image->show();
-    _builtKey = _imageKey();
-  }
-  if (_image) _image->setGeometry(_plan->imageRect.toRect());
-  if (!_image || _image->showsError()) {
+    _builtKey.clear();
     auto* icon = new CardGlyphWidget(CardGlyph::Error, _options.size * 0.4, kErrorColor, this);
     icon->move((width() - icon->width()) / 2, (height() - icon->height()) / 2);
     icon->show();
     _errorIcon = icon;
   }
-  update();
 }
 
 void FaceBoxAvatarWidget::paintEvent(QPaintEvent*) {
-  if (!_plan) return;  // the placeholder paints itself
+  if (_placeholder) return;  // it paints itself
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillPath(roundedSquare(_options.size, _options.borderRadius), kFaintFill);

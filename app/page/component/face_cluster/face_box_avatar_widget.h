@@ -1,15 +1,19 @@
 // One detected face as a square avatar around the head, cut live out of its photo (no crop file): the
 // photo is decoded at a width that follows the avatar's size and is snapped to shared sizes, then placed
-// so that the head square fills the avatar. A photo without a stored size is measured first; until then,
-// and whenever nothing can be shown, the avatar is a faint placeholder with a person icon.
+// so that the head square fills the avatar. A photo without a stored size is measured first; the photo is
+// decoded away from the UI thread, so a list of many avatars paints at once. Until the size and the decoded
+// photo are there, and whenever nothing can be shown, the avatar is a faint placeholder with a person icon.
 #pragma once
 
 #include <bridge/records/image_tools.h>
 #include <qcoro/qcorotask.h>
 
+#include <QFutureWatcher>
+#include <QImage>
 #include <QSize>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app_export.h"
@@ -41,10 +45,12 @@ class APP_EXPORT FaceBoxAvatarWidget : public QWidget {
   const FaceModel& face() const { return _face; }
   // The photo size the avatar works with (stored, else measured); none while unknown.
   std::optional<QSize> photoSize() const;
-  // How the photo is shown now; none while the placeholder shows.
+  // How the photo is shown; none while the photo size is unknown or nothing can be shown.
   const std::optional<FaceBoxAvatarPlan>& plan() const { return _plan; }
-  bool showsPlaceholder() const { return !_plan.has_value(); }
+  bool showsPlaceholder() const { return _placeholder != nullptr; }
   bool showsDecodeError() const { return _errorIcon != nullptr; }
+  // The photo is being decoded for the current plan.
+  bool isDecoding() const { return _decoding != nullptr; }
   FadeInImageWidget* image() const { return _image; }
 
  protected:
@@ -56,12 +62,30 @@ class APP_EXPORT FaceBoxAvatarWidget : public QWidget {
   void _rebuild();
   QString _imageKey() const;
 
+  // What a decode was asked for: the file at a decode size.
+  struct DecodeKey {
+    QString path;
+    int width = 0;
+    int height = 0;
+    bool operator==(const DecodeKey&) const = default;
+  };
+  void _startDecode(const DecodeKey& key);
+  void _cancelDecode();
+  void _showPlaceholder();
+  void _showDecoded();
+
   FaceModel _face;
   FaceBoxAvatarOptions _options;
   DimensionsReader _readDimensions;
   std::optional<QSize> _resolved;
   std::optional<FaceBoxAvatarPlan> _plan;
   QString _builtKey;
+  // The last decoded photo (null image: the file could not be decoded) and what it was decoded for.
+  std::shared_ptr<const QImage> _decoded;
+  std::optional<DecodeKey> _decodedFor;
+  // The decode in flight; a child, so that its answer is dropped when the view goes or asks for another.
+  QFutureWatcher<QImage>* _decoding = nullptr;
+  DecodeKey _decodingFor;
   FadeInImageWidget* _image = nullptr;
   QWidget* _placeholder = nullptr;
   QWidget* _errorIcon = nullptr;

@@ -99,7 +99,8 @@ std::expected<void, QString> FcAssistNamingSheet::finishLayout(int personCount) 
   if (!sheet) return std::unexpected(sheet.error());
   lxw_row_col_options hidden{};
   hidden.hidden = 1;
-  if (auto step = firstFailure({worksheet_set_column_pixels(*sheet, kAvatarColumn, kAvatarColumn, kAvatarPixels, nullptr),
+  const lxw_col_t avatar = kAvatarColumn;
+  if (auto step = firstFailure({worksheet_set_column_pixels(*sheet, avatar, avatar, kAvatarPixels, nullptr),
                                 worksheet_set_column(*sheet, kNameColumn, kNameColumn, kNameColumnChars, nullptr),
                                 worksheet_set_column_opt(*sheet, 0, 0, LXW_DEF_COL_WIDTH, nullptr, &hidden),
                                 worksheet_set_column_opt(*sheet, 1, 1, LXW_DEF_COL_WIDTH, nullptr, &hidden),

@@ -1,4 +1,4 @@
-// What the pieces of the clustered view share: the project's controller (gone once the view's registration
+// What the widgets of the clustered view share: the project's controller (gone once the view's registration
 // ended), the bus the name lines listen on, the info bars of the page, the runner of operations nobody
 // awaits (their failures go to the app's handling of uncaught errors), and the photo drag payload.
 #pragma once

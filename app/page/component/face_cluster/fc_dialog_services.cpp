@@ -1,6 +1,8 @@
 #include "page/component/face_cluster/fc_dialog_services.h"
 
 #include "data/app_database.h"
+#include "page/component/face_cluster/editable_cluster_name_widget.h"
+#include "page/component/face_cluster/start_clustering_confirm_dialog.h"
 #include "utils/app_clock.h"
 #include "utils/event_bus.h"
 #include "utils/overlay_view_util.h"
@@ -13,9 +15,13 @@ FcDialogServices resolvedFcDialogServices(FcDialogServices services) {
   const FilePickers system = systemFilePickers();
   if (!services.pickers.pickFiles) services.pickers.pickFiles = system.pickFiles;
   if (!services.pickers.pickFolder) services.pickers.pickFolder = system.pickFolder;
+  if (!services.askStartClustering) services.askStartClustering = &StartClusteringConfirmDialog::ask;
+  if (!services.makeNameLine) {
+    EventBus* events = services.events;
+    services.makeNameLine = [events](std::int64_t clusterId, std::optional<QString> name, FcRenamePerson rename,
+                                     int fontSize) -> std::unique_ptr<QWidget> {
+      return std::make_unique<EditableClusterNameWidget>(clusterId, std::move(name), std::move(rename), fontSize, *events);
+    };
+  }
   return services;
-}
-
-QString fcPersonDisplayName(std::int64_t clusterId, const std::optional<QString>& name) {
-  return name ? *name : QStringLiteral("人物 #%1").arg(clusterId);
 }

@@ -1,6 +1,6 @@
 // What the face-clustering dialogs of a project page work with: the database their repositories read, the
 // event bus, the info bars, the clock, the registry where the clustered view's controller is found, the
-// file pickers, and the two pieces the page lends them (the start-clustering question and the editable
+// file pickers, and the two elements the page lends them (the start-clustering question and the editable
 // name line of a person). Members left empty take the app's own.
 #pragma once
 
@@ -34,10 +34,10 @@ struct FcDialogServices {
   FilePickers pickers;                  // empty members: the system's pickers
   // Asks whether to start clustering over `context` and completes once that question has closed; when the
   // user starts, `onConfirm` runs after the question closed, with the passer-by filter and the face quality
-  // threshold. None: the start is not offered.
+  // threshold. None: the start-clustering dialog.
   std::function<QCoro::Task<>(QWidget* context, std::function<void(bool filterPassersby, double threshold)> onConfirm)>
       askStartClustering;
-  // The name line shown under a matched person, at `fontSize`; none: the display name as plain text.
+  // The name line shown under a matched person, at `fontSize`; none: the editable name line.
   std::function<std::unique_ptr<QWidget>(std::int64_t clusterId, std::optional<QString> name, FcRenamePerson rename,
                                          int fontSize)>
       makeNameLine;
@@ -45,5 +45,3 @@ struct FcDialogServices {
 
 // The services with every empty member filled with the app's own.
 APP_EXPORT FcDialogServices resolvedFcDialogServices(FcDialogServices services);
-// "人物 #" and the id for a person without a name.
-APP_EXPORT QString fcPersonDisplayName(std::int64_t clusterId, const std::optional<QString>& name);

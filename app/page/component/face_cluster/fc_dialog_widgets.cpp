@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 
 #include "page/component/common/app_style.h"
 #include "page/component/common/content_dialog.h"
@@ -57,6 +58,11 @@ QPushButton* sizedButton(const QString& text, const char* styleName, QWidget* pa
   button->setFixedSize(width, height);
   button->setCursor(Qt::PointingHandCursor);
   return button;
+}
+
+void makeTransparent(QScrollArea& scroll) {
+  scroll.setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  scroll.viewport()->setAutoFillBackground(false);
 }
 
 }  // namespace fc_dialog_widgets

@@ -1,5 +1,5 @@
-// Small pieces the face-clustering dialogs build their screens from: action buttons, text styles,
-// secondary labels, radio rows and the header strip with its close button.
+// Small building blocks the face-clustering dialogs build their screens from: action buttons, text styles,
+// secondary labels, radio rows, fixed-size buttons and scroll areas that show the dialog through.
 #pragma once
 
 #include <QColor>
@@ -13,6 +13,7 @@ class ContentDialog;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QWidget;
 
 namespace fc_dialog_widgets {
@@ -26,5 +27,8 @@ QLabel* secondaryLabel(const QString& text, QWidget* parent, int pixelSize = 13)
 std::vector<QRadioButton*> addRadioRow(QWidget* parent, const QStringList& labels, std::function<void(int)> onChosen);
 // A fixed-size button in the app's plain or filled style.
 QPushButton* sizedButton(const QString& text, const char* styleName, QWidget* parent, int width = 200, int height = 40);
+
+// Lets the dialog's own background show through the scroll area and the grids it holds.
+void makeTransparent(QScrollArea& scroll);
 
 }  // namespace fc_dialog_widgets

@@ -18,6 +18,8 @@
 #include "page/component/face_cluster/fc_edit_scenes_repositories.h"
 #include "page/component/face_cluster/fc_scene_list_panel.h"
 #include "page/component/face_cluster/fc_scene_photo_grid.h"
+#include "page/component/window/window_button.h"
+#include "page/component/window/window_buttons.h"
 #include "page/face_cluster/view/fc_photo_image_cache.h"
 #include "page/face_cluster/view/fc_uncluster_tiles.h"
 #include "utils/event_bus.h"
@@ -162,13 +164,14 @@ std::unique_ptr<QWidget> FcEditScenesDialog::_buildTitleBar() {
   _resplit = new QPushButton(QStringLiteral("重新拆分"), bar.get());
   _resplit->setObjectName(QString::fromLatin1(app_style_names::kPlainButton));
   layout->addWidget(_resplit);
-  _close = new QPushButton(QStringLiteral("✕"), bar.get());
-  _close->setFlat(true);
-  _close->setFixedSize(44, 44);
-  _close->setToolTip(QStringLiteral("关闭"));
-  layout->addWidget(_close);
+  WindowButtonsOptions buttons;
+  buttons.isDialog = true;
+  buttons.canMaximize = false;
+  buttons.onClose = [this] { _finish(false); };
+  auto* windowButtons = new WindowButtons(WindowChrome{}, std::move(buttons), bar.get());
+  _close = windowButtons->closeButton();
+  layout->addWidget(windowButtons);
   connect(_resplit, &QPushButton::clicked, this, [this] { _finish(true); });
-  connect(_close, &QPushButton::clicked, this, [this] { _finish(false); });
   return bar;
 }
 
@@ -239,7 +242,7 @@ QCoro::Task<> FcEditScenesDialog::load() {
     if (rows.empty()) {
       _sceneRows = std::vector<FcSceneClusterRow>{};
       _sceneSelection.clear();
-      _sceneImages.clear();
+      _clearShownImages();
       _redraw();
       co_return;
     }
@@ -253,6 +256,11 @@ QCoro::Task<> FcEditScenesDialog::load() {
     _loadError = failureText(error);
     _redraw();
   }
+}
+
+void FcEditScenesDialog::_clearShownImages() {
+  ++_imageLoads;
+  _sceneImages.clear();
 }
 
 QCoro::Task<> FcEditScenesDialog::_loadImagesForClusterId(std::int64_t sceneId) {
@@ -304,7 +312,7 @@ QCoro::Task<> FcEditScenesDialog::_reloadAfterImageOps() {
     auto loading = _loadImagesForClusterId(*shown);
     co_await loading;
   } else {
-    _sceneImages.clear();
+    _clearShownImages();
     _isLoadingImages = false;
     _redraw();
   }
@@ -360,18 +368,23 @@ std::vector<MenuEntry> FcEditScenesDialog::sceneMenuEntries() {
   return entries;
 }
 
-QCoro::Task<> FcEditScenesDialog::confirmMergeSelectedScenes() {
+QCoro::Task<> FcEditScenesDialog::_confirmThen(QString title, QString content, Operation operation) {
   QPointer<FcEditScenesDialog> self(this);
-  auto confirmed = std::make_shared<bool>(false);
   ConfirmDialogOptions options;
-  options.content = QStringLiteral("确定要合并选中的 %1 个场景吗？照片与场景的关联会合并到其中照片数最多的场景。")
-                        .arg(_sceneSelection.order.size());
-  auto asking = ViewUtilDialogs::showConfirmDialog(this, [confirmed] { *confirmed = true; }, QStringLiteral("确认合并"),
-                                                   std::move(options));
+  options.content = std::move(content);
+  // The confirmation closes its dialog first and then runs this, unawaited.
+  auto onConfirm = [self, operation] {
+    if (self) self->_spawn((self.data()->*operation)());
+  };
+  auto asking = ViewUtilDialogs::showConfirmDialog(this, onConfirm, title, std::move(options));
   co_await asking;
-  if (!self || !*confirmed) co_return;
-  auto merging = mergeSelectedScenes();
-  co_await merging;
+}
+
+QCoro::Task<> FcEditScenesDialog::confirmMergeSelectedScenes() {
+  return _confirmThen(QStringLiteral("确认合并"),
+                      QStringLiteral("确定要合并选中的 %1 个场景吗？照片与场景的关联会合并到其中照片数最多的场景。")
+                          .arg(_sceneSelection.order.size()),
+                      &FcEditScenesDialog::mergeSelectedScenes);
 }
 
 QCoro::Task<> FcEditScenesDialog::mergeSelectedScenes() {
@@ -401,17 +414,10 @@ QCoro::Task<> FcEditScenesDialog::mergeSelectedScenes() {
 }
 
 QCoro::Task<> FcEditScenesDialog::confirmDeleteSelectedScenes() {
-  QPointer<FcEditScenesDialog> self(this);
-  auto confirmed = std::make_shared<bool>(false);
-  ConfirmDialogOptions options;
-  options.content = QStringLiteral("将删除 %1 个场景及其与照片的关联，不会删除照片文件。删除后无法撤销。")
-                        .arg(_sceneSelection.order.size());
-  auto asking = ViewUtilDialogs::showConfirmDialog(this, [confirmed] { *confirmed = true; }, QStringLiteral("确认删除"),
-                                                   std::move(options));
-  co_await asking;
-  if (!self || !*confirmed) co_return;
-  auto deleting = deleteSelectedSceneClusters();
-  co_await deleting;
+  return _confirmThen(QStringLiteral("确认删除"),
+                      QStringLiteral("将删除 %1 个场景及其与照片的关联，不会删除照片文件。删除后无法撤销。")
+                          .arg(_sceneSelection.order.size()),
+                      &FcEditScenesDialog::deleteSelectedSceneClusters);
 }
 
 QCoro::Task<> FcEditScenesDialog::deleteSelectedSceneClusters() {
@@ -430,7 +436,7 @@ QCoro::Task<> FcEditScenesDialog::deleteSelectedSceneClusters() {
     _sceneSelection.clear();
     if (rows.empty()) {
       _sceneRows = std::move(rows);
-      _sceneImages.clear();
+      _clearShownImages();
       _isLoadingImages = false;
       _redraw();
       _showBar(InfoBarSeverity::Success, QStringLiteral("删除成功"), QStringLiteral("已删除全部场景"));
@@ -485,7 +491,7 @@ QCoro::Task<> FcEditScenesDialog::handleSceneRename(std::int64_t sceneId, std::o
   if (!position) co_return;
   const QString old = (*_sceneRows)[static_cast<std::size_t>(*position)].scene.name;
   const QString trimmed = name.value_or(QString()).trimmed();
-  const QString event = QString::fromLatin1(kFcSceneClusterRenamed);
+  const QString event = QString::fromLatin1(fc_events::kSceneClusterRenamed);
   if (trimmed.isEmpty()) {
     _context.eventBus.emit(event, fcSceneRenamedValue(sceneId, old));
     co_return;

@@ -30,6 +30,7 @@ class EventBus;
 class FcPhotoImageCache;
 class FcSceneListPanel;
 class FcScenePhotoGrid;
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -98,11 +99,12 @@ class APP_EXPORT FcEditScenesDialog : public QFrame {
   // Views.
   QLabel* titleCount() const { return _titleCount; }
   QPushButton* resplitButton() const { return _resplit; }
-  QPushButton* closeButton() const { return _close; }
+  QAbstractButton* closeButton() const { return _close; }
   QLabel* bodyMessage() const { return _bodyMessage; }
   FcSceneListPanel* sceneList() const { return _sceneList; }
   FcScenePhotoGrid* photoGrid() const { return _photoGrid; }
   QLabel* photoHeading() const { return _photoHeading; }
+  QLabel* photoCount() const { return _photoCount; }
   QLabel* sceneChip() const { return _sceneChip; }
   QLabel* photoChip() const { return _photoChip; }
   QLabel* photoMessage() const { return _photoMessage; }
@@ -118,10 +120,16 @@ class APP_EXPORT FcEditScenesDialog : public QFrame {
   void _redrawBody();
   void _redrawImagePanel();
   QCoro::Task<> _loadImagesForClusterId(std::int64_t sceneId);
+  // Empties the photo panel; a photo read still under way no longer owns it.
+  void _clearShownImages();
   QCoro::Task<> _reloadAfterImageOps();
   // Selects only the group `sceneId` of the new rows, shows them and loads its photos.
   QCoro::Task<> _showRowsWithOnly(std::vector<FcSceneClusterRow> rows, std::int64_t sceneId);
   QCoro::Task<std::vector<FcSceneClusterRow>> _readRows();
+  using Operation = QCoro::Task<> (FcEditScenesDialog::*)();
+  // Asks with the shared confirmation dialog; the operation starts once the user confirmed. Completes
+  // when the dialog has closed.
+  QCoro::Task<> _confirmThen(QString title, QString content, Operation operation);
   void _announce(const char* event);
   void _showBar(InfoBarSeverity severity, const QString& title, const QString& content);
   void _spawn(QCoro::Task<> task);
@@ -146,7 +154,7 @@ class APP_EXPORT FcEditScenesDialog : public QFrame {
   AppFlyoutController _sceneMenu;
   QLabel* _titleCount = nullptr;
   QPushButton* _resplit = nullptr;
-  QPushButton* _close = nullptr;
+  QAbstractButton* _close = nullptr;
   QStackedWidget* _body = nullptr;
   QLabel* _bodyMessage = nullptr;
   QWidget* _bodyRing = nullptr;

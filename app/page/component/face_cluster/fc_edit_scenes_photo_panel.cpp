@@ -10,6 +10,7 @@
 
 #include "controller/face_cluster/fc_event_names.h"
 #include "controller/face_cluster/fc_photo_selection.h"
+#include "data/face_cluster/face_repository.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/face_cluster/fc_copy_to_scenes_dialog.h"
 #include "page/component/face_cluster/fc_edit_scenes_dialog.h"
@@ -18,7 +19,6 @@
 #include "page/face_cluster/view/fc_photo_image_cache.h"
 #include "page/face_cluster/view/fc_uncluster_tiles.h"
 #include "utils/event_bus.h"
-#include "utils/view_util_dialogs.h"
 
 namespace {
 
@@ -85,7 +85,9 @@ std::unique_ptr<QWidget> FcEditScenesDialog::_buildImagePanel() {
   hooks.onBackgroundClick = [this](int countAtPress) {
     if (!_selectedImageIds.empty() && static_cast<int>(_selectedImageIds.size()) == countAtPress) clearSceneImageSelection();
   };
-  _photoGrid = new FcScenePhotoGrid(std::move(hooks), *_photos, _context.clock, _photoPage);
+  auto faces = std::make_shared<FaceRepository>(_context.database);
+  ImageWithFaceAnnotationsWidget::LoadFaces loadFaces = [faces](std::int64_t imageId) { return faces->getImageFaces(imageId); };
+  _photoGrid = new FcScenePhotoGrid(std::move(hooks), *_photos, std::move(loadFaces), _context.clock, _photoPage);
   layout->addWidget(_photoGrid, 1);
   panel->addWidget(_photoPage);
   return panel;
@@ -116,6 +118,8 @@ void FcEditScenesDialog::_redrawImagePanel() {
   if (_shownSceneId != active || _photoGrid->images().size() != _sceneImages.size()) {
     _shownSceneId = active;
     _photoGrid->setImages(_sceneImages);
+    _imagePanel->setCurrentWidget(_photoPage);
+    _photoGrid->setFocus(Qt::OtherFocusReason);  // so that Ctrl+A selects the new photos at once
   }
   _imagePanel->setCurrentWidget(_photoPage);
   _photoGrid->viewport()->update();
@@ -205,16 +209,8 @@ QCoro::Task<> FcEditScenesDialog::moveImagesToScene(std::vector<std::int64_t> im
 }
 
 QCoro::Task<> FcEditScenesDialog::showDeleteSceneImagesConfirm() {
-  QPointer<FcEditScenesDialog> self(this);
-  auto confirmed = std::make_shared<bool>(false);
-  ConfirmDialogOptions options;
-  options.content = fcDeletePhotosConfirmText(static_cast<int>(_selectedImageIds.size()));
-  auto asking = ViewUtilDialogs::showConfirmDialog(this, [confirmed] { *confirmed = true; }, QStringLiteral("确认删除"),
-                                                   std::move(options));
-  co_await asking;
-  if (!self || !*confirmed) co_return;
-  auto deleting = deleteSelectedSceneImages();
-  co_await deleting;
+  return _confirmThen(QStringLiteral("确认删除"), fcDeletePhotosConfirmText(static_cast<int>(_selectedImageIds.size())),
+                      &FcEditScenesDialog::deleteSelectedSceneImages);
 }
 
 QCoro::Task<> FcEditScenesDialog::deleteSelectedSceneImages() {

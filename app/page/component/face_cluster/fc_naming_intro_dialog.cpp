@@ -72,7 +72,7 @@ FcNamingIntroDialog::FcNamingIntroDialog(const QString& title, const QString& he
     : ContentDialog(parent), _view(view) {
   setTitle(title);
   setBounds(kMaxWidth, std::nullopt);
-  _headline = new QLabel(headline);
+  _headline = new QLabel(headline, this);  // moves into the body of the dialog that derives
   QFont font = _headline->font();
   font.setPointSize(16);
   font.setWeight(QFont::Medium);
@@ -118,7 +118,6 @@ std::unique_ptr<QWidget> AutoNameIntroDialog::_buildBody() {
   auto* column = new QVBoxLayout(body.get());
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
-  headline()->setParent(body.get());
   column->addWidget(headline());
 
   auto* example = new QFrame(body.get());
@@ -205,7 +204,6 @@ ReferenceAutoNameIntroDialog::ReferenceAutoNameIntroDialog(ReferenceAutoNameIntr
   auto* column = new QVBoxLayout(body.get());
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
-  headline()->setParent(body.get());
   column->addWidget(headline());
   _illustration = _buildFilenameIllustration().release();
   _illustration->setParent(body.get());

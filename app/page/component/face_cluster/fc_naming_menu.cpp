@@ -1,7 +1,9 @@
 #include "page/component/face_cluster/fc_naming_menu.h"
 
 #include <QColor>
+#include <QDebug>
 
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -37,11 +39,22 @@ std::optional<QStringList> folderPhotos(const FcNamingMenuContext& context, cons
   return std::move(*paths);
 }
 
+// Runs a naming that nobody awaits to its end: the naming has told the user of its failure, which is only
+// logged here.
+QCoro::Task<> loggingFailure(QCoro::Task<> naming) {
+  try {
+    co_await std::move(naming);
+  } catch (const std::exception& error) {
+    qDebug().noquote() << QStringLiteral("自动命名失败: ") + QString::fromUtf8(error.what());
+  }
+}
+
 QCoro::Task<> startReferenceNaming(FcNamingMenuContext context, QString folder, bool namesByOcr, bool fastOcr) {
   if (!context.page) co_return;
   const std::optional<QStringList> paths = folderPhotos(context, folder);
   if (!paths || !context.page || !context.starts.startReferenceBasedAutoNaming) co_return;
-  auto naming = context.starts.startReferenceBasedAutoNaming(context.page.data(), *paths, namesByOcr, fastOcr);
+  auto naming = loggingFailure(
+      context.starts.startReferenceBasedAutoNaming(context.page.data(), *paths, namesByOcr, fastOcr));
   co_await naming;
 }
 
@@ -85,7 +98,7 @@ AutoNameIntroDialog* showAutoNameIntroDialog(FcNamingMenuContext context) {
   actions.pickDirectory = folderChooser(context);
   actions.onStartOcr = [context](bool fastOcr) {
     if (!context.page || !context.starts.startOcrAutoNaming) return;
-    context.starts.startOcrAutoNaming(context.page.data(), fastOcr);  // runs on without being awaited
+    loggingFailure(context.starts.startOcrAutoNaming(context.page.data(), fastOcr));  // not awaited
   };
   actions.onStartWithAvatarFolder = [context](QString folder, bool fastOcr) {
     return startAvatarFolderOcrNaming(context, std::move(folder), fastOcr);

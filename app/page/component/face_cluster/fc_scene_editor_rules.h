@@ -12,7 +12,6 @@
 #include "app_export.h"
 #include "data/face_cluster/fc_scene_cluster.h"
 
-inline constexpr char kFcSceneClusterRenamed[] = "fc_scene_cluster_renamed";
 // The drag data of photos dragged out of the scene editor's grid: their ids.
 inline constexpr char kFcSceneImageIdsMime[] = "application/x-vexilo-fc-scene-image-ids";
 

@@ -61,8 +61,13 @@ class FcScenePhotoGrid::Delegate : public QStyledItemDelegate {
 };
 
 FcScenePhotoGrid::FcScenePhotoGrid(FcScenePhotoGridHooks hooks, FcPhotoImageCache& images,
-                                   std::shared_ptr<AppClock> clock, QWidget* parent)
-    : QListView(parent), _hooks(std::move(hooks)), _images(images), _clock(std::move(clock)) {
+                                   ImageWithFaceAnnotationsWidget::LoadFaces loadFaces, std::shared_ptr<AppClock> clock,
+                                   QWidget* parent)
+    : QListView(parent),
+      _hooks(std::move(hooks)),
+      _images(images),
+      _clock(std::move(clock)),
+      _preview(images, std::move(loadFaces)) {
   _delegate = std::make_unique<Delegate>(*this);
   setModel(&_model);
   setItemDelegate(_delegate.get());
@@ -78,12 +83,7 @@ FcScenePhotoGrid::FcScenePhotoGrid(FcScenePhotoGridHooks hooks, FcPhotoImageCach
   setFrameShape(QFrame::NoFrame);
   setViewportMargins(kSideMargin, 0, kSideMargin - kSpacing, 0);
   setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-  connect(&_images, &FcPhotoImageCache::imageReady, this, [this](const QString& path) {
-    viewport()->update();
-    const ImageModel* previewed = _previewed ? _model.photoAt(*_previewed) : nullptr;
-    if (previewed == nullptr || previewed->path != path) return;
-    if (const std::optional<QImage> image = _images.image(path)) _preview.setImage(*image);
-  });
+  connect(&_images, &FcPhotoImageCache::imageReady, viewport(), qOverload<>(&QWidget::update));
 }
 
 FcScenePhotoGrid::~FcScenePhotoGrid() { _hoverTimer.reset(); }
@@ -240,8 +240,7 @@ void FcScenePhotoGrid::_showPreview(int row) {
   const ImageModel* photo = _model.photoAt(row);
   if (photo == nullptr || row != _hovered) return;
   _previewed = row;
-  const std::optional<QImage> image = _images.image(photo->path);
-  _preview.showAt(QCursor::pos(), fcHoverPreviewSize(photo->width, photo->height), image.value_or(QImage()));
+  _preview.showPhoto(QCursor::pos(), *photo, std::nullopt);
 }
 
 void FcScenePhotoGrid::_hidePreview() {

@@ -19,7 +19,7 @@
 #include "data/face_cluster/fc_image_model.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/menu_entry.h"
-#include "page/face_cluster/view/fc_photo_hover_preview.h"
+#include "page/face_cluster/view/fc_clustered_photo_preview.h"
 #include "utils/app_clock.h"
 
 class FcPhotoImageCache;
@@ -65,7 +65,9 @@ class APP_EXPORT FcScenePhotoGrid : public QListView {
   static constexpr int kSideMargin = 15;
   static constexpr int kBadgeSide = 60;
 
-  FcScenePhotoGrid(FcScenePhotoGridHooks hooks, FcPhotoImageCache& images, std::shared_ptr<AppClock> clock,
+  // `loadFaces` reads the face boxes the hover preview frames.
+  FcScenePhotoGrid(FcScenePhotoGridHooks hooks, FcPhotoImageCache& images,
+                   ImageWithFaceAnnotationsWidget::LoadFaces loadFaces, std::shared_ptr<AppClock> clock,
                    QWidget* parent = nullptr);
   ~FcScenePhotoGrid() override;
 
@@ -83,7 +85,7 @@ class APP_EXPORT FcScenePhotoGrid : public QListView {
   static QString dragBadgeText(int count);
 
   AppFlyoutController& flyout() { return _flyout; }
-  FcPhotoHoverPreview& hoverPreview() { return _preview; }
+  FcClusteredPhotoPreview& hoverPreview() { return _preview; }
   std::optional<int> previewedPosition() const { return _previewed; }
 
  protected:
@@ -110,7 +112,7 @@ class APP_EXPORT FcScenePhotoGrid : public QListView {
   FcScenePhotoModel _model;
   std::unique_ptr<Delegate> _delegate;
   AppFlyoutController _flyout;
-  FcPhotoHoverPreview _preview;
+  FcClusteredPhotoPreview _preview;
   std::unique_ptr<AppTimer> _hoverTimer;
   std::optional<int> _previewed;
   int _hovered = -1;

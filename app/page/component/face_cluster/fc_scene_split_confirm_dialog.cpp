@@ -49,9 +49,10 @@ QString FcSceneSplitConfirmDialog::modeHelpText() {
       "按主体：排除背景干扰，只要主体相似就会被分在同一组。");
 }
 
-FcSceneSplitConfirmDialog::FcSceneSplitConfirmDialog(const QString& title, QWidget* parent) : ContentDialog(parent) {
+FcSceneSplitConfirmDialog::FcSceneSplitConfirmDialog(const QString& title, std::shared_ptr<AppClock> clock, QWidget* parent)
+    : ContentDialog(parent) {
   setTitle(title);
-  setBody(_buildBody());
+  setBody(_buildBody(std::move(clock)));
   _cancel = addButton(*this, QStringLiteral("取消"), app_style_names::kPlainButton);
   _start = addButton(*this, QStringLiteral("开始拆分"), app_style_names::kFilledButton);
   connect(_cancel, &QPushButton::clicked, this, [this] { DialogRoute::finishOf(this); });
@@ -61,8 +62,9 @@ FcSceneSplitConfirmDialog::FcSceneSplitConfirmDialog(const QString& title, QWidg
   setBounds(kMaxWidth, std::nullopt);
 }
 
-QCoro::Task<std::optional<FcSceneSplitOptions>> FcSceneSplitConfirmDialog::show(QWidget* context, QString title) {
-  auto shown = showMyDialog(context, std::make_unique<FcSceneSplitConfirmDialog>(title));
+QCoro::Task<std::optional<FcSceneSplitOptions>> FcSceneSplitConfirmDialog::show(QWidget* context, QString title,
+                                                                                std::shared_ptr<AppClock> clock) {
+  auto shown = showMyDialog(context, std::make_unique<FcSceneSplitConfirmDialog>(title, std::move(clock)));
   const DialogResult result = co_await shown;
   if (!result) co_return std::nullopt;
   const QVariantList values = result->toList();
@@ -74,7 +76,7 @@ QCoro::Task<std::optional<FcSceneSplitOptions>> FcSceneSplitConfirmDialog::show(
 
 QRadioButton* FcSceneSplitConfirmDialog::modeButton(FcSceneSplitMode mode) const { return _modes[static_cast<int>(mode)]; }
 
-std::unique_ptr<QWidget> FcSceneSplitConfirmDialog::_buildBody() {
+std::unique_ptr<QWidget> FcSceneSplitConfirmDialog::_buildBody(std::shared_ptr<AppClock> clock) {
   auto body = std::make_unique<QWidget>();
   auto* layout = new QVBoxLayout(body.get());
   layout->setContentsMargins(0, 0, 0, 0);
@@ -107,7 +109,7 @@ std::unique_ptr<QWidget> FcSceneSplitConfirmDialog::_buildBody() {
     _options.sensitivity = std::min(1.0, std::max(0.0, value));
     _slider->setValue(_options.sensitivity);
   };
-  _slider = new CustomSlider(std::move(config), systemAppClock(), body.get());
+  _slider = new CustomSlider(std::move(config), std::move(clock), body.get());
   layout->addWidget(_slider);
   return body;
 }

@@ -5,10 +5,12 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 #include "app_export.h"
 #include "page/component/common/content_dialog.h"
+#include "utils/app_clock.h"
 
 class CustomSlider;
 class QPushButton;
@@ -37,11 +39,14 @@ class APP_EXPORT FcSceneSplitConfirmDialog : public ContentDialog {
   static constexpr int kMaxWidth = 400;
   static constexpr int kHelpShownMs = 30000;
 
-  explicit FcSceneSplitConfirmDialog(const QString& title, QWidget* parent = nullptr);
+  // `clock` times the slider's taps.
+  explicit FcSceneSplitConfirmDialog(const QString& title, std::shared_ptr<AppClock> clock = systemAppClock(),
+                                     QWidget* parent = nullptr);
 
   // Opens the dialog modally over the window of `context`; the chosen options, or none when cancelled,
   // dismissed or without a context.
-  static QCoro::Task<std::optional<FcSceneSplitOptions>> show(QWidget* context, QString title);
+  static QCoro::Task<std::optional<FcSceneSplitOptions>> show(QWidget* context, QString title,
+                                                              std::shared_ptr<AppClock> clock = systemAppClock());
 
   const FcSceneSplitOptions& options() const { return _options; }
   QRadioButton* modeButton(FcSceneSplitMode mode) const;
@@ -56,7 +61,7 @@ class APP_EXPORT FcSceneSplitConfirmDialog : public ContentDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  std::unique_ptr<QWidget> _buildBody();
+  std::unique_ptr<QWidget> _buildBody(std::shared_ptr<AppClock> clock);
   std::unique_ptr<QWidget> _buildModeRow();
   void _chooseMode(FcSceneSplitMode mode);
   void _restyleModes();

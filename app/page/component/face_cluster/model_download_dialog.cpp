@@ -13,6 +13,7 @@
 #include "page/component/common/app_style.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/runner_progress_dialog.h"
+#include "page/component/face_cluster/fc_dialog_widgets.h"
 #include "service/ai_model/model_downloader.h"
 
 namespace {
@@ -41,7 +42,7 @@ QCoro::AsyncGenerator<DownloadProgress> downloadWithOwnDownloader(std::shared_pt
                                                                   MissingModelFiles files,
                                                                   std::function<bool()> shouldCancel) {
   QCoro::AsyncGenerator<DownloadProgress> records = downloader->downloadModels(std::move(files), std::move(shouldCancel));
-  QCORO_FOREACH(const DownloadProgress& progress, records) { co_yield progress; }
+  QCORO_FOREACH(DownloadProgress progress, records) { co_yield progress; }
 }
 
 }  // namespace
@@ -79,9 +80,7 @@ ModelDownloadDialog::ModelDownloadDialog(QString featureName, MissingModelFiles 
   auto row = std::make_unique<QWidget>();
   auto* rowLayout = new QHBoxLayout(row.get());
   rowLayout->setContentsMargins(0, 0, 0, 0);
-  _button = new QPushButton(row.get());
-  _button->setFixedSize(200, 36);
-  _button->setCursor(Qt::PointingHandCursor);
+  _button = fc_dialog_widgets::sizedButton(QString(), app_style_names::kPlainButton, row.get(), 200, 36);
   rowLayout->addWidget(_button, 0, Qt::AlignHCenter);
   addAction(std::move(row));
   connect(_button, &QPushButton::clicked, this, [this] { _close(); });

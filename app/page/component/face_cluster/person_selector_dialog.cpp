@@ -126,7 +126,7 @@ PersonSelectorDialog::PersonSelectorDialog(std::int64_t projectId, std::vector<s
   column->addWidget(_buildHeader());
 
   _body = new QStackedWidget(this);
-  _body->setMinimumHeight(kMaxHeight - 160);
+  _body->setMinimumHeight(300);
   auto* ringPage = new QWidget(_body);
   auto* ringLayout = new QVBoxLayout(ringPage);
   auto* ring = new ProgressRing(ringPage);
@@ -139,6 +139,7 @@ PersonSelectorDialog::PersonSelectorDialog(std::int64_t projectId, std::vector<s
   auto* scroll = new QScrollArea(_body);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  fc_dialog_widgets::makeTransparent(*scroll);
   _gridPage = scroll;
   _body->addWidget(scroll);
   column->addWidget(_body, 1);
@@ -288,6 +289,7 @@ QCoro::Task<std::optional<std::vector<std::int64_t>>> PersonSelectorDialog::show
   CommonDialogOptions options;
   options.width = kMaxWidth;
   options.height = kMaxHeight;
+  options.expand = true;
   options.showHeader = false;
   auto selector = std::make_unique<PersonSelectorDialog>(projectId, std::move(initialSelectedIds), std::move(services));
   auto shown = showMyDialog(context, std::make_unique<CommonDialog>(options, std::move(selector)));

@@ -67,6 +67,8 @@ class APP_EXPORT PersonSelectorDialog : public QWidget {
   PersonSelectorDialog(std::int64_t projectId, std::vector<std::int64_t> initialSelectedIds, FcDialogServices services,
                        QWidget* parent = nullptr);
   ~PersonSelectorDialog() override;
+  // As wide as the dialog's bounds allow.
+  QSize sizeHint() const override { return {kMaxWidth, QWidget::sizeHint().height()}; }
 
   // Opens the selector over the window of `context`: the chosen ids, or none when it was closed otherwise.
   static QCoro::Task<std::optional<std::vector<std::int64_t>>> show(QWidget* context, std::int64_t projectId,

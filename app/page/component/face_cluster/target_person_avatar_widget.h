@@ -25,4 +25,7 @@ class APP_EXPORT TargetPersonAvatarWidget : public QWidget {
 
   // Null while the placeholder shows.
   FaceBoxAvatarWidget* avatar() const { return _avatar; }
+
+ private:
+  FaceBoxAvatarWidget* _avatar = nullptr;
 };

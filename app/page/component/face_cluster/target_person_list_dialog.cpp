@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantMap>
@@ -17,6 +18,7 @@
 
 #include "controller/face_cluster/fc_background_tasks.h"
 #include "controller/face_cluster/fc_clustered_controller.h"
+#include "controller/face_cluster/fc_event_names.h"
 #include "controller/face_cluster/fc_project_detail_controller.h"
 #include "data/face_cluster/cluster_repository.h"
 #include "data/face_cluster/image_repository.h"
@@ -26,6 +28,7 @@
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/my_title_bar.h"
 #include "page/component/common/progress_ring.h"
+#include "page/component/face_cluster/editable_cluster_name_widget.h"
 #include "page/component/face_cluster/fc_dialog_widgets.h"
 #include "page/component/face_cluster/import_target_person_dialog.h"
 #include "page/component/face_cluster/target_person_tile.h"
@@ -36,8 +39,6 @@
 
 namespace {
 
-constexpr char kTargetPersonsUpdated[] = "fc_target_persons_updated";
-constexpr char kClusterRenamed[] = "fc_cluster_renamed";
 constexpr int kNameLineFontSize = 11;
 
 void showBar(ViewUtil& view, InfoBarSeverity severity, const QString& title, const QString& content = {}) {
@@ -66,13 +67,6 @@ QPushButton* headerButton(const QString& text, const char* styleName, QWidget* p
   button->setCursor(Qt::PointingHandCursor);
   button->setFixedHeight(32);
   return button;
-}
-
-std::unique_ptr<QWidget> plainNameLine(std::int64_t clusterId, const std::optional<QString>& name) {
-  auto label = std::make_unique<QLabel>(fcPersonDisplayName(clusterId, name));
-  label->setAlignment(Qt::AlignCenter);
-  label->setStyleSheet(fc_dialog_widgets::textStyle(app_style::kText, kNameLineFontSize));
-  return label;
 }
 
 }  // namespace
@@ -106,6 +100,7 @@ TargetPersonListDialog::TargetPersonListDialog(QPointer<FcProjectDetailControlle
   _scroll->setWidgetResizable(true);
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fc_dialog_widgets::makeTransparent(*_scroll);
   _body->addWidget(_scroll);
   column->addWidget(_body, 1);
   if (_controller) connect(_controller, &FcProjectDetailController::changed, this, &TargetPersonListDialog::_redraw);
@@ -129,6 +124,7 @@ QWidget* TargetPersonListDialog::_buildHeader() {
   row->setContentsMargins(20, 6, 4, 6);
   row->setSpacing(10);
   auto* title = new QLabel(QStringLiteral("目标人物"), header);
+  title->setStyleSheet(QStringLiteral("color: white;"));
   QFont titleFont = title->font();
   titleFont.setPointSize(16);
   titleFont.setWeight(QFont::DemiBold);
@@ -258,6 +254,13 @@ void TargetPersonListDialog::_redraw() {
 }
 
 void TargetPersonListDialog::_rebuildGrid() {
+  // The controller notifies on every progress step of its flows; the tiles are rebuilt only when what they
+  // show has changed, so that their avatars are not decoded again and again.
+  std::vector<std::int64_t> shown;
+  for (const TargetPersonModel& person : _displayedPersons) shown.push_back(person.id);
+  GridKey key{_isLoading, isEditable(), isClustered(), std::move(shown)};
+  if (_builtGrid && *_builtGrid == key) return;
+  _builtGrid = std::move(key);
   _tiles.clear();
   auto* host = new QWidget;
   auto* grid = new QGridLayout(host);
@@ -281,7 +284,8 @@ void TargetPersonListDialog::_rebuildGrid() {
 }
 
 void TargetPersonListDialog::_layoutTiles() {
-  const int available = std::max(1, _scroll->viewport()->width() - 40);
+  // The dialog's width less the grid's margins and room for a scroll bar.
+  const int available = std::max(1, width() - 40 - _scroll->verticalScrollBar()->sizeHint().width());
   const int width = std::max(1, (available - (kColumns - 1) * kSpacing) / kColumns);
   const int height = static_cast<int>(std::lround(width / tileAspectRatio()));
   for (TargetPersonTile* tile : _tiles) tile->setFixedSize(width, height);
@@ -300,8 +304,7 @@ std::unique_ptr<QWidget> TargetPersonListDialog::_nameLine(const TargetPersonMod
     auto renaming = self->renameMatchedPerson(clusterId, std::move(name));
     co_await renaming;
   };
-  if (_services.makeNameLine) return _services.makeNameLine(*person.clusterId, person.clusterName, rename, kNameLineFontSize);
-  return plainNameLine(*person.clusterId, person.clusterName);
+  return _services.makeNameLine(*person.clusterId, person.clusterName, rename, kNameLineFontSize);
 }
 
 QCoro::Task<> TargetPersonListDialog::renameMatchedPerson(std::int64_t clusterId, std::optional<QString> name) {
@@ -313,7 +316,7 @@ QCoro::Task<> TargetPersonListDialog::renameMatchedPerson(std::int64_t clusterId
     QVariantMap payload;
     payload.insert(QStringLiteral("clusterId"), QVariant::fromValue<qint64>(clusterId));
     payload.insert(QStringLiteral("newName"), name ? QVariant(*name) : QVariant());
-    services.events->emit(QString::fromLatin1(kClusterRenamed), payload);
+    services.events->emit(QString::fromLatin1(fc_events::kClusterRenamed), payload);
   } catch (const std::exception& error) {
     logFailure("重命名聚类失败", error);
     showBar(*services.view, InfoBarSeverity::Error, QStringLiteral("重命名失败"), QStringLiteral("重命名人物时发生错误"));
@@ -321,7 +324,7 @@ QCoro::Task<> TargetPersonListDialog::renameMatchedPerson(std::int64_t clusterId
 }
 
 void TargetPersonListDialog::_announceTargetPersonsUpdated() const {
-  _services.events->emit(QString::fromLatin1(kTargetPersonsUpdated), QVariant::fromValue<qint64>(_projectId));
+  _services.events->emit(QString::fromLatin1(fc_events::kTargetPersonsUpdated), QVariant::fromValue<qint64>(_projectId));
 }
 
 QCoro::Task<> TargetPersonListDialog::_handleClearAll() {
@@ -385,7 +388,7 @@ QCoro::Task<> TargetPersonListDialog::_handleStartClustering() {
     showBar(*services.view, InfoBarSeverity::Warning, QStringLiteral("提示"), QStringLiteral("没有待分片的照片"));
     co_return;
   }
-  if (!self || !services.askStartClustering) co_return;
+  if (!self) co_return;
   const bool withTargetPersons = !self->_allPersons.empty();
   QPointer<FcProjectDetailController> controller = self->_controller;
   QPointer<QWidget> runContext = self->_pageContext;
@@ -441,7 +444,7 @@ QCoro::Task<> TargetPersonListDialog::_handleMatchedPersonTap(TargetPersonModel 
   if (!person.clusterId) co_return;
   QPointer<TargetPersonListDialog> self(this);
   const std::int64_t clusterId = *person.clusterId;
-  const QString name = fcPersonDisplayName(clusterId, person.clusterName);
+  const QString name = fcClusterDisplayName(clusterId, person.clusterName);
   const FcDialogServices services = _services;
   const std::int64_t projectId = _projectId;
   const bool clustered = isClustered();
@@ -488,4 +491,15 @@ QPointer<DialogRoute> openTargetPersonListDialog(QWidget* context, QPointer<FcPr
   options.showHeader = false;
   auto list = std::make_unique<TargetPersonListDialog>(controller, QPointer<QWidget>(context), std::move(services));
   return DialogRoute::open(context, std::make_unique<CommonDialog>(options, std::move(list)));
+}
+
+QPointer<DialogRoute> openTargetPersonImportFromPage(QWidget* page, QPointer<FcProjectDetailController> controller,
+                                                     FcDialogServices services) {
+  if (!controller) return nullptr;
+  services = resolvedFcDialogServices(std::move(services));
+  QPointer<QWidget> shownPage(page);
+  auto openList = [shownPage, controller, services] {
+    if (shownPage) openTargetPersonListDialog(shownPage, controller, services);
+  };
+  return openImportTargetPersonDialog(page, controller, services.pickers, std::move(openList));
 }

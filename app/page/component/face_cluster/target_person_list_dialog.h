@@ -47,6 +47,8 @@ class APP_EXPORT TargetPersonListDialog : public QWidget {
   TargetPersonListDialog(QPointer<FcProjectDetailController> controller, QPointer<QWidget> pageContext,
                          FcDialogServices services, QWidget* parent = nullptr);
   ~TargetPersonListDialog() override;
+  // As large as the dialog's bounds allow.
+  QSize sizeHint() const override { return {kMaxWidth, kMaxHeight}; }
 
   QCoro::Task<> loadTargetPersons();
   void onTabChanged(int tab);
@@ -119,6 +121,14 @@ class APP_EXPORT TargetPersonListDialog : public QWidget {
   QLabel* _empty = nullptr;
   QScrollArea* _scroll = nullptr;
   std::vector<TargetPersonTile*> _tiles;
+  struct GridKey {
+    bool isLoading = true;
+    bool editable = false;
+    bool clustered = false;
+    std::vector<std::int64_t> personIds;
+    bool operator==(const GridKey&) const = default;
+  };
+  std::optional<GridKey> _builtGrid;  // what the tiles show now
   std::unique_ptr<AppTimer> _loadTimer;
   std::unique_ptr<FcBackgroundTasks> _tasks;
 };
@@ -128,6 +138,11 @@ class APP_EXPORT TargetPersonListDialog : public QWidget {
 APP_EXPORT QPointer<DialogRoute> openTargetPersonListDialog(QWidget* context,
                                                             QPointer<FcProjectDetailController> controller,
                                                             FcDialogServices services);
+// The page's import entry: the import dialog over `page`; an import that then ends without being cancelled
+// opens the list. Null without a page or controller.
+APP_EXPORT QPointer<DialogRoute> openTargetPersonImportFromPage(QWidget* page,
+                                                                QPointer<FcProjectDetailController> controller,
+                                                                FcDialogServices services);
 // Goes to a person of the clustered view of the project, as a plain click on it would, and scrolls the
 // person list to it; an error bar when the view or the person cannot be found.
 APP_EXPORT QCoro::Task<> switchToFcCluster(FcDialogServices services, std::int64_t projectId, std::int64_t clusterId);

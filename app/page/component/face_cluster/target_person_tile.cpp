@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,7 +44,7 @@ QWidget* TargetPersonTile::_buildAvatarArea(FaceBoxAvatarWidget::DimensionsReade
                    0, 0);
   if (_mode.editable) {
     _delete = new QToolButton(area);
-    _delete->setText(QStringLiteral("🗑"));
+    _delete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     _delete->setAccessibleName(QStringLiteral("删除"));
     _delete->setCursor(Qt::PointingHandCursor);
     _delete->setFixedSize(24, 24);

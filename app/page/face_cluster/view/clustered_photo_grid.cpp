@@ -12,7 +12,6 @@
 
 #include <cmath>
 
-#include "page/component/common/image_fit.h"
 #include "page/face_cluster/view/clustered_photo_actions.h"
 #include "page/face_cluster/view/fc_photo_image_cache.h"
 #include "page/face_cluster/view/fc_uncluster_tiles.h"
@@ -55,7 +54,11 @@ QVariant FcClusteredPhotoModel::data(const QModelIndex& index, int role) const {
 
 FcClusteredPhotoDelegate::FcClusteredPhotoDelegate(const FcClusteredPhotoModel& model, FcPhotoImageCache& images,
                                                    Probes probes, QObject* parent)
-    : QStyledItemDelegate(parent), _model(model), _images(images), _probes(std::move(probes)) {}
+    : QStyledItemDelegate(parent),
+      _model(model),
+      _images(images),
+      _cells(images, ImageFit::Contain),
+      _probes(std::move(probes)) {}
 
 void FcClusteredPhotoDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const ImageModel* photo = _model.photoAt(index.row());
@@ -63,7 +66,10 @@ void FcClusteredPhotoDelegate::paint(QPainter* painter, const QStyleOptionViewIt
   const QRectF square = QRectF(squareOf(option.rect));
   const bool selected = _probes.isSelected && _probes.isSelected(photo->id);
   const bool hovered = _probes.hoveredRow && _probes.hoveredRow() == index.row();
-  const std::optional<QImage> image = _images.image(photo->path);
+  // The photo whole, inside the frame's border.
+  const QRectF inner = square.adjusted(2, 2, -2, -2);
+  const std::optional<QImage> image =
+      _cells.cellImage(photo->path, inner.size().toSize(), painter->device()->devicePixelRatioF());
   if (!image) {
     // Still decoding, or the file is gone: the shared tile draws the blank or the missing-photo look.
     FcPhotoTileLook look;
@@ -80,9 +86,7 @@ void FcClusteredPhotoDelegate::paint(QPainter* painter, const QStyleOptionViewIt
   shape.addRoundedRect(square, kCorner, kCorner);
   const QColor accent = QColor::fromRgba(kFcSelectionGreen);
   painter->fillPath(shape, selected ? withAlpha(accent, 0.2) : withAlpha(Qt::white, 0.05));
-  // The photo whole, inside the frame's border.
-  const QRectF inner = square.adjusted(2, 2, -2, -2);
-  painter->drawImage(fittedRect(image->size(), inner, ImageFit::Contain), *image);
+  painter->drawImage(inner, *image);
   if (selected || hovered) {
     painter->setPen(QPen(selected ? accent : withAlpha(Qt::white, 0.5), 2));
     painter->setBrush(Qt::NoBrush);
@@ -104,7 +108,8 @@ FcClusteredPhotoGrid::FcClusteredPhotoGrid(std::shared_ptr<const FcClusteredView
                 FcClusteredPhotoDelegate::Probes{
                     .isSelected = [this](std::int64_t id) { return _scope->controller && _scope->controller->isImageSelected(id); },
                     .hoveredRow = [this] { return _hoveredRow; },
-                }) {
+                }),
+      _preview(*_scope->images, _scope->loadFaces) {
   setModel(&_model);
   setItemDelegate(&_delegate);
   setViewMode(QListView::ListMode);
@@ -124,12 +129,7 @@ FcClusteredPhotoGrid::FcClusteredPhotoGrid(std::shared_ptr<const FcClusteredView
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setAutoFillBackground(false);
   setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-  connect(_scope->images, &FcPhotoImageCache::imageReady, this, [this](const QString& path) {
-    viewport()->update();
-    const ImageModel* previewed = _previewedRow ? _model.photoAt(*_previewedRow) : nullptr;
-    if (previewed == nullptr || previewed->path != path) return;
-    if (const std::optional<QImage> image = _scope->images->image(path)) _preview.setImage(*image);
-  });
+  connect(_scope->images, &FcPhotoImageCache::imageReady, viewport(), qOverload<>(&QWidget::update));
 }
 
 FcClusteredPhotoGrid::~FcClusteredPhotoGrid() { _hoverTimer.reset(); }
@@ -206,28 +206,11 @@ void FcClusteredPhotoGrid::_setHoveredRow(int row) {
 
 void FcClusteredPhotoGrid::_showPreview(int row) {
   const ImageModel* photo = _model.photoAt(row);
-  if (photo == nullptr || row != _hoveredRow) return;
+  if (photo == nullptr || row != _hoveredRow || !_scope->controller) return;
   _previewedRow = row;
-  _preview.clearFaces();
-  const std::optional<QImage> image = _scope->images->image(photo->path);
-  _preview.showAt(QCursor::pos(), fcHoverPreviewSize(photo->width, photo->height), image.value_or(QImage()));
-  if (_scope->loadFaces) _scope->run(_loadPreviewFaces(*photo));
-}
-
-QCoro::Task<> FcClusteredPhotoGrid::_loadPreviewFaces(ImageModel photo) {
-  const QPointer<FcClusteredPhotoGrid> self(this);
-  auto loading = _scope->loadFaces(photo.id);
-  std::vector<FaceModel> faces = co_await loading;
-  if (!self || !self->_previewedRow || !self->_scope->controller) co_return;
-  const ImageModel* previewed = self->_model.photoAt(*self->_previewedRow);
-  if (previewed == nullptr || previewed->id != photo.id) co_return;
-  std::optional<QSize> recorded;
-  if (photo.width && photo.height && *photo.width > 0 && *photo.height > 0)
-    recorded = QSize(static_cast<int>(*photo.width), static_cast<int>(*photo.height));
-  const FcClusteredController& controller = *self->_scope->controller;
-  const std::optional<std::int64_t> shown =
-      controller.showUnclassified() ? std::nullopt : controller.lastSelectedClusterId();
-  self->_preview.setFaces(std::move(faces), recorded, shown);
+  const FcClusteredController& controller = *_scope->controller;
+  const std::optional<std::int64_t> shown = controller.showUnclassified() ? std::nullopt : controller.lastSelectedClusterId();
+  _preview.showPhoto(QCursor::pos(), *photo, shown);
 }
 
 void FcClusteredPhotoGrid::_hidePreview() {

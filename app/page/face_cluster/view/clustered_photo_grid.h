@@ -2,7 +2,7 @@
 // the sides) over the shown photos. A tile shows its photo whole with the selection look; clicks select
 // through the controller (Ctrl or Cmd toggles, Shift adds a range), a right click selects an unselected
 // photo first and opens the photo menu, a drag carries the selection (or the dragged photo alone) to a
-// person, a resting pointer shows the preview with the faces marked, Ctrl+A selects every shown photo and a
+// person, a resting pointer shows the preview with the faces framed, Ctrl+A selects every shown photo and a
 // click on empty space clears the selection.
 #pragma once
 
@@ -18,9 +18,10 @@
 
 #include "app_export.h"
 #include "data/face_cluster/fc_image_model.h"
+#include "page/face_cluster/view/fc_cell_image_cache.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/face_cluster/fc_clustered_view_scope.h"
-#include "page/face_cluster/view/fc_face_marked_preview.h"
+#include "page/face_cluster/view/fc_clustered_photo_preview.h"
 #include "utils/app_clock.h"
 
 class APP_EXPORT FcClusteredPhotoModel : public QAbstractListModel {
@@ -64,6 +65,7 @@ class APP_EXPORT FcClusteredPhotoDelegate : public QStyledItemDelegate {
  private:
   const FcClusteredPhotoModel& _model;
   FcPhotoImageCache& _images;
+  mutable FcCellImageCache _cells;
   Probes _probes;
   int _side = 200;
 };
@@ -98,7 +100,7 @@ class APP_EXPORT FcClusteredPhotoGrid : public QListView {
   static QPixmap dragCard(int count);
 
   AppFlyoutController& flyout() { return _flyout; }
-  FcFaceMarkedPreview& hoverPreview() { return _preview; }
+  FcClusteredPhotoPreview& hoverPreview() { return _preview; }
   std::optional<int> previewedPosition() const { return _previewedRow; }
 
  protected:
@@ -118,7 +120,6 @@ class APP_EXPORT FcClusteredPhotoGrid : public QListView {
   int _rowAt(QPoint viewportPos) const;
   void _setHoveredRow(int row);
   void _showPreview(int row);
-  QCoro::Task<> _loadPreviewFaces(ImageModel photo);
   void _hidePreview();
   void _clickPhoto(int row, Qt::KeyboardModifiers modifiers);
   void _clickBackground();
@@ -130,7 +131,7 @@ class APP_EXPORT FcClusteredPhotoGrid : public QListView {
   FcClusteredPhotoModel _model;
   FcClusteredPhotoDelegate _delegate;
   AppFlyoutController _flyout;
-  FcFaceMarkedPreview _preview;
+  FcClusteredPhotoPreview _preview;
   std::unique_ptr<AppTimer> _hoverTimer;
   std::optional<int> _previewedRow;
   int _hoveredRow = -1;

@@ -28,7 +28,7 @@ class FcIsolatedListPanel;
 class ServiceRegistry;
 
 struct ClusteredViewContext {
-  ServiceRegistry* registry = nullptr;  // required; outlives the view
+  ServiceRegistry* registry = nullptr;  // required
   // The project's controller when none is registered yet; none: one over the app's database and bus.
   std::function<std::unique_ptr<FcClusteredController>(const Project&)> makeController;
   EventBus* events = nullptr;        // the bus the name lines listen on; none: the app's bus
@@ -39,8 +39,9 @@ struct ClusteredViewContext {
   std::function<QCoro::Task<std::vector<FaceModel>>(std::int64_t imageId)> loadFaces;
   // Failures of operations nobody awaits; none: logged.
   FcClusteredViewScope::UncaughtErrorHandler uncaught;
-  // The photo sidebar at the right, made once with the controller; none: no sidebar.
-  std::function<std::unique_ptr<QWidget>(FcClusteredController*)> makeSidebar;
+  // The photo sidebar at the right, made once with what the view's widgets share (the controller among
+  // them); none: no sidebar.
+  std::function<std::unique_ptr<QWidget>(const FcClusteredViewScope&)> makeSidebar;
 };
 
 class APP_EXPORT ClusteredView : public QWidget {
@@ -71,7 +72,8 @@ class APP_EXPORT ClusteredView : public QWidget {
   void _refresh();
   QCoro::Task<> _createCluster();
 
-  ServiceRegistry& _registry;
+  // Guarded: on quit the registry can go before a page the router only scheduled for deletion.
+  QPointer<ServiceRegistry> _registry;
   Project _project;
   QPointer<FcClusteredController> _controller;
   FcPhotoImageCache _imageCache;

@@ -50,7 +50,10 @@ QScrollArea* tileScrollArea(FcTileGrid* grid, QWidget* parent) {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(grid);
+  // The scroll area makes its content fill itself with the palette's window colour, which is light: the
+  // page's dark background shows through instead, as it does behind the photo grid.
   scroll->viewport()->setAutoFillBackground(false);
+  grid->setAutoFillBackground(false);
   return scroll;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "page/component/common/app_style.h"
@@ -26,6 +27,27 @@ QString chipStyle(bool current) {
 }
 
 }  // namespace
+
+QString fcElideToLines(const QString& text, const QFont& font, int width, int lines) {
+  if (width <= 0 || lines <= 0) return text;
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QString result;
+  for (int line = 0; line < lines; ++line) {
+    QTextLine textLine = layout.createLine();
+    if (!textLine.isValid()) break;
+    textLine.setLineWidth(width);
+    const QString part = text.mid(textLine.textStart(), textLine.textLength());
+    if (line == lines - 1 && textLine.textStart() + textLine.textLength() < text.size()) {
+      // The last line takes the rest, cut.
+      result += QFontMetrics(font).elidedText(text.mid(textLine.textStart()), Qt::ElideRight, width);
+      break;
+    }
+    result += part;
+  }
+  layout.endLayout();
+  return result;
+}
 
 void FcWrapRow::setItems(std::vector<QWidget*> items) {
   _items = std::move(items);
@@ -96,6 +118,9 @@ FcClusteredPhotoPane::FcClusteredPhotoPane(std::shared_ptr<const FcClusteredView
   _title->setFont(titleFont);
   _title->setWordWrap(true);
   _title->setMaximumHeight(QFontMetrics(titleFont).lineSpacing() * 2 + 2);  // at most two lines
+  // Its width never follows its text, so cutting the text on a resize cannot resize it again.
+  _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  _title->installEventFilter(this);
   headerLayout->addWidget(_title, 1);
   _count = centredText(header);
   headerLayout->addWidget(_count);
@@ -104,7 +129,6 @@ FcClusteredPhotoPane::FcClusteredPhotoPane(std::shared_ptr<const FcClusteredView
   headerLayout->addWidget(_selectedChip);
   contentLayout->addWidget(header);
   _tabs = new FcWrapRow(_content);
-  _tabs->setContentsMargins(15, 0, 15, 0);
   auto* tabsHolder = new QWidget(_content);
   auto* tabsLayout = new QHBoxLayout(tabsHolder);
   tabsLayout->setContentsMargins(15, 0, 15, 0);
@@ -169,18 +193,32 @@ void FcClusteredPhotoPane::_refreshHeader() {
     title = current ? fcClusterDisplayName(current->id, current->name)
                     : fcClusterDisplayName(controller.lastSelectedClusterId().value_or(0), std::nullopt);
   }
-  _title->setText(title);
+  _fullTitle = title;
+  _applyTitle();
   _count->setText(QStringLiteral("共 %1 张照片").arg(controller.clusterImages().size()));
   const std::size_t selectedPersons = controller.selectedClusterIds().size();
   _selectedChip->setVisible(selectedPersons > 1);
   _selectedChip->setText(QStringLiteral("已选 %1 个人物").arg(selectedPersons));
 }
 
+void FcClusteredPhotoPane::_applyTitle() {
+  _title->setText(fcElideToLines(_fullTitle, _title->font(), _title->width(), 2));
+  _title->setToolTip(_fullTitle);
+}
+
+bool FcClusteredPhotoPane::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _title && event->type() == QEvent::Resize) _applyTitle();
+  return QWidget::eventFilter(watched, event);
+}
+
 void FcClusteredPhotoPane::_refreshTabs() {
   const FcClusteredController& controller = *_scope->controller;
   const bool visible = controller.clusterSceneTabsVisible();
   _tabs->parentWidget()->setVisible(visible);
-  for (QPushButton* chip : _tabChips) chip->deleteLater();
+  for (QPushButton* chip : _tabChips) {
+    chip->hide();
+    chip->deleteLater();  // it may be the chip whose click led here
+  }
   _tabChips.clear();
   if (!visible) {
     _tabs->setItems({});

@@ -22,6 +22,9 @@
 class FcClusteredPhotoGrid;
 class ProgressRing;
 
+// `text` cut with an ellipsis so that it fills at most `lines` lines of `width`.
+APP_EXPORT QString fcElideToLines(const QString& text, const QFont& font, int width, int lines);
+
 // Chips that wrap onto further lines, 8 apart.
 class APP_EXPORT FcWrapRow : public QWidget {
   Q_OBJECT
@@ -61,6 +64,8 @@ class APP_EXPORT FcClusteredPhotoPane : public QWidget {
   QString message() const;
   bool showsRing() const;
   QLabel* titleLabel() const { return _title; }
+  // The whole title; the label holds it cut to two lines.
+  const QString& fullTitle() const { return _fullTitle; }
   QLabel* countLabel() const { return _count; }
   QLabel* selectedPersonsChip() const { return _selectedChip; }
   FcWrapRow* sceneTabs() const { return _tabs; }
@@ -69,8 +74,12 @@ class APP_EXPORT FcClusteredPhotoPane : public QWidget {
   // The grid of the shown photos; nullptr while none shows.
   FcClusteredPhotoGrid* grid() const { return _grid; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void _showMessage(const QString& text);
+  void _applyTitle();
   void _refreshHeader();
   void _refreshTabs();
   void _refreshGrid();
@@ -83,6 +92,7 @@ class APP_EXPORT FcClusteredPhotoPane : public QWidget {
   ProgressRing* _ring = nullptr;
   QWidget* _content = nullptr;
   QLabel* _title = nullptr;
+  QString _fullTitle;
   QLabel* _count = nullptr;
   QLabel* _selectedChip = nullptr;
   FcWrapRow* _tabs = nullptr;

@@ -1,13 +1,11 @@
 #include "page/face_cluster/view/fc_photo_image_cache.h"
 
 #include <QFutureWatcher>
-#include <QPromise>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <memory>
 
-#include "page/component/common/fade_in_image_source.h"
+#include "page/component/common/fade_in_image_decode.h"
 
 FcPhotoImageCache::FcPhotoImageCache(Decode decode, QObject* parent)
     : QObject(parent), _decode(decode ? std::move(decode) : Decode(&FcPhotoImageCache::decodeOffThread)) {
@@ -17,17 +15,7 @@ FcPhotoImageCache::FcPhotoImageCache(Decode decode, QObject* parent)
 FcPhotoImageCache::~FcPhotoImageCache() = default;
 
 QFuture<QImage> FcPhotoImageCache::decodeOffThread(const QString& path, int decodeWidth) {
-  auto promise = std::make_shared<QPromise<QImage>>();
-  QFuture<QImage> future = promise->future();
-  promise->start();
-  QThreadPool::globalInstance()->start([promise, path, decodeWidth] {
-    FadeInImageSource source;
-    source.filePath = path;
-    source.cacheWidth = decodeWidth;
-    promise->addResult(decodeFadeInImage(source));
-    promise->finish();
-  });
-  return future;
+  return decodeFadeInImageOffThread(FadeInImageSource{.filePath = path, .cacheWidth = decodeWidth});
 }
 
 std::optional<QImage> FcPhotoImageCache::image(const QString& path) {

@@ -28,7 +28,11 @@ QVariant UnclusterPhotoModel::data(const QModelIndex& index, int role) const {
 
 UnclusterPhotoDelegate::UnclusterPhotoDelegate(const UnclusterPhotoModel& model, FcPhotoImageCache& images,
                                                Probes probes, QObject* parent)
-    : QStyledItemDelegate(parent), _model(model), _images(images), _probes(std::move(probes)) {}
+    : QStyledItemDelegate(parent),
+      _model(model),
+      _images(images),
+      _cells(images, ImageFit::Cover),
+      _probes(std::move(probes)) {}
 
 void UnclusterPhotoDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {
@@ -40,7 +44,7 @@ void UnclusterPhotoDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     return;
   }
   FcPhotoTileLook look;
-  look.image = _images.image(photo->path);
+  look.image = _cells.cellImage(photo->path, square.size().toSize(), painter->device()->devicePixelRatioF());
   look.failed = !look.image && _images.hasFailed(photo->path);
   look.selected = _probes.isSelected && _probes.isSelected(photo->id);
   look.hovered = hovered;

@@ -14,6 +14,7 @@
 
 #include "app_export.h"
 #include "data/face_cluster/fc_image_model.h"
+#include "page/face_cluster/view/fc_cell_image_cache.h"
 
 class FcPhotoImageCache;
 
@@ -62,6 +63,7 @@ class APP_EXPORT UnclusterPhotoDelegate : public QStyledItemDelegate {
  private:
   const UnclusterPhotoModel& _model;
   FcPhotoImageCache& _images;
+  mutable FcCellImageCache _cells;
   Probes _probes;
   int _side = 190;
 };

@@ -20,14 +20,14 @@ std::unique_ptr<FcUnclusterController> defaultController(const Project& project)
 UnclusterView::UnclusterView(UnclusterViewContext context, Project project, std::vector<ImageModel> images,
                              std::optional<QStringList> initialImportPaths, QWidget* parent)
     : QWidget(parent),
-      _registry(*context.registry),
+      _registry(context.registry),
       _project(std::move(project)),
       _images(std::move(images)),
       _initialImportPaths(std::move(initialImportPaths)),
       _imageCache(std::move(context.decode)) {
   const auto make = context.makeController ? context.makeController : &defaultController;
   // A controller already registered for the project stays, so its selection survives a new view.
-  _controller = _registry.put<FcUnclusterController>(make(_project), controllerTag(_project.id));
+  _controller = _registry->put<FcUnclusterController>(make(_project), controllerTag(_project.id));
 
   auto stack = std::make_unique<QStackedWidget>();
   _stack = stack.get();
@@ -66,7 +66,9 @@ UnclusterView::UnclusterView(UnclusterViewContext context, Project project, std:
   _showContent();
 }
 
-UnclusterView::~UnclusterView() { _registry.remove<FcUnclusterController>(controllerTag(_project.id)); }
+UnclusterView::~UnclusterView() {
+  if (_registry) _registry->remove<FcUnclusterController>(controllerTag(_project.id));
+}
 
 bool UnclusterView::showsGrid() const { return _stack->currentWidget() == _grid; }
 

@@ -29,7 +29,7 @@ class ServiceRegistry;
 class UnclusterPhotoGrid;
 
 struct UnclusterViewContext {
-  ServiceRegistry* registry = nullptr;  // required; outlives the view
+  ServiceRegistry* registry = nullptr;  // required
   // The project's controller when none is registered yet; none: one over the app's database and bus.
   std::function<std::unique_ptr<FcUnclusterController>(const Project&)> makeController;
   DesktopImageDropTarget::TopmostProbe isTopmost;  // none: drops are always taken
@@ -67,7 +67,8 @@ class APP_EXPORT UnclusterView : public QWidget {
   void _startInitialImport();
   QCoro::Task<> _onDrop(std::vector<DropItem> items);
 
-  ServiceRegistry& _registry;
+  // Guarded: on quit the registry can go before a page the router only scheduled for deletion.
+  QPointer<ServiceRegistry> _registry;
   Project _project;
   std::vector<ImageModel> _images;
   std::optional<QStringList> _initialImportPaths;

@@ -1,0 +1,13 @@
+// Decoding a fading photo view's source away from the UI thread, on the shared thread pool, so that views
+// built in bulk (grids, lists of avatars) do not stall the first frame on their decodes.
+#pragma once
+
+#include <QFuture>
+#include <QImage>
+
+#include "app_export.h"
+#include "page/component/common/fade_in_image_source.h"
+
+// The source decoded as decodeFadeInImage does it, on the shared thread pool; a null image when it cannot
+// be read. The future always ends with one result.
+APP_EXPORT QFuture<QImage> decodeFadeInImageOffThread(FadeInImageSource source);

@@ -1,0 +1,256 @@
+// One project from import to export on the real engine library with the generated contract models: the
+// designed photos are imported from a picked folder, clustered, two persons are renamed, and the export's
+// folder tree is compared with the tree the design implies.
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge_client/engine_lib.h"
+#include "bridge_client/engine_system_api.h"
+#include "controller/face_cluster/fc_clustered_controller.h"
+#include "controller/face_cluster/fc_export_backend.h"
+#include "controller/face_cluster/fc_project_detail_controller.h"
+#include "controller/face_cluster/fc_uncluster_controller.h"
+#include "data/face_cluster/project_repository.h"
+#include "data/sqlite_database.h"
+#include "face_cluster_data/fc_data_fixture.h"
+#include "face_cluster_e2e/fc_e2e_design.h"
+#include "support/contract_face_models.h"
+#include "support/pump_until.h"
+#include "utils/view_util_loading.h"
+#include "widgets_shared/recording_view_util.h"
+
+namespace fc_e2e {
+namespace {
+
+using test_support::pumpUntil;
+using test_support::runUntilDone;
+
+// The engine's image work as the app does it; only the file manager is left out.
+class EngineExportBackend final : public FcExportBackend {
+ public:
+  void openFolder(const QString& path) override { openedFolders.append(path); }
+  QStringList openedFolders;
+};
+
+struct StoredPerson {
+  std::int64_t id = 0;
+  std::optional<QString> name;
+  QStringList photos;  // relative to the imported folder, sorted
+};
+
+class FaceClusterEndToEnd : public fc_test::FcDataFixture {
+ protected:
+  static void SetUpTestSuite() {
+    if (!EngineLib::instance().isInitialised()) initEngineLib();
+  }
+
+  void SetUp() override {
+    fc_test::FcDataFixture::SetUp();
+    ASSERT_TRUE(_photos.isValid());
+    ASSERT_TRUE(_exports.isValid());
+    runUntilDone(EngineApi::clearBasicModels());
+    test_support::loadContractFaceModels();
+    projectId = addProject(QStringLiteral("春游"));
+    project.id = projectId;
+    _window.resize(800, 600);
+    _window.show();  // the progress dialog opens over it
+  }
+
+  void TearDown() override {
+    ViewUtilLoading::releaseAll();
+    runUntilDone(EngineApi::clearBasicModels());
+    fc_test::FcDataFixture::TearDown();
+  }
+
+  // The folder picker answers with the photo folder; the engine measures the photos.
+  void importPhotoFolder() {
+    FcUnclusterControllerDeps deps;
+    deps.database = &database();
+    deps.events = &events;
+    deps.clock = clock();
+    deps.view = std::make_shared<RecordingViewUtil>();
+    const QString folder = _photos.path();
+    deps.pickers = FilePickers{
+        .pickFiles = [](FilePickerTypeGroup) -> QCoro::Task<QStringList> { co_return QStringList(); },
+        .pickFolder = [folder]() -> QCoro::Task<std::optional<QString>> {
+          const std::optional<QString> chosen = folder;
+          co_return chosen;
+        },
+    };
+    FcUnclusterController importer(project, std::move(deps));
+    QCoro::Task<> importing = importer.selectFolder();
+    ASSERT_TRUE(pumpUntil([&] { return importing.isReady() || clock()->pendingTimers() > 0; }));
+    clock()->advanceBy(FcUnclusterController::kOverlayPaintDelayMs);  // the overlay's pause
+    runUntilDone(std::move(importing));
+    runUntilDone(importer.idle());  // the photo sizes
+  }
+
+  std::unique_ptr<FcProjectDetailController> makeDetailController() {
+    FcProjectDetailContext context{database(), FaceClusterService(), [] { return true; }, view, events, clock()};
+    context.exportBackend = backend;
+    auto controller = std::make_unique<FcProjectDetailController>(project, std::move(context));
+    runUntilDone(controller->refreshProject());
+    return controller;
+  }
+
+  void cluster(FcProjectDetailController& detail) {
+    // Quality gate off: the contract quality model scores brightness, which would tie it to the identity.
+    QCoro::Task<> clustering = detail.startClustering(&_window, false, 0.0);
+    clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);  // the dialog's pause
+    runUntilDone(std::move(clustering));
+  }
+
+  void renameThroughClusteredView(const std::map<int, StoredPerson>& persons) {
+    ProjectRepository projects(database(), clock());
+    const std::optional<Project> stored = runUntilDone(projects.getProject(projectId));
+    ASSERT_TRUE(stored.has_value());
+    FcClusteredController clustered(*stored, database(), events, clock());
+    clustered.onInit();
+    ASSERT_TRUE(pumpUntil([&] { return !clustered.isLoading(); }));
+    ASSERT_EQ(clustered.clusters().size(), persons.size());
+    for (const auto& [identity, person] : persons) {
+      const IdentityDesign& identityDesign = design.identities.at(static_cast<std::size_t>(identity));
+      if (identityDesign.renamedTo) runUntilDone(clustered.renameCluster(person.id, identityDesign.renamedTo));
+    }
+    clustered.onClose();
+  }
+
+  // The stored persons, each under the designed identity whose photos it holds exactly.
+  std::map<int, StoredPerson> personsByIdentity() {
+    const QDir root(_photos.path());
+    const std::int64_t id = projectId;
+    std::vector<StoredPerson> persons = runUntilDone(database().run([id, root](SqliteConnection& db) {
+      std::vector<StoredPerson> found;
+      SqliteStatement clusters = db.prepare("SELECT id, name FROM fc_clusters WHERE project_id = ? AND is_isolated = 0");
+      clusters.bind(1, id);
+      while (clusters.step()) {
+        StoredPerson person{clusters.int64(0), clusters.isNull(1) ? std::nullopt : std::optional(clusters.text(1)), {}};
+        SqliteStatement photos = db.prepare(
+            "SELECT DISTINCT i.path FROM fc_faces f JOIN fc_images i ON i.id = f.image_id WHERE f.cluster_id = ?");
+        photos.bind(1, person.id);
+        while (photos.step()) person.photos.append(root.relativeFilePath(photos.text(0)));
+        person.photos.sort();
+        found.push_back(std::move(person));
+      }
+      return found;
+    }));
+    std::map<int, StoredPerson> byIdentity;
+    for (StoredPerson& person : persons) {
+      for (std::size_t identity = 0; identity < design.identities.size(); ++identity) {
+        if (person.photos == design.photosOf(static_cast<int>(identity))) {
+          byIdentity.emplace(static_cast<int>(identity), std::move(person));
+          break;
+        }
+      }
+    }
+    return byIdentity;
+  }
+
+  QStringList importedPhotos() {
+    QStringList paths;
+    const QDir root(_photos.path());
+    const std::unique_ptr<FcProjectDetailController> detail = makeDetailController();
+    for (const ImageModel& image : detail->images()) paths.append(root.relativeFilePath(image.path));
+    paths.sort();
+    return paths;
+  }
+
+  static QStringList filesBelow(const QString& folder) {
+    QStringList files;
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) files.append(root.relativeFilePath(it.next()));
+    files.sort();
+    return files;
+  }
+
+  QString photoFolder() const { return _photos.path(); }
+  QString exportRoot() const { return QDir(_exports.path()).filePath(QStringLiteral("春游_人脸分片")); }
+
+  const PhotoSetDesign design = designedPhotoSet();
+  std::int64_t projectId = 0;
+  Project project;
+  EventBus events;
+  RecordingViewUtil view;
+  std::shared_ptr<EngineExportBackend> backend = std::make_shared<EngineExportBackend>();
+
+ private:
+  QTemporaryDir _photos;
+  QTemporaryDir _exports;
+  QWidget _window;
+};
+
+// One entry a line, so that a difference between two lists reads as one.
+std::string lines(const QStringList& list) { return list.join(u'\n').toStdString(); }
+
+QStringList allPaths(const PhotoSetDesign& design) {
+  QStringList paths;
+  for (const PhotoDesign& photo : design.photos) paths.append(photo.relativePath);
+  paths.sort();
+  return paths;
+}
+
+TEST_F(FaceClusterEndToEnd, DesignedIdentitiesClusterIntoPersonsAndExportIntoTheTreeTheDesignImplies) {
+  ASSERT_TRUE(writePhotos(design, photoFolder()));
+  importPhotoFolder();
+  ASSERT_EQ(lines(importedPhotos()), lines(allPaths(design)));
+
+  std::unique_ptr<FcProjectDetailController> detail = makeDetailController();
+  cluster(*detail);
+  ASSERT_FALSE(view.bars.empty());
+  const QString clustered = QStringLiteral("分片完成：%1 个人脸，%2 个人物").arg(design.faceCount()).arg(design.identities.size());
+  EXPECT_EQ(view.bars.back().content.toStdString(), clustered.toStdString());
+
+  // One person per identity, holding exactly its photos, under the default name its face count gives.
+  const std::map<int, StoredPerson> persons = personsByIdentity();
+  ASSERT_EQ(persons.size(), design.identities.size()) << "a stored person does not match a designed identity";
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM fc_clusters WHERE project_id = %1").arg(projectId)),
+            static_cast<std::int64_t>(design.identities.size()))
+      << "no suspected clusters";
+  for (const auto& [identity, person] : persons) {
+    EXPECT_EQ(person.name.value_or(QString()).toStdString(), design.defaultNameOf(identity).toStdString())
+        << design.identities[identity].key.toStdString();
+  }
+
+  renameThroughClusteredView(persons);
+
+  ExportChoice choice;
+  choice.nowMs = clock()->now().toMSecsSinceEpoch();
+  FcExportSettings settings;
+  settings.exportDir = exportRoot();
+  settings.exportCovers = true;
+  settings.groupPhotoMode = FcExportSettings::GroupPhotoMode::SeparateFolder;
+  settings.minGroupFaces = 2;
+  settings.maxSize = choice.maxSize;
+  runUntilDone(detail->exportClusters(settings));
+
+  const QString exportedBar = QStringLiteral("已导出 %1 个人物到: %2").arg(design.identities.size()).arg(exportRoot());
+  EXPECT_EQ(view.bars.back().content.toStdString(), exportedBar.toStdString());
+  EXPECT_EQ(lines(backend->openedFolders), exportRoot().toStdString());
+  const QStringList exported = filesBelow(exportRoot());
+  EXPECT_EQ(lines(exported), lines(expectedExportTree(design, choice))) << "the whole trees, as relative paths";
+  for (const QString& file : exported) {
+    const QImage image(QDir(exportRoot()).filePath(file));
+    ASSERT_FALSE(image.isNull()) << file.toStdString() << " does not decode";
+    const int longSide = std::max(image.width(), image.height());
+    if (file.endsWith(QStringLiteral("/cluster_cover.jpg"))) {
+      EXPECT_EQ(image.size(), QSize(256, 256)) << file.toStdString();
+    } else {
+      EXPECT_EQ(longSide, choice.maxSize) << file.toStdString() << ": the 640 × 480 photo scaled down";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fc_e2e

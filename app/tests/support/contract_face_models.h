@@ -1,0 +1,24 @@
+// Loads the generated contract face models (detector, recogniser, quality) into the real engine as its
+// basic models. The test binary defines where CMake wrote them: VEXILO_APP_DETECTOR_MODELS_DIR and
+// VEXILO_APP_FACE_ANALYSIS_MODELS_DIR.
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+#include "bridge_client/engine_system_api.h"
+#include "run_until_done.h"
+
+namespace test_support {
+
+inline void loadContractFaceModels() {
+  const QDir detector(QStringLiteral(VEXILO_APP_DETECTOR_MODELS_DIR));
+  const QDir analysis(QStringLiteral(VEXILO_APP_FACE_ANALYSIS_MODELS_DIR));
+  runUntilDone(EngineApi::loadModel("face_detection", detector.filePath("face_detection.onnx"), "face_detection.onnx"));
+  runUntilDone(EngineApi::loadModel("face_recognition", analysis.filePath("face_recognition.onnx"),
+                                    "face_recognition.onnx"));
+  runUntilDone(EngineApi::loadModel("face_quality", analysis.filePath("face_quality_score.onnx"),
+                                    "face_quality_score.onnx"));
+}
+
+}  // namespace test_support

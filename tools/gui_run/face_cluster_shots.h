@@ -1,0 +1,20 @@
+// The face-clustering screens of a running app at its home frame: a project with a few generated photos,
+// a stored clustering result and a target person is written to the app's database (no engine run), the
+// rail opens the face-clustering pane, which lists it, and the pane opens the project's page on the
+// clustered view with every action of such a project. Each screen is handed to `shoot` with its name once
+// it has loaded; the page is closed again at the end.
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <expected>
+#include <functional>
+
+class QWidget;
+
+using FaceClusterShoot = std::function<void(const QString& name, QWidget& window)>;
+
+// `photoFolder`: where the generated photos are written (an empty folder the caller removes).
+std::expected<void, QString> captureFaceClusterScreens(QWidget& window, const QString& photoFolder,
+                                                       std::chrono::milliseconds safety, const FaceClusterShoot& shoot);
