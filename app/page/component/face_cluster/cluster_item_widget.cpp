@@ -12,26 +12,14 @@
 
 #include "page/component/face_cluster/editable_cluster_name_widget.h"
 #include "page/component/face_cluster/face_box_avatar_widget.h"
+#include "page/component/face_cluster/fc_tint.h"
 #include "utils/view_util_dialogs.h"
 
 namespace {
 
-constexpr QRgb kAccent = 0xFF00E64B;
 constexpr int kPersonMinDecodeWidth = 200;
 constexpr int kIsolatedMinDecodeWidth = 128;
 constexpr double kPersonCoverRadius = 6;
-
-QColor accent(double opacity) {
-  QColor colour = QColor::fromRgba(kAccent);
-  colour.setAlphaF(static_cast<float>(opacity));
-  return colour;
-}
-
-QColor white(double opacity) {
-  QColor colour(Qt::white);
-  colour.setAlphaF(static_cast<float>(opacity));
-  return colour;
-}
 
 bool isMultiSelect(Qt::KeyboardModifiers modifiers) {
   return (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
@@ -164,22 +152,22 @@ void ClusterItemWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   QColor fill = Qt::transparent;
-  QPen border(white(0.10), 2);
+  QPen border(fcWhiteAt(0.10), 2);
   switch (look()) {
     case Look::dropTarget:
-      fill = accent(0.30);
-      border = QPen(accent(1), 2);
+      fill = fcAccentAt(0.30);
+      border = QPen(fcAccentAt(1), 2);
       break;
     case Look::shown:
-      fill = accent(0.20);
-      border = QPen(accent(1), 2);
+      fill = fcAccentAt(0.20);
+      border = QPen(fcAccentAt(1), 2);
       break;
     case Look::selected:
-      fill = accent(0.20);
-      border = QPen(accent(0.60), 1.5);
+      fill = fcAccentAt(0.20);
+      border = QPen(fcAccentAt(0.60), 1.5);
       break;
     case Look::hovered:
-      fill = white(0.05);
+      fill = fcWhiteAt(0.05);
       break;
     case Look::plain:
       break;

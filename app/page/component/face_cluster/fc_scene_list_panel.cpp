@@ -12,6 +12,7 @@
 
 #include "page/component/common/app_style.h"
 #include "page/component/face_cluster/fc_scene_editor_rules.h"
+#include "page/component/face_cluster/fc_tint.h"
 #include "page/face_cluster/view/fc_photo_image_cache.h"
 #include "page/face_cluster/view/fc_uncluster_tiles.h"
 
@@ -22,23 +23,11 @@ constexpr int kRowGap = 15;
 constexpr int kColumnGap = 10;
 constexpr double kWidthToHeight = 0.72;
 
-QColor accent(double opacity) {
-  QColor colour = QColor::fromRgba(kFcSelectionGreen);
-  colour.setAlphaF(static_cast<float>(opacity));
-  return colour;
-}
-
-QColor white(double opacity) {
-  QColor colour(Qt::white);
-  colour.setAlphaF(static_cast<float>(opacity));
-  return colour;
-}
-
 void paintPicturePlaceholder(QPainter& painter, const QRectF& circle) {
   painter.setPen(Qt::NoPen);
-  painter.setBrush(white(0.08));
+  painter.setBrush(fcWhiteAt(0.08));
   painter.drawEllipse(circle);
-  painter.setPen(QPen(white(0.45), 1.5));
+  painter.setPen(QPen(fcWhiteAt(0.45), 1.5));
   painter.setBrush(Qt::NoBrush);
   const QRectF frame(circle.center() - QPointF(12, 9), QSizeF(24, 18));
   painter.drawRoundedRect(frame, 2, 2);
@@ -60,9 +49,9 @@ class CreateSceneItem : public QWidget {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF disc(width() / 2.0 - 30, 4, FcSceneListItem::kCover, FcSceneListItem::kCover);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(white(0.08));
+    painter.setBrush(fcWhiteAt(0.08));
     painter.drawEllipse(disc);
-    painter.setPen(QPen(white(0.7), 2, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(fcWhiteAt(0.7), 2, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(disc.center() - QPointF(10, 0), disc.center() + QPointF(10, 0));
     painter.drawLine(disc.center() - QPointF(0, 10), disc.center() + QPointF(0, 10));
     painter.setPen(QColor::fromRgba(app_style::kSecondaryText));
@@ -118,17 +107,17 @@ void FcSceneListItem::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
   if (_dropHover) {
-    painter.setBrush(accent(0.3));
-    painter.setPen(QPen(accent(1), 2));
+    painter.setBrush(fcAccentAt(0.3));
+    painter.setPen(QPen(fcAccentAt(1), 2));
   } else if (_active) {
-    painter.setBrush(accent(0.2));
-    painter.setPen(QPen(accent(1), 2));
+    painter.setBrush(fcAccentAt(0.2));
+    painter.setPen(QPen(fcAccentAt(1), 2));
   } else if (_selected) {
-    painter.setBrush(accent(0.2));
-    painter.setPen(QPen(accent(0.65), 1.5));
+    painter.setBrush(fcAccentAt(0.2));
+    painter.setPen(QPen(fcAccentAt(0.65), 1.5));
   } else {
-    painter.setBrush(_hovered ? white(0.05) : QColor(Qt::transparent));
-    painter.setPen(QPen(white(0.08), 2));
+    painter.setBrush(_hovered ? fcWhiteAt(0.05) : QColor(Qt::transparent));
+    painter.setPen(QPen(fcWhiteAt(0.08), 2));
   }
   painter.drawRoundedRect(box, 8, 8);
 

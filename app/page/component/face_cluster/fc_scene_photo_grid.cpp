@@ -18,25 +18,6 @@
 #include "page/face_cluster/view/fc_photo_image_cache.h"
 #include "page/face_cluster/view/fc_uncluster_tiles.h"
 
-void FcScenePhotoModel::setImages(std::vector<ImageModel> images) {
-  beginResetModel();
-  _images = std::move(images);
-  endResetModel();
-}
-
-const ImageModel* FcScenePhotoModel::photoAt(int row) const {
-  if (row < 0 || row >= static_cast<int>(_images.size())) return nullptr;
-  return &_images[static_cast<std::size_t>(row)];
-}
-
-int FcScenePhotoModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(_images.size()); }
-
-QVariant FcScenePhotoModel::data(const QModelIndex& index, int role) const {
-  const ImageModel* photo = photoAt(index.row());
-  if (photo == nullptr || role != Qt::DisplayRole) return {};
-  return photo->path;
-}
-
 // Paints only the tiles on screen; only they ask for their photo to be decoded.
 class FcScenePhotoGrid::Delegate : public QStyledItemDelegate {
  public:
@@ -69,20 +50,10 @@ FcScenePhotoGrid::FcScenePhotoGrid(FcScenePhotoGridHooks hooks, FcPhotoImageCach
       _clock(std::move(clock)),
       _preview(images, std::move(loadFaces)) {
   _delegate = std::make_unique<Delegate>(*this);
-  setModel(&_model);
-  setItemDelegate(_delegate.get());
   setViewMode(QListView::IconMode);
-  setFlow(QListView::LeftToRight);
-  setWrapping(true);
-  setResizeMode(QListView::Adjust);
+  fcSetUpPhotoGridView(*this, _model, *_delegate);
   setMovement(QListView::Static);
-  setUniformItemSizes(true);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setMouseTracking(true);
-  setFocusPolicy(Qt::StrongFocus);
-  setFrameShape(QFrame::NoFrame);
   setViewportMargins(kSideMargin, 0, kSideMargin - kSpacing, 0);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
   connect(&_images, &FcPhotoImageCache::imageReady, viewport(), qOverload<>(&QWidget::update));
 }
 

@@ -20,6 +20,7 @@
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/menu_entry.h"
 #include "page/face_cluster/view/fc_clustered_photo_preview.h"
+#include "page/face_cluster/view/fc_photo_list_model.h"
 #include "utils/app_clock.h"
 
 class FcPhotoImageCache;
@@ -40,21 +41,7 @@ struct FcScenePhotoGridHooks {
   std::function<int()> selectedCount;
 };
 
-class APP_EXPORT FcScenePhotoModel : public QAbstractListModel {
-  Q_OBJECT
-
- public:
-  using QAbstractListModel::QAbstractListModel;
-
-  void setImages(std::vector<ImageModel> images);
-  const std::vector<ImageModel>& images() const { return _images; }
-  const ImageModel* photoAt(int row) const;
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-
- private:
-  std::vector<ImageModel> _images;
-};
+using FcScenePhotoModel = FcPhotoListModel;
 
 class APP_EXPORT FcScenePhotoGrid : public QListView {
   Q_OBJECT

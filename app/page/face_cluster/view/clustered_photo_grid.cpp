@@ -20,37 +20,12 @@ namespace {
 
 constexpr int kCorner = 4;
 
-bool isMultiSelectKey(Qt::KeyboardModifiers modifiers) {
-  return (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
-}
-
 QColor withAlpha(QColor colour, double opacity) {
   colour.setAlphaF(static_cast<float>(opacity));
   return colour;
 }
 
 }  // namespace
-
-void FcClusteredPhotoModel::setImages(std::vector<ImageModel> images) {
-  beginResetModel();
-  _images = std::move(images);
-  endResetModel();
-}
-
-const ImageModel* FcClusteredPhotoModel::photoAt(int row) const {
-  if (row < 0 || row >= static_cast<int>(_images.size())) return nullptr;
-  return &_images[static_cast<std::size_t>(row)];
-}
-
-int FcClusteredPhotoModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(_images.size());
-}
-
-QVariant FcClusteredPhotoModel::data(const QModelIndex& index, int role) const {
-  const ImageModel* photo = photoAt(index.row());
-  if (photo == nullptr || role != Qt::DisplayRole) return {};
-  return photo->path;
-}
 
 FcClusteredPhotoDelegate::FcClusteredPhotoDelegate(const FcClusteredPhotoModel& model, FcPhotoImageCache& images,
                                                    Probes probes, QObject* parent)
@@ -108,27 +83,17 @@ FcClusteredPhotoGrid::FcClusteredPhotoGrid(std::shared_ptr<const FcClusteredView
                 FcClusteredPhotoDelegate::Probes{
                     .isSelected = [this](std::int64_t id) { return _scope->controller && _scope->controller->isImageSelected(id); },
                     .hoveredRow = [this] { return _hoveredRow; },
+                    .imageOpacity = {},
                 }),
       _preview(*_scope->images, _scope->loadFaces) {
-  setModel(&_model);
-  setItemDelegate(&_delegate);
   setViewMode(QListView::ListMode);
-  setFlow(QListView::LeftToRight);
-  setWrapping(true);
-  setResizeMode(QListView::Adjust);
-  setUniformItemSizes(true);
+  fcSetUpPhotoGridView(*this, _model, _delegate);
   setSpacing(0);
   // The last column's cell carries a gap of its own, so the right margin is that much smaller.
   setViewportMargins(kSideMargin, 0, kSideMargin - FcClusteredPhotoDelegate::kGap, 0);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setFrameShape(QFrame::NoFrame);
-  setMouseTracking(true);
-  setFocusPolicy(Qt::StrongFocus);
   viewport()->setAutoFillBackground(false);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
   connect(_scope->images, &FcPhotoImageCache::imageReady, viewport(), qOverload<>(&QWidget::update));
 }
 
@@ -190,9 +155,7 @@ void FcClusteredPhotoGrid::scrollContentsBy(int dx, int dy) {
 }
 
 int FcClusteredPhotoGrid::_rowAt(QPoint viewportPos) const {
-  const QModelIndex index = indexAt(viewportPos);
-  if (!index.isValid() || !FcClusteredPhotoDelegate::squareOf(visualRect(index)).contains(viewportPos)) return -1;
-  return index.row();
+  return fcPhotoRowAt(*this, viewportPos, &FcClusteredPhotoDelegate::squareOf);
 }
 
 void FcClusteredPhotoGrid::_setHoveredRow(int row) {
@@ -265,7 +228,7 @@ void FcClusteredPhotoGrid::mouseReleaseEvent(QMouseEvent* event) {
 void FcClusteredPhotoGrid::_clickPhoto(int row, Qt::KeyboardModifiers modifiers) {
   const ImageModel* photo = _model.photoAt(row);
   if (photo == nullptr || !_scope->controller) return;
-  _scope->controller->toggleSelection(photo->id, row, _model.images(), isMultiSelectKey(modifiers),
+  _scope->controller->toggleSelection(photo->id, row, _model.images(), fcIsMultiSelectKey(modifiers),
                                       (modifiers & Qt::ShiftModifier) != 0);
 }
 
@@ -329,7 +292,7 @@ void FcClusteredPhotoGrid::_startDrag(int row) {
 }
 
 void FcClusteredPhotoGrid::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_A && isMultiSelectKey(event->modifiers()) && _scope->controller) {
+  if (event->key() == Qt::Key_A && fcIsMultiSelectKey(event->modifiers()) && _scope->controller) {
     _scope->controller->selectAllImages();
     event->accept();
     return;

@@ -22,34 +22,17 @@
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/face_cluster/fc_clustered_view_scope.h"
 #include "page/face_cluster/view/fc_clustered_photo_preview.h"
+#include "page/face_cluster/view/fc_photo_list_model.h"
 #include "utils/app_clock.h"
 
-class APP_EXPORT FcClusteredPhotoModel : public QAbstractListModel {
-  Q_OBJECT
-
- public:
-  using QAbstractListModel::QAbstractListModel;
-
-  void setImages(std::vector<ImageModel> images);
-  const std::vector<ImageModel>& images() const { return _images; }
-  const ImageModel* photoAt(int row) const;
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-
- private:
-  std::vector<ImageModel> _images;
-};
+using FcClusteredPhotoModel = FcPhotoListModel;
 
 class APP_EXPORT FcClusteredPhotoDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
   static constexpr int kGap = 5;
-  struct Probes {
-    std::function<bool(std::int64_t imageId)> isSelected;
-    std::function<int()> hoveredRow;  // -1: none
-  };
+  using Probes = FcPhotoCellProbes;
 
   FcClusteredPhotoDelegate(const FcClusteredPhotoModel& model, FcPhotoImageCache& images, Probes probes,
                            QObject* parent = nullptr);

@@ -5,27 +5,6 @@
 #include "page/face_cluster/view/fc_photo_image_cache.h"
 #include "page/face_cluster/view/fc_uncluster_tiles.h"
 
-void UnclusterPhotoModel::setImages(std::vector<ImageModel> images) {
-  beginResetModel();
-  _images = std::move(images);
-  endResetModel();
-}
-
-const ImageModel* UnclusterPhotoModel::photoAt(int row) const {
-  if (row < 1 || row > static_cast<int>(_images.size())) return nullptr;
-  return &_images[static_cast<std::size_t>(row - 1)];
-}
-
-int UnclusterPhotoModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(_images.size()) + 1;
-}
-
-QVariant UnclusterPhotoModel::data(const QModelIndex& index, int role) const {
-  const ImageModel* photo = photoAt(index.row());
-  if (photo == nullptr || role != Qt::DisplayRole) return {};
-  return photo->path;
-}
-
 UnclusterPhotoDelegate::UnclusterPhotoDelegate(const UnclusterPhotoModel& model, FcPhotoImageCache& images,
                                                Probes probes, QObject* parent)
     : QStyledItemDelegate(parent),

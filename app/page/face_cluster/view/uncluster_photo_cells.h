@@ -15,37 +15,22 @@
 #include "app_export.h"
 #include "data/face_cluster/fc_image_model.h"
 #include "page/face_cluster/view/fc_cell_image_cache.h"
+#include "page/face_cluster/view/fc_photo_list_model.h"
 
 class FcPhotoImageCache;
 
-class APP_EXPORT UnclusterPhotoModel : public QAbstractListModel {
-  Q_OBJECT
-
+// The add-photos tile is the one cell before the photos.
+class UnclusterPhotoModel : public FcPhotoListModel {
  public:
-  using QAbstractListModel::QAbstractListModel;
-
-  void setImages(std::vector<ImageModel> images);
-  const std::vector<ImageModel>& images() const { return _images; }
-  // The photo of a cell; none for the add-photos tile or a row outside the grid.
-  const ImageModel* photoAt(int row) const;
+  explicit UnclusterPhotoModel(QObject* parent = nullptr) : FcPhotoListModel(1, parent) {}
   static int rowOfPosition(int position) { return position + 1; }
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-
- private:
-  std::vector<ImageModel> _images;
 };
 
 class APP_EXPORT UnclusterPhotoDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
-  struct Probes {
-    std::function<bool(std::int64_t imageId)> isSelected;
-    std::function<int()> hoveredRow;  // -1: none
-    std::function<double(const QString& path)> imageOpacity;  // none: fully shown
-  };
+  using Probes = FcPhotoCellProbes;
 
   UnclusterPhotoDelegate(const UnclusterPhotoModel& model, FcPhotoImageCache& images, Probes probes,
                          QObject* parent = nullptr);

@@ -10,14 +10,6 @@
 #include "page/face_cluster/view/fc_uncluster_tiles.h"
 #include "utils/view_util_dialogs.h"
 
-namespace {
-
-bool isMultiSelectKey(Qt::KeyboardModifiers modifiers) {
-  return (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
-}
-
-}  // namespace
-
 UnclusterPhotoGrid::UnclusterPhotoGrid(QPointer<FcUnclusterController> controller, FcPhotoImageCache& images,
                                        std::shared_ptr<AppClock> clock, RunTask run, QWidget* parent)
     : QListView(parent),
@@ -34,26 +26,15 @@ UnclusterPhotoGrid::UnclusterPhotoGrid(QPointer<FcUnclusterController> controlle
   _fadeClock.start();
   _fadeTicker.setInterval(16);
   connect(&_fadeTicker, &QTimer::timeout, this, &UnclusterPhotoGrid::_advanceFades);
-  setModel(&_model);
-  setItemDelegate(&_delegate);
   setViewMode(QListView::ListMode);
-  setFlow(QListView::LeftToRight);
-  setWrapping(true);
-  setResizeMode(QListView::Adjust);
-  setUniformItemSizes(true);
+  fcSetUpPhotoGridView(*this, _model, _delegate);
   // The squares keep half the gap inside their cells; the other half runs around the grid.
   setSpacing(0);
   const int half = UnclusterPhotoDelegate::kHalfGap;
   setViewportMargins(half, half, half, half);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setFrameShape(QFrame::NoFrame);
-  setMouseTracking(true);
-  setFocusPolicy(Qt::StrongFocus);
   viewport()->setAutoFillBackground(false);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
   connect(&_images, &FcPhotoImageCache::imageReady, this, &UnclusterPhotoGrid::_onImageReady);
 }
 
@@ -74,9 +55,7 @@ QRect UnclusterPhotoGrid::photoRect(int position) const {
 QRect UnclusterPhotoGrid::pickTileRect() const { return UnclusterPhotoDelegate::squareOf(visualRect(_model.index(0))); }
 
 int UnclusterPhotoGrid::_rowAt(QPoint viewportPos) const {
-  const QModelIndex index = indexAt(viewportPos);
-  if (!index.isValid() || !UnclusterPhotoDelegate::squareOf(visualRect(index)).contains(viewportPos)) return -1;
-  return index.row();
+  return fcPhotoRowAt(*this, viewportPos, &UnclusterPhotoDelegate::squareOf);
 }
 
 void UnclusterPhotoGrid::_relayoutCells() {
@@ -204,7 +183,7 @@ void UnclusterPhotoGrid::mouseReleaseEvent(QMouseEvent* event) {
 void UnclusterPhotoGrid::_clickPhoto(int row, Qt::KeyboardModifiers modifiers) {
   const ImageModel* photo = _model.photoAt(row);
   if (photo == nullptr || !_controller) return;
-  _controller->toggleSelection(photo->id, row - 1, _model.images(), isMultiSelectKey(modifiers),
+  _controller->toggleSelection(photo->id, row - 1, _model.images(), fcIsMultiSelectKey(modifiers),
                                (modifiers & Qt::ShiftModifier) != 0);
 }
 
@@ -262,7 +241,7 @@ void UnclusterPhotoGrid::_confirmDelete() {
 }
 
 void UnclusterPhotoGrid::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_A && isMultiSelectKey(event->modifiers()) && _controller) {
+  if (event->key() == Qt::Key_A && fcIsMultiSelectKey(event->modifiers()) && _controller) {
     _controller->selectAllImages(_model.images());
     event->accept();
     return;

@@ -1,0 +1,54 @@
+// What the face-clustering photo grids share: the list model over the shown photos (optionally after a
+// number of leading cells that hold no photo), the list-view settings every grid starts from, and the
+// mapping of the keys held during a click.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QListView>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "app_export.h"
+#include "data/face_cluster/fc_image_model.h"
+
+class APP_EXPORT FcPhotoListModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  // `leadingRows` cells come before the first photo and hold none.
+  explicit FcPhotoListModel(int leadingRows = 0, QObject* parent = nullptr);
+
+  void setImages(std::vector<ImageModel> images);
+  const std::vector<ImageModel>& images() const { return _images; }
+  // The photo of a cell; none for a leading cell or a row outside the grid.
+  const ImageModel* photoAt(int row) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+ private:
+  int _leadingRows;
+  std::vector<ImageModel> _images;
+};
+
+// What a grid's cell painter asks of its grid.
+struct FcPhotoCellProbes {
+  std::function<bool(std::int64_t imageId)> isSelected;
+  std::function<int()> hoveredRow;  // -1: none
+  std::function<double(const QString& path)> imageOpacity;  // none: fully shown
+};
+
+// The row of the cell whose square (as `squareOf` cuts it from the cell) holds the point; -1 for the gaps
+// and the space after the last cell.
+int fcPhotoRowAt(const QListView& view, QPoint viewportPos, QRect (*squareOf)(const QRect& cell));
+
+// Ctrl, or Cmd, toggles a photo in or out of the selection.
+inline bool fcIsMultiSelectKey(Qt::KeyboardModifiers modifiers) {
+  return (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
+}
+
+// A wrapping left-to-right list of equal cells with no selection or editing of its own, a transparent
+// background, per-pixel scrolling and pointer tracking for the hover look.
+void fcSetUpPhotoGridView(QListView& view, QAbstractItemModel& model, QAbstractItemDelegate& delegate);
