@@ -123,6 +123,9 @@ class APP_EXPORT FcEditScenesDialog : public QFrame {
   // Empties the photo panel; a photo read still under way no longer owns it.
   void _clearShownImages();
   QCoro::Task<> _reloadAfterImageOps();
+  // After photos changed groups: recounts the project, tells the app and reloads the groups; false when
+  // the dialog went away meanwhile.
+  QCoro::Task<bool> _afterImageOps(bool photosDeleted);
   // Selects only the group `sceneId` of the new rows, shows them and loads its photos.
   QCoro::Task<> _showRowsWithOnly(std::vector<FcSceneClusterRow> rows, std::int64_t sceneId);
   QCoro::Task<std::vector<FcSceneClusterRow>> _readRows();

@@ -193,14 +193,9 @@ QCoro::Task<> FcEditScenesDialog::moveImagesToScene(std::vector<std::int64_t> im
   try {
     auto moving = repositories->scenes.moveImagesFromSceneToScene(imageIds, *source, targetId);
     co_await moving;
-    auto counting = repositories->projects.updateProjectStats(_projectId);
-    co_await counting;
-    if (!self) co_return;
-    _announce(fc_events::kProjectUpdated);
-    _announce(fc_events::kProjectCoverUpdated);
-    auto reloading = _reloadAfterImageOps();
-    co_await reloading;
-    if (!self) co_return;
+    auto finishing = _afterImageOps(false);
+    const bool alive = co_await finishing;
+    if (!alive) co_return;
     _showBar(InfoBarSeverity::Success, QStringLiteral("移动成功"),
              QStringLiteral("已将 %1 张照片移动到 ").arg(imageIds.size()) + targetName);
   } catch (const std::exception& error) {
@@ -223,15 +218,9 @@ QCoro::Task<> FcEditScenesDialog::deleteSelectedSceneImages() {
     co_await unlinking;
     auto removing = repositories->images.deleteImages(ids);
     co_await removing;
-    auto counting = repositories->projects.updateProjectStats(_projectId);
-    co_await counting;
-    if (!self) co_return;
-    _announce(fc_events::kProjectUpdated);
-    _announce(fc_events::kImagesDeleted);
-    _announce(fc_events::kProjectCoverUpdated);
-    auto reloading = _reloadAfterImageOps();
-    co_await reloading;
-    if (!self) co_return;
+    auto finishing = _afterImageOps(true);
+    const bool alive = co_await finishing;
+    if (!alive) co_return;
     _showBar(InfoBarSeverity::Success, QStringLiteral("删除成功"), QStringLiteral("已删除 %1 张照片").arg(ids.size()));
   } catch (const std::exception& error) {
     if (self) _showBar(InfoBarSeverity::Error, QStringLiteral("错误"), QStringLiteral("删除失败: ") + QString::fromUtf8(error.what()));
@@ -264,14 +253,9 @@ QCoro::Task<> FcEditScenesDialog::copyImagesToScenes(std::vector<std::int64_t> t
   try {
     auto copying = repositories->scenes.copyImagesToSceneClusters(ids, targetIds);
     co_await copying;
-    auto counting = repositories->projects.updateProjectStats(_projectId);
-    co_await counting;
-    if (!self) co_return;
-    _announce(fc_events::kProjectUpdated);
-    _announce(fc_events::kProjectCoverUpdated);
-    auto reloading = _reloadAfterImageOps();
-    co_await reloading;
-    if (!self || !_sceneRows) co_return;
+    auto finishing = _afterImageOps(false);
+    const bool alive = co_await finishing;
+    if (!alive || !_sceneRows) co_return;
     QStringList names;
     for (const std::int64_t target : targetIds) names.push_back(fcSceneNameIn(*_sceneRows, target));
     _showBar(InfoBarSeverity::Success, QStringLiteral("复制成功"),
@@ -279,4 +263,18 @@ QCoro::Task<> FcEditScenesDialog::copyImagesToScenes(std::vector<std::int64_t> t
   } catch (const std::exception& error) {
     if (self) _showBar(InfoBarSeverity::Error, QStringLiteral("错误"), QString::fromUtf8(error.what()));
   }
+}
+
+QCoro::Task<bool> FcEditScenesDialog::_afterImageOps(bool photosDeleted) {
+  QPointer<FcEditScenesDialog> self(this);
+  const auto repositories = _repositories;
+  auto counting = repositories->projects.updateProjectStats(_projectId);
+  co_await counting;
+  if (!self) co_return false;
+  _announce(fc_events::kProjectUpdated);
+  if (photosDeleted) _announce(fc_events::kImagesDeleted);
+  _announce(fc_events::kProjectCoverUpdated);
+  auto reloading = _reloadAfterImageOps();
+  co_await reloading;
+  co_return !self.isNull();
 }

@@ -44,6 +44,24 @@ QToolButton* headerButton(const QString& glyph, QWidget* parent) {
   return button;
 }
 
+// A list's header row: its title on the left; the caller adds its buttons to the right.
+struct ListHeader {
+  QWidget* widget;
+  QHBoxLayout* layout;
+  QLabel* title;
+};
+
+ListHeader listHeader(QWidget* parent) {
+  auto* header = new QWidget(parent);
+  header->setFixedHeight(kHeaderHeight);
+  auto* layout = new QHBoxLayout(header);
+  layout->setContentsMargins(15, 0, 10, 0);
+  QLabel* title = headerTitle(header);
+  layout->addWidget(title);
+  layout->addStretch(1);
+  return {header, layout, title};
+}
+
 QScrollArea* tileScrollArea(FcTileGrid* grid, QWidget* parent) {
   auto* scroll = new QScrollArea(parent);
   scroll->setWidgetResizable(true);
@@ -180,18 +198,13 @@ FcClusterListPanel::FcClusterListPanel(Scope scope, std::function<void()> onCrea
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* header = new QWidget(this);
-  header->setFixedHeight(kHeaderHeight);
-  auto* headerLayout = new QHBoxLayout(header);
-  headerLayout->setContentsMargins(15, 0, 10, 0);
-  _title = headerTitle(header);
-  headerLayout->addWidget(_title);
-  headerLayout->addStretch(1);
-  _expand = headerButton(QStringLiteral("⤢"), header);
-  _sort = headerButton(QStringLiteral("⇅"), header);
-  headerLayout->addWidget(_expand);
-  headerLayout->addWidget(_sort);
-  layout->addWidget(header);
+  const ListHeader header = listHeader(this);
+  _title = header.title;
+  _expand = headerButton(QStringLiteral("⤢"), header.widget);
+  _sort = headerButton(QStringLiteral("⇅"), header.widget);
+  header.layout->addWidget(_expand);
+  header.layout->addWidget(_sort);
+  layout->addWidget(header.widget);
   _grid = new FcTileGrid();
   _scroll = tileScrollArea(_grid, this);
   layout->addWidget(_scroll, 1);
@@ -290,14 +303,9 @@ FcIsolatedListPanel::FcIsolatedListPanel(Scope scope, QWidget* parent) : QWidget
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* header = new QWidget(this);
-  header->setFixedHeight(kHeaderHeight);
-  auto* headerLayout = new QHBoxLayout(header);
-  headerLayout->setContentsMargins(15, 0, 10, 0);
-  _title = headerTitle(header);
-  headerLayout->addWidget(_title);
-  headerLayout->addStretch(1);
-  layout->addWidget(header);
+  const ListHeader header = listHeader(this);
+  _title = header.title;
+  layout->addWidget(header.widget);
   _grid = new FcTileGrid();
   layout->addWidget(tileScrollArea(_grid, this), 1);
 }
