@@ -18,16 +18,76 @@ function(vexilo_executable target)
   set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN/../lib" INSTALL_RPATH "$ORIGIN/../lib")
 endfunction()
 
-# A GoogleTest binary registered with CTest, its tests named PREFIX.Suite.Case (default: the target's
-# name).
+# A GoogleTest binary registered with CTest in shards of SHARD_SIZE tests (default VEXILO_TEST_SHARD_SIZE),
+# each named PREFIX.shard_I_of_N (default prefix: the target's name); PROPERTIES are CTest properties of
+# every shard, as KEY VALUE pairs. Where the directory set VEXILO_TEST_PCH, the first test binary of the
+# directory precompiles those headers and the others reuse its precompiled header (they share its flags).
 function(vexilo_gtest target)
-  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;SHARD_SIZE" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   if(NOT ARG_PREFIX)
     set(ARG_PREFIX ${target})
+  endif()
+  if(NOT ARG_SHARD_SIZE)
+    set(ARG_SHARD_SIZE ${VEXILO_TEST_SHARD_SIZE})
   endif()
   add_executable(${target} ${ARG_SOURCES})
   vexilo_executable(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX ${ARG_PREFIX}.
-    PROPERTIES LABELS ${ARG_PREFIX} ${ARG_PROPERTIES})
+  vexilo_test_precompile(${target} ${ARG_LIBS})
+  vexilo_unity(${target})
+  vexilo_gtest_shards(${target} ${ARG_PREFIX} ${ARG_SHARD_SIZE} LABELS ${ARG_PREFIX} ${ARG_PROPERTIES})
+endfunction()
+
+set(VEXILO_TEST_SHARD_SIZE 16 CACHE STRING "Tests a test process runs (1: a process per test)")
+set(VEXILO_TEST_SHARD_TIMEOUT 900 CACHE STRING "Seconds a shard of tests may take")
+
+# Lists TARGET's tests once it is linked and registers them as CTest tests in shards of SIZE; the
+# remaining arguments are the shards' CTest properties as KEY VALUE pairs.
+function(vexilo_gtest_shards target prefix size)
+  set(properties "TIMEOUT ${VEXILO_TEST_SHARD_TIMEOUT}")
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs key value)
+    string(APPEND properties " ${key} [==[${value}]==]")
+  endwhile()
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  file(CONFIGURE OUTPUT ${base}_shard_properties.txt CONTENT "${properties}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+      ${CMAKE_COMMAND} -DBINARY=$<TARGET_FILE:${target}> -DPREFIX=${prefix} -DSHARD_SIZE=${size}
+      -DRESULTS_DIR=${CMAKE_BINARY_DIR}/test_results -DPROPERTIES_FILE=${base}_shard_properties.txt
+      -DOUTPUT=${base}_shards.cmake -P ${PROJECT_SOURCE_DIR}/cmake/vexilo_gtest_list_shards.cmake
+    VERBATIM)
+  file(CONFIGURE OUTPUT ${base}_shards_include.cmake CONTENT [==[
+if(EXISTS "@base@_shards.cmake")
+  include("@base@_shards.cmake")
+else()
+  add_test(@prefix@_NOT_BUILT @prefix@_NOT_BUILT)
+endif()
+]==] @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_shards_include.cmake)
+endfunction()
+
+# The first test binary of a directory makes an object library that precompiles VEXILO_TEST_PCH with the
+# binaries' common flags: position-independent executable code, and the usage requirements of the
+# libraries the first binary links (LIBS), which every binary of the directory links too. A binary's own
+# definitions stay out of it: GCC refuses a precompiled header made with a macro its user lacks. It is not
+# the first binary itself, since reusing makes a target wait for the whole build of the target it reuses
+# from.
+function(vexilo_test_precompile target)
+  if(NOT VEXILO_TEST_PCH)
+    return()
+  endif()
+  get_property(anchor DIRECTORY PROPERTY VEXILO_TEST_PCH_ANCHOR)
+  if(NOT anchor)
+    set(anchor ${target}_pch)
+    add_library(${anchor} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+    vexilo_warnings(${anchor})
+    set_target_properties(${anchor} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${anchor} PRIVATE -fPIE)
+    target_link_libraries(${anchor} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+    vexilo_precompile(${anchor} HEADERS ${VEXILO_TEST_PCH})
+    set_property(DIRECTORY PROPERTY VEXILO_TEST_PCH_ANCHOR ${anchor})
+  endif()
+  vexilo_precompile(${target} REUSE_FROM ${anchor})
 endfunction()

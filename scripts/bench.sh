@@ -6,7 +6,7 @@ build="${BENCH_BUILD_DIR:-$root/build-bench}"
 
 "$root/scripts/setup.sh" --no-build --with-bench-tools
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXILO_SANITIZE=OFF \
-  -DVEXILO_BUILD_TESTS=ON -DVEXILO_BUILD_BENCH=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+  -DVEXILO_BUILD_TESTS=ON -DVEXILO_BUILD_BENCH=ON >/dev/null
 cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 for bench in "$build"/bin/bench_*; do

@@ -2,10 +2,11 @@
 # Idempotent set-up of a Debian 12 machine (run as root): system packages, onnxruntime, then configure and
 # build. A second run finds everything in place and only builds.
 #
-#   scripts/setup.sh [--no-build] [--with-bench-tools]
+#   scripts/setup.sh [--no-build] [--with-bench-tools] [--phase-times FILE]
 #
 # --with-bench-tools also installs the peer programs the benchmarks compare against
-# (scripts/bench-packages.txt).
+# (scripts/bench-packages.txt). --phase-times writes how long each phase took to FILE, as
+# "setup Ns configure Ns build Ns".
 #
 # Environment: BUILD_DIR (default build), BUILD_TYPE (default Debug), VEXILO_SANITIZE (default ON).
 set -euo pipefail
@@ -23,12 +24,15 @@ command -v apt-get >/dev/null || fail "apt-get not found: this script sets up De
 
 package_lists=("$root/scripts/packages.txt")
 do_build=1
-for arg in "$@"; do
-  case "$arg" in
+phase_times=""
+while [ $# -gt 0 ]; do
+  case "$1" in
     --no-build) do_build=0 ;;
     --with-bench-tools) package_lists+=("$root/scripts/bench-packages.txt") ;;
-    *) fail "unknown option $arg" ;;
+    --phase-times) [ $# -ge 2 ] || fail "--phase-times needs a file"; phase_times=$2; shift ;;
+    *) fail "unknown option $1" ;;
   esac
+  shift
 done
 
 wanted_packages() { cat "${package_lists[@]}" | grep -vE '^\s*(#|$)'; }
@@ -175,23 +179,42 @@ generate_contract_models() {
   step "contract models in $out"
 }
 
-configure_and_build() {
+# The compiler cache and its settings come from the CMake files (cmake/VexiloBuildSpeed.cmake), so that a
+# build started by hand uses them too.
+configure() {
   local build="${BUILD_DIR:-$root/build}"
-  # Paths relative to the checkout, so that a fresh clone in another folder reuses the compiler cache.
-  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
   step "configuring $build"
   cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Debug}" \
-    -DVEXILO_SANITIZE="${VEXILO_SANITIZE:-ON}" \
-    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null || fail "cmake configure failed"
-  step "building"
-  cmake --build "$build" || fail "build failed"
+    -DVEXILO_SANITIZE="${VEXILO_SANITIZE:-ON}" >/dev/null || fail "cmake configure failed"
 }
 
-install_system_packages
-fetch_onnxruntime_lib
-fetch_onnxruntime_headers
-fetch_public_models
-generate_contract_models
-[ "$do_build" -eq 0 ] || configure_and_build
+build() {
+  step "building"
+  cmake --build "${BUILD_DIR:-$root/build}" || fail "build failed"
+}
+
+# "NAME Ns" for each phase, appended to the line in --phase-times' file.
+timings=()
+timed() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  timings+=("$name $((SECONDS - start))s")
+}
+
+set_up_machine() {
+  install_system_packages
+  fetch_onnxruntime_lib
+  fetch_onnxruntime_headers
+  fetch_public_models
+  generate_contract_models
+}
+
+timed setup set_up_machine
+if [ "$do_build" -eq 1 ]; then
+  timed configure configure
+  timed build build
+fi
+[ -z "$phase_times" ] || echo "${timings[*]}" > "$phase_times"
 step "done"

@@ -14,3 +14,6 @@ foreach(image IN LISTS app_still_images)
 endforeach()
 add_custom_target(app_still_images DEPENDS ${app_still_image_copies})
 add_dependencies(App app_still_images)
+
+# The app icon at the desktop's sizes, into the hicolor icon theme the desktop entry names.
+install(DIRECTORY assets/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)

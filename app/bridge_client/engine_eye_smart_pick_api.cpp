@@ -33,26 +33,26 @@ namespace EngineApi {
 namespace {
 
 // Throws EngineStateError before initEngineLib.
-EngineEyeSmartPickApi api() { return EngineEyeSmartPickApi(engineClient()); }
+EngineEyeSmartPickApi eyeSmartPickApi() { return EngineEyeSmartPickApi(engineClient()); }
 
 }  // namespace
 
 QCoro::Task<bridge::EyeStateResult> detectEyeState(const QString& imagePath, float openThreshold) {
-  return api().detectEyeState(imagePath, openThreshold);
+  return eyeSmartPickApi().detectEyeState(imagePath, openThreshold);
 }
 
 EngineStream<bridge::ClusterProgress> detectEyeStateAndMinOpenForFaceBboxesWithProgress(
     const QString& imagePath, const std::vector<bridge::FaceBox>& faceBoxes) {
-  return api().detectEyeStateAndMinOpenForFaceBboxesWithProgress(imagePath, faceBoxes);
+  return eyeSmartPickApi().detectEyeStateAndMinOpenForFaceBboxesWithProgress(imagePath, faceBoxes);
 }
 
 QCoro::Task<bridge::SpSmartPickAnalysisOutput> spAnalyzeImageForSmartPick(
     const QString& imagePath, const bridge::SpSmartPickAnalysisParams& params) {
-  return api().spAnalyzeImageForSmartPick(imagePath, params);
+  return eyeSmartPickApi().spAnalyzeImageForSmartPick(imagePath, params);
 }
 
 QCoro::Task<bridge::EyeStateWithFaceMinOpenResult> takeEyeStateDetectionResultForFaceBoxes() {
-  return api().takeEyeStateDetectionResultForFaceBoxes();
+  return eyeSmartPickApi().takeEyeStateDetectionResultForFaceBoxes();
 }
 
 }  // namespace EngineApi

@@ -133,63 +133,68 @@ namespace EngineApi {
 namespace {
 
 // Throws EngineStateError before initEngineLib.
-EngineFaceClusterApi api() { return EngineFaceClusterApi(engineClient()); }
+EngineFaceClusterApi faceClusterApi() { return EngineFaceClusterApi(engineClient()); }
 
 }  // namespace
 
 EngineStream<bridge::ClusterProgress> batchProcessWithProgress(const QStringList& imagePaths,
                                                                double similarityThreshold, bool singlePersonPhotos,
                                                                const FaceBatchOptions& options) {
-  return api().batchProcessWithProgress(imagePaths, similarityThreshold, singlePersonPhotos, options);
+  return faceClusterApi().batchProcessWithProgress(imagePaths, similarityThreshold, singlePersonPhotos, options);
 }
 
 EngineStream<bridge::ClusterProgress> batchProcessWithTargetPersonsProgress(
     const QStringList& imagePaths, const std::vector<std::vector<float>>& targetEmbeddings, double similarityThreshold,
     bool singlePersonPhotos, const TargetPersonBatchOptions& options) {
-  return api().batchProcessWithTargetPersonsProgress(imagePaths, targetEmbeddings, similarityThreshold,
-                                                     singlePersonPhotos, options);
+  return faceClusterApi().batchProcessWithTargetPersonsProgress(imagePaths, targetEmbeddings, similarityThreshold,
+                                                                singlePersonPhotos, options);
 }
 
 EngineStream<bridge::ClusterProgress> clusterFromPreparedImageResults(
     const std::vector<bridge::ImageFaceResult>& imageResults, double similarityThreshold) {
-  return api().clusterFromPreparedImageResults(imageResults, similarityThreshold);
+  return faceClusterApi().clusterFromPreparedImageResults(imageResults, similarityThreshold);
 }
 
-QCoro::Task<uint64_t> cancelAllFaceTasks() { return api().cancelAllFaceTasks(); }
+QCoro::Task<uint64_t> cancelAllFaceTasks() { return faceClusterApi().cancelAllFaceTasks(); }
 
-QCoro::Task<bridge::ClusterResult> getLastClusterResult() { return api().getLastClusterResult(); }
+QCoro::Task<bridge::ClusterResult> getLastClusterResult() { return faceClusterApi().getLastClusterResult(); }
 
 QCoro::Task<QByteArray> extractFaceAvatar(const QString& imagePath, const bridge::FaceBox& box,
                                           const FaceAvatarLandmarks& landmarks) {
-  return api().extractFaceAvatar(imagePath, box, landmarks);
+  return faceClusterApi().extractFaceAvatar(imagePath, box, landmarks);
 }
 
 EngineStream<bridge::FaceAvatarBatchProgress> extractFaceAvatarsBatch(
     const std::vector<bridge::FaceAvatarBatchItem>& items, bool wideCrop) {
-  return api().extractFaceAvatarsBatch(items, wideCrop);
+  return faceClusterApi().extractFaceAvatarsBatch(items, wideCrop);
 }
 
-QCoro::Task<QList<QByteArray>> getLastFaceAvatarBatchResult() { return api().getLastFaceAvatarBatchResult(); }
+QCoro::Task<QList<QByteArray>> getLastFaceAvatarBatchResult() {
+  return faceClusterApi().getLastFaceAvatarBatchResult();
+}
 
-QCoro::Task<QStringList> ocrDetect(const QString& imagePath, bool fastOcr) { return api().ocrDetect(imagePath, fastOcr); }
+QCoro::Task<QStringList> ocrDetect(const QString& imagePath, bool fastOcr) {
+  return faceClusterApi().ocrDetect(imagePath, fastOcr);
+}
 
 EngineStream<bridge::OcrBatchProgress> ocrDetectBatchWithProgress(const QStringList& imagePaths, bool fastOcr) {
-  return api().ocrDetectBatchWithProgress(imagePaths, fastOcr);
+  return faceClusterApi().ocrDetectBatchWithProgress(imagePaths, fastOcr);
 }
 
-QCoro::Task<QStringList> getLastOcrDetectBatchResult() { return api().getLastOcrDetectBatchResult(); }
+QCoro::Task<QStringList> getLastOcrDetectBatchResult() { return faceClusterApi().getLastOcrDetectBatchResult(); }
 
 QCoro::Task<QList<std::optional<QString>>> chineseNerExtractPersonNames(const QStringList& texts) {
-  return api().chineseNerExtractPersonNames(texts);
+  return faceClusterApi().chineseNerExtractPersonNames(texts);
 }
 
 EngineStream<bridge::ClusterProgress> fcSceneSplitWithProgress(const QString& dinoModelPath,
                                                                const std::optional<QString>& saliencyModelPath,
                                                                SceneSplitMode splitMode, double sensitivity,
                                                                const QStringList& imagePaths) {
-  return api().fcSceneSplitWithProgress(dinoModelPath, saliencyModelPath, splitMode, sensitivity, imagePaths);
+  return faceClusterApi().fcSceneSplitWithProgress(dinoModelPath, saliencyModelPath, splitMode, sensitivity,
+                                                   imagePaths);
 }
 
-QCoro::Task<QList<int32_t>> fcTakeSceneSplitLabels() { return api().fcTakeSceneSplitLabels(); }
+QCoro::Task<QList<int32_t>> fcTakeSceneSplitLabels() { return faceClusterApi().fcTakeSceneSplitLabels(); }
 
 }  // namespace EngineApi

@@ -66,25 +66,27 @@ namespace EngineApi {
 namespace {
 
 // Throws EngineStateError before initEngineLib.
-EngineSystemApi api() { return EngineSystemApi(engineClient()); }
+EngineSystemApi systemApi() { return EngineSystemApi(engineClient()); }
 
 }  // namespace
 
-QCoro::Task<> clearBasicModels() { return api().clearBasicModels(); }
-QCoro::Task<> configureOnnxAcceleration(bool enabled) { return api().configureOnnxAcceleration(enabled); }
+QCoro::Task<> clearBasicModels() { return systemApi().clearBasicModels(); }
+QCoro::Task<> configureOnnxAcceleration(bool enabled) { return systemApi().configureOnnxAcceleration(enabled); }
 QCoro::Task<std::vector<bridge::OnnxGpuInferFailReport>> drainOnnxGpuInferFailReports() {
-  return api().drainOnnxGpuInferFailReports();
+  return systemApi().drainOnnxGpuInferFailReports();
 }
-QCoro::Task<bool> embeddedModelExists(const QString& relativePath) { return api().embeddedModelExists(relativePath); }
-QCoro::Task<QStringList> getBasicModelIds() { return api().getBasicModelIds(); }
-QCoro::Task<QStringList> getDeferredModelIds() { return api().getDeferredModelIds(); }
-QCoro::Task<> initEmbeddedBundle(const QString& bundlePath) { return api().initEmbeddedBundle(bundlePath); }
-QCoro::Task<QString> initSystem() { return api().initSystem(); }
+QCoro::Task<bool> embeddedModelExists(const QString& relativePath) {
+  return systemApi().embeddedModelExists(relativePath);
+}
+QCoro::Task<QStringList> getBasicModelIds() { return systemApi().getBasicModelIds(); }
+QCoro::Task<QStringList> getDeferredModelIds() { return systemApi().getDeferredModelIds(); }
+QCoro::Task<> initEmbeddedBundle(const QString& bundlePath) { return systemApi().initEmbeddedBundle(bundlePath); }
+QCoro::Task<QString> initSystem() { return systemApi().initSystem(); }
 QCoro::Task<> loadModel(const QString& modelId, const QString& modelPath, const QString& relativePath) {
-  return api().loadModel(modelId, modelPath, relativePath);
+  return systemApi().loadModel(modelId, modelPath, relativePath);
 }
-QCoro::Task<> loadOcr(const OcrModelFiles& files) { return api().loadOcr(files); }
-QCoro::Task<bool> onnxGpuAccelerationActive() { return api().onnxGpuAccelerationActive(); }
-QCoro::Task<> trimMemory() { return api().trimMemory(); }
+QCoro::Task<> loadOcr(const OcrModelFiles& files) { return systemApi().loadOcr(files); }
+QCoro::Task<bool> onnxGpuAccelerationActive() { return systemApi().onnxGpuAccelerationActive(); }
+QCoro::Task<> trimMemory() { return systemApi().trimMemory(); }
 
 }  // namespace EngineApi

@@ -149,8 +149,7 @@ QCoro::Task<> AppDatabase::closeConnection() {
   std::shared_ptr<SqliteConnection> connection = std::move(_connection);
   _pendingOpen.reset();
   if (!connection) co_return;
-  auto close = [connection] { connection->close(); };
-  auto task = _thread.run(std::move(close));
+  auto task = _thread.run([connection] { connection->close(); });
   co_await task;
 }
 
@@ -166,13 +165,12 @@ QCoro::Task<> AppDatabase::wipeLocalDatabase() {
   auto resolving = databasePath();
   const QString path = co_await resolving;
   DatabaseFileSystem& fs = *_config.fileSystem;
-  auto wipe = [this, &fs, path] {
+  auto task = _thread.run([this, &fs, path] {
     for (const QString& file : databaseSnapshotFiles(path)) {
       if (fs.exists(file)) valueOrThrow(fs.removeFile(file));
     }
     _backups.clearAll(path);
-  };
-  auto task = _thread.run(std::move(wipe));
+  });
   co_await task;
   _path.reset();
   qInfo().noquote() << QStringLiteral("🗑️ 已清空本地数据库: ") + path;
@@ -181,8 +179,7 @@ QCoro::Task<> AppDatabase::wipeLocalDatabase() {
 QCoro::Task<std::optional<DatabaseBackupInfo>> AppDatabase::findBestCompatibleBackup() {
   auto resolving = databasePath();
   const QString path = co_await resolving;
-  auto find = [this, path] { return _backups.findBestCompatible(path); };
-  auto task = _thread.run(std::move(find));
+  auto task = _thread.run([this, path] { return _backups.findBestCompatible(path); });
   co_return co_await task;
 }
 
@@ -196,11 +193,10 @@ QCoro::Task<> AppDatabase::restoreFromBackup(DatabaseBackupInfo info) {
   co_await closing;
   auto resolving = databasePath();
   const QString path = co_await resolving;
-  auto restore = [this, info, path] {
+  auto task = _thread.run([this, info, path] {
     _backups.restoreToLive(info, path);
     _backups.clearAll(path);
-  };
-  auto task = _thread.run(std::move(restore));
+  });
   co_await task;
   qInfo().noquote() << QStringLiteral("♻️ 已从 v%1 备份恢复数据库: %2").arg(info.schemaVersion).arg(path);
 }

@@ -56,7 +56,9 @@ class APP_EXPORT AppDatabase {
   QCoro::Task<std::shared_ptr<SqliteConnection>> database();
 
   // Runs `action(SqliteConnection&)` on the database thread and returns its result. The action is
-  // synchronous, so a transaction it opens is closed before anything else runs.
+  // synchronous, so a transaction it opens is closed before anything else runs. Hand it over as a
+  // temporary from a coroutine: a named lambda kept across a co_await lives in the caller's coroutine
+  // frame, where its type is refused (GCC's -Wsubobject-linkage in unity batches).
   template <class F>
   auto run(F action) -> QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>> {
     refuseOnDatabaseThread("run");
@@ -85,6 +87,13 @@ class APP_EXPORT AppDatabase {
  private:
   template <class F>
   auto runOnConnection(F action) -> QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>> {
+    using R = std::invoke_result_t<F&, SqliteConnection&>;
+    return runErasedOnConnection<R>(std::move_only_function<R(SqliteConnection&)>(std::move(action)));
+  }
+
+  // The action arrives type-erased, so that this coroutine's frame holds no type of the caller's.
+  template <class R>
+  QCoro::Task<R> runErasedOnConnection(std::move_only_function<R(SqliteConnection&)> action) {
     auto opening = database();
     std::shared_ptr<SqliteConnection> connection = co_await opening;
     auto job = [connection, action = std::move(action)]() mutable { return action(*connection); };

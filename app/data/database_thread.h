@@ -49,10 +49,17 @@ class APP_EXPORT DatabaseThread {
     return future;
   }
 
+  // Awaits `job` run as submit runs it. Hand it over as a temporary from a coroutine: a named lambda kept
+  // across a co_await lives in the caller's coroutine frame, where its type is refused (GCC's
+  // -Wsubobject-linkage in unity batches). For the same reason run itself is no coroutine.
   template <class F>
   auto run(F job) -> QCoro::Task<std::invoke_result_t<F&>> {
-    using R = std::invoke_result_t<F&>;
-    QFuture<R> future = submit(std::move(job));
+    return awaitOutcome(submit(std::move(job)));
+  }
+
+ private:
+  template <class R>
+  static QCoro::Task<R> awaitOutcome(QFuture<R> future) {
     if constexpr (std::is_void_v<R>) {
       co_await future;
     } else {
@@ -60,7 +67,6 @@ class APP_EXPORT DatabaseThread {
     }
   }
 
- private:
   void post(std::function<void()> job);
 
   QThread _thread;

@@ -140,7 +140,10 @@ std::unique_ptr<QWidget> AppShell::buildHome() {
 
 QCoro::Task<> AppShell::leaveHome() {
   DesktopWindow* desktop = _deps.desktopWindow;
-  co_await leaveHomeForLogin(_router.get(), *_registry, [desktop]() -> QCoro::Task<> {
+  // A named task: a lambda in the co_await expression would live in the coroutine frame (GCC's
+  // -Wsubobject-linkage in unity batches).
+  auto leaving = leaveHomeForLogin(_router.get(), *_registry, [desktop]() -> QCoro::Task<> {
     if (desktop) co_await desktop->applyLogin();
   });
+  co_await leaving;
 }

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "main/app_storage.h"
@@ -83,7 +84,8 @@ QCoro::Task<> AppDataResetService::reset(Progress progress) {
   }
 
   int done = 0;
-  auto itemDone = [&](const QString& message) {
+  // A std::function, not a bare lambda: the coroutine frame keeps it (GCC's -Wsubobject-linkage in unity batches).
+  const std::function<void(const QString&)> itemDone = [&](const QString& message) {
     ++done;
     progress(std::min(0.99, std::max(0.08, 0.08 + 0.9 * done / total)), message);
   };

@@ -6,6 +6,8 @@
 
 #include <coroutine>
 
+#include "utils/delete_later.h"
+
 AppTimer::~AppTimer() = default;
 AppClock::~AppClock() = default;
 
@@ -13,10 +15,6 @@ namespace {
 
 // The handle may be destroyed from inside its own callback (a coroutine resumed by it finishes), so the
 // QTimer is stopped and disconnected at once but deleted later, never during its own signal.
-struct DeleteLater {
-  void operator()(QObject* object) const { object->deleteLater(); }
-};
-
 class QtAppTimer final : public AppTimer {
  public:
   QtAppTimer(qint64 delayMs, std::function<void()> callback)
@@ -49,6 +47,12 @@ class SystemAppClock final : public AppClock {
   QElapsedTimer _monotonic;
 };
 
+}  // namespace
+
+// Named, not anonymous: the sleeping coroutine's frame holds the awaiter (GCC's -Wsubobject-linkage in unity
+// batches).
+namespace app_clock_detail {
+
 // Suspends the awaiting coroutine until the clock's timer fires, and resumes it right there, so a manual
 // clock wakes sleepers inside `advanceBy`.
 class ClockSleep {
@@ -66,9 +70,9 @@ class ClockSleep {
   std::unique_ptr<AppTimer> _timer;
 };
 
-}  // namespace
+}  // namespace app_clock_detail
 
-QCoro::Task<> AppClock::sleepFor(qint64 delayMs) { co_await ClockSleep(*this, delayMs); }
+QCoro::Task<> AppClock::sleepFor(qint64 delayMs) { co_await app_clock_detail::ClockSleep(*this, delayMs); }
 
 std::shared_ptr<AppClock> systemAppClock() {
   // Stateless apart from its start point, so one shared instance serves every caller.

@@ -8,7 +8,7 @@
 
 namespace {
 
-const AppInstallPaths*& installedPaths() {
+const AppInstallPaths*& activeInstallPaths() {
   static const AppInstallPaths executablePaths;
   static const AppInstallPaths* installed = &executablePaths;
   return installed;
@@ -20,9 +20,9 @@ QString AppInstallPaths::resourcesFolder() const {
   return normalizeAppPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/vexilo_ai"));
 }
 
-const AppInstallPaths& AppInstallPaths::current() { return *installedPaths(); }
+const AppInstallPaths& AppInstallPaths::current() { return *activeInstallPaths(); }
 
 ScopedAppInstallPaths::ScopedAppInstallPaths(const AppInstallPaths& paths)
-    : _previous(std::exchange(installedPaths(), &paths)) {}
+    : _previous(std::exchange(activeInstallPaths(), &paths)) {}
 
-ScopedAppInstallPaths::~ScopedAppInstallPaths() { installedPaths() = _previous; }
+ScopedAppInstallPaths::~ScopedAppInstallPaths() { activeInstallPaths() = _previous; }

@@ -5,10 +5,9 @@
 #include "utils/app_file_system.h"
 #include "utils/app_install_paths.h"
 #include "utils/app_paths.h"
+#include "utils/join_path.h"
 
 namespace {
-
-QString joinPath(const QString& folder, const QString& name) { return folder + u'/' + name; }
 
 // A present file's length, or none.
 std::optional<qint64> fileLength(const QString& path) {

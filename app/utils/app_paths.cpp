@@ -11,14 +11,13 @@
 #include "utils/app_documents_path.h"
 #include "utils/app_file_system.h"
 #include "utils/app_platform_paths.h"
+#include "utils/join_path.h"
 
 namespace {
 
 namespace tools = app_project_tools;
 
 constexpr qsizetype kMaxProjectDirNameLength = 200;
-
-QString joinPath(const QString& folder, const QString& name) { return folder + u'/' + name; }
 
 bool isForbiddenInFolderName(QChar c) {
   static constexpr std::array<char16_t, 8> kForbidden{u'<', u'>', u':', u'"', u'/', u'\\', u'|', u'?'};

@@ -11,7 +11,7 @@ std::expected<QString, QString> writableLocation(QStandardPaths::StandardLocatio
   return path;
 }
 
-const AppPlatformPaths*& installedPaths() {
+const AppPlatformPaths*& activePlatformPaths() {
   static const AppPlatformPaths systemPaths;
   static const AppPlatformPaths* installed = &systemPaths;
   return installed;
@@ -27,12 +27,12 @@ std::expected<QString, QString> AppPlatformPaths::applicationSupportFolder() con
   return writableLocation(QStandardPaths::AppDataLocation, "application data");
 }
 
-const AppPlatformPaths& AppPlatformPaths::current() { return *installedPaths(); }
+const AppPlatformPaths& AppPlatformPaths::current() { return *activePlatformPaths(); }
 
 ScopedAppPlatformPaths::ScopedAppPlatformPaths(const AppPlatformPaths& paths)
-    : _previous(std::exchange(installedPaths(), &paths)) {}
+    : _previous(std::exchange(activePlatformPaths(), &paths)) {}
 
-ScopedAppPlatformPaths::~ScopedAppPlatformPaths() { installedPaths() = _previous; }
+ScopedAppPlatformPaths::~ScopedAppPlatformPaths() { activePlatformPaths() = _previous; }
 
 QString normalizeAppPath(const QString& path) {
   if (path.isEmpty()) return path;

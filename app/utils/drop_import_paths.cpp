@@ -18,6 +18,12 @@ ImportExtensions withDots(std::initializer_list<const char*> bare) {
   return extensions;
 }
 
+}  // namespace
+
+// Named, not anonymous: the collecting coroutines' frames hold the path set (GCC's -Wsubobject-linkage in
+// unity batches).
+namespace drop_import_detail {
+
 // The normalised paths found so far, in the order they were found.
 class OrderedPathSet {
  public:
@@ -70,7 +76,7 @@ QCoro::Task<> collectItem(const DropItem& item, OrderedPathSet& target, const Im
   }
 }
 
-}  // namespace
+}  // namespace drop_import_detail
 
 const ImportExtensions& imageImportExtensions() {
   static const ImportExtensions kImages = withDots({"jpg", "jpeg", "png"});
@@ -105,8 +111,8 @@ QString importPathExtension(const QString& path) {
 bool isCameraRawPath(const QString& path) { return kCameraRawExtensions().contains(importPathExtension(path)); }
 
 QCoro::Task<QStringList> expandDropItemsToImagePaths(std::vector<DropItem> items, ImportExtensions extensions) {
-  OrderedPathSet found;
-  for (const DropItem& item : items) co_await collectItem(item, found, extensions);
+  drop_import_detail::OrderedPathSet found;
+  for (const DropItem& item : items) co_await drop_import_detail::collectItem(item, found, extensions);
   co_return found.sortedByFileName();
 }
 
@@ -115,8 +121,8 @@ QCoro::Task<QStringList> expandPickPhotoDropItems(std::vector<DropItem> items) {
 }
 
 QCoro::Task<QStringList> collectImagePathsUnderRoot(QString folder) {
-  OrderedPathSet found;
-  co_await collectFolder(folder, found, imageImportExtensions());
+  drop_import_detail::OrderedPathSet found;
+  co_await drop_import_detail::collectFolder(folder, found, imageImportExtensions());
   co_return found.sortedByFileName();
 }
 

@@ -1,16 +1,14 @@
 #include "utils/preview_zoom_pointer.h"
 
-#include <algorithm>
 #include <cmath>
+
+#include "utils/clamp_between.h"
 
 namespace {
 
 constexpr double kWheelSensitivity = 0.0011;
 constexpr double kMaxWheelStep = 0.1;
 constexpr double kPinchDamping = 0.2;
-
-// Bounds that might cross (a floor above the ceiling) must not reach std::clamp.
-double clampBetween(double value, double low, double high) { return std::max(low, std::min(value, high)); }
 
 PreviewZoom zoomAround(QPointF offset, QPointF anchor, double scale, double newScale) {
   const QPointF newOffset = anchor - (anchor - offset) / scale * newScale;
@@ -22,16 +20,17 @@ PreviewZoom zoomAround(QPointF offset, QPointF anchor, double scale, double newS
 QPointF clampZoomAnchorToImageRect(QPointF point, QPointF offset, double scale, double contentWidth,
                                    double contentHeight) {
   if (contentWidth <= 0 || contentHeight <= 0 || !std::isfinite(scale) || scale <= 0) return point;
-  return {clampBetween(point.x(), offset.x(), offset.x() + contentWidth * scale),
-          clampBetween(point.y(), offset.y(), offset.y() + contentHeight * scale)};
+  return {value_bounds::clampBetween(point.x(), offset.x(), offset.x() + contentWidth * scale),
+          value_bounds::clampBetween(point.y(), offset.y(), offset.y() + contentHeight * scale)};
 }
 
 std::optional<PreviewZoom> computePreviewWheelZoom(QPointF offset, QPointF pointer, double scale, double dy,
                                                    double contentWidth, double contentHeight, PreviewZoomBounds bounds) {
   if (dy == 0) return std::nullopt;
   const QPointF anchor = clampZoomAnchorToImageRect(pointer, offset, scale, contentWidth, contentHeight);
-  const double factor = clampBetween(std::exp(-dy * kWheelSensitivity), 1 - kMaxWheelStep, 1 + kMaxWheelStep);
-  const double newScale = clampBetween(scale * factor, bounds.minScale, bounds.maxScale);
+  const double factor =
+      value_bounds::clampBetween(std::exp(-dy * kWheelSensitivity), 1 - kMaxWheelStep, 1 + kMaxWheelStep);
+  const double newScale = value_bounds::clampBetween(scale * factor, bounds.minScale, bounds.maxScale);
   return zoomAround(offset, anchor, scale, newScale);
 }
 
@@ -40,7 +39,7 @@ std::optional<PreviewZoom> computePreviewPinchZoom(QPointF offset, QPointF point
   const double damped = (factor - 1) * kPinchDamping + 1;
   if (std::abs(damped - 1) < 1e-9) return std::nullopt;
   const QPointF anchor = clampZoomAnchorToImageRect(pointer, offset, scale, contentWidth, contentHeight);
-  const double newScale = clampBetween(scale * damped, bounds.minScale, bounds.maxScale);
+  const double newScale = value_bounds::clampBetween(scale * damped, bounds.minScale, bounds.maxScale);
   return zoomAround(offset, anchor, scale, newScale);
 }
 

@@ -74,12 +74,18 @@ void prune(const QString& folder, const QSet<QString>& keep) {
   }
 }
 
+}  // namespace
+
+// Named, not anonymous: the resolving coroutine's frame holds the pending covers (GCC's -Wsubobject-linkage
+// in unity batches).
+namespace project_cover_avatars_detail {
+
 struct PendingCover {
   std::size_t position;
   QString path;
 };
 
-}  // namespace
+}  // namespace project_cover_avatars_detail
 
 QCoro::Task<std::vector<std::optional<QString>>> resolveProjectCoverAvatars(std::vector<FaceModel> faces,
                                                                              QString projectFolder, AvatarCutter cut) {
@@ -90,7 +96,7 @@ QCoro::Task<std::vector<std::optional<QString>>> resolveProjectCoverAvatars(std:
   if (!fileSystem.createDirectories(folder)) co_return avatars;
 
   QSet<QString> keep;
-  std::vector<PendingCover> pending;
+  std::vector<project_cover_avatars_detail::PendingCover> pending;
   std::vector<bridge::FaceAvatarBatchItem> items;
   for (std::size_t i = 0; i < faces.size(); ++i) {
     const std::optional<QString> name = coverNameFor(faces[i]);

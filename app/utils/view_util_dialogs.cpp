@@ -88,8 +88,9 @@ QCoro::Task<bool> ViewUtilDialogs::showConfirmDialogFor(QWidget* context, std::f
     dialog->setBodyText(options.content);
   }
   ContentDialog* view = dialog.get();
-  // The dialog closes first, then the handler runs, without being awaited.
-  auto confirm = [view, onConfirm] {
+  // The dialog closes first, then the handler runs, without being awaited. A std::function, not a bare
+  // lambda: the coroutine frame keeps it (GCC's -Wsubobject-linkage in unity batches).
+  const std::function<void()> confirm = [view, onConfirm] {
     DialogRoute* route = DialogRoute::of(view);
     if (route == nullptr || route->isFinished()) return;  // a second Enter before the dialog is gone
     route->finish(QVariant(kConfirmed));

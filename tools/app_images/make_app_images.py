@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draws the app's own still images: the dark backdrop of the splash and sign-in pages and the app logo.
+"""Draws the app's own still images: the dark backdrop of the splash and sign-in pages, the app logo, and
+the logo at the desktop's icon sizes (installed into the hicolor icon theme).
 
 The files are committed under app/assets; run this again only to change them:
     /usr/bin/python3 tools/app_images/make_app_images.py app/assets
@@ -13,6 +14,7 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter
 ACCENT = (43, 200, 127)
 BACKDROP_SIZE = (1280, 960)
 LOGO_SIZE = 256
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 
 def vertical_gradient(size, top, bottom):
@@ -57,7 +59,7 @@ def backdrop():
     return ImageChops.add(image, thin_rings(BACKDROP_SIZE, rng))
 
 
-def logo():
+def logo(pixels=LOGO_SIZE):
     """A rounded dark tile holding an accent-green aperture: three overlapping petals around a dark centre."""
     scale = 4  # drawn large, then reduced, for smooth edges
     size = LOGO_SIZE * scale
@@ -71,7 +73,7 @@ def logo():
         draw.ellipse((x - petal, y - petal, x + petal, y + petal), fill=ACCENT + (alpha,))
     hole = size * 0.07
     draw.ellipse((centre - hole, centre - hole, centre + hole, centre + hole), fill=(28, 30, 34, 255))
-    return image.resize((LOGO_SIZE, LOGO_SIZE), Image.LANCZOS)
+    return image.resize((pixels, pixels), Image.LANCZOS)
 
 
 def main():
@@ -82,6 +84,10 @@ def main():
     (assets / "icons").mkdir(parents=True, exist_ok=True)
     backdrop().save(assets / "images" / "login_bg.jpg", quality=85, optimize=True)
     logo().save(assets / "icons" / "logo.png", optimize=True)
+    for pixels in ICON_SIZES:
+        folder = assets / "icons" / "hicolor" / f"{pixels}x{pixels}" / "apps"
+        folder.mkdir(parents=True, exist_ok=True)
+        logo(pixels).save(folder / "vexilo_ai.png", optimize=True)
 
 
 if __name__ == "__main__":

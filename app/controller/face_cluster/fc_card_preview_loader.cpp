@@ -4,7 +4,9 @@
 
 #include "utils/project_cover_loader.h"
 
-namespace {
+// Named, not anonymous: the loading coroutine's frame holds the covers' type (GCC's -Wsubobject-linkage in
+// unity batches).
+namespace fc_card_preview_detail {
 
 struct ProjectCovers {
   std::vector<FaceModel> faces;
@@ -18,7 +20,7 @@ QCoro::Task<ProjectCovers> readCovers(const FcCardPreviewSources& sources, Proje
   co_return ProjectCovers{std::move(faces), std::move(avatars)};
 }
 
-}  // namespace
+}  // namespace fc_card_preview_detail
 
 QCoro::Task<> loadFcCardPreviews(std::vector<Project> projects, FcCardPreviewSources sources, FcCardPreviewSink sink) {
   std::vector<std::int64_t> unclustered;
@@ -40,8 +42,9 @@ QCoro::Task<> loadFcCardPreviews(std::vector<Project> projects, FcCardPreviewSou
   auto slicing = runInBatches(std::move(unclustered), loadSlice);
   co_await slicing;
 
+  using fc_card_preview_detail::ProjectCovers;
   std::function<QCoro::Task<ProjectCovers>(Project)> loadCovers = [&sources](Project project) {
-    return readCovers(sources, std::move(project));
+    return fc_card_preview_detail::readCovers(sources, std::move(project));
   };
   std::function<void(const Project&, ProjectCovers)> deliver = [&sink](const Project& project, ProjectCovers covers) {
     sink.covers(project.id, std::move(covers.faces), std::move(covers.avatars));

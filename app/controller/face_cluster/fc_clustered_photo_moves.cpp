@@ -13,6 +13,11 @@
 namespace {
 // Longer joined target names give way to their number in the copy's success bar.
 constexpr qsizetype kCopyNamesMaxLength = 120;
+
+// A photo side for a placeholder face: the recorded one, else the repository's stand-in.
+double placeholderSide(const std::optional<std::int64_t>& value) {
+  return value ? static_cast<double>(*value) : FaceRepository::kUnknownImageSide;
+}
 }  // namespace
 
 void FcClusteredController::toggleSelection(std::int64_t imageId, int position, const std::vector<ImageModel>& images,
@@ -103,10 +108,8 @@ QCoro::Task<> FcClusteredController::moveUnclassifiedSteps(std::vector<std::int6
       auto giveTask = scope.edits->faces.batchSetUnclassifiedFacesClusterId(targetId, std::move(thisPhoto));
       co_await giveTask;
     } else {
-      const auto side = [](const std::optional<std::int64_t>& value) {
-        return value ? static_cast<double>(*value) : FaceRepository::kUnknownImageSide;
-      };
-      auto placeholderTask = scope.edits->faces.createPlaceholderFace(targetId, image.id, side(image.width), side(image.height));
+      auto placeholderTask = scope.edits->faces.createPlaceholderFace(targetId, image.id, placeholderSide(image.width),
+                                                                      placeholderSide(image.height));
       co_await placeholderTask;
     }
   }

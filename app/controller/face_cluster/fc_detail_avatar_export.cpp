@@ -15,7 +15,9 @@
 #include "controller/face_cluster/fc_project_detail_controller.h"
 #include "service/native/ai_engine_error.h"
 
-namespace {
+// Named, not anonymous: the export coroutine's frame holds the run (GCC's -Wsubobject-linkage in unity
+// batches).
+namespace fc_avatar_export_detail {
 
 using namespace fc_export_plan;
 
@@ -117,11 +119,11 @@ class AvatarExportRun {
   QDir _folder;
 };
 
-}  // namespace
+}  // namespace fc_avatar_export_detail
 
 QCoro::Task<> FcProjectDetailController::exportAllAvatars(QString folderPath) {
   const RunningFlow running(*this, &FcProjectDetailController::_isExporting);
-  AvatarExportRun run(_exportRunHooks(), folderPath);
+  fc_avatar_export_detail::AvatarExportRun run(_exportRunHooks(), folderPath);
   auto exporting = run.run();
   co_await std::move(exporting);
 }

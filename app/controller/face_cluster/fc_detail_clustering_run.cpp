@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "controller/face_cluster/fc_clustering_run.h"
@@ -161,7 +162,9 @@ QCoro::Task<> FcProjectDetailController::_runClustering(QPointer<QWidget> contex
   }
   _isClustering = true;
   _setClusteringState(0, QStringLiteral("正在处理…"));
-  const auto end = qScopeGuard([self] {
+  // A std::function, not a bare lambda: the coroutine frame keeps the guard (GCC's -Wsubobject-linkage in
+  // unity batches).
+  const QScopeGuard<std::function<void()>> end([self] {
     if (!self) return;
     self->_isClustering = false;
     self->_clusteringCancelled = false;

@@ -44,8 +44,6 @@ QString labelOf(const ClusterModel& cluster) {
   return QStringLiteral("人物") + QString::number(cluster.id);
 }
 
-QString cancelledMessage() { return QString::fromUtf16(kFcCancelledMessage); }
-
 void log(const QString& line) { qDebug().noquote() << QStringLiteral("[OCR] ") + line; }
 
 QCoro::Task<std::vector<ScannedPerson>> confirmedPersons(NamingRun& run) {
@@ -69,7 +67,7 @@ QCoro::Task<bool> scanPerson(NamingRun& run, const ScannedPerson& person, ScanSt
   std::optional<QString> chosen;
   for (std::int64_t k = 1; k <= n && !chosen; ++k) {
     if (run.cancelled()) {
-      run.finish(state.processed, state.total, cancelledMessage());
+      run.finish(state.processed, state.total, fcCancelledMessage());
       co_return false;
     }
     run.report(state.processed + 1, state.total,
@@ -81,7 +79,7 @@ QCoro::Task<bool> scanPerson(NamingRun& run, const ScannedPerson& person, ScanSt
     }
     state.readPaths.insert(path);
     if (run.cancelled()) {
-      run.finish(state.processed + 1, state.total, cancelledMessage());
+      run.finish(state.processed + 1, state.total, fcCancelledMessage());
       co_return false;
     }
     auto recognising = run.recognisedLines(path, state.fastOcr);
@@ -148,7 +146,7 @@ QCoro::Task<> ocrNaming(NamingRun& run, QPointer<QWidget> context, bool fastOcr)
   run.report(0, state.total, QStringLiteral("开始扫描..."), true);
   for (const ScannedPerson& person : persons) {
     if (run.cancelled()) {
-      run.finish(state.processed, state.total, cancelledMessage());
+      run.finish(state.processed, state.total, fcCancelledMessage());
       co_return;
     }
     auto scanning = scanPerson(run, person, state);
@@ -156,7 +154,7 @@ QCoro::Task<> ocrNaming(NamingRun& run, QPointer<QWidget> context, bool fastOcr)
   }
 
   const bool cancelled = run.cancelled();
-  run.finish(state.processed, state.total, cancelled ? cancelledMessage() : QStringLiteral("完成"));
+  run.finish(state.processed, state.total, cancelled ? fcCancelledMessage() : QStringLiteral("完成"));
   auto refreshing = run.closingRefresh();
   co_await refreshing;
   if (!cancelled) run.showInfoBar(InfoBarSeverity::Success, QStringLiteral("完成"), QStringLiteral("OCR 命名完成"));
@@ -167,7 +165,7 @@ QCoro::Task<> ocrNaming(NamingRun& run, QPointer<QWidget> context, bool fastOcr)
 QCoro::Task<> FcProjectDetailController::startOcrAutoNaming(QWidget* context, bool fastOcr) {
   auto run = std::make_shared<NamingRun>(*this);
   const QPointer<QWidget> page(context);
-  const auto body = [page, fastOcr](NamingRun& naming) { return ocrNaming(naming, page, fastOcr); };
-  auto running = NamingRun::execute(run, body);
+  auto running =
+      NamingRun::execute(run, [page, fastOcr](NamingRun& naming) { return ocrNaming(naming, page, fastOcr); });
   co_await running;
 }

@@ -18,7 +18,9 @@
 #include "controller/face_cluster/fc_project_detail_controller.h"
 #include "service/native/ai_engine_error.h"
 
-namespace {
+// Named, not anonymous: the export coroutine's frame holds the run (GCC's -Wsubobject-linkage in unity
+// batches).
+namespace fc_person_export_detail {
 
 using namespace fc_export_plan;
 
@@ -279,11 +281,11 @@ class PersonExportRun {
   std::int64_t _done = 0;
 };
 
-}  // namespace
+}  // namespace fc_person_export_detail
 
 QCoro::Task<> FcProjectDetailController::exportClusters(FcExportSettings settings) {
   const RunningFlow running(*this, &FcProjectDetailController::_isExporting);
-  PersonExportRun run(_exportRunHooks(), std::move(settings));
+  fc_person_export_detail::PersonExportRun run(_exportRunHooks(), std::move(settings));
   auto exporting = run.run();
   co_await std::move(exporting);
 }

@@ -37,8 +37,6 @@ struct ReferenceRequest {
   bool fastOcr = false;
 };
 
-QString cancelledMessage() { return QString::fromUtf16(kFcCancelledMessage); }
-
 // The usable references, trimmed, in the given order.
 std::vector<FcNamedReferenceImage> validReferences(const ReferenceRequest& request) {
   const AppFileSystem& fileSystem = AppFileSystem::current();
@@ -74,7 +72,7 @@ QCoro::Task<std::optional<std::vector<float>>> clusterMatchFeature(NamingRun& ru
 
 // Ends a cancelled run: its last event, then the reload that shows what was named before.
 QCoro::Task<> endCancelled(NamingRun& run, std::int64_t current, std::int64_t total) {
-  run.finish(current, total, cancelledMessage());
+  run.finish(current, total, fcCancelledMessage());
   auto refreshing = run.closingRefresh();
   co_await refreshing;
 }
@@ -231,7 +229,7 @@ QCoro::Task<> referenceNaming(NamingRun& run, QPointer<QWidget> context, Referen
   }
   const auto total = static_cast<std::int64_t>(photos.size());
   if (!context) {  // the page has gone: nobody to show anything to
-    run.finish(0, total, cancelledMessage());
+    run.finish(0, total, fcCancelledMessage());
     co_return;
   }
   const bool readsText = request.mode == NamingMode::RecognisedText;
@@ -278,8 +276,7 @@ QCoro::Task<> FcProjectDetailController::startReferenceBasedAutoNaming(QWidget* 
   request.mode = namesByOcr ? NamingMode::RecognisedText : NamingMode::FileName;
   request.fastOcr = fastOcr;
   for (const QString& path : imagePaths) request.photos.push_back({path, {}});
-  auto running = startReferenceNaming(*this, context, std::move(request));
-  co_await running;
+  return startReferenceNaming(*this, context, std::move(request));
 }
 
 QCoro::Task<> FcProjectDetailController::applyNamedReferenceImagePathsFaceNaming(
@@ -287,6 +284,5 @@ QCoro::Task<> FcProjectDetailController::applyNamedReferenceImagePathsFaceNaming
   ReferenceRequest request;
   request.mode = NamingMode::Assist;
   request.photos = std::move(references);
-  auto running = startReferenceNaming(*this, context, std::move(request));
-  co_await running;
+  return startReferenceNaming(*this, context, std::move(request));
 }

@@ -5,7 +5,9 @@
 #include <exception>
 #include <memory>
 
-namespace {
+// Named, not anonymous: the reading coroutine's frame holds the run (GCC's -Wsubobject-linkage in unity
+// batches).
+namespace fc_import_reads_detail {
 
 struct ReadRun {
   QStringList files;
@@ -31,16 +33,16 @@ QCoro::Task<> runLane(std::shared_ptr<ReadRun> run) {
   }
 }
 
-}  // namespace
+}  // namespace fc_import_reads_detail
 
 QCoro::Task<std::vector<FcImageInsertEntry>> readImportEntries(QStringList files, FcImportFileRead read,
                                                                FcImportReadHooks hooks) {
-  auto run = std::make_shared<ReadRun>();
+  auto run = std::make_shared<fc_import_reads_detail::ReadRun>();
   run->files = std::move(files);
   run->read = std::move(read);
   run->hooks = std::move(hooks);
   std::vector<QCoro::Task<>> lanes;
-  for (int lane = 0; lane < kFcImportReadsInFlight; ++lane) lanes.push_back(runLane(run));
+  for (int lane = 0; lane < kFcImportReadsInFlight; ++lane) lanes.push_back(fc_import_reads_detail::runLane(run));
   for (auto& lane : lanes) co_await lane;
   co_return std::move(run->entries);
 }

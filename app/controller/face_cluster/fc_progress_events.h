@@ -16,6 +16,7 @@ inline constexpr char kTargetPersonImportProgress[] = "fc_target_person_import_p
 }  // namespace fc_events
 
 inline constexpr char16_t kFcCancelledMessage[] = u"已取消";
+inline QString fcCancelledMessage() { return QString::fromUtf16(kFcCancelledMessage); }
 
 struct FcClusterProgressEvent {
   int64_t projectId = 0;

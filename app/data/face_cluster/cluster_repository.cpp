@@ -78,7 +78,7 @@ ClusterRepository::ClusterRepository(AppDatabase& database, std::shared_ptr<AppC
 ClusterRepository::ClusterRepository() : ClusterRepository(AppDatabase::instance()) {}
 
 QCoro::Task<std::vector<ClusterModel>> ClusterRepository::getProjectClusters(std::int64_t projectId) {
-  auto query = [projectId](SqliteConnection& db) {
+  auto task = _database.run([projectId](SqliteConnection& db) {
     std::vector<ClusterModel> clusters =
         fc_sql::selectAll<ClusterModel>(db, "SELECT * FROM fc_clusters WHERE project_id = ? ORDER BY image_count DESC", projectId);
     for (ClusterModel& cluster : clusters) {
@@ -86,21 +86,18 @@ QCoro::Task<std::vector<ClusterModel>> ClusterRepository::getProjectClusters(std
       cluster.averageConfidence = meanConfidence(clusterFaces(db, cluster.id));
     }
     return clusters;
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<std::vector<FaceModel>> ClusterRepository::getClusterFaces(std::int64_t clusterId) {
-  auto query = [clusterId](SqliteConnection& db) { return clusterFaces(db, clusterId); };
-  auto task = _database.run(std::move(query));
+  auto task = _database.run([clusterId](SqliteConnection& db) { return clusterFaces(db, clusterId); });
   co_return co_await task;
 }
 
 QCoro::Task<std::optional<FaceModel>> ClusterRepository::getRepresentativeFace(std::int64_t faceId) {
   try {
-    auto query = [faceId](SqliteConnection& db) { return representativeFace(db, faceId); };
-    auto task = _database.run(std::move(query));
+    auto task = _database.run([faceId](SqliteConnection& db) { return representativeFace(db, faceId); });
     co_return co_await task;
   } catch (const std::exception& error) {
     logRepresentativeFaceFailure(error);
@@ -109,20 +106,19 @@ QCoro::Task<std::optional<FaceModel>> ClusterRepository::getRepresentativeFace(s
 }
 
 QCoro::Task<std::vector<FaceModel>> ClusterRepository::getProjectClustersRepresentativeFaces(std::int64_t projectId) {
-  auto query = [projectId](SqliteConnection& db) {
+  auto task = _database.run([projectId](SqliteConnection& db) {
     SqliteStatement statement = db.prepare(
         std::string(kFaceWithImage) +
         "JOIN fc_clusters c ON c.representative_face_id = f.id "
         "WHERE c.project_id = ? AND c.is_isolated = 0 AND i.is_deleted = 0 ORDER BY c.image_count DESC LIMIT ?");
     statement.bind(1, projectId).bind(2, kCoverFaceLimit);
     return fc_sql::readAll<FaceModel>(statement);
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<std::vector<ImageModel>> ClusterRepository::getClusterImages(std::int64_t clusterId) {
-  auto query = [clusterId](SqliteConnection& db) {
+  auto task = _database.run([clusterId](SqliteConnection& db) {
     SqliteStatement statement = db.prepare(
         "SELECT i.*, (SELECT COUNT(*) FROM fc_faces a WHERE a.image_id = i.id) AS face_count FROM fc_images i "
         "WHERE i.is_deleted = 0 AND i.id IN (SELECT image_id FROM fc_faces WHERE cluster_id = ?)");
@@ -136,31 +132,28 @@ QCoro::Task<std::vector<ImageModel>> ClusterRepository::getClusterImages(std::in
     images.reserve(counted.size());
     for (CountedImage& entry : counted) images.push_back(std::move(entry.image));
     return images;
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<std::int64_t> ClusterRepository::getUnclassifiedImageCount(std::int64_t projectId) {
-  auto query = [projectId](SqliteConnection& db) {
+  auto task = _database.run([projectId](SqliteConnection& db) {
     return fc_sql::scalar(db,
                           "SELECT COUNT(DISTINCT i.id) FROM fc_images i WHERE i.project_id = ? AND i.is_deleted = 0 AND "
                           "NOT EXISTS (SELECT 1 FROM fc_faces f WHERE f.image_id = i.id AND f.cluster_id IS NOT NULL)",
                           projectId)
         .value_or(0);
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<std::vector<ImageModel>> ClusterRepository::getUnclassifiedImages(std::int64_t projectId) {
-  auto query = [projectId](SqliteConnection& db) {
+  auto task = _database.run([projectId](SqliteConnection& db) {
     return fc_sql::selectAll<ImageModel>(db,
                        "SELECT i.* FROM fc_images i WHERE i.project_id = ? AND i.is_deleted = 0 AND NOT EXISTS "
                        "(SELECT 1 FROM fc_faces f WHERE f.image_id = i.id AND f.cluster_id IS NOT NULL) ORDER BY i.id ASC",
                        projectId);
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
@@ -169,7 +162,7 @@ QCoro::Task<ClusterModel> ClusterRepository::createCluster(std::int64_t projectI
   cluster.projectId = projectId;
   cluster.name = std::move(name);
   cluster.createdAt = cluster.updatedAt = fc_sql::nowMs(*_clock);
-  auto insert = [cluster](SqliteConnection& db) {
+  auto task = _database.runWrite([cluster](SqliteConnection& db) {
     SqliteStatement statement = db.prepare(
         "INSERT INTO fc_clusters (project_id, name, image_count, is_isolated, created_at, updated_at) "
         "VALUES (?, ?, 0, 0, ?, ?)");
@@ -177,44 +170,41 @@ QCoro::Task<ClusterModel> ClusterRepository::createCluster(std::int64_t projectI
     fc_sql::bindOptional(statement, 2, cluster.name);
     statement.bind(3, cluster.createdAt).bind(4, cluster.updatedAt).run();
     return db.lastInsertRowId();
-  };
-  auto task = _database.runWrite(std::move(insert));
+  });
   cluster.id = co_await task;
   co_return cluster;
 }
 
 QCoro::Task<std::int64_t> ClusterRepository::updateClusterName(std::int64_t clusterId, QString name) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto update = [clusterId, name = std::move(name), now](SqliteConnection& db) {
+  auto task = _database.runWrite([clusterId, name = std::move(name), now](SqliteConnection& db) {
     db.prepare("UPDATE fc_clusters SET name = ?, updated_at = ? WHERE id = ?").bind(1, name).bind(2, now).bind(3, clusterId).run();
     return fc_sql::changes(db);
-  };
-  auto task = _database.runWrite(std::move(update));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<> ClusterRepository::updateClusterNameWithNamedCoverPath(std::int64_t clusterId, QString name,
                                                                      std::optional<QString> coverPath) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto update = [clusterId, name = std::move(name), coverPath = std::move(coverPath), now](SqliteConnection& db) {
-    SqliteStatement statement =
-        db.prepare("UPDATE fc_clusters SET name = ?, named_cover_image_path = ?, updated_at = ? WHERE id = ?");
-    statement.bind(1, name);
-    fc_sql::bindOptional(statement, 2, coverPath);
-    statement.bind(3, now).bind(4, clusterId).run();
-  };
-  auto task = _database.runWrite(std::move(update));
+  auto task = _database.runWrite(
+      [clusterId, name = std::move(name), coverPath = std::move(coverPath), now](SqliteConnection& db) {
+        SqliteStatement statement =
+            db.prepare("UPDATE fc_clusters SET name = ?, named_cover_image_path = ?, updated_at = ? WHERE id = ?");
+        statement.bind(1, name);
+        fc_sql::bindOptional(statement, 2, coverPath);
+        statement.bind(3, now).bind(4, clusterId).run();
+      });
   co_await task;
 }
 
 QCoro::Task<> ClusterRepository::clearNamedCoverImagePathByProject(std::int64_t projectId) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto update = [projectId, now](SqliteConnection& db) {
+  auto task = _database.runWrite([projectId, now](SqliteConnection& db) {
     db.prepare("UPDATE fc_clusters SET named_cover_image_path = NULL, updated_at = ? WHERE project_id = ?")
         .bind(1, now)
         .bind(2, projectId)
         .run();
-  };
-  auto task = _database.runWrite(std::move(update));
+  });
   co_await task;
 }

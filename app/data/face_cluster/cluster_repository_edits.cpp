@@ -82,13 +82,12 @@ void clearCoverIfNeeded(SqliteConnection& db, std::int64_t clusterId, std::int64
 
 QCoro::Task<> ClusterRepository::deleteClusters(std::vector<std::int64_t> clusterIds) {
   if (clusterIds.empty()) co_return;
-  auto remove = [clusterIds = std::move(clusterIds)](SqliteConnection& db) {
+  auto task = _database.run([clusterIds = std::move(clusterIds)](SqliteConnection& db) {
     SqliteTransaction transaction(db);
     fc_sql::runForIds(db, "UPDATE fc_faces SET cluster_id = NULL WHERE cluster_id IN", clusterIds);
     fc_sql::runForIds(db, "DELETE FROM fc_clusters WHERE id IN", clusterIds);
     transaction.commit();
-  };
-  auto task = _database.run(std::move(remove));
+  });
   co_await task;
 }
 
@@ -96,7 +95,7 @@ QCoro::Task<std::int64_t> ClusterRepository::mergeClusters(std::vector<std::int6
   // Merging the target into itself would delete it with all its faces' membership.
   std::erase(sourceIds, targetId);
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto merge = [sourceIds = std::move(sourceIds), targetId, now](SqliteConnection& db) {
+  auto task = _database.run([sourceIds = std::move(sourceIds), targetId, now](SqliteConnection& db) {
     SqliteTransaction transaction(db);
     if (!sourceIds.empty()) {
       SqliteStatement move =
@@ -109,53 +108,49 @@ QCoro::Task<std::int64_t> ClusterRepository::mergeClusters(std::vector<std::int6
     if (!sourceIds.empty()) fc_sql::runForIds(db, "DELETE FROM fc_clusters WHERE id IN", sourceIds);
     transaction.commit();
     return targetId;
-  };
-  auto task = _database.run(std::move(merge));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<> ClusterRepository::updateClusterImageCount(std::int64_t clusterId) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto recount = [clusterId, now](SqliteConnection& db) { writeImageCount(db, clusterId, countClusterImages(db, clusterId), now); };
-  auto task = _database.run(std::move(recount));
+  auto task = _database.run([clusterId, now](SqliteConnection& db) {
+    writeImageCount(db, clusterId, countClusterImages(db, clusterId), now);
+  });
   co_await task;
 }
 
 QCoro::Task<> ClusterRepository::ensureRepresentativeFace(std::int64_t clusterId) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto ensure = [clusterId, now](SqliteConnection& db) { ensureCover(db, clusterId, now); };
-  auto task = _database.run(std::move(ensure));
+  auto task = _database.run([clusterId, now](SqliteConnection& db) { ensureCover(db, clusterId, now); });
   co_await task;
 }
 
 QCoro::Task<> ClusterRepository::clearRepresentativeFaceIfNeeded(std::int64_t clusterId) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto clear = [clusterId, now](SqliteConnection& db) { clearCoverIfNeeded(db, clusterId, now); };
-  auto task = _database.run(std::move(clear));
+  auto task = _database.run([clusterId, now](SqliteConnection& db) { clearCoverIfNeeded(db, clusterId, now); });
   co_await task;
 }
 
 QCoro::Task<> ClusterRepository::updateClusterRepresentativeFace(std::int64_t clusterId, std::int64_t faceId) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto update = [clusterId, faceId, now](SqliteConnection& db) { writeCover(db, clusterId, faceId, now); };
-  auto task = _database.run(std::move(update));
+  auto task = _database.run([clusterId, faceId, now](SqliteConnection& db) { writeCover(db, clusterId, faceId, now); });
   co_await task;
 }
 
 QCoro::Task<> ClusterRepository::setClusterName(std::int64_t clusterId, std::optional<QString> name) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto update = [clusterId, name = std::move(name), now](SqliteConnection& db) {
+  auto task = _database.run([clusterId, name = std::move(name), now](SqliteConnection& db) {
     SqliteStatement statement = db.prepare("UPDATE fc_clusters SET name = ?, updated_at = ? WHERE id = ?");
     fc_sql::bindOptional(statement, 1, name);
     statement.bind(2, now).bind(3, clusterId).run();
-  };
-  auto task = _database.run(std::move(update));
+  });
   co_await task;
 }
 
 QCoro::Task<std::optional<FaceModel>> ClusterRepository::getFaceByImageAndCluster(std::int64_t imageId,
                                                                                   std::int64_t clusterId) {
-  auto query = [imageId, clusterId](SqliteConnection& db) -> std::optional<FaceModel> {
+  auto task = _database.run([imageId, clusterId](SqliteConnection& db) -> std::optional<FaceModel> {
     SqliteStatement statement = db.prepare(
         fcFaceWithImageSelect("INNER JOIN") +
         "WHERE fc_faces.image_id = ? AND fc_faces.cluster_id = ? AND fc_images.is_deleted = 0 LIMIT 1");
@@ -163,16 +158,14 @@ QCoro::Task<std::optional<FaceModel>> ClusterRepository::getFaceByImageAndCluste
     std::vector<FaceModel> faces = fc_sql::readAll<FaceModel>(statement);
     if (faces.empty()) return std::nullopt;
     return std::move(faces.front());
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<> ClusterRepository::updateClusterIsolated(std::int64_t clusterId) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto update = [clusterId, now](SqliteConnection& db) {
+  auto task = _database.run([clusterId, now](SqliteConnection& db) {
     db.prepare("UPDATE fc_clusters SET is_isolated = 0, updated_at = ? WHERE id = ?").bind(1, now).bind(2, clusterId).run();
-  };
-  auto task = _database.run(std::move(update));
+  });
   co_await task;
 }

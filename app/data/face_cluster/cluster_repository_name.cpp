@@ -3,12 +3,11 @@
 #include "data/face_cluster/cluster_repository.h"
 
 QCoro::Task<std::optional<QString>> ClusterRepository::getClusterName(std::int64_t clusterId) {
-  auto query = [clusterId](SqliteConnection& db) -> std::optional<QString> {
+  auto task = _database.run([clusterId](SqliteConnection& db) -> std::optional<QString> {
     SqliteStatement statement = db.prepare("SELECT name FROM fc_clusters WHERE id = ?");
     statement.bind(1, clusterId);
     if (!statement.step() || statement.isNull(0)) return std::nullopt;
     return statement.text(0);
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }

@@ -161,7 +161,7 @@ QCoro::Task<> ClusterRepository::saveClusterResult(std::vector<bridge::FaceClust
                                                    std::vector<bridge::ImageFaceResult> imageResults,
                                                    std::int64_t projectId, std::vector<TargetPersonModel> targetPersons) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto save = [clusters = std::move(clusters), imageResults = std::move(imageResults), projectId,
+  auto task = _database.runWrite([clusters = std::move(clusters), imageResults = std::move(imageResults), projectId,
                targetPersons = std::move(targetPersons), now](SqliteConnection& db) {
     SqliteTransaction transaction(db);
     const StoredFaces faces = insertFaces(db, imageResults, projectId);
@@ -170,14 +170,13 @@ QCoro::Task<> ClusterRepository::saveClusterResult(std::vector<bridge::FaceClust
     nameClusters(db, clusters, rows);
     updateProjectCounts(db, clusters, projectId, now);
     transaction.commit();
-  };
-  auto task = _database.runWrite(std::move(save));
+  });
   co_await task;
 }
 
 QCoro::Task<> ClusterRepository::resetClustering(std::int64_t projectId) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto reset = [projectId, now](SqliteConnection& db) {
+  auto task = _database.runWrite([projectId, now](SqliteConnection& db) {
     const std::vector<std::int64_t> clusterIds = projectClusterIds(db, projectId);
     SqliteTransaction transaction(db);
     db.prepare("DELETE FROM fc_image_scenes WHERE image_id IN (SELECT id FROM fc_images WHERE project_id = ?)")
@@ -198,7 +197,6 @@ QCoro::Task<> ClusterRepository::resetClustering(std::int64_t projectId) {
         .bind(2, projectId)
         .run();
     transaction.commit();
-  };
-  auto task = _database.runWrite(std::move(reset));
+  });
   co_await task;
 }

@@ -35,7 +35,8 @@ FaceRepository::FaceRepository() : FaceRepository(AppDatabase::instance()) {}
 QCoro::Task<> FaceRepository::runPerImage(const char* sql, std::vector<std::int64_t> imageIds,
                                           std::vector<std::int64_t> before, std::vector<std::int64_t> after) {
   if (imageIds.empty()) co_return;
-  auto write = [sql, imageIds = std::move(imageIds), before = std::move(before), after = std::move(after)](SqliteConnection& db) {
+  auto task = _database.run([sql, imageIds = std::move(imageIds), before = std::move(before),
+                             after = std::move(after)](SqliteConnection& db) {
     SqliteTransaction transaction(db);
     SqliteStatement statement = db.prepare(sql);
     const int imageIndex = static_cast<int>(before.size()) + 1;
@@ -46,8 +47,7 @@ QCoro::Task<> FaceRepository::runPerImage(const char* sql, std::vector<std::int6
       statement.bind(imageIndex, imageId).run();
     }
     transaction.commit();
-  };
-  auto task = _database.run(std::move(write));
+  });
   co_await task;
 }
 
@@ -77,7 +77,7 @@ QCoro::Task<> FaceRepository::batchCopyFacesByImageAndCluster(std::vector<std::i
 
 QCoro::Task<std::int64_t> FaceRepository::createPlaceholderFace(std::int64_t clusterId, std::int64_t imageId,
                                                                 double imageWidth, double imageHeight) {
-  auto insert = [clusterId, imageId, imageWidth, imageHeight](SqliteConnection& db) {
+  auto task = _database.run([clusterId, imageId, imageWidth, imageHeight](SqliteConnection& db) {
     // Confidence and landmarks stay NULL: the placeholder is left out of the person's mean confidence.
     db.prepare("INSERT INTO fc_faces (image_id, cluster_id, x, y, width, height, feature) VALUES (?, ?, 0.0, 0.0, ?, ?, ?)")
         .bind(1, imageId)
@@ -87,17 +87,15 @@ QCoro::Task<std::int64_t> FaceRepository::createPlaceholderFace(std::int64_t clu
         .bindBlob(5, QByteArray(static_cast<qsizetype>(kPlaceholderFeatureBytes), '\0'))
         .run();
     return db.lastInsertRowId();
-  };
-  auto task = _database.run(std::move(insert));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<std::vector<FaceModel>> FaceRepository::getImageFaces(std::int64_t imageId) {
-  auto query = [imageId](SqliteConnection& db) {
+  auto task = _database.run([imageId](SqliteConnection& db) {
     return fc_sql::selectAll<FaceModel>(
         db, fcFaceWithImageSelect("LEFT JOIN") + "WHERE fc_faces.image_id = ? AND fc_images.is_deleted = 0 ORDER BY fc_faces.id",
         imageId);
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }

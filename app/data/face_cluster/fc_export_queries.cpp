@@ -33,39 +33,36 @@ SqliteStatement preparePersonPhotos(SqliteConnection& db, const std::string& sql
 
 QCoro::Task<std::vector<ImageModel>> ClusterRepository::getImagesByIds(std::vector<std::int64_t> imageIds) {
   if (imageIds.empty()) co_return {};
-  auto query = [imageIds = std::move(imageIds)](SqliteConnection& db) {
+  auto task = _database.run([imageIds = std::move(imageIds)](SqliteConnection& db) {
     SqliteStatement statement =
         db.prepare(fc_sql::withPlaceholders("SELECT * FROM fc_images WHERE is_deleted = 0 AND id IN", imageIds.size()));
     fc_sql::bindIds(statement, imageIds);
     return fc_sql::readAll<ImageModel>(statement);
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<std::set<std::int64_t>> ClusterRepository::getGroupPhotoImageIdsByClusterIds(
     std::int64_t projectId, std::int64_t minGroupFaces, std::vector<std::int64_t> clusterIds) {
-  auto query = [projectId, minGroupFaces, clusterIds = std::move(clusterIds)](SqliteConnection& db) {
+  auto task = _database.run([projectId, minGroupFaces, clusterIds = std::move(clusterIds)](SqliteConnection& db) {
     SqliteStatement statement =
         preparePersonPhotos(db, faceCountsOfPersonPhotos(clusterIds) + " HAVING COUNT(f.id) >= ?", projectId, clusterIds);
     statement.bind(3 + static_cast<int>(clusterIds.size()), minGroupFaces);
     std::set<std::int64_t> imageIds;
     while (statement.step()) imageIds.insert(statement.int64(0));
     return imageIds;
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<std::int64_t> ClusterRepository::getMaxFaceCountByClusterIds(std::int64_t projectId,
                                                                          std::vector<std::int64_t> clusterIds) {
-  auto query = [projectId, clusterIds = std::move(clusterIds)](SqliteConnection& db) -> std::int64_t {
+  auto task = _database.run([projectId, clusterIds = std::move(clusterIds)](SqliteConnection& db) -> std::int64_t {
     SqliteStatement statement = preparePersonPhotos(
         db, "SELECT MAX(face_count) FROM (" + faceCountsOfPersonPhotos(clusterIds) + ")", projectId, clusterIds);
     if (!statement.step() || statement.isNull(0)) return 1;
     return statement.int64(0);
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
@@ -73,7 +70,7 @@ QCoro::Task<FcExportSceneFolders> FcSceneRepository::mapImageIdToExportSceneFold
   auto scenesTask = listSceneClusters(projectId);
   const std::vector<FcSceneCluster> scenes = co_await std::move(scenesTask);
   if (scenes.empty()) co_return FcExportSceneFolders{};
-  auto query = [projectId](SqliteConnection& db) {
+  auto linksTask = _database.run([projectId](SqliteConnection& db) {
     SqliteStatement statement = db.prepare(
         "SELECT l.image_id, l.scene_cluster_id FROM fc_image_scenes l JOIN fc_scene_clusters c ON c.id = "
         "l.scene_cluster_id WHERE c.project_id = ? ORDER BY l.image_id, c.sort_order, c.id");
@@ -81,8 +78,7 @@ QCoro::Task<FcExportSceneFolders> FcSceneRepository::mapImageIdToExportSceneFold
     std::vector<FcImageSceneLink> links;
     while (statement.step()) links.push_back({statement.int64(0), statement.int64(1)});
     return links;
-  };
-  auto linksTask = _database.run(std::move(query));
+  });
   const std::vector<FcImageSceneLink> links = co_await std::move(linksTask);
   co_return fcBuildExportSceneFolders(scenes, links);
 }

@@ -52,16 +52,15 @@ FcSceneRepository::FcSceneRepository(AppDatabase& database, std::shared_ptr<AppC
 FcSceneRepository::FcSceneRepository() : FcSceneRepository(AppDatabase::instance()) {}
 
 QCoro::Task<std::vector<FcSceneCluster>> FcSceneRepository::listSceneClusters(std::int64_t projectId) {
-  auto query = [projectId](SqliteConnection& db) {
+  auto task = _database.run([projectId](SqliteConnection& db) {
     return fc_sql::selectAll<FcSceneCluster>(db, std::string("SELECT * FROM fc_scene_clusters WHERE project_id = ?") + kDisplayOrder,
                                              projectId);
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<std::map<std::int64_t, std::set<std::int64_t>>> FcSceneRepository::mapSceneClusterIdToImageIds(std::int64_t projectId) {
-  auto query = [projectId](SqliteConnection& db) {
+  auto task = _database.run([projectId](SqliteConnection& db) {
     SqliteStatement statement = db.prepare(
         "SELECT l.scene_cluster_id, l.image_id FROM fc_image_scenes l "
         "JOIN fc_scene_clusters c ON c.id = l.scene_cluster_id WHERE c.project_id = ?");
@@ -69,13 +68,12 @@ QCoro::Task<std::map<std::int64_t, std::set<std::int64_t>>> FcSceneRepository::m
     std::map<std::int64_t, std::set<std::int64_t>> imagesByScene;
     while (statement.step()) imagesByScene[statement.int64(0)].insert(statement.int64(1));
     return imagesByScene;
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<std::vector<FcSceneClusterRow>> FcSceneRepository::listSceneClusterRows(std::int64_t projectId) {
-  auto query = [projectId](SqliteConnection& db) {
+  auto task = _database.run([projectId](SqliteConnection& db) {
     SqliteStatement statement = db.prepare(
         std::string("SELECT c.*, (SELECT COUNT(*) FROM fc_image_scenes l WHERE l.scene_cluster_id = c.id) AS image_count, "
                     "(SELECT i.path FROM fc_image_scenes l JOIN fc_images i ON i.id = l.image_id "
@@ -91,39 +89,36 @@ QCoro::Task<std::vector<FcSceneClusterRow>> FcSceneRepository::listSceneClusterR
                       reader.optionalText(QStringLiteral("cover_path"))});
     }
     return rows;
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<std::vector<ImageModel>> FcSceneRepository::listSceneClusterImages(std::int64_t sceneClusterId) {
-  auto query = [sceneClusterId](SqliteConnection& db) {
+  auto task = _database.run([sceneClusterId](SqliteConnection& db) {
     return fc_sql::selectAll<ImageModel>(db,
                                          "SELECT i.* FROM fc_images i JOIN fc_image_scenes l ON l.image_id = i.id "
                                          "WHERE l.scene_cluster_id = ? AND (i.is_deleted = 0 OR i.is_deleted IS NULL) "
                                          "ORDER BY i.id ASC",
                                          sceneClusterId);
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<> FcSceneRepository::updateSceneClusterName(std::int64_t sceneClusterId, QString name) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto update = [sceneClusterId, name = std::move(name), now](SqliteConnection& db) {
+  auto task = _database.runWrite([sceneClusterId, name = std::move(name), now](SqliteConnection& db) {
     db.prepare("UPDATE fc_scene_clusters SET name = ?, updated_at = ? WHERE id = ?")
         .bind(1, name)
         .bind(2, now)
         .bind(3, sceneClusterId)
         .run();
-  };
-  auto task = _database.runWrite(std::move(update));
+  });
   co_await task;
 }
 
 QCoro::Task<std::int64_t> FcSceneRepository::insertEmptySceneCluster(std::int64_t projectId) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto insert = [projectId, now](SqliteConnection& db) {
+  auto task = _database.runWrite([projectId, now](SqliteConnection& db) {
     const std::int64_t lastOrder =
         fc_sql::scalar(db, "SELECT MAX(sort_order) FROM fc_scene_clusters WHERE project_id = ?", projectId).value_or(-1);
     const std::int64_t count = fc_sql::scalar(db, "SELECT COUNT(*) FROM fc_scene_clusters WHERE project_id = ?", projectId).value_or(0);
@@ -135,8 +130,7 @@ QCoro::Task<std::int64_t> FcSceneRepository::insertEmptySceneCluster(std::int64_
         .bind(5, now)
         .run();
     return db.lastInsertRowId();
-  };
-  auto task = _database.runWrite(std::move(insert));
+  });
   co_return co_await task;
 }
 
@@ -145,13 +139,12 @@ QCoro::Task<> FcSceneRepository::mergeSceneClusters(Ids sourceIds, std::int64_t 
   const Ids sources = fc_sql::withoutRepeats(sourceIds);
   if (sources.empty()) co_return;
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto merge = [sources, targetId, now](SqliteConnection& db) {
+  auto task = _database.runWrite([sources, targetId, now](SqliteConnection& db) {
     SqliteTransaction transaction(db);
     for (const std::int64_t sourceId : sources) mergeInto(db, sourceId, targetId);
     touchScenes(db, {targetId}, now);
     transaction.commit();
-  };
-  auto task = _database.runWrite(std::move(merge));
+  });
   co_await task;
 }
 
@@ -159,22 +152,21 @@ QCoro::Task<> FcSceneRepository::copyImagesToSceneClusters(Ids imageIds, Ids sce
   if (imageIds.empty() || sceneClusterIds.empty()) co_return;
   const Ids targets = fc_sql::withoutRepeats(sceneClusterIds);
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto copy = [imageIds = std::move(imageIds), targets, now](SqliteConnection& db) {
+  auto task = _database.runWrite([imageIds = std::move(imageIds), targets, now](SqliteConnection& db) {
     SqliteTransaction transaction(db);
     for (const std::int64_t sceneClusterId : targets) {
       linkImages(db, imageIds, sceneClusterId);
       touchScenes(db, {sceneClusterId}, now);
     }
     transaction.commit();
-  };
-  auto task = _database.runWrite(std::move(copy));
+  });
   co_await task;
 }
 
 QCoro::Task<> FcSceneRepository::moveImagesFromSceneToScene(Ids imageIds, std::int64_t sourceId, std::int64_t targetId) {
   if (imageIds.empty() || sourceId == targetId) co_return;
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto move = [imageIds = std::move(imageIds), sourceId, targetId, now](SqliteConnection& db) {
+  auto task = _database.runWrite([imageIds = std::move(imageIds), sourceId, targetId, now](SqliteConnection& db) {
     SqliteTransaction transaction(db);
     SqliteStatement unlink = db.prepare(fc_sql::withPlaceholders(
         "DELETE FROM fc_image_scenes WHERE scene_cluster_id = ? AND image_id IN", imageIds.size()));
@@ -184,15 +176,14 @@ QCoro::Task<> FcSceneRepository::moveImagesFromSceneToScene(Ids imageIds, std::i
     linkImages(db, imageIds, targetId);
     touchScenes(db, {sourceId, targetId}, now);
     transaction.commit();
-  };
-  auto task = _database.runWrite(std::move(move));
+  });
   co_await task;
 }
 
 QCoro::Task<> FcSceneRepository::deleteForIds(const char* head, Ids ids) {
   if (ids.empty()) co_return;
-  auto remove = [head, ids = std::move(ids)](SqliteConnection& db) { fc_sql::runForIds(db, head, ids); };
-  auto task = _database.runWrite(std::move(remove));
+  auto task =
+      _database.runWrite([head, ids = std::move(ids)](SqliteConnection& db) { fc_sql::runForIds(db, head, ids); });
   co_await task;
 }
 

@@ -59,18 +59,21 @@ QCoro::Task<> FcSceneRepository::replaceProjectScenes(Ids imageIds, std::vector<
   const std::int64_t now = fc_sql::nowMs(*_clock);
   const std::vector<int> order = groupOrder(labels);
   if (order.empty()) co_return;
-  auto replace = [imageIds = std::move(imageIds), labels = std::move(labels), order, projectId, now](SqliteConnection& db) {
-    SqliteTransaction transaction(db);
-    clearProjectScenes(db, projectId);
-    const std::map<int, std::int64_t> groupOfLabel = insertGroups(db, order, labels, projectId, now);
-    SqliteStatement link = db.prepare("INSERT INTO fc_image_scenes (image_id, scene_cluster_id) VALUES (?, ?)");
-    for (std::size_t i = 0; i < imageIds.size(); ++i) {
-      link.reset();
-      link.bind(1, imageIds[i]).bind(2, groupOfLabel.at(labels[i])).run();
-    }
-    db.prepare("UPDATE fc_projects SET is_scene_split = 1, updated_at = ? WHERE id = ?").bind(1, now).bind(2, projectId).run();
-    transaction.commit();
-  };
-  auto task = _database.runWrite(std::move(replace));
+  auto task = _database.runWrite(
+      [imageIds = std::move(imageIds), labels = std::move(labels), order, projectId, now](SqliteConnection& db) {
+        SqliteTransaction transaction(db);
+        clearProjectScenes(db, projectId);
+        const std::map<int, std::int64_t> groupOfLabel = insertGroups(db, order, labels, projectId, now);
+        SqliteStatement link = db.prepare("INSERT INTO fc_image_scenes (image_id, scene_cluster_id) VALUES (?, ?)");
+        for (std::size_t i = 0; i < imageIds.size(); ++i) {
+          link.reset();
+          link.bind(1, imageIds[i]).bind(2, groupOfLabel.at(labels[i])).run();
+        }
+        db.prepare("UPDATE fc_projects SET is_scene_split = 1, updated_at = ? WHERE id = ?")
+            .bind(1, now)
+            .bind(2, projectId)
+            .run();
+        transaction.commit();
+      });
   co_await task;
 }

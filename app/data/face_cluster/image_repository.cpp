@@ -9,8 +9,8 @@ ImageRepository::ImageRepository(AppDatabase& database, std::shared_ptr<AppClock
 ImageRepository::ImageRepository() : ImageRepository(AppDatabase::instance()) {}
 
 QCoro::Task<std::vector<ImageModel>> ImageRepository::queryImages(const char* sql, std::int64_t projectId) {
-  auto query = [sql, projectId](SqliteConnection& db) { return fc_sql::selectAll<ImageModel>(db, sql, projectId); };
-  auto task = _database.run(std::move(query));
+  auto task = _database.run(
+      [sql, projectId](SqliteConnection& db) { return fc_sql::selectAll<ImageModel>(db, sql, projectId); });
   co_return co_await task;
 }
 
@@ -27,14 +27,13 @@ QCoro::Task<std::map<std::int64_t, std::vector<ImageModel>>> ImageRepository::ge
     std::vector<std::int64_t> projectIds) {
   std::map<std::int64_t, std::vector<ImageModel>> byProject;
   if (projectIds.empty()) co_return byProject;
-  auto query = [projectIds = std::move(projectIds)](SqliteConnection& db) {
+  auto task = _database.run([projectIds = std::move(projectIds)](SqliteConnection& db) {
     SqliteStatement statement = db.prepare(fc_sql::withPlaceholders(
         "SELECT * FROM fc_images WHERE project_id IN", projectIds.size(),
         " AND is_deleted = 0 ORDER BY project_id, created_at DESC"));
     fc_sql::bindIds(statement, projectIds);
     return fc_sql::readAll<ImageModel>(statement);
-  };
-  auto task = _database.run(std::move(query));
+  });
   std::vector<ImageModel> images = co_await task;
   for (ImageModel& image : images) {
     std::vector<ImageModel>& previews = byProject[image.projectId];
@@ -44,17 +43,16 @@ QCoro::Task<std::map<std::int64_t, std::vector<ImageModel>>> ImageRepository::ge
 }
 
 QCoro::Task<> ImageRepository::updateImageDimensions(std::int64_t imageId, std::int64_t width, std::int64_t height) {
-  auto update = [imageId, width, height](SqliteConnection& db) {
+  auto task = _database.runWrite([imageId, width, height](SqliteConnection& db) {
     db.prepare("UPDATE fc_images SET width = ?, height = ? WHERE id = ?").bind(1, width).bind(2, height).bind(3, imageId).run();
-  };
-  auto task = _database.runWrite(std::move(update));
+  });
   co_await task;
 }
 
 QCoro::Task<> ImageRepository::batchInsertImages(std::vector<FcImageInsertEntry> entries, std::int64_t projectId) {
   if (entries.empty()) co_return;
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto insert = [entries = std::move(entries), projectId, now](SqliteConnection& db) {
+  auto task = _database.runWrite([entries = std::move(entries), projectId, now](SqliteConnection& db) {
     SqliteTransaction transaction(db);
     SqliteStatement statement = db.prepare(
         "INSERT INTO fc_images (project_id, path, width, height, file_size, created_at, is_deleted) "
@@ -68,17 +66,15 @@ QCoro::Task<> ImageRepository::batchInsertImages(std::vector<FcImageInsertEntry>
       statement.bind(6, now).run();
     }
     transaction.commit();
-  };
-  auto task = _database.runWrite(std::move(insert));
+  });
   co_await task;
 }
 
 QCoro::Task<std::int64_t> ImageRepository::deleteImages(std::vector<std::int64_t> imageIds) {
   if (imageIds.empty()) co_return 0;
-  auto update = [imageIds = std::move(imageIds)](SqliteConnection& db) {
+  auto task = _database.runWrite([imageIds = std::move(imageIds)](SqliteConnection& db) {
     fc_sql::runForIds(db, "UPDATE fc_images SET is_deleted = 1 WHERE id IN", imageIds);
     return fc_sql::changes(db);
-  };
-  auto task = _database.runWrite(std::move(update));
+  });
   co_return co_await task;
 }

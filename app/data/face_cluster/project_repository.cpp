@@ -31,12 +31,11 @@ ProjectRepository::ProjectRepository(AppDatabase& database, std::shared_ptr<AppC
 ProjectRepository::ProjectRepository() : ProjectRepository(AppDatabase::instance()) {}
 
 QCoro::Task<std::vector<Project>> ProjectRepository::queryProjects(std::string sql, std::optional<std::int64_t> projectId) {
-  auto query = [sql = std::move(sql), projectId](SqliteConnection& db) {
+  auto task = _database.run([sql = std::move(sql), projectId](SqliteConnection& db) {
     SqliteStatement statement = db.prepare(sql);
     if (projectId) statement.bind(1, *projectId);
     return fc_sql::readAll<Project>(statement);
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
@@ -54,10 +53,9 @@ QCoro::Task<Project> ProjectRepository::withResolvedPath(Project project) {
 }
 
 QCoro::Task<> ProjectRepository::storePath(std::int64_t projectId, QString folder) {
-  auto store = [projectId, folder = std::move(folder)](SqliteConnection& db) {
+  auto storing = _database.runWrite([projectId, folder = std::move(folder)](SqliteConnection& db) {
     db.prepare("UPDATE fc_projects SET path = ? WHERE id = ?").bind(1, folder).bind(2, projectId).run();
-  };
-  auto storing = _database.runWrite(std::move(store));
+  });
   co_await storing;
 }
 
@@ -82,7 +80,7 @@ QCoro::Task<std::optional<Project>> ProjectRepository::getProject(std::int64_t p
 }
 
 QCoro::Task<std::int64_t> ProjectRepository::updateProject(Project project) {
-  auto update = [project = std::move(project)](SqliteConnection& db) {
+  auto task = _database.runWrite([project = std::move(project)](SqliteConnection& db) {
     SqliteStatement statement = db.prepare(
         "UPDATE fc_projects SET name = ?, description = ?, path = ?, created_at = ?, updated_at = ?, image_count = ?, "
         "person_count = ?, cluster_count = ?, is_clustered = ?, is_file_name_auto_named = ?, is_scene_split = ? "
@@ -101,21 +99,19 @@ QCoro::Task<std::int64_t> ProjectRepository::updateProject(Project project) {
         .bind(12, project.id)
         .run();
     return fc_sql::changes(db);
-  };
-  auto task = _database.runWrite(std::move(update));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<bool> ProjectRepository::isFolderOfOtherProject(QString folder, std::optional<std::int64_t> exceptProjectId) {
-  auto query = [folder = std::move(folder), exceptProjectId](SqliteConnection& db) {
+  auto task = _database.run([folder = std::move(folder), exceptProjectId](SqliteConnection& db) {
     SqliteStatement statement = db.prepare("SELECT id, path FROM fc_projects");
     while (statement.step()) {
       if (exceptProjectId && statement.int64(0) == *exceptProjectId) continue;
       if (samePath(statement.text(1), folder)) return true;
     }
     return false;
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
@@ -127,7 +123,7 @@ QCoro::Task<std::int64_t> ProjectRepository::createProject(QString name, std::op
       name, [this](const QString& folder) { return isFolderOfOtherProject(folder, std::nullopt); });
   co_await clearing;
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto insert = [name, description, now](SqliteConnection& db) {
+  auto inserting = _database.runWrite([name, description, now](SqliteConnection& db) {
     SqliteStatement statement = db.prepare(
         "INSERT INTO fc_projects (name, description, path, created_at, updated_at, image_count, person_count, "
         "cluster_count, is_clustered, is_file_name_auto_named, is_scene_split) VALUES (?, ?, '', ?, ?, 0, 0, 0, 0, 0, 0)");
@@ -135,8 +131,7 @@ QCoro::Task<std::int64_t> ProjectRepository::createProject(QString name, std::op
     fc_sql::bindOptional(statement, 2, description);
     statement.bind(3, now).bind(4, now).run();
     return db.lastInsertRowId();
-  };
-  auto inserting = _database.runWrite(std::move(insert));
+  });
   const std::int64_t projectId = co_await inserting;
   auto locating = AppPaths::getFcProjectPathById(projectId);
   const QString folder = co_await locating;
@@ -149,13 +144,12 @@ QCoro::Task<std::int64_t> ProjectRepository::createProject(QString name, std::op
 
 QCoro::Task<> ProjectRepository::setNameAndPath(std::int64_t projectId, QString name, std::optional<QString> path) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto update = [projectId, name = std::move(name), path = std::move(path), now](SqliteConnection& db) {
+  auto task = _database.runWrite([projectId, name = std::move(name), path = std::move(path), now](SqliteConnection& db) {
     SqliteStatement statement = db.prepare("UPDATE fc_projects SET name = ?, path = COALESCE(?, path), updated_at = ? WHERE id = ?");
     statement.bind(1, name);
     fc_sql::bindOptional(statement, 2, path);
     statement.bind(3, now).bind(4, projectId).run();
-  };
-  auto task = _database.runWrite(std::move(update));
+  });
   co_await task;
 }
 
@@ -207,19 +201,18 @@ QCoro::Task<std::int64_t> ProjectRepository::deleteProject(std::int64_t projectI
   auto removingByName = AppPaths::deleteFcProjectDataDirByNameIfExists(
       project->name, [this, projectId](const QString& folder) { return isFolderOfOtherProject(folder, projectId); });
   co_await removingByName;
-  auto remove = [projectId](SqliteConnection& db) {
+  auto removingRow = _database.runWrite([projectId](SqliteConnection& db) {
     SqliteTransaction transaction(db);
     db.prepare("DELETE FROM fc_projects WHERE id = ?").bind(1, projectId).run();
     transaction.commit();
-  };
-  auto removingRow = _database.runWrite(std::move(remove));
+  });
   co_await removingRow;
   co_return 1;
 }
 
 QCoro::Task<> ProjectRepository::updateProjectStats(std::int64_t projectId) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto recount = [projectId, now](SqliteConnection& db) {
+  auto task = _database.runWrite([projectId, now](SqliteConnection& db) {
     const auto count = [&db, projectId](const char* sql) { return fc_sql::scalar(db, sql, projectId).value_or(0); };
     const std::int64_t images = count("SELECT COUNT(*) FROM fc_images WHERE project_id = ? AND is_deleted = 0");
     const std::int64_t clusters = count("SELECT COUNT(*) FROM fc_clusters WHERE project_id = ?");
@@ -231,20 +224,18 @@ QCoro::Task<> ProjectRepository::updateProjectStats(std::int64_t projectId) {
         .bind(4, now)
         .bind(5, projectId)
         .run();
-  };
-  auto task = _database.runWrite(std::move(recount));
+  });
   co_await task;
 }
 
 QCoro::Task<> ProjectRepository::updateFileNameAutoNamedFlag(std::int64_t projectId, bool flag) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto update = [projectId, flag, now](SqliteConnection& db) {
+  auto task = _database.runWrite([projectId, flag, now](SqliteConnection& db) {
     db.prepare("UPDATE fc_projects SET is_file_name_auto_named = ?, updated_at = ? WHERE id = ?")
         .bind(1, flag ? 1 : 0)
         .bind(2, now)
         .bind(3, projectId)
         .run();
-  };
-  auto task = _database.runWrite(std::move(update));
+  });
   co_await task;
 }

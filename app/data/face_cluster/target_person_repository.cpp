@@ -80,18 +80,16 @@ TargetPersonRepository::TargetPersonRepository(AppDatabase& database, std::share
 TargetPersonRepository::TargetPersonRepository() : TargetPersonRepository(AppDatabase::instance()) {}
 
 QCoro::Task<std::int64_t> TargetPersonRepository::getProjectTargetPersonCount(std::int64_t projectId) {
-  auto query = [projectId](SqliteConnection& db) {
+  auto task = _database.run([projectId](SqliteConnection& db) {
     return fc_sql::scalar(db, "SELECT COUNT(*) FROM fc_target_persons WHERE project_id = ?", projectId).value_or(0);
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<std::vector<TargetPersonModel>> TargetPersonRepository::queryPersons(std::string sql, std::int64_t projectId) {
-  auto query = [sql = std::move(sql), projectId](SqliteConnection& db) {
+  auto task = _database.run([sql = std::move(sql), projectId](SqliteConnection& db) {
     return fc_sql::selectAll<TargetPersonModel>(db, sql, projectId);
-  };
-  auto task = _database.run(std::move(query));
+  });
   co_return co_await task;
 }
 
@@ -111,7 +109,7 @@ QCoro::Task<std::vector<TargetPersonModel>> TargetPersonRepository::getUnmatched
 QCoro::Task<QHash<QString, std::int64_t>> TargetPersonRepository::batchInsertTargetPersonImages(
     std::vector<TargetPersonImageInsertData> images, std::int64_t projectId) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto insert = [images = std::move(images), projectId, now](SqliteConnection& db) {
+  auto task = _database.runWrite([images = std::move(images), projectId, now](SqliteConnection& db) {
     QHash<QString, std::int64_t> idsByPath;
     SqliteTransaction transaction(db);
     SqliteStatement statement = db.prepare(
@@ -124,8 +122,7 @@ QCoro::Task<QHash<QString, std::int64_t>> TargetPersonRepository::batchInsertTar
     }
     transaction.commit();
     return idsByPath;
-  };
-  auto task = _database.runWrite(std::move(insert));
+  });
   co_return co_await task;
 }
 
@@ -134,7 +131,7 @@ QCoro::Task<> TargetPersonRepository::saveTargetPersonClusterResult(std::vector<
                                                                     QHash<QString, std::int64_t> imageIdsByPath,
                                                                     std::int64_t projectId) {
   const std::int64_t now = fc_sql::nowMs(*_clock);
-  auto save = [clusters = std::move(clusters), imageResults = std::move(imageResults),
+  auto task = _database.runWrite([clusters = std::move(clusters), imageResults = std::move(imageResults),
                imageIdsByPath = std::move(imageIdsByPath), projectId, now](SqliteConnection& db) {
     SqliteTransaction transaction(db);
     SqliteStatement person =
@@ -148,16 +145,14 @@ QCoro::Task<> TargetPersonRepository::saveTargetPersonClusterResult(std::vector<
       if (face) insertReferenceFace(db, personId, *face, now);
     }
     transaction.commit();
-  };
-  auto task = _database.runWrite(std::move(save));
+  });
   co_await task;
 }
 
 QCoro::Task<> TargetPersonRepository::deleteAllTargetPersons(std::int64_t projectId) {
-  auto remove = [projectId](SqliteConnection& db) {
+  auto task = _database.runWrite([projectId](SqliteConnection& db) {
     db.prepare("DELETE FROM fc_target_persons WHERE project_id = ?").bind(1, projectId).run();
     db.prepare("DELETE FROM fc_target_person_images WHERE project_id = ?").bind(1, projectId).run();
-  };
-  auto task = _database.runWrite(std::move(remove));
+  });
   co_await task;
 }

@@ -4,7 +4,7 @@
 #include "data/face_cluster/target_person_repository.h"
 
 QCoro::Task<> TargetPersonRepository::deleteTargetPerson(std::int64_t targetPersonId) {
-  auto remove = [targetPersonId](SqliteConnection& db) {
+  auto task = _database.runWrite([targetPersonId](SqliteConnection& db) {
     const std::optional<std::int64_t> imageId = fc_sql::scalar(
         db, "SELECT target_person_image_id FROM fc_target_person_faces WHERE target_person_id = ?", targetPersonId);
     if (imageId) {
@@ -14,7 +14,6 @@ QCoro::Task<> TargetPersonRepository::deleteTargetPerson(std::int64_t targetPers
       if (!sharing.step()) db.prepare("DELETE FROM fc_target_person_images WHERE id = ?").bind(1, *imageId).run();
     }
     db.prepare("DELETE FROM fc_target_persons WHERE id = ?").bind(1, targetPersonId).run();
-  };
-  auto task = _database.runWrite(std::move(remove));
+  });
   co_await task;
 }

@@ -1,5 +1,6 @@
 #include "page/face_cluster/fc_avatar_export_action.h"
 
+#include <functional>
 #include <memory>
 
 #include "controller/face_cluster/fc_background_tasks.h"
@@ -34,7 +35,7 @@ QCoro::Task<> FcAvatarExportAction::run(QWidget* page) const {
   options.cancelText = QStringLiteral("取消");
   options.maxWidth = ViewUtilDialogs::kDialogMaxWidth;
   // The question has closed when its confirm action runs.
-  auto onConfirm = [shownPage, detail, &eventBus, pickFolder] {
+  std::function<void()> onConfirm = [shownPage, detail, &eventBus, pickFolder] {
     FcBackgroundTasks tasks;
     tasks.start(pickFolderAndExport(shownPage, detail, eventBus, pickFolder));
   };

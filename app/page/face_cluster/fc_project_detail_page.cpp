@@ -51,8 +51,8 @@ QCoro::Task<> startClusteringRun(QPointer<FcProjectDetailController> controller,
 }
 
 // A controller operation runs only while the controller is there.
-template <class Operation>
-QCoro::Task<> runIfStillThere(QPointer<FcProjectDetailController> controller, Operation operation) {
+QCoro::Task<> runIfStillThere(QPointer<FcProjectDetailController> controller,
+                              std::function<QCoro::Task<>(FcProjectDetailController&)> operation) {
   if (!controller) co_return;
   auto running = operation(*controller);
   co_await running;

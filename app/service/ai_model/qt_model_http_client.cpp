@@ -16,6 +16,25 @@ namespace {
 
 constexpr qint64 kReadBufferBytes = 1 << 20;
 
+std::optional<int> statusOf(const QNetworkReply& reply) {
+  const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (!status.isValid()) return std::nullopt;
+  return status.toInt();
+}
+
+std::optional<qint64> contentLengthOf(const QNetworkReply& reply) {
+  if (!reply.hasRawHeader("Content-Length")) return std::nullopt;
+  bool ok = false;
+  const qint64 length = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
+  return ok ? std::optional<qint64>(length) : std::nullopt;
+}
+
+}  // namespace
+
+// Named, not anonymous: the request coroutines' frames hold the reply and its awaiter (GCC's
+// -Wsubobject-linkage in unity batches).
+namespace qt_model_http_detail {
+
 struct ReplyDeleter {
   void operator()(QNetworkReply* reply) const {
     reply->abort();
@@ -46,19 +65,6 @@ class ReplyActivity {
   std::array<QMetaObject::Connection, 3> _connections;
 };
 
-std::optional<int> statusOf(const QNetworkReply& reply) {
-  const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (!status.isValid()) return std::nullopt;
-  return status.toInt();
-}
-
-std::optional<qint64> contentLengthOf(const QNetworkReply& reply) {
-  if (!reply.hasRawHeader("Content-Length")) return std::nullopt;
-  bool ok = false;
-  const qint64 length = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
-  return ok ? std::optional<qint64>(length) : std::nullopt;
-}
-
 class QtHttpGetReply final : public HttpGetReply {
  public:
   QtHttpGetReply(ReplyPtr reply, int status) : _reply(std::move(reply)), _status(status) {}
@@ -82,7 +88,7 @@ class QtHttpGetReply final : public HttpGetReply {
   int _status;
 };
 
-}  // namespace
+}  // namespace qt_model_http_detail
 
 // Built through the process-wide HTTP settings, like every client of the app.
 QtModelHttpClient::QtModelHttpClient() : _network(VexiloHttpOverrides::createHttpClient()) {}
@@ -90,7 +96,7 @@ QtModelHttpClient::QtModelHttpClient() : _network(VexiloHttpOverrides::createHtt
 QtModelHttpClient::~QtModelHttpClient() = default;
 
 QCoro::Task<HttpOutcome<HttpHeadReply>> QtModelHttpClient::head(QString url) {
-  ReplyPtr reply(_network->head(QNetworkRequest(QUrl(url))));
+  qt_model_http_detail::ReplyPtr reply(_network->head(QNetworkRequest(QUrl(url))));
   co_await reply.get();
   const std::optional<int> status = statusOf(*reply);
   if (!status) co_return HttpOutcome<HttpHeadReply>::failure(reply->errorString());
@@ -98,10 +104,11 @@ QCoro::Task<HttpOutcome<HttpHeadReply>> QtModelHttpClient::head(QString url) {
 }
 
 QCoro::Task<HttpOutcome<std::unique_ptr<HttpGetReply>>> QtModelHttpClient::get(QString url) {
-  ReplyPtr reply(_network->get(QNetworkRequest(QUrl(url))));
+  qt_model_http_detail::ReplyPtr reply(_network->get(QNetworkRequest(QUrl(url))));
   reply->setReadBufferSize(kReadBufferBytes);  // the body goes to disk as it arrives, never whole into memory
-  while (!statusOf(*reply) && !reply->isFinished()) co_await ReplyActivity(*reply);
+  while (!statusOf(*reply) && !reply->isFinished()) co_await qt_model_http_detail::ReplyActivity(*reply);
   const std::optional<int> status = statusOf(*reply);
   if (!status) co_return HttpOutcome<std::unique_ptr<HttpGetReply>>::failure(reply->errorString());
-  co_return HttpOutcome<std::unique_ptr<HttpGetReply>>{std::make_unique<QtHttpGetReply>(std::move(reply), *status), {}};
+  co_return HttpOutcome<std::unique_ptr<HttpGetReply>>{
+      std::make_unique<qt_model_http_detail::QtHttpGetReply>(std::move(reply), *status), {}};
 }

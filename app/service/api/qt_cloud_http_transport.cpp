@@ -5,14 +5,10 @@
 #include <qcoro/qcorosignal.h>
 
 #include "service/api/cloud_failure_messages.h"
+#include "utils/delete_later.h"
 #include "utils/vexilo_http_overrides.h"
 
 namespace {
-
-// A reply is deleted from the event loop: it may still be inside one of its own signals.
-struct DeleteLater {
-  void operator()(QObject* object) const { object->deleteLater(); }
-};
 
 QNetworkRequest networkRequestFor(const CloudHttpRequest& request) {
   QNetworkRequest networkRequest(request.url);
@@ -54,6 +50,7 @@ QNetworkAccessManager& QtCloudHttpTransport::manager() {
 }
 
 QCoro::Task<CloudHttpAnswer> QtCloudHttpTransport::send(CloudHttpRequest request) {
+  // Deleted from the event loop: the reply may still be inside one of its own signals.
   std::unique_ptr<QNetworkReply, DeleteLater> reply(
       manager().sendCustomRequest(networkRequestFor(request), request.method, request.body));
   bool timedOut = false;

@@ -1,6 +1,8 @@
 // The feature packs of ModelInitManager: holders, shared loads and releases.
 #include <QDebug>
 
+#include <functional>
+
 #include "service/native/model_engine_client.h"
 #include "service/native/model_id_registry.h"
 #include "service/native/model_init_manager.h"
@@ -30,7 +32,9 @@ QCoro::Task<> ModelInitManager::ensurePack(QString packName) {
       if (!inFlight) break;
       co_await SharedCompletion::wait(inFlight);
     }
-    const auto loadForHolders = [this, &packName, &members]() -> QCoro::Task<> {
+    // The pack operations are std::functions, not bare lambdas: the coroutine frames keep them (GCC's
+    // -Wsubobject-linkage in unity batches).
+    const std::function<QCoro::Task<>()> loadForHolders = [this, &packName, &members]() -> QCoro::Task<> {
       co_await loadPackInternal(members);
       if (packHolders(packName) >= 1) {
         _loadedPacks.insert(packName);
@@ -66,7 +70,7 @@ QCoro::Task<> ModelInitManager::releasePack(QString packName) {
     }
   }
   if (!_loadedPacks.contains(packName) || packHolders(packName) >= 1) co_return;
-  const auto unload = [this, &packName, &members]() -> QCoro::Task<> {
+  const std::function<QCoro::Task<>()> unload = [this, &packName, &members]() -> QCoro::Task<> {
     _loadedPacks.remove(packName);
     co_await releaseMembers(*members);
   };
@@ -81,7 +85,7 @@ QCoro::Task<> ModelInitManager::waitPackReady(QString packName) {
     if (_loadedPacks.contains(packName)) co_return;
     throw ModelStateError(QStringLiteral("功能包加载失败: ") + packName);
   }
-  const auto load = [this, &packName, &members]() -> QCoro::Task<> {
+  const std::function<QCoro::Task<>()> load = [this, &packName, &members]() -> QCoro::Task<> {
     co_await loadPackInternal(members);
     _loadedPacks.insert(packName);
   };

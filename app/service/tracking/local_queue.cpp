@@ -51,7 +51,7 @@ QCoro::Task<TrackingEnqueueResult> LocalQueue::enqueueAll(std::vector<TrackingQu
   rows.reserve(items.size());
   for (auto& item : items) rows.emplace_back(std::move(item.eventId), item.event.dump());
   const qint64 createdAt = _clock->now().toMSecsSinceEpoch();
-  auto insert = [rows = std::move(rows), createdAt](SqliteConnection& db) {
+  auto task = _database.runWrite([rows = std::move(rows), createdAt](SqliteConnection& db) {
     TrackingEnqueueResult result;
     result.failures.resize(rows.size());
     SqliteTransaction transaction(db, SqliteTransaction::Kind::Immediate);
@@ -72,13 +72,12 @@ QCoro::Task<TrackingEnqueueResult> LocalQueue::enqueueAll(std::vector<TrackingQu
     result.queuedRows = trimIfNeeded(db);
     transaction.commit();
     return result;
-  };
-  auto task = _database.runWrite(std::move(insert));
+  });
   co_return co_await task;
 }
 
 QCoro::Task<std::vector<TrackingQueueRow>> LocalQueue::dequeue(qint64 limit) {
-  auto select = [limit](SqliteConnection& db) {
+  auto task = _database.run([limit](SqliteConnection& db) {
     SqliteStatement statement =
         db.prepare("SELECT id, event_id, payload, retry_count, created_at FROM tracking_events ORDER BY id ASC LIMIT ?");
     statement.bind(1, std::int64_t{limit});
@@ -86,8 +85,7 @@ QCoro::Task<std::vector<TrackingQueueRow>> LocalQueue::dequeue(qint64 limit) {
     while (statement.step())
       rows.push_back({statement.int64(0), statement.text(1), statement.text(2), statement.int64(3), statement.int64(4)});
     return rows;
-  };
-  auto task = _database.run(std::move(select));
+  });
   co_return co_await task;
 }
 
@@ -98,24 +96,22 @@ QCoro::Task<qint64> LocalQueue::count() {
 
 QCoro::Task<> LocalQueue::incrementRetry(std::vector<qint64> ids) {
   if (ids.empty()) co_return;
-  auto update = [ids = std::move(ids)](SqliteConnection& db) {
+  auto task = _database.runWrite([ids = std::move(ids)](SqliteConnection& db) {
     runForIds(db, "UPDATE tracking_events SET retry_count = retry_count + 1 WHERE id IN", ids);
-  };
-  auto task = _database.runWrite(std::move(update));
+  });
   co_await task;
 }
 
 QCoro::Task<> LocalQueue::removeByIds(std::vector<qint64> ids) {
   if (ids.empty()) co_return;
-  auto remove = [ids = std::move(ids)](SqliteConnection& db) { runForIds(db, "DELETE FROM tracking_events WHERE id IN", ids); };
-  auto task = _database.runWrite(std::move(remove));
+  auto task = _database.runWrite(
+      [ids = std::move(ids)](SqliteConnection& db) { runForIds(db, "DELETE FROM tracking_events WHERE id IN", ids); });
   co_await task;
 }
 
 QCoro::Task<> LocalQueue::removeExceededRetries() {
-  auto remove = [](SqliteConnection& db) {
+  auto task = _database.runWrite([](SqliteConnection& db) {
     db.prepare("DELETE FROM tracking_events WHERE retry_count >= ?").bind(1, std::int64_t{kMaxRetries}).run();
-  };
-  auto task = _database.runWrite(std::move(remove));
+  });
   co_await task;
 }

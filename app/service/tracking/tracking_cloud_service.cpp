@@ -2,7 +2,9 @@
 
 #include "service/api/base_service.h"
 
-namespace {
+// Named, not anonymous: the request coroutines' frames hold the service and its transport (GCC's
+// -Wsubobject-linkage in unity batches).
+namespace tracking_cloud_detail {
 
 class TrackingConfigService final : public BaseService {
  public:
@@ -31,6 +33,10 @@ class BodyKeepingTransport final : public CloudHttpTransport {
   QByteArray _lastBody;
 };
 
+}  // namespace tracking_cloud_detail
+
+namespace {
+
 // The service's own text when the envelope is that text (same code); else the envelope as the client made
 // it (a local failure).
 TrackingJson envelopeInServiceOrder(const QJsonObject& envelope, const QByteArray& body) {
@@ -48,9 +54,9 @@ TrackingCloudService::TrackingCloudService(std::function<CloudServiceContext()> 
 
 QCoro::Task<TrackingJson> TrackingCloudService::fetchConfig(QString appVersion, QString platform) {
   CloudServiceContext context = _context();
-  auto transport = std::make_shared<BodyKeepingTransport>(context.transport);
+  auto transport = std::make_shared<tracking_cloud_detail::BodyKeepingTransport>(context.transport);
   context.transport = transport;
-  TrackingConfigService service(std::move(context));
+  tracking_cloud_detail::TrackingConfigService service(std::move(context));
   // Plain texts: GCC 12 cannot keep QStringLiteral's static data in a coroutine frame.
   CloudParams query{{QString::fromLatin1("app_version"), appVersion}, {QString::fromLatin1("platform"), platform}};
   auto request = service.getData(QString::fromLatin1("/logs/config"), std::move(query));
@@ -59,7 +65,7 @@ QCoro::Task<TrackingJson> TrackingCloudService::fetchConfig(QString appVersion, 
 }
 
 QCoro::Task<TrackingJson> TrackingCloudService::postBatch(QByteArray body) {
-  TrackingApiService service(_context());
+  tracking_cloud_detail::TrackingApiService service(_context());
   auto request = service.postJson(QString::fromLatin1("/logs/batch"), std::move(body));
   const QJsonObject envelope = co_await request;
   co_return toTrackingJson(envelope);

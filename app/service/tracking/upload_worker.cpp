@@ -30,6 +30,12 @@ QString rejectionLine(const TrackingJson& envelope) {
   return QStringLiteral("upload rejected: code=%1, msg=%2").arg(textForm(member("code")), textForm(message));
 }
 
+}  // namespace
+
+// Named, not anonymous: the sending coroutine's frame holds the batch (GCC's -Wsubobject-linkage in unity
+// batches).
+namespace upload_worker_detail {
+
 struct DecodedBatch {
   TrackingJson events = TrackingJson::array();
   std::vector<qint64> ids;
@@ -53,7 +59,7 @@ DecodedBatch decodeRows(const std::vector<TrackingQueueRow>& rows, const QString
   return batch;
 }
 
-}  // namespace
+}  // namespace upload_worker_detail
 
 UploadWorker::UploadWorker(LocalQueue& queue, const SamplingConfig& config, UploadWorkerDeps deps)
     : _queue(queue), _config(config), _deps(std::move(deps)), _attemptDone(std::make_shared<SharedCompletion>()) {}
@@ -127,7 +133,8 @@ QCoro::Task<> UploadWorker::sendOldestBatch() {
   const std::vector<TrackingQueueRow> rows = co_await dequeueing;
   if (rows.empty()) co_return;
   const std::optional<TrackingAccount> account = _deps.account ? _deps.account() : std::nullopt;
-  DecodedBatch batch = decodeRows(rows, account ? account->sessionToken : QString());
+  upload_worker_detail::DecodedBatch batch =
+      upload_worker_detail::decodeRows(rows, account ? account->sessionToken : QString());
   if (!batch.unreadableIds.empty()) {
     auto dropping = _queue.removeByIds(std::move(batch.unreadableIds));
     co_await dropping;

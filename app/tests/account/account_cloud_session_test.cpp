@@ -9,6 +9,7 @@
 #include "service/api/account_cloud_session.h"
 #include "service/api/login_service.h"
 #include "service/tracking/tracking_cloud_service.h"
+#include "sign_in_cloud_paths.h"
 #include "sign_in_doubles.h"
 #include "support/manual_clock.h"
 #include "support/recording_telemetry.h"
@@ -17,9 +18,6 @@ namespace account_test {
 namespace {
 
 using test_support::runUntilDone;
-
-const QString kPrefixList = QStringLiteral("/login/prefix/list");  // a GET
-const QString kCodeGet = QStringLiteral("/login/code/get");        // a POST
 
 class AccountCloudSessionTest : public AccountTest {
  protected:

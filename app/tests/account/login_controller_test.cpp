@@ -9,6 +9,7 @@
 #include "main/app_storage.h"
 #include "run_until_done.h"
 #include "scripted_cloud_transport.h"
+#include "sign_in_cloud_paths.h"
 #include "sign_in_doubles.h"
 #include "support/manual_clock.h"
 #include "support/recording_telemetry.h"
@@ -19,12 +20,6 @@ namespace {
 
 using test_support::runUntilDone;
 using Fields = QList<std::pair<QString, QString>>;
-
-const QString kCodeGet = QStringLiteral("/login/code/get");
-const QString kStaffCodeGet = QStringLiteral("/login/staff/code/get");
-const QString kLoginByCode = QStringLiteral("/login/code/v2");
-const QString kStaffList = QStringLiteral("/login/list");
-const QString kStaffLogin = QStringLiteral("/login/staff/code");
 
 QJsonObject simpleAccount(int id) {
   return QJsonObject{{"id", id}, {"avatar", "a"}, {"nickname", QStringLiteral("账号%1").arg(id)}, {"mobileNum", "138"}};

@@ -2,6 +2,7 @@
 // reply decodes to; with the runners that every client method test shares.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -29,6 +30,11 @@ struct ApiCallCase {
   // Makes the call and returns a task that awaits it and checks the decoded result.
   std::function<QCoro::Task<>()> callAndCheck;
 };
+
+// Bytes as the client hands them out.
+inline QByteArray asQByteArray(const Bytes& bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
 
 template <class T>
 QCoro::Task<> expectResult(QCoro::Task<T> reply, T expected) {

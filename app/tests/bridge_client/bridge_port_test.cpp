@@ -11,14 +11,21 @@
 #include "bridge_client/bridge_port_registry.h"
 
 namespace test_support {
-namespace {
 
-using Mode = BridgeReceivePort::Mode;
+// Named, not file-local: the frame of the coroutine that returns it holds one.
+namespace bridge_port_records {
 
 struct Received {
   Bytes bytes;
   QThread* thread = nullptr;
 };
+
+}  // namespace bridge_port_records
+
+namespace {
+
+using Mode = BridgeReceivePort::Mode;
+using bridge_port_records::Received;
 
 // Reads one message and notes the thread it was read on.
 QCoro::Task<std::optional<Received>> receive(std::shared_ptr<BridgeReceivePort> port) {

@@ -19,10 +19,6 @@ using bridge::FunctionId;
 
 const Bytes kJpeg{0xFF, 0xD8, 0x07, 0xFF, 0xD9};
 
-QByteArray asQByteArray(const Bytes& bytes) {
-  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
 QCoro::Task<> expectJpeg(QCoro::Task<QByteArray> reply) { return expectResult(std::move(reply), asQByteArray(kJpeg)); }
 
 Bytes jpegReply() { return WireBytes().success().bytes(kJpeg); }

@@ -8,6 +8,7 @@
 #include "bridge_client/api_call_case.h"
 #include "bridge_client/bridge_client_fixture.h"
 #include "bridge_client/engine_eye_smart_pick_api.h"
+#include "bridge_client/stream_items.h"
 #include "bridge_client/wire_bytes.h"
 
 namespace test_support {
@@ -163,12 +164,6 @@ TEST_F(EngineEyeSmartPickApiTest, ErrorRepliesCarryTheEngineText) {
   }
 }
 
-QCoro::Task<std::vector<ClusterProgress>> readProgress(EngineStream<ClusterProgress> stream) {
-  std::vector<ClusterProgress> items;
-  while (std::optional<ClusterProgress> item = co_await stream.next()) items.push_back(*item);
-  co_return items;
-}
-
 TEST_F(EngineEyeSmartPickApiTest, FaceBoxCheckSendsBoxesAndThreshold09ThenStreamsProgressToTheEnd) {
   EngineEyeSmartPickApi api(client());
   const std::vector<bridge::FaceBox> boxes{{10, 20, 30, 40}, {100.5f, 80, 64, 72.25f}};
@@ -188,7 +183,7 @@ TEST_F(EngineEyeSmartPickApiTest, FaceBoxCheckSendsBoxesAndThreshold09ThenStream
                                           {"eye_detection", 2, 2, 1.0, "正在检测闭眼 2/2"}};
   for (const auto& item : sent) ASSERT_TRUE(fake.post(stream.port(), successMessage(item)));
   ASSERT_TRUE(fake.post(stream.port(), closeMessage()));
-  EXPECT_EQ(runUntilDone(readProgress(stream)), sent);
+  EXPECT_EQ(runUntilDone(readToEnd(stream)), sent);
 
   ASSERT_TRUE(fake.post(call.replyPort, successMessage()));  // the job's own reply, which nobody reads
   QCoreApplication::sendPostedEvents();

@@ -8,6 +8,7 @@
 #include "bridge_client/api_call_case.h"
 #include "bridge_client/bridge_client_fixture.h"
 #include "bridge_client/engine_face_cluster_api.h"
+#include "bridge_client/stream_items.h"
 #include "bridge_client/wire_bytes.h"
 
 namespace test_support {
@@ -16,15 +17,11 @@ namespace {
 using bridge::FaceAvatarBatchItem;
 using bridge::FaceAvatarBatchProgress;
 using bridge::FunctionId;
-using Progress = std::vector<FaceAvatarBatchProgress>;
+using AvatarProgressItems = std::vector<FaceAvatarBatchProgress>;
 
 const Bytes kAvatar{0xFF, 0xD8, 0x01, 0x02, 0xFF, 0xD9};
 const bridge::FaceBox kBox{120.5f, 80.0f, 64.25f, 70.0f};
 const FaceAvatarLandmarks kAllLandmarks{140.0f, 100.0f, 170.0f, 101.5f, 155.0f, 120.0f, 142.0f, 135.0f, 168.0f, 136.0f};
-
-QByteArray asQByteArray(const Bytes& bytes) {
-  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
 
 WireBytes& writeLandmarks(WireBytes& wire, const FaceAvatarLandmarks& l) {
   for (auto coordinate : {l.leftEyeX, l.leftEyeY, l.rightEyeX, l.rightEyeY, l.noseX, l.noseY, l.leftMouthX,
@@ -95,12 +92,6 @@ TEST_F(EngineFaceClusterApiTest, ErrorRepliesCarryTheEngineText) {
   }
 }
 
-QCoro::Task<Progress> readProgress(EngineStream<FaceAvatarBatchProgress> stream) {
-  Progress items;
-  while (std::optional<FaceAvatarBatchProgress> item = co_await stream.next()) items.push_back(*item);
-  co_return items;
-}
-
 TEST_F(EngineFaceClusterApiTest, AvatarBatchSendsItsItemsAndFlagsThenStreamsProgressToTheEnd) {
   FaceAvatarBatchItem withLandmarks{"/p/一.jpg", kBox.x, kBox.y, kBox.width, kBox.height,
                                     140.0f, 100.0f, 170.0f, 101.5f, 155.0f, 120.0f, 142.0f, 135.0f, 168.0f, 136.0f,
@@ -131,7 +122,7 @@ TEST_F(EngineFaceClusterApiTest, AvatarBatchSendsItsItemsAndFlagsThenStreamsProg
     ASSERT_TRUE(fake.post(stream.port(), successMessage(FaceAvatarBatchProgress{1, 2})));
     ASSERT_TRUE(fake.post(stream.port(), successMessage(FaceAvatarBatchProgress{2, 2})));
     ASSERT_TRUE(fake.post(stream.port(), closeMessage()));
-    EXPECT_EQ(runUntilDone(readProgress(stream)), (Progress{{1, 2}, {2, 2}}));
+    EXPECT_EQ(runUntilDone(readToEnd(stream)), (AvatarProgressItems{{1, 2}, {2, 2}}));
 
     ASSERT_TRUE(fake.post(call.replyPort, successMessage()));  // the job's own reply, which nobody reads
     QCoreApplication::sendPostedEvents();

@@ -8,6 +8,7 @@
 #include "bridge_client/api_call_case.h"
 #include "bridge_client/bridge_client_fixture.h"
 #include "bridge_client/engine_face_cluster_api.h"
+#include "bridge_client/stream_items.h"
 #include "bridge_client/wire_bytes.h"
 
 namespace test_support {
@@ -15,7 +16,7 @@ namespace {
 
 using bridge::ClusterProgress;
 using bridge::FunctionId;
-using Progress = std::vector<ClusterProgress>;
+using ClusteringProgressItems = std::vector<ClusterProgress>;
 
 // A detection as the app builds one from a stored face: box and score, every optional part absent.
 bridge::FaceDetection storedFace(float x, float width, float score) {
@@ -30,16 +31,6 @@ WireBytes& writeStoredFace(WireBytes& wire, float x, float width, float score) {
   return wire.absent().absent().absent().absent().absent().absent();  // points, two parsings, head pose
 }
 
-QCoro::Task<Progress> readProgress(EngineStream<ClusterProgress> stream) {
-  Progress items;
-  while (std::optional<ClusterProgress> item = co_await stream.next()) items.push_back(*item);
-  co_return items;
-}
-
-Bytes progressItem(std::string_view stage, uint64_t current, uint64_t total, double progress, std::string_view text) {
-  return WireBytes().success().str(stage).u64(current).u64(total).f64(progress).str(text);
-}
-
 class EngineFaceClusteringApiTest : public BridgeClientTest {
  protected:
   // The stream of the last call gets the items and ends; the items come out decoded and in order.
@@ -47,8 +38,9 @@ class EngineFaceClusteringApiTest : public BridgeClientTest {
     ASSERT_TRUE(fake.post(stream.port(), progressItem("detecting", 1, 3, 0.28, "正在处理 1 / 3 张")));
     ASSERT_TRUE(fake.post(stream.port(), progressItem("completed", 3, 3, 1.0, "未检测到人脸")));
     ASSERT_TRUE(fake.post(stream.port(), closeMessage()));
-    EXPECT_EQ(runUntilDone(readProgress(std::move(stream))),
-              (Progress{{"detecting", 1, 3, 0.28, "正在处理 1 / 3 张"}, {"completed", 3, 3, 1.0, "未检测到人脸"}}));
+    EXPECT_EQ(runUntilDone(readToEnd(std::move(stream))),
+              (ClusteringProgressItems{{"detecting", 1, 3, 0.28, "正在处理 1 / 3 张"},
+                                       {"completed", 3, 3, 1.0, "未检测到人脸"}}));
     reply(WireBytes().success().boolean(true).absent().u64(3).u64(0).u64(0).count(0).count(0)
               .u64(0).u64(0).u64(0).u64(0).f64(0.0));  // the summary, which nobody reads
     QCoreApplication::sendPostedEvents();

@@ -7,19 +7,27 @@
 #include "bridge_client/engine_exceptions.h"
 
 namespace test_support {
+
+// Named, not file-local: the frame of the client's coroutine that decodes it holds one.
+namespace engine_handle_records {
+
+struct MaskWithScore {
+  bridge::Array2F32Handle mask;
+  uint32_t score = 0;
+  static auto fields(auto& self) { return std::tie(self.mask, self.score); }
+};
+
+}  // namespace engine_handle_records
+
 namespace {
+
+using engine_handle_records::MaskWithScore;
 
 // A record that carries an engine-held array, as face parsing data does.
 struct MaskedRegion {
   std::string label;
   bridge::Array2F32Handle mask;
   static auto fields(auto& self) { return std::tie(self.label, self.mask); }
-};
-
-struct MaskWithScore {
-  bridge::Array2F32Handle mask;
-  uint32_t score = 0;
-  static auto fields(auto& self) { return std::tie(self.mask, self.score); }
 };
 
 class BridgeClientHandles : public BridgeClientTest {

@@ -10,6 +10,7 @@
 #include "bridge_client/api_call_case.h"
 #include "bridge_client/bridge_client_fixture.h"
 #include "bridge_client/engine_image_tools_api.h"
+#include "bridge_client/stream_items.h"
 #include "bridge_client/wire_bytes.h"
 
 namespace test_support {
@@ -19,10 +20,6 @@ using bridge::ClusterProgress;
 using bridge::FunctionId;
 
 const Bytes kJpeg{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0xFF, 0xD9};
-
-QByteArray asQByteArray(const Bytes& bytes) {
-  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
 
 Bytes jpegReply() { return WireBytes().success().bytes(kJpeg); }
 
@@ -184,12 +181,6 @@ TEST_F(EngineImageToolsApiTest, ErrorRepliesCarryTheEngineText) {
   for (const auto& c : cases()) expectErrorReply(fake, c);
 }
 
-QCoro::Task<std::vector<ClusterProgress>> readProgress(EngineStream<ClusterProgress> stream) {
-  std::vector<ClusterProgress> items;
-  while (std::optional<ClusterProgress> item = co_await stream.next()) items.push_back(*item);
-  co_return items;
-}
-
 // The stream's port goes last in the arguments; its items arrive in order until the engine closes it.
 void expectProgressStream(FakeEngine& fake, EngineStream<ClusterProgress> stream, const DispatchedCall& call,
                           const std::string& stage) {
@@ -197,7 +188,7 @@ void expectProgressStream(FakeEngine& fake, EngineStream<ClusterProgress> stream
   const std::vector<ClusterProgress> sent{{stage, 1, 2, 0.5, "1/2"}, {stage, 2, 2, 1.0, "2/2"}};
   for (const auto& item : sent) ASSERT_TRUE(fake.post(stream.port(), successMessage(item)));
   ASSERT_TRUE(fake.post(stream.port(), closeMessage()));
-  EXPECT_EQ(runUntilDone(readProgress(stream)), sent);
+  EXPECT_EQ(runUntilDone(readToEnd(stream)), sent);
   ASSERT_TRUE(fake.post(call.replyPort, successMessage()));  // the job's own reply, which nobody reads
   QCoreApplication::sendPostedEvents();
 }

@@ -9,6 +9,7 @@
 #include "bridge_client/api_call_case.h"
 #include "bridge_client/bridge_client_fixture.h"
 #include "bridge_client/engine_face_cluster_api.h"
+#include "bridge_client/stream_items.h"
 #include "bridge_client/wire_bytes.h"
 
 namespace test_support {
@@ -18,7 +19,7 @@ using bridge::ClusterProgress;
 using bridge::FunctionId;
 using Names = QList<std::optional<QString>>;
 using Labels = QList<int32_t>;
-using Progress = std::vector<ClusterProgress>;
+using SceneSplitProgressItems = std::vector<ClusterProgress>;
 
 class EngineNamesScenesApiTest : public BridgeClientTest {
  protected:
@@ -69,16 +70,6 @@ TEST_F(EngineNamesScenesApiTest, ErrorRepliesCarryTheEngineText) {
   }
 }
 
-QCoro::Task<Progress> readProgress(EngineStream<ClusterProgress> stream) {
-  Progress items;
-  while (std::optional<ClusterProgress> item = co_await stream.next()) items.push_back(*item);
-  co_return items;
-}
-
-Bytes progressItem(std::string_view stage, uint64_t current, uint64_t total, double progress, std::string_view text) {
-  return WireBytes().success().str(stage).u64(current).u64(total).f64(progress).str(text);
-}
-
 TEST_F(EngineNamesScenesApiTest, SceneSplitSendsModelsModeSensitivityPathsAndSinkThenStreamsProgress) {
   const QString dino = QStringLiteral("/m/dinov2/dinov2_vits14_fp16.onnx");
   const QString saliency = QStringLiteral("/m/u2net/u2net_human_seg_fp16.onnx");
@@ -113,8 +104,8 @@ TEST_F(EngineNamesScenesApiTest, SceneSplitSendsModelsModeSensitivityPathsAndSin
     ASSERT_TRUE(fake.post(stream.port(), progressItem("fc_scene", 1, 2, 0.5, "正在提取特征 1/2")));
     ASSERT_TRUE(fake.post(stream.port(), progressItem("fc_scene", 2, 2, 1.0, "")));
     ASSERT_TRUE(fake.post(stream.port(), closeMessage()));
-    EXPECT_EQ(runUntilDone(readProgress(std::move(stream))),
-              (Progress{{"fc_scene", 1, 2, 0.5, "正在提取特征 1/2"}, {"fc_scene", 2, 2, 1.0, ""}}));
+    EXPECT_EQ(runUntilDone(readToEnd(std::move(stream))),
+              (SceneSplitProgressItems{{"fc_scene", 1, 2, 0.5, "正在提取特征 1/2"}, {"fc_scene", 2, 2, 1.0, ""}}));
     // The job's own reply carries nothing; the labels stay in the engine for the take.
     ASSERT_TRUE(fake.post(call.replyPort, WireBytes().success()));
     QCoreApplication::sendPostedEvents();

@@ -8,6 +8,7 @@
 #include "bridge_client/api_call_case.h"
 #include "bridge_client/bridge_client_fixture.h"
 #include "bridge_client/engine_face_cluster_api.h"
+#include "bridge_client/stream_items.h"
 #include "bridge_client/wire_bytes.h"
 
 namespace test_support {
@@ -15,7 +16,7 @@ namespace {
 
 using bridge::FunctionId;
 using bridge::OcrBatchProgress;
-using Progress = std::vector<OcrBatchProgress>;
+using OcrProgressItems = std::vector<OcrBatchProgress>;
 
 class EngineTextRecognitionApiTest : public BridgeClientTest {
  protected:
@@ -57,12 +58,6 @@ TEST_F(EngineTextRecognitionApiTest, ErrorRepliesCarryTheEngineText) {
   }
 }
 
-QCoro::Task<Progress> readProgress(EngineStream<OcrBatchProgress> stream) {
-  Progress items;
-  while (std::optional<OcrBatchProgress> item = co_await stream.next()) items.push_back(*item);
-  co_return items;
-}
-
 TEST_F(EngineTextRecognitionApiTest, BatchSendsPathsLaneAndSinkThenStreamsProgressToTheEnd) {
   for (const bool fastOcr : {false, true}) {
     SCOPED_TRACE(fastOcr ? "fast lane" : "accurate lane");
@@ -80,7 +75,7 @@ TEST_F(EngineTextRecognitionApiTest, BatchSendsPathsLaneAndSinkThenStreamsProgre
       ASSERT_TRUE(fake.post(stream.port(), successMessage(item)));
     }
     ASSERT_TRUE(fake.post(stream.port(), closeMessage()));
-    EXPECT_EQ(runUntilDone(readProgress(stream)), (Progress{{0, 3}, {2, 3}, {1, 3}, {3, 3}}));
+    EXPECT_EQ(runUntilDone(readToEnd(stream)), (OcrProgressItems{{0, 3}, {2, 3}, {1, 3}, {3, 3}}));
 
     // The job's own reply repeats the texts, which the caller takes with getLastOcrDetectBatchResult.
     ASSERT_TRUE(fake.post(call.replyPort, WireBytes().success().count(3).str("[]").str("[]").str("[]")));

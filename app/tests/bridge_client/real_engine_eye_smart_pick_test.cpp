@@ -8,33 +8,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <vector>
 
-#include "bridge_client/engine_exceptions.h"
+#include "bridge_client/engine_error_text.h"
 #include "bridge_client/engine_eye_smart_pick_api.h"
 #include "bridge_client/engine_lib.h"
 #include "bridge_client/engine_system_api.h"
+#include "bridge_client/stream_items.h"
 #include "run_until_done.h"
 
 namespace test_support {
 namespace {
-
-QCoro::Task<std::vector<bridge::ClusterProgress>> readToEnd(EngineStream<bridge::ClusterProgress> stream) {
-  std::vector<bridge::ClusterProgress> items;
-  while (std::optional<bridge::ClusterProgress> item = co_await stream.next()) items.push_back(*item);
-  co_return items;
-}
-
-template <class T>
-QString engineErrorOf(QCoro::Task<T> task) {
-  try {
-    runUntilDone(std::move(task));
-  } catch (const EngineCallException& e) {
-    return e.message();
-  }
-  return QStringLiteral("(no error)");
-}
 
 class EyeSmartPickOnRealEngine : public testing::Test {
  protected:

@@ -15,10 +15,11 @@
 #include <set>
 #include <vector>
 
-#include "bridge_client/engine_exceptions.h"
+#include "bridge_client/engine_error_text.h"
 #include "bridge_client/engine_face_cluster_api.h"
 #include "bridge_client/engine_lib.h"
 #include "bridge_client/engine_system_api.h"
+#include "bridge_client/stream_items.h"
 #include "run_until_done.h"
 #include "support/contract_face_models.h"
 
@@ -37,22 +38,6 @@ struct GeneratedPhoto {
   int person = 0;
   QRect spot;
 };
-
-template <class T>
-QString engineErrorOf(QCoro::Task<T> task) {
-  try {
-    runUntilDone(std::move(task));
-  } catch (const EngineCallException& e) {
-    return e.message();
-  }
-  return QStringLiteral("(no error)");
-}
-
-QCoro::Task<std::vector<ClusterProgress>> readToEnd(EngineStream<ClusterProgress> stream) {
-  std::vector<ClusterProgress> items;
-  while (std::optional<ClusterProgress> item = co_await stream.next()) items.push_back(*item);
-  co_return items;
-}
 
 // Reads the whole stream and asks the engine to cancel its face jobs once the cancelAt-th item is in.
 QCoro::Task<std::vector<ClusterProgress>> readCancellingAt(EngineStream<ClusterProgress> stream, size_t cancelAt) {

@@ -47,4 +47,10 @@ class WireBytes {
   std::vector<uint8_t> _bytes;
 };
 
+// A ClusterProgress item of a stream.
+inline std::vector<uint8_t> progressItem(std::string_view stage, uint64_t current, uint64_t total, double progress,
+                                         std::string_view text) {
+  return WireBytes().success().str(stage).u64(current).u64(total).f64(progress).str(text);
+}
+
 }  // namespace test_support

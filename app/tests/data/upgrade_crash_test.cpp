@@ -30,7 +30,21 @@ using test_database::makeDatabase;
 using test_database::withConnection;
 using test_support::runUntilDone;
 
+// Named, not file-local: the frames of the coroutines that return it hold one.
+namespace upgrade_crash_records {
+
+// A database's whole content: the schema and, table by table, a digest of every row in rowid order.
+struct Fingerprint {
+  int userVersion = -1;
+  std::map<QString, QByteArray> parts;
+  bool operator==(const Fingerprint&) const = default;
+};
+
+}  // namespace upgrade_crash_records
+
 namespace {
+
+using upgrade_crash_records::Fingerprint;
 
 constexpr int kStartVersion = 2;
 constexpr int kRandomKillsPerMode = 5;
@@ -108,13 +122,6 @@ INSERT INTO ogp_projects (id, name, path, created_at, updated_at) VALUES (1, 'gr
   }
   transaction.commit();
 }
-
-// A database's whole content: the schema and, table by table, a digest of every row in rowid order.
-struct Fingerprint {
-  int userVersion = -1;
-  std::map<QString, QByteArray> parts;
-  bool operator==(const Fingerprint&) const = default;
-};
 
 Fingerprint fingerprintOf(SqliteConnection& db) {
   Fingerprint fingerprint;

@@ -31,6 +31,14 @@
 #include "widgets_shared/recording_view_util.h"
 
 namespace fc_e2e {
+
+// Outside the anonymous namespace: it fills the frames of the database and test coroutine templates.
+struct StoredPerson {
+  std::int64_t id = 0;
+  std::optional<QString> name;
+  QStringList photos;  // relative to the imported folder, sorted
+};
+
 namespace {
 
 using test_support::pumpUntil;
@@ -41,12 +49,6 @@ class EngineExportBackend final : public FcExportBackend {
  public:
   void openFolder(const QString& path) override { openedFolders.append(path); }
   QStringList openedFolders;
-};
-
-struct StoredPerson {
-  std::int64_t id = 0;
-  std::optional<QString> name;
-  QStringList photos;  // relative to the imported folder, sorted
 };
 
 class FaceClusterEndToEnd : public fc_test::FcDataFixture {

@@ -17,20 +17,27 @@ QByteArray encodeJpeg(const QImage& image, int quality) {
   return bytes;
 }
 
+namespace {
+
+// As the engine does: aspect kept, each side rounded and at least 1. Kept out of the coroutine so that its
+// lambda does not become a field of the coroutine frame.
+QImage fitLongSideLikeEngine(const QImage& image, std::uint32_t maxLongSide) {
+  const double longSide = std::max(image.width(), image.height());
+  if (longSide <= maxLongSide) return image;
+  const auto side = [&](int length) { return std::max(1, qRound(length * maxLongSide / longSide)); };
+  return image.scaled(side(image.width()), side(image.height()));
+}
+
+}  // namespace
+
 QCoro::Task<QByteArray> ImageExportBackend::resizeImage(QString imagePath, std::uint32_t maxLongSide,
                                                         std::uint8_t quality) {
   resizeCalls.push_back({imagePath, maxLongSide, quality});
   if (onResize) onResize();
   if (failingResizes.contains(imagePath)) throw std::runtime_error("cannot decode");
-  QImage image(imagePath);
+  const QImage image(imagePath);
   if (image.isNull()) throw std::runtime_error("cannot decode");
-  const double longSide = std::max(image.width(), image.height());
-  if (longSide > maxLongSide) {
-    // As the engine does: aspect kept, each side rounded and at least 1.
-    const auto side = [&](int length) { return std::max(1, qRound(length * maxLongSide / longSide)); };
-    image = image.scaled(side(image.width()), side(image.height()));
-  }
-  co_return encodeJpeg(image, quality);
+  co_return encodeJpeg(fitLongSideLikeEngine(image, maxLongSide), quality);
 }
 
 QCoro::Task<bridge::ImageDimensions> ImageExportBackend::getImageDimensions(QString imagePath) {

@@ -14,8 +14,8 @@
 #include "data/database_exceptions.h"
 #include "data/database_file_system.h"
 #include "data/database_fixtures.h"
-#include "main/app_exit.h"
 #include "main/database_recovery_flow.h"
+#include "recording_app_exit.h"
 #include "run_until_done.h"
 
 using test_support::runUntilDone;
@@ -62,19 +62,6 @@ class ScriptedRecoveryUi final : public DatabaseRecoveryUi {
     answers.pop_front();
     return answer;
   }
-};
-
-class RecordingExit final : public AppExit {
- public:
-  void exitApp() override { ++exits; }
-  std::expected<void, QString> restartApp() override {
-    ++restarts;
-    if (restartFails) return std::unexpected(QStringLiteral("无法重新启动应用：no program"));
-    return {};
-  }
-  int exits = 0;
-  int restarts = 0;
-  bool restartFails = false;
 };
 
 // The database's files become unwritable, and writable again, at the test's word (the tests run as root,
@@ -138,7 +125,7 @@ class DatabaseRecoveryFlowTest : public testing::Test {
   QString path;
   std::shared_ptr<ReadonlySwitchFileSystem> fs = std::make_shared<ReadonlySwitchFileSystem>();
   ScriptedRecoveryUi ui;
-  RecordingExit exit;
+  shell_test::RecordingAppExit exit;
 };
 
 TEST_F(DatabaseRecoveryFlowTest, AWritableCurrentDatabaseOpensWithoutAnyDialog) {
@@ -261,7 +248,7 @@ TEST_F(DatabaseRecoveryFlowTest, AReadonlyDatabaseEndsAsTheUserChooses) {
 TEST_F(DatabaseRecoveryFlowTest, ARestartThatCannotStartReachesTheSplashAsAFailure) {
   makeIncompatible(false);
   ui.answers = {DatabaseIncompatibleChoice::Wipe, true};
-  exit.restartFails = true;
+  exit.restartAnswer = std::unexpected(QStringLiteral("无法重新启动应用：no program"));
   auto database = makeDatabase();
   DatabaseRecoveryFlow flow(*database, ui, exit);
   EXPECT_THROW(runUntilDone(flow.openWithCompatHandling()), std::runtime_error);

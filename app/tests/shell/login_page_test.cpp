@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "account/sign_in_cloud_paths.h"
 #include "controller/login_controller.h"
 #include "controller/login_storage_keys.h"
 #include "main/app_storage.h"
@@ -27,11 +28,11 @@
 namespace shell_test {
 namespace {
 
-const QString kPrefixes = QStringLiteral("/login/prefix/list");
-const QString kCodeGet = QStringLiteral("/login/code/get");
-const QString kLoginByCode = QStringLiteral("/login/code/v2");
-const QString kStaffList = QStringLiteral("/login/list");
-const QString kStaffLogin = QStringLiteral("/login/staff/code");
+using account_test::kCodeGet;
+using account_test::kLoginByCode;
+using account_test::kPrefixList;
+using account_test::kStaffList;
+using account_test::kStaffLogin;
 
 class LoginPageTest : public ShellDialogTest {
  protected:
@@ -212,8 +213,8 @@ TEST_F(LoginPageTest, EnterTwiceRunsOneSignInAndDisablesTheButton) {
 }
 
 TEST_F(LoginPageTest, PickerOffersTheServiceCallingCodesAndSendsTheChosenOne) {
-  transport->answerSuccess(kPrefixes, QJsonArray{QJsonObject{{"prefix", "86"}, {"name", "中国大陆"}},
-                                                 QJsonObject{{"prefix", "852"}, {"name", "中国香港"}}});
+  transport->answerSuccess(kPrefixList, QJsonArray{QJsonObject{{"prefix", "86"}, {"name", "中国大陆"}},
+                                                   QJsonObject{{"prefix", "852"}, {"name", "中国香港"}}});
   openPage();
   settle();
   EXPECT_EQ(form()->prefixPicker()->text(), QStringLiteral("+86 ⌄"));

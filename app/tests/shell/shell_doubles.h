@@ -5,28 +5,15 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
-#include <expected>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
-#include "main/app_exit.h"
 #include "page/shell/app_reset_dialogs.h"
+#include "recording_app_exit.h"
 #include "scripted_cloud_transport.h"
 
 namespace shell_test {
-
-class RecordingAppExit final : public AppExit {
- public:
-  void exitApp() override { ++exits; }
-  std::expected<void, QString> restartApp() override {
-    ++restarts;
-    return restartAnswer;
-  }
-  int exits = 0;
-  int restarts = 0;
-  std::expected<void, QString> restartAnswer;
-};
 
 class ScriptedReset {
  public:

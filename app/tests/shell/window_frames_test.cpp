@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "controller/main_controller.h"
-#include "main/app_exit.h"
 #include "main/app_window_listener.h"
 #include "main/desktop_window.h"
 #include "main/main_window_control.h"
 #include "main/method_channel.h"
+#include "recording_app_exit.h"
 #include "run_until_done.h"
 #include "support/recording_telemetry.h"
 
@@ -120,13 +120,6 @@ TEST_F(WindowFramesTest, RestoreLeavesMinimisedIntoThePreviousStateAndElseMaximi
   }
 }
 
-class RecordingExit final : public AppExit {
- public:
-  void exitApp() override { ++exits; }
-  std::expected<void, QString> restartApp() override { return {}; }
-  int exits = 0;
-};
-
 class WindowListenerTest : public WindowFramesTest {
  protected:
   void SetUp() override {
@@ -147,7 +140,7 @@ class WindowListenerTest : public WindowFramesTest {
 
   MainController mainController;
   RecordingTelemetry telemetry;
-  RecordingExit exit;
+  shell_test::RecordingAppExit exit;
   QWidget* home = nullptr;
   QList<QWidget*> asked;
   bool answer = false;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kEps = 1e-9;
+constexpr double kSliderEps = 1e-9;
 
 TEST(SliderMapping, CentredRatiosAndValues) {
   struct Case {
@@ -21,28 +21,32 @@ TEST(SliderMapping, CentredRatiosAndValues) {
   };
   const Case ratios[] = {{0.3, -1, 0, 0.5}, {0.3, -1, -0.5, 0.5}, {-2, -1, 1, 0}, {-0.5, -1, 1, 0.25},
                          {0.5, -1, 1, 0.75}, {2, -1, 1, 1},       {-0.3, 0, 1, 0.5}, {0, -1, 1, 0.5}};
-  for (const Case& c : ratios) EXPECT_NEAR(bidirectionalSliderRatio(c.value, c.min, c.max), c.ratio, kEps) << c.value;
+  for (const Case& c : ratios) {
+    EXPECT_NEAR(bidirectionalSliderRatio(c.value, c.min, c.max), c.ratio, kSliderEps) << c.value;
+  }
   const Case values[] = {{0, -1, 1, 0.5}, {1, -1, 1, 1}, {-1, -1, 1, 0}, {1, -1, 1, 1.7}, {0.5, 0, 1, 0.75},
                          {0, 0, 1, 0.2},  {0, -1, 0, 0.9}};
   // Here `ratio` is the input and `value` the expected output.
-  for (const Case& c : values) EXPECT_NEAR(bidirectionalSliderValue(c.ratio, c.min, c.max), c.value, kEps) << c.ratio;
+  for (const Case& c : values) {
+    EXPECT_NEAR(bidirectionalSliderValue(c.ratio, c.min, c.max), c.value, kSliderEps) << c.ratio;
+  }
 }
 
 TEST(SliderMapping, PositionsThumbAndFill) {
-  EXPECT_NEAR(sliderPositionToRatio(6, 212), 0, kEps);
-  EXPECT_NEAR(sliderPositionToRatio(106, 212), 0.5, kEps);
-  EXPECT_NEAR(sliderPositionToRatio(500, 212), 1, kEps);
-  EXPECT_NEAR(sliderPositionToRatio(8, 10), 1, kEps);  // width − 12 below 1 counts as 1
+  EXPECT_NEAR(sliderPositionToRatio(6, 212), 0, kSliderEps);
+  EXPECT_NEAR(sliderPositionToRatio(106, 212), 0.5, kSliderEps);
+  EXPECT_NEAR(sliderPositionToRatio(500, 212), 1, kSliderEps);
+  EXPECT_NEAR(sliderPositionToRatio(8, 10), 1, kSliderEps);  // width − 12 below 1 counts as 1
   const SliderRange centred{-1, 1, true};
-  EXPECT_NEAR(sliderValueAtPosition(106, 212, centred), 0, kEps);
-  EXPECT_NEAR(sliderValueAtPosition(212, 212, centred), 1, kEps);
+  EXPECT_NEAR(sliderValueAtPosition(106, 212, centred), 0, kSliderEps);
+  EXPECT_NEAR(sliderValueAtPosition(212, 212, centred), 1, kSliderEps);
   const SliderFill fill = sliderActiveFill(-0.5, 200, centred);
-  EXPECT_NEAR(fill.left, 50, kEps);
-  EXPECT_NEAR(fill.width, 50, kEps);
+  EXPECT_NEAR(fill.left, 50, kSliderEps);
+  EXPECT_NEAR(fill.width, 50, kSliderEps);
   const SliderFill positive = sliderActiveFill(0.5, 200, centred);
-  EXPECT_NEAR(positive.left, 100, kEps);
-  EXPECT_NEAR(positive.width, 50, kEps);
-  EXPECT_NEAR(sliderActiveFill(0.25, 200, {0, 1, false}).width, 50, kEps);
+  EXPECT_NEAR(positive.left, 100, kSliderEps);
+  EXPECT_NEAR(positive.width, 50, kSliderEps);
+  EXPECT_NEAR(sliderActiveFill(0.25, 200, {0, 1, false}).width, 50, kSliderEps);
 }
 
 TEST(SliderMapping, ReadoutAndTypedValues) {
@@ -73,7 +77,7 @@ TEST(SliderMapping, ReadoutAndTypedValues) {
                             c.withFormatter);
     ASSERT_EQ(parsed.has_value(), c.expected.has_value()) << c.text;
     if (parsed) {
-      EXPECT_NEAR(*parsed, *c.expected, kEps) << c.text;
+      EXPECT_NEAR(*parsed, *c.expected, kSliderEps) << c.text;
     }
   }
 }
@@ -118,7 +122,7 @@ TEST_F(CustomSliderTest, ThumbSitsAtItsRatio) {
   config.value = 0.5;
   build(config);
   ASSERT_EQ(track()->width(), 212);
-  EXPECT_NEAR(slider->trackArea()->thumbLeft(), 100, kEps);
+  EXPECT_NEAR(slider->trackArea()->thumbLeft(), 100, kSliderEps);
 }
 
 TEST_F(CustomSliderTest, QuickTapsJumpAndDoubleTapResets) {
@@ -127,16 +131,16 @@ TEST_F(CustomSliderTest, QuickTapsJumpAndDoubleTapResets) {
   press(106);  // the centre of a 212-wide area
   press(212);
   ASSERT_EQ(changes.size(), 2u);
-  EXPECT_NEAR(changes[0], 0, kEps);
-  EXPECT_NEAR(changes[1], 0.25, kEps);  // the second tap within 300 ms resets to the default
+  EXPECT_NEAR(changes[0], 0, kSliderEps);
+  EXPECT_NEAR(changes[1], 0.25, kSliderEps);  // the second tap within 300 ms resets to the default
   EXPECT_EQ(ends, 2);
   // A third tap right after starts a new count: it jumps to its position.
   press(212);
-  EXPECT_NEAR(changes.back(), 1, kEps);
+  EXPECT_NEAR(changes.back(), 1, kSliderEps);
   // After 300 ms the next tap is a first tap again.
   clock->advanceBy(300);
   press(6);
-  EXPECT_NEAR(changes.back(), -1, kEps);
+  EXPECT_NEAR(changes.back(), -1, kSliderEps);
 }
 
 TEST_F(CustomSliderTest, TapDragAndSlowPressAreTold) {
@@ -163,7 +167,7 @@ TEST_F(CustomSliderTest, TapDragAndSlowPressAreTold) {
     EXPECT_EQ(ends, c.ends) << c.what;
     // A tap takes the release position, a drag its first move past the threshold.
     if (c.moveTo > 0) {
-      EXPECT_NEAR(changes.front(), (c.moveTo - 6) / 200, kEps) << c.what;
+      EXPECT_NEAR(changes.front(), (c.moveTo - 6) / 200, kSliderEps) << c.what;
     }
   }
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kEps = 1e-9;
+constexpr double kViewportEps = 1e-9;
 
 ZoomableViewportState laidOut(QSizeF content, QSizeF viewport) {
   ZoomableViewportState state(content);
@@ -32,11 +32,11 @@ TEST(ZoomableViewportFit, FitsAndCentresTheContent) {
   };
   for (const Case& c : cases) {
     const ZoomableViewportState state = laidOut(c.content, c.viewport);
-    EXPECT_NEAR(state.fitScale(), c.fitScale, kEps) << c.content.width();
-    EXPECT_NEAR(state.scale(), c.fitScale, kEps) << c.content.width();
+    EXPECT_NEAR(state.fitScale(), c.fitScale, kViewportEps) << c.content.width();
+    EXPECT_NEAR(state.scale(), c.fitScale, kViewportEps) << c.content.width();
     EXPECT_NEAR(state.offset().x(), c.offset.x(), 1e-6) << c.content.width();
     EXPECT_NEAR(state.offset().y(), c.offset.y(), 1e-6) << c.content.width();
-    EXPECT_NEAR(state.minScale(), c.minScale, kEps) << c.content.width();
+    EXPECT_NEAR(state.minScale(), c.minScale, kViewportEps) << c.content.width();
   }
 }
 
@@ -44,16 +44,16 @@ TEST(ZoomableViewportWheel, StepsAreBoundedAndKeepThePointUnderTheAnchor) {
   EXPECT_FALSE(computePreviewWheelZoom({0, 0}, {10, 10}, 1.0, 0.0, 100, 100).has_value());
   const auto out = computePreviewWheelZoom({0, 0}, {50, 50}, 1.0, 1000, 100, 100);
   ASSERT_TRUE(out.has_value());
-  EXPECT_NEAR(out->scale, 0.9, kEps);
+  EXPECT_NEAR(out->scale, 0.9, kViewportEps);
   const auto in = computePreviewWheelZoom({0, 0}, {50, 50}, 1.0, -1000, 100, 100);
-  EXPECT_NEAR(in->scale, 1.1, kEps);
+  EXPECT_NEAR(in->scale, 1.1, kViewportEps);
   const auto small = computePreviewWheelZoom({0, 0}, {50, 50}, 1.0, 10, 100, 100);
-  EXPECT_NEAR(small->scale, std::exp(-0.011), kEps);
+  EXPECT_NEAR(small->scale, std::exp(-0.011), kViewportEps);
   // The content point under the anchor (50, 50) stays there.
-  EXPECT_NEAR((50 - out->offset.x()) / out->scale, 50.0, kEps);
+  EXPECT_NEAR((50 - out->offset.x()) / out->scale, 50.0, kViewportEps);
   // Bounds clamp the result.
-  EXPECT_NEAR(computePreviewWheelZoom({0, 0}, {0, 0}, 0.051, 1000, 100, 100)->scale, 0.05, kEps);
-  EXPECT_NEAR(computePreviewWheelZoom({0, 0}, {0, 0}, 9.5, -1000, 100, 100)->scale, 10.0, kEps);
+  EXPECT_NEAR(computePreviewWheelZoom({0, 0}, {0, 0}, 0.051, 1000, 100, 100)->scale, 0.05, kViewportEps);
+  EXPECT_NEAR(computePreviewWheelZoom({0, 0}, {0, 0}, 9.5, -1000, 100, 100)->scale, 10.0, kViewportEps);
 }
 
 TEST(ZoomableViewportWheel, PointerOutsideTheContentZoomsAroundTheNearestContentPoint) {
@@ -73,25 +73,25 @@ TEST(ZoomableViewportWheel, PointerOutsideTheContentZoomsAroundTheNearestContent
 TEST(ZoomableViewportWheel, ViewportZoomStopsAtItsFloorAndCeiling) {
   ZoomableViewportState fitsAtTen = laidOut({100, 100}, {1000, 1000});
   for (int i = 0; i < 100; ++i) fitsAtTen.applyWheelZoom({500, 500}, 1000);
-  EXPECT_NEAR(fitsAtTen.scale(), 0.05, kEps);
+  EXPECT_NEAR(fitsAtTen.scale(), 0.05, kViewportEps);
 
   ZoomableViewportState fitsAtTwenty = laidOut({50, 50}, {1000, 1000});
-  EXPECT_NEAR(fitsAtTwenty.scale(), 20.0, kEps);
+  EXPECT_NEAR(fitsAtTwenty.scale(), 20.0, kViewportEps);
   fitsAtTwenty.applyWheelZoom({500, 500}, 1000);
-  EXPECT_NEAR(fitsAtTwenty.scale(), 10.0, kEps);
+  EXPECT_NEAR(fitsAtTwenty.scale(), 10.0, kViewportEps);
 }
 
 TEST(ZoomableViewportPinch, DampsTheFactorAndTracksCumulativeScale) {
   EXPECT_FALSE(computePreviewPinchZoom({0, 0}, {0, 0}, 1.0, 1.0, 100, 100).has_value());
-  EXPECT_NEAR(computePreviewPinchZoom({0, 0}, {0, 0}, 1.0, 2.0, 100, 100)->scale, 1.2, kEps);
-  EXPECT_NEAR(computePreviewPinchZoom({0, 0}, {0, 0}, 1.0, 0.5, 100, 100)->scale, 0.9, kEps);
+  EXPECT_NEAR(computePreviewPinchZoom({0, 0}, {0, 0}, 1.0, 2.0, 100, 100)->scale, 1.2, kViewportEps);
+  EXPECT_NEAR(computePreviewPinchZoom({0, 0}, {0, 0}, 1.0, 0.5, 100, 100)->scale, 0.9, kViewportEps);
 
   PreviewPanZoomScaleTracker tracker;
-  EXPECT_NEAR(*tracker.consumeScaleDelta(1.5), 1.5, kEps);
-  EXPECT_NEAR(*tracker.consumeScaleDelta(3.0), 2.0, kEps);
+  EXPECT_NEAR(*tracker.consumeScaleDelta(1.5), 1.5, kViewportEps);
+  EXPECT_NEAR(*tracker.consumeScaleDelta(3.0), 2.0, kViewportEps);
   EXPECT_FALSE(tracker.consumeScaleDelta(3.0).has_value());
   tracker.onStart();
-  EXPECT_NEAR(*tracker.consumeScaleDelta(0.5), 0.5, kEps);
+  EXPECT_NEAR(*tracker.consumeScaleDelta(0.5), 0.5, kViewportEps);
   EXPECT_TRUE(std::isnan(*tracker.consumeScaleDelta(NAN)));
   EXPECT_EQ(previewPanZoomWheelDy({3, -7}), 7.0);
 }
@@ -158,7 +158,7 @@ TEST(ZoomableViewportPan, PanDeltaNeedsLayoutPanningAndMovement) {
 TEST(ZoomableViewportResize, FittedViewFollowsTheFitOtherwiseTheCentreStays) {
   ZoomableViewportState fitted = laidOut({6000, 4000}, {1200, 600});
   fitted.layout({600, 600});
-  EXPECT_NEAR(fitted.scale(), 0.1, kEps);
+  EXPECT_NEAR(fitted.scale(), 0.1, kViewportEps);
   EXPECT_NEAR(fitted.offset().y(), 100, 1e-9);
   EXPECT_TRUE(fitted.autoFit());
 
@@ -167,7 +167,7 @@ TEST(ZoomableViewportResize, FittedViewFollowsTheFitOtherwiseTheCentreStays) {
   const double scale = zoomed.scale();
   const QPointF centreContent = (QPointF(600, 300) - zoomed.offset()) / scale;
   zoomed.layout({1800, 900});
-  EXPECT_NEAR(zoomed.scale(), scale * 1.5, kEps);
+  EXPECT_NEAR(zoomed.scale(), scale * 1.5, kViewportEps);
   const QPointF newCentreContent = (QPointF(900, 450) - zoomed.offset()) / zoomed.scale();
   EXPECT_NEAR(newCentreContent.x(), centreContent.x(), 1e-6);
   EXPECT_NEAR(newCentreContent.y(), centreContent.y(), 1e-6);
@@ -175,7 +175,7 @@ TEST(ZoomableViewportResize, FittedViewFollowsTheFitOtherwiseTheCentreStays) {
 
   zoomed.fitToViewport();
   zoomed.layout({1800, 900});
-  EXPECT_NEAR(zoomed.scale(), 0.225, kEps);
+  EXPECT_NEAR(zoomed.scale(), 0.225, kViewportEps);
   EXPECT_TRUE(zoomed.autoFit());
 }
 
@@ -250,7 +250,7 @@ TEST(ZoomableViewportDrag, PanActiveCallsDependOnThePanCursor) {
   ZoomableViewportState state = laidOut({4000, 4000}, {1000, 1000});
   EXPECT_FALSE(state.gestureUpdate({500, 500}, {0, 0}, 1.0).panStarted);
   state.gestureUpdate({500, 500}, {0, 0}, 2.0);
-  EXPECT_NEAR(state.scale(), 0.25 * 1.2, kEps);
+  EXPECT_NEAR(state.scale(), 0.25 * 1.2, kViewportEps);
   // Turning panning off during an active drag ends it.
   state.setHasPanCursor(true);
   EXPECT_TRUE(state.gestureUpdate({500, 500}, {5, 5}, 1.0).panStarted);

@@ -15,7 +15,7 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kModule = "vexilo_ai_native::common::embedded_models";
+constexpr std::string_view kEmbeddedModelsLogModule = "vexilo_ai_native::common::embedded_models";
 
 using Clock = std::chrono::steady_clock;
 
@@ -159,10 +159,10 @@ void EmbeddedBundleStore::open(const std::string& path) {
     return;
   }
   if (slot_ && same_path_components(slot_->path, path)) {
-    log_info(kModule, "[VXAI] skip already_loaded entries={} path={}", slot_->toc.size(), path);
+    log_info(kEmbeddedModelsLogModule, "[VXAI] skip already_loaded entries={} path={}", slot_->toc.size(), path);
     return;
   }
-  log_info(kModule, "[VXAI] load start path={}", path);
+  log_info(kEmbeddedModelsLogModule, "[VXAI] load start path={}", path);
 
   auto loaded = [&]() -> std::expected<OpenedBundle, EngineError> {
     auto file = ReadOnlyFile::open(path);
@@ -174,12 +174,12 @@ void EmbeddedBundleStore::open(const std::string& path) {
     if (!secrets) return std::unexpected(std::move(secrets.error()));
     auto toc = open_toc(std::move(*sealed_toc), *secrets);
     if (!toc) return std::unexpected(std::move(toc.error()));
-    log_info(kModule, "[VXAI] ready ver={} entries={} total={}ms toc_kb={:.1f}", kBundleVersion, toc->size(),
-             elapsed_ms(start), (static_cast<double>(toc_sealed_len) + kBundleHeaderSize) / 1024.0);
+    log_info(kEmbeddedModelsLogModule, "[VXAI] ready ver={} entries={} total={}ms toc_kb={:.1f}", kBundleVersion,
+             toc->size(), elapsed_ms(start), (static_cast<double>(toc_sealed_len) + kBundleHeaderSize) / 1024.0);
     return OpenedBundle{path, std::move(*toc), std::move(secrets->key)};
   }();
   if (!loaded) {
-    log_warn(kModule, "[VXAI] 加载失败 {}ms: {}", elapsed_ms(start), with_causes(loaded.error()));
+    log_warn(kEmbeddedModelsLogModule, "[VXAI] 加载失败 {}ms: {}", elapsed_ms(start), with_causes(loaded.error()));
     slot_.reset();
     return;
   }
@@ -208,7 +208,7 @@ std::optional<std::vector<uint8_t>> EmbeddedBundleStore::read(std::string_view r
   }
   auto bytes = read_entry(bundle_path, entry, *key, normalised);
   if (!bytes) {
-    log_warn(kModule, "[VXAI] 读取条目失败 {}: {}", normalised, with_causes(bytes.error()));
+    log_warn(kEmbeddedModelsLogModule, "[VXAI] 读取条目失败 {}: {}", normalised, with_causes(bytes.error()));
     return std::nullopt;
   }
   return std::move(*bytes);

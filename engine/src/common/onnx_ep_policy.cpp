@@ -16,7 +16,7 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::common::onnx_ep_policy";
+constexpr std::string_view kEpPolicyLogModule = "vexilo_ai_native::common::onnx_ep_policy";
 
 constexpr std::array<ExecutionProvider, 1> kCpuOnly{ExecutionProvider::cpu};
 constexpr std::array<ExecutionProvider, 2> kCoreMlThenCpu{ExecutionProvider::core_ml, ExecutionProvider::cpu};
@@ -87,7 +87,7 @@ std::optional<ExecutionProvider> record_ep_failure(std::string_view model_id, Ex
       std::lock_guard lock(pinned.mutex);
       pinned.ids.emplace(model_id);
     }
-    log_info(kLogModule, "[onnx] {} 已标记为粘性 CPU", model_id);
+    log_info(kEpPolicyLogModule, "[onnx] {} 已标记为粘性 CPU", model_id);
   }
   return next;
 }
@@ -108,9 +108,9 @@ void configure_onnx_acceleration(bool enabled) {
   gpu_session_active_flag().store(false, std::memory_order_release);
   gpu_enabled_flag().store(enabled, std::memory_order_release);
   if (enabled) {
-    log_info(kLogModule, "✓ ONNX GPU 加速已启用（CoreML → CPU）");
+    log_info(kEpPolicyLogModule, "✓ ONNX GPU 加速已启用（CoreML → CPU）");
   } else {
-    log_info(kLogModule, "ONNX 加速：用户关闭 GPU，使用 CPU");
+    log_info(kEpPolicyLogModule, "ONNX 加速：用户关闭 GPU，使用 CPU");
   }
 }
 

@@ -12,7 +12,7 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::common::onnx_infer_telemetry";
+constexpr std::string_view kInferTelemetryLogModule = "vexilo_ai_native::common::onnx_infer_telemetry";
 
 struct ReportQueue {
   std::mutex mutex;
@@ -45,12 +45,13 @@ void push_gpu_infer_report(bridge::OnnxGpuInferFailReport report) {
 
 void report_gpu_infer_failure(std::string_view model_id, std::string_view provider, std::string_view text) {
   std::string detail = gpu_infer_fail_detail(text);
-  log_warn(kLogModule, "[onnx_gpu_infer_fail] ep={} model={} phase=fail detail={}", provider, model_id, detail);
+  log_warn(kInferTelemetryLogModule, "[onnx_gpu_infer_fail] ep={} model={} phase=fail detail={}", provider, model_id,
+           detail);
   push_gpu_infer_report({std::string(model_id), std::string(provider), "fail", std::move(detail)});
 }
 
 void report_cpu_recovered(std::string_view model_id, std::string_view provider) {
-  log_info(kLogModule, "[onnx_gpu_infer_fail] ep={} model={} phase=cpu_recovered", provider, model_id);
+  log_info(kInferTelemetryLogModule, "[onnx_gpu_infer_fail] ep={} model={} phase=cpu_recovered", provider, model_id);
   push_gpu_infer_report({std::string(model_id), std::string(provider), "cpu_recovered", ""});
 }
 

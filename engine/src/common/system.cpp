@@ -12,13 +12,13 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kModule = "vexilo_ai_native::common::system";
+constexpr std::string_view kSystemLogModule = "vexilo_ai_native::common::system";
 constexpr std::string_view kRule = "========================================";
 
 void return_free_heap() {
   // glibc has no allocator zones: trimming every arena is the nearest equivalent.
   malloc_trim(0);
-  log_info(kModule, "已释放缓存内存");
+  log_info(kSystemLogModule, "已释放缓存内存");
 }
 
 }  // namespace
@@ -35,23 +35,23 @@ void SystemInitialisation::mark_initialised() {
 
 std::string SystemInitialisation::run() {
   if (initialised()) {
-    log_info(kModule, "系统已初始化，跳过重复初始化");
+    log_info(kSystemLogModule, "系统已初始化，跳过重复初始化");
     return kSystemAlreadyInitialized;
   }
   install_engine_log();
-  log_info(kModule, "{}", kRule);
-  log_info(kModule, "系统初始化");
-  log_info(kModule, "{}", kRule);
-  log_info(kModule, "平台: Linux | GPU 后端: CPU");
+  log_info(kSystemLogModule, "{}", kRule);
+  log_info(kSystemLogModule, "系统初始化");
+  log_info(kSystemLogModule, "{}", kRule);
+  log_info(kSystemLogModule, "平台: Linux | GPU 后端: CPU");
   if (init_gpu_context()) {
-    log_info(kModule, "✓ {} compute 已初始化", kGpuBackendName);
+    log_info(kSystemLogModule, "✓ {} compute 已初始化", kGpuBackendName);
   } else {
-    log_info(kModule, "✗ {} compute 不可用，使用 CPU 回退", kGpuBackendName);
+    log_info(kSystemLogModule, "✗ {} compute 不可用，使用 CPU 回退", kGpuBackendName);
   }
   mark_initialised();
-  log_info(kModule, "{}", kRule);
-  log_info(kModule, "系统初始化完成");
-  log_info(kModule, "{}", kRule);
+  log_info(kSystemLogModule, "{}", kRule);
+  log_info(kSystemLogModule, "系统初始化完成");
+  log_info(kSystemLogModule, "{}", kRule);
   return kSystemInitialized;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "common/logging.h"
 #include "common/image_utils/saturating_cast.h"
 #include "eye_detection/eye_crop_geometry.h"
 #include "face_cluster/recognition/arcface_template.h"
@@ -13,10 +12,8 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kAffineLogModule = "vexilo_ai_native::utils::affine_transform";
 constexpr uint32_t kAlignedSide = kFaceMeshSide;
 constexpr std::array<uint8_t, 3> kGreyBorder{128, 128, 128};
-constexpr AffineMatrix kIdentity{1, 0, 0, 0, 1, 0};
 constexpr size_t kLandmarksNeeded = 467;
 constexpr float kSubjectCut = 0.5f;
 
@@ -29,13 +26,7 @@ const FivePointTemplate& aligned_template() {
 // Degenerate key points leave the crop unaligned rather than failing the face.
 AffineMatrix alignment_matrix(const FaceLandmark& keypoints) {
   auto matrix = similarity_to_template(keypoints, aligned_template());
-  return matrix ? *matrix : kIdentity;
-}
-
-AffineMatrix inverse_or_identity(const AffineMatrix& matrix) {
-  if (auto inverse = invert_affine(matrix)) return *inverse;
-  log_warn(kAffineLogModule, "仿射变换矩阵接近奇异，使用单位矩阵");
-  return kIdentity;
+  return matrix ? *matrix : kIdentityAffine;
 }
 
 // The caller's crop of the face when it prepared one, else one cut here and kept in `own`.

@@ -9,12 +9,12 @@
 
 #include "common/logging.h"
 #include "eye_detection/eye_result_slots.h"
+#include "eye_detection/eye_service_log.h"
 #include "eye_detection/service.h"
 
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::eye_detection::service";
 constexpr const char* kStage = "ogp_eye_batch";
 
 bridge::OgpEyeBatchOutput failed_shot(const std::string& path, std::string error) {
@@ -68,7 +68,7 @@ bridge::OgpEyeBatchOutput check_one_shot(const bridge::OgpEyeBatchInput& input, 
               std::move(judged->closed_per_face), std::nullopt};
   } else {
     const std::string error = judged.error().text();
-    log_warn(kLogModule, "[ogp] eye batch 单张失败 {}: {}", input.image_path, error);
+    log_warn(kEyeServiceLogModule, "[ogp] eye batch 单张失败 {}: {}", input.image_path, error);
     output = failed_shot(input.image_path, error);
   }
   const uint64_t done = counters.done.fetch_add(1) + 1;

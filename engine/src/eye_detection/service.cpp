@@ -11,13 +11,13 @@
 #include "common/logging.h"
 #include "common/model_registry/loaded_models.h"
 #include "common/progress_items.h"
+#include "eye_detection/eye_service_log.h"
 #include "face_cluster/detection/face_context_square.h"
 #include "face_cluster/saliency/saliency.h"
 
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::eye_detection::service";
 constexpr uint64_t kSaliencyMaxPixels = 24'000'000;
 
 size_t decimal_digits(uint64_t value) { return fmt::formatted_size("{}", value); }
@@ -128,7 +128,7 @@ std::expected<bridge::EyeStateWithFaceMinOpenResult, EngineError> eye_state_for_
     const DetectedFace face = face_from_box(boxes[i]);
     auto crop = crop_face_context_square(image, face);
     if (!crop) {
-      log_debug(kLogModule, "[ogp] 闭眼 tile 裁剪失败 face#{}: {}", i, crop.error().text());
+      log_debug(kEyeServiceLogModule, "[ogp] 闭眼 tile 裁剪失败 face#{}: {}", i, crop.error().text());
       result.min_open_per_face.push_back(std::nullopt);
       result.closed_per_face.push_back(false);
       continue;

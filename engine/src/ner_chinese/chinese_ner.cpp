@@ -9,12 +9,12 @@
 
 #include "common/logging.h"
 #include "common/model_registry/gpu_recovery.h"
+#include "ner_chinese/ner_log.h"
 #include "ner_chinese/person_spans.h"
 
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::ner_chinese";
 constexpr std::string_view kModelId = "chinese_ner";
 constexpr size_t kMaxTokens = 512;
 constexpr int64_t kLabelCount = 9;
@@ -40,7 +40,7 @@ uint32_t best_label(int64_t k, auto&& score_of) {
 
 std::expected<std::vector<uint32_t>, std::string> decode_logits(std::span<const float> values,
                                                                 const std::vector<int64_t>& shape, size_t n) {
-  log_info(kLogModule, "[NER] logits 维度: [{}]", fmt::join(shape, ", "));
+  log_info(kNerLogModule, "[NER] logits 维度: [{}]", fmt::join(shape, ", "));
   if (shape.size() != 3) return std::unexpected(fmt::format("中文 NER logits 维度异常: [{}]", fmt::join(shape, ", ")));
   const int64_t d1 = shape[1];
   const int64_t d2 = shape[2];
@@ -48,7 +48,7 @@ std::expected<std::vector<uint32_t>, std::string> decode_logits(std::span<const 
   const int64_t s = labels_in_middle ? d2 : d1;
   const int64_t k = (d1 == kLabelCount || d2 == kLabelCount) ? kLabelCount : d2;
   if (s != static_cast<int64_t>(n)) {
-    log_debug(kLogModule, "中文 NER seq 与 tokenizer 不一致: onnx_seq={} tok_seq={}", s, n);
+    log_debug(kNerLogModule, "中文 NER seq 与 tokenizer 不一致: onnx_seq={} tok_seq={}", s, n);
   }
   const size_t m = std::min(static_cast<size_t>(std::max<int64_t>(s, 0)), n);
   std::vector<uint32_t> labels(m);
@@ -62,10 +62,6 @@ std::expected<std::vector<uint32_t>, std::string> decode_logits(std::span<const 
   return labels;
 }
 
-std::string optional_name_text(const std::optional<std::string>& name) {
-  return name ? fmt::format("Some(\"{}\")", *name) : std::string("None");
-}
-
 }  // namespace
 
 std::expected<std::shared_ptr<ChineseNer>, EngineError> load_chinese_ner(SessionSlot slot,
@@ -73,7 +69,7 @@ std::expected<std::shared_ptr<ChineseNer>, EngineError> load_chinese_ner(Session
   auto tokenizer = BertTokenizer::from_file(tokenizer_path);
   if (!tokenizer) return std::unexpected(EngineError{fmt::format("加载 tokenizer 失败: {}", tokenizer.error()), {}});
   tokenizer->set_truncation(kMaxTokens);
-  log_info(kLogModule, "✓ 中文 NER 模型加载成功");
+  log_info(kNerLogModule, "✓ 中文 NER 模型加载成功");
   return std::make_shared<ChineseNer>(std::move(*tokenizer), std::move(slot));
 }
 
@@ -101,15 +97,15 @@ std::expected<std::vector<uint32_t>, std::string> run_chinese_ner(SessionSlotCel
 std::expected<std::optional<std::string>, EngineError> extract_person_name(const ChineseNer& model,
                                                                            std::string_view text,
                                                                            size_t prefix_bytes) {
-  log_info(kLogModule, "[NER] 输入文本: '{}'", text);
+  log_info(kNerLogModule, "[NER] 输入文本: '{}'", text);
   auto encoding = model.tokenizer().encode(text, true);
   if (!encoding) return std::unexpected(EngineError{fmt::format("[NER] tokenizer.encode 失败: {}", encoding.error()), {}});
   if (encoding->ids.empty()) {
-    log_info(kLogModule, "[NER] tokenizer 结果为空");
+    log_info(kNerLogModule, "[NER] tokenizer 结果为空");
     return std::nullopt;
   }
   const size_t n = encoding->ids.size();
-  log_info(kLogModule, "[NER] token 数: {}", n);
+  log_info(kNerLogModule, "[NER] token 数: {}", n);
   const std::vector<int64_t> ids(encoding->ids.begin(), encoding->ids.end());
   auto labels = run_with_gpu_recovery(kModelId, [&] { return run_chinese_ner(*model.session_slot(), ids); });
   if (!labels) return std::unexpected(std::move(labels.error()));
@@ -118,9 +114,9 @@ std::expected<std::optional<std::string>, EngineError> extract_person_name(const
         fmt::format("[NER] offsets 长度不足: offsets_len={} take={}", encoding->offsets.size(), labels->size()), {}});
   }
   const auto spans = decode_person_spans(*labels, encoding->offsets);
-  log_info(kLogModule, "[NER] 命中 PER span 数: {}", spans.size());
+  log_info(kNerLogModule, "[NER] 命中 PER span 数: {}", spans.size());
   auto name = pick_person_name(text, spans, prefix_bytes);
-  log_info(kLogModule, "[NER] 结果: {}", optional_name_text(name));
+  log_info(kNerLogModule, "[NER] 结果: {}", optional_name_text(name));
   return name;
 }
 

@@ -4,11 +4,10 @@
 
 #include "common/logging.h"
 #include "common/utf8.h"
+#include "ner_chinese/ner_log.h"
 
 namespace engine {
 namespace {
-
-constexpr std::string_view kLogModule = "vexilo_ai_native::ner_chinese";
 
 bool on_char_boundary(std::string_view text, size_t at) {
   if (at > text.size()) return false;
@@ -62,9 +61,9 @@ std::optional<std::string> pick_person_name(std::string_view text, std::span<con
     if (start >= end) continue;
     const std::string_view piece = text.substr(start, end - start);
     const size_t chars = char_count(piece);
-    log_info(kLogModule, "[NER] 候选片段: '{}' (bytes:{}..{}, chars:{})", piece, start, end, chars);
+    log_info(kNerLogModule, "[NER] 候选片段: '{}' (bytes:{}..{}, chars:{})", piece, start, end, chars);
     if (chars < kMinNameChars || chars > kMaxNameChars) {
-      log_info(kLogModule, "[NER] 过滤候选（长度限制）: '{}'", piece);
+      log_info(kNerLogModule, "[NER] 过滤候选（长度限制）: '{}'", piece);
       continue;
     }
     if (!best || chars > best_chars) {

@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::optimal_group_photo::ogp_clustering";
+constexpr std::string_view kOgpClusteringLogModule = "vexilo_ai_native::optimal_group_photo::ogp_clustering";
 
 bool has_repeated_photo(const bridge::FaceCluster& cluster, const FaceNodeDetails& details) {
   std::set<std::string_view> photos;
@@ -64,7 +64,7 @@ std::vector<bridge::FaceCluster> split_same_image_clusters(std::vector<bridge::F
     }
   }
   if (result.size() != clusters.size()) {
-    log_info(kLogModule, "[ogp_cluster] 同图互斥拆簇: {} -> {} 簇", clusters.size(), result.size());
+    log_info(kOgpClusteringLogModule, "[ogp_cluster] 同图互斥拆簇: {} -> {} 簇", clusters.size(), result.size());
   }
   std::stable_sort(result.begin(), result.end(), [](const bridge::FaceCluster& a, const bridge::FaceCluster& b) {
     return a.face_count > b.face_count;

@@ -15,8 +15,14 @@
 namespace engine {
 namespace {
 
-// The rasters, canvases and values of raster_test_support.h.
-using namespace testing;
+using testing::kInfinity;
+using testing::kNaN;
+using testing::numbered_raster;
+using testing::pixel_at;
+using testing::Rgb;
+using testing::Rgba;
+using testing::solid_canvas;
+using testing::solid_raster;
 
 TEST(NineGridPosition, PlacesTheRasterInTheCellWithItsMargin) {
   const struct {

@@ -7,11 +7,11 @@
 
 #include "common/image_utils/rgb8_image.h"
 #include "common/pick_watermark/rgba_raster.h"
+#include "support/rgb_pixel.h"
 
 namespace engine::testing {
 
 using Rgba = std::array<uint8_t, 4>;
-using Rgb = std::array<uint8_t, 3>;
 
 inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -41,15 +41,12 @@ inline Rgba pixel_at(const RgbaRaster& raster, uint32_t column, uint32_t row) {
   return {raster.pixels[at], raster.pixels[at + 1], raster.pixels[at + 2], raster.pixels[at + 3]};
 }
 
-inline Rgb pixel_at(const Rgb8Image& image, uint32_t column, uint32_t row) {
-  const size_t at = (size_t{row} * image.width + column) * 3;
-  return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
-}
-
 inline Rgb8Image solid_canvas(uint32_t width, uint32_t height, Rgb colour) {
   Rgb8Image image{width, height, std::vector<uint8_t>(size_t{width} * height * 3)};
   for (size_t i = 0; i < image.pixels.size(); i += 3) {
-    for (size_t c = 0; c < 3; ++c) image.pixels[i + c] = colour[c];
+    image.pixels[i] = colour.r;
+    image.pixels[i + 1] = colour.g;
+    image.pixels[i + 2] = colour.b;
   }
   return image;
 }

@@ -5,36 +5,32 @@
 #include <span>
 #include <stdexcept>
 
+#include "support/byte_writer.h"
+
 namespace engine::testing {
 namespace {
 
 void put_u8(Bytes& out, uint8_t v) { out.push_back(v); }
-void put_u16(Bytes& out, uint16_t v) { out.insert(out.end(), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}); }
-void put_u32(Bytes& out, uint32_t v) {
-  put_u16(out, static_cast<uint16_t>(v >> 16));
-  put_u16(out, static_cast<uint16_t>(v));
-}
-void put_text(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
 void put_block(Bytes& out, const Bytes& block) {
-  put_u32(out, static_cast<uint32_t>(block.size()));
+  put_be32(out, static_cast<uint32_t>(block.size()));
   out.insert(out.end(), block.begin(), block.end());
 }
 void put_rect(Bytes& out, const TestRect& r) {
-  for (const int32_t v : {r.top, r.left, r.bottom, r.right}) put_u32(out, static_cast<uint32_t>(v));
+  for (const int32_t v : {r.top, r.left, r.bottom, r.right}) put_be32(out, static_cast<uint32_t>(v));
 }
 
 // One stored sample per 8-bit value; 16-bit files scale by 257.
 Bytes samples(const std::vector<uint8_t>& values, uint16_t depth) {
   if (depth == 8) return values;
   Bytes out;
-  for (const uint8_t v : values) put_u16(out, static_cast<uint16_t>(v * 257));
+  for (const uint8_t v : values) put_be16(out, static_cast<uint16_t>(v * 257));
   return out;
 }
 
 // Compression code, then the rows raw or as RLE (row lengths first).
 Bytes channel_data(const std::vector<uint8_t>& plane, uint32_t width, uint32_t height, uint16_t depth, StoredAs how) {
   Bytes out;
-  put_u16(out, static_cast<uint16_t>(how));
+  put_be16(out, static_cast<uint16_t>(how));
   const Bytes stored = samples(plane, depth);
   if (how != StoredAs::Rle) {
     out.insert(out.end(), stored.begin(), stored.end());
@@ -46,7 +42,7 @@ Bytes channel_data(const std::vector<uint8_t>& plane, uint32_t width, uint32_t h
     rows.push_back(pack_bits({stored.begin() + static_cast<ptrdiff_t>(y * row_size),
                               stored.begin() + static_cast<ptrdiff_t>((y + 1) * row_size)}));
   }
-  for (const Bytes& row : rows) put_u16(out, static_cast<uint16_t>(row.size()));
+  for (const Bytes& row : rows) put_be16(out, static_cast<uint16_t>(row.size()));
   for (const Bytes& row : rows) out.insert(out.end(), row.begin(), row.end());
   return out;
 }
@@ -90,7 +86,7 @@ Bytes extra_data(const TestLayer& layer) {
     put_rect(mask, layer.mask->rect);
     put_u8(mask, layer.mask->default_color);
     put_u8(mask, layer.mask->disabled ? 0x02 : 0x00);
-    put_u16(mask, 0);
+    put_be16(mask, 0);
   }
   put_block(out, mask);
   put_block(out, {});  // blending ranges
@@ -101,15 +97,15 @@ Bytes extra_data(const TestLayer& layer) {
   if (layer.unicode_name) {
     Bytes data;
     const std::u16string units = utf8_to_utf16(*layer.unicode_name);
-    put_u32(data, static_cast<uint32_t>(units.size()));
-    for (const char16_t unit : units) put_u16(data, unit);
+    put_be32(data, static_cast<uint32_t>(units.size()));
+    for (const char16_t unit : units) put_be16(data, unit);
     while (data.size() % 4 != 0) data.push_back(0);
     const Bytes block = additional_info("luni", data);
     out.insert(out.end(), block.begin(), block.end());
   }
   if (layer.section_divider) {
     Bytes data;
-    put_u32(data, *layer.section_divider);
+    put_be32(data, *layer.section_divider);
     const Bytes block = additional_info("lsct", data);
     out.insert(out.end(), block.begin(), block.end());
   }
@@ -139,10 +135,10 @@ LayerChannels layer_channels(const TestLayer& layer, uint16_t depth) {
 Bytes layer_record(const TestLayer& layer, const LayerChannels& channels) {
   Bytes out;
   put_rect(out, layer.bounds);
-  put_u16(out, static_cast<uint16_t>(channels.channels.size()));
+  put_be16(out, static_cast<uint16_t>(channels.channels.size()));
   for (const auto& [id, data] : channels.channels) {
-    put_u16(out, static_cast<uint16_t>(id));
-    put_u32(out, static_cast<uint32_t>(data.size()));
+    put_be16(out, static_cast<uint16_t>(id));
+    put_be32(out, static_cast<uint32_t>(data.size()));
   }
   put_text(out, "8BIMnorm");
   put_u8(out, layer.opacity);
@@ -157,7 +153,7 @@ Bytes layer_section(const TestPsd& psd) {
   Bytes info;
   if (!psd.layers.empty()) {
     const auto count = static_cast<int16_t>(psd.layers.size());
-    put_u16(info, static_cast<uint16_t>(psd.merged_transparency ? -count : count));
+    put_be16(info, static_cast<uint16_t>(psd.merged_transparency ? -count : count));
     std::vector<LayerChannels> all;
     // The file stores the bottom-most layer first.
     for (auto it = psd.layers.rbegin(); it != psd.layers.rend(); ++it) {
@@ -173,11 +169,11 @@ Bytes layer_section(const TestPsd& psd) {
   Bytes section;
   if (!psd.layers_in_tagged_block) {
     put_block(section, info);
-    put_u32(section, 0);  // global layer mask info
+    put_be32(section, 0);  // global layer mask info
     return section;
   }
-  put_u32(section, 0);  // empty layer info
-  put_u32(section, 0);  // global layer mask info
+  put_be32(section, 0);  // empty layer info
+  put_be32(section, 0);  // global layer mask info
   const Bytes block = additional_info("Lr16", info);
   section.insert(section.end(), block.begin(), block.end());
   return section;
@@ -186,7 +182,7 @@ Bytes layer_section(const TestPsd& psd) {
 Bytes merged_image(const TestPsd& psd) {
   const size_t planes = psd.merged_transparency ? 4 : 3;
   Bytes out;
-  put_u16(out, static_cast<uint16_t>(psd.merged_stored_as));
+  put_be16(out, static_cast<uint16_t>(psd.merged_stored_as));
   if (psd.merged_stored_as == StoredAs::Zip) {
     out.insert(out.end(), {0x78, 0x9C, 0x03, 0x00});
     return out;
@@ -236,15 +232,15 @@ Bytes pack_bits(const std::vector<uint8_t>& row) {
 Bytes write_psd(const TestPsd& psd) {
   Bytes out;
   put_text(out, "8BPS");
-  put_u16(out, psd.version);
+  put_be16(out, psd.version);
   out.insert(out.end(), 6, 0);
-  put_u16(out, psd.merged_transparency ? 4 : 3);
-  put_u32(out, psd.height);
-  put_u32(out, psd.width);
-  put_u16(out, psd.depth);
-  put_u16(out, 3);  // RGB
-  put_u32(out, 0);  // colour mode data
-  put_u32(out, 0);  // image resources
+  put_be16(out, psd.merged_transparency ? 4 : 3);
+  put_be32(out, psd.height);
+  put_be32(out, psd.width);
+  put_be16(out, psd.depth);
+  put_be16(out, 3);  // RGB
+  put_be32(out, 0);  // colour mode data
+  put_be32(out, 0);  // image resources
   put_block(out, layer_section(psd));
   const Bytes merged = merged_image(psd);
   out.insert(out.end(), merged.begin(), merged.end());

@@ -6,22 +6,17 @@
 #include <vector>
 
 #include "smart_pick/blur_check.h"
+#include "smart_pick/face_detections.h"
 #include "smart_pick/smart_pick_images.h"
 #include "support/log_capture.h"
 
 namespace engine {
 namespace {
 
+using testing::face;
 using testing::LogCapture;
 
 constexpr const char* kPrefix = "[INFO] vexilo_ai_native::smart_pick::analysis - [smart_pick_blur] path=p.jpg ";
-
-bridge::FaceDetection face(float x, float y, float width, float height, float score = 0.9f) {
-  bridge::FaceDetection detection;
-  detection.box = {x, y, width, height};
-  detection.score = score;
-  return detection;
-}
 
 bridge::SpSmartPickAnalysisParams blur_params(uint32_t sensitivity = 1) {
   bridge::SpSmartPickAnalysisParams params;

@@ -5,16 +5,12 @@
 #include <vector>
 
 #include "smart_pick/blur_rules.h"
+#include "smart_pick/face_detections.h"
 
 namespace engine {
 namespace {
 
-bridge::FaceDetection face(float x, float y, float width, float height, float score = 0.9f) {
-  bridge::FaceDetection detection;
-  detection.box = {x, y, width, height};
-  detection.score = score;
-  return detection;
-}
+using testing::face;
 
 SharpnessMeasure measure(float fused_score, float lap1) { return {std::nullopt, fused_score, lap1, 0, 2}; }
 

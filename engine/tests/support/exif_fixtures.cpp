@@ -4,18 +4,10 @@
 #include <exiv2/exiv2.hpp>
 #include <stdexcept>
 
+#include "support/byte_writer.h"
+
 namespace engine::testing {
 namespace {
-
-void put_le16(Bytes& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put_le32(Bytes& out, uint32_t v) {
-  put_le16(out, static_cast<uint16_t>(v));
-  put_le16(out, static_cast<uint16_t>(v >> 16));
-}
 
 size_t directory_size(const std::vector<TiffEntry>& entries) {
   size_t size = 2 + 12 * entries.size() + 4;

@@ -17,26 +17,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include "support/byte_writer.h"
+
 namespace engine::testing {
 namespace {
-
-void put_be16(Bytes& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v >> 8));
-  out.push_back(static_cast<uint8_t>(v));
-}
-void put_be32(Bytes& out, uint32_t v) {
-  put_be16(out, static_cast<uint16_t>(v >> 16));
-  put_be16(out, static_cast<uint16_t>(v));
-}
-void put_le16(Bytes& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put_le32(Bytes& out, uint32_t v) {
-  put_le16(out, static_cast<uint16_t>(v));
-  put_le16(out, static_cast<uint16_t>(v >> 16));
-}
-void put_text(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
 
 Bytes read_whole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

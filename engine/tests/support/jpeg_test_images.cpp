@@ -14,6 +14,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "support/byte_writer.h"
+
 namespace engine::testing {
 namespace {
 
@@ -22,16 +24,6 @@ const bool kImageUtilsDebugLog = [] {
   ::setenv("VEXILO_LOG", "vexilo_ai_native::common::image_utils=debug", 0);
   return true;
 }();
-
-void put_be16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v >> 8));
-  out.push_back(static_cast<uint8_t>(v));
-}
-
-void put_be32(std::vector<uint8_t>& out, uint32_t v) {
-  put_be16(out, v >> 16);
-  put_be16(out, v & 0xFFFF);
-}
 
 void put_png_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
   put_be32(out, static_cast<uint32_t>(data.size()));
@@ -210,11 +202,6 @@ void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write fixture " + path);
-}
-
-Rgb pixel_at(const Rgb8Image& image, uint32_t x, uint32_t y) {
-  const size_t i = (static_cast<size_t>(y) * image.width + x) * 3;
-  return {image.pixels.at(i), image.pixels.at(i + 1), image.pixels.at(i + 2)};
 }
 
 int max_sample_difference(const Rgb8Image& a, const Rgb8Image& b) {

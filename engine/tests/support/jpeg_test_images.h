@@ -8,14 +8,9 @@
 #include <vector>
 
 #include "common/image_utils/rgb8_image.h"
+#include "support/rgb_pixel.h"
 
 namespace engine::testing {
-
-struct Rgb {
-  uint8_t r;
-  uint8_t g;
-  uint8_t b;
-};
 
 Rgb8Image gradient_image(uint32_t width, uint32_t height);
 // Smooth shading under per-pixel noise: detail that compresses like a photo.
@@ -40,8 +35,6 @@ std::vector<uint8_t> encode_png(const Rgb8Image& image, bool stray_marker = fals
 
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// The pixel at (x, y).
-Rgb pixel_at(const Rgb8Image& image, uint32_t x, uint32_t y);
 // Largest difference of any sample; the images must have the same size.
 int max_sample_difference(const Rgb8Image& a, const Rgb8Image& b);
 // Whether the pixel is within `tolerance` of the colour in every channel.

@@ -28,4 +28,7 @@ class LogCapture {
   uint64_t observer_id_;
 };
 
+// Whether any captured line contains `text`.
+inline bool contains(const LogCapture& log, std::string_view text) { return !log.lines_containing(text).empty(); }
+
 }  // namespace engine::testing

@@ -20,7 +20,7 @@ FacePoint apply(const AffineMatrix& m, FacePoint p) {
 }
 
 // Pixel value x + 10·y in every channel (mod 256).
-Rgb8Image ramp(uint32_t w, uint32_t h) {
+Rgb8Image ramp_image(uint32_t w, uint32_t h) {
   Rgb8Image image{w, h, std::vector<uint8_t>(size_t(w) * h * 3)};
   for (uint32_t y = 0; y < h; ++y)
     for (uint32_t x = 0; x < w; ++x)
@@ -57,7 +57,7 @@ TEST(SimilarityToTemplate, RotationAndScaleAreUndone) {
 }
 
 TEST(AlignFaceFivePoints, Errors) {
-  const Rgb8Image image = ramp(8, 8);
+  const Rgb8Image image = ramp_image(8, 8);
   DetectedFace no_points;
   EXPECT_EQ(align_face_five_points(image, no_points, kTemplate, 112).error().message, "人脸没有关键点信息");
   DetectedFace same;
@@ -67,7 +67,7 @@ TEST(AlignFaceFivePoints, Errors) {
 }
 
 TEST(AlignFaceFivePoints, TranslatedFaceIsCutWithItsMatrix) {
-  const Rgb8Image image = ramp(200, 200);
+  const Rgb8Image image = ramp_image(200, 200);
   DetectedFace face;
   std::array<FacePoint, 5> points;
   for (size_t i = 0; i < 5; ++i) points[i] = {kTemplate[i].x + 20, kTemplate[i].y + 30};

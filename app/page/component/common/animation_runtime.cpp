@@ -2,27 +2,32 @@
 
 #include <QDebug>
 
-namespace {
+// Named rather than anonymous: the initialisation coroutine's frame holds a reference to it.
+namespace animation_runtime_detail {
 
 struct AnimationRuntimeState {
   bool ready = false;
   bool failed = false;
 };
 
-AnimationRuntimeState& runtimeState() {
-  static AnimationRuntimeState state;
+}  // namespace animation_runtime_detail
+
+namespace {
+
+animation_runtime_detail::AnimationRuntimeState& runtimeState() {
+  static animation_runtime_detail::AnimationRuntimeState state;
   return state;
 }
 
 }  // namespace
 
 bool isAnimationPlayerReady() {
-  const AnimationRuntimeState& state = runtimeState();
+  const auto& state = runtimeState();
   return !state.failed && state.ready;
 }
 
 QCoro::Task<bool> ensureAnimationPlayerInitialized() {
-  AnimationRuntimeState& state = runtimeState();
+  auto& state = runtimeState();
   if (isAnimationPlayerReady()) co_return true;
   if (state.failed) co_return false;
   // Final for the process: the players keep showing their stills.

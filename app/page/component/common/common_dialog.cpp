@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kCornerRadius = 8;
+constexpr int kDialogCornerRadius = 8;
 constexpr int kHeaderHeight = 40;
 constexpr int kCornerButtonSize = 40;
 
@@ -38,7 +38,7 @@ CommonDialog::CommonDialog(CommonDialogOptions options, std::unique_ptr<QWidget>
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#commonDialog { background: %1; border-radius: %2px; border: %3; }")
                     .arg(colourText(_options.backgroundColor))
-                    .arg(kCornerRadius)
+                    .arg(kDialogCornerRadius)
                     .arg(_options.showBorder ? QStringLiteral("1px solid #3B3B3B") : QStringLiteral("none")));
   setMaximumSize(_options.width, _options.height);
   if (_options.expand) setMinimumHeight(_options.height);
@@ -60,7 +60,7 @@ CommonDialog::CommonDialog(CommonDialogOptions options, std::unique_ptr<QWidget>
     _header->setStyleSheet(QStringLiteral("#commonDialogHeader { background: %1; border-top-left-radius: %2px; "
                                           "border-top-right-radius: %2px; }")
                                .arg(colourText(_options.headerColor))
-                               .arg(kCornerRadius));
+                               .arg(kDialogCornerRadius));
     auto* title = new QLabel(_options.title, _header);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 600; background: transparent;")

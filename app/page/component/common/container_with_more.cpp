@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kCornerRadius = 4;
+constexpr int kContainerCornerRadius = 4;
 constexpr int kMoreInset = 10;
 constexpr int kMoreMenuDrop = 24;
 const QColor kMenuBarrier(0, 0, 0, 26);  // black at 10%
@@ -81,7 +81,7 @@ void ContainerWithMore::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   QPainterPath box;
-  box.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+  box.addRoundedRect(QRectF(rect()), kContainerCornerRadius, kContainerCornerRadius);
   painter.fillPath(box, QColor(255, 255, 255, _hovered ? 31 : 20));  // white at 12% or 8%
 }
 

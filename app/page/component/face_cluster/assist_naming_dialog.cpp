@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kRingSide = 16;
+constexpr int kBusyButtonRingSide = 16;
 constexpr int kProgressSteps = 1000;
 
 QCoro::Task<std::optional<QString>> pickSavePathWithDialog(QString suggestedName, FilePickerTypeGroup group) {
@@ -52,7 +52,7 @@ QPushButton* busyButton(const QString& text, ProgressRing** ring, QWidget* paren
   auto* row = new QHBoxLayout(button);
   row->setContentsMargins(12, 0, 0, 0);
   *ring = new ProgressRing(button);
-  (*ring)->setFixedSize(kRingSide, kRingSide);
+  (*ring)->setFixedSize(kBusyButtonRingSide, kBusyButtonRingSide);
   (*ring)->setStrokeWidth(2);
   (*ring)->hide();
   row->addWidget(*ring, 0, Qt::AlignLeft | Qt::AlignVCenter);

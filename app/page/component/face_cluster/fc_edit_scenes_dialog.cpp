@@ -373,7 +373,7 @@ QCoro::Task<> FcEditScenesDialog::_confirmThen(QString title, QString content, O
   ConfirmDialogOptions options;
   options.content = std::move(content);
   // The confirmation closes its dialog first and then runs this, unawaited.
-  auto onConfirm = [self, operation] {
+  std::function<void()> onConfirm = [self, operation] {
     if (self) self->_spawn((self.data()->*operation)());
   };
   auto asking = ViewUtilDialogs::showConfirmDialog(this, onConfirm, title, std::move(options));

@@ -341,7 +341,7 @@ QCoro::Task<> showFcExportDialog(QWidget* page, QPointer<FcProjectDetailControll
   EventBus* events = services.events;
   // The dialog is made with the callback that closes it.
   auto shownDialog = std::make_shared<QPointer<FcExportDialog>>();
-  auto onConfirm = [shownDialog, shownPage, controller, events](FcExportSettings settings) {
+  FcExportDialog::OnConfirm onConfirm = [shownDialog, shownPage, controller, events](FcExportSettings settings) {
     if (*shownDialog) DialogRoute::finishOf(*shownDialog);
     startFcExportBehindProgress(shownPage, controller, *events,
                                 [settings](FcProjectDetailController& detail) { return detail.exportClusters(settings); });

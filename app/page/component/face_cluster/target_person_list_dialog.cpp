@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <stdexcept>
 
 #include "controller/face_cluster/fc_background_tasks.h"
@@ -333,7 +334,7 @@ QCoro::Task<> TargetPersonListDialog::_handleClearAll() {
     co_return;
   }
   QPointer<TargetPersonListDialog> self(this);
-  auto onConfirm = [self] {
+  std::function<void()> onConfirm = [self] {
     if (self) self->_run(self->_clearAllConfirmed());
   };
   auto asking = ViewUtilDialogs::showConfirmDialog(
@@ -363,7 +364,7 @@ QCoro::Task<> TargetPersonListDialog::_clearAllConfirmed() {
 
 QCoro::Task<> TargetPersonListDialog::_handleReimport() {
   QPointer<TargetPersonListDialog> self(this);
-  auto onComplete = [self] {
+  std::function<void()> onComplete = [self] {
     if (self) self->_run(self->loadTargetPersons());
   };
   QPointer<DialogRoute> route = openImportTargetPersonDialog(this, _controller, _services.pickers, onComplete);
@@ -392,7 +393,8 @@ QCoro::Task<> TargetPersonListDialog::_handleStartClustering() {
   const bool withTargetPersons = !self->_allPersons.empty();
   QPointer<FcProjectDetailController> controller = self->_controller;
   QPointer<QWidget> runContext = self->_pageContext;
-  auto onConfirm = [self, controller, runContext, withTargetPersons](bool filterPassersby, double threshold) {
+  std::function<void(bool, double)> onConfirm = [self, controller, runContext, withTargetPersons](bool filterPassersby,
+                                                                                                  double threshold) {
     if (self) DialogRoute::finishOf(self);
     if (!controller) return;
     // One turn of the event loop later, so that the list has gone before the run's dialog comes up.
@@ -412,7 +414,7 @@ QCoro::Task<> TargetPersonListDialog::_handleStartClustering() {
 
 QCoro::Task<> TargetPersonListDialog::_handleDelete(std::int64_t targetPersonId) {
   QPointer<TargetPersonListDialog> self(this);
-  auto onConfirm = [self, targetPersonId] {
+  std::function<void()> onConfirm = [self, targetPersonId] {
     if (self) self->_run(self->_deleteConfirmed(targetPersonId));
   };
   auto asking = ViewUtilDialogs::showConfirmDialog(
@@ -448,7 +450,7 @@ QCoro::Task<> TargetPersonListDialog::_handleMatchedPersonTap(TargetPersonModel 
   const FcDialogServices services = _services;
   const std::int64_t projectId = _projectId;
   const bool clustered = isClustered();
-  auto onConfirm = [self, services, projectId, clustered, clusterId] {
+  std::function<void()> onConfirm = [self, services, projectId, clustered, clusterId] {
     if (self) DialogRoute::finishOf(self);
     if (!clustered) return;
     FcBackgroundTasks tasks;

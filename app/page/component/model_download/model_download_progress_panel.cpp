@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "page/component/common/app_style.h"
+#include "page/component/model_download/centred_text_label.h"
 #include "service/ai_model/model_download_service.h"
 
 namespace {
@@ -15,14 +16,6 @@ namespace {
 constexpr double kBytesPerMb = 1048576.0;
 
 QString megabytes(qint64 bytes) { return QString::number(double(bytes) / kBytesPerMb, 'f', 1); }
-
-QLabel* centredText(const QString& text, const QString& style = {}) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(Qt::AlignCenter);
-  if (!style.isEmpty()) label->setStyleSheet(style);
-  return label;
-}
 
 }  // namespace
 
@@ -43,16 +36,16 @@ ModelDownloadProgressPanel::ModelDownloadProgressPanel(QString taskId, ModelDown
   _column->setFixedWidth(kColumnWidth);
   auto* column = new QVBoxLayout(_column);
   column->setSpacing(12);
-  column->addWidget(centredText(QStringLiteral("正在下载模型")));
+  column->addWidget(model_download_widgets::centredText(QStringLiteral("正在下载模型")));
   _bar = new QProgressBar;
   _bar->setRange(0, 100);
   _bar->setFixedHeight(4);
   _bar->setTextVisible(false);
   column->addWidget(_bar);
-  _line = centredText(QString());
+  _line = model_download_widgets::centredText(QString());
   column->addWidget(_line);
-  column->addWidget(centredText(QStringLiteral("可关闭窗口，下载将在后台继续"),
-                                QStringLiteral("font-size: 11px; color: rgba(255,255,255,128);")));
+  column->addWidget(model_download_widgets::centredText(QStringLiteral("可关闭窗口，下载将在后台继续"),
+                                                        QStringLiteral("font-size: 11px; color: rgba(255,255,255,128);")));
   _cancel = new QPushButton(QStringLiteral("取消下载"));
   _cancel->setObjectName(QString::fromLatin1(app_style_names::kPlainButton));
   _cancel->setFixedSize(200, 40);

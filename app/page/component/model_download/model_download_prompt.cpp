@@ -6,19 +6,8 @@
 #include <QVBoxLayout>
 
 #include "page/component/common/app_style.h"
+#include "page/component/model_download/centred_text_label.h"
 #include "service/ai_model/model_download_service.h"
-
-namespace {
-
-QLabel* centredText(const QString& text, const QString& style) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(Qt::AlignCenter);
-  label->setStyleSheet(style);
-  return label;
-}
-
-}  // namespace
 
 ModelDownloadPrompt::ModelDownloadPrompt(ModelDownloadPromptOptions options, ModelDownloadService& service,
                                          QWidget* parent)
@@ -26,8 +15,10 @@ ModelDownloadPrompt::ModelDownloadPrompt(ModelDownloadPromptOptions options, Mod
   auto* column = new QVBoxLayout(this);
   column->setAlignment(Qt::AlignCenter);
   column->setSpacing(12);
-  column->addWidget(centredText(_options.message, QStringLiteral("font-size: 13px; color: rgba(255,255,255,128);")));
-  _failure = centredText(QStringLiteral("下载失败，请重试"), QStringLiteral("font-size: 12px; color: #FF4D4F;"));
+  column->addWidget(model_download_widgets::centredText(_options.message,
+                                                        QStringLiteral("font-size: 13px; color: rgba(255,255,255,128);")));
+  _failure = model_download_widgets::centredText(QStringLiteral("下载失败，请重试"),
+                                                 QStringLiteral("font-size: 12px; color: #FF4D4F;"));
   column->addWidget(_failure);
   _button = new QPushButton(QStringLiteral("下载模型"));
   _button->setObjectName(QString::fromLatin1(app_style_names::kFilledButton));
@@ -35,7 +26,8 @@ ModelDownloadPrompt::ModelDownloadPrompt(ModelDownloadPromptOptions options, Mod
   _button->setFixedSize(_options.buttonWidth, 40);
   _button->setCursor(Qt::PointingHandCursor);
   column->addWidget(_button, 0, Qt::AlignHCenter);
-  column->addWidget(centredText(_options.hint, QStringLiteral("font-size: 11px; color: rgba(255,255,255,128);")));
+  column->addWidget(model_download_widgets::centredText(_options.hint,
+                                                        QStringLiteral("font-size: 11px; color: rgba(255,255,255,128);")));
   connect(_button, &QPushButton::clicked, this, [this] { _onPressed(); });
   connect(&service, &ModelDownloadService::changed, this, &ModelDownloadPrompt::_redraw);
   _redraw();

@@ -4,31 +4,29 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "page/component/project_card/card_glyphs.h"
+#include "page/component/project_card/card_sizes.h"
 
 namespace {
 
-constexpr double kBaseWidth = 200;
-constexpr double kFixedSide = 220;
 const QColor kCardFill(255, 255, 255, 13);
 const QColor kCardFillHovered(255, 255, 255, 26);
-
-int px(double value) { return std::max(1, static_cast<int>(std::lround(value))); }
 
 }  // namespace
 
 CreateProjectCard::CreateProjectCard(QSizeF cell, std::function<void()> onClick, QWidget* parent)
-    : CreateProjectCard(Look{cell, 24 * cell.width() / kBaseWidth, 10 * cell.width() / kBaseWidth,
-                             px(14 * cell.width() / kBaseWidth)},
+    : CreateProjectCard(Look{cell, 24 * cell.width() / project_card_sizes::kBaseWidth,
+                             10 * cell.width() / project_card_sizes::kBaseWidth,
+                             project_card_sizes::px(14 * cell.width() / project_card_sizes::kBaseWidth)},
                         std::move(onClick)) {
   setParent(parent);
 }
 
 std::unique_ptr<CreateProjectCard> CreateProjectCard::fixedSize(std::function<void()> onClick) {
+  constexpr double side = project_card_sizes::kFixedSide;
   return std::unique_ptr<CreateProjectCard>(
-      new CreateProjectCard(Look{QSizeF(kFixedSide, kFixedSide), 24, 10, std::nullopt}, std::move(onClick)));
+      new CreateProjectCard(Look{QSizeF(side, side), 24, 10, std::nullopt}, std::move(onClick)));
 }
 
 CreateProjectCard::CreateProjectCard(const Look& look, std::function<void()> onClick) {
@@ -37,7 +35,7 @@ CreateProjectCard::CreateProjectCard(const Look& look, std::function<void()> onC
   setAttribute(Qt::WA_Hover);
   setAccessibleName(QStringLiteral("创建项目"));
   auto* column = new QVBoxLayout(this);
-  column->setSpacing(px(look.spacing));
+  column->setSpacing(project_card_sizes::px(look.spacing));
   column->addStretch();
   auto* plus = new CardGlyphWidget(CardGlyph::Plus, look.iconSize, Qt::white, this);
   column->addWidget(plus, 0, Qt::AlignHCenter);

@@ -7,18 +7,18 @@
 #include <cmath>
 
 #include "page/component/common/container_with_more.h"
+#include "page/component/project_card/card_sizes.h"
 #include "utils/view_util_dialogs.h"
 
 namespace {
 
-constexpr double kBaseWidth = 200;
 constexpr double kBaseHeight = 260;
 constexpr double kBaseInfoHeight = 62;
-constexpr double kFixedSide = 220;
 constexpr double kCoverRadius = 4;
 constexpr double kStripPadding = 10;
 
-int px(double value) { return static_cast<int>(std::lround(value)); }
+// Unlike project_card_sizes::px, a length that may round to zero.
+int roundedPx(double value) { return static_cast<int>(std::lround(value)); }
 
 QRegion topRoundedRegion(QSize size) {
   QPainterPath path;
@@ -34,11 +34,13 @@ QRegion topRoundedRegion(QSize size) {
 ProjectCardData::~ProjectCardData() = default;
 
 ProjectCardMetrics ProjectCardMetrics::scaled(QSizeF cell) {
-  return {cell, cell.height() * kBaseInfoHeight / kBaseHeight, cell.width() / kBaseWidth, QFont::Medium};
+  return {cell, cell.height() * kBaseInfoHeight / kBaseHeight, cell.width() / project_card_sizes::kBaseWidth,
+          QFont::Medium};
 }
 
 ProjectCardMetrics ProjectCardMetrics::fixed() {
-  return {QSizeF(kFixedSide, kFixedSide), kBaseInfoHeight, 1, QFont::DemiBold};
+  constexpr double side = project_card_sizes::kFixedSide;
+  return {QSizeF(side, side), kBaseInfoHeight, 1, QFont::DemiBold};
 }
 
 QString projectDeleteConfirmText(const QString& name) {
@@ -61,7 +63,8 @@ void ProjectCard::setContent(std::shared_ptr<const ProjectCardData> data, Projec
 }
 
 QSize ProjectCard::_coverSize() const {
-  return QSize(px(_metrics.size.width()), std::max(0, px(_metrics.size.height() - _metrics.infoHeight)));
+  return QSize(roundedPx(_metrics.size.width()),
+               std::max(0, roundedPx(_metrics.size.height() - _metrics.infoHeight)));
 }
 
 void ProjectCard::_build() {
@@ -78,18 +81,18 @@ void ProjectCard::_build() {
   _placeCover();
 
   auto* strip = new QWidget(body.get());
-  strip->setGeometry(0, _coverSize().height(), px(_metrics.size.width()), px(_metrics.infoHeight));
+  strip->setGeometry(0, _coverSize().height(), roundedPx(_metrics.size.width()), roundedPx(_metrics.infoHeight));
   auto* column = new QVBoxLayout(strip);
-  const int padding = px(kStripPadding * s);
+  const int padding = roundedPx(kStripPadding * s);
   column->setContentsMargins(padding, 0, padding, 0);
-  column->setSpacing(px(4 * s));
+  column->setSpacing(roundedPx(4 * s));
   column->addStretch();
   _name = new QLabel(strip);
   QFont nameFont = _name->font();
-  nameFont.setPixelSize(std::max(1, px(14 * s)));
+  nameFont.setPixelSize(std::max(1, roundedPx(14 * s)));
   nameFont.setWeight(_metrics.nameWeight);
   _name->setFont(nameFont);
-  const int innerWidth = std::max(0, px(_metrics.size.width()) - 2 * padding);
+  const int innerWidth = std::max(0, roundedPx(_metrics.size.width()) - 2 * padding);
   _name->setText(QFontMetrics(nameFont).elidedText(_data->name(), Qt::ElideRight, innerWidth));
   _name->setToolTip(_data->name());
   column->addWidget(_name);
@@ -103,15 +106,15 @@ void ProjectCard::_build() {
   if (const QString badge = _data->badge(); !badge.isEmpty()) {
     _badge = new QLabel(badge, body.get());
     QFont badgeFont = _badge->font();
-    badgeFont.setPixelSize(std::max(1, px(11 * s)));
+    badgeFont.setPixelSize(std::max(1, roundedPx(11 * s)));
     badgeFont.setWeight(QFont::Medium);
     _badge->setFont(badgeFont);
     _badge->setStyleSheet(
         QStringLiteral("QLabel { color: black; background: #00E64B; border-radius: 4px; padding: %1px %2px; }")
-            .arg(px(2 * s))
-            .arg(px(6 * s)));
+            .arg(roundedPx(2 * s))
+            .arg(roundedPx(6 * s)));
     _badge->adjustSize();
-    const int inset = px(10 * s);
+    const int inset = roundedPx(10 * s);
     _badge->move(_coverSize().width() - inset - _badge->width(), _coverSize().height() - inset - _badge->height());
   }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kRingSide = 18;
+constexpr int kConfirmRingSide = 18;
 
 std::unique_ptr<QPushButton> actionButton(const QString& text, const char* styleName) {
   auto button = std::make_unique<QPushButton>(text);
@@ -56,7 +56,7 @@ ProjectNameDialog::ProjectNameDialog(ProjectNameDialogOptions options, QWidget* 
   auto* ringRow = new QHBoxLayout(_confirm);
   ringRow->setContentsMargins(0, 0, 0, 0);
   _ring = new ProgressRing(_confirm);
-  _ring->setFixedSize(kRingSide, kRingSide);
+  _ring->setFixedSize(kConfirmRingSide, kConfirmRingSide);
   _ring->setStrokeWidth(2);
   _ring->hide();
   ringRow->addWidget(_ring, 0, Qt::AlignCenter);

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kRingSide = 40;
+constexpr int kListLoadingRingSide = 40;
 
 // Holds the list controller in the registry for the life of the app.
 class FcProjectControllerEntry final : public RegisteredController {
@@ -124,7 +124,7 @@ std::unique_ptr<QWidget> FaceClusterPane::_buildBody() {
   _ringPage = new QWidget;
   auto* ringLayout = new QVBoxLayout(_ringPage);
   _ring = new ProgressRing(_ringPage);
-  _ring->setFixedSize(kRingSide, kRingSide);
+  _ring->setFixedSize(kListLoadingRingSide, kListLoadingRingSide);
   ringLayout->addWidget(_ring, 0, Qt::AlignCenter);
   _body->addWidget(_ringPage);
 

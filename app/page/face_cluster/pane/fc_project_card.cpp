@@ -2,11 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <cmath>
 
 #include "controller/face_cluster/fc_project_controller.h"
 #include "page/component/common/fade_in_image_widget.h"
 #include "page/component/project_card/card_glyphs.h"
+#include "page/component/project_card/card_sizes.h"
 #include "page/component/project_card/cover_tiles.h"
 #include "utils/app_clock.h"
 #include "utils/date_format_util.h"
@@ -16,12 +16,10 @@ namespace {
 constexpr int kPhotoDecodeWidth = 132;
 constexpr double kPlaceholderIconSize = 50;
 
-int px(double value) { return std::max(1, static_cast<int>(std::lround(value))); }
-
 QLabel* detailLabel(const QString& text, double fontSize, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   QFont font = label->font();
-  font.setPixelSize(px(fontSize));
+  font.setPixelSize(project_card_sizes::px(fontSize));
   label->setFont(font);
   return label;
 }
@@ -106,13 +104,13 @@ std::unique_ptr<QWidget> FcProjectCardData::buildDetails(double scale, double wi
   layout->setSpacing(0);
   const auto addCount = [&](CardGlyph glyph, std::int64_t count, const QString& name) {
     layout->addWidget(new CardGlyphWidget(glyph, 12 * scale, Qt::white, row.get()));
-    layout->addSpacing(px(5 * scale));
+    layout->addSpacing(project_card_sizes::px(5 * scale));
     QLabel* label = detailLabel(QString::number(count), 12 * scale, row.get());
     label->setObjectName(name);
     layout->addWidget(label);
   };
   addCount(CardGlyph::Photo, _project.imageCount, QStringLiteral("imageCount"));
-  layout->addSpacing(px(15 * scale));
+  layout->addSpacing(project_card_sizes::px(15 * scale));
   addCount(CardGlyph::Person, _project.personCount, QStringLiteral("personCount"));
   layout->addStretch();
   QLabel* created = detailLabel(DateFormatUtil::format(_project.createdAt, _now), 10 * scale, row.get());

@@ -144,7 +144,7 @@ void ImageDetailSidebar::_startLoad() {
 
 QCoro::Task<> ImageDetailSidebar::_loadImageFaces(ImageModel image, quint64 generation) {
   const QPointer<ImageDetailSidebar> self(this);
-  const auto current = [&self, generation] { return self && self->_loadGeneration == generation; };
+  const std::function<bool()> current = [&self, generation] { return self && self->_loadGeneration == generation; };
   const ImageDetailSidebarContext::LoadFaces loadFaces = _context.loadFaces;
   const ImageDetailSidebarContext::LoadClusterName loadName = _context.loadClusterName;
   try {
@@ -193,7 +193,7 @@ QCoro::Task<> ImageDetailSidebar::handleFaceTap(FaceModel face) {
   if (!fcIsFaceClickable(face, _shown())) co_return;
   // The dialog's waiters resume while it closes, before the confirm action runs: the action starts the jump.
   const QPointer<ImageDetailSidebar> self(this);
-  auto onConfirm = [self, face] {
+  std::function<void()> onConfirm = [self, face] {
     if (self) self->_run(self->_switchToFaceCluster(face));
   };
   ConfirmDialogOptions options;

@@ -1,11 +1,13 @@
 // The number rules of the compression tool: which sides and qualities it tries, before any pixel is touched.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "common/image_utils/jpeg_size_rules.h"
+#include "common/image_utils/jpeg_turbo_core.h"
 
 namespace engine::compress {
 
@@ -18,6 +20,8 @@ inline constexpr uint32_t kSizeModeFloorSide = 64;
 // Quality range of the automatic bisection.
 inline constexpr int kVolumeMinQuality = 70;
 inline constexpr int kVolumeMaxQuality = 95;
+// Chroma samplings the size and volume searches try at each side, in this order.
+inline constexpr std::array<int32_t, 2> kSearchSubsamplings{kSubsamp422, kSubsamp420};
 
 // The size the prepared image gets for the requested sides, or the image's own size when nothing changes.
 // With max side 0 and a target below the input size, the max side is estimated from the size ratio.

@@ -1,7 +1,6 @@
 #include "common/compress_tool/size_search.h"
 
 #include <algorithm>
-#include <array>
 
 #include "common/compress_tool/side_image.h"
 #include "common/compress_tool/side_plan.h"
@@ -9,8 +8,6 @@
 
 namespace engine::compress {
 namespace {
-
-constexpr std::array<int32_t, 2> kSubsamplings{kSubsamp422, kSubsamp420};
 
 struct ShrinkSearch {
   uint64_t target;
@@ -53,7 +50,7 @@ std::expected<AttemptRef, EngineError> encode_size_mode(const Rgb8Image& prepare
   ShrinkSearch search{target_bytes, quality, FirstInOrder<ScoreOrder>(ScoreOrder{target_bytes, start_side}), {}, {}};
   for (const uint32_t side : size_mode_sides(start_side, min_side)) {
     const SideImage scaled(prepared, side);
-    for (const int32_t subsampling : kSubsamplings) {
+    for (const int32_t subsampling : kSearchSubsamplings) {
       if (auto lowered = search.lower_quality(scaled.image(), subsampling); !lowered) {
         return std::unexpected(std::move(lowered.error()));
       }

@@ -1,6 +1,5 @@
 #include "common/compress_tool/volume_search.h"
 
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -11,8 +10,6 @@
 namespace engine::compress {
 namespace {
 
-constexpr std::array<int32_t, 2> kSubsamplings{kSubsamp422, kSubsamp420};
-
 class VolumeSearch {
  public:
   VolumeSearch(const Rgb8Image& decoded, uint64_t target_bytes) : decoded_(decoded), target_(target_bytes) {}
@@ -20,7 +17,7 @@ class VolumeSearch {
   // Both samplings at one side; the best fit and the last overshoot of each bisection join the kept ones.
   std::expected<void, EngineError> search_side(uint32_t side) {
     const SideImage scaled(decoded_, side);
-    for (const int32_t subsampling : kSubsamplings) {
+    for (const int32_t subsampling : kSearchSubsamplings) {
       auto searched = bisect_quality(scaled.image(), subsampling);
       if (!searched) return searched;
     }

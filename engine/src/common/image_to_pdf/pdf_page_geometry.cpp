@@ -9,7 +9,6 @@ namespace engine {
 namespace {
 
 constexpr double kMmPerPoint = 25.4 / 72.0;
-constexpr double kPointsPerMm = 72.0 / 25.4;
 
 constexpr uint32_t kPaperA3 = 1;
 constexpr uint32_t kPaperImageSize = 2;
@@ -47,8 +46,8 @@ PdfPaperMm pdf_paper_mm(uint32_t image_width, uint32_t image_height, const bridg
 }
 
 double pdf_margin_points(uint32_t margin_choice) {
-  if (margin_choice == kMarginWide) return 18 * kPointsPerMm;
-  if (margin_choice == kMarginNarrow) return 8 * kPointsPerMm;
+  if (margin_choice == kMarginWide) return 18 * kPdfPointsPerMm;
+  if (margin_choice == kMarginNarrow) return 8 * kPdfPointsPerMm;
   return 0;
 }
 
@@ -57,8 +56,8 @@ PdfImagePlacementBox pdf_image_placement(uint32_t image_width, uint32_t image_he
   // The printable area comes from the paper before its rounding to single precision.
   const PaperMm paper = paper_mm(image_width, image_height, params);
   const double margin = pdf_margin_points(params.margin);
-  const double area_width = std::max(paper.width * kPointsPerMm - 2 * margin, 1.0);
-  const double area_height = std::max(paper.height * kPointsPerMm - 2 * margin, 1.0);
+  const double area_width = std::max(paper.width * kPdfPointsPerMm - 2 * margin, 1.0);
+  const double area_height = std::max(paper.height * kPdfPointsPerMm - 2 * margin, 1.0);
   const double w = image_width;
   const double h = image_height;
   const double scale = fit_factor(area_width / w, area_height / h);

@@ -6,12 +6,12 @@
 
 #include <fmt/format.h>
 
+#include "common/image_to_pdf/pdf_page_geometry.h"
 #include "common/image_to_pdf/pdf_syntax.h"
 
 namespace engine {
 namespace {
 
-constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr uint32_t kCatalog = 1;
 constexpr uint32_t kPageTree = 2;
 constexpr uint32_t kInfo = 3;
@@ -83,7 +83,7 @@ std::string page_dictionary(const PdfDocument& document, size_t index) {
   return fmt::format(
       "<< /Type /Page /Parent {} 0 R /MediaBox [0 0 {} {}] /Resources << /XObject << /{} {} 0 R >> >> "
       "/Contents {} 0 R >>",
-      kPageTree, pdf_number(page.width_mm * kPointsPerMm), pdf_number(page.height_mm * kPointsPerMm),
+      kPageTree, pdf_number(page.width_mm * kPdfPointsPerMm), pdf_number(page.height_mm * kPdfPointsPerMm),
       image_name(page.drawing.image), image_object(document, page.drawing.image), page_object(index) + 1);
 }
 

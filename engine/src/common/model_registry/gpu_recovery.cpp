@@ -5,15 +5,11 @@
 #include "common/ai_engine_error.h"
 #include "common/logging.h"
 #include "common/model_registry/ep_reload_locks.h"
+#include "common/model_registry/model_registry_log.h"
 #include "common/model_registry/session_rebuild.h"
 #include "common/onnx_infer_telemetry.h"
 
 namespace engine {
-namespace {
-
-constexpr std::string_view kLogModule = "vexilo_ai_native::common::model_registry";
-
-}  // namespace
 
 bool gpu_recovery_applies(std::string_view model_id) {
   return gpu_acceleration_enabled() && !is_cpu_pinned(model_id);
@@ -43,7 +39,7 @@ std::expected<ExecutionProvider, EngineError> recover_from_failed_run(std::strin
   if (current == ExecutionProvider::cpu || !record_ep_failure(model_id, current)) {
     return std::unexpected(format_inference_error(model_id, error_text, ran_on_cpu, false));
   }
-  log_warn(kLogModule, "[onnx] {} {} 推理失败，改用 {} 重载会话: {}", model_id, provider_name(current),
+  log_warn(kModelRegistryLogModule, "[onnx] {} {} 推理失败，改用 {} 重载会话: {}", model_id, provider_name(current),
            provider_name(gpu_ep_enabled_for(model_id)), error_text);
   if (auto rebuilt = rebuild_session_on_cpu(model_id); !rebuilt) return std::unexpected(std::move(rebuilt.error()));
   return failed;

@@ -4,14 +4,13 @@
 #include "common/model_registry/engine_hooks.h"
 #include "common/model_registry/loaded_models.h"
 #include "common/model_registry/model_ids.h"
+#include "common/model_registry/model_registry_log.h"
 #include "common/model_registry/model_sources.h"
 #include "common/model_registry/session_slots.h"
 #include "common/onnx_ep_policy.h"
 
 namespace engine {
 namespace {
-
-constexpr std::string_view kLogModule = "vexilo_ai_native::common::model_registry";
 
 // One map after the other; never two registry locks at once.
 void forget_model(std::string_view model_id) {
@@ -46,7 +45,7 @@ void release_deferred_model_by_id(std::string_view model_id) {
     forget_model(model_id);
     clear_ep_pins({&model_id, 1});
   }
-  log_info(kLogModule, "已释放延后模型: {}", model_id);
+  log_info(kModelRegistryLogModule, "已释放延后模型: {}", model_id);
 }
 
 void drop_super_resolution_entries() {
@@ -63,7 +62,7 @@ void release_feature_model(std::string_view model_id) {
     remove_session_slot(model_id);
     remove_model_source(model_id);
   }
-  log_info(kLogModule, "已释放可选模型: {}", model_id);
+  log_info(kModelRegistryLogModule, "已释放可选模型: {}", model_id);
 }
 
 void clear_basic_and_deferred_models() {
@@ -77,7 +76,7 @@ void clear_basic_and_deferred_models() {
   }
   clear_ep_pins(kBasicModelIds);
   clear_ep_pins(kDeferredModelIds);
-  log_info(kLogModule, "[onnx] 已清空基础与延后模型注册表");
+  log_info(kModelRegistryLogModule, "[onnx] 已清空基础与延后模型注册表");
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "common/logging.h"
 #include "common/model_registry/engine_hooks.h"
 #include "common/model_registry/loaded_models.h"
+#include "common/model_registry/model_registry_log.h"
 #include "common/model_registry/model_sources.h"
 #include "common/model_registry/session_slots.h"
 #include "common/models/model_source_session.h"
@@ -11,8 +12,6 @@
 
 namespace engine {
 namespace {
-
-constexpr std::string_view kLogModule = "vexilo_ai_native::common::model_registry";
 
 using Rebuilt = std::expected<void, EngineError>;
 
@@ -24,7 +23,7 @@ Rebuilt rebuild(std::string_view model_id, std::string_view ep, const PlainFileS
   const SessionSlot slot = find_session_slot(model_id);
   if (!slot) return std::unexpected(shared_errors::model_session_slot_missing(model_id));
   replace_session(*slot, std::move(*session));
-  log_info(kLogModule, "[onnx] {} 已重建 {} 会话", model_id, ep);
+  log_info(kModelRegistryLogModule, "[onnx] {} 已重建 {} 会话", model_id, ep);
   return {};
 }
 
@@ -34,7 +33,7 @@ Rebuilt rebuild(std::string_view model_id, std::string_view ep, const SuperResol
   const auto model = get_loaded_model_as<ModelKind::super_resolution>("super_resolution");
   if (!model) return plain_error("super_resolution 未加载");
   replace_session(*model->slot, std::move(*session));
-  log_info(kLogModule, "[onnx] super_resolution 已重建 {} 会话", ep);
+  log_info(kModelRegistryLogModule, "[onnx] super_resolution 已重建 {} 会话", ep);
   return {};
 }
 
@@ -44,7 +43,7 @@ Rebuilt rebuild(std::string_view model_id, std::string_view ep, const ChineseNer
   const auto model = get_loaded_model_as<ModelKind::chinese_ner>("chinese_ner");
   if (!model) return plain_error("chinese_ner 未加载");
   replace_session(*model->session_slot(), std::move(*session));
-  log_info(kLogModule, "[onnx] chinese_ner 已重建 {} 会话", ep);
+  log_info(kModelRegistryLogModule, "[onnx] chinese_ner 已重建 {} 会话", ep);
   return {};
 }
 
@@ -67,7 +66,7 @@ Rebuilt rebuild(std::string_view, std::string_view, const LivePortraitSource& so
       return rebuilt;
     }
   }
-  log_info(kLogModule, "[onnx] live_portrait 已重建 CPU 会话");
+  log_info(kModelRegistryLogModule, "[onnx] live_portrait 已重建 CPU 会话");
   return {};
 }
 

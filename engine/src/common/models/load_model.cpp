@@ -17,6 +17,7 @@
 #include "common/models/embedded_tokenizer.h"
 #include "common/models/model_catalog.h"
 #include "common/models/model_source_session.h"
+#include "common/models/models_log.h"
 #include "common/onnx_ep_policy.h"
 #include "common/system.h"
 #include "common/unicode_whitespace.h"
@@ -24,8 +25,6 @@
 
 namespace engine {
 namespace {
-
-constexpr std::string_view kLogModule = "vexilo_ai_native::common::models";
 
 using Loaded = std::expected<void, EngineError>;
 using Bytes = std::optional<std::vector<uint8_t>>;
@@ -40,7 +39,7 @@ struct LoadRequest {
 Loaded plain_error(std::string message) { return std::unexpected(EngineError{std::move(message), {}}); }
 
 void log_skip(const std::string& model_id, const std::string& model_path) {
-  log_info(kLogModule, "模型 {} 已加载，跳过: {}", model_id, model_path);
+  log_info(kModelsLogModule, "模型 {} 已加载，跳过: {}", model_id, model_path);
 }
 
 // Whether the load is already done; a super_resolution model from other paths is dropped to be replaced.
@@ -61,7 +60,7 @@ bool path_exists_on_disk(const std::string& path) {
 }
 
 Loaded load_plain(const LoadRequest& request, const CatalogEntry& entry) {
-  log_info(kLogModule, "{}{}", entry.load_message, request.model_path);
+  log_info(kModelsLogModule, "{}{}", entry.load_message, request.model_path);
   auto session = open_model_session(request.model_id, request.model_path, request.bytes);
   if (!session) return std::unexpected(std::move(session.error()));
   SessionSlot slot = put_session_slot(request.model_id, std::move(*session));
@@ -71,7 +70,7 @@ Loaded load_plain(const LoadRequest& request, const CatalogEntry& entry) {
 }
 
 Loaded load_super_resolution(const LoadRequest& request, const CatalogEntry& entry) {
-  log_info(kLogModule, "{}{}", entry.load_message, request.model_path);
+  log_info(kModelsLogModule, "{}{}", entry.load_message, request.model_path);
   auto session = open_model_session(request.model_id, request.model_path, request.bytes);
   if (!session) return std::unexpected(std::move(session.error()));
   const auto is_x4 = sr_scale_from_relative_key(request.relative_path);
@@ -95,11 +94,11 @@ std::shared_ptr<LivePortraitLandmark> load_live_portrait_landmark(const std::str
                        path_exists_on_disk((std::filesystem::path(folder) / kLivePortraitLandmarkFile).string());
   if (present) {
     if (auto session = load_live_portrait_part(folder, kLivePortraitLandmarkFile)) {
-      log_info(kLogModule, "加载 live_portrait landmark.onnx");
+      log_info(kModelsLogModule, "加载 live_portrait landmark.onnx");
       return std::make_shared<LivePortraitLandmark>(make_session_slot(std::move(*session)));
     }
   }
-  log_info(kLogModule, "未找到 live_portrait/landmark.onnx，智能替换裁切使用 2d106 点（可放入模型目录）");
+  log_info(kModelsLogModule, "未找到 live_portrait/landmark.onnx，智能替换裁切使用 2d106 点（可放入模型目录）");
   return nullptr;
 }
 
@@ -136,7 +135,7 @@ std::expected<std::string, EngineError> chinese_ner_tokenizer_path(const LoadReq
 }
 
 Loaded load_chinese_ner(const LoadRequest& request, const CatalogEntry& entry, const ChineseNerBuilder& build_record) {
-  log_info(kLogModule, "{}{}", entry.load_message, request.model_path);
+  log_info(kModelsLogModule, "{}{}", entry.load_message, request.model_path);
   const auto tokenizer_path = chinese_ner_tokenizer_path(request);
   if (!tokenizer_path) return std::unexpected(tokenizer_path.error());
   auto session = open_model_session(request.model_id, request.model_path, request.bytes);

@@ -4,14 +4,10 @@
 
 #include "common/embedded_models.h"
 #include "common/logging.h"
+#include "common/models/models_log.h"
 #include "common/onnx_runtime/session_builder.h"
 
 namespace engine {
-namespace {
-
-constexpr std::string_view kLogModule = "vexilo_ai_native::common::models";
-
-}  // namespace
 
 std::optional<std::vector<uint8_t>> bundle_model_bytes(std::string_view relative_path) {
   if (relative_path.empty()) return std::nullopt;
@@ -31,11 +27,11 @@ std::expected<ModelSession, EngineError> open_model_session(std::string_view mod
 
 std::expected<ModelSession, EngineError> load_live_portrait_part(const std::string& folder, std::string_view file_name) {
   if (const auto bytes = bundle_model_bytes("live_portrait/" + std::string(file_name))) {
-    log_info(kLogModule, "加载 live_portrait {}: embedded", file_name);
+    log_info(kModelsLogModule, "加载 live_portrait {}: embedded", file_name);
     return create_model_session_from_bytes("live_portrait", *bytes);
   }
   const std::string path = (std::filesystem::path(folder) / file_name).string();
-  log_info(kLogModule, "加载 live_portrait {}: {}", file_name, path);
+  log_info(kModelsLogModule, "加载 live_portrait {}: {}", file_name, path);
   return create_model_session("live_portrait", path);
 }
 

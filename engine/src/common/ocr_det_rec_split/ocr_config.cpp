@@ -3,13 +3,12 @@
 #include <optional>
 
 #include "common/logging.h"
+#include "common/model_registry/model_registry_log.h"
 #include "common/no_destructor.h"
 #include "common/poisonable.h"
 
 namespace engine {
 namespace {
-
-constexpr std::string_view kLogModule = "vexilo_ai_native::common::model_registry";
 
 // OCR_LITE_CONFIG
 Poisonable<std::optional<OcrLiteConfig>>& ocr_lite_config() {
@@ -20,7 +19,7 @@ Poisonable<std::optional<OcrLiteConfig>>& ocr_lite_config() {
 // A registry lock: a poisoned one is used on after a warning.
 Poisonable<std::optional<OcrLiteConfig>>::Guard lock_ocr_lite_config() {
   auto guard = ocr_lite_config().lock();
-  if (guard.poisoned()) log_warn(kLogModule, "[onnx] OCR_LITE_CONFIG 锁已中毒，恢复后继续");
+  if (guard.poisoned()) log_warn(kModelRegistryLogModule, "[onnx] OCR_LITE_CONFIG 锁已中毒，恢复后继续");
   return guard;
 }
 

@@ -9,12 +9,12 @@
 #include "common/embedded_models.h"
 #include "common/logging.h"
 #include "common/model_registry/loaded_models.h"
+#include "common/model_registry/model_registry_log.h"
 #include "common/ocr_det_rec_split/ocr_session_builder.h"
 
 namespace engine {
 namespace {
 
-constexpr std::string_view kRegistryModule = "vexilo_ai_native::common::model_registry";
 constexpr std::string_view kOcrModule = "vexilo_ai_native::face_cluster::ocr";
 
 using Bytes = std::vector<uint8_t>;

@@ -2,6 +2,7 @@
 
 #include "common/logging.h"
 #include "common/model_registry/engine_hooks.h"
+#include "common/model_registry/model_registry_log.h"
 #include "common/model_registry/model_sources.h"
 #include "common/ocr_det_rec_split/ocr_config.h"
 #include "common/ocr_det_rec_split/ocr_lanes.h"
@@ -11,8 +12,6 @@
 
 namespace engine {
 namespace {
-
-constexpr std::string_view kRegistryModule = "vexilo_ai_native::common::model_registry";
 
 std::expected<void, EngineError> rebuild_ocr_on_cpu() {
   auto config = ocr_model_bytes();
@@ -41,7 +40,7 @@ std::expected<void, EngineError> load_ocr(std::string detector_server_path, std:
                                           std::string recognizer_server_key, std::string recognizer_mobile_key) {
   install_ocr_registry_hooks();
   if (ocr_server_lanes_present()) {
-    log_info(kRegistryModule, "OCR 已加载，跳过");
+    log_info(kModelRegistryLogModule, "OCR 已加载，跳过");
   } else {
     const OcrLiteConfig config{
         .detector_server = {std::move(detector_server_path), trimmed(detector_server_key)},

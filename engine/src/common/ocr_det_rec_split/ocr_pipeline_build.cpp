@@ -8,6 +8,7 @@
 #include "common/ai_engine_error.h"
 #include "common/embedded_models.h"
 #include "common/logging.h"
+#include "common/model_registry/model_registry_log.h"
 #include "common/model_registry/model_sources.h"
 #include "common/ocr_det_rec_split/ocr_lanes.h"
 #include "common/ocr_det_rec_split/ocr_session_builder.h"
@@ -16,7 +17,6 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kLaneModule = "vexilo_ai_native::common::ocr_det_rec_split";
-constexpr std::string_view kRegistryModule = "vexilo_ai_native::common::model_registry";
 constexpr int kRecognizersPerLane = 2;
 constexpr int kLanesPerList = 1;
 
@@ -81,9 +81,9 @@ std::expected<std::shared_ptr<OcrSplitEngine>, std::string> build_ocr_lane(const
 }
 
 std::expected<void, EngineError> build_ocr_pipeline(const OcrLiteConfig& config) {
-  log_info(kRegistryModule, "[OCR] Linux：det/rec 会话使用 CPU");
+  log_info(kModelRegistryLogModule, "[OCR] Linux：det/rec 会话使用 CPU");
   constexpr int kSessions = 2 * kLanesPerList * (1 + kRecognizersPerLane);
-  log_info(kRegistryModule, "[OCR] 开始加载 det/rec 管线：{} server lane + {} mobile lane，每 lane {} rec，共 {} 个会话",
+  log_info(kModelRegistryLogModule, "[OCR] 开始加载 det/rec 管线：{} server lane + {} mobile lane，每 lane {} rec，共 {} 个会话",
            kLanesPerList, kLanesPerList, kRecognizersPerLane, kSessions);
   OcrBuildProgress progress;
   progress.total = kSessions;
@@ -100,7 +100,7 @@ std::expected<void, EngineError> build_ocr_pipeline(const OcrLiteConfig& config)
   store_ocr_lite_config(config);
   set_model_source("ocr", TextRecognitionSource{});
   install_ocr_lanes(OcrEnginePool{std::move(*server)}, OcrEnginePool{std::move(*mobile)});
-  log_info(kRegistryModule, "[OCR] det/rec 管线加载完成");
+  log_info(kModelRegistryLogModule, "[OCR] det/rec 管线加载完成");
   return {};
 }
 

@@ -5,13 +5,12 @@
 
 #include "common/ai_engine_error.h"
 #include "common/logging.h"
+#include "common/onnx_runtime/onnx_runtime_log.h"
 #include "common/onnx_runtime/ort_env.h"
 #include "common/onnx_runtime/physical_cores.h"
 
 namespace engine {
 namespace {
-
-constexpr std::string_view kLogModule = "vexilo_ai_native::common::onnx_runtime";
 
 // Where the model comes from: a file path, or model bytes in memory (bundle entries).
 using ModelInput = std::variant<const std::string*, std::span<const uint8_t>>;
@@ -42,10 +41,11 @@ std::expected<Attempt, std::string> attempt_session(const ModelInput& input, Exe
 void log_session_built(std::string_view model_id, ExecutionProvider provider, uint32_t threads,
                        const ModelInput& input) {
   if (const auto* path = std::get_if<const std::string*>(&input)) {
-    log_info(kLogModule, "[onnx] model={} ep={} threads={} path={}", model_id, provider_name(provider), threads,
-             **path);
+    log_info(kOnnxRuntimeLogModule, "[onnx] model={} ep={} threads={} path={}", model_id, provider_name(provider),
+             threads, **path);
   } else {
-    log_info(kLogModule, "[onnx] model={} ep={} threads={} (embedded)", model_id, provider_name(provider), threads);
+    log_info(kOnnxRuntimeLogModule, "[onnx] model={} ep={} threads={} (embedded)", model_id, provider_name(provider),
+             threads);
   }
 }
 
@@ -69,7 +69,7 @@ std::expected<ModelSession, EngineError> build_session(std::string_view model_id
     if (provider == ExecutionProvider::cpu || last || !is_load_provider_failure(error)) {
       return std::unexpected(format_model_load_error(model_id, error, fell_back, provider_name(provider)));
     }
-    log_warn(kLogModule, "[onnx] {} {} 不可用，降级到 {}: {}", model_id, provider_name(provider),
+    log_warn(kOnnxRuntimeLogModule, "[onnx] {} {} 不可用，降级到 {}: {}", model_id, provider_name(provider),
              provider_name(attempts[i + 1]), error);
     record_ep_failure(model_id, provider);
     fell_back = true;

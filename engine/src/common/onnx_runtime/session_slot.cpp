@@ -2,19 +2,15 @@
 
 #include "common/ai_engine_error.h"
 #include "common/logging.h"
+#include "common/onnx_runtime/onnx_runtime_log.h"
 
 namespace engine {
-namespace {
-
-constexpr std::string_view kLogModule = "vexilo_ai_native::common::onnx_runtime";
-
-}  // namespace
 
 SessionSlot make_session_slot(ModelSession session) { return std::make_shared<SessionSlotCell>(std::move(session)); }
 
 SessionGuard lock_session_slot(SessionSlotCell& slot) {
   SessionGuard guard = slot.lock();
-  if (guard.poisoned()) log_warn(kLogModule, "[onnx] SessionSlot 锁已中毒，恢复后继续");
+  if (guard.poisoned()) log_warn(kOnnxRuntimeLogModule, "[onnx] SessionSlot 锁已中毒，恢复后继续");
   return guard;
 }
 

@@ -10,7 +10,8 @@
 #include <fmt/core.h>
 
 namespace engine {
-namespace {
+// Not anonymous: WatermarkFont::Face holds these handles and has external linkage.
+namespace watermark_font_detail {
 
 struct LibraryRelease {
   void operator()(FT_Library library) const { FT_Done_FreeType(library); }
@@ -20,6 +21,10 @@ struct FaceRelease {
 };
 using LibraryHandle = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryRelease>;
 using FaceHandle = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceRelease>;
+
+}  // namespace watermark_font_detail
+
+namespace {
 
 // The font file is always read at face 0, also for collections.
 constexpr FT_Long kFaceIndex = 0;
@@ -52,8 +57,8 @@ std::vector<uint8_t> copy_coverage(const FT_Bitmap& bitmap) {
 // Members are released in reverse order: the face before its library and before the bytes it reads.
 struct WatermarkFont::Face {
   std::vector<uint8_t> bytes;
-  LibraryHandle library;
-  FaceHandle face;
+  watermark_font_detail::LibraryHandle library;
+  watermark_font_detail::FaceHandle face;
 };
 
 WatermarkFont::WatermarkFont(std::unique_ptr<Face> face) : face_(std::move(face)) {}

@@ -8,13 +8,12 @@
 #include <tbb/parallel_for.h>
 
 #include "common/logging.h"
+#include "face_cluster/batch_job/batch_job_log.h"
 #include "face_cluster/batch_job/panic_message.h"
 #include "face_cluster/batch_job/prepared_image_channel.h"
 
 namespace engine {
 namespace {
-
-constexpr std::string_view kLogModule = "vexilo_ai_native::face_cluster::batch_job";
 
 // One photo per task: photos differ too much in cost for chunks to balance.
 void run_preprocess_producers(const std::vector<std::string>& paths, FacePreprocessSettings settings,
@@ -77,11 +76,11 @@ std::expected<std::vector<bridge::ImageFaceResult>, EngineError> run_detection_t
     consumer.join();
   }
   if (producer_failure) {
-    log_error(kLogModule, "{}: {}", threads.producer_failed_text, panic_message_text(producer_failure));
+    log_error(kBatchJobLogModule, "{}: {}", threads.producer_failed_text, panic_message_text(producer_failure));
     return std::unexpected(EngineError{threads.producer_failed_text, {}});
   }
   if (consumer_failure) {
-    log_error(kLogModule, "{}: {}", threads.consumer_failed_text, panic_message_text(consumer_failure));
+    log_error(kBatchJobLogModule, "{}: {}", threads.consumer_failed_text, panic_message_text(consumer_failure));
     return std::unexpected(EngineError{threads.consumer_failed_text, {}});
   }
   return results;

@@ -14,7 +14,7 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::face_cluster::embedding_consumer";
+constexpr std::string_view kEmbeddingConsumerLogModule = "vexilo_ai_native::face_cluster::embedding_consumer";
 constexpr double kDetectionStageShare = 0.85;
 
 using Clock = std::chrono::steady_clock;
@@ -92,7 +92,7 @@ bridge::ImageFaceResult embed_photo(PreparedImage photo, const FaceEmbedder& emb
       result.faces.push_back(detection_of(face.face));
       result.embeddings.push_back(std::move(*embedding));
     } else {
-      log_warn(kLogModule, "人脸特征提取失败，跳过该脸 (img={}): {}", result.image_path, embedding.error().text());
+      log_warn(kEmbeddingConsumerLogModule, "人脸特征提取失败，跳过该脸 (img={}): {}", result.image_path, embedding.error().text());
     }
     const uint64_t share = face_share(remaining, i + 1, face_count);
     remaining -= share;
@@ -110,7 +110,7 @@ std::vector<bridge::ImageFaceResult> consume(EmbeddingConsumerInput input, Consu
     if (!photo) break;
     reports.channel_waited(Clock::now() - mark);
     if (is_task_cancelled(input.task_id)) {
-      log_info(kLogModule, "任务 #{} 已被取消，停止处理剩余图片", input.task_id);
+      log_info(kEmbeddingConsumerLogModule, "任务 #{} 已被取消，停止处理剩余图片", input.task_id);
       break;
     }
     results.push_back(embed_photo(std::move(*photo), input.embed, reports));

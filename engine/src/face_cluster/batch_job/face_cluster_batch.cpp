@@ -10,6 +10,7 @@
 #include "common/system.h"
 #include "face_cluster/batch_job/batch_clustering_stage.h"
 #include "face_cluster/batch_job/batch_detection_stage.h"
+#include "face_cluster/batch_job/batch_job_log.h"
 #include "face_cluster/batch_job/batch_result_forms.h"
 #include "face_cluster/batch_job/batch_thread_sizing.h"
 #include "face_cluster/batch_job/cluster_progress_post.h"
@@ -25,8 +26,6 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::face_cluster::batch_job";
-
 using Clock = std::chrono::steady_clock;
 
 // What a run keeps between its stages.
@@ -39,7 +38,7 @@ struct BatchRun {
 };
 
 bridge::ClusterResult finish_cancelled(const BatchRun& run) {
-  log_info(kLogModule, "任务 #{} 已取消，跳过聚类阶段", run.task_id);
+  log_info(kBatchJobLogModule, "任务 #{} 已取消，跳过聚类阶段", run.task_id);
   return settle_cancelled_face_job(run.sink, run.images);
 }
 
@@ -51,12 +50,12 @@ bridge::ClusterResult finish_without_faces(const BatchRun& run, std::vector<brid
 
 bridge::ClusterResult finish_detection_only(const BatchRun& run, std::vector<bridge::ImageFaceResult> results,
                                             uint64_t faces) {
-  log_info(kLogModule, "========== 跳过聚类 | {} 张图 {} 张脸（仅检测+提特征）==========", run.images, faces);
+  log_info(kBatchJobLogModule, "========== 跳过聚类 | {} 张图 {} 张脸（仅检测+提特征）==========", run.images, faces);
   post_cluster_progress(run.sink, "completed", run.images, run.images, 1.0,
                         fmt::format("完成：{} 张照片，{} 张脸", run.images, faces));
   store_cluster_result(last_cluster_result(), detection_only_cluster_result(std::move(results)));
   release_cached_memory();
-  log_info(kLogModule, "========== 批量处理完成（无聚类）| 总耗时: {:.2f}s | {} 张图片，{} 个人脸 ==========",
+  log_info(kBatchJobLogModule, "========== 批量处理完成（无聚类）| 总耗时: {:.2f}s | {} 张图片，{} 个人脸 ==========",
            seconds_since(run.job_start), run.images, faces);
   return summary_cluster_result(run.images, faces);
 }
@@ -71,7 +70,7 @@ std::expected<bridge::ClusterResult, EngineError> finish_with_clustering(const B
   post_cluster_progress(run.sink, "completed", run.images, run.images, 1.0,
                         fmt::format("完成：{} 张照片，{} 张脸，{} 组", run.images, faces, clusters));
   const auto total_time = Clock::now() - run.job_start;
-  log_info(kLogModule, "========== 批量处理完成 | 总耗时: {:.2f}s | {} 张图片，{} 个人脸，{} 个聚类 ==========",
+  log_info(kBatchJobLogModule, "========== 批量处理完成 | 总耗时: {:.2f}s | {} 张图片，{} 个人脸，{} 个聚类 ==========",
            std::chrono::duration<double>(total_time).count(), run.images, faces, clusters);
   log_pipeline_summary(detection_time, stage->clustering_time, total_time, faces, clusters);
   store_cluster_result(last_cluster_result(), full_cluster_result(std::move(results), std::move(stage->clusters)));
@@ -80,7 +79,8 @@ std::expected<bridge::ClusterResult, EngineError> finish_with_clustering(const B
 }
 
 void log_saliency_arguments(const FaceClusterBatchOptions& options, bool saliency_enabled) {
-  log_info(kLogModule, "显著性参数: raw_enable={}, resolved_enable={}, raw_thresh={}, resolved_thresh={}, det_score={}",
+  log_info(kBatchJobLogModule,
+           "显著性参数: raw_enable={}, resolved_enable={}, raw_thresh={}, resolved_thresh={}, det_score={}",
            optional_text(options.enable_saliency_detection), saliency_enabled,
            optional_text(options.saliency_threshold), options.saliency_threshold.value_or(0.5f),
            options.face_detect_score_threshold.value_or(0.5f));
@@ -101,11 +101,11 @@ std::expected<bridge::ClusterResult, EngineError> run_face_cluster_batch(FaceClu
   const std::optional<FaceJobModels> models = look_up_face_job_models();
   if (!models) return models_missing_cluster_result();
   if (saliency_enabled && !models->saliency) {
-    log_warn(kLogModule, "显著性检测未启用（模型未加载），将跳过显著性检测");
+    log_warn(kBatchJobLogModule, "显著性检测未启用（模型未加载），将跳过显著性检测");
   }
-  log_info(kLogModule, "========== 开始批量处理 {} 张图片，阈值: {} ==========", n, options.similarity_threshold);
+  log_info(kBatchJobLogModule, "========== 开始批量处理 {} 张图片，阈值: {} ==========", n, options.similarity_threshold);
   if (saliency_enabled && models->saliency) {
-    log_info(kLogModule, "显著性检测: 启用，阈值: {}", options.saliency_threshold.value_or(0.5f));
+    log_info(kBatchJobLogModule, "显著性检测: 启用，阈值: {}", options.saliency_threshold.value_or(0.5f));
   }
 
   post_cluster_progress(sink, "detecting", 0, n, 0.0, fmt::format("正在处理 {} / {} 张", 1, std::max<uint64_t>(n, 1)));
@@ -137,7 +137,7 @@ std::expected<bridge::ClusterResult, EngineError> run_face_cluster_batch(FaceClu
   const auto detection_time = Clock::now() - detection_start;
   const uint64_t faces = count_faces(*results);
   const double detection_seconds = std::chrono::duration<double>(detection_time).count();
-  log_info(kLogModule, "========== 检测阶段完成 | 总耗时: {:.2f}s | {} 张图片，{} 个人脸 | 平均: {:.2f}s/张 ==========",
+  log_info(kBatchJobLogModule, "========== 检测阶段完成 | 总耗时: {:.2f}s | {} 张图片，{} 个人脸 | 平均: {:.2f}s/张 ==========",
            detection_seconds, n, faces, detection_seconds / static_cast<double>(n));
   log_detection_stage_report(DetectionStageFigures{.label = "分片",
                                                    .wall_seconds = detection_seconds,

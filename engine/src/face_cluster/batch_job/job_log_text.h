@@ -1,16 +1,13 @@
 // Small pieces of the face batch jobs' log lines.
 #pragma once
 
-#include <chrono>
 #include <string>
 
 #include <fmt/format.h>
 
-namespace engine {
+#include "face_cluster/seconds_since.h"
 
-inline double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+namespace engine {
 
 // An optional switch as the log shows it: "Some(v)" or "None".
 template <class T>

@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::face_cluster::pipeline_timing";
+constexpr std::string_view kPipelineTimingLogModule = "vexilo_ai_native::face_cluster::pipeline_timing";
 constexpr size_t kLabelWidth = 10;
 constexpr double kMicrosPerSecond = 1'000'000.0;
 
@@ -106,9 +106,9 @@ std::vector<std::string> detection_stage_report_lines(const DetectionStageFigure
 }
 
 void log_detection_stage_report(const DetectionStageFigures& figures, const PipelineTiming& timing) {
-  if (!log_enabled(LogLevel::info, kLogModule)) return;
+  if (!log_enabled(LogLevel::info, kPipelineTimingLogModule)) return;
   for (const std::string& line : detection_stage_report_lines(figures, timing)) {
-    log_line(LogLevel::info, kLogModule, line);
+    log_line(LogLevel::info, kPipelineTimingLogModule, line);
   }
 }
 
@@ -131,9 +131,9 @@ std::vector<std::string> pipeline_summary_lines(std::chrono::nanoseconds detecti
 
 void log_pipeline_summary(std::chrono::nanoseconds detection, std::chrono::nanoseconds clustering,
                           std::chrono::nanoseconds total, uint64_t faces, uint64_t clusters) {
-  if (!log_enabled(LogLevel::info, kLogModule)) return;
+  if (!log_enabled(LogLevel::info, kPipelineTimingLogModule)) return;
   for (const std::string& line : pipeline_summary_lines(detection, clustering, total, faces, clusters)) {
-    log_line(LogLevel::info, kLogModule, line);
+    log_line(LogLevel::info, kPipelineTimingLogModule, line);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "common/logging.h"
 #include "common/system.h"
 #include "face_cluster/batch_job/batch_detection_stage.h"
+#include "face_cluster/batch_job/batch_job_log.h"
 #include "face_cluster/batch_job/batch_result_forms.h"
 #include "face_cluster/batch_job/batch_thread_sizing.h"
 #include "face_cluster/batch_job/cluster_progress_post.h"
@@ -24,7 +25,6 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::face_cluster::batch_job";
 constexpr const char* kClusteringMessage = "正在分片…";
 // The per-image step's detection score threshold; the app cannot change it for this job.
 constexpr float kDetectScoreThreshold = 0.5f;
@@ -41,7 +41,7 @@ struct TargetPersonRun {
 };
 
 bridge::ClusterResult finish_cancelled(const TargetPersonRun& run) {
-  log_info(kLogModule, "任务 #{} 已取消，跳过混合聚类阶段", run.task_id);
+  log_info(kBatchJobLogModule, "任务 #{} 已取消，跳过混合聚类阶段", run.task_id);
   return settle_cancelled_face_job(run.sink, run.images);
 }
 
@@ -59,7 +59,7 @@ std::expected<bridge::ClusterResult, EngineError> finish_with_assignment(const T
                                                                          uint64_t faces) {
   const uint64_t targets = run.options.target_embeddings.size();
   const uint64_t nodes = targets + faces;
-  log_info(kLogModule, "========== 开始混合聚类阶段 | {} 个目标人物，{} 个图片人脸 ==========", targets, faces);
+  log_info(kBatchJobLogModule, "========== 开始混合聚类阶段 | {} 个目标人物，{} 个图片人脸 ==========", targets, faces);
   post_cluster_progress(run.sink, "clustering", 0, nodes, 0.85, kClusteringMessage);
   const auto clustering_start = Clock::now();
 
@@ -73,13 +73,13 @@ std::expected<bridge::ClusterResult, EngineError> finish_with_assignment(const T
   full.total_images = run.images;
   full.total_clusters = target_clusters;
 
-  log_info(kLogModule, "========== 混合聚类阶段完成 | 总耗时: {:.2f}s | 结果: {} 个包含目标人物的聚类 ==========",
+  log_info(kBatchJobLogModule, "========== 混合聚类阶段完成 | 总耗时: {:.2f}s | 结果: {} 个包含目标人物的聚类 ==========",
            seconds_since(clustering_start), target_clusters);
   post_cluster_progress(run.sink, "clustering", nodes, nodes, 0.98, kClusteringMessage);
   post_cluster_progress(run.sink, "completed", run.images, run.images, 1.0,
                         fmt::format("处理完成：{} 张图片，{} 个人脸，{} 个包含目标人物的聚类", run.images, faces,
                                     target_clusters));
-  log_info(kLogModule, "========== 按目标人物分片处理完成 | 总耗时: {:.2f}s | {} 张图片，{} 个人脸，{} 个聚类 ==========",
+  log_info(kBatchJobLogModule, "========== 按目标人物分片处理完成 | 总耗时: {:.2f}s | {} 张图片，{} 个人脸，{} 个聚类 ==========",
            seconds_since(run.job_start), run.images, faces, target_clusters);
   store_cluster_result(last_cluster_result(), std::move(full));
   release_cached_memory();
@@ -96,7 +96,7 @@ std::expected<bridge::ClusterResult, EngineError> run_target_person_batch(Target
   const auto job_start = Clock::now();
   const uint64_t n = options.image_paths.size();
   const bool saliency_enabled = options.enable_saliency_detection.value_or(false);
-  log_info(kLogModule, "显著性参数(目标人物): raw_enable={}, resolved_enable={}, raw_thresh={}, resolved_thresh={}",
+  log_info(kBatchJobLogModule, "显著性参数(目标人物): raw_enable={}, resolved_enable={}, raw_thresh={}, resolved_thresh={}",
            optional_text(options.enable_saliency_detection), saliency_enabled, optional_text(options.saliency_threshold),
            options.saliency_threshold.value_or(0.5f));
 
@@ -105,12 +105,12 @@ std::expected<bridge::ClusterResult, EngineError> run_target_person_batch(Target
   const std::optional<FaceJobModels> models = look_up_face_job_models();
   if (!models) return models_missing_cluster_result();
   if (saliency_enabled && !models->saliency) {
-    log_warn(kLogModule, "显著性检测未启用（模型未加载），将跳过显著性检测");
+    log_warn(kBatchJobLogModule, "显著性检测未启用（模型未加载），将跳过显著性检测");
   }
-  log_info(kLogModule, "========== 开始按目标人物分片处理 | {} 张图片，{} 个目标人物，阈值: {} ==========", n,
+  log_info(kBatchJobLogModule, "========== 开始按目标人物分片处理 | {} 张图片，{} 个目标人物，阈值: {} ==========", n,
            options.target_embeddings.size(), options.similarity_threshold);
   if (saliency_enabled && models->saliency) {
-    log_info(kLogModule, "显著性检测: 启用，阈值: {}", options.saliency_threshold.value_or(0.5f));
+    log_info(kBatchJobLogModule, "显著性检测: 启用，阈值: {}", options.saliency_threshold.value_or(0.5f));
   }
 
   post_cluster_progress(sink, "detecting", 0, n, 0.0, fmt::format("正在处理 {} / {} 张", 1, std::max<uint64_t>(n, 1)));
@@ -140,7 +140,7 @@ std::expected<bridge::ClusterResult, EngineError> run_target_person_batch(Target
   if (is_task_cancelled(task.task_id())) return finish_cancelled(run);
 
   const uint64_t faces = count_faces(*results);
-  log_info(kLogModule, "========== 检测阶段完成 | 总耗时: {:.2f}s | {} 张图片，{} 个人脸 ==========",
+  log_info(kBatchJobLogModule, "========== 检测阶段完成 | 总耗时: {:.2f}s | {} 张图片，{} 个人脸 ==========",
            seconds_since(detection_start), n, faces);
   if (faces == 0) return finish_without_faces(run, std::move(*results));
   return finish_with_assignment(run, std::move(*results), faces);

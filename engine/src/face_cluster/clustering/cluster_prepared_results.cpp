@@ -11,6 +11,7 @@
 #include "face_cluster/clustering/clustering_bridge_functions.h"
 #include "face_cluster/clustering/face_nodes.h"
 #include "face_cluster/clustering/label_propagation.h"
+#include "face_cluster/seconds_since.h"
 #include "optimal_group_photo/same_image_cluster_split.h"
 
 namespace engine {
@@ -20,8 +21,6 @@ constexpr std::string_view kLogModule = "vexilo_ai_native::face_cluster::service
 constexpr const char* kClusteringMessage = "正在分片…";
 
 using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void post_clustering(const ProgressSink& sink, uint64_t current, uint64_t faces, double progress) {
   post_cluster_progress(sink, "clustering", current, faces, progress, kClusteringMessage);

@@ -12,11 +12,12 @@
 #include "face_cluster/clustering/chacha12_rng.h"
 #include "face_cluster/clustering/representative_face.h"
 #include "face_cluster/clustering/similarity_links.h"
+#include "face_cluster/seconds_since.h"
 
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::face_cluster::clustering";
+constexpr std::string_view kClusteringLogModule = "vexilo_ai_native::face_cluster::clustering";
 constexpr int kMaxRounds = 30;
 
 // Any fixed key works; it only has to stay the same so that equal input clusters equally.
@@ -26,10 +27,6 @@ constexpr ChaCha12Rng::Key kShuffleSeed = {0x76, 0x65, 0x78, 0x69, 0x6c, 0x6f, 0
 
 void shuffle(std::vector<size_t>& order, ChaCha12Rng& rng) {
   for (size_t u = order.size(); u >= 2; --u) std::swap(order[u - 1], order[rng.uniform_below(u)]);
-}
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace
@@ -146,7 +143,7 @@ std::expected<std::vector<bridge::FaceCluster>, EngineError> cluster_face_featur
   const double propagation_seconds = seconds_since(propagation_start);
   const auto grouping_start = std::chrono::steady_clock::now();
   std::vector<bridge::FaceCluster> clusters = clusters_from_labels(labels, details);
-  log_info(kLogModule, "[fc_perf] 聚类子阶段 | N={} | 邻接矩阵={:.2f}s 标签传播={:.2f}s 建簇={:.2f}s", n, graph_seconds,
+  log_info(kClusteringLogModule, "[fc_perf] 聚类子阶段 | N={} | 邻接矩阵={:.2f}s 标签传播={:.2f}s 建簇={:.2f}s", n, graph_seconds,
            propagation_seconds, seconds_since(grouping_start));
   return clusters;
 }

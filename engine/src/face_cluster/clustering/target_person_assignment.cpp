@@ -9,12 +9,13 @@
 #include "face_cluster/clustering/face_nodes.h"
 #include "face_cluster/clustering/label_propagation.h"
 #include "face_cluster/clustering/representative_face.h"
+#include "face_cluster/seconds_since.h"
 #include "optimal_group_photo/same_image_cluster_split.h"
 
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::face_cluster::target_person";
+constexpr std::string_view kTargetPersonLogModule = "vexilo_ai_native::face_cluster::target_person";
 
 // A mixed cluster that holds target nodes and face nodes, each list in member order.
 struct TargetGroup {
@@ -114,10 +115,6 @@ std::vector<bridge::ImageFaceResult> photos_with_faces(std::vector<bridge::Image
   return image_results;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 }  // namespace
 
 std::expected<TargetPersonAssignment, EngineError> assign_faces_to_target_persons(
@@ -129,7 +126,7 @@ std::expected<TargetPersonAssignment, EngineError> assign_faces_to_target_person
   const FaceNodes nodes = mixed_nodes(target_embeddings, targets, faces);
   auto clustered = cluster_face_features(nodes, similarity_threshold);
   if (!clustered) return std::unexpected(std::move(clustered.error()));
-  log_info(kLogModule, "混合聚类计算完成，耗时: {:.2f}s", seconds_since(clustering_start));
+  log_info(kTargetPersonLogModule, "混合聚类计算完成，耗时: {:.2f}s", seconds_since(clustering_start));
   const std::vector<bridge::FaceCluster> split = split_same_image_clusters(std::move(*clustered), nodes.details);
 
   std::vector<TargetGroup> groups = target_groups(split, target_count);
@@ -152,7 +149,7 @@ std::expected<TargetPersonAssignment, EngineError> assign_faces_to_target_person
     result.clusters.push_back(cluster_of(std::move(unmatched), faces.details, result.target_cluster_count));
     result.clusters.back().is_isolated = true;
     result.clusters.back().is_noise = true;
-    log_info(kLogModule, "创建未分类聚类，包含 {} 个未匹配到目标人物的人脸", count);
+    log_info(kTargetPersonLogModule, "创建未分类聚类，包含 {} 个未匹配到目标人物的人脸", count);
   }
   result.kept_image_results = photos_with_faces(std::move(image_results));
   return result;

@@ -10,13 +10,12 @@
 #include "common/onnx_ep_policy.h"
 #include "common/onnx_infer_telemetry.h"
 #include "common/onnx_runtime/session_builder.h"
+#include "face_cluster/dinov2_scene/dinov2_scene_log.h"
 #include "face_cluster/dinov2_scene/scene_input.h"
 #include "face_cluster/ort_tensors.h"
 
 namespace engine {
 namespace {
-
-constexpr std::string_view kLogModule = "vexilo_ai_native::face_cluster::dinov2_scene";
 
 std::expected<std::vector<float>, std::string> run_dinov2(ModelSession& session, std::span<const float> tensor) {
   if (session.output_name_ptrs().empty()) return std::unexpected("DINOv2 模型没有输出");
@@ -86,7 +85,7 @@ std::expected<void, EngineError> OwnedDinov2Session::recover(std::string_view er
   if (current == ExecutionProvider::cpu || !record_ep_failure(id, current)) {
     return std::unexpected(format_inference_error(id, error_text, false, false));
   }
-  log_warn(kLogModule, "[onnx] {} {} 推理失败，改用 {} 重载会话: {}", id, provider_name(current),
+  log_warn(kDinov2SceneLogModule, "[onnx] {} {} 推理失败，改用 {} 重载会话: {}", id, provider_name(current),
            provider_name(gpu_ep_enabled_for(id)), error_text);
   session_.reset();
   auto rebuilt = create_model_session(id, model_file_);

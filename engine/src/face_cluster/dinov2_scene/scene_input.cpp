@@ -8,6 +8,7 @@
 #include "common/image_utils/imagenet_tensor.h"
 #include "common/logging.h"
 #include "common/resample.h"
+#include "face_cluster/dinov2_scene/dinov2_scene_log.h"
 #include "face_cluster/dinov2_scene/scene_paint.h"
 #include "face_cluster/dinov2_scene/scene_progress.h"
 #include "face_cluster/phash/short_path_for_log.h"
@@ -16,7 +17,6 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::face_cluster::dinov2_scene";
 constexpr uint32_t kSaliencyMaxSide = 6000;
 constexpr uint64_t kSaliencyMaxArea = 16'000'000;
 constexpr uint64_t kBudgetRefreshEvery = 16;
@@ -30,7 +30,7 @@ EngineError step_error(const std::string& path, std::string context, const Engin
 std::expected<void, EngineError> paint_photo(Rgb8Image& photo, const std::string& path, const SceneInputContext& context) {
   if (std::max(photo.width, photo.height) > kSaliencyMaxSide ||
       static_cast<uint64_t>(photo.width) * photo.height > kSaliencyMaxArea) {
-    log_info(kLogModule, "[fc_scene_split] 图过大跳过显著性加权 file={}", short_path_for_log(path));
+    log_info(kDinov2SceneLogModule, "[fc_scene_split] 图过大跳过显著性加权 file={}", short_path_for_log(path));
     return {};
   }
   const DecodedImage view = to_decoded_image(Rgb8Image(photo));

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "common/logging.h"
+#include "face_cluster/dinov2_scene/dinov2_scene_log.h"
 #include "face_cluster/dinov2_scene/hdbscan.h"
 #include "face_cluster/dinov2_scene/scene_params.h"
 #include "face_cluster/phash/short_path_for_log.h"
@@ -15,7 +16,6 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::face_cluster::dinov2_scene";
 constexpr size_t kLoggedLabels = 120;
 constexpr size_t kCosineSample = 80;
 
@@ -77,7 +77,7 @@ void log_cosine_sample(std::span<const std::vector<float>> embeddings, double t)
     }
   }
   const double mean = pairs == 0 ? 0.0 : sum / static_cast<double>(pairs);
-  log_info(kLogModule,
+  log_info(kDinov2SceneLogModule,
            "[fc_scene_split] cos_sample 前{}张(L2 归一化后点积≈余弦): min={:.4} mean={:.4} max={:.4}（对照内参 {:.2}，HDBSCAN 不用此值连边）",
            m, low, mean, high, t);
 }
@@ -90,7 +90,7 @@ void log_histogram(std::span<const int32_t> labels) {
     if (!histogram.empty()) histogram += ' ';
     histogram += fmt::format("{}:{}", label, count);
   }
-  log_info(kLogModule, "[fc_scene_split] 簇数={} 直方图: {}", counts.size(), histogram);
+  log_info(kDinov2SceneLogModule, "[fc_scene_split] 簇数={} 直方图: {}", counts.size(), histogram);
 }
 
 EngineError clustering_error(std::string inner, std::vector<std::string> deeper = {}) {
@@ -103,13 +103,14 @@ std::expected<std::vector<int32_t>, EngineError> hdbscan_with_retry(std::span<co
                                                                     double t) {
   const size_t n = embeddings.size();
   const auto sizes = scene_hdbscan_sizes(t, n);
-  log_info(kLogModule, "[fc_scene_split] HDBSCAN: n={} dim={} min_cluster_size={} min_samples={}（内参 {:.2}→mcs）", n,
+  log_info(kDinov2SceneLogModule,
+           "[fc_scene_split] HDBSCAN: n={} dim={} min_cluster_size={} min_samples={}（内参 {:.2}→mcs）", n,
            embeddings.front().size(), sizes.min_cluster_size, sizes.min_samples, std::min(std::max(t, 0.35), 0.75));
   log_cosine_sample(embeddings, t);
   auto labels = hdbscan_labels(embeddings, {sizes.min_cluster_size, sizes.min_samples, false});
   if (!labels) return std::unexpected(clustering_error("场景 HDBSCAN", {labels.error()}));
   if (!labels->empty() && !any_cluster(*labels)) {
-    log_warn(kLogModule, "[fc_scene_split] HDBSCAN 全为噪声，放宽为 min_cluster_size=2 min_samples=2 重试");
+    log_warn(kDinov2SceneLogModule, "[fc_scene_split] HDBSCAN 全为噪声，放宽为 min_cluster_size=2 min_samples=2 重试");
     labels = hdbscan_labels(embeddings, {2, 2, true});
     if (!labels) return std::unexpected(clustering_error("场景 HDBSCAN 重试", {labels.error()}));
   }
@@ -189,10 +190,12 @@ std::vector<int32_t> attach_noise_photos(std::span<const std::vector<float>> emb
 void log_scene_labels(std::span<const std::string> paths, std::span<const int32_t> labels, std::string_view tag) {
   const size_t count = std::min(labels.size(), paths.size());
   for (size_t i = 0; i < std::min(count, kLoggedLabels); ++i) {
-    log_info(kLogModule, "[fc_scene_split] {} idx={} label={} file={}", tag, i, labels[i], short_path_for_log(paths[i]));
+    log_info(kDinov2SceneLogModule, "[fc_scene_split] {} idx={} label={} file={}", tag, i, labels[i],
+             short_path_for_log(paths[i]));
   }
   if (count > kLoggedLabels) {
-    log_info(kLogModule, "[fc_scene_split] {} … 余下 {} 条未打印（上限 {}）", tag, count - kLoggedLabels, kLoggedLabels);
+    log_info(kDinov2SceneLogModule, "[fc_scene_split] {} … 余下 {} 条未打印（上限 {}）", tag, count - kLoggedLabels,
+             kLoggedLabels);
   }
 }
 
@@ -217,7 +220,7 @@ std::expected<std::vector<int32_t>, EngineError> scene_labels(std::span<const st
   const size_t b = distinct_labels(labels);
   const size_t noise_before = negative_count(labels);
   labels = attach_noise_photos(embeddings, labels, thresholds.attach);
-  log_info(kLogModule,
+  log_info(kDinov2SceneLogModule,
            "[fc_scene_split] 簇合并(仅正簇, 簇心余弦≥{:.3}): 不同标 {} → {}；噪声挂靠(单张余弦≥{:.3}): 其他 {}→{} 张；最终不同标 {}",
            thresholds.merge, a, b, thresholds.attach, noise_before, negative_count(labels), distinct_labels(labels));
   log_scene_labels(paths, labels, "final");

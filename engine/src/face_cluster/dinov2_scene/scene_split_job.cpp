@@ -14,6 +14,7 @@
 #include "common/model_registry/gpu_recovery.h"
 #include "common/model_registry/loaded_models.h"
 #include "face_cluster/dinov2_scene/dinov2_runner.h"
+#include "face_cluster/dinov2_scene/dinov2_scene_log.h"
 #include "face_cluster/dinov2_scene/scene_input.h"
 #include "face_cluster/dinov2_scene/scene_labels.h"
 #include "face_cluster/dinov2_scene/scene_params.h"
@@ -25,7 +26,6 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::face_cluster::dinov2_scene";
 constexpr uint32_t kLastMode = 2;
 
 using Embedding = std::vector<float>;
@@ -48,19 +48,19 @@ std::string model_file_name(const std::string& onnx_file) {
 SceneSensitivity logged_sensitivity(double sensitivity) {
   const SceneSensitivity normalised = normalise_scene_sensitivity(sensitivity);
   if (!std::isfinite(sensitivity)) {
-    log_warn(kLogModule, "[fc_scene_split] 敏感度非有限值，改用 0.5");
+    log_warn(kDinov2SceneLogModule, "[fc_scene_split] 敏感度非有限值，改用 0.5");
   } else if (std::abs(sensitivity - normalised.s) > 1e-9) {
-    log_info(kLogModule, "[fc_scene_split] 敏感度 {:.4} 规范为 {:.4}（有效范围 0～1）", sensitivity, normalised.s);
+    log_info(kDinov2SceneLogModule, "[fc_scene_split] 敏感度 {:.4} 规范为 {:.4}（有效范围 0～1）", sensitivity, normalised.s);
   }
   return normalised;
 }
 
 std::expected<Dinov2Session, EngineError> dinov2_session(const std::string& onnx_file) {
   if (auto slot = get_loaded_model_as<ModelKind::generic>(kDinov2SceneModelId)) {
-    log_info(kLogModule, "[fc_scene_split] 使用启动页预载的 DINOv2 会话");
+    log_info(kDinov2SceneLogModule, "[fc_scene_split] 使用启动页预载的 DINOv2 会话");
     return Dinov2Session(std::move(slot));
   }
-  log_warn(kLogModule, "[fc_scene_split] 未找到预载 DINOv2，从路径加载: {}", onnx_file);
+  log_warn(kDinov2SceneLogModule, "[fc_scene_split] 未找到预载 DINOv2，从路径加载: {}", onnx_file);
   std::error_code error;
   const auto status = std::filesystem::status(onnx_file, error);
   if (error || !std::filesystem::exists(status)) {
@@ -90,7 +90,7 @@ std::expected<std::vector<PreparedSceneInput>, EngineError> prepare_all(const st
   const size_t n = paths.size();
   post_scene_split_progress(sink, 0, n, 0.04, fmt::format("正在读取照片 0/{}…", n));
   const PreprocessBudget budget = compute_preprocess_budget();
-  log_info(kLogModule, "[fc_scene_split] 并行预处理 Pool={} 在制解码预算={}MiB（与人脸分片/最佳合照相同策略）",
+  log_info(kDinov2SceneLogModule, "[fc_scene_split] 并行预处理 Pool={} 在制解码预算={}MiB（与人脸分片/最佳合照相同策略）",
            budget.workers, budget.budget >> 20);
   std::atomic<uint64_t> finished{0};
   const SceneInputContext context{paths, std::make_shared<DecodeMemoryGate>(budget.budget), mode, std::move(saliency),
@@ -153,7 +153,7 @@ std::expected<void, EngineError> fc_scene_split_with_progress(const std::string&
     return std::unexpected(
         EngineError{fmt::format("scene_split_mode 须为 0=全图 1=背景 2=主体，收到 {}", scene_split_mode), {}});
   }
-  log_info(kLogModule, "[fc_scene_split] 开始 onnx_file={} 图片数={} 拆分方式={} 敏感度={:.2} 内参={:.2}",
+  log_info(kDinov2SceneLogModule, "[fc_scene_split] 开始 onnx_file={} 图片数={} 拆分方式={} 敏感度={:.2} 内参={:.2}",
            model_file_name(onnx_file), n, mode_name(scene_split_mode), normalised.s, normalised.t);
   post_scene_split_progress(sink, 0, n, 0.0, "正在拆分场景…");
   auto session = dinov2_session(onnx_file);

@@ -2,16 +2,12 @@
 
 #include <fmt/core.h>
 
-#include "common/logging.h"
 #include "face_cluster/recognition/arcface_template.h"
 #include "face_cluster/session_runner.h"
 #include "utils/affine_transform/affine_transform.h"
 
 namespace engine {
 namespace {
-
-constexpr std::string_view kAffineLog = "vexilo_ai_native::utils::affine_transform";
-constexpr AffineMatrix kIdentity{1, 0, 0, 0, 1, 0};
 
 // Planar B, G, R of the raw byte values.
 std::vector<float> landmark_tensor(const Rgb8Image& crop) {
@@ -21,12 +17,6 @@ std::vector<float> landmark_tensor(const Rgb8Image& crop) {
     for (size_t c = 0; c < 3; ++c) tensor[(2 - c) * plane + i] = static_cast<float>(crop.pixels[i * 3 + c]);
   }
   return tensor;
-}
-
-AffineMatrix crop_to_photo(const AffineMatrix& photo_to_crop) {
-  if (auto inverse = invert_affine(photo_to_crop)) return *inverse;
-  log_warn(kAffineLog, "仿射变换矩阵接近奇异，使用单位矩阵");
-  return kIdentity;
 }
 
 FacePoint transform(const AffineMatrix& m, FacePoint p) {
@@ -69,7 +59,7 @@ std::expected<std::vector<FacePoint>, EngineError> align_face_from_landmark106(c
   if (!aligned) return std::unexpected(std::move(aligned.error()));
   auto points = run_landmark_106(model, aligned->image);
   if (!points) return points;
-  const AffineMatrix back = crop_to_photo(aligned->matrix);
+  const AffineMatrix back = inverse_or_identity(aligned->matrix);
   for (FacePoint& point : *points) point = transform(back, point);
   return points;
 }

@@ -15,7 +15,7 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::face_cluster::preprocess_budget";
+constexpr std::string_view kPreprocessBudgetLogModule = "vexilo_ai_native::face_cluster::preprocess_budget";
 
 constexpr uint64_t kMiB = 1ULL << 20;
 constexpr uint64_t kGiB = 1ULL << 30;
@@ -109,7 +109,7 @@ uint32_t preprocess_worker_count(const MachineFigures& figures) {
 PreprocessBudget compute_preprocess_budget(const MachineFigures& figures) {
   PreprocessBudget result = preprocess_memory_budget(figures);
   result.workers = preprocess_worker_count(figures);
-  log_info(kLogModule, "并行解码资源: 预算={}MiB 预留={}MiB 可用={}MiB 总量={}MiB Pool={} GPU={}",
+  log_info(kPreprocessBudgetLogModule, "并行解码资源: 预算={}MiB 预留={}MiB 可用={}MiB 总量={}MiB Pool={} GPU={}",
            result.budget >> 20, result.reserve >> 20, result.available >> 20, result.total >> 20, result.workers,
            figures.gpu);
   return result;

@@ -6,11 +6,6 @@
 #include "face_cluster/session_runner.h"
 
 namespace engine {
-namespace {
-
-constexpr std::string_view kModelId = "face_mesh";
-
-}  // namespace
 
 std::vector<float> face_mesh_input_tensor(const Rgb8Image& crop) {
   std::vector<float> tensor(crop.pixels.size());
@@ -40,7 +35,7 @@ std::expected<std::vector<FaceMeshPoint>, EngineError> eye_segmentation_for_face
         EngineError{fmt::format("输入图像必须是256x256，当前: {}x{}", crop.width, crop.height), {}});
   }
   const std::vector<float> tensor = face_mesh_input_tensor(crop);
-  auto output = run_with_gpu_recovery(kModelId, [&] { return run_face_mesh_session(slot, tensor); });
+  auto output = run_with_gpu_recovery(kFaceMeshModelId, [&] { return run_face_mesh_session(slot, tensor); });
   if (!output) return std::unexpected(std::move(output.error()));
   return face_mesh_points_from_output(*output);
 }

@@ -8,6 +8,7 @@
 #include <expected>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/engine_error.h"
@@ -16,6 +17,7 @@
 
 namespace engine {
 
+inline constexpr std::string_view kFaceMeshModelId = "face_mesh";
 inline constexpr uint32_t kFaceMeshSide = 256;
 inline constexpr size_t kFaceMeshPointCount = 478;
 inline constexpr size_t kFaceMeshOutputLength = kFaceMeshPointCount * 3;

@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kModule = "vexilo_ai_native::portrait_retouching::gpu::context";
+constexpr std::string_view kGpuContextLogModule = "vexilo_ai_native::portrait_retouching::gpu::context";
 
 std::expected<GpuComputeContext, std::string> build_gpu_context() {
   // Without a GPU backend there is no adapter to build on.
@@ -26,7 +26,7 @@ GpuContextSlot& gpu_context_lock() {
 bool init_gpu_context() {
   auto context = build_gpu_context();
   if (!context) {
-    log_warn(kModule, "[gpu] GPU 计算初始化失败: {}", context.error());
+    log_warn(kGpuContextLogModule, "[gpu] GPU 计算初始化失败: {}", context.error());
     return false;
   }
   auto slot = gpu_context_lock().lock();

@@ -14,8 +14,9 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kModelId = "face_parsing";
-constexpr std::string_view kLogModule = "vexilo_ai_native::portrait_retouching::teeth_adjustment::face_parsing_helper";
+constexpr std::string_view kFaceParsingModelId = "face_parsing";
+constexpr std::string_view kFaceParsingLogModule =
+    "vexilo_ai_native::portrait_retouching::teeth_adjustment::face_parsing_helper";
 
 }  // namespace
 
@@ -56,7 +57,7 @@ std::expected<FaceLabelMap, std::string> run_face_parsing_session(SessionSlotCel
     if (dims.size() != 4 || std::ranges::any_of(dims, [](int64_t dim) { return dim < 0; })) {
       return std::unexpected(fmt::format("face parsing 输出形状错误: [{}]", fmt::join(dims, ", ")));
     }
-    log_info(kLogModule, "人脸解析输出: [{}, {}, {}, {}]", dims[0], dims[1], dims[2], dims[3]);
+    log_info(kFaceParsingLogModule, "人脸解析输出: [{}, {}, {}, {}]", dims[0], dims[1], dims[2], dims[3]);
     return face_labels_from_scores(view->values, dims[1], dims[2], dims[3]);
   });
 }
@@ -68,7 +69,7 @@ std::expected<FaceLabelMap, EngineError> parse_face_regions(SessionSlotCell& slo
                                        {}});
   }
   const std::vector<float> tensor = face_parsing_input_tensor(crop);
-  auto map = run_with_gpu_recovery(kModelId, [&] { return run_face_parsing_session(slot, tensor); });
+  auto map = run_with_gpu_recovery(kFaceParsingModelId, [&] { return run_face_parsing_session(slot, tensor); });
   if (!map) return std::unexpected(std::move(map.error()));
   if (map->width != kFaceParsingSide || map->height != kFaceParsingSide) {
     return std::unexpected(EngineError{fmt::format("face parsing 输出尺寸 {}x{}，期望 {}x{}", map->width, map->height,

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+
+#include "common/logging.h"
 
 namespace engine {
 namespace {
 
+constexpr std::string_view kAffineLogModule = "vexilo_ai_native::utils::affine_transform";
 constexpr float kDegenerateSpread = 1e-6f;
 constexpr float kSingularDet = 1e-10f;
 
@@ -68,6 +72,12 @@ std::optional<AffineMatrix> invert_affine(const AffineMatrix& m) {
   if (!(std::fabs(det) >= kSingularDet)) return std::nullopt;
   return AffineMatrix{m[4] / det,  -m[1] / det, (m[1] * m[5] - m[2] * m[4]) / det,
                       -m[3] / det, m[0] / det,  (m[2] * m[3] - m[0] * m[5]) / det};
+}
+
+AffineMatrix inverse_or_identity(const AffineMatrix& matrix) {
+  if (auto inverse = invert_affine(matrix)) return *inverse;
+  log_warn(kAffineLogModule, "仿射变换矩阵接近奇异，使用单位矩阵");
+  return kIdentityAffine;
 }
 
 std::expected<Rgb8Image, EngineError> warp_affine_rgb(const Rgb8Image& image, const AffineMatrix& matrix,

@@ -17,6 +17,8 @@ namespace engine {
 using AffineMatrix = std::array<float, 6>;
 using FivePointTemplate = std::array<FacePoint, 5>;
 
+inline constexpr AffineMatrix kIdentityAffine{1, 0, 0, 0, 1, 0};
+
 struct AlignedFace {
   Rgb8Image image;  // side × side
   AffineMatrix matrix;  // photo pixels to crop pixels
@@ -40,5 +42,8 @@ std::expected<Rgb8Image, EngineError> warp_affine_rgb(const Rgb8Image& image, co
 
 // The inverse of a 2 × 3 matrix, or nothing when |det| < 1e-10.
 std::optional<AffineMatrix> invert_affine(const AffineMatrix& matrix);
+
+// The inverse of `matrix`; a near-singular matrix gives the identity and a warning line.
+AffineMatrix inverse_or_identity(const AffineMatrix& matrix);
 
 }  // namespace engine

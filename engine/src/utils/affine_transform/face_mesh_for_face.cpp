@@ -1,9 +1,7 @@
 #include "utils/affine_transform/face_mesh_for_face.h"
 
 #include <cmath>
-#include <string_view>
 
-#include "common/logging.h"
 #include "common/model_registry/loaded_models.h"
 #include "face_cluster/recognition/arcface_template.h"
 #include "portrait_retouching/eye_enhancement/eye_segmentation.h"
@@ -11,9 +9,6 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::utils::affine_transform";
-constexpr std::string_view kFaceMeshModelId = "face_mesh";
-constexpr AffineMatrix kIdentity{1, 0, 0, 0, 1, 0};
 constexpr float kVanishingW = 1e-8f;
 
 FacePoint apply_affine(const AffineMatrix& m, FacePoint p) {
@@ -21,12 +16,6 @@ FacePoint apply_affine(const AffineMatrix& m, FacePoint p) {
 }
 
 }  // namespace
-
-AffineMatrix inverse_or_identity(const AffineMatrix& matrix) {
-  if (auto inverse = invert_affine(matrix)) return *inverse;
-  log_warn(kLogModule, "仿射变换矩阵接近奇异，使用单位矩阵");
-  return kIdentity;
-}
 
 FacePoint apply_homography(const Homography& h, FacePoint p) {
   const float x = h[0] * p.x + h[1] * p.y + h[2];

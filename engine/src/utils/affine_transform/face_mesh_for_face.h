@@ -15,9 +15,6 @@ namespace engine {
 // 3 × 3, row-major: X = h00·x + h01·y + h02, Y = h10·x + h11·y + h12, W = h20·x + h21·y + h22.
 using Homography = std::array<float, 9>;
 
-// The inverse of `matrix`; a near-singular matrix gives the identity and a warning line.
-AffineMatrix inverse_or_identity(const AffineMatrix& matrix);
-
 // The point through `h`, divided by W unless |W| is 1e-8 or less.
 FacePoint apply_homography(const Homography& h, FacePoint point);
 

@@ -16,7 +16,8 @@ namespace {
 using testing::gradient_image;
 using testing::tj_encode;
 
-JpegHeader header_of(const std::vector<uint8_t>& jpeg) {
+// The header, failing the test when it cannot be read.
+JpegHeader checked_header_of(const std::vector<uint8_t>& jpeg) {
   auto decompressor = TjHandle::decompressor();
   EXPECT_TRUE(decompressor.has_value());
   auto header = read_jpeg_header(*decompressor, jpeg);
@@ -44,7 +45,7 @@ TEST(EncodeJpegTurbo, ImagesBeyondTheLimitAreShrunkWithAWarning) {
   const testing::LogCapture log;
   const auto jpeg = encode_jpeg_turbo(gradient_image(70000, 8), kSubsamp420, 80);
   ASSERT_TRUE(jpeg.has_value()) << jpeg.error().text();
-  const JpegHeader header = header_of(*jpeg);
+  const JpegHeader header = checked_header_of(*jpeg);
   EXPECT_EQ(header.width, 65500u);
   EXPECT_EQ(header.height, 7u);  // floor(7.49)
   EXPECT_EQ(log.lines_containing("JPEG 编码前缩小 70000x8 → 65500x7（TurboJPEG 上限 65500）").size(), 1u);
@@ -87,7 +88,7 @@ TEST(EncodeJpegTurbo, WritesTheRequestedSubsamplingAndDecodesBackClose) {
     SCOPED_TRACE(subsampling);
     const auto jpeg = encode_jpeg_turbo(image, subsampling, 95);
     ASSERT_TRUE(jpeg.has_value()) << jpeg.error().text();
-    const JpegHeader header = header_of(*jpeg);
+    const JpegHeader header = checked_header_of(*jpeg);
     EXPECT_EQ(header.subsampling, subsampling);
     EXPECT_EQ(header.width, 96u);
     EXPECT_EQ(header.height, 64u);
@@ -129,7 +130,7 @@ TEST(EncodeJpegWithDpi, WritesTheDensityIntoTheJfifHeader) {
     ASSERT_TRUE(jpeg.has_value()) << jpeg.error().text();
     ASSERT_EQ((*jpeg)[kApp0 + 1], 0xE0);
     EXPECT_EQ(std::vector<uint8_t>(jpeg->begin() + kApp0 + 11, jpeg->begin() + kApp0 + 16), c.bytes);
-    EXPECT_EQ(header_of(*jpeg).subsampling, kSubsamp444);
+    EXPECT_EQ(checked_header_of(*jpeg).subsampling, kSubsamp444);
     // Only the density changed.
     auto plain = tj_encode(image, kSubsamp444, 90);
     std::copy(c.bytes.begin(), c.bytes.end(), plain.begin() + kApp0 + 11);

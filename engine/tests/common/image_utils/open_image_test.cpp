@@ -199,3 +199,5 @@ TEST(OpenImage, GeneralCodecFormatsAndEmbeddedJpegStream) {
 
 }  // namespace
 }  // namespace engine
+
+#undef VEXILO_HAVE_MALLOC_HOOKS

@@ -20,6 +20,7 @@
 #include "bridge/reply_kind.h"
 #include "common/model_registry/loaded_models.h"
 #include "face_cluster/batch_job/batch_detection_stage.h"
+#include "face_cluster/batch_job/batch_job_test_support.h"
 #include "face_cluster/batch_job/batch_result_forms.h"
 #include "face_cluster/batch_job/batch_thread_sizing.h"
 #include "face_cluster/batch_job/face_cluster_batch.h"
@@ -35,32 +36,15 @@ using bridge::ClusterProgress;
 using bridge::ClusterResult;
 using bridge::ClusterStats;
 
-constexpr size_t kPersons = 4;
 constexpr double kThreshold = 0.5;
 const std::vector<std::string> kDriverModels = {"face_detection", "face_recognition", "face_quality"};
-
-// A cancel request that marks every running face job and gives up waiting at once: its clock jumps past
-// the time-out on the second reading. Answers the milliseconds it reports (0 when nothing was running).
-uint64_t cancel_face_jobs_without_waiting() {
-  class JumpingClock final : public CancelWaitClock {
-   public:
-    std::chrono::steady_clock::time_point now() override {
-      return std::chrono::steady_clock::time_point(std::chrono::seconds(readings_++ == 0 ? 0 : 10));
-    }
-    void sleep_for(std::chrono::milliseconds) override {}
-
-   private:
-    int readings_ = 0;
-  } clock;
-  return cancel_tasks_of_type(kFaceClusteringTaskType, clock);
-}
 
 // What the stand-in step makes of a photo: one face per listed person, or a photo that cannot be read.
 struct StandInPhoto {
   std::vector<float> persons;
   bool unreadable = false;
 };
-using PhotoTable = std::map<std::string, StandInPhoto>;
+using StandInPhotoTable = std::map<std::string, StandInPhoto>;
 
 PreparedImage prepared(const std::string& path, const StandInPhoto& photo) {
   PreparedImage image{path, {}, std::nullopt, std::nullopt};
@@ -83,18 +67,12 @@ PreparedImage prepared(const std::string& path, const StandInPhoto& photo) {
 
 // The per-photo step's contract as the driver sees it: nothing once cancelled, else one record and the
 // photo's 1000 detection units.
-void stand_in_step(const PhotoTable& photos, const FacePreprocessSettings& settings,
+void stand_in_step(const StandInPhotoTable& photos, const FacePreprocessSettings& settings,
                    const ClusteringPreprocessLinks& links, const std::string& path) {
   if (is_task_cancelled(settings.task_id)) return;
   settings.send(prepared(path, photos.at(path)));
   links.progress->detection_units.fetch_add(kProgressUnitsPerImage);
   report_detection_progress(*links.progress);
-}
-
-std::expected<std::vector<float>, EngineError> one_hot(const ModelInputTensor& input) {
-  std::vector<float> embedding(kPersons, 0.0f);
-  embedding.at(static_cast<size_t>(input.values.at(0))) = 1.0f;
-  return embedding;
 }
 
 // The shape of a ClusterResult that the driver decides; lists by their lengths.
@@ -169,7 +147,7 @@ class BatchDriverTest : public ::testing::Test {
     if (id == "face_quality") register_loaded_model(id, LoadedModel::of<ModelKind::face_quality>(record));
   }
 
-  BatchJobSteps steps_for(const PhotoTable& photos, FaceEmbedder embed = one_hot) {
+  BatchJobSteps steps_for(const StandInPhotoTable& photos, FaceEmbedder embed = one_hot_embedding) {
     BatchJobSteps steps;
     steps.prepare_image = [&photos](const FacePreprocessSettings& settings, const ClusteringPreprocessLinks& links,
                                     const std::string& path) { stand_in_step(photos, settings, links, path); };
@@ -223,15 +201,11 @@ std::vector<ClusterProgress> closing_items(const std::vector<ClusterProgress>& i
   return closing;
 }
 
-ClusterProgress clustering(uint64_t current, uint64_t total, double progress) {
-  return {"clustering", current, total, progress, "正在分片…"};
-}
-
 constexpr bool kCluster = false;
 constexpr bool kSkipClustering = true;
 constexpr std::optional<size_t> kNoCancel;
 
-struct RunCase {
+struct DriverRunCase {
   const char* name;
   std::vector<std::string> paths;
   bool skip_clustering;
@@ -243,11 +217,11 @@ struct RunCase {
 
 TEST_F(BatchDriverTest, ResultFormsAndProgressItemsOfEveryEnding) {
   // Persons: a 0, b 0 and 1, c 1, d 2, e 3 (alone); "blank" has no face, "broken" cannot be read.
-  const PhotoTable photos = {{"a", {{0}}},       {"b", {{0, 1}}}, {"c", {{1}}},
-                             {"d", {{2}}},       {"e", {{3}}},    {"blank", {{}}},
-                             {"broken", {{}, true}}};
+  const StandInPhotoTable photos = {{"a", {{0}}},       {"b", {{0, 1}}}, {"c", {{1}}},
+                                    {"d", {{2}}},       {"e", {{3}}},    {"blank", {{}}},
+                                    {"broken", {{}, true}}};
   const ClusterProgress done_4_5_3{"completed", 4, 4, 1.0, "完成：4 张照片，5 张脸，3 组"};
-  const std::vector<RunCase> cases = {
+  const std::vector<DriverRunCase> cases = {
       {"clustered: the summary hides the clusters the stored result has", {"a", "b", "c", "d"}, kCluster, kNoCancel,
        summary_form(4, 5), stored_form(4, 5, 3, {5, 3, 2, 1, 5.0 / 3.0}),
        {clustering(0, 5, 0.85), clustering(0, 5, 0.86), clustering(2, 5, 0.9), clustering(5, 5, 0.94),
@@ -269,14 +243,14 @@ TEST_F(BatchDriverTest, ResultFormsAndProgressItemsOfEveryEnding) {
       {"cancelled while the last face is embedded: the detection results are dropped", {"a", "b", "c", "d"},
        kCluster, 5, cancelled_form(4), cancelled_form(4), {{"cancelled", 0, 4, 0.0, "已取消"}}},
   };
-  for (const RunCase& c : cases) {
+  for (const DriverRunCase& c : cases) {
     SCOPED_TRACE(c.name);
     size_t faces_embedded = 0;
     auto embed = [&](const ModelInputTensor& input) {
       if (c.cancel_at_face && ++faces_embedded == *c.cancel_at_face) {
         EXPECT_GT(cancel_face_jobs_without_waiting(), 0u) << "the job is running";
       }
-      return one_hot(input);
+      return one_hot_embedding(input);
     };
     const DriverRun outcome = run(options_for(c.paths, c.skip_clustering), steps_for(photos, embed));
     ASSERT_TRUE(outcome.reply) << outcome.reply.error().text();
@@ -297,7 +271,7 @@ TEST_F(BatchDriverTest, ResultFormsAndProgressItemsOfEveryEnding) {
 
 // Faces are numbered over all photos in the consumer's order, so the clusters name the right faces.
 TEST_F(BatchDriverTest, StoredClustersUseTheGlobalFaceIndex) {
-  const PhotoTable photos = {{"a", {{0}}}, {"b", {{0, 1}}}, {"c", {{1}}}, {"d", {{2}}}};
+  const StandInPhotoTable photos = {{"a", {{0}}}, {"b", {{0, 1}}}, {"c", {{1}}}, {"d", {{2}}}};
   ASSERT_TRUE(run(options_for({"a", "b", "c", "d"}), steps_for(photos)).reply);
   const auto stored = take_cluster_result(last_cluster_result());
   ASSERT_TRUE(stored);
@@ -322,7 +296,7 @@ TEST_F(BatchDriverTest, StoredClustersUseTheGlobalFaceIndex) {
 }
 
 TEST_F(BatchDriverTest, AMissingOrMistypedModelAnswersAtOnceAndKeepsTheEarlierResult) {
-  const PhotoTable photos = {{"a", {{0}}}};
+  const StandInPhotoTable photos = {{"a", {{0}}}};
   for (const std::string& id : kDriverModels) {
     for (const bool other_kind : {false, true}) {
       SCOPED_TRACE(id + (other_kind ? " loaded as another kind" : " not loaded"));
@@ -344,15 +318,15 @@ TEST_F(BatchDriverTest, AMissingOrMistypedModelAnswersAtOnceAndKeepsTheEarlierRe
   }
 }
 
-struct FailureCase {
+struct DriverFailureCase {
   const char* name;
   std::function<void(BatchJobSteps&)> break_steps;
   std::string error;
 };
 
 TEST_F(BatchDriverTest, FailuresBecomeTheCallsErrorAndAFailedStoredResult) {
-  const PhotoTable photos = {{"a", {{0}}}, {"b", {{1}}}, {"c", {{2}}}};
-  const std::vector<FailureCase> cases = {
+  const StandInPhotoTable photos = {{"a", {{0}}}, {"b", {{1}}}, {"c", {{2}}}};
+  const std::vector<DriverFailureCase> cases = {
       {"a photo step fails", [](BatchJobSteps& steps) {
          auto good = steps.prepare_image;
          steps.prepare_image = [good](const FacePreprocessSettings& s, const ClusteringPreprocessLinks& l,
@@ -381,7 +355,7 @@ TEST_F(BatchDriverTest, FailuresBecomeTheCallsErrorAndAFailedStoredResult) {
        },
        "分片处理异常: 未知 panic"},
   };
-  for (const FailureCase& c : cases) {
+  for (const DriverFailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     BatchJobSteps steps = steps_for(photos);
     c.break_steps(steps);
@@ -400,7 +374,7 @@ TEST_F(BatchDriverTest, FailuresBecomeTheCallsErrorAndAFailedStoredResult) {
 }
 
 TEST_F(BatchDriverTest, TheSlotGivesTheResultOutOnce) {
-  const PhotoTable photos = {{"a", {{0}}}, {"b", {{0}}}};
+  const StandInPhotoTable photos = {{"a", {{0}}}, {"b", {{0}}}};
   ASSERT_TRUE(run(options_for({"a", "b"}), steps_for(photos)).reply);
   const auto first = get_last_cluster_result();
   ASSERT_TRUE(first);
@@ -414,7 +388,7 @@ TEST_F(BatchDriverTest, TheSlotGivesTheResultOutOnce) {
 // "early" has been sent.
 TEST_F(BatchDriverTest, ImageResultsComeInArrivalOrder) {
   if (size_batch_threads().pool_size < 2) GTEST_SKIP() << "needs two preparation threads";
-  const PhotoTable photos = {{"late", {{0}}}, {"early", {{1}}}};
+  const StandInPhotoTable photos = {{"late", {{0}}}, {"early", {{1}}}};
   std::mutex mutex;
   std::condition_variable sent;
   bool early_sent = false;

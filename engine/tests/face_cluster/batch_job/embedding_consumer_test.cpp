@@ -3,6 +3,7 @@
 #include <latch>
 #include <thread>
 
+#include "face_cluster/batch_job/batch_job_test_support.h"
 #include "face_cluster/batch_job/embedding_consumer.h"
 #include "face_cluster/task_registry/face_task_registry.h"
 #include "support/recording_port.h"
@@ -39,21 +40,6 @@ TEST(BoundedChannel, ASendBlockedOnAFullChannelIsFreedWhenTheReceiverGoes) {
   blocked.join();
   EXPECT_FALSE(sender.send(3));
   (void)delivered;  // 2 may have been taken by the closing drain or dropped; either way nobody waits
-}
-
-// A cancel request that marks and then gives up waiting at once: its clock jumps past the time-out.
-void mark_tasks_cancelled_now(std::string_view task_type) {
-  class JumpingClock final : public CancelWaitClock {
-   public:
-    std::chrono::steady_clock::time_point now() override {
-      return std::chrono::steady_clock::time_point(std::chrono::seconds(calls_++ == 0 ? 0 : 10));
-    }
-    void sleep_for(std::chrono::milliseconds) override {}
-
-   private:
-    int calls_ = 0;
-  } clock;
-  cancel_tasks_of_type(task_type, clock);
 }
 
 PreparedFace face_with_person(float person) {
@@ -149,7 +135,7 @@ TEST(EmbeddingConsumer, ACancelledTaskStopsBeforeTheNextPhoto) {
   size_t calls = 0;
   // The cancel arrives while photo b is embedded: b is finished, c is dropped.
   auto embed = [&](const ModelInputTensor& input) {
-    if (++calls == 2) mark_tasks_cancelled_now(kFaceClusteringTaskType);
+    if (++calls == 2) testing::cancel_face_jobs_without_waiting();
     return fake_embed(input);
   };
   const auto results = run_embedding_consumer(

@@ -28,6 +28,7 @@
 #include "common/image_utils/rgb8_image.h"
 #include "common/model_registry/loaded_models.h"
 #include "common/models/load_model.h"
+#include "face_cluster/batch_job/batch_job_test_support.h"
 #include "face_cluster/batch_job/face_job_envelope.h"
 #include "face_cluster/batch_job/target_person_batch.h"
 #include "face_cluster/clustering/cluster_result_assembly.h"
@@ -44,32 +45,10 @@ namespace {
 using bridge::ClusterProgress;
 using bridge::ClusterResult;
 
-constexpr size_t kPersons = 4;
-constexpr double kThreshold = 0.55;
+constexpr double kTargetThreshold = 0.55;
 constexpr uint8_t kSuccessKind = 0;
 constexpr uint8_t kErrorKind = 1;
 const std::vector<std::string> kJobModels = {"face_detection", "face_recognition", "face_quality"};
-
-// Marks every running face job and gives up waiting at once: the clock jumps past the time-out.
-void cancel_face_jobs_without_waiting() {
-  class JumpingClock final : public CancelWaitClock {
-   public:
-    std::chrono::steady_clock::time_point now() override {
-      return std::chrono::steady_clock::time_point(std::chrono::seconds(readings_++ == 0 ? 0 : 10));
-    }
-    void sleep_for(std::chrono::milliseconds) override {}
-
-   private:
-    int readings_ = 0;
-  } clock;
-  cancel_tasks_of_type(kFaceClusteringTaskType, clock);
-}
-
-std::vector<float> one_hot(size_t person) {
-  std::vector<float> vector(kPersons, 0.0f);
-  vector.at(person) = 1.0f;
-  return vector;
-}
 
 // One face per listed person.
 using PhotoTable = std::map<std::string, std::vector<float>>;
@@ -94,9 +73,7 @@ TargetPersonJobSteps stand_in_steps(PhotoTable photos) {
     settings.send(prepared(path, photos.at(path)));
   };
   steps.make_embedder = [](std::shared_ptr<SlotModel>) -> FaceEmbedder {
-    return [](const ModelInputTensor& input) -> std::expected<std::vector<float>, EngineError> {
-      return one_hot(static_cast<size_t>(input.values.at(0)));
-    };
+    return one_hot_embedding;
   };
   return steps;
 }
@@ -168,7 +145,7 @@ class TargetPersonJob : public ::testing::Test {
     TargetPersonBatchOptions options;
     for (const auto& [path, persons] : photos) options.image_paths.push_back(path);
     options.target_embeddings = std::move(targets);
-    options.similarity_threshold = kThreshold;
+    options.similarity_threshold = kTargetThreshold;
     port_ = RecordingPort::instance().new_port();
     return run_target_person_batch_job(std::move(options), ProgressSink(port_),
                                        steps.value_or(stand_in_steps(photos)));
@@ -236,9 +213,6 @@ struct RunCase {
 ClusterProgress detecting(uint64_t done, uint64_t n) {
   const double fraction = n == 0 ? 0.0 : static_cast<double>(done) / static_cast<double>(n) * 0.85;
   return {"detecting", done, n, fraction, fmt::format("正在处理 {} / {} 张", done == 0 ? 1 : done, std::max<uint64_t>(n, 1))};
-}
-ClusterProgress clustering(uint64_t current, uint64_t total, double progress) {
-  return {"clustering", current, total, progress, "正在分片…"};
 }
 ClusterProgress completed(uint64_t n, std::string message) { return {"completed", n, n, 1.0, std::move(message)}; }
 
@@ -397,7 +371,7 @@ TEST_F(TargetPersonJob, ACancelDuringTheMixedClusteringHasNoEffect) {
   TargetPersonBatchOptions options;
   options.image_paths = {"a.jpg"};
   options.target_embeddings = {one_hot(0)};
-  options.similarity_threshold = kThreshold;
+  options.similarity_threshold = kTargetThreshold;
   port_ = RecordingPort::instance().new_port();
   // Item 3 is the first "clustering" item: the driver has looked at the mark already.
   bool cancelled_there = false;
@@ -543,7 +517,7 @@ TEST_F(TargetPersonBridge, OneTargetMatchesTheOneFaceOfTheOnePhoto) {
 
   const int64_t stream = RecordingPort::instance().new_port();
   const Bytes reply = call(bridge::FunctionId::batch_process_with_target_persons_progress,
-                           encode_arguments(std::vector<std::string>{path}, std::vector<std::vector<float>>{*reference}, kThreshold, false,
+                           encode_arguments(std::vector<std::string>{path}, std::vector<std::vector<float>>{*reference}, kTargetThreshold, false,
                                             bridge::StreamPort{stream}, std::optional<bool>{}, std::optional<float>{},
                                             std::optional<bool>{}, std::optional<float>{0.0f}));
   EXPECT_EQ(value_of<ClusterResult>(reply), summary_cluster_result(1, 1));

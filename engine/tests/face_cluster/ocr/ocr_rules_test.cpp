@@ -32,7 +32,7 @@ TEST(OcrScale, PaddedAndDetectorSizes) {
   };
   for (const auto& c : cases) {
     const OcrScaleParam scale = ocr_scale_for(c.width, c.height);
-    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
     EXPECT_EQ(scale.src_width, c.padded_width);
     EXPECT_EQ(scale.src_height, c.padded_height);
     EXPECT_EQ(scale.dst_width, c.detector_width);

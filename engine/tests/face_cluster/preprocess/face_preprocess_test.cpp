@@ -46,8 +46,6 @@ Rgb8Image black_with_spots(uint32_t w, uint32_t h, std::vector<std::pair<uint32_
   return image;
 }
 
-bool contains(const LogCapture& log, std::string_view text) { return !log.lines_containing(text).empty(); }
-
 class FacePreprocessTest : public ModelRuntimeTest {
  protected:
   void SetUp() override {

@@ -18,8 +18,6 @@
 namespace engine::testing {
 namespace {
 
-bool contains(const LogCapture& log, std::string_view text) { return !log.lines_containing(text).empty(); }
-
 DetectedFace face(float x, float y, float w, float h, float score = 0.9f) {
   DetectedFace f;
   f.box = {x, y, w, h};
