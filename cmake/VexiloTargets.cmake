@@ -20,8 +20,7 @@ endfunction()
 
 # A GoogleTest binary registered with CTest in shards of SHARD_SIZE tests (default VEXILO_TEST_SHARD_SIZE),
 # each named PREFIX.shard_I_of_N (default prefix: the target's name); PROPERTIES are CTest properties of
-# every shard, as KEY VALUE pairs. Where the directory set VEXILO_TEST_PCH, the first test binary of the
-# directory precompiles those headers and the others reuse its precompiled header (they share its flags).
+# every shard, as KEY VALUE pairs.
 function(vexilo_gtest target)
   cmake_parse_arguments(ARG "" "PREFIX;SHARD_SIZE" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   if(NOT ARG_PREFIX)
@@ -33,7 +32,6 @@ function(vexilo_gtest target)
   add_executable(${target} ${ARG_SOURCES})
   vexilo_executable(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  vexilo_test_precompile(${target} ${ARG_LIBS})
   vexilo_unity(${target})
   vexilo_gtest_shards(${target} ${ARG_PREFIX} ${ARG_SHARD_SIZE} LABELS ${ARG_PREFIX} ${ARG_PROPERTIES})
 endfunction()
@@ -66,28 +64,4 @@ else()
 endif()
 ]==] @ONLY)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_shards_include.cmake)
-endfunction()
-
-# The first test binary of a directory makes an object library that precompiles VEXILO_TEST_PCH with the
-# binaries' common flags: position-independent executable code, and the usage requirements of the
-# libraries the first binary links (LIBS), which every binary of the directory links too. A binary's own
-# definitions stay out of it: GCC refuses a precompiled header made with a macro its user lacks. It is not
-# the first binary itself, since reusing makes a target wait for the whole build of the target it reuses
-# from.
-function(vexilo_test_precompile target)
-  if(NOT VEXILO_TEST_PCH)
-    return()
-  endif()
-  get_property(anchor DIRECTORY PROPERTY VEXILO_TEST_PCH_ANCHOR)
-  if(NOT anchor)
-    set(anchor ${target}_pch)
-    add_library(${anchor} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
-    vexilo_warnings(${anchor})
-    set_target_properties(${anchor} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(${anchor} PRIVATE -fPIE)
-    target_link_libraries(${anchor} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
-    vexilo_precompile(${anchor} HEADERS ${VEXILO_TEST_PCH})
-    set_property(DIRECTORY PROPERTY VEXILO_TEST_PCH_ANCHOR ${anchor})
-  endif()
-  vexilo_precompile(${target} REUSE_FROM ${anchor})
 endfunction()
