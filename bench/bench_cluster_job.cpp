@@ -30,6 +30,7 @@
 #include "support/bench_temp_dir.h"
 #include "support/bench_throughput.h"
 #include "support/bench_timing.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ int main(int argc, char** argv) {
     if (!jpeg) throw std::runtime_error(jpeg.error().text());
     files.push_back(folder.write("photo_" + std::to_string(i) + ".jpg", *jpeg));
   }
-  const fs::path detector(VEXILO_BENCH_DETECTOR_DIR);
-  const fs::path analysis(VEXILO_BENCH_ANALYSIS_MODELS_DIR);
+  const fs::path detector(vexilo::test_path("VEXILO_BENCH_DETECTOR_DIR"));
+  const fs::path analysis(vexilo::test_path("VEXILO_BENCH_ANALYSIS_MODELS_DIR"));
   load("face_detection", detector / "face_detection.onnx");
   load("face_recognition", analysis / "face_recognition.onnx");
   load("face_quality", analysis / "face_quality_score.onnx");

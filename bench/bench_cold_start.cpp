@@ -31,6 +31,7 @@
 #include "user_folders.h"
 #include "utils/app_key_value_store.h"
 #include "vexilo_application.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ std::optional<Sample> firstFrameOnEmptyFolder() {
 int prepareStoredAccount(int argc, char** argv) {
   VexiloApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  GuiRun run(GuiRunOptions{.sourceDir = QStringLiteral(VEXILO_SOURCE_DIR), .onStage = {}});
+  GuiRun run(GuiRunOptions{.sourceDir = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")), .onStage = {}});
   const auto report = run.run();
   if (!report) return fail(QStringLiteral("the first run failed: %1").arg(report.error()));
   if (!report->missingModelFiles.isEmpty())
@@ -177,7 +178,7 @@ struct StandIns {
   StandInProcess cloud{QStringLiteral("cloud stand-in")};
 
   std::expected<void, QString> start(QProcessEnvironment& environment) {
-    const QDir source(QStringLiteral(VEXILO_SOURCE_DIR));
+    const QDir source(QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")));
     const auto models = modelHost.start(
         source.filePath(QStringLiteral("tools/model_host/model_host.py")),
         {QStringLiteral("--root"), source.filePath(QStringLiteral(".deps/models")), QStringLiteral("--root"),

@@ -36,6 +36,7 @@
 #include "face_cluster/image_rgb8_f32/crop_align_face_112.h"
 #include "face_cluster/quality/face_quality.h"
 #include "face_cluster/recognition/face_recognition.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -219,8 +220,8 @@ void bench(const char* name, const Models& models, uint32_t w, uint32_t h, int p
 int main(int argc, char** argv) {
   const int per_worker = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
   tbb::global_control pool(tbb::global_control::max_allowed_parallelism, kThreads);
-  const std::string detection_dir = VEXILO_BENCH_MODELS_DIR;
-  const std::string analysis_dir = VEXILO_BENCH_ANALYSIS_MODELS_DIR;
+  const std::string detection_dir = vexilo::test_path("VEXILO_BENCH_MODELS_DIR");
+  const std::string analysis_dir = vexilo::test_path("VEXILO_BENCH_ANALYSIS_MODELS_DIR");
   const std::array<std::array<std::string, 2>, 3> files{{{"face_detection", detection_dir + "/face_detection.onnx"},
                                                          {"face_recognition", analysis_dir + "/face_recognition.onnx"},
                                                          {"face_quality", analysis_dir + "/face_quality_score.onnx"}}};

@@ -36,6 +36,7 @@
 #include "utils/app_clock.h"
 #include "utils/app_install_paths.h"
 #include "utils/app_platform_paths.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -116,8 +117,8 @@ class SandboxInstall final : public AppInstallPaths {
 
 // Copies every start-up model file into <resources>/models from the first source root that holds it.
 void installStartupFiles(const QString& modelsDir) {
-  const QStringList roots{QStringLiteral(VEXILO_SOURCE_DIR "/.deps/models"),
-                          QStringLiteral(VEXILO_SOURCE_DIR "/.deps/contract_models")};
+  const QStringList roots{QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR") + "/.deps/models"),
+                          QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR") + "/.deps/contract_models")};
   for (const ModelFolderUrls& folder : Models::startupFolders()) {
     for (const QString& url : folder.urls) {
       const QString relativePath = Models::relativePathOfUrl(url);

@@ -22,6 +22,7 @@
 #include "common/onnx_runtime/physical_cores.h"
 #include "common/onnx_runtime/session_slot.h"
 #include "support/bench_rounds.h"
+#include "vexilo_test_paths.h"
 
 // Every allocation of the program is counted, so that a stretch of code can be checked for none.
 namespace {
@@ -134,7 +135,7 @@ void report(const char* setting, Ort::Session& bare, Input& input, int pairs) {
 
 int main(int argc, char** argv) {
   const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
-  const std::string model_path = std::string(VEXILO_BENCH_MODELS_DIR) + "/matmul_1ms.onnx";
+  const std::string model_path = vexilo::test_path("VEXILO_BENCH_MODELS_DIR") + "/matmul_1ms.onnx";
 
   if (auto loaded = engine::load_model_by_id(kModelId, model_path, ""); !loaded) {
     std::fprintf(stderr, "cannot load %s: %s\n", model_path.c_str(), loaded.error().text().c_str());

@@ -18,6 +18,7 @@
 #include "face_cluster/ocr/text_photo_renderer.h"
 #include "support/bench_rounds.h"
 #include "support/bench_timing.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr int kRounds = 10;
 
 int main() {
   using namespace engine;
-  const std::string models = std::string(VEXILO_SOURCE_DIR) + "/.deps/models/paddle_ocr/";
+  const std::string models = vexilo::test_path("VEXILO_SOURCE_DIR") + "/.deps/models/paddle_ocr/";
   if (!std::filesystem::exists(models + "ch_PP-OCRv5_det_server_infer.onnx")) {
     std::printf("no models under %s: run scripts/setup.sh\n", models.c_str());
     return 1;

@@ -19,6 +19,7 @@
 #include "support/bench_photos.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_throughput.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ int main() {
     if (!jpeg) throw std::runtime_error(jpeg.error().text());
     files.push_back(folder.write("photo_" + std::to_string(i) + ".jpg", *jpeg));
   }
-  const fs::path detector(VEXILO_BENCH_DETECTOR_DIR);
-  const fs::path eyes(VEXILO_BENCH_EYE_MODELS_DIR);
+  const fs::path detector(vexilo::test_path("VEXILO_BENCH_DETECTOR_DIR"));
+  const fs::path eyes(vexilo::test_path("VEXILO_BENCH_EYE_MODELS_DIR"));
   load("face_detection", detector / "face_detection.onnx");
   load("eye_classifier", eyes / "eye_classifier.onnx");
   load("face_mesh", eyes / "face_mesh.onnx");

@@ -37,6 +37,7 @@
 #include "service/tracking/tracking_service.h"
 #include "utils/app_clock.h"
 #include "utils/app_key_value_store.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class StandIn {
  public:
   StandIn() {
     _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    _process.start(QStringLiteral(VEXILO_PYTHON3), {QStringLiteral(VEXILO_CLOUD_STAND_IN), QStringLiteral("--test-control")});
+    _process.start(QStringLiteral(VEXILO_PYTHON3), {QString::fromStdString(vexilo::test_path("VEXILO_CLOUD_STAND_IN")), QStringLiteral("--test-control")});
     while (!_process.canReadLine())
       if (!_process.waitForReadyRead(-1)) throw std::runtime_error("the cloud stand-in did not start");
     _baseUrl = QString::fromUtf8(_process.readLine()).trimmed().section(u' ', -1);

@@ -13,6 +13,11 @@ if(VEXILO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_vexilo_launcher})
 endif()
 
+# The checkout's folder left out of what the compiler writes (__FILE__, debug information, the line
+# markers of unity batches, which include their sources by absolute path), so that a clone in another
+# folder produces the same output and hits the cache. Sanitizer reports name files from the checkout's top.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+
 # mold links the test programs several times faster than ld.bfd.
 find_program(VEXILO_MOLD mold)
 if(VEXILO_MOLD)

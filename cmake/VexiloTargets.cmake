@@ -65,3 +65,26 @@ endif()
 ]==] @ONLY)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_shards_include.cmake)
 endfunction()
+
+# Gives TARGET absolute paths it reads at run time with vexilo::test_path("KEY") (cmake/test_paths), as
+# KEY VALUE pairs; VALUE may hold generator expressions. They are compiled into one small generated file
+# per target instead of compile definitions: a checkout's folder on a compile line would make the compiler
+# cache miss for every file of the target in any other clone.
+function(vexilo_test_paths target)
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs key value)
+    set_property(TARGET ${target} APPEND PROPERTY VEXILO_TEST_PATHS "{\"${key}\", R\"vexilo_path(${value})vexilo_path\"}")
+  endwhile()
+  get_target_property(generated ${target} VEXILO_TEST_PATHS_SOURCE)
+  if(generated)
+    return()
+  endif()
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_test_paths.cpp)
+  file(GENERATE OUTPUT ${source} INPUT ${PROJECT_SOURCE_DIR}/cmake/test_paths/vexilo_test_paths.cpp.in
+       TARGET ${target})
+  target_sources(${target} PRIVATE ${source})
+  set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/test_paths)
+  set_property(TARGET ${target} PROPERTY VEXILO_TEST_PATHS_SOURCE ${source})
+endfunction()

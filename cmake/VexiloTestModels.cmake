@@ -1,21 +1,21 @@
 # Test ONNX models generated at build time by a python3-onnx script, never committed.
 #
 #   vexilo_test_models(<name> SCRIPT <script.py> OUTPUTS <relative paths>...
-#                      [FOR <targets>...] [DEFINE <macro>] [DEPENDS <files>...])
+#                      [FOR <targets>...] [KEY <key>] [DEPENDS <files>...])
 #
 # Runs `/usr/bin/python3 <script> <folder>` (Debian's interpreter, which has python3-onnx; the python3 on
 # PATH may be another) with tools/test_models on PYTHONPATH, so that scripts can `import tiny_onnx`.
 # The script writes OUTPUTS under <folder> = ${CMAKE_CURRENT_BINARY_DIR}/test_models/<name>; they are
 # remade when the script or a DEPENDS file changes. Adds the target <name>, sets <name>_DIR in the
-# caller's scope, and makes each FOR target depend on the models and see <folder> as the string macro
-# DEFINE (default VEXILO_TEST_MODELS_DIR).
+# caller's scope, and makes each FOR target depend on the models and find <folder> at run time as
+# vexilo::test_path("<KEY>") (default VEXILO_TEST_MODELS_DIR).
 set(VEXILO_TEST_MODEL_PYTHON /usr/bin/python3 CACHE FILEPATH "Python with python3-onnx for test models")
 set(_vexilo_test_model_helpers ${CMAKE_CURRENT_LIST_DIR}/../tools/test_models)
 
 function(vexilo_test_models name)
-  cmake_parse_arguments(ARG "" "SCRIPT;DEFINE" "OUTPUTS;FOR;DEPENDS" ${ARGN})
-  if(NOT ARG_DEFINE)
-    set(ARG_DEFINE VEXILO_TEST_MODELS_DIR)
+  cmake_parse_arguments(ARG "" "SCRIPT;KEY" "OUTPUTS;FOR;DEPENDS" ${ARGN})
+  if(NOT ARG_KEY)
+    set(ARG_KEY VEXILO_TEST_MODELS_DIR)
   endif()
   get_filename_component(script ${ARG_SCRIPT} ABSOLUTE)
   get_filename_component(helpers ${_vexilo_test_model_helpers} ABSOLUTE)
@@ -29,7 +29,7 @@ function(vexilo_test_models name)
   add_custom_target(${name} DEPENDS ${outputs})
   foreach(target IN LISTS ARG_FOR)
     add_dependencies(${target} ${name})
-    target_compile_definitions(${target} PRIVATE ${ARG_DEFINE}="${folder}")
+    vexilo_test_paths(${target} ${ARG_KEY} ${folder})
   endforeach()
   set(${name}_DIR ${folder} PARENT_SCOPE)
 endfunction()

@@ -17,6 +17,7 @@
 #include "page/home/app_home_frame.h"
 #include "user_folders.h"
 #include "vexilo_application.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ std::string joined(const QStringList& texts) { return texts.join(QStringLiteral(
 TEST(GuiFirstRun, EmptyDataFolderDownloadsModelsSignsInAndReachesTheHomeRail) {
   std::vector<StageShot> shots;
   GuiRun run(GuiRunOptions{
-      .sourceDir = QStringLiteral(VEXILO_SOURCE_DIR),
+      .sourceDir = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")),
       .onStage = [&](GuiRunStage stage, QWidget& window) {
         shots.push_back({stage, window.grab().toImage(), window.size()});
       },

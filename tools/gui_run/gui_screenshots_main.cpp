@@ -17,6 +17,7 @@
 #include "gui_run.h"
 #include "user_folders.h"
 #include "vexilo_application.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
   const QString photos = QDir(folder.path()).filePath(QStringLiteral("face_cluster_photos"));
   std::optional<QString> faceClusterFailure;
   GuiRunOptions options{
-      .sourceDir = QStringLiteral(VEXILO_SOURCE_DIR),
+      .sourceDir = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")),
       .onStage = [&](GuiRunStage stage, QWidget& window) {
         save(QString::fromLatin1(fileNameOf(stage)), window);
         if (stage != GuiRunStage::Home) return;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "user_folders.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class InstalledProgram : public testing::Test {
   static void SetUpTestSuite() {
     ASSERT_TRUE(prefix_->isValid());
     const auto install = runToEnd(QStringLiteral(VEXILO_CMAKE_COMMAND),
-                                  {QStringLiteral("--install"), QStringLiteral(VEXILO_BUILD_DIR),
+                                  {QStringLiteral("--install"), QString::fromStdString(vexilo::test_path("VEXILO_BUILD_DIR")),
                                    QStringLiteral("--prefix"), prefix_->path()},
                                   kInstallWaitMs);
     ASSERT_TRUE(install.has_value()) << "cmake --install did not finish";
@@ -123,7 +124,7 @@ TEST_F(InstalledProgram, StartsFromThePrefixToItsFirstFrameOnAnEmptyDataFolder) 
   EXPECT_TRUE(painted) << "the installed program printed no first-frame mark";
   const QByteArray installedApp = QFile::encodeName(installed(QStringLiteral("lib/libApp.so")));
   EXPECT_TRUE(maps.contains(installedApp)) << "libApp.so was not loaded from the prefix";
-  EXPECT_FALSE(maps.contains(QFile::encodeName(QStringLiteral(VEXILO_BUILD_DIR "/lib/"))))
+  EXPECT_FALSE(maps.contains(QFile::encodeName(QString::fromStdString(vexilo::test_path("VEXILO_BUILD_DIR") + "/lib/"))))
       << "the installed program loaded a library from the build tree";
 }
 

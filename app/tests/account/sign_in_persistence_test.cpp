@@ -18,6 +18,7 @@
 #include "sign_in_doubles.h"
 #include "support/recording_telemetry.h"
 #include "utils/app_key_value_store.h"
+#include "vexilo_test_paths.h"
 
 namespace account_test {
 namespace {
@@ -31,7 +32,7 @@ class CloudStandIn {
  public:
   CloudStandIn() {
     _process.setProgram(QStringLiteral(VEXILO_PYTHON3));
-    _process.setArguments({QStringLiteral(VEXILO_CLOUD_STAND_IN)});
+    _process.setArguments({QString::fromStdString(vexilo::test_path("VEXILO_CLOUD_STAND_IN"))});
     _process.start();
     if (!_process.waitForStarted(kProcessWaitMs)) return;
     while (!_process.canReadLine() && _process.waitForReadyRead(kProcessWaitMs)) {
@@ -53,7 +54,7 @@ class CloudStandIn {
 
 QJsonObject readInSecondProcess(const QStringList& arguments) {
   QProcess helper;
-  helper.start(QStringLiteral(VEXILO_ACCOUNT_READER_HELPER), arguments);
+  helper.start(QString::fromStdString(vexilo::test_path("VEXILO_ACCOUNT_READER_HELPER")), arguments);
   if (!helper.waitForFinished(kProcessWaitMs) || helper.exitCode() != 0) {
     ADD_FAILURE() << "helper failed: " << helper.readAllStandardError().toStdString();
     return {};

@@ -16,6 +16,7 @@
 #include "bridge_client/engine_system_api.h"
 #include "bridge_client/stream_items.h"
 #include "run_until_done.h"
+#include "vexilo_test_paths.h"
 
 namespace test_support {
 namespace {
@@ -29,8 +30,8 @@ class EyeSmartPickOnRealEngine : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
     runUntilDone(EngineApi::clearBasicModels());
-    const QDir detector(QStringLiteral(VEXILO_APP_DETECTOR_MODELS_DIR));
-    const QDir eyes(QStringLiteral(VEXILO_APP_EYE_MODELS_DIR));
+    const QDir detector(QString::fromStdString(vexilo::test_path("VEXILO_APP_DETECTOR_MODELS_DIR")));
+    const QDir eyes(QString::fromStdString(vexilo::test_path("VEXILO_APP_EYE_MODELS_DIR")));
     runUntilDone(EngineApi::loadModel("face_detection", detector.filePath("face_detection.onnx"), "face_detection.onnx"));
     runUntilDone(EngineApi::loadModel("eye_classifier", eyes.filePath("eye_classifier.onnx"), "eye_classifier.onnx"));
     runUntilDone(EngineApi::loadModel("face_mesh", eyes.filePath("face_mesh.onnx"), "face_mesh.onnx"));

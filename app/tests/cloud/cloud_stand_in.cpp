@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "run_until_done.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ CloudStandIn& CloudStandIn::shared() { return environment->standIn(); }
 CloudStandIn::CloudStandIn() : _process(std::make_unique<QProcess>()) {
   _process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   _process->start(QStringLiteral(VEXILO_PYTHON3),
-                  {QStringLiteral(VEXILO_CLOUD_STAND_IN), QStringLiteral("--port"), QStringLiteral("0"),
+                  {QString::fromStdString(vexilo::test_path("VEXILO_CLOUD_STAND_IN")), QStringLiteral("--port"), QStringLiteral("0"),
                    QStringLiteral("--test-control"), QStringLiteral("--model-host"), QStringLiteral("http://127.0.0.1:9/models/")});
   // The first line names the address; waiting for it is waiting for the process, not for time.
   while (!_process->canReadLine()) {

@@ -23,6 +23,7 @@
 #include "data/app_database.h"
 #include "data/database_fixtures.h"
 #include "run_until_done.h"
+#include "vexilo_test_paths.h"
 
 extern char** environ;
 
@@ -178,15 +179,15 @@ HelperOutcome runHelper(const QString& folder, int killAtWrite) {
   const QByteArray folderArgument = QFile::encodeName(folder);
   const QByteArray killArgument = QByteArray::number(killAtWrite);
   const QByteArray outputPath = QFile::encodeName(folder + QStringLiteral(".out"));
-  char helperPath[] = VEXILO_DATABASE_UPGRADE_HELPER;
-  std::vector<char*> arguments = {helperPath, const_cast<char*>(folderArgument.constData()),
+  std::string helperPath = vexilo::test_path("VEXILO_DATABASE_UPGRADE_HELPER");
+  std::vector<char*> arguments = {helperPath.data(), const_cast<char*>(folderArgument.constData()),
                                   const_cast<char*>(killArgument.constData()), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, helperPath, &actions, nullptr, arguments.data(), environ);
+  const int spawned = posix_spawn(&pid, helperPath.c_str(), &actions, nullptr, arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   HelperOutcome outcome;
   if (spawned != 0) {

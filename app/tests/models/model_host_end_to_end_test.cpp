@@ -9,20 +9,21 @@
 #include "service/ai_model/model_bundle_files.h"
 #include "service/ai_model/qt_model_http_client.h"
 #include "utils/app_paths.h"
+#include "vexilo_test_paths.h"
 
 namespace model_test {
 namespace {
 
 using test_support::runUntilDone;
 
-const QString kPublicModels = QStringLiteral(VEXILO_PUBLIC_MODELS_DIR);
-const QString kContractModels = QStringLiteral(VEXILO_CONTRACT_MODELS_DIR);
+const QString kPublicModels = QString::fromStdString(vexilo::test_path("VEXILO_PUBLIC_MODELS_DIR"));
+const QString kContractModels = QString::fromStdString(vexilo::test_path("VEXILO_CONTRACT_MODELS_DIR"));
 
 // The host over the public models of set-up and the contract stand-ins built for this test.
 class StartupModelHost : public LocalModelHost {
  public:
   explicit StartupModelHost(const QStringList& extraArguments = {})
-      : LocalModelHost(QStringLiteral(VEXILO_MODEL_HOST_SCRIPT), {kPublicModels, kContractModels}, extraArguments) {}
+      : LocalModelHost(QString::fromStdString(vexilo::test_path("VEXILO_MODEL_HOST_SCRIPT")), {kPublicModels, kContractModels}, extraArguments) {}
 };
 
 class NothingEmbedded final : public ModelBundleClient {

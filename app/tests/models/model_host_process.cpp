@@ -1,6 +1,7 @@
 #include "model_host_process.h"
 
 #include <QRegularExpression>
+#include "vexilo_test_paths.h"
 
 namespace model_init_test {
 namespace {
@@ -16,7 +17,7 @@ ModelHostProcess::~ModelHostProcess() {
 }
 
 std::expected<QString, QString> ModelHostProcess::start(const QStringList& roots) {
-  QStringList arguments{QStringLiteral(VEXILO_MODEL_HOST_SCRIPT), QStringLiteral("--port"), QStringLiteral("0")};
+  QStringList arguments{QString::fromStdString(vexilo::test_path("VEXILO_MODEL_HOST_SCRIPT")), QStringLiteral("--port"), QStringLiteral("0")};
   for (const QString& root : roots) arguments << QStringLiteral("--root") << root;
   _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   _process.start(QStringLiteral(VEXILO_MODEL_HOST_PYTHON), arguments);

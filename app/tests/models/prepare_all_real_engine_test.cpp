@@ -17,14 +17,15 @@
 #include "run_until_done.h"
 #include "service/ai_model/models.h"
 #include "service/ai_model/qt_model_http_client.h"
+#include "vexilo_test_paths.h"
 
 namespace model_init_test {
 namespace {
 
 using test_support::runUntilDone;
 
-const QString kPublicModels = QStringLiteral(VEXILO_SOURCE_DIR "/.deps/models");
-const QString kContractModels = QStringLiteral(VEXILO_SOURCE_DIR "/.deps/contract_models");
+const QString kPublicModels = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR") + "/.deps/models");
+const QString kContractModels = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR") + "/.deps/contract_models");
 
 // The relative paths of the files under a folder.
 QStringList filesUnder(const QString& folder) {

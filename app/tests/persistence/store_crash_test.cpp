@@ -11,6 +11,7 @@
 #include "run_until_done.h"
 #include "store_crash_payload.h"
 #include "utils/app_key_value_store.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct KilledWriter {
 // Runs the writer, which kills itself at the point the seed chooses, and reads what it reported.
 KilledWriter runUntilKilled(const QString& folder, int seed) {
   QProcess writer;
-  writer.setProgram(QStringLiteral(VEXILO_STORE_WRITER_HELPER));
+  writer.setProgram(QString::fromStdString(vexilo::test_path("VEXILO_STORE_WRITER_HELPER")));
   writer.setArguments({folder, QString::number(kFlushesPerWriter), QString::number(seed)});
   writer.start();
   EXPECT_TRUE(writer.waitForStarted(kLineTimeoutMs));

@@ -24,6 +24,7 @@
 #include "shell_dialog_fixture.h"
 #include "support/recording_telemetry.h"
 #include "utils/app_key_value_store.h"
+#include "vexilo_test_paths.h"
 
 namespace shell_test {
 namespace {
@@ -283,8 +284,8 @@ TEST_F(LoginPageTest, PictureOfTheReadyPage) {
   const QImage picture = page->grab().toImage();
   ASSERT_EQ(picture.size() / picture.devicePixelRatio(), QSize(1280, 720));
   EXPECT_EQ(picture.pixelColor(picture.width() - 5, picture.height() - 5), QColor(0x10, 0x10, 0x12));
-  QDir().mkpath(QStringLiteral(VEXILO_TEST_OUTPUT_DIR));
-  EXPECT_TRUE(picture.save(QStringLiteral(VEXILO_TEST_OUTPUT_DIR "/login_page.png")));
+  QDir().mkpath(QString::fromStdString(vexilo::test_path("VEXILO_TEST_OUTPUT_DIR")));
+  EXPECT_TRUE(picture.save(QString::fromStdString(vexilo::test_path("VEXILO_TEST_OUTPUT_DIR") + "/login_page.png")));
   qApp->setStyleSheet(QString());
 }
 

@@ -25,6 +25,7 @@
 #include "scripted_startup_services.h"
 #include "support/manual_clock.h"
 #include "support/recording_telemetry.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(SplashPageTest, ShowsItsContentOnlyOnceTheWindowHasTheSplashFrame) {
   EXPECT_TRUE(texts.contains(QStringLiteral("AI引擎已就绪")));
   EXPECT_TRUE(texts.contains(QStringLiteral("版本 2.3.4")));
 
-  const QString folder = QDir(QStringLiteral(VEXILO_TEST_OUTPUT_DIR)).filePath(QStringLiteral("screenshots"));
+  const QString folder = QDir(QString::fromStdString(vexilo::test_path("VEXILO_TEST_OUTPUT_DIR"))).filePath(QStringLiteral("screenshots"));
   ASSERT_TRUE(QDir().mkpath(folder));
   page->resize(window.size());
   EXPECT_TRUE(page->grab().save(QDir(folder).filePath(QStringLiteral("splash_ready.png"))));

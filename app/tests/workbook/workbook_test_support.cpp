@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "utils/zip_archive.h"
+#include "vexilo_test_paths.h"
 
 QByteArray packageOf(const std::vector<std::pair<QString, QByteArray>>& parts) {
   std::vector<ZipArchiveEntry> entries;
@@ -46,7 +47,7 @@ QByteArray pictureBytes(int width, int height, const char* format, int dotsPerMe
 
 QByteArray runProbe(const QStringList& arguments) {
   QProcess process;
-  process.start(QStringLiteral(VEXILO_TEST_PYTHON), QStringList{QStringLiteral(VEXILO_XLSX_PROBE)} + arguments);
+  process.start(QStringLiteral(VEXILO_TEST_PYTHON), QStringList{QString::fromStdString(vexilo::test_path("VEXILO_XLSX_PROBE"))} + arguments);
   // waitForFinished(-1) blocks on the child's exit, not on a timer.
   EXPECT_TRUE(process.waitForFinished(-1));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

@@ -13,6 +13,7 @@
 #include "api/posting.h"
 #include "support/call_buffer.h"
 #include "support/recording_port.h"
+#include "vexilo_test_paths.h"
 
 namespace engine::testing {
 namespace {
@@ -106,7 +107,7 @@ TEST(EngineExports, AfterTheLastAppInstanceShutsDownMessagesAreDiscarded) {
 
 // The library as the app loads it: only the C entries are visible, and a call goes all the way.
 TEST(EngineSharedLibrary, ExportsTheCEntriesOnly) {
-  void* library = dlopen(VEXILO_ENGINE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(vexilo::test_path("VEXILO_ENGINE_LIBRARY_PATH").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   for (const char* name :
        {"engine_store_post_function", "engine_init_port_api", "engine_create_shutdown_callback",

@@ -18,6 +18,7 @@
 
 #include "support/bundle_writer.h"
 #include "support/log_capture.h"
+#include "vexilo_test_paths.h"
 
 namespace engine {
 namespace {
@@ -480,7 +481,7 @@ TEST_F(EmbeddedModelsTest, EntriesAreReadInParallel) {
 }
 
 TEST_F(EmbeddedModelsTest, AModelLoadsFromTheBundleAlone) {
-  std::ifstream model_file(VEXILO_SCALE_MODEL_PATH, std::ios::binary);
+  std::ifstream model_file(vexilo::test_path("VEXILO_SCALE_MODEL_PATH"), std::ios::binary);
   const Bytes model((std::istreambuf_iterator<char>(model_file)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(model.empty());
   const fs::path path = dir_.file("vxai.bin");

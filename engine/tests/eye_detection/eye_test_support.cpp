@@ -5,11 +5,12 @@
 #include "common/model_registry/loaded_models.h"
 #include "common/model_registry/model_lifecycle.h"
 #include "common/models/load_model.h"
+#include "vexilo_test_paths.h"
 
 namespace engine::testing {
 
 std::string eye_model_path(std::string_view file) {
-  const std::string folder = file.starts_with("face_detection") ? VEXILO_EYE_DETECTOR_DIR : VEXILO_EYE_MODELS_DIR;
+  const std::string folder = file.starts_with("face_detection") ? vexilo::test_path("VEXILO_EYE_DETECTOR_DIR") : vexilo::test_path("VEXILO_EYE_MODELS_DIR");
   return (std::filesystem::path(folder) / file).string();
 }
 

@@ -9,6 +9,7 @@
 #include "common/image_utils/rgb8_image.h"
 #include "face_cluster/face_analysis_fixtures.h"
 #include "face_cluster/saliency/saliency.h"
+#include "vexilo_test_paths.h"
 
 namespace engine::testing {
 namespace {
@@ -181,7 +182,7 @@ TEST_F(SaliencyRunTest, ModelWithASmallerOutputIsRefused) {
 // The real U²-Netp model that set-up fetches, run through the wrapper.
 TEST(SaliencySmokeTest, RealModelFindsABrightDiscOnADarkGround) {
   reset_model_runtime();
-  const auto path = std::filesystem::path(VEXILO_SOURCE_DIR) / ".deps/models/u2net/u2net_human_seg_fp16.onnx";
+  const auto path = std::filesystem::path(vexilo::test_path("VEXILO_SOURCE_DIR")) / ".deps/models/u2net/u2net_human_seg_fp16.onnx";
   if (!std::filesystem::exists(path)) {
     GTEST_SKIP() << "the saliency model is not at " << path << "; scripts/setup.sh fetches it";
   }

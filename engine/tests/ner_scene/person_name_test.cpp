@@ -15,6 +15,7 @@
 #include "ner_scene/ner_test_tokenizer.h"
 #include "support/bridge_call.h"
 #include "support/log_capture.h"
+#include "vexilo_test_paths.h"
 
 namespace engine::testing {
 namespace {
@@ -23,7 +24,7 @@ using Names = std::vector<std::optional<std::string>>;
 
 bool logged(const LogCapture& log, std::string_view text) { return !log.lines_containing(text).empty(); }
 
-std::string model_path(const std::string& relative) { return std::string(VEXILO_NER_SCENE_MODELS_DIR) + "/" + relative; }
+std::string model_path(const std::string& relative) { return vexilo::test_path("VEXILO_NER_SCENE_MODELS_DIR") + "/" + relative; }
 
 struct SpanCase {
   const char* name;

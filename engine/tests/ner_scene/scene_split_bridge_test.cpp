@@ -14,6 +14,7 @@
 #include "common/models/load_model.h"
 #include "face_cluster/dinov2_scene/scene_split_result.h"
 #include "support/bridge_call.h"
+#include "vexilo_test_paths.h"
 
 namespace engine::testing {
 namespace {
@@ -24,7 +25,7 @@ using Labels = std::vector<int32_t>;
 constexpr uint8_t kError = 1;
 constexpr uint8_t kStreamClosed = 2;
 
-std::string dinov2_model() { return std::string(VEXILO_NER_SCENE_MODELS_DIR) + "/dinov2_scene.onnx"; }
+std::string dinov2_model() { return vexilo::test_path("VEXILO_NER_SCENE_MODELS_DIR") + "/dinov2_scene.onnx"; }
 
 Rgb8Image solid(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
   Rgb8Image image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 3)};

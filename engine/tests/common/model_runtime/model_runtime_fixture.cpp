@@ -16,6 +16,7 @@
 #include "common/onnx_ep_policy.h"
 #include "common/onnx_infer_telemetry.h"
 #include "support/bundle_writer.h"
+#include "vexilo_test_paths.h"
 
 namespace engine::testing {
 namespace {
@@ -83,7 +84,7 @@ std::vector<uint8_t> file_bytes(const std::filesystem::path& path) {
 }
 
 std::string test_model(std::string_view relative) {
-  return (std::filesystem::path(VEXILO_TEST_MODELS_DIR) / relative).string();
+  return (std::filesystem::path(vexilo::test_path("VEXILO_TEST_MODELS_DIR")) / relative).string();
 }
 
 std::vector<float> affine_input(float start) { return ramp(3 * 8 * 8, start); }

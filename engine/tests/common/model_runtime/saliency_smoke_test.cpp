@@ -9,6 +9,7 @@
 #include "common/model_registry/loaded_models.h"
 #include "common/model_runtime/model_runtime_fixture.h"
 #include "common/models/load_model.h"
+#include "vexilo_test_paths.h"
 
 namespace engine::testing {
 namespace {
@@ -35,7 +36,7 @@ std::vector<float> disc_image() {
 }
 
 TEST_F(SaliencySmokeTest, LoadsByItsIdAndRunsOnce) {
-  const auto path = std::filesystem::path(VEXILO_SOURCE_DIR) / ".deps/models" / kRelativePath;
+  const auto path = std::filesystem::path(vexilo::test_path("VEXILO_SOURCE_DIR")) / ".deps/models" / kRelativePath;
   if (!std::filesystem::exists(path)) {
     GTEST_SKIP() << "the saliency model is not at " << path << "; scripts/setup.sh fetches it";
   }

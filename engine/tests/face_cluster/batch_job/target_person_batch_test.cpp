@@ -38,6 +38,7 @@
 #include "face_cluster/task_registry/face_task_registry.h"
 #include "support/call_buffer.h"
 #include "support/recording_port.h"
+#include "vexilo_test_paths.h"
 
 namespace engine::testing {
 namespace {
@@ -451,9 +452,9 @@ class TargetPersonBridge : public ::testing::Test {
     RecordingPort::instance().install();
     (void)take_cluster_result(last_cluster_result());
     for (const auto& id : kJobModels) remove_loaded_model(id);
-    load("face_detection", std::string(VEXILO_TARGET_PERSON_DETECTOR_DIR), "face_detection.onnx");
-    load("face_recognition", std::string(VEXILO_TARGET_PERSON_MODELS_DIR), "face_recognition.onnx");
-    load("face_quality", std::string(VEXILO_TARGET_PERSON_MODELS_DIR), "face_quality_score.onnx");
+    load("face_detection", vexilo::test_path("VEXILO_TARGET_PERSON_DETECTOR_DIR"), "face_detection.onnx");
+    load("face_recognition", vexilo::test_path("VEXILO_TARGET_PERSON_MODELS_DIR"), "face_recognition.onnx");
+    load("face_quality", vexilo::test_path("VEXILO_TARGET_PERSON_MODELS_DIR"), "face_quality_score.onnx");
     folder_ = std::filesystem::temp_directory_path() /
               fmt::format("target_person_bridge_{}", ::testing::UnitTest::GetInstance()->random_seed());
     std::filesystem::create_directories(folder_);

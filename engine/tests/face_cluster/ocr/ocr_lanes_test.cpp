@@ -20,6 +20,7 @@
 #include "support/bridge_call.h"
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
+#include "vexilo_test_paths.h"
 
 namespace engine {
 namespace {
@@ -27,7 +28,7 @@ namespace {
 using bridge::FunctionId;
 using testing::Bytes;
 
-std::string model(const char* name) { return std::string(VEXILO_OCR_TEST_MODELS_DIR) + "/" + name; }
+std::string model(const char* name) { return vexilo::test_path("VEXILO_OCR_TEST_MODELS_DIR") + "/" + name; }
 
 OcrLiteConfig tiny_config() {
   return OcrLiteConfig{.detector_server = {model("ocr_det.onnx"), ""},

@@ -11,6 +11,7 @@
 #include "face_cluster/ocr/text_photo_renderer.h"
 #include "support/bridge_call.h"
 #include "support/image_fixtures.h"
+#include "vexilo_test_paths.h"
 
 namespace engine {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 using bridge::FunctionId;
 using Texts = std::vector<std::string>;
 
-const std::string kModels = std::string(VEXILO_SOURCE_DIR) + "/.deps/models/";
+const std::string kModels = vexilo::test_path("VEXILO_SOURCE_DIR") + "/.deps/models/";
 const Texts kRelative = {"paddle_ocr/ch_PP-OCRv5_det_server_infer.onnx", "paddle_ocr/ch_PP-OCRv5_det_mobile_infer.onnx",
                          "paddle_ocr/ch_ppocr_mobile_v2.0_cls_infer.onnx", "paddle_ocr/ch_PP-OCRv5_rec_server_infer.onnx",
                          "paddle_ocr/ch_PP-OCRv5_rec_mobile_infer.onnx"};

@@ -26,6 +26,7 @@
 #include "support/call_buffer.h"
 #include "support/log_capture.h"
 #include "support/recording_port.h"
+#include "vexilo_test_paths.h"
 
 namespace engine::testing {
 namespace {
@@ -51,7 +52,7 @@ class FacePreprocessTest : public ModelRuntimeTest {
   void SetUp() override {
     ModelRuntimeTest::SetUp();
     RecordingPort::instance().install();
-    const std::string detector = std::string(VEXILO_FACE_DETECTOR_DIR) + "/face_detection.onnx";
+    const std::string detector = vexilo::test_path("VEXILO_FACE_DETECTOR_DIR") + "/face_detection.onnx";
     ASSERT_TRUE(load_model_api("face_detection", detector, "face_detection.onnx"));
     detector_ = get_loaded_model_as<ModelKind::face_detection>("face_detection");
     quality_ = load_contract_model<ModelKind::face_quality>("face_quality", "face_quality_score.onnx");
@@ -210,7 +211,7 @@ TEST_F(FacePreprocessTest, SingleFaceWithWholeImageFallback) {
 }
 
 TEST_F(FacePreprocessTest, BrokenDetectorGivesTheDetectionError) {
-  const std::string broken = std::string(VEXILO_FACE_DETECTOR_DIR) + "/face_detection_short_rows.onnx";
+  const std::string broken = vexilo::test_path("VEXILO_FACE_DETECTOR_DIR") + "/face_detection_short_rows.onnx";
   reset_model_runtime();  // a loaded id is not loaded again
   ASSERT_TRUE(load_model_api("face_detection", broken, "face_detection.onnx"));
   FacePreprocessSettings s = settings();
