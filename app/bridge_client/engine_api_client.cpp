@@ -54,13 +54,14 @@ EngineWireEntries::DispatchFn EngineApiClient::dispatchEntry(CallTarget target) 
   return target.entry == DispatchEntry::test ? _wire->testDispatch() : _wire->dispatch();
 }
 
-QCoro::Task<> EngineApiClient::reportStreamCallFailure(std::shared_ptr<BridgeReceivePort> replyPort,
-                                                       std::shared_ptr<const EngineWire> wire, int32_t functionId,
-                                                       ErrorDecoding errors,
-                                                       std::shared_ptr<const UncaughtErrorHandler> handler) {
+QCoro::Task<> EngineApiClient::settleStreamReply(std::shared_ptr<BridgeReceivePort> replyPort,
+                                                 std::shared_ptr<const EngineWire> wire, int32_t functionId,
+                                                 ErrorDecoding errors, std::shared_ptr<EngineStreamReply> reply) {
+  std::exception_ptr failure;
   try {
     co_await awaitResult<void>(std::move(replyPort), std::move(wire), functionId, errors);
   } catch (const std::exception&) {
-    (*handler)(std::current_exception());
+    failure = std::current_exception();
   }
+  reply->settle(std::move(failure));  // after the catch block: settling may resume the stream's reader
 }

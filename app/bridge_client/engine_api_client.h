@@ -18,6 +18,7 @@
 #include "bridge_client/engine_exceptions.h"
 #include "bridge_client/engine_reply.h"
 #include "bridge_client/engine_stream.h"
+#include "bridge_client/engine_stream_reply.h"
 #include "bridge_client/engine_wire.h"
 
 // Encodes a call's arguments straight into a buffer the engine allocated, dispatches it with a fresh
@@ -43,22 +44,41 @@ class APP_EXPORT EngineApiClient {
     return awaitResult<Result>(std::move(reply), _wire, target.id, errorDecoding(target));
   }
 
+  // Where a streaming job's outcome is read.
+  enum class StreamOutcome {
+    // In the call's own reply: after the close marker the stream's last next() waits for it and throws its
+    // failure.
+    inReply,
+    // In a later fetch, the engine keeping the job's result, failures included: the stream ends at its close
+    // marker and a failed reply goes to the uncaught-error handler.
+    fetchedLater,
+  };
+
   // A streaming call: one argument is kStreamSink, where the port of the returned stream is written. The
-  // call's own success value is dropped (the engine keeps the job's result for a later fetch); an error
-  // reply to the call itself goes to the uncaught-error handler.
+  // call's own success value is dropped; a failed reply of a stream that was not read to its end (nor
+  // cancelled) goes to the uncaught-error handler.
   template <class Item, class... Args>
   EngineStream<Item> callStream(CallTarget target, const Args&... args) {
+    return callStream<Item>(StreamOutcome::inReply, target, args...);
+  }
+  template <class Item, class... Args>
+  EngineStream<Item> callStream(StreamOutcome outcome, CallTarget target, const Args&... args) {
     static_assert((std::is_same_v<Args, StreamSink> + ...) == 1, "a streaming call takes exactly one kStreamSink");
     auto items = openPort(BridgeReceivePort::Mode::stream);
-    auto reply = openPort(BridgeReceivePort::Mode::oneShot);
-    send(target, reply->port(), [&](bridge::BridgeWriter& writer) {
+    auto replyPort = openPort(BridgeReceivePort::Mode::oneShot);
+    send(target, replyPort->port(), [&](bridge::BridgeWriter& writer) {
       (writeArgument(writer, args, items->port()), ...);
     });
-    reportStreamCallFailure(std::move(reply), _wire, target.id, errorDecoding(target), _uncaughtErrorHandler);
-    return EngineStream<Item>(std::move(items), _wire, target.id);
+    auto reply = std::make_shared<EngineStreamReply>(_uncaughtErrorHandler);
+    settleStreamReply(std::move(replyPort), _wire, target.id, errorDecoding(target), reply);
+    if (outcome == StreamOutcome::fetchedLater) {
+      reply->leaveUnread();
+      reply = nullptr;
+    }
+    return EngineStream<Item>(std::move(items), _wire, target.id, std::move(reply));
   }
 
-  // Where errors of streaming calls' own replies go; by default they are logged as warnings.
+  // Where failed replies of streaming calls that nobody reads go; by default they are logged as warnings.
   void setUncaughtErrorHandler(UncaughtErrorHandler handler);
 
   // False for the bridge functions whose engine side cannot fail, whose replies carry no error text.
@@ -114,10 +134,10 @@ class APP_EXPORT EngineApiClient {
     if constexpr (!std::is_void_v<Result>) return bridge::read<Result>(reader);
   }
 
-  static QCoro::Task<> reportStreamCallFailure(std::shared_ptr<BridgeReceivePort> replyPort,
-                                               std::shared_ptr<const EngineWire> wire, int32_t functionId,
-                                               ErrorDecoding errors,
-                                               std::shared_ptr<const UncaughtErrorHandler> handler);
+  // Hands the call's reply, whenever it comes, to its stream's side.
+  static QCoro::Task<> settleStreamReply(std::shared_ptr<BridgeReceivePort> replyPort,
+                                         std::shared_ptr<const EngineWire> wire, int32_t functionId,
+                                         ErrorDecoding errors, std::shared_ptr<EngineStreamReply> reply);
 
   std::shared_ptr<const EngineWire> _wire;
   std::optional<bridge::BufferAllocator> _allocator;

@@ -11,6 +11,9 @@ namespace {
 // A flag of the batch call that the engine reserves; always false.
 constexpr bool kAvatarBatchReservedFlag = false;
 
+// Every streaming job here keeps its result, or its failure, for the fetch that follows its stream.
+constexpr auto kResultFetchedLater = EngineApiClient::StreamOutcome::fetchedLater;
+
 // The target-person job's whole-photo fallback: the app never asks for it.
 constexpr std::optional<bool> kNoWholeImageFallback{};
 
@@ -43,9 +46,9 @@ EngineStream<bridge::ClusterProgress> EngineFaceClusterApi::batchProcessWithProg
                                                                                      const FaceBatchOptions& options) {
   const auto& o = options;
   return _client->callStream<bridge::ClusterProgress>(
-      FunctionId::batch_process_with_progress, toStdStrings(imagePaths), similarityThreshold, singlePersonPhotos,
-      kStreamSink, o.enableSaliencyDetection, o.saliencyThreshold, o.useWholeImageIfNoFace, o.faceQualityThreshold,
-      o.faceDetectScoreThreshold, o.skipClustering);
+      kResultFetchedLater, FunctionId::batch_process_with_progress, toStdStrings(imagePaths), similarityThreshold,
+      singlePersonPhotos, kStreamSink, o.enableSaliencyDetection, o.saliencyThreshold, o.useWholeImageIfNoFace,
+      o.faceQualityThreshold, o.faceDetectScoreThreshold, o.skipClustering);
 }
 
 EngineStream<bridge::ClusterProgress> EngineFaceClusterApi::batchProcessWithTargetPersonsProgress(
@@ -53,15 +56,16 @@ EngineStream<bridge::ClusterProgress> EngineFaceClusterApi::batchProcessWithTarg
     bool singlePersonPhotos, const TargetPersonBatchOptions& options) {
   const auto& o = options;
   return _client->callStream<bridge::ClusterProgress>(
-      FunctionId::batch_process_with_target_persons_progress, toStdStrings(imagePaths), targetEmbeddings,
-      similarityThreshold, singlePersonPhotos, kStreamSink, o.enableSaliencyDetection, o.saliencyThreshold,
-      kNoWholeImageFallback, o.faceQualityThreshold);
+      kResultFetchedLater, FunctionId::batch_process_with_target_persons_progress, toStdStrings(imagePaths),
+      targetEmbeddings, similarityThreshold, singlePersonPhotos, kStreamSink, o.enableSaliencyDetection,
+      o.saliencyThreshold, kNoWholeImageFallback, o.faceQualityThreshold);
 }
 
 EngineStream<bridge::ClusterProgress> EngineFaceClusterApi::clusterFromPreparedImageResults(
     const std::vector<bridge::ImageFaceResult>& imageResults, double similarityThreshold) {
-  return _client->callStream<bridge::ClusterProgress>(FunctionId::cluster_from_prepared_image_results, imageResults,
-                                                      similarityThreshold, kStreamSink);
+  return _client->callStream<bridge::ClusterProgress>(
+      kResultFetchedLater, FunctionId::cluster_from_prepared_image_results, imageResults, similarityThreshold,
+      kStreamSink);
 }
 
 QCoro::Task<uint64_t> EngineFaceClusterApi::cancelAllFaceTasks() {
@@ -83,8 +87,9 @@ QCoro::Task<QByteArray> EngineFaceClusterApi::extractFaceAvatar(const QString& i
 
 EngineStream<bridge::FaceAvatarBatchProgress> EngineFaceClusterApi::extractFaceAvatarsBatch(
     const std::vector<bridge::FaceAvatarBatchItem>& items, bool wideCrop) {
-  return _client->callStream<bridge::FaceAvatarBatchProgress>(FunctionId::extract_face_avatars_batch, items,
-                                                              kAvatarBatchReservedFlag, wideCrop, kStreamSink);
+  return _client->callStream<bridge::FaceAvatarBatchProgress>(
+      kResultFetchedLater, FunctionId::extract_face_avatars_batch, items, kAvatarBatchReservedFlag, wideCrop,
+      kStreamSink);
 }
 
 QCoro::Task<QList<QByteArray>> EngineFaceClusterApi::getLastFaceAvatarBatchResult() {
@@ -99,7 +104,7 @@ QCoro::Task<QStringList> EngineFaceClusterApi::ocrDetect(const QString& imagePat
 
 EngineStream<bridge::OcrBatchProgress> EngineFaceClusterApi::ocrDetectBatchWithProgress(const QStringList& imagePaths,
                                                                                         bool fastOcr) {
-  return _client->callStream<bridge::OcrBatchProgress>(FunctionId::ocr_detect_batch_with_progress,
+  return _client->callStream<bridge::OcrBatchProgress>(kResultFetchedLater, FunctionId::ocr_detect_batch_with_progress,
                                                        toStdStrings(imagePaths), fastOcr, kStreamSink);
 }
 
@@ -119,7 +124,7 @@ EngineStream<bridge::ClusterProgress> EngineFaceClusterApi::fcSceneSplitWithProg
     double sensitivity, const QStringList& imagePaths) {
   const std::optional<std::string> saliency =
       saliencyModelPath ? std::optional(saliencyModelPath->toStdString()) : std::nullopt;
-  return _client->callStream<bridge::ClusterProgress>(FunctionId::fc_scene_split_with_progress,
+  return _client->callStream<bridge::ClusterProgress>(kResultFetchedLater, FunctionId::fc_scene_split_with_progress,
                                                       dinoModelPath.toStdString(), saliency,
                                                       static_cast<uint32_t>(splitMode), sensitivity,
                                                       toStdStrings(imagePaths), kStreamSink);

@@ -53,11 +53,13 @@ class APP_EXPORT EngineImageToolsApi {
   QCoro::Task<bridge::BatchCompressResult> compressToolImage(const QString& inputPath, const QString& outputDir,
                                                              uint32_t maxLongSide, uint32_t minLongSide,
                                                              uint8_t quality, uint64_t targetBytes);
-  // The images as PDF pages: outputPath is the PDF (merged export) or a folder (one PDF per image).
+  // The images as PDF pages: outputPath is the PDF (merged export) or a folder (one PDF per image). A failed
+  // export throws from the stream's last next().
   EngineStream<bridge::ClusterProgress> exportImagesToPdfWithProgress(const QStringList& imagePaths,
                                                                       const QString& outputPath,
                                                                       const bridge::ImageToPdfParams& params);
-  // Stitches the images into one long JPEG that takeLongJigsawExportResult hands over once the stream ends.
+  // Stitches the images into one long JPEG that takeLongJigsawExportResult hands over once the stream ends;
+  // a failed stitch throws from the stream's last next() instead.
   // layout 1 is vertical, 2 horizontal; fixedSide is the output width (vertical) or height (horizontal).
   EngineStream<bridge::ClusterProgress> exportLongJigsawJpegWithProgress(
       const std::vector<bridge::LongJigsawExportItem>& items, uint32_t layout, float borderPercent,

@@ -183,10 +183,8 @@ TEST_F(EngineEyeSmartPickApiTest, FaceBoxCheckSendsBoxesAndThreshold09ThenStream
                                           {"eye_detection", 2, 2, 1.0, "正在检测闭眼 2/2"}};
   for (const auto& item : sent) ASSERT_TRUE(fake.post(stream.port(), successMessage(item)));
   ASSERT_TRUE(fake.post(stream.port(), closeMessage()));
+  ASSERT_TRUE(fake.post(call.replyPort, successMessage()));  // the job's own reply, which ends the stream
   EXPECT_EQ(runUntilDone(readToEnd(stream)), sent);
-
-  ASSERT_TRUE(fake.post(call.replyPort, successMessage()));  // the job's own reply, which nobody reads
-  QCoreApplication::sendPostedEvents();
 }
 
 TEST_F(EngineEyeSmartPickApiTest, ForwardersRefuseBeforeTheBridgeIsStarted) {

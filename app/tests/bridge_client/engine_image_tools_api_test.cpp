@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bridge_client/api_call_case.h"
 #include "bridge_client/bridge_client_fixture.h"
+#include "bridge_client/engine_exceptions.h"
 #include "bridge_client/engine_image_tools_api.h"
 #include "bridge_client/stream_items.h"
 #include "bridge_client/wire_bytes.h"
@@ -188,9 +190,8 @@ void expectProgressStream(FakeEngine& fake, EngineStream<ClusterProgress> stream
   const std::vector<ClusterProgress> sent{{stage, 1, 2, 0.5, "1/2"}, {stage, 2, 2, 1.0, "2/2"}};
   for (const auto& item : sent) ASSERT_TRUE(fake.post(stream.port(), successMessage(item)));
   ASSERT_TRUE(fake.post(stream.port(), closeMessage()));
+  ASSERT_TRUE(fake.post(call.replyPort, successMessage()));  // the job's own reply, which ends the stream
   EXPECT_EQ(runUntilDone(readToEnd(stream)), sent);
-  ASSERT_TRUE(fake.post(call.replyPort, successMessage()));  // the job's own reply, which nobody reads
-  QCoreApplication::sendPostedEvents();
 }
 
 TEST_F(EngineImageToolsApiTest, PdfExportSendsPathsOutputAndPageSettingsThenStreamsProgress) {
@@ -222,6 +223,37 @@ TEST_F(EngineImageToolsApiTest, LongJigsawSendsItemsLayoutAndEncoderSettingsThen
                                       .boolean(false)
                                       .str(std::to_string(stream.port()))));
   expectProgressStream(fake, stream, call, "jigsaw_export");
+}
+
+TEST_F(EngineImageToolsApiTest, AFailedExportThrowsTheEnginesTextFromItsStreamsEnd) {
+  struct Case {
+    const char* name;
+    std::function<EngineStream<ClusterProgress>(EngineImageToolsApi&)> start;
+  };
+  const Case cases[] = {
+      {"images to PDF",
+       [](EngineImageToolsApi& api) { return api.exportImagesToPdfWithProgress({"/p/1.jpg"}, "/out/a.pdf", {}); }},
+      {"long jigsaw",
+       [](EngineImageToolsApi& api) {
+         return api.exportLongJigsawJpegWithProgress({{"/p/1.jpg", false, false, std::nullopt, std::nullopt}}, 1, 15,
+                                                     15, 15, 0xFFFFFFFFu, std::nullopt, 95, true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineImageToolsApi api(client());
+    auto stream = c.start(api);
+    const DispatchedCall call = lastCall();
+    ASSERT_TRUE(fake.post(stream.port(), successMessage(ClusterProgress{"export", 1, 1, 1.0, "1/1"})));
+    ASSERT_TRUE(fake.post(stream.port(), closeMessage()));
+    ASSERT_TRUE(fake.post(call.replyPort, errorMessage("无法写入输出文件")));
+    try {
+      (void)runUntilDone(readToEnd(stream));
+      ADD_FAILURE() << "a failed export ended like a finished one";
+    } catch (const EngineCallException& e) {
+      EXPECT_EQ(e.message(), QStringLiteral("无法写入输出文件"));
+    }
+  }
 }
 
 TEST_F(EngineImageToolsApiTest, ForwardersRefuseBeforeTheBridgeIsStarted) {
