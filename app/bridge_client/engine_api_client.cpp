@@ -12,7 +12,7 @@
 namespace {
 
 // The bridge functions whose engine side cannot fail.
-constexpr std::array<int32_t, 12> kFunctionsWithoutErrorText{9, 13, 22, 23, 35, 36, 49, 53, 62, 63, 65, 125};
+constexpr std::array<int32_t, 13> kFunctionsWithoutErrorText{9, 13, 22, 23, 35, 36, 48, 49, 53, 62, 63, 65, 125};
 
 void warnUncaught(std::exception_ptr error) {
   try {

@@ -52,6 +52,10 @@ QCoro::Task<> EngineSystemApi::loadOcr(const OcrModelFiles& files) {
                          relative(1), relative(2), relative(3), relative(4));
 }
 
+QCoro::Task<bool> EngineSystemApi::isGpuComputeAvailable() {
+  return _client->call<bool>(FunctionId::is_gpu_compute_available);
+}
+
 QCoro::Task<bool> EngineSystemApi::onnxGpuAccelerationActive() {
   return _client->call<bool>(FunctionId::onnx_gpu_acceleration_active);
 }
@@ -82,6 +86,7 @@ QCoro::Task<QStringList> getBasicModelIds() { return systemApi().getBasicModelId
 QCoro::Task<QStringList> getDeferredModelIds() { return systemApi().getDeferredModelIds(); }
 QCoro::Task<> initEmbeddedBundle(const QString& bundlePath) { return systemApi().initEmbeddedBundle(bundlePath); }
 QCoro::Task<QString> initSystem() { return systemApi().initSystem(); }
+QCoro::Task<bool> isGpuComputeAvailable() { return systemApi().isGpuComputeAvailable(); }
 QCoro::Task<> loadModel(const QString& modelId, const QString& modelPath, const QString& relativePath) {
   return systemApi().loadModel(modelId, modelPath, relativePath);
 }

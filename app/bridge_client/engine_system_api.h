@@ -49,6 +49,8 @@ class APP_EXPORT EngineSystemApi {
   QCoro::Task<> initEmbeddedBundle(const QString& bundlePath);
   // Returns the engine's status text; a repeated call starts nothing again.
   QCoro::Task<QString> initSystem();
+  // Whether initSystem found a GPU adapter and built its compute context on it.
+  QCoro::Task<bool> isGpuComputeAvailable();
   // Loads from the bundle when it holds relativePath, else from the file at modelPath. A failure carries
   // the engine's tagged model-load text.
   QCoro::Task<> loadModel(const QString& modelId, const QString& modelPath, const QString& relativePath);
@@ -74,6 +76,7 @@ APP_EXPORT QCoro::Task<QStringList> getBasicModelIds();
 APP_EXPORT QCoro::Task<QStringList> getDeferredModelIds();
 APP_EXPORT QCoro::Task<> initEmbeddedBundle(const QString& bundlePath);
 APP_EXPORT QCoro::Task<QString> initSystem();
+APP_EXPORT QCoro::Task<bool> isGpuComputeAvailable();
 APP_EXPORT QCoro::Task<> loadModel(const QString& modelId, const QString& modelPath, const QString& relativePath);
 APP_EXPORT QCoro::Task<> loadOcr(const OcrModelFiles& files);
 APP_EXPORT QCoro::Task<bool> onnxGpuAccelerationActive();

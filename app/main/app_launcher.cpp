@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QPixmapCache>
 #include <QPointer>
 #include <QScreen>
@@ -53,7 +52,6 @@
 
 namespace {
 
-const QColor kWindowBackground(16, 16, 18);
 // The decoded-image cache: 2 GiB (the pixmap cache counts kilobytes and has no count limit).
 constexpr int kImageCacheKilobytes = 2 * 1024 * 1024;
 
@@ -175,9 +173,7 @@ QCoro::Task<> AppLauncher::startUserInterface() {
   _marks->mark("first_layout");
 
   window->setWindowTitle(QString::fromUtf8(kMainWindowTitle));
-  QPalette palette = window->palette();
-  palette.setColor(QPalette::Window, kWindowBackground);
-  window->setPalette(palette);
+  // The page background, the application palette's window colour.
   window->setAutoFillBackground(true);
   window->setWindowFlag(Qt::FramelessWindowHint, true);
   const QSize splash = desktop_frames::kSplash.toSize();

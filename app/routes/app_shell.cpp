@@ -131,6 +131,7 @@ std::unique_ptr<QWidget> AppShell::buildHome() {
       .tools = _deps.tools,
       .panes = _deps.panes,
       .gpuPrefForLoad = PerformanceSettings::gpuPrefForLoad,
+      .gpuAdapterPresent = PerformanceSettings::lastGpuAdapterPresent,
       .setSignOutHandler =
           [session](std::function<void()> handler) {
             if (session) session->setSignOutHandler(std::move(handler));

@@ -1,7 +1,8 @@
 #include "utils/file_pickers.h"
 
-#include <QApplication>
-#include <QFileDialog>
+#include <memory>
+
+#include "utils/system_file_chooser.h"
 
 QString filePickerFilter(const FilePickerTypeGroup& group) {
   QStringList patterns;
@@ -9,18 +10,14 @@ QString filePickerFilter(const FilePickerTypeGroup& group) {
   return group.label + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
-namespace {
+FilePickers systemFilePickers() { return fileChooserPickers(std::make_shared<SystemFileChooser>()); }
 
-QCoro::Task<QStringList> pickFilesWithDialog(FilePickerTypeGroup group) {
-  co_return QFileDialog::getOpenFileNames(QApplication::activeWindow(), {}, {}, filePickerFilter(group));
+FilePickers withSystemFilePickers(FilePickers pickers) {
+  if (pickers.pickFiles && pickers.pickFolder && pickers.pickOpenFile && pickers.pickSavePath) return pickers;
+  FilePickers system = systemFilePickers();
+  if (!pickers.pickFiles) pickers.pickFiles = std::move(system.pickFiles);
+  if (!pickers.pickFolder) pickers.pickFolder = std::move(system.pickFolder);
+  if (!pickers.pickOpenFile) pickers.pickOpenFile = std::move(system.pickOpenFile);
+  if (!pickers.pickSavePath) pickers.pickSavePath = std::move(system.pickSavePath);
+  return pickers;
 }
-
-QCoro::Task<std::optional<QString>> pickFolderWithDialog() {
-  const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow());
-  if (folder.isEmpty()) co_return std::nullopt;
-  co_return folder;
-}
-
-}  // namespace
-
-FilePickers systemFilePickers() { return FilePickers{.pickFiles = &pickFilesWithDialog, .pickFolder = &pickFolderWithDialog}; }

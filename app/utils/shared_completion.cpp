@@ -1,5 +1,7 @@
 #include "utils/shared_completion.h"
 
+#include <QCoreApplication>
+
 class SharedCompletion::Awaiter {
  public:
   explicit Awaiter(SharedCompletion& completion) : _completion(completion) {}
@@ -23,4 +25,10 @@ void SharedCompletion::complete(std::exception_ptr error) {
 QCoro::Task<> SharedCompletion::wait(std::shared_ptr<SharedCompletion> completion) {
   co_await Awaiter(*completion);
   if (completion->_error) std::rethrow_exception(completion->_error);
+}
+
+void SharedCompletion::completeLater(std::shared_ptr<SharedCompletion> completion) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [completion = std::move(completion)] { completion->complete(); },
+      Qt::QueuedConnection);
 }

@@ -24,6 +24,10 @@ class APP_EXPORT SharedCompletion {
   // Completes when the outcome is set, rethrowing its error. Holds the completion while it waits.
   static QCoro::Task<> wait(std::shared_ptr<SharedCompletion> completion);
 
+  // Completes (with success) from the event loop, not from the caller's stack: for a completion set inside
+  // a signal of an object that its resumed waiters may destroy.
+  static void completeLater(std::shared_ptr<SharedCompletion> completion);
+
  private:
   class Awaiter;
 

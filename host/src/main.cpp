@@ -7,7 +7,8 @@
 #include "main/app_launcher.h"
 #include "main/method_channel.h"
 #include "main_app_window.h"
-#include "page/component/common/app_style.h"
+#include "page/component/common/app_language.h"
+#include "page/component/common/app_theme.h"
 #include "vexilo_application.h"
 #include "window_layout_channel.h"
 
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QString::fromLatin1(kVexiloApplicationName));
   VexiloApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(true);
-  application.setStyleSheet(appStyleSheet());
+  applyAppTheme(application);
+  applyAppLanguage(application);
 
   MainAppWindow window;
   MethodChannels channels;

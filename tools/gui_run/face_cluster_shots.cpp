@@ -165,14 +165,33 @@ FaceClusterPane* shownPane(const CustomAppNavPane& nav) {
   return qobject_cast<FaceClusterPane*>(nav.currentPane());
 }
 
-FcProjectDetailPage* shownPage(QWidget& window) {
+}  // namespace
+
+FcProjectDetailPage* shownProjectPage(QWidget& window) {
   for (auto* page : window.findChildren<FcProjectDetailPage*>()) {
     if (page->isVisible()) return page;
   }
   return nullptr;
 }
 
-}  // namespace
+std::expected<void, QString> closeProjectPage(QWidget& window, std::chrono::milliseconds safety) {
+  FcProjectDetailPage* page = shownProjectPage(window);
+  if (page == nullptr) return std::unexpected(QStringLiteral("no project page to close"));
+  if (page->titleBar()->windowButtons() == nullptr || page->titleBar()->windowButtons()->closeButton() == nullptr)
+    return std::unexpected(QStringLiteral("the project's page has no close control"));
+  page->titleBar()->windowButtons()->closeButton()->click();
+  auto* home = window.findChild<AppHomeFrame*>();
+  const auto closed = waitUntil(
+      [&] {
+        const FaceClusterPane* pane = home != nullptr && home->navPane() != nullptr ? shownPane(*home->navPane()) : nullptr;
+        return shownProjectPage(window) == nullptr && pane != nullptr && pane->isVisible();
+      },
+      safety, QStringLiteral("the pane again after closing the page"));
+  if (!closed) return closed;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (!window.findChildren<FcProjectDetailPage*>().isEmpty()) return std::unexpected(QStringLiteral("the closed page stayed"));
+  return {};
+}
 
 std::expected<void, QString> captureFaceClusterScreens(QWidget& window, const QString& photoFolder,
                                                        std::chrono::milliseconds safety, const FaceClusterShoot& shoot) {
@@ -202,7 +221,7 @@ std::expected<void, QString> captureFaceClusterScreens(QWidget& window, const QS
   Q_EMIT shownPane(nav)->openProjectRequested(*project, {});
   const auto opened = waitUntil(
       [&] {
-        FcProjectDetailPage* page = shownPage(window);
+        FcProjectDetailPage* page = shownProjectPage(window);
         if (page == nullptr || page->body() != FcProjectDetailPage::Body::Clustered) return false;
         // Every action of a clustered project with a target person.
         if (page->targetPersonButton() == nullptr || page->exportButton() == nullptr) return false;
@@ -227,15 +246,5 @@ std::expected<void, QString> captureFaceClusterScreens(QWidget& window, const QS
   shoot(QStringLiteral("face_cluster_project"), window);
 
   // Back to the pane through the page's own close control, so that the page ends while the app stands.
-  FcProjectDetailPage* page = shownPage(window);
-  if (page->titleBar()->windowButtons() == nullptr || page->titleBar()->windowButtons()->closeButton() == nullptr)
-    return std::unexpected(QStringLiteral("the project's page has no close control"));
-  page->titleBar()->windowButtons()->closeButton()->click();
-  const auto closed = waitUntil(
-      [&] { return shownPage(window) == nullptr && shownPane(nav) != nullptr && shownPane(nav)->isVisible(); }, safety,
-      QStringLiteral("the pane again after closing the page"));
-  if (!closed) return closed;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  if (!window.findChildren<FcProjectDetailPage*>().isEmpty()) return std::unexpected(QStringLiteral("the closed page stayed"));
-  return {};
+  return closeProjectPage(window, safety);
 }

@@ -11,9 +11,16 @@
 #include <expected>
 #include <functional>
 
+class FcProjectDetailPage;
 class QWidget;
 
 using FaceClusterShoot = std::function<void(const QString& name, QWidget& window)>;
+
+// The project page shown in the window, if any.
+FcProjectDetailPage* shownProjectPage(QWidget& window);
+// Closes the shown project page through its own close control and waits until it has gone and the pane
+// listing the projects is back.
+std::expected<void, QString> closeProjectPage(QWidget& window, std::chrono::milliseconds safety);
 
 // `photoFolder`: where the generated photos are written (an empty folder the caller removes).
 std::expected<void, QString> captureFaceClusterScreens(QWidget& window, const QString& photoFolder,

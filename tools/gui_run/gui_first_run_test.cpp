@@ -56,6 +56,7 @@ TEST(GuiFirstRun, EmptyDataFolderDownloadsModelsSignsInAndReachesTheHomeRail) {
   EXPECT_GT(loading, downloading) << joined(statuses);
   EXPECT_FALSE(report->startupModelFiles.isEmpty());
   EXPECT_TRUE(report->missingModelFiles.isEmpty()) << "not downloaded: " << joined(report->missingModelFiles);
+  EXPECT_TRUE(report->painterWarnings.isEmpty()) << joined(report->painterWarnings);
 
   ASSERT_EQ(shots.size(), 3u);
   const GuiRunStage order[] = {GuiRunStage::Splash, GuiRunStage::Login, GuiRunStage::Home};

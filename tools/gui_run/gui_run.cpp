@@ -22,11 +22,13 @@
 #include "main/method_channel.h"
 #include "main/splash_startup.h"
 #include "main_app_window.h"
-#include "page/component/common/app_style.h"
+#include "page/component/common/app_language.h"
+#include "page/component/common/app_theme.h"
 #include "page/home/app_home_frame.h"
 #include "page/home/custom_app_nav_pane.h"
 #include "page/login/login_form.h"
 #include "page/login/login_page.h"
+#include "painter_warnings.h"
 #include "page/splash/splash_page.h"
 #include "service/ai_model/models.h"
 #include "stand_in_process.h"
@@ -87,10 +89,12 @@ GuiRun::~GuiRun() {
 }
 
 std::expected<GuiRunReport, QString> GuiRun::run() {
+  _painterWarnings = std::make_unique<PainterWarnings>();
   for (const auto& step : {&GuiRun::startStandIns, &GuiRun::startApp, &GuiRun::passSplash, &GuiRun::signIn,
                            &GuiRun::reachHome, &GuiRun::checkDownloadedModels}) {
     if (auto done = (this->*step)(); !done) return std::unexpected(done.error());
   }
+  _report.painterWarnings = _painterWarnings->seen();
   return _report;
 }
 
@@ -123,7 +127,8 @@ std::expected<void, QString> GuiRun::startApp() {
   sinceStart.start();
   // The host's name, which the user's data folders are named after.
   QCoreApplication::setApplicationName(QString::fromLatin1(kVexiloApplicationName));
-  qApp->setStyleSheet(appStyleSheet());
+  applyAppTheme(*qApp);
+  applyAppLanguage(*qApp);
   _window = std::make_unique<MainAppWindow>();
   _channels = std::make_unique<MethodChannels>();
   _channels->setHandler(QString::fromLatin1(host_channels::kWindowLayout), windowLayoutHandler(_window.get()));

@@ -17,6 +17,7 @@
 class AppLauncher;
 class MainAppWindow;
 class MethodChannels;
+class PainterWarnings;
 class QObject;
 class QWidget;
 class StandInProcess;
@@ -36,6 +37,7 @@ struct GuiRunReport {
   QStringList splashStatuses;  // every status line the splash showed, in order, repeats folded
   QStringList startupModelFiles;  // relative paths of the start-up model files
   QStringList missingModelFiles;  // those not in the downloaded model folder with the served size
+  QStringList painterWarnings;    // Qt's warnings of a painter refused or used inactive, during the run
 };
 
 class GuiRun {
@@ -61,6 +63,7 @@ class GuiRun {
 
   GuiRunOptions _options;
   GuiRunReport _report;
+  std::unique_ptr<PainterWarnings> _painterWarnings;  // first made, last gone: it outlives the app's handler
   std::unique_ptr<StandInProcess> _modelHost;
   std::unique_ptr<StandInProcess> _cloud;
   std::unique_ptr<MethodChannels> _channels;

@@ -1,8 +1,10 @@
 // Runs the desktop program's first run (empty data folder, local stand-ins, sign-in with a development
 // number) and writes the window at the splash, the sign-in page and the home frame as splash.png, login.png
 // and home.png into the folder given; then, from the home frame, the face-clustering pane listing a clustered
-// project and that project's page as face_cluster_pane.png and face_cluster_project.png. Run it on a window
-// system, e.g.
+// project and that project's page as face_cluster_pane.png and face_cluster_project.png, and the bad input of
+// a new project (face_cluster_import_empty_folder.png, face_cluster_import_unreadable.png) with the finished
+// clustering progress dialog (face_cluster_progress_finished.png). It fails on any painter warning. Run it on
+// a window system, e.g.
 //   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/vexilo_gui_screenshots shots/
 #include <QApplication>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "face_cluster_import_shots.h"
 #include "face_cluster_shots.h"
 #include "gui_run.h"
 #include "user_folders.h"
@@ -66,7 +69,18 @@ int main(int argc, char** argv) {
         }
         const auto captured = captureFaceClusterScreens(
             window, photos, options.safety, [&](const QString& name, QWidget& shown) { save(name + QStringLiteral(".png"), shown); });
-        if (!captured) faceClusterFailure = captured.error();
+        if (!captured) {
+          faceClusterFailure = captured.error();
+          return;
+        }
+        const QString dropped = QDir(folder.path()).filePath(QStringLiteral("face_cluster_drops"));
+        if (!QDir().mkpath(dropped)) {
+          faceClusterFailure = QStringLiteral("cannot create %1").arg(dropped);
+          return;
+        }
+        const auto imported = captureFaceClusterImportScreens(
+            window, dropped, options.safety, [&](const QString& name, QWidget& shown) { save(name + QStringLiteral(".png"), shown); });
+        if (!imported) faceClusterFailure = imported.error();
       },
   };
   GuiRun run(options);
@@ -78,5 +92,9 @@ int main(int argc, char** argv) {
   std::printf("start-up model files: %lld, not downloaded: %lld\n", static_cast<long long>(report->startupModelFiles.size()),
               static_cast<long long>(report->missingModelFiles.size()));
   if (!unwritten.isEmpty()) return fail(QStringLiteral("cannot write %1").arg(unwritten.join(QStringLiteral(", "))));
+  if (!report->painterWarnings.isEmpty())
+    return fail(QStringLiteral("painting raised %1 painter warnings, the first: %2")
+                    .arg(report->painterWarnings.size())
+                    .arg(report->painterWarnings.first()));
   return report->missingModelFiles.isEmpty() ? 0 : 1;
 }

@@ -3,40 +3,21 @@
 #include <qcoro/qcorotask.h>
 
 #include <QDir>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <cstdio>
-#include <exception>
 
 #include "controller/face_cluster/fc_project_controller.h"
 #include "data/app_database.h"
 #include "data/face_cluster/image_repository.h"
 #include "data/face_cluster/project_repository.h"
+#include "gallery_run_to_end.h"
 #include "page/component/common/app_style.h"
 #include "page/component/face_cluster/face_box_avatar_widget.h"
 #include "page/face_cluster/pane/face_cluster_pane.h"
 #include "utils/app_documents_path.h"
 
 namespace {
-
-// Runs the event loop until the task has ended; a failure is printed.
-void runToEnd(QCoro::Task<> task) {
-  QEventLoop loop;
-  bool done = false;
-  auto watch = [&]() -> QCoro::Task<> {
-    try {
-      co_await task;
-    } catch (const std::exception& error) {
-      std::fprintf(stderr, "gallery set-up failed: %s\n", error.what());
-    }
-    done = true;
-    loop.quit();
-  };
-  auto watching = watch();
-  if (!done) loop.exec();
-}
 
 // Three projects: photos not clustered yet, a clustered one without persons, and an empty one.
 QCoro::Task<> seed(AppDatabase& database, QString photoFolder, std::function<QImage(QSize)> photo) {
@@ -69,20 +50,16 @@ QCoro::Task<> seed(AppDatabase& database, QString photoFolder, std::function<QIm
 class FaceClusterPaneScene final : public QWidget {
  public:
   explicit FaceClusterPaneScene(const std::function<QImage(QSize)>& photo) {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(app_style::kHeaderBackground));
-    setPalette(palette);
     registerAppDocumentsRoot(_root.path());
     const QString dbFolder = _root.path() + QStringLiteral("/vexilo_ai/db");
     QDir().mkpath(dbFolder);
     _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
-    runToEnd(seed(*_database, _root.path(), photo));
+    galleryRunToEnd(seed(*_database, _root.path(), photo));
     FcProjectControllerDeps controllerDeps;
     controllerDeps.database = _database.get();
     _controller = std::make_unique<FcProjectController>(std::move(controllerDeps));
-    runToEnd(_controller->loadProjects());
-    runToEnd(_controller->idle());
+    galleryRunToEnd(_controller->loadProjects());
+    galleryRunToEnd(_controller->idle());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     FaceClusterPaneDeps paneDeps;
@@ -92,7 +69,7 @@ class FaceClusterPaneScene final : public QWidget {
   }
   ~FaceClusterPaneScene() override {
     delete _pane;  // before the controller it reads
-    if (_controller) runToEnd(_controller->idle());
+    if (_controller) galleryRunToEnd(_controller->idle());
   }
 
  private:

@@ -1,11 +1,17 @@
 // Renders each shared widget offscreen to a PNG for review: vexilo_widget_gallery <output folder>.
 #include <QAbstractAnimation>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -17,7 +23,9 @@
 #include "fc_pane_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
 #include "page/component/common/add_face_region_overlay.h"
+#include "page/component/common/app_language.h"
 #include "page/component/common/app_style.h"
+#include "page/component/common/app_theme.h"
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/custom_slider_builders.h"
 #include "page/component/common/desktop_image_drop_target.h"
@@ -26,13 +34,16 @@
 #include "page/component/common/lazy_project_list_grid.h"
 #include "page/component/common/left_right_slider.h"
 #include "page/component/common/zoomable_viewport.h"
+#include "theme_gallery_scenes.h"
 
 namespace {
 
 struct Scene {
   const char* fileName;
-  QSize size;
+  QSize size;  // empty: the widget's own size
   std::function<std::unique_ptr<QWidget>()> build;
+  // What is pictured once the scene shows, when not the scene itself (a pop-up it opens).
+  std::function<QWidget*(QWidget& shown)> pictured = {};
 };
 
 QImage samplePhoto(QSize size) {
@@ -126,9 +137,33 @@ std::unique_ptr<QWidget> fadeInImageScene() {
   return std::move(*created);
 }
 
+std::unique_ptr<QWidget> listedFileDialogScene() {
+  std::unique_ptr<QFileDialog> dialog = fileDialogScene();
+  if (!waitForFileDialogListing(*dialog)) std::fprintf(stderr, "the file dialog did not list its folder\n");
+  return dialog;
+}
+
+std::unique_ptr<QWidget> toolTipOwnerScene() {
+  return page({new QPushButton(QStringLiteral("打开文件夹"))});
+}
+
+QWidget* toolTipOf(QWidget& shown) {
+  return shownToolTip(*shown.findChild<QPushButton*>(), QStringLiteral("在文件管理器中显示导出的照片"));
+}
+
+QWidget* comboPopupOf(QWidget& shown) {
+  auto* combo = shown.findChild<QComboBox*>();
+  combo->showPopup();
+  return combo->view()->window();
+}
+
 bool render(const Scene& scene, const QDir& folder) {
   std::unique_ptr<QWidget> widget = scene.build();
-  widget->resize(scene.size);
+  if (scene.size.isEmpty()) {
+    widget->adjustSize();
+  } else {
+    widget->resize(scene.size);
+  }
   widget->show();
   if (!QTest::qWaitForWindowExposed(widget.get())) return false;
   // Queued layout and after-frame work run, and fades jump to their end, before the picture is taken.
@@ -137,7 +172,8 @@ bool render(const Scene& scene, const QDir& folder) {
     animation->setCurrentTime(animation->totalDuration());
   }
   QCoreApplication::sendPostedEvents();
-  return widget->grab().save(folder.filePath(QString::fromLatin1(scene.fileName)));
+  QWidget* pictured = scene.pictured ? scene.pictured(*widget) : widget.get();
+  return pictured != nullptr && pictured->grab().save(folder.filePath(QString::fromLatin1(scene.fileName)));
 }
 
 }  // namespace
@@ -145,7 +181,8 @@ bool render(const Scene& scene, const QDir& folder) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  app.setStyleSheet(appStyleSheet());
+  applyAppTheme(app);
+  applyAppLanguage(app);
   if (argc != 2) {
     std::fprintf(stderr, "usage: vexilo_widget_gallery <output folder>\n");
     return 2;
@@ -165,6 +202,14 @@ int main(int argc, char** argv) {
       {"fade_in_image.png", {300, 200}, fadeInImageScene},
       {"face_cluster_pane.png", {1000, 700}, [] { return faceClusterPaneScene(samplePhoto); }},
       {"face_box_avatars.png", {420, 180}, [] { return faceBoxAvatarsScene(samplePhoto); }},
+      {"standard_widgets.png", {760, 620}, standardWidgetsScene},
+      {"field_context_menu.png", {}, fieldContextMenuScene},
+      {"message_box.png", {}, messageBoxScene},
+      {"file_dialog.png", {820, 480}, listedFileDialogScene},
+      {"tool_tip.png", {320, 120}, toolTipOwnerScene, toolTipOf},
+      {"combo_popup.png", {760, 620}, standardWidgetsScene, comboPopupOf},
+      {"new_project_dialog.png", {800, 480}, newProjectDialogScene},
+      {"photo_details.png", {300, 720}, [] { return photoDetailsScene(samplePhoto); }},
   };
   int failures = 0;
   for (const Scene& scene : scenes) {

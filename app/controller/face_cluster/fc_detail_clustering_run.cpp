@@ -14,6 +14,7 @@
 #include "controller/face_cluster/fc_event_names.h"
 #include "controller/face_cluster/fc_progress_events.h"
 #include "controller/face_cluster/fc_project_detail_controller.h"
+#include "controller/face_cluster/fc_unreadable_photos.h"
 #include "data/face_cluster/cluster_repository.h"
 #include "data/face_cluster/target_person_repository.h"
 #include "page/face_cluster/fc_job_progress_dialogs.h"
@@ -125,7 +126,8 @@ QCoro::Task<> FcProjectDetailController::startClusteringWithTargetPersons(QWidge
 void FcProjectDetailController::_emitProgress() {
   _context.eventBus.emit(QString::fromLatin1(fc_events::kClusterProgress),
                          QVariant::fromValue(FcClusterProgressEvent{_project.id, _clusteringProgress,
-                                                                    _clusteringMessage, _isClustering}));
+                                                                    _clusteringMessage, _isClustering,
+                                                                    _clusteringStored}));
 }
 
 void FcProjectDetailController::_setClusteringState(double progress, const QString& message) {
@@ -168,6 +170,7 @@ QCoro::Task<> FcProjectDetailController::_runClustering(QPointer<QWidget> contex
     if (!self) return;
     self->_isClustering = false;
     self->_clusteringCancelled = false;
+    self->_clusteringStored = false;
     self->_emitProgress();
     Q_EMIT self->changed();
   });
@@ -240,8 +243,11 @@ QCoro::Task<> FcProjectDetailController::_clusterAndStore(FcClusteringRun run, Q
     showBar(_context.view, InfoBarSeverity::Error, QStringLiteral("错误"), aiEngineMessageFromText(engineText));
     co_return;
   }
+  // The engine goes on past photos it cannot read; the user learns how many there were.
+  const int unreadable = fcFailedPhotoCount(result.image_results);
   if (result.total_faces == 0) {
     showWarning(_context.view, run.noFaceMessage);
+    if (unreadable > 0) showWarning(_context.view, fcUnreadablePhotosMessage(unreadable));
     co_return;
   }
 
@@ -250,6 +256,7 @@ QCoro::Task<> FcProjectDetailController::_clusterAndStore(FcClusteringRun run, Q
   auto saving = clusters.saveClusterResult(result.clusters, result.image_results, projectId, run.targetPersons);
   co_await saving;
   if (!self) co_return;
+  _clusteringStored = true;
   _setClusteringState(1, QStringLiteral("完成！"));
   auto refreshing = refreshProject();
   co_await refreshing;
@@ -267,8 +274,11 @@ QCoro::Task<> FcProjectDetailController::_clusterAndStore(FcClusteringRun run, Q
                                     {QStringLiteral("face_detected_count"), static_cast<qint64>(result.total_faces)},
                                     {QStringLiteral("cluster_count"), static_cast<qint64>(result.total_clusters)}};
   _trackClustering(QStringLiteral("face_cluster_task_finish"), taskId, finished);
+  // Persons as the person list counts them: suspected clusters stand apart under 疑似分类.
+  const std::int64_t persons = ClusterRepository::confirmedPersonCount(result.clusters);
   showBar(_context.view, InfoBarSeverity::Success, QStringLiteral("成功"),
-          run.successPrefix + QStringLiteral("%1 个人脸，%2 个人物").arg(result.total_faces).arg(result.total_clusters));
+          run.successPrefix + QStringLiteral("%1 个人脸，%2 个人物").arg(result.total_faces).arg(persons));
+  if (unreadable > 0) showWarning(_context.view, fcUnreadablePhotosMessage(unreadable));
 }
 
 QCoro::Task<> FcProjectDetailController::resetClustering() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <bridge/records/image_tools.h>
 #include <qcoro/qcorotask.h>
 
@@ -16,7 +17,13 @@ class ImageRepository;
 using FcImageDimensionsRead = std::function<QCoro::Task<bridge::ImageDimensions>(QString path)>;
 using FcFileExists = std::function<bool(const QString& path)>;
 
-// Whether the project had photos without size (the caller then announces the change). Database failures
-// reach the caller.
-APP_EXPORT QCoro::Task<bool> fillMissingImageSizes(ImageRepository& images, std::int64_t projectId,
-                                                   FcImageDimensionsRead readDimensions, FcFileExists fileExists);
+struct FcSizeFillOutcome {
+  bool hadMissingSizes = false;  // the caller then announces the change
+  // Photos that exist but whose file the engine refused to read, once per row.
+  QStringList unreadablePaths;
+};
+
+// Database failures reach the caller.
+APP_EXPORT QCoro::Task<FcSizeFillOutcome> fillMissingImageSizes(ImageRepository& images, std::int64_t projectId,
+                                                                FcImageDimensionsRead readDimensions,
+                                                                FcFileExists fileExists);

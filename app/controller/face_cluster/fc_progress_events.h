@@ -23,6 +23,7 @@ struct FcClusterProgressEvent {
   double progress = 0;  // 0 … 1
   QString message;
   bool isRunning = false;
+  bool isStored = false;  // the result is saved: what is left of the run can no longer be cancelled
 };
 
 struct FcExportProgressEvent {

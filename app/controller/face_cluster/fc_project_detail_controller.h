@@ -155,6 +155,7 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   double _clusteringProgress = 0;
   QString _clusteringMessage;
   bool _clusteringCancelled = false;
+  bool _clusteringStored = false;
   bool _isImportingTargetPerson = false;
   double _importProgress = 0;
   QString _importMessage;

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 
 #include <exception>
 #include <optional>
@@ -10,10 +11,12 @@
 
 #include "bridge_client/engine_image_tools_api.h"
 #include "controller/face_cluster/fc_event_names.h"
+#include "controller/face_cluster/fc_unreadable_photos.h"
 #include "data/app_database.h"
 #include "controller/face_cluster/fc_uncluster_repositories.h"
 #include "utils/import_path_filter.h"
 #include "utils/overlay_view_util.h"
+#include "utils/view_util.h"
 #include "utils/view_util_loading.h"
 
 // One import: its cancel flag and its hold on the overlay, which a cancel gives back early.
@@ -49,6 +52,18 @@ FcUnclusterController::~FcUnclusterController() = default;
 
 QString FcUnclusterController::importProgressMessage(int done, int total) {
   return QString::fromUtf8("正在导入照片 (%1/%2)").arg(done).arg(total);
+}
+
+void FcUnclusterController::_warn(ViewUtil& view, const QString& content) {
+  InfoBarOptions options;
+  options.severity = InfoBarSeverity::Warning;
+  options.title = QString::fromUtf8("提示");
+  options.content = content;
+  view.showInfoBar(options);
+}
+
+void FcUnclusterController::_reportUnreadable(ViewUtil& view, int count) {
+  if (count > 0) _warn(view, fcUnreadablePhotosMessage(count));
 }
 
 QCoro::Task<> FcUnclusterController::importFromDroppedImagePaths(QStringList paths) {
@@ -119,6 +134,12 @@ QCoro::Task<> FcUnclusterController::_storeAndAnnounce(std::shared_ptr<ImportRun
     };
     auto reading = readImportEntries(std::move(files), _readFile, std::move(hooks));
     std::vector<FcImageInsertEntry> entries = co_await reading;
+    std::optional<ImportReport> report;
+    if (!run->cancelled) {
+      report.emplace();
+      report->skipped = run->total - static_cast<int>(entries.size());
+      for (const FcImageInsertEntry& entry : entries) report->importedPaths << entry.path;
+    }
     if (!entries.empty() && !run->cancelled) {
       run->showMessage(QString::fromUtf8("正在保存照片信息..."));
       auto saving = repositories->images.batchInsertImages(entries, projectId);
@@ -129,7 +150,9 @@ QCoro::Task<> FcUnclusterController::_storeAndAnnounce(std::shared_ptr<ImportRun
       co_await repositories->projects.updateProjectStats(projectId);
       if (!self) co_return;
       _events.emit(QString::fromLatin1(fc_events::kImagesImported), QVariant::fromValue<qint64>(projectId));
-      _startSizeFilling();
+      _startSizeFilling(std::move(report));
+    } else if (report && self) {
+      _reportUnreadable(*_view, report->skipped);  // nothing to measure: every chosen file is gone
     }
     if (self) Q_EMIT changed();
   } catch (const std::exception& error) {
@@ -138,19 +161,30 @@ QCoro::Task<> FcUnclusterController::_storeAndAnnounce(std::shared_ptr<ImportRun
 }
 
 // Runs after the import; it may outlive the controller and touches only what it was handed.
-QCoro::Task<> FcUnclusterController::_fillSizesAndAnnounce(std::shared_ptr<Repositories> repositories, EventBus* events,
-                                                          std::int64_t projectId, FcImageDimensionsRead readDimensions,
-                                                          FcFileExists fileExists) {
+QCoro::Task<> FcUnclusterController::_fillSizesAndAnnounce(SizeFill fill) {
   try {
-    auto filling = fillMissingImageSizes(repositories->images, projectId, readDimensions, fileExists);
-    if (co_await filling) {
-      events->emit(QString::fromLatin1(fc_events::kImagesImported), QVariant::fromValue<qint64>(projectId));
+    auto filling = fillMissingImageSizes(fill.repositories->images, fill.projectId, fill.readDimensions, fill.fileExists);
+    const FcSizeFillOutcome outcome = co_await filling;
+    if (outcome.hadMissingSizes) {
+      fill.events->emit(QString::fromLatin1(fc_events::kImagesImported), QVariant::fromValue<qint64>(fill.projectId));
     }
+    if (!fill.report) co_return;
+    // Only this import's rows: an older photo the engine refused was reported by its own import.
+    const QSet<QString> imported(fill.report->importedPaths.cbegin(), fill.report->importedPaths.cend());
+    int unreadable = fill.report->skipped;
+    for (const QString& path : outcome.unreadablePaths) unreadable += imported.contains(path) ? 1 : 0;
+    _reportUnreadable(*fill.view, unreadable);
   } catch (const std::exception& error) {
     qDebug().noquote() << "filling photo sizes ended:" << error.what();  // not the user's concern
   }
 }
 
-void FcUnclusterController::_startSizeFilling() {
-  _background.start(_fillSizesAndAnnounce(_repositories, &_events, _project.id, _readDimensions, _fileExists));
+void FcUnclusterController::_startSizeFilling(std::optional<ImportReport> report) {
+  _background.start(_fillSizesAndAnnounce(SizeFill{.repositories = _repositories,
+                                                   .events = &_events,
+                                                   .projectId = _project.id,
+                                                   .readDimensions = _readDimensions,
+                                                   .fileExists = _fileExists,
+                                                   .view = _view,
+                                                   .report = std::move(report)}));
 }

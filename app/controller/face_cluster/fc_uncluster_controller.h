@@ -1,7 +1,9 @@
 // The not-yet-clustered view of a face-clustering project: photo import, the photo selection and the
 // removal of selected photos. Dropped or picked files become photo rows of the project in place (nothing
 // is copied or decoded) under a cancellable progress overlay; afterwards the engine measures the new
-// photos. Both steps announce "fc_images_imported". The controller keeps no photo list: operations that
+// photos. Both steps announce "fc_images_imported". Once the engine has measured them the user is told how
+// many of the chosen files could not be read (gone before the import, or refused by the engine); a chosen
+// folder without any photo to import is said so. The controller keeps no photo list: operations that
 // need one take the list the view shows, in display order.
 #pragma once
 
@@ -59,6 +61,8 @@ class APP_EXPORT FcUnclusterController : public QObject, public RegisteredContro
   // Imports the files (absolute paths of JPEG and PNG photos); nothing for an empty list. Failures are
   // logged, never passed on.
   QCoro::Task<> importFromDroppedImagePaths(QStringList paths);
+  // Tells the user that a chosen or dropped folder holds no photo to import.
+  void reportFolderWithoutPhotos();
   // The overlay's cancel action: no further file is started, nothing of the running import is saved, and
   // the overlay goes at once.
   void cancelImport();
@@ -83,7 +87,8 @@ class APP_EXPORT FcUnclusterController : public QObject, public RegisteredContro
   // The file picker, then an import of the chosen files; a cancelled picker does nothing.
   QCoro::Task<> selectPhotos();
   // The folder picker, then an import of the folder's photos (walk order, sub-folders included). A
-  // cancelled picker or a missing folder does nothing; a failing walk passes its error on, importing nothing.
+  // cancelled picker or a missing folder does nothing; a folder without photos shows a warning; a failing
+  // walk passes its error on, importing nothing.
   QCoro::Task<> selectFolder();
   // Removes the selected photos of `images` from the project (files stay on disk) and announces
   // "fc_images_deleted". A failure is logged and shown; the selection stays when no row was changed.
@@ -97,15 +102,30 @@ class APP_EXPORT FcUnclusterController : public QObject, public RegisteredContro
  private:
   struct Repositories;
   struct ImportRun;
+  // What the user is told once the engine has measured an import's photos.
+  struct ImportReport {
+    QStringList importedPaths;
+    int skipped = 0;  // chosen files that were gone or could not be examined
+  };
+  struct SizeFill {
+    std::shared_ptr<Repositories> repositories;
+    EventBus* events = nullptr;
+    std::int64_t projectId = 0;
+    FcImageDimensionsRead readDimensions;
+    FcFileExists fileExists;
+    std::shared_ptr<ViewUtil> view;
+    std::optional<ImportReport> report;  // none after a cancel: the user asked for nothing more
+  };
 
   QCoro::Task<> _importImages(QStringList files);
   QCoro::Task<> _importFromFolder(QString folder);
   QCoro::Task<> _deleteAndAnnounce(std::vector<std::int64_t> imageIds);
   QCoro::Task<> _storeAndAnnounce(std::shared_ptr<ImportRun> run, QStringList files);
-  void _startSizeFilling();
-  static QCoro::Task<> _fillSizesAndAnnounce(std::shared_ptr<Repositories> repositories, EventBus* events,
-                                            std::int64_t projectId, FcImageDimensionsRead readDimensions,
-                                            FcFileExists fileExists);
+  void _startSizeFilling(std::optional<ImportReport> report);
+  static QCoro::Task<> _fillSizesAndAnnounce(SizeFill fill);
+  // A warning bar "提示" with the content.
+  static void _warn(ViewUtil& view, const QString& content);
+  static void _reportUnreadable(ViewUtil& view, int count);
   void _setImporting(int importing);
   void _log(const QString& line) const;
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "controller/face_cluster/fc_uncluster_controller.h"
+#include "controller/face_cluster/fc_unreadable_photos.h"
 #include "utils/app_file_system.h"
 #include "utils/drop_import_paths.h"
 #include "utils/import_path_filter.h"
@@ -32,6 +33,8 @@ QCoro::Task<> FcUnclusterController::selectFolder() {
   co_await importing;
 }
 
+void FcUnclusterController::reportFolderWithoutPhotos() { _warn(*_view, fcNoImportablePhotosMessage()); }
+
 QCoro::Task<> FcUnclusterController::_importFromFolder(QString folder) {
   QPointer<FcUnclusterController> self(this);
   const ImportExtensions& extensions = imageImportExtensions();
@@ -43,7 +46,11 @@ QCoro::Task<> FcUnclusterController::_importFromFolder(QString folder) {
     if (entry.type != AppEntryType::File || shouldSkipPathForUserFolderImport(entry.path)) continue;
     if (extensions.contains(importPathExtension(entry.path))) files << entry.path;
   }
-  if (!self || files.isEmpty()) co_return;
+  if (!self) co_return;
+  if (files.isEmpty()) {
+    reportFolderWithoutPhotos();
+    co_return;
+  }
   auto importing = _importImages(std::move(files));
   co_await importing;
 }

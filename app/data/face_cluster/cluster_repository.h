@@ -58,6 +58,9 @@ class APP_EXPORT ClusterRepository {
   QCoro::Task<> saveClusterResult(std::vector<bridge::FaceCluster> clusters,
                                   std::vector<bridge::ImageFaceResult> imageResults, std::int64_t projectId,
                                   std::vector<TargetPersonModel> targetPersons = {});
+  // The confirmed persons among a result's clusters (suspected ones and the faces of nobody left out): what
+  // the project's person count and its person list show once the result is stored.
+  static std::int64_t confirmedPersonCount(const std::vector<bridge::FaceCluster>& clusters);
   // Removes the project's persons, faces and scene groups, so that it can be clustered again.
   QCoro::Task<> resetClustering(std::int64_t projectId);
 

@@ -137,10 +137,9 @@ void nameClusters(SqliteConnection& db, const std::vector<bridge::FaceCluster>& 
 
 void updateProjectCounts(SqliteConnection& db, const std::vector<bridge::FaceCluster>& clusters, std::int64_t projectId,
                          std::int64_t now) {
-  const auto persons = std::ranges::count_if(clusters, [](const auto& c) { return !c.is_noise && !c.is_isolated; });
   const auto stored = std::ranges::count_if(clusters, [](const auto& c) { return !c.is_noise; });
   db.prepare("UPDATE fc_projects SET person_count = ?, cluster_count = ?, is_clustered = 1, updated_at = ? WHERE id = ?")
-      .bind(1, static_cast<std::int64_t>(persons))
+      .bind(1, ClusterRepository::confirmedPersonCount(clusters))
       .bind(2, static_cast<std::int64_t>(stored))
       .bind(3, now)
       .bind(4, projectId)
@@ -156,6 +155,10 @@ std::vector<std::int64_t> projectClusterIds(SqliteConnection& db, std::int64_t p
 }
 
 }  // namespace
+
+std::int64_t ClusterRepository::confirmedPersonCount(const std::vector<bridge::FaceCluster>& clusters) {
+  return std::ranges::count_if(clusters, [](const auto& c) { return !c.is_noise && !c.is_isolated; });
+}
 
 QCoro::Task<> ClusterRepository::saveClusterResult(std::vector<bridge::FaceCluster> clusters,
                                                    std::vector<bridge::ImageFaceResult> imageResults,

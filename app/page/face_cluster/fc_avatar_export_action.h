@@ -15,7 +15,7 @@ class QWidget;
 struct APP_EXPORT FcAvatarExportAction {
   QPointer<FcProjectDetailController> controller;
   EventBus* events = nullptr;  // none: the app's bus
-  FilePickers pickers;         // empty pickFolder: the system's folder picker
+  FilePickers pickers;         // empty pickFolder: the system's folder chooser
 
   // Asks over `page`; nothing happens when the user declines, cancels the picker, or the page has gone.
   // Completes once the question has closed; the folder choice and the export go on from there.

@@ -45,6 +45,7 @@ void FcEventProgressDialog::_onEvent(const QVariant& value) {
   _progress = snapshot->progress;
   _message = snapshot->message;
   _isRunning = snapshot->isRunning;
+  _isCancellable = snapshot->isCancellable;
   _redraw();
   if (!_isRunning) _complete();
 }
@@ -73,12 +74,16 @@ void FcEventProgressDialog::_close() { DialogRoute::finishOf(this); }
 void FcEventProgressDialog::_redraw() {
   _body->setProgress(_progress);
   _body->setMessage(_message);
-  if (_buttonsShownForRunning == _isRunning) return;  // rebuilding would drop a press under way
-  _buttonsShownForRunning = _isRunning;
+  // A finished job offers no cancel: pressing it would claim to stop what is already done.
+  const ShownButton wanted = _isRunning && _isCancellable ? ShownButton::Cancel
+                             : _spec.dismissWhenStopped   ? ShownButton::Dismiss
+                                                          : ShownButton::None;
+  if (_shownButton == wanted) return;  // rebuilding would drop a press under way
+  _shownButton = wanted;
   std::vector<std::unique_ptr<QWidget>> actions;
-  if (_isRunning) {
+  if (wanted == ShownButton::Cancel) {
     actions.push_back(RunnerProgressDialog::cancelButton([this] { _onCancel(); }));
-  } else if (_spec.dismissWhenStopped) {
+  } else if (wanted == ShownButton::Dismiss) {
     actions.push_back(RunnerProgressDialog::dismissButton([this] { _close(); }));
   }
   _body->setActions(std::move(actions));

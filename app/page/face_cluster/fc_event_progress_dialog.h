@@ -1,6 +1,7 @@
 // The shape shared by the progress dialogs that follow a face-clustering job through its events on the
 // EventBus: they take over progress, message and running flag of their project's events, offer the job's
-// cancel button while it runs, and close on the job's last event by their own rule.
+// cancel button while it runs and can still be cancelled, and close on the job's last event by their own
+// rule.
 #pragma once
 
 #include <QPointer>
@@ -25,6 +26,7 @@ struct FcProgressSnapshot {
   double progress = 0;
   QString message;
   bool isRunning = false;
+  bool isCancellable = true;  // false: the job's work is done and only its ending is under way
 };
 
 struct FcEventProgressDialogSpec {
@@ -37,7 +39,7 @@ struct FcEventProgressDialogSpec {
   std::function<void(FcProgressJobControl&)> cancel;
   bool cancelCloses = true;          // false: the dialog stays until the job's last event
   bool closesWhenCancelled = false;  // the last event closes the dialog also when the job was cancelled
-  bool dismissWhenStopped = false;   // a "好的" button once the job is no longer running
+  bool dismissWhenStopped = false;   // a "好的" button once the job can no longer be cancelled
 };
 
 class APP_EXPORT FcEventProgressDialog : public QWidget {
@@ -58,6 +60,8 @@ class APP_EXPORT FcEventProgressDialog : public QWidget {
   RunnerProgressDialog* body() const { return _body; }
 
  private:
+  enum class ShownButton { Cancel, Dismiss, None };
+
   void _onEvent(const QVariant& value);
   void _onCancel();
   void _complete();
@@ -72,8 +76,9 @@ class APP_EXPORT FcEventProgressDialog : public QWidget {
   double _progress = 0;
   QString _message;
   bool _isRunning = true;
+  bool _isCancellable = true;
   bool _completed = false;
-  std::optional<bool> _buttonsShownForRunning;
+  std::optional<ShownButton> _shownButton;
   RunnerProgressDialog* _body = nullptr;
   EventSubscription _subscription;
 };

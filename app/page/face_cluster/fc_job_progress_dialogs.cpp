@@ -37,7 +37,12 @@ FcEventProgressDialogSpec clusterSpec() {
   FcEventProgressDialogSpec spec;
   spec.eventName = QString::fromLatin1(fc_events::kClusterProgress);
   spec.initialMessage = QStringLiteral("正在处理…");
-  spec.read = fractionEventReader<FcClusterProgressEvent>(clampFraction);
+  spec.read = [fraction = fractionEventReader<FcClusterProgressEvent>(clampFraction)](
+                  const QVariant& value, int64_t projectId) -> std::optional<FcProgressSnapshot> {
+    std::optional<FcProgressSnapshot> snapshot = fraction(value, projectId);
+    if (snapshot) snapshot->isCancellable = !value.value<FcClusterProgressEvent>().isStored;
+    return snapshot;
+  };
   spec.cancel = [](FcProgressJobControl& control) { control.cancelClustering(); };
   spec.cancelCloses = false;
   spec.closesWhenCancelled = true;

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,7 +25,6 @@
 
 namespace {
 
-const QColor kPageBackground(0xFF161618);
 constexpr int kLoadingRingSide = 40;
 constexpr int kBusyRingSide = 14;
 
@@ -91,10 +89,8 @@ FcProjectDetailPage::FcProjectDetailPage(FcProjectDetailPageDeps deps, Project p
   _namingFlyout = new AppFlyoutController(this);
   _registry = _deps.registry;
 
+  // The page background, the application palette's window colour.
   setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, kPageBackground);
-  setPalette(palette);
 
   auto* leading = new QWidget;
   auto* leadingLayout = new QHBoxLayout(leading);
@@ -316,7 +312,7 @@ void FcProjectDetailPage::showNamingFlyout() {
                             .events = _deps.dialogs.events,
                             .clock = _deps.dialogs.clock,
                             .avatars = nullptr,
-                            .pickers = _deps.workbookPickers,
+                            .pickers = _deps.dialogs.pickers,
                             .findDetailController = [registry](std::int64_t id) -> FcProjectDetailController* {
                               return registry ? FcProjectDetailEntry::find(*registry, id) : nullptr;
                             }};

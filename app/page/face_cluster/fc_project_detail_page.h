@@ -51,9 +51,8 @@ struct FcProjectDetailPageDeps {
   FcStartClusteringQuestion askStartClustering;  // none: the start-clustering dialog
   std::shared_ptr<ViewUtil> view;                 // none: bars in the page's own overlay
   // What the target-person, export and naming screens work with; the registry is the page's when none is
-  // given, the view the page's, and the folder choices of the avatar export and the naming take its pickers.
+  // given, the view the page's, and the avatar export, the naming and its workbook choose through its pickers.
   FcDialogServices dialogs;
-  std::optional<AssistNamingFilePickers> workbookPickers;  // none: the system's
 };
 
 // A stand-in for the clustered view where none is wired in.

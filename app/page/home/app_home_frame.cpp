@@ -168,15 +168,20 @@ void AppHomeFrame::placeSeedFloat() {
   _seedFloat->raise();
 }
 
+bool AppHomeFrame::gpuTipApplies() const {
+  const bool accelerationOff = _deps.gpuPrefForLoad && !_deps.gpuPrefForLoad();
+  return accelerationOff && _deps.gpuAdapterPresent && _deps.gpuAdapterPresent();
+}
+
 void AppHomeFrame::scheduleGpuTip() {
-  if (!_deps.gpuPrefForLoad || _deps.gpuPrefForLoad()) return;
+  if (!gpuTipApplies()) return;
   // After the content has been laid out, so the tip finds the avatar where it is drawn.
   QTimer::singleShot(0, this, &AppHomeFrame::showGpuTip);
 }
 
 void AppHomeFrame::showGpuTip() {
   if (_gpuTipShown || !_windowReady || !_trailing) return;
-  if (!_deps.gpuPrefForLoad || _deps.gpuPrefForLoad()) return;
+  if (!gpuTipApplies()) return;
   _gpuTipShown = true;
   _gpuTip = TeachingTip::showFor(_trailing->avatar(), QStringLiteral("当前未开启 GPU 加速"),
                                  QStringLiteral("可在设置中开启 GPU 加速。"));

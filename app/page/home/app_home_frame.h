@@ -1,7 +1,7 @@
 // The home frame: prepares the window (resizable, movable, maximisable, maximised, at least 1400 × 720)
 // behind a plain dark area, then registers the home controller and shows the title bar over the rail and
-// the current pane, with the seed-user poster floating at the right edge. With GPU acceleration off it
-// points the user at the setting once, from the avatar.
+// the current pane, with the seed-user poster floating at the right edge. With GPU acceleration off on a
+// machine that has a GPU adapter it points the user at the setting once, from the avatar.
 #pragma once
 
 #include <QPointer>
@@ -36,6 +36,9 @@ struct AppHomeFrameDeps {
   HomePaneFactory panes;
   // The GPU preference for loading models (on when the user never chose).
   std::function<bool()> gpuPrefForLoad;
+  // Whether the engine found a GPU adapter (none: no adapter). Without one the GPU tip would advise what
+  // the machine cannot do.
+  std::function<bool()> gpuAdapterPresent;
   // Where the cloud client's sign-out goes while this frame is up; given an empty function on the way out.
   std::function<void(std::function<void()>)> setSignOutHandler;
 };
@@ -75,6 +78,7 @@ class APP_EXPORT AppHomeFrame : public QWidget {
   void rebuildTitle();
   void syncSeedFloat();
   void placeSeedFloat();
+  bool gpuTipApplies() const;
   void scheduleGpuTip();
   void showGpuTip();
 

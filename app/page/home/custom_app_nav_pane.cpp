@@ -3,13 +3,13 @@
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "controller/app_controller.h"
 #include "page/home/home_panes.h"
 #include "page/home/home_theme.h"
 #include "page/home/rail_button.h"
+#include "page/home/rail_scroll_area.h"
 
 namespace {
 // A 1-pixel line fading in from transparent through the divider colour and out again.
@@ -30,14 +30,10 @@ class RailDivider : public QWidget {
   }
 };
 
+// The page background, the application palette's window colour.
 class EmptyPane : public QWidget {
  public:
-  explicit EmptyPane(QWidget* parent) : QWidget(parent) {
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor::fromRgba(home_theme::kEmptyArea));
-    setPalette(colours);
-  }
+  explicit EmptyPane(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
 };
 }  // namespace
 
@@ -47,7 +43,7 @@ CustomAppNavPane::CustomAppNavPane(AppController& controller, AppTelemetry& tele
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  _rail = new QScrollArea(this);
+  _rail = new RailScrollArea(this);
   _rail->setFixedWidth(kRailWidth);
   _rail->setFrameShape(QFrame::NoFrame);
   _rail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -60,8 +56,14 @@ CustomAppNavPane::CustomAppNavPane(AppController& controller, AppTelemetry& tele
       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
   _rail->viewport()->setAutoFillBackground(false);
-  _rail->setWidget(buildRail());
-  _rail->widget()->setAutoFillBackground(false);
+  QWidget* column = buildRail();
+  _rail->setWidget(column);
+  column->setAutoFillBackground(false);
+  std::vector<QWidget*> entries;
+  for (int i = 0; i < column->layout()->count(); ++i) {
+    if (QWidget* entry = column->layout()->itemAt(i)->widget()) entries.push_back(entry);
+  }
+  _rail->setEntries(std::move(entries), std::vector<QWidget*>(_buttons.begin(), _buttons.end()), kRailPadding);
   row->addWidget(_rail);
   _paneHost = new QWidget(this);
   auto* paneLayout = new QVBoxLayout(_paneHost);
@@ -74,7 +76,7 @@ CustomAppNavPane::CustomAppNavPane(AppController& controller, AppTelemetry& tele
 QWidget* CustomAppNavPane::buildRail() {
   auto* column = new QWidget;
   auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(0, 8, 0, 8);
+  layout->setContentsMargins(0, kRailPadding, 0, kRailPadding);
   layout->setSpacing(6);
   for (const RailEntry& entry : homeRailEntries()) {
     if (entry.kind == RailEntryKind::Divider) {

@@ -1,5 +1,5 @@
 // The home frame's body: the 88-pixel rail of feature buttons on the left, which scrolls when the window is
-// too short, and the pane of the controller's pane index filling the rest. Pane buttons switch the pane
+// too short (showing whole buttons only), and the pane of the controller's pane index filling the rest. Pane buttons switch the pane
 // through the controller; the two tool buttons open their tools and are never selected.
 #pragma once
 
@@ -12,10 +12,10 @@
 
 #include "app_export.h"
 #include "page/home/home_tools.h"
+#include "page/home/rail_scroll_area.h"
 
 class AppController;
 class AppTelemetry;
-class QScrollArea;
 class QStackedLayout;
 class RailButton;
 
@@ -27,6 +27,7 @@ class APP_EXPORT CustomAppNavPane : public QWidget {
 
  public:
   static constexpr int kRailWidth = 88;
+  static constexpr int kRailPadding = 8;  // above the first entry and below the last
 
   CustomAppNavPane(AppController& controller, AppTelemetry& telemetry, HomeToolHooks tools, HomePaneFactory panes,
                    QWidget* parent = nullptr);
@@ -37,7 +38,7 @@ class APP_EXPORT CustomAppNavPane : public QWidget {
   // The pane shown now; the empty area when its tool has no pages yet.
   QWidget* currentPane() const { return _pane; }
   int shownPaneIndex() const { return _shownIndex; }
-  QScrollArea* rail() const { return _rail; }
+  RailScrollArea* rail() const { return _rail; }
 
  private:
   QWidget* buildRail();
@@ -48,7 +49,7 @@ class APP_EXPORT CustomAppNavPane : public QWidget {
   AppTelemetry& _telemetry;
   HomeToolHooks _tools;
   HomePaneFactory _panes;
-  QScrollArea* _rail = nullptr;
+  RailScrollArea* _rail = nullptr;
   std::vector<RailButton*> _buttons;
   std::vector<int> _buttonPanes;  // per button: its pane, or -1 for a tool
   QWidget* _paneHost = nullptr;

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QNetworkAccessManager>
-#include <QPalette>
 
 #include "controller/login_controller.h"
 #include "page/component/common/my_title_bar.h"
@@ -14,17 +13,14 @@
 
 namespace {
 
-const QColor kBackground(0xFF101012);
 constexpr int kTitleBarHeight = 42;
 
 }  // namespace
 
 LoginPage::LoginPage(LoginPageDeps deps, QWidget* parent)
     : QWidget(parent), _deps(std::move(deps)), _network(new QNetworkAccessManager(this)) {
+  // The page background, the application palette's window colour.
   setAutoFillBackground(true);
-  QPalette background = palette();
-  background.setColor(QPalette::Window, kBackground);
-  setPalette(background);
   _view = std::make_unique<OverlayViewUtil>(this, _deps.cloud.clock);
   _prepareWindow();
 }

@@ -41,6 +41,8 @@ QCoro::Task<bool> BridgeModelEngineClient::onnxGpuAccelerationActive() {
   return systemApi().onnxGpuAccelerationActive();
 }
 
+QCoro::Task<bool> BridgeModelEngineClient::isGpuComputeAvailable() { return systemApi().isGpuComputeAvailable(); }
+
 QCoro::Task<std::vector<bridge::OnnxGpuInferFailReport>> BridgeModelEngineClient::drainOnnxGpuInferFailReports() {
   return systemApi().drainOnnxGpuInferFailReports();
 }

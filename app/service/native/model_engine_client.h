@@ -25,6 +25,8 @@ class APP_EXPORT ModelEngineClient : public ModelBundleClient {
   virtual QCoro::Task<> clearBasicModels() = 0;
   virtual QCoro::Task<> configureOnnxAcceleration(bool enabled) = 0;
   virtual QCoro::Task<bool> onnxGpuAccelerationActive() = 0;
+  // Whether the engine's start found a GPU adapter to compute on.
+  virtual QCoro::Task<bool> isGpuComputeAvailable() = 0;
   virtual QCoro::Task<std::vector<bridge::OnnxGpuInferFailReport>> drainOnnxGpuInferFailReports() = 0;
 };
 
@@ -42,5 +44,6 @@ class APP_EXPORT BridgeModelEngineClient final : public ModelEngineClient {
   QCoro::Task<> clearBasicModels() override;
   QCoro::Task<> configureOnnxAcceleration(bool enabled) override;
   QCoro::Task<bool> onnxGpuAccelerationActive() override;
+  QCoro::Task<bool> isGpuComputeAvailable() override;
   QCoro::Task<std::vector<bridge::OnnxGpuInferFailReport>> drainOnnxGpuInferFailReports() override;
 };

@@ -30,12 +30,20 @@ QCoro::Task<> PerformanceSettings::syncAfterModelLoad(ModelEngineClient& engine)
   const bool active = co_await engine.onnxGpuAccelerationActive();
   lastGpuAccelerationActiveValue() = active;
   if (isUnset()) write(active);
+  lastGpuAdapterPresentValue() = co_await engine.isGpuComputeAvailable();
 }
 
 bool PerformanceSettings::lastGpuAccelerationActive() { return lastGpuAccelerationActiveValue(); }
 
+bool PerformanceSettings::lastGpuAdapterPresent() { return lastGpuAdapterPresentValue(); }
+
 bool& PerformanceSettings::lastGpuAccelerationActiveValue() {
   // The engine's state is process-wide, and so is this copy of its last answer.
   static bool value = false;
+  return value;
+}
+
+bool& PerformanceSettings::lastGpuAdapterPresentValue() {
+  static bool value = false;  // as the one above
   return value;
 }

@@ -28,11 +28,14 @@ class APP_EXPORT PerformanceSettings {
   // Hands gpuPrefForLoad to the engine. Engine failures propagate.
   static QCoro::Task<> applyForModelLoad(ModelEngineClient& engine);
   // Asks the engine what it runs on after the start-up load, keeps the answer for
-  // lastGpuAccelerationActive, and stores it as the choice when the user never chose.
+  // lastGpuAccelerationActive, and stores it as the choice when the user never chose; keeps whether the
+  // engine found a GPU adapter at all for lastGpuAdapterPresent.
   static QCoro::Task<> syncAfterModelLoad(ModelEngineClient& engine);
-  // The engine's last answer from syncAfterModelLoad; false before the first.
+  // The engine's last answers from syncAfterModelLoad; false before the first.
   static bool lastGpuAccelerationActive();
+  static bool lastGpuAdapterPresent();
 
  private:
   static bool& lastGpuAccelerationActiveValue();
+  static bool& lastGpuAdapterPresentValue();
 };

@@ -70,6 +70,8 @@ TEST_F(EngineApiForwarders, SystemForwardersReachTheirFunctions) {
        [] { return EngineApi::initEmbeddedBundle("/b.bin"); }},
       {"initSystem", FunctionId::init_system, {}, WireBytes().success().str("System already initialized"), true,
        [] { return expectResult(EngineApi::initSystem(), QStringLiteral("System already initialized")); }},
+      {"isGpuComputeAvailable", FunctionId::is_gpu_compute_available, {}, WireBytes().success().boolean(false), false,
+       [] { return expectResult(EngineApi::isGpuComputeAvailable(), false); }},
       {"loadModel", FunctionId::load_model, WireBytes().str("saliency").str("/m/u.onnx").str("u2net/u.onnx"),
        successMessage(), true, [] { return EngineApi::loadModel("saliency", "/m/u.onnx", "u2net/u.onnx"); }},
       {"loadOcr", FunctionId::load_ocr,

@@ -133,8 +133,8 @@ TEST_F(BridgeClientCall, ErrorReplyForAFunctionWithoutErrorDecoderCarriesTheRawB
   }
 }
 
-TEST_F(BridgeClientCall, OnlyTheTwelveFunctionsThatCannotFailLackAnErrorDecoder) {
-  const std::set<int32_t> withoutDecoder{9, 13, 22, 23, 35, 36, 49, 53, 62, 63, 65, 125};
+TEST_F(BridgeClientCall, OnlyTheThirteenFunctionsThatCannotFailLackAnErrorDecoder) {
+  const std::set<int32_t> withoutDecoder{9, 13, 22, 23, 35, 36, 48, 49, 53, 62, 63, 65, 125};
   for (int32_t id = bridge::kFirstFunctionId; id <= bridge::kLastFunctionId; ++id) {
     EXPECT_EQ(EngineApiClient::hasErrorDecoder(id), !withoutDecoder.contains(id)) << "function " << id;
   }

@@ -86,6 +86,8 @@ class EngineSystemApiTest : public BridgeClientTest {
          successMessage(), true, [api]() mutable { return api.initEmbeddedBundle("/usr/share/vexilo_ai/vxai.bin"); }},
         {"initSystem", FunctionId::init_system, {}, WireBytes().success().str("System initialized"), true,
          [api]() mutable { return expectResult(api.initSystem(), QStringLiteral("System initialized")); }},
+        {"isGpuComputeAvailable", FunctionId::is_gpu_compute_available, {}, WireBytes().success().boolean(true), false,
+         [api]() mutable { return expectResult(api.isGpuComputeAvailable(), true); }},
         {"loadModel", FunctionId::load_model,
          WireBytes()
              .str("face_detection")
@@ -134,6 +136,7 @@ TEST_F(EngineSystemApiTest, ForwardersRefuseBeforeTheBridgeIsStarted) {
       {"getDeferredModelIds", [] { (void)EngineApi::getDeferredModelIds(); }},
       {"initEmbeddedBundle", [] { (void)EngineApi::initEmbeddedBundle("/b.bin"); }},
       {"initSystem", [] { (void)EngineApi::initSystem(); }},
+      {"isGpuComputeAvailable", [] { (void)EngineApi::isGpuComputeAvailable(); }},
       {"loadModel", [] { (void)EngineApi::loadModel("saliency", "/m/u.onnx", "u2net/u.onnx"); }},
       {"loadOcr", [] { (void)EngineApi::loadOcr(kOcrFiles); }},
       {"onnxGpuAccelerationActive", [] { (void)EngineApi::onnxGpuAccelerationActive(); }},

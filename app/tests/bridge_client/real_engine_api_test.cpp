@@ -35,6 +35,11 @@ TEST_F(EngineApiOnRealEngine, InitSystemStartsOnceAndSaysSo) {
   EXPECT_EQ(runUntilDone(EngineApi::initSystem()), QStringLiteral("System already initialized"));
 }
 
+TEST_F(EngineApiOnRealEngine, AStartedEngineWithoutAGpuBackendReportsNoAdapter) {
+  runUntilDone(EngineApi::initSystem());  // the start is where the engine looks for an adapter
+  EXPECT_FALSE(runUntilDone(EngineApi::isGpuComputeAvailable()));
+}
+
 TEST_F(EngineApiOnRealEngine, ModelIdListsAreTheBasicAndDeferredSets) {
   const QStringList basic{"face_detection", "face_recognition", "face_quality", "landmark_106", "saliency",
                           "face_parsing",   "face_mesh",        "dinov2_scene", "eye_classifier"};

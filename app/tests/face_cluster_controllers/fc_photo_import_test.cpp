@@ -1,6 +1,6 @@
 // Photo import of a face-clustering project: the per-file step with at most four reads in flight and its
 // progress message, hidden files, duplicates, vanished files, cancel, a failed save, and the size filling
-// that follows with its second notice.
+// that follows with its second notice and the count of files that could not be read.
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -10,11 +10,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bridge_client/engine_exceptions.h"
 #include "controller/face_cluster/fc_uncluster_controller.h"
 #include "face_cluster_controllers/database_hold.h"
 #include "face_cluster_controllers/gated_calls.h"
 #include "face_cluster_data/fc_data_fixture.h"
 #include "utils/view_util_loading.h"
+#include "widgets_shared/recording_view_util.h"
 
 namespace fc_test {
 namespace {
@@ -46,6 +48,7 @@ class FcPhotoImportTest : public FcDataFixture {
     deps.readFile = std::move(readFile);
     deps.readDimensions = [this](QString path) { return _dimensions.call(std::move(path)); };
     deps.debugLog = [this](const QString& line) { _log.push_back(line); };
+    deps.view = _view;
     return std::make_unique<FcUnclusterController>(project, std::move(deps));
   }
 
@@ -88,8 +91,15 @@ class FcPhotoImportTest : public FcDataFixture {
     return queryInt(QStringLiteral("SELECT COUNT(*) FROM fc_images WHERE width IS NOT NULL AND height IS NOT NULL"));
   }
 
+  QStringList barTexts() const {
+    QStringList texts;
+    for (const InfoBarOptions& bar : _view->bars) texts << bar.title + u'/' + bar.content;
+    return texts;
+  }
+
   QTemporaryDir _files;
   std::int64_t _projectId = 0;
+  std::shared_ptr<RecordingViewUtil> _view = std::make_shared<RecordingViewUtil>();
   EventBus _events;
   EventSubscription _subscription;
   std::vector<qint64> _notices;
@@ -98,9 +108,11 @@ class FcPhotoImportTest : public FcDataFixture {
     return std::optional<FcImageInsertEntry>(FcImageInsertEntry{path, std::nullopt, std::nullopt, 1});
   }};
   std::map<QString, bridge::ImageDimensions> _sizes;
-  std::set<QString> _unmeasurable;
+  std::set<QString> _unmeasurable;  // the engine cannot be asked
+  std::set<QString> _refused;       // the engine answers that it cannot read the file
   GatedCalls<bridge::ImageDimensions> _dimensions{[this](const QString& path) {
     if (_unmeasurable.contains(path)) throw std::runtime_error("engine not ready");
+    if (_refused.contains(path)) throw EngineCallException("JPEG 头读取失败: " + path.toStdString());
     return _sizes.contains(path) ? _sizes.at(path) : bridge::ImageDimensions{640, 480};
   }};
 };
@@ -201,6 +213,7 @@ TEST_F(FcPhotoImportTest, SizeFillingSkipsMissingAndUnmeasurablePhotosAndKeepsTh
                          .arg(paths[1], paths[2])),
             2);
   EXPECT_EQ(_notices.size(), 2u);
+  EXPECT_TRUE(barTexts().isEmpty()) << "an engine not ready, or a file gone after the import, is no unreadable photo";
 }
 
 TEST_F(FcPhotoImportTest, AFileThatVanishedOrFailsIsLeftOutAndStillCounts) {
@@ -220,7 +233,20 @@ TEST_F(FcPhotoImportTest, AFileThatVanishedOrFailsIsLeftOutAndStillCounts) {
   EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM fc_images WHERE path IN ('%1', '%2')").arg(vanished, broken)), 0);
   EXPECT_EQ(messages.last(), QStringLiteral("正在导入照片 (4/5)")) << "the vanished and the failed file were counted";
   EXPECT_TRUE(_log.contains(QStringLiteral("处理图片失败: ") + broken + QStringLiteral(", 错误: unreadable"))) << _log.join('\n').toStdString();
+  EXPECT_TRUE(barTexts().isEmpty()) << "told once the photos are measured";
   answerSizes(*unclustered, 3);
+  EXPECT_EQ(barTexts(), QStringList{QStringLiteral("提示/2 张照片无法读取")});
+}
+
+TEST_F(FcPhotoImportTest, PhotosTheEngineRefusesAreCountedOnceTheSizesAreFilled) {
+  const QStringList paths = photos(3);
+  auto unclustered = controller();
+  _refused = {paths[0], paths[2]};
+  runImport(*unclustered, paths);
+  answerSizes(*unclustered, 3);
+
+  EXPECT_EQ(sizedRowCount(), 1);
+  EXPECT_EQ(barTexts(), QStringList{QStringLiteral("提示/2 张照片无法读取")});
 }
 
 TEST_F(FcPhotoImportTest, CancelReleasesTheOverlayAtOnceStartsNoFurtherFileAndSavesNothing) {

@@ -109,6 +109,8 @@ TEST_F(ExportDialogTest, DefaultsAreHandedOverOnceALocationIsChosen) {
   EXPECT_FALSE(dialog->confirmButton()->isEnabled());
   EXPECT_TRUE(dialog->avatarsButton(true)->isChecked());
   EXPECT_TRUE(dialog->sizeButton(0)->isChecked());
+  const std::pair<std::int64_t, const char*> sizes[] = {{0, "原图"}, {4000, "4000px"}, {2000, "2000px"}, {1000, "1000px"}};
+  for (const auto& [size, label] : sizes) EXPECT_EQ(dialog->sizeButton(size)->text(), QString::fromUtf8(label)) << size;
   EXPECT_FALSE(dialog->sceneRow()->isVisibleTo(dialog));
   EXPECT_FALSE(dialog->namedCoverCheck()->isVisibleTo(dialog));
   EXPECT_TRUE(dialog->groupModeRow()->isVisibleTo(dialog));
@@ -167,7 +169,6 @@ TEST_F(ExportDialogTest, EveryChoiceIsHandedOverAsItStandsAlsoWhenItsControlIsHi
   EXPECT_EQ(dialog->minFacesHint()->text(), QStringLiteral("(当前最大可选4人)"));
   typeMinimum(*dialog, QStringLiteral("3"), true);
   dialog->sizeButton(2000)->click();
-  EXPECT_EQ(dialog->sizeButton(2000)->text(), QStringLiteral("2000.px"));
   dialog->avatarsButton(false)->click();
   EXPECT_FALSE(dialog->namedCoverCheck()->isVisibleTo(dialog));
   dialog->confirmButton()->click();

@@ -17,6 +17,7 @@ struct Event {
   double progress;
   QString message;
   bool isRunning;
+  bool isStored = false;
   bool operator==(const Event&) const = default;
 };
 
@@ -24,13 +25,14 @@ std::vector<Event> asEvents(const std::vector<FcClusterProgressEvent>& events, s
   std::vector<Event> plain;
   for (const FcClusterProgressEvent& event : events) {
     EXPECT_EQ(event.projectId, projectId);
-    plain.push_back({event.progress, event.message, event.isRunning});
+    plain.push_back({event.progress, event.message, event.isRunning, event.isStored});
   }
   return plain;
 }
 
 void PrintTo(const Event& event, std::ostream* out) {
-  *out << "(" << event.progress << ", " << event.message.toStdString() << ", " << event.isRunning << ")";
+  *out << "(" << event.progress << ", " << event.message.toStdString() << ", " << event.isRunning << ", "
+       << event.isStored << ")";
 }
 
 const QString kWorking = QStringLiteral("正在处理…");
@@ -116,11 +118,12 @@ TEST_F(ClusteringRunTest, ARunSendsThePhotosFollowsTheEngineStoresTheResultAndRe
             (std::vector<Event>{{0, kWorking, true},
                                 {0.4, QStringLiteral("检测人脸 1/2"), true},
                                 {0.95, QStringLiteral("正在保存数据..."), true},
-                                {1, QStringLiteral("完成！"), true},
+                                {1, QStringLiteral("完成！"), true, true},
                                 {1, QStringLiteral("完成！"), false}}));
   EXPECT_EQ(openDialogs(), 0) << "the last event closes the dialog";
   EXPECT_FALSE(controller->isClustering());
-  EXPECT_EQ(barTexts(), (std::vector<QString>{QStringLiteral("成功/分片完成：3 个人脸，2 个人物")}));
+  // One confirmed person and one suspected cluster: the toast counts persons as the person list does.
+  EXPECT_EQ(barTexts(), (std::vector<QString>{QStringLiteral("成功/分片完成：3 个人脸，1 个人物")}));
   EXPECT_EQ(isClustered(), 1);
   EXPECT_TRUE(controller->project().isClustered) << "the project was reloaded";
   ASSERT_EQ(updates.size(), 1u);
@@ -263,6 +266,44 @@ TEST_F(ClusteringRunTest, ClusteringAndTargetPersonImportNeverRunTogether) {
   await(std::move(run));
   clock()->advanceBy(FcProjectDetailController::kImportDialogDelayMs);
   EXPECT_EQ(callCount(FunctionId::batch_process_with_progress), 1u);
+}
+
+TEST_F(ClusteringRunTest, PhotosTheEngineCouldNotReadAreCountedAfterTheRun) {
+  addImage(projectId, QStringLiteral("/p/c.jpg"), 3);
+  const auto unreadable = [](const char* path) {
+    bridge::ImageFaceResult result = photoResult(QString::fromLatin1(path), {});
+    result.error = "加载图片失败: 无法识别图片格式";
+    return result;
+  };
+  struct Case {
+    const char* name;
+    bool faceFound;
+    std::vector<QString> bars;
+  };
+  const Case cases[] = {
+      {"a face on the readable photo", true,
+       {QStringLiteral("成功/分片完成：1 个人脸，1 个人物"), QStringLiteral("提示/2 张照片无法读取")}},
+      {"no face at all", false, {QStringLiteral("提示/未检测到人脸"), QStringLiteral("提示/2 张照片无法读取")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [controller, run, call] = startRun();
+    bridge::ClusterResult result;
+    result.success = true;
+    result.total_images = 3;
+    result.image_results = {unreadable("/p/c.jpg"), photoResult(QStringLiteral("/p/b.jpg"), {}), unreadable("/p/a.jpg")};
+    if (c.faceFound) {
+      result.image_results[1] = photoResult(QStringLiteral("/p/b.jpg"), {face(1)});
+      result.total_faces = 1;
+      result.total_clusters = 1;
+      result.clusters = {cluster(0, {0}, 0)};
+    }
+    finishEngineJob(call, result);
+    await(std::move(run));
+    EXPECT_EQ(barTexts(), c.bars);
+    ASSERT_FALSE(view.bars.empty());
+    EXPECT_EQ(view.bars.back().severity, InfoBarSeverity::Warning);
+  }
 }
 
 TEST_F(ClusteringRunTest, AFailedResultShowsTheEnginesMessageAndStoresNothing) {

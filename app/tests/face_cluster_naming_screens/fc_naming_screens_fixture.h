@@ -104,7 +104,7 @@ class ScreensTest : public fc_naming_test::NamingTest {
     deps.events = &events;
     deps.clock = clock();
     deps.avatars = avatars;
-    AssistNamingFilePickers pickers;
+    FilePickers pickers;
     pickers.pickSavePath = [this](QString suggestedName,
                                   FilePickerTypeGroup group) -> QCoro::Task<std::optional<QString>> {
       suggestedNames.push_back(suggestedName);

@@ -60,6 +60,12 @@ class DetailPageTest : public fc_clustering_test::ClusteringTest {
     // No system chooser may open in a test: every pick is cancelled.
     deps.dialogs.pickers.pickFiles = [](FilePickerTypeGroup) -> QCoro::Task<QStringList> { co_return QStringList(); };
     deps.dialogs.pickers.pickFolder = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+    deps.dialogs.pickers.pickOpenFile = [](FilePickerTypeGroup) -> QCoro::Task<std::optional<QString>> {
+      co_return std::nullopt;
+    };
+    deps.dialogs.pickers.pickSavePath = [](QString, FilePickerTypeGroup) -> QCoro::Task<std::optional<QString>> {
+      co_return std::nullopt;
+    };
     deps.makeClusteredView = [this](const Project& project) {
       ++clusteredViewsMade;
       auto marker = std::make_unique<QLabel>(project.name);

@@ -210,6 +210,28 @@ TEST_F(FcJobProgressDialogsTest, ACancelledLastEventClosesOnlyTheClusteringDialo
   }
 }
 
+TEST_F(FcJobProgressDialogsTest, AClusteringRunWhoseResultIsStoredOffersToCloseNotToCancel) {
+  const QString eventName = QString::fromLatin1(fc_events::kClusterProgress);
+  FcEventProgressDialog* dialog = open(Kind::cluster);
+  events.emit(eventName, QVariant::fromValue(FcClusterProgressEvent{kProject, 0.95, QStringLiteral("正在保存数据..."), true}));
+  EXPECT_NE(button(dialog, QStringLiteral("取消")), nullptr) << "saving can still be cancelled";
+
+  events.emit(eventName, QVariant::fromValue(FcClusterProgressEvent{kProject, 1, QStringLiteral("完成！"), true, true}));
+  EXPECT_EQ(dialog->body()->messageLabel()->text(), QStringLiteral("完成！"));
+  EXPECT_NE(openDialog(), nullptr) << "the run still reloads the page";
+  EXPECT_EQ(button(dialog, QStringLiteral("取消")), nullptr) << "nothing is left to cancel";
+  QPushButton* close = button(dialog, QStringLiteral("好的"));
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->size(), QSize(200, 40));
+  QTest::mouseClick(close, Qt::LeftButton);
+  EXPECT_EQ(openDialog(), nullptr);
+  EXPECT_TRUE(control.calls.isEmpty()) << "closing is no cancel";
+
+  events.emit(eventName, QVariant::fromValue(FcClusterProgressEvent{kProject, 1, QStringLiteral("完成！"), false}));
+  EXPECT_EQ(dialog->message(), QStringLiteral("完成！")) << "the last event finds no dialog";
+  flushDeletes();
+}
+
 TEST_F(FcJobProgressDialogsTest, TargetImportCompletionRunsOnceForTwoLastEvents) {
   const DialogKind& kind = dialogKinds()[3];
   open(kind.kind);

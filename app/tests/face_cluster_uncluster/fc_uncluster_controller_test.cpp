@@ -1,10 +1,13 @@
 // The not-yet-clustered controller: its selection notices, the removal of selected photos (rows, counts,
-// notice, failure), and imports through the file and folder pickers.
+// notice, failure), and imports through the file and folder pickers, bad input among them.
+#include <QImageReader>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "bridge_client/engine_exceptions.h"
 #include "face_cluster_uncluster/fc_uncluster_fixture.h"
 #include "utils/app_file_system.h"
 
@@ -137,6 +140,7 @@ TEST_F(FcUnclusterControllerTest, PickersThatGiveNothingImportNothing) {
   }
   EXPECT_TRUE(importedPaths().isEmpty());
   EXPECT_TRUE(notices.isEmpty());
+  EXPECT_TRUE(viewUtil->bars.empty()) << "nothing was chosen, so nothing is wrong with it";
 }
 
 TEST_F(FcUnclusterControllerTest, AFolderGivesItsPhotosBelowItExceptHiddenAndOtherTypes) {
@@ -157,20 +161,113 @@ TEST_F(FcUnclusterControllerTest, AFolderGivesItsPhotosBelowItExceptHiddenAndOth
   EXPECT_EQ(imageCount(), 4);
 }
 
-TEST_F(FcUnclusterControllerTest, AFolderWithoutUsablePhotosImportsNothingAndShowsNothing) {
-  file(QStringLiteral("raw/a.heic"));
-  file(QStringLiteral("raw/b.tif"));
-  file(QStringLiteral("raw/.hidden/c.jpg"));
-  pickedFolder = folder(QStringLiteral("raw"));
-  auto controller = makeController();
+// Measures as the engine does: a file whose header no decoder reads is refused with the engine's error.
+QCoro::Task<bridge::ImageDimensions> measureAsTheEngine(QString path) {
+  const QSize size = QImageReader(path).size();
+  if (!size.isValid()) throw EngineCallException("无法识别图片格式 " + path.toStdString() + ": unknown");
+  co_return bridge::ImageDimensions{static_cast<std::uint32_t>(size.width()), static_cast<std::uint32_t>(size.height())};
+}
 
-  auto picking = controller->selectFolder();
-  EXPECT_EQ(ViewUtilLoading::referenceCount(), 0);
-  await(std::move(picking));
+// Bad input through the pickers: what is imported and what the user is told once the photos are measured.
+TEST_F(FcUnclusterControllerTest, BadInputIsImportedAsFarAsItGoesAndTheUserIsToldWhatWasWrong) {
+  struct Case {
+    const char* name;
+    std::function<QStringList()> make;  // the chosen files; empty: a folder is chosen
+    std::function<void()> makeFolder;
+    int imported;
+    std::vector<QString> bars;
+  };
+  const QString noPhotos = QStringLiteral("提示/所选文件夹中没有可导入的照片");
+  const Case cases[] = {
+      {"an empty folder", {}, [this] { QDir().mkpath(folder(QStringLiteral("empty"))); }, 0, {noPhotos}},
+      {"a folder of other types and hidden photos",
+       {},
+       [this] {
+         file(QStringLiteral("empty/a.heic"));
+         file(QStringLiteral("empty/b.tif"));
+         file(QStringLiteral("empty/.hidden/c.jpg"));
+       },
+       0,
+       {noPhotos}},
+      {"a folder of unreadable files only",
+       {},
+       [this] {
+         notAPhoto(QStringLiteral("empty/notes.jpg"));
+         cutShortJpeg(QStringLiteral("empty/cut.jpg"));
+       },
+       2,
+       {QStringLiteral("提示/2 张照片无法读取")}},
+      {"a folder of readable and unreadable files",
+       {},
+       [this] {
+         file(QStringLiteral("empty/a.jpg"));
+         file(QStringLiteral("empty/sub/b.png"));
+         file(QStringLiteral("empty/c.jpeg"));
+         notAPhoto(QStringLiteral("empty/sub/notes.png"));
+         cutShortJpeg(QStringLiteral("empty/cut.jpg"));
+       },
+       5,
+       {QStringLiteral("提示/2 张照片无法读取")}},
+      {"chosen files of which one is gone",
+       [this] { return QStringList{file(QStringLiteral("pick/a.jpg")), folder(QStringLiteral("pick/gone.jpg"))}; },
+       {},
+       1,
+       {QStringLiteral("提示/1 张照片无法读取")}},
+      {"chosen files that all read", [this] { return QStringList{file(QStringLiteral("pick/b.jpg"))}; }, {}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case in a fresh project, so a file an earlier case left unmeasured is not counted again.
+    project.id = projectId = addProject(QString::fromUtf8(c.name));
+    QDir(folder(QStringLiteral("empty"))).removeRecursively();
+    viewUtil->bars.clear();
+    FcUnclusterControllerDeps measuring = deps();
+    measuring.readDimensions = &measureAsTheEngine;
+    FcUnclusterController controller(project, std::move(measuring));
+    if (c.make) {
+      pickedFiles = c.make();
+      finishImport(controller.selectPhotos(), controller);
+    } else {
+      c.makeFolder();
+      pickedFolder = folder(QStringLiteral("empty"));
+      finishImport(controller.selectFolder(), controller);
+    }
+    EXPECT_EQ(importedPaths().size(), c.imported);
+    EXPECT_EQ(imageCount(), c.imported);
+    std::vector<QString> bars;
+    for (const InfoBarOptions& bar : viewUtil->bars) {
+      EXPECT_EQ(bar.severity, InfoBarSeverity::Warning);
+      bars.push_back(bar.title + u'/' + bar.content);
+    }
+    EXPECT_EQ(bars, c.bars);
+  }
+}
+
+TEST_F(FcUnclusterControllerTest, APhotoLeftUnmeasuredByAnEarlierImportIsNotCountedAgain) {
+  FcUnclusterControllerDeps measuring = deps();
+  measuring.readDimensions = &measureAsTheEngine;
+  FcUnclusterController controller(project, std::move(measuring));
+  pickedFiles = {notAPhoto(QStringLiteral("notes.jpg"))};
+  finishImport(controller.selectPhotos(), controller);
+  pickedFiles = {file(QStringLiteral("a.jpg")), cutShortJpeg(QStringLiteral("cut.jpg"))};
+  finishImport(controller.selectPhotos(), controller);
+
+  ASSERT_EQ(viewUtil->bars.size(), 2u);
+  EXPECT_EQ(viewUtil->bars[0].content, QStringLiteral("1 张照片无法读取"));
+  EXPECT_EQ(viewUtil->bars[1].content, QStringLiteral("1 张照片无法读取")) << "the note was told about already";
+}
+
+TEST_F(FcUnclusterControllerTest, ACancelledImportTellsNothingAboutItsFiles) {
+  FcUnclusterControllerDeps measuring = deps();
+  measuring.readDimensions = &measureAsTheEngine;
+  FcUnclusterController controller(project, std::move(measuring));
+  pickedFiles = {notAPhoto(QStringLiteral("notes.jpg")), folder(QStringLiteral("gone.jpg"))};
+  auto importing = controller.selectPhotos();
+  controller.cancelImport();  // during the overlay's pause
+  finishImport(std::move(importing), controller);
 
   EXPECT_TRUE(importedPaths().isEmpty());
-  EXPECT_TRUE(notices.isEmpty());
-  EXPECT_TRUE(log.isEmpty());
+  EXPECT_TRUE(viewUtil->bars.empty());
 }
 
 // Listing one folder fails with an error the walk does not absorb.

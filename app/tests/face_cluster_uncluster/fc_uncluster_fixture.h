@@ -90,6 +90,23 @@ class FcUnclusterFixture : public FcDataFixture {
     }
     return absolute;
   }
+  // Files named as photos that exist but hold no photo a decoder can read: text, and a JPEG cut short
+  // inside its header.
+  QString notAPhoto(const QString& relative) {
+    const QString absolute = folder(relative);
+    QDir().mkpath(QFileInfo(absolute).path());
+    QFile raw(absolute);
+    EXPECT_TRUE(raw.open(QIODevice::WriteOnly));
+    raw.write("a note, not a photo");
+    return absolute;
+  }
+  QString cutShortJpeg(const QString& relative) {
+    const QString absolute = file(relative);
+    EXPECT_TRUE(QFile::resize(absolute, kCutJpegBytes));
+    return absolute;
+  }
+  static constexpr qint64 kCutJpegBytes = 100;  // into the quantisation tables, before the frame header
+
   QString folder(const QString& relative = {}) const { return relative.isEmpty() ? _files.path() : _files.path() + u'/' + relative; }
 
   // The project's photo paths that are not removed, in row order.

@@ -87,19 +87,36 @@ TEST(FcUnclusterTilesTest, TheAddTileBrightensUnderThePointer) {
   EXPECT_GT(hovered.pixelColor(plus).lightness(), idle.pixelColor(plus).lightness());
 }
 
-TEST(FcUnclusterTilesTest, AMissingPhotoDrawsItsMarkInsteadOfAnImage) {
+QImage failedTile(std::optional<FcPhotoFailure> failure) {
   FcPhotoTileLook look;
-  look.failed = true;
+  look.failure = failure;
   QImage canvas(200, 200, QImage::Format_ARGB32);
   canvas.fill(Qt::black);
   QPainter painter(&canvas);
   paintPhotoTile(painter, QRectF(0, 0, 200, 200), look);
-  painter.end();
-  int marked = 0;
-  for (int y = 60; y < 140; ++y) {
-    for (int x = 60; x < 140; ++x) marked += canvas.pixelColor(x, y).lightness() > 100 ? 1 : 0;
+  return canvas;
+}
+
+TEST(FcUnclusterTilesTest, AFailedPhotoDrawsItsMarkInsteadOfAnImage) {
+  for (const FcPhotoFailure failure : {FcPhotoFailure::Missing, FcPhotoFailure::Unreadable}) {
+    const QImage canvas = failedTile(failure);
+    int marked = 0;
+    for (int y = 60; y < 140; ++y) {
+      for (int x = 60; x < 140; ++x) marked += canvas.pixelColor(x, y).lightness() > 100 ? 1 : 0;
+    }
+    EXPECT_GT(marked, 50) << "the icon and text stand in the middle";
   }
-  EXPECT_GT(marked, 50) << "the icon and text stand in the middle";
+}
+
+TEST(FcUnclusterTilesTest, AGonePhotoAndAnUnreadableOneSayDifferentThings) {
+  EXPECT_EQ(fcPhotoFailureText(FcPhotoFailure::Missing), QString::fromUtf8("照片被删除"));
+  EXPECT_EQ(fcPhotoFailureText(FcPhotoFailure::Unreadable), QString::fromUtf8("照片无法读取"));
+  const QImage gone = failedTile(FcPhotoFailure::Missing);
+  const QImage unreadable = failedTile(FcPhotoFailure::Unreadable);
+  // The 50-pixel icon and the line under it stand centred together: the icon ends near y 113.
+  const QRect textBand(0, 115, 200, 40);
+  EXPECT_NE(gone.copy(textBand), unreadable.copy(textBand)) << "the line under the icon differs";
+  EXPECT_EQ(gone.copy(0, 0, 200, 115), unreadable.copy(0, 0, 200, 115)) << "the same icon above it";
 }
 
 TEST(FcUnclusterTilesTest, TheRemovalQuestionNamesOnePhotoOrTheirNumber) {

@@ -4,6 +4,9 @@
 // answers that arrive after the view has gone.
 #include <qcoro/qcorosignal.h>
 
+#include <map>
+#include <optional>
+
 #include "face_cluster_uncluster/uncluster_view_fixture.h"
 #include "page/face_cluster/view/fc_photo_hover_preview.h"
 
@@ -211,6 +214,25 @@ TEST_F(UnclusterViewTest, ADroppedFolderImportsItsPhotosBelowItInNaturalOrder) {
   EXPECT_EQ(importedPaths(), (QStringList{photos[0], photos[2], photos[1]}));
 }
 
+TEST_F(UnclusterViewTest, ADroppedFolderWithoutPhotosIsSaidSoAndDroppedFilesOfOtherTypesAreNot) {
+  file(QStringLiteral("none/notes.txt"));
+  file(QStringLiteral("none/.hidden/x.jpg"));
+  const QString heic = file(QStringLiteral("loose/a.heic"));
+  UnclusterView* view = showView({});
+
+  ASSERT_TRUE(dropOn(view, {folder(QStringLiteral("none"))}));
+  finishViewWork(view);
+  ASSERT_EQ(viewUtil->bars.size(), 1u);
+  EXPECT_EQ(viewUtil->bars[0].title + u'/' + viewUtil->bars[0].content, QStringLiteral("提示/所选文件夹中没有可导入的照片"));
+  EXPECT_EQ(viewUtil->bars[0].severity, InfoBarSeverity::Warning);
+
+  viewUtil->bars.clear();
+  dropOn(view, {heic});
+  finishViewWork(view);
+  EXPECT_TRUE(viewUtil->bars.empty()) << "no folder was dropped";
+  EXPECT_TRUE(importedPaths().isEmpty());
+}
+
 TEST_F(UnclusterViewTest, FilesHandedOverAtOpeningAreImportedAfterTheFirstFrameOnlyWhileShown) {
   const QStringList handed = {file(QStringLiteral("open/a.jpg")), file(QStringLiteral("open/b.png"))};
   auto* view = new UnclusterView(context(), project, {}, handed, window.get());
@@ -269,14 +291,40 @@ TEST_F(UnclusterViewTest, ThePreviewShowsAfterThePointerRestsHalfASecondAndGoesW
   EXPECT_FALSE(grid->hoverPreview().isVisible()) << "the add tile has no preview";
 }
 
-TEST_F(UnclusterViewTest, APhotoWhoseFileIsGoneIsMarkedAsMissing) {
-  addImage(projectId, folder(QStringLiteral("gone.jpg")), 10);
-  addImage(projectId, file(QStringLiteral("here.png")), 11);
-  UnclusterView* view = showView(projectImages());
+TEST_F(UnclusterViewTest, AGonePhotoIsMarkedDeletedAndOneThatCannotBeReadIsMarkedUnreadable) {
+  struct Case {
+    const char* name;
+    QString path;
+    std::optional<FcPhotoFailure> failure;
+  };
+  const Case cases[] = {
+      {"gone from disk", folder(QStringLiteral("gone.jpg")), FcPhotoFailure::Missing},
+      {"a note named .jpg", notAPhoto(QStringLiteral("notes.jpg")), FcPhotoFailure::Unreadable},
+      {"a JPEG cut short", cutShortJpeg(QStringLiteral("cut.jpg")), FcPhotoFailure::Unreadable},
+      {"a photo", file(QStringLiteral("here.png")), std::nullopt},
+  };
+  qint64 created = 10;
+  for (const Case& c : cases) addImage(projectId, c.path, created++);
+  const std::vector<ImageModel> images = projectImages();
+  UnclusterView* view = showView(images);
   settle();
-  EXPECT_TRUE(view->imageCache().hasFailed(folder(QStringLiteral("gone.jpg"))));
-  EXPECT_FALSE(view->imageCache().hasFailed(folder(QStringLiteral("here.png"))));
-  EXPECT_TRUE(view->imageCache().image(folder(QStringLiteral("here.png"))).has_value());
+  std::map<QString, QImage> tiles;  // as drawn on screen
+  const QImage grid = view->grid()->viewport()->grab().toImage();
+  for (std::size_t position = 0; position < images.size(); ++position) {
+    tiles[images[position].path] = grid.copy(view->grid()->photoRect(static_cast<int>(position)));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(view->imageCache().failure(c.path), c.failure);
+    EXPECT_EQ(view->imageCache().hasFailed(c.path), c.failure.has_value());
+  }
+  EXPECT_TRUE(view->imageCache().image(file(QStringLiteral("here.png"))).has_value());
+  // "照片被删除" and "照片无法读取" under the same icon: the two unreadable tiles look alike, the gone one not.
+  const QImage& gone = tiles[cases[0].path];
+  EXPECT_EQ(tiles[cases[1].path], tiles[cases[2].path]);
+  EXPECT_NE(tiles[cases[1].path], gone);
+  const QRect iconBand(0, 0, gone.width(), gone.height() / 2);
+  EXPECT_EQ(tiles[cases[1].path].copy(iconBand), gone.copy(iconBand));
 }
 
 TEST_F(UnclusterViewTest, TheControllerIsSharedByTagAndRemovedWithTheView) {

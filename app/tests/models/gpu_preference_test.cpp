@@ -61,6 +61,14 @@ TEST_F(GpuPreferenceTest, FirstLaunchAsksForTheGpuAndKeepsWhatTheEngineRuns) {
   EXPECT_EQ(PerformanceSettings::readGpuEnabled(), false) << "a stored choice is not overwritten";
 }
 
+TEST_F(GpuPreferenceTest, AfterTheLoadTheEnginesAnswerOnAGpuAdapterIsKept) {
+  for (const bool adapter : {true, false}) {
+    engine.gpuAdapterAnswer = adapter;
+    runUntilDone(PerformanceSettings::syncAfterModelLoad(engine));
+    EXPECT_EQ(PerformanceSettings::lastGpuAdapterPresent(), adapter);
+  }
+}
+
 TEST_F(GpuPreferenceTest, AutomaticFallbackStoresOffOnlyWhenTheUserNeverChose) {
   PerformanceSettings::persistAutoCpuFallbackIfUnset();
   EXPECT_EQ(PerformanceSettings::readGpuEnabled(), false);

@@ -75,6 +75,8 @@ QCoro::Task<> ScriptedModelEngine::configureOnnxAcceleration(bool enabled) {
 
 QCoro::Task<bool> ScriptedModelEngine::onnxGpuAccelerationActive() { co_return gpuActiveAnswer; }
 
+QCoro::Task<bool> ScriptedModelEngine::isGpuComputeAvailable() { co_return gpuAdapterAnswer; }
+
 QCoro::Task<std::vector<bridge::OnnxGpuInferFailReport>> ScriptedModelEngine::drainOnnxGpuInferFailReports() {
   ++drainCalls;
   if (failDrain) throw EngineCallException("drain failed");

@@ -23,6 +23,7 @@ class ScriptedModelEngine final : public ModelEngineClient {
   QStringList deferredIds = ModelIdRegistry::deferredModelIds();
   QSet<QString> bundleEntries;
   bool gpuActiveAnswer = true;
+  bool gpuAdapterAnswer = false;
   std::vector<bridge::OnnxGpuInferFailReport> queuedReports;
 
   // Failures: the text a load of the model fails with while acceleration is on, or on any provider.
@@ -56,6 +57,7 @@ class ScriptedModelEngine final : public ModelEngineClient {
   QCoro::Task<> clearBasicModels() override;
   QCoro::Task<> configureOnnxAcceleration(bool enabled) override;
   QCoro::Task<bool> onnxGpuAccelerationActive() override;
+  QCoro::Task<bool> isGpuComputeAvailable() override;
   QCoro::Task<std::vector<bridge::OnnxGpuInferFailReport>> drainOnnxGpuInferFailReports() override;
 
  private:

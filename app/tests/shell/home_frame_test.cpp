@@ -72,6 +72,7 @@ class HomeFrameTest : public ::testing::Test {
         .tools = {},
         .panes = {},
         .gpuPrefForLoad = [this] { return gpuOn; },
+        .gpuAdapterPresent = [this] { return gpuAdapter; },
         .setSignOutHandler = [this](std::function<void()> handler) { signOut = std::move(handler); },
     });
   }
@@ -96,6 +97,7 @@ class HomeFrameTest : public ::testing::Test {
   RecordingUrlLauncher urls;
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   bool gpuOn = true;
+  bool gpuAdapter = true;
   bool withWindow = true;
   std::function<void()> signOut;
   QList<QSize> loginFrames;
@@ -148,18 +150,28 @@ TEST_F(HomeFrameTest, AFailedPreparationStillRevealsTheFrame) {
   EXPECT_NE(controller(), nullptr);
 }
 
-TEST_F(HomeFrameTest, GpuTipShowsOnceAtTheAvatarWhenAccelerationIsOff) {
+TEST_F(HomeFrameTest, GpuTipShowsOnceAtTheAvatarWhenAccelerationIsOffOnAMachineWithAGpu) {
   struct Case {
+    const char* name;
     bool gpuOn;
+    bool adapter;
     bool tip;
   };
-  for (const Case c : {Case{false, true}, Case{true, false}}) {
+  const Case cases[] = {
+      {"acceleration off, adapter found", false, true, true},
+      {"acceleration on, adapter found", true, true, false},
+      {"acceleration off, no adapter", false, false, false},
+      {"acceleration on, no adapter", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     gpuOn = c.gpuOn;
+    gpuAdapter = c.adapter;
     registry.remove<AppController>();
     AppHomeFrame* frame = openHome();
     ASSERT_NE(frame, nullptr);
     drainEvents();
-    EXPECT_EQ(frame->gpuTipShown(), c.tip) << c.gpuOn;
+    EXPECT_EQ(frame->gpuTipShown(), c.tip);
     EXPECT_EQ(!frame->gpuTip().isNull(), c.tip);
     controller()->notify();  // the title bar is rebuilt; the tip is not shown again
     drainEvents();

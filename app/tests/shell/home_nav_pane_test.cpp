@@ -2,13 +2,24 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QEnterEvent>
+#include <QImage>
+#include <QLayout>
+#include <QRegion>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "controller/app_controller.h"
 #include "home_fixture.h"
+#include "page/component/window/window_buttons.h"
+#include "page/home/app_home_frame.h"
 #include "page/home/custom_app_nav_pane.h"
 #include "page/home/home_theme.h"
 #include "page/home/rail_button.h"
+#include "page/home/rail_scroll_area.h"
 #include "recording_telemetry.h"
 
 namespace {
@@ -109,6 +120,94 @@ TEST_F(NavPaneTest, ShowsTheBuiltPaneElseAnEmptyArea) {
   controller.changePaneIndex(4);
   drainEvents();
   EXPECT_TRUE(faces.isNull());
+}
+
+// The rail's entries as the viewport sees them: where each lies and what of it is drawn.
+struct RailView {
+  QRect viewport;
+  QRegion drawn;
+  QImage pixels;
+  std::vector<QRect> entries;
+};
+
+RailView railView(RailScrollArea& rail, const std::vector<QWidget*>& entries) {
+  QWidget* viewport = rail.viewport();
+  // Grabbed through the scroll area: a widget's own grab ignores its mask, its parent's does not.
+  const QImage pixels = rail.grab(QRect(viewport->mapTo(&rail, QPoint(0, 0)), viewport->size())).toImage();
+  RailView view{viewport->rect(), viewport->mask().isEmpty() ? QRegion(viewport->rect()) : viewport->mask(), pixels, {}};
+  for (const QWidget* entry : entries) view.entries.push_back(QRect(entry->mapTo(viewport, QPoint(0, 0)), entry->size()));
+  return view;
+}
+
+// Every entry is either drawn whole inside the viewport or not drawn at all.
+void expectNoEntryCut(const RailView& view) {
+  for (const QRect& entry : view.entries) {
+    const QRect inside = entry.intersected(view.viewport);
+    if (inside.isEmpty()) continue;
+    if (view.viewport.contains(entry)) {
+      EXPECT_EQ(view.drawn.intersected(entry), QRegion(entry)) << "a whole entry is drawn whole";
+      continue;
+    }
+    EXPECT_TRUE(view.drawn.intersected(entry).isEmpty()) << "an entry cut by the edge is left out";
+    const QColor first = view.pixels.pixelColor(inside.topLeft());
+    int differing = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+      for (int x = inside.left(); x <= inside.right(); ++x) differing += view.pixels.pixelColor(x, y) != first ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << "nothing of the cut entry shows at y " << inside.top();
+  }
+}
+
+// As it reaches the viewport from the entry under the pointer, which leaves the wheel alone.
+void turnWheel(RailScrollArea& rail, int notches) {
+  const QPoint at = rail.viewport()->rect().center();
+  QWheelEvent wheel(at, rail.viewport()->mapToGlobal(at), QPoint(), QPoint(0, notches * RailScrollArea::kWheelNotch),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(rail.viewport(), &wheel);
+}
+
+// At the window's 720-pixel minimum (the rail gets that less the title bar) and lower, the rail scrolls
+// entry by entry to its last entry, and no position shows an entry cut in half.
+TEST_F(NavPaneTest, OnAShortWindowTheRailScrollsByWholeEntriesToTheLast) {
+  pane->show();
+  RailScrollArea* rail = pane->rail();
+  std::vector<QWidget*> entries;
+  for (int i = 0; i < rail->widget()->layout()->count(); ++i) {
+    if (QWidget* entry = rail->widget()->layout()->itemAt(i)->widget()) entries.push_back(entry);
+  }
+  ASSERT_EQ(entries.size(), pane->railButtons().size() + 4) << "the buttons and four dividers";
+  for (const int height : {AppHomeFrame::kHomeMinimum.height() - WindowButtons::kHeight, 600, 437}) {
+    SCOPED_TRACE(height);
+    pane->resize(1400, height);
+    drainEvents();
+    QScrollBar* bar = rail->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "too short for all entries: the rail scrolls";
+    expectNoEntryCut(railView(*rail, entries));
+    int notches = 0;
+    while (bar->value() < bar->maximum() && notches < static_cast<int>(entries.size())) {
+      turnWheel(*rail, -1);
+      drainEvents();
+      ++notches;
+      expectNoEntryCut(railView(*rail, entries));
+      if (bar->value() < bar->maximum()) {
+        const std::vector<QWidget*> shown = rail->shownEntries();
+        const auto firstButton = std::ranges::find_if(shown, [](QWidget* entry) { return qobject_cast<RailButton*>(entry); });
+        ASSERT_NE(firstButton, shown.end());
+        EXPECT_EQ((*firstButton)->mapTo(rail->viewport(), QPoint(0, 0)).y(), CustomAppNavPane::kRailPadding)
+            << "a notch brings the next button to the top";
+      }
+    }
+    EXPECT_EQ(bar->value(), bar->maximum());
+    ASSERT_FALSE(rail->shownEntries().empty());
+    EXPECT_EQ(rail->shownEntries().back(), pane->railButtons().back()) << "the last button is reached and whole";
+    turnWheel(*rail, notches);
+    drainEvents();
+    EXPECT_EQ(bar->value(), 0) << "as many notches back lead to the top";
+    bar->setValue(bar->maximum() / 2 + 3);  // a drag of the bar stops anywhere
+    drainEvents();
+    expectNoEntryCut(railView(*rail, entries));
+    bar->setValue(0);
+  }
 }
 
 TEST(RailButton, ShowsIconsOnlyWithBothNames) {

@@ -1,6 +1,7 @@
 // The sign-in page driven through its widgets against a scripted cloud on a manual clock: the window
 // frame, the agreement, the code button and its countdown, the shake, Enter, the calling codes and the
 // staff account choice.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
@@ -14,7 +15,7 @@
 #include "controller/login_controller.h"
 #include "controller/login_storage_keys.h"
 #include "main/app_storage.h"
-#include "page/component/common/app_style.h"
+#include "page/component/common/app_theme.h"
 #include "page/component/common/my_drop_down_button.h"
 #include "page/component/common/my_title_bar.h"
 #include "page/component/common/progress_ring.h"
@@ -278,7 +279,9 @@ namespace {
 
 // A picture of the ready page for review; the right half shows the page's own background.
 TEST_F(LoginPageTest, PictureOfTheReadyPage) {
-  qApp->setStyleSheet(appStyleSheet());
+  // In the app's theme, as the host sets it at start-up.
+  const QPalette palette = QApplication::palette();
+  applyAppTheme(*qApp);
   openPage();
   settle();
   const QImage picture = page->grab().toImage();
@@ -287,6 +290,7 @@ TEST_F(LoginPageTest, PictureOfTheReadyPage) {
   QDir().mkpath(QString::fromStdString(vexilo::test_path("VEXILO_TEST_OUTPUT_DIR")));
   EXPECT_TRUE(picture.save(QString::fromStdString(vexilo::test_path("VEXILO_TEST_OUTPUT_DIR") + "/login_page.png")));
   qApp->setStyleSheet(QString());
+  QApplication::setPalette(palette);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
+#include <QGraphicsEffect>
 #include <QSignalSpy>
 #include <QToolButton>
 
 #include "page/component/common/info_bar.h"
 #include "page/component/common/info_bar_entry.h"
 #include "support/manual_clock.h"
+#include "support/painter_warnings.h"
 #include "utils/overlay_view_util.h"
 #include "widgets/widget_fixture.h"
 
@@ -78,6 +80,34 @@ TEST_F(InfoBarEntryTest, RunsHiddenShownClosingRemoved) {
   EXPECT_EQ(removals->count(), 1);
   flushDeletes();
   EXPECT_FALSE(entry);
+}
+
+// A fading bar paints its shadow and its content through one painter: a second painter on a device that
+// is being painted is refused by Qt (and leaves parts undrawn).
+TEST_F(InfoBarEntryTest, AFadingBarPaintsWithoutPainterWarnings) {
+  PainterWarnings warnings;
+  QPalette light = window->palette();
+  light.setColor(QPalette::Window, Qt::white);  // a page far from the bar's dark grey
+  window->setPalette(light);
+  window->setAutoFillBackground(true);
+  QPointer<InfoBarEntry> entry = showBar(2000);
+  clock->advanceBy(250);  // the fade-in starts
+  ASSERT_NE(entry->graphicsEffect(), nullptr);
+  const QPoint onBar = entry->geometry().topLeft() + QPoint(6, entry->height() / 2);  // the bar's own background
+  const auto shownAt = [&](double opacity) {
+    entry->graphicsEffect()->setProperty("opacity", opacity);
+    entry->repaint();  // as each step of the fade repaints it
+    return window->grab().toImage().pixelColor(onBar);
+  };
+  const QColor hidden = shownAt(0);
+  const QColor halfway = shownAt(0.5);
+  const QColor shown = shownAt(1);
+  EXPECT_TRUE(warnings.seen().isEmpty()) << warnings.seen().join(u'\n').toStdString();
+  EXPECT_NEAR(shown.red(), 0x2C, 2) << "the bar's own dark grey";
+  // Halfway the bar lets the window through (and its own shadow a little): well between the two ends.
+  const int quarter = (hidden.red() - shown.red()) / 4;
+  EXPECT_GT(halfway.red(), shown.red() + quarter);
+  EXPECT_LT(halfway.red(), hidden.red() - quarter);
 }
 
 TEST_F(InfoBarEntryTest, ClosedByHandIsRemovedOnceAndNotClosedAgain) {

@@ -15,6 +15,17 @@ inline constexpr QRgb kInfoBarBackground = 0xFF2C2C2E;
 inline constexpr QRgb kText = 0xFFFFFFFF;
 inline constexpr QRgb kSecondaryText = 0xB3FFFFFF;
 inline constexpr QRgb kButtonBackground = 0xFF3A3A3C;
+// The palette's further colours: the page behind everything, text fields and lists, and the texts that
+// step back (placeholders, disabled controls).
+inline constexpr QRgb kPageBackground = 0xFF101012;
+// The accent darkened for selections: white text stays readable on it, as it does not on the accent.
+inline constexpr QRgb kSelection = 0xFF1B7D4F;
+inline constexpr QRgb kInputBackground = 0xFF1C1C1E;
+inline constexpr QRgb kPlaceholderText = 0x80FFFFFF;
+inline constexpr QRgb kDisabledText = 0x73FFFFFF;
+inline constexpr QRgb kControlLight = 0xFF5A5A5C;
+inline constexpr QRgb kControlMidlight = 0xFF48484A;
+inline constexpr QRgb kShadow = 0xFF000000;
 inline constexpr int kCornerRadius = 8;
 }  // namespace app_style
 
@@ -26,5 +37,7 @@ inline constexpr char kDialogTitle[] = "dialogTitle";
 inline constexpr char kDialogBody[] = "dialogBody";
 }  // namespace app_style_names
 
-// The style sheet of the whole app; the host sets it on the application once.
+// The style sheet of the whole app, for what its palette (app_theme.h) cannot say: the object names above,
+// the menus' shapes, the tool tips' frame, and scroll areas that show the surface they lie on. The host sets
+// both on the application once.
 APP_EXPORT QString appStyleSheet();

@@ -1,6 +1,5 @@
 #include "page/component/common/info_bar.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -44,12 +43,6 @@ InfoBar::InfoBar(const QString& title, const QString& content, InfoBarSeverity s
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral(
       "#infoBar { background: #2C2C2E; border: 1px solid rgba(255, 255, 255, 30); border-radius: 8px; }"));
-  auto* shadow = new QGraphicsDropShadowEffect(this);
-  shadow->setBlurRadius(16);
-  shadow->setOffset(0, 4);
-  shadow->setColor(QColor(0, 0, 0, 90));
-  setGraphicsEffect(shadow);
-
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(14, 10, 8, 10);
   layout->setSpacing(10);

@@ -1,5 +1,6 @@
-// The visible info bar: a dark rounded card with a soft shadow holding the severity icon, the title, the
-// content and a close button. The close button asks whoever shows the bar to close it.
+// The visible info bar: a dark rounded card holding the severity icon, the title, the content and a close
+// button (its soft shadow comes with the entry that shows and fades it). The close button asks whoever
+// shows the bar to close it.
 #pragma once
 
 #include <QFrame>

@@ -1,14 +1,18 @@
 #include "page/component/common/info_bar_entry.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
+
+#include "page/component/common/fading_shadow_effect.h"
 
 namespace {
 
 constexpr int kSideInset = 16;
 constexpr int kEdgeInset = 24;
+constexpr int kShadowBlur = 16;
+constexpr int kShadowDrop = 4;
+constexpr int kShadowAlpha = 90;
 
 }  // namespace
 
@@ -22,7 +26,12 @@ InfoBarEntry::InfoBarEntry(QWidget* overlay, const InfoBarBuilder& builder, std:
            if (self) self->closeBar();
          }).release();
   layout->addWidget(_bar);
-  auto* fade = new QGraphicsOpacityEffect(this);
+  // The bar's shadow and its fade in one effect: a bar with a shadow of its own inside a fading entry is
+  // more than Qt can paint.
+  auto* fade = new FadingShadowEffect(this);
+  fade->setBlurRadius(kShadowBlur);
+  fade->setOffset(0, kShadowDrop);
+  fade->setColor(QColor(0, 0, 0, kShadowAlpha));
   fade->setOpacity(0);
   setGraphicsEffect(fade);
   overlay->installEventFilter(this);
@@ -60,7 +69,7 @@ void InfoBarEntry::_safeRemove() {
 
 void InfoBarEntry::_setBarHidden(bool hidden) {
   _hidden = hidden;
-  auto* fade = static_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+  auto* fade = static_cast<FadingShadowEffect*>(graphicsEffect());
   auto* animation = new QPropertyAnimation(fade, "opacity", this);
   animation->setDuration(static_cast<int>(kAnimationMs));
   animation->setEasingCurve(QEasingCurve::InOutCubic);

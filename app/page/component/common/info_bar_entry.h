@@ -1,6 +1,7 @@
-// One shown info bar and its show and close sequence on the app clock: hidden for the animation time,
-// shown for its duration, hidden again for the animation time, then removed. The close button and the
-// timer share one close step, so a bar closed by hand is not closed again and is removed exactly once.
+// One shown info bar, floating with a soft shadow, and its show and close sequence on the app clock: hidden
+// for the animation time, shown for its duration, hidden again for the animation time, then removed. The
+// close button and the timer share one close step, so a bar closed by hand is not closed again and is
+// removed exactly once.
 #pragma once
 
 #include <QPointer>

@@ -1,7 +1,5 @@
 #include "page/component/face_cluster/assist_naming_dialog.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,20 +19,6 @@ namespace {
 
 constexpr int kBusyButtonRingSide = 16;
 constexpr int kProgressSteps = 1000;
-
-QCoro::Task<std::optional<QString>> pickSavePathWithDialog(QString suggestedName, FilePickerTypeGroup group) {
-  QFileDialog dialog(QApplication::activeWindow(), {}, suggestedName, filePickerFilter(group));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  if (!group.extensions.isEmpty()) dialog.setDefaultSuffix(group.extensions.constFirst());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) co_return std::nullopt;
-  co_return dialog.selectedFiles().constFirst();
-}
-
-QCoro::Task<std::optional<QString>> pickOpenFileWithDialog(FilePickerTypeGroup group) {
-  const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), {}, {}, filePickerFilter(group));
-  if (path.isEmpty()) co_return std::nullopt;
-  co_return path;
-}
 
 QLabel* hintLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -62,16 +46,12 @@ QPushButton* busyButton(const QString& text, ProgressRing** ring, QWidget* paren
 
 }  // namespace
 
-AssistNamingFilePickers AssistNamingFilePickers::system() {
-  return {.pickSavePath = &pickSavePathWithDialog, .pickOpenFile = &pickOpenFileWithDialog};
-}
-
 AssistNamingDialog::Shared::Shared(std::int64_t id, AssistNamingDeps given)
     : projectId(id),
       deps([&given] {
         if (!given.clock) given.clock = systemAppClock();
         if (!given.avatars) given.avatars = std::make_shared<FcExportBackend>();
-        if (!given.pickers) given.pickers = AssistNamingFilePickers::system();
+        given.pickers = withSystemFilePickers(std::move(given.pickers));
         return std::move(given);
       }()),
       clusters(*deps.database, deps.clock),

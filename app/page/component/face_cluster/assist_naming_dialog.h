@@ -28,16 +28,6 @@ class QProgressBar;
 class QPushButton;
 class ViewUtil;
 
-// The save and open dialogs the workbook goes through.
-struct APP_EXPORT AssistNamingFilePickers {
-  // The path to write to, the suggested file name given; none when cancelled.
-  std::function<QCoro::Task<std::optional<QString>>(QString suggestedName, FilePickerTypeGroup group)> pickSavePath;
-  // One file to read; none when cancelled.
-  std::function<QCoro::Task<std::optional<QString>>(FilePickerTypeGroup group)> pickOpenFile;
-
-  static AssistNamingFilePickers system();
-};
-
 struct AssistNamingDeps {
   AppDatabase* database = nullptr;  // required, outlives every export and import
   ViewUtil* view = nullptr;         // required, likewise
@@ -45,8 +35,8 @@ struct AssistNamingDeps {
   std::shared_ptr<AppClock> clock;  // none: the system clock
   // Cuts the avatars; none: the engine's.
   std::shared_ptr<FcExportBackend> avatars;
-  // None: the system's dialogs.
-  std::optional<AssistNamingFilePickers> pickers;
+  // The workbook's save and open choosers (pickSavePath, pickOpenFile); empty members: the system's.
+  FilePickers pickers;
   // The project's detail controller (registered under its tag); null when the page has gone.
   std::function<FcProjectDetailController*(std::int64_t projectId)> findDetailController;
 };

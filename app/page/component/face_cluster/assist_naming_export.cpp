@@ -104,7 +104,7 @@ QCoro::Task<> exportSteps(QPointer<AssistNamingDialog> dialog, std::shared_ptr<S
   const QString projectName = co_await naming;
   const QString fileName = QStringLiteral("协助命名_") + projectName + u'_' +
                            QString::number(shared->deps.clock->now().toMSecsSinceEpoch()) + QStringLiteral(".xlsx");
-  auto picking = shared->deps.pickers->pickSavePath(fileName, {QStringLiteral("Excel"), {QStringLiteral("xlsx")}});
+  auto picking = shared->deps.pickers.pickSavePath(fileName, {QStringLiteral("Excel"), {QStringLiteral("xlsx")}});
   const std::optional<QString> path = co_await picking;
   if (!path) co_return;
   report(dialog, QStringLiteral("保存Excel"), 0.88);

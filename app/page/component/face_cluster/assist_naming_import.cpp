@@ -142,7 +142,7 @@ void showSummary(const Shared& shared, const NamingCounts& counts) {
 
 QCoro::Task<> importSteps(QPointer<AssistNamingDialog> dialog, std::shared_ptr<Shared> shared) {
   FilePickerTypeGroup workbooks{QStringLiteral("Excel"), {QStringLiteral("xlsx"), QStringLiteral("xls")}};
-  auto picking = shared->deps.pickers->pickOpenFile(std::move(workbooks));
+  auto picking = shared->deps.pickers.pickOpenFile(std::move(workbooks));
   const std::optional<QString> path = co_await picking;
   if (!path) co_return;
   const QByteArray bytes = valueOrThrow(AppFileSystem::current().readFile(*path));

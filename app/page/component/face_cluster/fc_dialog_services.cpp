@@ -12,9 +12,7 @@ FcDialogServices resolvedFcDialogServices(FcDialogServices services) {
   if (services.events == nullptr) services.events = &bus();
   if (!services.clock) services.clock = systemAppClock();
   if (!services.view) services.view = std::make_shared<OverlayViewUtil>(nullptr, services.clock);
-  const FilePickers system = systemFilePickers();
-  if (!services.pickers.pickFiles) services.pickers.pickFiles = system.pickFiles;
-  if (!services.pickers.pickFolder) services.pickers.pickFolder = system.pickFolder;
+  services.pickers = withSystemFilePickers(std::move(services.pickers));
   if (!services.askStartClustering) services.askStartClustering = &StartClusteringConfirmDialog::ask;
   if (!services.makeNameLine) {
     EventBus* events = services.events;

@@ -31,7 +31,7 @@ struct FcDialogServices {
   std::shared_ptr<ViewUtil> view;   // none: the home frame's info bars
   std::shared_ptr<AppClock> clock;  // none: the system clock
   ServiceRegistry* registry = nullptr;  // none: no clustered view is ever found
-  FilePickers pickers;                  // empty members: the system's pickers
+  FilePickers pickers;                  // empty members: the system's choosers
   // Asks whether to start clustering over `context` and completes once that question has closed; when the
   // user starts, `onConfirm` runs after the question closed, with the passer-by filter and the face quality
   // threshold. None: the start-clustering dialog.

@@ -31,7 +31,7 @@ constexpr int kNoticeMaxWidth = 368;
 QString secondaryColour() { return QColor::fromRgba(app_style::kSecondaryText).name(QColor::HexArgb); }
 
 QString sizeLabel(std::int64_t size) {
-  return size == 0 ? QStringLiteral("原图") : QStringLiteral("%1.px").arg(size);
+  return size == 0 ? QStringLiteral("原图") : QStringLiteral("%1px").arg(size);
 }
 
 }  // namespace

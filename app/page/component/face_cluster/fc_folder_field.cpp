@@ -8,7 +8,7 @@
 #include "page/component/common/app_style.h"
 #include "page/component/common/dialog_route.h"
 
-FcFolderField::FcFolderField(FcPickDirectory pickDirectory, QWidget* parent)
+FcFolderField::FcFolderField(FilePickers::PickFolder pickDirectory, QWidget* parent)
     : QWidget(parent), _pickDirectory(std::move(pickDirectory)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -31,7 +31,7 @@ void FcFolderField::clear() { _field->clear(); }
 QCoro::Task<> FcFolderField::browse() {
   if (!_pickDirectory) co_return;
   const QPointer<FcFolderField> self(this);
-  const FcPickDirectory pick = _pickDirectory;  // the row may go while the chooser is open
+  const FilePickers::PickFolder pick = _pickDirectory;  // the row may go while the chooser is open
   auto picking = pick();
   const std::optional<QString> chosen = co_await picking;
   if (!chosen || !self) co_return;

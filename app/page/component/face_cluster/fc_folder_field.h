@@ -7,16 +7,11 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
-#include <functional>
-#include <optional>
-
 #include "app_export.h"
+#include "utils/file_pickers.h"
 
 class QLineEdit;
 class QPushButton;
-
-// The folder chooser; none when the user cancelled.
-using FcPickDirectory = std::function<QCoro::Task<std::optional<QString>>()>;
 
 class APP_EXPORT FcFolderField : public QWidget {
   Q_OBJECT
@@ -24,7 +19,7 @@ class APP_EXPORT FcFolderField : public QWidget {
  public:
   static constexpr int kBrowseWidth = 100;
 
-  explicit FcFolderField(FcPickDirectory pickDirectory, QWidget* parent = nullptr);
+  explicit FcFolderField(FilePickers::PickFolder pickDirectory, QWidget* parent = nullptr);
 
   // The field's text without surrounding white space.
   QString folder() const;
@@ -36,7 +31,7 @@ class APP_EXPORT FcFolderField : public QWidget {
   QPushButton* browseButton() const { return _browse; }
 
  private:
-  FcPickDirectory _pickDirectory;
+  FilePickers::PickFolder _pickDirectory;
   QLineEdit* _field = nullptr;
   QPushButton* _browse = nullptr;
 };

@@ -52,7 +52,7 @@ class APP_EXPORT FcNamingIntroDialog : public ContentDialog {
 struct AutoNameIntroActions {
   // Naming by text recognised on the project's own photos; not waited for.
   std::function<void(bool fastOcr)> onStartOcr;
-  FcPickDirectory pickDirectory;
+  FilePickers::PickFolder pickDirectory;
   // Naming by text recognised on the avatar photos of the folder.
   std::function<QCoro::Task<>(QString folder, bool fastOcr)> onStartWithAvatarFolder;
 };
@@ -92,7 +92,7 @@ class APP_EXPORT AutoNameIntroDialog : public FcNamingIntroDialog {
 };
 
 struct ReferenceAutoNameIntroActions {
-  FcPickDirectory pickDirectory;
+  FilePickers::PickFolder pickDirectory;
   // Naming after the file names of the avatar photos in the folder.
   std::function<QCoro::Task<>(QString folder)> onStartWithFolder;
 };

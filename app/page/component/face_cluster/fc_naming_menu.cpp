@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kMenuGap = 4;
 
-FcPickDirectory folderChooser(const FcNamingMenuContext& context) {
+FilePickers::PickFolder folderChooser(const FcNamingMenuContext& context) {
   return context.pickDirectory ? context.pickDirectory : systemFilePickers().pickFolder;
 }
 

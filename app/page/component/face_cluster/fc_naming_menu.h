@@ -35,7 +35,7 @@ struct FcNamingMenuContext {
   QPointer<QWidget> page;  // the detail page; the dialogs open over its window
   FcNamingStarts starts;
   ViewUtil* view = nullptr;      // required; outlives the page
-  FcPickDirectory pickDirectory;  // none: the system's folder chooser
+  FilePickers::PickFolder pickDirectory;  // none: the system's folder chooser
   // Opens the assist-naming dialog of the project over the page.
   std::function<void(QWidget* page)> openAssistNaming;
 };

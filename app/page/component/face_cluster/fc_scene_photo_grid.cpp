@@ -28,7 +28,7 @@ class FcScenePhotoGrid::Delegate : public QStyledItemDelegate {
     if (photo == nullptr) return;
     FcPhotoTileLook look;
     look.image = _grid._images.image(photo->path);
-    look.failed = !look.image && _grid._images.hasFailed(photo->path);
+    if (!look.image) look.failure = _grid._images.failure(photo->path);
     look.selected = _grid._hooks.isSelected && _grid._hooks.isSelected(photo->id);
     look.hovered = _grid._hovered == index.row();
     paintPhotoTile(*painter, QRectF(option.rect.adjusted(0, 0, -kSpacing, -kSpacing)), look);

@@ -46,9 +46,9 @@ void FcClusteredPhotoDelegate::paint(QPainter* painter, const QStyleOptionViewIt
   const std::optional<QImage> image =
       _cells.cellImage(photo->path, inner.size().toSize(), painter->device()->devicePixelRatioF());
   if (!image) {
-    // Still decoding, or the file is gone: the shared tile draws the blank or the missing-photo look.
+    // Still decoding, or the file failed: the shared tile draws the blank or the failed-photo look.
     FcPhotoTileLook look;
-    look.failed = _images.hasFailed(photo->path);
+    look.failure = _images.failure(photo->path);
     look.selected = selected;
     look.hovered = hovered;
     paintPhotoTile(*painter, square, look);

@@ -1,5 +1,6 @@
 #include "page/face_cluster/view/fc_photo_image_cache.h"
 
+#include <QFileInfo>
 #include <QFutureWatcher>
 
 #include <algorithm>
@@ -33,10 +34,17 @@ std::optional<QImage> FcPhotoImageCache::image(const QString& path) {
   return std::nullopt;
 }
 
+std::optional<FcPhotoFailure> FcPhotoImageCache::failure(const QString& path) const {
+  const auto found = _failed.constFind(path);
+  if (found == _failed.cend()) return std::nullopt;
+  return *found;
+}
+
 void FcPhotoImageCache::_store(const QString& path, const QImage& image) {
   _pending.remove(path);
   if (image.isNull()) {
-    _failed.insert(path);
+    // Asked once per failed file: a photo that is there but cannot be read is not a deleted one.
+    _failed.insert(path, QFileInfo::exists(path) ? FcPhotoFailure::Unreadable : FcPhotoFailure::Missing);
   } else {
     // A photo larger than the whole cache is kept smaller rather than decoded again on every paint.
     QImage kept = image;

@@ -1,10 +1,12 @@
 // The decoded photos of a virtualised photo grid and its hover previews: each file is decoded once, away
 // from the UI thread, at a fixed width, and kept while memory allows. Views ask on paint and repaint when
-// `imageReady` names the file; a file that cannot be decoded is remembered as failed.
+// `imageReady` names the file; a file that cannot be decoded is remembered as failed, with whether it is
+// still on disk.
 #pragma once
 
 #include <QCache>
 #include <QFuture>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSet>
@@ -14,6 +16,12 @@
 #include <optional>
 
 #include "app_export.h"
+
+// Why a photo's file gave no image.
+enum class FcPhotoFailure {
+  Missing,     // the file is gone from disk
+  Unreadable,  // the file is there but is no photo the decoder can read (damaged, cut short, another type)
+};
 
 class APP_EXPORT FcPhotoImageCache : public QObject {
   Q_OBJECT
@@ -32,6 +40,8 @@ class APP_EXPORT FcPhotoImageCache : public QObject {
   std::optional<QImage> image(const QString& path);
   // The file could not be decoded (missing, unreadable, not an image).
   bool hasFailed(const QString& path) const { return _failed.contains(path); }
+  // Why, once its decode has failed; none otherwise.
+  std::optional<FcPhotoFailure> failure(const QString& path) const;
   int pendingCount() const { return static_cast<int>(_pending.size()); }
 
   // Decodes on the shared thread pool.
@@ -47,5 +57,5 @@ class APP_EXPORT FcPhotoImageCache : public QObject {
   Decode _decode;
   QCache<QString, QImage> _images;
   QSet<QString> _pending;
-  QSet<QString> _failed;
+  QHash<QString, FcPhotoFailure> _failed;
 };

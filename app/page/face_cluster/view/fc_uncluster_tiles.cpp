@@ -16,6 +16,10 @@ QString fcDeletePhotosConfirmText(int selectedCount) {
   return QString::fromUtf8("确定要删除 ") + what + QString::fromUtf8(" 吗？删除后无法撤销。");
 }
 
+QString fcPhotoFailureText(FcPhotoFailure failure) {
+  return failure == FcPhotoFailure::Missing ? QString::fromUtf8("照片被删除") : QString::fromUtf8("照片无法读取");
+}
+
 FlyoutOptions fcMenuFlyoutOptions() {
   FlyoutOptions options;
   options.barrierColor = QColor(0, 0, 0, 26);
@@ -51,7 +55,7 @@ void paintPlus(QPainter& painter, QPointF centre, double size, const QColor& col
   painter.drawLine(centre - QPointF(0, half), centre + QPointF(0, half));
 }
 
-// A framed picture crossed out: the file behind the tile is gone.
+// A framed picture crossed out: the file behind the tile is gone or cannot be read.
 void paintMissingPhotoIcon(QPainter& painter, const QRectF& box, const QColor& colour) {
   painter.setPen(QPen(colour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.setBrush(Qt::NoBrush);
@@ -64,7 +68,7 @@ void paintMissingPhotoIcon(QPainter& painter, const QRectF& box, const QColor& c
   painter.drawLine(box.topLeft() + QPointF(6, 4), box.bottomRight() - QPointF(6, 4));
 }
 
-void paintMissingPhoto(QPainter& painter, const QRectF& square) {
+void paintMissingPhoto(QPainter& painter, const QRectF& square, FcPhotoFailure failure) {
   const QColor colour = QColor::fromRgba(app_style::kSecondaryText);
   const double icon = 50;
   QFont font = painter.font();
@@ -75,7 +79,7 @@ void paintMissingPhoto(QPainter& painter, const QRectF& square) {
   painter.setFont(font);
   painter.setPen(colour);
   painter.drawText(QRectF(square.left(), top + icon + 8, square.width(), textHeight), Qt::AlignCenter,
-                   QString::fromUtf8("照片被删除"));
+                   fcPhotoFailureText(failure));
 }
 
 }  // namespace
@@ -106,8 +110,8 @@ void paintPhotoTile(QPainter& painter, const QRectF& square, const FcPhotoTileLo
     painter.setOpacity(look.imageOpacity);
     painter.drawImage(fittedRect(look.image->size(), square, ImageFit::Cover), *look.image);
     painter.restore();
-  } else if (look.failed) {
-    paintMissingPhoto(painter, square);
+  } else if (look.failure) {
+    paintMissingPhoto(painter, square, *look.failure);
   }
   const QColor green = QColor::fromRgba(kFcSelectionGreen);
   if (look.selected) {

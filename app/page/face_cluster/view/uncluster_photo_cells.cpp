@@ -24,7 +24,7 @@ void UnclusterPhotoDelegate::paint(QPainter* painter, const QStyleOptionViewItem
   }
   FcPhotoTileLook look;
   look.image = _cells.cellImage(photo->path, square.size().toSize(), painter->device()->devicePixelRatioF());
-  look.failed = !look.image && _images.hasFailed(photo->path);
+  if (!look.image) look.failure = _images.failure(photo->path);
   look.selected = _probes.isSelected && _probes.isSelected(photo->id);
   look.hovered = hovered;
   look.imageOpacity = _probes.imageOpacity ? _probes.imageOpacity(photo->path) : 1.0;

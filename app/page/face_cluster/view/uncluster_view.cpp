@@ -4,6 +4,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "page/face_cluster/view/fc_uncluster_tiles.h"
 #include "page/face_cluster/view/uncluster_photo_grid.h"
 #include "routes/service_registry.h"
@@ -106,9 +108,14 @@ void UnclusterView::_startInitialImport() {
 
 QCoro::Task<> UnclusterView::_onDrop(std::vector<DropItem> items) {
   QPointer<UnclusterView> self(this);
+  const bool folderDropped = std::ranges::any_of(items, [](const DropItem& item) { return dropItemIsDirectory(item); });
   auto expanding = expandDropItemsToImagePaths(std::move(items), imageImportExtensions());
   QStringList paths = co_await expanding;
   if (!self || !isVisible() || !_controller) co_return;
+  if (paths.isEmpty() && folderDropped) {
+    _controller->reportFolderWithoutPhotos();
+    co_return;
+  }
   auto importing = _controller->importFromDroppedImagePaths(std::move(paths));
   co_await importing;
 }

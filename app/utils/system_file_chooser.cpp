@@ -1,0 +1,63 @@
+#include "utils/system_file_chooser.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QPointer>
+#include <QWidget>
+
+#include "utils/portal_file_chooser_wire.h"
+#include "utils/widget_file_dialog.h"
+
+SystemFileChooser::SystemFileChooser(std::function<QDBusConnection()> bus) : _portal(std::move(bus)) {}
+
+QCoro::Task<QStringList> SystemFileChooser::choose(std::shared_ptr<SystemFileChooser> chooser,
+                                                   FileChooserRequest request) {
+  const QPointer<QWidget> window = QApplication::activeWindow();
+  auto probing = chooser->_portal.offers(request.kind);
+  if (co_await probing) {
+    const QString parent = portalParentWindow(QGuiApplication::platformName(), window ? window->internalWinId() : 0);
+    auto asking = chooser->_portal.ask(request, parent);
+    const PortalFileChooser::Answer answer = co_await asking;
+    if (answer) co_return *answer;
+    qWarning().noquote() << QStringLiteral("桌面文件选择器失败，改用应用内对话框: ") + answer.error();
+  }
+  auto showing = runWidgetFileDialog(window.data(), std::move(request));
+  co_return co_await showing;
+}
+
+namespace {
+
+FileChooserRequest chooserRequest(FileChooserRequest::Kind kind, FilePickerTypeGroup types = {},
+                                  QString suggestedName = {}) {
+  return {.kind = kind, .types = std::move(types), .suggestedName = std::move(suggestedName)};
+}
+
+QCoro::Task<std::optional<QString>> firstChosenPath(QCoro::Task<QStringList> choosing) {
+  const QStringList chosen = co_await choosing;
+  if (chosen.isEmpty() || chosen.constFirst().isEmpty()) co_return std::nullopt;
+  co_return chosen.constFirst();
+}
+
+}  // namespace
+
+FilePickers fileChooserPickers(std::shared_ptr<SystemFileChooser> chooser) {
+  using Kind = FileChooserRequest::Kind;
+  return FilePickers{
+      .pickFiles =
+          [chooser](FilePickerTypeGroup group) {
+            return SystemFileChooser::choose(chooser, chooserRequest(Kind::OpenFiles, std::move(group)));
+          },
+      .pickFolder =
+          [chooser] { return firstChosenPath(SystemFileChooser::choose(chooser, chooserRequest(Kind::Folder))); },
+      .pickOpenFile =
+          [chooser](FilePickerTypeGroup group) {
+            return firstChosenPath(
+                SystemFileChooser::choose(chooser, chooserRequest(Kind::OpenFile, std::move(group))));
+          },
+      .pickSavePath =
+          [chooser](QString suggestedName, FilePickerTypeGroup group) {
+            return firstChosenPath(SystemFileChooser::choose(
+                chooser, chooserRequest(Kind::SaveFile, std::move(group), std::move(suggestedName))));
+          },
+  };
+}

@@ -1,0 +1,213 @@
+#include "face_cluster_import_shots.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGraphicsEffect>
+#include <QImage>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+#include <QVariant>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "controller/face_cluster/fc_progress_events.h"
+#include "controller/face_cluster/fc_unreadable_photos.h"
+#include "data/app_database.h"
+#include "data/face_cluster/project_repository.h"
+#include "event_loop_wait.h"
+#include "page/component/common/dialog_route.h"
+#include "page/component/common/info_bar.h"
+#include "page/component/common/info_bar_entry.h"
+#include "page/component/common/runner_progress_dialog.h"
+#include "page/face_cluster/fc_job_progress_dialogs.h"
+#include "page/face_cluster/fc_project_detail_page.h"
+#include "page/face_cluster/pane/face_cluster_pane.h"
+#include "page/face_cluster/view/uncluster_view.h"
+#include "page/home/app_home_frame.h"
+#include "page/home/custom_app_nav_pane.h"
+#include "utils/event_bus.h"
+
+namespace {
+
+constexpr int kShotPhotoSide = 640;
+constexpr qint64 kCutJpegBytes = 100;  // into the quantisation tables, before the frame header
+
+std::expected<void, QString> writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    return std::unexpected(QStringLiteral("cannot write %1").arg(path));
+  return {};
+}
+
+std::expected<void, QString> writePhoto(const QString& path, const QColor& colour) {
+  QImage photo(kShotPhotoSide, kShotPhotoSide * 3 / 4, QImage::Format_RGB32);
+  photo.fill(colour);
+  if (!photo.save(path, "JPEG", 90)) return std::unexpected(QStringLiteral("cannot write %1").arg(path));
+  return {};
+}
+
+// Two photos, a note named as a photo and a photo cut short inside its header.
+std::expected<QString, QString> writeBadInputFolder(const QString& root) {
+  const QDir folder(QDir(root).filePath(QStringLiteral("坏照片")));
+  if (!QDir().mkpath(folder.path())) return std::unexpected(QStringLiteral("cannot create %1").arg(folder.path()));
+  for (const auto& [name, colour] : {std::pair{"照片_1.jpg", QColor(90, 140, 200)}, std::pair{"照片_2.jpg", QColor(200, 150, 90)}}) {
+    if (auto written = writePhoto(folder.filePath(QString::fromUtf8(name)), colour); !written) return std::unexpected(written.error());
+  }
+  if (auto note = writeBytes(folder.filePath(QStringLiteral("说明.jpg")), "a note, not a photo"); !note)
+    return std::unexpected(note.error());
+  const QString cut = folder.filePath(QStringLiteral("残缺.jpg"));
+  if (auto written = writePhoto(cut, QColor(120, 180, 120)); !written) return std::unexpected(written.error());
+  if (!QFile::resize(cut, kCutJpegBytes)) return std::unexpected(QStringLiteral("cannot cut %1").arg(cut));
+  return folder.path();
+}
+
+std::expected<Project, QString> storeEmptyProject(std::chrono::milliseconds safety) {
+  std::optional<Project> stored;
+  std::optional<QString> failure;
+  auto store = [&]() -> QCoro::Task<> {
+    try {
+      ProjectRepository projects(AppDatabase::instance());
+      const std::int64_t id = co_await projects.createProject(QStringLiteral("导入检查"), std::nullopt);
+      stored = co_await projects.getProject(id);
+      if (!stored) failure = QStringLiteral("the new project cannot be read back");
+    } catch (const std::exception& error) {
+      failure = QString::fromUtf8(error.what());
+    }
+  };
+  QCoro::Task<> storing = store();
+  const auto done = waitUntil([&] { return stored || failure; }, safety, QStringLiteral("the new project"));
+  if (!done) return std::unexpected(done.error());
+  if (failure) return std::unexpected(QStringLiteral("storing the project failed: %1").arg(*failure));
+  return *stored;
+}
+
+UnclusterView* shownUnclusterView(QWidget& window) {
+  FcProjectDetailPage* page = shownProjectPage(window);
+  if (page == nullptr || page->body() != FcProjectDetailPage::Body::Unclustered) return nullptr;
+  auto* view = qobject_cast<UnclusterView*>(page->bodyWidget());
+  return view != nullptr && view->isVisible() ? view : nullptr;
+}
+
+// As the desktop delivers a folder dragged onto the view.
+bool dropFolder(UnclusterView& view, const QString& folder) {
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(folder)});
+  const QPoint at = view.dropTarget()->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view.dropTarget(), &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view.dropTarget(), &drop);
+  return true;
+}
+
+// The bar with this content, once it has faded in fully.
+InfoBarEntry* fullyShownBar(QWidget& window, const QString& content) {
+  for (InfoBar* bar : window.findChildren<InfoBar*>()) {
+    auto* entry = qobject_cast<InfoBarEntry*>(bar->parentWidget());
+    if (bar->content() != content || entry == nullptr || entry->isClosing() || entry->isBarHidden()) continue;
+    if (entry->graphicsEffect() != nullptr && entry->graphicsEffect()->property("opacity").toDouble() >= 1) return entry;
+  }
+  return nullptr;
+}
+
+// Every photo of the view decoded or known to fail.
+bool photosSettled(UnclusterView& view, qsizetype count) {
+  if (static_cast<qsizetype>(view.images().size()) != count || !view.showsGrid()) return false;
+  bool settled = true;
+  for (const ImageModel& image : view.images()) {
+    settled = (view.imageCache().image(image.path).has_value() || view.imageCache().hasFailed(image.path)) && settled;
+  }
+  return settled;
+}
+
+std::expected<void, QString> shootDrop(QWidget& window, const QString& folder, const QString& barText, qsizetype photos,
+                                       const QString& name, std::chrono::milliseconds safety,
+                                       const FaceClusterShoot& shoot) {
+  // Bars stand in one place: the app's earlier ones go first.
+  const auto clear = waitUntil(
+      [&] {
+        const QList<InfoBar*> bars = window.findChildren<InfoBar*>();
+        return std::ranges::none_of(bars, [](const InfoBar* bar) { return bar->isVisible(); });
+      },
+      safety, QStringLiteral("the earlier bars to go"));
+  if (!clear) return clear;
+  UnclusterView* view = shownUnclusterView(window);
+  if (view == nullptr) return std::unexpected(QStringLiteral("no photo view to drop %1 on").arg(folder));
+  if (!dropFolder(*view, folder)) return std::unexpected(QStringLiteral("the view refused %1").arg(folder));
+  const auto told = waitUntil(
+      [&] {
+        UnclusterView* shown = shownUnclusterView(window);
+        return fullyShownBar(window, barText) != nullptr && shown != nullptr &&
+               (photos == 0 || photosSettled(*shown, photos));
+      },
+      safety, QStringLiteral("the bar \"%1\"").arg(barText));
+  if (!told) return told;
+  shoot(name, window);
+  return {};
+}
+
+// The dialog as a clustering run leaves it once its result is stored (the run then reloads the page).
+std::expected<void, QString> shootFinishedProgress(QWidget& window, std::int64_t projectId,
+                                                   std::chrono::milliseconds safety, const FaceClusterShoot& shoot) {
+  FcProjectDetailPage* page = shownProjectPage(window);
+  if (page == nullptr) return std::unexpected(QStringLiteral("no project page for the progress dialog"));
+  auto owned = std::make_unique<ClusterProgressDialog>(projectId, FcProgressJobControlLookup{}, bus());
+  ClusterProgressDialog* dialog = owned.get();
+  if (FcEventProgressDialog::open(page, std::move(owned)) == nullptr)
+    return std::unexpected(QStringLiteral("the progress dialog did not open"));
+  bus().emit(QString::fromLatin1(fc_events::kClusterProgress),
+             QVariant::fromValue(FcClusterProgressEvent{projectId, 1, QStringLiteral("完成！"), true, true}));
+  QPushButton* close = nullptr;
+  const auto finished = waitUntil(
+      [&] {
+        for (QPushButton* button : dialog->body()->actionArea()->findChildren<QPushButton*>()) {
+          if (button->text() == QStringLiteral("好的") && button->isVisible()) close = button;
+        }
+        return close != nullptr;
+      },
+      safety, QStringLiteral("the finished progress dialog"));
+  if (!finished) return finished;
+  shoot(QStringLiteral("face_cluster_progress_finished"), window);
+  close->click();
+  return {};
+}
+
+}  // namespace
+
+std::expected<void, QString> captureFaceClusterImportScreens(QWidget& window, const QString& folder,
+                                                             std::chrono::milliseconds safety,
+                                                             const FaceClusterShoot& shoot) {
+  auto* home = window.findChild<AppHomeFrame*>();
+  auto* pane = home != nullptr && home->navPane() != nullptr ? qobject_cast<FaceClusterPane*>(home->navPane()->currentPane())
+                                                             : nullptr;
+  if (pane == nullptr || !pane->isVisible()) return std::unexpected(QStringLiteral("no face-clustering pane to start from"));
+  const QString empty = QDir(folder).filePath(QStringLiteral("空文件夹"));
+  if (!QDir().mkpath(empty)) return std::unexpected(QStringLiteral("cannot create %1").arg(empty));
+  const auto bad = writeBadInputFolder(folder);
+  if (!bad) return std::unexpected(bad.error());
+  const auto project = storeEmptyProject(safety);
+  if (!project) return std::unexpected(project.error());
+
+  Q_EMIT pane->openProjectRequested(*project, {});
+  const auto opened = waitUntil([&] { return shownUnclusterView(window) != nullptr; }, safety,
+                                QStringLiteral("the new project's photo view"));
+  if (!opened) return opened;
+  if (auto shot = shootDrop(window, empty, fcNoImportablePhotosMessage(), 0, QStringLiteral("face_cluster_import_empty_folder"),
+                            safety, shoot);
+      !shot)
+    return shot;
+  if (auto shot = shootDrop(window, *bad, fcUnreadablePhotosMessage(2), 4, QStringLiteral("face_cluster_import_unreadable"),
+                            safety, shoot);
+      !shot)
+    return shot;
+  if (auto shot = shootFinishedProgress(window, project->id, safety, shoot); !shot) return shot;
+  return closeProjectPage(window, safety);
+}
