@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "eye_detection/eye_classifier.h"
+#include "face/eyes/eye_classifier.h"
 #include "eye_detection/eye_test_support.h"
 
 namespace engine::testing {

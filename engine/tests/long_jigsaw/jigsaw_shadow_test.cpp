@@ -7,7 +7,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "common/long_jigsaw_export/jigsaw_shadow_mask.h"
+#include "long_jigsaw/jigsaw_shadow_mask.h"
 #include "long_jigsaw/jigsaw_photos.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include "bridge/codec.h"
 #include "bridge/engine_exports.h"
 #include "bridge/function_ids.h"
-#include "common/long_jigsaw_export/long_jigsaw_bridge_functions.h"
+#include "long_jigsaw/long_jigsaw_bridge_functions.h"
 #include "long_jigsaw/jigsaw_photos.h"
 #include "support/bridge_call.h"
 #include "support/call_buffer.h"

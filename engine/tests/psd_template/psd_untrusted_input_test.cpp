@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/psd_template/parse_psd_template.h"
-#include "common/psd_template/render_psd_jigsaw.h"
+#include "psd_template/parse_psd_template.h"
+#include "psd_template/render_psd_jigsaw.h"
 #include "psd_template/psd_template_fixtures.h"
 #include "psd_template/psd_test_writer.h"
 #include "support/image_fixtures.h"

@@ -12,7 +12,7 @@
 #include <tbb/task_arena.h>
 
 #include "bridge/records/face.h"
-#include "common/engine_error.h"
+#include "runtime/engine_error.h"
 #include "face_cluster/batch_job/face_cluster_batch.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "common/model_registry/model_records.h"
+#include "models/registry/model_records.h"
 #include "face_cluster/preprocess/face_preprocess.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bridge/records/cluster.h"
-#include "common/engine_error.h"
+#include "runtime/engine_error.h"
 #include "face_cluster/clustering/face_nodes.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/image_utils/saturating_cast.h"
-#include "common/logging.h"
+#include "runtime/saturating_cast.h"
+#include "runtime/logging.h"
 #include "face_cluster/preprocess/preprocess_log.h"
 
 namespace engine {

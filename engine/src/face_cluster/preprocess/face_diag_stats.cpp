@@ -1,7 +1,7 @@
 #include "face_cluster/preprocess/face_diag_stats.h"
 
-#include "common/logging.h"
-#include "face_cluster/detection/face_box_filters.h"
+#include "runtime/logging.h"
+#include "face/detection/face_box_filters.h"
 #include "face_cluster/preprocess/preprocess_log.h"
 
 namespace engine {

@@ -1,0 +1,7 @@
+// The bridge functions of engine start-up, memory trimming, the model bundle and the GPU state:
+// initSystem, trimMemory, initEmbeddedBundle, embeddedModelExists and isGpuComputeAvailable.
+#pragma once
+
+#include "models/bundle/embedded_models.h"
+#include "api/system.h"
+#include "gpu/gpu_context.h"
