@@ -1,7 +1,5 @@
 #include "api/system.h"
 
-#include <malloc.h>
-
 #include <string_view>
 
 #include "runtime/engine_log.h"
@@ -14,12 +12,6 @@ namespace {
 
 constexpr std::string_view kSystemLogModule = "vexilo_ai_native::common::system";
 constexpr std::string_view kRule = "========================================";
-
-void return_free_heap() {
-  // glibc has no allocator zones: trimming every arena is the nearest equivalent.
-  malloc_trim(0);
-  log_info(kSystemLogModule, "已释放缓存内存");
-}
 
 }  // namespace
 
@@ -59,9 +51,5 @@ std::string init_system() {
   static NoDestructor<SystemInitialisation> initialisation;
   return initialisation.get().run();
 }
-
-void trim_memory() { return_free_heap(); }
-
-void release_cached_memory() { return_free_heap(); }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// Engine start-up and returning freed heap memory to the operating system.
+// Engine start-up: the engine log, the start banner and the GPU compute context.
 #pragma once
 
 #include <mutex>
@@ -26,11 +26,5 @@ class SystemInitialisation {
 
 // Bridge function initSystem: the process's start-up.
 std::string init_system();
-
-// Bridge function trimMemory.
-void trim_memory();
-
-// Returns freed heap memory after a job with large buffers (a model load, a release, a clustering run).
-void release_cached_memory();
 
 }  // namespace engine

@@ -4,4 +4,5 @@
 
 #include "models/bundle/embedded_models.h"
 #include "api/system.h"
+#include "runtime/cached_memory.h"
 #include "gpu/gpu_context.h"

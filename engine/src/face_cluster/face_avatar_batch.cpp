@@ -17,7 +17,7 @@
 #include "face_cluster/face_avatar_decode.h"
 #include "image/image_dimensions.h"
 #include "runtime/logging.h"
-#include "api/system.h"
+#include "runtime/cached_memory.h"
 #include "runtime/utf8.h"
 
 namespace engine {

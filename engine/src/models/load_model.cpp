@@ -19,7 +19,7 @@
 #include "models/model_source_session.h"
 #include "models/models_log.h"
 #include "models/onnx_ep_policy.h"
-#include "api/system.h"
+#include "runtime/cached_memory.h"
 #include "runtime/unicode_whitespace.h"
 #include "models/sr_scale_key.h"
 

@@ -4,7 +4,7 @@
 #include "models/registry/model_lifecycle.h"
 #include "models/load_model.h"
 #include "models/onnx_infer_telemetry.h"
-#include "api/system.h"
+#include "runtime/cached_memory.h"
 #include "runtime/unicode_whitespace.h"
 
 namespace engine {

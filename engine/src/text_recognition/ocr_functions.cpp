@@ -7,7 +7,7 @@
 #include "text_recognition/ocr_config.h"
 #include "text_recognition/ocr_lanes.h"
 #include "text_recognition/ocr_pipeline_build.h"
-#include "api/system.h"
+#include "runtime/cached_memory.h"
 #include "runtime/unicode_whitespace.h"
 
 namespace engine {

@@ -7,6 +7,7 @@
 #include "bridge/engine_exports.h"
 #include "bridge/function_ids.h"
 #include "gpu/gpu_context.h"
+#include "runtime/cached_memory.h"
 #include "support/bridge_call.h"
 #include "support/log_capture.h"
 #include "support/recording_port.h"

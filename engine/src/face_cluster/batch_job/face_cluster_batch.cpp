@@ -7,7 +7,7 @@
 #include <tbb/task_arena.h>
 
 #include "runtime/logging.h"
-#include "api/system.h"
+#include "runtime/cached_memory.h"
 #include "face_cluster/batch_job/batch_clustering_stage.h"
 #include "face_cluster/batch_job/batch_detection_stage.h"
 #include "face_cluster/batch_job/batch_job_log.h"

@@ -8,7 +8,7 @@
 #include <tbb/task_arena.h>
 
 #include "runtime/logging.h"
-#include "api/system.h"
+#include "runtime/cached_memory.h"
 #include "face_cluster/batch_job/batch_detection_stage.h"
 #include "face_cluster/batch_job/batch_job_log.h"
 #include "face_cluster/batch_job/batch_result_forms.h"

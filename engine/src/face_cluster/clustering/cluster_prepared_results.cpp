@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "runtime/logging.h"
-#include "api/system.h"
+#include "runtime/cached_memory.h"
 #include "runtime/cluster_progress_post.h"
 #include "face_cluster/clustering/cluster_result_assembly.h"
 #include "face_cluster/clustering/clustering_bridge_functions.h"
