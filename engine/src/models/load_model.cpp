@@ -36,7 +36,7 @@ struct LoadRequest {
   const Bytes& bytes;  // the bundle entry of the relative path
 };
 
-Loaded plain_error(std::string message) { return std::unexpected(EngineError{std::move(message), {}}); }
+Loaded plain_load_error(std::string message) { return std::unexpected(EngineError{std::move(message), {}}); }
 
 void log_skip(const std::string& model_id, const std::string& model_path) {
   log_info(kModelsLogModule, "模型 {} 已加载，跳过: {}", model_id, model_path);
@@ -74,7 +74,7 @@ Loaded load_super_resolution(const LoadRequest& request, const CatalogEntry& ent
   auto session = open_model_session(request.model_id, request.model_path, request.bytes);
   if (!session) return std::unexpected(std::move(session.error()));
   const auto is_x4 = sr_scale_from_relative_key(request.relative_path);
-  if (!is_x4) return plain_error(is_x4.error());
+  if (!is_x4) return plain_load_error(is_x4.error());
   SessionSlot slot = put_session_slot(request.model_id, std::move(*session));
   set_model_source(request.model_id, SuperResolutionSource{request.model_path, request.relative_path});
   register_loaded_model(request.model_id, LoadedModel::of<ModelKind::super_resolution>(std::make_shared<SuperResolutionModel>(
@@ -104,7 +104,7 @@ std::shared_ptr<LivePortraitLandmark> load_live_portrait_landmark(const std::str
 
 Loaded load_live_portrait(const LoadRequest& request) {
   const auto folder_path = parent_folder(request.model_path);
-  if (!folder_path) return plain_error("live_portrait 路径无父目录");
+  if (!folder_path) return plain_load_error("live_portrait 路径无父目录");
   const std::string folder = folder_path->string();
   std::vector<ModelSession> parts;
   parts.reserve(kLivePortraitPartFiles.size());
@@ -148,7 +148,7 @@ Loaded load_chinese_ner(const LoadRequest& request, const CatalogEntry& entry, c
   return {};
 }
 
-Loaded unsupported(const std::string& model_id) { return plain_error(fmt::format("不支持的模型 id: {}", model_id)); }
+Loaded unsupported(const std::string& model_id) { return plain_load_error(fmt::format("不支持的模型 id: {}", model_id)); }
 
 }  // namespace
 

@@ -14,7 +14,7 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kModule = "vexilo_ai_native::common::ai_engine_error";
+constexpr std::string_view kAiEngineErrorModule = "vexilo_ai_native::common::ai_engine_error";
 
 namespace message {
 constexpr std::string_view oom = "内存不足，请关闭其他占用内存的程序后重试";
@@ -235,7 +235,7 @@ std::string coded_error_text(std::string_view code, const ClassifiedError& class
 EngineError format_model_load_error(std::string_view model_id, std::string_view error_text, bool fell_back,
                                     std::string_view provider) {
   const ClassifiedError classified = classify_load_error(error_text, fell_back);
-  log_error(kModule, "[onnx] {} 加载失败 cause={} ep={}（用户提示: {}）: {}", model_id, cause_word(classified.cause),
+  log_error(kAiEngineErrorModule, "[onnx] {} 加载失败 cause={} ep={}（用户提示: {}）: {}", model_id, cause_word(classified.cause),
             provider, classified.user_message, error_text);
   return coded_error(kModelLoadFailedCode, classified, model_id, error_text);
 }
@@ -252,7 +252,7 @@ EngineError model_load_error_from_text(std::string_view model_id, std::string_vi
 EngineError format_inference_error(std::string_view model_id, std::string_view error_text, bool ran_on_cpu,
                                    bool after_cpu_retry) {
   const ClassifiedError classified = classify_inference_error(error_text, ran_on_cpu, after_cpu_retry);
-  log_error(kModule, "[onnx] {} 推理失败 cause={}（用户提示: {}）: {}", model_id, cause_word(classified.cause),
+  log_error(kAiEngineErrorModule, "[onnx] {} 推理失败 cause={}（用户提示: {}）: {}", model_id, cause_word(classified.cause),
             classified.user_message, error_text);
   return coded_error(kInferenceFailedCode, classified, model_id, error_text);
 }

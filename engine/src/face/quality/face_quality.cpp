@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 constexpr size_t kBinCount = 10;
-constexpr size_t kPlane = size_t{kFaceQualitySide} * kFaceQualitySide;
+constexpr size_t kFaceQualityPlane = size_t{kFaceQualitySide} * kFaceQualitySide;
 
 std::vector<float> quality_tensor(const DecodedImage& face) {
   // A 112 × 112 copy costs nothing next to the model run.
@@ -17,10 +17,10 @@ std::vector<float> quality_tensor(const DecodedImage& face) {
       sample_type(face.layout) == SampleType::F32 ? face : convert_layout(face, PixelLayout::RGB32F);
   const std::vector<float>& samples = source.f32();
   const size_t channels = source.channels();
-  std::vector<float> tensor(3 * kPlane);
+  std::vector<float> tensor(3 * kFaceQualityPlane);
   for (size_t c = 0; c < 3; ++c) {
-    for (size_t i = 0; i < kPlane; ++i) {
-      tensor[c * kPlane + i] = (samples[i * channels + c] * 255.0f - 127.5f) * 0.0078125f;
+    for (size_t i = 0; i < kFaceQualityPlane; ++i) {
+      tensor[c * kFaceQualityPlane + i] = (samples[i * channels + c] * 255.0f - 127.5f) * 0.0078125f;
     }
   }
   return tensor;

@@ -19,7 +19,7 @@ constexpr std::string_view kEmbeddedModelsLogModule = "vexilo_ai_native::common:
 
 using Clock = std::chrono::steady_clock;
 
-EngineError error(std::string message) { return EngineError{std::move(message), {}}; }
+EngineError bundle_error(std::string message) { return EngineError{std::move(message), {}}; }
 
 EngineError caused_by(std::string message, std::string cause) {
   return EngineError{std::move(message), {std::move(cause)}};
@@ -55,13 +55,13 @@ struct BundleSecrets {
 // Read at each opening, so the app can set them just before. Their values appear in no message.
 std::expected<BundleSecrets, EngineError> bundle_secrets_from_environment() {
   const char* key_hex = std::getenv(kBundleKeyVariable);
-  if (key_hex == nullptr) return std::unexpected(error(fmt::format("未设置 {}", kBundleKeyVariable)));
+  if (key_hex == nullptr) return std::unexpected(bundle_error(fmt::format("未设置 {}", kBundleKeyVariable)));
   auto key = bundle_key_from_hex(key_hex);
-  if (!key) return std::unexpected(error(fmt::format("{} 不是十六进制文本", kBundleKeyVariable)));
+  if (!key) return std::unexpected(bundle_error(fmt::format("{} 不是十六进制文本", kBundleKeyVariable)));
   const char* label = std::getenv(kBundleLabelVariable);
-  if (label == nullptr) return std::unexpected(error(fmt::format("未设置 {}", kBundleLabelVariable)));
+  if (label == nullptr) return std::unexpected(bundle_error(fmt::format("未设置 {}", kBundleLabelVariable)));
   if (std::string_view(label).size() != kBundleLabelSize) {
-    return std::unexpected(error(fmt::format("{} 不是 {} 字节", kBundleLabelVariable, kBundleLabelSize)));
+    return std::unexpected(bundle_error(fmt::format("{} 不是 {} 字节", kBundleLabelVariable, kBundleLabelSize)));
   }
   return BundleSecrets{std::make_shared<const BundleKey>(std::move(*key)), label};
 }
@@ -76,10 +76,10 @@ std::expected<SealedToc, EngineError> read_sealed_toc(ReadOnlyFile& file) {
   if (auto read = file.read_exact(header_bytes); !read) return std::unexpected(caused_by("读文件头", read.error()));
   const BundleHeader header = decode_bundle_header(header_bytes);
   if (std::string_view(reinterpret_cast<const char*>(header.magic.data()), header.magic.size()) != kBundleMagic) {
-    return std::unexpected(error("vxai.bin 魔数无效"));
+    return std::unexpected(bundle_error("vxai.bin 魔数无效"));
   }
   if (header.version != kBundleVersion) {
-    return std::unexpected(error(fmt::format("vxai.bin 版本不支持: {}（需要 v{}）", header.version, kBundleVersion)));
+    return std::unexpected(bundle_error(fmt::format("vxai.bin 版本不支持: {}（需要 v{}）", header.version, kBundleVersion)));
   }
   // A length past the end of the file is refused before its buffer is reserved.
   const auto remaining = file.remaining();
@@ -99,7 +99,7 @@ std::expected<BundleToc, EngineError> open_toc(SealedToc sealed_toc, const Bundl
   auto toc = parse_bundle_toc(*plaintext, header.entry_count);
   if (!toc) return std::unexpected(std::move(toc.error()));
   if (toc->size() < header.entry_count) {
-    return std::unexpected(error(fmt::format("TOC 条目数不一致: header={} map={}", header.entry_count, toc->size())));
+    return std::unexpected(bundle_error(fmt::format("TOC 条目数不一致: header={} map={}", header.entry_count, toc->size())));
   }
   return toc;
 }
