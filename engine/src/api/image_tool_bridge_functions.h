@@ -8,9 +8,9 @@
 //   resizeImage                  → resize_image_to_jpeg
 #pragma once
 
-#include "image/exif/exif_file_copy.h"
 #include "face_cluster/face_avatar_batch.h"
+#include "face_cluster/face_avatar_batch_slot.h"
 #include "face_cluster/face_avatar_single.h"
+#include "image/exif/exif_file_copy.h"
 #include "image/hard_link_or_copy.h"
 #include "image/resize_to_jpeg.h"
-#include "face_cluster/face_avatar_batch_slot.h"

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
+#include "gpu/gpu_context.h"
 #include "runtime/engine_log.h"
 #include "runtime/logging.h"
 #include "runtime/no_destructor.h"
-#include "gpu/gpu_context.h"
 
 namespace engine {
 namespace {

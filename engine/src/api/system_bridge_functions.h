@@ -2,7 +2,7 @@
 // initSystem, trimMemory, initEmbeddedBundle, embeddedModelExists and isGpuComputeAvailable.
 #pragma once
 
-#include "models/bundle/embedded_models.h"
 #include "api/system.h"
-#include "runtime/cached_memory.h"
 #include "gpu/gpu_context.h"
+#include "models/bundle/embedded_models.h"
+#include "runtime/cached_memory.h"

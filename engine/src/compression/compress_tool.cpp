@@ -13,8 +13,8 @@
 #include "compression/volume_search.h"
 #include "image/jpeg/jpeg_size_rules.h"
 #include "image/open_image.h"
-#include "image/rgb8_image.h"
 #include "image/resample.h"
+#include "image/rgb8_image.h"
 
 namespace engine {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "compression/side_plan.h"
 #include "image/png_encode.h"
+#include "image/resample.h"
 #include "image/rgb8_image.h"
 #include "runtime/saturating_cast.h"
-#include "image/resample.h"
 
 namespace engine::compress {
 namespace {

@@ -6,8 +6,8 @@
 #include <expected>
 
 #include "compression/encode_attempt.h"
-#include "runtime/engine_error.h"
 #include "image/rgb8_image.h"
+#include "runtime/engine_error.h"
 
 namespace engine::compress {
 

@@ -7,10 +7,10 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
-#include "runtime/logging.h"
 #include "eye_detection/eye_result_slots.h"
 #include "face/eyes/eye_service_log.h"
 #include "face/eyes/service.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

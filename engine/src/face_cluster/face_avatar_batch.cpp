@@ -16,8 +16,8 @@
 
 #include "face_cluster/face_avatar_decode.h"
 #include "image/image_dimensions.h"
-#include "runtime/logging.h"
 #include "runtime/cached_memory.h"
+#include "runtime/logging.h"
 #include "runtime/utf8.h"
 
 namespace engine {

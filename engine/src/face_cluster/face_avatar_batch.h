@@ -6,12 +6,12 @@
 #include <functional>
 #include <vector>
 
-#include "runtime/progress_sink.h"
 #include "bridge/records/progress.h"
-#include "image/decode_budget.h"
-#include "runtime/engine_error.h"
 #include "face_cluster/face_avatar_batch_slot.h"
 #include "face_cluster/face_avatar_crop.h"
+#include "image/decode_budget.h"
+#include "runtime/engine_error.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

@@ -4,14 +4,14 @@
 
 #include "image/decode_budget.h"
 #include "image/downscaled_load.h"
+#include "image/exif/exif_orientation.h"
 #include "image/jpeg/jpeg_log.h"
 #include "image/jpeg/jpeg_scaled_decode.h"
 #include "image/open_image.h"
 #include "image/raw/raw_extensions.h"
-#include "runtime/saturating_cast.h"
-#include "image/exif/exif_orientation.h"
-#include "runtime/logging.h"
 #include "image/resample.h"
+#include "runtime/logging.h"
+#include "runtime/saturating_cast.h"
 
 namespace engine {
 namespace {

@@ -6,8 +6,8 @@
 #include <expected>
 #include <string>
 
-#include "runtime/engine_error.h"
 #include "image/decoded_image.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

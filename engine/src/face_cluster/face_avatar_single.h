@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "face_cluster/face_avatar_crop.h"
+#include "face_cluster/face_avatar_gate.h"
 #include "image/decode_budget.h"
 #include "runtime/engine_error.h"
-#include "face_cluster/face_avatar_gate.h"
-#include "face_cluster/face_avatar_crop.h"
 
 namespace engine {
 

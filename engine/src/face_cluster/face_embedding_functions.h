@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/engine_error.h"
 #include "face/detection/detected_face.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

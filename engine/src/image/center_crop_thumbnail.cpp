@@ -14,9 +14,9 @@
 #include "image/jpeg/jpeg_region_source.h"
 #include "image/jpeg/jpeg_size_rules.h"
 #include "image/raw/raw_extensions.h"
-#include "runtime/saturating_cast.h"
-#include "runtime/logging.h"
 #include "image/resample.h"
+#include "runtime/logging.h"
+#include "runtime/saturating_cast.h"
 
 namespace engine {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/engine_error.h"
 #include "image/decoded_image.h"
 #include "image/jpeg/jpeg_size_rules.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -9,10 +9,10 @@
 #include "image/open_image.h"
 #include "image/raw/raw_develop.h"
 #include "image/raw/raw_extensions.h"
-#include "runtime/saturating_cast.h"
-#include "runtime/logging.h"
 #include "image/resample.h"
 #include "image/working_rgb.h"
+#include "runtime/logging.h"
+#include "runtime/saturating_cast.h"
 
 namespace engine {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/engine_error.h"
 #include "image/codec/image_codec.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -4,12 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "image/exif/exif_orientation.h"
 #include "image/file_bytes.h"
 #include "image/general_decoder.h"
 #include "image/jpeg/jpeg_turbo_core.h"
 #include "image/raw/raw_extensions.h"
 #include "image/raw/raw_handle.h"
-#include "image/exif/exif_orientation.h"
 #include "runtime/shared_error_texts.h"
 
 namespace engine {

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "runtime/engine_error.h"
 #include "image/rgb8_image.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstring>
 
+#include "image/exif/exif_orientation.h"
 #include "image/file_bytes.h"
 #include "image/general_decoder.h"
 #include "image/jpeg/jpeg_turbo_decode.h"
-#include "image/png_fast_decode.h"
-#include "image/exif/exif_orientation.h"
 #include "image/jpeg_icc.h"
+#include "image/png_fast_decode.h"
 #include "runtime/logging.h"
 #include "runtime/shared_error_texts.h"
 

@@ -5,8 +5,8 @@
 #include <expected>
 #include <span>
 
-#include "runtime/engine_error.h"
 #include "image/rgb8_image.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

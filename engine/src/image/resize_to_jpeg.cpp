@@ -8,9 +8,9 @@
 #include "image/jpeg/jpeg_encode.h"
 #include "image/jpeg/jpeg_turbo_core.h"
 #include "image/open_image.h"
+#include "image/resample.h"
 #include "image/rgb8_image.h"
 #include "runtime/saturating_cast.h"
-#include "image/resample.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/engine_error.h"
 #include "image/jpeg/jpeg_size_rules.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <expected>
 
-#include "runtime/engine_error.h"
 #include "image/rgb8_image.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

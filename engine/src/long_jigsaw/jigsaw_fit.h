@@ -7,8 +7,8 @@
 #include <span>
 
 #include "bridge/records/image_tools.h"
-#include "runtime/engine_error.h"
 #include "long_jigsaw/jigsaw_layout.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "long_jigsaw/jigsaw_tiles.h"
 
-#include "image/open_image.h"
 #include "image/exif/exif_orientation.h"
+#include "image/open_image.h"
 #include "image/resample.h"
 
 namespace engine {

@@ -7,9 +7,9 @@
 #include <span>
 
 #include "bridge/records/image_tools.h"
-#include "runtime/engine_error.h"
 #include "image/rgb8_image.h"
 #include "long_jigsaw/jigsaw_layout.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "runtime/held_result.h"
 #include "long_jigsaw/long_jigsaw_export.h"
-#include "runtime/no_destructor.h"
 #include "runtime/available_memory.h"
+#include "runtime/held_result.h"
+#include "runtime/no_destructor.h"
 
 namespace engine {
 namespace {

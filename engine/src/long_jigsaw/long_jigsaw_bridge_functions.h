@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/progress_sink.h"
 #include "bridge/records/cluster.h"
 #include "bridge/records/image_tools.h"
 #include "runtime/engine_error.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "image/jpeg/jpeg_encode.h"
-#include "runtime/logging.h"
 #include "long_jigsaw/jigsaw_canvas.h"
 #include "long_jigsaw/jigsaw_fit.h"
 #include "long_jigsaw/jigsaw_shadow_mask.h"
 #include "long_jigsaw/jigsaw_tiles.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

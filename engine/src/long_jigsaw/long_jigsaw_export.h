@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bridge/records/image_tools.h"
-#include "runtime/engine_error.h"
 #include "long_jigsaw/jigsaw_tiles.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -6,22 +6,22 @@
 
 #include <fmt/format.h>
 
-#include "runtime/ai_engine_error.h"
 #include "models/bundle/embedded_models.h"
-#include "runtime/logging.h"
-#include "models/registry/engine_hooks.h"
-#include "models/registry/loaded_models.h"
-#include "models/registry/model_lifecycle.h"
-#include "models/registry/model_sources.h"
-#include "models/registry/session_slots.h"
 #include "models/embedded_tokenizer.h"
 #include "models/model_catalog.h"
 #include "models/model_source_session.h"
 #include "models/models_log.h"
 #include "models/onnx_ep_policy.h"
-#include "runtime/cached_memory.h"
-#include "runtime/unicode_whitespace.h"
+#include "models/registry/engine_hooks.h"
+#include "models/registry/loaded_models.h"
+#include "models/registry/model_lifecycle.h"
+#include "models/registry/model_sources.h"
+#include "models/registry/session_slots.h"
 #include "models/sr_scale_key.h"
+#include "runtime/ai_engine_error.h"
+#include "runtime/cached_memory.h"
+#include "runtime/logging.h"
+#include "runtime/unicode_whitespace.h"
 
 namespace engine {
 namespace {

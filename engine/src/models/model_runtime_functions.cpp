@@ -1,9 +1,9 @@
 #include "models/model_runtime_functions.h"
 
-#include "models/registry/model_ids.h"
-#include "models/registry/model_lifecycle.h"
 #include "models/load_model.h"
 #include "models/onnx_infer_telemetry.h"
+#include "models/registry/model_ids.h"
+#include "models/registry/model_lifecycle.h"
 #include "runtime/cached_memory.h"
 #include "runtime/unicode_whitespace.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bridge/records/system.h"
-#include "runtime/engine_error.h"
 #include "models/onnx_ep_policy.h"  // configure_onnx_acceleration
+#include "runtime/engine_error.h"
 
 namespace engine {
 

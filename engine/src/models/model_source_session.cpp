@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "models/bundle/embedded_models.h"
-#include "runtime/logging.h"
 #include "models/models_log.h"
 #include "models/onnx_runtime/session_builder.h"
+#include "runtime/logging.h"
 
 namespace engine {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/engine_error.h"
 #include "models/onnx_runtime/model_session.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "models/session_runner.h"
 
-#include "models/registry/gpu_recovery.h"
 #include "models/ort_tensors.h"
+#include "models/registry/gpu_recovery.h"
 
 namespace engine {
 

@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "image/open_image.h"
 #include "pdf_export/context_error.h"
 #include "pdf_export/pdf_file_save.h"
 #include "pdf_export/pdf_image_page.h"
-#include "image/open_image.h"
 #include "runtime/progress_items.h"
 
 namespace engine {

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/progress_sink.h"
 #include "bridge/records/image_tools.h"
-#include "runtime/engine_error.h"
 #include "pdf_export/pdf_output_name.h"
+#include "runtime/engine_error.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

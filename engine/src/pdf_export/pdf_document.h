@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/engine_error.h"
-#include "pdf_export/pdf_stored_image.h"
 #include "image/rgb8_image.h"
+#include "pdf_export/pdf_stored_image.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <expected>
 #include <string>
 
-#include "runtime/engine_error.h"
 #include "pdf_export/pdf_document.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "image/jpeg/jpeg_encode.h"
+#include "image/jpeg/jpeg_turbo_core.h"
+#include "image/resample.h"
 #include "pdf_export/context_error.h"
 #include "pdf_export/pdf_byte_size.h"
 #include "pdf_export/pdf_jpeg_reader.h"
 #include "pdf_export/pdf_page_geometry.h"
-#include "image/jpeg/jpeg_encode.h"
-#include "image/jpeg/jpeg_turbo_core.h"
-#include "image/resample.h"
 
 namespace engine {
 namespace {

@@ -4,9 +4,9 @@
 #include <expected>
 
 #include "bridge/records/image_tools.h"
-#include "runtime/engine_error.h"
-#include "pdf_export/pdf_document.h"
 #include "image/decoded_image.h"
+#include "pdf_export/pdf_document.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "pdf_export/lzw_encode.h"
 #include "image/jpeg/jpeg_encode.h"
 #include "image/jpeg/jpeg_turbo_core.h"
+#include "pdf_export/lzw_encode.h"
 #include "runtime/saturating_cast.h"
 
 namespace engine {

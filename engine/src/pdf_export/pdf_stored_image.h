@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "runtime/engine_error.h"
-#include "pdf_export/pdf_page_geometry.h"
 #include "image/rgb8_image.h"
+#include "pdf_export/pdf_page_geometry.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -7,10 +7,10 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "runtime/logging.h"
 #include "models/registry/gpu_recovery.h"
 #include "person_names/ner_log.h"
 #include "person_names/person_spans.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/engine_error.h"
 #include "models/registry/model_records.h"
 #include "person_names/bert_tokenizer.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 // The name of every text of a batch, with a second attempt behind the label "姓名：".
-#include "runtime/logging.h"
 #include "models/registry/loaded_models.h"
-#include "runtime/unicode_whitespace.h"
 #include "person_names/chinese_ner.h"
 #include "person_names/ner_log.h"
+#include "runtime/logging.h"
+#include "runtime/unicode_whitespace.h"
 
 namespace engine {
 namespace {

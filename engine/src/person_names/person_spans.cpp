@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "person_names/ner_log.h"
 #include "runtime/logging.h"
 #include "runtime/utf8.h"
-#include "person_names/ner_log.h"
 
 namespace engine {
 namespace {

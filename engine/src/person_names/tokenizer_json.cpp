@@ -8,9 +8,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "runtime/utf8.h"
 #include "person_names/bert_tokenizer.h"
 #include "person_names/pre_tokenizer_pattern.h"
+#include "runtime/utf8.h"
 
 namespace engine {
 namespace {

@@ -1,8 +1,8 @@
 #include "psd_template/jigsaw_background.h"
 
+#include "image/resample.h"
 #include "psd_template/jigsaw_allocation.h"
 #include "psd_template/rgba_image_bytes.h"
-#include "image/resample.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <expected>
 #include <vector>
 
-#include "runtime/engine_error.h"
 #include "image/decoded_image.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

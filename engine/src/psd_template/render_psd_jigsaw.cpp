@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
+#include "image/exif/exif_orientation.h"
 #include "image/image_crop.h"
 #include "image/open_image.h"
 #include "image/pixel_convert.h"
 #include "image/png_encode.h"
-#include "image/exif/exif_orientation.h"
+#include "image/resample.h"
 #include "psd_template/jigsaw_allocation.h"
 #include "psd_template/jigsaw_background.h"
 #include "psd_template/jigsaw_mask_paint.h"
 #include "psd_template/jigsaw_photo_placement.h"
 #include "psd_template/parse_psd_template.h"
 #include "psd_template/rgba_image_bytes.h"
-#include "image/resample.h"
 
 namespace engine {
 namespace {

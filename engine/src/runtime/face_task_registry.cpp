@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/lock_or_recover.h"
 #include "runtime/logging.h"
 #include "runtime/poisonable.h"
-#include "runtime/lock_or_recover.h"
 
 namespace engine {
 namespace {

@@ -9,10 +9,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "runtime/posting.h"
 #include "bridge/codec.h"
 #include "bridge/reply_kind.h"
 #include "runtime/engine_error.h"
+#include "runtime/posting.h"
 
 namespace engine {
 

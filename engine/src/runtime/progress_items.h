@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/progress_sink.h"
 #include "bridge/records/cluster.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

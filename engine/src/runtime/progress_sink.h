@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "runtime/handle_table.h"
-#include "runtime/posting.h"
 #include "bridge/codec.h"
 #include "bridge/reply_kind.h"
+#include "runtime/handle_table.h"
+#include "runtime/posting.h"
 
 namespace engine {
 

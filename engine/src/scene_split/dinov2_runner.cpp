@@ -3,16 +3,16 @@
 #include <array>
 #include <mutex>
 
-#include "runtime/ai_engine_error.h"
-#include "runtime/logging.h"
-#include "models/registry/ep_reload_locks.h"
-#include "models/registry/gpu_recovery.h"
 #include "models/onnx_ep_policy.h"
 #include "models/onnx_infer_telemetry.h"
 #include "models/onnx_runtime/session_builder.h"
+#include "models/ort_tensors.h"
+#include "models/registry/ep_reload_locks.h"
+#include "models/registry/gpu_recovery.h"
+#include "runtime/ai_engine_error.h"
+#include "runtime/logging.h"
 #include "scene_split/dinov2_scene_log.h"
 #include "scene_split/scene_input.h"
-#include "models/ort_tensors.h"
 
 namespace engine {
 namespace {

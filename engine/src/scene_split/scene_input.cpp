@@ -4,15 +4,15 @@
 
 #include <fmt/format.h>
 
+#include "face/saliency/saliency.h"
 #include "image/downscaled_load.h"
 #include "image/imagenet_tensor.h"
-#include "runtime/logging.h"
 #include "image/resample.h"
+#include "runtime/logging.h"
+#include "runtime/short_path_for_log.h"
 #include "scene_split/dinov2_scene_log.h"
 #include "scene_split/scene_paint.h"
 #include "scene_split/scene_progress.h"
-#include "runtime/short_path_for_log.h"
-#include "face/saliency/saliency.h"
 
 namespace engine {
 namespace {

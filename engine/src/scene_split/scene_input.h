@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/progress_sink.h"
-#include "runtime/engine_error.h"
-#include "models/registry/model_records.h"
 #include "models/preprocess_budget/decode_memory_gate.h"
+#include "models/registry/model_records.h"
+#include "runtime/engine_error.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

@@ -8,10 +8,10 @@
 #include <fmt/format.h>
 
 #include "runtime/logging.h"
+#include "runtime/short_path_for_log.h"
 #include "scene_split/dinov2_scene_log.h"
 #include "scene_split/hdbscan.h"
 #include "scene_split/scene_params.h"
-#include "runtime/short_path_for_log.h"
 
 namespace engine {
 namespace {

@@ -10,9 +10,11 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
-#include "runtime/logging.h"
+#include "face/saliency/saliency.h"
+#include "models/preprocess_budget/preprocess_budget.h"
 #include "models/registry/gpu_recovery.h"
 #include "models/registry/loaded_models.h"
+#include "runtime/logging.h"
 #include "scene_split/dinov2_runner.h"
 #include "scene_split/dinov2_scene_log.h"
 #include "scene_split/scene_input.h"
@@ -20,8 +22,6 @@
 #include "scene_split/scene_params.h"
 #include "scene_split/scene_progress.h"
 #include "scene_split/scene_split_result.h"
-#include "models/preprocess_budget/preprocess_budget.h"
-#include "face/saliency/saliency.h"
 
 namespace engine {
 namespace {

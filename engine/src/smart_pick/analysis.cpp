@@ -6,15 +6,15 @@
 
 #include <fmt/format.h>
 
+#include "face/detection/face_detection.h"
+#include "face/eyes/service.h"
 #include "image/open_image.h"
 #include "image/raw/raw_develop.h"
 #include "image/raw/raw_extensions.h"
 #include "image/raw/raw_linear.h"
 #include "image/rgb8_image.h"
-#include "models/registry/loaded_models.h"
 #include "image/working_rgb.h"
-#include "face/eyes/service.h"
-#include "face/detection/face_detection.h"
+#include "models/registry/loaded_models.h"
 #include "smart_pick/blur_check.h"
 #include "smart_pick/dup_hash.h"
 #include "smart_pick/exposure_check.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "image/pixel_convert.h"
-#include "runtime/saturating_cast.h"
 #include "image/resample.h"
+#include "runtime/saturating_cast.h"
 
 namespace engine {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/progress_sink.h"
 #include "runtime/engine_error.h"
-#include "text_recognition/ocr_split_engine.h"
 #include "runtime/poisonable.h"
+#include "runtime/progress_sink.h"
+#include "text_recognition/ocr_split_engine.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/progress_sink.h"
 #include "runtime/engine_error.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

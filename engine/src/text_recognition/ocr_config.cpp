@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "runtime/logging.h"
 #include "models/registry/model_registry_log.h"
+#include "runtime/logging.h"
 #include "runtime/no_destructor.h"
 #include "runtime/poisonable.h"
 

@@ -7,9 +7,9 @@
 #include <fmt/format.h>
 
 #include "models/bundle/embedded_models.h"
-#include "runtime/logging.h"
 #include "models/registry/loaded_models.h"
 #include "models/registry/model_registry_log.h"
+#include "runtime/logging.h"
 #include "text_recognition/ocr_session_builder.h"
 
 namespace engine {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "runtime/engine_error.h"
+#include "runtime/poisonable.h"
 #include "text_recognition/ocr_config.h"
 #include "text_recognition/text_detector.h"
 #include "text_recognition/text_recognizer.h"
-#include "runtime/poisonable.h"
 
 namespace engine {
 

@@ -1,14 +1,14 @@
 #include "text_recognition/ocr_functions.h"
 
-#include "runtime/logging.h"
 #include "models/registry/engine_hooks.h"
 #include "models/registry/model_registry_log.h"
 #include "models/registry/model_sources.h"
+#include "runtime/cached_memory.h"
+#include "runtime/logging.h"
+#include "runtime/unicode_whitespace.h"
 #include "text_recognition/ocr_config.h"
 #include "text_recognition/ocr_lanes.h"
 #include "text_recognition/ocr_pipeline_build.h"
-#include "runtime/cached_memory.h"
-#include "runtime/unicode_whitespace.h"
 
 namespace engine {
 namespace {

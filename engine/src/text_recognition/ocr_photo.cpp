@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "image/open_image.h"
+#include "image/resample.h"
 #include "text_recognition/ocr_fallback_engine.h"
 #include "text_recognition/ocr_lanes.h"
-#include "image/resample.h"
 #include "text_recognition/ocr_run_image.h"
 #include "text_recognition/ocr_text_filter.h"
 

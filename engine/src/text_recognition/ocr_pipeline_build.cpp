@@ -5,11 +5,11 @@
 
 #include <fmt/format.h>
 
-#include "runtime/ai_engine_error.h"
 #include "models/bundle/embedded_models.h"
-#include "runtime/logging.h"
 #include "models/registry/model_registry_log.h"
 #include "models/registry/model_sources.h"
+#include "runtime/ai_engine_error.h"
+#include "runtime/logging.h"
 #include "text_recognition/ocr_lanes.h"
 #include "text_recognition/ocr_session_builder.h"
 

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "runtime/ai_engine_error.h"
-#include "text_recognition/rotate_crop.h"
 #include "text_recognition/ocr_scale.h"
 #include "text_recognition/recognize_crops.h"
+#include "text_recognition/rotate_crop.h"
 
 namespace engine {
 namespace {

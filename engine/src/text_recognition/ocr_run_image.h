@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/engine_error.h"
 #include "image/rgb8_image.h"
+#include "runtime/engine_error.h"
 #include "text_recognition/db_settings.h"
 #include "text_recognition/ocr_fallback_engine.h"
 #include "text_recognition/ocr_split_engine.h"

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "runtime/poisonable.h"
 #include "text_recognition/text_detector.h"
 #include "text_recognition/text_recognizer.h"
-#include "runtime/poisonable.h"
 
 namespace engine {
 

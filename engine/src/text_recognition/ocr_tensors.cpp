@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "text_recognition/bilinear_planes.h"
 #include "image/resample.h"
+#include "text_recognition/bilinear_planes.h"
 
 namespace engine {
 namespace {

@@ -14,9 +14,9 @@
 
 #include <fmt/format.h>
 
+#include "runtime/poisonable.h"
 #include "text_recognition/ocr_split_engine.h"
 #include "text_recognition/ocr_types.h"
-#include "runtime/poisonable.h"
 #include "text_recognition/rec_job_queue.h"
 
 namespace engine {

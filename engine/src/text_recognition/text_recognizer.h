@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "models/onnx_runtime/model_session.h"
 #include "text_recognition/ctc_decode.h"
 #include "text_recognition/ocr_types.h"
-#include "models/onnx_runtime/model_session.h"
 
 namespace engine {
 

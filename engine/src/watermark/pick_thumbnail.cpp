@@ -7,10 +7,10 @@
 #include "image/jpeg/jpeg_encode.h"
 #include "image/jpeg/jpeg_turbo_core.h"
 #include "image/open_image.h"
+#include "image/resample.h"
 #include "image/resize_to_jpeg.h"
 #include "watermark/cjk_font.h"
 #include "watermark/pick_thumb_watermark.h"
-#include "image/resample.h"
 
 namespace engine {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "image/codec/byte_source.h"
+#include "image/exif/exif_orientation.h"
 #include "image/file_bytes.h"
 #include "image/general_decoder.h"
-#include "image/exif/exif_orientation.h"
 #include "runtime/shared_error_texts.h"
 
 namespace engine {

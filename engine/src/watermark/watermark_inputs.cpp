@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "runtime/unicode_whitespace.h"
 #include "watermark/text_line.h"
 #include "watermark/watermark_font.h"
-#include "runtime/unicode_whitespace.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 
 #include <expected>
 
-#include "runtime/engine_error.h"
 #include "image/rgb8_image.h"
+#include "runtime/engine_error.h"
 #include "watermark/watermark_inputs.h"
 #include "watermark/wm_tool_export_json.h"
 

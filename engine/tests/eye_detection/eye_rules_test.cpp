@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "face/eyes/face_eye_classification.h"
 #include "eye_detection/ogp_eye_batch.h"
+#include "face/eyes/face_eye_classification.h"
 #include "face/eyes/service.h"
 
 namespace engine::testing {

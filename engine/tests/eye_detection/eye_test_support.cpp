@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "models/load_model.h"
 #include "models/registry/loaded_models.h"
 #include "models/registry/model_lifecycle.h"
-#include "models/load_model.h"
 #include "vexilo_test_paths.h"
 
 namespace engine::testing {

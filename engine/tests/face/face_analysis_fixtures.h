@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "image/rgb8_image.h"
-#include "models/registry/loaded_models.h"
-#include "models/model_runtime_fixture.h"
 #include "models/load_model.h"
+#include "models/model_runtime_fixture.h"
+#include "models/registry/loaded_models.h"
 
 namespace engine::testing {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "models/registry/model_ids.h"
-#include "models/onnx_ep_policy.h"
 #include "models/model_runtime_fixture.h"
+#include "models/onnx_ep_policy.h"
+#include "models/registry/model_ids.h"
 #include "support/log_capture.h"
 
 namespace engine::testing {

@@ -4,16 +4,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "models/load_model.h"
+#include "models/model_runtime_fixture.h"
+#include "models/onnx_ep_policy.h"
+#include "models/onnx_infer_telemetry.h"
 #include "models/registry/engine_hooks.h"
 #include "models/registry/gpu_recovery.h"
 #include "models/registry/loaded_models.h"
 #include "models/registry/model_sources.h"
 #include "models/registry/session_rebuild.h"
 #include "models/registry/session_slots.h"
-#include "models/model_runtime_fixture.h"
-#include "models/load_model.h"
-#include "models/onnx_ep_policy.h"
-#include "models/onnx_infer_telemetry.h"
 #include "support/log_capture.h"
 #include "support/provider_double.h"
 

@@ -10,13 +10,13 @@
 
 #include <fmt/format.h>
 
+#include "models/embedded_tokenizer.h"
+#include "models/load_model.h"
+#include "models/model_runtime_fixture.h"
 #include "models/registry/engine_hooks.h"
 #include "models/registry/loaded_models.h"
 #include "models/registry/model_sources.h"
 #include "models/registry/session_slots.h"
-#include "models/model_runtime_fixture.h"
-#include "models/embedded_tokenizer.h"
-#include "models/load_model.h"
 #include "support/log_capture.h"
 
 namespace engine::testing {

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "models/model_runtime_fixture.h"
+#include "models/model_runtime_functions.h"
+#include "models/onnx_ep_policy.h"
+#include "models/onnx_runtime/session_builder.h"
 #include "models/registry/engine_hooks.h"
 #include "models/registry/loaded_models.h"
 #include "models/registry/model_ids.h"
 #include "models/registry/model_lifecycle.h"
 #include "models/registry/model_sources.h"
 #include "models/registry/session_slots.h"
-#include "models/model_runtime_fixture.h"
-#include "models/model_runtime_functions.h"
-#include "models/onnx_ep_policy.h"
-#include "models/onnx_runtime/session_builder.h"
 #include "support/log_capture.h"
 
 namespace engine::testing {

@@ -10,11 +10,11 @@
 #include <stdexcept>
 
 #include "models/bundle/embedded_models.h"
+#include "models/onnx_ep_policy.h"
+#include "models/onnx_infer_telemetry.h"
 #include "models/registry/engine_hooks.h"
 #include "models/registry/model_ids.h"
 #include "models/registry/model_lifecycle.h"
-#include "models/onnx_ep_policy.h"
-#include "models/onnx_infer_telemetry.h"
 #include "support/bundle_writer.h"
 #include "vexilo_test_paths.h"
 

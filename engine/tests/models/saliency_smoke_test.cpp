@@ -5,10 +5,10 @@
 #include <array>
 #include <filesystem>
 
+#include "models/load_model.h"
+#include "models/model_runtime_fixture.h"
 #include "models/registry/gpu_recovery.h"
 #include "models/registry/loaded_models.h"
-#include "models/model_runtime_fixture.h"
-#include "models/load_model.h"
 #include "vexilo_test_paths.h"
 
 namespace engine::testing {

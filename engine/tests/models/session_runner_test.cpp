@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "image/rgb8_to_rgba_f32.h"
-#include "models/registry/loaded_models.h"
-#include "models/model_runtime_fixture.h"
-#include "models/load_model.h"
 #include "face/alignment/resize_for_model_input.h"
+#include "image/rgb8_to_rgba_f32.h"
+#include "models/load_model.h"
+#include "models/model_runtime_fixture.h"
+#include "models/registry/loaded_models.h"
 #include "models/session_runner.h"
 
 namespace engine::testing {

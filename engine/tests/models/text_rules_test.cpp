@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "runtime/unicode_whitespace.h"
 #include "models/sr_scale_key.h"
+#include "runtime/unicode_whitespace.h"
 
 namespace engine::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "pdf_export/images_to_pdf_export.h"
 #include "pdf_export/image_to_pdf_fixtures.h"
+#include "pdf_export/images_to_pdf_export.h"
 #include "pdf_export/pdf_tools.h"
 #include "support/jpeg_test_images.h"
 

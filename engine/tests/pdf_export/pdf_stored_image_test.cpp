@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "pdf_export/pdf_byte_size.h"
 #include "image/jpeg/jpeg_turbo_core.h"
+#include "pdf_export/pdf_byte_size.h"
 #include "support/image_fixtures.h"
 #include "support/jpeg_test_images.h"
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "bridge/function_ids.h"
+#include "models/onnx_runtime/session_builder.h"
 #include "models/registry/loaded_models.h"
 #include "models/registry/session_slots.h"
-#include "models/onnx_runtime/session_builder.h"
 #include "person_names/chinese_ner.h"
-#include "person_names/person_spans.h"
 #include "person_names/ner_test_tokenizer.h"
+#include "person_names/person_spans.h"
 #include "support/bridge_call.h"
 #include "support/log_capture.h"
 #include "vexilo_test_paths.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "bridge/function_ids.h"
-#include "psd_template/rgba_image_bytes.h"
 #include "psd_template/pillow_png.h"
 #include "psd_template/psd_template_fixtures.h"
 #include "psd_template/psd_test_writer.h"
+#include "psd_template/rgba_image_bytes.h"
 #include "support/bridge_call.h"
 #include "support/image_fixtures.h"
 

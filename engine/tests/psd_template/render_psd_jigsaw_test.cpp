@@ -11,9 +11,9 @@
 #include "bridge/function_ids.h"
 #include "image/png_encode.h"
 #include "psd_template/jigsaw_background.h"
-#include "psd_template/rgba_image_bytes.h"
 #include "psd_template/pillow_png.h"
 #include "psd_template/psd_test_writer.h"
+#include "psd_template/rgba_image_bytes.h"
 #include "support/bridge_call.h"
 #include "support/image_fixtures.h"
 

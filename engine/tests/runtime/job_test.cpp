@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "api/wire_function.h"
 #include "runtime/handle_table.h"
 #include "runtime/held_result.h"
 #include "runtime/job_pool.h"
-#include "api/wire_function.h"
 #include "support/call_buffer.h"
 #include "support/recording_port.h"
 

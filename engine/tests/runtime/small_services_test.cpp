@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "image/decode_budget.h"
-#include "runtime/file_mtime_key.h"
 #include "long_jigsaw/jigsaw_layout.h"
+#include "runtime/file_mtime_key.h"
 #include "runtime/shared_error_texts.h"
 #include "runtime/system_memory.h"
 #include "support/image_fixtures.h"

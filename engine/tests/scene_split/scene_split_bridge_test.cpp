@@ -10,8 +10,8 @@
 
 #include "bridge/records/cluster.h"
 #include "image/jpeg/jpeg_encode.h"
-#include "models/registry/loaded_models.h"
 #include "models/load_model.h"
+#include "models/registry/loaded_models.h"
 #include "scene_split/scene_split_result.h"
 #include "support/bridge_call.h"
 #include "vexilo_test_paths.h"

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "image/resample.h"
 #include "text_recognition/bilinear_planes.h"
 #include "text_recognition/ocr_tensors.h"
-#include "image/resample.h"
 
 namespace engine {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "models/registry/model_lifecycle.h"
-#include "text_recognition/text_photo_renderer.h"
 #include "support/bridge_call.h"
 #include "support/image_fixtures.h"
+#include "text_recognition/text_photo_renderer.h"
 #include "vexilo_test_paths.h"
 
 namespace engine {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "image/file_bytes.h"
-#include "watermark/watermark_font.h"
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
+#include "watermark/watermark_font.h"
 
 namespace engine {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "image/rgb8_image.h"
-#include "watermark/raster_test_support.h"
 #include "support/image_fixtures.h"
+#include "watermark/raster_test_support.h"
 
 namespace engine::testing {
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "support/log_capture.h"
 #include "watermark/cjk_font.h"
 #include "watermark/feature_test_support.h"
-#include "support/log_capture.h"
 
 namespace engine {
 namespace {

@@ -10,12 +10,12 @@
 
 #include "bridge/function_ids.h"
 #include "image/jpeg/jpeg_turbo_core.h"
-#include "watermark/cjk_font.h"
-#include "support/other_decoder.h"
 #include "support/bridge_call.h"
 #include "support/exif_fixtures.h"
 #include "support/jpeg_test_images.h"
+#include "support/other_decoder.h"
 #include "support/raw_fixtures.h"
+#include "watermark/cjk_font.h"
 
 namespace engine {
 namespace {

@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "watermark/nine_grid.h"
+#include "watermark/raster_test_support.h"
 #include "watermark/rgba_blend.h"
 #include "watermark/rgba_fit.h"
 #include "watermark/rgba_rotate.h"
-#include "watermark/raster_test_support.h"
 
 namespace engine {
 namespace {

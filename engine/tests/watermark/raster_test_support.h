@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "image/rgb8_image.h"
-#include "watermark/rgba_raster.h"
 #include "support/rgb_pixel.h"
+#include "watermark/rgba_raster.h"
 
 namespace engine::testing {
 

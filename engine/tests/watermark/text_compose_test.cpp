@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "watermark/text_line.h"
 #include "watermark/raster_test_support.h"
+#include "watermark/text_line.h"
 
 namespace engine {
 namespace {

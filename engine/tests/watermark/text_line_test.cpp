@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "watermark/raster_test_support.h"
 #include "watermark/system_fonts/font_database.h"
 #include "watermark/system_fonts/fontconfig_scan.h"
-#include "watermark/raster_test_support.h"
 
 namespace engine {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "image/open_image.h"
-#include "watermark/raster_test_support.h"
 #include "support/image_fixtures.h"
+#include "watermark/raster_test_support.h"
 
 namespace engine {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "watermark/cjk_font.h"
+#include "watermark/feature_test_support.h"
 #include "watermark/text_line.h"
 #include "watermark/watermark_font.h"
-#include "watermark/feature_test_support.h"
 
 namespace engine {
 namespace {

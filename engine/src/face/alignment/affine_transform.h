@@ -7,9 +7,9 @@
 #include <expected>
 #include <span>
 
-#include "runtime/engine_error.h"
-#include "image/rgb8_image.h"
 #include "face/detection/detected_face.h"
+#include "image/rgb8_image.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "face/alignment/crop_align_face_112.h"
 
-#include "face/recognition/aligned_face.h"
 #include "face/alignment/resize_for_model_input.h"
+#include "face/recognition/aligned_face.h"
 
 namespace engine {
 namespace {

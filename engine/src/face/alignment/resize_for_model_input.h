@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "image/decoded_image.h"
-#include "image/rgb8_image.h"
 #include "image/resample.h"
+#include "image/rgb8_image.h"
 
 namespace engine {
 

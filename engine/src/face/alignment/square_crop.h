@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <expected>
 
-#include "runtime/engine_error.h"
+#include "face/detection/detected_face.h"
 #include "image/decoded_image.h"
 #include "image/rgb8_image.h"
-#include "face/detection/detected_face.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

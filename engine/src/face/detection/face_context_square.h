@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <expected>
 
-#include "runtime/engine_error.h"
+#include "face/alignment/square_crop.h"
+#include "face/detection/detected_face.h"
 #include "image/decoded_image.h"
 #include "image/rgb8_image.h"
-#include "face/detection/detected_face.h"
-#include "face/alignment/square_crop.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "image/image_crop.h"
-#include "runtime/logging.h"
-#include "models/registry/gpu_recovery.h"
-#include "image/resample.h"
 #include "face/detection/face_box_filters.h"
 #include "face/detection/scrfd_geometry.h"
+#include "image/image_crop.h"
+#include "image/resample.h"
 #include "models/ort_tensors.h"
+#include "models/registry/gpu_recovery.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

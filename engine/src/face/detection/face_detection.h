@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/engine_error.h"
+#include "face/detection/detected_face.h"
 #include "image/decoded_image.h"
 #include "image/rgb8_image.h"
 #include "models/registry/model_records.h"
-#include "face/detection/detected_face.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

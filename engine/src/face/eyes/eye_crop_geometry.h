@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "bridge/records/eye.h"
-#include "image/rgb8_image.h"
-#include "face/detection/detected_face.h"
 #include "face/alignment/affine_transform.h"
+#include "face/detection/detected_face.h"
+#include "image/rgb8_image.h"
 
 namespace engine {
 

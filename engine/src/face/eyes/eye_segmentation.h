@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/engine_error.h"
 #include "image/rgb8_image.h"
 #include "models/onnx_runtime/session_slot.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "runtime/saturating_cast.h"
-#include "face/eyes/eye_crop_geometry.h"
-#include "face/recognition/arcface_template.h"
-#include "face/eyes/eye_segmentation.h"
 #include "face/alignment/affine_transform.h"
 #include "face/alignment/square_crop.h"
+#include "face/eyes/eye_crop_geometry.h"
+#include "face/eyes/eye_segmentation.h"
+#include "face/recognition/arcface_template.h"
+#include "runtime/saturating_cast.h"
 
 namespace engine {
 namespace {

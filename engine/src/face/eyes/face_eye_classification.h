@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "bridge/records/eye.h"
-#include "image/rgb8_image.h"
-#include "models/registry/model_records.h"
-#include "face/eyes/eye_classifier.h"
 #include "face/detection/detected_face.h"
 #include "face/detection/face_context_square.h"
+#include "face/eyes/eye_classifier.h"
 #include "face/saliency/saliency_map.h"
+#include "image/rgb8_image.h"
+#include "models/registry/model_records.h"
 
 namespace engine {
 

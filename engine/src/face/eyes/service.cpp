@@ -5,15 +5,15 @@
 
 #include <fmt/format.h>
 
+#include "face/detection/face_context_square.h"
+#include "face/eyes/eye_service_log.h"
+#include "face/saliency/saliency.h"
 #include "image/decoded_image.h"
 #include "image/image_dimensions.h"
 #include "image/open_image.h"
-#include "runtime/logging.h"
 #include "models/registry/loaded_models.h"
+#include "runtime/logging.h"
 #include "runtime/progress_items.h"
-#include "face/eyes/eye_service_log.h"
-#include "face/detection/face_context_square.h"
-#include "face/saliency/saliency.h"
 
 namespace engine {
 namespace {

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "runtime/progress_sink.h"
 #include "bridge/records/cluster.h"
 #include "bridge/records/eye.h"
-#include "runtime/engine_error.h"
+#include "face/detection/detected_face.h"
+#include "face/eyes/face_eye_classification.h"
 #include "image/rgb8_image.h"
 #include "models/registry/model_records.h"
-#include "face/eyes/face_eye_classification.h"
-#include "face/detection/detected_face.h"
+#include "runtime/engine_error.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

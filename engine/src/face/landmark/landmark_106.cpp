@@ -2,9 +2,9 @@
 
 #include <fmt/core.h>
 
+#include "face/alignment/affine_transform.h"
 #include "face/recognition/arcface_template.h"
 #include "models/session_runner.h"
-#include "face/alignment/affine_transform.h"
 
 namespace engine {
 namespace {

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/engine_error.h"
+#include "face/detection/detected_face.h"
 #include "image/rgb8_image.h"
 #include "models/registry/model_records.h"
-#include "face/detection/detected_face.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "models/registry/loaded_models.h"
-#include "face/recognition/arcface_template.h"
 #include "face/eyes/eye_segmentation.h"
+#include "face/recognition/arcface_template.h"
+#include "models/registry/loaded_models.h"
 
 namespace engine {
 namespace {

@@ -7,9 +7,9 @@
 #include <fmt/ranges.h>
 
 #include "image/imagenet_tensor.h"
-#include "runtime/logging.h"
-#include "models/registry/gpu_recovery.h"
 #include "models/ort_tensors.h"
+#include "models/registry/gpu_recovery.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/engine_error.h"
 #include "image/rgb8_image.h"
 #include "models/onnx_runtime/session_slot.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/engine_error.h"
 #include "image/decoded_image.h"
 #include "models/registry/model_records.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 
 #include <fmt/core.h>
 
+#include "face/recognition/arcface_template.h"
 #include "image/pixel_convert.h"
 #include "image/resample.h"
-#include "face/recognition/arcface_template.h"
 
 namespace engine {
 namespace {

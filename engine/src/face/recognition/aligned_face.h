@@ -7,12 +7,12 @@
 #include <expected>
 #include <optional>
 
-#include "runtime/engine_error.h"
+#include "face/alignment/affine_transform.h"
+#include "face/detection/detected_face.h"
 #include "image/decoded_image.h"
 #include "image/jpeg/jpeg_size_rules.h"
+#include "runtime/engine_error.h"
 #include "runtime/saturating_cast.h"
-#include "face/detection/detected_face.h"
-#include "face/alignment/affine_transform.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 
 #include <fmt/core.h>
 
-#include "image/pixel_convert.h"
 #include "face/recognition/aligned_face.h"
+#include "image/pixel_convert.h"
 
 namespace engine {
 namespace {

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/engine_error.h"
 #include "image/decoded_image.h"
 #include "models/registry/model_records.h"
 #include "models/session_runner.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -4,10 +4,10 @@
 #include <expected>
 #include <string_view>
 
-#include "runtime/engine_error.h"
+#include "face/saliency/saliency_map.h"
 #include "image/decoded_image.h"
 #include "models/registry/model_records.h"
-#include "face/saliency/saliency_map.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -7,8 +7,8 @@
 #include <fmt/core.h>
 
 #include "image/imagenet_tensor.h"
-#include "runtime/saturating_cast.h"
 #include "image/resample.h"
+#include "runtime/saturating_cast.h"
 
 namespace engine {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "models/registry/loaded_models.h"
 #include "models/preprocess_budget/decode_memory_gate.h"
 #include "models/preprocess_budget/preprocess_budget.h"
+#include "models/registry/loaded_models.h"
 
 namespace engine {
 

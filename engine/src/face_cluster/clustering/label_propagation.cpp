@@ -8,10 +8,10 @@
 
 #include <tbb/parallel_for.h>
 
-#include "runtime/logging.h"
 #include "face_cluster/clustering/chacha12_rng.h"
 #include "face_cluster/clustering/representative_face.h"
 #include "face_cluster/clustering/similarity_links.h"
+#include "runtime/logging.h"
 #include "runtime/seconds_since.h"
 
 namespace engine {

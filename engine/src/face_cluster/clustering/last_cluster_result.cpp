@@ -1,8 +1,8 @@
 #include "face_cluster/clustering/last_cluster_result.h"
 
-#include "runtime/no_destructor.h"
 #include "face_cluster/clustering/cluster_result_assembly.h"
 #include "runtime/lock_or_recover.h"
+#include "runtime/no_destructor.h"
 
 namespace engine {
 namespace {

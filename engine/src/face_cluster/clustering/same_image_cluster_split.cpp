@@ -4,8 +4,8 @@
 #include <set>
 #include <string_view>
 
-#include "runtime/logging.h"
 #include "face_cluster/clustering/representative_face.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

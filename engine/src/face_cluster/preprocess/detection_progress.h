@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "runtime/progress_sink.h"
 #include "runtime/poisonable.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

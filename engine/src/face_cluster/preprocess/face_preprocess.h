@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "models/registry/model_records.h"
 #include "face/detection/detected_face.h"
+#include "models/registry/model_records.h"
 #include "models/session_runner.h"
 
 namespace engine {

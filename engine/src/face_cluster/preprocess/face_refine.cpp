@@ -5,11 +5,11 @@
 
 #include <fmt/format.h>
 
-#include "image/rgb8_to_rgba_f32.h"
+#include "face/alignment/square_crop.h"
 #include "face/detection/face_box_filters.h"
 #include "face/detection/face_detection.h"
 #include "face/recognition/aligned_face.h"
-#include "face/alignment/square_crop.h"
+#include "image/rgb8_to_rgba_f32.h"
 
 namespace engine {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "runtime/logging.h"
-#include "face_cluster/preprocess/preprocess_log.h"
 #include "face/quality/face_quality.h"
+#include "face_cluster/preprocess/preprocess_log.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

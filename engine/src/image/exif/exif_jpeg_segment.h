@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "runtime/engine_error.h"
 #include "image/exif/exif_field.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

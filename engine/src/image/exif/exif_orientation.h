@@ -5,9 +5,9 @@
 #include <expected>
 #include <string>
 
-#include "runtime/engine_error.h"
 #include "image/decoded_image.h"
 #include "image/rgb8_image.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

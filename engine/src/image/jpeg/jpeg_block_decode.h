@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/engine_error.h"
 #include "image/jpeg/jpeg_turbo_core.h"
 #include "image/rgb8_image.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -11,9 +11,9 @@
 
 #include "image/jpeg/jpeg_log.h"
 #include "image/jpeg/jpeg_turbo_core.h"
-#include "runtime/saturating_cast.h"
-#include "runtime/logging.h"
 #include "image/resample.h"
+#include "runtime/logging.h"
+#include "runtime/saturating_cast.h"
 
 namespace engine {
 namespace {

@@ -5,9 +5,9 @@
 #include <expected>
 #include <vector>
 
-#include "runtime/engine_error.h"
 #include "image/jpeg/jpeg_size_rules.h"
 #include "image/rgb8_image.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

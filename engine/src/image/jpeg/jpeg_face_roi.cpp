@@ -5,8 +5,8 @@
 
 #include "image/jpeg/jpeg_block_decode.h"
 #include "image/jpeg/jpeg_log.h"
-#include "runtime/saturating_cast.h"
 #include "runtime/logging.h"
+#include "runtime/saturating_cast.h"
 
 namespace engine {
 namespace {

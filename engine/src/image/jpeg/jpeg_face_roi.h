@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "runtime/engine_error.h"
 #include "image/jpeg/jpeg_turbo_core.h"
 #include "image/rgb8_image.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "image/jpeg/jpeg_turbo_core.h"
 #include "image/exif/exif_orientation.h"
+#include "image/jpeg/jpeg_turbo_core.h"
 
 namespace engine {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/engine_error.h"
+#include "image/exif/exif_orientation.h"
 #include "image/jpeg/jpeg_size_rules.h"
 #include "image/jpeg/jpeg_turbo_core.h"
-#include "image/exif/exif_orientation.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

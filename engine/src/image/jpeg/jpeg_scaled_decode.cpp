@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "image/exif/exif_orientation.h"
 #include "image/file_bytes.h"
 #include "image/jpeg/jpeg_size_rules.h"
 #include "image/jpeg/jpeg_turbo_core.h"
-#include "image/raw/raw_extensions.h"
-#include "image/exif/exif_orientation.h"
 #include "image/jpeg_icc.h"
+#include "image/raw/raw_extensions.h"
 #include "image/resample.h"
 
 namespace engine {

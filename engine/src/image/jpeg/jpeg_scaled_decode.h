@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "runtime/engine_error.h"
 #include "image/decoded_image.h"
-#include "image/rgb8_image.h"
 #include "image/exif/exif_orientation.h"
+#include "image/rgb8_image.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "runtime/engine_error.h"
 #include "image/rgb8_image.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

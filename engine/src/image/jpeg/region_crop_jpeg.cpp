@@ -15,8 +15,8 @@
 #include "image/jpeg/jpeg_region_source.h"
 #include "image/open_image.h"
 #include "image/replace_file.h"
-#include "runtime/saturating_cast.h"
 #include "runtime/logging.h"
+#include "runtime/saturating_cast.h"
 
 namespace engine {
 namespace {

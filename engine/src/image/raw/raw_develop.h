@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bridge/records/image_tools.h"
-#include "runtime/engine_error.h"
 #include "image/raw/raw_linear.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

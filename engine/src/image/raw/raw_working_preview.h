@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/engine_error.h"
 #include "image/working_rgb.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

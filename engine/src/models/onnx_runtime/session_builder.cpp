@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <variant>
 
-#include "runtime/ai_engine_error.h"
-#include "runtime/logging.h"
 #include "models/onnx_runtime/onnx_runtime_log.h"
 #include "models/onnx_runtime/ort_env.h"
 #include "models/onnx_runtime/physical_cores.h"
+#include "runtime/ai_engine_error.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

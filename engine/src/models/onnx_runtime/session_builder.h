@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/engine_error.h"
 #include "models/onnx_ep_policy.h"
 #include "models/onnx_runtime/model_session.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

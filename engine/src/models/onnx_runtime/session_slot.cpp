@@ -1,8 +1,8 @@
 #include "models/onnx_runtime/session_slot.h"
 
+#include "models/onnx_runtime/onnx_runtime_log.h"
 #include "runtime/ai_engine_error.h"
 #include "runtime/logging.h"
-#include "models/onnx_runtime/onnx_runtime_log.h"
 
 namespace engine {
 

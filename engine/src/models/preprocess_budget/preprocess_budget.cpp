@@ -6,11 +6,11 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/logging.h"
 #include "models/onnx_ep_policy.h"
 #include "models/onnx_runtime/physical_cores.h"
-#include "runtime/system_memory.h"
 #include "runtime/available_memory.h"
+#include "runtime/logging.h"
+#include "runtime/system_memory.h"
 
 namespace engine {
 namespace {

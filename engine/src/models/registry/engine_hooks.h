@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "runtime/engine_error.h"
 #include "models/registry/model_records.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

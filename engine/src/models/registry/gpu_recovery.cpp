@@ -2,12 +2,12 @@
 
 #include <mutex>
 
-#include "runtime/ai_engine_error.h"
-#include "runtime/logging.h"
+#include "models/onnx_infer_telemetry.h"
 #include "models/registry/ep_reload_locks.h"
 #include "models/registry/model_registry_log.h"
 #include "models/registry/session_rebuild.h"
-#include "models/onnx_infer_telemetry.h"
+#include "runtime/ai_engine_error.h"
+#include "runtime/logging.h"
 
 namespace engine {
 

@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "runtime/engine_error.h"
 #include "models/onnx_ep_policy.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

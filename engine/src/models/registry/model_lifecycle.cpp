@@ -1,13 +1,13 @@
 #include "models/registry/model_lifecycle.h"
 
-#include "runtime/logging.h"
+#include "models/onnx_ep_policy.h"
 #include "models/registry/engine_hooks.h"
 #include "models/registry/loaded_models.h"
 #include "models/registry/model_ids.h"
 #include "models/registry/model_registry_log.h"
 #include "models/registry/model_sources.h"
 #include "models/registry/session_slots.h"
-#include "models/onnx_ep_policy.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

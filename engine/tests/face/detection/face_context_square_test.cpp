@@ -1,8 +1,8 @@
 // The context square around a face: its side, its placement inside the photo and the 1024 × 1024 cut.
 #include <gtest/gtest.h>
 
-#include "image/rgb8_to_rgba_f32.h"
 #include "face/detection/face_context_square.h"
+#include "image/rgb8_to_rgba_f32.h"
 
 namespace engine::testing {
 namespace {

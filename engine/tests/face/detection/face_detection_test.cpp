@@ -3,11 +3,11 @@
 // thresholds and the coded error of a malformed model.
 #include <gtest/gtest.h>
 
-#include "image/rgb8_to_rgba_f32.h"
-#include "models/registry/loaded_models.h"
-#include "models/model_runtime_fixture.h"
-#include "models/load_model.h"
 #include "face/detection/face_detection.h"
+#include "image/rgb8_to_rgba_f32.h"
+#include "models/load_model.h"
+#include "models/model_runtime_fixture.h"
+#include "models/registry/loaded_models.h"
 #include "support/log_capture.h"
 
 namespace engine::testing {

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "image/resample.h"
 #include "face/detection/scrfd_geometry.h"
+#include "image/resample.h"
 
 namespace engine::testing {
 namespace {

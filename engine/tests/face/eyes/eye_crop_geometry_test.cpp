@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "face/eyes/eye_crop_geometry.h"
 #include "face/detection/face_context_square.h"
+#include "face/eyes/eye_crop_geometry.h"
 
 namespace engine::testing {
 namespace {

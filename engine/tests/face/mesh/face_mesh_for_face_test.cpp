@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "models/registry/loaded_models.h"
 #include "eye_detection/eye_test_support.h"
-#include "face/recognition/arcface_template.h"
-#include "support/log_capture.h"
 #include "face/mesh/face_mesh_for_face.h"
+#include "face/recognition/arcface_template.h"
+#include "models/registry/loaded_models.h"
+#include "support/log_capture.h"
 
 namespace engine::testing {
 namespace {

@@ -6,12 +6,12 @@
 
 #include <fmt/core.h>
 
-#include "image/rgb8_to_rgba_f32.h"
-#include "face/face_analysis_fixtures.h"
 #include "face/alignment/crop_align_face_112.h"
+#include "face/face_analysis_fixtures.h"
 #include "face/recognition/aligned_face.h"
 #include "face/recognition/arcface_template.h"
 #include "face/recognition/face_recognition.h"
+#include "image/rgb8_to_rgba_f32.h"
 
 namespace engine::testing {
 namespace {

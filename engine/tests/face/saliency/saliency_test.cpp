@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <limits>
 
-#include "image/rgb8_image.h"
 #include "face/face_analysis_fixtures.h"
 #include "face/saliency/saliency.h"
+#include "image/rgb8_image.h"
 #include "vexilo_test_paths.h"
 
 namespace engine::testing {

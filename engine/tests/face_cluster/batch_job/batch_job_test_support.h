@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bridge/records/cluster.h"
-#include "runtime/engine_error.h"
 #include "models/session_runner.h"
+#include "runtime/engine_error.h"
 #include "runtime/face_task_registry.h"
 
 namespace engine::testing {

@@ -5,9 +5,9 @@
 #include <latch>
 #include <thread>
 
-#include "runtime/available_memory.h"
 #include "models/preprocess_budget/decode_memory_gate.h"
 #include "models/preprocess_budget/preprocess_budget.h"
+#include "runtime/available_memory.h"
 #include "runtime/face_task_registry.h"
 #include <unistd.h>
 #include <zlib.h>

@@ -9,9 +9,9 @@
 
 #include "bridge/function_ids.h"
 #include "image/file_bytes.h"
-#include "watermark/system_fonts/fontconfig_scan.h"
 #include "support/bridge_call.h"
 #include "support/image_fixtures.h"
+#include "watermark/system_fonts/fontconfig_scan.h"
 
 namespace engine {
 namespace {
