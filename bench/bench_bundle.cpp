@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "common/embedded_models.h"
+#include "models/bundle/embedded_models.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"

@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "api/posting.h"
-#include "api/progress_sink.h"
-#include "common/engine_log.h"
-#include "common/image_utils/jpeg_encode.h"
-#include "common/image_utils/open_image.h"
-#include "common/models/load_model.h"
+#include "runtime/posting.h"
+#include "runtime/progress_sink.h"
+#include "runtime/engine_log.h"
+#include "image/jpeg/jpeg_encode.h"
+#include "image/open_image.h"
+#include "models/load_model.h"
 #include "face_cluster/batch_job/batch_thread_sizing.h"
 #include "face_cluster/batch_job/face_cluster_batch.h"
 #include "face_cluster/clustering/last_cluster_result.h"

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "common/compress_tool/compress_tool.h"
-#include "common/image_utils/image_dimensions.h"
-#include "common/image_utils/jpeg_encode.h"
-#include "common/image_utils/jpeg_turbo_core.h"
-#include "common/image_utils/open_image.h"
-#include "common/resample.h"
+#include "compression/compress_tool.h"
+#include "image/image_dimensions.h"
+#include "image/jpeg/jpeg_encode.h"
+#include "image/jpeg/jpeg_turbo_core.h"
+#include "image/open_image.h"
+#include "image/resample.h"
 #include "support/bench_process.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"

@@ -24,18 +24,18 @@
 #include <thread>
 #include <vector>
 
-#include "common/image_utils/image_crop.h"
-#include "common/image_utils/jpeg_encode.h"
-#include "common/image_utils/jpeg_turbo_decode.h"
-#include "common/model_registry/gpu_recovery.h"
-#include "common/model_registry/loaded_models.h"
-#include "common/models/load_model.h"
-#include "common/resample.h"
-#include "face_cluster/detection/face_box_filters.h"
-#include "face_cluster/detection/scrfd_geometry.h"
-#include "face_cluster/image_rgb8_f32/crop_align_face_112.h"
-#include "face_cluster/quality/face_quality.h"
-#include "face_cluster/recognition/face_recognition.h"
+#include "image/image_crop.h"
+#include "image/jpeg/jpeg_encode.h"
+#include "image/jpeg/jpeg_turbo_decode.h"
+#include "models/registry/gpu_recovery.h"
+#include "models/registry/loaded_models.h"
+#include "models/load_model.h"
+#include "image/resample.h"
+#include "face/detection/face_box_filters.h"
+#include "face/detection/scrfd_geometry.h"
+#include "face/alignment/crop_align_face_112.h"
+#include "face/quality/face_quality.h"
+#include "face/recognition/face_recognition.h"
 #include "vexilo_test_paths.h"
 
 namespace {

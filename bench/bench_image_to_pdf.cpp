@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "common/image_to_pdf/images_to_pdf_export.h"
-#include "common/image_to_pdf/pdf_image_page.h"
-#include "common/image_to_pdf/pdf_jpeg_reader.h"
-#include "common/image_to_pdf/pdf_serialise.h"
-#include "common/image_to_pdf/pdf_stored_image.h"
-#include "common/image_utils/jpeg_encode.h"
-#include "common/image_utils/jpeg_turbo_core.h"
-#include "common/image_utils/open_image.h"
+#include "pdf_export/images_to_pdf_export.h"
+#include "pdf_export/pdf_image_page.h"
+#include "pdf_export/pdf_jpeg_reader.h"
+#include "pdf_export/pdf_serialise.h"
+#include "pdf_export/pdf_stored_image.h"
+#include "image/jpeg/jpeg_encode.h"
+#include "image/jpeg/jpeg_turbo_core.h"
+#include "image/open_image.h"
 #include "support/bench_photos.h"
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"

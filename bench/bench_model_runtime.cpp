@@ -15,12 +15,12 @@
 
 #include <onnxruntime_cxx_api.h>
 
-#include "common/model_registry/gpu_recovery.h"
-#include "common/model_registry/loaded_models.h"
-#include "common/models/load_model.h"
-#include "common/onnx_ep_policy.h"
-#include "common/onnx_runtime/physical_cores.h"
-#include "common/onnx_runtime/session_slot.h"
+#include "models/registry/gpu_recovery.h"
+#include "models/registry/loaded_models.h"
+#include "models/load_model.h"
+#include "models/onnx_ep_policy.h"
+#include "models/onnx_runtime/physical_cores.h"
+#include "models/onnx_runtime/session_slot.h"
 #include "support/bench_rounds.h"
 #include "vexilo_test_paths.h"
 

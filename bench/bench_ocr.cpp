@@ -9,13 +9,13 @@
 #include <array>
 #include <thread>
 
-#include "common/ocr_det_rec_split/ocr_functions.h"
-#include "common/ocr_det_rec_split/ocr_lanes.h"
-#include "common/ocr_det_rec_split/ocr_tensors.h"
-#include "common/ocr_det_rec_split/rotate_crop.h"
-#include "face_cluster/ocr/ocr_run_image.h"
-#include "face_cluster/ocr/ocr_scale.h"
-#include "face_cluster/ocr/text_photo_renderer.h"
+#include "text_recognition/ocr_functions.h"
+#include "text_recognition/ocr_lanes.h"
+#include "text_recognition/ocr_tensors.h"
+#include "text_recognition/rotate_crop.h"
+#include "text_recognition/ocr_run_image.h"
+#include "text_recognition/ocr_scale.h"
+#include "text_recognition/text_photo_renderer.h"
 #include "support/bench_rounds.h"
 #include "support/bench_timing.h"
 #include "vexilo_test_paths.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/image_utils/jpeg_encode.h"
-#include "common/image_utils/raw_preview.h"
+#include "image/jpeg/jpeg_encode.h"
+#include "image/raw/raw_preview.h"
 #include "support/bench_process.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "common/image_utils/jpeg_encode.h"
-#include "common/image_utils/open_image.h"
-#include "common/models/load_model.h"
+#include "image/jpeg/jpeg_encode.h"
+#include "image/open_image.h"
+#include "models/load_model.h"
 #include "smart_pick/analysis.h"
 #include "support/bench_photos.h"
 #include "support/bench_temp_dir.h"

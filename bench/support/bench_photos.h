@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/image_utils/rgb8_image.h"
+#include "image/rgb8_image.h"
 
 namespace bench {
 

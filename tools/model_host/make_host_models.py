@@ -37,7 +37,7 @@ RENAMED = [
                  "fbbr/fbbr_flow_generator_gpu_fp16.onnx", "lama/lama_fourier_fp32.onnx")
 ]
 
-# The tokenizer of the engine's NER tests (engine/tests/ner_scene/ner_test_tokenizer.cpp): its ids match the
+# The tokenizer of the engine's NER tests (engine/tests/person_names/ner_test_tokenizer.cpp): its ids match the
 # NER contract model's tables.
 VOCAB = ["[PAD]", "[UNK]", "[CLS]", "[SEP]", "欧", "阳", "娜", "说", "张", "三", "姓", "名", "：", "你", "好", "李",
          "雷", "hello", "##lo", "hel", "王", "小", "赵", "雨", "钱", "五", "六", "七", ",", "!", "cafe", "##s"]

@@ -16,7 +16,7 @@ from tiny_onnx import constant, save_model, tensor
 
 VOCAB = 64
 LABELS = 9
-# Token ids of the test tokenizer (engine/tests/ner_scene/ner_test_tokenizer.h) and their labels.
+# Token ids of the test tokenizer (engine/tests/person_names/ner_test_tokenizer.h) and their labels.
 BEGIN = {4: 1, 8: 1, 10: 1, 20: 1, 22: 1, 24: 1}      # 欧 张 姓 王 赵 钱
 INSIDE = {5: 2, 6: 2, 9: 2, 11: 2, 12: 2, 16: 2, 21: 2, 23: 2, 25: 2, 26: 2, 27: 2}
 AFTER_LABEL = 12  # "：" pushes the next token to inside

@@ -8,11 +8,11 @@
 #include <fmt/format.h>
 
 #include "api/dispatch.h"
-#include "api/handle_table.h"
-#include "api/posting.h"
 #include "bridge/buffer_allocator.h"
 #include "bridge/content_hash.h"
-#include "common/fatal.h"
+#include "runtime/fatal.h"
+#include "runtime/handle_table.h"
+#include "runtime/posting.h"
 
 namespace engine {
 namespace {

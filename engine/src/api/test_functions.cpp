@@ -8,8 +8,8 @@
 
 #include "api/test_exports.h"
 #include "api/wire_function.h"
-#include "common/engine_error.h"
-#include "common/fatal.h"
+#include "runtime/engine_error.h"
+#include "runtime/fatal.h"
 
 namespace engine {
 namespace {

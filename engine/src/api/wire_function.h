@@ -11,12 +11,12 @@
 #include <tuple>
 #include <type_traits>
 
-#include "api/handle_table.h"
-#include "api/job.h"
-#include "api/job_pool.h"
-#include "api/posting.h"
-#include "api/progress_sink.h"
 #include "bridge/codec.h"
+#include "runtime/handle_table.h"
+#include "runtime/job.h"
+#include "runtime/job_pool.h"
+#include "runtime/posting.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 #include "eye_detection/eye_bridge_functions.h"
 
-#include "common/image_utils/open_image.h"
-#include "common/model_registry/loaded_models.h"
 #include "eye_detection/eye_result_slots.h"
 #include "eye_detection/ogp_eye_batch.h"
-#include "eye_detection/service.h"
-#include "face_cluster/detection/face_detection.h"
+#include "face/detection/face_detection.h"
+#include "face/eyes/service.h"
+#include "image/open_image.h"
+#include "models/registry/loaded_models.h"
 
 namespace engine {
 namespace {

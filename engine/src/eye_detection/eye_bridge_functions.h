@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "api/progress_sink.h"
 #include "bridge/records/eye.h"
-#include "common/engine_error.h"
+#include "runtime/engine_error.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "eye_detection/eye_result_slots.h"
 
-#include "common/no_destructor.h"
+#include "runtime/no_destructor.h"
 
 namespace engine {
 

@@ -10,8 +10,8 @@
 
 #include <fmt/format.h>
 
-#include "common/engine_error.h"
-#include "common/poisonable.h"
+#include "runtime/engine_error.h"
+#include "runtime/poisonable.h"
 
 namespace engine {
 

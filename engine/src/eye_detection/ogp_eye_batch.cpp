@@ -7,10 +7,10 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
-#include "common/logging.h"
 #include "eye_detection/eye_result_slots.h"
-#include "eye_detection/eye_service_log.h"
-#include "eye_detection/service.h"
+#include "face/eyes/eye_service_log.h"
+#include "face/eyes/service.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

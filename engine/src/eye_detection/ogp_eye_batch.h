@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "api/progress_sink.h"
 #include "bridge/records/cluster.h"
 #include "bridge/records/eye.h"
-#include "common/engine_error.h"
-#include "eye_detection/face_eye_classification.h"
+#include "face/eyes/face_eye_classification.h"
+#include "runtime/engine_error.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "common/no_destructor.h"
+#include "runtime/no_destructor.h"
 
 namespace engine {
 namespace {

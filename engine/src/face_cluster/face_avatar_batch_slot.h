@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/engine_error.h"
-#include "common/poisonable.h"
+#include "runtime/engine_error.h"
+#include "runtime/poisonable.h"
 
 namespace engine {
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/image_utils/image_crop.h"
-#include "common/image_utils/jpeg_encode.h"
-#include "common/image_utils/jpeg_turbo_core.h"
-#include "common/image_utils/rgb8_image.h"
-#include "common/image_utils/saturating_cast.h"
-#include "common/resample.h"
+#include "image/image_crop.h"
+#include "image/jpeg/jpeg_encode.h"
+#include "image/jpeg/jpeg_turbo_core.h"
+#include "image/resample.h"
+#include "image/rgb8_image.h"
+#include "runtime/saturating_cast.h"
 
 namespace engine {
 namespace {

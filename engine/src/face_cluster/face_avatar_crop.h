@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bridge/records/face_avatar.h"
-#include "common/engine_error.h"
-#include "common/image_utils/decoded_image.h"
+#include "image/decoded_image.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

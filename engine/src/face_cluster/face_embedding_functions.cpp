@@ -1,11 +1,11 @@
 #include "face_cluster/face_embedding_functions.h"
 
-#include "common/image_utils/open_image.h"
-#include "common/image_utils/rgb8_image.h"
-#include "common/image_utils/rgb8_to_rgba_f32.h"
-#include "common/model_registry/loaded_models.h"
-#include "face_cluster/recognition/aligned_face.h"
-#include "face_cluster/recognition/face_recognition.h"
+#include "face/recognition/aligned_face.h"
+#include "face/recognition/face_recognition.h"
+#include "image/open_image.h"
+#include "image/rgb8_image.h"
+#include "image/rgb8_to_rgba_f32.h"
+#include "models/registry/loaded_models.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/engine_error.h"
-#include "face_cluster/detection/detected_face.h"
+#include "face/detection/detected_face.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

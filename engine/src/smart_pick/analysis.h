@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bridge/records/smart_pick.h"
-#include "common/engine_error.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

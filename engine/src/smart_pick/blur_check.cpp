@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "common/image_utils/image_crop.h"
-#include "common/logging.h"
+#include "image/image_crop.h"
+#include "runtime/logging.h"
 #include "smart_pick/blur_rules.h"
 #include "smart_pick/gray_image.h"
 #include "smart_pick/sharpness.h"

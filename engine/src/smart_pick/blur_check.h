@@ -7,7 +7,7 @@
 
 #include "bridge/records/face.h"
 #include "bridge/records/smart_pick.h"
-#include "common/image_utils/decoded_image.h"
+#include "image/decoded_image.h"
 
 namespace engine {
 

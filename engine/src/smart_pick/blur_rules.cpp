@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "common/image_utils/saturating_cast.h"
+#include "runtime/saturating_cast.h"
 #include "smart_pick/sensitivity.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "common/image_utils/decoded_image.h"
+#include "image/decoded_image.h"
 
 namespace engine {
 

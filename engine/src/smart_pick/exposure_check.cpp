@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/image_utils/saturating_cast.h"
-#include "common/logging.h"
+#include "runtime/logging.h"
+#include "runtime/saturating_cast.h"
 #include "smart_pick/gray_image.h"
 #include "smart_pick/raw_exposure.h"
 #include "smart_pick/smart_pick_log.h"

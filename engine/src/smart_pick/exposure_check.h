@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bridge/records/smart_pick.h"
-#include "common/image_utils/decoded_image.h"
-#include "common/image_utils/raw_linear.h"
+#include "image/decoded_image.h"
+#include "image/raw/raw_linear.h"
 #include "smart_pick/exposure_common.h"
 
 namespace engine {

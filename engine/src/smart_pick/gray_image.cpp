@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/image_utils/pixel_convert.h"
-#include "common/image_utils/saturating_cast.h"
-#include "common/resample.h"
+#include "image/pixel_convert.h"
+#include "image/resample.h"
+#include "runtime/saturating_cast.h"
 
 namespace engine {
 namespace {

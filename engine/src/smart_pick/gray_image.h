@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/image_utils/decoded_image.h"
+#include "image/decoded_image.h"
 
 namespace engine {
 

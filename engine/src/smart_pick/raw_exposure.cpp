@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/logging.h"
+#include "runtime/logging.h"
 #include "smart_pick/smart_pick_log.h"
 
 namespace engine {

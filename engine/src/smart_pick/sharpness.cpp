@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/image_utils/saturating_cast.h"
+#include "runtime/saturating_cast.h"
 
 namespace engine {
 namespace {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "api/handle_table.h"
-#include "api/posting.h"
+#include "runtime/handle_table.h"
+#include "runtime/posting.h"
 #include "support/call_buffer.h"
 #include "support/recording_port.h"
 #include "vexilo_test_paths.h"

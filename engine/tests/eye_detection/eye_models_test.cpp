@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "eye_detection/eye_classifier.h"
 #include "eye_detection/eye_test_support.h"
+#include "face/eyes/eye_classifier.h"
 
 namespace engine::testing {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "eye_detection/face_eye_classification.h"
 #include "eye_detection/ogp_eye_batch.h"
-#include "eye_detection/service.h"
+#include "face/eyes/face_eye_classification.h"
+#include "face/eyes/service.h"
 
 namespace engine::testing {
 namespace {

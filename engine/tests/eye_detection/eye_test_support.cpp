@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "common/model_registry/loaded_models.h"
-#include "common/model_registry/model_lifecycle.h"
-#include "common/models/load_model.h"
+#include "models/load_model.h"
+#include "models/registry/loaded_models.h"
+#include "models/registry/model_lifecycle.h"
 #include "vexilo_test_paths.h"
 
 namespace engine::testing {

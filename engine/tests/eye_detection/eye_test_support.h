@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/image_utils/rgb8_image.h"
-#include "common/model_registry/model_records.h"
+#include "image/rgb8_image.h"
+#include "models/registry/model_records.h"
 #include "support/image_fixtures.h"
 
 namespace engine::testing {

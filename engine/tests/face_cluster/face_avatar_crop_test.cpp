@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/image_utils/jpeg_turbo_core.h"
-#include "common/image_utils/pixel_convert.h"
+#include "image/jpeg/jpeg_turbo_core.h"
+#include "image/pixel_convert.h"
 #include "support/jpeg_test_images.h"
 
 namespace engine {

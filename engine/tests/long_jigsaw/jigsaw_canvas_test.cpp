@@ -1,5 +1,5 @@
 // The canvas: its memory check, its background colour and the pasting of tiles, clipped at its edges.
-#include "common/long_jigsaw_export/jigsaw_canvas.h"
+#include "long_jigsaw/jigsaw_canvas.h"
 
 #include <gtest/gtest.h>
 

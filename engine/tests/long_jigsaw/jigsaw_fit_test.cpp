@@ -1,6 +1,6 @@
 // The base size of a long jigsaw, its planned layouts, and the reduction that brings the canvas within the
 // JPEG encoder's side limit.
-#include "common/long_jigsaw_export/jigsaw_fit.h"
+#include "long_jigsaw/jigsaw_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "common/image_utils/image_dimensions.h"
-#include "common/image_utils/jpeg_encode.h"
+#include "image/image_dimensions.h"
+#include "image/jpeg/jpeg_encode.h"
 #include "long_jigsaw/jigsaw_photos.h"
 
 namespace engine {

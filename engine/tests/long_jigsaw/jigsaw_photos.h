@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "bridge/records/image_tools.h"
-#include "common/image_utils/rgb8_image.h"
+#include "image/rgb8_image.h"
 #include "support/image_fixtures.h"
 #include "support/jpeg_test_images.h"
 

@@ -7,8 +7,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "common/long_jigsaw_export/jigsaw_shadow_mask.h"
 #include "long_jigsaw/jigsaw_photos.h"
+#include "long_jigsaw/jigsaw_shadow_mask.h"
 
 namespace engine {
 namespace {

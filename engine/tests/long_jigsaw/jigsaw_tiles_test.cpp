@@ -1,11 +1,11 @@
 // Which tiles are loaded together, and a tile made from its photo: opened, mirrored and resized.
-#include "common/long_jigsaw_export/jigsaw_tiles.h"
+#include "long_jigsaw/jigsaw_tiles.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "common/image_utils/open_image.h"
+#include "image/open_image.h"
 #include "long_jigsaw/jigsaw_photos.h"
 
 namespace engine {

@@ -1,14 +1,14 @@
 // The whole export on real files: where tiles, gaps, border and shadow land in the decoded JPEG, the
 // encoder settings as another decoder reads them, progress, batches, and the failures.
-#include "common/long_jigsaw_export/long_jigsaw_export.h"
+#include "long_jigsaw/long_jigsaw_export.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "common/image_utils/jpeg_encode.h"
-#include "common/image_utils/open_image.h"
+#include "image/jpeg/jpeg_encode.h"
+#include "image/open_image.h"
 #include "long_jigsaw/jigsaw_photos.h"
 #include "support/other_decoder.h"
 

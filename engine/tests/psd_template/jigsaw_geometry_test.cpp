@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "common/psd_template/jigsaw_mask_paint.h"
-#include "common/psd_template/jigsaw_photo_placement.h"
+#include "psd_template/jigsaw_mask_paint.h"
+#include "psd_template/jigsaw_photo_placement.h"
 
 namespace engine {
 namespace {

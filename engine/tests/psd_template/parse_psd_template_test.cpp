@@ -1,6 +1,6 @@
 // Reading collage templates from files: slots, their rectangles and masks, the preview, the errors, and
 // the bridge function parsePsdTemplate.
-#include "common/psd_template/parse_psd_template.h"
+#include "psd_template/parse_psd_template.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "bridge/function_ids.h"
-#include "common/psd_template/rgba_image_bytes.h"
 #include "psd_template/pillow_png.h"
 #include "psd_template/psd_template_fixtures.h"
 #include "psd_template/psd_test_writer.h"
+#include "psd_template/rgba_image_bytes.h"
 #include "support/bridge_call.h"
 #include "support/image_fixtures.h"
 

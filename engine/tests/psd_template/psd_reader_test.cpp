@@ -1,6 +1,6 @@
 // The PSD reader: header rules, the layer list, names, channel storage, the merged image and the
 // compositing of chosen layers, on files written by the test writer.
-#include "common/psd_template/psd_reader.h"
+#include "psd_template/psd_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/psd_template/psd_flatten.h"
-#include "common/psd_template/psd_merged_image.h"
+#include "psd_template/psd_flatten.h"
+#include "psd_template/psd_merged_image.h"
 #include "psd_template/psd_test_writer.h"
 
 namespace engine::psd {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/psd_template/psd_slot_geometry.h"
-#include "common/psd_template/psd_slot_layers.h"
+#include "psd_template/psd_slot_geometry.h"
+#include "psd_template/psd_slot_layers.h"
 
 namespace engine::psd {
 namespace {

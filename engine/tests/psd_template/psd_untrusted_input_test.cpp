@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "common/psd_template/parse_psd_template.h"
-#include "common/psd_template/render_psd_jigsaw.h"
+#include "psd_template/parse_psd_template.h"
 #include "psd_template/psd_template_fixtures.h"
 #include "psd_template/psd_test_writer.h"
+#include "psd_template/render_psd_jigsaw.h"
 #include "support/image_fixtures.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 // Collage exports from written templates and photos: slot filling, pan, flips, export scale, photo count,
 // the background, the PNG as another decoder reads it, the errors and the bridge function
 // exportPsdJigsawPng.
-#include "common/psd_template/render_psd_jigsaw.h"
+#include "psd_template/render_psd_jigsaw.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "bridge/function_ids.h"
-#include "common/image_utils/png_encode.h"
-#include "common/psd_template/jigsaw_background.h"
-#include "common/psd_template/rgba_image_bytes.h"
+#include "image/png_encode.h"
+#include "psd_template/jigsaw_background.h"
 #include "psd_template/pillow_png.h"
 #include "psd_template/psd_test_writer.h"
+#include "psd_template/rgba_image_bytes.h"
 #include "support/bridge_call.h"
 #include "support/image_fixtures.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "common/resample.h"
+#include "image/resample.h"
 #include "smart_pick/dup_hash.h"
 #include "smart_pick/smart_pick_images.h"
 

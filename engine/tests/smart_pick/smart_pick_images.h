@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "common/image_utils/decoded_image.h"
+#include "image/decoded_image.h"
 
 namespace engine::testing {
 

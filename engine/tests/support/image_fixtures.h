@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/image_utils/decoded_image.h"
-#include "common/image_utils/rgb8_image.h"
+#include "image/decoded_image.h"
+#include "image/rgb8_image.h"
 
 namespace engine::testing {
 

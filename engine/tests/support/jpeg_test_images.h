@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/image_utils/rgb8_image.h"
+#include "image/rgb8_image.h"
 #include "support/rgb_pixel.h"
 
 namespace engine::testing {

@@ -1,6 +1,6 @@
 #include "support/log_capture.h"
 
-#include "common/engine_log.h"
+#include "runtime/engine_log.h"
 
 namespace engine::testing {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "common/onnx_runtime/provider_backend.h"
+#include "models/onnx_runtime/provider_backend.h"
 
 namespace engine::testing {
 

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/image_utils/jpeg_encode.h"
-#include "common/image_utils/jpeg_turbo_core.h"
-#include "common/image_utils/rgb8_image.h"
+#include "image/jpeg/jpeg_encode.h"
+#include "image/jpeg/jpeg_turbo_core.h"
+#include "image/rgb8_image.h"
 
 namespace engine::testing {
 

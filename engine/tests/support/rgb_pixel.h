@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "common/image_utils/rgb8_image.h"
+#include "image/rgb8_image.h"
 
 namespace engine::testing {
 

@@ -4,13 +4,13 @@
 
 #include <utility>
 
-#include "common/logging.h"
 #include "face_cluster/batch_job/batch_job_log.h"
-#include "face_cluster/batch_job/cluster_progress_post.h"
 #include "face_cluster/clustering/cluster_result_assembly.h"
 #include "face_cluster/clustering/face_nodes.h"
 #include "face_cluster/clustering/label_propagation.h"
-#include "optimal_group_photo/same_image_cluster_split.h"
+#include "face_cluster/clustering/same_image_cluster_split.h"
+#include "runtime/cluster_progress_post.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

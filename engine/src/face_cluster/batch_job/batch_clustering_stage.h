@@ -7,9 +7,9 @@
 #include <expected>
 #include <vector>
 
-#include "api/progress_sink.h"
 #include "bridge/records/cluster.h"
-#include "common/engine_error.h"
+#include "runtime/engine_error.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

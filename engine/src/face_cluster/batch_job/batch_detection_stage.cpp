@@ -7,10 +7,10 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
-#include "common/logging.h"
 #include "face_cluster/batch_job/batch_job_log.h"
 #include "face_cluster/batch_job/panic_message.h"
 #include "face_cluster/batch_job/prepared_image_channel.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "api/progress_sink.h"
 #include "bridge/records/cluster.h"
-#include "common/engine_error.h"
-#include "face_cluster/task_registry/face_task_registry.h"
+#include "runtime/engine_error.h"
+#include "runtime/face_task_registry.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "face_cluster/batch_job/batch_thread_sizing.h"
 
-#include "common/logging.h"
 #include "face_cluster/batch_job/batch_job_log.h"
-#include "face_cluster/preprocess_budget/preprocess_budget.h"
+#include "models/preprocess_budget/preprocess_budget.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

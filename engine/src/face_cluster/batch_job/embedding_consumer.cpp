@@ -6,10 +6,10 @@
 
 #include <fmt/format.h>
 
-#include "common/logging.h"
-#include "face_cluster/batch_job/cluster_progress_post.h"
-#include "face_cluster/recognition/face_recognition.h"
-#include "face_cluster/task_registry/face_task_registry.h"
+#include "face/recognition/face_recognition.h"
+#include "runtime/cluster_progress_post.h"
+#include "runtime/face_task_registry.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

@@ -8,14 +8,14 @@
 #include <memory>
 #include <vector>
 
-#include "api/progress_sink.h"
 #include "bridge/records/face.h"
-#include "common/engine_error.h"
-#include "common/model_registry/model_records.h"
 #include "face_cluster/batch_job/pipeline_timing.h"
 #include "face_cluster/batch_job/prepared_image_channel.h"
 #include "face_cluster/preprocess/detection_progress.h"
-#include "face_cluster/session_runner.h"
+#include "models/registry/model_records.h"
+#include "models/session_runner.h"
+#include "runtime/engine_error.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

@@ -6,14 +6,11 @@
 #include <fmt/format.h>
 #include <tbb/task_arena.h>
 
-#include "common/logging.h"
-#include "common/system.h"
 #include "face_cluster/batch_job/batch_clustering_stage.h"
 #include "face_cluster/batch_job/batch_detection_stage.h"
 #include "face_cluster/batch_job/batch_job_log.h"
 #include "face_cluster/batch_job/batch_result_forms.h"
 #include "face_cluster/batch_job/batch_thread_sizing.h"
-#include "face_cluster/batch_job/cluster_progress_post.h"
 #include "face_cluster/batch_job/face_job_envelope.h"
 #include "face_cluster/batch_job/face_job_models.h"
 #include "face_cluster/batch_job/job_log_text.h"
@@ -21,7 +18,10 @@
 #include "face_cluster/clustering/cluster_result_assembly.h"
 #include "face_cluster/clustering/last_cluster_result.h"
 #include "face_cluster/preprocess/detection_progress.h"
-#include "face_cluster/task_registry/face_task_registry.h"
+#include "runtime/cached_memory.h"
+#include "runtime/cluster_progress_post.h"
+#include "runtime/face_task_registry.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

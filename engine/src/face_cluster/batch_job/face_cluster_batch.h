@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "api/progress_sink.h"
 #include "bridge/records/cluster.h"
-#include "common/engine_error.h"
 #include "face_cluster/batch_job/embedding_consumer.h"
 #include "face_cluster/preprocess/face_preprocess.h"
+#include "runtime/engine_error.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 
 #include "face_cluster/batch_job/batch_result_forms.h"
-#include "face_cluster/batch_job/cluster_progress_post.h"
 #include "face_cluster/batch_job/panic_message.h"
 #include "face_cluster/clustering/last_cluster_result.h"
+#include "runtime/cluster_progress_post.h"
 
 namespace engine {
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "bridge/records/cluster.h"
-#include "api/progress_sink.h"
-#include "common/engine_error.h"
+#include "runtime/engine_error.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

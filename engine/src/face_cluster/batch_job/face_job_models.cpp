@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "common/model_registry/loaded_models.h"
-#include "face_cluster/preprocess_budget/decode_memory_gate.h"
-#include "face_cluster/preprocess_budget/preprocess_budget.h"
+#include "models/preprocess_budget/decode_memory_gate.h"
+#include "models/preprocess_budget/preprocess_budget.h"
+#include "models/registry/loaded_models.h"
 
 namespace engine {
 

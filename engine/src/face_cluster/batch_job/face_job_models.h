@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "common/model_registry/model_records.h"
 #include "face_cluster/preprocess/face_preprocess.h"
+#include "models/registry/model_records.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "face_cluster/seconds_since.h"
+#include "runtime/seconds_since.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "common/logging.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

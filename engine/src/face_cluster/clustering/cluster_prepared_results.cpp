@@ -4,15 +4,15 @@
 
 #include <fmt/format.h>
 
-#include "common/logging.h"
-#include "common/system.h"
-#include "face_cluster/batch_job/cluster_progress_post.h"
 #include "face_cluster/clustering/cluster_result_assembly.h"
 #include "face_cluster/clustering/clustering_bridge_functions.h"
 #include "face_cluster/clustering/face_nodes.h"
 #include "face_cluster/clustering/label_propagation.h"
-#include "face_cluster/seconds_since.h"
-#include "optimal_group_photo/same_image_cluster_split.h"
+#include "face_cluster/clustering/same_image_cluster_split.h"
+#include "runtime/cached_memory.h"
+#include "runtime/cluster_progress_post.h"
+#include "runtime/logging.h"
+#include "runtime/seconds_since.h"
 
 namespace engine {
 namespace {

@@ -5,12 +5,12 @@
 #include <expected>
 #include <vector>
 
-#include "api/progress_sink.h"
 #include "bridge/records/cluster.h"
 #include "bridge/records/cluster_face_input.h"
 #include "bridge/records/face.h"
-#include "common/engine_error.h"
 #include "face_cluster/clustering/last_cluster_result.h"
+#include "runtime/engine_error.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

@@ -8,11 +8,11 @@
 
 #include <tbb/parallel_for.h>
 
-#include "common/logging.h"
 #include "face_cluster/clustering/chacha12_rng.h"
 #include "face_cluster/clustering/representative_face.h"
 #include "face_cluster/clustering/similarity_links.h"
-#include "face_cluster/seconds_since.h"
+#include "runtime/logging.h"
+#include "runtime/seconds_since.h"
 
 namespace engine {
 namespace {

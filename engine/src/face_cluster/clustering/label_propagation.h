@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bridge/records/cluster.h"
-#include "common/engine_error.h"
 #include "face_cluster/clustering/face_nodes.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "face_cluster/clustering/last_cluster_result.h"
 
-#include "common/no_destructor.h"
 #include "face_cluster/clustering/cluster_result_assembly.h"
-#include "face_cluster/task_registry/lock_or_recover.h"
+#include "runtime/lock_or_recover.h"
+#include "runtime/no_destructor.h"
 
 namespace engine {
 namespace {

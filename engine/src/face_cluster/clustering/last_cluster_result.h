@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bridge/records/cluster.h"
-#include "common/engine_error.h"
-#include "common/poisonable.h"
+#include "runtime/engine_error.h"
+#include "runtime/poisonable.h"
 
 namespace engine {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "common/logging.h"
 #include "face_cluster/clustering/face_nodes.h"
 #include "face_cluster/clustering/label_propagation.h"
 #include "face_cluster/clustering/representative_face.h"
-#include "face_cluster/seconds_since.h"
-#include "optimal_group_photo/same_image_cluster_split.h"
+#include "face_cluster/clustering/same_image_cluster_split.h"
+#include "runtime/logging.h"
+#include "runtime/seconds_since.h"
 
 namespace engine {
 namespace {

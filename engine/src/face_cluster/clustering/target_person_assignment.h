@@ -10,7 +10,7 @@
 
 #include "bridge/records/cluster.h"
 #include "bridge/records/face.h"
-#include "common/engine_error.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

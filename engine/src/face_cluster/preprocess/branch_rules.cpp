@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "face_cluster/detection/scrfd_geometry.h"
+#include "face/detection/scrfd_geometry.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/image_utils/saturating_cast.h"
-#include "common/logging.h"
 #include "face_cluster/preprocess/preprocess_log.h"
+#include "runtime/logging.h"
+#include "runtime/saturating_cast.h"
 
 namespace engine {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "face_cluster/detection/detected_face.h"
-#include "face_cluster/saliency/saliency_map.h"
+#include "face/detection/detected_face.h"
+#include "face/saliency/saliency_map.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "bridge/records/cluster.h"
-#include "face_cluster/task_registry/lock_or_recover.h"
+#include "runtime/lock_or_recover.h"
 
 namespace engine {
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "api/progress_sink.h"
-#include "common/poisonable.h"
+#include "runtime/poisonable.h"
+#include "runtime/progress_sink.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "face_cluster/preprocess/face_diag_stats.h"
 
-#include "common/logging.h"
-#include "face_cluster/detection/face_box_filters.h"
+#include "face/detection/face_box_filters.h"
 #include "face_cluster/preprocess/preprocess_log.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "face_cluster/detection/detected_face.h"
+#include "face/detection/detected_face.h"
 
 namespace engine {
 

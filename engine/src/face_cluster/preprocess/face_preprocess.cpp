@@ -4,13 +4,12 @@
 
 #include <fmt/format.h>
 
-#include "common/image_utils/open_image.h"
-#include "common/image_utils/rgb8_image.h"
-#include "common/logging.h"
+#include "face/alignment/crop_align_face_112.h"
+#include "face/detection/face_detection.h"
+#include "face/quality/face_quality.h"
+#include "face/recognition/face_recognition.h"
+#include "face/saliency/saliency.h"
 #include "face_cluster/batch_job/pipeline_timing.h"
-#include "face_cluster/detection/face_detection.h"
-#include "face_cluster/image_rgb8_f32/crop_align_face_112.h"
-#include "face_cluster/phash/phash.h"
 #include "face_cluster/preprocess/branch_rules.h"
 #include "face_cluster/preprocess/candidate_filters.h"
 #include "face_cluster/preprocess/large_image_branch.h"
@@ -18,11 +17,12 @@
 #include "face_cluster/preprocess/preprocess_log.h"
 #include "face_cluster/preprocess/quality_gate.h"
 #include "face_cluster/preprocess/stage_timer.h"
-#include "face_cluster/preprocess_budget/decode_memory_gate.h"
-#include "face_cluster/quality/face_quality.h"
-#include "face_cluster/recognition/face_recognition.h"
-#include "face_cluster/saliency/saliency.h"
-#include "face_cluster/task_registry/face_task_registry.h"
+#include "image/open_image.h"
+#include "image/phash.h"
+#include "image/rgb8_image.h"
+#include "models/preprocess_budget/decode_memory_gate.h"
+#include "runtime/face_task_registry.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "common/model_registry/model_records.h"
-#include "face_cluster/detection/detected_face.h"
-#include "face_cluster/session_runner.h"
+#include "face/detection/detected_face.h"
+#include "models/registry/model_records.h"
+#include "models/session_runner.h"
 
 namespace engine {
 

@@ -5,11 +5,11 @@
 
 #include <fmt/format.h>
 
-#include "common/image_utils/rgb8_to_rgba_f32.h"
-#include "face_cluster/detection/face_box_filters.h"
-#include "face_cluster/detection/face_detection.h"
-#include "face_cluster/recognition/aligned_face.h"
-#include "utils/affine_transform/square_crop.h"
+#include "face/alignment/square_crop.h"
+#include "face/detection/face_box_filters.h"
+#include "face/detection/face_detection.h"
+#include "face/recognition/aligned_face.h"
+#include "image/rgb8_to_rgba_f32.h"
 
 namespace engine {
 namespace {

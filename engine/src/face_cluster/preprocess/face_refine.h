@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "common/engine_error.h"
-#include "common/image_utils/decoded_image.h"
-#include "common/model_registry/model_records.h"
-#include "face_cluster/detection/face_context_square.h"
+#include "face/detection/face_context_square.h"
 #include "face_cluster/preprocess/face_diag_stats.h"
+#include "image/decoded_image.h"
+#include "models/registry/model_records.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

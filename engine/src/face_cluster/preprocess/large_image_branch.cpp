@@ -4,18 +4,18 @@
 
 #include <fmt/format.h>
 
-#include "common/image_utils/image_crop.h"
-#include "common/logging.h"
-#include "face_cluster/detection/face_box_filters.h"
-#include "face_cluster/detection/face_context_square.h"
-#include "face_cluster/detection/face_detection.h"
+#include "face/detection/face_box_filters.h"
+#include "face/detection/face_context_square.h"
+#include "face/detection/face_detection.h"
+#include "face/recognition/face_recognition.h"
 #include "face_cluster/preprocess/candidate_filters.h"
 #include "face_cluster/preprocess/face_diag_stats.h"
 #include "face_cluster/preprocess/face_refine.h"
 #include "face_cluster/preprocess/preprocess_log.h"
 #include "face_cluster/preprocess/quality_gate.h"
 #include "face_cluster/preprocess/stage_timer.h"
-#include "face_cluster/recognition/face_recognition.h"
+#include "image/image_crop.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

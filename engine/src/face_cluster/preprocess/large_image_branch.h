@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "common/engine_error.h"
-#include "common/image_utils/rgb8_image.h"
+#include "face/saliency/saliency_map.h"
 #include "face_cluster/preprocess/face_preprocess.h"
 #include "face_cluster/preprocess/photo_units.h"
-#include "face_cluster/saliency/saliency_map.h"
+#include "image/rgb8_image.h"
+#include "runtime/engine_error.h"
 
 namespace engine {
 

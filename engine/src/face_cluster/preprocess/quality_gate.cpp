@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "common/logging.h"
+#include "face/quality/face_quality.h"
 #include "face_cluster/preprocess/preprocess_log.h"
-#include "face_cluster/quality/face_quality.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {

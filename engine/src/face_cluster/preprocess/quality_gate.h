@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/image_utils/decoded_image.h"
-#include "common/model_registry/model_records.h"
 #include "face_cluster/preprocess/face_diag_stats.h"
+#include "image/decoded_image.h"
+#include "models/registry/model_records.h"
 
 namespace engine {
 

@@ -18,7 +18,6 @@
 #include "bridge/codec.h"
 #include "bridge/records/cluster.h"
 #include "bridge/reply_kind.h"
-#include "common/model_registry/loaded_models.h"
 #include "face_cluster/batch_job/batch_detection_stage.h"
 #include "face_cluster/batch_job/batch_job_test_support.h"
 #include "face_cluster/batch_job/batch_result_forms.h"
@@ -26,7 +25,8 @@
 #include "face_cluster/batch_job/face_cluster_batch.h"
 #include "face_cluster/clustering/last_cluster_result.h"
 #include "face_cluster/preprocess/detection_progress.h"
-#include "face_cluster/task_registry/face_task_registry.h"
+#include "models/registry/loaded_models.h"
+#include "runtime/face_task_registry.h"
 #include "support/recording_port.h"
 
 namespace engine::testing {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bridge/records/cluster.h"
-#include "common/engine_error.h"
-#include "face_cluster/session_runner.h"
-#include "face_cluster/task_registry/face_task_registry.h"
+#include "models/session_runner.h"
+#include "runtime/engine_error.h"
+#include "runtime/face_task_registry.h"
 
 namespace engine::testing {
 

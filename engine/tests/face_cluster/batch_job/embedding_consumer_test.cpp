@@ -5,7 +5,7 @@
 
 #include "face_cluster/batch_job/batch_job_test_support.h"
 #include "face_cluster/batch_job/embedding_consumer.h"
-#include "face_cluster/task_registry/face_task_registry.h"
+#include "runtime/face_task_registry.h"
 #include "support/recording_port.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "face_cluster/clustering/cluster_fixtures.h"
-#include "optimal_group_photo/same_image_cluster_split.h"
+#include "face_cluster/clustering/same_image_cluster_split.h"
 #include "support/log_capture.h"
 
 namespace engine::testing {

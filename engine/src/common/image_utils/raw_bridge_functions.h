@@ -1,9 +1,0 @@
-// The bodies of the camera RAW bridge functions, gathered for the dispatch table:
-//   decodeCameraRawPreviewJpeg   → raw_preview_for_color_space
-//   extractCameraRawEmbeddedJpeg → extract_camera_raw_embedded_jpeg
-//   ogpConvertRawToJpeg          → develop_raw_to_jpeg
-#pragma once
-
-#include "common/image_utils/raw_develop.h"
-#include "common/image_utils/raw_preview.h"
-#include "common/image_utils/raw_working_preview.h"

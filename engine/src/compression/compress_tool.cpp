@@ -1,0 +1,142 @@
+#include "compression/compress_tool.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "compression/output_file.h"
+#include "compression/output_name.h"
+#include "compression/png_shrink.h"
+#include "compression/side_plan.h"
+#include "compression/size_search.h"
+#include "compression/volume_search.h"
+#include "image/jpeg/jpeg_size_rules.h"
+#include "image/open_image.h"
+#include "image/resample.h"
+#include "image/rgb8_image.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using bridge::BatchCompressResult;
+using CompressResult = std::expected<BatchCompressResult, EngineError>;
+
+constexpr std::string_view kUnsupportedFormat = "仅支持 JPG / PNG";
+constexpr std::string_view kInvalidSize = "图片尺寸无效";
+constexpr std::string_view kTargetNotBelowInput = "目标体积不小于原图，已跳过压缩";
+
+enum class OutputFormat { Jpeg, Png };
+
+std::optional<OutputFormat> format_of(const std::string& path) {
+  std::string lower = path;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); });
+  if (lower.ends_with(".png")) return OutputFormat::Png;
+  if (lower.ends_with(".jpg") || lower.ends_with(".jpeg")) return OutputFormat::Jpeg;
+  return std::nullopt;
+}
+
+struct CompressCall {
+  const std::string& input_path;
+  fs::path output_path;
+  uint32_t max_side;
+  uint32_t min_side;
+  uint8_t quality;
+  uint64_t target_bytes;
+  uint64_t input_bytes;
+};
+
+BatchCompressResult failed(BatchCompressResult result, std::string_view message) {
+  result.message = message;
+  return result;
+}
+
+BatchCompressResult written(BatchCompressResult result, const CompressCall& call, uint64_t bytes, uint32_t width,
+                            uint32_t height) {
+  result.success = true;
+  result.target_met = call.target_bytes == 0 || bytes <= call.target_bytes;
+  result.output_path = call.output_path.string();
+  result.output_bytes = bytes;
+  result.width = width;
+  result.height = height;
+  return result;
+}
+
+// The decoded image scaled to the requested sides (Lanczos3, 8-bit RGB), or unchanged when its size stays.
+DecodedImage prepare(DecodedImage image, const CompressCall& call) {
+  const PixelSize size = compress::prepared_size(image.width, image.height, call.max_side, call.min_side,
+                                                 call.target_bytes, call.input_bytes);
+  if (size.width == image.width && size.height == image.height) return image;
+  return to_decoded_image(resize_rgb8(to_rgb8(std::move(image)), size.width, size.height, ResampleFilter::Lanczos3));
+}
+
+CompressResult write_attempt(BatchCompressResult result, const CompressCall& call,
+                             std::expected<compress::AttemptRef, EngineError> attempt) {
+  if (!attempt) return std::unexpected(std::move(attempt.error()));
+  const compress::EncodeAttempt& chosen = **attempt;
+  if (auto done = compress::write_output_file(call.output_path, chosen.bytes); !done) {
+    return std::unexpected(std::move(done.error()));
+  }
+  return written(std::move(result), call, chosen.byte_count(), chosen.width, chosen.height);
+}
+
+CompressResult compress_png(BatchCompressResult result, const CompressCall& call, DecodedImage image) {
+  auto png = compress::encode_png_towards(prepare(std::move(image), call), call.target_bytes);
+  if (!png) return std::unexpected(std::move(png.error()));
+  if (auto done = compress::write_output_file(call.output_path, png->bytes); !done) {
+    return std::unexpected(std::move(done.error()));
+  }
+  return written(std::move(result), call, png->bytes.size(), png->width, png->height);
+}
+
+CompressResult compress_jpeg_to_volume(BatchCompressResult result, const CompressCall& call, DecodedImage image) {
+  if (call.input_bytes >= 1 && call.input_bytes <= call.target_bytes) {
+    if (auto copied = compress::copy_input_file(call.input_path, call.output_path); !copied) {
+      return std::unexpected(std::move(copied.error()));
+    }
+    result = written(std::move(result), call, call.input_bytes, image.width, image.height);
+    result.message = kTargetNotBelowInput;
+    return result;
+  }
+  return write_attempt(std::move(result), call,
+                       compress::search_volume(to_rgb8(std::move(image)), call.target_bytes, call.input_bytes));
+}
+
+CompressResult compress_jpeg_to_size(BatchCompressResult result, const CompressCall& call, DecodedImage image) {
+  const Rgb8Image prepared = to_rgb8(prepare(std::move(image), call));
+  return write_attempt(
+      std::move(result), call,
+      compress::encode_size_mode(prepared, jpeg_quality_from_byte(call.quality), call.target_bytes, call.min_side));
+}
+
+}  // namespace
+
+CompressResult compress_tool_image(const std::string& input_path, const std::string& output_dir, uint32_t max_side,
+                                   uint32_t min_side, uint8_t quality, uint64_t target_bytes) {
+  BatchCompressResult result;
+  result.input_path = input_path;
+  result.input_bytes = compress::file_size_or_zero(input_path);
+  const std::optional<OutputFormat> format = format_of(input_path);
+  if (!format) return failed(std::move(result), kUnsupportedFormat);
+  auto image = open_image(input_path);
+  if (!image) return failed(std::move(result), image.error().text());
+  if (image->width == 0 || image->height == 0) return failed(std::move(result), kInvalidSize);
+
+  const std::string_view extension = *format == OutputFormat::Png ? "png" : "jpg";
+  const CompressCall call{input_path,
+                          compress::choose_output_path(output_dir, compress::output_stem(input_path), extension,
+                                                       input_path, compress::file_system_probe()),
+                          max_side,
+                          min_side,
+                          quality,
+                          target_bytes,
+                          result.input_bytes};
+  if (*format == OutputFormat::Png) return compress_png(std::move(result), call, std::move(*image));
+  const bool automatic_volume = max_side == 0 && target_bytes > 0 && min_side == 0;
+  if (automatic_volume) return compress_jpeg_to_volume(std::move(result), call, std::move(*image));
+  return compress_jpeg_to_size(std::move(result), call, std::move(*image));
+}
+
+}  // namespace engine

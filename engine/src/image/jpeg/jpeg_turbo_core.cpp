@@ -1,0 +1,188 @@
+#include "image/jpeg/jpeg_turbo_core.h"
+
+#include "image/codec/image_codec.h"
+
+#include <sys/mman.h>
+#include <turbojpeg.h>
+
+#include <array>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "image/codec/image_codec.h"
+
+namespace engine {
+namespace {
+
+constexpr std::array<McuSize, 7> kMcuSizes = {{{8, 8}, {16, 8}, {16, 16}, {8, 8}, {8, 16}, {32, 8}, {8, 32}}};
+
+uint32_t big_endian_16(std::span<const uint8_t> bytes, size_t at) {
+  return (static_cast<uint32_t>(bytes[at]) << 8) | bytes[at + 1];
+}
+
+bool is_lossless_frame_marker(uint8_t marker) {
+  return marker == 0xC3 || marker == 0xC7 || marker == 0xCB || marker == 0xCF;
+}
+
+// TurboJPEG refuses lossless frames before it reports a size, so their frame header is read here.
+std::optional<JpegHeader> lossless_frame_header(std::span<const uint8_t> jpeg) {
+  size_t i = 2;
+  while (i + 3 < jpeg.size()) {
+    if (jpeg[i] != 0xFF || jpeg[i + 1] == 0xFF) {
+      ++i;
+      continue;
+    }
+    const uint8_t marker = jpeg[i + 1];
+    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+      i += 2;
+      continue;
+    }
+    const size_t length = big_endian_16(jpeg, i + 2);
+    if (length < 2) return std::nullopt;
+    if (is_lossless_frame_marker(marker)) {
+      if (length < 7 || i + 9 > jpeg.size()) return std::nullopt;
+      return JpegHeader{.width = big_endian_16(jpeg, i + 7),
+                        .height = big_endian_16(jpeg, i + 5),
+                        .subsampling = kSubsampUnknown,
+                        .lossless = true};
+    }
+    i += 2 + length;
+  }
+  return std::nullopt;
+}
+
+// A fresh buffer of a large decode is faulted in page by page while it is zero-filled: 80 ms for the 72 MB
+// of a 6000 × 4000 photo on the machines measured, against 10 ms in huge pages. So huge pages are asked for
+// first (a hint: when refused, the pages stay small).
+constexpr size_t kHugePage = size_t{2} << 20;
+
+void advise_huge_pages(uint8_t* data, size_t size) {
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+std::vector<uint8_t> zeroed_bytes(size_t size) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size);
+  if (size >= 4 * kHugePage) advise_huge_pages(bytes.data(), size);
+  bytes.resize(size);
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<McuSize> mcu_size(int32_t subsampling) {
+  if (subsampling < 0 || subsampling >= static_cast<int32_t>(kMcuSizes.size())) return std::nullopt;
+  return kMcuSizes[static_cast<size_t>(subsampling)];
+}
+
+std::expected<TjHandle, std::string> TjHandle::adopt(void* handle) {
+  // A failed init leaves its reason in the library's global error text.
+  if (handle == nullptr) return std::unexpected(std::string(tjGetErrorStr2(nullptr)));
+  return TjHandle(handle);
+}
+
+std::expected<TjHandle, std::string> TjHandle::compressor() { return adopt(tjInitCompress()); }
+std::expected<TjHandle, std::string> TjHandle::decompressor() { return adopt(tjInitDecompress()); }
+std::expected<TjHandle, std::string> TjHandle::transformer() { return adopt(tjInitTransform()); }
+
+TjHandle& TjHandle::operator=(TjHandle&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != nullptr) tjDestroy(handle_);
+    handle_ = std::exchange(other.handle_, nullptr);
+  }
+  return *this;
+}
+
+TjHandle::~TjHandle() {
+  if (handle_ != nullptr) tjDestroy(handle_);
+}
+
+std::string TjHandle::error_text() const { return tjGetErrorStr2(handle_); }
+
+std::expected<JpegHeader, std::string> read_jpeg_header(const TjHandle& decompressor, std::span<const uint8_t> jpeg) {
+  int width = 0;
+  int height = 0;
+  // A value the library never writes, so that a sampling it could not name (-1) is told from no answer.
+  int subsampling = -2;
+  int colorspace = -1;
+  const int rc =
+      tjDecompressHeader3(decompressor.get(), jpeg.data(), jpeg.size(), &width, &height, &subsampling, &colorspace);
+  const bool sized = width > 0 && height > 0;
+  const bool known_colorspace = colorspace >= 0 && colorspace < TJ_NUMCS;
+  if (rc == 0) {
+    // Data that ends before the frame header reads as a tables-only stream, which TurboJPEG accepts.
+    if (!sized) return std::unexpected(std::string("JPEG 数据不完整：没有图像帧头"));
+    return JpegHeader{static_cast<uint32_t>(width), static_cast<uint32_t>(height), subsampling, false};
+  }
+  // TurboJPEG reports an unnamed sampling (4:4:1 among them) as a failure after filling in the size,
+  // although such files decode.
+  if (subsampling == kSubsampUnknown && sized && known_colorspace) {
+    return JpegHeader{static_cast<uint32_t>(width), static_cast<uint32_t>(height), kSubsampUnknown, false};
+  }
+  if (auto lossless = lossless_frame_header(jpeg)) return *lossless;
+  return std::unexpected(decompressor.error_text());
+}
+
+uint32_t scaled_side(uint32_t side, uint32_t denominator) {
+  return static_cast<uint32_t>((static_cast<uint64_t>(side) + denominator - 1) / denominator);
+}
+
+std::optional<Rgb8Image> zeroed_rgb8(uint32_t width, uint32_t height) {
+  // The size comes from the file's header: a few crafted bytes may claim 65500 × 65500 pixels, so the
+  // buffer stays within the decoders' allocation limit.
+  const uint64_t row = static_cast<uint64_t>(width) * 3;
+  if (height != 0 && row > codec::kDefaultAllocationLimit / height) return std::nullopt;
+  return Rgb8Image{width, height, zeroed_bytes(static_cast<size_t>(row * height))};
+}
+
+std::expected<void, std::string> decompress_rgb8_into(const TjHandle& decompressor, std::span<const uint8_t> jpeg,
+                                                      Rgb8Image& image) {
+  const uint64_t pitch = static_cast<uint64_t>(image.width) * 3;
+  if (image.width > static_cast<uint32_t>(std::numeric_limits<int>::max()) / 3 ||
+      image.height > static_cast<uint32_t>(std::numeric_limits<int>::max())) {
+    return std::unexpected(std::string("JPEG 尺寸超出 TurboJPEG 范围"));
+  }
+  if (image.pixels.size() < pitch * image.height) return std::unexpected(std::string("RGB 缓冲区小于宽高"));
+  const int rc =
+      tjDecompress2(decompressor.get(), jpeg.data(), jpeg.size(), image.pixels.data(), static_cast<int>(image.width),
+                    static_cast<int>(pitch), static_cast<int>(image.height), TJPF_RGB, 0);
+  if (rc != 0) return std::unexpected(decompressor.error_text());
+  return {};
+}
+
+std::expected<Rgb8Image, RgbDecodeFailure> decode_rgb8_scaled(const TjHandle& decompressor,
+                                                              std::span<const uint8_t> jpeg, const JpegHeader& header,
+                                                              uint32_t denominator) {
+  auto image = zeroed_rgb8(scaled_side(header.width, denominator), scaled_side(header.height, denominator));
+  if (!image) return std::unexpected(RgbDecodeFailure{true, {}});
+  if (auto decoded = decompress_rgb8_into(decompressor, jpeg, *image); !decoded) {
+    return std::unexpected(RgbDecodeFailure{false, std::move(decoded.error())});
+  }
+  return std::move(*image);
+}
+
+std::expected<std::vector<uint8_t>, std::string> lossless_crop(const TjHandle& transformer,
+                                                               std::span<const uint8_t> jpeg, StoredRect block) {
+  constexpr uint32_t kIntMax = static_cast<uint32_t>(std::numeric_limits<int>::max());
+  if (block.x > kIntMax || block.y > kIntMax || block.width > kIntMax || block.height > kIntMax) {
+    return std::unexpected(std::string("Invalid crop request"));
+  }
+  tjtransform transform{};
+  transform.r = {static_cast<int>(block.x), static_cast<int>(block.y), static_cast<int>(block.width),
+                 static_cast<int>(block.height)};
+  transform.op = TJXOP_NONE;
+  transform.options = TJXOPT_CROP;
+  unsigned char* output = nullptr;
+  unsigned long output_size = 0;
+  const int rc = tjTransform(transformer.get(), jpeg.data(), jpeg.size(), 1, &output, &output_size, &transform, 0);
+  // The library may have allocated the output even when it failed.
+  const std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(output, tjFree);
+  if (rc != 0) return std::unexpected(transformer.error_text());
+  return std::vector<uint8_t>(output, output + output_size);
+}
+
+}  // namespace engine

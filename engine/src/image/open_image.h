@@ -1,0 +1,17 @@
+// The engine's one way from an image file to upright sRGB pixels.
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "image/decoded_image.h"
+#include "runtime/engine_error.h"
+
+namespace engine {
+
+// Decodes a JPEG through TurboJPEG, a PNG through libspng, anything else (and the failures of both)
+// through the general codec; JPEG colours are converted to sRGB and the EXIF orientation is applied.
+// Camera RAW files are not developed here.
+std::expected<DecodedImage, EngineError> open_image(const std::string& path);
+
+}  // namespace engine

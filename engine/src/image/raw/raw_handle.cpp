@@ -1,0 +1,109 @@
+#include "image/raw/raw_handle.h"
+
+#include <libraw/libraw.h>
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "runtime/logging.h"
+
+namespace engine {
+namespace {
+
+struct ErrorName {
+  int code;
+  std::string_view name;
+};
+
+// -9 is named although LibRaw 0.20 never returns it: newer LibRaw versions do.
+constexpr std::array<ErrorName, 16> kErrorNames{{
+    {-1, "UnspecifiedError"},
+    {-2, "FileUnsupported"},
+    {-3, "RequestForNonexistentImage"},
+    {-4, "OutOfOrderCall"},
+    {-5, "NoThumbnail"},
+    {-6, "UnsupportedThumbnail"},
+    {-7, "InputClosed"},
+    {-8, "NotImplemented"},
+    {-9, "RequestForNonexistentThumbnail"},
+    {-100007, "UnsufficientMemory"},
+    {-100008, "DataError"},
+    {-100009, "IoError"},
+    {-100010, "CancelledByCallback"},
+    {-100011, "BadCrop"},
+    {-100012, "TooBig"},
+    {-100013, "MempoolOverflow"},
+}};
+
+std::expected<uint64_t, EngineError> raw_file_size(const std::string& path) {
+  std::error_code ec;
+  // The system would read a path with a zero byte only up to it, so such a path is refused here.
+  if (path.find('\0') != std::string::npos) ec = std::make_error_code(std::errc::invalid_argument);
+  const uint64_t size = ec ? 0 : std::filesystem::file_size(path, ec);
+  if (ec) return std::unexpected(EngineError{fmt::format("无法读取 RAW 文件信息 {}: {}", path, ec.message()), {}});
+  return size;
+}
+
+// LibRaw prints data errors (a file cut short, say) to stderr unless told otherwise; the failing call's
+// code is what the caller reports, so the detail goes to the debug log.
+void log_data_error(void*, const char* file, const int offset) {
+  log_line(LogLevel::debug, "vexilo_ai_native::common::image_utils",
+           fmt::format("LibRaw data error in {} at offset {}", file != nullptr ? file : "(stream)", offset));
+}
+
+}  // namespace
+
+std::string_view libraw_error_name(int code) {
+  for (const ErrorName& entry : kErrorNames) {
+    if (entry.code == code) return entry.name;
+  }
+  return "Unknown";
+}
+
+std::string libraw_error_text(int code) { return fmt::format("libraw error: {}", libraw_error_name(code)); }
+
+RawHandle::RawHandle(std::unique_ptr<LibRaw> raw) : raw_(std::move(raw)) {}
+RawHandle::RawHandle(RawHandle&&) noexcept = default;
+RawHandle& RawHandle::operator=(RawHandle&&) noexcept = default;
+RawHandle::~RawHandle() = default;
+
+void ProcessedImageDeleter::operator()(libraw_processed_image_t* image) const noexcept {
+  LibRaw::dcraw_clear_mem(image);
+}
+
+std::expected<RawHandle, EngineError> open_raw_file(const std::string& path) {
+  const auto size = raw_file_size(path);
+  if (!size) return std::unexpected(size.error());
+  if (*size > kRawFileSizeLimit) {
+    return std::unexpected(
+        EngineError{fmt::format("RAW 文件过大（{} MB），上限 {} MB", *size / 1048576, kRawFileSizeLimit / 1048576), {}});
+  }
+  RawHandle handle(std::make_unique<LibRaw>());
+  handle->imgdata.params.max_raw_memory_mb = kRawMemoryLimitMb;
+  handle->set_dataerror_handler(log_data_error, nullptr);
+  const int rc = path.find('\0') == std::string::npos ? handle->open_file(path.c_str()) : LIBRAW_DATA_ERROR;
+  if (rc != LIBRAW_SUCCESS) {
+    return std::unexpected(EngineError{fmt::format("RAW 打开失败 {}: {}", path, libraw_error_text(rc)), {}});
+  }
+  return handle;
+}
+
+void apply_raw_development_params(LibRaw& raw, RawOutputSpace space) {
+  libraw_output_params_t& params = raw.imgdata.params;
+  params.gamm[0] = 0.45;
+  params.gamm[1] = 4.5;
+  for (size_t i = 2; i < 6; ++i) params.gamm[i] = 0;
+  params.no_auto_bright = 0;
+  params.output_color = space == RawOutputSpace::srgb ? 1 : 4;
+  params.bright = 1.0f;
+  params.highlight = 2;
+  params.user_qual = 12;
+  params.use_camera_wb = 1;
+  params.use_camera_matrix = 3;
+}
+
+}  // namespace engine

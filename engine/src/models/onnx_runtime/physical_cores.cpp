@@ -1,0 +1,73 @@
+#include "models/onnx_runtime/physical_cores.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <set>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace engine {
+namespace {
+
+constexpr uint32_t kMaxIntraOpThreads = 16;
+constexpr uint32_t kMaxGpuIntraOpThreads = 2;
+
+std::optional<long> read_number_file(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string text;
+  if (!(in >> text)) return std::nullopt;
+  long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// "cpu0", "cpu17", ...; not "cpufreq" or "cpuidle".
+bool is_processor_folder(const std::string& name) {
+  if (!name.starts_with("cpu") || name.size() == 3) return false;
+  return std::all_of(name.begin() + 3, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+uint32_t online_processor_count() {
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online < 1 ? 1 : static_cast<uint32_t>(online);
+}
+
+}  // namespace
+
+std::optional<uint32_t> count_physical_cores(const std::filesystem::path& cpu_root) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(cpu_root, error);
+  if (error) return std::nullopt;
+  std::set<std::pair<long, long>> cores;
+  for (const auto& entry : entries) {
+    if (!is_processor_folder(entry.path().filename().string())) continue;
+    const auto topology = entry.path() / "topology";
+    const auto package = read_number_file(topology / "physical_package_id");
+    const auto core = read_number_file(topology / "core_id");
+    // An offline processor has no topology; it is not counted.
+    if (package && core) cores.emplace(*package, *core);
+  }
+  if (cores.empty()) return std::nullopt;
+  return static_cast<uint32_t>(cores.size());
+}
+
+uint32_t physical_core_count() {
+  static const uint32_t count = [] {
+    const auto physical = count_physical_cores("/sys/devices/system/cpu");
+    return physical ? *physical : online_processor_count();
+  }();
+  return count;
+}
+
+uint32_t intra_op_thread_count(ExecutionProvider provider, uint32_t physical_cores) {
+  const uint32_t wanted =
+      provider == ExecutionProvider::cpu ? physical_cores / 2 : std::min(physical_cores, kMaxGpuIntraOpThreads);
+  return std::min(std::max(wanted, uint32_t{1}), kMaxIntraOpThreads);
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+// One image as a PDF page: the document the images-to-PDF tool writes and the page of one image.
+#pragma once
+
+#include <expected>
+
+#include "bridge/records/image_tools.h"
+#include "image/decoded_image.h"
+#include "pdf_export/pdf_document.h"
+#include "runtime/engine_error.h"
+
+namespace engine {
+
+inline constexpr std::string_view kImageToPdfTitle = "vexilo_image_to_pdf";
+
+// What the tool's documents do to their images: JPEG at 85 for colour, at most "2MB" of raw pixels.
+PdfImageSettings image_to_pdf_image_settings();
+
+// An empty document with the tool's title and image settings.
+PdfDocument new_pdf_document();
+
+// The page of one decoded image for the page settings: the paper, the image fitted and centred within
+// the margins, its pixels reduced to a longer side of at most 4096, passed through a 4:4:4 quality-90
+// JPEG and added to the document's images. The caller appends the page.
+// Errors: "图片尺寸无效", "JPEG 编码失败" over the encoder's error, "PDF 图像解码: {reader's error}", and
+// the writer's own when it cannot store the image.
+// The image is taken over so that its pixels can be reused.
+std::expected<PdfPage, EngineError> build_pdf_image_page(PdfDocument& document, DecodedImage image,
+                                                         const bridge::ImageToPdfParams& params);
+
+}  // namespace engine

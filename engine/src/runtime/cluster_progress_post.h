@@ -1,0 +1,15 @@
+// Posting one ClusterProgress item of a face job to its stream; an item the app no longer takes is
+// dropped and the job goes on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/progress_sink.h"
+
+namespace engine {
+
+void post_cluster_progress(const ProgressSink& sink, std::string stage, uint64_t current, uint64_t total,
+                           double progress, std::string message);
+
+}  // namespace engine

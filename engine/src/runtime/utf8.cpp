@@ -1,0 +1,98 @@
+#include "runtime/utf8.h"
+
+#include <fmt/format.h>
+
+namespace engine {
+namespace {
+
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The longest prefix of a malformed sequence that could still have become valid, in the way the
+// standard "maximal subpart" rule counts it; `incomplete` when the text ended inside it.
+struct Malformed {
+  size_t valid_prefix;
+  bool incomplete;
+};
+
+// Lead byte ranges and the allowed range of the second byte (the rest are plain continuations).
+struct LeadRule {
+  size_t length;
+  unsigned char second_min;
+  unsigned char second_max;
+};
+
+std::optional<LeadRule> lead_rule(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return LeadRule{2, 0x80, 0xBF};
+  if (lead == 0xE0) return LeadRule{3, 0xA0, 0xBF};
+  if (lead == 0xED) return LeadRule{3, 0x80, 0x9F};
+  if (lead >= 0xE1 && lead <= 0xEF) return LeadRule{3, 0x80, 0xBF};
+  if (lead == 0xF0) return LeadRule{4, 0x90, 0xBF};
+  if (lead >= 0xF1 && lead <= 0xF3) return LeadRule{4, 0x80, 0xBF};
+  if (lead == 0xF4) return LeadRule{4, 0x80, 0x8F};
+  return std::nullopt;
+}
+
+// Checks the sequence at `pos`; answers its length when valid, else how it is malformed.
+std::pair<size_t, Malformed> check_sequence(std::string_view text, size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  if (lead < 0x80) return {1, {}};
+  const auto rule = lead_rule(lead);
+  if (!rule) return {0, {1, false}};
+  for (size_t i = 1; i < rule->length; ++i) {
+    if (pos + i >= text.size()) return {0, {i, true}};
+    const auto byte = static_cast<unsigned char>(text[pos + i]);
+    const bool fits = i == 1 ? (byte >= rule->second_min && byte <= rule->second_max) : is_continuation(byte);
+    if (!fits) return {0, {i, false}};
+  }
+  return {rule->length, {}};
+}
+
+char32_t decode(std::string_view text, size_t pos, size_t length) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  if (length == 1) return lead;
+  static constexpr unsigned char kLeadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
+  char32_t cp = lead & kLeadMask[length];
+  for (size_t i = 1; i < length; ++i) cp = (cp << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+  return cp;
+}
+
+}  // namespace
+
+Utf8Step utf8_step(std::string_view text, size_t pos) {
+  const auto [length, malformed] = check_sequence(text, pos);
+  if (length == 0) return {0, 1, false};
+  return {decode(text, pos, length), length, true};
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::optional<std::string> utf8_error(std::string_view bytes) {
+  for (size_t pos = 0; pos < bytes.size();) {
+    const auto [length, malformed] = check_sequence(bytes, pos);
+    if (length != 0) {
+      pos += length;
+      continue;
+    }
+    if (malformed.incomplete) return fmt::format("incomplete utf-8 byte sequence from index {}", pos);
+    return fmt::format("invalid utf-8 sequence of {} bytes from index {}", malformed.valid_prefix, pos);
+  }
+  return std::nullopt;
+}
+
+}  // namespace engine

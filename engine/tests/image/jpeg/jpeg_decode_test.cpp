@@ -1,0 +1,213 @@
+// Reading JPEG headers and decoding through TurboJPEG: full size, DCT-scaled with orientation, bad input.
+#include <gtest/gtest.h>
+
+#include "image/jpeg/jpeg_scaled_decode.h"
+#include "image/jpeg/jpeg_turbo_core.h"
+#include "image/jpeg/jpeg_turbo_decode.h"
+#include "support/jpeg_test_images.h"
+#include "support/raw_fixtures.h"
+
+namespace engine {
+namespace {
+
+using testing::Rgb;
+
+std::expected<JpegHeader, std::string> header_of(const std::vector<uint8_t>& jpeg) {
+  auto decompressor = TjHandle::decompressor();
+  if (!decompressor) return std::unexpected(decompressor.error());
+  return read_jpeg_header(*decompressor, jpeg);
+}
+
+std::vector<uint8_t> first_bytes(const std::vector<uint8_t>& bytes, size_t count) {
+  return {bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(count)};
+}
+
+TEST(ReadJpegHeader, ReportsSizeSubsamplingAndLossless) {
+  const Rgb8Image image = testing::gradient_image(120, 72);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> jpeg;
+    JpegHeader header;
+  };
+  const Case cases[] = {
+      {"4:2:0", testing::tj_encode(image, kSubsamp420), {120, 72, kSubsamp420, false}},
+      {"4:4:0", testing::tj_encode(image, kSubsamp440), {120, 72, kSubsamp440, false}},
+      {"grey", testing::tj_encode(image, kSubsampGray), {120, 72, kSubsampGray, false}},
+      // TurboJPEG fails the header call on 4:4:1 after reading the size.
+      {"4:4:1", testing::encode_441_jpeg(image), {120, 72, kSubsampUnknown, false}},
+      {"lossless", testing::lossless_jpeg_header(300, 200), {300, 200, kSubsampUnknown, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto header = header_of(c.jpeg);
+    ASSERT_TRUE(header.has_value()) << header.error();
+    EXPECT_EQ(header->width, c.header.width);
+    EXPECT_EQ(header->height, c.header.height);
+    EXPECT_EQ(header->subsampling, c.header.subsampling);
+    EXPECT_EQ(header->lossless, c.header.lossless);
+  }
+}
+
+TEST(ReadJpegHeader, BrokenDataIsAnErrorWithTheLibraryText) {
+  const std::vector<uint8_t> jpeg = testing::tj_encode(testing::gradient_image(64, 64), kSubsamp420);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"empty", {}, "Invalid argument"},
+      {"one byte", {0xFF}, "Not a JPEG file"},
+      // Data ending before the frame header reads as tables only, which TurboJPEG answers without a size.
+      {"cut in the tables", first_bytes(jpeg, 100), "JPEG 数据不完整：没有图像帧头"},
+      {"just SOI", {0xFF, 0xD8}, "JPEG 数据不完整：没有图像帧头"},
+      {"text", {'h', 'e', 'l', 'l', 'o'}, "Not a JPEG file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto header = header_of(c.bytes);
+    ASSERT_FALSE(header.has_value());
+    EXPECT_NE(header.error().find(c.text), std::string::npos) << header.error();
+  }
+}
+
+TEST(McuSize, FollowsTheSubsamplingTable) {
+  struct Case {
+    int32_t code;
+    uint32_t width, height;
+  };
+  const Case cases[] = {{0, 8, 8}, {1, 16, 8}, {2, 16, 16}, {3, 8, 8}, {4, 8, 16}, {5, 32, 8}, {6, 8, 32}};
+  for (const Case& c : cases) {
+    const auto mcu = mcu_size(c.code);
+    ASSERT_TRUE(mcu.has_value()) << c.code;
+    EXPECT_EQ(mcu->width, c.width) << c.code;
+    EXPECT_EQ(mcu->height, c.height) << c.code;
+  }
+  EXPECT_FALSE(mcu_size(kSubsampUnknown).has_value());
+  EXPECT_FALSE(mcu_size(7).has_value());
+}
+
+TEST(DecodeJpegTurboRgb8, DecodesAtFullSize) {
+  const Rgb8Image image = testing::gradient_image(101, 67);
+  for (const auto& jpeg : {testing::tj_encode(image, kSubsamp444, 95), testing::encode_441_jpeg(image)}) {
+    const auto decoded = decode_jpeg_turbo_rgb8(jpeg);
+    ASSERT_TRUE(decoded.has_value()) << decoded.error().text();
+    EXPECT_EQ(decoded->width, 101u);
+    EXPECT_EQ(decoded->height, 67u);
+    EXPECT_LE(testing::max_sample_difference(*decoded, image), 16);
+  }
+}
+
+TEST(DecodeJpegTurboRgb8, BadBytesGiveTheLibraryTextWithoutCrashing) {
+  const std::vector<uint8_t> jpeg = testing::tj_encode(testing::noise_image(256, 256, 3), kSubsamp420);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"empty", {}, "Invalid argument"},
+      {"truncated scan", first_bytes(jpeg, jpeg.size() / 2), "Premature end of JPEG file"},
+      {"lossless", testing::lossless_jpeg_header(16, 16), "Unsupported JPEG process"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto decoded = decode_jpeg_turbo_rgb8(c.bytes);
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_NE(decoded.error().message.find(c.text), std::string::npos) << decoded.error().message;
+  }
+}
+
+TEST(DecodeJpegFileRgb8, ReadsFromTheStartMarker) {
+  const testing::ScratchDir dir;
+  const Rgb8Image image = testing::gradient_image(40, 30);
+  std::vector<uint8_t> prefixed = {'j', 'u', 'n', 'k'};
+  const std::vector<uint8_t> jpeg = testing::tj_encode(image, kSubsamp444, 95);
+  prefixed.insert(prefixed.end(), jpeg.begin(), jpeg.end());
+  testing::write_bytes(dir.path("prefixed.jpg"), prefixed);
+  const auto decoded = decode_jpeg_file_rgb8(dir.path("prefixed.jpg"));
+  ASSERT_TRUE(decoded.has_value()) << decoded.error().text();
+  EXPECT_EQ(decoded->pixels, testing::tj_decode(jpeg).pixels);
+
+  testing::write_bytes(dir.path("text.jpg"), {'n', 'o', 'p', 'e'});
+  const auto refused = decode_jpeg_file_rgb8(dir.path("text.jpg"));
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().message, "非 JPEG 魔数 " + dir.path("text.jpg"));
+}
+
+// Stored 6000 × 4000: the left half red, the right half blue.
+class DecodeJpegScaledTest : public ::testing::Test {
+ protected:
+  static constexpr Rgb kRed{220, 30, 30};
+  static constexpr Rgb kBlue{30, 30, 220};
+
+  static void SetUpTestSuite() {
+    dir_ = new testing::ScratchDir();
+    const auto jpeg = testing::tj_encode(testing::halves_image(6000, 4000, kRed, kBlue), kSubsamp420);
+    testing::write_bytes(dir_->path("upright.jpg"), jpeg);
+    testing::write_bytes(dir_->path("turned.jpg"), testing::with_exif_orientation(jpeg, 6));
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static inline testing::ScratchDir* dir_ = nullptr;
+};
+
+TEST_F(DecodeJpegScaledTest, EndsAtTheFittedLogicalSize) {
+  struct Case {
+    const char* file;
+    uint32_t logical_width, logical_height, target;
+    uint32_t width, height;
+  };
+  const Case cases[] = {
+      // 1/4 gives 1500 × 1000, turned to 1000 × 1500, resized to 667 × 1000.
+      {"turned.jpg", 4000, 6000, 1000, 667, 1000},   {"upright.jpg", 6000, 4000, 400, 400, 267},  // 1/8: 750 × 500
+      {"upright.jpg", 6000, 4000, 750, 750, 500},     // 1/8 exactly, no resize
+      {"upright.jpg", 6000, 4000, 1500, 1500, 1000},  // 1/4 exactly
+      {"upright.jpg", 6000, 4000, 9000, 6000, 4000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.file << " to " << c.target);
+    const auto image = decode_jpeg_scaled(dir_->path(c.file), c.logical_width, c.logical_height, c.target);
+    ASSERT_TRUE(image.has_value()) << image.error().text();
+    EXPECT_EQ(image->layout, PixelLayout::RGB8);
+    EXPECT_EQ(image->width, c.width);
+    EXPECT_EQ(image->height, c.height);
+  }
+}
+
+TEST_F(DecodeJpegScaledTest, AppliesTheOrientation) {
+  const auto image = decode_jpeg_scaled(dir_->path("turned.jpg"), 4000, 6000, 1000);
+  ASSERT_TRUE(image.has_value()) << image.error().text();
+  const Rgb8Image rgb = to_rgb8(*image);
+  // Turned a quarter clockwise, the stored left half (red) is on top.
+  EXPECT_TRUE(testing::near_colour(testing::pixel_at(rgb, 333, 100), kRed, 24));
+  EXPECT_TRUE(testing::near_colour(testing::pixel_at(rgb, 333, 900), kBlue, 24));
+}
+
+TEST_F(DecodeJpegScaledTest, RefusesWhatItCannotScale) {
+  const testing::ScratchDir dir;
+  testing::write_bytes(dir.path("photo.CR3"), {0xFF, 0xD8, 0xFF, 0xD9});
+  testing::write_bytes(dir.path("empty.jpg"), {});
+  struct Case {
+    std::string path;
+    uint32_t target;
+    std::string text;
+  };
+  const Case cases[] = {
+      {dir.path("photo.CR3"), 100, "RAW 不可用 TurboJPEG"},
+      {dir_->path("upright.jpg"), 0, "缩放解码的目标边长为 0"},
+      {dir.path("empty.jpg"), 100, "非 JPEG 魔数 " + dir.path("empty.jpg")},
+      {dir.path("missing.jpg"), 100, "无法打开文件 " + dir.path("missing.jpg")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto image = decode_jpeg_scaled(c.path, 100, 100, c.target);
+    ASSERT_FALSE(image.has_value());
+    EXPECT_TRUE(image.error().message.starts_with(c.text)) << image.error().message;
+  }
+}
+
+}  // namespace
+}  // namespace engine

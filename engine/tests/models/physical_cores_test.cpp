@@ -1,0 +1,92 @@
+// Physical cores from the processor topology, and the intra-op thread counts drawn from them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "models/onnx_runtime/physical_cores.h"
+
+namespace engine::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fake /sys/devices/system/cpu under a temporary folder.
+class CpuTree {
+ public:
+  CpuTree() : root_(fs::temp_directory_path() / ("vexilo_cpu_tree_" + std::to_string(::getpid()) + "_" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "cpufreq");
+    fs::create_directories(root_ / "cpuidle");
+  }
+  ~CpuTree() { fs::remove_all(root_); }
+
+  // A processor folder; a package or core of nothing leaves that file out.
+  void processor(int index, std::optional<std::string> package, std::optional<std::string> core) {
+    const fs::path topology = root_ / ("cpu" + std::to_string(index)) / "topology";
+    fs::create_directories(topology);
+    if (package) std::ofstream(topology / "physical_package_id") << *package << "\n";
+    if (core) std::ofstream(topology / "core_id") << *core << "\n";
+  }
+
+  const fs::path& root() const { return root_; }
+
+ private:
+  fs::path root_;
+};
+
+TEST(PhysicalCores, DistinctPackageAndCorePairsAreCounted) {
+  CpuTree tree;
+  // Two packages of two cores with two hardware threads each: core ids repeat across packages.
+  int index = 0;
+  for (const char* package : {"0", "1"}) {
+    for (const char* core : {"0", "1"}) {
+      tree.processor(index++, package, core);
+      tree.processor(index++, package, core);
+    }
+  }
+  EXPECT_EQ(count_physical_cores(tree.root()), 4u);
+}
+
+TEST(PhysicalCores, ProcessorsWithoutReadableTopologyAreLeftOut) {
+  CpuTree tree;
+  tree.processor(0, "0", "0");
+  tree.processor(1, "0", "4");
+  tree.processor(2, std::nullopt, std::nullopt);  // offline
+  tree.processor(3, "0", "not a number");
+  tree.processor(4, "0", std::nullopt);
+  EXPECT_EQ(count_physical_cores(tree.root()), 2u);
+}
+
+TEST(PhysicalCores, NoTopologyAtAllGivesNothing) {
+  CpuTree tree;
+  tree.processor(0, std::nullopt, std::nullopt);
+  EXPECT_EQ(count_physical_cores(tree.root()), std::nullopt);
+  EXPECT_EQ(count_physical_cores(tree.root() / "missing"), std::nullopt);
+}
+
+TEST(PhysicalCores, ThisMachineHasAtLeastOne) { EXPECT_GE(physical_core_count(), 1u); }
+
+TEST(IntraOpThreads, HalfTheCoresOnTheCpuAtMostTwoOnTheGpuAlwaysOneToSixteen) {
+  struct Case {
+    uint32_t cores;
+    uint32_t cpu;
+    uint32_t gpu;
+  };
+  for (const Case& c : {Case{0, 1, 1}, Case{1, 1, 1}, Case{2, 1, 2}, Case{3, 1, 2}, Case{6, 3, 2}, Case{33, 16, 2},
+                        Case{40, 16, 2}}) {
+    SCOPED_TRACE(c.cores);
+    EXPECT_EQ(intra_op_thread_count(ExecutionProvider::cpu, c.cores), c.cpu);
+    EXPECT_EQ(intra_op_thread_count(ExecutionProvider::core_ml, c.cores), c.gpu);
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing
