@@ -27,6 +27,13 @@ inline constexpr QRgb kControlLight = 0xFF5A5A5C;
 inline constexpr QRgb kControlMidlight = 0xFF48484A;
 inline constexpr QRgb kShadow = 0xFF000000;
 inline constexpr int kCornerRadius = 8;
+
+// `colour` with its alpha set to `opacity` (0..1).
+inline QColor withOpacity(QColor colour, double opacity) {
+  colour.setAlphaF(static_cast<float>(opacity));
+  return colour;
+}
+
 }  // namespace app_style
 
 // Object names the style sheet styles.

@@ -15,15 +15,11 @@
 #include "page/face_cluster/view/clustered_photo_actions.h"
 #include "page/face_cluster/view/fc_photo_image_cache.h"
 #include "page/face_cluster/view/fc_uncluster_tiles.h"
+#include "page/component/common/app_style.h"
 
 namespace {
 
 constexpr int kCorner = 4;
-
-QColor withAlpha(QColor colour, double opacity) {
-  colour.setAlphaF(static_cast<float>(opacity));
-  return colour;
-}
 
 }  // namespace
 
@@ -60,10 +56,10 @@ void FcClusteredPhotoDelegate::paint(QPainter* painter, const QStyleOptionViewIt
   QPainterPath shape;
   shape.addRoundedRect(square, kCorner, kCorner);
   const QColor accent = QColor::fromRgba(kFcSelectionGreen);
-  painter->fillPath(shape, selected ? withAlpha(accent, 0.2) : withAlpha(Qt::white, 0.05));
+  painter->fillPath(shape, selected ? app_style::withOpacity(accent, 0.2) : app_style::withOpacity(Qt::white, 0.05));
   painter->drawImage(inner, *image);
   if (selected || hovered) {
-    painter->setPen(QPen(selected ? accent : withAlpha(Qt::white, 0.5), 2));
+    painter->setPen(QPen(selected ? accent : app_style::withOpacity(Qt::white, 0.5), 2));
     painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(square.adjusted(1, 1, -1, -1), kCorner, kCorner);
   }

@@ -1,4 +1,5 @@
 #include "page/face_cluster/view/fc_cluster_list_panels.h"
+#include "page/component/common/app_style.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -15,11 +16,6 @@ using Scope = std::shared_ptr<const FcClusteredViewScope>;
 using TileMap = std::map<std::int64_t, QPointer<ClusterItemWidget>>;
 constexpr QRgb kAccent = 0xFF00E64B;
 constexpr int kHeaderHeight = 44;
-
-QColor listPanelColourAt(QColor colour, double opacity) {
-  colour.setAlphaF(static_cast<float>(opacity));
-  return colour;
-}
 
 bool anyModifier(Qt::KeyboardModifiers modifiers) {
   return (modifiers & (Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier)) != 0;
@@ -148,22 +144,22 @@ void FcListEntryTile::paintEvent(QPaintEvent*) {
   shape.addRoundedRect(box, 8, 8);
   const QColor accent = QColor::fromRgba(kAccent);
   if (_highlighted) {
-    painter.fillPath(shape, listPanelColourAt(accent, 0.2));
+    painter.fillPath(shape, app_style::withOpacity(accent, 0.2));
     painter.setPen(QPen(accent, 2));
   } else {
-    painter.fillPath(shape, _hovered ? listPanelColourAt(Qt::white, 0.05) : QColor(Qt::transparent));
-    painter.setPen(QPen(listPanelColourAt(Qt::white, 0.1), 2));
+    painter.fillPath(shape, _hovered ? app_style::withOpacity(Qt::white, 0.05) : QColor(Qt::transparent));
+    painter.setPen(QPen(app_style::withOpacity(Qt::white, 0.1), 2));
   }
   painter.drawPath(shape);
   // The circle with its glyph over the label.
   const QRectF circle(width() / 2.0 - 30, 8, 60, 60);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(listPanelColourAt(Qt::white, 0.1));
+  painter.setBrush(app_style::withOpacity(Qt::white, 0.1));
   painter.drawEllipse(circle);
   QFont glyphFont = font();
   glyphFont.setPixelSize(26);
   painter.setFont(glyphFont);
-  painter.setPen(listPanelColourAt(Qt::white, 0.6));
+  painter.setPen(app_style::withOpacity(Qt::white, 0.6));
   painter.drawText(circle, Qt::AlignCenter, _glyph);
   QFont labelFont = font();
   labelFont.setPixelSize(12);

@@ -7,14 +7,10 @@
 #include <QVariantAnimation>
 
 #include "page/home/title_bar/title_bar_rules.h"
+#include "page/component/common/app_style.h"
 
 namespace {
 constexpr double kRadius = 6;
-
-QColor withAlpha(QColor colour, double opacity) {
-  colour.setAlphaF(static_cast<float>(opacity));
-  return colour;
-}
 }  // namespace
 
 TitlePromoShell::TitlePromoShell(QColor accent, bool sweep, QWidget* parent) : QAbstractButton(parent), _accent(accent) {
@@ -62,22 +58,22 @@ void TitlePromoShell::paintEvent(QPaintEvent*) {
   outline.addRoundedRect(frame, kRadius, kRadius);
   const double tint = _hovered ? 0.18 : 0.10;
   QLinearGradient fill(frame.topLeft(), frame.bottomRight());
-  fill.setColorAt(0, withAlpha(Qt::white, tint));
-  fill.setColorAt(1, withAlpha(_accent, 0.9 * tint));
+  fill.setColorAt(0, app_style::withOpacity(Qt::white, tint));
+  fill.setColorAt(1, app_style::withOpacity(_accent, 0.9 * tint));
   painter.fillPath(outline, fill);
   if (_sweep) {
     painter.save();
     painter.setClipPath(outline);
     QLinearGradient band(rect().topLeft(), rect().bottomRight());
-    band.setColorAt(0, withAlpha(Qt::white, 0));
-    band.setColorAt(0.5, withAlpha(Qt::white, _hovered ? 0.2 : 0.12));
-    band.setColorAt(1, withAlpha(Qt::white, 0));
+    band.setColorAt(0, app_style::withOpacity(Qt::white, 0));
+    band.setColorAt(0.5, app_style::withOpacity(Qt::white, _hovered ? 0.2 : 0.12));
+    band.setColorAt(1, app_style::withOpacity(Qt::white, 0));
     painter.setPen(Qt::NoPen);
     painter.setBrush(band);
     painter.drawPolygon(sweepBand(_progress, size()));
     painter.restore();
   }
-  painter.setPen(QPen(_hovered ? withAlpha(_accent, 0.9) : withAlpha(Qt::white, 0.18), 1));
+  painter.setPen(QPen(_hovered ? app_style::withOpacity(_accent, 0.9) : app_style::withOpacity(Qt::white, 0.18), 1));
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(outline);
 }
