@@ -88,3 +88,25 @@ function(vexilo_test_paths target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/test_paths)
   set_property(TARGET ${target} PROPERTY VEXILO_TEST_PATHS_SOURCE ${source})
 endfunction()
+
+# Tests that a mistake fails the build: SOURCE is compiled as is, with the usage requirements of LIBS, as
+# part of the normal build, and once more per case with VEXILO_MISMATCH_<case> defined, by a CTest test
+# that passes when that compile fails with a message matching EXPECT. Since the file without a case
+# compiles, each case's failure comes from the lines it swaps in.
+function(vexilo_compile_fail_tests name)
+  cmake_parse_arguments(ARG "" "SOURCE;EXPECT" "LIBS;CASES" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCE})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  vexilo_warnings(${name})
+  foreach(case IN LISTS ARG_CASES)
+    set(target ${name}_${case})
+    add_library(${target} OBJECT EXCLUDE_FROM_ALL ${ARG_SOURCE})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    target_compile_definitions(${target} PRIVATE VEXILO_MISMATCH_${case})
+    vexilo_warnings(${target})
+    add_test(NAME ${name}.${case} COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${target})
+    # One build at a time in the build tree.
+    set_tests_properties(${name}.${case} PROPERTIES PASS_REGULAR_EXPRESSION "${ARG_EXPECT}" RESOURCE_LOCK build_tree
+                                                    LABELS compile_fail)
+  endforeach()
+endfunction()

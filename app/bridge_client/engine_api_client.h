@@ -3,6 +3,7 @@
 
 #include <bridge/bridge_writer.h>
 #include <bridge/codec.h>
+#include <bridge/declaration.h>
 #include <qcoro/qcorotask.h>
 
 #include <exception>
@@ -33,15 +34,17 @@ class APP_EXPORT EngineApiClient {
 
   explicit EngineApiClient(std::shared_ptr<const EngineWire> wire);
 
-  // A plain call: completes with the decoded result, or fails with EngineCallException,
+  // A plain call of a declared bridge function: the arguments must have the declaration's types, in its
+  // order, or the build fails. Completes with the declared result, or fails with EngineCallException,
   // EnginePanicException, UnsupportedMessageError, ErrorReplyWithoutDecoderError or the codec's read error.
-  template <class Result = void, class... Args>
-  QCoro::Task<Result> call(CallTarget target, const Args&... args) {
-    static_assert(!(std::is_same_v<Args, StreamSink> || ...), "calls with a stream argument go through callStream");
-    auto reply = openPort(BridgeReceivePort::Mode::oneShot);
-    send(target, reply->port(),
-         [&]([[maybe_unused]] bridge::BridgeWriter& writer) { (bridge::write(writer, args), ...); });
-    return awaitResult<Result>(std::move(reply), _wire, target.id, errorDecoding(target));
+  template <auto Id, class... Args>
+    requires bridge::declared<Id>
+  QCoro::Task<typename bridge::Declaration<Id>::result> call(const Args&... args) {
+    using Declared = bridge::Declaration<Id>;
+    static_assert(Declared::stream_count == 0, "a streaming function is called through callStream");
+    static_assert(bridge::matches_declaration<typename Declared::signature,
+                                              typename Declared::result(std::decay_t<Args>...)>());
+    return callUnchecked<typename Declared::result>(CallTarget(Id), args...);
   }
 
   // Where a streaming job's outcome is read.
@@ -54,15 +57,54 @@ class APP_EXPORT EngineApiClient {
     fetchedLater,
   };
 
-  // A streaming call: one argument is kStreamSink, where the port of the returned stream is written. The
-  // call's own success value is dropped; a failed reply of a stream that was not read to its end (nor
-  // cancelled) goes to the uncaught-error handler.
-  template <class Item, class... Args>
-  EngineStream<Item> callStream(CallTarget target, const Args&... args) {
-    return callStream<Item>(StreamOutcome::inReply, target, args...);
+  // A streaming call of a declared bridge function: kStreamSink stands where the declaration has the
+  // stream, whose port the client writes there; the other arguments are checked as for call(). The call's
+  // own success value is dropped; a failed reply of a stream that was not read to its end (nor cancelled)
+  // goes to the uncaught-error handler.
+  template <auto Id, class... Args>
+    requires bridge::declared<Id>
+  EngineStream<typename bridge::Declaration<Id>::stream_item> callStream(StreamOutcome outcome, const Args&... args) {
+    using Declared = bridge::Declaration<Id>;
+    using Item = typename Declared::stream_item;
+    static_assert(Declared::stream_count == 1, "a plain function is called through call");
+    static_assert(bridge::matches_declaration<typename Declared::signature,
+                                              typename Declared::result(WireTypeOf<Args, Item>...)>());
+    return callStreamUnchecked<Item>(outcome, CallTarget(Id), args...);
   }
+  template <auto Id, class... Args>
+    requires bridge::declared<Id>
+  EngineStream<typename bridge::Declaration<Id>::stream_item> callStream(const Args&... args) {
+    return callStream<Id>(StreamOutcome::inReply, args...);
+  }
+
+  // Where failed replies of streaming calls that nobody reads go; by default they are logged as warnings.
+  void setUncaughtErrorHandler(UncaughtErrorHandler handler);
+
+  // False for the bridge functions whose engine side cannot fail, whose replies carry no error text.
+  static bool hasErrorDecoder(int32_t functionId);
+
+  const std::shared_ptr<const EngineWire>& wire() const { return _wire; }
+
+ private:
+  // The tests of the transport itself send what no declaration allows (ids of a fake engine, arguments
+  // against a function's types); they reach the unchecked calls through this class of theirs.
+  friend class UncheckedEngineCalls;
+
+  // What an argument is on the wire: kStreamSink stands for the declared stream.
+  template <class Arg, class Item>
+  using WireTypeOf = std::conditional_t<std::is_same_v<Arg, StreamSink>, bridge::StreamOf<Item>, std::decay_t<Arg>>;
+
+  template <class Result, class... Args>
+  QCoro::Task<Result> callUnchecked(CallTarget target, const Args&... args) {
+    static_assert(!(std::is_same_v<Args, StreamSink> || ...), "calls with a stream argument go through callStream");
+    auto reply = openPort(BridgeReceivePort::Mode::oneShot);
+    send(target, reply->port(),
+         [&]([[maybe_unused]] bridge::BridgeWriter& writer) { (bridge::write(writer, args), ...); });
+    return awaitResult<Result>(std::move(reply), _wire, target.id, errorDecoding(target));
+  }
+
   template <class Item, class... Args>
-  EngineStream<Item> callStream(StreamOutcome outcome, CallTarget target, const Args&... args) {
+  EngineStream<Item> callStreamUnchecked(StreamOutcome outcome, CallTarget target, const Args&... args) {
     static_assert((std::is_same_v<Args, StreamSink> + ...) == 1, "a streaming call takes exactly one kStreamSink");
     auto items = openPort(BridgeReceivePort::Mode::stream);
     auto replyPort = openPort(BridgeReceivePort::Mode::oneShot);
@@ -78,15 +120,6 @@ class APP_EXPORT EngineApiClient {
     return EngineStream<Item>(std::move(items), _wire, target.id, std::move(reply));
   }
 
-  // Where failed replies of streaming calls that nobody reads go; by default they are logged as warnings.
-  void setUncaughtErrorHandler(UncaughtErrorHandler handler);
-
-  // False for the bridge functions whose engine side cannot fail, whose replies carry no error text.
-  static bool hasErrorDecoder(int32_t functionId);
-
-  const std::shared_ptr<const EngineWire>& wire() const { return _wire; }
-
- private:
   std::shared_ptr<BridgeReceivePort> openPort(BridgeReceivePort::Mode mode);
   const bridge::BufferAllocator& argumentAllocator();
   static ErrorDecoding errorDecoding(CallTarget target);

@@ -1,6 +1,7 @@
 // What a bridge call names: the function, and the exported entry that runs it.
 #pragma once
 
+#include <bridge/declarations/test_functions.h>
 #include <bridge/function_ids.h>
 
 #include <cstdint>
@@ -11,13 +12,9 @@ enum class DispatchEntry { bridge, test };
 
 struct CallTarget {
   CallTarget(bridge::FunctionId function) : id(bridge::to_int(function)) {}  // NOLINT: implicit on purpose
-  CallTarget(int32_t functionId) : id(functionId) {}                        // NOLINT: implicit on purpose
-
-  static CallTarget testFunction(int32_t testId) {
-    CallTarget target(testId);
-    target.entry = DispatchEntry::test;
-    return target;
-  }
+  CallTarget(bridge::TestFunctionId function)  // NOLINT: implicit on purpose
+      : id(bridge::to_int(function)), entry(DispatchEntry::test) {}
+  CallTarget(int32_t functionId) : id(functionId) {}  // NOLINT: implicit on purpose
 
   int32_t id;
   DispatchEntry entry = DispatchEntry::bridge;

@@ -1,5 +1,7 @@
 #include "bridge_client/engine_eye_smart_pick_api.h"
 
+#include <bridge/declarations/eyes_smart_pick.h>
+
 #include "bridge_client/engine_api_client.h"
 #include "bridge_client/engine_lib.h"
 
@@ -7,26 +9,23 @@ using bridge::FunctionId;
 
 QCoro::Task<bridge::EyeStateResult> EngineEyeSmartPickApi::detectEyeState(const QString& imagePath,
                                                                          float openThreshold) {
-  return _client->call<bridge::EyeStateResult>(FunctionId::detect_eye_state, imagePath.toStdString(), openThreshold);
+  return _client->call<FunctionId::detect_eye_state>(imagePath.toStdString(), openThreshold);
 }
 
 EngineStream<bridge::ClusterProgress> EngineEyeSmartPickApi::detectEyeStateAndMinOpenForFaceBboxesWithProgress(
     const QString& imagePath, const std::vector<bridge::FaceBox>& faceBoxes) {
-  return _client->callStream<bridge::ClusterProgress>(
-      FunctionId::detect_eye_state_and_min_open_for_face_bboxes_with_progress, imagePath.toStdString(), faceBoxes,
-      kStreamSink, kFaceBoxesOpenThreshold);
+  return _client->callStream<FunctionId::detect_eye_state_and_min_open_for_face_bboxes_with_progress>(
+      imagePath.toStdString(), faceBoxes, kStreamSink, kFaceBoxesOpenThreshold);
 }
 
 QCoro::Task<bridge::SpSmartPickAnalysisOutput> EngineEyeSmartPickApi::spAnalyzeImageForSmartPick(
     const QString& imagePath, bridge::SpSmartPickAnalysisParams params) {
   params.blur_clear_face_confidence = kBlurClearFaceConfidence;
-  return _client->call<bridge::SpSmartPickAnalysisOutput>(FunctionId::sp_analyze_image_for_smart_pick,
-                                                          imagePath.toStdString(), params);
+  return _client->call<FunctionId::sp_analyze_image_for_smart_pick>(imagePath.toStdString(), params);
 }
 
 QCoro::Task<bridge::EyeStateWithFaceMinOpenResult> EngineEyeSmartPickApi::takeEyeStateDetectionResultForFaceBoxes() {
-  return _client->call<bridge::EyeStateWithFaceMinOpenResult>(
-      FunctionId::take_eye_state_detection_result_for_face_boxes);
+  return _client->call<FunctionId::take_eye_state_detection_result_for_face_boxes>();
 }
 
 namespace EngineApi {

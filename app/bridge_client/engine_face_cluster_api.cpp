@@ -1,5 +1,7 @@
 #include "bridge_client/engine_face_cluster_api.h"
 
+#include <bridge/declarations/face_cluster.h>
+
 #include "bridge_client/engine_api_client.h"
 #include "bridge_client/engine_lib.h"
 #include "bridge_client/engine_result_conversion.h"
@@ -45,78 +47,71 @@ EngineStream<bridge::ClusterProgress> EngineFaceClusterApi::batchProcessWithProg
                                                                                      bool singlePersonPhotos,
                                                                                      const FaceBatchOptions& options) {
   const auto& o = options;
-  return _client->callStream<bridge::ClusterProgress>(
-      kResultFetchedLater, FunctionId::batch_process_with_progress, toStdStrings(imagePaths), similarityThreshold,
-      singlePersonPhotos, kStreamSink, o.enableSaliencyDetection, o.saliencyThreshold, o.useWholeImageIfNoFace,
-      o.faceQualityThreshold, o.faceDetectScoreThreshold, o.skipClustering);
+  return _client->callStream<FunctionId::batch_process_with_progress>(
+      kResultFetchedLater, toStdStrings(imagePaths), similarityThreshold, singlePersonPhotos, kStreamSink,
+      o.enableSaliencyDetection, o.saliencyThreshold, o.useWholeImageIfNoFace, o.faceQualityThreshold,
+      o.faceDetectScoreThreshold, o.skipClustering);
 }
 
 EngineStream<bridge::ClusterProgress> EngineFaceClusterApi::batchProcessWithTargetPersonsProgress(
     const QStringList& imagePaths, const std::vector<std::vector<float>>& targetEmbeddings, double similarityThreshold,
     bool singlePersonPhotos, const TargetPersonBatchOptions& options) {
   const auto& o = options;
-  return _client->callStream<bridge::ClusterProgress>(
-      kResultFetchedLater, FunctionId::batch_process_with_target_persons_progress, toStdStrings(imagePaths),
-      targetEmbeddings, similarityThreshold, singlePersonPhotos, kStreamSink, o.enableSaliencyDetection,
-      o.saliencyThreshold, kNoWholeImageFallback, o.faceQualityThreshold);
+  return _client->callStream<FunctionId::batch_process_with_target_persons_progress>(
+      kResultFetchedLater, toStdStrings(imagePaths), targetEmbeddings, similarityThreshold, singlePersonPhotos,
+      kStreamSink, o.enableSaliencyDetection, o.saliencyThreshold, kNoWholeImageFallback, o.faceQualityThreshold);
 }
 
 EngineStream<bridge::ClusterProgress> EngineFaceClusterApi::clusterFromPreparedImageResults(
     const std::vector<bridge::ImageFaceResult>& imageResults, double similarityThreshold) {
-  return _client->callStream<bridge::ClusterProgress>(
-      kResultFetchedLater, FunctionId::cluster_from_prepared_image_results, imageResults, similarityThreshold,
-      kStreamSink);
+  return _client->callStream<FunctionId::cluster_from_prepared_image_results>(kResultFetchedLater, imageResults,
+                                                                              similarityThreshold, kStreamSink);
 }
 
 QCoro::Task<uint64_t> EngineFaceClusterApi::cancelAllFaceTasks() {
-  return _client->call<uint64_t>(FunctionId::cancel_all_face_tasks);
+  return _client->call<FunctionId::cancel_all_face_tasks>();
 }
 
 QCoro::Task<bridge::ClusterResult> EngineFaceClusterApi::getLastClusterResult() {
-  return _client->call<bridge::ClusterResult>(FunctionId::get_last_cluster_result);
+  return _client->call<FunctionId::get_last_cluster_result>();
 }
 
 QCoro::Task<QByteArray> EngineFaceClusterApi::extractFaceAvatar(const QString& imagePath, const bridge::FaceBox& box,
                                                                 const FaceAvatarLandmarks& landmarks) {
   const auto& l = landmarks;
-  return EngineResults::asByteArray(_client->call<std::vector<uint8_t>>(
-      FunctionId::extract_face_avatar, imagePath.toStdString(), box, l.leftEyeX, l.leftEyeY, l.rightEyeX,
-      l.rightEyeY, l.noseX, l.noseY, l.leftMouthX, l.leftMouthY, l.rightMouthX, l.rightMouthY,
+  return EngineResults::asByteArray(_client->call<FunctionId::extract_face_avatar>(
+      imagePath.toStdString(), box.x, box.y, box.width, box.height, l.leftEyeX, l.leftEyeY, l.rightEyeX, l.rightEyeY,
+      l.noseX, l.noseY, l.leftMouthX, l.leftMouthY, l.rightMouthX, l.rightMouthY,
       std::optional<uint32_t>(kAvatarOutputSize)));
 }
 
 EngineStream<bridge::FaceAvatarBatchProgress> EngineFaceClusterApi::extractFaceAvatarsBatch(
     const std::vector<bridge::FaceAvatarBatchItem>& items, bool wideCrop) {
-  return _client->callStream<bridge::FaceAvatarBatchProgress>(
-      kResultFetchedLater, FunctionId::extract_face_avatars_batch, items, kAvatarBatchReservedFlag, wideCrop,
-      kStreamSink);
+  return _client->callStream<FunctionId::extract_face_avatars_batch>(kResultFetchedLater, items,
+                                                                     kAvatarBatchReservedFlag, wideCrop, kStreamSink);
 }
 
 QCoro::Task<QList<QByteArray>> EngineFaceClusterApi::getLastFaceAvatarBatchResult() {
-  return EngineResults::asByteArrays(
-      _client->call<std::vector<std::vector<uint8_t>>>(FunctionId::get_last_face_avatar_batch_result));
+  return EngineResults::asByteArrays(_client->call<FunctionId::get_last_face_avatar_batch_result>());
 }
 
 QCoro::Task<QStringList> EngineFaceClusterApi::ocrDetect(const QString& imagePath, bool fastOcr) {
-  return EngineResults::asStringList(
-      _client->call<std::vector<std::string>>(FunctionId::ocr_detect, imagePath.toStdString(), fastOcr));
+  return EngineResults::asStringList(_client->call<FunctionId::ocr_detect>(imagePath.toStdString(), fastOcr));
 }
 
 EngineStream<bridge::OcrBatchProgress> EngineFaceClusterApi::ocrDetectBatchWithProgress(const QStringList& imagePaths,
                                                                                         bool fastOcr) {
-  return _client->callStream<bridge::OcrBatchProgress>(kResultFetchedLater, FunctionId::ocr_detect_batch_with_progress,
-                                                       toStdStrings(imagePaths), fastOcr, kStreamSink);
+  return _client->callStream<FunctionId::ocr_detect_batch_with_progress>(kResultFetchedLater, toStdStrings(imagePaths),
+                                                                         fastOcr, kStreamSink);
 }
 
 QCoro::Task<QStringList> EngineFaceClusterApi::getLastOcrDetectBatchResult() {
-  return EngineResults::asStringList(
-      _client->call<std::vector<std::string>>(FunctionId::get_last_ocr_detect_batch_result));
+  return EngineResults::asStringList(_client->call<FunctionId::get_last_ocr_detect_batch_result>());
 }
 
 QCoro::Task<QList<std::optional<QString>>> EngineFaceClusterApi::chineseNerExtractPersonNames(
     const QStringList& texts) {
-  return asOptionalStrings(_client->call<std::vector<std::optional<std::string>>>(
-      FunctionId::chinese_ner_extract_person_names, toStdStrings(texts)));
+  return asOptionalStrings(_client->call<FunctionId::chinese_ner_extract_person_names>(toStdStrings(texts)));
 }
 
 EngineStream<bridge::ClusterProgress> EngineFaceClusterApi::fcSceneSplitWithProgress(
@@ -124,14 +119,13 @@ EngineStream<bridge::ClusterProgress> EngineFaceClusterApi::fcSceneSplitWithProg
     double sensitivity, const QStringList& imagePaths) {
   const std::optional<std::string> saliency =
       saliencyModelPath ? std::optional(saliencyModelPath->toStdString()) : std::nullopt;
-  return _client->callStream<bridge::ClusterProgress>(kResultFetchedLater, FunctionId::fc_scene_split_with_progress,
-                                                      dinoModelPath.toStdString(), saliency,
-                                                      static_cast<uint32_t>(splitMode), sensitivity,
-                                                      toStdStrings(imagePaths), kStreamSink);
+  return _client->callStream<FunctionId::fc_scene_split_with_progress>(
+      kResultFetchedLater, dinoModelPath.toStdString(), saliency, static_cast<uint32_t>(splitMode), sensitivity,
+      toStdStrings(imagePaths), kStreamSink);
 }
 
 QCoro::Task<QList<int32_t>> EngineFaceClusterApi::fcTakeSceneSplitLabels() {
-  return asIntList(_client->call<std::vector<int32_t>>(FunctionId::fc_take_scene_split_labels));
+  return asIntList(_client->call<FunctionId::fc_take_scene_split_labels>());
 }
 
 namespace EngineApi {

@@ -1,5 +1,7 @@
 #include "bridge_client/engine_image_tools_api.h"
 
+#include <bridge/declarations/image_tools.h>
+
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -35,50 +37,47 @@ QCoro::Task<std::optional<QByteArray>> asOptionalByteArray(QCoro::Task<std::opti
 QCoro::Task<> EngineImageToolsApi::copyExifToJpegFromSource(const QString& sourcePath, const QString& targetPath,
                                                             std::optional<uint32_t> pixelWidth,
                                                             std::optional<uint32_t> pixelHeight) {
-  return _client->call<>(FunctionId::copy_exif_to_jpeg_from_source, sourcePath.toStdString(), targetPath.toStdString(),
-                         pixelWidth, pixelHeight);
+  return _client->call<FunctionId::copy_exif_to_jpeg_from_source>(sourcePath.toStdString(), targetPath.toStdString(),
+                                                                  pixelWidth, pixelHeight);
 }
 
 QCoro::Task<> EngineImageToolsApi::createHardLinkOrCopy(const QString& sourcePath, const QString& targetPath) {
-  return _client->call<>(FunctionId::create_hard_link_or_copy, sourcePath.toStdString(), targetPath.toStdString());
+  return _client->call<FunctionId::create_hard_link_or_copy>(sourcePath.toStdString(), targetPath.toStdString());
 }
 
 QCoro::Task<bridge::GprCropRegionJpegResult> EngineImageToolsApi::cropImageRegionToJpeg(
     const QString& imagePath, float x, float y, float width, float height, const QString& outputPath,
     uint8_t quality) {
-  return _client->call<bridge::GprCropRegionJpegResult>(FunctionId::crop_image_region_to_jpeg,
-                                                        imagePath.toStdString(), x, y, width, height,
-                                                        outputPath.toStdString(), quality);
+  return _client->call<FunctionId::crop_image_region_to_jpeg>(imagePath.toStdString(), x, y, width, height,
+                                                              outputPath.toStdString(), quality);
 }
 
 QCoro::Task<QByteArray> EngineImageToolsApi::decodeCameraRawPreviewJpeg(const QString& imagePath, uint32_t maxLongSide,
                                                                         uint8_t quality, uint32_t previewColorSpace) {
-  return EngineResults::asByteArray(_client->call<Bytes>(FunctionId::decode_camera_raw_preview_jpeg,
-                                                         imagePath.toStdString(), maxLongSide, quality,
-                                                         previewColorSpace));
+  return EngineResults::asByteArray(_client->call<FunctionId::decode_camera_raw_preview_jpeg>(
+      imagePath.toStdString(), maxLongSide, quality, previewColorSpace));
 }
 
 QCoro::Task<QByteArray> EngineImageToolsApi::extractCameraRawEmbeddedJpeg(const QString& imagePath) {
   return EngineResults::asByteArray(
-      _client->call<Bytes>(FunctionId::extract_camera_raw_embedded_jpeg, imagePath.toStdString()));
+      _client->call<FunctionId::extract_camera_raw_embedded_jpeg>(imagePath.toStdString()));
 }
 
 QCoro::Task<QByteArray> EngineImageToolsApi::generateCenterCropThumbnail(const QString& imagePath, uint32_t aspectWidth,
                                                                          uint32_t aspectHeight, uint32_t longSide,
                                                                          uint8_t quality) {
-  return EngineResults::asByteArray(_client->call<Bytes>(FunctionId::generate_center_crop_thumbnail,
-                                                         imagePath.toStdString(), aspectWidth, aspectHeight, longSide,
-                                                         quality));
+  return EngineResults::asByteArray(_client->call<FunctionId::generate_center_crop_thumbnail>(
+      imagePath.toStdString(), aspectWidth, aspectHeight, longSide, quality));
 }
 
 QCoro::Task<bridge::ImageDimensions> EngineImageToolsApi::getImageDimensions(const QString& imagePath) {
-  return _client->call<bridge::ImageDimensions>(FunctionId::get_image_dimensions, imagePath.toStdString());
+  return _client->call<FunctionId::get_image_dimensions>(imagePath.toStdString());
 }
 
 QCoro::Task<QByteArray> EngineImageToolsApi::resizeImage(const QString& imagePath, uint32_t maxLongSide,
                                                          uint8_t quality) {
   return EngineResults::asByteArray(
-      _client->call<Bytes>(FunctionId::resize_image, imagePath.toStdString(), maxLongSide, quality));
+      _client->call<FunctionId::resize_image>(imagePath.toStdString(), maxLongSide, quality));
 }
 
 QCoro::Task<bridge::BatchCompressResult> EngineImageToolsApi::compressToolImage(const QString& inputPath,
@@ -86,63 +85,59 @@ QCoro::Task<bridge::BatchCompressResult> EngineImageToolsApi::compressToolImage(
                                                                                 uint32_t maxLongSide,
                                                                                 uint32_t minLongSide, uint8_t quality,
                                                                                 uint64_t targetBytes) {
-  return _client->call<bridge::BatchCompressResult>(FunctionId::compress_tool_image, inputPath.toStdString(),
-                                                    outputDir.toStdString(), maxLongSide, minLongSide, quality,
-                                                    targetBytes);
+  return _client->call<FunctionId::compress_tool_image>(inputPath.toStdString(), outputDir.toStdString(), maxLongSide,
+                                                        minLongSide, quality, targetBytes);
 }
 
 EngineStream<bridge::ClusterProgress> EngineImageToolsApi::exportImagesToPdfWithProgress(
     const QStringList& imagePaths, const QString& outputPath, const bridge::ImageToPdfParams& params) {
-  return _client->callStream<bridge::ClusterProgress>(FunctionId::export_images_to_pdf_with_progress,
-                                                      utf8Paths(imagePaths), outputPath.toStdString(), params,
-                                                      kStreamSink);
+  return _client->callStream<FunctionId::export_images_to_pdf_with_progress>(
+      utf8Paths(imagePaths), outputPath.toStdString(), params, kStreamSink);
 }
 
 EngineStream<bridge::ClusterProgress> EngineImageToolsApi::exportLongJigsawJpegWithProgress(
     const std::vector<bridge::LongJigsawExportItem>& items, uint32_t layout, float borderPercent, float spacingPercent,
     float shadowPercent, uint32_t backgroundArgb, std::optional<uint32_t> fixedSide, uint8_t quality,
     bool chromaSubsampling) {
-  return _client->callStream<bridge::ClusterProgress>(FunctionId::export_long_jigsaw_jpeg_with_progress, items, layout,
-                                                      borderPercent, spacingPercent, shadowPercent, backgroundArgb,
-                                                      fixedSide, quality, chromaSubsampling, kStreamSink);
+  return _client->callStream<FunctionId::export_long_jigsaw_jpeg_with_progress>(
+      items, layout, borderPercent, spacingPercent, shadowPercent, backgroundArgb, fixedSide, quality,
+      chromaSubsampling, kStreamSink);
 }
 
 QCoro::Task<QByteArray> EngineImageToolsApi::exportPsdJigsawPng(const QString& templatePath,
                                                                 const std::vector<bridge::PsdJigsawPhotoItem>& photos,
                                                                 uint32_t width, uint32_t height) {
   return EngineResults::asByteArray(
-      _client->call<Bytes>(FunctionId::export_psd_jigsaw_png, templatePath.toStdString(), photos, width, height));
+      _client->call<FunctionId::export_psd_jigsaw_png>(templatePath.toStdString(), photos, width, height));
 }
 
 QCoro::Task<> EngineImageToolsApi::exportWatermarkToolImage(const QString& imagePath, const QString& outputPath,
                                                             const QString& settingsJson) {
-  return _client->call<>(FunctionId::export_watermark_tool_image, imagePath.toStdString(), outputPath.toStdString(),
-                         settingsJson.toStdString());
+  return _client->call<FunctionId::export_watermark_tool_image>(imagePath.toStdString(), outputPath.toStdString(),
+                                                                settingsJson.toStdString());
 }
 
 QCoro::Task<QStringList> EngineImageToolsApi::listSystemFontFamilies() {
-  return EngineResults::asStringList(_client->call<std::vector<std::string>>(FunctionId::list_system_font_families));
+  return EngineResults::asStringList(_client->call<FunctionId::list_system_font_families>());
 }
 
 QCoro::Task<std::optional<QByteArray>> EngineImageToolsApi::loadSystemFontBytes(const QString& family,
                                                                                  uint32_t weight) {
-  return asOptionalByteArray(
-      _client->call<std::optional<Bytes>>(FunctionId::load_system_font_bytes, family.toStdString(), weight));
+  return asOptionalByteArray(_client->call<FunctionId::load_system_font_bytes>(family.toStdString(), weight));
 }
 
 QCoro::Task<bridge::PsdTemplateParseResult> EngineImageToolsApi::parsePsdTemplate(const QString& templatePath) {
-  return _client->call<bridge::PsdTemplateParseResult>(FunctionId::parse_psd_template, templatePath.toStdString());
+  return _client->call<FunctionId::parse_psd_template>(templatePath.toStdString());
 }
 
 QCoro::Task<QByteArray> EngineImageToolsApi::resizePickThumbWithWatermarkJson(
     const QString& imagePath, uint32_t maxEdge, uint8_t quality, const std::optional<QString>& watermarkJson) {
-  return EngineResults::asByteArray(_client->call<Bytes>(FunctionId::resize_pick_thumb_with_watermark_json,
-                                                         imagePath.toStdString(), maxEdge, quality,
-                                                         optionalUtf8(watermarkJson)));
+  return EngineResults::asByteArray(_client->call<FunctionId::resize_pick_thumb_with_watermark_json>(
+      imagePath.toStdString(), maxEdge, quality, optionalUtf8(watermarkJson)));
 }
 
 QCoro::Task<QByteArray> EngineImageToolsApi::takeLongJigsawExportResult() {
-  return EngineResults::asByteArray(_client->call<Bytes>(FunctionId::take_long_jigsaw_export_result));
+  return EngineResults::asByteArray(_client->call<FunctionId::take_long_jigsaw_export_result>());
 }
 
 namespace EngineImageTools {

@@ -1,5 +1,6 @@
 // Plain calls: argument layouts and buffers, reply decoding, dispatch entries.
 #include <bridge/bridge_error.h>
+#include <bridge/declarations/system.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include "bridge_client/bridge_client_fixture.h"
 #include "bridge_client/engine_exceptions.h"
+#include "bridge_client/unchecked_engine_calls.h"
 
 namespace test_support {
 namespace {
@@ -23,19 +25,26 @@ TEST_F(BridgeClientCall, ArgumentsAreWrittenInWireOrderAndLayout) {
     Bytes expected;
   };
   const Case cases[] = {
-      {"string counts bytes", [](auto& c) { return c.template call<>(51, std::string("张三")); },
+      {"string counts bytes",
+       [](auto& c) { return UncheckedEngineCalls::call(c, 51, std::string("张三")); },
        {6, 0, 0, 0, 0xE5, 0xBC, 0xA0, 0xE4, 0xB8, 0x89}},
-      {"present optional f32", [](auto& c) { return c.template call<>(51, std::optional<float>(0.5f)); },
+      {"present optional f32",
+       [](auto& c) { return UncheckedEngineCalls::call(c, 51, std::optional<float>(0.5f)); },
        {1, 0, 0, 0, 0x3F}},
-      {"absent optional", [](auto& c) { return c.template call<>(51, std::optional<float>()); }, {0}},
-      {"u32", [](auto& c) { return c.template call<>(51, uint32_t{1}); }, {1, 0, 0, 0}},
-      {"empty string", [](auto& c) { return c.template call<>(51, std::string()); }, {0, 0, 0, 0}},
-      {"empty list", [](auto& c) { return c.template call<>(51, std::vector<int32_t>()); }, {0, 0, 0, 0}},
-      {"list of three", [](auto& c) { return c.template call<>(51, std::vector<uint8_t>{7, 8, 9}); },
+      {"absent optional", [](auto& c) { return UncheckedEngineCalls::call(c, 51, std::optional<float>()); }, {0}},
+      {"u32", [](auto& c) { return UncheckedEngineCalls::call(c, 51, uint32_t{1}); }, {1, 0, 0, 0}},
+      {"empty string", [](auto& c) { return UncheckedEngineCalls::call(c, 51, std::string()); }, {0, 0, 0, 0}},
+      {"empty list", [](auto& c) { return UncheckedEngineCalls::call(c, 51, std::vector<int32_t>()); }, {0, 0, 0, 0}},
+      {"list of three",
+       [](auto& c) {
+         return UncheckedEngineCalls::call(c, 51, std::vector<uint8_t>{7, 8, 9});
+       },
        {3, 0, 0, 0, 7, 8, 9}},
-      {"no arguments", [](auto& c) { return c.template call<>(51); }, {}},
+      {"no arguments", [](auto& c) { return UncheckedEngineCalls::call(c, 51); }, {}},
       {"several in order",
-       [](auto& c) { return c.template call<>(51, uint32_t{7}, std::string("a"), true, bridge::Point2F{1, 0.5f}); },
+       [](auto& c) {
+         return UncheckedEngineCalls::call(c, 51, uint32_t{7}, std::string("a"), true, bridge::Point2F{1, 0.5f});
+       },
        {7, 0, 0, 0, 1, 0, 0, 0, 'a', 1, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x3F}},
   };
   for (const auto& c : cases) {
@@ -65,7 +74,7 @@ TEST_F(BridgeClientCall, ArgumentBufferStartsAtEightBytesAndGrowsByDoublingOrToT
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fake.bufferLengths.clear();
-    auto task = client().call<>(51, c.argument);
+    auto task = UncheckedEngineCalls::call(client(), 51, c.argument);
     EXPECT_EQ(fake.bufferLengths, c.bufferLengths);
     EXPECT_EQ(lastCall().allocLength, c.bufferLengths.back()) << "the whole buffer goes to the engine";
     EXPECT_EQ(lastCall().arguments.size(), c.argument.size() + 4);
@@ -96,7 +105,7 @@ TEST_F(BridgeClientCall, ReplyFirstByteDecidesTheOutcome) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto task = client().call<std::string>(FunctionId::test_ffi);
+    auto task = client().call<FunctionId::test_ffi>();
     reply(c.reply);
     try {
       const std::string value = runUntilDone(std::move(task));
@@ -121,7 +130,7 @@ TEST_F(BridgeClientCall, ReplyFirstByteDecidesTheOutcome) {
 }
 
 TEST_F(BridgeClientCall, ErrorReplyForAFunctionWithoutErrorDecoderCarriesTheRawBytes) {
-  auto task = client().call<bool>(FunctionId::onnx_gpu_acceleration_active);
+  auto task = client().call<FunctionId::onnx_gpu_acceleration_active>();
   reply(errorMessage("abc"));
   try {
     runUntilDone(std::move(task));
@@ -141,9 +150,9 @@ TEST_F(BridgeClientCall, OnlyTheThirteenFunctionsThatCannotFailLackAnErrorDecode
 }
 
 TEST_F(BridgeClientCall, CallsInFlightEachGetTheirOwnReply) {
-  auto first = client().call<uint32_t>(51);
-  auto second = client().call<uint32_t>(52);
-  auto third = client().call<uint32_t>(53);
+  auto first = UncheckedEngineCalls::call<uint32_t>(client(), 51);
+  auto second = UncheckedEngineCalls::call<uint32_t>(client(), 52);
+  auto third = UncheckedEngineCalls::call<uint32_t>(client(), 53);
   ASSERT_EQ(fake.dispatched.size(), 3u);
   std::set<int64_t> ports;
   for (const auto& call : fake.dispatched) ports.insert(call.replyPort);
@@ -159,7 +168,7 @@ TEST_F(BridgeClientCall, CallsInFlightEachGetTheirOwnReply) {
 }
 
 TEST_F(BridgeClientCall, TestFunctionsGoThroughTheTestDispatcher) {
-  auto task = client().call<std::string>(CallTarget::testFunction(2), std::string("why"));
+  auto task = client().call<bridge::TestFunctionId::fail_with>(std::string("why"));
   EXPECT_EQ(lastCall().entry, DispatchEntry::test);
   EXPECT_EQ(lastCall().functionId, 2);
   reply(errorMessage("why"));
@@ -168,7 +177,8 @@ TEST_F(BridgeClientCall, TestFunctionsGoThroughTheTestDispatcher) {
 
 TEST_F(BridgeClientCall, ArgumentThatCannotBeWrittenThrowsFromTheCallAndSendsNothing) {
   const bridge::Array2F32Handle withoutEngineReference;
-  EXPECT_THROW(client().call<>(45, std::string("before"), withoutEngineReference), bridge::BridgeWriteError);
+  EXPECT_THROW(UncheckedEngineCalls::call(client(), 45, std::string("before"), withoutEngineReference),
+               bridge::BridgeWriteError);
   EXPECT_TRUE(fake.dispatched.empty());
   EXPECT_EQ(fake.buffersFreedByApp, 1) << "the unsent buffer goes back to the engine's allocator";
 }
@@ -180,7 +190,7 @@ TEST(BridgeClientWire, MissingEntryNamesTheSymbolAndTheLibrary) {
   EngineLib lib([](engine_shutdown_fn) {});
   lib.init(std::make_shared<const EngineWire>(entries, QStringLiteral("/opt/x/lib/libvexilo_ai_native.so")));
   try {
-    auto task = lib.client().call<>(CallTarget::testFunction(1), uint32_t{1});
+    auto task = UncheckedEngineCalls::call(lib.client(), bridge::TestFunctionId::stream_numbers, uint32_t{1});
     FAIL() << "a missing entry must fail the call";
   } catch (const EngineLoadError& e) {
     const std::string text = e.what();

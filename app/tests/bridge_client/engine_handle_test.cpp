@@ -5,6 +5,7 @@
 #include "bridge_client/bridge_client_fixture.h"
 #include "bridge_client/engine_array2f32_reference.h"
 #include "bridge_client/engine_exceptions.h"
+#include "bridge_client/unchecked_engine_calls.h"
 
 namespace test_support {
 
@@ -33,7 +34,7 @@ struct MaskedRegion {
 class BridgeClientHandles : public BridgeClientTest {
  protected:
   bridge::Array2F32Handle receiveHandle(uint64_t id) {
-    auto task = client().call<bridge::Array2F32Handle>(30);
+    auto task = UncheckedEngineCalls::call<bridge::Array2F32Handle>(client(), 30);
     reply(handleMessage(id));
     return runUntilDone(std::move(task));
   }
@@ -46,7 +47,7 @@ class BridgeClientHandles : public BridgeClientTest {
   }
 
   void sendAndAnswer(const MaskedRegion& region) {
-    auto task = client().call<>(31, region);
+    auto task = UncheckedEngineCalls::call(client(), 31, region);
     reply(successMessage());
     runUntilDone(std::move(task));
   }
@@ -68,7 +69,7 @@ TEST_F(BridgeClientHandles, SentHandleMovesToTheEngineAndASecondSendFailsBeforeD
   ASSERT_EQ(fake.dispatched.size(), callsBefore + 1);
   EXPECT_EQ(lastCall().arguments, expectedArguments("face", 5));
 
-  EXPECT_THROW(client().call<>(31, region), DisposedHandleError);
+  EXPECT_THROW(UncheckedEngineCalls::call(client(), 31, region), DisposedHandleError);
   EXPECT_EQ(fake.dispatched.size(), callsBefore + 1) << "nothing dispatched the second time";
   EXPECT_EQ(fake.buffersFreedByApp, 1);
 
@@ -83,8 +84,9 @@ TEST_F(BridgeClientHandles, HandleOfAMessageThatWasNotSentStaysTheApps) {
   };
   const Case cases[] = {
       {"a later argument cannot be written",
-       [](auto& c, const auto& h) { return c.template call<>(31, h, bridge::Array2F32Handle{}); }},
-      {"the same handle twice in one message", [](auto& c, const auto& h) { return c.template call<>(31, h, h); }},
+       [](auto& c, const auto& h) { return UncheckedEngineCalls::call(c, 31, h, bridge::Array2F32Handle{}); }},
+      {"the same handle twice in one message",
+       [](auto& c, const auto& h) { return UncheckedEngineCalls::call(c, 31, h, h); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,7 +102,7 @@ TEST_F(BridgeClientHandles, HandleOfAMessageThatWasNotSentStaysTheApps) {
 }
 
 TEST_F(BridgeClientHandles, ReferenceOfAReplyThatCannotBeReadIsReleased) {
-  auto task = client().call<MaskWithScore>(30);
+  auto task = UncheckedEngineCalls::call<MaskWithScore>(client(), 30);
   reply(handleMessage(12));  // the score is missing
   EXPECT_THROW(runUntilDone(std::move(task)), bridge::BridgeReadError);
   EXPECT_EQ(fake.arrayReleases[12], 1);

@@ -1,4 +1,5 @@
 // Starting the bridge: the state before and after init, the content hash, the registrations, loading.
+#include <bridge/declarations/system.h>
 #include <gtest/gtest.h>
 
 #include "bridge_client/bridge_port_registry.h"
@@ -33,7 +34,7 @@ class BridgeClientLib : public testing::Test {
 TEST_F(BridgeClientLib, CallsBeforeInitFailAtOnceWithTheStateError) {
   EXPECT_FALSE(lib.isInitialised());
   try {
-    lib.client().call<std::string>(bridge::FunctionId::test_ffi);
+    lib.client().call<bridge::FunctionId::test_ffi>();
     FAIL() << "no client before init";
   } catch (const EngineStateError& e) {
     EXPECT_NE(std::string(e.what()).find("has not been initialised"), std::string::npos) << e.what();
@@ -81,7 +82,7 @@ TEST_F(BridgeClientLib, SecondInitFailsAndTheBridgeKeepsWorking) {
   EXPECT_EQ(fake.initCalls, callsAfterFirst) << "the second init touches nothing";
   EXPECT_EQ(shutdownRegistrations.size(), 1u);
 
-  auto task = lib.client().call<std::string>(bridge::FunctionId::test_ffi);
+  auto task = lib.client().call<bridge::FunctionId::test_ffi>();
   ASSERT_TRUE(fake.post(fake.dispatched.back().replyPort, successMessage(std::string("FFI OK"))));
   EXPECT_EQ(runUntilDone(std::move(task)), "FFI OK");
 }

@@ -52,7 +52,7 @@ class BridgeClientStream : public BridgeClientTest {
   // Starts the engine's counting test stream and checks where its port was written.
   EngineStream<uint32_t> startStream(
       uint32_t count = 2, EngineApiClient::StreamOutcome outcome = EngineApiClient::StreamOutcome::inReply) {
-    auto stream = client().callStream<uint32_t>(outcome, CallTarget::testFunction(1), count, kStreamSink);
+    auto stream = client().callStream<bridge::TestFunctionId::stream_numbers>(outcome, count, kStreamSink);
     streamCall = lastCall();
     bridge::BridgeReader arguments(streamCall.arguments, bridge::Direction::app_to_engine);
     EXPECT_EQ(bridge::read<uint32_t>(arguments), count);

@@ -8,6 +8,7 @@
 #include "api/native_info.h"
 #include "api/system_bridge_functions.h"
 #include "api/wire_function.h"
+#include "bridge/declarations.h"
 #include "bridge/function_ids.h"
 #include "compression/compress_tool.h"
 #include "eye_detection/eye_bridge_functions.h"
@@ -38,73 +39,77 @@ using bridge::FunctionId;
 constexpr size_t kFunctionCount = bridge::kLastFunctionId - bridge::kFirstFunctionId + 1;
 using DispatchTable = std::array<WireFunction, kFunctionCount>;
 
+template <FunctionId Id, auto Fn>
+constexpr void wire(DispatchTable& table) {
+  table[bridge::to_int(Id) - bridge::kFirstFunctionId] = wire_function<Id, Fn>;
+}
+
 // One line per built bridge function; the entries left empty answer that they are not built yet.
 constexpr DispatchTable make_dispatch_table() {
   DispatchTable table{};
-  auto set = [&table](FunctionId id, WireFunction wire) { table[bridge::to_int(id) - bridge::kFirstFunctionId] = wire; };
-  set(FunctionId::get_native_version, wire_function<get_native_version>);
-  set(FunctionId::test_ffi, wire_function<test_ffi>);
-  set(FunctionId::crop_image_region_to_jpeg, wire_function<crop_image_region_to_jpeg>);
-  set(FunctionId::generate_center_crop_thumbnail, wire_function<generate_center_crop_thumbnail>);
-  set(FunctionId::decode_camera_raw_preview_jpeg, wire_function<raw_preview_for_color_space>);
-  set(FunctionId::extract_camera_raw_embedded_jpeg, wire_function<extract_camera_raw_embedded_jpeg>);
-  set(FunctionId::ogp_convert_raw_to_jpeg, wire_function<develop_raw_to_jpeg>);
-  set(FunctionId::embedded_model_exists, wire_function<embedded_model_exists>);
-  set(FunctionId::init_embedded_bundle, wire_function<init_embedded_bundle>);
-  set(FunctionId::init_system, wire_function<init_system>);
-  set(FunctionId::is_gpu_compute_available, wire_function<is_gpu_compute_available>);
-  set(FunctionId::trim_memory, wire_function<trim_memory>);
-  set(FunctionId::list_system_font_families, wire_function<list_system_font_families>);
-  set(FunctionId::load_system_font_bytes, wire_function<load_system_font_bytes>);
-  set(FunctionId::clear_basic_models, wire_function<clear_basic_models>);
-  set(FunctionId::configure_onnx_acceleration, wire_function<configure_onnx_acceleration>);
-  set(FunctionId::drain_onnx_gpu_infer_fail_reports, wire_function<drain_onnx_gpu_infer_fail_reports>);
-  set(FunctionId::get_basic_model_ids, wire_function<get_basic_model_ids>);
-  set(FunctionId::get_deferred_model_ids, wire_function<get_deferred_model_ids>);
-  set(FunctionId::load_model, wire_function<load_model>);
-  set(FunctionId::onnx_gpu_acceleration_active, wire_function<onnx_gpu_acceleration_active>);
-  set(FunctionId::release_deferred_model, wire_function<release_deferred_model>);
-  set(FunctionId::get_image_dimensions, wire_function<read_image_dimensions>);
-  set(FunctionId::copy_exif_to_jpeg_from_source, wire_function<copy_exif_into_jpeg>);
-  set(FunctionId::create_hard_link_or_copy, wire_function<create_hard_link_or_copy>);
-  set(FunctionId::extract_face_avatar, wire_function<extract_face_avatar>);
-  set(FunctionId::extract_face_avatars_batch, wire_function<extract_face_avatars_batch>);
-  set(FunctionId::get_last_face_avatar_batch_result, wire_function<get_last_face_avatar_batch_result>);
-  set(FunctionId::resize_image, wire_function<resize_image_to_jpeg>);
-  set(FunctionId::parse_psd_template, wire_function<parse_psd_template>);
-  set(FunctionId::export_psd_jigsaw_png, wire_function<render_psd_jigsaw>);
-  set(FunctionId::export_images_to_pdf_with_progress, wire_function<export_images_to_pdf_with_progress>);
-  set(FunctionId::export_long_jigsaw_jpeg_with_progress, wire_function<export_long_jigsaw_jpeg_with_progress>);
-  set(FunctionId::take_long_jigsaw_export_result, wire_function<take_long_jigsaw_export_result>);
-  set(FunctionId::compress_tool_image, wire_function<compress_tool_image>);
-  set(FunctionId::resize_pick_thumb_with_watermark_json, wire_function<resize_pick_thumb_with_watermark>);
-  set(FunctionId::export_watermark_tool_image, wire_function<export_watermark_tool_image>);
-  set(FunctionId::detect_eye_state, wire_function<detect_eye_state>);
-  set(FunctionId::detect_eye_state_and_min_open_for_face_bboxes, wire_function<detect_eye_state_for_face_boxes>);
-  set(FunctionId::detect_eye_state_and_min_open_for_face_bboxes_with_progress,
-      wire_function<detect_eye_state_for_face_boxes_with_progress>);
-  set(FunctionId::detect_ogp_eye_state_batch_with_progress, wire_function<detect_ogp_eye_state_batch_with_progress>);
-  set(FunctionId::measure_eye_open_for_face_bbox, wire_function<measure_eye_open_for_face_box>);
-  set(FunctionId::take_eye_state_detection_result_for_face_boxes, wire_function<take_eye_state_result_for_face_boxes>);
-  set(FunctionId::take_ogp_eye_state_batch_result, wire_function<take_ogp_eye_state_batch_result>);
-  set(FunctionId::sp_analyze_image_for_smart_pick, wire_function<analyze_image_for_smart_pick>);
-  set(FunctionId::batch_process_with_progress, wire_function<batch_process_with_progress>);
-  set(FunctionId::batch_process_with_target_persons_progress, wire_function<batch_process_with_target_persons_progress>);
-  set(FunctionId::cancel_all_face_tasks, wire_function<cancel_all_face_tasks>);
-  set(FunctionId::cluster_faces, wire_function<cluster_faces>);
-  set(FunctionId::cluster_from_prepared_image_results, wire_function<cluster_from_prepared_image_results>);
-  set(FunctionId::get_last_cluster_result, wire_function<get_last_cluster_result>);
-  set(FunctionId::calculate_similarity, wire_function<calculate_similarity>);
-  set(FunctionId::extract_face_embedding, wire_function<extract_face_embedding>);
-  set(FunctionId::load_ocr, wire_function<load_ocr>);
-  set(FunctionId::ocr_detect, wire_function<ocr_detect>);
-  set(FunctionId::ocr_detect_batch, wire_function<ocr_detect_batch>);
-  set(FunctionId::ocr_detect_batch_with_progress, wire_function<ocr_detect_batch_with_progress>);
-  set(FunctionId::get_last_ocr_detect_batch_result, wire_function<get_last_ocr_detect_batch_result>);
-  set(FunctionId::chinese_ner_extract_person_names, wire_function<chinese_ner_extract_person_names>);
-  set(FunctionId::load_chinese_ner, wire_function<load_chinese_ner_model>);
-  set(FunctionId::fc_scene_split_with_progress, wire_function<fc_scene_split_with_progress>);
-  set(FunctionId::fc_take_scene_split_labels, wire_function<fc_take_scene_split_labels>);
+  wire<FunctionId::get_native_version, get_native_version>(table);
+  wire<FunctionId::test_ffi, test_ffi>(table);
+  wire<FunctionId::crop_image_region_to_jpeg, crop_image_region_to_jpeg>(table);
+  wire<FunctionId::generate_center_crop_thumbnail, generate_center_crop_thumbnail>(table);
+  wire<FunctionId::decode_camera_raw_preview_jpeg, raw_preview_for_color_space>(table);
+  wire<FunctionId::extract_camera_raw_embedded_jpeg, extract_camera_raw_embedded_jpeg>(table);
+  wire<FunctionId::ogp_convert_raw_to_jpeg, develop_raw_to_jpeg>(table);
+  wire<FunctionId::embedded_model_exists, embedded_model_exists>(table);
+  wire<FunctionId::init_embedded_bundle, init_embedded_bundle>(table);
+  wire<FunctionId::init_system, init_system>(table);
+  wire<FunctionId::is_gpu_compute_available, is_gpu_compute_available>(table);
+  wire<FunctionId::trim_memory, trim_memory>(table);
+  wire<FunctionId::list_system_font_families, list_system_font_families>(table);
+  wire<FunctionId::load_system_font_bytes, load_system_font_bytes>(table);
+  wire<FunctionId::clear_basic_models, clear_basic_models>(table);
+  wire<FunctionId::configure_onnx_acceleration, configure_onnx_acceleration>(table);
+  wire<FunctionId::drain_onnx_gpu_infer_fail_reports, drain_onnx_gpu_infer_fail_reports>(table);
+  wire<FunctionId::get_basic_model_ids, get_basic_model_ids>(table);
+  wire<FunctionId::get_deferred_model_ids, get_deferred_model_ids>(table);
+  wire<FunctionId::load_model, load_model>(table);
+  wire<FunctionId::onnx_gpu_acceleration_active, onnx_gpu_acceleration_active>(table);
+  wire<FunctionId::release_deferred_model, release_deferred_model>(table);
+  wire<FunctionId::get_image_dimensions, read_image_dimensions>(table);
+  wire<FunctionId::copy_exif_to_jpeg_from_source, copy_exif_into_jpeg>(table);
+  wire<FunctionId::create_hard_link_or_copy, create_hard_link_or_copy>(table);
+  wire<FunctionId::extract_face_avatar, extract_face_avatar>(table);
+  wire<FunctionId::extract_face_avatars_batch, extract_face_avatars_batch>(table);
+  wire<FunctionId::get_last_face_avatar_batch_result, get_last_face_avatar_batch_result>(table);
+  wire<FunctionId::resize_image, resize_image_to_jpeg>(table);
+  wire<FunctionId::parse_psd_template, parse_psd_template>(table);
+  wire<FunctionId::export_psd_jigsaw_png, render_psd_jigsaw>(table);
+  wire<FunctionId::export_images_to_pdf_with_progress, export_images_to_pdf_with_progress>(table);
+  wire<FunctionId::export_long_jigsaw_jpeg_with_progress, export_long_jigsaw_jpeg_with_progress>(table);
+  wire<FunctionId::take_long_jigsaw_export_result, take_long_jigsaw_export_result>(table);
+  wire<FunctionId::compress_tool_image, compress_tool_image>(table);
+  wire<FunctionId::resize_pick_thumb_with_watermark_json, resize_pick_thumb_with_watermark>(table);
+  wire<FunctionId::export_watermark_tool_image, export_watermark_tool_image>(table);
+  wire<FunctionId::detect_eye_state, detect_eye_state>(table);
+  wire<FunctionId::detect_eye_state_and_min_open_for_face_bboxes, detect_eye_state_for_face_boxes>(table);
+  wire<FunctionId::detect_eye_state_and_min_open_for_face_bboxes_with_progress,
+       detect_eye_state_for_face_boxes_with_progress>(table);
+  wire<FunctionId::detect_ogp_eye_state_batch_with_progress, detect_ogp_eye_state_batch_with_progress>(table);
+  wire<FunctionId::measure_eye_open_for_face_bbox, measure_eye_open_for_face_box>(table);
+  wire<FunctionId::take_eye_state_detection_result_for_face_boxes, take_eye_state_result_for_face_boxes>(table);
+  wire<FunctionId::take_ogp_eye_state_batch_result, take_ogp_eye_state_batch_result>(table);
+  wire<FunctionId::sp_analyze_image_for_smart_pick, analyze_image_for_smart_pick>(table);
+  wire<FunctionId::batch_process_with_progress, batch_process_with_progress>(table);
+  wire<FunctionId::batch_process_with_target_persons_progress, batch_process_with_target_persons_progress>(table);
+  wire<FunctionId::cancel_all_face_tasks, cancel_all_face_tasks>(table);
+  wire<FunctionId::cluster_faces, cluster_faces>(table);
+  wire<FunctionId::cluster_from_prepared_image_results, cluster_from_prepared_image_results>(table);
+  wire<FunctionId::get_last_cluster_result, get_last_cluster_result>(table);
+  wire<FunctionId::calculate_similarity, calculate_similarity>(table);
+  wire<FunctionId::extract_face_embedding, extract_face_embedding>(table);
+  wire<FunctionId::load_ocr, load_ocr>(table);
+  wire<FunctionId::ocr_detect, ocr_detect>(table);
+  wire<FunctionId::ocr_detect_batch, ocr_detect_batch>(table);
+  wire<FunctionId::ocr_detect_batch_with_progress, ocr_detect_batch_with_progress>(table);
+  wire<FunctionId::get_last_ocr_detect_batch_result, get_last_ocr_detect_batch_result>(table);
+  wire<FunctionId::chinese_ner_extract_person_names, chinese_ner_extract_person_names>(table);
+  wire<FunctionId::load_chinese_ner, load_chinese_ner_model>(table);
+  wire<FunctionId::fc_scene_split_with_progress, fc_scene_split_with_progress>(table);
+  wire<FunctionId::fc_take_scene_split_labels, fc_take_scene_split_labels>(table);
   return table;
 }
 

@@ -9,15 +9,8 @@
 extern "C" {
 #endif
 
-/* Test function ids, with the arguments they read and what they reply:
- *   1 stream_numbers(uint32 count, progress stream) -> uint32 count; posts the items 0..count-1 (uint32)
- *     to the stream, closes it, then replies
- *   2 fail_with(String text) -> error reply with that text
- *   3 fault_with(String text) -> panic reply with that text
- * Any other id aborts the process, as engine_dispatch does. */
-#define ENGINE_TEST_STREAM_NUMBERS 1
-#define ENGINE_TEST_FAIL_WITH 2
-#define ENGINE_TEST_FAULT_WITH 3
+/* The test functions, their ids and types are declared in bridge/declarations/test_functions.h. Any other
+ * id aborts the process, as engine_dispatch does. */
 
 VEXILO_ENGINE_API void engine_test_dispatch(int32_t test_func_id, int64_t port, uint8_t* buf, int32_t alloc_len,
                                             int32_t data_len);

@@ -8,13 +8,14 @@
 
 #include "api/test_exports.h"
 #include "api/wire_function.h"
+#include "bridge/declarations/test_functions.h"
 #include "runtime/engine_error.h"
 #include "runtime/fatal.h"
 
 namespace engine {
 namespace {
 
-uint32_t stream_numbers(uint32_t count, ProgressSink sink) {
+uint32_t stream_numbers(uint32_t count, ProgressSinkOf<uint32_t> sink) {
   for (uint32_t i = 0; i < count; ++i) sink.add(i);
   return count;
 }
@@ -24,10 +25,12 @@ std::expected<void, EngineError> fail_with(std::string text) { return std::unexp
 void fault_with(std::string text) { throw std::runtime_error(text); }
 
 constexpr auto kTestDispatchTable = [] {
-  std::array<WireFunction, 3> table{};
-  table[ENGINE_TEST_STREAM_NUMBERS - 1] = wire_function<stream_numbers>;
-  table[ENGINE_TEST_FAIL_WITH - 1] = wire_function<fail_with>;
-  table[ENGINE_TEST_FAULT_WITH - 1] = wire_function<fault_with>;
+  using bridge::TestFunctionId;
+  std::array<WireFunction, bridge::kLastTestFunctionId> table{};
+  table[bridge::to_int(TestFunctionId::stream_numbers) - 1] =
+      wire_function<TestFunctionId::stream_numbers, stream_numbers>;
+  table[bridge::to_int(TestFunctionId::fail_with) - 1] = wire_function<TestFunctionId::fail_with, fail_with>;
+  table[bridge::to_int(TestFunctionId::fault_with) - 1] = wire_function<TestFunctionId::fault_with, fault_with>;
   return table;
 }();
 

@@ -1,17 +1,19 @@
 // The wire function of a bridge function: on the app's calling thread, decode the arguments, check that
 // the message was used up, free the buffer and queue the job. Faults on the way become a panic reply.
 //
-// A bridge function joins the dispatch table as `wire_function<engine_function>`: a plain function that
-// takes its decoded arguments (a `ProgressSink` for a progress stream) in wire order and returns T,
-// nothing, or std::expected<T, EngineError>.
+// A bridge function joins the dispatch table as `wire_function<id, engine_function>`: a plain function that
+// takes its decoded arguments (a `ProgressSinkOf<Item>` for a progress stream) in wire order and returns T,
+// nothing, or std::expected<T, EngineError>. Its types must be those of the id's bridge declaration.
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <span>
 #include <tuple>
 #include <type_traits>
 
 #include "bridge/codec.h"
+#include "bridge/declaration.h"
 #include "runtime/handle_table.h"
 #include "runtime/job.h"
 #include "runtime/job_pool.h"
@@ -43,9 +45,12 @@ class ArgumentBuffer {
 void check_arguments_used_up(const bridge::BridgeReader& reader, int32_t data_len);
 
 template <class P>
+inline constexpr bool kIsProgressSink = std::is_base_of_v<ProgressSink, std::decay_t<P>>;
+
+template <class P>
 std::decay_t<P> read_argument(bridge::BridgeReader& reader) {
-  if constexpr (std::is_same_v<std::decay_t<P>, ProgressSink>) {
-    return ProgressSink(bridge::read<bridge::StreamPort>(reader).port);
+  if constexpr (kIsProgressSink<P>) {
+    return std::decay_t<P>(bridge::read<bridge::StreamPort>(reader).port);
   } else {
     return bridge::read<std::decay_t<P>>(reader);
   }
@@ -75,8 +80,34 @@ void wire_call(JobPool& pool, bridge::Array2F32Exchange& handles, int64_t port, 
   }
 }
 
-template <auto Fn>
+// What an engine function's parameters and return value are on the wire, to compare with a declaration.
+template <class P>
+struct WireTypeOf {
+  using type = P;
+};
+template <class Item>
+struct WireTypeOf<ProgressSinkOf<Item>> {
+  using type = bridge::StreamOf<Item>;
+};
+template <class R>
+struct WireTypeOf<std::expected<R, EngineError>> {
+  using type = R;
+};
+
+template <class F>
+struct WireSignatureOf;
+template <class R, class... Params>
+struct WireSignatureOf<R(Params...)> {
+  using type = typename WireTypeOf<R>::type(typename WireTypeOf<std::decay_t<Params>>::type...);
+};
+template <class R, class... Params>
+struct WireSignatureOf<R(Params...) noexcept> : WireSignatureOf<R(Params...)> {};
+
+template <auto Id, auto Fn>
 void wire_function(int64_t port, uint8_t* buf, int32_t alloc_len, int32_t data_len) noexcept {
+  static_assert(bridge::declared<Id>, "a bridge function without a declaration in bridge/declarations/");
+  static_assert(bridge::matches_declaration<typename bridge::Declaration<Id>::signature,
+                                            typename WireSignatureOf<std::remove_pointer_t<decltype(Fn)>>::type>());
   wire_call<Fn>(process_job_pool(), process_handle_table(), port, buf, alloc_len, data_len);
 }
 

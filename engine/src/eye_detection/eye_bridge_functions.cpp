@@ -35,9 +35,9 @@ std::expected<bridge::EyeStateWithFaceMinOpenResult, EngineError> detect_eye_sta
   return eye_state_for_face_boxes(path, boxes, nullptr, normalize_closed_threshold(threshold));
 }
 
-std::expected<void, EngineError> detect_eye_state_for_face_boxes_with_progress(std::string path,
-                                                                               std::vector<bridge::FaceBox> boxes,
-                                                                               ProgressSink stream, float threshold) {
+std::expected<void, EngineError> detect_eye_state_for_face_boxes_with_progress(
+    std::string path, std::vector<bridge::FaceBox> boxes, ProgressSinkOf<bridge::ClusterProgress> stream,
+    float threshold) {
   auto result = eye_state_for_face_boxes(path, boxes, &stream, normalize_closed_threshold(threshold));
   if (!result) return std::unexpected(std::move(result.error()));
   return last_eye_state_result().store(std::move(*result));
@@ -58,7 +58,7 @@ std::expected<bridge::EyeStateWithFaceMinOpenResult, EngineError> take_eye_state
 }
 
 std::expected<void, EngineError> detect_ogp_eye_state_batch_with_progress(
-    std::vector<bridge::OgpEyeBatchInput> inputs, ProgressSink stream, float threshold) {
+    std::vector<bridge::OgpEyeBatchInput> inputs, ProgressSinkOf<bridge::ClusterProgress> stream, float threshold) {
   return detect_ogp_eye_state_batch(inputs, stream, threshold);
 }
 

@@ -178,7 +178,8 @@ std::expected<void, EngineError> run_face_avatar_batch(const std::vector<FaceAva
 }
 
 std::expected<void, EngineError> extract_face_avatars_batch(const std::vector<FaceAvatarRequest>& requests,
-                                                            bool /*unused*/, bool upper_body, ProgressSink progress) {
+                                                            bool /*unused*/, bool upper_body,
+                                                            ProgressSinkOf<bridge::FaceAvatarBatchProgress> progress) {
   const FaceAvatarBatchProgressFn post = [&progress](const bridge::FaceAvatarBatchProgress& item) {
     progress.add(item);
   };

@@ -36,6 +36,7 @@ std::expected<void, EngineError> run_face_avatar_batch(const std::vector<FaceAva
 // Bridge function extractFaceAvatarsBatch: run_face_avatar_batch with the engine's budget and slot. The
 // second argument is not read.
 std::expected<void, EngineError> extract_face_avatars_batch(const std::vector<FaceAvatarRequest>& requests, bool unused,
-                                                            bool upper_body, ProgressSink progress);
+                                                            bool upper_body,
+                                                            ProgressSinkOf<bridge::FaceAvatarBatchProgress> progress);
 
 }  // namespace engine

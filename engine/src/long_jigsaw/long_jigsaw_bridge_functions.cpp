@@ -30,7 +30,8 @@ bridge::ClusterProgress jigsaw_export_progress_item(uint64_t merged, uint64_t to
 
 std::expected<void, EngineError> export_long_jigsaw_jpeg_with_progress(
     const std::vector<bridge::LongJigsawExportItem>& items, uint32_t mode, float border, float spacing, float shadow,
-    uint32_t background, std::optional<uint32_t> target_base, uint8_t quality, bool subsample, ProgressSink progress) {
+    uint32_t background, std::optional<uint32_t> target_base, uint8_t quality, bool subsample,
+    ProgressSinkOf<bridge::ClusterProgress> progress) {
   const LongJigsawRequest request{items,      mode == kVerticalMode, border,  spacing,  shadow,
                                   background, target_base,           quality, subsample};
   const JigsawMergeProgressFn post = [&progress](uint64_t merged, uint64_t total) {

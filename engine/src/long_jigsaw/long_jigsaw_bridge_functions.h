@@ -23,7 +23,8 @@ bridge::ClusterProgress jigsaw_export_progress_item(uint64_t merged, uint64_t to
 // the JPEG replaces any untaken one in the slot; a failure leaves the slot as it was.
 std::expected<void, EngineError> export_long_jigsaw_jpeg_with_progress(
     const std::vector<bridge::LongJigsawExportItem>& items, uint32_t mode, float border, float spacing, float shadow,
-    uint32_t background, std::optional<uint32_t> target_base, uint8_t quality, bool subsample, ProgressSink progress);
+    uint32_t background, std::optional<uint32_t> target_base, uint8_t quality, bool subsample,
+    ProgressSinkOf<bridge::ClusterProgress> progress);
 
 // The JPEG of the last successful export, once. Error: "no long jigsaw export result available".
 std::expected<std::vector<uint8_t>, EngineError> take_long_jigsaw_export_result();

@@ -72,7 +72,7 @@ std::expected<void, EngineError> export_images_to_pdf(const std::vector<std::str
 std::expected<void, EngineError> export_images_to_pdf_with_progress(const std::vector<std::string>& image_paths,
                                                                     const std::string& output,
                                                                     const bridge::ImageToPdfParams& params,
-                                                                    ProgressSink progress) {
+                                                                    ProgressSinkOf<bridge::ClusterProgress> progress) {
   const PdfExportProgressFn post = [&progress](uint64_t current, uint64_t total, std::string_view path) {
     emit_pdf_export_progress(progress, current, total, path);
   };

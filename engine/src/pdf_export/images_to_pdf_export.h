@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/records/cluster.h"
 #include "bridge/records/image_tools.h"
 #include "pdf_export/pdf_output_name.h"
 #include "runtime/engine_error.h"
@@ -33,6 +34,6 @@ std::expected<void, EngineError> export_images_to_pdf(const std::vector<std::str
 std::expected<void, EngineError> export_images_to_pdf_with_progress(const std::vector<std::string>& image_paths,
                                                                     const std::string& output,
                                                                     const bridge::ImageToPdfParams& params,
-                                                                    ProgressSink progress);
+                                                                    ProgressSinkOf<bridge::ClusterProgress> progress);
 
 }  // namespace engine

@@ -41,4 +41,14 @@ class ProgressSink {
   std::shared_ptr<const Stream> stream_;
 };
 
+// The progress stream a bridge function takes, typed by the items its declaration names, so that the
+// function cannot post another kind. Passed on as a plain ProgressSink below the bridge function.
+template <class Item>
+class ProgressSinkOf : public ProgressSink {
+ public:
+  explicit ProgressSinkOf(int64_t port) : ProgressSink(port) {}
+
+  void add(const Item& item) const { ProgressSink::add(item); }
+};
+
 }  // namespace engine

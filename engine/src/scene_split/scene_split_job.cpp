@@ -142,7 +142,7 @@ std::expected<void, EngineError> fc_scene_split_with_progress(const std::string&
                                                               const std::optional<std::string>&,
                                                               uint32_t scene_split_mode, double sensitivity,
                                                               const std::vector<std::string>& image_paths,
-                                                              ProgressSink sink) {
+                                                              ProgressSinkOf<bridge::ClusterProgress> sink) {
   const SceneSensitivity normalised = logged_sensitivity(sensitivity);
   const size_t n = image_paths.size();
   if (n == 0) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/records/cluster.h"
 #include "runtime/engine_error.h"
 #include "runtime/progress_sink.h"
 
@@ -17,7 +18,7 @@ std::expected<void, EngineError> fc_scene_split_with_progress(const std::string&
                                                               const std::optional<std::string>& saliency_onnx_file,
                                                               uint32_t scene_split_mode, double sensitivity,
                                                               const std::vector<std::string>& image_paths,
-                                                              ProgressSink sink);
+                                                              ProgressSinkOf<bridge::ClusterProgress> sink);
 
 std::expected<std::vector<int32_t>, EngineError> fc_take_scene_split_labels();
 

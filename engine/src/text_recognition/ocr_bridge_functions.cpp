@@ -15,7 +15,7 @@ std::expected<std::vector<std::string>, EngineError> ocr_detect_batch(std::vecto
 }
 
 std::expected<std::vector<std::string>, EngineError> ocr_detect_batch_with_progress(
-    std::vector<std::string> image_paths, bool fast_ocr, ProgressSink progress) {
+    std::vector<std::string> image_paths, bool fast_ocr, ProgressSinkOf<bridge::OcrBatchProgress> progress) {
   auto texts = run_ocr_batch(image_paths, fast_ocr, std::move(progress));
   if (!texts) return texts;
   if (auto stored = store_ocr_batch(last_ocr_detect_batch(), *texts); !stored) return std::unexpected(stored.error());

@@ -8,6 +8,7 @@
 #include "api/test_exports.h"
 #include "bridge/bridge_error.h"
 #include "bridge/codec.h"
+#include "bridge/declarations/test_functions.h"
 #include "bridge/engine_exports.h"
 #include "bridge/function_ids.h"
 #include "support/call_buffer.h"
@@ -15,6 +16,10 @@
 
 namespace engine::testing {
 namespace {
+
+constexpr int32_t kStreamNumbers = bridge::to_int(bridge::TestFunctionId::stream_numbers);
+constexpr int32_t kFailWith = bridge::to_int(bridge::TestFunctionId::fail_with);
+constexpr int32_t kFaultWith = bridge::to_int(bridge::TestFunctionId::fault_with);
 
 using bridge::FunctionId;
 using bridge::to_int;
@@ -74,7 +79,7 @@ TEST_F(DispatchTest, StreamItemsArriveInOrderThenTheCloseThenTheReply) {
   const int64_t reply_port = recorder().new_port();
   const int64_t stream_port = recorder().new_port();
   const CallBuffer buffer = call_buffer(encode_arguments(uint32_t{3}, bridge::StreamPort{stream_port}));
-  engine_test_dispatch(ENGINE_TEST_STREAM_NUMBERS, reply_port, buffer.data, buffer.alloc_len, buffer.data_len);
+  engine_test_dispatch(kStreamNumbers, reply_port, buffer.data, buffer.alloc_len, buffer.data_len);
 
   const auto reply = recorder().wait_for(reply_port, 1);
   const auto stream = recorder().wait_for(stream_port, 4);
@@ -91,8 +96,8 @@ TEST_F(DispatchTest, StreamItemsArriveInOrderThenTheCloseThenTheReply) {
 
 TEST_F(DispatchTest, ErrorsAndFaultsOfTheFunctionBecomeTheirReplies) {
   const std::string text = "没有结果: no faces";
-  EXPECT_EQ(call_test(ENGINE_TEST_FAIL_WITH, call_buffer(encode_arguments(text))), text_message(1, text));
-  EXPECT_EQ(call_test(ENGINE_TEST_FAULT_WITH, call_buffer(encode_arguments(text))), text_message(3, text));
+  EXPECT_EQ(call_test(kFailWith, call_buffer(encode_arguments(text))), text_message(1, text));
+  EXPECT_EQ(call_test(kFaultWith, call_buffer(encode_arguments(text))), text_message(3, text));
 }
 
 TEST_F(DispatchTest, ArgumentsEndingEarlyArePanicsAndTheBufferIsReleased) {
@@ -101,7 +106,7 @@ TEST_F(DispatchTest, ArgumentsEndingEarlyArePanicsAndTheBufferIsReleased) {
   const auto short_len = static_cast<int32_t>(arguments.size() - 1);
 
   // The allocation ends one byte early: the stream text cannot be read, so no stream was opened.
-  const Bytes reply = call_test(ENGINE_TEST_STREAM_NUMBERS, call_buffer(arguments, short_len, short_len));
+  const Bytes reply = call_test(kStreamNumbers, call_buffer(arguments, short_len, short_len));
   ASSERT_EQ(reply.at(0), 3);
   EXPECT_TRUE(text_of(reply).starts_with(bridge::kReadErrorPrefix)) << text_of(reply);
   EXPECT_NE(text_of(reply).find("unexpected end"), std::string::npos) << text_of(reply);
@@ -115,7 +120,7 @@ TEST_F(DispatchTest, AStreamDecodedBeforeTheCallFailsIsClosed) {
   const auto size = static_cast<int32_t>(arguments.size());
 
   // The whole allocation holds the arguments but the data length says one byte less.
-  const Bytes reply = call_test(ENGINE_TEST_STREAM_NUMBERS, call_buffer(arguments, size, size - 1));
+  const Bytes reply = call_test(kStreamNumbers, call_buffer(arguments, size, size - 1));
   EXPECT_EQ(reply, text_message(3, "assertion failed: left == right\n  left: " + std::to_string(size - 1) +
                                        "\n right: " + std::to_string(size)));
   const auto stream = recorder().received(stream_port);
@@ -126,8 +131,7 @@ TEST_F(DispatchTest, AStreamDecodedBeforeTheCallFailsIsClosed) {
 TEST_F(DispatchTest, InvalidArgumentTextsArePanics) {
   const Bytes not_utf8{2, 0, 0, 0, 0xC3, 0x28};
   const Bytes bad_port = encode_arguments(uint32_t{1}, std::string("12a"));
-  for (const auto& [test_id, arguments] :
-       {std::pair{ENGINE_TEST_FAIL_WITH, not_utf8}, std::pair{ENGINE_TEST_STREAM_NUMBERS, bad_port}}) {
+  for (const auto& [test_id, arguments] : {std::pair{kFailWith, not_utf8}, std::pair{kStreamNumbers, bad_port}}) {
     const Bytes reply = call_test(test_id, call_buffer(arguments));
     ASSERT_EQ(reply.at(0), 3);
     EXPECT_TRUE(text_of(reply).starts_with(bridge::kReadErrorPrefix)) << text_of(reply);

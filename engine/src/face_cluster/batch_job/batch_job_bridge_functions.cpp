@@ -8,10 +8,11 @@
 namespace engine {
 
 std::expected<bridge::ClusterResult, EngineError> batch_process_with_progress(
-    std::vector<std::string> image_paths, double similarity_threshold, bool single_face_per_image, ProgressSink sink,
-    std::optional<bool> enable_saliency_detection, std::optional<float> saliency_threshold,
-    std::optional<bool> use_whole_image_if_no_face, std::optional<float> face_quality_threshold,
-    std::optional<float> face_detect_score_threshold, std::optional<bool> skip_clustering) {
+    std::vector<std::string> image_paths, double similarity_threshold, bool single_face_per_image,
+    ProgressSinkOf<bridge::ClusterProgress> sink, std::optional<bool> enable_saliency_detection,
+    std::optional<float> saliency_threshold, std::optional<bool> use_whole_image_if_no_face,
+    std::optional<float> face_quality_threshold, std::optional<float> face_detect_score_threshold,
+    std::optional<bool> skip_clustering) {
   return run_face_cluster_batch_job(
       FaceClusterBatchOptions{
           .image_paths = std::move(image_paths),
@@ -29,7 +30,7 @@ std::expected<bridge::ClusterResult, EngineError> batch_process_with_progress(
 
 std::expected<bridge::ClusterResult, EngineError> batch_process_with_target_persons_progress(
     std::vector<std::string> image_paths, std::vector<std::vector<float>> target_embeddings,
-    double similarity_threshold, bool single_face_per_image, ProgressSink sink,
+    double similarity_threshold, bool single_face_per_image, ProgressSinkOf<bridge::ClusterProgress> sink,
     std::optional<bool> enable_saliency_detection, std::optional<float> saliency_threshold,
     std::optional<bool> use_whole_image_if_no_face, std::optional<float> face_quality_threshold) {
   return run_target_person_batch_job(

@@ -36,7 +36,8 @@ bridge::ClusterResult no_faces(std::vector<bridge::ImageFaceResult> image_result
 }  // namespace
 
 std::expected<bridge::ClusterResult, EngineError> cluster_from_prepared_image_results(
-    std::vector<bridge::ImageFaceResult> image_results, double similarity_threshold, ProgressSink sink) {
+    std::vector<bridge::ImageFaceResult> image_results, double similarity_threshold,
+    ProgressSinkOf<bridge::ClusterProgress> sink) {
   const auto job_start = Clock::now();
   const uint64_t photos = image_results.size();
   const uint64_t faces = count_faces(image_results);

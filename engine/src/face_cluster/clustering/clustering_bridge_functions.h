@@ -22,6 +22,7 @@ std::expected<std::vector<bridge::FaceCluster>, EngineError> cluster_faces(std::
 // clusterFromPreparedImageResults: clusters the faces of image results analysed before, keeps the full
 // result in LAST_CLUSTER_RESULT and answers the summary.
 std::expected<bridge::ClusterResult, EngineError> cluster_from_prepared_image_results(
-    std::vector<bridge::ImageFaceResult> image_results, double similarity_threshold, ProgressSink sink);
+    std::vector<bridge::ImageFaceResult> image_results, double similarity_threshold,
+    ProgressSinkOf<bridge::ClusterProgress> sink);
 
 }  // namespace engine

@@ -1,0 +1,7 @@
+// The declaration of every built bridge function, by area.
+#pragma once
+
+#include "bridge/declarations/eyes_smart_pick.h"
+#include "bridge/declarations/face_cluster.h"
+#include "bridge/declarations/image_tools.h"
+#include "bridge/declarations/system.h"
