@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+namespace bridge {
 
 struct Utf8Step {
   char32_t code_point;  // meaningful only when valid
@@ -25,4 +25,4 @@ void append_utf8(std::string& out, char32_t code_point);
 // sequence from index 5"), or nothing when it is.
 std::optional<std::string> utf8_error(std::string_view bytes);
 
-}  // namespace engine
+}  // namespace bridge

@@ -1,8 +1,8 @@
-#include "runtime/utf8.h"
+#include "bridge/utf8.h"
 
 #include <fmt/format.h>
 
-namespace engine {
+namespace bridge {
 namespace {
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -95,4 +95,4 @@ std::optional<std::string> utf8_error(std::string_view bytes) {
   return std::nullopt;
 }
 
-}  // namespace engine
+}  // namespace bridge
