@@ -1,18 +1,14 @@
 #include "bridge/utf8.h"
 
+#include <cstring>
+#include <expected>
+
 #include <fmt/format.h>
 
 namespace bridge {
 namespace {
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The longest prefix of a malformed sequence that could still have become valid, in the way the
-// standard "maximal subpart" rule counts it; `incomplete` when the text ended inside it.
-struct Malformed {
-  size_t valid_prefix;
-  bool incomplete;
-};
 
 // Lead byte ranges and the allowed range of the second byte (the rest are plain continuations).
 struct LeadRule {
@@ -32,22 +28,34 @@ std::optional<LeadRule> lead_rule(unsigned char lead) {
   return std::nullopt;
 }
 
-// Checks the sequence at `pos`; answers its length when valid, else how it is malformed.
-std::pair<size_t, Malformed> check_sequence(std::string_view text, size_t pos) {
+// The length of the sequence at `pos` when it is valid, else how it is malformed.
+std::expected<size_t, Utf8Fault> check_sequence(std::string_view text, size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
-  if (lead < 0x80) return {1, {}};
+  if (lead < 0x80) return 1;
   const auto rule = lead_rule(lead);
-  if (!rule) return {0, {1, false}};
+  if (!rule) return std::unexpected(Utf8Fault{pos, 1, false});
   for (size_t i = 1; i < rule->length; ++i) {
-    if (pos + i >= text.size()) return {0, {i, true}};
+    if (pos + i >= text.size()) return std::unexpected(Utf8Fault{pos, i, true});
     const auto byte = static_cast<unsigned char>(text[pos + i]);
     const bool fits = i == 1 ? (byte >= rule->second_min && byte <= rule->second_max) : is_continuation(byte);
-    if (!fits) return {0, {i, false}};
+    if (!fits) return std::unexpected(Utf8Fault{pos, i, false});
   }
-  return {rule->length, {}};
+  return rule->length;
 }
 
-char32_t decode(std::string_view text, size_t pos, size_t length) {
+// Skips ASCII eight bytes at a time, which is most of what the bridge carries; answers where the first
+// word holding a byte above 0x7F starts (or the last few bytes that make no whole word).
+size_t skip_ascii_words(std::string_view text, size_t pos) {
+  while (pos + 8 <= text.size()) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + pos, 8);
+    if (word & 0x8080808080808080ull) break;
+    pos += 8;
+  }
+  return pos;
+}
+
+char32_t decode_sequence(std::string_view text, size_t pos, size_t length) {
   const auto lead = static_cast<unsigned char>(text[pos]);
   if (length == 1) return lead;
   static constexpr unsigned char kLeadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
@@ -59,9 +67,9 @@ char32_t decode(std::string_view text, size_t pos, size_t length) {
 }  // namespace
 
 Utf8Step utf8_step(std::string_view text, size_t pos) {
-  const auto [length, malformed] = check_sequence(text, pos);
-  if (length == 0) return {0, 1, false};
-  return {decode(text, pos, length), length, true};
+  const auto length = check_sequence(text, pos);
+  if (!length) return {0, 1, false};
+  return {decode_sequence(text, pos, *length), *length, true};
 }
 
 void append_utf8(std::string& out, char32_t cp) {
@@ -82,17 +90,21 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
-std::optional<std::string> utf8_error(std::string_view bytes) {
-  for (size_t pos = 0; pos < bytes.size();) {
-    const auto [length, malformed] = check_sequence(bytes, pos);
-    if (length != 0) {
-      pos += length;
-      continue;
-    }
-    if (malformed.incomplete) return fmt::format("incomplete utf-8 byte sequence from index {}", pos);
-    return fmt::format("invalid utf-8 sequence of {} bytes from index {}", malformed.valid_prefix, pos);
+std::optional<Utf8Fault> find_utf8_fault(std::string_view bytes) {
+  size_t pos = 0;
+  while ((pos = skip_ascii_words(bytes, pos)) < bytes.size()) {
+    const auto length = check_sequence(bytes, pos);
+    if (!length) return length.error();
+    pos += *length;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> utf8_error(std::string_view bytes) {
+  const auto fault = find_utf8_fault(bytes);
+  if (!fault) return std::nullopt;
+  if (fault->incomplete) return fmt::format("incomplete utf-8 byte sequence from index {}", fault->index);
+  return fmt::format("invalid utf-8 sequence of {} bytes from index {}", fault->valid_prefix, fault->index);
 }
 
 }  // namespace bridge
