@@ -228,8 +228,8 @@ std::string truncate_detail(std::string_view text) {
 
 std::string coded_error_text(std::string_view code, const ClassifiedError& classified, std::string_view model_id,
                              std::string_view error_text) {
-  return fmt::format("[{}:cause={}:model={}] {}|detail={}", code, cause_word(classified.cause), model_id,
-                     classified.user_message, truncate_detail(error_text));
+  return bridge::error_tag_text(code, cause_word(classified.cause), model_id, classified.user_message,
+                                truncate_detail(error_text));
 }
 
 EngineError format_model_load_error(std::string_view model_id, std::string_view error_text, bool fell_back,
