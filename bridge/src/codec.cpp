@@ -5,7 +5,16 @@
 
 #include <fmt/format.h>
 
+#include "bridge/utf8.h"
+
 namespace bridge {
+
+void check_utf8(std::span<const uint8_t> bytes, size_t message_offset) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (const auto fault = find_utf8_fault(text)) {
+    throw BridgeReadError(fmt::format("invalid UTF-8 in a string at offset {}", message_offset + fault->index));
+  }
+}
 
 void write_count(BridgeWriter& w, size_t count) {
   if (count > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {

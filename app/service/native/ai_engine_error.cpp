@@ -1,22 +1,15 @@
 #include "service/native/ai_engine_error.h"
 
-#include <QRegularExpression>
+#include <string_view>
 
+#include "bridge/error_tag.h"
 #include "bridge_client/engine_exceptions.h"
 
 namespace {
 
-const QRegularExpression& structuredTag() {
-  static const QRegularExpression pattern(
-      QStringLiteral(R"(\[AI_ENGINE_(INFERENCE_FAILED|MODEL_LOAD_FAILED):cause=([^:\]]+):model=([^\]]+)\]\s*(.*?)(?:\|detail=(.*))?$)"),
-      QRegularExpression::DotMatchesEverythingOption);
-  return pattern;
-}
+QString fromUtf8View(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-const QRegularExpression& legacyTag() {
-  static const QRegularExpression pattern(QStringLiteral(R"(\[AI_ENGINE_INFERENCE_FAILED\]\s*(.*))"));
-  return pattern;
-}
+QLatin1StringView latin1View(std::string_view text) { return QLatin1StringView(text.data(), qsizetype(text.size())); }
 
 QString messageOrFallback(const QString& captured, bool isModelLoad) {
   const QString message = captured.trimmed();
@@ -40,16 +33,13 @@ bool anyTextContains(const std::exception& error, QLatin1StringView word) {
 }  // namespace
 
 std::optional<AiEngineErrorInfo> parseAiEngineErrorText(const QString& text) {
-  if (const QRegularExpressionMatch match = structuredTag().match(text); match.hasMatch()) {
-    const bool isModelLoad = match.captured(1) == QLatin1StringView("MODEL_LOAD_FAILED");
-    return AiEngineErrorInfo{match.captured(2), match.captured(3), messageOrFallback(match.captured(4), isModelLoad),
-                             nonBlank(match.captured(5)), isModelLoad};
-  }
-  if (const QRegularExpressionMatch match = legacyTag().match(text); match.hasMatch()) {
-    return AiEngineErrorInfo{QStringLiteral("unknown"), QString(), messageOrFallback(match.captured(1), false),
-                             std::nullopt, false};
-  }
-  return std::nullopt;
+  const QByteArray utf8 = text.toUtf8();
+  const std::optional<bridge::ErrorTag> tag = bridge::parse_error_tag(std::string_view(utf8.constData(), utf8.size()));
+  if (!tag) return std::nullopt;
+  const bool isModelLoad = tag->kind == bridge::ErrorTagKind::model_load;
+  return AiEngineErrorInfo{tag->legacy ? QStringLiteral("unknown") : fromUtf8View(tag->cause), fromUtf8View(tag->model),
+                           messageOrFallback(fromUtf8View(tag->message), isModelLoad),
+                           tag->detail ? nonBlank(fromUtf8View(*tag->detail)) : std::nullopt, isModelLoad};
 }
 
 QStringList aiEngineErrorTexts(const std::exception& error) {
@@ -72,11 +62,11 @@ std::optional<AiEngineErrorInfo> parseAiEngineError(const std::exception& error)
 }
 
 bool isAiEngineInferenceFailed(const std::exception& error) {
-  return anyTextContains(error, QLatin1StringView("AI_ENGINE_INFERENCE_FAILED"));
+  return anyTextContains(error, latin1View(bridge::kInferenceFailedCode));
 }
 
 bool isAiEngineModelLoadFailed(const std::exception& error) {
-  return anyTextContains(error, QLatin1StringView("AI_ENGINE_MODEL_LOAD_FAILED"));
+  return anyTextContains(error, latin1View(bridge::kModelLoadFailedCode));
 }
 
 std::optional<QString> extractAiEngineUserMessage(const std::exception& error) {

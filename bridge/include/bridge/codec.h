@@ -115,7 +115,8 @@ void write_count(BridgeWriter& w, size_t count);
 // A count of 0 or less is an empty list.
 size_t read_count(BridgeReader& r);
 
-// Fails unless `bytes` is valid UTF-8.
+// Fails unless `bytes` is valid UTF-8 (bridge/utf8.h); the text names where the first malformed sequence starts,
+// counted from `message_offset`, the offset of `bytes` in the message.
 void check_utf8(std::span<const uint8_t> bytes, size_t message_offset);
 
 template <>

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "runtime/utf8.h"
+#include "bridge/utf8.h"
 
 namespace engine::compress {
 namespace {
@@ -31,7 +31,7 @@ std::string output_stem(const std::string& input_path) {
   // The leading dot of a hidden file's name does not start an extension.
   const size_t dot = text.rfind('.');
   std::string stem = (dot == std::string::npos || dot == 0) ? text : text.substr(0, dot);
-  if (utf8_error(stem)) return std::string(kFallbackStem);
+  if (bridge::utf8_error(stem)) return std::string(kFallbackStem);
   return stem;
 }
 

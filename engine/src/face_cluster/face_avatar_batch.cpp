@@ -14,11 +14,11 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "bridge/utf8.h"
 #include "face_cluster/face_avatar_decode.h"
 #include "image/image_dimensions.h"
 #include "runtime/cached_memory.h"
 #include "runtime/logging.h"
-#include "runtime/utf8.h"
 
 namespace engine {
 namespace {
@@ -51,7 +51,7 @@ std::vector<PhotoGroup> group_by_path(const std::vector<FaceAvatarRequest>& requ
 // The file name for log lines, or the whole path when it has no plain one.
 std::string path_label(const std::string& path) {
   const std::string name = std::filesystem::path(path).filename().string();
-  if (name.empty() || name == "." || name == ".." || utf8_error(name)) return path;
+  if (name.empty() || name == "." || name == ".." || bridge::utf8_error(name)) return path;
   return name;
 }
 

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <utility>
 
+#include "bridge/utf8.h"
 #include "runtime/logging.h"
 #include "runtime/no_destructor.h"
-#include "runtime/utf8.h"
 
 namespace engine {
 namespace {
@@ -31,7 +31,7 @@ std::string gpu_infer_fail_detail(std::string_view text) {
   size_t pos = 0;
   for (size_t chars = 0; pos < text.size(); ++chars) {
     if (chars == kGpuInferDetailMaxChars) return std::string(text.substr(0, pos)) + "…";
-    pos += utf8_step(text, pos).length;
+    pos += bridge::utf8_step(text, pos).length;
   }
   return std::string(text);
 }

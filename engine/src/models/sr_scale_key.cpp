@@ -4,14 +4,14 @@
 
 #include <fmt/format.h>
 
-#include "runtime/utf8.h"
+#include "bridge/utf8.h"
 
 namespace engine {
 
 std::string quoted_escaped(std::string_view text) {
   std::string out = "\"";
   for (size_t pos = 0; pos < text.size();) {
-    const Utf8Step step = utf8_step(text, pos);
+    const bridge::Utf8Step step = bridge::utf8_step(text, pos);
     const char32_t c = step.valid ? step.code_point : U'\uFFFD';
     switch (c) {
       case U'"': out += "\\\""; break;
@@ -24,7 +24,7 @@ std::string quoted_escaped(std::string_view text) {
         if (c < 0x20 || c == 0x7F) {
           out += fmt::format("\\u{{{:x}}}", static_cast<uint32_t>(c));
         } else {
-          append_utf8(out, c);
+          bridge::append_utf8(out, c);
         }
     }
     pos += step.length;

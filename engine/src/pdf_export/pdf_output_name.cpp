@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "runtime/utf8.h"
+#include "bridge/utf8.h"
 
 namespace engine {
 namespace {
@@ -62,7 +62,7 @@ std::string pdf_output_stem(std::string_view image_path) {
   if (!name) return std::string(kFallbackStem);
   const size_t dot = name->rfind('.');
   const std::string_view stem = (dot == std::string_view::npos || dot == 0) ? *name : name->substr(0, dot);
-  if (utf8_error(stem)) return std::string(kFallbackStem);
+  if (bridge::utf8_error(stem)) return std::string(kFallbackStem);
   return std::string(stem);
 }
 

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "runtime/utf8.h"
+#include "bridge/utf8.h"
 
 namespace engine {
 namespace {
@@ -47,7 +47,7 @@ std::string pdf_text_string(std::string_view utf8) {
   }
   std::string out = "<FEFF";
   for (size_t pos = 0; pos < utf8.size();) {
-    const Utf8Step step = utf8_step(utf8, pos);
+    const bridge::Utf8Step step = bridge::utf8_step(utf8, pos);
     append_utf16be(out, step.valid ? step.code_point : U'\uFFFD');
     pos += step.length;
   }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "bridge/utf8.h"
 #include "person_names/ner_log.h"
 #include "runtime/logging.h"
-#include "runtime/utf8.h"
 
 namespace engine {
 namespace {
@@ -16,7 +16,7 @@ bool on_char_boundary(std::string_view text, size_t at) {
 
 size_t char_count(std::string_view piece) {
   size_t count = 0;
-  for (size_t pos = 0; pos < piece.size(); pos += utf8_step(piece, pos).length) ++count;
+  for (size_t pos = 0; pos < piece.size(); pos += bridge::utf8_step(piece, pos).length) ++count;
   return count;
 }
 

@@ -8,7 +8,7 @@
 
 #include <oniguruma.h>
 
-#include "runtime/utf8.h"
+#include "bridge/utf8.h"
 
 namespace engine {
 namespace {
@@ -118,7 +118,7 @@ std::vector<AlignedText> PreTokenizerPattern::split(const AlignedText& text) con
   std::string utf8;
   std::vector<size_t> char_at_byte;
   for (size_t i = 0; i < text.size(); ++i) {
-    append_utf8(utf8, text[i].code);
+    bridge::append_utf8(utf8, text[i].code);
     char_at_byte.resize(utf8.size(), i);
   }
   char_at_byte.push_back(text.size());

@@ -8,9 +8,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "bridge/utf8.h"
 #include "person_names/bert_tokenizer.h"
 #include "person_names/pre_tokenizer_pattern.h"
-#include "runtime/utf8.h"
 
 namespace engine {
 namespace {
@@ -189,7 +189,7 @@ Parsed<json> parse_json(std::string_view text) {
 }  // namespace
 
 std::expected<BertTokenizer, std::string> BertTokenizer::from_json_text(std::string_view text) {
-  if (auto error = utf8_error(text)) return std::unexpected(std::move(*error));
+  if (auto error = bridge::utf8_error(text)) return std::unexpected(std::move(*error));
   const auto root = parse_json(text);
   if (!root) return std::unexpected(root.error());
   BertTokenizer tokenizer;

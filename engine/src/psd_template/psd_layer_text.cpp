@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/utf8.h"
 #include "psd_template/psd_cursor.h"
-#include "runtime/utf8.h"
 
 namespace engine::psd {
 namespace {
@@ -19,12 +19,12 @@ std::string utf16_to_utf8(const std::vector<char16_t>& units) {
   for (size_t i = 0; i < units.size(); ++i) {
     const char16_t unit = units[i];
     if (is_high_surrogate(unit) && i + 1 < units.size() && is_low_surrogate(units[i + 1])) {
-      append_utf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{units[i + 1]} - 0xDC00));
+      bridge::append_utf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{units[i + 1]} - 0xDC00));
       ++i;
     } else if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
-      append_utf8(out, kReplacement);
+      bridge::append_utf8(out, kReplacement);
     } else {
-      append_utf8(out, unit);
+      bridge::append_utf8(out, unit);
     }
   }
   return out;
@@ -34,9 +34,9 @@ std::string utf16_to_utf8(const std::vector<char16_t>& units) {
 
 std::string pascal_name_to_utf8(std::span<const uint8_t> bytes) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!utf8_error(text)) return std::string(text);
+  if (!bridge::utf8_error(text)) return std::string(text);
   std::string out;
-  for (const uint8_t byte : bytes) append_utf8(out, byte);
+  for (const uint8_t byte : bytes) bridge::append_utf8(out, byte);
   return out;
 }
 

@@ -7,9 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "bridge/utf8.h"
 #include "runtime/logging.h"
 #include "runtime/no_destructor.h"
-#include "runtime/utf8.h"
 
 namespace engine {
 namespace {
@@ -71,9 +71,9 @@ void append_lower(std::string& out, char32_t cp) {
     out.push_back('k');
   } else if (cp == U'\u0130') {
     out.push_back('i');
-    append_utf8(out, U'\u0307');
+    bridge::append_utf8(out, U'\u0307');
   } else {
-    append_utf8(out, case_tables().lower(cp));
+    bridge::append_utf8(out, case_tables().lower(cp));
   }
 }
 
@@ -103,7 +103,7 @@ std::string lower_unicode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t pos = 0; pos < text.size();) {
-    const Utf8Step step = utf8_step(text, pos);
+    const bridge::Utf8Step step = bridge::utf8_step(text, pos);
     if (step.valid) {
       append_lower(out, step.code_point);
     } else {
@@ -220,7 +220,7 @@ std::string truncate_detail(std::string_view text) {
   size_t pos = 0;
   for (size_t chars = 0; chars < kDetailMaxChars; ++chars) {
     if (pos >= text.size()) return std::string(text);
-    pos += utf8_step(text, pos).length;
+    pos += bridge::utf8_step(text, pos).length;
   }
   if (pos >= text.size()) return std::string(text);
   return std::string(text.substr(0, pos)) + "…";
@@ -228,8 +228,8 @@ std::string truncate_detail(std::string_view text) {
 
 std::string coded_error_text(std::string_view code, const ClassifiedError& classified, std::string_view model_id,
                              std::string_view error_text) {
-  return fmt::format("[{}:cause={}:model={}] {}|detail={}", code, cause_word(classified.cause), model_id,
-                     classified.user_message, truncate_detail(error_text));
+  return bridge::error_tag_text(code, cause_word(classified.cause), model_id, classified.user_message,
+                                truncate_detail(error_text));
 }
 
 EngineError format_model_load_error(std::string_view model_id, std::string_view error_text, bool fell_back,

@@ -1,19 +1,20 @@
 // Coded errors of model loading and inference, and the keyword tests that classify failure texts.
 //
-// A coded text reads "[CODE:cause=CAUSE:model=ID] USER MESSAGE|detail=DETAIL". The app recognises it by
-// this form and shows the user message, so the form and the texts below are fixed.
+// A coded text reads "[CODE:cause=CAUSE:model=ID] USER MESSAGE|detail=DETAIL" (bridge/error_tag.h). The app
+// recognises it by this form and shows the user message, so the form and the texts below are fixed.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "bridge/error_tag.h"
 #include "runtime/engine_error.h"
 
 namespace engine {
 
-inline constexpr std::string_view kModelLoadFailedCode = "AI_ENGINE_MODEL_LOAD_FAILED";
-inline constexpr std::string_view kInferenceFailedCode = "AI_ENGINE_INFERENCE_FAILED";
+using bridge::kInferenceFailedCode;
+using bridge::kModelLoadFailedCode;
 
 // Characters (code points, not bytes) of the underlying text kept as detail.
 inline constexpr size_t kDetailMaxChars = 480;

@@ -1,6 +1,6 @@
 #include "runtime/unicode_whitespace.h"
 
-#include "runtime/utf8.h"
+#include "bridge/utf8.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
   size_t begin = text.size();
   size_t end = 0;
   for (size_t pos = 0; pos < text.size();) {
-    const Utf8Step step = utf8_step(text, pos);
+    const bridge::Utf8Step step = bridge::utf8_step(text, pos);
     if (!step.valid || !is_unicode_whitespace(step.code_point)) {
       if (begin == text.size()) begin = pos;
       end = pos + step.length;

@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "bridge/utf8.h"
 #include "runtime/logging.h"
 #include "runtime/unicode_whitespace.h"
-#include "runtime/utf8.h"
 
 namespace engine {
 namespace {
@@ -22,7 +22,7 @@ int32_t total_order_key(float value) {
 }
 
 bool is_single_character(std::string_view text) {
-  return !text.empty() && utf8_step(text, 0).length == text.size();
+  return !text.empty() && bridge::utf8_step(text, 0).length == text.size();
 }
 
 bool keeps(const OcrTextBlock& block) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "bridge/utf8.h"
 #include "runtime/saturating_cast.h"
-#include "runtime/utf8.h"
 
 namespace engine {
 namespace {
@@ -54,7 +54,7 @@ void draw_glyph(RgbaRaster& raster, const PlacedGlyph& glyph, const LineBox& box
 
 // Bytes that start no valid UTF-8 sequence read as the replacement character.
 char32_t code_point_at(std::string_view text, size_t pos, size_t& length) {
-  const Utf8Step step = utf8_step(text, pos);
+  const bridge::Utf8Step step = bridge::utf8_step(text, pos);
   length = step.length;
   return step.valid ? step.code_point : kReplacementCharacter;
 }

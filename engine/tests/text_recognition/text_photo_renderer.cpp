@@ -10,7 +10,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "runtime/utf8.h"
+#include "bridge/utf8.h"
 
 namespace engine::testing {
 namespace {
@@ -45,7 +45,7 @@ void draw_line(cv::Mat& image, FT_Face face, const TextLineSpec& line) {
   if (FT_Set_Pixel_Sizes(face, 0, line.pixel_size) != 0) throw std::runtime_error("FT_Set_Pixel_Sizes failed");
   int pen = static_cast<int>(line.left);
   for (size_t pos = 0; pos < line.text.size();) {
-    const Utf8Step step = utf8_step(line.text, pos);
+    const bridge::Utf8Step step = bridge::utf8_step(line.text, pos);
     pos += step.length;
     if (FT_Load_Char(face, step.code_point, FT_LOAD_RENDER) != 0) throw std::runtime_error("FT_Load_Char failed");
     const FT_GlyphSlot glyph = face->glyph;

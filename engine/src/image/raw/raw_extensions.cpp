@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "runtime/utf8.h"
+#include "bridge/utf8.h"
 
 namespace engine {
 namespace {
@@ -47,7 +47,7 @@ std::optional<std::string_view> path_extension(std::string_view path) {
   const size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return std::nullopt;
   const std::string_view extension = name.substr(dot + 1);
-  if (utf8_error(extension)) return std::nullopt;
+  if (bridge::utf8_error(extension)) return std::nullopt;
   return extension;
 }
 

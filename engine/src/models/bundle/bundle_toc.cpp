@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "runtime/utf8.h"
+#include "bridge/utf8.h"
 
 namespace engine {
 namespace {
@@ -47,7 +47,7 @@ std::expected<BundleToc, EngineError> parse_bundle_toc(std::span<const uint8_t> 
     const size_t path_len = read_le<uint16_t>(rest);
     if (rest.size() < path_len + kRecordFixedSize) return std::unexpected(toc_error("TOC 截断(entry)"));
     const std::string_view path(reinterpret_cast<const char*>(rest.data() + 2), path_len);
-    if (auto why = utf8_error(path)) return std::unexpected(EngineError{"TOC 路径非 UTF-8", {std::move(*why)}});
+    if (auto why = bridge::utf8_error(path)) return std::unexpected(EngineError{"TOC 路径非 UTF-8", {std::move(*why)}});
     const BundleEntry entry{read_le<uint64_t>(rest.subspan(2 + path_len)),
                             read_le<uint32_t>(rest.subspan(2 + path_len + 8))};
     toc.insert_or_assign(normalise_bundle_path(path), entry);
