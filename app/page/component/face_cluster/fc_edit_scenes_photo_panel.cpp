@@ -82,9 +82,7 @@ std::unique_ptr<QWidget> FcEditScenesDialog::_buildImagePanel() {
   hooks.menuEntries = [this] { return sceneImageMenuEntries(); };
   hooks.onSelectAll = [this] { selectAllSceneImages(); };
   hooks.selectedCount = [this] { return static_cast<int>(_selectedImageIds.size()); };
-  hooks.onBackgroundClick = [this](int countAtPress) {
-    if (!_selectedImageIds.empty() && static_cast<int>(_selectedImageIds.size()) == countAtPress) clearSceneImageSelection();
-  };
+  hooks.onClearSelection = [this] { clearSceneImageSelection(); };
   auto faces = std::make_shared<FaceRepository>(_context.database);
   ImageWithFaceAnnotationsWidget::LoadFaces loadFaces = [faces](std::int64_t imageId) { return faces->getImageFaces(imageId); };
   _photoGrid = new FcScenePhotoGrid(std::move(hooks), *_photos, std::move(loadFaces), _context.clock, _photoPage);

@@ -3,14 +3,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDrag>
-#include <QKeyEvent>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -30,8 +27,8 @@ class FcScenePhotoGrid::Delegate : public QStyledItemDelegate {
     look.image = _grid._images.image(photo->path);
     if (!look.image) look.failure = _grid._images.failure(photo->path);
     look.selected = _grid._hooks.isSelected && _grid._hooks.isSelected(photo->id);
-    look.hovered = _grid._hovered == index.row();
-    paintPhotoTile(*painter, QRectF(option.rect.adjusted(0, 0, -kSpacing, -kSpacing)), look);
+    look.hovered = _grid.hoveredRow() == index.row();
+    paintPhotoTile(*painter, QRectF(_grid.tileOfCell(option.rect)), look);
   }
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
     return {_grid._side + kSpacing, _grid._side + kSpacing};
@@ -44,10 +41,13 @@ class FcScenePhotoGrid::Delegate : public QStyledItemDelegate {
 FcScenePhotoGrid::FcScenePhotoGrid(FcScenePhotoGridHooks hooks, FcPhotoImageCache& images,
                                    ImageWithFaceAnnotationsWidget::LoadFaces loadFaces, std::shared_ptr<AppClock> clock,
                                    QWidget* parent)
-    : QListView(parent),
+    : PhotoGridBase({.clock = std::move(clock),
+                     .previewDelayMs = kFcHoverPreviewDelayMs,
+                     .menuOptions = fcMenuFlyoutOptions(),
+                     .followPointerOnScroll = false},
+                    parent),
       _hooks(std::move(hooks)),
       _images(images),
-      _clock(std::move(clock)),
       _preview(images, std::move(loadFaces)) {
   _delegate = std::make_unique<Delegate>(*this);
   setViewMode(QListView::IconMode);
@@ -57,18 +57,15 @@ FcScenePhotoGrid::FcScenePhotoGrid(FcScenePhotoGridHooks hooks, FcPhotoImageCach
   connect(&_images, &FcPhotoImageCache::imageReady, viewport(), qOverload<>(&QWidget::update));
 }
 
-FcScenePhotoGrid::~FcScenePhotoGrid() { _hoverTimer.reset(); }
+FcScenePhotoGrid::~FcScenePhotoGrid() = default;
 
 void FcScenePhotoGrid::setImages(std::vector<ImageModel> images) {
-  _hidePreview();
-  _hovered = -1;
+  forgetHover();
   _model.setImages(std::move(images));
   verticalScrollBar()->setValue(0);
 }
 
-QRect FcScenePhotoGrid::photoRect(int position) const {
-  return visualRect(_model.index(position)).adjusted(0, 0, -kSpacing, -kSpacing);
-}
+QRect FcScenePhotoGrid::photoRect(int position) const { return tileRect(position); }
 
 void FcScenePhotoGrid::_relayout() {
   const int width = std::max(1, viewport()->width());
@@ -81,14 +78,8 @@ void FcScenePhotoGrid::_relayout() {
 }
 
 void FcScenePhotoGrid::resizeEvent(QResizeEvent* event) {
-  QListView::resizeEvent(event);
+  PhotoGridBase::resizeEvent(event);
   _relayout();
-}
-
-int FcScenePhotoGrid::_rowAt(QPoint viewportPos) const {
-  const QModelIndex index = indexAt(viewportPos);
-  if (!index.isValid() || !photoRect(index.row()).contains(viewportPos)) return -1;
-  return index.row();
 }
 
 QString FcScenePhotoGrid::dragBadgeText(int count) { return QString::number(count) + QStringLiteral("张"); }
@@ -130,92 +121,31 @@ std::unique_ptr<QDrag> FcScenePhotoGrid::prepareDrag(int position) {
   return drag;
 }
 
-void FcScenePhotoGrid::mousePressEvent(QMouseEvent* event) {
-  _hidePreview();
-  const QPoint pos = event->position().toPoint();
-  _pressedRow = _rowAt(pos);
-  _pressPos = pos;
-  if (_pressedRow < 0) _countAtPress = _hooks.selectedCount ? _hooks.selectedCount() : 0;
-  setFocus(Qt::MouseFocusReason);
-  event->accept();
-}
-
-void FcScenePhotoGrid::mouseReleaseEvent(QMouseEvent* event) {
-  const int row = _rowAt(event->position().toPoint());
-  const int pressed = std::exchange(_pressedRow, -1);
-  event->accept();
-  if (row < 0 || row != pressed) {
-    if (pressed < 0 && row < 0 && event->button() == Qt::LeftButton && _hooks.onBackgroundClick) {
-      // Right after the click, so that a tile's own handling of the same click has run.
-      QTimer::singleShot(0, this, [this, count = _countAtPress] { _hooks.onBackgroundClick(count); });
-    }
-    return;
+void FcScenePhotoGrid::dragRow(int row) {
+  if (std::unique_ptr<QDrag> drag = prepareDrag(row)) {
+    QDrag* raw = drag.release();  // the drag deletes itself once it ends
+    raw->exec(Qt::MoveAction);
   }
-  const ImageModel photo = *_model.photoAt(row);
-  if (event->button() == Qt::LeftButton) {
-    if (_hooks.onTap) _hooks.onTap(photo.id, row, event->modifiers());
-    viewport()->update();
-    return;
-  }
-  if (event->button() != Qt::RightButton) return;
-  const QPoint globalPos = event->globalPosition().toPoint();
-  if (!(_hooks.isSelected && _hooks.isSelected(photo.id)) && _hooks.onContextSelect) {
-    _hooks.onContextSelect(photo.id, row, event->modifiers());
-  }
-  viewport()->update();
-  if (_hooks.menuEntries) _flyout.showMenu(this, globalPos, _hooks.menuEntries(), fcMenuFlyoutOptions());
 }
 
-void FcScenePhotoGrid::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
-
-void FcScenePhotoGrid::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint pos = event->position().toPoint();
-  if ((event->buttons() & Qt::LeftButton) && _pressedRow >= 0 &&
-      (pos - _pressPos).manhattanLength() >= QApplication::startDragDistance()) {
-    const int row = std::exchange(_pressedRow, -1);
-    _hidePreview();
-    if (std::unique_ptr<QDrag> drag = prepareDrag(row)) {
-      QDrag* raw = drag.release();  // the drag deletes itself once it ends
-      raw->exec(Qt::MoveAction);
-    }
-    return;
-  }
-  _setHovered(_rowAt(pos));
+void FcScenePhotoGrid::clickRow(const RowClick& click) {
+  if (_hooks.onTap) _hooks.onTap(_model.photoAt(click.row)->id, click.row, click.modifiers);
 }
 
-void FcScenePhotoGrid::leaveEvent(QEvent* event) {
-  _setHovered(-1);
-  QListView::leaveEvent(event);
+bool FcScenePhotoGrid::isRowSelected(int row) const {
+  return _hooks.isSelected && _hooks.isSelected(_model.photoAt(row)->id);
 }
 
-void FcScenePhotoGrid::keyPressEvent(QKeyEvent* event) {
-  if (event->matches(QKeySequence::SelectAll)) {
-    if (_hooks.onSelectAll) _hooks.onSelectAll();
-    viewport()->update();
-    event->accept();
-    return;
-  }
-  QListView::keyPressEvent(event);
+void FcScenePhotoGrid::selectRowForMenu(const RowClick& click) {
+  if (_hooks.onContextSelect) _hooks.onContextSelect(_model.photoAt(click.row)->id, click.row, click.modifiers);
 }
 
-void FcScenePhotoGrid::_setHovered(int row) {
-  if (row == _hovered) return;
-  _hovered = row;
-  _hidePreview();
-  viewport()->update();
-  if (row < 0) return;
-  _hoverTimer = _clock->singleShot(kFcHoverPreviewDelayMs, [this, row] { _showPreview(row); });
+void FcScenePhotoGrid::clearSelectedRows() {
+  if (_hooks.onClearSelection) _hooks.onClearSelection();
 }
 
-void FcScenePhotoGrid::_showPreview(int row) {
-  const ImageModel* photo = _model.photoAt(row);
-  if (photo == nullptr || row != _hovered) return;
-  _previewed = row;
-  _preview.showPhoto(QCursor::pos(), *photo, std::nullopt);
+void FcScenePhotoGrid::selectAllRows() {
+  if (_hooks.onSelectAll) _hooks.onSelectAll();
 }
 
-void FcScenePhotoGrid::_hidePreview() {
-  _hoverTimer.reset();
-  _previewed.reset();
-  _preview.hide();
-}
+void FcScenePhotoGrid::openPreview(int row) { _preview.showPhoto(QCursor::pos(), *_model.photoAt(row), std::nullopt); }

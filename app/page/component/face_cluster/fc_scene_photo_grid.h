@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -17,8 +16,8 @@
 
 #include "app_export.h"
 #include "data/face_cluster/fc_image_model.h"
-#include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/menu_entry.h"
+#include "page/component/common/photo_grid_base.h"
 #include "page/face_cluster/view/fc_clustered_photo_preview.h"
 #include "page/face_cluster/view/fc_photo_list_model.h"
 #include "utils/app_clock.h"
@@ -36,14 +35,14 @@ struct FcScenePhotoGridHooks {
   std::function<void(std::int64_t id, int position, Qt::KeyboardModifiers modifiers)> onContextSelect;
   std::function<std::vector<MenuEntry>()> menuEntries;
   std::function<void()> onSelectAll;
-  // A click on empty grid space: `countAtPress` photos were selected when it went down.
-  std::function<void(int countAtPress)> onBackgroundClick;
+  // A click on empty grid space that left the selection as it was.
+  std::function<void()> onClearSelection;
   std::function<int()> selectedCount;
 };
 
 using FcScenePhotoModel = FcPhotoListModel;
 
-class APP_EXPORT FcScenePhotoGrid : public QListView {
+class APP_EXPORT FcScenePhotoGrid : public PhotoGridBase {
   Q_OBJECT
 
  public:
@@ -71,40 +70,36 @@ class APP_EXPORT FcScenePhotoGrid : public QListView {
   // The count under the badge's photo icon: the number followed by "张".
   static QString dragBadgeText(int count);
 
-  AppFlyoutController& flyout() { return _flyout; }
   FcClusteredPhotoPreview& hoverPreview() { return _preview; }
-  std::optional<int> previewedPosition() const { return _previewed; }
+  std::optional<int> previewedPosition() const { return previewedRow(); }
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+
+  QRect tileOfCell(const QRect& cell) const override { return cell.adjusted(0, 0, -kSpacing, -kSpacing); }
+  bool hasPreview(int row) const override { return _model.photoAt(row) != nullptr; }
+  void openPreview(int row) override;
+  void closePreview() override { _preview.hide(); }
+  void clickRow(const RowClick& click) override;
+  bool isRowSelected(int row) const override;
+  int selectedRowCount() const override { return _hooks.selectedCount ? _hooks.selectedCount() : 0; }
+  void clearSelectedRows() override;
+  void selectAllRows() override;
+  bool hasRowMenu(int /*row*/) const override { return static_cast<bool>(_hooks.menuEntries); }
+  void selectRowForMenu(const RowClick& click) override;
+  std::vector<MenuEntry> rowMenu(int /*row*/) override { return _hooks.menuEntries(); }
+  bool canDragRow(int /*row*/) const override { return true; }
+  void dragRow(int row) override;
 
  private:
   class Delegate;
 
-  int _rowAt(QPoint viewportPos) const;
   void _relayout();
-  void _setHovered(int row);
-  void _showPreview(int row);
-  void _hidePreview();
 
   FcScenePhotoGridHooks _hooks;
   FcPhotoImageCache& _images;
-  std::shared_ptr<AppClock> _clock;
   FcScenePhotoModel _model;
   std::unique_ptr<Delegate> _delegate;
-  AppFlyoutController _flyout;
   FcClusteredPhotoPreview _preview;
-  std::unique_ptr<AppTimer> _hoverTimer;
-  std::optional<int> _previewed;
-  int _hovered = -1;
-  int _pressedRow = -1;
-  QPoint _pressPos;
-  int _countAtPress = 0;
   int _side = kMaxCell;
 };

@@ -4,7 +4,6 @@
 #include <QCursor>
 #include <QDrag>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -72,13 +71,13 @@ QSize FcClusteredPhotoDelegate::sizeHint(const QStyleOptionViewItem&, const QMod
 
 FcClusteredPhotoGrid::FcClusteredPhotoGrid(std::shared_ptr<const FcClusteredViewScope> scope, std::shared_ptr<AppClock> clock,
                                            QWidget* parent)
-    : QListView(parent),
+    : PhotoGridBase({.clock = std::move(clock), .previewDelayMs = kFcHoverPreviewDelayMs, .menuOptions = fcMenuFlyoutOptions()},
+                    parent),
       _scope(std::move(scope)),
-      _clock(std::move(clock)),
       _delegate(_model, *_scope->images,
                 FcClusteredPhotoDelegate::Probes{
                     .isSelected = [this](std::int64_t id) { return _scope->controller && _scope->controller->isImageSelected(id); },
-                    .hoveredRow = [this] { return _hoveredRow; },
+                    .hoveredRow = [this] { return hoveredRow(); },
                     .imageOpacity = {},
                 }),
       _preview(*_scope->images, _scope->loadFaces) {
@@ -93,7 +92,7 @@ FcClusteredPhotoGrid::FcClusteredPhotoGrid(std::shared_ptr<const FcClusteredView
   connect(_scope->images, &FcPhotoImageCache::imageReady, viewport(), qOverload<>(&QWidget::update));
 }
 
-FcClusteredPhotoGrid::~FcClusteredPhotoGrid() { _hoverTimer.reset(); }
+FcClusteredPhotoGrid::~FcClusteredPhotoGrid() = default;
 
 int FcClusteredPhotoGrid::columnsForWidth(int availableWidth) {
   const int step = kMaxSide + FcClusteredPhotoDelegate::kGap;
@@ -107,14 +106,11 @@ int FcClusteredPhotoGrid::sideForWidth(int availableWidth) {
 }
 
 void FcClusteredPhotoGrid::setImages(std::vector<ImageModel> images) {
-  _hidePreview();
-  _hoveredRow = -1;
+  forgetHover();
   _model.setImages(std::move(images));
 }
 
-QRect FcClusteredPhotoGrid::photoRect(int position) const {
-  return FcClusteredPhotoDelegate::squareOf(visualRect(_model.index(position)));
-}
+QRect FcClusteredPhotoGrid::photoRect(int position) const { return tileRect(position); }
 
 void FcClusteredPhotoGrid::_relayout() {
   // Room for the scroll bar is always kept, so its coming and going cannot resize the tiles back and forth.
@@ -130,123 +126,50 @@ void FcClusteredPhotoGrid::_relayout() {
 
 void FcClusteredPhotoGrid::resizeEvent(QResizeEvent* event) {
   _relayout();
-  QListView::resizeEvent(event);
+  PhotoGridBase::resizeEvent(event);
 }
 
 void FcClusteredPhotoGrid::showEvent(QShowEvent* event) {
-  QListView::showEvent(event);
+  PhotoGridBase::showEvent(event);
   _relayout();
   setFocus(Qt::OtherFocusReason);
 }
 
-void FcClusteredPhotoGrid::hideEvent(QHideEvent* event) {
-  _hidePreview();
-  QListView::hideEvent(event);
-}
-
-void FcClusteredPhotoGrid::scrollContentsBy(int dx, int dy) {
-  QListView::scrollContentsBy(dx, dy);
-  const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
-  _setHoveredRow(viewport()->rect().contains(pointer) ? _rowAt(pointer) : -1);
-}
-
-int FcClusteredPhotoGrid::_rowAt(QPoint viewportPos) const {
-  return fcPhotoRowAt(*this, viewportPos, &FcClusteredPhotoDelegate::squareOf);
-}
-
-void FcClusteredPhotoGrid::_setHoveredRow(int row) {
-  if (row == _hoveredRow) return;
-  _hoveredRow = row;
-  _hidePreview();
-  viewport()->update();
-  if (_model.photoAt(row) == nullptr) return;
-  _hoverTimer = _clock->singleShot(kFcHoverPreviewDelayMs, [this, row] { _showPreview(row); });
-}
-
-void FcClusteredPhotoGrid::_showPreview(int row) {
-  const ImageModel* photo = _model.photoAt(row);
-  if (photo == nullptr || row != _hoveredRow || !_scope->controller) return;
-  _previewedRow = row;
+void FcClusteredPhotoGrid::openPreview(int row) {
   const FcClusteredController& controller = *_scope->controller;
   const std::optional<std::int64_t> shown = controller.showUnclassified() ? std::nullopt : controller.lastSelectedClusterId();
-  _preview.showPhoto(QCursor::pos(), *photo, shown);
+  _preview.showPhoto(QCursor::pos(), *_model.photoAt(row), shown);
 }
 
-void FcClusteredPhotoGrid::_hidePreview() {
-  _hoverTimer.reset();
-  _previewedRow.reset();
-  _preview.hide();
-}
-
-void FcClusteredPhotoGrid::leaveEvent(QEvent* event) {
-  QListView::leaveEvent(event);
-  _setHoveredRow(-1);
-}
-
-void FcClusteredPhotoGrid::mousePressEvent(QMouseEvent* event) {
-  _hidePreview();
-  _pressedRow = _rowAt(event->position().toPoint());
-  _pressPos = event->position().toPoint();
-  if (_pressedRow < 0 && _scope->controller) {
-    _selectionCountAtPointerDown = static_cast<int>(_scope->controller->selectedImageIds().size());
-  }
-  event->accept();
-}
-
-void FcClusteredPhotoGrid::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
-
-void FcClusteredPhotoGrid::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint pos = event->position().toPoint();
-  if ((event->buttons() & Qt::LeftButton) && _pressedRow >= 0 &&
-      (pos - _pressPos).manhattanLength() >= QApplication::startDragDistance()) {
-    _startDrag(std::exchange(_pressedRow, -1));
-    return;
-  }
-  _setHoveredRow(_rowAt(pos));
-}
-
-void FcClusteredPhotoGrid::mouseReleaseEvent(QMouseEvent* event) {
-  const int row = _rowAt(event->position().toPoint());
-  const int pressed = std::exchange(_pressedRow, -1);
-  event->accept();
-  if (row != pressed) return;  // not a click: a drag, or the pointer left the tile it went down on
-  if (event->button() == Qt::LeftButton) {
-    if (row < 0) {
-      _clickBackground();
-    } else {
-      _clickPhoto(row, event->modifiers());
-    }
-  } else if (event->button() == Qt::RightButton && row >= 0) {
-    _openMenu(row, event->globalPosition().toPoint(), event->modifiers());
-  }
-}
-
-void FcClusteredPhotoGrid::_clickPhoto(int row, Qt::KeyboardModifiers modifiers) {
-  const ImageModel* photo = _model.photoAt(row);
+void FcClusteredPhotoGrid::clickRow(const RowClick& click) {
+  const ImageModel* photo = _model.photoAt(click.row);
   if (photo == nullptr || !_scope->controller) return;
-  _scope->controller->toggleSelection(photo->id, row, _model.images(), fcIsMultiSelectKey(modifiers),
-                                      (modifiers & Qt::ShiftModifier) != 0);
+  _scope->controller->toggleSelection(photo->id, click.row, _model.images(), fcIsMultiSelectKey(click.modifiers),
+                                      (click.modifiers & Qt::ShiftModifier) != 0);
 }
 
-void FcClusteredPhotoGrid::_clickBackground() {
-  setFocus(Qt::MouseFocusReason);
-  // After the click has been handled everywhere: a selection changed by that click is never undone.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (!_scope->controller) return;
-        const int selected = static_cast<int>(_scope->controller->selectedImageIds().size());
-        if (selected != 0 && selected == _selectionCountAtPointerDown) _scope->controller->clearSelection();
-      },
-      Qt::QueuedConnection);
-}
-
-void FcClusteredPhotoGrid::_openMenu(int row, QPoint globalPos, Qt::KeyboardModifiers modifiers) {
+bool FcClusteredPhotoGrid::isRowSelected(int row) const {
   const ImageModel* photo = _model.photoAt(row);
-  if (photo == nullptr || !_scope->controller || !isVisible()) return;
-  if (!_scope->controller->isImageSelected(photo->id)) _clickPhoto(row, modifiers);
-  _flyout.showMenu(this, globalPos, fcClusteredPhotoMenu(_scope, this), fcMenuFlyoutOptions());
+  return photo != nullptr && _scope->controller && _scope->controller->isImageSelected(photo->id);
 }
+
+int FcClusteredPhotoGrid::selectedRowCount() const {
+  return _scope->controller ? static_cast<int>(_scope->controller->selectedImageIds().size()) : 0;
+}
+
+void FcClusteredPhotoGrid::clearSelectedRows() {
+  if (_scope->controller) _scope->controller->clearSelection();
+}
+
+void FcClusteredPhotoGrid::selectAllRows() {
+  if (_scope->controller) _scope->controller->selectAllImages();
+}
+
+bool FcClusteredPhotoGrid::hasRowMenu(int row) const {
+  return _model.photoAt(row) != nullptr && _scope->controller && isVisible();
+}
+
+std::vector<MenuEntry> FcClusteredPhotoGrid::rowMenu(int /*row*/) { return fcClusteredPhotoMenu(_scope, this); }
 
 std::unique_ptr<QMimeData> FcClusteredPhotoGrid::prepareDrag(int position) {
   const ImageModel* photo = _model.photoAt(position);
@@ -275,8 +198,7 @@ QPixmap FcClusteredPhotoGrid::dragCard(int count) {
   return card;
 }
 
-void FcClusteredPhotoGrid::_startDrag(int row) {
-  _hidePreview();
+void FcClusteredPhotoGrid::dragRow(int row) {
   std::unique_ptr<QMimeData> mime = prepareDrag(row);
   if (!mime) return;
   const int count = static_cast<int>(fcPhotoIdsFromMime(mime.get()).size());
@@ -288,10 +210,9 @@ void FcClusteredPhotoGrid::_startDrag(int row) {
 }
 
 void FcClusteredPhotoGrid::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_A && fcIsMultiSelectKey(event->modifiers()) && _scope->controller) {
-    _scope->controller->selectAllImages();
-    event->accept();
-    return;
+  if (isSelectAllKey(*event)) {
+    PhotoGridBase::keyPressEvent(event);
+  } else {
+    event->ignore();
   }
-  event->ignore();  // no other key has an effect here
 }

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QMimeData>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -19,7 +18,7 @@
 #include "app_export.h"
 #include "data/face_cluster/fc_image_model.h"
 #include "page/face_cluster/view/fc_cell_image_cache.h"
-#include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/photo_grid_base.h"
 #include "page/component/face_cluster/fc_clustered_view_scope.h"
 #include "page/face_cluster/view/fc_clustered_photo_preview.h"
 #include "page/face_cluster/view/fc_photo_list_model.h"
@@ -53,7 +52,7 @@ class APP_EXPORT FcClusteredPhotoDelegate : public QStyledItemDelegate {
   int _side = 200;
 };
 
-class APP_EXPORT FcClusteredPhotoGrid : public QListView {
+class APP_EXPORT FcClusteredPhotoGrid : public PhotoGridBase {
   Q_OBJECT
 
  public:
@@ -82,44 +81,36 @@ class APP_EXPORT FcClusteredPhotoGrid : public QListView {
   // The card under the pointer while dragging: "n张" on white.
   static QPixmap dragCard(int count);
 
-  AppFlyoutController& flyout() { return _flyout; }
   FcClusteredPhotoPreview& hoverPreview() { return _preview; }
-  std::optional<int> previewedPosition() const { return _previewedRow; }
+  std::optional<int> previewedPosition() const { return previewedRow(); }
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void leaveEvent(QEvent* event) override;
+  // Ctrl+A or Cmd+A; no other key has an effect here.
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-  void scrollContentsBy(int dx, int dy) override;
+
+  QRect tileOfCell(const QRect& cell) const override { return FcClusteredPhotoDelegate::squareOf(cell); }
+  bool hasPreview(int row) const override { return _model.photoAt(row) != nullptr && _scope->controller; }
+  void openPreview(int row) override;
+  void closePreview() override { _preview.hide(); }
+  void clickRow(const RowClick& click) override;
+  bool isRowSelected(int row) const override;
+  int selectedRowCount() const override;
+  void clearSelectedRows() override;
+  void selectAllRows() override;
+  bool isSelectAllKey(const QKeyEvent& event) const override { return fcIsSelectAllKey(event); }
+  bool hasRowMenu(int row) const override;
+  std::vector<MenuEntry> rowMenu(int row) override;
+  bool canDragRow(int /*row*/) const override { return true; }
+  void dragRow(int row) override;
 
  private:
   void _relayout();
-  int _rowAt(QPoint viewportPos) const;
-  void _setHoveredRow(int row);
-  void _showPreview(int row);
-  void _hidePreview();
-  void _clickPhoto(int row, Qt::KeyboardModifiers modifiers);
-  void _clickBackground();
-  void _openMenu(int row, QPoint globalPos, Qt::KeyboardModifiers modifiers);
-  void _startDrag(int row);
 
   std::shared_ptr<const FcClusteredViewScope> _scope;
-  std::shared_ptr<AppClock> _clock;
   FcClusteredPhotoModel _model;
   FcClusteredPhotoDelegate _delegate;
-  AppFlyoutController _flyout;
   FcClusteredPhotoPreview _preview;
-  std::unique_ptr<AppTimer> _hoverTimer;
-  std::optional<int> _previewedRow;
-  int _hoveredRow = -1;
-  int _pressedRow = -1;
-  QPoint _pressPos;
   int _columns = 1;
-  int _selectionCountAtPointerDown = 0;
 };

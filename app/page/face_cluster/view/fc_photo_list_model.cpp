@@ -35,13 +35,6 @@ void fcSetUpPhotoGridView(QListView& view, QAbstractItemModel& model, QAbstractI
   view.setSelectionMode(QAbstractItemView::NoSelection);
   view.setEditTriggers(QAbstractItemView::NoEditTriggers);
   view.setFrameShape(QFrame::NoFrame);
-  view.setMouseTracking(true);
   view.setFocusPolicy(Qt::StrongFocus);
   view.setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-}
-
-int fcPhotoRowAt(const QListView& view, QPoint viewportPos, QRect (*squareOf)(const QRect& cell)) {
-  const QModelIndex index = view.indexAt(viewportPos);
-  if (!index.isValid() || !squareOf(view.visualRect(index)).contains(viewportPos)) return -1;
-  return index.row();
 }

@@ -1,9 +1,10 @@
 // What the face-clustering photo grids share: the list model over the shown photos (optionally after a
 // number of leading cells that hold no photo), the list-view settings every grid starts from, and the
-// mapping of the keys held during a click.
+// mapping of the keys held during a click or a key press.
 #pragma once
 
 #include <QAbstractListModel>
+#include <QKeyEvent>
 #include <QListView>
 
 #include <cstdint>
@@ -40,15 +41,16 @@ struct FcPhotoCellProbes {
   std::function<double(const QString& path)> imageOpacity;  // none: fully shown
 };
 
-// The row of the cell whose square (as `squareOf` cuts it from the cell) holds the point; -1 for the gaps
-// and the space after the last cell.
-int fcPhotoRowAt(const QListView& view, QPoint viewportPos, QRect (*squareOf)(const QRect& cell));
-
 // Ctrl, or Cmd, toggles a photo in or out of the selection.
 inline bool fcIsMultiSelectKey(Qt::KeyboardModifiers modifiers) {
   return (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
 }
 
+// Ctrl+A, or Cmd+A, selects every shown photo.
+inline bool fcIsSelectAllKey(const QKeyEvent& event) {
+  return event.key() == Qt::Key_A && fcIsMultiSelectKey(event.modifiers());
+}
+
 // A wrapping left-to-right list of equal cells with no selection or editing of its own, a transparent
-// background, per-pixel scrolling and pointer tracking for the hover look.
+// background and per-pixel scrolling.
 void fcSetUpPhotoGridView(QListView& view, QAbstractItemModel& model, QAbstractItemDelegate& delegate);

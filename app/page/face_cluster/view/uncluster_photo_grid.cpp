@@ -1,8 +1,6 @@
 #include "page/face_cluster/view/uncluster_photo_grid.h"
 
 #include <QCursor>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -12,15 +10,15 @@
 
 UnclusterPhotoGrid::UnclusterPhotoGrid(QPointer<FcUnclusterController> controller, FcPhotoImageCache& images,
                                        std::shared_ptr<AppClock> clock, RunTask run, QWidget* parent)
-    : QListView(parent),
+    : PhotoGridBase({.clock = std::move(clock), .previewDelayMs = kFcHoverPreviewDelayMs, .menuOptions = fcMenuFlyoutOptions()},
+                    parent),
       _controller(std::move(controller)),
       _images(images),
-      _clock(std::move(clock)),
       _run(std::move(run)),
       _delegate(_model, images,
                 UnclusterPhotoDelegate::Probes{
                     .isSelected = [this](std::int64_t id) { return _controller && _controller->isSelected(id); },
-                    .hoveredRow = [this] { return _hoveredRow; },
+                    .hoveredRow = [this] { return hoveredRow(); },
                     .imageOpacity = [this](const QString& path) { return _imageOpacity(path); },
                 }) {
   _fadeClock.start();
@@ -38,25 +36,18 @@ UnclusterPhotoGrid::UnclusterPhotoGrid(QPointer<FcUnclusterController> controlle
   connect(&_images, &FcPhotoImageCache::imageReady, this, &UnclusterPhotoGrid::_onImageReady);
 }
 
-UnclusterPhotoGrid::~UnclusterPhotoGrid() { _hoverTimer.reset(); }
+UnclusterPhotoGrid::~UnclusterPhotoGrid() = default;
 
 int UnclusterPhotoGrid::columnsForWindowWidth(int windowWidth) { return std::max(1, (windowWidth - kGap) / kColumnWidth); }
 
 void UnclusterPhotoGrid::setImages(std::vector<ImageModel> images) {
-  _hidePreview();
-  _setHoveredRow(-1);
+  forgetHover();
   _model.setImages(std::move(images));
 }
 
-QRect UnclusterPhotoGrid::photoRect(int position) const {
-  return UnclusterPhotoDelegate::squareOf(visualRect(_model.index(UnclusterPhotoModel::rowOfPosition(position))));
-}
+QRect UnclusterPhotoGrid::photoRect(int position) const { return tileRect(UnclusterPhotoModel::rowOfPosition(position)); }
 
-QRect UnclusterPhotoGrid::pickTileRect() const { return UnclusterPhotoDelegate::squareOf(visualRect(_model.index(0))); }
-
-int UnclusterPhotoGrid::_rowAt(QPoint viewportPos) const {
-  return fcPhotoRowAt(*this, viewportPos, &UnclusterPhotoDelegate::squareOf);
-}
+QRect UnclusterPhotoGrid::pickTileRect() const { return tileRect(0); }
 
 void UnclusterPhotoGrid::_relayoutCells() {
   const int columns = columnsForWindowWidth(window()->width());
@@ -72,48 +63,22 @@ void UnclusterPhotoGrid::_relayoutCells() {
 
 void UnclusterPhotoGrid::resizeEvent(QResizeEvent* event) {
   _relayoutCells();
-  QListView::resizeEvent(event);
+  PhotoGridBase::resizeEvent(event);
 }
 
 void UnclusterPhotoGrid::showEvent(QShowEvent* event) {
-  QListView::showEvent(event);
+  PhotoGridBase::showEvent(event);
   _relayoutCells();
 }
 
-void UnclusterPhotoGrid::hideEvent(QHideEvent* event) {
-  _hidePreview();
-  QListView::hideEvent(event);
-}
-
-void UnclusterPhotoGrid::scrollContentsBy(int dx, int dy) {
-  QListView::scrollContentsBy(dx, dy);
-  // The cells moved under a resting pointer: the one under it now is the hovered one.
-  const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
-  _setHoveredRow(viewport()->rect().contains(pointer) ? _rowAt(pointer) : -1);
-}
-
-void UnclusterPhotoGrid::_setHoveredRow(int row) {
-  if (row == _hoveredRow) return;
-  _hoveredRow = row;
-  _hidePreview();
+void UnclusterPhotoGrid::hoveredRowChanged(int row) {
   viewport()->setCursor(row == 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-  viewport()->update();
-  if (_model.photoAt(row) == nullptr) return;
-  _hoverTimer = _clock->singleShot(kFcHoverPreviewDelayMs, [this, row] { _showPreview(row); });
 }
 
-void UnclusterPhotoGrid::_showPreview(int row) {
+void UnclusterPhotoGrid::openPreview(int row) {
   const ImageModel* photo = _model.photoAt(row);
-  if (photo == nullptr || row != _hoveredRow) return;
-  _previewedRow = row;
   const std::optional<QImage> image = _images.image(photo->path);
   _preview.showAt(QCursor::pos(), fcHoverPreviewSize(photo->width, photo->height), image.value_or(QImage()));
-}
-
-void UnclusterPhotoGrid::_hidePreview() {
-  _hoverTimer.reset();
-  _previewedRow.reset();
-  _preview.hide();
 }
 
 double UnclusterPhotoGrid::_imageOpacity(const QString& path) const {
@@ -135,49 +100,35 @@ void UnclusterPhotoGrid::_onImageReady(const QString& path) {
     if (!_fadeTicker.isActive()) _fadeTicker.start();
   }
   viewport()->update();
-  const ImageModel* previewed = _previewedRow ? _model.photoAt(*_previewedRow) : nullptr;
+  const std::optional<int> shownRow = previewedRow();
+  const ImageModel* previewed = shownRow ? _model.photoAt(*shownRow) : nullptr;
   if (previewed == nullptr || previewed->path != path) return;
   if (const std::optional<QImage> image = _images.image(path)) _preview.setImage(*image);
 }
 
-void UnclusterPhotoGrid::mouseMoveEvent(QMouseEvent* event) {
-  _setHoveredRow(_rowAt(event->position().toPoint()));
-}
-
-void UnclusterPhotoGrid::leaveEvent(QEvent* event) {
-  QListView::leaveEvent(event);
-  _setHoveredRow(-1);
-}
-
-void UnclusterPhotoGrid::mousePressEvent(QMouseEvent* event) {
-  _hidePreview();
-  setFocus(Qt::MouseFocusReason);
-  _pressedRow = _rowAt(event->position().toPoint());
-  if (_pressedRow < 0 && event->button() == Qt::LeftButton && _controller) {
-    _selectionCountAtPointerDown = static_cast<int>(_controller->selectedImageIds().size());
+void UnclusterPhotoGrid::clickRow(const RowClick& click) {
+  if (click.row == 0) {
+    _openPickMenu(click.globalPos);
+  } else {
+    _clickPhoto(click.row, click.modifiers);
   }
-  event->accept();
 }
 
-void UnclusterPhotoGrid::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+bool UnclusterPhotoGrid::isRowSelected(int row) const {
+  const ImageModel* photo = _model.photoAt(row);
+  return photo != nullptr && _controller && _controller->isSelected(photo->id);
+}
 
-void UnclusterPhotoGrid::mouseReleaseEvent(QMouseEvent* event) {
-  const int row = _rowAt(event->position().toPoint());
-  const int pressed = std::exchange(_pressedRow, -1);
-  event->accept();
-  if (row != pressed) return;  // not a click: the pointer left the cell it went down on
-  const Qt::KeyboardModifiers modifiers = event->modifiers();
-  if (event->button() == Qt::LeftButton) {
-    if (row < 0) {
-      _clickBackground();
-    } else if (row == 0) {
-      _openPickMenu(event->globalPosition().toPoint());
-    } else {
-      _clickPhoto(row, modifiers);
-    }
-  } else if (event->button() == Qt::RightButton && row > 0) {
-    _openPhotoMenu(row, event->globalPosition().toPoint(), modifiers);
-  }
+int UnclusterPhotoGrid::selectedRowCount() const {
+  return _controller ? static_cast<int>(_controller->selectedImageIds().size()) : 0;
+}
+
+void UnclusterPhotoGrid::clearSelectedRows() {
+  if (_controller) _controller->clearSelection();
+}
+
+void UnclusterPhotoGrid::selectAllRows() {
+  if (_controller) _controller->selectAllImages(_model.images());
 }
 
 void UnclusterPhotoGrid::_clickPhoto(int row, Qt::KeyboardModifiers modifiers) {
@@ -187,23 +138,10 @@ void UnclusterPhotoGrid::_clickPhoto(int row, Qt::KeyboardModifiers modifiers) {
                                (modifiers & Qt::ShiftModifier) != 0);
 }
 
-void UnclusterPhotoGrid::_clickBackground() {
-  setFocus(Qt::MouseFocusReason);
-  // After the click has been handled everywhere: a photo click that changed the selection is never undone.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (!_controller) return;
-        const int selected = static_cast<int>(_controller->selectedImageIds().size());
-        if (selected != 0 && selected == _selectionCountAtPointerDown) _controller->clearSelection();
-      },
-      Qt::QueuedConnection);
-}
-
 void UnclusterPhotoGrid::_openPickMenu(QPoint globalPos) {
   QPointer<FcUnclusterController> controller = _controller;
   const RunTask run = _run;
-  _flyout.showMenu(
+  flyout().showMenu(
       this, globalPos,
       fcPickImageMenuEntries(
           [controller, run] {
@@ -215,16 +153,11 @@ void UnclusterPhotoGrid::_openPickMenu(QPoint globalPos) {
       fcMenuFlyoutOptions());
 }
 
-void UnclusterPhotoGrid::_openPhotoMenu(int row, QPoint globalPos, Qt::KeyboardModifiers modifiers) {
-  const ImageModel* photo = _model.photoAt(row);
-  if (photo == nullptr || !_controller) return;
-  if (!_controller->isSelected(photo->id)) _clickPhoto(row, modifiers);
-  std::vector<MenuEntry> entries;
+std::vector<MenuEntry> UnclusterPhotoGrid::rowMenu(int /*row*/) {
   auto onDelete = [self = QPointer<UnclusterPhotoGrid>(this)] {
     if (self) self->_confirmDelete();
   };
-  entries.push_back(MenuItem{QString::fromUtf8("删除"), style()->standardIcon(QStyle::SP_TrashIcon), {}, false, onDelete});
-  _flyout.showMenu(this, globalPos, entries, fcMenuFlyoutOptions());
+  return {MenuItem{QString::fromUtf8("删除"), style()->standardIcon(QStyle::SP_TrashIcon), {}, false, onDelete}};
 }
 
 void UnclusterPhotoGrid::_confirmDelete() {
@@ -238,13 +171,4 @@ void UnclusterPhotoGrid::_confirmDelete() {
   ConfirmDialogOptions options;
   options.content = fcDeletePhotosConfirmText(static_cast<int>(_controller->selectedImageIds().size()));
   run(ViewUtilDialogs::showConfirmDialog(this, std::move(onConfirm), QString::fromUtf8("确认删除"), std::move(options)));
-}
-
-void UnclusterPhotoGrid::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_A && fcIsMultiSelectKey(event->modifiers()) && _controller) {
-    _controller->selectAllImages(_model.images());
-    event->accept();
-    return;
-  }
-  QListView::keyPressEvent(event);
 }

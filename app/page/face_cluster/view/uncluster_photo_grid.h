@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QListView>
 #include <QTimer>
 #include <QPointer>
 #include <qcoro/qcorotask.h>
@@ -18,14 +17,14 @@
 
 #include "app_export.h"
 #include "controller/face_cluster/fc_uncluster_controller.h"
-#include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/photo_grid_base.h"
 #include "page/face_cluster/view/fc_photo_hover_preview.h"
 #include "page/face_cluster/view/uncluster_photo_cells.h"
 #include "utils/app_clock.h"
 
 class FcPhotoImageCache;
 
-class APP_EXPORT UnclusterPhotoGrid : public QListView {
+class APP_EXPORT UnclusterPhotoGrid : public PhotoGridBase {
   Q_OBJECT
 
  public:
@@ -49,34 +48,36 @@ class APP_EXPORT UnclusterPhotoGrid : public QListView {
   QRect photoRect(int position) const;
   QRect pickTileRect() const;
 
-  AppFlyoutController& flyout() { return _flyout; }
   FcPhotoHoverPreview& hoverPreview() { return _preview; }
-  std::optional<int> previewedPosition() const { return _previewedRow ? std::optional<int>(*_previewedRow - 1) : std::nullopt; }
-  int hoveredRow() const { return _hoveredRow; }
+  std::optional<int> previewedPosition() const {
+    const std::optional<int> row = previewedRow();
+    return row ? std::optional<int>(*row - 1) : std::nullopt;
+  }
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-  void scrollContentsBy(int dx, int dy) override;
+
+  QRect tileOfCell(const QRect& cell) const override { return UnclusterPhotoDelegate::squareOf(cell); }
+  bool hasPreview(int row) const override { return _model.photoAt(row) != nullptr; }
+  void openPreview(int row) override;
+  void closePreview() override { _preview.hide(); }
+  // The pointing hand over the add-photos tile.
+  void hoveredRowChanged(int row) override;
+  // The add-photos tile opens its menu; a photo is selected.
+  void clickRow(const RowClick& click) override;
+  bool isRowSelected(int row) const override;
+  int selectedRowCount() const override;
+  void clearSelectedRows() override;
+  void selectAllRows() override;
+  bool isSelectAllKey(const QKeyEvent& event) const override { return fcIsSelectAllKey(event); }
+  bool hasRowMenu(int row) const override { return _model.photoAt(row) != nullptr && _controller; }
+  std::vector<MenuEntry> rowMenu(int row) override;
 
  private:
   void _relayoutCells();
-  // The cell whose square holds the point; -1 for the gaps and the space after the last cell.
-  int _rowAt(QPoint viewportPos) const;
-  void _setHoveredRow(int row);
-  void _showPreview(int row);
-  void _hidePreview();
   void _clickPhoto(int row, Qt::KeyboardModifiers modifiers);
-  void _clickBackground();
   void _openPickMenu(QPoint globalPos);
-  void _openPhotoMenu(int row, QPoint globalPos, Qt::KeyboardModifiers modifiers);
   void _confirmDelete();
   void _onImageReady(const QString& path);
   // How far a newly decoded photo has faded in (1 once done, or for photos that were there already).
@@ -85,20 +86,13 @@ class APP_EXPORT UnclusterPhotoGrid : public QListView {
 
   QPointer<FcUnclusterController> _controller;
   FcPhotoImageCache& _images;
-  std::shared_ptr<AppClock> _clock;
   RunTask _run;
   UnclusterPhotoModel _model;
   UnclusterPhotoDelegate _delegate;
-  AppFlyoutController _flyout;
   FcPhotoHoverPreview _preview;
-  std::unique_ptr<AppTimer> _hoverTimer;
   // Fade-ins are drawing, not rules: they run on the frame ticker and the elapsed real time.
   QElapsedTimer _fadeClock;
   QTimer _fadeTicker;
   QHash<QString, qint64> _fadeStarts;
-  std::optional<int> _previewedRow;
-  int _hoveredRow = -1;
-  int _pressedRow = -1;
   int _columns = 1;
-  int _selectionCountAtPointerDown = 0;
 };
