@@ -63,7 +63,7 @@ TEST(RecordedSchema, NewFileAndLadderRunTheRecordedCreateStatements) {
     const QStringList recorded = recordedStatements(QString::fromLatin1(run.fileName));
     ASSERT_FALSE(recorded.isEmpty());
     for (qsizetype i = 0; i < std::min(actual.size(), recorded.size()); ++i) {
-      ASSERT_EQ(actual[i], recorded[i]) << "statement " << i;
+      ASSERT_EQ(actual[i].toStdString(), recorded[i].toStdString()) << "statement " << i;
     }
     EXPECT_EQ(actual.size(), recorded.size());
   }
