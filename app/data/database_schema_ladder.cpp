@@ -9,8 +9,15 @@
 #include <initializer_list>
 
 #include "data/database_schema_columns.h"
+#include "data/database_schema_group_photo_roster.h"
+#include "data/database_schema_inpaint.h"
 #include "data/database_schema_migrations.h"
-#include "data/database_schema_tables.h"
+#include "data/database_schema_optimal_group_photo.h"
+#include "data/database_schema_parts.h"
+#include "data/database_schema_pick_photo.h"
+#include "data/database_schema_portrait_matting.h"
+#include "data/database_schema_shared.h"
+#include "data/database_schema_smart_pick.h"
 #include "data/sqlite_database.h"
 
 namespace DatabaseSchema {
@@ -174,15 +181,7 @@ const std::array<Step, kCurrentVersion - 1>& steps() {
 
 void createAll(SqliteConnection& db) {
   qInfo().noquote() << QStringLiteral("✅ 首次创建数据库，初始化表结构...");
-  createFaceClusterTables(db);
-  createOptimalGroupPhotoTables(db);
-  createGroupPhotoRosterTables(db);
-  createSkinRetouchTables(db);
-  createPickPhotoTables(db);
-  createTrackingTable(db);
-  createSmartPickTables(db);
-  createInpaintTables(db);
-  createPortraitMattingTables(db);
+  for (const SchemaPart createTables : schemaParts()) createTables(db);
 }
 
 void upgrade(SqliteConnection& db, int storedVersion) {

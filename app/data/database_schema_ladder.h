@@ -10,7 +10,7 @@ namespace DatabaseSchema {
 
 inline constexpr int kCurrentVersion = 50;
 
-// Creates every table of the current version on an empty file.
+// Creates every table of the current version on an empty file: the tools' parts (database_schema_parts.h).
 APP_EXPORT void createAll(SqliteConnection& db);
 // Runs, in ascending order, every step numbered above `storedVersion`.
 APP_EXPORT void upgrade(SqliteConnection& db, int storedVersion);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/database_schema_columns.h"
-#include "data/database_schema_tables.h"
+#include "data/database_schema_optimal_group_photo.h"
 #include "data/sqlite_database.h"
 
 namespace DatabaseSchema {

@@ -10,13 +10,13 @@
 #include "main/app_exit.h"
 #include "utils/error_format.h"
 
-namespace texts = database_recovery_texts;
+namespace recovery_texts = database_recovery_texts;
 
 DatabaseRecoveryUi::~DatabaseRecoveryUi() = default;
 
 QCoro::Task<bool> DatabaseRecoveryFlow::openWithCompatHandling() {
   while (_ui.isMounted()) {
-    _ui.setStatus(QString::fromUtf16(texts::kOpening));
+    _ui.setStatus(QString::fromUtf16(recovery_texts::kOpening));
     qInfo().noquote() << "[DB-OPEN] splash 开始打开数据库";
     QElapsedTimer elapsed;
     elapsed.start();
@@ -50,7 +50,7 @@ QCoro::Task<std::optional<bool>> DatabaseRecoveryFlow::handleIncompatible(Databa
   }
   switch (*choice) {
     case DatabaseIncompatibleChoice::Upgrade:
-      _ui.setStatus(QString::fromUtf16(texts::kInstallLatest));
+      _ui.setStatus(QString::fromUtf16(recovery_texts::kInstallLatest));
       co_return false;
     case DatabaseIncompatibleChoice::Restore:
       co_return co_await restoreAndRestart(backup, error.message());
@@ -77,7 +77,7 @@ QCoro::Task<std::optional<bool>> DatabaseRecoveryFlow::wipeAndRestart(QString ba
     _ui.setStatus(backOutText);
     co_return std::nullopt;
   }
-  _ui.setStatus(QString::fromUtf16(texts::kWiping));
+  _ui.setStatus(QString::fromUtf16(recovery_texts::kWiping));
   co_await _database.wipeLocalDatabase();
   if (_ui.isMounted()) restart();
   co_return false;
@@ -94,7 +94,7 @@ QCoro::Task<std::optional<bool>> DatabaseRecoveryFlow::restoreAndRestart(std::op
     _ui.setStatus(backOutText);
     co_return std::nullopt;
   }
-  _ui.setStatus(QString::fromUtf16(texts::kRestoring));
+  _ui.setStatus(QString::fromUtf16(recovery_texts::kRestoring));
   std::optional<QString> failure;
   try {
     co_await _database.restoreFromBackup(*backup);
@@ -102,7 +102,7 @@ QCoro::Task<std::optional<bool>> DatabaseRecoveryFlow::restoreAndRestart(std::op
     failure = formatUserError(error);
   }
   if (failure) {
-    _ui.setStatus(QString::fromUtf16(texts::kRestoreFailedPrefix) + *failure);
+    _ui.setStatus(QString::fromUtf16(recovery_texts::kRestoreFailedPrefix) + *failure);
     co_return std::nullopt;
   }
   if (!_ui.isMounted()) co_return false;

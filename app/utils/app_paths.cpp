@@ -15,8 +15,6 @@
 
 namespace {
 
-namespace tools = app_project_tools;
-
 constexpr qsizetype kMaxProjectDirNameLength = 200;
 
 bool isForbiddenInFolderName(QChar c) {
@@ -83,6 +81,17 @@ QCoro::Task<QString> AppPaths::resolveProjectPath(AppProjectTool tool, int64_t i
 
 QCoro::Task<> AppPaths::ensureProjectsRoot(AppProjectTool tool) { co_await ensureAppDirectory(co_await projectsRoot(tool)); }
 
+QCoro::Task<> AppPaths::ensureProjectDirs(AppProjectTool tool, QString projectDir) {
+  co_await ensureAppDirectory(projectDir);
+  for (const char* subdir : tool.subdirs) {
+    if (subdir != nullptr) co_await ensureAppDirectory(projectSubdir(projectDir, subdir));
+  }
+}
+
+QString AppPaths::projectSubdir(const QString& projectDir, const char* subdir) {
+  return joinPath(projectDir, QLatin1String(subdir));
+}
+
 QCoro::Task<> AppPaths::deleteProjectDirById(AppProjectTool tool, int64_t id) {
   try {
     const QString root = co_await projectsRoot(tool);
@@ -145,123 +154,18 @@ bool AppPaths::isIdBasedProjectDir(const QString& path, const QString& prefix) {
                      [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; });
 }
 
+bool AppPaths::isIdBasedProjectDir(AppProjectTool tool, const QString& path) {
+  // A tool without id-based folders has no prefix, and a name-based folder may be all digits.
+  const QLatin1String prefix(tool.idPrefix);
+  return !prefix.isEmpty() && isIdBasedProjectDir(path, prefix);
+}
+
 QCoro::Task<> AppPaths::prepareFreshProjectDirectory(QString path) {
   AppFileSystem& fileSystem = AppFileSystem::current();
   if (fileSystem.exists(path)) valueOrThrow(fileSystem.removeRecursively(path));
   co_await ensureAppDirectory(path);
 }
 
-QCoro::Task<QString> AppPaths::getGprIdPhotosDir(QString projectDir) { co_return joinPath(projectDir, QStringLiteral("id_photos")); }
-
-QString AppPaths::ipProjectEditsDir(const QString& projectDir) { return joinPath(projectDir, QStringLiteral("edits")); }
-
-QString AppPaths::ipProjectCacheDir(const QString& projectDir) { return joinPath(projectDir, QStringLiteral("cache")); }
-
-QCoro::Task<> AppPaths::ensureIpProjectSubdirs(QString projectDir) {
-  co_await ensureAppDirectory(ipProjectEditsDir(projectDir));
-  co_await ensureAppDirectory(ipProjectCacheDir(projectDir));
-}
-
-QCoro::Task<> AppPaths::ensurePmProjectSubdirs(QString projectDir) { co_await ensureAppDirectory(ipProjectCacheDir(projectDir)); }
-
-QCoro::Task<QString> AppPaths::getPpProjectWatermarkDir(int64_t id, QString name) {
-  co_return joinPath(co_await resolvePpProjectDataPath(id, std::move(name)), QStringLiteral("watermark"));
-}
-
-QCoro::Task<> AppPaths::ensurePpProjectDataDirs(int64_t id, QString name) {
-  const QString projectDir = co_await resolvePpProjectDataPath(id, std::move(name));
-  co_await ensureAppDirectory(projectDir);
-  co_await ensureAppDirectory(joinPath(projectDir, QStringLiteral("watermark")));
-}
-
 QCoro::Task<QString> AppPaths::getPickPresetWatermarkDir(int64_t presetId) {
   co_return joinPath(joinPath(co_await getAppDataDir(), QStringLiteral("pp_pick_preset_watermark")), QString::number(presetId));
-}
-
-QCoro::Task<QString> AppPaths::getDefaultSpProjectsRoot() { return projectsRoot(tools::kSmartPick); }
-QCoro::Task<QString> AppPaths::getSpProjectPath(QString name) { return projectPathByName(tools::kSmartPick, std::move(name)); }
-QCoro::Task<> AppPaths::ensureSpProjectsRootExists() { return ensureProjectsRoot(tools::kSmartPick); }
-
-// The per-tool members: the generic operations with the tool's root and prefix.
-
-QCoro::Task<QString> AppPaths::getDefaultProjectsRoot() { return projectsRoot(tools::kFaceCluster); }
-QCoro::Task<QString> AppPaths::getFcProjectPathById(int64_t id) { return projectPathById(tools::kFaceCluster, id); }
-QCoro::Task<QString> AppPaths::getProjectPath(QString name) { return projectPathByName(tools::kFaceCluster, std::move(name)); }
-QCoro::Task<QString> AppPaths::resolveFcProjectPath(int64_t id, QString name) { return resolveProjectPath(tools::kFaceCluster, id, std::move(name)); }
-QCoro::Task<> AppPaths::ensureProjectsRootExists() { return ensureProjectsRoot(tools::kFaceCluster); }
-QCoro::Task<> AppPaths::deleteFcProjectDataDirByIdIfExists(int64_t id) { return deleteProjectDirById(tools::kFaceCluster, id); }
-QCoro::Task<> AppPaths::deleteFcProjectDataDirByNameIfExists(QString name, SharedFolderCheck isShared) {
-  return deleteProjectDirByName(tools::kFaceCluster, std::move(name), std::move(isShared));
-}
-QCoro::Task<> AppPaths::deleteFcProjectDirAtPathIfExists(QString path) { return deleteProjectDirAtPath(tools::kFaceCluster, std::move(path)); }
-bool AppPaths::isFcProjectIdBasedPath(const QString& path) { return isIdBasedProjectDir(path, QLatin1String(tools::kFaceCluster.idPrefix)); }
-
-QCoro::Task<QString> AppPaths::getDefaultGprProjectsRoot() { return projectsRoot(tools::kGroupPhotoRoster); }
-QCoro::Task<QString> AppPaths::getGprProjectPathById(int64_t id) { return projectPathById(tools::kGroupPhotoRoster, id); }
-QCoro::Task<QString> AppPaths::getGprProjectPath(QString name) { return projectPathByName(tools::kGroupPhotoRoster, std::move(name)); }
-QCoro::Task<QString> AppPaths::resolveGprProjectPath(int64_t id, QString name) { return resolveProjectPath(tools::kGroupPhotoRoster, id, std::move(name)); }
-QCoro::Task<> AppPaths::ensureGprProjectsRootExists() { return ensureProjectsRoot(tools::kGroupPhotoRoster); }
-QCoro::Task<> AppPaths::deleteGprProjectDataDirByIdIfExists(int64_t id) { return deleteProjectDirById(tools::kGroupPhotoRoster, id); }
-QCoro::Task<> AppPaths::deleteGprProjectDataDirByNameIfExists(QString name, SharedFolderCheck isShared) {
-  return deleteProjectDirByName(tools::kGroupPhotoRoster, std::move(name), std::move(isShared));
-}
-QCoro::Task<> AppPaths::deleteGprProjectDirAtPathIfExists(QString path) { return deleteProjectDirAtPath(tools::kGroupPhotoRoster, std::move(path)); }
-bool AppPaths::isGprProjectIdBasedPath(const QString& path) { return isIdBasedProjectDir(path, QLatin1String(tools::kGroupPhotoRoster.idPrefix)); }
-
-QCoro::Task<QString> AppPaths::getDefaultIpProjectsRoot() { return projectsRoot(tools::kInpaint); }
-QCoro::Task<QString> AppPaths::getIpProjectPathById(int64_t id) { return projectPathById(tools::kInpaint, id); }
-QCoro::Task<QString> AppPaths::getIpProjectPath(QString name) { return projectPathByName(tools::kInpaint, std::move(name)); }
-QCoro::Task<QString> AppPaths::resolveIpProjectPath(int64_t id, QString name) { return resolveProjectPath(tools::kInpaint, id, std::move(name)); }
-QCoro::Task<> AppPaths::ensureIpProjectsRootExists() { return ensureProjectsRoot(tools::kInpaint); }
-QCoro::Task<> AppPaths::deleteIpProjectDataDirByIdIfExists(int64_t id) { return deleteProjectDirById(tools::kInpaint, id); }
-QCoro::Task<> AppPaths::deleteIpProjectDataDirByNameIfExists(QString name, SharedFolderCheck isShared) {
-  return deleteProjectDirByName(tools::kInpaint, std::move(name), std::move(isShared));
-}
-QCoro::Task<> AppPaths::deleteIpProjectDirAtPathIfExists(QString path) { return deleteProjectDirAtPath(tools::kInpaint, std::move(path)); }
-bool AppPaths::isIpProjectIdBasedPath(const QString& path) { return isIdBasedProjectDir(path, QLatin1String(tools::kInpaint.idPrefix)); }
-
-QCoro::Task<QString> AppPaths::getDefaultOgpProjectsRoot() { return projectsRoot(tools::kOptimalGroupPhoto); }
-QCoro::Task<QString> AppPaths::getOgpProjectPathById(int64_t id) { return projectPathById(tools::kOptimalGroupPhoto, id); }
-QCoro::Task<QString> AppPaths::getOgpProjectPath(QString name) { return projectPathByName(tools::kOptimalGroupPhoto, std::move(name)); }
-QCoro::Task<QString> AppPaths::resolveOgpProjectPath(int64_t id, QString name) { return resolveProjectPath(tools::kOptimalGroupPhoto, id, std::move(name)); }
-QCoro::Task<> AppPaths::ensureOgpProjectsRootExists() { return ensureProjectsRoot(tools::kOptimalGroupPhoto); }
-QCoro::Task<> AppPaths::deleteOgpProjectDataDirByIdIfExists(int64_t id) { return deleteProjectDirById(tools::kOptimalGroupPhoto, id); }
-QCoro::Task<> AppPaths::deleteOgpProjectDataDirByNameIfExists(QString name, SharedFolderCheck isShared) {
-  return deleteProjectDirByName(tools::kOptimalGroupPhoto, std::move(name), std::move(isShared));
-}
-QCoro::Task<> AppPaths::deleteOgpProjectDirAtPathIfExists(QString path) { return deleteProjectDirAtPath(tools::kOptimalGroupPhoto, std::move(path)); }
-bool AppPaths::isOgpProjectIdBasedPath(const QString& path) { return isIdBasedProjectDir(path, QLatin1String(tools::kOptimalGroupPhoto.idPrefix)); }
-
-QCoro::Task<QString> AppPaths::getDefaultPmProjectsRoot() { return projectsRoot(tools::kPortraitMatting); }
-QCoro::Task<QString> AppPaths::getPmProjectPathById(int64_t id) { return projectPathById(tools::kPortraitMatting, id); }
-QCoro::Task<QString> AppPaths::getPmProjectPath(QString name) { return projectPathByName(tools::kPortraitMatting, std::move(name)); }
-QCoro::Task<QString> AppPaths::resolvePmProjectPath(int64_t id, QString name) { return resolveProjectPath(tools::kPortraitMatting, id, std::move(name)); }
-QCoro::Task<> AppPaths::ensurePmProjectsRootExists() { return ensureProjectsRoot(tools::kPortraitMatting); }
-QCoro::Task<> AppPaths::deletePmProjectDataDirByIdIfExists(int64_t id) { return deleteProjectDirById(tools::kPortraitMatting, id); }
-QCoro::Task<> AppPaths::deletePmProjectDataDirByNameIfExists(QString name, SharedFolderCheck isShared) {
-  return deleteProjectDirByName(tools::kPortraitMatting, std::move(name), std::move(isShared));
-}
-QCoro::Task<> AppPaths::deletePmProjectDirAtPathIfExists(QString path) { return deleteProjectDirAtPath(tools::kPortraitMatting, std::move(path)); }
-bool AppPaths::isPmProjectIdBasedPath(const QString& path) { return isIdBasedProjectDir(path, QLatin1String(tools::kPortraitMatting.idPrefix)); }
-
-QCoro::Task<QString> AppPaths::getDefaultPrProjectsRoot() { return projectsRoot(tools::kPortraitRetouch); }
-QCoro::Task<QString> AppPaths::getPrProjectPathById(int64_t id) { return projectPathById(tools::kPortraitRetouch, id); }
-QCoro::Task<QString> AppPaths::getPrProjectPath(QString name) { return projectPathByName(tools::kPortraitRetouch, std::move(name)); }
-QCoro::Task<QString> AppPaths::resolvePrProjectPath(int64_t id, QString name) { return resolveProjectPath(tools::kPortraitRetouch, id, std::move(name)); }
-QCoro::Task<> AppPaths::ensurePrProjectsRootExists() { return ensureProjectsRoot(tools::kPortraitRetouch); }
-QCoro::Task<> AppPaths::deletePrProjectDataDirByIdIfExists(int64_t id) { return deleteProjectDirById(tools::kPortraitRetouch, id); }
-QCoro::Task<> AppPaths::deletePrProjectDataDirByNameIfExists(QString name, SharedFolderCheck isShared) {
-  return deleteProjectDirByName(tools::kPortraitRetouch, std::move(name), std::move(isShared));
-}
-QCoro::Task<> AppPaths::deletePrProjectDirAtPathIfExists(QString path) { return deleteProjectDirAtPath(tools::kPortraitRetouch, std::move(path)); }
-bool AppPaths::isPrProjectIdBasedPath(const QString& path) { return isIdBasedProjectDir(path, QLatin1String(tools::kPortraitRetouch.idPrefix)); }
-
-QCoro::Task<QString> AppPaths::getDefaultPpProjectsRoot() { return projectsRoot(tools::kPickPhoto); }
-QCoro::Task<QString> AppPaths::getPpProjectPathById(int64_t id) { return projectPathById(tools::kPickPhoto, id); }
-QCoro::Task<QString> AppPaths::getPpProjectPath(QString name) { return projectPathByName(tools::kPickPhoto, std::move(name)); }
-QCoro::Task<QString> AppPaths::resolvePpProjectDataPath(int64_t id, QString name) { return resolveProjectPath(tools::kPickPhoto, id, std::move(name)); }
-QCoro::Task<> AppPaths::ensurePpProjectsRootExists() { return ensureProjectsRoot(tools::kPickPhoto); }
-QCoro::Task<> AppPaths::deletePpProjectDataDirByIdIfExists(int64_t id) { return deleteProjectDirById(tools::kPickPhoto, id); }
-QCoro::Task<> AppPaths::deletePpProjectDataDirByNameIfExists(QString name, SharedFolderCheck isShared) {
-  return deleteProjectDirByName(tools::kPickPhoto, std::move(name), std::move(isShared));
 }

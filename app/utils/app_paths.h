@@ -12,26 +12,38 @@
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
 #include "app_export.h"
 #include "service/ai_model/missing_model_files.h"
 
-// A tool's projects root folder name and the prefix of its id-based project folders.
+// Subfolders of a project folder.
+namespace app_project_subdirs {
+inline constexpr const char* kIdPhotos = "id_photos";
+inline constexpr const char* kEdits = "edits";
+// The working copies of inpaint, portrait matting and best group photo projects.
+inline constexpr const char* kCache = "cache";
+inline constexpr const char* kWatermark = "watermark";
+}  // namespace app_project_subdirs
+
+// A tool's projects root folder name, the prefix of its id-based project folders, and the subfolders that
+// ensureProjectDirs() makes in each of its project folders.
 struct AppProjectTool {
   const char* rootName;
   const char* idPrefix;  // "" for a tool with name-based folders only
+  std::array<const char*, 2> subdirs{};  // unused entries are null
 };
 
 namespace app_project_tools {
 inline constexpr AppProjectTool kFaceCluster{"projects", "fc_"};
 inline constexpr AppProjectTool kGroupPhotoRoster{"gpr_projects", "gpr_"};
-inline constexpr AppProjectTool kInpaint{"ip_projects", "ip_"};
+inline constexpr AppProjectTool kInpaint{"ip_projects", "ip_", {app_project_subdirs::kEdits, app_project_subdirs::kCache}};
 inline constexpr AppProjectTool kOptimalGroupPhoto{"ogp_projects", "ogp_"};
-inline constexpr AppProjectTool kPortraitMatting{"pm_projects", "pm_"};
+inline constexpr AppProjectTool kPortraitMatting{"pm_projects", "pm_", {app_project_subdirs::kCache}};
 inline constexpr AppProjectTool kPortraitRetouch{"pr_projects", "pr_"};
-inline constexpr AppProjectTool kPickPhoto{"pp_projects", "pp_"};
+inline constexpr AppProjectTool kPickPhoto{"pp_projects", "pp_", {app_project_subdirs::kWatermark}};
 inline constexpr AppProjectTool kSmartPick{"sp_projects", ""};
 }  // namespace app_project_tools
 
@@ -49,105 +61,25 @@ class APP_EXPORT AppPaths {
   static QCoro::Task<QString> getDatabaseDir();
   static QCoro::Task<QString> getDatabaseBackupsDir();
 
-  // Generic forms of the per-tool members below.
+  // A tool's projects root and project folders.
   static QCoro::Task<QString> projectsRoot(AppProjectTool tool);
   static QCoro::Task<QString> projectPathById(AppProjectTool tool, int64_t id);
   static QCoro::Task<QString> projectPathByName(AppProjectTool tool, QString name);
   // The id-based folder if it exists, else the name-based one if it exists, else the id-based path.
   static QCoro::Task<QString> resolveProjectPath(AppProjectTool tool, int64_t id, QString name);
   static QCoro::Task<> ensureProjectsRoot(AppProjectTool tool);
+  // Creates the project folder and the tool's subfolders in it.
+  static QCoro::Task<> ensureProjectDirs(AppProjectTool tool, QString projectDir);
+  // A subfolder of a project folder (see app_project_subdirs).
+  static QString projectSubdir(const QString& projectDir, const char* subdir);
   static QCoro::Task<> deleteProjectDirById(AppProjectTool tool, int64_t id);
   static QCoro::Task<> deleteProjectDirByName(AppProjectTool tool, QString name, SharedFolderCheck isShared = {});
   static QCoro::Task<> deleteProjectDirAtPath(AppProjectTool tool, QString path);
+  // Whether the path is one of the tool's id-based project folders; never for a tool without id-based ones.
+  static bool isIdBasedProjectDir(AppProjectTool tool, const QString& path);
 
-  // Face clustering.
-  static QCoro::Task<QString> getDefaultProjectsRoot();
-  static QCoro::Task<QString> getFcProjectPathById(int64_t id);
-  static QCoro::Task<QString> getProjectPath(QString name);
-  static QCoro::Task<QString> resolveFcProjectPath(int64_t id, QString name);
-  static QCoro::Task<> ensureProjectsRootExists();
-  static QCoro::Task<> deleteFcProjectDataDirByIdIfExists(int64_t id);
-  static QCoro::Task<> deleteFcProjectDataDirByNameIfExists(QString name, SharedFolderCheck isShared = {});
-  static QCoro::Task<> deleteFcProjectDirAtPathIfExists(QString path);
-  static bool isFcProjectIdBasedPath(const QString& path);
-
-  // Group photo roster.
-  static QCoro::Task<QString> getDefaultGprProjectsRoot();
-  static QCoro::Task<QString> getGprProjectPathById(int64_t id);
-  static QCoro::Task<QString> getGprProjectPath(QString name);
-  static QCoro::Task<QString> resolveGprProjectPath(int64_t id, QString name);
-  static QCoro::Task<> ensureGprProjectsRootExists();
-  static QCoro::Task<> deleteGprProjectDataDirByIdIfExists(int64_t id);
-  static QCoro::Task<> deleteGprProjectDataDirByNameIfExists(QString name, SharedFolderCheck isShared = {});
-  static QCoro::Task<> deleteGprProjectDirAtPathIfExists(QString path);
-  static bool isGprProjectIdBasedPath(const QString& path);
-  static QCoro::Task<QString> getGprIdPhotosDir(QString projectDir);
-
-  // Inpaint.
-  static QCoro::Task<QString> getDefaultIpProjectsRoot();
-  static QCoro::Task<QString> getIpProjectPathById(int64_t id);
-  static QCoro::Task<QString> getIpProjectPath(QString name);
-  static QCoro::Task<QString> resolveIpProjectPath(int64_t id, QString name);
-  static QCoro::Task<> ensureIpProjectsRootExists();
-  static QCoro::Task<> deleteIpProjectDataDirByIdIfExists(int64_t id);
-  static QCoro::Task<> deleteIpProjectDataDirByNameIfExists(QString name, SharedFolderCheck isShared = {});
-  static QCoro::Task<> deleteIpProjectDirAtPathIfExists(QString path);
-  static bool isIpProjectIdBasedPath(const QString& path);
-  static QString ipProjectEditsDir(const QString& projectDir);
-  // Also the working-copy folder of portrait matting and best group photo projects.
-  static QString ipProjectCacheDir(const QString& projectDir);
-  static QCoro::Task<> ensureIpProjectSubdirs(QString projectDir);
-
-  // Best group photo.
-  static QCoro::Task<QString> getDefaultOgpProjectsRoot();
-  static QCoro::Task<QString> getOgpProjectPathById(int64_t id);
-  static QCoro::Task<QString> getOgpProjectPath(QString name);
-  static QCoro::Task<QString> resolveOgpProjectPath(int64_t id, QString name);
-  static QCoro::Task<> ensureOgpProjectsRootExists();
-  static QCoro::Task<> deleteOgpProjectDataDirByIdIfExists(int64_t id);
-  static QCoro::Task<> deleteOgpProjectDataDirByNameIfExists(QString name, SharedFolderCheck isShared = {});
-  static QCoro::Task<> deleteOgpProjectDirAtPathIfExists(QString path);
-  static bool isOgpProjectIdBasedPath(const QString& path);
-
-  // Portrait matting.
-  static QCoro::Task<QString> getDefaultPmProjectsRoot();
-  static QCoro::Task<QString> getPmProjectPathById(int64_t id);
-  static QCoro::Task<QString> getPmProjectPath(QString name);
-  static QCoro::Task<QString> resolvePmProjectPath(int64_t id, QString name);
-  static QCoro::Task<> ensurePmProjectsRootExists();
-  static QCoro::Task<> deletePmProjectDataDirByIdIfExists(int64_t id);
-  static QCoro::Task<> deletePmProjectDataDirByNameIfExists(QString name, SharedFolderCheck isShared = {});
-  static QCoro::Task<> deletePmProjectDirAtPathIfExists(QString path);
-  static bool isPmProjectIdBasedPath(const QString& path);
-  static QCoro::Task<> ensurePmProjectSubdirs(QString projectDir);
-
-  // Portrait retouch.
-  static QCoro::Task<QString> getDefaultPrProjectsRoot();
-  static QCoro::Task<QString> getPrProjectPathById(int64_t id);
-  static QCoro::Task<QString> getPrProjectPath(QString name);
-  static QCoro::Task<QString> resolvePrProjectPath(int64_t id, QString name);
-  static QCoro::Task<> ensurePrProjectsRootExists();
-  static QCoro::Task<> deletePrProjectDataDirByIdIfExists(int64_t id);
-  static QCoro::Task<> deletePrProjectDataDirByNameIfExists(QString name, SharedFolderCheck isShared = {});
-  static QCoro::Task<> deletePrProjectDirAtPathIfExists(QString path);
-  static bool isPrProjectIdBasedPath(const QString& path);
-
-  // Client photo selection.
-  static QCoro::Task<QString> getDefaultPpProjectsRoot();
-  static QCoro::Task<QString> getPpProjectPathById(int64_t id);
-  static QCoro::Task<QString> getPpProjectPath(QString name);
-  static QCoro::Task<QString> resolvePpProjectDataPath(int64_t id, QString name);
-  static QCoro::Task<> ensurePpProjectsRootExists();
-  static QCoro::Task<> deletePpProjectDataDirByIdIfExists(int64_t id);
-  static QCoro::Task<> deletePpProjectDataDirByNameIfExists(QString name, SharedFolderCheck isShared = {});
-  static QCoro::Task<QString> getPpProjectWatermarkDir(int64_t id, QString name);
-  static QCoro::Task<> ensurePpProjectDataDirs(int64_t id, QString name);
+  // R/vexilo_ai/pp_pick_preset_watermark/<preset id>: the watermark files of a client selection preset.
   static QCoro::Task<QString> getPickPresetWatermarkDir(int64_t presetId);
-
-  // Smart pick (name-based folders only).
-  static QCoro::Task<QString> getDefaultSpProjectsRoot();
-  static QCoro::Task<QString> getSpProjectPath(QString name);
-  static QCoro::Task<> ensureSpProjectsRootExists();
 
   // Model files (app_model_paths.cpp): the installed copy (<resources>/models), the downloaded copy
   // (R/vexilo_ai/model) and the encrypted bundle (<resources>/vxai.bin).

@@ -40,7 +40,7 @@ QCoro::Task<std::vector<Project>> ProjectRepository::queryProjects(std::string s
 }
 
 QCoro::Task<Project> ProjectRepository::withResolvedPath(Project project) {
-  auto resolving = AppPaths::resolveFcProjectPath(project.id, project.name);
+  auto resolving = AppPaths::resolveProjectPath(app_project_tools::kFaceCluster, project.id, project.name);
   const QString resolved = co_await resolving;
   if (resolved == project.path) co_return project;
   ProjectChanges changes;
@@ -116,11 +116,12 @@ QCoro::Task<bool> ProjectRepository::isFolderOfOtherProject(QString folder, std:
 }
 
 QCoro::Task<std::int64_t> ProjectRepository::createProject(QString name, std::optional<QString> description) {
-  auto ensuring = AppPaths::ensureProjectsRootExists();
+  auto ensuring = AppPaths::ensureProjectsRoot(app_project_tools::kFaceCluster);
   co_await ensuring;
   // A leftover folder of the older layout under the new name goes, unless another project still uses it.
-  auto clearing = AppPaths::deleteFcProjectDataDirByNameIfExists(
-      name, [this](const QString& folder) { return isFolderOfOtherProject(folder, std::nullopt); });
+  auto clearing = AppPaths::deleteProjectDirByName(app_project_tools::kFaceCluster, name, [this](const QString& folder) {
+    return isFolderOfOtherProject(folder, std::nullopt);
+  });
   co_await clearing;
   const std::int64_t now = fc_sql::nowMs(*_clock);
   auto inserting = _database.runWrite([name, description, now](SqliteConnection& db) {
@@ -133,7 +134,7 @@ QCoro::Task<std::int64_t> ProjectRepository::createProject(QString name, std::op
     return db.lastInsertRowId();
   });
   const std::int64_t projectId = co_await inserting;
-  auto locating = AppPaths::getFcProjectPathById(projectId);
+  auto locating = AppPaths::projectPathById(app_project_tools::kFaceCluster, projectId);
   const QString folder = co_await locating;
   auto preparing = AppPaths::prepareFreshProjectDirectory(folder);
   co_await preparing;
@@ -154,11 +155,11 @@ QCoro::Task<> ProjectRepository::setNameAndPath(std::int64_t projectId, QString 
 }
 
 QCoro::Task<QString> ProjectRepository::renameTarget(const Project& project, QString newName) {
-  auto naming = AppPaths::getProjectPath(std::move(newName));
+  auto naming = AppPaths::projectPathByName(app_project_tools::kFaceCluster, std::move(newName));
   const QString byName = co_await naming;
   if (samePath(byName, project.path) || !AppFileSystem::current().exists(byName)) co_return byName;
   // The folder of the new name is taken (another project's, or a leftover): never merge into it.
-  auto byId = AppPaths::getFcProjectPathById(project.id);
+  auto byId = AppPaths::projectPathById(app_project_tools::kFaceCluster, project.id);
   co_return co_await byId;
 }
 
@@ -166,9 +167,10 @@ QCoro::Task<> ProjectRepository::renameProject(std::int64_t projectId, QString n
   auto reading = getProject(projectId);
   const std::optional<Project> project = co_await reading;
   if (!project || project->name == newName) co_return;
-  auto locating = AppPaths::getFcProjectPathById(projectId);
+  auto locating = AppPaths::projectPathById(app_project_tools::kFaceCluster, projectId);
   const QString idFolder = co_await locating;
-  if (AppPaths::isFcProjectIdBasedPath(project->path) || samePath(project->path, idFolder)) {
+  if (AppPaths::isIdBasedProjectDir(app_project_tools::kFaceCluster, project->path) ||
+      samePath(project->path, idFolder)) {
     auto renaming = setNameAndPath(projectId, newName, std::nullopt);
     co_await renaming;
     co_return;
@@ -193,13 +195,14 @@ QCoro::Task<std::int64_t> ProjectRepository::deleteProject(std::int64_t projectI
   if (!project) co_return 0;
   auto sharing = isFolderOfOtherProject(project->path, projectId);
   if (!co_await sharing) {
-    auto removing = AppPaths::deleteFcProjectDirAtPathIfExists(project->path);
+    auto removing = AppPaths::deleteProjectDirAtPath(app_project_tools::kFaceCluster, project->path);
     co_await removing;
   }
-  auto removingById = AppPaths::deleteFcProjectDataDirByIdIfExists(projectId);
+  auto removingById = AppPaths::deleteProjectDirById(app_project_tools::kFaceCluster, projectId);
   co_await removingById;
-  auto removingByName = AppPaths::deleteFcProjectDataDirByNameIfExists(
-      project->name, [this, projectId](const QString& folder) { return isFolderOfOtherProject(folder, projectId); });
+  auto removingByName = AppPaths::deleteProjectDirByName(
+      app_project_tools::kFaceCluster, project->name,
+      [this, projectId](const QString& folder) { return isFolderOfOtherProject(folder, projectId); });
   co_await removingByName;
   auto removingRow = _database.runWrite([projectId](SqliteConnection& db) {
     SqliteTransaction transaction(db);

@@ -22,7 +22,7 @@ class APP_EXPORT ProjectRepository {
   // The process-wide database.
   ProjectRepository();
 
-  // Newest first; a row whose folder moved is rewritten with the folder found (see resolveFcProjectPath).
+  // Newest first; a row whose folder moved is rewritten with the folder found (see AppPaths::resolveProjectPath).
   QCoro::Task<std::vector<Project>> getAllProjects();
   QCoro::Task<std::optional<Project>> getProject(std::int64_t projectId);
   // Writes every column of the project's row; the number of rows changed.

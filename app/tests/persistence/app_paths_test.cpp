@@ -9,6 +9,7 @@ namespace persistence_test {
 namespace {
 
 using test_support::runUntilDone;
+namespace project_tools = app_project_tools;
 
 TEST(AppPathsSanitize, MakesProjectNamesSafeFolderNames) {
   struct Case {
@@ -67,8 +68,10 @@ TEST(AppPathsIdBased, MatchesThePrefixAndDigitsOnly) {
   for (const Case& c : cases) {
     EXPECT_EQ(AppPaths::isIdBasedProjectDir(c.path, c.prefix), c.idBased) << c.path.toStdString();
   }
-  EXPECT_TRUE(AppPaths::isOgpProjectIdBasedPath(QStringLiteral("/x/ogp_3")));
-  EXPECT_FALSE(AppPaths::isGprProjectIdBasedPath(QStringLiteral("/x/ogp_3")));
+  EXPECT_TRUE(AppPaths::isIdBasedProjectDir(project_tools::kOptimalGroupPhoto, QStringLiteral("/x/ogp_3")));
+  EXPECT_FALSE(AppPaths::isIdBasedProjectDir(project_tools::kGroupPhotoRoster, QStringLiteral("/x/ogp_3")));
+  // Smart pick names every folder: an all-digit project name is not an id.
+  EXPECT_FALSE(AppPaths::isIdBasedProjectDir(project_tools::kSmartPick, QStringLiteral("/x/sp_projects/12")));
 }
 
 class AppPathsTest : public PersistenceTest {
@@ -80,41 +83,52 @@ class AppPathsTest : public PersistenceTest {
 TEST_F(AppPathsTest, ToolRootsAndIdBasedFoldersFollowTheLayout) {
   EXPECT_EQ(runUntilDone(AppPaths::getDatabaseDir()), data("db"));
   EXPECT_EQ(runUntilDone(AppPaths::getDatabaseBackupsDir()), data("db/backups"));
-  EXPECT_EQ(runUntilDone(AppPaths::getDefaultProjectsRoot()), data("projects"));
-  EXPECT_EQ(runUntilDone(AppPaths::getFcProjectPathById(12)), data("projects/fc_12"));
-  EXPECT_EQ(runUntilDone(AppPaths::getGprProjectPathById(3)), data("gpr_projects/gpr_3"));
-  EXPECT_EQ(runUntilDone(AppPaths::getIpProjectPathById(4)), data("ip_projects/ip_4"));
-  EXPECT_EQ(runUntilDone(AppPaths::getOgpProjectPathById(5)), data("ogp_projects/ogp_5"));
-  EXPECT_EQ(runUntilDone(AppPaths::getPmProjectPathById(6)), data("pm_projects/pm_6"));
-  EXPECT_EQ(runUntilDone(AppPaths::getPrProjectPathById(7)), data("pr_projects/pr_7"));
-  EXPECT_EQ(runUntilDone(AppPaths::getPpProjectPathById(8)), data("pp_projects/pp_8"));
-  EXPECT_EQ(runUntilDone(AppPaths::getSpProjectPath(QStringLiteral("a b"))), data("sp_projects/a_b"));
+  EXPECT_EQ(runUntilDone(AppPaths::projectsRoot(project_tools::kFaceCluster)), data("projects"));
+  struct Case {
+    AppProjectTool tool;
+    int64_t id;
+    const char* folder;
+  };
+  const std::vector<Case> cases{
+      {project_tools::kFaceCluster, 12, "projects/fc_12"},
+      {project_tools::kGroupPhotoRoster, 3, "gpr_projects/gpr_3"},
+      {project_tools::kInpaint, 4, "ip_projects/ip_4"},
+      {project_tools::kOptimalGroupPhoto, 5, "ogp_projects/ogp_5"},
+      {project_tools::kPortraitMatting, 6, "pm_projects/pm_6"},
+      {project_tools::kPortraitRetouch, 7, "pr_projects/pr_7"},
+      {project_tools::kPickPhoto, 8, "pp_projects/pp_8"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(runUntilDone(AppPaths::projectPathById(c.tool, c.id)), data(QLatin1String(c.folder))) << c.folder;
+  }
+  EXPECT_EQ(runUntilDone(AppPaths::projectPathByName(project_tools::kSmartPick, QStringLiteral("a b"))), data("sp_projects/a_b"));
   EXPECT_EQ(runUntilDone(AppPaths::getPickPresetWatermarkDir(9)), data("pp_pick_preset_watermark/9"));
-  EXPECT_EQ(runUntilDone(AppPaths::getGprIdPhotosDir(QStringLiteral("/p"))), QStringLiteral("/p/id_photos"));
+  EXPECT_EQ(AppPaths::projectSubdir(QStringLiteral("/p"), app_project_subdirs::kIdPhotos), QStringLiteral("/p/id_photos"));
 }
 
 TEST_F(AppPathsTest, ResolvePrefersIdThenNameThenId) {
   const QString byId = data("pr_projects/pr_7");
   const QString byName = data("pr_projects/婚礼_2024");
   const QString name = QStringLiteral("婚礼 2024");
-  EXPECT_EQ(runUntilDone(AppPaths::resolvePrProjectPath(7, name)), byId);  // neither exists
+  EXPECT_EQ(runUntilDone(AppPaths::resolveProjectPath(project_tools::kPortraitRetouch, 7, name)), byId);  // neither exists
   makeDir(byName);
-  EXPECT_EQ(runUntilDone(AppPaths::resolvePrProjectPath(7, name)), byName);
+  EXPECT_EQ(runUntilDone(AppPaths::resolveProjectPath(project_tools::kPortraitRetouch, 7, name)), byName);
   makeDir(byId);
-  EXPECT_EQ(runUntilDone(AppPaths::resolvePrProjectPath(7, name)), byId);
+  EXPECT_EQ(runUntilDone(AppPaths::resolveProjectPath(project_tools::kPortraitRetouch, 7, name)), byId);
 }
 
 TEST_F(AppPathsTest, SubfolderHelpersCreateTheToolsFolders) {
   const QString project = data("ip_projects/ip_1");
-  runUntilDone(AppPaths::ensureIpProjectSubdirs(project));
+  runUntilDone(AppPaths::ensureProjectDirs(project_tools::kInpaint, project));
   EXPECT_TRUE(QFileInfo(project + "/edits").isDir());
   EXPECT_TRUE(QFileInfo(project + "/cache").isDir());
-  runUntilDone(AppPaths::ensurePmProjectSubdirs(data("pm_projects/pm_1")));
+  runUntilDone(AppPaths::ensureProjectDirs(project_tools::kPortraitMatting, data("pm_projects/pm_1")));
   EXPECT_TRUE(QFileInfo(data("pm_projects/pm_1/cache")).isDir());
-  runUntilDone(AppPaths::ensurePpProjectDataDirs(2, QStringLiteral("x")));
+  const QString pickProject = runUntilDone(AppPaths::resolveProjectPath(project_tools::kPickPhoto, 2, QStringLiteral("x")));
+  runUntilDone(AppPaths::ensureProjectDirs(project_tools::kPickPhoto, pickProject));
   EXPECT_TRUE(QFileInfo(data("pp_projects/pp_2/watermark")).isDir());
-  EXPECT_EQ(runUntilDone(AppPaths::getPpProjectWatermarkDir(2, QStringLiteral("x"))), data("pp_projects/pp_2/watermark"));
-  runUntilDone(AppPaths::ensureSpProjectsRootExists());
+  EXPECT_EQ(AppPaths::projectSubdir(pickProject, app_project_subdirs::kWatermark), data("pp_projects/pp_2/watermark"));
+  runUntilDone(AppPaths::ensureProjectsRoot(project_tools::kSmartPick));
   EXPECT_TRUE(QFileInfo(data("sp_projects")).isDir());
 }
 
@@ -138,22 +152,22 @@ TEST_F(AppPathsTest, DeletesOnlyStrictlyInsideTheToolsRootAndNeverFails) {
   const QString sibling = data("pr_projects_old/pr_3");
   for (const QString& folder : {inside, outside, sibling}) writeFile(folder + "/f", "x");
 
-  runUntilDone(AppPaths::deletePrProjectDirAtPathIfExists(outside));
-  runUntilDone(AppPaths::deletePrProjectDirAtPathIfExists(root));
-  runUntilDone(AppPaths::deletePrProjectDirAtPathIfExists(root + "/pr_3/../.."));
-  runUntilDone(AppPaths::deletePrProjectDirAtPathIfExists(sibling));  // shares the root's text as a prefix
+  runUntilDone(AppPaths::deleteProjectDirAtPath(project_tools::kPortraitRetouch, outside));
+  runUntilDone(AppPaths::deleteProjectDirAtPath(project_tools::kPortraitRetouch, root));
+  runUntilDone(AppPaths::deleteProjectDirAtPath(project_tools::kPortraitRetouch, root + "/pr_3/../.."));
+  runUntilDone(AppPaths::deleteProjectDirAtPath(project_tools::kPortraitRetouch, sibling));  // shares the root's text as a prefix
   EXPECT_TRUE(exists(outside));
   EXPECT_TRUE(exists(inside));
   EXPECT_TRUE(exists(sibling));
 
   _fileSystem.failOn(FsOp::RemoveRecursively, inside, std::errc::permission_denied);
-  runUntilDone(AppPaths::deletePrProjectDataDirByIdIfExists(3));  // fails inside, reports success
+  runUntilDone(AppPaths::deleteProjectDirById(project_tools::kPortraitRetouch, 3));  // fails inside, reports success
   EXPECT_TRUE(exists(inside));
   _fileSystem.clearFaults();
-  runUntilDone(AppPaths::deletePrProjectDataDirByIdIfExists(3));
+  runUntilDone(AppPaths::deleteProjectDirById(project_tools::kPortraitRetouch, 3));
   EXPECT_FALSE(exists(inside));
   EXPECT_TRUE(QFileInfo(root).isDir());
-  runUntilDone(AppPaths::deletePrProjectDataDirByIdIfExists(3));  // already gone: success
+  runUntilDone(AppPaths::deleteProjectDirById(project_tools::kPortraitRetouch, 3));  // already gone: success
 }
 
 TEST_F(AppPathsTest, NameBasedDeleteKeepsAFolderAnotherProjectShares) {
@@ -164,16 +178,16 @@ TEST_F(AppPathsTest, NameBasedDeleteKeepsAFolderAnotherProjectShares) {
     asked.push_back(folder);
     co_return true;
   };
-  runUntilDone(AppPaths::deleteFcProjectDataDirByNameIfExists(QStringLiteral("a/b"), sharedWithAnother));
+  runUntilDone(AppPaths::deleteProjectDirByName(project_tools::kFaceCluster, QStringLiteral("a/b"), sharedWithAnother));
   EXPECT_EQ(asked, std::vector<QString>{shared});
   EXPECT_TRUE(exists(shared));
 
   auto notShared = [](const QString&) -> QCoro::Task<bool> { co_return false; };
-  runUntilDone(AppPaths::deleteFcProjectDataDirByNameIfExists(QStringLiteral("a:b"), notShared));
+  runUntilDone(AppPaths::deleteProjectDirByName(project_tools::kFaceCluster, QStringLiteral("a:b"), notShared));
   EXPECT_FALSE(exists(shared));
 
   writeFile(shared + "/f", "x");
-  runUntilDone(AppPaths::deleteFcProjectDataDirByNameIfExists(QStringLiteral("a b")));  // no answer: deleted
+  runUntilDone(AppPaths::deleteProjectDirByName(project_tools::kFaceCluster, QStringLiteral("a b")));  // no answer: deleted
   EXPECT_FALSE(exists(shared));
 }
 
@@ -181,9 +195,9 @@ TEST_F(AppPathsTest, MissingDocumentsRootFailsBuildersButNotDeletes) {
   resetAppDocumentsPathCache();
   _platformPaths.documents = std::unexpected(QStringLiteral("none"));
   _platformPaths.applicationSupport = std::unexpected(QStringLiteral("none"));
-  EXPECT_THROW(runUntilDone(AppPaths::getDefaultOgpProjectsRoot()), AppFileSystemException);
-  EXPECT_NO_THROW(runUntilDone(AppPaths::deleteOgpProjectDataDirByIdIfExists(1)));
-  EXPECT_NO_THROW(runUntilDone(AppPaths::deleteOgpProjectDataDirByNameIfExists(QStringLiteral("x"))));
+  EXPECT_THROW(runUntilDone(AppPaths::projectsRoot(project_tools::kOptimalGroupPhoto)), AppFileSystemException);
+  EXPECT_NO_THROW(runUntilDone(AppPaths::deleteProjectDirById(project_tools::kOptimalGroupPhoto, 1)));
+  EXPECT_NO_THROW(runUntilDone(AppPaths::deleteProjectDirByName(project_tools::kOptimalGroupPhoto, QStringLiteral("x"))));
 }
 
 }  // namespace

@@ -1,13 +1,3 @@
-#include "data/database_schema_tables.h"
-
-#include <fmt/format.h>
-
-#include "data/sqlite_database.h"
-
-namespace DatabaseSchema {
-
-void createFaceClusterTables(SqliteConnection& db) {
-  db.execute(R"sql(
 CREATE TABLE fc_projects (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   name TEXT NOT NULL,
@@ -22,6 +12,7 @@ CREATE TABLE fc_projects (
   is_file_name_auto_named INTEGER NOT NULL DEFAULT 0,
   is_scene_split INTEGER NOT NULL DEFAULT 0
 );
+
 CREATE TABLE fc_images (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -33,6 +24,7 @@ CREATE TABLE fc_images (
   is_deleted INTEGER DEFAULT 0,
   FOREIGN KEY (project_id) REFERENCES fc_projects (id) ON DELETE CASCADE
 );
+
 CREATE TABLE fc_clusters (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -48,6 +40,7 @@ CREATE TABLE fc_clusters (
   FOREIGN KEY (representative_face_id) REFERENCES fc_faces (id) ON DELETE SET NULL,
   FOREIGN KEY (target_person_id) REFERENCES fc_target_persons (id) ON DELETE SET NULL
 );
+
 CREATE TABLE fc_faces (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   image_id INTEGER NOT NULL,
@@ -71,11 +64,17 @@ CREATE TABLE fc_faces (
   FOREIGN KEY (image_id) REFERENCES fc_images (id) ON DELETE CASCADE,
   FOREIGN KEY (cluster_id) REFERENCES fc_clusters (id) ON DELETE SET NULL
 );
+
 CREATE INDEX idx_fc_images_project_id ON fc_images (project_id);
+
 CREATE INDEX idx_fc_clusters_project_id ON fc_clusters (project_id);
+
 CREATE INDEX idx_fc_faces_image_id ON fc_faces (image_id);
+
 CREATE INDEX idx_fc_faces_cluster_id ON fc_faces (cluster_id);
+
 CREATE INDEX idx_fc_images_is_deleted ON fc_images (is_deleted);
+
 CREATE TABLE fc_scene_clusters (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -85,7 +84,9 @@ CREATE TABLE fc_scene_clusters (
   updated_at INTEGER NOT NULL,
   FOREIGN KEY (project_id) REFERENCES fc_projects (id) ON DELETE CASCADE
 );
+
 CREATE INDEX idx_fc_scene_clusters_project_id ON fc_scene_clusters (project_id);
+
 CREATE TABLE fc_image_scenes (
   image_id INTEGER NOT NULL,
   scene_cluster_id INTEGER NOT NULL,
@@ -93,6 +94,7 @@ CREATE TABLE fc_image_scenes (
   FOREIGN KEY (image_id) REFERENCES fc_images (id) ON DELETE CASCADE,
   FOREIGN KEY (scene_cluster_id) REFERENCES fc_scene_clusters (id) ON DELETE CASCADE
 );
+
 CREATE TABLE fc_target_person_images (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -103,6 +105,7 @@ CREATE TABLE fc_target_person_images (
   created_at INTEGER NOT NULL,
   FOREIGN KEY (project_id) REFERENCES fc_projects (id) ON DELETE CASCADE
 );
+
 CREATE TABLE fc_target_persons (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -111,6 +114,7 @@ CREATE TABLE fc_target_persons (
   updated_at INTEGER NOT NULL,
   FOREIGN KEY (project_id) REFERENCES fc_projects (id) ON DELETE CASCADE
 );
+
 CREATE TABLE fc_target_person_faces (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   target_person_id INTEGER NOT NULL,
@@ -136,15 +140,15 @@ CREATE TABLE fc_target_person_faces (
   FOREIGN KEY (target_person_id) REFERENCES fc_target_persons (id) ON DELETE CASCADE,
   FOREIGN KEY (target_person_image_id) REFERENCES fc_target_person_images (id) ON DELETE CASCADE
 );
-CREATE INDEX idx_fc_target_person_images_project_id ON fc_target_person_images (project_id);
-CREATE INDEX idx_fc_target_persons_project_id ON fc_target_persons (project_id);
-CREATE INDEX idx_fc_target_person_faces_target_person_id ON fc_target_person_faces (target_person_id);
-CREATE INDEX idx_fc_target_person_faces_target_person_image_id ON fc_target_person_faces (target_person_image_id);
-)sql");
-}
 
-void createOptimalGroupPhotoTables(SqliteConnection& db) {
-  db.execute(R"sql(
+CREATE INDEX idx_fc_target_person_images_project_id ON fc_target_person_images (project_id);
+
+CREATE INDEX idx_fc_target_persons_project_id ON fc_target_persons (project_id);
+
+CREATE INDEX idx_fc_target_person_faces_target_person_id ON fc_target_person_faces (target_person_id);
+
+CREATE INDEX idx_fc_target_person_faces_target_person_image_id ON fc_target_person_faces (target_person_image_id);
+
 CREATE TABLE IF NOT EXISTS ogp_projects (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   name TEXT NOT NULL,
@@ -159,6 +163,7 @@ CREATE TABLE IF NOT EXISTS ogp_projects (
   primary_image_id INTEGER,
   auto_detect_closed_eye INTEGER NOT NULL DEFAULT 1
 );
+
 CREATE TABLE IF NOT EXISTS ogp_images (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -173,6 +178,7 @@ CREATE TABLE IF NOT EXISTS ogp_images (
   source_path TEXT,
   FOREIGN KEY (project_id) REFERENCES ogp_projects (id) ON DELETE CASCADE
 );
+
 CREATE TABLE IF NOT EXISTS ogp_clusters (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -185,6 +191,7 @@ CREATE TABLE IF NOT EXISTS ogp_clusters (
   FOREIGN KEY (project_id) REFERENCES ogp_projects (id) ON DELETE CASCADE,
   FOREIGN KEY (representative_face_id) REFERENCES ogp_faces (id) ON DELETE SET NULL
 );
+
 CREATE TABLE IF NOT EXISTS ogp_faces (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   image_id INTEGER NOT NULL,
@@ -214,19 +221,17 @@ CREATE TABLE IF NOT EXISTS ogp_faces (
   FOREIGN KEY (image_id) REFERENCES ogp_images (id) ON DELETE CASCADE,
   FOREIGN KEY (cluster_id) REFERENCES ogp_clusters (id) ON DELETE SET NULL
 );
-CREATE INDEX IF NOT EXISTS idx_ogp_images_project_id ON ogp_images (project_id);
-CREATE INDEX IF NOT EXISTS idx_ogp_clusters_project_id ON ogp_clusters (project_id);
-CREATE INDEX IF NOT EXISTS idx_ogp_faces_image_id ON ogp_faces (image_id);
-CREATE INDEX IF NOT EXISTS idx_ogp_faces_cluster_id ON ogp_faces (cluster_id);
-CREATE INDEX IF NOT EXISTS idx_ogp_images_is_deleted ON ogp_images (is_deleted);
-)sql");
-  createOgpBakedTables(db);
-  createOgpFaceReplacementsTable(db);
-  createOgpAiInpaintEditsTable(db);
-}
 
-void createOgpBakedTables(SqliteConnection& db) {
-  db.execute(R"sql(
+CREATE INDEX IF NOT EXISTS idx_ogp_images_project_id ON ogp_images (project_id);
+
+CREATE INDEX IF NOT EXISTS idx_ogp_clusters_project_id ON ogp_clusters (project_id);
+
+CREATE INDEX IF NOT EXISTS idx_ogp_faces_image_id ON ogp_faces (image_id);
+
+CREATE INDEX IF NOT EXISTS idx_ogp_faces_cluster_id ON ogp_faces (cluster_id);
+
+CREATE INDEX IF NOT EXISTS idx_ogp_images_is_deleted ON ogp_images (is_deleted);
+
 CREATE TABLE IF NOT EXISTS ogp_baked_images (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   image_id INTEGER NOT NULL UNIQUE,
@@ -237,7 +242,9 @@ CREATE TABLE IF NOT EXISTS ogp_baked_images (
   baked_at INTEGER NOT NULL,
   FOREIGN KEY (image_id) REFERENCES ogp_images (id) ON DELETE CASCADE
 );
+
 CREATE INDEX IF NOT EXISTS idx_ogp_baked_images_image ON ogp_baked_images (image_id);
+
 CREATE TABLE IF NOT EXISTS ogp_baked_faces (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   baked_image_id INTEGER NOT NULL,
@@ -271,14 +278,12 @@ CREATE TABLE IF NOT EXISTS ogp_baked_faces (
   FOREIGN KEY (original_face_id) REFERENCES ogp_faces (id) ON DELETE SET NULL,
   FOREIGN KEY (cluster_id) REFERENCES ogp_clusters (id) ON DELETE SET NULL
 );
-CREATE INDEX IF NOT EXISTS idx_ogp_baked_faces_image ON ogp_baked_faces (image_id);
-CREATE INDEX IF NOT EXISTS idx_ogp_baked_faces_baked_image ON ogp_baked_faces (baked_image_id);
-)sql");
-}
 
-void createOgpFaceReplacementsTableNamed(SqliteConnection& db, const char* tableName) {
-  db.execute(fmt::format(R"sql(
-CREATE TABLE IF NOT EXISTS {} (
+CREATE INDEX IF NOT EXISTS idx_ogp_baked_faces_image ON ogp_baked_faces (image_id);
+
+CREATE INDEX IF NOT EXISTS idx_ogp_baked_faces_baked_image ON ogp_baked_faces (baked_image_id);
+
+CREATE TABLE IF NOT EXISTS ogp_face_replacements (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
   target_face_id INTEGER,
@@ -302,23 +307,15 @@ CREATE TABLE IF NOT EXISTS {} (
   FOREIGN KEY (target_baked_face_id) REFERENCES ogp_baked_faces (id) ON DELETE CASCADE,
   FOREIGN KEY (source_baked_face_id) REFERENCES ogp_baked_faces (id) ON DELETE SET NULL
 );
-)sql",
-                         tableName));
-}
 
-void createOgpFaceReplacementsTable(SqliteConnection& db) {
-  createOgpFaceReplacementsTableNamed(db, "ogp_face_replacements");
-  db.execute(R"sql(
 CREATE INDEX IF NOT EXISTS idx_ogp_face_repl_project ON ogp_face_replacements (project_id);
+
 CREATE UNIQUE INDEX IF NOT EXISTS idx_ogp_repl_target_face ON ogp_face_replacements (target_face_id)
   WHERE target_face_id IS NOT NULL;
+
 CREATE UNIQUE INDEX IF NOT EXISTS idx_ogp_repl_target_baked ON ogp_face_replacements (target_baked_face_id)
   WHERE target_baked_face_id IS NOT NULL;
-)sql");
-}
 
-void createOgpAiInpaintEditsTable(SqliteConnection& db) {
-  db.execute(R"sql(
 CREATE TABLE IF NOT EXISTS ogp_ai_inpaint_edits (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -344,13 +341,11 @@ CREATE TABLE IF NOT EXISTS ogp_ai_inpaint_edits (
   FOREIGN KEY (project_id) REFERENCES ogp_projects (id) ON DELETE CASCADE,
   FOREIGN KEY (image_id) REFERENCES ogp_images (id) ON DELETE CASCADE
 );
-CREATE INDEX IF NOT EXISTS idx_ogp_ai_inpaint_image ON ogp_ai_inpaint_edits (image_id, blend_seq);
-CREATE INDEX IF NOT EXISTS idx_ogp_ai_inpaint_project ON ogp_ai_inpaint_edits (project_id);
-)sql");
-}
 
-void createGroupPhotoRosterTables(SqliteConnection& db) {
-  db.execute(R"sql(
+CREATE INDEX IF NOT EXISTS idx_ogp_ai_inpaint_image ON ogp_ai_inpaint_edits (image_id, blend_seq);
+
+CREATE INDEX IF NOT EXISTS idx_ogp_ai_inpaint_project ON ogp_ai_inpaint_edits (project_id);
+
 CREATE TABLE IF NOT EXISTS gpr_projects (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   name TEXT NOT NULL,
@@ -362,6 +357,7 @@ CREATE TABLE IF NOT EXISTS gpr_projects (
   group_face_count INTEGER NOT NULL DEFAULT 0,
   gpr_adjacent_gap_ui INTEGER NOT NULL DEFAULT 25
 );
+
 CREATE TABLE IF NOT EXISTS gpr_group_image (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL UNIQUE,
@@ -371,6 +367,7 @@ CREATE TABLE IF NOT EXISTS gpr_group_image (
   created_at INTEGER NOT NULL,
   FOREIGN KEY (project_id) REFERENCES gpr_projects (id) ON DELETE CASCADE
 );
+
 CREATE TABLE IF NOT EXISTS gpr_id_image (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -386,6 +383,7 @@ CREATE TABLE IF NOT EXISTS gpr_id_image (
   avatar_h REAL,
   FOREIGN KEY (project_id) REFERENCES gpr_projects (id) ON DELETE CASCADE
 );
+
 CREATE TABLE IF NOT EXISTS gpr_group_face (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -405,15 +403,13 @@ CREATE TABLE IF NOT EXISTS gpr_group_face (
   FOREIGN KEY (project_id) REFERENCES gpr_projects (id) ON DELETE CASCADE,
   FOREIGN KEY (id_image_id) REFERENCES gpr_id_image (id) ON DELETE SET NULL
 );
-CREATE INDEX IF NOT EXISTS idx_gpr_group_image_project ON gpr_group_image (project_id);
-CREATE INDEX IF NOT EXISTS idx_gpr_id_image_project ON gpr_id_image (project_id);
-CREATE INDEX IF NOT EXISTS idx_gpr_group_face_project ON gpr_group_face (project_id);
-)sql");
-  createGprGroupFaceRecycleTable(db);
-}
 
-void createGprGroupFaceRecycleTable(SqliteConnection& db) {
-  db.execute(R"sql(
+CREATE INDEX IF NOT EXISTS idx_gpr_group_image_project ON gpr_group_image (project_id);
+
+CREATE INDEX IF NOT EXISTS idx_gpr_id_image_project ON gpr_id_image (project_id);
+
+CREATE INDEX IF NOT EXISTS idx_gpr_group_face_project ON gpr_group_face (project_id);
+
 CREATE TABLE IF NOT EXISTS gpr_group_face_recycle (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -434,28 +430,9 @@ CREATE TABLE IF NOT EXISTS gpr_group_face_recycle (
   FOREIGN KEY (project_id) REFERENCES gpr_projects (id) ON DELETE CASCADE,
   FOREIGN KEY (id_image_id) REFERENCES gpr_id_image (id) ON DELETE SET NULL
 );
+
 CREATE INDEX IF NOT EXISTS idx_gpr_group_face_recycle_project ON gpr_group_face_recycle (project_id);
-)sql");
-}
 
-void createGprGroupFaceSuppressTable(SqliteConnection& db) {
-  db.execute(R"sql(
-CREATE TABLE IF NOT EXISTS gpr_group_face_suppress (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  project_id INTEGER NOT NULL,
-  x REAL NOT NULL,
-  y REAL NOT NULL,
-  width REAL NOT NULL,
-  height REAL NOT NULL,
-  created_at INTEGER NOT NULL,
-  FOREIGN KEY (project_id) REFERENCES gpr_projects (id) ON DELETE CASCADE
-);
-CREATE INDEX IF NOT EXISTS idx_gpr_group_face_suppress_project ON gpr_group_face_suppress (project_id);
-)sql");
-}
-
-void createSkinRetouchTables(SqliteConnection& db) {
-  db.execute(R"sql(
 CREATE TABLE pr_projects (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   name TEXT NOT NULL,
@@ -468,6 +445,7 @@ CREATE TABLE pr_projects (
   current_panel INTEGER NOT NULL DEFAULT 0,
   realtime_color_adjust INTEGER NOT NULL DEFAULT 0
 );
+
 CREATE TABLE pr_images (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -477,13 +455,9 @@ CREATE TABLE pr_images (
   shoot_time_ms INTEGER,
   FOREIGN KEY (project_id) REFERENCES pr_projects (id) ON DELETE CASCADE
 );
-CREATE INDEX idx_pr_images_project_id ON pr_images (project_id);
-)sql");
-  createPrPresetsTable(db);
-}
 
-void createPrPresetsTable(SqliteConnection& db) {
-  db.execute(R"sql(
+CREATE INDEX idx_pr_images_project_id ON pr_images (project_id);
+
 CREATE TABLE IF NOT EXISTS pr_presets (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   name TEXT NOT NULL,
@@ -574,11 +548,7 @@ CREATE TABLE IF NOT EXISTS pr_presets (
   calib_green_sat REAL DEFAULT 0, calib_blue_hue REAL DEFAULT 0, calib_blue_sat REAL DEFAULT 0,
   created_at INTEGER NOT NULL
 );
-)sql");
-}
 
-void createPickPhotoTables(SqliteConnection& db) {
-  db.execute(R"sql(
 CREATE TABLE IF NOT EXISTS pp_settings (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   pick_mode INTEGER DEFAULT 1,
@@ -588,6 +558,7 @@ CREATE TABLE IF NOT EXISTS pp_settings (
   random_order INTEGER DEFAULT 0,
   is_pass_mode INTEGER DEFAULT 0
 );
+
 CREATE TABLE IF NOT EXISTS pp_projects (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   name TEXT NOT NULL,
@@ -607,6 +578,7 @@ CREATE TABLE IF NOT EXISTS pp_projects (
   remote_delivery_token_validity INTEGER NOT NULL DEFAULT 4,
   remote_delivery_root_path TEXT
 );
+
 CREATE TABLE IF NOT EXISTS pp_project_settings (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -635,6 +607,7 @@ CREATE TABLE IF NOT EXISTS pp_project_settings (
   selected_upsell_package_ids TEXT,
   FOREIGN KEY (project_id) REFERENCES pp_projects (id) ON DELETE CASCADE
 );
+
 CREATE TABLE IF NOT EXISTS pp_images (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -653,16 +626,11 @@ CREATE TABLE IF NOT EXISTS pp_images (
   created_at INTEGER NOT NULL,
   FOREIGN KEY (project_id) REFERENCES pp_projects (id) ON DELETE CASCADE
 );
-CREATE INDEX IF NOT EXISTS idx_pp_images_project_id ON pp_images (project_id);
-CREATE INDEX IF NOT EXISTS idx_pp_project_settings_project_id ON pp_project_settings (project_id);
-)sql");
-  createPickPresetTables(db);
-  createPpProjectUpsellPackageTable(db);
-  createPpUpsellTemplateTables(db);
-}
 
-void createPickPresetTables(SqliteConnection& db) {
-  db.execute(R"sql(
+CREATE INDEX IF NOT EXISTS idx_pp_images_project_id ON pp_images (project_id);
+
+CREATE INDEX IF NOT EXISTS idx_pp_project_settings_project_id ON pp_project_settings (project_id);
+
 CREATE TABLE IF NOT EXISTS pp_pick_presets (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   name TEXT NOT NULL,
@@ -687,6 +655,7 @@ CREATE TABLE IF NOT EXISTS pp_pick_presets (
   wm_text_color INTEGER NOT NULL,
   wm_image_file TEXT
 );
+
 CREATE TABLE IF NOT EXISTS pp_global_default_upsell_package (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   pick_preset_id INTEGER NOT NULL,
@@ -700,11 +669,7 @@ CREATE TABLE IF NOT EXISTS pp_global_default_upsell_package (
   sort_order INTEGER NOT NULL DEFAULT 0,
   FOREIGN KEY (pick_preset_id) REFERENCES pp_pick_presets (id) ON DELETE CASCADE
 );
-)sql");
-}
 
-void createPpProjectUpsellPackageTable(SqliteConnection& db) {
-  db.execute(R"sql(
 CREATE TABLE IF NOT EXISTS pp_project_upsell_package (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -718,17 +683,15 @@ CREATE TABLE IF NOT EXISTS pp_project_upsell_package (
   sort_order INTEGER NOT NULL DEFAULT 0,
   FOREIGN KEY (project_id) REFERENCES pp_projects (id) ON DELETE CASCADE
 );
-CREATE INDEX IF NOT EXISTS idx_pp_project_upsell_pkg_project ON pp_project_upsell_package (project_id);
-)sql");
-}
 
-void createPpUpsellTemplateTables(SqliteConnection& db) {
-  db.execute(R"sql(
+CREATE INDEX IF NOT EXISTS idx_pp_project_upsell_pkg_project ON pp_project_upsell_package (project_id);
+
 CREATE TABLE IF NOT EXISTS pp_upsell_template_category (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   name TEXT NOT NULL,
   sort_order INTEGER NOT NULL DEFAULT 0
 );
+
 CREATE TABLE IF NOT EXISTS pp_upsell_template (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   category_id INTEGER,
@@ -741,12 +704,9 @@ CREATE TABLE IF NOT EXISTS pp_upsell_template (
   updated_at INTEGER NOT NULL,
   FOREIGN KEY (category_id) REFERENCES pp_upsell_template_category (id) ON DELETE SET NULL
 );
-CREATE INDEX IF NOT EXISTS idx_pp_upsell_tpl_category ON pp_upsell_template (category_id);
-)sql");
-}
 
-void createTrackingTable(SqliteConnection& db) {
-  db.execute(R"sql(
+CREATE INDEX IF NOT EXISTS idx_pp_upsell_tpl_category ON pp_upsell_template (category_id);
+
 CREATE TABLE IF NOT EXISTS tracking_events (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   event_id TEXT NOT NULL UNIQUE,
@@ -754,11 +714,7 @@ CREATE TABLE IF NOT EXISTS tracking_events (
   retry_count INTEGER DEFAULT 0,
   created_at INTEGER NOT NULL
 );
-)sql");
-}
 
-void createSmartPickTables(SqliteConnection& db) {
-  db.execute(R"sql(
 CREATE TABLE IF NOT EXISTS sp_projects (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   name TEXT NOT NULL,
@@ -773,12 +729,7 @@ CREATE TABLE IF NOT EXISTS sp_projects (
   pick_started_at INTEGER,
   pick_completed_at INTEGER
 );
-)sql");
-  createSpImagesTable(db);
-}
 
-void createSpImagesTable(SqliteConnection& db) {
-  db.execute(R"sql(
 CREATE TABLE IF NOT EXISTS sp_images (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -801,13 +752,11 @@ CREATE TABLE IF NOT EXISTS sp_images (
   analysis_state INTEGER NOT NULL DEFAULT 0,
   FOREIGN KEY (project_id) REFERENCES sp_projects (id) ON DELETE CASCADE
 );
-CREATE INDEX IF NOT EXISTS idx_sp_images_project ON sp_images (project_id);
-CREATE INDEX IF NOT EXISTS idx_sp_images_deleted ON sp_images (is_deleted);
-)sql");
-}
 
-void createInpaintTables(SqliteConnection& db) {
-  db.execute(R"sql(
+CREATE INDEX IF NOT EXISTS idx_sp_images_project ON sp_images (project_id);
+
+CREATE INDEX IF NOT EXISTS idx_sp_images_deleted ON sp_images (is_deleted);
+
 CREATE TABLE IF NOT EXISTS ip_projects (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   name TEXT NOT NULL,
@@ -818,6 +767,7 @@ CREATE TABLE IF NOT EXISTS ip_projects (
   current_selected_image_id INTEGER NOT NULL DEFAULT 0,
   brush_ratio REAL NOT NULL DEFAULT 0.15
 );
+
 CREATE TABLE IF NOT EXISTS ip_images (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -826,12 +776,9 @@ CREATE TABLE IF NOT EXISTS ip_images (
   created_at INTEGER NOT NULL,
   FOREIGN KEY (project_id) REFERENCES ip_projects (id) ON DELETE CASCADE
 );
-CREATE INDEX IF NOT EXISTS idx_ip_images_project_id ON ip_images (project_id);
-)sql");
-}
 
-void createPortraitMattingTables(SqliteConnection& db) {
-  db.execute(R"sql(
+CREATE INDEX IF NOT EXISTS idx_ip_images_project_id ON ip_images (project_id);
+
 CREATE TABLE IF NOT EXISTS pm_projects (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   name TEXT NOT NULL,
@@ -841,6 +788,7 @@ CREATE TABLE IF NOT EXISTS pm_projects (
   image_count INTEGER DEFAULT 0,
   current_selected_image_id INTEGER NOT NULL DEFAULT 0
 );
+
 CREATE TABLE IF NOT EXISTS pm_images (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   project_id INTEGER NOT NULL,
@@ -858,8 +806,5 @@ CREATE TABLE IF NOT EXISTS pm_images (
   id_photo_spec_id TEXT NOT NULL DEFAULT '',
   FOREIGN KEY (project_id) REFERENCES pm_projects (id) ON DELETE CASCADE
 );
-CREATE INDEX IF NOT EXISTS idx_pm_images_project_id ON pm_images (project_id);
-)sql");
-}
 
-}  // namespace DatabaseSchema
+CREATE INDEX IF NOT EXISTS idx_pm_images_project_id ON pm_images (project_id);
