@@ -23,7 +23,9 @@
 #include "controller/face_cluster/fc_export_plan.h"
 #include "controller/face_cluster/fc_naming_types.h"
 #include "controller/face_cluster/fc_progress_job_control.h"
-#include "controller/face_cluster/fc_scene_split_models.h"
+#include "controller/face_cluster/fc_project_detail_context.h"
+#include "controller/face_cluster/flow/fc_detail_flow_host.h"
+#include "controller/face_cluster/flow/fc_scene_split_flow.h"
 #include "data/face_cluster/fc_image_model.h"
 #include "data/face_cluster/fc_project.h"
 #include "service/native/face_cluster_service.h"
@@ -46,26 +48,7 @@ class TargetPersonRepository;
 class ViewUtil;
 class QWidget;
 
-// What the controller works with; everything referenced must outlive the controller.
-struct APP_EXPORT FcProjectDetailContext {
-  AppDatabase& database;
-  FaceClusterService faceClusterService;
-  // The model initialisation manager's ready flag (ModelInitManager::isReady): the basic models are loaded.
-  std::function<bool()> enginesInitialized;
-  ViewUtil& view;
-  EventBus& eventBus;
-  std::shared_ptr<AppClock> clock;
-  // Where clustering runs report; nothing is reported when null.
-  AppTelemetry* telemetry = nullptr;
-  AiEngineErrorTracker* engineErrors = nullptr;
-  // The exports' engine calls and file manager; the process-wide engine when null.
-  std::shared_ptr<FcExportBackend> exportBackend{};
-  // Naming flows: the model packs they hold and the person-name extractor; without pack calls, naming by
-  // recognised text fails to load its models.
-  FcNamingServices naming{};
-};
-
-class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJobControl {
+class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJobControl, public FcDetailFlowHost {
   Q_OBJECT
 
  public:
@@ -83,7 +66,7 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   QCoro::Task<> onClose();
   QCoro::Task<> initData();
   // Reloads project, photos and target-person count; nothing when the project is gone or the page closed.
-  QCoro::Task<> refreshProject();
+  QCoro::Task<> refreshProject() override;
 
   // The cancel buttons of the progress dialogs. The first three also ask the engine to stop every face
   // task, without waiting for it; the export notices its flag between two files.
@@ -98,8 +81,9 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   // The avatars of the confirmed persons into the folder "头像" inside `folderPath`.
   QCoro::Task<> exportAllAvatars(QString folderPath);
 
-  const Project& project() const { return _project; }
-  const std::vector<ImageModel>& images() const { return _images; }
+  const FcProjectDetailContext& context() const override { return _context; }
+  const Project& project() const override { return _project; }
+  const std::vector<ImageModel>& images() const override { return _images; }
   bool isLoading() const { return _isLoading; }
   std::int64_t targetPersonCount() const { return _targetPersonCount; }
   bool isClustering() const { return _isClustering; }
@@ -111,9 +95,9 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   bool isExporting() const { return _isExporting; }
   bool isOcrAutoNaming() const { return _isOcrAutoNaming; }
   bool isFileNameAutoNamed() const { return _isFileNameAutoNamed; }
-  bool enginesInitialized() const;
+  bool enginesInitialized() const override;
   // True once onClose has started.
-  bool isClosed() const { return _closed; }
+  bool isClosed() const override { return _closed; }
   // One of the page's cancellable flows (clustering, target-person import, export, naming) is under way.
   bool hasRunningFlow() const;
 
@@ -258,18 +242,10 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   // From the start of a run until its state says running, so that a second start in between does nothing.
   bool _isClusteringStarting = false;
 
-  // Scene split and the scene editor (fc_detail_scene_split.cpp).
+  // The flows of the page.
  public:
-  // Asks for the split options, splits the project's photos in the engine behind its progress dialog over
-  // `context`, stores them as the project's scene groups and opens the scene editor; true when stored.
-  QCoro::Task<bool> runSceneSplitFlow(QWidget* context);
-  // Opens the scene editor over `context`; completes once it has closed and the project was reloaded.
-  QCoro::Task<> openEditScenesDialog(QWidget* context);
-
- protected:
-  FcSceneSplitModels _sceneSplitModels;
+  FcSceneSplitFlow& sceneSplit() { return _sceneSplit; }
 
  private:
-  // The model check of a split: the scene model's path, or none (after the error bar) when it is missing.
-  QCoro::Task<std::optional<QString>> _sceneModelPath(FcSceneSplitModels models);
+  FcSceneSplitFlow _sceneSplit{*this};
 };

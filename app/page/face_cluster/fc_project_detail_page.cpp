@@ -18,6 +18,7 @@
 #include "page/component/face_cluster/start_clustering_confirm_dialog.h"
 #include "page/component/face_cluster/target_person_list_dialog.h"
 #include "page/face_cluster/fc_avatar_export_action.h"
+#include "page/face_cluster/fc_detail_flow_page.h"
 #include "page/component/window/title_bar.h"
 #include "routes/service_registry.h"
 #include "utils/overlay_view_util.h"
@@ -330,11 +331,12 @@ void FcProjectDetailPage::splitOrEditScenes() {
   QPointer<QWidget> page(this);
   const bool split = _project.isSceneSplit;
   auto operation = [page, split](FcProjectDetailController& detail) -> QCoro::Task<> {
+    const std::shared_ptr<FcDetailFlowPage> flowPage = FcDetailFlowPage::over(page, detail.context());
     if (split) {
-      auto editing = detail.openEditScenesDialog(page);
+      auto editing = detail.sceneSplit().editScenes(flowPage);
       co_await editing;
     } else {
-      auto splitting = detail.runSceneSplitFlow(page);
+      auto splitting = detail.sceneSplit().run(flowPage);
       co_await splitting;
     }
   };
