@@ -93,11 +93,11 @@ bool FcProjectDetailController::NamingRun::modelsReady() {
 }
 
 QCoro::Task<> FcProjectDetailController::NamingRun::resetNamingMarks(bool fileNameFlag) {
-  auto setting = controller()._setFileNameAutoNamedFlag(fileNameFlag);
+  auto setting = controller().setFileNameAutoNamedFlag(fileNameFlag);
   co_await setting;
   auto clearing = _clusters->clearNamedCoverImagePathByProject(_projectId);
   co_await clearing;
-  valueOrThrow(controller()._clearNamedCoverFiles());
+  valueOrThrow(controller().clearNamedCoverFiles());
 }
 
 QCoro::Task<bool> FcProjectDetailController::NamingRun::takeOcrPack(std::int64_t total) {
@@ -138,7 +138,7 @@ QCoro::Task<bool> FcProjectDetailController::NamingRun::initializeNameExtractor(
 QCoro::Task<> FcProjectDetailController::NamingRun::openProgressDialog(QWidget* context) {
   FcProjectDetailController& owner = controller();
   FcEventProgressDialog::open(context, std::make_unique<OcrAutoNameProgressDialog>(
-                                           _projectId, owner._progressJobControl(), owner._context.eventBus));
+                                           _projectId, owner.progressJobControl(), owner._context.eventBus));
   auto waiting = _clock->sleepFor(kNamingDialogDelayMs);  // so that the dialog hears the first event
   co_await waiting;
 }

@@ -39,7 +39,7 @@ class FcProjectDetailController::NamingRun {
   // Throws FcNamingAbandoned once the controller has gone.
   FcProjectDetailController& controller() const;
   std::int64_t projectId() const { return _projectId; }
-  QString namedCoversPath() const { return controller()._namedCoversPath(); }
+  QString namedCoversPath() const { return controller().namedCoversPath(); }
   ClusterRepository& clusters() const { return *_clusters; }
   const FaceClusterService& engine() const { return _engine; }
   PersonNameExtractor& nameExtractor() const;
@@ -47,7 +47,7 @@ class FcProjectDetailController::NamingRun {
   FcModelPackHold& pack() { return _pack; }
   bool cancelled() const { return controller()._ocrAutoNamingCancelled; }
   // Asks the engine to stop its face jobs, without waiting.
-  void stopEngineTasks() const { controller()._requestStopAllFaceTasks(); }
+  void stopEngineTasks() const { controller().stopAllFaceTasks(); }
 
   // Publishes (current, total, message, running); a clear running flag closes the run's reporting.
   void report(std::int64_t current, std::int64_t total, const QString& message, bool isRunning);

@@ -149,7 +149,7 @@ class FcProjectDetailController::TargetPersonImport {
     while (std::optional<bridge::ClusterProgress> item = co_await stream.next()) {
       if (_stopped()) {
         // Closing the stream alone leaves the job running to its end, over the engine's last result.
-        if (!gone()) _controller->_requestStopAllFaceTasks();
+        if (!gone()) _controller->stopAllFaceTasks();
         stream.cancel();
         co_return false;
       }
@@ -203,7 +203,7 @@ class FcProjectDetailController::TargetPersonImport {
 QCoro::Task<> FcProjectDetailController::importTargetPersons(QWidget* context, QStringList imagePaths,
                                                              bool singlePersonPhotos, std::function<void()> onCompleted) {
   if (_isImportingTargetPerson || imagePaths.isEmpty()) co_return;
-  if (_isClustering || _isClusteringStarting) co_return;  // both would use the engine's one last result
+  if (_clustering.isBusy()) co_return;  // both would use the engine's one last result
   if (!_ensureModelsAndEnginesReady()) co_return;
   // Busy from here on, so that a second import cannot start while the dialog settles, and a cancel in
   // that time is not wiped out. Cleared by hand at the end: the last report may already start the next.
@@ -237,7 +237,7 @@ QCoro::Task<> FcProjectDetailController::importTargetPersons(QWidget* context, Q
 void FcProjectDetailController::_openTargetPersonImportDialog(QWidget* context, std::function<void()> onCompleted) {
   if (context == nullptr) return;  // no page to show it over
   FcEventProgressDialog::open(context, std::make_unique<TargetPersonImportProgressDialog>(
-                                           _project.id, std::move(onCompleted), _progressJobControl(),
+                                           _project.id, std::move(onCompleted), progressJobControl(),
                                            _context.eventBus));
 }
 

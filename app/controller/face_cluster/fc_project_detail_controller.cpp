@@ -63,7 +63,9 @@ FcProjectDetailController::FcProjectDetailController(Project project, FcProjectD
     : QObject(parent),
       _project(std::move(project)),
       _context(std::move(context)),
-      _repositories(std::make_shared<Repositories>(_context.database, _context.clock)) {}
+      _repositories(std::make_shared<Repositories>(_context.database, _context.clock)) {
+  connect(&_clustering, &FcClusteringFlow::changed, this, &FcProjectDetailController::changed);
+}
 
 FcProjectDetailController::~FcProjectDetailController() = default;
 
@@ -72,7 +74,7 @@ bool FcProjectDetailController::enginesInitialized() const {
 }
 
 bool FcProjectDetailController::hasRunningFlow() const {
-  return _isClustering || _isImportingTargetPerson || _isExporting || _isOcrAutoNaming;
+  return _clustering.isRunning() || _isImportingTargetPerson || _isExporting || _isOcrAutoNaming;
 }
 
 void FcProjectDetailController::onInit() {
@@ -152,24 +154,34 @@ QCoro::Task<> FcProjectDetailController::_loadTargetPersonCount() {
   _targetPersonCount = count;
 }
 
-void FcProjectDetailController::_requestStopAllFaceTasks() {
+bool FcProjectDetailController::lastClusterResultInUse() const {
+  return _clustering.isBusy() || _isImportingTargetPerson;
+}
+
+FcProgressJobControlLookup FcProjectDetailController::progressJobControl() {
+  return [self = QPointer<FcProjectDetailController>(this), projectId = _project.id](int64_t id) {
+    return id == projectId ? static_cast<FcProgressJobControl*>(self.data()) : nullptr;
+  };
+}
+
+void FcProjectDetailController::stopAllFaceTasks() {
   auto stop = [](FaceClusterService service) -> QCoro::Task<> { co_await service.cancelAllFaceTasks(); };
   runUnawaited(stop(_context.faceClusterService), QStringLiteral("停止人脸任务失败:"));
 }
 
 void FcProjectDetailController::cancelClustering() {
-  _clusteringCancelled = true;
-  _requestStopAllFaceTasks();
+  _clustering.cancel();
+  stopAllFaceTasks();
 }
 
 void FcProjectDetailController::cancelImportTargetPerson() {
   _importCancelled = true;
-  _requestStopAllFaceTasks();
+  stopAllFaceTasks();
 }
 
 void FcProjectDetailController::cancelOcrAutoNaming() {
   _ocrAutoNamingCancelled = true;
-  _requestStopAllFaceTasks();
+  stopAllFaceTasks();
 }
 
 void FcProjectDetailController::cancelExport() { _exportCancelled = true; }
@@ -182,7 +194,7 @@ QCoro::Task<> FcProjectDetailController::onClose() {
     _removeHandlers();
     co_return;
   }
-  if (_isClustering) cancelClustering();
+  if (_clustering.isRunning()) cancelClustering();
   if (_isImportingTargetPerson) cancelImportTargetPerson();
   if (_isExporting) cancelExport();
   if (_isOcrAutoNaming) cancelOcrAutoNaming();
@@ -223,7 +235,7 @@ bool FcProjectDetailController::_ensureModelsAndEnginesReady() {
   return false;
 }
 
-QCoro::Task<> FcProjectDetailController::_setFileNameAutoNamedFlag(bool flag) {
+QCoro::Task<> FcProjectDetailController::setFileNameAutoNamedFlag(bool flag) {
   QPointer<FcProjectDetailController> self(this);
   const auto repositories = _repositories;
   co_await repositories->projects.updateFileNameAutoNamedFlag(_project.id, flag);
@@ -235,13 +247,13 @@ QCoro::Task<> FcProjectDetailController::_setFileNameAutoNamedFlag(bool flag) {
   Q_EMIT changed();
 }
 
-QString FcProjectDetailController::_namedCoversPath() const {
+QString FcProjectDetailController::namedCoversPath() const {
   return QDir(_project.path).filePath(QString::fromLatin1(kNamedCoversFolder));
 }
 
-AppFsResult<void> FcProjectDetailController::_clearNamedCoverFiles() {
+AppFsResult<void> FcProjectDetailController::clearNamedCoverFiles() {
   AppFileSystem& fileSystem = AppFileSystem::current();
-  const QString folder = _namedCoversPath();
+  const QString folder = namedCoversPath();
   if (!fileSystem.exists(folder)) return {};
   return fileSystem.removeRecursively(folder);
 }

@@ -24,6 +24,7 @@
 #include "controller/face_cluster/fc_naming_types.h"
 #include "controller/face_cluster/fc_progress_job_control.h"
 #include "controller/face_cluster/fc_project_detail_context.h"
+#include "controller/face_cluster/flow/fc_clustering_flow.h"
 #include "controller/face_cluster/flow/fc_detail_flow_host.h"
 #include "controller/face_cluster/flow/fc_scene_split_flow.h"
 #include "data/face_cluster/fc_image_model.h"
@@ -36,8 +37,6 @@
 class AiEngineErrorTracker;
 class AppDatabase;
 class AppTelemetry;
-struct FcClusteringRun;
-struct TrackEventFields;
 class FcExportBackend;
 struct FcExportRunHooks;
 class ClusterRepository;
@@ -86,9 +85,6 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   const std::vector<ImageModel>& images() const override { return _images; }
   bool isLoading() const { return _isLoading; }
   std::int64_t targetPersonCount() const { return _targetPersonCount; }
-  bool isClustering() const { return _isClustering; }
-  double clusteringProgress() const { return _clusteringProgress; }
-  QString clusteringMessage() const { return _clusteringMessage; }
   bool isImportingTargetPerson() const { return _isImportingTargetPerson; }
   double importProgress() const { return _importProgress; }
   QString importMessage() const { return _importMessage; }
@@ -122,11 +118,6 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   // True when the models are ready; otherwise shows the warning and gives false.
   bool _ensureModelsAndEnginesReady();
   QCoro::Task<> _loadTargetPersonCount();
-  // Stores the project's file-name naming flag, mirrors it and notifies.
-  QCoro::Task<> _setFileNameAutoNamedFlag(bool flag);
-  // Deletes the project's folder of named covers when it exists.
-  AppFsResult<void> _clearNamedCoverFiles();
-  QString _namedCoversPath() const;
   void _emitOcrProgress(std::int64_t current, std::int64_t total, const QString& message, bool isRunning);
   void _emitExportProgress(const QString& message, bool isRunning, double progress);
   void _emitImportProgress();
@@ -135,11 +126,6 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   std::vector<ImageModel> _images;
   bool _isLoading = true;
   std::int64_t _targetPersonCount = 0;
-  bool _isClustering = false;
-  double _clusteringProgress = 0;
-  QString _clusteringMessage;
-  bool _clusteringCancelled = false;
-  bool _clusteringStored = false;
   bool _isImportingTargetPerson = false;
   double _importProgress = 0;
   QString _importMessage;
@@ -156,8 +142,6 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   void _onImagesChanged(const QVariant& projectId);
   void _onTargetPersonsUpdated(const QVariant& projectId);
   bool _isThisProject(const QVariant& projectId) const;
-  // Starts the engine's stop of every face task without waiting; a failure is logged.
-  void _requestStopAllFaceTasks();
   void _useProject(const Project& project);
   void _removeHandlers();
 
@@ -172,12 +156,14 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   // Exports: what a run may reach of the controller, safe to use after the controller has gone.
   FcExportRunHooks _exportRunHooks();
 
-  // Progress dialogs: their cancel buttons reach this controller while it lives, for its own project only.
-  FcProgressJobControlLookup _progressJobControl() {
-    return [self = QPointer<FcProjectDetailController>(this), projectId = _project.id](int64_t id) {
-      return id == projectId ? static_cast<FcProgressJobControl*>(self.data()) : nullptr;
-    };
-  }
+  // What the flows reach of the controller (FcDetailFlowHost).
+  bool lastClusterResultInUse() const override;
+  void stopAllFaceTasks() override;
+  // The progress dialogs' cancel buttons reach this controller while it lives, for its own project only.
+  FcProgressJobControlLookup progressJobControl() override;
+  QCoro::Task<> setFileNameAutoNamedFlag(bool flag) override;
+  QString namedCoversPath() const override;
+  AppFsResult<void> clearNamedCoverFiles() override;
 
   // Target-person import (fc_detail_target_person_import.cpp).
  public:
@@ -216,36 +202,12 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   // One naming run; complete only where the flows are written.
   class NamingRun;
 
-  // Clustering runs and their reset (fc_detail_clustering_run.cpp).
- public:
-  static constexpr qint64 kClusterDialogDelayMs = 100;
-  // Clusters every photo of the project behind the progress dialog over `context` (nothing when it is gone)
-  // and stores the persons found; the outcome goes to "fc_cluster_progress" events and info bars only.
-  QCoro::Task<> startClustering(QWidget* context, bool enableSaliencyDetection, double faceQualityThreshold);
-  // The same against the project's target persons: each stored person keeps the target person it matched.
-  QCoro::Task<> startClusteringWithTargetPersons(QWidget* context, bool enableSaliencyDetection,
-                                                 double faceQualityThreshold);
-  // Removes the persons, faces, scene groups and naming marks of the project; reports through info bars.
-  QCoro::Task<> resetClustering();
-
- protected:
-  void _emitProgress();
-
- private:
-  // False while a run starts or runs, and (with the warning) for a project without photos.
-  bool _mayStartClustering();
-  void _setClusteringState(double progress, const QString& message);
-  void _openClusterProgressDialog(QWidget* context);
-  void _trackClustering(const QString& eventName, const QString& taskId, TrackEventFields fields) const;
-  QCoro::Task<> _runClustering(QPointer<QWidget> context, FcClusteringRun run);
-  QCoro::Task<> _clusterAndStore(FcClusteringRun run, QString taskId, qint64 startedAt);
-  // From the start of a run until its state says running, so that a second start in between does nothing.
-  bool _isClusteringStarting = false;
-
   // The flows of the page.
  public:
+  FcClusteringFlow& clustering() { return _clustering; }
   FcSceneSplitFlow& sceneSplit() { return _sceneSplit; }
 
  private:
+  FcClusteringFlow _clustering{*this};
   FcSceneSplitFlow _sceneSplit{*this};
 };

@@ -4,6 +4,7 @@
 
 #include "page/component/face_cluster/fc_edit_scenes_dialog.h"
 #include "page/component/face_cluster/fc_scene_split_confirm_dialog.h"
+#include "page/face_cluster/fc_job_progress_dialogs.h"
 #include "page/face_cluster/fc_scene_split_progress_dialog.h"
 #include "utils/view_util.h"
 
@@ -19,6 +20,10 @@ FcDetailFlowPage::FcDetailFlowPage(QWidget* widget, const FcProjectDetailContext
       _clock(context.clock) {}
 
 void FcDetailFlowPage::showNotice(const InfoBarOptions& notice) { _view.showInfoBar(notice); }
+
+void FcDetailFlowPage::openClusteringProgress(std::int64_t projectId, FcProgressJobControlLookup control) {
+  FcEventProgressDialog::open(_widget, std::make_unique<ClusterProgressDialog>(projectId, std::move(control), _eventBus));
+}
 
 QCoro::Task<std::optional<FcSceneSplitOptions>> FcDetailFlowPage::askSplitOptions(QString title) {
   return FcSceneSplitConfirmDialog::show(_widget, std::move(title), _clock);

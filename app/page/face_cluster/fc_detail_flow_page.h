@@ -10,9 +10,10 @@
 
 #include "app_export.h"
 #include "controller/face_cluster/fc_project_detail_context.h"
+#include "controller/face_cluster/flow/fc_clustering_flow.h"
 #include "controller/face_cluster/flow/fc_scene_split_flow.h"
 
-class APP_EXPORT FcDetailFlowPage final : public FcSceneSplitFlow::Page {
+class APP_EXPORT FcDetailFlowPage final : public FcClusteringFlow::Page, public FcSceneSplitFlow::Page {
  public:
   // The page over `widget` (none: a page that has gone) with the bus, database, clock and info bars of
   // `context`, which outlive the controller's flows.
@@ -22,6 +23,8 @@ class APP_EXPORT FcDetailFlowPage final : public FcSceneSplitFlow::Page {
 
   bool isOpen() const override { return !_widget.isNull(); }
   void showNotice(const InfoBarOptions& notice) override;
+
+  void openClusteringProgress(std::int64_t projectId, FcProgressJobControlLookup control) override;
 
   QCoro::Task<std::optional<FcSceneSplitOptions>> askSplitOptions(QString title) override;
   QCoro::Task<bool> followSplit(EngineStream<bridge::ClusterProgress> stream, FcSceneSplitFlow::Action store) override;

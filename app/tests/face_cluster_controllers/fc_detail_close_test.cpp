@@ -176,7 +176,7 @@ TEST_F(DetailCloseTest, FileNameFlagIsStoredMirroredAndNotified) {
   QSignalSpy changes(controller.get(), &FcProjectDetailController::changed);
   const QString flagSql = QStringLiteral("SELECT is_file_name_auto_named FROM fc_projects WHERE id = %1").arg(projectId);
   for (bool flag : {true, false}) {
-    await(controller->_setFileNameAutoNamedFlag(flag));
+    await(controller->host().setFileNameAutoNamedFlag(flag));
     EXPECT_EQ(queryInt(flagSql), flag ? 1 : 0);
     EXPECT_EQ(controller->isFileNameAutoNamed(), flag);
     EXPECT_EQ(controller->project().isFileNameAutoNamed, flag);
@@ -195,9 +195,9 @@ class FailingRemoval final : public AppFileSystem {
 TEST_F(DetailCloseTest, NamedCoversFolderIsDeletedWithItsFilesAndAFailureIsReported) {
   const QString projectFolder = projectsRoot() + QStringLiteral("/fc_1");
   auto controller = makeController(projectId, projectFolder);
-  const QString covers = controller->_namedCoversPath();
+  const QString covers = controller->host().namedCoversPath();
   EXPECT_EQ(covers, projectFolder + QStringLiteral("/named_covers"));
-  EXPECT_TRUE(controller->_clearNamedCoverFiles().has_value()) << "no folder is no failure";
+  EXPECT_TRUE(controller->host().clearNamedCoverFiles().has_value()) << "no folder is no failure";
 
   ASSERT_TRUE(QDir().mkpath(covers + QStringLiteral("/nested")));
   QFile file(covers + QStringLiteral("/17_张三.jpg"));
@@ -206,12 +206,12 @@ TEST_F(DetailCloseTest, NamedCoversFolderIsDeletedWithItsFilesAndAFailureIsRepor
   {
     FailingRemoval failing;
     ScopedAppFileSystem installed(failing);
-    const AppFsResult<void> result = controller->_clearNamedCoverFiles();
+    const AppFsResult<void> result = controller->host().clearNamedCoverFiles();
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().path, covers);
   }
   EXPECT_TRUE(QDir(covers).exists());
-  EXPECT_TRUE(controller->_clearNamedCoverFiles().has_value());
+  EXPECT_TRUE(controller->host().clearNamedCoverFiles().has_value());
   EXPECT_FALSE(QDir(covers).exists());
   EXPECT_TRUE(QDir(projectFolder).exists()) << "only the covers go";
 }

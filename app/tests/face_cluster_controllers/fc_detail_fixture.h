@@ -20,7 +20,9 @@
 #include "bridge_client/wire_bytes.h"
 #include "controller/face_cluster/fc_progress_events.h"
 #include "controller/face_cluster/fc_project_detail_controller.h"
+#include "controller/face_cluster/flow/fc_running_mark.h"
 #include "face_cluster_data/fc_data_fixture.h"
+#include "page/face_cluster/fc_detail_flow_page.h"
 #include "widgets_shared/recording_view_util.h"
 
 namespace fc_detail_test {
@@ -30,34 +32,38 @@ using test_support::WireBytes;
 
 enum class Flow { Clustering, TargetPersonImport, Export, OcrAutoNaming };
 
+// Reach the flows' running and cancel marks (through pointers to their members).
+struct ClusteringFlowAccess : FcClusteringFlow {
+  using FcClusteringFlow::_cancelled;
+  using FcClusteringFlow::_isClustering;
+};
+
 class DetailHarness final : public FcProjectDetailController {
  public:
   using FcProjectDetailController::FcProjectDetailController;
-  using FcProjectDetailController::_clearNamedCoverFiles;
   using FcProjectDetailController::_emitExportProgress;
   using FcProjectDetailController::_emitImportProgress;
   using FcProjectDetailController::_emitOcrProgress;
   using FcProjectDetailController::_ensureModelsAndEnginesReady;
-  using FcProjectDetailController::_namedCoversPath;
-  using FcProjectDetailController::_setFileNameAutoNamedFlag;
-  using FcProjectDetailController::RunningFlow;
+
+  // What the flows reach of the controller.
+  FcDetailFlowHost& host() { return *this; }
 
   // Marks the flow running for the life of the handle, as the flow itself does.
-  std::unique_ptr<RunningFlow> run(Flow flow) { return std::make_unique<RunningFlow>(*this, runningFlag(flow)); }
-
-  static bool FcProjectDetailController::*runningFlag(Flow flow) {
+  std::unique_ptr<FcRunningMark> run(Flow flow) {
     switch (flow) {
-      case Flow::Clustering: return &DetailHarness::_isClustering;
-      case Flow::TargetPersonImport: return &DetailHarness::_isImportingTargetPerson;
-      case Flow::Export: return &DetailHarness::_isExporting;
-      case Flow::OcrAutoNaming: return &DetailHarness::_isOcrAutoNaming;
+      case Flow::Clustering:
+        return std::make_unique<FcRunningMark>(clustering(), clustering().*(&ClusteringFlowAccess::_isClustering));
+      case Flow::TargetPersonImport: return std::make_unique<FcRunningMark>(*this, _isImportingTargetPerson);
+      case Flow::Export: return std::make_unique<FcRunningMark>(*this, _isExporting);
+      case Flow::OcrAutoNaming: return std::make_unique<FcRunningMark>(*this, _isOcrAutoNaming);
     }
     return nullptr;
   }
 
-  bool cancelFlag(Flow flow) const {
+  bool cancelFlag(Flow flow) {
     switch (flow) {
-      case Flow::Clustering: return _clusteringCancelled;
+      case Flow::Clustering: return clustering().*(&ClusteringFlowAccess::_cancelled);
       case Flow::TargetPersonImport: return _importCancelled;
       case Flow::Export: return _exportCancelled;
       case Flow::OcrAutoNaming: return _ocrAutoNamingCancelled;
@@ -94,6 +100,11 @@ class DetailTest : public fc_test::FcDataFixture {
     FcProjectDetailContext context{database(), FaceClusterService(lib.client()), [this] { return modelsReady; }, view,
                                    events, clock()};
     return std::make_unique<DetailHarness>(project, std::move(context));
+  }
+
+  // The page side of the controller's flows over `widget` (none: a page that has gone).
+  static std::shared_ptr<FcDetailFlowPage> flowPage(QWidget* widget, const FcProjectDetailController& controller) {
+    return FcDetailFlowPage::over(widget, controller.context());
   }
 
   // The engine calls to stop every face task, in the order the client sent them.

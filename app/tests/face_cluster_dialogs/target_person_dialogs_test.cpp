@@ -483,7 +483,7 @@ TEST_F(StartFromListTest, ConfirmingTheStartClosesTheListAndLeavesOneProgressDia
   EXPECT_EQ(openCount<TargetPersonListDialog>(), 0);
   // The run waits for its dialog to settle; the page goes away meanwhile and the run stops there.
   controller.reset();
-  clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);
+  clock()->advanceBy(FcClusteringFlow::kDialogDelayMs);
 }
 
 TEST_F(StartFromListTest, TheRunFollowsThePersonsTheListShowed) {

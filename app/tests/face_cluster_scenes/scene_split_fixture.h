@@ -12,7 +12,6 @@
 #include "face_cluster_flows/fc_clustering_fixture.h"
 #include "page/component/face_cluster/fc_edit_scenes_dialog.h"
 #include "page/component/face_cluster/fc_scene_split_confirm_dialog.h"
-#include "page/face_cluster/fc_detail_flow_page.h"
 #include "page/face_cluster/fc_scene_split_progress_dialog.h"
 
 namespace fc_scenes_test {
@@ -43,10 +42,6 @@ struct StoredGroup {
 class SceneSplitTest : public fc_clustering_test::ClusteringTest {
  protected:
   std::unique_ptr<FcProjectDetailController> makeSplitController(std::int64_t projectId);
-  // The controller's flows run over the shown window.
-  std::shared_ptr<FcDetailFlowPage> windowPage(const FcProjectDetailController& controller) const {
-    return FcDetailFlowPage::over(window.get(), controller.context());
-  }
 
   // The open dialog route's content as T, or nullptr.
   template <class T>
