@@ -65,6 +65,7 @@ FcProjectDetailController::FcProjectDetailController(Project project, FcProjectD
       _context(std::move(context)),
       _repositories(std::make_shared<Repositories>(_context.database, _context.clock)) {
   connect(&_clustering, &FcClusteringFlow::changed, this, &FcProjectDetailController::changed);
+  connect(&_targetImport, &FcTargetImportFlow::changed, this, &FcProjectDetailController::changed);
 }
 
 FcProjectDetailController::~FcProjectDetailController() = default;
@@ -74,7 +75,7 @@ bool FcProjectDetailController::enginesInitialized() const {
 }
 
 bool FcProjectDetailController::hasRunningFlow() const {
-  return _clustering.isRunning() || _isImportingTargetPerson || _isExporting || _isOcrAutoNaming;
+  return _clustering.isRunning() || _targetImport.isRunning() || _isExporting || _isOcrAutoNaming;
 }
 
 void FcProjectDetailController::onInit() {
@@ -104,7 +105,7 @@ void FcProjectDetailController::_onImagesChanged(const QVariant& projectId) {
 void FcProjectDetailController::_onTargetPersonsUpdated(const QVariant& projectId) {
   if (!_isThisProject(projectId)) return;
   auto reload = [](QPointer<FcProjectDetailController> self) -> QCoro::Task<> {
-    co_await self->_loadTargetPersonCount();
+    co_await self->loadTargetPersonCount();
     if (self && !self->_closed) Q_EMIT self->changed();
   };
   runUnawaited(reload(this), QStringLiteral("刷新目标人物数量失败:"));
@@ -123,7 +124,7 @@ QCoro::Task<> FcProjectDetailController::initData() {
   if (found) _useProject(*found);
   co_await refreshProject();
   if (!self || _closed) co_return;
-  co_await _loadTargetPersonCount();
+  co_await loadTargetPersonCount();
   if (!self || _closed) co_return;
   _isLoading = false;
   Q_EMIT changed();
@@ -140,12 +141,12 @@ QCoro::Task<> FcProjectDetailController::refreshProject() {
   std::vector<ImageModel> images = co_await repositories->images.getProjectImages(projectId);
   if (!self || _closed) co_return;
   _images = std::move(images);
-  co_await _loadTargetPersonCount();
+  co_await loadTargetPersonCount();
   if (!self || _closed) co_return;
   Q_EMIT changed();
 }
 
-QCoro::Task<> FcProjectDetailController::_loadTargetPersonCount() {
+QCoro::Task<> FcProjectDetailController::loadTargetPersonCount() {
   if (_closed) co_return;
   QPointer<FcProjectDetailController> self(this);
   const auto repositories = _repositories;
@@ -155,7 +156,7 @@ QCoro::Task<> FcProjectDetailController::_loadTargetPersonCount() {
 }
 
 bool FcProjectDetailController::lastClusterResultInUse() const {
-  return _clustering.isBusy() || _isImportingTargetPerson;
+  return _clustering.isBusy() || _targetImport.isRunning();
 }
 
 FcProgressJobControlLookup FcProjectDetailController::progressJobControl() {
@@ -175,7 +176,7 @@ void FcProjectDetailController::cancelClustering() {
 }
 
 void FcProjectDetailController::cancelImportTargetPerson() {
-  _importCancelled = true;
+  _targetImport.cancel();
   stopAllFaceTasks();
 }
 
@@ -195,7 +196,7 @@ QCoro::Task<> FcProjectDetailController::onClose() {
     co_return;
   }
   if (_clustering.isRunning()) cancelClustering();
-  if (_isImportingTargetPerson) cancelImportTargetPerson();
+  if (_targetImport.isRunning()) cancelImportTargetPerson();
   if (_isExporting) cancelExport();
   if (_isOcrAutoNaming) cancelOcrAutoNaming();
 
@@ -267,10 +268,4 @@ void FcProjectDetailController::_emitOcrProgress(std::int64_t current, std::int6
 void FcProjectDetailController::_emitExportProgress(const QString& message, bool isRunning, double progress) {
   _context.eventBus.emit(QString::fromLatin1(fc_events::kExportProgress),
                          QVariant::fromValue(FcExportProgressEvent{_project.id, progress, message, isRunning}));
-}
-
-void FcProjectDetailController::_emitImportProgress() {
-  _context.eventBus.emit(QString::fromLatin1(fc_events::kTargetPersonImportProgress),
-                         QVariant::fromValue(FcTargetPersonImportProgressEvent{
-                             _project.id, _importProgress, _importMessage, _isImportingTargetPerson}));
 }

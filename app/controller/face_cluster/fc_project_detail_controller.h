@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "app_export.h"
-#include "controller/face_cluster/fc_image_size_fill.h"
 #include "controller/face_cluster/fc_export_plan.h"
 #include "controller/face_cluster/fc_naming_types.h"
 #include "controller/face_cluster/fc_progress_job_control.h"
@@ -27,6 +26,7 @@
 #include "controller/face_cluster/flow/fc_clustering_flow.h"
 #include "controller/face_cluster/flow/fc_detail_flow_host.h"
 #include "controller/face_cluster/flow/fc_scene_split_flow.h"
+#include "controller/face_cluster/flow/fc_target_import_flow.h"
 #include "data/face_cluster/fc_image_model.h"
 #include "data/face_cluster/fc_project.h"
 #include "service/native/face_cluster_service.h"
@@ -85,9 +85,6 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   const std::vector<ImageModel>& images() const override { return _images; }
   bool isLoading() const { return _isLoading; }
   std::int64_t targetPersonCount() const { return _targetPersonCount; }
-  bool isImportingTargetPerson() const { return _isImportingTargetPerson; }
-  double importProgress() const { return _importProgress; }
-  QString importMessage() const { return _importMessage; }
   bool isExporting() const { return _isExporting; }
   bool isOcrAutoNaming() const { return _isOcrAutoNaming; }
   bool isFileNameAutoNamed() const { return _isFileNameAutoNamed; }
@@ -117,19 +114,13 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
 
   // True when the models are ready; otherwise shows the warning and gives false.
   bool _ensureModelsAndEnginesReady();
-  QCoro::Task<> _loadTargetPersonCount();
   void _emitOcrProgress(std::int64_t current, std::int64_t total, const QString& message, bool isRunning);
   void _emitExportProgress(const QString& message, bool isRunning, double progress);
-  void _emitImportProgress();
 
   Project _project;
   std::vector<ImageModel> _images;
   bool _isLoading = true;
   std::int64_t _targetPersonCount = 0;
-  bool _isImportingTargetPerson = false;
-  double _importProgress = 0;
-  QString _importMessage;
-  bool _importCancelled = false;
   bool _isExporting = false;
   bool _exportCancelled = false;
   bool _isOcrAutoNaming = false;
@@ -159,31 +150,12 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   // What the flows reach of the controller (FcDetailFlowHost).
   bool lastClusterResultInUse() const override;
   void stopAllFaceTasks() override;
+  QCoro::Task<> loadTargetPersonCount() override;
   // The progress dialogs' cancel buttons reach this controller while it lives, for its own project only.
   FcProgressJobControlLookup progressJobControl() override;
   QCoro::Task<> setFileNameAutoNamedFlag(bool flag) override;
   QString namedCoversPath() const override;
   AppFsResult<void> clearNamedCoverFiles() override;
-
-  // Target-person import (fc_detail_target_person_import.cpp).
- public:
-  static constexpr qint64 kImportDialogDelayMs = 100;
-  // Replaces the project's target persons by the persons the engine finds in the reference photos, one
-  // reference face each, behind the import's progress dialog over `context`; that dialog runs `onCompleted`
-  // once an import that was not cancelled has ended. Does nothing while an import runs or without photos.
-  QCoro::Task<> importTargetPersons(QWidget* context, QStringList imagePaths, bool singlePersonPhotos,
-                                    std::function<void()> onCompleted);
-
- protected:
-  // How the import reads a reference photo's pixel size; empty: the process-wide engine's.
-  FcImageDimensionsRead _readTargetPhotoDimensions;
-
- private:
-  class TargetPersonImport;
-  void _openTargetPersonImportDialog(QWidget* context, std::function<void()> onCompleted);
-  // Emits the import state and notifies the page.
-  void _reportImport();
-  QCoro::Task<> _reloadCountAfterImport();
 
   // Naming by text recognised on the project's photos and by reference photos (fc_detail_naming_run.h,
   // fc_detail_ocr_naming.cpp, fc_detail_reference_naming.cpp). Each run ends with one naming progress
@@ -205,9 +177,11 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   // The flows of the page.
  public:
   FcClusteringFlow& clustering() { return _clustering; }
+  FcTargetImportFlow& targetImport() { return _targetImport; }
   FcSceneSplitFlow& sceneSplit() { return _sceneSplit; }
 
  private:
   FcClusteringFlow _clustering{*this};
+  FcTargetImportFlow _targetImport{*this};
   FcSceneSplitFlow _sceneSplit{*this};
 };

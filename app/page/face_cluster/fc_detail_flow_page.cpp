@@ -25,6 +25,12 @@ void FcDetailFlowPage::openClusteringProgress(std::int64_t projectId, FcProgress
   FcEventProgressDialog::open(_widget, std::make_unique<ClusterProgressDialog>(projectId, std::move(control), _eventBus));
 }
 
+void FcDetailFlowPage::openImportProgress(std::int64_t projectId, std::function<void()> onCompleted,
+                                          FcProgressJobControlLookup control) {
+  FcEventProgressDialog::open(_widget, std::make_unique<TargetPersonImportProgressDialog>(
+                                           projectId, std::move(onCompleted), std::move(control), _eventBus));
+}
+
 QCoro::Task<std::optional<FcSceneSplitOptions>> FcDetailFlowPage::askSplitOptions(QString title) {
   return FcSceneSplitConfirmDialog::show(_widget, std::move(title), _clock);
 }

@@ -12,8 +12,11 @@
 #include "controller/face_cluster/fc_project_detail_context.h"
 #include "controller/face_cluster/flow/fc_clustering_flow.h"
 #include "controller/face_cluster/flow/fc_scene_split_flow.h"
+#include "controller/face_cluster/flow/fc_target_import_flow.h"
 
-class APP_EXPORT FcDetailFlowPage final : public FcClusteringFlow::Page, public FcSceneSplitFlow::Page {
+class APP_EXPORT FcDetailFlowPage final : public FcClusteringFlow::Page,
+                                          public FcTargetImportFlow::Page,
+                                          public FcSceneSplitFlow::Page {
  public:
   // The page over `widget` (none: a page that has gone) with the bus, database, clock and info bars of
   // `context`, which outlive the controller's flows.
@@ -25,6 +28,8 @@ class APP_EXPORT FcDetailFlowPage final : public FcClusteringFlow::Page, public 
   void showNotice(const InfoBarOptions& notice) override;
 
   void openClusteringProgress(std::int64_t projectId, FcProgressJobControlLookup control) override;
+  void openImportProgress(std::int64_t projectId, std::function<void()> onCompleted,
+                          FcProgressJobControlLookup control) override;
 
   QCoro::Task<std::optional<FcSceneSplitOptions>> askSplitOptions(QString title) override;
   QCoro::Task<bool> followSplit(EngineStream<bridge::ClusterProgress> stream, FcSceneSplitFlow::Action store) override;

@@ -124,7 +124,7 @@ TEST_F(DetailCloseTest, AFinishedFlowNoLongerCountsAndASecondCloseDoesNothing) {
   auto controller = makeController(projectId);
   controller->run(Flow::TargetPersonImport).reset();
   EXPECT_FALSE(controller->hasRunningFlow());
-  EXPECT_FALSE(controller->isImportingTargetPerson());
+  EXPECT_FALSE(controller->targetImport().isRunning());
   await(controller->onClose());
   const auto running = controller->run(Flow::Clustering);
   await(controller->onClose());
@@ -233,9 +233,9 @@ TEST_F(DetailCloseTest, ProgressEventsCarryThisProjectAndTheGivenValues) {
   controller->setImportState(0.55, QStringLiteral("正在检测和归类目标人物..."));
   {
     const auto running = controller->run(Flow::TargetPersonImport);
-    controller->_emitImportProgress();
+    controller->emitImportProgress();
   }
-  controller->_emitImportProgress();
+  controller->emitImportProgress();
 
   ASSERT_EQ(ocr.size(), 1u);
   EXPECT_EQ(ocr[0].projectId, projectId);

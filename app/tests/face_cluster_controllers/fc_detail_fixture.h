@@ -37,12 +37,19 @@ struct ClusteringFlowAccess : FcClusteringFlow {
   using FcClusteringFlow::_cancelled;
   using FcClusteringFlow::_isClustering;
 };
+struct TargetImportFlowAccess : FcTargetImportFlow {
+  using FcTargetImportFlow::_cancelled;
+  using FcTargetImportFlow::_emitProgress;
+  using FcTargetImportFlow::_isImporting;
+  using FcTargetImportFlow::_message;
+  using FcTargetImportFlow::_progress;
+  using FcTargetImportFlow::_readPhotoDimensions;
+};
 
 class DetailHarness final : public FcProjectDetailController {
  public:
   using FcProjectDetailController::FcProjectDetailController;
   using FcProjectDetailController::_emitExportProgress;
-  using FcProjectDetailController::_emitImportProgress;
   using FcProjectDetailController::_emitOcrProgress;
   using FcProjectDetailController::_ensureModelsAndEnginesReady;
 
@@ -54,7 +61,8 @@ class DetailHarness final : public FcProjectDetailController {
     switch (flow) {
       case Flow::Clustering:
         return std::make_unique<FcRunningMark>(clustering(), clustering().*(&ClusteringFlowAccess::_isClustering));
-      case Flow::TargetPersonImport: return std::make_unique<FcRunningMark>(*this, _isImportingTargetPerson);
+      case Flow::TargetPersonImport:
+        return std::make_unique<FcRunningMark>(targetImport(), targetImport().*(&TargetImportFlowAccess::_isImporting));
       case Flow::Export: return std::make_unique<FcRunningMark>(*this, _isExporting);
       case Flow::OcrAutoNaming: return std::make_unique<FcRunningMark>(*this, _isOcrAutoNaming);
     }
@@ -64,7 +72,7 @@ class DetailHarness final : public FcProjectDetailController {
   bool cancelFlag(Flow flow) {
     switch (flow) {
       case Flow::Clustering: return clustering().*(&ClusteringFlowAccess::_cancelled);
-      case Flow::TargetPersonImport: return _importCancelled;
+      case Flow::TargetPersonImport: return targetImport().*(&TargetImportFlowAccess::_cancelled);
       case Flow::Export: return _exportCancelled;
       case Flow::OcrAutoNaming: return _ocrAutoNamingCancelled;
     }
@@ -72,9 +80,10 @@ class DetailHarness final : public FcProjectDetailController {
   }
 
   void setImportState(double progress, const QString& message) {
-    _importProgress = progress;
-    _importMessage = message;
+    targetImport().*(&TargetImportFlowAccess::_progress) = progress;
+    targetImport().*(&TargetImportFlowAccess::_message) = message;
   }
+  void emitImportProgress() { (targetImport().*(&TargetImportFlowAccess::_emitProgress))(); }
 };
 
 class DetailTest : public fc_test::FcDataFixture {

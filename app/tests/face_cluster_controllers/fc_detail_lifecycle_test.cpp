@@ -46,7 +46,7 @@ TEST_F(DetailLifecycleTest, StartsEmptyAndLoadsOnlyOnceTheInitDelayHasPassed) {
   EXPECT_EQ(controller->targetPersonCount(), 0);
   EXPECT_FALSE(controller->isFileNameAutoNamed());
   EXPECT_FALSE(controller->clustering().isRunning());
-  EXPECT_FALSE(controller->isImportingTargetPerson());
+  EXPECT_FALSE(controller->targetImport().isRunning());
   EXPECT_EQ(controller->clustering().progress(), 0);
   EXPECT_TRUE(controller->clustering().message().isEmpty());
 

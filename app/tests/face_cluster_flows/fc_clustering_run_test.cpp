@@ -253,18 +253,18 @@ TEST_F(ClusteringRunTest, ClusteringAndTargetPersonImportNeverRunTogether) {
   // Clustering starting, then running: the import does not start, without a word.
   const QStringList photos{QStringLiteral("/p/a.jpg")};
   QCoro::Task<> run = controller->clustering().start(windowPage(*controller), false, 0.4);
-  QCoro::Task<> whileStarting = controller->importTargetPersons(window.get(), photos, true, [] {});
+  QCoro::Task<> whileStarting = controller->targetImport().start(windowPage(*controller), photos, true, [] {});
   EXPECT_TRUE(whileStarting.isReady());
   const BatchCall call = awaitBatchCall();
-  QCoro::Task<> whileRunning = controller->importTargetPersons(window.get(), photos, true, [] {});
+  QCoro::Task<> whileRunning = controller->targetImport().start(windowPage(*controller), photos, true, [] {});
   EXPECT_TRUE(whileRunning.isReady());
-  EXPECT_FALSE(controller->isImportingTargetPerson());
+  EXPECT_FALSE(controller->targetImport().isRunning());
   EXPECT_EQ(openDialogs(), 1) << "only the clustering dialog";
   EXPECT_TRUE(view.bars.empty());
 
   finishEngineJob(call, emptyResult());
   await(std::move(run));
-  clock()->advanceBy(FcProjectDetailController::kImportDialogDelayMs);
+  clock()->advanceBy(FcTargetImportFlow::kDialogDelayMs);
   EXPECT_EQ(callCount(FunctionId::batch_process_with_progress), 1u);
 }
 

@@ -30,6 +30,8 @@ class APP_EXPORT FcDetailFlowHost {
   virtual bool enginesInitialized() const = 0;
   // Reloads project, photos and target-person count; nothing once the page has closed.
   virtual QCoro::Task<> refreshProject() = 0;
+  // Re-reads the number of target persons the page shows.
+  virtual QCoro::Task<> loadTargetPersonCount() = 0;
   // A clustering run or a target-person import starts or runs: both use the engine's one last result.
   virtual bool lastClusterResultInUse() const = 0;
   // Starts the engine's stop of every face task, without waiting; a failure is logged.
