@@ -75,7 +75,8 @@ bool FcProjectDetailController::enginesInitialized() const {
 }
 
 bool FcProjectDetailController::hasRunningFlow() const {
-  return _clustering.isRunning() || _targetImport.isRunning() || _isExporting || _isOcrAutoNaming;
+  return _clustering.isRunning() || _targetImport.isRunning() || _isExporting || _ocrNaming.isRunning() ||
+         _referenceNaming.isRunning();
 }
 
 void FcProjectDetailController::onInit() {
@@ -181,7 +182,8 @@ void FcProjectDetailController::cancelImportTargetPerson() {
 }
 
 void FcProjectDetailController::cancelOcrAutoNaming() {
-  _ocrAutoNamingCancelled = true;
+  _ocrNaming.cancel();
+  _referenceNaming.cancel();
   stopAllFaceTasks();
 }
 
@@ -198,7 +200,7 @@ QCoro::Task<> FcProjectDetailController::onClose() {
   if (_clustering.isRunning()) cancelClustering();
   if (_targetImport.isRunning()) cancelImportTargetPerson();
   if (_isExporting) cancelExport();
-  if (_isOcrAutoNaming) cancelOcrAutoNaming();
+  if (_ocrNaming.isRunning() || _referenceNaming.isRunning()) cancelOcrAutoNaming();
 
   // The frame keeps what it needs, so the close finishes even when the controller goes meanwhile (its
   // subscriptions then went with it).
@@ -226,16 +228,6 @@ void FcProjectDetailController::_removeHandlers() {
   _targetPersonsUpdatedCallback.cancel();
 }
 
-bool FcProjectDetailController::_ensureModelsAndEnginesReady() {
-  if (enginesInitialized()) return true;
-  InfoBarOptions warning;
-  warning.content = QStringLiteral("模型尚未初始化，请稍后再试");
-  warning.title = QStringLiteral("提示");
-  warning.severity = InfoBarSeverity::Warning;
-  _context.view.showInfoBar(warning);
-  return false;
-}
-
 QCoro::Task<> FcProjectDetailController::setFileNameAutoNamedFlag(bool flag) {
   QPointer<FcProjectDetailController> self(this);
   const auto repositories = _repositories;
@@ -257,12 +249,6 @@ AppFsResult<void> FcProjectDetailController::clearNamedCoverFiles() {
   const QString folder = namedCoversPath();
   if (!fileSystem.exists(folder)) return {};
   return fileSystem.removeRecursively(folder);
-}
-
-void FcProjectDetailController::_emitOcrProgress(std::int64_t current, std::int64_t total, const QString& message,
-                                                 bool isRunning) {
-  _context.eventBus.emit(QString::fromLatin1(fc_events::kOcrAutoNameProgress),
-                         QVariant::fromValue(FcOcrAutoNameProgressEvent{_project.id, current, total, message, isRunning}));
 }
 
 void FcProjectDetailController::_emitExportProgress(const QString& message, bool isRunning, double progress) {

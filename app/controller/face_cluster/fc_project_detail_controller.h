@@ -25,6 +25,8 @@
 #include "controller/face_cluster/fc_project_detail_context.h"
 #include "controller/face_cluster/flow/fc_clustering_flow.h"
 #include "controller/face_cluster/flow/fc_detail_flow_host.h"
+#include "controller/face_cluster/flow/fc_ocr_naming_flow.h"
+#include "controller/face_cluster/flow/fc_reference_naming_flow.h"
 #include "controller/face_cluster/flow/fc_scene_split_flow.h"
 #include "controller/face_cluster/flow/fc_target_import_flow.h"
 #include "data/face_cluster/fc_image_model.h"
@@ -86,7 +88,6 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   bool isLoading() const { return _isLoading; }
   std::int64_t targetPersonCount() const { return _targetPersonCount; }
   bool isExporting() const { return _isExporting; }
-  bool isOcrAutoNaming() const { return _isOcrAutoNaming; }
   bool isFileNameAutoNamed() const { return _isFileNameAutoNamed; }
   bool enginesInitialized() const override;
   // True once onClose has started.
@@ -112,9 +113,6 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
     bool FcProjectDetailController::*_flag;
   };
 
-  // True when the models are ready; otherwise shows the warning and gives false.
-  bool _ensureModelsAndEnginesReady();
-  void _emitOcrProgress(std::int64_t current, std::int64_t total, const QString& message, bool isRunning);
   void _emitExportProgress(const QString& message, bool isRunning, double progress);
 
   Project _project;
@@ -123,8 +121,6 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   std::int64_t _targetPersonCount = 0;
   bool _isExporting = false;
   bool _exportCancelled = false;
-  bool _isOcrAutoNaming = false;
-  bool _ocrAutoNamingCancelled = false;
   bool _isFileNameAutoNamed = false;
 
  private:
@@ -157,31 +153,18 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   QString namedCoversPath() const override;
   AppFsResult<void> clearNamedCoverFiles() override;
 
-  // Naming by text recognised on the project's photos and by reference photos (fc_detail_naming_run.h,
-  // fc_detail_ocr_naming.cpp, fc_detail_reference_naming.cpp). Each run ends with one naming progress
-  // event whose running flag is clear, whichever way it ends; failures then pass on to the caller.
- public:
-  static constexpr qint64 kNamingDialogDelayMs = 100;
-  // Names each confirmed person by the text recognised on its own photos; the dialog opens over `context`.
-  QCoro::Task<> startOcrAutoNaming(QWidget* context, bool fastOcr);
-  // Names persons after the reference photos whose faces match them: names from the file names, or read on
-  // the photos when `namesByOcr`. Ends silently when `context` has gone before the dialog opens.
-  QCoro::Task<> startReferenceBasedAutoNaming(QWidget* context, QStringList imagePaths, bool namesByOcr,
-                                              bool fastOcr = false);
-  // The same with the names given beside the pictures (avatars saved from an assist-naming workbook).
-  QCoro::Task<> applyNamedReferenceImagePathsFaceNaming(QWidget* context,
-                                                        std::vector<FcNamedReferenceImage> references);
-  // One naming run; complete only where the flows are written.
-  class NamingRun;
-
   // The flows of the page.
  public:
   FcClusteringFlow& clustering() { return _clustering; }
   FcTargetImportFlow& targetImport() { return _targetImport; }
+  FcOcrNamingFlow& ocrNaming() { return _ocrNaming; }
+  FcReferenceNamingFlow& referenceNaming() { return _referenceNaming; }
   FcSceneSplitFlow& sceneSplit() { return _sceneSplit; }
 
  private:
   FcClusteringFlow _clustering{*this};
   FcTargetImportFlow _targetImport{*this};
+  FcOcrNamingFlow _ocrNaming{*this};
+  FcReferenceNamingFlow _referenceNaming{*this};
   FcSceneSplitFlow _sceneSplit{*this};
 };

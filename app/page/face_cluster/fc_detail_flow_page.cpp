@@ -31,6 +31,11 @@ void FcDetailFlowPage::openImportProgress(std::int64_t projectId, std::function<
                                            projectId, std::move(onCompleted), std::move(control), _eventBus));
 }
 
+void FcDetailFlowPage::openNamingProgress(std::int64_t projectId, FcProgressJobControlLookup control) {
+  FcEventProgressDialog::open(_widget,
+                              std::make_unique<OcrAutoNameProgressDialog>(projectId, std::move(control), _eventBus));
+}
+
 QCoro::Task<std::optional<FcSceneSplitOptions>> FcDetailFlowPage::askSplitOptions(QString title) {
   return FcSceneSplitConfirmDialog::show(_widget, std::move(title), _clock);
 }

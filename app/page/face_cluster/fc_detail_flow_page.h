@@ -11,11 +11,13 @@
 #include "app_export.h"
 #include "controller/face_cluster/fc_project_detail_context.h"
 #include "controller/face_cluster/flow/fc_clustering_flow.h"
+#include "controller/face_cluster/flow/fc_naming_flow.h"
 #include "controller/face_cluster/flow/fc_scene_split_flow.h"
 #include "controller/face_cluster/flow/fc_target_import_flow.h"
 
 class APP_EXPORT FcDetailFlowPage final : public FcClusteringFlow::Page,
                                           public FcTargetImportFlow::Page,
+                                          public FcNamingPage,
                                           public FcSceneSplitFlow::Page {
  public:
   // The page over `widget` (none: a page that has gone) with the bus, database, clock and info bars of
@@ -30,6 +32,7 @@ class APP_EXPORT FcDetailFlowPage final : public FcClusteringFlow::Page,
   void openClusteringProgress(std::int64_t projectId, FcProgressJobControlLookup control) override;
   void openImportProgress(std::int64_t projectId, std::function<void()> onCompleted,
                           FcProgressJobControlLookup control) override;
+  void openNamingProgress(std::int64_t projectId, FcProgressJobControlLookup control) override;
 
   QCoro::Task<std::optional<FcSceneSplitOptions>> askSplitOptions(QString title) override;
   QCoro::Task<bool> followSplit(EngineStream<bridge::ClusterProgress> stream, FcSceneSplitFlow::Action store) override;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "controller/face_cluster/flow/fc_naming_run.h"
 #include "face_cluster_controllers/fc_detail_fixture.h"
 
 namespace fc_detail_test {
@@ -160,11 +161,12 @@ TEST_F(DetailCloseTest, CancelButtonsSetTheirOwnFlagAndAllButExportStopTheEngine
 
 TEST_F(DetailCloseTest, ReadinessTestWarnsOnlyWhenTheModelsAreNotReady) {
   auto controller = makeController(projectId);
-  EXPECT_TRUE(controller->_ensureModelsAndEnginesReady());
+  const std::shared_ptr<FcDetailFlowPage> page = flowPage(nullptr, *controller);
+  EXPECT_TRUE(fcModelsReady(controller->host(), *page));
   EXPECT_TRUE(view.bars.empty());
   modelsReady = false;
   EXPECT_FALSE(controller->enginesInitialized());
-  EXPECT_FALSE(controller->_ensureModelsAndEnginesReady());
+  EXPECT_FALSE(fcModelsReady(controller->host(), *page));
   ASSERT_EQ(view.bars.size(), 1u);
   EXPECT_EQ(view.bars[0].title, QStringLiteral("提示"));
   EXPECT_EQ(view.bars[0].content, QStringLiteral("模型尚未初始化，请稍后再试"));
@@ -228,7 +230,8 @@ TEST_F(DetailCloseTest, ProgressEventsCarryThisProjectAndTheGivenValues) {
   auto s3 = events.on(QStringLiteral("fc_target_person_import_progress"),
                       [&](const QVariant& v) { imports.push_back(v.value<FcTargetPersonImportProgressEvent>()); });
 
-  controller->_emitOcrProgress(3, 10, QStringLiteral("检测人脸 4/10"), true);
+  FcNamingRun naming(controller->ocrNaming(), flowPage(nullptr, *controller));
+  naming.report(3, 10, QStringLiteral("检测人脸 4/10"), true);
   controller->_emitExportProgress(QStringLiteral("已取消"), false, 0.5);
   controller->setImportState(0.55, QStringLiteral("正在检测和归类目标人物..."));
   {

@@ -37,6 +37,10 @@ struct ClusteringFlowAccess : FcClusteringFlow {
   using FcClusteringFlow::_cancelled;
   using FcClusteringFlow::_isClustering;
 };
+struct NamingFlowAccess : FcNamingFlow {
+  using FcNamingFlow::_cancelled;
+  using FcNamingFlow::_isRunning;
+};
 struct TargetImportFlowAccess : FcTargetImportFlow {
   using FcTargetImportFlow::_cancelled;
   using FcTargetImportFlow::_emitProgress;
@@ -50,8 +54,6 @@ class DetailHarness final : public FcProjectDetailController {
  public:
   using FcProjectDetailController::FcProjectDetailController;
   using FcProjectDetailController::_emitExportProgress;
-  using FcProjectDetailController::_emitOcrProgress;
-  using FcProjectDetailController::_ensureModelsAndEnginesReady;
 
   // What the flows reach of the controller.
   FcDetailFlowHost& host() { return *this; }
@@ -64,7 +66,8 @@ class DetailHarness final : public FcProjectDetailController {
       case Flow::TargetPersonImport:
         return std::make_unique<FcRunningMark>(targetImport(), targetImport().*(&TargetImportFlowAccess::_isImporting));
       case Flow::Export: return std::make_unique<FcRunningMark>(*this, _isExporting);
-      case Flow::OcrAutoNaming: return std::make_unique<FcRunningMark>(*this, _isOcrAutoNaming);
+      case Flow::OcrAutoNaming:
+        return std::make_unique<FcRunningMark>(ocrNaming(), ocrNaming().*(&NamingFlowAccess::_isRunning));
     }
     return nullptr;
   }
@@ -74,7 +77,7 @@ class DetailHarness final : public FcProjectDetailController {
       case Flow::Clustering: return clustering().*(&ClusteringFlowAccess::_cancelled);
       case Flow::TargetPersonImport: return targetImport().*(&TargetImportFlowAccess::_cancelled);
       case Flow::Export: return _exportCancelled;
-      case Flow::OcrAutoNaming: return _ocrAutoNamingCancelled;
+      case Flow::OcrAutoNaming: return ocrNaming().*(&NamingFlowAccess::_cancelled);
     }
     return false;
   }
