@@ -1,7 +1,7 @@
 #include <QPointer>
 
-#include "controller/face_cluster/fc_export_run.h"
 #include "controller/face_cluster/fc_project_detail_controller.h"
+#include "controller/face_cluster/flow/fc_export_run.h"
 
 FcExportRunHooks FcProjectDetailController::_exportRunHooks() {
   QPointer<FcProjectDetailController> self(this);

@@ -13,9 +13,9 @@
 
 #include "controller/face_cluster/fc_export_avatar_items.h"
 #include "controller/face_cluster/fc_export_files.h"
-#include "controller/face_cluster/fc_export_run.h"
 #include "controller/face_cluster/fc_progress_events.h"
 #include "controller/face_cluster/fc_project_detail_controller.h"
+#include "controller/face_cluster/flow/fc_export_run.h"
 #include "service/native/ai_engine_error.h"
 
 // Named, not anonymous: the export coroutine's frame holds the run (GCC's -Wsubobject-linkage in unity
