@@ -8,14 +8,12 @@
 #include <utility>
 
 #include "controller/face_cluster/fc_event_names.h"
-#include "controller/face_cluster/fc_progress_events.h"
 #include "data/app_database.h"
 #include "data/face_cluster/cluster_repository.h"
 #include "data/face_cluster/fc_scene_repository.h"
 #include "data/face_cluster/image_repository.h"
 #include "data/face_cluster/project_repository.h"
 #include "data/face_cluster/target_person_repository.h"
-#include "utils/view_util.h"
 
 namespace {
 
@@ -49,16 +47,6 @@ struct FcProjectDetailController::Repositories {
   FcSceneRepository scenes;
 };
 
-FcProjectDetailController::RunningFlow::RunningFlow(FcProjectDetailController& controller,
-                                                    bool FcProjectDetailController::*flag)
-    : _controller(&controller), _flag(flag) {
-  controller.*_flag = true;
-}
-
-FcProjectDetailController::RunningFlow::~RunningFlow() {
-  if (_controller) (*_controller).*_flag = false;
-}
-
 FcProjectDetailController::FcProjectDetailController(Project project, FcProjectDetailContext context, QObject* parent)
     : QObject(parent),
       _project(std::move(project)),
@@ -75,7 +63,7 @@ bool FcProjectDetailController::enginesInitialized() const {
 }
 
 bool FcProjectDetailController::hasRunningFlow() const {
-  return _clustering.isRunning() || _targetImport.isRunning() || _isExporting || _ocrNaming.isRunning() ||
+  return _clustering.isRunning() || _targetImport.isRunning() || _exports.isRunning() || _ocrNaming.isRunning() ||
          _referenceNaming.isRunning();
 }
 
@@ -187,7 +175,7 @@ void FcProjectDetailController::cancelOcrAutoNaming() {
   stopAllFaceTasks();
 }
 
-void FcProjectDetailController::cancelExport() { _exportCancelled = true; }
+void FcProjectDetailController::cancelExport() { _exports.cancel(); }
 
 QCoro::Task<> FcProjectDetailController::onClose() {
   if (_closed) co_return;
@@ -199,7 +187,7 @@ QCoro::Task<> FcProjectDetailController::onClose() {
   }
   if (_clustering.isRunning()) cancelClustering();
   if (_targetImport.isRunning()) cancelImportTargetPerson();
-  if (_isExporting) cancelExport();
+  if (_exports.isRunning()) cancelExport();
   if (_ocrNaming.isRunning() || _referenceNaming.isRunning()) cancelOcrAutoNaming();
 
   // The frame keeps what it needs, so the close finishes even when the controller goes meanwhile (its
@@ -249,9 +237,4 @@ AppFsResult<void> FcProjectDetailController::clearNamedCoverFiles() {
   const QString folder = namedCoversPath();
   if (!fileSystem.exists(folder)) return {};
   return fileSystem.removeRecursively(folder);
-}
-
-void FcProjectDetailController::_emitExportProgress(const QString& message, bool isRunning, double progress) {
-  _context.eventBus.emit(QString::fromLatin1(fc_events::kExportProgress),
-                         QVariant::fromValue(FcExportProgressEvent{_project.id, progress, message, isRunning}));
 }

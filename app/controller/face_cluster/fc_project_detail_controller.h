@@ -1,53 +1,37 @@
 // The controller of one face-clustering project's detail page: the project, its photos and its number of
-// target persons, the busy and progress state of the page's long flows with one cancel flag per kind of
-// flow, the first load and the refreshes, and the shutdown that stops engine work this page started. The
-// page rebuilds on `changed`; progress dialogs follow the progress events on the event bus.
+// target persons, the first load and the refreshes, the page's flows (clustering, target-person import,
+// the two namings, the exports and the scene split), which it owns and hosts, and the shutdown that stops
+// engine work this page started. The page rebuilds on `changed`, which the flows' notices also reach;
+// progress dialogs follow the progress events on the event bus.
 //
 // Closing stops the engine's face tasks only while one of this controller's flows runs: the engine's stop
 // reaches every face task, and a job another tool started must not die because this page went away.
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
+#include <QVariant>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app_export.h"
-#include "controller/face_cluster/fc_export_plan.h"
-#include "controller/face_cluster/fc_naming_types.h"
 #include "controller/face_cluster/fc_progress_job_control.h"
 #include "controller/face_cluster/fc_project_detail_context.h"
 #include "controller/face_cluster/flow/fc_clustering_flow.h"
 #include "controller/face_cluster/flow/fc_detail_flow_host.h"
+#include "controller/face_cluster/flow/fc_export_flow.h"
 #include "controller/face_cluster/flow/fc_ocr_naming_flow.h"
 #include "controller/face_cluster/flow/fc_reference_naming_flow.h"
 #include "controller/face_cluster/flow/fc_scene_split_flow.h"
 #include "controller/face_cluster/flow/fc_target_import_flow.h"
 #include "data/face_cluster/fc_image_model.h"
 #include "data/face_cluster/fc_project.h"
-#include "service/native/face_cluster_service.h"
 #include "utils/app_clock.h"
 #include "utils/app_file_system.h"
 #include "utils/event_bus.h"
-
-class AiEngineErrorTracker;
-class AppDatabase;
-class AppTelemetry;
-class FcExportBackend;
-struct FcExportRunHooks;
-class ClusterRepository;
-class FcSceneRepository;
-class ImageRepository;
-class ProjectRepository;
-class TargetPersonRepository;
-class ViewUtil;
-class QWidget;
 
 class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJobControl, public FcDetailFlowHost {
   Q_OBJECT
@@ -69,25 +53,18 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   // Reloads project, photos and target-person count; nothing when the project is gone or the page closed.
   QCoro::Task<> refreshProject() override;
 
-  // The cancel buttons of the progress dialogs. The first three also ask the engine to stop every face
-  // task, without waiting for it; the export notices its flag between two files.
+  // The cancel buttons of the progress dialogs, passed on to the flows. The first three also ask the
+  // engine to stop every face task, without waiting for it; the export notices its flag between two files.
   void cancelClustering() override;
   void cancelImportTargetPerson() override;
   void cancelOcrAutoNaming() override;
   void cancelExport() override;
-
-  // Exports of person folders and of avatars: each runs to its end and reports through "fc_export_progress"
-  // events and info bars; nothing is thrown to the caller.
-  QCoro::Task<> exportClusters(FcExportSettings settings);
-  // The avatars of the confirmed persons into the folder "头像" inside `folderPath`.
-  QCoro::Task<> exportAllAvatars(QString folderPath);
 
   const FcProjectDetailContext& context() const override { return _context; }
   const Project& project() const override { return _project; }
   const std::vector<ImageModel>& images() const override { return _images; }
   bool isLoading() const { return _isLoading; }
   std::int64_t targetPersonCount() const { return _targetPersonCount; }
-  bool isExporting() const { return _isExporting; }
   bool isFileNameAutoNamed() const { return _isFileNameAutoNamed; }
   bool enginesInitialized() const override;
   // True once onClose has started.
@@ -95,33 +72,15 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   // One of the page's cancellable flows (clustering, target-person import, export, naming) is under way.
   bool hasRunningFlow() const;
 
+  // The page's flows.
+  FcClusteringFlow& clustering() { return _clustering; }
+  FcTargetImportFlow& targetImport() { return _targetImport; }
+  FcOcrNamingFlow& ocrNaming() { return _ocrNaming; }
+  FcReferenceNamingFlow& referenceNaming() { return _referenceNaming; }
+  FcExportFlow& exports() { return _exports; }
+  FcSceneSplitFlow& sceneSplit() { return _sceneSplit; }
+
   Q_SIGNAL void changed();
-
- protected:
-  // What the page's flows share; they are members of this class.
-  // Marks a flow running while it lives (the flag of isExporting, isOcrAutoNaming, ...), so that the close
-  // sees it; harmless when it outlives the controller.
-  class RunningFlow {
-   public:
-    RunningFlow(FcProjectDetailController& controller, bool FcProjectDetailController::*flag);
-    RunningFlow(const RunningFlow&) = delete;
-    RunningFlow& operator=(const RunningFlow&) = delete;
-    ~RunningFlow();
-
-   private:
-    QPointer<FcProjectDetailController> _controller;
-    bool FcProjectDetailController::*_flag;
-  };
-
-  void _emitExportProgress(const QString& message, bool isRunning, double progress);
-
-  Project _project;
-  std::vector<ImageModel> _images;
-  bool _isLoading = true;
-  std::int64_t _targetPersonCount = 0;
-  bool _isExporting = false;
-  bool _exportCancelled = false;
-  bool _isFileNameAutoNamed = false;
 
  private:
   struct Repositories;
@@ -132,18 +91,7 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   void _useProject(const Project& project);
   void _removeHandlers();
 
-  FcProjectDetailContext _context;
-  std::shared_ptr<Repositories> _repositories;
-  std::unique_ptr<AppTimer> _initTimer;
-  bool _closed = false;
-  EventSubscription _imagesImportedCallback;
-  EventSubscription _imagesDeletedCallback;
-  EventSubscription _targetPersonsUpdatedCallback;
-
-  // Exports: what a run may reach of the controller, safe to use after the controller has gone.
-  FcExportRunHooks _exportRunHooks();
-
-  // What the flows reach of the controller (FcDetailFlowHost).
+  // What the flows reach of the controller besides the above (FcDetailFlowHost).
   bool lastClusterResultInUse() const override;
   void stopAllFaceTasks() override;
   QCoro::Task<> loadTargetPersonCount() override;
@@ -153,18 +101,24 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   QString namedCoversPath() const override;
   AppFsResult<void> clearNamedCoverFiles() override;
 
-  // The flows of the page.
- public:
-  FcClusteringFlow& clustering() { return _clustering; }
-  FcTargetImportFlow& targetImport() { return _targetImport; }
-  FcOcrNamingFlow& ocrNaming() { return _ocrNaming; }
-  FcReferenceNamingFlow& referenceNaming() { return _referenceNaming; }
-  FcSceneSplitFlow& sceneSplit() { return _sceneSplit; }
+  Project _project;
+  std::vector<ImageModel> _images;
+  bool _isLoading = true;
+  std::int64_t _targetPersonCount = 0;
+  bool _isFileNameAutoNamed = false;
+  FcProjectDetailContext _context;
+  std::shared_ptr<Repositories> _repositories;
+  std::unique_ptr<AppTimer> _initTimer;
+  bool _closed = false;
+  EventSubscription _imagesImportedCallback;
+  EventSubscription _imagesDeletedCallback;
+  EventSubscription _targetPersonsUpdatedCallback;
 
- private:
+  // Last, so that they go first: a flow reaches the rest of the controller while it exists.
   FcClusteringFlow _clustering{*this};
   FcTargetImportFlow _targetImport{*this};
   FcOcrNamingFlow _ocrNaming{*this};
   FcReferenceNamingFlow _referenceNaming{*this};
+  FcExportFlow _exports{*this};
   FcSceneSplitFlow _sceneSplit{*this};
 };

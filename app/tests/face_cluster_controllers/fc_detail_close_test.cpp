@@ -232,7 +232,7 @@ TEST_F(DetailCloseTest, ProgressEventsCarryThisProjectAndTheGivenValues) {
 
   FcNamingRun naming(controller->ocrNaming(), flowPage(nullptr, *controller));
   naming.report(3, 10, QStringLiteral("检测人脸 4/10"), true);
-  controller->_emitExportProgress(QStringLiteral("已取消"), false, 0.5);
+  controller->emitExportProgress(QStringLiteral("已取消"), false, 0.5);
   controller->setImportState(0.55, QStringLiteral("正在检测和归类目标人物..."));
   {
     const auto running = controller->run(Flow::TargetPersonImport);

@@ -37,6 +37,11 @@ struct ClusteringFlowAccess : FcClusteringFlow {
   using FcClusteringFlow::_cancelled;
   using FcClusteringFlow::_isClustering;
 };
+struct ExportFlowAccess : FcExportFlow {
+  using FcExportFlow::_cancelled;
+  using FcExportFlow::_emitProgress;
+  using FcExportFlow::_isExporting;
+};
 struct NamingFlowAccess : FcNamingFlow {
   using FcNamingFlow::_cancelled;
   using FcNamingFlow::_isRunning;
@@ -53,7 +58,6 @@ struct TargetImportFlowAccess : FcTargetImportFlow {
 class DetailHarness final : public FcProjectDetailController {
  public:
   using FcProjectDetailController::FcProjectDetailController;
-  using FcProjectDetailController::_emitExportProgress;
 
   // What the flows reach of the controller.
   FcDetailFlowHost& host() { return *this; }
@@ -65,7 +69,7 @@ class DetailHarness final : public FcProjectDetailController {
         return std::make_unique<FcRunningMark>(clustering(), clustering().*(&ClusteringFlowAccess::_isClustering));
       case Flow::TargetPersonImport:
         return std::make_unique<FcRunningMark>(targetImport(), targetImport().*(&TargetImportFlowAccess::_isImporting));
-      case Flow::Export: return std::make_unique<FcRunningMark>(*this, _isExporting);
+      case Flow::Export: return std::make_unique<FcRunningMark>(exports(), exports().*(&ExportFlowAccess::_isExporting));
       case Flow::OcrAutoNaming:
         return std::make_unique<FcRunningMark>(ocrNaming(), ocrNaming().*(&NamingFlowAccess::_isRunning));
     }
@@ -76,7 +80,7 @@ class DetailHarness final : public FcProjectDetailController {
     switch (flow) {
       case Flow::Clustering: return clustering().*(&ClusteringFlowAccess::_cancelled);
       case Flow::TargetPersonImport: return targetImport().*(&TargetImportFlowAccess::_cancelled);
-      case Flow::Export: return _exportCancelled;
+      case Flow::Export: return exports().*(&ExportFlowAccess::_cancelled);
       case Flow::OcrAutoNaming: return ocrNaming().*(&NamingFlowAccess::_cancelled);
     }
     return false;
@@ -85,6 +89,9 @@ class DetailHarness final : public FcProjectDetailController {
   void setImportState(double progress, const QString& message) {
     targetImport().*(&TargetImportFlowAccess::_progress) = progress;
     targetImport().*(&TargetImportFlowAccess::_message) = message;
+  }
+  void emitExportProgress(const QString& message, bool isRunning, double progress) {
+    (exports().*(&ExportFlowAccess::_emitProgress))(message, isRunning, progress);
   }
   void emitImportProgress() { (targetImport().*(&TargetImportFlowAccess::_emitProgress))(); }
 };

@@ -236,7 +236,7 @@ TEST_F(FaceClusterEndToEnd, DesignedIdentitiesClusterIntoPersonsAndExportIntoThe
   settings.groupPhotoMode = FcExportSettings::GroupPhotoMode::SeparateFolder;
   settings.minGroupFaces = 2;
   settings.maxSize = choice.maxSize;
-  runUntilDone(detail->exportClusters(settings));
+  runUntilDone(detail->exports().exportPersons(FcDetailFlowPage::over(nullptr, detail->context()), settings));
 
   const QString exportedBar = QStringLiteral("已导出 %1 个人物到: %2").arg(design.identities.size()).arg(exportRoot());
   EXPECT_EQ(view.bars.back().content.toStdString(), exportedBar.toStdString());

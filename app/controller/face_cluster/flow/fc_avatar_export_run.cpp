@@ -11,7 +11,6 @@
 #include "controller/face_cluster/fc_export_avatar_items.h"
 #include "controller/face_cluster/fc_export_files.h"
 #include "controller/face_cluster/fc_progress_events.h"
-#include "controller/face_cluster/fc_project_detail_controller.h"
 #include "controller/face_cluster/flow/fc_export_run.h"
 #include "service/native/ai_engine_error.h"
 
@@ -121,9 +120,8 @@ class AvatarExportRun {
 
 }  // namespace fc_avatar_export_detail
 
-QCoro::Task<> FcProjectDetailController::exportAllAvatars(QString folderPath) {
-  const RunningFlow running(*this, &FcProjectDetailController::_isExporting);
-  fc_avatar_export_detail::AvatarExportRun run(_exportRunHooks(), folderPath);
+QCoro::Task<> fcRunAvatarExport(FcExportRunHooks hooks, QString folderPath) {
+  fc_avatar_export_detail::AvatarExportRun run(std::move(hooks), folderPath);
   auto exporting = run.run();
   co_await std::move(exporting);
 }
