@@ -22,6 +22,7 @@ struct APP_EXPORT FcProjectDetailContext {
   FaceClusterService faceClusterService;
   // The model initialisation manager's ready flag (ModelInitManager::isReady): the basic models are loaded.
   std::function<bool()> enginesInitialized;
+  // The page's info bars: its side of the flows (FcDetailFlowPage) shows their notices there.
   ViewUtil& view;
   EventBus& eventBus;
   std::shared_ptr<AppClock> clock;

@@ -22,7 +22,8 @@ FcDetailFlowPage::FcDetailFlowPage(QWidget* widget, const FcProjectDetailContext
 void FcDetailFlowPage::showNotice(const InfoBarOptions& notice) { _view.showInfoBar(notice); }
 
 void FcDetailFlowPage::openClusteringProgress(std::int64_t projectId, FcProgressJobControlLookup control) {
-  FcEventProgressDialog::open(_widget, std::make_unique<ClusterProgressDialog>(projectId, std::move(control), _eventBus));
+  FcEventProgressDialog::open(_widget,
+                              std::make_unique<ClusterProgressDialog>(projectId, std::move(control), _eventBus));
 }
 
 void FcDetailFlowPage::openImportProgress(std::int64_t projectId, std::function<void()> onCompleted,

@@ -69,7 +69,8 @@ class DetailHarness final : public FcProjectDetailController {
         return std::make_unique<FcRunningMark>(clustering(), clustering().*(&ClusteringFlowAccess::_isClustering));
       case Flow::TargetPersonImport:
         return std::make_unique<FcRunningMark>(targetImport(), targetImport().*(&TargetImportFlowAccess::_isImporting));
-      case Flow::Export: return std::make_unique<FcRunningMark>(exports(), exports().*(&ExportFlowAccess::_isExporting));
+      case Flow::Export:
+        return std::make_unique<FcRunningMark>(exports(), exports().*(&ExportFlowAccess::_isExporting));
       case Flow::OcrAutoNaming:
         return std::make_unique<FcRunningMark>(ocrNaming(), ocrNaming().*(&NamingFlowAccess::_isRunning));
     }

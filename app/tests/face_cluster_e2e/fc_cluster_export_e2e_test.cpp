@@ -109,7 +109,8 @@ class FaceClusterEndToEnd : public fc_test::FcDataFixture {
 
   void cluster(FcProjectDetailController& detail) {
     // Quality gate off: the contract quality model scores brightness, which would tie it to the identity.
-    QCoro::Task<> clustering = detail.clustering().start(FcDetailFlowPage::over(&_window, detail.context()), false, 0.0);
+    QCoro::Task<> clustering =
+        detail.clustering().start(FcDetailFlowPage::over(&_window, detail.context()), false, 0.0);
     clock()->advanceBy(FcClusteringFlow::kDialogDelayMs);  // the dialog's pause
     runUntilDone(std::move(clustering));
   }

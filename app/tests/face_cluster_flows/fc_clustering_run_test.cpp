@@ -1,11 +1,12 @@
 // A clustering run of the detail controller against the fake engine: what it sends, the progress events
 // the dialog follows, cancelling, the engine's failures and empty results, the stored outcome, telemetry,
-// and the starts that must do nothing.
+// and the starts that must do nothing; and a run through a fake page.
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
 #include <QPushButton>
 
+#include "face_cluster_controllers/recording_flow_page.h"
 #include "face_cluster_flows/fc_clustering_fixture.h"
 
 namespace fc_clustering_test {
@@ -169,7 +170,8 @@ TEST_F(ClusteringRunTest, StartsThatMustNotRunShowTheirReasonAndTouchNeitherEngi
     modelsReady = c.modelsReady;
     const std::int64_t project = c.withPhotos ? projectId : addProject(QStringLiteral("空"));
     auto controller = makeRunController(project);
-    QCoro::Task<> run = controller->clustering().start(flowPage(c.withPage ? window.get() : nullptr, *controller), false, 0.4);
+    QCoro::Task<> run =
+        controller->clustering().start(flowPage(c.withPage ? window.get() : nullptr, *controller), false, 0.4);
     clock()->advanceBy(FcClusteringFlow::kDialogDelayMs);
     await(std::move(run));
     EXPECT_EQ(barTexts(), c.bars);
@@ -426,6 +428,77 @@ TEST_F(ClusteringRunTest, AnEngineFailureTracksAFailedFinishWithTheTextCutAndSho
     EXPECT_EQ(openDialogs(), 0);
     EXPECT_EQ(isClustered(), 0);
   }
+}
+
+// Through a fake page, which records the progress dialogs a run asks for with the cancel lookup each is
+// given, and its notices: a finished, a cancelled and a failed run, and a page that has gone.
+class FakeClusteringPage final : public FcClusteringFlow::Page, public RecordingFlowPage {
+ public:
+  void openClusteringProgress(std::int64_t projectId, FcProgressJobControlLookup control) override {
+    progressOpened.push_back(projectId);
+    controls.push_back(std::move(control));
+  }
+
+  std::vector<std::int64_t> progressOpened;
+  std::vector<FcProgressJobControlLookup> controls;
+};
+
+class ClusteringFakePageTest : public ClusteringRunTest {
+ protected:
+  std::shared_ptr<FakeClusteringPage> page = std::make_shared<FakeClusteringPage>();
+};
+
+TEST_F(ClusteringFakePageTest, ARunOpensItsProgressOnceAndTellsThePageWhatItFound) {
+  auto controller = makeRunController(projectId);
+  QCoro::Task<> run = controller->clustering().start(page, false, 0.4);
+  EXPECT_EQ(page->progressOpened, (std::vector<std::int64_t>{projectId})) << "before the run starts";
+  finishEngineJob(awaitBatchCall(), twoPersonResult());
+  await(std::move(run));
+
+  EXPECT_EQ(page->notices, (std::vector<QString>{QStringLiteral("成功/分片完成：3 个人脸，1 个人物")}));
+  EXPECT_EQ(page->progressOpened.size(), 1u);
+  EXPECT_TRUE(view.bars.empty()) << "notices go to the page only";
+  EXPECT_FALSE(progressEvents().back().isRunning);
+}
+
+TEST_F(ClusteringFakePageTest, TheDialogsCancelOperationEndsTheRunAsCancelledWithoutANotice) {
+  auto controller = makeRunController(projectId);
+  QCoro::Task<> run = controller->clustering().start(page, false, 0.4);
+  const BatchCall call = awaitBatchCall();
+  ASSERT_EQ(page->controls.size(), 1u);
+  EXPECT_EQ(page->controls[0](projectId + 1), nullptr) << "another project's dialog finds nothing here";
+  FcProgressJobControl* control = page->controls[0](projectId);
+  ASSERT_NE(control, nullptr);
+  control->cancelClustering();
+  pumpUntil([&] { return callCount(FunctionId::cancel_all_face_tasks) == 1; }, "the engine was not told to stop");
+  endStream(call);
+  await(std::move(run));
+
+  EXPECT_TRUE(page->notices.empty());
+  EXPECT_EQ(progressEvents().back().message, QStringLiteral("已取消"));
+  EXPECT_FALSE(controller->clustering().isRunning());
+  EXPECT_EQ(callCount(FunctionId::get_last_cluster_result), 0u);
+}
+
+TEST_F(ClusteringFakePageTest, AFailedResultIsANoticeAndAGonePageStartsNothing) {
+  {
+    auto controller = makeRunController(projectId);
+    QCoro::Task<> run = controller->clustering().start(page, false, 0.4);
+    bridge::ClusterResult failed = twoPersonResult();
+    failed.success = false;
+    failed.error_message = "显存不足";
+    finishEngineJob(awaitBatchCall(), failed);
+    await(std::move(run));
+    EXPECT_EQ(page->notices, (std::vector<QString>{QStringLiteral("错误/显存不足")}));
+  }
+  startAfresh();
+  page = std::make_shared<FakeClusteringPage>();
+  page->open = false;
+  auto controller = makeRunController(projectId);
+  await(controller->clustering().start(page, false, 0.4));
+  EXPECT_TRUE(page->progressOpened.empty());
+  EXPECT_TRUE(page->notices.empty());
+  EXPECT_TRUE(fake.dispatched.empty());
 }
 
 }  // namespace

@@ -49,14 +49,13 @@ TEST_F(NamingFakePageTest, OcrNamingOpensItsProgressAndTellsThePageWhenItIsDone)
 }
 
 TEST_F(NamingFakePageTest, TheDialogsCancelOperationEndsAnOcrNamingWithoutANotice) {
-  const std::int64_t person = addCluster(projectId, 2);
+  const std::int64_t person = addPerson();
   addPhoto(QStringLiteral("/p/a.jpg"), {person});
-  addPhoto(QStringLiteral("/p/b.jpg"), {person});
   recognisedText["/p/a.jpg"] = {QStringLiteral("风景")};
-  recognisedText["/p/b.jpg"] = {QStringLiteral("姓名：张三")};
   auto controller = makeNamingController();
-  onCall = [&](FunctionId function, const std::string& path) {
-    if (function == FunctionId::ocr_detect && path == "/p/a.jpg") page->pressCancel(projectId);
+  // The cancel comes while the only photo is read.
+  onCall = [&](FunctionId function, const std::string&) {
+    if (function == FunctionId::ocr_detect) page->pressCancel(projectId);
   };
   drive(controller->ocrNaming().start(page, false));
 

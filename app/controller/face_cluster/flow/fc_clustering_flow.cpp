@@ -246,7 +246,8 @@ QCoro::Task<> FcClusteringFlow::_clusterAndStore(FcFlowPage& page, FcClusteringR
   auto refreshing = _host.refreshProject();
   co_await refreshing;
   if (!self) co_return;
-  _host.context().eventBus.emit(QString::fromLatin1(fc_events::kProjectUpdated), QVariant::fromValue<qint64>(projectId));
+  _host.context().eventBus.emit(QString::fromLatin1(fc_events::kProjectUpdated),
+                                QVariant::fromValue<qint64>(projectId));
 
   TrackEventFields finished;
   finished.result = 1;

@@ -127,8 +127,9 @@ QCoro::Task<std::optional<QString>> referenceName(FcNamingRun& run, const Refere
 }
 
 // The faces of the references, in order; none when the run was cancelled meanwhile (and has ended).
-QCoro::Task<std::optional<std::vector<FcReferenceFace>>> referenceFaces(FcNamingRun& run, const ReferenceRequest& request,
-                                                                         std::vector<FcNamedReferenceImage> photos) {
+QCoro::Task<std::optional<std::vector<FcReferenceFace>>> referenceFaces(FcNamingRun& run,
+                                                                        const ReferenceRequest& request,
+                                                                        std::vector<FcNamedReferenceImage> photos) {
   const auto total = static_cast<std::int64_t>(photos.size());
   const FcReferenceFaceRule rule =
       request.mode == NamingMode::Assist ? FcReferenceFaceRule::LargestBox : FcReferenceFaceRule::HighestScore;

@@ -92,7 +92,8 @@ QCoro::Task<std::optional<QString>> FcSceneSplitFlow::_sceneModelPath(FcSceneSpl
 QCoro::Task<bool> FcSceneSplitFlow::run(std::shared_ptr<Page> page) {
   QPointer<FcSceneSplitFlow> self(this);
   std::vector<ImageModel> photos;
-  std::ranges::copy_if(_host.images(), std::back_inserter(photos), [](const ImageModel& image) { return !image.isDeleted; });
+  std::ranges::copy_if(_host.images(), std::back_inserter(photos),
+                       [](const ImageModel& image) { return !image.isDeleted; });
   if (photos.empty()) {
     page->warn(QStringLiteral("没有可处理的图片"));
     co_return false;

@@ -41,7 +41,8 @@ class FcTargetImportFlow::Run {
  public:
   Run(FcTargetImportFlow& flow, QStringList paths, bool singlePersonPhotos)
       : _flow(&flow),
-        _targetPersons(std::make_shared<TargetPersonRepository>(flow._host.context().database, flow._host.context().clock)),
+        _targetPersons(
+            std::make_shared<TargetPersonRepository>(flow._host.context().database, flow._host.context().clock)),
         _service(flow._host.context().faceClusterService),
         _readDimensions(flow._readPhotoDimensions ? flow._readPhotoDimensions
                                                   : FcImageDimensionsRead(&EngineImageTools::getImageDimensions)),
