@@ -5,7 +5,6 @@
 #include <QJsonObject>
 
 #include "controller/app_pane_events.h"
-#include "page/component/common/app_flyout_controller.h"
 #include "service/tracking/app_telemetry.h"
 #include "utils/view_util_loading.h"
 
@@ -21,10 +20,7 @@ QCoro::Task<> runLogged(QCoro::Task<> task, const char* what) {
 }  // namespace
 
 AppController::AppController(QWidget* context, AppHomeServices& services, AppTelemetry& telemetry)
-    : _context(context),
-      _services(services),
-      _telemetry(telemetry),
-      _userMenuFlyout(std::make_unique<AppFlyoutController>()) {}
+    : _context(context), _services(services), _telemetry(telemetry) {}
 
 AppController::~AppController() = default;
 
@@ -42,8 +38,6 @@ void AppController::onInit() {
   if (!self) return;
   recordPaneEnter(_paneIndex);
 }
-
-void AppController::onClose() { _userMenuFlyout->dismissIfOpen(); }
 
 std::optional<SeedEnableConfig> AppController::parseSeedEnable(const QString& text) {
   if (text.isEmpty()) return std::nullopt;

@@ -21,7 +21,6 @@
 #include "entity/version_detail.h"
 #include "routes/service_registry.h"
 
-class AppFlyoutController;
 class AppTelemetry;
 
 class APP_EXPORT AppController : public QObject, public RegisteredController {
@@ -33,7 +32,6 @@ class APP_EXPORT AppController : public QObject, public RegisteredController {
   ~AppController() override;
 
   void onInit() override;
-  void onClose() override;
 
   QWidget* context() const { return _context; }
   const std::optional<Photog>& photog() const { return _photog; }
@@ -43,7 +41,6 @@ class APP_EXPORT AppController : public QObject, public RegisteredController {
   bool aiInpaintEnabled() const { return _aiInpaintEnabled; }
   const std::optional<SeedEnableConfig>& seedEnableConfig() const { return _seedEnableConfig; }
   bool seedFloatCollapsed() const { return _seedFloatCollapsed; }
-  AppFlyoutController& userMenuFlyout() const { return *_userMenuFlyout; }
 
   // Held for the version dialogs; the version check writes them.
   std::optional<Version> latestVersion;
@@ -80,5 +77,4 @@ class APP_EXPORT AppController : public QObject, public RegisteredController {
   bool _aiInpaintEnabled = false;
   std::optional<SeedEnableConfig> _seedEnableConfig;
   bool _seedFloatCollapsed = false;
-  std::unique_ptr<AppFlyoutController> _userMenuFlyout;
 };

@@ -8,14 +8,12 @@
 #include <utility>
 
 #include "controller/face_cluster/fc_event_names.h"
-#include "controller/face_cluster/fc_progress_events.h"
 #include "data/app_database.h"
 #include "data/face_cluster/cluster_repository.h"
 #include "data/face_cluster/fc_scene_repository.h"
 #include "data/face_cluster/image_repository.h"
 #include "data/face_cluster/project_repository.h"
 #include "data/face_cluster/target_person_repository.h"
-#include "utils/view_util.h"
 
 namespace {
 
@@ -49,21 +47,14 @@ struct FcProjectDetailController::Repositories {
   FcSceneRepository scenes;
 };
 
-FcProjectDetailController::RunningFlow::RunningFlow(FcProjectDetailController& controller,
-                                                    bool FcProjectDetailController::*flag)
-    : _controller(&controller), _flag(flag) {
-  controller.*_flag = true;
-}
-
-FcProjectDetailController::RunningFlow::~RunningFlow() {
-  if (_controller) (*_controller).*_flag = false;
-}
-
 FcProjectDetailController::FcProjectDetailController(Project project, FcProjectDetailContext context, QObject* parent)
     : QObject(parent),
       _project(std::move(project)),
       _context(std::move(context)),
-      _repositories(std::make_shared<Repositories>(_context.database, _context.clock)) {}
+      _repositories(std::make_shared<Repositories>(_context.database, _context.clock)) {
+  connect(&_clustering, &FcClusteringFlow::changed, this, &FcProjectDetailController::changed);
+  connect(&_targetImport, &FcTargetImportFlow::changed, this, &FcProjectDetailController::changed);
+}
 
 FcProjectDetailController::~FcProjectDetailController() = default;
 
@@ -72,7 +63,8 @@ bool FcProjectDetailController::enginesInitialized() const {
 }
 
 bool FcProjectDetailController::hasRunningFlow() const {
-  return _isClustering || _isImportingTargetPerson || _isExporting || _isOcrAutoNaming;
+  return _clustering.isRunning() || _targetImport.isRunning() || _exports.isRunning() || _ocrNaming.isRunning() ||
+         _referenceNaming.isRunning();
 }
 
 void FcProjectDetailController::onInit() {
@@ -102,7 +94,7 @@ void FcProjectDetailController::_onImagesChanged(const QVariant& projectId) {
 void FcProjectDetailController::_onTargetPersonsUpdated(const QVariant& projectId) {
   if (!_isThisProject(projectId)) return;
   auto reload = [](QPointer<FcProjectDetailController> self) -> QCoro::Task<> {
-    co_await self->_loadTargetPersonCount();
+    co_await self->loadTargetPersonCount();
     if (self && !self->_closed) Q_EMIT self->changed();
   };
   runUnawaited(reload(this), QStringLiteral("刷新目标人物数量失败:"));
@@ -121,7 +113,7 @@ QCoro::Task<> FcProjectDetailController::initData() {
   if (found) _useProject(*found);
   co_await refreshProject();
   if (!self || _closed) co_return;
-  co_await _loadTargetPersonCount();
+  co_await loadTargetPersonCount();
   if (!self || _closed) co_return;
   _isLoading = false;
   Q_EMIT changed();
@@ -138,12 +130,12 @@ QCoro::Task<> FcProjectDetailController::refreshProject() {
   std::vector<ImageModel> images = co_await repositories->images.getProjectImages(projectId);
   if (!self || _closed) co_return;
   _images = std::move(images);
-  co_await _loadTargetPersonCount();
+  co_await loadTargetPersonCount();
   if (!self || _closed) co_return;
   Q_EMIT changed();
 }
 
-QCoro::Task<> FcProjectDetailController::_loadTargetPersonCount() {
+QCoro::Task<> FcProjectDetailController::loadTargetPersonCount() {
   if (_closed) co_return;
   QPointer<FcProjectDetailController> self(this);
   const auto repositories = _repositories;
@@ -152,27 +144,38 @@ QCoro::Task<> FcProjectDetailController::_loadTargetPersonCount() {
   _targetPersonCount = count;
 }
 
-void FcProjectDetailController::_requestStopAllFaceTasks() {
+bool FcProjectDetailController::lastClusterResultInUse() const {
+  return _clustering.isBusy() || _targetImport.isRunning();
+}
+
+FcProgressJobControlLookup FcProjectDetailController::progressJobControl() {
+  return [self = QPointer<FcProjectDetailController>(this), projectId = _project.id](int64_t id) {
+    return id == projectId ? static_cast<FcProgressJobControl*>(self.data()) : nullptr;
+  };
+}
+
+void FcProjectDetailController::stopAllFaceTasks() {
   auto stop = [](FaceClusterService service) -> QCoro::Task<> { co_await service.cancelAllFaceTasks(); };
   runUnawaited(stop(_context.faceClusterService), QStringLiteral("停止人脸任务失败:"));
 }
 
 void FcProjectDetailController::cancelClustering() {
-  _clusteringCancelled = true;
-  _requestStopAllFaceTasks();
+  _clustering.cancel();
+  stopAllFaceTasks();
 }
 
 void FcProjectDetailController::cancelImportTargetPerson() {
-  _importCancelled = true;
-  _requestStopAllFaceTasks();
+  _targetImport.cancel();
+  stopAllFaceTasks();
 }
 
 void FcProjectDetailController::cancelOcrAutoNaming() {
-  _ocrAutoNamingCancelled = true;
-  _requestStopAllFaceTasks();
+  _ocrNaming.cancel();
+  _referenceNaming.cancel();
+  stopAllFaceTasks();
 }
 
-void FcProjectDetailController::cancelExport() { _exportCancelled = true; }
+void FcProjectDetailController::cancelExport() { _exports.cancel(); }
 
 QCoro::Task<> FcProjectDetailController::onClose() {
   if (_closed) co_return;
@@ -182,10 +185,10 @@ QCoro::Task<> FcProjectDetailController::onClose() {
     _removeHandlers();
     co_return;
   }
-  if (_isClustering) cancelClustering();
-  if (_isImportingTargetPerson) cancelImportTargetPerson();
-  if (_isExporting) cancelExport();
-  if (_isOcrAutoNaming) cancelOcrAutoNaming();
+  if (_clustering.isRunning()) cancelClustering();
+  if (_targetImport.isRunning()) cancelImportTargetPerson();
+  if (_exports.isRunning()) cancelExport();
+  if (_ocrNaming.isRunning() || _referenceNaming.isRunning()) cancelOcrAutoNaming();
 
   // The frame keeps what it needs, so the close finishes even when the controller goes meanwhile (its
   // subscriptions then went with it).
@@ -213,17 +216,7 @@ void FcProjectDetailController::_removeHandlers() {
   _targetPersonsUpdatedCallback.cancel();
 }
 
-bool FcProjectDetailController::_ensureModelsAndEnginesReady() {
-  if (enginesInitialized()) return true;
-  InfoBarOptions warning;
-  warning.content = QStringLiteral("模型尚未初始化，请稍后再试");
-  warning.title = QStringLiteral("提示");
-  warning.severity = InfoBarSeverity::Warning;
-  _context.view.showInfoBar(warning);
-  return false;
-}
-
-QCoro::Task<> FcProjectDetailController::_setFileNameAutoNamedFlag(bool flag) {
+QCoro::Task<> FcProjectDetailController::setFileNameAutoNamedFlag(bool flag) {
   QPointer<FcProjectDetailController> self(this);
   const auto repositories = _repositories;
   co_await repositories->projects.updateFileNameAutoNamedFlag(_project.id, flag);
@@ -235,30 +228,13 @@ QCoro::Task<> FcProjectDetailController::_setFileNameAutoNamedFlag(bool flag) {
   Q_EMIT changed();
 }
 
-QString FcProjectDetailController::_namedCoversPath() const {
+QString FcProjectDetailController::namedCoversPath() const {
   return QDir(_project.path).filePath(QString::fromLatin1(kNamedCoversFolder));
 }
 
-AppFsResult<void> FcProjectDetailController::_clearNamedCoverFiles() {
+AppFsResult<void> FcProjectDetailController::clearNamedCoverFiles() {
   AppFileSystem& fileSystem = AppFileSystem::current();
-  const QString folder = _namedCoversPath();
+  const QString folder = namedCoversPath();
   if (!fileSystem.exists(folder)) return {};
   return fileSystem.removeRecursively(folder);
-}
-
-void FcProjectDetailController::_emitOcrProgress(std::int64_t current, std::int64_t total, const QString& message,
-                                                 bool isRunning) {
-  _context.eventBus.emit(QString::fromLatin1(fc_events::kOcrAutoNameProgress),
-                         QVariant::fromValue(FcOcrAutoNameProgressEvent{_project.id, current, total, message, isRunning}));
-}
-
-void FcProjectDetailController::_emitExportProgress(const QString& message, bool isRunning, double progress) {
-  _context.eventBus.emit(QString::fromLatin1(fc_events::kExportProgress),
-                         QVariant::fromValue(FcExportProgressEvent{_project.id, progress, message, isRunning}));
-}
-
-void FcProjectDetailController::_emitImportProgress() {
-  _context.eventBus.emit(QString::fromLatin1(fc_events::kTargetPersonImportProgress),
-                         QVariant::fromValue(FcTargetPersonImportProgressEvent{
-                             _project.id, _importProgress, _importMessage, _isImportingTargetPerson}));
 }

@@ -1,71 +1,39 @@
 // The controller of one face-clustering project's detail page: the project, its photos and its number of
-// target persons, the busy and progress state of the page's long flows with one cancel flag per kind of
-// flow, the first load and the refreshes, and the shutdown that stops engine work this page started. The
-// page rebuilds on `changed`; progress dialogs follow the progress events on the event bus.
+// target persons, the first load and the refreshes, the page's flows (clustering, target-person import,
+// the two namings, the exports and the scene split), which it owns and hosts, and the shutdown that stops
+// engine work this page started. The page rebuilds on `changed`, which the flows' notices also reach;
+// progress dialogs follow the progress events on the event bus.
 //
 // Closing stops the engine's face tasks only while one of this controller's flows runs: the engine's stop
 // reaches every face task, and a job another tool started must not die because this page went away.
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
+#include <QVariant>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app_export.h"
-#include "controller/face_cluster/fc_image_size_fill.h"
-#include "controller/face_cluster/fc_export_plan.h"
-#include "controller/face_cluster/fc_naming_types.h"
-#include "controller/face_cluster/fc_scene_split_models.h"
+#include "controller/face_cluster/fc_progress_job_control.h"
+#include "controller/face_cluster/fc_project_detail_context.h"
+#include "controller/face_cluster/flow/fc_clustering_flow.h"
+#include "controller/face_cluster/flow/fc_detail_flow_host.h"
+#include "controller/face_cluster/flow/fc_export_flow.h"
+#include "controller/face_cluster/flow/fc_ocr_naming_flow.h"
+#include "controller/face_cluster/flow/fc_reference_naming_flow.h"
+#include "controller/face_cluster/flow/fc_scene_split_flow.h"
+#include "controller/face_cluster/flow/fc_target_import_flow.h"
 #include "data/face_cluster/fc_image_model.h"
 #include "data/face_cluster/fc_project.h"
-#include "page/face_cluster/fc_progress_job_control.h"
-#include "service/native/face_cluster_service.h"
 #include "utils/app_clock.h"
 #include "utils/app_file_system.h"
 #include "utils/event_bus.h"
 
-class AiEngineErrorTracker;
-class AppDatabase;
-class AppTelemetry;
-struct FcClusteringRun;
-struct TrackEventFields;
-class FcExportBackend;
-struct FcExportRunHooks;
-class ClusterRepository;
-class FcSceneRepository;
-class ImageRepository;
-class ProjectRepository;
-class TargetPersonRepository;
-class ViewUtil;
-class QWidget;
-
-// What the controller works with; everything referenced must outlive the controller.
-struct APP_EXPORT FcProjectDetailContext {
-  AppDatabase& database;
-  FaceClusterService faceClusterService;
-  // The model initialisation manager's ready flag (ModelInitManager::isReady): the basic models are loaded.
-  std::function<bool()> enginesInitialized;
-  ViewUtil& view;
-  EventBus& eventBus;
-  std::shared_ptr<AppClock> clock;
-  // Where clustering runs report; nothing is reported when null.
-  AppTelemetry* telemetry = nullptr;
-  AiEngineErrorTracker* engineErrors = nullptr;
-  // The exports' engine calls and file manager; the process-wide engine when null.
-  std::shared_ptr<FcExportBackend> exportBackend{};
-  // Naming flows: the model packs they hold and the person-name extractor; without pack calls, naming by
-  // recognised text fails to load its models.
-  FcNamingServices naming{};
-};
-
-class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJobControl {
+class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJobControl, public FcDetailFlowHost {
   Q_OBJECT
 
  public:
@@ -83,88 +51,36 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   QCoro::Task<> onClose();
   QCoro::Task<> initData();
   // Reloads project, photos and target-person count; nothing when the project is gone or the page closed.
-  QCoro::Task<> refreshProject();
+  QCoro::Task<> refreshProject() override;
 
-  // The cancel buttons of the progress dialogs. The first three also ask the engine to stop every face
-  // task, without waiting for it; the export notices its flag between two files.
+  // The cancel buttons of the progress dialogs, passed on to the flows. The first three also ask the
+  // engine to stop every face task, without waiting for it; the export notices its flag between two files.
   void cancelClustering() override;
   void cancelImportTargetPerson() override;
   void cancelOcrAutoNaming() override;
   void cancelExport() override;
 
-  // Exports of person folders and of avatars: each runs to its end and reports through "fc_export_progress"
-  // events and info bars; nothing is thrown to the caller.
-  QCoro::Task<> exportClusters(FcExportSettings settings);
-  // The avatars of the confirmed persons into the folder "头像" inside `folderPath`.
-  QCoro::Task<> exportAllAvatars(QString folderPath);
-
-  const Project& project() const { return _project; }
-  const std::vector<ImageModel>& images() const { return _images; }
+  const FcProjectDetailContext& context() const override { return _context; }
+  const Project& project() const override { return _project; }
+  const std::vector<ImageModel>& images() const override { return _images; }
   bool isLoading() const { return _isLoading; }
   std::int64_t targetPersonCount() const { return _targetPersonCount; }
-  bool isClustering() const { return _isClustering; }
-  double clusteringProgress() const { return _clusteringProgress; }
-  QString clusteringMessage() const { return _clusteringMessage; }
-  bool isImportingTargetPerson() const { return _isImportingTargetPerson; }
-  double importProgress() const { return _importProgress; }
-  QString importMessage() const { return _importMessage; }
-  bool isExporting() const { return _isExporting; }
-  bool isOcrAutoNaming() const { return _isOcrAutoNaming; }
   bool isFileNameAutoNamed() const { return _isFileNameAutoNamed; }
-  bool enginesInitialized() const;
+  bool enginesInitialized() const override;
   // True once onClose has started.
-  bool isClosed() const { return _closed; }
+  bool isClosed() const override { return _closed; }
   // One of the page's cancellable flows (clustering, target-person import, export, naming) is under way.
   bool hasRunningFlow() const;
 
+  // The page's flows.
+  FcClusteringFlow& clustering() { return _clustering; }
+  FcTargetImportFlow& targetImport() { return _targetImport; }
+  FcOcrNamingFlow& ocrNaming() { return _ocrNaming; }
+  FcReferenceNamingFlow& referenceNaming() { return _referenceNaming; }
+  FcExportFlow& exports() { return _exports; }
+  FcSceneSplitFlow& sceneSplit() { return _sceneSplit; }
+
   Q_SIGNAL void changed();
-
- protected:
-  // What the page's flows share; they are members of this class.
-  // Marks a flow running while it lives (the flag of isExporting, isOcrAutoNaming, ...), so that the close
-  // sees it; harmless when it outlives the controller.
-  class RunningFlow {
-   public:
-    RunningFlow(FcProjectDetailController& controller, bool FcProjectDetailController::*flag);
-    RunningFlow(const RunningFlow&) = delete;
-    RunningFlow& operator=(const RunningFlow&) = delete;
-    ~RunningFlow();
-
-   private:
-    QPointer<FcProjectDetailController> _controller;
-    bool FcProjectDetailController::*_flag;
-  };
-
-  // True when the models are ready; otherwise shows the warning and gives false.
-  bool _ensureModelsAndEnginesReady();
-  QCoro::Task<> _loadTargetPersonCount();
-  // Stores the project's file-name naming flag, mirrors it and notifies.
-  QCoro::Task<> _setFileNameAutoNamedFlag(bool flag);
-  // Deletes the project's folder of named covers when it exists.
-  AppFsResult<void> _clearNamedCoverFiles();
-  QString _namedCoversPath() const;
-  void _emitOcrProgress(std::int64_t current, std::int64_t total, const QString& message, bool isRunning);
-  void _emitExportProgress(const QString& message, bool isRunning, double progress);
-  void _emitImportProgress();
-
-  Project _project;
-  std::vector<ImageModel> _images;
-  bool _isLoading = true;
-  std::int64_t _targetPersonCount = 0;
-  bool _isClustering = false;
-  double _clusteringProgress = 0;
-  QString _clusteringMessage;
-  bool _clusteringCancelled = false;
-  bool _clusteringStored = false;
-  bool _isImportingTargetPerson = false;
-  double _importProgress = 0;
-  QString _importMessage;
-  bool _importCancelled = false;
-  bool _isExporting = false;
-  bool _exportCancelled = false;
-  bool _isOcrAutoNaming = false;
-  bool _ocrAutoNamingCancelled = false;
-  bool _isFileNameAutoNamed = false;
 
  private:
   struct Repositories;
@@ -172,11 +88,24 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   void _onImagesChanged(const QVariant& projectId);
   void _onTargetPersonsUpdated(const QVariant& projectId);
   bool _isThisProject(const QVariant& projectId) const;
-  // Starts the engine's stop of every face task without waiting; a failure is logged.
-  void _requestStopAllFaceTasks();
   void _useProject(const Project& project);
   void _removeHandlers();
 
+  // What the flows reach of the controller besides the above (FcDetailFlowHost).
+  bool lastClusterResultInUse() const override;
+  void stopAllFaceTasks() override;
+  QCoro::Task<> loadTargetPersonCount() override;
+  // The progress dialogs' cancel buttons reach this controller while it lives, for its own project only.
+  FcProgressJobControlLookup progressJobControl() override;
+  QCoro::Task<> setFileNameAutoNamedFlag(bool flag) override;
+  QString namedCoversPath() const override;
+  AppFsResult<void> clearNamedCoverFiles() override;
+
+  Project _project;
+  std::vector<ImageModel> _images;
+  bool _isLoading = true;
+  std::int64_t _targetPersonCount = 0;
+  bool _isFileNameAutoNamed = false;
   FcProjectDetailContext _context;
   std::shared_ptr<Repositories> _repositories;
   std::unique_ptr<AppTimer> _initTimer;
@@ -185,91 +114,11 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   EventSubscription _imagesDeletedCallback;
   EventSubscription _targetPersonsUpdatedCallback;
 
-  // Exports: what a run may reach of the controller, safe to use after the controller has gone.
-  FcExportRunHooks _exportRunHooks();
-
-  // Progress dialogs: their cancel buttons reach this controller while it lives, for its own project only.
-  FcProgressJobControlLookup _progressJobControl() {
-    return [self = QPointer<FcProjectDetailController>(this), projectId = _project.id](int64_t id) {
-      return id == projectId ? static_cast<FcProgressJobControl*>(self.data()) : nullptr;
-    };
-  }
-
-  // Target-person import (fc_detail_target_person_import.cpp).
- public:
-  static constexpr qint64 kImportDialogDelayMs = 100;
-  // Replaces the project's target persons by the persons the engine finds in the reference photos, one
-  // reference face each, behind the import's progress dialog over `context`; that dialog runs `onCompleted`
-  // once an import that was not cancelled has ended. Does nothing while an import runs or without photos.
-  QCoro::Task<> importTargetPersons(QWidget* context, QStringList imagePaths, bool singlePersonPhotos,
-                                    std::function<void()> onCompleted);
-
- protected:
-  // How the import reads a reference photo's pixel size; empty: the process-wide engine's.
-  FcImageDimensionsRead _readTargetPhotoDimensions;
-
- private:
-  class TargetPersonImport;
-  void _openTargetPersonImportDialog(QWidget* context, std::function<void()> onCompleted);
-  // Emits the import state and notifies the page.
-  void _reportImport();
-  QCoro::Task<> _reloadCountAfterImport();
-
-  // Naming by text recognised on the project's photos and by reference photos (fc_detail_naming_run.h,
-  // fc_detail_ocr_naming.cpp, fc_detail_reference_naming.cpp). Each run ends with one naming progress
-  // event whose running flag is clear, whichever way it ends; failures then pass on to the caller.
- public:
-  static constexpr qint64 kNamingDialogDelayMs = 100;
-  // Names each confirmed person by the text recognised on its own photos; the dialog opens over `context`.
-  QCoro::Task<> startOcrAutoNaming(QWidget* context, bool fastOcr);
-  // Names persons after the reference photos whose faces match them: names from the file names, or read on
-  // the photos when `namesByOcr`. Ends silently when `context` has gone before the dialog opens.
-  QCoro::Task<> startReferenceBasedAutoNaming(QWidget* context, QStringList imagePaths, bool namesByOcr,
-                                              bool fastOcr = false);
-  // The same with the names given beside the pictures (avatars saved from an assist-naming workbook).
-  QCoro::Task<> applyNamedReferenceImagePathsFaceNaming(QWidget* context,
-                                                        std::vector<FcNamedReferenceImage> references);
-  // One naming run; complete only where the flows are written.
-  class NamingRun;
-
-  // Clustering runs and their reset (fc_detail_clustering_run.cpp).
- public:
-  static constexpr qint64 kClusterDialogDelayMs = 100;
-  // Clusters every photo of the project behind the progress dialog over `context` (nothing when it is gone)
-  // and stores the persons found; the outcome goes to "fc_cluster_progress" events and info bars only.
-  QCoro::Task<> startClustering(QWidget* context, bool enableSaliencyDetection, double faceQualityThreshold);
-  // The same against the project's target persons: each stored person keeps the target person it matched.
-  QCoro::Task<> startClusteringWithTargetPersons(QWidget* context, bool enableSaliencyDetection,
-                                                 double faceQualityThreshold);
-  // Removes the persons, faces, scene groups and naming marks of the project; reports through info bars.
-  QCoro::Task<> resetClustering();
-
- protected:
-  void _emitProgress();
-
- private:
-  // False while a run starts or runs, and (with the warning) for a project without photos.
-  bool _mayStartClustering();
-  void _setClusteringState(double progress, const QString& message);
-  void _openClusterProgressDialog(QWidget* context);
-  void _trackClustering(const QString& eventName, const QString& taskId, TrackEventFields fields) const;
-  QCoro::Task<> _runClustering(QPointer<QWidget> context, FcClusteringRun run);
-  QCoro::Task<> _clusterAndStore(FcClusteringRun run, QString taskId, qint64 startedAt);
-  // From the start of a run until its state says running, so that a second start in between does nothing.
-  bool _isClusteringStarting = false;
-
-  // Scene split and the scene editor (fc_detail_scene_split.cpp).
- public:
-  // Asks for the split options, splits the project's photos in the engine behind its progress dialog over
-  // `context`, stores them as the project's scene groups and opens the scene editor; true when stored.
-  QCoro::Task<bool> runSceneSplitFlow(QWidget* context);
-  // Opens the scene editor over `context`; completes once it has closed and the project was reloaded.
-  QCoro::Task<> openEditScenesDialog(QWidget* context);
-
- protected:
-  FcSceneSplitModels _sceneSplitModels;
-
- private:
-  // The model check of a split: the scene model's path, or none (after the error bar) when it is missing.
-  QCoro::Task<std::optional<QString>> _sceneModelPath(FcSceneSplitModels models);
+  // Last, so that they go first: a flow reaches the rest of the controller while it exists.
+  FcClusteringFlow _clustering{*this};
+  FcTargetImportFlow _targetImport{*this};
+  FcOcrNamingFlow _ocrNaming{*this};
+  FcReferenceNamingFlow _referenceNaming{*this};
+  FcExportFlow _exports{*this};
+  FcSceneSplitFlow _sceneSplit{*this};
 };

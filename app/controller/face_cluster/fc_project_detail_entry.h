@@ -9,7 +9,7 @@
 
 #include "app_export.h"
 #include "controller/face_cluster/fc_project_detail_controller.h"
-#include "page/face_cluster/fc_progress_job_control.h"
+#include "controller/face_cluster/fc_progress_job_control.h"
 #include "routes/service_registry.h"
 
 class ViewUtil;

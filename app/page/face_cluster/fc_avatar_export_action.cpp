@@ -18,7 +18,9 @@ QCoro::Task<> pickFolderAndExport(QPointer<QWidget> page, QPointer<FcProjectDeta
   if (!folder || folder->isEmpty() || !page) co_return;
   const QString chosen = *folder;
   startFcExportBehindProgress(page, controller, events,
-                              [chosen](FcProjectDetailController& exporter) { return exporter.exportAllAvatars(chosen); });
+                              [chosen](FcExportFlow& exports, std::shared_ptr<FcExportFlow::Page> exportPage) {
+                                return exports.exportAvatars(std::move(exportPage), chosen);
+                              });
 }
 
 }  // namespace

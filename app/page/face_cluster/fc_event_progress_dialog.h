@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "app_export.h"
-#include "page/face_cluster/fc_progress_job_control.h"
+#include "controller/face_cluster/fc_progress_job_control.h"
 #include "utils/event_bus.h"
 
 class DialogRoute;

@@ -4,6 +4,7 @@
 
 #include "controller/face_cluster/fc_background_tasks.h"
 #include "controller/face_cluster/fc_project_detail_controller.h"
+#include "page/face_cluster/fc_detail_flow_page.h"
 #include "page/face_cluster/fc_job_progress_dialogs.h"
 
 void startFcExportBehindProgress(QWidget* page, QPointer<FcProjectDetailController> controller, EventBus& events,
@@ -14,9 +15,9 @@ void startFcExportBehindProgress(QWidget* page, QPointer<FcProjectDetailControll
                                                                             std::move(findControl), events));
   QMetaObject::invokeMethod(
       controller.data(),
-      [controller, run = std::move(run)] {
+      [controller, run = std::move(run), shownPage = QPointer<QWidget>(page)] {
         FcBackgroundTasks tasks;
-        tasks.start(run(*controller));
+        tasks.start(run(controller->exports(), FcDetailFlowPage::over(shownPage, controller->context())));
       },
       Qt::QueuedConnection);
 }

@@ -18,6 +18,7 @@
 #include "page/component/face_cluster/start_clustering_confirm_dialog.h"
 #include "page/component/face_cluster/target_person_list_dialog.h"
 #include "page/face_cluster/fc_avatar_export_action.h"
+#include "page/face_cluster/fc_detail_flow_page.h"
 #include "page/component/window/title_bar.h"
 #include "routes/service_registry.h"
 #include "utils/overlay_view_util.h"
@@ -42,9 +43,10 @@ QLabel* styledLabel(QWidget* parent, int pixelSize, QFont::Weight weight, QRgb c
 QCoro::Task<> startClusteringRun(QPointer<FcProjectDetailController> controller, QPointer<QWidget> page,
                                  bool withTargetPersons, bool filterPassersby, double faceQualityThreshold) {
   if (!controller || !page) co_return;
-  auto run = withTargetPersons
-                 ? controller->startClusteringWithTargetPersons(page, filterPassersby, faceQualityThreshold)
-                 : controller->startClustering(page, filterPassersby, faceQualityThreshold);
+  const std::shared_ptr<FcDetailFlowPage> flowPage = FcDetailFlowPage::over(page, controller->context());
+  FcClusteringFlow& clustering = controller->clustering();
+  auto run = withTargetPersons ? clustering.startWithTargetPersons(flowPage, filterPassersby, faceQualityThreshold)
+                               : clustering.start(flowPage, filterPassersby, faceQualityThreshold);
   co_await run;
 }
 
@@ -175,7 +177,7 @@ void FcProjectDetailPage::_syncActions() {
   _addTargetPersonAction();
   if (_project.isClustered) {
     _addClusteredActions();
-  } else if (_controller->isClustering()) {
+  } else if (_controller->clustering().isRunning()) {
     _processingButton = _addAction(QString(), app_style_names::kFilledButton);
     _processingButton->setEnabled(false);
     auto* inside = new QHBoxLayout(_processingButton);
@@ -200,7 +202,7 @@ void FcProjectDetailPage::_addTargetPersonAction() {
   if (count > 0) {
     _targetPersonButton = _addAction(QStringLiteral("%1个目标人物").arg(count), app_style_names::kPlainButton);
     connect(_targetPersonButton, &QPushButton::clicked, this, &FcProjectDetailPage::showTargetPersonListDialog);
-  } else if (!_controller->isClustering() && !_project.isClustered) {
+  } else if (!_controller->clustering().isRunning() && !_project.isClustered) {
     _targetPersonButton = _addAction(QStringLiteral("目标人物"), app_style_names::kPlainButton);
     connect(_targetPersonButton, &QPushButton::clicked, this, &FcProjectDetailPage::showImportTargetPersonDialog);
   }
@@ -273,9 +275,12 @@ void FcProjectDetailPage::showStartClusteringConfirmDialog() {
 void FcProjectDetailPage::showResetConfirmDialog() {
   if (!_controller) return;
   QPointer<FcProjectDetailController> controller = _controller;
+  QPointer<QWidget> page(this);
   FcBackgroundTasks tasks = _tasks;
-  auto onConfirm = [controller, tasks]() mutable {
-    tasks.start(runIfStillThere(controller, [](FcProjectDetailController& detail) { return detail.resetClustering(); }));
+  auto onConfirm = [controller, page, tasks]() mutable {
+    tasks.start(runIfStillThere(controller, [page](FcProjectDetailController& detail) {
+      return detail.clustering().reset(FcDetailFlowPage::over(page, detail.context()));
+    }));
   };
   ConfirmDialogOptions options;
   options.content = QStringLiteral("重新分片将会清除人物数据，确定继续吗？");
@@ -330,11 +335,12 @@ void FcProjectDetailPage::splitOrEditScenes() {
   QPointer<QWidget> page(this);
   const bool split = _project.isSceneSplit;
   auto operation = [page, split](FcProjectDetailController& detail) -> QCoro::Task<> {
+    const std::shared_ptr<FcDetailFlowPage> flowPage = FcDetailFlowPage::over(page, detail.context());
     if (split) {
-      auto editing = detail.openEditScenesDialog(page);
+      auto editing = detail.sceneSplit().editScenes(flowPage);
       co_await editing;
     } else {
-      auto splitting = detail.runSceneSplitFlow(page);
+      auto splitting = detail.sceneSplit().run(flowPage);
       co_await splitting;
     }
   };

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "controller/app_controller.h"
+#include "page/component/common/app_flyout_controller.h"
 #include "page/component/icon_font/icon_font.h"
 #include "page/home/home_user_menu.h"
 #include "page/shell/shell_widgets.h"
@@ -94,8 +95,9 @@ HomeTitleTrailing::HomeTitleTrailing(AppController& controller, const HomeTitleD
   });
   row->addWidget(_help);
   _avatar = new HomeAvatar(controller.photog(), deps.images, this);
+  _userMenu = new AppFlyoutController(this);
   connect(_avatar, &HomeAvatar::entered, this, [this, app] {
-    if (app) openUserMenu(*app, _avatar, _deps.dialogs, _deps.images);
+    if (app) openUserMenu(*app, *_userMenu, _avatar, _deps.dialogs, _deps.images);
   });
   row->addWidget(_avatar);
   setAdvert(controller.advertisement());

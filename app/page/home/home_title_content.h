@@ -15,6 +15,7 @@
 #include "page/home/title_bar/cloud_image_factory.h"
 
 class AppClock;
+class AppFlyoutController;
 class QAbstractButton;
 class AppController;
 class AppTelemetry;
@@ -61,6 +62,8 @@ class APP_EXPORT HomeTitleTrailing : public QWidget {
   QAbstractButton* servicePromo() const { return _service; }
   QAbstractButton* helpIcon() const { return _help; }
   HomeAvatar* avatar() const { return _avatar; }
+  // Opens the user menu; the menu goes with the title bar at the latest.
+  AppFlyoutController& userMenuFlyout() const { return *_userMenu; }
 
  private:
   void setAdvert(const std::optional<Advertisement>& advert);
@@ -71,4 +74,5 @@ class APP_EXPORT HomeTitleTrailing : public QWidget {
   QAbstractButton* _service = nullptr;
   QAbstractButton* _help = nullptr;
   HomeAvatar* _avatar = nullptr;
+  AppFlyoutController* _userMenu = nullptr;  // a child
 };

@@ -97,11 +97,11 @@ std::unique_ptr<QWidget> makeUserMenuCard(const Photog& photog, const CloudImage
   return card;
 }
 
-QMenu* openUserMenu(AppController& controller, QWidget* avatar, const HomeDialogHooks& hooks,
-                    const CloudImageFactory& images) {
+QMenu* openUserMenu(AppController& controller, AppFlyoutController& flyout, QWidget* avatar,
+                    const HomeDialogHooks& hooks, const CloudImageFactory& images) {
   if (!controller.photog() || !avatar) return nullptr;
   const QPoint below = avatar->mapToGlobal(QPoint(avatar->width() / 2 - kMenuMinWidth / 2, avatar->height()));
-  QMenu* menu = controller.userMenuFlyout().showMenu(avatar, below, userMenuEntries(controller, hooks));
+  QMenu* menu = flyout.showMenu(avatar, below, userMenuEntries(controller, hooks));
   if (!menu) return nullptr;
   menu->setMinimumWidth(kMenuMinWidth);
   new CloseOnLeave(menu);

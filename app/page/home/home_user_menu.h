@@ -17,6 +17,7 @@
 #include "page/home/title_bar/cloud_image_factory.h"
 
 class AppController;
+class AppFlyoutController;
 class QMenu;
 
 struct UserMenuCardText {
@@ -33,7 +34,7 @@ APP_EXPORT std::vector<MenuEntry> userMenuEntries(AppController& controller, con
 
 APP_EXPORT std::unique_ptr<QWidget> makeUserMenuCard(const Photog& photog, const CloudImageFactory& images);
 
-// Opens the menu below `avatar`, centred, through the controller's user-menu flyout; null without an
+// Opens the menu below `avatar`, centred, through the title bar's user-menu flyout; null without an
 // account.
-APP_EXPORT QMenu* openUserMenu(AppController& controller, QWidget* avatar, const HomeDialogHooks& hooks,
-                               const CloudImageFactory& images);
+APP_EXPORT QMenu* openUserMenu(AppController& controller, AppFlyoutController& flyout, QWidget* avatar,
+                               const HomeDialogHooks& hooks, const CloudImageFactory& images);

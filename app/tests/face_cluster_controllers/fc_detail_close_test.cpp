@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "controller/face_cluster/flow/fc_naming_run.h"
 #include "face_cluster_controllers/fc_detail_fixture.h"
 
 namespace fc_detail_test {
@@ -124,7 +125,7 @@ TEST_F(DetailCloseTest, AFinishedFlowNoLongerCountsAndASecondCloseDoesNothing) {
   auto controller = makeController(projectId);
   controller->run(Flow::TargetPersonImport).reset();
   EXPECT_FALSE(controller->hasRunningFlow());
-  EXPECT_FALSE(controller->isImportingTargetPerson());
+  EXPECT_FALSE(controller->targetImport().isRunning());
   await(controller->onClose());
   const auto running = controller->run(Flow::Clustering);
   await(controller->onClose());
@@ -160,11 +161,12 @@ TEST_F(DetailCloseTest, CancelButtonsSetTheirOwnFlagAndAllButExportStopTheEngine
 
 TEST_F(DetailCloseTest, ReadinessTestWarnsOnlyWhenTheModelsAreNotReady) {
   auto controller = makeController(projectId);
-  EXPECT_TRUE(controller->_ensureModelsAndEnginesReady());
+  const std::shared_ptr<FcDetailFlowPage> page = flowPage(nullptr, *controller);
+  EXPECT_TRUE(fcModelsReady(controller->host(), *page));
   EXPECT_TRUE(view.bars.empty());
   modelsReady = false;
   EXPECT_FALSE(controller->enginesInitialized());
-  EXPECT_FALSE(controller->_ensureModelsAndEnginesReady());
+  EXPECT_FALSE(fcModelsReady(controller->host(), *page));
   ASSERT_EQ(view.bars.size(), 1u);
   EXPECT_EQ(view.bars[0].title, QStringLiteral("提示"));
   EXPECT_EQ(view.bars[0].content, QStringLiteral("模型尚未初始化，请稍后再试"));
@@ -176,7 +178,7 @@ TEST_F(DetailCloseTest, FileNameFlagIsStoredMirroredAndNotified) {
   QSignalSpy changes(controller.get(), &FcProjectDetailController::changed);
   const QString flagSql = QStringLiteral("SELECT is_file_name_auto_named FROM fc_projects WHERE id = %1").arg(projectId);
   for (bool flag : {true, false}) {
-    await(controller->_setFileNameAutoNamedFlag(flag));
+    await(controller->host().setFileNameAutoNamedFlag(flag));
     EXPECT_EQ(queryInt(flagSql), flag ? 1 : 0);
     EXPECT_EQ(controller->isFileNameAutoNamed(), flag);
     EXPECT_EQ(controller->project().isFileNameAutoNamed, flag);
@@ -195,9 +197,9 @@ class FailingRemoval final : public AppFileSystem {
 TEST_F(DetailCloseTest, NamedCoversFolderIsDeletedWithItsFilesAndAFailureIsReported) {
   const QString projectFolder = projectsRoot() + QStringLiteral("/fc_1");
   auto controller = makeController(projectId, projectFolder);
-  const QString covers = controller->_namedCoversPath();
+  const QString covers = controller->host().namedCoversPath();
   EXPECT_EQ(covers, projectFolder + QStringLiteral("/named_covers"));
-  EXPECT_TRUE(controller->_clearNamedCoverFiles().has_value()) << "no folder is no failure";
+  EXPECT_TRUE(controller->host().clearNamedCoverFiles().has_value()) << "no folder is no failure";
 
   ASSERT_TRUE(QDir().mkpath(covers + QStringLiteral("/nested")));
   QFile file(covers + QStringLiteral("/17_张三.jpg"));
@@ -206,12 +208,12 @@ TEST_F(DetailCloseTest, NamedCoversFolderIsDeletedWithItsFilesAndAFailureIsRepor
   {
     FailingRemoval failing;
     ScopedAppFileSystem installed(failing);
-    const AppFsResult<void> result = controller->_clearNamedCoverFiles();
+    const AppFsResult<void> result = controller->host().clearNamedCoverFiles();
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().path, covers);
   }
   EXPECT_TRUE(QDir(covers).exists());
-  EXPECT_TRUE(controller->_clearNamedCoverFiles().has_value());
+  EXPECT_TRUE(controller->host().clearNamedCoverFiles().has_value());
   EXPECT_FALSE(QDir(covers).exists());
   EXPECT_TRUE(QDir(projectFolder).exists()) << "only the covers go";
 }
@@ -228,14 +230,15 @@ TEST_F(DetailCloseTest, ProgressEventsCarryThisProjectAndTheGivenValues) {
   auto s3 = events.on(QStringLiteral("fc_target_person_import_progress"),
                       [&](const QVariant& v) { imports.push_back(v.value<FcTargetPersonImportProgressEvent>()); });
 
-  controller->_emitOcrProgress(3, 10, QStringLiteral("检测人脸 4/10"), true);
-  controller->_emitExportProgress(QStringLiteral("已取消"), false, 0.5);
+  FcNamingRun naming(controller->ocrNaming(), flowPage(nullptr, *controller));
+  naming.report(3, 10, QStringLiteral("检测人脸 4/10"), true);
+  controller->emitExportProgress(QStringLiteral("已取消"), false, 0.5);
   controller->setImportState(0.55, QStringLiteral("正在检测和归类目标人物..."));
   {
     const auto running = controller->run(Flow::TargetPersonImport);
-    controller->_emitImportProgress();
+    controller->emitImportProgress();
   }
-  controller->_emitImportProgress();
+  controller->emitImportProgress();
 
   ASSERT_EQ(ocr.size(), 1u);
   EXPECT_EQ(ocr[0].projectId, projectId);

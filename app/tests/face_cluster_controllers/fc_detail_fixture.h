@@ -20,7 +20,9 @@
 #include "bridge_client/wire_bytes.h"
 #include "controller/face_cluster/fc_progress_events.h"
 #include "controller/face_cluster/fc_project_detail_controller.h"
+#include "controller/face_cluster/flow/fc_running_mark.h"
 #include "face_cluster_data/fc_data_fixture.h"
+#include "page/face_cluster/fc_detail_flow_page.h"
 #include "widgets_shared/recording_view_util.h"
 
 namespace fc_detail_test {
@@ -30,45 +32,69 @@ using test_support::WireBytes;
 
 enum class Flow { Clustering, TargetPersonImport, Export, OcrAutoNaming };
 
+// Reach the flows' running and cancel marks (through pointers to their members).
+struct ClusteringFlowAccess : FcClusteringFlow {
+  using FcClusteringFlow::_cancelled;
+  using FcClusteringFlow::_isClustering;
+};
+struct ExportFlowAccess : FcExportFlow {
+  using FcExportFlow::_cancelled;
+  using FcExportFlow::_emitProgress;
+  using FcExportFlow::_isExporting;
+};
+struct NamingFlowAccess : FcNamingFlow {
+  using FcNamingFlow::_cancelled;
+  using FcNamingFlow::_isRunning;
+};
+struct TargetImportFlowAccess : FcTargetImportFlow {
+  using FcTargetImportFlow::_cancelled;
+  using FcTargetImportFlow::_emitProgress;
+  using FcTargetImportFlow::_isImporting;
+  using FcTargetImportFlow::_message;
+  using FcTargetImportFlow::_progress;
+  using FcTargetImportFlow::_readPhotoDimensions;
+};
+
 class DetailHarness final : public FcProjectDetailController {
  public:
   using FcProjectDetailController::FcProjectDetailController;
-  using FcProjectDetailController::_clearNamedCoverFiles;
-  using FcProjectDetailController::_emitExportProgress;
-  using FcProjectDetailController::_emitImportProgress;
-  using FcProjectDetailController::_emitOcrProgress;
-  using FcProjectDetailController::_ensureModelsAndEnginesReady;
-  using FcProjectDetailController::_namedCoversPath;
-  using FcProjectDetailController::_setFileNameAutoNamedFlag;
-  using FcProjectDetailController::RunningFlow;
+
+  // What the flows reach of the controller.
+  FcDetailFlowHost& host() { return *this; }
 
   // Marks the flow running for the life of the handle, as the flow itself does.
-  std::unique_ptr<RunningFlow> run(Flow flow) { return std::make_unique<RunningFlow>(*this, runningFlag(flow)); }
-
-  static bool FcProjectDetailController::*runningFlag(Flow flow) {
+  std::unique_ptr<FcRunningMark> run(Flow flow) {
     switch (flow) {
-      case Flow::Clustering: return &DetailHarness::_isClustering;
-      case Flow::TargetPersonImport: return &DetailHarness::_isImportingTargetPerson;
-      case Flow::Export: return &DetailHarness::_isExporting;
-      case Flow::OcrAutoNaming: return &DetailHarness::_isOcrAutoNaming;
+      case Flow::Clustering:
+        return std::make_unique<FcRunningMark>(clustering(), clustering().*(&ClusteringFlowAccess::_isClustering));
+      case Flow::TargetPersonImport:
+        return std::make_unique<FcRunningMark>(targetImport(), targetImport().*(&TargetImportFlowAccess::_isImporting));
+      case Flow::Export:
+        return std::make_unique<FcRunningMark>(exports(), exports().*(&ExportFlowAccess::_isExporting));
+      case Flow::OcrAutoNaming:
+        return std::make_unique<FcRunningMark>(ocrNaming(), ocrNaming().*(&NamingFlowAccess::_isRunning));
     }
     return nullptr;
   }
 
-  bool cancelFlag(Flow flow) const {
+  bool cancelFlag(Flow flow) {
     switch (flow) {
-      case Flow::Clustering: return _clusteringCancelled;
-      case Flow::TargetPersonImport: return _importCancelled;
-      case Flow::Export: return _exportCancelled;
-      case Flow::OcrAutoNaming: return _ocrAutoNamingCancelled;
+      case Flow::Clustering: return clustering().*(&ClusteringFlowAccess::_cancelled);
+      case Flow::TargetPersonImport: return targetImport().*(&TargetImportFlowAccess::_cancelled);
+      case Flow::Export: return exports().*(&ExportFlowAccess::_cancelled);
+      case Flow::OcrAutoNaming: return ocrNaming().*(&NamingFlowAccess::_cancelled);
     }
     return false;
   }
 
   void setImportState(double progress, const QString& message) {
-    _importProgress = progress;
-    _importMessage = message;
+    targetImport().*(&TargetImportFlowAccess::_progress) = progress;
+    targetImport().*(&TargetImportFlowAccess::_message) = message;
   }
+  void emitExportProgress(const QString& message, bool isRunning, double progress) {
+    (exports().*(&ExportFlowAccess::_emitProgress))(message, isRunning, progress);
+  }
+  void emitImportProgress() { (targetImport().*(&TargetImportFlowAccess::_emitProgress))(); }
 };
 
 class DetailTest : public fc_test::FcDataFixture {
@@ -94,6 +120,11 @@ class DetailTest : public fc_test::FcDataFixture {
     FcProjectDetailContext context{database(), FaceClusterService(lib.client()), [this] { return modelsReady; }, view,
                                    events, clock()};
     return std::make_unique<DetailHarness>(project, std::move(context));
+  }
+
+  // The page side of the controller's flows over `widget` (none: a page that has gone).
+  static std::shared_ptr<FcDetailFlowPage> flowPage(QWidget* widget, const FcProjectDetailController& controller) {
+    return FcDetailFlowPage::over(widget, controller.context());
   }
 
   // The engine calls to stop every face task, in the order the client sent them.

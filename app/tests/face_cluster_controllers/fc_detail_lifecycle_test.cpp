@@ -45,10 +45,10 @@ TEST_F(DetailLifecycleTest, StartsEmptyAndLoadsOnlyOnceTheInitDelayHasPassed) {
   EXPECT_TRUE(controller->images().empty());
   EXPECT_EQ(controller->targetPersonCount(), 0);
   EXPECT_FALSE(controller->isFileNameAutoNamed());
-  EXPECT_FALSE(controller->isClustering());
-  EXPECT_FALSE(controller->isImportingTargetPerson());
-  EXPECT_EQ(controller->clusteringProgress(), 0);
-  EXPECT_TRUE(controller->clusteringMessage().isEmpty());
+  EXPECT_FALSE(controller->clustering().isRunning());
+  EXPECT_FALSE(controller->targetImport().isRunning());
+  EXPECT_EQ(controller->clustering().progress(), 0);
+  EXPECT_TRUE(controller->clustering().message().isEmpty());
 
   controller->onInit();
   QSignalSpy changes(controller.get(), &FcProjectDetailController::changed);
@@ -159,7 +159,7 @@ TEST_F(DetailLifecycleTest, ClosingBeforeTheInitDelayCancelsTheFirstLoadAndUnsub
 TEST_F(DetailLifecycleTest, AnswersArrivingAfterTheControllerIsGoneAreDropped) {
   auto controller = makeController(projectId);
   DatabaseHold hold = holdDatabase();
-  QCoro::Task<> flag = controller->_setFileNameAutoNamedFlag(true);
+  QCoro::Task<> flag = controller->host().setFileNameAutoNamedFlag(true);
   QCoro::Task<> refresh = controller->refreshProject();
   QCoro::Task<> load = controller->initData();
   controller.reset();

@@ -109,11 +109,11 @@ TEST_F(ImportDialogTest, ConfirmedChoiceReachesTheControllersImport) {
   modelsReady = true;
   openImportTargetPersonDialog(window.get(), controller.get(), services().pickers, {});
   pickAndConfirm();
-  EXPECT_TRUE(controller->isImportingTargetPerson());
+  EXPECT_TRUE(controller->targetImport().isRunning());
   EXPECT_EQ(openCount<TargetPersonImportProgressDialog>(), 1);
   // The import waits for its dialog to settle; the page goes away meanwhile and the import stops there.
   controller.reset();
-  clock()->advanceBy(FcProjectDetailController::kImportDialogDelayMs);
+  clock()->advanceBy(FcTargetImportFlow::kDialogDelayMs);
 }
 
 TEST_F(ImportDialogTest, FromThePageAFinishedImportOpensTheList) {
@@ -132,7 +132,7 @@ TEST_F(ImportDialogTest, FromThePageAFinishedImportOpensTheList) {
   EXPECT_EQ(openCount<TargetPersonImportProgressDialog>(), 0);
   EXPECT_EQ(openCount<TargetPersonListDialog>(), 1);
   controller.reset();
-  clock()->advanceBy(FcProjectDetailController::kImportDialogDelayMs);
+  clock()->advanceBy(FcTargetImportFlow::kDialogDelayMs);
 }
 
 class ListDialogTest : public DialogsTest {
@@ -434,7 +434,7 @@ TEST_F(ListDialogTest, ReimportingKeepsTheListBelowAndReloadsItOnceTheImportFini
   EXPECT_EQ(list->countLabel()->text(), QStringLiteral("共 2 个"));
   EXPECT_EQ(topDialog<TargetPersonListDialog>(), list);
   controller.reset();
-  clock()->advanceBy(FcProjectDetailController::kImportDialogDelayMs);
+  clock()->advanceBy(FcTargetImportFlow::kDialogDelayMs);
 }
 
 class StartFromListTest : public ListDialogTest {
@@ -483,7 +483,7 @@ TEST_F(StartFromListTest, ConfirmingTheStartClosesTheListAndLeavesOneProgressDia
   EXPECT_EQ(openCount<TargetPersonListDialog>(), 0);
   // The run waits for its dialog to settle; the page goes away meanwhile and the run stops there.
   controller.reset();
-  clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);
+  clock()->advanceBy(FcClusteringFlow::kDialogDelayMs);
 }
 
 TEST_F(StartFromListTest, TheRunFollowsThePersonsTheListShowed) {

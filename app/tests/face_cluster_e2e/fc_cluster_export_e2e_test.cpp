@@ -25,6 +25,7 @@
 #include "data/sqlite_database.h"
 #include "face_cluster_data/fc_data_fixture.h"
 #include "face_cluster_e2e/fc_e2e_design.h"
+#include "page/face_cluster/fc_detail_flow_page.h"
 #include "support/contract_face_models.h"
 #include "support/pump_until.h"
 #include "utils/view_util_loading.h"
@@ -108,8 +109,9 @@ class FaceClusterEndToEnd : public fc_test::FcDataFixture {
 
   void cluster(FcProjectDetailController& detail) {
     // Quality gate off: the contract quality model scores brightness, which would tie it to the identity.
-    QCoro::Task<> clustering = detail.startClustering(&_window, false, 0.0);
-    clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);  // the dialog's pause
+    QCoro::Task<> clustering =
+        detail.clustering().start(FcDetailFlowPage::over(&_window, detail.context()), false, 0.0);
+    clock()->advanceBy(FcClusteringFlow::kDialogDelayMs);  // the dialog's pause
     runUntilDone(std::move(clustering));
   }
 
@@ -235,7 +237,7 @@ TEST_F(FaceClusterEndToEnd, DesignedIdentitiesClusterIntoPersonsAndExportIntoThe
   settings.groupPhotoMode = FcExportSettings::GroupPhotoMode::SeparateFolder;
   settings.minGroupFaces = 2;
   settings.maxSize = choice.maxSize;
-  runUntilDone(detail->exportClusters(settings));
+  runUntilDone(detail->exports().exportPersons(FcDetailFlowPage::over(nullptr, detail->context()), settings));
 
   const QString exportedBar = QStringLiteral("已导出 %1 个人物到: %2").arg(design.identities.size()).arg(exportRoot());
   EXPECT_EQ(view.bars.back().content.toStdString(), exportedBar.toStdString());

@@ -112,13 +112,13 @@ std::int64_t ExportTest::addPerson(std::int64_t projectId, std::optional<QString
 }
 
 void ExportTest::runPersonExport(FcProjectDetailController& controller, FcExportSettings settings) {
-  await(controller.exportClusters(std::move(settings)));
-  EXPECT_FALSE(controller.isExporting());
+  await(controller.exports().exportPersons(flowPage(controller), std::move(settings)));
+  EXPECT_FALSE(controller.exports().isRunning());
 }
 
 void ExportTest::runAvatarExport(FcProjectDetailController& controller, const QString& folder) {
-  await(controller.exportAllAvatars(folder));
-  EXPECT_FALSE(controller.isExporting());
+  await(controller.exports().exportAvatars(flowPage(controller), folder));
+  EXPECT_FALSE(controller.exports().isRunning());
 }
 
 QStringList ExportTest::filesBelow(const QString& folder) {

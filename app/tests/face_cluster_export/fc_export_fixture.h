@@ -22,6 +22,7 @@
 #include "controller/face_cluster/fc_progress_events.h"
 #include "controller/face_cluster/fc_project_detail_controller.h"
 #include "face_cluster_data/fc_data_fixture.h"
+#include "page/face_cluster/fc_detail_flow_page.h"
 #include "widgets_shared/recording_view_util.h"
 
 namespace fc_export_test {
@@ -70,6 +71,11 @@ class ExportTest : public fc_test::FcDataFixture {
   // A photo row of the project with one face per given cluster (std::nullopt: a face in no cluster).
   std::int64_t addPhoto(std::int64_t projectId, const QString& path, const std::vector<std::optional<std::int64_t>>& faces);
   std::int64_t addPerson(std::int64_t projectId, std::optional<QString> name, std::int64_t imageCount = 1);
+
+  // The controller's flows without a shown page; their notices go to `view`.
+  static std::shared_ptr<FcDetailFlowPage> flowPage(const FcProjectDetailController& controller) {
+    return FcDetailFlowPage::over(nullptr, controller.context());
+  }
 
   void runPersonExport(FcProjectDetailController& controller, FcExportSettings settings);
   void runAvatarExport(FcProjectDetailController& controller, const QString& folder);

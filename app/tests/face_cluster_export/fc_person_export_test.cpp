@@ -292,7 +292,7 @@ TEST_F(FcPersonExportTest, CancelFinishesTheFileUnderWayAndEndsWithoutSuccess) {
   for (const char* name : {"p1.jpg", "p2.jpg", "p3.jpg"}) addPhoto(project, photo(QString::fromLatin1(name)), {anna});
   auto controller = makeController(project);
   backend->onResize = [&] {
-    EXPECT_TRUE(controller->isExporting()) << "the close must see the export running";
+    EXPECT_TRUE(controller->exports().isRunning()) << "the close must see the export running";
     if (backend->resizeCalls.size() == 2) controller->cancelExport();
   };
   FcExportSettings scaled = settings();

@@ -114,6 +114,11 @@ class ClusteringTest : public fc_detail_test::DetailTest {
     return controller;
   }
 
+  // The controller's flows run over the shown window.
+  std::shared_ptr<FcDetailFlowPage> windowPage(const FcProjectDetailController& controller) const {
+    return flowPage(window.get(), controller);
+  }
+
   // Runs the event loop until `done` holds; fails after the safety timeout.
   static void pumpUntil(const std::function<bool()>& done, const char* what) {
     ASSERT_TRUE(test_support::pumpUntil(done)) << what;
@@ -133,7 +138,7 @@ class ClusteringTest : public fc_detail_test::DetailTest {
 
   // Lets the dialog's pause pass and waits for the engine job the run starts.
   BatchCall awaitBatchCall(bridge::FunctionId function = bridge::FunctionId::batch_process_with_progress) {
-    clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);
+    clock()->advanceBy(FcClusteringFlow::kDialogDelayMs);
     pumpUntil([&] { return callIndex(function).has_value(); }, "the run did not start the engine job");
     const std::size_t index = *callIndex(function);
     return decodeBatchCall(fake.dispatched.at(index), index);

@@ -1,11 +1,12 @@
 // A clustering run of the detail controller against the fake engine: what it sends, the progress events
 // the dialog follows, cancelling, the engine's failures and empty results, the stored outcome, telemetry,
-// and the starts that must do nothing.
+// and the starts that must do nothing; and a run through a fake page.
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
 #include <QPushButton>
 
+#include "face_cluster_controllers/recording_flow_page.h"
 #include "face_cluster_flows/fc_clustering_fixture.h"
 
 namespace fc_clustering_test {
@@ -77,7 +78,7 @@ class ClusteringRunTest : public ClusteringTest {
   StartedRun startRun() {
     startAfresh();
     auto controller = makeRunController(projectId);
-    QCoro::Task<> run = controller->startClustering(window.get(), false, 0.4);
+    QCoro::Task<> run = controller->clustering().start(windowPage(*controller), false, 0.4);
     const BatchCall call = awaitBatchCall();
     return {std::move(controller), std::move(run), call};
   }
@@ -94,10 +95,10 @@ TEST_F(ClusteringRunTest, ARunSendsThePhotosFollowsTheEngineStoresTheResultAndRe
   std::vector<QVariant> updates;
   EventSubscription updated = events.on(QStringLiteral("fc_project_updated"), [&](const QVariant& id) { updates.push_back(id); });
 
-  QCoro::Task<> run = controller->startClustering(window.get(), true, 0.7);
+  QCoro::Task<> run = controller->clustering().start(windowPage(*controller), true, 0.7);
   EXPECT_EQ(openDialogs(), 1) << "the dialog opens before the run starts";
   EXPECT_TRUE(progressEvents().empty()) << "nothing is sent before the dialog listens";
-  const std::int64_t startedAt = nowMs() + FcProjectDetailController::kClusterDialogDelayMs;
+  const std::int64_t startedAt = nowMs() + FcClusteringFlow::kDialogDelayMs;
   const BatchCall call = awaitBatchCall();
   EXPECT_EQ(call.paths, (std::vector<std::string>{"/p/b.jpg", "/p/a.jpg"})) << "the photo list, newest first";
   EXPECT_EQ(call.similarityThreshold, 0.55);
@@ -105,11 +106,11 @@ TEST_F(ClusteringRunTest, ARunSendsThePhotosFollowsTheEngineStoresTheResultAndRe
   EXPECT_EQ(call.enableSaliencyDetection, true);
   EXPECT_EQ(call.saliencyThreshold, 0.65f);
   EXPECT_EQ(call.faceQualityThreshold, 0.7f);
-  EXPECT_TRUE(controller->isClustering());
+  EXPECT_TRUE(controller->clustering().isRunning());
 
   sendProgress(call, 0.4, "检测人脸 1/2");
   pumpUntil([&] { return progressEvents().size() == 2; }, "the engine's item was not passed on");
-  EXPECT_EQ(controller->clusteringMessage(), QStringLiteral("检测人脸 1/2"));
+  EXPECT_EQ(controller->clustering().message(), QStringLiteral("检测人脸 1/2"));
   clock()->advanceBy(2500);
   finishEngineJob(call, twoPersonResult());
   await(std::move(run));
@@ -121,7 +122,7 @@ TEST_F(ClusteringRunTest, ARunSendsThePhotosFollowsTheEngineStoresTheResultAndRe
                                 {1, QStringLiteral("完成！"), true, true},
                                 {1, QStringLiteral("完成！"), false}}));
   EXPECT_EQ(openDialogs(), 0) << "the last event closes the dialog";
-  EXPECT_FALSE(controller->isClustering());
+  EXPECT_FALSE(controller->clustering().isRunning());
   // One confirmed person and one suspected cluster: the toast counts persons as the person list does.
   EXPECT_EQ(barTexts(), (std::vector<QString>{QStringLiteral("成功/分片完成：3 个人脸，1 个人物")}));
   EXPECT_EQ(isClustered(), 1);
@@ -169,8 +170,9 @@ TEST_F(ClusteringRunTest, StartsThatMustNotRunShowTheirReasonAndTouchNeitherEngi
     modelsReady = c.modelsReady;
     const std::int64_t project = c.withPhotos ? projectId : addProject(QStringLiteral("空"));
     auto controller = makeRunController(project);
-    QCoro::Task<> run = controller->startClustering(c.withPage ? window.get() : nullptr, false, 0.4);
-    clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);
+    QCoro::Task<> run =
+        controller->clustering().start(flowPage(c.withPage ? window.get() : nullptr, *controller), false, 0.4);
+    clock()->advanceBy(FcClusteringFlow::kDialogDelayMs);
     await(std::move(run));
     EXPECT_EQ(barTexts(), c.bars);
     EXPECT_EQ(openDialogs(), 0);
@@ -182,19 +184,19 @@ TEST_F(ClusteringRunTest, StartsThatMustNotRunShowTheirReasonAndTouchNeitherEngi
 
 TEST_F(ClusteringRunTest, AStartWhileARunIsUnderWayDoesNothingAndAnEmptyResultStoresNothing) {
   auto controller = makeRunController(projectId);
-  QCoro::Task<> run = controller->startClustering(window.get(), false, 0.4);
-  QCoro::Task<> duringPause = controller->startClustering(window.get(), false, 0.4);
+  QCoro::Task<> run = controller->clustering().start(windowPage(*controller), false, 0.4);
+  QCoro::Task<> duringPause = controller->clustering().start(windowPage(*controller), false, 0.4);
   EXPECT_TRUE(duringPause.isReady()) << "a start while the dialog opens";
   const BatchCall call = awaitBatchCall();
   EXPECT_EQ(call.enableSaliencyDetection, false);
   EXPECT_FALSE(call.saliencyThreshold.has_value());
-  QCoro::Task<> duringRun = controller->startClustering(window.get(), false, 0.4);
+  QCoro::Task<> duringRun = controller->clustering().start(windowPage(*controller), false, 0.4);
   EXPECT_TRUE(duringRun.isReady());
   EXPECT_EQ(openDialogs(), 1);
 
   finishEngineJob(call, emptyResult());
   await(std::move(run));
-  clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);
+  clock()->advanceBy(FcClusteringFlow::kDialogDelayMs);
   EXPECT_EQ(callCount(FunctionId::batch_process_with_progress), 1u);
   EXPECT_EQ(barTexts(), (std::vector<QString>{QStringLiteral("提示/未检测到人脸")}));
   EXPECT_EQ(isClustered(), 0);
@@ -204,9 +206,9 @@ TEST_F(ClusteringRunTest, AStartWhileARunIsUnderWayDoesNothingAndAnEmptyResultSt
 
 TEST_F(ClusteringRunTest, APageClosedWhileItsDialogOpensStartsNoRunAndClosesTheDialog) {
   auto controller = makeRunController(projectId);
-  QCoro::Task<> run = controller->startClustering(window.get(), false, 0.4);
+  QCoro::Task<> run = controller->clustering().start(windowPage(*controller), false, 0.4);
   await(controller->onClose());
-  clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);
+  clock()->advanceBy(FcClusteringFlow::kDialogDelayMs);
   await(std::move(run));
   EXPECT_EQ(asEvents(progressEvents(), projectId), (std::vector<Event>{{0, kCancelled, false}}));
   EXPECT_EQ(openDialogs(), 0);
@@ -216,9 +218,9 @@ TEST_F(ClusteringRunTest, APageClosedWhileItsDialogOpensStartsNoRunAndClosesTheD
 
 TEST_F(ClusteringRunTest, ACancelWhileTheDialogOpensStartsNoRunAndEndsAsCancelledOnce) {
   auto controller = makeRunController(projectId);
-  QCoro::Task<> run = controller->startClustering(window.get(), false, 0.4);
+  QCoro::Task<> run = controller->clustering().start(windowPage(*controller), false, 0.4);
   controller->cancelClustering();
-  clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);
+  clock()->advanceBy(FcClusteringFlow::kDialogDelayMs);
   pumpUntil([&] { return run.isReady() || callIndex(FunctionId::batch_process_with_progress).has_value(); },
             "the run neither ended nor started its job");
   if (const std::optional<std::size_t> index = callIndex(FunctionId::batch_process_with_progress)) {
@@ -230,7 +232,7 @@ TEST_F(ClusteringRunTest, ACancelWhileTheDialogOpensStartsNoRunAndEndsAsCancelle
 
   EXPECT_EQ(asEvents(progressEvents(), projectId), (std::vector<Event>{{0, kCancelled, false}}));
   EXPECT_EQ(openDialogs(), 0);
-  EXPECT_FALSE(controller->isClustering());
+  EXPECT_FALSE(controller->clustering().isRunning());
   EXPECT_FALSE(controller->cancelFlag(fc_detail_test::Flow::Clustering)) << "the next run starts without the old cancel";
   EXPECT_TRUE(view.bars.empty());
   EXPECT_TRUE(telemetry.events.isEmpty());
@@ -241,9 +243,9 @@ TEST_F(ClusteringRunTest, ClusteringAndTargetPersonImportNeverRunTogether) {
   {
     // An import under way: clustering does not start, without a word.
     const auto importing = controller->run(fc_detail_test::Flow::TargetPersonImport);
-    QCoro::Task<> refused = controller->startClustering(window.get(), false, 0.4);
+    QCoro::Task<> refused = controller->clustering().start(windowPage(*controller), false, 0.4);
     EXPECT_TRUE(refused.isReady());
-    clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);
+    clock()->advanceBy(FcClusteringFlow::kDialogDelayMs);
     EXPECT_EQ(openDialogs(), 0);
     EXPECT_TRUE(progressEvents().empty());
     EXPECT_TRUE(view.bars.empty());
@@ -252,19 +254,19 @@ TEST_F(ClusteringRunTest, ClusteringAndTargetPersonImportNeverRunTogether) {
 
   // Clustering starting, then running: the import does not start, without a word.
   const QStringList photos{QStringLiteral("/p/a.jpg")};
-  QCoro::Task<> run = controller->startClustering(window.get(), false, 0.4);
-  QCoro::Task<> whileStarting = controller->importTargetPersons(window.get(), photos, true, [] {});
+  QCoro::Task<> run = controller->clustering().start(windowPage(*controller), false, 0.4);
+  QCoro::Task<> whileStarting = controller->targetImport().start(windowPage(*controller), photos, true, [] {});
   EXPECT_TRUE(whileStarting.isReady());
   const BatchCall call = awaitBatchCall();
-  QCoro::Task<> whileRunning = controller->importTargetPersons(window.get(), photos, true, [] {});
+  QCoro::Task<> whileRunning = controller->targetImport().start(windowPage(*controller), photos, true, [] {});
   EXPECT_TRUE(whileRunning.isReady());
-  EXPECT_FALSE(controller->isImportingTargetPerson());
+  EXPECT_FALSE(controller->targetImport().isRunning());
   EXPECT_EQ(openDialogs(), 1) << "only the clustering dialog";
   EXPECT_TRUE(view.bars.empty());
 
   finishEngineJob(call, emptyResult());
   await(std::move(run));
-  clock()->advanceBy(FcProjectDetailController::kImportDialogDelayMs);
+  clock()->advanceBy(FcTargetImportFlow::kDialogDelayMs);
   EXPECT_EQ(callCount(FunctionId::batch_process_with_progress), 1u);
 }
 
@@ -340,7 +342,7 @@ TEST_F(ClusteringRunTest, CancellingEndsWithTheCancelledTextStoresNothingAndTrac
     SCOPED_TRACE(c.name);
     auto [controller, run, call] = startRun();
     sendProgress(call, 0.3, "检测人脸");
-    pumpUntil([&] { return controller->clusteringProgress() == 0.3; }, "the item was not taken");
+    pumpUntil([&] { return controller->clustering().progress() == 0.3; }, "the item was not taken");
     controller->cancelClustering();
     pumpUntil([&] { return callCount(FunctionId::cancel_all_face_tasks) == 1; }, "the engine was not told to stop");
     switch (c.after) {
@@ -361,7 +363,7 @@ TEST_F(ClusteringRunTest, CancellingEndsWithTheCancelledTextStoresNothingAndTrac
     EXPECT_EQ(finishEvents(), 0u);
     EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM fc_faces")), 0);
     EXPECT_EQ(openDialogs(), 0);
-    EXPECT_FALSE(controller->isClustering());
+    EXPECT_FALSE(controller->clustering().isRunning());
   }
 }
 
@@ -426,6 +428,77 @@ TEST_F(ClusteringRunTest, AnEngineFailureTracksAFailedFinishWithTheTextCutAndSho
     EXPECT_EQ(openDialogs(), 0);
     EXPECT_EQ(isClustered(), 0);
   }
+}
+
+// Through a fake page, which records the progress dialogs a run asks for with the cancel lookup each is
+// given, and its notices: a finished, a cancelled and a failed run, and a page that has gone.
+class FakeClusteringPage final : public FcClusteringFlow::Page, public RecordingFlowPage {
+ public:
+  void openClusteringProgress(std::int64_t projectId, FcProgressJobControlLookup control) override {
+    progressOpened.push_back(projectId);
+    controls.push_back(std::move(control));
+  }
+
+  std::vector<std::int64_t> progressOpened;
+  std::vector<FcProgressJobControlLookup> controls;
+};
+
+class ClusteringFakePageTest : public ClusteringRunTest {
+ protected:
+  std::shared_ptr<FakeClusteringPage> page = std::make_shared<FakeClusteringPage>();
+};
+
+TEST_F(ClusteringFakePageTest, ARunOpensItsProgressOnceAndTellsThePageWhatItFound) {
+  auto controller = makeRunController(projectId);
+  QCoro::Task<> run = controller->clustering().start(page, false, 0.4);
+  EXPECT_EQ(page->progressOpened, (std::vector<std::int64_t>{projectId})) << "before the run starts";
+  finishEngineJob(awaitBatchCall(), twoPersonResult());
+  await(std::move(run));
+
+  EXPECT_EQ(page->notices, (std::vector<QString>{QStringLiteral("成功/分片完成：3 个人脸，1 个人物")}));
+  EXPECT_EQ(page->progressOpened.size(), 1u);
+  EXPECT_TRUE(view.bars.empty()) << "notices go to the page only";
+  EXPECT_FALSE(progressEvents().back().isRunning);
+}
+
+TEST_F(ClusteringFakePageTest, TheDialogsCancelOperationEndsTheRunAsCancelledWithoutANotice) {
+  auto controller = makeRunController(projectId);
+  QCoro::Task<> run = controller->clustering().start(page, false, 0.4);
+  const BatchCall call = awaitBatchCall();
+  ASSERT_EQ(page->controls.size(), 1u);
+  EXPECT_EQ(page->controls[0](projectId + 1), nullptr) << "another project's dialog finds nothing here";
+  FcProgressJobControl* control = page->controls[0](projectId);
+  ASSERT_NE(control, nullptr);
+  control->cancelClustering();
+  pumpUntil([&] { return callCount(FunctionId::cancel_all_face_tasks) == 1; }, "the engine was not told to stop");
+  endStream(call);
+  await(std::move(run));
+
+  EXPECT_TRUE(page->notices.empty());
+  EXPECT_EQ(progressEvents().back().message, QStringLiteral("已取消"));
+  EXPECT_FALSE(controller->clustering().isRunning());
+  EXPECT_EQ(callCount(FunctionId::get_last_cluster_result), 0u);
+}
+
+TEST_F(ClusteringFakePageTest, AFailedResultIsANoticeAndAGonePageStartsNothing) {
+  {
+    auto controller = makeRunController(projectId);
+    QCoro::Task<> run = controller->clustering().start(page, false, 0.4);
+    bridge::ClusterResult failed = twoPersonResult();
+    failed.success = false;
+    failed.error_message = "显存不足";
+    finishEngineJob(awaitBatchCall(), failed);
+    await(std::move(run));
+    EXPECT_EQ(page->notices, (std::vector<QString>{QStringLiteral("错误/显存不足")}));
+  }
+  startAfresh();
+  page = std::make_shared<FakeClusteringPage>();
+  page->open = false;
+  auto controller = makeRunController(projectId);
+  await(controller->clustering().start(page, false, 0.4));
+  EXPECT_TRUE(page->progressOpened.empty());
+  EXPECT_TRUE(page->notices.empty());
+  EXPECT_TRUE(fake.dispatched.empty());
 }
 
 }  // namespace

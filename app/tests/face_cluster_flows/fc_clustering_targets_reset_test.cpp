@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 
+#include "controller/face_cluster/fc_progress_job_control.h"
 #include "data/face_cluster/fc_face_feature.h"
 #include "face_cluster_flows/fc_clustering_fixture.h"
-#include "page/face_cluster/fc_progress_job_control.h"
 
 namespace fc_clustering_test {
 namespace {
@@ -61,7 +61,7 @@ TEST_F(TargetRunTest, UsableEmbeddingsGoToTheEngineAndTargetIndicesNameTheKeptPe
   const std::int64_t third = addTargetPerson(encodeFaceFeature(std::vector<float>{2}), 3);
   auto controller = makeRunController(projectId);
 
-  QCoro::Task<> run = controller->startClusteringWithTargetPersons(window.get(), true, 0.1);
+  QCoro::Task<> run = controller->clustering().startWithTargetPersons(windowPage(*controller), true, 0.1);
   pumpUntil([&] { return openDialogs() == 1; }, "the dialog did not open");
   const BatchCall call = awaitBatchCall(FunctionId::batch_process_with_target_persons_progress);
   EXPECT_EQ(call.paths, (std::vector<std::string>{"/p/a.jpg"}));
@@ -93,7 +93,7 @@ TEST_F(TargetRunTest, UsableEmbeddingsGoToTheEngineAndTargetIndicesNameTheKeptPe
 TEST_F(TargetRunTest, NoMatchingFaceStoresNothing) {
   addTargetPerson(encodeFaceFeature(std::vector<float>{1}), 1);
   auto controller = makeRunController(projectId);
-  QCoro::Task<> run = controller->startClusteringWithTargetPersons(window.get(), false, 0.4);
+  QCoro::Task<> run = controller->clustering().startWithTargetPersons(windowPage(*controller), false, 0.4);
   pumpUntil([&] { return openDialogs() == 1; }, "the dialog did not open");
   const BatchCall call = awaitBatchCall(FunctionId::batch_process_with_target_persons_progress);
   EXPECT_EQ(call.enableSaliencyDetection, false);
@@ -125,8 +125,8 @@ TEST_F(TargetRunTest, StartsWithoutPhotosPersonsOrUsableFeaturesShowTheirReasonA
     exec(QStringLiteral("UPDATE fc_images SET is_deleted = %1").arg(c.withPhotos ? 0 : 1));
     for (const QByteArray& feature : c.features) addTargetPerson(feature, 1);
     auto controller = makeRunController(projectId);
-    await(controller->startClusteringWithTargetPersons(window.get(), false, 0.4));
-    clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);
+    await(controller->clustering().startWithTargetPersons(windowPage(*controller), false, 0.4));
+    clock()->advanceBy(FcClusteringFlow::kDialogDelayMs);
     EXPECT_EQ(barTexts(), (std::vector<QString>{c.bar}));
     EXPECT_EQ(openDialogs(), 0);
     EXPECT_TRUE(progressEvents().empty());
@@ -164,7 +164,7 @@ TEST_F(ResetTest, ResetClearsTheResultAndTheNamingMarksAndAnnouncesTheChange) {
   std::vector<QVariant> updates;
   EventSubscription updated = events.on(QStringLiteral("fc_project_updated"), [&](const QVariant& id) { updates.push_back(id); });
 
-  await(controller->resetClustering());
+  await(controller->clustering().reset(windowPage(*controller)));
 
   EXPECT_EQ(barTexts(), (std::vector<QString>{QStringLiteral("成功/已清除所有人物数据，可以重新开始分片")}));
   EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM fc_clusters")), 0);
@@ -183,7 +183,7 @@ TEST_F(ResetTest, AFailedResetReportsItAndLeavesTheDatabaseAsItWas) {
   std::vector<QVariant> updates;
   EventSubscription updated = events.on(QStringLiteral("fc_project_updated"), [&](const QVariant& id) { updates.push_back(id); });
 
-  await(controller->resetClustering());
+  await(controller->clustering().reset(windowPage(*controller)));
 
   ASSERT_EQ(view.bars.size(), 1u);
   EXPECT_EQ(view.bars[0].title, QStringLiteral("错误"));

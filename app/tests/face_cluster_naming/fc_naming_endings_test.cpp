@@ -38,11 +38,12 @@ class NamingEndingsTest : public NamingTest {
     recognisedText[reference.toStdString()] = {QStringLiteral("姓名：张三")};
   }
 
-  QCoro::Task<> start(FcProjectDetailController& controller, Flow flow, QWidget* page) {
+  QCoro::Task<> start(FcProjectDetailController& controller, Flow flow, QWidget* widget) {
+    const std::shared_ptr<FcDetailFlowPage> page = flowPage(widget, controller);
     switch (flow) {
-      case Flow::RecognisedTextOnPhotos: return controller.startOcrAutoNaming(page, false);
-      case Flow::FileNames: return controller.startReferenceBasedAutoNaming(page, {reference}, false);
-      case Flow::RecognisedTextOnReferences: return controller.startReferenceBasedAutoNaming(page, {reference}, true);
+      case Flow::RecognisedTextOnPhotos: return controller.ocrNaming().start(page, false);
+      case Flow::FileNames: return controller.referenceNaming().start(page, {reference}, false);
+      case Flow::RecognisedTextOnReferences: return controller.referenceNaming().start(page, {reference}, true);
     }
     throw std::logic_error("unknown flow");
   }
@@ -52,6 +53,10 @@ class NamingEndingsTest : public NamingTest {
     eventLog.clear();
     packCalls.clear();
     view.bars.clear();
+  }
+
+  static bool isNaming(FcProjectDetailController& controller) {
+    return controller.ocrNaming().isRunning() || controller.referenceNaming().isRunning();
   }
 
   // Marks as a naming from file names leaves them.
@@ -84,7 +89,7 @@ TEST_F(NamingEndingsTest, ModelsNotReadyLeaveTheNamingMarksAsTheyAre) {
     EXPECT_TRUE(ocrCalls.empty());
     EXPECT_TRUE(faceJobs.empty());
     EXPECT_EQ(lastEventOnly().message, QStringLiteral("模型尚未初始化，请稍后再试"));
-    EXPECT_FALSE(controller->isOcrAutoNaming());
+    EXPECT_FALSE(isNaming(*controller));
   }
 }
 
@@ -159,7 +164,7 @@ TEST_F(NamingEndingsTest, AFailureAfterTheDialogOpenedClosesItGivesThePackBackOn
     EXPECT_GT(progress.size(), eventsBefore);
     const FcOcrAutoNameProgressEvent last = lastEventOnly();
     EXPECT_TRUE(last.message.startsWith(QStringLiteral("命名失败: "))) << last.message.toStdString();
-    EXPECT_FALSE(controller->isOcrAutoNaming());
+    EXPECT_FALSE(isNaming(*controller));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sawDialogOpen) << "the dialog was open while the run went on";
     EXPECT_TRUE(dialog.isNull() || !dialog->isVisible()) << "the last event closed the dialog";

@@ -114,7 +114,7 @@ class NamingTest : public DetailTest {
       QCoreApplication::processEvents();
       if (answerNewCalls() || outcome->done()) continue;
       if (clock()->pendingTimers() > 0) {
-        clock()->advanceBy(FcProjectDetailController::kNamingDialogDelayMs);
+        clock()->advanceBy(FcNamingFlow::kDialogDelayMs);
         continue;
       }
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);  // the database thread answers

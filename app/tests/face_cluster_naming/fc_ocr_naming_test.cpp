@@ -44,8 +44,8 @@ class OcrNamingTest : public NamingTest {
  protected:
   void run(bool fastOcr = false) {
     auto controller = makeNamingController();
-    drive(controller->startOcrAutoNaming(nullptr, fastOcr));
-    EXPECT_FALSE(controller->isOcrAutoNaming());
+    drive(controller->ocrNaming().start(flowPage(nullptr, *controller), fastOcr));
+    EXPECT_FALSE(controller->ocrNaming().isRunning());
   }
   QString label(std::int64_t person) { return QStringLiteral("人物") + QString::number(person); }
 };
@@ -192,7 +192,7 @@ TEST_F(OcrNamingTest, CancellingDuringTheScanKeepsTheNamesStoredAndEndsCancelled
     if (function == FunctionId::ocr_detect && path == "/p/s1.jpg") controller->cancelOcrAutoNaming();
   };
 
-  drive(controller->startOcrAutoNaming(nullptr, false));
+  drive(controller->ocrNaming().start(flowPage(nullptr, *controller), false));
 
   EXPECT_EQ(nameOf(first), QStringLiteral("张三"));
   // The read under way when the cancel came ends; nothing after it is read or stored.
@@ -207,7 +207,7 @@ TEST_F(OcrNamingTest, CancellingDuringTheScanKeepsTheNamesStoredAndEndsCancelled
   EXPECT_FALSE(messages().contains(QStringLiteral("完成")));
   EXPECT_EQ(packCalls, (std::vector<QString>{"ensure:ocr", "release:ocr"}));
   EXPECT_EQ(callsOf(FunctionId::cancel_all_face_tasks), 1);
-  EXPECT_FALSE(controller->isOcrAutoNaming());
+  EXPECT_FALSE(controller->ocrNaming().isRunning());
 }
 
 TEST_F(OcrNamingTest, TheProgressDialogsCancelButtonReachesTheRun) {
@@ -231,7 +231,7 @@ TEST_F(OcrNamingTest, TheProgressDialogsCancelButtonReachesTheRun) {
     }
   };
 
-  drive(controller->startOcrAutoNaming(&page, false));
+  drive(controller->ocrNaming().start(flowPage(&page, *controller), false));
 
   ASSERT_TRUE(pressed) << "the dialog offers no cancel button";
   EXPECT_EQ(ocrCalls, (std::vector<std::string>{"/p/a.jpg"})) << "nothing is read after the cancel";

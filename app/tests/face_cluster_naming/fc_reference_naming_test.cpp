@@ -22,13 +22,13 @@ class ReferenceNamingTest : public NamingTest {
   void runReferences(const QStringList& paths, bool namesByOcr, bool fastOcr = false) {
     auto controller = makeNamingController();
     QWidget page;
-    drive(controller->startReferenceBasedAutoNaming(&page, paths, namesByOcr, fastOcr));
-    EXPECT_FALSE(controller->isOcrAutoNaming());
+    drive(controller->referenceNaming().start(flowPage(&page, *controller), paths, namesByOcr, fastOcr));
+    EXPECT_FALSE(controller->referenceNaming().isRunning());
   }
   void runAssist(std::vector<FcNamedReferenceImage> references) {
     auto controller = makeNamingController();
     QWidget page;
-    drive(controller->applyNamedReferenceImagePathsFaceNaming(&page, std::move(references)));
+    drive(controller->referenceNaming().startWithNames(flowPage(&page, *controller), std::move(references)));
   }
 };
 
@@ -217,7 +217,7 @@ TEST_F(ReferenceNamingTest, CancellingDuringTheThirdOfTenPhotosNamesNobodyAndRef
     }
   };
   QWidget page;
-  drive(controller->startReferenceBasedAutoNaming(&page, paths, false));
+  drive(controller->referenceNaming().start(flowPage(&page, *controller), paths, false));
 
   EXPECT_EQ(nameOf(person), std::nullopt);
   const FcOcrAutoNameProgressEvent last = lastEventOnly();

@@ -157,7 +157,7 @@ TEST_F(DetailPageTest, TitleActionsAndBodyFollowTheProjectsState) {
 
     if (run) {
       finishEngineJob(*run, emptyResult());
-      pumpUntil([&] { return !page->controller()->isClustering() && openDialogs() == 0; }, "the run did not end");
+      pumpUntil([&] { return !page->controller()->clustering().isRunning() && openDialogs() == 0; }, "the run did not end");
     }
   }
 }
@@ -315,7 +315,7 @@ TEST_F(DetailPageTest, TheRunStartedFollowsTheTargetPersonCountReadWhenTheQuesti
     EXPECT_EQ(call.faceQualityThreshold, 0.1f) << "the loosest filter unless another is chosen";
     EXPECT_EQ(call.enableSaliencyDetection.value_or(false), false);
     finishEngineJob(call, emptyResult());
-    pumpUntil([&] { return !page->controller()->isClustering() && openDialogs() == 0; }, "the run did not end");
+    pumpUntil([&] { return !page->controller()->clustering().isRunning() && openDialogs() == 0; }, "the run did not end");
   }
 }
 
@@ -326,11 +326,11 @@ TEST_F(DetailPageTest, CancellingTheQuestionStartsNothing) {
   auto* question = openDialog<StartClusteringConfirmDialog>();
   ASSERT_NE(question, nullptr);
   question->cancelButton()->click();
-  clock()->advanceBy(FcProjectDetailController::kClusterDialogDelayMs);
+  clock()->advanceBy(FcClusteringFlow::kDialogDelayMs);
   QCoreApplication::processEvents();
   EXPECT_EQ(openDialogs(), 0);
   EXPECT_TRUE(fake.dispatched.empty()) << "the engine heard nothing";
-  EXPECT_FALSE(page->controller()->isClustering());
+  EXPECT_FALSE(page->controller()->clustering().isRunning());
   EXPECT_NE(page->startButton(), nullptr);
   EXPECT_EQ(queryInt(QStringLiteral("SELECT is_clustered FROM fc_projects WHERE id = %1").arg(projectId)), 0);
 }
@@ -341,7 +341,7 @@ TEST_F(DetailPageTest, TheProgressDialogsCancelStopsTheRunAndBringsTheStartButto
   startFromPage(*page);
   const BatchCall call = awaitBatchCall();
   sendProgress(call, 0.3, "检测人脸");
-  pumpUntil([&] { return page->controller()->clusteringProgress() == 0.3; }, "the item was not taken");
+  pumpUntil([&] { return page->controller()->clustering().progress() == 0.3; }, "the item was not taken");
 
   QPushButton* cancel = dialogButton(QStringLiteral("取消"));
   ASSERT_NE(cancel, nullptr);
@@ -349,7 +349,7 @@ TEST_F(DetailPageTest, TheProgressDialogsCancelStopsTheRunAndBringsTheStartButto
   pumpUntil([&] { return callCount(FunctionId::cancel_all_face_tasks) == 1; }, "the engine was not told to stop");
   EXPECT_EQ(openDialogs(), 1) << "the dialog waits for the run's last event";
   endStream(call);
-  pumpUntil([&] { return !page->controller()->isClustering() && openDialogs() == 0; }, "the run did not end");
+  pumpUntil([&] { return !page->controller()->clustering().isRunning() && openDialogs() == 0; }, "the run did not end");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(callCount(FunctionId::get_last_cluster_result), 0u);
   ASSERT_NE(page->startButton(), nullptr);

@@ -5,17 +5,16 @@
 
 namespace fc_scenes_test {
 
-std::unique_ptr<SplitHarness> SceneSplitTest::makeSplitController(std::int64_t projectId) {
+std::unique_ptr<FcProjectDetailController> SceneSplitTest::makeSplitController(std::int64_t projectId) {
   Project project;
   project.id = projectId;
   project.path = QStringLiteral("/nowhere");
   FcProjectDetailContext context{database(), FaceClusterService(lib.client()), [this] { return modelsReady; }, view,
                                  events, clock()};
-  auto controller = std::make_unique<SplitHarness>(project, std::move(context));
-  controller->_sceneSplitModels.resolve = [](QString relativePath) -> QCoro::Task<QString> {
-    co_return QStringLiteral("/models/") + relativePath;
-  };
-  controller->_sceneSplitModels.isSceneModelResolvable = [this]() -> QCoro::Task<bool> { co_return sceneModelFound; };
+  auto controller = std::make_unique<FcProjectDetailController>(project, std::move(context));
+  FcSceneSplitModels& models = controller->sceneSplit().*(&SplitFlowAccess::_models);
+  models.resolve = [](QString relativePath) -> QCoro::Task<QString> { co_return QStringLiteral("/models/") + relativePath; };
+  models.isSceneModelResolvable = [this]() -> QCoro::Task<bool> { co_return sceneModelFound; };
   await(controller->refreshProject());
   return controller;
 }

@@ -16,10 +16,9 @@
 
 namespace fc_scenes_test {
 
-class SplitHarness final : public FcProjectDetailController {
- public:
-  using FcProjectDetailController::FcProjectDetailController;
-  using FcProjectDetailController::_sceneSplitModels;
+// Reaches the split's model lookups (through a pointer to the flow's member).
+struct SplitFlowAccess : FcSceneSplitFlow {
+  using FcSceneSplitFlow::_models;
 };
 
 struct SplitCall {
@@ -42,7 +41,7 @@ struct StoredGroup {
 
 class SceneSplitTest : public fc_clustering_test::ClusteringTest {
  protected:
-  std::unique_ptr<SplitHarness> makeSplitController(std::int64_t projectId);
+  std::unique_ptr<FcProjectDetailController> makeSplitController(std::int64_t projectId);
 
   // The open dialog route's content as T, or nullptr.
   template <class T>

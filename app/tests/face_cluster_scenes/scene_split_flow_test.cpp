@@ -32,7 +32,7 @@ class SceneSplitFlowTest : public SceneSplitTest {
 
 TEST_F(SceneSplitFlowTest, ASplitSendsThePhotosStoresTheLabelsAsGroupsAndOpensTheEditor) {
   auto controller = makeSplitController(projectId);
-  QCoro::Task<bool> run = controller->runSceneSplitFlow(window.get());
+  QCoro::Task<bool> run = controller->sceneSplit().run(windowPage(*controller));
   FcSceneSplitConfirmDialog* options = awaitContent<FcSceneSplitConfirmDialog>("no options dialog");
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->title(), QStringLiteral("拆分场景"));
@@ -71,7 +71,7 @@ TEST_F(SceneSplitFlowTest, ALabelCountThatDiffersFromThePhotoCountIsShownAndNoth
   const std::int64_t earlier = addScene(projectId, QStringLiteral("旧场景"), 0);
   link(photos[0], earlier);
   auto controller = makeSplitController(projectId);
-  QCoro::Task<bool> run = controller->runSceneSplitFlow(window.get());
+  QCoro::Task<bool> run = controller->sceneSplit().run(windowPage(*controller));
   startSplit();
   finishSplit(awaitSplitCall(), {0, 1, 0});
 
@@ -96,7 +96,7 @@ TEST_F(SceneSplitFlowTest, ALabelCountThatDiffersFromThePhotoCountIsShownAndNoth
 
 TEST_F(SceneSplitFlowTest, AnEngineFailureIsShownByTheProgressDialogAndNothingIsStored) {
   auto controller = makeSplitController(projectId);
-  QCoro::Task<bool> run = controller->runSceneSplitFlow(window.get());
+  QCoro::Task<bool> run = controller->sceneSplit().run(windowPage(*controller));
   startSplit();
   const SplitCall call = awaitSplitCall();
   ASSERT_TRUE(fake.post(call.port, test_support::errorMessage("模型加载失败")));
@@ -130,7 +130,7 @@ TEST_P(SceneSplitEarlyStopTest, StopsWithItsMessageAndWithoutEngineCall) {
   modelsReady = c.modelsReady;
   sceneModelFound = c.sceneModelFound;
   auto controller = makeSplitController(projectId);
-  QCoro::Task<bool> run = controller->runSceneSplitFlow(window.get());
+  QCoro::Task<bool> run = controller->sceneSplit().run(windowPage(*controller));
   if (c.mode) startSplit(c.mode);
   EXPECT_FALSE(await(std::move(run)));
   EXPECT_EQ(barTexts(), (std::vector<QString>{c.bar}));
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SceneSplitFlowTest, TheWholeImageModeRunsWithoutTheSaliencyModelBeforeTheModelsAreReady) {
   modelsReady = false;
   auto controller = makeSplitController(projectId);
-  QCoro::Task<bool> run = controller->runSceneSplitFlow(window.get());
+  QCoro::Task<bool> run = controller->sceneSplit().run(windowPage(*controller));
   startSplit(FcSceneSplitMode::whole);
   const SplitCall call = awaitSplitCall();
   EXPECT_EQ(call.mode, 0u);
@@ -168,7 +168,7 @@ TEST_F(SceneSplitFlowTest, TheWholeImageModeRunsWithoutTheSaliencyModelBeforeThe
 TEST_F(SceneSplitFlowTest, CancellingTheOptionsEndsTheFlowAndASplitProjectAsksToSplitAgain) {
   exec(QStringLiteral("UPDATE fc_projects SET is_scene_split = 1 WHERE id = %1").arg(projectId));
   auto controller = makeSplitController(projectId);
-  QCoro::Task<bool> run = controller->runSceneSplitFlow(window.get());
+  QCoro::Task<bool> run = controller->sceneSplit().run(windowPage(*controller));
   FcSceneSplitConfirmDialog* options = awaitContent<FcSceneSplitConfirmDialog>("no options dialog");
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->title(), QStringLiteral("重新拆分场景"));
@@ -182,7 +182,7 @@ TEST_F(SceneSplitFlowTest, ReSplittingFromTheEditorAndCancellingReopensTheEditor
   link(photos[0], kept);
   exec(QStringLiteral("UPDATE fc_projects SET is_scene_split = 1 WHERE id = %1").arg(projectId));
   auto controller = makeSplitController(projectId);
-  QCoro::Task<> editing = controller->openEditScenesDialog(window.get());
+  QCoro::Task<> editing = controller->sceneSplit().editScenes(windowPage(*controller));
   FcEditScenesDialog* first = awaitContent<FcEditScenesDialog>("the editor did not open");
   ASSERT_NE(first, nullptr);
   QTest::mouseClick(first->resplitButton(), Qt::LeftButton);

@@ -42,7 +42,7 @@ TEST_F(TargetImportTest, NothingStartsWithoutPhotosOrWithoutModels) {
     const QStringList paths = c.withPhotos ? QStringList{photo(QStringLiteral("a.jpg"))} : QStringList{};
     QCoro::Task<> importing = start(*importer, paths, true);
     EXPECT_TRUE(importing.isReady());
-    EXPECT_FALSE(importer->isImportingTargetPerson());
+    EXPECT_FALSE(importer->targetImport().isRunning());
     EXPECT_EQ(shownDialog(), nullptr);
     EXPECT_TRUE(reported.empty());
     std::vector<QString> bars;
@@ -57,13 +57,13 @@ TEST_F(TargetImportTest, AnImportAskedForWhileOneRunsDoesNothing) {
   const QString a = photo(QStringLiteral("a.jpg"));
   const QString b = photo(QStringLiteral("b.jpg"));
   auto importer = makeImporter();
-  QCoro::Task<> first = importer->importTargetPersons(window.get(), {a}, true, [] {});
+  QCoro::Task<> first = importer->targetImport().start(flowPage(window.get(), *importer), {a}, true, [] {});
   // Still settling its dialog: already busy.
-  QCoro::Task<> second = importer->importTargetPersons(window.get(), {b}, false, [] {});
+  QCoro::Task<> second = importer->targetImport().start(flowPage(window.get(), *importer), {b}, false, [] {});
   EXPECT_TRUE(second.isReady());
-  clock()->advanceBy(FcProjectDetailController::kImportDialogDelayMs);
+  clock()->advanceBy(FcTargetImportFlow::kDialogDelayMs);
   const std::int64_t port = engineJob({a}, true, 0.9);
-  QCoro::Task<> third = importer->importTargetPersons(window.get(), {b}, false, [] {});
+  QCoro::Task<> third = importer->targetImport().start(flowPage(window.get(), *importer), {b}, false, [] {});
   EXPECT_TRUE(third.isReady());
   EXPECT_EQ(window->findChildren<TargetPersonImportProgressDialog*>().size(), 1);
 
@@ -101,9 +101,9 @@ TEST_F(TargetImportTest, ACancelEndsTheImportAsCancelledAndLeavesTheProjectWitho
 
     std::optional<QCoro::Task<>> closing;
     if (c.when == When::DialogSettles) {
-      QCoro::Task<> importing = importer->importTargetPersons(window.get(), paths, true, [this] { ++completions; });
+      QCoro::Task<> importing = importer->targetImport().start(flowPage(window.get(), *importer), paths, true, [this] { ++completions; });
       pressCancel();
-      clock()->advanceBy(FcProjectDetailController::kImportDialogDelayMs);
+      clock()->advanceBy(FcTargetImportFlow::kDialogDelayMs);
       await(std::move(importing));
       EXPECT_FALSE(callOf(bridge::FunctionId::batch_process_with_progress)) << "the engine job never started";
     } else if (c.when == When::BeforeDeletion) {
@@ -160,7 +160,7 @@ TEST_F(TargetImportTest, ACancelEndsTheImportAsCancelledAndLeavesTheProjectWitho
 
     EXPECT_EQ(last().message, kCancelled);
     EXPECT_EQ(endings(), 1);
-    EXPECT_FALSE(importer->isImportingTargetPerson());
+    EXPECT_FALSE(importer->targetImport().isRunning());
     EXPECT_FALSE(importer->importCancelled()) << "the next import starts without the old cancel";
     EXPECT_TRUE(view.bars.empty()) << "a cancel is not reported as a failure";
     EXPECT_EQ(completions, 0);
@@ -257,7 +257,7 @@ TEST_F(TargetImportTest, EveryOtherEndingReportsOnceClosesTheDialogAndTellsTheUs
     EXPECT_EQ(view.bars[0].content, c.bar);
     EXPECT_EQ(shownDialog(), nullptr);
     EXPECT_EQ(completions, 1) << "the dialog hands over to the page also after a failure";
-    EXPECT_FALSE(importer->isImportingTargetPerson());
+    EXPECT_FALSE(importer->targetImport().isRunning());
     EXPECT_EQ(count(QStringLiteral("fc_target_persons")), 0);
     EXPECT_EQ(importer->targetPersonCount(), 0) << "the page still counted the deleted persons";
     if (c.ending == Ending::NoPhotoOnDisk || c.ending == Ending::PhotoCannotBeMeasured) {

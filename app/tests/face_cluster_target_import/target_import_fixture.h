@@ -39,8 +39,10 @@ using test_support::successMessage;
 class ImportHarness final : public FcProjectDetailController {
  public:
   using FcProjectDetailController::FcProjectDetailController;
-  void measureWith(FcImageDimensionsRead read) { _readTargetPhotoDimensions = std::move(read); }
-  bool importCancelled() const { return _importCancelled; }
+  void measureWith(FcImageDimensionsRead read) {
+    targetImport().*(&fc_detail_test::TargetImportFlowAccess::_readPhotoDimensions) = std::move(read);
+  }
+  bool importCancelled() { return targetImport().*(&fc_detail_test::TargetImportFlowAccess::_cancelled); }
 };
 
 struct ReportedImport {
@@ -165,9 +167,10 @@ class TargetImportTest : public fc_detail_test::DetailTest {
 
   // Starts an import over the window and lets the dialog settle, as the page does.
   QCoro::Task<> start(ImportHarness& importer, const QStringList& paths, bool singlePersonPhotos) {
+    const std::shared_ptr<FcDetailFlowPage> page = flowPage(window.get(), importer);
     QCoro::Task<> importing =
-        importer.importTargetPersons(window.get(), paths, singlePersonPhotos, [this] { ++completions; });
-    clock()->advanceBy(FcProjectDetailController::kImportDialogDelayMs);
+        importer.targetImport().start(page, paths, singlePersonPhotos, [this] { ++completions; });
+    clock()->advanceBy(FcTargetImportFlow::kDialogDelayMs);
     return importing;
   }
 

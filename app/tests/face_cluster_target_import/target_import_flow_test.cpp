@@ -65,13 +65,13 @@ TEST_F(TargetImportTest, ProgressRunsThroughTheStagesWithTheEngineShareScaledAnd
   ASSERT_EQ(importer->targetPersonCount(), 1);
 
   QCoro::Task<> importing = start(*importer, {a, b}, true);
-  EXPECT_TRUE(importer->isImportingTargetPerson());
+  EXPECT_TRUE(importer->targetImport().isRunning());
   ASSERT_NE(shownDialog(), nullptr) << "the dialog opens before the import reports";
   const std::int64_t port = engineJob({a, b}, true, 0.9);
   sendProgress(port, 0.5, "正在检测人脸 1/2");
   sendProgress(port, 1.0, "正在归类");
-  EXPECT_DOUBLE_EQ(importer->importProgress(), 0.9);
-  EXPECT_EQ(importer->importMessage(), QStringLiteral("正在归类"));
+  EXPECT_DOUBLE_EQ(importer->targetImport().progress(), 0.9);
+  EXPECT_EQ(importer->targetImport().message(), QStringLiteral("正在归类"));
   endJob(port);
 
   bridge::ClusterResult result;
@@ -102,7 +102,7 @@ TEST_F(TargetImportTest, ProgressRunsThroughTheStagesWithTheEngineShareScaledAnd
     EXPECT_EQ(reported[i].message, expected[i].message);
     EXPECT_EQ(reported[i].isRunning, expected[i].isRunning);
   }
-  EXPECT_FALSE(importer->isImportingTargetPerson());
+  EXPECT_FALSE(importer->targetImport().isRunning());
   EXPECT_FALSE(importer->importCancelled());
   EXPECT_EQ(importer->targetPersonCount(), 2) << "the page shows the new persons";
   EXPECT_EQ(shownDialog(), nullptr);

@@ -224,7 +224,7 @@ TEST_F(HomeFrameTest, UserMenuOpensOnHoverWithTheAccountCardAndClosesWhenThePoin
   ASSERT_NE(frame, nullptr);
   QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
   QCoreApplication::sendEvent(frame->titleTrailing()->avatar(), &enter);
-  QPointer<QMenu> menu = controller()->userMenuFlyout().openMenu();
+  QPointer<QMenu> menu = frame->titleTrailing()->userMenuFlyout().openMenu();
   ASSERT_TRUE(menu);
   EXPECT_TRUE(menu->isVisible());
   auto* name = menu->findChild<QLabel*>(QStringLiteral("userCardName"));
@@ -233,7 +233,7 @@ TEST_F(HomeFrameTest, UserMenuOpensOnHoverWithTheAccountCardAndClosesWhenThePoin
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(menu, &leave);
   EXPECT_TRUE(menu.isNull() || !menu->isVisible());
-  EXPECT_FALSE(controller()->userMenuFlyout().isOpen());
+  EXPECT_FALSE(frame->titleTrailing()->userMenuFlyout().isOpen());
 }
 
 TEST_F(HomeFrameTest, SigningOutFromTheUserMenuEndsOnLogin) {
@@ -242,7 +242,7 @@ TEST_F(HomeFrameTest, SigningOutFromTheUserMenuEndsOnLogin) {
   HomeAvatar* avatar = frame->titleTrailing()->avatar();
   QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
   QCoreApplication::sendEvent(avatar, &enter);
-  QMenu* menu = controller()->userMenuFlyout().openMenu();
+  QMenu* menu = frame->titleTrailing()->userMenuFlyout().openMenu();
   ASSERT_NE(menu, nullptr);
   QAction* logout = nullptr;
   for (QAction* action : menu->actions())

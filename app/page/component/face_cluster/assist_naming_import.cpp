@@ -13,6 +13,7 @@
 #include "controller/face_cluster/fc_project_detail_controller.h"
 #include "page/component/face_cluster/assist_naming_shared.h"
 #include "page/component/face_cluster/fc_assist_naming_rows.h"
+#include "page/face_cluster/fc_detail_flow_page.h"
 #include "utils/app_file_system.h"
 #include "utils/event_bus.h"
 #include "utils/excel_util.h"
@@ -121,7 +122,8 @@ QCoro::Task<> nameByAvatars(QPointer<AssistNamingDialog> dialog, std::shared_ptr
     FcProjectDetailController* controller =
         shared->deps.findDetailController ? shared->deps.findDetailController(shared->projectId) : nullptr;
     if (controller == nullptr) throw std::runtime_error("项目详情页未打开");
-    auto naming = controller->applyNamedReferenceImagePathsFaceNaming(dialog.data(), std::move(references));
+    const std::shared_ptr<FcDetailFlowPage> page = FcDetailFlowPage::over(dialog.data(), controller->context());
+    auto naming = controller->referenceNaming().startWithNames(page, std::move(references));
     co_await naming;
   } catch (const std::exception& error) {
     qDebug().noquote() << QStringLiteral("协助命名头像兜底: ") + assistNamingErrorText(error);

@@ -344,7 +344,9 @@ QCoro::Task<> showFcExportDialog(QWidget* page, QPointer<FcProjectDetailControll
   FcExportDialog::OnConfirm onConfirm = [shownDialog, shownPage, controller, events](FcExportSettings settings) {
     if (*shownDialog) DialogRoute::finishOf(*shownDialog);
     startFcExportBehindProgress(shownPage, controller, *events,
-                                [settings](FcProjectDetailController& detail) { return detail.exportClusters(settings); });
+                                [settings](FcExportFlow& exports, std::shared_ptr<FcExportFlow::Page> exportPage) {
+                                  return exports.exportPersons(std::move(exportPage), settings);
+                                });
   };
   auto dialog = std::make_unique<FcExportDialog>(std::move(inputs), services, std::move(onConfirm));
   *shownDialog = dialog.get();

@@ -12,6 +12,7 @@
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/face_cluster/fc_naming_intro_dialog.h"
+#include "page/face_cluster/fc_detail_flow_page.h"
 #include "utils/file_pickers.h"
 #include "utils/view_util.h"
 
@@ -71,13 +72,14 @@ FcNamingStarts FcNamingStarts::of(QPointer<FcProjectDetailController> controller
   FcNamingStarts starts;
   starts.startOcrAutoNaming = [controller](QWidget* context, bool fastOcr) -> QCoro::Task<> {
     if (!controller) co_return;
-    auto naming = controller->startOcrAutoNaming(context, fastOcr);
+    auto naming = controller->ocrNaming().start(FcDetailFlowPage::over(context, controller->context()), fastOcr);
     co_await naming;
   };
   starts.startReferenceBasedAutoNaming = [controller](QWidget* context, QStringList paths, bool namesByOcr,
                                                       bool fastOcr) -> QCoro::Task<> {
     if (!controller) co_return;
-    auto naming = controller->startReferenceBasedAutoNaming(context, std::move(paths), namesByOcr, fastOcr);
+    const std::shared_ptr<FcDetailFlowPage> page = FcDetailFlowPage::over(context, controller->context());
+    auto naming = controller->referenceNaming().start(page, std::move(paths), namesByOcr, fastOcr);
     co_await naming;
   };
   return starts;

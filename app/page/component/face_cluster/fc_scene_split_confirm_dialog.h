@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app_export.h"
+#include "controller/face_cluster/flow/fc_scene_split_options.h"
 #include "page/component/common/content_dialog.h"
 #include "utils/app_clock.h"
 
@@ -16,16 +17,6 @@ class CustomSlider;
 class QPushButton;
 class QRadioButton;
 class QWidget;
-
-// In the engine's order: the position is the mode number it is sent as.
-enum class FcSceneSplitMode { whole = 0, background = 1, subject = 2 };
-
-struct FcSceneSplitOptions {
-  FcSceneSplitMode mode = FcSceneSplitMode::background;
-  double sensitivity = 0.5;  // 0 … 1: higher splits finer
-
-  bool operator==(const FcSceneSplitOptions&) const = default;
-};
 
 // The sensitivity as shown: two decimals.
 APP_EXPORT QString fcFormatSceneSensitivity(double value);

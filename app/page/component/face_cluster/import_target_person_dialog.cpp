@@ -11,6 +11,7 @@
 #include "page/component/common/app_style.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/face_cluster/fc_dialog_widgets.h"
+#include "page/face_cluster/fc_detail_flow_page.h"
 
 ImportTargetPersonDialog::ImportTargetPersonDialog(FilePickers pickers, OnImport onImport, QWidget* parent)
     : ContentDialog(parent),
@@ -107,7 +108,8 @@ QPointer<DialogRoute> openImportTargetPersonDialog(QWidget* context, QPointer<Fc
   auto onImport = [controller, importContext, onComplete](QStringList paths, bool singlePersonPhotos) {
     if (!controller) return;
     FcBackgroundTasks tasks;
-    tasks.start(controller->importTargetPersons(importContext.data(), std::move(paths), singlePersonPhotos, onComplete));
+    const std::shared_ptr<FcDetailFlowPage> page = FcDetailFlowPage::over(importContext, controller->context());
+    tasks.start(controller->targetImport().start(page, std::move(paths), singlePersonPhotos, onComplete));
   };
   return DialogRoute::open(context, std::make_unique<ImportTargetPersonDialog>(std::move(pickers), std::move(onImport)));
 }

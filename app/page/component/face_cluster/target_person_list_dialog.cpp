@@ -33,6 +33,7 @@
 #include "page/component/face_cluster/fc_dialog_widgets.h"
 #include "page/component/face_cluster/import_target_person_dialog.h"
 #include "page/component/face_cluster/target_person_tile.h"
+#include "page/face_cluster/fc_detail_flow_page.h"
 #include "routes/service_registry.h"
 #include "utils/event_bus.h"
 #include "utils/view_util.h"
@@ -170,7 +171,7 @@ QWidget* TargetPersonListDialog::_buildTabs() {
 bool TargetPersonListDialog::isClustered() const { return _controller && _controller->project().isClustered; }
 
 bool TargetPersonListDialog::isEditable() const {
-  return _controller && !_controller->isClustering() && !_controller->project().isClustered;
+  return _controller && !_controller->clustering().isRunning() && !_controller->project().isClustered;
 }
 
 bool TargetPersonListDialog::showsProgressRing() const { return _body->currentIndex() == 0; }
@@ -402,9 +403,10 @@ QCoro::Task<> TargetPersonListDialog::_handleStartClustering() {
         controller.data(),
         [controller, runContext, withTargetPersons, filterPassersby, threshold] {
           FcBackgroundTasks tasks;
-          tasks.start(withTargetPersons
-                          ? controller->startClusteringWithTargetPersons(runContext.data(), filterPassersby, threshold)
-                          : controller->startClustering(runContext.data(), filterPassersby, threshold));
+          const std::shared_ptr<FcDetailFlowPage> page = FcDetailFlowPage::over(runContext, controller->context());
+          FcClusteringFlow& clustering = controller->clustering();
+          tasks.start(withTargetPersons ? clustering.startWithTargetPersons(page, filterPassersby, threshold)
+                                        : clustering.start(page, filterPassersby, threshold));
         },
         Qt::QueuedConnection);
   };

@@ -1,16 +1,18 @@
-// What an export run of a project detail page reaches: the controller's cancel flag and progress event,
-// the page's info bars and the clock, all through closures that stay safe once the controller has gone
-// (a gone controller counts as a cancel, and nothing more is shown), plus its own repositories and the
-// export backend.
+// What an export run of a project detail page reaches: the export flow's cancel flag and progress event,
+// the page's notices and the clock, all through closures that stay safe once the flow has gone (a gone
+// flow counts as a cancel, and nothing more is shown), plus its own repositories and the export backend;
+// and the two runs.
 #pragma once
 
 #include <QString>
+#include <qcoro/qcorotask.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "controller/face_cluster/fc_export_backend.h"
+#include "controller/face_cluster/fc_export_plan.h"
 #include "data/face_cluster/cluster_repository.h"
 #include "data/face_cluster/fc_scene_repository.h"
 #include "utils/view_util.h"
@@ -36,3 +38,9 @@ struct FcExportRunHooks {
     showInfoBar(options);
   }
 };
+
+// One folder per chosen confirmed person with copies (or scaled JPEG versions) of its photos, optionally
+// split into scene subfolders, with a cover, and the group photos gathered once in a folder of their own.
+QCoro::Task<> fcRunPersonExport(FcExportRunHooks hooks, FcExportSettings settings);
+// One JPEG avatar per confirmed person into the folder "头像" inside `folderPath`.
+QCoro::Task<> fcRunAvatarExport(FcExportRunHooks hooks, QString folderPath);

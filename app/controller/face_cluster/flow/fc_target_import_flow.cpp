@@ -1,21 +1,19 @@
-// The target-person import of the project detail controller: reference photos in, one target person per
-// group of faces the engine finds, with one reference face each. A new import replaces all target persons.
+#include "controller/face_cluster/flow/fc_target_import_flow.h"
+
 #include <QDebug>
 #include <QFileInfo>
 #include <QPointer>
+#include <QVariant>
 
 #include <exception>
-#include <memory>
 #include <optional>
 #include <utility>
 
 #include "bridge_client/engine_image_tools_api.h"
 #include "controller/face_cluster/fc_progress_events.h"
-#include "controller/face_cluster/fc_project_detail_controller.h"
+#include "controller/face_cluster/flow/fc_detail_flow_host.h"
 #include "data/face_cluster/target_person_repository.h"
-#include "page/face_cluster/fc_job_progress_dialogs.h"
 #include "service/native/ai_engine_error.h"
-#include "utils/view_util.h"
 
 namespace {
 
@@ -26,7 +24,7 @@ constexpr double kEngineProgressStart = 0.2;
 constexpr double kEngineProgressShare = 0.7;
 constexpr char16_t kImportFailedPrefix[] = u"导入失败: ";
 
-InfoBarOptions infoBar(InfoBarSeverity severity, const QString& title, const QString& content) {
+InfoBarOptions importNotice(InfoBarSeverity severity, const QString& title, const QString& content) {
   InfoBarOptions options;
   options.severity = severity;
   options.title = title;
@@ -37,18 +35,18 @@ InfoBarOptions infoBar(InfoBarSeverity severity, const QString& title, const QSt
 }  // namespace
 
 // One import from the deletion of the old target persons to the stored new ones. It leaves the ending
-// (message, progress, info bar) in the controller's import state and in `notice`; the caller reports it.
-// Once the controller has gone it stops at its next step and touches nothing more.
-class FcProjectDetailController::TargetPersonImport {
+// (message, progress) in the flow's state and the notice in `notice`; the flow reports both. Once the flow
+// has gone it stops at its next step and touches nothing more.
+class FcTargetImportFlow::Run {
  public:
-  TargetPersonImport(FcProjectDetailController& controller, QStringList paths, bool singlePersonPhotos)
-      : _controller(&controller),
-        _targetPersons(std::make_shared<TargetPersonRepository>(controller._context.database, controller._context.clock)),
-        _service(controller._context.faceClusterService),
-        _readDimensions(controller._readTargetPhotoDimensions
-                            ? controller._readTargetPhotoDimensions
-                            : FcImageDimensionsRead(&EngineImageTools::getImageDimensions)),
-        _projectId(controller._project.id),
+  Run(FcTargetImportFlow& flow, QStringList paths, bool singlePersonPhotos)
+      : _flow(&flow),
+        _targetPersons(
+            std::make_shared<TargetPersonRepository>(flow._host.context().database, flow._host.context().clock)),
+        _service(flow._host.context().faceClusterService),
+        _readDimensions(flow._readPhotoDimensions ? flow._readPhotoDimensions
+                                                  : FcImageDimensionsRead(&EngineImageTools::getImageDimensions)),
+        _projectId(flow._host.project().id),
         _paths(std::move(paths)),
         _singlePersonPhotos(singlePersonPhotos) {}
 
@@ -62,7 +60,7 @@ class FcProjectDetailController::TargetPersonImport {
     }
   }
 
-  bool gone() const { return _controller.isNull(); }
+  bool gone() const { return _flow.isNull(); }
   // The old target persons were deleted, so the count the page shows is stale.
   bool clearedOld() const { return _clearedOld; }
   const std::optional<InfoBarOptions>& notice() const { return _notice; }
@@ -74,7 +72,7 @@ class FcProjectDetailController::TargetPersonImport {
     co_await deleting;
     _clearedOld = true;
     if (_stopped()) {
-      _end(QString::fromUtf16(kFcCancelledMessage));
+      _end(fcCancelledMessage());
       co_return;
     }
 
@@ -92,7 +90,7 @@ class FcProjectDetailController::TargetPersonImport {
     }
     if (kept.isEmpty()) {
       const QString noPhotos = QStringLiteral("没有有效的照片文件");
-      _notice = infoBar(InfoBarSeverity::Warning, QStringLiteral("提示"), noPhotos);
+      _notice = importNotice(InfoBarSeverity::Warning, QStringLiteral("提示"), noPhotos);
       _end(noPhotos);
       co_return;
     }
@@ -100,7 +98,7 @@ class FcProjectDetailController::TargetPersonImport {
     const QHash<QString, std::int64_t> photoIds = co_await inserting;
     // A cancel meanwhile asked the engine to stop before there was a job; the job must not start now.
     if (_stopped()) {
-      _end(QString::fromUtf16(kFcCancelledMessage));
+      _end(fcCancelledMessage());
       co_return;
     }
 
@@ -108,7 +106,7 @@ class FcProjectDetailController::TargetPersonImport {
     auto following = _followEngineJob(kept);
     const bool finished = co_await following;
     if (!finished) {
-      _end(QString::fromUtf16(kFcCancelledMessage));
+      _end(fcCancelledMessage());
       co_return;
     }
 
@@ -118,13 +116,13 @@ class FcProjectDetailController::TargetPersonImport {
     if (!result.success) {
       const std::optional<QString> error =
           result.error_message ? std::optional(QString::fromStdString(*result.error_message)) : std::nullopt;
-      _notice = infoBar(InfoBarSeverity::Error, QStringLiteral("错误"), aiEngineMessageFromText(error));
+      _notice = importNotice(InfoBarSeverity::Error, QStringLiteral("错误"), aiEngineMessageFromText(error));
       _end(error.value_or(QString::fromUtf16(ai_engine_texts::kMissingJobError)));
       co_return;
     }
     if (result.total_faces == 0) {
       const QString noFaces = QStringLiteral("未检测到人脸");
-      _notice = infoBar(InfoBarSeverity::Warning, QStringLiteral("提示"), noFaces);
+      _notice = importNotice(InfoBarSeverity::Warning, QStringLiteral("提示"), noFaces);
       _end(noFaces);
       co_return;
     }
@@ -134,8 +132,8 @@ class FcProjectDetailController::TargetPersonImport {
     auto saving = _targetPersons->saveTargetPersonClusterResult(
         std::move(result.clusters), std::move(result.image_results), photoIds, _projectId);
     co_await saving;
-    _notice = infoBar(InfoBarSeverity::Success, QStringLiteral("成功"),
-                      QStringLiteral("目标人物导入完成：%1 个目标人物").arg(clusterCount));
+    _notice = importNotice(InfoBarSeverity::Success, QStringLiteral("成功"),
+                           QStringLiteral("目标人物导入完成：%1 个目标人物").arg(clusterCount));
     _end(QStringLiteral("完成！"), 1);
   }
 
@@ -149,7 +147,7 @@ class FcProjectDetailController::TargetPersonImport {
     while (std::optional<bridge::ClusterProgress> item = co_await stream.next()) {
       if (_stopped()) {
         // Closing the stream alone leaves the job running to its end, over the engine's last result.
-        if (!gone()) _controller->_requestStopAllFaceTasks();
+        if (!gone()) _flow->_host.stopAllFaceTasks();
         stream.cancel();
         co_return false;
       }
@@ -161,35 +159,35 @@ class FcProjectDetailController::TargetPersonImport {
   // A step of a running import: the dialog and the page show it.
   void _stage(double progress, const QString& message) {
     if (gone()) return;
-    _controller->_importProgress = progress;
-    _controller->_importMessage = message;
-    _controller->_reportImport();
+    _flow->_progress = progress;
+    _flow->_message = message;
+    _flow->_report();
   }
 
-  // The import ends with `message` (and `progress` when given); the caller reports it. The cancelled text
-  // is kept for the user's own cancel: a job stopped by someone else is a failure, so the dialog closes.
+  // The import ends with `message` (and `progress` when given); the flow reports it. The cancelled text is
+  // kept for the user's own cancel: a job stopped by someone else is a failure, so the dialog closes.
   void _end(const QString& message, std::optional<double> progress = std::nullopt) {
     if (gone()) return;
-    const bool stoppedElsewhere = message == QStringView(kFcCancelledMessage) && !_controller->_importCancelled;
-    _controller->_importMessage = stoppedElsewhere ? QString::fromUtf16(kImportFailedPrefix) + message : message;
-    if (progress) _controller->_importProgress = *progress;
+    const bool stoppedElsewhere = message == QStringView(kFcCancelledMessage) && !_flow->_cancelled;
+    _flow->_message = stoppedElsewhere ? QString::fromUtf16(kImportFailedPrefix) + message : message;
+    if (progress) _flow->_progress = *progress;
   }
 
   // A cancelled import that fails on its way out still ends as cancelled, without a word.
   void _fail(const QString& error) {
     qDebug().noquote() << QStringLiteral("导入目标人物错误: ") + error;
     if (gone()) return;
-    if (_controller->_importCancelled) {
-      _end(QString::fromUtf16(kFcCancelledMessage));
+    if (_flow->_cancelled) {
+      _end(fcCancelledMessage());
       return;
     }
-    _notice = infoBar(InfoBarSeverity::Error, QStringLiteral("错误"), QString::fromUtf16(kImportFailedPrefix) + error);
+    _notice = importNotice(InfoBarSeverity::Error, QStringLiteral("错误"), QString::fromUtf16(kImportFailedPrefix) + error);
   }
 
-  // A cancel, or the controller has gone.
-  bool _stopped() const { return gone() || _controller->_importCancelled; }
+  // A cancel, or the flow has gone.
+  bool _stopped() const { return gone() || _flow->_cancelled; }
 
-  QPointer<FcProjectDetailController> _controller;
+  QPointer<FcTargetImportFlow> _flow;
   std::shared_ptr<TargetPersonRepository> _targetPersons;
   FaceClusterService _service;
   FcImageDimensionsRead _readDimensions;
@@ -200,57 +198,56 @@ class FcProjectDetailController::TargetPersonImport {
   std::optional<InfoBarOptions> _notice;
 };
 
-QCoro::Task<> FcProjectDetailController::importTargetPersons(QWidget* context, QStringList imagePaths,
-                                                             bool singlePersonPhotos, std::function<void()> onCompleted) {
-  if (_isImportingTargetPerson || imagePaths.isEmpty()) co_return;
-  if (_isClustering || _isClusteringStarting) co_return;  // both would use the engine's one last result
-  if (!_ensureModelsAndEnginesReady()) co_return;
+FcTargetImportFlow::FcTargetImportFlow(FcDetailFlowHost& host, QObject* parent) : QObject(parent), _host(host) {}
+
+QCoro::Task<> FcTargetImportFlow::start(std::shared_ptr<Page> page, QStringList imagePaths, bool singlePersonPhotos,
+                                        std::function<void()> onCompleted) {
+  if (_isImporting || imagePaths.isEmpty()) co_return;
+  if (_host.lastClusterResultInUse()) co_return;  // a clustering run would use the engine's one last result too
+  if (!fcModelsReady(_host, *page)) co_return;
   // Busy from here on, so that a second import cannot start while the dialog settles, and a cancel in
   // that time is not wiped out. Cleared by hand at the end: the last report may already start the next.
-  _isImportingTargetPerson = true;
-  _importCancelled = false;
-  _importProgress = 0;
-  _importMessage = QStringLiteral("准备开始...");
-  _openTargetPersonImportDialog(context, std::move(onCompleted));
+  _isImporting = true;
+  _cancelled = false;
+  _progress = 0;
+  _message = QStringLiteral("准备开始...");
+  if (page->isOpen()) page->openImportProgress(_host.project().id, std::move(onCompleted), _host.progressJobControl());
 
-  QPointer<FcProjectDetailController> self(this);
-  const std::shared_ptr<AppClock> clock = _context.clock;
-  co_await clock->sleepFor(kImportDialogDelayMs);  // so that the dialog hears the first report
+  QPointer<FcTargetImportFlow> self(this);
+  const std::shared_ptr<AppClock> clock = _host.context().clock;
+  co_await clock->sleepFor(kDialogDelayMs);  // so that the dialog hears the first report
   if (!self) co_return;
-  _reportImport();
+  _report();
 
-  TargetPersonImport importRun(*this, std::move(imagePaths), singlePersonPhotos);
+  Run importRun(*this, std::move(imagePaths), singlePersonPhotos);
   auto importing = importRun.run();
   co_await importing;
   if (!self) co_return;
   if (importRun.clearedOld()) {
-    auto counting = _reloadCountAfterImport();
+    auto counting = _reloadCount();
     co_await counting;
     if (!self) co_return;
   }
-  _isImportingTargetPerson = false;
-  _importCancelled = false;
-  _reportImport();
-  if (importRun.notice()) _context.view.showInfoBar(*importRun.notice());
+  _isImporting = false;
+  _cancelled = false;
+  _report();
+  if (importRun.notice()) page->showNotice(*importRun.notice());
 }
 
-void FcProjectDetailController::_openTargetPersonImportDialog(QWidget* context, std::function<void()> onCompleted) {
-  if (context == nullptr) return;  // no page to show it over
-  FcEventProgressDialog::open(context, std::make_unique<TargetPersonImportProgressDialog>(
-                                           _project.id, std::move(onCompleted), _progressJobControl(),
-                                           _context.eventBus));
+void FcTargetImportFlow::_emitProgress() {
+  _host.context().eventBus.emit(
+      QString::fromLatin1(fc_events::kTargetPersonImportProgress),
+      QVariant::fromValue(FcTargetPersonImportProgressEvent{_host.project().id, _progress, _message, _isImporting}));
 }
 
-void FcProjectDetailController::_reportImport() {
-  _emitImportProgress();
-  if (!_closed) Q_EMIT changed();
+void FcTargetImportFlow::_report() {
+  _emitProgress();
+  if (!_host.isClosed()) Q_EMIT changed();
 }
 
-// Also after an import that ended without new persons: the old ones are gone and the page must not
-// offer them any more. A failed read leaves the count as it was; the import's ending is reported anyway.
-QCoro::Task<> FcProjectDetailController::_reloadCountAfterImport() {
+QCoro::Task<> FcTargetImportFlow::_reloadCount() {
   try {
-    co_await _loadTargetPersonCount();
+    co_await _host.loadTargetPersonCount();
   } catch (const std::exception& error) {
     qDebug().noquote() << QStringLiteral("刷新目标人物数量失败:") << QString::fromUtf8(error.what());
   }

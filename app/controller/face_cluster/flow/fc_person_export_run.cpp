@@ -13,9 +13,8 @@
 
 #include "controller/face_cluster/fc_export_avatar_items.h"
 #include "controller/face_cluster/fc_export_files.h"
-#include "controller/face_cluster/fc_export_run.h"
 #include "controller/face_cluster/fc_progress_events.h"
-#include "controller/face_cluster/fc_project_detail_controller.h"
+#include "controller/face_cluster/flow/fc_export_run.h"
 #include "service/native/ai_engine_error.h"
 
 // Named, not anonymous: the export coroutine's frame holds the run (GCC's -Wsubobject-linkage in unity
@@ -283,9 +282,8 @@ class PersonExportRun {
 
 }  // namespace fc_person_export_detail
 
-QCoro::Task<> FcProjectDetailController::exportClusters(FcExportSettings settings) {
-  const RunningFlow running(*this, &FcProjectDetailController::_isExporting);
-  fc_person_export_detail::PersonExportRun run(_exportRunHooks(), std::move(settings));
+QCoro::Task<> fcRunPersonExport(FcExportRunHooks hooks, FcExportSettings settings) {
+  fc_person_export_detail::PersonExportRun run(std::move(hooks), std::move(settings));
   auto exporting = run.run();
   co_await std::move(exporting);
 }

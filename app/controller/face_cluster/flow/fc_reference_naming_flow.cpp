@@ -1,29 +1,22 @@
-// Naming persons after reference photos: the engine embeds the face of every reference photo, each person
-// is represented by one stored face feature, and the most similar pairs name the persons. Names come from
-// the file names, from text read on the photos, or beside the pictures of an assist-naming workbook.
+#include "controller/face_cluster/flow/fc_reference_naming_flow.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
-#include <QWidget>
 
-#include <memory>
 #include <optional>
 #include <utility>
-#include <vector>
 
-#include "controller/face_cluster/fc_detail_naming_run.h"
 #include "controller/face_cluster/fc_progress_events.h"
 #include "controller/face_cluster/fc_reference_pairing.h"
 #include "controller/face_cluster/fc_reference_photos.h"
+#include "controller/face_cluster/flow/fc_naming_run.h"
 #include "data/face_cluster/cluster_repository.h"
 #include "data/face_cluster/fc_face_feature.h"
 #include "utils/app_file_system.h"
 #include "utils/person_name_extractor.h"
 
 namespace {
-
-using NamingRun = FcProjectDetailController::NamingRun;
 
 enum class NamingMode { FileName, RecognisedText, Assist };
 
@@ -52,7 +45,7 @@ std::vector<FcNamedReferenceImage> validReferences(const ReferenceRequest& reque
 }
 
 // The person's face feature: its cover face's, else that of its most confident face (the first of equals).
-QCoro::Task<std::optional<std::vector<float>>> clusterMatchFeature(NamingRun& run, ClusterModel cluster) {
+QCoro::Task<std::optional<std::vector<float>>> clusterMatchFeature(FcNamingRun& run, ClusterModel cluster) {
   QByteArray blob;
   if (cluster.representativeFace && !cluster.representativeFace->feature.isEmpty()) {
     blob = cluster.representativeFace->feature;
@@ -71,14 +64,14 @@ QCoro::Task<std::optional<std::vector<float>>> clusterMatchFeature(NamingRun& ru
 }
 
 // Ends a cancelled run: its last event, then the reload that shows what was named before.
-QCoro::Task<> endCancelled(NamingRun& run, std::int64_t current, std::int64_t total) {
+QCoro::Task<> endCancelled(FcNamingRun& run, std::int64_t current, std::int64_t total) {
   run.finish(current, total, fcCancelledMessage());
   auto refreshing = run.closingRefresh();
   co_await refreshing;
 }
 
 // The confirmed persons' features; none when the run was cancelled meanwhile (and has ended).
-QCoro::Task<std::optional<std::vector<FcPersonFeature>>> personFeatures(NamingRun& run, std::int64_t total) {
+QCoro::Task<std::optional<std::vector<FcPersonFeature>>> personFeatures(FcNamingRun& run, std::int64_t total) {
   auto reading = run.clusters().getProjectClusters(run.projectId());
   const std::vector<ClusterModel> clusters = co_await reading;
   std::vector<FcPersonFeature> persons;
@@ -97,7 +90,7 @@ QCoro::Task<std::optional<std::vector<FcPersonFeature>>> personFeatures(NamingRu
 }
 
 // Runs the face job on the one photo to its end; false when the run was cancelled while it ran.
-QCoro::Task<bool> detectFaces(NamingRun& run, QString path) {
+QCoro::Task<bool> detectFaces(FcNamingRun& run, QString path) {
   FaceClusterOptions options;
   options.useWholeImageIfNoFace = true;
   options.faceQualityThreshold = kReferenceFaceQualityThreshold;
@@ -117,7 +110,7 @@ QCoro::Task<bool> detectFaces(NamingRun& run, QString path) {
   co_return !run.cancelled();
 }
 
-QCoro::Task<std::optional<QString>> referenceName(NamingRun& run, const ReferenceRequest& request,
+QCoro::Task<std::optional<QString>> referenceName(FcNamingRun& run, const ReferenceRequest& request,
                                                   const FcNamedReferenceImage& photo) {
   switch (request.mode) {
     case NamingMode::FileName: co_return QFileInfo(photo.imagePath).completeBaseName().trimmed();
@@ -134,8 +127,9 @@ QCoro::Task<std::optional<QString>> referenceName(NamingRun& run, const Referenc
 }
 
 // The faces of the references, in order; none when the run was cancelled meanwhile (and has ended).
-QCoro::Task<std::optional<std::vector<FcReferenceFace>>> referenceFaces(NamingRun& run, const ReferenceRequest& request,
-                                                                         std::vector<FcNamedReferenceImage> photos) {
+QCoro::Task<std::optional<std::vector<FcReferenceFace>>> referenceFaces(FcNamingRun& run,
+                                                                        const ReferenceRequest& request,
+                                                                        std::vector<FcNamedReferenceImage> photos) {
   const auto total = static_cast<std::int64_t>(photos.size());
   const FcReferenceFaceRule rule =
       request.mode == NamingMode::Assist ? FcReferenceFaceRule::LargestBox : FcReferenceFaceRule::HighestScore;
@@ -166,7 +160,7 @@ QCoro::Task<std::optional<std::vector<FcReferenceFace>>> referenceFaces(NamingRu
 }
 
 // A copy of the reference photo as the person's named cover; none when the photo has gone.
-std::optional<QString> copyNamedCoverImageToProject(const NamingRun& run, std::int64_t clusterId, const QString& name,
+std::optional<QString> copyNamedCoverImageToProject(const FcNamingRun& run, std::int64_t clusterId, const QString& name,
                                                     const QString& sourcePath) {
   AppFileSystem& fileSystem = AppFileSystem::current();
   if (!fileSystem.isFile(sourcePath)) return std::nullopt;
@@ -186,7 +180,7 @@ QString successText(NamingMode mode, std::int64_t count) {
   return QStringLiteral("协助命名（头像匹配）：%1 个").arg(count);
 }
 
-QCoro::Task<> finishReferenceFaceNaming(NamingRun& run, NamingMode mode, const std::vector<FcPersonFeature>& persons,
+QCoro::Task<> finishReferenceFaceNaming(FcNamingRun& run, NamingMode mode, const std::vector<FcPersonFeature>& persons,
                                         std::int64_t total, const std::vector<FcReferenceFace>& references) {
   if (references.empty()) {
     run.finish(total, total, QStringLiteral("没有可用的参考图（需检测到人脸且名字有效）"));
@@ -212,10 +206,10 @@ QCoro::Task<> finishReferenceFaceNaming(NamingRun& run, NamingMode mode, const s
   run.finish(total, total, QStringLiteral("完成（匹配 %1 个人物）").arg(count));
   auto refreshing = run.closingRefresh();
   co_await refreshing;
-  run.showInfoBar(InfoBarSeverity::Success, QStringLiteral("完成"), successText(mode, count));
+  run.notify(InfoBarSeverity::Success, QStringLiteral("完成"), successText(mode, count));
 }
 
-QCoro::Task<> referenceNaming(NamingRun& run, QPointer<QWidget> context, ReferenceRequest request) {
+QCoro::Task<> referenceNaming(FcNamingRun& run, ReferenceRequest request) {
   if (!run.modelsReady()) co_return;
   auto resetting = run.resetNamingMarks(request.mode != NamingMode::RecognisedText);
   co_await resetting;
@@ -223,12 +217,12 @@ QCoro::Task<> referenceNaming(NamingRun& run, QPointer<QWidget> context, Referen
   if (photos.empty()) {
     const QString message = request.mode == NamingMode::Assist ? QStringLiteral("没有有效的参考图片")
                                                                : QStringLiteral("没有有效的图片文件");
-    run.showInfoBar(InfoBarSeverity::Warning, QStringLiteral("提示"), message);
+    run.notify(InfoBarSeverity::Warning, QStringLiteral("提示"), message);
     run.finish(0, 0, message);
     co_return;
   }
   const auto total = static_cast<std::int64_t>(photos.size());
-  if (!context) {  // the page has gone: nobody to show anything to
+  if (!run.isPageOpen()) {  // the page has gone: nobody to show anything to
     run.finish(0, total, fcCancelledMessage());
     co_return;
   }
@@ -237,7 +231,7 @@ QCoro::Task<> referenceNaming(NamingRun& run, QPointer<QWidget> context, Referen
     auto taking = run.takeOcrPack(total);
     if (!co_await taking) co_return;
   }
-  auto opening = run.openProgressDialog(context);
+  auto opening = run.openProgressDialog();
   co_await opening;
   if (readsText) {
     auto initializing = run.initializeNameExtractor(total);
@@ -258,31 +252,28 @@ QCoro::Task<> referenceNaming(NamingRun& run, QPointer<QWidget> context, Referen
   co_await finishing;
 }
 
-QCoro::Task<> startReferenceNaming(FcProjectDetailController& controller, QWidget* context, ReferenceRequest request) {
-  auto run = std::make_shared<NamingRun>(controller);
-  const QPointer<QWidget> page(context);
-  const auto body = [page, request = std::move(request)](NamingRun& naming) {
-    return referenceNaming(naming, page, request);
-  };
-  auto running = NamingRun::execute(run, body);
+QCoro::Task<> startReferenceNaming(FcNamingFlow& flow, std::shared_ptr<FcNamingPage> page, ReferenceRequest request) {
+  auto run = std::make_shared<FcNamingRun>(flow, std::move(page));
+  const auto body = [request = std::move(request)](FcNamingRun& naming) { return referenceNaming(naming, request); };
+  auto running = FcNamingRun::execute(run, body);
   co_await running;
 }
 
 }  // namespace
 
-QCoro::Task<> FcProjectDetailController::startReferenceBasedAutoNaming(QWidget* context, QStringList imagePaths,
-                                                                       bool namesByOcr, bool fastOcr) {
+QCoro::Task<> FcReferenceNamingFlow::start(std::shared_ptr<Page> page, QStringList imagePaths, bool namesByOcr,
+                                           bool fastOcr) {
   ReferenceRequest request;
   request.mode = namesByOcr ? NamingMode::RecognisedText : NamingMode::FileName;
   request.fastOcr = fastOcr;
   for (const QString& path : imagePaths) request.photos.push_back({path, {}});
-  return startReferenceNaming(*this, context, std::move(request));
+  return startReferenceNaming(*this, std::move(page), std::move(request));
 }
 
-QCoro::Task<> FcProjectDetailController::applyNamedReferenceImagePathsFaceNaming(
-    QWidget* context, std::vector<FcNamedReferenceImage> references) {
+QCoro::Task<> FcReferenceNamingFlow::startWithNames(std::shared_ptr<Page> page,
+                                                    std::vector<FcNamedReferenceImage> references) {
   ReferenceRequest request;
   request.mode = NamingMode::Assist;
   request.photos = std::move(references);
-  return startReferenceNaming(*this, context, std::move(request));
+  return startReferenceNaming(*this, std::move(page), std::move(request));
 }

@@ -10,9 +10,8 @@
 
 #include "controller/face_cluster/fc_export_avatar_items.h"
 #include "controller/face_cluster/fc_export_files.h"
-#include "controller/face_cluster/fc_export_run.h"
 #include "controller/face_cluster/fc_progress_events.h"
-#include "controller/face_cluster/fc_project_detail_controller.h"
+#include "controller/face_cluster/flow/fc_export_run.h"
 #include "service/native/ai_engine_error.h"
 
 // Named, not anonymous: the export coroutine's frame holds the run (GCC's -Wsubobject-linkage in unity
@@ -121,9 +120,8 @@ class AvatarExportRun {
 
 }  // namespace fc_avatar_export_detail
 
-QCoro::Task<> FcProjectDetailController::exportAllAvatars(QString folderPath) {
-  const RunningFlow running(*this, &FcProjectDetailController::_isExporting);
-  fc_avatar_export_detail::AvatarExportRun run(_exportRunHooks(), folderPath);
+QCoro::Task<> fcRunAvatarExport(FcExportRunHooks hooks, QString folderPath) {
+  fc_avatar_export_detail::AvatarExportRun run(std::move(hooks), folderPath);
   auto exporting = run.run();
   co_await std::move(exporting);
 }

@@ -1,19 +1,15 @@
-// Naming by text recognised on the project's own photos: persons one after the other, each person's photos
-// one after the other, one recognition per photo and run; a name after a label or from the recogniser is
-// taken at once, word-list candidates are votes for when no such name turns up.
+#include "controller/face_cluster/flow/fc_ocr_naming_flow.h"
+
 #include <QDebug>
-#include <QPointer>
-#include <QWidget>
 #include <QSet>
 
-#include <exception>
-#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include "controller/face_cluster/fc_detail_naming_run.h"
 #include "controller/face_cluster/fc_ocr_name_votes.h"
 #include "controller/face_cluster/fc_progress_events.h"
+#include "controller/face_cluster/flow/fc_naming_run.h"
 #include "data/face_cluster/cluster_repository.h"
 #include "utils/person_name_extractor.h"
 
@@ -23,8 +19,6 @@ namespace {
 constexpr int kLabelLevel = 3;
 constexpr int kRecogniserLevel = 2;
 constexpr int kWordListLevel = 1;
-
-using NamingRun = FcProjectDetailController::NamingRun;
 
 struct ScannedPerson {
   ClusterModel cluster;
@@ -46,7 +40,7 @@ QString labelOf(const ClusterModel& cluster) {
 
 void log(const QString& line) { qDebug().noquote() << QStringLiteral("[OCR] ") + line; }
 
-QCoro::Task<std::vector<ScannedPerson>> confirmedPersons(NamingRun& run) {
+QCoro::Task<std::vector<ScannedPerson>> confirmedPersons(FcNamingRun& run) {
   auto reading = run.clusters().getProjectClusters(run.projectId());
   const std::vector<ClusterModel> clusters = co_await reading;
   std::vector<ScannedPerson> persons;
@@ -60,7 +54,7 @@ QCoro::Task<std::vector<ScannedPerson>> confirmedPersons(NamingRun& run) {
 }
 
 // Scans one person's photos; false when the run was cancelled (its last event is out).
-QCoro::Task<bool> scanPerson(NamingRun& run, const ScannedPerson& person, ScanState& state) {
+QCoro::Task<bool> scanPerson(FcNamingRun& run, const ScannedPerson& person, ScanState& state) {
   const QString label = labelOf(person.cluster);
   const auto n = static_cast<std::int64_t>(person.photos.size());
   FcOcrNameVotes votes;
@@ -123,13 +117,13 @@ QCoro::Task<bool> scanPerson(NamingRun& run, const ScannedPerson& person, ScanSt
   co_return true;
 }
 
-QCoro::Task<> ocrNaming(NamingRun& run, QPointer<QWidget> context, bool fastOcr) {
+QCoro::Task<> ocrNaming(FcNamingRun& run, bool fastOcr) {
   if (!run.modelsReady()) co_return;
   auto resetting = run.resetNamingMarks(false);
   co_await resetting;
   auto taking = run.takeOcrPack(0);
   if (!co_await taking) co_return;
-  auto opening = run.openProgressDialog(context);
+  auto opening = run.openProgressDialog();
   co_await opening;
   auto initializing = run.initializeNameExtractor(0);
   if (!co_await initializing) co_return;
@@ -157,15 +151,13 @@ QCoro::Task<> ocrNaming(NamingRun& run, QPointer<QWidget> context, bool fastOcr)
   run.finish(state.processed, state.total, cancelled ? fcCancelledMessage() : QStringLiteral("完成"));
   auto refreshing = run.closingRefresh();
   co_await refreshing;
-  if (!cancelled) run.showInfoBar(InfoBarSeverity::Success, QStringLiteral("完成"), QStringLiteral("OCR 命名完成"));
+  if (!cancelled) run.notify(InfoBarSeverity::Success, QStringLiteral("完成"), QStringLiteral("OCR 命名完成"));
 }
 
 }  // namespace
 
-QCoro::Task<> FcProjectDetailController::startOcrAutoNaming(QWidget* context, bool fastOcr) {
-  auto run = std::make_shared<NamingRun>(*this);
-  const QPointer<QWidget> page(context);
-  auto running =
-      NamingRun::execute(run, [page, fastOcr](NamingRun& naming) { return ocrNaming(naming, page, fastOcr); });
+QCoro::Task<> FcOcrNamingFlow::start(std::shared_ptr<Page> page, bool fastOcr) {
+  auto run = std::make_shared<FcNamingRun>(*this, std::move(page));
+  auto running = FcNamingRun::execute(run, [fastOcr](FcNamingRun& naming) { return ocrNaming(naming, fastOcr); });
   co_await running;
 }
