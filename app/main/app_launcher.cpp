@@ -14,7 +14,6 @@
 #include "data/app_database.h"
 #include "main/app_exit.h"
 #include "main/app_startup_services.h"
-#include "main/app_storage.h"
 #include "main/app_window_listener.h"
 #include "main/crash_hooks.h"
 #include "main/crash_reporter.h"
@@ -26,7 +25,6 @@
 #include "main/splash_startup.h"
 #include "main/startup_marks.h"
 #include "main/startup_navigator.h"
-#include "main/session_token_storage.h"
 #include "page/face_cluster/fc_project_detail_route.h"
 #include "page/face_cluster/pane/face_cluster_home_pane.h"
 #include "page/home/app_home_frame.h"
@@ -48,6 +46,8 @@
 #include "service/tracking/tracking_service.h"
 #include "utils/app_clock.h"
 #include "utils/app_overlay_context.h"
+#include "utils/app_storage.h"
+#include "utils/session_token_storage.h"
 #include "utils/vexilo_http_overrides.h"
 
 namespace {

@@ -7,8 +7,6 @@
 #include "constants/app_platform.h"
 #include "constants/my_strings.h"
 #include "entity/photog.h"
-#include "main/app_storage.h"
-#include "main/session_token_storage.h"
 #include "server/server.h"
 #include "service/ai_image/ai_inpaint_remote_config.h"
 #include "service/api/account_cloud_session.h"
@@ -20,6 +18,8 @@
 #include "service/native/performance_settings.h"
 #include "service/tracking/tracking_service.h"
 #include "utils/app_key_value_store.h"
+#include "utils/app_storage.h"
+#include "utils/session_token_storage.h"
 
 namespace keys = app_storage_keys;
 

@@ -4,9 +4,9 @@
 #include <QPointer>
 
 #include "entity/json_record_reader.h"
-#include "main/app_storage.h"
 #include "service/api/version_service.h"
 #include "utils/app_key_value_store.h"
+#include "utils/app_storage.h"
 #include "utils/error_format.h"
 #include "utils/view_util.h"
 #include "utils/view_util_loading.h"
