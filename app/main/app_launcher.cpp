@@ -10,21 +10,20 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "controller/app_exit.h"
 #include "controller/main_controller.h"
 #include "data/app_database.h"
-#include "main/app_exit.h"
 #include "main/app_startup_services.h"
 #include "main/app_window_listener.h"
 #include "main/crash_hooks.h"
 #include "main/crash_reporter.h"
-#include "main/desktop_window.h"
-#include "main/main_window_control.h"
-#include "main/method_channel.h"
 #include "main/package_info.h"
 #include "main/single_instance.h"
 #include "main/splash_startup.h"
 #include "main/startup_marks.h"
 #include "main/startup_navigator.h"
+#include "page/component/window/desktop_window.h"
+#include "page/component/window/main_window_control.h"
 #include "page/face_cluster/fc_project_detail_route.h"
 #include "page/face_cluster/pane/face_cluster_home_pane.h"
 #include "page/home/app_home_frame.h"
@@ -47,6 +46,7 @@
 #include "utils/app_clock.h"
 #include "utils/app_overlay_context.h"
 #include "utils/app_storage.h"
+#include "utils/method_channel.h"
 #include "utils/session_token_storage.h"
 #include "utils/vexilo_http_overrides.h"
 

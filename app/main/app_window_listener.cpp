@@ -4,10 +4,10 @@
 
 #include <memory>
 
+#include "controller/app_exit.h"
 #include "controller/main_controller.h"
-#include "main/app_exit.h"
-#include "main/desktop_window.h"
-#include "main/main_window_control.h"
+#include "page/component/window/desktop_window.h"
+#include "page/component/window/main_window_control.h"
 #include "service/tracking/app_telemetry.h"
 #include "utils/view_util_dialogs.h"
 

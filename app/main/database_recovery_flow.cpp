@@ -5,9 +5,9 @@
 
 #include <stdexcept>
 
+#include "controller/app_exit.h"
 #include "data/app_database.h"
 #include "data/database_exceptions.h"
-#include "main/app_exit.h"
 #include "utils/error_format.h"
 
 namespace recovery_texts = database_recovery_texts;

@@ -7,9 +7,9 @@
 
 #include "controller/cloud_app_home_services.h"
 #include "controller/main_controller.h"
-#include "main/desktop_window.h"
-#include "main/main_window_control.h"
 #include "page/component/common/dialog_route.h"
+#include "page/component/window/desktop_window.h"
+#include "page/component/window/main_window_control.h"
 #include "page/home/app_home_frame.h"
 #include "page/home/app_menu_bar.h"
 #include "page/home/title_bar/official_site_redirect_dialog.h"

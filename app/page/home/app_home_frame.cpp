@@ -7,8 +7,8 @@
 
 #include "controller/app_controller.h"
 #include "main/crash_hooks.h"
-#include "main/main_window_control.h"
 #include "page/component/common/teaching_tip.h"
+#include "page/component/window/main_window_control.h"
 #include "page/component/window/title_bar.h"
 #include "page/home/home_theme.h"
 #include "page/home/title_bar/home_avatar.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "main/app_exit.h"
+#include "controller/app_exit.h"
 #include "page/component/common/app_style.h"
 #include "page/component/common/content_dialog.h"
 #include "page/component/common/dialog_route.h"

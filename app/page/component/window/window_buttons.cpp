@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 
 #include "controller/main_controller.h"
-#include "main/main_window_control.h"
 #include "page/component/common/dialog_route.h"
+#include "page/component/window/main_window_control.h"
 #include "page/component/window/window_button.h"
 
 WindowButtons::WindowButtons(WindowChrome chrome, WindowButtonsOptions options, QWidget* parent)
