@@ -10,16 +10,16 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "constants/package_info.h"
 #include "controller/app_exit.h"
 #include "controller/main_controller.h"
+#include "controller/splash_startup.h"
+#include "controller/startup_navigator.h"
 #include "data/app_database.h"
 #include "main/app_startup_services.h"
 #include "main/app_window_listener.h"
-#include "main/package_info.h"
 #include "main/single_instance.h"
-#include "main/splash_startup.h"
 #include "main/startup_marks.h"
-#include "main/startup_navigator.h"
 #include "page/component/window/desktop_window.h"
 #include "page/component/window/main_window_control.h"
 #include "page/face_cluster/fc_project_detail_route.h"

@@ -17,9 +17,9 @@
 
 #include "app_menu_channel.h"
 #include "controller/login_controller.h"
+#include "controller/splash_startup.h"
 #include "event_loop_wait.h"
 #include "main/app_launcher.h"
-#include "main/splash_startup.h"
 #include "main_app_window.h"
 #include "page/component/common/app_language.h"
 #include "page/component/common/app_theme.h"

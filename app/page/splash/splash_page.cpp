@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "controller/app_exit.h"
-#include "main/splash_startup.h"
+#include "controller/splash_startup.h"
 #include "page/component/common/animation_runtime.h"
 #include "page/component/common/app_style.h"
 #include "page/component/common/backdrop_animation.h"

@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "controller/app_exit.h"
+#include "controller/splash_startup.h"
 #include "data/app_database.h"
 #include "data/database_fixtures.h"
-#include "main/splash_startup.h"
 #include "page/component/window/desktop_window.h"
 #include "page/component/window/main_window_control.h"
 #include "page/splash/splash_page.h"

@@ -1,4 +1,4 @@
-#include "main/database_recovery_flow.h"
+#include "controller/database_recovery_flow.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
