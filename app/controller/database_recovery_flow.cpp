@@ -8,7 +8,7 @@
 #include "controller/app_exit.h"
 #include "data/app_database.h"
 #include "data/database_exceptions.h"
-#include "utils/error_format.h"
+#include "service/error_format.h"
 
 namespace recovery_texts = database_recovery_texts;
 

@@ -8,9 +8,9 @@
 
 #include "controller/startup_navigator.h"
 #include "controller/startup_services.h"
+#include "service/error_format.h"
 #include "service/tracking/app_telemetry.h"
 #include "utils/app_clock.h"
-#include "utils/error_format.h"
 
 namespace texts = splash_texts;
 

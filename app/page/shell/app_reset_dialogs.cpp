@@ -13,7 +13,7 @@
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/runner_progress_dialog.h"
 #include "page/shell/shell_widgets.h"
-#include "utils/error_format.h"
+#include "service/error_format.h"
 #include "utils/overlay_view_util.h"
 #include "utils/view_util_dialogs.h"
 

@@ -5,9 +5,9 @@
 
 #include "entity/json_record_reader.h"
 #include "service/api/version_service.h"
+#include "service/error_format.h"
 #include "utils/app_key_value_store.h"
 #include "utils/app_storage.h"
-#include "utils/error_format.h"
 #include "utils/view_util.h"
 #include "utils/view_util_loading.h"
 

@@ -1,4 +1,4 @@
-#include "utils/error_format.h"
+#include "service/error_format.h"
 
 #include <gtest/gtest.h>
 
