@@ -8,6 +8,7 @@
 #include "controller/cloud_app_home_services.h"
 #include "controller/main_controller.h"
 #include "page/component/common/dialog_route.h"
+#include "page/component/common/view_util_system.h"
 #include "page/component/window/desktop_window.h"
 #include "page/component/window/main_window_control.h"
 #include "page/home/app_home_frame.h"
@@ -25,7 +26,6 @@
 #include "service/native/performance_settings.h"
 #include "utils/app_overlay_context.h"
 #include "utils/cloud_image_disk_cache.h"
-#include "utils/view_util_system.h"
 
 namespace {
 // Before the settings store is open nobody is signed in.

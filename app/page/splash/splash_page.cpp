@@ -16,11 +16,11 @@
 #include "page/component/common/app_style.h"
 #include "page/component/common/backdrop_animation.h"
 #include "page/component/common/my_title_bar.h"
+#include "page/component/common/overlay_view_util.h"
 #include "page/component/window/desktop_window.h"
 #include "page/component/window/main_window_control.h"
 #include "page/shell/shell_widgets.h"
 #include "page/splash/database_recovery_dialogs.h"
-#include "utils/overlay_view_util.h"
 
 namespace {
 
