@@ -11,7 +11,7 @@
 #include "data/face_cluster/cluster_repository.h"
 #include "page/face_cluster/fc_job_progress_dialogs.h"
 #include "service/native/ai_engine_error.h"
-#include "utils/person_name_extractor.h"
+#include "service/native/person_name_extractor.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "controller/face_cluster/fc_ocr_name_votes.h"
 #include "controller/face_cluster/fc_progress_events.h"
 #include "data/face_cluster/cluster_repository.h"
-#include "utils/person_name_extractor.h"
+#include "service/native/person_name_extractor.h"
 
 namespace {
 
