@@ -1,4 +1,4 @@
-#include "utils/project_cover_avatar_cache.h"
+#include "data/face_cluster/project_cover_avatar_cache.h"
 
 #include <QDateTime>
 #include <QDebug>
