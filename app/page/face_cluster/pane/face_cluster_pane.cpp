@@ -14,10 +14,10 @@
 #include "page/component/common/lazy_project_list_grid.h"
 #include "page/component/common/overlay_view_util.h"
 #include "page/component/common/progress_ring.h"
-#include "page/component/common/topmost_route.h"
 #include "page/component/project_card/create_project_card.h"
 #include "page/face_cluster/pane/fc_project_card.h"
 #include "routes/service_registry.h"
+#include "routes/topmost_route.h"
 #include "utils/app_clock.h"
 #include "utils/project_list_pane_drop.h"
 
