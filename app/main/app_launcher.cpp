@@ -12,6 +12,7 @@
 
 #include "constants/package_info.h"
 #include "controller/app_exit.h"
+#include "controller/login_controller.h"
 #include "controller/main_controller.h"
 #include "controller/splash_startup.h"
 #include "controller/startup_navigator.h"
