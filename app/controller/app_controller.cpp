@@ -5,8 +5,8 @@
 #include <QJsonObject>
 
 #include "controller/app_pane_events.h"
+#include "page/component/common/view_util_loading.h"
 #include "service/tracking/app_telemetry.h"
-#include "utils/view_util_loading.h"
 
 namespace {
 // The loads are started and left to run: a failure is logged rather than lost inside a dropped task.

@@ -2,12 +2,12 @@
 
 #include <QDebug>
 
-#include "constants/my_strings.h"
 #include "server/server.h"
 #include "service/ai_image/ai_inpaint_remote_config.h"
 #include "service/api/advertisement_service.h"
 #include "service/api/photog_service.h"
 #include "service/api/system_config_service.h"
+#include "service/my_strings.h"
 
 AppHomeServices::~AppHomeServices() = default;
 

@@ -1,22 +1,18 @@
 // The app-wide window state the title bars show: whether the main window is maximised.
 #pragma once
 
-#include <QObject>
-
 #include "app_export.h"
+#include "page/component/window/window_maximized_state.h"
 
-class APP_EXPORT MainController : public QObject {
+class APP_EXPORT MainController : public WindowMaximizedState {
   Q_OBJECT
 
  public:
-  using QObject::QObject;
+  using WindowMaximizedState::WindowMaximizedState;
 
-  bool isMaximized() const { return _isMaximized; }
+  bool isMaximized() const override { return _isMaximized; }
   // Notifies only when the value changes.
   void setMaximized(bool maximized);
-
- Q_SIGNALS:
-  void changed();
 
  private:
   bool _isMaximized = false;

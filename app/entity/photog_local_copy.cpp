@@ -2,9 +2,9 @@
 #include <QDebug>
 
 #include "entity/photog.h"
-#include "main/app_storage.h"
-#include "main/session_token_storage.h"
 #include "utils/app_key_value_store.h"
+#include "utils/app_storage.h"
+#include "utils/session_token_storage.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app_export.h"
-#include "main/startup_services.h"
+#include "controller/startup_services.h"
 
 class AiEngineErrorTracker;
 class ModelEngineClient;

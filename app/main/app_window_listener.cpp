@@ -4,12 +4,12 @@
 
 #include <memory>
 
+#include "controller/app_exit.h"
 #include "controller/main_controller.h"
-#include "main/app_exit.h"
-#include "main/desktop_window.h"
-#include "main/main_window_control.h"
+#include "page/component/common/view_util_dialogs.h"
+#include "page/component/window/desktop_window.h"
+#include "page/component/window/main_window_control.h"
 #include "service/tracking/app_telemetry.h"
-#include "utils/view_util_dialogs.h"
 
 AppWindowListener::AppWindowListener(AppWindowListenerDeps deps, QObject* parent) : QObject(parent), _deps(std::move(deps)) {
   MainWindowControl* window = _deps.window;

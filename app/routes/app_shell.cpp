@@ -7,9 +7,10 @@
 
 #include "controller/cloud_app_home_services.h"
 #include "controller/main_controller.h"
-#include "main/desktop_window.h"
-#include "main/main_window_control.h"
 #include "page/component/common/dialog_route.h"
+#include "page/component/common/view_util_system.h"
+#include "page/component/window/desktop_window.h"
+#include "page/component/window/main_window_control.h"
 #include "page/home/app_home_frame.h"
 #include "page/home/app_menu_bar.h"
 #include "page/home/title_bar/official_site_redirect_dialog.h"
@@ -25,7 +26,6 @@
 #include "service/native/performance_settings.h"
 #include "utils/app_overlay_context.h"
 #include "utils/cloud_image_disk_cache.h"
-#include "utils/view_util_system.h"
 
 namespace {
 // Before the settings store is open nobody is signed in.

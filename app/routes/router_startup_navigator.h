@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app_export.h"
-#include "main/startup_navigator.h"
+#include "controller/startup_navigator.h"
 
 class AppRouter;
 

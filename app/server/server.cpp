@@ -2,7 +2,7 @@
 
 #include <QDebug>
 
-#include "constants/my_strings.h"
+#include "service/my_strings.h"
 #include "utils/app_key_value_store.h"
 
 RemoteServerRunner::~RemoteServerRunner() = default;

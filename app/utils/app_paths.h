@@ -17,7 +17,6 @@
 #include <functional>
 
 #include "app_export.h"
-#include "service/ai_model/missing_model_files.h"
 
 // Subfolders of a project folder.
 namespace app_project_subdirs {
@@ -88,10 +87,6 @@ class APP_EXPORT AppPaths {
   static QString getVxaiBinPath();
   // The installed copy of a relative model path when it exists, else its downloaded path (unchecked).
   static QCoro::Task<QString> resolveModelFile(QString relativePath);
-  // The files of one model folder still to download (URL -> downloaded path): an installed copy counts
-  // unless a recorded positive size differs from its length; a downloaded copy counts only when a
-  // recorded positive size equals its length.
-  static QCoro::Task<MissingModelFiles> checkModelFiles(QStringList urls, QString folderName);
 
   // The safe folder name of a project name.
   static QString sanitizeProjectDirName(const QString& name);

@@ -3,6 +3,6 @@
 // so those succeed without effect.
 #pragma once
 
-#include "main/method_channel.h"
+#include "utils/method_channel.h"
 
 MethodChannels::Handler appMenuHandler();

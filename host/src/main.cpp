@@ -5,10 +5,10 @@
 
 #include "app_menu_channel.h"
 #include "main/app_launcher.h"
-#include "main/method_channel.h"
 #include "main_app_window.h"
 #include "page/component/common/app_language.h"
 #include "page/component/common/app_theme.h"
+#include "utils/method_channel.h"
 #include "vexilo_application.h"
 #include "window_layout_channel.h"
 

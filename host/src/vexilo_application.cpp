@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "main/crash_hooks.h"
+#include "service/tracking/crash_hooks.h"
 
 bool VexiloApplication::notify(QObject* receiver, QEvent* event) {
   try {

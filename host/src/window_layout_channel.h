@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "main/method_channel.h"
+#include "utils/method_channel.h"
 
 namespace window_layout_errors {
 inline constexpr char kNoWindow[] = "NO_WINDOW";

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "controller/splash_startup.h"
 #include "gui_run.h"
-#include "main/splash_startup.h"
 #include "page/home/app_home_frame.h"
 #include "user_folders.h"
 #include "vexilo_application.h"

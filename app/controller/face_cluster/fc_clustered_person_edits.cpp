@@ -7,7 +7,7 @@
 
 #include "controller/face_cluster/fc_clustered_controller.h"
 #include "controller/face_cluster/fc_event_names.h"
-#include "utils/overlay_view_util.h"
+#include "page/component/common/overlay_view_util.h"
 
 namespace {
 }  // namespace

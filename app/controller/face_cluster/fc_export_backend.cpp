@@ -9,7 +9,7 @@
 #include "bridge_client/engine_image_tools_api.h"
 #include "bridge_client/engine_lib.h"
 #include "service/native/ai_engine_error_tracker.h"
-#include "utils/face_avatar_batch.h"
+#include "service/native/face_avatar_batch.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "data/face_cluster/cluster_repository.h"
 #include "data/face_cluster/image_repository.h"
 #include "data/face_cluster/project_repository.h"
-#include "utils/view_util_loading.h"
+#include "page/component/common/view_util_loading.h"
 
 // Shared with the controller's running work, so that a refresh that outlives the controller still finds
 // its repositories.

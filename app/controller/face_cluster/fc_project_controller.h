@@ -18,8 +18,8 @@
 #include "controller/face_cluster/fc_background_tasks.h"
 #include "controller/face_cluster/fc_card_preview_loader.h"
 #include "data/face_cluster/fc_project.h"
+#include "data/face_cluster/project_cover_avatar_cache.h"
 #include "utils/event_bus.h"
-#include "utils/project_cover_avatar_cache.h"
 
 class AppDatabase;
 class ClusterRepository;

@@ -11,13 +11,13 @@
 
 #include "bridge_client/engine_image_tools_api.h"
 #include "controller/face_cluster/fc_event_names.h"
+#include "controller/face_cluster/fc_uncluster_repositories.h"
 #include "controller/face_cluster/fc_unreadable_photos.h"
 #include "data/app_database.h"
-#include "controller/face_cluster/fc_uncluster_repositories.h"
+#include "page/component/common/overlay_view_util.h"
+#include "page/component/common/view_util_loading.h"
 #include "utils/import_path_filter.h"
-#include "utils/overlay_view_util.h"
 #include "utils/view_util.h"
-#include "utils/view_util_loading.h"
 
 // One import: its cancel flag and its hold on the overlay, which a cancel gives back early.
 struct FcUnclusterController::ImportRun {

@@ -5,9 +5,9 @@
 
 #include "controller/face_cluster/fc_background_tasks.h"
 #include "controller/face_cluster/fc_project_detail_controller.h"
+#include "page/component/common/view_util_dialogs.h"
 #include "page/face_cluster/fc_export_start.h"
 #include "utils/event_bus.h"
-#include "utils/view_util_dialogs.h"
 
 namespace {
 

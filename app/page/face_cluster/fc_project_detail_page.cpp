@@ -11,18 +11,18 @@
 #include "controller/face_cluster/fc_project_detail_entry.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/app_style.h"
+#include "page/component/common/overlay_view_util.h"
 #include "page/component/common/progress_ring.h"
+#include "page/component/common/view_util_dialogs.h"
 #include "page/component/face_cluster/fc_export_dialog.h"
 #include "page/component/face_cluster/fc_naming_menu.h"
 #include "page/component/face_cluster/import_target_person_dialog.h"
 #include "page/component/face_cluster/start_clustering_confirm_dialog.h"
 #include "page/component/face_cluster/target_person_list_dialog.h"
+#include "page/component/window/title_bar.h"
 #include "page/face_cluster/fc_avatar_export_action.h"
 #include "page/face_cluster/fc_detail_flow_page.h"
-#include "page/component/window/title_bar.h"
 #include "routes/service_registry.h"
-#include "utils/overlay_view_util.h"
-#include "utils/view_util_dialogs.h"
 
 namespace {
 

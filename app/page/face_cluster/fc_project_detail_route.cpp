@@ -4,10 +4,10 @@
 
 #include "controller/face_cluster/fc_project_detail_controller.h"
 #include "data/app_database.h"
-#include "page/component/common/topmost_route.h"
 #include "page/face_cluster/view/clustered_view.h"
 #include "page/face_cluster/view/image_detail_sidebar.h"
 #include "routes/app_router.h"
+#include "routes/topmost_route.h"
 #include "service/native/model_init_manager.h"
 #include "utils/app_clock.h"
 #include "utils/event_bus.h"

@@ -6,9 +6,8 @@
 #include <QVBoxLayout>
 
 #include "controller/app_controller.h"
-#include "main/crash_hooks.h"
-#include "main/main_window_control.h"
 #include "page/component/common/teaching_tip.h"
+#include "page/component/window/main_window_control.h"
 #include "page/component/window/title_bar.h"
 #include "page/home/home_theme.h"
 #include "page/home/title_bar/home_avatar.h"
@@ -16,6 +15,7 @@
 #include "page/home/title_bar/seed_float_button.h"
 #include "page/home/title_bar/title_bar_rules.h"
 #include "routes/service_registry.h"
+#include "service/tracking/crash_hooks.h"
 #include "utils/app_clock.h"
 #include "utils/app_overlay_context.h"
 #include "utils/shared_completion.h"

@@ -4,11 +4,11 @@
 #include <QTimer>
 
 #include "controller/app_controller.h"
-#include "main/main_window_control.h"
-#include "main/method_channel.h"
+#include "page/component/window/main_window_control.h"
 #include "page/home/home_panes.h"
 #include "routes/app_router.h"
 #include "routes/service_registry.h"
+#include "utils/method_channel.h"
 
 namespace {
 const QString kBrand = QStringLiteral("DErez");

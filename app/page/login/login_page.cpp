@@ -5,11 +5,11 @@
 
 #include "controller/login_controller.h"
 #include "page/component/common/my_title_bar.h"
+#include "page/component/common/overlay_view_util.h"
 #include "page/login/login_dialogs.h"
 #include "page/login/login_form.h"
 #include "page/login/login_left.h"
 #include "page/shell/help_document.h"
-#include "utils/overlay_view_util.h"
 
 namespace {
 

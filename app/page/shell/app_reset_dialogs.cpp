@@ -7,15 +7,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "main/app_exit.h"
+#include "controller/app_exit.h"
 #include "page/component/common/app_style.h"
 #include "page/component/common/content_dialog.h"
 #include "page/component/common/dialog_route.h"
+#include "page/component/common/overlay_view_util.h"
 #include "page/component/common/runner_progress_dialog.h"
+#include "page/component/common/view_util_dialogs.h"
 #include "page/shell/shell_widgets.h"
-#include "utils/error_format.h"
-#include "utils/overlay_view_util.h"
-#include "utils/view_util_dialogs.h"
+#include "service/error_format.h"
 
 namespace {
 

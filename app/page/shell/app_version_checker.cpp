@@ -4,12 +4,12 @@
 #include <QPointer>
 
 #include "entity/json_record_reader.h"
-#include "main/app_storage.h"
+#include "page/component/common/view_util_loading.h"
 #include "service/api/version_service.h"
+#include "service/error_format.h"
 #include "utils/app_key_value_store.h"
-#include "utils/error_format.h"
+#include "utils/app_storage.h"
 #include "utils/view_util.h"
-#include "utils/view_util_loading.h"
 
 AppVersionChecker::AppVersionChecker(AppVersionCheckerDeps deps, QObject* parent)
     : QObject(parent), _deps(std::move(deps)) {}

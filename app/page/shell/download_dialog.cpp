@@ -11,8 +11,8 @@
 #include <cmath>
 
 #include "page/component/common/common_dialog.h"
+#include "page/component/common/view_util_dialogs.h"
 #include "page/shell/shell_widgets.h"
-#include "utils/view_util_dialogs.h"
 
 QString installerFileName(const QString& url) {
   // The query goes first: a "/" inside it must not pick the name.

@@ -2,7 +2,7 @@
 
 #include <QDebug>
 
-#include "utils/view_util_system.h"
+#include "page/component/common/view_util_system.h"
 
 QCoro::Task<> openHelpDocument(QPointer<QWidget> context, CloudServiceContext cloud, QString docId) {
   try {

@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "app_export.h"
+#include "controller/database_recovery_flow.h"
 #include "data/database_backup_manager.h"
-#include "main/database_recovery_flow.h"
 
 class DatabaseIncompatibleException;
 class DatabaseReadonlyException;

@@ -10,17 +10,17 @@
 
 #include <cmath>
 
-#include "main/app_exit.h"
-#include "main/desktop_window.h"
-#include "main/main_window_control.h"
-#include "main/splash_startup.h"
-#include "page/component/common/app_style.h"
+#include "controller/app_exit.h"
+#include "controller/splash_startup.h"
 #include "page/component/common/animation_runtime.h"
+#include "page/component/common/app_style.h"
 #include "page/component/common/backdrop_animation.h"
 #include "page/component/common/my_title_bar.h"
+#include "page/component/common/overlay_view_util.h"
+#include "page/component/window/desktop_window.h"
+#include "page/component/window/main_window_control.h"
 #include "page/shell/shell_widgets.h"
 #include "page/splash/database_recovery_dialogs.h"
-#include "utils/overlay_view_util.h"
 
 namespace {
 

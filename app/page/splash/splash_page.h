@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app_export.h"
-#include "main/database_recovery_flow.h"
+#include "controller/database_recovery_flow.h"
 
 class AppDatabase;
 class AppExit;

@@ -17,7 +17,7 @@ void AccountCloudSession::logout() {
 }
 
 void AccountCloudSession::showNoPermissionTips() {
-  if (_signInController) _signInController->showNoPermissionTips();
+  if (_signInController) _showNoPermissionTips();
 }
 
 std::shared_ptr<AccountCloudSession> appCloudSession() {

@@ -3,13 +3,13 @@
 // warning to the sign-in page's controller while one is registered.
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 
 #include <functional>
 #include <memory>
 
 #include "app_export.h"
-#include "controller/login_controller.h"
 #include "service/api/cloud_session.h"
 
 class APP_EXPORT AccountCloudSession final : public CloudSession {
@@ -21,11 +21,17 @@ class APP_EXPORT AccountCloudSession final : public CloudSession {
   // The home frame's sign-out; an empty function while no home frame is open.
   void setSignOutHandler(std::function<void()> handler) { _signOut = std::move(handler); }
   // The sign-in page registers its controller while it is shown; a deleted controller counts as none.
-  void setSignInController(LoginController* controller) { _signInController = controller; }
+  // Any QObject with showNoPermissionTips() will do: the session lies beneath the sign-in page's code.
+  template <class Controller>
+  void setSignInController(Controller* controller) {
+    _signInController = controller;
+    _showNoPermissionTips = [controller] { controller->showNoPermissionTips(); };
+  }
 
  private:
   std::function<void()> _signOut;
-  QPointer<LoginController> _signInController;
+  QPointer<QObject> _signInController;
+  std::function<void()> _showNoPermissionTips;
 };
 
 // The one session of the app's cloud clients (telemetry, start-up configuration, help documents, the

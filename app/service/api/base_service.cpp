@@ -5,10 +5,10 @@
 #include <QUrl>
 
 #include "entity/json_record_reader.h"
-#include "main/app_storage.h"
 #include "service/api/cloud_failure_messages.h"
 #include "service/api/cloud_result_codes.h"
 #include "utils/app_key_value_store.h"
+#include "utils/app_storage.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "bridge_client/engine_system_api.h"
 #include "service/ai_model/model_bundle_files.h"
 #include "service/ai_model/model_downloader.h"
+#include "service/ai_model/model_file_check.h"
 #include "service/ai_model/models.h"
 #include "service/native/ai_engine_error.h"
 #include "service/native/download_progress_text.h"
@@ -102,7 +103,7 @@ QCoro::Task<MissingModelFiles> ModelInitManager::collectMissingFiles() {
   MissingModelFiles merged;
   for (const ModelFolderUrls& folder : Models::startupFolders()) {
     const qint64 folderStartMs = _clock->monotonicMs();
-    const MissingModelFiles missing = co_await AppPaths::checkModelFiles(folder.urls, folder.folder);
+    const MissingModelFiles missing = co_await checkModelFiles(folder.urls, folder.folder);
     qDebug().noquote() << QStringLiteral("[STARTUP] checkModelFiles %1 %2ms missing=%3")
                               .arg(folder.folder)
                               .arg(elapsedSince(folderStartMs))

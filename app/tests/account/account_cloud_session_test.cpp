@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "account_fixture.h"
+#include "controller/login_controller.h"
 #include "entity/photog.h"
 #include "run_until_done.h"
 #include "scripted_cloud_transport.h"

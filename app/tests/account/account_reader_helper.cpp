@@ -10,10 +10,10 @@
 
 #include "entity/photog.h"
 #include "fake_credential_store.h"
-#include "main/app_storage.h"
-#include "main/session_token_storage.h"
 #include "run_until_done.h"
 #include "utils/app_platform_paths.h"
+#include "utils/app_storage.h"
+#include "utils/session_token_storage.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "controller/login_controller.h"
 #include "controller/login_storage_keys.h"
 #include "entity/photog.h"
-#include "main/app_storage.h"
 #include "run_until_done.h"
 #include "scripted_cloud_transport.h"
 #include "sign_in_cloud_paths.h"
@@ -14,6 +13,7 @@
 #include "support/manual_clock.h"
 #include "support/recording_telemetry.h"
 #include "utils/app_key_value_store.h"
+#include "utils/app_storage.h"
 
 namespace account_test {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "cloud_test_fixture.h"
 #include "entity/version.h"
-#include "main/app_storage.h"
 #include "service/api/base_service.h"
 #include "service/api/result.h"
+#include "utils/app_storage.h"
 
 namespace cloud_test {
 namespace {

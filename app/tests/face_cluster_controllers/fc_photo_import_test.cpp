@@ -15,7 +15,7 @@
 #include "face_cluster_controllers/database_hold.h"
 #include "face_cluster_controllers/gated_calls.h"
 #include "face_cluster_data/fc_data_fixture.h"
-#include "utils/view_util_loading.h"
+#include "page/component/common/view_util_loading.h"
 #include "widgets_shared/recording_view_util.h"
 
 namespace fc_test {

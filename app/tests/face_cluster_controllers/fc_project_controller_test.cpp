@@ -11,7 +11,7 @@
 #include "controller/face_cluster/fc_project_controller.h"
 #include "face_cluster_controllers/database_hold.h"
 #include "face_cluster_data/fc_data_fixture.h"
-#include "utils/view_util_loading.h"
+#include "page/component/common/view_util_loading.h"
 
 namespace fc_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "run_until_done.h"
-#include "utils/person_name_extractor.h"
+#include "service/native/person_name_extractor.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <stdexcept>
 
+#include "data/face_cluster/project_cover_avatar_cache.h"
 #include "run_until_done.h"
-#include "utils/project_cover_avatar_cache.h"
 
 namespace {
 

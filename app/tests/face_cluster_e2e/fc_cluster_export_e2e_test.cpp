@@ -25,10 +25,10 @@
 #include "data/sqlite_database.h"
 #include "face_cluster_data/fc_data_fixture.h"
 #include "face_cluster_e2e/fc_e2e_design.h"
+#include "page/component/common/view_util_loading.h"
 #include "page/face_cluster/fc_detail_flow_page.h"
 #include "support/contract_face_models.h"
 #include "support/pump_until.h"
-#include "utils/view_util_loading.h"
 #include "widgets_shared/recording_view_util.h"
 
 namespace fc_e2e {

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "face_cluster_controllers/fc_detail_fixture.h"
 #include "data/face_cluster/fc_face_feature.h"
-#include "utils/person_name_extractor.h"
+#include "face_cluster_controllers/fc_detail_fixture.h"
+#include "service/native/person_name_extractor.h"
 
 namespace fc_naming_test {
 

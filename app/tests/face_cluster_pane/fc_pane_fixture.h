@@ -24,11 +24,11 @@
 #include "page/component/common/container_with_more.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/lazy_project_list_grid.h"
+#include "page/component/common/view_util_loading.h"
 #include "page/component/project_card/project_card.h"
 #include "page/component/project_card/project_name_dialog.h"
 #include "page/face_cluster/pane/face_cluster_pane.h"
 #include "utils/view_util.h"
-#include "utils/view_util_loading.h"
 
 namespace fc_test {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "face_cluster_service/fc_engine_fixture.h"
-#include "utils/face_avatar_batch.h"
+#include "service/native/face_avatar_batch.h"
 #include <bridge/records/progress.h>
 
 namespace test_support {

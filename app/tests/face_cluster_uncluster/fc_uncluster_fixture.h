@@ -17,8 +17,8 @@
 #include "data/face_cluster/image_repository.h"
 #include "data/sqlite_database.h"
 #include "face_cluster_data/fc_data_fixture.h"
+#include "page/component/common/view_util_loading.h"
 #include "utils/event_bus.h"
-#include "utils/view_util_loading.h"
 #include "widgets_shared/recording_view_util.h"
 
 namespace fc_test {

@@ -5,6 +5,7 @@
 
 #include "models/model_files_fixture.h"
 #include "run_until_done.h"
+#include "service/ai_model/model_file_check.h"
 #include "utils/app_paths.h"
 
 namespace model_test {
@@ -60,7 +61,7 @@ TEST_F(AppModelPathsTest, CopiesCountByTheirRecordedSizes) {
     if (c.installedBytes) writeFile(installed("a.onnx"), *c.installedBytes);
     if (c.downloadedBytes) writeFile(downloaded("a.onnx"), *c.downloadedBytes);
     if (c.recordedSize) writeMetadataText(QStringLiteral("{\"fileSizes\":{\"antelopev2/a.onnx\":%1}}").arg(*c.recordedSize).toUtf8());
-    const MissingModelFiles needed = runUntilDone(AppPaths::checkModelFiles({url("a.onnx")}, QStringLiteral("antelopev2")));
+    const MissingModelFiles needed = runUntilDone(checkModelFiles({url("a.onnx")}, QStringLiteral("antelopev2")));
     if (c.needed) {
       EXPECT_EQ(needed, (MissingModelFiles{{url("a.onnx"), downloaded("a.onnx")}}));
     } else {
@@ -72,7 +73,7 @@ TEST_F(AppModelPathsTest, CopiesCountByTheirRecordedSizes) {
 TEST_F(AppModelPathsTest, NeededFilesKeepTheListOrder) {
   writeFile(installed("b.onnx"), "b");
   const MissingModelFiles needed =
-      runUntilDone(AppPaths::checkModelFiles({url("c.onnx"), url("b.onnx"), url("a.onnx")}, QStringLiteral("antelopev2")));
+      runUntilDone(checkModelFiles({url("c.onnx"), url("b.onnx"), url("a.onnx")}, QStringLiteral("antelopev2")));
   EXPECT_EQ(needed, (MissingModelFiles{{url("c.onnx"), downloaded("c.onnx")}, {url("a.onnx"), downloaded("a.onnx")}}));
 }
 
@@ -81,7 +82,7 @@ TEST_F(AppModelPathsTest, UnreadableMetadataCountsOnlyInstalledCopies) {
   writeFile(downloaded("b.onnx"), "abc");
   writeMetadataText(R"({"fileSizes":{"antelopev2/a.onnx":9,"antelopev2/b.onnx":3}})");
   _fileSystem.failOn(persistence_test::FsOp::ReadFile, metadataPath(), std::errc::io_error);
-  const MissingModelFiles needed = runUntilDone(AppPaths::checkModelFiles({url("a.onnx"), url("b.onnx")}, QStringLiteral("antelopev2")));
+  const MissingModelFiles needed = runUntilDone(checkModelFiles({url("a.onnx"), url("b.onnx")}, QStringLiteral("antelopev2")));
   EXPECT_EQ(needed, (MissingModelFiles{{url("b.onnx"), downloaded("b.onnx")}}));
 }
 

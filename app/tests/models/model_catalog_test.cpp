@@ -7,6 +7,7 @@
 #include "models/model_files_fixture.h"
 #include "run_until_done.h"
 #include "service/ai_model/model_bundle_files.h"
+#include "service/ai_model/model_file_check.h"
 #include "service/ai_model/models.h"
 #include "utils/app_paths.h"
 
@@ -108,7 +109,7 @@ TEST_F(ModelCatalogTest, EveryStartupFileInTheBundleNeedsNoDownloadWithoutModelF
   ScriptedBundle bundle;
   MissingModelFiles missing;
   for (const ModelFolderUrls& folder : Models::startupFolders()) {
-    missing.merge(runUntilDone(AppPaths::checkModelFiles(folder.urls, folder.folder)));
+    missing.merge(runUntilDone(checkModelFiles(folder.urls, folder.folder)));
     for (const QString& url : folder.urls) bundle.entries.insert(Models::relativePathOfUrl(url));
   }
   ASSERT_EQ(missing.size(), 30);

@@ -7,6 +7,7 @@
 #include "models/model_files_fixture.h"
 #include "run_until_done.h"
 #include "service/ai_model/model_bundle_files.h"
+#include "service/ai_model/model_file_check.h"
 #include "service/ai_model/qt_model_http_client.h"
 #include "utils/app_paths.h"
 #include "vexilo_test_paths.h"
@@ -34,7 +35,7 @@ class NothingEmbedded final : public ModelBundleClient {
 
 QCoro::Task<MissingModelFiles> startupMissingFiles(ModelBundleClient& bundle) {
   MissingModelFiles missing;
-  for (const ModelFolderUrls& folder : Models::startupFolders()) missing.merge(co_await AppPaths::checkModelFiles(folder.urls, folder.folder));
+  for (const ModelFolderUrls& folder : Models::startupFolders()) missing.merge(co_await checkModelFiles(folder.urls, folder.folder));
   co_return co_await subtractEmbeddedSatisfied(missing, bundle);
 }
 

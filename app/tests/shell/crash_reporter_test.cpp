@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "bridge_client/engine_exceptions.h"
-#include "main/crash_reporter.h"
 #include "service/native/ai_engine_error_tracker.h"
+#include "service/tracking/crash_reporter.h"
 #include "support/manual_clock.h"
 #include "support/recording_telemetry.h"
 

@@ -10,11 +10,11 @@
 #include <memory>
 #include <variant>
 
+#include "controller/database_recovery_flow.h"
 #include "data/app_database.h"
 #include "data/database_exceptions.h"
 #include "data/database_file_system.h"
 #include "data/database_fixtures.h"
-#include "main/database_recovery_flow.h"
 #include "recording_app_exit.h"
 #include "run_until_done.h"
 

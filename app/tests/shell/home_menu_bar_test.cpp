@@ -9,11 +9,11 @@
 
 #include "controller/app_controller.h"
 #include "home_fixture.h"
-#include "main/method_channel.h"
 #include "page/home/app_menu_bar.h"
 #include "recording_telemetry.h"
 #include "routes/app_router.h"
 #include "routes/service_registry.h"
+#include "utils/method_channel.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "controller/main_controller.h"
 #include "home_fixture.h"
-#include "main/main_window_control.h"
 #include "page/component/common/dialog_route.h"
+#include "page/component/window/main_window_control.h"
 #include "page/component/window/my_move_window.h"
 #include "page/component/window/title_bar.h"
 #include "page/component/window/window_button.h"

@@ -5,7 +5,7 @@
 
 #include <expected>
 
-#include "main/app_exit.h"
+#include "controller/app_exit.h"
 
 namespace shell_test {
 

@@ -7,8 +7,8 @@
 
 #include <stdexcept>
 
-#include "main/startup_navigator.h"
-#include "main/startup_services.h"
+#include "controller/startup_navigator.h"
+#include "controller/startup_services.h"
 
 class ScriptedStartupServices final : public StartupServices {
  public:

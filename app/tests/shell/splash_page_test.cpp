@@ -13,18 +13,18 @@
 #include <cmath>
 #include <memory>
 
+#include "controller/app_exit.h"
+#include "controller/splash_startup.h"
 #include "data/app_database.h"
 #include "data/database_fixtures.h"
-#include "main/app_exit.h"
-#include "main/desktop_window.h"
-#include "main/main_window_control.h"
-#include "main/method_channel.h"
-#include "main/splash_startup.h"
+#include "page/component/window/desktop_window.h"
+#include "page/component/window/main_window_control.h"
 #include "page/splash/splash_page.h"
 #include "run_until_done.h"
 #include "scripted_startup_services.h"
 #include "support/manual_clock.h"
 #include "support/recording_telemetry.h"
+#include "utils/method_channel.h"
 #include "vexilo_test_paths.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "main/splash_startup.h"
+#include "controller/splash_startup.h"
 #include "run_until_done.h"
 #include "scripted_startup_services.h"
 #include "support/manual_clock.h"

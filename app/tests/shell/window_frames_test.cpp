@@ -12,12 +12,12 @@
 
 #include "controller/main_controller.h"
 #include "main/app_window_listener.h"
-#include "main/desktop_window.h"
-#include "main/main_window_control.h"
-#include "main/method_channel.h"
+#include "page/component/window/desktop_window.h"
+#include "page/component/window/main_window_control.h"
 #include "recording_app_exit.h"
 #include "run_until_done.h"
 #include "support/recording_telemetry.h"
+#include "utils/method_channel.h"
 
 using test_support::runUntilDone;
 

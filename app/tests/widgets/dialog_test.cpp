@@ -3,9 +3,9 @@
 
 #include "main/app_window_listener.h"
 #include "page/component/common/content_dialog.h"
-#include "run_until_done.h"
 #include "page/component/common/my_floating_dialog.h"
-#include "utils/view_util_dialogs.h"
+#include "page/component/common/view_util_dialogs.h"
+#include "run_until_done.h"
 #include "widgets/widget_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "utils/error_format.h"
+#include "service/error_format.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "bridge_client/engine_exceptions.h"
 #include "data/database_exceptions.h"
 #include "data/sqlite_database.h"
-#include "main/app_storage.h"
 #include "service/native/model_state_error.h"
+#include "utils/app_storage.h"
 
 namespace {
 

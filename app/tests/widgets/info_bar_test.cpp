@@ -4,9 +4,9 @@
 
 #include "page/component/common/info_bar.h"
 #include "page/component/common/info_bar_entry.h"
+#include "page/component/common/overlay_view_util.h"
 #include "support/manual_clock.h"
 #include "support/painter_warnings.h"
-#include "utils/overlay_view_util.h"
 #include "widgets/widget_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "page/component/common/loading_overlay.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/runner_progress_dialog.h"
-#include "utils/view_util_loading.h"
+#include "page/component/common/view_util_loading.h"
 #include "widgets/widget_fixture.h"
 
 namespace {

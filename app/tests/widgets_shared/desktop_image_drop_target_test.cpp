@@ -10,8 +10,8 @@
 
 #include "page/component/common/desktop_image_drop_target.h"
 #include "page/component/common/dialog_route.h"
-#include "page/component/common/topmost_route.h"
 #include "routes/app_router.h"
+#include "routes/topmost_route.h"
 
 namespace {
 

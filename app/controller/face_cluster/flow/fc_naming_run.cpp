@@ -11,7 +11,7 @@
 #include "controller/face_cluster/flow/fc_detail_flow_host.h"
 #include "data/face_cluster/cluster_repository.h"
 #include "service/native/ai_engine_error.h"
-#include "utils/person_name_extractor.h"
+#include "service/native/person_name_extractor.h"
 
 FcNamingRun::FcNamingRun(FcNamingFlow& flow, std::shared_ptr<FcNamingPage> page)
     : _flow(&flow),

@@ -11,7 +11,7 @@
 #include "controller/face_cluster/fc_progress_events.h"
 #include "controller/face_cluster/flow/fc_naming_run.h"
 #include "data/face_cluster/cluster_repository.h"
-#include "utils/person_name_extractor.h"
+#include "service/native/person_name_extractor.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "controller/face_cluster/flow/fc_naming_run.h"
 #include "data/face_cluster/cluster_repository.h"
 #include "data/face_cluster/fc_face_feature.h"
+#include "service/native/person_name_extractor.h"
 #include "utils/app_file_system.h"
-#include "utils/person_name_extractor.h"
 
 namespace {
 

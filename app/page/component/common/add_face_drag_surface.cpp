@@ -4,7 +4,7 @@
 
 #include "page/component/common/add_face_region_geometry.h"
 #include "page/component/common/add_face_region_painter.h"
-#include "utils/overlay_view_util.h"
+#include "page/component/common/overlay_view_util.h"
 
 AddFaceDragSurface::AddFaceDragSurface(QWidget* parent)
     : QWidget(parent), _viewUtil(std::make_shared<OverlayViewUtil>(this)) {}

@@ -13,10 +13,10 @@
 
 #include "page/component/common/app_style.h"
 #include "page/component/common/common_dialog.h"
+#include "page/component/common/overlay_view_util.h"
 #include "page/component/common/progress_ring.h"
 #include "service/api/invite_service.h"
 #include "utils/date_format_util.h"
-#include "utils/overlay_view_util.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "page/component/common/runner_progress_dialog.h"
-#include "utils/view_util_loading.h"
+#include "page/component/common/view_util_loading.h"
 
 LoadingOverlay::LoadingOverlay(QWidget* window, std::function<void()> onEscape)
     : QWidget(window), _onEscape(std::move(onEscape)) {

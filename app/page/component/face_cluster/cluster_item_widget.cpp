@@ -10,10 +10,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "page/component/common/view_util_dialogs.h"
 #include "page/component/face_cluster/editable_cluster_name_widget.h"
 #include "page/component/face_cluster/face_box_avatar_widget.h"
 #include "page/component/face_cluster/fc_tint.h"
-#include "utils/view_util_dialogs.h"
 
 namespace {
 

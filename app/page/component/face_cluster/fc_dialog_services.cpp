@@ -1,11 +1,11 @@
 #include "page/component/face_cluster/fc_dialog_services.h"
 
 #include "data/app_database.h"
+#include "page/component/common/overlay_view_util.h"
 #include "page/component/face_cluster/editable_cluster_name_widget.h"
 #include "page/component/face_cluster/start_clustering_confirm_dialog.h"
 #include "utils/app_clock.h"
 #include "utils/event_bus.h"
-#include "utils/overlay_view_util.h"
 
 FcDialogServices resolvedFcDialogServices(FcDialogServices services) {
   if (services.database == nullptr) services.database = &AppDatabase::instance();

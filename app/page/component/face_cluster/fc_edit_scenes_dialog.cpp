@@ -14,6 +14,7 @@
 #include "page/component/common/app_style.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/progress_ring.h"
+#include "page/component/common/view_util_dialogs.h"
 #include "page/component/face_cluster/fc_create_scene_dialog.h"
 #include "page/component/face_cluster/fc_edit_scenes_repositories.h"
 #include "page/component/face_cluster/fc_scene_list_panel.h"
@@ -23,7 +24,6 @@
 #include "page/face_cluster/view/fc_photo_image_cache.h"
 #include "page/face_cluster/view/fc_uncluster_tiles.h"
 #include "utils/event_bus.h"
-#include "utils/view_util_dialogs.h"
 
 namespace {
 

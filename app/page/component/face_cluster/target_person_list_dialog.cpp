@@ -29,6 +29,7 @@
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/my_title_bar.h"
 #include "page/component/common/progress_ring.h"
+#include "page/component/common/view_util_dialogs.h"
 #include "page/component/face_cluster/editable_cluster_name_widget.h"
 #include "page/component/face_cluster/fc_dialog_widgets.h"
 #include "page/component/face_cluster/import_target_person_dialog.h"
@@ -37,7 +38,6 @@
 #include "routes/service_registry.h"
 #include "utils/event_bus.h"
 #include "utils/view_util.h"
-#include "utils/view_util_dialogs.h"
 
 namespace {
 

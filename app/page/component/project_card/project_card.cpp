@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "page/component/common/container_with_more.h"
+#include "page/component/common/view_util_dialogs.h"
 #include "page/component/project_card/card_sizes.h"
-#include "utils/view_util_dialogs.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-#include "main/main_window_control.h"
+#include "page/component/window/main_window_control.h"
 
 MyMoveWindow::MyMoveWindow(WindowChrome chrome, bool maximizeOnDoubleClick, QWidget* parent)
     : QWidget(parent), _chrome(std::move(chrome)), _maximizeOnDoubleClick(maximizeOnDoubleClick) {

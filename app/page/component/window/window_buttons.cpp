@@ -2,10 +2,10 @@
 
 #include <QHBoxLayout>
 
-#include "controller/main_controller.h"
-#include "main/main_window_control.h"
 #include "page/component/common/dialog_route.h"
+#include "page/component/window/main_window_control.h"
 #include "page/component/window/window_button.h"
+#include "page/component/window/window_maximized_state.h"
 
 WindowButtons::WindowButtons(WindowChrome chrome, WindowButtonsOptions options, QWidget* parent)
     : QWidget(parent), _chrome(std::move(chrome)), _options(std::move(options)) {
@@ -24,7 +24,7 @@ WindowButtons::WindowButtons(WindowChrome chrome, WindowButtonsOptions options, 
       connect(_maximise, &QAbstractButton::clicked, this, &WindowButtons::toggleMaximised);
       row->addWidget(_maximise);
       if (_chrome.mainController)
-        connect(_chrome.mainController, &MainController::changed, this, &WindowButtons::syncMaximiseSymbol);
+        connect(_chrome.mainController, &WindowMaximizedState::changed, this, &WindowButtons::syncMaximiseSymbol);
       syncMaximiseSymbol();
     }
   }

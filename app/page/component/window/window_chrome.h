@@ -7,11 +7,11 @@
 
 #include <functional>
 
-class MainController;
 class MainWindowControl;
+class WindowMaximizedState;
 
 struct WindowChrome {
   QPointer<MainWindowControl> window;
-  QPointer<MainController> mainController;
+  QPointer<WindowMaximizedState> mainController;  // the app's main controller
   std::function<void()> popRoute;
 };

@@ -6,9 +6,9 @@
 #include <QPointer>
 #include <exception>
 
-#include "page/component/common/topmost_route.h"
+#include "page/component/common/view_util_system.h"
 #include "page/face_cluster/pane/face_cluster_pane.h"
-#include "utils/view_util_system.h"
+#include "routes/topmost_route.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include "controller/face_cluster/fc_project_controller.h"
 #include "page/component/common/app_style.h"
 #include "page/component/common/lazy_project_list_grid.h"
+#include "page/component/common/overlay_view_util.h"
 #include "page/component/common/progress_ring.h"
-#include "page/component/common/topmost_route.h"
 #include "page/component/project_card/create_project_card.h"
 #include "page/face_cluster/pane/fc_project_card.h"
 #include "routes/service_registry.h"
+#include "routes/topmost_route.h"
 #include "utils/app_clock.h"
-#include "utils/overlay_view_util.h"
 #include "utils/project_list_pane_drop.h"
 
 namespace {

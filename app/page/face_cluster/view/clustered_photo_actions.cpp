@@ -3,10 +3,10 @@
 #include <QPointer>
 #include <QStyle>
 
+#include "page/component/common/view_util_dialogs.h"
 #include "page/component/face_cluster/editable_cluster_name_widget.h"
 #include "page/component/face_cluster/fc_copy_to_clusters_dialog.h"
 #include "page/face_cluster/view/fc_uncluster_tiles.h"
-#include "utils/view_util_dialogs.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <QHBoxLayout>
 
 #include "data/face_cluster/face_repository.h"
+#include "page/component/common/overlay_view_util.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/face_cluster/fc_create_cluster_dialog.h"
 #include "page/face_cluster/view/fc_cluster_list_panels.h"
 #include "page/face_cluster/view/fc_clustered_photo_pane.h"
 #include "routes/service_registry.h"
 #include "utils/event_bus.h"
-#include "utils/overlay_view_util.h"
 
 namespace {
 

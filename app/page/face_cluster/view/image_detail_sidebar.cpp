@@ -10,9 +10,9 @@
 #include "controller/face_cluster/fc_project_detail_entry.h"
 #include "data/face_cluster/cluster_repository.h"
 #include "data/face_cluster/face_repository.h"
+#include "page/component/common/view_util_dialogs.h"
 #include "page/component/face_cluster/fc_clustered_view_scope.h"
 #include "routes/service_registry.h"
-#include "utils/view_util_dialogs.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "page/component/common/view_util_dialogs.h"
 #include "page/face_cluster/view/fc_photo_image_cache.h"
 #include "page/face_cluster/view/fc_uncluster_tiles.h"
-#include "utils/view_util_dialogs.h"
 
 UnclusterPhotoGrid::UnclusterPhotoGrid(QPointer<FcUnclusterController> controller, FcPhotoImageCache& images,
                                        std::shared_ptr<AppClock> clock, RunTask run, QWidget* parent)

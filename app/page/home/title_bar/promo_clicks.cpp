@@ -2,11 +2,11 @@
 
 #include <QJsonObject>
 
+#include "page/component/common/overlay_view_util.h"
 #include "page/home/title_bar/title_bar_rules.h"
 #include "page/home/title_bar/url_launcher.h"
 #include "page/splash/database_recovery_dialogs.h"
 #include "service/tracking/app_telemetry.h"
-#include "utils/overlay_view_util.h"
 
 namespace {
 const QString kPromoClick = QStringLiteral("app_promo_click");

@@ -1,4 +1,4 @@
-#include "main/app_storage.h"
+#include "utils/app_storage.h"
 
 #include <QDebug>
 

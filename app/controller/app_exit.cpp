@@ -1,9 +1,9 @@
-#include "main/app_exit.h"
+#include "controller/app_exit.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 
-#include "main/main_window_control.h"
+#include "page/component/window/main_window_control.h"
 
 AppExit::~AppExit() = default;
 

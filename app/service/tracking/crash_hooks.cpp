@@ -1,4 +1,4 @@
-#include "main/crash_hooks.h"
+#include "service/tracking/crash_hooks.h"
 
 #include <QEvent>
 #include <QMetaEnum>
@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "main/crash_reporter.h"
+#include "service/tracking/crash_reporter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "utils/error_format.h"
+#include "service/error_format.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -7,9 +7,9 @@
 
 #include "bridge_client/engine_exceptions.h"
 #include "data/database_exceptions.h"
-#include "main/app_storage.h"
 #include "service/native/ai_engine_error.h"
 #include "service/native/model_state_error.h"
+#include "utils/app_storage.h"
 #include "utils/readonly_database_failure.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "main/package_info.h"
+#include "constants/package_info.h"
 
 // The build defines both (app/CMakeLists.txt); these fall-backs only keep a stray build compiling.
 #ifndef VEXILO_VERSION_NAME

@@ -1,4 +1,4 @@
-#include "main/crash_reporter.h"
+#include "service/tracking/crash_reporter.h"
 
 #include <QJsonObject>
 #include <QStringList>

@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "app_export.h"
-#include "main/package_info.h"
+#include "constants/package_info.h"
 #include "service/native/model_init_manager.h"
 
 class APP_EXPORT StartupServices {

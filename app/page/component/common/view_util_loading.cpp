@@ -1,4 +1,4 @@
-#include "utils/view_util_loading.h"
+#include "page/component/common/view_util_loading.h"
 
 #include "page/component/common/loading_overlay.h"
 #include "utils/app_overlay_context.h"

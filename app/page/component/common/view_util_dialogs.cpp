@@ -1,4 +1,4 @@
-#include "utils/view_util_dialogs.h"
+#include "page/component/common/view_util_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "main/splash_startup.h"
+#include "controller/splash_startup.h"
 
 #include <QDebug>
 #include <QJsonObject>
@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main/startup_navigator.h"
-#include "main/startup_services.h"
+#include "controller/startup_navigator.h"
+#include "controller/startup_services.h"
+#include "service/error_format.h"
 #include "service/tracking/app_telemetry.h"
 #include "utils/app_clock.h"
-#include "utils/error_format.h"
 
 namespace texts = splash_texts;
 

@@ -1,4 +1,4 @@
-#include "utils/gpr_assist_naming_excel_export.h"
+#include "controller/group_photo_roster/gpr_assist_naming_excel_export.h"
 
 #include "utils/xlsx_writer.h"
 

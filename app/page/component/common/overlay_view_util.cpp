@@ -1,4 +1,4 @@
-#include "utils/overlay_view_util.h"
+#include "page/component/common/overlay_view_util.h"
 
 #include "page/component/common/info_bar.h"
 #include "page/component/common/info_bar_entry.h"

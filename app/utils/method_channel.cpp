@@ -1,4 +1,4 @@
-#include "main/method_channel.h"
+#include "utils/method_channel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "utils/face_avatar_batch.h"
+#include "service/native/face_avatar_batch.h"
 
 #include "bridge_client/engine_face_cluster_api.h"
 #include "bridge_client/engine_lib.h"

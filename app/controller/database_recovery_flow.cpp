@@ -1,14 +1,14 @@
-#include "main/database_recovery_flow.h"
+#include "controller/database_recovery_flow.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 
 #include <stdexcept>
 
+#include "controller/app_exit.h"
 #include "data/app_database.h"
 #include "data/database_exceptions.h"
-#include "main/app_exit.h"
-#include "utils/error_format.h"
+#include "service/error_format.h"
 
 namespace recovery_texts = database_recovery_texts;
 

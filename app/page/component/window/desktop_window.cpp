@@ -1,11 +1,11 @@
-#include "main/desktop_window.h"
+#include "page/component/window/desktop_window.h"
 
 #include <QVariantMap>
 
 #include <cmath>
 
-#include "main/main_window_control.h"
-#include "main/method_channel.h"
+#include "page/component/window/main_window_control.h"
+#include "utils/method_channel.h"
 
 QCoro::Task<> DesktopWindow::applySplash() { return apply(desktop_frames::kSplash, true); }
 

@@ -1,4 +1,4 @@
-#include "utils/person_name_extractor.h"
+#include "service/native/person_name_extractor.h"
 
 #include <QDebug>
 #include <QFile>

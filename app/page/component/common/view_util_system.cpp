@@ -1,4 +1,4 @@
-#include "utils/view_util_system.h"
+#include "page/component/common/view_util_system.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -11,8 +11,8 @@
 #include <qcoro/qcorodbuspendingcall.h>
 #include <qcoro/qcorofuture.h>
 
+#include "page/component/common/overlay_view_util.h"
 #include "service/api/helper_docs_cache.h"
-#include "utils/overlay_view_util.h"
 
 namespace {
 

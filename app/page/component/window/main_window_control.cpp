@@ -1,4 +1,4 @@
-#include "main/main_window_control.h"
+#include "page/component/window/main_window_control.h"
 
 #include <QCloseEvent>
 #include <QWindow>

@@ -1,4 +1,4 @@
-#include "page/component/common/topmost_route.h"
+#include "routes/topmost_route.h"
 
 #include "page/component/common/dialog_route.h"
 #include "routes/app_router.h"

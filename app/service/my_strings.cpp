@@ -1,4 +1,4 @@
-#include "constants/my_strings.h"
+#include "service/my_strings.h"
 
 #include "service/ai_model/models.h"
 

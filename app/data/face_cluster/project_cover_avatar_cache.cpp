@@ -1,4 +1,4 @@
-#include "utils/project_cover_avatar_cache.h"
+#include "data/face_cluster/project_cover_avatar_cache.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -8,7 +8,7 @@
 #include <array>
 #include <exception>
 
-#include "utils/face_avatar_batch.h"
+#include "service/native/face_avatar_batch.h"
 #include "utils/app_file_system.h"
 
 namespace project_cover_avatars {

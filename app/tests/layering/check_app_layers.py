@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""The app's folders are layered: a folder includes only folders of its own layer or of a layer beneath it,
+shared folders never include a tool's folder, and a tool never includes another tool. Every quoted include
+of an app folder ("<folder>/<file>.h") in app/ is checked; a violation is named with its file, line and the
+rule it breaks.
+
+    check_app_layers.py APP_DIR      checks the app's sources
+    check_app_layers.py --self-test  checks the rules on a table of cases and the scan on a small tree
+"""
+
+import re
+import sys
+import tempfile
+from pathlib import Path
+
+# Lowest first.
+LAYERS = [
+    ("plain helpers and records", ["constants", "utils", "entity"]),
+    ("database, engine client and services", ["data", "bridge_client", "service"]),
+    ("shared widgets", ["page/component/common", "page/component/icon_font", "page/component/window",
+                        "page/component/project_card", "page/component/model_download"]),
+    ("app controllers, pages and routes", ["controller", "page/home", "page/login", "page/shell", "page/splash",
+                                           "routes", "server"]),
+    ("start-up", ["main"]),
+]
+START_UP = len(LAYERS) - 1
+
+# A tool sits above every shared layer but start-up; start-up may include every tool.
+TOOLS = {
+    "face clustering": ["controller/face_cluster", "data/face_cluster", "page/face_cluster",
+                        "page/component/face_cluster"],
+    "group photo roster": ["controller/group_photo_roster"],
+}
+# Tools whose own includes are not checked yet: their folders are still to be gathered into one.
+UNCHECKED_TOOLS = {"face clustering"}
+
+# The app's top folders: a quoted include that starts with one of these names an app folder.
+APP_FOLDERS = {"constants", "utils", "entity", "data", "bridge_client", "service", "page", "controller", "routes",
+               "server", "main"}
+
+# Includes that break a rule and stay for now: (file under app/, included path): reason.
+ALLOWED = {}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+SOURCE_SUFFIXES = {".h", ".hpp", ".cpp"}
+
+
+def placed_folders():
+    """Every known folder with where it stands: (kind, name, layer), kind "layer" or "tool"."""
+    for index, (_, folders) in enumerate(LAYERS):
+        for folder in folders:
+            yield folder, ("layer", folder, index)
+    for tool, folders in TOOLS.items():
+        for folder in folders:
+            yield folder, ("tool", tool, None)
+
+
+def place(path):
+    """Where the longest known folder holding `path` stands; None when no known folder holds it."""
+    matches = [(len(folder), where) for folder, where in placed_folders() if path.startswith(folder + "/")]
+    return max(matches, key=lambda match: match[0])[1] if matches else None
+
+
+def describe(where):
+    kind, name, layer = where
+    if kind == "tool":
+        return f"the {name} tool"
+    return f"{name} (layer {layer + 1}: {LAYERS[layer][0]})"
+
+
+def broken_rule(source, included):
+    """Why `source` may not include `included` (both relative to app/), or None when it may."""
+    if included.split("/", 1)[0] not in APP_FOLDERS:
+        return None
+    here = place(source)
+    if here is None:
+        return f"{source} lies in no layer: place its folder in LAYERS or TOOLS"
+    there = place(included)
+    if there is None:
+        return f"{included} lies in no layer: place its folder in LAYERS or TOOLS"
+    if here[0] == "tool":
+        if here[1] in UNCHECKED_TOOLS or there == here:
+            return None
+        if there[0] == "tool":
+            return f"a tool includes another tool: {describe(here)} includes {describe(there)}"
+        if there[2] == START_UP:
+            return f"a tool includes start-up: {describe(here)} includes {describe(there)}"
+        return None
+    if there[0] == "tool":
+        if here[2] == START_UP:
+            return None
+        return f"shared code includes a tool: {describe(here)} includes {describe(there)}"
+    if there[2] > here[2]:
+        return f"a lower layer includes a higher one: {describe(here)} includes {describe(there)}"
+    return None
+
+
+def violations(app_dir):
+    found = []
+    for file in sorted(app_dir.rglob("*")):
+        relative = file.relative_to(app_dir).as_posix()
+        if file.suffix not in SOURCE_SUFFIXES or relative.split("/", 1)[0] not in APP_FOLDERS:
+            continue
+        for number, line in enumerate(file.read_text(encoding="utf-8").splitlines(), start=1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            rule = broken_rule(relative, match.group(1))
+            if rule:
+                found.append((relative, number, match.group(1), rule))
+    return found
+
+
+def failures(app_dir, allowed):
+    """The violations not in `allowed`, then the entries of `allowed` that no longer match one."""
+    used = set()
+    found = []
+    for relative, number, included, rule in violations(app_dir):
+        if (relative, included) in allowed:
+            used.add((relative, included))
+            continue
+        found.append(f'app/{relative}:{number}: #include "{included}": {rule}')
+    for stale in sorted(set(allowed) - used):
+        found.append(f'allow-list entry no longer needed: {stale[0]} -> "{stale[1]}"')
+    return found
+
+
+# (file, included, the start of the broken rule or None)
+SELF_TEST_CASES = [
+    ("utils/a.cpp", "utils/b.h", None),
+    ("utils/a.cpp", "entity/photog.h", None),
+    ("constants/a.cpp", "utils/b.h", None),
+    ("utils/a.cpp", "service/api/x.h", "a lower layer includes a higher one"),
+    ("entity/a.cpp", "main/app_launcher.h", "a lower layer includes a higher one"),
+    ("data/a.cpp", "bridge_client/x.h", None),
+    ("service/api/a.h", "controller/login_controller.h", "a lower layer includes a higher one"),
+    ("page/component/window/a.cpp", "page/component/common/x.h", None),
+    ("page/component/common/a.cpp", "routes/app_router.h", "a lower layer includes a higher one"),
+    ("page/component/window/a.cpp", "controller/main_controller.h", "a lower layer includes a higher one"),
+    ("page/splash/a.cpp", "controller/x.h", None),
+    ("routes/a.cpp", "main/x.h", "a lower layer includes a higher one"),
+    ("main/a.cpp", "page/face_cluster/x.h", None),
+    ("utils/a.h", "data/face_cluster/fc_face_model.h", "shared code includes a tool"),
+    ("data/a.cpp", "data/face_cluster/x.h", "shared code includes a tool"),
+    ("page/component/common/a.cpp", "page/component/face_cluster/x.h", "shared code includes a tool"),
+    ("controller/a.cpp", "controller/group_photo_roster/x.h", "shared code includes a tool"),
+    ("controller/group_photo_roster/a.cpp", "utils/xlsx_writer.h", None),
+    ("controller/group_photo_roster/a.cpp", "controller/group_photo_roster/b.h", None),
+    ("controller/group_photo_roster/a.cpp", "data/face_cluster/x.h", "a tool includes another tool"),
+    ("controller/group_photo_roster/a.cpp", "main/x.h", "a tool includes start-up"),
+    ("controller/face_cluster/a.cpp", "main/x.h", None),
+    ("page/a.cpp", "utils/x.h", "page/a.cpp lies in no layer"),
+    ("utils/a.cpp", "page/x.h", "page/x.h lies in no layer"),
+    ("utils/a.cpp", "app_export.h", None),
+    ("utils/a.cpp", "bridge/records/face_avatar.h", None),
+]
+
+
+def scan_self_test():
+    """The scan over a small tree: the offending line is named, allowed and stale entries are handled."""
+    with tempfile.TemporaryDirectory() as folder:
+        app_dir = Path(folder)
+        (app_dir / "utils").mkdir()
+        (app_dir / "utils/a.cpp").write_text('#include "utils/a.h"\n\n  #  include "main/b.h"\n'
+                                               '#include <main/c.h>\n#include "service/d.h"\n')
+        (app_dir / "tests").mkdir()
+        (app_dir / "tests/t.cpp").write_text('#include "main/b.h"\n')
+        allowed = {("utils/a.cpp", "service/d.h"): "why", ("utils/gone.cpp", "main/b.h"): "why"}
+        expected = ['app/utils/a.cpp:3: #include "main/b.h": a lower layer includes a higher one: utils (layer 1: '
+                    'plain helpers and records) includes main (layer 5: start-up)',
+                    'allow-list entry no longer needed: utils/gone.cpp -> "main/b.h"']
+        found = failures(app_dir, allowed)
+        if found != expected:
+            print("scan of a small tree: expected", expected, "got", found, sep="\n")
+            return 1
+    return 0
+
+
+def self_test():
+    failed = 0
+    for source, included, expected in SELF_TEST_CASES:
+        rule = broken_rule(source, included)
+        ok = rule is None if expected is None else rule is not None and rule.startswith(expected)
+        if not ok:
+            failed += 1
+            print(f'{source} -> "{included}": expected {expected or "allowed"}, got {rule or "allowed"}')
+    return 1 if failed or scan_self_test() else 0
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["--self-test"]:
+        sys.exit(self_test())
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    found = failures(Path(sys.argv[1]), ALLOWED)
+    for failure in found:
+        print(failure)
+    sys.exit(1 if found else 0)
