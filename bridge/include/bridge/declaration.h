@@ -41,7 +41,6 @@ template <class Result, class... Arguments>
 struct Declared<Result(Arguments...)> {
   using signature = Result(Arguments...);
   using result = Result;
-  static constexpr size_t argument_count = sizeof...(Arguments);
   static constexpr size_t stream_count = (size_t{is_stream_v<Arguments>} + ... + 0);
   // The items of the function's progress stream; void for a plain call.
   using stream_item = typename declaration_detail::FirstStream<Arguments...>::item;
