@@ -7,14 +7,14 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include "controller/face_cluster/fc_project_controller.h"
+#include "face_cluster/controller/fc_project_controller.h"
 #include "data/app_database.h"
-#include "data/face_cluster/image_repository.h"
-#include "data/face_cluster/project_repository.h"
+#include "face_cluster/data/image_repository.h"
+#include "face_cluster/data/project_repository.h"
 #include "gallery_run_to_end.h"
 #include "page/component/common/app_style.h"
-#include "page/component/face_cluster/face_box_avatar_widget.h"
-#include "page/face_cluster/pane/face_cluster_pane.h"
+#include "page/component/face/face_box_avatar_widget.h"
+#include "face_cluster/page/pane/face_cluster_pane.h"
 #include "utils/app_documents_path.h"
 
 namespace {

@@ -30,7 +30,7 @@
 
 #include "page/component/common/dialog_route.h"
 #include "page/component/project_card/project_name_dialog.h"
-#include "page/face_cluster/view/image_detail_sidebar.h"
+#include "face_cluster/page/view/image_detail_sidebar.h"
 #include "utils/event_bus.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // for the unclassified photos, the move targets, the cover, the copy dialog and the delete confirmation),
 // the drag payload, the hover preview, and the scene tabs.
 #include "face_cluster_clustered_view/clustered_view_fixture.h"
-#include "page/component/face_cluster/fc_copy_to_clusters_dialog.h"
+#include "face_cluster/page/component/fc_copy_to_clusters_dialog.h"
 
 namespace fc_test {
 namespace {

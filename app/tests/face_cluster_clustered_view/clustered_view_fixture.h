@@ -18,17 +18,17 @@
 
 #include <memory>
 
-#include "data/face_cluster/face_repository.h"
+#include "face_cluster/data/face_repository.h"
 #include "face_cluster_controllers/fc_clustered_controller_fixture.h"
 #include "page/component/common/content_dialog.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/info_bar.h"
-#include "page/component/face_cluster/cluster_item_widget.h"
-#include "page/component/face_cluster/editable_cluster_name_widget.h"
-#include "page/face_cluster/view/clustered_photo_grid.h"
-#include "page/face_cluster/view/clustered_view.h"
-#include "page/face_cluster/view/fc_cluster_list_panels.h"
-#include "page/face_cluster/view/fc_clustered_photo_pane.h"
+#include "face_cluster/page/component/cluster_item_widget.h"
+#include "face_cluster/page/component/editable_cluster_name_widget.h"
+#include "face_cluster/page/view/clustered_photo_grid.h"
+#include "face_cluster/page/view/clustered_view.h"
+#include "face_cluster/page/view/fc_cluster_list_panels.h"
+#include "face_cluster/page/view/fc_clustered_photo_pane.h"
 #include "routes/service_registry.h"
 
 namespace fc_test {

@@ -3,7 +3,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "data/face_cluster/project_repository.h"
+#include "face_cluster/data/project_repository.h"
 
 namespace fc_test {
 

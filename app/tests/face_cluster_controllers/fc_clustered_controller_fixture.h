@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "controller/face_cluster/fc_clustered_controller.h"
+#include "face_cluster/controller/fc_clustered_controller.h"
 #include "face_cluster_data/fc_data_fixture.h"
 #include "utils/event_bus.h"
 

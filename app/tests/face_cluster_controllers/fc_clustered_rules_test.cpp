@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "controller/face_cluster/fc_cluster_scroll_controller.h"
-#include "controller/face_cluster/fc_cluster_sort.h"
-#include "controller/face_cluster/fc_default_cluster_name.h"
-#include "controller/face_cluster/fc_scene_tabs.h"
+#include "face_cluster/controller/fc_cluster_scroll_controller.h"
+#include "face_cluster/service/fc_cluster_sort.h"
+#include "face_cluster/service/fc_default_cluster_name.h"
+#include "face_cluster/controller/fc_scene_tabs.h"
 
 namespace {
 

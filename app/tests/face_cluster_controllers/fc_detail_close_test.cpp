@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "controller/face_cluster/flow/fc_naming_run.h"
+#include "face_cluster/flow/fc_naming_run.h"
 #include "face_cluster_controllers/fc_detail_fixture.h"
 
 namespace fc_detail_test {

@@ -18,11 +18,11 @@
 #include "bridge_client/engine_lib.h"
 #include "bridge_client/fake_engine.h"
 #include "bridge_client/wire_bytes.h"
-#include "controller/face_cluster/fc_progress_events.h"
-#include "controller/face_cluster/fc_project_detail_controller.h"
-#include "controller/face_cluster/flow/fc_running_mark.h"
+#include "face_cluster/flow/fc_progress_events.h"
+#include "face_cluster/controller/fc_project_detail_controller.h"
+#include "face_cluster/flow/fc_running_mark.h"
 #include "face_cluster_data/fc_data_fixture.h"
-#include "page/face_cluster/fc_detail_flow_page.h"
+#include "face_cluster/page/fc_detail_flow_page.h"
 #include "widgets_shared/recording_view_util.h"
 
 namespace fc_detail_test {

@@ -13,7 +13,7 @@
 #include "bridge_client/engine_lib.h"
 #include "bridge_client/fake_engine.h"
 #include "bridge_client/wire_bytes.h"
-#include "controller/face_cluster/fc_uncluster_controller.h"
+#include "face_cluster/controller/fc_uncluster_controller.h"
 #include "face_cluster_data/fc_data_fixture.h"
 #include "page/component/common/view_util_loading.h"
 #include "utils/drop_import_paths.h"

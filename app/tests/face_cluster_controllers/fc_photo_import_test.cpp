@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bridge_client/engine_exceptions.h"
-#include "controller/face_cluster/fc_uncluster_controller.h"
+#include "face_cluster/controller/fc_uncluster_controller.h"
 #include "face_cluster_controllers/database_hold.h"
 #include "face_cluster_controllers/gated_calls.h"
 #include "face_cluster_data/fc_data_fixture.h"

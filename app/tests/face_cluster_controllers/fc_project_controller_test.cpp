@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "controller/face_cluster/fc_card_preview_loader.h"
-#include "controller/face_cluster/fc_project_controller.h"
+#include "face_cluster/service/fc_card_preview_loader.h"
+#include "face_cluster/controller/fc_project_controller.h"
 #include "face_cluster_controllers/database_hold.h"
 #include "face_cluster_data/fc_data_fixture.h"
 #include "page/component/common/view_util_loading.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "controller/face_cluster/flow/fc_flow_page.h"
+#include "face_cluster/flow/fc_flow_page.h"
 
 class RecordingFlowPage : public virtual FcFlowPage {
  public:

@@ -2,7 +2,7 @@
 // photos of no person, the cover faces of a project card, and creating and naming clusters.
 #include <gtest/gtest.h>
 
-#include "data/face_cluster/cluster_repository.h"
+#include "face_cluster/data/cluster_repository.h"
 #include "fc_data_fixture.h"
 
 namespace {

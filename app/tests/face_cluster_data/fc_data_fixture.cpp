@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include "data/face_cluster/fc_face_feature.h"
-#include "data/face_cluster/fc_sql.h"
+#include "data/face/face_feature.h"
+#include "face_cluster/data/fc_sql.h"
 #include "utils/app_documents_path.h"
 
 namespace fc_test {

@@ -5,13 +5,13 @@
 #include <functional>
 #include <vector>
 
-#include "data/face_cluster/fc_cluster_model.h"
-#include "data/face_cluster/fc_face_feature.h"
-#include "data/face_cluster/fc_face_model.h"
-#include "data/face_cluster/fc_project.h"
-#include "data/face_cluster/fc_row.h"
-#include "data/face_cluster/fc_scene_cluster.h"
-#include "data/face_cluster/fc_target_person_models.h"
+#include "face_cluster/data/fc_cluster_model.h"
+#include "data/face/face_feature.h"
+#include "data/face/face_model.h"
+#include "face_cluster/data/fc_project.h"
+#include "data/record_row.h"
+#include "face_cluster/data/fc_scene_cluster.h"
+#include "face_cluster/data/fc_target_person_models.h"
 
 namespace {
 

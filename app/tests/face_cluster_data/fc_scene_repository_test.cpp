@@ -1,8 +1,8 @@
 // Scene groups: default names, display order, counts and covers, and the edits of the scene editor.
 #include <gtest/gtest.h>
 
-#include "data/face_cluster/fc_scene_names.h"
-#include "data/face_cluster/fc_scene_repository.h"
+#include "face_cluster/data/fc_scene_names.h"
+#include "face_cluster/data/fc_scene_repository.h"
 #include "data/sqlite_database.h"
 #include "fc_data_fixture.h"
 

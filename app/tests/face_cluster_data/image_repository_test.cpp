@@ -2,7 +2,7 @@
 // all-or-nothing imports and marking.
 #include <gtest/gtest.h>
 
-#include "data/face_cluster/image_repository.h"
+#include "face_cluster/data/image_repository.h"
 #include "data/sqlite_database.h"
 #include "fc_data_fixture.h"
 

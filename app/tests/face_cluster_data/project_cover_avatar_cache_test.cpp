@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-#include "data/face_cluster/project_cover_avatar_cache.h"
+#include "data/face/project_cover_avatar_cache.h"
 #include "run_until_done.h"
 
 namespace {

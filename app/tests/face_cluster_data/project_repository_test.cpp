@@ -4,8 +4,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "data/face_cluster/image_repository.h"
-#include "data/face_cluster/project_repository.h"
+#include "face_cluster/data/image_repository.h"
+#include "face_cluster/data/project_repository.h"
 #include "fc_data_fixture.h"
 
 namespace {

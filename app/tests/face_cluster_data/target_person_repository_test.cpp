@@ -2,8 +2,8 @@
 // the three lists with their match state, and clearing a project's persons.
 #include <gtest/gtest.h>
 
-#include "data/face_cluster/fc_face_feature.h"
-#include "data/face_cluster/target_person_repository.h"
+#include "data/face/face_feature.h"
+#include "face_cluster/data/target_person_repository.h"
 #include "data/sqlite_database.h"
 #include "fc_data_fixture.h"
 

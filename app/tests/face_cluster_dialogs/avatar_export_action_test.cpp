@@ -2,10 +2,10 @@
 // export progress dialog.
 #include <QTemporaryDir>
 
-#include "controller/face_cluster/fc_progress_events.h"
+#include "face_cluster/flow/fc_progress_events.h"
 #include "face_cluster_dialogs/fc_dialogs_fixture.h"
-#include "page/face_cluster/fc_avatar_export_action.h"
-#include "page/face_cluster/fc_job_progress_dialogs.h"
+#include "face_cluster/page/fc_avatar_export_action.h"
+#include "face_cluster/page/fc_job_progress_dialogs.h"
 
 namespace fc_dialogs_test {
 namespace {

@@ -16,10 +16,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "controller/face_cluster/fc_export_backend.h"
+#include "face_cluster/service/fc_export_backend.h"
 #include "face_cluster_controllers/fc_detail_fixture.h"
 #include "page/component/common/dialog_route.h"
-#include "page/component/face_cluster/fc_dialog_services.h"
+#include "face_cluster/page/component/fc_dialog_services.h"
 #include "routes/service_registry.h"
 
 namespace fc_dialogs_test {

@@ -8,13 +8,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "controller/face_cluster/fc_clustered_controller.h"
-#include "controller/face_cluster/fc_progress_events.h"
+#include "face_cluster/controller/fc_clustered_controller.h"
+#include "face_cluster/flow/fc_progress_events.h"
 #include "face_cluster_dialogs/fc_dialogs_fixture.h"
-#include "page/component/face_cluster/fc_export_dialog.h"
-#include "page/component/face_cluster/fc_export_dialog_rules.h"
-#include "page/component/face_cluster/person_selector_dialog.h"
-#include "page/face_cluster/fc_job_progress_dialogs.h"
+#include "face_cluster/page/component/fc_export_dialog.h"
+#include "face_cluster/page/component/fc_export_dialog_rules.h"
+#include "face_cluster/page/component/person_selector_dialog.h"
+#include "face_cluster/page/fc_job_progress_dialogs.h"
 
 namespace fc_dialogs_test {
 namespace {

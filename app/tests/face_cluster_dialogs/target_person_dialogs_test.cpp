@@ -5,15 +5,15 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "controller/face_cluster/fc_clustered_controller.h"
-#include "controller/face_cluster/fc_progress_events.h"
+#include "face_cluster/controller/fc_clustered_controller.h"
+#include "face_cluster/flow/fc_progress_events.h"
 #include "face_cluster_dialogs/fc_dialogs_fixture.h"
-#include "page/component/face_cluster/editable_cluster_name_widget.h"
-#include "page/component/face_cluster/import_target_person_dialog.h"
-#include "page/component/face_cluster/start_clustering_confirm_dialog.h"
-#include "page/component/face_cluster/target_person_list_dialog.h"
-#include "page/component/face_cluster/target_person_tile.h"
-#include "page/face_cluster/fc_job_progress_dialogs.h"
+#include "face_cluster/page/component/editable_cluster_name_widget.h"
+#include "face_cluster/page/component/import_target_person_dialog.h"
+#include "face_cluster/page/component/start_clustering_confirm_dialog.h"
+#include "face_cluster/page/component/target_person_list_dialog.h"
+#include "face_cluster/page/component/target_person_tile.h"
+#include "face_cluster/page/fc_job_progress_dialogs.h"
 
 namespace fc_dialogs_test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "data/face_cluster/cluster_repository.h"
+#include "face_cluster/data/cluster_repository.h"
 #include "fc_edits_fixture.h"
 
 namespace fc_test {

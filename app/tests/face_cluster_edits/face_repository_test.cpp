@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "data/face_cluster/face_repository.h"
-#include "data/face_cluster/fc_face_feature.h"
+#include "face_cluster/data/face_repository.h"
+#include "data/face/face_feature.h"
 #include "fc_edits_fixture.h"
 
 namespace fc_test {

@@ -3,7 +3,7 @@
 
 #include <QVariantMap>
 
-#include "data/face_cluster/project_repository.h"
+#include "face_cluster/data/project_repository.h"
 #include "fc_edits_fixture.h"
 
 namespace fc_test {

@@ -2,7 +2,7 @@
 // the selected photos.
 #include <gtest/gtest.h>
 
-#include "data/face_cluster/project_repository.h"
+#include "face_cluster/data/project_repository.h"
 #include "fc_edits_fixture.h"
 
 namespace fc_test {

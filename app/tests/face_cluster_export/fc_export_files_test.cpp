@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "controller/face_cluster/fc_export_files.h"
+#include "face_cluster/service/fc_export_files.h"
 
 namespace {
 

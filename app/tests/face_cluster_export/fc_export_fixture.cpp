@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "data/face_cluster/fc_sql.h"
+#include "face_cluster/data/fc_sql.h"
 #include "run_until_done.h"
 
 namespace fc_export_test {

@@ -1,9 +1,9 @@
 // The naming rules of exported folders and avatars, without touching the disk.
 #include <gtest/gtest.h>
 
-#include "controller/face_cluster/fc_export_plan.h"
-#include "data/face_cluster/fc_export_names.h"
-#include "data/face_cluster/fc_export_scene_folders.h"
+#include "face_cluster/service/fc_export_plan.h"
+#include "face_cluster/data/fc_export_names.h"
+#include "face_cluster/data/fc_export_scene_folders.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "data/face_cluster/cluster_repository.h"
-#include "data/face_cluster/fc_scene_repository.h"
+#include "face_cluster/data/cluster_repository.h"
+#include "face_cluster/data/fc_scene_repository.h"
 #include "face_cluster_data/fc_data_fixture.h"
 
 namespace fc_test {

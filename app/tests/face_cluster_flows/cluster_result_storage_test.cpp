@@ -4,10 +4,10 @@
 // may use.
 #include <gtest/gtest.h>
 
-#include "controller/face_cluster/fc_clustering_run.h"
-#include "data/face_cluster/cluster_repository.h"
-#include "data/face_cluster/fc_face_feature.h"
-#include "data/face_cluster/target_person_repository.h"
+#include "face_cluster/service/fc_clustering_run.h"
+#include "face_cluster/data/cluster_repository.h"
+#include "data/face/face_feature.h"
+#include "face_cluster/data/target_person_repository.h"
 #include "face_cluster_data/fc_data_fixture.h"
 #include "face_cluster_flows/fc_clustering_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "controller/face_cluster/fc_progress_job_control.h"
-#include "data/face_cluster/fc_face_feature.h"
+#include "face_cluster/flow/fc_progress_job_control.h"
+#include "data/face/face_feature.h"
 #include "face_cluster_flows/fc_clustering_fixture.h"
 
 namespace fc_clustering_test {

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "face_cluster_naming/fc_naming_fixture.h"
-#include "page/face_cluster/fc_job_progress_dialogs.h"
+#include "face_cluster/page/fc_job_progress_dialogs.h"
 
 namespace fc_naming_test {
 namespace {

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "data/face_cluster/fc_face_feature.h"
+#include "data/face/face_feature.h"
 #include "face_cluster_controllers/fc_detail_fixture.h"
 #include "service/native/person_name_extractor.h"
 

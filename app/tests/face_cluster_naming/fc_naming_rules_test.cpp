@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "controller/face_cluster/fc_model_pack_hold.h"
-#include "controller/face_cluster/fc_ocr_name_votes.h"
-#include "controller/face_cluster/fc_reference_pairing.h"
-#include "controller/face_cluster/fc_reference_photos.h"
+#include "face_cluster/service/fc_model_pack_hold.h"
+#include "face_cluster/service/fc_ocr_name_votes.h"
+#include "face_cluster/service/fc_reference_pairing.h"
+#include "face_cluster/service/fc_reference_photos.h"
 #include "run_until_done.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "face_cluster_naming/fc_naming_fixture.h"
 #include "page/component/common/runner_progress_dialog.h"
-#include "page/face_cluster/fc_job_progress_dialogs.h"
+#include "face_cluster/page/fc_job_progress_dialogs.h"
 
 namespace fc_naming_test {
 namespace {

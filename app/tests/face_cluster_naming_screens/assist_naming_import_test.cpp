@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 
 #include "face_cluster_naming_screens/fc_naming_screens_fixture.h"
-#include "data/face_cluster/project_repository.h"
-#include "page/component/face_cluster/fc_assist_naming_sheet.h"
+#include "face_cluster/data/project_repository.h"
+#include "face_cluster/page/component/fc_assist_naming_sheet.h"
 #include "utils/zip_archive.h"
 #include "workbook_test_support.h"
 

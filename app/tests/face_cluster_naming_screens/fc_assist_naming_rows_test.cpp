@@ -1,7 +1,7 @@
 // The reading rules of filled assist-naming workbooks on sheets built in memory.
 #include <gtest/gtest.h>
 
-#include "page/component/face_cluster/fc_assist_naming_rows.h"
+#include "face_cluster/page/component/fc_assist_naming_rows.h"
 
 namespace {
 

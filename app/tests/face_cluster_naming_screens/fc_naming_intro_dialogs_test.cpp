@@ -7,7 +7,7 @@
 #include <QRadioButton>
 
 #include "face_cluster_naming_screens/fc_naming_screens_fixture.h"
-#include "page/component/face_cluster/fc_naming_intro_dialog.h"
+#include "face_cluster/page/component/fc_naming_intro_dialog.h"
 #include "utils/shared_completion.h"
 
 namespace fc_naming_screens_test {

@@ -13,8 +13,8 @@
 
 #include "face_cluster_naming_screens/fc_naming_screens_fixture.h"
 #include "page/component/common/app_flyout_controller.h"
-#include "page/component/face_cluster/fc_naming_intro_dialog.h"
-#include "page/component/face_cluster/fc_naming_menu.h"
+#include "face_cluster/page/component/fc_naming_intro_dialog.h"
+#include "face_cluster/page/component/fc_naming_menu.h"
 
 namespace fc_naming_screens_test {
 namespace {

@@ -14,10 +14,10 @@
 #include <optional>
 #include <vector>
 
-#include "controller/face_cluster/fc_export_backend.h"
+#include "face_cluster/service/fc_export_backend.h"
 #include "face_cluster_naming/fc_naming_fixture.h"
 #include "page/component/common/dialog_route.h"
-#include "page/component/face_cluster/assist_naming_dialog.h"
+#include "face_cluster/page/component/assist_naming_dialog.h"
 
 namespace fc_naming_screens_test {
 

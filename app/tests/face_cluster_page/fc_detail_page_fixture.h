@@ -10,14 +10,14 @@
 #include <memory>
 #include <optional>
 
-#include "controller/face_cluster/fc_project_detail_entry.h"
-#include "controller/face_cluster/fc_uncluster_controller.h"
+#include "face_cluster/controller/fc_project_detail_entry.h"
+#include "face_cluster/controller/fc_uncluster_controller.h"
 #include "face_cluster_flows/fc_clustering_fixture.h"
 #include "face_cluster_page/open_dialog.h"
 #include "page/component/common/content_dialog.h"
 #include "page/component/common/fade_in_image_source.h"
-#include "page/component/face_cluster/start_clustering_confirm_dialog.h"
-#include "page/face_cluster/fc_project_detail_page.h"
+#include "face_cluster/page/component/start_clustering_confirm_dialog.h"
+#include "face_cluster/page/fc_project_detail_page.h"
 #include "routes/service_registry.h"
 
 namespace fc_page_test {

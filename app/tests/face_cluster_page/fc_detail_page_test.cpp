@@ -10,12 +10,12 @@
 #include "face_cluster_controllers/database_hold.h"
 #include "face_cluster_page/fc_detail_page_fixture.h"
 #include "page/component/common/app_flyout_controller.h"
-#include "page/component/face_cluster/fc_edit_scenes_dialog.h"
-#include "page/component/face_cluster/fc_export_dialog.h"
-#include "page/component/face_cluster/fc_scene_split_confirm_dialog.h"
-#include "page/component/face_cluster/import_target_person_dialog.h"
-#include "page/component/face_cluster/target_person_list_dialog.h"
-#include "page/face_cluster/view/uncluster_view.h"
+#include "face_cluster/page/component/fc_edit_scenes_dialog.h"
+#include "face_cluster/page/component/fc_export_dialog.h"
+#include "face_cluster/page/component/fc_scene_split_confirm_dialog.h"
+#include "face_cluster/page/component/import_target_person_dialog.h"
+#include "face_cluster/page/component/target_person_list_dialog.h"
+#include "face_cluster/page/view/uncluster_view.h"
 
 namespace fc_page_test {
 namespace {

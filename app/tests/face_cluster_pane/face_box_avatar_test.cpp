@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "page/component/common/fade_in_image_widget.h"
-#include "page/component/face_cluster/face_box_avatar_widget.h"
+#include "page/component/face/face_box_avatar_widget.h"
 #include "run_until_done.h"
 #include "support/pump_until.h"
 #include "utils/shared_completion.h"

@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "controller/face_cluster/fc_project_controller.h"
+#include "face_cluster/controller/fc_project_controller.h"
 #include "face_cluster_data/fc_data_fixture.h"
 #include "page/component/common/container_with_more.h"
 #include "page/component/common/dialog_route.h"
@@ -27,7 +27,7 @@
 #include "page/component/common/view_util_loading.h"
 #include "page/component/project_card/project_card.h"
 #include "page/component/project_card/project_name_dialog.h"
-#include "page/face_cluster/pane/face_cluster_pane.h"
+#include "face_cluster/page/pane/face_cluster_pane.h"
 #include "utils/view_util.h"
 
 namespace fc_test {

@@ -1,7 +1,7 @@
 // The face-clustering project card: what its cover shows and when, the tiles of the 3 × 3 covers, the
 // counts, date and badge of its strip, its proportions at other cell sizes, and a cover that follows the
 // preview material as it arrives.
-#include "page/face_cluster/pane/fc_project_card.h"
+#include "face_cluster/page/pane/fc_project_card.h"
 
 #include <QDateTime>
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "data/face_cluster/fc_scene_repository.h"
+#include "face_cluster/data/fc_scene_repository.h"
 #include "face_cluster_data/fc_data_fixture.h"
 
 namespace {

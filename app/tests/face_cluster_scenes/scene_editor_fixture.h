@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "face_cluster_scenes/scene_split_fixture.h"
-#include "page/component/face_cluster/fc_scene_list_panel.h"
-#include "page/component/face_cluster/fc_scene_photo_grid.h"
+#include "face_cluster/page/component/fc_scene_list_panel.h"
+#include "face_cluster/page/component/fc_scene_photo_grid.h"
 
 namespace fc_scenes_test {
 

@@ -9,7 +9,7 @@
 #include <QScrollArea>
 
 #include "face_cluster_scenes/scene_editor_fixture.h"
-#include "page/component/face_cluster/fc_copy_to_scenes_dialog.h"
+#include "face_cluster/page/component/fc_copy_to_scenes_dialog.h"
 
 namespace fc_scenes_test {
 namespace {

@@ -8,7 +8,7 @@
 #include <QMimeData>
 
 #include "face_cluster_scenes/scene_editor_fixture.h"
-#include "page/component/face_cluster/fc_create_scene_dialog.h"
+#include "face_cluster/page/component/fc_create_scene_dialog.h"
 
 namespace fc_scenes_test {
 namespace {

@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "controller/face_cluster/fc_event_names.h"
-#include "page/component/face_cluster/editable_scene_cluster_name_widget.h"
-#include "page/component/face_cluster/fc_scene_editor_rules.h"
+#include "face_cluster/service/fc_event_names.h"
+#include "face_cluster/page/component/editable_scene_cluster_name_widget.h"
+#include "face_cluster/page/component/fc_scene_editor_rules.h"
 #include "widgets/widget_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 
 #include "page/component/common/custom_slider.h"
-#include "page/component/face_cluster/fc_scene_split_confirm_dialog.h"
+#include "face_cluster/page/component/fc_scene_split_confirm_dialog.h"
 #include "run_until_done.h"
 #include "widgets/widget_fixture.h"
 

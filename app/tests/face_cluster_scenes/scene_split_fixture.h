@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "face_cluster_flows/fc_clustering_fixture.h"
-#include "page/component/face_cluster/fc_edit_scenes_dialog.h"
-#include "page/component/face_cluster/fc_scene_split_confirm_dialog.h"
-#include "page/face_cluster/fc_scene_split_progress_dialog.h"
+#include "face_cluster/page/component/fc_edit_scenes_dialog.h"
+#include "face_cluster/page/component/fc_scene_split_confirm_dialog.h"
+#include "face_cluster/page/fc_scene_split_progress_dialog.h"
 
 namespace fc_scenes_test {
 

@@ -5,10 +5,10 @@
 
 #include <QRadioButton>
 
-#include "data/face_cluster/fc_scene_repository.h"
+#include "face_cluster/data/fc_scene_repository.h"
 #include "face_cluster_scenes/scene_split_fixture.h"
 #include "page/component/common/runner_progress_dialog.h"
-#include "page/component/face_cluster/fc_scene_list_panel.h"
+#include "face_cluster/page/component/fc_scene_list_panel.h"
 
 namespace fc_scenes_test {
 namespace {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "controller/face_cluster/fc_progress_events.h"
+#include "face_cluster/flow/fc_progress_events.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/runner_progress_dialog.h"
-#include "page/face_cluster/fc_job_progress_dialogs.h"
+#include "face_cluster/page/fc_job_progress_dialogs.h"
 #include "widgets/widget_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "bridge_client/engine_face_cluster_api.h"
 #include "bridge_client/engine_lib.h"
 #include "page/component/common/runner_progress_dialog.h"
-#include "page/face_cluster/fc_scene_split_progress_dialog.h"
+#include "face_cluster/page/fc_scene_split_progress_dialog.h"
 #include "face_cluster_service/fc_engine_fixture.h"
 #include "run_until_done.h"
 #include "widgets/widget_fixture.h"

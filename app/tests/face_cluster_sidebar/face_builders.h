@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "data/face_cluster/fc_face_model.h"
+#include "data/face/face_model.h"
 
 namespace fc_test {
 

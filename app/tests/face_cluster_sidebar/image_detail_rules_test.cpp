@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "face_builders.h"
-#include "page/face_cluster/view/fc_face_annotation_geometry.h"
-#include "page/face_cluster/view/image_detail_faces.h"
+#include "face_cluster/page/view/fc_face_annotation_geometry.h"
+#include "face_cluster/page/view/image_detail_faces.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include <stdexcept>
 
-#include "data/face_cluster/cluster_repository.h"
+#include "face_cluster/data/cluster_repository.h"
 #include "face_cluster_controllers/database_hold.h"
 #include "page/component/common/content_dialog.h"
-#include "page/component/face_cluster/editable_cluster_name_widget.h"
-#include "page/face_cluster/view/fc_sidebar_face_cell.h"
+#include "face_cluster/page/component/editable_cluster_name_widget.h"
+#include "face_cluster/page/view/fc_sidebar_face_cell.h"
 #include "sidebar_fixture.h"
 
 namespace fc_test {

@@ -11,7 +11,7 @@
 
 #include "face_builders.h"
 #include "face_cluster_controllers/gated_calls.h"
-#include "page/face_cluster/view/image_with_face_annotations_widget.h"
+#include "face_cluster/page/view/image_with_face_annotations_widget.h"
 #include "run_until_done.h"
 
 namespace fc_test {

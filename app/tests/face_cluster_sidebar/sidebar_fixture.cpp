@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "data/face_cluster/cluster_repository.h"
-#include "data/face_cluster/face_repository.h"
-#include "page/component/face_cluster/fc_clustered_view_scope.h"
-#include "page/face_cluster/view/fc_sidebar_face_cell.h"
+#include "face_cluster/data/cluster_repository.h"
+#include "face_cluster/data/face_repository.h"
+#include "face_cluster/page/component/fc_clustered_view_scope.h"
+#include "face_cluster/page/view/fc_sidebar_face_cell.h"
 
 namespace fc_test {
 

@@ -14,7 +14,7 @@
 
 #include "face_cluster_controllers/fc_clustered_controller_fixture.h"
 #include "page/component/common/dialog_route.h"
-#include "page/face_cluster/view/image_detail_sidebar.h"
+#include "face_cluster/page/view/image_detail_sidebar.h"
 
 namespace fc_test {
 

@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "data/face_cluster/target_person_repository.h"
+#include "face_cluster/data/target_person_repository.h"
 #include "face_cluster_controllers/fc_detail_fixture.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/runner_progress_dialog.h"
-#include "page/face_cluster/fc_job_progress_dialogs.h"
+#include "face_cluster/page/fc_job_progress_dialogs.h"
 
 namespace fc_target_import_test {
 

@@ -3,7 +3,7 @@
 // replaces the first.
 #include <gtest/gtest.h>
 
-#include "data/face_cluster/fc_face_feature.h"
+#include "data/face/face_feature.h"
 #include "face_cluster_target_import/target_import_fixture.h"
 
 namespace fc_target_import_test {

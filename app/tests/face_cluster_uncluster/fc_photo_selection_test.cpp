@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "controller/face_cluster/fc_photo_selection.h"
+#include "face_cluster/controller/fc_photo_selection.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <optional>
 #include <vector>
 
-#include "controller/face_cluster/fc_uncluster_controller.h"
-#include "data/face_cluster/image_repository.h"
+#include "face_cluster/controller/fc_uncluster_controller.h"
+#include "face_cluster/data/image_repository.h"
 #include "data/sqlite_database.h"
 #include "face_cluster_data/fc_data_fixture.h"
 #include "page/component/common/view_util_loading.h"

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "page/face_cluster/view/fc_cell_image_cache.h"
-#include "page/face_cluster/view/fc_photo_image_cache.h"
-#include "page/face_cluster/view/fc_uncluster_tiles.h"
+#include "face_cluster/page/view/fc_cell_image_cache.h"
+#include "page/component/common/fc_photo_image_cache.h"
+#include "face_cluster/page/view/fc_uncluster_tiles.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "page/component/common/content_dialog.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/fade_in_image_source.h"
-#include "page/face_cluster/view/fc_uncluster_tiles.h"
-#include "page/face_cluster/view/uncluster_photo_grid.h"
-#include "page/face_cluster/view/uncluster_view.h"
+#include "face_cluster/page/view/fc_uncluster_tiles.h"
+#include "face_cluster/page/view/uncluster_photo_grid.h"
+#include "face_cluster/page/view/uncluster_view.h"
 #include "routes/service_registry.h"
 
 namespace fc_test {

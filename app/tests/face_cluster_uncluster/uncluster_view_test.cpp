@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "face_cluster_uncluster/uncluster_view_fixture.h"
-#include "page/face_cluster/view/fc_photo_hover_preview.h"
+#include "face_cluster/page/view/fc_photo_hover_preview.h"
 
 namespace fc_test {
 namespace {

@@ -10,7 +10,7 @@
 #include "file_chooser/fake_file_chooser_portal.h"
 #include "file_chooser/file_chooser_test_support.h"
 #include "file_chooser/private_session_bus.h"
-#include "page/component/face_cluster/fc_folder_field.h"
+#include "face_cluster/page/component/fc_folder_field.h"
 #include "run_until_done.h"
 #include "support/pump_until.h"
 #include "utils/portal_file_chooser_wire.h"

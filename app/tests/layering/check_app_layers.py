@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The app's folders are layered: a folder includes only folders of its own layer or of a layer beneath it,
-shared folders never include a tool's folder, and a tool never includes another tool. Every quoted include
+shared folders never include a tool's folder, and a tool never includes another tool. Inside a tool the same
+holds for its own folders: data, then services, flows, controllers and pages, so no flow or controller
+includes a page. Every quoted include
 of an app folder ("<folder>/<file>.h") in app/ is checked; a violation is named with its file, line and the
 rule it breaks.
 
@@ -17,8 +19,8 @@ from pathlib import Path
 LAYERS = [
     ("plain helpers and records", ["constants", "utils", "entity"]),
     ("database, engine client and services", ["data", "bridge_client", "service"]),
-    ("shared widgets", ["page/component/common", "page/component/icon_font", "page/component/window",
-                        "page/component/project_card", "page/component/model_download"]),
+    ("shared widgets", ["page/component/common", "page/component/face", "page/component/icon_font",
+                        "page/component/window", "page/component/project_card", "page/component/model_download"]),
     ("app controllers, pages and routes", ["controller", "page/home", "page/login", "page/shell", "page/splash",
                                            "routes", "server"]),
     ("start-up", ["main"]),
@@ -27,16 +29,15 @@ START_UP = len(LAYERS) - 1
 
 # A tool sits above every shared layer but start-up; start-up may include every tool.
 TOOLS = {
-    "face clustering": ["controller/face_cluster", "data/face_cluster", "page/face_cluster",
-                        "page/component/face_cluster"],
-    "group photo roster": ["controller/group_photo_roster"],
+    "face clustering": "face_cluster",
+    "group photo roster": "group_photo_roster",
 }
-# Tools whose own includes are not checked yet: their folders are still to be gathered into one.
-UNCHECKED_TOOLS = {"face clustering"}
+# A tool's own folders, lowest first.
+TOOL_LAYERS = ["data", "service", "flow", "controller", "page"]
 
 # The app's top folders: a quoted include that starts with one of these names an app folder.
 APP_FOLDERS = {"constants", "utils", "entity", "data", "bridge_client", "service", "page", "controller", "routes",
-               "server", "main"}
+               "server", "main", *TOOLS.values()}
 
 # Includes that break a rule and stay for now: (file under app/, included path): reason.
 ALLOWED = {}
@@ -46,13 +47,14 @@ SOURCE_SUFFIXES = {".h", ".hpp", ".cpp"}
 
 
 def placed_folders():
-    """Every known folder with where it stands: (kind, name, layer), kind "layer" or "tool"."""
+    """Every known folder with where it stands: (kind, name, layer), kind "layer" or "tool"; a tool's layer
+    indexes TOOL_LAYERS."""
     for index, (_, folders) in enumerate(LAYERS):
         for folder in folders:
             yield folder, ("layer", folder, index)
-    for tool, folders in TOOLS.items():
-        for folder in folders:
-            yield folder, ("tool", tool, None)
+    for tool, folder in TOOLS.items():
+        for index, own in enumerate(TOOL_LAYERS):
+            yield f"{folder}/{own}", ("tool", tool, index)
 
 
 def place(path):
@@ -64,7 +66,7 @@ def place(path):
 def describe(where):
     kind, name, layer = where
     if kind == "tool":
-        return f"the {name} tool"
+        return f"the {name} tool's {TOOL_LAYERS[layer]}"
     return f"{name} (layer {layer + 1}: {LAYERS[layer][0]})"
 
 
@@ -79,10 +81,12 @@ def broken_rule(source, included):
     if there is None:
         return f"{included} lies in no layer: place its folder in LAYERS or TOOLS"
     if here[0] == "tool":
-        if here[1] in UNCHECKED_TOOLS or there == here:
-            return None
         if there[0] == "tool":
-            return f"a tool includes another tool: {describe(here)} includes {describe(there)}"
+            if there[1] != here[1]:
+                return f"a tool includes another tool: {describe(here)} includes {describe(there)}"
+            if there[2] > here[2]:
+                return f"a tool's lower folder includes a higher one: {describe(here)} includes {describe(there)}"
+            return None
         if there[2] == START_UP:
             return f"a tool includes start-up: {describe(here)} includes {describe(there)}"
         return None
@@ -139,16 +143,26 @@ SELF_TEST_CASES = [
     ("page/component/window/a.cpp", "controller/main_controller.h", "a lower layer includes a higher one"),
     ("page/splash/a.cpp", "controller/x.h", None),
     ("routes/a.cpp", "main/x.h", "a lower layer includes a higher one"),
-    ("main/a.cpp", "page/face_cluster/x.h", None),
-    ("utils/a.h", "data/face_cluster/fc_face_model.h", "shared code includes a tool"),
-    ("data/a.cpp", "data/face_cluster/x.h", "shared code includes a tool"),
-    ("page/component/common/a.cpp", "page/component/face_cluster/x.h", "shared code includes a tool"),
-    ("controller/a.cpp", "controller/group_photo_roster/x.h", "shared code includes a tool"),
-    ("controller/group_photo_roster/a.cpp", "utils/xlsx_writer.h", None),
-    ("controller/group_photo_roster/a.cpp", "controller/group_photo_roster/b.h", None),
-    ("controller/group_photo_roster/a.cpp", "data/face_cluster/x.h", "a tool includes another tool"),
-    ("controller/group_photo_roster/a.cpp", "main/x.h", "a tool includes start-up"),
-    ("controller/face_cluster/a.cpp", "main/x.h", None),
+    ("main/a.cpp", "face_cluster/page/x.h", None),
+    ("utils/a.h", "face_cluster/data/fc_sql.h", "shared code includes a tool"),
+    ("data/a.cpp", "face_cluster/data/x.h", "shared code includes a tool"),
+    ("page/component/common/a.cpp", "face_cluster/page/x.h", "shared code includes a tool"),
+    ("page/component/face/a.cpp", "data/face/face_model.h", None),
+    ("controller/a.cpp", "group_photo_roster/controller/x.h", "shared code includes a tool"),
+    ("group_photo_roster/controller/a.cpp", "utils/xlsx_writer.h", None),
+    ("group_photo_roster/controller/a.cpp", "group_photo_roster/controller/b.h", None),
+    ("group_photo_roster/controller/a.cpp", "face_cluster/data/x.h", "a tool includes another tool"),
+    ("group_photo_roster/controller/a.cpp", "main/x.h", "a tool includes start-up"),
+    ("face_cluster/page/a.cpp", "face_cluster/controller/x.h", None),
+    ("face_cluster/page/view/a.cpp", "face_cluster/data/x.h", None),
+    ("face_cluster/controller/a.cpp", "face_cluster/flow/x.h", None),
+    ("face_cluster/flow/a.cpp", "face_cluster/service/x.h", None),
+    ("face_cluster/controller/a.cpp", "face_cluster/page/x.h", "a tool's lower folder includes a higher one"),
+    ("face_cluster/flow/a.cpp", "face_cluster/page/component/x.h", "a tool's lower folder includes a higher one"),
+    ("face_cluster/flow/a.cpp", "face_cluster/controller/x.h", "a tool's lower folder includes a higher one"),
+    ("face_cluster/data/a.cpp", "face_cluster/service/x.h", "a tool's lower folder includes a higher one"),
+    ("face_cluster/controller/a.cpp", "page/component/common/x.h", None),
+    ("face_cluster/a.cpp", "utils/x.h", "face_cluster/a.cpp lies in no layer"),
     ("page/a.cpp", "utils/x.h", "page/a.cpp lies in no layer"),
     ("utils/a.cpp", "page/x.h", "page/x.h lies in no layer"),
     ("utils/a.cpp", "app_export.h", None),

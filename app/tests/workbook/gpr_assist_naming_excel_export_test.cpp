@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controller/group_photo_roster/gpr_assist_naming_excel_export.h"
+#include "group_photo_roster/controller/gpr_assist_naming_excel_export.h"
 #include "utils/xlsx_embedded_images.h"
 #include "utils/xlsx_workbook.h"
 #include "workbook_test_support.h"

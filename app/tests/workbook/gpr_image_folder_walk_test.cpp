@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controller/group_photo_roster/gpr_image_folder_walk.h"
+#include "utils/image_folder_walk.h"
 
 namespace {
 

@@ -1,8 +1,0 @@
-// The photo selection of a drop: the photos dragged onto a person are the ones its move takes.
-#include "controller/face_cluster/fc_clustered_controller.h"
-
-void FcClusteredController::replaceImageSelection(const std::vector<std::int64_t>& imageIds) {
-  _selectedImageIds.clear();
-  for (const std::int64_t id : imageIds) _selectedImageIds.insert(id);
-  notify();
-}

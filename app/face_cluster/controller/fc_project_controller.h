@@ -1,0 +1,98 @@
+// The face-clustering project pane's state: the project list (newest first) and the preview material of
+// each card. It creates, renames and deletes projects and keeps the list current from the face-clustering
+// change notices. Observable: every change of a value emits its signal.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app_export.h"
+#include "face_cluster/service/fc_background_tasks.h"
+#include "face_cluster/service/fc_card_preview_loader.h"
+#include "face_cluster/data/fc_project.h"
+#include "data/face/project_cover_avatar_cache.h"
+#include "utils/event_bus.h"
+
+class AppDatabase;
+class ClusterRepository;
+class ImageRepository;
+class ProjectRepository;
+
+struct FcProjectControllerDeps {
+  AppDatabase* database = nullptr;  // none: the process-wide database
+  EventBus* events = nullptr;       // none: the process-wide bus
+  project_cover_avatars::AvatarCutter cutAvatars = &project_cover_avatars::cutWithEngine;
+  // Where the controller's debug lines go (none: the debug log).
+  std::function<void(const QString&)> debugLog;
+};
+
+class APP_EXPORT FcProjectController : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit FcProjectController(FcProjectControllerDeps deps = {}, QObject* parent = nullptr);
+  ~FcProjectController() override;
+
+  // Subscribes to the change notices and starts loading the list.
+  void onInit();
+  // Drops the subscriptions.
+  void onClose();
+
+  const std::vector<Project>& projects() const { return _projects; }
+  bool isLoading() const { return _isLoading; }
+  const FcRecentImages& previewImages() const { return _previewImages; }
+  const std::map<std::int64_t, std::vector<FaceModel>>& coverFaces() const { return _coverFaces; }
+  const std::map<std::int64_t, FcCoverAvatars>& coverAvatars() const { return _coverAvatars; }
+
+  // Reloads the list, then starts loading the card previews. Database failures reach the caller.
+  QCoro::Task<> loadProjects();
+  // The new project, first in the list; none when it cannot be read back.
+  QCoro::Task<std::optional<Project>> createProject(QString name, std::optional<QString> description);
+  QCoro::Task<> renameProject(std::int64_t projectId, QString newName);
+  // Under the loading overlay; on failure the list and the previews stay as they were.
+  QCoro::Task<> deleteProject(std::int64_t projectId);
+
+  // Completes once every refresh and preview pass started so far has ended.
+  QCoro::Task<> idle() const;
+
+ Q_SIGNALS:
+  void projectsChanged();
+  void loadingChanged();
+  void previewsChanged();
+
+ private:
+  struct Repositories;
+
+  QCoro::Task<> _loadProjectsOrLog();
+  QCoro::Task<> _refreshProject(std::int64_t projectId);
+  QCoro::Task<> _reloadCardPreview(std::int64_t projectId);
+  QCoro::Task<> _loadPreviews(std::vector<Project> projects);
+  QCoro::Task<> _loadPreviewsOrLog(std::vector<Project> projects);
+  FcCardPreviewSources _previewSources() const;
+  FcCardPreviewSink _previewSink();
+  void _setLoading(bool loading);
+  void _log(const QString& line) const;
+  void _listen(const char* event, QCoro::Task<> (FcProjectController::*reaction)(std::int64_t));
+
+  std::shared_ptr<Repositories> _repositories;
+  EventBus& _events;
+  project_cover_avatars::AvatarCutter _cutAvatars;
+  std::function<void(const QString&)> _debugLog;
+
+  std::vector<Project> _projects;
+  bool _isLoading = false;
+  FcRecentImages _previewImages;
+  std::map<std::int64_t, std::vector<FaceModel>> _coverFaces;
+  std::map<std::int64_t, FcCoverAvatars> _coverAvatars;
+
+  std::vector<EventSubscription> _subscriptions;
+  FcBackgroundTasks _background;
+};

@@ -1,0 +1,32 @@
+// The home frame's face-clustering pane as the running app builds it: the registry's project list
+// controller, drops only while no dialog or page covers the home frame, and the tutorial through the help
+// links. Other pane indexes are left to their tools.
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+#include "app_export.h"
+#include "face_cluster/data/fc_project.h"
+#include "page/home/custom_app_nav_pane.h"
+#include "service/api/cloud_service_context.h"
+
+class AppRouter;
+class ServiceRegistry;
+
+// The rail's index of the face-clustering pane.
+inline constexpr int kFaceClusterPaneIndex = 1;
+
+struct FaceClusterHomePaneDeps {
+  // Asked when a pane is built: the shell that owns them exists by then.
+  std::function<ServiceRegistry&()> registry;
+  std::function<const AppRouter*()> router;
+  CloudServiceContext cloud;
+  // Opens a project's page (after a card click or a new project, with the photos dropped for it).
+  std::function<void(const Project& project, const QStringList& initialImportPaths)> openProject;
+};
+
+// Builds the face-clustering pane for its index and nothing for the others.
+APP_EXPORT HomePaneFactory faceClusterHomePanes(FaceClusterHomePaneDeps deps);

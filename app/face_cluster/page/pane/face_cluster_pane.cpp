@@ -1,0 +1,227 @@
+#include "face_cluster/page/pane/face_cluster_pane.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "face_cluster/controller/fc_project_controller.h"
+#include "page/component/common/app_style.h"
+#include "page/component/common/lazy_project_list_grid.h"
+#include "page/component/common/overlay_view_util.h"
+#include "page/component/common/progress_ring.h"
+#include "page/component/project_card/create_project_card.h"
+#include "face_cluster/page/pane/fc_project_card.h"
+#include "routes/service_registry.h"
+#include "routes/topmost_route.h"
+#include "utils/app_clock.h"
+#include "utils/project_list_pane_drop.h"
+
+namespace {
+
+constexpr int kListLoadingRingSide = 40;
+
+// Holds the list controller in the registry for the life of the app.
+class FcProjectControllerEntry final : public RegisteredController {
+ public:
+  void onInit() override { controller.onInit(); }
+  void onClose() override { controller.onClose(); }
+  FcProjectController controller;
+};
+
+QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  QFont font = label->font();
+  font.setPixelSize(pixelSize);
+  font.setWeight(weight);
+  label->setFont(font);
+  return label;
+}
+
+QCoro::Task<> deleteWithController(QPointer<FcProjectController> controller, std::int64_t projectId,
+                                   std::function<void(const QString&)> log) {
+  if (!controller) co_return;
+  try {
+    auto deleting = controller->deleteProject(projectId);
+    co_await deleting;
+  } catch (const std::exception& error) {
+    // The controller keeps the list as it was; the card stays.
+    log(QStringLiteral("fc delete project: ") + QString::fromUtf8(error.what()));
+  }
+}
+
+}  // namespace
+
+FcProjectController& registeredFcProjectController(ServiceRegistry& registry) {
+  auto* entry = registry.find<FcProjectControllerEntry>();
+  if (!entry) entry = registry.put(std::make_unique<FcProjectControllerEntry>());
+  return entry->controller;
+}
+
+FaceClusterPane::FaceClusterPane(FaceClusterPaneDeps deps, QWidget* parent) : QWidget(parent), _deps(std::move(deps)) {
+  Q_ASSERT(_deps.controller != nullptr);
+  if (!_deps.clock) _deps.clock = systemAppClock();
+  if (!_deps.view) _deps.view = std::make_shared<OverlayViewUtil>(this, _deps.clock);
+  if (!_deps.debugLog) _deps.debugLog = [](const QString& line) { qDebug().noquote() << line; };
+  if (!_deps.isTopmost) _deps.isTopmost = [](const QWidget* view) { return isViewOnTopmostRoute(view, nullptr); };
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(_buildHeader().release());
+  QPointer<FaceClusterPane> self(this);
+  _dropTarget = new DesktopImageDropTarget(
+      _buildBody().release(),
+      [self](std::vector<DropItem> items) -> QCoro::Task<> {
+        if (!self) co_return;
+        auto handling = self->onFaceClusterListDrop(std::move(items));
+        co_await handling;
+      },
+      _deps.isTopmost, std::nullopt, this);
+  column->addWidget(_dropTarget, 1);
+
+  connect(_deps.controller, &FcProjectController::projectsChanged, this, &FaceClusterPane::_sync);
+  connect(_deps.controller, &FcProjectController::loadingChanged, this, &FaceClusterPane::_sync);
+  _sync();
+}
+
+FaceClusterPane::~FaceClusterPane() = default;
+
+std::unique_ptr<QWidget> FaceClusterPane::_buildHeader() {
+  auto header = std::make_unique<QWidget>();
+  auto* row = new QHBoxLayout(header.get());
+  row->setContentsMargins(20, 20, 20, 16);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(4);
+  _title = textLabel(QStringLiteral("人脸分片"), 22, QFont::DemiBold, header.get());
+  texts->addWidget(_title);
+  _subtitle =
+      textLabel(QStringLiteral("通过AI对照片中的人脸进行归类，按人物拆分文件夹"), 13, QFont::Normal, header.get());
+  _subtitle->setStyleSheet(
+      QStringLiteral("color: %1;").arg(QColor::fromRgba(app_style::kSecondaryText).name(QColor::HexArgb)));
+  texts->addWidget(_subtitle);
+  row->addLayout(texts);
+  row->addStretch();
+  _tutorial = new QPushButton(QStringLiteral("使用教程"), header.get());
+  _tutorial->setObjectName(app_style_names::kPlainButton);
+  _tutorial->setToolTip(QStringLiteral("查看教程"));
+  _tutorial->setCursor(Qt::PointingHandCursor);
+  connect(_tutorial, &QPushButton::clicked, this, [this] {
+    if (_deps.openHelpDocument) _deps.openHelpDocument(this, QString::fromLatin1(kHelpDocumentId));
+  });
+  row->addWidget(_tutorial, 0, Qt::AlignVCenter);
+  return header;
+}
+
+std::unique_ptr<QWidget> FaceClusterPane::_buildBody() {
+  auto body = std::make_unique<QStackedWidget>();
+  _body = body.get();
+
+  _ringPage = new QWidget;
+  auto* ringLayout = new QVBoxLayout(_ringPage);
+  _ring = new ProgressRing(_ringPage);
+  _ring->setFixedSize(kListLoadingRingSide, kListLoadingRingSide);
+  ringLayout->addWidget(_ring, 0, Qt::AlignCenter);
+  _body->addWidget(_ringPage);
+
+  _grid = new LazyProjectListGrid(static_cast<int>(_deps.controller->projects().size()) + 1, kCardHeight,
+                                  [this](int index, QSizeF cell) { return _buildCard(index, cell); });
+  // The pane's own background shows between the cards.
+  _grid->scrollArea()->viewport()->setAutoFillBackground(false);
+  _grid->scrollArea()->widget()->setAutoFillBackground(false);
+  _body->addWidget(_grid);
+
+  _empty = new QWidget;
+  auto* emptyColumn = new QVBoxLayout(_empty);
+  emptyColumn->addStretch();
+  emptyColumn->addWidget(new DashedCreateSquare([this] { showCreateProjectDialog(); }, _empty), 0, Qt::AlignHCenter);
+  emptyColumn->addSpacing(12);
+  emptyColumn->addWidget(textLabel(QStringLiteral("点击创建项目"), 14, QFont::Normal, _empty), 0, Qt::AlignHCenter);
+  emptyColumn->addStretch();
+  _body->addWidget(_empty);
+  return body;
+}
+
+std::unique_ptr<QWidget> FaceClusterPane::_buildCard(int index, QSizeF cell) {
+  if (index == 0) return std::make_unique<CreateProjectCard>(cell, [this] { showCreateProjectDialog(); });
+  if (index - 1 >= static_cast<int>(_deps.controller->projects().size())) return nullptr;
+  QPointer<FaceClusterPane> self(this);
+  return buildFcProjectCard(*_deps.controller, index - 1, cell,
+                            FcProjectCardHooks{
+                                .open =
+                                    [self](const Project& project) {
+                                      if (self) Q_EMIT self->openProjectRequested(project, {});
+                                    },
+                                .rename =
+                                    [self](const Project& project) {
+                                      if (self) self->showRenameProjectDialog(project);
+                                    },
+                                .remove =
+                                    [self](const Project& project) {
+                                      if (self) self->_deleteProject(project);
+                                    },
+                                .now = [clock = _deps.clock] { return clock->now(); },
+                            });
+}
+
+QWidget* FaceClusterPane::currentBody() const { return _body->currentWidget(); }
+
+void FaceClusterPane::_sync() {
+  const FcProjectController& controller = *_deps.controller;
+  if (controller.isLoading()) {
+    _body->setCurrentWidget(_ringPage);
+    return;
+  }
+  if (controller.projects().empty()) {
+    _body->setCurrentWidget(_empty);
+    return;
+  }
+  _grid->setItemCount(static_cast<int>(controller.projects().size()) + 1);
+  _body->setCurrentWidget(_grid);
+}
+
+FcProjectDialogContext FaceClusterPane::_dialogContext() {
+  const QPointer<FaceClusterPane> self(this);
+  return FcProjectDialogContext{
+      .controller = _deps.controller,
+      .clock = _deps.clock,
+      .view = _deps.view,
+      .debugLog = _deps.debugLog,
+      .onCreated =
+          [self](const Project& project, const QStringList& paths) {
+            if (self) Q_EMIT self->openProjectRequested(project, paths);
+          },
+  };
+}
+
+QPointer<ProjectNameDialog> FaceClusterPane::showCreateProjectDialog(QString initialName,
+                                                                     QStringList initialImportPaths) {
+  return showFcCreateProjectDialog(this, _dialogContext(), std::move(initialName), std::move(initialImportPaths));
+}
+
+QPointer<ProjectNameDialog> FaceClusterPane::showRenameProjectDialog(const Project& project) {
+  return showFcRenameProjectDialog(this, _dialogContext(), project);
+}
+
+void FaceClusterPane::_deleteProject(const Project& project) {
+  deleteWithController(_deps.controller, project.id, _deps.debugLog);
+}
+
+QCoro::Task<> FaceClusterPane::onFaceClusterListDrop(std::vector<DropItem> items) {
+  QPointer<FaceClusterPane> self(this);
+  auto parsing = parseNamedImagePathsDrop(std::move(items), imageImportExtensions());
+  std::optional<NamedImagePathsDropParse> parsed = co_await parsing;
+  if (!self || !isVisible()) co_return;
+  if (!parsed) {
+    _deps.view->showInfoBar({.content = QStringLiteral("未识别到支持的图片"),
+                             .title = QStringLiteral("提示"),
+                             .severity = InfoBarSeverity::Warning,
+                             .seconds = std::nullopt});
+    co_return;
+  }
+  showCreateProjectDialog(parsed->projectName, parsed->imagePaths);
+}
