@@ -175,7 +175,7 @@ void paintWindow(QWidget& window) {
 
 // Paints the window until a frame shows the photo cells: painted cells ask the empty cache for their photos.
 // A list view lays its items out one event-loop turn after it got them, so the first frame may show none.
-void paintUntilCellsShown(QWidget& window, const FcPhotoImageCache& cache) {
+void paintUntilCellsShown(QWidget& window, const DecodedImageCache& cache) {
   paintWindow(window);
   const bench::Clock::time_point start = bench::Clock::now();
   while (cache.pendingCount() == 0) {
@@ -272,10 +272,10 @@ struct ScrollResult {
 
 // Scrolls once so that the cells on the way ask for their photos, waits for the decodes and the fade-ins,
 // and repeats until a pass asks for none; then measures kScrollCycles passes of each kind of frame.
-ScrollResult measureScroll(QScrollBar& bar, QWidget& surface, int range, FcPhotoImageCache* cache) {
+ScrollResult measureScroll(QScrollBar& bar, QWidget& surface, int range, DecodedImageCache* cache) {
   int decodes = 0;
   std::unique_ptr<QObject> counting = std::make_unique<QObject>();
-  if (cache != nullptr) QObject::connect(cache, &FcPhotoImageCache::imageReady, counting.get(), [&decodes] { ++decodes; });
+  if (cache != nullptr) QObject::connect(cache, &DecodedImageCache::imageReady, counting.get(), [&decodes] { ++decodes; });
   for (int warmUp = 0; warmUp < 4; ++warmUp) {
     const int before = decodes;
     scrollPasses(bar, surface, range, FrameKind::WholeSurface, 1);

@@ -57,7 +57,7 @@ class AnnotatedPhotoTest : public ::testing::Test {
     test_support::runUntilDone(widget.idle());
   }
 
-  FcPhotoImageCache images;
+  DecodedImageCache images;
   std::map<std::int64_t, std::vector<FaceModel>> facesOf;
   bool failing = false;
   GatedCalls<std::vector<FaceModel>> calls;
@@ -137,7 +137,7 @@ TEST_F(AnnotatedPhotoTest, DrawsThePhotoWithColouredFrames) {
   answerAll();
   if (!images.image(QStringLiteral("/p/1.jpg"))) {
     QEventLoop loop;
-    QObject::connect(&images, &FcPhotoImageCache::imageReady, &loop, &QEventLoop::quit);
+    QObject::connect(&images, &DecodedImageCache::imageReady, &loop, &QEventLoop::quit);
     QTimer::singleShot(test_support::kSafetyTimeout, &loop, &QEventLoop::quit);
     loop.exec();
   }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "face_cluster/page/view/fc_cell_image_cache.h"
-#include "page/component/common/fc_photo_image_cache.h"
+#include "page/component/common/decoded_image_cache.h"
 #include "face_cluster/page/view/fc_uncluster_tiles.h"
 
 namespace {
@@ -87,7 +87,7 @@ TEST(FcUnclusterTilesTest, TheAddTileBrightensUnderThePointer) {
   EXPECT_GT(hovered.pixelColor(plus).lightness(), idle.pixelColor(plus).lightness());
 }
 
-QImage failedTile(std::optional<FcPhotoFailure> failure) {
+QImage failedTile(std::optional<ImageDecodeFailure> failure) {
   FcPhotoTileLook look;
   look.failure = failure;
   QImage canvas(200, 200, QImage::Format_ARGB32);
@@ -98,7 +98,7 @@ QImage failedTile(std::optional<FcPhotoFailure> failure) {
 }
 
 TEST(FcUnclusterTilesTest, AFailedPhotoDrawsItsMarkInsteadOfAnImage) {
-  for (const FcPhotoFailure failure : {FcPhotoFailure::Missing, FcPhotoFailure::Unreadable}) {
+  for (const ImageDecodeFailure failure : {ImageDecodeFailure::Missing, ImageDecodeFailure::Unreadable}) {
     const QImage canvas = failedTile(failure);
     int marked = 0;
     for (int y = 60; y < 140; ++y) {
@@ -109,10 +109,10 @@ TEST(FcUnclusterTilesTest, AFailedPhotoDrawsItsMarkInsteadOfAnImage) {
 }
 
 TEST(FcUnclusterTilesTest, AGonePhotoAndAnUnreadableOneSayDifferentThings) {
-  EXPECT_EQ(fcPhotoFailureText(FcPhotoFailure::Missing), QString::fromUtf8("照片被删除"));
-  EXPECT_EQ(fcPhotoFailureText(FcPhotoFailure::Unreadable), QString::fromUtf8("照片无法读取"));
-  const QImage gone = failedTile(FcPhotoFailure::Missing);
-  const QImage unreadable = failedTile(FcPhotoFailure::Unreadable);
+  EXPECT_EQ(fcPhotoFailureText(ImageDecodeFailure::Missing), QString::fromUtf8("照片被删除"));
+  EXPECT_EQ(fcPhotoFailureText(ImageDecodeFailure::Unreadable), QString::fromUtf8("照片无法读取"));
+  const QImage gone = failedTile(ImageDecodeFailure::Missing);
+  const QImage unreadable = failedTile(ImageDecodeFailure::Unreadable);
   // The 50-pixel icon and the line under it stand centred together: the icon ends near y 113.
   const QRect textBand(0, 115, 200, 40);
   EXPECT_NE(gone.copy(textBand), unreadable.copy(textBand)) << "the line under the icon differs";
@@ -171,7 +171,7 @@ struct CellCase {
 
 class FcCellImageCacheTest : public ::testing::TestWithParam<CellCase> {
  protected:
-  FcPhotoImageCache photos{[this](const QString&, int) {
+  DecodedImageCache photos{[this](const QString&, int) {
     ++decodes;
     return QtFuture::makeReadyFuture(stripedPhoto());
   }};
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Fits, FcCellImageCacheTest,
                          });
 
 TEST(FcCellImageCacheTileTest, ATileFromTheScaledCopyLooksLikeATileFromTheDecodedPhoto) {
-  FcPhotoImageCache photos([](const QString&, int) { return QtFuture::makeReadyFuture(stripedPhoto()); });
+  DecodedImageCache photos([](const QString&, int) { return QtFuture::makeReadyFuture(stripedPhoto()); });
   FcCellImageCache cells(photos, ImageFit::Cover);
   const QString path = QStringLiteral("/photos/a.jpg");
   const QRectF square(5, 5, 41, 41);  // off the canvas's origin, as a cell of the grid
@@ -235,7 +235,7 @@ TEST(FcCellImageCacheTileTest, ATileFromTheScaledCopyLooksLikeATileFromTheDecode
 }
 
 TEST(FcCellImageCacheFailureTest, APhotoThatCannotBeDecodedHasNoCopy) {
-  FcPhotoImageCache photos([](const QString&, int) { return QtFuture::makeReadyFuture(QImage()); });
+  DecodedImageCache photos([](const QString&, int) { return QtFuture::makeReadyFuture(QImage()); });
   FcCellImageCache cells(photos, ImageFit::Cover);
   const QString path = QStringLiteral("/photos/gone.jpg");
   EXPECT_FALSE(cells.cellImage(path, QSize(40, 40), 1).has_value());

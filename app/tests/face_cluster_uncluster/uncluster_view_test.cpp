@@ -295,12 +295,12 @@ TEST_F(UnclusterViewTest, AGonePhotoIsMarkedDeletedAndOneThatCannotBeReadIsMarke
   struct Case {
     const char* name;
     QString path;
-    std::optional<FcPhotoFailure> failure;
+    std::optional<ImageDecodeFailure> failure;
   };
   const Case cases[] = {
-      {"gone from disk", folder(QStringLiteral("gone.jpg")), FcPhotoFailure::Missing},
-      {"a note named .jpg", notAPhoto(QStringLiteral("notes.jpg")), FcPhotoFailure::Unreadable},
-      {"a JPEG cut short", cutShortJpeg(QStringLiteral("cut.jpg")), FcPhotoFailure::Unreadable},
+      {"gone from disk", folder(QStringLiteral("gone.jpg")), ImageDecodeFailure::Missing},
+      {"a note named .jpg", notAPhoto(QStringLiteral("notes.jpg")), ImageDecodeFailure::Unreadable},
+      {"a JPEG cut short", cutShortJpeg(QStringLiteral("cut.jpg")), ImageDecodeFailure::Unreadable},
       {"a photo", file(QStringLiteral("here.png")), std::nullopt},
   };
   qint64 created = 10;
@@ -398,11 +398,11 @@ TEST_F(UnclusterViewTest, ThePhotoDecodeRunsOffTheUiThreadAtTwelveHundredWide) {
   large.fill(Qt::green);
   const QString path = folder(QStringLiteral("large.png"));
   ASSERT_TRUE(large.save(path, "PNG"));
-  FcPhotoImageCache cache;
+  DecodedImageCache cache;
   EXPECT_EQ(cache.image(path), std::nullopt);
   EXPECT_EQ(cache.pendingCount(), 1);
   EXPECT_EQ(cache.image(path), std::nullopt) << "asking again starts no second decode";
-  auto ready = [&cache]() -> QCoro::Task<QString> { co_return co_await qCoro(&cache, &FcPhotoImageCache::imageReady); };
+  auto ready = [&cache]() -> QCoro::Task<QString> { co_return co_await qCoro(&cache, &DecodedImageCache::imageReady); };
   const QString readyPath = await(ready());
   EXPECT_EQ(readyPath, path);
   const std::optional<QImage> image = cache.image(path);

@@ -22,7 +22,7 @@
 #include "utils/view_util.h"
 
 class EventBus;
-class FcPhotoImageCache;
+class DecodedImageCache;
 
 inline constexpr char kFcPhotoIdsMimeType[] = "application/x-vexilo-fc-photo-ids";
 
@@ -41,7 +41,7 @@ struct APP_EXPORT FcClusteredViewScope {
   std::shared_ptr<ViewUtil> view;
   UncaughtErrorHandler uncaught;
   FaceBoxAvatarWidget::DimensionsReader readDimensions;  // empty: the engine's reader
-  FcPhotoImageCache* images = nullptr;                   // owned by the view
+  DecodedImageCache* images = nullptr;                   // owned by the view
   // The faces on a photo, for the marks of the hover preview; empty: no marks.
   std::function<QCoro::Task<std::vector<FaceModel>>(std::int64_t imageId)> loadFaces;
   std::function<void(QCoro::Task<>)> start;              // keeps the task running to its end

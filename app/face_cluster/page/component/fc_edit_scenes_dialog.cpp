@@ -21,7 +21,7 @@
 #include "face_cluster/page/component/fc_scene_photo_grid.h"
 #include "page/component/window/window_button.h"
 #include "page/component/window/window_buttons.h"
-#include "page/component/common/fc_photo_image_cache.h"
+#include "page/component/common/decoded_image_cache.h"
 #include "face_cluster/page/view/fc_uncluster_tiles.h"
 #include "utils/event_bus.h"
 
@@ -65,9 +65,9 @@ FcEditScenesDialog::FcEditScenesDialog(FcEditScenesContext context, std::int64_t
       _context(std::move(context)),
       _projectId(projectId),
       _repositories(std::make_shared<Repositories>(_context.database, _context.clock)),
-      _photos(std::make_unique<FcPhotoImageCache>()),
-      _covers(std::make_unique<FcPhotoImageCache>(
-          [](const QString& path, int) { return FcPhotoImageCache::decodeOffThread(path, kCoverDecodeWidth); })) {
+      _photos(std::make_unique<DecodedImageCache>()),
+      _covers(std::make_unique<DecodedImageCache>(
+          [](const QString& path, int) { return DecodedImageCache::decodeOffThread(path, kCoverDecodeWidth); })) {
   setObjectName(QStringLiteral("fcEditScenesDialog"));
   setStyleSheet(QStringLiteral("#fcEditScenesDialog { background: %1; border-radius: 8px; }")
                     .arg(QColor::fromRgba(app_style::kDialogBackground).name()));

@@ -27,7 +27,7 @@
 
 class AppDatabase;
 class EventBus;
-class FcPhotoImageCache;
+class DecodedImageCache;
 class FcSceneListPanel;
 class FcScenePhotoGrid;
 class QAbstractButton;
@@ -141,8 +141,8 @@ class APP_EXPORT FcEditScenesDialog : public QFrame {
   FcEditScenesContext _context;
   std::int64_t _projectId;
   std::shared_ptr<Repositories> _repositories;
-  std::unique_ptr<FcPhotoImageCache> _photos;
-  std::unique_ptr<FcPhotoImageCache> _covers;
+  std::unique_ptr<DecodedImageCache> _photos;
+  std::unique_ptr<DecodedImageCache> _covers;
 
   std::optional<std::vector<FcSceneClusterRow>> _sceneRows;
   std::optional<QString> _loadError;

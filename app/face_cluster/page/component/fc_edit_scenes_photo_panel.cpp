@@ -16,7 +16,7 @@
 #include "face_cluster/page/component/fc_edit_scenes_dialog.h"
 #include "face_cluster/page/component/fc_edit_scenes_repositories.h"
 #include "face_cluster/page/component/fc_scene_photo_grid.h"
-#include "page/component/common/fc_photo_image_cache.h"
+#include "page/component/common/decoded_image_cache.h"
 #include "face_cluster/page/view/fc_uncluster_tiles.h"
 #include "utils/event_bus.h"
 

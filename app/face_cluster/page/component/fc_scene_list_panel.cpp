@@ -13,7 +13,7 @@
 #include "page/component/common/app_style.h"
 #include "face_cluster/page/component/fc_scene_editor_rules.h"
 #include "face_cluster/page/component/fc_tint.h"
-#include "page/component/common/fc_photo_image_cache.h"
+#include "page/component/common/decoded_image_cache.h"
 #include "face_cluster/page/view/fc_uncluster_tiles.h"
 
 namespace {
@@ -74,7 +74,7 @@ std::unique_ptr<QWidget> fcCreateSceneItem(std::function<void()> onCreate, int w
 }
 
 FcSceneListItem::FcSceneListItem(FcSceneClusterRow row, const FcSceneListHooks& hooks, EventBus& eventBus,
-                                 FcPhotoImageCache& covers, QWidget* parent)
+                                 DecodedImageCache& covers, QWidget* parent)
     : QFrame(parent), _row(std::move(row)), _hooks(hooks), _covers(covers) {
   setCursor(Qt::PointingHandCursor);
   setAcceptDrops(true);
@@ -83,7 +83,7 @@ FcSceneListItem::FcSceneListItem(FcSceneClusterRow row, const FcSceneListHooks& 
   _name = new EditableSceneClusterNameWidget(_row.scene.id, _row.scene.name, _hooks.onRename, eventBus, this);
   layout->addWidget(_name);
   layout->addStretch(1);
-  connect(&_covers, &FcPhotoImageCache::imageReady, this, [this](const QString& path) {
+  connect(&_covers, &DecodedImageCache::imageReady, this, [this](const QString& path) {
     if (_row.coverPath && *_row.coverPath == path) update();
   });
 }
@@ -197,7 +197,7 @@ void FcSceneListItem::dropEvent(QDropEvent* event) {
   if (_hooks.onDrop) _hooks.onDrop(_row.scene.id, std::move(ids));
 }
 
-FcSceneListPanel::FcSceneListPanel(FcSceneListHooks hooks, EventBus& eventBus, FcPhotoImageCache& covers, QWidget* parent)
+FcSceneListPanel::FcSceneListPanel(FcSceneListHooks hooks, EventBus& eventBus, DecodedImageCache& covers, QWidget* parent)
     : QFrame(parent), _hooks(std::move(hooks)), _eventBus(eventBus), _covers(covers) {
   setFixedWidth(kWidth);
   auto* layout = new QVBoxLayout(this);

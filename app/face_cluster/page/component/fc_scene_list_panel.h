@@ -17,7 +17,7 @@
 #include "face_cluster/page/component/editable_scene_cluster_name_widget.h"
 
 class EventBus;
-class FcPhotoImageCache;
+class DecodedImageCache;
 class QGridLayout;
 class QLabel;
 
@@ -36,7 +36,7 @@ class APP_EXPORT FcSceneListItem : public QFrame {
  public:
   static constexpr int kCover = 60;
 
-  FcSceneListItem(FcSceneClusterRow row, const FcSceneListHooks& hooks, EventBus& eventBus, FcPhotoImageCache& covers,
+  FcSceneListItem(FcSceneClusterRow row, const FcSceneListHooks& hooks, EventBus& eventBus, DecodedImageCache& covers,
                   QWidget* parent = nullptr);
 
   void setRow(FcSceneClusterRow row);
@@ -61,7 +61,7 @@ class APP_EXPORT FcSceneListItem : public QFrame {
 
   FcSceneClusterRow _row;
   const FcSceneListHooks& _hooks;
-  FcPhotoImageCache& _covers;
+  DecodedImageCache& _covers;
   EditableSceneClusterNameWidget* _name = nullptr;
   bool _selected = false;
   bool _active = false;
@@ -75,7 +75,7 @@ class APP_EXPORT FcSceneListPanel : public QFrame {
  public:
   static constexpr int kWidth = 200;
 
-  FcSceneListPanel(FcSceneListHooks hooks, EventBus& eventBus, FcPhotoImageCache& covers, QWidget* parent = nullptr);
+  FcSceneListPanel(FcSceneListHooks hooks, EventBus& eventBus, DecodedImageCache& covers, QWidget* parent = nullptr);
 
   // The rows in list order, with the selected groups and the active one marked.
   void setRows(const std::vector<FcSceneClusterRow>& rows, const std::vector<std::int64_t>& selected,
@@ -87,7 +87,7 @@ class APP_EXPORT FcSceneListPanel : public QFrame {
  private:
   FcSceneListHooks _hooks;
   EventBus& _eventBus;
-  FcPhotoImageCache& _covers;
+  DecodedImageCache& _covers;
   QLabel* _heading = nullptr;
   QGridLayout* _grid = nullptr;
   QWidget* _create = nullptr;

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "face_cluster/page/component/fc_scene_editor_rules.h"
-#include "page/component/common/fc_photo_image_cache.h"
+#include "page/component/common/decoded_image_cache.h"
 #include "face_cluster/page/view/fc_uncluster_tiles.h"
 
 // Paints only the tiles on screen; only they ask for their photo to be decoded.
@@ -38,7 +38,7 @@ class FcScenePhotoGrid::Delegate : public QStyledItemDelegate {
   FcScenePhotoGrid& _grid;
 };
 
-FcScenePhotoGrid::FcScenePhotoGrid(FcScenePhotoGridHooks hooks, FcPhotoImageCache& images,
+FcScenePhotoGrid::FcScenePhotoGrid(FcScenePhotoGridHooks hooks, DecodedImageCache& images,
                                    ImageWithFaceAnnotationsWidget::LoadFaces loadFaces, std::shared_ptr<AppClock> clock,
                                    QWidget* parent)
     : PhotoGridBase({.clock = std::move(clock),
@@ -54,7 +54,7 @@ FcScenePhotoGrid::FcScenePhotoGrid(FcScenePhotoGridHooks hooks, FcPhotoImageCach
   fcSetUpPhotoGridView(*this, _model, *_delegate);
   setMovement(QListView::Static);
   setViewportMargins(kSideMargin, 0, kSideMargin - kSpacing, 0);
-  connect(&_images, &FcPhotoImageCache::imageReady, viewport(), qOverload<>(&QWidget::update));
+  connect(&_images, &DecodedImageCache::imageReady, viewport(), qOverload<>(&QWidget::update));
 }
 
 FcScenePhotoGrid::~FcScenePhotoGrid() = default;

@@ -22,7 +22,7 @@
 #include "face_cluster/page/view/fc_photo_list_model.h"
 #include "utils/app_clock.h"
 
-class FcPhotoImageCache;
+class DecodedImageCache;
 class QDrag;
 
 struct FcScenePhotoGridHooks {
@@ -52,7 +52,7 @@ class APP_EXPORT FcScenePhotoGrid : public PhotoGridBase {
   static constexpr int kBadgeSide = 60;
 
   // `loadFaces` reads the face boxes the hover preview frames.
-  FcScenePhotoGrid(FcScenePhotoGridHooks hooks, FcPhotoImageCache& images,
+  FcScenePhotoGrid(FcScenePhotoGridHooks hooks, DecodedImageCache& images,
                    ImageWithFaceAnnotationsWidget::LoadFaces loadFaces, std::shared_ptr<AppClock> clock,
                    QWidget* parent = nullptr);
   ~FcScenePhotoGrid() override;
@@ -97,7 +97,7 @@ class APP_EXPORT FcScenePhotoGrid : public PhotoGridBase {
   void _relayout();
 
   FcScenePhotoGridHooks _hooks;
-  FcPhotoImageCache& _images;
+  DecodedImageCache& _images;
   FcScenePhotoModel _model;
   std::unique_ptr<Delegate> _delegate;
   FcClusteredPhotoPreview _preview;

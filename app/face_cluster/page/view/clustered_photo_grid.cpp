@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "face_cluster/page/view/clustered_photo_actions.h"
-#include "page/component/common/fc_photo_image_cache.h"
+#include "page/component/common/decoded_image_cache.h"
 #include "face_cluster/page/view/fc_uncluster_tiles.h"
 #include "page/component/common/app_style.h"
 
@@ -22,7 +22,7 @@ constexpr int kCorner = 4;
 
 }  // namespace
 
-FcClusteredPhotoDelegate::FcClusteredPhotoDelegate(const FcClusteredPhotoModel& model, FcPhotoImageCache& images,
+FcClusteredPhotoDelegate::FcClusteredPhotoDelegate(const FcClusteredPhotoModel& model, DecodedImageCache& images,
                                                    Probes probes, QObject* parent)
     : QStyledItemDelegate(parent),
       _model(model),
@@ -89,7 +89,7 @@ FcClusteredPhotoGrid::FcClusteredPhotoGrid(std::shared_ptr<const FcClusteredView
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAutoFillBackground(false);
-  connect(_scope->images, &FcPhotoImageCache::imageReady, viewport(), qOverload<>(&QWidget::update));
+  connect(_scope->images, &DecodedImageCache::imageReady, viewport(), qOverload<>(&QWidget::update));
 }
 
 FcClusteredPhotoGrid::~FcClusteredPhotoGrid() = default;

@@ -33,7 +33,7 @@ class APP_EXPORT FcClusteredPhotoDelegate : public QStyledItemDelegate {
   static constexpr int kGap = 5;
   using Probes = FcPhotoCellProbes;
 
-  FcClusteredPhotoDelegate(const FcClusteredPhotoModel& model, FcPhotoImageCache& images, Probes probes,
+  FcClusteredPhotoDelegate(const FcClusteredPhotoModel& model, DecodedImageCache& images, Probes probes,
                            QObject* parent = nullptr);
 
   // A cell holds its square and the gap to its right and below.
@@ -46,7 +46,7 @@ class APP_EXPORT FcClusteredPhotoDelegate : public QStyledItemDelegate {
 
  private:
   const FcClusteredPhotoModel& _model;
-  FcPhotoImageCache& _images;
+  DecodedImageCache& _images;
   mutable FcCellImageCache _cells;
   Probes _probes;
   int _side = 200;

@@ -19,7 +19,7 @@
 #include "face_cluster/controller/fc_clustered_controller.h"
 #include "face_cluster/data/fc_project.h"
 #include "face_cluster/page/component/fc_clustered_view_scope.h"
-#include "page/component/common/fc_photo_image_cache.h"
+#include "page/component/common/decoded_image_cache.h"
 #include "utils/app_clock.h"
 
 class FcClusterListPanel;
@@ -33,7 +33,7 @@ struct ClusteredViewContext {
   std::function<std::unique_ptr<FcClusteredController>(const Project&)> makeController;
   EventBus* events = nullptr;        // the bus the name lines listen on; none: the app's bus
   std::shared_ptr<AppClock> clock;   // none: the system clock
-  FcPhotoImageCache::Decode decode;  // none: the shared thread pool
+  DecodedImageCache::Decode decode;  // none: the shared thread pool
   FaceBoxAvatarWidget::DimensionsReader readDimensions;  // none: the engine's reader
   // The faces of a photo for the hover preview; none: read from the app's database.
   std::function<QCoro::Task<std::vector<FaceModel>>(std::int64_t imageId)> loadFaces;
@@ -61,7 +61,7 @@ class APP_EXPORT ClusteredView : public QWidget {
   bool showsLoading() const;
   // "没有人物数据" when that is all the view shows; empty otherwise.
   QString emptyText() const;
-  FcPhotoImageCache& imageCache() { return _imageCache; }
+  DecodedImageCache& imageCache() { return _imageCache; }
   // Completes when the operations the view started have ended.
   QCoro::Task<> idle() const { return _tasks.idle(); }
 
@@ -76,7 +76,7 @@ class APP_EXPORT ClusteredView : public QWidget {
   QPointer<ServiceRegistry> _registry;
   Project _project;
   QPointer<FcClusteredController> _controller;
-  FcPhotoImageCache _imageCache;
+  DecodedImageCache _imageCache;
   FcBackgroundTasks _tasks;
   std::shared_ptr<FcClusteredViewScope> _scope;
   QStackedWidget* _stack = nullptr;

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <memory>
 
-#include "page/component/common/fc_photo_image_cache.h"
+#include "page/component/common/decoded_image_cache.h"
 
-FcCellImageCache::FcCellImageCache(FcPhotoImageCache& photos, ImageFit fit) : _photos(photos), _fit(fit) {
+FcCellImageCache::FcCellImageCache(DecodedImageCache& photos, ImageFit fit) : _photos(photos), _fit(fit) {
   _cells.setMaxCost(kCapacityKiB);
 }
 

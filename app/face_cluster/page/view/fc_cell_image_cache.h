@@ -14,14 +14,14 @@
 #include "app_export.h"
 #include "page/component/common/image_fit.h"
 
-class FcPhotoImageCache;
+class DecodedImageCache;
 
 class APP_EXPORT FcCellImageCache {
  public:
   static constexpr qint64 kCapacityKiB = 128 * 1024;
 
   // `fit` places the photo in the cell (Cover: the overflow is cropped, Contain: the rest is transparent).
-  FcCellImageCache(FcPhotoImageCache& photos, ImageFit fit);
+  FcCellImageCache(DecodedImageCache& photos, ImageFit fit);
 
   // The photo drawn into a cell of `cellSize` at `devicePixelRatio`, exactly as drawing the decoded photo
   // into the cell with smooth scaling would; none while the photo is not decoded (its decode is started).
@@ -29,7 +29,7 @@ class APP_EXPORT FcCellImageCache {
   int scaledCount() const { return static_cast<int>(_cells.count()); }
 
  private:
-  FcPhotoImageCache& _photos;
+  DecodedImageCache& _photos;
   ImageFit _fit;
   QSize _cellPixels;
   QCache<QString, QImage> _cells;

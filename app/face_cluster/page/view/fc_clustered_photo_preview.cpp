@@ -1,6 +1,6 @@
 #include "face_cluster/page/view/fc_clustered_photo_preview.h"
 
-FcClusteredPhotoPreview::FcClusteredPhotoPreview(FcPhotoImageCache& images, ImageWithFaceAnnotationsWidget::LoadFaces loadFaces)
+FcClusteredPhotoPreview::FcClusteredPhotoPreview(DecodedImageCache& images, ImageWithFaceAnnotationsWidget::LoadFaces loadFaces)
     : _annotations(new ImageWithFaceAnnotationsWidget(images, std::move(loadFaces), this)) {
   _annotations->setAttribute(Qt::WA_TransparentForMouseEvents);
 }

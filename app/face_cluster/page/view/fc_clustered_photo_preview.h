@@ -16,7 +16,7 @@ class APP_EXPORT FcClusteredPhotoPreview : public FcPhotoHoverPreview {
  public:
   static constexpr int kPadding = 8;
 
-  FcClusteredPhotoPreview(FcPhotoImageCache& images, ImageWithFaceAnnotationsWidget::LoadFaces loadFaces);
+  FcClusteredPhotoPreview(DecodedImageCache& images, ImageWithFaceAnnotationsWidget::LoadFaces loadFaces);
 
   // `highlightClusterId`: the shown person; none among the unclassified photos.
   void showPhoto(QPoint globalPos, const ImageModel& photo, std::optional<std::int64_t> highlightClusterId);

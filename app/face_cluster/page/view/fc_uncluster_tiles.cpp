@@ -16,8 +16,8 @@ QString fcDeletePhotosConfirmText(int selectedCount) {
   return QString::fromUtf8("确定要删除 ") + what + QString::fromUtf8(" 吗？删除后无法撤销。");
 }
 
-QString fcPhotoFailureText(FcPhotoFailure failure) {
-  return failure == FcPhotoFailure::Missing ? QString::fromUtf8("照片被删除") : QString::fromUtf8("照片无法读取");
+QString fcPhotoFailureText(ImageDecodeFailure failure) {
+  return failure == ImageDecodeFailure::Missing ? QString::fromUtf8("照片被删除") : QString::fromUtf8("照片无法读取");
 }
 
 FlyoutOptions fcMenuFlyoutOptions() {
@@ -68,7 +68,7 @@ void paintMissingPhotoIcon(QPainter& painter, const QRectF& box, const QColor& c
   painter.drawLine(box.topLeft() + QPointF(6, 4), box.bottomRight() - QPointF(6, 4));
 }
 
-void paintMissingPhoto(QPainter& painter, const QRectF& square, FcPhotoFailure failure) {
+void paintMissingPhoto(QPainter& painter, const QRectF& square, ImageDecodeFailure failure) {
   const QColor colour = QColor::fromRgba(app_style::kSecondaryText);
   const double icon = 50;
   QFont font = painter.font();

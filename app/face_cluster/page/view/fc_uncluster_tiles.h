@@ -17,7 +17,7 @@
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/fade_in_image_widget.h"
 #include "page/component/common/menu_entry.h"
-#include "page/component/common/fc_photo_image_cache.h"
+#include "page/component/common/decoded_image_cache.h"
 
 inline constexpr QRgb kFcSelectionGreen = 0xFF00E64B;
 inline constexpr int kFcTileCornerRadius = 4;
@@ -37,12 +37,12 @@ APP_EXPORT std::vector<MenuEntry> fcPickImageMenuEntries(std::function<void()> o
 APP_EXPORT void paintPickImageTile(QPainter& painter, const QRectF& square, bool hovered);
 
 // "照片被删除" for a file gone from disk, "照片无法读取" for one that is there but cannot be decoded.
-APP_EXPORT QString fcPhotoFailureText(FcPhotoFailure failure);
+APP_EXPORT QString fcPhotoFailureText(ImageDecodeFailure failure);
 
 struct FcPhotoTileLook {
   std::optional<QImage> image;  // none: not decoded yet
   double imageOpacity = 1;
-  std::optional<FcPhotoFailure> failure;  // the file could not be loaded
+  std::optional<ImageDecodeFailure> failure;  // the file could not be loaded
   bool selected = false;
   bool hovered = false;
 };

@@ -12,10 +12,10 @@ double limit(int side) { return side >= QWIDGETSIZE_MAX ? std::numeric_limits<do
 
 }  // namespace
 
-ImageWithFaceAnnotationsWidget::ImageWithFaceAnnotationsWidget(FcPhotoImageCache& images, LoadFaces loadFaces,
+ImageWithFaceAnnotationsWidget::ImageWithFaceAnnotationsWidget(DecodedImageCache& images, LoadFaces loadFaces,
                                                                QWidget* parent)
     : QWidget(parent), _images(&images), _loadFacesFrom(std::move(loadFaces)) {
-  connect(&images, &FcPhotoImageCache::imageReady, this, [this](const QString& path) {
+  connect(&images, &DecodedImageCache::imageReady, this, [this](const QString& path) {
     if (_image && _image->path == path) update();
   });
 }

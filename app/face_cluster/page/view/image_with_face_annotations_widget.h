@@ -18,7 +18,7 @@
 #include "face_cluster/service/fc_background_tasks.h"
 #include "data/face/face_model.h"
 #include "face_cluster/page/view/fc_face_annotation_geometry.h"
-#include "page/component/common/fc_photo_image_cache.h"
+#include "page/component/common/decoded_image_cache.h"
 
 class APP_EXPORT ImageWithFaceAnnotationsWidget : public QWidget {
   Q_OBJECT
@@ -27,7 +27,7 @@ class APP_EXPORT ImageWithFaceAnnotationsWidget : public QWidget {
   using LoadFaces = std::function<QCoro::Task<std::vector<FaceModel>>(std::int64_t imageId)>;
 
   // `images` decodes at kFcAnnotationDecodeWidth; it may go before this widget.
-  ImageWithFaceAnnotationsWidget(FcPhotoImageCache& images, LoadFaces loadFaces, QWidget* parent = nullptr);
+  ImageWithFaceAnnotationsWidget(DecodedImageCache& images, LoadFaces loadFaces, QWidget* parent = nullptr);
 
   void setImage(ImageModel image, std::optional<std::int64_t> highlightClusterId, QSizeF wantedSize);
 
@@ -49,7 +49,7 @@ class APP_EXPORT ImageWithFaceAnnotationsWidget : public QWidget {
  private:
   QCoro::Task<> _loadFaces(std::int64_t imageId, quint64 generation);
 
-  QPointer<FcPhotoImageCache> _images;
+  QPointer<DecodedImageCache> _images;
   LoadFaces _loadFacesFrom;
   FcBackgroundTasks _tasks;
   std::optional<ImageModel> _image;

@@ -2,10 +2,10 @@
 
 #include <QPainter>
 
-#include "page/component/common/fc_photo_image_cache.h"
+#include "page/component/common/decoded_image_cache.h"
 #include "face_cluster/page/view/fc_uncluster_tiles.h"
 
-UnclusterPhotoDelegate::UnclusterPhotoDelegate(const UnclusterPhotoModel& model, FcPhotoImageCache& images,
+UnclusterPhotoDelegate::UnclusterPhotoDelegate(const UnclusterPhotoModel& model, DecodedImageCache& images,
                                                Probes probes, QObject* parent)
     : QStyledItemDelegate(parent),
       _model(model),

@@ -17,7 +17,7 @@
 #include "face_cluster/page/view/fc_cell_image_cache.h"
 #include "face_cluster/page/view/fc_photo_list_model.h"
 
-class FcPhotoImageCache;
+class DecodedImageCache;
 
 // The add-photos tile is the one cell before the photos.
 class UnclusterPhotoModel : public FcPhotoListModel {
@@ -32,7 +32,7 @@ class APP_EXPORT UnclusterPhotoDelegate : public QStyledItemDelegate {
  public:
   using Probes = FcPhotoCellProbes;
 
-  UnclusterPhotoDelegate(const UnclusterPhotoModel& model, FcPhotoImageCache& images, Probes probes,
+  UnclusterPhotoDelegate(const UnclusterPhotoModel& model, DecodedImageCache& images, Probes probes,
                          QObject* parent = nullptr);
 
   // Cells are laid out edge to edge; each square keeps half the gap on every side.
@@ -47,7 +47,7 @@ class APP_EXPORT UnclusterPhotoDelegate : public QStyledItemDelegate {
 
  private:
   const UnclusterPhotoModel& _model;
-  FcPhotoImageCache& _images;
+  DecodedImageCache& _images;
   mutable FcCellImageCache _cells;
   Probes _probes;
   int _side = 190;

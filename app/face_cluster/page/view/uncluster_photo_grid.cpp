@@ -5,10 +5,10 @@
 #include <QStyle>
 
 #include "page/component/common/view_util_dialogs.h"
-#include "page/component/common/fc_photo_image_cache.h"
+#include "page/component/common/decoded_image_cache.h"
 #include "face_cluster/page/view/fc_uncluster_tiles.h"
 
-UnclusterPhotoGrid::UnclusterPhotoGrid(QPointer<FcUnclusterController> controller, FcPhotoImageCache& images,
+UnclusterPhotoGrid::UnclusterPhotoGrid(QPointer<FcUnclusterController> controller, DecodedImageCache& images,
                                        std::shared_ptr<AppClock> clock, RunTask run, QWidget* parent)
     : PhotoGridBase({.clock = std::move(clock), .previewDelayMs = kFcHoverPreviewDelayMs, .menuOptions = fcMenuFlyoutOptions()},
                     parent),
@@ -33,7 +33,7 @@ UnclusterPhotoGrid::UnclusterPhotoGrid(QPointer<FcUnclusterController> controlle
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAutoFillBackground(false);
-  connect(&_images, &FcPhotoImageCache::imageReady, this, &UnclusterPhotoGrid::_onImageReady);
+  connect(&_images, &DecodedImageCache::imageReady, this, &UnclusterPhotoGrid::_onImageReady);
 }
 
 UnclusterPhotoGrid::~UnclusterPhotoGrid() = default;

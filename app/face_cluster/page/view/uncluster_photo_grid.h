@@ -22,7 +22,7 @@
 #include "face_cluster/page/view/uncluster_photo_cells.h"
 #include "utils/app_clock.h"
 
-class FcPhotoImageCache;
+class DecodedImageCache;
 
 class APP_EXPORT UnclusterPhotoGrid : public PhotoGridBase {
   Q_OBJECT
@@ -33,7 +33,7 @@ class APP_EXPORT UnclusterPhotoGrid : public PhotoGridBase {
   // Runs a controller operation to its end without blocking the event that started it.
   using RunTask = std::function<void(QCoro::Task<>)>;
 
-  UnclusterPhotoGrid(QPointer<FcUnclusterController> controller, FcPhotoImageCache& images,
+  UnclusterPhotoGrid(QPointer<FcUnclusterController> controller, DecodedImageCache& images,
                      std::shared_ptr<AppClock> clock, RunTask run, QWidget* parent = nullptr);
   ~UnclusterPhotoGrid() override;
 
@@ -85,7 +85,7 @@ class APP_EXPORT UnclusterPhotoGrid : public PhotoGridBase {
   void _advanceFades();
 
   QPointer<FcUnclusterController> _controller;
-  FcPhotoImageCache& _images;
+  DecodedImageCache& _images;
   RunTask _run;
   UnclusterPhotoModel _model;
   UnclusterPhotoDelegate _delegate;

@@ -20,7 +20,7 @@
 #include "data/face/image_model.h"
 #include "face_cluster/data/fc_project.h"
 #include "page/component/common/desktop_image_drop_target.h"
-#include "page/component/common/fc_photo_image_cache.h"
+#include "page/component/common/decoded_image_cache.h"
 #include "utils/app_clock.h"
 
 class FcPickImageTile;
@@ -34,7 +34,7 @@ struct UnclusterViewContext {
   std::function<std::unique_ptr<FcUnclusterController>(const Project&)> makeController;
   DesktopImageDropTarget::TopmostProbe isTopmost;  // none: drops are always taken
   std::shared_ptr<AppClock> clock;                 // none: the system clock
-  FcPhotoImageCache::Decode decode;                // none: the shared thread pool
+  DecodedImageCache::Decode decode;                // none: the shared thread pool
 };
 
 class APP_EXPORT UnclusterView : public QWidget {
@@ -53,7 +53,7 @@ class APP_EXPORT UnclusterView : public QWidget {
   UnclusterPhotoGrid* grid() const { return _grid; }
   FcPickImageTile* emptyTile() const { return _emptyTile; }
   DesktopImageDropTarget* dropTarget() const { return _dropTarget; }
-  FcPhotoImageCache& imageCache() { return _imageCache; }
+  DecodedImageCache& imageCache() { return _imageCache; }
   bool showsGrid() const;
   // Completes when the operations the view started (imports, removals, dialogs) have ended.
   QCoro::Task<> idle() const { return _tasks.idle(); }
@@ -73,7 +73,7 @@ class APP_EXPORT UnclusterView : public QWidget {
   std::vector<ImageModel> _images;
   std::optional<QStringList> _initialImportPaths;
   QPointer<FcUnclusterController> _controller;
-  FcPhotoImageCache _imageCache;
+  DecodedImageCache _imageCache;
   FcBackgroundTasks _tasks;
   DesktopImageDropTarget* _dropTarget = nullptr;
   QStackedWidget* _stack = nullptr;

@@ -18,12 +18,12 @@
 #include "app_export.h"
 
 // Why a photo's file gave no image.
-enum class FcPhotoFailure {
+enum class ImageDecodeFailure {
   Missing,     // the file is gone from disk
   Unreadable,  // the file is there but is no photo the decoder can read (damaged, cut short, another type)
 };
 
-class APP_EXPORT FcPhotoImageCache : public QObject {
+class APP_EXPORT DecodedImageCache : public QObject {
   Q_OBJECT
 
  public:
@@ -33,15 +33,15 @@ class APP_EXPORT FcPhotoImageCache : public QObject {
   static constexpr qint64 kCapacityKiB = 512 * 1024;
 
   // `decode` none: decoding on the shared thread pool.
-  explicit FcPhotoImageCache(Decode decode = {}, QObject* parent = nullptr);
-  ~FcPhotoImageCache() override;
+  explicit DecodedImageCache(Decode decode = {}, QObject* parent = nullptr);
+  ~DecodedImageCache() override;
 
   // The decoded photo when it is ready; otherwise starts its decode (once) and returns none.
   std::optional<QImage> image(const QString& path);
   // The file could not be decoded (missing, unreadable, not an image).
   bool hasFailed(const QString& path) const { return _failed.contains(path); }
   // Why, once its decode has failed; none otherwise.
-  std::optional<FcPhotoFailure> failure(const QString& path) const;
+  std::optional<ImageDecodeFailure> failure(const QString& path) const;
   int pendingCount() const { return static_cast<int>(_pending.size()); }
 
   // Decodes on the shared thread pool.
@@ -57,5 +57,5 @@ class APP_EXPORT FcPhotoImageCache : public QObject {
   Decode _decode;
   QCache<QString, QImage> _images;
   QSet<QString> _pending;
-  QHash<QString, FcPhotoFailure> _failed;
+  QHash<QString, ImageDecodeFailure> _failed;
 };

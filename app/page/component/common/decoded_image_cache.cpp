@@ -1,4 +1,4 @@
-#include "page/component/common/fc_photo_image_cache.h"
+#include "page/component/common/decoded_image_cache.h"
 
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -8,18 +8,18 @@
 
 #include "page/component/common/fade_in_image_decode.h"
 
-FcPhotoImageCache::FcPhotoImageCache(Decode decode, QObject* parent)
-    : QObject(parent), _decode(decode ? std::move(decode) : Decode(&FcPhotoImageCache::decodeOffThread)) {
+DecodedImageCache::DecodedImageCache(Decode decode, QObject* parent)
+    : QObject(parent), _decode(decode ? std::move(decode) : Decode(&DecodedImageCache::decodeOffThread)) {
   _images.setMaxCost(kCapacityKiB);
 }
 
-FcPhotoImageCache::~FcPhotoImageCache() = default;
+DecodedImageCache::~DecodedImageCache() = default;
 
-QFuture<QImage> FcPhotoImageCache::decodeOffThread(const QString& path, int decodeWidth) {
+QFuture<QImage> DecodedImageCache::decodeOffThread(const QString& path, int decodeWidth) {
   return decodeFadeInImageOffThread(FadeInImageSource{.filePath = path, .cacheWidth = decodeWidth});
 }
 
-std::optional<QImage> FcPhotoImageCache::image(const QString& path) {
+std::optional<QImage> DecodedImageCache::image(const QString& path) {
   if (const QImage* cached = _images.object(path)) return *cached;
   if (_failed.contains(path) || _pending.contains(path)) return std::nullopt;
   _pending.insert(path);
@@ -34,17 +34,17 @@ std::optional<QImage> FcPhotoImageCache::image(const QString& path) {
   return std::nullopt;
 }
 
-std::optional<FcPhotoFailure> FcPhotoImageCache::failure(const QString& path) const {
+std::optional<ImageDecodeFailure> DecodedImageCache::failure(const QString& path) const {
   const auto found = _failed.constFind(path);
   if (found == _failed.cend()) return std::nullopt;
   return *found;
 }
 
-void FcPhotoImageCache::_store(const QString& path, const QImage& image) {
+void DecodedImageCache::_store(const QString& path, const QImage& image) {
   _pending.remove(path);
   if (image.isNull()) {
     // Asked once per failed file: a photo that is there but cannot be read is not a deleted one.
-    _failed.insert(path, QFileInfo::exists(path) ? FcPhotoFailure::Unreadable : FcPhotoFailure::Missing);
+    _failed.insert(path, QFileInfo::exists(path) ? ImageDecodeFailure::Unreadable : ImageDecodeFailure::Missing);
   } else {
     // A photo larger than the whole cache is kept smaller rather than decoded again on every paint.
     QImage kept = image;
