@@ -8,9 +8,11 @@
 
 #include "page/component/common/fade_in_image_decode.h"
 
-DecodedImageCache::DecodedImageCache(Decode decode, QObject* parent)
-    : QObject(parent), _decode(decode ? std::move(decode) : Decode(&DecodedImageCache::decodeOffThread)) {
-  _images.setMaxCost(kCapacityKiB);
+DecodedImageCache::DecodedImageCache(Decode decode, DecodedImageCacheLimits limits, QObject* parent)
+    : QObject(parent),
+      _decode(decode ? std::move(decode) : Decode(&DecodedImageCache::decodeOffThread)),
+      _limits{.decodeWidth = std::max(1, limits.decodeWidth), .capacityKiB = std::max<qint64>(1, limits.capacityKiB)} {
+  _images.setMaxCost(_limits.capacityKiB);
 }
 
 DecodedImageCache::~DecodedImageCache() = default;
@@ -30,7 +32,7 @@ std::optional<QImage> DecodedImageCache::image(const QString& path) {
     _store(path, future.resultCount() > 0 ? future.result() : QImage());
     watcher->deleteLater();
   });
-  watcher->setFuture(_decode(path, kDecodeWidth));
+  watcher->setFuture(_decode(path, _limits.decodeWidth));
   return std::nullopt;
 }
 
@@ -48,7 +50,10 @@ void DecodedImageCache::_store(const QString& path, const QImage& image) {
   } else {
     // A photo larger than the whole cache is kept smaller rather than decoded again on every paint.
     QImage kept = image;
-    while (kept.sizeInBytes() / 1024 >= kCapacityKiB) kept = kept.scaledToWidth(std::max(1, kept.width() / 2));
+    while (kept.sizeInBytes() / 1024 >= _limits.capacityKiB && (kept.width() > 1 || kept.height() > 1)) {
+      kept = kept.scaled(std::max(1, kept.width() / 2), std::max(1, kept.height() / 2), Qt::IgnoreAspectRatio,
+                         Qt::SmoothTransformation);
+    }
     const qint64 kib = std::max<qint64>(1, kept.sizeInBytes() / 1024);
     _images.insert(path, std::make_unique<QImage>(std::move(kept)).release(), kib);  // QCache takes ownership
   }

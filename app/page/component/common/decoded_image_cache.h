@@ -1,5 +1,5 @@
-// The decoded photos of a virtualised photo grid and its hover previews: each file is decoded once, away
-// from the UI thread, at a fixed width, and kept while memory allows. Views ask on paint and repaint when
+// Decoded photos for views that paint many of them (photo grids, hover previews): each file is decoded once,
+// away from the UI thread, at a fixed width, and kept up to a memory bound, least recently used first out. Views ask on paint and repaint when
 // `imageReady` names the file; a file that cannot be decoded is remembered as failed, with whether it is
 // still on disk.
 #pragma once
@@ -23,17 +23,21 @@ enum class ImageDecodeFailure {
   Unreadable,  // the file is there but is no photo the decoder can read (damaged, cut short, another type)
 };
 
+// How wide the cache decodes and how much it keeps.
+struct DecodedImageCacheLimits {
+  int decodeWidth = 1200;
+  qint64 capacityKiB = 512 * 1024;
+};
+
 class APP_EXPORT DecodedImageCache : public QObject {
   Q_OBJECT
 
  public:
   // Decodes the file at the width (never enlarged); a null image when it cannot be read.
   using Decode = std::function<QFuture<QImage>(const QString& path, int decodeWidth)>;
-  static constexpr int kDecodeWidth = 1200;
-  static constexpr qint64 kCapacityKiB = 512 * 1024;
 
   // `decode` none: decoding on the shared thread pool.
-  explicit DecodedImageCache(Decode decode = {}, QObject* parent = nullptr);
+  explicit DecodedImageCache(Decode decode = {}, DecodedImageCacheLimits limits = {}, QObject* parent = nullptr);
   ~DecodedImageCache() override;
 
   // The decoded photo when it is ready; otherwise starts its decode (once) and returns none.
@@ -55,6 +59,7 @@ class APP_EXPORT DecodedImageCache : public QObject {
   void _store(const QString& path, const QImage& image);
 
   Decode _decode;
+  DecodedImageCacheLimits _limits;
   QCache<QString, QImage> _images;
   QSet<QString> _pending;
   QHash<QString, ImageDecodeFailure> _failed;

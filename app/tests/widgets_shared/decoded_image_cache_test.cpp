@@ -1,0 +1,109 @@
+// The shared decoded-image cache: one decode per file at the cache's width, the memory bound with the least
+// recently used photo out first, a photo bigger than the whole cache kept smaller, and why a file failed.
+#include <QCoreApplication>
+#include <QFuture>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "page/component/common/decoded_image_cache.h"
+
+namespace {
+
+// Decodes every file to a photo of the given size and counts the decodes per file and the widths asked.
+struct CountingDecode {
+  QSize photoSize{100, 100};
+  std::map<QString, int> decodes;
+  std::vector<int> widths;
+
+  DecodedImageCache::Decode decode() {
+    return [this](const QString& path, int width) {
+      ++decodes[path];
+      widths.push_back(width);
+      QImage photo(photoSize, QImage::Format_ARGB32);
+      photo.fill(Qt::darkCyan);
+      return QtFuture::makeReadyFuture(photo);
+    };
+  }
+};
+
+// Asks for the file, lets its decode answer, and asks again.
+std::optional<QImage> decoded(DecodedImageCache& cache, const QString& path) {
+  if (auto image = cache.image(path)) return image;
+  QCoreApplication::processEvents();
+  return cache.image(path);
+}
+
+TEST(DecodedImageCacheTest, DecodesEachFileOnceAtTheCacheWidth) {
+  CountingDecode decode;
+  DecodedImageCache cache(decode.decode(), {.decodeWidth = 320});
+  EXPECT_FALSE(cache.image("/a.jpg").has_value());
+  EXPECT_FALSE(cache.image("/a.jpg").has_value());  // still pending: no second decode
+  EXPECT_EQ(cache.pendingCount(), 1);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(cache.image("/a.jpg").has_value());
+  EXPECT_EQ(cache.image("/a.jpg")->size(), QSize(100, 100));
+  EXPECT_EQ(decode.decodes["/a.jpg"], 1);
+  EXPECT_EQ(decode.widths, std::vector<int>{320});
+}
+
+TEST(DecodedImageCacheTest, KeepsWithinItsBoundAndDropsTheLeastRecentlyUsedFirst) {
+  CountingDecode decode;  // 100 × 100 × 4 bytes: 39 KiB a photo
+  DecodedImageCache cache(decode.decode(), {.capacityKiB = 100});
+  ASSERT_TRUE(decoded(cache, "/a.jpg").has_value());
+  ASSERT_TRUE(decoded(cache, "/b.jpg").has_value());
+  ASSERT_TRUE(cache.image("/a.jpg").has_value());  // a is now the more recent
+  ASSERT_TRUE(decoded(cache, "/c.jpg").has_value());
+
+  EXPECT_TRUE(cache.image("/a.jpg").has_value());
+  EXPECT_TRUE(cache.image("/c.jpg").has_value());
+  EXPECT_FALSE(cache.image("/b.jpg").has_value());  // dropped, so decoded again
+  QCoreApplication::processEvents();
+  EXPECT_EQ(decode.decodes["/a.jpg"], 1);
+  EXPECT_EQ(decode.decodes["/b.jpg"], 2);
+}
+
+TEST(DecodedImageCacheTest, APhotoBiggerThanTheWholeCacheIsKeptSmaller) {
+  struct Case {
+    QSize photo;
+    qint64 capacityKiB;
+    QSize kept;
+  };
+  for (const Case& c : {Case{{200, 200}, 16, {50, 50}},  // 156 KiB, 39 KiB, then 9.8 KiB
+                        Case{{400, 100}, 100, {200, 50}},
+                        Case{{1, 5000}, 4, {1, 625}}}) {  // one pixel wide: only the height can shrink
+    CountingDecode decode;
+    decode.photoSize = c.photo;
+    DecodedImageCache cache(decode.decode(), {.capacityKiB = c.capacityKiB});
+    const std::optional<QImage> kept = decoded(cache, "/big.jpg");
+    ASSERT_TRUE(kept.has_value()) << c.photo.width() << "x" << c.photo.height();
+    EXPECT_EQ(kept->size(), c.kept) << c.photo.width() << "x" << c.photo.height();
+    EXPECT_TRUE(cache.image("/big.jpg").has_value());
+    EXPECT_EQ(decode.decodes["/big.jpg"], 1);
+  }
+}
+
+TEST(DecodedImageCacheTest, AFailedFileIsRememberedWithWhetherItIsStillOnDisk) {
+  QTemporaryDir folder;
+  const QString present = folder.filePath("broken.jpg");
+  QFile file(present);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a photo");
+  file.close();
+  const QString gone = folder.filePath("gone.jpg");
+  int decodes = 0;
+  DecodedImageCache cache([&decodes](const QString&, int) {
+    ++decodes;
+    return QtFuture::makeReadyFuture(QImage());
+  });
+  EXPECT_FALSE(decoded(cache, present).has_value());
+  EXPECT_FALSE(decoded(cache, gone).has_value());
+  EXPECT_EQ(cache.failure(present), ImageDecodeFailure::Unreadable);
+  EXPECT_EQ(cache.failure(gone), ImageDecodeFailure::Missing);
+  EXPECT_FALSE(cache.failure(folder.filePath("never-asked.jpg")).has_value());
+  EXPECT_EQ(decodes, 2);  // a failed file is not decoded again
+}
+
+}  // namespace
