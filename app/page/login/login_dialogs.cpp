@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char kGreen[] = "#00E64B";
+constexpr char kLoginAccentGreen[] = "#00E64B";
 
 // A card that answers the dialog with its account when clicked.
 class AccountCard final : public QFrame {
@@ -83,7 +83,7 @@ QCoro::Task<bool> showAgreementDialog(QWidget* context, std::function<void()> on
   column->setSpacing(16);
   auto* text = new QLabel(QStringLiteral("为了更好地保障您的合法权益，请仔细阅读并同意以下协议<a href=\"#\" style=\"color:%1; "
                                          "text-decoration:none;\">《用户协议》</a>")
-                              .arg(QLatin1String(kGreen)));
+                              .arg(QLatin1String(kLoginAccentGreen)));
   text->setWordWrap(true);
   text->setTextFormat(Qt::RichText);
   QObject::connect(text, &QLabel::linkActivated, text, [openAgreement](const QString&) {

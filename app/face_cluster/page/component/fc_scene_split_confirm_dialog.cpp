@@ -21,8 +21,6 @@ namespace {
 
 const QString kModeLabels[] = {QStringLiteral("按全图"), QStringLiteral("按背景"), QStringLiteral("按主体")};
 
-QString colourName(QRgb rgba) { return QColor::fromRgba(rgba).name(QColor::HexArgb); }
-
 QPushButton* addButton(ContentDialog& dialog, const QString& text, const char* style) {
   auto button = std::make_unique<QPushButton>(text);
   button->setObjectName(QString::fromLatin1(style));
@@ -87,7 +85,7 @@ std::unique_ptr<QWidget> FcSceneSplitConfirmDialog::_buildBody(std::shared_ptr<A
   headingRow->setContentsMargins(0, 0, 0, 0);
   headingRow->setSpacing(6);
   auto* caption = new QLabel(QStringLiteral("拆分方式"), heading);
-  caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12pt;").arg(colourName(app_style::kSecondaryText)));
+  caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12pt;").arg(app_style::styleSheetColour(app_style::kSecondaryText)));
   headingRow->addWidget(caption);
   _helpMark = new SliderHelpIcon(QString(), heading);  // its tooltip is shown here: at once, and for longer
   _helpMark->installEventFilter(this);
@@ -143,7 +141,7 @@ void FcSceneSplitConfirmDialog::_restyleModes() {
   for (int index = 0; index < 3; ++index) {
     const bool chosen = static_cast<int>(_options.mode) == index;
     _modes[index]->setStyleSheet(
-        QStringLiteral("color: %1;").arg(colourName(chosen ? app_style::kText : app_style::kSecondaryText)));
+        QStringLiteral("color: %1;").arg(app_style::styleSheetColour(chosen ? app_style::kText : app_style::kSecondaryText)));
   }
 }
 

@@ -25,15 +25,13 @@ constexpr int kIconSide = 56;
 
 QString megabytes(qint64 bytes) { return QString::number(static_cast<double>(bytes) / kBytesPerMegabyte, 'f', 1); }
 
-QString colourName(QRgb rgba) { return QColor::fromRgba(rgba).name(QColor::HexArgb); }
-
 // A round, lightly tinted badge holding a symbol in the colour.
 void styleBadge(QLabel& badge, const QString& symbol, QRgb colour) {
   QColor tint = QColor::fromRgba(colour);
   tint.setAlpha(40);
   badge.setText(symbol);
   badge.setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px; font-size: 28px;")
-                          .arg(colourName(colour), tint.name(QColor::HexArgb))
+                          .arg(app_style::styleSheetColour(colour), tint.name(QColor::HexArgb))
                           .arg(kIconSide / 2));
 }
 
@@ -73,7 +71,7 @@ ModelDownloadDialog::ModelDownloadDialog(QString featureName, MissingModelFiles 
   _errorBox->setAlignment(Qt::AlignCenter);
   _errorBox->setWordWrap(true);
   _errorBox->setStyleSheet(QStringLiteral("color: %1; background: #26FF5A5A; border-radius: 6px; padding: 8px; font-size: 12px;")
-                               .arg(colourName(kErrorRed)));
+                               .arg(app_style::styleSheetColour(kErrorRed)));
   column->addWidget(_errorBox);
   setBody(std::move(body));
 
@@ -164,7 +162,7 @@ void ModelDownloadDialog::_buildContent() {
       _errorBox->setText(_errorMessage);
       break;
   }
-  _status->setStyleSheet(current == State::Failed ? QStringLiteral("color: %1;").arg(colourName(kErrorRed)) : QString());
+  _status->setStyleSheet(current == State::Failed ? QStringLiteral("color: %1;").arg(app_style::styleSheetColour(kErrorRed)) : QString());
   _button->setText(running ? QStringLiteral("取消") : (_isSuccess ? QStringLiteral("确定") : QStringLiteral("关闭")));
   _button->setObjectName(QString::fromLatin1(current == State::Succeeded ? app_style_names::kFilledButton
                                                                           : app_style_names::kPlainButton));

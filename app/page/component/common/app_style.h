@@ -34,6 +34,9 @@ inline QColor withOpacity(QColor colour, double opacity) {
   return colour;
 }
 
+// The colour as a style sheet writes it (#AARRGGBB).
+inline QString styleSheetColour(QRgb rgba) { return QColor::fromRgba(rgba).name(QColor::HexArgb); }
+
 }  // namespace app_style
 
 // Object names the style sheet styles.

@@ -7,7 +7,7 @@
 
 namespace {
 constexpr QRgb kLime = 0xFFC8F31D;
-constexpr QRgb kGreen = 0xFF00E64B;
+constexpr QRgb kServicePromoGreen = 0xFF00E64B;
 
 QString textStyle(double opacity) {
   return QStringLiteral("color: rgba(255,255,255,%1); font-size: 12pt; font-weight: 600; background: transparent;")
@@ -34,7 +34,7 @@ TitleAlbumPromo::TitleAlbumPromo(QWidget* parent) : TitlePromoShell(QColor::from
   addStep(*this, IconNames::pintu, QStringLiteral("AI相册排版"), 0.92);
 }
 
-TitleServicePromo::TitleServicePromo(QWidget* parent) : TitlePromoShell(QColor::fromRgba(kGreen), true, parent) {
+TitleServicePromo::TitleServicePromo(QWidget* parent) : TitlePromoShell(QColor::fromRgba(kServicePromoGreen), true, parent) {
   addStep(*this, IconNames::xuanwenjianjia, QStringLiteral("开店"), 0.92);
   addStep(*this, std::nullopt, QStringLiteral("›"), 0.5, 0.75);
   addStep(*this, IconNames::xuantupian, QStringLiteral("选片"), 0.92);
