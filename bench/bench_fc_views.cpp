@@ -377,7 +377,7 @@ class Bench {
     std::printf("    of which reading the rows: median %.1f ms\n", bench::median(reads));
     std::printf("  visible photos decoded and painted: median %.1f ms from the start (no limit)\n", bench::median(decodedPaints));
 
-    UnclusterPhotoGrid* grid = view->grid();
+    FcUnclusterPhotoGrid* grid = view->grid();
     QScrollBar& bar = *grid->verticalScrollBar();
     const int range = std::min(bar.maximum(), grid->photoRect(kScrolledPhotos - 1).bottom() - grid->viewport()->height());
     std::printf("  grid: %d columns of %d px cells; the scroll passes the first %d photos\n", grid->columns(),
@@ -451,8 +451,8 @@ class Bench {
     return std::move(*project);
   }
 
-  UnclusterViewContext unclusterContext() {
-    UnclusterViewContext context;
+  FcUnclusterViewContext unclusterContext() {
+    FcUnclusterViewContext context;
     context.registry = &_registry;
     context.makeController = [this](const Project& project) {
       FcUnclusterControllerDeps deps;
@@ -463,8 +463,8 @@ class Bench {
     return context;
   }
 
-  ClusteredViewContext clusteredContext() {
-    ClusteredViewContext context;
+  FcClusteredViewContext clusteredContext() {
+    FcClusteredViewContext context;
     context.registry = &_registry;
     context.makeController = [this](const Project& project) {
       return std::make_unique<FcClusteredController>(project, _database, _events, systemAppClock());
@@ -481,7 +481,8 @@ class Bench {
     };
     // The photo sidebar, as the app makes it beside the photo pane.
     context.makeSidebar = [this](const FcClusteredViewScope& scope) -> std::unique_ptr<QWidget> {
-      ImageDetailSidebarContext sidebar = ImageDetailSidebarContext::forClusteredView(scope, systemAppClock(), &_registry);
+      FcImageDetailSidebarContext sidebar =
+          FcImageDetailSidebarContext::forClusteredView(scope, systemAppClock(), &_registry);
       sidebar.loadClusterName = [this](std::int64_t clusterId) { return _clusters.getClusterName(clusterId); };
       return std::make_unique<ImageDetailSidebar>(std::move(sidebar));
     };

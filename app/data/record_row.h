@@ -1,6 +1,6 @@
 // Rows of the face-clustering tables as records read them: by column name, from a result row of a
 // statement or from a map. A required value that is missing or of the wrong type fails the whole record
-// with FcRecordError, whose message names the record and the key.
+// with RecordError, whose message names the record and the key.
 #pragma once
 
 #include <QByteArray>
@@ -17,39 +17,39 @@
 
 class SqliteStatement;
 
-class APP_EXPORT FcRecordError : public std::runtime_error {
+class APP_EXPORT RecordError : public std::runtime_error {
  public:
-  explicit FcRecordError(const QString& message);
+  explicit RecordError(const QString& message);
 };
 
-enum class FcValueKind { Integer, Real, Text, Blob };
+enum class RecordValueKind { Integer, Real, Text, Blob };
 
-class APP_EXPORT FcRow {
+class APP_EXPORT RecordRow {
  public:
-  virtual ~FcRow() = default;
+  virtual ~RecordRow() = default;
   virtual bool contains(const QString& key) const = 0;
   // The value under the key; an invalid QVariant for a missing key or NULL. `kind` is what the reader
   // expects, which a row without its own types (a statement row) uses to read the value.
-  virtual QVariant value(const QString& key, FcValueKind kind) const = 0;
+  virtual QVariant value(const QString& key, RecordValueKind kind) const = 0;
 };
 
 // A map from key to value as records write it (toMap) or callers build it.
-class APP_EXPORT FcMapRow final : public FcRow {
+class APP_EXPORT MapRecordRow final : public RecordRow {
  public:
-  explicit FcMapRow(const QVariantMap& map) : _map(map) {}
+  explicit MapRecordRow(const QVariantMap& map) : _map(map) {}
   bool contains(const QString& key) const override { return _map.contains(key); }
-  QVariant value(const QString& key, FcValueKind kind) const override;
+  QVariant value(const QString& key, RecordValueKind kind) const override;
 
  private:
   const QVariantMap& _map;
 };
 
 // The current result row of a statement, addressed by column name (the last column of a name wins).
-class APP_EXPORT FcStatementRow final : public FcRow {
+class APP_EXPORT StatementRecordRow final : public RecordRow {
  public:
-  explicit FcStatementRow(const SqliteStatement& statement);
+  explicit StatementRecordRow(const SqliteStatement& statement);
   bool contains(const QString& key) const override { return _columns.contains(key); }
-  QVariant value(const QString& key, FcValueKind kind) const override;
+  QVariant value(const QString& key, RecordValueKind kind) const override;
 
  private:
   const SqliteStatement& _statement;
@@ -58,20 +58,20 @@ class APP_EXPORT FcStatementRow final : public FcRow {
 
 // Another row seen under other names: each key of `aliases` reads the row's key it maps to; other keys are
 // missing. For records nested in a joined row (the photo of a face, the reference face of a person).
-class APP_EXPORT FcAliasRow final : public FcRow {
+class APP_EXPORT AliasRecordRow final : public RecordRow {
  public:
-  FcAliasRow(const FcRow& row, QHash<QString, QString> aliases) : _row(row), _aliases(std::move(aliases)) {}
+  AliasRecordRow(const RecordRow& row, QHash<QString, QString> aliases) : _row(row), _aliases(std::move(aliases)) {}
   bool contains(const QString& key) const override;
-  QVariant value(const QString& key, FcValueKind kind) const override;
+  QVariant value(const QString& key, RecordValueKind kind) const override;
 
  private:
-  const FcRow& _row;
+  const RecordRow& _row;
   QHash<QString, QString> _aliases;
 };
 
-class APP_EXPORT FcRowReader {
+class APP_EXPORT RecordRowReader {
  public:
-  FcRowReader(const FcRow& row, QString recordName) : _row(row), _recordName(std::move(recordName)) {}
+  RecordRowReader(const RecordRow& row, QString recordName) : _row(row), _recordName(std::move(recordName)) {}
 
   // Present and not NULL.
   bool has(const QString& key) const;
@@ -93,9 +93,9 @@ class APP_EXPORT FcRowReader {
   bool flagNotZero(const QString& key) const;
 
  private:
-  QVariant typed(const QString& key, FcValueKind kind) const;
+  QVariant typed(const QString& key, RecordValueKind kind) const;
   [[noreturn]] void fail(const QString& key, const char* expected) const;
 
-  const FcRow& _row;
+  const RecordRow& _row;
   QString _recordName;
 };

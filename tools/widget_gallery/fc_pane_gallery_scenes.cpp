@@ -62,7 +62,7 @@ class FaceClusterPaneScene final : public QWidget {
     galleryRunToEnd(_controller->idle());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    FaceClusterPaneDeps paneDeps;
+    FcPaneDeps paneDeps;
     paneDeps.controller = _controller.get();
     _pane = new FaceClusterPane(std::move(paneDeps), this);
     layout->addWidget(_pane);

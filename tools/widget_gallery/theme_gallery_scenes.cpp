@@ -165,7 +165,7 @@ class PhotoDetailsScene final : public QWidget {
     image.fileSize = 2'457'600;
     const std::vector<FaceModel> faces{faceOn(image, 1, 7, {400, 230, 160, 200}),
                                        faceOn(image, 2, std::nullopt, {700, 296, 160, 208})};
-    ImageDetailSidebarContext context;
+    FcImageDetailSidebarContext context;
     context.events = &_events;
     const bridge::ImageDimensions dimensions{static_cast<uint32_t>(size.width()), static_cast<uint32_t>(size.height())};
     context.readDimensions = [dimensions](QString) { return answered(dimensions); };
@@ -176,7 +176,7 @@ class PhotoDetailsScene final : public QWidget {
     layout->addStretch(1);
     _sidebar = new ImageDetailSidebar(std::move(context), this);
     layout->addWidget(_sidebar);
-    _sidebar->setInput(ImageDetailSidebarInput{std::nullopt, image, 1, false});
+    _sidebar->setInput(FcImageDetailSidebarInput{std::nullopt, image, 1, false});
   }
   ~PhotoDetailsScene() override { delete _sidebar; }  // before the bus it listens to
 

@@ -4,7 +4,7 @@
 #include "data/record_row.h"
 #include "data/sqlite_database.h"
 
-const std::array<QString, FcFaceLandmarks::kCount>& FcFaceLandmarks::columns() {
+const std::array<QString, FaceLandmarks::kCount>& FaceLandmarks::columns() {
   static const std::array<QString, kCount> kColumns{
       QStringLiteral("left_eye_x"),   QStringLiteral("left_eye_y"),   QStringLiteral("right_eye_x"),
       QStringLiteral("right_eye_y"),  QStringLiteral("nose_x"),       QStringLiteral("nose_y"),
@@ -13,14 +13,14 @@ const std::array<QString, FcFaceLandmarks::kCount>& FcFaceLandmarks::columns() {
   return kColumns;
 }
 
-FcFaceLandmarks FcFaceLandmarks::fromRow(const FcRowReader& reader) {
-  FcFaceLandmarks landmarks;
+FaceLandmarks FaceLandmarks::fromRow(const RecordRowReader& reader) {
+  FaceLandmarks landmarks;
   for (std::size_t i = 0; i < kCount; ++i) landmarks.values[i] = reader.optionalReal(columns()[i]);
   return landmarks;
 }
 
-FcFaceLandmarks FcFaceLandmarks::fromEngine(const bridge::FaceLandmark& landmark) {
-  FcFaceLandmarks landmarks;
+FaceLandmarks FaceLandmarks::fromEngine(const bridge::FaceLandmark& landmark) {
+  FaceLandmarks landmarks;
   const std::array points{&landmark.left_eye, &landmark.right_eye, &landmark.nose, &landmark.left_mouth,
                           &landmark.right_mouth};
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -30,11 +30,11 @@ FcFaceLandmarks FcFaceLandmarks::fromEngine(const bridge::FaceLandmark& landmark
   return landmarks;
 }
 
-void FcFaceLandmarks::writeTo(QVariantMap& map) const {
+void FaceLandmarks::writeTo(QVariantMap& map) const {
   for (std::size_t i = 0; i < kCount; ++i) map.insert(columns()[i], values[i] ? QVariant(*values[i]) : QVariant());
 }
 
-void FcFaceLandmarks::bindTo(SqliteStatement& statement, int first) const {
+void FaceLandmarks::bindTo(SqliteStatement& statement, int first) const {
   for (std::size_t i = 0; i < kCount; ++i) {
     const int index = first + static_cast<int>(i);
     if (values[i]) {

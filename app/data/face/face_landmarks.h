@@ -10,13 +10,13 @@
 
 #include "app_export.h"
 
-class FcRowReader;
+class RecordRowReader;
 class SqliteStatement;
 namespace bridge {
 struct FaceLandmark;
 }
 
-struct APP_EXPORT FcFaceLandmarks {
+struct APP_EXPORT FaceLandmarks {
   static constexpr std::size_t kCount = 10;
   // Column names in table order.
   static const std::array<QString, kCount>& columns();
@@ -34,12 +34,12 @@ struct APP_EXPORT FcFaceLandmarks {
   std::optional<double> rightMouthX() const { return values[8]; }
   std::optional<double> rightMouthY() const { return values[9]; }
 
-  static FcFaceLandmarks fromRow(const FcRowReader& reader);
+  static FaceLandmarks fromRow(const RecordRowReader& reader);
   // All ten set from the engine's five points.
-  static FcFaceLandmarks fromEngine(const bridge::FaceLandmark& landmark);
+  static FaceLandmarks fromEngine(const bridge::FaceLandmark& landmark);
   void writeTo(QVariantMap& map) const;
   // Binds the ten values (NULL where none) from parameter `first` on.
   void bindTo(SqliteStatement& statement, int first) const;
 
-  bool operator==(const FcFaceLandmarks&) const = default;
+  bool operator==(const FaceLandmarks&) const = default;
 };

@@ -4,24 +4,24 @@
 
 namespace {
 
-std::optional<ImageModel> attachedImage(const FcRow& row, const FcRowReader& reader) {
+std::optional<ImageModel> attachedImage(const RecordRow& row, const RecordRowReader& reader) {
   const QString idKey = reader.has(QStringLiteral("img_id")) ? QStringLiteral("img_id") : QStringLiteral("image_id");
   if (!reader.has(idKey) || !reader.has(QStringLiteral("image_path")) || !reader.has(QStringLiteral("project_id")))
     return std::nullopt;
-  const FcAliasRow photo(row, {{QStringLiteral("id"), idKey},
-                               {QStringLiteral("project_id"), QStringLiteral("project_id")},
-                               {QStringLiteral("path"), QStringLiteral("image_path")},
-                               {QStringLiteral("width"), QStringLiteral("image_width")},
-                               {QStringLiteral("height"), QStringLiteral("image_height")},
-                               {QStringLiteral("file_size"), QStringLiteral("image_file_size")},
-                               {QStringLiteral("created_at"), QStringLiteral("image_created_at")}});
+  const AliasRecordRow photo(row, {{QStringLiteral("id"), idKey},
+                                   {QStringLiteral("project_id"), QStringLiteral("project_id")},
+                                   {QStringLiteral("path"), QStringLiteral("image_path")},
+                                   {QStringLiteral("width"), QStringLiteral("image_width")},
+                                   {QStringLiteral("height"), QStringLiteral("image_height")},
+                                   {QStringLiteral("file_size"), QStringLiteral("image_file_size")},
+                                   {QStringLiteral("created_at"), QStringLiteral("image_created_at")}});
   return ImageModel::fromMap(photo);
 }
 
 }  // namespace
 
-FaceModel FaceModel::fromMap(const FcRow& row) {
-  const FcRowReader reader(row, QStringLiteral("FaceModel"));
+FaceModel FaceModel::fromMap(const RecordRow& row) {
+  const RecordRowReader reader(row, QStringLiteral("FaceModel"));
   FaceModel face;
   face.id = reader.requiredInt(QStringLiteral("id"));
   face.imageId = reader.requiredInt(QStringLiteral("image_id"));
@@ -32,9 +32,9 @@ FaceModel FaceModel::fromMap(const FcRow& row) {
   face.height = reader.requiredReal(QStringLiteral("height"));
   face.confidence = reader.optionalReal(QStringLiteral("confidence"));
   face.feature = reader.requiredBlob(QStringLiteral("feature"));
-  face.landmarks = FcFaceLandmarks::fromRow(reader);
+  face.landmarks = FaceLandmarks::fromRow(reader);
   face.image = attachedImage(row, reader);
   return face;
 }
 
-FaceModel FaceModel::fromMap(const QVariantMap& map) { return fromMap(FcMapRow(map)); }
+FaceModel FaceModel::fromMap(const QVariantMap& map) { return fromMap(MapRecordRow(map)); }

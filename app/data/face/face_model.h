@@ -11,7 +11,7 @@
 #include "data/face/face_landmarks.h"
 #include "data/face/image_model.h"
 
-class FcRow;
+class RecordRow;
 
 struct APP_EXPORT FaceModel {
   std::int64_t id = 0;
@@ -23,12 +23,12 @@ struct APP_EXPORT FaceModel {
   double height = 0;
   std::optional<double> confidence;
   QByteArray feature;
-  FcFaceLandmarks landmarks;
+  FaceLandmarks landmarks;
   // Attached when the row carries the photo's id (img_id, else image_id), image_path and project_id.
   std::optional<ImageModel> image;
 
-  // Throws FcRecordError.
-  static FaceModel fromMap(const FcRow& row);
+  // Throws RecordError.
+  static FaceModel fromMap(const RecordRow& row);
   static FaceModel fromMap(const QVariantMap& map);
 
   bool operator==(const FaceModel&) const = default;

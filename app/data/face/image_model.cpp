@@ -2,8 +2,8 @@
 
 #include "data/record_row.h"
 
-ImageModel ImageModel::fromMap(const FcRow& row) {
-  const FcRowReader reader(row, QStringLiteral("ImageModel"));
+ImageModel ImageModel::fromMap(const RecordRow& row) {
+  const RecordRowReader reader(row, QStringLiteral("ImageModel"));
   ImageModel image;
   image.id = reader.requiredInt(QStringLiteral("id"));
   image.projectId = reader.requiredInt(QStringLiteral("project_id"));
@@ -16,4 +16,4 @@ ImageModel ImageModel::fromMap(const FcRow& row) {
   return image;
 }
 
-ImageModel ImageModel::fromMap(const QVariantMap& map) { return fromMap(FcMapRow(map)); }
+ImageModel ImageModel::fromMap(const QVariantMap& map) { return fromMap(MapRecordRow(map)); }

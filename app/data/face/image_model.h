@@ -9,7 +9,7 @@
 
 #include "app_export.h"
 
-class FcRow;
+class RecordRow;
 
 struct APP_EXPORT ImageModel {
   std::int64_t id = 0;
@@ -20,8 +20,8 @@ struct APP_EXPORT ImageModel {
   std::optional<std::int64_t> fileSize;
   bool isDeleted = false;
 
-  // Throws FcRecordError.
-  static ImageModel fromMap(const FcRow& row);
+  // Throws RecordError.
+  static ImageModel fromMap(const RecordRow& row);
   static ImageModel fromMap(const QVariantMap& map);
 
   bool operator==(const ImageModel&) const = default;

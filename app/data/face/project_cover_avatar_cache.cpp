@@ -44,8 +44,8 @@ bridge::FaceAvatarBatchItem batchItem(const FaceModel& face) {
   item.y = static_cast<float>(face.y);
   item.width = static_cast<float>(face.width);
   item.height = static_cast<float>(face.height);
-  const std::array<std::optional<float>*, FcFaceLandmarks::kCount> points{
-      &item.left_eye_x, &item.left_eye_y, &item.right_eye_x,  &item.right_eye_y,  &item.nose_x,
+  const std::array<std::optional<float>*, FaceLandmarks::kCount> points{
+      &item.left_eye_x, &item.left_eye_y,   &item.right_eye_x,  &item.right_eye_y,   &item.nose_x,
       &item.nose_y,     &item.left_mouth_x, &item.left_mouth_y, &item.right_mouth_x, &item.right_mouth_y};
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (const auto value = face.landmarks.values[i]) *points[i] = static_cast<float>(*value);

@@ -222,7 +222,7 @@ QCoro::Task<> FcProjectDetailController::setFileNameAutoNamedFlag(bool flag) {
   co_await repositories->projects.updateFileNameAutoNamedFlag(_project.id, flag);
   if (!self) co_return;
   _isFileNameAutoNamed = flag;
-  ProjectChanges changes;
+  FcProjectChanges changes;
   changes.isFileNameAutoNamed = flag;
   _project = _project.copyWith(changes);
   Q_EMIT changed();

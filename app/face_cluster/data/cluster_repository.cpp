@@ -123,8 +123,8 @@ QCoro::Task<std::vector<ImageModel>> ClusterRepository::getClusterImages(std::in
         "SELECT i.*, (SELECT COUNT(*) FROM fc_faces a WHERE a.image_id = i.id) AS face_count FROM fc_images i "
         "WHERE i.is_deleted = 0 AND i.id IN (SELECT image_id FROM fc_faces WHERE cluster_id = ?)");
     statement.bind(1, clusterId);
-    const FcStatementRow row(statement);
-    const FcRowReader reader(row, QStringLiteral("cluster photo"));
+    const StatementRecordRow row(statement);
+    const RecordRowReader reader(row, QStringLiteral("cluster photo"));
     std::vector<CountedImage> counted;
     while (statement.step()) counted.push_back({ImageModel::fromMap(row), reader.requiredInt(QStringLiteral("face_count"))});
     std::sort(counted.begin(), counted.end(), showsPersonEarlier);

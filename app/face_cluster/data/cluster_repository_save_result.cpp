@@ -34,7 +34,7 @@ void insertFace(SqliteStatement& insert, std::int64_t imageId, const bridge::Fac
   insert.bind(4, double{face.box.width}).bind(5, double{face.box.height});
   insert.bind(6, double{face.score});
   insert.bindBlob(7, encodeFaceFeature(embedding != nullptr ? std::span<const float>(*embedding) : std::span<const float>()));
-  const FcFaceLandmarks landmarks = face.landmarks ? FcFaceLandmarks::fromEngine(*face.landmarks) : FcFaceLandmarks{};
+  const FaceLandmarks landmarks = face.landmarks ? FaceLandmarks::fromEngine(*face.landmarks) : FaceLandmarks{};
   landmarks.bindTo(insert, 8);
   insert.run();
 }

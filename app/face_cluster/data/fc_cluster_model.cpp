@@ -2,8 +2,8 @@
 
 #include "data/record_row.h"
 
-ClusterModel ClusterModel::fromMap(const FcRow& row) {
-  const FcRowReader reader(row, QStringLiteral("ClusterModel"));
+ClusterModel ClusterModel::fromMap(const RecordRow& row) {
+  const RecordRowReader reader(row, QStringLiteral("ClusterModel"));
   ClusterModel cluster;
   cluster.id = reader.requiredInt(QStringLiteral("id"));
   cluster.projectId = reader.requiredInt(QStringLiteral("project_id"));
@@ -17,4 +17,4 @@ ClusterModel ClusterModel::fromMap(const FcRow& row) {
   return cluster;
 }
 
-ClusterModel ClusterModel::fromMap(const QVariantMap& map) { return fromMap(FcMapRow(map)); }
+ClusterModel ClusterModel::fromMap(const QVariantMap& map) { return fromMap(MapRecordRow(map)); }

@@ -11,7 +11,7 @@
 #include "app_export.h"
 #include "data/face/face_model.h"
 
-class FcRow;
+class RecordRow;
 
 struct APP_EXPORT ClusterModel {
   std::int64_t id = 0;
@@ -26,8 +26,8 @@ struct APP_EXPORT ClusterModel {
   std::optional<FaceModel> representativeFace;
   std::optional<double> averageConfidence;
 
-  // Throws FcRecordError. Leaves the cover face and the mean confidence empty.
-  static ClusterModel fromMap(const FcRow& row);
+  // Throws RecordError. Leaves the cover face and the mean confidence empty.
+  static ClusterModel fromMap(const RecordRow& row);
   static ClusterModel fromMap(const QVariantMap& map);
 
   bool operator==(const ClusterModel&) const = default;

@@ -2,8 +2,8 @@
 
 #include "data/record_row.h"
 
-Project Project::fromMap(const FcRow& row) {
-  const FcRowReader reader(row, QStringLiteral("Project"));
+Project Project::fromMap(const RecordRow& row) {
+  const RecordRowReader reader(row, QStringLiteral("Project"));
   Project project;
   project.id = reader.requiredInt(QStringLiteral("id"));
   project.name = reader.requiredText(QStringLiteral("name"));
@@ -20,7 +20,7 @@ Project Project::fromMap(const FcRow& row) {
   return project;
 }
 
-Project Project::fromMap(const QVariantMap& map) { return fromMap(FcMapRow(map)); }
+Project Project::fromMap(const QVariantMap& map) { return fromMap(MapRecordRow(map)); }
 
 QVariantMap Project::toMap() const {
   const auto flag = [](bool value) { return QVariant::fromValue<qlonglong>(value ? 1 : 0); };
@@ -38,7 +38,7 @@ QVariantMap Project::toMap() const {
           {QStringLiteral("is_scene_split"), flag(isSceneSplit)}};
 }
 
-Project Project::copyWith(const ProjectChanges& changes) const {
+Project Project::copyWith(const FcProjectChanges& changes) const {
   Project copy = *this;
   if (changes.isFileNameAutoNamed) copy.isFileNameAutoNamed = *changes.isFileNameAutoNamed;
   if (changes.name) copy.name = *changes.name;

@@ -9,9 +9,9 @@
 
 #include "app_export.h"
 
-class FcRow;
+class RecordRow;
 
-struct APP_EXPORT ProjectChanges {
+struct APP_EXPORT FcProjectChanges {
   std::optional<bool> isFileNameAutoNamed;
   std::optional<QString> name;
   std::optional<QString> path;
@@ -32,12 +32,12 @@ struct APP_EXPORT Project {
   bool isFileNameAutoNamed = false;
   bool isSceneSplit = false;
 
-  // Throws FcRecordError.
-  static Project fromMap(const FcRow& row);
+  // Throws RecordError.
+  static Project fromMap(const RecordRow& row);
   static Project fromMap(const QVariantMap& map);
   // All twelve columns, the flags as 1 or 0.
   QVariantMap toMap() const;
-  Project copyWith(const ProjectChanges& changes) const;
+  Project copyWith(const FcProjectChanges& changes) const;
 
   bool operator==(const Project&) const = default;
 };

@@ -2,8 +2,8 @@
 
 #include "data/record_row.h"
 
-FcSceneCluster FcSceneCluster::fromMap(const FcRow& row) {
-  const FcRowReader reader(row, QStringLiteral("FcSceneCluster"));
+FcSceneCluster FcSceneCluster::fromMap(const RecordRow& row) {
+  const RecordRowReader reader(row, QStringLiteral("FcSceneCluster"));
   FcSceneCluster scene;
   scene.id = reader.requiredInt(QStringLiteral("id"));
   scene.projectId = reader.requiredInt(QStringLiteral("project_id"));
@@ -14,4 +14,4 @@ FcSceneCluster FcSceneCluster::fromMap(const FcRow& row) {
   return scene;
 }
 
-FcSceneCluster FcSceneCluster::fromMap(const QVariantMap& map) { return fromMap(FcMapRow(map)); }
+FcSceneCluster FcSceneCluster::fromMap(const QVariantMap& map) { return fromMap(MapRecordRow(map)); }

@@ -9,7 +9,7 @@
 
 #include "app_export.h"
 
-class FcRow;
+class RecordRow;
 
 struct APP_EXPORT FcSceneCluster {
   std::int64_t id = 0;
@@ -19,8 +19,8 @@ struct APP_EXPORT FcSceneCluster {
   std::int64_t createdAt = 0;
   std::int64_t updatedAt = 0;
 
-  // Throws FcRecordError.
-  static FcSceneCluster fromMap(const FcRow& row);
+  // Throws RecordError.
+  static FcSceneCluster fromMap(const RecordRow& row);
   static FcSceneCluster fromMap(const QVariantMap& map);
 
   bool operator==(const FcSceneCluster&) const = default;

@@ -81,8 +81,8 @@ QCoro::Task<std::vector<FcSceneClusterRow>> FcSceneRepository::listSceneClusterR
                     "AS cover_path FROM fc_scene_clusters c WHERE c.project_id = ?") +
         kDisplayOrder);
     statement.bind(1, projectId);
-    const FcStatementRow row(statement);
-    const FcRowReader reader(row, QStringLiteral("FcSceneClusterRow"));
+    const StatementRecordRow row(statement);
+    const RecordRowReader reader(row, QStringLiteral("FcSceneClusterRow"));
     std::vector<FcSceneClusterRow> rows;
     while (statement.step()) {
       rows.push_back({FcSceneCluster::fromMap(row), reader.intOrZero(QStringLiteral("image_count")),

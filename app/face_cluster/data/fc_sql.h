@@ -40,7 +40,7 @@ APP_EXPORT std::vector<std::int64_t> withoutRepeats(const std::vector<std::int64
 template <class Record>
 std::vector<Record> readAll(SqliteStatement& statement) {
   std::vector<Record> records;
-  const FcStatementRow row(statement);
+  const StatementRecordRow row(statement);
   while (statement.step()) records.push_back(Record::fromMap(row));
   return records;
 }

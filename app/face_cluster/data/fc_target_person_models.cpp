@@ -17,7 +17,7 @@ const QHash<QString, QString>& faceAliases() {
                                     {QStringLiteral("height"), QStringLiteral("height")},
                                     {QStringLiteral("confidence"), QStringLiteral("confidence")},
                                     {QStringLiteral("created_at"), QStringLiteral("face_created_at")}};
-    for (const QString& column : FcFaceLandmarks::columns()) aliases.insert(column, column);
+    for (const QString& column : FaceLandmarks::columns()) aliases.insert(column, column);
     return aliases;
   }();
   return kAliases;
@@ -37,8 +37,8 @@ const QHash<QString, QString>& imageAliases() {
 
 }  // namespace
 
-TargetPersonImageModel TargetPersonImageModel::fromMap(const FcRow& row) {
-  const FcRowReader reader(row, QStringLiteral("TargetPersonImageModel"));
+TargetPersonImageModel TargetPersonImageModel::fromMap(const RecordRow& row) {
+  const RecordRowReader reader(row, QStringLiteral("TargetPersonImageModel"));
   TargetPersonImageModel image;
   image.id = reader.requiredInt(QStringLiteral("id"));
   image.projectId = reader.requiredInt(QStringLiteral("project_id"));
@@ -50,8 +50,8 @@ TargetPersonImageModel TargetPersonImageModel::fromMap(const FcRow& row) {
   return image;
 }
 
-TargetPersonFaceModel TargetPersonFaceModel::fromMap(const FcRow& row) {
-  const FcRowReader reader(row, QStringLiteral("TargetPersonFaceModel"));
+TargetPersonFaceModel TargetPersonFaceModel::fromMap(const RecordRow& row) {
+  const RecordRowReader reader(row, QStringLiteral("TargetPersonFaceModel"));
   TargetPersonFaceModel face;
   face.id = reader.requiredInt(QStringLiteral("id"));
   reader.requiredInt(QStringLiteral("target_person_id"));
@@ -62,13 +62,13 @@ TargetPersonFaceModel TargetPersonFaceModel::fromMap(const FcRow& row) {
   face.width = reader.requiredReal(QStringLiteral("width"));
   face.height = reader.requiredReal(QStringLiteral("height"));
   face.confidence = reader.optionalReal(QStringLiteral("confidence"));
-  face.landmarks = FcFaceLandmarks::fromRow(reader);
+  face.landmarks = FaceLandmarks::fromRow(reader);
   reader.requiredInt(QStringLiteral("created_at"));
   return face;
 }
 
-TargetPersonModel TargetPersonModel::fromMap(const FcRow& row) {
-  const FcRowReader reader(row, QStringLiteral("TargetPersonModel"));
+TargetPersonModel TargetPersonModel::fromMap(const RecordRow& row) {
+  const RecordRowReader reader(row, QStringLiteral("TargetPersonModel"));
   TargetPersonModel person;
   person.id = reader.requiredInt(QStringLiteral("id"));
   person.projectId = reader.requiredInt(QStringLiteral("project_id"));
@@ -76,13 +76,13 @@ TargetPersonModel TargetPersonModel::fromMap(const FcRow& row) {
   person.createdAt = reader.requiredInt(QStringLiteral("created_at"));
   person.updatedAt = reader.requiredInt(QStringLiteral("updated_at"));
   if (reader.has(QStringLiteral("face_id")) && reader.has(QStringLiteral("image_id")))
-    person.face = TargetPersonFaceModel::fromMap(FcAliasRow(row, faceAliases()));
+    person.face = TargetPersonFaceModel::fromMap(AliasRecordRow(row, faceAliases()));
   if (reader.has(QStringLiteral("image_id")) && reader.has(QStringLiteral("image_path")))
-    person.image = TargetPersonImageModel::fromMap(FcAliasRow(row, imageAliases()));
+    person.image = TargetPersonImageModel::fromMap(AliasRecordRow(row, imageAliases()));
   person.matchedImageCount = reader.intOrZero(QStringLiteral("matched_image_count"));
   person.clusterId = reader.optionalInt(QStringLiteral("cluster_id"));
   person.clusterName = reader.optionalText(QStringLiteral("cluster_name"));
   return person;
 }
 
-TargetPersonModel TargetPersonModel::fromMap(const QVariantMap& map) { return fromMap(FcMapRow(map)); }
+TargetPersonModel TargetPersonModel::fromMap(const QVariantMap& map) { return fromMap(MapRecordRow(map)); }

@@ -12,7 +12,7 @@
 #include "app_export.h"
 #include "data/face/face_landmarks.h"
 
-class FcRow;
+class RecordRow;
 
 struct APP_EXPORT TargetPersonImageModel {
   std::int64_t id = 0;
@@ -23,7 +23,7 @@ struct APP_EXPORT TargetPersonImageModel {
   std::optional<std::int64_t> fileSize;
   std::int64_t createdAt = 0;
 
-  static TargetPersonImageModel fromMap(const FcRow& row);
+  static TargetPersonImageModel fromMap(const RecordRow& row);
   bool operator==(const TargetPersonImageModel&) const = default;
 };
 
@@ -36,9 +36,9 @@ struct APP_EXPORT TargetPersonFaceModel {
   double width = 0;
   double height = 0;
   std::optional<double> confidence;
-  FcFaceLandmarks landmarks;
+  FaceLandmarks landmarks;
 
-  static TargetPersonFaceModel fromMap(const FcRow& row);
+  static TargetPersonFaceModel fromMap(const RecordRow& row);
   bool operator==(const TargetPersonFaceModel&) const = default;
 };
 
@@ -54,8 +54,8 @@ struct APP_EXPORT TargetPersonModel {
   std::optional<std::int64_t> clusterId;
   std::optional<QString> clusterName;
 
-  // Throws FcRecordError.
-  static TargetPersonModel fromMap(const FcRow& row);
+  // Throws RecordError.
+  static TargetPersonModel fromMap(const RecordRow& row);
   static TargetPersonModel fromMap(const QVariantMap& map);
   bool operator==(const TargetPersonModel&) const = default;
 };

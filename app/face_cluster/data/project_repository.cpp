@@ -43,7 +43,7 @@ QCoro::Task<Project> ProjectRepository::withResolvedPath(Project project) {
   auto resolving = AppPaths::resolveProjectPath(app_project_tools::kFaceCluster, project.id, project.name);
   const QString resolved = co_await resolving;
   if (resolved == project.path) co_return project;
-  ProjectChanges changes;
+  FcProjectChanges changes;
   changes.path = resolved;
   Project moved = project.copyWith(changes);
   // Only the path: a whole-row write from this read would undo a flag or count written meanwhile.

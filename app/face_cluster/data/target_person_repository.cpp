@@ -66,8 +66,8 @@ void insertReferenceFace(SqliteConnection& db, std::int64_t personId, const Numb
   statement.bindBlob(3, encodeFaceFeature(*face.embedding));
   statement.bind(4, double{box.x}).bind(5, double{box.y}).bind(6, double{box.width}).bind(7, double{box.height});
   statement.bind(8, double{face.detection->score});
-  const FcFaceLandmarks landmarks =
-      face.detection->landmarks ? FcFaceLandmarks::fromEngine(*face.detection->landmarks) : FcFaceLandmarks{};
+  const FaceLandmarks landmarks =
+      face.detection->landmarks ? FaceLandmarks::fromEngine(*face.detection->landmarks) : FaceLandmarks{};
   landmarks.bindTo(statement, 9);
   statement.bind(19, now).run();
 }

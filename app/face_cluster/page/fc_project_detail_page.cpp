@@ -312,15 +312,15 @@ void FcProjectDetailPage::showNamingFlyout() {
   if (!_controller || _namingButton == nullptr) return;
   const std::int64_t projectId = _project.id;
   QPointer<ServiceRegistry> registry = _registry;
-  AssistNamingDeps workbook{.database = _deps.dialogs.database,
-                            .view = _deps.dialogs.view.get(),
-                            .events = _deps.dialogs.events,
-                            .clock = _deps.dialogs.clock,
-                            .avatars = nullptr,
-                            .pickers = _deps.dialogs.pickers,
-                            .findDetailController = [registry](std::int64_t id) -> FcProjectDetailController* {
-                              return registry ? FcProjectDetailEntry::find(*registry, id) : nullptr;
-                            }};
+  FcAssistNamingDeps workbook{.database = _deps.dialogs.database,
+                              .view = _deps.dialogs.view.get(),
+                              .events = _deps.dialogs.events,
+                              .clock = _deps.dialogs.clock,
+                              .avatars = nullptr,
+                              .pickers = _deps.dialogs.pickers,
+                              .findDetailController = [registry](std::int64_t id) -> FcProjectDetailController* {
+                                return registry ? FcProjectDetailEntry::find(*registry, id) : nullptr;
+                              }};
   FcNamingMenuContext context;
   context.page = this;
   context.starts = FcNamingStarts::of(_controller);

@@ -46,7 +46,7 @@ struct FcProjectDetailPageDeps {
   // The project's detail controller, showing its info bars through `view` (which outlives it); required.
   std::function<std::unique_ptr<FcProjectDetailController>(const Project& project, ViewUtil& view)> makeController;
   WindowChrome chrome;              // the title bar's close control runs popRoute
-  UnclusterViewContext uncluster;   // its registry: the page's when none is given
+  FcUnclusterViewContext uncluster;               // its registry: the page's when none is given
   FcClusteredViewFactory makeClusteredView;       // none: a placeholder
   FcStartClusteringQuestion askStartClustering;  // none: the start-clustering dialog
   std::shared_ptr<ViewUtil> view;                 // none: bars in the page's own overlay

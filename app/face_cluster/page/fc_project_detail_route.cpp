@@ -17,11 +17,12 @@ namespace {
 // The clustered view with the photo sidebar, over the app's database and bus.
 FcClusteredViewFactory appClusteredView(ServiceRegistry* registry, std::shared_ptr<AppClock> clock) {
   return [registry, clock](const Project& project) -> std::unique_ptr<QWidget> {
-    ClusteredViewContext context;
+    FcClusteredViewContext context;
     context.registry = registry;
     context.clock = clock;
     context.makeSidebar = [registry, clock](const FcClusteredViewScope& scope) -> std::unique_ptr<QWidget> {
-      return std::make_unique<ImageDetailSidebar>(ImageDetailSidebarContext::forClusteredView(scope, clock, registry));
+      return std::make_unique<ImageDetailSidebar>(
+          FcImageDetailSidebarContext::forClusteredView(scope, clock, registry));
     };
     return std::make_unique<ClusteredView>(std::move(context), project);
   };

@@ -17,7 +17,7 @@ bridge::FaceBox fcAvatarBox(const FaceModel& face) {
 }
 
 FaceAvatarLandmarks fcAvatarLandmarks(const FaceModel& face) {
-  const FcFaceLandmarks& points = face.landmarks;
+  const FaceLandmarks& points = face.landmarks;
   return {.leftEyeX = asFloat(points.leftEyeX()),
           .leftEyeY = asFloat(points.leftEyeY()),
           .rightEyeX = asFloat(points.rightEyeX()),

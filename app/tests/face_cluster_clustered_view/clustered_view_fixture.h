@@ -53,8 +53,8 @@ class ClusteredViewFixture : public FcClusteredFixture {
     QCoreApplication::processEvents();
   }
 
-  ClusteredViewContext context() {
-    ClusteredViewContext context;
+  FcClusteredViewContext context() {
+    FcClusteredViewContext context;
     context.registry = &registry;
     context.makeController = [this](const Project&) {
       ++controllersMade;

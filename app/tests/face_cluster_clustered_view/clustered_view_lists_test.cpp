@@ -298,7 +298,7 @@ TEST_F(ClusteredViewListsTest, ThePersonListShowsThePagesBackgroundBelowItsTiles
 TEST_F(ClusteredViewListsTest, AViewOutlivingItsRegistryGoesQuietly) {
   // On quit the router only schedules its pages for deletion, and the registry goes first.
   auto shutdownRegistry = std::make_unique<ServiceRegistry>();
-  ClusteredViewContext shortLived = context();
+  FcClusteredViewContext shortLived = context();
   shortLived.registry = shutdownRegistry.get();
   auto view = std::make_unique<ClusteredView>(std::move(shortLived), projectFor(projectId));
   ASSERT_NE(view->controller(), nullptr);

@@ -72,7 +72,7 @@ TEST(FcRecords, MissingOrMistypedRequiredKeysFailTheRecord) {
       {"scene without name",
        [] { FcSceneCluster::fromMap(QVariantMap{{"id", n(1)}, {"project_id", n(1)}, {"created_at", n(1)}, {"updated_at", n(1)}}); }},
   };
-  for (const Case& c : cases) EXPECT_THROW(c.read(), FcRecordError) << c.label;
+  for (const Case& c : cases) EXPECT_THROW(c.read(), RecordError) << c.label;
 }
 
 TEST(FcRecords, ProjectRoundTripsThroughItsMapAndCopyChangesOnlyWhatIsGiven) {
@@ -83,7 +83,7 @@ TEST(FcRecords, ProjectRoundTripsThroughItsMapAndCopyChangesOnlyWhatIsGiven) {
   EXPECT_EQ(map.value("is_clustered").toLongLong(), 0);
   EXPECT_EQ(Project::fromMap(map), project);
 
-  ProjectChanges changes;
+  FcProjectChanges changes;
   changes.name = QStringLiteral("新名");
   changes.isFileNameAutoNamed = true;
   const Project copy = project.copyWith(changes);
@@ -170,7 +170,7 @@ TEST(FcRecords, TargetPersonBuildsItsFaceAndPhotoFromTheJoinedRow) {
   const TargetPersonModel bare = TargetPersonModel::fromMap(person);
   EXPECT_FALSE(bare.face || bare.image);
   EXPECT_EQ(bare.matchedImageCount, 0);
-  EXPECT_THROW(TargetPersonModel::fromMap(without(joined, "face_created_at")), FcRecordError);
+  EXPECT_THROW(TargetPersonModel::fromMap(without(joined, "face_created_at")), RecordError);
 }
 
 TEST(FcFaceFeature, StoresLittleEndianFloatsWithoutHeader) {

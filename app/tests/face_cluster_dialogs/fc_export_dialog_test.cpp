@@ -285,7 +285,7 @@ TEST_F(PersonSelectorTest, ListsConfirmedPersonsByPhotoCountAndNamesTheUnnamedBy
   EXPECT_EQ(selector->tiles()[0]->countLabel()->text(), QStringLiteral("9"));
   EXPECT_EQ(selector->countLabel()->text(), QStringLiteral("已选 2 / 2"));
   EXPECT_TRUE(selector->isAllSelected());
-  for (PersonSelectorTile* tile : selector->tiles()) EXPECT_TRUE(tile->isChosen());
+  for (FcPersonSelectorTile* tile : selector->tiles()) EXPECT_TRUE(tile->isChosen());
 }
 
 TEST_F(PersonSelectorTest, AFailedLoadShowsNoPerson) {

@@ -212,7 +212,7 @@ TEST_F(ListDialogTest, BeforeClusteringTilesAreSquareAndDeletableUntilARunStarts
   EXPECT_EQ(names(list->displayedPersons()), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
   EXPECT_FALSE(list->tabRow()->isVisibleTo(list));
   ASSERT_EQ(list->tiles().size(), 2U);
-  for (TargetPersonTile* tile : list->tiles()) {
+  for (FcTargetPersonTile* tile : list->tiles()) {
     EXPECT_GT(tile->width(), 100);
     EXPECT_EQ(tile->width(), tile->height());
     ASSERT_NE(tile->deleteButton(), nullptr);
@@ -223,7 +223,7 @@ TEST_F(ListDialogTest, BeforeClusteringTilesAreSquareAndDeletableUntilARunStarts
     EXPECT_TRUE(button->isVisibleTo(list)) << button->text().toStdString();
   }
 
-  const std::vector<TargetPersonTile*> built = list->tiles();
+  const std::vector<FcTargetPersonTile*> built = list->tiles();
   Q_EMIT controller->changed();  // a notice that changes nothing the tiles show keeps them
   settle();
   EXPECT_EQ(list->tiles(), built);
@@ -234,7 +234,7 @@ TEST_F(ListDialogTest, BeforeClusteringTilesAreSquareAndDeletableUntilARunStarts
   for (QPushButton* button : {list->clearAllButton(), list->reimportButton(), list->startButton()}) {
     EXPECT_FALSE(button->isVisibleTo(list)) << button->text().toStdString();
   }
-  for (TargetPersonTile* tile : list->tiles()) EXPECT_EQ(tile->deleteButton(), nullptr);
+  for (FcTargetPersonTile* tile : list->tiles()) EXPECT_EQ(tile->deleteButton(), nullptr);
 }
 
 class ClusteredListTest : public ListDialogTest {
@@ -279,7 +279,7 @@ TEST_F(ClusteredListTest, TabsSplitMatchedFromUnmatchedMostMatchedPhotosFirst) {
   auto* nameLine = qobject_cast<EditableClusterNameWidget*>(list->tiles()[1]->nameLine());
   ASSERT_NE(nameLine, nullptr);
   EXPECT_EQ(nameLine->text(), QStringLiteral("小张"));
-  for (TargetPersonTile* tile : list->tiles()) {
+  for (FcTargetPersonTile* tile : list->tiles()) {
     EXPECT_EQ(tile->deleteButton(), nullptr);
     EXPECT_TRUE(tile->isClickable());
     EXPECT_NEAR(static_cast<double>(tile->width()) / tile->height(), TargetPersonListDialog::kClusteredTileAspect, 0.01);

@@ -105,7 +105,7 @@ TEST_F(FaceRepositoryTest, PlaceholderCoversTheWholePhotoWithAZeroFeatureAndNoth
   EXPECT_EQ(face.feature, QByteArray(2048, '\0'));
   EXPECT_EQ(decodeFaceFeature(face.feature).size(), 512U);
   EXPECT_FALSE(face.confidence.has_value());
-  EXPECT_EQ(face.landmarks, FcFaceLandmarks{});
+  EXPECT_EQ(face.landmarks, FaceLandmarks{});
 }
 
 TEST_F(FaceRepositoryTest, FacesOfAPhotoComeByIdWithThePhotoAndNotForADeletedPhoto) {

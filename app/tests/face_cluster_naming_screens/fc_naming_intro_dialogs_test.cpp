@@ -22,7 +22,7 @@ struct StartCall {
 class IntroDialogTest : public ScreensTest {
  protected:
   AutoNameIntroDialog* openOcrDialog() {
-    AutoNameIntroActions actions;
+    FcAutoNameIntroActions actions;
     actions.onStartOcr = [this](bool fastOcr) { calls.push_back({QString(), fastOcr}); };
     actions.pickDirectory = [this]() { return pickFolder(); };
     actions.onStartWithAvatarFolder = [this](QString folder, bool fastOcr) -> QCoro::Task<> {
@@ -36,7 +36,7 @@ class IntroDialogTest : public ScreensTest {
     return shown;
   }
   ReferenceAutoNameIntroDialog* openFileNameDialog() {
-    ReferenceAutoNameIntroActions actions;
+    FcReferenceAutoNameIntroActions actions;
     actions.pickDirectory = [this]() { return pickFolder(); };
     actions.onStartWithFolder = [this](QString folder) -> QCoro::Task<> {
       calls.push_back({folder, false});

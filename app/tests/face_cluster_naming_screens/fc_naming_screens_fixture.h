@@ -97,8 +97,8 @@ class ScreensTest : public fc_naming_test::NamingTest {
 
   // Assist-naming dialogs -------------------------------------------------------------------------------
 
-  AssistNamingDeps assistDeps() {
-    AssistNamingDeps deps;
+  FcAssistNamingDeps assistDeps() {
+    FcAssistNamingDeps deps;
     deps.database = &database();
     deps.view = &view;
     deps.events = &events;

@@ -173,7 +173,7 @@ class ModelDownloadDialogTest : public WindowTest {
   ModelDownloadDialog* open(std::vector<DownloadProgress> records, std::optional<QString> failure = std::nullopt) {
     script = std::make_shared<DownloadScript>(DownloadScript{std::move(records), std::move(failure)});
     MissingModelFiles files{{QStringLiteral("http://models/a.onnx"), QStringLiteral("/m/a.onnx")}};
-    ModelDownloadRun run = [clock = clock, script = script](MissingModelFiles, std::function<bool()> shouldCancel) {
+    FcModelDownloadRun run = [clock = clock, script = script](MissingModelFiles, std::function<bool()> shouldCancel) {
       return scriptedDownload(clock, script, std::move(shouldCancel));
     };
     answer.emplace(ModelDownloadDialog::show(window.get(), QStringLiteral("闭眼检测"), files, run));

@@ -78,7 +78,7 @@ class FcPaneFixture : public FcDataFixture {
   }
   void createPane() {
     pane = std::make_unique<FaceClusterPane>(
-        FaceClusterPaneDeps{
+        FcPaneDeps{
             .controller = controller.get(),
             .view = bars,
             .clock = clock(),

@@ -74,7 +74,7 @@ TEST_F(ImageDetailSidebarTest, PromptFollowsTheNumberOfSelectedPhotos) {
   settle();
   EXPECT_TRUE(contentTexts().contains(QStringLiteral("选择一张照片查看")));
   // A single selected photo that is not among the shown ones is not described either.
-  ImageDetailSidebarInput hidden = sidebar->input();
+  FcImageDetailSidebarInput hidden = sidebar->input();
   hidden.selectedCount = 1;
   sidebar->setInput(hidden);
   EXPECT_TRUE(contentTexts().contains(QStringLiteral("选择一张照片查看")));
@@ -141,7 +141,7 @@ TEST_F(ImageDetailSidebarTest, PersonWithoutFaceOnThePhotoShowsOnlyTheCover) {
   selectPhoto(groupImage);
   settle();
   // P0 stays shown while the photo of P2 is described (as a photo of another tab would be).
-  ImageDetailSidebarInput input = sidebar->input();
+  FcImageDetailSidebarInput input = sidebar->input();
   input.image = await(ClusterRepository(database(), clock()).getImagesByIds({imageOfCluster[personIds[2]]})).at(0);
   sidebar->setInput(input);
   settle();
@@ -174,7 +174,7 @@ TEST_F(ImageDetailSidebarTest, UnclassifiedPhotoShowsOnlyItsUnclassifiedFaces) {
 TEST_F(ImageDetailSidebarTest, PhotoWithoutFacesSaysWhichFacesAreMissing) {
   std::int64_t targets = 0;
   openSidebar(
-      [&targets](ImageDetailSidebarContext& context) { context.targetPersonCount = [&targets] { return targets; }; });
+      [&targets](FcImageDetailSidebarContext& context) { context.targetPersonCount = [&targets] { return targets; }; });
   await(controller->selectUnclassified());
   const std::int64_t photo = queryInt(QStringLiteral("SELECT id FROM fc_images WHERE path = '/p/U1.jpg'"));
   for (const auto& [count, text] : {std::pair{0, "未检测到人脸"}, std::pair{2, "未检测到目标人物人脸"}}) {
@@ -188,7 +188,7 @@ TEST_F(ImageDetailSidebarTest, PhotoWithoutFacesSaysWhichFacesAreMissing) {
 }
 
 TEST_F(ImageDetailSidebarTest, FailedFaceReadKeepsTheDetails) {
-  openSidebar([](ImageDetailSidebarContext& context) {
+  openSidebar([](FcImageDetailSidebarContext& context) {
     context.loadFaces = [](std::int64_t) -> QCoro::Task<std::vector<FaceModel>> {
       throw std::runtime_error("disk I/O error");
       co_return {};

@@ -37,9 +37,9 @@ void SidebarFixture::TearDown() {
   FcClusteredFixture::TearDown();
 }
 
-void SidebarFixture::openSidebar(std::function<void(ImageDetailSidebarContext&)> adjust) {
+void SidebarFixture::openSidebar(std::function<void(FcImageDetailSidebarContext&)> adjust) {
   controller = openController();
-  ImageDetailSidebarContext context;
+  FcImageDetailSidebarContext context;
   context.controller = controller.get();
   context.events = &events;
   context.clock = clock();

@@ -24,7 +24,7 @@ class SidebarFixture : public FcClusteredFixture {
   void TearDown() override;
 
   // Opens the controller (P0 shown) and the sidebar beside it.
-  void openSidebar(std::function<void(ImageDetailSidebarContext&)> adjust = {});
+  void openSidebar(std::function<void(FcImageDetailSidebarContext&)> adjust = {});
   // Selects the photo alone among the shown photos.
   void selectPhoto(std::int64_t imageId);
   // Waits until the sidebar's reads, jumps and renames have ended.

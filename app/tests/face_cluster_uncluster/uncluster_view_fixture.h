@@ -46,8 +46,8 @@ class UnclusterViewFixture : public FcUnclusterFixture {
     QCoreApplication::processEvents();
   }
 
-  UnclusterViewContext context() {
-    UnclusterViewContext context;
+  FcUnclusterViewContext context() {
+    FcUnclusterViewContext context;
     context.registry = &registry;
     context.makeController = [this](const Project& p) {
       ++controllersMade;
@@ -80,15 +80,15 @@ class UnclusterViewFixture : public FcUnclusterFixture {
   }
 
   static QPoint centreOf(const QRect& rect) { return rect.center(); }
-  static void click(UnclusterPhotoGrid* grid, QPoint at, Qt::KeyboardModifiers modifiers = {},
+  static void click(FcUnclusterPhotoGrid* grid, QPoint at, Qt::KeyboardModifiers modifiers = {},
                     Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(grid->viewport(), button, modifiers, at);
   }
-  static void clickPhoto(UnclusterPhotoGrid* grid, int position, Qt::KeyboardModifiers modifiers = {},
+  static void clickPhoto(FcUnclusterPhotoGrid* grid, int position, Qt::KeyboardModifiers modifiers = {},
                          Qt::MouseButton button = Qt::LeftButton) {
     click(grid, centreOf(grid->photoRect(position)), modifiers, button);
   }
-  static void hover(UnclusterPhotoGrid* grid, QPoint at) {
+  static void hover(FcUnclusterPhotoGrid* grid, QPoint at) {
     QMouseEvent move(QEvent::MouseMove, at, grid->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(grid->viewport(), &move);
   }

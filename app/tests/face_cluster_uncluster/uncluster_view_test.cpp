@@ -45,7 +45,7 @@ TEST_F(UnclusterViewTest, ColumnsFollowTheWindowWidthAndCellsAreSquareTenApart) 
     window->resize(c.windowWidth, 700);
     view->setGeometry(window->rect());
     settle();
-    UnclusterPhotoGrid* grid = view->grid();
+    FcUnclusterPhotoGrid* grid = view->grid();
     EXPECT_EQ(grid->columns(), c.columns);
     const QRect tile = grid->pickTileRect();
     EXPECT_EQ(grid->viewport()->mapTo(grid, tile.topLeft()), QPoint(10, 10)) << "10 around the grid";
@@ -65,7 +65,7 @@ TEST_F(UnclusterViewTest, ColumnsFollowTheWindowWidthAndCellsAreSquareTenApart) 
 TEST_F(UnclusterViewTest, ClicksWithCtrlAndShiftBuildTheSelectionInChoiceOrder) {
   const std::vector<ImageModel> images = recordedPhotos(6);
   UnclusterView* view = showView(images);
-  UnclusterPhotoGrid* grid = view->grid();
+  FcUnclusterPhotoGrid* grid = view->grid();
 
   clickPhoto(grid, 1);
   EXPECT_EQ(selectedIds(view), idsAt(images, {1}));
@@ -86,7 +86,7 @@ TEST_F(UnclusterViewTest, ClicksWithCtrlAndShiftBuildTheSelectionInChoiceOrder) 
 TEST_F(UnclusterViewTest, AClickOnEmptySpaceClearsTheSelectionButAPhotoClickStays) {
   const std::vector<ImageModel> images = recordedPhotos(2);
   UnclusterView* view = showView(images);
-  UnclusterPhotoGrid* grid = view->grid();
+  FcUnclusterPhotoGrid* grid = view->grid();
   const QPoint emptySpace(grid->viewport()->width() - 20, grid->viewport()->height() - 20);
   ASSERT_FALSE(grid->indexAt(emptySpace).isValid());
 
@@ -126,7 +126,7 @@ TEST_F(UnclusterViewTest, RightClickSelectsAnUnselectedPhotoAndOffersRemovalForT
   };
   const std::vector<ImageModel> images = recordedPhotos(5);
   UnclusterView* view = showView(images);
-  UnclusterPhotoGrid* grid = view->grid();
+  FcUnclusterPhotoGrid* grid = view->grid();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     view->controller()->clearSelection();
@@ -158,7 +158,7 @@ TEST_F(UnclusterViewTest, RightClickSelectsAnUnselectedPhotoAndOffersRemovalForT
 TEST_F(UnclusterViewTest, ConfirmingRemovesTheSelectedPhotosFromTheProject) {
   const std::vector<ImageModel> images = recordedPhotos(4);
   UnclusterView* view = showView(images);
-  UnclusterPhotoGrid* grid = view->grid();
+  FcUnclusterPhotoGrid* grid = view->grid();
   clickPhoto(grid, 1);
   clickPhoto(grid, 3, Qt::ControlModifier);
   clickPhoto(grid, 3, {}, Qt::RightButton);
@@ -273,7 +273,7 @@ TEST_F(UnclusterViewTest, ThePreviewShowsAfterThePointerRestsHalfASecondAndGoesW
   addImage(projectId, file(QStringLiteral("wide.png")), 10, 0, 800, 400);
   const std::vector<ImageModel> images = projectImages();
   UnclusterView* view = showView(images);
-  UnclusterPhotoGrid* grid = view->grid();
+  FcUnclusterPhotoGrid* grid = view->grid();
 
   hover(grid, centreOf(grid->photoRect(0)));
   clock()->advanceBy(499);
@@ -346,7 +346,7 @@ TEST_F(UnclusterViewTest, TheControllerIsSharedByTagAndRemovedWithTheView) {
 TEST_F(UnclusterViewTest, AViewOutlivingItsRegistryGoesQuietly) {
   // On quit the router only schedules its pages for deletion, and the registry goes first.
   auto shutdownRegistry = std::make_unique<ServiceRegistry>();
-  UnclusterViewContext shortLived = context();
+  FcUnclusterViewContext shortLived = context();
   shortLived.registry = shutdownRegistry.get();
   auto view = std::make_unique<UnclusterView>(std::move(shortLived), project, recordedPhotos(2));
   ASSERT_NE(view->controller(), nullptr);
@@ -371,7 +371,7 @@ TEST_F(UnclusterViewTest, AnImportStillPausingWhenTheViewGoesEndsQuietlyAndGives
 
 TEST_F(UnclusterViewTest, DecodesThatFinishAfterTheViewWentAreDropped) {
   std::vector<std::shared_ptr<QPromise<QImage>>> decodes;
-  UnclusterViewContext held = context();
+  FcUnclusterViewContext held = context();
   held.decode = [&decodes](const QString&, int) {
     decodes.push_back(std::make_shared<QPromise<QImage>>());
     decodes.back()->start();

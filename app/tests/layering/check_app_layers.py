@@ -32,6 +32,8 @@ TOOLS = {
     "face clustering": "face_cluster",
     "group photo roster": "group_photo_roster",
 }
+# The prefix of every type a tool's headers declare (check_tool_names.py).
+TOOL_PREFIXES = {"face_cluster": "Fc", "group_photo_roster": "Gpr"}
 # A tool's own folders, lowest first.
 TOOL_LAYERS = ["data", "service", "flow", "controller", "page"]
 

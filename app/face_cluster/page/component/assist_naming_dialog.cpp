@@ -46,7 +46,7 @@ QPushButton* busyButton(const QString& text, ProgressRing** ring, QWidget* paren
 
 }  // namespace
 
-AssistNamingDialog::Shared::Shared(std::int64_t id, AssistNamingDeps given)
+AssistNamingDialog::Shared::Shared(std::int64_t id, FcAssistNamingDeps given)
     : projectId(id),
       deps([&given] {
         if (!given.clock) given.clock = systemAppClock();
@@ -64,7 +64,7 @@ void AssistNamingDialog::Shared::showInfoBar(InfoBarSeverity severity, const QSt
 
 QString assistNamingErrorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
-AssistNamingDialog::AssistNamingDialog(std::int64_t projectId, AssistNamingDeps deps, QWidget* parent)
+AssistNamingDialog::AssistNamingDialog(std::int64_t projectId, FcAssistNamingDeps deps, QWidget* parent)
     : ContentDialog(parent), _projectId(projectId), _shared(std::make_shared<Shared>(projectId, std::move(deps))) {
   setTitle(QStringLiteral("协助命名"));
   setBounds(kMaxWidth, std::nullopt);
@@ -175,7 +175,7 @@ void AssistNamingDialog::_refresh() {
   _importRing->setVisible(_importing);
 }
 
-AssistNamingDialog* showAssistNamingDialog(QWidget* context, std::int64_t projectId, AssistNamingDeps deps) {
+AssistNamingDialog* showAssistNamingDialog(QWidget* context, std::int64_t projectId, FcAssistNamingDeps deps) {
   auto dialog = std::make_unique<AssistNamingDialog>(projectId, std::move(deps));
   AssistNamingDialog* view = dialog.get();
   if (!DialogRoute::open(context, std::move(dialog))) return nullptr;

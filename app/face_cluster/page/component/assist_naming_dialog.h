@@ -28,7 +28,7 @@ class QProgressBar;
 class QPushButton;
 class ViewUtil;
 
-struct AssistNamingDeps {
+struct FcAssistNamingDeps {
   AppDatabase* database = nullptr;  // required, outlives every export and import
   ViewUtil* view = nullptr;         // required, likewise
   EventBus* events = nullptr;       // required, likewise
@@ -48,7 +48,7 @@ class APP_EXPORT AssistNamingDialog : public ContentDialog {
   static constexpr int kMaxWidth = 420;
   static constexpr std::uint32_t kAvatarSize = 512;
 
-  AssistNamingDialog(std::int64_t projectId, AssistNamingDeps deps, QWidget* parent = nullptr);
+  AssistNamingDialog(std::int64_t projectId, FcAssistNamingDeps deps, QWidget* parent = nullptr);
   ~AssistNamingDialog() override;
 
   // The two buttons' operations; each completes when its run has ended.
@@ -100,4 +100,5 @@ class APP_EXPORT AssistNamingDialog : public ContentDialog {
 };
 
 // Opens the dialog for the project over the window of `context` (an 80 % black barrier); null without one.
-APP_EXPORT AssistNamingDialog* showAssistNamingDialog(QWidget* context, std::int64_t projectId, AssistNamingDeps deps);
+APP_EXPORT AssistNamingDialog* showAssistNamingDialog(QWidget* context, std::int64_t projectId,
+                                                      FcAssistNamingDeps deps);

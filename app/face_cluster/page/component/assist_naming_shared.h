@@ -16,10 +16,10 @@
 #include "utils/view_util.h"
 
 struct AssistNamingDialog::Shared {
-  Shared(std::int64_t projectId, AssistNamingDeps deps);
+  Shared(std::int64_t projectId, FcAssistNamingDeps deps);
 
   std::int64_t projectId;
-  AssistNamingDeps deps;  // clock, avatars and pickers filled in
+  FcAssistNamingDeps deps;  // clock, avatars and pickers filled in
   ClusterRepository clusters;
   ProjectRepository projects;
 

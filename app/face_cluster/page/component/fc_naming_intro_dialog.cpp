@@ -105,9 +105,9 @@ void FcNamingIntroDialog::warn(const QString& content) const {
 
 // "OCR 命名" ----------------------------------------------------------------------------------------------
 
-AutoNameIntroDialog::AutoNameIntroDialog(AutoNameIntroActions actions, ViewUtil& view, QWidget* parent)
-    : FcNamingIntroDialog(QStringLiteral("OCR 命名"), QStringLiteral("自动识别所有照片上的人名，并自动为人物命名。"), view,
-                          parent),
+AutoNameIntroDialog::AutoNameIntroDialog(FcAutoNameIntroActions actions, ViewUtil& view, QWidget* parent)
+    : FcNamingIntroDialog(QStringLiteral("OCR 命名"), QStringLiteral("自动识别所有照片上的人名，并自动为人物命名。"),
+                          view, parent),
       _actions(std::move(actions)) {
   setBody(_buildBody());
   addStartActions();
@@ -195,7 +195,7 @@ QCoro::Task<> AutoNameIntroDialog::startPressed() {
 
 // "文件名命名" ---------------------------------------------------------------------------------------------
 
-ReferenceAutoNameIntroDialog::ReferenceAutoNameIntroDialog(ReferenceAutoNameIntroActions actions, ViewUtil& view,
+ReferenceAutoNameIntroDialog::ReferenceAutoNameIntroDialog(FcReferenceAutoNameIntroActions actions, ViewUtil& view,
                                                            QWidget* parent)
     : FcNamingIntroDialog(QStringLiteral("文件名命名"),
                           QStringLiteral("自动匹配已有人物与头像，并以头像文件名为人物自动命名。"), view, parent),

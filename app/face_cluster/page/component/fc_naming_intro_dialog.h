@@ -49,7 +49,7 @@ class APP_EXPORT FcNamingIntroDialog : public ContentDialog {
   QPushButton* _start = nullptr;
 };
 
-struct AutoNameIntroActions {
+struct FcAutoNameIntroActions {
   // Naming by text recognised on the project's own photos; not waited for.
   std::function<void(bool fastOcr)> onStartOcr;
   FilePickers::PickFolder pickDirectory;
@@ -63,7 +63,7 @@ class APP_EXPORT AutoNameIntroDialog : public FcNamingIntroDialog {
  public:
   static constexpr int kExampleMaxHeight = 360;
 
-  AutoNameIntroDialog(AutoNameIntroActions actions, ViewUtil& view, QWidget* parent = nullptr);
+  AutoNameIntroDialog(FcAutoNameIntroActions actions, ViewUtil& view, QWidget* parent = nullptr);
 
   QCoro::Task<> startPressed() override;
 
@@ -81,7 +81,7 @@ class APP_EXPORT AutoNameIntroDialog : public FcNamingIntroDialog {
   std::unique_ptr<QWidget> _buildBody();
   void _setAvatarFolder(bool on);
 
-  AutoNameIntroActions _actions;
+  FcAutoNameIntroActions _actions;
   bool _fastOcr = true;
   QLabel* _example = nullptr;
   QRadioButton* _fast = nullptr;
@@ -91,7 +91,7 @@ class APP_EXPORT AutoNameIntroDialog : public FcNamingIntroDialog {
   FcFolderField* _folder = nullptr;
 };
 
-struct ReferenceAutoNameIntroActions {
+struct FcReferenceAutoNameIntroActions {
   FilePickers::PickFolder pickDirectory;
   // Naming after the file names of the avatar photos in the folder.
   std::function<QCoro::Task<>(QString folder)> onStartWithFolder;
@@ -101,7 +101,7 @@ class APP_EXPORT ReferenceAutoNameIntroDialog : public FcNamingIntroDialog {
   Q_OBJECT
 
  public:
-  ReferenceAutoNameIntroDialog(ReferenceAutoNameIntroActions actions, ViewUtil& view, QWidget* parent = nullptr);
+  ReferenceAutoNameIntroDialog(FcReferenceAutoNameIntroActions actions, ViewUtil& view, QWidget* parent = nullptr);
 
   QCoro::Task<> startPressed() override;
 
@@ -111,7 +111,7 @@ class APP_EXPORT ReferenceAutoNameIntroDialog : public FcNamingIntroDialog {
  private:
   std::unique_ptr<QWidget> _buildFilenameIllustration();
 
-  ReferenceAutoNameIntroActions _actions;
+  FcReferenceAutoNameIntroActions _actions;
   QWidget* _illustration = nullptr;
   FcFolderField* _folder = nullptr;
 };

@@ -96,7 +96,7 @@ QCoro::Task<> startAvatarFolderOcrNaming(FcNamingMenuContext context, QString fo
 }
 
 AutoNameIntroDialog* showAutoNameIntroDialog(FcNamingMenuContext context) {
-  AutoNameIntroActions actions;
+  FcAutoNameIntroActions actions;
   actions.pickDirectory = folderChooser(context);
   actions.onStartOcr = [context](bool fastOcr) {
     if (!context.page || !context.starts.startOcrAutoNaming) return;
@@ -109,7 +109,7 @@ AutoNameIntroDialog* showAutoNameIntroDialog(FcNamingMenuContext context) {
 }
 
 ReferenceAutoNameIntroDialog* showReferenceAutoNameIntroDialog(FcNamingMenuContext context) {
-  ReferenceAutoNameIntroActions actions;
+  FcReferenceAutoNameIntroActions actions;
   actions.pickDirectory = folderChooser(context);
   actions.onStartWithFolder = [context](QString folder) {
     return startFileNameAutoNamingFromFolder(context, std::move(folder));

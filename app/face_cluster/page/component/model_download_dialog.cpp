@@ -50,7 +50,7 @@ QString modelDownloadMegabytes(const DownloadProgress& progress) {
   return megabytes(progress.downloadedBytes) + QStringLiteral(" MB / ") + total + QStringLiteral(" MB");
 }
 
-ModelDownloadDialog::ModelDownloadDialog(QString featureName, MissingModelFiles models, ModelDownloadRun download,
+ModelDownloadDialog::ModelDownloadDialog(QString featureName, MissingModelFiles models, FcModelDownloadRun download,
                                          QWidget* parent)
     : ContentDialog(parent) {
   setTitle(QStringLiteral("首次使用「") + featureName + QStringLiteral("」\u200C需下载资源文件"), 20);
@@ -92,7 +92,7 @@ ModelDownloadDialog::ModelDownloadDialog(QString featureName, MissingModelFiles 
 ModelDownloadDialog::~ModelDownloadDialog() { *_isCancelled = true; }
 
 QCoro::Task<bool> ModelDownloadDialog::show(QWidget* context, QString featureName, MissingModelFiles models,
-                                            ModelDownloadRun download) {
+                                            FcModelDownloadRun download) {
   DialogOptions options;
   options.barrierDismissible = false;
   options.dismissWithEsc = false;
@@ -103,7 +103,7 @@ QCoro::Task<bool> ModelDownloadDialog::show(QWidget* context, QString featureNam
   co_return result.has_value() && result->toBool();
 }
 
-ModelDownloadRun ModelDownloadDialog::downloaderOver(ModelHttpClient& http) {
+FcModelDownloadRun ModelDownloadDialog::downloaderOver(ModelHttpClient& http) {
   return [&http](MissingModelFiles files, std::function<bool()> shouldCancel) {
     return downloadWithOwnDownloader(std::make_shared<ModelDownloader>(http), std::move(files), std::move(shouldCancel));
   };
@@ -114,7 +114,7 @@ ModelDownloadDialog::State ModelDownloadDialog::state() const {
   return _isSuccess ? State::Succeeded : State::Failed;
 }
 
-QCoro::Task<> ModelDownloadDialog::_startDownload(MissingModelFiles models, ModelDownloadRun download) {
+QCoro::Task<> ModelDownloadDialog::_startDownload(MissingModelFiles models, FcModelDownloadRun download) {
   QPointer<ModelDownloadDialog> self(this);
   const std::shared_ptr<bool> cancelled = _isCancelled;
   std::optional<QString> failure;

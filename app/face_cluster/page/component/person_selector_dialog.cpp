@@ -45,7 +45,7 @@ std::unique_ptr<QWidget> personAvatar(const ClusterModel& person) {
 
 }  // namespace
 
-PersonSelectorTile::PersonSelectorTile(const ClusterModel& person, int width, QWidget* parent)
+FcPersonSelectorTile::FcPersonSelectorTile(const ClusterModel& person, int width, QWidget* parent)
     : QFrame(parent), _personId(person.id) {
   setFixedSize(width, static_cast<int>(width / kTileAspect));
   setObjectName(QStringLiteral("personSelectorTile"));
@@ -76,12 +76,12 @@ PersonSelectorTile::PersonSelectorTile(const ClusterModel& person, int width, QW
   _restyle();
 }
 
-void PersonSelectorTile::setChosen(bool chosen) {
+void FcPersonSelectorTile::setChosen(bool chosen) {
   _chosen = chosen;
   _restyle();
 }
 
-void PersonSelectorTile::_restyle() {
+void FcPersonSelectorTile::_restyle() {
   _badge->setText(_chosen ? QStringLiteral("✓") : QString());
   _badge->setStyleSheet(_chosen ? QStringLiteral("background: %1; color: white; border-radius: 11px;").arg(accentName())
                                 : QStringLiteral("background: rgba(0,0,0,110); border: 1px solid rgba(255,255,255,120); "
@@ -92,7 +92,7 @@ void PersonSelectorTile::_restyle() {
   setStyleSheet(QStringLiteral("#personSelectorTile { border: 2px solid %1; border-radius: 8px; }").arg(border));
 }
 
-void PersonSelectorTile::mouseReleaseEvent(QMouseEvent* event) {
+void FcPersonSelectorTile::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
     Q_EMIT clicked();
     return;
@@ -100,13 +100,13 @@ void PersonSelectorTile::mouseReleaseEvent(QMouseEvent* event) {
   QFrame::mouseReleaseEvent(event);
 }
 
-void PersonSelectorTile::enterEvent(QEnterEvent* event) {
+void FcPersonSelectorTile::enterEvent(QEnterEvent* event) {
   _hovered = true;
   _restyle();
   QFrame::enterEvent(event);
 }
 
-void PersonSelectorTile::leaveEvent(QEvent* event) {
+void FcPersonSelectorTile::leaveEvent(QEvent* event) {
   _hovered = false;
   _restyle();
   QFrame::leaveEvent(event);
@@ -259,9 +259,9 @@ void PersonSelectorDialog::_rebuildGrid() {
   grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   const int width = (kMaxWidth - 40 - (kColumns - 1) * kSpacing) / kColumns;
   for (std::size_t index = 0; index < _persons.size(); ++index) {
-    auto* tile = new PersonSelectorTile(_persons[index], width, host);
+    auto* tile = new FcPersonSelectorTile(_persons[index], width, host);
     const std::int64_t id = _persons[index].id;
-    connect(tile, &PersonSelectorTile::clicked, this, [this, id] { toggleSelection(id); });
+    connect(tile, &FcPersonSelectorTile::clicked, this, [this, id] { toggleSelection(id); });
     grid->addWidget(tile, static_cast<int>(index) / kColumns, static_cast<int>(index) % kColumns);
     _tiles.push_back(tile);
   }
@@ -274,7 +274,7 @@ void PersonSelectorDialog::_redraw() {
   _selectAll->setText(all ? QStringLiteral("☑ 全选") : QStringLiteral("☐ 全选"));
   _selectAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; font-size: 13px; }")
                                 .arg(all ? accentName() : QStringLiteral("white")));
-  for (PersonSelectorTile* tile : _tiles) tile->setChosen(_selectedIds.contains(tile->personId()));
+  for (FcPersonSelectorTile* tile : _tiles) tile->setChosen(_selectedIds.contains(tile->personId()));
   if (_isLoading) {
     _body->setCurrentIndex(0);
   } else if (_persons.empty()) {

@@ -24,12 +24,12 @@ class QPushButton;
 class QStackedWidget;
 
 // One person of the selector: cover avatar, check badge, photo count and name; a click toggles it.
-class APP_EXPORT PersonSelectorTile : public QFrame {
+class APP_EXPORT FcPersonSelectorTile : public QFrame {
   Q_OBJECT
 
  public:
   // `width` fixes the tile's size; a longer name is cut with an ellipsis (the whole name is the tooltip).
-  PersonSelectorTile(const ClusterModel& person, int width, QWidget* parent = nullptr);
+  FcPersonSelectorTile(const ClusterModel& person, int width, QWidget* parent = nullptr);
 
   std::int64_t personId() const { return _personId; }
   void setChosen(bool chosen);
@@ -89,7 +89,7 @@ class APP_EXPORT PersonSelectorDialog : public QWidget {
   QPushButton* confirmButton() const { return _confirm; }
   QLabel* emptyLabel() const { return _empty; }
   bool showsEmptyText() const;
-  std::vector<PersonSelectorTile*> tiles() const { return _tiles; }
+  std::vector<FcPersonSelectorTile*> tiles() const { return _tiles; }
 
  private:
   QWidget* _buildHeader();
@@ -108,7 +108,7 @@ class APP_EXPORT PersonSelectorDialog : public QWidget {
   QStackedWidget* _body = nullptr;
   QLabel* _empty = nullptr;
   QWidget* _gridPage = nullptr;
-  std::vector<PersonSelectorTile*> _tiles;
+  std::vector<FcPersonSelectorTile*> _tiles;
   QPushButton* _cancel = nullptr;
   QPushButton* _confirm = nullptr;
   std::unique_ptr<FcBackgroundTasks> _tasks;

@@ -270,13 +270,13 @@ void TargetPersonListDialog::_rebuildGrid() {
   grid->setSpacing(kSpacing);
   grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   if (!_isLoading) {
-    const TargetPersonTile::Mode mode{.editable = isEditable(), .clustered = isClustered()};
+    const FcTargetPersonTile::Mode mode{.editable = isEditable(), .clustered = isClustered()};
     for (std::size_t index = 0; index < _displayedPersons.size(); ++index) {
       const TargetPersonModel& person = _displayedPersons[index];
-      auto* tile = new TargetPersonTile(person, mode, mode.clustered ? _nameLine(person) : nullptr, {}, host);
+      auto* tile = new FcTargetPersonTile(person, mode, mode.clustered ? _nameLine(person) : nullptr, {}, host);
       const std::int64_t personId = person.id;
-      connect(tile, &TargetPersonTile::deleteRequested, this, [this, personId] { _run(_handleDelete(personId)); });
-      connect(tile, &TargetPersonTile::clicked, this, [this, person] { _run(_handleMatchedPersonTap(person)); });
+      connect(tile, &FcTargetPersonTile::deleteRequested, this, [this, personId] { _run(_handleDelete(personId)); });
+      connect(tile, &FcTargetPersonTile::clicked, this, [this, person] { _run(_handleMatchedPersonTap(person)); });
       grid->addWidget(tile, static_cast<int>(index) / kColumns, static_cast<int>(index) % kColumns);
       _tiles.push_back(tile);
     }
@@ -290,7 +290,7 @@ void TargetPersonListDialog::_layoutTiles() {
   const int available = std::max(1, width() - 40 - _scroll->verticalScrollBar()->sizeHint().width());
   const int width = std::max(1, (available - (kColumns - 1) * kSpacing) / kColumns);
   const int height = static_cast<int>(std::lround(width / tileAspectRatio()));
-  for (TargetPersonTile* tile : _tiles) tile->setFixedSize(width, height);
+  for (FcTargetPersonTile* tile : _tiles) tile->setFixedSize(width, height);
 }
 
 void TargetPersonListDialog::resizeEvent(QResizeEvent* event) {

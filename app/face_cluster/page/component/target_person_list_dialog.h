@@ -28,7 +28,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
-class TargetPersonTile;
+class FcTargetPersonTile;
 
 class APP_EXPORT TargetPersonListDialog : public QWidget {
   Q_OBJECT
@@ -71,7 +71,7 @@ class APP_EXPORT TargetPersonListDialog : public QWidget {
   QPushButton* tabChip(int tab) const { return _tabs.at(static_cast<std::size_t>(tab)); }
   QLabel* emptyLabel() const { return _empty; }
   ProgressRing* progressRing() const { return _ring; }
-  std::vector<TargetPersonTile*> tiles() const { return _tiles; }
+  std::vector<FcTargetPersonTile*> tiles() const { return _tiles; }
   bool showsProgressRing() const;
   bool showsEmptyText() const;
 
@@ -120,7 +120,7 @@ class APP_EXPORT TargetPersonListDialog : public QWidget {
   ProgressRing* _ring = nullptr;
   QLabel* _empty = nullptr;
   QScrollArea* _scroll = nullptr;
-  std::vector<TargetPersonTile*> _tiles;
+  std::vector<FcTargetPersonTile*> _tiles;
   struct GridKey {
     bool isLoading = true;
     bool editable = false;

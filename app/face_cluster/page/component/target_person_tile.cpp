@@ -16,8 +16,8 @@ namespace {
 constexpr int kFrameRadius = 10;
 }  // namespace
 
-TargetPersonTile::TargetPersonTile(const TargetPersonModel& person, Mode mode, std::unique_ptr<QWidget> nameLine,
-                                   FaceBoxAvatarWidget::DimensionsReader readDimensions, QWidget* parent)
+FcTargetPersonTile::FcTargetPersonTile(const TargetPersonModel& person, Mode mode, std::unique_ptr<QWidget> nameLine,
+                                       FaceBoxAvatarWidget::DimensionsReader readDimensions, QWidget* parent)
     : QFrame(parent), _person(person), _mode(mode) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
@@ -36,7 +36,7 @@ TargetPersonTile::TargetPersonTile(const TargetPersonModel& person, Mode mode, s
   if (isClickable()) setCursor(Qt::PointingHandCursor);
 }
 
-QWidget* TargetPersonTile::_buildAvatarArea(FaceBoxAvatarWidget::DimensionsReader readDimensions) {
+QWidget* FcTargetPersonTile::_buildAvatarArea(FaceBoxAvatarWidget::DimensionsReader readDimensions) {
   auto* area = new QWidget(this);
   auto* stack = new QGridLayout(area);
   stack->setContentsMargins(0, 0, 0, 0);
@@ -50,7 +50,7 @@ QWidget* TargetPersonTile::_buildAvatarArea(FaceBoxAvatarWidget::DimensionsReade
     _delete->setFixedSize(24, 24);
     _delete->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0,0,0,140); color: white; border: none; "
                                           "border-radius: 12px; }"));
-    connect(_delete, &QToolButton::clicked, this, &TargetPersonTile::deleteRequested);
+    connect(_delete, &QToolButton::clicked, this, &FcTargetPersonTile::deleteRequested);
     stack->addWidget(_delete, 0, 0, Qt::AlignTop | Qt::AlignRight);
   }
   if (_mode.clustered) {
@@ -62,21 +62,21 @@ QWidget* TargetPersonTile::_buildAvatarArea(FaceBoxAvatarWidget::DimensionsReade
   return area;
 }
 
-bool TargetPersonTile::isClickable() const { return _mode.clustered && _person.clusterId.has_value(); }
+bool FcTargetPersonTile::isClickable() const { return _mode.clustered && _person.clusterId.has_value(); }
 
-void TargetPersonTile::enterEvent(QEnterEvent* event) {
+void FcTargetPersonTile::enterEvent(QEnterEvent* event) {
   _hovered = true;
   update();
   QFrame::enterEvent(event);
 }
 
-void TargetPersonTile::leaveEvent(QEvent* event) {
+void FcTargetPersonTile::leaveEvent(QEvent* event) {
   _hovered = false;
   update();
   QFrame::leaveEvent(event);
 }
 
-void TargetPersonTile::mouseReleaseEvent(QMouseEvent* event) {
+void FcTargetPersonTile::mouseReleaseEvent(QMouseEvent* event) {
   if (isClickable() && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
     Q_EMIT clicked();
     return;
@@ -84,7 +84,7 @@ void TargetPersonTile::mouseReleaseEvent(QMouseEvent* event) {
   QFrame::mouseReleaseEvent(event);
 }
 
-void TargetPersonTile::paintEvent(QPaintEvent* event) {
+void FcTargetPersonTile::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   if (!_hovered || !isClickable()) return;
   QPainter painter(this);

@@ -14,7 +14,7 @@
 class QLabel;
 class QToolButton;
 
-class APP_EXPORT TargetPersonTile : public QFrame {
+class APP_EXPORT FcTargetPersonTile : public QFrame {
   Q_OBJECT
 
  public:
@@ -27,8 +27,8 @@ class APP_EXPORT TargetPersonTile : public QFrame {
   };
 
   // `nameLine` is shown for a clustered, matched person.
-  TargetPersonTile(const TargetPersonModel& person, Mode mode, std::unique_ptr<QWidget> nameLine,
-                   FaceBoxAvatarWidget::DimensionsReader readDimensions = {}, QWidget* parent = nullptr);
+  FcTargetPersonTile(const TargetPersonModel& person, Mode mode, std::unique_ptr<QWidget> nameLine,
+                     FaceBoxAvatarWidget::DimensionsReader readDimensions = {}, QWidget* parent = nullptr);
 
   const TargetPersonModel& person() const { return _person; }
   // A click leads to the matched person: clustered and matched.

@@ -23,12 +23,12 @@ QCoro::Task<> openHelpDocument(QPointer<QWidget> context, CloudServiceContext cl
 
 }  // namespace
 
-HomePaneFactory faceClusterHomePanes(FaceClusterHomePaneDeps deps) {
+HomePaneFactory faceClusterHomePanes(FcHomePaneDeps deps) {
   return [deps = std::move(deps)](int paneIndex) -> std::unique_ptr<QWidget> {
     if (paneIndex != kFaceClusterPaneIndex) return nullptr;
     const std::function<const AppRouter*()> router = deps.router;
     const CloudServiceContext cloud = deps.cloud;
-    auto pane = std::make_unique<FaceClusterPane>(FaceClusterPaneDeps{
+    auto pane = std::make_unique<FaceClusterPane>(FcPaneDeps{
         .controller = &registeredFcProjectController(deps.registry()),
         .view = nullptr,
         .clock = cloud.clock,

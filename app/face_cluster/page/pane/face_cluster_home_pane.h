@@ -19,7 +19,7 @@ class ServiceRegistry;
 // The rail's index of the face-clustering pane.
 inline constexpr int kFaceClusterPaneIndex = 1;
 
-struct FaceClusterHomePaneDeps {
+struct FcHomePaneDeps {
   // Asked when a pane is built: the shell that owns them exists by then.
   std::function<ServiceRegistry&()> registry;
   std::function<const AppRouter*()> router;
@@ -29,4 +29,4 @@ struct FaceClusterHomePaneDeps {
 };
 
 // Builds the face-clustering pane for its index and nothing for the others.
-APP_EXPORT HomePaneFactory faceClusterHomePanes(FaceClusterHomePaneDeps deps);
+APP_EXPORT HomePaneFactory faceClusterHomePanes(FcHomePaneDeps deps);

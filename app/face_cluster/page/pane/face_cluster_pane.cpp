@@ -62,7 +62,7 @@ FcProjectController& registeredFcProjectController(ServiceRegistry& registry) {
   return entry->controller;
 }
 
-FaceClusterPane::FaceClusterPane(FaceClusterPaneDeps deps, QWidget* parent) : QWidget(parent), _deps(std::move(deps)) {
+FaceClusterPane::FaceClusterPane(FcPaneDeps deps, QWidget* parent) : QWidget(parent), _deps(std::move(deps)) {
   Q_ASSERT(_deps.controller != nullptr);
   if (!_deps.clock) _deps.clock = systemAppClock();
   if (!_deps.view) _deps.view = std::make_shared<OverlayViewUtil>(this, _deps.clock);

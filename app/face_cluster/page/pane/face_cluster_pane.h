@@ -30,7 +30,7 @@ class QStackedWidget;
 class ServiceRegistry;
 class ViewUtil;
 
-struct FaceClusterPaneDeps {
+struct FcPaneDeps {
   FcProjectController* controller = nullptr;  // required; lives longer than the pane
   std::shared_ptr<ViewUtil> view;             // none: bars in the pane's overlay
   std::shared_ptr<AppClock> clock;            // none: the system clock
@@ -48,7 +48,7 @@ class APP_EXPORT FaceClusterPane : public QWidget {
   static constexpr double kCardHeight = 260;
   static constexpr const char* kHelpDocumentId = "0003";
 
-  explicit FaceClusterPane(FaceClusterPaneDeps deps, QWidget* parent = nullptr);
+  explicit FaceClusterPane(FcPaneDeps deps, QWidget* parent = nullptr);
   ~FaceClusterPane() override;
 
   // The create dialog, prefilled with the name; the paths travel to the created project's page.
@@ -78,7 +78,7 @@ class APP_EXPORT FaceClusterPane : public QWidget {
   void _deleteProject(const Project& project);
   FcProjectDialogContext _dialogContext();
 
-  FaceClusterPaneDeps _deps;
+  FcPaneDeps _deps;
   QLabel* _title = nullptr;
   QLabel* _subtitle = nullptr;
   QPushButton* _tutorial = nullptr;

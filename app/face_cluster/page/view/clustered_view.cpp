@@ -32,8 +32,11 @@ QWidget* divider(QWidget* parent) {
 
 }  // namespace
 
-ClusteredView::ClusteredView(ClusteredViewContext context, Project project, QWidget* parent)
-    : QWidget(parent), _registry(context.registry), _project(std::move(project)), _imageCache(std::move(context.decode)) {
+ClusteredView::ClusteredView(FcClusteredViewContext context, Project project, QWidget* parent)
+    : QWidget(parent),
+      _registry(context.registry),
+      _project(std::move(project)),
+      _imageCache(std::move(context.decode)) {
   const auto make = context.makeController ? context.makeController : &defaultController;
   // A controller already registered for the project is shared with the views that found it.
   _controller = _registry->put<FcClusteredController>(make(_project), controllerTag(_project.id));

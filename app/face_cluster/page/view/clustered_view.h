@@ -27,7 +27,7 @@ class FcClusteredPhotoPane;
 class FcIsolatedListPanel;
 class ServiceRegistry;
 
-struct ClusteredViewContext {
+struct FcClusteredViewContext {
   ServiceRegistry* registry = nullptr;  // required
   // The project's controller when none is registered yet; none: one over the app's database and bus.
   std::function<std::unique_ptr<FcClusteredController>(const Project&)> makeController;
@@ -50,7 +50,7 @@ class APP_EXPORT ClusteredView : public QWidget {
  public:
   static constexpr int kListWidth = 200;
 
-  ClusteredView(ClusteredViewContext context, Project project, QWidget* parent = nullptr);
+  ClusteredView(FcClusteredViewContext context, Project project, QWidget* parent = nullptr);
   ~ClusteredView() override;
 
   FcClusteredController* controller() const { return _controller; }

@@ -21,7 +21,7 @@ void logUncaught(std::exception_ptr error) {
   qWarning().noquote() << "Photo sidebar operation failed:" << fcErrorText(error);
 }
 
-QCoro::Task<> reportingFailure(QCoro::Task<> task, ImageDetailSidebarContext::UncaughtErrorHandler handler) {
+QCoro::Task<> reportingFailure(QCoro::Task<> task, FcImageDetailSidebarContext::UncaughtErrorHandler handler) {
   try {
     co_await std::move(task);
   } catch (...) {
@@ -29,7 +29,7 @@ QCoro::Task<> reportingFailure(QCoro::Task<> task, ImageDetailSidebarContext::Un
   }
 }
 
-ImageDetailSidebarContext withDefaults(ImageDetailSidebarContext context) {
+FcImageDetailSidebarContext withDefaults(FcImageDetailSidebarContext context) {
   if (!context.clock) context.clock = systemAppClock();
   if (!context.loadFaces) {
     auto faces = std::make_shared<FaceRepository>();
@@ -45,15 +45,16 @@ ImageDetailSidebarContext withDefaults(ImageDetailSidebarContext context) {
 
 }  // namespace
 
-ImageDetailSidebarInput ImageDetailSidebarInput::fromController(const FcClusteredController& controller) {
-  return ImageDetailSidebarInput{controller.currentCluster(), controller.getSelectedSingleImage(),
-                                 static_cast<int>(controller.selectedImageIds().size()), controller.showUnclassified()};
+FcImageDetailSidebarInput FcImageDetailSidebarInput::fromController(const FcClusteredController& controller) {
+  return FcImageDetailSidebarInput{controller.currentCluster(), controller.getSelectedSingleImage(),
+                                   static_cast<int>(controller.selectedImageIds().size()),
+                                   controller.showUnclassified()};
 }
 
-ImageDetailSidebarContext ImageDetailSidebarContext::forClusteredView(const FcClusteredViewScope& scope,
-                                                                      std::shared_ptr<AppClock> clock,
-                                                                      const ServiceRegistry* registry) {
-  ImageDetailSidebarContext context;
+FcImageDetailSidebarContext FcImageDetailSidebarContext::forClusteredView(const FcClusteredViewScope& scope,
+                                                                          std::shared_ptr<AppClock> clock,
+                                                                          const ServiceRegistry* registry) {
+  FcImageDetailSidebarContext context;
   context.controller = scope.controller;
   context.events = scope.events;
   context.clock = std::move(clock);
@@ -71,7 +72,7 @@ ImageDetailSidebarContext ImageDetailSidebarContext::forClusteredView(const FcCl
   return context;
 }
 
-ImageDetailSidebar::ImageDetailSidebar(ImageDetailSidebarContext context, QWidget* parent)
+ImageDetailSidebar::ImageDetailSidebar(FcImageDetailSidebarContext context, QWidget* parent)
     : QWidget(parent),
       _context(withDefaults(std::move(context))),
       _events(_context.events != nullptr ? *_context.events : bus()) {
@@ -91,9 +92,9 @@ ImageDetailSidebar::ImageDetailSidebar(ImageDetailSidebarContext context, QWidge
       _events.on(QString::fromLatin1(fc_events::kClusterRenamed), [this](const QVariant& value) { _onClusterRenamed(value); });
   if (_context.controller) {
     connect(_context.controller, &FcClusteredController::changed, this, [this] {
-      if (_context.controller) setInput(ImageDetailSidebarInput::fromController(*_context.controller));
+      if (_context.controller) setInput(FcImageDetailSidebarInput::fromController(*_context.controller));
     });
-    _input = ImageDetailSidebarInput::fromController(*_context.controller);
+    _input = FcImageDetailSidebarInput::fromController(*_context.controller);
   }
   if (_input.image) _startLoad();
   _rebuild();
@@ -110,10 +111,10 @@ void ImageDetailSidebar::_run(QCoro::Task<> task) {
   _tasks.start(reportingFailure(std::move(task), _context.uncaught));
 }
 
-void ImageDetailSidebar::setInput(ImageDetailSidebarInput input) {
+void ImageDetailSidebar::setInput(FcImageDetailSidebarInput input) {
   if (input == _input) return;
-  const ImageDetailSidebarInput previous = std::exchange(_input, std::move(input));
-  const auto clusterId = [](const ImageDetailSidebarInput& value) {
+  const FcImageDetailSidebarInput previous = std::exchange(_input, std::move(input));
+  const auto clusterId = [](const FcImageDetailSidebarInput& value) {
     return value.cluster ? std::optional<std::int64_t>(value.cluster->id) : std::nullopt;
   };
   const bool reload =
@@ -145,8 +146,8 @@ void ImageDetailSidebar::_startLoad() {
 QCoro::Task<> ImageDetailSidebar::_loadImageFaces(ImageModel image, quint64 generation) {
   const QPointer<ImageDetailSidebar> self(this);
   const std::function<bool()> current = [&self, generation] { return self && self->_loadGeneration == generation; };
-  const ImageDetailSidebarContext::LoadFaces loadFaces = _context.loadFaces;
-  const ImageDetailSidebarContext::LoadClusterName loadName = _context.loadClusterName;
+  const FcImageDetailSidebarContext::LoadFaces loadFaces = _context.loadFaces;
+  const FcImageDetailSidebarContext::LoadClusterName loadName = _context.loadClusterName;
   try {
     auto reading = loadFaces(image.id);
     std::vector<FaceModel> faces = co_await reading;

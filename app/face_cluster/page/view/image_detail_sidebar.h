@@ -33,17 +33,17 @@ class QVBoxLayout;
 class ServiceRegistry;
 
 // What the clustered view shows, as the sidebar needs it.
-struct APP_EXPORT ImageDetailSidebarInput {
+struct APP_EXPORT FcImageDetailSidebarInput {
   std::optional<ClusterModel> cluster;  // the shown person
   std::optional<ImageModel> image;      // the one selected photo, when it is displayed
   int selectedCount = 0;
   bool isUnclassified = false;
 
-  static ImageDetailSidebarInput fromController(const FcClusteredController& controller);
-  bool operator==(const ImageDetailSidebarInput&) const = default;
+  static FcImageDetailSidebarInput fromController(const FcClusteredController& controller);
+  bool operator==(const FcImageDetailSidebarInput&) const = default;
 };
 
-struct APP_EXPORT ImageDetailSidebarContext {
+struct APP_EXPORT FcImageDetailSidebarContext {
   using LoadFaces = std::function<QCoro::Task<std::vector<FaceModel>>(std::int64_t imageId)>;
   using LoadClusterName = std::function<QCoro::Task<std::optional<QString>>(std::int64_t clusterId)>;
   using UncaughtErrorHandler = std::function<void(std::exception_ptr)>;
@@ -59,8 +59,8 @@ struct APP_EXPORT ImageDetailSidebarContext {
 
   // The clustered view's controller, bus, avatar size reader, face reader and error handling; the target
   // persons counted by the project's detail controller in `registry` (none: no target persons).
-  static ImageDetailSidebarContext forClusteredView(const FcClusteredViewScope& scope, std::shared_ptr<AppClock> clock,
-                                                    const ServiceRegistry* registry);
+  static FcImageDetailSidebarContext forClusteredView(const FcClusteredViewScope& scope,
+                                                      std::shared_ptr<AppClock> clock, const ServiceRegistry* registry);
 };
 
 class APP_EXPORT ImageDetailSidebar : public QWidget {
@@ -75,12 +75,12 @@ class APP_EXPORT ImageDetailSidebar : public QWidget {
   static constexpr double kGridCellAspect = 0.65;  // width ÷ height
   static constexpr qint64 kLoadPollMs = 50;
 
-  explicit ImageDetailSidebar(ImageDetailSidebarContext context, QWidget* parent = nullptr);
+  explicit ImageDetailSidebar(FcImageDetailSidebarContext context, QWidget* parent = nullptr);
   ~ImageDetailSidebar() override;
 
   // New values; the controller's changes arrive here by themselves.
-  void setInput(ImageDetailSidebarInput input);
-  const ImageDetailSidebarInput& input() const { return _input; }
+  void setInput(FcImageDetailSidebarInput input);
+  const FcImageDetailSidebarInput& input() const { return _input; }
 
   const std::vector<FaceModel>& faces() const { return _faces; }
   bool isLoading() const { return _isLoading; }
@@ -124,10 +124,10 @@ class APP_EXPORT ImageDetailSidebar : public QWidget {
                                                     std::optional<std::int64_t> nameClusterId,
                                                     std::optional<FcSidebarFaceBadge> badge = std::nullopt);
 
-  ImageDetailSidebarContext _context;
+  FcImageDetailSidebarContext _context;
   EventBus& _events;
   FcBackgroundTasks _tasks;
-  ImageDetailSidebarInput _input;
+  FcImageDetailSidebarInput _input;
   std::vector<FaceModel> _faces;
   bool _isLoading = true;
   std::optional<QString> _errorText;

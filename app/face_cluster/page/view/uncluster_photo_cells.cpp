@@ -5,16 +5,16 @@
 #include "page/component/common/decoded_image_cache.h"
 #include "face_cluster/page/view/fc_uncluster_tiles.h"
 
-UnclusterPhotoDelegate::UnclusterPhotoDelegate(const UnclusterPhotoModel& model, DecodedImageCache& images,
-                                               Probes probes, QObject* parent)
+FcUnclusterPhotoDelegate::FcUnclusterPhotoDelegate(const FcUnclusterPhotoModel& model, DecodedImageCache& images,
+                                                   Probes probes, QObject* parent)
     : QStyledItemDelegate(parent),
       _model(model),
       _images(images),
       _cells(images, ImageFit::Cover),
       _probes(std::move(probes)) {}
 
-void UnclusterPhotoDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const {
+void FcUnclusterPhotoDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const {
   const QRectF square = QRectF(squareOf(option.rect));
   const bool hovered = _probes.hoveredRow && _probes.hoveredRow() == index.row();
   const ImageModel* photo = _model.photoAt(index.row());
@@ -31,6 +31,6 @@ void UnclusterPhotoDelegate::paint(QPainter* painter, const QStyleOptionViewItem
   paintPhotoTile(*painter, square, look);
 }
 
-QSize UnclusterPhotoDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+QSize FcUnclusterPhotoDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
   return {_side + 2 * kHalfGap, _side + 2 * kHalfGap};
 }

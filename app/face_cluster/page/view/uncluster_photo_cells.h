@@ -20,20 +20,20 @@
 class DecodedImageCache;
 
 // The add-photos tile is the one cell before the photos.
-class UnclusterPhotoModel : public FcPhotoListModel {
+class FcUnclusterPhotoModel : public FcPhotoListModel {
  public:
-  explicit UnclusterPhotoModel(QObject* parent = nullptr) : FcPhotoListModel(1, parent) {}
+  explicit FcUnclusterPhotoModel(QObject* parent = nullptr) : FcPhotoListModel(1, parent) {}
   static int rowOfPosition(int position) { return position + 1; }
 };
 
-class APP_EXPORT UnclusterPhotoDelegate : public QStyledItemDelegate {
+class APP_EXPORT FcUnclusterPhotoDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
   using Probes = FcPhotoCellProbes;
 
-  UnclusterPhotoDelegate(const UnclusterPhotoModel& model, DecodedImageCache& images, Probes probes,
-                         QObject* parent = nullptr);
+  FcUnclusterPhotoDelegate(const FcUnclusterPhotoModel& model, DecodedImageCache& images, Probes probes,
+                           QObject* parent = nullptr);
 
   // Cells are laid out edge to edge; each square keeps half the gap on every side.
   static constexpr int kHalfGap = 5;
@@ -46,7 +46,7 @@ class APP_EXPORT UnclusterPhotoDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
-  const UnclusterPhotoModel& _model;
+  const FcUnclusterPhotoModel& _model;
   DecodedImageCache& _images;
   mutable FcCellImageCache _cells;
   Probes _probes;

@@ -8,48 +8,53 @@
 #include "page/component/common/decoded_image_cache.h"
 #include "face_cluster/page/view/fc_uncluster_tiles.h"
 
-UnclusterPhotoGrid::UnclusterPhotoGrid(QPointer<FcUnclusterController> controller, DecodedImageCache& images,
-                                       std::shared_ptr<AppClock> clock, RunTask run, QWidget* parent)
-    : PhotoGridBase({.clock = std::move(clock), .previewDelayMs = kFcHoverPreviewDelayMs, .menuOptions = fcMenuFlyoutOptions()},
-                    parent),
+FcUnclusterPhotoGrid::FcUnclusterPhotoGrid(QPointer<FcUnclusterController> controller, DecodedImageCache& images,
+                                           std::shared_ptr<AppClock> clock, RunTask run, QWidget* parent)
+    : PhotoGridBase(
+          {.clock = std::move(clock), .previewDelayMs = kFcHoverPreviewDelayMs, .menuOptions = fcMenuFlyoutOptions()},
+          parent),
       _controller(std::move(controller)),
       _images(images),
       _run(std::move(run)),
       _delegate(_model, images,
-                UnclusterPhotoDelegate::Probes{
+                FcUnclusterPhotoDelegate::Probes{
                     .isSelected = [this](std::int64_t id) { return _controller && _controller->isSelected(id); },
                     .hoveredRow = [this] { return hoveredRow(); },
                     .imageOpacity = [this](const QString& path) { return _imageOpacity(path); },
                 }) {
   _fadeClock.start();
   _fadeTicker.setInterval(16);
-  connect(&_fadeTicker, &QTimer::timeout, this, &UnclusterPhotoGrid::_advanceFades);
+  connect(&_fadeTicker, &QTimer::timeout, this, &FcUnclusterPhotoGrid::_advanceFades);
   setViewMode(QListView::ListMode);
   fcSetUpPhotoGridView(*this, _model, _delegate);
   // The squares keep half the gap inside their cells; the other half runs around the grid.
   setSpacing(0);
-  const int half = UnclusterPhotoDelegate::kHalfGap;
+  const int half = FcUnclusterPhotoDelegate::kHalfGap;
   setViewportMargins(half, half, half, half);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAutoFillBackground(false);
-  connect(&_images, &DecodedImageCache::imageReady, this, &UnclusterPhotoGrid::_onImageReady);
+  connect(&_images, &DecodedImageCache::imageReady, this, &FcUnclusterPhotoGrid::_onImageReady);
 }
 
-UnclusterPhotoGrid::~UnclusterPhotoGrid() = default;
+FcUnclusterPhotoGrid::~FcUnclusterPhotoGrid() = default;
 
-int UnclusterPhotoGrid::columnsForWindowWidth(int windowWidth) { return std::max(1, (windowWidth - kGap) / kColumnWidth); }
+int FcUnclusterPhotoGrid::columnsForWindowWidth(int windowWidth) {
+  return std::max(1, (windowWidth - kGap) / kColumnWidth);
+}
 
-void UnclusterPhotoGrid::setImages(std::vector<ImageModel> images) {
+void FcUnclusterPhotoGrid::setImages(std::vector<ImageModel> images) {
   forgetHover();
   _model.setImages(std::move(images));
 }
 
-QRect UnclusterPhotoGrid::photoRect(int position) const { return tileRect(UnclusterPhotoModel::rowOfPosition(position)); }
+QRect FcUnclusterPhotoGrid::photoRect(int position) const {
+  return tileRect(FcUnclusterPhotoModel::rowOfPosition(position));
+}
 
-QRect UnclusterPhotoGrid::pickTileRect() const { return tileRect(0); }
+QRect FcUnclusterPhotoGrid::pickTileRect() const { return tileRect(0); }
 
-void UnclusterPhotoGrid::_relayoutCells() {
+void FcUnclusterPhotoGrid::_relayoutCells() {
   const int columns = columnsForWindowWidth(window()->width());
   // Room for the scroll bar is always kept, so its coming and going cannot resize the cells back and forth.
   const int available = width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width() - kGap;
@@ -61,40 +66,40 @@ void UnclusterPhotoGrid::_relayoutCells() {
   doItemsLayout();
 }
 
-void UnclusterPhotoGrid::resizeEvent(QResizeEvent* event) {
+void FcUnclusterPhotoGrid::resizeEvent(QResizeEvent* event) {
   _relayoutCells();
   PhotoGridBase::resizeEvent(event);
 }
 
-void UnclusterPhotoGrid::showEvent(QShowEvent* event) {
+void FcUnclusterPhotoGrid::showEvent(QShowEvent* event) {
   PhotoGridBase::showEvent(event);
   _relayoutCells();
 }
 
-void UnclusterPhotoGrid::hoveredRowChanged(int row) {
+void FcUnclusterPhotoGrid::hoveredRowChanged(int row) {
   viewport()->setCursor(row == 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void UnclusterPhotoGrid::openPreview(int row) {
+void FcUnclusterPhotoGrid::openPreview(int row) {
   const ImageModel* photo = _model.photoAt(row);
   const std::optional<QImage> image = _images.image(photo->path);
   _preview.showAt(QCursor::pos(), fcHoverPreviewSize(photo->width, photo->height), image.value_or(QImage()));
 }
 
-double UnclusterPhotoGrid::_imageOpacity(const QString& path) const {
+double FcUnclusterPhotoGrid::_imageOpacity(const QString& path) const {
   const auto started = _fadeStarts.constFind(path);
   if (started == _fadeStarts.constEnd()) return 1;
   return std::min(1.0, double(_fadeClock.elapsed() - *started) / kFcTileFadeInMs);
 }
 
-void UnclusterPhotoGrid::_advanceFades() {
+void FcUnclusterPhotoGrid::_advanceFades() {
   const qint64 now = _fadeClock.elapsed();
   _fadeStarts.removeIf([now](const auto& entry) { return now - entry.value() >= kFcTileFadeInMs; });
   if (_fadeStarts.isEmpty()) _fadeTicker.stop();
   viewport()->update();
 }
 
-void UnclusterPhotoGrid::_onImageReady(const QString& path) {
+void FcUnclusterPhotoGrid::_onImageReady(const QString& path) {
   if (!_images.hasFailed(path)) {
     _fadeStarts.insert(path, _fadeClock.elapsed());
     if (!_fadeTicker.isActive()) _fadeTicker.start();
@@ -106,7 +111,7 @@ void UnclusterPhotoGrid::_onImageReady(const QString& path) {
   if (const std::optional<QImage> image = _images.image(path)) _preview.setImage(*image);
 }
 
-void UnclusterPhotoGrid::clickRow(const RowClick& click) {
+void FcUnclusterPhotoGrid::clickRow(const RowClick& click) {
   if (click.row == 0) {
     _openPickMenu(click.globalPos);
   } else {
@@ -114,31 +119,31 @@ void UnclusterPhotoGrid::clickRow(const RowClick& click) {
   }
 }
 
-bool UnclusterPhotoGrid::isRowSelected(int row) const {
+bool FcUnclusterPhotoGrid::isRowSelected(int row) const {
   const ImageModel* photo = _model.photoAt(row);
   return photo != nullptr && _controller && _controller->isSelected(photo->id);
 }
 
-int UnclusterPhotoGrid::selectedRowCount() const {
+int FcUnclusterPhotoGrid::selectedRowCount() const {
   return _controller ? static_cast<int>(_controller->selectedImageIds().size()) : 0;
 }
 
-void UnclusterPhotoGrid::clearSelectedRows() {
+void FcUnclusterPhotoGrid::clearSelectedRows() {
   if (_controller) _controller->clearSelection();
 }
 
-void UnclusterPhotoGrid::selectAllRows() {
+void FcUnclusterPhotoGrid::selectAllRows() {
   if (_controller) _controller->selectAllImages(_model.images());
 }
 
-void UnclusterPhotoGrid::_clickPhoto(int row, Qt::KeyboardModifiers modifiers) {
+void FcUnclusterPhotoGrid::_clickPhoto(int row, Qt::KeyboardModifiers modifiers) {
   const ImageModel* photo = _model.photoAt(row);
   if (photo == nullptr || !_controller) return;
   _controller->toggleSelection(photo->id, row - 1, _model.images(), fcIsMultiSelectKey(modifiers),
                                (modifiers & Qt::ShiftModifier) != 0);
 }
 
-void UnclusterPhotoGrid::_openPickMenu(QPoint globalPos) {
+void FcUnclusterPhotoGrid::_openPickMenu(QPoint globalPos) {
   QPointer<FcUnclusterController> controller = _controller;
   const RunTask run = _run;
   flyout().showMenu(
@@ -153,17 +158,17 @@ void UnclusterPhotoGrid::_openPickMenu(QPoint globalPos) {
       fcMenuFlyoutOptions());
 }
 
-std::vector<MenuEntry> UnclusterPhotoGrid::rowMenu(int /*row*/) {
-  auto onDelete = [self = QPointer<UnclusterPhotoGrid>(this)] {
+std::vector<MenuEntry> FcUnclusterPhotoGrid::rowMenu(int /*row*/) {
+  auto onDelete = [self = QPointer<FcUnclusterPhotoGrid>(this)] {
     if (self) self->_confirmDelete();
   };
   return {MenuItem{QString::fromUtf8("删除"), style()->standardIcon(QStyle::SP_TrashIcon), {}, false, onDelete}};
 }
 
-void UnclusterPhotoGrid::_confirmDelete() {
+void FcUnclusterPhotoGrid::_confirmDelete() {
   if (!_controller) return;
   QPointer<FcUnclusterController> controller = _controller;
-  QPointer<UnclusterPhotoGrid> self(this);
+  QPointer<FcUnclusterPhotoGrid> self(this);
   const RunTask run = _run;
   auto onConfirm = [controller, self, run] {
     if (controller && self) run(controller->deleteSelectedImages(self->images()));

@@ -24,7 +24,7 @@
 
 class DecodedImageCache;
 
-class APP_EXPORT UnclusterPhotoGrid : public PhotoGridBase {
+class APP_EXPORT FcUnclusterPhotoGrid : public PhotoGridBase {
   Q_OBJECT
 
  public:
@@ -33,9 +33,9 @@ class APP_EXPORT UnclusterPhotoGrid : public PhotoGridBase {
   // Runs a controller operation to its end without blocking the event that started it.
   using RunTask = std::function<void(QCoro::Task<>)>;
 
-  UnclusterPhotoGrid(QPointer<FcUnclusterController> controller, DecodedImageCache& images,
-                     std::shared_ptr<AppClock> clock, RunTask run, QWidget* parent = nullptr);
-  ~UnclusterPhotoGrid() override;
+  FcUnclusterPhotoGrid(QPointer<FcUnclusterController> controller, DecodedImageCache& images,
+                       std::shared_ptr<AppClock> clock, RunTask run, QWidget* parent = nullptr);
+  ~FcUnclusterPhotoGrid() override;
 
   // (window width − 10) ÷ 200, at least 1.
   static int columnsForWindowWidth(int windowWidth);
@@ -58,7 +58,7 @@ class APP_EXPORT UnclusterPhotoGrid : public PhotoGridBase {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
-  QRect tileOfCell(const QRect& cell) const override { return UnclusterPhotoDelegate::squareOf(cell); }
+  QRect tileOfCell(const QRect& cell) const override { return FcUnclusterPhotoDelegate::squareOf(cell); }
   bool hasPreview(int row) const override { return _model.photoAt(row) != nullptr; }
   void openPreview(int row) override;
   void closePreview() override { _preview.hide(); }
@@ -87,8 +87,8 @@ class APP_EXPORT UnclusterPhotoGrid : public PhotoGridBase {
   QPointer<FcUnclusterController> _controller;
   DecodedImageCache& _images;
   RunTask _run;
-  UnclusterPhotoModel _model;
-  UnclusterPhotoDelegate _delegate;
+  FcUnclusterPhotoModel _model;
+  FcUnclusterPhotoDelegate _delegate;
   FcPhotoHoverPreview _preview;
   // Fade-ins are drawing, not rules: they run on the frame ticker and the elapsed real time.
   QElapsedTimer _fadeClock;

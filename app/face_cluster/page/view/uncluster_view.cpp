@@ -19,7 +19,7 @@ std::unique_ptr<FcUnclusterController> defaultController(const Project& project)
 
 }  // namespace
 
-UnclusterView::UnclusterView(UnclusterViewContext context, Project project, std::vector<ImageModel> images,
+UnclusterView::UnclusterView(FcUnclusterViewContext context, Project project, std::vector<ImageModel> images,
                              std::optional<QStringList> initialImportPaths, QWidget* parent)
     : QWidget(parent),
       _registry(context.registry),
@@ -46,8 +46,9 @@ UnclusterView::UnclusterView(UnclusterViewContext context, Project project, std:
   emptyLayout->addWidget(_emptyTile, 0, 0, Qt::AlignCenter);
   _stack->addWidget(_emptyPage);
 
-  _grid = new UnclusterPhotoGrid(_controller, _imageCache, context.clock ? context.clock : systemAppClock(),
-                                 [this](QCoro::Task<> task) { _run(std::move(task)); }, _stack);
+  _grid = new FcUnclusterPhotoGrid(
+      _controller, _imageCache, context.clock ? context.clock : systemAppClock(),
+      [this](QCoro::Task<> task) { _run(std::move(task)); }, _stack);
   _stack->addWidget(_grid);
 
   QPointer<UnclusterView> self(this);

@@ -26,9 +26,9 @@
 class FcPickImageTile;
 class QStackedWidget;
 class ServiceRegistry;
-class UnclusterPhotoGrid;
+class FcUnclusterPhotoGrid;
 
-struct UnclusterViewContext {
+struct FcUnclusterViewContext {
   ServiceRegistry* registry = nullptr;  // required
   // The project's controller when none is registered yet; none: one over the app's database and bus.
   std::function<std::unique_ptr<FcUnclusterController>(const Project&)> makeController;
@@ -41,7 +41,7 @@ class APP_EXPORT UnclusterView : public QWidget {
   Q_OBJECT
 
  public:
-  UnclusterView(UnclusterViewContext context, Project project, std::vector<ImageModel> images,
+  UnclusterView(FcUnclusterViewContext context, Project project, std::vector<ImageModel> images,
                 std::optional<QStringList> initialImportPaths = std::nullopt, QWidget* parent = nullptr);
   ~UnclusterView() override;
 
@@ -50,7 +50,7 @@ class APP_EXPORT UnclusterView : public QWidget {
   const std::vector<ImageModel>& images() const { return _images; }
 
   FcUnclusterController* controller() const { return _controller; }
-  UnclusterPhotoGrid* grid() const { return _grid; }
+  FcUnclusterPhotoGrid* grid() const { return _grid; }
   FcPickImageTile* emptyTile() const { return _emptyTile; }
   DesktopImageDropTarget* dropTarget() const { return _dropTarget; }
   DecodedImageCache& imageCache() { return _imageCache; }
@@ -79,6 +79,6 @@ class APP_EXPORT UnclusterView : public QWidget {
   QStackedWidget* _stack = nullptr;
   QWidget* _emptyPage = nullptr;
   FcPickImageTile* _emptyTile = nullptr;
-  UnclusterPhotoGrid* _grid = nullptr;
+  FcUnclusterPhotoGrid* _grid = nullptr;
   bool _shownOnce = false;
 };

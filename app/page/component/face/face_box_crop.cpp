@@ -31,7 +31,7 @@ FaceCropSquare fitSquare(double cx, double cy, double side, double imageWidth, d
   return {left, top, minOf(right - left, bottom - top)};
 }
 
-std::optional<FaceCropSquare> landmarkSquare(const FcFaceLandmarks& marks, double imageWidth, double imageHeight) {
+std::optional<FaceCropSquare> landmarkSquare(const FaceLandmarks& marks, double imageWidth, double imageHeight) {
   if (!marks.leftEyeX() || !marks.leftEyeY() || !marks.rightEyeX() || !marks.rightEyeY() || !marks.noseX() ||
       !marks.noseY())
     return std::nullopt;
