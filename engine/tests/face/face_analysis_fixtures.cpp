@@ -18,4 +18,12 @@ Rgb8Image uniform_rgb8(uint32_t width, uint32_t height, std::array<uint8_t, 3> c
   return painted_rgb8(width, height, [&](uint32_t, uint32_t) { return colour; });
 }
 
+void expect_points_near(const std::vector<FacePoint>& actual, const std::vector<FacePoint>& expected, float tolerance) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t k = 0; k < actual.size(); ++k) {
+    EXPECT_NEAR(actual[k].x, expected[k].x, tolerance) << "point " << k;
+    EXPECT_NEAR(actual[k].y, expected[k].y, tolerance) << "point " << k;
+  }
+}
+
 }  // namespace engine::testing

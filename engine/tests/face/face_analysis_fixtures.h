@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "face/detection/detected_face.h"
 #include "image/rgb8_image.h"
 #include "models/load_model.h"
 #include "models/model_runtime_fixture.h"
@@ -19,6 +21,9 @@ namespace engine::testing {
 // width × height pixels coloured by `colour(x, y)` (R, G, B).
 Rgb8Image painted_rgb8(uint32_t width, uint32_t height, const std::function<std::array<uint8_t, 3>(uint32_t, uint32_t)>& colour);
 Rgb8Image uniform_rgb8(uint32_t width, uint32_t height, std::array<uint8_t, 3> colour);
+
+// Equal counts, and each point within `tolerance` of its expected place in x and in y.
+void expect_points_near(const std::vector<FacePoint>& actual, const std::vector<FacePoint>& expected, float tolerance);
 
 // Loads <test models>/<file> under `model_id` and answers its record; fails the test when it cannot.
 template <ModelKind K>

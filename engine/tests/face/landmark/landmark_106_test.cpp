@@ -34,14 +34,6 @@ std::vector<FacePoint> expected_crop_points(uint8_t r, uint8_t b) {
   return points;
 }
 
-void expect_points_near(const std::vector<FacePoint>& actual, const std::vector<FacePoint>& expected, float tolerance) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (size_t k = 0; k < actual.size(); ++k) {
-    EXPECT_NEAR(actual[k].x, expected[k].x, tolerance) << "point " << k;
-    EXPECT_NEAR(actual[k].y, expected[k].y, tolerance) << "point " << k;
-  }
-}
-
 TEST(Landmark106PointsTest, MapsValuesFromMinusOneToOneOntoTheCrop) {
   std::vector<float> output(212, 0.0f);
   output[0] = -1.0f;
