@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "face/detection/face_box_filters.h"
-#include "face_cluster/preprocess/preprocess_log.h"
+#include "face/preprocess/preprocess_log.h"
 #include "runtime/logging.h"
 #include "runtime/saturating_cast.h"
 

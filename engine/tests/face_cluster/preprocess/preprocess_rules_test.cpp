@@ -6,13 +6,13 @@
 #include <limits>
 #include <numeric>
 
+#include "face/preprocess/face_diag_stats.h"
+#include "face/preprocess/face_refine.h"
+#include "face/preprocess/quality_gate.h"
 #include "face_cluster/preprocess/branch_rules.h"
 #include "face_cluster/preprocess/candidate_filters.h"
-#include "face_cluster/preprocess/face_diag_stats.h"
-#include "face_cluster/preprocess/face_refine.h"
 #include "face_cluster/preprocess/large_image_branch.h"
 #include "face_cluster/preprocess/photo_units.h"
-#include "face_cluster/preprocess/quality_gate.h"
 #include "support/log_capture.h"
 
 namespace engine::testing {
