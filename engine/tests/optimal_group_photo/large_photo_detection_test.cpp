@@ -8,17 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "face/detection/contract_detector.h"
 #include "image/rgb8_to_rgba_f32.h"
-#include "models/load_model.h"
-#include "models/model_runtime_fixture.h"
-#include "models/registry/loaded_models.h"
 #include "optimal_group_photo/large_photo_detection.h"
 #include "support/log_capture.h"
 
 namespace engine::testing {
 namespace {
-
-constexpr const char* kDetectorRelativePath = "antelopev2/scrfd_10g_bnkps_fp16.onnx";
 
 Rgb8Image black_photo(uint32_t w, uint32_t h) { return Rgb8Image{w, h, std::vector<uint8_t>(size_t(w) * h * 3, 0)}; }
 
@@ -56,16 +52,10 @@ TEST(ImportDetectionChoice, TilingTriggerAndScale) {
 
 class LargePhotoDetectionTest : public ModelRuntimeTest {
  protected:
-  std::shared_ptr<SlotModel> load(const char* file) {
-    const auto loaded = load_model_by_id("face_detection", test_model(file), kDetectorRelativePath);
-    if (!loaded) throw std::runtime_error(loaded.error().text());
-    return get_loaded_model_as<ModelKind::face_detection>("face_detection");
-  }
-
   // Detects with the contract detector and records the window calls.
   template <class Photo>
   std::expected<std::vector<DetectedFace>, EngineError> detect(const Photo& photo) {
-    const auto model = load("face_detection.onnx");
+    const auto model = load_contract_detector("face_detection.onnx");
     return detect_faces_large_photo(photo, *model, [this](uint64_t done, uint64_t total) {
       windows_.emplace_back(done, total);
     });
@@ -169,7 +159,7 @@ TEST_F(LargePhotoDetectionTest, FloatPhotoFindsTheSameFaces) {
 }
 
 TEST_F(LargePhotoDetectionTest, DetectorErrorEndsTheSearchWithoutFaces) {
-  const auto model = load("face_detection_short_rows.onnx");
+  const auto model = load_contract_detector("face_detection_short_rows.onnx");
   Rgb8Image photo = black_photo(6001, 3000);
   paint_red_square(photo, 200, 300, 64);
   uint64_t windows = 0;
