@@ -36,25 +36,6 @@ void emit_ogp_eye_batch_progress(const ProgressSink& stream, uint64_t done, uint
   stream.add(ogp_eye_batch_progress_item(done, total, std::move(message)));
 }
 
-bridge::OgpEyeBatchOutput build_ogp_eye_batch_output(std::string path, uint32_t width, uint32_t height,
-                                                     std::span<const FaceEyeResult> faces,
-                                                     std::optional<std::string> error) {
-  bridge::OgpEyeBatchOutput output;
-  output.image_path = std::move(path);
-  output.eye_state = {false, static_cast<int32_t>(faces.size()), {}, width, height};
-  for (const FaceEyeResult& face : faces) {
-    if (face.closed) {
-      output.eye_state.has_closed_eyes = true;
-      output.eye_state.closed_regions.insert(output.eye_state.closed_regions.end(), face.closed_regions.begin(),
-                                             face.closed_regions.end());
-    }
-    output.min_open_per_face.push_back(face.min_open_prob);
-    output.closed_per_face.push_back(face.closed);
-  }
-  output.error = std::move(error);
-  return output;
-}
-
 bridge::OgpEyeBatchOutput check_one_shot(const bridge::OgpEyeBatchInput& input, uint64_t total, float threshold,
                                          OgpEyeBatchCounters& counters, const ProgressSink& stream) {
   const uint64_t started = counters.started.fetch_add(1) + 1;

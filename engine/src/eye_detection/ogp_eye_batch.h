@@ -12,6 +12,7 @@
 
 #include "bridge/records/cluster.h"
 #include "bridge/records/eye.h"
+#include "face/eyes/eye_batch_output.h"
 #include "face/eyes/face_eye_classification.h"
 #include "runtime/engine_error.h"
 #include "runtime/progress_sink.h"
@@ -21,12 +22,6 @@ namespace engine {
 // Stage "ogp_eye_batch": current min(done, total), fraction min(done / total, 1), 1 for 0 / 0.
 bridge::ClusterProgress ogp_eye_batch_progress_item(uint64_t done, uint64_t total, std::string message);
 void emit_ogp_eye_batch_progress(const ProgressSink& stream, uint64_t done, uint64_t total, std::string message);
-
-// A shot's record from face results judged elsewhere: closed when any face is closed, whether or not it
-// is on the subject.
-bridge::OgpEyeBatchOutput build_ogp_eye_batch_output(std::string path, uint32_t width, uint32_t height,
-                                                     std::span<const FaceEyeResult> faces,
-                                                     std::optional<std::string> error);
 
 // The two counters shared by the shots of one batch.
 struct OgpEyeBatchCounters {

@@ -116,17 +116,5 @@ TEST(SummarizeEyeState, CountsEveryFaceButClosesOnlyOnTheSubject) {
   EXPECT_EQ(summarize_eye_state(background_only), (bridge::EyeStateResult{false, 2, {}, 640, 480}));
 }
 
-TEST(BuildOgpEyeBatchOutput, ClosesOnAnyClosedFaceWhereverItIs) {
-  const std::vector<FaceEyeResult> faces{judged(false, true, 0), judged(true, false, 100)};
-  const bridge::OgpEyeBatchOutput output = build_ogp_eye_batch_output("a.jpg", 30, 20, faces, std::nullopt);
-  EXPECT_EQ(output.image_path, "a.jpg");
-  EXPECT_EQ(output.eye_state,
-            (bridge::EyeStateResult{true, 2, {{100, 1, 2, 3}, {105, 1, 2, 3}}, 30, 20}));
-  EXPECT_EQ(output.min_open_per_face, (std::vector<std::optional<float>>{0.9f, 0.05f}));
-  EXPECT_EQ(output.closed_per_face, (std::vector<bool>{false, true}));
-  EXPECT_FALSE(output.error);
-  EXPECT_EQ(build_ogp_eye_batch_output("b.jpg", 0, 0, {}, "坏了").error, "坏了");
-}
-
 }  // namespace
 }  // namespace engine::testing

@@ -45,6 +45,12 @@ float face_box_iou(const FaceBox& a, const FaceBox& b) {
   return inter / std::max(uni, std::numeric_limits<float>::epsilon());
 }
 
+float face_box_long_side(const FaceBox& box) { return std::fmax(box.width, box.height); }
+
+void drop_faces_below_min_side(std::vector<DetectedFace>& faces) {
+  std::erase_if(faces, [](const DetectedFace& f) { return !(face_box_long_side(f.box) >= kMinFaceLongSide); });
+}
+
 std::vector<uint32_t> sliding_window_starts(uint32_t length) {
   if (length <= kDetectionWindowSide) return {0};
   std::vector<uint32_t> starts;

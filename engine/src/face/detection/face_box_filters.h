@@ -12,6 +12,8 @@ namespace engine {
 
 inline constexpr uint32_t kDetectionWindowSide = 2048;
 inline constexpr uint32_t kDetectionWindowStep = 1536;
+// Faces with a shorter long side are too small to embed.
+inline constexpr float kMinFaceLongSide = 48.0f;
 
 // max(0, width) × max(0, height); a side that is not a number counts as 0.
 float face_box_area(const FaceBox& box);
@@ -19,6 +21,11 @@ float face_box_area(const FaceBox& box);
 float face_box_intersection(const FaceBox& a, const FaceBox& b);
 // intersection ÷ max(union, f32 epsilon).
 float face_box_iou(const FaceBox& a, const FaceBox& b);
+
+// max(width, height); a side that is not a number gives way to the other.
+float face_box_long_side(const FaceBox& box);
+// Removes, order kept, every face whose long side is below 48 pixels (or not a number).
+void drop_faces_below_min_side(std::vector<DetectedFace>& faces);
 
 // Ascending origins of 2048-pixel windows every 1536 pixels, the last flush with the end; {0} up to 2048.
 std::vector<uint32_t> sliding_window_starts(uint32_t length);

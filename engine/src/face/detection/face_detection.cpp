@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "face/detection/face_box_filters.h"
+#include "face/detection/large_photo_windows.h"
 #include "face/detection/scrfd_geometry.h"
 #include "image/image_crop.h"
 #include "image/resample.h"
@@ -82,15 +83,7 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_tiled(const SlotMod
       auto found = detect_once(model, crop_window(image, x0, y0, w, h), w, h, threshold);
       if (!found) return std::unexpected(std::move(found.error()));
       for (DetectedFace& face : *found) {
-        face.box.x += static_cast<float>(x0);
-        face.box.y += static_cast<float>(y0);
-        if (face.landmarks) {
-          for (FacePoint* p : {&face.landmarks->left_eye, &face.landmarks->right_eye, &face.landmarks->nose,
-                               &face.landmarks->left_mouth, &face.landmarks->right_mouth}) {
-            p->x += static_cast<float>(x0);
-            p->y += static_cast<float>(y0);
-          }
-        }
+        shift_face_into_photo(face, x0, y0);
         gathered.push_back(std::move(face));
       }
     }

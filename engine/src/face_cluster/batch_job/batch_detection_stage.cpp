@@ -8,9 +8,9 @@
 #include <tbb/parallel_for.h>
 
 #include "face_cluster/batch_job/batch_job_log.h"
-#include "face_cluster/batch_job/panic_message.h"
 #include "face_cluster/batch_job/prepared_image_channel.h"
 #include "runtime/logging.h"
+#include "runtime/panic_message.h"
 
 namespace engine {
 namespace {

@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "face_cluster/batch_job/batch_result_forms.h"
-#include "face_cluster/batch_job/panic_message.h"
 #include "face_cluster/clustering/last_cluster_result.h"
+#include "runtime/panic_message.h"
 #include "runtime/cluster_progress_post.h"
 
 namespace engine {

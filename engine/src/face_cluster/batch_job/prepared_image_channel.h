@@ -2,8 +2,8 @@
 // single embedding consumer.
 #pragma once
 
-#include "face_cluster/batch_job/bounded_channel.h"
 #include "face_cluster/preprocess/face_preprocess.h"
+#include "runtime/bounded_channel.h"
 
 namespace engine {
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "face_cluster/preprocess/preprocess_log.h"
+#include "face/detection/face_box_filters.h"
+#include "face/preprocess/preprocess_log.h"
 #include "runtime/logging.h"
 #include "runtime/saturating_cast.h"
 
@@ -11,7 +12,6 @@ namespace engine {
 namespace {
 
 float box_area(const FaceBox& b) { return b.width * b.height; }
-float long_side(const FaceBox& b) { return std::fmax(b.width, b.height); }
 
 void drop_small_faces(std::vector<DetectedFace>& faces, uint32_t width, uint32_t height, const std::string& path) {
   const size_t before = faces.size();
@@ -19,9 +19,9 @@ void drop_small_faces(std::vector<DetectedFace>& faces, uint32_t width, uint32_t
   float largest_side = 0;
   for (const auto& f : faces) {
     largest_area = std::fmax(largest_area, box_area(f.box));
-    largest_side = std::fmax(largest_side, long_side(f.box));
+    largest_side = std::fmax(largest_side, face_box_long_side(f.box));
   }
-  std::erase_if(faces, [](const DetectedFace& f) { return !(long_side(f.box) >= kMinFaceLongSide); });
+  drop_faces_below_min_side(faces);
   if (before == 0) {
     log_info(kPreprocessLogModule, "检测器未检测到人脸: {} (图片尺寸: {}x{})", path, width, height);
   } else if (faces.empty()) {

@@ -13,8 +13,6 @@
 
 namespace engine {
 
-inline constexpr float kMinFaceLongSide = 48.0f;
-
 enum class FaceBranch : uint8_t { normal, large_image };
 
 struct CandidateFilterSettings {

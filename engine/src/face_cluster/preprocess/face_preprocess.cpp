@@ -6,6 +6,8 @@
 
 #include "face/alignment/crop_align_face_112.h"
 #include "face/detection/face_detection.h"
+#include "face/preprocess/preprocess_log.h"
+#include "face/preprocess/quality_gate.h"
 #include "face/quality/face_quality.h"
 #include "face/recognition/face_recognition.h"
 #include "face/saliency/saliency.h"
@@ -14,8 +16,6 @@
 #include "face_cluster/preprocess/candidate_filters.h"
 #include "face_cluster/preprocess/large_image_branch.h"
 #include "face_cluster/preprocess/photo_units.h"
-#include "face_cluster/preprocess/preprocess_log.h"
-#include "face_cluster/preprocess/quality_gate.h"
 #include "face_cluster/preprocess/stage_timer.h"
 #include "image/open_image.h"
 #include "image/phash.h"

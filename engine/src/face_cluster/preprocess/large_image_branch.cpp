@@ -6,84 +6,36 @@
 
 #include "face/detection/face_box_filters.h"
 #include "face/detection/face_context_square.h"
-#include "face/detection/face_detection.h"
+#include "face/detection/large_photo_windows.h"
+#include "face/preprocess/face_diag_stats.h"
+#include "face/preprocess/face_refine.h"
+#include "face/preprocess/preprocess_log.h"
+#include "face/preprocess/quality_gate.h"
 #include "face/recognition/face_recognition.h"
 #include "face_cluster/preprocess/candidate_filters.h"
-#include "face_cluster/preprocess/face_diag_stats.h"
-#include "face_cluster/preprocess/face_refine.h"
-#include "face_cluster/preprocess/preprocess_log.h"
-#include "face_cluster/preprocess/quality_gate.h"
 #include "face_cluster/preprocess/stage_timer.h"
-#include "image/image_crop.h"
 #include "runtime/logging.h"
 
 namespace engine {
 namespace {
 
 constexpr float kClearlyLargerArea = 1.35f;
-constexpr float kMergeIou = 0.4f;
-
-void shift_into_photo(DetectedFace& face, uint32_t x, uint32_t y) {
-  const float dx = static_cast<float>(x);
-  const float dy = static_cast<float>(y);
-  face.box.x += dx;
-  face.box.y += dy;
-  if (!face.landmarks) return;
-  FaceLandmark& l = *face.landmarks;
-  for (FacePoint* p : {&l.left_eye, &l.right_eye, &l.nose, &l.left_mouth, &l.right_mouth}) {
-    p->x += dx;
-    p->y += dy;
-  }
-}
 
 // Window by window, rows outer; the first failing window ends the scan and drops what was merged.
 std::expected<std::vector<DetectedFace>, EngineError> detect_in_windows(const Rgb8Image& image,
                                                                         const LargeImageContext& context) {
-  const std::vector<uint32_t> xs = sliding_window_starts(image.width);
-  const std::vector<uint32_t> ys = sliding_window_starts(image.height);
-  const uint64_t window_count = uint64_t{xs.size()} * ys.size();
-  log_info(kPreprocessLogModule, "超大图改走分块检测: 原图 {}x{}, 横向 {} 块, 纵向 {} 块, 共 {} 块, 步长 {}", image.width,
-           image.height, xs.size(), ys.size(), window_count, kDetectionWindowStep);
-  std::vector<DetectedFace> merged;
-  uint64_t window = 0;
   uint64_t previous_target = 0;
-  for (const uint32_t y : ys) {
-    for (const uint32_t x : xs) {
-      ++window;
-      const uint32_t w = std::min(image.width - x, kDetectionWindowSide);
-      const uint32_t h = std::min(image.height - y, kDetectionWindowSide);
-      auto found = detect_faces_tiled_rgb8(*context.settings.face_detector, crop_rgb8(image, x, y, w, h), w, h,
-                                           context.settings.face_detect_score_threshold);
-      if (!found) return std::unexpected(std::move(found.error()));
-      for (auto& face : *found) {
-        shift_into_photo(face, x, y);
-        merged.push_back(std::move(face));
-      }
-      const TilePosition tile{window, window_count};
-      if (context.units.image_count() == 1) {
-        context.units.post(tile, ProgressMessage{fmt::format("正在检测人脸位置… {}/{} 分块", window, window_count)});
-      }
-      const uint64_t target = window_units_target(window, window_count);
-      if (target > previous_target) context.units.add(target - previous_target, tile);
-      previous_target = std::max(previous_target, target);
+  const auto window_done = [&](uint64_t window, uint64_t window_count) {
+    const TilePosition tile{window, window_count};
+    if (context.units.image_count() == 1) {
+      context.units.post(tile, ProgressMessage{fmt::format("正在检测人脸位置… {}/{} 分块", window, window_count)});
     }
-  }
-  return merged;
-}
-
-std::vector<DetectedFace> merge_window_faces(std::vector<DetectedFace> merged, const Rgb8Image& image) {
-  const size_t raw = merged.size();
-  std::vector<DetectedFace> suppressed = nms_faces(std::move(merged));
-  const size_t after_nms = suppressed.size();
-  std::vector<DetectedFace> kept = dedup_nested_faces(std::move(suppressed));
-  if (kept.size() < after_nms) {
-    log_info(kPreprocessLogModule, "{} nested_suppress removed={} (nms_to={} -> kept={})", kLargeFaceDiagTag,
-             after_nms - kept.size(), after_nms, kept.size());
-  }
-  log_info(kPreprocessLogModule, "{} tiled_detect image={}x{} raw={} nms_to={} nested_to={} (iou={})",
-           kLargeFaceDiagTag, image.width, image.height, raw, after_nms, kept.size(), kMergeIou);
-  log_info(kPreprocessLogModule, "超大图分块检测完成: 合并后 {} 张人脸", kept.size());
-  return kept;
+    const uint64_t target = window_units_target(window, window_count);
+    if (target > previous_target) context.units.add(target - previous_target, tile);
+    previous_target = std::max(previous_target, target);
+  };
+  return detect_in_photo_windows(*context.settings.face_detector, image, context.settings.face_detect_score_threshold,
+                                 kPreprocessLogModule, window_done);
 }
 
 std::vector<DetectedFace> dedup_after_filters(std::vector<DetectedFace> faces) {
@@ -174,7 +126,7 @@ std::optional<EngineError> prepare_large_image_faces(const Rgb8Image& image, con
     OptionalStageTimer detection_time(context.timing, PipelineStage::face_detection);
     auto merged = detect_in_windows(image, context);
     if (!merged) return std::move(merged.error());
-    candidates = merge_window_faces(std::move(*merged), image);
+    candidates = merge_window_faces(std::move(*merged), image.width, image.height, kPreprocessLogModule);
   }
   const FacePreprocessSettings& settings = context.settings;
   const CandidateFilterSettings filters{settings.enable_saliency_detection, settings.saliency_threshold,

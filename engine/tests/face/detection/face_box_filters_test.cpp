@@ -1,6 +1,7 @@
 // Window origins, score order, suppression and nested de-duplication on hand-made boxes.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "face/detection/face_box_filters.h"
@@ -37,8 +38,26 @@ TEST(SlidingWindowStarts, OriginsForAxisLengths) {
       {5000, {0, 1536, 2952}},
       {6001, {0, 1536, 3072, 3953}},
       {8000, {0, 1536, 3072, 4608, 5952}},
+      {1000, {0}},
+      {3000, {0, 952}},
+      {12000, {0, 1536, 3072, 4608, 6144, 7680, 9216, 9952}},
   };
   for (const auto& c : cases) EXPECT_EQ(sliding_window_starts(c.length), c.starts) << c.length;
+}
+
+TEST(DropFacesBelowMinSide, TheLongerSideDecidesAndOrderStays) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<DetectedFace> faces = {
+      face({0, 0, 47.9f, 60}, 0.9f, 1),  // kept by its height
+      face({0, 0, 47, 47}, 0.9f, 2),
+      face({0, 0, 48, 10}, 0.9f, 3),     // exactly 48 stays
+      face({0, 0, nan, 50}, 0.9f, 4),    // judged by its height
+      face({0, 0, nan, 40}, 0.9f, 5),
+      face({0, 0, nan, nan}, 0.9f, 6),
+      face({0, 0, 47.99f, 47.99f}, 0.9f, 7),
+  };
+  drop_faces_below_min_side(faces);
+  EXPECT_EQ(tags(faces), (std::vector<float>{1, 3, 4}));
 }
 
 TEST(FaceBoxGeometry, AreaIntersectionAndIou) {

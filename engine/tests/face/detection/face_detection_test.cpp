@@ -3,6 +3,7 @@
 // thresholds and the coded error of a malformed model.
 #include <gtest/gtest.h>
 
+#include "face/detection/contract_detector.h"
 #include "face/detection/face_detection.h"
 #include "image/rgb8_to_rgba_f32.h"
 #include "models/load_model.h"
@@ -12,8 +13,6 @@
 
 namespace engine::testing {
 namespace {
-
-constexpr const char* kRelativePath = "antelopev2/scrfd_10g_bnkps_fp16.onnx";
 
 Rgb8Image black(uint32_t w, uint32_t h) { return Rgb8Image{w, h, std::vector<uint8_t>(size_t(w) * h * 3, 0)}; }
 
@@ -29,11 +28,7 @@ bool contains_point(const FaceBox& b, float x, float y) {
 
 class FaceDetectionTest : public ModelRuntimeTest {
  protected:
-  std::shared_ptr<SlotModel> load(const char* file) {
-    const auto loaded = load_model_by_id("face_detection", test_model(file), kRelativePath);
-    if (!loaded) throw std::runtime_error(loaded.error().text());
-    return get_loaded_model_as<ModelKind::face_detection>("face_detection");
-  }
+  std::shared_ptr<SlotModel> load(const char* file) { return load_contract_detector(file); }
 };
 
 // A white 8 × 8 block on the stride-8 cell (10, 20): anchor centre (80, 160), box distances (4, 4.5, 5, 5.5)

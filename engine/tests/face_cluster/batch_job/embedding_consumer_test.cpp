@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <latch>
 #include <thread>
 
 #include "face_cluster/batch_job/batch_job_test_support.h"
@@ -10,37 +9,6 @@
 
 namespace engine {
 namespace {
-
-TEST(BoundedChannel, DeliversInOrderAndClosesWhenTheLastSenderGoes) {
-  auto [sender, receiver] = make_bounded_channel<int>(2);
-  // More values than the capacity: the sends wait for the receiver; the copy is the last sender to go.
-  std::jthread producer([sender = std::move(sender)]() mutable {
-    ChannelSender<int> copy = sender;
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(sender.send(i));
-    sender.reset();
-    EXPECT_TRUE(copy.send(5));
-  });
-  std::vector<int> received;
-  while (auto value = receiver.receive()) received.push_back(*value);
-  EXPECT_EQ(received, (std::vector<int>{0, 1, 2, 3, 4, 5}));
-  EXPECT_FALSE(receiver.receive()) << "stays closed";
-}
-
-TEST(BoundedChannel, ASendBlockedOnAFullChannelIsFreedWhenTheReceiverGoes) {
-  auto [sender, receiver] = make_bounded_channel<int>(1);
-  ASSERT_TRUE(sender.send(1));
-  std::latch started(1);
-  bool delivered = true;
-  std::jthread blocked([&, sender] {
-    started.count_down();
-    delivered = sender.send(2);
-  });
-  started.wait();
-  receiver.close();
-  blocked.join();
-  EXPECT_FALSE(sender.send(3));
-  (void)delivered;  // 2 may have been taken by the closing drain or dropped; either way nobody waits
-}
 
 PreparedFace face_with_person(float person) {
   PreparedFace face;

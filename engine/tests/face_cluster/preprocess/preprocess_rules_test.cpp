@@ -1,5 +1,5 @@
-// The arithmetic of the per-image step: size rules, progress units, the quality verdict, refinement
-// acceptance, the candidate filters, de-duplication of kept faces and the diagnostics' duplicate counts.
+// The arithmetic of the per-image step: size rules, progress units, the candidate filters and the
+// de-duplication of kept faces.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,11 +8,8 @@
 
 #include "face_cluster/preprocess/branch_rules.h"
 #include "face_cluster/preprocess/candidate_filters.h"
-#include "face_cluster/preprocess/face_diag_stats.h"
-#include "face_cluster/preprocess/face_refine.h"
 #include "face_cluster/preprocess/large_image_branch.h"
 #include "face_cluster/preprocess/photo_units.h"
-#include "face_cluster/preprocess/quality_gate.h"
 #include "support/log_capture.h"
 
 namespace engine::testing {
@@ -104,84 +101,6 @@ TEST(PreprocessUnits, PhotoUnitsStopAt1000AndFinishAddsTheRest) {
   EXPECT_EQ(units.used(), 1000u);
   EXPECT_EQ(progress_units_total(3), 3000u);
   EXPECT_EQ(progress_units_total(UINT64_MAX / 999), UINT64_MAX);
-}
-
-TEST(PreprocessQuality, VerdictAndRescueTable) {
-  struct Case {
-    float q, threshold, score;
-    bool rescue;
-    QualityVerdict verdict;
-  };
-  for (const Case c : {
-           Case{0.3f, 0.3f, 0.1f, false, QualityVerdict::pass},
-           Case{0.2f, 0.3f, 0.9f, true, QualityVerdict::rescued},
-           Case{0.2f, 0.3f, 0.9f, false, QualityVerdict::reject},
-           Case{0.2f, 0.5f, 0.9f, true, QualityVerdict::rescued},
-           Case{0.1f, 0.3f, 0.9f, true, QualityVerdict::reject},
-           Case{0.2f, 0.3f, 0.8f, true, QualityVerdict::reject},
-           Case{NAN, 0.3f, 0.9f, true, QualityVerdict::reject},
-       }) {
-    EXPECT_EQ(judge_face_quality(c.q, c.threshold, c.score, c.rescue), c.verdict) << c.q << " " << c.score;
-  }
-  EXPECT_TRUE(quality_rescue_enabled(0.4f));
-  EXPECT_TRUE(quality_rescue_enabled(0.40001f));
-  EXPECT_TRUE(quality_rescue_enabled(0.28f));
-  EXPECT_FALSE(quality_rescue_enabled(0.5f));
-  EXPECT_FALSE(quality_rescue_enabled(0.4001f));
-}
-
-TEST(PreprocessQuality, Rgba32fDropsTheFourthChannelRowByRow) {
-  const DecodedImage rgba{2, 1, PixelLayout::RGBA32F, std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}};
-  const DecodedImage rgb = rgba32f_to_rgb32f(rgba);
-  EXPECT_EQ(rgb.layout, PixelLayout::RGB32F);
-  EXPECT_EQ(rgb.width, 2u);
-  EXPECT_EQ(rgb.f32(), (std::vector<float>{1, 2, 3, 5, 6, 7}));
-}
-
-TEST(PreprocessRefine, AcceptanceDependsOnTheCandidateCount) {
-  const FaceBox reference{0, 0, 100, 100};
-  // IoU with the reference: a 100 × 30 box inside it has 0.3, a 100 × 50 box 0.5, the reference 1.
-  const DetectedFace iou03 = face(0, 0, 100, 30, 0.9f);
-  const DetectedFace iou05 = face(0, 0, 100, 50, 0.9f);
-  struct Case {
-    std::vector<DetectedFace> candidates;
-    std::ptrdiff_t chosen;
-    float best_iou;
-  };
-  const std::vector<Case> cases{
-      {{}, -1, 0.0f},
-      {{iou03}, 0, 0.3f},
-      {{iou03, iou05}, -1, 0.5f},
-      {{iou03, face(0, 0, 100, 60, 0.5f)}, 1, 0.6f},
-      // Equal IoU × score: the later one; a strictly larger product stays.
-      {{face(0, 0, 100, 100, 0.6f), face(0, 0, 100, 100, 0.6f)}, 1, 1.0f},
-      {{face(0, 0, 100, 100, 0.7f), face(0, 0, 100, 100, 0.6f)}, 0, 1.0f},
-      {{face(0, 0, 100, 80, 0.9f), face(0, 0, 100, 100, 0.5f)}, 0, 1.0f},
-  };
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const auto choice = choose_roi_candidate(cases[i].candidates, reference);
-    EXPECT_EQ(choice.index, cases[i].chosen) << "case " << i;
-    EXPECT_NEAR(choice.best_iou, cases[i].best_iou, 1e-6f) << "case " << i;
-  }
-}
-
-TEST(PreprocessRefine, RoiFaceMapsBackWithSideOver1024) {
-  FaceRoiCrop roi;
-  roi.left = 100;
-  roi.top = 50;
-  roi.side = 512;
-  DetectedFace f = face(200, 400, 100, 60, 0.7f);
-  f.landmarks = FaceLandmark{{10, 20}, {30, 40}, {50, 60}, {70, 80}, {90, 100}, std::vector<FacePoint>{{2, 4}}};
-  f.yaw_deg = 3.0f;
-  f.parsing = bridge::FaceParsingData{};
-  const DetectedFace photo = face_from_roi_1024(f, roi);
-  EXPECT_EQ(photo.box, (FaceBox{200, 250, 50, 30}));
-  EXPECT_EQ(photo.landmarks->left_eye, (FacePoint{105, 60}));
-  EXPECT_EQ(photo.landmarks->right_mouth, (FacePoint{145, 100}));
-  EXPECT_EQ(photo.landmarks->points->front(), (FacePoint{101, 52}));
-  EXPECT_FLOAT_EQ(photo.score, 0.7f);
-  EXPECT_EQ(photo.yaw_deg, 3.0f);
-  EXPECT_FALSE(photo.parsing);
 }
 
 TEST(PreprocessFilters, MinimumSizeKeepsLongSidesOf48AndLogsWhatWasDropped) {
@@ -284,40 +203,6 @@ TEST(PreprocessKeptFaces, DuplicateKeepsTheClearlyLargerElseTheHigherScore) {
                        Case{big, 0.7f, big, 0.7f, KeptDuplicateDecision::replace}}) {
     EXPECT_EQ(decide_kept_duplicate(c.new_box, c.new_score, c.kept_box, c.kept_score), c.decision);
   }
-}
-
-TEST(PreprocessDiagnostics, FileNameAndDuplicatePairs) {
-  EXPECT_EQ(file_name_for_log("/a/b/c.jpg"), "c.jpg");
-  EXPECT_EQ(file_name_for_log("C:\\x\\y.png"), "y.png");
-  EXPECT_EQ(file_name_for_log("plain.jpg"), "plain.jpg");
-  EXPECT_EQ(file_name_for_log("dir/"), "");
-  // IoU 0.5 counts once in both figures.
-  EXPECT_EQ(count_duplicate_pairs({{0, 0, 100, 100}, {0, 0, 100, 50}}), (DuplicatePairCounts{1, 1}));
-  // Inside a box of three times its area: IoU 0.33, cover 1: nested only.
-  EXPECT_EQ(count_duplicate_pairs({{0, 0, 300, 100}, {100, 0, 100, 100}}), (DuplicatePairCounts{0, 1}));
-  EXPECT_EQ(count_duplicate_pairs({{0, 0, 10, 10}, {50, 50, 10, 10}}), (DuplicatePairCounts{0, 0}));
-}
-
-TEST(PreprocessDiagnostics, SummaryPrintsZerosWhenNoFacePassed) {
-  LogCapture log;
-  FaceDiagStats stats(3);
-  stats.quality_reject = 3;
-  stats.roi_refine_fallback = 2;
-  stats.samples = {"face#0 file=a.jpg roi_refine_fallback roi_dets=0 iou=0.00"};
-  log_face_diag_summary(stats, "/d/a.jpg", 12000, 3000);
-  EXPECT_TRUE(contains(log, 
-      "[large_face_diag] SUMMARY path=/d/a.jpg image=12000x3000 candidates=3 kept=0 align_fail=0 quality_err=0 "
-      "quality_reject=3 quality_pass=0 q_avg=0.000 q_min=0.000 q_max=0.000 roi_refine_ok=0 roi_refine_fallback=2 "
-      "roi_multi_det=0 embed_fail=0 duplicate_pairs_iou>0.45=0 duplicate_pairs_nested=0"));
-  stats.quality_pass = 2;
-  stats.quality_sum = 1.25;
-  stats.q_min = 0.5f;
-  stats.q_max = 0.75f;
-  stats.kept_boxes = {{0, 0, 100, 100}, {0, 0, 100, 50}};
-  log_face_diag_summary(stats, "/d/a.jpg", 12000, 3000);
-  EXPECT_TRUE(contains(log, "kept=2 align_fail=0 quality_err=0 quality_reject=3 quality_pass=2 q_avg=0.625 "
-                           "q_min=0.500 q_max=0.750"));
-  EXPECT_TRUE(contains(log, "duplicate_pairs_iou>0.45=1 duplicate_pairs_nested=1"));
 }
 
 }  // namespace

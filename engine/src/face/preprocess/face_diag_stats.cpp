@@ -1,7 +1,7 @@
-#include "face_cluster/preprocess/face_diag_stats.h"
+#include "face/preprocess/face_diag_stats.h"
 
 #include "face/detection/face_box_filters.h"
-#include "face_cluster/preprocess/preprocess_log.h"
+#include "face/preprocess/preprocess_log.h"
 #include "runtime/logging.h"
 
 namespace engine {

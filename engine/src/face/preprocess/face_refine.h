@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "face/detection/face_context_square.h"
-#include "face_cluster/preprocess/face_diag_stats.h"
+#include "face/preprocess/face_diag_stats.h"
 #include "image/decoded_image.h"
 #include "models/registry/model_records.h"
 #include "runtime/engine_error.h"

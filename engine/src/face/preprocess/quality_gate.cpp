@@ -1,9 +1,9 @@
-#include "face_cluster/preprocess/quality_gate.h"
+#include "face/preprocess/quality_gate.h"
 
 #include <cmath>
 
+#include "face/preprocess/preprocess_log.h"
 #include "face/quality/face_quality.h"
-#include "face_cluster/preprocess/preprocess_log.h"
 #include "runtime/logging.h"
 
 namespace engine {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "face/detection/detected_face.h"
+#include "face/detection/large_photo_windows.h"
 
 namespace engine {
 
-inline constexpr std::string_view kLargeFaceDiagTag = "[large_face_diag]";
 inline constexpr size_t kMaxDiagSamples = 24;
 
 struct FaceDiagStats {

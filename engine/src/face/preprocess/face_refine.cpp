@@ -1,4 +1,4 @@
-#include "face_cluster/preprocess/face_refine.h"
+#include "face/preprocess/face_refine.h"
 
 #include <algorithm>
 #include <cmath>

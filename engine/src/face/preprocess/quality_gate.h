@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "face_cluster/preprocess/face_diag_stats.h"
+#include "face/preprocess/face_diag_stats.h"
 #include "image/decoded_image.h"
 #include "models/registry/model_records.h"
 

@@ -1,4 +1,4 @@
-#include "face_cluster/batch_job/panic_message.h"
+#include "runtime/panic_message.h"
 
 namespace engine {
 

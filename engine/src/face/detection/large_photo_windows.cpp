@@ -1,0 +1,99 @@
+#include "face/detection/large_photo_windows.h"
+
+#include <algorithm>
+
+#include "face/detection/face_box_filters.h"
+#include "face/detection/face_detection.h"
+#include "image/image_crop.h"
+#include "runtime/logging.h"
+
+namespace engine {
+namespace {
+
+std::expected<std::vector<DetectedFace>, EngineError> detect_window(const SlotModel& detector, const Rgb8Image& photo,
+                                                                    uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                                                                    float threshold) {
+  return detect_faces_tiled_rgb8(detector, crop_rgb8(photo, x, y, w, h), w, h, threshold);
+}
+
+std::expected<std::vector<DetectedFace>, EngineError> detect_window(const SlotModel& detector,
+                                                                    const DecodedImage& photo, uint32_t x, uint32_t y,
+                                                                    uint32_t w, uint32_t h, float threshold) {
+  return detect_faces_tiled(detector, crop_image(photo, x, y, w, h), w, h, threshold);
+}
+
+template <class Photo>
+std::expected<std::vector<DetectedFace>, EngineError> detect_windows_of(const SlotModel& detector, const Photo& photo,
+                                                                        float threshold, std::string_view log_module,
+                                                                        const WindowDone& on_window) {
+  const std::vector<uint32_t> xs = sliding_window_starts(photo.width);
+  const std::vector<uint32_t> ys = sliding_window_starts(photo.height);
+  const uint64_t window_count = uint64_t{xs.size()} * ys.size();
+  log_info(log_module, "超大图改走分块检测: 原图 {}x{}, 横向 {} 块, 纵向 {} 块, 共 {} 块, 步长 {}", photo.width,
+           photo.height, xs.size(), ys.size(), window_count, kDetectionWindowStep);
+  std::vector<DetectedFace> merged;
+  uint64_t window = 0;
+  for (const uint32_t y : ys) {
+    for (const uint32_t x : xs) {
+      ++window;
+      const uint32_t w = std::min(photo.width - x, kDetectionWindowSide);
+      const uint32_t h = std::min(photo.height - y, kDetectionWindowSide);
+      auto found = detect_window(detector, photo, x, y, w, h, threshold);
+      if (!found) return std::unexpected(std::move(found.error()));
+      for (auto& face : *found) {
+        shift_face_into_photo(face, x, y);
+        merged.push_back(std::move(face));
+      }
+      if (on_window) on_window(window, window_count);
+    }
+  }
+  return merged;
+}
+
+}  // namespace
+
+void shift_face_into_photo(DetectedFace& face, uint32_t x, uint32_t y) {
+  const float dx = static_cast<float>(x);
+  const float dy = static_cast<float>(y);
+  face.box.x += dx;
+  face.box.y += dy;
+  if (!face.landmarks) return;
+  FaceLandmark& l = *face.landmarks;
+  for (FacePoint* p : {&l.left_eye, &l.right_eye, &l.nose, &l.left_mouth, &l.right_mouth}) {
+    p->x += dx;
+    p->y += dy;
+  }
+}
+
+std::expected<std::vector<DetectedFace>, EngineError> detect_in_photo_windows(const SlotModel& detector,
+                                                                              const Rgb8Image& photo, float threshold,
+                                                                              std::string_view log_module,
+                                                                              const WindowDone& on_window) {
+  return detect_windows_of(detector, photo, threshold, log_module, on_window);
+}
+
+std::expected<std::vector<DetectedFace>, EngineError> detect_in_photo_windows(const SlotModel& detector,
+                                                                              const DecodedImage& photo,
+                                                                              float threshold,
+                                                                              std::string_view log_module,
+                                                                              const WindowDone& on_window) {
+  return detect_windows_of(detector, photo, threshold, log_module, on_window);
+}
+
+std::vector<DetectedFace> merge_window_faces(std::vector<DetectedFace> merged, uint32_t width, uint32_t height,
+                                             std::string_view log_module) {
+  const size_t raw = merged.size();
+  std::vector<DetectedFace> suppressed = nms_faces(std::move(merged));
+  const size_t after_nms = suppressed.size();
+  std::vector<DetectedFace> kept = dedup_nested_faces(std::move(suppressed));
+  if (kept.size() < after_nms) {
+    log_info(log_module, "{} nested_suppress removed={} (nms_to={} -> kept={})", kLargeFaceDiagTag,
+             after_nms - kept.size(), after_nms, kept.size());
+  }
+  log_info(log_module, "{} tiled_detect image={}x{} raw={} nms_to={} nested_to={} (iou={})", kLargeFaceDiagTag, width,
+           height, raw, after_nms, kept.size(), kWindowMergeIou);
+  log_info(log_module, "超大图分块检测完成: 合并后 {} 张人脸", kept.size());
+  return kept;
+}
+
+}  // namespace engine
