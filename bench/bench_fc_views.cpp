@@ -455,10 +455,8 @@ class Bench {
     FcUnclusterViewContext context;
     context.registry = &_registry;
     context.makeController = [this](const Project& project) {
-      FcUnclusterControllerDeps deps;
-      deps.database = &_database;
-      deps.events = &_events;
-      return std::make_unique<FcUnclusterController>(project, std::move(deps));
+      return std::make_unique<FcUnclusterController>(
+          project, FcUnclusterControllerDeps{.database = _database, .events = _events, .clock = systemAppClock()});
     };
     return context;
   }

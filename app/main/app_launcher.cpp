@@ -47,6 +47,7 @@
 #include "utils/app_clock.h"
 #include "utils/app_overlay_context.h"
 #include "utils/app_storage.h"
+#include "utils/event_bus.h"
 #include "utils/method_channel.h"
 #include "utils/session_token_storage.h"
 #include "utils/vexilo_http_overrides.h"
@@ -234,6 +235,8 @@ void AppLauncher::installShell() {
       .panes = faceClusterHomePanes({
           .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
           .router = [this]() -> const AppRouter* { return &_shell->router(); },
+          .database = *_database,
+          .events = bus(),
           .cloud = makeCloudServiceContext(_session, _clock),
           .openProject =
               [this](const Project& project, const QStringList& initialImportPaths) {
@@ -242,6 +245,8 @@ void AppLauncher::installShell() {
                         .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
                         .router = [this]() -> AppRouter& { return _shell->router(); },
                         .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
+                        .database = *_database,
+                        .events = bus(),
                         .models = _models.get(),
                         .telemetry = &TrackingService::instance(),
                         .engineErrors = _engineErrors.get(),

@@ -55,9 +55,7 @@ class FaceClusterPaneScene final : public QWidget {
     QDir().mkpath(dbFolder);
     _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
     galleryRunToEnd(seed(*_database, _root.path(), photo));
-    FcProjectControllerDeps controllerDeps;
-    controllerDeps.database = _database.get();
-    _controller = std::make_unique<FcProjectController>(std::move(controllerDeps));
+    _controller = std::make_unique<FcProjectController>(FcProjectControllerDeps{.database = *_database, .events = bus()});
     galleryRunToEnd(_controller->loadProjects());
     galleryRunToEnd(_controller->idle());
     auto* layout = new QVBoxLayout(this);

@@ -14,8 +14,10 @@
 
 class AiEngineErrorTracker;
 class AppClock;
+class AppDatabase;
 class AppRouter;
 class AppTelemetry;
+class EventBus;
 class ModelInitManager;
 class ServiceRegistry;
 
@@ -24,6 +26,9 @@ struct FcProjectDetailAppServices {
   std::function<ServiceRegistry&()> registry;
   std::function<AppRouter&()> router;
   WindowChrome chrome;  // its popRoute is the router's
+  // The project's data and change notices; both outlive every page.
+  AppDatabase& database;
+  EventBus& events;
   ModelInitManager* models = nullptr;  // required; outlives every page
   AppTelemetry* telemetry = nullptr;
   AiEngineErrorTracker* engineErrors = nullptr;

@@ -78,10 +78,7 @@ class FaceClusterEndToEnd : public fc_test::FcDataFixture {
 
   // The folder picker answers with the photo folder; the engine measures the photos.
   void importPhotoFolder() {
-    FcUnclusterControllerDeps deps;
-    deps.database = &database();
-    deps.events = &events;
-    deps.clock = clock();
+    FcUnclusterControllerDeps deps{.database = database(), .events = events, .clock = clock()};
     deps.view = std::make_shared<RecordingViewUtil>();
     const QString folder = _photos.path();
     deps.pickers = FilePickers{

@@ -28,6 +28,7 @@ constexpr int kListLoadingRingSide = 40;
 // Holds the list controller in the registry for the life of the app.
 class FcProjectControllerEntry final : public RegisteredController {
  public:
+  explicit FcProjectControllerEntry(FcProjectControllerDeps deps) : controller(std::move(deps)) {}
   void onInit() override { controller.onInit(); }
   void onClose() override { controller.onClose(); }
   FcProjectController controller;
@@ -56,9 +57,9 @@ QCoro::Task<> deleteWithController(QPointer<FcProjectController> controller, std
 
 }  // namespace
 
-FcProjectController& registeredFcProjectController(ServiceRegistry& registry) {
+FcProjectController& registeredFcProjectController(ServiceRegistry& registry, FcProjectControllerDeps deps) {
   auto* entry = registry.find<FcProjectControllerEntry>();
-  if (!entry) entry = registry.put(std::make_unique<FcProjectControllerEntry>());
+  if (!entry) entry = registry.put(std::make_unique<FcProjectControllerEntry>(std::move(deps)));
   return entry->controller;
 }
 

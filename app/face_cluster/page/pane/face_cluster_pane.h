@@ -21,6 +21,7 @@
 
 class AppClock;
 class FcProjectController;
+struct FcProjectControllerDeps;
 class LazyProjectListGrid;
 class ProgressRing;
 class ProjectNameDialog;
@@ -90,5 +91,6 @@ class APP_EXPORT FaceClusterPane : public QWidget {
   QWidget* _empty = nullptr;
 };
 
-// The app's one project list controller of face clustering, registered (and started) on first use.
-APP_EXPORT FcProjectController& registeredFcProjectController(ServiceRegistry& registry);
+// The app's one project list controller of face clustering, registered (and started) on first use over
+// `deps`; later calls find the registered one.
+APP_EXPORT FcProjectController& registeredFcProjectController(ServiceRegistry& registry, FcProjectControllerDeps deps);

@@ -15,10 +15,6 @@
 
 namespace {
 
-std::unique_ptr<FcClusteredController> defaultController(const Project& project) {
-  return std::make_unique<FcClusteredController>(project);
-}
-
 void logUncaught(std::exception_ptr error) {
   qWarning().noquote() << "Clustered view operation failed:" << fcErrorText(error);
 }
@@ -37,9 +33,9 @@ ClusteredView::ClusteredView(FcClusteredViewContext context, Project project, QW
       _registry(context.registry),
       _project(std::move(project)),
       _imageCache(std::move(context.decode)) {
-  const auto make = context.makeController ? context.makeController : &defaultController;
+  Q_ASSERT(context.makeController);
   // A controller already registered for the project is shared with the views that found it.
-  _controller = _registry->put<FcClusteredController>(make(_project), controllerTag(_project.id));
+  _controller = _registry->put<FcClusteredController>(context.makeController(_project), controllerTag(_project.id));
   const std::shared_ptr<AppClock> clock = context.clock ? context.clock : systemAppClock();
 
   _scope = std::make_shared<FcClusteredViewScope>();

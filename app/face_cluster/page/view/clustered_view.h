@@ -29,7 +29,7 @@ class ServiceRegistry;
 
 struct FcClusteredViewContext {
   ServiceRegistry* registry = nullptr;  // required
-  // The project's controller when none is registered yet; none: one over the app's database and bus.
+  // The project's controller when none is registered yet; required.
   std::function<std::unique_ptr<FcClusteredController>(const Project&)> makeController;
   EventBus* events = nullptr;        // the bus the name lines listen on; none: the app's bus
   std::shared_ptr<AppClock> clock;   // none: the system clock
