@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "bridge_client/engine_lib.h"
 #include "constants/package_info.h"
 #include "controller/app_exit.h"
 #include "controller/login_controller.h"
@@ -41,6 +42,7 @@
 #include "service/native/model_engine_client.h"
 #include "service/native/model_init_manager.h"
 #include "service/native/onnx_infer_telemetry.h"
+#include "service/native/person_name_extractor.h"
 #include "service/tracking/crash_hooks.h"
 #include "service/tracking/crash_reporter.h"
 #include "service/tracking/tracking_service.h"
@@ -247,6 +249,8 @@ void AppLauncher::installShell() {
                         .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
                         .database = *_database,
                         .events = bus(),
+                        .engine = engineClient(),
+                        .nameExtractor = PersonNameExtractor::instance(),
                         .models = _models.get(),
                         .telemetry = &TrackingService::instance(),
                         .engineErrors = _engineErrors.get(),

@@ -8,6 +8,7 @@
 #include "face_cluster/data/face_repository.h"
 #include "face_cluster/page/view/clustered_view.h"
 #include "face_cluster/page/view/image_detail_sidebar.h"
+#include "face_cluster/service/fc_export_backend.h"
 #include "routes/app_router.h"
 #include "routes/topmost_route.h"
 #include "service/native/model_init_manager.h"
@@ -60,16 +61,20 @@ FcProjectDetailPageDeps fcProjectDetailPageDeps(const FcProjectDetailAppServices
 
   AppDatabase& database = services.database;
   EventBus& events = services.events;
+  EngineApiClient& engine = services.engine;
+  PersonNameExtractor& nameExtractor = services.nameExtractor;
 
   FcProjectDetailPageDeps deps;
   deps.registry = &services.registry();
-  deps.makeController = [&database, &events, models, telemetry, engineErrors, clock](const Project& project,
-                                                                                      ViewUtil& view) {
-    FcProjectDetailContext context{database, FaceClusterService(), [models] { return models->isReady(); },
+  deps.makeController = [&database, &events, &engine, &nameExtractor, models, telemetry, engineErrors, clock](
+                            const Project& project, ViewUtil& view) {
+    FcProjectDetailContext context{database, FaceClusterService(engine), [models] { return models->isReady(); },
                                    view, events, clock};
     context.telemetry = telemetry;
     context.engineErrors = engineErrors;
+    context.exportBackend = std::make_shared<FcExportBackend>(&engine, engineErrors);
     context.naming.modelPacks = FcModelPacks::over(*models);
+    context.naming.nameExtractor = &nameExtractor;
     return std::make_unique<FcProjectDetailController>(project, std::move(context));
   };
   deps.chrome = services.chrome;

@@ -17,8 +17,10 @@ class AppClock;
 class AppDatabase;
 class AppRouter;
 class AppTelemetry;
+class EngineApiClient;
 class EventBus;
 class ModelInitManager;
+class PersonNameExtractor;
 class ServiceRegistry;
 
 struct FcProjectDetailAppServices {
@@ -29,6 +31,9 @@ struct FcProjectDetailAppServices {
   // The project's data and change notices; both outlive every page.
   AppDatabase& database;
   EventBus& events;
+  // The engine's client and the person-name extractor of the naming runs; both outlive every page.
+  EngineApiClient& engine;
+  PersonNameExtractor& nameExtractor;
   ModelInitManager* models = nullptr;  // required; outlives every page
   AppTelemetry* telemetry = nullptr;
   AiEngineErrorTracker* engineErrors = nullptr;

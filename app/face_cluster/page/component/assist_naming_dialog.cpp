@@ -50,7 +50,7 @@ AssistNamingDialog::Shared::Shared(std::int64_t id, FcAssistNamingDeps given)
     : projectId(id),
       deps([&given] {
         if (!given.clock) given.clock = systemAppClock();
-        if (!given.avatars) given.avatars = std::make_shared<FcExportBackend>();
+        Q_ASSERT(given.avatars);
         given.pickers = withSystemFilePickers(std::move(given.pickers));
         return std::move(given);
       }()),
