@@ -45,9 +45,10 @@ namespace {
 using test_support::pumpUntil;
 using test_support::runUntilDone;
 
-// The engine's image work as the app does it; only the file manager is left out.
+// The engine's image work as the app does it, on the started engine; only the file manager is left out.
 class EngineExportBackend final : public FcExportBackend {
  public:
+  EngineExportBackend() : FcExportBackend(&engineClient()) {}
   void openFolder(const QString& path) override { openedFolders.append(path); }
   QStringList openedFolders;
 };
