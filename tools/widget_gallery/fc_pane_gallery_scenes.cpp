@@ -15,6 +15,7 @@
 #include "page/component/common/app_style.h"
 #include "page/component/face/face_box_avatar_widget.h"
 #include "face_cluster/page/pane/face_cluster_pane.h"
+#include "utils/app_clock.h"
 #include "utils/app_documents_path.h"
 
 namespace {
@@ -62,6 +63,7 @@ class FaceClusterPaneScene final : public QWidget {
     layout->setContentsMargins(0, 0, 0, 0);
     FcPaneDeps paneDeps;
     paneDeps.controller = _controller.get();
+    paneDeps.clock = systemAppClock();
     _pane = new FaceClusterPane(std::move(paneDeps), this);
     layout->addWidget(_pane);
   }

@@ -52,11 +52,11 @@ std::function<std::unique_ptr<FcUnclusterController>(const Project&)> appUnclust
 }  // namespace
 
 FcProjectDetailPageDeps fcProjectDetailPageDeps(const FcProjectDetailAppServices& services) {
-  Q_ASSERT(services.models != nullptr);
+  Q_ASSERT(services.models != nullptr && services.clock);
   ModelInitManager* models = services.models;
   AppTelemetry* telemetry = services.telemetry;
   AiEngineErrorTracker* engineErrors = services.engineErrors;
-  const std::shared_ptr<AppClock> clock = services.clock ? services.clock : systemAppClock();
+  const std::shared_ptr<AppClock> clock = services.clock;
   QPointer<AppRouter> router = &services.router();
 
   AppDatabase& database = services.database;

@@ -37,7 +37,7 @@ struct FcProjectDetailAppServices {
   ModelInitManager* models = nullptr;  // required; outlives every page
   AppTelemetry* telemetry = nullptr;
   AiEngineErrorTracker* engineErrors = nullptr;
-  std::shared_ptr<AppClock> clock;  // none: the system clock
+  std::shared_ptr<AppClock> clock;  // required
   FcClusteredViewFactory makeClusteredView;  // none: the clustered view with the photo sidebar
 };
 

@@ -7,8 +7,7 @@
 #include "utils/event_bus.h"
 
 FcDialogServices resolvedFcDialogServices(FcDialogServices services) {
-  Q_ASSERT(services.database != nullptr && services.events != nullptr);
-  if (!services.clock) services.clock = systemAppClock();
+  Q_ASSERT(services.database != nullptr && services.events != nullptr && services.clock);
   if (!services.view) services.view = std::make_shared<OverlayViewUtil>(nullptr, services.clock);
   services.pickers = withSystemFilePickers(std::move(services.pickers));
   if (!services.askStartClustering) services.askStartClustering = &StartClusteringConfirmDialog::ask;

@@ -1,8 +1,8 @@
 // What the face-clustering dialogs of a project page work with: the database their repositories read, the
 // event bus, the info bars, the clock, the registry where the clustered view's controller is found, the
 // file pickers, and the two elements the page lends them (the start-clustering question and the editable
-// name line of a person). The database and the bus are required; other members left empty take the app's
-// own.
+// name line of a person). The database, the bus and the clock are required; other members left empty take
+// the app's own.
 #pragma once
 
 #include <QString>
@@ -30,7 +30,7 @@ struct FcDialogServices {
   AppDatabase* database = nullptr;  // required; outlives the dialogs
   EventBus* events = nullptr;       // required; likewise
   std::shared_ptr<ViewUtil> view;   // none: the home frame's info bars
-  std::shared_ptr<AppClock> clock;  // none: the system clock
+  std::shared_ptr<AppClock> clock;  // required
   ServiceRegistry* registry = nullptr;  // none: no clustered view is ever found
   FilePickers pickers;                  // empty members: the system's choosers
   // Asks whether to start clustering over `context` and completes once that question has closed; when the

@@ -64,8 +64,7 @@ FcProjectController& registeredFcProjectController(ServiceRegistry& registry, Fc
 }
 
 FaceClusterPane::FaceClusterPane(FcPaneDeps deps, QWidget* parent) : QWidget(parent), _deps(std::move(deps)) {
-  Q_ASSERT(_deps.controller != nullptr);
-  if (!_deps.clock) _deps.clock = systemAppClock();
+  Q_ASSERT(_deps.controller != nullptr && _deps.clock);
   if (!_deps.view) _deps.view = std::make_shared<OverlayViewUtil>(this, _deps.clock);
   if (!_deps.debugLog) _deps.debugLog = [](const QString& line) { qDebug().noquote() << line; };
   if (!_deps.isTopmost) _deps.isTopmost = [](const QWidget* view) { return isViewOnTopmostRoute(view, nullptr); };

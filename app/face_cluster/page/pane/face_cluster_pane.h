@@ -34,7 +34,7 @@ class ViewUtil;
 struct FcPaneDeps {
   FcProjectController* controller = nullptr;  // required; lives longer than the pane
   std::shared_ptr<ViewUtil> view;             // none: bars in the pane's overlay
-  std::shared_ptr<AppClock> clock;            // none: the system clock
+  std::shared_ptr<AppClock> clock;            // required
   // Opens a help document by id; the pane asks for "0003".
   std::function<void(QWidget* context, const QString& docId)> openHelpDocument;
   // Whether the pane's page is the one on top (drops are taken only then); none: no dialog over it.

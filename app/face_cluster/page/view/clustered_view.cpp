@@ -32,10 +32,10 @@ ClusteredView::ClusteredView(FcClusteredViewContext context, Project project, QW
       _registry(context.registry),
       _project(std::move(project)),
       _imageCache(std::move(context.decode)) {
-  Q_ASSERT(context.makeController && context.events != nullptr && context.loadFaces);
+  Q_ASSERT(context.makeController && context.events != nullptr && context.clock && context.loadFaces);
   // A controller already registered for the project is shared with the views that found it.
   _controller = _registry->put<FcClusteredController>(context.makeController(_project), controllerTag(_project.id));
-  const std::shared_ptr<AppClock> clock = context.clock ? context.clock : systemAppClock();
+  const std::shared_ptr<AppClock> clock = context.clock;
 
   _scope = std::make_shared<FcClusteredViewScope>();
   _scope->controller = _controller;

@@ -32,7 +32,7 @@ struct FcClusteredViewContext {
   // The project's controller when none is registered yet; required.
   std::function<std::unique_ptr<FcClusteredController>(const Project&)> makeController;
   EventBus* events = nullptr;        // the bus the name lines listen on; required
-  std::shared_ptr<AppClock> clock;   // none: the system clock
+  std::shared_ptr<AppClock> clock;   // required
   DecodedImageCache::Decode decode;  // none: the shared thread pool
   FaceBoxAvatarWidget::DimensionsReader readDimensions;  // none: the engine's reader
   // The faces of a photo for the hover preview; required.

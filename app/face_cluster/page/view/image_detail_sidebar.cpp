@@ -28,8 +28,7 @@ QCoro::Task<> reportingFailure(QCoro::Task<> task, FcImageDetailSidebarContext::
 }
 
 FcImageDetailSidebarContext withDefaults(FcImageDetailSidebarContext context) {
-  Q_ASSERT(context.events != nullptr && context.loadFaces && context.loadClusterName);
-  if (!context.clock) context.clock = systemAppClock();
+  Q_ASSERT(context.events != nullptr && context.clock && context.loadFaces && context.loadClusterName);
   if (!context.uncaught) context.uncaught = logUncaught;
   return context;
 }

@@ -50,7 +50,7 @@ struct APP_EXPORT FcImageDetailSidebarContext {
 
   QPointer<FcClusteredController> controller;            // required; the sidebar follows its changes
   EventBus* events = nullptr;                            // required; outlives the sidebar
-  std::shared_ptr<AppClock> clock;                       // none: the system clock
+  std::shared_ptr<AppClock> clock;                       // required
   FaceBoxAvatarWidget::DimensionsReader readDimensions;  // none: the engine's reader
   LoadFaces loadFaces;                                   // required
   LoadClusterName loadClusterName;                       // required

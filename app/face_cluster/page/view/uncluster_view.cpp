@@ -19,7 +19,7 @@ UnclusterView::UnclusterView(FcUnclusterViewContext context, Project project, st
       _images(std::move(images)),
       _initialImportPaths(std::move(initialImportPaths)),
       _imageCache(std::move(context.decode)) {
-  Q_ASSERT(context.makeController);
+  Q_ASSERT(context.makeController && context.clock);
   // A controller already registered for the project stays, so its selection survives a new view.
   _controller = _registry->put<FcUnclusterController>(context.makeController(_project), controllerTag(_project.id));
 
@@ -39,7 +39,7 @@ UnclusterView::UnclusterView(FcUnclusterViewContext context, Project project, st
   _stack->addWidget(_emptyPage);
 
   _grid = new FcUnclusterPhotoGrid(
-      _controller, _imageCache, context.clock ? context.clock : systemAppClock(),
+      _controller, _imageCache, context.clock,
       [this](QCoro::Task<> task) { _run(std::move(task)); }, _stack);
   _stack->addWidget(_grid);
 

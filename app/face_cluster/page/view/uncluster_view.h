@@ -33,7 +33,7 @@ struct FcUnclusterViewContext {
   // The project's controller when none is registered yet; required.
   std::function<std::unique_ptr<FcUnclusterController>(const Project&)> makeController;
   DesktopImageDropTarget::TopmostProbe isTopmost;  // none: drops are always taken
-  std::shared_ptr<AppClock> clock;                 // none: the system clock
+  std::shared_ptr<AppClock> clock;                 // required
   DecodedImageCache::Decode decode;                // none: the shared thread pool
 };
 
