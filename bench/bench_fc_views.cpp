@@ -454,11 +454,10 @@ class Bench {
   FcUnclusterViewContext unclusterContext() {
     FcUnclusterViewContext context;
     context.registry = &_registry;
+    context.clock = systemAppClock();
     context.makeController = [this](const Project& project) {
-      FcUnclusterControllerDeps deps;
-      deps.database = &_database;
-      deps.events = &_events;
-      return std::make_unique<FcUnclusterController>(project, std::move(deps));
+      return std::make_unique<FcUnclusterController>(
+          project, FcUnclusterControllerDeps{.database = _database, .events = _events, .clock = systemAppClock()});
     };
     return context;
   }
@@ -470,6 +469,7 @@ class Bench {
       return std::make_unique<FcClusteredController>(project, _database, _events, systemAppClock());
     };
     context.events = &_events;
+    context.clock = systemAppClock();
     // Every photo has its size stored; a photo without one is measured by Qt here rather than by the engine.
     context.readDimensions = [](QString path) -> QCoro::Task<bridge::ImageDimensions> {
       const QSize size = QImageReader(path).size();

@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "bridge_client/engine_lib.h"
 #include "constants/package_info.h"
 #include "controller/app_exit.h"
 #include "controller/login_controller.h"
@@ -41,12 +42,14 @@
 #include "service/native/model_engine_client.h"
 #include "service/native/model_init_manager.h"
 #include "service/native/onnx_infer_telemetry.h"
+#include "service/native/person_name_extractor.h"
 #include "service/tracking/crash_hooks.h"
 #include "service/tracking/crash_reporter.h"
 #include "service/tracking/tracking_service.h"
 #include "utils/app_clock.h"
 #include "utils/app_overlay_context.h"
 #include "utils/app_storage.h"
+#include "utils/event_bus.h"
 #include "utils/method_channel.h"
 #include "utils/session_token_storage.h"
 #include "utils/vexilo_http_overrides.h"
@@ -234,6 +237,8 @@ void AppLauncher::installShell() {
       .panes = faceClusterHomePanes({
           .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
           .router = [this]() -> const AppRouter* { return &_shell->router(); },
+          .database = *_database,
+          .events = bus(),
           .cloud = makeCloudServiceContext(_session, _clock),
           .openProject =
               [this](const Project& project, const QStringList& initialImportPaths) {
@@ -242,6 +247,10 @@ void AppLauncher::installShell() {
                         .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
                         .router = [this]() -> AppRouter& { return _shell->router(); },
                         .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
+                        .database = *_database,
+                        .events = bus(),
+                        .engine = engineClient(),
+                        .nameExtractor = PersonNameExtractor::instance(),
                         .models = _models.get(),
                         .telemetry = &TrackingService::instance(),
                         .engineErrors = _engineErrors.get(),

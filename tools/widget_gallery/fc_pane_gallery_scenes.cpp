@@ -15,6 +15,7 @@
 #include "page/component/common/app_style.h"
 #include "page/component/face/face_box_avatar_widget.h"
 #include "face_cluster/page/pane/face_cluster_pane.h"
+#include "utils/app_clock.h"
 #include "utils/app_documents_path.h"
 
 namespace {
@@ -55,15 +56,14 @@ class FaceClusterPaneScene final : public QWidget {
     QDir().mkpath(dbFolder);
     _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
     galleryRunToEnd(seed(*_database, _root.path(), photo));
-    FcProjectControllerDeps controllerDeps;
-    controllerDeps.database = _database.get();
-    _controller = std::make_unique<FcProjectController>(std::move(controllerDeps));
+    _controller = std::make_unique<FcProjectController>(FcProjectControllerDeps{.database = *_database, .events = bus()});
     galleryRunToEnd(_controller->loadProjects());
     galleryRunToEnd(_controller->idle());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     FcPaneDeps paneDeps;
     paneDeps.controller = _controller.get();
+    paneDeps.clock = systemAppClock();
     _pane = new FaceClusterPane(std::move(paneDeps), this);
     layout->addWidget(_pane);
   }

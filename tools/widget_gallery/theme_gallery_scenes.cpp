@@ -167,6 +167,7 @@ class PhotoDetailsScene final : public QWidget {
                                        faceOn(image, 2, std::nullopt, {700, 296, 160, 208})};
     FcImageDetailSidebarContext context;
     context.events = &_events;
+    context.clock = systemAppClock();
     const bridge::ImageDimensions dimensions{static_cast<uint32_t>(size.width()), static_cast<uint32_t>(size.height())};
     context.readDimensions = [dimensions](QString) { return answered(dimensions); };
     context.loadFaces = [faces](std::int64_t) { return answered(faces); };

@@ -42,9 +42,6 @@ FcClusteredController::FcClusteredController(Project project, AppDatabase& datab
   initEditing(database);
 }
 
-FcClusteredController::FcClusteredController(Project project, QObject* parent)
-    : FcClusteredController(std::move(project), AppDatabase::instance(), bus(), systemAppClock(), parent) {}
-
 FcClusteredController::~FcClusteredController() = default;
 
 void FcClusteredController::setUncaughtErrorHandler(UncaughtErrorHandler handler) {

@@ -62,8 +62,6 @@ class APP_EXPORT FcClusteredController : public QObject, public RegisteredContro
   // `database` and `events` outlive the controller.
   FcClusteredController(Project project, AppDatabase& database, EventBus& events,
                         std::shared_ptr<AppClock> clock = systemAppClock(), QObject* parent = nullptr);
-  // The process-wide database and bus.
-  explicit FcClusteredController(Project project, QObject* parent = nullptr);
   ~FcClusteredController() override;
 
   void setUncaughtErrorHandler(UncaughtErrorHandler handler);

@@ -35,8 +35,8 @@ void eraseProject(std::vector<Project>& projects, std::int64_t projectId) {
 
 FcProjectController::FcProjectController(FcProjectControllerDeps deps, QObject* parent)
     : QObject(parent),
-      _repositories(std::make_shared<Repositories>(deps.database ? *deps.database : AppDatabase::instance())),
-      _events(deps.events ? *deps.events : bus()),
+      _repositories(std::make_shared<Repositories>(deps.database)),
+      _events(deps.events),
       _cutAvatars(std::move(deps.cutAvatars)),
       _debugLog(std::move(deps.debugLog)) {}
 

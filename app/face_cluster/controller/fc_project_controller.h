@@ -27,18 +27,18 @@ class ImageRepository;
 class ProjectRepository;
 
 struct FcProjectControllerDeps {
-  AppDatabase* database = nullptr;  // none: the process-wide database
-  EventBus* events = nullptr;       // none: the process-wide bus
+  AppDatabase& database;  // outlives the controller
+  EventBus& events;       // likewise
   project_cover_avatars::AvatarCutter cutAvatars = &project_cover_avatars::cutWithEngine;
   // Where the controller's debug lines go (none: the debug log).
-  std::function<void(const QString&)> debugLog;
+  std::function<void(const QString&)> debugLog{};
 };
 
 class APP_EXPORT FcProjectController : public QObject {
   Q_OBJECT
 
  public:
-  explicit FcProjectController(FcProjectControllerDeps deps = {}, QObject* parent = nullptr);
+  explicit FcProjectController(FcProjectControllerDeps deps, QObject* parent = nullptr);
   ~FcProjectController() override;
 
   // Subscribes to the change notices and starts loading the list.

@@ -37,16 +37,18 @@ struct FcUnclusterController::ImportRun {
 FcUnclusterController::FcUnclusterController(Project project, FcUnclusterControllerDeps deps, QObject* parent)
     : QObject(parent),
       _project(std::move(project)),
-      _repositories(std::make_shared<Repositories>(deps.database ? *deps.database : AppDatabase::instance())),
-      _events(deps.events ? *deps.events : bus()),
-      _clock(deps.clock ? std::move(deps.clock) : systemAppClock()),
+      _repositories(std::make_shared<Repositories>(deps.database)),
+      _events(deps.events),
+      _clock(std::move(deps.clock)),
       _readFile(std::move(deps.readFile)),
       _readDimensions(deps.readDimensions ? std::move(deps.readDimensions) : FcImageDimensionsRead(&EngineImageTools::getImageDimensions)),
       _fileExists(deps.fileExists ? std::move(deps.fileExists)
                                   : FcFileExists([](const QString& path) { return QFileInfo::exists(path); })),
       _debugLog(std::move(deps.debugLog)),
       _pickers(deps.pickers ? std::move(*deps.pickers) : systemFilePickers()),
-      _view(deps.view ? std::move(deps.view) : std::make_shared<OverlayViewUtil>()) {}
+      _view(deps.view ? std::move(deps.view) : std::make_shared<OverlayViewUtil>()) {
+  Q_ASSERT(_clock);
+}
 
 FcUnclusterController::~FcUnclusterController() = default;
 

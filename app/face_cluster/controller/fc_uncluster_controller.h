@@ -34,15 +34,15 @@ class AppDatabase;
 class ViewUtil;
 
 struct FcUnclusterControllerDeps {
-  AppDatabase* database = nullptr;  // none: the process-wide database
-  EventBus* events = nullptr;       // none: the process-wide bus
-  std::shared_ptr<AppClock> clock;  // none: the system clock
+  AppDatabase& database;            // outlives the controller
+  EventBus& events;                 // likewise
+  std::shared_ptr<AppClock> clock;  // required
   FcImportFileRead readFile = &readImportFileFromDisk;
-  FcImageDimensionsRead readDimensions;  // none: the engine
-  FcFileExists fileExists;               // none: the file system
-  std::function<void(const QString&)> debugLog;  // none: the debug log
-  std::optional<FilePickers> pickers;            // none: the system's dialogs
-  std::shared_ptr<ViewUtil> view;                // none: the app-wide info bars
+  FcImageDimensionsRead readDimensions{};          // none: the engine
+  FcFileExists fileExists{};                       // none: the file system
+  std::function<void(const QString&)> debugLog{};  // none: the debug log
+  std::optional<FilePickers> pickers{};            // none: the system's dialogs
+  std::shared_ptr<ViewUtil> view{};                // none: the app-wide info bars
 };
 
 class APP_EXPORT FcUnclusterController : public QObject, public RegisteredController {
@@ -52,7 +52,7 @@ class APP_EXPORT FcUnclusterController : public QObject, public RegisteredContro
   // The pause after the overlay appears, so that it is drawn before the files are examined.
   static constexpr qint64 kOverlayPaintDelayMs = 100;
 
-  explicit FcUnclusterController(Project project, FcUnclusterControllerDeps deps = {}, QObject* parent = nullptr);
+  explicit FcUnclusterController(Project project, FcUnclusterControllerDeps deps, QObject* parent = nullptr);
   ~FcUnclusterController() override;
 
   const Project& project() const { return _project; }

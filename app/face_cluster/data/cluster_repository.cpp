@@ -75,8 +75,6 @@ bool showsPersonEarlier(const CountedImage& a, const CountedImage& b) {
 ClusterRepository::ClusterRepository(AppDatabase& database, std::shared_ptr<AppClock> clock)
     : _database(database), _clock(std::move(clock)) {}
 
-ClusterRepository::ClusterRepository() : ClusterRepository(AppDatabase::instance()) {}
-
 QCoro::Task<std::vector<ClusterModel>> ClusterRepository::getProjectClusters(std::int64_t projectId) {
   auto task = _database.run([projectId](SqliteConnection& db) {
     std::vector<ClusterModel> clusters =

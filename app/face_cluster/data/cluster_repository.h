@@ -28,8 +28,6 @@ class APP_EXPORT ClusterRepository {
   static constexpr std::int64_t kCoverFaceLimit = 9;
 
   explicit ClusterRepository(AppDatabase& database, std::shared_ptr<AppClock> clock = systemAppClock());
-  // The process-wide database.
-  ClusterRepository();
 
   // Largest first (isolated clusters among them), each with its cover face (none when its photo is marked
   // deleted) and the mean confidence of its faces.

@@ -30,8 +30,6 @@ std::string fcFaceWithImageSelect(const char* join) {
 
 FaceRepository::FaceRepository(AppDatabase& database) : _database(database) {}
 
-FaceRepository::FaceRepository() : FaceRepository(AppDatabase::instance()) {}
-
 QCoro::Task<> FaceRepository::runPerImage(const char* sql, std::vector<std::int64_t> imageIds,
                                           std::vector<std::int64_t> before, std::vector<std::int64_t> after) {
   if (imageIds.empty()) co_return;

@@ -25,8 +25,6 @@ class APP_EXPORT FaceRepository {
   static constexpr double kUnknownImageSide = 100;
 
   explicit FaceRepository(AppDatabase& database);
-  // The process-wide database.
-  FaceRepository();
 
   // Each batch below is one transaction with one statement per photo; an empty list does nothing.
   // The source's faces on these photos go to the target.

@@ -49,8 +49,6 @@ void mergeInto(SqliteConnection& db, std::int64_t sourceId, std::int64_t targetI
 FcSceneRepository::FcSceneRepository(AppDatabase& database, std::shared_ptr<AppClock> clock)
     : _database(database), _clock(std::move(clock)) {}
 
-FcSceneRepository::FcSceneRepository() : FcSceneRepository(AppDatabase::instance()) {}
-
 QCoro::Task<std::vector<FcSceneCluster>> FcSceneRepository::listSceneClusters(std::int64_t projectId) {
   auto task = _database.run([projectId](SqliteConnection& db) {
     return fc_sql::selectAll<FcSceneCluster>(db, std::string("SELECT * FROM fc_scene_clusters WHERE project_id = ?") + kDisplayOrder,

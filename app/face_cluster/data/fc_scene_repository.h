@@ -26,8 +26,6 @@ class APP_EXPORT FcSceneRepository {
   using Ids = std::vector<std::int64_t>;
 
   explicit FcSceneRepository(AppDatabase& database, std::shared_ptr<AppClock> clock = systemAppClock());
-  // The process-wide database.
-  FcSceneRepository();
 
   QCoro::Task<std::vector<FcSceneCluster>> listSceneClusters(std::int64_t projectId);
   // Links of photos marked deleted included; groups without links have no entry.

@@ -6,8 +6,6 @@
 ImageRepository::ImageRepository(AppDatabase& database, std::shared_ptr<AppClock> clock)
     : _database(database), _clock(std::move(clock)) {}
 
-ImageRepository::ImageRepository() : ImageRepository(AppDatabase::instance()) {}
-
 QCoro::Task<std::vector<ImageModel>> ImageRepository::queryImages(const char* sql, std::int64_t projectId) {
   auto task = _database.run(
       [sql, projectId](SqliteConnection& db) { return fc_sql::selectAll<ImageModel>(db, sql, projectId); });

@@ -30,8 +30,6 @@ class APP_EXPORT ImageRepository {
   static constexpr std::size_t kPreviewLimit = 9;
 
   explicit ImageRepository(AppDatabase& database, std::shared_ptr<AppClock> clock = systemAppClock());
-  // The process-wide database.
-  ImageRepository();
 
   // Newest import first.
   QCoro::Task<std::vector<ImageModel>> getProjectImages(std::int64_t projectId);

@@ -28,8 +28,6 @@ void moveFolder(const QString& from, const QString& to) {
 ProjectRepository::ProjectRepository(AppDatabase& database, std::shared_ptr<AppClock> clock)
     : _database(database), _clock(std::move(clock)) {}
 
-ProjectRepository::ProjectRepository() : ProjectRepository(AppDatabase::instance()) {}
-
 QCoro::Task<std::vector<Project>> ProjectRepository::queryProjects(std::string sql, std::optional<std::int64_t> projectId) {
   auto task = _database.run([sql = std::move(sql), projectId](SqliteConnection& db) {
     SqliteStatement statement = db.prepare(sql);

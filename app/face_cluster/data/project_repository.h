@@ -19,8 +19,6 @@ class AppDatabase;
 class APP_EXPORT ProjectRepository {
  public:
   explicit ProjectRepository(AppDatabase& database, std::shared_ptr<AppClock> clock = systemAppClock());
-  // The process-wide database.
-  ProjectRepository();
 
   // Newest first; a row whose folder moved is rewritten with the folder found (see AppPaths::resolveProjectPath).
   QCoro::Task<std::vector<Project>> getAllProjects();

@@ -77,8 +77,6 @@ void insertReferenceFace(SqliteConnection& db, std::int64_t personId, const Numb
 TargetPersonRepository::TargetPersonRepository(AppDatabase& database, std::shared_ptr<AppClock> clock)
     : _database(database), _clock(std::move(clock)) {}
 
-TargetPersonRepository::TargetPersonRepository() : TargetPersonRepository(AppDatabase::instance()) {}
-
 QCoro::Task<std::int64_t> TargetPersonRepository::getProjectTargetPersonCount(std::int64_t projectId) {
   auto task = _database.run([projectId](SqliteConnection& db) {
     return fc_sql::scalar(db, "SELECT COUNT(*) FROM fc_target_persons WHERE project_id = ?", projectId).value_or(0);

@@ -23,8 +23,6 @@ class AppDatabase;
 class APP_EXPORT TargetPersonRepository {
  public:
   explicit TargetPersonRepository(AppDatabase& database, std::shared_ptr<AppClock> clock = systemAppClock());
-  // The process-wide database.
-  TargetPersonRepository();
 
   // Persons without a reference face count too.
   QCoro::Task<std::int64_t> getProjectTargetPersonCount(std::int64_t projectId);

@@ -49,7 +49,7 @@ FcExportRunHooks FcExportFlow::_runHooks(std::shared_ptr<Page> page) {
   hooks.nowMs = [clock = context.clock] { return clock->now().toMSecsSinceEpoch(); };
   hooks.clusters = std::make_shared<ClusterRepository>(context.database, context.clock);
   hooks.scenes = std::make_shared<FcSceneRepository>(context.database, context.clock);
-  hooks.backend = context.exportBackend ? context.exportBackend
-                                        : std::make_shared<FcExportBackend>(nullptr, context.engineErrors);
+  Q_ASSERT(context.exportBackend);
+  hooks.backend = context.exportBackend;
   return hooks;
 }

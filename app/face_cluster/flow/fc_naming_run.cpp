@@ -64,7 +64,8 @@ QString FcNamingRun::namedCoversPath() const { return host().namedCoversPath(); 
 void FcNamingRun::stopEngineTasks() const { host().stopAllFaceTasks(); }
 
 PersonNameExtractor& FcNamingRun::nameExtractor() const {
-  return _services.nameExtractor != nullptr ? *_services.nameExtractor : PersonNameExtractor::instance();
+  Q_ASSERT(_services.nameExtractor != nullptr);
+  return *_services.nameExtractor;
 }
 
 void FcNamingRun::report(std::int64_t current, std::int64_t total, const QString& message, bool isRunning) {

@@ -16,6 +16,6 @@ struct FcNamedReferenceImage {
 struct FcNamingServices {
   // The text-recognition pack ("ocr") is held through these while a run reads text.
   FcModelPacks modelPacks;
-  // Null: PersonNameExtractor::instance().
+  // Required by naming from recognised text; outlives the runs.
   PersonNameExtractor* nameExtractor = nullptr;
 };

@@ -29,9 +29,9 @@ struct APP_EXPORT FcProjectDetailContext {
   // Where clustering runs report; nothing is reported when null.
   AppTelemetry* telemetry = nullptr;
   AiEngineErrorTracker* engineErrors = nullptr;
-  // The exports' engine calls and file manager; the process-wide engine when null.
+  // The exports' engine calls and file manager; required by the exports.
   std::shared_ptr<FcExportBackend> exportBackend{};
-  // Naming flows: the model packs they hold and the person-name extractor; without pack calls, naming by
-  // recognised text fails to load its models.
+  // Naming flows: the model packs they hold and the person-name extractor (required by naming from
+  // text); without pack calls, naming by recognised text fails to load its models.
   FcNamingServices naming{};
 };

@@ -28,7 +28,8 @@ QCoro::Task<> pickFolderAndExport(QPointer<QWidget> page, QPointer<FcProjectDeta
 QCoro::Task<> FcAvatarExportAction::run(QWidget* page) const {
   QPointer<QWidget> shownPage(page);
   const QPointer<FcProjectDetailController> detail = controller;
-  EventBus& eventBus = events != nullptr ? *events : bus();
+  Q_ASSERT(events != nullptr);
+  EventBus& eventBus = *events;
   auto pickFolder = pickers.pickFolder ? pickers.pickFolder : systemFilePickers().pickFolder;
 
   ConfirmDialogOptions options;

@@ -14,7 +14,7 @@ class QWidget;
 
 struct APP_EXPORT FcAvatarExportAction {
   QPointer<FcProjectDetailController> controller;
-  EventBus* events = nullptr;  // none: the app's bus
+  EventBus* events = nullptr;  // required; outlives the export
   FilePickers pickers;         // empty pickFolder: the system's folder chooser
 
   // Asks over `page`; nothing happens when the user declines, cancels the picker, or the page has gone.

@@ -15,8 +15,8 @@ class APP_EXPORT ClusterProgressDialog : public FcEventProgressDialog {
   Q_OBJECT
 
  public:
-  explicit ClusterProgressDialog(int64_t projectId, FcProgressJobControlLookup findControl = {},
-                                 EventBus& eventBus = bus(), QWidget* parent = nullptr);
+  explicit ClusterProgressDialog(int64_t projectId, FcProgressJobControlLookup findControl,
+                                 EventBus& eventBus, QWidget* parent = nullptr);
 };
 
 // Follows "fc_export_progress"; cancelling closes it at once.
@@ -24,8 +24,8 @@ class APP_EXPORT ExportProgressDialog : public FcEventProgressDialog {
   Q_OBJECT
 
  public:
-  explicit ExportProgressDialog(int64_t projectId, FcProgressJobControlLookup findControl = {},
-                                EventBus& eventBus = bus(), QWidget* parent = nullptr);
+  explicit ExportProgressDialog(int64_t projectId, FcProgressJobControlLookup findControl,
+                                EventBus& eventBus, QWidget* parent = nullptr);
 };
 
 // Follows "fc_ocr_auto_name_progress" (naming by recognised text, by reference photos or by file names);
@@ -34,8 +34,8 @@ class APP_EXPORT OcrAutoNameProgressDialog : public FcEventProgressDialog {
   Q_OBJECT
 
  public:
-  explicit OcrAutoNameProgressDialog(int64_t projectId, FcProgressJobControlLookup findControl = {},
-                                     EventBus& eventBus = bus(), QWidget* parent = nullptr);
+  explicit OcrAutoNameProgressDialog(int64_t projectId, FcProgressJobControlLookup findControl,
+                                     EventBus& eventBus, QWidget* parent = nullptr);
 };
 
 // Follows "fc_target_person_import_progress"; a finished import (not a cancelled one) closes it and runs
@@ -45,6 +45,6 @@ class APP_EXPORT TargetPersonImportProgressDialog : public FcEventProgressDialog
 
  public:
   TargetPersonImportProgressDialog(int64_t projectId, std::function<void()> onCompleted,
-                                   FcProgressJobControlLookup findControl = {}, EventBus& eventBus = bus(),
+                                   FcProgressJobControlLookup findControl, EventBus& eventBus,
                                    QWidget* parent = nullptr);
 };

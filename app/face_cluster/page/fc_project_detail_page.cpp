@@ -316,7 +316,7 @@ void FcProjectDetailPage::showNamingFlyout() {
                               .view = _deps.dialogs.view.get(),
                               .events = _deps.dialogs.events,
                               .clock = _deps.dialogs.clock,
-                              .avatars = nullptr,
+                              .avatars = _controller->context().exportBackend,
                               .pickers = _deps.dialogs.pickers,
                               .findDetailController = [registry](std::int64_t id) -> FcProjectDetailController* {
                                 return registry ? FcProjectDetailEntry::find(*registry, id) : nullptr;

@@ -3,9 +3,12 @@
 #include <QPointer>
 
 #include "face_cluster/controller/fc_project_detail_controller.h"
-#include "data/app_database.h"
+#include "face_cluster/controller/fc_uncluster_controller.h"
+#include "face_cluster/data/cluster_repository.h"
+#include "face_cluster/data/face_repository.h"
 #include "face_cluster/page/view/clustered_view.h"
 #include "face_cluster/page/view/image_detail_sidebar.h"
+#include "face_cluster/service/fc_export_backend.h"
 #include "routes/app_router.h"
 #include "routes/topmost_route.h"
 #include "service/native/model_init_manager.h"
@@ -15,47 +18,77 @@
 namespace {
 
 // The clustered view with the photo sidebar, over the app's database and bus.
-FcClusteredViewFactory appClusteredView(ServiceRegistry* registry, std::shared_ptr<AppClock> clock) {
-  return [registry, clock](const Project& project) -> std::unique_ptr<QWidget> {
+FcClusteredViewFactory appClusteredView(ServiceRegistry* registry, AppDatabase& database, EventBus& events,
+                                        std::shared_ptr<AppClock> clock) {
+  return [registry, &database, &events, clock](const Project& project) -> std::unique_ptr<QWidget> {
     FcClusteredViewContext context;
     context.registry = registry;
+    context.makeController = [&database, &events, clock](const Project& shown) {
+      return std::make_unique<FcClusteredController>(shown, database, events, clock);
+    };
+    context.events = &events;
     context.clock = clock;
-    context.makeSidebar = [registry, clock](const FcClusteredViewScope& scope) -> std::unique_ptr<QWidget> {
-      return std::make_unique<ImageDetailSidebar>(
-          FcImageDetailSidebarContext::forClusteredView(scope, clock, registry));
+    auto faces = std::make_shared<FaceRepository>(database);
+    context.loadFaces = [faces](std::int64_t imageId) { return faces->getImageFaces(imageId); };
+    auto clusters = std::make_shared<ClusterRepository>(database, clock);
+    context.makeSidebar = [registry, clock, clusters](const FcClusteredViewScope& scope) -> std::unique_ptr<QWidget> {
+      FcImageDetailSidebarContext sidebar = FcImageDetailSidebarContext::forClusteredView(scope, clock, registry);
+      sidebar.loadClusterName = [clusters](std::int64_t clusterId) { return clusters->getClusterName(clusterId); };
+      return std::make_unique<ImageDetailSidebar>(std::move(sidebar));
     };
     return std::make_unique<ClusteredView>(std::move(context), project);
+  };
+}
+
+// The not-yet-clustered view's controller, over the app's database and bus.
+std::function<std::unique_ptr<FcUnclusterController>(const Project&)> appUnclusterController(
+    AppDatabase& database, EventBus& events, std::shared_ptr<AppClock> clock) {
+  return [&database, &events, clock](const Project& project) {
+    return std::make_unique<FcUnclusterController>(
+        project, FcUnclusterControllerDeps{.database = database, .events = events, .clock = clock});
   };
 }
 
 }  // namespace
 
 FcProjectDetailPageDeps fcProjectDetailPageDeps(const FcProjectDetailAppServices& services) {
-  Q_ASSERT(services.models != nullptr);
+  Q_ASSERT(services.models != nullptr && services.clock);
   ModelInitManager* models = services.models;
   AppTelemetry* telemetry = services.telemetry;
   AiEngineErrorTracker* engineErrors = services.engineErrors;
-  const std::shared_ptr<AppClock> clock = services.clock ? services.clock : systemAppClock();
+  const std::shared_ptr<AppClock> clock = services.clock;
   QPointer<AppRouter> router = &services.router();
+
+  AppDatabase& database = services.database;
+  EventBus& events = services.events;
+  EngineApiClient& engine = services.engine;
+  PersonNameExtractor& nameExtractor = services.nameExtractor;
 
   FcProjectDetailPageDeps deps;
   deps.registry = &services.registry();
-  deps.makeController = [models, telemetry, engineErrors, clock](const Project& project, ViewUtil& view) {
-    FcProjectDetailContext context{AppDatabase::instance(), FaceClusterService(), [models] { return models->isReady(); },
-                                   view, bus(), clock};
+  deps.makeController = [&database, &events, &engine, &nameExtractor, models, telemetry, engineErrors, clock](
+                            const Project& project, ViewUtil& view) {
+    FcProjectDetailContext context{database, FaceClusterService(engine), [models] { return models->isReady(); },
+                                   view, events, clock};
     context.telemetry = telemetry;
     context.engineErrors = engineErrors;
+    context.exportBackend = std::make_shared<FcExportBackend>(&engine, engineErrors);
     context.naming.modelPacks = FcModelPacks::over(*models);
+    context.naming.nameExtractor = &nameExtractor;
     return std::make_unique<FcProjectDetailController>(project, std::move(context));
   };
   deps.chrome = services.chrome;
   deps.chrome.popRoute = [router] {
     if (router) router->pop();
   };
+  deps.uncluster.makeController = appUnclusterController(database, events, clock);
   deps.uncluster.clock = clock;
+  deps.dialogs.database = &database;
+  deps.dialogs.events = &events;
   deps.dialogs.clock = clock;  // the rest of the dialogs' services are the app's own
   deps.uncluster.isTopmost = [router](const QWidget* view) { return isViewOnTopmostRoute(view, router.data()); };
-  deps.makeClusteredView = services.makeClusteredView ? services.makeClusteredView : appClusteredView(deps.registry, clock);
+  deps.makeClusteredView = services.makeClusteredView ? services.makeClusteredView
+                                                      : appClusteredView(deps.registry, database, events, clock);
   return deps;
 }
 

@@ -14,9 +14,13 @@
 
 class AiEngineErrorTracker;
 class AppClock;
+class AppDatabase;
 class AppRouter;
 class AppTelemetry;
+class EngineApiClient;
+class EventBus;
 class ModelInitManager;
+class PersonNameExtractor;
 class ServiceRegistry;
 
 struct FcProjectDetailAppServices {
@@ -24,10 +28,16 @@ struct FcProjectDetailAppServices {
   std::function<ServiceRegistry&()> registry;
   std::function<AppRouter&()> router;
   WindowChrome chrome;  // its popRoute is the router's
+  // The project's data and change notices; both outlive every page.
+  AppDatabase& database;
+  EventBus& events;
+  // The engine's client and the person-name extractor of the naming runs; both outlive every page.
+  EngineApiClient& engine;
+  PersonNameExtractor& nameExtractor;
   ModelInitManager* models = nullptr;  // required; outlives every page
   AppTelemetry* telemetry = nullptr;
   AiEngineErrorTracker* engineErrors = nullptr;
-  std::shared_ptr<AppClock> clock;  // none: the system clock
+  std::shared_ptr<AppClock> clock;  // required
   FcClusteredViewFactory makeClusteredView;  // none: the clustered view with the photo sidebar
 };
 

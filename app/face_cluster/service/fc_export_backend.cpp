@@ -4,10 +4,10 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <stdexcept>
 #include <utility>
 
 #include "bridge_client/engine_image_tools_api.h"
-#include "bridge_client/engine_lib.h"
 #include "service/native/ai_engine_error_tracker.h"
 #include "service/native/face_avatar_batch.h"
 
@@ -23,7 +23,8 @@ FcExportBackend::FcExportBackend(EngineApiClient* client, AiEngineErrorTracker* 
 FcExportBackend::~FcExportBackend() = default;
 
 EngineApiClient& FcExportBackend::_client() const {
-  return _engineClient != nullptr ? *_engineClient : engineClient();
+  if (_engineClient == nullptr) throw std::logic_error("FcExportBackend: no engine client was given");
+  return *_engineClient;
 }
 
 QCoro::Task<QByteArray> FcExportBackend::resizeImage(QString imagePath, std::uint32_t maxLongSide,

@@ -26,8 +26,9 @@ class APP_EXPORT FcExportBackend {
  public:
   using BatchProgress = std::function<void(int done, int total)>;
 
-  // On the given engine client (the process-wide one when null); engine failures go to `engineErrors`
-  // when one is given. Both must outlive the backend.
+  // On the given engine client; engine failures go to `engineErrors` when one is given. Both must outlive
+  // the backend. Without a client (a stand-in that answers the engine calls itself) the engine calls
+  // here fail with std::logic_error.
   explicit FcExportBackend(EngineApiClient* client = nullptr, AiEngineErrorTracker* engineErrors = nullptr);
   virtual ~FcExportBackend();
 

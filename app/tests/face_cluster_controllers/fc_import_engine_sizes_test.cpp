@@ -71,10 +71,7 @@ TEST_F(FcImportEngineSizesTest, ImportingAFolderStoresTheSizesTheEngineReports) 
   EventBus events;
   int notices = 0;
   EventSubscription subscription = events.on(QStringLiteral("fc_images_imported"), [&](const QVariant&) { ++notices; });
-  FcUnclusterControllerDeps deps;
-  deps.database = &database();
-  deps.events = &events;
-  deps.clock = clock();
+  FcUnclusterControllerDeps deps{.database = database(), .events = events, .clock = clock()};
   FcUnclusterController unclustered(project, std::move(deps));
 
   FakeEngine& fake = processFake();

@@ -41,10 +41,7 @@ class FcPhotoImportTest : public FcDataFixture {
   std::unique_ptr<FcUnclusterController> controller(FcImportFileRead readFile = &readImportFileFromDisk) {
     Project project;
     project.id = _projectId;
-    FcUnclusterControllerDeps deps;
-    deps.database = &database();
-    deps.events = &_events;
-    deps.clock = clock();
+    FcUnclusterControllerDeps deps{.database = database(), .events = _events, .clock = clock()};
     deps.readFile = std::move(readFile);
     deps.readDimensions = [this](QString path) { return _dimensions.call(std::move(path)); };
     deps.debugLog = [this](const QString& line) { _log.push_back(line); };

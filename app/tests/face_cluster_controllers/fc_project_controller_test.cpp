@@ -34,9 +34,7 @@ class FcProjectControllerTest : public FcDataFixture {
   void SetUp() override {
     FcDataFixture::SetUp();
     ASSERT_TRUE(_files.isValid());
-    FcProjectControllerDeps deps;
-    deps.database = &database();
-    deps.events = &_events;
+    FcProjectControllerDeps deps{.database = database(), .events = _events};
     deps.cutAvatars = [this](std::vector<bridge::FaceAvatarBatchItem> items) -> QCoro::Task<QList<QByteArray>> {
       _avatarsCut += static_cast<int>(items.size());
       co_return QList<QByteArray>(static_cast<qsizetype>(items.size()), QByteArray("jpeg"));

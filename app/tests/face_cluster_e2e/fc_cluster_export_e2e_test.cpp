@@ -45,9 +45,10 @@ namespace {
 using test_support::pumpUntil;
 using test_support::runUntilDone;
 
-// The engine's image work as the app does it; only the file manager is left out.
+// The engine's image work as the app does it, on the started engine; only the file manager is left out.
 class EngineExportBackend final : public FcExportBackend {
  public:
+  EngineExportBackend() : FcExportBackend(&engineClient()) {}
   void openFolder(const QString& path) override { openedFolders.append(path); }
   QStringList openedFolders;
 };
@@ -78,10 +79,7 @@ class FaceClusterEndToEnd : public fc_test::FcDataFixture {
 
   // The folder picker answers with the photo folder; the engine measures the photos.
   void importPhotoFolder() {
-    FcUnclusterControllerDeps deps;
-    deps.database = &database();
-    deps.events = &events;
-    deps.clock = clock();
+    FcUnclusterControllerDeps deps{.database = database(), .events = events, .clock = clock()};
     deps.view = std::make_shared<RecordingViewUtil>();
     const QString folder = _photos.path();
     deps.pickers = FilePickers{

@@ -42,11 +42,8 @@ class DetailPageTest : public fc_clustering_test::ClusteringTest {
     deps.view = std::shared_ptr<ViewUtil>(&view, [](ViewUtil*) {});  // the fixture's, which outlives the pages
     deps.uncluster.clock = clock();
     deps.uncluster.makeController = [this](const Project& project) {
-      FcUnclusterControllerDeps controllerDeps;
-      controllerDeps.database = &database();
-      controllerDeps.events = &events;
-      controllerDeps.clock = clock();
-      return std::make_unique<FcUnclusterController>(project, std::move(controllerDeps));
+      return std::make_unique<FcUnclusterController>(
+          project, FcUnclusterControllerDeps{.database = database(), .events = events, .clock = clock()});
     };
     deps.uncluster.decode = [](const QString& path, int width) {
       FadeInImageSource source;

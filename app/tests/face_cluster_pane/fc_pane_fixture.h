@@ -48,9 +48,7 @@ class FcPaneFixture : public FcDataFixture {
   void SetUp() override {
     FcDataFixture::SetUp();
     ASSERT_TRUE(_files.isValid());
-    FcProjectControllerDeps deps;
-    deps.database = &database();
-    deps.events = &_events;
+    FcProjectControllerDeps deps{.database = database(), .events = _events};
     deps.cutAvatars = [](std::vector<bridge::FaceAvatarBatchItem> items) -> QCoro::Task<QList<QByteArray>> {
       co_return QList<QByteArray>(static_cast<qsizetype>(items.size()), QByteArray());
     };

@@ -42,10 +42,7 @@ class FcUnclusterFixture : public FcDataFixture {
   }
 
   FcUnclusterControllerDeps deps() {
-    FcUnclusterControllerDeps deps;
-    deps.database = &database();
-    deps.events = &events;
-    deps.clock = clock();
+    FcUnclusterControllerDeps deps{.database = database(), .events = events, .clock = clock()};
     deps.readDimensions = [](QString) -> QCoro::Task<bridge::ImageDimensions> { co_return bridge::ImageDimensions{640, 480}; };
     deps.debugLog = [this](const QString& line) { log.push_back(line); };
     deps.view = viewUtil;

@@ -49,8 +49,7 @@ QPushButton* busyButton(const QString& text, ProgressRing** ring, QWidget* paren
 AssistNamingDialog::Shared::Shared(std::int64_t id, FcAssistNamingDeps given)
     : projectId(id),
       deps([&given] {
-        if (!given.clock) given.clock = systemAppClock();
-        if (!given.avatars) given.avatars = std::make_shared<FcExportBackend>();
+        Q_ASSERT(given.clock && given.avatars);
         given.pickers = withSystemFilePickers(std::move(given.pickers));
         return std::move(given);
       }()),

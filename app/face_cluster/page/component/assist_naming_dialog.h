@@ -32,8 +32,8 @@ struct FcAssistNamingDeps {
   AppDatabase* database = nullptr;  // required, outlives every export and import
   ViewUtil* view = nullptr;         // required, likewise
   EventBus* events = nullptr;       // required, likewise
-  std::shared_ptr<AppClock> clock;  // none: the system clock
-  // Cuts the avatars; none: the engine's.
+  std::shared_ptr<AppClock> clock;  // required
+  // Cuts the avatars; required.
   std::shared_ptr<FcExportBackend> avatars;
   // The workbook's save and open choosers (pickSavePath, pickOpenFile); empty members: the system's.
   FilePickers pickers;

@@ -1,6 +1,5 @@
 #include "face_cluster/page/component/fc_dialog_services.h"
 
-#include "data/app_database.h"
 #include "page/component/common/overlay_view_util.h"
 #include "face_cluster/page/component/editable_cluster_name_widget.h"
 #include "face_cluster/page/component/start_clustering_confirm_dialog.h"
@@ -8,9 +7,7 @@
 #include "utils/event_bus.h"
 
 FcDialogServices resolvedFcDialogServices(FcDialogServices services) {
-  if (services.database == nullptr) services.database = &AppDatabase::instance();
-  if (services.events == nullptr) services.events = &bus();
-  if (!services.clock) services.clock = systemAppClock();
+  Q_ASSERT(services.database != nullptr && services.events != nullptr && services.clock);
   if (!services.view) services.view = std::make_shared<OverlayViewUtil>(nullptr, services.clock);
   services.pickers = withSystemFilePickers(std::move(services.pickers));
   if (!services.askStartClustering) services.askStartClustering = &StartClusteringConfirmDialog::ask;

@@ -1,7 +1,8 @@
 // What the face-clustering dialogs of a project page work with: the database their repositories read, the
 // event bus, the info bars, the clock, the registry where the clustered view's controller is found, the
 // file pickers, and the two elements the page lends them (the start-clustering question and the editable
-// name line of a person). Members left empty take the app's own.
+// name line of a person). The database, the bus and the clock are required; other members left empty take
+// the app's own.
 #pragma once
 
 #include <QString>
@@ -26,10 +27,10 @@ class ViewUtil;
 using FcRenamePerson = std::function<QCoro::Task<>(std::int64_t clusterId, std::optional<QString> name)>;
 
 struct FcDialogServices {
-  AppDatabase* database = nullptr;  // none: the app's database
-  EventBus* events = nullptr;       // none: the app's bus
+  AppDatabase* database = nullptr;  // required; outlives the dialogs
+  EventBus* events = nullptr;       // required; likewise
   std::shared_ptr<ViewUtil> view;   // none: the home frame's info bars
-  std::shared_ptr<AppClock> clock;  // none: the system clock
+  std::shared_ptr<AppClock> clock;  // required
   ServiceRegistry* registry = nullptr;  // none: no clustered view is ever found
   FilePickers pickers;                  // empty members: the system's choosers
   // Asks whether to start clustering over `context` and completes once that question has closed; when the
@@ -43,5 +44,5 @@ struct FcDialogServices {
       makeNameLine;
 };
 
-// The services with every empty member filled with the app's own.
+// The services with every empty optional member filled with the app's own.
 APP_EXPORT FcDialogServices resolvedFcDialogServices(FcDialogServices services);

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <exception>
 
+#include "face_cluster/controller/fc_project_controller.h"
 #include "page/component/common/view_util_system.h"
 #include "face_cluster/page/pane/face_cluster_pane.h"
 #include "routes/topmost_route.h"
@@ -29,7 +30,8 @@ HomePaneFactory faceClusterHomePanes(FcHomePaneDeps deps) {
     const std::function<const AppRouter*()> router = deps.router;
     const CloudServiceContext cloud = deps.cloud;
     auto pane = std::make_unique<FaceClusterPane>(FcPaneDeps{
-        .controller = &registeredFcProjectController(deps.registry()),
+        .controller = &registeredFcProjectController(
+            deps.registry(), FcProjectControllerDeps{.database = deps.database, .events = deps.events}),
         .view = nullptr,
         .clock = cloud.clock,
         .openHelpDocument = [cloud](

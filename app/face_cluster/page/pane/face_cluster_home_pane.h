@@ -13,7 +13,9 @@
 #include "page/home/custom_app_nav_pane.h"
 #include "service/api/cloud_service_context.h"
 
+class AppDatabase;
 class AppRouter;
+class EventBus;
 class ServiceRegistry;
 
 // The rail's index of the face-clustering pane.
@@ -23,6 +25,9 @@ struct FcHomePaneDeps {
   // Asked when a pane is built: the shell that owns them exists by then.
   std::function<ServiceRegistry&()> registry;
   std::function<const AppRouter*()> router;
+  // The project list's database and bus; both outlive the panes.
+  AppDatabase& database;
+  EventBus& events;
   CloudServiceContext cloud;
   // Opens a project's page (after a card click or a new project, with the photos dropped for it).
   std::function<void(const Project& project, const QStringList& initialImportPaths)> openProject;

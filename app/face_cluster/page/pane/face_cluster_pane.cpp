@@ -28,6 +28,7 @@ constexpr int kListLoadingRingSide = 40;
 // Holds the list controller in the registry for the life of the app.
 class FcProjectControllerEntry final : public RegisteredController {
  public:
+  explicit FcProjectControllerEntry(FcProjectControllerDeps deps) : controller(std::move(deps)) {}
   void onInit() override { controller.onInit(); }
   void onClose() override { controller.onClose(); }
   FcProjectController controller;
@@ -56,15 +57,14 @@ QCoro::Task<> deleteWithController(QPointer<FcProjectController> controller, std
 
 }  // namespace
 
-FcProjectController& registeredFcProjectController(ServiceRegistry& registry) {
+FcProjectController& registeredFcProjectController(ServiceRegistry& registry, FcProjectControllerDeps deps) {
   auto* entry = registry.find<FcProjectControllerEntry>();
-  if (!entry) entry = registry.put(std::make_unique<FcProjectControllerEntry>());
+  if (!entry) entry = registry.put(std::make_unique<FcProjectControllerEntry>(std::move(deps)));
   return entry->controller;
 }
 
 FaceClusterPane::FaceClusterPane(FcPaneDeps deps, QWidget* parent) : QWidget(parent), _deps(std::move(deps)) {
-  Q_ASSERT(_deps.controller != nullptr);
-  if (!_deps.clock) _deps.clock = systemAppClock();
+  Q_ASSERT(_deps.controller != nullptr && _deps.clock);
   if (!_deps.view) _deps.view = std::make_shared<OverlayViewUtil>(this, _deps.clock);
   if (!_deps.debugLog) _deps.debugLog = [](const QString& line) { qDebug().noquote() << line; };
   if (!_deps.isTopmost) _deps.isTopmost = [](const QWidget* view) { return isViewOnTopmostRoute(view, nullptr); };

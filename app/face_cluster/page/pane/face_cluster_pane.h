@@ -21,6 +21,7 @@
 
 class AppClock;
 class FcProjectController;
+struct FcProjectControllerDeps;
 class LazyProjectListGrid;
 class ProgressRing;
 class ProjectNameDialog;
@@ -33,7 +34,7 @@ class ViewUtil;
 struct FcPaneDeps {
   FcProjectController* controller = nullptr;  // required; lives longer than the pane
   std::shared_ptr<ViewUtil> view;             // none: bars in the pane's overlay
-  std::shared_ptr<AppClock> clock;            // none: the system clock
+  std::shared_ptr<AppClock> clock;            // required
   // Opens a help document by id; the pane asks for "0003".
   std::function<void(QWidget* context, const QString& docId)> openHelpDocument;
   // Whether the pane's page is the one on top (drops are taken only then); none: no dialog over it.
@@ -90,5 +91,6 @@ class APP_EXPORT FaceClusterPane : public QWidget {
   QWidget* _empty = nullptr;
 };
 
-// The app's one project list controller of face clustering, registered (and started) on first use.
-APP_EXPORT FcProjectController& registeredFcProjectController(ServiceRegistry& registry);
+// The app's one project list controller of face clustering, registered (and started) on first use over
+// `deps`; later calls find the registered one.
+APP_EXPORT FcProjectController& registeredFcProjectController(ServiceRegistry& registry, FcProjectControllerDeps deps);

@@ -123,11 +123,11 @@ QString FcProjectCardData::badge() const { return _project.isClustered ? QString
 
 std::unique_ptr<ProjectCard> buildFcProjectCard(FcProjectController& controller, int projectIndex, QSizeF cell,
                                                 FcProjectCardHooks hooks) {
+  Q_ASSERT(hooks.now);
   const auto shared = std::make_shared<const FcProjectCardHooks>(std::move(hooks));
   const QPointer<FcProjectController> source(&controller);
   const auto dataAt = [shared, source](const Project& project) {
-    return std::make_shared<const FcProjectCardData>(project, source,
-                                                     shared->now ? shared->now() : systemAppClock()->now());
+    return std::make_shared<const FcProjectCardData>(project, source, shared->now());
   };
   const auto actionsFor = [shared](const Project& project) {
     return ProjectCardActions{

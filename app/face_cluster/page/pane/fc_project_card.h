@@ -52,7 +52,7 @@ struct FcProjectCardHooks {
   std::function<void(const Project&)> open;
   std::function<void(const Project&)> rename;
   std::function<void(const Project&)> remove;
-  std::function<QDateTime()> now;
+  std::function<QDateTime()> now;  // required
 };
 
 // The card of the project at `projectIndex` of the controller's list, for a cell of `cell`.

@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
-#include "face_cluster/data/face_repository.h"
 #include "page/component/common/overlay_view_util.h"
 #include "page/component/common/progress_ring.h"
 #include "face_cluster/page/component/fc_create_cluster_dialog.h"
@@ -14,10 +13,6 @@
 #include "utils/event_bus.h"
 
 namespace {
-
-std::unique_ptr<FcClusteredController> defaultController(const Project& project) {
-  return std::make_unique<FcClusteredController>(project);
-}
 
 void logUncaught(std::exception_ptr error) {
   qWarning().noquote() << "Clustered view operation failed:" << fcErrorText(error);
@@ -37,24 +32,19 @@ ClusteredView::ClusteredView(FcClusteredViewContext context, Project project, QW
       _registry(context.registry),
       _project(std::move(project)),
       _imageCache(std::move(context.decode)) {
-  const auto make = context.makeController ? context.makeController : &defaultController;
+  Q_ASSERT(context.makeController && context.events != nullptr && context.clock && context.loadFaces);
   // A controller already registered for the project is shared with the views that found it.
-  _controller = _registry->put<FcClusteredController>(make(_project), controllerTag(_project.id));
-  const std::shared_ptr<AppClock> clock = context.clock ? context.clock : systemAppClock();
+  _controller = _registry->put<FcClusteredController>(context.makeController(_project), controllerTag(_project.id));
+  const std::shared_ptr<AppClock> clock = context.clock;
 
   _scope = std::make_shared<FcClusteredViewScope>();
   _scope->controller = _controller;
-  _scope->events = context.events != nullptr ? context.events : &bus();
+  _scope->events = context.events;
   _scope->view = std::make_shared<OverlayViewUtil>(this, clock);
   _scope->uncaught = context.uncaught ? std::move(context.uncaught) : FcClusteredViewScope::UncaughtErrorHandler(logUncaught);
   _scope->readDimensions = std::move(context.readDimensions);
   _scope->images = &_imageCache;
-  if (context.loadFaces) {
-    _scope->loadFaces = std::move(context.loadFaces);
-  } else {
-    auto faces = std::make_shared<FaceRepository>();
-    _scope->loadFaces = [faces](std::int64_t imageId) { return faces->getImageFaces(imageId); };
-  }
+  _scope->loadFaces = std::move(context.loadFaces);
   // A copy shares the view's task list, and operations still running when the view goes run to their end.
   _scope->start = [tasks = _tasks](QCoro::Task<> task) mutable { tasks.start(std::move(task)); };
   if (_controller) _controller->setViewUtil(_scope->view);

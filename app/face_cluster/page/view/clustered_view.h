@@ -29,13 +29,13 @@ class ServiceRegistry;
 
 struct FcClusteredViewContext {
   ServiceRegistry* registry = nullptr;  // required
-  // The project's controller when none is registered yet; none: one over the app's database and bus.
+  // The project's controller when none is registered yet; required.
   std::function<std::unique_ptr<FcClusteredController>(const Project&)> makeController;
-  EventBus* events = nullptr;        // the bus the name lines listen on; none: the app's bus
-  std::shared_ptr<AppClock> clock;   // none: the system clock
+  EventBus* events = nullptr;        // the bus the name lines listen on; required
+  std::shared_ptr<AppClock> clock;   // required
   DecodedImageCache::Decode decode;  // none: the shared thread pool
   FaceBoxAvatarWidget::DimensionsReader readDimensions;  // none: the engine's reader
-  // The faces of a photo for the hover preview; none: read from the app's database.
+  // The faces of a photo for the hover preview; required.
   std::function<QCoro::Task<std::vector<FaceModel>>(std::int64_t imageId)> loadFaces;
   // Failures of operations nobody awaits; none: logged.
   FcClusteredViewScope::UncaughtErrorHandler uncaught;

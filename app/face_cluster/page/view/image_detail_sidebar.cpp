@@ -8,8 +8,6 @@
 
 #include "face_cluster/service/fc_event_names.h"
 #include "face_cluster/controller/fc_project_detail_entry.h"
-#include "face_cluster/data/cluster_repository.h"
-#include "face_cluster/data/face_repository.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "face_cluster/page/component/fc_clustered_view_scope.h"
 #include "routes/service_registry.h"
@@ -30,15 +28,7 @@ QCoro::Task<> reportingFailure(QCoro::Task<> task, FcImageDetailSidebarContext::
 }
 
 FcImageDetailSidebarContext withDefaults(FcImageDetailSidebarContext context) {
-  if (!context.clock) context.clock = systemAppClock();
-  if (!context.loadFaces) {
-    auto faces = std::make_shared<FaceRepository>();
-    context.loadFaces = [faces](std::int64_t imageId) { return faces->getImageFaces(imageId); };
-  }
-  if (!context.loadClusterName) {
-    auto clusters = std::make_shared<ClusterRepository>();
-    context.loadClusterName = [clusters](std::int64_t clusterId) { return clusters->getClusterName(clusterId); };
-  }
+  Q_ASSERT(context.events != nullptr && context.clock && context.loadFaces && context.loadClusterName);
   if (!context.uncaught) context.uncaught = logUncaught;
   return context;
 }
@@ -75,7 +65,7 @@ FcImageDetailSidebarContext FcImageDetailSidebarContext::forClusteredView(const 
 ImageDetailSidebar::ImageDetailSidebar(FcImageDetailSidebarContext context, QWidget* parent)
     : QWidget(parent),
       _context(withDefaults(std::move(context))),
-      _events(_context.events != nullptr ? *_context.events : bus()) {
+      _events(*_context.events) {
   setFixedWidth(kWidth);
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("ImageDetailSidebar { background: #1c1c1e; }"));

@@ -49,16 +49,17 @@ struct APP_EXPORT FcImageDetailSidebarContext {
   using UncaughtErrorHandler = std::function<void(std::exception_ptr)>;
 
   QPointer<FcClusteredController> controller;            // required; the sidebar follows its changes
-  EventBus* events = nullptr;                            // none: the app's bus
-  std::shared_ptr<AppClock> clock;                       // none: the system clock
+  EventBus* events = nullptr;                            // required; outlives the sidebar
+  std::shared_ptr<AppClock> clock;                       // required
   FaceBoxAvatarWidget::DimensionsReader readDimensions;  // none: the engine's reader
-  LoadFaces loadFaces;                                   // none: the app's database
-  LoadClusterName loadClusterName;                       // none: the app's database
+  LoadFaces loadFaces;                                   // required
+  LoadClusterName loadClusterName;                       // required
   std::function<std::int64_t()> targetPersonCount;       // none: the project has none
   UncaughtErrorHandler uncaught;                         // failed jumps and renames; none: logged
 
   // The clustered view's controller, bus, avatar size reader, face reader and error handling; the target
-  // persons counted by the project's detail controller in `registry` (none: no target persons).
+  // persons counted by the project's detail controller in `registry` (none: no target persons). The caller
+  // adds loadClusterName.
   static FcImageDetailSidebarContext forClusteredView(const FcClusteredViewScope& scope,
                                                       std::shared_ptr<AppClock> clock, const ServiceRegistry* registry);
 };

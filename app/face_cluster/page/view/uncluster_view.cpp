@@ -11,14 +11,6 @@
 #include "routes/service_registry.h"
 #include "utils/drop_import_paths.h"
 
-namespace {
-
-std::unique_ptr<FcUnclusterController> defaultController(const Project& project) {
-  return std::make_unique<FcUnclusterController>(project);
-}
-
-}  // namespace
-
 UnclusterView::UnclusterView(FcUnclusterViewContext context, Project project, std::vector<ImageModel> images,
                              std::optional<QStringList> initialImportPaths, QWidget* parent)
     : QWidget(parent),
@@ -27,9 +19,9 @@ UnclusterView::UnclusterView(FcUnclusterViewContext context, Project project, st
       _images(std::move(images)),
       _initialImportPaths(std::move(initialImportPaths)),
       _imageCache(std::move(context.decode)) {
-  const auto make = context.makeController ? context.makeController : &defaultController;
+  Q_ASSERT(context.makeController && context.clock);
   // A controller already registered for the project stays, so its selection survives a new view.
-  _controller = _registry->put<FcUnclusterController>(make(_project), controllerTag(_project.id));
+  _controller = _registry->put<FcUnclusterController>(context.makeController(_project), controllerTag(_project.id));
 
   auto stack = std::make_unique<QStackedWidget>();
   _stack = stack.get();
@@ -47,7 +39,7 @@ UnclusterView::UnclusterView(FcUnclusterViewContext context, Project project, st
   _stack->addWidget(_emptyPage);
 
   _grid = new FcUnclusterPhotoGrid(
-      _controller, _imageCache, context.clock ? context.clock : systemAppClock(),
+      _controller, _imageCache, context.clock,
       [this](QCoro::Task<> task) { _run(std::move(task)); }, _stack);
   _stack->addWidget(_grid);
 
