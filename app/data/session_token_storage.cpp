@@ -1,4 +1,4 @@
-#include "utils/session_token_storage.h"
+#include "data/session_token_storage.h"
 
 #include <QDebug>
 #include <QJsonObject>
