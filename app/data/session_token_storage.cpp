@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
+#include "data/app_storage.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 #include "utils/keychain_credential_store.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "controller/splash_startup.h"
 #include "controller/startup_navigator.h"
 #include "data/app_database.h"
+#include "data/app_storage.h"
 #include "data/session_token_storage.h"
 #include "main/app_startup_services.h"
 #include "main/app_window_listener.h"
@@ -47,7 +48,6 @@
 #include "service/tracking/tracking_service.h"
 #include "utils/app_clock.h"
 #include "utils/app_overlay_context.h"
-#include "utils/app_storage.h"
 #include "utils/method_channel.h"
 #include "utils/vexilo_http_overrides.h"
 
