@@ -7,6 +7,7 @@
 
 #include "controller/cloud_app_home_services.h"
 #include "controller/main_controller.h"
+#include "data/photog_local_copy.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/view_util_system.h"
 #include "page/component/window/desktop_window.h"
@@ -31,7 +32,7 @@ namespace {
 // Before the settings store is open nobody is signed in.
 bool hasStoredAccount() {
   try {
-    return Photog::getFromLocal().has_value();
+    return getPhotogFromLocal().has_value();
   } catch (const std::exception&) {
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include "account_fixture.h"
 #include "data/app_storage.h"
+#include "data/photog_local_copy.h"
 #include "data/session_token_storage.h"
 #include "entity/photog.h"
 #include "run_until_done.h"
@@ -20,7 +21,7 @@ class AccountLocalCopyTest : public AccountTest {};
 
 TEST_F(AccountLocalCopyTest, SavedAccountKeepsItsTokenOnlyInTheCredentialStore) {
   openStorage();
-  runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
+  runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson())));
 
   const QByteArray file = settingsFileBytes();
   EXPECT_TRUE(file.contains("13800000001"));
@@ -29,7 +30,7 @@ TEST_F(AccountLocalCopyTest, SavedAccountKeepsItsTokenOnlyInTheCredentialStore) 
   EXPECT_FALSE(file.contains("sessionToken"));
   EXPECT_EQ(_credentials->items().value(kTokenKey), QStringLiteral("token-5001-secret"));
 
-  const std::optional<Photog> stored = Photog::getFromLocal();
+  const std::optional<Photog> stored = getPhotogFromLocal();
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->id, 5001);
   EXPECT_EQ(stored->sessionToken, QStringLiteral("token-5001-secret"));
@@ -41,20 +42,20 @@ TEST_F(AccountLocalCopyTest, TokenIsReadOnceAtStartAndServedFromMemory) {
   _credentials->setItem(kTokenKey, QStringLiteral("kept-token"));
   openStorage();
   appStorage().write(QLatin1String(app_storage_keys::kPhotog), Photog::fromJson(sampleAccountJson()).localCopyJson());
-  for (int read = 0; read < 3; ++read) EXPECT_EQ(Photog::getFromLocal()->sessionToken, QStringLiteral("kept-token"));
+  for (int read = 0; read < 3; ++read) EXPECT_EQ(getPhotogFromLocal()->sessionToken, QStringLiteral("kept-token"));
   EXPECT_EQ(_credentials->readCount, 1);
 }
 
 TEST_F(AccountLocalCopyTest, NewSignInReplacesTheCopyAndAnAccountWithoutTokenRemovesTheItem) {
   openStorage();
-  runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
+  runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson())));
   Photog second = Photog::fromJson(sampleAccountJson());
   second.id = 6002;
   second.sessionToken.reset();
-  runUntilDone(Photog::saveToLocal(second));
+  runUntilDone(savePhotogToLocal(second));
 
   EXPECT_FALSE(_credentials->items().contains(kTokenKey));
-  const std::optional<Photog> stored = Photog::getFromLocal();
+  const std::optional<Photog> stored = getPhotogFromLocal();
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->id, 6002);
   EXPECT_FALSE(stored->sessionToken);
@@ -62,9 +63,9 @@ TEST_F(AccountLocalCopyTest, NewSignInReplacesTheCopyAndAnAccountWithoutTokenRem
 
 TEST_F(AccountLocalCopyTest, RemovingTheCopyRemovesRecordAndToken) {
   openStorage();
-  runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
-  runUntilDone(Photog::removeFromLocal());
-  EXPECT_FALSE(Photog::getFromLocal());
+  runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson())));
+  runUntilDone(removePhotogFromLocal());
+  EXPECT_FALSE(getPhotogFromLocal());
   EXPECT_FALSE(appStorage().read(QLatin1String(app_storage_keys::kPhotog)));
   EXPECT_TRUE(_credentials->items().isEmpty());
   EXPECT_FALSE(sessionTokenStorage().token());
@@ -88,7 +89,7 @@ TEST_F(AccountLocalCopyTest, UnreadableCopyIsRemovedAndCountsAsSignedOut) {
     SCOPED_TRACE(c.name);
     _credentials->setItem(kTokenKey, QStringLiteral("orphan"));
     appStorage().write(QLatin1String(app_storage_keys::kPhotog), c.stored);
-    EXPECT_FALSE(Photog::getFromLocal());
+    EXPECT_FALSE(getPhotogFromLocal());
     EXPECT_FALSE(appStorage().read(QLatin1String(app_storage_keys::kPhotog)));
     EXPECT_FALSE(_credentials->items().contains(kTokenKey));
     EXPECT_FALSE(settingsFileBytes().contains("photog"));
@@ -103,8 +104,8 @@ TEST_F(AccountLocalCopyTest, WithoutCredentialStoreTheTokenLastsForThisRunOnly) 
     openStorage(store);
     EXPECT_TRUE(sessionTokenStorage().memoryOnly());
 
-    runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
-    EXPECT_EQ(Photog::getFromLocal()->sessionToken, QStringLiteral("token-5001-secret"));
+    runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson())));
+    EXPECT_EQ(getPhotogFromLocal()->sessionToken, QStringLiteral("token-5001-secret"));
     EXPECT_FALSE(settingsFileBytes().contains("token-5001-secret"));
 
     // The sign-in page says so once.
@@ -116,7 +117,7 @@ TEST_F(AccountLocalCopyTest, WithoutCredentialStoreTheTokenLastsForThisRunOnly) 
 
 TEST_F(AccountLocalCopyTest, WorkingStoreGivesNoNotice) {
   openStorage();
-  runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
+  runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson())));
   EXPECT_FALSE(sessionTokenStorage().memoryOnly());
   EXPECT_FALSE(sessionTokenStorage().takeMemoryOnlyNotice());
 }
@@ -124,9 +125,9 @@ TEST_F(AccountLocalCopyTest, WorkingStoreGivesNoNotice) {
 TEST_F(AccountLocalCopyTest, StoreThatFailsOnlyOnWriteKeepsTheTokenInMemory) {
   openStorage();
   _credentials->failWith(CredentialStoreError::Kind::Other);
-  runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
+  runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson())));
   EXPECT_TRUE(sessionTokenStorage().memoryOnly());
-  EXPECT_EQ(Photog::getFromLocal()->sessionToken, QStringLiteral("token-5001-secret"));
+  EXPECT_EQ(getPhotogFromLocal()->sessionToken, QStringLiteral("token-5001-secret"));
 }
 
 TEST_F(AccountLocalCopyTest, OlderCopyWithClearTextTokenMovesItToTheCredentialStore) {
@@ -139,7 +140,7 @@ TEST_F(AccountLocalCopyTest, OlderCopyWithClearTextTokenMovesItToTheCredentialSt
   openStorage();
   EXPECT_EQ(_credentials->items().value(kTokenKey), QStringLiteral("older-token"));
   EXPECT_FALSE(settingsFileBytes().contains("older-token"));
-  EXPECT_EQ(Photog::getFromLocal()->sessionToken, QStringLiteral("older-token"));
+  EXPECT_EQ(getPhotogFromLocal()->sessionToken, QStringLiteral("older-token"));
 }
 
 TEST_F(AccountLocalCopyTest, OlderCopyStaysReadableWhenTheCredentialStoreIsMissing) {
@@ -150,14 +151,14 @@ TEST_F(AccountLocalCopyTest, OlderCopyStaysReadableWhenTheCredentialStoreIsMissi
   _credentials->failWith(CredentialStoreError::Kind::NoBackend);
 
   openStorage();
-  EXPECT_EQ(Photog::getFromLocal()->sessionToken, QStringLiteral("older-token"));
+  EXPECT_EQ(getPhotogFromLocal()->sessionToken, QStringLiteral("older-token"));
 }
 
 TEST_F(AccountLocalCopyTest, ReadingBeforeStartUpFails) {
-  EXPECT_THROW(Photog::getFromLocal(), AppStorageStateError);
+  EXPECT_THROW(getPhotogFromLocal(), AppStorageStateError);
   test_support::runUntilDone(initAppStorage());
-  EXPECT_THROW(Photog::getFromLocal(), std::logic_error);
-  EXPECT_THROW(runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson()))), std::logic_error);
+  EXPECT_THROW(getPhotogFromLocal(), std::logic_error);
+  EXPECT_THROW(runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson()))), std::logic_error);
 }
 
 }  // namespace
