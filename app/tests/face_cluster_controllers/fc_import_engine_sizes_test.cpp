@@ -17,6 +17,7 @@
 #include "face_cluster_data/fc_data_fixture.h"
 #include "page/component/common/view_util_loading.h"
 #include "utils/drop_import_paths.h"
+#include "widgets_shared/recording_view_util.h"
 
 namespace fc_test {
 namespace {
@@ -75,6 +76,7 @@ TEST_F(FcImportEngineSizesTest, ImportingAFolderStoresTheSizesTheEngineReports) 
   deps.database = &database();
   deps.events = &events;
   deps.clock = clock();
+  deps.view = std::make_shared<RecordingViewUtil>();
   FcUnclusterController unclustered(project, std::move(deps));
 
   FakeEngine& fake = processFake();

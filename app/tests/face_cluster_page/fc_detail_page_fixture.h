@@ -19,6 +19,7 @@
 #include "face_cluster/page/component/start_clustering_confirm_dialog.h"
 #include "face_cluster/page/fc_project_detail_page.h"
 #include "routes/service_registry.h"
+#include "widgets_shared/recording_view_util.h"
 
 namespace fc_page_test {
 
@@ -46,6 +47,7 @@ class DetailPageTest : public fc_clustering_test::ClusteringTest {
       controllerDeps.database = &database();
       controllerDeps.events = &events;
       controllerDeps.clock = clock();
+      controllerDeps.view = std::make_shared<RecordingViewUtil>();
       return std::make_unique<FcUnclusterController>(project, std::move(controllerDeps));
     };
     deps.uncluster.decode = [](const QString& path, int width) {

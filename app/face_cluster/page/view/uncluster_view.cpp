@@ -8,13 +8,16 @@
 
 #include "face_cluster/page/view/fc_uncluster_tiles.h"
 #include "face_cluster/page/view/uncluster_photo_grid.h"
+#include "page/component/common/overlay_view_util.h"
 #include "routes/service_registry.h"
 #include "utils/drop_import_paths.h"
 
 namespace {
 
 std::unique_ptr<FcUnclusterController> defaultController(const Project& project) {
-  return std::make_unique<FcUnclusterController>(project);
+  FcUnclusterControllerDeps deps;
+  deps.view = std::make_shared<OverlayViewUtil>();  // the app-wide bars
+  return std::make_unique<FcUnclusterController>(project, std::move(deps));
 }
 
 }  // namespace

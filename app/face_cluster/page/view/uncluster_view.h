@@ -30,7 +30,8 @@ class FcUnclusterPhotoGrid;
 
 struct FcUnclusterViewContext {
   ServiceRegistry* registry = nullptr;  // required
-  // The project's controller when none is registered yet; none: one over the app's database and bus.
+  // The project's controller when none is registered yet; none: one over the app's database and bus that
+  // shows the app-wide bars.
   std::function<std::unique_ptr<FcUnclusterController>(const Project&)> makeController;
   DesktopImageDropTarget::TopmostProbe isTopmost;  // none: drops are always taken
   std::shared_ptr<AppClock> clock;                 // none: the system clock
