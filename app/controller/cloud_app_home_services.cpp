@@ -2,7 +2,6 @@
 
 #include <QDebug>
 
-#include "data/photog_local_copy.h"
 #include "server/server.h"
 #include "service/ai_image/ai_inpaint_remote_config.h"
 #include "service/api/advertisement_service.h"
@@ -12,7 +11,7 @@
 
 AppHomeServices::~AppHomeServices() = default;
 
-std::optional<Photog> CloudAppHomeServices::storedPhotog() { return getPhotogFromLocal(); }
+std::optional<Photog> CloudAppHomeServices::storedPhotog() { return Photog::getFromLocal(); }
 
 QCoro::Task<HomeSystemConfig> CloudAppHomeServices::fetchSystemConfig() {
   SystemConfigService service(_deps.cloud);
@@ -59,7 +58,7 @@ QCoro::Task<> CloudAppHomeServices::checkVersion(bool silent) {
   if (_deps.checkVersion) co_await _deps.checkVersion(silent);
 }
 
-QCoro::Task<> CloudAppHomeServices::removeStoredPhotog() { co_await removePhotogFromLocal(); }
+QCoro::Task<> CloudAppHomeServices::removeStoredPhotog() { co_await Photog::removeFromLocal(); }
 
 QCoro::Task<> CloudAppHomeServices::leaveHome() {
   if (_deps.leaveHome) co_await _deps.leaveHome();

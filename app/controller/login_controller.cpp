@@ -8,7 +8,6 @@
 #include "controller/mobile_number_rule.h"
 #include "controller/photog_account_chooser.h"
 #include "data/app_storage.h"
-#include "data/photog_local_copy.h"
 #include "service/api/cloud_result_codes.h"
 #include "service/api/login_service.h"
 #include "service/tracking/app_telemetry.h"
@@ -272,7 +271,7 @@ QCoro::Task<bool> LoginController::finishSignIn(Attempt attempt, Result<Photog> 
   }
   // Telemetry reads the stored account for the event's actor, so the account is stored first.
   AppTelemetry& telemetry = _telemetry;
-  QCoro::Task<> saving = savePhotogToLocal(std::move(*result.data));
+  QCoro::Task<> saving = Photog::saveToLocal(std::move(*result.data));
   co_await saving;
   telemetry.track(QStringLiteral("auth_login_finish"), QLatin1String(kAuthModule),
                   loginEventFields(attempt.mode, 1, durationMs));

@@ -1,9 +1,9 @@
-#include "data/photog_local_copy.h"
-
+// The local copy of the signed-in account: Photog's static members.
 #include <QDebug>
 
 #include "data/app_storage.h"
 #include "data/session_token_storage.h"
+#include "entity/photog.h"
 #include "utils/app_key_value_store.h"
 
 namespace {
@@ -12,7 +12,7 @@ QString photogKey() { return QLatin1String(app_storage_keys::kPhotog); }
 
 }  // namespace
 
-std::optional<Photog> getPhotogFromLocal() {
+std::optional<Photog> Photog::getFromLocal() {
   AppKeyValueStore& settings = appStorage();
   const SessionTokenStorage& tokens = sessionTokenStorage();
   const std::optional<QJsonValue> stored = settings.read(photogKey());
@@ -26,11 +26,11 @@ std::optional<Photog> getPhotogFromLocal() {
     // The message names the broken member and its type, never a value.
     qDebug().noquote() << QStringLiteral("本地账号无法读取，已移除: ") + error.message();
   }
-  [[maybe_unused]] QCoro::Task<> removal = removePhotogFromLocal();  // runs on without being awaited
+  [[maybe_unused]] QCoro::Task<> removal = removeFromLocal();  // runs on without being awaited
   return std::nullopt;
 }
 
-QCoro::Task<> savePhotogToLocal(Photog account) {
+QCoro::Task<> Photog::saveToLocal(Photog account) {
   appStorage();  // fails before anything changes when the store is not open
   // Made apart from the co_await: GCC 12 mishandles temporaries inside a co_await expression.
   QCoro::Task<> savingToken = sessionTokenStorage().save(account.sessionToken);
@@ -38,7 +38,7 @@ QCoro::Task<> savePhotogToLocal(Photog account) {
   appStorage().write(photogKey(), account.localCopyJson());
 }
 
-QCoro::Task<> removePhotogFromLocal() {
+QCoro::Task<> Photog::removeFromLocal() {
   AppKeyValueStore& settings = appStorage();
   settings.remove(photogKey());
   QCoro::Task<> removingToken = sessionTokenStorage().remove();

@@ -1,9 +1,12 @@
-// The photographer's account as the cloud service describes it. Its local copy is kept by
-// data/photog_local_copy.h.
+// The photographer's account as the cloud service describes it, and the one local copy of the signed-in
+// account: the record in the settings store under "photog" without its secrets, the session token in the
+// credential store (see data/session_token_storage.h). Photog::getFromLocal is the one test of whether a
+// user is signed in.
 #pragma once
 
 #include <QJsonObject>
 #include <QString>
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 
@@ -61,6 +64,15 @@ struct APP_EXPORT Photog {
   // The seed-user day count to show: aiSeedDay when above 0, else the days since aiSeedSince counted from
   // 1 on the start day; none for a start in the future or no usable date.
   std::optional<qint64> displayAiSeedDay(const AppClock& clock) const;
+
+  // The stored account, read afresh, or none. An unreadable copy is removed (without waiting) and gives
+  // none. Throws AppStorageStateError before the settings store and the session token storage are open.
+  static std::optional<Photog> getFromLocal();
+  // Replaces the local copy: the token into the credential store (an account without token removes the
+  // item), then the record without secrets into the settings store.
+  static QCoro::Task<> saveToLocal(Photog account);
+  // Removes the record and the credential item.
+  static QCoro::Task<> removeFromLocal();
 
   friend bool operator==(const Photog&, const Photog&) = default;
 };

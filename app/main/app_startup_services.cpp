@@ -6,7 +6,6 @@
 #include "bridge_client/engine_system_api.h"
 #include "constants/app_platform.h"
 #include "data/app_storage.h"
-#include "data/photog_local_copy.h"
 #include "data/session_token_storage.h"
 #include "entity/photog.h"
 #include "server/server.h"
@@ -95,7 +94,7 @@ bool AppStartupServices::hasLaunched() {
 
 void AppStartupServices::markLaunched() { appStorage().write(QString::fromLatin1(keys::kHasLaunched), true); }
 
-bool AppStartupServices::hasStoredAccount() { return getPhotogFromLocal().has_value(); }
+bool AppStartupServices::hasStoredAccount() { return Photog::getFromLocal().has_value(); }
 
 void AppStartupServices::trackEngineError(const std::exception& error) {
   _deps.engineErrors->trackAiEngineError(error, QStringLiteral("splash"));

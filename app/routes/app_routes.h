@@ -32,7 +32,7 @@ struct AppPageFactories {
   std::function<std::unique_ptr<QWidget>()> splash;
   std::function<std::unique_ptr<QWidget>()> home;
   std::function<std::unique_ptr<QWidget>()> login;
-  // Whether an account is stored (getPhotogFromLocal in the app); read on every navigation.
+  // Whether an account is stored (Photog::getFromLocal in the app); read on every navigation.
   std::function<bool()> hasStoredAccount;
 };
 

@@ -7,7 +7,6 @@
 
 #include "controller/cloud_app_home_services.h"
 #include "controller/main_controller.h"
-#include "data/photog_local_copy.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/view_util_system.h"
 #include "page/component/window/desktop_window.h"
@@ -32,7 +31,7 @@ namespace {
 // Before the settings store is open nobody is signed in.
 bool hasStoredAccount() {
   try {
-    return getPhotogFromLocal().has_value();
+    return Photog::getFromLocal().has_value();
   } catch (const std::exception&) {
     return false;
   }

@@ -1,10 +1,9 @@
 #include "service/api/account_cloud_session.h"
 
-#include "data/photog_local_copy.h"
 #include "entity/photog.h"
 
 CloudIdentity AccountCloudSession::storedIdentity() {
-  const std::optional<Photog> account = getPhotogFromLocal();
+  const std::optional<Photog> account = Photog::getFromLocal();
   if (!account) return {};
   CloudIdentity identity;
   identity.gid = QString::number(account->id);

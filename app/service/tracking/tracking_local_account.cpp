@@ -1,7 +1,5 @@
 #include "service/tracking/tracking_local_account.h"
 
-#include "data/photog_local_copy.h"
-
 std::optional<TrackingAccount> trackingAccountOf(const std::optional<Photog>& account) {
   if (!account) return std::nullopt;
   TrackingAccount result;
@@ -11,4 +9,4 @@ std::optional<TrackingAccount> trackingAccountOf(const std::optional<Photog>& ac
   return result;
 }
 
-std::optional<TrackingAccount> localTrackingAccount() { return trackingAccountOf(getPhotogFromLocal()); }
+std::optional<TrackingAccount> localTrackingAccount() { return trackingAccountOf(Photog::getFromLocal()); }

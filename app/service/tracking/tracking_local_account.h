@@ -1,4 +1,4 @@
-// Telemetry's view of the stored account (getPhotogFromLocal), read afresh at every call.
+// Telemetry's view of the stored account (Photog::getFromLocal), read afresh at every call.
 #pragma once
 
 #include <optional>

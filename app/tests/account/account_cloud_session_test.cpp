@@ -4,7 +4,6 @@
 
 #include "account_fixture.h"
 #include "controller/login_controller.h"
-#include "data/photog_local_copy.h"
 #include "entity/photog.h"
 #include "run_until_done.h"
 #include "scripted_cloud_transport.h"
@@ -29,7 +28,7 @@ class AccountCloudSessionTest : public AccountTest {
     // What the home frame's sign-out does to the account.
     _session->setSignOutHandler([this] {
       ++_signOuts;
-      [[maybe_unused]] QCoro::Task<> removal = removePhotogFromLocal();
+      [[maybe_unused]] QCoro::Task<> removal = Photog::removeFromLocal();
     });
   }
 
@@ -51,7 +50,7 @@ TEST_F(AccountCloudSessionTest, IdentityHeadersFollowTheStoredAccount) {
   EXPECT_EQ(lastHeader("sid"), QByteArray());
   EXPECT_EQ(lastHeader("sessiontoken"), QByteArray());
 
-  runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson())));
+  runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
   runUntilDone(service.getMobileNumPrefixList());
   EXPECT_EQ(lastHeader("gid"), QByteArray("5001"));
   EXPECT_EQ(lastHeader("sid"), QByteArray("12"));
@@ -59,7 +58,7 @@ TEST_F(AccountCloudSessionTest, IdentityHeadersFollowTheStoredAccount) {
 
   Photog withoutStaff = Photog::fromJson(sampleAccountJson());
   withoutStaff.staff.reset();
-  runUntilDone(savePhotogToLocal(withoutStaff));
+  runUntilDone(Photog::saveToLocal(withoutStaff));
   runUntilDone(service.getMobileNumPrefixList());
   EXPECT_EQ(lastHeader("gid"), QByteArray("5001"));
   EXPECT_EQ(lastHeader("sid"), QByteArray());
@@ -91,7 +90,7 @@ TEST_F(AccountCloudSessionTest, SignInCodesSignOutAndWarnAsTheClientSays) {
     SCOPED_TRACE(c.name);
     _signOuts = 0;
     view.bars.clear();
-    runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson())));
+    runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
     const QString path = c.get ? kPrefixList : kCodeGet;
     _transport->answerFailure(path, QLatin1String(c.code), QStringLiteral("失败"));
     LoginService service(_context);
@@ -101,7 +100,7 @@ TEST_F(AccountCloudSessionTest, SignInCodesSignOutAndWarnAsTheClientSays) {
       runUntilDone(service.getCode("13800000000", "86"));
     }
     EXPECT_EQ(_signOuts, c.signOuts);
-    EXPECT_EQ(getPhotogFromLocal().has_value(), c.signOuts == 0);
+    EXPECT_EQ(Photog::getFromLocal().has_value(), c.signOuts == 0);
     _clock->advanceBy(BaseService::kNoPermissionTipsDelayMs - 1);
     EXPECT_TRUE(view.bars.isEmpty());
     _clock->advanceBy(1);
@@ -121,14 +120,14 @@ TEST_F(AccountCloudSessionTest, WithoutHomeFrameOrSignInPageTheCodesOnlyReturnTh
     LoginController gone(_context, view, chooser, telemetry);
     _session->setSignInController(&gone);
   }  // the sign-in page went away: its controller no longer counts
-  runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson())));
+  runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
   _transport->answerFailure(kPrefixList, "9992", QStringLiteral("无权限"));
   LoginService service(_context);
   const Result<QList<MobileNumPrefix>> result = runUntilDone(service.getMobileNumPrefixList());
   EXPECT_EQ(result.code, QStringLiteral("9992"));
   EXPECT_EQ(result.message, QStringLiteral("无权限"));
   _clock->advanceBy(BaseService::kNoPermissionTipsDelayMs);
-  EXPECT_TRUE(getPhotogFromLocal().has_value());
+  EXPECT_TRUE(Photog::getFromLocal().has_value());
 }
 
 TEST_F(AccountCloudSessionTest, ATelemetryUploadAnsweredSignedOutReachesTheHomeFramesHandler) {
@@ -137,7 +136,7 @@ TEST_F(AccountCloudSessionTest, ATelemetryUploadAnsweredSignedOutReachesTheHomeF
   ASSERT_EQ(appCloudSession(), appCloudSession());
   int signOuts = 0;
   appCloudSession()->setSignOutHandler([&signOuts] { ++signOuts; });
-  runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson())));
+  runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
   _transport->answerFailure(QStringLiteral("/logs/batch"), "0001", QStringLiteral("登录已失效"));
   TrackingCloudService telemetry([this] {
     return CloudServiceContext{QStringLiteral("https://api.test"), _transport, _clock, appCloudSession()};

@@ -4,7 +4,6 @@
 
 #include "account_fixture.h"
 #include "data/app_storage.h"
-#include "data/photog_local_copy.h"
 #include "data/session_token_storage.h"
 #include "entity/photog.h"
 #include "run_until_done.h"
@@ -21,7 +20,7 @@ class AccountLocalCopyTest : public AccountTest {};
 
 TEST_F(AccountLocalCopyTest, SavedAccountKeepsItsTokenOnlyInTheCredentialStore) {
   openStorage();
-  runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson())));
+  runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
 
   const QByteArray file = settingsFileBytes();
   EXPECT_TRUE(file.contains("13800000001"));
@@ -30,7 +29,7 @@ TEST_F(AccountLocalCopyTest, SavedAccountKeepsItsTokenOnlyInTheCredentialStore) 
   EXPECT_FALSE(file.contains("sessionToken"));
   EXPECT_EQ(_credentials->items().value(kTokenKey), QStringLiteral("token-5001-secret"));
 
-  const std::optional<Photog> stored = getPhotogFromLocal();
+  const std::optional<Photog> stored = Photog::getFromLocal();
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->id, 5001);
   EXPECT_EQ(stored->sessionToken, QStringLiteral("token-5001-secret"));
@@ -42,20 +41,20 @@ TEST_F(AccountLocalCopyTest, TokenIsReadOnceAtStartAndServedFromMemory) {
   _credentials->setItem(kTokenKey, QStringLiteral("kept-token"));
   openStorage();
   appStorage().write(QLatin1String(app_storage_keys::kPhotog), Photog::fromJson(sampleAccountJson()).localCopyJson());
-  for (int read = 0; read < 3; ++read) EXPECT_EQ(getPhotogFromLocal()->sessionToken, QStringLiteral("kept-token"));
+  for (int read = 0; read < 3; ++read) EXPECT_EQ(Photog::getFromLocal()->sessionToken, QStringLiteral("kept-token"));
   EXPECT_EQ(_credentials->readCount, 1);
 }
 
 TEST_F(AccountLocalCopyTest, NewSignInReplacesTheCopyAndAnAccountWithoutTokenRemovesTheItem) {
   openStorage();
-  runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson())));
+  runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
   Photog second = Photog::fromJson(sampleAccountJson());
   second.id = 6002;
   second.sessionToken.reset();
-  runUntilDone(savePhotogToLocal(second));
+  runUntilDone(Photog::saveToLocal(second));
 
   EXPECT_FALSE(_credentials->items().contains(kTokenKey));
-  const std::optional<Photog> stored = getPhotogFromLocal();
+  const std::optional<Photog> stored = Photog::getFromLocal();
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->id, 6002);
   EXPECT_FALSE(stored->sessionToken);
@@ -63,9 +62,9 @@ TEST_F(AccountLocalCopyTest, NewSignInReplacesTheCopyAndAnAccountWithoutTokenRem
 
 TEST_F(AccountLocalCopyTest, RemovingTheCopyRemovesRecordAndToken) {
   openStorage();
-  runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson())));
-  runUntilDone(removePhotogFromLocal());
-  EXPECT_FALSE(getPhotogFromLocal());
+  runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
+  runUntilDone(Photog::removeFromLocal());
+  EXPECT_FALSE(Photog::getFromLocal());
   EXPECT_FALSE(appStorage().read(QLatin1String(app_storage_keys::kPhotog)));
   EXPECT_TRUE(_credentials->items().isEmpty());
   EXPECT_FALSE(sessionTokenStorage().token());
@@ -89,7 +88,7 @@ TEST_F(AccountLocalCopyTest, UnreadableCopyIsRemovedAndCountsAsSignedOut) {
     SCOPED_TRACE(c.name);
     _credentials->setItem(kTokenKey, QStringLiteral("orphan"));
     appStorage().write(QLatin1String(app_storage_keys::kPhotog), c.stored);
-    EXPECT_FALSE(getPhotogFromLocal());
+    EXPECT_FALSE(Photog::getFromLocal());
     EXPECT_FALSE(appStorage().read(QLatin1String(app_storage_keys::kPhotog)));
     EXPECT_FALSE(_credentials->items().contains(kTokenKey));
     EXPECT_FALSE(settingsFileBytes().contains("photog"));
@@ -104,8 +103,8 @@ TEST_F(AccountLocalCopyTest, WithoutCredentialStoreTheTokenLastsForThisRunOnly) 
     openStorage(store);
     EXPECT_TRUE(sessionTokenStorage().memoryOnly());
 
-    runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson())));
-    EXPECT_EQ(getPhotogFromLocal()->sessionToken, QStringLiteral("token-5001-secret"));
+    runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
+    EXPECT_EQ(Photog::getFromLocal()->sessionToken, QStringLiteral("token-5001-secret"));
     EXPECT_FALSE(settingsFileBytes().contains("token-5001-secret"));
 
     // The sign-in page says so once.
@@ -117,7 +116,7 @@ TEST_F(AccountLocalCopyTest, WithoutCredentialStoreTheTokenLastsForThisRunOnly) 
 
 TEST_F(AccountLocalCopyTest, WorkingStoreGivesNoNotice) {
   openStorage();
-  runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson())));
+  runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
   EXPECT_FALSE(sessionTokenStorage().memoryOnly());
   EXPECT_FALSE(sessionTokenStorage().takeMemoryOnlyNotice());
 }
@@ -125,9 +124,9 @@ TEST_F(AccountLocalCopyTest, WorkingStoreGivesNoNotice) {
 TEST_F(AccountLocalCopyTest, StoreThatFailsOnlyOnWriteKeepsTheTokenInMemory) {
   openStorage();
   _credentials->failWith(CredentialStoreError::Kind::Other);
-  runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson())));
+  runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
   EXPECT_TRUE(sessionTokenStorage().memoryOnly());
-  EXPECT_EQ(getPhotogFromLocal()->sessionToken, QStringLiteral("token-5001-secret"));
+  EXPECT_EQ(Photog::getFromLocal()->sessionToken, QStringLiteral("token-5001-secret"));
 }
 
 TEST_F(AccountLocalCopyTest, OlderCopyWithClearTextTokenMovesItToTheCredentialStore) {
@@ -140,7 +139,7 @@ TEST_F(AccountLocalCopyTest, OlderCopyWithClearTextTokenMovesItToTheCredentialSt
   openStorage();
   EXPECT_EQ(_credentials->items().value(kTokenKey), QStringLiteral("older-token"));
   EXPECT_FALSE(settingsFileBytes().contains("older-token"));
-  EXPECT_EQ(getPhotogFromLocal()->sessionToken, QStringLiteral("older-token"));
+  EXPECT_EQ(Photog::getFromLocal()->sessionToken, QStringLiteral("older-token"));
 }
 
 TEST_F(AccountLocalCopyTest, OlderCopyStaysReadableWhenTheCredentialStoreIsMissing) {
@@ -151,14 +150,14 @@ TEST_F(AccountLocalCopyTest, OlderCopyStaysReadableWhenTheCredentialStoreIsMissi
   _credentials->failWith(CredentialStoreError::Kind::NoBackend);
 
   openStorage();
-  EXPECT_EQ(getPhotogFromLocal()->sessionToken, QStringLiteral("older-token"));
+  EXPECT_EQ(Photog::getFromLocal()->sessionToken, QStringLiteral("older-token"));
 }
 
 TEST_F(AccountLocalCopyTest, ReadingBeforeStartUpFails) {
-  EXPECT_THROW(getPhotogFromLocal(), AppStorageStateError);
+  EXPECT_THROW(Photog::getFromLocal(), AppStorageStateError);
   test_support::runUntilDone(initAppStorage());
-  EXPECT_THROW(getPhotogFromLocal(), std::logic_error);
-  EXPECT_THROW(runUntilDone(savePhotogToLocal(Photog::fromJson(sampleAccountJson()))), std::logic_error);
+  EXPECT_THROW(Photog::getFromLocal(), std::logic_error);
+  EXPECT_THROW(runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson()))), std::logic_error);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A second process for the persistence test: it starts as the app does (settings store, then the session
-// token from a credential store kept in a file) and prints what getPhotogFromLocal finds, as one JSON
+// token from a credential store kept in a file) and prints what Photog::getFromLocal finds, as one JSON
 // line: {"signedIn": false} or {"signedIn": true, "id": ..., "mobileNum": ..., "sessionToken": ...}.
 // Usage: account_reader_helper <app data folder> <documents folder> <credential file>
 #include <QCoreApplication>
@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "data/app_storage.h"
-#include "data/photog_local_copy.h"
 #include "data/session_token_storage.h"
 #include "entity/photog.h"
 #include "fake_credential_store.h"
@@ -31,7 +30,7 @@ class GivenPlatformPaths final : public AppPlatformPaths {
 };
 
 QJsonObject describeStoredAccount() {
-  const std::optional<Photog> account = getPhotogFromLocal();
+  const std::optional<Photog> account = Photog::getFromLocal();
   if (!account) return QJsonObject{{"signedIn", false}};
   return QJsonObject{{"signedIn", true},
                      {"id", account->id},

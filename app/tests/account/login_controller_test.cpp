@@ -6,7 +6,6 @@
 #include "controller/login_controller.h"
 #include "controller/login_storage_keys.h"
 #include "data/app_storage.h"
-#include "data/photog_local_copy.h"
 #include "entity/photog.h"
 #include "run_until_done.h"
 #include "scripted_cloud_transport.h"
@@ -191,7 +190,7 @@ TEST_F(LoginControllerTest, PageGoingAwayDuringARequestLeavesNothingBehind) {
   EXPECT_FALSE(runUntilDone(std::move(signIn)));
   EXPECT_TRUE(_view.bars.isEmpty());
   EXPECT_EQ(_clock->pendingTimers(), 0u);
-  EXPECT_FALSE(getPhotogFromLocal());
+  EXPECT_FALSE(Photog::getFromLocal());
 }
 
 TEST_F(LoginControllerTest, ClosingStopsTheCountdown) {
@@ -251,7 +250,7 @@ TEST_F(LoginControllerTest, MainAccountSignInStoresTheAccountAndReportsIt) {
   EXPECT_EQ(ScriptedCloudTransport::formFields(_transport->requests[0]),
             (Fields{{"mobileNum", "91234567"}, {"code", "654321"}, {"mobileNumPrefix", "852"}}));
   EXPECT_TRUE(_controller->loggingIn());  // the page leaves for the home frame
-  const std::optional<Photog> account = getPhotogFromLocal();
+  const std::optional<Photog> account = Photog::getFromLocal();
   ASSERT_TRUE(account);
   EXPECT_EQ(account->id, 5001);
   EXPECT_EQ(account->sessionToken, QStringLiteral("token-5001-secret"));
@@ -302,7 +301,7 @@ TEST_F(LoginControllerTest, FailedMainSignInEmptiesTheCodeAndReportsTheMessage) 
     const TrackEventFields finish = _telemetry.named("auth_login_finish")[0].fields;
     EXPECT_EQ(finish.result, 0);
     EXPECT_EQ(finish.eventProps, (QJsonObject{{"login_mode", "code_login"}, {"error_msg", c.shown}}));
-    EXPECT_FALSE(getPhotogFromLocal());
+    EXPECT_FALSE(Photog::getFromLocal());
   }
 }
 
@@ -319,7 +318,7 @@ TEST_F(LoginControllerTest, StaffWithOneAccountEntersItWithoutChoice) {
   ASSERT_EQ(_transport->requestsTo(kStaffLogin).size(), 1);
   EXPECT_EQ(ScriptedCloudTransport::formFields(_transport->requestsTo(kStaffLogin)[0]),
             (Fields{{"gid", "4001"}, {"mobileNum", "13900000001"}, {"code", "654321"}}));
-  EXPECT_EQ(getPhotogFromLocal()->id, 4001);
+  EXPECT_EQ(Photog::getFromLocal()->id, 4001);
   EXPECT_EQ(_telemetry.named("auth_login_finish")[0].fields.eventProps, (QJsonObject{{"login_mode", "staff_code_login"}}));
 }
 

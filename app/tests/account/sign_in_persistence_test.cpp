@@ -9,7 +9,6 @@
 #include "account_fixture.h"
 #include "controller/login_controller.h"
 #include "data/app_storage.h"
-#include "data/photog_local_copy.h"
 #include "data/session_token_storage.h"
 #include "entity/photog.h"
 #include "run_until_done.h"
@@ -86,7 +85,7 @@ TEST_F(SignInPersistenceTest, SignedInAccountSurvivesIntoASecondProcess) {
   controller.setAgreed(true);
   ASSERT_TRUE(runUntilDone(controller.login())) << (view.bars.isEmpty() ? std::string() : view.bars[0].content.toStdString());
 
-  const std::optional<Photog> account = getPhotogFromLocal();
+  const std::optional<Photog> account = Photog::getFromLocal();
   ASSERT_TRUE(account);
   ASSERT_TRUE(account->sessionToken);
   const QString token = *account->sessionToken;
@@ -108,7 +107,7 @@ TEST_F(SignInPersistenceTest, SignedInAccountSurvivesIntoASecondProcess) {
   EXPECT_EQ(seen.value("sessionToken").toString(), token);
 
   // Signed out here, signed out there.
-  runUntilDone(removePhotogFromLocal());
+  runUntilDone(Photog::removeFromLocal());
   runUntilDone(appStorage().flush());
   EXPECT_EQ(readInSecondProcess({appSupportDir(), documentsDir(), credentialFile()}).value("signedIn"), QJsonValue(false));
 }
