@@ -24,12 +24,12 @@
 #include <utility>
 #include <vector>
 
+#include "data/app_storage.h"
 #include "event_loop_wait.h"
 #include "gui_run.h"
 #include "stand_in_process.h"
 #include "user_folders.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 #include "vexilo_application.h"
 #include "vexilo_test_paths.h"
 

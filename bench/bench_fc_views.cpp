@@ -41,6 +41,7 @@
 #include "face_cluster/data/face_repository.h"
 #include "face_cluster/data/image_repository.h"
 #include "face_cluster/data/project_repository.h"
+#include "page/component/common/overlay_view_util.h"
 #include "page/component/common/fade_in_image_source.h"
 #include "page/component/common/fade_in_image_widget.h"
 #include "face_cluster/page/component/cluster_item_widget.h"
@@ -457,7 +458,10 @@ class Bench {
     context.clock = systemAppClock();
     context.makeController = [this](const Project& project) {
       return std::make_unique<FcUnclusterController>(
-          project, FcUnclusterControllerDeps{.database = _database, .events = _events, .clock = systemAppClock()});
+          project, FcUnclusterControllerDeps{.database = _database,
+                                             .events = _events,
+                                             .clock = systemAppClock(),
+                                             .view = std::make_shared<OverlayViewUtil>()});
     };
     return context;
   }

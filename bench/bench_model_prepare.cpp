@@ -23,6 +23,7 @@
 
 #include "bridge_client/engine_lib.h"
 #include "bridge_client/engine_system_api.h"
+#include "data/app_storage.h"
 #include "run_until_done.h"
 #include "service/ai_model/models.h"
 #include "service/ai_model/qt_model_http_client.h"
@@ -35,7 +36,6 @@
 #include "utils/app_clock.h"
 #include "utils/app_install_paths.h"
 #include "utils/app_platform_paths.h"
-#include "utils/app_storage.h"
 #include "vexilo_test_paths.h"
 
 namespace {

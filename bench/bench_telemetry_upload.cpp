@@ -30,13 +30,13 @@
 #include <set>
 
 #include "data/app_database.h"
+#include "data/app_storage.h"
 #include "service/api/cloud_session.h"
 #include "service/api/qt_cloud_http_transport.h"
 #include "service/tracking/tracking_cloud_service.h"
 #include "service/tracking/tracking_service.h"
 #include "utils/app_clock.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 #include "vexilo_test_paths.h"
 
 namespace {

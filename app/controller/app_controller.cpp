@@ -5,8 +5,8 @@
 #include <QJsonObject>
 
 #include "controller/app_pane_events.h"
-#include "page/component/common/view_util_loading.h"
 #include "service/tracking/app_telemetry.h"
+#include "utils/view_util.h"
 
 namespace {
 // The loads are started and left to run: a failure is logged rather than lost inside a dropped task.
@@ -19,8 +19,9 @@ QCoro::Task<> runLogged(QCoro::Task<> task, const char* what) {
 }
 }  // namespace
 
-AppController::AppController(QWidget* context, AppHomeServices& services, AppTelemetry& telemetry)
-    : _context(context), _services(services), _telemetry(telemetry) {}
+AppController::AppController(QWidget* context, AppHomeServices& services, AppTelemetry& telemetry,
+                             std::shared_ptr<ViewUtil> view)
+    : _context(context), _services(services), _telemetry(telemetry), _view(std::move(view)) {}
 
 AppController::~AppController() = default;
 
@@ -108,7 +109,7 @@ void AppController::collapseSeedFloat() {
 }
 
 QCoro::Task<> AppController::logout() {
-  ViewUtilLoading::releaseAll();
+  _view->releaseAllLoading();
   TrackEventFields fields;
   fields.eventProps = QJsonObject{{QStringLiteral("trigger"), QStringLiteral("manual")}};
   _telemetry.track(QStringLiteral("auth_logout"), QStringLiteral("auth"), fields);

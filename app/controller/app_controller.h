@@ -22,13 +22,15 @@
 #include "routes/service_registry.h"
 
 class AppTelemetry;
+class ViewUtil;
 
 class APP_EXPORT AppController : public QObject, public RegisteredController {
   Q_OBJECT
 
  public:
-  // `services` and `telemetry` outlive the controller.
-  AppController(QWidget* context, AppHomeServices& services, AppTelemetry& telemetry);
+  // `services` and `telemetry` outlive the controller; `view` gives the user's feedback (the sign-out
+  // releases the loading overlay through it) and is shared, as the controller may outlive its frame.
+  AppController(QWidget* context, AppHomeServices& services, AppTelemetry& telemetry, std::shared_ptr<ViewUtil> view);
   ~AppController() override;
 
   void onInit() override;
@@ -70,6 +72,7 @@ class APP_EXPORT AppController : public QObject, public RegisteredController {
   QPointer<QWidget> _context;
   AppHomeServices& _services;
   AppTelemetry& _telemetry;
+  std::shared_ptr<ViewUtil> _view;
   std::optional<Photog> _photog;
   std::optional<Advertisement> _advertisement;
   int _paneIndex = 0;

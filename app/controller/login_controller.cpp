@@ -7,11 +7,11 @@
 #include "controller/login_storage_keys.h"
 #include "controller/mobile_number_rule.h"
 #include "controller/photog_account_chooser.h"
+#include "data/app_storage.h"
 #include "service/api/cloud_result_codes.h"
 #include "service/api/login_service.h"
 #include "service/tracking/app_telemetry.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 #include "utils/view_util.h"
 
 namespace {

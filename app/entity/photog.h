@@ -1,6 +1,6 @@
 // The photographer's account as the cloud service describes it, and the one local copy of the signed-in
 // account: the record in the settings store under "photog" without its secrets, the session token in the
-// credential store (see utils/session_token_storage.h). Photog::getFromLocal is the one test of whether a
+// credential store (see data/session_token_storage.h). Photog::getFromLocal is the one test of whether a
 // user is signed in.
 #pragma once
 

@@ -18,6 +18,8 @@
 #include "controller/splash_startup.h"
 #include "controller/startup_navigator.h"
 #include "data/app_database.h"
+#include "data/app_storage.h"
+#include "data/session_token_storage.h"
 #include "main/app_startup_services.h"
 #include "main/app_window_listener.h"
 #include "main/single_instance.h"
@@ -48,10 +50,8 @@
 #include "service/tracking/tracking_service.h"
 #include "utils/app_clock.h"
 #include "utils/app_overlay_context.h"
-#include "utils/app_storage.h"
 #include "utils/event_bus.h"
 #include "utils/method_channel.h"
-#include "utils/session_token_storage.h"
 #include "utils/vexilo_http_overrides.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include "bridge_client/engine_lib.h"
 #include "bridge_client/engine_system_api.h"
 #include "constants/app_platform.h"
+#include "data/app_storage.h"
+#include "data/session_token_storage.h"
 #include "entity/photog.h"
 #include "server/server.h"
 #include "service/ai_image/ai_inpaint_remote_config.h"
@@ -18,8 +20,6 @@
 #include "service/native/performance_settings.h"
 #include "service/tracking/tracking_service.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
-#include "utils/session_token_storage.h"
 
 namespace keys = app_storage_keys;
 

@@ -6,11 +6,11 @@
 #include <functional>
 #include <vector>
 
+#include "data/app_storage.h"
 #include "service/app_data_reset_pending.h"
 #include "utils/app_documents_path.h"
 #include "utils/app_file_system.h"
 #include "utils/app_platform_paths.h"
-#include "utils/app_storage.h"
 #include "utils/safe_directory_walk.h"
 
 namespace {

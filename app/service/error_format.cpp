@@ -6,10 +6,10 @@
 #include <array>
 
 #include "bridge_client/engine_exceptions.h"
+#include "data/app_storage.h"
 #include "data/database_exceptions.h"
 #include "service/native/ai_engine_error.h"
 #include "service/native/model_state_error.h"
-#include "utils/app_storage.h"
 #include "utils/readonly_database_failure.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // How controllers and services give the user transient feedback without holding a widget: the page or the
-// home frame implements it over its own overlay. A bar asked for after the page has gone is dropped by the
-// implementation without notice.
+// home frame implements it over its own overlay and the app's one loading overlay. A bar asked for after the
+// page has gone is dropped by the implementation without notice.
 #pragma once
 
 #include <QString>
@@ -22,4 +22,6 @@ class APP_EXPORT ViewUtil {
  public:
   virtual ~ViewUtil();
   virtual void showInfoBar(const InfoBarOptions& options) = 0;
+  // Drops every hold on the loading overlay and removes it (sign-out).
+  virtual void releaseAllLoading() = 0;
 };

@@ -121,8 +121,8 @@ class APP_EXPORT FcClusteredController : public QObject, public RegisteredContro
   QCoro::Task<> createCluster(std::optional<QString> name);
 
   // Edits of persons, photos and isolated clusters. Apart from the rename and the cover change they log a
-  // failure as "❌ " + what failed + ": " + the error and rethrow it. Success bars go to the view set here
-  // (by default the app-wide one).
+  // failure as "❌ " + what failed + ": " + the error and rethrow it. Success bars go to the view its page
+  // sets here; none are shown before.
   void setViewUtil(std::shared_ptr<ViewUtil> view);
   bool isClusterSelected(std::int64_t clusterId) const;
   // Deletes the selected persons; their faces stay, without a person.

@@ -7,19 +7,15 @@
 
 #include "face_cluster/controller/fc_clustered_controller.h"
 #include "face_cluster/service/fc_event_names.h"
-#include "page/component/common/overlay_view_util.h"
 
 namespace {
 }  // namespace
 
 void FcClusteredController::initEditing(AppDatabase& database) {
   _editRepositories = std::make_shared<EditRepositories>(EditRepositories{FaceRepository(database), ImageRepository(database, _clock)});
-  _viewUtil = std::make_shared<OverlayViewUtil>(nullptr, _clock);
 }
 
-void FcClusteredController::setViewUtil(std::shared_ptr<ViewUtil> view) {
-  _viewUtil = view ? std::move(view) : std::make_shared<OverlayViewUtil>(nullptr, _clock);
-}
+void FcClusteredController::setViewUtil(std::shared_ptr<ViewUtil> view) { _viewUtil = std::move(view); }
 
 FcClusteredController::EditScope FcClusteredController::editScope() {
   return EditScope{_repositories, _editRepositories, lifetimeTicket(), &_events, _project.id};
@@ -52,7 +48,7 @@ void FcClusteredController::showSuccess(const QString& title, const QString& con
   bar.title = title;
   bar.content = content;
   bar.severity = InfoBarSeverity::Success;
-  _viewUtil->showInfoBar(bar);
+  if (_viewUtil) _viewUtil->showInfoBar(bar);
 }
 
 QString FcClusteredController::shownClusterName(std::int64_t clusterId) const {

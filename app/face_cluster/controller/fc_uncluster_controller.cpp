@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "bridge_client/engine_image_tools_api.h"
@@ -14,7 +15,6 @@
 #include "face_cluster/controller/fc_uncluster_repositories.h"
 #include "face_cluster/service/fc_unreadable_photos.h"
 #include "data/app_database.h"
-#include "page/component/common/overlay_view_util.h"
 #include "page/component/common/view_util_loading.h"
 #include "utils/import_path_filter.h"
 #include "utils/view_util.h"
@@ -46,8 +46,9 @@ FcUnclusterController::FcUnclusterController(Project project, FcUnclusterControl
                                   : FcFileExists([](const QString& path) { return QFileInfo::exists(path); })),
       _debugLog(std::move(deps.debugLog)),
       _pickers(deps.pickers ? std::move(*deps.pickers) : systemFilePickers()),
-      _view(deps.view ? std::move(deps.view) : std::make_shared<OverlayViewUtil>()) {
+      _view(std::move(deps.view)) {
   Q_ASSERT(_clock);
+  if (!_view) throw std::invalid_argument("FcUnclusterController needs a ViewUtil for its bars");
 }
 
 FcUnclusterController::~FcUnclusterController() = default;

@@ -42,7 +42,7 @@ struct FcUnclusterControllerDeps {
   FcFileExists fileExists{};                       // none: the file system
   std::function<void(const QString&)> debugLog{};  // none: the debug log
   std::optional<FilePickers> pickers{};            // none: the system's dialogs
-  std::shared_ptr<ViewUtil> view{};                // none: the app-wide info bars
+  std::shared_ptr<ViewUtil> view{};                // required: where the bars go
 };
 
 class APP_EXPORT FcUnclusterController : public QObject, public RegisteredController {
@@ -52,6 +52,7 @@ class APP_EXPORT FcUnclusterController : public QObject, public RegisteredContro
   // The pause after the overlay appears, so that it is drawn before the files are examined.
   static constexpr qint64 kOverlayPaintDelayMs = 100;
 
+  // Throws std::invalid_argument when `deps` gives no view.
   explicit FcUnclusterController(Project project, FcUnclusterControllerDeps deps, QObject* parent = nullptr);
   ~FcUnclusterController() override;
 

@@ -9,6 +9,7 @@
 #include "face_cluster/page/view/clustered_view.h"
 #include "face_cluster/page/view/image_detail_sidebar.h"
 #include "face_cluster/service/fc_export_backend.h"
+#include "page/component/common/overlay_view_util.h"
 #include "routes/app_router.h"
 #include "routes/topmost_route.h"
 #include "service/native/model_init_manager.h"
@@ -45,7 +46,10 @@ std::function<std::unique_ptr<FcUnclusterController>(const Project&)> appUnclust
     AppDatabase& database, EventBus& events, std::shared_ptr<AppClock> clock) {
   return [&database, &events, clock](const Project& project) {
     return std::make_unique<FcUnclusterController>(
-        project, FcUnclusterControllerDeps{.database = database, .events = events, .clock = clock});
+        project, FcUnclusterControllerDeps{.database = database,
+                                           .events = events,
+                                           .clock = clock,
+                                           .view = std::make_shared<OverlayViewUtil>()});  // the app-wide bars
   };
 }
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "controller/app_controller.h"
+#include "page/component/common/overlay_view_util.h"
 #include "page/component/common/teaching_tip.h"
 #include "page/component/window/main_window_control.h"
 #include "page/component/window/title_bar.h"
@@ -86,9 +87,11 @@ void AppHomeFrame::reveal() {
 
 void AppHomeFrame::buildContent() {
   ServiceRegistry& registry = *_deps.registry;
-  // A controller left registered (the same account's frame built again) stays.
-  AppController* registered =
-      registry.put(std::make_unique<AppController>(this, *_deps.services, *_deps.title.telemetry));
+  // A controller left registered (the same account's frame built again) stays. It may outlive this frame,
+  // so its view is the app-wide one.
+  std::shared_ptr<AppClock> clock = _deps.clock ? _deps.clock : systemAppClock();
+  AppController* registered = registry.put(std::make_unique<AppController>(
+      this, *_deps.services, *_deps.title.telemetry, std::make_shared<OverlayViewUtil>(nullptr, std::move(clock))));
   // Signed out while starting: the router is already on its way to the login page.
   if (!registered) return;
   AppController& controller = *registered;

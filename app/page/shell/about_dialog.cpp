@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/app_storage.h"
 #include "page/component/common/common_dialog.h"
 #include "page/shell/help_document.h"
 #include "page/shell/shell_widgets.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 
 namespace {
 

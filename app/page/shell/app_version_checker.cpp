@@ -3,12 +3,12 @@
 #include <QDebug>
 #include <QPointer>
 
+#include "data/app_storage.h"
 #include "entity/json_record_reader.h"
 #include "page/component/common/view_util_loading.h"
 #include "service/api/version_service.h"
 #include "service/error_format.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 #include "utils/view_util.h"
 
 AppVersionChecker::AppVersionChecker(AppVersionCheckerDeps deps, QObject* parent)

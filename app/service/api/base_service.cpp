@@ -4,11 +4,11 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#include "data/app_storage.h"
 #include "entity/json_record_reader.h"
 #include "service/api/cloud_failure_messages.h"
 #include "service/api/cloud_result_codes.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 
 namespace {
 

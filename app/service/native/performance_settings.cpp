@@ -1,8 +1,8 @@
 #include "service/native/performance_settings.h"
 
+#include "data/app_storage.h"
 #include "service/native/model_engine_client.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 
 namespace {
 

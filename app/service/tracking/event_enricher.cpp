@@ -2,9 +2,9 @@
 
 #include <QUuid>
 
+#include "data/app_storage.h"
 #include "utils/app_clock.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "data/app_storage.h"
 #include "service/tracking/tracking_cloud.h"
 #include "service/tracking/tracking_event.h"
 #include "service/tracking/tracking_log.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 #include "utils/shared_completion.h"
 
 namespace {

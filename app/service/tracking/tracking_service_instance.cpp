@@ -1,11 +1,11 @@
 // The app's telemetry object, on the app's database, settings store, stored account and cloud client.
 #include "data/app_database.h"
+#include "data/app_storage.h"
 #include "service/api/account_cloud_session.h"
 #include "service/tracking/tracking_cloud_service.h"
 #include "service/tracking/tracking_local_account.h"
 #include "service/tracking/tracking_service.h"
 #include "utils/app_clock.h"
-#include "utils/app_storage.h"
 
 #include <optional>
 

@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 
+#include "data/app_storage.h"
+#include "data/session_token_storage.h"
 #include "run_until_done.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
-#include "utils/session_token_storage.h"
 
 namespace account_test {
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "account_fixture.h"
+#include "data/app_storage.h"
+#include "data/session_token_storage.h"
 #include "entity/photog.h"
 #include "run_until_done.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
-#include "utils/session_token_storage.h"
 
 namespace account_test {
 namespace {

@@ -8,12 +8,12 @@
 
 #include <cstdio>
 
+#include "data/app_storage.h"
+#include "data/session_token_storage.h"
 #include "entity/photog.h"
 #include "fake_credential_store.h"
 #include "run_until_done.h"
 #include "utils/app_platform_paths.h"
-#include "utils/app_storage.h"
-#include "utils/session_token_storage.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "account_fixture.h"
 #include "controller/login_controller.h"
 #include "controller/login_storage_keys.h"
+#include "data/app_storage.h"
 #include "entity/photog.h"
 #include "run_until_done.h"
 #include "scripted_cloud_transport.h"
@@ -13,7 +14,6 @@
 #include "support/manual_clock.h"
 #include "support/recording_telemetry.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 
 namespace account_test {
 namespace {

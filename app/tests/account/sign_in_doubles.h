@@ -13,7 +13,9 @@
 class RecordingViewUtil final : public ViewUtil {
  public:
   void showInfoBar(const InfoBarOptions& options) override { bars.append(options); }
+  void releaseAllLoading() override { ++loadingReleases; }
   QList<InfoBarOptions> bars;
+  int loadingReleases = 0;
 };
 
 class ScriptedAccountChooser final : public PhotogAccountChooser {

@@ -8,6 +8,8 @@
 
 #include "account_fixture.h"
 #include "controller/login_controller.h"
+#include "data/app_storage.h"
+#include "data/session_token_storage.h"
 #include "entity/photog.h"
 #include "run_until_done.h"
 #include "service/api/account_cloud_session.h"
@@ -16,8 +18,6 @@
 #include "sign_in_doubles.h"
 #include "support/recording_telemetry.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
-#include "utils/session_token_storage.h"
 #include "vexilo_test_paths.h"
 
 namespace account_test {

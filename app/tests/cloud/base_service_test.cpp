@@ -4,10 +4,10 @@
 #include <QUrlQuery>
 
 #include "cloud_test_fixture.h"
+#include "data/app_storage.h"
 #include "entity/version.h"
 #include "service/api/base_service.h"
 #include "service/api/result.h"
-#include "utils/app_storage.h"
 
 namespace cloud_test {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "cloud_stand_in.h"
 #include "constants/app_platform.h"
+#include "data/app_storage.h"
 #include "service/api/qt_cloud_http_transport.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 
 namespace cloud_test {
 

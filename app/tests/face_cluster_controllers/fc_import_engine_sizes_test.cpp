@@ -17,6 +17,7 @@
 #include "face_cluster_data/fc_data_fixture.h"
 #include "page/component/common/view_util_loading.h"
 #include "utils/drop_import_paths.h"
+#include "widgets_shared/recording_view_util.h"
 
 namespace fc_test {
 namespace {
@@ -71,7 +72,10 @@ TEST_F(FcImportEngineSizesTest, ImportingAFolderStoresTheSizesTheEngineReports) 
   EventBus events;
   int notices = 0;
   EventSubscription subscription = events.on(QStringLiteral("fc_images_imported"), [&](const QVariant&) { ++notices; });
-  FcUnclusterControllerDeps deps{.database = database(), .events = events, .clock = clock()};
+  FcUnclusterControllerDeps deps{.database = database(),
+                                 .events = events,
+                                 .clock = clock(),
+                                 .view = std::make_shared<RecordingViewUtil>()};
   FcUnclusterController unclustered(project, std::move(deps));
 
   FakeEngine& fake = processFake();

@@ -19,6 +19,7 @@
 #include "face_cluster/page/component/start_clustering_confirm_dialog.h"
 #include "face_cluster/page/fc_project_detail_page.h"
 #include "routes/service_registry.h"
+#include "widgets_shared/recording_view_util.h"
 
 namespace fc_page_test {
 
@@ -42,8 +43,11 @@ class DetailPageTest : public fc_clustering_test::ClusteringTest {
     deps.view = std::shared_ptr<ViewUtil>(&view, [](ViewUtil*) {});  // the fixture's, which outlives the pages
     deps.uncluster.clock = clock();
     deps.uncluster.makeController = [this](const Project& project) {
-      return std::make_unique<FcUnclusterController>(
-          project, FcUnclusterControllerDeps{.database = database(), .events = events, .clock = clock()});
+      return std::make_unique<FcUnclusterController>(project,
+                                                     FcUnclusterControllerDeps{.database = database(),
+                                                                               .events = events,
+                                                                               .clock = clock(),
+                                                                               .view = std::make_shared<RecordingViewUtil>()});
     };
     deps.uncluster.decode = [](const QString& path, int width) {
       FadeInImageSource source;

@@ -35,7 +35,9 @@ namespace fc_test {
 class RecordingBars final : public ViewUtil {
  public:
   void showInfoBar(const InfoBarOptions& options) override { bars.push_back(options); }
+  void releaseAllLoading() override { ++loadingReleases; }
   std::vector<InfoBarOptions> bars;
+  int loadingReleases = 0;
 };
 
 struct OpenedProject {

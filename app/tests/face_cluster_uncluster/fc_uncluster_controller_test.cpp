@@ -1,11 +1,12 @@
-// The not-yet-clustered controller: its selection notices, the removal of selected photos (rows, counts,
-// notice, failure), and imports through the file and folder pickers, bad input among them.
+// The not-yet-clustered controller: the view it needs, its selection notices, the removal of selected photos
+// (rows, counts, notice, failure), and imports through the file and folder pickers, bad input among them.
 #include <QImageReader>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 #include "bridge_client/engine_exceptions.h"
 #include "face_cluster_uncluster/fc_uncluster_fixture.h"
@@ -30,6 +31,12 @@ class FcUnclusterControllerTest : public FcUnclusterFixture {
     return paths;
   }
 };
+
+TEST_F(FcUnclusterControllerTest, AControllerWithoutAViewForItsBarsIsRefused) {
+  FcUnclusterControllerDeps withoutView = deps();
+  withoutView.view = nullptr;
+  EXPECT_THROW(FcUnclusterController(project, std::move(withoutView)), std::invalid_argument);
+}
 
 TEST_F(FcUnclusterControllerTest, EverySelectionChangeNotifiesTheViews) {
   const std::vector<ImageModel> images = addPhotos(3);

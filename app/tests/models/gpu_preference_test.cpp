@@ -5,12 +5,12 @@
 #include <stdexcept>
 
 #include "bridge_client/engine_exceptions.h"
+#include "data/app_storage.h"
 #include "model_init_fixture.h"
 #include "run_until_done.h"
 #include "service/native/model_load_retry.h"
 #include "service/native/performance_settings.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 #include "utils/gpu_issue_text.h"
 
 namespace model_init_test {

@@ -2,10 +2,10 @@
 
 #include <QFile>
 
+#include "data/app_storage.h"
 #include "run_until_done.h"
 #include "service/ai_model/models.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 
 namespace model_init_test {
 

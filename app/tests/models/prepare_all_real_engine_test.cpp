@@ -11,12 +11,12 @@
 #include "bridge_client/engine_eye_smart_pick_api.h"
 #include "bridge_client/engine_lib.h"
 #include "bridge_client/engine_system_api.h"
+#include "data/app_storage.h"
 #include "model_host_process.h"
 #include "model_init_fixture.h"
 #include "run_until_done.h"
 #include "service/ai_model/models.h"
 #include "service/ai_model/qt_model_http_client.h"
-#include "utils/app_storage.h"
 #include "vexilo_test_paths.h"
 
 namespace model_init_test {

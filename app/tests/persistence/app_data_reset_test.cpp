@@ -1,13 +1,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "data/app_storage.h"
 #include "persistence_fixture.h"
 #include "run_until_done.h"
 #include "service/app_data_reset_pending.h"
 #include "service/app_data_reset_service.h"
 #include "utils/app_documents_path.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 
 namespace persistence_test {
 namespace {

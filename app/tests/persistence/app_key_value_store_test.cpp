@@ -4,11 +4,11 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include "data/app_storage.h"
 #include "persistence_fixture.h"
 #include "run_until_done.h"
 #include "utils/app_documents_path.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 
 namespace persistence_test {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
+#include "data/app_storage.h"
 #include "run_until_done.h"
 #include "utils/app_documents_path.h"
-#include "utils/app_storage.h"
 
 namespace persistence_test {
 

@@ -2,10 +2,10 @@
 // legal links when the help documents cannot be loaded.
 #include <QPushButton>
 
+#include "data/app_storage.h"
 #include "page/shell/about_dialog.h"
 #include "shell_dialog_fixture.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 
 namespace shell_test {
 namespace {

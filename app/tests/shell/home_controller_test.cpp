@@ -6,6 +6,7 @@
 #include "recording_telemetry.h"
 #include "routes/service_registry.h"
 #include "run_until_done.h"
+#include "widgets_shared/recording_view_util.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ class HomeControllerTest : public ::testing::Test {
  protected:
   // The registered controller; fails the test when it signed out at once.
   AppController& start() {
-    AppController* controller = registry.put(std::make_unique<AppController>(nullptr, services, telemetry));
+    AppController* controller = registry.put(std::make_unique<AppController>(nullptr, services, telemetry, view));
     if (!controller) throw std::runtime_error("the controller signed out while starting");
     QObject::connect(controller, &AppController::changed, [this] { ++notifications; });
     return *controller;
@@ -21,6 +22,7 @@ class HomeControllerTest : public ::testing::Test {
 
   FakeHomeServices services;
   RecordingTelemetry telemetry;
+  std::shared_ptr<RecordingViewUtil> view = std::make_shared<RecordingViewUtil>();
   ServiceRegistry registry;
   int notifications = 0;
 };
@@ -97,7 +99,7 @@ TEST_F(HomeControllerTest, SystemConfigurationSetsTheSwitches) {
     local.config = c.config;
     local.inpaintEnabled = c.inpaint;
     RecordingTelemetry events;
-    AppController controller(nullptr, local, events);
+    AppController controller(nullptr, local, events, view);
     controller.onInit();
     EXPECT_EQ(controller.inviteEnabled(), c.invite) << c.name;
     EXPECT_EQ(controller.aiInpaintEnabled(), c.inpaint) << c.name;
@@ -142,8 +144,9 @@ TEST_F(HomeControllerTest, NoAccountAnywhereSignsOut) {
     registry.remove<AppController>();
     co_return;
   };
-  EXPECT_EQ(registry.put(std::make_unique<AppController>(nullptr, services, telemetry)), nullptr);
+  EXPECT_EQ(registry.put(std::make_unique<AppController>(nullptr, services, telemetry, view)), nullptr);
   EXPECT_EQ(telemetry.named(QStringLiteral("auth_logout")).size(), 1);
+  EXPECT_EQ(view->loadingReleases, 1);
   EXPECT_TRUE(services.calls.contains(QStringLiteral("leaveHome")));
   EXPECT_FALSE(registry.isRegistered<AppController>());
   EXPECT_TRUE(telemetry.named(QStringLiteral("pick_photo_enter")).isEmpty()) << "a signed-out start records no pane";
@@ -161,6 +164,20 @@ TEST_F(HomeControllerTest, LogoutRecordsOneManualEventDropsTheAccountThenLeaves)
   EXPECT_EQ(logouts[0].fields.eventProps->value(QStringLiteral("trigger")).toString(), QStringLiteral("manual"));
   EXPECT_EQ(services.calls, (QStringList{QStringLiteral("removeStoredPhotog"), QStringLiteral("leaveHome")}));
   EXPECT_FALSE(services.stored.has_value());
+}
+
+TEST_F(HomeControllerTest, LogoutReleasesEveryLoadingHoldThroughItsViewBeforeLeaving) {
+  services.stored = services.fetched = testAccount();
+  AppController& controller = start();
+  EXPECT_EQ(view->loadingReleases, 0) << "starting keeps the overlay";
+  int releasesWhenLeaving = -1;
+  services.onLeaveHome = [this, &releasesWhenLeaving]() -> QCoro::Task<> {
+    releasesWhenLeaving = view->loadingReleases;
+    co_return;
+  };
+  test_support::runUntilDone(controller.logout());
+  EXPECT_EQ(view->loadingReleases, 1);
+  EXPECT_EQ(releasesWhenLeaving, 1) << "released before the home frame and this controller go";
 }
 
 TEST_F(HomeControllerTest, AdvertAndSeedFloatNotify) {

@@ -1,5 +1,6 @@
 // The home frame inside a real window: window preparation, the controller it registers, the GPU tip, the
-// title bar's seed views and advert, and signing out from the user menu back to the login route.
+// title bar's seed views and advert, and signing out from the user menu back to the login route, giving back
+// the loading overlay.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include "manual_clock.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/teaching_tip.h"
+#include "page/component/common/view_util_loading.h"
 #include "page/component/window/main_window_control.h"
 #include "page/component/window/my_move_window.h"
 #include "page/component/window/title_bar.h"
@@ -57,6 +59,7 @@ class HomeFrameTest : public ::testing::Test {
 
   // The frames reach back into this fixture when they go: delete them while it is whole.
   void TearDown() override {
+    ViewUtilLoading::releaseAll();  // what a failed check left
     drainEvents();
     while (root.count() > 0) delete root.widget(0);
   }
@@ -248,8 +251,14 @@ TEST_F(HomeFrameTest, SigningOutFromTheUserMenuEndsOnLogin) {
   for (QAction* action : menu->actions())
     if (action->text() == QStringLiteral("退出登录")) logout = action;
   ASSERT_NE(logout, nullptr);
+  // Operations still running hold the loading overlay; the sign-out gives every hold back.
+  ViewUtilLoading::showLoading(QStringLiteral("正在导入照片"));
+  ViewUtilLoading::showLoading(QStringLiteral("正在删除项目…"));
+  ASSERT_NE(ViewUtilLoading::overlay(), nullptr);
   logout->trigger();
   drainEvents();
+  EXPECT_EQ(ViewUtilLoading::referenceCount(), 0);
+  EXPECT_EQ(ViewUtilLoading::overlay(), nullptr);
   EXPECT_EQ(router.location(), QStringLiteral("/login"));
   EXPECT_FALSE(router.canPop());
   EXPECT_FALSE(registry.isRegistered<AppController>());

@@ -14,6 +14,7 @@
 #include "routes/app_router.h"
 #include "routes/service_registry.h"
 #include "utils/method_channel.h"
+#include "widgets_shared/recording_view_util.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ class MenuBarTest : public ::testing::Test {
   }
 
   AppController& signIn() {
-    AppController* controller = registry.put(std::make_unique<AppController>(nullptr, services, telemetry));
+    AppController* controller = registry.put(
+        std::make_unique<AppController>(nullptr, services, telemetry, std::make_shared<RecordingViewUtil>()));
     drainEvents();
     if (!controller) throw std::runtime_error("the controller signed out while starting");
     return *controller;

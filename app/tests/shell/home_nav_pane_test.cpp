@@ -21,6 +21,7 @@
 #include "page/home/rail_button.h"
 #include "page/home/rail_scroll_area.h"
 #include "recording_telemetry.h"
+#include "widgets_shared/recording_view_util.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class NavPaneTest : public ::testing::Test {
 
   FakeHomeServices services;
   RecordingTelemetry telemetry;
-  AppController controller{nullptr, services, telemetry};
+  AppController controller{nullptr, services, telemetry, std::make_shared<RecordingViewUtil>()};
   QStringList opened;
   std::unique_ptr<CustomAppNavPane> pane;
 };

@@ -12,6 +12,7 @@
 #include "routes/router_startup_navigator.h"
 #include "routes/service_registry.h"
 #include "run_until_done.h"
+#include "widgets_shared/recording_view_util.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ TEST_F(RouterTest, LeavingHomeEndsAloneOnLoginWithoutTheController) {
   ServiceRegistry registry;
   FakeHomeServices services;
   RecordingTelemetry telemetry;
-  registry.put(std::make_unique<AppController>(nullptr, services, telemetry));
+  registry.put(std::make_unique<AppController>(nullptr, services, telemetry, std::make_shared<RecordingViewUtil>()));
   QStringList order;
   QObject::connect(&registry, &ServiceRegistry::registrationsChanged, [&order] { order << QStringLiteral("removed"); });
   signedIn = false;

@@ -16,6 +16,7 @@
 #include "page/home/title_bar/title_bar_rules.h"
 #include "page/home/title_bar/title_bar_seed_badge.h"
 #include "recording_telemetry.h"
+#include "widgets_shared/recording_view_util.h"
 
 namespace {
 
@@ -244,13 +245,14 @@ TEST(UserMenu, CardAndEntriesFollowTheAccountAndSwitches) {
   FakeHomeServices services;
   services.stored = services.fetched = testAccount();
   RecordingTelemetry telemetry;
-  AppController withInvite(nullptr, services, telemetry);
+  const auto view = std::make_shared<RecordingViewUtil>();
+  AppController withInvite(nullptr, services, telemetry, view);
   withInvite.onInit();
   EXPECT_EQ(labels(userMenuEntries(withInvite, {})),
             (QStringList{QStringLiteral("邀请码"), QStringLiteral("设置"), QStringLiteral("前往官网"),
                          QStringLiteral("关于我们"), QStringLiteral("退出登录")}));
   services.config = {{QStringLiteral("invite_enable"), QStringLiteral("0")}};
-  AppController withoutInvite(nullptr, services, telemetry);
+  AppController withoutInvite(nullptr, services, telemetry, view);
   withoutInvite.onInit();
   EXPECT_FALSE(labels(userMenuEntries(withoutInvite, {})).contains(QStringLiteral("邀请码")));
 }

@@ -14,6 +14,7 @@
 #include "account/sign_in_cloud_paths.h"
 #include "controller/login_controller.h"
 #include "controller/login_storage_keys.h"
+#include "data/app_storage.h"
 #include "page/component/common/app_theme.h"
 #include "page/component/common/my_drop_down_button.h"
 #include "page/component/common/my_title_bar.h"
@@ -24,7 +25,6 @@
 #include "shell_dialog_fixture.h"
 #include "support/recording_telemetry.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 #include "vexilo_test_paths.h"
 
 namespace shell_test {

@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "data/app_storage.h"
 #include "page/component/common/toggle_switch.h"
 #include "page/shell/settings_dialog.h"
 #include "service/native/performance_settings.h"
 #include "shell_dialog_fixture.h"
 #include "shell_doubles.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 
 namespace shell_test {
 namespace {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "data/app_storage.h"
 #include "page/component/common/view_util_loading.h"
 #include "page/shell/app_version_checker.h"
 #include "page/shell/download_dialog.h"
@@ -15,7 +16,6 @@
 #include "shell_dialog_fixture.h"
 #include "sign_in_doubles.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 
 namespace shell_test {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <set>
 
+#include "data/app_storage.h"
 #include "service/tracking/event_enricher.h"
 #include "service/tracking/tracking_event.h"
 #include "tracking_fixture.h"
-#include "utils/app_storage.h"
 
 namespace tracking_test {
 namespace {

@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "constants/app_platform.h"
+#include "data/app_storage.h"
 #include "run_until_done.h"
-#include "utils/app_storage.h"
 
 namespace tracking_test {
 

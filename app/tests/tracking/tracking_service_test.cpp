@@ -4,10 +4,10 @@
 
 #include <stdexcept>
 
+#include "data/app_storage.h"
 #include "run_until_done.h"
 #include "service/tracking/tracking_service.h"
 #include "tracking_fixture.h"
-#include "utils/app_storage.h"
 
 namespace tracking_test {
 namespace {

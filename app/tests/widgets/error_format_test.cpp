@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "bridge_client/engine_exceptions.h"
+#include "data/app_storage.h"
 #include "data/database_exceptions.h"
 #include "data/sqlite_database.h"
 #include "service/native/model_state_error.h"
-#include "utils/app_storage.h"
 
 namespace {
 

@@ -1,7 +1,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <functional>
+#include <utility>
+
 #include "page/component/common/loading_overlay.h"
+#include "page/component/common/overlay_view_util.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/runner_progress_dialog.h"
 #include "page/component/common/view_util_loading.h"
@@ -78,13 +82,23 @@ TEST_F(LoadingOverlayTest, EscapeGivesBackOneReferenceWithoutCancelling) {
 }
 
 TEST_F(LoadingOverlayTest, ReleaseAllRemovesEverything) {
-  for (int i = 0; i < 3; ++i) ViewUtilLoading::showLoading(QStringLiteral("x"));
-  ViewUtilLoading::releaseAll();
-  EXPECT_EQ(overlay(), nullptr);
-  ViewUtilLoading::release();
-  ViewUtilLoading::setMessage(QStringLiteral("ignored"));
-  EXPECT_EQ(ViewUtilLoading::referenceCount(), 0);
-  EXPECT_EQ(ViewUtilLoading::ui(), LoadingUi{});
+  OverlayViewUtil widgetView;
+  ViewUtil& view = widgetView;  // what controllers hold
+  const std::pair<const char*, std::function<void()>> releases[] = {
+      {"directly", [] { ViewUtilLoading::releaseAll(); }},
+      {"through the view interface", [&view] { view.releaseAllLoading(); }},
+  };
+  for (const auto& [name, releaseAll] : releases) {
+    SCOPED_TRACE(name);
+    for (int i = 0; i < 3; ++i) ViewUtilLoading::showLoading(QStringLiteral("x"));
+    ASSERT_NE(overlay(), nullptr);
+    releaseAll();
+    EXPECT_EQ(overlay(), nullptr);
+    ViewUtilLoading::release();
+    ViewUtilLoading::setMessage(QStringLiteral("ignored"));
+    EXPECT_EQ(ViewUtilLoading::referenceCount(), 0);
+    EXPECT_EQ(ViewUtilLoading::ui(), LoadingUi{});
+  }
 }
 
 TEST_F(LoadingOverlayTest, ModalBarrierCoversTheWindowAndTakesClicks) {

@@ -2,6 +2,7 @@
 
 #include "page/component/common/info_bar.h"
 #include "page/component/common/info_bar_entry.h"
+#include "page/component/common/view_util_loading.h"
 #include "utils/app_overlay_context.h"
 
 namespace {
@@ -48,3 +49,5 @@ void OverlayViewUtil::showInfoBar(const InfoBarOptions& options) {
   };
   displayInfoBar(context, builder, _clock, kBarAlignment, plan.durationMs);
 }
+
+void OverlayViewUtil::releaseAllLoading() { ViewUtilLoading::releaseAll(); }

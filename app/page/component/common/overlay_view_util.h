@@ -1,6 +1,7 @@
 // The widget implementation of ViewUtil: info bars in the overlay of a page, or of the home frame when
-// the page gives none. A page constructs one with itself as context; controllers and services get the
-// app-wide one (no context). Bars whose context is gone are dropped without notice.
+// the page gives none, and the app's one loading overlay (view_util_loading.h). A page constructs one with
+// itself as context; controllers and services get the app-wide one (no context). Bars whose context is gone
+// are dropped without notice.
 #pragma once
 
 #include <QPointer>
@@ -32,6 +33,7 @@ class APP_EXPORT OverlayViewUtil final : public ViewUtil {
   explicit OverlayViewUtil(QWidget* context = nullptr, std::shared_ptr<AppClock> clock = systemAppClock());
 
   void showInfoBar(const InfoBarOptions& options) override;
+  void releaseAllLoading() override;
 
   // The home frame when no context was given; nullptr when a given context is gone.
   QWidget* resolveInfoBarContext() const;

@@ -1,10 +1,10 @@
 // The local copy of the signed-in account: Photog's static members.
 #include <QDebug>
 
+#include "data/app_storage.h"
+#include "data/session_token_storage.h"
 #include "entity/photog.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
-#include "utils/session_token_storage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "utils/app_storage.h"
+#include "data/app_storage.h"
 
 #include <QDebug>
 

@@ -1,12 +1,12 @@
-#include "utils/session_token_storage.h"
+#include "data/session_token_storage.h"
 
 #include <QDebug>
 #include <QJsonObject>
 
 #include <stdexcept>
 
+#include "data/app_storage.h"
 #include "utils/app_key_value_store.h"
-#include "utils/app_storage.h"
 #include "utils/keychain_credential_store.h"
 
 namespace {
