@@ -25,7 +25,8 @@ typedef void (*engine_release_fn)(uint8_t* bytes, intptr_t len);
  * engine then releases the bytes itself. */
 typedef bool (*engine_post_fn)(int64_t port, uint8_t* bytes, intptr_t len, engine_release_fn release);
 
-/* Runs when an app instance shuts down; the argument is not read. */
+/* Runs when an app instance shuts down; the argument is not read. Once the last instance's has returned,
+ * the post function is neither running nor called again, so the app may free what it reaches. */
 typedef void (*engine_shutdown_fn)(void*);
 
 /* The port interface table that engine_init_port_api binds; it starts with its major version. */

@@ -12,9 +12,11 @@ namespace engine {
 // What a message is decides what a failed post logs.
 enum class MessageRole { reply, progress_item, close_stream };
 
-// nullptr: no post function; every message is dropped.
+// nullptr: no post function; every message is dropped. Returns once no post is inside the function stored
+// before; never call it from inside a post function.
 void store_post_function(engine_post_fn post);
-// From now on every message is accepted and released unread (the app has shut down).
+// From now on every message is accepted and released unread (the app has shut down). Returns once no post
+// is inside the app's post function any more.
 void discard_all_messages();
 
 // Hands the writer's bytes over without copying; the writer is empty afterwards. When the post function
