@@ -4,6 +4,7 @@
 // channels wide enough that no send waits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "models/registry/loaded_models.h"
 #include "optimal_group_photo/face_pose_geom.h"
 #include "optimal_group_photo/import_face_stages.h"
+#include "optimal_group_photo/landmarks_and_pose.h"
 #include "runtime/face_task_registry.h"
 #include "support/log_capture.h"
 #include "vexilo_test_paths.h"
@@ -305,6 +307,43 @@ TEST_F(ImportFaceStagesTest, DensePointsOnlyWithTheLandmarkModel) {
       EXPECT_EQ((HeadPose{o.finished->face.pitch_deg, o.finished->face.yaw_deg, o.finished->face.roll_deg}),
                 estimate_head_pose(*landmarks));
     }
+  }
+}
+
+// Enrichment reuses the crop that came with the face while its box gives the same square; moved by one
+// pixel, the square is cut again from the photo. The record's crop is painted grey so the contract landmark
+// model, which reads the crop's mean colour, tells the two apart.
+TEST_F(ImportFaceStagesTest, LandmarksReuseTheCropOnlyForTheSameSquare) {
+  const auto photo = photo_with_red_faces();
+  load_recognition();
+  load_stage_model("VEXILO_FACE_ANALYSIS_DIR", "landmark_106", "landmark_106.onnx");
+  ImportFaceModels models;
+  models.landmark_106 = get_loaded_model_as<ModelKind::landmark_106>("landmark_106");
+  ASSERT_TRUE(models.landmark_106);
+
+  PreparedImportFace reference = prepared_grey_face(*photo, 0.5f, 0.9f);
+  const DetectedFace face = reference.content->cropped.face;
+  FaceRoiCrop grey = reference.content->cropped.crop;
+  std::fill(grey.image.pixels.begin(), grey.image.pixels.end(), uint8_t{128});
+  const auto from_photo = crop_face_context_square(*photo, face);
+  ASSERT_TRUE(from_photo);
+  const auto landmarks_from = [&](const FaceRoiCrop& crop) {
+    DetectedFace expected = face;
+    add_landmarks_and_pose(models.landmark_106.get(), &crop, expected);
+    return expected.landmarks;
+  };
+  ASSERT_NE(landmarks_from(grey), landmarks_from(*from_photo)) << "the fixture cannot tell the crops apart";
+
+  for (const uint32_t shift : {0u, 1u}) {
+    PreparedImportFace record = prepared_grey_face(*photo, 0.5f, 0.9f);
+    record.content->cropped.crop = grey;
+    record.content->cropped.crop.left += shift;
+    auto stages = make_stages(photo, 1, {}, models);
+    std::vector<PreparedImportFace> records;
+    records.push_back(std::move(record));
+    const auto outcomes = run_enrich(*stages, std::move(records));
+    ASSERT_EQ(finished_count(outcomes), 1u);
+    EXPECT_EQ(outcomes[0].finished->face.landmarks, landmarks_from(shift == 0 ? grey : *from_photo)) << shift;
   }
 }
 
