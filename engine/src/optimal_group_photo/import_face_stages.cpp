@@ -1,0 +1,219 @@
+#include "optimal_group_photo/import_face_stages.h"
+
+#include <chrono>
+#include <span>
+
+#include "face/detection/face_context_square.h"
+#include "face/eyes/face_eye_classification.h"
+#include "face/preprocess/face_diag_stats.h"
+#include "face/preprocess/face_refine.h"
+#include "face/preprocess/quality_gate.h"
+#include "face/quality/face_quality.h"
+#include "face/recognition/face_recognition.h"
+#include "models/registry/loaded_models.h"
+#include "optimal_group_photo/landmarks_and_pose.h"
+#include "runtime/face_task_registry.h"
+#include "runtime/logging.h"
+
+namespace engine {
+namespace {
+
+constexpr float kRefineDetectThreshold = 0.4f;
+constexpr std::string_view kRecognitionNotLoaded = "人脸识别模型未加载";
+
+class ImportStageStopwatch {
+ public:
+  double elapsed_ms() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+std::shared_ptr<SlotModel> loaded_recognition_model() {
+  return get_loaded_model_as<ModelKind::face_recognition>(kFaceRecognitionModelId);
+}
+
+// The refined face, or nothing when no detector is loaded. The detection stays as it was when nothing in
+// the crop matches it.
+std::optional<RefinedFace> refine_tile(ImportFaceStages& stages, uint64_t face_index, CroppedFace content) {
+  const ImportStageStopwatch watch;
+  const auto detector = get_loaded_model_as<ModelKind::face_detection>("face_detection");
+  if (detector) {
+    FaceDiagStats stats(1);
+    refine_face_roi(content.crop, content.face, *detector, stats, face_index, stages.settings.path,
+                    kRefineDetectThreshold);
+  }
+  stages.times.refine.add(watch.elapsed_ms());
+  if (!detector) return std::nullopt;
+  return RefinedFace{face_index, std::move(content)};
+}
+
+std::expected<AlignedImportFace, EngineError> align_refined_face(CroppedFace content) {
+  if (!loaded_recognition_model()) return std::unexpected(EngineError{std::string(kRecognitionNotLoaded), {}});
+  auto face_112 = crop_detected_face(content.crop, content.face);
+  if (!face_112) return std::unexpected(std::move(face_112.error()));
+  ModelInputTensor tensor = recognition_input_tensor(*face_112);
+  return AlignedImportFace{std::move(content), std::move(*face_112), std::move(tensor)};
+}
+
+enum class EmbeddingStep : uint8_t { failed, rejected };
+
+// The embedding unless the quality gate rejects the face or recognition fails (warned here).
+std::expected<std::vector<float>, EmbeddingStep> embed_face(ImportFaceStages& stages, uint64_t face_index,
+                                                            const AlignedImportFace& face) {
+  const ImportStageStopwatch watch;
+  const auto warn = [&](std::string_view error) {
+    log_warn(kImportPipelineLogModule, "[ogp 导入] embedding 失败 face#{} {}: {}", face_index,
+             file_name_for_log(stages.settings.path), error);
+    return std::unexpected(EmbeddingStep::failed);
+  };
+  const auto recognition = loaded_recognition_model();
+  if (!recognition) return warn(kRecognitionNotLoaded);
+  if (const auto quality = get_loaded_model_as<ModelKind::face_quality>(kFaceQualityModelId)) {
+    FaceDiagStats stats(1);
+    if (!quality_gate_faces(face.face_112, *quality, stages.settings.path, face_index, true,
+                            stages.settings.quality_threshold, face.cropped.face.score, stats)) {
+      stages.times.embed.add(watch.elapsed_ms());
+      return std::unexpected(EmbeddingStep::rejected);
+    }
+  }
+  auto embedding = run_face_recognition(*recognition, face.recognition_input);
+  if (!embedding) return warn(embedding.error().text());
+  stages.times.embed.add(watch.elapsed_ms());
+  return std::move(*embedding);
+}
+
+// The context crop of the face's current box: the one already cut when the region is the same, else a new
+// one kept in `fresh`; nothing when that cannot be cut.
+const FaceRoiCrop* crop_for_landmarks(const Rgb8Image& photo, const FaceRoiCrop& cut, const DetectedFace& face,
+                                      std::optional<FaceRoiCrop>& fresh) {
+  const SquareRegion region = face_context_square(photo.width, photo.height, face.box);
+  if (region == SquareRegion{cut.left, cut.top, cut.side}) return &cut;
+  auto crop = crop_face_context_square(photo, face);
+  if (!crop) return nullptr;
+  fresh = std::move(*crop);
+  return &*fresh;
+}
+
+std::optional<FaceEyeResult> classify_import_face_eyes(ImportFaceStages& stages, const DetectedFace& face,
+                                           const FaceRoiCrop* crop) {
+  if (!stages.eye_models_ready()) {
+    if (stages.settings.check_eyes) stages.eye_notice.set_if_empty(kEyeModelsMissingNotice);
+    return std::nullopt;
+  }
+  const ImportStageStopwatch watch;
+  const Rgb8Image& photo = *stages.photo;
+  // The crop goes in as face 0 of a one-crop list; without one the classifier cuts its own.
+  const std::span<const FaceRoiCrop> crops = crop ? std::span<const FaceRoiCrop>(crop, 1) : std::span<const FaceRoiCrop>();
+  FaceEyeResult result = classify_face_eyes(0, face, photo, crops, stages.settings.eye_threshold, photo.width,
+                                            photo.height, nullptr,
+                                            EyeModels{*stages.models.eye_classifier, stages.models.face_mesh.get()});
+  stages.times.eye.add(watch.elapsed_ms());
+  return result;
+}
+
+// The finished face, or nothing when it is skipped.
+std::optional<FinishedFace> enrich_face(ImportFaceStages& stages, uint64_t face_index, AlignedImportFace aligned) {
+  auto embedding = embed_face(stages, face_index, aligned);
+  if (!embedding) return std::nullopt;
+  DetectedFace face = std::move(aligned.cropped.face);
+  std::optional<FaceRoiCrop> fresh_crop;
+  const FaceRoiCrop* crop = crop_for_landmarks(*stages.photo, aligned.cropped.crop, face, fresh_crop);
+  {
+    const ImportStageStopwatch watch;
+    add_landmarks_and_pose(stages.models.landmark_106.get(), crop, face);
+    stages.times.lm106.add(watch.elapsed_ms());
+  }
+  std::optional<FaceEyeResult> eyes = classify_import_face_eyes(stages, face, crop);
+  return FinishedFace{std::move(*embedding), std::move(face), std::move(eyes)};
+}
+
+}  // namespace
+
+void MillisecondSum::add(double ms) {
+  const std::lock_guard lock(mutex_);
+  total_ += ms;
+}
+
+double MillisecondSum::total() const {
+  const std::lock_guard lock(mutex_);
+  return total_;
+}
+
+void EyeNotice::set_if_empty(std::string_view text) {
+  const std::lock_guard lock(mutex_);
+  if (!text_) text_ = std::string(text);
+}
+
+std::optional<std::string> EyeNotice::text() const {
+  const std::lock_guard lock(mutex_);
+  return text_;
+}
+
+void report_face_skipped(ImportFaceStages& stages, uint64_t face_index, const ChannelSender<FaceOutcome>& outcomes) {
+  stages.progress.tick();
+  outcomes.send(FaceOutcome{face_index, std::nullopt});
+}
+
+void crop_tile_job(const ImportFaceStages& stages, const DetectedFace& face, uint64_t face_index,
+                   const ChannelSender<FaceTile>& tiles) {
+  if (is_task_cancelled(stages.settings.task_id)) {
+    tiles.send(FaceTile{face_index, std::nullopt});
+    return;
+  }
+  auto crop = crop_face_context_square(*stages.photo, face);
+  if (!crop) {
+    log_warn(kImportPipelineLogModule, "[ogp 导入] 裁剪 tile 失败 face#{}: {}", face_index, crop.error().text());
+    tiles.send(FaceTile{face_index, std::nullopt});
+    return;
+  }
+  tiles.send(FaceTile{face_index, CroppedFace{std::move(*crop), face}});
+}
+
+void refine_stage(ImportFaceStages& stages, ChannelReceiver<FaceTile> tiles, ChannelSender<RefinedFace> refined,
+                  ChannelSender<FaceOutcome> outcomes, ChannelSender<SlotToken> crop_slots) {
+  while (auto tile = tiles.receive()) {
+    crop_slots.send(SlotToken{});
+    if (is_task_cancelled(stages.settings.task_id) || !tile->content) {
+      report_face_skipped(stages, tile->face_index, outcomes);
+      continue;
+    }
+    auto face = refine_tile(stages, tile->face_index, std::move(*tile->content));
+    if (!face) log_debug(kImportPipelineLogModule, "[ogp 导入] ROI 重检失败 face#{}", tile->face_index);
+    if (!face || !refined.send(std::move(*face))) report_face_skipped(stages, tile->face_index, outcomes);
+  }
+}
+
+void align_face_job(ImportFaceStages& stages, RefinedFace face, const ChannelSender<PreparedImportFace>& prepared) {
+  const ImportStageStopwatch watch;
+  PreparedImportFace record{face.face_index, std::nullopt};
+  if (auto aligned = align_refined_face(std::move(face.content))) {
+    record.content = std::move(*aligned);
+  } else {
+    log_warn(kImportPipelineLogModule, "[ogp 导入] 112 对齐/tensor 失败 face#{}: {}", face.face_index,
+             aligned.error().text());
+  }
+  stages.times.prep_sum.add(watch.elapsed_ms());
+  prepared.send(std::move(record));
+}
+
+void enrich_stage(ImportFaceStages& stages, ChannelReceiver<PreparedImportFace> prepared,
+                  ChannelSender<FaceOutcome> outcomes, ChannelSender<SlotToken> prep_slots) {
+  while (auto item = prepared.receive()) {
+    if (is_task_cancelled(stages.settings.task_id)) {
+      // The slot comes back only once the face has left, so the slots bound the faces not yet reported.
+      report_face_skipped(stages, item->face_index, outcomes);
+      prep_slots.send(SlotToken{});
+      continue;
+    }
+    std::optional<FinishedFace> finished;
+    if (item->content) finished = enrich_face(stages, item->face_index, std::move(*item->content));
+    stages.progress.tick();
+    prep_slots.send(SlotToken{});
+    outcomes.send(FaceOutcome{item->face_index, std::move(finished)});
+  }
+}
+
+}  // namespace engine
