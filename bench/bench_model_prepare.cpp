@@ -69,6 +69,7 @@ class TimedEngine final : public ModelEngineClient {
     co_await timed(_inner.configureOnnxAcceleration(enabled));
   }
   QCoro::Task<bool> onnxGpuAccelerationActive() override { co_return co_await timed(_inner.onnxGpuAccelerationActive()); }
+  QCoro::Task<bool> isGpuComputeAvailable() override { co_return co_await timed(_inner.isGpuComputeAvailable()); }
   QCoro::Task<std::vector<bridge::OnnxGpuInferFailReport>> drainOnnxGpuInferFailReports() override {
     co_return co_await timed(_inner.drainOnnxGpuInferFailReports());
   }

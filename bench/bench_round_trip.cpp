@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <bridge/content_hash.h>
+#include <bridge/declarations/system.h>
 
 #include "bridge_client/engine_api_client.h"
 #include "bridge_client/engine_lib.h"
@@ -232,7 +233,7 @@ void print(const char* name, const Figures& figures, const Figures& bare) {
 QCoro::Task<> bareRoundTrip(BareRoundTrip& bare) { co_await bare; }
 
 QCoro::Task<> testFfiRoundTrip(EngineApiClient& client) {
-  const std::string answer = co_await client.call<std::string>(bridge::FunctionId::test_ffi);
+  const std::string answer = co_await client.call<bridge::FunctionId::test_ffi>();
   if (answer != "FFI OK") throw std::runtime_error("unexpected answer of testFfi: " + answer);
 }
 
