@@ -32,22 +32,24 @@ std::expected<Rgb8Image, EngineError> crop_square_to_1024_rgb8(const Rgb8Image& 
   return resize_rgb8(cut, kRoiSide, kRoiSide, ResampleFilter::Triangle);
 }
 
-DetectedFace face_into_roi_1024(const DetectedFace& face, SquareRegion square) {
-  const float k = static_cast<float>(kRoiSide) / static_cast<float>(square.side);
-  const float x0 = static_cast<float>(square.x);
-  const float y0 = static_cast<float>(square.y);
-  auto map = [&](FacePoint p) { return FacePoint{(p.x - x0) * k, (p.y - y0) * k}; };
+DetectedFace face_in_other_space(const DetectedFace& face, FacePoint from, float scale, FacePoint to) {
+  auto map = [&](FacePoint p) { return FacePoint{(p.x - from.x) * scale + to.x, (p.y - from.y) * scale + to.y}; };
   DetectedFace out = face;
-  out.box = {(face.box.x - x0) * k, (face.box.y - y0) * k, face.box.width * k, face.box.height * k};
+  const FacePoint corner = map({face.box.x, face.box.y});
+  out.box = {corner.x, corner.y, face.box.width * scale, face.box.height * scale};
   if (out.landmarks) {
     FaceLandmark& l = *out.landmarks;
     for (FacePoint* p : {&l.left_eye, &l.right_eye, &l.nose, &l.left_mouth, &l.right_mouth}) *p = map(*p);
     if (l.points) std::ranges::transform(*l.points, l.points->begin(), map);
   }
-  // The parsing results are masks in photo space; they do not carry over into the crop.
   out.parsing.reset();
   out.secondary_parsing.reset();
   return out;
+}
+
+DetectedFace face_into_roi_1024(const DetectedFace& face, SquareRegion square) {
+  const float scale = static_cast<float>(kRoiSide) / static_cast<float>(square.side);
+  return face_in_other_space(face, {static_cast<float>(square.x), static_cast<float>(square.y)}, scale, {0, 0});
 }
 
 }  // namespace engine

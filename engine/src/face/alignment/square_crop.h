@@ -25,6 +25,10 @@ struct SquareRegion {
 std::expected<DecodedImage, EngineError> crop_square_to_1024(const DecodedImage& image, SquareRegion square);
 std::expected<Rgb8Image, EngineError> crop_square_to_1024_rgb8(const Rgb8Image& image, SquareRegion square);
 
+// The face with every point p of its box, key points and dense points moved to (p - from) × scale + to, and
+// its box sides scaled; parsing masks dropped (they stay in the space they were made in), other fields copied.
+DetectedFace face_in_other_space(const DetectedFace& face, FacePoint from, float scale, FacePoint to);
+
 // The face in the coordinates of the 1024 × 1024 crop of `square`: box, key points and dense points
 // shifted by the origin and scaled by 1024 / side; other fields copied.
 DetectedFace face_into_roi_1024(const DetectedFace& face, SquareRegion square);

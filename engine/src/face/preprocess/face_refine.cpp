@@ -60,20 +60,8 @@ RoiCandidateChoice choose_roi_candidate(const std::vector<DetectedFace>& candida
 }
 
 DetectedFace face_from_roi_1024(const DetectedFace& face, const FaceRoiCrop& roi) {
-  const float k = static_cast<float>(roi.side) / static_cast<float>(kRoiSide);
-  const float x0 = static_cast<float>(roi.left);
-  const float y0 = static_cast<float>(roi.top);
-  auto map = [&](FacePoint p) { return FacePoint{x0 + p.x * k, y0 + p.y * k}; };
-  DetectedFace out = face;
-  out.box = {x0 + face.box.x * k, y0 + face.box.y * k, face.box.width * k, face.box.height * k};
-  if (out.landmarks) {
-    FaceLandmark& l = *out.landmarks;
-    for (FacePoint* p : {&l.left_eye, &l.right_eye, &l.nose, &l.left_mouth, &l.right_mouth}) *p = map(*p);
-    if (l.points) std::ranges::transform(*l.points, l.points->begin(), map);
-  }
-  out.parsing.reset();
-  out.secondary_parsing.reset();
-  return out;
+  const float scale = static_cast<float>(roi.side) / static_cast<float>(kRoiSide);
+  return face_in_other_space(face, {0, 0}, scale, {static_cast<float>(roi.left), static_cast<float>(roi.top)});
 }
 
 void refine_face_roi(const FaceRoiCrop& roi, DetectedFace& face, const SlotModel& detector, FaceDiagStats& stats,
