@@ -402,7 +402,7 @@ struct Sample<OgpImportPipelineImageInput> {
   static constexpr Travels travels = Travels::app_to_engine;
   static constexpr const char* layout = "String opt<u32> opt<u32> opt<String>";
   static OgpImportPipelineImageInput make() {
-    return {.path = "/work/IMG_1.jpg", .width_hint = 640, .height_hint = 480, .source_path = "/import/IMG_1.CR3"};
+    return {.path = "/import/IMG_1.CR3", .width_hint = 640, .height_hint = 480, .working_path = "/work/IMG_1.jpg"};
   }
 };
 

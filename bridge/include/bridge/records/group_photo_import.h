@@ -15,12 +15,14 @@ namespace bridge {
 
 // One photo of an import batch.
 struct OgpImportPipelineImageInput {
-  std::string path;                    // the file that is analysed (a RAW photo's working JPEG)
-  std::optional<uint32_t> width_hint;  // size of a region the user dragged, in source pixels
+  std::string path;                    // the photo as the project knows it (for a RAW photo, the RAW file)
+  std::optional<uint32_t> width_hint;  // the photo's size when the caller knows it
   std::optional<uint32_t> height_hint;
-  std::optional<std::string> source_path;  // the imported file that `path` is a working copy of
+  // The file that is opened, analysed and reported for the photo: a RAW photo's working JPEG, developed from
+  // `path` when it does not exist yet. Absent: `path` itself.
+  std::optional<std::string> working_path;
 
-  static auto fields(auto& self) { return std::tie(self.path, self.width_hint, self.height_hint, self.source_path); }
+  static auto fields(auto& self) { return std::tie(self.path, self.width_hint, self.height_hint, self.working_path); }
   bool operator==(const OgpImportPipelineImageInput&) const = default;
 };
 
