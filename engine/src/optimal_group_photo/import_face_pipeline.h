@@ -1,0 +1,54 @@
+// Every face of one opened photo of a group-photo import, found and analysed: detection (window by window
+// on very large elongated photos), the 48-pixel size filter, then the four per-face stages on their own
+// threads, joined by bounded channels with at most 12 faces in flight per leg, and the photo's result in
+// face order. Progress goes out as the photo's "faces" items.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bridge/records/eye.h"
+#include "bridge/records/face.h"
+#include "face/detection/detected_face.h"
+#include "image/decoded_image.h"
+#include "optimal_group_photo/face_progress.h"
+
+namespace engine {
+
+inline constexpr std::string_view kImportCancelledText = "任务已取消";
+
+struct ImportFacePipelineInput {
+  std::shared_ptr<const DecodedImage> photo;  // as opened, shared read-only with the stages
+  std::string path;                           // the photo's display path: copied into the output and logs
+  FaceProgressTicker::Poster post;            // one progress item of this photo
+  FaceProgressRange range;
+  float quality_threshold = 0.4f;
+  float eye_threshold = 0.9f;
+  bool check_eyes = false;
+  uint64_t task_id = 0;
+};
+
+struct ImportFacePipelineOutput {
+  std::vector<DetectedFace> faces;           // the finished faces, in face-index order
+  std::vector<std::vector<float>> features;  // one embedding per face
+  bridge::OgpEyeBatchOutput eye_output;
+  bridge::OgpImportDetectDiag detect_diag;
+  uint64_t det_faces = 0;  // faces after the size filter
+  // Milliseconds: detection, the crop stage's wall time, and the per-stage sums over the faces.
+  double detect = 0;
+  double crop_wall = 0;
+  double refine = 0;
+  double prep_sum = 0;
+  double embed = 0;
+  double lm106 = 0;
+  double eye = 0;
+};
+
+// The photo's faces, or an error text; "任务已取消" exactly when the task was cancelled (then only after
+// every stage thread has ended, and never with faces).
+std::expected<ImportFacePipelineOutput, std::string> run_import_face_pipeline(const ImportFacePipelineInput& input);
+
+}  // namespace engine
