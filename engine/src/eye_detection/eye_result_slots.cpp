@@ -10,7 +10,8 @@ KeptResultSlot<bridge::EyeStateWithFaceMinOpenResult>& last_eye_state_result() {
 }
 
 KeptResultSlot<std::vector<bridge::OgpEyeBatchOutput>>& last_ogp_eye_batch() {
-  static NoDestructor<KeptResultSlot<std::vector<bridge::OgpEyeBatchOutput>>> slot("eye batch lock", kNoOgpEyeBatchResult);
+  static NoDestructor<KeptResultSlot<std::vector<bridge::OgpEyeBatchOutput>>> slot("eye batch lock",
+                                                                                   kNoOgpEyeBatchResult);
   return slot.get();
 }
 

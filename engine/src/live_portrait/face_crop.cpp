@@ -77,8 +77,7 @@ FaceAnchor face_anchor_from_landmarks(std::span<const FacePoint> points, float c
   const float size = crop_scale * std::max(hi.x - lo.x, hi.y - lo.y);
   const FacePoint c1{(lo.x + hi.x) / 2.0f, (lo.y + hi.y) / 2.0f};
   const float along = c1.y + vertical_shift * size;
-  return FaceAnchor{centre0.x + ux.x * c1.x + uy.x * along, centre0.y + ux.y * c1.x + uy.y * along, size, size,
-                    angle};
+  return FaceAnchor{centre0.x + ux.x * c1.x + uy.x * along, centre0.y + ux.y * c1.x + uy.y * along, size, size, angle};
 }
 
 Matrix3 crop_to_matrix(FacePoint centre, float size, uint32_t dsize, float angle) {
@@ -87,8 +86,9 @@ Matrix3 crop_to_matrix(FacePoint centre, float size, uint32_t dsize, float angle
   const float h = side / 2.0f;
   const float c = std::cos(angle);
   const float sn = std::sin(angle);
-  return {s * c, s * sn, h - s * (c * centre.x + sn * centre.y), -s * sn, s * c, h - s * (-sn * centre.x + c * centre.y),
-          0,     0,      1};
+  return {s * c,   s * sn, h - s * (c * centre.x + sn * centre.y),
+          -s * sn, s * c,  h - s * (-sn * centre.x + c * centre.y),
+          0,       0,      1};
 }
 
 Matrix3 invert_matrix3_or_identity(const Matrix3& m) {
@@ -97,22 +97,17 @@ Matrix3 invert_matrix3_or_identity(const Matrix3& m) {
   const float c02 = m[3] * m[7] - m[4] * m[6];
   const float det = m[0] * c00 + m[1] * c01 + m[2] * c02;
   if (!(std::fabs(det) >= 1e-12f)) return kIdentityMatrix3;
-  return {c00 / det,
-          (m[2] * m[7] - m[1] * m[8]) / det,
-          (m[1] * m[5] - m[2] * m[4]) / det,
-          c01 / det,
-          (m[0] * m[8] - m[2] * m[6]) / det,
-          (m[2] * m[3] - m[0] * m[5]) / det,
-          c02 / det,
-          (m[1] * m[6] - m[0] * m[7]) / det,
-          (m[0] * m[4] - m[1] * m[3]) / det};
+  return {c00 / det, (m[2] * m[7] - m[1] * m[8]) / det, (m[1] * m[5] - m[2] * m[4]) / det,
+          c01 / det, (m[0] * m[8] - m[2] * m[6]) / det, (m[2] * m[3] - m[0] * m[5]) / det,
+          c02 / det, (m[1] * m[6] - m[0] * m[7]) / det, (m[0] * m[4] - m[1] * m[3]) / det};
 }
 
 std::expected<CropTransform, EngineError> lp_crop_matrix(const Rgb8Image& photo, FacePoint centre, float size,
                                                          uint32_t dsize, float angle) {
   const Matrix3 to_crop = crop_to_matrix(centre, size, dsize, angle);
-  auto crop = warp_affine_rgb(photo, AffineMatrix{to_crop[0], to_crop[1], to_crop[2], to_crop[3], to_crop[4], to_crop[5]},
-                              dsize, dsize, {0, 0, 0});
+  auto crop =
+      warp_affine_rgb(photo, AffineMatrix{to_crop[0], to_crop[1], to_crop[2], to_crop[3], to_crop[4], to_crop[5]},
+                      dsize, dsize, {0, 0, 0});
   if (!crop) return std::unexpected(std::move(crop.error()));
   return CropTransform{std::move(*crop), to_crop, invert_matrix3_or_identity(to_crop)};
 }

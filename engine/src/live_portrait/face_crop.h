@@ -29,8 +29,8 @@ using Matrix3 = std::array<float, 9>;
 inline constexpr Matrix3 kIdentityMatrix3{1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 struct CropTransform {
-  Rgb8Image crop;  // dsize × dsize
-  Matrix3 to_crop;  // photo point to crop point
+  Rgb8Image crop;    // dsize × dsize
+  Matrix3 to_crop;   // photo point to crop point
   Matrix3 to_photo;  // its inverse, or the identity when to_crop is singular
 };
 

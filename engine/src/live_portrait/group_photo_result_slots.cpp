@@ -30,7 +30,8 @@ OgpTextSlot& ogp_export_batch_slot() {
 }
 
 OgpBytesSlot& ogp_export_batch_packed_slot() {
-  static NoDestructor<OgpBytesSlot> slot("ogp export batch packed lock failed", "no export batch packed result available");
+  static NoDestructor<OgpBytesSlot> slot("ogp export batch packed lock failed",
+                                         "no export batch packed result available");
   return slot.get();
 }
 
@@ -38,7 +39,8 @@ std::string marker_form(std::string_view marker, const EngineError& error) {
   return fmt::format("{}\n{}", marker, error.message);
 }
 
-std::expected<void, EngineError> store_job_outcome(OgpBytesSlot& slot, std::expected<std::vector<uint8_t>, EngineError> outcome,
+std::expected<void, EngineError> store_job_outcome(OgpBytesSlot& slot,
+                                                   std::expected<std::vector<uint8_t>, EngineError> outcome,
                                                    std::string_view marker, std::string_view lock_error_text) {
   return store_outcome_in<std::vector<uint8_t>>(slot, std::move(outcome), marker, lock_error_text);
 }

@@ -34,7 +34,8 @@ std::string marker_form(std::string_view marker, const EngineError& error);
 // Stores a finished job's outcome: its value, or on failure its error in the marker form. The job's reply:
 // the slot's lock error when the slot is poisoned (the outcome is dropped), else the job's own error, else
 // success. A job stores before it drops its progress sink, so the stream closes after the value is in place.
-std::expected<void, EngineError> store_job_outcome(OgpBytesSlot& slot, std::expected<std::vector<uint8_t>, EngineError> outcome,
+std::expected<void, EngineError> store_job_outcome(OgpBytesSlot& slot,
+                                                   std::expected<std::vector<uint8_t>, EngineError> outcome,
                                                    std::string_view marker, std::string_view lock_error_text = {});
 std::expected<void, EngineError> store_job_outcome(OgpTextSlot& slot, std::expected<std::string, EngineError> outcome,
                                                    std::string_view marker, std::string_view lock_error_text = {});

@@ -1,5 +1,7 @@
 #include "live_portrait/image_file_write.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -8,8 +10,6 @@
 #include <optional>
 #include <system_error>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "image/decoded_image.h"
 #include "image/jpeg/jpeg_encode.h"

@@ -1,9 +1,8 @@
 #include "live_portrait/packed_rgba.h"
 
+#include <fmt/format.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
-
-#include <fmt/format.h>
 
 namespace engine {
 namespace {
@@ -48,7 +47,8 @@ std::expected<Rgb8Image, EngineError> unpack_packed_rgba(std::span<const uint8_t
   // Up to 8 + (2^32 − 1)² · 4, beyond 64 bits: computed wide so that a wrapped length never matches.
   const auto expected = static_cast<unsigned __int128>(width) * height * 4 + kPackedHeaderLen;
   if (expected != packed.size()) {
-    return std::unexpected(EngineError{fmt::format("packed rgba length mismatch: {} vs {}", packed.size(), expected), {}});
+    return std::unexpected(
+        EngineError{fmt::format("packed rgba length mismatch: {} vs {}", packed.size(), expected), {}});
   }
   const size_t pixels = size_t{width} * height;
   Rgb8Image out{width, height, std::vector<uint8_t>(pixels * 3)};

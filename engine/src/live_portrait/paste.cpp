@@ -97,8 +97,8 @@ PasteRoi paste_roi_bounds(const AffineMatrix& to_photo, uint32_t width, uint32_t
   float min_y = min_x;
   float max_x = -min_x;
   float max_y = -min_x;
-  for (const auto& [u, v] : {std::pair{0.0f, 0.0f}, {kCropSpaceSide, 0.0f}, {0.0f, kCropSpaceSide},
-                            {kCropSpaceSide, kCropSpaceSide}}) {
+  for (const auto& [u, v] :
+       {std::pair{0.0f, 0.0f}, {kCropSpaceSide, 0.0f}, {0.0f, kCropSpaceSide}, {kCropSpaceSide, kCropSpaceSide}}) {
     const float px = to_photo[0] * u + to_photo[1] * v + to_photo[2];
     const float py = to_photo[3] * u + to_photo[4] * v + to_photo[5];
     min_x = std::fmin(min_x, px);
@@ -194,8 +194,7 @@ Rgb8Image paste_face_into_photo(const Rgb8Image& face, const Rgb8Image& photo, c
   return out;
 }
 
-void paste_roi_patch(Rgb8Image& out, const Rgb8Image& patch, const Rgb8Image& base, PasteRoi roi,
-                     const RoiMask& mask) {
+void paste_roi_patch(Rgb8Image& out, const Rgb8Image& patch, const Rgb8Image& base, PasteRoi roi, const RoiMask& mask) {
   if (out.width != base.width || out.height != base.height || roi.width == 0 || roi.height == 0) return;
   const bool local = patch.width == roi.width && patch.height == roi.height;
   const bool full = patch.width == out.width && patch.height == out.height;

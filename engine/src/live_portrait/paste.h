@@ -32,7 +32,9 @@ struct RoiMask {
 
   float weight(uint32_t row, uint32_t column) const { return values[(size_t{row} * width + column) * 3]; }
   // Whether the mask can be read over a rectangle of width × height.
-  bool covers(uint64_t w, uint64_t h) const { return width >= w && height >= h && values.size() >= size_t{width} * height * 3; }
+  bool covers(uint64_t w, uint64_t h) const {
+    return width >= w && height >= h && values.size() >= size_t{width} * height * 3;
+  }
 };
 
 // The rectangle that the 512 crop square covers through `to_photo`, grown by `margin`, inside the photo,
@@ -72,7 +74,6 @@ Rgb8Image paste_face_into_photo(const Rgb8Image& face, const Rgb8Image& photo, c
 // Merges a patch computed on `base` into `out`: out = (out − base) · (1 − m) + patch, so changes merged
 // earlier survive where m < 1. The patch is either roi-sized or photo-sized; anything else, a base of
 // another size or a rectangle outside the photo leaves `out` alone.
-void paste_roi_patch(Rgb8Image& out, const Rgb8Image& patch, const Rgb8Image& base, PasteRoi roi,
-                     const RoiMask& mask);
+void paste_roi_patch(Rgb8Image& out, const Rgb8Image& patch, const Rgb8Image& base, PasteRoi roi, const RoiMask& mask);
 
 }  // namespace engine

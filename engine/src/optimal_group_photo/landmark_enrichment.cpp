@@ -33,14 +33,22 @@ FacePoint crop_point_to_photo(FacePoint point, const FaceRoiCrop& crop) {
   return {static_cast<float>(crop.left) + point.x * scale, static_cast<float>(crop.top) + point.y * scale};
 }
 
+std::expected<std::vector<FacePoint>, EngineError> landmarks_106_in_crop(const SquareInputModel& model,
+                                                                         const FaceRoiCrop& crop,
+                                                                         const DetectedFace& face) {
+  DetectedFace in_crop = face_into_roi_1024(face, {crop.left, crop.top, crop.side});
+  if (!in_crop.landmarks) in_crop.landmarks = default_five_points(in_crop.box);
+  auto points = align_face_from_landmark106(model, crop.image, in_crop);
+  if (!points) return std::unexpected(std::move(points.error()));
+  for (FacePoint& point : *points) point = crop_point_to_photo(point, crop);
+  return points;
+}
+
 void landmarks_106_for_face(const SquareInputModel& model, const FaceRoiCrop& crop, DetectedFace& face) {
   if (!face.landmarks) face.landmarks = default_five_points(face.box);
   if (has_106_points(face)) return;
-  const DetectedFace in_crop = face_into_roi_1024(face, {crop.left, crop.top, crop.side});
-  auto points = align_face_from_landmark106(model, crop.image, in_crop);
-  if (!points) return;
-  for (FacePoint& point : *points) point = crop_point_to_photo(point, crop);
-  face.landmarks->points = std::move(*points);
+  auto points = landmarks_106_in_crop(model, crop, face);
+  if (points) face.landmarks->points = std::move(*points);
 }
 
 std::expected<bridge::ImageFaceResult, EngineError> enrich_faces_with_landmarks_106(bridge::ImageFaceResult result) {

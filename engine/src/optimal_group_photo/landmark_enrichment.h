@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <string_view>
+#include <vector>
 
 #include "bridge/records/face.h"
 #include "face/detection/detected_face.h"
@@ -20,6 +21,12 @@ FaceLandmark default_five_points(const FaceBox& box);
 
 // A point of the crop's 1024 × 1024 space in photo pixels.
 FacePoint crop_point_to_photo(FacePoint point, const FaceRoiCrop& crop);
+
+// The model's 106 points of the face (given in photo pixels) found on its context crop, in photo pixels; a face
+// without landmarks is aligned by the default five points. Errors: those of align_face_from_landmark106.
+std::expected<std::vector<FacePoint>, EngineError> landmarks_106_in_crop(const SquareInputModel& model,
+                                                                         const FaceRoiCrop& crop,
+                                                                         const DetectedFace& face);
 
 // A face without landmarks first gets the default five points. Unless it already holds exactly 106 points,
 // the model then finds them on the crop (the face aligned by its five points) and they replace the face's

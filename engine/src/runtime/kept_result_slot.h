@@ -58,7 +58,8 @@ class KeptResultSlot {
 
  private:
   EngineError lock_error(std::string_view text = {}) const {
-    return EngineError{fmt::format("{}: {}", text.empty() ? std::string_view(lock_error_text_) : text, kPoisonedSlotText), {}};
+    const std::string_view name = text.empty() ? std::string_view(lock_error_text_) : text;
+    return EngineError{fmt::format("{}: {}", name, kPoisonedSlotText), {}};
   }
 
   std::string lock_error_text_;

@@ -1,10 +1,10 @@
+#include "live_portrait/face_crop.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <vector>
-
-#include "live_portrait/face_crop.h"
 
 namespace engine {
 namespace {
@@ -13,8 +13,10 @@ namespace {
 std::vector<FacePoint> face_points_with_axis(size_t count, FacePoint eye_a, FacePoint eye_b, FacePoint mouth) {
   std::vector<FacePoint> points(count, FacePoint{150, 150});
   const bool crop_layout = count == 203;
-  for (size_t i : crop_layout ? std::vector<size_t>{0, 6, 12, 18} : std::vector<size_t>{33, 35, 39, 40}) points[i] = eye_a;
-  for (size_t i : crop_layout ? std::vector<size_t>{24, 30, 36, 42} : std::vector<size_t>{87, 89, 93, 94}) points[i] = eye_b;
+  for (size_t i : crop_layout ? std::vector<size_t>{0, 6, 12, 18} : std::vector<size_t>{33, 35, 39, 40})
+    points[i] = eye_a;
+  for (size_t i : crop_layout ? std::vector<size_t>{24, 30, 36, 42} : std::vector<size_t>{87, 89, 93, 94})
+    points[i] = eye_b;
   for (size_t i : crop_layout ? std::vector<size_t>{48, 66} : std::vector<size_t>{52, 61}) points[i] = mouth;
   return points;
 }
@@ -79,8 +81,15 @@ struct ScaleCase {
 };
 
 TEST(FaceCrop, CropScaleRules) {
-  for (const auto& c : {ScaleCase{NAN, 2.3f}, {INFINITY, 2.3f}, {2.0f, 2.0f}, {1.0f, 1.5f}, {3.0f, 2.8f},
-                        {50.0f, 2.15f}, {200.0f, 2.8f}, {10.0f, 2.8f}, {11.0f, 1.643f}}) {
+  for (const auto& c : {ScaleCase{NAN, 2.3f},
+                        {INFINITY, 2.3f},
+                        {2.0f, 2.0f},
+                        {1.0f, 1.5f},
+                        {3.0f, 2.8f},
+                        {50.0f, 2.15f},
+                        {200.0f, 2.8f},
+                        {10.0f, 2.8f},
+                        {11.0f, 1.643f}}) {
     SCOPED_TRACE(c.input);
     EXPECT_NEAR(crop_scale_from_replace_range(c.input), c.expected, 1e-5);
   }

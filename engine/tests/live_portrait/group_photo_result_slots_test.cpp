@@ -1,9 +1,9 @@
+#include "live_portrait/group_photo_result_slots.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "live_portrait/group_photo_result_slots.h"
 
 namespace engine {
 namespace {
@@ -28,8 +28,8 @@ TEST(GroupPhotoResultSlots, EmptySlotTexts) {
 }
 
 TEST(GroupPhotoResultSlots, FailedJobLeavesTheMarkerFormAndRepliesWithItsError) {
-  auto reply = store_job_outcome(ogp_preview_batch_slot(), std::unexpected(EngineError{"合成失败", {}}),
-                                 kOgpPreviewErrorMarker);
+  auto reply =
+      store_job_outcome(ogp_preview_batch_slot(), std::unexpected(EngineError{"合成失败", {}}), kOgpPreviewErrorMarker);
   ASSERT_FALSE(reply.has_value());
   EXPECT_EQ(reply.error().message, "合成失败");
   const auto taken = take_optimal_group_photo_preview_batch_result();
@@ -37,8 +37,8 @@ TEST(GroupPhotoResultSlots, FailedJobLeavesTheMarkerFormAndRepliesWithItsError) 
   EXPECT_EQ(*taken, bytes_of("__vx_ogp_preview_error__\n合成失败"));
   EXPECT_EQ(bytes_of(kOgpPreviewErrorMarker).size() + 1, 25u);
 
-  EXPECT_FALSE(store_job_outcome(ogp_export_batch_slot(), std::unexpected(EngineError{"disk full", {}}),
-                                 kOgpExportErrorMarker));
+  EXPECT_FALSE(
+      store_job_outcome(ogp_export_batch_slot(), std::unexpected(EngineError{"disk full", {}}), kOgpExportErrorMarker));
   EXPECT_EQ(take_optimal_group_photo_export_batch_result(), "__vx_ogp_export_error__\ndisk full");
   EXPECT_EQ(kOgpExportErrorMarker.size() + 1, 24u);
 }
@@ -60,13 +60,22 @@ struct PoisonCase {
 
 TEST(GroupPhotoResultSlots, PoisonedSlotsReplyWithTheirLockErrors) {
   for (const auto& c : {
-           PoisonCase{"preview", &ogp_preview_batch_slot(), nullptr, {},
+           PoisonCase{"preview",
+                      &ogp_preview_batch_slot(),
+                      nullptr,
+                      {},
                       "preview batch lock failed: poisoned lock: another task failed inside",
                       "preview batch lock failed: poisoned lock: another task failed inside"},
-           PoisonCase{"export", nullptr, &ogp_export_batch_slot(), {},
+           PoisonCase{"export",
+                      nullptr,
+                      &ogp_export_batch_slot(),
+                      {},
                       "ogp export batch lock failed: poisoned lock: another task failed inside",
                       "ogp export batch lock failed: poisoned lock: another task failed inside"},
-           PoisonCase{"packed", &ogp_export_batch_packed_slot(), nullptr, {},
+           PoisonCase{"packed",
+                      &ogp_export_batch_packed_slot(),
+                      nullptr,
+                      {},
                       "ogp export batch packed lock failed: poisoned lock: another task failed inside",
                       "ogp export batch packed lock failed: poisoned lock: another task failed inside"},
            PoisonCase{"packed, stored by the timeline export", &ogp_export_batch_packed_slot(), nullptr,

@@ -1,9 +1,10 @@
+#include "live_portrait/image_file_write.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
 
-#include "live_portrait/image_file_write.h"
 #include "support/image_fixtures.h"
 #include "support/other_decoder.h"
 

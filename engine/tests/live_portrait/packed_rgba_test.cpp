@@ -1,8 +1,9 @@
+#include "live_portrait/packed_rgba.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "live_portrait/packed_rgba.h"
 #include "support/image_fixtures.h"
 
 namespace engine {

@@ -1,9 +1,9 @@
+#include "live_portrait/paste.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
-
-#include "live_portrait/paste.h"
 
 namespace engine {
 namespace {
@@ -38,7 +38,8 @@ TEST(PasteRoiBounds, StaysInsideThePhotoAndNeverNarrowerThan32) {
            RoiCase{"crop right of the photo", {1, 0, 900, 0, 1, 0}, 300, 600, 0, {268, 0, 32, 512}},
            RoiCase{"crop left of and above the photo", {1, 0, -400, 0, 1, -450}, 300, 600, 0, {0, 0, 112, 62}},
            RoiCase{"narrow crop widened", {0.01f, 0, 50, 0, 1, 0}, 100, 600, 0, {50, 0, 32, 512}},
-           RoiCase{"narrow crop at the right edge shifted left", {0.01f, 0, 90, 0, 1, 0}, 100, 600, 0, {68, 0, 32, 512}},
+           RoiCase{
+               "narrow crop at the right edge shifted left", {0.01f, 0, 90, 0, 1, 0}, 100, 600, 0, {68, 0, 32, 512}},
            RoiCase{"photo narrower than 32", {0.01f, 0, 5, 0, 1, 0}, 20, 600, 0, {0, 0, 20, 512}},
            RoiCase{"empty photo", {1, 0, 0, 0, 1, 0}, 0, 40, 2, {0, 0, 0, 40}},
            RoiCase{"matrix of NaN", {NAN, NAN, NAN, NAN, NAN, NAN}, 100, 50, 2, {68, 18, 32, 32}},
@@ -157,7 +158,8 @@ TEST(PasteFaceIntoPhoto, BlendsByMaskAndCoverageInsideTheRectangle) {
   EXPECT_EQ(red_at(full, 16, 9), 0);
   const Rgb8Image half = paste_face_into_photo(face, photo, kIdentityAffine, flat_mask(6, 4, 0.5f), {16, 5, 6, 4}, NAN);
   EXPECT_EQ(red_at(half, 17, 6), 100);
-  const Rgb8Image outside = paste_face_into_photo(face, photo, kIdentityAffine, flat_mask(6, 4, 1.0f), {26, 5, 6, 4}, 0);
+  const Rgb8Image outside =
+      paste_face_into_photo(face, photo, kIdentityAffine, flat_mask(6, 4, 1.0f), {26, 5, 6, 4}, 0);
   EXPECT_EQ(outside.pixels, photo.pixels);
 }
 

@@ -1,9 +1,10 @@
+#include "live_portrait/roi_preview.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "image/jpeg/jpeg_turbo_decode.h"
-#include "live_portrait/roi_preview.h"
 
 namespace engine {
 namespace {
@@ -14,9 +15,13 @@ struct PreviewSizeCase {
 };
 
 TEST(RoiPreview, LongSideShrinksTo640) {
-  for (const auto& c : {PreviewSizeCase{{1281, 10}, {640, 5}}, {{2000, 1}, {640, 1}}, {{10, 1281}, {5, 640}},
-                        {{640, 300}, {640, 300}}, {{641, 641}, {640, 640}}, {{1, 1}, {1, 1}}}) {
-    SCOPED_TRACE(testing::Message() << c.input.width << "x" << c.input.height);
+  for (const auto& c : {PreviewSizeCase{{1281, 10}, {640, 5}},
+                        {{2000, 1}, {640, 1}},
+                        {{10, 1281}, {5, 640}},
+                        {{640, 300}, {640, 300}},
+                        {{641, 641}, {640, 640}},
+                        {{1, 1}, {1, 1}}}) {
+    SCOPED_TRACE(::testing::Message() << c.input.width << "x" << c.input.height);
     EXPECT_EQ(roi_preview_size(c.input.width, c.input.height), c.expected);
   }
 }

@@ -14,6 +14,7 @@
 #include "image/png_encode.h"
 #include "optimal_group_photo/face_pose_geom.h"
 #include "optimal_group_photo/landmark_enrichment.h"
+#include "optimal_group_photo/landmark_points.h"
 #include "optimal_group_photo/landmarks_and_pose.h"
 
 namespace engine::testing {
@@ -262,6 +263,26 @@ TEST_F(LandmarkEnrichmentTest, PoseIsTakenAfterThe106PointsAreAdded) {
   EXPECT_EQ(face.pitch_deg, dense_pose.pitch);
   EXPECT_EQ(face.yaw_deg, five_point_pose.yaw);
   EXPECT_EQ(face.roll_deg, five_point_pose.roll);
+}
+
+TEST_F(LandmarkEnrichmentTest, DetectedPointsOfAFaceComeFromItsCacheOrTheModel) {
+  const Rgb8Image photo = uniform_rgb8(1000, 1000, kSkin);
+  DetectedFace cached = face_in_crop();
+  cached.landmarks->points = numbered_points(106);
+  // Exactly 106 points are used as they are, without the model.
+  EXPECT_EQ(detect_face_landmarks_106(cached, "底图目标脸", photo), numbered_points(106));
+
+  DetectedFace other_count = face_in_crop();
+  other_count.landmarks->points = numbered_points(5);
+  const auto missing = detect_face_landmarks_106(other_count, "目标人脸", photo);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().text(), missing_landmarks_106_error("目标人脸").text());
+
+  const auto model = load("landmark_106.onnx");
+  ASSERT_TRUE(model);
+  const auto points = detect_face_landmarks_106(face_in_crop(), "底图目标脸", photo);
+  ASSERT_TRUE(points) << points.error().text();
+  expect_points_near(*points, scaled(plain_crop_points(*model), 1.0f, {350, 420}), 5e-2f);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 namespace bridge {
 
 template <>
-struct Declaration<FunctionId::take_optimal_group_photo_export_batch_packed_result>
-    : Declared<std::vector<uint8_t>()> {};
+struct Declaration<FunctionId::take_optimal_group_photo_export_batch_packed_result> : Declared<std::vector<uint8_t>()> {
+};
 template <>
 struct Declaration<FunctionId::take_optimal_group_photo_export_batch_result> : Declared<std::string()> {};
 template <>
