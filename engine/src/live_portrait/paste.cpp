@@ -23,10 +23,22 @@ uint32_t saturate_to_u32(float v) {
   return static_cast<uint32_t>(v);
 }
 
-uint8_t round_to_byte(float v) { return static_cast<uint8_t>(std::fmin(std::fmax(std::round(v), 0.0f), 255.0f)); }
+// Rounds half away from zero and clamps to 0..255; `v` is finite and small (a blend of byte values). Exact:
+// v minus its truncation is exact in single precision, and the conversions are single instructions
+// where roundf would be a library call per channel.
+uint8_t round_to_byte(float v) {
+  auto r = static_cast<int32_t>(v);
+  const float frac = v - static_cast<float>(r);
+  if (frac >= 0.5f) ++r;
+  if (frac <= -0.5f) --r;
+  return static_cast<uint8_t>(std::min(std::max(r, 0), 255));
+}
 
-// NaN counts as 0.
-float unit_weight(float m) { return std::fmin(std::fmax(m, 0.0f), 1.0f); }
+// Within 0..1; NaN counts as 0.
+float unit_weight(float m) {
+  if (!(m > 0.0f)) return 0.0f;
+  return m < 1.0f ? m : 1.0f;
+}
 
 // The byte count of a w × h RGB buffer; the warps cannot proceed when it does not fit in memory sizes.
 size_t rgb_buffer_len(uint32_t w, uint32_t h, const char* what) {

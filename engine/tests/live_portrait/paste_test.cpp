@@ -218,5 +218,29 @@ TEST(PasteRoiPatch, PartialWeightsCarryEarlierChangesAndRoundAway) {
   EXPECT_EQ(red_at(out, 3, 0), 21);
 }
 
+struct MergeRoundingCase {
+  uint8_t out, base, patch;
+  float weight;
+  uint8_t expected;
+};
+
+TEST(PasteRoiPatch, RoundsHalfAwayFromZeroAndClamps) {
+  for (const auto& c : {MergeRoundingCase{101, 100, 150, 0.5f, 151},
+                        {100, 101, 1, 0.5f, 1},
+                        {100, 101, 0, 0.5f, 0},
+                        {255, 0, 200, 0.5f, 255},
+                        {0, 255, 200, 0.5f, 73},
+                        {0, 255, 100, 0.5f, 0},
+                        {10, 0, 0, 0.25f, 8},
+                        {101, 100, 150, NAN, 151},
+                        {101, 100, 150, 2.0f, 150},
+                        {101, 100, 150, -1.0f, 151}}) {
+    SCOPED_TRACE(::testing::Message() << int{c.out} << " " << int{c.base} << " " << int{c.patch} << " " << c.weight);
+    Rgb8Image out = flat_rgb(1, 1, c.out);
+    paste_roi_patch(out, flat_rgb(1, 1, c.patch), flat_rgb(1, 1, c.base), {0, 0, 1, 1}, flat_mask(1, 1, c.weight));
+    EXPECT_EQ(red_at(out, 0, 0), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace engine
