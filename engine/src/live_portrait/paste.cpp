@@ -184,14 +184,15 @@ Rgb8Image paste_face_into_photo(const Rgb8Image& face, const Rgb8Image& photo, c
                                 const RoiMask& mask, PasteRoi roi, float amount) {
   amount = std::isfinite(amount) ? std::fmin(std::fmax(amount, 0.0f), 1.0f) : 0.0f;
   Rgb8Image out = photo;
-  std::vector<float> coverage(size_t{roi.width} * roi.height);
-  Rgb8Image roi_rgb = warp_large_face_to_paste_roi(face, static_cast<int32_t>(std::min<uint32_t>(roi.x, INT32_MAX)),
-                                                   static_cast<int32_t>(std::min<uint32_t>(roi.y, INT32_MAX)),
-                                                   roi.width, roi.height, photo_to_face, coverage);
-  if (amount > 0.0f) sharpen_face_roi(roi_rgb, roi.width, roi.height, mask, amount);
+  // A rectangle that does not fit leaves the copy as it is, so it is refused before the warp allocates.
   const bool fits = uint64_t{roi.x} + roi.width <= photo.width && uint64_t{roi.y} + roi.height <= photo.height &&
                     roi.width > 0 && roi.height > 0 && mask.covers(roi.width, roi.height);
   if (!fits) return out;
+  std::vector<float> coverage(size_t{roi.width} * roi.height);
+  // Inside the photo, so x and y fit in i32 wherever an image can be allocated.
+  Rgb8Image roi_rgb = warp_large_face_to_paste_roi(face, static_cast<int32_t>(roi.x), static_cast<int32_t>(roi.y),
+                                                   roi.width, roi.height, photo_to_face, coverage);
+  if (amount > 0.0f) sharpen_face_roi(roi_rgb, roi.width, roi.height, mask, amount);
   for_each_row(roi.height, [&](uint32_t i) {
     for (uint32_t j = 0; j < roi.width; ++j) {
       const float l = unit_weight(mask.weight(i, j) * coverage[size_t{i} * roi.width + j]);

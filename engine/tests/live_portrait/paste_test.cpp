@@ -158,9 +158,13 @@ TEST(PasteFaceIntoPhoto, BlendsByMaskAndCoverageInsideTheRectangle) {
   EXPECT_EQ(red_at(full, 16, 9), 0);
   const Rgb8Image half = paste_face_into_photo(face, photo, kIdentityAffine, flat_mask(6, 4, 0.5f), {16, 5, 6, 4}, NAN);
   EXPECT_EQ(red_at(half, 17, 6), 100);
-  const Rgb8Image outside =
-      paste_face_into_photo(face, photo, kIdentityAffine, flat_mask(6, 4, 1.0f), {26, 5, 6, 4}, 0);
-  EXPECT_EQ(outside.pixels, photo.pixels);
+  // Rectangles that do not fit, the last two only once x + w and y + h are summed in 64 bits.
+  for (const PasteRoi roi :
+       {PasteRoi{26, 5, 6, 4}, PasteRoi{0xFFFFFFF0u, 5, 0x20, 4}, PasteRoi{5, 0xFFFFFFFFu, 6, 2}}) {
+    SCOPED_TRACE(::testing::Message() << roi.x << "," << roi.y);
+    const Rgb8Image outside = paste_face_into_photo(face, photo, kIdentityAffine, flat_mask(0x20, 4, 1.0f), roi, 0);
+    EXPECT_EQ(outside.pixels, photo.pixels);
+  }
 }
 
 TEST(PasteRoiPatch, PatchesThatDoNotFitChangeNothing) {
@@ -216,6 +220,14 @@ TEST(PasteRoiPatch, PartialWeightsCarryEarlierChangesAndRoundAway) {
   EXPECT_EQ(red_at(out, 0, 0), 101);
   EXPECT_EQ(red_at(out, 2, 0), 151);
   EXPECT_EQ(red_at(out, 3, 0), 21);
+}
+
+TEST(PasteRoiPatch, AWideRectangleFromTheWireIsClippedToThePhoto) {
+  const Rgb8Image base = flat_rgb(4, 1, 100);
+  Rgb8Image out = base;
+  // A photo-sized patch; x + w would wrap in 32 bits.
+  paste_roi_patch(out, flat_rgb(4, 1, 30), base, {2, 0, 0xFFFFFFFFu, 1}, flat_mask(2, 1, 1.0f));
+  EXPECT_EQ(out.pixels, (std::vector<uint8_t>{100, 100, 100, 100, 100, 100, 30, 30, 30, 30, 30, 30}));
 }
 
 struct MergeRoundingCase {
