@@ -3,8 +3,6 @@
 #include "image/exif/exif_file_copy.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -12,6 +10,7 @@
 
 #include "image/jpeg/jpeg_turbo_core.h"
 #include "support/exif_fixtures.h"
+#include "support/file_size_limit.h"
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
 #include "support/raw_fixtures.h"
@@ -225,28 +224,6 @@ TEST_F(ExifFileCopyTest, CutShortSourcesNeverHarmTheTarget) {
   }
 }
 
-// The process may write only a few bytes into any file: the new content cannot be written in full.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    ::signal(SIGXFSZ, previous_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit previous_{};
-  sighandler_t previous_handler_;
-};
-
 TEST_F(ExifFileCopyTest, AWriteThatFailsHalfwayLeavesTheTargetWholeAndNoLeftovers) {
   const std::string photo = camera_photo();
   const std::string target = export_jpeg("export.jpg");
@@ -255,7 +232,7 @@ TEST_F(ExifFileCopyTest, AWriteThatFailsHalfwayLeavesTheTargetWholeAndNoLeftover
 
   std::expected<void, EngineError> copied;
   {
-    const FileSizeLimit limit(200);
+    const testing::FileSizeLimit limit(200);
     copied = copy_exif_into_jpeg(photo, target, std::nullopt, std::nullopt);
   }
   ASSERT_FALSE(copied);
