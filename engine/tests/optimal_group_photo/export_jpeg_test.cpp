@@ -9,6 +9,7 @@
 #include "image/file_bytes.h"
 #include "image/jpeg/jpeg_encode.h"
 #include "support/exif_fixtures.h"
+#include "support/file_size_limit.h"
 #include "support/image_fixtures.h"
 #include "support/other_decoder.h"
 
@@ -96,6 +97,23 @@ TEST_F(SaveExportJpegTest, ReplacesAnExistingFileWithoutLeftovers) {
   size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) ++files;
   EXPECT_EQ(files, 1u);
+}
+
+TEST_F(SaveExportJpegTest, AWriteThatFailsHalfwayLeavesTheFileThereWhole) {
+  const std::vector<uint8_t> before(150, 42);
+  const std::string out = dir_.write("export.jpg", before);
+  const std::string source = camera_photo();
+  std::expected<std::string, EngineError> saved;
+  {
+    const engine::testing::FileSizeLimit limit(200);
+    saved = save_export_jpeg(engine::testing::numbered_rgb8(16, 12), out, std::nullopt, 100, source);
+  }
+  ASSERT_FALSE(saved.has_value());
+  EXPECT_EQ(saved.error().message, "File too large");
+  EXPECT_EQ(written_bytes(out), before);
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) ++files;
+  EXPECT_EQ(files, 2u);  // the camera photo and the untouched export
 }
 
 TEST_F(SaveExportJpegTest, AFailedWriteIsTheErrorAndWritesNothing) {
