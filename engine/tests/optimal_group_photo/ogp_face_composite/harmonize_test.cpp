@@ -4,12 +4,16 @@
 
 #include <cmath>
 
+#include <filesystem>
+
+#include "models/load_model.h"
 #include "models/registry/model_lifecycle.h"
 #include "optimal_group_photo/ogp_face_composite/face_crop_fixture.h"
 #include "optimal_group_photo/ogp_face_composite/lab_d50.h"
 #include "optimal_group_photo/ogp_face_composite/lab_harmonize.h"
 #include "optimal_group_photo/ogp_face_composite/parsing_harmonize.h"
 #include "support/log_capture.h"
+#include "vexilo_test_paths.h"
 
 namespace engine::testing {
 namespace {
@@ -211,6 +215,26 @@ TEST(ParsingHarmonize, WithoutTheParsingModelIsTheFallback) {
   EXPECT_EQ(parsing_harmonize(source, reference, mask).pixels, lab_harmonize(source, reference, mask).pixels);
   EXPECT_TRUE(contains(log, "[ogp] BiSeNet 和谐不可用，回退 Lab 低频对齐"));
   EXPECT_FALSE(contains(log, "[ogp] 使用 BiSeNet 分区色彩和谐"));
+}
+
+TEST(ParsingHarmonize, RunsTheRegionPathOnTheParsingModelsLabels) {
+  clear_basic_and_deferred_models();
+  const std::string path =
+      (std::filesystem::path(vexilo::test_path("VEXILO_OGP_PARSING_MODELS_DIR")) / "face_parsing.onnx").string();
+  ASSERT_TRUE(load_model_by_id("face_parsing", path, "face_parsing.onnx"));
+  LogCapture log;
+  // The contract model labels red-dominant pixels 1 and green-dominant ones 2.
+  const Rgb8Image source = banded_crop({{90, 200, 90}}, {200, 150, 120});
+  const Rgb8Image reference = banded_crop({{80, 180, 95}}, {170, 120, 100});
+  const MaskPlane512 mask = uniform_mask(1.0f);
+  const Rgb8Image out = parsing_harmonize(source, reference, mask);
+  const auto labels = banded_labels({2}, 1);
+  const auto expected = harmonize_by_regions(source, labels, reference, labels, mask);
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(out.pixels, expected->pixels);
+  EXPECT_NE(out.pixels, lab_harmonize(source, reference, mask).pixels);
+  EXPECT_TRUE(contains(log, "[ogp] 使用 BiSeNet 分区色彩和谐"));
+  clear_basic_and_deferred_models();
 }
 
 }  // namespace
