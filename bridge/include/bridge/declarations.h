@@ -3,6 +3,7 @@
 
 #include "bridge/declarations/eyes_smart_pick.h"
 #include "bridge/declarations/face_cluster.h"
+#include "bridge/declarations/group_photo_compose.h"
 #include "bridge/declarations/group_photo_import.h"
 #include "bridge/declarations/image_tools.h"
 #include "bridge/declarations/system.h"

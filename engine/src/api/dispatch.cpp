@@ -19,6 +19,7 @@
 #include "image/image_dimensions.h"
 #include "image/raw/raw_bridge_functions.h"
 #include "long_jigsaw/long_jigsaw_bridge_functions.h"
+#include "live_portrait/group_photo_result_slots.h"
 #include "models/model_runtime_functions.h"
 #include "optimal_group_photo/landmark_enrichment.h"
 #include "pdf_export/images_to_pdf_export.h"
@@ -93,6 +94,10 @@ constexpr DispatchTable make_dispatch_table() {
   wire<FunctionId::measure_eye_open_for_face_bbox, measure_eye_open_for_face_box>(table);
   wire<FunctionId::take_eye_state_detection_result_for_face_boxes, take_eye_state_result_for_face_boxes>(table);
   wire<FunctionId::take_ogp_eye_state_batch_result, take_ogp_eye_state_batch_result>(table);
+  wire<FunctionId::take_optimal_group_photo_export_batch_packed_result,
+       take_optimal_group_photo_export_batch_packed_result>(table);
+  wire<FunctionId::take_optimal_group_photo_export_batch_result, take_optimal_group_photo_export_batch_result>(table);
+  wire<FunctionId::take_optimal_group_photo_preview_batch_result, take_optimal_group_photo_preview_batch_result>(table);
   wire<FunctionId::sp_analyze_image_for_smart_pick, analyze_image_for_smart_pick>(table);
   wire<FunctionId::batch_process_with_progress, batch_process_with_progress>(table);
   wire<FunctionId::batch_process_with_target_persons_progress, batch_process_with_target_persons_progress>(table);

@@ -5,12 +5,12 @@
 namespace engine {
 
 KeptResultSlot<bridge::EyeStateWithFaceMinOpenResult>& last_eye_state_result() {
-  static NoDestructor<KeptResultSlot<bridge::EyeStateWithFaceMinOpenResult>> slot("eye result", kNoEyeStateResult);
+  static NoDestructor<KeptResultSlot<bridge::EyeStateWithFaceMinOpenResult>> slot("eye result lock", kNoEyeStateResult);
   return slot.get();
 }
 
 KeptResultSlot<std::vector<bridge::OgpEyeBatchOutput>>& last_ogp_eye_batch() {
-  static NoDestructor<KeptResultSlot<std::vector<bridge::OgpEyeBatchOutput>>> slot("eye batch", kNoOgpEyeBatchResult);
+  static NoDestructor<KeptResultSlot<std::vector<bridge::OgpEyeBatchOutput>>> slot("eye batch lock", kNoOgpEyeBatchResult);
   return slot.get();
 }
 

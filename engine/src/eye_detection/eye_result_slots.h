@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bridge/records/eye.h"
-#include "eye_detection/kept_result_slot.h"
+#include "runtime/kept_result_slot.h"
 
 namespace engine {
 

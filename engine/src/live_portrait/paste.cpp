@@ -1,0 +1,221 @@
+#include "live_portrait/paste.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "live_portrait/border_fade_template.h"
+#include "runtime/fatal.h"
+
+namespace engine {
+namespace {
+
+constexpr float kCropSpaceSide = 512.0f;
+constexpr uint32_t kMinRoiSide = 32;
+
+// f32 to u32 as a saturating cast: NaN and negatives 0, beyond the range the maximum.
+uint32_t saturate_to_u32(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= 4294967296.0f) return std::numeric_limits<uint32_t>::max();
+  return static_cast<uint32_t>(v);
+}
+
+uint8_t round_to_byte(float v) { return static_cast<uint8_t>(std::fmin(std::fmax(std::round(v), 0.0f), 255.0f)); }
+
+// NaN counts as 0.
+float unit_weight(float m) { return std::fmin(std::fmax(m, 0.0f), 1.0f); }
+
+// The byte count of a w × h RGB buffer; the warps cannot proceed when it does not fit in memory sizes.
+size_t rgb_buffer_len(uint32_t w, uint32_t h, const char* what) {
+  size_t len = 0;
+  if (__builtin_mul_overflow(size_t{w}, size_t{h}, &len) || __builtin_mul_overflow(len, size_t{3}, &len)) {
+    abort_with(what);
+  }
+  return len;
+}
+
+template <class RowFn>
+void for_each_row(uint32_t rows, RowFn&& fn) {
+  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, rows), [&](const tbb::blocked_range<uint32_t>& range) {
+    for (uint32_t i = range.begin(); i != range.end(); ++i) fn(i);
+  });
+}
+
+// One axis of the rectangle: start and length within [0, size).
+struct RoiSpan {
+  uint32_t start;
+  uint32_t length;
+};
+
+RoiSpan roi_axis_bounds(float lo, float hi, float margin, uint32_t size) {
+  const uint32_t start = saturate_to_u32(std::floor(lo - margin));
+  const uint32_t end = std::min(saturate_to_u32(std::ceil(hi + margin)), size);
+  uint32_t length = end > start ? end - start : 0;
+  if (length < kMinRoiSide) length = std::min(std::max(size > start ? size - start : 0, 1u), kMinRoiSide);
+  return {start, length};
+}
+
+RoiSpan fit_roi_axis(RoiSpan span, uint32_t size) {
+  uint32_t start = std::min(span.start, size - 1);
+  uint32_t length = std::min(span.length, size - start);
+  if (length < kMinRoiSide) {
+    const uint32_t m = std::min(size, kMinRoiSide);
+    if (uint64_t{start} + m > size) start = size - m;
+    length = std::max(std::min(size - start, m), 1u);
+  }
+  return {start, length};
+}
+
+// The shared body of the two face warps: `scale` maps the matrix's output into face pixels.
+Rgb8Image warp_into_roi(const Rgb8Image& face, int32_t x, int32_t y, uint32_t w, uint32_t h, const AffineMatrix& m,
+                        float scale_x, float scale_y, std::span<float> coverage, const char* what) {
+  Rgb8Image out{w, h, std::vector<uint8_t>(rgb_buffer_len(w, h, what), 0)};
+  const bool cover = !coverage.empty();
+  if (cover && coverage.size() < size_t{w} * h) abort_with(what);
+  for_each_row(h, [&](uint32_t i) {
+    const auto py = static_cast<float>(int64_t{y} + i);
+    uint8_t* row = out.pixels.data() + size_t{i} * w * 3;
+    for (uint32_t j = 0; j < w; ++j) {
+      const auto px = static_cast<float>(int64_t{x} + j);
+      const float u = (m[0] * px + m[1] * py + m[2]) * scale_x;
+      const float v = (m[3] * px + m[4] * py + m[5]) * scale_y;
+      const auto sample = sample_bilinear_rgb(face, u, v);
+      if (sample) std::copy(sample->begin(), sample->end(), row + size_t{j} * 3);
+      if (cover) coverage[size_t{i} * w + j] = sample ? 1.0f : 0.0f;
+    }
+  });
+  return out;
+}
+
+}  // namespace
+
+PasteRoi paste_roi_bounds(const AffineMatrix& to_photo, uint32_t width, uint32_t height, float margin) {
+  float min_x = std::numeric_limits<float>::infinity();
+  float min_y = min_x;
+  float max_x = -min_x;
+  float max_y = -min_x;
+  for (const auto& [u, v] : {std::pair{0.0f, 0.0f}, {kCropSpaceSide, 0.0f}, {0.0f, kCropSpaceSide},
+                            {kCropSpaceSide, kCropSpaceSide}}) {
+    const float px = to_photo[0] * u + to_photo[1] * v + to_photo[2];
+    const float py = to_photo[3] * u + to_photo[4] * v + to_photo[5];
+    min_x = std::fmin(min_x, px);
+    max_x = std::fmax(max_x, px);
+    min_y = std::fmin(min_y, py);
+    max_y = std::fmax(max_y, py);
+  }
+  if (width == 0 || height == 0) return {0, 0, width, height};
+  const RoiSpan xs = fit_roi_axis(roi_axis_bounds(min_x, max_x, margin, width), width);
+  const RoiSpan ys = fit_roi_axis(roi_axis_bounds(min_y, max_y, margin, height), height);
+  return {xs.start, ys.start, xs.length, ys.length};
+}
+
+std::optional<std::array<uint8_t, 3>> sample_bilinear_rgb(const Rgb8Image& image, float u, float v) {
+  if (image.width == 0 || image.height == 0) return std::nullopt;
+  const auto max_u = static_cast<float>(image.width - 1);
+  const auto max_v = static_cast<float>(image.height - 1);
+  if (!(u >= 0.0f && v >= 0.0f && u <= max_u && v <= max_v)) return std::nullopt;
+  const auto x0 = static_cast<uint32_t>(std::floor(u));
+  const auto y0 = static_cast<uint32_t>(std::floor(v));
+  const uint32_t x1 = std::min(x0 + 1, image.width - 1);
+  const uint32_t y1 = std::min(y0 + 1, image.height - 1);
+  const float fx = u - static_cast<float>(x0);
+  const float fy = v - static_cast<float>(y0);
+  const auto at = [&](uint32_t px, uint32_t py, size_t c) {
+    return static_cast<float>(image.pixels[(size_t{py} * image.width + px) * 3 + c]);
+  };
+  std::array<uint8_t, 3> out{};
+  for (size_t c = 0; c < 3; ++c) {
+    out[c] = round_to_byte((1 - fx) * (1 - fy) * at(x0, y0, c) + fx * (1 - fy) * at(x1, y0, c) +
+                           (1 - fx) * fy * at(x0, y1, c) + fx * fy * at(x1, y1, c));
+  }
+  return out;
+}
+
+Rgb8Image warp_face_to_paste_roi(const Rgb8Image& face, int32_t x, int32_t y, uint32_t w, uint32_t h,
+                                 const AffineMatrix& to_crop) {
+  return warp_into_roi(face, x, y, w, h, to_crop, static_cast<float>(face.width) / kCropSpaceSide,
+                       static_cast<float>(face.height) / kCropSpaceSide, {}, "warp roi buffer len");
+}
+
+Rgb8Image warp_large_face_to_paste_roi(const Rgb8Image& face, int32_t x, int32_t y, uint32_t w, uint32_t h,
+                                       const AffineMatrix& photo_to_face, std::span<float> coverage) {
+  return warp_into_roi(face, x, y, w, h, photo_to_face, 1.0f, 1.0f, coverage,
+                       "warp_large_face_to_paste_roi buffer len");
+}
+
+RoiMask warp_mask_to_paste_roi(const Rgb8Image& mask, int32_t x, int32_t y, uint32_t w, uint32_t h,
+                               const AffineMatrix& to_crop) {
+  const Rgb8Image warped = warp_face_to_paste_roi(mask, x, y, w, h, to_crop);
+  RoiMask out{w, h, std::vector<float>(warped.pixels.size())};
+  for_each_row(h, [&](uint32_t i) {
+    const size_t begin = size_t{i} * w * 3;
+    for (size_t k = begin; k < begin + size_t{w} * 3; k += 3) {
+      const int sum = warped.pixels[k] + warped.pixels[k + 1] + warped.pixels[k + 2];
+      const float weight = std::fmin(static_cast<float>(sum) / 765.0f, 1.0f);
+      std::fill_n(out.values.begin() + static_cast<ptrdiff_t>(k), 3, weight);
+    }
+  });
+  return out;
+}
+
+RoiMask warp_mask_template_to_roi(int32_t x, int32_t y, uint32_t w, uint32_t h, const AffineMatrix& to_crop) {
+  const std::span<const uint8_t> grey = border_fade_template();
+  Rgb8Image rgb{kBorderFadeTemplateSide, kBorderFadeTemplateSide, std::vector<uint8_t>(grey.size() * 3)};
+  for (size_t k = 0; k < grey.size(); ++k) std::fill_n(rgb.pixels.begin() + static_cast<ptrdiff_t>(k * 3), 3, grey[k]);
+  return warp_mask_to_paste_roi(rgb, x, y, w, h, to_crop);
+}
+
+Rgb8Image paste_face_into_photo(const Rgb8Image& face, const Rgb8Image& photo, const AffineMatrix& photo_to_face,
+                                const RoiMask& mask, PasteRoi roi, float amount) {
+  amount = std::isfinite(amount) ? std::fmin(std::fmax(amount, 0.0f), 1.0f) : 0.0f;
+  Rgb8Image out = photo;
+  std::vector<float> coverage(size_t{roi.width} * roi.height);
+  Rgb8Image roi_rgb = warp_large_face_to_paste_roi(face, static_cast<int32_t>(std::min<uint32_t>(roi.x, INT32_MAX)),
+                                                   static_cast<int32_t>(std::min<uint32_t>(roi.y, INT32_MAX)),
+                                                   roi.width, roi.height, photo_to_face, coverage);
+  if (amount > 0.0f) sharpen_face_roi(roi_rgb, roi.width, roi.height, mask, amount);
+  const bool fits = uint64_t{roi.x} + roi.width <= photo.width && uint64_t{roi.y} + roi.height <= photo.height &&
+                    roi.width > 0 && roi.height > 0 && mask.covers(roi.width, roi.height);
+  if (!fits) return out;
+  for_each_row(roi.height, [&](uint32_t i) {
+    for (uint32_t j = 0; j < roi.width; ++j) {
+      const float l = unit_weight(mask.weight(i, j) * coverage[size_t{i} * roi.width + j]);
+      const size_t at = ((size_t{roi.y} + i) * photo.width + roi.x + j) * 3;
+      const size_t from = (size_t{i} * roi.width + j) * 3;
+      for (size_t c = 0; c < 3; ++c) {
+        out.pixels[at + c] = round_to_byte(static_cast<float>(photo.pixels[at + c]) * (1.0f - l) +
+                                           static_cast<float>(roi_rgb.pixels[from + c]) * l);
+      }
+    }
+  });
+  return out;
+}
+
+void paste_roi_patch(Rgb8Image& out, const Rgb8Image& patch, const Rgb8Image& base, PasteRoi roi,
+                     const RoiMask& mask) {
+  if (out.width != base.width || out.height != base.height || roi.width == 0 || roi.height == 0) return;
+  const bool local = patch.width == roi.width && patch.height == roi.height;
+  const bool full = patch.width == out.width && patch.height == out.height;
+  if (!local && !full) return;
+  if (roi.x >= out.width || roi.y >= out.height) return;
+  const uint32_t w = std::min(roi.width, out.width - roi.x);
+  const uint32_t h = std::min(roi.height, out.height - roi.y);
+  if (!mask.covers(w, h)) return;
+  for_each_row(h, [&](uint32_t i) {
+    const uint32_t row = roi.y + i;
+    for (uint32_t j = 0; j < w; ++j) {
+      const float m = unit_weight(mask.weight(i, j));
+      const size_t at = (size_t{row} * out.width + roi.x + j) * 3;
+      const size_t from = local ? (size_t{i} * patch.width + j) * 3 : at;
+      for (size_t c = 0; c < 3; ++c) {
+        const float carried = static_cast<float>(out.pixels[at + c]) - static_cast<float>(base.pixels[at + c]);
+        out.pixels[at + c] = round_to_byte(carried * (1.0f - m) + static_cast<float>(patch.pixels[from + c]));
+      }
+    }
+  });
+}
+
+}  // namespace engine
