@@ -1,6 +1,7 @@
 // The Lab blend of a donor crop over the base crop.
 #include <gtest/gtest.h>
 
+#include "optimal_group_photo/fast_fusion/face_space_512.h"
 #include "optimal_group_photo/ogp_face_composite/face_crop_fixture.h"
 #include "optimal_group_photo/ogp_face_composite/full_face_512.h"
 #include "optimal_group_photo/ogp_face_composite/lab_d50.h"
