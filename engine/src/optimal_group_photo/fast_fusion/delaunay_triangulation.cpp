@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "optimal_group_photo/fast_fusion/point_bounds.h"
+
 namespace engine {
 namespace {
 
@@ -66,15 +68,9 @@ std::vector<TriangleIndices> delaunay_triangles(std::span<const PointD> points) 
   const uint32_t n = static_cast<uint32_t>(points.size());
   if (n == 0) return {};
   std::vector<PointD> v(points.begin(), points.end());
-  double min_x = v[0].x, max_x = v[0].x, min_y = v[0].y, max_y = v[0].y;
-  for (const PointD& p : v) {
-    min_x = std::min(min_x, p.x);
-    max_x = std::max(max_x, p.x);
-    min_y = std::min(min_y, p.y);
-    max_y = std::max(max_y, p.y);
-  }
-  const double cx = (min_x + max_x) / 2, cy = (min_y + max_y) / 2;
-  const double d = 100.0 * std::max({max_x - min_x, max_y - min_y, 1.0});
+  const PointBounds<PointD> b = point_bounds(points);
+  const double cx = (b.min_x + b.max_x) / 2, cy = (b.min_y + b.max_y) / 2;
+  const double d = 100.0 * std::max({b.max_x - b.min_x, b.max_y - b.min_y, 1.0});
   v.push_back({cx - 20 * d, cy - d});
   v.push_back({cx, cy + 20 * d});
   v.push_back({cx + 20 * d, cy - d});

@@ -4,6 +4,7 @@
 #include <array>
 #include <numbers>
 
+#include "optimal_group_photo/fast_fusion/point_bounds.h"
 #include "optimal_group_photo/fast_fusion/polygon_fill_512.h"
 
 namespace engine {
@@ -41,12 +42,8 @@ std::vector<FacePoint> pulled_contour(Landmarks106 landmarks) {
 }
 
 void append_forehead_arc(std::vector<FacePoint>& polygon) {
-  float min_y = polygon[0].y, max_y = polygon[0].y;
-  for (const FacePoint& p : polygon) {
-    min_y = std::min(min_y, p.y);
-    max_y = std::max(max_y, p.y);
-  }
-  const float top = std::max(0.0f, min_y - 0.45f * std::max(max_y - min_y, 1.0f));
+  const PointBounds<FacePoint> b = point_bounds(std::span<const FacePoint>(polygon));
+  const float top = std::max(0.0f, b.min_y - 0.45f * std::max(b.max_y - b.min_y, 1.0f));
   const FacePoint p = polygon.front();
   const FacePoint q = polygon.back();
   const FacePoint m{(p.x + q.x) / 2, (p.y + q.y) / 2};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "optimal_group_photo/fast_fusion/point_bounds.h"
+
 namespace engine {
 namespace {
 
@@ -10,15 +12,9 @@ struct PixelBox {
 };
 
 PixelBox polygon_pixel_box(std::span<const FacePoint> points) {
-  float min_x = points[0].x, max_x = points[0].x, min_y = points[0].y, max_y = points[0].y;
-  for (const FacePoint& p : points) {
-    min_x = std::min(min_x, p.x);
-    max_x = std::max(max_x, p.x);
-    min_y = std::min(min_y, p.y);
-    max_y = std::max(max_y, p.y);
-  }
-  return {std::max(0, floor_to_int(min_x)), std::min(kFaceSpaceSide - 1, ceil_to_int(max_x)),
-          std::max(0, floor_to_int(min_y)), std::min(kFaceSpaceSide - 1, ceil_to_int(max_y))};
+  const PointBounds<FacePoint> b = point_bounds(points);
+  return {std::max(0, floor_to_int(b.min_x)), std::min(kFaceSpaceSide - 1, ceil_to_int(b.max_x)),
+          std::max(0, floor_to_int(b.min_y)), std::min(kFaceSpaceSide - 1, ceil_to_int(b.max_y))};
 }
 
 bool inside_even_odd(std::span<const FacePoint> v, float px, float py) {
