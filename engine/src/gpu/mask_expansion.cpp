@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "gpu/gpu_context.h"
-#include "runtime/saturating_cast.h"
 
 namespace engine {
 namespace {
@@ -28,8 +27,16 @@ PhotoToCrop photo_to_crop(std::span<const float> m) {
   return {m[4] * k, -m[1] * k, (m[1] * m[5] - m[4] * m[2]) * k, -m[3] * k, m[0] * k, (m[3] * m[2] - m[0] * m[5]) * k};
 }
 
-// Rounded half away from zero, saturating; NaN gives 0.
-int32_t nearest_crop_index(float v) { return saturate_cast<int32_t>(std::round(v)); }
+// Rounded half away from zero; -1 for any position that cannot round into the crop (NaN included). The
+// remainder v − trunc(v) is exact for these magnitudes, so this equals std::round without its call.
+int32_t nearest_crop_index(float v) {
+  if (!(v > -1.0f && v < float(kAlignedMaskSide) + 1.0f)) return -1;
+  int32_t i = static_cast<int32_t>(v);
+  const float remainder = v - static_cast<float>(i);
+  if (remainder >= 0.5f) ++i;
+  if (remainder <= -0.5f) --i;
+  return i;
+}
 
 std::vector<float> expand_one_mask(const std::vector<float>& mask, const PhotoToCrop& t, uint32_t width,
                                    uint32_t height) {

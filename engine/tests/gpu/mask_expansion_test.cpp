@@ -99,6 +99,8 @@ TEST(ExpandMaskBatch, RoundsCropPositionsHalfAwayFromZero) {
   const std::vector<Case> cases{
       {0.4f, 0, 0},              // −0.4
       {0.6f, 0, std::nullopt},   // −0.6 rounds to −1: outside
+      {0.5f, 0, std::nullopt},   // −0.5 rounds away from zero to −1
+      {-0.5f, 0, 1},             // 0.5 rounds to 1
       {-0.49f, 511, 511},        // 511.49
       {-0.5f, 511, std::nullopt},  // 511.5 rounds to 512
       {-2.5f, 0, 3},             // 2.5: column 3 (the GPU would take 2)
