@@ -27,11 +27,21 @@ uint8_t lab_byte(float v) {
   return scaled >= 255.0f ? 255 : static_cast<uint8_t>(scaled);
 }
 
+// The linear value of every byte, computed once with the same formula.
+const std::array<float, 256>& linear_of_byte() {
+  static const std::array<float, 256> table = [] {
+    std::array<float, 256> values{};
+    for (size_t v = 0; v < values.size(); ++v) values[v] = srgb_decode(float(v) * 0.003921569f);
+    return values;
+  }();
+  return table;
+}
+
 }  // namespace
 
 LabD50 srgb8_to_lab_d50(const uint8_t* rgb) {
-  Rgb3f linear{};
-  for (size_t c = 0; c < 3; ++c) linear[c] = srgb_decode(float(rgb[c]) * 0.003921569f);
+  const std::array<float, 256>& linear_table = linear_of_byte();
+  const Rgb3f linear{linear_table[rgb[0]], linear_table[rgb[1]], linear_table[rgb[2]]};
   const Rgb3f xyz = lab_matrix_apply(prophoto_to_xyz_d50_matrix(), lab_matrix_apply(srgb_to_prophoto_matrix(), linear));
   const float fx = lab_f(non_negative(xyz[0] / kD50WhiteX));
   const float fy = lab_f(non_negative(xyz[1]));
