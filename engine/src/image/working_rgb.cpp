@@ -15,6 +15,12 @@ constexpr Matrix3f kProphotoToXyzD50 = {{
     {0.0f, 0.0f, 0.82521f},
 }};
 
+constexpr Matrix3f kXyzD50ToProphoto = {{
+    {1.3459433f, -0.2556075f, -0.0511118f},
+    {-0.5445988f, 1.5081671f, 0.0205351f},
+    {0.0f, 0.0f, 1.2118126f},
+}};
+
 constexpr Matrix3f kBradfordD50ToD65 = {{
     {0.9555767f, -0.023039356f, 0.06316365f},
     {-0.028289476f, 1.0099416f, 0.021007653f},
@@ -86,6 +92,9 @@ const Matrix3f& srgb_to_prophoto_matrix() {
   static const Matrix3f matrix = invert(prophoto_to_srgb_matrix());
   return matrix;
 }
+
+const Matrix3f& prophoto_to_xyz_d50_matrix() { return kProphotoToXyzD50; }
+const Matrix3f& xyz_d50_to_prophoto_matrix() { return kXyzD50ToProphoto; }
 
 float srgb_decode(float v) {
   if (v <= 0.04045f) return v / 12.92f;

@@ -25,6 +25,9 @@ using Matrix3f = std::array<std::array<float, 3>, 3>;
 // Computed once per process, in single precision.
 const Matrix3f& prophoto_to_srgb_matrix();
 const Matrix3f& srgb_to_prophoto_matrix();
+// ProPhoto to XYZ (D50) and back, for the CIELAB conversions.
+const Matrix3f& prophoto_to_xyz_d50_matrix();
+const Matrix3f& xyz_d50_to_prophoto_matrix();
 
 float srgb_decode(float v);
 // Clamps to 0..1 first.

@@ -1,0 +1,189 @@
+// The group-photo fusion primitives beside OpenCV on the same planes, on the shared data-parallel pool:
+//  - build_fusion_mask_512 and build_eye_mask_512 beside the same square cv::erode / cv::dilate / cv::blur
+//    passes with replicated borders. Limit: within 1.5×.
+//  - warp_by_landmark_triangles beside cv::remap of a precomputed 512 × 512 map. Limit: within 2×.
+//  - The harmonisation's Lab round trip beside cv::cvtColor RGB ↔ Lab in float both ways. Limit: within 3×.
+//  - expand_mask_batch_cpu of three classes to 6000 × 4000 beside cv::warpAffine with nearest sampling.
+//    Limit: within 1.5×.
+//  - 20 paste_roi_patch merges of 600 × 600 patches into a 24 MP image beside memcpy of the same bytes (ratio).
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "gpu/mask_expansion.h"
+#include "live_portrait/paste.h"
+#include "optimal_group_photo/fast_fusion/eye_mask_512.h"
+#include "optimal_group_photo/fast_fusion/fusion_mask_512.h"
+#include "optimal_group_photo/fast_fusion/landmark_triangle_warp.h"
+#include "optimal_group_photo/ogp_face_composite/lab_d50.h"
+#include "support/bench_rounds.h"
+
+namespace {
+
+constexpr int kRounds = 9;
+
+double median_ms(const std::function<void()>& body) { return bench::time_rounds(kRounds, body).median * 1e3; }
+
+bool report(const char* what, double ours, double peer, double limit) {
+  const double ratio = ours / peer;
+  const bool ok = limit <= 0 || ratio <= limit;
+  if (limit > 0) {
+    std::printf("%-34s %9.3f ms  peer %9.3f ms  ratio %5.2f  limit %.1f  %s\n", what, ours, peer, ratio, limit,
+                ok ? "ok" : "OVER");
+  } else {
+    std::printf("%-34s %9.3f ms  peer %9.3f ms  ratio %5.2f\n", what, ours, peer, ratio);
+  }
+  return ok;
+}
+
+// An upright face of 106 points filling the middle of the 512 crop.
+std::vector<engine::FacePoint> bench_face(float cx, float cy, float size) {
+  std::vector<engine::FacePoint> p(106);
+  for (size_t i = 0; i < 33; ++i) {
+    const float t = float(M_PI) * float(i) / 32.0f;
+    p[i] = {cx - size / 2 * std::cos(t), cy + 0.6f * size * std::sin(t) - 0.1f * size};
+  }
+  const auto ring = [&](size_t first, size_t n, float x, float y, float rx, float ry) {
+    for (size_t k = 0; k < n; ++k) {
+      const float t = 2 * float(M_PI) * float(k) / float(n);
+      p[first + k] = {x + rx * std::cos(t), y + ry * std::sin(t)};
+    }
+  };
+  ring(33, 10, cx - 0.2f * size, cy - 0.12f * size, 0.08f * size, 0.035f * size);
+  ring(87, 10, cx + 0.2f * size, cy - 0.12f * size, 0.08f * size, 0.035f * size);
+  ring(43, 9, cx - 0.2f * size, cy - 0.22f * size, 0.12f * size, 0.02f * size);
+  ring(97, 9, cx + 0.2f * size, cy - 0.22f * size, 0.12f * size, 0.02f * size);
+  ring(52, 20, cx, cy + 0.28f * size, 0.16f * size, 0.05f * size);
+  ring(72, 15, cx, cy + 0.05f * size, 0.05f * size, 0.12f * size);
+  return p;
+}
+
+cv::Mat square(int r) { return cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * r + 1, 2 * r + 1)); }
+
+bool masks(const std::vector<engine::FacePoint>& face) {
+  cv::Mat plane(512, 512, CV_32F, cv::Scalar(0));
+  cv::circle(plane, {256, 256}, 150, cv::Scalar(1), cv::FILLED);
+  cv::Mat a, b;
+  const double ours = median_ms([&] { (void)engine::build_fusion_mask_512(face, std::nullopt); });
+  const double peer = median_ms([&] {
+    cv::erode(plane, a, square(14), {-1, -1}, 1, cv::BORDER_REPLICATE);
+    cv::blur(a, b, {45, 45}, {-1, -1}, cv::BORDER_REPLICATE);
+    cv::dilate(b, a, square(10), {-1, -1}, 1, cv::BORDER_REPLICATE);
+    cv::blur(a, b, {25, 25}, {-1, -1}, cv::BORDER_REPLICATE);
+    cv::blur(plane, a, {17, 17}, {-1, -1}, cv::BORDER_REPLICATE);
+  });
+  bool ok = report("build_fusion_mask_512", ours, peer, 1.5);
+  const auto radii = engine::eye_mask_radii(std::hypot(face[87].x - face[33].x, face[87].y - face[33].y));
+  const double eye_ours = median_ms([&] { (void)engine::build_eye_mask_512(face, face, std::nullopt, std::nullopt); });
+  const double eye_peer = median_ms([&] {
+    cv::dilate(plane, a, square(radii[0]), {-1, -1}, 1, cv::BORDER_REPLICATE);
+    cv::dilate(a, b, square(radii[1]), {-1, -1}, 1, cv::BORDER_REPLICATE);
+    cv::blur(b, a, {2 * radii[2] + 1, 2 * radii[2] + 1}, {-1, -1}, cv::BORDER_REPLICATE);
+  });
+  ok = report("build_eye_mask_512", eye_ours, eye_peer, 1.5) && ok;
+  return ok;
+}
+
+engine::Rgb8Image textured_512() {
+  engine::Rgb8Image image{512, 512, std::vector<uint8_t>(512 * 512 * 3)};
+  for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = uint8_t((i * 2654435761u) >> 24);
+  return image;
+}
+
+bool warp(const std::vector<engine::FacePoint>& face) {
+  const engine::Rgb8Image image = textured_512();
+  std::vector<engine::FacePoint> other = face;
+  for (auto& p : other) p = {p.x * 1.05f - 10, p.y * 0.97f + 8};
+  const double ours = median_ms([&] { (void)engine::warp_by_landmark_triangles(image, image, other, face); });
+  const cv::Mat src(512, 512, CV_8UC3, const_cast<uint8_t*>(image.pixels.data()));
+  cv::Mat map_x(512, 512, CV_32F), map_y(512, 512, CV_32F), out;
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      map_x.at<float>(y, x) = float(x) * 1.05f - 10;
+      map_y.at<float>(y, x) = float(y) * 0.97f + 8;
+    }
+  }
+  const double peer = median_ms([&] { cv::remap(src, out, map_x, map_y, cv::INTER_LINEAR, cv::BORDER_CONSTANT); });
+  return report("warp_by_landmark_triangles", ours, peer, 2.0);
+}
+
+bool lab_round_trip() {
+  const engine::Rgb8Image image = textured_512();
+  engine::Rgb8Image back = image;
+  const double ours = median_ms([&] {
+    for (size_t p = 0; p < 512 * 512; ++p) {
+      const auto rgb = engine::lab_d50_to_srgb8(engine::srgb8_to_lab_d50(image.pixels.data() + p * 3));
+      std::memcpy(back.pixels.data() + p * 3, rgb.data(), 3);
+    }
+  });
+  cv::Mat rgb8(512, 512, CV_8UC3, const_cast<uint8_t*>(image.pixels.data())), rgb, lab, out;
+  rgb8.convertTo(rgb, CV_32FC3, 1.0 / 255);
+  const int threads = cv::getNumThreads();
+  cv::setNumThreads(1);
+  const double peer = median_ms([&] {
+    cv::cvtColor(rgb, lab, cv::COLOR_RGB2Lab);
+    cv::cvtColor(lab, out, cv::COLOR_Lab2RGB);
+  });
+  cv::setNumThreads(threads);
+  return report("Lab round trip (one thread)", ours, peer, 3.0);
+}
+
+bool expansion() {
+  engine::AlignedFaceMasks face{{11.7f, 0.4f, 2900, -0.4f, 11.7f, 1700}, {}};
+  std::vector<cv::Mat> planes;
+  for (uint64_t c : {1, 2, 3}) {
+    std::vector<float> mask(512 * 512);
+    for (size_t i = 0; i < mask.size(); ++i) mask[i] = float((i * c) % 97) / 97.0f;
+    face.masks[c] = mask;
+  }
+  for (auto& [c, mask] : face.masks) planes.emplace_back(512, 512, CV_32F, mask.data());
+  const double ours = median_ms([&] {
+    for (uint64_t c : {1, 2, 3}) (void)engine::expand_mask_batch_cpu(face, c, 6000, 4000);
+  });
+  const cv::Mat m = (cv::Mat_<float>(2, 3) << 11.7f, 0.4f, 2900, -0.4f, 11.7f, 1700);
+  // Each call writes a new mask, as ours does.
+  const double peer = median_ms([&] {
+    for (const cv::Mat& plane : planes) {
+      cv::Mat out;
+      cv::warpAffine(plane, out, m, {6000, 4000}, cv::INTER_NEAREST, cv::BORDER_CONSTANT);
+    }
+  });
+  return report("expand_mask_batch_cpu 3 × 24 MP", ours, peer, 1.5);
+}
+
+void patch_merges() {
+  engine::Rgb8Image base{6000, 4000, std::vector<uint8_t>(size_t{6000} * 4000 * 3, 90)};
+  engine::Rgb8Image out = base;
+  engine::Rgb8Image patch{600, 600, std::vector<uint8_t>(600 * 600 * 3, 140)};
+  const engine::RoiMask mask{600, 600, std::vector<float>(600 * 600 * 3, 0.7f)};
+  const double ours = median_ms([&] {
+    for (uint32_t k = 0; k < 20; ++k) engine::paste_roi_patch(out, patch, base, {k * 280, (k % 6) * 560, 600, 600}, mask);
+  });
+  const double peer = median_ms([&] {
+    for (uint32_t k = 0; k < 20; ++k) {
+      for (uint32_t y = 0; y < 600; ++y) {
+        std::memcpy(out.pixels.data() + ((size_t{(k % 6) * 560} + y) * 6000 + k * 280) * 3,
+                    patch.pixels.data() + size_t{y} * 1800, 1800);
+      }
+    }
+  });
+  report("20 paste_roi_patch 600² into 24 MP", ours, peer, 0);
+}
+
+}  // namespace
+
+int main() {
+  const auto face = bench_face(256, 270, 260);
+  bool ok = masks(face);
+  ok = warp(face) && ok;
+  ok = lab_round_trip() && ok;
+  ok = expansion() && ok;
+  patch_merges();
+  std::printf("%s\n", ok ? "all within their limits" : "some figures over their limits");
+  return 0;
+}

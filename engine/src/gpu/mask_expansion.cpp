@@ -1,0 +1,92 @@
+#include "gpu/mask_expansion.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <array>
+#include <cmath>
+
+#include "gpu/gpu_context.h"
+
+namespace engine {
+namespace {
+
+constexpr float kMinMaskDeterminant = 1e-6f;
+
+// Photo pixel to crop position: x_crop = a·x + b·y + c, y_crop = d·x + e·y + f.
+using PhotoToCrop = std::array<float, 6>;
+
+float affine_determinant(std::span<const float> m) { return m[0] * m[4] - m[1] * m[3]; }
+
+bool invertible_affine(std::span<const float> m) {
+  return m.size() == 6 && !(std::abs(affine_determinant(m)) < kMinMaskDeterminant);
+}
+
+PhotoToCrop photo_to_crop(std::span<const float> m) {
+  const float k = 1.0f / affine_determinant(m);
+  return {m[4] * k, -m[1] * k, (m[1] * m[5] - m[4] * m[2]) * k, -m[3] * k, m[0] * k, (m[3] * m[2] - m[0] * m[5]) * k};
+}
+
+// Rounded half away from zero; -1 for any position that cannot round into the crop (NaN included). The
+// remainder v − trunc(v) is exact for these magnitudes, so this equals std::round without its call.
+int32_t nearest_crop_index(float v) {
+  if (!(v > -1.0f && v < float(kAlignedMaskSide) + 1.0f)) return -1;
+  int32_t i = static_cast<int32_t>(v);
+  const float remainder = v - static_cast<float>(i);
+  if (remainder >= 0.5f) ++i;
+  if (remainder <= -0.5f) --i;
+  return i;
+}
+
+std::vector<float> expand_one_mask(const std::vector<float>& mask, const PhotoToCrop& t, uint32_t width,
+                                   uint32_t height) {
+  std::vector<float> out(size_t{width} * height, 0.0f);
+  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, height), [&](const tbb::blocked_range<uint32_t>& rows) {
+    for (uint32_t y = rows.begin(); y != rows.end(); ++y) {
+      const float fy = static_cast<float>(y);
+      const float row_x = t[1] * fy + t[2];
+      const float row_y = t[4] * fy + t[5];
+      float* line = out.data() + size_t{y} * width;
+      for (uint32_t x = 0; x < width; ++x) {
+        const float fx = static_cast<float>(x);
+        const int32_t ix = nearest_crop_index(t[0] * fx + row_x);
+        const int32_t iy = nearest_crop_index(t[3] * fx + row_y);
+        if (ix >= 0 && ix < int32_t{kAlignedMaskSide} && iy >= 0 && iy < int32_t{kAlignedMaskSide}) {
+          line[x] = mask[size_t(iy) * kAlignedMaskSide + size_t(ix)];
+        }
+      }
+    }
+  });
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<float>> expand_mask_batch_cpu(const AlignedFaceMasks& face, uint64_t class_id,
+                                                        uint32_t width, uint32_t height) {
+  const auto mask = face.masks.find(class_id);
+  if (mask == face.masks.end()) return std::nullopt;
+  if (!invertible_affine(face.affine)) return std::vector<float>(size_t{width} * height, 0.0f);
+  return expand_one_mask(mask->second, photo_to_crop(face.affine), width, height);
+}
+
+PhotoMasks expand_mask_batch(const AlignedFaceMasks& face, std::span<const uint64_t> class_ids, uint32_t width,
+                             uint32_t height) {
+  std::vector<uint64_t> selected;
+  for (uint64_t id : class_ids) {
+    if (face.masks.contains(id)) selected.push_back(id);
+  }
+  if (selected.empty() || face.affine.size() != 6) return {};
+  PhotoMasks out;
+  if (!invertible_affine(face.affine)) {
+    for (uint64_t id : selected) out[id] = std::vector<float>(size_t{width} * height, 0.0f);
+    return out;
+  }
+  // Asked before each GPU attempt. The attempt itself arrives with the compute backend, and until then no
+  // context can be installed, so the CPU path runs, without a log line.
+  [[maybe_unused]] const bool gpu_ready = gpu_context_available();
+  for (uint64_t id : selected) out[id] = *expand_mask_batch_cpu(face, id, width, height);
+  return out;
+}
+
+}  // namespace engine

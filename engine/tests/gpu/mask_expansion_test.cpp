@@ -1,0 +1,128 @@
+// Expanding aligned-crop class masks into photo-sized masks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "gpu/gpu_context.h"
+#include "gpu/mask_expansion.h"
+#include "support/log_capture.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr size_t kCropValues = size_t{kAlignedMaskSide} * kAlignedMaskSide;
+
+// Value of crop pixel (u, v) = class · 1000 + v · 0.5 + u · 0.001: every position tells itself apart.
+std::vector<float> labelled_mask(uint64_t cls) {
+  std::vector<float> mask(kCropValues);
+  for (size_t v = 0; v < kAlignedMaskSide; ++v) {
+    for (size_t u = 0; u < kAlignedMaskSide; ++u) mask[v * kAlignedMaskSide + u] = float(cls) * 1000 + float(v) * 0.5f + float(u) * 0.001f;
+  }
+  return mask;
+}
+
+AlignedFaceMasks face_with(std::vector<float> affine, std::initializer_list<uint64_t> classes) {
+  AlignedFaceMasks face{std::move(affine), {}};
+  for (uint64_t c : classes) face.masks[c] = labelled_mask(c);
+  return face;
+}
+
+bool all_zero(const std::vector<float>& values) {
+  return std::all_of(values.begin(), values.end(), [](float v) { return v == 0.0f; });
+}
+
+const std::vector<float> kIdentity{1, 0, 0, 0, 1, 0};
+
+TEST(ExpandMaskBatch, SelectsThePresentClassesOnly) {
+  ASSERT_FALSE(gpu_context_available());
+  LogCapture log;
+  const AlignedFaceMasks face = face_with(kIdentity, {1, 3});
+  const std::vector<uint64_t> absent{2, 4};
+  EXPECT_TRUE(expand_mask_batch(face, absent, 8, 8).empty());
+  const std::vector<uint64_t> mixed{2, 3, 1, 3};
+  const PhotoMasks out = expand_mask_batch(face, mixed, 8, 8);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out.at(3)[0], 3000.0f);
+  EXPECT_EQ(out.at(1)[0], 1000.0f);
+  EXPECT_TRUE(expand_mask_batch(face_with(kIdentity, {}), mixed, 8, 8).empty());
+  EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+TEST(ExpandMaskBatch, AffineOfAnotherLengthOrWithoutInverse) {
+  const std::vector<uint64_t> one{1};
+  struct Case {
+    const char* name;
+    std::vector<float> affine;
+    bool batch_empty;
+  };
+  const std::vector<Case> cases{
+      {"five values", {1, 0, 0, 0, 1}, true},
+      {"seven values", {1, 0, 0, 0, 1, 0, 0}, true},
+      {"zero determinant", {2, 4, 7, 1, 2, 9}, false},
+      {"determinant below 1e-6", {1e-4f, 0, 0, 0, 1e-3f, 0}, false},
+  };
+  for (const Case& c : cases) {
+    const AlignedFaceMasks face = face_with(c.affine, {1});
+    const PhotoMasks batch = expand_mask_batch(face, one, 30, 20);
+    EXPECT_EQ(batch.empty(), c.batch_empty) << c.name;
+    if (!c.batch_empty) {
+      ASSERT_EQ(batch.at(1).size(), 600u) << c.name;
+      EXPECT_TRUE(all_zero(batch.at(1))) << c.name;
+    }
+    const auto single = expand_mask_batch_cpu(face, 1, 30, 20);
+    ASSERT_TRUE(single) << c.name;
+    EXPECT_EQ(single->size(), 600u) << c.name;
+    EXPECT_TRUE(all_zero(*single)) << c.name;
+    EXPECT_FALSE(expand_mask_batch_cpu(face, 2, 30, 20)) << c.name;
+  }
+}
+
+TEST(ExpandMaskBatch, IdentityReproducesTheMaskAndLeavesTheRestZero) {
+  const AlignedFaceMasks face = face_with(kIdentity, {5});
+  EXPECT_EQ(*expand_mask_batch_cpu(face, 5, 512, 512), face.masks.at(5));
+  const std::vector<float> wide = *expand_mask_batch_cpu(face, 5, 600, 600);
+  for (size_t y = 0; y < 600; ++y) {
+    for (size_t x = 0; x < 600; ++x) {
+      const float expected = x < 512 && y < 512 ? face.masks.at(5)[y * 512 + x] : 0.0f;
+      ASSERT_EQ(wide[y * 600 + x], expected) << x << "," << y;
+    }
+  }
+}
+
+TEST(ExpandMaskBatch, RoundsCropPositionsHalfAwayFromZero) {
+  // A crop-to-photo shift of t puts photo column x at crop column x − t.
+  struct Case {
+    float shift;
+    uint32_t photo_x;
+    std::optional<int> crop_column;
+  };
+  const std::vector<Case> cases{
+      {0.4f, 0, 0},              // −0.4
+      {0.6f, 0, std::nullopt},   // −0.6 rounds to −1: outside
+      {0.5f, 0, std::nullopt},   // −0.5 rounds away from zero to −1
+      {-0.5f, 0, 1},             // 0.5 rounds to 1
+      {-0.49f, 511, 511},        // 511.49
+      {-0.5f, 511, std::nullopt},  // 511.5 rounds to 512
+      {-2.5f, 0, 3},             // 2.5: column 3 (the GPU would take 2)
+  };
+  for (const Case& c : cases) {
+    const AlignedFaceMasks face = face_with({1, 0, c.shift, 0, 1, 0}, {1});
+    const std::vector<float> out = *expand_mask_batch_cpu(face, 1, 520, 1);
+    const float expected = c.crop_column ? face.masks.at(1)[size_t(*c.crop_column)] : 0.0f;
+    EXPECT_EQ(out[c.photo_x], expected) << c.shift;
+  }
+}
+
+TEST(ExpandMaskBatch, ScaledAndRotatedTransforms) {
+  // Crop to photo: scale 2 and a quarter turn, (u, v) → (−2v + 1000, 2u).
+  const AlignedFaceMasks face = face_with({0, -2, 1000, 2, 0, 0}, {7});
+  const std::vector<uint64_t> seven{7};
+  const PhotoMasks out = expand_mask_batch(face, seven, 1001, 1024);
+  // Photo (x, y) → crop (y / 2, (1000 − x) / 2).
+  EXPECT_EQ(out.at(7)[size_t{100} * 1001 + 980], face.masks.at(7)[10 * 512 + 50]);
+  EXPECT_EQ(out.at(7)[0], face.masks.at(7)[500 * 512]);
+  EXPECT_EQ(out.at(7)[size_t{1023} * 1001], 0.0f);  // crop u = 511.5 rounds out of the crop
+}
+
+}  // namespace
+}  // namespace engine::testing

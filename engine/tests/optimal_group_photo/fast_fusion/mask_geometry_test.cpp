@@ -1,0 +1,156 @@
+// The square filters, the polygon and hull fills, the face region and the eyes-only mask of the 512 face space.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "optimal_group_photo/fast_fusion/eye_mask_512.h"
+#include "optimal_group_photo/fast_fusion/face_landmark_fixture.h"
+#include "optimal_group_photo/fast_fusion/face_region_mask_512.h"
+#include "optimal_group_photo/fast_fusion/plane_filters_512.h"
+#include "optimal_group_photo/fast_fusion/polygon_fill_512.h"
+
+namespace engine::testing {
+namespace {
+
+float at(const MaskPlane512& plane, int x, int y) { return plane[size_t(y) * kFaceSpaceSide + size_t(x)]; }
+float& at(MaskPlane512& plane, int x, int y) { return plane[size_t(y) * kFaceSpaceSide + size_t(x)]; }
+double plane_sum(const MaskPlane512& plane) { return std::accumulate(plane.begin(), plane.end(), 0.0); }
+
+TEST(SquareFilters512, GrowShrinkAndAverageOverTheSquareWithRepeatedEdges) {
+  MaskPlane512 dot = zero_plane_512();
+  at(dot, 100, 200) = 1.0f;
+  const MaskPlane512 grown = dilate_plane_512(dot, 3);
+  EXPECT_EQ(plane_sum(grown), 49.0);
+  EXPECT_EQ(at(grown, 97, 197), 1.0f);
+  EXPECT_EQ(at(grown, 96, 200), 0.0f);
+
+  // A corner pixel averaged with radius 1 sees itself four times (repeated edges) out of nine taps.
+  MaskPlane512 corner = zero_plane_512();
+  at(corner, 0, 0) = 9.0f;
+  EXPECT_FLOAT_EQ(at(box_blur_plane_512(corner, 1), 0, 0), 4.0f);
+  EXPECT_FLOAT_EQ(at(box_blur_plane_512(corner, 1), 1, 1), 1.0f);
+
+  MaskPlane512 full(kFaceSpacePixels, 1.0f);
+  at(full, 300, 10) = 0.0f;
+  const MaskPlane512 shrunk = erode_plane_512(full, 2);
+  EXPECT_EQ(at(shrunk, 302, 12), 0.0f);
+  EXPECT_EQ(at(shrunk, 303, 12), 1.0f);
+}
+
+TEST(SquareFilters512, IgnoreNanAndStartFromTheirBounds) {
+  MaskPlane512 plane(kFaceSpacePixels, -2.0f);
+  at(plane, 50, 50) = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(at(dilate_plane_512(plane, 1), 50, 50), 0.0f);  // below 0 counts as 0, NaN ignored
+  MaskPlane512 high(kFaceSpacePixels, 3.0f);
+  at(high, 50, 50) = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(at(erode_plane_512(high, 1), 50, 50), 1.0f);  // above 1 counts as 1
+}
+
+TEST(PolygonFill512, SetsPixelCentresInsideByTheEvenOddRule) {
+  MaskPlane512 grid = zero_plane_512();
+  const std::vector<FacePoint> square{{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+  fill_polygon_512(grid, square);
+  EXPECT_EQ(plane_sum(grid), 100.0);
+  EXPECT_EQ(at(grid, 10, 10), 1.0f);
+  EXPECT_EQ(at(grid, 19, 19), 1.0f);
+  EXPECT_EQ(at(grid, 20, 19), 0.0f);
+
+  // Outside the grid on every side: clipped to the grid, nothing out of range.
+  MaskPlane512 clipped = zero_plane_512();
+  fill_polygon_512(clipped, std::vector<FacePoint>{{-50, -50}, {600, -50}, {600, 600}, {-50, 600}});
+  EXPECT_EQ(plane_sum(clipped), double(kFaceSpacePixels));
+}
+
+TEST(ConvexHullFill512, NeedsThreeDistinctPoints) {
+  struct Case {
+    const char* name;
+    std::vector<FacePoint> points;
+    double filled;
+  };
+  const std::vector<Case> cases{
+      {"none", {}, 0},
+      {"one", {{5, 5}}, 0},
+      {"two", {{5, 5}, {40, 40}}, 0},
+      {"three equal", {{5, 5}, {5, 5}, {5, 5}}, 0},
+      {"within 0.001 counts once", {{5, 5}, {5.0005f, 5.0005f}, {40, 5}}, 0},
+      {"collinear", {{0, 0}, {10, 10}, {20, 20}, {30, 30}}, 0},
+      {"square with an inner point and a repeat", {{10, 10}, {20, 10}, {15, 15}, {20, 20}, {10, 20}, {10, 10}}, 100},
+  };
+  for (const Case& c : cases) {
+    MaskPlane512 grid = zero_plane_512();
+    fill_convex_hull_512(grid, c.points);
+    EXPECT_EQ(plane_sum(grid), c.filled) << c.name;
+  }
+}
+
+TEST(PolygonScaling, WidensAboutTheMeanAndLiftsTheUpperHalfBy106Percent) {
+  const std::vector<FacePoint> points{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const std::vector<FacePoint> scaled = scale_polygon_about_centroid(points, 2.0f, 3.0f);
+  EXPECT_FLOAT_EQ(scaled[0].x, -5.0f);
+  EXPECT_FLOAT_EQ(scaled[0].y, 5.0f - 5.0f * 1.06f);
+  EXPECT_FLOAT_EQ(scaled[2].x, 15.0f);
+  EXPECT_FLOAT_EQ(scaled[2].y, 20.0f);
+}
+
+TEST(PickPointsByTable, SkipsIndicesBeyondTheList) {
+  const std::vector<FacePoint> points{{1, 1}, {2, 2}, {3, 3}};
+  const std::vector<size_t> table{2, 7, 0};
+  EXPECT_EQ(pick_points_by_table(points, table), (std::vector<FacePoint>{{3, 3}, {1, 1}}));
+}
+
+TEST(FaceRegionMask512, CoversTheFaceAndTheForeheadButNotTheCorners) {
+  const auto landmarks = synthetic_face_landmarks(256, 280, 260);
+  const MaskPlane512 region = face_region_mask_512(landmarks);
+  EXPECT_EQ(at(region, 256, 280), 1.0f);
+  EXPECT_EQ(at(region, 256, 200), 1.0f);  // forehead arc above the temples (y 254)
+  EXPECT_EQ(at(region, 256, 170), 0.0f);  // above the arc
+  EXPECT_EQ(at(region, 2, 2), 0.0f);
+  EXPECT_EQ(at(region, 509, 509), 0.0f);
+  for (float v : region) ASSERT_TRUE(v == 0.0f || v == 1.0f);
+}
+
+TEST(EyeMask512, RadiiFollowTheEyeDistanceWithinTheirBounds) {
+  struct Case {
+    float distance;
+    std::array<int, 3> radii;
+  };
+  for (const Case& c : std::vector<Case>{{10, {7, 3, 5}}, {400, {22, 12, 16}}, {100, {11, 5, 7}}, {std::nanf(""), {7, 3, 5}}}) {
+    EXPECT_EQ(eye_mask_radii(c.distance), c.radii) << c.distance;
+  }
+}
+
+TEST(EyeMask512, EyesStayHardAndTheGrownRingIsFeathered) {
+  const auto face = synthetic_face_landmarks(256, 280, 260);
+  const MaskPlane512 mask = build_eye_mask_512(face, face, std::nullopt, std::nullopt);
+  const FacePoint eye = points_mean(landmark_range(face, 33, 42));
+  EXPECT_EQ(at(mask, int(eye.x), int(eye.y)), 1.0f);
+  EXPECT_EQ(at(mask, 256, 450), 0.0f);
+  // Just outside the outline, inside the grown ring: soft.
+  const float ring = at(mask, int(eye.x), int(eye.y + 0.035f * 260 + 14));
+  EXPECT_GT(ring, 0.0f);
+  EXPECT_LT(ring, 1.0f);
+}
+
+TEST(EyeMask512, UsesTheMeshOutlinesWhenBothMeshesArePresent) {
+  const auto face = synthetic_face_landmarks(256, 280, 260);
+  std::vector<FacePoint> mesh(478, FacePoint{400, 100});
+  // Outline 2 (in its table's vertex order) as a circle of radius 10 about (100, 100); outline 1 collapsed.
+  const std::array<size_t, 16> outline2{33, 7, 163, 144, 145, 153, 154, 155, 133, 173, 157, 158, 159, 160, 161, 246};
+  for (size_t k = 0; k < outline2.size(); ++k) {
+    const float t = 2 * 3.14159265f * float(k) / 16.0f;
+    mesh[outline2[k]] = {100 + 10 * std::cos(t), 100 + 10 * std::sin(t)};
+  }
+  const MaskPlane512 with_mesh = build_eye_mask_512(face, face, mesh, mesh);
+  EXPECT_EQ(at(with_mesh, 100, 100), 1.0f);
+  const FacePoint eye = points_mean(landmark_range(face, 33, 42));
+  EXPECT_EQ(at(with_mesh, int(eye.x), int(eye.y)), 0.0f);
+  // A short mesh list skips the missing indices: one vertex (7) is left, too few to fill.
+  const std::vector<FacePoint> short_mesh(mesh.begin(), mesh.begin() + 30);
+  const MaskPlane512 without_tail = build_eye_mask_512(face, face, short_mesh, short_mesh);
+  EXPECT_EQ(at(without_tail, 100, 100), 0.0f);
+}
+
+}  // namespace
+}  // namespace engine::testing
