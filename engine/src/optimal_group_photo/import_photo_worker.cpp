@@ -179,7 +179,8 @@ class PhotoImport {
                                                            .quality_threshold = request_.quality_threshold,
                                                            .eye_threshold = request_.eye_threshold,
                                                            .check_eyes = request_.check_eyes,
-                                                           .task_id = request_.task_id});
+                                                           .task_id = request_.task_id,
+                                                           .seams = {}});
     times_.pipeline_ms = millis_since(pipeline_start);
     ImportPhotoResult result = opened_photo_result(display_path_, *photo, file_size);
     if (!outcome) {

@@ -13,10 +13,10 @@
 namespace engine::testing {
 namespace {
 
-using PostedItem = std::tuple<std::string, std::string, double, uint32_t>;  // stage, label, fraction, finished
+using PosterItem = std::tuple<std::string, std::string, double, uint32_t>;  // stage, label, fraction, finished
 
-std::vector<PostedItem> posted(const ImportItemLog& log) {
-  std::vector<PostedItem> out;
+std::vector<PosterItem> posted(const ImportItemLog& log) {
+  std::vector<PosterItem> out;
   for (const auto& item : log.items()) {
     EXPECT_EQ(item.image_path, "/raw/a.NEF");
     EXPECT_EQ(item.total, 9u);
@@ -37,7 +37,7 @@ TEST(ImportPhotoPoster, ItemsCarryTheClampedFractionAndTheFinishedCount) {
   report("检测", 3.0);
   poster.final("completed", "已完成");
   poster.post_import_item("late", "", 0.2);
-  EXPECT_EQ(posted(log), (std::vector<PostedItem>{{"started", "正在打开照片", 0.0, 4},
+  EXPECT_EQ(posted(log), (std::vector<PosterItem>{{"started", "正在打开照片", 0.0, 4},
                                                   {"faces", "x", 1.0, 4},
                                                   {"faces", "y", 0.3, 4},
                                                   {"faces", "检测", 0.2, 4},
