@@ -5,11 +5,12 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
-#include <tbb/task_arena.h>
-#include <tbb/task_group.h>
 
 #include "models/preprocess_budget/decode_memory_gate.h"
 #include "optimal_group_photo/import_batch_sizing.h"
@@ -90,19 +91,34 @@ void import_batch_worker(ImportBatchState& batch) {
   }
 }
 
+// The workers are threads of their own, not tasks on a TBB pool: each blocks for a whole photo while the face
+// pipeline's jobs run on the shared TBB stage pools, and workers holding TBB's threads would starve those.
 std::expected<void, EngineError> run_batch_workers(ImportBatchState& batch, uint32_t pool_threads) {
-  tbb::task_arena pool(static_cast<int>(pool_threads));
-  try {
-    pool.initialize();
-  } catch (const std::exception& error) {
-    return std::unexpected(EngineError{fmt::format("ogp import thread pool: {}", error.what()), {}});
-  }
   const uint32_t workers = import_worker_count(batch.request.inputs.size(), pool_threads);
-  pool.execute([&] {
-    tbb::task_group group;
-    for (uint32_t w = 0; w < workers; ++w) group.run([&batch] { import_batch_worker(batch); });
-    group.wait();
-  });
+  std::vector<std::exception_ptr> failures(workers);
+  std::optional<std::string> start_error;
+  {
+    std::vector<std::jthread> pool;
+    pool.reserve(workers);
+    try {
+      for (uint32_t w = 0; w < workers; ++w) {
+        pool.emplace_back([&batch, &failure = failures[w]] {
+          try {
+            import_batch_worker(batch);
+          } catch (...) {
+            failure = std::current_exception();
+          }
+        });
+      }
+    } catch (const std::system_error& error) {
+      // The workers that did start still take every photo.
+      start_error = error.what();
+    }
+  }
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  if (start_error) return std::unexpected(EngineError{fmt::format("ogp import thread pool: {}", *start_error), {}});
   return {};
 }
 

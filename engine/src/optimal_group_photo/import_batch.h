@@ -1,4 +1,4 @@
-// An import batch: the photos analysed on a pool of workers that each take the next photo, under a shared
+// An import batch: the photos analysed by worker threads that each take the next photo, under a shared
 // decode memory budget, with every photo's result in its own slot, and the batch's output kept until the
 // app takes it. Batches run one after another.
 #pragma once

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <future>
+#include <latch>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <tbb/task_arena.h>
 
 #include "optimal_group_photo/import_batch_sizing.h"
 #include "optimal_group_photo/import_test_support.h"
@@ -188,6 +191,24 @@ TEST_F(ImportBatchTest, APhotoWhoseWorkThrowsFailsBesideThePhotosThatComplete) {
   EXPECT_EQ(output.eye_results[1], eye_output_for_path("/work/1.jpg"));
   EXPECT_FALSE(output.image_results[2].error);
   EXPECT_EQ(capture.lines_containing("[ogp 导入] 处理图片异常，已跳过: /work/1.jpg | 坏了").size(), 1u);
+}
+
+// As the face pipeline does, each photo hands a job to a shared TBB pool and waits for it, once every worker
+// holds a photo. The workers all run at once, and leave TBB's threads free for that pool, however many
+// workers there are.
+TEST_F(ImportBatchTest, PhotosThatWaitForJobsOnATbbPoolCompleteWithMoreWorkersThanProcessors) {
+  const uint32_t workers = std::max(1u, std::thread::hardware_concurrency()) + 1;
+  tbb::task_arena shared_pool(2, 0);
+  std::latch all_photos_started(workers);
+  auto photo = [&](const ImportPhotoRequest& request, const ImportPhotoPoster& poster) {
+    all_photos_started.arrive_and_wait();
+    std::promise<void> job_ran;
+    shared_pool.enqueue([&job_ran] { job_ran.set_value(); });
+    job_ran.get_future().wait();
+    return completed_photo(request, poster);
+  };
+  ASSERT_TRUE(run(photos(workers), fake_steps(workers, photo)));
+  EXPECT_EQ(items_of("completed"), workers);
 }
 
 TEST_F(ImportBatchTest, ACancelMidBatchFinishesTheRestAsCancelledWithoutQueuedItems) {
