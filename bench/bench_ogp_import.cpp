@@ -1,0 +1,212 @@
+// The group-photo import batch, photos per second: 40 detailed 6000 × 4000 JPEG files with ten faces each
+// (red discs, which the contract detector reports as about 24 faces a photo), the closed-eye check on, the generated contract models, the batch on
+// 8 workers, beside a plain open_image of the same files on 8 threads in the same run. The figure to read is
+// the ratio of the two rates; the per-stage split comes from the photos' performance lines.
+//
+// Usage: bench_ogp_import [files] [rounds]
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "image/jpeg/jpeg_encode.h"
+#include "image/open_image.h"
+#include "models/load_model.h"
+#include "models/preprocess_budget/preprocess_budget.h"
+#include "optimal_group_photo/import_bridge_functions.h"
+#include "runtime/engine_log.h"
+#include "support/bench_photos.h"
+#include "support/bench_temp_dir.h"
+#include "support/bench_throughput.h"
+#include "support/bench_timing.h"
+#include "vexilo_test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kWidth = 6000;
+constexpr uint32_t kHeight = 4000;
+constexpr unsigned kThreads = 8;
+constexpr int kFacesPerPhoto = 10;
+
+// Noise and gradients with ten red discs in two rows, shifted a little from file to file.
+engine::Rgb8Image photo(int index) {
+  const auto background = [](uint32_t x, uint32_t y, int noise) {
+    const int base = static_cast<int>(50 + 60 * std::sin(static_cast<float>(x) / 300.0f) + (y * 40) / kHeight);
+    return std::array<int, 3>{std::min(base / 3 + noise, 255), std::min(base + noise, 255),
+                              std::min(base + 40 + noise, 255)};
+  };
+  const float shift = 40.0f * static_cast<float>(index % 5);
+  engine::Rgb8Image rgb = bench::face_disc_photo(kWidth, kHeight, static_cast<uint32_t>(index),
+                                                 {700.0f + shift, 1200.0f, 220.0f}, background);
+  // The other nine discs painted over the first photo's background.
+  for (int face = 1; face < kFacesPerPhoto; ++face) {
+    const float cx = 700.0f + shift + 1150.0f * static_cast<float>(face % 5);
+    const float cy = face < 5 ? 1200.0f : 2800.0f;
+    for (uint32_t y = static_cast<uint32_t>(cy - 220); y < static_cast<uint32_t>(cy + 220); ++y) {
+      for (uint32_t x = static_cast<uint32_t>(cx - 220); x < static_cast<uint32_t>(cx + 220); ++x) {
+        const float dx = static_cast<float>(x) - cx;
+        const float dy = static_cast<float>(y) - cy;
+        if (dx * dx + dy * dy >= 220.0f * 220.0f) continue;
+        uint8_t* pixel = &rgb.pixels[(size_t{y} * kWidth + x) * 3];
+        pixel[0] = 240;
+        pixel[1] = 50;
+        pixel[2] = 30;
+      }
+    }
+  }
+  return rgb;
+}
+
+void load(const std::string& id, const fs::path& file) {
+  const auto loaded = engine::load_model_by_id(id, file.string(), file.filename().string());
+  if (!loaded) throw std::runtime_error(loaded.error().text());
+}
+
+// The millisecond figures of the photos' performance lines, summed by name.
+class PerfLines {
+ public:
+  PerfLines() {
+    id_ = engine::engine_log().add_observer([this](std::string_view line) { take(line); });
+  }
+  ~PerfLines() { engine::engine_log().remove_observer(id_); }
+  PerfLines(const PerfLines&) = delete;
+  PerfLines& operator=(const PerfLines&) = delete;
+
+  void print(const char* title) const {
+    std::lock_guard lock(mutex_);
+    std::printf("  %s, mean ms per photo over %d photos:\n", title, photos_);
+    const double total = sums_.count("total") ? sums_.at("total") : 0;
+    for (const char* name : {"decode", "detect", "crop_wall", "refine", "prep_sum", "embed", "lm106", "eye",
+                             "face_pipeline", "total"}) {
+      const double sum = sums_.count(name) ? sums_.at(name) : 0;
+      std::printf("    %-14s %9.1f  (%5.1f%% of a photo's total)\n", name, sum / std::max(photos_, 1),
+                  total > 0 ? 100.0 * sum / total : 0.0);
+    }
+  }
+
+ private:
+  void take(std::string_view line) {
+    if (line.find("[ogp 导入][perf] photo_") == std::string_view::npos) return;
+    // Only the whole-photo figures before "| per_face" and the two after the last "|".
+    const std::string text(line);
+    const size_t per_face = text.find("| per_face");
+    const size_t last_bar = text.rfind('|');
+    static const std::regex figure(R"((\w+)=([0-9.]+))");
+    std::lock_guard lock(mutex_);
+    ++photos_;
+    for (const auto& part : {text.substr(0, per_face), text.substr(last_bar)}) {
+      for (std::sregex_iterator it(part.begin(), part.end(), figure), end; it != end; ++it) {
+        sums_[(*it)[1].str()] += std::stod((*it)[2].str());
+      }
+    }
+  }
+
+  mutable std::mutex mutex_;
+  std::map<std::string, double> sums_;
+  int photos_ = 0;
+  uint64_t id_ = 0;
+};
+
+struct ImportFigures {
+  double photos_per_second = 0;
+  uint64_t faces = 0;
+  int failed_photos = 0;
+};
+
+// One batch over all files per round, eye check on, on kThreads workers.
+ImportFigures import_photos_per_second(const std::vector<std::string>& files, int rounds, std::atomic<int>& failures) {
+  engine::ImportBatchSteps steps = engine::real_import_batch_steps();
+  steps.read_budget = [] {
+    engine::PreprocessBudget budget = engine::compute_preprocess_budget();
+    budget.workers = kThreads;
+    return budget;
+  };
+  ImportFigures figures;
+  const auto start = bench::Clock::now();
+  for (int round = 0; round < rounds; ++round) {
+    engine::ImportBatchRequest request{.inputs = {}, .eye_threshold = 0.9f, .check_eyes = true,
+                                       .quality_threshold = 0.4f};
+    for (const std::string& file : files) {
+      bridge::OgpImportPipelineImageInput input;
+      input.path = file;
+      request.inputs.push_back(std::move(input));
+    }
+    if (!engine::run_ogp_import_batch(std::move(request), [](const bridge::OgpImportImageProgress&) {}, steps)) {
+      ++failures;
+    }
+    const auto output = engine::last_ogp_import_result().take();
+    if (!output) {
+      ++failures;
+      continue;
+    }
+    figures.faces = 0;
+    figures.failed_photos = 0;
+    for (const auto& result : output->image_results) {
+      figures.faces += result.faces.size();
+      if (result.error) ++figures.failed_photos;
+    }
+  }
+  figures.photos_per_second = static_cast<double>(files.size()) * rounds / bench::seconds_since(start);
+  return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int file_count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+  // The photos' performance lines are information lines of the import.
+  setenv(engine::kLogFilterVariable, "vexilo_ai_native::optimal_group_photo::import_pipeline=info", 0);
+  engine::install_engine_log();
+
+  const bench::TempDir folder("vexilo_bench_ogp_import");
+  std::vector<std::string> files;
+  for (int i = 0; i < file_count; ++i) {
+    const auto jpeg = engine::encode_jpeg_turbo(photo(i), 2, 92.0f);
+    if (!jpeg) throw std::runtime_error(jpeg.error().text());
+    files.push_back(folder.write("photo_" + std::to_string(i) + ".jpg", *jpeg));
+  }
+  const fs::path detector(vexilo::test_path("VEXILO_BENCH_DETECTOR_DIR"));
+  const fs::path analysis(vexilo::test_path("VEXILO_BENCH_ANALYSIS_MODELS_DIR"));
+  const fs::path eyes(vexilo::test_path("VEXILO_BENCH_EYE_MODELS_DIR"));
+  load("face_detection", detector / "face_detection.onnx");
+  load("face_recognition", analysis / "face_recognition.onnx");
+  load("landmark_106", analysis / "landmark_106.onnx");
+  load("eye_classifier", eyes / "eye_classifier.onnx");
+  load("face_mesh", eyes / "face_mesh.onnx");
+  // No quality model: the contract one would turn every face away before the later stages.
+
+  std::atomic<int> failures{0};
+  // Warm-up: the models' first runs, sessions, page cache and allocator, outside the figures.
+  (void)import_photos_per_second({files.front()}, 1, failures);
+  const auto decode_one = [&failures](const std::string& path) {
+    if (!engine::open_image(path)) ++failures;
+  };
+  const double decode = bench::files_per_second(files, rounds, kThreads, decode_one);
+  ImportFigures import;
+  {
+    const PerfLines perf;
+    import = import_photos_per_second(files, rounds, failures);
+    std::printf("group-photo import, %d JPEG files of %ux%u with %d faces, %d rounds, %u logical processors\n",
+                file_count, kWidth, kHeight, kFacesPerPhoto, rounds, std::thread::hardware_concurrency());
+    std::printf("  plain open_image (full size), %u threads   %7.2f photos/s\n", kThreads, decode);
+    std::printf("  import batch, eye check on, %u workers     %7.2f photos/s  (%.2fx the decode time)\n", kThreads,
+                import.photos_per_second, decode / import.photos_per_second);
+    std::printf("  faces found per round: %llu, failed photos: %d, failed calls: %d\n",
+                static_cast<unsigned long long>(import.faces), import.failed_photos, failures.load());
+    perf.print("per-stage split");
+  }
+  return failures.load() == 0 ? 0 : 1;
+}
