@@ -7,6 +7,7 @@
 
 #include "bridge_client/api_call_case.h"
 #include "bridge_client/bridge_client_fixture.h"
+#include "bridge_client/engine_error_text.h"
 #include "bridge_client/engine_group_photo_import_api.h"
 #include "bridge_client/stream_items.h"
 #include "bridge_client/wire_bytes.h"
@@ -120,30 +121,16 @@ TEST_F(EngineGroupPhotoImportApiTest, EachMethodSendsItsWireLayoutAndDecodesItsR
 TEST_F(EngineGroupPhotoImportApiTest, ErrorRepliesCarryTheEngineText) {
   for (const auto& c : cases()) expectErrorReply(fake, c);
 
-  const struct {
-    const char* text;
-    std::function<QCoro::Task<>(EngineGroupPhotoImportApi&)> call;
-  } own[] = {
-      {"106关键点模型未加载",
-       [](EngineGroupPhotoImportApi& api) -> QCoro::Task<> {
-         co_await api.ogpEnrichImageFaceResultWithLandmarks106(photoWithOneFace());
-       }},
-      {"无 OGP 导入流水线结果",
-       [](EngineGroupPhotoImportApi& api) -> QCoro::Task<> { co_await api.ogpTakeImportPipelineBatchResult(); }},
-      {"无 OGP 闭眼批量检测结果",
-       [](EngineGroupPhotoImportApi& api) -> QCoro::Task<> { co_await api.takeOgpEyeStateBatchResult(); }},
-  };
-  for (const auto& c : own) {
-    EngineGroupPhotoImportApi api(client());
-    auto call = c.call(api);
-    reply(errorMessage(c.text));
-    try {
-      runUntilDone(std::move(call));
-      ADD_FAILURE() << "expected EngineCallException for " << c.text;
-    } catch (const EngineCallException& e) {
-      EXPECT_EQ(e.message(), QString::fromUtf8(c.text));
-    }
-  }
+  EngineGroupPhotoImportApi api(client());
+  auto enrich = api.ogpEnrichImageFaceResultWithLandmarks106(photoWithOneFace());
+  reply(errorMessage("106关键点模型未加载"));
+  EXPECT_EQ(engineErrorOf(std::move(enrich)), QStringLiteral("106关键点模型未加载"));
+  auto imported = api.ogpTakeImportPipelineBatchResult();
+  reply(errorMessage("无 OGP 导入流水线结果"));
+  EXPECT_EQ(engineErrorOf(std::move(imported)), QStringLiteral("无 OGP 导入流水线结果"));
+  auto eyes = api.takeOgpEyeStateBatchResult();
+  reply(errorMessage("无 OGP 闭眼批量检测结果"));
+  EXPECT_EQ(engineErrorOf(std::move(eyes)), QStringLiteral("无 OGP 闭眼批量检测结果"));
 }
 
 TEST_F(EngineGroupPhotoImportApiTest, ImportSendsPhotosThreshold09FlagAndSinglePrecisionQualityThenStreamsToTheEnd) {

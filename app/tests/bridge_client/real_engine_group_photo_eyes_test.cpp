@@ -3,10 +3,7 @@
 // classifier calls an eye with green open and one without closed, and the landmark model answers a fixed
 // pattern on the face's crop.
 #include <QColor>
-#include <QDir>
-#include <QImage>
-#include <QPainter>
-#include <QTemporaryDir>
+#include <QRect>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,78 +11,49 @@
 
 #include "bridge_client/engine_error_text.h"
 #include "bridge_client/engine_group_photo_import_api.h"
-#include "bridge_client/engine_lib.h"
-#include "bridge_client/engine_system_api.h"
+#include "bridge_client/real_engine_models_fixture.h"
 #include "bridge_client/stream_items.h"
-#include "run_until_done.h"
-#include "vexilo_test_paths.h"
 
 namespace test_support {
 namespace {
 
-QDir contractModelDir(const char* key) { return QDir(QString::fromStdString(vexilo::test_path(key))); }
-
-void loadGroupPhotoEyeModels() {
-  const QDir eyes = contractModelDir("VEXILO_APP_EYE_MODELS_DIR");
-  runUntilDone(EngineApi::loadModel("eye_classifier", eyes.filePath("eye_classifier.onnx"), "eye_classifier.onnx"));
-  runUntilDone(EngineApi::loadModel("face_mesh", eyes.filePath("face_mesh.onnx"), "face_mesh.onnx"));
-}
-
-void loadGroupPhotoLandmarkModel() {
-  const QDir analysis = contractModelDir("VEXILO_APP_FACE_ANALYSIS_MODELS_DIR");
-  runUntilDone(EngineApi::loadModel("landmark_106", analysis.filePath("landmark_106.onnx"), "landmark_106.onnx"));
+bridge::FaceBox faceBoxOf(const QRect& r) {
+  return {float(r.x()), float(r.y()), float(r.width()), float(r.height())};
 }
 
 // A face as the app stores it: box and score, without points.
 bridge::FaceDetection storedFaceAt(const QRect& box) {
   bridge::FaceDetection face;
-  face.box = {float(box.x()), float(box.y()), float(box.width()), float(box.height())};
+  face.box = faceBoxOf(box);
   face.score = 0.9f;
   return face;
 }
 
-class GroupPhotoEyesOnRealEngine : public testing::Test {
+class GroupPhotoEyesOnRealEngine : public RealEngineModelsTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!EngineLib::instance().isInitialised()) initEngineLib();
-  }
-
   void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    runUntilDone(EngineApi::clearBasicModels());
+    RealEngineModelsTest::SetUp();
     // An output an earlier run left behind would be taken in place of this test's.
     (void)engineErrorOf(EngineApi::takeOgpEyeStateBatchResult());
   }
 
-  void TearDown() override { runUntilDone(EngineApi::clearBasicModels()); }
-
-  // A black photo with the given patches.
   QString writePhoto(const QString& name, const std::vector<std::pair<QRect, QColor>>& patches) {
-    QImage image(320, 240, QImage::Format_RGB888);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    for (const auto& [rect, colour] : patches) painter.fillRect(rect, colour);
-    painter.end();
-    const QString path = folder.filePath(name);
-    EXPECT_TRUE(image.save(path, "PNG"));
-    return path;
+    return writeBlackPhoto(name, QSize(320, 240), patches);
   }
 
-  QTemporaryDir folder;
   const QRect redFace{140, 100, 48, 48};
   const QRect yellowFace{40, 60, 64, 64};
   const QRect blackBox{220, 120, 40, 40};
 };
 
 TEST_F(GroupPhotoEyesOnRealEngine, EyeBatchStreamsThenItsOutputsAreTakenOnceInInputOrder) {
-  loadGroupPhotoEyeModels();
+  loadContractModel("eye_classifier", "VEXILO_APP_EYE_MODELS_DIR", "eye_classifier.onnx");
+  loadContractModel("face_mesh", "VEXILO_APP_EYE_MODELS_DIR", "face_mesh.onnx");
   const QString closed = writePhoto(QStringLiteral("闭眼.png"), {{redFace, QColor(255, 0, 0)}});
   const QString open = writePhoto(QStringLiteral("睁眼.png"), {{yellowFace, QColor(255, 255, 0)}});
-  const auto box = [](const QRect& r) {
-    return bridge::FaceBox{float(r.x()), float(r.y()), float(r.width()), float(r.height())};
-  };
-  const std::vector<bridge::OgpEyeBatchInput> inputs{{closed.toStdString(), {box(redFace)}},
-                                                     {open.toStdString(), {box(yellowFace), box(blackBox)}}};
+  const std::vector<bridge::OgpEyeBatchInput> inputs{
+      {closed.toStdString(), {faceBoxOf(redFace)}},
+      {open.toStdString(), {faceBoxOf(yellowFace), faceBoxOf(blackBox)}}};
 
   const auto items = runUntilDone(readToEnd(EngineApi::detectOgpEyeStateBatchWithProgress(inputs)));
   ASSERT_FALSE(items.empty());
@@ -120,7 +88,7 @@ TEST_F(GroupPhotoEyesOnRealEngine, EyeBatchStreamsThenItsOutputsAreTakenOnceInIn
 }
 
 TEST_F(GroupPhotoEyesOnRealEngine, EnrichmentPutsThe106PointsOnEveryFaceAndLeavesTheRestAsItWas) {
-  loadGroupPhotoLandmarkModel();
+  loadContractModel("landmark_106", "VEXILO_APP_FACE_ANALYSIS_MODELS_DIR", "landmark_106.onnx");
   bridge::ImageFaceResult given;
   given.image_path = writePhoto(QStringLiteral("合影.png"), {}).toStdString();
   given.faces = {storedFaceAt({30, 40, 80, 96}), storedFaceAt({180, 60, 96, 110})};
