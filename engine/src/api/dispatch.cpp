@@ -20,6 +20,7 @@
 #include "image/raw/raw_bridge_functions.h"
 #include "long_jigsaw/long_jigsaw_bridge_functions.h"
 #include "models/model_runtime_functions.h"
+#include "optimal_group_photo/import_bridge_functions.h"
 #include "optimal_group_photo/landmark_enrichment.h"
 #include "pdf_export/images_to_pdf_export.h"
 #include "person_names/ner_bridge_functions.h"
@@ -112,6 +113,10 @@ constexpr DispatchTable make_dispatch_table() {
   wire<FunctionId::fc_scene_split_with_progress, fc_scene_split_with_progress>(table);
   wire<FunctionId::fc_take_scene_split_labels, fc_take_scene_split_labels>(table);
   wire<FunctionId::ogp_enrich_image_face_result_with_landmarks106, enrich_faces_with_landmarks_106>(table);
+  wire<FunctionId::ogp_run_import_pipeline_batch_with_progress, run_import_pipeline_batch_with_progress>(table);
+  wire<FunctionId::ogp_take_import_pipeline_batch_result, take_import_pipeline_batch_result>(table);
+  wire<FunctionId::ogp_warmup_import_models, warm_up_import_models>(table);
+  wire<FunctionId::cancel_ogp_import_tasks, cancel_ogp_import_tasks>(table);
   return table;
 }
 

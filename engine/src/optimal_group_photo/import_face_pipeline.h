@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +15,36 @@
 #include "bridge/records/face.h"
 #include "face/detection/detected_face.h"
 #include "image/decoded_image.h"
+#include "image/rgb8_image.h"
 #include "optimal_group_photo/face_progress.h"
+#include "optimal_group_photo/progress_ticker.h"
 
 namespace engine {
 
 inline constexpr std::string_view kImportCancelledText = "任务已取消";
+
+// The four stage threads of a photo, in their join order.
+enum class ImportStage : uint8_t { crop, refine, prep, enrich };
+
+// Points of a run that tests observe or hold.
+enum class ImportPipelineEvent : uint8_t {
+  stage_started,   // value: the ImportStage; a probe that throws here makes that stage fail
+  stage_ended,     // value: the ImportStage, however the stage ended
+  crop_scheduled,  // value: the face index whose crop job was handed to the pool
+  crop_slot_wait,  // value: crop jobs scheduled so far; the crop stage found no free slot
+};
+using ImportPipelineProbe = std::function<void(ImportPipelineEvent event, uint64_t value)>;
+
+// The whole-photo detector's answer for the photo; tests replace it to hand in boxes of their own.
+using ImportFaceDetector =
+    std::function<std::expected<std::vector<DetectedFace>, std::string>(const Rgb8Image& photo)>;
+
+// What tests replace; the defaults are the real ones.
+struct ImportPipelineSeams {
+  TickSleeper tick_sleeper = sleep_until_tick_or_stop;
+  ImportPipelineProbe probe;
+  ImportFaceDetector whole_photo_detector;  // empty: the loaded face detector
+};
 
 struct ImportFacePipelineInput {
   std::shared_ptr<const DecodedImage> photo;  // as opened, shared read-only with the stages
@@ -29,6 +55,7 @@ struct ImportFacePipelineInput {
   float eye_threshold = 0.9f;
   bool check_eyes = false;
   uint64_t task_id = 0;
+  ImportPipelineSeams seams;
 };
 
 struct ImportFacePipelineOutput {

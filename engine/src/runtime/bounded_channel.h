@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -111,6 +112,25 @@ class ChannelReceiver {
     if (!item) closed_ = true;
     return item;
   }
+
+  // Like receive(), but nothing once about `timeout` has passed without a value; closed() tells a time-out
+  // from the end. Polls, so that the caller can look at other conditions between tries.
+  std::optional<T> receive_for(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (shared_ && !closed_) {
+      std::optional<T> item;
+      if (shared_->queue.try_pop(item)) {
+        if (!item) closed_ = true;
+        return item;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::nullopt;
+  }
+
+  // Every sender is gone and everything sent was taken (or the receiving side was given up).
+  bool closed() const { return !shared_ || closed_; }
 
   // Gives up the receiving side: later and waiting sends drop their values.
   void close() {

@@ -2,7 +2,9 @@
 // when the receiver goes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <latch>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -40,6 +42,23 @@ TEST(BoundedChannel, ASendBlockedOnAFullChannelIsFreedWhenTheReceiverGoes) {
   blocked.join();
   EXPECT_FALSE(sender.send(3));
   (void)delivered;  // 2 may have been taken by the closing drain or dropped; either way nobody waits
+}
+
+// A receive with a time limit tells three answers apart: a value, nothing yet (the channel stays open) and
+// the end (closed). A zero limit never waits, so nothing here depends on the clock.
+TEST(BoundedChannel, ReceiveWithATimeLimitTellsATimeOutFromTheEnd) {
+  auto [sender, receiver] = make_bounded_channel<int>(2);
+  EXPECT_FALSE(receiver.receive_for(std::chrono::milliseconds(0)));
+  EXPECT_FALSE(receiver.closed()) << "a time-out is not the end";
+  ASSERT_TRUE(sender.send(7));
+  EXPECT_EQ(receiver.receive_for(std::chrono::milliseconds(0)), std::optional<int>(7));
+  ASSERT_TRUE(sender.send(8));
+  sender.reset();
+  EXPECT_EQ(receiver.receive_for(std::chrono::milliseconds(0)), std::optional<int>(8)) << "taken before the end";
+  EXPECT_FALSE(receiver.closed());
+  EXPECT_FALSE(receiver.receive_for(std::chrono::milliseconds(0)));
+  EXPECT_TRUE(receiver.closed());
+  EXPECT_FALSE(receiver.receive()) << "stays closed";
 }
 
 }  // namespace

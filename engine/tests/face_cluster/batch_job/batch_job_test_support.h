@@ -14,6 +14,7 @@
 #include "models/session_runner.h"
 #include "runtime/engine_error.h"
 #include "runtime/face_task_registry.h"
+#include "support/cancel_without_waiting.h"
 
 namespace engine::testing {
 
@@ -33,19 +34,7 @@ inline std::expected<std::vector<float>, EngineError> one_hot_embedding(const Mo
 
 // Marks every running face job and gives up waiting at once: the clock jumps past the time-out on its
 // second reading. Answers the milliseconds the cancel reports (0 when nothing was running).
-inline uint64_t cancel_face_jobs_without_waiting() {
-  class JumpingClock final : public CancelWaitClock {
-   public:
-    std::chrono::steady_clock::time_point now() override {
-      return std::chrono::steady_clock::time_point(std::chrono::seconds(readings_++ == 0 ? 0 : 10));
-    }
-    void sleep_for(std::chrono::milliseconds) override {}
-
-   private:
-    int readings_ = 0;
-  } clock;
-  return cancel_tasks_of_type(kFaceClusteringTaskType, clock);
-}
+inline uint64_t cancel_face_jobs_without_waiting() { return cancel_tasks_without_waiting(kFaceClusteringTaskType); }
 
 // A progress item of the clustering stage.
 inline bridge::ClusterProgress clustering(uint64_t current, uint64_t total, double progress) {

@@ -1,0 +1,182 @@
+#include "optimal_group_photo/import_batch.h"
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
+
+#include "models/preprocess_budget/decode_memory_gate.h"
+#include "optimal_group_photo/import_batch_sizing.h"
+#include "optimal_group_photo/import_face_records.h"
+#include "optimal_group_photo/import_model_warmup.h"
+#include "runtime/face_task_registry.h"
+#include "runtime/logging.h"
+#include "runtime/no_destructor.h"
+#include "runtime/panic_message.h"
+
+namespace engine {
+namespace {
+
+using BatchClock = std::chrono::steady_clock;
+using ImportSlots = std::vector<std::optional<ImportPhotoResult>>;
+
+constexpr uint64_t kBytesPerMebibyte = 1'048'576;
+
+// What the workers of one batch share; it lives on the batch's thread until every worker has returned.
+struct ImportBatchState {
+  const ImportBatchRequest& request;
+  const ImportProgressSink& sink;
+  const ImportPhotoFn& import_photo;
+  uint64_t task_id;
+  FaceProgressRange range;
+  DecodeMemoryGate gate;
+  std::atomic<size_t> next_photo{0};
+  std::atomic<uint32_t> finished{0};
+  Poisonable<ImportSlots> slots;
+};
+
+EngineError poisoned_lock_error(std::string_view lock) {
+  return EngineError{fmt::format("{}: {}", lock, kPoisonedSlotText), {}};
+}
+
+ImportPhotoResult import_photo_or_failure(ImportBatchState& batch, const ImportPhotoRequest& request,
+                                          const ImportPhotoPoster& poster) {
+  try {
+    return batch.import_photo(request, poster);
+  } catch (...) {
+    const std::string display_path = import_display_path(request.input);
+    const std::string panic = panic_message_text(std::current_exception());
+    log_error(kImportPipelineLogModule, "[ogp 导入] 处理图片异常，已跳过: {} | {}", display_path, panic);
+    return failed_photo_result(display_path, fmt::format("处理异常: {}", panic));
+  }
+}
+
+// The photo's result, or its cancelled result when the task is cancelled before or while it waits.
+ImportPhotoResult import_batch_photo(ImportBatchState& batch, const bridge::OgpImportPipelineImageInput& input) {
+  const uint64_t memory = import_memory_request(input);
+  if (is_task_cancelled(batch.task_id)) return cancelled_photo_result(import_display_path(input));
+  const ImportPhotoPoster poster(batch.sink, input.path, static_cast<uint32_t>(batch.request.inputs.size()),
+                                 batch.finished);
+  poster.post_import_item("queued", "排队等待", 0.0);
+  if (!wait_for_preprocess_budget(batch.gate, memory, true, batch.task_id)) {
+    return cancelled_photo_result(import_display_path(input));
+  }
+  ImportPhotoResult result = import_photo_or_failure(batch,
+                                                     ImportPhotoRequest{.input = input,
+                                                                        .check_eyes = batch.request.check_eyes,
+                                                                        .task_id = batch.task_id,
+                                                                        .eye_threshold = batch.request.eye_threshold,
+                                                                        .quality_threshold = batch.request.quality_threshold,
+                                                                        .range = batch.range},
+                                                     poster);
+  refresh_preprocess_budget(batch.gate);
+  release_decode_memory(batch.gate, memory);
+  return result;
+}
+
+// Takes the next photo until none is left; every photo taken fills its slot.
+void import_batch_worker(ImportBatchState& batch) {
+  const size_t n = batch.request.inputs.size();
+  for (size_t i = batch.next_photo.fetch_add(1); i < n; i = batch.next_photo.fetch_add(1)) {
+    ImportPhotoResult result = import_batch_photo(batch, batch.request.inputs[i]);
+    auto slots = batch.slots.lock();
+    (*slots)[i] = std::move(result);
+  }
+}
+
+std::expected<void, EngineError> run_batch_workers(ImportBatchState& batch, uint32_t pool_threads) {
+  tbb::task_arena pool(static_cast<int>(pool_threads));
+  try {
+    pool.initialize();
+  } catch (const std::exception& error) {
+    return std::unexpected(EngineError{fmt::format("ogp import thread pool: {}", error.what()), {}});
+  }
+  const uint32_t workers = import_worker_count(batch.request.inputs.size(), pool_threads);
+  pool.execute([&] {
+    tbb::task_group group;
+    for (uint32_t w = 0; w < workers; ++w) group.run([&batch] { import_batch_worker(batch); });
+    group.wait();
+  });
+  return {};
+}
+
+// The slots in input order as the batch's output.
+std::expected<bridge::OgpImportPipelineBatchOutput, EngineError> collect_import_slots(ImportBatchState& batch) {
+  auto slots = batch.slots.lock();
+  if (slots.poisoned()) return std::unexpected(poisoned_lock_error("ogp import slots mutex"));
+  bridge::OgpImportPipelineBatchOutput output;
+  for (size_t i = 0; i < slots->size(); ++i) {
+    std::optional<ImportPhotoResult>& slot = (*slots)[i];
+    if (!slot) return std::unexpected(EngineError{fmt::format("ogp import 缺结果槽 {}", i), {}});
+    output.image_results.push_back(std::move(slot->first));
+    output.eye_results.push_back(std::move(slot->second));
+  }
+  return output;
+}
+
+void warm_up_for(const ImportBatchRequest& request, const ImportBatchSteps& steps) {
+  steps.warm_up_face_models();
+  if (request.check_eyes) steps.warm_up_eye_models();
+}
+
+std::expected<void, EngineError> run_import_photos(const ImportBatchRequest& request, const ImportProgressSink& sink,
+                                                   const ImportBatchSteps& steps, uint64_t task_id) {
+  warm_up_for(request, steps);
+  const PreprocessBudget budget = steps.read_budget();
+  const auto start = BatchClock::now();
+  const size_t n = request.inputs.size();
+  ImportBatchState batch{.request = request,
+                         .sink = sink,
+                         .import_photo = steps.import_photo,
+                         .task_id = task_id,
+                         .range = import_progress_range(request.check_eyes),
+                         .gate = DecodeMemoryGate(import_budget_capacity(budget.budget, steps.online_cpus())),
+                         .slots = Poisonable<ImportSlots>(n)};
+  if (auto ran = run_batch_workers(batch, budget.workers); !ran) return ran;
+  auto output = collect_import_slots(batch);
+  if (!output) return std::unexpected(std::move(output.error()));
+  log_info(kImportPipelineLogModule,
+           "[ogp 导入][perf] 批量完成 images={} wall={:.2f}s workers={} decode_budget_mb={} cancel={}", n,
+           std::chrono::duration<double>(BatchClock::now() - start).count(), budget.workers,
+           budget.budget / kBytesPerMebibyte, is_task_cancelled(task_id));
+  return last_ogp_import_result().store(std::move(*output));
+}
+
+}  // namespace
+
+ImportBatchSteps import_batch_steps(ImportPhotoFn import_photo) {
+  return ImportBatchSteps{.import_photo = std::move(import_photo),
+                          .warm_up_face_models = warm_up_face_models,
+                          .warm_up_eye_models = warm_up_eye_models,
+                          .read_budget = [] { return compute_preprocess_budget(); },
+                          .online_cpus = [] { return current_machine_figures().logical_processors; }};
+}
+
+KeptResultSlot<bridge::OgpImportPipelineBatchOutput>& last_ogp_import_result() {
+  static NoDestructor<KeptResultSlot<bridge::OgpImportPipelineBatchOutput>> slot("ogp import pipeline",
+                                                                                  kNoOgpImportResult);
+  return slot.get();
+}
+
+Poisonable<std::monostate>& ogp_import_batch_guard() {
+  static NoDestructor<Poisonable<std::monostate>> guard;
+  return guard.get();
+}
+
+std::expected<void, EngineError> run_ogp_import_batch(ImportBatchRequest request, ImportProgressSink sink,
+                                                      const ImportBatchSteps& steps) {
+  auto guard = ogp_import_batch_guard().lock();
+  if (guard.poisoned()) return std::unexpected(poisoned_lock_error("ogp import pipeline guard"));
+  // Declared after the guard: the task leaves the registry before the next batch may start.
+  const RunningTaskGuard task = register_running_task(kOgpImportTaskType);
+  if (request.inputs.empty()) return last_ogp_import_result().store({});
+  return run_import_photos(request, sink, steps, task.task_id());
+}
+
+}  // namespace engine
