@@ -25,7 +25,8 @@ class APP_EXPORT EngineGroupPhotoImportApi {
 
   explicit EngineGroupPhotoImportApi(EngineApiClient& client) : _client(&client) {}
 
-  // Cancels every running import; how many there were.
+  // Marks every running import cancelled and waits (about 3 s at most) until they have ended: 0 when none was
+  // running, else the milliseconds the engine waited.
   QCoro::Task<uint64_t> cancelOgpImportTasks();
   // Judges the eyes of each photo's boxes at kOpenThreshold, streaming progress; once the stream has ended,
   // takeOgpEyeStateBatchResult takes the per-photo outputs.
