@@ -1,5 +1,6 @@
 #include "bridge_client/engine_system_api.h"
 
+#include <bridge/declarations/face_cluster.h>  // loadOcr
 #include <bridge/declarations/system.h>
 
 #include <string>

@@ -8,6 +8,7 @@
 
 #include "bridge_client/api_call_case.h"
 #include "bridge_client/engine_face_cluster_api.h"
+#include "bridge_client/engine_group_photo_import_api.h"
 #include "bridge_client/engine_image_tools_api.h"
 #include "bridge_client/engine_system_api.h"
 #include "bridge_client/wire_bytes.h"
@@ -190,6 +191,49 @@ TEST_F(EngineApiForwarders, FaceAvatarForwardersReachTheirFunctions) {
   ASSERT_TRUE(fake.post(stream.port(), closeMessage()));
   EXPECT_EQ(runUntilDone(stream.next()), std::nullopt);
   ASSERT_TRUE(fake.post(call.replyPort, successMessage()));
+}
+
+TEST_F(EngineApiForwarders, GroupPhotoImportForwardersSupplyThreshold09AndSinglePrecisionQuality) {
+  bridge::ImageFaceResult withoutFaces;
+  withoutFaces.image_path = "/s.jpg";
+  const ApiCallCase cases[] = {
+      {"cancelOgpImportTasks", FunctionId::cancel_ogp_import_tasks, {}, WireBytes().success().u64(0), true,
+       [] { return expectResult(EngineApi::cancelOgpImportTasks(), uint64_t{0}); }},
+      {"ogpEnrichImageFaceResultWithLandmarks106", FunctionId::ogp_enrich_image_face_result_with_landmarks106,
+       WireBytes().str("/s.jpg").count(0).count(0).absent().absent().absent().absent().absent().absent(),
+       WireBytes().success().str("/s.jpg").count(0).count(0).absent().absent().absent().absent().absent().absent(),
+       true,
+       [withoutFaces] {
+         return expectResult(EngineApi::ogpEnrichImageFaceResultWithLandmarks106(withoutFaces), withoutFaces);
+       }},
+      {"ogpTakeImportPipelineBatchResult", FunctionId::ogp_take_import_pipeline_batch_result, {},
+       WireBytes().success().count(0).count(0), true,
+       [] { return expectResult(EngineApi::ogpTakeImportPipelineBatchResult(), bridge::OgpImportPipelineBatchOutput{}); }},
+      {"ogpWarmupImportModels", FunctionId::ogp_warmup_import_models, {}, successMessage(), false,
+       [] { return EngineApi::ogpWarmupImportModels(); }},
+      {"takeOgpEyeStateBatchResult", FunctionId::take_ogp_eye_state_batch_result, {}, WireBytes().success().count(0),
+       true, [] { return expectResult(EngineApi::takeOgpEyeStateBatchResult(), std::vector<bridge::OgpEyeBatchOutput>{}); }},
+  };
+  for (const auto& c : cases) expectRoundTrip(fake, c);
+
+  auto eyes = EngineApi::detectOgpEyeStateBatchWithProgress({{"/a.jpg", {{1, 2, 3, 4}}}});
+  EXPECT_EQ(fake.dispatched.back().functionId, bridge::to_int(FunctionId::detect_ogp_eye_state_batch_with_progress));
+  EXPECT_EQ(fake.dispatched.back().arguments,
+            Bytes(WireBytes().count(1).str("/a.jpg").count(1).f32(1).f32(2).f32(3).f32(4)
+                      .str(std::to_string(eyes.port())).f32(0.9f)));
+  auto project = EngineApi::ogpRunImportPipelineBatchWithProgress({{"/a.jpg", {}, {}, {}}}, true, 0.4);
+  EXPECT_EQ(fake.dispatched.back().functionId, bridge::to_int(FunctionId::ogp_run_import_pipeline_batch_with_progress));
+  EXPECT_EQ(fake.dispatched.back().arguments,
+            Bytes(WireBytes().count(1).str("/a.jpg").absent().absent().absent().f32(0.9f).boolean(true).f32(0.4f)
+                      .str(std::to_string(project.port()))));
+  auto region = EngineApi::ogpRunImportPipelineBatchWithProgress({{"/a.jpg", 48u, 64u, {}}}, false, 0.28);
+  EXPECT_EQ(fake.dispatched.back().arguments,
+            Bytes(WireBytes().count(1).str("/a.jpg").optU32(48).optU32(64).absent().f32(0.9f).boolean(false)
+                      .f32(0.28f).str(std::to_string(region.port()))));
+  for (size_t back = 3; back > 0; --back) {
+    ASSERT_TRUE(fake.post(fake.dispatched[fake.dispatched.size() - back].replyPort, successMessage()));
+  }
+  QCoreApplication::sendPostedEvents();
 }
 
 }  // namespace
