@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "portrait_retouching/retouch_test_images.h"
 #include "portrait_retouching/skin_adjustment/flaw_removal/flaw_maps.h"
 #include "portrait_retouching/skin_adjustment/flaw_removal/remove_face_flaws.h"
 
@@ -15,10 +16,6 @@ namespace {
 
 constexpr std::size_t kDetectionValues = 768 * 768;
 constexpr std::size_t kTileValues = 3 * 576 * 576;
-
-Rgb8Image gray_image(uint32_t width, uint32_t height, uint8_t level) {
-  return {width, height, std::vector<uint8_t>(std::size_t{width} * height * 3, level)};
-}
 
 // Scripted models: the detection answers `probabilities` (768 × 768, row-major), the inpainting answers
 // `prediction` everywhere and records each call.
@@ -88,13 +85,13 @@ TEST(FlawProbabilityMap, TakesTheNearestDetectionValue) {
 
 TEST(BoxMean3x3, NeighbourhoodsShrinkAtEdgesAndCorners) {
   // Only the centre is 90: corners see it among 4 pixels, edges among 6, the centre among 9.
-  Rgb8Image image = gray_image(3, 3, 0);
+  Rgb8Image image = testing::flat_rgb8(3, 3, 0);
   image.pixels[4 * 3] = 90;
   const Rgb8Image mean = box_mean_3x3_rgb8(image);
   const std::vector<uint8_t> expected = {22, 15, 22, 15, 10, 15, 22, 15, 22};
   for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(mean.pixels[i * 3], expected[i]) << i;
   // Sums are truncated, not rounded: 1 + 1 + 1 + 0 over 4 gives 0.
-  Rgb8Image ones = gray_image(2, 2, 0);
+  Rgb8Image ones = testing::flat_rgb8(2, 2, 0);
   for (std::size_t i = 0; i < 3; ++i) ones.pixels[i * 3] = 1;
   EXPECT_EQ(box_mean_3x3_rgb8(ones).pixels[0], 0);
 }
@@ -102,7 +99,7 @@ TEST(BoxMean3x3, NeighbourhoodsShrinkAtEdgesAndCorners) {
 TEST(RemoveFaceFlaws, NoFlawGivesAnExactCopyWithoutInpainting) {
   ScriptedFlawModels scripted;
   std::fill(scripted.probabilities.begin(), scripted.probabilities.end(), 0.3499f);
-  Rgb8Image image = gray_image(5, 4, 77);
+  Rgb8Image image = testing::flat_rgb8(5, 4, 77);
   image.pixels[7] = 3;
   const auto result = remove_face_flaws(image, scripted.models());
   ASSERT_TRUE(result) << result.error().text();
@@ -118,7 +115,7 @@ TEST(RemoveFaceFlaws, RunsOneInpaintingPerTile) {
   for (const Case& c : std::vector<Case>{{512, 512, 1}, {513, 512, 2}, {1, 1, 1}, {512, 1025, 3}}) {
     ScriptedFlawModels scripted;
     std::fill(scripted.probabilities.begin(), scripted.probabilities.end(), 0.6f);
-    const auto result = remove_face_flaws(gray_image(c.width, c.height, 128), scripted.models());
+    const auto result = remove_face_flaws(testing::flat_rgb8(c.width, c.height, 128), scripted.models());
     ASSERT_TRUE(result) << result.error().text();
     EXPECT_EQ(scripted.inpaint_calls, c.tiles) << c.width << "x" << c.height;
     EXPECT_EQ(result->width, c.width);
@@ -130,7 +127,7 @@ TEST(RemoveFaceFlaws, RunsOneInpaintingPerTile) {
 
 TEST(RemoveFaceFlaws, KeptPixelsLoseOneLevelFromOneToSixtyThree) {
   // Row 0 holds every level; one flaw pixel in row 1 makes the call inpaint.
-  Rgb8Image image = gray_image(256, 2, 200);
+  Rgb8Image image = testing::flat_rgb8(256, 2, 200);
   for (uint32_t x = 0; x < 256; ++x) {
     for (int c = 0; c < 3; ++c) image.pixels[x * 3 + c] = static_cast<uint8_t>(x);
   }
@@ -151,7 +148,7 @@ TEST(RemoveFaceFlaws, KeptPixelsLoseOneLevelFromOneToSixtyThree) {
 
 TEST(RemoveFaceFlaws, AFullFlawTakesTheRefillPlusThirtyPercentOfTheDetail) {
   // A 3 × 3 image whose corner pixel (0, 0) is a full flaw; its 3 × 3 mean spans 4 pixels.
-  Rgb8Image image = gray_image(3, 3, 100);
+  Rgb8Image image = testing::flat_rgb8(3, 3, 100);
   image.pixels[0] = 180;  // red of the flaw pixel
   ScriptedFlawModels scripted;
   scripted.probabilities[0] = 0.5f;
@@ -166,7 +163,7 @@ TEST(RemoveFaceFlaws, AFullFlawTakesTheRefillPlusThirtyPercentOfTheDetail) {
 }
 
 TEST(RemoveFaceFlaws, APartialFlawKeepsMostOfTheInput) {
-  Rgb8Image image = gray_image(2, 2, 100);
+  Rgb8Image image = testing::flat_rgb8(2, 2, 100);
   ScriptedFlawModels scripted;
   scripted.probabilities[0] = 0.4f;
   scripted.prediction = 1.0f;
@@ -182,14 +179,14 @@ TEST(RemoveFaceFlaws, FailuresLeaveNoImage) {
     ScriptedFlawModels scripted;
     std::fill(scripted.probabilities.begin(), scripted.probabilities.end(), 0.9f);
     scripted.fail_on_call = 2;  // the last of two tiles
-    const auto result = remove_face_flaws(gray_image(513, 512, 90), scripted.models());
+    const auto result = remove_face_flaws(testing::flat_rgb8(513, 512, 90), scripted.models());
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, "inpainting failed");
   }
   {
     ScriptedFlawModels scripted;
     scripted.probabilities.resize(kDetectionValues - 1);
-    const auto result = remove_face_flaws(gray_image(4, 4, 90), scripted.models());
+    const auto result = remove_face_flaws(testing::flat_rgb8(4, 4, 90), scripted.models());
     ASSERT_FALSE(result);
     EXPECT_NE(result.error().text().find("model=flaw_detection"), std::string::npos) << result.error().text();
   }
@@ -197,12 +194,12 @@ TEST(RemoveFaceFlaws, FailuresLeaveNoImage) {
     ScriptedFlawModels scripted;
     scripted.probabilities.assign(kDetectionValues, 0.9f);
     scripted.inpaint_length = kTileValues - 1;
-    const auto result = remove_face_flaws(gray_image(4, 4, 90), scripted.models());
+    const auto result = remove_face_flaws(testing::flat_rgb8(4, 4, 90), scripted.models());
     ASSERT_FALSE(result);
     EXPECT_NE(result.error().text().find("model=flaw_inpainting"), std::string::npos) << result.error().text();
   }
   ScriptedFlawModels scripted;
-  EXPECT_FALSE(remove_face_flaws(gray_image(0, 3, 0), scripted.models()));
+  EXPECT_FALSE(remove_face_flaws(testing::flat_rgb8(0, 3, 0), scripted.models()));
 }
 
 }  // namespace
