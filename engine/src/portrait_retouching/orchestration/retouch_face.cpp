@@ -13,4 +13,14 @@ RetouchFace retouch_face_from_detection(const DetectedFace& face) {
   return result;
 }
 
+DetectedFace detection_from_retouch_face(const RetouchFace& face) {
+  DetectedFace detection;
+  detection.box = face.box;
+  if (face.keypoints) {
+    const auto& k = *face.keypoints;
+    detection.landmarks = FaceLandmark{k[0], k[1], k[2], k[3], k[4], std::nullopt};
+  }
+  return detection;
+}
+
 }  // namespace engine

@@ -24,4 +24,7 @@ struct RetouchFace {
 // The box and the five points of a detection; nothing of the cache's yet.
 RetouchFace retouch_face_from_detection(const DetectedFace& face);
 
+// The box and five points back in the detector's record, for the alignment steps.
+DetectedFace detection_from_retouch_face(const RetouchFace& face);
+
 }  // namespace engine
