@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "face/alignment/affine_transform.h"
 #include "face/landmark/landmark_106.h"
 #include "face/parsing/face_parsing_helper.h"
@@ -40,36 +42,35 @@ std::expected<std::optional<FaceParsingEntry>, std::string> parse_aligned(const 
   return parsing_entry_from_labels(*map, labels, inverse_or_identity(aligned->matrix));
 }
 
-void parse_face(const Rgb8Image& photo, RetouchFace& face, std::size_t number, SessionSlotCell& model) {
-  if (!face.keypoints) {
-    log_warn(kRetouchLogModule, "人脸 {} 解析无结果", number);
-    return;
-  }
-  auto entry = parse_aligned(photo, face, model, kFaceParsingTemplate, kKeptFaceLabels);
-  if (!entry) {
-    log_warn(kRetouchLogModule, "人脸 {} 解析失败: {}", number, entry.error());
-  } else if (!*entry) {
-    log_warn(kRetouchLogModule, "人脸 {} 解析无结果", number);
-  } else {
-    face.parsing = std::move(**entry);
-    log_info(kRetouchLogModule, "人脸 {} 解析完成", number);
-  }
-}
+// One of the two parsing passes: its alignment, the labels it keeps, where it stores and what it says.
+struct ParsingPass {
+  const FivePointTemplate& target;
+  std::span<const uint8_t> labels;
+  std::optional<FaceParsingEntry> RetouchFace::*slot;
+  LogLevel none_level;
+  const char* none_text;    // "{}" the face number
+  const char* failed_text;  // "{}: {}" the face number and the error
+  const char* done_text;
+};
 
-void parse_hair(const Rgb8Image& photo, RetouchFace& face, std::size_t number, SessionSlotCell& model) {
-  if (!face.keypoints) {
-    log_info(kRetouchLogModule, "人脸 {} 无头发区域", number);
-    return;
-  }
-  auto entry = parse_aligned(photo, face, model, kHairParsingTemplate, kHairLabel);
-  if (!entry) {
-    log_warn(kRetouchLogModule, "人脸 {} 头发解析失败: {}", number, entry.error());
-  } else if (!*entry) {
-    log_info(kRetouchLogModule, "人脸 {} 无头发区域", number);
-  } else {
-    face.hair_parsing = std::move(**entry);
-    log_info(kRetouchLogModule, "人脸 {} 头发解析完成", number);
-  }
+const ParsingPass kFaceParsingPass{kFaceParsingTemplate, kKeptFaceLabels, &RetouchFace::parsing, LogLevel::warn,
+                                   "人脸 {} 解析无结果", "人脸 {} 解析失败: {}", "人脸 {} 解析完成"};
+const ParsingPass kHairParsingPass{kHairParsingTemplate, kHairLabel, &RetouchFace::hair_parsing, LogLevel::info,
+                                   "人脸 {} 无头发区域", "人脸 {} 头发解析失败: {}", "人脸 {} 头发解析完成"};
+
+void run_parsing_pass(const ParsingPass& pass, const Rgb8Image& photo, RetouchFace& face, std::size_t number,
+                      SessionSlotCell& model) {
+  const auto say = [&](LogLevel level, const char* text, auto&&... args) {
+    if (log_enabled(level, kRetouchLogModule)) {
+      log_line(level, kRetouchLogModule, fmt::format(fmt::runtime(text), number, args...));
+    }
+  };
+  if (!face.keypoints) return say(pass.none_level, pass.none_text);
+  auto entry = parse_aligned(photo, face, model, pass.target, pass.labels);
+  if (!entry) return say(LogLevel::warn, pass.failed_text, entry.error());
+  if (!*entry) return say(pass.none_level, pass.none_text);
+  face.*pass.slot = std::move(**entry);
+  say(LogLevel::info, pass.done_text);
 }
 
 }  // namespace
@@ -111,8 +112,8 @@ void add_face_landmarks(const Rgb8Image& photo, std::span<RetouchFace> faces) {
 void add_face_parsing(const Rgb8Image& photo, std::span<RetouchFace> faces, SessionSlotCell& parsing_model,
                       bool face_parsing, bool hair_parsing) {
   for (std::size_t i = 0; i < faces.size(); ++i) {
-    if (face_parsing) parse_face(photo, faces[i], i + 1, parsing_model);
-    if (hair_parsing) parse_hair(photo, faces[i], i + 1, parsing_model);
+    if (face_parsing) run_parsing_pass(kFaceParsingPass, photo, faces[i], i + 1, parsing_model);
+    if (hair_parsing) run_parsing_pass(kHairParsingPass, photo, faces[i], i + 1, parsing_model);
   }
 }
 

@@ -1,6 +1,7 @@
 // Retouch value clamping: ranges, wrapped hues, ordered splits, point lists, the signed preset index, NaN.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -65,25 +66,26 @@ TEST(RetouchPresetIndexClamp, IsComparedAsASignedValue) {
 }
 
 TEST(RetouchCurveSplitClamp, KeepsTheSplitsOrderedAndApart) {
-  RetouchParams params;
-  params.curve_shadow_split = 0.5f;
-  params.curve_midtone_split = 0.3f;
-  params.curve_highlight_split = 0.52f;
-  clamp_retouch_params(params);
-  EXPECT_FLOAT_EQ(params.curve_shadow_split, 0.45f);
-  EXPECT_FLOAT_EQ(params.curve_midtone_split, 0.5f);
-  EXPECT_FLOAT_EQ(params.curve_highlight_split, 0.55f);
-}
-
-TEST(RetouchCurveSplitClamp, ANaNShadowSplitOrdersTheOthersFromItsDefault) {
-  RetouchParams params;
-  params.curve_shadow_split = kNaN;
-  params.curve_midtone_split = 0.0f;
-  params.curve_highlight_split = kNaN;
-  clamp_retouch_params(params);
-  EXPECT_FLOAT_EQ(params.curve_shadow_split, 0.25f);
-  EXPECT_FLOAT_EQ(params.curve_midtone_split, 0.3f);
-  EXPECT_FLOAT_EQ(params.curve_highlight_split, 0.75f);
+  struct Case {
+    const char* name;
+    std::array<float, 3> given, expected;  // shadow, midtone, highlight
+  };
+  const std::vector<Case> cases = {
+      {"pushed_up_in_order", {0.5f, 0.3f, 0.52f}, {0.45f, 0.5f, 0.55f}},
+      {"nan_shadow_orders_from_its_default", {kNaN, 0.0f, kNaN}, {0.25f, 0.3f, 0.75f}},
+      {"defaults_kept", {0.25f, 0.5f, 0.75f}, {0.25f, 0.5f, 0.75f}},
+      {"upper_bounds", {0.9f, 0.9f, 0.99f}, {0.45f, 0.7f, 0.95f}},
+  };
+  for (const Case& c : cases) {
+    RetouchParams params;
+    params.curve_shadow_split = c.given[0];
+    params.curve_midtone_split = c.given[1];
+    params.curve_highlight_split = c.given[2];
+    clamp_retouch_params(params);
+    EXPECT_FLOAT_EQ(params.curve_shadow_split, c.expected[0]) << c.name;
+    EXPECT_FLOAT_EQ(params.curve_midtone_split, c.expected[1]) << c.name;
+    EXPECT_FLOAT_EQ(params.curve_highlight_split, c.expected[2]) << c.name;
+  }
 }
 
 TEST(RetouchCurvePointClamp, ClampsEachCoordinateAndKeepsTheList) {
