@@ -75,8 +75,8 @@ float bilinear_sample(const HalfPixelAxis& column, const HalfPixelAxis& row, Sam
   return top * (1.0f - row.fraction) + bottom * row.fraction;
 }
 
-// The drawn skeleton at the crop's size, interleaved: resized back when it was drawn small.
-std::vector<float> crop_skeleton(const BodyPose& pose, const PersonCrop& crop, const SkeletonDrawing& drawing) {
+// The skeleton drawn at the drawing scale, interleaved.
+std::vector<float> drawn_skeleton(const BodyPose& pose, const PersonCrop& crop, const SkeletonDrawing& drawing) {
   std::vector<float> drawn(std::size_t{drawing.width} * drawing.height * kSkeletonChannels, 0.0f);
   for (std::size_t limb = 0; limb < kSkeletonLimbs.size(); ++limb) {
     const auto [a, b] = kSkeletonLimbs[limb];
@@ -91,25 +91,39 @@ std::vector<float> crop_skeleton(const BodyPose& pose, const PersonCrop& crop, c
       draw_skeleton_limb(drawn, channel, xa, ya, xb, yb, drawing.width, drawing.height, drawing.thickness);
     }
   }
-  if (drawing.width == crop.width && drawing.height == crop.height) return drawn;
-  std::vector<float> resized(std::size_t{crop.width} * crop.height * kSkeletonChannels);
-  const auto rows = half_pixel_axis(drawing.height, crop.height);
-  const auto columns = half_pixel_axis(drawing.width, crop.width);
-  for (uint32_t y = 0; y < crop.height; ++y) {
-    for (uint32_t x = 0; x < crop.width; ++x) {
-      for (std::size_t c = 0; c < kSkeletonChannels; ++c) {
-        resized[(std::size_t{y} * crop.width + x) * kSkeletonChannels + c] =
-            bilinear_sample(columns[x], rows[y], [&](uint32_t sx, uint32_t sy) {
-              return drawn[(std::size_t{sy} * drawing.width + sx) * kSkeletonChannels + c];
-            });
-      }
-    }
-  }
-  return resized;
+  return drawn;
 }
 
+// The skeleton at the crop's size, read through the resize from the drawing scale when it was drawn small
+// (the same samples as resizing the whole map first, without holding a crop-size map of 13 channels).
+class CropSkeleton {
+ public:
+  CropSkeleton(std::vector<float> drawn, const PersonCrop& crop, const SkeletonDrawing& drawing)
+      : drawn_(std::move(drawn)),
+        width_(drawing.width),
+        resized_(drawing.width != crop.width || drawing.height != crop.height),
+        rows_(half_pixel_axis(drawing.height, crop.height)),
+        columns_(half_pixel_axis(drawing.width, crop.width)) {}
+
+  float at(uint32_t x, uint32_t y, std::size_t channel) const {
+    if (!resized_) return drawn_value(x, y, channel);
+    return bilinear_sample(columns_[x], rows_[y], [&](uint32_t sx, uint32_t sy) { return drawn_value(sx, sy, channel); });
+  }
+
+ private:
+  float drawn_value(uint32_t x, uint32_t y, std::size_t channel) const {
+    return drawn_[(std::size_t{y} * width_ + x) * kSkeletonChannels + channel];
+  }
+
+  std::vector<float> drawn_;
+  uint32_t width_;
+  bool resized_;
+  std::vector<HalfPixelAxis> rows_;
+  std::vector<HalfPixelAxis> columns_;
+};
+
 // The padded skeleton (background −1, the crop's values minus 1) resized to 256 × 256 and binarised.
-std::vector<float> skeleton_tensor(const std::vector<float>& skeleton, const PersonCrop& crop, uint32_t pad_x,
+std::vector<float> skeleton_tensor(const CropSkeleton& skeleton, const PersonCrop& crop, uint32_t pad_x,
                                    uint32_t pad_y) {
   const uint32_t padded_width = crop.width + 2 * pad_x, padded_height = crop.height + 2 * pad_y;
   const auto rows = half_pixel_axis(padded_height, kBodyFlowSide);
@@ -119,7 +133,7 @@ std::vector<float> skeleton_tensor(const std::vector<float>& skeleton, const Per
   for (std::size_t c = 0; c < kSkeletonChannels; ++c) {
     const auto padded = [&](uint32_t px, uint32_t py) {
       if (px < pad_x || py < pad_y || px >= pad_x + crop.width || py >= pad_y + crop.height) return -1.0f;
-      return skeleton[(std::size_t{py - pad_y} * crop.width + (px - pad_x)) * kSkeletonChannels + c] - 1.0f;
+      return skeleton.at(px - pad_x, py - pad_y, c) - 1.0f;
     };
     for (uint32_t y = 0; y < kBodyFlowSide; ++y) {
       for (uint32_t x = 0; x < kBodyFlowSide; ++x) {
@@ -201,8 +215,9 @@ std::optional<BodyFlowInputs> prepare_fbbr_inputs(const Rgb8Image& image, const 
   if (!crop) return std::nullopt;
   const uint32_t pad_x = crop->width / 20, pad_y = crop->height / 20;
   BodyFlowInputs inputs;
-  inputs.skeleton_map = skeleton_tensor(crop_skeleton(pose, *crop, skeleton_drawing(crop->width, crop->height)), *crop,
-                                        pad_x, pad_y);
+  const SkeletonDrawing drawing = skeleton_drawing(crop->width, crop->height);
+  const CropSkeleton skeleton(drawn_skeleton(pose, *crop, drawing), *crop, drawing);
+  inputs.skeleton_map = skeleton_tensor(skeleton, *crop, pad_x, pad_y);
   inputs.image = crop_image_tensor(image, *crop, pad_x, pad_y);
   FbbrPrecompute& g = inputs.geometry;
   g.roi_left = crop->x0;
