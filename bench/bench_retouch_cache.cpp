@@ -1,0 +1,219 @@
+// The retouch inference cache on the contract models: a 2000 × 1333 photo with three faces on 8 threads,
+// each step's share with its model runs timed apart; the flaw removal's own work beside OpenCV's resize to
+// 768² plus a 3 × 3 box blur of the same photo; the peak resident memory of a 6000 × 4000 flaw removal
+// (in a child process) beside the photo's planar float size.
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <oneapi/tbb/task_arena.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "models/load_model.h"
+#include "models/registry/loaded_models.h"
+#include "portrait_retouching/body_reshaping/body_flow_inputs.h"
+#include "portrait_retouching/body_reshaping/body_pose_detection.h"
+#include "portrait_retouching/facade/build_inference_cache.h"
+#include "portrait_retouching/orchestration/face_precompute.h"
+#include "portrait_retouching/orchestration/face_preprocess.h"
+#include "portrait_retouching/skin_adjustment/flaw_removal/remove_face_flaws.h"
+#include "portrait_retouching/skin_adjustment/skin_segmentation.h"
+#include "support/bench_timing.h"
+#include "vexilo_test_paths.h"
+
+extern char** environ;
+
+namespace {
+
+using bench::Clock;
+using bench::ms_since;
+
+// A warm photo with a gentle pattern, so that detection, parsing and the eyes all have something to read.
+engine::Rgb8Image bench_photo(uint32_t width, uint32_t height) {
+  engine::Rgb8Image image{width, height, std::vector<uint8_t>(std::size_t{width} * height * 3)};
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      uint8_t* p = &image.pixels[(std::size_t{y} * width + x) * 3];
+      p[0] = static_cast<uint8_t>(180 + (x * 7 + y * 3) % 40);
+      p[1] = static_cast<uint8_t>(110 + (x + y) % 30);
+      p[2] = static_cast<uint8_t>(60 + (y * 5) % 20);
+    }
+  }
+  return image;
+}
+
+engine::RetouchFace bench_face(float x, float y, float side) {
+  engine::RetouchFace face;
+  face.box = {x, y, side, side};
+  const auto at = [&](float fx, float fy) { return engine::FacePoint{x + fx * side, y + fy * side}; };
+  face.keypoints = std::array<engine::FacePoint, 5>{at(0.3f, 0.4f), at(0.7f, 0.4f), at(0.5f, 0.6f), at(0.35f, 0.8f),
+                                                    at(0.65f, 0.8f)};
+  return face;
+}
+
+bool load_bench_models() {
+  const std::string retouch = vexilo::test_path("VEXILO_BENCH_MODELS_DIR");
+  const std::string eyes = vexilo::test_path("VEXILO_BENCH_EYE_MODELS_DIR");
+  const std::string faces = vexilo::test_path("VEXILO_BENCH_ANALYSIS_MODELS_DIR");
+  const std::vector<std::pair<std::string, std::string>> models = {
+      {"skin_seg", retouch + "/apbn/skin_segmentation.onnx"},
+      {"flaw_detection", retouch + "/apbn/detection_unet_fp16.onnx"},
+      {"flaw_inpainting", retouch + "/apbn/inpainting_net.onnx"},
+      {"rtmpose", retouch + "/rtmpose/rtmpose_standing.onnx"},
+      {"fbbr", retouch + "/fbbr/fbbr_flow_generator_gpu_fp16.onnx"},
+      {"landmark_106", faces + "/landmark_106.onnx"},
+      {"face_parsing", eyes + "/face_parsing.onnx"},
+      {"face_mesh", eyes + "/face_mesh.onnx"}};
+  for (const auto& [id, path] : models) {
+    if (const auto loaded = engine::load_model_by_id(id, path, ""); !loaded) {
+      std::fprintf(stderr, "loading %s failed: %s\n", id.c_str(), loaded.error().text().c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// The flaw models with their run times added up.
+struct TimedFlawModels {
+  double model_ms = 0;
+  engine::FlawModels models;
+
+  TimedFlawModels() {
+    const engine::FlawModels inner = engine::flaw_models_from_slots(
+        engine::get_loaded_model_as<engine::ModelKind::generic>("flaw_detection"),
+        engine::get_loaded_model_as<engine::ModelKind::generic>("flaw_inpainting"));
+    models.detect = [this, inner](std::span<const float> input) {
+      const auto start = Clock::now();
+      auto out = inner.detect(input);
+      model_ms += ms_since(start);
+      return out;
+    };
+    models.inpaint = [this, inner](std::span<const float> image, std::span<const float> mask) {
+      const auto start = Clock::now();
+      auto out = inner.inpaint(image, mask);
+      model_ms += ms_since(start);
+      return out;
+    };
+  }
+};
+
+void report(const char* step, double total_ms, double model_ms, double all_ms) {
+  std::printf("  %-26s %9.1f ms  (%5.1f %%)  model %9.1f ms  own work %9.1f ms\n", step, total_ms,
+              100.0 * total_ms / all_ms, model_ms, total_ms - model_ms);
+}
+
+int run_cache_steps() {
+  const engine::Rgb8Image photo = bench_photo(2000, 1333);
+  std::vector<engine::RetouchFace> faces = {bench_face(300, 200, 260), bench_face(900, 250, 240),
+                                            bench_face(1500, 220, 250)};
+  const engine::RetouchModelSet set = engine::loaded_retouch_models();
+  struct Step {
+    const char* name;
+    double total = 0, model = 0;
+  };
+  std::vector<Step> steps;
+
+  auto start = Clock::now();
+  engine::add_face_landmarks(photo, faces);
+  engine::add_face_parsing(photo, faces, *set.face_parsing, true, true);
+  steps.push_back({"faces: landmarks, parsing", ms_since(start), -1});
+
+  start = Clock::now();
+  const auto skin = engine::segment_skin(photo, set.skin_seg.get());
+  steps.push_back({"skin segmentation", ms_since(start), -1});
+
+  start = Clock::now();
+  const engine::PoseLetterbox letterbox = engine::pose_letterbox(photo, 192, 256);
+  const double letterbox_ms = ms_since(start);
+  start = Clock::now();
+  const auto pose = engine::detect_body_pose(photo, *set.rtmpose);
+  const double pose_ms = ms_since(start);
+  steps.push_back({"body pose", pose_ms, pose_ms - letterbox_ms});
+
+  start = Clock::now();
+  const auto inputs = engine::prepare_fbbr_inputs(photo, *pose);
+  const double prepare_ms = ms_since(start);
+  start = Clock::now();
+  const auto flow = engine::run_fbbr(*engine::get_loaded_model_as<engine::ModelKind::generic>("fbbr"), *inputs);
+  const double fbbr_ms = ms_since(start);
+  steps.push_back({"body flow", prepare_ms + fbbr_ms, fbbr_ms});
+
+  TimedFlawModels body;
+  start = Clock::now();
+  const auto removed = engine::remove_face_flaws(photo, body.models);
+  const double body_ms = ms_since(start);
+  steps.push_back({"body flaws", body_ms, body.model_ms});
+
+  start = Clock::now();
+  for (const engine::RetouchFace& face : faces) (void)engine::session_face_precompute(photo, face);
+  steps.push_back({"face caches (3)", ms_since(start), -1});
+  if (!skin || !pose || !inputs || !flow || !removed) {
+    std::fprintf(stderr, "a step failed\n");
+    return 1;
+  }
+
+  double all = 0;
+  for (const Step& s : steps) all += s.total;
+  std::printf("cache build and per-face precompute, 2000 x 1333, three faces, 8 threads: %.1f ms\n", all);
+  for (const Step& s : steps) {
+    if (s.model < 0) {
+      std::printf("  %-26s %9.1f ms  (%5.1f %%)  (model runs inside, not split)\n", s.name, s.total, 100.0 * s.total / all);
+    } else {
+      report(s.name, s.total, s.model, all);
+    }
+  }
+
+  // OpenCV peer on the same photo: resize to 768² (linear) and a 3 × 3 box blur.
+  const cv::Mat mat(static_cast<int>(photo.height), static_cast<int>(photo.width), CV_8UC3,
+                    const_cast<uint8_t*>(photo.pixels.data()));
+  cv::Mat small, blurred;
+  start = Clock::now();
+  cv::resize(mat, small, cv::Size(768, 768), 0, 0, cv::INTER_LINEAR);
+  cv::blur(mat, blurred, cv::Size(3, 3));
+  const double peer_ms = ms_since(start);
+  const double own_ms = body_ms - body.model_ms;
+  std::printf("flaw removal own work %.1f ms beside cv::resize + cv::blur %.2f ms: ratio %.1f\n", own_ms, peer_ms,
+              own_ms / peer_ms);
+  return 0;
+}
+
+// The child's part: one 6000 × 4000 flaw removal, or only the models and the photo for the baseline.
+int run_child(bool remove) {
+  const engine::Rgb8Image photo = bench_photo(6000, 4000);
+  if (!remove) return 0;
+  TimedFlawModels timed;
+  return engine::remove_face_flaws(photo, timed.models) ? 0 : 1;
+}
+
+// Peak resident memory of this program run with `mode`, in MiB.
+double child_peak_mib(const char* self, const char* mode) {
+  char* argv[] = {const_cast<char*>(self), const_cast<char*>(mode), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!load_bench_models()) return 1;
+  if (argc > 1 && std::strcmp(argv[1], "--flaw-child") == 0) return run_child(true);
+  if (argc > 1 && std::strcmp(argv[1], "--baseline-child") == 0) return run_child(false);
+  tbb::task_arena arena(8);
+  if (const int failed = arena.execute([] { return run_cache_steps(); }); failed != 0) return failed;
+  const double planar_mib = 6000.0 * 4000.0 * 3.0 * 4.0 / (1024.0 * 1024.0);
+  const double with = child_peak_mib(argv[0], "--flaw-child");
+  const double baseline = child_peak_mib(argv[0], "--baseline-child");
+  std::printf("6000 x 4000 flaw removal: peak resident %.0f MiB (models and photo alone %.0f MiB); planar float "
+              "size of the photo %.0f MiB\n",
+              with, baseline, planar_mib);
+  return 0;
+}

@@ -1,0 +1,147 @@
+#include "portrait_retouching/facade/build_inference_cache.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "models/registry/loaded_models.h"
+#include "portrait_retouching/body_reshaping/body_flow_inputs.h"
+#include "portrait_retouching/body_reshaping/body_pose_detection.h"
+#include "portrait_retouching/orchestration/face_precompute.h"
+#include "portrait_retouching/orchestration/face_preprocess.h"
+#include "portrait_retouching/retouch_log.h"
+#include "portrait_retouching/skin_adjustment/flaw_removal/remove_face_flaws.h"
+#include "portrait_retouching/skin_adjustment/skin_segmentation.h"
+#include "runtime/logging.h"
+
+namespace engine {
+
+namespace {
+
+class CacheStepTimer {
+ public:
+  long long elapsed_ms() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+void preprocess_faces(const RetouchModelSet& models, const Rgb8Image& rgb8, std::vector<RetouchFace>& faces,
+                      const InferenceNeeds& needs) {
+  const CacheStepTimer timer;
+  if (!faces.empty()) {
+    if (needs.landmarks_106) add_face_landmarks(rgb8, faces);
+    if ((needs.face_parsing || needs.hair_parsing) && models.face_parsing) {
+      add_face_parsing(rgb8, faces, *models.face_parsing, needs.face_parsing, needs.hair_parsing);
+    }
+  }
+  log_info(kRetouchLogModule, "[cache] 预处理人脸: {} ms", timer.elapsed_ms());
+}
+
+void add_skin_map(const RetouchModelSet& models, const Rgb8Image& rgb8, RetouchInferenceCache& cache) {
+  const CacheStepTimer timer;
+  auto map = segment_skin(rgb8, models.skin_seg.get());
+  if (map) {
+    cache.skin_seg = std::move(*map);
+  } else {
+    log_warn(kRetouchLogModule, "皮肤分割失败: {}", map.error());
+  }
+  log_info(kRetouchLogModule, "[cache] 皮肤分割: {} ms", timer.elapsed_ms());
+}
+
+void add_body_flow(const Rgb8Image& rgb8, const BodyPose& pose, RetouchInferenceCache& cache) {
+  const SessionSlot fbbr = get_loaded_model_as<ModelKind::generic>("fbbr");
+  if (!fbbr) return;
+  auto inputs = prepare_fbbr_inputs(rgb8, pose);
+  if (!inputs) return;
+  auto flow = run_fbbr(*fbbr, *inputs);
+  if (!flow) {
+    log_warn(kRetouchLogModule, "FBBR预计算失败: {}", flow.error().text());
+    return;
+  }
+  cache.fbbr_precompute = std::move(inputs->geometry);
+  cache.fbbr_precompute->flow = std::move(*flow);
+}
+
+void add_body_pose(const RetouchModelSet& models, const Rgb8Image& rgb8, const InferenceNeeds& needs,
+                   RetouchInferenceCache& cache) {
+  const CacheStepTimer timer;
+  if (models.rtmpose) {
+    auto pose = detect_body_pose(rgb8, *models.rtmpose);
+    if (!pose) {
+      log_warn(kRetouchLogModule, "骨骼检测失败: {}", pose.error().text());
+    } else {
+      cache.body_pose = *pose;
+      if (needs.fbbr_precompute) add_body_flow(rgb8, *pose, cache);
+    }
+  }
+  log_info(kRetouchLogModule, "[cache] RTMPose+FBBR: {} ms", timer.elapsed_ms());
+}
+
+void add_body_flaws(const Rgb8Image& rgb8, RetouchInferenceCache& cache) {
+  const CacheStepTimer timer;
+  const SessionSlot detection = get_loaded_model_as<ModelKind::generic>("flaw_detection");
+  const SessionSlot inpainting = get_loaded_model_as<ModelKind::generic>("flaw_inpainting");
+  if (detection && inpainting) {
+    auto removed = remove_face_flaws(rgb8, detection, inpainting);
+    if (removed) {
+      cache.body_flaw_removed = changed_or_nothing(rgb8, std::move(*removed));
+    } else {
+      log_warn(kRetouchLogModule, "全身祛瑕疵预计算失败: {}", removed.error().text());
+    }
+  }
+  log_info(kRetouchLogModule, "[cache] 全身祛瑕疵: {} ms", timer.elapsed_ms());
+}
+
+}  // namespace
+
+InferenceNeeds InferenceNeeds::all() { return {true, true, true, true, true, true, true, true}; }
+
+RetouchModelSet loaded_retouch_models() {
+  RetouchModelSet models;
+  models.skin_seg = get_loaded_model_as<ModelKind::generic>("skin_seg");
+  models.face_parsing = get_loaded_model_as<ModelKind::generic>("face_parsing");
+  models.rtmpose = get_loaded_model_as<ModelKind::rtmpose>("rtmpose");
+  return models;
+}
+
+bool has_large_face(const std::vector<RetouchFace>& faces, uint32_t width, uint32_t height) {
+  const float limit = 0.4f * static_cast<float>(std::max(width, height));
+  return std::ranges::any_of(faces, [&](const RetouchFace& face) {
+    return std::max(face.box.width, face.box.height) > limit;
+  });
+}
+
+RetouchInferenceCache build_inference_cache(const RetouchModelSet& models, const Rgb8Image& rgb8,
+                                            std::vector<RetouchFace> faces, const InferenceNeeds& needs) {
+  RetouchInferenceCache cache;
+  cache.image_width = rgb8.width;
+  cache.image_height = rgb8.height;
+  if (needs.landmarks_106 || needs.face_parsing || needs.hair_parsing) preprocess_faces(models, rgb8, faces, needs);
+  if (needs.skin_segmentation) add_skin_map(models, rgb8, cache);
+  cache.large_face = has_large_face(faces, rgb8.width, rgb8.height);
+  if (needs.rtmpose) add_body_pose(models, rgb8, needs, cache);
+  if (needs.body_flaw_precompute && cache.skin_seg) add_body_flaws(rgb8, cache);
+  cache.faces = std::move(faces);
+  return cache;
+}
+
+RetouchInferenceCache build_session_inference_cache(const RetouchModelSet& models, const Rgb8Image& rgb8,
+                                                    std::vector<RetouchFace> faces) {
+  RetouchInferenceCache cache = build_inference_cache(models, rgb8, std::move(faces), InferenceNeeds::all());
+  const CacheStepTimer all_faces;
+  cache.face_caches.reserve(cache.faces.size());
+  for (std::size_t i = 0; i < cache.faces.size(); ++i) {
+    const CacheStepTimer one_face;
+    cache.face_caches.push_back(session_face_precompute(rgb8, cache.faces[i]));
+    if (!cache.face_caches.back()) log_warn(kRetouchLogModule, "人脸 {} 推理缓存失败", i + 1);
+    log_info(kRetouchLogModule, "[cache] 人脸 {} 推理缓存: {} ms", i + 1, one_face.elapsed_ms());
+  }
+  log_info(kRetouchLogModule, "[cache] 人脸推理缓存: {} ms", all_faces.elapsed_ms());
+  return cache;
+}
+
+}  // namespace engine

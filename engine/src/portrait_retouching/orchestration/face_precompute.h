@@ -1,0 +1,28 @@
+// One face's cache: its crop square, the crop with flaws removed and the eye geometry from the face mesh.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "image/rgb8_image.h"
+#include "portrait_retouching/orchestration/face_cache.h"
+#include "portrait_retouching/orchestration/retouch_face.h"
+
+namespace engine {
+
+struct FaceCropRect {
+  uint32_t x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const FaceCropRect&) const = default;
+};
+
+// The box grown to a square of 1.6 times its longer side about its centre, clipped to the photo.
+FaceCropRect face_crop_rect(const FaceBox& box, uint32_t photo_width, uint32_t photo_height);
+
+// The crop, its flaw removal when both flaw models are loaded, its eyes when the face mesh is; each part
+// fails alone with its warning. Nothing when the crop is empty (a box outside the photo).
+std::optional<FaceCache> session_face_precompute(const Rgb8Image& photo, const RetouchFace& face);
+
+// Keeps `result` only when it differs from `input` in some byte.
+std::optional<Rgb8Image> changed_or_nothing(const Rgb8Image& input, Rgb8Image result);
+
+}  // namespace engine

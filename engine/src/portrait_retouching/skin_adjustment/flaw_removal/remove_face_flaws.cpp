@@ -1,0 +1,149 @@
+#include "portrait_retouching/skin_adjustment/flaw_removal/remove_face_flaws.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "portrait_retouching/retouch_log.h"
+#include "portrait_retouching/shared/model_output_check.h"
+#include "portrait_retouching/skin_adjustment/flaw_removal/flaw_maps.h"
+#include "runtime/logging.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kFlawTilePlane = static_cast<std::size_t>(kFlawTileSide) * kFlawTileSide;
+constexpr float kFlawTextureReturn = 0.3f;
+
+uint8_t flaw_byte(float value) { return static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, value))); }
+
+// What every tile reads: the input as signed planes and the keep map (1 keep, 0 refill entirely).
+struct FlawTileSource {
+  const std::vector<float>& planes;
+  const std::vector<float>& keep;
+  uint32_t width;
+  uint32_t height;
+};
+
+// The inpainting inputs of one tile: the masked image planes and the keep plane. Outside the image
+// (the 32-pixel frame and the extension to whole tiles) both are 0.
+struct FlawTileInput {
+  std::vector<float> masked = std::vector<float>(3 * kFlawTilePlane);
+  std::vector<float> keep = std::vector<float>(kFlawTilePlane);
+};
+
+FlawTileInput cut_flaw_tile(const FlawTileSource& source, uint32_t ty, uint32_t tx) {
+  FlawTileInput tile;
+  const std::size_t plane = std::size_t{source.width} * source.height;
+  for (int64_t r = 0; r < kFlawTileSide; ++r) {
+    const int64_t y = int64_t{ty} * kFlawTileStep + r - kFlawTileMargin;
+    if (y < 0 || y >= source.height) continue;
+    for (int64_t c = 0; c < kFlawTileSide; ++c) {
+      const int64_t x = int64_t{tx} * kFlawTileStep + c - kFlawTileMargin;
+      if (x < 0 || x >= source.width) continue;
+      const std::size_t at = static_cast<std::size_t>(y) * source.width + static_cast<std::size_t>(x);
+      const std::size_t here = static_cast<std::size_t>(r * kFlawTileSide + c);
+      const float keep = source.keep[at];
+      tile.keep[here] = keep;
+      for (std::size_t p = 0; p < 3; ++p) tile.masked[p * kFlawTilePlane + here] = source.planes[p * plane + at] * keep;
+    }
+  }
+  return tile;
+}
+
+// The tile's own 512 × 512 area, refilled where the keep map says so, straight into the result's bytes
+// (the margins and whatever lies beyond the image are dropped).
+void paste_flaw_tile(const FlawTileInput& tile, std::span<const float> prediction, uint32_t ty, uint32_t tx,
+                     Rgb8Image& out) {
+  for (uint32_t r = 0; r < kFlawTileStep; ++r) {
+    const uint32_t y = ty * kFlawTileStep + r;
+    if (y >= out.height) break;
+    for (uint32_t c = 0; c < kFlawTileStep; ++c) {
+      const uint32_t x = tx * kFlawTileStep + c;
+      if (x >= out.width) break;
+      const std::size_t here = std::size_t{r + kFlawTileMargin} * kFlawTileSide + (c + kFlawTileMargin);
+      const float refill = 1.0f - tile.keep[here];
+      for (std::size_t p = 0; p < 3; ++p) {
+        const float value = tile.masked[p * kFlawTilePlane + here] + refill * prediction[p * kFlawTilePlane + here];
+        out.pixels[(std::size_t{y} * out.width + x) * 3 + p] = flaw_byte(((value + 1.0f) * 0.5f) * 255.0f);
+      }
+    }
+  }
+}
+
+// Every tile in order, rows of tiles from the top, each pasted as soon as it is done.
+std::expected<Rgb8Image, EngineError> inpaint_flaw_tiles(const FlawTileSource& source, const FlawModels& models) {
+  Rgb8Image out{source.width, source.height, std::vector<uint8_t>(std::size_t{source.width} * source.height * 3)};
+  const uint32_t rows = flaw_tile_count(source.height);
+  const uint32_t columns = flaw_tile_count(source.width);
+  for (uint32_t ty = 0; ty < rows; ++ty) {
+    for (uint32_t tx = 0; tx < columns; ++tx) {
+      const FlawTileInput tile = cut_flaw_tile(source, ty, tx);
+      auto prediction = models.inpaint(tile.masked, tile.keep);
+      if (!prediction) return std::unexpected(std::move(prediction.error()));
+      if (auto full = require_model_output("flaw_inpainting", *prediction, 3 * kFlawTilePlane); !full) {
+        return std::unexpected(std::move(full.error()));
+      }
+      paste_flaw_tile(tile, *prediction, ty, tx, out);
+    }
+  }
+  return out;
+}
+
+// Blends the refill by a = m^1.5 and returns 30 % of the input's detail (input minus its 3 × 3 mean),
+// scaled by m, on every pixel with a strength.
+void blend_flaw_refill(const Rgb8Image& input, std::span<const float> strength, Rgb8Image& refilled) {
+  const Rgb8Image mean = box_mean_3x3_rgb8(input);
+  for (std::size_t i = 0; i < strength.size(); ++i) {
+    const float m = strength[i];
+    if (!(m > 0.0f)) continue;
+    const float a = std::pow(m, 1.5f);
+    for (std::size_t c = 0; c < 3; ++c) {
+      const std::size_t at = i * 3 + c;
+      const float original = input.pixels[at];
+      const uint8_t blended = flaw_byte((1.0f - a) * original + a * static_cast<float>(refilled.pixels[at]));
+      const float detail = original - static_cast<float>(mean.pixels[at]);
+      refilled.pixels[at] = flaw_byte(static_cast<float>(blended) + (kFlawTextureReturn * m) * detail);
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t flaw_tile_count(uint32_t side) { return (side + kFlawTileStep - 1) / kFlawTileStep; }
+
+std::expected<Rgb8Image, EngineError> remove_face_flaws(const Rgb8Image& image, const FlawModels& models) {
+  if (image.width == 0 || image.height == 0) return std::unexpected(EngineError{"祛瑕疵输入图像尺寸为 0", {}});
+  const std::vector<float> view_tensor = signed_unit_planes(flaw_detection_view(image));
+  auto detection = models.detect(view_tensor);
+  if (!detection) return std::unexpected(std::move(detection.error()));
+  constexpr auto detection_values = static_cast<std::size_t>(kFlawDetectionSide * kFlawDetectionSide);
+  if (auto full = require_model_output("flaw_detection", *detection, detection_values); !full) {
+    return std::unexpected(std::move(full.error()));
+  }
+  std::vector<float> strength = flaw_probability_map(*detection, image.width, image.height);
+  if (std::ranges::none_of(strength, [](float p) { return p >= 0.35f; })) {
+    log_info(kRetouchLogModule, "未检测到瑕疵");
+    return image;
+  }
+  std::ranges::transform(strength, strength.begin(), flaw_strength);
+  std::vector<float> keep(strength.size());
+  std::ranges::transform(strength, keep.begin(), [](float m) { return 1.0f - m; });
+  log_info(kRetouchLogModule, "检测到瑕疵像素: {}", std::ranges::count_if(keep, [](float k) { return k < 0.999f; }));
+
+  const std::vector<float> planes = signed_unit_planes(image);
+  auto refilled = inpaint_flaw_tiles({planes, keep, image.width, image.height}, models);
+  if (!refilled) return refilled;
+  blend_flaw_refill(image, strength, *refilled);
+  return refilled;
+}
+
+std::expected<Rgb8Image, EngineError> remove_face_flaws(const Rgb8Image& image, SessionSlot detection,
+                                                        SessionSlot inpainting) {
+  return remove_face_flaws(image, flaw_models_from_slots(std::move(detection), std::move(inpainting)));
+}
+
+}  // namespace engine

@@ -1,0 +1,247 @@
+// The inference cache builder on the generated contract models: needs, missing models, the large-face
+// flag, the per-face caches, and a whole photo with two faces and a standing person.
+#include <gtest/gtest.h>
+
+#include <oneapi/tbb/task_arena.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "models/load_model.h"
+#include "models/model_runtime_fixture.h"
+#include "models/registry/loaded_models.h"
+#include "portrait_retouching/facade/build_inference_cache.h"
+#include "portrait_retouching/orchestration/face_precompute.h"
+#include "support/log_capture.h"
+#include "vexilo_test_paths.h"
+
+namespace engine::testing {
+namespace {
+
+// Level (200, 120, 60): mid-grey on average, so the contract detector finds flaws everywhere.
+Rgb8Image warm_photo(uint32_t width, uint32_t height, std::array<uint8_t, 3> colour = {200, 120, 60}) {
+  Rgb8Image image{width, height, std::vector<uint8_t>(std::size_t{width} * height * 3)};
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = colour[i % 3];
+  return image;
+}
+
+// A face box with its five points at the usual places.
+RetouchFace face_at(float x, float y, float side) {
+  RetouchFace face;
+  face.box = {x, y, side, side};
+  const auto at = [&](float fx, float fy) { return FacePoint{x + fx * side, y + fy * side}; };
+  face.keypoints = std::array<FacePoint, 5>{at(0.3f, 0.4f), at(0.7f, 0.4f), at(0.5f, 0.6f), at(0.35f, 0.8f),
+                                            at(0.65f, 0.8f)};
+  return face;
+}
+
+std::string model_in(const char* key, const std::string& relative) {
+  return (std::filesystem::path(vexilo::test_path(key)) / relative).string();
+}
+
+class InferenceCacheTest : public ModelRuntimeTest {
+ protected:
+  void SetUp() override {
+    ModelRuntimeTest::SetUp();
+    load("skin_seg", test_model("apbn/skin_segmentation.onnx"));
+    load("flaw_detection", test_model("apbn/detection_unet_fp16.onnx"));
+    load("flaw_inpainting", test_model("apbn/inpainting_net.onnx"));
+    load("rtmpose", test_model("rtmpose/rtmpose_standing.onnx"));
+    load("fbbr", test_model("fbbr/fbbr_flow_generator_gpu_fp16.onnx"));
+    load("landmark_106", model_in("VEXILO_FACE_ANALYSIS_DIR", "landmark_106.onnx"));
+    load("face_parsing", model_in("VEXILO_EYE_MODELS_DIR", "face_parsing.onnx"));
+    load("face_mesh", model_in("VEXILO_EYE_MODELS_DIR", "face_mesh.onnx"));
+  }
+
+  static void load(const std::string& id, const std::string& path) {
+    const auto loaded = load_model_by_id(id, path, "");
+    if (!loaded) throw std::runtime_error(loaded.error().text());
+  }
+
+  static InferenceNeeds only(bool InferenceNeeds::*need) {
+    InferenceNeeds needs;
+    needs.*need = true;
+    return needs;
+  }
+};
+
+TEST_F(InferenceCacheTest, NeedsAllZeroGiveOnlyTheSizeAndTheLargeFaceFlag) {
+  LogCapture log;
+  const RetouchInferenceCache cache =
+      build_inference_cache(loaded_retouch_models(), warm_photo(300, 200), {face_at(10, 10, 150)}, InferenceNeeds{});
+  EXPECT_EQ(cache.image_width, 300u);
+  EXPECT_EQ(cache.image_height, 200u);
+  EXPECT_TRUE(cache.large_face);
+  EXPECT_FALSE(cache.skin_seg || cache.body_pose || cache.fbbr_precompute || cache.body_flaw_removed);
+  ASSERT_EQ(cache.faces.size(), 1u);
+  EXPECT_FALSE(cache.faces[0].landmarks || cache.faces[0].parsing || cache.faces[0].hair_parsing);
+  EXPECT_TRUE(log.lines_containing("[cache]").empty());
+}
+
+TEST_F(InferenceCacheTest, APhotoWithoutFacesStillGetsEveryWholePhotoResult) {
+  LogCapture log;
+  const RetouchInferenceCache cache =
+      build_inference_cache(loaded_retouch_models(), warm_photo(240, 320), {}, InferenceNeeds::all());
+  EXPECT_TRUE(cache.skin_seg);
+  EXPECT_TRUE(cache.body_pose);
+  EXPECT_TRUE(cache.fbbr_precompute);
+  EXPECT_TRUE(cache.body_flaw_removed);
+  EXPECT_FALSE(cache.large_face);
+  EXPECT_EQ(log.lines_containing("[cache] 预处理人脸").size(), 1u);
+}
+
+TEST_F(InferenceCacheTest, TheBodyFlawNeedWithoutASkinMapDoesNothing) {
+  LogCapture log;
+  InferenceNeeds needs = only(&InferenceNeeds::body_flaw_precompute);
+  EXPECT_FALSE(build_inference_cache(loaded_retouch_models(), warm_photo(64, 64), {}, needs).body_flaw_removed);
+  remove_loaded_model("skin_seg");
+  needs.skin_segmentation = true;
+  EXPECT_FALSE(build_inference_cache(loaded_retouch_models(), warm_photo(64, 64), {}, needs).body_flaw_removed);
+  EXPECT_TRUE(log.lines_containing("[cache] 全身祛瑕疵").empty());
+}
+
+TEST_F(InferenceCacheTest, APhotoWithoutFlawsStoresNoBodyFlawImage) {
+  InferenceNeeds needs = only(&InferenceNeeds::body_flaw_precompute);
+  needs.skin_segmentation = true;
+  const RetouchInferenceCache dark = build_inference_cache(loaded_retouch_models(), warm_photo(64, 64, {20, 20, 20}), {}, needs);
+  EXPECT_TRUE(dark.skin_seg);
+  EXPECT_FALSE(dark.body_flaw_removed);
+  EXPECT_TRUE(build_inference_cache(loaded_retouch_models(), warm_photo(64, 64), {}, needs).body_flaw_removed);
+}
+
+TEST(LargeFace, StrictlyAboveFortyPercentOfTheLongerSide) {
+  EXPECT_TRUE(has_large_face({face_at(0, 0, 500)}, 1000, 600));
+  EXPECT_FALSE(has_large_face({face_at(0, 0, 400)}, 1000, 600));
+  RetouchFace wide = face_at(0, 0, 10);
+  wide.box.width = 401;
+  EXPECT_TRUE(has_large_face({face_at(0, 0, 10), wide}, 600, 1000));
+  EXPECT_FALSE(has_large_face({}, 10, 10));
+}
+
+TEST_F(InferenceCacheTest, EachMissingModelLeavesOnlyItsSlotEmpty) {
+  struct Case {
+    std::string id;
+    std::string warning;  // empty: none
+  };
+  for (const Case& c : std::vector<Case>{{"skin_seg", "皮肤分割失败: 皮肤分割模型未加载"},
+                                         {"rtmpose", ""},
+                                         {"fbbr", ""},
+                                         {"flaw_detection", ""},
+                                         {"flaw_inpainting", ""},
+                                         {"landmark_106", ""},
+                                         {"face_parsing", ""}}) {
+    SCOPED_TRACE(c.id);
+    remove_loaded_model(c.id);
+    LogCapture log;
+    const RetouchInferenceCache cache =
+        build_inference_cache(loaded_retouch_models(), warm_photo(320, 240), {face_at(100, 60, 120)}, InferenceNeeds::all());
+    const RetouchFace& face = cache.faces[0];
+    EXPECT_EQ(cache.skin_seg.has_value(), c.id != "skin_seg");
+    EXPECT_EQ(cache.body_pose.has_value(), c.id != "rtmpose");
+    EXPECT_EQ(cache.fbbr_precompute.has_value(), c.id != "fbbr" && c.id != "rtmpose");
+    EXPECT_EQ(cache.body_flaw_removed.has_value(),
+              c.id != "flaw_detection" && c.id != "flaw_inpainting" && c.id != "skin_seg");
+    EXPECT_EQ(face.landmarks.has_value(), c.id != "landmark_106");
+    EXPECT_EQ(face.parsing.has_value(), c.id != "face_parsing");
+    for (const char* step : {"皮肤分割失败", "骨骼检测失败", "FBBR预计算失败", "全身祛瑕疵预计算失败", "关键点检测失败", "解析失败"}) {
+      const bool expected = !c.warning.empty() && c.warning.starts_with(step);
+      EXPECT_EQ(log.lines_containing(step).size(), expected ? 1u : 0u) << step;
+    }
+    SetUp();
+  }
+}
+
+TEST_F(InferenceCacheTest, HairParsingAloneParsesEveryFaceOnceAndStoresNoFaceParse) {
+  LogCapture log;
+  const RetouchInferenceCache cache = build_inference_cache(
+      loaded_retouch_models(), warm_photo(400, 200), {face_at(20, 40, 120), face_at(220, 40, 120)},
+      only(&InferenceNeeds::hair_parsing));
+  for (const RetouchFace& face : cache.faces) {
+    EXPECT_FALSE(face.parsing);
+    EXPECT_FALSE(face.landmarks);
+  }
+  // The stand-in parser labels no hair: each face is parsed once and reported without hair.
+  EXPECT_EQ(log.lines_containing("人脸 1 无头发区域").size(), 1u);
+  EXPECT_EQ(log.lines_containing("人脸 2 无头发区域").size(), 1u);
+  EXPECT_TRUE(log.lines_containing("解析完成").empty());
+}
+
+TEST_F(InferenceCacheTest, AFaceCropClippedAtTheEdgeHasAFlawCropOfTheClippedSize) {
+  const Rgb8Image photo = warm_photo(300, 200);
+  const RetouchFace face = face_at(-20, 120, 100);  // square of 160 about (30, 170)
+  EXPECT_EQ(face_crop_rect(face.box, 300, 200), (FaceCropRect{0, 90, 110, 110}));
+  const auto cache = session_face_precompute(photo, face);
+  ASSERT_TRUE(cache);
+  EXPECT_EQ(cache->roi_rgb.width, 110u);
+  EXPECT_EQ(cache->roi_rgb.height, 110u);
+  EXPECT_EQ(cache->roi_x0, 0u);
+  EXPECT_EQ(cache->roi_y0, 90u);
+  ASSERT_TRUE(cache->roi_flaw_removed);
+  EXPECT_EQ(cache->roi_flaw_removed->width, 110u);
+  EXPECT_EQ(cache->roi_flaw_removed->height, 110u);
+  EXPECT_FALSE(session_face_precompute(photo, face_at(400, 300, 50)));  // wholly outside
+}
+
+TEST_F(InferenceCacheTest, BothEyesClosedGiveInvalidAllZeroEyeRecords) {
+  // Without red the stand-in face mesh collapses both eyes.
+  const auto cache = session_face_precompute(warm_photo(300, 300, {0, 150, 150}), face_at(80, 80, 140));
+  ASSERT_TRUE(cache);
+  ASSERT_TRUE(cache->first_eye && cache->second_eye && cache->face_mesh_points);
+  for (const EyeRegionMasks* eye : {&*cache->first_eye, &*cache->second_eye}) {
+    EXPECT_FALSE(eye->valid);
+    for (const bridge::Array2F32* mask : {&eye->white_mask, &eye->iris_mask, &eye->eye_mask}) {
+      EXPECT_TRUE(std::all_of(mask->values.begin(), mask->values.end(), [](float v) { return v == 0.0f; }));
+    }
+  }
+  // With red they open.
+  const auto open = session_face_precompute(warm_photo(300, 300), face_at(80, 80, 140));
+  ASSERT_TRUE(open && open->first_eye);
+  EXPECT_TRUE(open->first_eye->valid);
+}
+
+void expect_same_caches(const RetouchInferenceCache& a, const RetouchInferenceCache& b) {
+  EXPECT_EQ(a.faces, b.faces);
+  EXPECT_EQ(a.body_flaw_removed->pixels, b.body_flaw_removed->pixels);
+  EXPECT_EQ(a.body_pose, b.body_pose);
+  EXPECT_EQ(a.fbbr_precompute, b.fbbr_precompute);
+  EXPECT_EQ(a.skin_seg, b.skin_seg);
+  EXPECT_EQ(a.large_face, b.large_face);
+  ASSERT_EQ(a.face_caches.size(), b.face_caches.size());
+  for (std::size_t i = 0; i < a.face_caches.size(); ++i) {
+    const FaceCache& x = *a.face_caches[i];
+    const FaceCache& y = *b.face_caches[i];
+    EXPECT_EQ(x.roi_rgb.pixels, y.roi_rgb.pixels);
+    EXPECT_EQ(x.roi_flaw_removed->pixels, y.roi_flaw_removed->pixels);
+    EXPECT_EQ(x.face_mesh_points, y.face_mesh_points);
+    EXPECT_EQ(x.first_eye->eye_mask.values, y.first_eye->eye_mask.values);
+    EXPECT_EQ(x.second_eye->white_mask.values, y.second_eye->white_mask.values);
+  }
+}
+
+TEST_F(InferenceCacheTest, TwoFacesAndAStandingPersonFillEverySlotAlikeOnOneAndEightThreads) {
+  const Rgb8Image photo = warm_photo(480, 640);
+  const std::vector<RetouchFace> faces = {face_at(120, 60, 110), face_at(280, 70, 100)};
+  const auto build = [&](int threads) {
+    tbb::task_arena arena(threads);
+    return arena.execute([&] { return build_session_inference_cache(loaded_retouch_models(), photo, faces); });
+  };
+  const RetouchInferenceCache cache = build(8);
+  ASSERT_TRUE(cache.skin_seg && cache.body_pose && cache.fbbr_precompute && cache.body_flaw_removed);
+  EXPECT_EQ(cache.fbbr_precompute->flow.size(), 256u * 256u * 2u);
+  ASSERT_EQ(cache.faces.size(), 2u);
+  ASSERT_EQ(cache.face_caches.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(cache.faces[i].landmarks);
+    EXPECT_TRUE(cache.faces[i].parsing);
+    ASSERT_TRUE(cache.face_caches[i]);
+    EXPECT_TRUE(cache.face_caches[i]->roi_flaw_removed);
+    EXPECT_TRUE(cache.face_caches[i]->first_eye && cache.face_caches[i]->second_eye);
+    EXPECT_TRUE(cache.face_caches[i]->face_mesh_points);
+  }
+  expect_same_caches(cache, build(1));
+}
+
+}  // namespace
+}  // namespace engine::testing
