@@ -1,0 +1,108 @@
+#include "ogp_data_fixture.h"
+
+#include <QDir>
+
+#include "data/face/face_feature.h"
+#include "utils/app_documents_path.h"
+
+namespace ogp_test {
+
+void OgpDataFixture::SetUp() {
+  ASSERT_TRUE(_dir.isValid());
+  registerAppDocumentsRoot(_dir.path());
+  const QString dbFolder = _dir.path() + QStringLiteral("/vexilo_ai/db");
+  ASSERT_TRUE(QDir().mkpath(dbFolder));
+  _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
+}
+
+void OgpDataFixture::TearDown() {
+  _database.reset();
+  resetAppDocumentsPathCache();
+}
+
+QString OgpDataFixture::projectsRoot() const { return _dir.path() + QStringLiteral("/vexilo_ai/ogp_projects"); }
+
+std::int64_t OgpDataFixture::write(std::function<std::int64_t(SqliteConnection&)> action) {
+  return await(_database->runWrite(std::move(action)));
+}
+
+void OgpDataFixture::exec(const QString& sql) {
+  write([sql](SqliteConnection& db) {
+    db.execute(sql.toStdString());
+    return std::int64_t{0};
+  });
+}
+
+std::int64_t OgpDataFixture::queryInt(const QString& sql) {
+  return await(_database->run([sql](SqliteConnection& db) { return db.queryInt64(sql.toStdString()).value_or(-1); }));
+}
+
+std::optional<QString> OgpDataFixture::queryText(const QString& sql) {
+  return await(_database->run([sql](SqliteConnection& db) { return db.queryText(sql.toStdString()); }));
+}
+
+std::optional<double> OgpDataFixture::queryReal(const QString& sql) {
+  return await(_database->run([sql](SqliteConnection& db) -> std::optional<double> {
+    SqliteStatement statement = db.prepare(sql.toStdString());
+    if (!statement.step() || statement.isNull(0)) return std::nullopt;
+    return statement.real(0);
+  }));
+}
+
+std::int64_t OgpDataFixture::addProject(const QString& name, const QString& path, std::int64_t createdAt) {
+  return write([=](SqliteConnection& db) {
+    db.prepare("INSERT INTO ogp_projects (name, path, created_at, updated_at) VALUES (?, ?, ?, ?)")
+        .bind(1, name)
+        .bind(2, path)
+        .bind(3, createdAt)
+        .bind(4, createdAt)
+        .run();
+    return db.lastInsertRowId();
+  });
+}
+
+std::int64_t OgpDataFixture::addImage(std::int64_t projectId, const QString& path, std::int64_t createdAt, bool isDeleted) {
+  return write([=](SqliteConnection& db) {
+    db.prepare("INSERT INTO ogp_images (project_id, path, created_at, is_deleted) VALUES (?, ?, ?, ?)")
+        .bind(1, projectId)
+        .bind(2, path)
+        .bind(3, createdAt)
+        .bind(4, isDeleted ? 1 : 0)
+        .run();
+    return db.lastInsertRowId();
+  });
+}
+
+std::int64_t OgpDataFixture::addCluster(std::int64_t projectId, bool isolated, std::optional<QString> name) {
+  return write([=](SqliteConnection& db) {
+    SqliteStatement statement = db.prepare(
+        "INSERT INTO ogp_clusters (project_id, name, is_isolated, created_at, updated_at) VALUES (?, ?, ?, 1, 1)");
+    statement.bind(1, projectId);
+    if (name) {
+      statement.bind(2, *name);
+    } else {
+      statement.bind(2, nullptr);
+    }
+    statement.bind(3, isolated ? 1 : 0).run();
+    return db.lastInsertRowId();
+  });
+}
+
+std::int64_t OgpDataFixture::addFace(std::int64_t imageId, std::optional<std::int64_t> clusterId,
+                                     const std::vector<float>& feature) {
+  const std::vector<float> stored = feature.empty() ? std::vector<float>{0.5F, -1.0F} : feature;
+  return write([=](SqliteConnection& db) {
+    SqliteStatement statement =
+        db.prepare("INSERT INTO ogp_faces (image_id, cluster_id, x, y, width, height, feature) VALUES (?, ?, 10, 20, 30, 40, ?)");
+    statement.bind(1, imageId);
+    if (clusterId) {
+      statement.bind(2, *clusterId);
+    } else {
+      statement.bind(2, nullptr);
+    }
+    statement.bindBlob(3, encodeFaceFeature(stored)).run();
+    return db.lastInsertRowId();
+  });
+}
+
+}  // namespace ogp_test
