@@ -22,12 +22,6 @@
 class AppDatabase;
 class SqliteConnection;
 
-struct APP_EXPORT OgpEyeStateUpdate {
-  std::int64_t faceId = 0;
-  bool hasClosed = false;
-  std::optional<double> minEyeOpenProb;
-};
-
 class APP_EXPORT OgpClusterRepository {
  public:
   static constexpr std::size_t kRepresentativeFaces = 9;

@@ -6,23 +6,8 @@
 #include "optimal_group_photo/data/ogp_face_row_insert.h"
 #include "optimal_group_photo/data/ogp_sql.h"
 
-namespace {
-
-void ogpWriteEyeState(SqliteStatement& update, std::int64_t faceId, bool hasClosed, std::optional<double> minEyeOpenProb) {
-  update.reset();
-  update.bind(1, hasClosed ? 1 : 0);
-  ogp_sql::bindOrNull(update, 2, minEyeOpenProb);
-  update.bind(3, faceId).run();
-}
-
-constexpr const char* kOgpEyeStateSql = "UPDATE ogp_faces SET has_closed_eye = ?, min_eye_open_prob = ? WHERE id = ?";
-
-}  // namespace
-
 void OgpClusterRepository::updateFacesEyeStatusBatch(SqliteConnection& db, const std::vector<OgpEyeStateUpdate>& updates) {
-  if (updates.empty()) return;
-  SqliteStatement update = db.prepare(kOgpEyeStateSql);
-  for (const OgpEyeStateUpdate& state : updates) ogpWriteEyeState(update, state.faceId, state.hasClosed, state.minEyeOpenProb);
+  ogpWriteEyeStates(db, false, updates);
 }
 
 QCoro::Task<> OgpClusterRepository::updateFacesEyeStatusBatch(std::vector<OgpEyeStateUpdate> updates) {
@@ -42,7 +27,7 @@ void OgpClusterRepository::syncEyeStateAfterResave(SqliteConnection& db, const Q
   SqliteStatement current = db.prepare(
       "SELECT f.id FROM ogp_faces f JOIN ogp_images i ON f.image_id = i.id "
       "WHERE f.image_id = ? AND i.project_id = ? AND i.is_deleted = 0 ORDER BY f.id ASC");
-  SqliteStatement update = db.prepare(kOgpEyeStateSql);
+  std::vector<OgpEyeStateUpdate> updates;
   for (const auto& [imageId, faces] : formerFaces) {
     if (skipImageIds.contains(imageId)) continue;
     std::vector<OgpFaceModel> former = faces;
@@ -53,9 +38,10 @@ void OgpClusterRepository::syncEyeStateAfterResave(SqliteConnection& db, const Q
     while (current.step()) currentIds.push_back(current.int64(0));
     if (currentIds.size() != former.size()) continue;
     for (std::size_t i = 0; i < currentIds.size(); ++i) {
-      ogpWriteEyeState(update, currentIds[i], former[i].hasClosedEye, former[i].minEyeOpenProb);
+      updates.push_back(OgpEyeStateUpdate{currentIds[i], former[i].hasClosedEye, former[i].minEyeOpenProb});
     }
   }
+  ogpWriteEyeStates(db, false, updates);
 }
 
 std::int64_t OgpClusterRepository::insertOgpFaceFromPipelineDetection(SqliteConnection& db,

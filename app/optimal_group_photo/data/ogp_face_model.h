@@ -44,5 +44,12 @@ struct APP_EXPORT OgpFaceModel {
   bool operator==(const OgpFaceModel&) const = default;
 };
 
+// A closed-eye verdict for one stored face.
+struct APP_EXPORT OgpEyeStateUpdate {
+  std::int64_t faceId = 0;
+  bool hasClosed = false;
+  std::optional<double> minEyeOpenProb;
+};
+
 // The face as the shared face widgets show it: box, feature, five points and photo.
 APP_EXPORT FaceModel ogpFaceToFcFace(const OgpFaceModel& face);

@@ -105,4 +105,42 @@ std::int64_t OgpDataFixture::addFace(std::int64_t imageId, std::optional<std::in
   });
 }
 
+std::int64_t OgpDataFixture::addBakedImage(std::int64_t imageId) {
+  return write([=](SqliteConnection& db) {
+    db.prepare("INSERT INTO ogp_baked_images (image_id, path, baked_at) VALUES (?, '/baked.jpg', 1)").bind(1, imageId).run();
+    return db.lastInsertRowId();
+  });
+}
+
+std::int64_t OgpDataFixture::addBakedFace(std::int64_t bakedImageId, std::int64_t imageId,
+                                          std::optional<std::int64_t> originalFaceId) {
+  return write([=](SqliteConnection& db) {
+    SqliteStatement statement = db.prepare(
+        "INSERT INTO ogp_baked_faces (baked_image_id, image_id, original_face_id, x, y, width, height, feature) "
+        "VALUES (?, ?, ?, 1, 2, 3, 4, x'00000000')");
+    statement.bind(1, bakedImageId).bind(2, imageId);
+    if (originalFaceId) {
+      statement.bind(3, *originalFaceId);
+    } else {
+      statement.bind(3, nullptr);
+    }
+    statement.run();
+    return db.lastInsertRowId();
+  });
+}
+
+std::int64_t OgpDataFixture::addAiEdit(std::int64_t imageId, std::int64_t blendSeq, const QString& patchRelPath) {
+  return write([=](SqliteConnection& db) {
+    db.prepare(
+          "INSERT INTO ogp_ai_inpaint_edits (project_id, image_id, blend_seq, selection_left, selection_top, "
+          "selection_width, selection_height, crop_left, crop_top, crop_width, crop_height, prompt, patch_relpath, "
+          "updated_at) SELECT project_id, id, ?, 1, 2, 3, 4, 0, 0, 10, 10, 'p', ?, 1 FROM ogp_images WHERE id = ?")
+        .bind(1, blendSeq)
+        .bind(2, patchRelPath)
+        .bind(3, imageId)
+        .run();
+    return db.lastInsertRowId();
+  });
+}
+
 }  // namespace ogp_test

@@ -42,6 +42,9 @@ class OgpDataFixture : public ::testing::Test {
   // A face with the given embedding (empty: a two-value one) at box (10, 20, 30, 40).
   std::int64_t addFace(std::int64_t imageId, std::optional<std::int64_t> clusterId = std::nullopt,
                        const std::vector<float>& feature = {});
+  std::int64_t addBakedImage(std::int64_t imageId);
+  std::int64_t addBakedFace(std::int64_t bakedImageId, std::int64_t imageId, std::optional<std::int64_t> originalFaceId);
+  std::int64_t addAiEdit(std::int64_t imageId, std::int64_t blendSeq, const QString& patchRelPath = QStringLiteral("p.jpg"));
 
   void exec(const QString& sql);
   // The first column of the first row (-1 for none or NULL).
