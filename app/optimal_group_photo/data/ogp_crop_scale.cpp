@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+double ogpClampCropScale(double value) { return std::min(kOgpCropScaleMax, std::max(kOgpCropScaleMin, value)); }
+
+double ogpCropScaleFromLegacyReplaceRange(double percent) {
+  const double p = std::min(100.0, std::max(0.0, percent));
+  return ogpClampCropScale(p / 100.0 * (kOgpCropScaleMax - kOgpCropScaleMin) + kOgpCropScaleMin);
+}
+
 double ogpNormalizeCropScale(std::optional<double> stored) {
   if (!stored) return kOgpCropScaleDefault;
   constexpr double kLegacyPercentAbove = 10;
-  double value = *stored;
-  if (value > kLegacyPercentAbove) {
-    const double percent = std::min(100.0, std::max(0.0, value));
-    value = kOgpCropScaleMin + percent / 100.0 * (kOgpCropScaleMax - kOgpCropScaleMin);
-  }
-  return std::min(kOgpCropScaleMax, std::max(kOgpCropScaleMin, value));
+  return *stored > kLegacyPercentAbove ? ogpCropScaleFromLegacyReplaceRange(*stored) : ogpClampCropScale(*stored);
 }
