@@ -1,48 +1,17 @@
 #include "ogp_data_fixture.h"
 
-#include <QDir>
+#include <QFileInfo>
 
 #include "data/face/face_feature.h"
-#include "utils/app_documents_path.h"
 
 namespace ogp_test {
 
-void OgpDataFixture::SetUp() {
-  ASSERT_TRUE(_dir.isValid());
-  registerAppDocumentsRoot(_dir.path());
-  const QString dbFolder = _dir.path() + QStringLiteral("/vexilo_ai/db");
-  ASSERT_TRUE(QDir().mkpath(dbFolder));
-  _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
-}
-
-void OgpDataFixture::TearDown() {
-  _database.reset();
-  resetAppDocumentsPathCache();
-}
-
-QString OgpDataFixture::projectsRoot() const { return _dir.path() + QStringLiteral("/vexilo_ai/ogp_projects"); }
-
-std::int64_t OgpDataFixture::write(std::function<std::int64_t(SqliteConnection&)> action) {
-  return await(_database->runWrite(std::move(action)));
-}
-
-void OgpDataFixture::exec(const QString& sql) {
-  write([sql](SqliteConnection& db) {
-    db.execute(sql.toStdString());
-    return std::int64_t{0};
-  });
-}
-
-std::int64_t OgpDataFixture::queryInt(const QString& sql) {
-  return await(_database->run([sql](SqliteConnection& db) { return db.queryInt64(sql.toStdString()).value_or(-1); }));
-}
-
-std::optional<QString> OgpDataFixture::queryText(const QString& sql) {
-  return await(_database->run([sql](SqliteConnection& db) { return db.queryText(sql.toStdString()); }));
+QString OgpDataFixture::projectsRoot() const {
+  return QFileInfo(fc_test::FcDataFixture::projectsRoot()).path() + QStringLiteral("/ogp_projects");
 }
 
 std::optional<double> OgpDataFixture::queryReal(const QString& sql) {
-  return await(_database->run([sql](SqliteConnection& db) -> std::optional<double> {
+  return await(database().run([sql](SqliteConnection& db) -> std::optional<double> {
     SqliteStatement statement = db.prepare(sql.toStdString());
     if (!statement.step() || statement.isNull(0)) return std::nullopt;
     return statement.real(0);
