@@ -31,9 +31,10 @@ START_UP = len(LAYERS) - 1
 TOOLS = {
     "face clustering": "face_cluster",
     "group photo roster": "group_photo_roster",
+    "best group photo": "optimal_group_photo",
 }
 # The prefix of every type a tool's headers declare (check_tool_names.py).
-TOOL_PREFIXES = {"face_cluster": "Fc", "group_photo_roster": "Gpr"}
+TOOL_PREFIXES = {"face_cluster": "Fc", "group_photo_roster": "Gpr", "optimal_group_photo": "Ogp"}
 # A tool's own folders, lowest first.
 TOOL_LAYERS = ["data", "service", "flow", "controller", "page"]
 
@@ -165,6 +166,9 @@ SELF_TEST_CASES = [
     ("face_cluster/data/a.cpp", "face_cluster/service/x.h", "a tool's lower folder includes a higher one"),
     ("face_cluster/controller/a.cpp", "page/component/common/x.h", None),
     ("face_cluster/a.cpp", "utils/x.h", "face_cluster/a.cpp lies in no layer"),
+    ("optimal_group_photo/service/a.cpp", "optimal_group_photo/data/x.h", None),
+    ("optimal_group_photo/data/a.cpp", "optimal_group_photo/service/x.h", "a tool's lower folder includes a higher one"),
+    ("optimal_group_photo/data/a.cpp", "face_cluster/data/x.h", "a tool includes another tool"),
     ("page/a.cpp", "utils/x.h", "page/a.cpp lies in no layer"),
     ("utils/a.cpp", "page/x.h", "page/x.h lies in no layer"),
     ("utils/a.cpp", "app_export.h", None),

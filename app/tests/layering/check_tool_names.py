@@ -61,6 +61,8 @@ def failures(app_dir):
 # (tool folder, header text, the names that break the rule)
 SELF_TEST_CASES = [
     ("face_cluster", "class APP_EXPORT FcProjectCard : public QWidget {\n", []),
+    ("optimal_group_photo", "struct APP_EXPORT OgpFaceModel {\n", []),
+    ("optimal_group_photo", "class APP_EXPORT ProjectRepository {\n", ["ProjectRepository"]),
     ("face_cluster", "class ProjectCard;\nstruct Photo;\n", []),
     ("face_cluster", "struct Photo {\n", ["Photo"]),
     ("face_cluster", "class APP_EXPORT PhotoGrid final : public QListView {\n", ["PhotoGrid"]),

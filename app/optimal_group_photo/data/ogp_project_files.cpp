@@ -1,0 +1,30 @@
+#include "optimal_group_photo/data/ogp_project_files.h"
+
+#include <QDir>
+
+QString ogpAiInpaintPatchRelPath(std::int64_t editId, const QString& extension) {
+  const QString bare = extension.startsWith(u'.') ? extension.mid(1) : extension;
+  return QStringLiteral("%1/patches/ai_inpaint_%2.%3").arg(QLatin1String(kOgpPreviewFolder)).arg(editId).arg(bare.toLower());
+}
+
+std::optional<QString> ogpSafeRelativePath(const QString& relativePath) {
+  if (relativePath.isEmpty() || QDir::isAbsolutePath(relativePath) || relativePath.startsWith(u'~')) return std::nullopt;
+  const QString clean = QDir::cleanPath(relativePath);
+  if (clean == QLatin1String("..") || clean.startsWith(QLatin1String("../")) || clean == QLatin1String(".")) {
+    return std::nullopt;
+  }
+  return clean;
+}
+
+std::optional<QString> ogpProjectFilePath(const QString& projectFolder, const QString& relativePath) {
+  const std::optional<QString> safe = ogpSafeRelativePath(relativePath);
+  if (!safe || projectFolder.isEmpty()) return std::nullopt;
+  return QDir::cleanPath(projectFolder) + u'/' + *safe;
+}
+
+QString ogpPatchImageExtension(const QByteArray& bytes) {
+  static const QByteArray kPng("\x89PNG\r\n\x1a\n", 8);
+  if (bytes.startsWith(kPng)) return QStringLiteral("png");
+  if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") return QStringLiteral("webp");
+  return QStringLiteral("jpg");
+}
