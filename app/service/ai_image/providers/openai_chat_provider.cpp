@@ -1,0 +1,106 @@
+#include "service/ai_image/providers/openai_chat_provider.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+
+#include "service/ai_image/ai_image_api_errors.h"
+#include "service/ai_image/ai_image_data_url.h"
+#include "service/ai_image/ai_image_http_exchange.h"
+#include "service/ai_image/ai_inpaint_logger.h"
+#include "utils/app_clock.h"
+
+namespace {
+
+constexpr AiImageHttpTimeouts kChatTimeouts{120'000, 0, 0};
+
+QJsonObject imageUrlPart(const QString& dataUrl) {
+  return {{QStringLiteral("type"), QStringLiteral("image_url")},
+          {QStringLiteral("image_url"), QJsonObject{{QStringLiteral("url"), dataUrl}}}};
+}
+
+QString chatBodyPreview(const AiImageResponseBody& body) {
+  if (const auto* text = std::get_if<QString>(&body)) return aiImageBodyPreview(*text);
+  if (const auto* json = std::get_if<QJsonValue>(&body)) {
+    const QJsonDocument document = json->isObject() ? QJsonDocument(json->toObject()) : QJsonDocument(json->toArray());
+    return aiImageBodyPreview(QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
+  }
+  return QStringLiteral("(null)");
+}
+
+}  // namespace
+
+OpenAiChatProvider::OpenAiChatProvider(AiImageProviderContext context) : _context(std::move(context)) {}
+
+OpenAiChatProvider::~OpenAiChatProvider() = default;
+
+QCoro::Task<QJsonObject> OpenAiChatProvider::buildBody(const AiInpaintRequest& request) {
+  QJsonArray content{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), request.prompt}}};
+  QCoro::Task<QString> patchUrl = dataUrlFromBytesAsync(request.patch, QStringLiteral("image/jpeg"), _context.encodingPool);
+  content.append(imageUrlPart(co_await patchUrl));
+  QCoro::Task<QString> maskUrl = dataUrlFromBytesAsync(request.mask, QStringLiteral("image/png"), _context.encodingPool);
+  content.append(imageUrlPart(co_await maskUrl));
+  for (const AiInpaintReferenceInput& reference : request.references) {
+    QCoro::Task<QString> referenceUrl = dataUrlFromBytesAsync(reference.bytes, QStringLiteral("image/jpeg"), _context.encodingPool);
+    content.append(imageUrlPart(co_await referenceUrl));
+  }
+  QJsonObject body{{QStringLiteral("model"), aiImageModelPresetModelId(request.config.preset)},
+                   {QStringLiteral("messages"),
+                    QJsonArray{QJsonObject{{QStringLiteral("role"), QStringLiteral("user")}, {QStringLiteral("content"), content}}}}};
+  const QString imageSize = request.imageSize.value_or(QString()).trimmed();
+  const QString aspectRatio = request.aspectRatio.value_or(QString()).trimmed();
+  if (!imageSize.isEmpty() || !aspectRatio.isEmpty()) {
+    QJsonObject imageConfig;
+    if (!imageSize.isEmpty()) imageConfig.insert(QStringLiteral("imageSize"), imageSize);
+    if (!aspectRatio.isEmpty()) imageConfig.insert(QStringLiteral("aspectRatio"), aspectRatio);
+    body.insert(QStringLiteral("modalities"), QJsonArray{QStringLiteral("image"), QStringLiteral("text")});
+    body.insert(QStringLiteral("generationConfig"),
+                QJsonObject{{QStringLiteral("responseModalities"), QJsonArray{QStringLiteral("IMAGE"), QStringLiteral("TEXT")}},
+                            {QStringLiteral("imageConfig"), imageConfig}});
+  }
+  co_return body;
+}
+
+QCoro::Task<QByteArray> OpenAiChatProvider::editRegion(AiInpaintRequest request) {
+  const QString baseUrl = request.config.normalizedBaseUrl();
+  if (baseUrl.isEmpty()) throw AiImageApiException(QStringLiteral("Base URL 未配置"));
+  const QString url = baseUrl + QStringLiteral("/chat/completions");
+  AiInpaintLog::step(QStringLiteral("HTTP 请求"),
+                     QStringLiteral("POST %1 model=%2 patch=%3 mask=%4 imageSize=%5 aspect=%6 promptLen=%7")
+                         .arg(url, aiImageModelPresetModelId(request.config.preset), AiInpaintLog::sizeOf(request.patch.size()),
+                              AiInpaintLog::sizeOf(request.mask.size()), request.imageSize.value_or(QStringLiteral("default")),
+                              request.aspectRatio.value_or(QStringLiteral("auto")))
+                         .arg(request.prompt.size()));
+  const qint64 startedMs = _context.clock->monotonicMs();
+  QCoro::Task<QJsonObject> building = buildBody(request);
+  const QJsonObject body = co_await building;
+  QNetworkRequest networkRequest{QUrl(url)};
+  networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+  networkRequest.setRawHeader("Authorization", "Bearer " + request.config.apiKey.trimmed().toUtf8());
+  if (!_client) _client = _context.createHttpClient();
+  QCoro::Task<AiImageHttpAnswer> posting = postAiImageRequest(
+      *_client, networkRequest, QJsonDocument(body).toJson(QJsonDocument::Compact), *_context.clock, kChatTimeouts);
+  const AiImageHttpAnswer answer = co_await posting;
+  const qint64 elapsedMs = _context.clock->monotonicMs() - startedMs;
+  const AiImageResponseBody decoded =
+      answer.status ? aiImageAnswerBody(answer.body) : AiImageResponseBody(std::monostate{});
+  const std::optional<AiImageApiProvider> provider =
+      AiImageApiProviderExt::resolve(request.config.preset, baseUrl, *_context.remoteConfig, _context.hosts);
+  const QString status = answer.status ? QString::number(*answer.status) : QString();
+  if (answer.status && *answer.status >= 200 && *answer.status <= 299) {
+    // A malformed Base64 image reaches the caller as the decoder's error.
+    const std::optional<QByteArray> image = parseAiImageResponse(decoded);
+    if (image && !image->isEmpty()) {
+      AiInpaintLog::step(QStringLiteral("HTTP 响应"), QStringLiteral("status=%1 image=%2").arg(status, AiInpaintLog::sizeOf(image->size())),
+                         elapsedMs);
+      co_return *image;
+    }
+    AiInpaintLog::step(QStringLiteral("HTTP 响应"), QStringLiteral("无图片数据 body=") + chatBodyPreview(decoded));
+    throw AiImageApiException(QStringLiteral("API 未返回图片数据，请检查模型是否支持图像编辑"));
+  }
+  AiInpaintLog::step(QStringLiteral("HTTP 响应"), QStringLiteral("status=%1 body=%2").arg(status, chatBodyPreview(decoded)), elapsedMs);
+  // Without a status the transport's own text tells the user what happened.
+  if (!answer.status) throw AiImageApiException(friendlyAiImageApiError(answer.failure, provider));
+  throw AiImageApiException(friendlyAiImageApiError(QStringLiteral("HTTP ") + status, provider, *answer.status,
+                                                    extractApiErrorMessage(aiImageErrorBodyOf(answer.body))));
+}
