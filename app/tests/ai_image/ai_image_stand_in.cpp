@@ -44,17 +44,22 @@ QCoro::Task<QByteArray> controlExchange(QNetworkAccessManager& manager, QByteArr
 
 AiImageStandIn& AiImageStandIn::shared() { return aiImageStandInEnvironment->standIn(); }
 
-AiImageStandIn::AiImageStandIn() : _process(std::make_unique<QProcess>()) {
-  _process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  _process->start(QStringLiteral(VEXILO_PYTHON3), {QString::fromStdString(vexilo::test_path("VEXILO_AI_IMAGE_STAND_IN")),
-                                                   QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--test-control")});
+QString startPythonStandIn(QProcess& process, const QString& script, const QStringList& arguments) {
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.start(QStringLiteral(VEXILO_PYTHON3), QStringList{script} + arguments);
   // The first line names the address; waiting for it is waiting for the process, not for time.
-  while (!_process->canReadLine()) {
-    if (!_process->waitForReadyRead(-1)) throw std::runtime_error("the image stand-in did not start");
+  while (!process.canReadLine()) {
+    if (!process.waitForReadyRead(-1)) throw std::runtime_error("the stand-in did not start: " + script.toStdString());
   }
-  const QString line = QString::fromUtf8(_process->readLine()).trimmed();
-  _origin = line.section(u' ', -1);
-  if (!_origin.startsWith(QLatin1String("http://"))) throw std::runtime_error("unexpected stand-in output: " + line.toStdString());
+  const QString line = QString::fromUtf8(process.readLine()).trimmed();
+  const QString origin = line.section(u' ', -1);
+  if (!origin.startsWith(QLatin1String("http://"))) throw std::runtime_error("unexpected stand-in output: " + line.toStdString());
+  return origin;
+}
+
+AiImageStandIn::AiImageStandIn() : _process(std::make_unique<QProcess>()) {
+  _origin = startPythonStandIn(*_process, QString::fromStdString(vexilo::test_path("VEXILO_AI_IMAGE_STAND_IN")),
+                               {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--test-control")});
 }
 
 AiImageStandIn::~AiImageStandIn() {

@@ -9,6 +9,10 @@
 
 #include <memory>
 
+// Starts a stand-in script with Debian's python and returns the origin it prints as the last word of its
+// first line. Throws when it does not start.
+QString startPythonStandIn(QProcess& process, const QString& script, const QStringList& arguments);
+
 class AiImageStandIn {
  public:
   // The program's one stand-in, started on first use on a free port; stopped when the tests end.
