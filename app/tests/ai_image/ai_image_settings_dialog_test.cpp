@@ -16,6 +16,8 @@
 #include "ai_image/ai_image_log_capture.h"
 #include "ai_image/ai_image_test_presets.h"
 #include "page/component/common/ai_image_api_settings_dialog.h"
+#include "page/component/common/ai_image_size_constraint_dialog.h"
+#include "page/component/common/dialog_route.h"
 #include "pump_until.h"
 #include "run_until_done.h"
 #include "service/ai_image/ai_image_api_provider.h"
@@ -267,6 +269,30 @@ TEST_F(AiImageSettingsDialogTest, UnreachableCredentialStoreSavesForThisRunAndSa
   EXPECT_EQ(closedWith, true);
   EXPECT_EQ(barContents(), QStringList{"系统凭据存储不可用，令牌仅在本次运行期间保留"});
   EXPECT_EQ(runUntilDone(storage->load()).connectionFor(kImage2).apiKey, "sk-memory");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AiImageSizeConstraintDialogTest, ShowsTheTextOverTheContextAndNothingWithoutOne) {
+  QCoro::Task<> nowhere = showAiImageSizeConstraintDialog(nullptr, "选区尺寸不符合要求，请调整框选后再试。");
+  EXPECT_TRUE(nowhere.isReady());
+  QWidget window;
+  window.resize(800, 600);
+  window.show();
+  QCoro::Task<> shown = showAiImageSizeConstraintDialog(&window, "框选区域太小了，请扩大选区后再试。");
+  auto* route = window.findChild<DialogRoute*>();
+  ASSERT_NE(route, nullptr);
+  auto* view = qobject_cast<ContentDialog*>(route->content());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->title(), "尺寸不符合要求");
+  QStringList texts;
+  for (const QLabel* label : view->findChildren<QLabel*>()) texts.append(label->text());
+  EXPECT_TRUE(texts.join('|').contains("框选区域太小了，请扩大选区后再试。")) << texts.join('|').toStdString();
+  EXPECT_FALSE(shown.isReady());
+  QTest::mouseClick(view->findChild<QPushButton*>(), Qt::LeftButton);
+  EXPECT_TRUE(shown.isReady());
 }
 
 }  // namespace
