@@ -243,6 +243,22 @@ TEST_F(AiImageProvidersTest, ChatFailuresMapStatusAndTransportTexts) {
   EXPECT_FALSE(log.texts().join('\n').contains("sk-test-secret"));
 }
 
+TEST_F(AiImageProvidersTest, MalformedBase64ReachesTheChatCallerAndIsMappedByImagesEdits) {
+  const QJsonObject malformed{{"status", 200}, {"json", QJsonObject{{"data", QJsonArray{QJsonObject{{"b64_json", "@@@@"}}}}}}};
+  standIn.script("chat/completions", QJsonArray{malformed});
+  EXPECT_THROW(edit(kNano, request(kNano, plainBase())), AiImageBase64Error);
+  standIn.script("images/edits", QJsonArray{malformed});
+  EXPECT_EQ(failureOf(kImage2, request(kImage2, plainBase())), "无法解码图片数据：Base64 格式错误");
+}
+
+TEST(AiImageDataUrlTest, EncodingIsStandardPaddedBase64) {
+  const QByteArray sample("\x00\xFF\xFE\x10\x80\x7Fxyz", 9);
+  for (qsizetype length = 0; length <= sample.size(); ++length) {
+    const QByteArray bytes = sample.left(length);
+    EXPECT_EQ(dataUrlFromBytes(bytes, "image/png"), "data:image/png;base64," + QString::fromLatin1(bytes.toBase64())) << length;
+  }
+}
+
 TEST(AiImageDataUrlTest, LargeImagesAreEncodedOnTheWorkerAndSmallOnesInline) {
   QThreadPool pool;
   pool.setMaxThreadCount(1);

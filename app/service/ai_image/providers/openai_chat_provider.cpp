@@ -3,6 +3,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+#include <exception>
 
 #include "service/ai_image/ai_image_api_errors.h"
 #include "service/ai_image/ai_image_data_url.h"
@@ -29,6 +33,29 @@ QString chatBodyPreview(const AiImageResponseBody& body) {
 }
 
 }  // namespace
+
+// Named, not anonymous: the coroutine's frame holds it (GCC's -Wsubobject-linkage in unity batches).
+namespace ai_image_chat_detail {
+
+// The image of a successful answer, found on a worker: the answer of a large image is tens of megabytes of
+// JSON. A Base64 failure is carried back to be raised on the caller's thread.
+struct ChatAnswerImage {
+  AiImageResponseBody body;
+  std::optional<QByteArray> image;
+  std::exception_ptr failure;
+};
+
+ChatAnswerImage readChatAnswer(const QByteArray& bytes) {
+  ChatAnswerImage answer{aiImageAnswerBody(bytes), std::nullopt, nullptr};
+  try {
+    answer.image = parseAiImageResponse(answer.body);
+  } catch (const AiImageBase64Error&) {
+    answer.failure = std::current_exception();
+  }
+  return answer;
+}
+
+}  // namespace ai_image_chat_detail
 
 OpenAiChatProvider::OpenAiChatProvider(AiImageProviderContext context) : _context(std::move(context)) {}
 
@@ -78,18 +105,25 @@ QCoro::Task<QByteArray> OpenAiChatProvider::editRegion(AiInpaintRequest request)
   networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
   networkRequest.setRawHeader("Authorization", "Bearer " + request.config.apiKey.trimmed().toUtf8());
   if (!_client) _client = _context.createHttpClient();
-  QCoro::Task<AiImageHttpAnswer> posting = postAiImageRequest(
-      *_client, networkRequest, QJsonDocument(body).toJson(QJsonDocument::Compact), *_context.clock, kChatTimeouts);
+  // Serialising a body that holds large images would stall the interface as long as encoding them would.
+  QFuture<QByteArray> serialising =
+      QtConcurrent::run(_context.encodingPool, [body] { return QJsonDocument(body).toJson(QJsonDocument::Compact); });
+  const QByteArray payload = co_await serialising;
+  QCoro::Task<AiImageHttpAnswer> posting = postAiImageRequest(*_client, networkRequest, payload, *_context.clock, kChatTimeouts);
   const AiImageHttpAnswer answer = co_await posting;
   const qint64 elapsedMs = _context.clock->monotonicMs() - startedMs;
-  const AiImageResponseBody decoded =
-      answer.status ? aiImageAnswerBody(answer.body) : AiImageResponseBody(std::monostate{});
+  const QByteArray answerBytes = answer.status ? answer.body : QByteArray();
+  QFuture<ai_image_chat_detail::ChatAnswerImage> reading =
+      QtConcurrent::run(_context.encodingPool, [answerBytes] { return ai_image_chat_detail::readChatAnswer(answerBytes); });
+  const ai_image_chat_detail::ChatAnswerImage read = co_await reading;
+  const AiImageResponseBody decoded = answer.status ? read.body : AiImageResponseBody(std::monostate{});
   const std::optional<AiImageApiProvider> provider =
       AiImageApiProviderExt::resolve(request.config.preset, baseUrl, *_context.remoteConfig, _context.hosts);
   const QString status = answer.status ? QString::number(*answer.status) : QString();
   if (answer.status && *answer.status >= 200 && *answer.status <= 299) {
     // A malformed Base64 image reaches the caller as the decoder's error.
-    const std::optional<QByteArray> image = parseAiImageResponse(decoded);
+    if (read.failure) std::rethrow_exception(read.failure);
+    const std::optional<QByteArray> image = read.image;
     if (image && !image->isEmpty()) {
       AiInpaintLog::step(QStringLiteral("HTTP 响应"), QStringLiteral("status=%1 image=%2").arg(status, AiInpaintLog::sizeOf(image->size())),
                          elapsedMs);
