@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(patch.size()), requestMs, requestStallMs, idleStallMs);
 
     const auto encodeStarted = bench::Clock::now();
-    const QString url = dataUrlFromBytes(patch, QStringLiteral("image/jpeg"));
+    const QByteArray url = dataUrlFromBytes(patch, "image/jpeg");
     const double encodeMs = bench::ms_since(encodeStarted);
     bench::TempDir dir("bench_ai_image_request");
     const std::string input =

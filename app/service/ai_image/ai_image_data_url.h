@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
+#include <QByteArrayView>
 #include <qcoro/qcorotask.h>
 
 #include "app_export.h"
@@ -12,6 +12,14 @@ class QThreadPool;
 
 inline constexpr qsizetype kAiImageBackgroundEncodingBytes = 262144;
 
-APP_EXPORT QString dataUrlFromBytes(const QByteArray& bytes, const QString& mediaType);
+constexpr qsizetype base64EncodedLength(qsizetype bytes) { return (bytes + 2) / 3 * 4; }
+// Writes the padded Base64 of `bytes` at `out`, base64EncodedLength(bytes.size()) characters; returns the end.
+APP_EXPORT char* writeBase64(QByteArrayView bytes, char* out);
+constexpr qsizetype dataUrlLength(qsizetype bytes, qsizetype mediaTypeLength) {
+  return 5 + mediaTypeLength + 8 + base64EncodedLength(bytes);  // "data:", the type, ";base64,", the text
+}
+// Writes "data:<type>;base64,<text>" at `out`, dataUrlLength(...) characters; returns the end.
+APP_EXPORT char* writeDataUrl(QByteArrayView bytes, QByteArrayView mediaType, char* out);
+APP_EXPORT QByteArray dataUrlFromBytes(QByteArrayView bytes, QByteArrayView mediaType);
 // Runs on `pool` for large images; the caller's thread gets the result.
-APP_EXPORT QCoro::Task<QString> dataUrlFromBytesAsync(QByteArray bytes, QString mediaType, QThreadPool* pool);
+APP_EXPORT QCoro::Task<QByteArray> dataUrlFromBytesAsync(QByteArray bytes, QByteArray mediaType, QThreadPool* pool);

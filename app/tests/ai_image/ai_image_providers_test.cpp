@@ -1,12 +1,15 @@
 // Both AI image clients against the local stand-in of an image service: the requests field by field, the
 // relay's host swap and retry waits on the manual clock, failures and answers without an image, and the
-// Base64 encoding of large images on a worker.
+// Base64 encoding of large images on a worker; the chat body built as bytes.
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "ai_image/ai_image_log_capture.h"
 #include "ai_image/ai_image_stand_in.h"
@@ -20,6 +23,7 @@
 #include "service/ai_image/ai_image_provider.h"
 #include "service/ai_image/ai_image_response_parser.h"
 #include "service/ai_image/ai_inpaint_remote_config.h"
+#include "service/ai_image/providers/openai_chat_body.h"
 #include "utils/vexilo_http_overrides.h"
 
 namespace {
@@ -213,8 +217,8 @@ TEST_F(AiImageProvidersTest, ChatSendsPromptAndImagesAsDataUrlsWithOnlyTheAspect
   const QJsonArray content = body["messages"][0]["content"].toArray();
   ASSERT_EQ(content.size(), 4);
   EXPECT_EQ(content[0].toObject(), (QJsonObject{{"type", "text"}, {"text", r.prompt}}));
-  EXPECT_EQ(content[1]["image_url"]["url"].toString(), dataUrlFromBytes(r.patch, "image/jpeg"));
-  EXPECT_EQ(content[2]["image_url"]["url"].toString(), dataUrlFromBytes(r.mask, "image/png"));
+  EXPECT_EQ(content[1]["image_url"]["url"].toString(), QString::fromLatin1(dataUrlFromBytes(r.patch, "image/jpeg")));
+  EXPECT_EQ(content[2]["image_url"]["url"].toString(), QString::fromLatin1(dataUrlFromBytes(r.mask, "image/png")));
   EXPECT_EQ(content[3]["image_url"]["url"].toString(), "data:image/jpeg;base64," + QByteArray("ref").toBase64());
   EXPECT_EQ(body["modalities"].toArray(), (QJsonArray{"image", "text"}));
   EXPECT_EQ(body["generationConfig"].toObject(),
@@ -255,7 +259,7 @@ TEST(AiImageDataUrlTest, EncodingIsStandardPaddedBase64) {
   const QByteArray sample("\x00\xFF\xFE\x10\x80\x7Fxyz", 9);
   for (qsizetype length = 0; length <= sample.size(); ++length) {
     const QByteArray bytes = sample.left(length);
-    EXPECT_EQ(dataUrlFromBytes(bytes, "image/png"), "data:image/png;base64," + QString::fromLatin1(bytes.toBase64())) << length;
+    EXPECT_EQ(dataUrlFromBytes(bytes, "image/png"), "data:image/png;base64," + bytes.toBase64()) << length;
   }
 }
 
@@ -266,17 +270,113 @@ TEST(AiImageDataUrlTest, LargeImagesAreEncodedOnTheWorkerAndSmallOnesInline) {
   // The worker is busy until released: an encoding queued behind it cannot finish before.
   QFuture<void> blocker = QtConcurrent::run(&pool, [&release] { release.acquire(); });
 
-  auto small = std::make_shared<test_support::TaskOutcome<QString>>();
+  auto small = std::make_shared<test_support::TaskOutcome<QByteArray>>();
   test_support::watchTask(dataUrlFromBytesAsync(QByteArray(200000, 'a'), "image/jpeg", &pool), small);
   EXPECT_TRUE(small->done());
   EXPECT_EQ(*small->value, dataUrlFromBytes(QByteArray(200000, 'a'), "image/jpeg"));
 
-  auto large = std::make_shared<test_support::TaskOutcome<QString>>();
+  auto large = std::make_shared<test_support::TaskOutcome<QByteArray>>();
   test_support::watchTask(dataUrlFromBytesAsync(QByteArray(300000, 'b'), "image/jpeg", &pool), large);
   EXPECT_FALSE(large->done());
   release.release();
   ASSERT_TRUE(pumpUntil([&] { return large->done(); }));
   EXPECT_EQ(*large->value, "data:image/jpeg;base64," + QByteArray(300000, 'b').toBase64());
+  blocker.waitForFinished();
+}
+
+QByteArray aiImageRandomBytes(qsizetype length, unsigned seed) {
+  QByteArray bytes(length, Qt::Uninitialized);
+  std::mt19937 random(seed);
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+TEST(AiImageDataUrlTest, Base64MatchesQtOnEdgeLengthsAndRandomContent) {
+  for (const qsizetype length : {0, 1, 2, 3, 4, 5, 262143, 262144, 262145}) {
+    for (const unsigned seed : {1u, 2u}) {
+      const QByteArray bytes = aiImageRandomBytes(length, seed);
+      QByteArray text(base64EncodedLength(length), '#');
+      EXPECT_EQ(writeBase64(bytes, text.data()), text.data() + text.size()) << length;
+      EXPECT_EQ(text, bytes.toBase64()) << length << " seed " << seed;
+      EXPECT_EQ(dataUrlFromBytes(bytes, "image/jpeg"), "data:image/jpeg;base64," + bytes.toBase64()) << length;
+    }
+  }
+}
+
+struct AiImageChatBodyCase {
+  const char* name;
+  QString prompt;
+  QList<QByteArray> references;
+  std::optional<QString> imageSize;
+  std::optional<QString> aspectRatio;
+};
+
+// The body as a JSON document of the request would hold it.
+QJsonObject aiImageExpectedChatBody(const AiInpaintRequest& r) {
+  QJsonArray content{QJsonObject{{"type", "text"}, {"text", r.prompt}}};
+  const auto image = [](const QByteArray& bytes, const char* type) {
+    return QJsonObject{{"type", "image_url"}, {"image_url", QJsonObject{{"url", QString::fromLatin1(dataUrlFromBytes(bytes, type))}}}};
+  };
+  content.append(image(r.patch, "image/jpeg"));
+  content.append(image(r.mask, "image/png"));
+  for (const AiInpaintReferenceInput& reference : r.references) content.append(image(reference.bytes, "image/jpeg"));
+  QJsonObject body{{"model", aiImageModelPresetModelId(r.config.preset)},
+                   {"messages", QJsonArray{QJsonObject{{"role", "user"}, {"content", content}}}}};
+  QJsonObject imageConfig;
+  if (!r.imageSize.value_or("").trimmed().isEmpty()) imageConfig["imageSize"] = r.imageSize->trimmed();
+  if (!r.aspectRatio.value_or("").trimmed().isEmpty()) imageConfig["aspectRatio"] = r.aspectRatio->trimmed();
+  if (!imageConfig.isEmpty()) {
+    body["modalities"] = QJsonArray{"image", "text"};
+    body["generationConfig"] = QJsonObject{{"responseModalities", QJsonArray{"IMAGE", "TEXT"}}, {"imageConfig", imageConfig}};
+  }
+  return body;
+}
+
+TEST(AiImageChatBodyTest, BodyBytesMeanTheRequestsDocument) {
+  const QList<AiImageChatBodyCase> cases{
+      {"plain", "把天空换成蓝色", {}, std::nullopt, std::nullopt},
+      {"escapes", "say \"hi\"\\ \n\t\x01 \"url\":\"\" {\"url\":\"\"} 图2", {}, std::nullopt, " 16:9 "},
+      {"references and sizes", "p", {QByteArray("r"), aiImageRandomBytes(1000, 5)}, "2K", "4:3"},
+      {"empty prompt", "", {QByteArray()}, "  ", std::nullopt},
+  };
+  for (const AiImageChatBodyCase& c : cases) {
+    AiInpaintRequest r;
+    r.config = {"http://localhost/v1", "k", AiImageModelPreset::nanoBanana};
+    r.patch = aiImageRandomBytes(3001, 3);
+    r.mask = aiImageRandomBytes(200, 4);
+    r.prompt = c.prompt;
+    for (const QByteArray& bytes : c.references) r.references.append({bytes, "image/webp"});
+    r.imageSize = c.imageSize;
+    r.aspectRatio = c.aspectRatio;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(openAiChatRequestBody(r), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << c.name << ": " << error.errorString().toStdString();
+    EXPECT_EQ(document.object(), aiImageExpectedChatBody(r)) << c.name;
+  }
+}
+
+TEST(AiImageChatBodyTest, BodiesWithALargeImageAreBuiltOnTheWorkerAndSmallOnesInline) {
+  QThreadPool pool;
+  pool.setMaxThreadCount(1);
+  QSemaphore release;
+  QFuture<void> blocker = QtConcurrent::run(&pool, [&release] { release.acquire(); });
+  AiInpaintRequest r;
+  r.config = {"http://localhost/v1", "k", AiImageModelPreset::nanoBanana};
+  r.patch = QByteArray(200000, 'a');
+  r.references = {{QByteArray(kAiImageBackgroundEncodingBytes - 1, 'c'), "image/jpeg"}};
+
+  auto small = std::make_shared<test_support::TaskOutcome<QByteArray>>();
+  test_support::watchTask(openAiChatRequestBodyAsync(r, &pool), small);
+  EXPECT_TRUE(small->done());
+  EXPECT_EQ(*small->value, openAiChatRequestBody(r));
+
+  r.references.append({QByteArray(kAiImageBackgroundEncodingBytes, 'd'), "image/jpeg"});
+  auto large = std::make_shared<test_support::TaskOutcome<QByteArray>>();
+  test_support::watchTask(openAiChatRequestBodyAsync(r, &pool), large);
+  EXPECT_FALSE(large->done());
+  release.release();
+  ASSERT_TRUE(pumpUntil([&] { return large->done(); }));
+  EXPECT_EQ(*large->value, openAiChatRequestBody(r));
   blocker.waitForFinished();
 }
 

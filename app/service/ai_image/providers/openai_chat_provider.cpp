@@ -9,19 +9,14 @@
 #include <exception>
 
 #include "service/ai_image/ai_image_api_errors.h"
-#include "service/ai_image/ai_image_data_url.h"
 #include "service/ai_image/ai_image_http_exchange.h"
 #include "service/ai_image/ai_inpaint_logger.h"
+#include "service/ai_image/providers/openai_chat_body.h"
 #include "utils/app_clock.h"
 
 namespace {
 
 constexpr AiImageHttpTimeouts kChatTimeouts{120'000, 0, 0};
-
-QJsonObject imageUrlPart(const QString& dataUrl) {
-  return {{QStringLiteral("type"), QStringLiteral("image_url")},
-          {QStringLiteral("image_url"), QJsonObject{{QStringLiteral("url"), dataUrl}}}};
-}
 
 QString chatBodyPreview(const AiImageResponseBody& body) {
   if (const auto* text = std::get_if<QString>(&body)) return aiImageBodyPreview(*text);
@@ -61,33 +56,6 @@ OpenAiChatProvider::OpenAiChatProvider(AiImageProviderContext context) : _contex
 
 OpenAiChatProvider::~OpenAiChatProvider() = default;
 
-QCoro::Task<QJsonObject> OpenAiChatProvider::buildBody(const AiInpaintRequest& request) {
-  QJsonArray content{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), request.prompt}}};
-  QCoro::Task<QString> patchUrl = dataUrlFromBytesAsync(request.patch, QStringLiteral("image/jpeg"), _context.encodingPool);
-  content.append(imageUrlPart(co_await patchUrl));
-  QCoro::Task<QString> maskUrl = dataUrlFromBytesAsync(request.mask, QStringLiteral("image/png"), _context.encodingPool);
-  content.append(imageUrlPart(co_await maskUrl));
-  for (const AiInpaintReferenceInput& reference : request.references) {
-    QCoro::Task<QString> referenceUrl = dataUrlFromBytesAsync(reference.bytes, QStringLiteral("image/jpeg"), _context.encodingPool);
-    content.append(imageUrlPart(co_await referenceUrl));
-  }
-  QJsonObject body{{QStringLiteral("model"), aiImageModelPresetModelId(request.config.preset)},
-                   {QStringLiteral("messages"),
-                    QJsonArray{QJsonObject{{QStringLiteral("role"), QStringLiteral("user")}, {QStringLiteral("content"), content}}}}};
-  const QString imageSize = request.imageSize.value_or(QString()).trimmed();
-  const QString aspectRatio = request.aspectRatio.value_or(QString()).trimmed();
-  if (!imageSize.isEmpty() || !aspectRatio.isEmpty()) {
-    QJsonObject imageConfig;
-    if (!imageSize.isEmpty()) imageConfig.insert(QStringLiteral("imageSize"), imageSize);
-    if (!aspectRatio.isEmpty()) imageConfig.insert(QStringLiteral("aspectRatio"), aspectRatio);
-    body.insert(QStringLiteral("modalities"), QJsonArray{QStringLiteral("image"), QStringLiteral("text")});
-    body.insert(QStringLiteral("generationConfig"),
-                QJsonObject{{QStringLiteral("responseModalities"), QJsonArray{QStringLiteral("IMAGE"), QStringLiteral("TEXT")}},
-                            {QStringLiteral("imageConfig"), imageConfig}});
-  }
-  co_return body;
-}
-
 QCoro::Task<QByteArray> OpenAiChatProvider::editRegion(AiInpaintRequest request) {
   const QString baseUrl = request.config.normalizedBaseUrl();
   if (baseUrl.isEmpty()) throw AiImageApiException(QStringLiteral("Base URL 未配置"));
@@ -99,16 +67,13 @@ QCoro::Task<QByteArray> OpenAiChatProvider::editRegion(AiInpaintRequest request)
                               request.aspectRatio.value_or(QStringLiteral("auto")))
                          .arg(request.prompt.size()));
   const qint64 startedMs = _context.clock->monotonicMs();
-  QCoro::Task<QJsonObject> building = buildBody(request);
-  const QJsonObject body = co_await building;
+  // The body holds the images' data URLs: built as bytes on a worker, the interface never touches them.
+  QCoro::Task<QByteArray> building = openAiChatRequestBodyAsync(request, _context.encodingPool);
+  const QByteArray payload = co_await building;
   QNetworkRequest networkRequest{QUrl(url)};
   networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
   networkRequest.setRawHeader("Authorization", "Bearer " + request.config.apiKey.trimmed().toUtf8());
   if (!_client) _client = _context.createHttpClient();
-  // Serialising a body that holds large images would stall the interface as long as encoding them would.
-  QFuture<QByteArray> serialising =
-      QtConcurrent::run(_context.encodingPool, [body] { return QJsonDocument(body).toJson(QJsonDocument::Compact); });
-  const QByteArray payload = co_await serialising;
   QCoro::Task<AiImageHttpAnswer> posting = postAiImageRequest(*_client, networkRequest, payload, *_context.clock, kChatTimeouts);
   const AiImageHttpAnswer answer = co_await posting;
   const qint64 elapsedMs = _context.clock->monotonicMs() - startedMs;

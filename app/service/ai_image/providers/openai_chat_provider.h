@@ -3,8 +3,6 @@
 // with the provider.
 #pragma once
 
-#include <QJsonObject>
-
 #include <memory>
 
 #include "service/ai_image/ai_image_provider.h"
@@ -18,8 +16,6 @@ class APP_EXPORT OpenAiChatProvider final : public AiImageProvider {
   QCoro::Task<QByteArray> editRegion(AiInpaintRequest request) override;
 
  private:
-  QCoro::Task<QJsonObject> buildBody(const AiInpaintRequest& request);
-
   AiImageProviderContext _context;
   std::unique_ptr<QNetworkAccessManager> _client;
 };
