@@ -7,7 +7,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "service/api/cloud_failure_messages.h"
@@ -73,6 +76,23 @@ class AiImageExchangeTimer {
   std::unique_ptr<AppTimer> _timer;
 };
 
+// Taken in slices with the event loop running between them: one readAll of a large answer (tens of
+// megabytes) would hold the interface for as long as the copy takes. The turn of the loop is a yield, not a
+// wait, so it does not go through the app clock.
+QCoro::Task<QByteArray> readAnswerInSlices(QNetworkReply& reply) {
+  constexpr qint64 kSliceBytes = 1 << 20;
+  QByteArray body(reply.bytesAvailable(), Qt::Uninitialized);
+  qsizetype filled = 0;
+  while (filled < body.size()) {
+    const qint64 read = reply.read(body.data() + filled, std::min<qint64>(kSliceBytes, body.size() - filled));
+    if (read <= 0) break;
+    filled += read;
+    if (filled < body.size()) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  }
+  body.truncate(filled);
+  co_return body;
+}
+
 }  // namespace ai_image_exchange_detail
 
 QString aiImageTransportFailureText(int networkError, const QString& description) {
@@ -113,7 +133,8 @@ QCoro::Task<AiImageHttpAnswer> postAiImageRequest(QNetworkAccessManager& manager
   const QVariant status = sent->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (status.isValid() && !connectionLost) {
     answer.status = status.toInt();
-    answer.body = sent->readAll();
+    QCoro::Task<QByteArray> reading = ai_image_exchange_detail::readAnswerInSlices(*sent);
+    answer.body = co_await reading;
     co_return answer;
   }
   answer.failure = aiImageTransportFailureText(sent->error(), sent->errorString());
