@@ -152,6 +152,13 @@ int main(int argc, char** argv) {
     std::printf("data URL encoding: %.1f MB/s (%.1f ms, %lld characters); coreutils base64: %.1f MB/s (%.1f ms); ratio %.2f (limit %.1f)\n",
                 megabytes / (encodeMs / 1000.0), encodeMs, static_cast<long long>(url.size()), megabytes / (peerMs / 1000.0), peerMs,
                 encodeMs / peerMs, kEncodingLimit);
+    // The same encoder into a buffer already in memory: apart from the first touch of the fresh pages the
+    // figure above holds, which costs more than the encoding on some virtual machines.
+    QByteArray warm(base64EncodedLength(patch.size()), '\0');
+    const auto warmStarted = bench::Clock::now();
+    writeBase64(patch, warm.data());
+    const double warmMs = bench::ms_since(warmStarted);
+    std::printf("Base64 into a buffer already in memory: %.1f MB/s (%.1f ms)\n", megabytes / (warmMs / 1000.0), warmMs);
     return encodeMs / peerMs <= kEncodingLimit ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_ai_image_request: %s\n", error.what());

@@ -226,6 +226,12 @@ TEST_F(AiImageProvidersTest, ChatSendsPromptAndImagesAsDataUrlsWithOnlyTheAspect
   EXPECT_TRUE(log.linesWith("[HTTP 请求]").value(0).text.contains("imageSize=   aspect=16:9"));
 }
 
+TEST_F(AiImageProvidersTest, ChatAnswerLargerThanOneReadSliceArrivesWhole) {
+  AiInpaintRequest r = request(kNano, plainBase());
+  r.patch = ai_image_test::jpegHead(0xC0, 320, 200) + QByteArray(3 * 1024 * 1024 + 7, 'j');
+  EXPECT_EQ(edit(kNano, r), r.patch);  // the stand-in answers with the uploaded patch
+}
+
 TEST_F(AiImageProvidersTest, ChatWithoutImageOptionsHasNoModalitiesAndReadsEveryAnswerShape) {
   for (const char* shape : {"chat_text", "chat_parts", "candidates", "data"}) {
     standIn.reset();
