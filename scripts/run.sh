@@ -6,8 +6,9 @@ build="${BUILD_DIR:-$root/build}"
 
 BUILD_DIR="$build" "$root/scripts/setup.sh"
 
-# Without a configured cloud service, local stand-ins of the cloud service and the model host answer the
-# app (tools/cloud_stand_in.py, tools/model_host/model_host.py); they stop when the app ends.
+# Without a configured cloud service, local stand-ins of the cloud service, the model host and an AI image
+# service answer the app (tools/cloud_stand_in.py, tools/model_host/model_host.py,
+# tools/ai_image_stand_in.py); they stop when the app ends.
 if [[ -z "${VEXILO_API_HOST:-}" ]]; then
   stand_ins=$(mktemp -d)
   trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$stand_ins"' EXIT
@@ -28,10 +29,13 @@ if [[ -z "${VEXILO_API_HOST:-}" ]]; then
     VEXILO_MODEL_HOST=$(address_of "$stand_ins/model_host")
     export VEXILO_MODEL_HOST
   fi
-  /usr/bin/python3 "$root/tools/cloud_stand_in.py" --model-host "$VEXILO_MODEL_HOST" > "$stand_ins/cloud" &
+  /usr/bin/python3 "$root/tools/ai_image_stand_in.py" > "$stand_ins/ai_image" &
+  ai_image_host=$(address_of "$stand_ins/ai_image")
+  /usr/bin/python3 "$root/tools/cloud_stand_in.py" --model-host "$VEXILO_MODEL_HOST" \
+    --ai-image-host "$ai_image_host" > "$stand_ins/cloud" &
   VEXILO_API_HOST=$(address_of "$stand_ins/cloud")
   export VEXILO_API_HOST
-  echo "run: local cloud stand-in at $VEXILO_API_HOST, model host at $VEXILO_MODEL_HOST" >&2
+  echo "run: local cloud stand-in at $VEXILO_API_HOST, model host at $VEXILO_MODEL_HOST, AI image stand-in at $ai_image_host" >&2
   "$build/bin/vexilo_ai" "$@"
   exit
 fi

@@ -72,10 +72,11 @@ STATIC_FILES = {
 class CloudState:
     """Accounts, sessions, short links, invite codes and received telemetry; one lock guards all of it."""
 
-    def __init__(self, base_url, model_host):
+    def __init__(self, base_url, model_host, ai_image_host=""):
         self.lock = threading.Lock()
         self.base_url = base_url
         self.model_host = model_host
+        self.ai_image_host = ai_image_host
         self.accounts = {}  # (prefix, number) -> account
         self.staff = {}  # (prefix, number) -> staff member
         self.sessions = {}  # token -> (account id, staff id or None)
@@ -437,6 +438,12 @@ def system_config(handler):
     model_host = handler.server.state.model_host
     if model_host:
         entries.insert(0, ("dn_host", model_host))
+    ai_image_host = handler.server.state.ai_image_host
+    if ai_image_host:
+        # AI repaint on, both presets served by the local image stand-in (tools/ai_image_stand_in.py).
+        vendor = [{"vendor": "本地图像服务", "baseUrl": ai_image_host + "/v1", "isOfficial": 1}]
+        entries.append(("ai_inpait_enable", "1"))
+        entries.append(("ai_inpait_vendors", json.dumps({"image2": vendor, "nanoBanana": vendor}, ensure_ascii=False)))
     return envelope([{"configKey": key, "configValue": value} for key, value in entries])
 
 
@@ -540,6 +547,8 @@ def main():
     parser.add_argument("--host", default="127.0.0.1", help="address to listen on (loopback by default)")
     parser.add_argument("--port", type=int, default=0, help="port to listen on; 0 picks a free one")
     parser.add_argument("--model-host", default="", help="base URL of the model host, sent as \"dn_host\"")
+    parser.add_argument("--ai-image-host", default="",
+                        help="origin of the AI image stand-in; turns AI repaint on with it as the vendor of both presets")
     parser.add_argument("--test-control", action="store_true", help="enable /__control/ for tests")
     parser.add_argument("--verbose", action="store_true", help="log every request to stderr")
     args = parser.parse_args()
@@ -548,7 +557,7 @@ def main():
     server.daemon_threads = True
     host, port = server.server_address[:2]
     base_url = "http://%s:%d" % (host, port)
-    server.state = CloudState(base_url, args.model_host.rstrip("/"))
+    server.state = CloudState(base_url, args.model_host.rstrip("/"), args.ai_image_host.rstrip("/"))
     server.control = TestControl() if args.test_control else None
     server.verbose = args.verbose
     print("cloud stand-in listening on " + base_url, flush=True)

@@ -22,6 +22,7 @@
 
 #include "fc_pane_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
+#include "page/component/common/ai_image_api_settings_dialog.h"
 #include "page/component/common/add_face_region_overlay.h"
 #include "page/component/common/app_language.h"
 #include "page/component/common/app_style.h"
@@ -147,6 +148,15 @@ std::unique_ptr<QWidget> toolTipOwnerScene() {
   return page({new QPushButton(QStringLiteral("打开文件夹"))});
 }
 
+// The AI image settings on a page: GPT Image 2 on a relay typed in by the user, Nano Banana 2 not set up.
+std::unique_ptr<QWidget> aiImageApiSettingsScene() {
+  AiImageApiSettings settings;
+  settings.setConnection(AiImageModelPreset::image2, {QStringLiteral("https://relay.example.com/v1"), QStringLiteral("sk-demo"),
+                                                      QStringLiteral("我的中转站")});
+  auto* dialog = new AiImageApiSettingsDialog(settings, AiImageModelPreset::image2, {});
+  return page({dialog});
+}
+
 QWidget* toolTipOf(QWidget& shown) {
   return shownToolTip(*shown.findChild<QPushButton*>(), QStringLiteral("在文件管理器中显示导出的照片"));
 }
@@ -210,6 +220,7 @@ int main(int argc, char** argv) {
       {"combo_popup.png", {760, 620}, standardWidgetsScene, comboPopupOf},
       {"new_project_dialog.png", {800, 480}, newProjectDialogScene},
       {"photo_details.png", {300, 720}, [] { return photoDetailsScene(samplePhoto); }},
+      {"ai_image_api_settings_dialog.png", {480, 640}, aiImageApiSettingsScene},
   };
   int failures = 0;
   for (const Scene& scene : scenes) {

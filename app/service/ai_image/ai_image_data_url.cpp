@@ -1,0 +1,52 @@
+#include "service/ai_image/ai_image_data_url.h"
+
+#include <QThreadPool>
+
+#include <algorithm>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+char* writeBase64(QByteArrayView bytes, char* out) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const qsizetype length = bytes.size();
+  qsizetype i = 0;
+  for (; i + 3 <= length; i += 3, out += 4) {
+    const unsigned group = (unsigned(in[i]) << 16) | (unsigned(in[i + 1]) << 8) | in[i + 2];
+    out[0] = kAlphabet[group >> 18];
+    out[1] = kAlphabet[(group >> 12) & 63];
+    out[2] = kAlphabet[(group >> 6) & 63];
+    out[3] = kAlphabet[group & 63];
+  }
+  if (i < length) {
+    const bool two = i + 1 < length;
+    const unsigned group = (unsigned(in[i]) << 16) | (two ? unsigned(in[i + 1]) << 8 : 0u);
+    out[0] = kAlphabet[group >> 18];
+    out[1] = kAlphabet[(group >> 12) & 63];
+    out[2] = two ? kAlphabet[(group >> 6) & 63] : '=';
+    out[3] = '=';
+    out += 4;
+  }
+  return out;
+}
+
+// Straight into one buffer of the final size: a 20 MB image would otherwise pass through several buffers
+// of 27 MB and more (the Base64 bytes, a text form, the joined text).
+char* writeDataUrl(QByteArrayView bytes, QByteArrayView mediaType, char* out) {
+  static constexpr QByteArrayView kData = "data:";
+  static constexpr QByteArrayView kBase64 = ";base64,";
+  for (const QByteArrayView part : {kData, mediaType, kBase64}) out = std::copy(part.begin(), part.end(), out);
+  return writeBase64(bytes, out);
+}
+
+QByteArray dataUrlFromBytes(QByteArrayView bytes, QByteArrayView mediaType) {
+  QByteArray url(dataUrlLength(bytes.size(), mediaType.size()), Qt::Uninitialized);
+  writeDataUrl(bytes, mediaType, url.data());
+  return url;
+}
+
+QCoro::Task<QByteArray> dataUrlFromBytesAsync(QByteArray bytes, QByteArray mediaType, QThreadPool* pool) {
+  if (bytes.size() < kAiImageBackgroundEncodingBytes) co_return dataUrlFromBytes(bytes, mediaType);
+  QFuture<QByteArray> encoding = QtConcurrent::run(pool, [bytes, mediaType] { return dataUrlFromBytes(bytes, mediaType); });
+  co_return co_await encoding;
+}
