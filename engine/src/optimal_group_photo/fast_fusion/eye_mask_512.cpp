@@ -65,14 +65,16 @@ MaskPlane512 build_eye_mask_512(Landmarks106 other_landmarks, Landmarks106 mask_
   fill_if_polygon(shapes, mapped(other.second, mapping));
 
   const auto [r1, r2, r3] = eye_mask_radii(centroid_distance(own));
-  const MaskPlane512 grown = dilate_plane_512(dilate_plane_512(shapes, r1), r2);
-  const MaskPlane512 feathered = box_blur_plane_512(grown, r3);
-  MaskPlane512 out = zero_plane_512();
+  // Filtered in place, and the result written over the feathered plane: each new 1 MB plane costs more in
+  // page faults than a filter.
+  MaskPlane512 grown = dilate_plane_512(shapes, r1);
+  dilate_plane_512_in_place(grown, r2);
+  MaskPlane512 out = box_blur_plane_512(grown, r3);
   for (size_t i = 0; i < kFaceSpacePixels; ++i) {
     if (shapes[i] >= 0.5f) {
       out[i] = 1.0f;
-    } else if (grown[i] >= 0.5f) {
-      out[i] = clamp_unit(feathered[i]);
+    } else {
+      out[i] = grown[i] >= 0.5f ? clamp_unit(out[i]) : 0.0f;
     }
   }
   return out;

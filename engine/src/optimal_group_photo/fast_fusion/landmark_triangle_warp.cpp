@@ -63,6 +63,29 @@ RowTriangleLists triangles_by_row(const std::vector<TriangleIndices>& triangles,
   return rows;
 }
 
+struct ColumnSpan {
+  int64_t first, last;
+};
+
+// Narrows [first, last] to the pixels of row py whose barycentric coordinates can pass the inside test: each
+// coordinate is affine in px, so its bound solves one linear inequality. The bounds are widened by two pixels
+// so that rounding never drops a pixel; the exact test still runs on every pixel of the span.
+ColumnSpan barycentric_span(const PointD& c0, const PointD& c1, const PointD& c2, double den, double py,
+                            ColumnSpan bbox) {
+  const double a0 = (c1.y - c2.y) / den, b0 = ((c2.x - c1.x) * (py - c2.y) - (c1.y - c2.y) * c2.x) / den;
+  const double a1 = (c2.y - c0.y) / den, b1 = ((c0.x - c2.x) * (py - c2.y) - (c2.y - c0.y) * c2.x) / den;
+  const std::array<std::array<double, 2>, 3> coordinates{{{a0, b0}, {a1, b1}, {-a0 - a1, 1 - b0 - b1}}};
+  double lo = double(bbox.first), hi = double(bbox.last);
+  for (const auto& [a, b] : coordinates) {
+    if (a == 0 || !std::isfinite(a) || !std::isfinite(b)) continue;
+    const double edge = (-1e-6 - b) / a - 0.5;  // the column whose centre meets the bound
+    if (a > 0) lo = std::max(lo, edge - 2);
+    if (a < 0) hi = std::min(hi, edge + 2);
+  }
+  if (!(lo <= hi)) return {0, -1};
+  return {std::max(bbox.first, int64_t(std::floor(lo))), std::min(bbox.last, int64_t(std::ceil(hi)))};
+}
+
 struct WarpPass {
   const Rgb8Image& source;
   const ControlPoints& points;
@@ -83,7 +106,8 @@ struct WarpPass {
     const PointD& s1 = points.source[t[1]];
     const PointD& s2 = points.source[t[2]];
     const double max_x = double(source.width) - 1.001, max_y = double(source.height) - 1.001;
-    for (int64_t x = first; x <= last; ++x) {
+    const ColumnSpan span = barycentric_span(c0, c1, c2, den, py, {first, last});
+    for (int64_t x = span.first; x <= span.last; ++x) {
       const double px = double(x) + 0.5;
       const double l0 = ((c1.y - c2.y) * (px - c2.x) + (c2.x - c1.x) * (py - c2.y)) / den;
       const double l1 = ((c2.y - c0.y) * (px - c2.x) + (c0.x - c2.x) * (py - c2.y)) / den;

@@ -1,5 +1,6 @@
 // Square filters over 512 × 512 planes with repeated edges, as a row pass then a column pass; each pass
-// writes a new plane, one row per task on the data-parallel pool.
+// writes a new plane, in coarse tasks on the data-parallel pool. Each costs a few steps a pixel whatever
+// the radius.
 #pragma once
 
 #include <span>
@@ -12,7 +13,12 @@ namespace engine {
 MaskPlane512 dilate_plane_512(std::span<const float> plane, int radius);
 // (2r + 1)² minimum; values above 1 count as 1 and NaN samples are ignored.
 MaskPlane512 erode_plane_512(std::span<const float> plane, int radius);
-// (2r + 1)² mean, summed in single precision in tap order.
+// (2r + 1)² mean; a plane holding NaN or infinities sums each window in single precision in tap order.
 MaskPlane512 box_blur_plane_512(std::span<const float> plane, int radius);
+
+// The same filters over a plane of kFaceSpacePixels values, written back into it.
+void dilate_plane_512_in_place(MaskPlane512& plane, int radius);
+void erode_plane_512_in_place(MaskPlane512& plane, int radius);
+void box_blur_plane_512_in_place(MaskPlane512& plane, int radius);
 
 }  // namespace engine

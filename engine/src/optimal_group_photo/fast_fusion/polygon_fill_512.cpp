@@ -1,6 +1,7 @@
 #include "optimal_group_photo/fast_fusion/polygon_fill_512.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "optimal_group_photo/fast_fusion/point_bounds.h"
 
@@ -17,15 +18,18 @@ PixelBox polygon_pixel_box(std::span<const FacePoint> points) {
           std::max(0, floor_to_int(b.min_y)), std::min(kFaceSpaceSide - 1, ceil_to_int(b.max_y))};
 }
 
-bool inside_even_odd(std::span<const FacePoint> v, float px, float py) {
-  bool inside = false;
+// Where the row through py crosses the polygon's edges, ascending. An edge counts when py lies on one side of
+// it in y, with the crossing computed as the even-odd point test computes it, so a pixel is inside exactly
+// when an odd number of crossings lie to its right; a NaN crossing is never to the right of anything.
+void row_crossings(std::span<const FacePoint> v, float py, std::vector<float>& crossings) {
+  crossings.clear();
   for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-    if ((py < v[i].y) != (py < v[j].y) &&
-        px < (py - v[i].y) * (v[j].x - v[i].x) / (v[j].y - v[i].y + 1e-9f) + v[i].x) {
-      inside = !inside;
+    if ((py < v[i].y) != (py < v[j].y)) {
+      const float x = (py - v[i].y) * (v[j].x - v[i].x) / (v[j].y - v[i].y + 1e-9f) + v[i].x;
+      if (!std::isnan(x)) crossings.push_back(x);
     }
   }
-  return inside;
+  std::sort(crossings.begin(), crossings.end());
 }
 
 // x first, then y when the x values compare equal or unordered.
@@ -65,12 +69,19 @@ std::vector<FacePoint> hull_chain(It first, It last) {
 
 }  // namespace
 
+// Scanline even-odd fill: the crossings of each row are found once, then the row is walked left to right
+// counting the crossings passed, in place of testing every pixel against every edge.
 void fill_polygon_512(MaskPlane512& grid, std::span<const FacePoint> points) {
   if (points.empty()) return;
   const PixelBox box = polygon_pixel_box(points);
+  std::vector<float> crossings;
   for (int y = box.y0; y <= box.y1; ++y) {
+    row_crossings(points, float(y) + 0.5f, crossings);
+    size_t passed = 0;  // crossings at or left of the pixel centre
     for (int x = box.x0; x <= box.x1; ++x) {
-      if (inside_even_odd(points, float(x) + 0.5f, float(y) + 0.5f)) grid[size_t(y) * kFaceSpaceSide + size_t(x)] = 1.0f;
+      const float px = float(x) + 0.5f;
+      while (passed < crossings.size() && !(px < crossings[passed])) ++passed;
+      if ((crossings.size() - passed) % 2 == 1) grid[size_t(y) * kFaceSpaceSide + size_t(x)] = 1.0f;
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "optimal_group_photo/ogp_face_composite/lab_d50.h"
 
+#include <bit>
 #include <cmath>
 
 #include "image/working_rgb.h"
@@ -37,6 +38,42 @@ const std::array<float, 256>& linear_of_byte() {
   return table;
 }
 
+// The byte of a linear sRGB value, lab_byte(srgb_encode(v)), which steps up 255 times between 0 and 1. The
+// least float reaching each step is found once by bisection over the float bit patterns (ordered as integers
+// for non-negative floats), with the same formula, so a lookup is 8 comparisons in place of a pow and gives the
+// same byte for every float, NaN (no step reached) included.
+uint8_t encoded_byte_of(float linear) { return lab_byte(srgb_encode(linear)); }
+
+float least_linear_reaching(int byte) {
+  uint32_t lo = 0, hi = std::bit_cast<uint32_t>(1.0f);  // byte(lo) < byte ≤ byte(hi)
+  while (hi - lo > 1) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    if (encoded_byte_of(std::bit_cast<float>(mid)) >= byte) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  return std::bit_cast<float>(hi);
+}
+
+const std::array<float, 256>& encode_steps() {
+  static const std::array<float, 256> steps = [] {
+    std::array<float, 256> values{};  // values[k] is where byte k starts; values[0] is never read
+    for (int k = 1; k < 256; ++k) values[size_t(k)] = least_linear_reaching(k);
+    return values;
+  }();
+  return steps;
+}
+
+uint8_t linear_to_encoded_byte(const std::array<float, 256>& steps, float linear) {
+  size_t byte = 0;
+  for (size_t step = 128; step > 0; step /= 2) {
+    if (steps[byte + step] <= linear) byte += step;
+  }
+  return static_cast<uint8_t>(byte);
+}
+
 }  // namespace
 
 LabD50 srgb8_to_lab_d50(const uint8_t* rgb) {
@@ -57,9 +94,9 @@ std::array<uint8_t, 3> lab_d50_to_srgb8(LabD50 lab) {
   Rgb3f prophoto = lab_matrix_apply(xyz_d50_to_prophoto_matrix(), xyz);
   for (float& v : prophoto) v = non_negative(v);
   const Rgb3f linear = lab_matrix_apply(prophoto_to_srgb_matrix(), prophoto);
-  std::array<uint8_t, 3> out{};
-  for (size_t c = 0; c < 3; ++c) out[c] = lab_byte(srgb_encode(linear[c]));
-  return out;
+  const std::array<float, 256>& steps = encode_steps();
+  return {linear_to_encoded_byte(steps, linear[0]), linear_to_encoded_byte(steps, linear[1]),
+          linear_to_encoded_byte(steps, linear[2])};
 }
 
 }  // namespace engine

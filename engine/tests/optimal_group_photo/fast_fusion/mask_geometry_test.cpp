@@ -1,9 +1,12 @@
 // The square filters, the polygon and hull fills, the face region and the eyes-only mask of the 512 face space.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 #include "optimal_group_photo/fast_fusion/eye_mask_512.h"
 #include "optimal_group_photo/fast_fusion/face_landmark_fixture.h"
@@ -37,6 +40,82 @@ TEST(SquareFilters512, GrowShrinkAndAverageOverTheSquareWithRepeatedEdges) {
   const MaskPlane512 shrunk = erode_plane_512(full, 2);
   EXPECT_EQ(at(shrunk, 302, 12), 0.0f);
   EXPECT_EQ(at(shrunk, 303, 12), 1.0f);
+}
+
+// Pixels of the plane checked against the direct definition: near both ends of rows and columns, and a
+// scattered sample inside (a full direct reference is too slow at the larger radii); for a window wider than
+// the plane, a few.
+std::vector<std::pair<int, int>> filter_check_pixels(int radius) {
+  if (radius > kFaceSpaceSide) return {{0, 0}, {511, 3}, {256, 511}};
+  std::vector<std::pair<int, int>> pixels;
+  for (int i = 0; i < kFaceSpaceSide; i += 41) {
+    for (int edge : {0, 1, 30, kFaceSpaceSide - 2, kFaceSpaceSide - 1}) {
+      pixels.push_back({i, edge});
+      pixels.push_back({edge, i});
+    }
+  }
+  for (int k = 0; k < 150; ++k) pixels.push_back({(k * 37) % kFaceSpaceSide, (k * 101) % kFaceSpaceSide});
+  return pixels;
+}
+
+// An irregular plane in -0.5 .. 1.5, so the 0 and 1 bounds of the extremum filters take part.
+MaskPlane512 irregular_plane() {
+  MaskPlane512 plane(kFaceSpacePixels);
+  for (size_t i = 0; i < plane.size(); ++i) plane[i] = float((i * 2654435761u) % 2000) / 1000.0f - 0.5f;
+  return plane;
+}
+
+struct WindowReference {
+  float max, min;
+  double mean;
+};
+
+WindowReference window_reference(const MaskPlane512& plane, int x, int y, int r) {
+  WindowReference ref{0.0f, 1.0f, 0.0};
+  for (int dy = -r; dy <= r; ++dy) {
+    for (int dx = -r; dx <= r; ++dx) {
+      const float v = at(plane, std::clamp(x + dx, 0, kFaceSpaceSide - 1), std::clamp(y + dy, 0, kFaceSpaceSide - 1));
+      ref.max = std::max(ref.max, v);
+      ref.min = std::min(ref.min, v);
+      ref.mean += v;
+    }
+  }
+  ref.mean /= double(2 * r + 1) * double(2 * r + 1);
+  return ref;
+}
+
+TEST(SquareFilters512, MatchTheDirectWindowAtSmallLargeAndOversizedRadii) {
+  const MaskPlane512 plane = irregular_plane();
+  for (int r : {0, 1, 5, 22, 600}) {
+    const MaskPlane512 grown = dilate_plane_512(plane, r), shrunk = erode_plane_512(plane, r);
+    const MaskPlane512 mean = box_blur_plane_512(plane, r);
+    for (const auto& [x, y] : filter_check_pixels(r)) {
+      const WindowReference ref = window_reference(plane, x, y, r);
+      ASSERT_EQ(at(grown, x, y), ref.max) << r << " " << x << "," << y;
+      ASSERT_EQ(at(shrunk, x, y), ref.min) << r << " " << x << "," << y;
+      // A mean of the window, whatever the order of additions: a few float steps from the exact value.
+      const double tolerance = 4.0 * std::numeric_limits<float>::epsilon() * std::max(1.0, std::abs(ref.mean));
+      ASSERT_NEAR(at(mean, x, y), ref.mean, tolerance) << r << " " << x << "," << y;
+    }
+    MaskPlane512 in_place = plane;
+    box_blur_plane_512_in_place(in_place, r);
+    EXPECT_EQ(in_place, mean) << r;
+    in_place = plane;
+    dilate_plane_512_in_place(in_place, r);
+    EXPECT_EQ(in_place, grown) << r;
+    in_place = plane;
+    erode_plane_512_in_place(in_place, r);
+    EXPECT_EQ(in_place, shrunk) << r;
+  }
+}
+
+TEST(SquareFilters512, AMeanIsNanOnlyWhereItsWindowHoldsTheNan) {
+  MaskPlane512 plane(kFaceSpacePixels, 0.25f);
+  at(plane, 100, 100) = std::numeric_limits<float>::quiet_NaN();
+  const MaskPlane512 mean = box_blur_plane_512(plane, 3);
+  EXPECT_TRUE(std::isnan(at(mean, 103, 97)));
+  EXPECT_EQ(at(mean, 104, 100), 0.25f);
+  EXPECT_EQ(at(mean, 300, 300), 0.25f);
 }
 
 TEST(SquareFilters512, IgnoreNanAndStartFromTheirBounds) {
