@@ -4,9 +4,12 @@
 
 #include <filesystem>
 
+#include "bridge/function_ids.h"
 #include "live_portrait/packed_rgba.h"
 #include "optimal_group_photo/preview_base.h"
+#include "support/bridge_call.h"
 #include "support/image_fixtures.h"
+#include "support/recording_port.h"
 
 namespace engine::testing {
 namespace {
@@ -101,6 +104,25 @@ TEST_F(PreviewBaseTest, AFusedPreviewComesAtThePhotosPreviewSize) {
   EXPECT_EQ(image->height, 2250u);
   Bytes samples(4 * 4 * 3, 1);
   EXPECT_FALSE(load_fused_preview_jpeg_packed(folder.write("x.png", png_file(4, 4, 8, 2, png_rows(samples, 12))), 4, 4));
+}
+
+TEST_F(PreviewBaseTest, TheBridgeWarmsClearsAndLoads) {
+  using bridge::FunctionId;
+  RecordingPort::instance().install();
+  const std::string path = jpeg("a.jpg", 64, 48);
+  EXPECT_EQ(result_of<std::string>(call(FunctionId::optimal_group_photo_warm_preview_base, path)), "ok");
+  const auto warmed = decode_preview_base(path);
+  ASSERT_TRUE(warmed);
+  EXPECT_EQ(warmed->decode_ms, 0u);
+  const Bytes cleared = call(FunctionId::optimal_group_photo_clear_preview_base_cache);
+  EXPECT_EQ(cleared.at(0), 0) << text_of(cleared);
+  EXPECT_NE(decode_preview_base(path)->image, warmed->image);
+  const Bytes on_folder = call(FunctionId::optimal_group_photo_warm_preview_base, folder.path().string());
+  EXPECT_NE(on_folder.at(0), 0);
+  EXPECT_NE(text_of(on_folder).find("底图不存在: " + folder.path().string()), std::string::npos);
+  const auto packed = result_of<std::vector<uint8_t>>(
+      call(FunctionId::optimal_group_photo_load_fused_preview_jpeg_to_packed, path, uint32_t{4000}, uint32_t{3000}));
+  EXPECT_EQ(packed.size(), 8u + 3000u * 2250u * 4u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Bridge functions of the group-photo composition: the takes of the batch jobs' result slots.
+// Bridge functions of the group-photo composition: the preview base, the takes of the batch jobs' result slots.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,13 @@
 
 namespace bridge {
 
+template <>
+struct Declaration<FunctionId::optimal_group_photo_clear_preview_base_cache> : Declared<void()> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_load_fused_preview_jpeg_to_packed>
+    : Declared<std::vector<uint8_t>(std::string path, uint32_t width, uint32_t height)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_warm_preview_base> : Declared<std::string(std::string path)> {};
 template <>
 struct Declaration<FunctionId::take_optimal_group_photo_export_batch_packed_result> : Declared<std::vector<uint8_t>()> {
 };
