@@ -10,7 +10,13 @@
 #include "models/load_model.h"
 #include "models/model_runtime_fixture.h"
 #include "models/registry/loaded_models.h"
+#include "bridge/function_ids.h"
 #include "optimal_group_photo/lp_crop_points.h"
+#include "optimal_group_photo/lp_landmark_warmup.h"
+#include "optimal_group_photo/preview_base.h"
+#include "support/bridge_call.h"
+#include "image/jpeg/jpeg_encode.h"
+#include "support/recording_port.h"
 #include "support/log_capture.h"
 
 namespace engine::testing {
@@ -145,6 +151,35 @@ TEST_F(LpCropPointsTest, TheCacheHitsUntilTheFileOrSizeChangesAndEvictsAfter48) 
   lp_landmark_cache().lock()->put("one more", {});
   EXPECT_FALSE(lp_landmark_cache().lock()->contains(touched));
   EXPECT_EQ(lp_landmark_cache().lock()->size(), kLpLandmarkCacheCapacity);
+}
+
+// A 6400 × 400 JPEG: its preview is half as large, so the face moves onto it at half scale.
+TEST_F(LpCropPointsTest, WarmingFillsThePreviewEntryForATargetAndTheFullOneForADonor) {
+  using bridge::FunctionId;
+  RecordingPort::instance().install();
+  clear_preview_base_cache();
+  load_pack("live_portrait");
+  const std::string path = (folder.path() / "wide.jpg").string();
+  {
+    const auto jpeg = encode_jpeg_turbo(Rgb8Image{6400, 400, std::vector<uint8_t>(6400 * 400 * 3, 130)}, 0, 80);
+    ASSERT_TRUE(jpeg);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg->data()),
+                                                static_cast<std::streamsize>(jpeg->size()));
+  }
+  EXPECT_EQ(result_of<std::string>(call(FunctionId::optimal_group_photo_warm_lp_landmarks, path, face, true)), "ok");
+  const auto base = load_preview_face_base(path, face);
+  ASSERT_TRUE(base) << base.error().text();
+  EXPECT_EQ(base->image.width, 3200u);
+  EXPECT_FLOAT_EQ(base->face.box.x, face.box.x / 2);  // moved onto the preview, not left at full scale
+  EXPECT_TRUE(lp_landmark_cache().lock()->contains(lp_crop_points_cache_key(path, base->face, base->image)));
+
+  EXPECT_EQ(result_of<std::string>(call(FunctionId::optimal_group_photo_warm_lp_landmarks, path, face, false)), "ok");
+  const Rgb8Image full{6400, 400, {}};
+  EXPECT_TRUE(lp_landmark_cache().lock()->contains(lp_crop_points_cache_key(path, face, full)));
+
+  const std::string missing = (folder.path() / "none.jpg").string();
+  const auto reply = call(FunctionId::optimal_group_photo_warm_lp_landmarks, missing, face, true);
+  EXPECT_NE(text_of(reply).find("图像不存在: " + missing), std::string::npos) << text_of(reply);
 }
 
 }  // namespace
