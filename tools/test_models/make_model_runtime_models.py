@@ -4,6 +4,7 @@
   real_esrgan/RealESRGAN_x2.onnx   "input" [1,3,H,W] -> "output" [1,3,2H,2W] (nearest), likewise _x4 with 4
   live_portrait/<part>.onnx        the contract models of make_live_portrait_models.py, landmark.onnx included
   live_portrait_no_landmark/...    the same without landmark.onnx
+  live_portrait_variants/...       its wrong variants for the error paths
   matmul_1ms.onnx                  "input" [128,512] -> two dense layers of 512; about a millisecond a run
 """
 
@@ -13,7 +14,7 @@ import sys
 import numpy as np
 from onnx import helper
 
-from make_live_portrait_models import write_pack
+from make_live_portrait_models import write_pack, write_variants
 from tiny_onnx import constant, save_model, tensor
 
 
@@ -62,6 +63,7 @@ def main(out_dir):
     upscale(os.path.join(out_dir, "real_esrgan", "RealESRGAN_x4.onnx"), 4)
     write_pack(os.path.join(out_dir, "live_portrait"), True)
     write_pack(os.path.join(out_dir, "live_portrait_no_landmark"), False)
+    write_variants(os.path.join(out_dir, "live_portrait_variants"))
     matmul_1ms(os.path.join(out_dir, "matmul_1ms.onnx"))
 
 

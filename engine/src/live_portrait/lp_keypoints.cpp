@@ -101,14 +101,8 @@ std::vector<FacePoint> lp_crop_landmarks_256(const Matrix3& m, std::span<const F
   std::vector<FacePoint> out;
   out.reserve(points.size());
   for (const FacePoint& p : points) {
-    float x = m[0] * p.x + m[1] * p.y + m[2];
-    float y = m[3] * p.x + m[4] * p.y + m[5];
-    const float w = m[6] * p.x + m[7] * p.y + m[8];
-    if (std::abs(w) > 1e-8f) {
-      x /= w;
-      y /= w;
-    }
-    out.push_back({x / 2.0f, y / 2.0f});
+    const FacePoint mapped = map_point_projective(m, p);
+    out.push_back({mapped.x / 2.0f, mapped.y / 2.0f});
   }
   return out;
 }

@@ -14,10 +14,6 @@ namespace {
 constexpr float kLpLandmarkCropScale = 1.5f;
 constexpr float kLpLandmarkVerticalShift = -0.1f;
 
-FacePoint lp_map_point(const Matrix3& m, float x, float y) {
-  return {m[0] * x + m[1] * y + m[2], m[3] * x + m[4] * y + m[5]};
-}
-
 }  // namespace
 
 std::expected<LpArray, std::string> lp_landmark_input(const Rgb8Image& crop) {
@@ -54,7 +50,7 @@ std::expected<std::vector<FacePoint>, EngineError> lp_refine_crop_points(Session
   points.reserve(kLpCropPointCount);
   const float side = static_cast<float>(kLpLandmarkSide);
   for (size_t i = 0; i < kLpCropPointCount; ++i) {
-    points.push_back(lp_map_point(crop->to_photo, (*output)[2 * i] * side, (*output)[2 * i + 1] * side));
+    points.push_back(map_point_projective(crop->to_photo, {(*output)[2 * i] * side, (*output)[2 * i + 1] * side}));
   }
   return points;
 }
