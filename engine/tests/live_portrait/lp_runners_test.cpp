@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "live_portrait/lp_landmark.h"
+#include "live_portrait/lp_model_steps.h"
 #include "live_portrait/lp_runners.h"
 #include "models/load_model.h"
 #include "models/model_runtime_fixture.h"
@@ -164,6 +166,35 @@ TEST_F(LpRunnersTest, LandmarkTakesTheFirstOutputOf406ValuesPastTheDecoy) {
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error(), "landmark.onnx 无有效输出（期望 ≥406 维）");
   EXPECT_EQ(none.error(), lp_landmark_output_error());
+}
+
+TEST_F(LpRunnersTest, TheModelStepsJoinTheirInputsAndCarryFailuresAsEngineErrors) {
+  const LpArray source{{1, 21, 3}, std::vector<float>(63, 1.0f)};
+  const auto eye = lp_retarget_eye(part(LivePortraitPart::stitching_eye), source, {2.0f, 3.0f, 4.0f});
+  ASSERT_TRUE(eye) << eye.error().text();
+  EXPECT_EQ(eye->shape, (std::vector<int64_t>{1, 21, 3}));
+  EXPECT_NEAR(eye->values[0], 0.01f * (1.0f + 2.0f), 1e-6f);  // inputs 0 and 63 (the first ratio) fold onto 0
+  const auto lip = lp_retarget_lip(part(LivePortraitPart::stitching_lip), source, {5.0f, 6.0f});
+  ASSERT_TRUE(lip);
+  EXPECT_NEAR(lip->values[1], 0.01f * (1.0f + 6.0f), 1e-6f);
+  const auto stitched = lp_stitch_keypoints(part(LivePortraitPart::stitching), source, source);
+  ASSERT_TRUE(stitched);
+  EXPECT_EQ(stitched->values.size(), 65u);
+
+  const SessionSlot short_eye = lp_variant_slot("stitching_eye_62.onnx");
+  const auto wrong = lp_retarget_eye(*short_eye, source, {1.0f, 1.0f, 1.0f});
+  ASSERT_FALSE(wrong);
+  EXPECT_NE(wrong.error().text().find("眼/唇 stitching 输出维 62 期望 63"), std::string::npos) << wrong.error().text();
+}
+
+TEST(LpLandmarkInput, OnlyA224CropBecomesTheInput) {
+  const auto wrong = lp_landmark_input(Rgb8Image{223, 224, std::vector<uint8_t>(223 * 224 * 3)});
+  ASSERT_FALSE(wrong);
+  EXPECT_EQ(wrong.error(), "landmark 输入须 224×224，当前 223×224");
+  const auto input = lp_landmark_input(Rgb8Image{224, 224, std::vector<uint8_t>(224 * 224 * 3, 51)});
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->shape, (std::vector<int64_t>{1, 3, 224, 224}));
+  EXPECT_NEAR(input->values[224 * 224 * 2], 0.2f, 1e-6f);
 }
 
 class LpGuardedRunTest : public LpRunnersTest {
