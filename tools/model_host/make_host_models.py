@@ -27,7 +27,7 @@ RENAMED = [
     ("make_ner_scene_models.py", "chinese_ner/model_quantized.onnx", "chinese_ner/model_quantized.onnx"),
     ("make_ner_scene_models.py", "dinov2_scene.onnx", "dinov2/dinov2_vits14_fp16.onnx"),
 ] + [
-    ("make_model_runtime_models.py", f"live_portrait/{part}.onnx", f"live_portrait/{part}.onnx")
+    ("make_live_portrait_models.py", f"live_portrait/{part}.onnx", f"live_portrait/{part}.onnx")
     for part in ("appearance_feature_extractor", "motion_extractor", "generator_fix_grid", "stitching",
                  "stitching_eye", "stitching_lip", "landmark")
 ] + [

@@ -2,8 +2,9 @@
 
   affine.onnx                      "input" [1,3,8,8] -> "output" = 2 * input + 1
   real_esrgan/RealESRGAN_x2.onnx   "input" [1,3,H,W] -> "output" [1,3,2H,2W] (nearest), likewise _x4 with 4
-  live_portrait/<part>.onnx        the affine model under each part name, landmark.onnx included
+  live_portrait/<part>.onnx        the contract models of make_live_portrait_models.py, landmark.onnx included
   live_portrait_no_landmark/...    the same without landmark.onnx
+  live_portrait_variants/...       its wrong variants for the error paths
   matmul_1ms.onnx                  "input" [128,512] -> two dense layers of 512; about a millisecond a run
 """
 
@@ -13,16 +14,8 @@ import sys
 import numpy as np
 from onnx import helper
 
+from make_live_portrait_models import write_pack, write_variants
 from tiny_onnx import constant, save_model, tensor
-
-LIVE_PORTRAIT_PARTS = [
-    "appearance_feature_extractor.onnx",
-    "motion_extractor.onnx",
-    "generator_fix_grid.onnx",
-    "stitching.onnx",
-    "stitching_eye.onnx",
-    "stitching_lip.onnx",
-]
 
 
 def affine(path):
@@ -68,10 +61,9 @@ def main(out_dir):
     affine(os.path.join(out_dir, "affine.onnx"))
     upscale(os.path.join(out_dir, "real_esrgan", "RealESRGAN_x2.onnx"), 2)
     upscale(os.path.join(out_dir, "real_esrgan", "RealESRGAN_x4.onnx"), 4)
-    for part in LIVE_PORTRAIT_PARTS + ["landmark.onnx"]:
-        affine(os.path.join(out_dir, "live_portrait", part))
-    for part in LIVE_PORTRAIT_PARTS:
-        affine(os.path.join(out_dir, "live_portrait_no_landmark", part))
+    write_pack(os.path.join(out_dir, "live_portrait"), True)
+    write_pack(os.path.join(out_dir, "live_portrait_no_landmark"), False)
+    write_variants(os.path.join(out_dir, "live_portrait_variants"))
     matmul_1ms(os.path.join(out_dir, "matmul_1ms.onnx"))
 
 

@@ -23,6 +23,8 @@
 #include "models/model_runtime_functions.h"
 #include "optimal_group_photo/import_bridge_functions.h"
 #include "optimal_group_photo/landmark_enrichment.h"
+#include "optimal_group_photo/lp_landmark_warmup.h"
+#include "optimal_group_photo/preview_base.h"
 #include "pdf_export/images_to_pdf_export.h"
 #include "person_names/ner_bridge_functions.h"
 #include "psd_template/psd_template_bridge_functions.h"
@@ -99,6 +101,10 @@ constexpr DispatchTable make_dispatch_table() {
        take_optimal_group_photo_export_batch_packed_result>(table);
   wire<FunctionId::take_optimal_group_photo_export_batch_result, take_optimal_group_photo_export_batch_result>(table);
   wire<FunctionId::take_optimal_group_photo_preview_batch_result, take_optimal_group_photo_preview_batch_result>(table);
+  wire<FunctionId::optimal_group_photo_clear_preview_base_cache, clear_preview_base_cache>(table);
+  wire<FunctionId::optimal_group_photo_warm_preview_base, warm_preview_base>(table);
+  wire<FunctionId::optimal_group_photo_warm_lp_landmarks, warm_lp_landmarks>(table);
+  wire<FunctionId::optimal_group_photo_load_fused_preview_jpeg_to_packed, load_fused_preview_jpeg_packed>(table);
   wire<FunctionId::sp_analyze_image_for_smart_pick, analyze_image_for_smart_pick>(table);
   wire<FunctionId::batch_process_with_progress, batch_process_with_progress>(table);
   wire<FunctionId::batch_process_with_target_persons_progress, batch_process_with_target_persons_progress>(table);

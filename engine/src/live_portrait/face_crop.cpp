@@ -41,6 +41,17 @@ FaceAxisPoints face_axis_points(std::span<const FacePoint> points) {
 
 }  // namespace
 
+FacePoint map_point_projective(const Matrix3& m, FacePoint p) {
+  float x = m[0] * p.x + m[1] * p.y + m[2];
+  float y = m[3] * p.x + m[4] * p.y + m[5];
+  const float w = m[6] * p.x + m[7] * p.y + m[8];
+  if (std::abs(w) > 1e-8f) {
+    x /= w;
+    y /= w;
+  }
+  return {x, y};
+}
+
 FaceAnchor face_anchor_from_landmarks(std::span<const FacePoint> points, float crop_scale, float vertical_shift) {
   const FaceAxisPoints axis = face_axis_points(points);
   const FacePoint eye_centre{(axis.eye_a.x + axis.eye_b.x) / 2.0f, (axis.eye_a.y + axis.eye_b.y) / 2.0f};

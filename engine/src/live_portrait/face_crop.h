@@ -34,6 +34,9 @@ struct CropTransform {
   Matrix3 to_photo;  // its inverse, or the identity when to_crop is singular
 };
 
+// (X, Y, W) = M·(x, y, 1), divided by W when |W| > 1e-8.
+FacePoint map_point_projective(const Matrix3& m, FacePoint p);
+
 // 203 points take the eyes and mouth of the crop-point layout, any other count those of the 106 landmarks.
 FaceAnchor face_anchor_from_landmarks(std::span<const FacePoint> points, float crop_scale, float vertical_shift);
 

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -196,9 +199,21 @@ TEST_F(LoadModelTest, LivePortraitLoadsItsSixPartsAndTheOptionalLandmark) {
   ASSERT_TRUE(load_model_by_id("live_portrait", test_model("live_portrait/stitching.onnx"), ""));
   const auto model = get_loaded_model_as<ModelKind::live_portrait>("live_portrait");
   ASSERT_TRUE(model);
-  for (const SessionSlot& part : model->parts) EXPECT_EQ(run_affine(*part, 2.0f), affine_expected(2.0f));
+  // Each slot holds the session of its own file: the contract models differ in their inputs and outputs.
+  const std::array<std::vector<std::string>, 6> inputs{{{"img"},
+                                                        {"img"},
+                                                        {"feature_3d", "kp_driving", "kp_source"},
+                                                        {"input"},
+                                                        {"input"},
+                                                        {"input"}}};
+  const std::array<size_t, 6> outputs{1, 7, 1, 1, 1, 1};
+  for (size_t i = 0; i < model->parts.size(); ++i) {
+    const auto session = lock_session_slot(*model->parts[i]);
+    EXPECT_EQ(session->input_names(), inputs[i]) << kLivePortraitPartFiles[i];
+    EXPECT_EQ(session->output_names().size(), outputs[i]) << kLivePortraitPartFiles[i];
+  }
   ASSERT_TRUE(model->landmark);
-  EXPECT_EQ(run_affine(*model->landmark->slot, 2.0f), affine_expected(2.0f));
+  EXPECT_EQ(lock_session_slot(*model->landmark->slot)->output_names().size(), 2u);  // a decoy, then the points
   EXPECT_EQ(*find_model_source("live_portrait"), ModelSource(LivePortraitSource{folder}));
   EXPECT_EQ(find_session_slot("live_portrait"), nullptr);
   EXPECT_EQ(log.lines_containing("加载 live_portrait generator_fix_grid.onnx: " + folder + "/generator_fix_grid.onnx").size(),

@@ -1,4 +1,5 @@
-// Bridge functions of the group-photo composition: the takes of the batch jobs' result slots.
+// Bridge functions of the group-photo composition: the preview base, the crop-point warm-up, and the takes
+// of the batch jobs' result slots.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +8,20 @@
 
 #include "bridge/declaration.h"
 #include "bridge/function_ids.h"
+#include "bridge/records/face.h"
 
 namespace bridge {
 
+template <>
+struct Declaration<FunctionId::optimal_group_photo_clear_preview_base_cache> : Declared<void()> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_load_fused_preview_jpeg_to_packed>
+    : Declared<std::vector<uint8_t>(std::string path, uint32_t width, uint32_t height)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_warm_lp_landmarks>
+    : Declared<std::string(std::string path, FaceDetection face, bool is_target)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_warm_preview_base> : Declared<std::string(std::string path)> {};
 template <>
 struct Declaration<FunctionId::take_optimal_group_photo_export_batch_packed_result> : Declared<std::vector<uint8_t>()> {
 };

@@ -55,17 +55,6 @@ std::vector<FacePoint> mapped_landmarks(const Matrix3x3& m, Landmarks106 landmar
 
 }  // namespace
 
-FacePoint map_point_projective(const Matrix3x3& m, FacePoint p) {
-  float x = m[0] * p.x + m[1] * p.y + m[2];
-  float y = m[3] * p.x + m[4] * p.y + m[5];
-  const float w = m[6] * p.x + m[7] * p.y + m[8];
-  if (std::abs(w) > 1e-8f) {
-    x /= w;
-    y /= w;
-  }
-  return {x, y};
-}
-
 Matrix3x3 donor_face_crop_matrix(Landmarks106 landmarks) {
   const FacePoint e = face_axis(landmarks);
   const float e_y = e.y < -1.0f ? -1.0f : (e.y > 1.0f ? 1.0f : e.y);

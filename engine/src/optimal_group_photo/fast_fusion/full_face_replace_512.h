@@ -6,16 +6,15 @@
 #include <expected>
 
 #include "image/rgb8_image.h"
+#include "live_portrait/face_crop.h"
 #include "live_portrait/paste.h"
 #include "optimal_group_photo/fast_fusion/face_space_512.h"
 #include "runtime/engine_error.h"
 
 namespace engine {
 
-// 3 × 3, row-major. Points map projectively: (X, Y, W) = M·(x, y, 1), divided by W when |W| > 1e-8.
-using Matrix3x3 = std::array<float, 9>;
-
-FacePoint map_point_projective(const Matrix3x3& m, FacePoint p);
+// 3 × 3, row-major; points map with map_point_projective.
+using Matrix3x3 = Matrix3;
 
 // A 512 × 512 crop of a photo in which a face is upright.
 struct AlignedFaceCrop {
