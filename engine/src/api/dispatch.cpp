@@ -21,6 +21,7 @@
 #include "long_jigsaw/long_jigsaw_bridge_functions.h"
 #include "live_portrait/group_photo_result_slots.h"
 #include "models/model_runtime_functions.h"
+#include "ogp_ai_repaint/ai_reference_bridge.h"
 #include "ogp_retouch/clone_stamp_bridge_functions.h"
 #include "optimal_group_photo/landmark_enrichment.h"
 #include "pdf_export/images_to_pdf_export.h"
@@ -101,6 +102,7 @@ constexpr DispatchTable make_dispatch_table() {
   wire<FunctionId::take_optimal_group_photo_preview_batch_result, take_optimal_group_photo_preview_batch_result>(table);
   wire<FunctionId::optimal_group_photo_clone_stamp_apply, clone_stamp_apply_to_file>(table);
   wire<FunctionId::optimal_group_photo_clone_stamp_apply_to_packed, clone_stamp_apply_to_packed>(table);
+  wire<FunctionId::optimal_group_photo_prepare_ai_inpaint_reference, prepare_ai_inpaint_reference>(table);
   wire<FunctionId::sp_analyze_image_for_smart_pick, analyze_image_for_smart_pick>(table);
   wire<FunctionId::batch_process_with_progress, batch_process_with_progress>(table);
   wire<FunctionId::batch_process_with_target_persons_progress, batch_process_with_target_persons_progress>(table);

@@ -28,5 +28,9 @@ template <>
 struct Declaration<FunctionId::optimal_group_photo_clone_stamp_apply_to_packed>
     : Declared<std::vector<uint8_t>(std::string photo_path, std::string original_path,
                                     std::vector<OgpCloneStampStroke> strokes)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_prepare_ai_inpaint_reference>
+    : Declared<std::vector<uint8_t>(std::vector<uint8_t> reference_bytes, bool strict_sizes, uint32_t max_long_side)> {
+};
 
 }  // namespace bridge
