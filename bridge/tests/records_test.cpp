@@ -347,8 +347,8 @@ struct Sample<OgpCloneStampStroke> {
             .brush_radius = 8,
             .source_x = 100,
             .source_y = 200,
-            .hardness = 0.7f,
             .opacity = 0.4f,
+            .hardness = 0.7f,
             .kind = 2,
             .commit_seq = 17};
   }

@@ -9,6 +9,7 @@
 #include "bridge/declaration.h"
 #include "bridge/function_ids.h"
 #include "bridge/records/face.h"
+#include "bridge/records/group_photo_edit.h"
 
 namespace bridge {
 
@@ -29,5 +30,19 @@ template <>
 struct Declaration<FunctionId::take_optimal_group_photo_export_batch_result> : Declared<std::string()> {};
 template <>
 struct Declaration<FunctionId::take_optimal_group_photo_preview_batch_result> : Declared<std::vector<uint8_t>()> {};
+
+template <>
+struct Declaration<FunctionId::optimal_group_photo_clone_stamp_apply>
+    : Declared<std::string(std::string photo_path, std::string original_path, std::vector<OgpCloneStampStroke> strokes,
+                           std::string output_path, uint32_t quality, float reference_width, float reference_height)> {
+};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_clone_stamp_apply_to_packed>
+    : Declared<std::vector<uint8_t>(std::string photo_path, std::string original_path,
+                                    std::vector<OgpCloneStampStroke> strokes)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_prepare_ai_inpaint_reference>
+    : Declared<std::vector<uint8_t>(std::vector<uint8_t> reference_bytes, bool strict_sizes, uint32_t max_long_side)> {
+};
 
 }  // namespace bridge

@@ -111,13 +111,13 @@ struct OgpCloneStampStroke {
   float brush_radius = 0;
   float source_x = 0;
   float source_y = 0;
-  float hardness = 0;
   float opacity = 0;
+  float hardness = 0;
   uint32_t kind = 0;
   uint32_t commit_seq = 0;
 
   static auto fields(auto& self) {
-    return std::tie(self.points, self.brush_radius, self.source_x, self.source_y, self.hardness, self.opacity,
+    return std::tie(self.points, self.brush_radius, self.source_x, self.source_y, self.opacity, self.hardness,
                     self.kind, self.commit_seq);
   }
   bool operator==(const OgpCloneStampStroke&) const = default;

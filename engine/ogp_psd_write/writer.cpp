@@ -1,0 +1,308 @@
+#include "ogp_psd_write/writer.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "ogp_psd_write/rle.h"
+
+namespace ogp_psd {
+namespace {
+
+constexpr int16_t kAlphaChannelId = -1;
+constexpr int16_t kUserMaskChannelId = -2;
+constexpr uint16_t kRleCompression = 1;
+constexpr size_t kMaxLayerCount = std::numeric_limits<int16_t>::max();
+
+void put_u8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
+void put_u16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+void put_u32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+void put_i32(std::vector<uint8_t>& out, int32_t v) { put_u32(out, static_cast<uint32_t>(v)); }
+void put_text(std::vector<uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void set_u32_at(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+void pad_to_four(std::vector<uint8_t>& out, size_t from) {
+  while ((out.size() - from) % 4 != 0) out.push_back(0);
+}
+
+// bottom = top + height, right = left + width; 0 when not positive.
+int32_t far_edge(int32_t start, uint32_t size) {
+  const int64_t edge = int64_t{start} + size;
+  return edge > 0 ? static_cast<int32_t>(std::min<int64_t>(edge, std::numeric_limits<int32_t>::max())) : 0;
+}
+
+void write_header(std::vector<uint8_t>& out, uint32_t width, uint32_t height) {
+  put_text(out, "8BPS");
+  put_u16(out, 1);
+  out.insert(out.end(), 6, 0);
+  put_u16(out, 3);
+  put_u32(out, height);
+  put_u32(out, width);
+  put_u16(out, 8);
+  put_u16(out, 3);
+  put_u32(out, 0);  // colour mode data
+}
+
+void write_resolution_resource(std::vector<uint8_t>& out) {
+  put_u32(out, 28);
+  put_text(out, "8BIM");
+  put_u16(out, 0x03ED);
+  put_u16(out, 0);
+  put_u32(out, 16);
+  for (int axis = 0; axis < 2; ++axis) {
+    put_u32(out, 72u << 16);
+    put_u16(out, 1);
+    put_u16(out, 1);
+  }
+}
+
+bool is_ascii(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void write_pascal_name(std::vector<uint8_t>& out, std::string_view name) {
+  const size_t from = out.size();
+  if (!name.empty() && is_ascii(name)) {
+    const size_t n = std::min<size_t>(name.size(), 255);
+    put_u8(out, static_cast<uint8_t>(n));
+    put_text(out, name.substr(0, n));
+  } else {
+    put_u8(out, 0);
+  }
+  pad_to_four(out, from);
+}
+
+// UTF-8 to UTF-16 code units; a malformed byte stands for U+FFFD.
+std::vector<uint16_t> utf16_units(std::string_view text) {
+  std::vector<uint16_t> units;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    uint32_t cp = 0xFFFD;
+    if (len != 0 && i + len <= text.size()) {
+      cp = len == 1 ? b : b & (0x7F >> len);
+      for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    i += len == 0 ? 1 : len;
+    if (cp > 0xFFFF) {
+      cp -= 0x10000;
+      units.push_back(static_cast<uint16_t>(0xD800 + (cp >> 10)));
+      units.push_back(static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      units.push_back(static_cast<uint16_t>(cp));
+    }
+  }
+  return units;
+}
+
+std::vector<uint8_t> unicode_name_data(std::string_view name) {
+  const auto units = utf16_units(name);
+  std::vector<uint8_t> data;
+  put_u32(data, static_cast<uint32_t>(units.size()));
+  for (uint16_t u : units) put_u16(data, u);
+  put_u16(data, 0);
+  return data;
+}
+
+void write_layer_extra(std::vector<uint8_t>& out, const PsdLayerRecord& record, uint32_t layer_id) {
+  const bool has_mask = std::ranges::find(record.channel_ids, kUserMaskChannelId) != record.channel_ids.end();
+  if (has_mask) {
+    put_u32(out, 20);
+    put_i32(out, record.top);
+    put_i32(out, record.left);
+    put_i32(out, far_edge(record.top, record.height));
+    put_i32(out, far_edge(record.left, record.width));
+    out.insert(out.end(), {0, 0, 0, 0});  // default colour, flags, padding
+  } else {
+    put_u32(out, 0);
+  }
+  put_u32(out, 40);
+  for (int i = 0; i < 10; ++i) out.insert(out.end(), {0x00, 0x00, 0xFF, 0xFF});
+  write_pascal_name(out, record.name);
+  write_additional_info_block(out, {'l', 'u', 'n', 'i'}, unicode_name_data(record.name));
+  std::vector<uint8_t> id;
+  put_u32(id, layer_id);
+  write_additional_info_block(out, {'l', 'y', 'i', 'd'}, id);
+  write_additional_info_block(out, {'c', 'l', 'b', 'l'}, std::vector<uint8_t>{1, 0, 0, 0});
+  const std::vector<uint8_t> zero4(4, 0);
+  write_additional_info_block(out, {'i', 'n', 'f', 'x'}, zero4);
+  write_additional_info_block(out, {'k', 'n', 'k', 'o'}, zero4);
+  write_additional_info_block(out, {'l', 's', 'p', 'f'}, zero4);
+  write_additional_info_block(out, {'l', 'c', 'l', 'r'}, std::vector<uint8_t>(8, 0));
+  if (record.section == kPsdSectionLayer) return;
+  std::vector<uint8_t> section;
+  if (record.section == kPsdSectionFolder) {
+    put_u32(section, 1);
+    put_text(section, "8BIMpass");
+  } else {
+    put_u32(section, 3);
+  }
+  write_additional_info_block(out, {'l', 's', 'c', 't'}, section);
+}
+
+void write_layer_record(std::vector<uint8_t>& out, const PsdLayerRecord& record, uint32_t layer_id) {
+  put_i32(out, record.top);
+  put_i32(out, record.left);
+  put_i32(out, far_edge(record.top, record.height));
+  put_i32(out, far_edge(record.left, record.width));
+  put_u16(out, static_cast<uint16_t>(record.channel_ids.size()));
+  for (size_t c = 0; c < record.channel_ids.size(); ++c) {
+    put_u16(out, static_cast<uint16_t>(record.channel_ids[c]));
+    put_u32(out, static_cast<uint32_t>(record.channel_data[c].size()));
+  }
+  put_text(out, "8BIM");
+  put_text(out, record.section == kPsdSectionFolder ? "pass" : "norm");
+  put_u8(out, record.opacity);
+  put_u8(out, 0);
+  put_u8(out, record.visible ? 0x08 : 0x0A);
+  put_u8(out, 0);
+  const size_t length_at = out.size();
+  put_u32(out, 0);
+  write_layer_extra(out, record, layer_id);
+  set_u32_at(out, length_at, static_cast<uint32_t>(out.size() - length_at - 4));
+}
+
+void write_layer_and_mask_info(std::vector<uint8_t>& out, std::span<const PsdLayerRecord> records) {
+  const size_t section_at = out.size();
+  put_u32(out, 0);
+  const size_t info_at = out.size();
+  put_u32(out, 0);
+  put_u16(out, static_cast<uint16_t>(records.size()));
+  for (size_t i = 0; i < records.size(); ++i) write_layer_record(out, records[i], static_cast<uint32_t>(i + 1));
+  for (const auto& record : records) {
+    for (const auto& data : record.channel_data) out.insert(out.end(), data.begin(), data.end());
+  }
+  pad_to_four(out, info_at + 4);
+  const auto info_length = static_cast<uint32_t>(out.size() - info_at - 4);
+  set_u32_at(out, info_at, info_length);
+  put_u32(out, 0);  // global layer mask information
+  set_u32_at(out, section_at, 4 + info_length + 4);
+}
+
+// u16 1, the row counts of every plane, then their rows; none when a row count does not fit 16 bits.
+std::optional<std::vector<uint8_t>> encode_planes(std::span<const std::span<const uint8_t>> planes, uint32_t width,
+                                                  uint32_t height) {
+  std::vector<uint8_t> counts;
+  std::vector<uint8_t> rows;
+  for (const auto plane : planes) {
+    for (uint32_t y = 0; y < height; ++y) {
+      const size_t before = rows.size();
+      packbits_encode_row_into(plane.subspan(size_t{y} * width, width), rows);
+      const size_t packed = rows.size() - before;
+      if (packed > std::numeric_limits<uint16_t>::max()) return std::nullopt;
+      put_u16(counts, static_cast<uint16_t>(packed));
+    }
+  }
+  std::vector<uint8_t> out;
+  out.reserve(2 + counts.size() + rows.size());
+  put_u16(out, kRleCompression);
+  out.insert(out.end(), counts.begin(), counts.end());
+  out.insert(out.end(), rows.begin(), rows.end());
+  return out;
+}
+
+std::expected<PsdLayerRecord, std::string> prepare_layer(const PsdLayerInput& layer) {
+  const uint64_t pixels = uint64_t{layer.width} * layer.height;
+  if (pixels >= (uint64_t{1} << 62)) return std::unexpected(std::string("图层像素溢出"));
+  if (layer.rgba.size() != pixels * 4) {
+    return std::unexpected(fmt::format("图层「{}」rgba 长度应为 {}，实际 {}", layer.name, pixels * 4, layer.rgba.size()));
+  }
+  if (layer.user_mask && layer.user_mask->size() != pixels) {
+    return std::unexpected(
+        fmt::format("图层「{}」user_mask 长度应为 {}，实际 {}", layer.name, pixels, layer.user_mask->size()));
+  }
+  PsdLayerRecord record{layer.name, layer.left, layer.top, layer.width, layer.height, {}, {},
+                        layer.visible, layer.section, layer.opacity};
+  std::array<std::vector<uint8_t>, 4> planes;  // A, R, G, B
+  for (auto& plane : planes) plane.resize(pixels);
+  for (size_t i = 0; i < pixels; ++i) {
+    planes[0][i] = layer.rgba[i * 4 + 3];
+    for (int c = 0; c < 3; ++c) planes[c + 1][i] = layer.rgba[i * 4 + c];
+  }
+  constexpr std::array<int16_t, 4> kPlaneIds{kAlphaChannelId, 0, 1, 2};
+  for (size_t p = 0; p < planes.size(); ++p) {
+    auto encoded = encode_psd_channel(planes[p], layer.width, layer.height);
+    if (!encoded) return std::unexpected(fmt::format("图层「{}」通道行压缩后超过 65535 字节", layer.name));
+    record.channel_ids.push_back(kPlaneIds[p]);
+    record.channel_data.push_back(std::move(*encoded));
+  }
+  if (layer.user_mask) {
+    auto encoded = encode_psd_channel(*layer.user_mask, layer.width, layer.height);
+    if (!encoded) return std::unexpected(fmt::format("图层「{}」通道行压缩后超过 65535 字节", layer.name));
+    record.channel_ids.push_back(kUserMaskChannelId);
+    record.channel_data.push_back(std::move(*encoded));
+  }
+  return record;
+}
+
+}  // namespace
+
+void write_additional_info_block(std::vector<uint8_t>& out, const std::array<char, 4>& key,
+                                 std::span<const uint8_t> data) {
+  put_text(out, "8BIM");
+  out.insert(out.end(), key.begin(), key.end());
+  const size_t padded = (data.size() + 3) / 4 * 4;
+  put_u32(out, static_cast<uint32_t>(padded));
+  out.insert(out.end(), data.begin(), data.end());
+  out.insert(out.end(), padded - data.size(), 0);
+}
+
+std::optional<std::vector<uint8_t>> encode_psd_channel(std::span<const uint8_t> plane, uint32_t width,
+                                                       uint32_t height) {
+  const std::array<std::span<const uint8_t>, 1> one{plane};
+  return encode_planes(one, width, height);
+}
+
+std::expected<std::vector<uint8_t>, std::string> write_layered_psd(uint32_t canvas_width, uint32_t canvas_height,
+                                                                   std::span<const PsdLayerRecord> records,
+                                                                   std::span<const uint8_t> composite_rgb) {
+  const size_t pixels = size_t{canvas_width} * canvas_height;
+  if (composite_rgb.size() != pixels * 3) return std::unexpected(std::string("合并图 RGB 长度错误"));
+  std::vector<uint8_t> out;
+  write_header(out, canvas_width, canvas_height);
+  write_resolution_resource(out);
+  write_layer_and_mask_info(out, records);
+  std::array<std::vector<uint8_t>, 3> planes;
+  for (auto& plane : planes) plane.resize(pixels);
+  for (size_t i = 0; i < pixels; ++i) {
+    for (int c = 0; c < 3; ++c) planes[c][i] = composite_rgb[i * 3 + c];
+  }
+  const std::array<std::span<const uint8_t>, 3> views{planes[0], planes[1], planes[2]};
+  auto composite = encode_planes(views, canvas_width, canvas_height);
+  if (!composite) return std::unexpected(std::string("合并图 RGB 行压缩后超过 65535 字节"));
+  out.insert(out.end(), composite->begin(), composite->end());
+  return out;
+}
+
+std::expected<std::vector<uint8_t>, std::string> build_layered_psd(uint32_t canvas_width, uint32_t canvas_height,
+                                                                   std::span<const PsdLayerInput> layers,
+                                                                   std::span<const uint8_t> composite_rgb) {
+  if (canvas_width == 0 || canvas_height == 0) return std::unexpected(std::string("画布宽高须大于 0"));
+  if (canvas_width > kPsdMaxSide || canvas_height > kPsdMaxSide) {
+    return std::unexpected(fmt::format("画布 {}x{} 超过 PSD 单边上限 {}", canvas_width, canvas_height, kPsdMaxSide));
+  }
+  if (layers.empty()) return std::unexpected(std::string("至少需要一个图层"));
+  if (layers.size() > kMaxLayerCount) {
+    return std::unexpected(fmt::format("图层数 {} 超过 PSD 上限 {}", layers.size(), kMaxLayerCount));
+  }
+  std::vector<PsdLayerRecord> records;
+  records.reserve(layers.size());
+  for (const auto& layer : layers) {
+    auto record = prepare_layer(layer);
+    if (!record) return std::unexpected(std::move(record.error()));
+    records.push_back(std::move(*record));
+  }
+  if (composite_rgb.size() != size_t{canvas_width} * canvas_height * 3) {
+    return std::unexpected(std::string("composite_rgb 长度与画布不匹配"));
+  }
+  return write_layered_psd(canvas_width, canvas_height, records, composite_rgb);
+}
+
+}  // namespace ogp_psd

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ogp_psd_write/canvas.h"
+#include "ogp_psd_write/rle.h"
+
+namespace ogp_psd {
+namespace {
+
+using PsdBytes = std::vector<uint8_t>;
+
+struct PackBitsCase {
+  const char* label;
+  PsdBytes row;
+  PsdBytes packed;
+};
+
+TEST(PackBitsEncodeRow, RunsOfThreeOrMoreAndLiteralsUpTo128) {
+  PsdBytes equal200(200, 7);
+  PsdBytes literal130;
+  for (int i = 0; i < 130; ++i) literal130.push_back(static_cast<uint8_t>(i % 2 == 0 ? i : 255 - i));
+  PsdBytes literal130_packed{127};
+  literal130_packed.insert(literal130_packed.end(), literal130.begin(), literal130.begin() + 128);
+  literal130_packed.push_back(1);
+  literal130_packed.insert(literal130_packed.end(), literal130.begin() + 128, literal130.end());
+  const std::vector<PackBitsCase> cases{
+      {"empty", {}, {}},
+      {"single", {5}, {0x00, 5}},
+      {"two equal stay literal", {0xFF, 0xFF}, {0x01, 0xFF, 0xFF}},
+      {"three equal", {9, 9, 9}, {0xFE, 9}},
+      {"200 equal", equal200, {0x81, 7, 0xB9, 7}},
+      {"literal then run", {1, 2, 3, 3, 3, 3}, {0x01, 1, 2, 0xFD, 3}},
+      {"run then pair", {4, 4, 4, 5, 5}, {0xFE, 4, 0x01, 5, 5}},
+      {"literal of 130", literal130, literal130_packed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(packbits_encode_row(c.row), c.packed);
+  }
+}
+
+struct CropCase {
+  uint32_t x, y, width, height;
+  bool wide;
+  uint32_t left, top, crop_width, crop_height;
+};
+
+TEST(CropLayerWithMargin, MarginFromTheShorterSideClippedToTheCanvas) {
+  for (const auto& c : {CropCase{500, 400, 100, 80, false, 420, 320, 260, 240},
+                        CropCase{500, 400, 100, 80, true, 380, 280, 340, 320},
+                        CropCase{30, 30, 100, 80, false, 0, 0, 210, 190},
+                        CropCase{3950, 2950, 100, 80, false, 3870, 2870, 130, 130},
+                        CropCase{500, 400, 1000, 1000, false, 140, 40, 1720, 1720},
+                        CropCase{500, 400, 1000, 1000, true, 20, 0, 1960, 1880}}) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height << " " << c.wide);
+    const std::vector<uint8_t> rgb(size_t{c.width} * c.height * 3, 1);
+    const std::vector<float> coverage(size_t{c.width} * c.height, 0);
+    const auto crop = crop_layer_with_margin(4000, 3000, c.x, c.y, c.width, c.height, rgb, coverage, c.wide);
+    EXPECT_EQ(crop.left, c.left);
+    EXPECT_EQ(crop.top, c.top);
+    EXPECT_EQ(crop.width, c.crop_width);
+    EXPECT_EQ(crop.height, c.crop_height);
+  }
+}
+
+TEST(CropLayerWithMargin, CoveredPixelsOpaqueTheRestTransparent) {
+  const std::vector<uint8_t> rgb{10, 20, 30, 40, 50, 60};
+  const std::vector<float> coverage{0.2f, 0};
+  const auto crop = crop_layer_with_margin(200, 200, 100, 100, 2, 1, rgb, coverage, false);
+  ASSERT_EQ(crop.left, 20u);
+  ASSERT_EQ(crop.width, 162u);
+  const auto at = [&](uint32_t x, uint32_t y) {
+    const size_t i = (size_t{y} * crop.width + x) * 4;
+    return std::vector<uint8_t>(crop.rgba.begin() + static_cast<ptrdiff_t>(i), crop.rgba.begin() + static_cast<ptrdiff_t>(i + 4));
+  };
+  EXPECT_EQ(at(80, 80), (std::vector<uint8_t>{10, 20, 30, 255}));
+  EXPECT_EQ(at(81, 80), (std::vector<uint8_t>{0, 0, 0, 0}));
+  size_t opaque = 0;
+  for (size_t i = 3; i < crop.rgba.size(); i += 4) opaque += crop.rgba[i] != 0;
+  EXPECT_EQ(opaque, 1u);
+}
+
+TEST(CropLayerWithMargin, AnEmptyRegionGivesATransparentCropOfAtLeastOnePixel) {
+  const auto crop = crop_layer_with_margin(1, 1, 0, 0, 0, 5, {}, {}, false);
+  EXPECT_EQ(crop.width, 1u);
+  EXPECT_EQ(crop.height, 1u);
+  EXPECT_EQ(crop.rgba, (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace ogp_psd
