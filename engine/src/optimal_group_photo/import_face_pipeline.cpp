@@ -187,7 +187,10 @@ PipelineResult run_face_stages(const ImportFacePipelineInput& input, ImportFaceD
   post_item(input, kFacesStage, kSortingDetectionsLabel,
             face_progress_fraction(input.range, std::min<uint64_t>(faces_done, n), n));
   if (const auto failure = join_stage_threads(run, file)) {
+    // The other stages end by disconnection once the outcomes are dropped; none may outlive the call, since
+    // they hold models that the process may be tearing down by then.
     outcomes.close();
+    join_ignoring_failures(run);
     return std::unexpected(std::string(*failure));
   }
   log_info(kImportPipelineLogModule, "[ogp 导入] {} 流水线收尾完成", file);

@@ -74,9 +74,7 @@ ImportStageThread::ImportStageThread(ImportStage stage, ImportPipelineProbe prob
         notify_probe(probe, ImportPipelineEvent::stage_ended, static_cast<uint64_t>(stage));
       }) {}
 
-ImportStageThread::~ImportStageThread() {
-  if (thread_.joinable()) thread_.detach();
-}
+ImportStageThread::~ImportStageThread() { (void)join(); }
 
 bool ImportStageThread::join() {
   if (thread_.joinable()) thread_.join();

@@ -28,7 +28,7 @@ std::pair<ChannelSender<SlotToken>, ChannelReceiver<SlotToken>> init_import_slot
 class ImportStageThread {
  public:
   ImportStageThread(ImportStage stage, ImportPipelineProbe probe, std::move_only_function<void()> body);
-  // A thread still running is left to end on its own: it holds everything it uses.
+  // Waits for a thread still running: a stage never outlives its pipeline.
   ~ImportStageThread();
   ImportStageThread(const ImportStageThread&) = delete;
   ImportStageThread& operator=(const ImportStageThread&) = delete;

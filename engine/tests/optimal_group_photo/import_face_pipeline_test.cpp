@@ -4,6 +4,7 @@
 // k-th progress item, never after a time.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -467,7 +468,10 @@ TEST_F(ImportFacePipelineTest, FailedStageGivesItsText) {
   };
   for (const auto& c : cases) {
     ImportFacePipelineInput input = input_for(two_face_photo());
-    input.seams.probe = [failing = c.stage](ImportPipelineEvent event, uint64_t value) {
+    // A stage still running after the call could use a model while the process ends.
+    auto stages_ended = std::make_shared<std::atomic<int>>(0);
+    input.seams.probe = [failing = c.stage, stages_ended](ImportPipelineEvent event, uint64_t value) {
+      if (event == ImportPipelineEvent::stage_ended) stages_ended->fetch_add(1);
       if (event == ImportPipelineEvent::stage_started && value == static_cast<uint64_t>(failing)) {
         throw std::runtime_error("stage failed on purpose");
       }
@@ -475,6 +479,7 @@ TEST_F(ImportFacePipelineTest, FailedStageGivesItsText) {
     const auto output = run_import_face_pipeline(input);
     ASSERT_FALSE(output) << c.text;
     EXPECT_EQ(output.error(), c.text);
+    EXPECT_EQ(stages_ended->load(), 4) << c.text;
   }
 }
 
