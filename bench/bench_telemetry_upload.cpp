@@ -11,10 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,6 +27,7 @@
 
 #include "data/app_database.h"
 #include "data/app_storage.h"
+#include "python_stand_in.h"
 #include "service/api/cloud_session.h"
 #include "service/api/qt_cloud_http_transport.h"
 #include "service/tracking/tracking_cloud_service.h"
@@ -44,27 +41,6 @@ namespace {
 constexpr int kEvents = 10'000;
 constexpr int kBurst = 100;
 constexpr double kStallLimitMs = 16.0;
-
-// The stand-in process; its first line names its address.
-class StandIn {
- public:
-  StandIn() {
-    _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    _process.start(QStringLiteral(VEXILO_PYTHON3), {QString::fromStdString(vexilo::test_path("VEXILO_CLOUD_STAND_IN")), QStringLiteral("--test-control")});
-    while (!_process.canReadLine())
-      if (!_process.waitForReadyRead(-1)) throw std::runtime_error("the cloud stand-in did not start");
-    _baseUrl = QString::fromUtf8(_process.readLine()).trimmed().section(u' ', -1);
-  }
-  ~StandIn() {
-    _process.terminate();
-    _process.waitForFinished(-1);
-  }
-  const QString& baseUrl() const { return _baseUrl; }
-
- private:
-  QProcess _process;
-  QString _baseUrl;
-};
 
 // Runs the event loop until the task completes.
 template <class T>
@@ -80,14 +56,9 @@ void runToEnd(QCoro::Task<T> task) {
 }
 
 // The event ids the stand-in received, each counted.
-std::multiset<QString> receivedEventIds(const QString& baseUrl) {
-  QNetworkAccessManager manager;
-  manager.setProxy(QNetworkProxy::NoProxy);
-  std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(baseUrl + QStringLiteral("/__control/requests")))));
-  QObject::connect(reply.get(), &QNetworkReply::finished, [] { QCoreApplication::exit(0); });
-  if (!reply->isFinished()) QCoreApplication::exec();
+std::multiset<QString> receivedEventIds(PythonStandIn& standIn) {
   std::multiset<QString> ids;
-  for (const QJsonValue& request : QJsonDocument::fromJson(reply->readAll()).array()) {
+  for (const QJsonValue& request : standIn.requests()) {
     if (request[QLatin1String("path")].toString() != QLatin1String("/logs/batch")) continue;
     const QJsonObject body = QJsonDocument::fromJson(request[QLatin1String("body")].toString().toUtf8()).object();
     for (const QJsonValue& event : body[QLatin1String("events")].toArray()) ids.insert(event[QLatin1String("event_id")].toString());
@@ -200,7 +171,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStandardPaths::setTestModeEnabled(true);
   try {
-    StandIn standIn;
+    PythonStandIn standIn(QString::fromStdString(vexilo::test_path("VEXILO_CLOUD_STAND_IN")),
+                          {QStringLiteral("--test-control")});
     QTemporaryDir dir;
     runToEnd(initAppStorage());
     appStorage().writeInMemory(QStringLiteral("versionName"), QStringLiteral("2.4.0"));
@@ -210,7 +182,7 @@ int main(int argc, char** argv) {
     auto clock = systemAppClock();
     auto transport = std::make_shared<QtCloudHttpTransport>(clock);
     auto cloud = std::make_shared<TimedCloud>(std::make_shared<TrackingCloudService>([&] {
-      return CloudServiceContext{standIn.baseUrl(), transport, clock, std::make_shared<AnonymousCloudSession>()};
+      return CloudServiceContext{standIn.origin(), transport, clock, std::make_shared<AnonymousCloudSession>()};
     }));
     TrackingService service(TrackingServiceDeps{clock, &database, []() -> AppKeyValueStore& { return appStorage(); },
                                                  systemTrackingPlatformInfo(),
@@ -219,7 +191,7 @@ int main(int argc, char** argv) {
     runToEnd(service.init());
 
     const Measurement measured = run(service, database);
-    const std::multiset<QString> received = receivedEventIds(standIn.baseUrl());
+    const std::multiset<QString> received = receivedEventIds(standIn);
     const std::set<QString> distinct(received.begin(), received.end());
     if (received.size() != static_cast<std::size_t>(kEvents) || distinct.size() != received.size())
       throw std::runtime_error("the stand-in received " + std::to_string(received.size()) + " events (" +

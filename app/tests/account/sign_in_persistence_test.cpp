@@ -3,7 +3,6 @@
 // starts as the app does finds the account with its token.
 #include <QJsonDocument>
 #include <QProcess>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "account_fixture.h"
@@ -11,6 +10,7 @@
 #include "data/app_storage.h"
 #include "data/session_token_storage.h"
 #include "entity/photog.h"
+#include "python_stand_in.h"
 #include "run_until_done.h"
 #include "service/api/account_cloud_session.h"
 #include "service/api/base_service.h"
@@ -26,31 +26,6 @@ namespace {
 using test_support::runUntilDone;
 
 constexpr int kProcessWaitMs = 60'000;  // a safety bound, not a pause
-
-// The stand-in as a child process, stopped with the test.
-class CloudStandIn {
- public:
-  CloudStandIn() {
-    _process.setProgram(QStringLiteral(VEXILO_PYTHON3));
-    _process.setArguments({QString::fromStdString(vexilo::test_path("VEXILO_CLOUD_STAND_IN"))});
-    _process.start();
-    if (!_process.waitForStarted(kProcessWaitMs)) return;
-    while (!_process.canReadLine() && _process.waitForReadyRead(kProcessWaitMs)) {
-    }
-    const QString line = QString::fromUtf8(_process.readLine()).trimmed();
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("listening on (http://\\S+)$")).match(line);
-    if (match.hasMatch()) _baseUrl = match.captured(1);
-  }
-  ~CloudStandIn() {
-    _process.kill();
-    _process.waitForFinished(kProcessWaitMs);
-  }
-  QString baseUrl() const { return _baseUrl; }
-
- private:
-  QProcess _process;
-  QString _baseUrl;
-};
 
 QJsonObject readInSecondProcess(const QStringList& arguments) {
   QProcess helper;
@@ -68,14 +43,13 @@ class SignInPersistenceTest : public AccountTest {
 };
 
 TEST_F(SignInPersistenceTest, SignedInAccountSurvivesIntoASecondProcess) {
-  CloudStandIn standIn;
-  ASSERT_FALSE(standIn.baseUrl().isEmpty()) << "the cloud stand-in did not start";
+  PythonStandIn standIn(QString::fromStdString(vexilo::test_path("VEXILO_CLOUD_STAND_IN")), {});
   auto credentials = std::make_shared<FakeCredentialStore>(credentialFile());
   openStorage(credentials);
 
   const std::shared_ptr<AppClock> clock = systemAppClock();
   auto session = std::make_shared<AccountCloudSession>();
-  const CloudServiceContext cloud{standIn.baseUrl(), std::make_shared<QtCloudHttpTransport>(clock), clock, session};
+  const CloudServiceContext cloud{standIn.origin(), std::make_shared<QtCloudHttpTransport>(clock), clock, session};
   RecordingViewUtil view;
   ScriptedAccountChooser chooser;
   RecordingTelemetry telemetry;

@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 #include <qcoro/qcorosignal.h>
@@ -32,15 +31,16 @@ QCoro::Task<QByteArray> fetchSystemConfig(QString origin) {
 TEST(AiImageCloudVendorTest, CloudStandInNamesTheImageStandInForBothPresets) {
   AiImageStandIn& images = AiImageStandIn::shared();
   images.reset();
-  QProcess cloud;
-  const QString cloudOrigin = startPythonStandIn(cloud, QString::fromStdString(vexilo::test_path("VEXILO_CLOUD_STAND_IN")),
-                                                 {"--port", "0", "--ai-image-host", images.origin()});
-  const QJsonArray entries =
-      QJsonDocument::fromJson(test_support::runUntilDone(fetchSystemConfig(cloudOrigin))).object()["data"].toArray();
   QMap<QString, QString> configuration;
-  for (const QJsonValue& entry : entries) configuration.insert(entry["configKey"].toString(), entry["configValue"].toString());
-  cloud.terminate();
-  cloud.waitForFinished(-1);
+  {
+    PythonStandIn cloud(QString::fromStdString(vexilo::test_path("VEXILO_CLOUD_STAND_IN")),
+                        {"--port", "0", "--ai-image-host", images.origin()});
+    const QJsonArray entries = QJsonDocument::fromJson(test_support::runUntilDone(fetchSystemConfig(cloud.origin())))
+                                   .object()["data"]
+                                   .toArray();
+    for (const QJsonValue& entry : entries)
+      configuration.insert(entry["configKey"].toString(), entry["configValue"].toString());
+  }
 
   AiInpaintRemoteConfig config;
   config.apply(configuration);

@@ -3,35 +3,17 @@
 #pragma once
 
 #include <QJsonArray>
-#include <QJsonObject>
-#include <QProcess>
 #include <QString>
 
-#include <memory>
+#include "python_stand_in.h"
 
-// Starts a stand-in script with Debian's python and returns the origin it prints as the last word of its
-// first line. Throws when it does not start.
-QString startPythonStandIn(QProcess& process, const QString& script, const QStringList& arguments);
-
-class AiImageStandIn {
+class AiImageStandIn : public PythonStandIn {
  public:
   // The program's one stand-in, started on first use on a free port; stopped when the tests end.
   static AiImageStandIn& shared();
 
   AiImageStandIn();
-  ~AiImageStandIn();
 
-  // "http://127.0.0.1:PORT".
-  QString origin() const { return _origin; }
-  quint16 port() const;
-  void reset();
   // The next requests to "images/edits" or "chat/completions" get these answers in order.
   void script(const QString& endpoint, const QJsonArray& answers);
-  QJsonArray requests();
-
- private:
-  QJsonValue control(const QByteArray& method, const QString& path, const QByteArray& body = {});
-
-  std::unique_ptr<QProcess> _process;
-  QString _origin;
 };
