@@ -12,7 +12,7 @@ namespace {
 
 constexpr float kClarityBound = 1.55f;
 
-float clarity_scale(float l, float lb, float amount) {
+float clarity_luminance_scale(float l, float lb, float amount) {
   const float lc = std::max(l, 1e-9f);
   const float t = std::clamp(l / (l + 0.35f), 0.0f, 1.0f);
   const float weight = 4.0f * t * (1.0f - t);
@@ -37,7 +37,7 @@ WorkingRgb apply_clarity(const WorkingRgb& image, float clarity) {
   const float amount = clarity * 0.8f;
   WorkingRgb out{std::vector<float>(image.data.size()), image.width, image.height};
   grading_for_each_index(count, [&](std::size_t i) {
-    const float s = clarity_scale(luminance[i], blurred[i], amount);
+    const float s = clarity_luminance_scale(luminance[i], blurred[i], amount);
     for (std::size_t c = 0; c < 3; ++c) out.data[3 * i + c] = grading_zero_clamp(image.data[3 * i + c] * s);
   });
   return out;

@@ -10,13 +10,13 @@
 namespace engine {
 namespace {
 
-bool calibration_active(const RetouchParams& p) {
+bool dehaze_calibration_active(const RetouchParams& p) {
   const std::array values = {p.calib_shadow_tint, p.calib_red_hue,  p.calib_red_sat, p.calib_green_hue,
                              p.calib_green_sat,   p.calib_blue_hue, p.calib_blue_sat};
   return std::any_of(values.begin(), values.end(), [](float v) { return std::fabs(v) >= kGradingNeutral; });
 }
 
-void white_balance_in_place(WorkingRgb& image, const RetouchParams& p, const ColourStepsBeforeDehaze& steps) {
+void dehaze_white_balance_in_place(WorkingRgb& image, const RetouchParams& p, const ColourStepsBeforeDehaze& steps) {
   const float temperature = std::clamp(p.global_temperature, -1.0f, 1.0f);
   const float tint = std::clamp(p.global_tint, -1.0f, 1.0f);
   for (std::size_t i = 0; i + 2 < image.data.size(); i += 3) {
@@ -59,9 +59,9 @@ float dehaze_airlight(const WorkingRgb& reduced, float exposure_gain) {
 float dehaze_params(const WorkingRgb& image, const RetouchParams& params, const ColourStepsBeforeDehaze& steps) {
   if (image.width == 0 || image.height == 0) return 1.0f;
   WorkingRgb reduced = working_rgb_downscale_1024(image);
-  if (calibration_active(params)) reduced = steps.calibrate(reduced, params);
+  if (dehaze_calibration_active(params)) reduced = steps.calibrate(reduced, params);
   if (grading_active(params.global_temperature) || grading_active(params.global_tint)) {
-    white_balance_in_place(reduced, params, steps);
+    dehaze_white_balance_in_place(reduced, params, steps);
   }
   const float gain = grading_active(params.exposure) ? std::exp2(params.exposure) : 1.0f;
   return dehaze_airlight(reduced, gain);

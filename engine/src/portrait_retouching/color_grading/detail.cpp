@@ -1,8 +1,8 @@
 #include "portrait_retouching/color_grading/detail.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "portrait_retouching/color_grading/detail_filters.h"
@@ -20,16 +20,16 @@ constexpr float kThresholdFloor = 0.5f;
 // Nearest integer, halves away from zero.
 uint32_t nearest_count(float v) { return static_cast<uint32_t>(std::max(std::round(v), 0.0f)); }
 
-std::size_t pixel_count(const WorkingRgb& image) { return std::size_t{image.width} * image.height; }
+std::size_t detail_pixel_count(const WorkingRgb& image) { return std::size_t{image.width} * image.height; }
 
-std::vector<float> channel_plane(const WorkingRgb& image, std::size_t channel) {
-  std::vector<float> plane(pixel_count(image));
+std::vector<float> detail_channel_plane(const WorkingRgb& image, std::size_t channel) {
+  std::vector<float> plane(detail_pixel_count(image));
   grading_for_each_index(plane.size(), [&](std::size_t i) { plane[i] = image.data[3 * i + channel]; });
   return plane;
 }
 
-std::vector<float> luminance_plane(const WorkingRgb& image) {
-  std::vector<float> plane(pixel_count(image));
+std::vector<float> detail_luminance_plane(const WorkingRgb& image) {
+  std::vector<float> plane(detail_pixel_count(image));
   grading_for_each_index(plane.size(), [&](std::size_t i) {
     plane[i] = grading_luminance(image.data[3 * i], image.data[3 * i + 1], image.data[3 * i + 2]);
   });
@@ -63,10 +63,10 @@ SharpenSettings sharpen_settings(const RetouchParams& p) {
 }
 
 WorkingRgb reduce_noise(const WorkingRgb& image, const NoiseReductionSettings& s) {
-  const std::vector<float> guide = luminance_plane(image);
+  const std::vector<float> guide = detail_luminance_plane(image);
   WorkingRgb out{std::vector<float>(image.data.size()), image.width, image.height};
   for (std::size_t channel = 0; channel < 3; ++channel) {
-    const std::vector<float> plane = channel_plane(image, channel);
+    const std::vector<float> plane = detail_channel_plane(image, channel);
     const std::vector<float> filtered = guided_filter(guide, plane, image.width, image.height, s.eps, s.radius);
     grading_for_each_index(plane.size(), [&](std::size_t i) {
       float v = plane[i] + (filtered[i] - plane[i]) * s.strength;
@@ -78,8 +78,8 @@ WorkingRgb reduce_noise(const WorkingRgb& image, const NoiseReductionSettings& s
 }
 
 WorkingRgb reduce_colour_noise(const WorkingRgb& image, const ColourNoiseSettings& s) {
-  const std::size_t count = pixel_count(image);
-  const std::vector<float> luminance = luminance_plane(image);
+  const std::size_t count = detail_pixel_count(image);
+  const std::vector<float> luminance = detail_luminance_plane(image);
   std::vector<float> cb(count);
   std::vector<float> cr(count);
   grading_for_each_index(count, [&](std::size_t i) {
@@ -103,8 +103,8 @@ WorkingRgb reduce_colour_noise(const WorkingRgb& image, const ColourNoiseSetting
 }
 
 WorkingRgb sharpen(const WorkingRgb& image, const SharpenSettings& s) {
-  const std::size_t count = pixel_count(image);
-  const std::vector<float> luminance = luminance_plane(image);
+  const std::size_t count = detail_pixel_count(image);
+  const std::vector<float> luminance = detail_luminance_plane(image);
   const std::vector<float> blurred = box_mean_repeated(luminance, count, image.width, image.height, s.radius, 2);
   WorkingRgb out{std::vector<float>(image.data.size()), image.width, image.height};
   grading_for_each_index(count, [&](std::size_t i) {
@@ -120,13 +120,15 @@ WorkingRgb sharpen(const WorkingRgb& image, const SharpenSettings& s) {
 }
 
 WorkingRgb apply_detail(const WorkingRgb& image, const RetouchParams& params) {
-  WorkingRgb current = image;
-  if (grading_positive(params.noise_reduction)) current = reduce_noise(current, noise_reduction_settings(params));
+  // Each step reads the previous step's complete output; the input is copied only when no step runs.
+  std::optional<WorkingRgb> current;
+  const auto latest = [&]() -> const WorkingRgb& { return current ? *current : image; };
+  if (grading_positive(params.noise_reduction)) current = reduce_noise(latest(), noise_reduction_settings(params));
   if (grading_positive(params.color_noise_reduction)) {
-    current = reduce_colour_noise(current, colour_noise_settings(params));
+    current = reduce_colour_noise(latest(), colour_noise_settings(params));
   }
-  if (grading_positive(params.sharpen_amount)) current = sharpen(current, sharpen_settings(params));
-  return current;
+  if (grading_positive(params.sharpen_amount)) current = sharpen(latest(), sharpen_settings(params));
+  return current ? std::move(*current) : image;
 }
 
 }  // namespace engine

@@ -7,9 +7,9 @@
 namespace engine {
 namespace {
 
-constexpr std::size_t kColumnBlock = 64;
+constexpr std::size_t kRunningBoxColumnBlock = 64;
 
-std::size_t clipped_window(std::size_t t, std::size_t radius, std::size_t last) {
+std::size_t clipped_window_count(std::size_t t, std::size_t radius, std::size_t last) {
   return std::min(radius, t) + std::min(t + radius, last) - t + 1;
 }
 
@@ -23,7 +23,7 @@ void running_box_lines(const float* source, float* target, std::size_t step, std
     for (std::size_t lane = 0; lane < lanes; ++lane) sums[lane] += source[t * step + lane];
   }
   for (std::size_t t = 0; t < length; ++t) {
-    const auto count = static_cast<double>(clipped_window(t, radius, last));
+    const auto count = static_cast<double>(clipped_window_count(t, radius, last));
     for (std::size_t lane = 0; lane < lanes; ++lane) target[t * step + lane] = static_cast<float>(sums[lane] / count);
     if (t + radius + 1 <= last) {
       for (std::size_t lane = 0; lane < lanes; ++lane) sums[lane] += source[(t + radius + 1) * step + lane];
@@ -34,22 +34,22 @@ void running_box_lines(const float* source, float* target, std::size_t step, std
   }
 }
 
-void box_rows(const float* source, float* target, std::size_t width, std::size_t height, std::size_t radius) {
+void running_box_rows(const float* source, float* target, std::size_t width, std::size_t height, std::size_t radius) {
   grading_for_each_row(height, [&](std::size_t y) {
     running_box_lines(source + y * width, target + y * width, 1, 1, width, radius);
   });
 }
 
-void box_columns(const float* source, float* target, std::size_t width, std::size_t height, std::size_t radius) {
-  const std::size_t blocks = (width + kColumnBlock - 1) / kColumnBlock;
+void running_box_columns(const float* source, float* target, std::size_t width, std::size_t height, std::size_t radius) {
+  const std::size_t blocks = (width + kRunningBoxColumnBlock - 1) / kRunningBoxColumnBlock;
   grading_for_each_row(blocks, [&](std::size_t block) {
-    const std::size_t first = block * kColumnBlock;
-    const std::size_t lanes = std::min(kColumnBlock, width - first);
+    const std::size_t first = block * kRunningBoxColumnBlock;
+    const std::size_t lanes = std::min(kRunningBoxColumnBlock, width - first);
     running_box_lines(source + first, target + first, width, lanes, height, radius);
   });
 }
 
-std::vector<float> product(std::span<const float> a, std::span<const float> b) {
+std::vector<float> elementwise_product(std::span<const float> a, std::span<const float> b) {
   std::vector<float> out(a.size());
   grading_for_each_index(a.size(), [&](std::size_t i) { out[i] = a[i] * b[i]; });
   return out;
@@ -61,9 +61,9 @@ std::vector<float> box_mean_separable(std::span<const float> plane, std::size_t 
                                       uint32_t height, uint32_t radius) {
   if (count == 0 || count != std::size_t{width} * height) return std::vector<float>(count, 0.0f);
   std::vector<float> across(count);
-  box_rows(plane.data(), across.data(), width, height, radius);
+  running_box_rows(plane.data(), across.data(), width, height, radius);
   std::vector<float> out(count);
-  box_columns(across.data(), out.data(), width, height, radius);
+  running_box_columns(across.data(), out.data(), width, height, radius);
   return out;
 }
 
@@ -80,8 +80,8 @@ std::vector<float> guided_filter(std::span<const float> guide, std::span<const f
   const auto box = [&](std::span<const float> plane) { return box_mean_separable(plane, count, width, height, radius); };
   const std::vector<float> mean_i = box(guide);
   const std::vector<float> mean_p = box(input);
-  const std::vector<float> mean_ip = box(product(guide, input));
-  const std::vector<float> mean_ii = box(product(guide, guide));
+  const std::vector<float> mean_ip = box(elementwise_product(guide, input));
+  const std::vector<float> mean_ii = box(elementwise_product(guide, guide));
   std::vector<float> a(count);
   std::vector<float> b(count);
   grading_for_each_index(count, [&](std::size_t i) {

@@ -13,7 +13,7 @@ constexpr std::size_t kZones = 9;
 using BandMatrix = std::array<std::array<float, kToneEqualizerBands>, kToneEqualizerBands>;
 using BandVector = std::array<float, kToneEqualizerBands>;
 
-float zone_centre(std::size_t zone) { return -8.0f + static_cast<float>(zone); }
+float tone_zone_centre(std::size_t zone) { return -8.0f + static_cast<float>(zone); }
 
 // Lower triangle L of A = LLᵀ; false when a pivot is not positive.
 bool cholesky_lower(const BandMatrix& a, BandMatrix& l) {
@@ -53,7 +53,7 @@ BandVector cholesky_solve(const BandMatrix& l, const BandVector& r) {
 }  // namespace
 
 float tone_equalizer_zone_target(std::size_t zone, float shadows, float highlights) {
-  const float c = zone_centre(zone);
+  const float c = tone_zone_centre(zone);
   const float s = std::exp(-(c + 6.0f) * (c + 6.0f) / 8.0f);
   const float h = std::exp(-(c + 1.5f) * (c + 1.5f) / 8.0f);
   return std::exp2(2.0f * shadows * s + 2.0f * highlights * h);
@@ -75,7 +75,7 @@ ToneEqualizerCurve tone_equalizer_curve(float shadows, float highlights) {
     const float y = tone_equalizer_zone_target(k, shadows, highlights);
     std::array<float, kToneEqualizerBands> phi{};
     for (std::size_t j = 0; j < kToneEqualizerBands; ++j) {
-      phi[j] = tone_equalizer_basis(zone_centre(k), tone_equalizer_band_centre(j));
+      phi[j] = tone_equalizer_basis(tone_zone_centre(k), tone_equalizer_band_centre(j));
     }
     for (std::size_t i = 0; i < kToneEqualizerBands; ++i) {
       for (std::size_t j = 0; j < kToneEqualizerBands; ++j) a[i][j] += phi[i] * phi[j];

@@ -41,8 +41,8 @@ float knot_offset(const KnotTable& table, float p) {
   return o0 + u * (o1 - o0);
 }
 
-float lab_f(float t) { return t > 0.008856452f ? std::cbrt(t) : t / 0.12841856f + 0.13793103f; }
-float lab_f_inverse(float t) { return t > 0.20689656f ? t * t * t : (t - 0.13793103f) * 0.12841856f; }
+float tone_lab_f(float t) { return t > 0.008856452f ? std::cbrt(t) : t / 0.12841856f + 0.13793103f; }
+float tone_lab_f_inverse(float t) { return t > 0.20689656f ? t * t * t : (t - 0.13793103f) * 0.12841856f; }
 
 Rgb3f exposed_pixel(const WorkingRgb& image, std::size_t x, std::size_t y, const TonePassSettings& s) {
   const float* p = image.data.data() + 3 * (y * image.width + x);
@@ -132,9 +132,9 @@ Rgb3f tone_brightness(const Rgb3f& v, float amount) {
   const float x = 0.7976749f * v[0] + 0.1351917f * v[1] + 0.0313534f * v[2];
   const float y = grading_luminance(v[0], v[1], v[2]);
   const float z = 0.82521f * v[2];
-  const float fx = lab_f(std::max(x / 0.96422f, 0.0f));
-  const float fy = lab_f(std::max(y, 0.0f));
-  const float fz = lab_f(std::max(z / 0.82521f, 0.0f));
+  const float fx = tone_lab_f(std::max(x / 0.96422f, 0.0f));
+  const float fy = tone_lab_f(std::max(y, 0.0f));
+  const float fz = tone_lab_f(std::max(z / 0.82521f, 0.0f));
   const float l = 116.0f * fy - 16.0f;
   const float a_star = 500.0f * (fx - fy);
   const float b_star = 200.0f * (fy - fz);
@@ -143,7 +143,7 @@ Rgb3f tone_brightness(const Rgb3f& v, float amount) {
   const float fy2 = (l2 + 16.0f) / 116.0f;
   const float fx2 = a_star / 500.0f + fy2;
   const float fz2 = fy2 - b_star / 200.0f;
-  const Rgb3f xyz = {0.96422f * lab_f_inverse(fx2), lab_f_inverse(fy2), 0.82521f * lab_f_inverse(fz2)};
+  const Rgb3f xyz = {0.96422f * tone_lab_f_inverse(fx2), tone_lab_f_inverse(fy2), 0.82521f * tone_lab_f_inverse(fz2)};
   const Rgb3f moved = grading_apply_matrix(xyz_d50_to_prophoto_matrix(), xyz);
   if (!(y > 1e-12f)) return v;
   const float ratio = grading_luminance(grading_zero_clamp(moved[0]), grading_zero_clamp(moved[1]),

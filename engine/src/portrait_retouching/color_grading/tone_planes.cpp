@@ -10,19 +10,19 @@
 namespace engine {
 namespace {
 
-std::optional<CurveTable> point_table(const CurvePoints& points) {
+std::optional<CurveTable> point_curve_table(const CurvePoints& points) {
   if (is_identity_curve(points)) return std::nullopt;
   return curve_points_to_lut(points);
 }
 
-float lookup_if(const std::optional<CurveTable>& table, float v) {
+float lookup_if_built(const std::optional<CurveTable>& table, float v) {
   return table ? curve_table_lookup(*table, v) : v;
 }
 
-Rgb3f curve_pixel(Rgb3f v, const ToneCurveTables& t) {
-  for (float& c : v) c = lookup_if(t.region, c);
-  for (float& c : v) c = lookup_if(t.rgb, c);
-  v = {lookup_if(t.red, v[0]), lookup_if(t.green, v[1]), lookup_if(t.blue, v[2])};
+Rgb3f tone_curve_pixel(Rgb3f v, const ToneCurveTables& t) {
+  for (float& c : v) c = lookup_if_built(t.region, c);
+  for (float& c : v) c = lookup_if_built(t.rgb, c);
+  v = {lookup_if_built(t.red, v[0]), lookup_if_built(t.green, v[1]), lookup_if_built(t.blue, v[2])};
   if (t.luma) {
     const float yc = grading_luminance(v[0], v[1], v[2]);
     if (yc > 0.000001f) {
@@ -71,17 +71,17 @@ ToneCurveTables tone_curve_tables(const RetouchParams& p) {
   if (std::any_of(sliders.begin(), sliders.end(), [](float v) { return std::fabs(v) >= kGradingNeutral; })) {
     tables.region = tone_region_lut({p.curve_highlights, p.curve_lights, p.curve_darks, p.curve_shadows});
   }
-  tables.rgb = point_table(p.curve_rgb_points);
-  tables.luma = point_table(p.curve_luma_points);
-  tables.red = point_table(p.curve_red_points);
-  tables.green = point_table(p.curve_green_points);
-  tables.blue = point_table(p.curve_blue_points);
+  tables.rgb = point_curve_table(p.curve_rgb_points);
+  tables.luma = point_curve_table(p.curve_luma_points);
+  tables.red = point_curve_table(p.curve_red_points);
+  tables.green = point_curve_table(p.curve_green_points);
+  tables.blue = point_curve_table(p.curve_blue_points);
   return tables;
 }
 
 void apply_tone_curves(EncodedPlanes& planes, const ToneCurveTables& tables) {
   grading_for_each_index(planes.r.size(), [&](std::size_t i) {
-    const Rgb3f v = curve_pixel({planes.r[i], planes.g[i], planes.b[i]}, tables);
+    const Rgb3f v = tone_curve_pixel({planes.r[i], planes.g[i], planes.b[i]}, tables);
     planes.r[i] = v[0];
     planes.g[i] = v[1];
     planes.b[i] = v[2];
