@@ -64,10 +64,12 @@ SharpenSettings sharpen_settings(const RetouchParams& p) {
 
 WorkingRgb reduce_noise(const WorkingRgb& image, const NoiseReductionSettings& s) {
   const std::vector<float> guide = detail_luminance_plane(image);
+  const GuideWindowMeans means = guide_window_means(guide, image.width, image.height, s.radius);
   WorkingRgb out{std::vector<float>(image.data.size()), image.width, image.height};
   for (std::size_t channel = 0; channel < 3; ++channel) {
     const std::vector<float> plane = detail_channel_plane(image, channel);
-    const std::vector<float> filtered = guided_filter(guide, plane, image.width, image.height, s.eps, s.radius);
+    const std::vector<float> filtered =
+        guided_filter_with_means(means, guide, plane, image.width, image.height, s.eps, s.radius);
     grading_for_each_index(plane.size(), [&](std::size_t i) {
       float v = plane[i] + (filtered[i] - plane[i]) * s.strength;
       if (s.mix_back) v = v * (1.0f - s.mix) + plane[i] * s.mix;

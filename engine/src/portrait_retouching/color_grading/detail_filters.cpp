@@ -74,14 +74,21 @@ std::vector<float> box_mean_repeated(std::span<const float> plane, std::size_t c
   return current;
 }
 
-std::vector<float> guided_filter(std::span<const float> guide, std::span<const float> input, uint32_t width,
-                                 uint32_t height, float eps, uint32_t radius) {
+GuideWindowMeans guide_window_means(std::span<const float> guide, uint32_t width, uint32_t height, uint32_t radius) {
+  const std::size_t count = std::size_t{width} * height;
+  return {box_mean_separable(guide, count, width, height, radius),
+          box_mean_separable(elementwise_product(guide, guide), count, width, height, radius)};
+}
+
+std::vector<float> guided_filter_with_means(const GuideWindowMeans& means, std::span<const float> guide,
+                                            std::span<const float> input, uint32_t width, uint32_t height, float eps,
+                                            uint32_t radius) {
   const std::size_t count = std::size_t{width} * height;
   const auto box = [&](std::span<const float> plane) { return box_mean_separable(plane, count, width, height, radius); };
-  const std::vector<float> mean_i = box(guide);
+  const std::vector<float>& mean_i = means.mean;
+  const std::vector<float>& mean_ii = means.mean_square;
   const std::vector<float> mean_p = box(input);
   const std::vector<float> mean_ip = box(elementwise_product(guide, input));
-  const std::vector<float> mean_ii = box(elementwise_product(guide, guide));
   std::vector<float> a(count);
   std::vector<float> b(count);
   grading_for_each_index(count, [&](std::size_t i) {
@@ -93,6 +100,12 @@ std::vector<float> guided_filter(std::span<const float> guide, std::span<const f
   std::vector<float> out(count);
   grading_for_each_index(count, [&](std::size_t i) { out[i] = mean_a[i] * guide[i] + mean_b[i]; });
   return out;
+}
+
+std::vector<float> guided_filter(std::span<const float> guide, std::span<const float> input, uint32_t width,
+                                 uint32_t height, float eps, uint32_t radius) {
+  return guided_filter_with_means(guide_window_means(guide, width, height, radius), guide, input, width, height, eps,
+                                  radius);
 }
 
 }  // namespace engine

@@ -22,4 +22,15 @@ std::vector<float> box_mean_repeated(std::span<const float> plane, std::size_t c
 std::vector<float> guided_filter(std::span<const float> guide, std::span<const float> input, uint32_t width,
                                  uint32_t height, float eps, uint32_t radius);
 
+// The guide's window means of I and I·I, shared by every input filtered with the same guide and radius.
+struct GuideWindowMeans {
+  std::vector<float> mean;
+  std::vector<float> mean_square;
+};
+GuideWindowMeans guide_window_means(std::span<const float> guide, uint32_t width, uint32_t height, uint32_t radius);
+// The guided filter on means taken once; the same values as guided_filter.
+std::vector<float> guided_filter_with_means(const GuideWindowMeans& means, std::span<const float> guide,
+                                            std::span<const float> input, uint32_t width, uint32_t height, float eps,
+                                            uint32_t radius);
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 // threshold brought to 0..1 samples, and the mixes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -96,6 +97,15 @@ TEST(NoiseReduction, NrDetailActsAndNrContrastMixesBack) {
   for (std::size_t i = 0; i < red.size(); ++i) red[i] = image.data[3 * i];
   const float blurred = box_mean_repeated(red, red.size(), 20, 6, 8, 2)[3 * 20 + 10];
   EXPECT_LT(softened, 0.75f * (image.data[edge] - blurred));
+  // Per channel, the guided filter with the luminance as guide.
+  std::vector<float> luminance(20 * 6);
+  std::vector<float> green(20 * 6);
+  for (std::size_t i = 0; i < green.size(); ++i) {
+    luminance[i] = grading_luminance(image.data[3 * i], image.data[3 * i + 1], image.data[3 * i + 2]);
+    green[i] = image.data[3 * i + 1];
+  }
+  const std::vector<float> filtered = guided_filter(luminance, green, 20, 6, 200.0f / 65025.0f, 8);
+  for (std::size_t i = 0; i < green.size(); ++i) EXPECT_NEAR(detailed.data[3 * i + 1], std::max(filtered[i], 0.0f), 1e-6f);
   p.nr_contrast = 1.0f;  // m = 1: undone
   EXPECT_EQ(reduce_noise(image, noise_reduction_settings(p)).data, image.data);
   p.nr_contrast = -1.0f;  // m = 0: nothing mixed back
