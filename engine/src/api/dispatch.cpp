@@ -29,6 +29,7 @@
 #include "optimal_group_photo/preview_base.h"
 #include "pdf_export/images_to_pdf_export.h"
 #include "person_names/ner_bridge_functions.h"
+#include "portrait_retouching/color_grading/tone_equalizer_bridge.h"
 #include "psd_template/psd_template_bridge_functions.h"
 #include "runtime/fatal.h"
 #include "scene_split/scene_split_job.h"
@@ -133,6 +134,7 @@ constexpr DispatchTable make_dispatch_table() {
   wire<FunctionId::ogp_take_import_pipeline_batch_result, take_import_pipeline_batch_result>(table);
   wire<FunctionId::ogp_warmup_import_models, warm_up_import_models>(table);
   wire<FunctionId::cancel_ogp_import_tasks, cancel_ogp_import_tasks>(table);
+  wire<FunctionId::solve_tone_equalizer_curve, solve_tone_equalizer_curve>(table);
   return table;
 }
 

@@ -1,0 +1,136 @@
+#include "portrait_retouching/color_grading/detail.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "portrait_retouching/color_grading/detail_filters.h"
+#include "portrait_retouching/color_grading/grading_math.h"
+#include "portrait_retouching/color_grading/grading_parallel.h"
+
+namespace engine {
+namespace {
+
+constexpr float kCbScale = 0.50004286f;
+constexpr float kCrScale = 0.70228678f;
+constexpr float kSampleScale = 255.0f;
+constexpr float kThresholdFloor = 0.5f;
+
+// Nearest integer, halves away from zero.
+uint32_t nearest_count(float v) { return static_cast<uint32_t>(std::max(std::round(v), 0.0f)); }
+
+std::size_t detail_pixel_count(const WorkingRgb& image) { return std::size_t{image.width} * image.height; }
+
+std::vector<float> detail_channel_plane(const WorkingRgb& image, std::size_t channel) {
+  std::vector<float> plane(detail_pixel_count(image));
+  grading_for_each_index(plane.size(), [&](std::size_t i) { plane[i] = image.data[3 * i + channel]; });
+  return plane;
+}
+
+std::vector<float> detail_luminance_plane(const WorkingRgb& image) {
+  std::vector<float> plane(detail_pixel_count(image));
+  grading_for_each_index(plane.size(), [&](std::size_t i) {
+    plane[i] = grading_luminance(image.data[3 * i], image.data[3 * i + 1], image.data[3 * i + 2]);
+  });
+  return plane;
+}
+
+}  // namespace
+
+NoiseReductionSettings noise_reduction_settings(const RetouchParams& p) {
+  NoiseReductionSettings s;
+  s.radius = nearest_count(2.0f + 6.0f * p.noise_reduction);
+  s.eps = (200.0f + 1800.0f * (1.0f - p.nr_detail)) / (kSampleScale * kSampleScale);
+  s.strength = p.noise_reduction;
+  s.mix_back = grading_active(p.nr_contrast);
+  s.mix = (p.nr_contrast + 1.0f) * 0.5f;
+  return s;
+}
+
+ColourNoiseSettings colour_noise_settings(const RetouchParams& p) {
+  return {nearest_count(2.0f + 10.0f * p.color_noise_reduction), nearest_count(1.0f + 2.0f * p.cnr_smoothness),
+          p.cnr_detail};
+}
+
+SharpenSettings sharpen_settings(const RetouchParams& p) {
+  SharpenSettings s;
+  s.radius = std::clamp<uint32_t>(nearest_count((p.sharpen_radius - 0.5f) * 2.0f + 1.0f), 1, 6);
+  const float threshold = 16.0f * (1.0f - p.sharpen_detail);
+  s.threshold = threshold > kThresholdFloor ? threshold / kSampleScale : 0.0f;
+  s.strength = 1.5f * p.sharpen_amount;
+  return s;
+}
+
+WorkingRgb reduce_noise(const WorkingRgb& image, const NoiseReductionSettings& s) {
+  const std::vector<float> guide = detail_luminance_plane(image);
+  const GuideWindowMeans means = guide_window_means(guide, image.width, image.height, s.radius);
+  WorkingRgb out{std::vector<float>(image.data.size()), image.width, image.height};
+  for (std::size_t channel = 0; channel < 3; ++channel) {
+    const std::vector<float> plane = detail_channel_plane(image, channel);
+    const std::vector<float> filtered =
+        guided_filter_with_means(means, guide, plane, image.width, image.height, s.eps, s.radius);
+    grading_for_each_index(plane.size(), [&](std::size_t i) {
+      float v = plane[i] + (filtered[i] - plane[i]) * s.strength;
+      if (s.mix_back) v = v * (1.0f - s.mix) + plane[i] * s.mix;
+      out.data[3 * i + channel] = grading_zero_clamp(v);
+    });
+  }
+  return out;
+}
+
+WorkingRgb reduce_colour_noise(const WorkingRgb& image, const ColourNoiseSettings& s) {
+  const std::size_t count = detail_pixel_count(image);
+  const std::vector<float> luminance = detail_luminance_plane(image);
+  std::vector<float> cb(count);
+  std::vector<float> cr(count);
+  grading_for_each_index(count, [&](std::size_t i) {
+    cb[i] = (image.data[3 * i + 2] - luminance[i]) * kCbScale;
+    cr[i] = (image.data[3 * i] - luminance[i]) * kCrScale;
+  });
+  const std::vector<float> cb_smooth = box_mean_repeated(cb, count, image.width, image.height, s.radius, s.passes);
+  const std::vector<float> cr_smooth = box_mean_repeated(cr, count, image.width, image.height, s.radius, s.passes);
+  WorkingRgb out{std::vector<float>(image.data.size()), image.width, image.height};
+  grading_for_each_index(count, [&](std::size_t i) {
+    const float cb2 = cb[i] * s.detail + cb_smooth[i] * (1.0f - s.detail);
+    const float cr2 = cr[i] * s.detail + cr_smooth[i] * (1.0f - s.detail);
+    const float y = luminance[i];
+    const float r = grading_zero_clamp(y + cr2 / kCrScale);
+    const float b = grading_zero_clamp(y + cb2 / kCbScale);
+    out.data[3 * i] = r;
+    out.data[3 * i + 1] = grading_zero_clamp((y - 0.2880402f * r - 0.0000857f * b) / 0.7118741f);
+    out.data[3 * i + 2] = b;
+  });
+  return out;
+}
+
+WorkingRgb sharpen(const WorkingRgb& image, const SharpenSettings& s) {
+  const std::size_t count = detail_pixel_count(image);
+  const std::vector<float> luminance = detail_luminance_plane(image);
+  const std::vector<float> blurred = box_mean_repeated(luminance, count, image.width, image.height, s.radius, 2);
+  WorkingRgb out{std::vector<float>(image.data.size()), image.width, image.height};
+  grading_for_each_index(count, [&](std::size_t i) {
+    float diff = luminance[i] - blurred[i];
+    if (s.threshold > 0.0f) {
+      const float t = std::fabs(diff) / s.threshold;
+      if (t < 1.0f) diff = diff * t * t * (3.0f - 2.0f * t);
+    }
+    const float delta = diff * s.strength;
+    for (std::size_t c = 0; c < 3; ++c) out.data[3 * i + c] = grading_zero_clamp(image.data[3 * i + c] + delta);
+  });
+  return out;
+}
+
+WorkingRgb apply_detail(const WorkingRgb& image, const RetouchParams& params) {
+  // Each step reads the previous step's complete output; the input is copied only when no step runs.
+  std::optional<WorkingRgb> current;
+  const auto latest = [&]() -> const WorkingRgb& { return current ? *current : image; };
+  if (grading_positive(params.noise_reduction)) current = reduce_noise(latest(), noise_reduction_settings(params));
+  if (grading_positive(params.color_noise_reduction)) {
+    current = reduce_colour_noise(latest(), colour_noise_settings(params));
+  }
+  if (grading_positive(params.sharpen_amount)) current = sharpen(latest(), sharpen_settings(params));
+  return current ? std::move(*current) : image;
+}
+
+}  // namespace engine

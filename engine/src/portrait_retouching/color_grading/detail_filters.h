@@ -1,0 +1,36 @@
+// Plane filters of noise reduction and sharpening: a separable box mean with clipped windows on running
+// sums, the same repeated (near a Gaussian after a few passes), and He's guided filter with its own guide.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace engine {
+
+// Horizontal then vertical means over ± radius, clipped to the row or column and divided by the
+// positions inside. A radius beyond the plane averages the whole row or column.
+std::vector<float> box_mean_separable(std::span<const float> plane, std::size_t count, uint32_t width,
+                                      uint32_t height, uint32_t radius);
+
+// passes separable box means in a row; zero passes give a copy.
+std::vector<float> box_mean_repeated(std::span<const float> plane, std::size_t count, uint32_t width,
+                                     uint32_t height, uint32_t radius, uint32_t passes);
+
+// Guide I, input p: a = cov(I, p) / (var(I) + eps), b = mean(p) − a·mean(I), out = box(a)·I + box(b).
+std::vector<float> guided_filter(std::span<const float> guide, std::span<const float> input, uint32_t width,
+                                 uint32_t height, float eps, uint32_t radius);
+
+// The guide's window means of I and I·I, shared by every input filtered with the same guide and radius.
+struct GuideWindowMeans {
+  std::vector<float> mean;
+  std::vector<float> mean_square;
+};
+GuideWindowMeans guide_window_means(std::span<const float> guide, uint32_t width, uint32_t height, uint32_t radius);
+// The guided filter on means taken once; the same values as guided_filter.
+std::vector<float> guided_filter_with_means(const GuideWindowMeans& means, std::span<const float> guide,
+                                            std::span<const float> input, uint32_t width, uint32_t height, float eps,
+                                            uint32_t radius);
+
+}  // namespace engine

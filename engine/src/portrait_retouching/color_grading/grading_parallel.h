@@ -1,0 +1,29 @@
+// The grading's data-parallel loops. Each index is computed by itself and sums never cross a chunk, so
+// the results do not depend on how many threads the pool has.
+#pragma once
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <cstddef>
+
+namespace engine {
+
+// fn(row) for every row in [0, rows).
+template <class Fn>
+void grading_for_each_row(std::size_t rows, Fn&& fn) {
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows, 4), [&](const tbb::blocked_range<std::size_t>& range) {
+    for (std::size_t row = range.begin(); row != range.end(); ++row) fn(row);
+  });
+}
+
+// fn(index) for every element in [0, count).
+template <class Fn>
+void grading_for_each_index(std::size_t count, Fn&& fn) {
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 4096),
+                    [&](const tbb::blocked_range<std::size_t>& range) {
+                      for (std::size_t i = range.begin(); i != range.end(); ++i) fn(i);
+                    });
+}
+
+}  // namespace engine

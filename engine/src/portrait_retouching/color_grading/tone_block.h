@@ -1,0 +1,14 @@
+// The tone block of grading after its airlight estimate: the tone pass, shadows and highlights, the tone
+// curves, vibrance and saturation with the decode, then clarity, each under its own test.
+#pragma once
+
+#include "image/working_rgb.h"
+#include "portrait_retouching/params/retouch_params.h"
+
+namespace engine {
+
+// airlight: the dehaze estimate when dehaze is active, else 1. The caller decides whether the block
+// runs at all.
+WorkingRgb apply_tone_block(const WorkingRgb& image, const RetouchParams& params, float airlight);
+
+}  // namespace engine

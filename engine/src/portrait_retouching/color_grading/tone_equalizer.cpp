@@ -1,0 +1,151 @@
+#include "portrait_retouching/color_grading/tone_equalizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "portrait_retouching/color_grading/grading_filter_kernels.h"
+#include "portrait_retouching/color_grading/grading_parallel.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kZones = 9;
+using BandMatrix = std::array<std::array<float, kToneEqualizerBands>, kToneEqualizerBands>;
+using BandVector = std::array<float, kToneEqualizerBands>;
+
+float tone_zone_centre(std::size_t zone) { return -8.0f + static_cast<float>(zone); }
+
+// Lower triangle L of A = LLᵀ; false when a pivot is not positive.
+bool cholesky_lower(const BandMatrix& a, BandMatrix& l) {
+  l = {};
+  for (std::size_t i = 0; i < kToneEqualizerBands; ++i) {
+    for (std::size_t j = 0; j <= i; ++j) {
+      float sum = a[i][j];
+      for (std::size_t k = 0; k < j; ++k) sum -= l[i][k] * l[j][k];
+      if (i == j) {
+        if (!(sum > 0.0f)) return false;
+        l[i][i] = std::sqrt(sum);
+        if (l[i][i] == 0.0f) return false;
+      } else {
+        l[i][j] = sum / l[j][j];
+      }
+    }
+  }
+  return true;
+}
+
+BandVector cholesky_solve(const BandMatrix& l, const BandVector& r) {
+  BandVector z{};
+  for (std::size_t i = 0; i < kToneEqualizerBands; ++i) {
+    float sum = r[i];
+    for (std::size_t k = 0; k < i; ++k) sum -= l[i][k] * z[k];
+    z[i] = sum / l[i][i];
+  }
+  BandVector w{};
+  for (std::size_t i = kToneEqualizerBands; i-- > 0;) {
+    float sum = z[i];
+    for (std::size_t k = i + 1; k < kToneEqualizerBands; ++k) sum -= l[k][i] * w[k];
+    w[i] = sum / l[i][i];
+  }
+  return w;
+}
+
+}  // namespace
+
+float tone_equalizer_zone_target(std::size_t zone, float shadows, float highlights) {
+  const float c = tone_zone_centre(zone);
+  const float s = std::exp(-(c + 6.0f) * (c + 6.0f) / 8.0f);
+  const float h = std::exp(-(c + 1.5f) * (c + 1.5f) / 8.0f);
+  return std::exp2(2.0f * shadows * s + 2.0f * highlights * h);
+}
+
+float tone_equalizer_band_centre(std::size_t band) {
+  return -8.0f + 8.0f * static_cast<float>(band) / 7.0f;
+}
+
+float tone_equalizer_basis(float ev, float centre) {
+  const float d = ev - centre;
+  return std::exp(-(d * d) / 3.9999998f);
+}
+
+ToneEqualizerCurve tone_equalizer_curve(float shadows, float highlights) {
+  BandMatrix a{};
+  BandVector r{};
+  for (std::size_t k = 0; k < kZones; ++k) {
+    const float y = tone_equalizer_zone_target(k, shadows, highlights);
+    std::array<float, kToneEqualizerBands> phi{};
+    for (std::size_t j = 0; j < kToneEqualizerBands; ++j) {
+      phi[j] = tone_equalizer_basis(tone_zone_centre(k), tone_equalizer_band_centre(j));
+    }
+    for (std::size_t i = 0; i < kToneEqualizerBands; ++i) {
+      for (std::size_t j = 0; j < kToneEqualizerBands; ++j) a[i][j] += phi[i] * phi[j];
+      r[i] += phi[i] * y;
+    }
+  }
+  ToneEqualizerCurve curve;
+  if (!std::all_of(r.begin(), r.end(), [](float v) { return std::isfinite(v); })) return curve;
+  BandMatrix l{};
+  if (!cholesky_lower(a, l)) return curve;
+  curve.weights = cholesky_solve(l, r);
+  curve.solved = true;
+  return curve;
+}
+
+float tone_equalizer_gain(const ToneEqualizerCurve& curve, float smoothed_luminance) {
+  if (!curve.solved) return 1.0f;
+  const float ev = std::clamp(std::log2(std::max(smoothed_luminance, 1e-10f)), -8.0f, 0.0f);
+  float gain = 0.0f;
+  for (std::size_t j = 0; j < kToneEqualizerBands; ++j) {
+    gain += curve.weights[j] * tone_equalizer_basis(ev, tone_equalizer_band_centre(j));
+  }
+  return std::clamp(gain, 0.25f, 4.0f);
+}
+
+std::vector<float> sample_luminance_levels(std::span<const float> luminance, std::size_t count, uint32_t width,
+                                           uint32_t height) {
+  if (width == 0 || height == 0 || count != std::size_t{width} * height || luminance.size() < count) return {};
+  const std::size_t stride = std::max<std::size_t>(1, count / 20000);
+  std::vector<float> samples;
+  samples.reserve(count / stride + 1);
+  for (std::size_t i = 0; i < count; i += stride) samples.push_back(luminance[i]);
+  std::sort(samples.begin(), samples.end());
+  const float median = samples[samples.size() / 2] + 1e-10f;
+  const float scale = 0.0625f / median;
+  std::vector<float> map(count);
+  grading_for_each_index(count, [&](std::size_t i) { map[i] = std::max(luminance[i] * scale, 1e-10f); });
+  return guided_filter_self(map, count, width, height, luminance_smoothing_radius(width, height), 1e-4f);
+}
+
+uint32_t luminance_smoothing_radius(uint32_t width, uint32_t height) {
+  return std::max<uint32_t>(8, std::min(width, height) / 20);
+}
+
+std::vector<float> box_mean_integral(std::span<const float> plane, std::size_t count, uint32_t width,
+                                     uint32_t height, uint32_t radius) {
+  std::vector<float> means(count);
+  if (count == 0 || count != std::size_t{width} * height) return means;
+  IntegralTable table = integral_row_pass(plane, width, height);
+  integral_column_accumulate(table);
+  grading_for_each_row(height, [&](std::size_t y) {
+    box_mean_row(table, static_cast<uint32_t>(y), radius, std::span<float>(means).subspan(y * width, width));
+  });
+  return means;
+}
+
+std::vector<float> guided_filter_self(std::span<const float> plane, std::size_t count, uint32_t width,
+                                      uint32_t height, uint32_t radius, float eps) {
+  const std::vector<float> mean_i = box_mean_integral(plane, count, width, height, radius);
+  std::vector<float> squares(count);
+  grading_for_each_index(count, [&](std::size_t i) { squares[i] = plane[i] * plane[i]; });
+  const std::vector<float> mean_ii = box_mean_integral(squares, count, width, height, radius);
+  std::vector<float> a(count);
+  std::vector<float> b(count);
+  guided_coefficients(mean_i, mean_ii, eps, a, b);
+  const std::vector<float> mean_a = box_mean_integral(a, count, width, height, radius);
+  const std::vector<float> mean_b = box_mean_integral(b, count, width, height, radius);
+  std::vector<float> out(count);
+  guided_output(plane.first(count), mean_a, mean_b, out);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+// The first step of the tone block: exposure, dehaze, brightness, contrast and blacks/whites in one pass
+// over the linear image, written as three planes of perceptually encoded values.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "image/working_rgb.h"
+#include "portrait_retouching/params/retouch_params.h"
+
+namespace engine {
+
+// Three planes of width × height encoded values, row-major; the tone block's steps continue on them.
+struct EncodedPlanes {
+  std::vector<float> r;
+  std::vector<float> g;
+  std::vector<float> b;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+// The values prepared once per call.
+struct TonePassSettings {
+  bool exposure_on = false;
+  float exposure_gain = 1.0f;
+  bool dehaze_on = false;
+  bool dehaze_positive = false;
+  float airlight = 1.0f;
+  float k_pos = 0.0f;
+  float k_warm = 0.0f;
+  float k_veil = 0.0f;
+  bool brightness_on = false;
+  float brightness_amount = 0.0f;
+  bool contrast_on = false;
+  float contrast_exponent = 1.0f;
+  bool blacks_whites_on = false;
+  float whites = 0.0f;
+  float blacks = 0.0f;
+};
+
+// airlight: the dehaze estimate when dehaze is active, else 1.
+TonePassSettings tone_pass_settings(const RetouchParams& params, float airlight);
+
+// Reads only the input; every plane value is at least 0.
+EncodedPlanes tone_pass(const WorkingRgb& image, const RetouchParams& params, float airlight);
+
+// The steps of one pixel after exposure and dehaze, exposed for their tests: brightness on linear values,
+// contrast on one encoded value, blacks/whites on an encoded triple.
+Rgb3f tone_brightness(const Rgb3f& linear, float amount);
+float tone_contrast(float encoded, float exponent);
+Rgb3f tone_blacks_whites(const Rgb3f& encoded, float whites, float blacks);
+
+}  // namespace engine
