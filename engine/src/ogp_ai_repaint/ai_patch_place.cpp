@@ -75,7 +75,8 @@ void walk_patch_pixels(const PlacedAiPatch& placed, uint32_t width, uint32_t hei
         a = d >= feather ? 1.0 : std::max(0.0, d / feather);
         if (a <= 0) continue;
       }
-      const uint8_t* src = patch.pixels.data() + (static_cast<size_t>(row) * patch.width + static_cast<size_t>(column)) * 3;
+      const size_t at = static_cast<size_t>(row) * patch.width + static_cast<size_t>(column);
+      const uint8_t* src = patch.pixels.data() + at * 3;
       visit(i, j, src, a);
     }
   }

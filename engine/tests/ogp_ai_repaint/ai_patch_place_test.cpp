@@ -8,12 +8,14 @@
 
 #include "image/png_encode.h"
 #include "ogp_ai_repaint/ai_crop_context.h"
+#include "ogp_ai_repaint/crop_context_fixture.h"
 #include "support/image_fixtures.h"
 
 namespace engine {
 namespace {
 
 using bridge::OgpAiInpaintCropContext;
+using engine::testing::crop_context_of;
 
 // A lossless patch file, so that the blended values can be checked exactly.
 std::vector<uint8_t> png_patch(const Rgb8Image& image) {
@@ -22,21 +24,9 @@ std::vector<uint8_t> png_patch(const Rgb8Image& image) {
   return png.value_or(std::vector<uint8_t>{});
 }
 
-OgpAiInpaintCropContext context_of(double cx, double cy, double cw, double ch, double sx, double sy, double sw,
-                                   double sh) {
-  OgpAiInpaintCropContext c;
-  c.crop_left = cx;
-  c.crop_top = cy;
-  c.crop_width = cw;
-  c.crop_height = ch;
-  c.selection_left = sx;
-  c.selection_top = sy;
-  c.selection_width = sw;
-  c.selection_height = sh;
-  return c;
+uint8_t red_at(const Rgb8Image& image, uint32_t x, uint32_t y) {
+  return image.pixels[(size_t{y} * image.width + x) * 3];
 }
-
-uint8_t red_at(const Rgb8Image& image, uint32_t x, uint32_t y) { return image.pixels[(size_t{y} * image.width + x) * 3]; }
 
 TEST(PlaceAiPatch, TheFeatherIsHalfTheShorterSelectionSideUpToTwelve) {
   const auto patch = png_patch(engine::testing::solid_rgb8(8, 8, 1, 2, 3));
@@ -49,8 +39,8 @@ TEST(PlaceAiPatch, TheFeatherIsHalfTheShorterSelectionSideUpToTwelve) {
                         // Rendered at a quarter of the context size: 40 × 10 output pixels.
                         FeatherCase{160, 40, 100, 100, 400, 400, 5}, FeatherCase{1, 1, 400, 400, 0, 0, 0}}) {
     SCOPED_TRACE(::testing::Message() << c.sel_w << "x" << c.sel_h << " at " << c.width);
-    const auto placed = place_ai_patch(patch, context_of(0, 0, c.sel_w, c.sel_h, 0, 0, c.sel_w, c.sel_h), c.width,
-                                       c.height, c.ref_w, c.ref_h);
+    const auto placed = place_ai_patch(patch, crop_context_of(0, 0, c.sel_w, c.sel_h, 0, 0, c.sel_w, c.sel_h),
+                                       c.width, c.height, c.ref_w, c.ref_h);
     ASSERT_TRUE(placed.has_value()) << placed.error().text();
     EXPECT_EQ(placed->feather, c.feather);
   }
@@ -62,7 +52,7 @@ TEST(PlaceAiPatch, APatchOfAnotherAspectKeepsItsTopLeftPart) {
   for (uint32_t y = 0; y < 10; ++y) {
     for (uint32_t x = 10; x < 20; ++x) std::fill_n(wide.pixels.begin() + (y * 20 + x) * 3, 3, 250);
   }
-  const auto placed = place_ai_patch(png_patch(wide), context_of(0, 0, 5, 5, 1, 1, 3, 3), 20, 20, 0, 0);
+  const auto placed = place_ai_patch(png_patch(wide), crop_context_of(0, 0, 5, 5, 1, 1, 3, 3), 20, 20, 0, 0);
   ASSERT_TRUE(placed.has_value());
   EXPECT_EQ(placed->patch.width, 5u);
   EXPECT_EQ(placed->patch.height, 5u);
@@ -72,8 +62,8 @@ TEST(PlaceAiPatch, APatchOfAnotherAspectKeepsItsTopLeftPart) {
 }
 
 TEST(PlaceAiPatch, BytesThatAreNoImageFailToDecode) {
-  const auto placed = place_ai_patch(std::vector<uint8_t>{0xFF, 0xD8, 1, 2}, context_of(0, 0, 4, 4, 0, 0, 4, 4), 8, 8,
-                                     0, 0);
+  const auto placed =
+      place_ai_patch(std::vector<uint8_t>{0xFF, 0xD8, 1, 2}, crop_context_of(0, 0, 4, 4, 0, 0, 4, 4), 8, 8, 0, 0);
   ASSERT_FALSE(placed.has_value());
   EXPECT_EQ(placed.error().message, "decode patch jpeg");
   EXPECT_FALSE(placed.error().causes.empty());
@@ -88,7 +78,7 @@ TEST(BlendAiPatch, TheSelectionTakesThePatchWithASoftEdge) {
   // 20 × 20 of 10, a patch of 210 over the crop (4, 4, 8, 8) and the selection (6, 6, 4, 4): feather 2.
   const Rgb8Image image = engine::testing::solid_rgb8(20, 20, 10, 10, 10);
   const auto patch = png_patch(engine::testing::solid_rgb8(8, 8, 210, 210, 210));
-  const auto out = blend_ai_patch(image, patch, context_of(4, 4, 8, 8, 6, 6, 4, 4), 0, 0);
+  const auto out = blend_ai_patch(image, patch, crop_context_of(4, 4, 8, 8, 6, 6, 4, 4), 0, 0);
   ASSERT_TRUE(out.has_value()) << out.error().text();
   // Edge pixels are 0.5 from the selection's border (a = 0.25), inner ones 1.5 (a = 0.75).
   for (const auto& c : {BlendCase{5, 8, 10}, BlendCase{6, 8, 60}, BlendCase{7, 8, 160}, BlendCase{8, 8, 160},
@@ -103,7 +93,7 @@ TEST(BlendAiPatch, TheSelectionTakesThePatchWithASoftEdge) {
 TEST(RenderAiPatchLayer, AlphaIsTheBlendWeightAtTheOutputSize) {
   // The context of a 20 × 20 image rendered at 40 × 40: the selection covers 12..20, feather 4.
   const auto patch = png_patch(engine::testing::solid_rgb8(8, 8, 210, 120, 30));
-  const auto layer = render_ai_patch_layer(40, 40, patch, context_of(4, 4, 8, 8, 6, 6, 4, 4), 20, 20);
+  const auto layer = render_ai_patch_layer(40, 40, patch, crop_context_of(4, 4, 8, 8, 6, 6, 4, 4), 20, 20);
   ASSERT_TRUE(layer.has_value()) << layer.error().text();
   ASSERT_EQ(layer->pixels.size(), 40u * 40 * 4);
   const auto pixel = [&](uint32_t x, uint32_t y) {
@@ -117,7 +107,7 @@ TEST(RenderAiPatchLayer, AlphaIsTheBlendWeightAtTheOutputSize) {
 }
 
 TEST(RescaleCropContext, ScalesRoundsAndClampsIntoTheImage) {
-  OgpAiInpaintCropContext c = context_of(10.4, -3, 50.6, 20, 20.2, 0.4, 10, 1000);
+  OgpAiInpaintCropContext c = crop_context_of(10.4, -3, 50.6, 20, 20.2, 0.4, 10, 1000);
   c.upload_scale = 11;
   c.upload_patch_width = 880;
   c.api_output_width = 1024;
@@ -137,7 +127,7 @@ TEST(RescaleCropContext, ScalesRoundsAndClampsIntoTheImage) {
   }());
   // Half the size: a 100 × 60 source into 50 × 30.
   const OgpAiInpaintCropContext half =
-      rescale_crop_context(context_of(20, 10, 40, 20, 30, 14, 10, 6), 50, 30, 100, 60);
+      rescale_crop_context(crop_context_of(20, 10, 40, 20, 30, 14, 10, 6), 50, 30, 100, 60);
   EXPECT_EQ(half.crop_left, 10);
   EXPECT_EQ(half.crop_width, 20);
   EXPECT_EQ(half.selection_left, 15);

@@ -6,12 +6,15 @@
 #include <limits>
 #include <string>
 #include <sys/wait.h>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bridge/function_ids.h"
 #include "image/codec/byte_source.h"
 #include "image/codec/image_codec.h"
 #include "live_portrait/packed_rgba.h"
+#include "ogp_ai_repaint/crop_context_fixture.h"
 #include "support/bridge_call.h"
 #include "support/image_fixtures.h"
 #include "support/other_decoder.h"
@@ -23,6 +26,7 @@ namespace {
 using bridge::FunctionId;
 using bridge::OgpAiInpaintCropContext;
 using bridge::OgpAiInpaintUploadResult;
+using engine::testing::crop_context_of;
 
 // R = x mod 256, G = y mod 256, B = 77: every pixel tells where it came from.
 Rgb8Image coordinate_image(uint32_t width, uint32_t height) {
@@ -58,23 +62,6 @@ std::vector<uint8_t> packed_pixel(const std::vector<uint8_t>& packed, uint32_t x
   return {p, p + 4};
 }
 
-OgpAiInpaintCropContext expected_context(double cx, double cy, double cw, double ch, double sx, double sy, double sw,
-                                         double sh, double scale, uint32_t uw, uint32_t uh) {
-  OgpAiInpaintCropContext c;
-  c.crop_left = cx;
-  c.crop_top = cy;
-  c.crop_width = cw;
-  c.crop_height = ch;
-  c.selection_left = sx;
-  c.selection_top = sy;
-  c.selection_width = sw;
-  c.selection_height = sh;
-  c.upload_scale = scale;
-  c.upload_patch_width = uw;
-  c.upload_patch_height = uh;
-  return c;
-}
-
 int run_outside_command(const std::string& command, std::string& output) {
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return -1;
@@ -102,7 +89,7 @@ class AiUploadBridge : public ::testing::Test {
 
 TEST_F(AiUploadBridge, ASmallStrictSelectionIsEnlargedByAnExactFactor) {
   const OgpAiInpaintUploadResult result = upload(coordinate_image(2000, 1500), 10, 10, 40, 40, 0, true);
-  EXPECT_EQ(result.crop_context, expected_context(0, 0, 80, 80, 10, 10, 40, 40, 11, 880, 880));
+  EXPECT_EQ(result.crop_context, crop_context_of(0, 0, 80, 80, 10, 10, 40, 40, 11, 880, 880));
   EXPECT_EQ(result.canvas_pad_x, 0u);
   EXPECT_EQ(result.canvas_pad_y, 0u);
   EXPECT_EQ(result.source_packed_rgba.size(), 8u + 2000 * 1500 * 4);
@@ -113,8 +100,9 @@ TEST_F(AiUploadBridge, ASmallStrictSelectionIsEnlargedByAnExactFactor) {
   const DecodedImage mask = decode_upload_file(result.mask_png);
   ASSERT_EQ(mask.layout, PixelLayout::RGBA8);
   ASSERT_EQ(mask.width, 880u);
-  for (const auto& [x, y, alpha] : {std::tuple{109u, 300u, 255}, std::tuple{110u, 300u, 0}, std::tuple{549u, 549u, 0},
-                                    std::tuple{550u, 300u, 255}, std::tuple{300u, 109u, 255}, std::tuple{0u, 0u, 255}}) {
+  for (const auto& [x, y, alpha] :
+       {std::tuple{109u, 300u, 255}, std::tuple{110u, 300u, 0}, std::tuple{549u, 549u, 0},
+        std::tuple{550u, 300u, 255}, std::tuple{300u, 109u, 255}, std::tuple{0u, 0u, 255}}) {
     EXPECT_EQ(mask_alpha(mask, x, y), alpha) << x << "," << y;
   }
 }
@@ -122,7 +110,7 @@ TEST_F(AiUploadBridge, ASmallStrictSelectionIsEnlargedByAnExactFactor) {
 TEST_F(AiUploadBridge, AWholeImageSelectionPadsTheCanvasWithItsEdges) {
   const Rgb8Image image = coordinate_image(2000, 1500);
   const OgpAiInpaintUploadResult result = upload(image, 0, 0, 2000, 1500, 0, true);
-  EXPECT_EQ(result.crop_context, expected_context(0, 0, 2032, 1536, 16, 18, 2000, 1500, 1, 2032, 1536));
+  EXPECT_EQ(result.crop_context, crop_context_of(0, 0, 2032, 1536, 16, 18, 2000, 1500, 1, 2032, 1536));
   EXPECT_EQ(result.canvas_pad_x, 16u);
   EXPECT_EQ(result.canvas_pad_y, 18u);
   const auto& source = result.source_packed_rgba;
@@ -151,13 +139,12 @@ TEST_F(AiUploadBridge, WithoutStrictSizesTheCropIsTheSelectionAndTheMaskTranspar
     OgpAiInpaintCropContext context;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (const auto& c : {LimitedCase{100, 50, 300, 200, 1024, expected_context(100, 50, 300, 200, 100, 50, 300, 200,
-                                                                               1, 300, 200)},
-                        LimitedCase{0, 0, 1200, 600, 1024, expected_context(0, 0, 1200, 600, 0, 0, 1200, 600,
-                                                                            1024.0 / 1200, 1024, 512)},
-                        // A value that is not finite is read as 0; a long side below 16 counts as 16.
-                        LimitedCase{nan, 10.5, 20, 30, 0,
-                                    expected_context(0, 10, 20, 31, 0, 10, 20, 31, 0.5, 10, 16)}}) {
+  for (const auto& c :
+       {LimitedCase{100, 50, 300, 200, 1024, crop_context_of(100, 50, 300, 200, 100, 50, 300, 200, 1, 300, 200)},
+        LimitedCase{0, 0, 1200, 600, 1024,
+                    crop_context_of(0, 0, 1200, 600, 0, 0, 1200, 600, 1024.0 / 1200, 1024, 512)},
+        // A value that is not finite is read as 0; a long side below 16 counts as 16.
+        LimitedCase{nan, 10.5, 20, 30, 0, crop_context_of(0, 10, 20, 31, 0, 10, 20, 31, 0.5, 10, 16)}}) {
     SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
     const OgpAiInpaintUploadResult result =
         upload(coordinate_image(1300, 700), c.left, c.top, c.width, c.height, c.long_side, false);

@@ -16,7 +16,9 @@ std::vector<uint8_t> alphas(const RgbaMask& mask) {
 TEST(SelectionMask, OpaqueBlackWithTheClippedSelectionTransparent) {
   const RgbaMask mask = selection_mask(4, 3, 2, 1, 5, 1);
   EXPECT_EQ(alphas(mask), (std::vector<uint8_t>{255, 255, 255, 255, 255, 255, 0, 0, 255, 255, 255, 255}));
-  for (size_t i = 0; i < mask.pixels.size(); i += 4) EXPECT_EQ(mask.pixels[i] | mask.pixels[i + 1] | mask.pixels[i + 2], 0);
+  for (size_t i = 0; i < mask.pixels.size(); i += 4) {
+    EXPECT_EQ(mask.pixels[i] | mask.pixels[i + 1] | mask.pixels[i + 2], 0);
+  }
   EXPECT_EQ(alphas(selection_mask(2, 2, 5, 0, 1, 1)), std::vector<uint8_t>(4, 255));
 }
 
