@@ -1,5 +1,8 @@
 #include "ogp_retouch/blur_strokes.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,24 +40,52 @@ std::vector<float> folded_gaussian_kernel(float sigma, int64_t radius, int64_t r
   return weights;
 }
 
-// One pass along lines of `count` samples `stride` bytes apart; `line_step` from one line to the next.
-void blur_lines(std::vector<uint8_t>& pixels, size_t lines, size_t line_step, size_t count, size_t stride,
-                std::span<const float> weights) {
-  const auto kept = static_cast<int64_t>(weights.size() / 2);
-  std::vector<uint8_t> line(count * 3);
-  for (size_t l = 0; l < lines; ++l) {
-    uint8_t* base = pixels.data() + l * line_step;
-    for (size_t i = 0; i < count; ++i) std::copy_n(base + i * stride, 3, line.data() + i * 3);
-    for (size_t i = 0; i < count; ++i) {
-      float sum[3] = {0, 0, 0};
-      for (int64_t k = -kept; k <= kept; ++k) {
-        const int64_t at = std::min(std::max<int64_t>(static_cast<int64_t>(i) + k, 0), static_cast<int64_t>(count) - 1);
-        const float w = weights[static_cast<size_t>(k + kept)];
-        for (int c = 0; c < 3; ++c) sum[c] += w * static_cast<float>(line[static_cast<size_t>(at) * 3 + c]);
+uint8_t truncated_blur_sample(float sum) { return static_cast<uint8_t>(std::min(std::max(sum, 0.0f), 255.0f)); }
+
+// Each output sample adds w[k] × input over k in ascending order from 0, exactly as a per-pixel loop would, but
+// along whole rows so that the sums vectorise; rows run on the data-parallel pool.
+void blur_rows_horizontal(Rgb8Image& image, std::span<const float> weights) {
+  const size_t kept = weights.size() / 2, w = image.width;
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, image.height), [&](const tbb::blocked_range<size_t>& rows) {
+    std::vector<uint8_t> padded((w + 2 * kept) * 3);
+    std::vector<float> sums(w * 3);
+    for (size_t y = rows.begin(); y != rows.end(); ++y) {
+      uint8_t* row = image.pixels.data() + y * w * 3;
+      for (size_t i = 0; i < kept; ++i) {
+        std::copy_n(row, 3, padded.data() + i * 3);
+        std::copy_n(row + (w - 1) * 3, 3, padded.data() + (kept + w + i) * 3);
       }
-      for (int c = 0; c < 3; ++c) base[i * stride + c] = static_cast<uint8_t>(std::min(std::max(sum[c], 0.0f), 255.0f));
+      std::copy_n(row, w * 3, padded.data() + kept * 3);
+      std::fill(sums.begin(), sums.end(), 0.0f);
+      for (size_t k = 0; k < weights.size(); ++k) {
+        const float wk = weights[k];
+        const uint8_t* src = padded.data() + k * 3;
+        for (size_t j = 0; j < w * 3; ++j) sums[j] += wk * static_cast<float>(src[j]);
+      }
+      for (size_t j = 0; j < w * 3; ++j) row[j] = truncated_blur_sample(sums[j]);
     }
-  }
+  });
+}
+
+// The vertical pass reads a copy of the rows so that every output row sums the same inputs.
+void blur_rows_vertical(Rgb8Image& image, std::span<const float> weights) {
+  const auto kept = static_cast<int64_t>(weights.size() / 2);
+  const size_t line = size_t{image.width} * 3;
+  const auto last = static_cast<int64_t>(image.height) - 1;
+  const std::vector<uint8_t> source = image.pixels;
+  tbb::parallel_for(tbb::blocked_range<int64_t>(0, last + 1), [&](const tbb::blocked_range<int64_t>& rows) {
+    std::vector<float> sums(line);
+    for (int64_t y = rows.begin(); y != rows.end(); ++y) {
+      std::fill(sums.begin(), sums.end(), 0.0f);
+      for (int64_t k = -kept; k <= kept; ++k) {
+        const float wk = weights[static_cast<size_t>(k + kept)];
+        const uint8_t* src = source.data() + static_cast<size_t>(std::min(std::max<int64_t>(y + k, 0), last)) * line;
+        for (size_t j = 0; j < line; ++j) sums[j] += wk * static_cast<float>(src[j]);
+      }
+      uint8_t* out = image.pixels.data() + static_cast<size_t>(y) * line;
+      for (size_t j = 0; j < line; ++j) out[j] = truncated_blur_sample(sums[j]);
+    }
+  });
 }
 
 uint8_t rounded_blur_channel(float v) { return static_cast<uint8_t>(std::min(std::max(std::round(v), 0.0f), 255.0f)); }
@@ -109,9 +140,8 @@ void gaussian_blur_rgb8_truncating(Rgb8Image& region, float sigma) {
   const int64_t reach = std::max(region.width, region.height);
   const auto radius = static_cast<int64_t>(std::min(radius_d, 0x1p40));
   const auto weights = folded_gaussian_kernel(sigma, radius, reach);
-  const size_t w = region.width, h = region.height;
-  blur_lines(region.pixels, h, w * 3, w, 3, weights);
-  blur_lines(region.pixels, w, 3, h, w * 3, weights);
+  blur_rows_horizontal(region, weights);
+  blur_rows_vertical(region, weights);
 }
 
 void apply_blur_strokes(Rgb8Image& canvas, std::span<const bridge::OgpCloneStampStroke> blur_strokes, float scale) {
