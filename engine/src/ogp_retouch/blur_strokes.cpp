@@ -42,49 +42,71 @@ std::vector<float> folded_gaussian_kernel(float sigma, int64_t radius, int64_t r
 
 uint8_t truncated_blur_sample(float sum) { return static_cast<uint8_t>(std::min(std::max(sum, 0.0f), 255.0f)); }
 
-// Each output sample adds w[k] × input over k in ascending order from 0, exactly as a per-pixel loop would, but
-// along whole rows so that the sums vectorise; rows run on the data-parallel pool.
-void blur_rows_horizontal(Rgb8Image& image, std::span<const float> weights) {
-  const size_t kept = weights.size() / 2, w = image.width;
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, image.height), [&](const tbb::blocked_range<size_t>& rows) {
-    std::vector<uint8_t> padded((w + 2 * kept) * 3);
-    std::vector<float> sums(w * 3);
-    for (size_t y = rows.begin(); y != rows.end(); ++y) {
-      uint8_t* row = image.pixels.data() + y * w * 3;
-      for (size_t i = 0; i < kept; ++i) {
-        std::copy_n(row, 3, padded.data() + i * 3);
-        std::copy_n(row + (w - 1) * 3, 3, padded.data() + (kept + w + i) * 3);
-      }
-      std::copy_n(row, w * 3, padded.data() + kept * 3);
-      std::fill(sums.begin(), sums.end(), 0.0f);
-      for (size_t k = 0; k < weights.size(); ++k) {
-        const float wk = weights[k];
-        const uint8_t* src = padded.data() + k * 3;
-        for (size_t j = 0; j < w * 3; ++j) sums[j] += wk * static_cast<float>(src[j]);
-      }
-      for (size_t j = 0; j < w * 3; ++j) row[j] = truncated_blur_sample(sums[j]);
+// Pixels of a region whose blurred values are wanted: columns x0..x1, rows y0..y1, ends exclusive.
+struct BlurWindow {
+  int64_t x0, x1, y0, y1;
+};
+
+constexpr int64_t kBlurBandRows = 32;
+
+// The window's blurred RGB values exactly as a blur of the whole region gives them: taps beyond the region read
+// its edge pixels, each pass is truncated to bytes, and every sum adds w[k] × sample over k in ascending order.
+// Only the rows the vertical taps reach are filtered horizontally, along whole window rows so that the sums
+// vectorise.
+std::vector<uint8_t> blur_window(const Rgb8Image& region, std::span<const float> weights, BlurWindow window) {
+  const auto kept = static_cast<int64_t>(weights.size() / 2);
+  const auto last_column = static_cast<int64_t>(region.width) - 1, last_row = static_cast<int64_t>(region.height) - 1;
+  const auto span = static_cast<size_t>(window.x1 - window.x0) * 3;
+  const int64_t first_row = std::max<int64_t>(window.y0 - kept, 0);
+  const int64_t end_row = std::min<int64_t>(window.y1 + kept, last_row + 1);
+  std::vector<uint8_t> horizontal(static_cast<size_t>(end_row - first_row) * span);
+  std::vector<uint8_t> padded(span + static_cast<size_t>(2 * kept) * 3);
+  std::vector<float> sums(span);
+  for (int64_t r = first_row; r < end_row; ++r) {
+    const uint8_t* row = region.pixels.data() + static_cast<size_t>(r) * region.width * 3;
+    for (int64_t i = 0; i < window.x1 - window.x0 + 2 * kept; ++i) {
+      const int64_t column = std::min(std::max<int64_t>(window.x0 - kept + i, 0), last_column);
+      std::copy_n(row + column * 3, 3, padded.data() + i * 3);
     }
-  });
+    std::fill(sums.begin(), sums.end(), 0.0f);
+    for (size_t k = 0; k < weights.size(); ++k) {
+      const float wk = weights[k];
+      const uint8_t* src = padded.data() + k * 3;
+      for (size_t j = 0; j < span; ++j) sums[j] += wk * static_cast<float>(src[j]);
+    }
+    uint8_t* out = horizontal.data() + static_cast<size_t>(r - first_row) * span;
+    for (size_t j = 0; j < span; ++j) out[j] = truncated_blur_sample(sums[j]);
+  }
+  std::vector<uint8_t> blurred(static_cast<size_t>(window.y1 - window.y0) * span);
+  for (int64_t y = window.y0; y < window.y1; ++y) {
+    std::fill(sums.begin(), sums.end(), 0.0f);
+    for (int64_t k = -kept; k <= kept; ++k) {
+      const float wk = weights[static_cast<size_t>(k + kept)];
+      const int64_t r = std::min(std::max<int64_t>(y + k, 0), last_row);
+      const uint8_t* src = horizontal.data() + static_cast<size_t>(r - first_row) * span;
+      for (size_t j = 0; j < span; ++j) sums[j] += wk * static_cast<float>(src[j]);
+    }
+    uint8_t* out = blurred.data() + static_cast<size_t>(y - window.y0) * span;
+    for (size_t j = 0; j < span; ++j) out[j] = truncated_blur_sample(sums[j]);
+  }
+  return blurred;
 }
 
-// The vertical pass reads a copy of the rows so that every output row sums the same inputs.
-void blur_rows_vertical(Rgb8Image& image, std::span<const float> weights) {
-  const auto kept = static_cast<int64_t>(weights.size() / 2);
-  const size_t line = size_t{image.width} * 3;
-  const auto last = static_cast<int64_t>(image.height) - 1;
-  const std::vector<uint8_t> source = image.pixels;
-  tbb::parallel_for(tbb::blocked_range<int64_t>(0, last + 1), [&](const tbb::blocked_range<int64_t>& rows) {
-    std::vector<float> sums(line);
-    for (int64_t y = rows.begin(); y != rows.end(); ++y) {
-      std::fill(sums.begin(), sums.end(), 0.0f);
-      for (int64_t k = -kept; k <= kept; ++k) {
-        const float wk = weights[static_cast<size_t>(k + kept)];
-        const uint8_t* src = source.data() + static_cast<size_t>(std::min(std::max<int64_t>(y + k, 0), last)) * line;
-        for (size_t j = 0; j < line; ++j) sums[j] += wk * static_cast<float>(src[j]);
-      }
-      uint8_t* out = image.pixels.data() + static_cast<size_t>(y) * line;
-      for (size_t j = 0; j < line; ++j) out[j] = truncated_blur_sample(sums[j]);
-    }
+std::vector<float> blur_weights(float sigma, const Rgb8Image& region) {
+  if (!(sigma > 0)) return {1.0f};
+  const double radius_d = std::ceil(2.0 * static_cast<double>(sigma));
+  const int64_t reach = std::max(region.width, region.height);
+  const auto radius = static_cast<int64_t>(std::min(radius_d, 0x1p40));
+  return folded_gaussian_kernel(sigma, radius, reach);
+}
+
+// Bands of rows on the data-parallel pool; each band writes only its own rows.
+template <class Band>
+void for_each_row_band(int64_t first_row, int64_t end_row, Band&& band) {
+  const int64_t bands = (end_row - first_row + kBlurBandRows - 1) / kBlurBandRows;
+  tbb::parallel_for(int64_t{0}, bands, [&](int64_t b) {
+    const int64_t y0 = first_row + b * kBlurBandRows;
+    band(y0, std::min(y0 + kBlurBandRows, end_row));
   });
 }
 
@@ -136,12 +158,13 @@ float blur_stroke_sigma(float mean_opacity, float scale) {
 
 void gaussian_blur_rgb8_truncating(Rgb8Image& region, float sigma) {
   if (region.width == 0 || region.height == 0 || !(sigma > 0)) return;
-  const double radius_d = std::ceil(2.0 * static_cast<double>(sigma));
-  const int64_t reach = std::max(region.width, region.height);
-  const auto radius = static_cast<int64_t>(std::min(radius_d, 0x1p40));
-  const auto weights = folded_gaussian_kernel(sigma, radius, reach);
-  blur_rows_horizontal(region, weights);
-  blur_rows_vertical(region, weights);
+  const auto weights = blur_weights(sigma, region);
+  const Rgb8Image source = region;
+  const size_t line = size_t{region.width} * 3;
+  for_each_row_band(0, region.height, [&](int64_t y0, int64_t y1) {
+    const auto blurred = blur_window(source, weights, {0, region.width, y0, y1});
+    std::copy(blurred.begin(), blurred.end(), region.pixels.begin() + static_cast<ptrdiff_t>(y0 * line));
+  });
 }
 
 void apply_blur_strokes(Rgb8Image& canvas, std::span<const bridge::OgpCloneStampStroke> blur_strokes, float scale) {
@@ -159,23 +182,40 @@ void apply_blur_strokes(Rgb8Image& canvas, std::span<const bridge::OgpCloneStamp
   if (right < left || bottom < top) return;
   const Rgb8Image unblurred = crop_rgb8(canvas, static_cast<uint32_t>(left), static_cast<uint32_t>(top),
                                         static_cast<uint32_t>(right - left + 1), static_cast<uint32_t>(bottom - top + 1));
-  Rgb8Image blurred = unblurred;
-  gaussian_blur_rgb8_truncating(blurred, sigma);
-  for (int32_t y = mask->top; y < mask->top + mask->height; ++y) {
-    for (int32_t x = mask->left; x < mask->left + mask->width; ++x) {
-      const float v = clamped_unit(mask->values[static_cast<size_t>(y - mask->top) * mask->width + (x - mask->left)]);
-      if (!(v > 0)) continue;
-      const size_t at = (static_cast<size_t>(y - top) * blurred.width + static_cast<size_t>(x - left)) * 3;
-      uint8_t* pixel = canvas.pixels.data() + (static_cast<size_t>(y) * canvas.width + x) * 3;
-      for (int c = 0; c < 3; ++c) {
-        float b = blurred.pixels[at + c];
-        if (strength < 0.999f) {
-          b = rounded_blur_channel(strength * b + (1 - strength) * static_cast<float>(unblurred.pixels[at + c]));
-        }
-        pixel[c] = rounded_blur_channel(v * b + (1 - v) * static_cast<float>(pixel[c]));
+  const auto weights = blur_weights(sigma, unblurred);
+  // Only the columns each band of mask rows covers are blurred: strokes spread over a photo leave most of the
+  // union rectangle untouched.
+  for_each_row_band(mask->top, int64_t{mask->top} + mask->height, [&](int64_t y0, int64_t y1) {
+    int64_t x0 = int64_t{mask->left} + mask->width, x1 = mask->left;
+    for (int64_t y = y0; y < y1; ++y) {
+      const float* row = mask->values.data() + static_cast<size_t>(y - mask->top) * mask->width;
+      for (int64_t x = 0; x < mask->width; ++x) {
+        if (!(clamped_unit(row[x]) > 0)) continue;
+        x0 = std::min(x0, mask->left + x);
+        x1 = std::max(x1, mask->left + x + 1);
       }
     }
-  }
+    if (x0 >= x1) return;
+    const BlurWindow window{x0 - left, x1 - left, y0 - top, y1 - top};
+    const auto blurred = blur_window(unblurred, weights, window);
+    const auto span = static_cast<size_t>(x1 - x0) * 3;
+    for (int64_t y = y0; y < y1; ++y) {
+      for (int64_t x = x0; x < x1; ++x) {
+        const float v = clamped_unit(mask->values[static_cast<size_t>(y - mask->top) * mask->width + (x - mask->left)]);
+        if (!(v > 0)) continue;
+        const size_t at = (static_cast<size_t>(y - top) * unblurred.width + static_cast<size_t>(x - left)) * 3;
+        const size_t in_window = static_cast<size_t>(y - y0) * span + static_cast<size_t>(x - x0) * 3;
+        uint8_t* pixel = canvas.pixels.data() + (static_cast<size_t>(y) * canvas.width + static_cast<size_t>(x)) * 3;
+        for (int c = 0; c < 3; ++c) {
+          float b = blurred[in_window + c];
+          if (strength < 0.999f) {
+            b = rounded_blur_channel(strength * b + (1 - strength) * static_cast<float>(unblurred.pixels[at + c]));
+          }
+          pixel[c] = rounded_blur_channel(v * b + (1 - v) * static_cast<float>(pixel[c]));
+        }
+      }
+    }
+  });
 }
 
 }  // namespace engine
