@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "image/image_crop.h"
 #include "ogp_retouch/path_mask.h"
 #include "ogp_retouch/stroke_paint.h"
 
@@ -42,6 +41,17 @@ std::vector<float> folded_gaussian_kernel(float sigma, int64_t radius, int64_t r
 
 uint8_t truncated_blur_sample(float sum) { return static_cast<uint8_t>(std::min(std::max(sum, 0.0f), 255.0f)); }
 
+// A rectangle of RGB pixels inside a larger image: pixel (x, y) at origin + y · row_bytes + 3 · x.
+struct RegionView {
+  const uint8_t* origin;
+  size_t row_bytes;
+  int64_t width, height;
+};
+
+RegionView whole_image_view(const Rgb8Image& image) {
+  return {image.pixels.data(), size_t{image.width} * 3, image.width, image.height};
+}
+
 // Pixels of a region whose blurred values are wanted: columns x0..x1, rows y0..y1, ends exclusive.
 struct BlurWindow {
   int64_t x0, x1, y0, y1;
@@ -53,9 +63,9 @@ constexpr int64_t kBlurBandRows = 32;
 // its edge pixels, each pass is truncated to bytes, and every sum adds w[k] × sample over k in ascending order.
 // Only the rows the vertical taps reach are filtered horizontally, along whole window rows so that the sums
 // vectorise.
-std::vector<uint8_t> blur_window(const Rgb8Image& region, std::span<const float> weights, BlurWindow window) {
+std::vector<uint8_t> blur_window(const RegionView& region, std::span<const float> weights, BlurWindow window) {
   const auto kept = static_cast<int64_t>(weights.size() / 2);
-  const auto last_column = static_cast<int64_t>(region.width) - 1, last_row = static_cast<int64_t>(region.height) - 1;
+  const int64_t last_column = region.width - 1, last_row = region.height - 1;
   const auto span = static_cast<size_t>(window.x1 - window.x0) * 3;
   const int64_t first_row = std::max<int64_t>(window.y0 - kept, 0);
   const int64_t end_row = std::min<int64_t>(window.y1 + kept, last_row + 1);
@@ -63,7 +73,7 @@ std::vector<uint8_t> blur_window(const Rgb8Image& region, std::span<const float>
   std::vector<uint8_t> padded(span + static_cast<size_t>(2 * kept) * 3);
   std::vector<float> sums(span);
   for (int64_t r = first_row; r < end_row; ++r) {
-    const uint8_t* row = region.pixels.data() + static_cast<size_t>(r) * region.width * 3;
+    const uint8_t* row = region.origin + static_cast<size_t>(r) * region.row_bytes;
     for (int64_t i = 0; i < window.x1 - window.x0 + 2 * kept; ++i) {
       const int64_t column = std::min(std::max<int64_t>(window.x0 - kept + i, 0), last_column);
       std::copy_n(row + column * 3, 3, padded.data() + i * 3);
@@ -92,7 +102,7 @@ std::vector<uint8_t> blur_window(const Rgb8Image& region, std::span<const float>
   return blurred;
 }
 
-std::vector<float> blur_weights(float sigma, const Rgb8Image& region) {
+std::vector<float> blur_weights(float sigma, const RegionView& region) {
   if (!(sigma > 0)) return {1.0f};
   const double radius_d = std::ceil(2.0 * static_cast<double>(sigma));
   const int64_t reach = std::max(region.width, region.height);
@@ -100,15 +110,24 @@ std::vector<float> blur_weights(float sigma, const Rgb8Image& region) {
   return folded_gaussian_kernel(sigma, radius, reach);
 }
 
-// Bands of rows on the data-parallel pool; each band writes only its own rows.
+int64_t row_band_count(int64_t first_row, int64_t end_row) {
+  return (end_row - first_row + kBlurBandRows - 1) / kBlurBandRows;
+}
+
+// Bands of rows on the data-parallel pool, band(index, y0, y1); each band writes only its own rows.
 template <class Band>
 void for_each_row_band(int64_t first_row, int64_t end_row, Band&& band) {
-  const int64_t bands = (end_row - first_row + kBlurBandRows - 1) / kBlurBandRows;
-  tbb::parallel_for(int64_t{0}, bands, [&](int64_t b) {
+  tbb::parallel_for(int64_t{0}, row_band_count(first_row, end_row), [&](int64_t b) {
     const int64_t y0 = first_row + b * kBlurBandRows;
-    band(y0, std::min(y0 + kBlurBandRows, end_row));
+    band(b, y0, std::min(y0 + kBlurBandRows, end_row));
   });
 }
+
+// The blurred values of the columns x0..x1 that a band's mask covers (none when it covers nothing).
+struct BandBlur {
+  int64_t x0 = 0, x1 = 0;
+  std::vector<uint8_t> values;
+};
 
 uint8_t rounded_blur_channel(float v) { return static_cast<uint8_t>(std::min(std::max(std::round(v), 0.0f), 255.0f)); }
 
@@ -158,11 +177,12 @@ float blur_stroke_sigma(float mean_opacity, float scale) {
 
 void gaussian_blur_rgb8_truncating(Rgb8Image& region, float sigma) {
   if (region.width == 0 || region.height == 0 || !(sigma > 0)) return;
-  const auto weights = blur_weights(sigma, region);
   const Rgb8Image source = region;
+  const RegionView view = whole_image_view(source);
+  const auto weights = blur_weights(sigma, view);
   const size_t line = size_t{region.width} * 3;
-  for_each_row_band(0, region.height, [&](int64_t y0, int64_t y1) {
-    const auto blurred = blur_window(source, weights, {0, region.width, y0, y1});
+  for_each_row_band(0, region.height, [&](int64_t, int64_t y0, int64_t y1) {
+    const auto blurred = blur_window(view, weights, {0, region.width, y0, y1});
     std::copy(blurred.begin(), blurred.end(), region.pixels.begin() + static_cast<ptrdiff_t>(y0 * line));
   });
 }
@@ -180,12 +200,17 @@ void apply_blur_strokes(Rgb8Image& canvas, std::span<const bridge::OgpCloneStamp
   const int64_t right = std::min<int64_t>(canvas.width - 1, int64_t{mask->left} + mask->width - 1 + pad);
   const int64_t bottom = std::min<int64_t>(canvas.height - 1, int64_t{mask->top} + mask->height - 1 + pad);
   if (right < left || bottom < top) return;
-  const Rgb8Image unblurred = crop_rgb8(canvas, static_cast<uint32_t>(left), static_cast<uint32_t>(top),
-                                        static_cast<uint32_t>(right - left + 1), static_cast<uint32_t>(bottom - top + 1));
-  const auto weights = blur_weights(sigma, unblurred);
+  // Every band is blurred from the canvas as it is before any blending, then blended: a blended pixel is
+  // written once, so its old value is the unblurred one.
+  const size_t region_at = (static_cast<size_t>(top) * canvas.width + static_cast<size_t>(left)) * 3;
+  const RegionView region{canvas.pixels.data() + region_at, size_t{canvas.width} * 3, right - left + 1,
+                          bottom - top + 1};
+  const auto weights = blur_weights(sigma, region);
+  const int64_t mask_end = int64_t{mask->top} + mask->height;
+  std::vector<BandBlur> bands(static_cast<size_t>(row_band_count(mask->top, mask_end)));
   // Only the columns each band of mask rows covers are blurred: strokes spread over a photo leave most of the
   // union rectangle untouched.
-  for_each_row_band(mask->top, int64_t{mask->top} + mask->height, [&](int64_t y0, int64_t y1) {
+  for_each_row_band(mask->top, mask_end, [&](int64_t b, int64_t y0, int64_t y1) {
     int64_t x0 = int64_t{mask->left} + mask->width, x1 = mask->left;
     for (int64_t y = y0; y < y1; ++y) {
       const float* row = mask->values.data() + static_cast<size_t>(y - mask->top) * mask->width;
@@ -196,22 +221,22 @@ void apply_blur_strokes(Rgb8Image& canvas, std::span<const bridge::OgpCloneStamp
       }
     }
     if (x0 >= x1) return;
-    const BlurWindow window{x0 - left, x1 - left, y0 - top, y1 - top};
-    const auto blurred = blur_window(unblurred, weights, window);
-    const auto span = static_cast<size_t>(x1 - x0) * 3;
+    bands[static_cast<size_t>(b)] = {x0, x1, blur_window(region, weights, {x0 - left, x1 - left, y0 - top, y1 - top})};
+  });
+  for_each_row_band(mask->top, mask_end, [&](int64_t b, int64_t y0, int64_t y1) {
+    const BandBlur& band = bands[static_cast<size_t>(b)];
+    const auto span = static_cast<size_t>(band.x1 - band.x0) * 3;
     for (int64_t y = y0; y < y1; ++y) {
-      for (int64_t x = x0; x < x1; ++x) {
+      for (int64_t x = band.x0; x < band.x1; ++x) {
         const float v = clamped_unit(mask->values[static_cast<size_t>(y - mask->top) * mask->width + (x - mask->left)]);
         if (!(v > 0)) continue;
-        const size_t at = (static_cast<size_t>(y - top) * unblurred.width + static_cast<size_t>(x - left)) * 3;
-        const size_t in_window = static_cast<size_t>(y - y0) * span + static_cast<size_t>(x - x0) * 3;
+        const size_t in_band = static_cast<size_t>(y - y0) * span + static_cast<size_t>(x - band.x0) * 3;
         uint8_t* pixel = canvas.pixels.data() + (static_cast<size_t>(y) * canvas.width + static_cast<size_t>(x)) * 3;
         for (int c = 0; c < 3; ++c) {
-          float b = blurred[in_window + c];
-          if (strength < 0.999f) {
-            b = rounded_blur_channel(strength * b + (1 - strength) * static_cast<float>(unblurred.pixels[at + c]));
-          }
-          pixel[c] = rounded_blur_channel(v * b + (1 - v) * static_cast<float>(pixel[c]));
+          const float unblurred = pixel[c];
+          float blurred = band.values[in_band + c];
+          if (strength < 0.999f) blurred = rounded_blur_channel(strength * blurred + (1 - strength) * unblurred);
+          pixel[c] = rounded_blur_channel(v * blurred + (1 - v) * unblurred);
         }
       }
     }
