@@ -14,6 +14,9 @@ constexpr int16_t kAlphaChannelId = -1;
 constexpr int16_t kUserMaskChannelId = -2;
 constexpr uint16_t kRleCompression = 1;
 constexpr size_t kMaxLayerCount = std::numeric_limits<int16_t>::max();
+// Room for the header and resources, and for one layer record with its name blocks.
+constexpr size_t kHeaderReserve = 256;
+constexpr size_t kLayerRecordReserve = 1024;
 
 void put_u8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
 void put_u16(std::vector<uint8_t>& out, uint16_t v) {
@@ -186,25 +189,47 @@ void write_layer_and_mask_info(std::vector<uint8_t>& out, std::span<const PsdLay
   set_u32_at(out, section_at, 4 + info_length + 4);
 }
 
-// u16 1, the row counts of every plane, then their rows; none when a row count does not fit 16 bits.
-std::optional<std::vector<uint8_t>> encode_planes(std::span<const std::span<const uint8_t>> planes, uint32_t width,
-                                                  uint32_t height) {
-  std::vector<uint8_t> counts;
-  std::vector<uint8_t> rows;
-  for (const auto plane : planes) {
+// One channel of interleaved samples: every `stride`-th byte from `offset` on, width × height of them.
+struct InterleavedChannel {
+  std::span<const uint8_t> samples;
+  size_t stride = 1;
+  size_t offset = 0;
+};
+
+// The most bytes PackBits can make of the channels: every row all literals, one header byte per 128.
+size_t rle_channels_bound(size_t channels, uint32_t width, uint32_t height) {
+  const size_t row_bound = size_t{width} + (size_t{width} + 127) / 128;
+  return 2 + channels * height * (2 + row_bound);
+}
+
+// Appends u16 1, the row counts of every channel, then their rows. Rows are gathered one at a time from the
+// interleaved samples, so no whole plane is ever copied out. False when a row count does not fit 16 bits.
+bool append_rle_channels(std::vector<uint8_t>& out, std::span<const InterleavedChannel> channels, uint32_t width,
+                         uint32_t height) {
+  out.reserve(out.size() + rle_channels_bound(channels.size(), width, height));
+  put_u16(out, kRleCompression);
+  size_t count_at = out.size();
+  out.resize(out.size() + 2 * channels.size() * height);
+  std::vector<uint8_t> row(width);
+  for (const auto& channel : channels) {
     for (uint32_t y = 0; y < height; ++y) {
-      const size_t before = rows.size();
-      packbits_encode_row_into(plane.subspan(size_t{y} * width, width), rows);
-      const size_t packed = rows.size() - before;
-      if (packed > std::numeric_limits<uint16_t>::max()) return std::nullopt;
-      put_u16(counts, static_cast<uint16_t>(packed));
+      const uint8_t* src = channel.samples.data() + size_t{y} * width * channel.stride + channel.offset;
+      for (uint32_t x = 0; x < width; ++x) row[x] = src[size_t{x} * channel.stride];
+      const size_t before = out.size();
+      packbits_encode_row_into(row, out);
+      const size_t packed = out.size() - before;
+      if (packed > std::numeric_limits<uint16_t>::max()) return false;
+      out[count_at++] = static_cast<uint8_t>(packed >> 8);
+      out[count_at++] = static_cast<uint8_t>(packed);
     }
   }
+  return true;
+}
+
+std::optional<std::vector<uint8_t>> encode_interleaved_channel(const InterleavedChannel& channel, uint32_t width,
+                                                               uint32_t height) {
   std::vector<uint8_t> out;
-  out.reserve(2 + counts.size() + rows.size());
-  put_u16(out, kRleCompression);
-  out.insert(out.end(), counts.begin(), counts.end());
-  out.insert(out.end(), rows.begin(), rows.end());
+  if (!append_rle_channels(out, std::span(&channel, 1), width, height)) return std::nullopt;
   return out;
 }
 
@@ -220,15 +245,10 @@ std::expected<PsdLayerRecord, std::string> prepare_layer(const PsdLayerInput& la
   }
   PsdLayerRecord record{layer.name, layer.left, layer.top, layer.width, layer.height, {}, {},
                         layer.visible, layer.section, layer.opacity};
-  std::array<std::vector<uint8_t>, 4> planes;  // A, R, G, B
-  for (auto& plane : planes) plane.resize(pixels);
-  for (size_t i = 0; i < pixels; ++i) {
-    planes[0][i] = layer.rgba[i * 4 + 3];
-    for (int c = 0; c < 3; ++c) planes[c + 1][i] = layer.rgba[i * 4 + c];
-  }
   constexpr std::array<int16_t, 4> kPlaneIds{kAlphaChannelId, 0, 1, 2};
-  for (size_t p = 0; p < planes.size(); ++p) {
-    auto encoded = encode_psd_channel(planes[p], layer.width, layer.height);
+  constexpr std::array<size_t, 4> kRgbaOffsets{3, 0, 1, 2};
+  for (size_t p = 0; p < kPlaneIds.size(); ++p) {
+    auto encoded = encode_interleaved_channel({layer.rgba, 4, kRgbaOffsets[p]}, layer.width, layer.height);
     if (!encoded) return std::unexpected(fmt::format("图层「{}」通道行压缩后超过 65535 字节", layer.name));
     record.channel_ids.push_back(kPlaneIds[p]);
     record.channel_data.push_back(std::move(*encoded));
@@ -256,8 +276,7 @@ void write_additional_info_block(std::vector<uint8_t>& out, const std::array<cha
 
 std::optional<std::vector<uint8_t>> encode_psd_channel(std::span<const uint8_t> plane, uint32_t width,
                                                        uint32_t height) {
-  const std::array<std::span<const uint8_t>, 1> one{plane};
-  return encode_planes(one, width, height);
+  return encode_interleaved_channel({plane, 1, 0}, width, height);
 }
 
 std::expected<std::vector<uint8_t>, std::string> write_layered_psd(uint32_t canvas_width, uint32_t canvas_height,
@@ -265,19 +284,24 @@ std::expected<std::vector<uint8_t>, std::string> write_layered_psd(uint32_t canv
                                                                    std::span<const uint8_t> composite_rgb) {
   const size_t pixels = size_t{canvas_width} * canvas_height;
   if (composite_rgb.size() != pixels * 3) return std::unexpected(std::string("合并图 RGB 长度错误"));
+  // Reserved once: growing a file of this size step by step costs more in copies and page faults than the
+  // packing itself.
+  size_t layer_bytes = 0;
+  for (const auto& record : records) {
+    for (const auto& data : record.channel_data) layer_bytes += data.size();
+  }
   std::vector<uint8_t> out;
+  out.reserve(kHeaderReserve + records.size() * kLayerRecordReserve + layer_bytes +
+              rle_channels_bound(3, canvas_width, canvas_height));
   write_header(out, canvas_width, canvas_height);
   write_resolution_resource(out);
   write_layer_and_mask_info(out, records);
-  std::array<std::vector<uint8_t>, 3> planes;
-  for (auto& plane : planes) plane.resize(pixels);
-  for (size_t i = 0; i < pixels; ++i) {
-    for (int c = 0; c < 3; ++c) planes[c][i] = composite_rgb[i * 3 + c];
+  const std::array<InterleavedChannel, 3> composite{
+      InterleavedChannel{composite_rgb, 3, 0}, InterleavedChannel{composite_rgb, 3, 1},
+      InterleavedChannel{composite_rgb, 3, 2}};
+  if (!append_rle_channels(out, composite, canvas_width, canvas_height)) {
+    return std::unexpected(std::string("合并图 RGB 行压缩后超过 65535 字节"));
   }
-  const std::array<std::span<const uint8_t>, 3> views{planes[0], planes[1], planes[2]};
-  auto composite = encode_planes(views, canvas_width, canvas_height);
-  if (!composite) return std::unexpected(std::string("合并图 RGB 行压缩后超过 65535 字节"));
-  out.insert(out.end(), composite->begin(), composite->end());
   return out;
 }
 

@@ -1,9 +1,8 @@
 #include "ogp_ai_repaint/ai_reference_bridge.h"
 
-#include "image/codec/byte_source.h"
-#include "image/codec/image_codec.h"
 #include "image/jpeg/jpeg_encode.h"
 #include "image/rgb8_image.h"
+#include "ogp_ai_repaint/ai_image_decode.h"
 #include "ogp_ai_repaint/ai_reference_size.h"
 
 namespace engine {
@@ -12,22 +11,13 @@ namespace {
 constexpr float kReferenceJpegQuality = 90;
 constexpr int32_t kReferenceJpegSubsampling = 2;  // 4:2:0
 
-std::expected<DecodedImage, std::string> decode_reference_bytes(std::span<const uint8_t> bytes) {
-  codec::MemorySource source(bytes);
-  auto format = codec::guess_format(source);
-  if (!format) return std::unexpected(std::move(format.error()));
-  auto decoder = codec::make_decoder(*format, source, codec::CodecLimits{});
-  if (!decoder) return std::unexpected(std::move(decoder.error()));
-  return (*decoder)->decode();
-}
-
 }  // namespace
 
 std::expected<std::vector<uint8_t>, EngineError> prepare_ai_inpaint_reference(const std::vector<uint8_t>& reference_bytes,
                                                                               bool strict_sizes, uint32_t max_long_side) {
-  auto decoded = decode_reference_bytes(reference_bytes);
+  auto decoded = decode_service_image(reference_bytes);
   if (!decoded) return std::unexpected(EngineError{"decode reference image", {decoded.error()}});
-  auto fitted = fit_reference_size(to_rgb8(std::move(*decoded)), strict_sizes, max_long_side);
+  auto fitted = fit_reference_size(*decoded, strict_sizes, max_long_side);
   if (!fitted) return std::unexpected(std::move(fitted.error()));
   auto jpeg = encode_jpeg_turbo(*fitted, kReferenceJpegSubsampling, kReferenceJpegQuality);
   if (!jpeg) return std::unexpected(EngineError{"encode reference jpeg", {jpeg.error().text()}});

@@ -44,12 +44,15 @@ void apply_clone_stamp_strokes(Rgb8Image& canvas, const Rgb8Image* restore_sourc
   if (!blur_strokes.empty()) apply_blur_strokes(canvas, blur_strokes, blur_scale);
 }
 
-std::expected<Rgb8Image, EngineError> open_restore_source(const std::string& path, uint32_t width, uint32_t height) {
+std::expected<Rgb8Image, EngineError> open_restore_source(const std::string& path) {
   auto decoded = open_image(path);
   if (!decoded) {
     return std::unexpected(EngineError{"open original for restore: " + decoded.error().text(), {}});
   }
-  Rgb8Image original = to_rgb8(std::move(*decoded));
+  return to_rgb8(std::move(*decoded));
+}
+
+Rgb8Image fit_restore_source(Rgb8Image original, uint32_t width, uint32_t height) {
   if (original.width == width && original.height == height) return original;
   return resize_rgb8(original, width, height, ResampleFilter::Lanczos3);
 }

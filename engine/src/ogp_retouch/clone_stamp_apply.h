@@ -23,9 +23,11 @@ bool stroke_needs_restore_source(const bridge::OgpCloneStampStroke& stroke);
 void apply_clone_stamp_strokes(Rgb8Image& canvas, const Rgb8Image* restore_source,
                                std::span<const bridge::OgpCloneStampStroke> strokes, float blur_scale);
 
-// The original photo upright as RGB, resized with Lanczos-3 to width × height when its size differs.
-// Error: "open original for restore: {reader's error}".
-std::expected<Rgb8Image, EngineError> open_restore_source(const std::string& path, uint32_t width, uint32_t height);
+// The original photo upright as RGB. Error: "open original for restore: {reader's error}".
+std::expected<Rgb8Image, EngineError> open_restore_source(const std::string& path);
+
+// The original resized with Lanczos-3 to width × height when its size differs.
+Rgb8Image fit_restore_source(Rgb8Image original, uint32_t width, uint32_t height);
 
 // The preview buffer: u32 width and height little-endian, then RGBA with alpha 255.
 std::vector<uint8_t> clone_stamp_pack_rgba(const Rgb8Image& canvas);

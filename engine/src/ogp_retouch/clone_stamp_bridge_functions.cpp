@@ -1,5 +1,7 @@
 #include "ogp_retouch/clone_stamp_bridge_functions.h"
 
+#include <tbb/parallel_invoke.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -23,18 +25,24 @@ struct StrokeCanvas {
   std::optional<Rgb8Image> restore_source;
 };
 
-// The empty-list check comes first so that nothing is opened for it.
+// The empty-list check comes first so that nothing is opened for it. The two photos are decoded at the same
+// time; the photo's error is reported before the original's.
 std::expected<StrokeCanvas, EngineError> open_stroke_canvas(const std::string& photo_path,
                                                             const std::string& original_path,
                                                             const std::vector<bridge::OgpCloneStampStroke>& strokes) {
   if (strokes.empty()) return std::unexpected(EngineError{"未提供修图笔触", {}});
-  auto photo = open_image(photo_path);
+  const bool needs_source = std::ranges::any_of(strokes, stroke_needs_restore_source);
+  std::expected<DecodedImage, EngineError> photo;
+  std::optional<std::expected<Rgb8Image, EngineError>> source;
+  tbb::parallel_invoke([&] { photo = open_image(photo_path); },
+                       [&] {
+                         if (needs_source) source = open_restore_source(original_path);
+                       });
   if (!photo) return std::unexpected(std::move(photo.error()));
   StrokeCanvas opened{to_rgb8(std::move(*photo)), std::nullopt};
-  if (std::ranges::any_of(strokes, stroke_needs_restore_source)) {
-    auto source = open_restore_source(original_path, opened.canvas.width, opened.canvas.height);
-    if (!source) return std::unexpected(std::move(source.error()));
-    opened.restore_source = std::move(*source);
+  if (source) {
+    if (!*source) return std::unexpected(std::move(source->error()));
+    opened.restore_source = fit_restore_source(std::move(**source), opened.canvas.width, opened.canvas.height);
   }
   return opened;
 }

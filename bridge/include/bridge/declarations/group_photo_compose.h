@@ -44,5 +44,14 @@ template <>
 struct Declaration<FunctionId::optimal_group_photo_prepare_ai_inpaint_reference>
     : Declared<std::vector<uint8_t>(std::vector<uint8_t> reference_bytes, bool strict_sizes, uint32_t max_long_side)> {
 };
+template <>
+struct Declaration<FunctionId::optimal_group_photo_prepare_ai_inpaint_upload>
+    : Declared<OgpAiInpaintUploadResult(std::vector<uint8_t> packed_rgba, double selection_left, double selection_top,
+                                        double selection_width, double selection_height, uint32_t max_long_side,
+                                        bool strict_sizes)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_apply_prior_ai_edits_on_packed>
+    : Declared<std::vector<uint8_t>(std::vector<uint8_t> packed_rgba, std::vector<OgpAiInpaintPriorEdit> edits,
+                                    uint32_t target_width, uint32_t target_height)> {};
 
 }  // namespace bridge
