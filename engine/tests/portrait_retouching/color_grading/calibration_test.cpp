@@ -7,6 +7,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "portrait_retouching/color_grading/color_pass_test_images.h"
 
@@ -101,6 +102,48 @@ TEST(WhiteBalance, ZeroSlidersChangeNothing) {
         for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(back[c], pro[c], 1e-5f);
       }
     }
+  }
+}
+
+// The polynomial written out as the nested loops of its monomial order: 1, then every product of one to
+// five variables of (r, g, b, t, s) with non-decreasing indices.
+Rgb3f polynomial_by_nested_loops(const std::array<float, 5>& v) {
+  std::vector<float> f = {1.0f};
+  for (int i = 0; i < 5; ++i) f.push_back(v[i]);
+  for (int i = 0; i < 5; ++i)
+    for (int j = i; j < 5; ++j) f.push_back(v[i] * v[j]);
+  for (int i = 0; i < 5; ++i)
+    for (int j = i; j < 5; ++j)
+      for (int k = j; k < 5; ++k) f.push_back(v[i] * v[j] * v[k]);
+  for (int i = 0; i < 5; ++i)
+    for (int j = i; j < 5; ++j)
+      for (int k = j; k < 5; ++k)
+        for (int l = k; l < 5; ++l) f.push_back(v[i] * v[j] * v[k] * v[l]);
+  for (int i = 0; i < 5; ++i)
+    for (int j = i; j < 5; ++j)
+      for (int k = j; k < 5; ++k)
+        for (int l = k; l < 5; ++l)
+          for (int m = l; m < 5; ++m) f.push_back(v[i] * v[j] * v[k] * v[l] * v[m]);
+  Rgb3f out{};
+  for (size_t c = 0; c < 3; ++c) {
+    double sum = 0.0;
+    for (size_t n = 0; n < f.size(); ++n) sum += double{white_balance_tables()[c][n]} * f[n];
+    out[c] = static_cast<float>(sum);
+  }
+  return out;
+}
+
+TEST(WhiteBalance, PolynomialFollowsTheMonomialOrder) {
+  const std::array<std::array<float, 5>, 4> inputs = {{
+      {0.3f, 0.6f, 0.2f, 0.7f, -0.4f},
+      {0.9f, 0.1f, 0.5f, -0.8f, 0.9f},
+      {0.45f, 0.45f, 0.45f, 0.3f, 0.2f},
+      {0.1f, 0.8f, 0.7f, -0.2f, -0.6f},
+  }};
+  for (const auto& v : inputs) {
+    const Rgb3f expected = polynomial_by_nested_loops(v);
+    const Rgb3f out = white_balance_polynomial({v[0], v[1], v[2]}, v[3], v[4]);
+    for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(out[c], expected[c], 1e-5f) << v[3] << " " << v[4] << " channel " << c;
   }
 }
 
