@@ -101,30 +101,88 @@ float protection_step(float from, float to, float v) {
   return t * t * (3.0f - 2.0f * t);
 }
 
-// The 252 monomials of (r, g, b, t, s) up to degree 5, in nested-loop order of non-decreasing indices.
-std::array<float, kWhiteBalanceTerms> white_balance_features(const std::array<float, 5>& v) {
-  std::array<float, kWhiteBalanceTerms> f{};
-  size_t n = 0;
-  f[n++] = 1.0f;
-  size_t previous_begin = 0;
-  size_t previous_end = 1;
-  // Each degree multiplies the previous degree's monomials by every variable at or after their last one.
+using Exponents = std::array<uint8_t, 5>;  // of r, g, b, t, s
+
+// The exponents of the 252 monomials in table order: 1, then each degree's products of the variables with
+// non-decreasing indices in nested-loop order, each made from a monomial of the degree below times a
+// variable at or after its last one.
+constexpr std::array<Exponents, kWhiteBalanceTerms> white_balance_exponents() {
+  std::array<Exponents, kWhiteBalanceTerms> out{};
   std::array<uint8_t, kWhiteBalanceTerms> last{};
+  size_t n = 1;
+  size_t begin = 0;
+  size_t end = 1;
   for (int degree = 1; degree <= 5; ++degree) {
-    const size_t begin = n;
-    for (size_t m = previous_begin; m < previous_end; ++m) {
+    const size_t next = n;
+    for (size_t m = begin; m < end; ++m) {
       for (uint8_t i = last[m]; i < 5; ++i) {
-        f[n] = f[m] * v[i];
+        out[n] = out[m];
+        ++out[n][i];
         last[n++] = i;
       }
     }
-    previous_begin = begin;
-    previous_end = n;
+    begin = next;
+    end = n;
   }
-  return f;
+  return out;
+}
+
+constexpr std::array<Exponents, kWhiteBalanceTerms> kWhiteBalanceExponents = white_balance_exponents();
+
+constexpr size_t kColourMonomials = 56;  // of degree 0..5 in r, g, b
+
+// The monomials free of t and s, in table order.
+constexpr std::array<Exponents, kColourMonomials> colour_monomials() {
+  std::array<Exponents, kColourMonomials> out{};
+  size_t k = 0;
+  for (const Exponents& e : kWhiteBalanceExponents) {
+    if (e[3] == 0 && e[4] == 0) out[k++] = e;
+  }
+  return out;
+}
+
+constexpr std::array<Exponents, kColourMonomials> kColourMonomialExponents = colour_monomials();
+
+// Slot of a colour monomial r^i g^j b^k among the 56 of degree up to 5.
+constexpr size_t colour_slot(const Exponents& e) { return (size_t{e[0]} * 6 + e[1]) * 6 + e[2]; }
+
+float power_of(float v, uint8_t exponent) {
+  float out = 1.0f;
+  for (uint8_t i = 0; i < exponent; ++i) out *= v;
+  return out;
 }
 
 }  // namespace
+
+PreparedWhiteBalance prepare_white_balance(float temperature, float tint) {
+  const float t = std::min(std::max(temperature, -1.0f), 1.0f);
+  const float s = std::min(std::max(tint, -1.0f), 1.0f);
+  std::array<std::array<double, kColourSlots>, 3> sums{};
+  for (size_t n = 0; n < kWhiteBalanceTerms; ++n) {
+    const Exponents& e = kWhiteBalanceExponents[n];
+    const double slider = double{power_of(t, e[3])} * power_of(s, e[4]);
+    for (size_t c = 0; c < 3; ++c) sums[c][colour_slot(e)] += kWhiteBalanceTables[c][n] * slider;
+  }
+  PreparedWhiteBalance out{};
+  for (size_t c = 0; c < 3; ++c) {
+    for (size_t k = 0; k < kColourSlots; ++k) out.coefficients[c][k] = static_cast<float>(sums[c][k]);
+  }
+  return out;
+}
+
+Rgb3f white_balance_polynomial(const PreparedWhiteBalance& prepared, Rgb3f encoded) {
+  std::array<std::array<float, 6>, 3> powers{};
+  for (size_t c = 0; c < 3; ++c) {
+    powers[c][0] = 1.0f;
+    for (size_t i = 1; i < 6; ++i) powers[c][i] = powers[c][i - 1] * encoded[c];
+  }
+  Rgb3f out{};
+  for (const Exponents& e : kColourMonomialExponents) {
+    const float f = powers[0][e[0]] * powers[1][e[1]] * powers[2][e[2]];
+    for (size_t c = 0; c < 3; ++c) out[c] += prepared.coefficients[c][colour_slot(e)] * f;
+  }
+  return out;
+}
 
 CalibrationValues calibration_values(const RetouchParams& p) {
   return {p.calib_shadow_tint, p.calib_red_hue,  p.calib_red_sat, p.calib_green_hue,
@@ -180,24 +238,10 @@ WorkingRgb apply_calibration(const WorkingRgb& image, const CalibrationValues& v
   });
 }
 
-Rgb3f white_balance_polynomial(Rgb3f encoded, float temperature, float tint) {
-  const std::array<float, kWhiteBalanceTerms> f =
-      white_balance_features({encoded[0], encoded[1], encoded[2], temperature, tint});
-  Rgb3f out{};
-  for (size_t c = 0; c < 3; ++c) {
-    float sum = 0.0f;
-    for (size_t n = 0; n < f.size(); ++n) sum += kWhiteBalanceTables[c][n] * f[n];
-    out[c] = sum;
-  }
-  return out;
-}
-
-Rgb3f white_balance_pixel(Rgb3f pixel, float temperature, float tint) {
-  const float t = std::min(std::max(temperature, -1.0f), 1.0f);
-  const float s = std::min(std::max(tint, -1.0f), 1.0f);
+Rgb3f white_balance_pixel(const PreparedWhiteBalance& prepared, Rgb3f pixel) {
   const Rgb3f linear = apply_matrix(prophoto_to_srgb_matrix(), pixel);
   const Rgb3f rgb = {srgb_encode(linear[0]), srgb_encode(linear[1]), srgb_encode(linear[2])};
-  const Rgb3f moved = white_balance_polynomial(rgb, t, s);
+  const Rgb3f moved = white_balance_polynomial(prepared, rgb);
   const float luma = 0.299f * rgb[0] + 0.587f * rgb[1] + 0.114f * rgb[2];
   const float p = protection_step(0.0f, 0.02f, luma) * protection_step(1.0f, 0.98f, luma);
   Rgb3f out{};
@@ -205,9 +249,14 @@ Rgb3f white_balance_pixel(Rgb3f pixel, float temperature, float tint) {
   return apply_matrix(srgb_to_prophoto_matrix(), out);
 }
 
+Rgb3f white_balance_pixel(Rgb3f pixel, float temperature, float tint) {
+  return white_balance_pixel(prepare_white_balance(temperature, tint), pixel);
+}
+
 WorkingRgb apply_white_balance(const WorkingRgb& image, float temperature, float tint) {
+  const PreparedWhiteBalance prepared = prepare_white_balance(temperature, tint);
   return map_color_pixels(image, [&](float* px, uint32_t, uint32_t) {
-    const Rgb3f out = white_balance_pixel({px[0], px[1], px[2]}, temperature, tint);
+    const Rgb3f out = white_balance_pixel(prepared, {px[0], px[1], px[2]});
     std::copy(out.begin(), out.end(), px);
   });
 }

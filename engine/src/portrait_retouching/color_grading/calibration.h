@@ -40,13 +40,25 @@ CalibrationMatrix calibration_matrix(const CalibrationValues& values);
 // The matrix (negatives floored at 0), then the shadow tint, on a copy.
 WorkingRgb apply_calibration(const WorkingRgb& image, const CalibrationValues& values);
 
-// Temperature and tint are clamped to -1..1. Black and white stay as they are.
+// Slots of the colour monomials r^i g^j b^k (i + j + k <= 5), indexed (i * 6 + j) * 6 + k.
+inline constexpr int kColourSlots = 216;
+
+// The polynomial with the slider values folded in: one coefficient per colour monomial and channel.
+struct PreparedWhiteBalance {
+  std::array<std::array<float, kColourSlots>, 3> coefficients{};
+};
+
+// Temperature and tint are clamped to -1..1.
+PreparedWhiteBalance prepare_white_balance(float temperature, float tint);
+// Black and white stay as they are.
+Rgb3f white_balance_pixel(const PreparedWhiteBalance& prepared, Rgb3f pixel);
+// The same, preparing the sliders for this one pixel.
 Rgb3f white_balance_pixel(Rgb3f pixel, float temperature, float tint);
-// white_balance_pixel on every pixel of a copy.
+// white_balance_pixel on every pixel of a copy, the sliders prepared once.
 WorkingRgb apply_white_balance(const WorkingRgb& image, float temperature, float tint);
 
 // The polynomial alone on an sRGB-encoded colour, before its protection and clamp.
-Rgb3f white_balance_polynomial(Rgb3f encoded, float temperature, float tint);
+Rgb3f white_balance_polynomial(const PreparedWhiteBalance& prepared, Rgb3f encoded);
 // The coefficient tables, red, green, blue.
 const std::array<WhiteBalanceTable, 3>& white_balance_tables();
 

@@ -95,7 +95,7 @@ TEST(WhiteBalance, ZeroSlidersChangeNothing) {
   for (float r = 0.0f; r <= 1.0f; r += 0.125f) {
     for (float g = 0.0f; g <= 1.0f; g += 0.25f) {
       for (float b = 0.0f; b <= 1.0f; b += 0.25f) {
-        const Rgb3f out = white_balance_polynomial({r, g, b}, 0.0f, 0.0f);
+        const Rgb3f out = white_balance_polynomial(prepare_white_balance(0.0f, 0.0f), {r, g, b});
         EXPECT_EQ(out, (Rgb3f{r, g, b}));
         const Rgb3f pro = srgb_pixel_to_working({r, g, b});
         const Rgb3f back = white_balance_pixel(pro, 0.0f, 0.0f);
@@ -142,7 +142,7 @@ TEST(WhiteBalance, PolynomialFollowsTheMonomialOrder) {
   }};
   for (const auto& v : inputs) {
     const Rgb3f expected = polynomial_by_nested_loops(v);
-    const Rgb3f out = white_balance_polynomial({v[0], v[1], v[2]}, v[3], v[4]);
+    const Rgb3f out = white_balance_polynomial(prepare_white_balance(v[3], v[4]), {v[0], v[1], v[2]});
     for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(out[c], expected[c], 1e-5f) << v[3] << " " << v[4] << " channel " << c;
   }
 }
