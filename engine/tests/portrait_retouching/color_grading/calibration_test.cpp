@@ -63,6 +63,14 @@ TEST(CalibrationMatrix, RedSaturationMinusOneHalvesTheDistance) {
   EXPECT_NEAR(polar_angle(faded), polar_angle(base), 1e-4);
 }
 
+TEST(CalibrationMatrix, CollapsedPrimariesGiveNoMatrixAndNoChange) {
+  // Saturation -2 (outside the clamped range) shrinks every primary onto the white point.
+  const CalibrationValues collapsed{.red_sat = -2.0f, .green_sat = -2.0f, .blue_sat = -2.0f};
+  EXPECT_FALSE(calibration_matrix(collapsed).present);
+  const WorkingRgb image = uniform_working(2, 2, {0.3f, 0.6f, 0.9f});
+  EXPECT_EQ(apply_calibration(image, collapsed).data, image.data);
+}
+
 struct ShadowTintCase {
   const char* name;
   Rgb3f pixel;
