@@ -1,0 +1,132 @@
+#include "portrait_retouching/color_grading/hsl.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "portrait_retouching/color_grading/color_pass_math.h"
+#include "portrait_retouching/color_grading/color_pass_rows.h"
+
+namespace engine {
+namespace {
+
+constexpr float kZoneHalfWidth = 30.0f;
+constexpr float kChromaFade = 0.06f;
+
+struct HslZone {
+  float centre;
+  float hue;
+  float sat;
+  float lum;
+};
+
+std::array<HslZone, 8> hsl_zones(const RetouchParams& p) {
+  return {{
+      {0.0f, p.hsl_red_hue, p.hsl_red_sat, p.hsl_red_lum},
+      {30.0f, p.hsl_orange_hue, p.hsl_orange_sat, p.hsl_orange_lum},
+      {60.0f, p.hsl_yellow_hue, p.hsl_yellow_sat, p.hsl_yellow_lum},
+      {120.0f, p.hsl_green_hue, p.hsl_green_sat, p.hsl_green_lum},
+      {180.0f, p.hsl_aqua_hue, p.hsl_aqua_sat, p.hsl_aqua_lum},
+      {240.0f, p.hsl_blue_hue, p.hsl_blue_sat, p.hsl_blue_lum},
+      {270.0f, p.hsl_purple_hue, p.hsl_purple_sat, p.hsl_purple_lum},
+      {330.0f, p.hsl_magenta_hue, p.hsl_magenta_sat, p.hsl_magenta_lum},
+  }};
+}
+
+struct HslShift {
+  float hue = 0.0f;
+  float sat = 0.0f;
+  float lum = 0.0f;
+};
+
+float chroma_fade(const float* px) {
+  const float d = std::max({px[0], px[1], px[2]}) - std::min({px[0], px[1], px[2]});
+  return clamp_unit(d / kChromaFade);
+}
+
+HslShift zone_shift(const float* px, const std::array<HslZone, 8>& zones) {
+  const float fade = chroma_fade(px);
+  if (fade < 0.00001f) return {};
+  const float h = rgb_to_hsl(px[0], px[1], px[2]).h;
+  HslShift sum;
+  float weights = 0.0f;
+  for (const HslZone& zone : zones) {
+    const float dist = hue_distance(h, zone.centre);
+    if (dist >= kZoneHalfWidth) continue;
+    const float w = 0.5f * (1.0f + std::cos(std::numbers::pi_v<float> * dist / kZoneHalfWidth));
+    if (w < 0.00001f) continue;
+    sum.hue += zone.hue * w;
+    sum.sat += zone.sat * w;
+    sum.lum += zone.lum * w;
+    weights += w;
+  }
+  if (weights > 1.0f) {
+    sum.hue /= weights;
+    sum.sat /= weights;
+    sum.lum /= weights;
+  }
+  return {sum.hue * fade, sum.sat * fade, sum.lum * fade};
+}
+
+void shift_pixel(float* px, const HslShift& shift) {
+  if (std::fabs(shift.hue) < 0.00001f && std::fabs(shift.sat) < 0.00001f && std::fabs(shift.lum) < 0.00001f) return;
+  const HslPixel c = rgb_to_hsl(px[0], px[1], px[2]);
+  const float sf = shift.sat > 0.0f ? 1.0f + shift.sat * (1.0f - c.s) : 1.0f + shift.sat;
+  // The chroma fade applies to the lightness shift a second time.
+  const float dl = shift.lum * chroma_fade(px);
+  const float nl = std::fabs(dl) > 0.00001f ? std::max(c.l * (1.0f + 0.125f * dl), 0.0f) : c.l;
+  store_hsl(px, {turn_hue(c.h, shift.hue * kZoneHalfWidth), clamp_unit(c.s * sf), nl});
+}
+
+// Mean of src[i - 2 * stride .. i + 2 * stride] clipped to 0..count - 1, in tap order.
+float clipped_mean5(const float* src, int64_t i, int64_t count, int64_t stride) {
+  const int64_t from = std::max<int64_t>(i - 2, 0);
+  const int64_t to = std::min<int64_t>(i + 2, count - 1);
+  float sum = 0.0f;
+  for (int64_t k = from; k <= to; ++k) sum += src[k * stride];
+  return sum / static_cast<float>(to - from + 1);
+}
+
+}  // namespace
+
+void smooth_shift_map_5x5(std::span<float> map, std::span<float> scratch, uint32_t width, uint32_t height) {
+  const int64_t w = width;
+  const int64_t h = height;
+  for_each_color_row(height, [&](uint32_t y) {
+    const float* row = map.data() + y * w;
+    for (int64_t x = 0; x < w; ++x) scratch[y * w + x] = clipped_mean5(row, x, w, 1);
+  });
+  for_each_color_row(height, [&](uint32_t y) {
+    for (int64_t x = 0; x < w; ++x) map[y * w + x] = clipped_mean5(scratch.data() + x, y, h, w);
+  });
+}
+
+bool hsl_active(const RetouchParams& params) {
+  const std::array<HslZone, 8> zones = hsl_zones(params);
+  return std::any_of(zones.begin(), zones.end(), [](const HslZone& z) {
+    return std::fabs(z.hue) >= 0.00001f || std::fabs(z.sat) >= 0.00001f || std::fabs(z.lum) >= 0.00001f;
+  });
+}
+
+WorkingRgb apply_hsl(const WorkingRgb& image, const RetouchParams& params) {
+  const std::array<HslZone, 8> zones = hsl_zones(params);
+  const size_t pixels = size_t{image.width} * image.height;
+  std::vector<float> hue(pixels), sat(pixels), lum(pixels), scratch(pixels);
+  for_each_color_row(image.height, [&](uint32_t y) {
+    for (size_t i = size_t{y} * image.width; i < size_t{y + 1} * image.width; ++i) {
+      const HslShift s = zone_shift(image.data.data() + i * 3, zones);
+      hue[i] = s.hue;
+      sat[i] = s.sat;
+      lum[i] = s.lum;
+    }
+  });
+  for (std::vector<float>* plane : {&hue, &sat, &lum}) smooth_shift_map_5x5(*plane, scratch, image.width, image.height);
+  return map_color_pixels(image, [&](float* px, uint32_t x, uint32_t y) {
+    const size_t i = size_t{y} * image.width + x;
+    shift_pixel(px, {hue[i], sat[i], lum[i]});
+  });
+}
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#include "portrait_retouching/color_grading/grading_wheels.h"
+
+#include <gtest/gtest.h>
+
+#include "portrait_retouching/color_grading/color_pass_math.h"
+#include "portrait_retouching/color_grading/color_pass_test_images.h"
+
+namespace engine {
+namespace {
+
+using testing::pixel_at;
+using testing::uniform_working;
+
+struct WheelWeightCase {
+  const char* name;
+  float y;
+  float balance;
+  float blend;
+  WheelWeights expected;
+};
+
+TEST(WheelWeights, LuminanceBlend) {
+  const WheelWeightCase cases[] = {
+      {"0.2 is all shadow", 0.2f, 0.0f, 0.5f, {1.0f, 0.0f, 0.0f}},
+      {"black is all shadow", 0.0f, 0.0f, 0.5f, {1.0f, 0.0f, 0.0f}},
+      {"0.8 is all highlight", 0.8f, 0.0f, 0.5f, {0.0f, 0.0f, 1.0f}},
+      {"0.5 splits 1 : 2 : 1", 0.5f, 0.0f, 0.5f, {0.25f, 0.5f, 0.25f}},
+      {"balance 1 moves the mid point to 0.15", 0.15f, 1.0f, 0.5f, {0.25f, 0.5f, 0.25f}},
+      {"balance 1 counts 0.5 as highlight", 0.5f, 1.0f, 0.5f, {0.0f, 0.0f, 1.0f}},
+  };
+  for (const WheelWeightCase& c : cases) {
+    const WheelWeights w = wheel_weights(c.y, c.balance, c.blend);
+    EXPECT_NEAR(w.shadow, c.expected.shadow, 1e-6f) << c.name;
+    EXPECT_NEAR(w.midtone, c.expected.midtone, 1e-6f) << c.name;
+    EXPECT_NEAR(w.highlight, c.expected.highlight, 1e-6f) << c.name;
+  }
+}
+
+TEST(WheelTintDirection, PrimaryHues) {
+  const struct {
+    float hue;
+    std::array<float, 3> expected;
+  } cases[] = {{0.0f, {1.0f, -1.0f, -1.0f}}, {120.0f, {-1.0f, 1.0f, -1.0f}}, {240.0f, {-1.0f, -1.0f, 1.0f}},
+               {60.0f, {1.0f, 1.0f, -1.0f}}};
+  for (const auto& c : cases) {
+    const std::array<float, 3> t = wheel_tint_direction(c.hue);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(t[i], c.expected[i], 1e-5f) << c.hue << " channel " << i;
+  }
+}
+
+RetouchParams wheels() {
+  RetouchParams p;
+  p.color_grading_blend = 0.5f;
+  return p;
+}
+
+TEST(ApplyGradingWheels, TintKeepsLuminanceAndMovesHue) {
+  RetouchParams p = wheels();
+  p.cg_global_hue = 240.0f;
+  p.cg_global_sat = 0.5f;
+  const Rgb3f in = {0.4f, 0.35f, 0.3f};
+  const Rgb3f out = pixel_at(apply_grading_wheels(uniform_working(1, 1, in), p), 0, 0);
+  EXPECT_NEAR(prophoto_luminance(out[0], out[1], out[2]), prophoto_luminance(in[0], in[1], in[2]), 1e-5f);
+  EXPECT_GT(out[2] - out[0], in[2] - in[0]);
+}
+
+TEST(ApplyGradingWheels, Lightness) {
+  const struct {
+    const char* name;
+    float RetouchParams::*field;
+    Rgb3f in;
+    Rgb3f expected;
+  } cases[] = {
+      {"global +1 adds 0.2", &RetouchParams::cg_global_lum, {0.5f, 0.5f, 0.5f}, {0.7f, 0.7f, 0.7f}},
+      {"shadow -1 takes 0.2 in the shadows", &RetouchParams::cg_shadow_lum, {0.1f, 0.15f, 0.3f}, {0.0f, 0.0f, 0.1f}},
+      {"shadow -1 leaves highlights", &RetouchParams::cg_shadow_lum, {0.9f, 0.9f, 0.9f}, {0.9f, 0.9f, 0.9f}},
+  };
+  for (const auto& c : cases) {
+    RetouchParams p = wheels();
+    p.*c.field = (c.field == &RetouchParams::cg_global_lum) ? 1.0f : -1.0f;
+    const Rgb3f out = pixel_at(apply_grading_wheels(uniform_working(1, 1, c.in), p), 0, 0);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(out[i], c.expected[i], 1e-5f) << c.name << " channel " << i;
+  }
+}
+
+TEST(ApplyGradingWheels, HuesBlendAndBalanceAloneChangeNothing) {
+  const WorkingRgb image = testing::varied_working(31, 17);
+  const RetouchParams p{.cg_shadow_hue = 40.0f,
+                        .cg_midtone_hue = 200.0f,
+                        .cg_highlight_hue = 300.0f,
+                        .cg_global_hue = 120.0f,
+                        .color_grading_blend = 0.9f,
+                        .color_grading_balance = -0.6f};
+  EXPECT_FALSE(grading_wheels_active(p));
+  EXPECT_EQ(apply_grading_wheels(image, p).data, image.data);
+}
+
+TEST(ApplyGradingWheels, EmptyAndThreads) {
+  const RetouchParams p{.cg_shadow_hue = 30.0f,
+                        .cg_shadow_sat = 0.6f,
+                        .cg_midtone_lum = -0.3f,
+                        .cg_highlight_hue = 210.0f,
+                        .cg_highlight_sat = 0.4f,
+                        .color_grading_blend = 0.5f};
+  EXPECT_TRUE(grading_wheels_active(p));
+  testing::expect_empty_and_thread_count_free([&](const WorkingRgb& in) { return apply_grading_wheels(in, p); },
+                                              testing::varied_working(53, 19));
+}
+
+}  // namespace
+}  // namespace engine
