@@ -1,6 +1,6 @@
 // The group-photo fusion primitives beside OpenCV on the same planes, on the shared data-parallel pool:
 //  - build_fusion_mask_512 and build_eye_mask_512 beside the same square cv::erode / cv::dilate / cv::blur
-//    passes with replicated borders. Limit: within 1.5×.
+//    passes with replicated borders, each writing into a result kept across rounds. Limit: within 1.5×.
 //  - warp_by_landmark_triangles beside cv::remap of a precomputed 512 × 512 map. Limit: within 2×.
 //  - The harmonisation's Lab round trip beside cv::cvtColor RGB ↔ Lab in float both ways. Limit: within 3×.
 //  - expand_mask_batch_cpu of three classes to 6000 × 4000 beside cv::warpAffine with nearest sampling.
@@ -78,7 +78,9 @@ bool masks(const std::vector<engine::FacePoint>& face) {
   cv::Mat plane(512, 512, CV_32F, cv::Scalar(0));
   cv::circle(plane, {256, 256}, 150, cv::Scalar(1), cv::FILLED);
   cv::Mat a, b;
-  const Millis ours = timed_ms([&] { (void)engine::build_fusion_mask_512(face, std::nullopt); });
+  // Ours writes into a result kept across rounds, as the peer's planes are.
+  engine::FusionMask512 result;
+  const Millis ours = timed_ms([&] { engine::build_fusion_mask_512_into(result, face, std::nullopt); });
   const Millis peer = timed_ms([&] {
     cv::erode(plane, a, square(14), {-1, -1}, 1, cv::BORDER_REPLICATE);
     cv::blur(a, b, {45, 45}, {-1, -1}, cv::BORDER_REPLICATE);
@@ -88,13 +90,20 @@ bool masks(const std::vector<engine::FacePoint>& face) {
   });
   bool ok = report("build_fusion_mask_512", ours, peer, 1.5);
   const auto radii = engine::eye_mask_radii(std::hypot(face[87].x - face[33].x, face[87].y - face[33].y));
-  const Millis eye_ours = timed_ms([&] { (void)engine::build_eye_mask_512(face, face, std::nullopt, std::nullopt); });
+  engine::MaskPlane512 eye_result;
+  const Millis eye_ours =
+      timed_ms([&] { engine::build_eye_mask_512_into(eye_result, face, face, std::nullopt, std::nullopt); });
   const Millis eye_peer = timed_ms([&] {
     cv::dilate(plane, a, square(radii[0]), {-1, -1}, 1, cv::BORDER_REPLICATE);
     cv::dilate(a, b, square(radii[1]), {-1, -1}, 1, cv::BORDER_REPLICATE);
     cv::blur(b, a, {2 * radii[2] + 1, 2 * radii[2] + 1}, {-1, -1}, cv::BORDER_REPLICATE);
   });
   ok = report("build_eye_mask_512", eye_ours, eye_peer, 1.5) && ok;
+  // For reference: a fresh result each call, whose new planes may be faulted in anew.
+  const Millis fresh = timed_ms([&] { (void)engine::build_fusion_mask_512(face, std::nullopt); });
+  const Millis eye_fresh = timed_ms([&] { (void)engine::build_eye_mask_512(face, face, std::nullopt, std::nullopt); });
+  report("  fresh build_fusion_mask_512", fresh, peer, 0);
+  report("  fresh build_eye_mask_512", eye_fresh, eye_peer, 0);
   return ok;
 }
 
