@@ -13,8 +13,8 @@ namespace engine {
 namespace {
 
 // The template as the grey fraction of its RGB form, (R + G + B) / 765.
-float template_weight(size_t i) {
-  const float v = border_fade_template()[i];
+float template_weight(std::span<const uint8_t> fade, size_t i) {
+  const float v = fade[i];
   return (v + v + v) / 765.0f;
 }
 
@@ -37,7 +37,8 @@ void write_face_feather_weight(MaskPlane512& weight, Landmarks106 landmarks, con
 void write_landmark_mask_512(MaskPlane512& mask, Landmarks106 landmarks) {
   const BinaryPlane512 region = face_region_binary_512(landmarks);
   write_face_feather_weight(mask, landmarks, region);
-  for (size_t i = 0; i < kFaceSpacePixels; ++i) mask[i] = clamp_unit(template_weight(i) * mask[i]);
+  const std::span<const uint8_t> fade = border_fade_template();
+  for (size_t i = 0; i < kFaceSpacePixels; ++i) mask[i] = clamp_unit(template_weight(fade, i) * mask[i]);
   dilate_plane_512_in_place(mask, 10);
   box_blur_plane_512_in_place(mask, 12);
   MaskPlane512 gate;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -37,28 +38,33 @@ struct PlaneLines {
 // into blocks of 2r + 1; a window is the tail of one block and the head of the next, so each output costs a
 // prefix step, a suffix step and one join, whatever the radius. `step(acc, v)` keeps acc for a NaN v, and
 // every fold starts from `start`, so no accumulator is ever NaN.
+// Scratch a pass writes in full before it reads it: left uninitialised.
+template <class T>
+std::unique_ptr<T[]> plane_scratch(size_t count) {
+  return std::make_unique_for_overwrite<T[]>(count);
+}
+
 template <class In, class Out, class Step>
-void running_extremum(const PlaneLines<In, Out>& lines, int radius, float start, Step step, std::vector<float>& head,
-                      std::vector<float>& tail) {
+void running_extremum(const PlaneLines<In, Out>& lines, int radius, float start, Step step) {
   const int block = 2 * radius + 1, padded = kFaceSpaceSide + 2 * radius;
   const size_t n = lines.lanes;
-  head.resize(size_t(padded) * n);
-  tail.resize(size_t(padded) * n);
+  const std::unique_ptr<float[]> head = plane_scratch<float>(size_t(padded) * n);
+  const std::unique_ptr<float[]> tail = plane_scratch<float>(size_t(padded) * n);
   for (int p = 0; p < padded; ++p) {
     const In* v = lines.at(p - radius);
-    float* g = head.data() + size_t(p) * n;
+    float* g = head.get() + size_t(p) * n;
     const bool opens_block = p % block == 0;
     for (size_t l = 0; l < n; ++l) g[l] = step(opens_block ? start : g[l - n], float(v[l]));
   }
   for (int p = padded - 1; p >= 0; --p) {
     const In* v = lines.at(p - radius);
-    float* h = tail.data() + size_t(p) * n;
+    float* h = tail.get() + size_t(p) * n;
     const bool closes_block = p % block == block - 1 || p == padded - 1;
     for (size_t l = 0; l < n; ++l) h[l] = step(closes_block ? start : h[l + n], float(v[l]));
   }
   for (int x = 0; x < kFaceSpaceSide; ++x) {
-    const float* h = tail.data() + size_t(x) * n;
-    const float* g = head.data() + size_t(x + 2 * radius) * n;
+    const float* h = tail.get() + size_t(x) * n;
+    const float* g = head.get() + size_t(x + 2 * radius) * n;
     Out* o = lines.out_at(x);
     for (size_t l = 0; l < n; ++l) o[l] = static_cast<Out>(step(h[l], g[l]));
   }
@@ -68,24 +74,23 @@ void running_extremum(const PlaneLines<In, Out>& lines, int radius, float start,
 // drift over a line stays far below a float's last bit. The padded line is copied first, so the output may
 // be the input.
 template <class In>
-void running_mean(const PlaneLines<In, float>& lines, int radius, std::vector<float>& padded_line,
-                  std::vector<double>& sums) {
+void running_mean(const PlaneLines<In, float>& lines, int radius) {
   const size_t n = lines.lanes;
   const int padded = kFaceSpaceSide + 2 * radius;
   const float taps = static_cast<float>(2 * radius + 1);
-  padded_line.resize(size_t(padded) * n);
-  for (int p = 0; p < padded; ++p) std::copy_n(lines.at(p - radius), n, padded_line.data() + size_t(p) * n);
-  sums.assign(n, 0.0);
+  const std::unique_ptr<float[]> padded_line = plane_scratch<float>(size_t(padded) * n);
+  for (int p = 0; p < padded; ++p) std::copy_n(lines.at(p - radius), n, padded_line.get() + size_t(p) * n);
+  std::vector<double> sums(n, 0.0);
   for (int p = 0; p < 2 * radius + 1; ++p) {
-    const float* v = padded_line.data() + size_t(p) * n;
+    const float* v = padded_line.get() + size_t(p) * n;
     for (size_t l = 0; l < n; ++l) sums[l] += v[l];
   }
   for (int x = 0; x < kFaceSpaceSide; ++x) {
     float* o = lines.out_at(x);
     for (size_t l = 0; l < n; ++l) o[l] = static_cast<float>(sums[l]) / taps;
     if (x + 1 == kFaceSpaceSide) break;
-    const float* entering = padded_line.data() + size_t(x + 2 * radius + 1) * n;
-    const float* leaving = padded_line.data() + size_t(x) * n;
+    const float* entering = padded_line.get() + size_t(x + 2 * radius + 1) * n;
+    const float* leaving = padded_line.get() + size_t(x) * n;
     for (size_t l = 0; l < n; ++l) sums[l] += double(entering[l]) - double(leaving[l]);
   }
 }
@@ -119,12 +124,12 @@ void filter_rows(const In* in, Out* out, LineFilter line_filter) {
   tbb::parallel_for(tbb::blocked_range<int>(0, kFaceSpaceSide, kRowsPerTask), [&](const tbb::blocked_range<int>& rows) {
     const size_t lanes = rows.size();
     const size_t first = size_t(rows.begin()) * kFaceSpaceSide;
-    std::vector<In> across(kFaceSpacePixels / kFaceSpaceSide * lanes);
-    std::vector<Out> filtered(across.size());
+    const std::unique_ptr<In[]> across = plane_scratch<In>(size_t{kFaceSpaceSide} * lanes);
+    const std::unique_ptr<Out[]> filtered = plane_scratch<Out>(size_t{kFaceSpaceSide} * lanes);
     for (size_t p = 0; p < size_t{kFaceSpaceSide}; ++p) {
       for (size_t l = 0; l < lanes; ++l) across[p * lanes + l] = in[first + l * kFaceSpaceSide + p];
     }
-    line_filter(PlaneLines<In, Out>{across.data(), filtered.data(), lanes, lanes});
+    line_filter(PlaneLines<In, Out>{across.get(), filtered.get(), lanes, lanes});
     for (size_t l = 0; l < lanes; ++l) {
       for (size_t p = 0; p < size_t{kFaceSpaceSide}; ++p) out[first + l * kFaceSpaceSide + p] = filtered[p * lanes + l];
     }
@@ -157,10 +162,7 @@ void square_extremum_512(std::vector<T>& plane, int radius, float start, Step st
     std::fill(plane.begin(), plane.end(), static_cast<T>(start));
     return;
   }
-  filter_square(plane, [&](const auto& lines) {
-    std::vector<float> head, tail;
-    running_extremum(lines, radius, start, step, head, tail);
-  });
+  filter_square(plane, [&](const auto& lines) { running_extremum(lines, radius, start, step); });
 }
 
 MaskPlane512 copy_plane(std::span<const float> plane) { return MaskPlane512(plane.begin(), plane.end()); }
@@ -188,11 +190,7 @@ void box_blur_binary_plane_512(const BinaryPlane512& plane, int radius, MaskPlan
     std::fill(out.begin(), out.end(), 0.0f / static_cast<float>(2 * radius + 1));
     return;
   }
-  const auto mean = [&](const auto& lines) {
-    std::vector<float> padded_line;
-    std::vector<double> sums;
-    running_mean(lines, radius, padded_line, sums);
-  };
+  const auto mean = [&](const auto& lines) { running_mean(lines, radius); };
   filter_rows(plane.data(), out.data(), mean);
   filter_columns(out.data(), mean);
 }
@@ -209,11 +207,7 @@ void box_blur_plane_512_in_place(MaskPlane512& plane, int radius) {
     });
     return;
   }
-  filter_square(plane, [&](const PlaneLines<float, float>& lines) {
-    std::vector<float> padded_line;
-    std::vector<double> sums;
-    running_mean(lines, radius, padded_line, sums);
-  });
+  filter_square(plane, [&](const PlaneLines<float, float>& lines) { running_mean(lines, radius); });
 }
 
 MaskPlane512 dilate_plane_512(std::span<const float> plane, int radius) {
