@@ -1,11 +1,13 @@
 // The group-photo fusion primitives beside OpenCV on the same planes, on the shared data-parallel pool:
 //  - build_fusion_mask_512 and build_eye_mask_512 beside the same square cv::erode / cv::dilate / cv::blur
-//    passes with replicated borders. Limit: within 1.5×.
+//    passes with replicated borders, each writing into a result kept across rounds. Limit: within 1.5×.
 //  - warp_by_landmark_triangles beside cv::remap of a precomputed 512 × 512 map. Limit: within 2×.
 //  - The harmonisation's Lab round trip beside cv::cvtColor RGB ↔ Lab in float both ways. Limit: within 3×.
 //  - expand_mask_batch_cpu of three classes to 6000 × 4000 beside cv::warpAffine with nearest sampling.
 //    Limit: within 1.5×.
 //  - 20 paste_roi_patch merges of 600 × 600 patches into a 24 MP image beside memcpy of the same bytes (ratio).
+// Each line gives the medians and, in brackets, the best rounds. Arguments name the parts to run (masks, warp,
+// lab, expansion, paste); none runs them all.
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "gpu/mask_expansion.h"
@@ -27,17 +30,23 @@ namespace {
 
 constexpr int kRounds = 9;
 
-double median_ms(const std::function<void()>& body) { return bench::time_rounds(kRounds, body).median * 1e3; }
+struct Millis {
+  double median, best;
+};
 
-bool report(const char* what, double ours, double peer, double limit) {
-  const double ratio = ours / peer;
+Millis timed_ms(const std::function<void()>& body) {
+  const bench::BestAndMedian seconds = bench::time_rounds(kRounds, body);
+  return {seconds.median * 1e3, seconds.best * 1e3};
+}
+
+// The limit holds the medians' ratio.
+bool report(const char* what, Millis ours, Millis peer, double limit) {
+  const double ratio = ours.median / peer.median;
   const bool ok = limit <= 0 || ratio <= limit;
-  if (limit > 0) {
-    std::printf("%-34s %9.3f ms  peer %9.3f ms  ratio %5.2f  limit %.1f  %s\n", what, ours, peer, ratio, limit,
-                ok ? "ok" : "OVER");
-  } else {
-    std::printf("%-34s %9.3f ms  peer %9.3f ms  ratio %5.2f\n", what, ours, peer, ratio);
-  }
+  std::printf("%-34s %9.3f ms (%9.3f)  peer %9.3f ms (%9.3f)  ratio %5.2f (%5.2f)", what, ours.median, ours.best,
+              peer.median, peer.best, ratio, ours.best / peer.best);
+  if (limit > 0) std::printf("  limit %.1f  %s", limit, ok ? "ok" : "OVER");
+  std::printf("\n");
   return ok;
 }
 
@@ -69,8 +78,10 @@ bool masks(const std::vector<engine::FacePoint>& face) {
   cv::Mat plane(512, 512, CV_32F, cv::Scalar(0));
   cv::circle(plane, {256, 256}, 150, cv::Scalar(1), cv::FILLED);
   cv::Mat a, b;
-  const double ours = median_ms([&] { (void)engine::build_fusion_mask_512(face, std::nullopt); });
-  const double peer = median_ms([&] {
+  // Ours writes into a result kept across rounds, as the peer's planes are.
+  engine::FusionMask512 result;
+  const Millis ours = timed_ms([&] { engine::build_fusion_mask_512_into(result, face, std::nullopt); });
+  const Millis peer = timed_ms([&] {
     cv::erode(plane, a, square(14), {-1, -1}, 1, cv::BORDER_REPLICATE);
     cv::blur(a, b, {45, 45}, {-1, -1}, cv::BORDER_REPLICATE);
     cv::dilate(b, a, square(10), {-1, -1}, 1, cv::BORDER_REPLICATE);
@@ -79,13 +90,20 @@ bool masks(const std::vector<engine::FacePoint>& face) {
   });
   bool ok = report("build_fusion_mask_512", ours, peer, 1.5);
   const auto radii = engine::eye_mask_radii(std::hypot(face[87].x - face[33].x, face[87].y - face[33].y));
-  const double eye_ours = median_ms([&] { (void)engine::build_eye_mask_512(face, face, std::nullopt, std::nullopt); });
-  const double eye_peer = median_ms([&] {
+  engine::MaskPlane512 eye_result;
+  const Millis eye_ours =
+      timed_ms([&] { engine::build_eye_mask_512_into(eye_result, face, face, std::nullopt, std::nullopt); });
+  const Millis eye_peer = timed_ms([&] {
     cv::dilate(plane, a, square(radii[0]), {-1, -1}, 1, cv::BORDER_REPLICATE);
     cv::dilate(a, b, square(radii[1]), {-1, -1}, 1, cv::BORDER_REPLICATE);
     cv::blur(b, a, {2 * radii[2] + 1, 2 * radii[2] + 1}, {-1, -1}, cv::BORDER_REPLICATE);
   });
   ok = report("build_eye_mask_512", eye_ours, eye_peer, 1.5) && ok;
+  // For reference: a fresh result each call, whose new planes may be faulted in anew.
+  const Millis fresh = timed_ms([&] { (void)engine::build_fusion_mask_512(face, std::nullopt); });
+  const Millis eye_fresh = timed_ms([&] { (void)engine::build_eye_mask_512(face, face, std::nullopt, std::nullopt); });
+  report("  fresh build_fusion_mask_512", fresh, peer, 0);
+  report("  fresh build_eye_mask_512", eye_fresh, eye_peer, 0);
   return ok;
 }
 
@@ -99,7 +117,7 @@ bool warp(const std::vector<engine::FacePoint>& face) {
   const engine::Rgb8Image image = textured_512();
   std::vector<engine::FacePoint> other = face;
   for (auto& p : other) p = {p.x * 1.05f - 10, p.y * 0.97f + 8};
-  const double ours = median_ms([&] { (void)engine::warp_by_landmark_triangles(image, image, other, face); });
+  const Millis ours = timed_ms([&] { (void)engine::warp_by_landmark_triangles(image, image, other, face); });
   const cv::Mat src(512, 512, CV_8UC3, const_cast<uint8_t*>(image.pixels.data()));
   cv::Mat map_x(512, 512, CV_32F), map_y(512, 512, CV_32F), out;
   for (int y = 0; y < 512; ++y) {
@@ -108,14 +126,14 @@ bool warp(const std::vector<engine::FacePoint>& face) {
       map_y.at<float>(y, x) = float(y) * 0.97f + 8;
     }
   }
-  const double peer = median_ms([&] { cv::remap(src, out, map_x, map_y, cv::INTER_LINEAR, cv::BORDER_CONSTANT); });
+  const Millis peer = timed_ms([&] { cv::remap(src, out, map_x, map_y, cv::INTER_LINEAR, cv::BORDER_CONSTANT); });
   return report("warp_by_landmark_triangles", ours, peer, 2.0);
 }
 
 bool lab_round_trip() {
   const engine::Rgb8Image image = textured_512();
   engine::Rgb8Image back = image;
-  const double ours = median_ms([&] {
+  const Millis ours = timed_ms([&] {
     for (size_t p = 0; p < 512 * 512; ++p) {
       const auto rgb = engine::lab_d50_to_srgb8(engine::srgb8_to_lab_d50(image.pixels.data() + p * 3));
       std::memcpy(back.pixels.data() + p * 3, rgb.data(), 3);
@@ -125,7 +143,7 @@ bool lab_round_trip() {
   rgb8.convertTo(rgb, CV_32FC3, 1.0 / 255);
   const int threads = cv::getNumThreads();
   cv::setNumThreads(1);
-  const double peer = median_ms([&] {
+  const Millis peer = timed_ms([&] {
     cv::cvtColor(rgb, lab, cv::COLOR_RGB2Lab);
     cv::cvtColor(lab, out, cv::COLOR_Lab2RGB);
   });
@@ -142,12 +160,12 @@ bool expansion() {
     face.masks[c] = mask;
   }
   for (auto& [c, mask] : face.masks) planes.emplace_back(512, 512, CV_32F, mask.data());
-  const double ours = median_ms([&] {
+  const Millis ours = timed_ms([&] {
     for (uint64_t c : {1, 2, 3}) (void)engine::expand_mask_batch_cpu(face, c, 6000, 4000);
   });
   const cv::Mat m = (cv::Mat_<float>(2, 3) << 11.7f, 0.4f, 2900, -0.4f, 11.7f, 1700);
   // Each call writes a new mask, as ours does.
-  const double peer = median_ms([&] {
+  const Millis peer = timed_ms([&] {
     for (const cv::Mat& plane : planes) {
       cv::Mat out;
       cv::warpAffine(plane, out, m, {6000, 4000}, cv::INTER_NEAREST, cv::BORDER_CONSTANT);
@@ -161,10 +179,10 @@ void patch_merges() {
   engine::Rgb8Image out = base;
   engine::Rgb8Image patch{600, 600, std::vector<uint8_t>(600 * 600 * 3, 140)};
   const engine::RoiMask mask{600, 600, std::vector<float>(600 * 600 * 3, 0.7f)};
-  const double ours = median_ms([&] {
+  const Millis ours = timed_ms([&] {
     for (uint32_t k = 0; k < 20; ++k) engine::paste_roi_patch(out, patch, base, {k * 280, (k % 6) * 560, 600, 600}, mask);
   });
-  const double peer = median_ms([&] {
+  const Millis peer = timed_ms([&] {
     for (uint32_t k = 0; k < 20; ++k) {
       for (uint32_t y = 0; y < 600; ++y) {
         std::memcpy(out.pixels.data() + ((size_t{(k % 6) * 560} + y) * 6000 + k * 280) * 3,
@@ -177,13 +195,21 @@ void patch_merges() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const auto wanted = [&](std::string_view part) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i) {
+      if (part == argv[i]) return true;
+    }
+    return false;
+  };
   const auto face = bench_face(256, 270, 260);
-  bool ok = masks(face);
-  ok = warp(face) && ok;
-  ok = lab_round_trip() && ok;
-  ok = expansion() && ok;
-  patch_merges();
+  bool ok = true;
+  if (wanted("masks")) ok = masks(face) && ok;
+  if (wanted("warp")) ok = warp(face) && ok;
+  if (wanted("lab")) ok = lab_round_trip() && ok;
+  if (wanted("expansion")) ok = expansion() && ok;
+  if (wanted("paste")) patch_merges();
   std::printf("%s\n", ok ? "all within their limits" : "some figures over their limits");
   return 0;
 }

@@ -2,7 +2,10 @@
 
 #include <QThreadPool>
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
@@ -39,8 +42,25 @@ char* writeDataUrl(QByteArrayView bytes, QByteArrayView mediaType, char* out) {
   return writeBase64(bytes, out);
 }
 
+namespace {
+
+constexpr quintptr kDataUrlHugePage = quintptr{2} << 20;
+
+// The fresh text of a large image is faulted in page by page as the encoder first writes it, which costs several
+// times the encoding itself; in huge pages it costs little. A hint over the whole huge pages inside the
+// untouched buffer; when refused, the pages stay small.
+void adviseDataUrlHugePages(char* data, qsizetype size) {
+  if (size < qsizetype{4 * kDataUrlHugePage}) return;
+  const quintptr start = (reinterpret_cast<quintptr>(data) + kDataUrlHugePage - 1) & ~(kDataUrlHugePage - 1);
+  const quintptr end = (reinterpret_cast<quintptr>(data) + static_cast<quintptr>(size)) & ~(kDataUrlHugePage - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 QByteArray dataUrlFromBytes(QByteArrayView bytes, QByteArrayView mediaType) {
   QByteArray url(dataUrlLength(bytes.size(), mediaType.size()), Qt::Uninitialized);
+  adviseDataUrlHugePages(url.data(), url.size());
   writeDataUrl(bytes, mediaType, url.data());
   return url;
 }

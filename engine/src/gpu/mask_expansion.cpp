@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "gpu/gpu_context.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -40,7 +41,7 @@ int32_t nearest_crop_index(float v) {
 
 std::vector<float> expand_one_mask(const std::vector<float>& mask, const PhotoToCrop& t, uint32_t width,
                                    uint32_t height) {
-  std::vector<float> out(size_t{width} * height, 0.0f);
+  std::vector<float> out = zeroed_vector<float>(size_t{width} * height);
   tbb::parallel_for(tbb::blocked_range<uint32_t>(0, height), [&](const tbb::blocked_range<uint32_t>& rows) {
     for (uint32_t y = rows.begin(); y != rows.end(); ++y) {
       const float fy = static_cast<float>(y);
@@ -66,7 +67,7 @@ std::optional<std::vector<float>> expand_mask_batch_cpu(const AlignedFaceMasks& 
                                                         uint32_t width, uint32_t height) {
   const auto mask = face.masks.find(class_id);
   if (mask == face.masks.end()) return std::nullopt;
-  if (!invertible_affine(face.affine)) return std::vector<float>(size_t{width} * height, 0.0f);
+  if (!invertible_affine(face.affine)) return zeroed_vector<float>(size_t{width} * height);
   return expand_one_mask(mask->second, photo_to_crop(face.affine), width, height);
 }
 
@@ -79,7 +80,7 @@ PhotoMasks expand_mask_batch(const AlignedFaceMasks& face, std::span<const uint6
   if (selected.empty() || face.affine.size() != 6) return {};
   PhotoMasks out;
   if (!invertible_affine(face.affine)) {
-    for (uint64_t id : selected) out[id] = std::vector<float>(size_t{width} * height, 0.0f);
+    for (uint64_t id : selected) out[id] = zeroed_vector<float>(size_t{width} * height);
     return out;
   }
   // Asked before each GPU attempt. The attempt itself arrives with the compute backend, and until then no

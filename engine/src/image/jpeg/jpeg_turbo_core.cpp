@@ -2,7 +2,6 @@
 
 #include "image/codec/image_codec.h"
 
-#include <sys/mman.h>
 #include <turbojpeg.h>
 
 #include <array>
@@ -11,6 +10,7 @@
 #include <utility>
 
 #include "image/codec/image_codec.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -51,25 +51,6 @@ std::optional<JpegHeader> lossless_frame_header(std::span<const uint8_t> jpeg) {
     i += 2 + length;
   }
   return std::nullopt;
-}
-
-// A fresh buffer of a large decode is faulted in page by page while it is zero-filled: 80 ms for the 72 MB
-// of a 6000 × 4000 photo on the machines measured, against 10 ms in huge pages. So huge pages are asked for
-// first (a hint: when refused, the pages stay small).
-constexpr size_t kHugePage = size_t{2} << 20;
-
-void advise_huge_pages(uint8_t* data, size_t size) {
-  const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
-  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
-
-std::vector<uint8_t> zeroed_bytes(size_t size) {
-  std::vector<uint8_t> bytes;
-  bytes.reserve(size);
-  if (size >= 4 * kHugePage) advise_huge_pages(bytes.data(), size);
-  bytes.resize(size);
-  return bytes;
 }
 
 }  // namespace
@@ -136,7 +117,7 @@ std::optional<Rgb8Image> zeroed_rgb8(uint32_t width, uint32_t height) {
   // buffer stays within the decoders' allocation limit.
   const uint64_t row = static_cast<uint64_t>(width) * 3;
   if (height != 0 && row > codec::kDefaultAllocationLimit / height) return std::nullopt;
-  return Rgb8Image{width, height, zeroed_bytes(static_cast<size_t>(row * height))};
+  return Rgb8Image{width, height, zeroed_vector<uint8_t>(static_cast<size_t>(row * height))};
 }
 
 std::expected<void, std::string> decompress_rgb8_into(const TjHandle& decompressor, std::span<const uint8_t> jpeg,

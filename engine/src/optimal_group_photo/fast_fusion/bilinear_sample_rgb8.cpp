@@ -10,25 +10,6 @@
 
 namespace engine {
 
-bool write_bilinear_rgb8(const Rgb8Image& image, float x, float y, uint8_t* out) {
-  const uint32_t w = image.width, h = image.height;
-  if (w == 0 || h == 0) return false;
-  if (!(x >= 0.0f) || !(y >= 0.0f) || x > float(w) - 1.001f || y > float(h) - 1.001f) return false;
-  const uint32_t x0 = static_cast<uint32_t>(x), y0 = static_cast<uint32_t>(y);
-  const uint32_t x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
-  const float u = x - float(x0), v = y - float(y0);
-  const uint8_t* p00 = image.pixels.data() + (size_t{y0} * w + x0) * 3;
-  const uint8_t* p10 = image.pixels.data() + (size_t{y0} * w + x1) * 3;
-  const uint8_t* p01 = image.pixels.data() + (size_t{y1} * w + x0) * 3;
-  const uint8_t* p11 = image.pixels.data() + (size_t{y1} * w + x1) * 3;
-  for (size_t c = 0; c < 3; ++c) {
-    const float value = float(p00[c]) * (1 - u) * (1 - v) + float(p10[c]) * u * (1 - v) +
-                        float(p01[c]) * (1 - u) * v + float(p11[c]) * u * v;
-    out[c] = round_to_byte(value);
-  }
-  return true;
-}
-
 std::optional<Rgb8Pixel> sample_bilinear_rgb8(const Rgb8Image& image, float x, float y) {
   Rgb8Pixel pixel{};
   if (!write_bilinear_rgb8(image, x, y, pixel.data())) return std::nullopt;

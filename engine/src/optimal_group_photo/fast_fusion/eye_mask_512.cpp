@@ -25,7 +25,7 @@ std::vector<FacePoint> mapped(std::vector<FacePoint> points, const std::optional
   return points;
 }
 
-void fill_if_polygon(MaskPlane512& grid, const std::vector<FacePoint>& points) {
+void fill_if_polygon(BinaryPlane512& grid, const std::vector<FacePoint>& points) {
   if (points.size() > 2) fill_polygon_512(grid, points);
 }
 
@@ -46,9 +46,9 @@ std::array<int, 3> eye_mask_radii(float eye_distance) {
           radius_from(0.072f * eye_distance, 5, 16)};
 }
 
-MaskPlane512 build_eye_mask_512(Landmarks106 other_landmarks, Landmarks106 mask_landmarks,
-                                std::optional<std::span<const FacePoint>> mask_mesh,
-                                std::optional<std::span<const FacePoint>> other_mesh) {
+void build_eye_mask_512_into(MaskPlane512& out, Landmarks106 other_landmarks, Landmarks106 mask_landmarks,
+                             std::optional<std::span<const FacePoint>> mask_mesh,
+                             std::optional<std::span<const FacePoint>> other_mesh) {
   const std::optional<EyeLineMapping> mapping = eye_line_similarity(mask_landmarks, other_landmarks);
   EyeOutlines own, other;
   if (mask_mesh && other_mesh) {
@@ -58,25 +58,33 @@ MaskPlane512 build_eye_mask_512(Landmarks106 other_landmarks, Landmarks106 mask_
     own = {landmark_range(mask_landmarks, 33, 42), landmark_range(mask_landmarks, 87, 96)};
     other = {landmark_range(other_landmarks, 33, 42), landmark_range(other_landmarks, 87, 96)};
   }
-  MaskPlane512 shapes = zero_plane_512();
+  BinaryPlane512 shapes(kFaceSpacePixels, 0);
   fill_if_polygon(shapes, own.first);
   fill_if_polygon(shapes, mapped(other.first, mapping));
   fill_if_polygon(shapes, own.second);
   fill_if_polygon(shapes, mapped(other.second, mapping));
 
   const auto [r1, r2, r3] = eye_mask_radii(centroid_distance(own));
-  // Filtered in place, and the result written over the feathered plane: each new 1 MB plane costs more in
-  // page faults than a filter.
-  MaskPlane512 grown = dilate_plane_512(shapes, r1);
-  dilate_plane_512_in_place(grown, r2);
-  MaskPlane512 out = box_blur_plane_512(grown, r3);
+  // The hard shapes and their growth are 0/1 planes kept as bytes, and the feathered plane is written into the
+  // result: each new 1 MB plane costs more in page faults than a filter.
+  BinaryPlane512 grown = shapes;
+  dilate_binary_plane_512_in_place(grown, r1);
+  dilate_binary_plane_512_in_place(grown, r2);
+  box_blur_binary_plane_512(grown, r3, out);
   for (size_t i = 0; i < kFaceSpacePixels; ++i) {
-    if (shapes[i] >= 0.5f) {
+    if (shapes[i] != 0) {
       out[i] = 1.0f;
     } else {
-      out[i] = grown[i] >= 0.5f ? clamp_unit(out[i]) : 0.0f;
+      out[i] = grown[i] != 0 ? clamp_unit(out[i]) : 0.0f;
     }
   }
+}
+
+MaskPlane512 build_eye_mask_512(Landmarks106 other_landmarks, Landmarks106 mask_landmarks,
+                                std::optional<std::span<const FacePoint>> mask_mesh,
+                                std::optional<std::span<const FacePoint>> other_mesh) {
+  MaskPlane512 out;
+  build_eye_mask_512_into(out, other_landmarks, mask_landmarks, mask_mesh, other_mesh);
   return out;
 }
 

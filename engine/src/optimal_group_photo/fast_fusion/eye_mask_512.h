@@ -18,5 +18,9 @@ std::array<int, 3> eye_mask_radii(float eye_distance);
 MaskPlane512 build_eye_mask_512(Landmarks106 other_landmarks, Landmarks106 mask_landmarks,
                                 std::optional<std::span<const FacePoint>> mask_mesh,
                                 std::optional<std::span<const FacePoint>> other_mesh);
+// The same mask written into `out`, whose memory is reused.
+void build_eye_mask_512_into(MaskPlane512& out, Landmarks106 other_landmarks, Landmarks106 mask_landmarks,
+                             std::optional<std::span<const FacePoint>> mask_mesh,
+                             std::optional<std::span<const FacePoint>> other_mesh);
 
 }  // namespace engine

@@ -57,7 +57,7 @@ void append_forehead_arc(std::vector<FacePoint>& polygon) {
 
 }  // namespace
 
-void fill_feature_hulls_512(MaskPlane512& grid, Landmarks106 landmarks) {
+void fill_feature_hulls_512(BinaryPlane512& grid, Landmarks106 landmarks) {
   for (const FeatureHull& hull : kFeatureHulls) {
     std::vector<FacePoint> points = landmark_range(landmarks, hull.first, hull.last);
     if (hull.sx != 1.0f || hull.sy != 1.0f) points = scale_polygon_about_centroid(points, hull.sx, hull.sy);
@@ -65,13 +65,18 @@ void fill_feature_hulls_512(MaskPlane512& grid, Landmarks106 landmarks) {
   }
 }
 
-MaskPlane512 face_region_mask_512(Landmarks106 landmarks) {
-  MaskPlane512 grid = zero_plane_512();
+BinaryPlane512 face_region_binary_512(Landmarks106 landmarks) {
+  BinaryPlane512 grid(kFaceSpacePixels, 0);
   std::vector<FacePoint> polygon = pulled_contour(landmarks);
   append_forehead_arc(polygon);
   fill_polygon_512(grid, polygon);
   fill_feature_hulls_512(grid, landmarks);
   return grid;
+}
+
+MaskPlane512 face_region_mask_512(Landmarks106 landmarks) {
+  const BinaryPlane512 region = face_region_binary_512(landmarks);
+  return MaskPlane512(region.begin(), region.end());
 }
 
 }  // namespace engine

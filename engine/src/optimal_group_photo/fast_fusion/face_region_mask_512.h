@@ -7,9 +7,10 @@
 namespace engine {
 
 // Adds the feature hulls (brows and mouth widened) to the grid.
-void fill_feature_hulls_512(MaskPlane512& grid, Landmarks106 landmarks);
+void fill_feature_hulls_512(BinaryPlane512& grid, Landmarks106 landmarks);
 
-// A plane of 0 and 1.
+BinaryPlane512 face_region_binary_512(Landmarks106 landmarks);
+// The same region as a plane of 0 and 1.
 MaskPlane512 face_region_mask_512(Landmarks106 landmarks);
 
 }  // namespace engine

@@ -20,6 +20,9 @@ inline constexpr size_t kFaceSpacePixels = size_t{kFaceSpaceSide} * kFaceSpaceSi
 // kFaceSpacePixels values, index y·512 + x.
 using MaskPlane512 = std::vector<float>;
 
+// A hard mask as bytes 0 and 1, index y·512 + x: a quarter of a float plane's memory.
+using BinaryPlane512 = std::vector<uint8_t>;
+
 // 106 points in the landmark_106 model's order.
 using Landmarks106 = std::span<const FacePoint>;
 

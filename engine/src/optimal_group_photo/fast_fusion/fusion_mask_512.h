@@ -15,5 +15,9 @@ FusionMask512 shape_fusion_mask(std::span<const float> mask);
 // From the landmarks of the face being replaced; with `external_mask` (at least 262,144 values) the first
 // 262,144 values clamped to 0..1 are shaped instead.
 FusionMask512 build_fusion_mask_512(Landmarks106 landmarks, std::optional<std::span<const float>> external_mask);
+// The same mask written into `out`, whose planes' memory is reused: a caller building masks one after another
+// (a face at a time) spares the page faults of fresh planes.
+void build_fusion_mask_512_into(FusionMask512& out, Landmarks106 landmarks,
+                                std::optional<std::span<const float>> external_mask);
 
 }  // namespace engine

@@ -86,37 +86,74 @@ ColumnSpan barycentric_span(const PointD& c0, const PointD& c1, const PointD& c2
   return {std::max(bbox.first, int64_t(std::floor(lo))), std::min(bbox.last, int64_t(std::ceil(hi)))};
 }
 
+// The affine maps of one triangle, solved once: each barycentric coordinate and each source coordinate of a
+// canvas position (px, py) is a·px + b·py + k.
+struct AffineOfPosition {
+  double a = 0, b = 0, k = 0;
+  double at_row(double py) const { return b * py + k; }
+};
+
+struct TriangleMap {
+  bool usable = false;
+  PointD c0, c1, c2;
+  double den = 0;
+  ColumnSpan columns{0, -1};
+  AffineOfPosition l0, l1, sx, sy;
+};
+
+TriangleMap triangle_map(const ControlPoints& points, const TriangleIndices& t, uint32_t out_width) {
+  TriangleMap m;
+  m.c0 = points.canvas[t[0]];
+  m.c1 = points.canvas[t[1]];
+  m.c2 = points.canvas[t[2]];
+  const PointD &c0 = m.c0, &c1 = m.c1, &c2 = m.c2;
+  m.den = (c1.y - c2.y) * (c0.x - c2.x) + (c2.x - c1.x) * (c0.y - c2.y);
+  if (std::abs(m.den) < 1e-9) return m;
+  m.usable = true;
+  m.columns = {std::max<int64_t>(0, saturate_cast<int64_t>(std::floor(std::min({c0.x, c1.x, c2.x})))),
+               std::min<int64_t>(int64_t{out_width} - 1, saturate_cast<int64_t>(std::ceil(std::max({c0.x, c1.x, c2.x}))))};
+  m.l0.a = (c1.y - c2.y) / m.den;
+  m.l0.b = (c2.x - c1.x) / m.den;
+  m.l0.k = -(m.l0.a * c2.x + m.l0.b * c2.y);
+  m.l1.a = (c2.y - c0.y) / m.den;
+  m.l1.b = (c0.x - c2.x) / m.den;
+  m.l1.k = -(m.l1.a * c2.x + m.l1.b * c2.y);
+  // s = s2 + l0·(s0 − s2) + l1·(s1 − s2), affine in the position through l0 and l1.
+  const PointD& s0 = points.source[t[0]];
+  const PointD& s1 = points.source[t[1]];
+  const PointD& s2 = points.source[t[2]];
+  const auto source_map = [&](double v0, double v1, double v2) {
+    return AffineOfPosition{m.l0.a * (v0 - v2) + m.l1.a * (v1 - v2), m.l0.b * (v0 - v2) + m.l1.b * (v1 - v2),
+                            m.l0.k * (v0 - v2) + m.l1.k * (v1 - v2) + v2};
+  };
+  m.sx = source_map(s0.x, s1.x, s2.x);
+  m.sy = source_map(s0.y, s1.y, s2.y);
+  return m;
+}
+
+// Along a row every coordinate moves by a fixed step per pixel, so a pixel costs a few multiply-adds, the
+// inside and margin tests and the sample.
 struct WarpPass {
   const Rgb8Image& source;
-  const ControlPoints& points;
-  const std::vector<TriangleIndices>& triangles;
   Rgb8Image& out;
 
-  void fill_row_from_triangle(uint32_t y, const TriangleIndices& t) const {
-    const PointD& c0 = points.canvas[t[0]];
-    const PointD& c1 = points.canvas[t[1]];
-    const PointD& c2 = points.canvas[t[2]];
-    const double den = (c1.y - c2.y) * (c0.x - c2.x) + (c2.x - c1.x) * (c0.y - c2.y);
-    if (std::abs(den) < 1e-9 || source.width == 0 || source.height == 0) return;
-    const int64_t first = std::max<int64_t>(0, saturate_cast<int64_t>(std::floor(std::min({c0.x, c1.x, c2.x}))));
-    const int64_t last = std::min<int64_t>(int64_t{out.width} - 1,
-                                           saturate_cast<int64_t>(std::ceil(std::max({c0.x, c1.x, c2.x}))));
+  void fill_row_from_triangle(uint32_t y, const TriangleMap& m) const {
+    if (!m.usable || source.width == 0 || source.height == 0) return;
     const double py = double(y) + 0.5;
-    const PointD& s0 = points.source[t[0]];
-    const PointD& s1 = points.source[t[1]];
-    const PointD& s2 = points.source[t[2]];
     const double max_x = double(source.width) - 1.001, max_y = double(source.height) - 1.001;
-    const ColumnSpan span = barycentric_span(c0, c1, c2, den, py, {first, last});
+    const ColumnSpan span = barycentric_span(m.c0, m.c1, m.c2, m.den, py, m.columns);
+    const double l0_row = m.l0.at_row(py), l1_row = m.l1.at_row(py);
+    const double sx_row = m.sx.at_row(py), sy_row = m.sy.at_row(py);
+    uint8_t* row = out.pixels.data() + size_t{y} * out.width * 3;
     for (int64_t x = span.first; x <= span.last; ++x) {
       const double px = double(x) + 0.5;
-      const double l0 = ((c1.y - c2.y) * (px - c2.x) + (c2.x - c1.x) * (py - c2.y)) / den;
-      const double l1 = ((c2.y - c0.y) * (px - c2.x) + (c0.x - c2.x) * (py - c2.y)) / den;
-      const double l2 = 1 - l0 - l1;
-      if (l0 < -1e-6 || l1 < -1e-6 || l2 < -1e-6) continue;
-      const double sx = l0 * s0.x + l1 * s1.x + l2 * s2.x;
-      const double sy = l0 * s0.y + l1 * s1.y + l2 * s2.y;
+      const double l0 = m.l0.a * px + l0_row;
+      const double l1 = m.l1.a * px + l1_row;
+      if (l0 < -1e-6 || l1 < -1e-6 || 1 - l0 - l1 < -1e-6) continue;
+      const double sx = m.sx.a * px + sx_row;
+      const double sy = m.sy.a * px + sy_row;
       if (!(sx >= 0) || !(sy >= 0) || sx > max_x || sy > max_y) continue;
-      write_bilinear_rgb8(source, float(sx), float(sy), out.pixels.data() + (size_t{y} * out.width + size_t(x)) * 3);
+      write_bilinear_rgb8(source, float(sx), float(sy), row + size_t(x) * 3);
     }
   }
 };
@@ -131,10 +168,13 @@ Rgb8Image warp_by_landmark_triangles(const Rgb8Image& source, const Rgb8Image& c
   const std::vector<TriangleIndices> triangles = delaunay_triangles(points.canvas);
   if (triangles.empty()) return out;
   const RowTriangleLists rows = triangles_by_row(triangles, points.canvas, canvas.height);
-  const WarpPass pass{source, points, triangles, out};
+  std::vector<TriangleMap> maps;
+  maps.reserve(triangles.size());
+  for (const TriangleIndices& t : triangles) maps.push_back(triangle_map(points, t, out.width));
+  const WarpPass pass{source, out};
   tbb::parallel_for(tbb::blocked_range<uint32_t>(0, canvas.height), [&](const tbb::blocked_range<uint32_t>& range) {
     for (uint32_t y = range.begin(); y != range.end(); ++y) {
-      for (uint32_t t : rows[y]) pass.fill_row_from_triangle(y, triangles[t]);
+      for (uint32_t t : rows[y]) pass.fill_row_from_triangle(y, maps[t]);
     }
   });
   return out;

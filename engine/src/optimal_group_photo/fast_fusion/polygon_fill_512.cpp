@@ -67,11 +67,10 @@ std::vector<FacePoint> hull_chain(It first, It last) {
   return chain;
 }
 
-}  // namespace
-
 // Scanline even-odd fill: the crossings of each row are found once, then the row is walked left to right
 // counting the crossings passed, in place of testing every pixel against every edge.
-void fill_polygon_512(MaskPlane512& grid, std::span<const FacePoint> points) {
+template <class T>
+void fill_polygon_cells(std::vector<T>& grid, std::span<const FacePoint> points) {
   if (points.empty()) return;
   const PixelBox box = polygon_pixel_box(points);
   std::vector<float> crossings;
@@ -81,12 +80,13 @@ void fill_polygon_512(MaskPlane512& grid, std::span<const FacePoint> points) {
     for (int x = box.x0; x <= box.x1; ++x) {
       const float px = float(x) + 0.5f;
       while (passed < crossings.size() && !(px < crossings[passed])) ++passed;
-      if ((crossings.size() - passed) % 2 == 1) grid[size_t(y) * kFaceSpaceSide + size_t(x)] = 1.0f;
+      if ((crossings.size() - passed) % 2 == 1) grid[size_t(y) * kFaceSpaceSide + size_t(x)] = T{1};
     }
   }
 }
 
-void fill_convex_hull_512(MaskPlane512& grid, std::span<const FacePoint> points) {
+template <class T>
+void fill_hull_cells(std::vector<T>& grid, std::span<const FacePoint> points) {
   const std::vector<FacePoint> sorted = sorted_distinct_points(points);
   if (sorted.size() <= 2) return;
   std::vector<FacePoint> hull = hull_chain(sorted.begin(), sorted.end());
@@ -95,8 +95,16 @@ void fill_convex_hull_512(MaskPlane512& grid, std::span<const FacePoint> points)
   upper.pop_back();
   hull.insert(hull.end(), upper.begin(), upper.end());
   if (hull.size() < 3) return;
-  fill_polygon_512(grid, hull);
+  fill_polygon_cells(grid, hull);
 }
+
+}  // namespace
+
+void fill_polygon_512(MaskPlane512& grid, std::span<const FacePoint> points) { fill_polygon_cells(grid, points); }
+void fill_polygon_512(BinaryPlane512& grid, std::span<const FacePoint> points) { fill_polygon_cells(grid, points); }
+
+void fill_convex_hull_512(MaskPlane512& grid, std::span<const FacePoint> points) { fill_hull_cells(grid, points); }
+void fill_convex_hull_512(BinaryPlane512& grid, std::span<const FacePoint> points) { fill_hull_cells(grid, points); }
 
 FacePoint points_mean(std::span<const FacePoint> points) {
   float sx = 0, sy = 0;

@@ -61,5 +61,23 @@ TEST(FusionMask512, CoversTheFaceSoftlyAndNothingOutsideIt) {
   }
 }
 
+TEST(FusionMask512, WritingIntoAUsedResultGivesTheSameMask) {
+  const auto face = synthetic_face_landmarks(256, 270, 300);
+  const std::vector<FacePoint> collapsed(106, FacePoint{256, 300});
+  const std::vector<float> external(kFaceSpacePixels + 5, 0.25f);
+  FusionMask512 reused{MaskPlane512(10, 0.7f), Rgb8Image{3, 1, std::vector<uint8_t>(9, 200)}};
+  for (const std::vector<FacePoint>* landmarks : {&face, &collapsed, &face}) {
+    build_fusion_mask_512_into(reused, *landmarks, std::nullopt);
+    const FusionMask512 fresh = build_fusion_mask_512(*landmarks, std::nullopt);
+    EXPECT_EQ(reused.mask, fresh.mask);
+    EXPECT_EQ(reused.mask_rgb.width, 512u);
+    EXPECT_EQ(reused.mask_rgb.height, 512u);
+    EXPECT_EQ(reused.mask_rgb.pixels, fresh.mask_rgb.pixels);
+  }
+  build_fusion_mask_512_into(reused, face, external);
+  EXPECT_EQ(reused.mask, build_fusion_mask_512(face, external).mask);
+  EXPECT_EQ(reused.mask.size(), kFaceSpacePixels);
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -109,6 +110,44 @@ TEST(SquareFilters512, MatchTheDirectWindowAtSmallLargeAndOversizedRadii) {
   }
 }
 
+// Blobs of 1 on 0, with single pixels at the edges and corners, where the repeated edges matter.
+BinaryPlane512 binary_blobs() {
+  BinaryPlane512 plane(kFaceSpacePixels, 0);
+  for (size_t i = 0; i < plane.size(); ++i) plane[i] = ((i * 2654435761u) >> 7) % 11 == 0 || (i / 512 + i % 512) % 97 < 9;
+  for (size_t i : {size_t{0}, size_t{511}, kFaceSpacePixels - 512, kFaceSpacePixels - 1}) plane[i] = 1;
+  return plane;
+}
+
+TEST(SquareFilters512, BinaryPlanesGiveTheValuesOfTheirFloatForm) {
+  const BinaryPlane512 plane = binary_blobs();
+  const MaskPlane512 as_float(plane.begin(), plane.end());
+  for (int r : {-1, 0, 1, 8, 22, 600}) {
+    BinaryPlane512 grown = plane, shrunk = plane;
+    dilate_binary_plane_512_in_place(grown, r);
+    erode_binary_plane_512_in_place(shrunk, r);
+    EXPECT_EQ(MaskPlane512(grown.begin(), grown.end()), dilate_plane_512(as_float, r)) << r;
+    EXPECT_EQ(MaskPlane512(shrunk.begin(), shrunk.end()), erode_plane_512(as_float, r)) << r;
+    // Written over a plane of another size and other values.
+    MaskPlane512 mean(7, 3.0f);
+    box_blur_binary_plane_512(plane, r, mean);
+    const MaskPlane512 expected = box_blur_plane_512(as_float, r);
+    ASSERT_EQ(mean.size(), expected.size()) << r;
+    for (size_t i = 0; i < mean.size(); ++i) {
+      ASSERT_TRUE(std::bit_cast<uint32_t>(mean[i]) == std::bit_cast<uint32_t>(expected[i])) << r << " " << i;
+    }
+  }
+}
+
+TEST(FaceRegionMask512, TheBinaryRegionIsTheFloatRegion) {
+  const auto landmarks = synthetic_face_landmarks(256, 280, 260);
+  const BinaryPlane512 binary = face_region_binary_512(landmarks);
+  EXPECT_EQ(MaskPlane512(binary.begin(), binary.end()), face_region_mask_512(landmarks));
+  BinaryPlane512 hulls(kFaceSpacePixels, 0);
+  fill_feature_hulls_512(hulls, landmarks);
+  EXPECT_GT(std::count(hulls.begin(), hulls.end(), uint8_t{1}), 1000);
+  EXPECT_TRUE(std::all_of(hulls.begin(), hulls.end(), [](uint8_t v) { return v <= 1; }));
+}
+
 TEST(SquareFilters512, AMeanIsNanOnlyWhereItsWindowHoldsTheNan) {
   MaskPlane512 plane(kFaceSpacePixels, 0.25f);
   at(plane, 100, 100) = std::numeric_limits<float>::quiet_NaN();
@@ -210,6 +249,16 @@ TEST(EyeMask512, EyesStayHardAndTheGrownRingIsFeathered) {
   const float ring = at(mask, int(eye.x), int(eye.y + 0.035f * 260 + 14));
   EXPECT_GT(ring, 0.0f);
   EXPECT_LT(ring, 1.0f);
+}
+
+TEST(EyeMask512, WritingIntoAUsedPlaneGivesTheSameMask) {
+  const auto face = synthetic_face_landmarks(256, 280, 260);
+  const auto other = synthetic_face_landmarks(250, 270, 240);
+  MaskPlane512 reused(100, 0.5f);
+  for (const auto& [donor, own] : {std::pair{&face, &face}, std::pair{&other, &face}, std::pair{&face, &other}}) {
+    build_eye_mask_512_into(reused, *donor, *own, std::nullopt, std::nullopt);
+    EXPECT_EQ(reused, build_eye_mask_512(*donor, *own, std::nullopt, std::nullopt));
+  }
 }
 
 TEST(EyeMask512, UsesTheMeshOutlinesWhenBothMeshesArePresent) {
