@@ -3,7 +3,6 @@
 // on generated photos with drawn faces, including the region fusion of a 12000 × 8000 JPEG.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,19 +45,6 @@ Rgb8Image decoded_file(const std::string& path) {
   auto image = open_image(path);
   EXPECT_TRUE(image) << image.error().text();
   return image ? to_rgb8(std::move(*image)) : Rgb8Image{};
-}
-
-// Pixels that differ between the two images of one size and lie outside the rectangle.
-size_t changes_outside(const Rgb8Image& a, const Rgb8Image& b, PasteRoi roi) {
-  size_t count = 0;
-  for (uint32_t y = 0; y < a.height; ++y) {
-    for (uint32_t x = 0; x < a.width; ++x) {
-      const bool inside = x >= roi.x && x < roi.x + roi.width && y >= roi.y && y < roi.y + roi.height;
-      const size_t at = (size_t{y} * a.width + x) * 3;
-      if (!inside && std::memcmp(&a.pixels[at], &b.pixels[at], 3) != 0) ++count;
-    }
-  }
-  return count;
 }
 
 std::string file_head(const std::string& path, size_t n) {
@@ -113,7 +99,7 @@ TEST_F(SmartReplaceTest, TheFusionChangesOnlyItsPasteRectangleAndRetargetsOnlyWi
   for (const FuseFaceResult* r : {&*kept, &*taken}) {
     EXPECT_EQ(r->fused.width, base.width);
     EXPECT_EQ(r->fused.height, base.height);
-    EXPECT_EQ(changes_outside(r->fused, base, r->paste_roi), 0u);
+    EXPECT_EQ(lp_changes_outside(r->fused, base, r->paste_roi), 0u);
     EXPECT_NE(r->fused.pixels, base.pixels);
     EXPECT_EQ(r->base_crop.crop.width, kFaceCropSide);
     EXPECT_GE(r->pose_l1, 0.0f);
@@ -161,7 +147,7 @@ TEST_F(SmartReplaceTest, ThePreviewFusesAtThePreviewSizeAndChangesNothingOutside
       const auto direct = smart_replace_face(base_path, donor_path, base, decoded_file(donor_path), base_face, donor_face);
       ASSERT_TRUE(direct);
       EXPECT_EQ(fused->pixels, direct->fused.pixels);
-      EXPECT_EQ(changes_outside(*fused, base, direct->paste_roi), 0u);
+      EXPECT_EQ(lp_changes_outside(*fused, base, direct->paste_roi), 0u);
     }
   }
 }
@@ -188,7 +174,7 @@ TEST_F(SmartReplaceTest, RawPixelsMustCoverTheSizeAndExtraBytesAreIgnored) {
   const auto direct = smart_replace_face("", donor_path, base, decoded_file(donor_path), base_face, donor_face);
   ASSERT_TRUE(direct);
   EXPECT_EQ(fused->pixels, direct->fused.pixels);
-  EXPECT_EQ(changes_outside(*fused, base, direct->paste_roi), 0u);
+  EXPECT_EQ(lp_changes_outside(*fused, base, direct->paste_roi), 0u);
   EXPECT_NE(fused->pixels, base.pixels);
 }
 
@@ -277,11 +263,7 @@ TEST_F(SmartReplaceTest, AVeryLargeJpegIsFusedOnARegionAroundTheFace) {
   ASSERT_TRUE(base);
   ASSERT_EQ(written.width, 12000u);
   ASSERT_EQ(written.height, 8000u);
-  const FaceAnchor anchor = face_anchor_from_landmarks(*base_face.landmarks->points, 2.3f, kFaceCropVerticalShift);
-  const float reach = anchor.width * 0.75f + 4;  // the crop square turned by any angle, and the margin
-  const PasteRoi near_face{static_cast<uint32_t>(anchor.centre_x - reach), static_cast<uint32_t>(anchor.centre_y - reach),
-                           static_cast<uint32_t>(2 * reach), static_cast<uint32_t>(2 * reach)};
-  EXPECT_EQ(changes_outside(written, *base, near_face), 0u);
+  EXPECT_EQ(lp_changes_outside(written, *base, lp_near_face_box(base_face)), 0u);
   EXPECT_NE(written.pixels, base->pixels);
 }
 

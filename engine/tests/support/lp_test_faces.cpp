@@ -1,8 +1,12 @@
 #include "support/lp_test_faces.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#include "live_portrait/face_crop.h"
 
 namespace engine::testing {
 
@@ -60,6 +64,26 @@ Rgb8Image lp_face_photo(uint32_t width, uint32_t height, float cx, float cy, flo
   lp_fill_ellipse(image, cx + 20 * scale, cy - 20 * scale, 7 * scale, 4 * scale, {30, 25, 20});
   lp_fill_ellipse(image, cx, cy + 40 * scale, 16 * scale, 5 * scale, {170, 50, 60});
   return image;
+}
+
+PasteRoi lp_near_face_box(const DetectedFace& face) {
+  const FaceAnchor anchor = face_anchor_from_landmarks(*face.landmarks->points, 2.3f, kFaceCropVerticalShift);
+  const float reach = anchor.width * 0.75f + 4;
+  const float left = std::max(0.0f, anchor.centre_x - reach), top = std::max(0.0f, anchor.centre_y - reach);
+  return {static_cast<uint32_t>(left), static_cast<uint32_t>(top), static_cast<uint32_t>(anchor.centre_x + reach - left),
+          static_cast<uint32_t>(anchor.centre_y + reach - top)};
+}
+
+size_t lp_changes_outside(const Rgb8Image& a, const Rgb8Image& b, PasteRoi roi) {
+  size_t count = 0;
+  for (uint32_t y = 0; y < a.height; ++y) {
+    for (uint32_t x = 0; x < a.width; ++x) {
+      const bool inside = x >= roi.x && x - roi.x < roi.width && y >= roi.y && y - roi.y < roi.height;
+      const size_t at = (size_t{y} * a.width + x) * 3;
+      if (!inside && std::memcmp(&a.pixels[at], &b.pixels[at], 3) != 0) ++count;
+    }
+  }
+  return count;
 }
 
 }  // namespace engine::testing
