@@ -24,7 +24,7 @@ namespace {
 constexpr std::string_view kExprEditLabel = "表情编辑";
 constexpr std::string_view kExprPackMissing = "LivePortrait 未加载";
 
-std::optional<ExprEditResult> expr_edit_cached(const std::string& key) {
+std::optional<SharedExprEditResult> expr_edit_cached(const std::string& key) {
   auto guard = expr_edit_output_cache().lock();
   if (guard.poisoned()) return std::nullopt;
   auto hit = guard->get(key);
@@ -32,7 +32,7 @@ std::optional<ExprEditResult> expr_edit_cached(const std::string& key) {
   return hit;
 }
 
-void expr_edit_store(const std::string& key, const ExprEditResult& result) {
+void expr_edit_store(const std::string& key, const SharedExprEditResult& result) {
   auto guard = expr_edit_output_cache().lock();
   if (!guard.poisoned()) guard->put(key, result);
 }
@@ -87,8 +87,8 @@ std::string expr_edit_output_key(const std::string& path, const DetectedFace& fa
                      expression_amount_text(sharpen_amount));
 }
 
-LpLruCache<std::string, ExprEditResult>& expr_edit_output_cache() {
-  static LpLruCache<std::string, ExprEditResult> cache(kExprEditOutputCapacity);
+LpLruCache<std::string, SharedExprEditResult>& expr_edit_output_cache() {
+  static LpLruCache<std::string, SharedExprEditResult> cache(kExprEditOutputCapacity);
   return cache;
 }
 
@@ -105,7 +105,7 @@ std::expected<ExprEditBase, EngineError> load_expression_edit_base(const std::st
   return ExprEditBase{std::move(base->image), std::move(*points), std::move(base->face)};
 }
 
-std::expected<ExprEditResult, EngineError> expression_edit_face(const std::string& path, const DetectedFace& face,
+std::expected<SharedExprEditResult, EngineError> expression_edit_face(const std::string& path, const DetectedFace& face,
                                                                 const Rgb8Image& image, const LpCropPoints& crop_points,
                                                                 float sharpen_amount,
                                                                 const ExpressionControls& controls) {
@@ -115,11 +115,12 @@ std::expected<ExprEditResult, EngineError> expression_edit_face(const std::strin
   if (!pack) return std::unexpected(std::move(pack.error()));
   const auto start = std::chrono::steady_clock::now();
   auto result = expr_edit_run(**pack, image, crop_points, sharpen_amount, controls);
-  if (!result) return result;
+  if (!result) return std::unexpected(std::move(result.error()));
   log_info(kLpLogModule, "[ogp_perf] expression_edit total_ms={}",
            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
-  expr_edit_store(key, *result);
-  return result;
+  auto shared = std::make_shared<const ExprEditResult>(std::move(*result));
+  expr_edit_store(key, shared);
+  return shared;
 }
 
 std::expected<std::vector<uint8_t>, EngineError> expression_edit_crop_preview(const std::string& path,
@@ -134,8 +135,9 @@ std::expected<std::vector<uint8_t>, EngineError> expression_edit_crop_preview(co
   auto result =
       expression_edit_face(path, base->face, base->image, base->crop_points, sharpen_amount, controls);
   if (!result) return std::unexpected(std::move(result.error()));
-  const PasteRoi roi = clip_paste_roi(result->paste_roi, result->fused.width, result->fused.height);
-  return encode_roi_preview_jpeg(crop_rgb8(result->fused, roi.x, roi.y, roi.width, roi.height));
+  const ExprEditResult& edit = **result;
+  const PasteRoi roi = clip_paste_roi(edit.paste_roi, edit.fused.width, edit.fused.height);
+  return encode_roi_preview_jpeg(crop_rgb8(edit.fused, roi.x, roi.y, roi.width, roi.height));
 }
 
 std::expected<std::vector<uint8_t>, EngineError> expression_edit_source_crop_preview(const std::string& path,

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,9 @@ struct ExprEditResult {
 std::string expr_edit_output_key(const std::string& path, const DetectedFace& face, const Rgb8Image& image,
                                  const ExpressionControls& controls, float sharpen_amount);
 
-LpLruCache<std::string, ExprEditResult>& expr_edit_output_cache();
+// Entries are shared, never changed: a hit hands out the full-size image without copying it.
+using SharedExprEditResult = std::shared_ptr<const ExprEditResult>;
+LpLruCache<std::string, SharedExprEditResult>& expr_edit_output_cache();
 // Drops every entry; a poisoned lock is left alone.
 void clear_expr_edit_output_cache();
 
@@ -44,7 +47,7 @@ void clear_expr_edit_output_cache();
 std::expected<ExprEditBase, EngineError> load_expression_edit_base(const std::string& path, const DetectedFace& face);
 
 // `face`, `image` and `crop_points` share one coordinate space; `path` only names the photo in the cache key.
-std::expected<ExprEditResult, EngineError> expression_edit_face(const std::string& path, const DetectedFace& face,
+std::expected<SharedExprEditResult, EngineError> expression_edit_face(const std::string& path, const DetectedFace& face,
                                                                 const Rgb8Image& image, const LpCropPoints& crop_points,
                                                                 float sharpen_amount,
                                                                 const ExpressionControls& controls);

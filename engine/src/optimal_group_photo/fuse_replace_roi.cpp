@@ -53,12 +53,6 @@ std::optional<JpegRoiDecode> region_around_face(const std::string& path, const I
   return std::move(*region);
 }
 
-std::expected<Rgb8Image, EngineError> open_rgb8(const std::string& path) {
-  auto image = open_image(path);
-  if (!image) return std::unexpected(std::move(image.error()));
-  return to_rgb8(std::move(*image));
-}
-
 struct FuseDonor {
   Rgb8Image image;
   DetectedFace face;
@@ -74,7 +68,7 @@ std::expected<FuseDonor, EngineError> fuse_donor(const std::string& path, const 
       return FuseDonor{std::move(region->image), shift_face_detection(face, dx, dy)};
     }
   }
-  auto whole = open_rgb8(path);
+  auto whole = open_fusion_photo(path);
   if (!whole) return std::unexpected(std::move(whole.error()));
   return FuseDonor{std::move(*whole), face};
 }
@@ -103,9 +97,9 @@ std::expected<Rgb8Image, EngineError> fuse_on_region(const std::string& base_pat
 
 std::expected<Rgb8Image, EngineError> fuse_whole(const std::string& base_path, const std::string& donor_path,
                                                  const DetectedFace& target_face, const DetectedFace& donor_face) {
-  auto base = open_rgb8(base_path);
+  auto base = open_fusion_photo(base_path);
   if (!base) return std::unexpected(std::move(base.error()));
-  auto donor = open_rgb8(donor_path);
+  auto donor = open_fusion_photo(donor_path);
   if (!donor) return std::unexpected(std::move(donor.error()));
   auto fused = smart_replace_face(base_path, donor_path, *base, *donor, target_face, donor_face);
   if (!fused) return std::unexpected(std::move(fused.error()));
@@ -113,6 +107,12 @@ std::expected<Rgb8Image, EngineError> fuse_whole(const std::string& base_path, c
 }
 
 }  // namespace
+
+std::expected<Rgb8Image, EngineError> open_fusion_photo(const std::string& path) {
+  auto image = open_image(path);
+  if (!image) return std::unexpected(std::move(image.error()));
+  return to_rgb8(std::move(*image));
+}
 
 bool region_fusion_applies(uint32_t width, uint32_t height, ExifOrientation orientation, std::string_view path) {
   return uint64_t{width} * height >= kRegionFusionMinPixels && orientation == ExifOrientation::Normal &&

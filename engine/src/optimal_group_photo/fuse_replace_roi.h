@@ -19,6 +19,9 @@ inline constexpr uint64_t kRegionFusionMinPixels = 80'000'000;
 // upright, and named .jpg or .jpeg in any case.
 bool region_fusion_applies(uint32_t width, uint32_t height, ExifOrientation orientation, std::string_view path);
 
+// A photo of a fusion opened as 8-bit RGB (alpha dropped); open_image's error.
+std::expected<Rgb8Image, EngineError> open_fusion_photo(const std::string& path);
+
 // The full-size fused base photo.
 std::expected<Rgb8Image, EngineError> fuse_replace_roi(const std::string& base_path, const std::string& donor_path,
                                                        const DetectedFace& target_face, const DetectedFace& donor_face);

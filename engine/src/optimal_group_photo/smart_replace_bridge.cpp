@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "image/image_dimensions.h"
-#include "image/open_image.h"
 #include "image/png_encode.h"
 #include "image/raw/raw_extensions.h"
 #include "image/replace_file.h"
@@ -26,12 +25,6 @@ namespace engine {
 namespace {
 
 constexpr uint32_t kFusedFileJpegQuality = 98;
-
-std::expected<Rgb8Image, EngineError> open_smart_replace_photo(const std::string& path) {
-  auto image = open_image(path);
-  if (!image) return std::unexpected(std::move(image.error()));
-  return to_rgb8(std::move(*image));
-}
 
 std::expected<void, EngineError> write_fused_png(const Rgb8Image& fused, const std::string& output_path) {
   auto png = encode_png(to_decoded_image(Rgb8Image(fused)));
@@ -98,9 +91,9 @@ std::expected<std::vector<uint8_t>, EngineError> prepare_smart_replace_preview(c
                                                                               const std::string& donor_path,
                                                                               const DetectedFace& base_face,
                                                                               const DetectedFace& donor_face) {
-  auto base = open_smart_replace_photo(base_path);
+  auto base = open_fusion_photo(base_path);
   if (!base) return std::unexpected(std::move(base.error()));
-  auto donor = open_smart_replace_photo(donor_path);
+  auto donor = open_fusion_photo(donor_path);
   if (!donor) return std::unexpected(std::move(donor.error()));
   const uint32_t long_side = std::max(base->width, base->height);
   const uint32_t target = preview_max_side(base->width, base->height);
@@ -124,7 +117,7 @@ std::expected<std::vector<uint8_t>, EngineError> smart_replace_on_base_rgba(cons
     std::copy_n(base_rgba.begin() + static_cast<ptrdiff_t>(4 * i), 3,
                 base.pixels.begin() + static_cast<ptrdiff_t>(3 * i));
   }
-  auto donor = open_smart_replace_photo(donor_path);
+  auto donor = open_fusion_photo(donor_path);
   if (!donor) return std::unexpected(std::move(donor.error()));
   return packed_fusion("", donor_path, base, *donor, base_face, donor_face);
 }

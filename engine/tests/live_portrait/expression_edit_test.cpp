@@ -161,10 +161,11 @@ TEST_F(ExpressionEditTest, TheOutputKeyNamesPhotoFaceSizeControlsAndAmountAndEig
   EXPECT_NE(expr_edit_output_key(photo, face, image, smiling(1), 0.3f), key);
 
   auto& cache = expr_edit_output_cache();
-  cache.lock()->put(key, ExprEditResult{});
-  for (int other = 0; other < 7; ++other) cache.lock()->put(fmt::format("other {}", other), ExprEditResult{});
+  const auto entry = std::make_shared<const ExprEditResult>();
+  cache.lock()->put(key, entry);
+  for (int other = 0; other < 7; ++other) cache.lock()->put(fmt::format("other {}", other), entry);
   EXPECT_TRUE(cache.lock()->get(key));  // refreshed: the oldest other goes first
-  cache.lock()->put("one more", ExprEditResult{});
+  cache.lock()->put("one more", entry);
   EXPECT_TRUE(cache.lock()->contains(key));
   EXPECT_FALSE(cache.lock()->contains("other 0"));
   EXPECT_EQ(cache.lock()->size(), kExprEditOutputCapacity);
