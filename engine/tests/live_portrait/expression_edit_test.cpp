@@ -142,6 +142,24 @@ TEST_F(ExpressionEditTest, SlidersReuseTheCropsModelsAndARepeatRunsNothing) {
   EXPECT_EQ(log.lines_containing("[ogp_perf] expression_edit total_ms=").size(), 3u);
 }
 
+TEST_F(ExpressionEditTest, AHitSharesTheCachedResultAndThePasteLeavesTheRestOfThePhoto) {
+  load_pack();
+  const auto base = load_expression_edit_base(photo, face);
+  ASSERT_TRUE(base) << base.error().text();
+  const auto first = expression_edit_face(photo, base->face, base->image, base->crop_points, 0.2f, smiling(1));
+  ASSERT_TRUE(first) << first.error().text();
+  const auto again = expression_edit_face(photo, base->face, base->image, base->crop_points, 0.2f, smiling(1));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(first->get(), again->get());  // no copy of the full-size image
+  const ExprEditResult& edit = **first;
+  EXPECT_EQ(edit.pose_l1, 0.0f);
+  ASSERT_EQ(edit.fused.width, base->image.width);
+  ASSERT_EQ(edit.fused.height, base->image.height);
+  EXPECT_TRUE(edit.paste_mask.covers(edit.paste_roi.width, edit.paste_roi.height));
+  EXPECT_EQ(lp_changes_outside(edit.fused, base->image, edit.paste_roi), 0u);
+  EXPECT_NE(edit.fused.pixels, base->image.pixels);
+}
+
 TEST_F(ExpressionEditTest, AFaceWithoutCropPointsIsCutFromIts106Landmarks) {
   load_pack("live_portrait_no_landmark");
   LogCapture log;
