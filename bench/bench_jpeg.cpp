@@ -28,6 +28,7 @@
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_tjbench.h"
 
 namespace {
 
@@ -56,19 +57,6 @@ template <class T>
 T must(T value, const char* what) {
   if (!value) throw std::runtime_error(std::string(what) + ": " + error_text(value.error()));
   return value;
-}
-
-// Milliseconds per decode from tjbench's "Frame rate:" line; none when tjbench cannot run.
-std::optional<double> tjbench_ms(const bench::TempDir& folder, const std::string& photo, bool eighth) {
-  std::vector<std::string> args{"tjbench", photo, "-rgb", "-benchtime", "3", "-warmup", "1", "-nowrite"};
-  if (eighth) args.insert(args.end(), {"-scale", "1/8"});
-  const std::string out = folder.path("tjbench.txt");
-  if (!bench::run_timed({.args = args, .output_file = out, .errors_to_output = true})) return std::nullopt;
-  const std::string text = bench::read_text(out);
-  const size_t at = text.find("Frame rate:");
-  if (at == std::string::npos) return std::nullopt;
-  const double fps = std::strtod(text.c_str() + at + 11, nullptr);
-  return fps > 0 ? std::optional<double>(1e3 / fps) : std::nullopt;
 }
 
 // Milliseconds per file of one vipsthumbnail run over kVipsFiles copies (best of kVipsRuns).
@@ -176,8 +164,8 @@ void decode_figures(const bench::TempDir& folder, const std::string& photo, cons
   std::printf("  1/8 decode + colour step (750x500)     best %7.2f ms  median %7.2f ms\n", eighth.best, eighth.median);
   std::printf("  decode_jpeg_scaled from the file, 1/8  best %7.2f ms  median %7.2f ms\n", eighth_file.best,
               eighth_file.median);
-  const auto tj_full = tjbench_ms(folder, photo, false);
-  const auto tj_eighth = tjbench_ms(folder, photo, true);
+  const auto tj_full = bench::tjbench_ms(folder, photo, "");
+  const auto tj_eighth = bench::tjbench_ms(folder, photo, "1/8");
   if (!tj_full || !tj_eighth) {
     std::printf("  tjbench is not available (scripts/bench.sh installs it): no peer figure\n");
     return;

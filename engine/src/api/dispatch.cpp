@@ -26,9 +26,12 @@
 #include "ogp_ai_repaint/ai_reference_bridge.h"
 #include "ogp_ai_repaint/ai_upload_bridge.h"
 #include "ogp_retouch/clone_stamp_bridge_functions.h"
+#include "optimal_group_photo/expression_edit.h"
+#include "optimal_group_photo/fuse_replace_roi.h"
 #include "optimal_group_photo/landmark_enrichment.h"
 #include "optimal_group_photo/lp_landmark_warmup.h"
 #include "optimal_group_photo/preview_base.h"
+#include "optimal_group_photo/smart_replace_bridge.h"
 #include "pdf_export/images_to_pdf_export.h"
 #include "person_names/ner_bridge_functions.h"
 #include "portrait_retouching/color_grading/tone_equalizer_bridge.h"
@@ -110,6 +113,12 @@ constexpr DispatchTable make_dispatch_table() {
   wire<FunctionId::optimal_group_photo_warm_preview_base, warm_preview_base>(table);
   wire<FunctionId::optimal_group_photo_warm_lp_landmarks, warm_lp_landmarks>(table);
   wire<FunctionId::optimal_group_photo_load_fused_preview_jpeg_to_packed, load_fused_preview_jpeg_packed>(table);
+  wire<FunctionId::optimal_group_photo_expression_edit_crop_preview, expression_edit_crop_preview>(table);
+  wire<FunctionId::optimal_group_photo_expression_edit_source_crop_preview, expression_edit_source_crop_preview>(table);
+  wire<FunctionId::optimal_group_photo_fuse_single_face_to_file, fuse_single_face_to_file>(table);
+  wire<FunctionId::optimal_group_photo_prepare_smart_replace_preview, prepare_smart_replace_preview>(table);
+  wire<FunctionId::optimal_group_photo_smart_replace_on_base_rgba, smart_replace_on_base_rgba>(table);
+  wire<FunctionId::optimal_group_photo_compose_single_face_to_jpeg, compose_single_face_to_jpeg>(table);
   wire<FunctionId::optimal_group_photo_clone_stamp_apply, clone_stamp_apply_to_file>(table);
   wire<FunctionId::optimal_group_photo_clone_stamp_apply_to_packed, clone_stamp_apply_to_packed>(table);
   wire<FunctionId::optimal_group_photo_prepare_ai_inpaint_reference, prepare_ai_inpaint_reference>(table);

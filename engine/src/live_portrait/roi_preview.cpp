@@ -30,6 +30,14 @@ PixelSize roi_preview_size(uint32_t width, uint32_t height) {
   return {scaled_preview_side(width, factor), scaled_preview_side(height, factor)};
 }
 
+PasteRoi clip_paste_roi(PasteRoi roi, uint32_t width, uint32_t height) {
+  roi.x = std::min(roi.x, width);
+  roi.y = std::min(roi.y, height);
+  roi.width = std::min(roi.width, width - roi.x);
+  roi.height = std::min(roi.height, height - roi.y);
+  return roi;
+}
+
 std::expected<std::vector<uint8_t>, EngineError> encode_roi_preview_jpeg(const Rgb8Image& image) {
   const PixelSize size = roi_preview_size(image.width, image.height);
   if (size.width == image.width && size.height == image.height) {
@@ -46,11 +54,9 @@ std::expected<std::vector<uint8_t>, EngineError> face_roi_preview_jpeg(const Rgb
   auto crop = lp_crop_matrix(photo, {anchor.centre_x, anchor.centre_y}, anchor.width, kFaceCropSide, anchor.angle);
   if (!crop) return std::unexpected(std::move(crop.error()));
   const Matrix3& m = crop->to_photo;
-  PasteRoi roi = paste_roi_bounds({m[0], m[1], m[2], m[3], m[4], m[5]}, photo.width, photo.height, kPreviewRoiMargin);
-  roi.x = std::min(roi.x, photo.width);
-  roi.y = std::min(roi.y, photo.height);
-  roi.width = std::min(roi.width, photo.width - roi.x);
-  roi.height = std::min(roi.height, photo.height - roi.y);
+  const PasteRoi roi = clip_paste_roi(
+      paste_roi_bounds({m[0], m[1], m[2], m[3], m[4], m[5]}, photo.width, photo.height, kPreviewRoiMargin), photo.width,
+      photo.height);
   return encode_roi_preview_jpeg(crop_rgb8(photo, roi.x, roi.y, roi.width, roi.height));
 }
 

@@ -9,6 +9,7 @@
 #include "face/detection/detected_face.h"
 #include "image/jpeg/jpeg_size_rules.h"
 #include "image/rgb8_image.h"
+#include "live_portrait/paste.h"
 #include "runtime/engine_error.h"
 
 namespace engine {
@@ -16,6 +17,9 @@ namespace engine {
 // The size the preview is encoded at: unchanged up to a long side of 640, else scaled to it (each side
 // rounded, at least 1).
 PixelSize roi_preview_size(uint32_t width, uint32_t height);
+
+// The rectangle cut to fit a width × height image.
+PasteRoi clip_paste_roi(PasteRoi roi, uint32_t width, uint32_t height);
 
 // Shrunk to roi_preview_size with a triangle filter, JPEG quality 92, 4:2:0. The encoder's error.
 std::expected<std::vector<uint8_t>, EngineError> encode_roi_preview_jpeg(const Rgb8Image& image);

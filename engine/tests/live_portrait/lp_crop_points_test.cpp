@@ -18,28 +18,12 @@
 #include "image/jpeg/jpeg_encode.h"
 #include "support/recording_port.h"
 #include "support/log_capture.h"
+#include "support/lp_test_faces.h"
 
 namespace engine::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A face around (200, 200) with its 106 points: eyes at (180, 180) and (220, 180), mouth at (200, 240).
-DetectedFace lp_drawn_face() {
-  std::vector<FacePoint> points(106);
-  for (size_t i = 0; i < points.size(); ++i) {
-    const float angle = 6.2831853f * static_cast<float>(i) / 106.0f;
-    points[i] = {200.0f + 60.0f * std::cos(angle), 205.0f + 70.0f * std::sin(angle)};
-  }
-  for (size_t i : {33, 35, 39, 40}) points[i] = {180, 180};
-  for (size_t i : {87, 89, 93, 94}) points[i] = {220, 180};
-  for (size_t i : {52, 61}) points[i] = {200, 240};
-  DetectedFace face;
-  face.box = {140, 130, 120, 150};
-  face.score = 0.9f;
-  face.landmarks = bridge::FaceLandmark{{180, 180}, {220, 180}, {200, 210}, {185, 240}, {215, 240}, points};
-  return face;
-}
 
 Rgb8Image lp_grey_image(uint32_t side) { return Rgb8Image{side, side, std::vector<uint8_t>(size_t{side} * side * 3, 128)}; }
 

@@ -1,5 +1,5 @@
-// Bridge functions of the group-photo composition: the preview base, the crop-point warm-up, and the takes
-// of the batch jobs' result slots.
+// Bridge functions of the group-photo composition: the preview base, the crop-point warm-up, the expression
+// edit and smart replace of one face, and the takes of the batch jobs' result slots.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,31 @@ template <>
 struct Declaration<FunctionId::take_optimal_group_photo_export_batch_result> : Declared<std::string()> {};
 template <>
 struct Declaration<FunctionId::take_optimal_group_photo_preview_batch_result> : Declared<std::vector<uint8_t>()> {};
+
+template <>
+struct Declaration<FunctionId::optimal_group_photo_expression_edit_crop_preview>
+    : Declared<std::vector<uint8_t>(std::string path, FaceDetection face, OgpExpressionControls controls,
+                                    float sharpen_amount)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_expression_edit_source_crop_preview>
+    : Declared<std::vector<uint8_t>(std::string path, FaceDetection face, float crop_factor)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_fuse_single_face_to_file>
+    : Declared<std::string(std::string base_path, std::string donor_path, FaceDetection base_face,
+                           FaceDetection donor_face, uint32_t unused, std::string output_path)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_prepare_smart_replace_preview>
+    : Declared<std::vector<uint8_t>(std::string base_path, std::string donor_path, FaceDetection base_face,
+                                    FaceDetection donor_face)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_smart_replace_on_base_rgba>
+    : Declared<std::vector<uint8_t>(std::vector<uint8_t> base_rgba, uint32_t width, uint32_t height,
+                                    std::string donor_path, FaceDetection base_face, FaceDetection donor_face)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_compose_single_face_to_jpeg>
+    : Declared<std::string(std::string base_path, std::string donor_path, std::string output_path,
+                           FaceDetection target_face, FaceDetection donor_face, uint32_t max_long_side,
+                           uint32_t jpeg_quality)> {};
 
 template <>
 struct Declaration<FunctionId::optimal_group_photo_clone_stamp_apply>

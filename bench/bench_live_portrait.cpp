@@ -1,0 +1,263 @@
+// Face re-animation, on the contract LivePortrait models:
+//  - The preview-base warm-up (bridge function 91) of a 6000 × 4000 JPEG, which the size rule decodes at the
+//    DCT scale 1/2. Peer: `tjbench <file> -rgb -scale 1/2` in the same run (and, beside it, the same TurboJPEG
+//    decode in this process). Limit: within 1.3×; a cache hit under 1 % of the decode.
+//  - One expression step with warm motion and appearance caches (the output cache cleared): the work besides
+//    the two model runs (crop warp, network input, content key, cache copies, paste) beside cv::warpAffine of the
+//    512 crop, cv::resize to 256 and one memcpy of the 8 MiB feature volume. Limit: within 3×. The model share
+//    of the step is reported.
+//  - Bridge function 71 on a 12000 × 8000 JPEG: the region path beside the whole-image path of the same pixels
+//    (a copy whose name is not a JPEG's); the ratio is reported.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "image/file_bytes.h"
+#include "image/jpeg/jpeg_encode.h"
+#include "image/jpeg/jpeg_turbo_core.h"
+#include "live_portrait/face_crop.h"
+#include "live_portrait/lp_driving_keypoints.h"
+#include "live_portrait/lp_feature_caches.h"
+#include "live_portrait/lp_keypoints.h"
+#include "live_portrait/lp_model_steps.h"
+#include "models/load_model.h"
+#include "models/registry/loaded_models.h"
+#include "optimal_group_photo/expression_edit.h"
+#include "optimal_group_photo/fuse_replace_roi.h"
+#include "optimal_group_photo/lp_face_render.h"
+#include "optimal_group_photo/preview_base.h"
+#include "support/bench_photos.h"
+#include "support/bench_rounds.h"
+#include "support/bench_temp_dir.h"
+#include "support/bench_tjbench.h"
+#include "vexilo_test_paths.h"
+
+namespace {
+
+using Timing = bench::BestAndMedian;
+
+constexpr int kRounds = 11;
+constexpr int kFusionRounds = 3;
+constexpr double kWarmLimit = 1.3;
+constexpr double kHitShareLimit = 0.01;
+constexpr double kStepLimit = 3.0;
+
+Timing time_ms(int rounds, const std::function<void()>& body) {
+  const Timing seconds = bench::time_rounds(rounds, body);
+  return {seconds.best * 1e3, seconds.median * 1e3};
+}
+
+template <class T>
+T must(T value, const char* what) {
+  if (!value) {
+    if constexpr (std::is_same_v<typename T::error_type, engine::EngineError>) {
+      throw std::runtime_error(std::string(what) + ": " + value.error().text());
+    } else {
+      throw std::runtime_error(std::string(what));
+    }
+  }
+  return value;
+}
+
+void verdict(const char* what, double own, double peer, double limit) {
+  std::printf("  %-40s %.2fx the peer, limit %.2fx: %s\n", what, own / peer, limit,
+              own / peer <= limit ? "met" : "NOT MET");
+}
+
+// A face of the tests' drawn layout: eyes 40·s apart around (cx, cy − 20·s), mouth at (cx, cy + 40·s).
+engine::DetectedFace bench_face(float cx, float cy, float s) {
+  std::vector<engine::FacePoint> points(106);
+  for (size_t i = 0; i < points.size(); ++i) {
+    const float angle = 6.2831853f * static_cast<float>(i) / 106.0f;
+    points[i] = {cx + s * 60.0f * std::cos(angle), cy + s * (5.0f + 70.0f * std::sin(angle))};
+  }
+  for (size_t i : {33, 35, 39, 40}) points[i] = {cx - 20 * s, cy - 20 * s};
+  for (size_t i : {87, 89, 93, 94}) points[i] = {cx + 20 * s, cy - 20 * s};
+  for (size_t i : {52, 61}) points[i] = {cx, cy + 40 * s};
+  engine::DetectedFace face;
+  face.box = {cx - 60 * s, cy - 70 * s, 120 * s, 150 * s};
+  face.score = 0.9f;
+  face.landmarks = bridge::FaceLandmark{{cx - 20 * s, cy - 20 * s}, {cx + 20 * s, cy - 20 * s}, {cx, cy + 10 * s},
+                                        {cx - 15 * s, cy + 40 * s}, {cx + 15 * s, cy + 40 * s}, points};
+  return face;
+}
+
+std::string write_jpeg(const bench::TempDir& folder, std::string_view name, const engine::Rgb8Image& image) {
+  const auto jpeg = must(engine::encode_jpeg_turbo(image, 2, 92), "encode");
+  return folder.write(name, *jpeg);
+}
+
+void preview_base_figures(const bench::TempDir& folder) {
+  const std::string photo = write_jpeg(folder, "photo_6000.jpg", bench::detailed_photo(6000, 4000, 7));
+  const Timing cold = time_ms(kRounds, [&] {
+    engine::clear_preview_base_cache();
+    must(engine::warm_preview_base(photo), "warm preview base");
+  });
+  must(engine::warm_preview_base(photo), "warm preview base");
+  const Timing hit = time_ms(kRounds, [&] { must(engine::warm_preview_base(photo), "warm preview base"); });
+
+  const auto bytes = must(engine::read_jpeg_payload(photo), "read");
+  const auto decompressor = must(engine::TjHandle::decompressor(), "decompressor");
+  const auto header = must(engine::read_jpeg_header(*decompressor, *bytes), "header");
+  const Timing in_process =
+      time_ms(kRounds, [&] { must(engine::decode_rgb8_scaled(*decompressor, *bytes, *header, 2), "half decode"); });
+
+  std::printf("\nPreview base (bridge 91) of a 6000x4000 JPEG, decoded at 1/2 to 3000x2000\n");
+  std::printf("  warm, cache cleared                   best %8.2f ms  median %8.2f ms\n", cold.best, cold.median);
+  std::printf("  warm, cache hit                       best %8.3f ms  median %8.3f ms\n", hit.best, hit.median);
+  std::printf("  TurboJPEG 1/2 decode in this process  best %8.2f ms  median %8.2f ms\n", in_process.best,
+              in_process.median);
+  const auto tj = bench::tjbench_ms(folder, photo, "1/2");
+  if (tj) {
+    std::printf("  tjbench -scale 1/2                    %8.2f ms\n", *tj);
+    verdict("warm-up beside tjbench", cold.median, *tj, kWarmLimit);
+  } else {
+    std::printf("  tjbench is not installed (scripts/setup.sh --with-bench-tools); beside the in-process decode:\n");
+  }
+  verdict("warm-up beside the in-process decode", cold.median, in_process.median, kWarmLimit);
+  std::printf("  cache hit share of the decode: %.3f %% (limit %.0f %%): %s\n", 100 * hit.median / cold.median,
+              100 * kHitShareLimit, hit.median / cold.median < kHitShareLimit ? "met" : "NOT MET");
+}
+
+// The two model runs of one step on the step's own keypoints and volume.
+double model_runs_ms(engine::LivePortraitModel& pack, const engine::LpFaceInput& input,
+                     const engine::ExpressionControls& controls) {
+  const auto motion = must(engine::lp_motion_cached(*pack.part(engine::LivePortraitPart::motion_extractor),
+                                                    input.net_input, input.key),
+                           "motion");
+  const auto angles = must(engine::lp_motion_angles(*motion), "angles");
+  const engine::HeadAngles turned = engine::expression_angles(*angles, controls);
+  const auto driving = must(engine::lp_expression_driving_keypoints(
+                                *motion, engine::expression_offsets(controls),
+                                engine::lp_rotation_matrix(turned.pitch, turned.yaw, turned.roll)),
+                            "driving");
+  const auto source = must(engine::lp_transform_keypoints(*motion), "source");
+  const auto volume = must(engine::lp_appearance_cached(
+                               *pack.part(engine::LivePortraitPart::appearance_feature_extractor), input.net_input,
+                               input.key),
+                           "appearance");
+  return time_ms(kRounds, [&] {
+           must(engine::lp_stitch_keypoints(*pack.part(engine::LivePortraitPart::stitching), *source, *driving),
+                "stitching");
+           must(engine::lp_generate_face(*pack.part(engine::LivePortraitPart::generator), *volume, *driving, *source),
+                "generator");
+         })
+      .median;
+}
+
+double opencv_peer_ms(const engine::Rgb8Image& image, const engine::Matrix3& to_crop) {
+  const cv::Mat photo(static_cast<int>(image.height), static_cast<int>(image.width), CV_8UC3,
+                      const_cast<uint8_t*>(image.pixels.data()));
+  const cv::Mat m = (cv::Mat_<double>(2, 3) << to_crop[0], to_crop[1], to_crop[2], to_crop[3], to_crop[4], to_crop[5]);
+  std::vector<float> volume(engine::kLpVolumeValues, 0.5f), copy(engine::kLpVolumeValues);
+  cv::Mat crop, small;
+  return time_ms(kRounds, [&] {
+           cv::warpAffine(photo, crop, m, cv::Size(512, 512), cv::INTER_LINEAR, cv::BORDER_CONSTANT);
+           cv::resize(crop, small, cv::Size(256, 256), 0, 0, cv::INTER_CUBIC);
+           std::memcpy(copy.data(), volume.data(), volume.size() * sizeof(float));
+         })
+      .median;
+}
+
+void expression_step_figures(const bench::TempDir& folder) {
+  const std::string photo = write_jpeg(folder, "group_6000.jpg", bench::detailed_photo(6000, 4000, 11));
+  const engine::DetectedFace face = bench_face(2600, 1800, 2.0f);  // 240 x 300 pixels, a group photo face
+  const auto base = must(engine::load_expression_edit_base(photo, face), "base");
+  engine::ExpressionControls controls;
+  controls.smile = 1;
+  controls.crop_factor = 2.3f;
+  must(engine::expression_edit_face(photo, base->face, base->image, base->crop_points, 0.2f, controls), "edit");
+  const Timing step = time_ms(kRounds, [&] {
+    engine::clear_expr_edit_output_cache();
+    must(engine::expression_edit_face(photo, base->face, base->image, base->crop_points, 0.2f, controls), "edit");
+  });
+
+  auto pack = engine::get_loaded_model_as<engine::ModelKind::live_portrait>(engine::kLivePortraitModelId);
+  const engine::FaceAnchor anchor =
+      engine::face_anchor_from_landmarks(base->crop_points.crop_points(), 2.3f, engine::kFaceCropVerticalShift);
+  const auto input = must(
+      engine::lp_face_input(base->image, {anchor.centre_x, anchor.centre_y}, anchor.width, anchor.angle), "input");
+  const double models = model_runs_ms(*pack, *input, controls);
+  const double besides = std::max(step.median - models, 0.0);
+  const std::string key_text = engine::expr_edit_output_key(photo, base->face, base->image, controls, 0.2f);
+  const Timing key = time_ms(kRounds, [&] {
+    must(engine::lp_face_input(base->image, {anchor.centre_x, anchor.centre_y}, anchor.width, anchor.angle), "input");
+  });
+  const Timing hits = time_ms(kRounds, [&] {
+    must(engine::lp_motion_cached(*pack->part(engine::LivePortraitPart::motion_extractor), input->net_input, input->key),
+         "motion");
+    must(engine::lp_appearance_cached(*pack->part(engine::LivePortraitPart::appearance_feature_extractor),
+                                      input->net_input, input->key),
+         "appearance");
+  });
+  const engine::Rgb8Image face_image{512, 512, std::vector<uint8_t>(512 * 512 * 3, 128)};
+  const Timing paste =
+      time_ms(kRounds, [&] { engine::lp_paste_generated_face(face_image, base->image, input->crop, 0.2f); });
+  const Timing output_key = time_ms(
+      kRounds, [&] { engine::expr_edit_output_key(photo, base->face, base->image, controls, 0.2f); });
+  const double peer = opencv_peer_ms(base->image, input->crop.to_crop);
+
+  std::printf("\nExpression step on a %ux%u preview, motion and appearance cached\n", base->image.width,
+              base->image.height);
+  std::printf("  whole step                            best %8.2f ms  median %8.2f ms\n", step.best, step.median);
+  std::printf("  stitching + generator runs            median %8.2f ms (%.0f %% of the step)\n", models,
+              100 * models / step.median);
+  std::printf("  the rest of the step                  median %8.2f ms\n", besides);
+  std::printf("    crop warp + network input + key     median %8.2f ms\n", key.median);
+  std::printf("    motion + appearance cache hits      median %8.2f ms\n", hits.median);
+  std::printf("    paste into the preview              median %8.2f ms\n", paste.median);
+  std::printf("    output-cache key (%zu chars)       median %8.2f ms\n", key_text.size(), output_key.median);
+  std::printf("  warpAffine 512 + resize 256 + memcpy 8 MiB  median %8.2f ms\n", peer);
+  verdict("work besides the models beside OpenCV", besides, peer, kStepLimit);
+}
+
+void region_fusion_figures(const bench::TempDir& folder) {
+  const engine::DetectedFace face = bench_face(7000, 3000, 3.0f);  // 360 x 450 pixels
+  const std::string base = write_jpeg(folder, "huge.jpg", bench::detailed_photo(12000, 8000, 3));
+  const std::string whole = folder.path("huge_copy.jpe");
+  std::filesystem::copy_file(base, whole);
+  const std::string donor = write_jpeg(folder, "donor.jpg", bench::detailed_photo(1200, 900, 5));
+  const engine::DetectedFace donor_face = bench_face(600, 420, 2.0f);
+  const std::string out = folder.path("out.jpg");
+  const Timing region = time_ms(kFusionRounds, [&] {
+    must(engine::compose_single_face_to_jpeg(base, donor, out, face, donor_face, 0, 92), "region fusion");
+  });
+  const Timing full = time_ms(kFusionRounds, [&] {
+    must(engine::compose_single_face_to_jpeg(whole, donor, out, face, donor_face, 0, 92), "whole fusion");
+  });
+  std::printf("\nBridge 71 on a 12000x8000 JPEG, written at full size, quality 92\n");
+  std::printf("  region path                           best %8.1f ms  median %8.1f ms\n", region.best, region.median);
+  std::printf("  whole-image path                      best %8.1f ms  median %8.1f ms\n", full.best, full.median);
+  std::printf("  region / whole: %.2f\n", region.median / full.median);
+}
+
+}  // namespace
+
+// An optional argument names the one part to run: preview, expression or region.
+int main(int argc, char** argv) {
+  try {
+    const std::string only = argc > 1 ? argv[1] : "";
+    const std::string models = vexilo::test_path("VEXILO_BENCH_MODELS_DIR");
+    must(engine::load_model_by_id("live_portrait", models + "/live_portrait/stitching.onnx", ""), "load pack");
+    const bench::TempDir folder("bench_live_portrait");
+    if (only.empty() || only == "preview") preview_base_figures(folder);
+    if (only.empty() || only == "expression") expression_step_figures(folder);
+    if (only.empty() || only == "region") region_fusion_figures(folder);
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "bench_live_portrait: %s\n", error.what());
+    return 1;
+  }
+}
