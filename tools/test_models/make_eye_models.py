@@ -11,7 +11,10 @@ their contours starting at the left corner; all other points sit at (128, 128, 0
 thus has collapsed eyes. face_mesh_1433.onnx answers the first 1433 values.
 
 face_parsing.onnx: [1,3,512,512] -> [1,3,512,512] scores (-R, R, G) of the normalised input.
-face_parsing_256.onnx answers [1,3,256,256] (2x2 max pooled)."""
+face_parsing_256.onnx answers [1,3,256,256] (2x2 max pooled).
+face_parsing_hair.onnx: [1,3,512,512] -> [1,19,512,512]: the same three scores, then -10 for classes 3..16,
+B for class 17 (hair) and -10 for class 18. It labels as face_parsing.onnx does except where the normalised
+blue beats -R, R and G: pure blue is hair, black stays background (0), a warm skin tone stays 1."""
 
 import math
 import sys
@@ -82,6 +85,21 @@ def face_parsing(path, pooled):
     save_model(path, nodes, [tensor("input", [1, 3, 512, 512])], [tensor(output, [1, 3, side, side])], inits)
 
 
+def face_parsing_with_hair(path):
+    low = "low"
+    scores = ["neg_r", "r", "g"] + [low] * 14 + ["b", low]
+    nodes = [
+        helper.make_node("Split", ["input", "split"], ["r", "g", "b"], axis=1),
+        helper.make_node("Neg", ["r"], ["neg_r"]),
+        helper.make_node("Mul", ["r", "zero"], ["nothing"]),
+        helper.make_node("Add", ["nothing", "minus_ten"], [low]),
+        helper.make_node("Concat", scores, ["scores"], axis=1),
+    ]
+    inits = [constant("split", np.array([1, 1, 1], dtype=np.int64)), constant("zero", np.array(0.0, dtype=np.float32)),
+             constant("minus_ten", np.array(-10.0, dtype=np.float32))]
+    save_model(path, nodes, [tensor("input", [1, 3, 512, 512])], [tensor("scores", [1, 19, 512, 512])], inits)
+
+
 def main():
     folder = sys.argv[1]
     classifier(f"{folder}/eye_classifier.onnx", 2)
@@ -90,6 +108,7 @@ def main():
     face_mesh(f"{folder}/face_mesh_1433.onnx", 1433)
     face_parsing(f"{folder}/face_parsing.onnx", False)
     face_parsing(f"{folder}/face_parsing_256.onnx", True)
+    face_parsing_with_hair(f"{folder}/face_parsing_hair.onnx")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include "data/app_database.h"
 #include "optimal_group_photo/data/ogp_project_files.h"
 #include "optimal_group_photo/data/ogp_sql.h"
+#include "service/ai_image/ai_image_response_parser.h"
 #include "utils/app_file_system.h"
 
 namespace {
@@ -97,7 +98,7 @@ QCoro::Task<std::int64_t> OgpAiInpaintEditRepository::insert(std::int64_t projec
   auto task = _database.runWrite([=](SqliteConnection& db) {
     SqliteTransaction transaction(db);
     const std::int64_t id = ogpInsertEditRow(db, projectId, imageId, blendSeq, crop, prompt, referencePaths, now);
-    const QString relative = ogpAiInpaintPatchRelPath(id, ogpPatchImageExtension(patchBytes));
+    const QString relative = ogpAiInpaintPatchRelPath(id, aiImageFileExtension(patchBytes));
     const std::optional<QString> path = ogpProjectFilePath(projectFolder, relative);
     if (!path) throw AppFileSystemException(QStringLiteral("补丁路径无效: %1").arg(relative));
     AppFileSystem& fileSystem = AppFileSystem::current();

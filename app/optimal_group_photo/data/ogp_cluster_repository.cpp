@@ -7,15 +7,8 @@
 
 namespace {
 
-// Faces with their photo's columns under the names OgpFaceModel::fromMap reads.
-constexpr const char* kOgpJoinedFaces =
-    "SELECT ogp_faces.*, ogp_images.id as img_id, ogp_images.project_id, ogp_images.path as image_path, "
-    "ogp_images.source_path as image_source_path, ogp_images.width as image_width, ogp_images.height as image_height, "
-    "ogp_images.file_size as image_file_size, ogp_images.created_at as image_created_at, "
-    "ogp_images.star_rating as image_star_rating FROM ogp_faces JOIN ogp_images ON ogp_faces.image_id = ogp_images.id ";
-
 std::vector<OgpFaceModel> ogpJoinedFaces(SqliteConnection& db, const std::string& tail, const std::vector<std::int64_t>& args) {
-  SqliteStatement statement = db.prepare(kOgpJoinedFaces + tail);
+  SqliteStatement statement = db.prepare(ogp_sql::kJoinedFaces + tail);
   ogp_sql::bindIdList(statement, args);
   return ogp_sql::records<OgpFaceModel>(statement);
 }
@@ -32,7 +25,7 @@ std::vector<OgpFaceModel> OgpClusterRepository::getFacesForImage(SqliteConnectio
 }
 
 std::vector<OgpFaceModel> OgpClusterRepository::getFacesForProject(SqliteConnection& db, std::int64_t projectId) {
-  return ogpJoinedFaces(db, "WHERE ogp_images.project_id = ? AND ogp_images.is_deleted = 0", {projectId});
+  return ogpJoinedFaces(db, ogp_sql::kProjectFacesFilter, {projectId});
 }
 
 std::map<std::int64_t, std::vector<std::int64_t>> OgpClusterRepository::userPhotoFaceIdsSortedByImageId(

@@ -1,6 +1,9 @@
 #include "optimal_group_photo/data/ogp_face_similarity.h"
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -25,6 +28,24 @@ std::optional<std::vector<double>> ogpUnitFeature(const std::optional<QByteArray
   return unit;
 }
 
+// The cosine of a stored feature with a unit vector, read straight from the bytes (a search reads every
+// face of a project); none for an unusable or zero feature or another length.
+std::optional<double> ogpCosineWithUnit(const std::optional<QByteArray>& bytes, const std::vector<double>& unit) {
+  if (!bytes || !ogpFeatureBytesUsable(*bytes) || static_cast<std::size_t>(bytes->size()) / 4 != unit.size()) {
+    return std::nullopt;
+  }
+  const auto* in = reinterpret_cast<const uchar*>(bytes->constData());
+  double dot = 0;
+  double squares = 0;
+  for (std::size_t i = 0; i < unit.size(); ++i) {
+    const double value = std::bit_cast<float>(qFromLittleEndian<std::uint32_t>(in + i * 4));
+    dot += value * unit[i];
+    squares += value * value;
+  }
+  if (!(squares > 0) || !std::isfinite(squares)) return std::nullopt;
+  return dot / std::sqrt(squares);
+}
+
 }  // namespace
 
 double ogpFeatureDotProduct(const QByteArray& a, const QByteArray& b) {
@@ -43,11 +64,8 @@ std::vector<OgpFaceModel> ogpMostSimilarFaces(const std::vector<OgpFaceModel>& c
   std::vector<std::pair<double, const OgpFaceModel*>> scored;
   for (const OgpFaceModel& candidate : candidates) {
     if (candidate.imageId == excludedImageId || candidate.id == face.id) continue;
-    const std::optional<std::vector<double>> unit = ogpUnitFeature(candidate.feature);
-    if (!unit || unit->size() != query->size()) continue;
-    double cosine = 0;
-    for (std::size_t i = 0; i < unit->size(); ++i) cosine += (*unit)[i] * (*query)[i];
-    if (cosine >= minCosine) scored.emplace_back(cosine, &candidate);
+    const std::optional<double> cosine = ogpCosineWithUnit(candidate.feature, *query);
+    if (cosine && *cosine >= minCosine) scored.emplace_back(*cosine, &candidate);
   }
   const std::size_t kept = std::min(limit, scored.size());
   const auto better = [](const auto& a, const auto& b) { return a.first > b.first; };

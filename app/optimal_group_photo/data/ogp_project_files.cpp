@@ -21,10 +21,3 @@ std::optional<QString> ogpProjectFilePath(const QString& projectFolder, const QS
   if (!safe || projectFolder.isEmpty()) return std::nullopt;
   return QDir::cleanPath(projectFolder) + u'/' + *safe;
 }
-
-QString ogpPatchImageExtension(const QByteArray& bytes) {
-  static const QByteArray kPng("\x89PNG\r\n\x1a\n", 8);
-  if (bytes.startsWith(kPng)) return QStringLiteral("png");
-  if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") return QStringLiteral("webp");
-  return QStringLiteral("jpg");
-}

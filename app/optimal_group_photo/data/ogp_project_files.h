@@ -1,7 +1,6 @@
 // Files inside a best-group project folder that rows point to by relative path.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -19,6 +18,3 @@ APP_EXPORT QString ogpAiInpaintPatchRelPath(std::int64_t editId, const QString& 
 APP_EXPORT std::optional<QString> ogpSafeRelativePath(const QString& relativePath);
 // The project folder joined with a safe relative path; none for an empty or unsafe one.
 APP_EXPORT std::optional<QString> ogpProjectFilePath(const QString& projectFolder, const QString& relativePath);
-
-// "webp", "png" or "jpg" from the image bytes' signature; "jpg" for anything else.
-APP_EXPORT QString ogpPatchImageExtension(const QByteArray& bytes);

@@ -62,7 +62,7 @@ class ClusteredViewFixture : public FcClusteredFixture {
     };
     context.events = &events;
     context.clock = clock();
-    context.decode = [](const QString&, int) { return QtFuture::makeReadyFuture(QImage()); };
+    context.decode = [](const QString&, QSize) { return QtFuture::makeReadyFuture(QImage()); };
     context.readDimensions = [](QString) -> QCoro::Task<bridge::ImageDimensions> {
       co_return bridge::ImageDimensions{400, 300};
     };

@@ -99,11 +99,13 @@ TEST_F(DetailLifecycleTest, ChangeNoticesRefreshOnlyForThisProject) {
     const std::int64_t added = addImage(projectId, QStringLiteral("/p/added.jpg"), 900);
     QSignalSpy changes(controller.get(), &FcProjectDetailController::changed);
     events.emit(QString::fromLatin1(c.event), c.payload);
-    // A refresh after it: the database answers in order, so a refresh the notice started has notified
-    // by the time this one ends.
     await(controller->refreshProject());
+    // The notice's own refresh may end after the awaited one: a step whose answer is ready when it is
+    // awaited goes on at once, so the later refresh can pass the earlier one. Wait for its notification.
+    const int expected = c.refreshes ? 2 : 1;
+    while (changes.count() < expected) awaitChanged(*controller);
     EXPECT_EQ(pathsOf(controller->images()), (QStringList{"/p/added.jpg", "/p/new.jpg", "/p/old.jpg"}));
-    EXPECT_EQ(changes.count(), c.refreshes ? 2 : 1);
+    EXPECT_EQ(changes.count(), expected);
     exec(QStringLiteral("DELETE FROM fc_images WHERE id = %1").arg(added));
     await(controller->onClose());
   }

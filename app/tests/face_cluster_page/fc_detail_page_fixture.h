@@ -49,10 +49,10 @@ class DetailPageTest : public fc_clustering_test::ClusteringTest {
                                                                                .clock = clock(),
                                                                                .view = std::make_shared<RecordingViewUtil>()});
     };
-    deps.uncluster.decode = [](const QString& path, int width) {
+    deps.uncluster.decode = [](const QString& path, QSize size) {
       FadeInImageSource source;
       source.filePath = path;
-      source.cacheWidth = width;
+      source.cacheWidth = size.width();
       return QtFuture::makeReadyFuture(decodeFadeInImage(source));
     };
     deps.dialogs.database = &database();

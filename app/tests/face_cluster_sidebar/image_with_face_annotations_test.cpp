@@ -33,7 +33,7 @@ ImageModel photo(std::int64_t id, std::optional<std::int64_t> width, std::option
 class AnnotatedPhotoTest : public ::testing::Test {
  protected:
   AnnotatedPhotoTest()
-      : images([](const QString&, int) { return QtFuture::makeReadyFuture(blackPhoto()); }),
+      : images([](const QString&, QSize) { return QtFuture::makeReadyFuture(blackPhoto()); }),
         calls([this](const QString& id) {
           if (failing) throw std::runtime_error("no such table");
           return facesOf.at(id.toLongLong());

@@ -171,7 +171,7 @@ struct CellCase {
 
 class FcCellImageCacheTest : public ::testing::TestWithParam<CellCase> {
  protected:
-  DecodedImageCache photos{[this](const QString&, int) {
+  DecodedImageCache photos{[this](const QString&, QSize) {
     ++decodes;
     return QtFuture::makeReadyFuture(stripedPhoto());
   }};
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Fits, FcCellImageCacheTest,
                          });
 
 TEST(FcCellImageCacheTileTest, ATileFromTheScaledCopyLooksLikeATileFromTheDecodedPhoto) {
-  DecodedImageCache photos([](const QString&, int) { return QtFuture::makeReadyFuture(stripedPhoto()); });
+  DecodedImageCache photos([](const QString&, QSize) { return QtFuture::makeReadyFuture(stripedPhoto()); });
   FcCellImageCache cells(photos, ImageFit::Cover);
   const QString path = QStringLiteral("/photos/a.jpg");
   const QRectF square(5, 5, 41, 41);  // off the canvas's origin, as a cell of the grid
@@ -235,7 +235,7 @@ TEST(FcCellImageCacheTileTest, ATileFromTheScaledCopyLooksLikeATileFromTheDecode
 }
 
 TEST(FcCellImageCacheFailureTest, APhotoThatCannotBeDecodedHasNoCopy) {
-  DecodedImageCache photos([](const QString&, int) { return QtFuture::makeReadyFuture(QImage()); });
+  DecodedImageCache photos([](const QString&, QSize) { return QtFuture::makeReadyFuture(QImage()); });
   FcCellImageCache cells(photos, ImageFit::Cover);
   const QString path = QStringLiteral("/photos/gone.jpg");
   EXPECT_FALSE(cells.cellImage(path, QSize(40, 40), 1).has_value());

@@ -54,10 +54,10 @@ class UnclusterViewFixture : public FcUnclusterFixture {
       return std::make_unique<FcUnclusterController>(p, deps());
     };
     context.clock = clock();
-    context.decode = [](const QString& path, int width) {
+    context.decode = [](const QString& path, QSize size) {
       FadeInImageSource source;
       source.filePath = path;
-      source.cacheWidth = width;
+      source.cacheWidth = size.width();
       return QtFuture::makeReadyFuture(decodeFadeInImage(source));
     };
     return context;

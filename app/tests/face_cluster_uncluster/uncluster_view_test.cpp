@@ -372,7 +372,7 @@ TEST_F(UnclusterViewTest, AnImportStillPausingWhenTheViewGoesEndsQuietlyAndGives
 TEST_F(UnclusterViewTest, DecodesThatFinishAfterTheViewWentAreDropped) {
   std::vector<std::shared_ptr<QPromise<QImage>>> decodes;
   FcUnclusterViewContext held = context();
-  held.decode = [&decodes](const QString&, int) {
+  held.decode = [&decodes](const QString&, QSize) {
     decodes.push_back(std::make_shared<QPromise<QImage>>());
     decodes.back()->start();
     return decodes.back()->future();

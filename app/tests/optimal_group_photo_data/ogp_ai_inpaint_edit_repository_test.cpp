@@ -7,6 +7,7 @@
 #include "ogp_data_fixture.h"
 #include "optimal_group_photo/data/ogp_ai_inpaint_edit_repository.h"
 #include "optimal_group_photo/data/ogp_project_files.h"
+#include "service/ai_image/ai_image_response_parser.h"
 
 namespace {
 
@@ -48,7 +49,11 @@ TEST(OgpProjectFilesTest, PatchNamesAndSafeJoins) {
                                 {"WebP", QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16), "webp"},
                                 {"RIFF without WebP", QByteArray("RIFF\x10\0\0\0WAVE", 12), "jpg"},
                                 {"unknown", QByteArray("GIF89a"), "jpg"}};
-  for (const Case& c : cases) EXPECT_EQ(ogpPatchImageExtension(c.bytes), QLatin1String(c.extension)) << c.label;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ogpAiInpaintPatchRelPath(17, aiImageFileExtension(c.bytes)),
+              QStringLiteral(".ogp_preview/patches/ai_inpaint_17.") + QLatin1String(c.extension))
+        << c.label;
+  }
 
   EXPECT_EQ(ogpProjectFilePath(QStringLiteral("/p/ogp_1"), QStringLiteral("a/./b.jpg")), QStringLiteral("/p/ogp_1/a/b.jpg"));
   for (const char* unsafe : {"../x.jpg", "a/../../x.jpg", "/etc/x.jpg", "..", ""}) {

@@ -3,25 +3,28 @@
 #include <QCoreApplication>
 #include <QFuture>
 #include <QImage>
+#include <QPromise>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "page/component/common/decoded_image_cache.h"
 
 namespace {
 
-// Decodes every file to a photo of the given size and counts the decodes per file and the widths asked.
+// Decodes every file to a photo of the given size and counts the decodes per file and the sizes asked.
 struct CountingDecode {
   QSize photoSize{100, 100};
   std::map<QString, int> decodes;
-  std::vector<int> widths;
+  std::vector<QSize> sizes;
 
   DecodedImageCache::Decode decode() {
-    return [this](const QString& path, int width) {
+    return [this](const QString& path, QSize size) {
       ++decodes[path];
-      widths.push_back(width);
+      sizes.push_back(size);
       QImage photo(photoSize, QImage::Format_ARGB32);
       photo.fill(Qt::darkCyan);
       return QtFuture::makeReadyFuture(photo);
@@ -35,6 +38,11 @@ std::optional<QImage> decoded(DecodedImageCache& cache, const QString& path) {
   QCoreApplication::processEvents();
   return cache.image(path);
 }
+std::optional<QImage> decoded(DecodedImageCache& cache, const QString& path, QSize size) {
+  if (auto image = cache.image(path, size)) return image;
+  QCoreApplication::processEvents();
+  return cache.image(path, size);
+}
 
 TEST(DecodedImageCacheTest, DecodesEachFileOnceAtTheCacheWidth) {
   CountingDecode decode;
@@ -46,7 +54,52 @@ TEST(DecodedImageCacheTest, DecodesEachFileOnceAtTheCacheWidth) {
   ASSERT_TRUE(cache.image("/a.jpg").has_value());
   EXPECT_EQ(cache.image("/a.jpg")->size(), QSize(100, 100));
   EXPECT_EQ(decode.decodes["/a.jpg"], 1);
-  EXPECT_EQ(decode.widths, std::vector<int>{320});
+  EXPECT_EQ(decode.sizes, std::vector<QSize>{QSize(320, 0)});
+}
+
+TEST(DecodedImageCacheTest, KeepsEachDecodeSizeApartAndEvictsOneAtATime) {
+  CountingDecode decode;
+  DecodedImageCache cache(decode.decode(), {.decodeWidth = 320});
+  const QSize sizes[] = {QSize(), QSize(320, 0), QSize(800, 0), QSize(800, 600)};
+  for (QSize size : sizes) ASSERT_TRUE(decoded(cache, "/a.jpg", size).has_value()) << size.width() << "x" << size.height();
+  ASSERT_TRUE(decoded(cache, "/b.jpg", QSize(800, 0)).has_value());
+  EXPECT_EQ(decode.sizes, (std::vector<QSize>{QSize(), QSize(320, 0), QSize(800, 0), QSize(800, 600), QSize(800, 0)}));
+  EXPECT_TRUE(cache.image("/a.jpg").has_value()) << "the cache's own width is the 320 entry";
+
+  cache.evict("/a.jpg", QSize(800, 0));
+  cache.evict("/c.jpg", QSize(800, 0));  // never cached: nothing happens
+  EXPECT_FALSE(cache.image("/a.jpg", QSize(800, 0)).has_value()) << "decoded again";
+  for (QSize kept : {QSize(), QSize(320, 0), QSize(800, 600)}) EXPECT_TRUE(cache.image("/a.jpg", kept).has_value());
+  EXPECT_TRUE(cache.image("/b.jpg", QSize(800, 0)).has_value()) << "another file at the same size stays";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(decode.decodes["/a.jpg"], 5);
+}
+
+TEST(DecodedImageCacheTest, ADecodeUnderWayWhenEvictedIsNotKept) {
+  std::vector<std::shared_ptr<QPromise<QImage>>> answers;
+  DecodedImageCache cache([&answers](const QString&, QSize) {
+    answers.push_back(std::make_shared<QPromise<QImage>>());
+    answers.back()->start();
+    return answers.back()->future();
+  });
+  auto answer = [](QPromise<QImage>& promise, QColor colour) {
+    QImage photo(4, 4, QImage::Format_ARGB32);
+    photo.fill(colour);
+    promise.addResult(photo);
+    promise.finish();
+    QCoreApplication::processEvents();
+  };
+  EXPECT_FALSE(cache.image("/a.jpg").has_value());
+  cache.evict("/a.jpg", QSize(1200, 0));  // the file was rewritten while the old one decoded
+  EXPECT_EQ(cache.pendingCount(), 0);
+  EXPECT_FALSE(cache.image("/a.jpg").has_value());
+  ASSERT_EQ(answers.size(), 2u);
+  answer(*answers[0], Qt::red);
+  EXPECT_FALSE(cache.image("/a.jpg").has_value()) << "the old file's answer is dropped";
+  EXPECT_EQ(answers.size(), 2u) << "and the new decode is still awaited";
+  answer(*answers[1], Qt::green);
+  ASSERT_TRUE(cache.image("/a.jpg").has_value());
+  EXPECT_EQ(cache.image("/a.jpg")->pixelColor(0, 0), QColor(Qt::green));
 }
 
 TEST(DecodedImageCacheTest, KeepsWithinItsBoundAndDropsTheLeastRecentlyUsedFirst) {
@@ -94,7 +147,7 @@ TEST(DecodedImageCacheTest, AFailedFileIsRememberedWithWhetherItIsStillOnDisk) {
   file.close();
   const QString gone = folder.filePath("gone.jpg");
   int decodes = 0;
-  DecodedImageCache cache([&decodes](const QString&, int) {
+  DecodedImageCache cache([&decodes](const QString&, QSize) {
     ++decodes;
     return QtFuture::makeReadyFuture(QImage());
   });

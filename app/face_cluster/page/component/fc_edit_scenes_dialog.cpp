@@ -67,7 +67,7 @@ FcEditScenesDialog::FcEditScenesDialog(FcEditScenesContext context, std::int64_t
       _repositories(std::make_shared<Repositories>(_context.database, _context.clock)),
       _photos(std::make_unique<DecodedImageCache>()),
       _covers(std::make_unique<DecodedImageCache>(
-          [](const QString& path, int) { return DecodedImageCache::decodeOffThread(path, kCoverDecodeWidth); })) {
+          [](const QString& path, QSize) { return DecodedImageCache::decodeOffThread(path, QSize(kCoverDecodeWidth, 0)); })) {
   setObjectName(QStringLiteral("fcEditScenesDialog"));
   setStyleSheet(QStringLiteral("#fcEditScenesDialog { background: %1; border-radius: 8px; }")
                     .arg(QColor::fromRgba(app_style::kDialogBackground).name()));

@@ -17,36 +17,51 @@ DecodedImageCache::DecodedImageCache(Decode decode, DecodedImageCacheLimits limi
 
 DecodedImageCache::~DecodedImageCache() = default;
 
-QFuture<QImage> DecodedImageCache::decodeOffThread(const QString& path, int decodeWidth) {
-  return decodeFadeInImageOffThread(FadeInImageSource{.filePath = path, .cacheWidth = decodeWidth});
+QFuture<QImage> DecodedImageCache::decodeOffThread(const QString& path, QSize decodeSize) {
+  auto side = [](int length) { return length > 0 ? std::optional<int>(length) : std::nullopt; };
+  return decodeFadeInImageOffThread(
+      FadeInImageSource{.filePath = path, .cacheWidth = side(decodeSize.width()), .cacheHeight = side(decodeSize.height())});
 }
 
-std::optional<QImage> DecodedImageCache::image(const QString& path) {
-  if (const QImage* cached = _images.object(path)) return *cached;
-  if (_failed.contains(path) || _pending.contains(path)) return std::nullopt;
-  _pending.insert(path);
+std::optional<QImage> DecodedImageCache::image(const QString& path) { return image(path, _defaultKey(path).size); }
+
+std::optional<QImage> DecodedImageCache::image(const QString& path, QSize decodeSize) {
+  const Key key{path, decodeSize};
+  if (const QImage* cached = _images.object(key)) return *cached;
+  if (_failed.contains(key) || _pending.contains(key)) return std::nullopt;
+  const quint64 ticket = _nextTicket++;
+  _pending.insert(key, ticket);
   // The watcher is a child: when the cache goes first, the answer is dropped with it.
   auto* watcher = new QFutureWatcher<QImage>(this);
-  connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path] {
-    const QFuture<QImage> future = watcher->future();
-    _store(path, future.resultCount() > 0 ? future.result() : QImage());
+  connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key, ticket] {
     watcher->deleteLater();
+    if (_pending.value(key) != ticket) return;  // evicted while it decoded: the file may have changed
+    const QFuture<QImage> future = watcher->future();
+    _store(key, future.resultCount() > 0 ? future.result() : QImage());
   });
-  watcher->setFuture(_decode(path, _limits.decodeWidth));
+  watcher->setFuture(_decode(path, decodeSize));
   return std::nullopt;
 }
 
+void DecodedImageCache::evict(const QString& path, QSize decodeSize) {
+  const Key key{path, decodeSize};
+  _images.remove(key);
+  _pending.remove(key);
+  _failed.remove(key);
+}
+
 std::optional<ImageDecodeFailure> DecodedImageCache::failure(const QString& path) const {
-  const auto found = _failed.constFind(path);
+  const auto found = _failed.constFind(_defaultKey(path));
   if (found == _failed.cend()) return std::nullopt;
   return *found;
 }
 
-void DecodedImageCache::_store(const QString& path, const QImage& image) {
-  _pending.remove(path);
+void DecodedImageCache::_store(const Key& key, const QImage& image) {
+  _pending.remove(key);
+  const QString& path = key.path;
   if (image.isNull()) {
     // Asked once per failed file: a photo that is there but cannot be read is not a deleted one.
-    _failed.insert(path, QFileInfo::exists(path) ? ImageDecodeFailure::Unreadable : ImageDecodeFailure::Missing);
+    _failed.insert(key, QFileInfo::exists(path) ? ImageDecodeFailure::Unreadable : ImageDecodeFailure::Missing);
   } else {
     // A photo larger than the whole cache is kept smaller rather than decoded again on every paint.
     QImage kept = image;
@@ -55,7 +70,7 @@ void DecodedImageCache::_store(const QString& path, const QImage& image) {
                          Qt::SmoothTransformation);
     }
     const qint64 kib = std::max<qint64>(1, kept.sizeInBytes() / 1024);
-    _images.insert(path, std::make_unique<QImage>(std::move(kept)).release(), kib);  // QCache takes ownership
+    _images.insert(key, std::make_unique<QImage>(std::move(kept)).release(), kib);  // QCache takes ownership
   }
   Q_EMIT imageReady(path);
 }

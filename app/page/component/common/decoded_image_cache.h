@@ -1,7 +1,7 @@
-// Decoded photos for views that paint many of them (photo grids, hover previews): each file is decoded once,
-// away from the UI thread, at a fixed width, and kept up to a memory bound, least recently used first out. Views ask on paint and repaint when
-// `imageReady` names the file; a file that cannot be decoded is remembered as failed, with whether it is
-// still on disk.
+// Decoded photos for views that paint many of them (photo grids, hover previews): each file is decoded once
+// per decode size, away from the UI thread, and kept up to a memory bound, least recently used first out.
+// Views ask on paint and repaint when `imageReady` names the file; a file that cannot be decoded is
+// remembered as failed, with whether it is still on disk. A file rewritten under the same name is evicted.
 #pragma once
 
 #include <QCache>
@@ -9,7 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
-#include <QSet>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -23,7 +23,7 @@ enum class ImageDecodeFailure {
   Unreadable,  // the file is there but is no photo the decoder can read (damaged, cut short, another type)
 };
 
-// How wide the cache decodes and how much it keeps.
+// How wide the cache decodes when no size is asked for, and how much it keeps.
 struct DecodedImageCacheLimits {
   int decodeWidth = 1200;
   qint64 capacityKiB = 512 * 1024;
@@ -33,34 +33,53 @@ class APP_EXPORT DecodedImageCache : public QObject {
   Q_OBJECT
 
  public:
-  // Decodes the file at the width (never enlarged); a null image when it cannot be read.
-  using Decode = std::function<QFuture<QImage>(const QString& path, int decodeWidth)>;
+  // Decodes the file at the size (a side not above 0 follows the photo's proportions; neither side, as in
+  // QSize(): its natural size); a null image when it cannot be read.
+  using Decode = std::function<QFuture<QImage>(const QString& path, QSize decodeSize)>;
 
   // `decode` none: decoding on the shared thread pool.
   explicit DecodedImageCache(Decode decode = {}, DecodedImageCacheLimits limits = {}, QObject* parent = nullptr);
   ~DecodedImageCache() override;
 
-  // The decoded photo when it is ready; otherwise starts its decode (once) and returns none.
+  // The decoded photo (at the cache's width) when it is ready; otherwise starts its decode (once) and
+  // returns none.
   std::optional<QImage> image(const QString& path);
-  // The file could not be decoded (missing, unreadable, not an image).
-  bool hasFailed(const QString& path) const { return _failed.contains(path); }
+  // The same at another decode size, kept apart from the file's other sizes.
+  std::optional<QImage> image(const QString& path, QSize decodeSize);
+  // Forgets the file at the size, its failure included; a decode under way is not kept when it ends, so
+  // the next ask decodes the file as it is now.
+  void evict(const QString& path, QSize decodeSize);
+  // The file could not be decoded at the cache's width (missing, unreadable, not an image).
+  bool hasFailed(const QString& path) const { return failure(path).has_value(); }
   // Why, once its decode has failed; none otherwise.
   std::optional<ImageDecodeFailure> failure(const QString& path) const;
   int pendingCount() const { return static_cast<int>(_pending.size()); }
 
   // Decodes on the shared thread pool.
-  static QFuture<QImage> decodeOffThread(const QString& path, int decodeWidth);
+  static QFuture<QImage> decodeOffThread(const QString& path, QSize decodeSize);
 
  Q_SIGNALS:
   // A decode ended (with an image or failed).
   void imageReady(const QString& path);
 
  private:
-  void _store(const QString& path, const QImage& image);
+  struct Key {
+    QString path;
+    QSize size;
+    bool operator==(const Key&) const = default;
+    friend size_t qHash(const Key& key, size_t seed = 0) {
+      return qHashMulti(seed, key.path, key.size.width(), key.size.height());
+    }
+  };
+
+  Key _defaultKey(const QString& path) const { return {path, QSize(_limits.decodeWidth, 0)}; }
+  void _store(const Key& key, const QImage& image);
 
   Decode _decode;
   DecodedImageCacheLimits _limits;
-  QCache<QString, QImage> _images;
-  QSet<QString> _pending;
-  QHash<QString, ImageDecodeFailure> _failed;
+  QCache<Key, QImage> _images;
+  // The ticket of each decode under way: an answer whose ticket is no longer there was evicted meanwhile.
+  QHash<Key, quint64> _pending;
+  quint64 _nextTicket = 1;
+  QHash<Key, ImageDecodeFailure> _failed;
 };

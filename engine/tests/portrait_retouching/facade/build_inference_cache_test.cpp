@@ -26,6 +26,19 @@ Rgb8Image warm_photo(uint32_t width, uint32_t height, std::array<uint8_t, 3> col
   return image;
 }
 
+// Paints the rectangle [x0, x1) × [y0, y1) of the photo in one colour.
+void paint_rect(Rgb8Image& image, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, std::array<uint8_t, 3> colour) {
+  for (uint32_t y = y0; y < y1; ++y) {
+    for (uint32_t x = x0; x < x1; ++x) {
+      for (std::size_t c = 0; c < 3; ++c) image.pixels[(std::size_t{y} * image.width + x) * 3 + c] = colour[c];
+    }
+  }
+}
+
+// The hair stand-in labels pure blue as hair.
+constexpr std::array<uint8_t, 3> kHairBlue = {0, 0, 255};
+constexpr uint32_t kHairLabel17 = 17;
+
 // A face box with its five points at the usual places.
 RetouchFace face_at(float x, float y, float side) {
   RetouchFace face;
@@ -50,7 +63,8 @@ class InferenceCacheTest : public ModelRuntimeTest {
     load("rtmpose", test_model("rtmpose/rtmpose_standing.onnx"));
     load("fbbr", test_model("fbbr/fbbr_flow_generator_gpu_fp16.onnx"));
     load("landmark_106", model_in("VEXILO_FACE_ANALYSIS_DIR", "landmark_106.onnx"));
-    load("face_parsing", model_in("VEXILO_EYE_MODELS_DIR", "face_parsing.onnx"));
+    // Labels 0..2 as the plain stand-in does, and hair (17) where the crop is blue.
+    load("face_parsing", model_in("VEXILO_EYE_MODELS_DIR", "face_parsing_hair.onnx"));
     load("face_mesh", model_in("VEXILO_EYE_MODELS_DIR", "face_mesh.onnx"));
   }
 
@@ -161,10 +175,70 @@ TEST_F(InferenceCacheTest, HairParsingAloneParsesEveryFaceOnceAndStoresNoFacePar
     EXPECT_FALSE(face.parsing);
     EXPECT_FALSE(face.landmarks);
   }
-  // The stand-in parser labels no hair: each face is parsed once and reported without hair.
+  // The warm photo has no blue, so the stand-in labels no hair: each face is parsed once and reported
+  // without hair.
   EXPECT_EQ(log.lines_containing("人脸 1 无头发区域").size(), 1u);
   EXPECT_EQ(log.lines_containing("人脸 2 无头发区域").size(), 1u);
   EXPECT_TRUE(log.lines_containing("解析完成").empty());
+}
+
+TEST_F(InferenceCacheTest, BlueHairAboveAFaceFillsItsHairSlotWithTheHairLabelOnly) {
+  Rgb8Image photo = warm_photo(400, 440);
+  paint_rect(photo, 120, 60, 280, 150, kHairBlue);  // above the face box (140, 160, 120)
+  LogCapture log;
+  InferenceNeeds needs = only(&InferenceNeeds::hair_parsing);
+  needs.face_parsing = true;
+  const RetouchInferenceCache cache = build_inference_cache(loaded_retouch_models(), photo, {face_at(140, 160, 120)}, needs);
+  const RetouchFace& face = cache.faces.at(0);
+  ASSERT_TRUE(face.hair_parsing);
+  EXPECT_EQ(face.hair_parsing->masks.size(), 1u);
+  EXPECT_TRUE(face.hair_parsing->masks.contains(kHairLabel17));
+  EXPECT_EQ(sample_face_mask_512(*face.hair_parsing, kHairLabel17, 200, 100), 1.0f) << "in the blue";
+  EXPECT_EQ(sample_face_mask_512(*face.hair_parsing, kHairLabel17, 200, 220), 0.0f) << "on the face";
+  EXPECT_EQ(sample_face_mask_512(*face.hair_parsing, kHairLabel17, 150, 100), 1.0f) << "near the blue's left edge";
+  EXPECT_EQ(sample_face_mask_512(*face.hair_parsing, kHairLabel17, 110, 100), 0.0f) << "left of the blue";
+  // The face parse keeps hair too, beside the skin.
+  ASSERT_TRUE(face.parsing);
+  EXPECT_TRUE(face.parsing->masks.contains(1u));
+  EXPECT_TRUE(face.parsing->masks.contains(kHairLabel17));
+  EXPECT_EQ(sample_face_mask_512(*face.parsing, 1, 200, 220), 1.0f);
+  EXPECT_EQ(log.lines_containing("人脸 1 头发解析完成").size(), 1u);
+  EXPECT_EQ(log.lines_containing("人脸 1 解析完成").size(), 1u);
+}
+
+TEST_F(InferenceCacheTest, ADegenerateAlignmentLeavesOnlyThatFacesParsesEmpty) {
+  Rgb8Image photo = warm_photo(400, 240);
+  paint_rect(photo, 0, 0, 400, 30, kHairBlue);
+  RetouchFace collapsed = face_at(20, 60, 120);
+  collapsed.keypoints = std::array<FacePoint, 5>{};
+  collapsed.keypoints->fill(FacePoint{80, 120});  // five points on one spot: no alignment exists
+  LogCapture log;
+  InferenceNeeds needs = only(&InferenceNeeds::hair_parsing);
+  needs.face_parsing = true;
+  const RetouchInferenceCache cache =
+      build_inference_cache(loaded_retouch_models(), photo, {collapsed, face_at(220, 60, 120)}, needs);
+  EXPECT_FALSE(cache.faces.at(0).parsing);
+  EXPECT_FALSE(cache.faces.at(0).hair_parsing);
+  EXPECT_EQ(log.lines_containing("人脸 1 解析失败: 无法计算仿射变换：源点退化").size(), 1u);
+  EXPECT_EQ(log.lines_containing("人脸 1 头发解析失败: 无法计算仿射变换：源点退化").size(), 1u);
+  EXPECT_TRUE(cache.faces.at(1).parsing);
+  EXPECT_TRUE(cache.faces.at(1).hair_parsing);
+}
+
+TEST_F(InferenceCacheTest, ACropWithNoKeptLabelStoresNoParse) {
+  // Black everywhere: the stand-in labels background (0) only, which neither pass keeps.
+  LogCapture log;
+  InferenceNeeds needs = only(&InferenceNeeds::hair_parsing);
+  needs.face_parsing = true;
+  const RetouchInferenceCache cache =
+      build_inference_cache(loaded_retouch_models(), warm_photo(300, 300, {0, 0, 0}), {face_at(90, 90, 120)}, needs);
+  EXPECT_FALSE(cache.faces.at(0).parsing);
+  EXPECT_FALSE(cache.faces.at(0).hair_parsing);
+  const std::vector<std::string> none = log.lines_containing("人脸 1 解析无结果");
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_TRUE(none[0].starts_with("[WARN]")) << none[0];
+  EXPECT_EQ(log.lines_containing("人脸 1 无头发区域").size(), 1u);
+  EXPECT_TRUE(log.lines_containing("失败").empty());
 }
 
 TEST_F(InferenceCacheTest, AFaceCropClippedAtTheEdgeHasAFlawCropOfTheClippedSize) {
@@ -220,7 +294,8 @@ void expect_same_caches(const RetouchInferenceCache& a, const RetouchInferenceCa
 }
 
 TEST_F(InferenceCacheTest, TwoFacesAndAStandingPersonFillEverySlotAlikeOnOneAndEightThreads) {
-  const Rgb8Image photo = warm_photo(480, 640);
+  Rgb8Image photo = warm_photo(480, 640);
+  paint_rect(photo, 120, 10, 400, 55, kHairBlue);  // hair above both faces
   const std::vector<RetouchFace> faces = {face_at(120, 60, 110), face_at(280, 70, 100)};
   const auto build = [&](int threads) {
     tbb::task_arena arena(threads);
@@ -235,6 +310,7 @@ TEST_F(InferenceCacheTest, TwoFacesAndAStandingPersonFillEverySlotAlikeOnOneAndE
     SCOPED_TRACE(i);
     EXPECT_TRUE(cache.faces[i].landmarks);
     EXPECT_TRUE(cache.faces[i].parsing);
+    EXPECT_TRUE(cache.faces[i].hair_parsing);
     ASSERT_TRUE(cache.face_caches[i]);
     EXPECT_TRUE(cache.face_caches[i]->roi_flaw_removed);
     EXPECT_TRUE(cache.face_caches[i]->first_eye && cache.face_caches[i]->second_eye);
