@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
-#include <QProcess>
 #include <QThreadPool>
 #include <QTimer>
 #include <qcoro/qcorotask.h>
@@ -15,6 +14,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "python_stand_in.h"
 #include "support/bench_process.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
@@ -29,26 +29,6 @@ namespace {
 
 constexpr qsizetype kPatchBytes = 20 * 1024 * 1024;
 constexpr double kEncodingLimit = 1.5;
-
-class ImageStandIn {
- public:
-  ImageStandIn() {
-    _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    _process.start(QStringLiteral(VEXILO_PYTHON3), {QString::fromStdString(vexilo::test_path("VEXILO_AI_IMAGE_STAND_IN"))});
-    while (!_process.canReadLine())
-      if (!_process.waitForReadyRead(-1)) throw std::runtime_error("the image stand-in did not start");
-    _origin = QString::fromUtf8(_process.readLine()).trimmed().section(u' ', -1);
-  }
-  ~ImageStandIn() {
-    _process.terminate();
-    _process.waitForFinished(-1);
-  }
-  const QString& origin() const { return _origin; }
-
- private:
-  QProcess _process;
-  QString _origin;
-};
 
 // The longest gap between the ticks of a 1 ms timer on the UI thread while it runs.
 class StallMeter {
@@ -108,7 +88,7 @@ QByteArray patchBytes() {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   try {
-    ImageStandIn standIn;
+    PythonStandIn standIn(QString::fromStdString(vexilo::test_path("VEXILO_AI_IMAGE_STAND_IN")), {});
     const QByteArray patch = patchBytes();
 
     AiInpaintRequest request;
