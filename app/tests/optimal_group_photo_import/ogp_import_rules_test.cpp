@@ -1,11 +1,15 @@
 // The pure rules of an import: the no-face explanation, the positional remap, eye-state updates, overlap
 // links, and the held-result lock.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "bridge_client/engine_held_result_lock.h"
 #include "optimal_group_photo/service/import/ogp_eye_status_updates.h"
 #include "optimal_group_photo/service/import/ogp_face_iou_match.h"
 #include "optimal_group_photo/service/import/ogp_import_no_face_message.h"
+#include "optimal_group_photo/service/import/ogp_import_sources.h"
 #include "optimal_group_photo/service/import/ogp_replacement_remap.h"
 #include "run_until_done.h"
 
@@ -167,6 +171,38 @@ TEST(EngineHeldResultLock, AMovedGuardReleasesOnce) {
   EXPECT_TRUE(lock.isHeld());
   b.release();
   EXPECT_FALSE(lock.isHeld());
+}
+
+TEST(OgpImportSources, AFolderGivesItsPhotosAndRawFilesButNoOtherOrHiddenFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QDir(dir.path()).mkpath(QStringLiteral("sub"));
+  for (const char* name : {"a.JPG", "b.nef", "c.txt", ".d.jpg", "sub/e.png"}) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QStringList files = test_support::runUntilDone(ogpImportableFolderFiles(dir.path()));
+  files.sort();
+  EXPECT_EQ(files, (QStringList{dir.filePath(QStringLiteral("a.JPG")), dir.filePath(QStringLiteral("b.nef")),
+                                dir.filePath(QStringLiteral("sub/e.png"))}));
+  EXPECT_EQ(ogpImportablePaths({QStringLiteral("/x/.hidden.jpg"), QStringLiteral("/x//y/./a.jpg")}),
+            QStringList{QStringLiteral("/x/y/a.jpg")});
+}
+
+TEST(OgpImportSources, OutcomeMessages) {
+  struct Case {
+    OgpImageImportOutcome outcome;
+    std::optional<OgpImportOutcomeMessage> message;
+  };
+  const std::vector<Case> cases{
+      {OgpImageImportOutcome::success(3, 2), OgpImportOutcomeMessage{false, QStringLiteral("2 张照片已重复，成功导入 3 张照片")}},
+      {OgpImageImportOutcome::success(0, 2), OgpImportOutcomeMessage{false, QStringLiteral("2 张照片已重复")}},
+      {OgpImageImportOutcome::success(3, 0), std::nullopt},
+      {OgpImageImportOutcome::cancelled(4), OgpImportOutcomeMessage{false, QStringLiteral("4 张照片已重复")}},
+      {OgpImageImportOutcome::cancelled(0), std::nullopt},
+      {OgpImageImportOutcome::failed(1, QStringLiteral("项目不存在")), OgpImportOutcomeMessage{true, QStringLiteral("项目不存在")}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ogpImportOutcomeMessage(c.outcome), c.message) << c.outcome.message.toStdString();
 }
 
 }  // namespace
