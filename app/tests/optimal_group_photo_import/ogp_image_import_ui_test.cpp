@@ -14,14 +14,7 @@ class ImportUiTest : public OgpImportFixture {
  protected:
   void SetUp() override {
     OgpImportFixture::SetUp();
-    window = std::make_unique<QWidget>();
-    window->resize(1400, 800);
-    window->show();
-  }
-  void TearDown() override {
-    window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    OgpImportFixture::TearDown();
+    openWindow();
   }
   OgpImageImportOutcome run(std::int64_t project, const QStringList& paths) {
     OgpImageImportService service(database(), engine, project, clock());
@@ -31,7 +24,6 @@ class ImportUiTest : public OgpImportFixture {
   }
   int openDialogs() const { return static_cast<int>(window->findChildren<OgpImportProgressDialog*>().size()); }
 
-  std::unique_ptr<QWidget> window;
   int stops = 0;
   std::vector<std::pair<bool, QString>> messages;
 };

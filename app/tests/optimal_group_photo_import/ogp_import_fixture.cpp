@@ -1,5 +1,6 @@
 #include "ogp_import_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace ogp_import_test {
@@ -7,6 +8,18 @@ namespace ogp_import_test {
 void OgpImportFixture::SetUp() {
   OgpDataFixture::SetUp();
   session = std::make_unique<OgpImageImportSession>(sink);
+}
+
+void OgpImportFixture::TearDown() {
+  window.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  OgpDataFixture::TearDown();
+}
+
+void OgpImportFixture::openWindow() {
+  window = std::make_unique<QWidget>();
+  window->resize(1400, 800);
+  window->show();
 }
 
 std::int64_t OgpImportFixture::addFolderProject(const QString& name, bool clustered, bool detectClosedEyes) {

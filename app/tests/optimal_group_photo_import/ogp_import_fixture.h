@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,9 @@ namespace ogp_import_test {
 class OgpImportFixture : public ogp_test::OgpDataFixture {
  protected:
   void SetUp() override;
+  void TearDown() override;
+  // A shown window for dialogs; gone at the end of the test.
+  void openWindow();
 
   // A project in its own folder; its id.
   std::int64_t addFolderProject(const QString& name, bool clustered = false, bool detectClosedEyes = true);
@@ -33,6 +37,7 @@ class OgpImportFixture : public ogp_test::OgpDataFixture {
   FakeImportEngine engine;
   RecordingProgressSink sink;
   std::unique_ptr<OgpImageImportSession> session;
+  std::unique_ptr<QWidget> window;
 };
 
 }  // namespace ogp_import_test
