@@ -17,6 +17,7 @@
 #include "bridge_client/engine_array2f32_exchange.h"
 #include "bridge_client/engine_call_target.h"
 #include "bridge_client/engine_exceptions.h"
+#include "bridge_client/engine_held_result_lock.h"
 #include "bridge_client/engine_reply.h"
 #include "bridge_client/engine_stream.h"
 #include "bridge_client/engine_stream_reply.h"
@@ -84,6 +85,9 @@ class APP_EXPORT EngineApiClient {
   static bool hasErrorDecoder(int32_t functionId);
 
   const std::shared_ptr<const EngineWire>& wire() const { return _wire; }
+
+  // The locks of the engine's held-result slots, one per slot for every user of this client.
+  EngineHeldResultLock& heldResultLock(EngineHeldSlot slot) const { return _heldResultLocks->forSlot(slot); }
 
  private:
   // The tests of the transport itself send what no declaration allows (ids of a fake engine, arguments
@@ -176,4 +180,5 @@ class APP_EXPORT EngineApiClient {
   std::optional<bridge::BufferAllocator> _allocator;
   // Shared with pending streaming calls, so a handler set later still receives their failures.
   std::shared_ptr<UncaughtErrorHandler> _uncaughtErrorHandler;
+  std::shared_ptr<EngineHeldResultLocks> _heldResultLocks = std::make_shared<EngineHeldResultLocks>();
 };

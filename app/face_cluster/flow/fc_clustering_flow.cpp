@@ -198,6 +198,10 @@ QCoro::Task<> FcClusteringFlow::_clusterAndStore(FcFlowPage& page, FcClusteringR
   QStringList paths;
   for (const ImageModel& image : _host.images()) paths.append(image.path);
 
+  // Held until the result is taken: the engine keeps one clustering result for every tool.
+  auto locking = service.lockHeldResult();
+  EngineHeldResultLock::Guard heldResult = co_await locking;
+  if (!self) co_return;
   {
     EngineStream<bridge::ClusterProgress> stream = run.start(service, paths);
     while (true) {
@@ -221,6 +225,7 @@ QCoro::Task<> FcClusteringFlow::_clusterAndStore(FcFlowPage& page, FcClusteringR
 
   auto fetching = service.getLastClusterResult();
   const bridge::ClusterResult result = co_await fetching;
+  heldResult.release();
   if (!self) co_return;
   if (!result.success) {
     const std::optional<QString> engineText =

@@ -137,18 +137,24 @@ QCoro::Task<std::optional<std::vector<FcReferenceFace>>> referenceFaces(FcNaming
   for (std::int64_t i = 0; i < total; ++i) {
     const FcNamedReferenceImage& photo = photos[static_cast<std::size_t>(i)];
     bool finished = !run.cancelled();
+    // Held until the result is taken: the engine keeps one clustering result for every tool.
+    EngineHeldResultLock::Guard heldResult;
     if (finished) {
       run.report(i, total, QStringLiteral("检测人脸 %1/%2").arg(i + 1).arg(total), true);
+      auto locking = run.engine().lockHeldResult();
+      heldResult = co_await locking;
       auto detecting = detectFaces(run, photo.imagePath);
       finished = co_await detecting;
     }
     if (!finished) {
+      heldResult.release();
       auto ending = endCancelled(run, i, total);
       co_await ending;
       co_return std::nullopt;
     }
     auto fetching = run.engine().getLastClusterResult();
     const bridge::ClusterResult result = co_await fetching;
+    heldResult.release();
     std::optional<std::vector<float>> feature = fcReferenceFaceFeature(result, photo.imagePath, rule);
     if (!feature) continue;
     auto naming = referenceName(run, request, photo);

@@ -103,6 +103,10 @@ class FcTargetImportFlow::Run {
     }
 
     _stage(kEngineProgressStart, QStringLiteral("正在检测和归类目标人物..."));
+    // Held until the result is taken: the engine keeps one clustering result for every tool.
+    auto locking = _service.lockHeldResult();
+    EngineHeldResultLock::Guard heldResult = co_await locking;
+    if (gone()) co_return;
     auto following = _followEngineJob(kept);
     const bool finished = co_await following;
     if (!finished) {
@@ -112,6 +116,7 @@ class FcTargetImportFlow::Run {
 
     auto fetching = _service.getLastClusterResult();
     bridge::ClusterResult result = co_await fetching;
+    heldResult.release();
     if (gone()) co_return;
     if (!result.success) {
       const std::optional<QString> error =

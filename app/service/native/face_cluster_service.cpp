@@ -1,9 +1,12 @@
 #include "service/native/face_cluster_service.h"
 
+#include "bridge_client/engine_api_client.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include "bridge_client/engine_api_client.h"
 #include "bridge_client/engine_lib.h"
 
 namespace {
@@ -67,6 +70,12 @@ EngineStream<bridge::ClusterProgress> FaceClusterService::clusterWithProgress(co
 
 QCoro::Task<bridge::ClusterResult> FaceClusterService::getLastClusterResult() const {
   return _api().getLastClusterResult();
+}
+
+QCoro::Task<EngineHeldResultLock::Guard> FaceClusterService::lockHeldResult() const {
+  EngineApiClient& client = _client != nullptr ? *_client : engineClient();
+  auto locking = client.heldResultLock(EngineHeldSlot::preview).acquire();
+  co_return co_await locking;
 }
 
 EngineStream<bridge::ClusterProgress> FaceClusterService::clusterWithTargetPersonsProgress(

@@ -18,6 +18,7 @@
 
 #include "app_export.h"
 #include "bridge_client/engine_face_cluster_api.h"
+#include "bridge_client/engine_held_result_lock.h"
 
 class EngineApiClient;
 
@@ -48,6 +49,9 @@ class APP_EXPORT FaceClusterService {
                                                             const FaceClusterOptions& options = {}) const;
   // The result the engine holds from the last batch face job; fails with the engine's text when none.
   QCoro::Task<bridge::ClusterResult> getLastClusterResult() const;
+  // The engine keeps one clustering result for every tool: hold this from the start of a job's stream to
+  // the end of its getLastClusterResult, so that no other job's result is taken in between.
+  QCoro::Task<EngineHeldResultLock::Guard> lockHeldResult() const;
 
   // The same pipeline against target persons: faces go first to the given reference embeddings (converted
   // to 32-bit floats), with the similarity threshold 0.55 and the mode flag clear.

@@ -1,0 +1,227 @@
+#include "optimal_group_photo/controller/ogp_project_controller.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "data/app_database.h"
+#include "optimal_group_photo/data/ogp_cluster_repository.h"
+#include "optimal_group_photo/data/ogp_image_repository.h"
+#include "optimal_group_photo/data/ogp_project_repository.h"
+#include "page/component/common/view_util_loading.h"
+#include "utils/project_cover_loader.h"
+
+// Shared with running work, so that a refresh outliving the controller still finds its repositories.
+struct OgpProjectController::Repositories {
+  explicit Repositories(AppDatabase& database) : projects(database), images(database), clusters(database) {}
+  OgpProjectRepository projects;
+  OgpImageRepository images;
+  OgpClusterRepository clusters;
+};
+
+OgpProjectController::OgpProjectController(OgpProjectControllerDeps deps, QObject* parent)
+    : QObject(parent),
+      _repositories(std::make_shared<Repositories>(deps.database)),
+      _events(deps.events),
+      _cutAvatars(std::move(deps.cutAvatars)),
+      _coverPhotos(std::move(deps.coverPhotos)),
+      _debugLog(std::move(deps.debugLog)) {
+  if (!_debugLog) _debugLog = [](const QString& line) { qDebug().noquote() << line; };
+  if (!_coverPhotos) {
+    _coverPhotos = [repositories = _repositories](std::vector<std::int64_t> ids) {
+      return repositories->images.getProjectsImagesLimit(std::move(ids));
+    };
+  }
+}
+
+OgpProjectController::~OgpProjectController() = default;
+
+void OgpProjectController::onInit() {
+  const auto listen = [this](const char* event, QCoro::Task<> (OgpProjectController::*reaction)(std::int64_t)) {
+    _subscriptions.push_back(_events.on(QString::fromLatin1(event), [this, reaction](const QVariant& value) {
+      bool ok = false;
+      const std::int64_t projectId = value.toLongLong(&ok);
+      if (ok) _start((this->*reaction)(projectId));
+    }));
+  };
+  listen("ogp_project_updated", &OgpProjectController::_refreshProject);
+  listen("ogp_images_imported", &OgpProjectController::_refreshProject);
+  listen("ogp_images_deleted", &OgpProjectController::_refreshProject);
+  listen("ogp_project_cover_updated", &OgpProjectController::_refreshProjectCover);
+  _start(loadProjects());
+}
+
+void OgpProjectController::onClose() { _subscriptions.clear(); }
+
+void OgpProjectController::_start(QCoro::Task<> task) {
+  std::erase_if(_pending, [](const QCoro::Task<>& pending) { return pending.isReady(); });
+  _pending.push_back(std::move(task));
+}
+
+QCoro::Task<> OgpProjectController::idle() {
+  while (!_pending.empty()) {
+    QCoro::Task<> next = std::move(_pending.front());
+    _pending.erase(_pending.begin());
+    co_await next;
+  }
+}
+
+void OgpProjectController::_setLoading(bool loading) {
+  if (_isLoading == loading) return;
+  _isLoading = loading;
+  Q_EMIT loadingChanged();
+}
+
+QCoro::Task<> OgpProjectController::loadProjects() {
+  QPointer<OgpProjectController> self(this);
+  const auto repositories = _repositories;
+  _setLoading(true);
+  std::vector<OgpProject> projects;
+  try {
+    auto reading = repositories->projects.getAllProjects();
+    projects = co_await reading;
+  } catch (const std::exception&) {
+    if (self) _setLoading(false);
+    throw;
+  }
+  if (!self) co_return;
+  _projects = projects;
+  Q_EMIT projectsChanged();
+  _setLoading(false);
+  _start(_loadProjectImagesOrLog(std::move(projects), QStringLiteral("ogp load covers: ")));
+}
+
+void OgpProjectController::_eraseCovers(std::int64_t projectId) {
+  _projectImages.erase(projectId);
+  _coverFaces.erase(projectId);
+  _coverAvatars.erase(projectId);
+}
+
+QCoro::Task<> OgpProjectController::_loadProjectImagesOrLog(std::vector<OgpProject> projects, QString prefix) {
+  QPointer<OgpProjectController> self(this);
+  try {
+    auto loading = _loadProjectImages(std::move(projects));
+    co_await loading;
+  } catch (const std::exception& error) {
+    if (self) _debugLog(prefix + QString::fromUtf8(error.what()));
+  }
+}
+
+QCoro::Task<> OgpProjectController::_loadProjectImages(std::vector<OgpProject> projects) {
+  QPointer<OgpProjectController> self(this);
+  std::vector<std::int64_t> plain;
+  std::vector<OgpProject> clustered;
+  for (const OgpProject& project : projects) {
+    _eraseCovers(project.id);
+    if (project.isClustered) {
+      clustered.push_back(project);
+    } else {
+      plain.push_back(project.id);
+    }
+  }
+  Q_EMIT coversChanged();
+  const auto coverPhotos = _coverPhotos;
+  auto slicing = runInBatches<std::int64_t>(std::move(plain), [self, coverPhotos](std::vector<std::int64_t> ids) -> QCoro::Task<> {
+    auto reading = coverPhotos(std::move(ids));
+    auto found = co_await reading;
+    if (!self) co_return;
+    self->_projectImages.merge(found);
+    Q_EMIT self->coversChanged();
+  });
+  co_await slicing;
+  if (!self) co_return;
+  const auto repositories = _repositories;
+  const auto cut = _cutAvatars;
+  std::function<QCoro::Task<OgpProjectCover>(OgpProject)> cover = [repositories, cut](OgpProject project) -> QCoro::Task<OgpProjectCover> {
+    auto reading = repositories->clusters.getProjectClustersRepresentativeFaces(project.id);
+    OgpProjectCover result;
+    result.faces = co_await reading;
+    std::vector<FaceModel> faces;
+    for (const OgpFaceModel& face : result.faces) faces.push_back(ogpFaceToFcFace(face));
+    auto resolving = resolveProjectCoverAvatars(std::move(faces), project.path, cut);
+    result.avatars = co_await resolving;
+    co_return result;
+  };
+  std::function<void(const OgpProject&, OgpProjectCover)> apply = [self](const OgpProject& project, OgpProjectCover found) {
+    if (!self) return;
+    self->_coverFaces[project.id] = std::move(found.faces);
+    self->_coverAvatars[project.id] = std::move(found.avatars);
+    Q_EMIT self->coversChanged();
+  };
+  auto grouping = runWithConcurrency<OgpProject, OgpProjectCover>(std::move(clustered), cover, apply);
+  co_await grouping;
+}
+
+QCoro::Task<std::optional<OgpProject>> OgpProjectController::createProject(QString name, bool autoDetectClosedEye) {
+  QPointer<OgpProjectController> self(this);
+  const auto repositories = _repositories;
+  auto creating = repositories->projects.createProject(autoDetectClosedEye, std::move(name));
+  const std::int64_t projectId = co_await creating;
+  auto reading = repositories->projects.getProject(projectId);
+  std::optional<OgpProject> project = co_await reading;
+  if (project && self) {
+    _projects.insert(_projects.begin(), *project);
+    Q_EMIT projectsChanged();
+  }
+  co_return project;
+}
+
+QCoro::Task<> OgpProjectController::renameProject(std::int64_t projectId, QString newName) {
+  QPointer<OgpProjectController> self(this);
+  const auto repositories = _repositories;
+  auto renaming = repositories->projects.renameProject(projectId, std::move(newName));
+  co_await renaming;
+  if (!self) co_return;
+  auto reloading = loadProjects();
+  co_await reloading;
+  if (self) _events.emit(QStringLiteral("ogp_project_updated"), QVariant::fromValue(projectId));
+}
+
+QCoro::Task<> OgpProjectController::deleteProject(std::int64_t projectId) {
+  QPointer<OgpProjectController> self(this);
+  const auto repositories = _repositories;
+  const LoadingOverlayHold overlay(QStringLiteral("正在删除项目…"));
+  auto deleting = repositories->projects.deleteProject(projectId);
+  co_await deleting;
+  if (!self) co_return;
+  _eraseCovers(projectId);
+  std::erase_if(_projects, [projectId](const OgpProject& project) { return project.id == projectId; });
+  Q_EMIT coversChanged();
+  Q_EMIT projectsChanged();
+}
+
+QCoro::Task<> OgpProjectController::_refreshProject(std::int64_t projectId) {
+  QPointer<OgpProjectController> self(this);
+  const auto repositories = _repositories;
+  try {
+    auto counting = repositories->projects.updateProjectStats(projectId);
+    co_await counting;
+    auto reading = repositories->projects.getProject(projectId);
+    const std::optional<OgpProject> project = co_await reading;
+    if (!project || !self) co_return;
+    const auto entry = std::ranges::find(_projects, projectId, &OgpProject::id);
+    if (entry != _projects.end()) {
+      *entry = *project;
+      Q_EMIT projectsChanged();
+    }
+    auto loading = _loadProjectImages(std::vector<OgpProject>(1, *project));
+    co_await loading;
+  } catch (const std::exception& error) {
+    if (self) _debugLog(QStringLiteral("ogp refresh project: ") + QString::fromUtf8(error.what()));
+  }
+}
+
+QCoro::Task<> OgpProjectController::_refreshProjectCover(std::int64_t projectId) {
+  QPointer<OgpProjectController> self(this);
+  try {
+    const auto entry = std::ranges::find(_projects, projectId, &OgpProject::id);
+    if (entry == _projects.end()) throw std::runtime_error("project not listed");
+    auto loading = _loadProjectImages(std::vector<OgpProject>(1, *entry));
+    co_await loading;
+  } catch (const std::exception& error) {
+    if (self) _debugLog(QStringLiteral("ogp refresh cover: ") + QString::fromUtf8(error.what()));
+  }
+}

@@ -1,0 +1,101 @@
+// The best group photo's project list, newest first, with each card's cover material: photos of projects not
+// clustered yet, person faces and their avatar files of clustered ones. It creates, renames and deletes
+// projects and follows the tool's change notices. Observable: every change emits its signal.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app_export.h"
+#include "data/face/face_model.h"
+#include "data/face/project_cover_avatar_cache.h"
+#include "optimal_group_photo/data/ogp_face_model.h"
+#include "optimal_group_photo/data/ogp_image_model.h"
+#include "optimal_group_photo/data/ogp_project.h"
+#include "routes/service_registry.h"
+#include "utils/event_bus.h"
+
+class AppDatabase;
+
+using OgpCoverAvatars = std::vector<std::optional<QString>>;
+
+// A clustered project's cover: its persons' faces and their avatar files, parallel.
+struct APP_EXPORT OgpProjectCover {
+  std::vector<OgpFaceModel> faces;
+  OgpCoverAvatars avatars;
+};
+
+struct OgpProjectControllerDeps {
+  AppDatabase& database;  // outlives the controller
+  EventBus& events;       // likewise
+  project_cover_avatars::AvatarCutter cutAvatars = &project_cover_avatars::cutWithEngine;
+  // The cover photos of a slice of projects; none: the image repository.
+  std::function<QCoro::Task<std::map<std::int64_t, std::vector<OgpImageModel>>>(std::vector<std::int64_t>)> coverPhotos{};
+  std::function<void(const QString&)> debugLog{};  // none: the debug log
+};
+
+class APP_EXPORT OgpProjectController : public QObject, public RegisteredController {
+  Q_OBJECT
+
+ public:
+  explicit OgpProjectController(OgpProjectControllerDeps deps, QObject* parent = nullptr);
+  ~OgpProjectController() override;
+
+  void onInit() override;
+  void onClose() override;
+
+  const std::vector<OgpProject>& projects() const { return _projects; }
+  bool isLoading() const { return _isLoading; }
+  const std::map<std::int64_t, std::vector<OgpImageModel>>& projectImages() const { return _projectImages; }
+  const std::map<std::int64_t, std::vector<OgpFaceModel>>& projectCoverFaces() const { return _coverFaces; }
+  const std::map<std::int64_t, OgpCoverAvatars>& projectCoverAvatars() const { return _coverAvatars; }
+
+  QCoro::Task<> loadProjects();
+  // The new project, first in the list, without cover material; none when it cannot be read back.
+  QCoro::Task<std::optional<OgpProject>> createProject(QString name, bool autoDetectClosedEye);
+  // Reloads the list, then announces "ogp_project_updated".
+  QCoro::Task<> renameProject(std::int64_t projectId, QString newName);
+  // Under the loading overlay, which goes also when the deletion fails.
+  QCoro::Task<> deleteProject(std::int64_t projectId);
+
+  // Completes once the work started without waiting (cover passes, refreshes) has ended.
+  QCoro::Task<> idle();
+
+ Q_SIGNALS:
+  void projectsChanged();
+  void loadingChanged();
+  void coversChanged();
+
+ private:
+  struct Repositories;
+
+  void _start(QCoro::Task<> task);
+  QCoro::Task<> _loadProjectImages(std::vector<OgpProject> projects);
+  QCoro::Task<> _loadProjectImagesOrLog(std::vector<OgpProject> projects, QString prefix);
+  QCoro::Task<> _refreshProject(std::int64_t projectId);
+  QCoro::Task<> _refreshProjectCover(std::int64_t projectId);
+  void _eraseCovers(std::int64_t projectId);
+  void _setLoading(bool loading);
+
+  std::shared_ptr<Repositories> _repositories;
+  EventBus& _events;
+  project_cover_avatars::AvatarCutter _cutAvatars;
+  std::function<QCoro::Task<std::map<std::int64_t, std::vector<OgpImageModel>>>(std::vector<std::int64_t>)> _coverPhotos;
+  std::function<void(const QString&)> _debugLog;
+
+  std::vector<OgpProject> _projects;
+  bool _isLoading = false;
+  std::map<std::int64_t, std::vector<OgpImageModel>> _projectImages;
+  std::map<std::int64_t, std::vector<OgpFaceModel>> _coverFaces;
+  std::map<std::int64_t, OgpCoverAvatars> _coverAvatars;
+  std::vector<EventSubscription> _subscriptions;
+  std::vector<QCoro::Task<>> _pending;
+};

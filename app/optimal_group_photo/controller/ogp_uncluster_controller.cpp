@@ -1,0 +1,89 @@
+#include "optimal_group_photo/controller/ogp_uncluster_controller.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include "optimal_group_photo/service/import/ogp_import_sources.h"
+#include "utils/app_overlay_context.h"
+#include "utils/drop_import_paths.h"
+
+namespace {
+
+FilePickerTypeGroup ogpPhotoPickerGroup() {
+  QStringList extensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
+  for (const QString& raw : kCameraRawExtensions()) extensions.push_back(raw.mid(1));
+  return {QStringLiteral("images"), extensions};
+}
+
+}  // namespace
+
+OgpUnclusterController::OgpUnclusterController(OgpProject project, OgpUnclusterControllerDeps deps, QObject* parent)
+    : QObject(parent),
+      _project(std::move(project)),
+      _deps(std::move(deps)),
+      _pickers(withSystemFilePickers(_deps.pickers.value_or(FilePickers{}))) {}
+
+QCoro::Task<> OgpUnclusterController::importFromDroppedImagePaths(QStringList paths) {
+  if (paths.isEmpty()) co_return;
+  auto importing = _importImages(std::move(paths));
+  co_await importing;
+}
+
+QCoro::Task<> OgpUnclusterController::selectPhotos() {
+  QPointer<OgpUnclusterController> self(this);
+  auto picking = _pickers.pickFiles(ogpPhotoPickerGroup());
+  QStringList files = co_await picking;
+  if (!self || files.isEmpty()) co_return;
+  auto importing = _importImages(std::move(files));
+  co_await importing;
+}
+
+QCoro::Task<> OgpUnclusterController::selectFolder() {
+  QPointer<OgpUnclusterController> self(this);
+  auto picking = _pickers.pickFolder();
+  const std::optional<QString> folder = co_await picking;
+  if (!self || !folder || folder->isEmpty() || !QFileInfo(*folder).isDir()) co_return;
+  auto importing = _importFromFolder(*folder);
+  co_await importing;
+}
+
+QCoro::Task<> OgpUnclusterController::_importFromFolder(QString folder) {
+  QPointer<OgpUnclusterController> self(this);
+  auto walking = ogpImportableFolderFiles(std::move(folder));
+  QStringList files = co_await walking;
+  if (!self || files.isEmpty()) co_return;
+  auto importing = _importImages(std::move(files));
+  co_await importing;
+}
+
+QCoro::Task<> OgpUnclusterController::_importImages(QStringList paths) {
+  QPointer<OgpUnclusterController> self(this);
+  const QStringList kept = ogpImportablePaths(paths);
+  if (kept.isEmpty()) co_return;
+  QWidget* context = _deps.overlayContext ? _deps.overlayContext() : appOverlayContext();
+  if (!context) co_return;
+  const std::int64_t projectId = _project.id;
+  OgpImportEngine& engine = _deps.engine;
+  EventBus& events = _deps.events;
+  OgpImageImportService service(_deps.database, engine, projectId, _deps.clock);
+  ++_importing;
+  OgpImageImportOutcome outcome;
+  try {
+    auto running = _deps.runImport(context, kept, [&engine] { engine.cancelImportTasks(); }, service);
+    outcome = co_await running;
+  } catch (...) {
+    if (self) --_importing;
+    throw;
+  }
+  if (!self) co_return;
+  --_importing;
+  if (outcome.kind == OgpImageImportOutcomeKind::success) events.emit(QStringLiteral("ogp_images_imported"), QVariant::fromValue(projectId));
+  Q_EMIT changed();
+}
+
+void OgpUnclusterController::onClose() {
+  if (_importing == 0) return;
+  _deps.engine.cancelImportTasks();
+  _deps.engine.cancelFaceTasks();
+}

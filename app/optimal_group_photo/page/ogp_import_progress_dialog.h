@@ -1,0 +1,51 @@
+// The modal dialog of an import: title with the runner, "n photos, m imported", the phase line and one
+// row per photo, rebuilt on every change of its controller. The close control asks before it cancels.
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+#include "app_export.h"
+#include "optimal_group_photo/controller/ogp_import_progress_controller.h"
+
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+class APP_EXPORT OgpImportProgressDialog : public QFrame {
+  Q_OBJECT
+
+ public:
+  using ConfirmCancel = std::function<QCoro::Task<bool>(QWidget* context)>;
+
+  // The controller must outlive the dialog or be disposed first. `onCancel` runs when the user confirms.
+  OgpImportProgressDialog(OgpImportProgressController& controller, std::function<void()> onCancel,
+                          ConfirmCancel confirm = {}, QWidget* parent = nullptr);
+
+  QLabel* contentTitle() const { return _contentTitle; }
+  QLabel* phaseLine() const { return _phase; }
+  QToolButton* closeControl() const { return _close; }
+  QWidget* listArea() const { return _list; }
+  // The close control's action: nothing once a cancel was asked for, else the confirmation.
+  QCoro::Task<> handleClose();
+
+  // The colour of the list area: #101012 blended 35 % towards black.
+  static QColor listAreaBack();
+
+ private:
+  void _rebuild();
+  QWidget* _row(const OgpImportImageItem& item);
+
+  QPointer<OgpImportProgressController> _controller;
+  QLabel* _contentTitle = nullptr;
+  QLabel* _phase = nullptr;
+  // The rows are thrown away and made again on every change.
+  QWidget* _list = nullptr;
+  QVBoxLayout* _rows = nullptr;
+  std::function<void()> _onCancel;
+  ConfirmCancel _confirm;
+  QToolButton* _close = nullptr;
+};

@@ -1,0 +1,96 @@
+// The import dialog drawn from its controller, offscreen; OGP_IMPORT_DIALOG_SHOT names a PNG to write.
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "optimal_group_photo/page/ogp_import_progress_dialog.h"
+#include "run_until_done.h"
+
+namespace ogp_import_test {
+namespace {
+
+QStringList labelTexts(const QWidget& widget, const QString& objectName) {
+  QStringList texts;
+  for (const QLabel* label : widget.findChildren<QLabel*>(objectName)) texts.push_back(label->text());
+  return texts;
+}
+
+class ImportDialogTest : public ::testing::Test {
+ protected:
+  QCoro::Task<bool> answer(QWidget*) {
+    ++asked;
+    co_return confirmAnswer;
+  }
+  std::unique_ptr<OgpImportProgressDialog> open() {
+    return std::make_unique<OgpImportProgressDialog>(
+        controller, [this] { ++cancels; }, [this](QWidget* w) { return answer(w); });
+  }
+  static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  OgpImportProgressController controller;
+  int asked = 0;
+  int cancels = 0;
+  bool confirmAnswer = false;
+};
+
+TEST_F(ImportDialogTest, ShowsPreparingUntilPhotosAreRegistered) {
+  auto dialog = open();
+  EXPECT_EQ(dialog->contentTitle()->text(), QStringLiteral("正在准备照片…"));
+  EXPECT_TRUE(labelTexts(*dialog->listArea(), QString()).contains(QStringLiteral("正在准备…")));
+  EXPECT_TRUE(dialog->phaseLine()->isHidden());
+}
+
+TEST_F(ImportDialogTest, RowsFollowTheEngineEvents) {
+  auto dialog = open();
+  controller.registerForImport({QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg"), QStringLiteral("/p/c.jpg")});
+  controller.applyEngineImageEvent({"/p/a.jpg", "started", "检测人脸 3/12", 0.7, 0, 0});
+  controller.applyEngineImageEvent({"/p/a.jpg", "started", "检测人脸 100/120", 0.5, 0, 0});
+  controller.applyEngineImageEvent({"/p/b.jpg", "failed", "", 0.2, 0, 0});
+  controller.setPhaseMessage(QStringLiteral("正在分类人脸"));
+  settle();
+  EXPECT_EQ(dialog->contentTitle()->text(), QStringLiteral("共 3 张照片，已导入 1 张"));
+  EXPECT_EQ(dialog->phaseLine()->text(), QStringLiteral("正在分类人脸"));
+  EXPECT_EQ(labelTexts(*dialog->listArea(), QStringLiteral("rowStatus")),
+            (QStringList{QStringLiteral("70.0%"), QStringLiteral("失败"), QStringLiteral("等待中")}));
+  const auto counters = dialog->listArea()->findChildren<QLabel*>(QStringLiteral("hintCounter"));
+  ASSERT_EQ(counters.size(), 1);
+  EXPECT_EQ(counters[0]->text(), QStringLiteral("100/120"));
+  EXPECT_EQ(counters[0]->minimumWidth(), 55);
+  EXPECT_EQ(counters[0]->maximumWidth(), 55);
+
+  if (const QByteArray shot = qgetenv("OGP_IMPORT_DIALOG_SHOT"); !shot.isEmpty()) {
+    controller.setBackgroundAnalyzePaths({QStringLiteral("/old/1.jpg"), QStringLiteral("/old/2.jpg")});
+    controller.applyEngineImageEvent({"/old/1.jpg", "started", "检测人脸 1/2", 0.4, 0, 0});
+    controller.applyEngineImageEvent({"/p/a.jpg", "started", "检测人脸 3/12", 0.8, 0, 0});
+    controller.applyEngineImageEvent({"/p/c.jpg", "started", "排队中", 0, 0, 0});
+    settle();
+    dialog->adjustSize();
+    dialog->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog->grab().save(QString::fromLocal8Bit(shot)));
+  }
+}
+
+TEST_F(ImportDialogTest, CloseAsksFirstAndDoesNothingOnceCancelling) {
+  auto dialog = open();
+  controller.registerForImport({QStringLiteral("/p/a.jpg")});
+  test_support::runUntilDone(dialog->handleClose());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(cancels, 0) << "继续导入 keeps the import";
+  confirmAnswer = true;
+  test_support::runUntilDone(dialog->handleClose());
+  EXPECT_EQ(cancels, 1);
+  controller.requestCancel();
+  test_support::runUntilDone(dialog->handleClose());
+  EXPECT_EQ(asked, 2) << "no question once a cancel is under way";
+  EXPECT_EQ(cancels, 1);
+}
+
+TEST(OgpImportDialogColours, ListAreaIsTheDarkBlend) {
+  EXPECT_EQ(OgpImportProgressDialog::listAreaBack(), QColor(10, 10, 12));
+}
+
+}  // namespace
+}  // namespace ogp_import_test
