@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "portrait_retouching/color_grading/color_pass_math.h"
-#include "portrait_retouching/color_grading/color_pass_rows.h"
+#include "portrait_retouching/color_grading/grading_parallel.h"
 
 namespace engine {
 namespace {
@@ -86,7 +86,7 @@ Rgb3f apply_matrix(const Matrix3f& m, Rgb3f v) {
 }
 
 void apply_shadow_tint(float* px, float tint) {
-  const float y = prophoto_luminance(px[0], px[1], px[2]);
+  const float y = grading_luminance(px[0], px[1], px[2]);
   const float w = y < 0.5f ? (1.0f - 2.0f * y) * (1.0f - 2.0f * y) : 0.0f;
   if (!(w > 0.0f)) return;
   const float k = w * tint * 0.08f;
@@ -229,7 +229,7 @@ CalibrationMatrix calibration_matrix(const CalibrationValues& v) {
 WorkingRgb apply_calibration(const WorkingRgb& image, const CalibrationValues& values) {
   const CalibrationMatrix m = calibration_matrix(values);
   const bool tint = std::fabs(values.shadow_tint) > 1e-5f;
-  return map_color_pixels(image, [&](float* px, uint32_t, uint32_t) {
+  return grading_map_pixels(image, [&](float* px, uint32_t, uint32_t) {
     if (m.present) {
       const Rgb3f moved = apply_matrix(m.matrix, {px[0], px[1], px[2]});
       for (size_t c = 0; c < 3; ++c) px[c] = std::max(moved[c], 0.0f);
@@ -255,7 +255,7 @@ Rgb3f white_balance_pixel(Rgb3f pixel, float temperature, float tint) {
 
 WorkingRgb apply_white_balance(const WorkingRgb& image, float temperature, float tint) {
   const PreparedWhiteBalance prepared = prepare_white_balance(temperature, tint);
-  return map_color_pixels(image, [&](float* px, uint32_t, uint32_t) {
+  return grading_map_pixels(image, [&](float* px, uint32_t, uint32_t) {
     const Rgb3f out = white_balance_pixel(prepared, {px[0], px[1], px[2]});
     std::copy(out.begin(), out.end(), px);
   });

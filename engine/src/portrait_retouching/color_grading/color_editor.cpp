@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "portrait_retouching/color_grading/color_pass_math.h"
-#include "portrait_retouching/color_grading/color_pass_rows.h"
+#include "portrait_retouching/color_grading/grading_parallel.h"
 
 namespace engine {
 namespace {
@@ -49,7 +49,7 @@ bool color_editor_active(const RetouchParams& p) {
 }
 
 WorkingRgb apply_color_editor(const WorkingRgb& image, const RetouchParams& params) {
-  return map_color_pixels(image, [&](float* px, uint32_t, uint32_t) { edit_pixel(px, params); });
+  return grading_map_pixels(image, [&](float* px, uint32_t, uint32_t) { edit_pixel(px, params); });
 }
 
 }  // namespace engine

@@ -1,10 +1,12 @@
-// Pixel arithmetic shared by the colour passes: luminance, the HSL model applied to linear values, hue
-// distance, the smoother step and the zero clamp, so every pass reads colour the same way.
+// Pixel arithmetic of the colour passes: the HSL model applied to linear values, hue distance and the
+// smoother step, so every pass reads colour the same way. Luminance and the zero clamp are the grading's.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "portrait_retouching/color_grading/grading_math.h"
 
 namespace engine {
 
@@ -13,14 +15,6 @@ struct HslPixel {
   float s = 0.0f;
   float l = 0.0f;
 };
-
-// ProPhoto luminance weights, on whatever values the step holds.
-inline float prophoto_luminance(float r, float g, float b) {
-  return 0.2880402f * r + 0.7118741f * g + 0.0000857f * b;
-}
-
-// max(v, 0), and a NaN becomes 0.
-inline float clamp_at_zero(float v) { return v > 0.0f ? v : 0.0f; }
 
 inline float clamp_unit(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
 
@@ -82,7 +76,7 @@ inline float turn_hue(float h, float step) {
 // Writes an HSL colour back into an interleaved pixel, each channel clamped at 0.
 inline void store_hsl(float* px, HslPixel c) {
   const std::array<float, 3> rgb = hsl_to_rgb(c);
-  for (int i = 0; i < 3; ++i) px[i] = clamp_at_zero(rgb[i]);
+  for (int i = 0; i < 3; ++i) px[i] = grading_zero_clamp(rgb[i]);
 }
 
 }  // namespace engine

@@ -121,6 +121,11 @@ WorkingRgb sharpen(const WorkingRgb& image, const SharpenSettings& s) {
   return out;
 }
 
+bool detail_active(const RetouchParams& params) {
+  return grading_active(params.noise_reduction) || grading_active(params.color_noise_reduction) ||
+         grading_active(params.sharpen_amount);
+}
+
 WorkingRgb apply_detail(const WorkingRgb& image, const RetouchParams& params) {
   // Each step reads the previous step's complete output; the input is copied only when no step runs.
   std::optional<WorkingRgb> current;

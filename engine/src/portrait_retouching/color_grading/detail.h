@@ -40,6 +40,8 @@ WorkingRgb reduce_colour_noise(const WorkingRgb& image, const ColourNoiseSetting
 // The luminance's difference to its blur, softly gated below the threshold, added to all three channels.
 WorkingRgb sharpen(const WorkingRgb& image, const SharpenSettings& settings);
 
+// Any of noise reduction, colour noise reduction and sharpening above 1e-5 in magnitude.
+bool detail_active(const RetouchParams& params);
 // The three in order, each under its own positive test.
 WorkingRgb apply_detail(const WorkingRgb& image, const RetouchParams& params);
 

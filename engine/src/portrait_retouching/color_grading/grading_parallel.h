@@ -6,6 +6,9 @@
 #include <tbb/parallel_for.h>
 
 #include <cstddef>
+#include <cstdint>
+
+#include "image/working_rgb.h"
 
 namespace engine {
 
@@ -24,6 +27,18 @@ void grading_for_each_index(std::size_t count, Fn&& fn) {
                     [&](const tbb::blocked_range<std::size_t>& range) {
                       for (std::size_t i = range.begin(); i != range.end(); ++i) fn(i);
                     });
+}
+
+// A copy of the image in which fn(pixel, x, y) rewrites each interleaved pixel in place.
+template <class Fn>
+WorkingRgb grading_map_pixels(const WorkingRgb& image, Fn&& fn) {
+  WorkingRgb out = image;
+  const uint32_t width = image.width;
+  grading_for_each_row(image.height, [&](std::size_t y) {
+    float* row = out.data.data() + y * width * 3;
+    for (uint32_t x = 0; x < width; ++x) fn(row + std::size_t{x} * 3, x, static_cast<uint32_t>(y));
+  });
+  return out;
 }
 
 }  // namespace engine

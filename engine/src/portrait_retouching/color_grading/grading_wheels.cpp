@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "portrait_retouching/color_grading/color_pass_math.h"
-#include "portrait_retouching/color_grading/color_pass_rows.h"
+#include "portrait_retouching/color_grading/grading_parallel.h"
 
 namespace engine {
 namespace {
@@ -35,23 +35,23 @@ WheelSet wheel_set(const RetouchParams& p) {
 // Moves the pixel along the tint direction, then rescales it to its former luminance (within 0.5..2).
 void tint_pixel(float* px, const Wheel& wheel, float weight) {
   if (wheel.sat < 0.00001f || weight < 0.00001f) return;
-  const float old = std::max(prophoto_luminance(px[0], px[1], px[2]), 0.0f);
+  const float old = std::max(grading_luminance(px[0], px[1], px[2]), 0.0f);
   const float amount = weight * wheel.sat * std::min(std::max(old, 0.03f), 1.0f) * 0.7f;
-  for (size_t c = 0; c < 3; ++c) px[c] = clamp_at_zero(px[c] + wheel.tint[c] * amount);
-  const float now = prophoto_luminance(px[0], px[1], px[2]);
+  for (size_t c = 0; c < 3; ++c) px[c] = grading_zero_clamp(px[c] + wheel.tint[c] * amount);
+  const float now = grading_luminance(px[0], px[1], px[2]);
   if (!(now > 0.000001f)) return;
   const float ratio = std::min(std::max(old / now, 0.5f), 2.0f);
   for (size_t c = 0; c < 3; ++c) px[c] *= ratio;
 }
 
 void grade_pixel(float* px, const WheelSet& set) {
-  const WheelWeights w = wheel_weights(prophoto_luminance(px[0], px[1], px[2]), set.balance, set.blend);
+  const WheelWeights w = wheel_weights(grading_luminance(px[0], px[1], px[2]), set.balance, set.blend);
   const std::array<float, 4> weights = {w.shadow, w.midtone, w.highlight, 1.0f};
   for (size_t i = 0; i < 4; ++i) tint_pixel(px, set.wheels[i], weights[i]);
   const float dl = (set.wheels[0].lum * w.shadow + set.wheels[1].lum * w.midtone + set.wheels[2].lum * w.highlight +
                     set.wheels[3].lum) *
                    0.2f;
-  for (size_t c = 0; c < 3; ++c) px[c] = clamp_at_zero(std::fabs(dl) > 0.00001f ? px[c] + dl : px[c]);
+  for (size_t c = 0; c < 3; ++c) px[c] = grading_zero_clamp(std::fabs(dl) > 0.00001f ? px[c] + dl : px[c]);
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ bool grading_wheels_active(const RetouchParams& p) {
 
 WorkingRgb apply_grading_wheels(const WorkingRgb& image, const RetouchParams& params) {
   const WheelSet set = wheel_set(params);
-  return map_color_pixels(image, [&](float* px, uint32_t, uint32_t) { grade_pixel(px, set); });
+  return grading_map_pixels(image, [&](float* px, uint32_t, uint32_t) { grade_pixel(px, set); });
 }
 
 }  // namespace engine

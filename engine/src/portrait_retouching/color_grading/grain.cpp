@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "portrait_retouching/color_grading/color_pass_math.h"
-#include "portrait_retouching/color_grading/color_pass_rows.h"
+#include "portrait_retouching/color_grading/grading_parallel.h"
 
 namespace engine {
 namespace {
@@ -29,14 +29,14 @@ bool grain_active(const RetouchParams& params) { return params.grain_amount > 0.
 WorkingRgb apply_grain(const WorkingRgb& image, float amount) {
   WorkingRgb out = image;
   const float scale = amount * 0.15f;
-  for_each_color_row(image.height, [&](uint32_t y) {
+  grading_for_each_row(image.height, [&](uint32_t y) {
     float* px = out.data.data() + size_t{y} * image.width * 3;
     // The start value advances by the column step, so no multiplication per pixel.
     uint32_t start = y * kGrainRowStep + kGrainSeed;
     for (uint32_t x = 0; x < image.width; ++x, px += 3, start += kGrainColumnStep) {
-      const float lum = prophoto_luminance(px[0], px[1], px[2]);
+      const float lum = grading_luminance(px[0], px[1], px[2]);
       const float noise = grain_noise(mix_grain_start(start)) * scale * 4.0f * lum * std::max(1.0f - lum, 0.0f);
-      for (int c = 0; c < 3; ++c) px[c] = clamp_at_zero(px[c] + noise);
+      for (int c = 0; c < 3; ++c) px[c] = grading_zero_clamp(px[c] + noise);
     }
   });
   return out;

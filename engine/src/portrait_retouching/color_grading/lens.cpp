@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "portrait_retouching/color_grading/color_pass_math.h"
-#include "portrait_retouching/color_grading/color_pass_rows.h"
+#include "portrait_retouching/color_grading/grading_parallel.h"
 
 namespace engine {
 namespace {
@@ -52,7 +52,7 @@ WorkingRgb correct_distortion(const WorkingRgb& image, const RetouchParams& para
   const LensGeometry g = lens_geometry(image);
   const float last_x = static_cast<float>(image.width) - 1.0f;
   const float last_y = static_cast<float>(image.height) - 1.0f;
-  return map_color_pixels(image, [&](float* px, uint32_t x, uint32_t y) {
+  return grading_map_pixels(image, [&](float* px, uint32_t x, uint32_t y) {
     const float dx = (static_cast<float>(x) - g.cx) / g.diag * zoom;
     const float dy = (static_cast<float>(y) - g.cy) / g.diag * zoom;
     const float s = 1.0f + k * (dx * dx + dy * dy);
@@ -71,12 +71,12 @@ WorkingRgb apply_vignette(const WorkingRgb& image, float amount, float midpoint)
   const float start = mid * kSqrt2;
   const float span = kSqrt2 - start;
   const LensGeometry g = lens_geometry(image);
-  return map_color_pixels(image, [&](float* px, uint32_t x, uint32_t y) {
+  return grading_map_pixels(image, [&](float* px, uint32_t x, uint32_t y) {
     const float dx = (static_cast<float>(x) - g.cx) / g.cx;
     const float dy = (static_cast<float>(y) - g.cy) / g.cy;
     const float f = smoother_step((std::sqrt(dx * dx + dy * dy) - start) / span);
     const float factor = amount > 0.0f ? 1.0f + amount * 0.55f * f : std::exp2(amount * 2.5f * f);
-    for (int c = 0; c < 3; ++c) px[c] = clamp_at_zero(px[c] * factor);
+    for (int c = 0; c < 3; ++c) px[c] = grading_zero_clamp(px[c] * factor);
   });
 }
 
@@ -84,14 +84,14 @@ WorkingRgb apply_vignette(const WorkingRgb& image, float amount, float midpoint)
 std::vector<float> edge_strength(const WorkingRgb& image) {
   const size_t w = image.width;
   std::vector<float> lum(w * image.height);
-  for_each_color_row(image.height, [&](uint32_t y) {
+  grading_for_each_row(image.height, [&](uint32_t y) {
     for (size_t x = 0; x < w; ++x) {
       const float* px = image.data.data() + (y * w + x) * 3;
-      lum[y * w + x] = prophoto_luminance(px[0], px[1], px[2]);
+      lum[y * w + x] = grading_luminance(px[0], px[1], px[2]);
     }
   });
   std::vector<float> edges(lum.size(), 0.0f);
-  for_each_color_row(image.height, [&](uint32_t y) {
+  grading_for_each_row(image.height, [&](uint32_t y) {
     if (y == 0 || y + 1 >= image.height) return;
     for (size_t x = 1; x + 1 < w; ++x) {
       const auto l = [&](size_t xx, size_t yy) { return lum[yy * w + xx]; };
@@ -126,7 +126,7 @@ float fringe_weight(float hue, float centre, float half_width, float amount) {
 WorkingRgb defringe(const WorkingRgb& image, float purple, float green) {
   const std::vector<float> edges = edge_strength(image);
   const float emax = std::max(largest_edge(edges), 0.000001f);
-  return map_color_pixels(image, [&](float* px, uint32_t x, uint32_t y) {
+  return grading_map_pixels(image, [&](float* px, uint32_t x, uint32_t y) {
     const float e = std::min(edges[size_t{y} * image.width + x] / emax, 1.0f);
     if (e < 0.05f) return;
     HslPixel c = rgb_to_hsl(px[0], px[1], px[2]);

@@ -154,7 +154,7 @@ struct RetouchParams {
   float cg_global_hue = 0.0f;
   float cg_global_sat = 0.0f;
   float cg_global_lum = 0.0f;
-  float color_grading_blend = 0.0f;
+  float color_grading_blend = 0.5f;
   float color_grading_balance = 0.0f;
   // Grading: colour editor
   float ce_hue_center = 0.0f;

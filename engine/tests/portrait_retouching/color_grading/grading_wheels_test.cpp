@@ -60,7 +60,7 @@ TEST(ApplyGradingWheels, TintKeepsLuminanceAndMovesHue) {
   p.cg_global_sat = 0.5f;
   const Rgb3f in = {0.4f, 0.35f, 0.3f};
   const Rgb3f out = pixel_at(apply_grading_wheels(uniform_working(1, 1, in), p), 0, 0);
-  EXPECT_NEAR(prophoto_luminance(out[0], out[1], out[2]), prophoto_luminance(in[0], in[1], in[2]), 1e-5f);
+  EXPECT_NEAR(grading_luminance(out[0], out[1], out[2]), grading_luminance(in[0], in[1], in[2]), 1e-5f);
   EXPECT_GT(out[2] - out[0], in[2] - in[0]);
 }
 

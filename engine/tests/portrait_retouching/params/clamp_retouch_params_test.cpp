@@ -186,7 +186,7 @@ TEST(RetouchDefaultSet, AgreesWithTheCurveDefaultsAndHoldsItsOwnValues) {
   EXPECT_EQ(params.nr_detail, 0.5f);
   EXPECT_EQ(params.cnr_detail, 0.5f);
   EXPECT_EQ(params.cnr_smoothness, 0.5f);
-  EXPECT_EQ(params.color_grading_blend, 0.0f);
+  EXPECT_EQ(params.color_grading_blend, 0.5f);
   EXPECT_EQ(params.skin_preset_degree, 0.0f);
   EXPECT_EQ(params.skin_preset_index, 0u);
 }

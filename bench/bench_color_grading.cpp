@@ -1,0 +1,180 @@
+// The CPU colour grading of the retouch preview on a 2000 × 1333 image (the preview size), 8 threads:
+// all controls neutral beside one memcpy of the float image (limit 1.5×); each module alone and a typical look
+// (exposure, contrast, highlights/shadows, a point curve, HSL, one wheel, sharpening, noise reduction) as
+// multiples of that memcpy; the typical look on one thread (limit: 8 threads at least 4× faster).
+// Peer: the `vips` command line on the same image saved as a float .v file, `colourspace` to Lab and back,
+// then `sharpen`, at the same concurrency (VIPS_CONCURRENCY=8); its three commands' wall times are added.
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "portrait_retouching/color_grading/grade_working_rgb.h"
+#include "support/bench_photos.h"
+#include "support/bench_process.h"
+#include "support/bench_rounds.h"
+#include "support/bench_temp_dir.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 2000;
+constexpr uint32_t kHeight = 1333;
+constexpr int kThreads = 8;
+constexpr int kRounds = 7;
+constexpr double kNeutralLimit = 1.5;
+constexpr double kScalingLimit = 4.0;
+
+// The synthetic photo in linear light, as the working image holds it.
+engine::WorkingRgb linear_photo() {
+  const engine::Rgb8Image photo = bench::detailed_photo(kWidth, kHeight, 3);
+  engine::WorkingRgb image{std::vector<float>(photo.pixels.size()), kWidth, kHeight};
+  for (size_t i = 0; i < photo.pixels.size(); ++i) image.data[i] = std::pow(photo.pixels[i] / 255.0f, 2.2f);
+  return image;
+}
+
+engine::RetouchParams typical_look() {
+  engine::RetouchParams p;
+  p.exposure = 0.3f;
+  p.contrast = 0.2f;
+  p.highlights = -0.4f;
+  p.shadows = 0.3f;
+  p.curve_rgb_points = {{0.0f, 0.0f}, {0.25f, 0.22f}, {0.75f, 0.8f}, {1.0f, 1.0f}};
+  p.hsl_orange_sat = -0.2f;
+  p.hsl_blue_hue = 0.3f;
+  p.cg_shadow_hue = 220.0f;
+  p.cg_shadow_sat = 0.3f;
+  p.sharpen_amount = 0.5f;
+  p.noise_reduction = 0.4f;
+  return p;
+}
+
+struct ModuleCase {
+  const char* name;
+  std::function<void(engine::RetouchParams&)> set;
+};
+
+const std::vector<ModuleCase>& module_cases() {
+  static const std::vector<ModuleCase> cases = {
+      {"calibration", [](engine::RetouchParams& p) { p.calib_red_hue = 0.4f; }},
+      {"white balance", [](engine::RetouchParams& p) { p.global_temperature = 0.4f; }},
+      {"tone pass (contrast)", [](engine::RetouchParams& p) { p.contrast = 0.3f; }},
+      {"dehaze", [](engine::RetouchParams& p) { p.dehaze = 0.4f; }},
+      {"highlights/shadows", [](engine::RetouchParams& p) { p.shadows = 0.4f; }},
+      {"point curve", [](engine::RetouchParams& p) { p.curve_rgb_points = {{0, 0}, {0.5f, 0.6f}, {1, 1}}; }},
+      {"vibrance", [](engine::RetouchParams& p) { p.vibrance = 0.4f; }},
+      {"clarity", [](engine::RetouchParams& p) { p.clarity = 0.4f; }},
+      {"HSL", [](engine::RetouchParams& p) { p.hsl_orange_sat = 0.4f; }},
+      {"colour editor", [](engine::RetouchParams& p) { p.ce_sat_shift = 0.4f; }},
+      {"wheels", [](engine::RetouchParams& p) { p.cg_midtone_sat = 0.4f; }},
+      {"noise reduction", [](engine::RetouchParams& p) { p.noise_reduction = 0.5f; }},
+      {"colour noise reduction", [](engine::RetouchParams& p) { p.color_noise_reduction = 0.5f; }},
+      {"sharpening", [](engine::RetouchParams& p) { p.sharpen_amount = 0.5f; }},
+      {"grain", [](engine::RetouchParams& p) { p.grain_amount = 0.5f; }},
+      {"lens distortion", [](engine::RetouchParams& p) { p.lens_distortion = 0.4f; }},
+      {"vignette", [](engine::RetouchParams& p) { p.lens_vignette = 0.4f; }},
+      {"defringe", [](engine::RetouchParams& p) { p.lens_defringe_purple = 0.5f; }},
+  };
+  return cases;
+}
+
+bench::BestAndMedian grade_rounds(tbb::task_arena& arena, const engine::WorkingRgb& image,
+                                  const engine::RetouchParams& params) {
+  return arena.execute([&] {
+    return bench::time_rounds(kRounds, [&] {
+      if (engine::grade_working_rgb(image, params).data.size() != image.data.size()) {
+        throw std::runtime_error("graded image of another size");
+      }
+    });
+  });
+}
+
+// A portable float map, bottom row first, which vips reads as float RGB.
+std::string write_pfm(const bench::TempDir& folder, const engine::WorkingRgb& image) {
+  const std::string header = "PF\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n-1.0\n";
+  std::vector<uint8_t> bytes(header.begin(), header.end());
+  const size_t row_bytes = size_t{image.width} * 3 * sizeof(float);
+  for (uint32_t y = image.height; y-- > 0;) {
+    const auto* row = reinterpret_cast<const uint8_t*>(image.data.data() + size_t{y} * image.width * 3);
+    bytes.insert(bytes.end(), row, row + row_bytes);
+  }
+  return folder.write("photo.pfm", bytes);
+}
+
+std::optional<double> vips_seconds(const std::vector<std::string>& args) {
+  auto seconds = bench::run_timed({.args = args, .extra_env = {"VIPS_CONCURRENCY=" + std::to_string(kThreads)}});
+  if (!seconds) return std::nullopt;
+  return *seconds;
+}
+
+// Best and median of the three commands' added wall times; none when vips is missing or fails.
+std::optional<bench::BestAndMedian> vips_look(const bench::TempDir& folder, const engine::WorkingRgb& image) {
+  const std::string photo = folder.path("photo.v");
+  const std::string lab = folder.path("lab.v");
+  const std::string back = folder.path("back.v");
+  const std::string sharp = folder.path("sharp.v");
+  if (!vips_seconds({"vips", "copy", write_pfm(folder, image), photo})) return std::nullopt;
+  std::vector<double> totals;
+  for (int round = 0; round <= kRounds; ++round) {
+    const auto to_lab = vips_seconds({"vips", "colourspace", photo, lab, "lab"});
+    const auto to_rgb = to_lab ? vips_seconds({"vips", "colourspace", lab, back, "scrgb"}) : std::nullopt;
+    const auto sharpened = to_rgb ? vips_seconds({"vips", "sharpen", back, sharp}) : std::nullopt;
+    if (!sharpened) return std::nullopt;
+    if (round > 0) totals.push_back(*to_lab + *to_rgb + *sharpened);  // round 0 warms the caches
+  }
+  return bench::BestAndMedian{*std::min_element(totals.begin(), totals.end()), bench::median(totals)};
+}
+
+}  // namespace
+
+int main() {
+  const engine::WorkingRgb image = linear_photo();
+  tbb::task_arena arena(kThreads);
+  tbb::task_arena single(1);
+
+  std::vector<float> target(image.data.size());
+  const bench::BestAndMedian copy = bench::time_rounds(kRounds, [&] {
+    std::memcpy(target.data(), image.data.data(), image.data.size() * sizeof(float));
+  });
+  const double floor_ms = copy.best * 1e3;
+  std::printf("2000x1333 float image, %d threads, best / median of %d rounds\n", kThreads, kRounds);
+  std::printf("  memcpy of the image (%.0f MB):   %7.2f / %7.2f ms\n",
+              static_cast<double>(image.data.size() * sizeof(float)) / 1e6, floor_ms, copy.median * 1e3);
+
+  const bench::BestAndMedian neutral = grade_rounds(arena, image, engine::RetouchParams{});
+  std::printf("  all neutral:                    %7.2f / %7.2f ms  %.2fx memcpy, limit %.1fx: %s\n",
+              neutral.best * 1e3, neutral.median * 1e3, neutral.best * 1e3 / floor_ms, kNeutralLimit,
+              neutral.best * 1e3 / floor_ms <= kNeutralLimit ? "met" : "NOT MET");
+
+  for (const ModuleCase& module : module_cases()) {
+    engine::RetouchParams p;
+    module.set(p);
+    const bench::BestAndMedian t = grade_rounds(arena, image, p);
+    std::printf("  %-31s %7.2f / %7.2f ms  %6.1fx memcpy\n", (std::string(module.name) + ":").c_str(), t.best * 1e3,
+                t.median * 1e3, t.best * 1e3 / floor_ms);
+  }
+
+  const bench::BestAndMedian look = grade_rounds(arena, image, typical_look());
+  const bench::BestAndMedian look_one = grade_rounds(single, image, typical_look());
+  std::printf("  typical look:                   %7.2f / %7.2f ms  %6.1fx memcpy\n", look.best * 1e3,
+              look.median * 1e3, look.best * 1e3 / floor_ms);
+  std::printf("  typical look on one thread:     %7.2f / %7.2f ms  speed-up %.2fx, limit %.1fx: %s\n",
+              look_one.best * 1e3, look_one.median * 1e3, look_one.best / look.best, kScalingLimit,
+              look_one.best / look.best >= kScalingLimit ? "met" : "NOT MET");
+
+  const bench::TempDir folder("bench_color_grading");
+  const auto peer = vips_look(folder, image);
+  if (!peer) {
+    std::printf("  vips is not available (scripts/bench.sh installs libvips-tools): no peer figure\n");
+    return 0;
+  }
+  std::printf("  vips colourspace lab, back, sharpen: %7.2f / %7.2f ms; typical look / vips %.2f\n",
+              peer->best * 1e3, peer->median * 1e3, look.best / peer->best);
+  return 0;
+}

@@ -1,0 +1,16 @@
+// The CPU grading pipeline: every colour module in its fixed order, each skipped while its controls are
+// neutral, so an all-neutral parameter set costs one copy of the image.
+#pragma once
+
+#include "image/working_rgb.h"
+#include "portrait_retouching/params/retouch_params.h"
+
+namespace engine {
+
+// A new image of the same size; the input is left as it is. Never fails.
+WorkingRgb grade_working_rgb(const WorkingRgb& image, const RetouchParams& params);
+
+// Whether the tone block (tone pass, shadows and highlights, curves, vibrance and saturation, clarity) runs.
+bool tone_block_active(const RetouchParams& params);
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+// Stand-ins for the retouch GPU operations while no compute backend is built.
+#include "portrait_retouching/gpu/retouch_gpu_operations.h"
+
+namespace engine {
+
+std::expected<WorkingRgb, std::string> gpu_grade_chain(const WorkingRgb&, const RetouchParams&) {
+  return std::unexpected(std::string("color_grade 不可用"));
+}
+
+}  // namespace engine
