@@ -1,0 +1,168 @@
+#include "portrait_retouching/skin_adjustment/abpn_smoothing.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kAbpnFeatherSide = 500;
+
+template <class Fn>
+void abpn_for_each_row(std::size_t rows, Fn&& fn) {
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows, 4), [&](const tbb::blocked_range<std::size_t>& range) {
+    for (std::size_t row = range.begin(); row != range.end(); ++row) fn(row);
+  });
+}
+
+// One axis of the bilinear rule: lower and upper source index and the unclamped fraction.
+struct AbpnAxis {
+  std::size_t lower;
+  std::size_t upper;
+  float fraction;
+};
+
+AbpnAxis abpn_axis(std::size_t index, float scale, std::size_t sourceSize) {
+  const float position = (static_cast<float>(index) + 0.5f) * scale - 0.5f;
+  const auto lower = std::min(static_cast<std::size_t>(std::max(std::floor(position), 0.0f)), sourceSize - 1);
+  return {lower, std::min(lower + 1, sourceSize - 1), position - static_cast<float>(lower)};
+}
+
+// A source plane (rows × cols, row-major) sampled into a height × width target.
+void abpn_bilinear_plane(const float* source, std::size_t rows, std::size_t cols, float* target, std::size_t width,
+                         std::size_t height) {
+  const float scaleX = static_cast<float>(cols) / static_cast<float>(width);
+  const float scaleY = static_cast<float>(rows) / static_cast<float>(height);
+  abpn_for_each_row(height, [&](std::size_t y) {
+    const AbpnAxis ay = abpn_axis(y, scaleY, rows);
+    for (std::size_t x = 0; x < width; ++x) {
+      const AbpnAxis ax = abpn_axis(x, scaleX, cols);
+      const float top = (1.0f - ax.fraction) * source[ay.lower * cols + ax.lower] + ax.fraction * source[ay.lower * cols + ax.upper];
+      const float bottom =
+          (1.0f - ax.fraction) * source[ay.upper * cols + ax.lower] + ax.fraction * source[ay.upper * cols + ax.upper];
+      target[y * width + x] = (1.0f - ay.fraction) * top + ay.fraction * bottom;
+    }
+  });
+}
+
+float abpn_feather_ramp(std::size_t k) {
+  if (k <= 20) return static_cast<float>(k) / 20.0f;
+  if (k <= 480) return 1.0f;
+  return static_cast<float>(kAbpnFeatherSide - k) / 20.0f;
+}
+
+Rgb3f abpn_apply_matrix(const Matrix3f& m, const Rgb3f& v) {
+  return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
+          m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
+}
+
+// The layer's value for colour channel c at a pixel: one channel per colour, else the first for all.
+float abpn_layer_value(const FloatNdArray& layer, std::size_t c, std::size_t pixel, std::size_t planeSize) {
+  const std::size_t channel = layer.shape[1] >= 3 ? c : 0;
+  return layer.values[channel * planeSize + pixel];
+}
+
+// Soft light of the encoded linear-sRGB channels with the layer scaled by the strength and then by the
+// weight; the linear result per channel.
+Rgb3f abpn_soft_light(const Rgb3f& linearSrgb, const FloatNdArray& layer, std::size_t pixel, std::size_t planeSize,
+                      float strength, float weight) {
+  Rgb3f out{};
+  for (std::size_t c = 0; c < 3; ++c) {
+    const float base = srgb_encode(linearSrgb[c]);
+    float blend = std::clamp(0.5f + (abpn_layer_value(layer, c, pixel, planeSize) - 0.5f) * strength, 0.0f, 1.0f);
+    blend = std::clamp(0.5f + (blend - 0.5f) * weight, 0.0f, 1.0f);
+    const float result = std::clamp(2.0f * blend * base + (1.0f - 2.0f * blend) * base * base, 0.0f, 1.0f);
+    out[c] = srgb_decode(result);
+  }
+  return out;
+}
+
+Rgb3f abpn_pixel(const WorkingRgb& image, std::size_t pixel) {
+  return {image.data[pixel * 3], image.data[pixel * 3 + 1], image.data[pixel * 3 + 2]};
+}
+
+void abpn_store(WorkingRgb& image, std::size_t pixel, const Rgb3f& value) {
+  std::copy(value.begin(), value.end(), image.data.begin() + static_cast<std::ptrdiff_t>(pixel * 3));
+}
+
+}  // namespace
+
+AbpnDownscale abpn_downscale_factors(uint32_t width, uint32_t height) {
+  AbpnDownscale out;
+  out.factor_x = std::max<uint32_t>(1, width / 1024);
+  out.factor_y = std::max<uint32_t>(1, height / 1024);
+  out.width = std::max<uint32_t>(1, width / out.factor_x);
+  out.height = std::max<uint32_t>(1, height / out.factor_y);
+  return out;
+}
+
+FloatNdArray abpn_resample_layer(const FloatNdArray& layer, uint32_t width, uint32_t height) {
+  const auto channels = static_cast<std::size_t>(layer.shape[1]);
+  const auto rows = static_cast<std::size_t>(layer.shape[2]);
+  const auto cols = static_cast<std::size_t>(layer.shape[3]);
+  FloatNdArray out{{1, layer.shape[1], height, width}, std::vector<float>(channels * height * width)};
+  for (std::size_t c = 0; c < channels; ++c)
+    abpn_bilinear_plane(layer.values.data() + c * rows * cols, rows, cols, out.values.data() + c * height * width,
+                        width, height);
+  return out;
+}
+
+const FloatGrid& abpn_feather_map() {
+  static const FloatGrid map = [] {
+    FloatGrid grid(kAbpnFeatherSide, kAbpnFeatherSide);
+    for (std::size_t i = 0; i < kAbpnFeatherSide; ++i)
+      for (std::size_t k = 0; k < kAbpnFeatherSide; ++k) grid.at(i, k) = std::min(abpn_feather_ramp(i), abpn_feather_ramp(k));
+    return grid;
+  }();
+  return map;
+}
+
+FloatGrid roi_feather_mask(uint32_t width, uint32_t height) {
+  FloatGrid out(height, width);
+  if (out.empty()) return out;
+  const FloatGrid& map = abpn_feather_map();
+  abpn_bilinear_plane(map.values.data(), map.rows, map.cols, out.values.data(), width, height);
+  return out;
+}
+
+WorkingRgb apply_abpn_face(const WorkingRgb& region, const FloatNdArray& layer, float strength) {
+  WorkingRgb out = region;
+  const FloatGrid feather = roi_feather_mask(region.width, region.height);
+  const std::size_t planeSize = std::size_t{region.width} * region.height;
+  abpn_for_each_row(region.height, [&](std::size_t y) {
+    for (std::size_t x = 0; x < region.width; ++x) {
+      const std::size_t pixel = y * region.width + x;
+      const Rgb3f linear = abpn_apply_matrix(prophoto_to_srgb_matrix(), abpn_pixel(region, pixel));
+      const Rgb3f smoothed = abpn_soft_light(linear, layer, pixel, planeSize, strength, feather.at(y, x));
+      abpn_store(out, pixel, abpn_apply_matrix(srgb_to_prophoto_matrix(), smoothed));
+    }
+  });
+  return out;
+}
+
+std::expected<WorkingRgb, std::string> apply_abpn_body(const WorkingRgb& image, const FloatNdArray& layer,
+                                                       const FloatGrid& bodyMask, float strength) {
+  if (bodyMask.rows != image.height || bodyMask.cols != image.width)
+    return std::unexpected(std::string("body_mask 尺寸与图不一致"));
+  WorkingRgb out = image;
+  const FloatGrid feather = roi_feather_mask(image.width, image.height);
+  const std::size_t planeSize = std::size_t{image.width} * image.height;
+  abpn_for_each_row(image.height, [&](std::size_t y) {
+    for (std::size_t x = 0; x < image.width; ++x) {
+      const std::size_t pixel = y * image.width + x;
+      const Rgb3f linear = abpn_apply_matrix(prophoto_to_srgb_matrix(), abpn_pixel(image, pixel));
+      const Rgb3f smoothed = abpn_soft_light(linear, layer, pixel, planeSize, strength, bodyMask.at(y, x));
+      const float g = std::clamp(feather.at(y, x), 0.0f, 1.0f);
+      Rgb3f mixed{};
+      for (std::size_t c = 0; c < 3; ++c) mixed[c] = g * smoothed[c] + (1.0f - g) * linear[c];
+      abpn_store(out, pixel, abpn_apply_matrix(srgb_to_prophoto_matrix(), mixed));
+    }
+  });
+  return out;
+}
+
+}  // namespace engine
