@@ -61,14 +61,14 @@ Rgb3f abpn_apply_matrix(const Matrix3f& m, const Rgb3f& v) {
 }
 
 // The layer's value for colour channel c at a pixel: one channel per colour, else the first for all.
-float abpn_layer_value(const FloatNdArray& layer, std::size_t c, std::size_t pixel, std::size_t planeSize) {
+float abpn_layer_value(const GrayLayer& layer, std::size_t c, std::size_t pixel, std::size_t planeSize) {
   const std::size_t channel = layer.shape[1] >= 3 ? c : 0;
   return layer.values[channel * planeSize + pixel];
 }
 
 // Soft light of the encoded linear-sRGB channels with the layer scaled by the strength and then by the
 // weight; the linear result per channel.
-Rgb3f abpn_soft_light(const Rgb3f& linearSrgb, const FloatNdArray& layer, std::size_t pixel, std::size_t planeSize,
+Rgb3f abpn_soft_light(const Rgb3f& linearSrgb, const GrayLayer& layer, std::size_t pixel, std::size_t planeSize,
                       float strength, float weight) {
   Rgb3f out{};
   for (std::size_t c = 0; c < 3; ++c) {
@@ -100,11 +100,11 @@ AbpnDownscale abpn_downscale_factors(uint32_t width, uint32_t height) {
   return out;
 }
 
-FloatNdArray abpn_resample_layer(const FloatNdArray& layer, uint32_t width, uint32_t height) {
+GrayLayer abpn_resample_layer(const GrayLayer& layer, uint32_t width, uint32_t height) {
   const auto channels = static_cast<std::size_t>(layer.shape[1]);
   const auto rows = static_cast<std::size_t>(layer.shape[2]);
   const auto cols = static_cast<std::size_t>(layer.shape[3]);
-  FloatNdArray out{{1, layer.shape[1], height, width}, std::vector<float>(channels * height * width)};
+  GrayLayer out{{1, layer.shape[1], height, width}, std::vector<float>(channels * height * width)};
   for (std::size_t c = 0; c < channels; ++c)
     abpn_bilinear_plane(layer.values.data() + c * rows * cols, rows, cols, out.values.data() + c * height * width,
                         width, height);
@@ -129,7 +129,7 @@ FloatGrid roi_feather_mask(uint32_t width, uint32_t height) {
   return out;
 }
 
-WorkingRgb apply_abpn_face(const WorkingRgb& region, const FloatNdArray& layer, float strength) {
+WorkingRgb apply_abpn_face(const WorkingRgb& region, const GrayLayer& layer, float strength) {
   WorkingRgb out = region;
   const FloatGrid feather = roi_feather_mask(region.width, region.height);
   const std::size_t planeSize = std::size_t{region.width} * region.height;
@@ -144,7 +144,7 @@ WorkingRgb apply_abpn_face(const WorkingRgb& region, const FloatNdArray& layer, 
   return out;
 }
 
-std::expected<WorkingRgb, std::string> apply_abpn_body(const WorkingRgb& image, const FloatNdArray& layer,
+std::expected<WorkingRgb, std::string> apply_abpn_body(const WorkingRgb& image, const GrayLayer& layer,
                                                        const FloatGrid& bodyMask, float strength) {
   if (bodyMask.rows != image.height || bodyMask.cols != image.width)
     return std::unexpected(std::string("body_mask 尺寸与图不一致"));

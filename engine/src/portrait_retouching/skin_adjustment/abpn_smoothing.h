@@ -9,7 +9,7 @@
 
 #include "image/float_grid.h"
 #include "image/working_rgb.h"
-#include "portrait_retouching/shared/float_nd_array.h"
+#include "portrait_retouching/skin_adjustment/gray_layer.h"
 
 namespace engine {
 
@@ -24,7 +24,7 @@ AbpnDownscale abpn_downscale_factors(uint32_t width, uint32_t height);
 
 // Every channel of a [1, C, H', W'] layer resampled bilinearly (unclamped fractions) to [1, C, h, w].
 // The layer must hold four dimensions with at least one channel.
-FloatNdArray abpn_resample_layer(const FloatNdArray& layer, uint32_t width, uint32_t height);
+GrayLayer abpn_resample_layer(const GrayLayer& layer, uint32_t width, uint32_t height);
 
 // The 500 × 500 border feather map, built once per process.
 const FloatGrid& abpn_feather_map();
@@ -33,11 +33,11 @@ const FloatGrid& abpn_feather_map();
 FloatGrid roi_feather_mask(uint32_t width, uint32_t height);
 
 // The region smoothed with its layer at strength s, feathered towards its border.
-WorkingRgb apply_abpn_face(const WorkingRgb& region, const FloatNdArray& layer, float strength);
+WorkingRgb apply_abpn_face(const WorkingRgb& region, const GrayLayer& layer, float strength);
 
 // The image smoothed with its layer at strength s where the body mask (height × width) allows, fading
 // into the unclipped image over the outer border; "body_mask 尺寸与图不一致" for a mask of another size.
-std::expected<WorkingRgb, std::string> apply_abpn_body(const WorkingRgb& image, const FloatNdArray& layer,
+std::expected<WorkingRgb, std::string> apply_abpn_body(const WorkingRgb& image, const GrayLayer& layer,
                                                        const FloatGrid& bodyMask, float strength);
 
 }  // namespace engine

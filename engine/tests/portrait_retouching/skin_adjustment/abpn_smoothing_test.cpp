@@ -23,7 +23,7 @@ Rgb3f abpn_test_linear_at(const WorkingRgb& image, std::size_t pixel) {
                             {image.data[pixel * 3], image.data[pixel * 3 + 1], image.data[pixel * 3 + 2]});
 }
 
-FloatNdArray abpn_test_layer(uint32_t width, uint32_t height, int64_t channels, float value) {
+GrayLayer abpn_test_layer(uint32_t width, uint32_t height, int64_t channels, float value) {
   return {{1, channels, height, width}, std::vector<float>(static_cast<std::size_t>(channels) * width * height, value)};
 }
 
@@ -53,9 +53,9 @@ TEST(AbpnSmoothing, FeatherMaskIsTheMapAtItsOwnSizeAndExtrapolatesWhenEnlarged) 
 }
 
 TEST(AbpnSmoothing, LayerResamplingKeepsChannelsAndSize) {
-  FloatNdArray layer{{1, 3, 2, 2}, {0, 1, 0, 1, 2, 2, 2, 2, 5, 5, 7, 7}};
-  const FloatNdArray out = abpn_resample_layer(layer, 4, 4);
-  EXPECT_EQ(out.shape, (std::vector<int64_t>{1, 3, 4, 4}));
+  GrayLayer layer{{1, 3, 2, 2}, {0, 1, 0, 1, 2, 2, 2, 2, 5, 5, 7, 7}};
+  const GrayLayer out = abpn_resample_layer(layer, 4, 4);
+  EXPECT_EQ(out.shape, (std::array<int64_t, 4>{1, 3, 4, 4}));
   EXPECT_NEAR(out.values[1], 0.25f, 1e-6f);       // channel 0, row 0, column 1
   EXPECT_NEAR(out.values[0], -0.25f, 1e-6f);      // unclamped fraction at the edge
   EXPECT_NEAR(out.values[16 + 5], 2.0f, 1e-6f);   // constant channel
@@ -84,7 +84,7 @@ TEST(AbpnSmoothing, StrengthZeroOnlyClipsToTheGamut) {
 TEST(AbpnSmoothing, BodyBlendFollowsTheMask) {
   const float halfEncoded = srgb_decode(0.5f);
   const WorkingRgb image = abpn_test_image(100, 100, {halfEncoded, halfEncoded, halfEncoded});
-  const FloatNdArray layer = abpn_test_layer(100, 100, 3, 0.75f);
+  const GrayLayer layer = abpn_test_layer(100, 100, 3, 0.75f);
   const auto full = apply_abpn_body(image, layer, FloatGrid(100, 100, 1.0f), 1.0f);
   ASSERT_TRUE(full.has_value());
   EXPECT_NEAR(srgb_encode(abpn_test_linear_at(*full, 50 * 100 + 50)[1]), 0.625f, 1e-4f);
