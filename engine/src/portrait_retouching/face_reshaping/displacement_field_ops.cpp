@@ -1,22 +1,14 @@
 #include "portrait_retouching/face_reshaping/displacement_field_ops.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "image/grid_parallel.h"
+
 namespace engine {
 namespace {
-
-template <class Fn>
-void field_ops_for_each_row(std::size_t rows, Fn&& fn) {
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows, 4), [&](const tbb::blocked_range<std::size_t>& range) {
-    for (std::size_t row = range.begin(); row != range.end(); ++row) fn(row);
-  });
-}
 
 void accumulate_field_into(const DisplacementField& part, DisplacementField& sum) {
   const auto left = static_cast<std::size_t>(part.x0 - sum.x0);
@@ -53,7 +45,7 @@ void scale_field_by_mask(DisplacementField& field, std::span<const float> weight
   const std::size_t count = std::min({weights.size(), field.dx.size(), field.dy.size(), field.width * field.height});
   const std::size_t width = field.width;
   if (width == 0) return;
-  field_ops_for_each_row(field.height, [&](std::size_t j) {
+  grid_for_each_row(field.height, [&](std::size_t j) {
     for (std::size_t k = j * width; k < std::min(count, (j + 1) * width); ++k) {
       field.dx[k] = field.dx[k] * weights[k];
       field.dy[k] = weights[k] * field.dy[k];
@@ -69,7 +61,7 @@ FloatGrid remap_map_through_field(const FloatGrid& map, const DisplacementField&
   const float maxX = static_cast<float>(map.cols - 1);
   const float maxY = static_cast<float>(map.rows - 1);
   const std::size_t elements = std::min(field.dx.size(), field.dy.size());
-  field_ops_for_each_row(field.height, [&](std::size_t j) {
+  grid_for_each_row(field.height, [&](std::size_t j) {
     const int64_t y = static_cast<int64_t>(field.y0) + static_cast<int64_t>(j);
     if (y < 0 || y >= mapHeight) return;
     std::vector<float> line(field.width);

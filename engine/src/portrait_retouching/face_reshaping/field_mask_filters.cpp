@@ -1,22 +1,14 @@
 #include "portrait_retouching/face_reshaping/field_mask_filters.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "image/mask_utils.h"
 
+#include "image/grid_parallel.h"
+
 namespace engine {
 namespace {
-
-template <class Fn>
-void field_filter_for_each_row(std::size_t rows, Fn&& fn) {
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows, 4), [&](const tbb::blocked_range<std::size_t>& range) {
-    for (std::size_t row = range.begin(); row != range.end(); ++row) fn(row);
-  });
-}
 
 int32_t clamp_field_index(int32_t value, std::size_t count) {
   return std::clamp(value, 0, static_cast<int32_t>(count) - 1);
@@ -43,6 +35,27 @@ bool field_inside(int32_t y, int32_t x, std::size_t height, std::size_t width) {
   return y >= 0 && x >= 0 && static_cast<std::size_t>(y) < height && static_cast<std::size_t>(x) < width;
 }
 
+// Set where some disc offset lands inside the grid on a set byte, or (everyOffset) where all of them
+// do; the search stops at the first decisive offset.
+std::vector<uint8_t> bool_mask_disc_filter(std::span<const uint8_t> mask, std::size_t width, std::size_t height,
+                                           const std::vector<DiscOffset>& offsets, bool everyOffset) {
+  std::vector<uint8_t> out(width * height, 0);
+  grid_for_each_row(height, [&](std::size_t y) {
+    for (std::size_t x = 0; x < width; ++x) {
+      const auto landsOnSet = [&](const DiscOffset& o) {
+        const int32_t sy = static_cast<int32_t>(y) + o.dy;
+        const int32_t sx = static_cast<int32_t>(x) + o.dx;
+        return field_inside(sy, sx, height, width) &&
+               mask[static_cast<std::size_t>(sy) * width + static_cast<std::size_t>(sx)] != 0;
+      };
+      const bool set = everyOffset ? std::all_of(offsets.begin(), offsets.end(), landsOnSet)
+                                   : std::any_of(offsets.begin(), offsets.end(), landsOnSet);
+      out[y * width + x] = set ? 1 : 0;
+    }
+  });
+  return out;
+}
+
 }  // namespace
 
 FloatGrid gaussian_blur_field(FloatGridView grid, std::size_t size) {
@@ -50,7 +63,7 @@ FloatGrid gaussian_blur_field(FloatGridView grid, std::size_t size) {
   const auto half = static_cast<int32_t>(size / 2);
   const std::vector<float> taps = gaussian_mask_taps(size, size / 2, static_cast<float>(size) / 6.0f);
   FloatGrid rowsDone(grid.rows, grid.cols);
-  field_filter_for_each_row(grid.rows, [&](std::size_t y) {
+  grid_for_each_row(grid.rows, [&](std::size_t y) {
     for (std::size_t x = 0; x < grid.cols; ++x) {
       float sum = 0.0f;
       for (std::size_t i = 0; i < size; ++i) {
@@ -61,7 +74,7 @@ FloatGrid gaussian_blur_field(FloatGridView grid, std::size_t size) {
     }
   });
   FloatGrid out(grid.rows, grid.cols);
-  field_filter_for_each_row(grid.rows, [&](std::size_t y) {
+  grid_for_each_row(grid.rows, [&](std::size_t y) {
     float* target = out.row(y);
     for (std::size_t i = 0; i < size; ++i) {
       const int32_t source = static_cast<int32_t>(y) + static_cast<int32_t>(i) - half;
@@ -76,7 +89,7 @@ FloatGrid disk_max_filter(const FloatGrid& grid, uint32_t size) {
   const auto radius = static_cast<int32_t>(size / 2);
   const std::vector<DiscOffset> offsets = field_disc_offsets(radius, static_cast<float>(radius * radius));
   FloatGrid out(grid.rows, grid.cols);
-  field_filter_for_each_row(grid.rows, [&](std::size_t y) {
+  grid_for_each_row(grid.rows, [&](std::size_t y) {
     for (std::size_t x = 0; x < grid.cols; ++x) {
       float m = 0.0f;
       for (const DiscOffset& o : offsets) {
@@ -95,7 +108,7 @@ FloatGrid row_max_filter(FloatGridView grid, int32_t radius) {
   FloatGrid out(grid.rows, grid.cols);
   if (grid.empty()) return out;
   const auto window = static_cast<std::size_t>(std::max(radius, 0));
-  field_filter_for_each_row(grid.rows, [&](std::size_t y) {
+  grid_for_each_row(grid.rows, [&](std::size_t y) {
     for (std::size_t x = 0; x < grid.cols; ++x) {
       const std::size_t first = x > window ? x - window : 0;
       const std::size_t last = std::min(x + window, grid.cols - 1);
@@ -109,41 +122,12 @@ FloatGrid row_max_filter(FloatGridView grid, int32_t radius) {
 
 std::vector<uint8_t> bool_mask_dilate_disk(std::span<const uint8_t> mask, std::size_t width, std::size_t height,
                                            int32_t radius, float radiusSquared) {
-  const std::vector<DiscOffset> offsets = field_disc_offsets(radius, radiusSquared);
-  std::vector<uint8_t> out(width * height, 0);
-  field_filter_for_each_row(height, [&](std::size_t y) {
-    for (std::size_t x = 0; x < width; ++x) {
-      const bool hit = std::any_of(offsets.begin(), offsets.end(), [&](const DiscOffset& o) {
-        const int32_t sy = static_cast<int32_t>(y) + o.dy;
-        const int32_t sx = static_cast<int32_t>(x) + o.dx;
-        return field_inside(sy, sx, height, width) &&
-               mask[static_cast<std::size_t>(sy) * width + static_cast<std::size_t>(sx)] != 0;
-      });
-      out[y * width + x] = hit ? 1 : 0;
-    }
-  });
-  return out;
+  return bool_mask_disc_filter(mask, width, height, field_disc_offsets(radius, radiusSquared), false);
 }
 
 std::vector<uint8_t> bool_mask_erode_disk(std::span<const uint8_t> mask, std::size_t width, std::size_t height,
                                           int32_t radius, float radiusSquared) {
-  const std::vector<DiscOffset> offsets = field_disc_offsets(radius, radiusSquared);
-  std::vector<uint8_t> out(width * height, 0);
-  field_filter_for_each_row(height, [&](std::size_t y) {
-    // Every row offset of the disc is in it, so rows within the radius of an edge reach outside.
-    const auto row = static_cast<int32_t>(y);
-    if (row - radius < 0 || static_cast<std::size_t>(row + radius) >= height) return;
-    for (std::size_t x = 0; x < width; ++x) {
-      const bool full = std::all_of(offsets.begin(), offsets.end(), [&](const DiscOffset& o) {
-        const int32_t sy = row + o.dy;
-        const int32_t sx = static_cast<int32_t>(x) + o.dx;
-        return field_inside(sy, sx, height, width) &&
-               mask[static_cast<std::size_t>(sy) * width + static_cast<std::size_t>(sx)] != 0;
-      });
-      out[y * width + x] = full ? 1 : 0;
-    }
-  });
-  return out;
+  return bool_mask_disc_filter(mask, width, height, field_disc_offsets(radius, radiusSquared), true);
 }
 
 std::vector<float> union_masks(std::span<const std::span<const float>> masks, std::size_t count) {

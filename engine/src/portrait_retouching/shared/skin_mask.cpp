@@ -10,7 +10,7 @@
 #include <cstddef>
 
 #include "image/mask_utils.h"
-#include "portrait_retouching/shared/saturating_cast.h"
+#include "portrait_retouching/shared/bilinear_axis.h"
 
 namespace engine {
 namespace {
@@ -48,19 +48,6 @@ bool first_plane_size(const std::vector<int64_t>& shape, int64_t& rows, int64_t&
   }
 }
 
-// One axis of the enlargement or reduction: the lower sample, the upper one and the (unclamped) weight.
-struct SkinSampleAxis {
-  std::size_t lower;
-  std::size_t upper;
-  float weight;
-};
-
-SkinSampleAxis skin_sample_axis(std::size_t index, float scale, std::size_t sourceSize) {
-  const float position = (static_cast<float>(index) + 0.5f) * scale - 0.5f;
-  const std::size_t lower = std::min<std::size_t>(saturating_u32(std::max(std::floor(position), 0.0f)), sourceSize - 1);
-  return {lower, std::min(lower + 1, sourceSize - 1), position - static_cast<float>(lower)};
-}
-
 // Outputs stored in 0..255 read as 0..1.
 float skin_unit_sample(float value) { return value > 1.0f ? value / 255.0f : value; }
 
@@ -90,15 +77,15 @@ std::expected<FloatGrid, std::string> skin_mask_from_segmentation(const FloatNdA
   const float scaleY = static_cast<float>(blurred.rows) / static_cast<float>(height);
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, height, 8), [&](const tbb::blocked_range<std::size_t>& range) {
     for (std::size_t y = range.begin(); y != range.end(); ++y) {
-      const SkinSampleAxis sy = skin_sample_axis(y, scaleY, blurred.rows);
+      const BilinearAxis sy = bilinear_axis(y, scaleY, blurred.rows);
       for (std::size_t x = 0; x < width; ++x) {
-        const SkinSampleAxis sx = skin_sample_axis(x, scaleX, blurred.cols);
+        const BilinearAxis sx = bilinear_axis(x, scaleX, blurred.cols);
         const float s00 = skin_unit_sample(blurred.at(sy.lower, sx.lower));
         const float s01 = skin_unit_sample(blurred.at(sy.lower, sx.upper));
         const float s10 = skin_unit_sample(blurred.at(sy.upper, sx.lower));
         const float s11 = skin_unit_sample(blurred.at(sy.upper, sx.upper));
-        const float r = (1.0f - sy.weight) * ((1.0f - sx.weight) * s00 + sx.weight * s01) +
-                        sy.weight * ((1.0f - sx.weight) * s10 + sx.weight * s11);
+        const float r = (1.0f - sy.fraction) * ((1.0f - sx.fraction) * s00 + sx.fraction * s01) +
+                        sy.fraction * ((1.0f - sx.fraction) * s10 + sx.fraction * s11);
         out.at(y, x) = std::min(std::max(r, 0.0f), 1.0f);
       }
     }

@@ -1,46 +1,26 @@
 #include "portrait_retouching/skin_adjustment/abpn_smoothing.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+
+#include "image/grid_parallel.h"
+#include "portrait_retouching/shared/bilinear_axis.h"
 
 namespace engine {
 namespace {
 
 constexpr std::size_t kAbpnFeatherSide = 500;
 
-template <class Fn>
-void abpn_for_each_row(std::size_t rows, Fn&& fn) {
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows, 4), [&](const tbb::blocked_range<std::size_t>& range) {
-    for (std::size_t row = range.begin(); row != range.end(); ++row) fn(row);
-  });
-}
-
-// One axis of the bilinear rule: lower and upper source index and the unclamped fraction.
-struct AbpnAxis {
-  std::size_t lower;
-  std::size_t upper;
-  float fraction;
-};
-
-AbpnAxis abpn_axis(std::size_t index, float scale, std::size_t sourceSize) {
-  const float position = (static_cast<float>(index) + 0.5f) * scale - 0.5f;
-  const auto lower = std::min(static_cast<std::size_t>(std::max(std::floor(position), 0.0f)), sourceSize - 1);
-  return {lower, std::min(lower + 1, sourceSize - 1), position - static_cast<float>(lower)};
-}
-
 // A source plane (rows × cols, row-major) sampled into a height × width target.
 void abpn_bilinear_plane(const float* source, std::size_t rows, std::size_t cols, float* target, std::size_t width,
                          std::size_t height) {
   const float scaleX = static_cast<float>(cols) / static_cast<float>(width);
   const float scaleY = static_cast<float>(rows) / static_cast<float>(height);
-  abpn_for_each_row(height, [&](std::size_t y) {
-    const AbpnAxis ay = abpn_axis(y, scaleY, rows);
+  grid_for_each_row(height, [&](std::size_t y) {
+    const BilinearAxis ay = bilinear_axis(y, scaleY, rows);
     for (std::size_t x = 0; x < width; ++x) {
-      const AbpnAxis ax = abpn_axis(x, scaleX, cols);
+      const BilinearAxis ax = bilinear_axis(x, scaleX, cols);
       const float top = (1.0f - ax.fraction) * source[ay.lower * cols + ax.lower] + ax.fraction * source[ay.lower * cols + ax.upper];
       const float bottom =
           (1.0f - ax.fraction) * source[ay.upper * cols + ax.lower] + ax.fraction * source[ay.upper * cols + ax.upper];
@@ -89,6 +69,27 @@ void abpn_store(WorkingRgb& image, std::size_t pixel, const Rgb3f& value) {
   std::copy(value.begin(), value.end(), image.data.begin() + static_cast<std::ptrdiff_t>(pixel * 3));
 }
 
+// The soft-light pass over every pixel with the layer scaled by the strength and then by weights(y, x);
+// with a fade grid, the result is mixed towards the unclipped input by the fade's clamped value.
+WorkingRgb abpn_blend_pixels(const WorkingRgb& image, const GrayLayer& layer, float strength, const FloatGrid& weights,
+                             const FloatGrid* fade) {
+  WorkingRgb out = image;
+  const std::size_t planeSize = std::size_t{image.width} * image.height;
+  grid_for_each_row(image.height, [&](std::size_t y) {
+    for (std::size_t x = 0; x < image.width; ++x) {
+      const std::size_t pixel = y * image.width + x;
+      const Rgb3f linear = abpn_apply_matrix(prophoto_to_srgb_matrix(), abpn_pixel(image, pixel));
+      Rgb3f smoothed = abpn_soft_light(linear, layer, pixel, planeSize, strength, weights.at(y, x));
+      if (fade) {
+        const float g = std::clamp(fade->at(y, x), 0.0f, 1.0f);
+        for (std::size_t c = 0; c < 3; ++c) smoothed[c] = g * smoothed[c] + (1.0f - g) * linear[c];
+      }
+      abpn_store(out, pixel, abpn_apply_matrix(srgb_to_prophoto_matrix(), smoothed));
+    }
+  });
+  return out;
+}
+
 }  // namespace
 
 AbpnDownscale abpn_downscale_factors(uint32_t width, uint32_t height) {
@@ -130,39 +131,15 @@ FloatGrid roi_feather_mask(uint32_t width, uint32_t height) {
 }
 
 WorkingRgb apply_abpn_face(const WorkingRgb& region, const GrayLayer& layer, float strength) {
-  WorkingRgb out = region;
-  const FloatGrid feather = roi_feather_mask(region.width, region.height);
-  const std::size_t planeSize = std::size_t{region.width} * region.height;
-  abpn_for_each_row(region.height, [&](std::size_t y) {
-    for (std::size_t x = 0; x < region.width; ++x) {
-      const std::size_t pixel = y * region.width + x;
-      const Rgb3f linear = abpn_apply_matrix(prophoto_to_srgb_matrix(), abpn_pixel(region, pixel));
-      const Rgb3f smoothed = abpn_soft_light(linear, layer, pixel, planeSize, strength, feather.at(y, x));
-      abpn_store(out, pixel, abpn_apply_matrix(srgb_to_prophoto_matrix(), smoothed));
-    }
-  });
-  return out;
+  return abpn_blend_pixels(region, layer, strength, roi_feather_mask(region.width, region.height), nullptr);
 }
 
 std::expected<WorkingRgb, std::string> apply_abpn_body(const WorkingRgb& image, const GrayLayer& layer,
                                                        const FloatGrid& bodyMask, float strength) {
   if (bodyMask.rows != image.height || bodyMask.cols != image.width)
     return std::unexpected(std::string("body_mask 尺寸与图不一致"));
-  WorkingRgb out = image;
   const FloatGrid feather = roi_feather_mask(image.width, image.height);
-  const std::size_t planeSize = std::size_t{image.width} * image.height;
-  abpn_for_each_row(image.height, [&](std::size_t y) {
-    for (std::size_t x = 0; x < image.width; ++x) {
-      const std::size_t pixel = y * image.width + x;
-      const Rgb3f linear = abpn_apply_matrix(prophoto_to_srgb_matrix(), abpn_pixel(image, pixel));
-      const Rgb3f smoothed = abpn_soft_light(linear, layer, pixel, planeSize, strength, bodyMask.at(y, x));
-      const float g = std::clamp(feather.at(y, x), 0.0f, 1.0f);
-      Rgb3f mixed{};
-      for (std::size_t c = 0; c < 3; ++c) mixed[c] = g * smoothed[c] + (1.0f - g) * linear[c];
-      abpn_store(out, pixel, abpn_apply_matrix(srgb_to_prophoto_matrix(), mixed));
-    }
-  });
-  return out;
+  return abpn_blend_pixels(image, layer, strength, bodyMask, &feather);
 }
 
 }  // namespace engine
