@@ -35,14 +35,14 @@ void running_box_lines(const float* source, float* target, std::size_t step, std
 }
 
 void running_box_rows(const float* source, float* target, std::size_t width, std::size_t height, std::size_t radius) {
-  grading_for_each_row(height, [&](std::size_t y) {
+  grid_for_each_row(height, [&](std::size_t y) {
     running_box_lines(source + y * width, target + y * width, 1, 1, width, radius);
   });
 }
 
 void running_box_columns(const float* source, float* target, std::size_t width, std::size_t height, std::size_t radius) {
   const std::size_t blocks = (width + kRunningBoxColumnBlock - 1) / kRunningBoxColumnBlock;
-  grading_for_each_row(blocks, [&](std::size_t block) {
+  grid_for_each_row(blocks, [&](std::size_t block) {
     const std::size_t first = block * kRunningBoxColumnBlock;
     const std::size_t lanes = std::min(kRunningBoxColumnBlock, width - first);
     running_box_lines(source + first, target + first, width, lanes, height, radius);

@@ -12,7 +12,7 @@ IntegralTable integral_row_pass(std::span<const float> map, uint32_t width, uint
   table.height = height;
   const std::size_t stride = std::size_t{width} + 1;
   table.values.assign(stride * (std::size_t{height} + 1), 0.0);
-  grading_for_each_row(height, [&](std::size_t y) {
+  grid_for_each_row(height, [&](std::size_t y) {
     const float* source = map.data() + y * width;
     double* row = table.values.data() + (y + 1) * stride;
     double sum = 0.0;

@@ -8,17 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/grid_parallel.h"
 #include "image/working_rgb.h"
 
 namespace engine {
-
-// fn(row) for every row in [0, rows).
-template <class Fn>
-void grading_for_each_row(std::size_t rows, Fn&& fn) {
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows, 4), [&](const tbb::blocked_range<std::size_t>& range) {
-    for (std::size_t row = range.begin(); row != range.end(); ++row) fn(row);
-  });
-}
 
 // fn(index) for every element in [0, count).
 template <class Fn>
@@ -34,7 +27,7 @@ template <class Fn>
 WorkingRgb grading_map_pixels(const WorkingRgb& image, Fn&& fn) {
   WorkingRgb out = image;
   const uint32_t width = image.width;
-  grading_for_each_row(image.height, [&](std::size_t y) {
+  grid_for_each_row(image.height, [&](std::size_t y) {
     float* row = out.data.data() + y * width * 3;
     for (uint32_t x = 0; x < width; ++x) fn(row + std::size_t{x} * 3, x, static_cast<uint32_t>(y));
   });

@@ -29,7 +29,7 @@ bool grain_active(const RetouchParams& params) { return params.grain_amount > 0.
 WorkingRgb apply_grain(const WorkingRgb& image, float amount) {
   WorkingRgb out = image;
   const float scale = amount * 0.15f;
-  grading_for_each_row(image.height, [&](uint32_t y) {
+  grid_for_each_row(image.height, [&](uint32_t y) {
     float* px = out.data.data() + size_t{y} * image.width * 3;
     // The start value advances by the column step, so no multiplication per pixel.
     uint32_t start = y * kGrainRowStep + kGrainSeed;

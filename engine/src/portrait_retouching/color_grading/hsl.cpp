@@ -94,11 +94,11 @@ float clipped_mean5(const float* src, int64_t i, int64_t count, int64_t stride) 
 void smooth_shift_map_5x5(std::span<float> map, std::span<float> scratch, uint32_t width, uint32_t height) {
   const int64_t w = width;
   const int64_t h = height;
-  grading_for_each_row(height, [&](uint32_t y) {
+  grid_for_each_row(height, [&](uint32_t y) {
     const float* row = map.data() + y * w;
     for (int64_t x = 0; x < w; ++x) scratch[y * w + x] = clipped_mean5(row, x, w, 1);
   });
-  grading_for_each_row(height, [&](uint32_t y) {
+  grid_for_each_row(height, [&](uint32_t y) {
     for (int64_t x = 0; x < w; ++x) map[y * w + x] = clipped_mean5(scratch.data() + x, y, h, w);
   });
 }
@@ -114,7 +114,7 @@ WorkingRgb apply_hsl(const WorkingRgb& image, const RetouchParams& params) {
   const std::array<HslZone, 8> zones = hsl_zones(params);
   const size_t pixels = size_t{image.width} * image.height;
   std::vector<float> hue(pixels), sat(pixels), lum(pixels), scratch(pixels);
-  grading_for_each_row(image.height, [&](uint32_t y) {
+  grid_for_each_row(image.height, [&](uint32_t y) {
     for (size_t i = size_t{y} * image.width; i < size_t{y + 1} * image.width; ++i) {
       const HslShift s = zone_shift(image.data.data() + i * 3, zones);
       hue[i] = s.hue;

@@ -84,14 +84,14 @@ WorkingRgb apply_vignette(const WorkingRgb& image, float amount, float midpoint)
 std::vector<float> edge_strength(const WorkingRgb& image) {
   const size_t w = image.width;
   std::vector<float> lum(w * image.height);
-  grading_for_each_row(image.height, [&](uint32_t y) {
+  grid_for_each_row(image.height, [&](uint32_t y) {
     for (size_t x = 0; x < w; ++x) {
       const float* px = image.data.data() + (y * w + x) * 3;
       lum[y * w + x] = grading_luminance(px[0], px[1], px[2]);
     }
   });
   std::vector<float> edges(lum.size(), 0.0f);
-  grading_for_each_row(image.height, [&](uint32_t y) {
+  grid_for_each_row(image.height, [&](uint32_t y) {
     if (y == 0 || y + 1 >= image.height) return;
     for (size_t x = 1; x + 1 < w; ++x) {
       const auto l = [&](size_t xx, size_t yy) { return lum[yy * w + xx]; };

@@ -126,7 +126,7 @@ std::vector<float> box_mean_integral(std::span<const float> plane, std::size_t c
   if (count == 0 || count != std::size_t{width} * height) return means;
   IntegralTable table = integral_row_pass(plane, width, height);
   integral_column_accumulate(table);
-  grading_for_each_row(height, [&](std::size_t y) {
+  grid_for_each_row(height, [&](std::size_t y) {
     box_mean_row(table, static_cast<uint32_t>(y), radius, std::span<float>(means).subspan(y * width, width));
   });
   return means;

@@ -185,7 +185,7 @@ EncodedPlanes tone_pass(const WorkingRgb& image, const RetouchParams& params, fl
   const std::size_t count = std::size_t{image.width} * image.height;
   EncodedPlanes planes{std::vector<float>(count), std::vector<float>(count), std::vector<float>(count), image.width,
                        image.height};
-  grading_for_each_row(image.height, [&](std::size_t y) {
+  grid_for_each_row(image.height, [&](std::size_t y) {
     for (std::size_t x = 0; x < image.width; ++x) {
       const Rgb3f e = tone_pixel(image, x, y, s);
       const std::size_t i = y * image.width + x;

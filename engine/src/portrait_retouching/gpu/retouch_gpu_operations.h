@@ -2,8 +2,11 @@
 // failure text and the stages take their CPU paths.
 #pragma once
 
+#include <cstdint>
 #include <expected>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "image/working_rgb.h"
 #include "portrait_retouching/params/retouch_params.h"
@@ -12,5 +15,31 @@ namespace engine {
 
 // The whole grading chain on the GPU: the graded image, or why it could not run.
 std::expected<WorkingRgb, std::string> gpu_grade_chain(const WorkingRgb& image, const RetouchParams& params);
+
+// One (face, class) entry of the mask expansion: the image-to-face-space coefficients and where its
+// 512 × 512 mask starts in the concatenated mask data.
+struct ExpandCombineAffine {
+  float fwd00 = 0.0f;
+  float fwd01 = 0.0f;
+  float fwd02 = 0.0f;
+  float fwd10 = 0.0f;
+  float fwd11 = 0.0f;
+  float fwd12 = 0.0f;
+  uint32_t mask_offset = 0;
+};
+
+struct ExpandCombineRegion {
+  uint32_t image_width = 0;
+  uint32_t image_height = 0;
+  uint32_t x = 0;
+  uint32_t y = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+// The region's maximum over all entries of their nearest mask samples, width × height row-major.
+std::expected<std::vector<float>, std::string> gpu_expand_combine(std::span<const float> mask_data,
+                                                                  std::span<const ExpandCombineAffine> affines,
+                                                                  const ExpandCombineRegion& region);
 
 }  // namespace engine

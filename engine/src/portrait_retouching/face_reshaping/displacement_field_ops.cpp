@@ -1,0 +1,92 @@
+#include "portrait_retouching/face_reshaping/displacement_field_ops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "image/grid_parallel.h"
+
+namespace engine {
+namespace {
+
+void accumulate_field_into(const DisplacementField& part, DisplacementField& sum) {
+  const auto left = static_cast<std::size_t>(part.x0 - sum.x0);
+  const auto top = static_cast<std::size_t>(part.y0 - sum.y0);
+  for (std::size_t j = 0; j < part.height; ++j)
+    for (std::size_t i = 0; i < part.width; ++i) {
+      const std::size_t target = (top + j) * sum.width + left + i;
+      sum.dx[target] += part.dx[j * part.width + i];
+      sum.dy[target] += part.dy[j * part.width + i];
+    }
+}
+
+int32_t field_end(int32_t origin, std::size_t extent) { return origin + static_cast<int32_t>(extent); }
+
+}  // namespace
+
+std::optional<DisplacementField> add_displacement_fields(std::optional<DisplacementField> a,
+                                                         std::optional<DisplacementField> b) {
+  if (!a) return b;
+  if (!b) return a;
+  DisplacementField sum;
+  sum.x0 = std::min(a->x0, b->x0);
+  sum.y0 = std::min(a->y0, b->y0);
+  sum.width = static_cast<std::size_t>(std::max(field_end(a->x0, a->width), field_end(b->x0, b->width)) - sum.x0);
+  sum.height = static_cast<std::size_t>(std::max(field_end(a->y0, a->height), field_end(b->y0, b->height)) - sum.y0);
+  sum.dx.assign(sum.width * sum.height, 0.0f);
+  sum.dy.assign(sum.width * sum.height, 0.0f);
+  accumulate_field_into(*a, sum);
+  accumulate_field_into(*b, sum);
+  return sum;
+}
+
+void scale_field_by_mask(DisplacementField& field, std::span<const float> weights) {
+  const std::size_t count = std::min({weights.size(), field.dx.size(), field.dy.size(), field.width * field.height});
+  const std::size_t width = field.width;
+  if (width == 0) return;
+  grid_for_each_row(field.height, [&](std::size_t j) {
+    for (std::size_t k = j * width; k < std::min(count, (j + 1) * width); ++k) {
+      field.dx[k] = field.dx[k] * weights[k];
+      field.dy[k] = weights[k] * field.dy[k];
+    }
+  });
+}
+
+FloatGrid remap_map_through_field(const FloatGrid& map, const DisplacementField& field) {
+  FloatGrid out = map;
+  if (map.empty() || field.width == 0) return out;
+  const auto mapWidth = static_cast<int64_t>(map.cols);
+  const auto mapHeight = static_cast<int64_t>(map.rows);
+  const float maxX = static_cast<float>(map.cols - 1);
+  const float maxY = static_cast<float>(map.rows - 1);
+  const std::size_t elements = std::min(field.dx.size(), field.dy.size());
+  grid_for_each_row(field.height, [&](std::size_t j) {
+    const int64_t y = static_cast<int64_t>(field.y0) + static_cast<int64_t>(j);
+    if (y < 0 || y >= mapHeight) return;
+    std::vector<float> line(field.width);
+    for (std::size_t i = 0; i < field.width; ++i) {
+      const std::size_t k = j * field.width + i;
+      const int64_t x = static_cast<int64_t>(field.x0) + static_cast<int64_t>(i);
+      if (k >= elements || x < 0 || x >= mapWidth) continue;
+      const float sx = std::clamp(static_cast<float>(x) + field.dx[k], 0.0f, maxX);
+      const float sy = std::clamp(static_cast<float>(y) + field.dy[k], 0.0f, maxY);
+      const auto xa = static_cast<std::size_t>(std::floor(sx));
+      const auto ya = static_cast<std::size_t>(std::floor(sy));
+      const std::size_t xb = std::min(xa + 1, map.cols - 1);
+      const std::size_t yb = std::min(ya + 1, map.rows - 1);
+      const float fx = sx - static_cast<float>(xa);
+      const float fy = sy - static_cast<float>(ya);
+      line[i] = (1.0f - fy) * ((1.0f - fx) * map.at(ya, xa) + fx * map.at(ya, xb)) +
+                fy * ((1.0f - fx) * map.at(yb, xa) + fx * map.at(yb, xb));
+    }
+    for (std::size_t i = 0; i < field.width; ++i) {
+      const std::size_t k = j * field.width + i;
+      const int64_t x = static_cast<int64_t>(field.x0) + static_cast<int64_t>(i);
+      if (k < elements && x >= 0 && x < mapWidth) out.at(static_cast<std::size_t>(y), static_cast<std::size_t>(x)) = line[i];
+    }
+  });
+  return out;
+}
+
+}  // namespace engine

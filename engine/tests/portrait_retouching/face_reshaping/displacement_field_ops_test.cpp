@@ -1,0 +1,120 @@
+#include "portrait_retouching/face_reshaping/displacement_field_ops.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+DisplacementField field_ops_filled(int32_t x0, int32_t y0, std::size_t width, std::size_t height, float dx, float dy) {
+  DisplacementField field;
+  field.x0 = x0;
+  field.y0 = y0;
+  field.width = width;
+  field.height = height;
+  field.dx.resize(width * height);
+  field.dy.resize(width * height);
+  for (std::size_t k = 0; k < width * height; ++k) {
+    field.dx[k] = dx + 0.01f * static_cast<float>(k);
+    field.dy[k] = dy - 0.02f * static_cast<float>(k);
+  }
+  return field;
+}
+
+TEST(DisplacementFieldOps, AbsentPlusPresentIsThePresentField) {
+  const DisplacementField present = field_ops_filled(3, 4, 5, 2, 0.7f, -1.3f);
+  EXPECT_EQ(add_displacement_fields(std::nullopt, present), present);
+  EXPECT_EQ(add_displacement_fields(present, std::nullopt), present);
+  EXPECT_FALSE(add_displacement_fields(std::nullopt, std::nullopt).has_value());
+}
+
+TEST(DisplacementFieldOps, DisjointRegionsGiveTheUnionRectangleWithAZeroGap) {
+  const DisplacementField a = field_ops_filled(0, 0, 2, 2, 1.0f, 2.0f);
+  const DisplacementField b = field_ops_filled(5, 3, 2, 1, -1.0f, 3.0f);
+  const auto sum = add_displacement_fields(a, b);
+  ASSERT_TRUE(sum.has_value());
+  EXPECT_EQ(sum->x0, 0);
+  EXPECT_EQ(sum->y0, 0);
+  EXPECT_EQ(sum->width, 7u);
+  EXPECT_EQ(sum->height, 4u);
+  for (std::size_t j = 0; j < 4; ++j)
+    for (std::size_t i = 0; i < 7; ++i) {
+      const std::size_t k = j * 7 + i;
+      float dx = 0.0f;
+      float dy = 0.0f;
+      if (j < 2 && i < 2) {
+        dx = a.dx[j * 2 + i];
+        dy = a.dy[j * 2 + i];
+      } else if (j == 3 && i >= 5) {
+        dx = b.dx[i - 5];
+        dy = b.dy[i - 5];
+      }
+      EXPECT_EQ(sum->dx[k], dx) << j << "," << i;
+      EXPECT_EQ(sum->dy[k], dy) << j << "," << i;
+    }
+}
+
+TEST(DisplacementFieldOps, AFieldAddedToItselfDoubles) {
+  const DisplacementField a = field_ops_filled(-2, 1, 3, 3, 0.5f, 0.25f);
+  const auto sum = add_displacement_fields(a, a);
+  ASSERT_TRUE(sum.has_value());
+  EXPECT_EQ(sum->x0, a.x0);
+  EXPECT_EQ(sum->width, a.width);
+  for (std::size_t k = 0; k < a.dx.size(); ++k) {
+    EXPECT_EQ(sum->dx[k], 2.0f * a.dx[k]);
+    EXPECT_EQ(sum->dy[k], 2.0f * a.dy[k]);
+  }
+}
+
+TEST(DisplacementFieldOps, WeightsOfOnesKeepAndZerosClear) {
+  const DisplacementField original = field_ops_filled(0, 0, 4, 3, 1.5f, -0.5f);
+  DisplacementField kept = original;
+  scale_field_by_mask(kept, std::vector<float>(12, 1.0f));
+  EXPECT_EQ(kept, original);
+  DisplacementField cleared = original;
+  scale_field_by_mask(cleared, std::vector<float>(12, 0.0f));
+  EXPECT_EQ(cleared.dx, std::vector<float>(12, 0.0f));
+  EXPECT_EQ(cleared.dy, std::vector<float>(12, 0.0f));
+  DisplacementField shortWeights = original;
+  scale_field_by_mask(shortWeights, std::vector<float>(4, 0.0f));
+  EXPECT_EQ(shortWeights.dx[3], 0.0f);
+  EXPECT_EQ(shortWeights.dx[4], original.dx[4]);
+}
+
+TEST(DisplacementFieldOps, RemapShiftsLeftAndRepeatsTheLastColumn) {
+  FloatGrid map(3, 5);
+  for (std::size_t y = 0; y < 3; ++y)
+    for (std::size_t x = 0; x < 5; ++x) map.at(y, x) = static_cast<float>(10 * y + x);
+  DisplacementField shift;
+  shift.x0 = 2;
+  shift.y0 = 1;
+  shift.width = 3;
+  shift.height = 2;
+  shift.dx.assign(6, 1.0f);
+  shift.dy.assign(6, 0.0f);
+  const FloatGrid out = remap_map_through_field(map, shift);
+  EXPECT_EQ(out.at(0, 2), 2.0f);
+  EXPECT_EQ(out.at(1, 1), 11.0f);
+  EXPECT_EQ(out.at(1, 2), 13.0f);
+  EXPECT_EQ(out.at(1, 3), 14.0f);
+  EXPECT_EQ(out.at(1, 4), 14.0f);
+  EXPECT_EQ(out.at(2, 4), 24.0f);
+
+  DisplacementField still = shift;
+  still.dx.assign(6, 0.0f);
+  EXPECT_EQ(remap_map_through_field(map, still).values, map.values);
+
+  DisplacementField outward = shift;
+  outward.dy.assign(6, -40.0f);
+  EXPECT_EQ(remap_map_through_field(map, outward).at(2, 2), 3.0f);
+}
+
+TEST(DisplacementFieldOps, RegionsPastTheMapNeverWriteOutside) {
+  const FloatGrid map(2, 2, 1.0f);
+  const DisplacementField past = field_ops_filled(1, 1, 4, 4, 0.0f, 0.0f);
+  const FloatGrid out = remap_map_through_field(map, past);
+  EXPECT_EQ(out.rows, 2u);
+  EXPECT_EQ(out.values.size(), 4u);
+}
+
+}  // namespace
+}  // namespace engine
