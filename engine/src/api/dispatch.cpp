@@ -26,6 +26,7 @@
 #include "ogp_ai_repaint/ai_reference_bridge.h"
 #include "ogp_ai_repaint/ai_upload_bridge.h"
 #include "ogp_retouch/clone_stamp_bridge_functions.h"
+#include "optimal_group_photo/compose/clear_compose_caches.h"
 #include "optimal_group_photo/expression_edit.h"
 #include "optimal_group_photo/fuse_replace_roi.h"
 #include "optimal_group_photo/landmark_enrichment.h"
@@ -109,6 +110,7 @@ constexpr DispatchTable make_dispatch_table() {
        take_optimal_group_photo_export_batch_packed_result>(table);
   wire<FunctionId::take_optimal_group_photo_export_batch_result, take_optimal_group_photo_export_batch_result>(table);
   wire<FunctionId::take_optimal_group_photo_preview_batch_result, take_optimal_group_photo_preview_batch_result>(table);
+  wire<FunctionId::clear_optimal_group_photo_layer_cache, clear_optimal_group_photo_layer_cache>(table);
   wire<FunctionId::optimal_group_photo_clear_preview_base_cache, clear_preview_base_cache>(table);
   wire<FunctionId::optimal_group_photo_warm_preview_base, warm_preview_base>(table);
   wire<FunctionId::optimal_group_photo_warm_lp_landmarks, warm_lp_landmarks>(table);

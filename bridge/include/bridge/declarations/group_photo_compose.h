@@ -14,6 +14,8 @@
 namespace bridge {
 
 template <>
+struct Declaration<FunctionId::clear_optimal_group_photo_layer_cache> : Declared<void()> {};
+template <>
 struct Declaration<FunctionId::optimal_group_photo_clear_preview_base_cache> : Declared<void()> {};
 template <>
 struct Declaration<FunctionId::optimal_group_photo_load_fused_preview_jpeg_to_packed>
