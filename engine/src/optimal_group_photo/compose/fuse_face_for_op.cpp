@@ -7,6 +7,7 @@
 #include "live_portrait/face_crop.h"
 #include "live_portrait/fuse_weights.h"
 #include "live_portrait/lp_runners.h"
+#include "optimal_group_photo/compose/identity_enhance.h"
 #include "optimal_group_photo/compose/landmark_fusion.h"
 #include "optimal_group_photo/expression_edit.h"
 #include "optimal_group_photo/fuse_replace_roi.h"
@@ -51,7 +52,11 @@ std::expected<FusedFaceResult, EngineError> fuse_smart_replace(const std::string
                             op.face_sharpen_amount, op.crop_scale};
   auto fused = lp_fuse_face(base, donor, *target_points, *donor_points, weights);
   if (!fused) return std::unexpected(std::move(fused.error()));
-  return FusedFaceResult{std::move(fused->fused), fused->paste_roi, std::move(fused->paste_mask)};
+  FusedFaceResult result{std::move(fused->fused), fused->paste_roi, std::move(fused->paste_mask)};
+  if (!op.identity_enhance) return result;
+  const CropTransform& crop = fused->base_crop;
+  return identity_enhance(SmartReplaceOutcome{std::move(result), AlignedFaceCrop{{}, crop.to_crop, crop.to_photo}},
+                          donor, target, op);
 }
 
 // The border fade template carried into the rectangle through the crop of the target points, turned like the
