@@ -26,6 +26,8 @@
 #include "ogp_ai_repaint/ai_reference_bridge.h"
 #include "ogp_ai_repaint/ai_upload_bridge.h"
 #include "ogp_retouch/clone_stamp_bridge_functions.h"
+#include "optimal_group_photo/compose/clear_compose_caches.h"
+#include "optimal_group_photo/compose/fusion_timeline.h"
 #include "optimal_group_photo/expression_edit.h"
 #include "optimal_group_photo/fuse_replace_roi.h"
 #include "optimal_group_photo/landmark_enrichment.h"
@@ -109,6 +111,7 @@ constexpr DispatchTable make_dispatch_table() {
        take_optimal_group_photo_export_batch_packed_result>(table);
   wire<FunctionId::take_optimal_group_photo_export_batch_result, take_optimal_group_photo_export_batch_result>(table);
   wire<FunctionId::take_optimal_group_photo_preview_batch_result, take_optimal_group_photo_preview_batch_result>(table);
+  wire<FunctionId::clear_optimal_group_photo_layer_cache, clear_optimal_group_photo_layer_cache>(table);
   wire<FunctionId::optimal_group_photo_clear_preview_base_cache, clear_preview_base_cache>(table);
   wire<FunctionId::optimal_group_photo_warm_preview_base, warm_preview_base>(table);
   wire<FunctionId::optimal_group_photo_warm_lp_landmarks, warm_lp_landmarks>(table);
@@ -119,6 +122,12 @@ constexpr DispatchTable make_dispatch_table() {
   wire<FunctionId::optimal_group_photo_prepare_smart_replace_preview, prepare_smart_replace_preview>(table);
   wire<FunctionId::optimal_group_photo_smart_replace_on_base_rgba, smart_replace_on_base_rgba>(table);
   wire<FunctionId::optimal_group_photo_compose_single_face_to_jpeg, compose_single_face_to_jpeg>(table);
+  wire<FunctionId::optimal_group_photo_compose_fusion_timeline_export_to_jpeg_with_progress,
+       compose_fusion_timeline_export_to_jpeg_with_progress>(table);
+  wire<FunctionId::optimal_group_photo_compose_fusion_timeline_export_to_packed_with_progress,
+       compose_fusion_timeline_export_to_packed_with_progress>(table);
+  wire<FunctionId::optimal_group_photo_compose_fusion_timeline_preview_with_progress,
+       compose_fusion_timeline_preview_with_progress>(table);
   wire<FunctionId::optimal_group_photo_clone_stamp_apply, clone_stamp_apply_to_file>(table);
   wire<FunctionId::optimal_group_photo_clone_stamp_apply_to_packed, clone_stamp_apply_to_packed>(table);
   wire<FunctionId::optimal_group_photo_prepare_ai_inpaint_reference, prepare_ai_inpaint_reference>(table);

@@ -106,7 +106,7 @@ LpLruCache<std::string, LpCropPoints>& lp_landmark_cache() {
 
 void clear_lp_landmark_cache() {
   auto guard = lp_landmark_cache().lock();
-  guard->clear();
+  if (!guard.poisoned()) guard->clear();
 }
 
 std::expected<LpCropPoints, EngineError> cached_lp_landmarks(const std::string& path, const DetectedFace& face,

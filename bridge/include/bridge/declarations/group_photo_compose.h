@@ -8,11 +8,14 @@
 
 #include "bridge/declaration.h"
 #include "bridge/function_ids.h"
+#include "bridge/records/cluster.h"
 #include "bridge/records/face.h"
 #include "bridge/records/group_photo_edit.h"
 
 namespace bridge {
 
+template <>
+struct Declaration<FunctionId::clear_optimal_group_photo_layer_cache> : Declared<void()> {};
 template <>
 struct Declaration<FunctionId::optimal_group_photo_clear_preview_base_cache> : Declared<void()> {};
 template <>
@@ -55,6 +58,19 @@ struct Declaration<FunctionId::optimal_group_photo_compose_single_face_to_jpeg>
     : Declared<std::string(std::string base_path, std::string donor_path, std::string output_path,
                            FaceDetection target_face, FaceDetection donor_face, uint32_t max_long_side,
                            uint32_t jpeg_quality)> {};
+
+template <>
+struct Declaration<FunctionId::optimal_group_photo_compose_fusion_timeline_export_to_jpeg_with_progress>
+    : Declared<void(std::string base_path, std::vector<OgpFusionComposeStep> steps, std::string output_path,
+                    uint32_t max_long_side, uint32_t quality, StreamOf<ClusterProgress> progress)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_compose_fusion_timeline_export_to_packed_with_progress>
+    : Declared<void(std::string base_path, std::vector<OgpFusionComposeStep> steps,
+                    StreamOf<ClusterProgress> progress)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_compose_fusion_timeline_preview_with_progress>
+    : Declared<void(std::string base_path, std::vector<OgpFusionComposeStep> steps,
+                    StreamOf<ClusterProgress> progress)> {};
 
 template <>
 struct Declaration<FunctionId::optimal_group_photo_clone_stamp_apply>

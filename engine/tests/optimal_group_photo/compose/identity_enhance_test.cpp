@@ -1,0 +1,56 @@
+#include "optimal_group_photo/compose/identity_enhance.h"
+
+#include <gtest/gtest.h>
+
+#include "support/image_fixtures.h"
+#include "support/log_capture.h"
+
+namespace engine {
+namespace {
+
+DetectedFace boxed_face(float x, float y, float w, float h) {
+  DetectedFace face;
+  face.box = {x, y, w, h};
+  return face;
+}
+
+TEST(IdentityRematch, PicksTheHighestOverlapAndReportsIt) {
+  const FaceBox anchor{0, 0, 100, 100};
+  struct Case {
+    std::vector<DetectedFace> detections;
+    std::optional<size_t> index;
+    float iou;
+  };
+  // 100 × 38 over the anchor: 3800 / 10000 = 0.38; 100 × 19 alone: 0.19.
+  const std::vector<Case> cases{
+      {{}, std::nullopt, 0},
+      {{boxed_face(200, 200, 10, 10)}, std::nullopt, 0},
+      {{boxed_face(0, 0, 100, 19)}, 0, 0.19f},
+      {{boxed_face(0, 0, 100, 20), boxed_face(0, 0, 100, 38), boxed_face(0, 0, 100, 38)}, 1, 0.38f},
+      {{boxed_face(0, 0, 0, 0)}, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    const auto match = rematch_face(c.detections, anchor);
+    ASSERT_EQ(match.has_value(), c.index.has_value());
+    if (!match) continue;
+    EXPECT_EQ(match->first, *c.index);
+    EXPECT_NEAR(match->second, c.iou, 1e-6f);
+  }
+  EXPECT_LT(rematch_iou(boxed_face(0, 0, 100, 19).box, anchor), kIdentityRematchMinIou);
+  EXPECT_GE(rematch_iou(boxed_face(0, 0, 100, 20).box, anchor), kIdentityRematchMinIou);
+}
+
+TEST(IdentityEnhance, WithoutTheDetectorKeepsTheSmartResultAndWarns) {
+  testing::LogCapture log;
+  FusedFaceResult smart{testing::numbered_rgb8(12, 10), PasteRoi{1, 2, 3, 4}, RoiMask{3, 4, std::vector<float>(36, 1)}};
+  const Rgb8Image expected = smart.fused_image;
+  const auto out = identity_enhance(SmartReplaceOutcome{std::move(smart), AlignedFaceCrop{}},
+                                    testing::solid_rgb8(8, 8, 1, 2, 3), boxed_face(2, 2, 5, 5), OgpReplaceOp{});
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->fused_image.pixels, expected.pixels);
+  EXPECT_EQ(out->roi, (PasteRoi{1, 2, 3, 4}));
+  EXPECT_TRUE(testing::contains(log, "[ogp] identity_enhance: 跳过贴脸，保留智能替换结果；中间图检测失败: 人脸检测模型未加载"));
+}
+
+}  // namespace
+}  // namespace engine
