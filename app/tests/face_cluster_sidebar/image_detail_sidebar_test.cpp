@@ -45,11 +45,15 @@ class ImageDetailSidebarTest : public SidebarFixture {
     QTest::mouseClick(cell, Qt::LeftButton, {}, cell->avatar()->geometry().center());
   }
   // Runs the event loop until the bus announces a rename (the sidebar's own renames are not awaited).
-  void waitForRename() {
+  // Runs ACTION and waits until the rename event it causes has been handled. The subscription comes first:
+  // on a busy or single-core machine the rename can finish before ACTION returns.
+  template <class Action>
+  void renameAndWait(Action action) {
     QEventLoop loop;
     EventSubscription subscription = events.on(QStringLiteral("fc_cluster_renamed"), [&loop](const QVariant&) {
       QTimer::singleShot(0, &loop, &QEventLoop::quit);  // after the rest of the rename has run
     });
+    action();
     QTimer::singleShot(test_support::kSafetyTimeout, &loop, &QEventLoop::quit);
     loop.exec();
   }
@@ -211,8 +215,7 @@ TEST_F(ImageDetailSidebarTest, RenameInTheSidebarUpdatesEveryLineOfThatPerson) {
   ASSERT_NE(line, nullptr);
   line->startEditing();
   line->field()->setText(QStringLiteral("  张三 "));
-  QTest::keyClick(line->field(), Qt::Key_Return);
-  waitForRename();
+  renameAndWait([line] { QTest::keyClick(line->field(), Qt::Key_Return); });
   settle();
   EXPECT_EQ(queryText(QStringLiteral("SELECT name FROM fc_clusters WHERE id = %1").arg(personIds[1])),
             QStringLiteral("张三"));
