@@ -18,6 +18,16 @@ function(vexilo_executable target)
   set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN/../lib" INSTALL_RPATH "$ORIGIN/../lib")
 endfunction()
 
+# Test support used by several test programs, compiled once: an object library whose objects go into each
+# program that links it. LIBS are its own dependencies, passed on to those programs.
+function(vexilo_test_support name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
+  vexilo_warnings(${name})
+endfunction()
+
 # A GoogleTest binary registered with CTest in shards of SHARD_SIZE tests (default VEXILO_TEST_SHARD_SIZE),
 # each named PREFIX.shard_I_of_N (default prefix: the target's name); PROPERTIES are CTest properties of
 # every shard, as KEY VALUE pairs.
