@@ -5,19 +5,18 @@
 
 namespace engine {
 
-struct FacePoint {
+struct WarpPoint {
   float x = 0.0f;
   float y = 0.0f;
-  bool operator==(const FacePoint&) const = default;
+  bool operator==(const WarpPoint&) const = default;
+  friend WarpPoint operator+(WarpPoint a, WarpPoint b) { return {a.x + b.x, a.y + b.y}; }
+  friend WarpPoint operator-(WarpPoint a, WarpPoint b) { return {a.x - b.x, a.y - b.y}; }
+  friend WarpPoint operator*(WarpPoint a, float s) { return {a.x * s, a.y * s}; }
+  friend WarpPoint operator*(float s, WarpPoint a) { return {s * a.x, s * a.y}; }
+  friend WarpPoint operator/(WarpPoint a, float s) { return {a.x / s, a.y / s}; }
+  friend float dot(WarpPoint a, WarpPoint b) { return a.x * b.x + a.y * b.y; }
+  friend float length(WarpPoint a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 };
-
-inline FacePoint operator+(FacePoint a, FacePoint b) { return {a.x + b.x, a.y + b.y}; }
-inline FacePoint operator-(FacePoint a, FacePoint b) { return {a.x - b.x, a.y - b.y}; }
-inline FacePoint operator*(FacePoint a, float s) { return {a.x * s, a.y * s}; }
-inline FacePoint operator*(float s, FacePoint a) { return {s * a.x, s * a.y}; }
-inline FacePoint operator/(FacePoint a, float s) { return {a.x / s, a.y / s}; }
-inline float dot(FacePoint a, FacePoint b) { return a.x * b.x + a.y * b.y; }
-inline float length(FacePoint a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
 // Smoothstep x² (3 − 2x) on x clamped to 0..1, the fade and weight curve of the reshaping fields.
 inline float smoothstep01(float x) {
@@ -26,10 +25,10 @@ inline float smoothstep01(float x) {
 }
 
 // p rotated by theta about the origin, minus p: the displacement that rotates content about a centre.
-inline FacePoint rotation_offset(FacePoint p, float theta) {
+inline WarpPoint rotation_offset(WarpPoint p, float theta) {
   const float c = std::cos(theta);
   const float s = std::sin(theta);
-  return FacePoint{c * p.x - s * p.y, s * p.x + c * p.y} - p;
+  return WarpPoint{c * p.x - s * p.y, s * p.x + c * p.y} - p;
 }
 
 }  // namespace engine

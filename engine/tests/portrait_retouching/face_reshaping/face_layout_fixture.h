@@ -1,0 +1,40 @@
+// A generated frontal face for the face-reshaping tests: 106 landmarks, 478 mesh points and parsing
+// classes drawn as 512 × 512 masks in face space, all carried into the image through one affine.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "portrait_retouching/face_reshaping/face_class_map.h"
+#include "portrait_retouching/face_reshaping/warp_point.h"
+
+namespace engine::testing {
+
+struct FaceLayout {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<WarpPoint> landmarks;  // 106
+  std::vector<WarpPoint> mesh;       // 478
+  FaceClassMap classes;              // 1 face skin, 2 and 3 brows, 4 and 5 eyes, 6 nose
+};
+
+// Face-space placement: image = scale × (u, v) + (tx, ty). The first eye (landmarks 33 … 42, brow
+// 43 … 51) lies on the image's left; its class is 5 unless `firstEyeClass` says 4.
+struct FacePlacement {
+  uint32_t width = 400;
+  uint32_t height = 400;
+  float scale = 0.7f;
+  float tx = 20.0f;
+  float ty = 10.0f;
+  uint64_t firstEyeClass = 5;
+};
+
+FaceLayout frontal_face(const FacePlacement& placement = {});
+
+// The face of the default placement, built once per test program.
+const FaceLayout& standard_face();
+
+// The image point of a face-space point under the placement.
+WarpPoint face_space_to_image(const FacePlacement& placement, WarpPoint p);
+
+}  // namespace engine::testing
