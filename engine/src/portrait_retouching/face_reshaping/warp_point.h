@@ -19,7 +19,7 @@ struct WarpPoint {
 };
 
 // Smoothstep x² (3 − 2x) on x clamped to 0..1, the fade and weight curve of the reshaping fields.
-inline float smoothstep01(float x) {
+inline float warp_smoothstep(float x) {
   const float t = x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
   return t * t * (3.0f - 2.0f * t);
 }
