@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <vector>
 
 #include "image/float_grid.h"
 
@@ -18,6 +20,15 @@ inline const FloatGrid* image_sized_class(const FaceClassMap* classes, uint64_t 
   const auto found = classes->find(id);
   if (found == classes->end() || found->second.rows != height || found->second.cols != width) return nullptr;
   return &found->second;
+}
+
+// The classes of `ids`, in that order, that the map holds at image size.
+inline std::vector<const FloatGrid*> image_sized_classes(const FaceClassMap* classes, std::initializer_list<uint64_t> ids,
+                                                         uint32_t width, uint32_t height) {
+  std::vector<const FloatGrid*> found;
+  for (uint64_t id : ids)
+    if (const FloatGrid* grid = image_sized_class(classes, id, width, height)) found.push_back(grid);
+  return found;
 }
 
 }  // namespace engine
