@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "image/grid_parallel.h"
+#include "portrait_retouching/face_reshaping/displacement_field_ops.h"
 
 namespace engine {
 namespace {
@@ -67,13 +68,7 @@ void band_edge_fade(DisplacementField& field, const BandStretchParams& p) {
 }
 
 DisplacementField band_stretch_field(std::span<const Band> bands, const BandStretchParams& p) {
-  DisplacementField field;
-  field.x0 = p.roi_left;
-  field.y0 = p.roi_top;
-  field.width = p.roi_w;
-  field.height = p.roi_h;
-  field.dx.assign(field.width * field.height, 0.0f);
-  field.dy.assign(field.width * field.height, 0.0f);
+  DisplacementField field = zero_field({p.roi_left, p.roi_top, p.roi_w, p.roi_h});
   grid_for_each_row(field.height, [&](std::size_t j) {
     band_stretch_row_kernel(j, bands, p, std::span(field.dx).subspan(j * field.width, field.width),
                             std::span(field.dy).subspan(j * field.width, field.width));

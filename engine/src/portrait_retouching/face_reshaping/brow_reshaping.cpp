@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "portrait_retouching/face_reshaping/displacement_field_ops.h"
 #include "portrait_retouching/face_reshaping/eye_centres.h"
 #include "portrait_retouching/face_reshaping/face_geometry.h"
 #include "portrait_retouching/face_reshaping/field_mask_filters.h"
@@ -115,13 +116,7 @@ WarpPoint brow_term(const BrowShape& brow, float sigma, float kappa, WarpPoint p
 }
 
 DisplacementField brow_displacement(const BrowShape& a, const BrowShape& b, const BrowRegion& region, float amp) {
-  DisplacementField field;
-  field.x0 = region.left;
-  field.y0 = region.top;
-  field.width = region.cols();
-  field.height = region.rows();
-  field.dx.assign(field.width * field.height, 0.0f);
-  field.dy.assign(field.width * field.height, 0.0f);
+  DisplacementField field = zero_field({region.left, region.top, region.cols(), region.rows()});
   const auto capped = [](float v) { return std::isnan(v) ? 1.0f : std::min(v, 1.0f); };
   for (std::size_t i = 0; i < field.height; ++i)
     for (std::size_t j = 0; j < field.width; ++j) {

@@ -2,25 +2,10 @@
 
 #include <optional>
 
+#include "portrait_retouching/face_reshaping/face_geometry.h"
+
 namespace engine {
 namespace {
-
-// Over the elements above 0.02, whole column and row indices; none under a weight of 0.001.
-std::optional<WarpPoint> eye_class_centroid(const FloatGrid& grid) {
-  float w = 0.0f;
-  float sx = 0.0f;
-  float sy = 0.0f;
-  for (std::size_t r = 0; r < grid.rows; ++r)
-    for (std::size_t c = 0; c < grid.cols; ++c) {
-      const float v = grid.at(r, c);
-      if (!(v > 0.02f)) continue;
-      w += v;
-      sx += v * static_cast<float>(c);
-      sy += v * static_cast<float>(r);
-    }
-  if (!(w >= 0.001f)) return std::nullopt;
-  return WarpPoint{sx / w, sy / w};
-}
 
 WarpPoint landmark_mean(std::span<const WarpPoint> lm, std::initializer_list<std::size_t> indices) {
   WarpPoint sum;
@@ -36,8 +21,8 @@ EyeCentres face_eye_centres(const FaceClassMap* classes, std::span<const WarpPoi
   const FloatGrid* four = image_sized_class(classes, 4, width, height);
   const FloatGrid* five = image_sized_class(classes, 5, width, height);
   if (width == 0 || height == 0 || !four || !five) return fromLandmarks;
-  const auto c4 = eye_class_centroid(*four);
-  const auto c5 = eye_class_centroid(*five);
+  const auto c4 = mask_weighted_centroid(*four);
+  const auto c5 = mask_weighted_centroid(*five);
   if (!c4 || !c5) return fromLandmarks;
   const WarpPoint firstRing = landmark_mean(landmarks, {33, 34, 35, 36, 37, 38, 39, 40, 41, 42});
   if (length(*c4 - firstRing) <= length(*c5 - firstRing)) return {*c4, *c5};

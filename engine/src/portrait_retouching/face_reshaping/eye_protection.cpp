@@ -18,18 +18,11 @@ struct EyeBlob {
 };
 
 EyeBlob eye_blob(std::span<const WarpPoint> landmarks, std::size_t first) {
-  float minX = std::numeric_limits<float>::max();
-  float minY = std::numeric_limits<float>::max();
-  float maxX = std::numeric_limits<float>::lowest();
-  float maxY = std::numeric_limits<float>::lowest();
-  for (std::size_t k = first; k < first + 10; ++k) {
-    minX = std::min(minX, landmarks[k].x);
-    minY = std::min(minY, landmarks[k].y);
-    maxX = std::max(maxX, landmarks[k].x);
-    maxY = std::max(maxY, landmarks[k].y);
-  }
-  return {{(minX + maxX) / 2.0f, (minY + maxY) / 2.0f}, std::max(0.8f * std::max(maxX - minX, 4.0f), 1.0f),
-          std::max(0.75f * std::max(maxY - minY, 2.0f), 1.0f)};
+  WarpBounds box;
+  for (std::size_t k = first; k < first + 10; ++k) box.fold(landmarks[k]);
+  return {{(box.minX + box.maxX) / 2.0f, (box.minY + box.maxY) / 2.0f},
+          std::max(0.8f * std::max(box.maxX - box.minX, 4.0f), 1.0f),
+          std::max(0.75f * std::max(box.maxY - box.minY, 2.0f), 1.0f)};
 }
 
 float eye_blob_value(const EyeBlob& b, float px, float py) {

@@ -4,23 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "portrait_retouching/face_reshaping/displacement_field_ops.h"
 #include "portrait_retouching/face_reshaping/eye_centres.h"
 #include "portrait_retouching/shared/saturating_cast.h"
 
 namespace engine {
 namespace {
 
-struct EyeBox {
-  float minX = std::numeric_limits<float>::max();
-  float minY = std::numeric_limits<float>::max();
-  float maxX = std::numeric_limits<float>::lowest();
-  float maxY = std::numeric_limits<float>::lowest();
-  void fold(WarpPoint p) {
-    minX = std::min(minX, p.x);
-    minY = std::min(minY, p.y);
-    maxX = std::max(maxX, p.x);
-    maxY = std::max(maxY, p.y);
-  }
+struct EyeBox : WarpBounds {
   float width() const { return std::max(maxX - minX, 4.0f); }
   float height() const { return std::max(maxY - minY, 2.0f); }
   WarpPoint centre() const { return {(minX + maxX) / 2.0f, (minY + maxY) / 2.0f}; }
@@ -84,11 +75,8 @@ std::optional<DisplacementField> face_eye_field(std::span<const WarpPoint> landm
   const int32_t y0 = std::max(saturating_i32(both.minY) - m, 0);
   const int32_t x1 = std::min(saturating_i32(both.maxX) + m, static_cast<int32_t>(width) - 1);
   const int32_t y1 = std::min(saturating_i32(both.maxY) + m, static_cast<int32_t>(height) - 1);
-  DisplacementField field;
-  field.x0 = x0;
-  field.y0 = y0;
-  field.width = static_cast<std::size_t>(std::max(x1 - x0 + 1, 0));
-  field.height = static_cast<std::size_t>(std::max(y1 - y0 + 1, 0));
+  DisplacementField field = zero_field(
+      {x0, y0, static_cast<std::size_t>(std::max(x1 - x0 + 1, 0)), static_cast<std::size_t>(std::max(y1 - y0 + 1, 0))});
   const std::size_t rw = field.width;
   const std::size_t rh = field.height;
   const auto motion = [&](WarpPoint centre, const EyeBox& box, WarpPoint translation, float size, float theta) {
@@ -106,8 +94,6 @@ std::optional<DisplacementField> face_eye_field(std::span<const WarpPoint> landm
   const EyeMotion b = motion(centres.second, second,
                              n * (0.05f * ed * values[kEyePositionRight]) + u * (0.06f * ed * values[kEyeDistanceRight]),
                              0.18f * values[kEyeSizeRight], -0.15f * values[kEyeTiltRight]);
-  field.dx.assign(rw * rh, 0.0f);
-  field.dy.assign(rw * rh, 0.0f);
   for (std::size_t i = 0; i < rh; ++i)
     for (std::size_t j = 0; j < rw; ++j) {
       if (std::min(a.wide.at(i, j), 1.0f) < 1e-5f && std::min(b.wide.at(i, j), 1.0f) < 1e-5f) continue;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "image/grid_parallel.h"
+#include "portrait_retouching/face_reshaping/displacement_field_ops.h"
 #include "portrait_retouching/shared/saturating_cast.h"
 
 namespace engine {
@@ -91,13 +92,8 @@ std::optional<DisplacementField> face_ellipse_field(int32_t width, int32_t heigh
   const int32_t y1 = ellipse_bound(std::ceil(e.cy + e.ry + margin), height);
   if (x1 < x0 || y1 < y0) return std::nullopt;
   const float s = 1.0f / std::clamp(1.0f - shape.strength * std::clamp(slider, -1.0f, 1.0f), 0.925f, 1.075f);
-  DisplacementField field;
-  field.x0 = x0;
-  field.y0 = y0;
-  field.width = static_cast<std::size_t>(x1 - x0 + 1);
-  field.height = static_cast<std::size_t>(y1 - y0 + 1);
-  field.dx.assign(field.width * field.height, 0.0f);
-  field.dy.assign(field.width * field.height, 0.0f);
+  DisplacementField field =
+      zero_field({x0, y0, static_cast<std::size_t>(x1 - x0 + 1), static_cast<std::size_t>(y1 - y0 + 1)});
   grid_for_each_row(field.height, [&](std::size_t j) {
     ellipse_scale_row_kernel(j, field, e, s - 1.0f, field.dx.data() + j * field.width, field.dy.data() + j * field.width);
   });

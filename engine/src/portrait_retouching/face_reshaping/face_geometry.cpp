@@ -75,7 +75,7 @@ WarpPoint contour_normal(std::span<const WarpPoint> landmarks, const LandmarkCha
   return {-t.y, t.x};
 }
 
-std::optional<MaskAxis> mask_principal_axis(const FloatGrid& mask) {
+std::optional<WarpPoint> mask_weighted_centroid(const FloatGrid& mask) {
   float w = 0.0f;
   float sx = 0.0f;
   float sy = 0.0f;
@@ -88,7 +88,14 @@ std::optional<MaskAxis> mask_principal_axis(const FloatGrid& mask) {
       sy += m * static_cast<float>(r);
     }
   if (!(w >= 0.001f)) return std::nullopt;
-  const WarpPoint centre{sx / w, sy / w};
+  return WarpPoint{sx / w, sy / w};
+}
+
+std::optional<MaskAxis> mask_principal_axis(const FloatGrid& mask) {
+  const auto centroid = mask_weighted_centroid(mask);
+  if (!centroid) return std::nullopt;
+  const WarpPoint centre = *centroid;
+  float w = 0.0f;
   float vx = 0.0f;
   float vy = 0.0f;
   float cxy = 0.0f;
@@ -96,6 +103,7 @@ std::optional<MaskAxis> mask_principal_axis(const FloatGrid& mask) {
     for (std::size_t c = 0; c < mask.cols; ++c) {
       const float m = mask.at(r, c);
       if (!(m > 0.02f)) continue;
+      w += m;
       const float dx = static_cast<float>(c) - centre.x;
       const float dy = static_cast<float>(r) - centre.y;
       vx += m * dx * dx;

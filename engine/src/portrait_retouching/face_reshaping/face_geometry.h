@@ -34,6 +34,10 @@ inline constexpr std::size_t kArchBins = 64;
 // the chain's first position.
 WarpPoint contour_normal(std::span<const WarpPoint> landmarks, const LandmarkChain& chain, uint8_t k, WarpPoint reference);
 
+// The centroid of the elements above 0.02 weighted by their values (whole column and row indices); none
+// when their weight is under 0.001.
+std::optional<WarpPoint> mask_weighted_centroid(const FloatGrid& mask);
+
 // Weighted centroid, main direction and spread (at least 6) of the elements above 0.02 of a full-image
 // mask; none when their weight is under 0.001.
 std::optional<MaskAxis> mask_principal_axis(const FloatGrid& mask);

@@ -79,16 +79,12 @@ void for_each_band_region_landmark(std::span<const WarpPoint> landmarks, Fn&& fn
 
 std::optional<BandStretchParams> band_region(uint32_t width, uint32_t height, std::span<const WarpPoint> landmarks,
                                              float len) {
-  float minX = std::numeric_limits<float>::max();
-  float minY = std::numeric_limits<float>::max();
-  float maxX = std::numeric_limits<float>::lowest();
-  float maxY = std::numeric_limits<float>::lowest();
-  for_each_band_region_landmark(landmarks, [&](WarpPoint p) {
-    minX = std::min(minX, p.x);
-    minY = std::min(minY, p.y);
-    maxX = std::max(maxX, p.x);
-    maxY = std::max(maxY, p.y);
-  });
+  WarpBounds box;
+  for_each_band_region_landmark(landmarks, [&](WarpPoint p) { box.fold(p); });
+  const float minX = box.minX;
+  const float minY = box.minY;
+  const float maxX = box.maxX;
+  const float maxY = box.maxY;
   const float mg = 0.15f * len;
   const int64_t left = std::max<int64_t>(saturating_i32(std::floor(minX - mg)), 0);
   const int64_t top = std::max<int64_t>(saturating_i32(std::floor(minY - mg)), 0);

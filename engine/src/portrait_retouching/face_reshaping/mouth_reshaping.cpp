@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "portrait_retouching/face_reshaping/displacement_field_ops.h"
 #include "portrait_retouching/face_reshaping/field_mask_filters.h"
 #include "portrait_retouching/face_reshaping/nose_reshaping.h"
 #include "portrait_retouching/shared/saturating_cast.h"
@@ -31,73 +32,64 @@ struct MouthFrame {
   float chinLimit = 0.0f;   // cl
 };
 
+struct MouthExtent {
+  float lo = std::numeric_limits<float>::max();
+  float hi = std::numeric_limits<float>::lowest();
+};
+
+// The smallest and largest offset of the points from the origin along the direction.
+template <std::size_t N>
+MouthExtent mouth_extent(std::span<const WarpPoint> mesh, const std::array<std::size_t, N>& points, WarpPoint origin,
+                         WarpPoint direction) {
+  MouthExtent extent;
+  for (std::size_t k : points) {
+    extent.lo = std::min(extent.lo, dot(mesh[k] - origin, direction));
+    extent.hi = std::max(extent.hi, dot(mesh[k] - origin, direction));
+  }
+  return extent;
+}
+
 MouthFrame mouth_frame(std::span<const WarpPoint> mesh) {
   MouthFrame f;
   f.d = std::max(length(mesh[2] - mesh[168]), 4.0f);
   f.e = (mesh[2] - mesh[168]) / f.d;
   f.n = {f.e.y, -f.e.x};
   const WarpPoint q = (mesh[61] + mesh[291]) / 2.0f;
-  float lo = std::numeric_limits<float>::max();
-  float hi = std::numeric_limits<float>::lowest();
-  for (std::size_t k : kLipOutline) {
-    lo = std::min(lo, dot(mesh[k] - q, f.n));
-    hi = std::max(hi, dot(mesh[k] - q, f.n));
-  }
-  f.halfWidth = std::max(std::max(hi - lo, 4.0f) * 0.5f, 2.0f);
-  f.centre = q + f.n * ((hi + lo) / 2.0f);
-  lo = std::numeric_limits<float>::max();
-  hi = std::numeric_limits<float>::lowest();
-  for (std::size_t k : kMouthInner) {
-    lo = std::min(lo, dot(mesh[k] - q, f.e));
-    hi = std::max(hi, dot(mesh[k] - q, f.e));
-  }
-  f.halfHeight = std::max(std::max(hi - lo, 2.0f) * 0.5f, 2.0f);
+  const MouthExtent lateral = mouth_extent(mesh, kLipOutline, q, f.n);
+  f.halfWidth = std::max(std::max(lateral.hi - lateral.lo, 4.0f) * 0.5f, 2.0f);
+  f.centre = q + f.n * ((lateral.hi + lateral.lo) / 2.0f);
+  const MouthExtent along = mouth_extent(mesh, kMouthInner, q, f.e);
+  f.halfHeight = std::max(std::max(along.hi - along.lo, 2.0f) * 0.5f, 2.0f);
   f.lipLevel = mesh[17].y;
   f.chinLimit = std::isnan(mesh[152].y) ? mesh[17].y + 14.0f : std::max(mesh[17].y + 14.0f, mesh[152].y);
   return f;
 }
 
-struct MouthRegion {
-  int32_t x0 = 0;
-  int32_t y0 = 0;
-  std::size_t cols = 0;
-  std::size_t rows = 0;
-};
-
-MouthRegion mouth_region(const MouthFrame& f, std::span<const WarpPoint> mesh, const std::vector<const FloatGrid*>& lips,
+FieldRegion mouth_region(const MouthFrame& f, std::span<const WarpPoint> mesh, const std::vector<const FloatGrid*>& lips,
                          uint32_t width, uint32_t height) {
-  float minX = std::numeric_limits<float>::max();
-  float minY = std::numeric_limits<float>::max();
-  float maxX = std::numeric_limits<float>::lowest();
-  float maxY = std::numeric_limits<float>::lowest();
-  const auto fold = [&](float x, float y) {
-    minX = std::min(minX, x);
-    minY = std::min(minY, y);
-    maxX = std::max(maxX, x);
-    maxY = std::max(maxY, y);
-  };
-  for (std::size_t k : kMouthBox) fold(mesh[k].x, mesh[k].y);
+  WarpBounds box;
+  for (std::size_t k : kMouthBox) box.fold(mesh[k]);
   if (!lips.empty())
     for (std::size_t y = 0; y < height; ++y)
       for (std::size_t x = 0; x < width; ++x) {
         float v = 0.0f;
         for (const FloatGrid* g : lips) v = std::max(v, g->at(y, x));
-        if (v > 0.12f) fold(static_cast<float>(x), static_cast<float>(y));
+        if (v > 0.12f) box.fold({static_cast<float>(x), static_cast<float>(y)});
       }
   const int32_t mx = static_cast<int32_t>(std::ceil(0.4f * f.halfWidth)) + 8;
   const int32_t my = static_cast<int32_t>(std::ceil(0.55f * f.halfHeight)) + 12;
-  const int32_t x0 = std::max(saturating_i32(minX) - mx, 0);
-  const int32_t y0 = std::max(saturating_i32(minY) - my, 0);
-  const int32_t x1 = std::min(saturating_i32(maxX) + mx, static_cast<int32_t>(width) - 1);
-  const int32_t y1 = std::min(saturating_i32(std::max(maxY, f.chinLimit)) + my, static_cast<int32_t>(height) - 1);
+  const int32_t x0 = std::max(saturating_i32(box.minX) - mx, 0);
+  const int32_t y0 = std::max(saturating_i32(box.minY) - my, 0);
+  const int32_t x1 = std::min(saturating_i32(box.maxX) + mx, static_cast<int32_t>(width) - 1);
+  const int32_t y1 = std::min(saturating_i32(std::max(box.maxY, f.chinLimit)) + my, static_cast<int32_t>(height) - 1);
   return {x0, y0, static_cast<std::size_t>(std::max(x1 - x0 + 1, 0)), static_cast<std::size_t>(std::max(y1 - y0 + 1, 0))};
 }
 
-std::optional<FloatGrid> mouth_lip_mask(const std::vector<const FloatGrid*>& lips, const MouthRegion& r) {
-  if (lips.empty() || r.rows == 0 || r.cols == 0) return std::nullopt;
-  FloatGrid crop(r.rows, r.cols);
-  for (std::size_t i = 0; i < r.rows; ++i)
-    for (std::size_t j = 0; j < r.cols; ++j) {
+std::optional<FloatGrid> mouth_lip_mask(const std::vector<const FloatGrid*>& lips, const FieldRegion& r) {
+  if (lips.empty() || r.height == 0 || r.width == 0) return std::nullopt;
+  FloatGrid crop(r.height, r.width);
+  for (std::size_t i = 0; i < r.height; ++i)
+    for (std::size_t j = 0; j < r.width; ++j) {
       float v = 0.0f;
       for (const FloatGrid* g : lips)
         v = std::max(v, g->at(static_cast<std::size_t>(r.y0) + i, static_cast<std::size_t>(r.x0) + j));
@@ -161,33 +153,27 @@ std::optional<DisplacementField> face_mouth_field(std::span<const WarpPoint> mes
     return std::nullopt;
   const MouthFrame f = mouth_frame(mesh);
   const auto lips = image_sized_classes(classes, {11, 12, 13}, width, height);
-  const MouthRegion r = mouth_region(f, mesh, lips, width, height);
+  const FieldRegion r = mouth_region(f, mesh, lips, width, height);
   const auto lipMask = mouth_lip_mask(lips, r);
   const MouthAmplitudes a{0.055f * f.halfWidth * values[kMouthSizeAdjust], 0.11f * f.halfWidth * values[kMouthWidthAdjust],
                           -0.0225f * f.d * values[kMouthUdAdjust], 0.1f * f.halfWidth * values[kMouthLrAdjust],
                           0.125f * values[kMouthTiltAdjust]};
-  DisplacementField field;
-  field.x0 = r.x0;
-  field.y0 = r.y0;
-  field.width = r.cols;
-  field.height = r.rows;
-  field.dx.assign(r.cols * r.rows, 0.0f);
-  field.dy.assign(r.cols * r.rows, 0.0f);
-  const float rows = static_cast<float>(r.rows);
+  DisplacementField field = zero_field(r);
+  const float rows = static_cast<float>(r.height);
   const float topLength = std::max(std::min(0.38f * rows, std::max(0.14f * rows, 12.0f)), 1e-5f);
-  for (std::size_t i = 0; i < r.rows; ++i) {
+  for (std::size_t i = 0; i < r.height; ++i) {
     const float y = static_cast<float>(r.y0 + static_cast<int32_t>(i)) + 0.5f;
     const float rowFactor = mouth_chin_keep(f, y) * warp_smoothstep(std::min((static_cast<float>(i) + 0.5f) / topLength, 1.0f));
-    for (std::size_t j = 0; j < r.cols; ++j) {
+    for (std::size_t j = 0; j < r.width; ++j) {
       const WarpPoint p{static_cast<float>(r.x0 + static_cast<int32_t>(j)) + 0.5f, y};
       const float w = mouth_weight(f, p, lipMask ? lipMask->at(i, j) : 0.0f);
       if (!(w >= 1e-6f)) continue;
-      const float fx = (p.x - static_cast<float>(r.x0)) / static_cast<float>(r.cols);
+      const float fx = (p.x - static_cast<float>(r.x0)) / static_cast<float>(r.width);
       const float sideFade = warp_smoothstep(std::clamp(fx / 0.06f, 0.0f, 1.0f)) *
                              warp_smoothstep(std::clamp((1.0f - fx) / 0.06f, 0.0f, 1.0f));
       const WarpPoint v = mouth_sum(f, a, p, w);
-      field.dx[i * r.cols + j] = rowFactor * sideFade * v.x;
-      field.dy[i * r.cols + j] = rowFactor * sideFade * v.y;
+      field.dx[i * r.width + j] = rowFactor * sideFade * v.x;
+      field.dy[i * r.width + j] = rowFactor * sideFade * v.y;
     }
   }
   apply_nose_side_fade(field, mesh);

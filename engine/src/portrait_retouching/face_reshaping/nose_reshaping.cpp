@@ -55,40 +55,25 @@ NoseFrame nose_frame(std::span<const WarpPoint> mesh) {
   return f;
 }
 
-struct NoseRegion {
-  int32_t x0 = 0;
-  int32_t y0 = 0;
-  std::size_t cols = 0;
-  std::size_t rows = 0;
-};
-
-NoseRegion nose_region(const NoseFrame& f, std::span<const WarpPoint> mesh, uint32_t width, uint32_t height) {
-  float minX = std::numeric_limits<float>::max();
-  float minY = std::numeric_limits<float>::max();
-  float maxX = std::numeric_limits<float>::lowest();
-  float maxY = std::numeric_limits<float>::lowest();
-  for (std::size_t k : kNosePoints) {
-    minX = std::min(minX, mesh[k].x);
-    minY = std::min(minY, mesh[k].y);
-    maxX = std::max(maxX, mesh[k].x);
-    maxY = std::max(maxY, mesh[k].y);
-  }
+FieldRegion nose_region(const NoseFrame& f, std::span<const WarpPoint> mesh, uint32_t width, uint32_t height) {
+  WarpBounds box;
+  for (std::size_t k : kNosePoints) box.fold(mesh[k]);
   const auto mx = static_cast<int32_t>(std::ceil(0.3f * f.width));
   const auto my = static_cast<int32_t>(std::ceil(0.15f * f.d2));
-  const int32_t x0 = std::max(saturating_i32(minX) - (mx + 8), 0);
-  const int32_t y0 = std::max(saturating_i32(minY) - (mx + 8), 0);
-  const int32_t x1 = std::min(saturating_i32(maxX) + mx + 8, static_cast<int32_t>(width) - 1);
-  const int32_t y1 = std::min(saturating_i32(maxY) + my + 8, static_cast<int32_t>(height) - 1);
+  const int32_t x0 = std::max(saturating_i32(box.minX) - (mx + 8), 0);
+  const int32_t y0 = std::max(saturating_i32(box.minY) - (mx + 8), 0);
+  const int32_t x1 = std::min(saturating_i32(box.maxX) + mx + 8, static_cast<int32_t>(width) - 1);
+  const int32_t y1 = std::min(saturating_i32(box.maxY) + my + 8, static_cast<int32_t>(height) - 1);
   return {x0, y0, static_cast<std::size_t>(std::max(x1 - x0 + 1, 0)), static_cast<std::size_t>(std::max(y1 - y0 + 1, 0))};
 }
 
 // The nose class (10), widened and softened over the region; absent without it.
-std::optional<FloatGrid> nose_class_weight(const FaceClassMap* classes, const NoseRegion& r, uint32_t width, uint32_t height) {
+std::optional<FloatGrid> nose_class_weight(const FaceClassMap* classes, const FieldRegion& r, uint32_t width, uint32_t height) {
   const FloatGrid* nose = image_sized_class(classes, 10, width, height);
-  if (!nose || r.rows == 0 || r.cols == 0) return std::nullopt;
-  FloatGrid crop(r.rows, r.cols);
-  for (std::size_t i = 0; i < r.rows; ++i)
-    std::copy_n(nose->row(static_cast<std::size_t>(r.y0) + i) + r.x0, r.cols, crop.row(i));
+  if (!nose || r.height == 0 || r.width == 0) return std::nullopt;
+  FloatGrid crop(r.height, r.width);
+  for (std::size_t i = 0; i < r.height; ++i)
+    std::copy_n(nose->row(static_cast<std::size_t>(r.y0) + i) + r.x0, r.width, crop.row(i));
   return gaussian_blur_field(disk_max_filter(crop, 3), 7);
 }
 
@@ -122,13 +107,13 @@ WarpPoint nose_sum(const NoseFrame& f, const NoseAmplitudes& a, WarpPoint p, flo
 }
 
 // 1 − the widened, softened lip classes over the region, when any shows near it.
-void apply_lip_keep(std::vector<float>& keep, const FaceClassMap* classes, const NoseRegion& r, uint32_t width, uint32_t height) {
+void apply_lip_keep(std::vector<float>& keep, const FaceClassMap* classes, const FieldRegion& r, uint32_t width, uint32_t height) {
   const auto lips = image_sized_classes(classes, {11, 12, 13}, width, height);
   if (lips.empty()) return;
   const int32_t ys = std::max(r.y0 - 5, 0);
-  const int32_t ye = std::min(r.y0 + static_cast<int32_t>(r.rows) + 5, static_cast<int32_t>(height));
+  const int32_t ye = std::min(r.y0 + static_cast<int32_t>(r.height) + 5, static_cast<int32_t>(height));
   const int32_t xs = std::max(r.x0 - 5, 0);
-  const int32_t xe = std::min(r.x0 + static_cast<int32_t>(r.cols) + 5, static_cast<int32_t>(width));
+  const int32_t xe = std::min(r.x0 + static_cast<int32_t>(r.width) + 5, static_cast<int32_t>(width));
   FloatGrid window(static_cast<std::size_t>(std::max(ye - ys, 0)), static_cast<std::size_t>(std::max(xe - xs, 0)));
   bool any = false;
   for (std::size_t i = 0; i < window.rows; ++i)
@@ -141,21 +126,21 @@ void apply_lip_keep(std::vector<float>& keep, const FaceClassMap* classes, const
     }
   if (!any) return;
   const FloatGrid soft = gaussian_blur_field(disk_max_filter(window, 8), 21);
-  for (std::size_t i = 0; i < r.rows; ++i)
-    for (std::size_t j = 0; j < r.cols; ++j)
-      keep[i * r.cols + j] *= 1.0f - soft.at(static_cast<std::size_t>(r.y0 - ys) + i, static_cast<std::size_t>(r.x0 - xs) + j);
+  for (std::size_t i = 0; i < r.height; ++i)
+    for (std::size_t j = 0; j < r.width; ++j)
+      keep[i * r.width + j] *= 1.0f - soft.at(static_cast<std::size_t>(r.y0 - ys) + i, static_cast<std::size_t>(r.x0 - xs) + j);
 }
 
 // Rows fade out from a quarter of the way between landmarks 80 and 71 down to 71.
-void apply_lower_fade(std::vector<float>& keep, std::span<const WarpPoint> lm, const NoseRegion& r) {
-  if (!(lm[71].y > lm[80].y) || r.rows == 0) return;
+void apply_lower_fade(std::vector<float>& keep, std::span<const WarpPoint> lm, const FieldRegion& r) {
+  if (!(lm[71].y > lm[80].y) || r.height == 0) return;
   const float top = lm[80].y + 0.25f * (lm[71].y - lm[80].y);
   const float span = std::max(lm[71].y - top, 1e-5f);
-  for (std::size_t i = 0; i < r.rows; ++i) {
+  for (std::size_t i = 0; i < r.height; ++i) {
     const float s = warp_smoothstep(std::clamp(
         (static_cast<float>(r.y0 + static_cast<int32_t>(i)) + 0.5f - top) / span, 0.0f, 1.0f));
     if (s > 1e-6f)
-      for (std::size_t j = 0; j < r.cols; ++j) keep[i * r.cols + j] *= 1.0f - s;
+      for (std::size_t j = 0; j < r.width; ++j) keep[i * r.width + j] *= 1.0f - s;
   }
 }
 
@@ -166,35 +151,29 @@ std::optional<DisplacementField> face_nose_field(std::span<const WarpPoint> mesh
                                                  uint32_t width, uint32_t height) {
   if (face_sliders_inactive(values, kNoseSizeAdjust, kNoseTipAdjust) || mesh.size() < kFaceMeshPointCount) return std::nullopt;
   const NoseFrame f = nose_frame(mesh);
-  const NoseRegion r = nose_region(f, mesh, width, height);
-  const FloatGrid ga = rotated_gaussian_map(r.rows, r.cols, r.x0, r.y0, f.wings, 0.55f * f.width, 0.3f * f.d2, f.n, f.e);
-  const FloatGrid gt = rotated_gaussian_map(r.rows, r.cols, r.x0, r.y0, f.tip, 0.22f * f.width, 0.12f * f.d1, f.n, f.e);
+  const FieldRegion r = nose_region(f, mesh, width, height);
+  const FloatGrid ga = rotated_gaussian_map(r.height, r.width, r.x0, r.y0, f.wings, 0.55f * f.width, 0.3f * f.d2, f.n, f.e);
+  const FloatGrid gt = rotated_gaussian_map(r.height, r.width, r.x0, r.y0, f.tip, 0.22f * f.width, 0.12f * f.d1, f.n, f.e);
   const auto noseClass = nose_class_weight(classes, r, width, height);
   const NoseAmplitudes a{-0.056f * f.d2 * values[kNoseHeightAdjust], 0.084f * f.width * values[kNoseSizeAdjust],
                          0.088f * f.width * values[kNoseLrAdjust],   0.065f * f.width * values[kNoseBridgeAdjust],
                          0.11f * f.width * values[kNoseAlaAdjust],   0.26f * f.width * values[kNoseTipAdjust]};
-  DisplacementField field;
-  field.x0 = r.x0;
-  field.y0 = r.y0;
-  field.width = r.cols;
-  field.height = r.rows;
-  field.dx.assign(r.cols * r.rows, 0.0f);
-  field.dy.assign(r.cols * r.rows, 0.0f);
-  for (std::size_t i = 0; i < r.rows; ++i)
-    for (std::size_t j = 0; j < r.cols; ++j) {
+  DisplacementField field = zero_field(r);
+  for (std::size_t i = 0; i < r.height; ++i)
+    for (std::size_t j = 0; j < r.width; ++j) {
       const WarpPoint p{static_cast<float>(r.x0 + static_cast<int32_t>(j)) + 0.5f,
                         static_cast<float>(r.y0 + static_cast<int32_t>(i)) + 0.5f};
       const float wt = std::max(noseClass ? noseClass->at(i, j) : 0.0f, nose_geometric_weight(f, p - f.root));
       if (wt < 1e-4f && ga.at(i, j) < 1e-4f && gt.at(i, j) < 1e-4f) continue;
       const WarpPoint v = nose_sum(f, a, p, wt, ga.at(i, j), gt.at(i, j));
-      const float fx = (p.x - static_cast<float>(r.x0)) / static_cast<float>(r.cols);
-      const float fy = (p.y - static_cast<float>(r.y0)) / static_cast<float>(r.rows);
+      const float fx = (p.x - static_cast<float>(r.x0)) / static_cast<float>(r.width);
+      const float fy = (p.y - static_cast<float>(r.y0)) / static_cast<float>(r.height);
       const float fade = nose_edge_fade(fx) * nose_edge_fade(1.0f - fx) * nose_edge_fade(fy) * nose_edge_fade(1.0f - fy);
-      field.dx[i * r.cols + j] = -fade * v.x;
-      field.dy[i * r.cols + j] = -fade * v.y;
+      field.dx[i * r.width + j] = -fade * v.x;
+      field.dy[i * r.width + j] = -fade * v.y;
     }
   protect_eyes_in_field(field, static_cast<int32_t>(width), static_cast<int32_t>(height), classes, landmarks);
-  std::vector<float> keep(r.cols * r.rows, 1.0f);
+  std::vector<float> keep(r.width * r.height, 1.0f);
   apply_lip_keep(keep, classes, r, width, height);
   apply_lower_fade(keep, landmarks, r);
   scale_field_by_mask(field, keep);

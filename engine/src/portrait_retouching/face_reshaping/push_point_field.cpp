@@ -40,13 +40,7 @@ void scale_field_by_inverse_mask(DisplacementField& field, std::span<const float
 }
 
 DisplacementField push_point_field(std::span<const PushPt> points, const FieldRegion& region, const FloatGrid* protect) {
-  DisplacementField field;
-  field.x0 = region.x0;
-  field.y0 = region.y0;
-  field.width = region.width;
-  field.height = region.height;
-  field.dx.assign(region.width * region.height, 0.0f);
-  field.dy.assign(region.width * region.height, 0.0f);
+  DisplacementField field = zero_field(region);
   grid_for_each_row(region.height, [&](std::size_t j) {
     push_point_row_kernel(j, region, points, std::span(field.dx).subspan(j * region.width, region.width),
                           std::span(field.dy).subspan(j * region.width, region.width));

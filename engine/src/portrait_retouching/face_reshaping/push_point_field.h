@@ -6,18 +6,11 @@
 #include <span>
 
 #include "image/float_grid.h"
+#include "portrait_retouching/face_reshaping/displacement_field_ops.h"
 #include "portrait_retouching/face_reshaping/warp_primitives.h"
 #include "portrait_retouching/shared/displacement_field.h"
 
 namespace engine {
-
-// The integer rectangle a field covers.
-struct FieldRegion {
-  int32_t x0 = 0;
-  int32_t y0 = 0;
-  std::size_t width = 0;
-  std::size_t height = 0;
-};
 
 // One region row: every point whose disc holds the pixel subtracts dir × strength × (1 − (d / r)²)².
 void push_point_row_kernel(std::size_t row, const FieldRegion& region, std::span<const PushPt> points,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -16,6 +17,20 @@ struct WarpPoint {
   friend WarpPoint operator/(WarpPoint a, float s) { return {a.x / s, a.y / s}; }
   friend float dot(WarpPoint a, WarpPoint b) { return a.x * b.x + a.y * b.y; }
   friend float length(WarpPoint a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+};
+
+// The axis-aligned box of the points folded in; a NaN coordinate never wins.
+struct WarpBounds {
+  float minX = std::numeric_limits<float>::max();
+  float minY = std::numeric_limits<float>::max();
+  float maxX = std::numeric_limits<float>::lowest();
+  float maxY = std::numeric_limits<float>::lowest();
+  void fold(WarpPoint p) {
+    minX = p.x < minX ? p.x : minX;
+    minY = p.y < minY ? p.y : minY;
+    maxX = p.x > maxX ? p.x : maxX;
+    maxY = p.y > maxY ? p.y : maxY;
+  }
 };
 
 // Smoothstep x² (3 − 2x) on x clamped to 0..1, the fade and weight curve of the reshaping fields.

@@ -11,12 +11,6 @@
 namespace engine {
 namespace {
 
-FaceShapeValues feature_sliders(std::initializer_list<std::pair<std::size_t, float>> set) {
-  FaceShapeValues values{};
-  for (const auto& [index, value] : set) values[index] = value;
-  return values;
-}
-
 struct FieldSample {
   float dx = 0.0f;
   float dy = 0.0f;
@@ -58,9 +52,9 @@ TEST(EyeCentres, ClassesOrLandmarksAgreeOnWhichEyeIsFirst) {
 TEST(BrowField, QuietOrMissingInputsGiveNone) {
   const auto& face = testing::standard_face();
   EXPECT_FALSE(face_brow_field(face.landmarks, &face.classes,
-                               feature_sliders({{kBrowThicknessLeft, 1.0f}, {kBrowThicknessRight, -1.0f}}), face.width,
+                               testing::face_values_with({{kBrowThicknessLeft, 1.0f}, {kBrowThicknessRight, -1.0f}}), face.width,
                                face.height));
-  const FaceShapeValues tilt = feature_sliders({{kBrowTiltLeft, 1.0f}});
+  const FaceShapeValues tilt = testing::face_values_with({{kBrowTiltLeft, 1.0f}});
   EXPECT_FALSE(face_brow_field(face.landmarks, nullptr, tilt, face.width, face.height));
   FaceClassMap faint = face.classes;
   faint[3] = FloatGrid(face.height, face.width, 0.01f);
@@ -75,7 +69,7 @@ TEST(BrowField, OneBrowClassMissingEndsAfterTwoLogLines) {
   FaceClassMap onlyA = face.classes;
   onlyA.erase(2);
   testing::LogCapture log;
-  EXPECT_FALSE(face_brow_field(face.landmarks, &onlyA, feature_sliders({{kBrowPositionLeft, 1.0f}}), face.width, face.height));
+  EXPECT_FALSE(face_brow_field(face.landmarks, &onlyA, testing::face_values_with({{kBrowPositionLeft, 1.0f}}), face.width, face.height));
   const auto lines = log.lines_containing("[brow_shape_dbg]");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("[WARN]"), std::string::npos);
@@ -86,7 +80,7 @@ TEST(BrowField, OneBrowClassMissingEndsAfterTwoLogLines) {
 TEST(BrowField, TiltsOfOneRotateTheBrowsOppositeWays) {
   const auto& face = testing::standard_face();
   const auto field = face_brow_field(face.landmarks, &face.classes,
-                                     feature_sliders({{kBrowTiltLeft, 1.0f}, {kBrowTiltRight, 1.0f}}), face.width, face.height);
+                                     testing::face_values_with({{kBrowTiltLeft, 1.0f}, {kBrowTiltRight, 1.0f}}), face.width, face.height);
   ASSERT_TRUE(field.has_value());
   const WarpPoint a = brow_top(196.0f);
   const WarpPoint b = brow_top(316.0f);
@@ -100,7 +94,7 @@ TEST(BrowField, TiltsOfOneRotateTheBrowsOppositeWays) {
 TEST(BrowField, ShapePeaksAtTheArchAndVanishesBeyondTheSpan) {
   const auto& face = testing::standard_face();
   testing::LogCapture log;
-  const auto field = face_brow_field(face.landmarks, &face.classes, feature_sliders({{kBrowShapeLeft, 1.0f}}), face.width,
+  const auto field = face_brow_field(face.landmarks, &face.classes, testing::face_values_with({{kBrowShapeLeft, 1.0f}}), face.width,
                                      face.height);
   ASSERT_TRUE(field.has_value());
   const WarpPoint a = brow_top(196.0f);
@@ -117,12 +111,12 @@ TEST(BrowField, ShapePeaksAtTheArchAndVanishesBeyondTheSpan) {
 TEST(EyeField, QuietSlidersGiveNone) {
   const auto& face = testing::standard_face();
   EXPECT_FALSE(face_eye_field(face.landmarks, &face.classes, FaceShapeValues{}, face.width, face.height));
-  EXPECT_FALSE(face_eye_field(face.landmarks, &face.classes, feature_sliders({{kEyeSizeLeft, 5e-7f}}), face.width, face.height));
+  EXPECT_FALSE(face_eye_field(face.landmarks, &face.classes, testing::face_values_with({{kEyeSizeLeft, 5e-7f}}), face.width, face.height));
 }
 
 TEST(EyeField, SizeGrowsAwayFromTheBoxCentre) {
   const auto& face = testing::standard_face();
-  const auto field = face_eye_field(face.landmarks, &face.classes, feature_sliders({{kEyeSizeLeft, 1.0f}}), face.width, face.height);
+  const auto field = face_eye_field(face.landmarks, &face.classes, testing::face_values_with({{kEyeSizeLeft, 1.0f}}), face.width, face.height);
   ASSERT_TRUE(field.has_value());
   const WarpPoint box = testing::face_space_to_image({}, {196.0f, 240.0f});
   EXPECT_LT(std::abs(sample_field(*field, box.x, box.y).dx), 0.2f);
@@ -137,7 +131,7 @@ TEST(EyeField, SizeGrowsAwayFromTheBoxCentre) {
 TEST(EyeField, TiltsRotateOppositeWaysAndTheBorderFades) {
   const auto& face = testing::standard_face();
   const auto field = face_eye_field(face.landmarks, &face.classes,
-                                    feature_sliders({{kEyeTiltLeft, 1.0f}, {kEyeTiltRight, 1.0f}}), face.width, face.height);
+                                    testing::face_values_with({{kEyeTiltLeft, 1.0f}, {kEyeTiltRight, 1.0f}}), face.width, face.height);
   ASSERT_TRUE(field.has_value());
   const WarpPoint a = testing::face_space_to_image({}, {196.0f, 240.0f});
   const WarpPoint b = testing::face_space_to_image({}, {316.0f, 240.0f});
@@ -152,7 +146,7 @@ TEST(EyeField, TiltsRotateOppositeWaysAndTheBorderFades) {
 TEST(EyeField, DistanceMovesTheEyesApart) {
   const auto& face = testing::standard_face();
   const auto field = face_eye_field(face.landmarks, &face.classes,
-                                    feature_sliders({{kEyeDistanceLeft, 1.0f}, {kEyeDistanceRight, 1.0f}}), face.width, face.height);
+                                    testing::face_values_with({{kEyeDistanceLeft, 1.0f}, {kEyeDistanceRight, 1.0f}}), face.width, face.height);
   ASSERT_TRUE(field.has_value());
   const WarpPoint a = testing::face_space_to_image({}, {196.0f, 240.0f});
   const WarpPoint b = testing::face_space_to_image({}, {316.0f, 240.0f});

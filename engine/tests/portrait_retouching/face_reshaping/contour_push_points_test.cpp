@@ -10,12 +10,6 @@
 namespace engine {
 namespace {
 
-FaceShapeValues only_slider(std::size_t index, float value) {
-  FaceShapeValues values{};
-  values[index] = value;
-  return values;
-}
-
 std::vector<PushPt> points_for(const FaceShapeValues& values, const std::vector<WarpPoint>* contour = nullptr) {
   const auto& face = testing::standard_face();
   return face_contour_push_points(measure_face_frame(face.landmarks), face.landmarks, contour, values);
@@ -42,17 +36,17 @@ TEST(ContourPushPoints, PointCountsPerSlider) {
       {"cheekbone too small", kCheekboneRight, 0.003f, 0, true},
   };
   for (const Case& c : cases) {
-    const FaceShapeValues values = only_slider(c.slider, c.value);
+    const FaceShapeValues values = testing::face_values_with({{c.slider, c.value}});
     EXPECT_EQ(points_for(values).size(), c.points) << c.name;
     EXPECT_EQ(push_points_protect_features(values), c.protect) << c.name;
   }
-  EXPECT_TRUE(push_points_protect_features(only_slider(kJawlineLeft, std::nanf(""))));
+  EXPECT_TRUE(push_points_protect_features(testing::face_values_with({{kJawlineLeft, std::nanf("")}})));
 }
 
 TEST(ContourPushPoints, ShortFaceSkipsPointsAboveTheEyeMidpoint) {
   const auto& face = testing::standard_face();
   const FaceFrame frame = measure_face_frame(face.landmarks);
-  const auto points = points_for(only_slider(kFaceShortAdjust, 1.0f));
+  const auto points = points_for(testing::face_values_with({{kFaceShortAdjust, 1.0f}}));
   std::size_t below = 0;
   for (std::size_t k = 0; k <= 104; ++k) {
     const bool listed = k <= 32 || (k >= 49 && k <= 59) || (k >= 80 && k <= 84) || (k >= 96 && k <= 104);
@@ -69,7 +63,7 @@ TEST(ContourPushPoints, ShortFaceSkipsPointsAboveTheEyeMidpoint) {
 TEST(ContourPushPoints, ChinLengthDirectionFollowsTheSign) {
   const FaceFrame frame = measure_face_frame(testing::standard_face().landmarks);
   for (const float value : {0.8f, -0.8f}) {
-    const auto points = points_for(only_slider(kChinLengthAdjust, value));
+    const auto points = points_for(testing::face_values_with({{kChinLengthAdjust, value}}));
     ASSERT_EQ(points.size(), 7u);
     const float sign = value > 0.0f ? -1.0f : 1.0f;
     for (const PushPt& p : points) {
@@ -82,10 +76,10 @@ TEST(ContourPushPoints, ChinLengthDirectionFollowsTheSign) {
 
 TEST(ContourPushPoints, SlimmingPushesInwardAndHarderWhereTheSkinReachesFarther) {
   const auto& face = testing::standard_face();
-  const auto plain = points_for(only_slider(kFaceSlimmingDegree, 1.0f));
+  const auto plain = points_for(testing::face_values_with({{kFaceSlimmingDegree, 1.0f}}));
   const auto contour = trace_face_contour(&face.classes, face.landmarks);
   ASSERT_TRUE(contour.has_value());
-  const auto traced = points_for(only_slider(kFaceSlimmingDegree, 1.0f), &*contour);
+  const auto traced = points_for(testing::face_values_with({{kFaceSlimmingDegree, 1.0f}}), &*contour);
   ASSERT_EQ(plain.size(), traced.size());
   const FaceFrame frame = measure_face_frame(face.landmarks);
   bool harder = false;
@@ -102,14 +96,14 @@ TEST(ContourPushPoints, FieldIsNoneWithoutPointsAndProtectedOnlyForOutlineSlider
   const auto& face = testing::standard_face();
   const auto features = *face_feature_mask(&face.classes, face.width, face.height);
   EXPECT_FALSE(face_push_point_field(face.width, face.height, {}, &features, FaceShapeValues{}).has_value());
-  const auto widthPoints = points_for(only_slider(kFaceWidthAdjust, 1.0f));
-  const auto withMask = face_push_point_field(face.width, face.height, widthPoints, &features, only_slider(kFaceWidthAdjust, 1.0f));
-  const auto without = face_push_point_field(face.width, face.height, widthPoints, nullptr, only_slider(kFaceWidthAdjust, 1.0f));
+  const auto widthPoints = points_for(testing::face_values_with({{kFaceWidthAdjust, 1.0f}}));
+  const auto withMask = face_push_point_field(face.width, face.height, widthPoints, &features, testing::face_values_with({{kFaceWidthAdjust, 1.0f}}));
+  const auto without = face_push_point_field(face.width, face.height, widthPoints, nullptr, testing::face_values_with({{kFaceWidthAdjust, 1.0f}}));
   ASSERT_TRUE(withMask && without);
   EXPECT_NE(*withMask, *without);
-  const auto chinPoints = points_for(only_slider(kChinLengthAdjust, 1.0f));
-  EXPECT_EQ(face_push_point_field(face.width, face.height, chinPoints, &features, only_slider(kChinLengthAdjust, 1.0f)),
-            face_push_point_field(face.width, face.height, chinPoints, nullptr, only_slider(kChinLengthAdjust, 1.0f)));
+  const auto chinPoints = points_for(testing::face_values_with({{kChinLengthAdjust, 1.0f}}));
+  EXPECT_EQ(face_push_point_field(face.width, face.height, chinPoints, &features, testing::face_values_with({{kChinLengthAdjust, 1.0f}})),
+            face_push_point_field(face.width, face.height, chinPoints, nullptr, testing::face_values_with({{kChinLengthAdjust, 1.0f}})));
 }
 
 }  // namespace

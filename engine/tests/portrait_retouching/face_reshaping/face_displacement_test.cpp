@@ -10,12 +10,6 @@
 namespace engine {
 namespace {
 
-FaceShapeValues face_disp_values(std::initializer_list<std::pair<std::size_t, float>> set) {
-  FaceShapeValues values{};
-  for (const auto& [index, value] : set) values[index] = value;
-  return values;
-}
-
 // Every slider set, mildly.
 FaceShapeValues every_face_slider() {
   FaceShapeValues values{};
@@ -34,7 +28,7 @@ TEST(FaceDisplacement, GatesBeforeAnyWork) {
   testing::LogCapture log;
   const std::vector<WarpPoint> fewer(face.landmarks.begin(), face.landmarks.end() - 1);
   EXPECT_FALSE(compute_face_displacement(face.width, face.height, fewer, face.mesh, every_face_slider(), &face.classes));
-  EXPECT_FALSE(face_disp_of(face, face_disp_values({{kFaceSlimmingDegree, -0.5f}}), face.mesh));
+  EXPECT_FALSE(face_disp_of(face, testing::face_values_with({{kFaceSlimmingDegree, -0.5f}}), face.mesh));
   EXPECT_FALSE(face_disp_of(face, FaceShapeValues{}, face.mesh));
   EXPECT_TRUE(log.lines_containing("[face_disp]").empty());
   EXPECT_TRUE(log.lines_containing("五官调整").empty());
@@ -43,7 +37,7 @@ TEST(FaceDisplacement, GatesBeforeAnyWork) {
 TEST(FaceDisplacement, BrowThicknessAloneMeasuresButBuildsNothing) {
   const auto& face = testing::standard_face();
   testing::LogCapture log;
-  EXPECT_FALSE(face_disp_of(face, face_disp_values({{kBrowThicknessLeft, 0.7f}}), face.mesh));
+  EXPECT_FALSE(face_disp_of(face, testing::face_values_with({{kBrowThicknessLeft, 0.7f}}), face.mesh));
   EXPECT_EQ(log.lines_containing("[face_disp] contour=").size(), 1u);
   EXPECT_EQ(log.lines_containing("[face_disp] push_point=").size(), 1u);
   const auto points = log.lines_containing("五官调整: 点数=0, 基准=");
@@ -53,7 +47,7 @@ TEST(FaceDisplacement, BrowThicknessAloneMeasuresButBuildsNothing) {
 
 TEST(FaceDisplacement, HeadShrinkAloneIsTheHeadEllipse) {
   const auto& face = testing::standard_face();
-  const auto field = face_disp_of(face, face_disp_values({{kHeadShrinkAdjust, 0.8f}}), face.mesh);
+  const auto field = face_disp_of(face, testing::face_values_with({{kHeadShrinkAdjust, 0.8f}}), face.mesh);
   const auto ellipse = face_ellipse_field(static_cast<int32_t>(face.width), static_cast<int32_t>(face.height), face.landmarks,
                                           0.8f, {2.0f, 0.048f, 0.08f});
   ASSERT_TRUE(field && ellipse);
@@ -62,7 +56,7 @@ TEST(FaceDisplacement, HeadShrinkAloneIsTheHeadEllipse) {
 
 TEST(FaceDisplacement, WithoutMeshPointsNoseAndMouthAreInert) {
   const auto& face = testing::standard_face();
-  const FaceShapeValues noseMouth = face_disp_values({{kNoseSizeAdjust, 1.0f}, {kMouthWidthAdjust, 1.0f}});
+  const FaceShapeValues noseMouth = testing::face_values_with({{kNoseSizeAdjust, 1.0f}, {kMouthWidthAdjust, 1.0f}});
   EXPECT_TRUE(face_disp_of(face, noseMouth, face.mesh).has_value());
   EXPECT_FALSE(face_disp_of(face, noseMouth, {}).has_value());
   FaceShapeValues all = every_face_slider();
@@ -90,9 +84,9 @@ TEST(FaceDisplacement, OneAndEightThreadsAgree) {
 
 TEST(FaceDisplacement, ComponentsSumOverTheUnionOfTheirRegions) {
   const auto& face = testing::standard_face();
-  const auto head = face_disp_of(face, face_disp_values({{kHeadShrinkAdjust, 0.5f}}), face.mesh);
-  const auto eyes = face_disp_of(face, face_disp_values({{kEyeSizeLeft, 0.5f}}), face.mesh);
-  const auto both = face_disp_of(face, face_disp_values({{kHeadShrinkAdjust, 0.5f}, {kEyeSizeLeft, 0.5f}}), face.mesh);
+  const auto head = face_disp_of(face, testing::face_values_with({{kHeadShrinkAdjust, 0.5f}}), face.mesh);
+  const auto eyes = face_disp_of(face, testing::face_values_with({{kEyeSizeLeft, 0.5f}}), face.mesh);
+  const auto both = face_disp_of(face, testing::face_values_with({{kHeadShrinkAdjust, 0.5f}, {kEyeSizeLeft, 0.5f}}), face.mesh);
   ASSERT_TRUE(head && eyes && both);
   const auto x = eyes->x0 + 30;
   const auto y = eyes->y0 + 40;

@@ -2,10 +2,14 @@
 // classes drawn as 512 × 512 masks in face space, all carried into the image through one affine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "portrait_retouching/face_reshaping/face_class_map.h"
+#include "portrait_retouching/face_reshaping/face_shape_values.h"
 #include "portrait_retouching/face_reshaping/warp_point.h"
 
 namespace engine::testing {
@@ -36,5 +40,12 @@ const FaceLayout& standard_face();
 
 // The image point of a face-space point under the placement.
 WarpPoint face_space_to_image(const FacePlacement& placement, WarpPoint p);
+
+// Face values with only the listed sliders set.
+inline FaceShapeValues face_values_with(std::initializer_list<std::pair<std::size_t, float>> set) {
+  FaceShapeValues values{};
+  for (const auto& [index, value] : set) values[index] = value;
+  return values;
+}
 
 }  // namespace engine::testing

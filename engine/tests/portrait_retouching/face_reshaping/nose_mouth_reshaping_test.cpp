@@ -11,12 +11,6 @@
 namespace engine {
 namespace {
 
-FaceShapeValues one_feature_slider(std::size_t index, float value) {
-  FaceShapeValues values{};
-  values[index] = value;
-  return values;
-}
-
 struct MeshFieldSample {
   float dx = 0.0f;
   float dy = 0.0f;
@@ -44,8 +38,8 @@ float largest_over_rows(const DisplacementField& f, RowTest rowTest) {
 TEST(NoseMouthFields, TooFewMeshPointsOrQuietSlidersGiveNone) {
   const auto& face = testing::standard_face();
   const std::vector<WarpPoint> short_mesh(face.mesh.begin(), face.mesh.begin() + 468);
-  const FaceShapeValues nose = one_feature_slider(kNoseTipAdjust, 1.0f);
-  const FaceShapeValues mouth = one_feature_slider(kMouthSizeAdjust, 1.0f);
+  const FaceShapeValues nose = testing::face_values_with({{kNoseTipAdjust, 1.0f}});
+  const FaceShapeValues mouth = testing::face_values_with({{kMouthSizeAdjust, 1.0f}});
   EXPECT_FALSE(face_nose_field(short_mesh, &face.classes, face.landmarks, nose, face.width, face.height));
   EXPECT_FALSE(face_mouth_field(short_mesh, &face.classes, mouth, face.width, face.height));
   EXPECT_FALSE(face_nose_field({}, &face.classes, face.landmarks, nose, face.width, face.height));
@@ -55,7 +49,7 @@ TEST(NoseMouthFields, TooFewMeshPointsOrQuietSlidersGiveNone) {
 
 TEST(NoseField, TipAloneIsRadialAboutTheTip) {
   const auto& face = testing::standard_face();
-  const auto field = face_nose_field(face.mesh, &face.classes, face.landmarks, one_feature_slider(kNoseTipAdjust, 1.0f),
+  const auto field = face_nose_field(face.mesh, &face.classes, face.landmarks, testing::face_values_with({{kNoseTipAdjust, 1.0f}}),
                                      face.width, face.height);
   ASSERT_TRUE(field.has_value());
   const WarpPoint tip = face.mesh[4];
@@ -70,7 +64,7 @@ TEST(NoseField, TipAloneIsRadialAboutTheTip) {
 
 TEST(NoseField, FadesToNothingAtLandmark71AndWidensBothSides) {
   const auto& face = testing::standard_face();
-  const auto field = face_nose_field(face.mesh, &face.classes, face.landmarks, one_feature_slider(kNoseAlaAdjust, 1.0f),
+  const auto field = face_nose_field(face.mesh, &face.classes, face.landmarks, testing::face_values_with({{kNoseAlaAdjust, 1.0f}}),
                                      face.width, face.height);
   ASSERT_TRUE(field.has_value());
   const float l71 = face.landmarks[71].y;
@@ -106,7 +100,7 @@ MouthCentre fixture_mouth_centre(const std::vector<WarpPoint>& mesh) {
 
 TEST(MouthField, ZeroAboveTheNoseAndBelowTheChinLimit) {
   const auto& face = testing::standard_face();
-  const auto field = face_mouth_field(face.mesh, &face.classes, one_feature_slider(kMouthUdAdjust, 1.0f), face.width, face.height);
+  const auto field = face_mouth_field(face.mesh, &face.classes, testing::face_values_with({{kMouthUdAdjust, 1.0f}}), face.width, face.height);
   ASSERT_TRUE(field.has_value());
   const float belowNose = face.mesh[2].y;
   const float chinLimit = std::max(face.mesh[17].y + 14.0f, face.mesh[152].y);
@@ -120,7 +114,7 @@ TEST(MouthField, ZeroAboveTheNoseAndBelowTheChinLimit) {
 TEST(MouthField, TiltIsARotationAboutTheCentre) {
   const auto& face = testing::standard_face();
   const float theta = 0.125f;
-  const auto field = face_mouth_field(face.mesh, &face.classes, one_feature_slider(kMouthTiltAdjust, 1.0f), face.width, face.height);
+  const auto field = face_mouth_field(face.mesh, &face.classes, testing::face_values_with({{kMouthTiltAdjust, 1.0f}}), face.width, face.height);
   ASSERT_TRUE(field.has_value());
   const MouthCentre c = fixture_mouth_centre(face.mesh);
   for (const WarpPoint offset : {WarpPoint{12.0f, 0.0f}, WarpPoint{-15.0f, 0.0f}, WarpPoint{6.0f, 6.0f}}) {
