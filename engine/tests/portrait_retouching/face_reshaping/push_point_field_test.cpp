@@ -6,6 +6,7 @@
 
 #include "portrait_retouching/face_reshaping/face_warp_fields.h"
 #include "support/installed_gpu_context.h"
+#include "support/log_capture.h"
 
 namespace engine {
 namespace {
@@ -99,8 +100,10 @@ TEST(FaceWarpFields, FeaturesFreezeTheFieldOverThemOnBothPaths) {
   EXPECT_FLOAT_EQ(unprotected->dx[centre], -4.0f);
   const FloatGrid wrongSize(32, 32, 1.0f);
   EXPECT_EQ(gpu_face_warp_fields(64, 64, points, &wrongSize), unprotected);
-  const testing::InstalledGpuContext gpu;  // the gather fails and the CPU answers
+  testing::LogCapture log;
+  const testing::InstalledGpuContext gpu;  // the gather fails and the CPU answers without a word
   EXPECT_EQ(gpu_face_warp_fields(64, 64, points, &features), cpu);
+  EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace
