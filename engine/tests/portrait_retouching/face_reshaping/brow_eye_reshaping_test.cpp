@@ -11,17 +11,9 @@
 namespace engine {
 namespace {
 
-struct FieldSample {
-  float dx = 0.0f;
-  float dy = 0.0f;
-};
-
-FieldSample sample_field(const DisplacementField& f, float x, float y) {
-  const auto i = static_cast<int32_t>(std::floor(x)) - f.x0;
-  const auto j = static_cast<int32_t>(std::floor(y)) - f.y0;
-  if (i < 0 || j < 0 || i >= static_cast<int32_t>(f.width) || j >= static_cast<int32_t>(f.height)) return {};
-  const std::size_t k = static_cast<std::size_t>(j) * f.width + static_cast<std::size_t>(i);
-  return {f.dx[k], f.dy[k]};
+// The field at the pixel that holds the image point (x, y).
+testing::FieldSample sample_field(const DisplacementField& f, float x, float y) {
+  return testing::field_sample(f, static_cast<int32_t>(std::floor(x)), static_cast<int32_t>(std::floor(y)));
 }
 
 // The image centre of a brow drawn in face space at column cx (its arch tops out at row 182).

@@ -11,6 +11,7 @@
 #include "portrait_retouching/face_reshaping/face_class_map.h"
 #include "portrait_retouching/face_reshaping/face_shape_values.h"
 #include "portrait_retouching/face_reshaping/warp_point.h"
+#include "portrait_retouching/shared/displacement_field.h"
 
 namespace engine::testing {
 
@@ -40,6 +41,19 @@ const FaceLayout& standard_face();
 
 // The image point of a face-space point under the placement.
 WarpPoint face_space_to_image(const FacePlacement& placement, WarpPoint p);
+
+struct FieldSample {
+  float dx = 0.0f;
+  float dy = 0.0f;
+};
+
+// The field at the pixel (x, y) of the image; zero outside its region.
+inline FieldSample field_sample(const DisplacementField& f, int32_t x, int32_t y) {
+  if (x < f.x0 || y < f.y0 || x >= f.x0 + static_cast<int32_t>(f.width) || y >= f.y0 + static_cast<int32_t>(f.height))
+    return {};
+  const std::size_t k = static_cast<std::size_t>(y - f.y0) * f.width + static_cast<std::size_t>(x - f.x0);
+  return {f.dx[k], f.dy[k]};
+}
 
 // Face values with only the listed sliders set.
 inline FaceShapeValues face_values_with(std::initializer_list<std::pair<std::size_t, float>> set) {

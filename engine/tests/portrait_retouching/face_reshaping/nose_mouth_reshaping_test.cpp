@@ -11,18 +11,6 @@
 namespace engine {
 namespace {
 
-struct MeshFieldSample {
-  float dx = 0.0f;
-  float dy = 0.0f;
-};
-
-MeshFieldSample mesh_field_at(const DisplacementField& f, int32_t x, int32_t y) {
-  if (x < f.x0 || y < f.y0 || x >= f.x0 + static_cast<int32_t>(f.width) || y >= f.y0 + static_cast<int32_t>(f.height))
-    return {};
-  const std::size_t k = static_cast<std::size_t>(y - f.y0) * f.width + static_cast<std::size_t>(x - f.x0);
-  return {f.dx[k], f.dy[k]};
-}
-
 // The largest |dx| or |dy| over the region's rows whose pixel centres satisfy the predicate.
 template <class RowTest>
 float largest_over_rows(const DisplacementField& f, RowTest rowTest) {
@@ -55,11 +43,11 @@ TEST(NoseField, TipAloneIsRadialAboutTheTip) {
   const WarpPoint tip = face.mesh[4];
   const auto tx = static_cast<int32_t>(std::floor(tip.x));
   const auto ty = static_cast<int32_t>(std::floor(tip.y));
-  EXPECT_LT(mesh_field_at(*field, tx + 4, ty).dx, -0.3f);  // the tip grows: pixels sample nearer it
-  EXPECT_GT(mesh_field_at(*field, tx - 4, ty).dx, 0.3f);
-  EXPECT_GT(mesh_field_at(*field, tx, ty - 4).dy, 0.3f);
-  EXPECT_LT(mesh_field_at(*field, tx, ty + 4).dy, -0.3f);
-  EXPECT_LT(std::abs(mesh_field_at(*field, tx, ty).dx), 0.3f);
+  EXPECT_LT(testing::field_sample(*field, tx + 4, ty).dx, -0.3f);  // the tip grows: pixels sample nearer it
+  EXPECT_GT(testing::field_sample(*field, tx - 4, ty).dx, 0.3f);
+  EXPECT_GT(testing::field_sample(*field, tx, ty - 4).dy, 0.3f);
+  EXPECT_LT(testing::field_sample(*field, tx, ty + 4).dy, -0.3f);
+  EXPECT_LT(std::abs(testing::field_sample(*field, tx, ty).dx), 0.3f);
 }
 
 TEST(NoseField, FadesToNothingAtLandmark71AndWidensBothSides) {
@@ -73,8 +61,8 @@ TEST(NoseField, FadesToNothingAtLandmark71AndWidensBothSides) {
   const WarpPoint wing = (face.mesh[49] + face.mesh[278]) / 2.0f;
   const auto wy = static_cast<int32_t>(wing.y);
   const float halfWidth = (face.mesh[278].x - face.mesh[49].x) / 2.0f;
-  const float left = mesh_field_at(*field, static_cast<int32_t>(wing.x - halfWidth), wy).dx;
-  const float right = mesh_field_at(*field, static_cast<int32_t>(wing.x + halfWidth), wy).dx;
+  const float left = testing::field_sample(*field, static_cast<int32_t>(wing.x - halfWidth), wy).dx;
+  const float right = testing::field_sample(*field, static_cast<int32_t>(wing.x + halfWidth), wy).dx;
   EXPECT_GT(left, 0.1f);  // each wing moves outward: its pixels sample toward the nose line
   EXPECT_LT(right, -0.1f);
 }
@@ -107,7 +95,7 @@ TEST(MouthField, ZeroAboveTheNoseAndBelowTheChinLimit) {
   EXPECT_EQ(largest_over_rows(*field, [&](float y) { return y <= belowNose; }), 0.0f);
   EXPECT_EQ(largest_over_rows(*field, [&](float y) { return y >= chinLimit; }), 0.0f);
   const MouthCentre c = fixture_mouth_centre(face.mesh);
-  const MeshFieldSample atMouth = mesh_field_at(*field, static_cast<int32_t>(c.centre.x), static_cast<int32_t>(c.centre.y));
+  const testing::FieldSample atMouth = testing::field_sample(*field, static_cast<int32_t>(c.centre.x), static_cast<int32_t>(c.centre.y));
   EXPECT_GT(atMouth.dy, 0.1f);  // the mouth moves toward the eyes: its pixels sample from below
 }
 
@@ -123,7 +111,7 @@ TEST(MouthField, TiltIsARotationAboutTheCentre) {
     const auto y = static_cast<int32_t>(std::floor(pixel.y));
     const WarpPoint dv = WarpPoint{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f} - c.centre;
     const WarpPoint rotation = rotation_offset(dv, theta);
-    const MeshFieldSample s = mesh_field_at(*field, x, y);
+    const testing::FieldSample s = testing::field_sample(*field, x, y);
     // Parallel to −rotation with a positive weight.
     EXPECT_NEAR(s.dx * rotation.y - s.dy * rotation.x, 0.0f, 1e-3f) << offset.x;
     EXPECT_LT(s.dx * rotation.x + s.dy * rotation.y, 0.0f) << offset.x;
