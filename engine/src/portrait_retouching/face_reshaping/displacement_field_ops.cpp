@@ -25,6 +25,17 @@ int32_t field_end(int32_t origin, std::size_t extent) { return origin + static_c
 
 }  // namespace
 
+DisplacementField zero_field(const FieldRegion& region) {
+  DisplacementField field;
+  field.x0 = region.x0;
+  field.y0 = region.y0;
+  field.width = region.width;
+  field.height = region.height;
+  field.dx.assign(region.width * region.height, 0.0f);
+  field.dy.assign(region.width * region.height, 0.0f);
+  return field;
+}
+
 std::optional<DisplacementField> add_displacement_fields(std::optional<DisplacementField> a,
                                                          std::optional<DisplacementField> b) {
   if (!a) return b;

@@ -1,6 +1,8 @@
 // Merging, weighting and applying the partial displacement fields of face reshaping.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -8,6 +10,17 @@
 #include "portrait_retouching/shared/displacement_field.h"
 
 namespace engine {
+
+// The integer rectangle a field covers.
+struct FieldRegion {
+  int32_t x0 = 0;
+  int32_t y0 = 0;
+  std::size_t width = 0;
+  std::size_t height = 0;
+};
+
+// A field of zeros over the region.
+DisplacementField zero_field(const FieldRegion& region);
 
 // The sum of two optional fields over the rectangle that holds both regions; one absent gives the other
 // unchanged, both absent give none.

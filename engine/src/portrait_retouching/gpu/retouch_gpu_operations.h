@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "image/float_grid.h"
 #include "image/working_rgb.h"
+#include "portrait_retouching/face_reshaping/warp_primitives.h"
 #include "portrait_retouching/params/retouch_params.h"
+#include "portrait_retouching/shared/displacement_field.h"
 
 namespace engine {
 
@@ -41,5 +44,15 @@ struct ExpandCombineRegion {
 std::expected<std::vector<float>, std::string> gpu_expand_combine(std::span<const float> mask_data,
                                                                   std::span<const ExpandCombineAffine> affines,
                                                                   const ExpandCombineRegion& region);
+
+// The push points' field over the region (x0, y0, width × height), with the factor 1 − protect where a
+// region-shaped protect mask is given.
+std::expected<DisplacementField, std::string> gpu_push_point_gather(std::span<const PushPt> points, int32_t x0,
+                                                                    int32_t y0, uint32_t width, uint32_t height,
+                                                                    const FloatGrid* protect);
+
+// The bands' field over the region of the parameters, side fade included.
+std::expected<DisplacementField, std::string> gpu_band_stretch(std::span<const Band> bands,
+                                                               const BandStretchParams& params);
 
 }  // namespace engine

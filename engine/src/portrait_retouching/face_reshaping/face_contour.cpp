@@ -1,0 +1,115 @@
+#include "portrait_retouching/face_reshaping/face_contour.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "image/grid_parallel.h"
+#include "portrait_retouching/face_reshaping/field_mask_filters.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kMaxContourPoints = 10000;
+
+// Right, then clockwise in image axes (y downward).
+constexpr int32_t kTraceSteps[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+
+class ContourTracer {
+ public:
+  ContourTracer(std::vector<uint8_t> mask, std::size_t width, std::size_t height)
+      : mask_(std::move(mask)), visited_(mask_.size(), 0), width_(width), height_(height) {}
+
+  // The longest trace; a later one replaces it only when strictly longer.
+  std::vector<WarpPoint> longest() {
+    std::vector<WarpPoint> best;
+    if (width_ < 3 || height_ < 3) return best;
+    for (std::size_t y = 1; y + 1 < height_; ++y)
+      for (std::size_t x = 1; x + 1 < width_; ++x) {
+        if (!set(x, y) || visited_[y * width_ + x] || interior(x, y)) continue;
+        std::vector<WarpPoint> trace = follow(static_cast<int64_t>(x), static_cast<int64_t>(y));
+        if (trace.size() > best.size()) best = std::move(trace);
+      }
+    return best;
+  }
+
+ private:
+  bool inside(int64_t x, int64_t y) const {
+    return x >= 0 && y >= 0 && static_cast<std::size_t>(x) < width_ && static_cast<std::size_t>(y) < height_;
+  }
+  bool set(std::size_t x, std::size_t y) const { return mask_[y * width_ + x] != 0; }
+  bool interior(std::size_t x, std::size_t y) const {
+    return set(x - 1, y) && set(x + 1, y) && set(x, y - 1) && set(x, y + 1);
+  }
+  // Set, with an unset 4-neighbour inside the grid.
+  bool boundary(int64_t x, int64_t y) const {
+    if (!set(static_cast<std::size_t>(x), static_cast<std::size_t>(y))) return false;
+    for (const auto& [sx, sy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+      if (inside(x + sx, y + sy) && !set(static_cast<std::size_t>(x + sx), static_cast<std::size_t>(y + sy))) return true;
+    return false;
+  }
+  bool free_boundary(int64_t x, int64_t y) const {
+    return inside(x, y) && !visited_[static_cast<std::size_t>(y) * width_ + static_cast<std::size_t>(x)] && boundary(x, y);
+  }
+
+  std::vector<WarpPoint> follow(int64_t x, int64_t y) {
+    std::vector<WarpPoint> trace;
+    std::size_t d = 0;
+    for (;;) {
+      if (free_boundary(x, y)) {
+        visited_[static_cast<std::size_t>(y) * width_ + static_cast<std::size_t>(x)] = 1;
+        trace.push_back({static_cast<float>(x), static_cast<float>(y)});
+      }
+      std::size_t k = 0;
+      while (k < 8 && !free_boundary(x + kTraceSteps[(d + k) % 8][0], y + kTraceSteps[(d + k) % 8][1])) ++k;
+      if (k == 8) return trace;
+      x += kTraceSteps[(d + k) % 8][0];
+      y += kTraceSteps[(d + k) % 8][1];
+      d = (d + k + 6) % 8;
+      if (trace.size() > kMaxContourPoints) return trace;
+    }
+  }
+
+  std::vector<uint8_t> mask_;
+  std::vector<uint8_t> visited_;
+  std::size_t width_;
+  std::size_t height_;
+};
+
+std::vector<uint8_t> closed_face_skin(const FloatGrid& skin) {
+  std::vector<uint8_t> binary(skin.values.size());
+  grid_for_each_row(skin.rows, [&](std::size_t y) {
+    for (std::size_t x = 0; x < skin.cols; ++x) binary[y * skin.cols + x] = skin.at(y, x) > 0.5f ? 1 : 0;
+  });
+  const auto dilated = bool_mask_dilate_disk(binary, skin.cols, skin.rows, 2, 4.0f);
+  return bool_mask_erode_disk(dilated, skin.cols, skin.rows, 2, 4.0f);
+}
+
+}  // namespace
+
+std::optional<std::vector<WarpPoint>> trace_face_contour(const FaceClassMap* classes, std::span<const WarpPoint> landmarks) {
+  const auto found = classes ? classes->find(1) : FaceClassMap::const_iterator{};
+  if (!classes || found == classes->end()) return std::nullopt;
+  const FloatGrid* skin = &found->second;
+  const std::vector<WarpPoint> trace = ContourTracer(closed_face_skin(*skin), skin->cols, skin->rows).longest();
+  const float topY = std::isnan(landmarks[35].y) ? landmarks[93].y : std::min(landmarks[35].y, landmarks[93].y);
+  const float chinY = landmarks[0].y;
+  const float margin = 0.1f * (chinY - topY);
+  std::vector<WarpPoint> kept;
+  for (const WarpPoint& p : trace)
+    if (p.y >= topY - margin && p.y <= chinY + margin) kept.push_back(p);
+  if (kept.size() < 11) return std::nullopt;
+  return kept;
+}
+
+std::optional<FloatGrid> face_feature_mask(const FaceClassMap* classes, uint32_t width, uint32_t height) {
+  std::vector<std::span<const float>> features;
+  for (uint64_t id = 2; id <= 6; ++id)
+    if (const FloatGrid* grid = image_sized_class(classes, id, width, height)) features.emplace_back(grid->values);
+  if (features.empty()) return std::nullopt;
+  FloatGrid mask(height, width);
+  mask.values = union_masks(features, mask.values.size());
+  if (std::none_of(mask.values.begin(), mask.values.end(), [](float v) { return v > 0.0f; })) return std::nullopt;
+  return mask;
+}
+
+}  // namespace engine
