@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "image/float_grid.h"
 #include "image/working_rgb.h"
 #include "portrait_retouching/params/retouch_params.h"
+#include "portrait_retouching/skin_adjustment/skin_unify_params.h"
 
 namespace engine {
 
@@ -41,5 +44,19 @@ struct ExpandCombineRegion {
 std::expected<std::vector<float>, std::string> gpu_expand_combine(std::span<const float> mask_data,
                                                                   std::span<const ExpandCombineAffine> affines,
                                                                   const ExpandCombineRegion& region);
+
+// The slider values of the GPU skin colour pass.
+struct StageBValues {
+  float brightness_degree = 0.0f;
+  float whitening_degree = 0.0f;
+  float temperature = 0.0f;
+  float tint = 0.0f;
+};
+
+// The skin colour pass (brightening, whitening, unification when given, temperature and tint) under the
+// skin and body masks, read back as a working image. Called with the GPU context lock held.
+std::expected<WorkingRgb, std::string> gpu_stage_b(const WorkingRgb& image, const FloatGrid& skin_mask,
+                                                   const FloatGrid& body_mask, const StageBValues& values,
+                                                   const std::optional<SkinUnifyParams>& unify);
 
 }  // namespace engine

@@ -12,4 +12,9 @@ std::expected<std::vector<float>, std::string> gpu_expand_combine(std::span<cons
   return std::unexpected(std::string("expand_combine 不可用"));
 }
 
+std::expected<WorkingRgb, std::string> gpu_stage_b(const WorkingRgb&, const FloatGrid&, const FloatGrid&, const StageBValues&,
+                                                   const std::optional<SkinUnifyParams>&) {
+  return std::unexpected(std::string("stage_b 不可用"));
+}
+
 }  // namespace engine
