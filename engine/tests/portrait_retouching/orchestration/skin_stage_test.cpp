@@ -216,6 +216,31 @@ TEST(SkinStage, OneAndEightThreadsAgree) {
   EXPECT_TRUE(on_threads(1).data == on_threads(8).data);
 }
 
+TEST(SkinStage, AnExportReadsItsOwnFaceCaches) {
+  RetouchFace face;
+  face.box = {10.0f, 8.0f, 12.0f, 12.0f};
+  bridge::Array2F32 eye_mask{kStageHeight, kStageWidth, std::vector<float>(std::size_t{kStageWidth} * kStageHeight, 0.0f)};
+  for (uint32_t x = 12; x < 20; ++x) eye_mask.values[12 * kStageWidth + x] = 1.0f;
+  FaceCache with_eyes;
+  with_eyes.first_eye = EyeRegionMasks{eye_mask, eye_mask, eye_mask, 0.3f, 1.0f, true};
+  with_eyes.second_eye = with_eyes.first_eye;
+  RetouchParams params;
+  params.eye_brightening_degree = 1.0f;
+  const WorkingRgb image = skin_stage_image();
+  struct Case {
+    bool preview_slot, export_slot, changed;
+  };
+  for (const Case& c : {Case{true, false, false}, Case{false, true, true}}) {
+    RetouchInferenceCache cache;
+    cache.faces.push_back(face);
+    cache.face_caches.push_back(c.preview_slot ? std::optional<FaceCache>(with_eyes) : std::nullopt);
+    PipelineContext context = make_pipeline_context(image, std::move(cache), true);
+    if (c.export_slot) context.export_face_caches[0] = with_eyes;
+    const WorkingRgb out = *run_skin_stage(context, image, params);
+    EXPECT_EQ(out.data != image.data, c.changed) << c.export_slot;
+  }
+}
+
 TEST(SkinStage, UnificationMeasuresTheFacesAndKeepsTheProtectMask) {
   PipelineContext context = skin_stage_context(kStageWidth);
   RetouchFace face;
