@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "portrait_retouching/shared/luma_unsharp.h"
 #include "portrait_retouching/skin_adjustment/skin_brightness.h"
@@ -142,6 +143,41 @@ TEST(SkinToneUnify, SeveralFacesAreWeightedByTheirSkin) {
   const auto params = skin_unify_params(image, std::vector<FloatGrid>{first, second}, FloatGrid(10, 30, 1.0f), 1.0f);
   ASSERT_TRUE(params);
   EXPECT_NEAR(params->reference_luma, (100.0f * 100 + 200.0f * 200) / 300.0f, 1e-3f);
+}
+
+RetouchFace unify_test_face(std::map<uint32_t, std::pair<uint32_t, uint32_t>> column_ranges) {
+  RetouchFace face;
+  face.parsing = FaceParsingEntry{};
+  face.parsing->affine = {0.0625f, 0.0f, 0.0f, 0.0f, 0.0625f, 0.0f};  // 512 face pixels over 32 image pixels
+  for (const auto& [id, range] : column_ranges) {
+    std::vector<float>& mask = face.parsing->masks[id];
+    mask.assign(512 * 512, 0.0f);
+    for (uint32_t v = 0; v < 512; ++v)
+      for (uint32_t u = range.first * 16; u < range.second * 16; ++u) mask[v * 512 + u] = 1.0f;
+  }
+  return face;
+}
+
+TEST(SkinToneUnify, FaceMasksJoinSkinAndNoseAndFollowTheirFields) {
+  const std::vector<RetouchFace> faces{unify_test_face({{1, {2, 6}}, {10, {10, 12}}}), unify_test_face({{10, {20, 24}}}),
+                                       RetouchFace{}};
+  DisplacementField shift;
+  shift.width = 32;
+  shift.height = 32;
+  shift.dx.assign(32 * 32, -3.0f);
+  shift.dy.assign(32 * 32, 0.0f);
+  const std::vector<FloatGrid> plain = unify_face_masks(faces, {}, {}, 32, 32);
+  ASSERT_EQ(plain.size(), 1u);  // the nose alone makes no face sample
+  EXPECT_EQ(plain[0].at(5, 3), 1.0f);
+  EXPECT_EQ(plain[0].at(5, 11), 1.0f);
+  EXPECT_EQ(plain[0].at(5, 8), 0.0f);
+  EXPECT_EQ(plain[0].at(5, 21), 0.0f);
+  for (const std::vector<FloatGrid>& moved : {unify_face_masks(faces, std::vector<DisplacementField>{shift}, {}, 32, 32),
+                                              unify_face_masks(faces, {}, std::vector<DisplacementField>{shift}, 32, 32)}) {
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].at(5, 8), 1.0f);
+    EXPECT_EQ(moved[0].at(5, 3), 0.0f);
+  }
 }
 
 float unify_test_hue(const WorkingRgb& image) {
