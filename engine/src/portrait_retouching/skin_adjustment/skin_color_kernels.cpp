@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "portrait_retouching/color_grading/calibration.h"
+
 namespace engine {
 namespace {
 

@@ -8,9 +8,10 @@
 #include <utility>
 
 #include "image/working_rgb.h"
-#include "portrait_retouching/color_grading/calibration.h"
 
 namespace engine {
+
+struct PreparedWhiteBalance;
 
 // Mask values from which the skin kernels change a pixel (5/255) and count it as skin (20/255).
 inline constexpr float kSkinProcessThreshold = 0.019607844f;
