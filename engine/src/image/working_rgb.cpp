@@ -129,6 +129,23 @@ Rgb3f working_pixel_to_srgb(Rgb3f working) {
   return {srgb_encode(rgb[0]), srgb_encode(rgb[1]), srgb_encode(rgb[2])};
 }
 
+Rgb3f working_pixel_to_srgb_linear(Rgb3f working) { return apply(prophoto_to_srgb_matrix(), working); }
+
+Rgb3f working_pixel_to_srgb_plain(Rgb3f working) {
+  const Rgb3f rgb = apply(prophoto_to_srgb_matrix(), working);
+  return {srgb_encode(rgb[0]), srgb_encode(rgb[1]), srgb_encode(rgb[2])};
+}
+
+Rgb3f srgb_linear_to_working(Rgb3f linear) {
+  for (float& c : linear) c = c > 0.0f ? std::min(c, 1.0f) : 0.0f;
+  return apply(srgb_to_prophoto_matrix(), linear);
+}
+
+Rgb3f srgb_plain_to_working(Rgb3f encoded) {
+  for (float& c : encoded) c = srgb_decode(c > 0.0f ? std::min(c, 1.0f) : 0.0f);
+  return apply(srgb_to_prophoto_matrix(), encoded);
+}
+
 WorkingRgb working_rgb_from_rgb8(const Rgb8Image& image) {
   WorkingRgb out{std::vector<float>(size_t{image.width} * image.height * 3), image.width, image.height};
   for_each_pixel(size_t{image.width} * image.height, [&](size_t i) {

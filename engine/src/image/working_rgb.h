@@ -39,6 +39,13 @@ Rgb3f srgb_pixel_to_working(Rgb3f srgb);
 // luminance 0.9, encode.
 Rgb3f working_pixel_to_srgb(Rgb3f working);
 
+// The display forms of the skin steps: linear sRGB as is; plain, clamped to 0..1 and encoded with no floor
+// or roll-off. Back from either clamps each channel to 0..1 first, so pixels return inside the sRGB gamut.
+Rgb3f working_pixel_to_srgb_linear(Rgb3f working);
+Rgb3f working_pixel_to_srgb_plain(Rgb3f working);
+Rgb3f srgb_linear_to_working(Rgb3f linear);
+Rgb3f srgb_plain_to_working(Rgb3f encoded);
+
 WorkingRgb working_rgb_from_rgb8(const Rgb8Image& image);
 // "working rgb size" when data holds fewer than width × height × 3 values.
 std::expected<Rgb8Image, std::string> working_rgb_to_rgb8(const WorkingRgb& image);

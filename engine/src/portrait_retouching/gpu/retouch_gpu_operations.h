@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "portrait_retouching/face_reshaping/warp_primitives.h"
 #include "portrait_retouching/params/retouch_params.h"
 #include "portrait_retouching/shared/displacement_field.h"
+#include "portrait_retouching/skin_adjustment/skin_unify_params.h"
 
 namespace engine {
 
@@ -54,5 +56,19 @@ std::expected<DisplacementField, std::string> gpu_push_point_gather(std::span<co
 // The bands' field over the region of the parameters, side fade included.
 std::expected<DisplacementField, std::string> gpu_band_stretch(std::span<const Band> bands,
                                                                const BandStretchParams& params);
+
+// The slider values of the GPU skin colour pass.
+struct StageBValues {
+  float brightness_degree = 0.0f;
+  float whitening_degree = 0.0f;
+  float temperature = 0.0f;
+  float tint = 0.0f;
+};
+
+// The skin colour pass (brightening, whitening, unification when given, temperature and tint) under the
+// skin and body masks, read back as a working image. Called with the GPU context lock held.
+std::expected<WorkingRgb, std::string> gpu_stage_b(const WorkingRgb& image, const FloatGrid& skin_mask,
+                                                   const FloatGrid& body_mask, const StageBValues& values,
+                                                   const std::optional<SkinUnifyParams>& unify);
 
 }  // namespace engine

@@ -21,4 +21,9 @@ std::expected<DisplacementField, std::string> gpu_band_stretch(std::span<const B
   return std::unexpected(std::string("band_stretch 不可用"));
 }
 
+std::expected<WorkingRgb, std::string> gpu_stage_b(const WorkingRgb&, const FloatGrid&, const FloatGrid&, const StageBValues&,
+                                                   const std::optional<SkinUnifyParams>&) {
+  return std::unexpected(std::string("stage_b 不可用"));
+}
+
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "bridge/array2f32.h"
+#include "image/float_grid.h"
 #include "image/rgb8_image.h"
 #include "image/working_rgb.h"
 #include "portrait_retouching/orchestration/face_cache.h"
@@ -41,8 +41,9 @@ struct PipelineContext {
   std::optional<WorkingRgb> skin_output;
   std::optional<WorkingRgb> color_output;
   std::optional<DenseFlow> body_flow;
-  std::optional<bridge::Array2F32> skin_mask;
-  std::optional<bridge::Array2F32> protect_mask;
+  // The skin mask and the face protect mask of the unwarped image, built on first use; warped on every use.
+  std::optional<FloatGrid> skin_mask;
+  std::optional<FloatGrid> protect_mask;
   bool export_mode = false;
 };
 

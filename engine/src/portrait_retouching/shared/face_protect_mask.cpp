@@ -150,13 +150,18 @@ std::optional<FloatGrid> face_protect_mask(std::span<const RetouchFace> faces, u
   return out;
 }
 
-FloatGrid blur_mask(const std::optional<FloatGrid>& protect, const FloatGrid& skin) {
+FloatGrid body_skin_mask(const std::optional<FloatGrid>& protect, const FloatGrid& skin) {
   FloatGrid combined = skin;
   if (protect) {
     const std::size_t count = std::min(protect->values.size(), combined.values.size());
     for (std::size_t k = 0; k < count; ++k)
       combined.values[k] = std::max(0.0f, (1.0f - std::min(protect->values[k], 1.0f)) * skin.values[k]);
   }
+  return combined;
+}
+
+FloatGrid blur_mask(const std::optional<FloatGrid>& protect, const FloatGrid& skin) {
+  FloatGrid combined = body_skin_mask(protect, skin);
   for (float& value : combined.values)
     if (!(value >= 0.2f)) value = 0.0f;
   return gaussian_blur_by_size(combined, 15);

@@ -24,8 +24,11 @@ std::optional<FloatGrid> face_protect_mask(std::span<const RetouchFace> faces, u
 FloatGrid expand_combine_cpu(std::span<const FaceParsingEntry* const> faces, std::span<const uint32_t> classes,
                              int32_t x0, int32_t y0, uint32_t roiWidth, uint32_t roiHeight);
 
-// The skin without the protected faces: max(0, (1 − min(p, 1)) × s), values below 0.2 dropped, then a
-// Gaussian of size 15. Both grids have one shape.
+// The skin without the protected faces: max(0, (1 − min(p, 1)) × s); the skin itself without a protect
+// mask. Both grids have one shape.
+FloatGrid body_skin_mask(const std::optional<FloatGrid>& protect, const FloatGrid& skin);
+
+// body_skin_mask with values below 0.2 dropped, then a Gaussian of size 15.
 FloatGrid blur_mask(const std::optional<FloatGrid>& protect, const FloatGrid& skin);
 
 }  // namespace engine

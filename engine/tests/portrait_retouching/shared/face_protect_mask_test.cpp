@@ -100,5 +100,24 @@ TEST(BodyMask, ThresholdAndProtection) {
   }
 }
 
+TEST(BodyMask, SkinStepsKeepLowValuesUnblurred) {
+  struct Case {
+    float skin;
+    std::optional<float> protect;
+    float body;
+  };
+  for (const Case& c : {Case{0.19f, std::nullopt, 0.19f}, Case{0.3f, 0.5f, 0.15f}, Case{0.8f, 1.5f, 0.0f},
+                        Case{0.6f, -0.5f, 0.9f}}) {
+    SCOPED_TRACE(c.skin);
+    FloatGrid skin(6, 7, 0.0f);
+    skin.at(3, 3) = c.skin;
+    std::optional<FloatGrid> protect;
+    if (c.protect) protect = FloatGrid(6, 7, *c.protect);
+    const FloatGrid body = body_skin_mask(protect, skin);
+    EXPECT_NEAR(body.at(3, 3), c.body, 1e-6f);
+    EXPECT_EQ(body.at(3, 2), 0.0f);  // no blur spreads the value
+  }
+}
+
 }  // namespace
 }  // namespace engine

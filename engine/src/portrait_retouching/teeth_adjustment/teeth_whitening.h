@@ -1,0 +1,20 @@
+// Teeth whitening: the bright part of every open mouth (parsing class 11 less the lips), softened, raised
+// in value and lowered in saturation.
+#pragma once
+
+#include <expected>
+#include <span>
+#include <string>
+
+#include "image/working_rgb.h"
+#include "portrait_retouching/orchestration/retouch_face.h"
+
+namespace engine {
+
+// The brightness gate of a teeth pixel from its largest encoded channel: 0 below 0.15, 1 from 0.35.
+float teeth_brightness_gate(float largest_encoded);
+
+// The image unchanged for a degree of 0 or below, without faces or without an open mouth.
+std::expected<WorkingRgb, std::string> whiten_teeth(std::span<const RetouchFace> faces, WorkingRgb image, float degree);
+
+}  // namespace engine
