@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -206,6 +207,28 @@ TEST_F(GroupPhotoComposeOnRealEngine, TwoOverlappingPreviewsEachReturnTheirOwnPh
   ASSERT_TRUE(QImage(1200, 900, QImage::Format_RGB888).save(saved, "JPG"));
   EXPECT_EQ(packedSize(runUntilDone(EngineApi::optimalGroupPhotoLoadFusedPreviewJpegToPacked(saved, 1200, 900))),
             QSize(1200, 900));
+}
+
+TEST_F(GroupPhotoComposeOnRealEngine, SmartReplaceExpressionCropAndWarmUpOnTheReanimationPack) {
+  loadContractModel("live_portrait", "VEXILO_APP_LIVE_PORTRAIT_MODELS_DIR", "live_portrait/stitching.onnx");
+  const QString base = writeFacePhoto("base.jpg", QSize(1200, 900), false);
+  const QString donor = writeFacePhoto("donor.jpg", QSize(1200, 900), true);
+  const bridge::FaceDetection face = composedFace(kFaceX, kFaceY, kFaceRadius);
+  EXPECT_EQ(runUntilDone(EngineApi::optimalGroupPhotoWarmLpLandmarks(base, face, true)), QStringLiteral("ok"));
+  EXPECT_EQ(runUntilDone(EngineApi::optimalGroupPhotoWarmLpLandmarks(donor, face, false)), QStringLiteral("ok"));
+
+  bridge::OgpExpressionControls smile;
+  smile.smile = 0.8f;
+  smile.crop_factor = 2.3f;
+  const QImage crop = QImage::fromData(
+      runUntilDone(EngineApi::optimalGroupPhotoExpressionEditCropPreview(base, face, smile, 0.5f)), "JPG");
+  ASSERT_FALSE(crop.isNull());
+  EXPECT_LE(std::max(crop.width(), crop.height()), 640);
+
+  OgpReplaceOp smart = directReplace(donor);
+  smart.fusion_mode = 0;
+  const QByteArray preview = runUntilDone(EngineApi::composeFusionTimelinePreview(base, {{0, {smart}, "", {}}}));
+  EXPECT_EQ(packedSize(preview), QSize(1200, 900));
 }
 
 }  // namespace
