@@ -42,11 +42,6 @@ constexpr double kWarmLimit = 4.0;
 constexpr double kExportLimit = 2.0;
 constexpr double kParallelLimit = 4.0;
 
-Timing time_ms(int rounds, const std::function<void()>& body) {
-  const Timing seconds = bench::time_rounds(rounds, body);
-  return {seconds.best * 1e3, seconds.median * 1e3};
-}
-
 template <class T>
 T must(std::expected<T, engine::EngineError> value, const char* what) {
   if (!value) throw std::runtime_error(std::string(what) + ": " + value.error().message);
@@ -87,17 +82,17 @@ void preview_figures(const bench::TempDir& folder, const std::string& photo,
                      const std::vector<engine::OgpFusionComposeStep>& steps) {
   const engine::ProgressSinkOf<bridge::ClusterProgress> unread(0);
   const auto preview = [&] { must(engine::compose_fusion_timeline_preview_with_progress(photo, steps, unread), "70"); };
-  const Timing cold = time_ms(kRounds, [&] {
+  const Timing cold = bench::time_rounds_ms(kRounds, [&] {
     engine::clear_optimal_group_photo_layer_cache();
     engine::clear_preview_base_cache();
     preview();
   });
   const auto tj = bench::tjbench_ms(folder, photo, "1/2");
   preview();
-  const Timing warm = time_ms(kRounds, preview);
+  const Timing warm = bench::time_rounds_ms(kRounds, preview);
   const size_t bytes = size_t{kWidth / 2} * (kHeight / 2) * 4;
   std::vector<uint8_t> from(bytes, 7), to(bytes);
-  const Timing copies = time_ms(kRounds, [&] {
+  const Timing copies = bench::time_rounds_ms(kRounds, [&] {
     for (int pass = 0; pass < 3; ++pass) std::memcpy(to.data(), from.data(), bytes);
   });
   std::printf("\nBridge 70, eight direct replacements on a %ux%u JPEG\n", kWidth, kHeight);
@@ -117,7 +112,7 @@ void export_figures(const bench::TempDir& folder, const std::string& photo, cons
                     const std::vector<engine::OgpFusionComposeStep>& steps) {
   const engine::ProgressSinkOf<bridge::ClusterProgress> unread(0);
   const std::string out = folder.path("export.jpg");
-  const Timing exported = time_ms(kRounds, [&] {
+  const Timing exported = bench::time_rounds_ms(kRounds, [&] {
     must(engine::compose_fusion_timeline_export_to_jpeg_with_progress(photo, steps, out, 0, 95, unread), "68");
   });
   const std::string ppm = folder.write("base.ppm", ppm_bytes(pixels));
@@ -141,8 +136,8 @@ void parallel_figures(const std::string& photo, const std::vector<engine::OgpRep
            "fuse_export");
     };
   };
-  const Timing parallel = time_ms(kRounds, run(engine::FusionBudgetLimits{}));
-  const Timing serial = time_ms(kRounds, run(engine::FusionBudgetLimits{0, 0}));
+  const Timing parallel = bench::time_rounds_ms(kRounds, run(engine::FusionBudgetLimits{}));
+  const Timing serial = bench::time_rounds_ms(kRounds, run(engine::FusionBudgetLimits{0, 0}));
   std::printf("\nEight replacements at full size\n");
   std::printf("  on the shared pool                    best %8.1f ms  median %8.1f ms\n", parallel.best,
               parallel.median);
