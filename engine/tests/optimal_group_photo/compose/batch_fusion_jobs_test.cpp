@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,8 +19,11 @@
 #include "optimal_group_photo/compose/clear_compose_caches.h"
 #include "optimal_group_photo/compose/square_painting_fusion.h"
 #include "optimal_group_photo/preview_base.h"
+#include "bridge/bridge_reader.h"
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
+#include "support/lp_test_faces.h"
+#include "support/recording_port.h"
 
 namespace engine {
 namespace {
@@ -221,6 +225,89 @@ TEST_F(BatchFusionJobTest, MalformedPackedBasesFail) {
   EXPECT_FALSE(preview_batch_from_packed(job(batch), short_of_a_pixel));
   EXPECT_FALSE(export_batch_packed(job(batch), std::span(short_of_a_pixel)));
   EXPECT_TRUE(target_boxes_.empty());
+}
+
+// The progress items that reached the port before its close marker.
+std::vector<bridge::ClusterProgress> progress_items_of(int64_t port) {
+  std::vector<bridge::ClusterProgress> items;
+  for (const auto& message : testing::RecordingPort::instance().received(port)) {
+    if (message.bytes.at(0) != 0) break;
+    bridge::BridgeReader reader(std::span<const uint8_t>(message.bytes).subspan(1), bridge::Direction::engine_to_app);
+    items.push_back(bridge::read<bridge::ClusterProgress>(reader));
+  }
+  return items;
+}
+
+// Stage, count, total, fraction (as float) and message of each item.
+void expect_progress_items(const std::vector<bridge::ClusterProgress>& got,
+                           const std::vector<bridge::ClusterProgress>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].stage, want[i].stage) << i;
+    EXPECT_EQ(got[i].current, want[i].current) << i;
+    EXPECT_EQ(got[i].total, want[i].total) << i;
+    EXPECT_NEAR(got[i].progress, want[i].progress, 1e-6) << i;
+    EXPECT_EQ(got[i].message, want[i].message) << i;
+  }
+}
+
+// One direct replacement of a drawn face by itself: the landmark fusion needs no model.
+class BatchFusionBridgeJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::RecordingPort::instance().install();
+    clear_optimal_group_photo_layer_cache();
+    clear_preview_base_cache();
+    photo_ = folder_.write("base.jpg", testing::encode_jpeg(testing::lp_face_photo(400, 400, 200, 200, 1), 0, 95));
+    op_.donor_image_path = photo_;
+    op_.target_face = testing::lp_drawn_face();
+    op_.donor_face = op_.target_face;
+    op_.fusion_mode = 1;
+    op_.expression_weight = 1;
+    op_.face_sharpen_amount = 0.2f;
+    op_.crop_scale = 2.3f;
+  }
+
+  testing::TempFolder folder_;
+  std::string photo_;
+  OgpReplaceOp op_;
+};
+
+TEST_F(BatchFusionBridgeJobTest, JpegExportPostsCountAndPercentItemsAndLeavesOkForOneTake) {
+  const int64_t port = testing::RecordingPort::instance().new_port();
+  {
+    const ProgressSinkOf<bridge::ClusterProgress> sink(port);
+    const auto reply = export_batch_with_progress(photo_, {op_}, (folder_.path() / "out.jpg").string(), 0, 90, sink);
+    ASSERT_TRUE(reply) << reply.error().message;
+  }
+  std::vector<bridge::ClusterProgress> want;
+  for (const double fraction : {0.87, 0.91, 0.96, 1.0}) {
+    want.push_back({"ogp_export_batch", 1, 1, fraction, ""});
+    want.push_back({"ogp_export_batch_percent", uint64_t(std::lround(fraction * 100)), 100, fraction, ""});
+  }
+  expect_progress_items(progress_items_of(port), want);
+  EXPECT_EQ(ogp_export_batch_slot().take().value_or("(empty)"), "ok");
+  const auto again = ogp_export_batch_slot().take();
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().message, "no export batch result available");
+}
+
+TEST_F(BatchFusionBridgeJobTest, PreviewPostsOneFaceReportAndLeavesThePackedPreview) {
+  const int64_t port = testing::RecordingPort::instance().new_port();
+  {
+    const ProgressSinkOf<bridge::ClusterProgress> sink(port);
+    const auto reply = preview_batch_with_progress(photo_, {op_}, sink);
+    ASSERT_TRUE(reply) << reply.error().message;
+  }
+  expect_progress_items(progress_items_of(port),
+                        {{"ogp_preview_batch", 1, 1, 0.85, "正在处理第1/1个人脸"},
+                         {"ogp_preview_batch_percent", 85, 100, 0.85, "正在处理第1/1个人脸"}});
+  const auto held = ogp_preview_batch_slot().take();
+  ASSERT_TRUE(held);
+  const auto image = unpack_packed_rgba(*held);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 400u);
+  EXPECT_EQ(image->height, 400u);
 }
 
 }  // namespace
