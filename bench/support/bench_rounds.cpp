@@ -28,4 +28,9 @@ BestAndMedian time_rounds(int rounds, const std::function<void()>& body) {
   return {seconds.front(), seconds[seconds.size() / 2]};
 }
 
+BestAndMedian time_rounds_ms(int rounds, const std::function<void()>& body) {
+  const BestAndMedian seconds = time_rounds(rounds, body);
+  return {seconds.best * 1e3, seconds.median * 1e3};
+}
+
 }  // namespace bench

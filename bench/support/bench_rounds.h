@@ -19,5 +19,7 @@ std::vector<double> run_seconds(int runs, const std::function<void()>& body);
 
 // One warm-up run of `body` outside the figures, then `rounds` timed runs; seconds.
 BestAndMedian time_rounds(int rounds, const std::function<void()>& body);
+// The same in milliseconds.
+BestAndMedian time_rounds_ms(int rounds, const std::function<void()>& body);
 
 }  // namespace bench

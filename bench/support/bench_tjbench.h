@@ -13,4 +13,9 @@ namespace bench {
 // warm-up), at the scaling factor `scale` ("1/2", "1/8") or full size when empty; none when tjbench cannot run.
 std::optional<double> tjbench_ms(const TempDir& folder, const std::string& photo, std::string_view scale);
 
+// Milliseconds of one RGB encode of the PPM at `quality` with chroma `subsampling` ("444", "420") plus one decode
+// of the result, from the "Compress" and "Decompress" frame rates; none when tjbench cannot run.
+std::optional<double> tjbench_roundtrip_ms(const TempDir& folder, const std::string& ppm, int quality,
+                                           std::string_view subsampling);
+
 }  // namespace bench

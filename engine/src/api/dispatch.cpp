@@ -26,8 +26,10 @@
 #include "ogp_ai_repaint/ai_reference_bridge.h"
 #include "ogp_ai_repaint/ai_upload_bridge.h"
 #include "ogp_retouch/clone_stamp_bridge_functions.h"
+#include "optimal_group_photo/compose/batch_fusion_jobs.h"
 #include "optimal_group_photo/compose/clear_compose_caches.h"
 #include "optimal_group_photo/compose/fusion_timeline.h"
+#include "optimal_group_photo/compose/inpaint_fusion_roi.h"
 #include "optimal_group_photo/expression_edit.h"
 #include "optimal_group_photo/fuse_replace_roi.h"
 #include "optimal_group_photo/landmark_enrichment.h"
@@ -128,6 +130,16 @@ constexpr DispatchTable make_dispatch_table() {
        compose_fusion_timeline_export_to_packed_with_progress>(table);
   wire<FunctionId::optimal_group_photo_compose_fusion_timeline_preview_with_progress,
        compose_fusion_timeline_preview_with_progress>(table);
+  wire<FunctionId::optimal_group_photo_export_apply_ops_to_jpeg, export_apply_ops_to_jpeg>(table);
+  wire<FunctionId::optimal_group_photo_export_batch_from_packed_with_progress, export_batch_from_packed_with_progress>(
+      table);
+  wire<FunctionId::optimal_group_photo_export_batch_packed_with_progress, export_batch_packed_with_progress>(table);
+  wire<FunctionId::optimal_group_photo_export_batch_with_progress, export_batch_with_progress>(table);
+  wire<FunctionId::optimal_group_photo_preview_apply_ops_to_packed, preview_apply_ops_to_packed>(table);
+  wire<FunctionId::optimal_group_photo_preview_batch_from_packed_with_progress,
+       preview_batch_from_packed_with_progress>(table);
+  wire<FunctionId::optimal_group_photo_preview_batch_with_progress, preview_batch_with_progress>(table);
+  wire<FunctionId::optimal_group_photo_prepare_inpaint_fusion_roi, prepare_inpaint_fusion_roi>(table);
   wire<FunctionId::optimal_group_photo_clone_stamp_apply, clone_stamp_apply_to_file>(table);
   wire<FunctionId::optimal_group_photo_clone_stamp_apply_to_packed, clone_stamp_apply_to_packed>(table);
   wire<FunctionId::optimal_group_photo_prepare_ai_inpaint_reference, prepare_ai_inpaint_reference>(table);

@@ -73,6 +73,37 @@ struct Declaration<FunctionId::optimal_group_photo_compose_fusion_timeline_previ
                     StreamOf<ClusterProgress> progress)> {};
 
 template <>
+struct Declaration<FunctionId::optimal_group_photo_export_apply_ops_to_jpeg>
+    : Declared<std::string(std::string base_path, std::vector<OgpReplaceOp> ops, std::string output_path,
+                           uint32_t max_long_side, uint32_t quality)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_export_batch_from_packed_with_progress>
+    : Declared<void(std::vector<uint8_t> packed_rgba, std::string base_path, std::vector<OgpReplaceOp> ops,
+                    StreamOf<ClusterProgress> progress)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_export_batch_packed_with_progress>
+    : Declared<void(std::string base_path, std::vector<OgpReplaceOp> ops, StreamOf<ClusterProgress> progress)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_export_batch_with_progress>
+    : Declared<void(std::string base_path, std::vector<OgpReplaceOp> ops, std::string output_path,
+                    uint32_t max_long_side, uint32_t quality, StreamOf<ClusterProgress> progress)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_preview_apply_ops_to_packed>
+    : Declared<std::vector<uint8_t>(std::string base_path, std::vector<OgpReplaceOp> ops)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_preview_batch_from_packed_with_progress>
+    : Declared<void(std::vector<uint8_t> packed_rgba, std::string base_path, std::vector<OgpReplaceOp> ops,
+                    StreamOf<ClusterProgress> progress)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_preview_batch_with_progress>
+    : Declared<void(std::string base_path, std::vector<OgpReplaceOp> ops, StreamOf<ClusterProgress> progress)> {};
+template <>
+struct Declaration<FunctionId::optimal_group_photo_prepare_inpaint_fusion_roi>
+    : Declared<OgpInpaintFusionRoiResult(std::string image_path, std::string restore_source_path, uint32_t width,
+                                         uint32_t height, float preview_width, float preview_height, FaceBox roi,
+                                         std::vector<OgpReplaceOp> ops, std::vector<OgpCloneStampStroke> strokes)> {};
+
+template <>
 struct Declaration<FunctionId::optimal_group_photo_clone_stamp_apply>
     : Declared<std::string(std::string photo_path, std::string original_path, std::vector<OgpCloneStampStroke> strokes,
                            std::string output_path, uint32_t quality, float reference_width, float reference_height)> {

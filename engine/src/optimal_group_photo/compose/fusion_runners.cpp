@@ -131,12 +131,27 @@ std::expected<RunnerOutcome, EngineError> run_fusion(const RunnerSetup& setup, c
   return out;
 }
 
+std::expected<std::optional<std::pair<float, float>>, EngineError> export_image_scale(const Rgb8Image& image,
+                                                                                      const std::string& base_path) {
+  auto full = read_image_dimensions(base_path);
+  if (!full) return std::unexpected(std::move(full.error()));
+  return image_scale_over_photo(image, *full);
+}
+
 void log_runner_stages(const RunnerTimes& t, size_t ops) {
   log_info(kLpLogModule, "[ogp] fuse_preview_stages scale_ms={} prep_ms={} layer_ms={} blend_ms={} ops={}",
            t.scale_ms, t.prep_ms, t.layer_ms, t.blend_ms, ops);
 }
 
 }  // namespace
+
+std::optional<std::pair<float, float>> image_scale_over_photo(const Rgb8Image& image, const ImageDimensions& photo) {
+  if (photo.width == 0 || photo.height == 0) return std::nullopt;
+  const float sx = float(image.width) / float(photo.width);
+  const float sy = float(image.height) / float(photo.height);
+  if (!std::isfinite(sx) || !std::isfinite(sy) || sx <= 0 || sy <= 0) return std::nullopt;
+  return std::pair{sx, sy};
+}
 
 uint32_t fusion_workers_for(uint64_t pixels, const FusionBudgetLimits& limits) {
   if (pixels <= limits.shared_pool_max_pixels) return 0;
@@ -176,16 +191,11 @@ std::expected<Rgb8Image, EngineError> fuse_preview(const FusePreviewRequest& req
 }
 
 std::expected<Rgb8Image, EngineError> fuse_export(const FuseExportRequest& request, const ReplaceOpFusion& fusion) {
-  auto full = read_image_dimensions(request.base_path);
-  if (!full) return std::unexpected(std::move(full.error()));
-  std::optional<std::pair<float, float>> scale;
-  if (full->width != 0 && full->height != 0) {
-    const float sx = float(request.image.width) / float(full->width);
-    const float sy = float(request.image.height) / float(full->height);
-    if (std::isfinite(sx) && std::isfinite(sy) && sx > 0 && sy > 0) scale = std::pair{sx, sy};
-  }
+  std::expected<std::optional<std::pair<float, float>>, EngineError> scale = request.scale;
+  if (!request.scale) scale = export_image_scale(request.image, request.base_path);
+  if (!scale) return std::unexpected(std::move(scale.error()));
   const size_t count = request.ops.size();
-  RunnerSetup setup{request.image, request.ops, request.base_path, std::nullopt, scale, false, true,
+  RunnerSetup setup{request.image, request.ops, request.base_path, std::nullopt, *scale, false, true,
                     "fuse_export", request.limits, [&](size_t finished) {
                       if (request.progress) request.progress("", 0.02f + 0.85f * float(finished) / float(count));
                     }};

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "image/image_dimensions.h"
 #include "optimal_group_photo/compose/replace_layer.h"
 
 namespace engine {
@@ -24,6 +25,9 @@ struct FusionBudgetLimits {
 
 // 0: the shared pool; 2: a pool of two threads built for the call; 1: the calling thread.
 uint32_t fusion_workers_for(uint64_t pixels, const FusionBudgetLimits& limits = {});
+
+// The image's size over its photo's displayed size per axis; none when a side gives no finite positive quotient.
+std::optional<std::pair<float, float>> image_scale_over_photo(const Rgb8Image& image, const ImageDimensions& photo);
 
 using FusionProgressFn = std::function<void(const std::string& text, float fraction)>;
 
@@ -45,6 +49,8 @@ struct FuseExportRequest {
   const std::string& base_path;
   FusionProgressFn progress;
   FusionBudgetLimits limits;
+  // Face coordinates to image pixels; without it the image is taken as the whole photo at its own size.
+  std::optional<std::pair<float, float>> scale = std::nullopt;
 };
 
 std::expected<Rgb8Image, EngineError> fuse_preview(const FusePreviewRequest& request,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "optimal_group_photo/compose/clear_compose_caches.h"
+#include "optimal_group_photo/compose/square_painting_fusion.h"
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
 
@@ -26,27 +27,30 @@ TEST(FusionWorkers, BudgetsByPixelCount) {
   EXPECT_EQ(defaults.two_threads_max_pixels, 150'000'000u);
 }
 
-// Op k paints its 4 × 4 square at (k·2, 0) in the value 10·(k + 1), full weight; ops with a sharpen amount
-// of -1 fail.
+TEST(ImageScaleOverPhoto, PairOnlyWhenBothSidesGiveAFinitePositiveQuotient) {
+  const struct {
+    const char* name;
+    uint32_t photo_width, photo_height;
+    std::optional<std::pair<float, float>> pair;
+  } cases[] = {
+      {"half size", 32, 16, std::pair{0.5f, 0.5f}},
+      {"photo width 0", 0, 16, std::nullopt},
+      {"photo height 0", 32, 0, std::nullopt},
+  };
+  const Rgb8Image image = testing::solid_rgb8(16, 8, 0, 0, 0);
+  for (const auto& c : cases) {
+    EXPECT_EQ(image_scale_over_photo(image, ImageDimensions{c.photo_width, c.photo_height}), c.pair) << c.name;
+  }
+  EXPECT_EQ(image_scale_over_photo(Rgb8Image{}, ImageDimensions{32, 16}), std::nullopt) << "an empty image";
+}
+
+// The fusion paints each op's square (square_painting_fusion).
 class FusionRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     clear_optimal_group_photo_layer_cache();
     donor_path_ = folder_.write("donor.jpg", testing::encode_jpeg(testing::solid_rgb8(8, 8, 9, 9, 9), 0, 90));
-    fusion_.fuse = [](const std::string&, const Rgb8Image& base, const Rgb8Image&, const DetectedFace&,
-                      const OgpReplaceOp& op) -> std::expected<FusedFaceResult, EngineError> {
-      if (op.face_sharpen_amount < 0) return std::unexpected(EngineError{"op failed", {}});
-      Rgb8Image fused = base;
-      const auto k = static_cast<uint32_t>(op.expression_weight);
-      for (uint32_t y = 0; y < 4; ++y) {
-        for (uint32_t x = k * 2; x < k * 2 + 4; ++x) {
-          for (uint32_t c = 0; c < 3; ++c) fused.pixels[(size_t{y} * base.width + x) * 3 + c] = uint8_t(10 * (k + 1));
-        }
-      }
-      return FusedFaceResult{std::move(fused), PasteRoi{k * 2, 0, 4, 4}, RoiMask{4, 4, std::vector<float>(48, 1.0f)}};
-    };
-    fusion_.weights = [](const OgpReplaceOp&, const DetectedFace&, const Rgb8Image&, const std::string&,
-                         PasteRoi) -> std::expected<RoiMask, EngineError> { return RoiMask{}; };
+    fusion_ = testing::square_painting_fusion();
   }
 
   std::vector<OgpReplaceOp> ops(size_t count) const {

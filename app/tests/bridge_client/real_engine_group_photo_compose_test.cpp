@@ -1,0 +1,235 @@
+// The best group photo's composition calls from the app against the real engine library: generated photos with a
+// drawn face whose 106 points travel with it, so the direct replacement needs no model.
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "bridge_client/engine_error_text.h"
+#include "bridge_client/engine_group_photo_compose_api.h"
+#include "bridge_client/real_engine_models_fixture.h"
+#include "bridge_client/stream_items.h"
+
+namespace test_support {
+namespace {
+
+using bridge::OgpFusionComposeStep;
+using bridge::OgpReplaceOp;
+
+// Points [first, last] of a 106-point layout on an ellipse around (cx, cy).
+void placeRing(std::vector<bridge::Point2F>& points, size_t first, size_t last, float cx, float cy, float rx,
+               float ry) {
+  for (size_t i = first; i <= last; ++i) {
+    const float a = 2.0f * std::numbers::pi_v<float> * float(i - first) / float(last - first + 1);
+    points[i] = {cx + rx * std::cos(a), cy + ry * std::sin(a)};
+  }
+}
+
+// A face of radius r centred at (cx, cy) in the 106-point layout: the jaw from temple to temple through the chin
+// in the layout's contour order, then brows, eyes, nose and mouth as rings; its five points beside them.
+bridge::FaceDetection composedFace(float cx, float cy, float r) {
+  constexpr size_t kContourWalk[33] = {1,  9,  10, 11, 12, 13, 14, 15, 16, 2,  3,  4,  5,  6,  7,  8, 0,
+                                       24, 23, 22, 21, 20, 19, 18, 32, 31, 30, 29, 28, 27, 26, 25, 17};
+  std::vector<bridge::Point2F> points(106);
+  for (size_t j = 0; j < 33; ++j) {
+    const float a = std::numbers::pi_v<float> * (1.0f - float(j) / 32.0f);
+    points[kContourWalk[j]] = {cx + r * std::cos(a), cy + r * std::sin(a)};
+  }
+  const bridge::Point2F leftEye{cx - r * 0.35f, cy - r * 0.3f}, rightEye{cx + r * 0.35f, cy - r * 0.3f};
+  const bridge::Point2F mouth{cx, cy + r * 0.5f};
+  placeRing(points, 43, 51, leftEye.x, leftEye.y - r * 0.2f, r * 0.15f, r * 0.04f);
+  placeRing(points, 97, 105, rightEye.x, rightEye.y - r * 0.2f, r * 0.15f, r * 0.04f);
+  placeRing(points, 33, 42, leftEye.x, leftEye.y, r * 0.1f, r * 0.06f);
+  placeRing(points, 87, 96, rightEye.x, rightEye.y, r * 0.1f, r * 0.06f);
+  placeRing(points, 72, 86, cx, cy + r * 0.1f, r * 0.08f, r * 0.15f);
+  placeRing(points, 52, 71, mouth.x, mouth.y, r * 0.33f, r * 0.13f);
+  bridge::FaceDetection face;
+  face.box = {cx - r, cy - r, 2 * r, 2 * r};
+  face.score = 1;
+  face.landmarks = bridge::FaceLandmark{leftEye, rightEye, {cx, cy + r * 0.1f}, {mouth.x - r * 0.3f, mouth.y},
+                                        {mouth.x + r * 0.3f, mouth.y}, points};
+  return face;
+}
+
+// One EXIF field (orientation 1) as an APP1 segment, so that an export has something to carry over.
+QByteArray exifApp1() {
+  const char tiff[] = "II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x01\0\0\0\0\0\0\0";
+  QByteArray payload("Exif\0\0", 6);
+  payload.append(tiff, sizeof(tiff) - 1);
+  QByteArray segment("\xFF\xE1", 2);
+  const int length = int(payload.size()) + 2;
+  segment.append(char(length >> 8)).append(char(length & 0xFF)).append(payload);
+  return segment;
+}
+
+// Width and height from a packed RGBA buffer's header.
+QSize packedSize(const QByteArray& packed) {
+  uint32_t header[2] = {0, 0};
+  if (packed.size() >= 8) std::memcpy(header, packed.constData(), 8);
+  return QSize(int(header[0]), int(header[1]));
+}
+
+QRgb packedPixel(const QByteArray& packed, int x, int y) {
+  const int width = packedSize(packed).width();
+  const auto* p = reinterpret_cast<const uchar*>(packed.constData()) + 8 + (qsizetype(y) * width + x) * 4;
+  return qRgb(p[0], p[1], p[2]);
+}
+
+class GroupPhotoComposeOnRealEngine : public RealEngineModelsTest {
+ protected:
+  static constexpr float kFaceX = 600, kFaceY = 500, kFaceRadius = 120;
+  static constexpr QPointF kMouth{kFaceX, kFaceY + kFaceRadius * 0.5};
+
+  // A grey photo with a face, its mouth dark or not; JPEG with EXIF.
+  QString writeFacePhoto(const QString& name, QSize size, bool darkMouth) {
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(QColor(90, 110, 130));
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(230, 190, 160));
+    painter.drawEllipse(QPointF(kFaceX, kFaceY), kFaceRadius, kFaceRadius);
+    painter.setBrush(QColor(20, 20, 20));
+    painter.drawEllipse(QPointF(kFaceX - kFaceRadius * 0.35, kFaceY - kFaceRadius * 0.3), 12, 7);
+    painter.drawEllipse(QPointF(kFaceX + kFaceRadius * 0.35, kFaceY - kFaceRadius * 0.3), 12, 7);
+    if (darkMouth) painter.drawEllipse(kMouth, 40, 16);
+    painter.end();
+    QByteArray jpeg;
+    {
+      QBuffer buffer(&jpeg);
+      EXPECT_TRUE(image.save(&buffer, "JPG", 95));
+    }
+    jpeg.insert(2, exifApp1());
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpeg);
+    return path;
+  }
+
+  OgpReplaceOp directReplace(const QString& donorPath) const {
+    OgpReplaceOp op;
+    op.donor_image_path = donorPath.toStdString();
+    op.target_face = composedFace(kFaceX, kFaceY, kFaceRadius);
+    op.donor_face = composedFace(kFaceX, kFaceY, kFaceRadius);
+    op.fusion_mode = 1;
+    op.expression_weight = 1;
+    op.face_sharpen_amount = 0.2f;
+    op.crop_scale = 2.3f;
+    return op;
+  }
+
+  // A green patch over 200 × 150 pixels at (1500, 1000) of the base.
+  OgpFusionComposeStep greenPatch() {
+    QImage patch(200, 150, QImage::Format_RGB888);
+    patch.fill(QColor(20, 220, 40));
+    const QString path = folder.filePath("patch.png");
+    EXPECT_TRUE(patch.save(path, "PNG"));
+    OgpFusionComposeStep step;
+    step.kind = 1;
+    step.patch_path = path.toStdString();
+    step.crop_context = {1500, 1000, 200, 150, 1500, 1000, 200, 150, 1, 200, 150, 0, 0};
+    return step;
+  }
+};
+
+TEST_F(GroupPhotoComposeOnRealEngine, TimelinePreviewExportAndRegionOfADirectReplacementAndAPatch) {
+  const QString base = writeFacePhoto("base.jpg", QSize(2400, 1600), false);
+  const QString donor = writeFacePhoto("donor.jpg", QSize(2400, 1600), true);
+  const std::vector<OgpFusionComposeStep> steps{{0, {directReplace(donor)}, "", {}}, greenPatch()};
+
+  EXPECT_EQ(runUntilDone(EngineApi::optimalGroupPhotoWarmPreviewBase(base)), QStringLiteral("ok"));
+  std::vector<bridge::ClusterProgress> progress;
+  const QByteArray preview = runUntilDone(EngineApi::composeFusionTimelinePreview(
+      base, steps, [&](const bridge::ClusterProgress& item) { progress.push_back(item); }));
+  ASSERT_EQ(packedSize(preview), QSize(2400, 1600));
+  EXPECT_FALSE(progress.empty());
+  EXPECT_LT(qGray(packedPixel(preview, int(kMouth.x()), int(kMouth.y()))), 100) << "the donor's mouth came over";
+  EXPECT_GT(qGray(packedPixel(preview, 100, 100)), 90) << "far from the face the photo stays";
+  const QRgb patched = packedPixel(preview, 1600, 1075);
+  EXPECT_GT(qGreen(patched), 150);
+  EXPECT_LT(qRed(patched), 100);
+
+  const QString exported = folder.filePath("成片.jpg");
+  runUntilDone(readToEnd(EngineApi::optimalGroupPhotoComposeFusionTimelineExportToJpegWithProgress(
+      base, steps, exported, 2000, 95)));
+  QProcess djpeg;
+  djpeg.start("djpeg", {"-ppm", exported});
+  ASSERT_TRUE(djpeg.waitForFinished(60000));
+  const QImage decoded = QImage::fromData(djpeg.readAllStandardOutput(), "PPM");
+  EXPECT_EQ(decoded.size(), QSize(2000, 1333));
+  QFile written(exported);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(written.read(4096).contains(QByteArray("Exif\0\0", 6)));
+
+  const bridge::OgpCloneStampStroke blur{{300, 250, 320, 250}, 10, 0, 0, 1, 1, 2, 1};
+  const auto region = runUntilDone(EngineApi::optimalGroupPhotoPrepareInpaintFusionRoi(
+      base, base, 2400, 1600, 1200, 800, OgpRectF{400.5, 300, 400, 400}, {directReplace(donor)}, {blur}));
+  EXPECT_EQ(region.origin_x, 400u);
+  EXPECT_EQ(region.origin_y, 300u);
+  EXPECT_EQ(region.width, 400u);
+  EXPECT_EQ(region.height, 400u);
+  const QByteArray regionPacked(reinterpret_cast<const char*>(region.packed_rgba.data()),
+                                qsizetype(region.packed_rgba.size()));
+  EXPECT_LT(qGray(packedPixel(regionPacked, int(kMouth.x()) - 400, int(kMouth.y()) - 300)), 100)
+      << "the face landed at its place in the region";
+
+  const QByteArray crop =
+      runUntilDone(EngineApi::optimalGroupPhotoExpressionEditSourceCropPreview(base, composedFace(kFaceX, kFaceY, kFaceRadius), 2.3f));
+  EXPECT_TRUE(crop.startsWith("\xFF\xD8"));
+  runUntilDone(EngineApi::optimalGroupPhotoClearPreviewBaseCache());
+  runUntilDone(EngineApi::clearOptimalGroupPhotoLayerCache());
+  EXPECT_EQ(engineErrorOf(EngineApi::takeOptimalGroupPhotoPreviewBatchResult()),
+            QStringLiteral("no preview batch result available"));
+}
+
+TEST_F(GroupPhotoComposeOnRealEngine, TwoOverlappingPreviewsEachReturnTheirOwnPhoto) {
+  const QString first = writeFacePhoto("一.jpg", QSize(1200, 900), false);
+  const QString second = writeFacePhoto("二.jpg", QSize(1000, 800), false);
+  const QString donor = writeFacePhoto("donor.jpg", QSize(1200, 900), true);
+  const std::vector<OgpFusionComposeStep> steps{{0, {directReplace(donor)}, "", {}}};
+  auto firstPreview = EngineApi::composeFusionTimelinePreview(first, steps);
+  auto secondPreview = EngineApi::composeFusionTimelinePreview(second, steps);
+  EXPECT_EQ(packedSize(runUntilDone(std::move(secondPreview))), QSize(1000, 800));
+  EXPECT_EQ(packedSize(runUntilDone(std::move(firstPreview))), QSize(1200, 900));
+
+  const QString saved = folder.filePath("fused.jpg");
+  ASSERT_TRUE(QImage(1200, 900, QImage::Format_RGB888).save(saved, "JPG"));
+  EXPECT_EQ(packedSize(runUntilDone(EngineApi::optimalGroupPhotoLoadFusedPreviewJpegToPacked(saved, 1200, 900))),
+            QSize(1200, 900));
+}
+
+TEST_F(GroupPhotoComposeOnRealEngine, SmartReplaceExpressionCropAndWarmUpOnTheReanimationPack) {
+  loadContractModel("live_portrait", "VEXILO_APP_LIVE_PORTRAIT_MODELS_DIR", "live_portrait/stitching.onnx");
+  const QString base = writeFacePhoto("base.jpg", QSize(1200, 900), false);
+  const QString donor = writeFacePhoto("donor.jpg", QSize(1200, 900), true);
+  const bridge::FaceDetection face = composedFace(kFaceX, kFaceY, kFaceRadius);
+  EXPECT_EQ(runUntilDone(EngineApi::optimalGroupPhotoWarmLpLandmarks(base, face, true)), QStringLiteral("ok"));
+  EXPECT_EQ(runUntilDone(EngineApi::optimalGroupPhotoWarmLpLandmarks(donor, face, false)), QStringLiteral("ok"));
+
+  bridge::OgpExpressionControls smile;
+  smile.smile = 0.8f;
+  smile.crop_factor = 2.3f;
+  const QImage crop = QImage::fromData(
+      runUntilDone(EngineApi::optimalGroupPhotoExpressionEditCropPreview(base, face, smile, 0.5f)), "JPG");
+  ASSERT_FALSE(crop.isNull());
+  EXPECT_LE(std::max(crop.width(), crop.height()), 640);
+
+  OgpReplaceOp smart = directReplace(donor);
+  smart.fusion_mode = 0;
+  const QByteArray preview = runUntilDone(EngineApi::composeFusionTimelinePreview(base, {{0, {smart}, "", {}}}));
+  EXPECT_EQ(packedSize(preview), QSize(1200, 900));
+}
+
+}  // namespace
+}  // namespace test_support
