@@ -7,7 +7,8 @@ std::expected<WorkingRgb, std::string> gpu_grade_chain(const WorkingRgb&, const 
   return std::unexpected(std::string("color_grade 不可用"));
 }
 
-std::expected<std::vector<float>, std::string> gpu_expand_combine(std::span<const float>, std::span<const ExpandCombineAffine>,
+std::expected<std::vector<float>, std::string> gpu_expand_combine(std::span<const float>,
+                                                                  std::span<const ExpandCombineAffine>,
                                                                   const ExpandCombineRegion&) {
   return std::unexpected(std::string("expand_combine 不可用"));
 }
@@ -21,8 +22,8 @@ std::expected<DisplacementField, std::string> gpu_band_stretch(std::span<const B
   return std::unexpected(std::string("band_stretch 不可用"));
 }
 
-std::expected<WorkingRgb, std::string> gpu_stage_b(const WorkingRgb&, const FloatGrid&, const FloatGrid&, const StageBValues&,
-                                                   const std::optional<SkinUnifyParams>&) {
+std::expected<WorkingRgb, std::string> gpu_stage_b(const WorkingRgb&, const FloatGrid&, const FloatGrid&,
+                                                   const StageBValues&, const std::optional<SkinUnifyParams>&) {
   return std::unexpected(std::string("stage_b 不可用"));
 }
 
