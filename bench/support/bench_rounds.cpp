@@ -1,6 +1,7 @@
 #include "support/bench_rounds.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "support/bench_timing.h"
 
@@ -26,6 +27,11 @@ BestAndMedian time_rounds(int rounds, const std::function<void()>& body) {
   std::vector<double> seconds = run_seconds(rounds, body);
   std::ranges::sort(seconds);
   return {seconds.front(), seconds[seconds.size() / 2]};
+}
+
+BestAndMedian memcpy_rounds(int rounds, const std::vector<float>& values) {
+  std::vector<float> target(values.size());
+  return time_rounds(rounds, [&] { std::memcpy(target.data(), values.data(), values.size() * sizeof(float)); });
 }
 
 }  // namespace bench

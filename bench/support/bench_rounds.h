@@ -20,4 +20,7 @@ std::vector<double> run_seconds(int runs, const std::function<void()>& body);
 // One warm-up run of `body` outside the figures, then `rounds` timed runs; seconds.
 BestAndMedian time_rounds(int rounds, const std::function<void()>& body);
 
+// time_rounds of one memcpy of `values` into a buffer of their size: the floor a pass over them is read against.
+BestAndMedian memcpy_rounds(int rounds, const std::vector<float>& values);
+
 }  // namespace bench
