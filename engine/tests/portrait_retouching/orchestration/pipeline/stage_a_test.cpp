@@ -235,6 +235,28 @@ TEST_F(StageATest, WithoutTheGeneratorOnlyTheGrayLayersAreSkipped) {
   EXPECT_EQ(result.data, run_stage_a_or_fail(stage_a_params(1, 0, 1, 1, 0), noSmoothing).data);
 }
 
+TEST_F(StageATest, AFailedPredictionEndsTheStageAndKeepsTheLayersStoredBefore) {
+  // A pose model stands in for the generator: its runs fail on the generator's input or give no layer shape.
+  const auto loaded = load_model_by_id("portrait_generator", test_model("rtmpose/rtmpose_standing.onnx"), "");
+  ASSERT_TRUE(loaded.has_value()) << loaded.error().text();
+  for (const bool faceLayerCached : {false, true}) {
+    SCOPED_TRACE(faceLayerCached ? "body prediction fails" : "face prediction fails");
+    PipelineContext context = stage_a_context({.parsing = false, .skin = 1.0f});
+    if (faceLayerCached) {
+      context.face_gray_layers[0] = GrayLayer{{1, 1, 32, 32}, std::vector<float>(32 * 32, 0.8f)};
+      context.face_gray_layers_flaw_degree = 0.0f;
+    }
+    LogCapture log;
+    const auto result = run_stage_a(stage_a_params(0, 0.5f, 0, 0, 0.5f), context);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_FALSE(result.error().message.empty());
+    EXPECT_TRUE(log.lines_containing("[A] 完成").empty());
+    EXPECT_TRUE(log.lines_containing("[A] 身体磨皮完成").empty());
+    EXPECT_EQ(is_marked(context.face_gray_layers[0]), faceLayerCached);
+    EXPECT_FALSE(context.body_gray_layer.has_value());
+  }
+}
+
 TEST_F(StageATest, ARegionPastTheEdgeIsPastedOnlyInsideTheImage) {
   struct Case {
     uint32_t x0, y0;
