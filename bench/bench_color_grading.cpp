@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -138,10 +137,7 @@ int main() {
   tbb::task_arena arena(kThreads);
   tbb::task_arena single(1);
 
-  std::vector<float> target(image.data.size());
-  const bench::BestAndMedian copy = bench::time_rounds(kRounds, [&] {
-    std::memcpy(target.data(), image.data.data(), image.data.size() * sizeof(float));
-  });
+  const bench::BestAndMedian copy = bench::memcpy_rounds(kRounds, image.data);
   const double floor_ms = copy.best * 1e3;
   std::printf("2000x1333 float image, %d threads, best / median of %d rounds\n", kThreads, kRounds);
   std::printf("  memcpy of the image (%.0f MB):   %7.2f / %7.2f ms\n",

@@ -1,6 +1,7 @@
 #include "support/bench_rounds.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "support/bench_timing.h"
 
@@ -31,6 +32,11 @@ BestAndMedian time_rounds(int rounds, const std::function<void()>& body) {
 BestAndMedian time_rounds_ms(int rounds, const std::function<void()>& body) {
   const BestAndMedian seconds = time_rounds(rounds, body);
   return {seconds.best * 1e3, seconds.median * 1e3};
+}
+
+BestAndMedian memcpy_rounds(int rounds, const std::vector<float>& values) {
+  std::vector<float> target(values.size());
+  return time_rounds(rounds, [&] { std::memcpy(target.data(), values.data(), values.size() * sizeof(float)); });
 }
 
 }  // namespace bench

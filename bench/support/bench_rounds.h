@@ -22,4 +22,7 @@ BestAndMedian time_rounds(int rounds, const std::function<void()>& body);
 // The same in milliseconds.
 BestAndMedian time_rounds_ms(int rounds, const std::function<void()>& body);
 
+// time_rounds of one memcpy of `values` into a buffer of their size: the floor a pass over them is read against.
+BestAndMedian memcpy_rounds(int rounds, const std::vector<float>& values);
+
 }  // namespace bench

@@ -147,10 +147,16 @@ Rgb3f srgb_plain_to_working(Rgb3f encoded) {
 }
 
 WorkingRgb working_rgb_from_rgb8(const Rgb8Image& image) {
+  // The decode of every byte, once: the same values as decoding each pixel, without a pow per channel.
+  static const std::array<float, 256> decoded = [] {
+    std::array<float, 256> table{};
+    for (size_t b = 0; b < table.size(); ++b) table[b] = srgb_decode(static_cast<float>(b) * kInv255);
+    return table;
+  }();
   WorkingRgb out{std::vector<float>(size_t{image.width} * image.height * 3), image.width, image.height};
   for_each_pixel(size_t{image.width} * image.height, [&](size_t i) {
     const uint8_t* p = image.pixels.data() + i * 3;
-    const Rgb3f w = srgb_pixel_to_working({p[0] * kInv255, p[1] * kInv255, p[2] * kInv255});
+    const Rgb3f w = apply(srgb_to_prophoto_matrix(), {decoded[p[0]], decoded[p[1]], decoded[p[2]]});
     std::copy(w.begin(), w.end(), out.data.begin() + static_cast<ptrdiff_t>(i * 3));
   });
   return out;

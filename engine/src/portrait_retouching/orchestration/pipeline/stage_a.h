@@ -1,0 +1,22 @@
+// Stage A of the retouch pipeline: per face, on its crop square, the flaw blend, the gray-layer smoothing
+// and the neutral-gray smoothing, pasted back; then the body's flaw blend and gray-layer smoothing under
+// the body mask. Gray layers are predicted once and kept in the context, so a strength change costs one
+// blend pass.
+#pragma once
+
+#include <expected>
+
+#include "image/working_rgb.h"
+#include "portrait_retouching/orchestration/pipeline_context.h"
+#include "portrait_retouching/params/retouch_params.h"
+#include "runtime/engine_error.h"
+
+namespace engine {
+
+// The new image from the context's base image (copied in a preview; taken in an export, which leaves a
+// 1 × 1 black placeholder) under the clamped `params`. Writes the context's gray layers and their flaw
+// strengths; an export also fills its face caches and releases its 8-bit source. Every failure ends the
+// stage; layers stored before it stay.
+std::expected<WorkingRgb, EngineError> run_stage_a(const RetouchParams& params, PipelineContext& context);
+
+}  // namespace engine
