@@ -25,7 +25,7 @@ if(VEXILO_MOLD)
 endif()
 
 # Unity batches: a target's sources compiled a few at a time in one translation unit.
-set(VEXILO_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (0 turns unity builds off)")
+set(VEXILO_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch (0 turns unity builds off)")
 
 # Compiles TARGET's sources in unity batches.
 function(vexilo_unity target)

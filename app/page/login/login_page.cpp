@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kTitleBarHeight = 42;
+constexpr int kLoginTitleBarHeight = 42;
 
 }  // namespace
 
@@ -90,15 +90,15 @@ void LoginPage::_buildContent() {
   halves->addWidget(right, 1);
 
   _titleBar = new MyTitleBar(TitleBarButtons{.minimise = true, .maximise = false, .close = true}, this);
-  _titleBar->setFixedHeight(kTitleBarHeight);
-  _titleBar->setGeometry(0, 0, width(), kTitleBarHeight);
+  _titleBar->setFixedHeight(kLoginTitleBarHeight);
+  _titleBar->setGeometry(0, 0, width(), kLoginTitleBarHeight);
   _titleBar->raise();
   _titleBar->show();
 }
 
 void LoginPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (_titleBar != nullptr) _titleBar->setGeometry(0, 0, width(), kTitleBarHeight);
+  if (_titleBar != nullptr) _titleBar->setGeometry(0, 0, width(), kLoginTitleBarHeight);
 }
 
 void LoginPage::_openAgreement() {

@@ -25,7 +25,7 @@
 namespace {
 
 const QColor kBackground(16, 16, 18);
-constexpr int kTitleBarHeight = 42;
+constexpr int kSplashTitleBarHeight = 42;
 constexpr int kInset = 30;
 
 QLabel* textLabel(const QString& text, int pixelSize, double opacity, QWidget* parent, bool bold = false) {
@@ -83,7 +83,7 @@ void SplashPage::buildContent() {
 
   _column = new QWidget(_content);
   auto* column = new QVBoxLayout(_column);
-  column->setContentsMargins(kInset, kTitleBarHeight, kInset, kInset);
+  column->setContentsMargins(kInset, kSplashTitleBarHeight, kInset, kInset);
   auto* brand = new QHBoxLayout;
   auto* logo = new QLabel(_column);
   // The logo ships in the resources folder; a build without it shows the title alone.
@@ -128,7 +128,7 @@ void SplashPage::layoutContent() {
   _backdrop->setGeometry(rect());
   _shade->setGeometry(leftHalf);
   _column->setGeometry(leftHalf);
-  _titleBar->setGeometry(0, 0, width(), kTitleBarHeight);
+  _titleBar->setGeometry(0, 0, width(), kSplashTitleBarHeight);
   _titleBar->raise();
 }
 

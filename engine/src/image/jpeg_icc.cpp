@@ -15,7 +15,7 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kLogModule = "vexilo_ai_native::common::jpeg_color";
+constexpr std::string_view kJpegColorLogModule = "vexilo_ai_native::common::jpeg_color";
 constexpr std::array<uint8_t, 12> kIccSignature = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
 constexpr uint16_t kColorSpaceSrgb = 1;
 constexpr uint16_t kColorSpaceUncalibrated = 65535;
@@ -152,7 +152,7 @@ std::expected<Rgb8Image, EngineError> jpeg_icc_to_srgb(Rgb8Image image, std::spa
     if (!adobe) return std::unexpected(std::move(adobe.error()));
     return convert_with(std::move(image), adobe->get());
   }
-  log_debug(kLogModule, "未知 EXIF ColorSpace={}，跳过 ICC 转换", *color_space);
+  log_debug(kJpegColorLogModule, "未知 EXIF ColorSpace={}，跳过 ICC 转换", *color_space);
   return image;
 }
 

@@ -15,7 +15,7 @@
 namespace {
 
 
-void logUncaught(std::exception_ptr error) {
+void logUncaughtSidebarError(std::exception_ptr error) {
   qWarning().noquote() << "Photo sidebar operation failed:" << fcErrorText(error);
 }
 
@@ -29,7 +29,7 @@ QCoro::Task<> reportingFailure(QCoro::Task<> task, FcImageDetailSidebarContext::
 
 FcImageDetailSidebarContext withDefaults(FcImageDetailSidebarContext context) {
   Q_ASSERT(context.events != nullptr && context.clock && context.loadFaces && context.loadClusterName);
-  if (!context.uncaught) context.uncaught = logUncaught;
+  if (!context.uncaught) context.uncaught = logUncaughtSidebarError;
   return context;
 }
 

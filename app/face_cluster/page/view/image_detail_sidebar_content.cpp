@@ -21,7 +21,7 @@ constexpr int kOwnRowSpacing = 20;
 constexpr int kValueMaxLines = 3;
 constexpr char kWhite60[] = "rgba(255,255,255,0.6)";
 
-QWidget* divider(QWidget* parent) {
+QWidget* sidebarDivider(QWidget* parent) {
   auto* line = new QWidget(parent);
   line->setFixedHeight(1);
   line->setAttribute(Qt::WA_StyledBackground);
@@ -108,7 +108,7 @@ std::unique_ptr<QWidget> ImageDetailSidebar::_buildDetails(const ImageModel& ima
   if (image.width && image.height)
     item(QStringLiteral("图片尺寸"), QStringLiteral("%1 × %2").arg(*image.width).arg(*image.height), false);
   if (image.fileSize) item(QStringLiteral("文件大小"), fcFormatFileSize(*image.fileSize), false);
-  layout->addWidget(divider(body));
+  layout->addWidget(sidebarDivider(body));
   layout->addWidget(_buildFacesContent().release());
   layout->addStretch(1);
   scroll->setWidget(body);
@@ -148,7 +148,7 @@ std::unique_ptr<QWidget> ImageDetailSidebar::_buildFacesContent() {
   }
   if (!groups.others.empty()) {
     const bool afterOwn = ownSection || unclassifiedSection;
-    if (afterOwn) layout->addWidget(divider(box.get()));
+    if (afterOwn) layout->addWidget(sidebarDivider(box.get()));
     auto* row = new QHBoxLayout();
     row->addWidget(heading(afterOwn ? QStringLiteral("其他头像") : QStringLiteral("头像")));
     row->addStretch(1);

@@ -90,7 +90,7 @@ std::expected<void, std::string> read_palette(ByteSource& source, uint32_t heade
   return {};
 }
 
-std::expected<BmpHeader, std::string> read_header(ByteSource& source) {
+std::expected<BmpHeader, std::string> read_bmp_header(ByteSource& source) {
   std::array<uint8_t, 18> head{};
   if (auto read = source.read_exact(0, head); !read) return std::unexpected("BMP: " + read.error());
   if (head[0] != 'B' || head[1] != 'M') return std::unexpected(std::string("BMP: no BM signature"));
@@ -196,7 +196,7 @@ class BmpDecoder final : public ImageDecoder {
 }  // namespace
 
 DecoderResult make_bmp_decoder(ByteSource& source, CodecLimits limits) {
-  auto header = read_header(source);
+  auto header = read_bmp_header(source);
   if (!header) return std::unexpected(header.error());
   return std::make_unique<BmpDecoder>(source, limits, std::move(*header));
 }

@@ -23,7 +23,7 @@ bool is_start_of_frame(uint8_t marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-std::expected<FrameHeader, std::string> read_header(ByteSource& source) {
+std::expected<FrameHeader, std::string> read_jpeg_frame_header(ByteSource& source) {
   std::array<uint8_t, 2> soi{};
   if (auto read = source.read_exact(0, soi); !read) return std::unexpected("JPEG: " + read.error());
   if (soi[0] != 0xFF || soi[1] != 0xD8) return std::unexpected(std::string("JPEG: no start of image marker"));
@@ -129,7 +129,7 @@ class JpegDecoder final : public ImageDecoder {
 }  // namespace
 
 DecoderResult make_jpeg_decoder(ByteSource& source, CodecLimits limits) {
-  auto header = read_header(source);
+  auto header = read_jpeg_frame_header(source);
   if (!header) return std::unexpected(header.error());
   return std::make_unique<JpegDecoder>(source, limits, *header);
 }
