@@ -3,9 +3,15 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "finish_test_process.h"
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  int result = 0;
+  {
+    QApplication app(argc, argv);  // gone before the leak check: what it owns is freed with it
+    result = RUN_ALL_TESTS();
+  }
+  vexilo::finish_test_process(result);
 }

@@ -8,6 +8,13 @@
 #include "bridge/codec.h"
 
 namespace engine::testing {
+namespace {
+
+// Only a guard against a hung job: the jobs of the end-to-end tests run real models and take a good part of a
+// minute on a busy two-core machine under the sanitizers.
+constexpr auto kArrivalLimit = std::chrono::minutes(5);
+
+}  // namespace
 
 RecordingPort& RecordingPort::instance() {
   static RecordingPort recorder;
@@ -50,7 +57,7 @@ int64_t RecordingPort::new_port() {
 
 std::vector<Received> RecordingPort::wait_for(int64_t port, size_t count) {
   std::unique_lock lock(mutex_);
-  const bool arrived = arrived_.wait_for(lock, std::chrono::minutes(1), [&] { return messages_[port].size() >= count; });
+  const bool arrived = arrived_.wait_for(lock, kArrivalLimit, [&] { return messages_[port].size() >= count; });
   EXPECT_TRUE(arrived) << "only " << messages_[port].size() << " of " << count << " messages reached port " << port;
   return messages_[port];
 }

@@ -1,0 +1,27 @@
+// How a test program ends once its tests have run: output flushed, the leak check run (under the address
+// sanitizer), then the process ended without its exit handlers. onnxruntime keeps a timer thread of its own
+// that lives until the process ends and reads onnxruntime's static data, which the exit handlers free; a
+// late wake-up of that thread during exit would read freed memory.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace vexilo {
+
+[[noreturn]] inline void finish_test_process(int result) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();  // reports and fails the program when memory leaked; nothing when leak checks are off
+#endif
+  std::_Exit(result);
+}
+
+}  // namespace vexilo
