@@ -189,10 +189,12 @@ std::expected<void, EngineError> run_ogp_import_batch(ImportBatchRequest request
                                                       const ImportBatchSteps& steps) {
   auto guard = ogp_import_batch_guard().lock();
   if (guard.poisoned()) return std::unexpected(poisoned_lock_error("ogp import pipeline guard"));
-  // Declared after the guard: the task leaves the registry before the next batch may start.
+  // Declared after the guard, so that both end before the next batch may start: the sink (its stream closes
+  // when it goes) and the task's entry in the registry.
+  const ImportProgressSink batch_sink = std::move(sink);
   const RunningTaskGuard task = register_running_task(kOgpImportTaskType);
   if (request.inputs.empty()) return last_ogp_import_result().store({});
-  return run_import_photos(request, sink, steps, task.task_id());
+  return run_import_photos(request, batch_sink, steps, task.task_id());
 }
 
 }  // namespace engine
