@@ -5,11 +5,12 @@
 namespace engine {
 
 FaceClassMap expand_parsing_classes(const FaceParsingEntry& entry, std::span<const uint64_t> ids, uint32_t width,
-                                    uint32_t height) {
+                                    uint32_t height, float scale) {
   FaceClassMap out;
   if (width == 0 || height == 0) return out;
   AlignedFaceMasks aligned;
   aligned.affine = entry.affine;
+  for (float& m : aligned.affine) m *= scale;
   for (uint64_t id : ids) {
     const auto found = entry.masks.find(static_cast<uint32_t>(id));
     if (found != entry.masks.end()) aligned.masks.emplace(id, found->second);
