@@ -52,6 +52,18 @@ void add_waist_centers(std::vector<Center>& centres, const BodyPose& pose, float
   add_horizontal_pairs(centres, s, hips - s, kWaistFractions, 0.8f * sigma, sigma, w * 0.024f * e);
 }
 
+// A limb from keypoint i to j and its width factor.
+struct BodyLimb {
+  std::size_t i;
+  std::size_t j;
+  float width_factor;
+};
+
+constexpr BodyLimb kArmLimbs[] = {{5, 7, 0.5f}, {7, 9, 0.4f}, {6, 8, 0.5f}, {8, 10, 0.4f}};
+constexpr BodyLimb kLegLimbs[] = {{11, 13, 0.45f}, {13, 15, 0.35f}, {12, 14, 0.45f}, {14, 16, 0.35f}};
+
+void add_limb_group(std::vector<Center>& centres, const BodyPose& pose, std::span<const BodyLimb> limbs, float slider);
+
 // Adds the centres' pushes to one row.
 void gather_row(std::span<const Center> centres, uint32_t width, std::size_t y, float* out) {
   const auto fy = static_cast<float>(y);
@@ -178,23 +190,22 @@ void add_limb_centers(std::vector<Center>& centres, const BodyPose& pose, std::s
   }
 }
 
+namespace {
+
+void add_limb_group(std::vector<Center>& centres, const BodyPose& pose, std::span<const BodyLimb> limbs, float slider) {
+  if (!(slider > 0.0f)) return;
+  for (const BodyLimb& limb : limbs) add_limb_centers(centres, pose, limb.i, limb.j, slider, limb.width_factor);
+}
+
+}  // namespace
+
 std::vector<Center> body_flow_centers(const BodyPose& pose, const BodySlimming& s) {
   std::vector<Center> centres;
   centres.reserve(128);
   add_neck_centers(centres, pose, s.neck);
-  if (s.arm > 0.0f) {
-    add_limb_centers(centres, pose, 5, 7, s.arm, 0.5f);
-    add_limb_centers(centres, pose, 7, 9, s.arm, 0.4f);
-    add_limb_centers(centres, pose, 6, 8, s.arm, 0.5f);
-    add_limb_centers(centres, pose, 8, 10, s.arm, 0.4f);
-  }
+  add_limb_group(centres, pose, kArmLimbs, s.arm);
   add_waist_centers(centres, pose, s.waist);
-  if (s.leg > 0.0f) {
-    add_limb_centers(centres, pose, 11, 13, s.leg, 0.45f);
-    add_limb_centers(centres, pose, 13, 15, s.leg, 0.35f);
-    add_limb_centers(centres, pose, 12, 14, s.leg, 0.45f);
-    add_limb_centers(centres, pose, 14, 16, s.leg, 0.35f);
-  }
+  add_limb_group(centres, pose, kLegLimbs, s.leg);
   return centres;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "portrait_retouching/face_reshaping/face_layout_fixture.h"
+#include "portrait_retouching/parsing_rect_fixture.h"
 #include "support/log_capture.h"
 
 namespace engine {
@@ -12,21 +13,10 @@ namespace {
 
 constexpr uint32_t kHairSide = 256;
 
-struct ImageRect {
-  int x0;
-  int y0;
-  int x1;  // exclusive
-  int y1;
-};
+using ImageRect = testing::ParsingRect;
 
 // Face space at twice the image scale: image (x, y) is face-space (2x, 2y).
-void draw_class(FaceParsingEntry& entry, uint32_t id, ImageRect r) {
-  auto& mask = entry.masks[id];
-  mask.resize(512 * 512, 0.0f);
-  for (int v = 2 * r.y0; v < 2 * r.y1; ++v)
-    for (int u = 2 * r.x0; u < 2 * r.x1; ++u)
-      if (u >= 0 && v >= 0 && u < 512 && v < 512) mask[static_cast<std::size_t>(v) * 512 + static_cast<std::size_t>(u)] = 1.0f;
-}
+void draw_class(FaceParsingEntry& entry, uint32_t id, ImageRect r) { testing::draw_parsing_rect(entry, id, r, 2); }
 
 FaceParsingEntry half_scale_entry() { return FaceParsingEntry{{0.5f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f}, {}}; }
 

@@ -2,25 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "portrait_retouching/parsing_rect_fixture.h"
+
 namespace engine {
 namespace {
 
 constexpr uint32_t kBrowSide = 120;
 
-struct BrowRect {
-  int x0;
-  int y0;
-  int x1;  // exclusive
-  int y1;
-};
+using BrowRect = testing::ParsingRect;
 
 // Face space at four times the image scale.
-void draw_brow_class(FaceParsingEntry& entry, uint32_t id, BrowRect r) {
-  auto& mask = entry.masks[id];
-  mask.resize(512 * 512, 0.0f);
-  for (int v = 4 * r.y0; v < 4 * r.y1; ++v)
-    for (int u = 4 * r.x0; u < 4 * r.x1; ++u) mask[static_cast<std::size_t>(v) * 512 + static_cast<std::size_t>(u)] = 1.0f;
-}
+void draw_brow_class(FaceParsingEntry& entry, uint32_t id, BrowRect r) { testing::draw_parsing_rect(entry, id, r, 4); }
 
 // Left brow (class 3) on the image's left, right brow (class 2) on its right; eyes 40 px apart.
 RetouchFace brow_face(BrowRect left = {30, 40, 50, 46}, BrowRect right = {70, 40, 90, 46}) {
