@@ -1,6 +1,7 @@
 #include "portrait_retouching/orchestration/flow_warp.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -34,8 +35,9 @@ struct BilinearTaps {
 
 // (sx, sy) already clamped to the image.
 inline BilinearTaps bilinear_taps(const Rgb8Image& source, float sx, float sy) {
-  const auto x0 = static_cast<uint32_t>(sx);
-  const auto y0 = static_cast<uint32_t>(sy);
+  // Through a signed conversion, which is one instruction; both lie in 0 … 2³¹.
+  const auto x0 = static_cast<uint32_t>(static_cast<int32_t>(sx));
+  const auto y0 = static_cast<uint32_t>(static_cast<int32_t>(sy));
   const uint32_t x1 = std::min(x0 + 1, source.width - 1);
   const uint32_t y1 = std::min(y0 + 1, source.height - 1);
   const uint8_t* row0 = source.pixels.data() + std::size_t{y0} * source.width * 3;
@@ -79,16 +81,34 @@ void flow_warp_row(const Rgb8Image& source, const DenseFlow& flow, uint32_t y, s
   const float last_y = static_cast<float>(source.height - 1);
   const float* f = flow.values.data() + std::size_t{y} * source.width * 2;
   const auto fy_row = static_cast<float>(y);
-  for (uint32_t x = 0; x < source.width; ++x) {
-    const float sx = std::min(std::max(0.0f, static_cast<float>(x) + f[2 * x]), last_x);
-    const float sy = std::min(std::max(0.0f, fy_row + f[2 * x + 1]), last_y);
-    const BilinearTaps t = bilinear_taps(source, sx, sy);
-    uint8_t* o = out.data() + std::size_t{x} * 3;
+  // Chunks of positions first, then the corner sums over the chunk: the second loop has no gathers left and
+  // vectorises; every value is formed exactly as in one pixel-by-pixel pass.
+  constexpr uint32_t kChunk = 64;
+  std::array<float, kChunk> fx, fy;
+  std::array<std::array<float, kChunk>, 12> taps;
+  for (uint32_t first = 0; first < source.width; first += kChunk) {
+    const uint32_t n = std::min(kChunk, source.width - first);
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t x = first + i;
+      const float sx = std::min(std::max(0.0f, static_cast<float>(x) + f[2 * x]), last_x);
+      const float sy = std::min(std::max(0.0f, fy_row + f[2 * x + 1]), last_y);
+      const BilinearTaps t = bilinear_taps(source, sx, sy);
+      fx[i] = t.fx;
+      fy[i] = t.fy;
+      for (int c = 0; c < 3; ++c) {
+        taps[c][i] = static_cast<float>(t.p00[c]);
+        taps[3 + c][i] = static_cast<float>(t.p10[c]);
+        taps[6 + c][i] = static_cast<float>(t.p01[c]);
+        taps[9 + c][i] = static_cast<float>(t.p11[c]);
+      }
+    }
     for (int c = 0; c < 3; ++c) {
-      const float v = ((static_cast<float>(t.p00[c]) * (1.0f - t.fx) * (1.0f - t.fy) + static_cast<float>(t.p10[c]) * t.fx * (1.0f - t.fy)) +
-                       static_cast<float>(t.p01[c]) * (1.0f - t.fx) * t.fy) +
-                      static_cast<float>(t.p11[c]) * t.fx * t.fy;
-      o[c] = warp_to_byte(v);
+      std::array<float, kChunk> v;
+      for (uint32_t i = 0; i < n; ++i)
+        v[i] = ((taps[c][i] * (1.0f - fx[i]) * (1.0f - fy[i]) + taps[3 + c][i] * fx[i] * (1.0f - fy[i])) +
+                taps[6 + c][i] * (1.0f - fx[i]) * fy[i]) +
+               taps[9 + c][i] * fx[i] * fy[i];
+      for (uint32_t i = 0; i < n; ++i) out[std::size_t{first + i} * 3 + static_cast<std::size_t>(c)] = warp_to_byte(v[i]);
     }
   }
 }
