@@ -133,7 +133,7 @@ void face_hair_warp_row(const Rgb8Image& source, const DisplacementField& field,
   }
 }
 
-WorkingRgb face_hair_warp(const WorkingRgb& image, std::span<const DisplacementField> face_fields,
+WorkingRgb face_hair_warp(WorkingRgb image, std::span<const DisplacementField> face_fields,
                           std::span<const DisplacementField> hair_fields, uint32_t width, uint32_t height) {
   const auto merged = union_warp_roi(face_fields, hair_fields, width, height);
   if (!merged) {

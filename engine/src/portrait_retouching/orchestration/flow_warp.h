@@ -12,8 +12,9 @@
 namespace engine {
 
 // Face fields, then hair fields. The GPU warps once by their sum; the CPU warps field by field, each one
-// reading the previous result, and keeps every write inside the image.
-WorkingRgb face_hair_warp(const WorkingRgb& image, std::span<const DisplacementField> face_fields,
+// reading the previous result, and keeps every write inside the image. With no field the image comes back
+// as it is.
+WorkingRgb face_hair_warp(WorkingRgb image, std::span<const DisplacementField> face_fields,
                           std::span<const DisplacementField> hair_fields, uint32_t width, uint32_t height);
 
 // The image warped by a full-image flow.

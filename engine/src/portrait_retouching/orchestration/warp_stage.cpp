@@ -191,20 +191,22 @@ std::optional<DenseFlow> neck_field_for(const PipelineContext& context, const Re
   return build_neck_field(width, height, pose, head, params.neck_length_adjust);
 }
 
-WorkingRgb warp_per_step(const PipelineContext& context, const WorkingRgb& image) {
-  WorkingRgb out = face_hair_warp(image, context.face_fields, context.hair_fields, image.width, image.height);
-  if (context.body_flow) out = flow_warp(out, *context.body_flow, image.width, image.height);
+WorkingRgb warp_per_step(const PipelineContext& context, WorkingRgb image) {
+  const uint32_t width = image.width;
+  const uint32_t height = image.height;
+  WorkingRgb out = face_hair_warp(std::move(image), context.face_fields, context.hair_fields, width, height);
+  if (context.body_flow) out = flow_warp(out, *context.body_flow, width, height);
   return out;
 }
 
 // The export's chain when it can run; the per-step path otherwise. `neck_merged` tells whether the neck is
 // done.
-WorkingRgb apply_field_warps(const PipelineContext& context, const RetouchParams& params, const WorkingRgb& image,
+WorkingRgb apply_field_warps(const PipelineContext& context, const RetouchParams& params, WorkingRgb image,
                              const std::optional<DenseFlow>& neck, bool& neck_merged) {
   neck_merged = false;
   const bool chain = context.export_mode && !(std::abs(params.brow_thickness_left) > 1e-6f) &&
                      !(std::abs(params.brow_thickness_right) > 1e-6f) && gpu_context_available();
-  if (!chain) return warp_per_step(context, image);
+  if (!chain) return warp_per_step(context, std::move(image));
   const auto merged = union_warp_roi(context.face_fields, context.hair_fields, image.width, image.height);
   if (!merged && !context.body_flow && !neck) {
     neck_merged = true;
@@ -217,7 +219,7 @@ WorkingRgb apply_field_warps(const PipelineContext& context, const RetouchParams
     return std::move(*warped);
   }
   log_warn(kRetouchLogModule, "[Warp] GPU 链失败，回退逐次 warp: {}", warped.error());
-  return warp_per_step(context, image);
+  return warp_per_step(context, std::move(image));
 }
 
 WorkingRgb apply_body_lengths(const PipelineContext& context, const RetouchParams& params, WorkingRgb image,
@@ -245,12 +247,12 @@ std::expected<WorkingRgb, std::string> run_warp_stage(PipelineContext& context, 
   update_body_flow(context, params, width, height);
   const std::optional<DenseFlow> neck = neck_field_for(context, params, width, height);
   bool neck_merged = false;
-  WorkingRgb warped = apply_field_warps(context, params, image, neck, neck_merged);
+  // The input moves through the steps; each step that resamples releases the image it read.
+  WorkingRgb warped = apply_field_warps(context, params, std::move(image), neck, neck_merged);
   if (std::abs(params.brow_thickness_left) > 1e-6f || std::abs(params.brow_thickness_right) > 1e-6f)
     apply_brow_thickness(warped, context.inference_cache.faces, params.brow_thickness_left, params.brow_thickness_right);
   warped = apply_body_lengths(context, params, std::move(warped), neck_merged, neck.has_value());
   log_info(kRetouchLogModule, "[Warp] 完成: {} ms", stage_ms_since(start));
-  image = WorkingRgb{};
   return warped;
 }
 
