@@ -20,4 +20,9 @@ struct BodyPose {
   bool operator==(const BodyPose&) const = default;
 };
 
+// Whether keypoint i exists and its score is above the minimum.
+inline bool keypoint_usable(const BodyPose& pose, std::size_t i) {
+  return i < kBodyKeypointCount && pose.scores[i] > kBodyKeypointMinScore;
+}
+
 }  // namespace engine

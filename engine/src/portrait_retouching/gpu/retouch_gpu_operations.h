@@ -11,6 +11,8 @@
 
 #include "image/float_grid.h"
 #include "image/working_rgb.h"
+#include "portrait_retouching/body_reshaping/body_flow_center.h"
+#include "portrait_retouching/body_reshaping/fbbr_precompute.h"
 #include "portrait_retouching/face_reshaping/warp_primitives.h"
 #include "portrait_retouching/params/retouch_params.h"
 #include "portrait_retouching/shared/displacement_field.h"
@@ -70,5 +72,26 @@ struct StageBValues {
 std::expected<WorkingRgb, std::string> gpu_stage_b(const WorkingRgb& image, const FloatGrid& skin_mask,
                                                    const FloatGrid& body_mask, const StageBValues& values,
                                                    const std::optional<SkinUnifyParams>& unify);
+
+// The image warped by a backward flow of interleaved (dx, dy) over the region (x0, y0, width × height) and
+// copied outside it. Takes the GPU context lock itself.
+std::expected<WorkingRgb, std::string> gpu_flow_warp(const WorkingRgb& image, std::span<const float> flow, int32_t x0,
+                                                     int32_t y0, uint32_t width, uint32_t height);
+
+// The export's warp chain on resident buffers: the merged face and hair field, the body flow and the neck
+// flow, each when given, in this order, with one upload and one read-back.
+std::expected<WorkingRgb, std::string> gpu_warp_chain(const WorkingRgb& image, const MergedField* merged,
+                                                      const DenseFlow* body, const DenseFlow* neck);
+
+// The model's body flow at image size scaled by `ai`, plus the centres' flow (weakened by the protect mask)
+// when there are centres. Called with the GPU context lock held.
+std::expected<DenseFlow, std::string> gpu_fused_body_flow_passes(const FbbrPrecompute& precompute,
+                                                                 std::span<const Center> centres, float ai,
+                                                                 const FloatGrid* protect);
+
+// The centres' flow over width × height, weakened by the protect mask and smoothed. Called with the GPU
+// context lock held.
+std::expected<DenseFlow, std::string> gpu_extra_flow_gather(std::span<const Center> centres, uint32_t width,
+                                                            uint32_t height, const FloatGrid* protect);
 
 }  // namespace engine

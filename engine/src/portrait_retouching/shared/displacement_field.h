@@ -28,4 +28,15 @@ struct DenseFlow {
   bool operator==(const DenseFlow&) const = default;
 };
 
+// Several region fields summed over the rectangle that holds them: width × height (dx, dy) pairs,
+// interleaved, row-major, the rectangle's top-left pixel at (x0, y0).
+struct MergedField {
+  std::vector<float> flow;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  int32_t x0 = 0;
+  int32_t y0 = 0;
+  bool operator==(const MergedField&) const = default;
+};
+
 }  // namespace engine

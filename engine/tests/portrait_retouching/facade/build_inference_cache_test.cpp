@@ -4,6 +4,7 @@
 
 #include <oneapi/tbb/task_arena.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "models/registry/loaded_models.h"
 #include "portrait_retouching/facade/build_inference_cache.h"
 #include "portrait_retouching/orchestration/face_precompute.h"
+#include "portrait_retouching/orchestration/warp_stage.h"
 #include "support/log_capture.h"
 #include "vexilo_test_paths.h"
 
@@ -317,6 +319,76 @@ TEST_F(InferenceCacheTest, TwoFacesAndAStandingPersonFillEverySlotAlikeOnOneAndE
     EXPECT_TRUE(cache.face_caches[i]->face_mesh_points);
   }
   expect_same_caches(cache, build(1));
+}
+
+// A warm photo with a fine pattern, so that moved pixels show, and pure blue hair above both faces.
+Rgb8Image textured_two_face_photo() {
+  Rgb8Image photo = warm_photo(480, 640);
+  for (std::size_t i = 0; i < photo.pixels.size(); ++i) {
+    const std::size_t pixel = i / 3;
+    photo.pixels[i] = static_cast<uint8_t>(photo.pixels[i] - (pixel % 480 * 7 + pixel / 480 * 3) % 24);
+  }
+  paint_rect(photo, 120, 10, 400, 55, kHairBlue);
+  return photo;
+}
+
+// Whether the pixel lies in some face or hair field's region or the body flow moves it.
+bool warp_may_move(const PipelineContext& context, uint32_t x, uint32_t y) {
+  auto inside = [&](const DisplacementField& f) {
+    return int64_t{x} >= f.x0 && int64_t{y} >= f.y0 && int64_t{x} < f.x0 + static_cast<int64_t>(f.width) &&
+           int64_t{y} < f.y0 + static_cast<int64_t>(f.height);
+  };
+  for (const auto* fields : {&context.face_fields, &context.hair_fields})
+    for (const DisplacementField& f : *fields)
+      if (inside(f)) return true;
+  if (!context.body_flow) return false;
+  const std::size_t k = (std::size_t{y} * context.body_flow->width + x) * 2;
+  return std::abs(context.body_flow->values[k]) > 1e-3f || std::abs(context.body_flow->values[k + 1]) > 1e-3f;
+}
+
+TEST_F(InferenceCacheTest, WarpStageMovesOnlyTheAffectedRegionsAndReusesItsFields) {
+  const Rgb8Image photo = textured_two_face_photo();
+  const std::vector<RetouchFace> faces = {face_at(120, 60, 110), face_at(280, 70, 100)};
+  RetouchInferenceCache cache = build_session_inference_cache(loaded_retouch_models(), photo, faces);
+  ASSERT_TRUE(cache.body_pose && cache.fbbr_precompute);
+  PipelineContext context = make_pipeline_context(working_rgb_from_rgb8(photo), std::move(cache), false);
+  RetouchParams params;
+  params.head_shrink_adjust = 0.6f;
+  params.hair_crown_adjust = 0.8f;
+  params.ai_body_reshaping = 0.7f;
+  params.waist_slimming = 0.6f;
+  const auto first = run_warp_stage(context, context.base_image, params);
+  ASSERT_TRUE(first);
+  context.prev_params = params;
+  EXPECT_FALSE(context.face_fields.empty());
+  EXPECT_FALSE(context.hair_fields.empty());
+  ASSERT_TRUE(context.body_flow);
+  const Rgb8Image out = *working_rgb_to_rgb8(*first);
+  std::size_t moved = 0;
+  for (uint32_t y = 0; y < photo.height; ++y)
+    for (uint32_t x = 0; x < photo.width; ++x) {
+      const std::size_t k = (std::size_t{y} * photo.width + x) * 3;
+      bool changed = false;
+      for (std::size_t c = 0; c < 3; ++c) changed = changed || std::abs(int{out.pixels[k + c]} - int{photo.pixels[k + c]}) > 1;
+      if (!changed) continue;
+      ++moved;
+      ASSERT_TRUE(warp_may_move(context, x, y)) << x << "," << y;
+    }
+  EXPECT_GT(moved, 100u);
+
+  const auto face_fields = context.face_fields;
+  const auto hair_fields = context.hair_fields;
+  const auto body_flow = context.body_flow;
+  LogCapture log;
+  const auto second = run_warp_stage(context, context.base_image, params);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->data, first->data);
+  EXPECT_TRUE(contains(log, "[Warp] 脸位移场: 使用缓存"));
+  EXPECT_TRUE(contains(log, "[Warp] 发际线/发量位移场: 使用缓存"));
+  EXPECT_TRUE(contains(log, "[Warp] 身体流场: 使用缓存"));
+  EXPECT_EQ(context.face_fields, face_fields);
+  EXPECT_EQ(context.hair_fields, hair_fields);
+  EXPECT_EQ(context.body_flow, body_flow);
 }
 
 }  // namespace

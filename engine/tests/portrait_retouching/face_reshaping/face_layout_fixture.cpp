@@ -162,6 +162,24 @@ FaceLayout frontal_face(const FacePlacement& placement) {
   return layout;
 }
 
+RetouchFace frontal_retouch_face(const FacePlacement& placement) {
+  RetouchFace face;
+  const WarpPoint corner = face_space_to_image(placement, {kFaceCx - 150.0f, 50.0f});
+  face.box = {corner.x, corner.y, 300.0f * placement.scale, 410.0f * placement.scale};
+  std::vector<FacePoint> landmarks;
+  for (WarpPoint p : face_space_landmarks()) {
+    const WarpPoint q = face_space_to_image(placement, p);
+    landmarks.push_back({q.x, q.y});
+  }
+  face.landmarks = std::move(landmarks);
+  AlignedFaceMasks classes = face_space_classes(placement);
+  FaceParsingEntry parsing;
+  parsing.affine = classes.affine;
+  for (auto& [id, mask] : classes.masks) parsing.masks.emplace(static_cast<uint32_t>(id), std::move(mask));
+  face.parsing = std::move(parsing);
+  return face;
+}
+
 const FaceLayout& standard_face() {
   static const FaceLayout face = frontal_face();
   return face;

@@ -11,6 +11,7 @@
 #include "portrait_retouching/face_reshaping/face_class_map.h"
 #include "portrait_retouching/face_reshaping/face_shape_values.h"
 #include "portrait_retouching/face_reshaping/warp_point.h"
+#include "portrait_retouching/orchestration/retouch_face.h"
 #include "portrait_retouching/shared/displacement_field.h"
 
 namespace engine::testing {
@@ -35,6 +36,10 @@ struct FacePlacement {
 };
 
 FaceLayout frontal_face(const FacePlacement& placement = {});
+
+// The same face as the inference cache holds it: its box, landmarks and face-space parsing masks with the
+// placement's affine.
+RetouchFace frontal_retouch_face(const FacePlacement& placement = {});
 
 // The face of the default placement, built once per test program.
 const FaceLayout& standard_face();

@@ -1,0 +1,147 @@
+// The retouch Warp stage on a 2000 × 1333 preview, on the CPU: the full-image flow warp beside OpenCV's
+// bilinear remap of the same 8-bit image and maps, and a body-slider and a hair-slider move of the stage
+// with their split.
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "face_layout_fixture.h"
+#include "image/grid_parallel.h"
+#include "portrait_retouching/body_reshaping/body_flow.h"
+#include "portrait_retouching/face_reshaping/hair_reshaping.h"
+#include "portrait_retouching/orchestration/flow_warp.h"
+#include "portrait_retouching/orchestration/warp_stage.h"
+#include "runtime/engine_log.h"
+#include "support/bench_rounds.h"
+
+namespace {
+
+constexpr int kRounds = 7;
+constexpr uint32_t kWidth = 2000;
+constexpr uint32_t kHeight = 1333;
+
+double median_ms(const std::function<void()>& body) { return bench::time_rounds(kRounds, body).median * 1000.0; }
+
+engine::Rgb8Image bench_pattern() {
+  engine::Rgb8Image image{kWidth, kHeight, std::vector<uint8_t>(std::size_t{kWidth} * kHeight * 3)};
+  for (uint32_t y = 0; y < kHeight; ++y)
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      uint8_t* p = image.pixels.data() + (std::size_t{y} * kWidth + x) * 3;
+      p[0] = static_cast<uint8_t>((x * 7 + y * 3) % 256);
+      p[1] = static_cast<uint8_t>((x + y) % 256);
+      p[2] = static_cast<uint8_t>((y * 5) % 256);
+    }
+  return image;
+}
+
+// A smooth swirl of up to 12 px over the whole image.
+engine::DenseFlow dense_swirl() {
+  engine::DenseFlow flow{std::vector<float>(std::size_t{kWidth} * kHeight * 2), kWidth, kHeight};
+  for (uint32_t y = 0; y < kHeight; ++y)
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      const float u = static_cast<float>(x) / kWidth * 6.2831855f;
+      const float v = static_cast<float>(y) / kHeight * 6.2831855f;
+      flow.values[(std::size_t{y} * kWidth + x) * 2] = 12.0f * std::sin(v);
+      flow.values[(std::size_t{y} * kWidth + x) * 2 + 1] = 12.0f * std::cos(u);
+    }
+  return flow;
+}
+
+void flow_warp_against_remap() {
+  const engine::Rgb8Image bytes = bench_pattern();
+  const engine::DenseFlow flow = dense_swirl();
+  engine::Rgb8Image out{kWidth, kHeight, std::vector<uint8_t>(bytes.pixels.size())};
+  const std::size_t stride = std::size_t{kWidth} * 3;
+  const double rowsMs = median_ms([&] {
+    engine::grid_for_each_row(kHeight, [&](std::size_t y) {
+      engine::flow_warp_row(bytes, flow, static_cast<uint32_t>(y), std::span<uint8_t>(out.pixels.data() + y * stride, stride));
+    });
+  });
+  const engine::WorkingRgb working = engine::working_rgb_from_rgb8(bytes);
+  const double wholeMs = median_ms([&] { (void)engine::flow_warp(working, flow, kWidth, kHeight); });
+  cv::Mat image(static_cast<int>(kHeight), static_cast<int>(kWidth), CV_8UC3, const_cast<uint8_t*>(bytes.pixels.data()));
+  cv::Mat mapX(static_cast<int>(kHeight), static_cast<int>(kWidth), CV_32FC1);
+  cv::Mat mapY(static_cast<int>(kHeight), static_cast<int>(kWidth), CV_32FC1);
+  for (int y = 0; y < mapX.rows; ++y)
+    for (int x = 0; x < mapX.cols; ++x) {
+      const std::size_t k = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 2;
+      mapX.at<float>(y, x) = static_cast<float>(x) + flow.values[k];
+      mapY.at<float>(y, x) = static_cast<float>(y) + flow.values[k + 1];
+    }
+  cv::Mat remapped;
+  const double remapMs = median_ms([&] { cv::remap(image, remapped, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REPLICATE); });
+  std::printf("flow_warp rows (8-bit)   %8.2f ms\n", rowsMs);
+  std::printf("cv::remap                %8.2f ms  (INTER_LINEAR, BORDER_REPLICATE)\n", remapMs);
+  std::printf("ratio                    %8.2f  (limit 1.5)\n", rowsMs / remapMs);
+  std::printf("flow_warp whole          %8.2f ms  (with the working-image conversions)\n", wholeMs);
+}
+
+engine::BodyPose bench_pose() {
+  engine::BodyPose pose;
+  const engine::FacePoint points[engine::kBodyKeypointCount] = {
+      {1000, 330}, {980, 300}, {1020, 300}, {960, 310}, {1040, 310}, {880, 480}, {1120, 480}, {840, 700}, {1160, 700},
+      {820, 900},  {1180, 900}, {920, 900}, {1080, 900}, {920, 1100}, {1080, 1100}, {920, 1300}, {1080, 1300}};
+  for (std::size_t i = 0; i < engine::kBodyKeypointCount; ++i) {
+    pose.keypoints[i] = points[i];
+    pose.scores[i] = 0.9f;
+  }
+  return pose;
+}
+
+engine::PipelineContext bench_context() {
+  engine::RetouchFace face = engine::testing::frontal_retouch_face({kWidth, kHeight, 0.8f, 795.0f, 10.0f, 5});
+  auto& hair = face.parsing->masks[17];
+  hair.assign(512 * 512, 0.0f);
+  for (std::size_t v = 0; v < 150; ++v)
+    for (std::size_t u = 66; u < 446; ++u) hair[v * 512 + u] = 1.0f;
+  engine::RetouchInferenceCache cache;
+  cache.faces.push_back(std::move(face));
+  cache.body_pose = bench_pose();
+  cache.image_width = kWidth;
+  cache.image_height = kHeight;
+  return engine::make_pipeline_context(engine::working_rgb_from_rgb8(bench_pattern()), std::move(cache), false);
+}
+
+// Alternates the slider between two values so that every round recomputes its field.
+void slider_move(const char* name, const std::function<void(engine::RetouchParams&, float)>& set,
+                 const std::function<void(engine::PipelineContext&, const engine::RetouchParams&)>& field) {
+  engine::PipelineContext context = bench_context();
+  engine::RetouchParams params;
+  int round = 0;
+  const double stageMs = median_ms([&] {
+    set(params, round++ % 2 == 0 ? 0.5f : 0.6f);
+    (void)engine::run_warp_stage(context, context.base_image, params);
+    context.prev_params = params;
+  });
+  const double fieldMs = median_ms([&] { field(context, params); });
+  std::printf("%-12s stage %8.2f ms, of which the field %8.2f ms; the stage's own split:\n", name, stageMs, fieldMs);
+  std::fflush(stdout);
+  set(params, 0.7f);
+  engine::install_engine_log();  // after the timed rounds, which stay quiet
+  (void)engine::run_warp_stage(context, context.base_image, params);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+  flow_warp_against_remap();
+  slider_move(
+      "body move", [](engine::RetouchParams& p, float v) { p.waist_slimming = v; },
+      [](engine::PipelineContext& c, const engine::RetouchParams& p) {
+        (void)engine::extra_body_flow(*c.inference_cache.body_pose, kWidth, kHeight,
+                                      {p.neck_slimming, p.arm_slimming, p.waist_slimming, p.leg_slimming},
+                                      c.protect_mask ? &*c.protect_mask : nullptr);
+      });
+  slider_move(
+      "hair move", [](engine::RetouchParams& p, float v) { p.hair_volume_left = v; },
+      [](engine::PipelineContext& c, const engine::RetouchParams& p) {
+        (void)engine::hair_field_for_face(c.inference_cache.faces[0], kWidth, kHeight,
+                                          {p.hair_crown_adjust, p.hair_volume_left, p.hair_volume_right, p.hairline_adjust});
+      });
+  return 0;
+}
