@@ -97,41 +97,49 @@ GuideWindowMeans guide_window_means(std::span<const float> guide, uint32_t width
   return means;
 }
 
-// Four box means on two scratch planes and one for the row pass, every element written before it is
-// read; only the result is zero-filled.
-std::vector<float> guided_filter_with_means(const GuideWindowMeans& means, std::span<const float> guide,
-                                            std::span<const float> input, uint32_t width, uint32_t height, float eps,
-                                            uint32_t radius) {
+GuidedFilterScratch::GuidedFilterScratch(std::size_t size)
+    : plane_size(size), planes(std::make_unique_for_overwrite<float[]>(4 * size)) {}
+
+// Four box means on three scratch planes and one for the row pass, every element written before it is
+// read.
+void guided_filter_with_means_into(const GuideWindowMeans& means, std::span<const float> guide,
+                                   std::span<const float> input, uint32_t width, uint32_t height, float eps,
+                                   uint32_t radius, const GuidedFilterScratch& scratch, float* out) {
   const std::size_t count = std::size_t{width} * height;
   const std::vector<float>& mean_i = means.mean;
   const std::vector<float>& mean_ii = means.mean_square;
-  const auto across = box_scratch_plane(count);
-  const auto first = box_scratch_plane(count);
-  const auto second = box_scratch_plane(count);
-  const auto third = box_scratch_plane(count);
-  const auto box = [&](const float* plane, float* out) {
-    box_mean_separable_into(plane, count, width, height, radius, across.get(), out);
+  float* across = scratch.plane(0);
+  const auto box = [&](const float* plane, float* target) {
+    box_mean_separable_into(plane, count, width, height, radius, across, target);
   };
-  float* mean_p = first.get();
+  float* mean_p = scratch.plane(1);
   box(input.data(), mean_p);
-  float* product = second.get();
+  float* product = scratch.plane(2);
   grading_for_each_index(count, [&](std::size_t i) { product[i] = guide[i] * input[i]; });
-  float* mean_ip = third.get();
+  float* mean_ip = scratch.plane(3);
   box(product, mean_ip);
   // a over the product's plane, b over mean_p's: each index reads its own means before writing.
-  float* a = second.get();
-  float* b = first.get();
+  float* a = scratch.plane(2);
+  float* b = scratch.plane(1);
   grading_for_each_index(count, [&](std::size_t i) {
     const float ai = (mean_ip[i] - mean_i[i] * mean_p[i]) / (mean_ii[i] - mean_i[i] * mean_i[i] + eps);
     b[i] = mean_p[i] - ai * mean_i[i];
     a[i] = ai;
   });
-  float* mean_a = third.get();
+  float* mean_a = scratch.plane(3);
   box(a, mean_a);
-  float* mean_b = second.get();
+  float* mean_b = scratch.plane(2);
   box(b, mean_b);
-  std::vector<float> out(count);
   grading_for_each_index(count, [&](std::size_t i) { out[i] = mean_a[i] * guide[i] + mean_b[i]; });
+}
+
+std::vector<float> guided_filter_with_means(const GuideWindowMeans& means, std::span<const float> guide,
+                                            std::span<const float> input, uint32_t width, uint32_t height, float eps,
+                                            uint32_t radius) {
+  const std::size_t count = std::size_t{width} * height;
+  std::vector<float> out(count);
+  guided_filter_with_means_into(means, guide, input, width, height, eps, radius, GuidedFilterScratch(count),
+                                out.data());
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -32,5 +33,19 @@ GuideWindowMeans guide_window_means(std::span<const float> guide, uint32_t width
 std::vector<float> guided_filter_with_means(const GuideWindowMeans& means, std::span<const float> guide,
                                             std::span<const float> input, uint32_t width, uint32_t height, float eps,
                                             uint32_t radius);
+
+// The four planes the guided filter works in, not zero-filled. Kept across the filters of one image (the
+// channels of a noise reduction), their memory is faulted in once rather than per filter.
+struct GuidedFilterScratch {
+  explicit GuidedFilterScratch(std::size_t plane_size);
+  float* plane(std::size_t k) const { return planes.get() + k * plane_size; }
+
+  std::size_t plane_size = 0;
+  std::unique_ptr<float[]> planes;
+};
+// guided_filter_with_means written to `out` (width × height floats) on kept scratch planes.
+void guided_filter_with_means_into(const GuideWindowMeans& means, std::span<const float> guide,
+                                   std::span<const float> input, uint32_t width, uint32_t height, float eps,
+                                   uint32_t radius, const GuidedFilterScratch& scratch, float* out);
 
 }  // namespace engine
