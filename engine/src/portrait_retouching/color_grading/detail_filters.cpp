@@ -97,8 +97,9 @@ GuideWindowMeans guide_window_means(std::span<const float> guide, uint32_t width
   return means;
 }
 
-GuidedFilterScratch::GuidedFilterScratch(std::size_t size)
-    : plane_size(size), planes(std::make_unique_for_overwrite<float[]>(4 * size)) {}
+GuidedFilterScratch::GuidedFilterScratch(std::size_t size) {
+  for (auto& plane : planes) plane = box_scratch_plane(size);
+}
 
 // Four box means on three scratch planes and one for the row pass, every element written before it is
 // read.

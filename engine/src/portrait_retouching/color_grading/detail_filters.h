@@ -2,6 +2,7 @@
 // sums, the same repeated (near a Gaussian after a few passes), and He's guided filter with its own guide.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -35,13 +36,14 @@ std::vector<float> guided_filter_with_means(const GuideWindowMeans& means, std::
                                             uint32_t radius);
 
 // The four planes the guided filter works in, not zero-filled. Kept across the filters of one image (the
-// channels of a noise reduction), their memory is faulted in once rather than per filter.
+// channels of a noise reduction), their memory is faulted in once rather than per filter. Each plane is
+// its own block: a block of a preview plane's size can come back from the heap already mapped, where one
+// block of all four would be mapped afresh on every call.
 struct GuidedFilterScratch {
   explicit GuidedFilterScratch(std::size_t plane_size);
-  float* plane(std::size_t k) const { return planes.get() + k * plane_size; }
+  float* plane(std::size_t k) const { return planes[k].get(); }
 
-  std::size_t plane_size = 0;
-  std::unique_ptr<float[]> planes;
+  std::array<std::unique_ptr<float[]>, 4> planes;
 };
 // guided_filter_with_means written to `out` (width × height floats) on kept scratch planes.
 void guided_filter_with_means_into(const GuideWindowMeans& means, std::span<const float> guide,

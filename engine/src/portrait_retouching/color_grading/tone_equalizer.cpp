@@ -152,11 +152,16 @@ std::vector<float> box_mean_integral(std::span<const float> plane, std::size_t c
 std::vector<float> guided_filter_self(std::span<const float> plane, std::size_t count, uint32_t width,
                                       uint32_t height, uint32_t radius, float eps) {
   IntegralTable table;
-  const auto scratch = std::make_unique_for_overwrite<float[]>(4 * count);
-  const std::span<float> mean_i(scratch.get(), count);
-  const std::span<float> squares(scratch.get() + count, count);
-  const std::span<float> mean_ii(scratch.get() + 2 * count, count);
-  const std::span<float> b(scratch.get() + 3 * count, count);
+  // Four blocks rather than one: a plane-sized block can come back from the heap already mapped.
+  const auto scratch = [count] { return std::make_unique_for_overwrite<float[]>(count); };
+  const auto first = scratch();
+  const auto second = scratch();
+  const auto third = scratch();
+  const auto fourth = scratch();
+  const std::span<float> mean_i(first.get(), count);
+  const std::span<float> squares(second.get(), count);
+  const std::span<float> mean_ii(third.get(), count);
+  const std::span<float> b(fourth.get(), count);
   box_mean_integral_into(plane, count, width, height, radius, table, mean_i.data());
   grading_for_each_index(count, [&](std::size_t i) { squares[i] = plane[i] * plane[i]; });
   box_mean_integral_into(squares, count, width, height, radius, table, mean_ii.data());
