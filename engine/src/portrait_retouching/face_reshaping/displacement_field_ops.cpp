@@ -28,12 +28,6 @@ void accumulate_field_into(const DisplacementField& part, DisplacementField& sum
   });
 }
 
-bool displacement_field_covers(const DisplacementField& outer, const DisplacementField& inner) {
-  return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 &&
-         static_cast<std::size_t>(inner.x0 - outer.x0) + inner.width <= outer.width &&
-         static_cast<std::size_t>(inner.y0 - outer.y0) + inner.height <= outer.height;
-}
-
 int32_t field_end(int32_t origin, std::size_t extent) { return origin + static_cast<int32_t>(extent); }
 
 }  // namespace
@@ -53,15 +47,6 @@ std::optional<DisplacementField> add_displacement_fields(std::optional<Displacem
                                                          std::optional<DisplacementField> b) {
   if (!a) return b;
   if (!b) return a;
-  // Addition commutes exactly, so the field whose rectangle holds the other's takes the sum in place.
-  if (displacement_field_covers(*a, *b)) {
-    accumulate_field_into(*b, *a);
-    return a;
-  }
-  if (displacement_field_covers(*b, *a)) {
-    accumulate_field_into(*a, *b);
-    return b;
-  }
   DisplacementField sum;
   sum.x0 = std::min(a->x0, b->x0);
   sum.y0 = std::min(a->y0, b->y0);
