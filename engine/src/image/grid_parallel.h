@@ -16,4 +16,12 @@ void grid_for_each_row(std::size_t rows, Fn&& fn) {
   });
 }
 
+// fn(first, last) over runs of at most `grain` rows (or lines, or blocks of them) of [0, rows), for loops that
+// keep scratch space per run.
+template <class Fn>
+void grid_for_each_row_run(std::size_t rows, std::size_t grain, Fn&& fn) {
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows, grain),
+                    [&](const tbb::blocked_range<std::size_t>& range) { fn(range.begin(), range.end()); });
+}
+
 }  // namespace engine

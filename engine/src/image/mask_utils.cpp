@@ -1,65 +1,100 @@
 #include "image/mask_utils.h"
 
 #include <opencv2/core.hpp>
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "image/grid_parallel.h"
+
 namespace engine {
 namespace {
 
-// fn(first, last) over chunks of [0, count); each line is written by exactly one chunk.
-template <class Fn>
-void mask_for_line_chunks(std::size_t count, std::size_t grain, Fn&& fn) {
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, grain),
-                    [&](const tbb::blocked_range<std::size_t>& range) { fn(range.begin(), range.end()); });
+// Columns per task of the box mean's column pass: a band's rows are contiguous runs of whole cache lines and
+// its running sums stay in registers and the first-level cache.
+constexpr std::size_t kMaskColumnBand = 64;
+constexpr std::size_t kBoxRowGroup = 4;
+constexpr std::size_t kGaussianRowRun = 16;
+
+// Row y of a view as contiguous floats: the view's own memory when its columns are adjacent, else a
+// copy in `scratch`.
+const float* mask_view_row(FloatGridView view, std::size_t y, std::vector<float>& scratch) {
+  const float* first = view.data + static_cast<std::ptrdiff_t>(y) * view.rowStride;
+  if (view.colStride == 1) return first;
+  scratch.resize(view.cols);
+  for (std::size_t x = 0; x < view.cols; ++x) scratch[x] = first[static_cast<std::ptrdiff_t>(x) * view.colStride];
+  return scratch.data();
 }
 
-// One box-mean pass over a line with a running sum; windows shrink at both ends.
-void box_mean_line(const float* in, std::ptrdiff_t inStep, float* out, std::ptrdiff_t outStep, std::size_t n,
-                   std::size_t radius) {
-  float sum = 0.0f;
+// One box-mean pass along kBoxRowGroup rows at once (lane g reads in + g·inStep) with a running sum per
+// row; windows shrink at both ends. The rows' sums are independent chains, so they overlap in the core.
+void box_mean_row_group(const float* const* in, float* const* out, std::size_t n, std::size_t radius) {
+  float sums[kBoxRowGroup] = {};
   std::size_t count = std::min(n, radius);
-  for (std::size_t i = 0; i < count; ++i) sum += in[static_cast<std::ptrdiff_t>(i) * inStep];
+  for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t g = 0; g < kBoxRowGroup; ++g) sums[g] += in[g][i];
   for (std::size_t i = 0; i < n; ++i) {
     if (i + radius < n) {
-      sum += in[static_cast<std::ptrdiff_t>(i + radius) * inStep];
+      for (std::size_t g = 0; g < kBoxRowGroup; ++g) sums[g] += in[g][i + radius];
       ++count;
     }
-    out[static_cast<std::ptrdiff_t>(i) * outStep] = sum / static_cast<float>(count);
+    const float divisor = static_cast<float>(count);
+    for (std::size_t g = 0; g < kBoxRowGroup; ++g) out[g][i] = sums[g] / divisor;
     if (i >= radius) {
-      sum -= in[static_cast<std::ptrdiff_t>(i - radius) * inStep];
+      for (std::size_t g = 0; g < kBoxRowGroup; ++g) sums[g] -= in[g][i - radius];
       --count;
     }
   }
 }
 
+// The row pass of the box mean. A last group short of rows repeats its final row in the spare lanes and
+// drops their results, so every row is summed exactly as on its own.
+void box_mean_rows(FloatGridView in, FloatGrid& out, std::size_t radius) {
+  const std::size_t groups = (in.rows + kBoxRowGroup - 1) / kBoxRowGroup;
+  grid_for_each_row_run(groups, 4, [&](std::size_t g0, std::size_t g1) {
+    std::vector<float> gathered[kBoxRowGroup];
+    std::vector<float> spare(in.cols);
+    for (std::size_t group = g0; group < g1; ++group) {
+      const float* sources[kBoxRowGroup];
+      float* targets[kBoxRowGroup];
+      for (std::size_t g = 0; g < kBoxRowGroup; ++g) {
+        const std::size_t y = group * kBoxRowGroup + g;
+        sources[g] = mask_view_row(in, std::min(y, in.rows - 1), gathered[g]);
+        targets[g] = y < in.rows ? out.row(y) : spare.data();
+      }
+      box_mean_row_group(sources, targets, in.cols, radius);
+    }
+  });
+}
+
 // The column pass of the box mean, a band of columns at a time so rows are read in memory order. Every
-// column keeps its own running sum exactly as box_mean_line would; the count is the same for all.
+// column keeps its own running sum exactly as a single line would; the count is the same for all.
 void box_mean_columns(const FloatGrid& in, FloatGrid& out, std::size_t radius) {
   const std::size_t n = in.rows;
-  mask_for_line_chunks(in.cols, 64, [&](std::size_t c0, std::size_t c1) {
-    const std::size_t width = c1 - c0;
-    std::vector<float> sums(width, 0.0f);
-    std::size_t count = std::min(n, radius);
-    for (std::size_t y = 0; y < count; ++y)
-      for (std::size_t c = 0; c < width; ++c) sums[c] += in.row(y)[c0 + c];
-    for (std::size_t y = 0; y < n; ++y) {
-      if (y + radius < n) {
-        const float* add = in.row(y + radius) + c0;
-        for (std::size_t c = 0; c < width; ++c) sums[c] += add[c];
-        ++count;
-      }
-      const float divisor = static_cast<float>(count);
-      float* target = out.row(y) + c0;
-      for (std::size_t c = 0; c < width; ++c) target[c] = sums[c] / divisor;
-      if (y >= radius) {
-        const float* drop = in.row(y - radius) + c0;
-        for (std::size_t c = 0; c < width; ++c) sums[c] -= drop[c];
-        --count;
+  const std::size_t bands = (in.cols + kMaskColumnBand - 1) / kMaskColumnBand;
+  grid_for_each_row_run(bands, 1, [&](std::size_t b0, std::size_t b1) {
+    for (std::size_t band = b0; band < b1; ++band) {
+      const std::size_t c0 = band * kMaskColumnBand;
+      const std::size_t width = std::min(kMaskColumnBand, in.cols - c0);
+      float sums[kMaskColumnBand] = {};
+      std::size_t count = std::min(n, radius);
+      for (std::size_t y = 0; y < count; ++y)
+        for (std::size_t c = 0; c < width; ++c) sums[c] += in.row(y)[c0 + c];
+      for (std::size_t y = 0; y < n; ++y) {
+        if (y + radius < n) {
+          const float* add = in.row(y + radius) + c0;
+          for (std::size_t c = 0; c < width; ++c) sums[c] += add[c];
+          ++count;
+        }
+        const float divisor = static_cast<float>(count);
+        float* target = out.row(y) + c0;
+        for (std::size_t c = 0; c < width; ++c) target[c] = sums[c] / divisor;
+        if (y >= radius) {
+          const float* drop = in.row(y - radius) + c0;
+          for (std::size_t c = 0; c < width; ++c) sums[c] -= drop[c];
+          --count;
+        }
       }
     }
   });
@@ -67,19 +102,19 @@ void box_mean_columns(const FloatGrid& in, FloatGrid& out, std::size_t radius) {
 
 // Clamped convolution of every row: out[x] = Σ_j w[j] × row[clamp(x + j − half)], j ascending. The row
 // is padded by replication once so the inner loop runs over contiguous taps.
-FloatGrid convolve_rows_clamped(const FloatGrid& in, const std::vector<float>& taps, std::size_t half) {
+FloatGrid convolve_rows_clamped(FloatGridView in, const std::vector<float>& taps, std::size_t half) {
   FloatGrid out(in.rows, in.cols);
   const std::size_t width = in.cols;
   const std::size_t tail = taps.size() > half ? taps.size() - 1 - half : 0;
-  mask_for_line_chunks(in.rows, 4, [&](std::size_t r0, std::size_t r1) {
+  grid_for_each_row_run(in.rows, 4, [&](std::size_t r0, std::size_t r1) {
     std::vector<float> padded(half + width + tail);
+    std::vector<float> gathered;
     for (std::size_t y = r0; y < r1; ++y) {
-      const float* source = in.row(y);
+      const float* source = mask_view_row(in, y, gathered);
       std::fill_n(padded.begin(), half, source[0]);
       std::copy_n(source, width, padded.begin() + static_cast<std::ptrdiff_t>(half));
       std::fill_n(padded.begin() + static_cast<std::ptrdiff_t>(half + width), tail, source[width - 1]);
       float* target = out.row(y);
-      std::fill_n(target, width, 0.0f);
       for (std::size_t j = 0; j < taps.size(); ++j) {
         const float w = taps[j];
         const float* line = padded.data() + j;
@@ -90,19 +125,19 @@ FloatGrid convolve_rows_clamped(const FloatGrid& in, const std::vector<float>& t
   return out;
 }
 
-// Clamped convolution down every column, computed row by row from the rows of the input.
+// Clamped convolution down every column, output row by output row: each adds its window of input rows
+// (taps in ascending order) across the full width, which stays in the first-level cache. Runs of rows share
+// most of their windows in the second-level cache.
 FloatGrid convolve_columns_clamped(const FloatGrid& in, const std::vector<float>& taps, std::size_t half) {
   FloatGrid out(in.rows, in.cols);
-  const auto lastRow = static_cast<std::int32_t>(in.rows) - 1;
-  mask_for_line_chunks(in.rows, 4, [&](std::size_t r0, std::size_t r1) {
+  grid_for_each_row_run(in.rows, kGaussianRowRun, [&](std::size_t r0, std::size_t r1) {
     for (std::size_t y = r0; y < r1; ++y) {
       float* target = out.row(y);
       for (std::size_t j = 0; j < taps.size(); ++j) {
-        const std::int32_t sourceRow =
-            std::clamp(static_cast<std::int32_t>(y) + static_cast<std::int32_t>(j) - static_cast<std::int32_t>(half),
-                       0, lastRow);
+        const std::size_t reach = y + j;
+        const std::size_t sourceRow = reach < half ? 0 : std::min(reach - half, in.rows - 1);
         const float w = taps[j];
-        const float* source = in.row(static_cast<std::size_t>(sourceRow));
+        const float* source = in.row(sourceRow);
         for (std::size_t x = 0; x < in.cols; ++x) target[x] += w * source[x];
       }
     }
@@ -111,13 +146,12 @@ FloatGrid convolve_columns_clamped(const FloatGrid& in, const std::vector<float>
 }
 
 FloatGrid separable_clamped_convolution(FloatGridView grid, const std::vector<float>& taps, std::size_t half) {
-  const FloatGrid rowsDone = convolve_rows_clamped(to_dense_grid(grid), taps, half);
-  return convolve_columns_clamped(rowsDone, taps, half);
+  return convolve_columns_clamped(convolve_rows_clamped(grid, taps, half), taps, half);
 }
 
 FloatGrid transpose_grid(const FloatGrid& in) {
   FloatGrid out(in.cols, in.rows);
-  mask_for_line_chunks(in.cols, 16, [&](std::size_t c0, std::size_t c1) {
+  grid_for_each_row_run(in.cols, 16, [&](std::size_t c0, std::size_t c1) {
     for (std::size_t y = 0; y < in.rows; ++y)
       for (std::size_t x = c0; x < c1; ++x) out.at(x, y) = in.at(y, x);
   });
@@ -141,7 +175,7 @@ FloatGrid correlate_rows_by_transform(const FloatGrid& in, const std::vector<flo
   cv::Mat kernelSpectrum;
   cv::dft(kernelLine, kernelSpectrum, cv::DFT_COMPLEX_OUTPUT);
   const float scale = 1.0f / static_cast<float>(n);
-  mask_for_line_chunks(in.rows, 4, [&](std::size_t r0, std::size_t r1) {
+  grid_for_each_row_run(in.rows, 4, [&](std::size_t r0, std::size_t r1) {
     cv::Mat line(1, n, CV_32FC2);
     cv::Mat spectrum;
     cv::Mat product;
@@ -170,35 +204,85 @@ std::vector<float> gaussian_blur_mask_taps(std::size_t size, float sigma) {
   return gaussian_mask_taps(length, size / 2, gaussian_mask_sigma(length, sigma));
 }
 
-// The maximum over [x − h, x + h] of every row, floored at 0; a NaN never wins the comparison.
-FloatGrid dilate_rows(const FloatGrid& in, std::size_t h) {
+// The van Herk / Gil-Werman running maximum: the line, padded with h zeros at both ends, is cut into blocks
+// of w = 2h + 1 samples; prefix[j] is the maximum from j's block start to j, suffix[j] from j to its block
+// end, and every window [i, i + 2h] of the padded line is max(suffix[i], prefix[i + 2h]). Three
+// comparisons a sample whatever the size. Samples are floored at 0 on the way in (a NaN never wins the
+// comparison), so the zero padding stands for the clipped window and the floor of the result.
+float mask_floor_at_zero(float v) { return v > 0.0f ? v : 0.0f; }
+
+FloatGrid dilate_rows(FloatGridView in, std::size_t h) {
   FloatGrid out(in.rows, in.cols);
-  mask_for_line_chunks(in.rows, 4, [&](std::size_t r0, std::size_t r1) {
+  const std::size_t w = 2 * h + 1;
+  const std::size_t n = in.cols;
+  const std::size_t padded = (n + 2 * h + w - 1) / w * w;
+  grid_for_each_row_run(in.rows, 4, [&](std::size_t r0, std::size_t r1) {
+    std::vector<float> line(padded, 0.0f);
+    std::vector<float> prefix(padded);
+    std::vector<float> suffix(padded);
+    std::vector<float> gathered;
     for (std::size_t y = r0; y < r1; ++y) {
-      const float* source = in.row(y);
-      float* target = out.row(y);
-      for (std::size_t x = 0; x < in.cols; ++x) {
-        const std::size_t first = x > h ? x - h : 0;
-        const std::size_t end = std::min(in.cols, x + h + 1);
-        float acc = 0.0f;
-        for (std::size_t i = first; i < end; ++i) acc = source[i] > acc ? source[i] : acc;
-        target[x] = acc;
+      const float* source = mask_view_row(in, y, gathered);
+      for (std::size_t x = 0; x < n; ++x) line[h + x] = mask_floor_at_zero(source[x]);
+      for (std::size_t block = 0; block < padded; block += w) {
+        float up = 0.0f;
+        float down = 0.0f;
+        for (std::size_t t = 0; t < w; ++t) {
+          up = std::max(up, line[block + t]);
+          prefix[block + t] = up;
+          down = std::max(down, line[block + w - 1 - t]);
+          suffix[block + w - 1 - t] = down;
+        }
       }
+      float* target = out.row(y);
+      for (std::size_t x = 0; x < n; ++x) target[x] = std::max(suffix[x], prefix[x + 2 * h]);
     }
   });
   return out;
 }
 
+// The same maximum down the columns of rows that are already floored, whole rows at a time. One task
+// takes w output rows [k·w, k·w + w) of the padded index: their windows need the suffix rows of block k and
+// the prefix rows of block k + 1, which grow one input row per output row.
 FloatGrid dilate_columns(const FloatGrid& in, std::size_t h) {
   FloatGrid out(in.rows, in.cols);
-  mask_for_line_chunks(in.rows, 4, [&](std::size_t r0, std::size_t r1) {
-    for (std::size_t y = r0; y < r1; ++y) {
-      float* target = out.row(y);
-      const std::size_t first = y > h ? y - h : 0;
-      const std::size_t end = std::min(in.rows, y + h + 1);
-      for (std::size_t r = first; r < end; ++r) {
-        const float* source = in.row(r);
-        for (std::size_t x = 0; x < in.cols; ++x) target[x] = source[x] > target[x] ? source[x] : target[x];
+  const std::size_t w = 2 * h + 1;
+  const std::size_t width = in.cols;
+  // Padded row j is input row j − h, or zeros outside the grid.
+  const auto paddedRow = [&](std::size_t j) -> const float* {
+    return j >= h && j - h < in.rows ? in.row(j - h) : nullptr;
+  };
+  const std::size_t blocks = (in.rows + w - 1) / w;
+  grid_for_each_row_run(blocks, 1, [&](std::size_t k0, std::size_t k1) {
+    std::vector<float> suffix(w * width);
+    std::vector<float> prefix(width);
+    for (std::size_t k = k0; k < k1; ++k) {
+      const std::size_t first = k * w;
+      for (std::size_t t = w; t-- > 0;) {
+        float* down = suffix.data() + t * width;
+        const float* below = t + 1 < w ? down + width : nullptr;
+        const float* source = paddedRow(first + t);
+        if (below == nullptr) {
+          if (source == nullptr) std::fill_n(down, width, 0.0f);
+          else std::copy_n(source, width, down);
+        } else if (source == nullptr) {
+          std::copy_n(below, width, down);
+        } else {
+          for (std::size_t x = 0; x < width; ++x) down[x] = std::max(below[x], source[x]);
+        }
+      }
+      std::fill(prefix.begin(), prefix.end(), 0.0f);
+      for (std::size_t t = 0; t < w && first + t < in.rows; ++t) {
+        float* target = out.row(first + t);
+        const float* down = suffix.data() + t * width;
+        if (t == 0) {
+          std::copy_n(down, width, target);
+          continue;
+        }
+        if (const float* source = paddedRow(first + w + t - 1)) {
+          for (std::size_t x = 0; x < width; ++x) prefix[x] = std::max(prefix[x], source[x]);
+        }
+        for (std::size_t x = 0; x < width; ++x) target[x] = std::max(down[x], prefix[x]);
       }
     }
   });
@@ -209,13 +293,13 @@ FloatGrid dilate_columns(const FloatGrid& in, std::size_t h) {
 
 FloatGrid box_blur_mask(FloatGridView grid, std::size_t size) {
   const std::size_t radius = size - size % 2;
-  FloatGrid current = to_dense_grid(grid);
-  if (radius == 0 || current.empty()) return current;
-  FloatGrid horizontal(current.rows, current.cols);
-  for (int iteration = 0; iteration < 3; ++iteration) {
-    mask_for_line_chunks(current.rows, 4, [&](std::size_t r0, std::size_t r1) {
-      for (std::size_t y = r0; y < r1; ++y) box_mean_line(current.row(y), 1, horizontal.row(y), 1, current.cols, radius);
-    });
+  if (radius == 0 || grid.empty()) return to_dense_grid(grid);
+  FloatGrid horizontal(grid.rows, grid.cols);
+  FloatGrid current(grid.rows, grid.cols);
+  box_mean_rows(grid, horizontal, radius);
+  box_mean_columns(horizontal, current, radius);
+  for (int iteration = 1; iteration < 3; ++iteration) {
+    box_mean_rows(current, horizontal, radius);
     box_mean_columns(horizontal, current, radius);
   }
   return current;
@@ -246,7 +330,7 @@ FloatGrid gaussian_blur_by_size(FloatGridView grid, std::size_t size) {
 
 FloatGrid dilate_mask(FloatGridView grid, std::size_t size) {
   if (grid.empty()) return to_dense_grid(grid);
-  return dilate_columns(dilate_rows(to_dense_grid(grid), size / 2), size / 2);
+  return dilate_columns(dilate_rows(grid, size / 2), size / 2);
 }
 
 FloatGrid gaussian_blur_mask_direct(FloatGridView grid, std::size_t size, float sigma) {

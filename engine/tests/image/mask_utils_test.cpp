@@ -168,6 +168,35 @@ TEST(MaskUtilsDilate, NeverNegativeAndIgnoresNaN) {
   EXPECT_EQ(dilate_mask(grid, 3).values, std::vector<float>(81, 0.25f));
 }
 
+// Maximum over the clipped square written from its definition, floored at 0, NaN ignored.
+FloatGrid reference_dilation(const FloatGrid& in, std::size_t h) {
+  FloatGrid out(in.rows, in.cols);
+  for (std::size_t y = 0; y < in.rows; ++y)
+    for (std::size_t x = 0; x < in.cols; ++x) {
+      float best = 0.0f;
+      for (std::size_t sy = y > h ? y - h : 0; sy <= std::min(in.rows - 1, y + h); ++sy)
+        for (std::size_t sx = x > h ? x - h : 0; sx <= std::min(in.cols - 1, x + h); ++sx)
+          if (in.at(sy, sx) > best) best = in.at(sy, sx);
+      out.at(y, x) = best;
+    }
+  return out;
+}
+
+TEST(MaskUtilsDilate, MatchesTheClippedSquareMaximumOnAnyShape) {
+  struct Case {
+    std::size_t rows;
+    std::size_t cols;
+    std::size_t size;
+  };
+  for (const Case& c : {Case{1, 1, 15}, Case{5, 40, 15}, Case{37, 3, 15}, Case{31, 47, 15}, Case{30, 29, 3},
+                        Case{45, 90, 41}, Case{16, 16, 1}, Case{33, 31, 16}}) {
+    SCOPED_TRACE(::testing::Message() << c.rows << "x" << c.cols << " size " << c.size);
+    FloatGrid grid = mask_test_random_grid(c.rows, c.cols, 23);
+    for (std::size_t i = 0; i < grid.values.size(); i += 7) grid.values[i] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(dilate_mask(grid, c.size).values, reference_dilation(grid, c.size / 2).values);
+  }
+}
+
 TEST(MaskUtilsGaussianMask, SigmaFollowsTheKernelLength) {
   EXPECT_FLOAT_EQ(gaussian_mask_sigma(21, 0.0f), 3.5f);
   EXPECT_FLOAT_EQ(gaussian_mask_sigma(101, 0.0f), 15.5f);

@@ -22,12 +22,6 @@ uint32_t nearest_count(float v) { return static_cast<uint32_t>(std::max(std::rou
 
 std::size_t detail_pixel_count(const WorkingRgb& image) { return std::size_t{image.width} * image.height; }
 
-std::vector<float> detail_channel_plane(const WorkingRgb& image, std::size_t channel) {
-  std::vector<float> plane(detail_pixel_count(image));
-  grading_for_each_index(plane.size(), [&](std::size_t i) { plane[i] = image.data[3 * i + channel]; });
-  return plane;
-}
-
 std::vector<float> detail_luminance_plane(const WorkingRgb& image) {
   std::vector<float> plane(detail_pixel_count(image));
   grading_for_each_index(plane.size(), [&](std::size_t i) {
@@ -66,11 +60,16 @@ WorkingRgb reduce_noise(const WorkingRgb& image, const NoiseReductionSettings& s
   const std::vector<float> guide = detail_luminance_plane(image);
   const GuideWindowMeans means = guide_window_means(guide, image.width, image.height, s.radius);
   WorkingRgb out{std::vector<float>(image.data.size()), image.width, image.height};
+  // One scratch set and one pair of planes serve the three channels.
+  const std::size_t count = detail_pixel_count(image);
+  const GuidedFilterScratch scratch(count);
+  std::vector<float> plane(count);
+  std::vector<float> filtered(count);
   for (std::size_t channel = 0; channel < 3; ++channel) {
-    const std::vector<float> plane = detail_channel_plane(image, channel);
-    const std::vector<float> filtered =
-        guided_filter_with_means(means, guide, plane, image.width, image.height, s.eps, s.radius);
-    grading_for_each_index(plane.size(), [&](std::size_t i) {
+    grading_for_each_index(count, [&](std::size_t i) { plane[i] = image.data[3 * i + channel]; });
+    guided_filter_with_means_into(means, guide, plane, image.width, image.height, s.eps, s.radius, scratch,
+                                  filtered.data());
+    grading_for_each_index(count, [&](std::size_t i) {
       float v = plane[i] + (filtered[i] - plane[i]) * s.strength;
       if (s.mix_back) v = v * (1.0f - s.mix) + plane[i] * s.mix;
       out.data[3 * i + channel] = grading_zero_clamp(v);

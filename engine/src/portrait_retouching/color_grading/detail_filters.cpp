@@ -1,6 +1,7 @@
 #include "portrait_retouching/color_grading/detail_filters.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "portrait_retouching/color_grading/grading_parallel.h"
 
@@ -49,56 +50,97 @@ void running_box_columns(const float* source, float* target, std::size_t width, 
   });
 }
 
-std::vector<float> elementwise_product(std::span<const float> a, std::span<const float> b) {
-  std::vector<float> out(a.size());
-  grading_for_each_index(a.size(), [&](std::size_t i) { out[i] = a[i] * b[i]; });
-  return out;
+// Horizontal means into `across`, then vertical means into `out`; both are written in full, so either may
+// be fresh scratch.
+void box_mean_separable_into(const float* plane, std::size_t count, uint32_t width, uint32_t height,
+                             uint32_t radius, float* across, float* out) {
+  if (count == 0 || count != std::size_t{width} * height) {
+    std::fill_n(out, count, 0.0f);
+    return;
+  }
+  running_box_rows(plane, across, width, height, radius);
+  running_box_columns(across, out, width, height, radius);
 }
+
+std::unique_ptr<float[]> box_scratch_plane(std::size_t count) { return std::make_unique_for_overwrite<float[]>(count); }
 
 }  // namespace
 
 std::vector<float> box_mean_separable(std::span<const float> plane, std::size_t count, uint32_t width,
                                       uint32_t height, uint32_t radius) {
-  if (count == 0 || count != std::size_t{width} * height) return std::vector<float>(count, 0.0f);
-  std::vector<float> across(count);
-  running_box_rows(plane.data(), across.data(), width, height, radius);
   std::vector<float> out(count);
-  running_box_columns(across.data(), out.data(), width, height, radius);
+  box_mean_separable_into(plane.data(), count, width, height, radius, box_scratch_plane(count).get(), out.data());
   return out;
 }
 
 std::vector<float> box_mean_repeated(std::span<const float> plane, std::size_t count, uint32_t width,
                                      uint32_t height, uint32_t radius, uint32_t passes) {
   std::vector<float> current(plane.begin(), plane.begin() + static_cast<std::ptrdiff_t>(count));
-  for (uint32_t pass = 0; pass < passes; ++pass) current = box_mean_separable(current, count, width, height, radius);
+  if (passes == 0) return current;
+  const auto across = box_scratch_plane(count);
+  const auto previous = box_scratch_plane(count);
+  for (uint32_t pass = 0; pass < passes; ++pass) {
+    std::copy_n(current.data(), count, previous.get());
+    box_mean_separable_into(previous.get(), count, width, height, radius, across.get(), current.data());
+  }
   return current;
 }
 
 GuideWindowMeans guide_window_means(std::span<const float> guide, uint32_t width, uint32_t height, uint32_t radius) {
   const std::size_t count = std::size_t{width} * height;
-  return {box_mean_separable(guide, count, width, height, radius),
-          box_mean_separable(elementwise_product(guide, guide), count, width, height, radius)};
+  GuideWindowMeans means{std::vector<float>(count), std::vector<float>(count)};
+  const auto across = box_scratch_plane(count);
+  const auto squares = box_scratch_plane(count);
+  box_mean_separable_into(guide.data(), count, width, height, radius, across.get(), means.mean.data());
+  grading_for_each_index(count, [&](std::size_t i) { squares[i] = guide[i] * guide[i]; });
+  box_mean_separable_into(squares.get(), count, width, height, radius, across.get(), means.mean_square.data());
+  return means;
+}
+
+GuidedFilterScratch::GuidedFilterScratch(std::size_t size) {
+  for (auto& plane : planes) plane = box_scratch_plane(size);
+}
+
+// Four box means on three scratch planes and one for the row pass, every element written before it is
+// read.
+void guided_filter_with_means_into(const GuideWindowMeans& means, std::span<const float> guide,
+                                   std::span<const float> input, uint32_t width, uint32_t height, float eps,
+                                   uint32_t radius, const GuidedFilterScratch& scratch, float* out) {
+  const std::size_t count = std::size_t{width} * height;
+  const std::vector<float>& mean_i = means.mean;
+  const std::vector<float>& mean_ii = means.mean_square;
+  float* across = scratch.plane(0);
+  const auto box = [&](const float* plane, float* target) {
+    box_mean_separable_into(plane, count, width, height, radius, across, target);
+  };
+  float* mean_p = scratch.plane(1);
+  box(input.data(), mean_p);
+  float* product = scratch.plane(2);
+  grading_for_each_index(count, [&](std::size_t i) { product[i] = guide[i] * input[i]; });
+  float* mean_ip = scratch.plane(3);
+  box(product, mean_ip);
+  // a over the product's plane, b over mean_p's: each index reads its own means before writing.
+  float* a = scratch.plane(2);
+  float* b = scratch.plane(1);
+  grading_for_each_index(count, [&](std::size_t i) {
+    const float ai = (mean_ip[i] - mean_i[i] * mean_p[i]) / (mean_ii[i] - mean_i[i] * mean_i[i] + eps);
+    b[i] = mean_p[i] - ai * mean_i[i];
+    a[i] = ai;
+  });
+  float* mean_a = scratch.plane(3);
+  box(a, mean_a);
+  float* mean_b = scratch.plane(2);
+  box(b, mean_b);
+  grading_for_each_index(count, [&](std::size_t i) { out[i] = mean_a[i] * guide[i] + mean_b[i]; });
 }
 
 std::vector<float> guided_filter_with_means(const GuideWindowMeans& means, std::span<const float> guide,
                                             std::span<const float> input, uint32_t width, uint32_t height, float eps,
                                             uint32_t radius) {
   const std::size_t count = std::size_t{width} * height;
-  const auto box = [&](std::span<const float> plane) { return box_mean_separable(plane, count, width, height, radius); };
-  const std::vector<float>& mean_i = means.mean;
-  const std::vector<float>& mean_ii = means.mean_square;
-  const std::vector<float> mean_p = box(input);
-  const std::vector<float> mean_ip = box(elementwise_product(guide, input));
-  std::vector<float> a(count);
-  std::vector<float> b(count);
-  grading_for_each_index(count, [&](std::size_t i) {
-    a[i] = (mean_ip[i] - mean_i[i] * mean_p[i]) / (mean_ii[i] - mean_i[i] * mean_i[i] + eps);
-    b[i] = mean_p[i] - a[i] * mean_i[i];
-  });
-  const std::vector<float> mean_a = box(a);
-  const std::vector<float> mean_b = box(b);
   std::vector<float> out(count);
-  grading_for_each_index(count, [&](std::size_t i) { out[i] = mean_a[i] * guide[i] + mean_b[i]; });
+  guided_filter_with_means_into(means, guide, input, width, height, eps, radius, GuidedFilterScratch(count),
+                                out.data());
   return out;
 }
 

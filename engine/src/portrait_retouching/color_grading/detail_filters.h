@@ -2,8 +2,10 @@
 // sums, the same repeated (near a Gaussian after a few passes), and He's guided filter with its own guide.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -32,5 +34,20 @@ GuideWindowMeans guide_window_means(std::span<const float> guide, uint32_t width
 std::vector<float> guided_filter_with_means(const GuideWindowMeans& means, std::span<const float> guide,
                                             std::span<const float> input, uint32_t width, uint32_t height, float eps,
                                             uint32_t radius);
+
+// The four planes the guided filter works in, not zero-filled. Kept across the filters of one image (the
+// channels of a noise reduction), their memory is faulted in once rather than per filter. Each plane is
+// its own block: a block of a preview plane's size can come back from the heap already mapped, where one
+// block of all four would be mapped afresh on every call.
+struct GuidedFilterScratch {
+  explicit GuidedFilterScratch(std::size_t plane_size);
+  float* plane(std::size_t k) const { return planes[k].get(); }
+
+  std::array<std::unique_ptr<float[]>, 4> planes;
+};
+// guided_filter_with_means written to `out` (width × height floats) on kept scratch planes.
+void guided_filter_with_means_into(const GuideWindowMeans& means, std::span<const float> guide,
+                                   std::span<const float> input, uint32_t width, uint32_t height, float eps,
+                                   uint32_t radius, const GuidedFilterScratch& scratch, float* out);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "portrait_retouching/color_grading/calibration.h"
 #include "portrait_retouching/color_grading/color_editor.h"
@@ -49,20 +50,23 @@ bool tone_block_active(const RetouchParams& p) {
 }
 
 WorkingRgb grade_working_rgb(const WorkingRgb& image, const RetouchParams& params) {
-  WorkingRgb current = image;
+  // Each module reads the previous module's output; the input is copied only when no module runs, so a
+  // graded image is not preceded by a serial copy into fresh memory.
+  std::optional<WorkingRgb> current;
+  const auto latest = [&]() -> const WorkingRgb& { return current ? *current : image; };
   const CalibrationValues calibration = calibration_values(params);
-  if (calibration_active(calibration)) current = apply_calibration(current, calibration);
+  if (calibration_active(calibration)) current = apply_calibration(latest(), calibration);
   if (white_balance_active(params)) {
-    current = apply_white_balance(current, params.global_temperature, params.global_tint);
+    current = apply_white_balance(latest(), params.global_temperature, params.global_tint);
   }
-  if (tone_block_active(params)) current = apply_tone_block(current, params, grading_airlight(image, params));
-  if (hsl_active(params)) current = apply_hsl(current, params);
-  if (color_editor_active(params)) current = apply_color_editor(current, params);
-  if (grading_wheels_active(params)) current = apply_grading_wheels(current, params);
-  if (detail_active(params)) current = apply_detail(current, params);
-  if (grain_active(params)) current = apply_grain(current, params.grain_amount);
-  if (lens_active(params)) current = apply_lens_corrections(current, params);
-  return current;
+  if (tone_block_active(params)) current = apply_tone_block(latest(), params, grading_airlight(image, params));
+  if (hsl_active(params)) current = apply_hsl(latest(), params);
+  if (color_editor_active(params)) current = apply_color_editor(latest(), params);
+  if (grading_wheels_active(params)) current = apply_grading_wheels(latest(), params);
+  if (detail_active(params)) current = apply_detail(latest(), params);
+  if (grain_active(params)) current = apply_grain(latest(), params.grain_amount);
+  if (lens_active(params)) current = apply_lens_corrections(latest(), params);
+  return current ? std::move(*current) : image;
 }
 
 }  // namespace engine

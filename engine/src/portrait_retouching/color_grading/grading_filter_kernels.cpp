@@ -6,31 +6,52 @@
 
 namespace engine {
 
-IntegralTable integral_row_pass(std::span<const float> map, uint32_t width, uint32_t height) {
-  IntegralTable table;
+namespace {
+
+// Columns per task of the table's column pass: each column's prefix runs down its rows in order, so
+// the bands are independent and every sum is the one a single pass would form.
+constexpr std::size_t kIntegralColumnBand = 256;
+
+}  // namespace
+
+void integral_row_pass_into(std::span<const float> map, uint32_t width, uint32_t height, IntegralTable& table) {
+  const std::size_t stride = std::size_t{width} + 1;
+  const std::size_t size = stride * (std::size_t{height} + 1);
+  // A table of the same size is rewritten in full below, so only a new one needs its storage made.
+  if (table.values.size() != size) table.values.assign(size, 0.0);
   table.width = width;
   table.height = height;
-  const std::size_t stride = std::size_t{width} + 1;
-  table.values.assign(stride * (std::size_t{height} + 1), 0.0);
+  std::fill_n(table.values.data(), stride, 0.0);
   grid_for_each_row(height, [&](std::size_t y) {
     const float* source = map.data() + y * width;
     double* row = table.values.data() + (y + 1) * stride;
     double sum = 0.0;
+    row[0] = 0.0;
     for (std::size_t x = 0; x < width; ++x) {
       sum += static_cast<double>(source[x]);
       row[x + 1] = sum;
     }
   });
+}
+
+IntegralTable integral_row_pass(std::span<const float> map, uint32_t width, uint32_t height) {
+  IntegralTable table;
+  integral_row_pass_into(map, width, height, table);
   return table;
 }
 
 void integral_column_accumulate(IntegralTable& table) {
   const std::size_t stride = std::size_t{table.width} + 1;
-  for (std::size_t r = 2; r <= table.height; ++r) {
-    const double* above = table.values.data() + (r - 1) * stride;
-    double* row = table.values.data() + r * stride;
-    for (std::size_t c = 0; c < stride; ++c) row[c] += above[c];
-  }
+  const std::size_t bands = (stride + kIntegralColumnBand - 1) / kIntegralColumnBand;
+  grid_for_each_row_run(bands, 1, [&](std::size_t b0, std::size_t b1) {
+    const std::size_t first = b0 * kIntegralColumnBand;
+    const std::size_t end = std::min(stride, b1 * kIntegralColumnBand);
+    for (std::size_t r = 2; r <= table.height; ++r) {
+      const double* above = table.values.data() + (r - 1) * stride;
+      double* row = table.values.data() + r * stride;
+      for (std::size_t c = first; c < end; ++c) row[c] += above[c];
+    }
+  });
 }
 
 void box_mean_row(const IntegralTable& table, uint32_t y, uint32_t radius, std::span<float> out_row) {

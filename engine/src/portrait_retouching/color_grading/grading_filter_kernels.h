@@ -22,6 +22,8 @@ struct IntegralTable {
 // Rows 1..height hold the running sums of their map row (rows in parallel); the columns are not yet
 // accumulated.
 IntegralTable integral_row_pass(std::span<const float> map, uint32_t width, uint32_t height);
+// The same into a table kept from an earlier call, whose storage is reused when the size matches.
+void integral_row_pass_into(std::span<const float> map, uint32_t width, uint32_t height, IntegralTable& table);
 
 // Adds each table row to the next, row 2 to the last, in order: completes the summed-area table.
 void integral_column_accumulate(IntegralTable& table);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "image/grid_parallel.h"
 #include "image/working_rgb.h"
@@ -22,15 +23,21 @@ void grading_for_each_index(std::size_t count, Fn&& fn) {
                     });
 }
 
+// fn(pixel, x, y) rewrites each interleaved pixel of the image in place.
+template <class Fn>
+void grading_update_pixels(WorkingRgb& image, Fn&& fn) {
+  const uint32_t width = image.width;
+  grid_for_each_row(image.height, [&](std::size_t y) {
+    float* row = image.data.data() + y * width * 3;
+    for (uint32_t x = 0; x < width; ++x) fn(row + std::size_t{x} * 3, x, static_cast<uint32_t>(y));
+  });
+}
+
 // A copy of the image in which fn(pixel, x, y) rewrites each interleaved pixel in place.
 template <class Fn>
 WorkingRgb grading_map_pixels(const WorkingRgb& image, Fn&& fn) {
   WorkingRgb out = image;
-  const uint32_t width = image.width;
-  grid_for_each_row(image.height, [&](std::size_t y) {
-    float* row = out.data.data() + y * width * 3;
-    for (uint32_t x = 0; x < width; ++x) fn(row + std::size_t{x} * 3, x, static_cast<uint32_t>(y));
-  });
+  grading_update_pixels(out, std::forward<Fn>(fn));
   return out;
 }
 

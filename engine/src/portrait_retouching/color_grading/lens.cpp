@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "portrait_retouching/color_grading/color_pass_math.h"
@@ -66,12 +67,12 @@ WorkingRgb correct_distortion(const WorkingRgb& image, const RetouchParams& para
   });
 }
 
-WorkingRgb apply_vignette(const WorkingRgb& image, float amount, float midpoint) {
+void apply_vignette(WorkingRgb& image, float amount, float midpoint) {
   const float mid = std::min(std::max(midpoint, 0.01f), 0.99f);
   const float start = mid * kSqrt2;
   const float span = kSqrt2 - start;
   const LensGeometry g = lens_geometry(image);
-  return grading_map_pixels(image, [&](float* px, uint32_t x, uint32_t y) {
+  grading_update_pixels(image, [&](float* px, uint32_t x, uint32_t y) {
     const float dx = (static_cast<float>(x) - g.cx) / g.cx;
     const float dy = (static_cast<float>(y) - g.cy) / g.cy;
     const float f = smoother_step((std::sqrt(dx * dx + dy * dy) - start) / span);
@@ -123,10 +124,11 @@ float fringe_weight(float hue, float centre, float half_width, float amount) {
   return 0.5f * (1.0f + std::cos(std::numbers::pi_v<float> * dist / half_width)) * amount;
 }
 
-WorkingRgb defringe(const WorkingRgb& image, float purple, float green) {
+// Each pixel changes by its own colour and the edges measured before any change, so it runs in place.
+void defringe(WorkingRgb& image, float purple, float green) {
   const std::vector<float> edges = edge_strength(image);
   const float emax = std::max(largest_edge(edges), 0.000001f);
-  return grading_map_pixels(image, [&](float* px, uint32_t x, uint32_t y) {
+  grading_update_pixels(image, [&](float* px, uint32_t x, uint32_t y) {
     const float e = std::min(edges[size_t{y} * image.width + x] / emax, 1.0f);
     if (e < 0.05f) return;
     HslPixel c = rgb_to_hsl(px[0], px[1], px[2]);
@@ -164,16 +166,22 @@ bool lens_active(const RetouchParams& p) {
 }
 
 WorkingRgb apply_lens_corrections(const WorkingRgb& image, const RetouchParams& params) {
-  WorkingRgb out = image;
-  if (std::fabs(params.lens_distortion) > 0.00001f) out = correct_distortion(out, params);
-  if (std::fabs(params.lens_vignette) > 0.00001f && out.width > 0 && out.height > 0) {
-    out = apply_vignette(out, params.lens_vignette, params.lens_vignette_midpoint);
+  // The distortion resamples into a new image; the vignette and the defringe then work in place on the
+  // one image this call owns, so it copies the input at most once.
+  std::optional<WorkingRgb> out;
+  const auto owned = [&]() -> WorkingRgb& {
+    if (!out) out = image;
+    return *out;
+  };
+  if (std::fabs(params.lens_distortion) > 0.00001f) out = correct_distortion(image, params);
+  if (std::fabs(params.lens_vignette) > 0.00001f && image.width > 0 && image.height > 0) {
+    apply_vignette(owned(), params.lens_vignette, params.lens_vignette_midpoint);
   }
   const bool fringe = params.lens_defringe_purple > 0.00001f || params.lens_defringe_green > 0.00001f;
-  if (fringe && out.width >= 3 && out.height >= 3) {
-    out = defringe(out, params.lens_defringe_purple, params.lens_defringe_green);
+  if (fringe && image.width >= 3 && image.height >= 3) {
+    defringe(owned(), params.lens_defringe_purple, params.lens_defringe_green);
   }
-  return out;
+  return out ? std::move(*out) : image;
 }
 
 }  // namespace engine

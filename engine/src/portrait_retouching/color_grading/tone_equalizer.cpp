@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "portrait_retouching/color_grading/grading_filter_kernels.h"
 #include "portrait_retouching/color_grading/grading_parallel.h"
@@ -120,29 +121,56 @@ uint32_t luminance_smoothing_radius(uint32_t width, uint32_t height) {
   return std::max<uint32_t>(8, std::min(width, height) / 20);
 }
 
+namespace {
+
+// Window means of `plane` written to `out` on a table kept across calls; zeros when the sizes disagree.
+void box_mean_integral_into(std::span<const float> plane, std::size_t count, uint32_t width, uint32_t height,
+                            uint32_t radius, IntegralTable& table, float* out) {
+  if (count == 0 || count != std::size_t{width} * height) {
+    std::fill_n(out, count, 0.0f);
+    return;
+  }
+  integral_row_pass_into(plane, width, height, table);
+  integral_column_accumulate(table);
+  grid_for_each_row(height, [&](std::size_t y) {
+    box_mean_row(table, static_cast<uint32_t>(y), radius, std::span<float>(out + y * width, width));
+  });
+}
+
+}  // namespace
+
 std::vector<float> box_mean_integral(std::span<const float> plane, std::size_t count, uint32_t width,
                                      uint32_t height, uint32_t radius) {
   std::vector<float> means(count);
-  if (count == 0 || count != std::size_t{width} * height) return means;
-  IntegralTable table = integral_row_pass(plane, width, height);
-  integral_column_accumulate(table);
-  grid_for_each_row(height, [&](std::size_t y) {
-    box_mean_row(table, static_cast<uint32_t>(y), radius, std::span<float>(means).subspan(y * width, width));
-  });
+  IntegralTable table;
+  box_mean_integral_into(plane, count, width, height, radius, table, means.data());
   return means;
 }
 
+// The four window means share one table, and the intermediate planes are scratch that every element is
+// written to before it is read: nothing is zero-filled but the result.
 std::vector<float> guided_filter_self(std::span<const float> plane, std::size_t count, uint32_t width,
                                       uint32_t height, uint32_t radius, float eps) {
-  const std::vector<float> mean_i = box_mean_integral(plane, count, width, height, radius);
-  std::vector<float> squares(count);
+  IntegralTable table;
+  // Four blocks rather than one: a plane-sized block can come back from the heap already mapped.
+  const auto scratch = [count] { return std::make_unique_for_overwrite<float[]>(count); };
+  const auto first = scratch();
+  const auto second = scratch();
+  const auto third = scratch();
+  const auto fourth = scratch();
+  const std::span<float> mean_i(first.get(), count);
+  const std::span<float> squares(second.get(), count);
+  const std::span<float> mean_ii(third.get(), count);
+  const std::span<float> b(fourth.get(), count);
+  box_mean_integral_into(plane, count, width, height, radius, table, mean_i.data());
   grading_for_each_index(count, [&](std::size_t i) { squares[i] = plane[i] * plane[i]; });
-  const std::vector<float> mean_ii = box_mean_integral(squares, count, width, height, radius);
-  std::vector<float> a(count);
-  std::vector<float> b(count);
+  box_mean_integral_into(squares, count, width, height, radius, table, mean_ii.data());
+  const std::span<float> a = squares;
   guided_coefficients(mean_i, mean_ii, eps, a, b);
-  const std::vector<float> mean_a = box_mean_integral(a, count, width, height, radius);
-  const std::vector<float> mean_b = box_mean_integral(b, count, width, height, radius);
+  const std::span<float> mean_a = mean_ii;
+  const std::span<float> mean_b = mean_i;
+  box_mean_integral_into(a, count, width, height, radius, table, mean_a.data());
+  box_mean_integral_into(b, count, width, height, radius, table, mean_b.data());
   std::vector<float> out(count);
   guided_output(plane.first(count), mean_a, mean_b, out);
   return out;

@@ -10,15 +10,22 @@
 namespace engine {
 namespace {
 
+// Adds part into sum over part's rectangle, which lies inside sum's; rows in parallel, each a plain
+// element-wise loop the compiler vectorises.
 void accumulate_field_into(const DisplacementField& part, DisplacementField& sum) {
   const auto left = static_cast<std::size_t>(part.x0 - sum.x0);
   const auto top = static_cast<std::size_t>(part.y0 - sum.y0);
-  for (std::size_t j = 0; j < part.height; ++j)
-    for (std::size_t i = 0; i < part.width; ++i) {
-      const std::size_t target = (top + j) * sum.width + left + i;
-      sum.dx[target] += part.dx[j * part.width + i];
-      sum.dy[target] += part.dy[j * part.width + i];
-    }
+  const std::size_t width = part.width;
+  grid_for_each_row(part.height, [&](std::size_t j) {
+    const std::size_t source = j * width;
+    const std::size_t target = (top + j) * sum.width + left;
+    float* __restrict sumDx = sum.dx.data() + target;
+    float* __restrict sumDy = sum.dy.data() + target;
+    const float* __restrict partDx = part.dx.data() + source;
+    const float* __restrict partDy = part.dy.data() + source;
+    for (std::size_t i = 0; i < width; ++i) sumDx[i] += partDx[i];
+    for (std::size_t i = 0; i < width; ++i) sumDy[i] += partDy[i];
+  });
 }
 
 int32_t field_end(int32_t origin, std::size_t extent) { return origin + static_cast<int32_t>(extent); }

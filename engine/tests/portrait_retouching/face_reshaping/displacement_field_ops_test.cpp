@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace engine {
 namespace {
 
@@ -62,6 +65,47 @@ TEST(DisplacementFieldOps, AFieldAddedToItselfDoubles) {
   for (std::size_t k = 0; k < a.dx.size(); ++k) {
     EXPECT_EQ(sum->dx[k], 2.0f * a.dx[k]);
     EXPECT_EQ(sum->dy[k], 2.0f * a.dy[k]);
+  }
+}
+
+// The value of a field at an image position, zero outside its rectangle.
+float field_ops_value_at(const DisplacementField& field, const std::vector<float>& values, int32_t x, int32_t y) {
+  if (x < field.x0 || y < field.y0) return 0.0f;
+  const auto i = static_cast<std::size_t>(x - field.x0);
+  const auto j = static_cast<std::size_t>(y - field.y0);
+  return i < field.width && j < field.height ? values[j * field.width + i] : 0.0f;
+}
+
+TEST(DisplacementFieldOps, NestedAndOverlappingRegionsAddOnTheUnionRectangle) {
+  struct Case {
+    const char* name;
+    DisplacementField a;
+    DisplacementField b;
+  };
+  const Case cases[] = {
+      {"second inside first", field_ops_filled(-3, 2, 9, 7, 0.5f, 1.0f), field_ops_filled(0, 4, 4, 3, -2.0f, 0.75f)},
+      {"first inside second", field_ops_filled(1, 1, 2, 5, 3.0f, -1.0f), field_ops_filled(0, 0, 6, 8, 0.25f, 2.0f)},
+      {"sharing an edge", field_ops_filled(0, 0, 5, 5, 1.0f, 1.0f), field_ops_filled(0, 0, 5, 2, 2.0f, -2.0f)},
+      {"overlapping corners", field_ops_filled(0, 0, 4, 4, 1.0f, 0.5f), field_ops_filled(2, 3, 4, 4, -0.5f, 1.5f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto sum = add_displacement_fields(c.a, c.b);
+    ASSERT_TRUE(sum.has_value());
+    const int32_t x1 = std::max(c.a.x0 + static_cast<int32_t>(c.a.width), c.b.x0 + static_cast<int32_t>(c.b.width));
+    const int32_t y1 = std::max(c.a.y0 + static_cast<int32_t>(c.a.height), c.b.y0 + static_cast<int32_t>(c.b.height));
+    EXPECT_EQ(sum->x0, std::min(c.a.x0, c.b.x0));
+    EXPECT_EQ(sum->y0, std::min(c.a.y0, c.b.y0));
+    EXPECT_EQ(sum->width, static_cast<std::size_t>(x1 - sum->x0));
+    EXPECT_EQ(sum->height, static_cast<std::size_t>(y1 - sum->y0));
+    for (int32_t y = sum->y0; y < y1; ++y)
+      for (int32_t x = sum->x0; x < x1; ++x) {
+        const std::size_t k = static_cast<std::size_t>(y - sum->y0) * sum->width + static_cast<std::size_t>(x - sum->x0);
+        EXPECT_EQ(sum->dx[k], field_ops_value_at(c.a, c.a.dx, x, y) + field_ops_value_at(c.b, c.b.dx, x, y))
+            << x << "," << y;
+        EXPECT_EQ(sum->dy[k], field_ops_value_at(c.a, c.a.dy, x, y) + field_ops_value_at(c.b, c.b.dy, x, y))
+            << x << "," << y;
+      }
   }
 }
 
