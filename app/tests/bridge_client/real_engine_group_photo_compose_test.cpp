@@ -301,6 +301,11 @@ TEST_F(GroupPhotoLayeredExportsOnRealEngine, PsdAndPackOfADirectAndASmartReplace
   EXPECT_EQ(ai.size(), QSize(200, 150)) << "the patch's crop in the photo's own pixels";
 
   const QString packBase = QDir(packFolder).filePath("底图.jpg");
+  for (const QString& name : {QStringLiteral("底图.jpg"), QStringLiteral("甲_来源人脸.jpg")}) {
+    QFile jpeg(QDir(packFolder).filePath(name));
+    ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(jpeg.read(4096).contains(QByteArray("Exif\0\0", 6))) << name.toStdString() << " keeps its photo's EXIF";
+  }
   const QImage before(packBase);
   EXPECT_EQ(runUntilDone(EngineApi::optimalGroupPhotoCloneStampApply(packBase, base_, strokes_, packBase, 95, 1200,
                                                                      900)),

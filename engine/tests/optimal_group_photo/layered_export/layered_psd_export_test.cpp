@@ -272,15 +272,7 @@ class LayeredPsdEndToEndTest : public ::testing::Test {
   void SetUp() override {
     photo_ = folder_.write("base.jpg", testing::encode_jpeg(testing::lp_face_photo(400, 300, 200, 150, 1), 0, 95));
     patch_ = folder_.write("patch.jpg", testing::encode_jpeg(testing::solid_rgb8(60, 60, 30, 200, 30), 0, 95));
-    OgpReplaceOp op;
-    op.donor_image_path = photo_;
-    op.target_face = testing::lp_drawn_face(200, 150, 1);
-    op.donor_face = op.target_face;
-    op.fusion_mode = 1;
-    op.expression_weight = 1;
-    op.face_sharpen_amount = 0.2f;
-    op.crop_scale = 2.3f;
-    ops_ = {op};
+    ops_ = {testing::lp_self_direct_replace(photo_, testing::lp_drawn_face(200, 150, 1))};
     steps_ = {psd_ops_step(ops_), psd_patch_step(patch_, 320, 200, 60, 60)};
   }
 

@@ -193,13 +193,7 @@ TEST(MaterialPackFaces, TwoDirectReplacementsNamedAlikeGiveNumberedFaceAndDonorF
   testing::TempFolder folder;
   const std::string photo =
       folder.write("base.jpg", testing::encode_jpeg(testing::lp_face_photo(400, 300, 200, 150, 1), 0, 95));
-  OgpReplaceOp op;
-  op.donor_image_path = photo;
-  op.target_face = testing::lp_drawn_face(200, 150, 1);
-  op.donor_face = op.target_face;
-  op.fusion_mode = 1;
-  op.expression_weight = 1;
-  op.crop_scale = 2.3f;
+  const OgpReplaceOp op = testing::lp_self_direct_replace(photo, testing::lp_drawn_face(200, 150, 1));
   const std::string pack = (folder.path() / "pack").string();
   const auto done = export_batch_material_pack_with_progress(photo, {op, op}, {"A", "A"}, pack, 0, 400, 300, {},
                                                              ProgressSinkOf<bridge::ClusterProgress>(0));
