@@ -42,6 +42,7 @@ struct PsdTimelineState {
   Rgb8Image composite;
   std::vector<PsdLayerInput> layers;
   FileKey base_key;
+  LastDonorPhoto donors;
   size_t op_index = 0;
   size_t done = 0;
   size_t ai_layers = 0;
@@ -143,7 +144,7 @@ std::expected<void, EngineError> add_face_op(PsdTimelineState& state, const OgpR
   if (!replaced) return std::unexpected(std::move(replaced.error()));
   state.layers.push_back(group_record(name, ogp_psd::kPsdSectionDivider));
   if (op.fusion_mode != kFusionModeExpression) {
-    auto source = source_face_crop(base.image, op, roi, base.scale_x, base.scale_y, face->eyes_only);
+    auto source = source_face_crop(base.image, state.donors, op, roi, base.scale_x, base.scale_y, face->eyes_only);
     if (!source) return std::unexpected(std::move(source.error()));
     PsdLayerInput layer;
     layer.name = kPsdSourceFaceLayerName;
@@ -225,7 +226,7 @@ std::expected<LayeredPsdContent, EngineError> compose_layered_psd(const LayeredP
   const bool timeline = !request.steps.empty();
   report(timeline ? 0.02 : 0.1);
   const Rgb8Image& base = opened->base.image;
-  PsdTimelineState state{request, report, fusion, *opened, base, {}, {}};
+  PsdTimelineState state{request, report, fusion, *opened, base, {}, {}, {}};
   state.layers.push_back(full_canvas_layer(kPsdBaseLayerName, rgb_to_rgba(base), base.width, base.height));
   if (timeline) {
     state.base_key = file_mtime_key(request.base_path);

@@ -97,7 +97,8 @@ Rgb8Image rgba_crop_to_rgb(const ogp_psd::LayerCrop& crop) {
 }
 
 std::expected<void, EngineError> write_pack_face(const MaterialPackRequest& request, const ExportBase& base,
-                                                 const FusedFaceLayer& face, size_t index, PackEntryNames& names) {
+                                                 const FusedFaceLayer& face, size_t index, PackEntryNames& names,
+                                                 LastDonorPhoto& donors) {
   const std::string label = replaced_face_label(request.layer_names, index);
   if (!face.alpha.covers(face.patch.width, face.patch.height)) return std::unexpected(EngineError{"rgba size mismatch", {}});
   const std::string png = unique_pack_entry_name(request.output_folder, label, "png", names);
@@ -105,7 +106,7 @@ std::expected<void, EngineError> write_pack_face(const MaterialPackRequest& requ
   if (!written) return written;
   const OgpReplaceOp& op = request.ops[index];
   if (op.fusion_mode == kFusionModeExpression) return {};
-  auto crop = source_face_crop(base.image, op, face.roi, base.scale_x, base.scale_y, face.eyes_only);
+  auto crop = source_face_crop(base.image, donors, op, face.roi, base.scale_x, base.scale_y, face.eyes_only);
   if (!crop) return std::unexpected(std::move(crop.error()));
   if (crop->rgba.size() != size_t{crop->width} * crop->height * 4) {
     return std::unexpected(EngineError{"rgba size mismatch", {}});
@@ -190,10 +191,11 @@ std::expected<void, EngineError> write_pack_files(const MaterialPackRequest& req
   std::filesystem::create_directories(request.output_folder, ec);
   if (ec) return std::unexpected(EngineError{ec.message(), {}});
   PackEntryNames names;
+  LastDonorPhoto donors;
   if (auto base = write_pack_base(pack.fused, request.base_path, request.output_folder, names); !base) return base;
   for (size_t i = 0; i < pack.faces.size(); ++i) {
     if (i >= request.ops.size()) return std::unexpected(EngineError{"素材包 ops 与 computed 数量不一致", {}});
-    if (auto face = write_pack_face(request, opened.base, pack.faces[i], i, names); !face) return face;
+    if (auto face = write_pack_face(request, opened.base, pack.faces[i], i, names, donors); !face) return face;
   }
   auto ai_layers = render_pack_ai_layers(request, pack.fused, opened);
   if (!ai_layers) return std::unexpected(std::move(ai_layers.error()));

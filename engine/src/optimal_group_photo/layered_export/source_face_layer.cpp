@@ -54,12 +54,29 @@ AffineMatrix first_two_rows(const Matrix3& m) { return AffineMatrix{m[0], m[1], 
 
 }  // namespace
 
+std::expected<const Rgb8Image*, EngineError> LastDonorPhoto::open(const std::string& path) {
+  if (_path != path || _photo.pixels.empty()) {
+    _path.clear();
+    auto decoded = open_image(path);
+    if (!decoded) return std::unexpected(std::move(decoded.error()));
+    _photo = to_rgb8(std::move(*decoded));
+    _path = path;
+  }
+  return &_photo;
+}
+
 std::expected<RebuiltFaceLayer, EngineError> rebuild_face_layer(const Rgb8Image& canvas, const OgpReplaceOp& op,
                                                                 PasteRoi roi, float sx, float sy) {
+  LastDonorPhoto donors;
+  const auto donor = donors.open(op.donor_image_path);
+  if (!donor) return std::unexpected(donor.error());
+  return rebuild_face_layer(canvas, **donor, op, roi, sx, sy);
+}
+
+std::expected<RebuiltFaceLayer, EngineError> rebuild_face_layer(const Rgb8Image& canvas, const Rgb8Image& donor,
+                                                                const OgpReplaceOp& op, PasteRoi roi, float sx,
+                                                                float sy) {
   const DetectedFace target = scale_face_detection(op.target_face, sx, sy);
-  auto decoded = open_image(op.donor_image_path);
-  if (!decoded) return std::unexpected(std::move(decoded.error()));
-  const Rgb8Image donor = to_rgb8(std::move(*decoded));
   const auto anchors = op.fusion_mode == kFusionModeLandmark
                            ? direct_replace_anchors(target, canvas, op.donor_face, donor)
                            : smart_replace_anchors(target, canvas, op.donor_face, donor, op.crop_scale);
@@ -78,9 +95,12 @@ std::expected<RebuiltFaceLayer, EngineError> rebuild_face_layer(const Rgb8Image&
   return layer;
 }
 
-std::expected<ogp_psd::LayerCrop, EngineError> source_face_crop(const Rgb8Image& canvas, const OgpReplaceOp& op,
-                                                                PasteRoi roi, float sx, float sy, bool wide_margin) {
-  const auto rebuilt = rebuild_face_layer(canvas, op, roi, sx, sy);
+std::expected<ogp_psd::LayerCrop, EngineError> source_face_crop(const Rgb8Image& canvas, LastDonorPhoto& donors,
+                                                                const OgpReplaceOp& op, PasteRoi roi, float sx,
+                                                                float sy, bool wide_margin) {
+  const auto donor = donors.open(op.donor_image_path);
+  if (!donor) return std::unexpected(donor.error());
+  const auto rebuilt = rebuild_face_layer(canvas, **donor, op, roi, sx, sy);
   if (!rebuilt) return std::unexpected(rebuilt.error());
   return ogp_psd::crop_layer_with_margin(canvas.width, canvas.height, roi.x, roi.y, roi.width, roi.height,
                                          rebuilt->rgb, rebuilt->coverage, wide_margin);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <string>
 #include <vector>
 
 #include "image/rgb8_image.h"
@@ -25,9 +26,26 @@ struct RebuiltFaceLayer {
 std::expected<RebuiltFaceLayer, EngineError> rebuild_face_layer(const Rgb8Image& canvas, const OgpReplaceOp& op,
                                                                 PasteRoi roi, float sx, float sy);
 
+// The same with the donor photo already decoded as RGB.
+std::expected<RebuiltFaceLayer, EngineError> rebuild_face_layer(const Rgb8Image& canvas, const Rgb8Image& donor,
+                                                                const OgpReplaceOp& op, PasteRoi roi, float sx,
+                                                                float sy);
+
+// The last donor photo an export decoded: the ops of a photo mostly share their donors, and one full-size photo
+// is all it keeps.
+class LastDonorPhoto {
+ public:
+  std::expected<const Rgb8Image*, EngineError> open(const std::string& path);
+
+ private:
+  std::string _path;
+  Rgb8Image _photo;
+};
+
 // The rebuilt face cut out with the exports' margin (wide for eyes-only ops).
-std::expected<ogp_psd::LayerCrop, EngineError> source_face_crop(const Rgb8Image& canvas, const OgpReplaceOp& op,
-                                                                PasteRoi roi, float sx, float sy, bool wide_margin);
+std::expected<ogp_psd::LayerCrop, EngineError> source_face_crop(const Rgb8Image& canvas, LastDonorPhoto& donors,
+                                                                const OgpReplaceOp& op, PasteRoi roi, float sx,
+                                                                float sy, bool wide_margin);
 
 // R, G, B and 255 per pixel.
 std::vector<uint8_t> rgb_to_rgba(const Rgb8Image& image);
