@@ -129,6 +129,20 @@ TEST_F(LayeredPsdTest, WithoutStepsOrStrokesTheFileHoldsOnlyTheBaseAndMissingFol
   EXPECT_EQ(document->header.height, 16u);
 }
 
+TEST_F(LayeredPsdTest, AFileThatCannotBeMadeFailsWithItsPathAndLeavesNothingBehind) {
+  output_ = (folder_.path() / "taken.psd").string();
+  std::filesystem::create_directory(output_);  // a folder stands where the file should go
+  const auto done = export_layered_psd(request({}, {}, 0), [this](double f) { reports_.push_back(f); }, fusion_);
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error().message, "创建 " + output_);
+  EXPECT_FALSE(done.error().causes.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(output_));
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) entries += entry.path() != base_path_;
+  EXPECT_EQ(entries, 1u) << "no temporary file is left beside it";
+  EXPECT_EQ(reports_.back(), 0.94);
+}
+
 TEST(LayeredExportSize, TheLongSideIsCappedAtTheWritersLimitAndNeverEnlarged) {
   const struct {
     uint32_t width, height, asked;
