@@ -26,6 +26,7 @@
 #include "optimal_group_photo/compose/fusion_timeline.h"
 #include "optimal_group_photo/preview_base.h"
 #include "support/bench_files.h"
+#include "support/bench_must.h"
 #include "support/bench_photos.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
@@ -42,15 +43,7 @@ constexpr double kWarmLimit = 4.0;
 constexpr double kExportLimit = 2.0;
 constexpr double kParallelLimit = 4.0;
 
-template <class T>
-T must(std::expected<T, engine::EngineError> value, const char* what) {
-  if (!value) throw std::runtime_error(std::string(what) + ": " + value.error().message);
-  return std::move(*value);
-}
-
-void must(std::expected<void, engine::EngineError> value, const char* what) {
-  if (!value) throw std::runtime_error(std::string(what) + ": " + value.error().message);
-}
+using bench::must;
 
 // Eight faces in two rows of four, each replaced by itself from the same photo.
 std::vector<engine::OgpReplaceOp> eight_direct_replacements(const std::string& photo) {

@@ -8,7 +8,9 @@
 
 #include "bridge_client/engine_api_client.h"
 #include "bridge_client/engine_lib.h"
+#include "bridge_client/engine_ogp_export_marker.h"
 #include "bridge_client/engine_ogp_preview_marker.h"
+#include "bridge_client/engine_ogp_prior_edits.h"
 #include "bridge_client/engine_result_conversion.h"
 
 using bridge::FunctionId;
@@ -35,6 +37,35 @@ QCoro::Task<QByteArray> composePreviewUnderSlotLock(EngineApiClient* client, std
   auto taking = asPackedOrPreviewError(client->call<FunctionId::take_optimal_group_photo_preview_batch_result>());
   co_return co_await taking;
 }
+
+QCoro::Task<QString> asExportResultOrError(QCoro::Task<std::string> reply) {
+  const std::string text = co_await reply;
+  co_return ogpExportResultOrError(text);
+}
+
+// Starts one export's stream; it holds the export's arguments by value.
+using OgpExportStart = std::function<EngineStream<bridge::ClusterProgress>(EngineGroupPhotoComposeApi&)>;
+
+// As the preview above, for the export slot: the stream and the take under the slot's lock.
+QCoro::Task<QString> exportUnderSlotLock(EngineApiClient* client, OgpExportStart start,
+                                         OgpComposeProgressFn onProgress) {
+  auto locking = client->heldResultLock(EngineHeldSlot::exportBatch).acquire();
+  const EngineHeldResultLock::Guard guard = co_await locking;
+  EngineGroupPhotoComposeApi api(*client);
+  auto stream = start(api);
+  while (const std::optional<bridge::ClusterProgress> item = co_await stream.next()) {
+    if (onProgress) onProgress(*item);
+  }
+  auto taking = api.takeOptimalGroupPhotoExportBatchResult();
+  co_return co_await taking;
+}
+
+std::vector<uint8_t> ogpWireBytes(const QByteArray& bytes) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+  return {data, data + bytes.size()};
+}
+
+QCoro::Task<QByteArray> unchangedPacked(QByteArray packed) { co_return packed; }
 
 }  // namespace
 
@@ -74,6 +105,81 @@ QCoro::Task<QByteArray> EngineGroupPhotoComposeApi::takeOptimalGroupPhotoPreview
 QCoro::Task<QByteArray> EngineGroupPhotoComposeApi::composeFusionTimelinePreview(
     const QString& basePath, std::vector<bridge::OgpFusionComposeStep> steps, OgpComposeProgressFn onProgress) {
   return composePreviewUnderSlotLock(_client, basePath.toStdString(), std::move(steps), std::move(onProgress));
+}
+
+EngineStream<bridge::ClusterProgress> EngineGroupPhotoComposeApi::optimalGroupPhotoExportBatchPsdWithProgress(
+    const QString& basePath, const std::vector<bridge::OgpReplaceOp>& ops, const std::vector<std::string>& layerNames,
+    const QString& outputPath, uint32_t maxLongSide, const std::vector<bridge::OgpCloneStampStroke>& strokes,
+    float previewWidth, float previewHeight, const std::vector<bridge::OgpFusionComposeStep>& steps) {
+  return _client->callStream<FunctionId::optimal_group_photo_export_batch_psd_with_progress>(
+      EngineApiClient::StreamOutcome::fetchedLater, basePath.toStdString(), ops, layerNames, outputPath.toStdString(),
+      maxLongSide, strokes, previewWidth, previewHeight, steps, kStreamSink);
+}
+
+EngineStream<bridge::ClusterProgress> EngineGroupPhotoComposeApi::optimalGroupPhotoExportBatchMaterialPackWithProgress(
+    const QString& basePath, const std::vector<bridge::OgpReplaceOp>& ops, const std::vector<std::string>& layerNames,
+    const QString& outputPath, uint32_t maxLongSide, float previewWidth, float previewHeight,
+    const std::vector<bridge::OgpAiInpaintPriorEdit>& priorEdits) {
+  return _client->callStream<FunctionId::optimal_group_photo_export_batch_material_pack_with_progress>(
+      EngineApiClient::StreamOutcome::fetchedLater, basePath.toStdString(), ops, layerNames, outputPath.toStdString(),
+      maxLongSide, previewWidth, previewHeight, priorEdits, kStreamSink);
+}
+
+QCoro::Task<QString> EngineGroupPhotoComposeApi::takeOptimalGroupPhotoExportBatchResult() {
+  return asExportResultOrError(_client->call<FunctionId::take_optimal_group_photo_export_batch_result>());
+}
+
+QCoro::Task<QString> EngineGroupPhotoComposeApi::exportLayeredPsd(
+    QString basePath, std::vector<bridge::OgpReplaceOp> ops, std::vector<std::string> layerNames, QString outputPath,
+    uint32_t maxLongSide, std::vector<bridge::OgpCloneStampStroke> strokes, float previewWidth, float previewHeight,
+    std::vector<bridge::OgpFusionComposeStep> steps, OgpComposeProgressFn onProgress) {
+  OgpExportStart start = [=](EngineGroupPhotoComposeApi& api) {
+    return api.optimalGroupPhotoExportBatchPsdWithProgress(basePath, ops, layerNames, outputPath, maxLongSide,
+                                                           strokes, previewWidth, previewHeight, steps);
+  };
+  return exportUnderSlotLock(_client, std::move(start), std::move(onProgress));
+}
+
+QCoro::Task<QString> EngineGroupPhotoComposeApi::exportMaterialPack(
+    QString basePath, std::vector<bridge::OgpReplaceOp> ops, std::vector<std::string> layerNames, QString outputPath,
+    uint32_t maxLongSide, float previewWidth, float previewHeight,
+    std::vector<bridge::OgpAiInpaintPriorEdit> priorEdits, OgpComposeProgressFn onProgress) {
+  OgpExportStart start = [=](EngineGroupPhotoComposeApi& api) {
+    return api.optimalGroupPhotoExportBatchMaterialPackWithProgress(basePath, ops, layerNames, outputPath,
+                                                                    maxLongSide, previewWidth, previewHeight,
+                                                                    priorEdits);
+  };
+  return exportUnderSlotLock(_client, std::move(start), std::move(onProgress));
+}
+
+QCoro::Task<QString> EngineGroupPhotoComposeApi::optimalGroupPhotoCloneStampApply(
+    const QString& imagePath, const QString& restoreSourcePath, const std::vector<bridge::OgpCloneStampStroke>& strokes,
+    const QString& outputPath, uint32_t quality, float previewWidth, float previewHeight) {
+  return EngineResults::asString(_client->call<FunctionId::optimal_group_photo_clone_stamp_apply>(
+      imagePath.toStdString(), restoreSourcePath.toStdString(), strokes, outputPath.toStdString(), quality,
+      previewWidth, previewHeight));
+}
+
+QCoro::Task<QByteArray> EngineGroupPhotoComposeApi::optimalGroupPhotoApplyPriorAiEditsOnPacked(
+    const QByteArray& packedRgba, const std::vector<bridge::OgpAiInpaintPriorEdit>& priorEdits, uint32_t width,
+    uint32_t height) {
+  if (ogpPriorEditsLeavePackedUnchanged(packedRgba, priorEdits, width, height)) return unchangedPacked(packedRgba);
+  return EngineResults::asByteArray(_client->call<FunctionId::optimal_group_photo_apply_prior_ai_edits_on_packed>(
+      ogpWireBytes(packedRgba), priorEdits, width, height));
+}
+
+QCoro::Task<QByteArray> EngineGroupPhotoComposeApi::optimalGroupPhotoPrepareAiInpaintReference(
+    const QByteArray& imageBytes, bool image2Preset, uint32_t targetLongSide) {
+  return EngineResults::asByteArray(_client->call<FunctionId::optimal_group_photo_prepare_ai_inpaint_reference>(
+      ogpWireBytes(imageBytes), image2Preset, targetLongSide));
+}
+
+QCoro::Task<bridge::OgpAiInpaintUploadResult> EngineGroupPhotoComposeApi::optimalGroupPhotoPrepareAiInpaintUpload(
+    const QByteArray& packedRgba, double selectionLeft, double selectionTop, double selectionWidth,
+    double selectionHeight, uint32_t targetLongSide, bool image2Preset) {
+  return _client->call<FunctionId::optimal_group_photo_prepare_ai_inpaint_upload>(
+      ogpWireBytes(packedRgba), selectionLeft, selectionTop, selectionWidth, selectionHeight, targetLongSide,
+      image2Preset);
 }
 
 QCoro::Task<QByteArray> EngineGroupPhotoComposeApi::optimalGroupPhotoExpressionEditCropPreview(
@@ -150,6 +256,67 @@ QCoro::Task<QByteArray> composeFusionTimelinePreview(const QString& basePath,
                                                      std::vector<bridge::OgpFusionComposeStep> steps,
                                                      OgpComposeProgressFn onProgress) {
   return groupPhotoComposeApi().composeFusionTimelinePreview(basePath, std::move(steps), std::move(onProgress));
+}
+
+EngineStream<bridge::ClusterProgress> optimalGroupPhotoExportBatchPsdWithProgress(
+    const QString& basePath, const std::vector<bridge::OgpReplaceOp>& ops, const std::vector<std::string>& layerNames,
+    const QString& outputPath, uint32_t maxLongSide, const std::vector<bridge::OgpCloneStampStroke>& strokes,
+    float previewWidth, float previewHeight, const std::vector<bridge::OgpFusionComposeStep>& steps) {
+  return groupPhotoComposeApi().optimalGroupPhotoExportBatchPsdWithProgress(
+      basePath, ops, layerNames, outputPath, maxLongSide, strokes, previewWidth, previewHeight, steps);
+}
+
+EngineStream<bridge::ClusterProgress> optimalGroupPhotoExportBatchMaterialPackWithProgress(
+    const QString& basePath, const std::vector<bridge::OgpReplaceOp>& ops, const std::vector<std::string>& layerNames,
+    const QString& outputPath, uint32_t maxLongSide, float previewWidth, float previewHeight,
+    const std::vector<bridge::OgpAiInpaintPriorEdit>& priorEdits) {
+  return groupPhotoComposeApi().optimalGroupPhotoExportBatchMaterialPackWithProgress(
+      basePath, ops, layerNames, outputPath, maxLongSide, previewWidth, previewHeight, priorEdits);
+}
+
+QCoro::Task<QString> takeOptimalGroupPhotoExportBatchResult() {
+  return groupPhotoComposeApi().takeOptimalGroupPhotoExportBatchResult();
+}
+
+QCoro::Task<QString> exportLayeredPsd(QString basePath, std::vector<bridge::OgpReplaceOp> ops,
+                                      std::vector<std::string> layerNames, QString outputPath, uint32_t maxLongSide,
+                                      std::vector<bridge::OgpCloneStampStroke> strokes, float previewWidth,
+                                      float previewHeight, std::vector<bridge::OgpFusionComposeStep> steps,
+                                      OgpComposeProgressFn onProgress) {
+  return groupPhotoComposeApi().exportLayeredPsd(std::move(basePath), std::move(ops), std::move(layerNames),
+                                                 std::move(outputPath), maxLongSide, std::move(strokes), previewWidth,
+                                                 previewHeight, std::move(steps), std::move(onProgress));
+}
+
+QCoro::Task<QString> exportMaterialPack(QString basePath, std::vector<bridge::OgpReplaceOp> ops,
+                                        std::vector<std::string> layerNames, QString outputPath, uint32_t maxLongSide,
+                                        float previewWidth, float previewHeight,
+                                        std::vector<bridge::OgpAiInpaintPriorEdit> priorEdits,
+                                        OgpComposeProgressFn onProgress) {
+  return groupPhotoComposeApi().exportMaterialPack(std::move(basePath), std::move(ops), std::move(layerNames),
+                                                   std::move(outputPath), maxLongSide, previewWidth, previewHeight,
+                                                   std::move(priorEdits), std::move(onProgress));
+}
+
+QCoro::Task<QString> optimalGroupPhotoCloneStampApply(const QString& imagePath, const QString& restoreSourcePath,
+                                                      const std::vector<bridge::OgpCloneStampStroke>& strokes,
+                                                      const QString& outputPath, uint32_t quality, float previewWidth,
+                                                      float previewHeight) {
+  return groupPhotoComposeApi().optimalGroupPhotoCloneStampApply(imagePath, restoreSourcePath, strokes, outputPath,
+                                                                 quality, previewWidth, previewHeight);
+}
+
+QCoro::Task<QByteArray> optimalGroupPhotoApplyPriorAiEditsOnPacked(
+    const QByteArray& packedRgba, const std::vector<bridge::OgpAiInpaintPriorEdit>& priorEdits, uint32_t width,
+    uint32_t height) {
+  return groupPhotoComposeApi().optimalGroupPhotoApplyPriorAiEditsOnPacked(packedRgba, priorEdits, width, height);
+}
+
+QCoro::Task<bridge::OgpAiInpaintUploadResult> optimalGroupPhotoPrepareAiInpaintUpload(
+    const QByteArray& packedRgba, double selectionLeft, double selectionTop, double selectionWidth,
+    double selectionHeight, uint32_t targetLongSide, bool image2Preset) {
+  return groupPhotoComposeApi().optimalGroupPhotoPrepareAiInpaintUpload(
+      packedRgba, selectionLeft, selectionTop, selectionWidth, selectionHeight, targetLongSide, image2Preset);
 }
 
 QCoro::Task<QByteArray> optimalGroupPhotoExpressionEditCropPreview(const QString& imagePath,

@@ -1,6 +1,6 @@
-// The engine's calls with which the best group photo composes and edits its photos: the preview and the
-// full-size JPEG of a photo's edit timeline, expression edit crops, the source region of an AI repaint, the
-// warm-ups of its caches and the clearing of them.
+// The engine's calls with which the best group photo composes, edits and exports its photos: the preview and
+// the full-size JPEG of a photo's edit timeline, the layered PSD and the material pack, retouch strokes,
+// expression edit crops, the preparation of an AI repaint, the warm-ups of its caches and the clearing of them.
 #pragma once
 
 #include <QByteArray>
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app_export.h"
@@ -62,6 +63,50 @@ class APP_EXPORT EngineGroupPhotoComposeApi {
                                                        std::vector<bridge::OgpFusionComposeStep> steps,
                                                        OgpComposeProgressFn onProgress = {});
 
+  // The layered PSD (76) and the material pack (74): once the stream has ended, takeOptimalGroupPhotoExportBatchResult
+  // takes "ok" or the pack's folder, or the failure. Another export in flight shares the slot: prefer
+  // exportLayeredPsd and exportMaterialPack.
+  EngineStream<bridge::ClusterProgress> optimalGroupPhotoExportBatchPsdWithProgress(
+      const QString& basePath, const std::vector<bridge::OgpReplaceOp>& ops, const std::vector<std::string>& layerNames,
+      const QString& outputPath, uint32_t maxLongSide, const std::vector<bridge::OgpCloneStampStroke>& strokes,
+      float previewWidth, float previewHeight, const std::vector<bridge::OgpFusionComposeStep>& steps);
+  EngineStream<bridge::ClusterProgress> optimalGroupPhotoExportBatchMaterialPackWithProgress(
+      const QString& basePath, const std::vector<bridge::OgpReplaceOp>& ops, const std::vector<std::string>& layerNames,
+      const QString& outputPath, uint32_t maxLongSide, float previewWidth, float previewHeight,
+      const std::vector<bridge::OgpAiInpaintPriorEdit>& priorEdits);
+  // The last export's result text; a failed export is raised as EngineCallException with the engine's text.
+  QCoro::Task<QString> takeOptimalGroupPhotoExportBatchResult();
+  // Each export under the export slot's lock, from its call to its take, so that two exports in flight never take
+  // each other's result: "ok" for the PSD, the written folder for the pack, or the engine's failure raised.
+  QCoro::Task<QString> exportLayeredPsd(QString basePath, std::vector<bridge::OgpReplaceOp> ops,
+                                        std::vector<std::string> layerNames, QString outputPath, uint32_t maxLongSide,
+                                        std::vector<bridge::OgpCloneStampStroke> strokes, float previewWidth,
+                                        float previewHeight, std::vector<bridge::OgpFusionComposeStep> steps,
+                                        OgpComposeProgressFn onProgress = {});
+  QCoro::Task<QString> exportMaterialPack(QString basePath, std::vector<bridge::OgpReplaceOp> ops,
+                                          std::vector<std::string> layerNames, QString outputPath,
+                                          uint32_t maxLongSide, float previewWidth, float previewHeight,
+                                          std::vector<bridge::OgpAiInpaintPriorEdit> priorEdits,
+                                          OgpComposeProgressFn onProgress = {});
+
+  // The strokes, scaled from the preview size to the photo, applied and written as JPEG; the written path.
+  QCoro::Task<QString> optimalGroupPhotoCloneStampApply(const QString& imagePath, const QString& restoreSourcePath,
+                                                        const std::vector<bridge::OgpCloneStampStroke>& strokes,
+                                                        const QString& outputPath, uint32_t quality,
+                                                        float previewWidth, float previewHeight);
+  // Earlier AI patches re-applied to a packed image of width × height. Answered without the engine when none of
+  // their files is left and the buffer already states that size.
+  QCoro::Task<QByteArray> optimalGroupPhotoApplyPriorAiEditsOnPacked(
+      const QByteArray& packedRgba, const std::vector<bridge::OgpAiInpaintPriorEdit>& priorEdits, uint32_t width,
+      uint32_t height);
+  // A reference image re-encoded as JPEG within the outside service's size rules.
+  QCoro::Task<QByteArray> optimalGroupPhotoPrepareAiInpaintReference(const QByteArray& imageBytes, bool image2Preset,
+                                                                     uint32_t targetLongSide);
+  // The upload patch, mask and crop of a selection in the packed image.
+  QCoro::Task<bridge::OgpAiInpaintUploadResult> optimalGroupPhotoPrepareAiInpaintUpload(
+      const QByteArray& packedRgba, double selectionLeft, double selectionTop, double selectionWidth,
+      double selectionHeight, uint32_t targetLongSide, bool image2Preset);
+
   // JPEG crops of a face (long side at most 640): with the expression edit applied, and unedited.
   QCoro::Task<QByteArray> optimalGroupPhotoExpressionEditCropPreview(const QString& imagePath,
                                                                      const bridge::FaceDetection& face,
@@ -103,6 +148,35 @@ APP_EXPORT QCoro::Task<QByteArray> takeOptimalGroupPhotoPreviewBatchResult();
 APP_EXPORT QCoro::Task<QByteArray> composeFusionTimelinePreview(const QString& basePath,
                                                                 std::vector<bridge::OgpFusionComposeStep> steps,
                                                                 OgpComposeProgressFn onProgress = {});
+APP_EXPORT EngineStream<bridge::ClusterProgress> optimalGroupPhotoExportBatchPsdWithProgress(
+    const QString& basePath, const std::vector<bridge::OgpReplaceOp>& ops, const std::vector<std::string>& layerNames,
+    const QString& outputPath, uint32_t maxLongSide, const std::vector<bridge::OgpCloneStampStroke>& strokes,
+    float previewWidth, float previewHeight, const std::vector<bridge::OgpFusionComposeStep>& steps);
+APP_EXPORT EngineStream<bridge::ClusterProgress> optimalGroupPhotoExportBatchMaterialPackWithProgress(
+    const QString& basePath, const std::vector<bridge::OgpReplaceOp>& ops, const std::vector<std::string>& layerNames,
+    const QString& outputPath, uint32_t maxLongSide, float previewWidth, float previewHeight,
+    const std::vector<bridge::OgpAiInpaintPriorEdit>& priorEdits);
+APP_EXPORT QCoro::Task<QString> takeOptimalGroupPhotoExportBatchResult();
+APP_EXPORT QCoro::Task<QString> exportLayeredPsd(QString basePath, std::vector<bridge::OgpReplaceOp> ops,
+                                                 std::vector<std::string> layerNames, QString outputPath,
+                                                 uint32_t maxLongSide, std::vector<bridge::OgpCloneStampStroke> strokes,
+                                                 float previewWidth, float previewHeight,
+                                                 std::vector<bridge::OgpFusionComposeStep> steps,
+                                                 OgpComposeProgressFn onProgress = {});
+APP_EXPORT QCoro::Task<QString> exportMaterialPack(QString basePath, std::vector<bridge::OgpReplaceOp> ops,
+                                                   std::vector<std::string> layerNames, QString outputPath,
+                                                   uint32_t maxLongSide, float previewWidth, float previewHeight,
+                                                   std::vector<bridge::OgpAiInpaintPriorEdit> priorEdits,
+                                                   OgpComposeProgressFn onProgress = {});
+APP_EXPORT QCoro::Task<QString> optimalGroupPhotoCloneStampApply(
+    const QString& imagePath, const QString& restoreSourcePath, const std::vector<bridge::OgpCloneStampStroke>& strokes,
+    const QString& outputPath, uint32_t quality, float previewWidth, float previewHeight);
+APP_EXPORT QCoro::Task<QByteArray> optimalGroupPhotoApplyPriorAiEditsOnPacked(
+    const QByteArray& packedRgba, const std::vector<bridge::OgpAiInpaintPriorEdit>& priorEdits, uint32_t width,
+    uint32_t height);
+APP_EXPORT QCoro::Task<bridge::OgpAiInpaintUploadResult> optimalGroupPhotoPrepareAiInpaintUpload(
+    const QByteArray& packedRgba, double selectionLeft, double selectionTop, double selectionWidth,
+    double selectionHeight, uint32_t targetLongSide, bool image2Preset);
 APP_EXPORT QCoro::Task<QByteArray> optimalGroupPhotoExpressionEditCropPreview(
     const QString& imagePath, const bridge::FaceDetection& face, const bridge::OgpExpressionControls& controls,
     float faceSharpenAmount);

@@ -16,19 +16,30 @@ int64_t crop_margin(uint32_t region_width, uint32_t region_height, bool wide_mar
 
 }  // namespace
 
-LayerCrop crop_layer_with_margin(uint32_t canvas_width, uint32_t canvas_height, uint32_t region_x, uint32_t region_y,
-                                 uint32_t region_width, uint32_t region_height, std::span<const uint8_t> region_rgb,
-                                 std::span<const float> coverage, bool wide_margin) {
+LayerCropRect layer_crop_rect(uint32_t canvas_width, uint32_t canvas_height, uint32_t region_x, uint32_t region_y,
+                              uint32_t region_width, uint32_t region_height, bool wide_margin) {
   const int64_t m = crop_margin(region_width, region_height, wide_margin);
   const int64_t left = std::max<int64_t>(0, int64_t{region_x} - m);
   const int64_t top = std::max<int64_t>(0, int64_t{region_y} - m);
   const int64_t right = std::min<int64_t>(canvas_width, int64_t{region_x} + region_width + m);
   const int64_t bottom = std::min<int64_t>(canvas_height, int64_t{region_y} + region_height + m);
+  return LayerCropRect{static_cast<uint32_t>(left), static_cast<uint32_t>(top),
+                       static_cast<uint32_t>(std::max<int64_t>(right - left, 1)),
+                       static_cast<uint32_t>(std::max<int64_t>(bottom - top, 1))};
+}
+
+LayerCrop crop_layer_with_margin(uint32_t canvas_width, uint32_t canvas_height, uint32_t region_x, uint32_t region_y,
+                                 uint32_t region_width, uint32_t region_height, std::span<const uint8_t> region_rgb,
+                                 std::span<const float> coverage, bool wide_margin) {
+  const LayerCropRect rect =
+      layer_crop_rect(canvas_width, canvas_height, region_x, region_y, region_width, region_height, wide_margin);
+  const int64_t left = rect.left;
+  const int64_t top = rect.top;
   LayerCrop crop;
-  crop.left = static_cast<uint32_t>(left);
-  crop.top = static_cast<uint32_t>(top);
-  crop.width = static_cast<uint32_t>(std::max<int64_t>(right - left, 1));
-  crop.height = static_cast<uint32_t>(std::max<int64_t>(bottom - top, 1));
+  crop.left = rect.left;
+  crop.top = rect.top;
+  crop.width = rect.width;
+  crop.height = rect.height;
   crop.rgba.assign(size_t{crop.width} * crop.height * 4, 0);
   if (region_width == 0 || region_height == 0) return crop;
   for (uint32_t i = 0; i < region_height; ++i) {

@@ -1,8 +1,11 @@
-// Group-photo composition calls: wire layout and reply decoding, the preview result's marker, the two timeline
-// streams, the preview serialised per slot, and forwarders before the bridge is started.
+// Group-photo composition calls: wire layout and reply decoding, the preview and export results' markers, the
+// timeline and export streams, the preview and the exports serialised per slot, the prior-edit shortcut, and
+// forwarders before the bridge is started.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <optional>
@@ -13,6 +16,7 @@
 #include "bridge_client/bridge_client_fixture.h"
 #include "bridge_client/engine_error_text.h"
 #include "bridge_client/engine_group_photo_compose_api.h"
+#include "bridge_client/engine_ogp_export_marker.h"
 #include "bridge_client/engine_ogp_preview_marker.h"
 #include "bridge_client/stream_items.h"
 #include "bridge_client/wire_bytes.h"
@@ -101,8 +105,54 @@ class EngineGroupPhotoComposeApiTest : public BridgeClientTest {
     const bridge::OgpInpaintFusionRoiResult roi{kPackedTwoByOne, 10, 20, 2, 1, true};
     const QByteArray packed = asQByteArray(kPackedTwoByOne);
     const QByteArray jpeg("\xFF\xD8\xFF\xD9", 4);
+    WireBytes cloneArgs;
+    cloneArgs.str("/out/成片.jpg").str("/p/原图.jpg").count(1).count(4).f32(1).f32(2).f32(3).f32(4).f32(12).f32(0);
+    cloneArgs.f32(0).f32(0.5f).f32(0.25f).u32(1).u32(7).str("/out/成片.jpg").u32(95).f32(3000).f32(2000);
+    WireBytes priorArgs;
+    priorArgs.bytes(kPackedTwoByOne).count(1).str("/p/.ai/无.png");
+    for (double v : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 0.5}) priorArgs.f64(v);
+    priorArgs.u32(9).u32(10).u32(0).u32(0).u32(4).u32(4);
+    const bridge::OgpAiInpaintPriorEdit prior{"/p/.ai/无.png", {1, 2, 3, 4, 5, 6, 7, 8, 0.5, 9, 10, 0, 0}};
+    WireBytes uploadArgs;
+    uploadArgs.bytes(kPackedTwoByOne).f64(0.5).f64(0.25).f64(1).f64(1).u32(2048).boolean(false);
+    WireBytes uploadReply;
+    uploadReply.success().bytes({0xFF, 0xD8}).bytes({0x89, 0x50});
+    for (double v : {0.0, 0.0, 2.0, 1.0, 0.0, 0.0, 1.0, 1.0, 1.0}) uploadReply.f64(v);
+    uploadReply.u32(2).u32(1).u32(0).u32(0).bytes(kPackedTwoByOne).u32(3).u32(4);
+    const bridge::OgpAiInpaintUploadResult upload{
+        {0xFF, 0xD8}, {0x89, 0x50}, {0, 0, 2, 1, 0, 0, 1, 1, 1, 2, 1, 0, 0}, kPackedTwoByOne, 3, 4};
 
     return {
+        {"optimalGroupPhotoCloneStampApply", FunctionId::optimal_group_photo_clone_stamp_apply, cloneArgs,
+         WireBytes().success().str("/out/成片.jpg"), true,
+         [api]() mutable {
+           return expectResult(api.optimalGroupPhotoCloneStampApply("/out/成片.jpg", "/p/原图.jpg", {kEraserStroke},
+                                                                    "/out/成片.jpg", 95, 3000, 2000),
+                               QStringLiteral("/out/成片.jpg"));
+         }},
+        {"optimalGroupPhotoApplyPriorAiEditsOnPacked on a canvas of another size",
+         FunctionId::optimal_group_photo_apply_prior_ai_edits_on_packed, priorArgs,
+         WireBytes().success().bytes(kPackedTwoByOne), true,
+         [api, packed, prior]() mutable {
+           return expectResult(api.optimalGroupPhotoApplyPriorAiEditsOnPacked(packed, {prior}, 4, 4), packed);
+         }},
+        {"optimalGroupPhotoPrepareAiInpaintReference", FunctionId::optimal_group_photo_prepare_ai_inpaint_reference,
+         WireBytes().bytes({1, 2, 3}).boolean(true).u32(0), WireBytes().success().bytes({0xFF, 0xD8, 0xFF, 0xD9}), true,
+         [api, jpeg]() mutable {
+           return expectResult(api.optimalGroupPhotoPrepareAiInpaintReference(QByteArray("\x01\x02\x03", 3), true, 0),
+                               jpeg);
+         }},
+        {"optimalGroupPhotoPrepareAiInpaintUpload", FunctionId::optimal_group_photo_prepare_ai_inpaint_upload,
+         uploadArgs, uploadReply, true,
+         [api, packed, upload]() mutable {
+           return expectResult(api.optimalGroupPhotoPrepareAiInpaintUpload(packed, 0.5, 0.25, 1, 1, 2048, false),
+                               upload);
+         }},
+        {"takeOptimalGroupPhotoExportBatchResult", FunctionId::take_optimal_group_photo_export_batch_result, {},
+         WireBytes().success().str("/out/素材"), true,
+         [api]() mutable {
+           return expectResult(api.takeOptimalGroupPhotoExportBatchResult(), QStringLiteral("/out/素材"));
+         }},
         {"clearOptimalGroupPhotoLayerCache", FunctionId::clear_optimal_group_photo_layer_cache, {}, successMessage(),
          false, [api]() mutable { return api.clearOptimalGroupPhotoLayerCache(); }},
         {"optimalGroupPhotoClearPreviewBaseCache", FunctionId::optimal_group_photo_clear_preview_base_cache, {},
@@ -302,6 +352,113 @@ TEST_F(EngineGroupPhotoComposeApiTest, OverlappingPreviewsEachTakeTheirOwnResult
   EXPECT_FALSE(client().heldResultLock(EngineHeldSlot::preview).isHeld()) << "a failed take releases the slot";
 }
 
+TEST_F(EngineGroupPhotoComposeApiTest, ExportResultIsTheTextUnlessItStartsWithTheMarkerAndALineFeed) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::optional<std::string> error;  // none: the text comes back unchanged
+  } cases[] = {
+      {"ok", "ok", std::nullopt},
+      {"empty", "", std::nullopt},
+      {"a written folder", "/out/素材", std::nullopt},
+      {"marker without its line feed", "__vx_ogp_export_error__layer_names", std::nullopt},
+      {"marker and line feed", "__vx_ogp_export_error__\n创建 /out/a.psd", "创建 /out/a.psd"},
+      {"marker with an empty message", "__vx_ogp_export_error__\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.error) {
+      EXPECT_EQ(ogpExportResultOrError(c.text), QString::fromStdString(c.text));
+      continue;
+    }
+    try {
+      (void)ogpExportResultOrError(c.text);
+      ADD_FAILURE() << "the marker was not raised";
+    } catch (const EngineCallException& e) {
+      EXPECT_EQ(e.message(), QString::fromStdString(*c.error));
+    }
+  }
+}
+
+TEST_F(EngineGroupPhotoComposeApiTest, PriorEditsSkipTheEngineOnlyWhenNoPatchIsLeftAndTheHeaderStatesTheSize) {
+  QTemporaryDir dir;
+  const QString leftPath = dir.filePath(QStringLiteral("留下.png"));
+  QFile left(leftPath);
+  ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+  left.write("x");
+  left.close();
+  const bridge::OgpAiInpaintPriorEdit gone{dir.filePath(QStringLiteral("无.png")).toStdString(), {}};
+  const bridge::OgpAiInpaintPriorEdit kept{leftPath.toStdString(), {}};
+  const QByteArray packed = asQByteArray(kPackedTwoByOne);
+  const struct {
+    const char* name;
+    QByteArray buffer;
+    std::vector<bridge::OgpAiInpaintPriorEdit> edits;
+    uint32_t width, height;
+    bool callsEngine;
+  } cases[] = {
+      {"no edit", packed, {}, 2, 1, false},
+      {"only edits whose file is gone", packed, {gone, gone}, 2, 1, false},
+      {"an edit whose file is left", packed, {gone, kept}, 2, 1, true},
+      {"another size", packed, {}, 1, 2, true},
+      {"a zero side", asQByteArray({0, 0, 0, 0, 1, 0, 0, 0}), {}, 0, 1, true},
+      {"a buffer shorter than its header", packed.left(7), {}, 2, 1, true},
+  };
+  EngineGroupPhotoComposeApi api(client());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = fake.dispatched.size();
+    auto applied = api.optimalGroupPhotoApplyPriorAiEditsOnPacked(c.buffer, c.edits, c.width, c.height);
+    ASSERT_EQ(fake.dispatched.size(), before + (c.callsEngine ? 1 : 0));
+    if (c.callsEngine) {
+      EXPECT_EQ(lastCall().functionId, 64);
+      reply(WireBytes().success().bytes(kPackedTwoByOne));
+    }
+    EXPECT_EQ(runUntilDone(std::move(applied)), c.callsEngine ? packed : c.buffer);
+  }
+}
+
+TEST_F(EngineGroupPhotoComposeApiTest, TwoExportsInFlightEachTakeTheirOwnResult) {
+  EngineGroupPhotoComposeApi api(client());
+  std::vector<std::string> progressOf;
+  auto psd = api.exportLayeredPsd("/p/合影.jpg", {directOp()}, {"甲"}, "/out/合影.psd", 0, {}, 3000, 2000, {},
+                                  [&](const ClusterProgress& item) { progressOf.push_back("psd " + item.stage); });
+  auto pack = api.exportMaterialPack("/p/合影.jpg", {}, {}, "/out/素材", 2000, 3000, 2000, {},
+                                     [&](const ClusterProgress& item) { progressOf.push_back("pack " + item.stage); });
+  ASSERT_EQ(fake.dispatched.size(), 1u) << "the second export waits for the slot";
+  EXPECT_EQ(lastCall().functionId, 76);
+  WireBytes psdArgs;
+  psdArgs.str("/p/合影.jpg").count(1);
+  writeDirectOp(psdArgs).count(1).str("甲").str("/out/合影.psd").u32(0).count(0).f32(3000).f32(2000).count(0);
+  int64_t port = streamPortOfLastCall(Bytes(psdArgs).size());
+  EXPECT_EQ(lastCall().arguments, Bytes(psdArgs.str(std::to_string(port))));
+  ASSERT_TRUE(fake.post(port, progressItem("ogp_export_batch", 1, 1, 0.5, "")));
+  ASSERT_TRUE(fake.post(port, closeMessage()));
+  reply(successMessage());
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(fake.dispatched.size(), 2u);
+  EXPECT_EQ(lastCall().functionId, 121);
+  reply(WireBytes().success().str("ok"));
+  EXPECT_EQ(runUntilDone(std::move(psd)), QStringLiteral("ok"));
+
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(fake.dispatched.size(), 3u) << "the slot is handed on once the first take is done";
+  EXPECT_EQ(lastCall().functionId, 74);
+  WireBytes packArgs;
+  packArgs.str("/p/合影.jpg").count(0).count(0).str("/out/素材").u32(2000).f32(3000).f32(2000).count(0);
+  port = streamPortOfLastCall(Bytes(packArgs).size());
+  EXPECT_EQ(lastCall().arguments, Bytes(packArgs.str(std::to_string(port))));
+  ASSERT_TRUE(fake.post(port, progressItem("ogp_export_batch", 1, 1, 0.94, "")));
+  ASSERT_TRUE(fake.post(port, closeMessage()));
+  reply(errorMessage("创建 /out/素材"));
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(fake.dispatched.size(), 4u);
+  reply(WireBytes().success().str("__vx_ogp_export_error__\n创建 /out/素材"));
+  EXPECT_EQ(engineErrorOf(std::move(pack)), QStringLiteral("创建 /out/素材"));
+  EXPECT_EQ(progressOf, (std::vector<std::string>{"psd ogp_export_batch", "pack ogp_export_batch"}));
+  EXPECT_FALSE(client().heldResultLock(EngineHeldSlot::exportBatch).isHeld()) << "a failed take releases the slot";
+}
+
 TEST_F(EngineGroupPhotoComposeApiTest, ForwardersRefuseBeforeTheBridgeIsStarted) {
   const ForwarderCase forwarders[] = {
       {"clearOptimalGroupPhotoLayerCache", [] { (void)EngineApi::clearOptimalGroupPhotoLayerCache(); }},
@@ -328,6 +485,19 @@ TEST_F(EngineGroupPhotoComposeApiTest, ForwardersRefuseBeforeTheBridgeIsStarted)
       {"optimalGroupPhotoWarmLpLandmarks",
        [] { (void)EngineApi::optimalGroupPhotoWarmLpLandmarks("/p/a.jpg", composeFace(), false); }},
       {"optimalGroupPhotoWarmPreviewBase", [] { (void)EngineApi::optimalGroupPhotoWarmPreviewBase("/p/a.jpg"); }},
+      {"optimalGroupPhotoExportBatchPsdWithProgress",
+       [] { (void)EngineApi::optimalGroupPhotoExportBatchPsdWithProgress("/p/a.jpg", {}, {}, "/o.psd", 0, {}, 1, 1, {}); }},
+      {"optimalGroupPhotoExportBatchMaterialPackWithProgress",
+       [] { (void)EngineApi::optimalGroupPhotoExportBatchMaterialPackWithProgress("/p/a.jpg", {}, {}, "/o", 0, 1, 1, {}); }},
+      {"takeOptimalGroupPhotoExportBatchResult", [] { (void)EngineApi::takeOptimalGroupPhotoExportBatchResult(); }},
+      {"exportLayeredPsd", [] { (void)EngineApi::exportLayeredPsd("/p/a.jpg", {}, {}, "/o.psd", 0, {}, 1, 1, {}); }},
+      {"exportMaterialPack", [] { (void)EngineApi::exportMaterialPack("/p/a.jpg", {}, {}, "/o", 0, 1, 1, {}); }},
+      {"optimalGroupPhotoCloneStampApply",
+       [] { (void)EngineApi::optimalGroupPhotoCloneStampApply("/p/a.jpg", "/p/a.jpg", {}, "/o.jpg", 95, 1, 1); }},
+      {"optimalGroupPhotoApplyPriorAiEditsOnPacked",
+       [] { (void)EngineApi::optimalGroupPhotoApplyPriorAiEditsOnPacked(QByteArray(), {}, 1, 1); }},
+      {"optimalGroupPhotoPrepareAiInpaintUpload",
+       [] { (void)EngineApi::optimalGroupPhotoPrepareAiInpaintUpload(QByteArray(), 0, 0, 1, 1, 1024, false); }},
   };
   for (const auto& c : forwarders) expectRefusedBeforeInit(fake, c);
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 
 #include "bridge_client/engine_error_text.h"
 #include "bridge_client/engine_group_photo_compose_api.h"
+#include "bridge_client/engine_lib.h"
 #include "bridge_client/real_engine_models_fixture.h"
 #include "bridge_client/stream_items.h"
 
@@ -229,6 +231,127 @@ TEST_F(GroupPhotoComposeOnRealEngine, SmartReplaceExpressionCropAndWarmUpOnTheRe
   smart.fusion_mode = 0;
   const QByteArray preview = runUntilDone(EngineApi::composeFusionTimelinePreview(base, {{0, {smart}, "", {}}}));
   EXPECT_EQ(packedSize(preview), QSize(1200, 900));
+}
+
+
+// psd-tools' reading of a file: one line per top-level layer, groups in brackets.
+QString psdTopLevelLayers(const QString& path) {
+  QProcess python;
+  python.start("/usr/bin/python3",
+               {"-c",
+                "import sys\n"
+                "from psd_tools import PSDImage\n"
+                "for l in PSDImage.open(sys.argv[1]): print(('[%s]' if l.is_group() else '%s') % l.name)\n",
+                path});
+  EXPECT_TRUE(python.waitForFinished(60000));
+  return QString::fromUtf8(python.readAllStandardOutput()) + QString::fromUtf8(python.readAllStandardError());
+}
+
+class GroupPhotoLayeredExportsOnRealEngine : public GroupPhotoComposeOnRealEngine {
+ protected:
+  void SetUp() override {
+    GroupPhotoComposeOnRealEngine::SetUp();
+    loadContractModel("live_portrait", "VEXILO_APP_LIVE_PORTRAIT_MODELS_DIR", "live_portrait/stitching.onnx");
+    base_ = writeFacePhoto("base.jpg", QSize(1200, 900), false);
+    const QString donor = writeFacePhoto("donor.jpg", QSize(1200, 900), true);
+    OgpReplaceOp smart = directReplace(donor);
+    smart.fusion_mode = 0;
+    ops_ = {directReplace(donor), smart};
+    QImage patch(200, 150, QImage::Format_RGB888);
+    patch.fill(QColor(20, 220, 40));
+    patchPath_ = folder.filePath("patch.png");
+    EXPECT_TRUE(patch.save(patchPath_, "PNG"));
+    patchContext_ = {900, 650, 200, 150, 900, 650, 200, 150, 1, 200, 150, 0, 0};
+    steps_ = {{0, ops_, "", {}}, {1, {}, patchPath_.toStdString(), patchContext_}};
+    strokes_ = {{{100, 100, 140, 100}, 8, 600, 500, 1, 1, 0, 1}, {{200, 80, 240, 80}, 8, 0, 0, 1, 1, 1, 2}};
+  }
+
+  QCoro::Task<QString> psd(const QString& name) {
+    return EngineApi::exportLayeredPsd(base_, ops_, names_, folder.filePath(name), 0, strokes_, 1200, 900, steps_);
+  }
+  QCoro::Task<QString> pack(const QString& name) {
+    return EngineApi::exportMaterialPack(base_, ops_, names_, folder.filePath(name), 0, 1200, 900,
+                                         {{patchPath_.toStdString(), patchContext_}});
+  }
+
+  QString base_;
+  QString patchPath_;
+  bridge::OgpAiInpaintCropContext patchContext_;
+  std::vector<OgpReplaceOp> ops_;
+  std::vector<std::string> names_{"甲", "乙"};
+  std::vector<OgpFusionComposeStep> steps_;
+  std::vector<bridge::OgpCloneStampStroke> strokes_;
+};
+
+TEST_F(GroupPhotoLayeredExportsOnRealEngine, PsdAndPackOfADirectAndASmartReplacementAPatchAndStrokes) {
+  EXPECT_EQ(runUntilDone(psd("合影.psd")), QStringLiteral("ok"));
+  const QString layers = psdTopLevelLayers(folder.filePath("合影.psd"));
+  if (!layers.contains("No module named")) {
+    EXPECT_EQ(layers, QStringLiteral("底图\n[甲]\n[乙]\nAI重绘1\n仿制图章\n橡皮擦\n"));
+  }
+
+  const QString packFolder = folder.filePath("素材");
+  EXPECT_EQ(runUntilDone(pack("素材")), packFolder);
+  QStringList files = QDir(packFolder).entryList(QDir::Files);
+  files.sort();
+  QStringList want{"AI重绘1.png", "乙.png", "乙_来源人脸.jpg", "底图.jpg", "甲.png", "甲_来源人脸.jpg"};
+  want.sort();
+  EXPECT_EQ(files, want);
+  const QImage ai(QDir(packFolder).filePath("AI重绘1.png"));
+  EXPECT_EQ(ai.size(), QSize(200, 150)) << "the patch's crop in the photo's own pixels";
+
+  const QString packBase = QDir(packFolder).filePath("底图.jpg");
+  for (const QString& name : {QStringLiteral("底图.jpg"), QStringLiteral("甲_来源人脸.jpg")}) {
+    QFile jpeg(QDir(packFolder).filePath(name));
+    ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(jpeg.read(4096).contains(QByteArray("Exif\0\0", 6))) << name.toStdString() << " keeps its photo's EXIF";
+  }
+  const QImage before(packBase);
+  EXPECT_EQ(runUntilDone(EngineApi::optimalGroupPhotoCloneStampApply(packBase, base_, strokes_, packBase, 95, 1200,
+                                                                     900)),
+            packBase);
+  const QImage after(packBase);
+  ASSERT_EQ(after.size(), QSize(1200, 900));
+  EXPECT_NE(after.pixel(120, 100), before.pixel(120, 100)) << "the clone stroke reached the pack's base";
+}
+
+TEST_F(GroupPhotoLayeredExportsOnRealEngine, TwoExportsInFlightEachGetTheirOwnResult) {
+  auto first = psd("一.psd");
+  auto second = pack("二");
+  EXPECT_EQ(runUntilDone(std::move(second)), folder.filePath("二"));
+  EXPECT_EQ(runUntilDone(std::move(first)), QStringLiteral("ok"));
+  EXPECT_TRUE(QFile::exists(folder.filePath("一.psd")));
+}
+
+TEST_F(GroupPhotoLayeredExportsOnRealEngine, AiRepaintPreparationRegionPriorPatchUploadAndReference) {
+  const auto region = runUntilDone(EngineApi::optimalGroupPhotoPrepareInpaintFusionRoi(
+      base_, base_, 1200, 900, 1200, 900, OgpRectF{800, 500, 400, 400}, {ops_[0]}, {}));
+  const QByteArray regionPacked(reinterpret_cast<const char*>(region.packed_rgba.data()),
+                                qsizetype(region.packed_rgba.size()));
+  ASSERT_EQ(packedSize(regionPacked), QSize(400, 400));
+  bridge::OgpAiInpaintCropContext relative = patchContext_;
+  relative.crop_left = relative.selection_left = 100;
+  relative.crop_top = relative.selection_top = 150;
+  const QByteArray patched = runUntilDone(EngineApi::optimalGroupPhotoApplyPriorAiEditsOnPacked(
+      regionPacked, {{patchPath_.toStdString(), relative}}, 400, 400));
+  ASSERT_EQ(packedSize(patched), QSize(400, 400));
+  EXPECT_GT(qGreen(packedPixel(patched, 200, 225)), 150) << "the earlier patch is back in the region";
+
+  const auto upload =
+      runUntilDone(EngineApi::optimalGroupPhotoPrepareAiInpaintUpload(patched, 72, 72, 256, 256, 1024, false));
+  EXPECT_TRUE(QByteArray(reinterpret_cast<const char*>(upload.patch_jpeg.data()), 2) == QByteArray("\xFF\xD8", 2));
+  EXPECT_TRUE(QByteArray(reinterpret_cast<const char*>(upload.mask_png.data()), 4) == QByteArray("\x89PNG", 4));
+
+  QImage reference(1024, 1024, QImage::Format_RGB888);
+  reference.fill(QColor(200, 100, 50));
+  QByteArray referencePng;
+  {
+    QBuffer buffer(&referencePng);
+    ASSERT_TRUE(reference.save(&buffer, "PNG"));
+  }
+  EngineGroupPhotoComposeApi api(engineClient());
+  const QByteArray jpeg = runUntilDone(api.optimalGroupPhotoPrepareAiInpaintReference(referencePng, false, 1024));
+  EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
 }
 
 }  // namespace

@@ -31,6 +31,8 @@
 #include "optimal_group_photo/compose/fusion_timeline.h"
 #include "optimal_group_photo/compose/inpaint_fusion_roi.h"
 #include "optimal_group_photo/expression_edit.h"
+#include "optimal_group_photo/layered_export/layered_psd_export.h"
+#include "optimal_group_photo/layered_export/material_pack_export.h"
 #include "optimal_group_photo/fuse_replace_roi.h"
 #include "optimal_group_photo/landmark_enrichment.h"
 #include "optimal_group_photo/lp_landmark_warmup.h"
@@ -133,6 +135,9 @@ constexpr DispatchTable make_dispatch_table() {
   wire<FunctionId::optimal_group_photo_export_apply_ops_to_jpeg, export_apply_ops_to_jpeg>(table);
   wire<FunctionId::optimal_group_photo_export_batch_from_packed_with_progress, export_batch_from_packed_with_progress>(
       table);
+  wire<FunctionId::optimal_group_photo_export_batch_material_pack_with_progress,
+       export_batch_material_pack_with_progress>(table);
+  wire<FunctionId::optimal_group_photo_export_batch_psd_with_progress, export_batch_psd_with_progress>(table);
   wire<FunctionId::optimal_group_photo_export_batch_packed_with_progress, export_batch_packed_with_progress>(table);
   wire<FunctionId::optimal_group_photo_export_batch_with_progress, export_batch_with_progress>(table);
   wire<FunctionId::optimal_group_photo_preview_apply_ops_to_packed, preview_apply_ops_to_packed>(table);

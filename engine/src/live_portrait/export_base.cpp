@@ -15,12 +15,10 @@ namespace {
 
 constexpr std::string_view kExportLogModule = "vexilo_ai_native::optimal_group_photo::export";
 
-struct ExportTarget {
-  uint32_t width;
-  uint32_t height;
-};
+double megapixels(uint32_t width, uint32_t height) { return static_cast<double>(width) * height / 1'000'000.0; }
 
-// The size a long side of more than `limit` shrinks to; unchanged otherwise.
+}  // namespace
+
 ExportTarget export_target_size(uint32_t width, uint32_t height, uint32_t limit) {
   const uint32_t long_side = std::max(width, height);
   if (limit >= long_side) return {width, height};
@@ -29,10 +27,6 @@ ExportTarget export_target_size(uint32_t width, uint32_t height, uint32_t limit)
   const float h = std::round(ratio * static_cast<float>(height));
   return {std::min(std::max(static_cast<uint32_t>(w), 1u), limit), std::max(static_cast<uint32_t>(h), 1u)};
 }
-
-double megapixels(uint32_t width, uint32_t height) { return static_cast<double>(width) * height / 1'000'000.0; }
-
-}  // namespace
 
 ExportBase prepare_export_base(const Rgb8Image& base, std::optional<uint32_t> max_long_edge,
                                std::optional<std::pair<float, float>> turbo_slot_scale) {

@@ -3,17 +3,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "image/decoded_image.h"
 #include "image/jpeg/jpeg_encode.h"
 #include "image/png_encode.h"
+#include "image/replace_file.h"
 #include "image/rgb8_image.h"
 
 namespace engine {
@@ -21,7 +19,6 @@ namespace {
 
 constexpr int32_t kImageFileJpegSubsampling = 0;  // 4:4:4
 constexpr float kImageFileJpegQuality = 95.0f;
-constexpr size_t kImageFileWriteBuffer = 8192;
 
 enum class ImageFileFormat : uint8_t { Png, Jpeg };
 
@@ -43,15 +40,10 @@ std::expected<std::vector<uint8_t>, EngineError> encode_image_file(ImageFileForm
   return encode_jpeg_turbo(to_rgb8(std::move(image)), kImageFileJpegSubsampling, kImageFileJpegQuality);
 }
 
+// Written beside and renamed, so a failed write never leaves a partial file at the path.
 std::expected<void, EngineError> write_file_bytes(const std::string& path, std::span<const uint8_t> bytes) {
-  std::array<char, kImageFileWriteBuffer> buffer{};
-  std::ofstream out;
-  out.rdbuf()->pubsetbuf(buffer.data(), buffer.size());
-  out.open(path, std::ios::binary | std::ios::trunc);
-  if (!out) return std::unexpected(EngineError{std::error_code(errno, std::generic_category()).message(), {}});
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return std::unexpected(EngineError{std::error_code(errno, std::generic_category()).message(), {}});
+  auto written = replace_file_contents(path, bytes);
+  if (!written) return std::unexpected(EngineError{std::move(written.error()), {}});
   return {};
 }
 

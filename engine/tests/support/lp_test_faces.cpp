@@ -66,6 +66,18 @@ Rgb8Image lp_face_photo(uint32_t width, uint32_t height, float cx, float cy, flo
   return image;
 }
 
+bridge::OgpReplaceOp lp_self_direct_replace(const std::string& photo, const DetectedFace& face) {
+  bridge::OgpReplaceOp op;
+  op.donor_image_path = photo;
+  op.target_face = face;
+  op.donor_face = face;
+  op.fusion_mode = 1;
+  op.expression_weight = 1;
+  op.face_sharpen_amount = 0.2f;
+  op.crop_scale = 2.3f;
+  return op;
+}
+
 PasteRoi lp_near_face_box(const DetectedFace& face) {
   const FaceAnchor anchor = face_anchor_from_landmarks(*face.landmarks->points, 2.3f, kFaceCropVerticalShift);
   const float reach = anchor.width * 0.75f + 4;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "bridge/records/group_photo_edit.h"
 #include "face/detection/detected_face.h"
 #include "image/rgb8_image.h"
 #include "live_portrait/paste.h"
@@ -15,6 +17,10 @@ DetectedFace lp_drawn_face(float cx = 200, float cy = 200, float scale = 1);
 
 // A width × height gradient with the face of lp_drawn_face(cx, cy, scale) drawn on it: skin, eyes, mouth.
 Rgb8Image lp_face_photo(uint32_t width, uint32_t height, float cx, float cy, float scale);
+
+// The face replaced by itself from `photo` through the landmark fusion, which runs no model while the face
+// carries its 106 points.
+bridge::OgpReplaceOp lp_self_direct_replace(const std::string& photo, const DetectedFace& face);
 
 // A square around the face that holds any paste of its crop at a crop scale up to 2.3, the crop turned by
 // any angle; clipped at 0.

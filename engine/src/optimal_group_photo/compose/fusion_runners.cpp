@@ -171,6 +171,29 @@ void log_ogp_stage(uint32_t width, uint32_t height, uint32_t workers, std::strin
   }
 }
 
+std::expected<std::vector<FusedFaceLayer>, EngineError> fuse_face_layers(const FaceLayersRequest& request,
+                                                                         const ReplaceOpFusion& fusion) {
+  const auto on_finished = [&](size_t finished) {
+    if (request.on_finished) request.on_finished(finished);
+  };
+  const RunnerSetup setup{request.image, request.ops, request.base_path, std::nullopt,
+                          std::pair{request.scale_x, request.scale_y}, false, false, "fuse_face_layers",
+                          request.limits, on_finished};
+  const ReplaceOpInput input{request.image, request.base_path, request.scale_x, request.scale_y,
+                             file_mtime_key(request.base_path), false};
+  const uint32_t workers = fusion_workers_for(uint64_t{request.image.width} * request.image.height, request.limits);
+  log_ogp_stage(request.image.width, request.image.height, workers, setup.label);
+  if (workers != 1) return fuse_layers_in_parallel(setup, input, fusion, workers);
+  std::vector<FusedFaceLayer> layers;
+  for (size_t i = 0; i < request.ops.size(); ++i) {
+    auto layer = apply_replace_op(request.ops[i], input, fusion);
+    if (!layer) return std::unexpected(std::move(layer.error()));
+    on_finished(i + 1);
+    layers.push_back(std::move(*layer));
+  }
+  return layers;
+}
+
 std::expected<Rgb8Image, EngineError> fuse_preview(const FusePreviewRequest& request,
                                                    const ReplaceOpFusion& fusion) {
   const size_t count = request.ops.size();

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "image/image_dimensions.h"
 #include "optimal_group_photo/compose/replace_layer.h"
@@ -52,6 +53,19 @@ struct FuseExportRequest {
   // Face coordinates to image pixels; without it the image is taken as the whole photo at its own size.
   std::optional<std::pair<float, float>> scale = std::nullopt;
 };
+
+// Every op fused into its own layer on the same unchanged image, in op order, without the layer cache.
+struct FaceLayersRequest {
+  const Rgb8Image& image;
+  std::span<const OgpReplaceOp> ops;
+  const std::string& base_path;
+  float scale_x = 1.0f;  // face coordinates to image pixels
+  float scale_y = 1.0f;
+  std::function<void(size_t finished)> on_finished;  // once per finished op, one call at a time
+  FusionBudgetLimits limits;
+};
+std::expected<std::vector<FusedFaceLayer>, EngineError> fuse_face_layers(const FaceLayersRequest& request,
+                                                                         const ReplaceOpFusion& fusion);
 
 std::expected<Rgb8Image, EngineError> fuse_preview(const FusePreviewRequest& request,
                                                    const ReplaceOpFusion& fusion);

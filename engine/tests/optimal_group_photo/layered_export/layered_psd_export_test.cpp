@@ -1,0 +1,356 @@
+#include "optimal_group_photo/layered_export/layered_psd_export.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "image/open_image.h"
+#include "live_portrait/group_photo_result_slots.h"
+#include "optimal_group_photo/compose/fusion_timeline.h"
+#include "optimal_group_photo/compose/square_painting_fusion.h"
+#include "psd_template/psd_merged_image.h"
+#include "psd_template/psd_reader.h"
+#include "support/image_fixtures.h"
+#include "support/log_capture.h"
+#include "support/lp_test_faces.h"
+
+namespace engine {
+namespace {
+
+using ogp_psd::PsdLayerInput;
+
+OgpReplaceOp expression_op(uint32_t k, const std::string& photo) {
+  OgpReplaceOp op;
+  op.donor_image_path = photo;
+  op.expression_weight = static_cast<float>(k);  // the square double's op number
+  op.fusion_mode = 2;
+  return op;
+}
+
+bridge::OgpFusionComposeStep psd_ops_step(std::vector<OgpReplaceOp> ops) {
+  bridge::OgpFusionComposeStep step;
+  step.kind = kComposeStepOps;
+  step.ops = std::move(ops);
+  return step;
+}
+
+// A patch step whose crop and selection cover the rectangle, with a patch of that size.
+bridge::OgpFusionComposeStep psd_patch_step(std::string path, double left, double top, double width, double height) {
+  bridge::OgpFusionComposeStep step;
+  step.kind = kComposeStepAiPatch;
+  step.patch_path = std::move(path);
+  auto& c = step.crop_context;
+  c.crop_left = c.selection_left = left;
+  c.crop_top = c.selection_top = top;
+  c.crop_width = c.selection_width = width;
+  c.crop_height = c.selection_height = height;
+  c.upload_scale = 1;
+  c.upload_patch_width = static_cast<uint32_t>(width);
+  c.upload_patch_height = static_cast<uint32_t>(height);
+  return step;
+}
+
+bridge::OgpCloneStampStroke restore_stroke(std::vector<float> points) {
+  bridge::OgpCloneStampStroke stroke;
+  stroke.points = std::move(points);
+  stroke.brush_radius = 3;
+  stroke.opacity = 1;
+  stroke.hardness = 1;
+  stroke.kind = 1;
+  return stroke;
+}
+
+std::vector<std::string> layer_names_of(const std::vector<PsdLayerInput>& layers) {
+  std::vector<std::string> names;
+  for (const auto& layer : layers) {
+    names.push_back(layer.section == ogp_psd::kPsdSectionLayer ? layer.name
+                                                                : fmt::format("{}#{}", layer.name, layer.section));
+  }
+  return names;
+}
+
+class LayeredPsdTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_path_ = folder_.write("base.png", solid_png(32, 16, 100));
+    fusion_ = testing::square_painting_fusion();
+  }
+
+  static testing::Bytes solid_png(uint32_t width, uint32_t height, uint8_t value) {
+    const Rgb8Image image = testing::solid_rgb8(width, height, value, value, value);
+    return testing::png_file(width, height, 8, 2, testing::png_rows(image.pixels, size_t{width} * 3));
+  }
+
+  LayeredPsdRequest request(const std::vector<std::string>& names, const std::vector<bridge::OgpFusionComposeStep>& steps,
+                            size_t ops) {
+    return LayeredPsdRequest{base_path_, ops, names, output_, 0, strokes_, StrokeSpace{32, 16}, steps};
+  }
+
+  std::expected<LayeredPsdContent, EngineError> compose(const LayeredPsdRequest& r) {
+    return compose_layered_psd(r, [this](double f) { reports_.push_back(f); }, fusion_);
+  }
+
+  testing::TempFolder folder_;
+  std::string base_path_;
+  std::string output_ = (folder_.path() / "out" / "deep" / "photo.psd").string();
+  std::vector<bridge::OgpCloneStampStroke> strokes_;
+  ReplaceOpFusion fusion_;
+  std::vector<double> reports_;
+};
+
+TEST_F(LayeredPsdTest, NamesOfAnotherCountFailBeforeThePhotoIsOpened) {
+  const std::vector<std::string> names{"a", "b", "c"};
+  const LayeredPsdRequest r{"/missing/base.jpg", 2, names, output_, 0, {}, {}, {}};
+  const auto done = export_layered_psd(r, [](double) {}, fusion_);
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error().message, "layer_names 长度 3 与 ops 2 不一致");
+  EXPECT_FALSE(std::filesystem::exists(output_));
+}
+
+TEST_F(LayeredPsdTest, WithoutStepsOrStrokesTheFileHoldsOnlyTheBaseAndMissingFoldersAreMade) {
+  const auto done = export_layered_psd(request({}, {}, 0), [this](double f) { reports_.push_back(f); }, fusion_);
+  ASSERT_TRUE(done) << done.error().text();
+  EXPECT_EQ(reports_, (std::vector<double>{0.1, 0.5, 0.93, 0.94, 1.0}));
+  std::ifstream in(output_, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto document = psd::read_psd(bytes);
+  ASSERT_TRUE(document) << document.error();
+  ASSERT_EQ(document->layers.size(), 1u);
+  EXPECT_EQ(document->layers[0].name, "底图");
+  EXPECT_EQ(document->header.width, 32u);
+  EXPECT_EQ(document->header.height, 16u);
+}
+
+TEST_F(LayeredPsdTest, AFileThatCannotBeMadeFailsWithItsPathAndLeavesNothingBehind) {
+  output_ = (folder_.path() / "taken.psd").string();
+  std::filesystem::create_directory(output_);  // a folder stands where the file should go
+  const auto done = export_layered_psd(request({}, {}, 0), [this](double f) { reports_.push_back(f); }, fusion_);
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error().message, "创建 " + output_);
+  EXPECT_FALSE(done.error().causes.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(output_));
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) entries += entry.path() != base_path_;
+  EXPECT_EQ(entries, 1u) << "no temporary file is left beside it";
+  EXPECT_EQ(reports_.back(), 0.94);
+}
+
+TEST(LayeredExportSize, TheLongSideIsCappedAtTheWritersLimitAndNeverEnlarged) {
+  const struct {
+    uint32_t width, height, asked;
+    ExportTarget size;
+  } cases[] = {
+      {6000, 4000, 0, {6000, 4000}},       {6000, 4000, 2000, {2000, 1333}}, {6000, 4000, 8000, {6000, 4000}},
+      {40000, 20000, 0, {30000, 15000}},   {40000, 20000, 40000, {30000, 15000}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(export_target_size(c.width, c.height, layered_export_long_side(c.asked)), c.size) << c.width << " " << c.asked;
+  }
+}
+
+TEST_F(LayeredPsdTest, EachOpIsAFolderNamedByItsPersonHoldingTheReplacedFace) {
+  const std::vector<std::string> names{"甲", ""};
+  const auto content = compose(request(names, {psd_ops_step({expression_op(0, base_path_), expression_op(1, base_path_)})}, 2));
+  ASSERT_TRUE(content) << content.error().text();
+  EXPECT_EQ(layer_names_of(content->layers),
+            (std::vector<std::string>{"底图", "甲#2", "换脸", "甲#1", "人物2#2", "换脸", "人物2#1"}));
+  ASSERT_GE(reports_.size(), 3u);
+  EXPECT_NEAR(reports_[2], 0.81, 1e-9);  // after the second of two units
+  const PsdLayerInput& divider = content->layers[1];
+  EXPECT_FALSE(divider.visible);
+  EXPECT_EQ(divider.rgba, std::vector<uint8_t>(4, 0));
+  EXPECT_TRUE(content->layers[3].visible);
+  // The second face: the whole small canvas is its crop, the first face already in it, its own square masked.
+  const PsdLayerInput& face = content->layers[5];
+  ASSERT_EQ(face.width, 32u);
+  ASSERT_TRUE(face.user_mask);
+  const auto pixel = [&](uint32_t x, uint32_t y) { return face.rgba[(size_t{y} * 32 + x) * 4]; };
+  EXPECT_EQ(pixel(0, 0), 10);   // op 0's square, pasted before
+  EXPECT_EQ(pixel(4, 0), 20);   // op 1's own square
+  EXPECT_EQ(pixel(10, 10), 100);
+  EXPECT_EQ((*face.user_mask)[3], 255);
+  EXPECT_EQ((*face.user_mask)[0], 0);
+  EXPECT_EQ((*face.user_mask)[10 * 32 + 10], 0);
+  EXPECT_EQ(content->composite.pixels[0], 10);
+  EXPECT_EQ(content->composite.pixels[4 * 3], 20);
+}
+
+TEST(LayeredExportCrop, AnEyesOnlyFaceTakesTheWideMargin) {
+  EXPECT_EQ(ogp_psd::layer_crop_rect(4000, 3000, 500, 400, 60, 40, true), (ogp_psd::LayerCropRect{380, 280, 300, 280}));
+  EXPECT_EQ(ogp_psd::layer_crop_rect(4000, 3000, 500, 400, 60, 40, false), (ogp_psd::LayerCropRect{420, 320, 220, 200}));
+}
+
+TEST_F(LayeredPsdTest, AMissingPatchIsSkippedUnnumberedAndLaterFacesSeeTheRenderedPatch) {
+  const std::string gone = (folder_.path() / "gone.jpg").string();
+  const std::string patch = folder_.write("patch.jpg", testing::encode_jpeg(testing::solid_rgb8(32, 16, 250, 250, 250), 0, 100));
+  testing::LogCapture log;
+  const std::vector<std::string> names{"甲"};
+  const auto content = compose(request(
+      names, {psd_patch_step(gone, 0, 0, 32, 16), psd_patch_step(patch, 0, 0, 32, 16), psd_ops_step({expression_op(0, base_path_)})},
+      1));
+  ASSERT_TRUE(content) << content.error().text();
+  EXPECT_EQ(layer_names_of(content->layers), (std::vector<std::string>{"底图", "AI重绘1", "甲#2", "换脸", "甲#1"}));
+  EXPECT_EQ(log.lines_containing("OGP AI 重绘 patch 缺失或不可读，已跳过: " + gone).size(), 1u);
+  const PsdLayerInput& face = content->layers[3];
+  EXPECT_GT(face.rgba[(size_t{8} * face.width + 16) * 4], 200);  // the patch around the face
+  EXPECT_EQ(face.rgba[0], 10);
+}
+
+TEST_F(LayeredPsdTest, PatchContextsAreInTheOpenedPhotosPixelsWhateverTheExportSize) {
+  base_path_ = folder_.write("large.png", solid_png(64, 32, 100));
+  const std::string patch = folder_.write("patch.jpg", testing::encode_jpeg(testing::solid_rgb8(32, 32, 250, 250, 250), 0, 100));
+  const std::vector<bridge::OgpFusionComposeStep> steps{psd_patch_step(patch, 32, 0, 32, 32)};
+  LayeredPsdRequest r = request({}, steps, 0);
+  r.max_long_side = 32;
+  const auto content = compose(r);
+  ASSERT_TRUE(content) << content.error().text();
+  ASSERT_EQ(content->layers.size(), 2u);
+  const PsdLayerInput& ai = content->layers[1];
+  ASSERT_EQ(ai.width, 32u);
+  ASSERT_EQ(ai.height, 16u);
+  EXPECT_GT(ai.rgba[(size_t{8} * 32 + 24) * 4 + 3], 0);  // at half its recorded place
+  EXPECT_EQ(ai.rgba[(size_t{8} * 32 + 8) * 4 + 3], 0);
+}
+
+TEST_F(LayeredPsdTest, OnlyRestoreStrokesGiveOnlyTheEraserLayerAndStrokesThatPaintNothingAddNone) {
+  const std::vector<std::string> names{"甲"};
+  strokes_ = {restore_stroke({2, 2, 6, 2}), restore_stroke({500, 500, 510, 500})};
+  const auto content = compose(request(names, {psd_ops_step({expression_op(0, base_path_)})}, 1));
+  ASSERT_TRUE(content) << content.error().text();
+  const auto names_seen = layer_names_of(content->layers);
+  EXPECT_EQ(names_seen.back(), "橡皮擦");
+  EXPECT_EQ(std::count(names_seen.begin(), names_seen.end(), "仿制图章"), 0);
+  EXPECT_EQ(std::count(names_seen.begin(), names_seen.end(), "模糊"), 0);
+  const PsdLayerInput& eraser = content->layers.back();
+  EXPECT_EQ(eraser.rgba[(size_t{2} * 32 + 4) * 4], 100);  // the base restored where the stroke went
+  EXPECT_EQ(eraser.rgba[(size_t{2} * 32 + 4) * 4 + 3], 255);
+  EXPECT_EQ(eraser.rgba[(size_t{8} * 32 + 20) * 4 + 3], 0);
+  EXPECT_EQ(content->composite.pixels[(size_t{2} * 32 + 2) * 3], 100);  // restored in the composite too
+}
+
+TEST(LayeredExportStrokes, TheStrokeScaleIsOneWithoutAStrokeSpace) {
+  EXPECT_EQ(psd_stroke_scale(3000, 2000, StrokeSpace{0, 1000}), 1.0f);
+  EXPECT_EQ(psd_stroke_scale(3000, 2000, StrokeSpace{1500, 0}), 1.0f);
+  EXPECT_EQ(psd_stroke_scale(3000, 2000, StrokeSpace{1500, 500}), 3.0f);
+}
+
+TEST_F(LayeredPsdTest, TheJobLeavesOkOrTheMarkerInTheExportSlot) {
+  const ProgressSinkOf<bridge::ClusterProgress> unread(0);
+  const auto ok = export_batch_psd_with_progress(base_path_, {}, {}, output_, 0, {}, 32, 16, {}, unread);
+  ASSERT_TRUE(ok) << ok.error().text();
+  EXPECT_TRUE(std::filesystem::exists(output_));
+  EXPECT_EQ(ogp_export_batch_slot().take().value_or("(empty)"), "ok");
+  const auto failed = export_batch_psd_with_progress(base_path_, {}, {"甲"}, output_, 0, {}, 32, 16, {}, unread);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(ogp_export_batch_slot().take().value_or("(empty)"),
+            "__vx_ogp_export_error__\nlayer_names 长度 1 与 ops 0 不一致");
+}
+
+
+int psd_test_command(const std::string& command, std::string& output) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The layer tree as psd-tools reads it, bottom first, one line per layer.
+constexpr const char* kPsdTreeScript = R"(import sys
+try:
+    from psd_tools import PSDImage
+except ImportError:
+    sys.exit(77)
+def show(layer, depth):
+    text = ("[%s]" if layer.is_group() else "%s") % layer.name
+    if not layer.visible: text += " hidden"
+    if not layer.is_group() and layer.has_mask(): text += " mask"
+    print("  " * depth + text)
+    if layer.is_group():
+        for child in layer: show(child, depth + 1)
+for layer in PSDImage.open(sys.argv[1]): show(layer, 0)
+)";
+
+// A direct replacement of a drawn face, then an AI patch beside it, through the bridge job and the real fusion.
+class LayeredPsdEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    photo_ = folder_.write("base.jpg", testing::encode_jpeg(testing::lp_face_photo(400, 300, 200, 150, 1), 0, 95));
+    patch_ = folder_.write("patch.jpg", testing::encode_jpeg(testing::solid_rgb8(60, 60, 30, 200, 30), 0, 95));
+    ops_ = {testing::lp_self_direct_replace(photo_, testing::lp_drawn_face(200, 150, 1))};
+    steps_ = {psd_ops_step(ops_), psd_patch_step(patch_, 320, 200, 60, 60)};
+  }
+
+  std::string export_psd(const std::string& name, const std::vector<bridge::OgpCloneStampStroke>& strokes) {
+    const std::string path = (folder_.path() / name).string();
+    const auto done = export_batch_psd_with_progress(photo_, ops_, {"甲"}, path, 0, strokes, 400, 300, steps_,
+                                                     ProgressSinkOf<bridge::ClusterProgress>(0));
+    EXPECT_TRUE(done) << done.error().text();
+    EXPECT_EQ(ogp_export_batch_slot().take().value_or("(empty)"), "ok");
+    return path;
+  }
+
+  testing::TempFolder folder_;
+  std::string photo_;
+  std::string patch_;
+  std::vector<OgpReplaceOp> ops_;
+  std::vector<bridge::OgpFusionComposeStep> steps_;
+};
+
+TEST_F(LayeredPsdEndToEndTest, PsdToolsSeesTheFolderOfThePersonThePatchAndTheStrokeLayers) {
+  bridge::OgpCloneStampStroke clone;
+  clone.points = {40, 40, 60, 40};
+  clone.brush_radius = 6;
+  clone.source_x = 40;
+  clone.source_y = 100;
+  clone.opacity = 1;
+  clone.hardness = 1;
+  const std::string psd = export_psd("layers.psd", {clone});
+  const std::string script = folder_.write("tree.py", std::span(reinterpret_cast<const uint8_t*>(kPsdTreeScript),
+                                                                std::char_traits<char>::length(kPsdTreeScript)));
+  std::string tree;
+  const int code = psd_test_command("/usr/bin/python3 '" + script + "' '" + psd + "' 2>&1", tree);
+  if (code == 77) GTEST_SKIP() << "python3-psd-tools is not installed";
+  ASSERT_EQ(code, 0) << tree;
+  EXPECT_EQ(tree, "底图\n[甲]\n  来源人脸 hidden\n  换脸 mask\nAI重绘1\n仿制图章\n");
+  std::string rendered;
+  const std::string each = (folder_.path() / "layer_%d.png").string();
+  if (psd_test_command("command -v convert >/dev/null 2>&1", rendered) != 0) return;
+  EXPECT_EQ(psd_test_command("convert '" + psd + "' '" + each + "' 2>&1", rendered), 0) << rendered;
+  EXPECT_TRUE(std::filesystem::exists((folder_.path() / "layer_0.png")));
+}
+
+TEST_F(LayeredPsdEndToEndTest, TheCompositeMatchesTheTimelinesJpegExport) {
+  const std::string psd = export_psd("flat.psd", {});
+  const std::string jpeg = (folder_.path() / "timeline.jpg").string();
+  const auto exported = compose_fusion_timeline_export_to_jpeg_with_progress(photo_, steps_, jpeg, 0, 95,
+                                                                             ProgressSinkOf<bridge::ClusterProgress>(0));
+  ASSERT_TRUE(exported) << exported.error().text();
+  std::ifstream in(psd, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto document = psd::read_psd(bytes);
+  ASSERT_TRUE(document) << document.error();
+  const auto merged = psd::read_merged_image(*document);
+  ASSERT_TRUE(merged) << merged.error();
+  const Rgb8Image composite = to_rgb8(*merged);
+  auto decoded = open_image(jpeg);
+  ASSERT_TRUE(decoded);
+  const Rgb8Image timeline = to_rgb8(std::move(*decoded));
+  ASSERT_EQ(composite.pixels.size(), timeline.pixels.size());
+  double difference = 0;
+  for (size_t k = 0; k < composite.pixels.size(); ++k) difference += std::abs(composite.pixels[k] - timeline.pixels[k]);
+  EXPECT_LT(difference / static_cast<double>(composite.pixels.size()), 2.0);
+  EXPECT_GT(composite.pixels[(size_t{230} * 400 + 350) * 3 + 1], 180);  // the patch's green
+}
+
+}  // namespace
+}  // namespace engine
