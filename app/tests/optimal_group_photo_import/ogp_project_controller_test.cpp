@@ -16,6 +16,8 @@ class ProjectControllerTest : public OgpImportFixture {
     openWindow();
   }
   void TearDown() override {
+    // Cover loads still in flight would otherwise be left suspended on the closed database.
+    if (controller) settle();
     controller.reset();
     OgpImportFixture::TearDown();
   }

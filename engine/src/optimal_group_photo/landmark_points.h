@@ -13,6 +13,9 @@
 
 namespace engine {
 
+// The label that names the donor face in landmark errors and log lines.
+inline constexpr std::string_view kDonorFaceLabel = "目标人脸";
+
 // One point per index, in the order of the indices: point k is landmark indices[k]. Every index lies
 // within the landmark set (the index lists are the caller's constants).
 std::vector<FacePoint> pick_landmark_points(std::span<const size_t> indices, std::span<const FacePoint> landmarks);

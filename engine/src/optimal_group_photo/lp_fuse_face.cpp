@@ -8,6 +8,7 @@
 #include "live_portrait/lp_feature_caches.h"
 #include "live_portrait/lp_keypoints.h"
 #include "live_portrait/lp_model_steps.h"
+#include "optimal_group_photo/landmark_points.h"
 #include "optimal_group_photo/lp_face_render.h"
 #include "runtime/logging.h"
 
@@ -194,7 +195,7 @@ std::expected<FuseFaceResult, EngineError> smart_replace_face(const std::string&
                                                               const DetectedFace& donor_face) {
   auto base_points = cached_lp_landmarks(base_path, base_face, base, "底图目标脸");
   if (!base_points) return std::unexpected(std::move(base_points.error()));
-  auto donor_points = cached_lp_landmarks(donor_path, donor_face, donor, "目标人脸");
+  auto donor_points = cached_lp_landmarks(donor_path, donor_face, donor, kDonorFaceLabel);
   if (!donor_points) return std::unexpected(std::move(donor_points.error()));
   auto source = [](const LpCropPoints& p) { return p.points_203 ? "(landmark)" : "(106)"; };
   log_info(kLpLogModule, "[ogp][lp_landmark] 本次智能替换裁切: 目标={}点{} 供体={}点{}",

@@ -22,7 +22,6 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kBaseFaceLabel = "底图目标脸";
-constexpr std::string_view kDonorFaceLabel = "目标人脸";
 
 std::string crop_points_summary(const LpCropPoints& points) {
   const size_t count = points.crop_points().size();

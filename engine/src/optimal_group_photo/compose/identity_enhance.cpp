@@ -107,7 +107,7 @@ std::expected<FusedFaceResult, EngineError> identity_enhance(SmartReplaceOutcome
   }
   auto paste_points = detect_face_landmarks_106(chosen, "底图目标脸(LP后)", photo);
   if (!paste_points) return std::unexpected(std::move(paste_points.error()));
-  auto face_points = detect_face_landmarks_106(op.donor_face, "目标人脸", donor);
+  auto face_points = detect_face_landmarks_106(op.donor_face, kDonorFaceLabel, donor);
   if (!face_points) return std::unexpected(std::move(face_points.error()));
   auto replaced = full_face_replace_512(FullFaceReplaceInput{photo, donor, *paste_points, *face_points,
                                                              smart.target_crop, op.face_sharpen_amount,

@@ -137,7 +137,7 @@ std::expected<FusedFaceResult, EngineError> landmark_fusion(const Rgb8Image& bas
                                                             const DetectedFace& target, const OgpReplaceOp& op) {
   auto t = landmark_face(base, target, "底图目标脸", true);
   if (!t) return std::unexpected(std::move(t.error()));
-  auto d = landmark_face(donor, op.donor_face, "目标人脸", true);
+  auto d = landmark_face(donor, op.donor_face, kDonorFaceLabel, true);
   if (!d) return std::unexpected(std::move(d.error()));
   const FusionMask512 mask = landmark_fusion_mask(base, donor, target, op, *t, *d);
   const Rgb8Image fused_crop = landmark_fused_crop(op, *t, *d, mask);
@@ -154,7 +154,7 @@ std::expected<RoiMask, EngineError> landmark_fusion_weights(const Rgb8Image& bas
                                                             PasteRoi roi) {
   auto t = landmark_face(base, target, "底图目标脸", false);
   if (!t) return std::unexpected(std::move(t.error()));
-  auto d = landmark_face(donor, op.donor_face, "目标人脸", false);
+  auto d = landmark_face(donor, op.donor_face, kDonorFaceLabel, false);
   if (!d) return std::unexpected(std::move(d.error()));
   const FusionMask512 mask = landmark_fusion_mask(base, donor, target, op, *t, *d);
   return warp_mask_to_paste_roi(mask.mask_rgb, static_cast<int32_t>(roi.x), static_cast<int32_t>(roi.y), roi.width,

@@ -16,7 +16,6 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kCanvasFaceLabel = "底图目标脸";
-constexpr std::string_view kDonorFaceLabel = "目标人脸";
 constexpr float kDirectReplaceCropScale = 2.3f;
 
 struct RebuildAnchors {
