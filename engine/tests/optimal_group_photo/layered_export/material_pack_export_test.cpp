@@ -175,6 +175,17 @@ TEST_F(MaterialPackTest, AiFilesCountEveryEditShareTheNameSetAndSkipMissingPatch
   EXPECT_EQ(ai->height, 32u);
 }
 
+TEST_F(MaterialPackTest, AnAiLayerWithNoVisiblePixelWritesNoFileAndKeepsTheOthersNumbers) {
+  const std::string patch =
+      folder_.write("p.jpg", testing::encode_jpeg(testing::solid_rgb8(16, 16, 250, 250, 250), 0, 100));
+  // The first edit's selection lies beside its crop, so no patch pixel falls inside it: a transparent layer.
+  auto beside = ai_edit(patch, 0, 0, 16);
+  beside.crop_context.selection_left = 40;
+  const auto done = run({}, {}, {beside, ai_edit(patch, 0, 0, 16)});
+  ASSERT_TRUE(done) << done.error().text();
+  EXPECT_EQ(files_in(pack_), (std::set<std::string>{"底图.png", "AI重绘2.png"}));
+}
+
 TEST_F(MaterialPackTest, TheJobLeavesTheFolderForOneTakeOrTheMarker) {
   const ProgressSinkOf<bridge::ClusterProgress> unread(0);
   const auto ok = export_batch_material_pack_with_progress(base_path_, {}, {}, pack_, 0, 32, 16, {}, unread);
