@@ -11,9 +11,9 @@
 #include "app_export.h"
 #include "optimal_group_photo/controller/ogp_import_progress_controller.h"
 
+class OgpImportImageList;
 class QLabel;
 class QToolButton;
-class QVBoxLayout;
 
 class APP_EXPORT OgpImportProgressDialog : public QFrame {
   Q_OBJECT
@@ -28,7 +28,10 @@ class APP_EXPORT OgpImportProgressDialog : public QFrame {
   QLabel* contentTitle() const { return _contentTitle; }
   QLabel* phaseLine() const { return _phase; }
   QToolButton* closeControl() const { return _close; }
+  // The framed area that shows "正在准备…" until photos are registered, then the list of their rows.
   QWidget* listArea() const { return _list; }
+  QLabel* preparingLine() const { return _preparing; }
+  OgpImportImageList* imageList() const { return _imageList; }
   // The close control's action: nothing once a cancel was asked for, else the confirmation.
   QCoro::Task<> handleClose();
 
@@ -37,14 +40,13 @@ class APP_EXPORT OgpImportProgressDialog : public QFrame {
 
  private:
   void _rebuild();
-  QWidget* _row(const OgpImportImageItem& item);
 
   QPointer<OgpImportProgressController> _controller;
   QLabel* _contentTitle = nullptr;
   QLabel* _phase = nullptr;
-  // The rows are thrown away and made again on every change.
-  QWidget* _list = nullptr;
-  QVBoxLayout* _rows = nullptr;
+  QFrame* _list = nullptr;
+  QLabel* _preparing = nullptr;
+  OgpImportImageList* _imageList = nullptr;
   std::function<void()> _onCancel;
   ConfirmCancel _confirm;
   QToolButton* _close = nullptr;

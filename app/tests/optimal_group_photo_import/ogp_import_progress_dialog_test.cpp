@@ -2,9 +2,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "optimal_group_photo/page/ogp_import_image_list.h"
 #include "optimal_group_photo/page/ogp_import_progress_dialog.h"
 #include "run_until_done.h"
 
@@ -38,8 +42,14 @@ class ImportDialogTest : public ::testing::Test {
 TEST_F(ImportDialogTest, ShowsPreparingUntilPhotosAreRegistered) {
   auto dialog = open();
   EXPECT_EQ(dialog->contentTitle()->text(), QStringLiteral("正在准备照片…"));
-  EXPECT_TRUE(labelTexts(*dialog->listArea(), QString()).contains(QStringLiteral("正在准备…")));
+  EXPECT_EQ(dialog->preparingLine()->text(), QStringLiteral("正在准备…"));
+  EXPECT_FALSE(dialog->preparingLine()->isHidden());
+  EXPECT_TRUE(dialog->imageList()->isHidden());
   EXPECT_TRUE(dialog->phaseLine()->isHidden());
+  controller.registerForImport({QStringLiteral("/p/a.jpg")});
+  EXPECT_TRUE(dialog->preparingLine()->isHidden());
+  EXPECT_FALSE(dialog->imageList()->isHidden());
+  EXPECT_EQ(dialog->imageList()->rowCount(), 1);
 }
 
 TEST_F(ImportDialogTest, RowsFollowTheEngineEvents) {
@@ -86,6 +96,62 @@ TEST_F(ImportDialogTest, CloseAsksFirstAndDoesNothingOnceCancelling) {
   test_support::runUntilDone(dialog->handleClose());
   EXPECT_EQ(asked, 2) << "no question once a cancel is under way";
   EXPECT_EQ(cancels, 1);
+}
+
+std::vector<OgpImportImageItem> importItems(int count) {
+  std::vector<OgpImportImageItem> items;
+  for (int k = 0; k < count; ++k)
+    items.push_back({QStringLiteral("/p/%1.jpg").arg(k), 0.5, QString(), false, false, false});
+  return items;
+}
+
+int scrollThumbLength(QScrollBar& bar) {
+  QStyleOptionSlider option;
+  option.initFrom(&bar);
+  option.orientation = Qt::Vertical;
+  option.minimum = bar.minimum();
+  option.maximum = bar.maximum();
+  option.pageStep = bar.pageStep();
+  option.sliderPosition = bar.value();
+  option.sliderValue = bar.value();
+  return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar).height();
+}
+
+TEST(OgpImportImageListTest, ShrinksToFewRowsAndScrollsManyWithAVisibleThumb) {
+  constexpr int kMaximumHeight = 120;
+  OgpImportImageList list(kMaximumHeight);
+  list.resize(400, kMaximumHeight);
+  list.show();
+  list.setItems(importItems(1));
+  const int oneRow = list.sizeHint().height();
+  EXPECT_EQ(oneRow, list.widget()->sizeHint().height() + 2 * list.frameWidth());
+  EXPECT_LT(oneRow, kMaximumHeight);
+
+  list.setItems(importItems(60));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (int round = 0; round < 3; ++round) QApplication::processEvents();
+  EXPECT_EQ(list.rowCount(), 60);
+  EXPECT_EQ(list.sizeHint().height(), kMaximumHeight);
+  QScrollBar& bar = *list.verticalScrollBar();
+  EXPECT_GT(bar.maximum(), 0);
+  EXPECT_TRUE(bar.isVisible());
+  // Sixty rows in 120 pixels would give a thumb of a few pixels.
+  EXPECT_GE(scrollThumbLength(bar), OgpImportImageList::kMinimumThumbLength);
+}
+
+TEST_F(ImportDialogTest, ChangesAfterTheControllerWasDisposedRebuildNothing) {
+  auto dialog = open();
+  controller.registerForImport({QStringLiteral("/p/a.jpg")});
+  settle();
+  const auto before = dialog->listArea()->findChildren<QLabel*>(QStringLiteral("rowStatus"));
+  ASSERT_EQ(before.size(), 1);
+  controller.dispose();
+  controller.applyEngineImageEvent({"/p/a.jpg", "started", "检测人脸 1/2", 0.5, 0, 0});
+  controller.registerForImport({QStringLiteral("/p/b.jpg")});
+  settle();
+  const auto after = dialog->listArea()->findChildren<QLabel*>(QStringLiteral("rowStatus"));
+  EXPECT_EQ(after, before) << "the rows are the very same widgets";
+  EXPECT_EQ(dialog->imageList()->rowCount(), 1);
 }
 
 TEST(OgpImportDialogColours, ListAreaIsTheDarkBlend) {

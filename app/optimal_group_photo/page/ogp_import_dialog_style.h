@@ -1,0 +1,13 @@
+// The import dialog's text style: labels of a pixel size and weight in one colour, and the row colours.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+
+QLabel* ogpImportLabel(const QString& text, int pixelSize, int weight, const QColor& colour);
+
+inline QColor ogpImportGreen() { return QColor(0x00, 0xE6, 0x4B); }
+inline QColor ogpImportRed() { return QColor(0xFF, 0x6E, 0x6E); }
+inline QColor ogpImportSecondary() { return QColor(255, 255, 255, 140); }

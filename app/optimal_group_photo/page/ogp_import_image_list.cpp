@@ -1,0 +1,59 @@
+#include "optimal_group_photo/page/ogp_import_image_list.h"
+
+#include <QLayoutItem>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "optimal_group_photo/page/ogp_import_progress_item_tile.h"
+
+OgpImportImageList::OgpImportImageList(int maximumListHeight, QWidget* parent)
+    : QScrollArea(parent), _maximumListHeight(maximumListHeight) {
+  setObjectName(QStringLiteral("ogpImportImageList"));
+  setWidgetResizable(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setFrameShape(QFrame::NoFrame);
+  // The framed area around the list paints the background.
+  setStyleSheet(QStringLiteral("QScrollArea#ogpImportImageList { background: transparent; }"));
+  viewport()->setAutoFillBackground(false);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  verticalScrollBar()->setStyleSheet(
+      QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px 4px 0; }"
+                     "QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 3px; "
+                     "min-height: %1px; }"
+                     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+          .arg(kMinimumThumbLength));
+  _content = new QWidget;
+  _content->setStyleSheet(QStringLiteral("background: transparent;"));
+  _rows = new QVBoxLayout(_content);
+  _rows->setContentsMargins(14, 14, 14, 16);
+  _rows->setSpacing(kRowGap);
+  setWidget(_content);
+}
+
+void OgpImportImageList::setItems(const std::vector<OgpImportImageItem>& items) {
+  while (QLayoutItem* item = _rows->takeAt(0)) {
+    if (QWidget* widget = item->widget()) widget->deleteLater();
+    delete item;
+  }
+  for (const OgpImportImageItem& item : items) _rows->addWidget(ogpImportProgressItemTile(item));
+  _rows->addStretch();
+  updateGeometry();
+}
+
+int OgpImportImageList::rowCount() const {
+  int count = 0;
+  for (int k = 0; k < _rows->count(); ++k) count += _rows->itemAt(k)->widget() != nullptr ? 1 : 0;
+  return count;
+}
+
+QSize OgpImportImageList::sizeHint() const {
+  const QSize content = _content->sizeHint();
+  const int frame = 2 * frameWidth();
+  return {content.width() + frame, std::min(content.height() + frame, _maximumListHeight)};
+}
+
+QSize OgpImportImageList::minimumSizeHint() const { return {0, std::min(sizeHint().height(), 60)}; }

@@ -1,0 +1,34 @@
+// The scrolling list of the import dialog: one tile per photo, in order. It is as tall as its rows up to a
+// maximum, then scrolls with a scroll bar of its own whose thumb stays visible.
+#pragma once
+
+#include <QScrollArea>
+
+#include <vector>
+
+#include "app_export.h"
+#include "optimal_group_photo/controller/ogp_import_progress_controller.h"
+
+class QVBoxLayout;
+
+class APP_EXPORT OgpImportImageList : public QScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit OgpImportImageList(int maximumListHeight, QWidget* parent = nullptr);
+
+  // The rows are thrown away and made again.
+  void setItems(const std::vector<OgpImportImageItem>& items);
+  int rowCount() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+  static constexpr int kRowGap = 18;
+  static constexpr int kMinimumThumbLength = 18;
+
+ private:
+  QWidget* _content = nullptr;
+  QVBoxLayout* _rows = nullptr;
+  int _maximumListHeight;
+};
