@@ -243,7 +243,7 @@ struct RetouchValueRun {
 // The arguments of a preview render of an open session.
 struct UpdatePreviewArgs {
   int64_t image_id = 0;
-  RetouchValueRun values;
+  RetouchValueRun values{};
   bool color_only = false;
 
   static auto fields(auto& self) { return std::tie(self.image_id, self.values, self.color_only); }
@@ -256,7 +256,7 @@ struct UpdatePreviewArgs {
 struct RetouchPortraitImageArgs {
   std::string input_path;
   std::string output_path;
-  RetouchValueRun values;
+  RetouchValueRun values{};
   double crop_left = 0;
   double crop_top = 0;
   double crop_right = 1;
