@@ -58,8 +58,7 @@ TEST_F(RetouchArgumentsTest, MessagesOfTheWrongLengthArePanicReplies) {
   const Bytes message = encode_arguments(update_arguments());
   const auto length = static_cast<int32_t>(message.size());
   auto assertion = [](int32_t data_len, int32_t used) {
-    return "assertion failed: left == right\n  left: " + std::to_string(data_len) +
-           "\n right: " + std::to_string(used);
+    return "assertion failed: left == right\n  left: " + std::to_string(data_len) + "\n right: " + std::to_string(used);
   };
   {
     SCOPED_TRACE("one byte short: the final bool is missing");
