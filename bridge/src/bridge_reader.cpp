@@ -10,8 +10,9 @@ Array2F32Exchange& BridgeReader::handles() const {
 }
 
 void BridgeReader::fail_unexpected_end(size_t wanted) const {
-  throw BridgeReadError(fmt::format("unexpected end of data: {} bytes wanted at offset {}, {} left", wanted,
-                                    position_, remaining()));
+  throw BridgeReadError(
+      fmt::format("unexpected end of data (failed to fill whole buffer): {} bytes wanted at offset {}, {} left", wanted,
+                  position_, remaining()));
 }
 
 }  // namespace bridge

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "retouch_run_fixture.h"
+
 namespace bridge {
 namespace {
 
@@ -642,6 +644,59 @@ struct Sample<SpSmartPickAnalysisOutput> {
   }
 };
 
+// The run's types by wire position: one i32, five lists, one bool, the rest f32.
+std::string retouch_run_layout() {
+  std::string out;
+  for (int position = 1; position <= 166; ++position) {
+    const char* word = position == 12                       ? "i32"
+                       : position == 155                    ? "bool"
+                       : position >= 95 && position <= 99 ? "list<f32>"
+                                                            : "f32";
+    out += (position == 1 ? "" : " ") + std::string(word);
+  }
+  return out;
+}
+
+template <>
+struct Sample<RetouchValueRun> {
+  static constexpr const char* name = "RetouchValueRun";
+  static constexpr Travels travels = Travels::app_to_engine;
+  static inline const std::string layout = retouch_run_layout();
+  static RetouchValueRun make() { return test_fixture::numbered_retouch_run(); }
+};
+
+template <>
+struct Sample<UpdatePreviewArgs> {
+  static constexpr const char* name = "UpdatePreviewArgs";
+  static constexpr Travels travels = Travels::app_to_engine;
+  static constexpr const char* layout = "i64 RetouchValueRun bool";
+  static UpdatePreviewArgs make() {
+    return {.image_id = 0x1'0000'002A, .values = test_fixture::numbered_retouch_run(), .color_only = true};
+  }
+};
+
+template <>
+struct Sample<RetouchPortraitImageArgs> {
+  static constexpr const char* name = "RetouchPortraitImageArgs";
+  static constexpr Travels travels = Travels::app_to_engine;
+  static constexpr const char* layout = "String String RetouchValueRun f64 f64 f64 f64 f64 bool bool i32 u32 u32";
+  static RetouchPortraitImageArgs make() {
+    return {.input_path = "/照片/IMG_1.CR2",
+            .output_path = "/out/IMG_1.jpg",
+            .values = test_fixture::numbered_retouch_run(),
+            .crop_left = 0.1,
+            .crop_top = 0.2,
+            .crop_right = 0.9,
+            .crop_bottom = 0.8,
+            .crop_angle = -3.5,
+            .crop_flip_h = true,
+            .crop_flip_v = true,
+            .crop_rotation90 = -1,
+            .max_side = 2000,
+            .quality = 90};
+  }
+};
+
 // The wire layout of a type in the words of the record tables; nested records go by their names.
 template <class T>
 struct IsVector : std::false_type {};
@@ -729,7 +784,8 @@ using AllRecords = ::testing::Types<
     OgpImportPipelineImageInput, OgpImportImageProgress, OgpImportPipelineBatchOutput, InpaintStroke,
     FaceAvatarBatchItem, FaceAvatarBatchProgress, OcrBatchProgress, OnnxGpuInferFailReport, ImageDimensions,
     GprCropRegionJpegResult, BatchCompressResult, PsdTemplateSlot, PsdTemplateParseResult, PsdJigsawPhotoItem,
-    LongJigsawExportItem, ImageToPdfParams, SpSmartPickAnalysisParams, SpSmartPickAnalysisOutput>;
+    LongJigsawExportItem, ImageToPdfParams, SpSmartPickAnalysisParams, SpSmartPickAnalysisOutput, RetouchValueRun,
+    UpdatePreviewArgs, RetouchPortraitImageArgs>;
 
 struct RecordName {
   template <class T>

@@ -10,6 +10,7 @@
 #include "bridge_client/engine_face_cluster_api.h"
 #include "bridge_client/engine_group_photo_import_api.h"
 #include "bridge_client/engine_image_tools_api.h"
+#include "bridge_client/engine_retouch_api.h"
 #include "bridge_client/engine_system_api.h"
 #include "bridge_client/wire_bytes.h"
 
@@ -234,6 +235,45 @@ TEST_F(EngineApiForwarders, GroupPhotoImportForwardersSupplyThreshold09AndSingle
     ASSERT_TRUE(fake.post(fake.dispatched[fake.dispatched.size() - back].replyPort, successMessage()));
   }
   QCoreApplication::sendPostedEvents();
+}
+
+// The session opens at the preview size as a full session; thumbnails are 300 pixels, tagged "full".
+TEST_F(EngineApiForwarders, RetouchForwardersSupplyThePagesFixedValues) {
+  const Bytes preview{1, 0, 0, 0, 1, 0, 0, 0, 9, 8, 7, 255};
+  WireBytes updateArguments;
+  updateArguments.u64(9);
+  for (int position = 1; position <= 166; ++position) {
+    if (position >= 95 && position <= 99) {
+      updateArguments.count(0);
+    } else if (position == 155) {
+      updateArguments.boolean(false);
+    } else {
+      updateArguments.u32(0);  // 0 as f32 and as i32 alike
+    }
+  }
+  updateArguments.boolean(false);
+  const ApiCallCase cases[] = {
+      {"initPreviewSession", FunctionId::init_preview_session,
+       WireBytes().str("/p/a.jpg").u64(9).u32(2000).boolean(false), WireBytes().success().bytes(preview), true,
+       [preview] { return expectResult(EngineRetouch::initPreviewSession("/p/a.jpg", 9), asQByteArray(preview)); }},
+      {"savePreviewThumbnail", FunctionId::save_preview_thumbnail,
+       WireBytes().u64(9).str("/proj/cache").u32(300).str("full"), WireBytes().success().str("/proj/cache/9_thumb_full.jpg"),
+       true,
+       [] {
+         return expectResult(EngineRetouch::savePreviewThumbnail("/proj/cache", 9),
+                             QStringLiteral("/proj/cache/9_thumb_full.jpg"));
+       }},
+      {"cleanupDiskCache", FunctionId::cleanup_disk_cache, WireBytes().str("/proj/cache").u64(524'288'000),
+       successMessage(), true,
+       [] { return EngineRetouch::cleanupDiskCache("/proj/cache", EngineRetouch::kDiskCacheLimitBytes); }},
+      {"releasePreviewSession", FunctionId::release_preview_session, WireBytes().u64(9), successMessage(), true,
+       [] { return EngineRetouch::releasePreviewSession(9); }},
+      {"releaseAllPreviewSessions", FunctionId::release_all_preview_sessions, {}, successMessage(), true,
+       [] { return EngineRetouch::releaseAllPreviewSessions(); }},
+      {"updatePreview", FunctionId::update_preview, updateArguments, WireBytes().success().bytes(preview), true,
+       [preview] { return expectResult(EngineRetouch::updatePreview(9, {}, false), asQByteArray(preview)); }},
+  };
+  for (const auto& c : cases) expectRoundTrip(fake, c);
 }
 
 }  // namespace

@@ -8,3 +8,4 @@
 #include "bridge/declarations/image_tools.h"
 #include "bridge/declarations/retouch.h"
 #include "bridge/declarations/system.h"
+#include "bridge/declarations/tool_model_release.h"

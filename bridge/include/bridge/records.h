@@ -10,5 +10,6 @@
 #include "bridge/records/image_tools.h"
 #include "bridge/records/inpaint.h"
 #include "bridge/records/progress.h"
+#include "bridge/records/retouch.h"
 #include "bridge/records/smart_pick.h"
 #include "bridge/records/system.h"
