@@ -27,16 +27,6 @@ std::expected<WorkingRgb, std::string> gpu_stage_b(const WorkingRgb&, const Floa
   return std::unexpected(std::string("stage_b 不可用"));
 }
 
-std::expected<WorkingRgb, std::string> gpu_flow_warp(const WorkingRgb&, std::span<const float>, int32_t, int32_t, uint32_t,
-                                                     uint32_t) {
-  return std::unexpected(std::string("flow_warp 不可用"));
-}
-
-std::expected<WorkingRgb, std::string> gpu_warp_chain(const WorkingRgb&, const MergedField*, const DenseFlow*,
-                                                      const DenseFlow*) {
-  return std::unexpected(std::string("flow_warp 不可用"));
-}
-
 std::expected<DenseFlow, std::string> gpu_fused_body_flow_passes(const FbbrPrecompute&, std::span<const Center>, float,
                                                                  const FloatGrid*) {
   return std::unexpected(std::string("fused_body_flow 不可用"));
