@@ -32,6 +32,8 @@ class GpuBuffer {
   uint64_t size() const { return size_; }
   bool host_visible() const { return host_visible_; }
   VkDeviceMemory memory() const { return memory_; }
+  // Whether the buffer was made on this device.
+  bool made_on(const GpuDevice& device) const { return device_ == device.handle(); }
 
   // Host-visible memory only: copies the bytes in at offset 0.
   void write(std::span<const std::byte> bytes) const;

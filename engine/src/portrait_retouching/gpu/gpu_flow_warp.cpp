@@ -91,6 +91,8 @@ void warp_resident(const GpuComputeContext& context, const PingPongImage& image,
 void take_ping_pong_buffers(const GpuComputeContext& context, PingPongImage& image) {
   PooledBuffers pooled = buffer_pool_take(image.pixel_count);
   std::vector<SharedGpuBuffer>& list = pooled.buffers;
+  // Buffers of a context installed before this one cannot be bound here.
+  std::erase_if(list, [&](const SharedGpuBuffer& buffer) { return !buffer->made_on(*context.device); });
   if (!list.empty()) {
     image.buffer_a = std::move(list.back());
     list.pop_back();
