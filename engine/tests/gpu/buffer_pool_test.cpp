@@ -9,16 +9,8 @@
 namespace engine::testing {
 namespace {
 
-class GpuBufferPoolTest : public GpuTest {
+class GpuBufferPoolTest : public GpuPoolTest {
  protected:
-  void SetUp() override {
-    GpuTest::SetUp();
-    buffer_pool_clear();
-  }
-  void TearDown() override {
-    buffer_pool_clear();
-    GpuTest::TearDown();
-  }
   static SharedGpuBuffer pixel_buffer() { return GpuBuffer::create(device(), 12 * kPixels, GpuBufferKind::resident_pixels); }
   static constexpr uint32_t kPixels = 6;
 };

@@ -44,6 +44,19 @@ class GpuTest : public ::testing::Test {
   uint64_t messages_before_ = 0;
 };
 
+// A GPU test that starts and ends with an empty buffer pool.
+class GpuPoolTest : public GpuTest {
+ protected:
+  void SetUp() override {
+    GpuTest::SetUp();
+    buffer_pool_clear();
+  }
+  void TearDown() override {
+    buffer_pool_clear();
+    GpuTest::TearDown();
+  }
+};
+
 // The seams, one at a time; the fixture resets them after each test.
 inline void fail_pipeline_build(std::string label) {
   GpuTestSeams seams;

@@ -8,6 +8,7 @@
 #include "portrait_retouching/face_reshaping/face_layout_fixture.h"
 #include "portrait_retouching/gpu/retouch_gpu_operations.h"
 #include "portrait_retouching/orchestration/warp_stage.h"
+#include "portrait_retouching/orchestration/warp_stage_pose.h"
 #include "support/log_capture.h"
 
 namespace engine::testing {
@@ -16,18 +17,6 @@ namespace {
 constexpr uint32_t kChainWidth = 400;
 constexpr uint32_t kChainHeight = 700;
 constexpr FacePlacement kChainPlacement{kChainWidth, kChainHeight, 0.5f, 72.0f, 10.0f, 5};
-
-BodyPose chain_pose() {
-  BodyPose pose;
-  const FacePoint points[kBodyKeypointCount] = {{200, 170}, {185, 150}, {215, 150}, {170, 160}, {230, 160}, {130, 330},
-                                                {270, 330}, {110, 450}, {290, 450}, {100, 560}, {300, 560}, {160, 520},
-                                                {240, 520}, {160, 610}, {240, 610}, {160, 690}, {240, 690}};
-  for (std::size_t i = 0; i < kBodyKeypointCount; ++i) {
-    pose.keypoints[i] = points[i];
-    pose.scores[i] = 0.9f;
-  }
-  return pose;
-}
 
 WorkingRgb chain_image() {
   WorkingRgb image{std::vector<float>(std::size_t{kChainWidth} * kChainHeight * 3), kChainWidth, kChainHeight};
@@ -41,7 +30,7 @@ PipelineContext export_context() {
   cache.faces = {frontal_retouch_face(kChainPlacement)};
   cache.image_width = kChainWidth;
   cache.image_height = kChainHeight;
-  cache.body_pose = chain_pose();
+  cache.body_pose = warp_stage_pose();
   return make_pipeline_context(chain_image(), std::move(cache), true);
 }
 
@@ -59,17 +48,7 @@ float mean_difference(const WorkingRgb& a, const WorkingRgb& b) {
   return static_cast<float>(sum / static_cast<double>(a.data.size()));
 }
 
-class GpuWarpChain : public GpuTest {
- protected:
-  void SetUp() override {
-    GpuTest::SetUp();
-    buffer_pool_clear();
-  }
-  void TearDown() override {
-    buffer_pool_clear();
-    GpuTest::TearDown();
-  }
-};
+using GpuWarpChain = GpuPoolTest;
 
 TEST_F(GpuWarpChain, ExportWarpsFieldBodyAndNeckInOneChainWithOneReadBack) {
   PipelineContext context = export_context();
