@@ -15,19 +15,22 @@ constexpr uint32_t kFlowWarpSpirv[] =
 #include "flow_warp.spv.inc"
     ;
 
-using enum GpuBinding;
+// Short names for the binding table below.
+constexpr GpuBinding kBindRead = GpuBinding::read;
+constexpr GpuBinding kBindRw = GpuBinding::rw;
+constexpr GpuBinding kBindUniform = GpuBinding::uniform;
 
-constexpr std::array<GpuBinding, 3> kInOutBindings{read, rw, uniform};
-constexpr std::array<GpuBinding, 4> kTwoInOutBindings{read, read, rw, uniform};
-constexpr std::array<GpuBinding, 4> kInTwoOutBindings{read, rw, rw, uniform};
-constexpr std::array<GpuBinding, 5> kThreeInOutBindings{read, read, read, rw, uniform};
-constexpr std::array<GpuBinding, 4> kLutBindings{read, rw, uniform, read};
-constexpr std::array<GpuBinding, 5> kInThreeOutBindings{read, rw, rw, rw, uniform};
-constexpr std::array<GpuBinding, 7> kFiveInOutBindings{read, read, read, read, read, rw, uniform};
-constexpr std::array<GpuBinding, 6> kInFourOutBindings{read, rw, rw, rw, rw, uniform};
-constexpr std::array<GpuBinding, 7> kFourInTwoOutBindings{read, read, read, read, rw, rw, uniform};
-constexpr std::array<GpuBinding, 5> kTwoInTwoOutBindings{read, read, rw, rw, uniform};
-constexpr std::array<GpuBinding, 3> kInPlaceBindings{rw, read, uniform};
+constexpr std::array<GpuBinding, 3> kInOutBindings{kBindRead, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 4> kTwoInOutBindings{kBindRead, kBindRead, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 4> kInTwoOutBindings{kBindRead, kBindRw, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 5> kThreeInOutBindings{kBindRead, kBindRead, kBindRead, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 4> kLutBindings{kBindRead, kBindRw, kBindUniform, kBindRead};
+constexpr std::array<GpuBinding, 5> kInThreeOutBindings{kBindRead, kBindRw, kBindRw, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 7> kFiveInOutBindings{kBindRead, kBindRead, kBindRead, kBindRead, kBindRead, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 6> kInFourOutBindings{kBindRead, kBindRw, kBindRw, kBindRw, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 7> kFourInTwoOutBindings{kBindRead, kBindRead, kBindRead, kBindRead, kBindRw, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 5> kTwoInTwoOutBindings{kBindRead, kBindRead, kBindRw, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 3> kInPlaceBindings{kBindRw, kBindRead, kBindUniform};
 
 // No shader yet.
 constexpr std::span<const uint32_t> kNoShader{};
