@@ -29,7 +29,8 @@ double median_ms(const std::function<void()>& body) { return bench::time_rounds_
 
 engine::Rgb8Image gpu_bench_pattern() {
   engine::Rgb8Image image{kWidth, kHeight, std::vector<uint8_t>(std::size_t{kWidth} * kHeight * 3)};
-  for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>((i * 7 + i / 6000) % 256);
+  for (std::size_t i = 0; i < image.pixels.size(); ++i)
+    image.pixels[i] = static_cast<uint8_t>((i * 7 + i / 6000) % 256);
   return image;
 }
 
@@ -39,7 +40,8 @@ engine::DenseFlow gpu_bench_swirl() {
   for (uint32_t y = 0; y < kHeight; ++y)
     for (uint32_t x = 0; x < kWidth; ++x) {
       flow.values[(std::size_t{y} * kWidth + x) * 2] = 12.0f * std::sin(static_cast<float>(y) / kHeight * 6.2831855f);
-      flow.values[(std::size_t{y} * kWidth + x) * 2 + 1] = 12.0f * std::cos(static_cast<float>(x) / kWidth * 6.2831855f);
+      flow.values[(std::size_t{y} * kWidth + x) * 2 + 1] =
+          12.0f * std::cos(static_cast<float>(x) / kWidth * 6.2831855f);
     }
   return flow;
 }
@@ -61,7 +63,8 @@ double cpu_warps_ms(const engine::Rgb8Image& bytes, const engine::DenseFlow& flo
   return median_ms([&] {
     for (int i = 0; i < warps; ++i) {
       engine::grid_for_each_row(kHeight, [&](std::size_t y) {
-        engine::flow_warp_row(a, flow, static_cast<uint32_t>(y), std::span<uint8_t>(b.pixels.data() + y * stride, stride));
+        engine::flow_warp_row(a, flow, static_cast<uint32_t>(y),
+                              std::span<uint8_t>(b.pixels.data() + y * stride, stride));
       });
       std::swap(a, b);
     }
@@ -69,7 +72,8 @@ double cpu_warps_ms(const engine::Rgb8Image& bytes, const engine::DenseFlow& flo
 }
 
 double remap_ms(const engine::Rgb8Image& bytes, const engine::DenseFlow& flow, int warps) {
-  cv::Mat image(static_cast<int>(kHeight), static_cast<int>(kWidth), CV_8UC3, const_cast<uint8_t*>(bytes.pixels.data()));
+  cv::Mat image(static_cast<int>(kHeight), static_cast<int>(kWidth), CV_8UC3,
+                const_cast<uint8_t*>(bytes.pixels.data()));
   cv::Mat mapX(image.rows, image.cols, CV_32FC1);
   cv::Mat mapY(image.rows, image.cols, CV_32FC1);
   for (int y = 0; y < image.rows; ++y)

@@ -30,7 +30,8 @@ uint32_t choose_memory(const GpuDevice& device, uint32_t type_bits, GpuBufferKin
   if (host_side(kind)) {
     type = device.memory_type(type_bits, host, host | VK_MEMORY_PROPERTY_HOST_CACHED_BIT);
   } else {
-    type = device.memory_type(type_bits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT | host);
+    type =
+        device.memory_type(type_bits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT | host);
     if (!type) type = device.memory_type(type_bits, 0, host);
   }
   if (!type) throw GpuFault("no memory type for a GPU buffer");

@@ -78,8 +78,10 @@ GpuDeviceLimits read_limits(VkPhysicalDevice device, uint32_t instance_api) {
   vkGetPhysicalDeviceProperties(device, &base);
   const bool maintenance4 = (base.apiVersion >= VK_API_VERSION_1_3 && instance_api >= VK_API_VERSION_1_3) ||
                             has_device_extension(device, VK_KHR_MAINTENANCE_4_EXTENSION_NAME);
-  auto m4 = vk_struct<VkPhysicalDeviceMaintenance4Properties>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_MAINTENANCE_4_PROPERTIES);
-  auto m3 = vk_struct<VkPhysicalDeviceMaintenance3Properties>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_MAINTENANCE_3_PROPERTIES);
+  auto m4 =
+      vk_struct<VkPhysicalDeviceMaintenance4Properties>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_MAINTENANCE_4_PROPERTIES);
+  auto m3 =
+      vk_struct<VkPhysicalDeviceMaintenance3Properties>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_MAINTENANCE_3_PROPERTIES);
   m3.pNext = maintenance4 ? &m4 : nullptr;
   auto properties = vk_struct<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
   properties.pNext = &m3;
@@ -104,18 +106,20 @@ std::optional<std::size_t> choose_gpu_adapter(std::span<const GpuAdapterCandidat
 std::expected<std::shared_ptr<GpuDevice>, std::string> GpuDevice::create() {
   if (volkInitialize() != VK_SUCCESS) return std::unexpected(std::string(kNoAdapter));
   std::shared_ptr<GpuDevice> device(new GpuDevice());
-  if (auto error = device->open(env_flag_set("VEXILO_GPU_VALIDATION"))) return std::unexpected(std::move(*error));
+  if (auto error = device->open_instance(env_flag_set("VEXILO_GPU_VALIDATION")))
+    return std::unexpected(std::move(*error));
+  if (auto error = device->choose_physical_device()) return std::unexpected(std::move(*error));
   if (auto error = device->create_logical_device()) return std::unexpected(std::move(*error));
   return device;
 }
 
-std::optional<std::string> GpuDevice::open(bool validation) {
+std::optional<std::string> GpuDevice::open_instance(bool validation) {
   uint32_t loader_api = VK_API_VERSION_1_1;
   if (vkEnumerateInstanceVersion != nullptr) vkEnumerateInstanceVersion(&loader_api);
-  const uint32_t api = loader_api >= VK_API_VERSION_1_3 ? VK_API_VERSION_1_3 : VK_API_VERSION_1_1;
+  instance_api_ = loader_api >= VK_API_VERSION_1_3 ? VK_API_VERSION_1_3 : VK_API_VERSION_1_1;
   auto app = vk_struct<VkApplicationInfo>(VK_STRUCTURE_TYPE_APPLICATION_INFO);
   app.pApplicationName = "vexilo_ai";
-  app.apiVersion = api;
+  app.apiVersion = instance_api_;
   auto info = vk_struct<VkInstanceCreateInfo>(VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO);
   info.pApplicationInfo = &app;
   const char* layer = kValidationLayer.data();
@@ -137,17 +141,23 @@ std::optional<std::string> GpuDevice::open(bool validation) {
     return r == VK_ERROR_INCOMPATIBLE_DRIVER ? std::string(kNoAdapter) : std::string(vk_result_name(r));
   }
   volkLoadInstance(handle_->instance);
-  if (validation) {
-    auto messenger = vk_struct<VkDebugUtilsMessengerCreateInfoEXT>(VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT);
-    messenger.messageSeverity =
-        VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
-    messenger.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
-                            VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT |
-                            VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT;
-    messenger.pfnUserCallback = &GpuDevice::on_validation_message;
-    messenger.pUserData = handle_.get();
-    vkCreateDebugUtilsMessengerEXT(handle_->instance, &messenger, nullptr, &handle_->messenger);
-  }
+  if (validation) watch_validation();
+  return std::nullopt;
+}
+
+void GpuDevice::watch_validation() {
+  auto messenger =
+      vk_struct<VkDebugUtilsMessengerCreateInfoEXT>(VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT);
+  messenger.messageSeverity =
+      VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
+  messenger.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
+                          VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT;
+  messenger.pfnUserCallback = &GpuDevice::on_validation_message;
+  messenger.pUserData = handle_.get();
+  vkCreateDebugUtilsMessengerEXT(handle_->instance, &messenger, nullptr, &handle_->messenger);
+}
+
+std::optional<std::string> GpuDevice::choose_physical_device() {
   uint32_t count = 0;
   vkEnumeratePhysicalDevices(handle_->instance, &count, nullptr);
   std::vector<VkPhysicalDevice> devices(count);
@@ -160,7 +170,7 @@ std::optional<std::string> GpuDevice::open(bool validation) {
   VkPhysicalDeviceProperties properties{};
   vkGetPhysicalDeviceProperties(physical_, &properties);
   name_ = properties.deviceName;
-  limits_ = read_limits(physical_, api);
+  limits_ = read_limits(physical_, instance_api_);
   vkGetPhysicalDeviceMemoryProperties(physical_, &memory_);
   queue_family_ = *compute_queue_family(physical_);
   log_info(kGpuContextLogModule, "[gpu] 适配器: {} ({})", name_, kGpuBackendName);
@@ -287,7 +297,8 @@ void GpuDevice::retire_finished() {
 
 void GpuDevice::retire(InFlight& submission) {
   if (submission.fence != VK_NULL_HANDLE) vkDestroyFence(handle_->device, submission.fence, nullptr);
-  if (submission.commands != VK_NULL_HANDLE) vkFreeCommandBuffers(handle_->device, command_pool_, 1, &submission.commands);
+  if (submission.commands != VK_NULL_HANDLE)
+    vkFreeCommandBuffers(handle_->device, command_pool_, 1, &submission.commands);
   submission.fence = VK_NULL_HANDLE;
   submission.commands = VK_NULL_HANDLE;
   submission.keep.clear();

@@ -100,7 +100,11 @@ class GpuDevice {
   };
 
   GpuDevice() = default;
-  std::optional<std::string> open(bool validation);
+  // The instance, with the validation layer and its messenger when asked for and installed.
+  std::optional<std::string> open_instance(bool validation);
+  void watch_validation();
+  // The best usable device, its limits and compute queue; logs the adapter and limit lines.
+  std::optional<std::string> choose_physical_device();
   std::optional<std::string> create_logical_device();
   void retire_finished();
   void retire(InFlight& submission);
@@ -109,6 +113,7 @@ class GpuDevice {
                                                    const VkDebugUtilsMessengerCallbackDataEXT* data, void* user);
 
   std::shared_ptr<VulkanDeviceHandle> handle_ = std::make_shared<VulkanDeviceHandle>();
+  uint32_t instance_api_ = VK_API_VERSION_1_1;
   VkPhysicalDevice physical_ = VK_NULL_HANDLE;
   VkQueue queue_ = VK_NULL_HANDLE;
   uint32_t queue_family_ = 0;

@@ -152,7 +152,8 @@ std::expected<std::vector<float>, std::string> GpuRecording::submit_and_read(con
   std::vector<float> values = std::vector<float>(staging->size() / sizeof(float));
   if (values.empty()) return values;
   void* mapped = nullptr;
-  if (const VkResult r = vkMapMemory(device_.device(), staging->memory(), 0, VK_WHOLE_SIZE, 0, &mapped); r != VK_SUCCESS)
+  if (const VkResult r = vkMapMemory(device_.device(), staging->memory(), 0, VK_WHOLE_SIZE, 0, &mapped);
+      r != VK_SUCCESS)
     return std::unexpected("GPU readback 映射失败: " + std::string(vk_result_name(r)));
   std::memcpy(values.data(), mapped, values.size() * sizeof(float));
   vkUnmapMemory(device_.device(), staging->memory());

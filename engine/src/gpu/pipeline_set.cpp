@@ -26,9 +26,11 @@ constexpr std::array<GpuBinding, 4> kInTwoOutBindings{kBindRead, kBindRw, kBindR
 constexpr std::array<GpuBinding, 5> kThreeInOutBindings{kBindRead, kBindRead, kBindRead, kBindRw, kBindUniform};
 constexpr std::array<GpuBinding, 4> kLutBindings{kBindRead, kBindRw, kBindUniform, kBindRead};
 constexpr std::array<GpuBinding, 5> kInThreeOutBindings{kBindRead, kBindRw, kBindRw, kBindRw, kBindUniform};
-constexpr std::array<GpuBinding, 7> kFiveInOutBindings{kBindRead, kBindRead, kBindRead, kBindRead, kBindRead, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 7> kFiveInOutBindings{kBindRead, kBindRead, kBindRead,   kBindRead,
+                                                       kBindRead, kBindRw,   kBindUniform};
 constexpr std::array<GpuBinding, 6> kInFourOutBindings{kBindRead, kBindRw, kBindRw, kBindRw, kBindRw, kBindUniform};
-constexpr std::array<GpuBinding, 7> kFourInTwoOutBindings{kBindRead, kBindRead, kBindRead, kBindRead, kBindRw, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 7> kFourInTwoOutBindings{kBindRead, kBindRead, kBindRead,   kBindRead,
+                                                          kBindRw,   kBindRw,   kBindUniform};
 constexpr std::array<GpuBinding, 5> kTwoInTwoOutBindings{kBindRead, kBindRead, kBindRw, kBindRw, kBindUniform};
 constexpr std::array<GpuBinding, 3> kInPlaceBindings{kBindRw, kBindRead, kBindUniform};
 

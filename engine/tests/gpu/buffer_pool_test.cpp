@@ -11,7 +11,9 @@ namespace {
 
 class GpuBufferPoolTest : public GpuPoolTest {
  protected:
-  static SharedGpuBuffer pixel_buffer() { return GpuBuffer::create(device(), 12 * kPixels, GpuBufferKind::resident_pixels); }
+  static SharedGpuBuffer pixel_buffer() {
+    return GpuBuffer::create(device(), 12 * kPixels, GpuBufferKind::resident_pixels);
+  }
   static constexpr uint32_t kPixels = 6;
 };
 

@@ -142,7 +142,8 @@ TEST_F(GpuFlowWarp, PixelsOutsideTheRoiAreCopiedBitForBit) {
   input[input.size() - 1] = 1e30f;
   const WarpRoi roi{10, 8, 9, 7};
   PingPongImage image = resident_image(input, kW, kH);
-  ASSERT_TRUE(gpu_flow_warp_resident(image, swirl_flow(roi.width, roi.height, 3.0f), roi.x, roi.y, roi.width, roi.height));
+  ASSERT_TRUE(
+      gpu_flow_warp_resident(image, swirl_flow(roi.width, roi.height, 3.0f), roi.x, roi.y, roi.width, roi.height));
   const auto out = read_current(image);
   ASSERT_EQ(out.size(), input.size());
   for (uint32_t y = 0; y < kH; ++y)
@@ -184,8 +185,8 @@ TEST_F(GpuFlowWarp, ThreeResidentWarpsEndInBEachReadingThePreviousOne) {
   for (uint32_t y = 0; y < kH; ++y)
     for (uint32_t x = 0; x < kW; ++x)
       for (uint32_t c = 0; c < 3; ++c)
-        ASSERT_NEAR(out[(std::size_t(y) * kW + x) * 3 + c], input[(std::size_t(y) * kW + std::min(x + 3, kW - 1)) * 3 + c],
-                    1e-6f);
+        ASSERT_NEAR(out[(std::size_t(y) * kW + x) * 3 + c],
+                    input[(std::size_t(y) * kW + std::min(x + 3, kW - 1)) * 3 + c], 1e-6f);
 }
 
 TEST_F(GpuFlowWarp, AFailedResidentSizeCheckLeavesTheCurrentBuffer) {
@@ -332,7 +333,8 @@ TEST_F(GpuFlowWarp, ASingleRegionFieldMatchesTheCpuByteWarp) {
 TEST_F(GpuFlowWarp, OverlappingFieldsSummedDifferFromComposed) {
   const std::vector<float> input = byte_valued_pixels(kW, kH);
   const std::array<DisplacementField, 2> fields{region_field(4, 4, 20, 18, 3.5f), region_field(12, 8, 20, 18, -2.5f)};
-  const float deviation = max_difference(gpu_fields_warp(input, kW, kH, fields), cpu_fields_warp(input, kW, kH, fields));
+  const float deviation =
+      max_difference(gpu_fields_warp(input, kW, kH, fields), cpu_fields_warp(input, kW, kH, fields));
   RecordProperty("summed_vs_composed_max_deviation", std::to_string(deviation));
   std::cout << "summed vs composed fields, largest difference: " << deviation << '\n';
   EXPECT_GT(deviation, kByteTolerance);

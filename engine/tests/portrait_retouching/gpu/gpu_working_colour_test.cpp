@@ -66,7 +66,8 @@ Rgb3f table_conversion(Rgb3f srgb) {
   for (std::size_t c = 0; c < 3; ++c)
     linear[c] = srgb[c] <= 0.04045f ? srgb[c] / 12.92f : std::pow((srgb[c] + 0.055f) / 1.055f, 2.4f);
   Rgb3f out;
-  for (std::size_t r = 0; r < 3; ++r) out[r] = kRows[r][0] * linear[0] + kRows[r][1] * linear[1] + kRows[r][2] * linear[2];
+  for (std::size_t r = 0; r < 3; ++r)
+    out[r] = kRows[r][0] * linear[0] + kRows[r][1] * linear[1] + kRows[r][2] * linear[2];
   return out;
 }
 
