@@ -7,6 +7,7 @@
 
 #include "gpu/gpu_fault.h"
 #include "gpu/gpu_log.h"
+#include "gpu/spirv_bindings.h"
 #include "runtime/logging.h"
 
 namespace engine {
@@ -25,6 +26,16 @@ std::optional<std::string> binding_limit_excess(const GpuDeviceLimits& limits, s
   if (uniforms > std::min(limits.max_uniform_buffers_per_stage, limits.max_uniform_buffers_per_set))
     return fmt::format("{} uniform buffers exceed the device limit", uniforms);
   return std::nullopt;
+}
+
+// Why the pipeline must not be created: bindings beyond the device's limits, or layout entries that do not
+// match the module's own bindings (Vulkan would accept such a pipeline and misbehave at run time).
+std::optional<std::string> layout_refusal(const GpuDeviceLimits& limits, std::span<const uint32_t> spirv,
+                                          std::span<const GpuBinding> bindings) {
+  if (auto excess = binding_limit_excess(limits, bindings)) return excess;
+  const auto declared = spirv_bindings(spirv);
+  if (!declared) return declared.error();
+  return spirv_layout_mismatch(*declared, bindings);
 }
 
 // The module lives only while the pipeline is created.
@@ -91,8 +102,8 @@ CompiledPipeline::~CompiledPipeline() {
 std::optional<CompiledPipeline> build_compute_pipeline(const GpuDevice& device, std::string_view label,
                                                        std::span<const uint32_t> spirv,
                                                        std::span<const GpuBinding> bindings) {
-  if (auto excess = binding_limit_excess(device.limits(), bindings)) {
-    log_warn(kGpuContextLogModule, "[gpu] shader 编译失败 {}: {}", label, *excess);
+  if (auto refused = layout_refusal(device.limits(), spirv, bindings)) {
+    log_warn(kGpuContextLogModule, "[gpu] shader 编译失败 {}: {}", label, *refused);
     return std::nullopt;
   }
   // Whatever was created before a fault is released with `built`.

@@ -9,6 +9,7 @@
 
 #include "api/system.h"
 #include "gpu/gpu_test_context.h"
+#include "gpu/spirv_bindings.h"
 #include "support/log_capture.h"
 
 namespace engine::testing {
@@ -78,6 +79,44 @@ TEST_F(GpuPipelineSetTest, BindingsBeyondTheDeviceLimitsBuildNothing) {
   LogCapture log;
   EXPECT_EQ(build_compute_pipeline(device(), "too_many", table_row("flow_warp").spirv, kTooMany), std::nullopt);
   EXPECT_TRUE(contains(log, "[gpu] shader 编译失败 too_many: 40 storage buffers exceed the device limit"));
+}
+
+TEST(SpirvBindings, ReadsTheBindingsOfACompiledShader) {
+  const auto bindings = spirv_bindings(table_row("flow_warp").spirv);
+  ASSERT_TRUE(bindings);
+  EXPECT_EQ(*bindings, (std::vector<SpirvBinding>{{0, 0, false}, {0, 1, false}, {0, 2, false}, {0, 3, true}}));
+  const std::array<uint32_t, 3> not_spirv{1, 2, 3};
+  EXPECT_EQ(spirv_bindings(not_spirv), std::unexpected(std::string("not SPIR-V")));
+}
+
+struct LayoutMismatchCase {
+  const char* name;
+  std::vector<GpuBinding> layout;
+  std::optional<std::string> expected;
+};
+
+TEST(SpirvBindings, LayoutEntriesMustMatchTheShader) {
+  using enum GpuBinding;
+  const std::vector<LayoutMismatchCase> cases{
+      {"as in the table", {read, read, rw, uniform}, std::nullopt},
+      {"read-only or read-write storage alike", {rw, rw, rw, uniform}, std::nullopt},
+      {"uniform for storage", {read, uniform, rw, uniform}, "binding 1 is storage in the shader, uniform in the layout"},
+      {"storage for uniform", {read, read, rw, rw}, "binding 3 is uniform in the shader, storage in the layout"},
+      {"a missing entry", {read, read, rw}, "binding 3 has no layout entry"},
+      {"an extra entry", {read, read, rw, uniform, read}, "layout entry 4 is not a binding of the shader"},
+  };
+  const auto declared = spirv_bindings(table_row("flow_warp").spirv);
+  ASSERT_TRUE(declared);
+  for (const LayoutMismatchCase& c : cases) EXPECT_EQ(spirv_layout_mismatch(*declared, c.layout), c.expected) << c.name;
+}
+
+TEST_F(GpuPipelineSetTest, ALayoutThatDoesNotMatchItsShaderBuildsNothing) {
+  const std::array<GpuBinding, 4> wrong{GpuBinding::read, GpuBinding::read, GpuBinding::uniform, GpuBinding::uniform};
+  LogCapture log;
+  EXPECT_EQ(build_compute_pipeline(device(), "flow_warp", table_row("flow_warp").spirv, wrong), std::nullopt);
+  EXPECT_EQ(log.lines_containing("shader 编译失败"),
+            std::vector<std::string>{"[WARN] vexilo_ai_native::portrait_retouching::gpu::context - [gpu] shader "
+                                     "编译失败 flow_warp: binding 2 is storage in the shader, uniform in the layout"});
 }
 
 TEST_F(GpuPipelineSetTest, ARowWithoutAShaderKeepsItsGroupAbsentWithoutAWarning) {
