@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gpu/gpu_fault.h"
+
 namespace engine {
 namespace {
 
@@ -57,7 +59,8 @@ std::shared_ptr<GpuBuffer> GpuBuffer::create(const GpuDevice& device, uint64_t b
   allocate.memoryTypeIndex = choose_memory(device, requirements.memoryTypeBits, kind);
   vk_check(vkAllocateMemory(vk, &allocate, nullptr, &buffer->memory_), "vkAllocateMemory");
   buffer->host_visible_ = device.memory_type_is(allocate.memoryTypeIndex, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
-                                                                              VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+                                                                              VK_MEMORY_PROPERTY_HOST_COHERENT_BIT) &&
+                          (host_side(kind) || !gpu_test_seams().staged_uploads);
   vk_check(vkBindBufferMemory(vk, buffer->buffer_, buffer->memory_, 0), "vkBindBufferMemory");
   return buffer;
 }

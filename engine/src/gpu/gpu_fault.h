@@ -29,6 +29,7 @@ struct GpuTestSeams {
   std::string failing_pipeline;        // its build raises a fault
   std::string faulting_operation;      // raises a fault inside its body
   std::optional<uint64_t> storage_limit;  // reported in place of the device's max_storage_binding
+  bool staged_uploads = false;            // device buffers filled through copies, as on a discrete GPU
 };
 void set_gpu_test_seams(GpuTestSeams seams);
 GpuTestSeams gpu_test_seams();

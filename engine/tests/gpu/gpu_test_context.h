@@ -76,6 +76,12 @@ inline void lower_storage_limit(uint64_t limit) {
   set_gpu_test_seams(std::move(seams));
 }
 
+inline void stage_every_upload() {
+  GpuTestSeams seams;
+  seams.staged_uploads = true;
+  set_gpu_test_seams(std::move(seams));
+}
+
 // Swaps another context into the slot while it lives and puts the shared one back after.
 class SwappedGpuContext {
  public:

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "gpu/buffer_pool.h"
 #include "gpu/gpu_recording.h"
 #include "gpu/gpu_test_context.h"
 #include "portrait_retouching/gpu/gpu_resident.h"
@@ -100,6 +101,12 @@ std::vector<float> swirl_flow(uint32_t w, uint32_t h, float strength) {
   return flow;
 }
 
+WorkingRgb working_image(uint32_t w, uint32_t h) {
+  WorkingRgb image{std::vector<float>(std::size_t{w} * h * 3), w, h};
+  for (std::size_t i = 0; i < image.data.size(); ++i) image.data[i] = float((i * 31) % 97) / 96.0f;
+  return image;
+}
+
 float max_difference(const std::vector<float>& a, const std::vector<float>& b) {
   float worst = 0;
   for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
@@ -119,6 +126,31 @@ TEST_F(GpuFlowWarp, MatchesTheShadersFloatPort) {
   PingPongImage image = resident_image(input, kW, kH);
   ASSERT_TRUE(gpu_flow_warp_resident(image, flow, roi.x, roi.y, roi.width, roi.height));
   EXPECT_LE(max_difference(read_current(image), port_flow_warp(input, kW, kH, flow, roi)), 1e-5f);
+}
+
+// Device memory the host cannot map, as on a discrete GPU: every upload goes through a copy recorded ahead
+// of the pass, and the results stay the same.
+TEST_F(GpuFlowWarp, StagedUploadsGiveTheSameResults) {
+  const std::vector<float> input = byte_valued_pixels(kW, kH);
+  const WarpRoi roi{5, 3, 24, 21};
+  const std::vector<float> flow = swirl_flow(roi.width, roi.height, 6.5f);
+  const WorkingRgb image = working_image(kW, kH);
+  const DenseFlow dense{swirl_flow(kW, kH, 2.0f), kW, kH};
+  const auto mapped_one_shot = gpu_flow_warp(image, flow, roi.x, roi.y, roi.width, roi.height);
+  const auto mapped_chain = gpu_warp_chain(image, nullptr, &dense, &dense);
+  stage_every_upload();
+  PingPongImage resident = resident_image(input, kW, kH);
+  ASSERT_FALSE(resident.buffer_a->host_visible());
+  ASSERT_TRUE(gpu_flow_warp_resident(resident, flow, roi.x, roi.y, roi.width, roi.height));
+  EXPECT_LE(max_difference(read_current(resident), port_flow_warp(input, kW, kH, flow, roi)), 1e-5f);
+  const auto staged_one_shot = gpu_flow_warp(image, flow, roi.x, roi.y, roi.width, roi.height);
+  ASSERT_TRUE(mapped_one_shot && staged_one_shot);
+  EXPECT_EQ(staged_one_shot->data, mapped_one_shot->data);
+  buffer_pool_clear();
+  const auto staged_chain = gpu_warp_chain(image, nullptr, &dense, &dense);
+  buffer_pool_clear();
+  ASSERT_TRUE(mapped_chain && staged_chain);
+  EXPECT_EQ(staged_chain->data, mapped_chain->data);
 }
 
 TEST_F(GpuFlowWarp, ZeroFlowKeepsTheImageAndClampsInsideTheRoi) {
@@ -199,12 +231,6 @@ TEST_F(GpuFlowWarp, AFailedResidentSizeCheckLeavesTheCurrentBuffer) {
   lower_storage_limit(uint64_t{kW} * kH * 12);
   EXPECT_TRUE(gpu_flow_warp_resident(image, flow, 0, 0, kW, kH));
   EXPECT_FALSE(image.current_is_a);
-}
-
-WorkingRgb working_image(uint32_t w, uint32_t h) {
-  WorkingRgb image{std::vector<float>(std::size_t{w} * h * 3), w, h};
-  for (std::size_t i = 0; i < image.data.size(); ++i) image.data[i] = float((i * 31) % 97) / 96.0f;
-  return image;
 }
 
 TEST_F(GpuFlowWarp, TheOneShotSizeCheckPassesAtTheLimitAndFailsOneByteAbove) {
