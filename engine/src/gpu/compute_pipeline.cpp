@@ -111,6 +111,10 @@ std::optional<CompiledPipeline> build_compute_pipeline(const GpuDevice& device, 
   try {
     gpu_test_pipeline_fault_point(label);
     create_pipeline_objects(built, device.device(), spirv, built.set_layout_, built.layout_, built.pipeline_);
+    const std::string name(label);
+    device.label(VK_OBJECT_TYPE_DESCRIPTOR_SET_LAYOUT, reinterpret_cast<uint64_t>(built.set_layout_), name + "_bgl");
+    device.label(VK_OBJECT_TYPE_PIPELINE_LAYOUT, reinterpret_cast<uint64_t>(built.layout_), name + "_pl");
+    device.label(VK_OBJECT_TYPE_PIPELINE, reinterpret_cast<uint64_t>(built.pipeline_), name + "_cp");
   } catch (...) {
     const std::string error = gpu_panic_error(std::current_exception());
     log_warn(kGpuContextLogModule, "[gpu] shader 编译失败 {}: {}", label, error.substr(error.find(": ") + 2));

@@ -42,7 +42,8 @@ uint32_t choose_memory(const GpuDevice& device, uint32_t type_bits, GpuBufferKin
 
 }  // namespace
 
-std::shared_ptr<GpuBuffer> GpuBuffer::create(const GpuDevice& device, uint64_t bytes, GpuBufferKind kind) {
+std::shared_ptr<GpuBuffer> GpuBuffer::create(const GpuDevice& device, uint64_t bytes, GpuBufferKind kind,
+                                             const std::string& label) {
   std::shared_ptr<GpuBuffer> buffer(new GpuBuffer(device.handle()));
   const VkDevice vk = device.device();
   auto info = vk_struct<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
@@ -62,6 +63,7 @@ std::shared_ptr<GpuBuffer> GpuBuffer::create(const GpuDevice& device, uint64_t b
                                                                               VK_MEMORY_PROPERTY_HOST_COHERENT_BIT) &&
                           (host_side(kind) || !gpu_test_seams().staged_uploads);
   vk_check(vkBindBufferMemory(vk, buffer->buffer_, buffer->memory_, 0), "vkBindBufferMemory");
+  device.label(VK_OBJECT_TYPE_BUFFER, reinterpret_cast<uint64_t>(buffer->buffer_), label);
   return buffer;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "gpu/gpu_device.h"
 
@@ -22,7 +23,8 @@ enum class GpuBufferKind : uint8_t {
 class GpuBuffer {
  public:
   // Throws GpuFault when the device refuses the buffer or has no memory type for it.
-  static std::shared_ptr<GpuBuffer> create(const GpuDevice& device, uint64_t bytes, GpuBufferKind kind);
+  static std::shared_ptr<GpuBuffer> create(const GpuDevice& device, uint64_t bytes, GpuBufferKind kind,
+                                           const std::string& label = {});
 
   GpuBuffer(const GpuBuffer&) = delete;
   GpuBuffer& operator=(const GpuBuffer&) = delete;

@@ -194,6 +194,7 @@ std::optional<std::string> GpuDevice::create_logical_device() {
     return std::string(vk_result_name(r));
   }
   vkGetDeviceQueue(handle_->device, queue_family_, 0, &queue_);
+  label(VK_OBJECT_TYPE_DEVICE, reinterpret_cast<uint64_t>(handle_->device), "vexilo_gpu");
   auto pool = vk_struct<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
   pool.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
   pool.queueFamilyIndex = queue_family_;
@@ -266,6 +267,15 @@ void GpuDevice::submit(VkCommandBuffer commands, std::vector<GpuKeepAlive> keep)
     vk_check(r, "vkQueueSubmit");
   }
   in_flight_.push_back(std::move(submission));
+}
+
+void GpuDevice::label(VkObjectType type, uint64_t handle, const std::string& name) const {
+  if (handle_->messenger == VK_NULL_HANDLE || name.empty()) return;
+  auto info = vk_struct<VkDebugUtilsObjectNameInfoEXT>(VK_STRUCTURE_TYPE_DEBUG_UTILS_OBJECT_NAME_INFO_EXT);
+  info.objectType = type;
+  info.objectHandle = handle;
+  info.pObjectName = name.c_str();
+  vkSetDebugUtilsObjectNameEXT(handle_->device, &info);
 }
 
 void GpuDevice::discard_commands(VkCommandBuffer commands) {

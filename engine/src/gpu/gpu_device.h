@@ -89,6 +89,9 @@ class GpuDevice {
   // Completed waits for the device: one per read-back.
   uint64_t idle_waits() const { return idle_waits_; }
 
+  // Names a Vulkan object in validation messages and GPU debuggers; nothing without the debug extension.
+  void label(VkObjectType type, uint64_t handle, const std::string& name) const;
+
   // Validation messages seen since creation (with VEXILO_GPU_VALIDATION=1).
   uint64_t validation_messages() const { return handle_->validation_messages.load(); }
 

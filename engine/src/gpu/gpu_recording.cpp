@@ -134,8 +134,9 @@ void GpuRecording::copy(const SharedGpuBuffer& from, const SharedGpuBuffer& to, 
   keep_.push_back(to);
 }
 
-SharedGpuBuffer GpuRecording::stage_for_reading(const SharedGpuBuffer& source, uint64_t bytes) {
-  SharedGpuBuffer staging = GpuBuffer::create(device_, bytes, GpuBufferKind::staging);
+SharedGpuBuffer GpuRecording::stage_for_reading(const SharedGpuBuffer& source, uint64_t bytes,
+                                                const std::string& label) {
+  SharedGpuBuffer staging = GpuBuffer::create(device_, bytes, GpuBufferKind::staging, label);
   copy(source, staging, bytes);
   record_memory_barrier(commands_, VK_PIPELINE_STAGE_HOST_BIT, VK_ACCESS_HOST_READ_BIT);
   return staging;
@@ -161,9 +162,9 @@ std::expected<std::vector<float>, std::string> GpuRecording::submit_and_read(con
 }
 
 std::expected<std::vector<float>, std::string> gpu_read_back_f32(GpuDevice& device, const SharedGpuBuffer& source,
-                                                                 uint64_t bytes) {
+                                                                 uint64_t bytes, const std::string& staging_label) {
   GpuRecording recording(device);
-  const SharedGpuBuffer staging = recording.stage_for_reading(source, bytes);
+  const SharedGpuBuffer staging = recording.stage_for_reading(source, bytes, staging_label);
   return recording.submit_and_read(staging);
 }
 

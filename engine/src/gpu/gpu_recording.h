@@ -40,7 +40,7 @@ class GpuRecording {
   void dispatch(const CompiledPipeline& pipeline, std::initializer_list<SharedGpuBuffer> bindings, uint32_t elements);
   void copy(const SharedGpuBuffer& from, const SharedGpuBuffer& to, uint64_t bytes);
   // A staging buffer that receives `bytes` bytes of the source once the work has run.
-  SharedGpuBuffer stage_for_reading(const SharedGpuBuffer& source, uint64_t bytes);
+  SharedGpuBuffer stage_for_reading(const SharedGpuBuffer& source, uint64_t bytes, const std::string& label);
 
   // Submits without waiting; the queue keeps submissions in order.
   void submit();
@@ -59,6 +59,6 @@ class GpuRecording {
 
 // The standard read-back of a whole buffer's first `bytes` bytes as floats.
 std::expected<std::vector<float>, std::string> gpu_read_back_f32(GpuDevice& device, const SharedGpuBuffer& source,
-                                                                 uint64_t bytes);
+                                                                 uint64_t bytes, const std::string& staging_label);
 
 }  // namespace engine

@@ -94,7 +94,7 @@ TEST_F(GpuElementGuard, SurplusInvocationsWriteNothing) {
   }
   const std::vector<float> zero_flow(std::size_t{kPixels} * 2, 0.0f);
   ASSERT_TRUE(gpu_flow_warp_resident(image, zero_flow, 0, 0, kPixels, 1));
-  const auto out = gpu_read_back_f32(device(), image.buffer_b, uint64_t{kCapacity} * 12);
+  const auto out = gpu_read_back_f32(device(), image.buffer_b, uint64_t{kCapacity} * 12, "test_read");
   ASSERT_TRUE(out);
   for (std::size_t i = 0; i < std::size_t{kPixels} * 3; ++i) ASSERT_NEAR((*out)[i], input[i], 1e-6f) << i;
   for (std::size_t i = std::size_t{kPixels} * 3; i < out->size(); ++i) ASSERT_EQ((*out)[i], 7.0f) << i;

@@ -56,15 +56,15 @@ std::expected<WorkingRgb, std::string> run_flow_warp(const GpuComputeContext& co
   const std::vector<float> srgb01 = working_rgb_to_gpu_srgb01(image.data);
   const auto params = flow_warp_params(image.width, image.height, roi);
   GpuRecording recording(device);
-  SharedGpuBuffer input = GpuBuffer::create(device, pixel_bytes, GpuBufferKind::input_storage);
-  SharedGpuBuffer flow_buffer = GpuBuffer::create(device, flow_bytes, GpuBufferKind::input_storage);
-  SharedGpuBuffer output = GpuBuffer::create(device, pixel_bytes, GpuBufferKind::output_storage);
-  SharedGpuBuffer params_buffer = GpuBuffer::create(device, 32, GpuBufferKind::uniform);
+  SharedGpuBuffer input = GpuBuffer::create(device, pixel_bytes, GpuBufferKind::input_storage, "fw_in");
+  SharedGpuBuffer flow_buffer = GpuBuffer::create(device, flow_bytes, GpuBufferKind::input_storage, "fw_flow");
+  SharedGpuBuffer output = GpuBuffer::create(device, pixel_bytes, GpuBufferKind::output_storage, "fw_out");
+  SharedGpuBuffer params_buffer = GpuBuffer::create(device, 32, GpuBufferKind::uniform, "fw_params");
   recording.upload(input, std::as_bytes(std::span(srgb01)));
   recording.upload(flow_buffer, std::as_bytes(flow));
   recording.upload(params_buffer, std::as_bytes(std::span(params)));
   recording.dispatch(flow_warp_pipeline(context), {input, flow_buffer, output, params_buffer}, pixels);
-  const SharedGpuBuffer staging = recording.stage_for_reading(output, pixel_bytes);
+  const SharedGpuBuffer staging = recording.stage_for_reading(output, pixel_bytes, "staging_linear");
   auto values = recording.submit_and_read(staging);
   if (!values) return std::unexpected(std::move(values.error()));
   auto warped = gpu_srgb01_to_working_rgb(*values, image.width, image.height);
@@ -78,8 +78,9 @@ void warp_resident(const GpuComputeContext& context, const PingPongImage& image,
   GpuDevice& device = *context.device;
   const auto params = flow_warp_params(image.width, image.height, roi);
   GpuRecording recording(device);
-  SharedGpuBuffer flow_buffer = GpuBuffer::create(device, uint64_t{flow.size()} * 4, GpuBufferKind::input_storage);
-  SharedGpuBuffer params_buffer = GpuBuffer::create(device, 32, GpuBufferKind::uniform);
+  SharedGpuBuffer flow_buffer =
+      GpuBuffer::create(device, uint64_t{flow.size()} * 4, GpuBufferKind::input_storage, "fw_flow_pp");
+  SharedGpuBuffer params_buffer = GpuBuffer::create(device, 32, GpuBufferKind::uniform, "fw_params_pp");
   recording.upload(flow_buffer, std::as_bytes(flow));
   recording.upload(params_buffer, std::as_bytes(std::span(params)));
   recording.dispatch(flow_warp_pipeline(context), {image.current(), flow_buffer, image.other(), params_buffer},
@@ -110,7 +111,7 @@ void take_ping_pong_buffers(const GpuComputeContext& context, PingPongImage& ima
 // The sRGB route: the current buffer copied out and decoded on the CPU.
 std::expected<WorkingRgb, std::string> read_ping_pong_srgb(const GpuComputeContext& context,
                                                            const PingPongImage& image) {
-  auto values = gpu_read_back_f32(*context.device, image.current(), uint64_t{image.pixel_count} * 12);
+  auto values = gpu_read_back_f32(*context.device, image.current(), uint64_t{image.pixel_count} * 12, "pp_staging");
   if (!values) return std::unexpected(std::move(values.error()));
   auto out = gpu_srgb01_to_working_rgb(*values, image.width, image.height);
   if (!out) return std::unexpected("GPU WorkingRgb 转换失败: " + out.error());

@@ -71,7 +71,7 @@ PingPongImage resident_image(const std::vector<float>& srgb01, uint32_t w, uint3
 std::vector<float> read_current(const PingPongImage& image) {
   auto guard = lock_gpu_context("");
   EXPECT_TRUE(guard);
-  auto values = gpu_read_back_f32(*(**guard)->device, image.current(), uint64_t{image.pixel_count} * 12);
+  auto values = gpu_read_back_f32(*(**guard)->device, image.current(), uint64_t{image.pixel_count} * 12, "test_read");
   EXPECT_TRUE(values);
   return values ? *values : std::vector<float>{};
 }
