@@ -51,8 +51,9 @@ std::expected<PingPongImage, std::string> create_ping_pong_image(const WorkingRg
     out.pixel_count = image.width * image.height;
     if (uint64_t{out.pixel_count} * 12 > context.storage_limit())
       return std::unexpected(std::string("像素缓冲超过 GPU 存储限制"));
-    if (out.pixel_count == 0 || image.data.size() != uint64_t{out.pixel_count} * 3)
-      return std::unexpected(std::string("flow_warp 图像为空"));
+    if (out.pixel_count == 0) return std::unexpected(std::string("flow_warp 图像为空"));
+    if (image.data.size() != uint64_t{out.pixel_count} * 3)
+      return std::unexpected(std::string("flow_warp 图像数据长度不符"));
     gpu_test_fault_point("ping_pong_image");
     take_ping_pong_buffers(context, out);
     const std::vector<float> srgb01 = working_rgb_to_gpu_srgb01(image.data);

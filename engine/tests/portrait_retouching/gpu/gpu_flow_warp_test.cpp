@@ -287,6 +287,10 @@ TEST_F(GpuFlowWarp, RefusesWhatTheShaderCouldNotReadSafely) {
     EXPECT_TRUE(resident.current_is_a) << c.name;
   }
   EXPECT_EQ(create_ping_pong_image(WorkingRgb{}), std::unexpected(std::string("flow_warp 图像为空")));
+  const WorkingRgb short_data{std::vector<float>(8 * 6 * 3 - 1), 8, 6};
+  EXPECT_EQ(create_ping_pong_image(short_data), std::unexpected(std::string("flow_warp 图像数据长度不符")));
+  EXPECT_EQ(gpu_flow_warp(short_data, std::vector<float>(8 * 6 * 2), 0, 0, 8, 6),
+            std::unexpected(std::string("flow_warp 图像数据长度不符")));
 }
 
 constexpr float kByteTolerance = 1.0f / 255.0f + 1e-3f;
