@@ -1,4 +1,4 @@
-// Stand-ins for the retouch GPU operations while no compute backend is built.
+// Stand-ins for the retouch GPU operations whose shaders are not built yet.
 #include "portrait_retouching/gpu/retouch_gpu_operations.h"
 
 namespace engine {
