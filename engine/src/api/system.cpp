@@ -34,8 +34,10 @@ std::string SystemInitialisation::run() {
   log_info(kSystemLogModule, "{}", kRule);
   log_info(kSystemLogModule, "系统初始化");
   log_info(kSystemLogModule, "{}", kRule);
-  log_info(kSystemLogModule, "平台: Linux | GPU 后端: CPU");
-  if (init_gpu_context()) {
+  // The platform line names the backend the context was built on, so it follows the attempt.
+  const bool gpu = init_gpu_context();
+  log_info(kSystemLogModule, "平台: Linux | GPU 后端: {}", gpu ? kGpuBackendName : std::string_view("CPU"));
+  if (gpu) {
     log_info(kSystemLogModule, "✓ {} compute 已初始化", kGpuBackendName);
   } else {
     log_info(kSystemLogModule, "✗ {} compute 不可用，使用 CPU 回退", kGpuBackendName);

@@ -83,8 +83,8 @@ PhotoMasks expand_mask_batch(const AlignedFaceMasks& face, std::span<const uint6
     for (uint64_t id : selected) out[id] = zeroed_vector<float>(size_t{width} * height);
     return out;
   }
-  // Asked before each GPU attempt. The attempt itself arrives with the compute backend, and until then no
-  // context can be installed, so the CPU path runs, without a log line.
+  // Asked before each GPU attempt. The expansion's shader is not built yet, so the CPU path runs, without a
+  // log line.
   [[maybe_unused]] const bool gpu_ready = gpu_context_available();
   for (uint64_t id : selected) out[id] = *expand_mask_batch_cpu(face, id, width, height);
   return out;

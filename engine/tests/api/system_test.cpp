@@ -35,9 +35,9 @@ TEST_F(SystemTest, InitialisesOnceAndReportsTheCpuFallBack) {
   EXPECT_EQ(capture.lines(),
             (std::vector<std::string>{
                 system_line(rule), system_line("系统初始化"), system_line(rule),
-                system_line("平台: Linux | GPU 后端: CPU"),
                 "[WARN] vexilo_ai_native::portrait_retouching::gpu::context - [gpu] GPU 计算初始化失败: "
                 "未找到可用的 GPU 适配器",
+                system_line("平台: Linux | GPU 后端: CPU"),
                 system_line("✗ Vulkan compute 不可用，使用 CPU 回退"), system_line(rule), system_line("系统初始化完成"),
                 system_line(rule)}));
 

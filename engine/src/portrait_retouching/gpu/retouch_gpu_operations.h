@@ -1,5 +1,5 @@
-// The GPU operations the retouch stages call. Until the compute backend provides them, each answers its
-// failure text and the stages take their CPU paths.
+// The GPU operations the retouch stages call. Those whose shaders are not built yet answer their failure
+// text and the stages take their CPU paths.
 #pragma once
 
 #include <cstdint>

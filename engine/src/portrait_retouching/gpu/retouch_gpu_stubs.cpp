@@ -1,4 +1,4 @@
-// Stand-ins for the retouch GPU operations while no compute backend is built.
+// Stand-ins for the retouch GPU operations whose shaders are not built yet.
 #include "portrait_retouching/gpu/retouch_gpu_operations.h"
 
 namespace engine {
@@ -25,16 +25,6 @@ std::expected<DisplacementField, std::string> gpu_band_stretch(std::span<const B
 std::expected<WorkingRgb, std::string> gpu_stage_b(const WorkingRgb&, const FloatGrid&, const FloatGrid&,
                                                    const StageBValues&, const std::optional<SkinUnifyParams>&) {
   return std::unexpected(std::string("stage_b 不可用"));
-}
-
-std::expected<WorkingRgb, std::string> gpu_flow_warp(const WorkingRgb&, std::span<const float>, int32_t, int32_t, uint32_t,
-                                                     uint32_t) {
-  return std::unexpected(std::string("flow_warp 不可用"));
-}
-
-std::expected<WorkingRgb, std::string> gpu_warp_chain(const WorkingRgb&, const MergedField*, const DenseFlow*,
-                                                      const DenseFlow*) {
-  return std::unexpected(std::string("flow_warp 不可用"));
 }
 
 std::expected<DenseFlow, std::string> gpu_fused_body_flow_passes(const FbbrPrecompute&, std::span<const Center>, float,

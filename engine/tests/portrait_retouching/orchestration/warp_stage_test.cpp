@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "portrait_retouching/face_reshaping/face_layout_fixture.h"
+#include "portrait_retouching/orchestration/warp_stage_pose.h"
 #include "support/installed_gpu_context.h"
 #include "support/log_capture.h"
 
@@ -12,17 +13,7 @@ namespace {
 // A face in the upper part of a tall image, a standing person below it.
 constexpr testing::FacePlacement kStagePlacement{400, 700, 0.5f, 72.0f, 10.0f, 5};
 
-BodyPose stage_pose() {
-  BodyPose pose;
-  const FacePoint points[kBodyKeypointCount] = {{200, 170}, {185, 150}, {215, 150}, {170, 160}, {230, 160}, {130, 330},
-                                                {270, 330}, {110, 450}, {290, 450}, {100, 560}, {300, 560}, {160, 520},
-                                                {240, 520}, {160, 610}, {240, 610}, {160, 690}, {240, 690}};
-  for (std::size_t i = 0; i < kBodyKeypointCount; ++i) {
-    pose.keypoints[i] = points[i];
-    pose.scores[i] = 0.9f;
-  }
-  return pose;
-}
+BodyPose stage_pose() { return testing::warp_stage_pose(); }
 
 // Hair over face-space rows 0 … 149, above the forehead.
 RetouchFace stage_face(bool parsed = true) {

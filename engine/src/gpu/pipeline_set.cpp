@@ -1,0 +1,143 @@
+#include "gpu/pipeline_set.h"
+
+#include <array>
+
+#include <fmt/format.h>
+
+namespace engine {
+namespace {
+
+// SPIR-V of the shaders built into this engine, compiled from shaders/ at build time.
+constexpr uint32_t kSrgb01ToProphotoSpirv[] =
+#include "srgb01_to_prophoto.spv.inc"
+    ;
+constexpr uint32_t kFlowWarpSpirv[] =
+#include "flow_warp.spv.inc"
+    ;
+
+// Short names for the binding table below.
+constexpr GpuBinding kBindRead = GpuBinding::read;
+constexpr GpuBinding kBindRw = GpuBinding::rw;
+constexpr GpuBinding kBindUniform = GpuBinding::uniform;
+
+constexpr std::array<GpuBinding, 3> kInOutBindings{kBindRead, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 4> kTwoInOutBindings{kBindRead, kBindRead, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 4> kInTwoOutBindings{kBindRead, kBindRw, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 5> kThreeInOutBindings{kBindRead, kBindRead, kBindRead, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 4> kLutBindings{kBindRead, kBindRw, kBindUniform, kBindRead};
+constexpr std::array<GpuBinding, 5> kInThreeOutBindings{kBindRead, kBindRw, kBindRw, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 7> kFiveInOutBindings{kBindRead, kBindRead, kBindRead,   kBindRead,
+                                                       kBindRead, kBindRw,   kBindUniform};
+constexpr std::array<GpuBinding, 6> kInFourOutBindings{kBindRead, kBindRw, kBindRw, kBindRw, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 7> kFourInTwoOutBindings{kBindRead, kBindRead, kBindRead,   kBindRead,
+                                                          kBindRw,   kBindRw,   kBindUniform};
+constexpr std::array<GpuBinding, 5> kTwoInTwoOutBindings{kBindRead, kBindRead, kBindRw, kBindRw, kBindUniform};
+constexpr std::array<GpuBinding, 3> kInPlaceBindings{kBindRw, kBindRead, kBindUniform};
+
+// No shader yet.
+constexpr std::span<const uint32_t> kNoShader{};
+
+constexpr std::array<PipelineRow, 40> kPipelineTable{{
+    {"stage_b", "stage_b", kNoShader, kThreeInOutBindings},
+    {"srgb01_to_prophoto", "srgb01_pp", kSrgb01ToProphotoSpirv, kInOutBindings},
+    {"extra_flow_gather", "extra_flow", kNoShader, kTwoInOutBindings},
+    {"flow_warp", "flow_warp", kFlowWarpSpirv, kTwoInOutBindings},
+    {"color_grade_part1", "color_grade", kNoShader, kInOutBindings},
+    {"color_grade_part2a", "color_grade", kNoShader, kLutBindings},
+    {"color_grade_part2b", "color_grade", kNoShader, kInOutBindings},
+    {"color_grade_grain", "color_grade", kNoShader, kInOutBindings},
+    {"extract_sh_lum", "color_grade", kNoShader, kInOutBindings},
+    {"sh_apply", "color_grade", kNoShader, kTwoInOutBindings},
+    {"sh_tone_delta", "color_grade", kNoShader, kInOutBindings},
+    {"cg_blur_h", "color_grade", kNoShader, kInOutBindings},
+    {"cg_blur_v", "color_grade", kNoShader, kInOutBindings},
+    {"extract_lum", "clarity", kNoShader, kInOutBindings},
+    {"box_blur_h", "clarity", kNoShader, kInOutBindings},
+    {"box_blur_v", "clarity", kNoShader, kInOutBindings},
+    {"clarity_apply", "clarity", kNoShader, kThreeInOutBindings},
+    {"distortion", "distortion", kNoShader, kInOutBindings},
+    {"defringe", "defringe", kNoShader, kInOutBindings},
+    {"vignette", "vignette", kNoShader, kInOutBindings},
+    {"sharpen_apply", "detail", kNoShader, kThreeInOutBindings},
+    {"cnr_rgb_to_ycbcr", "detail", kNoShader, kInThreeOutBindings},
+    {"cnr_ycbcr_to_rgb", "detail", kNoShader, kFiveInOutBindings},
+    {"nr_extract_rgb", "detail", kNoShader, kInFourOutBindings},
+    {"nr_multiply", "detail", kNoShader, kTwoInOutBindings},
+    {"nr_guided_ab", "detail", kNoShader, kFourInTwoOutBindings},
+    {"nr_guided_out", "detail", kNoShader, kThreeInOutBindings},
+    {"nr_blend", "detail", kNoShader, kTwoInOutBindings},
+    {"nr_pack_rgb", "detail", kNoShader, kThreeInOutBindings},
+    {"expand_mask", "expand_mask", kNoShader, kTwoInOutBindings},
+    {"push_point_gather", "push_point", kNoShader, kTwoInTwoOutBindings},
+    {"band_stretch", "band_stretch", kNoShader, kInTwoOutBindings},
+    {"fused_body_flow", "fused_body", kNoShader, kInOutBindings},
+    {"flow_smooth", "flow_smooth", kNoShader, kInOutBindings},
+    {"flow_add", "flow_add", kNoShader, kTwoInOutBindings},
+    {"expand_combine", "expand_combine", kNoShader, kTwoInOutBindings},
+    {"teeth_whiten_pp", "teeth_eyes", kNoShader, kInPlaceBindings},
+    {"eye_white_pp", "teeth_eyes", kNoShader, kInPlaceBindings},
+    {"eye_iris_pp", "teeth_eyes", kNoShader, kInPlaceBindings},
+    {"eye_sharpen_pp", "teeth_eyes", kNoShader, kTwoInOutBindings},
+}};
+
+constexpr std::array<std::string_view, 18> kPipelineSlots{
+    "stage_b",     "srgb01_pp",  "flow_warp",    "extra_flow", "color_grade", "clarity",
+    "detail",      "distortion", "vignette",     "defringe",   "expand_mask", "push_point",
+    "band_stretch", "fused_body", "flow_smooth", "flow_add",   "expand_combine", "teeth_eyes"};
+
+}  // namespace
+
+std::span<const PipelineRow> pipeline_table() { return kPipelineTable; }
+
+std::span<const std::string_view> pipeline_slots() { return kPipelineSlots; }
+
+const CompiledPipeline* GpuPipelineSet::find(std::string_view label) const {
+  for (const Slot& slot : slots_)
+    for (const Member& member : slot.members)
+      if (member.label == label) return &member.pipeline;
+  return nullptr;
+}
+
+bool GpuPipelineSet::has_slot(std::string_view name) const {
+  for (const Slot& slot : slots_)
+    if (slot.name == name) return true;
+  return false;
+}
+
+std::string GpuPipelineSet::summary() const {
+  std::string out;
+  for (std::string_view slot : kPipelineSlots)
+    out += fmt::format("{}{}={}", out.empty() ? "" : " ", slot, has_slot(slot) ? "true" : "false");
+  return out;
+}
+
+void GpuPipelineSet::store(std::string_view slot, std::vector<Member> members) {
+  slots_.push_back({slot, std::move(members)});
+}
+
+std::optional<std::vector<GpuPipelineSet::Member>> build_pipeline_group(const GpuDevice& device,
+                                                                        std::span<const PipelineRow> rows) {
+  std::vector<GpuPipelineSet::Member> built;
+  for (const PipelineRow& row : rows) {
+    if (row.spirv.empty()) return std::nullopt;
+    auto pipeline = build_compute_pipeline(device, row.label, row.spirv, row.bindings);
+    if (!pipeline) return std::nullopt;
+    built.push_back({row.label, std::move(*pipeline)});
+  }
+  return built;
+}
+
+GpuPipelineSet build_pipeline_set(const GpuDevice& device) {
+  GpuPipelineSet set;
+  const std::span<const PipelineRow> table = pipeline_table();
+  for (std::size_t first = 0; first < table.size();) {
+    std::size_t end = first + 1;
+    while (end < table.size() && table[end].slot == table[first].slot) ++end;
+    if (auto members = build_pipeline_group(device, table.subspan(first, end - first)))
+      set.store(table[first].slot, std::move(*members));
+    first = end;
+  }
+  return set;
+}
+
+}  // namespace engine

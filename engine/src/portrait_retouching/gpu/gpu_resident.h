@@ -1,0 +1,63 @@
+// Images kept on the GPU between passes: the working-colour conversion with its resident result, and the
+// ping-pong pair of the warp chain. Only the Vulkan backend builds these.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gpu/gpu_buffer.h"
+#include "gpu/gpu_context.h"
+#include "image/working_rgb.h"
+
+namespace engine {
+
+// An image in the working form (linear ProPhoto, the layout of WorkingRgb data) on the GPU, with the
+// buffers the chain keeps until it moves on. Width and height travel beside it.
+struct ResidentImage {
+  SharedGpuBuffer current;
+  std::vector<SharedGpuBuffer> held;
+};
+
+// sRGB01 buffer (owned from here on) to the working form, submitted without waiting. Called with the
+// context lock held. "srgb01_to_prophoto 不可用" without the pipeline.
+std::expected<ResidentImage, std::string> gpu_srgb01_to_prophoto(const GpuComputeContext& context,
+                                                                  SharedGpuBuffer input, uint32_t width,
+                                                                  uint32_t height);
+
+// A working-form buffer read back into a new image. Called with the context lock held.
+std::expected<WorkingRgb, std::string> gpu_read_resident(const GpuComputeContext& context,
+                                                         const SharedGpuBuffer& source, uint64_t byte_size,
+                                                         uint32_t width, uint32_t height);
+
+// Two sRGB01 pixel buffers of one image; warps read the current one and write the other. One thread owns
+// it; dropping it releases its buffers.
+struct PingPongImage {
+  std::vector<SharedGpuBuffer> spare_buffers;
+  SharedGpuBuffer buffer_a;
+  SharedGpuBuffer buffer_b;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t pixel_count = 0;
+  bool current_is_a = true;
+
+  const SharedGpuBuffer& current() const { return current_is_a ? buffer_a : buffer_b; }
+  const SharedGpuBuffer& other() const { return current_is_a ? buffer_b : buffer_a; }
+};
+
+// The image uploaded into A, its buffers taken from the pool where it has them. Takes the context lock.
+std::expected<PingPongImage, std::string> create_ping_pong_image(const WorkingRgb& image);
+
+// The current image warped into the other buffer, which becomes current; submitted without waiting.
+// Takes the context lock; a failure leaves the current buffer where it was.
+std::expected<void, std::string> gpu_flow_warp_resident(PingPongImage& image, std::span<const float> flow,
+                                                        int32_t roi_x, int32_t roi_y, uint32_t roi_w,
+                                                        uint32_t roi_h);
+
+// The current image read back (through the working-colour conversion when its pipeline is there), and
+// the buffers returned to the pool. Takes the context lock.
+std::expected<WorkingRgb, std::string> finish_ping_pong_image(PingPongImage image);
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+// The warps of a build without the GPU backend: they always fall back to the CPU.
+#include "portrait_retouching/gpu/retouch_gpu_operations.h"
+
+namespace engine {
+
+std::expected<WorkingRgb, std::string> gpu_flow_warp(const WorkingRgb&, std::span<const float>, int32_t, int32_t, uint32_t,
+                                                     uint32_t) {
+  return std::unexpected(std::string("flow_warp 不可用"));
+}
+
+std::expected<WorkingRgb, std::string> gpu_warp_chain(const WorkingRgb&, const MergedField*, const DenseFlow*,
+                                                      const DenseFlow*) {
+  return std::unexpected(std::string("flow_warp 不可用"));
+}
+
+}  // namespace engine
