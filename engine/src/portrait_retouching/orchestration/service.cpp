@@ -4,12 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "face/detection/face_detection.h"
 #include "gpu/gpu_context.h"
 #include "image/exif/exif_file_copy.h"
 #include "image/open_image.h"
 #include "image/raw/raw_extensions.h"
-#include "models/registry/loaded_models.h"
 #include "portrait_retouching/gpu/retouch_gpu_operations.h"
 #include "portrait_retouching/orchestration/elapsed_ms.h"
 #include "portrait_retouching/orchestration/export_needs.h"
@@ -26,8 +24,6 @@
 namespace engine {
 namespace {
 
-constexpr float kExportFaceScoreThreshold = 0.5f;
-
 std::expected<RetouchPhoto, EngineError> decode_export_photo(const std::string& path, uint32_t max_size) {
   if (is_raw_extension(path)) return develop_raw_photo(path, max_size);
   auto decoded = open_image(path);
@@ -42,14 +38,8 @@ std::expected<RetouchPhoto, EngineError> decode_export_photo(const std::string& 
 
 std::expected<std::vector<RetouchFace>, EngineError> detect_export_faces(const Rgb8Image& photo) {
   const ElapsedMs elapsed;
-  const auto detector = get_loaded_model_as<ModelKind::face_detection>(kFaceDetectionModelId);
-  if (!detector) return std::unexpected(EngineError{"人脸检测模型未加载", {}});
-  auto detected = detect_faces_tiled_rgb8(*detector, photo, photo.width, photo.height, kExportFaceScoreThreshold);
-  if (!detected) return std::unexpected(std::move(detected.error()));
-  log_info(kRetouchExecutorLogModule, "[cache/export] 人脸检测: {} 个, {} ms", detected->size(), elapsed.count());
-  std::vector<RetouchFace> faces;
-  faces.reserve(detected->size());
-  for (const DetectedFace& face : *detected) faces.push_back(retouch_face_from_detection(face));
+  auto faces = detect_retouch_faces(photo);
+  if (faces) log_info(kRetouchExecutorLogModule, "[cache/export] 人脸检测: {} 个, {} ms", faces->size(), elapsed.count());
   return faces;
 }
 

@@ -82,18 +82,24 @@ std::expected<RetouchModelSet, EngineError> check_retouch_models() {
   return loaded_retouch_models();
 }
 
-std::expected<RetouchInferenceCache, EngineError> detect_and_build_session_cache(const RetouchModelSet& models,
-                                                                                 const Rgb8Image& photo) {
-  const ElapsedMs detection_time;
+std::expected<std::vector<RetouchFace>, EngineError> detect_retouch_faces(const Rgb8Image& photo) {
   const auto detector = get_loaded_model_as<ModelKind::face_detection>(kFaceDetectionModelId);
   if (!detector) return std::unexpected(session_error("人脸检测模型未加载"));
   auto detected = detect_faces_tiled_rgb8(*detector, photo, photo.width, photo.height, kSessionFaceScoreThreshold);
   if (!detected) return std::unexpected(std::move(detected.error()));
-  log_info(kRetouchLogModule, "[cache] 人脸检测: {} 个, {} ms", detected->size(), detection_time.count());
   std::vector<RetouchFace> faces;
   faces.reserve(detected->size());
   for (const DetectedFace& face : *detected) faces.push_back(retouch_face_from_detection(face));
-  return build_session_inference_cache(models, photo, std::move(faces));
+  return faces;
+}
+
+std::expected<RetouchInferenceCache, EngineError> detect_and_build_session_cache(const RetouchModelSet& models,
+                                                                                 const Rgb8Image& photo) {
+  const ElapsedMs detection_time;
+  auto faces = detect_retouch_faces(photo);
+  if (!faces) return std::unexpected(std::move(faces.error()));
+  log_info(kRetouchLogModule, "[cache] 人脸检测: {} 个, {} ms", faces->size(), detection_time.count());
+  return build_session_inference_cache(models, photo, std::move(*faces));
 }
 
 std::expected<std::vector<uint8_t>, EngineError> open_preview_session(const std::string& path, int64_t image_id,

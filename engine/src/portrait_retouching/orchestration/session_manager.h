@@ -19,6 +19,9 @@ inline constexpr float kSessionFaceScoreThreshold = 0.5f;
 // The loaded retouch models; "portrait_generator 未加载" without the generator.
 std::expected<RetouchModelSet, EngineError> check_retouch_models();
 
+// The photo's faces from the loaded detector, in detection order; "人脸检测模型未加载" without it.
+std::expected<std::vector<RetouchFace>, EngineError> detect_retouch_faces(const Rgb8Image& photo);
+
 // Face detection on the photo, then every model result and one face cache slot per face (a face whose
 // precompute failed keeps an empty slot, so faces and caches stay paired). "人脸检测模型未加载" without
 // the detector; the detector's error.

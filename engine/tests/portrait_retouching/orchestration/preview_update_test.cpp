@@ -128,10 +128,16 @@ TEST(RenderPipeline, RerunsOnlyTheDirtySegmentAndTheOnesAfterIt) {
   }
 }
 
+// A context after one complete render with the default values.
+PipelineContext rendered_counting_context(CountingStages& counting) {
+  PipelineContext context = counting_context();
+  EXPECT_TRUE(render_pipeline(context, RetouchParams{}, counting.stages()));
+  return context;
+}
+
 TEST(RenderPipeline, AFailedWarpKeepsStageAAndLeavesNoPictureOfOtherValues) {
   CountingStages counting;
-  PipelineContext context = counting_context();
-  ASSERT_TRUE(render_pipeline(context, RetouchParams{}, counting.stages()));
+  PipelineContext context = rendered_counting_context(counting);
   RetouchParams slimmer;
   slimmer.face_slimming_degree = 0.5f;
   counting.warp_fails = true;
@@ -151,8 +157,7 @@ TEST(RenderPipeline, AFailedWarpKeepsStageAAndLeavesNoPictureOfOtherValues) {
 
 TEST(RenderPipeline, AFailedRenderThatRanStageADropsItsOutputToo) {
   CountingStages counting;
-  PipelineContext context = counting_context();
-  ASSERT_TRUE(render_pipeline(context, RetouchParams{}, counting.stages()));
+  PipelineContext context = rendered_counting_context(counting);
   RetouchParams changed;
   changed.retouch_degree = 0.25f;
   counting.warp_fails = true;
