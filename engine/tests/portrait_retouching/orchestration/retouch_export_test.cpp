@@ -22,6 +22,8 @@
 #include "portrait_retouching/orchestration/skin_color_pass.h"
 #include "portrait_retouching/orchestration/skin_masks.h"
 #include "portrait_retouching/shared/luma_unsharp.h"
+#include "support/exif_fixtures.h"
+#include "support/file_size_limit.h"
 #include "support/installed_gpu_context.h"
 #include "support/jpeg_test_images.h"
 #include "support/log_capture.h"
@@ -376,6 +378,35 @@ TEST_F(ExportFileTest, ANeutralExportRunsNoDetectionAndWritesTheCropWithTheSourc
   EXPECT_TRUE(log.lines_containing("[cache/export] 人脸检测:").empty());
   EXPECT_TRUE(contains(log, "[export] GPU 驻留链跳过: GPU 不可用"));
   EXPECT_TRUE(contains(log, "[调色] 管线总耗时"));
+}
+
+// A JPEG whose EXIF block carries a 30 000-byte maker note, so that the written export grows by that much
+// when the block is copied into it.
+std::string write_photo_with_large_exif(const std::string& path) {
+  TiffDirectories directories;
+  directories.ifd0 = {le_ascii(271, "Cam")};
+  directories.exif = {le_undefined(37500, Bytes(30000, 7))};
+  write_bytes(path, jpeg_with_exif(tj_encode(gradient_image(64, 48), 0, 90), little_endian_exif(directories)));
+  return path;
+}
+
+TEST_F(ExportFileTest, AFailedExifCopyOnlyWarns) {
+  load_generator();
+  const std::string input = write_photo_with_large_exif(folder_path("in.jpg"));
+  ASSERT_TRUE(export_retouched_image(neutral_export(input, folder_path("with.jpg"))));
+  const auto with_exif = fs::file_size(folder_path("with.jpg"));
+  LogCapture log;
+  std::expected<std::string, EngineError> written;
+  {
+    // Room for the picture alone, not for the picture with the copied block.
+    const FileSizeLimit limit(with_exif - 15000);
+    written = export_retouched_image(neutral_export(input, folder_path("without.jpg")));
+  }
+  ASSERT_TRUE(written) << written.error().text();
+  EXPECT_EQ(log.lines_containing("写入EXIF元数据失败: File too large").size(), 1u);
+  const std::vector<uint8_t> bytes = read_file_bytes(*written).value();
+  EXPECT_FALSE(has_exif_segment(bytes));
+  EXPECT_EQ(tj_decode(bytes).width, 64u);
 }
 
 TEST_F(ExportFileTest, TheOutputNamesDecideWhatIsWrittenWhere) {
