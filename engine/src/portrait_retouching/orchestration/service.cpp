@@ -62,9 +62,10 @@ std::expected<PipelineContext, EngineError> export_context(RetouchPhoto photo, c
   return context;
 }
 
-// What only stage A reads goes as soon as it is done.
+// What only stage A reads goes as soon as it is done (a stage A without work keeps the 8-bit source).
 void release_after_stage_a(PipelineContext& context) {
   context.base_image = WorkingRgb{std::vector<float>(3, 0.0f), 1, 1};
+  context.export_source_rgb.reset();
   context.face_gray_layers.clear();
   context.body_gray_layer.reset();
   context.inference_cache.body_flaw_removed.reset();

@@ -455,6 +455,7 @@ TEST_F(ExportFileTest, CachesAreReleasedAfterStageAAfterWarpAndBeforeGrading) {
   };
   stages.warp = [](PipelineContext& context, WorkingRgb image, const RetouchParams&) -> std::expected<WorkingRgb, std::string> {
     EXPECT_EQ(context.base_image.width * context.base_image.height, 1u);
+    EXPECT_FALSE(context.export_source_rgb);
     EXPECT_TRUE(context.face_gray_layers.empty());
     EXPECT_FALSE(context.inference_cache.body_flaw_removed);
     context.body_flow = DenseFlow{};
