@@ -9,26 +9,28 @@
 namespace engine {
 namespace {
 
-std::size_t pixel_at(const Rgb8Image& image, uint32_t x, uint32_t y) {
+std::size_t geometry_pixel_offset(const Rgb8Image& image, uint32_t x, uint32_t y) {
   return (std::size_t{y} * image.width + x) * 3;
 }
 
-Rgb8Image blank_like(uint32_t width, uint32_t height) {
+Rgb8Image blank_rgb8(uint32_t width, uint32_t height) {
   return Rgb8Image{width, height, std::vector<uint8_t>(std::size_t{width} * height * 3, 0)};
 }
 
-void copy_pixel(const Rgb8Image& from, uint32_t fx, uint32_t fy, Rgb8Image& to, uint32_t tx, uint32_t ty) {
-  const std::size_t source = pixel_at(from, fx, fy);
-  const std::size_t target = pixel_at(to, tx, ty);
+void copy_geometry_pixel(const Rgb8Image& from, uint32_t fx, uint32_t fy, Rgb8Image& to, uint32_t tx, uint32_t ty) {
+  const std::size_t source = geometry_pixel_offset(from, fx, fy);
+  const std::size_t target = geometry_pixel_offset(to, tx, ty);
   for (std::size_t c = 0; c < 3; ++c) to.pixels[target + c] = from.pixels[source + c];
 }
 
-uint8_t bilinear_channel(const Rgb8Image& image, double sx, double sy, std::size_t channel) {
+uint8_t bilinear_geometry_channel(const Rgb8Image& image, double sx, double sy, std::size_t channel) {
   const auto x0 = static_cast<uint32_t>(std::floor(sx));
   const auto y0 = static_cast<uint32_t>(std::floor(sy));
   const double fx = sx - x0;
   const double fy = sy - y0;
-  const auto at = [&](uint32_t x, uint32_t y) { return static_cast<double>(image.pixels[pixel_at(image, x, y) + channel]); };
+  const auto at = [&](uint32_t x, uint32_t y) {
+    return static_cast<double>(image.pixels[geometry_pixel_offset(image, x, y) + channel]);
+  };
   const double top = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx;
   const double bottom = at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx;
   const double value = std::round(top * (1 - fy) + bottom * fy);
@@ -36,7 +38,7 @@ uint8_t bilinear_channel(const Rgb8Image& image, double sx, double sy, std::size
 }
 
 // A fraction times a side, rounded half away from zero and held inside lo..hi (NaN already excluded).
-uint32_t rounded_within(double fraction, uint32_t side, double lo, double hi) {
+uint32_t rounded_crop_value(double fraction, uint32_t side, double lo, double hi) {
   const double value = std::round(fraction * side);
   return static_cast<uint32_t>(std::min(hi, std::max(lo, value)));
 }
@@ -65,28 +67,28 @@ bool is_identity_geometry(const ExportCrop& crop) {
 }
 
 Rgb8Image flip_horizontal(const Rgb8Image& image) {
-  Rgb8Image out = blank_like(image.width, image.height);
+  Rgb8Image out = blank_rgb8(image.width, image.height);
   for (uint32_t y = 0; y < image.height; ++y)
-    for (uint32_t x = 0; x < image.width; ++x) copy_pixel(image, x, y, out, image.width - 1 - x, y);
+    for (uint32_t x = 0; x < image.width; ++x) copy_geometry_pixel(image, x, y, out, image.width - 1 - x, y);
   return out;
 }
 
 Rgb8Image flip_vertical(const Rgb8Image& image) {
-  Rgb8Image out = blank_like(image.width, image.height);
+  Rgb8Image out = blank_rgb8(image.width, image.height);
   for (uint32_t y = 0; y < image.height; ++y)
-    for (uint32_t x = 0; x < image.width; ++x) copy_pixel(image, x, y, out, x, image.height - 1 - y);
+    for (uint32_t x = 0; x < image.width; ++x) copy_geometry_pixel(image, x, y, out, x, image.height - 1 - y);
   return out;
 }
 
 Rgb8Image rotate_quarter_clockwise(const Rgb8Image& image) {
-  Rgb8Image out = blank_like(image.height, image.width);
+  Rgb8Image out = blank_rgb8(image.height, image.width);
   for (uint32_t y = 0; y < image.height; ++y)
-    for (uint32_t x = 0; x < image.width; ++x) copy_pixel(image, x, y, out, image.height - 1 - y, x);
+    for (uint32_t x = 0; x < image.width; ++x) copy_geometry_pixel(image, x, y, out, image.height - 1 - y, x);
   return out;
 }
 
 Rgb8Image rotate_fine(const Rgb8Image& image, double degrees) {
-  Rgb8Image out = blank_like(image.width, image.height);
+  Rgb8Image out = blank_rgb8(image.width, image.height);
   const double theta = -degrees * std::numbers::pi / 180.0;
   const double cos_t = std::cos(theta);
   const double sin_t = std::sin(theta);
@@ -101,21 +103,21 @@ Rgb8Image rotate_fine(const Rgb8Image& image, double degrees) {
       const double sx = cx + dx * cos_t - dy * sin_t;
       const double sy = cy + dx * sin_t + dy * cos_t;
       if (!(sx >= 0 && sx < max_x && sy >= 0 && sy < max_y)) continue;
-      const std::size_t target = pixel_at(out, x, y);
-      for (std::size_t c = 0; c < 3; ++c) out.pixels[target + c] = bilinear_channel(image, sx, sy, c);
+      const std::size_t target = geometry_pixel_offset(out, x, y);
+      for (std::size_t c = 0; c < 3; ++c) out.pixels[target + c] = bilinear_geometry_channel(image, sx, sy, c);
     }
   }
   return out;
 }
 
 Rgb8Image crop_fractions(const Rgb8Image& image, double left, double top, double right, double bottom) {
-  const uint32_t x0 = rounded_within(left, image.width, 0, image.width - 1.0);
-  const uint32_t y0 = rounded_within(top, image.height, 0, image.height - 1.0);
-  const uint32_t w = rounded_within(right - left, image.width, 1, static_cast<double>(image.width) - x0);
-  const uint32_t h = rounded_within(bottom - top, image.height, 1, static_cast<double>(image.height) - y0);
-  Rgb8Image out = blank_like(w, h);
+  const uint32_t x0 = rounded_crop_value(left, image.width, 0, image.width - 1.0);
+  const uint32_t y0 = rounded_crop_value(top, image.height, 0, image.height - 1.0);
+  const uint32_t w = rounded_crop_value(right - left, image.width, 1, static_cast<double>(image.width) - x0);
+  const uint32_t h = rounded_crop_value(bottom - top, image.height, 1, static_cast<double>(image.height) - y0);
+  Rgb8Image out = blank_rgb8(w, h);
   for (uint32_t y = 0; y < h; ++y)
-    for (uint32_t x = 0; x < w; ++x) copy_pixel(image, x0 + x, y0 + y, out, x, y);
+    for (uint32_t x = 0; x < w; ++x) copy_geometry_pixel(image, x0 + x, y0 + y, out, x, y);
   return out;
 }
 

@@ -10,15 +10,15 @@
 namespace engine {
 namespace {
 
-constexpr float kEpsilon5 = 0.00001f;
-constexpr float kEpsilon6 = 0.000001f;
+constexpr float kNeedsEpsilon5 = 0.00001f;
+constexpr float kNeedsEpsilon6 = 0.000001f;
 
-bool face_skin(const RetouchParams& p) {
-  return p.flaw_removal_degree > 0 || p.retouch_degree > 0 || p.neutral_gray_skin_degree > kEpsilon5;
+bool needs_face_skin(const RetouchParams& p) {
+  return p.flaw_removal_degree > 0 || p.retouch_degree > 0 || p.neutral_gray_skin_degree > kNeedsEpsilon5;
 }
 
 // Cheekbones to chin tuck, the brow values but thickness, the eyes, head, nose and mouth.
-bool face_shape(const RetouchParams& p) {
+bool needs_face_shape(const RetouchParams& p) {
   if (p.face_slimming_degree > 0) return true;
   const auto values = std::to_array<float>({
       p.cheekbone_left, p.cheekbone_right, p.jawline_left, p.jawline_right, p.face_width_adjust,
@@ -35,44 +35,44 @@ bool face_shape(const RetouchParams& p) {
   return false;
 }
 
-bool brow_thickness(const RetouchParams& p) {
-  return std::fabs(p.brow_thickness_left) > kEpsilon6 || std::fabs(p.brow_thickness_right) > kEpsilon6;
+bool needs_brow_thickness(const RetouchParams& p) {
+  return std::fabs(p.brow_thickness_left) > kNeedsEpsilon6 || std::fabs(p.brow_thickness_right) > kNeedsEpsilon6;
 }
 
-bool hair(const RetouchParams& p) {
+bool needs_hair(const RetouchParams& p) {
   return p.hair_crown_adjust != 0 || p.hair_volume_left != 0 || p.hair_volume_right != 0 || p.hairline_adjust != 0;
 }
 
-bool body_flow(const RetouchParams& p) {
+bool needs_body_flow(const RetouchParams& p) {
   return p.ai_body_reshaping > 0 || p.neck_slimming > 0 || p.arm_slimming > 0 || p.waist_slimming > 0 ||
          p.leg_slimming > 0;
 }
 
-bool body_length(const RetouchParams& p) {
-  return std::fabs(p.neck_length_adjust) > kEpsilon6 || std::fabs(p.waist_length_adjust) > kEpsilon6 ||
-         std::fabs(p.upper_body_length_adjust) > kEpsilon6 || p.leg_lengthening > 0 || p.long_legs > 0;
+bool needs_body_length(const RetouchParams& p) {
+  return std::fabs(p.neck_length_adjust) > kNeedsEpsilon6 || std::fabs(p.waist_length_adjust) > kNeedsEpsilon6 ||
+         std::fabs(p.upper_body_length_adjust) > kNeedsEpsilon6 || p.leg_lengthening > 0 || p.long_legs > 0;
 }
 
-bool skin_colour(const RetouchParams& p) {
+bool needs_skin_colour(const RetouchParams& p) {
   return p.skin_brightness_degree > 0 || p.skin_whitening_degree > 0 || p.skin_tone_unify_body_degree > 0 ||
-         std::fabs(p.skin_temperature) > kEpsilon5 || std::fabs(p.skin_tint) > kEpsilon5 || skin_preset_active(p);
+         std::fabs(p.skin_temperature) > kNeedsEpsilon5 || std::fabs(p.skin_tint) > kNeedsEpsilon5 || skin_preset_active(p);
 }
 
 }  // namespace
 
 InferenceNeeds export_inference_needs(const RetouchParams& p) {
-  const bool shape = face_shape(p);
-  const bool any_warp = shape || hair(p) || brow_thickness(p) || body_flow(p) || body_length(p);
+  const bool shape = needs_face_shape(p);
+  const bool any_warp = shape || needs_hair(p) || needs_brow_thickness(p) || needs_body_flow(p) || needs_body_length(p);
   const bool unify = p.skin_tone_unify_body_degree > 0;
   InferenceNeeds needs;
-  needs.face_preprocess = face_skin(p) || any_warp || p.teeth_whitening_degree > 0 || p.eye_brightening_degree > 0 || unify;
+  needs.face_preprocess = needs_face_skin(p) || any_warp || p.teeth_whitening_degree > 0 || p.eye_brightening_degree > 0 || unify;
   needs.landmarks_106 = shape;
-  needs.face_parsing = p.teeth_whitening_degree > 0 || p.neutral_gray_skin_degree > kEpsilon5 || shape ||
-                       brow_thickness(p) || hair(p) || body_flow(p) || unify;
-  needs.hair_parsing = hair(p);
-  needs.skin_segmentation = skin_colour(p) || p.skin_clarity_degree > kEpsilon5 || p.retouch_body_degree > 0 ||
+  needs.face_parsing = p.teeth_whitening_degree > 0 || p.neutral_gray_skin_degree > kNeedsEpsilon5 || shape ||
+                       needs_brow_thickness(p) || needs_hair(p) || needs_body_flow(p) || unify;
+  needs.hair_parsing = needs_hair(p);
+  needs.skin_segmentation = needs_skin_colour(p) || p.skin_clarity_degree > kNeedsEpsilon5 || p.retouch_body_degree > 0 ||
                             p.flaw_removal_body_degree > 0;
-  needs.rtmpose = body_flow(p) || body_length(p);
+  needs.rtmpose = needs_body_flow(p) || needs_body_length(p);
   needs.fbbr_precompute = p.ai_body_reshaping > 0;
   needs.body_flaw_precompute = p.flaw_removal_body_degree > 0;
   return needs;

@@ -22,13 +22,13 @@ namespace {
 
 constexpr int32_t kExportSubsampling = 0;  // 4:4:4
 
-std::string lower_ascii(std::string_view text) {
+std::string lower_ascii_extension(std::string_view text) {
   std::string lowered(text);
   std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return lowered;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
+bool names_same_file(const std::string& a, const std::string& b) {
   if (std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal()) return true;
   struct stat first {};
   struct stat second {};
@@ -36,7 +36,7 @@ bool same_file(const std::string& a, const std::string& b) {
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-bool path_exists(const std::string& path) {
+bool export_path_taken(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
 }
@@ -45,7 +45,7 @@ bool path_exists(const std::string& path) {
 
 ExportTarget export_target(const std::string& output_path) {
   const auto extension = path_extension(output_path);
-  if (extension && lower_ascii(*extension) == "png") return ExportTarget{output_path, true};
+  if (extension && lower_ascii_extension(*extension) == "png") return ExportTarget{output_path, true};
   if (!is_raw_extension(output_path)) return ExportTarget{output_path, false};
   std::string renamed = std::filesystem::path(output_path).replace_extension("jpg").string();
   log_info(kRetouchLogModule, "导出路径 RAW→JPEG: {} -> {}", output_path, renamed);
@@ -53,13 +53,13 @@ ExportTarget export_target(const std::string& output_path) {
 }
 
 std::string path_sparing_input(const std::string& path, const std::string& input_path) {
-  if (!same_file(path, input_path)) return path;
+  if (!names_same_file(path, input_path)) return path;
   const std::filesystem::path original(path);
   const std::string stem = (original.parent_path() / original.stem()).string();
   const std::string extension = original.extension().string();
   for (uint32_t n = 2;; ++n) {
     std::string candidate = fmt::format("{}_{}{}", stem, n, extension);
-    if (!path_exists(candidate)) return candidate;
+    if (!export_path_taken(candidate)) return candidate;
   }
 }
 

@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 
-void put_u32_le(std::vector<uint8_t>& bytes, std::size_t at, uint32_t value) {
+void put_preview_u32(std::vector<uint8_t>& bytes, std::size_t at, uint32_t value) {
   for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
@@ -23,8 +23,8 @@ const WorkingRgb& current_picture(const PreviewSession& session) {
 std::vector<uint8_t> pack_rgb_preview(const Rgb8Image& image) {
   const std::size_t pixels = std::size_t{image.width} * image.height;
   std::vector<uint8_t> packed(8 + pixels * 4, 255);
-  put_u32_le(packed, 0, image.width);
-  put_u32_le(packed, 4, image.height);
+  put_preview_u32(packed, 0, image.width);
+  put_preview_u32(packed, 4, image.height);
   for (std::size_t i = 0; i < pixels && i * 3 + 2 < image.pixels.size(); ++i) {
     packed[8 + i * 4] = image.pixels[i * 3];
     packed[8 + i * 4 + 1] = image.pixels[i * 3 + 1];
