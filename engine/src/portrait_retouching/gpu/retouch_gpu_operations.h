@@ -108,12 +108,22 @@ struct ResidentEyeRecord {
   float sharpen = 0.0f;
 };
 
+// The teeth whitening mask (image-sized) and the box its pass is limited to.
+struct ResidentTeeth {
+  const FloatGrid* mask = nullptr;
+  uint32_t x0 = 0;
+  uint32_t y0 = 0;
+  uint32_t x1 = 0;
+  uint32_t y1 = 0;
+};
+
 // What the export's resident chain reads, prepared on the CPU.
 struct ResidentChainInput {
   const WorkingRgb* image = nullptr;
   const FloatGrid* skin_mask = nullptr;
   const FloatGrid* body_mask = nullptr;  // the skin mask again when there is no body unification
   std::optional<SkinUnifyParams> unify;
+  std::optional<ResidentTeeth> teeth;
   std::span<const ResidentEyeRecord> eyes;
   const RetouchParams* params = nullptr;
 };

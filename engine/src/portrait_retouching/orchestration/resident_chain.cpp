@@ -34,20 +34,29 @@ struct ResidentPreparation {
   FloatGrid skin_mask;
   std::optional<FloatGrid> body_mask;
   std::optional<SkinUnifyParams> unify;
+  std::optional<TeethMask> teeth;
   std::vector<ResidentEyeRecord> eyes;
 };
+
+std::optional<ResidentTeeth> resident_teeth(const std::optional<TeethMask>& teeth) {
+  if (!teeth) return std::nullopt;
+  const MaskBox& box = teeth->box;
+  return ResidentTeeth{&teeth->mask, static_cast<uint32_t>(box.first_col), static_cast<uint32_t>(box.first_row),
+                       static_cast<uint32_t>(box.last_col), static_cast<uint32_t>(box.last_row)};
+}
 
 std::expected<ResidentPreparation, std::string> prepare_resident_inputs(PipelineContext& context,
                                                                         const WorkingRgb& image,
                                                                         const RetouchParams& params) {
   auto skin = skin_mask_for_size(context, image.width, image.height);
   if (!skin) return std::unexpected(std::move(skin.error()));
-  ResidentPreparation prepared{std::move(*skin), std::nullopt, std::nullopt, {}};
+  ResidentPreparation prepared{std::move(*skin), std::nullopt, std::nullopt, std::nullopt, {}};
   if (params.skin_tone_unify_body_degree > 0) {
     prepared.body_mask = body_mask_for_skin(context, prepared.skin_mask);
     prepared.unify = unify_body_skin_tone(context, image, *prepared.body_mask, params.skin_tone_unify_body_degree,
                                           UnifyMeasure::full_size);
   }
+  if (params.teeth_whitening_degree > 0) prepared.teeth = teeth_whitening_mask(context.inference_cache.faces, image);
   if (params.eye_brightening_degree > 0)
     prepared.eyes = resident_eye_records(context, image.width, image.height, params.eye_brightening_degree);
   return prepared;
@@ -124,7 +133,7 @@ std::expected<WorkingRgb, std::string> run_gpu_resident_chain(PipelineContext& c
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   const ResidentChainInput input{&image, &prepared->skin_mask,
                                  prepared->body_mask ? &*prepared->body_mask : &prepared->skin_mask, prepared->unify,
-                                 prepared->eyes, &params};
+                                 resident_teeth(prepared->teeth), prepared->eyes, &params};
   auto resident = run_on_gpu(input);
   if (resident) {
     release_caches_before_grading(context);
