@@ -20,10 +20,13 @@ class PreviewSessionTest : public ModelRuntimeTest {
 
   // A gradient photo written as a JPEG (with an EXIF orientation when given) under `name`.
   std::string write_photo(const std::string& name, uint32_t width, uint32_t height, uint16_t orientation = 0);
+  // A grey photo with a bright red disc in its middle, where the contract detector reports faces.
+  std::string write_face_photo(const std::string& name, uint32_t width, uint32_t height);
   std::string folder_path(const std::string& name) const;
 
   static void load_generator();
   static void load_face_detector();
+  static void load_skin_segmentation();
 
  private:
   TempFolder _folder;

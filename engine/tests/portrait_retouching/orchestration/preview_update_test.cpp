@@ -228,6 +228,31 @@ TEST_F(PreviewUpdateTest, TheThumbnailShowsTheColourOnlyPictureUntilTheNextFullR
   EXPECT_NEAR(mean_of_jpeg(*full), plain_mean, 3);
 }
 
+// Every stage with its real code and the contract models on a photo with detected faces.
+TEST_F(PreviewUpdateTest, SlidersOfEverySegmentRenderAPhotoWithFaces) {
+  load_generator();
+  load_face_detector();
+  const std::string path = write_face_photo("face.jpg", 96, 72);
+  LogCapture log;
+  const auto opened = open_preview_session(path, 4, 0, false);
+  ASSERT_TRUE(opened) << opened.error().text();
+  EXPECT_TRUE(log.lines_containing("[cache] 人脸检测: 0 个").empty()) << "the disc is found as a face";
+  RetouchParams look;
+  look.retouch_degree = 0.5f;
+  look.face_slimming_degree = 0.6f;
+  look.teeth_whitening_degree = 0.5f;
+  look.eye_brightening_degree = 0.5f;
+  look.exposure = 0.4f;
+  const auto rendered = update_preview(4, look, false);
+  ASSERT_TRUE(rendered) << rendered.error().text();
+  EXPECT_EQ(packed_size(*rendered), (PackedSize{96, 72}));
+  EXPECT_NE(*rendered, *opened);
+  look.exposure = 0.0f;
+  const auto darker = update_preview(4, look, false);
+  ASSERT_TRUE(darker);
+  EXPECT_NE(*darker, *rendered);
+}
+
 TEST_F(PreviewUpdateTest, ARenderOfAReleasedOrUnknownIdFails) {
   const std::string path = write_photo("photo.jpg", 16, 12);
   ASSERT_TRUE(open_preview_session(path, 3, 0, true));

@@ -444,6 +444,29 @@ TEST_F(ExportFileTest, ASizeLimitShrinksTheDecodedPhotoAndTheGeneratorIsRequired
   EXPECT_EQ(tj_decode(read_file_bytes(folder_path("small.jpg")).value()).width, 32u);
 }
 
+TEST_F(ExportFileTest, ATypicalLookRunsEveryStageOnAPhotoWithFaces) {
+  load_generator();
+  load_face_detector();
+  load_skin_segmentation();
+  const std::string input = write_face_photo("face.jpg", 96, 72);
+  ExportRequest request = neutral_export(input, folder_path("look.jpg"));
+  request.params.retouch_degree = 0.5f;
+  request.params.face_slimming_degree = 0.6f;
+  request.params.skin_whitening_degree = 0.4f;
+  request.params.teeth_whitening_degree = 0.5f;
+  request.params.eye_brightening_degree = 0.5f;
+  request.params.contrast = 20.0f;
+  request.crop = ExportCrop{.angle = 3, .rotation90 = 1};
+  LogCapture log;
+  const auto written = export_retouched_image(request);
+  ASSERT_TRUE(written) << written.error().text();
+  EXPECT_TRUE(log.lines_containing("[cache/export] 人脸检测: 0 个").empty());
+  EXPECT_TRUE(contains(log, "[pipeline/export] 完成"));
+  const Rgb8Image out = tj_decode(read_file_bytes(*written).value());
+  EXPECT_EQ(out.width, 72u);
+  EXPECT_EQ(out.height, 96u);
+}
+
 TEST_F(ExportFileTest, CachesAreReleasedAfterStageAAfterWarpAndBeforeGrading) {
   load_generator();
   const std::string input = write_photo("in.jpg", 24, 16);
