@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "portrait_retouching/orchestration/executor.h"
+#include "portrait_retouching/orchestration/face_precompute.h"
 #include "portrait_retouching/orchestration/longer_side_fit.h"
 #include "portrait_retouching/orchestration/preview_session_store.h"
 #include "portrait_retouching/orchestration/preview_session_support.h"
@@ -120,6 +121,22 @@ TEST(FitLongerSide, TruncatesAndKeepsEverySideAtLeastOnePixel) {
     const ScaledSize size = fit_longer_side(c.width, c.height, c.side);
     EXPECT_EQ(size, c.expected) << c.width << "x" << c.height << " to " << c.side;
   }
+}
+
+// A face without a cache keeps its empty slot, so the next face is never paired with another face's data.
+TEST_F(PreviewSessionTest, AFaceWhosePrecomputeFailedKeepsAnEmptySlot) {
+  const Rgb8Image photo = gradient_image(64, 48);
+  std::vector<RetouchFace> faces(2);
+  faces[0].box = FaceBox{500, 500, 20, 20};  // outside the photo: no crop
+  faces[1].box = FaceBox{20, 10, 20, 20};
+  LogCapture log;
+  const RetouchInferenceCache cache = build_session_inference_cache(RetouchModelSet{}, photo, faces);
+  ASSERT_EQ(cache.face_caches.size(), 2u);
+  EXPECT_FALSE(cache.face_caches[0]);
+  ASSERT_TRUE(cache.face_caches[1]);
+  EXPECT_EQ(cache.face_caches[1]->roi_x0, face_crop_rect(faces[1].box, 64, 48).x) << "the second face's own crop";
+  EXPECT_EQ(log.lines_containing("人脸 1 推理缓存失败").size(), 1u);
+  EXPECT_TRUE(log.lines_containing("人脸 2 推理缓存失败").empty());
 }
 
 TEST_F(PreviewSessionTest, ALargePhotoOpensAtThePreviewSideWithoutModelsWhenColourOnly) {
