@@ -95,14 +95,19 @@ std::expected<DenseFlow, std::string> gpu_fused_body_flow_passes(const FbbrPreco
 std::expected<DenseFlow, std::string> gpu_extra_flow_gather(std::span<const Center> centres, uint32_t width,
                                                             uint32_t height, const FloatGrid* protect);
 
+// A rectangle of image pixels, both ends included.
+struct ResidentBox {
+  uint32_t x0 = 0;
+  uint32_t y0 = 0;
+  uint32_t x1 = 0;
+  uint32_t y1 = 0;
+};
+
 // One eye the export's resident chain brightens: its masks (image-sized), the face's region and the
 // amounts of the white, iris and sharpening passes.
 struct ResidentEyeRecord {
   const EyeRegionMasks* masks = nullptr;
-  uint32_t roi_x0 = 0;
-  uint32_t roi_y0 = 0;
-  uint32_t roi_x1 = 0;
-  uint32_t roi_y1 = 0;
+  ResidentBox roi;
   float white = 0.0f;
   float iris = 0.0f;
   float sharpen = 0.0f;
@@ -111,10 +116,7 @@ struct ResidentEyeRecord {
 // The teeth whitening mask (image-sized) and the box its pass is limited to.
 struct ResidentTeeth {
   const FloatGrid* mask = nullptr;
-  uint32_t x0 = 0;
-  uint32_t y0 = 0;
-  uint32_t x1 = 0;
-  uint32_t y1 = 0;
+  ResidentBox box;
 };
 
 // What the export's resident chain reads, prepared on the CPU.

@@ -41,8 +41,8 @@ struct ResidentPreparation {
 std::optional<ResidentTeeth> resident_teeth(const std::optional<TeethMask>& teeth) {
   if (!teeth) return std::nullopt;
   const MaskBox& box = teeth->box;
-  return ResidentTeeth{&teeth->mask, static_cast<uint32_t>(box.first_col), static_cast<uint32_t>(box.first_row),
-                       static_cast<uint32_t>(box.last_col), static_cast<uint32_t>(box.last_row)};
+  return ResidentTeeth{&teeth->mask, ResidentBox{static_cast<uint32_t>(box.first_col), static_cast<uint32_t>(box.first_row),
+                                                static_cast<uint32_t>(box.last_col), static_cast<uint32_t>(box.last_row)}};
 }
 
 std::expected<ResidentPreparation, std::string> prepare_resident_inputs(PipelineContext& context,
@@ -113,8 +113,8 @@ std::vector<ResidentEyeRecord> resident_eye_records(const PipelineContext& conte
       const float white = white_base * eye->openness;
       const float iris = iris_base * eye->openness;
       if (!(white > 0 || iris > 0)) continue;
-      records.push_back(ResidentEyeRecord{eye, roi.first_column, roi.first_row, roi.last_column, roi.last_row, white,
-                                          iris, (white + iris) * 0.5f * 0.2f});
+      const ResidentBox box{roi.first_column, roi.first_row, roi.last_column, roi.last_row};
+      records.push_back(ResidentEyeRecord{eye, box, white, iris, (white + iris) * 0.5f * 0.2f});
     }
   }
   return records;

@@ -13,6 +13,7 @@
 #include "image/file_bytes.h"
 #include "image/jpeg/jpeg_encode.h"
 #include "portrait_retouching/color_grading/grade_working_rgb.h"
+#include "portrait_retouching/eye_enhancement/eye_brightening.h"
 #include "portrait_retouching/orchestration/export_geometry.h"
 #include "portrait_retouching/orchestration/export_needs.h"
 #include "portrait_retouching/orchestration/export_output.h"
@@ -149,6 +150,9 @@ TEST(ResidentEyeRecords, ClosedEyesAndFacesWithoutAnEyePairAddNone) {
   const auto records = resident_eye_records(context, 100, 40, 0.6f);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].masks, &*context.export_face_caches[0]->first_eye);
+  const MaskRect roi = eye_brightening_roi(context.inference_cache.faces[0].box, 100, 40);
+  EXPECT_EQ(records[0].roi.x0, roi.first_column);
+  EXPECT_EQ(records[0].roi.y1, roi.last_row);
   EXPECT_FLOAT_EQ(records[0].white, 0.6f * 0.35f);
   EXPECT_FLOAT_EQ(records[0].iris, 0.6f * 0.35f * 0.5f);
   EXPECT_FLOAT_EQ(records[0].sharpen, (records[0].white + records[0].iris) * 0.1f);
