@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -39,11 +40,23 @@ std::expected<void, std::string> replace_file_contents(const std::string& path, 
   if (path.find('\0') != std::string::npos) return std::unexpected(system_text(EINVAL));
   // One writer per process and thread at a time, so the name cannot collide with another live write.
   const std::string temporary = fmt::format("{}.{}-{}.part", path, ::getpid(), ::gettid());
+  auto replaced = replace_file_through(temporary, path, bytes);
+  if (!replaced) return std::unexpected(std::move(replaced.error().text));
+  return {};
+}
+
+std::expected<void, ReplaceFileFailure> replace_file_through(const std::string& temporary, const std::string& path,
+                                                             std::span<const uint8_t> bytes) {
+  ReplaceFileFailure failure;
   int error = write_new_file(temporary, bytes);
-  if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = errno;
+    failure.step = ReplaceFileFailure::Step::rename;
+  }
   if (error == 0) return {};
   ::unlink(temporary.c_str());
-  return std::unexpected(system_text(error));
+  failure.text = system_text(error);
+  return std::unexpected(std::move(failure));
 }
 
 }  // namespace engine

@@ -12,4 +12,15 @@ namespace engine {
 // On failure the temporary file is removed and the error is the system's text; `path` is untouched.
 std::expected<void, std::string> replace_file_contents(const std::string& path, std::span<const uint8_t> bytes);
 
+// Where replace_file_through stopped, with the system's text.
+struct ReplaceFileFailure {
+  enum class Step { write, rename } step = Step::write;
+  std::string text;
+};
+
+// Writes the bytes into the named temporary file, then renames it over `path`. On failure the temporary
+// file is removed and `path` is untouched.
+std::expected<void, ReplaceFileFailure> replace_file_through(const std::string& temporary, const std::string& path,
+                                                             std::span<const uint8_t> bytes);
+
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "models/registry/loaded_models.h"
 #include "portrait_retouching/body_reshaping/body_flow_inputs.h"
 #include "portrait_retouching/body_reshaping/body_pose_detection.h"
+#include "portrait_retouching/orchestration/elapsed_ms.h"
 #include "portrait_retouching/orchestration/face_precompute.h"
 #include "portrait_retouching/orchestration/face_preprocess.h"
 #include "portrait_retouching/retouch_log.h"
@@ -19,37 +20,27 @@ namespace engine {
 
 namespace {
 
-class CacheStepTimer {
- public:
-  long long elapsed_ms() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
-  }
-
- private:
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
-
 void preprocess_faces(const RetouchModelSet& models, const Rgb8Image& rgb8, std::vector<RetouchFace>& faces,
                       const InferenceNeeds& needs) {
-  const CacheStepTimer timer;
+  const ElapsedMs timer;
   if (!faces.empty()) {
     if (needs.landmarks_106) add_face_landmarks(rgb8, faces);
     if ((needs.face_parsing || needs.hair_parsing) && models.face_parsing) {
       add_face_parsing(rgb8, faces, *models.face_parsing, needs.face_parsing, needs.hair_parsing);
     }
   }
-  log_info(kRetouchLogModule, "[cache] 预处理人脸: {} ms", timer.elapsed_ms());
+  log_info(kRetouchLogModule, "[cache] 预处理人脸: {} ms", timer.count());
 }
 
 void add_skin_map(const RetouchModelSet& models, const Rgb8Image& rgb8, RetouchInferenceCache& cache) {
-  const CacheStepTimer timer;
+  const ElapsedMs timer;
   auto map = segment_skin(rgb8, models.skin_seg.get());
   if (map) {
     cache.skin_seg = std::move(*map);
   } else {
     log_warn(kRetouchLogModule, "皮肤分割失败: {}", map.error());
   }
-  log_info(kRetouchLogModule, "[cache] 皮肤分割: {} ms", timer.elapsed_ms());
+  log_info(kRetouchLogModule, "[cache] 皮肤分割: {} ms", timer.count());
 }
 
 void add_body_flow(const Rgb8Image& rgb8, const BodyPose& pose, RetouchInferenceCache& cache) {
@@ -68,7 +59,7 @@ void add_body_flow(const Rgb8Image& rgb8, const BodyPose& pose, RetouchInference
 
 void add_body_pose(const RetouchModelSet& models, const Rgb8Image& rgb8, const InferenceNeeds& needs,
                    RetouchInferenceCache& cache) {
-  const CacheStepTimer timer;
+  const ElapsedMs timer;
   if (models.rtmpose) {
     auto pose = detect_body_pose(rgb8, *models.rtmpose);
     if (!pose) {
@@ -78,11 +69,11 @@ void add_body_pose(const RetouchModelSet& models, const Rgb8Image& rgb8, const I
       if (needs.fbbr_precompute) add_body_flow(rgb8, *pose, cache);
     }
   }
-  log_info(kRetouchLogModule, "[cache] RTMPose+FBBR: {} ms", timer.elapsed_ms());
+  log_info(kRetouchLogModule, "[cache] RTMPose+FBBR: {} ms", timer.count());
 }
 
 void add_body_flaws(const Rgb8Image& rgb8, RetouchInferenceCache& cache) {
-  const CacheStepTimer timer;
+  const ElapsedMs timer;
   const SessionSlot detection = get_loaded_model_as<ModelKind::generic>("flaw_detection");
   const SessionSlot inpainting = get_loaded_model_as<ModelKind::generic>("flaw_inpainting");
   if (detection && inpainting) {
@@ -93,7 +84,7 @@ void add_body_flaws(const Rgb8Image& rgb8, RetouchInferenceCache& cache) {
       log_warn(kRetouchLogModule, "全身祛瑕疵预计算失败: {}", removed.error().text());
     }
   }
-  log_info(kRetouchLogModule, "[cache] 全身祛瑕疵: {} ms", timer.elapsed_ms());
+  log_info(kRetouchLogModule, "[cache] 全身祛瑕疵: {} ms", timer.count());
 }
 
 }  // namespace
@@ -132,15 +123,15 @@ RetouchInferenceCache build_inference_cache(const RetouchModelSet& models, const
 RetouchInferenceCache build_session_inference_cache(const RetouchModelSet& models, const Rgb8Image& rgb8,
                                                     std::vector<RetouchFace> faces) {
   RetouchInferenceCache cache = build_inference_cache(models, rgb8, std::move(faces), InferenceNeeds::all());
-  const CacheStepTimer all_faces;
+  const ElapsedMs all_faces;
   cache.face_caches.reserve(cache.faces.size());
   for (std::size_t i = 0; i < cache.faces.size(); ++i) {
-    const CacheStepTimer one_face;
+    const ElapsedMs one_face;
     cache.face_caches.push_back(session_face_precompute(rgb8, cache.faces[i]));
     if (!cache.face_caches.back()) log_warn(kRetouchLogModule, "人脸 {} 推理缓存失败", i + 1);
-    log_info(kRetouchLogModule, "[cache] 人脸 {} 推理缓存: {} ms", i + 1, one_face.elapsed_ms());
+    log_info(kRetouchLogModule, "[cache] 人脸 {} 推理缓存: {} ms", i + 1, one_face.count());
   }
-  log_info(kRetouchLogModule, "[cache] 人脸推理缓存: {} ms", all_faces.elapsed_ms());
+  log_info(kRetouchLogModule, "[cache] 人脸推理缓存: {} ms", all_faces.count());
   return cache;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "face/eyes/eye_region_masks.h"
 #include "image/float_grid.h"
 #include "image/working_rgb.h"
 #include "portrait_retouching/body_reshaping/body_flow_center.h"
@@ -93,5 +94,50 @@ std::expected<DenseFlow, std::string> gpu_fused_body_flow_passes(const FbbrPreco
 // context lock held.
 std::expected<DenseFlow, std::string> gpu_extra_flow_gather(std::span<const Center> centres, uint32_t width,
                                                             uint32_t height, const FloatGrid* protect);
+
+// A rectangle of image pixels, both ends included.
+struct ResidentBox {
+  uint32_t x0 = 0;
+  uint32_t y0 = 0;
+  uint32_t x1 = 0;
+  uint32_t y1 = 0;
+};
+
+// One eye the export's resident chain brightens: its masks (image-sized), the face's region and the
+// amounts of the white, iris and sharpening passes.
+struct ResidentEyeRecord {
+  const EyeRegionMasks* masks = nullptr;
+  ResidentBox roi;
+  float white = 0.0f;
+  float iris = 0.0f;
+  float sharpen = 0.0f;
+};
+
+// The teeth whitening mask (image-sized) and the box its pass is limited to.
+struct ResidentTeeth {
+  const FloatGrid* mask = nullptr;
+  ResidentBox box;
+};
+
+// What the export's resident chain reads, prepared on the CPU.
+struct ResidentChainInput {
+  const WorkingRgb* image = nullptr;
+  const FloatGrid* skin_mask = nullptr;
+  const FloatGrid* body_mask = nullptr;  // the skin mask again when there is no body unification
+  std::optional<SkinUnifyParams> unify;
+  std::optional<ResidentTeeth> teeth;
+  std::span<const ResidentEyeRecord> eyes;
+  const RetouchParams* params = nullptr;
+};
+
+// The skin colour pass, teeth, eyes and the grading with the image kept on the GPU, read back once. Called
+// with the GPU context lock held.
+std::expected<WorkingRgb, std::string> gpu_resident_export_chain(const ResidentChainInput& input);
+
+// Whether the context has the teeth and eye pipelines.
+bool gpu_context_flag();
+
+// Empties the GPU buffer pool after an export.
+void buffer_pool_clear();
 
 }  // namespace engine

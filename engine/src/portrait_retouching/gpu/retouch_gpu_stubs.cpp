@@ -1,6 +1,9 @@
 // Stand-ins for the retouch GPU operations whose shaders are not built yet.
 #include "portrait_retouching/gpu/retouch_gpu_operations.h"
 
+#include "portrait_retouching/retouch_log.h"
+#include "runtime/logging.h"
+
 namespace engine {
 
 std::expected<WorkingRgb, std::string> gpu_grade_chain(const WorkingRgb&, const RetouchParams&) {
@@ -36,5 +39,13 @@ std::expected<DenseFlow, std::string> gpu_extra_flow_gather(std::span<const Cent
                                                             const FloatGrid*) {
   return std::unexpected(std::string("extra_flow_gather 不可用"));
 }
+
+std::expected<WorkingRgb, std::string> gpu_resident_export_chain(const ResidentChainInput&) {
+  return std::unexpected(std::string("GPU 驻留链不可用"));
+}
+
+bool gpu_context_flag() { return false; }
+
+void buffer_pool_clear() { log_info(kRetouchLogModule, "[gpu] buffer pool 已清空"); }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "image/mask_utils.h"
 #include "portrait_retouching/shared/face_class_mask.h"
@@ -89,35 +90,42 @@ float teeth_brightness_gate(float largest_encoded) {
   return skin_smoothstep(skin_smoothstep((largest_encoded - 0.15f) / 0.2f));
 }
 
-std::expected<WorkingRgb, std::string> whiten_teeth(std::span<const RetouchFace> faces, WorkingRgb image, float degree) {
-  if (degree <= 0.0f || faces.empty() || image.width == 0 || image.height == 0) return image;
+std::optional<TeethMask> teeth_whitening_mask(std::span<const RetouchFace> faces, const WorkingRgb& image) {
+  if (faces.empty() || image.width == 0 || image.height == 0) return std::nullopt;
   std::optional<FloatGrid> mask = raw_teeth_mask(faces, image.width, image.height);
-  if (!mask) return image;
+  if (!mask) return std::nullopt;
   const std::optional<MaskBox> found = teeth_box(*mask);
-  if (!found) return image;
+  if (!found) return std::nullopt;
   const MaskBox box = grow_box(*found, kTeethBoxMargin, mask->rows, mask->cols);
   const MaskBox blur_region = grow_box(box, kTeethBlurMargin, mask->rows, mask->cols);
   blur_teeth_region(*mask, blur_region, 5);
-  auto pixel_at = [&](std::size_t y, std::size_t x) {
-    const float* p = &image.data[(y * image.width + x) * 3];
-    return Rgb3f{p[0], p[1], p[2]};
-  };
   for (std::size_t y = box.first_row; y <= box.last_row; ++y) {
     for (std::size_t x = box.first_col; x <= box.last_col; ++x) {
-      const Rgb3f encoded = teeth_encoded(pixel_at(y, x));
+      const float* p = &image.data[(y * image.width + x) * 3];
+      const Rgb3f encoded = teeth_encoded(Rgb3f{p[0], p[1], p[2]});
       mask->at(y, x) *= teeth_brightness_gate(std::max({encoded[0], encoded[1], encoded[2]}));
     }
   }
   blur_teeth_region(*mask, blur_region, 3);
+  for (std::size_t y = box.first_row; y <= box.last_row; ++y)
+    for (std::size_t x = box.first_col; x <= box.last_col; ++x) mask->at(y, x) = skin_smoothstep(mask->at(y, x));
+  return TeethMask{std::move(*mask), box};
+}
+
+std::expected<WorkingRgb, std::string> whiten_teeth(std::span<const RetouchFace> faces, WorkingRgb image, float degree) {
+  if (degree <= 0.0f) return image;
+  const std::optional<TeethMask> teeth = teeth_whitening_mask(faces, image);
+  if (!teeth) return image;
   WorkingRgb out = image;
-  for (std::size_t y = box.first_row; y <= box.last_row; ++y) {
-    for (std::size_t x = box.first_col; x <= box.last_col; ++x) {
-      const float m = skin_smoothstep(mask->at(y, x));
+  for (std::size_t y = teeth->box.first_row; y <= teeth->box.last_row; ++y) {
+    for (std::size_t x = teeth->box.first_col; x <= teeth->box.last_col; ++x) {
+      const float m = teeth->mask.at(y, x);
       if (!(m >= kTeethPresence)) continue;
       const float strength = m * degree * 0.72f;
       if (strength < 0.01f) continue;
-      const Rgb3f whitened = whiten_teeth_pixel(pixel_at(y, x), strength);
-      std::copy(whitened.begin(), whitened.end(), out.data.begin() + static_cast<std::ptrdiff_t>((y * image.width + x) * 3));
+      const std::size_t at = (y * image.width + x) * 3;
+      const Rgb3f whitened = whiten_teeth_pixel(Rgb3f{image.data[at], image.data[at + 1], image.data[at + 2]}, strength);
+      std::copy(whitened.begin(), whitened.end(), out.data.begin() + static_cast<std::ptrdiff_t>(at));
     }
   }
   return out;

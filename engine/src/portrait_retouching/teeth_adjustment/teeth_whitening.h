@@ -3,16 +3,29 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "image/float_grid.h"
 #include "image/working_rgb.h"
 #include "portrait_retouching/orchestration/retouch_face.h"
+#include "portrait_retouching/skin_adjustment/skin_color_maps.h"
 
 namespace engine {
 
 // The brightness gate of a teeth pixel from its largest encoded channel: 0 below 0.15, 1 from 0.35.
 float teeth_brightness_gate(float largest_encoded);
+
+// The whitening strength of every pixel of the box, 0..1 (image-sized; only the box is meaningful), and the
+// box: the open mouths less the lips, softened, gated by brightness and smoothed.
+struct TeethMask {
+  FloatGrid mask;
+  MaskBox box;
+};
+
+// Nothing without faces, without an open mouth or with an empty image.
+std::optional<TeethMask> teeth_whitening_mask(std::span<const RetouchFace> faces, const WorkingRgb& image);
 
 // The image unchanged for a degree of 0 or below, without faces or without an open mouth.
 std::expected<WorkingRgb, std::string> whiten_teeth(std::span<const RetouchFace> faces, WorkingRgb image, float degree);

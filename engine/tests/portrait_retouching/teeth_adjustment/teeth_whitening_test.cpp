@@ -65,6 +65,19 @@ TEST(TeethWhitening, NothingToWhitenLeavesTheImage) {
   EXPECT_EQ(whiten_teeth(open, dark, 1.0f)->data, dark.data);
 }
 
+TEST(TeethWhitening, TheMaskCoversTheOpenMouthInItsGrownBoxAndNothingWithoutOne) {
+  const WorkingRgb image = teeth_test_image({0.9f, 0.85f, 0.7f});
+  const std::vector<RetouchFace> open{teeth_test_face({{11, {40, 60, 50, 80}}})};
+  const auto teeth = teeth_whitening_mask(open, image);
+  ASSERT_TRUE(teeth);
+  EXPECT_EQ(teeth->box, (MaskBox{35, 64, 45, 84}));  // the mouth's last row and column grown by 5
+  EXPECT_GT(teeth->mask.at(50, 65), 0.95f);
+  EXPECT_LT(teeth->mask.at(35, 45), 0.05f);
+  const std::vector<RetouchFace> closed{teeth_test_face({{11, {40, 60, 50, 80}}, {12, {40, 60, 50, 80}}})};
+  EXPECT_FALSE(teeth_whitening_mask(closed, image));
+  EXPECT_FALSE(teeth_whitening_mask({}, image));
+}
+
 TEST(TeethWhitening, FullStrengthLiftsValueAndCutsSaturation) {
   const Rgb3f teeth{0.9f, 0.85f, 0.7f};
   const WorkingRgb image = teeth_test_image(teeth);

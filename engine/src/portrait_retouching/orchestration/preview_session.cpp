@@ -1,0 +1,36 @@
+#include "portrait_retouching/orchestration/preview_session.h"
+
+#include <cstddef>
+
+namespace engine {
+namespace {
+
+void put_preview_u32(std::vector<uint8_t>& bytes, std::size_t at, uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+const WorkingRgb& current_picture(const PreviewSession& session) {
+  const PipelineContext& context = session.context;
+  if (context.color_output) return *context.color_output;
+  if (context.skin_output) return *context.skin_output;
+  if (context.warp_output) return *context.warp_output;
+  if (context.stage_a_output) return *context.stage_a_output;
+  return context.base_image;
+}
+
+std::vector<uint8_t> pack_rgb_preview(const Rgb8Image& image) {
+  const std::size_t pixels = std::size_t{image.width} * image.height;
+  std::vector<uint8_t> packed(8 + pixels * 4, 255);
+  put_preview_u32(packed, 0, image.width);
+  put_preview_u32(packed, 4, image.height);
+  for (std::size_t i = 0; i < pixels && i * 3 + 2 < image.pixels.size(); ++i) {
+    packed[8 + i * 4] = image.pixels[i * 3];
+    packed[8 + i * 4 + 1] = image.pixels[i * 3 + 1];
+    packed[8 + i * 4 + 2] = image.pixels[i * 3 + 2];
+  }
+  return packed;
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// One photo's live retouch preview: the pipeline context the stages share between slider moves, plus what
+// the session itself keeps (the picture of a deferred model build, the last colour-only render, its age).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "image/rgb8_image.h"
+#include "image/working_rgb.h"
+#include "portrait_retouching/orchestration/pipeline_context.h"
+
+namespace engine {
+
+struct PreviewSession {
+  // The decoded preview, kept only while the model results are still to be built (colour-only opening).
+  std::optional<Rgb8Image> deferred_image;
+  // base_image, the inference cache, the last complete render's parameters, the stage outputs and caches.
+  PipelineContext context;
+  std::optional<Rgb8Image> color_only_image;
+  std::chrono::steady_clock::time_point last_access{};
+  bool inference_deferred = false;
+};
+
+// The newest stage output present (grading, Skin, Warp, stage A), else the base image.
+const WorkingRgb& current_picture(const PreviewSession& session);
+
+// The packed preview the app draws: width and height as little-endian u32, then RGBA bytes with alpha 255.
+std::vector<uint8_t> pack_rgb_preview(const Rgb8Image& image);
+
+}  // namespace engine
