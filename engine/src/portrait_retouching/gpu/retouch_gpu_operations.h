@@ -134,10 +134,4 @@ struct ResidentChainInput {
 // with the GPU context lock held.
 std::expected<WorkingRgb, std::string> gpu_resident_export_chain(const ResidentChainInput& input);
 
-// Whether the context has the teeth and eye pipelines.
-bool gpu_context_flag();
-
-// Empties the GPU buffer pool after an export.
-void buffer_pool_clear();
-
 }  // namespace engine

@@ -44,8 +44,4 @@ std::expected<WorkingRgb, std::string> gpu_resident_export_chain(const ResidentC
   return std::unexpected(std::string("GPU 驻留链不可用"));
 }
 
-bool gpu_context_flag() { return false; }
-
-void buffer_pool_clear() { log_info(kRetouchLogModule, "[gpu] buffer pool 已清空"); }
-
 }  // namespace engine
