@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+QString ogpFusionTimelineKindDebugName(OgpFusionTimelineKind kind) {
+  return kind == OgpFusionTimelineKind::aiInpaint ? QStringLiteral("OgpFusionTimelineKind.aiInpaint")
+                                                  : QStringLiteral("OgpFusionTimelineKind.faceReplace");
+}
+
 std::vector<OgpFusionTimelineEntry> ogpMergeFusionTimeline(const std::vector<OgpAiInpaintEdit>& aiEdits,
                                                            const std::vector<OgpReplacementPair>& pairs) {
   std::vector<OgpFusionTimelineEntry> timeline;

@@ -1,6 +1,8 @@
 // A photo's edit timeline: its face replacements and AI repaint patches in blend order.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -11,6 +13,9 @@
 
 // The ordinal breaks ties: a replacement goes before a patch of the same sequence number.
 enum class OgpFusionTimelineKind { faceReplace = 0, aiInpaint = 1 };
+
+// "OgpFusionTimelineKind.faceReplace" or "OgpFusionTimelineKind.aiInpaint".
+APP_EXPORT QString ogpFusionTimelineKindDebugName(OgpFusionTimelineKind kind);
 
 struct APP_EXPORT OgpFusionTimelineEntry {
   OgpFusionTimelineKind kind = OgpFusionTimelineKind::faceReplace;

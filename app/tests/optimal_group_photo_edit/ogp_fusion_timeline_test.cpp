@@ -104,6 +104,8 @@ TEST(OgpFusionTimeline, OrdersBySequenceWithAPairBeforeAPatchOfTheSameNumber) {
   EXPECT_EQ(timeline[2].pair->targetFaceId, 7);
   EXPECT_EQ(timeline[3].kind, OgpFusionTimelineKind::aiInpaint);
   EXPECT_FALSE(timeline[3].pair);
+  EXPECT_EQ(ogpFusionTimelineKindDebugName(timeline[3].kind), QStringLiteral("OgpFusionTimelineKind.aiInpaint"));
+  EXPECT_EQ(ogpFusionTimelineKindDebugName(timeline[2].kind), QStringLiteral("OgpFusionTimelineKind.faceReplace"));
 }
 
 TEST_F(OgpComposeStepsTest, APatchSplitsTheFacesIntoTwoRuns) {
