@@ -34,12 +34,8 @@ OgpEdgeRect ogpMoved(const OgpEdgeRect& r, double dx, double dy) {
 }  // namespace
 
 OgpEdgeRect ogpFaceContextRegion(const OgpInpaintFaceReplaceContext& face, double photoHeight, double photoWidth) {
-  const auto region = ogpSmartReplacePasteRoiOriginal(photoHeight, photoWidth, face.sourceFace, face.targetFace,
-                                                      face.pair.weights.replaceRange);
-  if (region && !region->isEmpty()) return *region;
-  const OgpFaceModel& t = face.targetFace;
-  if (t.width > 0 && t.height > 0) return {t.x, t.y, t.x + t.width, t.y + t.height};
-  return {};
+  return ogpFaceEditRegionOriginal(photoHeight, photoWidth, face.sourceFace, face.targetFace,
+                                   face.pair.weights.replaceRange);
 }
 
 OgpEdgeRect ogpStrokeReach(const OgpRetouchStroke& stroke, double sx, double sy) {

@@ -180,6 +180,17 @@ std::optional<OgpEdgeRect> ogpSmartReplacePasteRoiPreview(double photoHeight, do
   return ogpScaledToPreview(*region, photoHeight, photoWidth);
 }
 
+OgpEdgeRect ogpFaceEditRegionOriginal(double photoHeight, double photoWidth,
+                                      const std::optional<OgpFaceModel>& source, const OgpFaceModel& target,
+                                      std::optional<double> cropScale) {
+  const auto region = ogpSmartReplacePasteRoiOriginal(photoHeight, photoWidth, source, target, cropScale);
+  if (region && !region->isEmpty()) return *region;
+  if (target.width > 0 && target.height > 0) {
+    return {target.x, target.y, target.x + target.width, target.y + target.height};
+  }
+  return {};
+}
+
 OgpEdgeRect ogpFaceEditRegionPreview(double photoHeight, double photoWidth, const std::optional<OgpFaceModel>& source,
                                      const OgpFaceModel& target, std::optional<double> cropScale) {
   const auto region = ogpSmartReplacePasteRoiPreview(photoHeight, photoWidth, source, target, cropScale);

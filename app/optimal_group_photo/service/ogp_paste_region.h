@@ -29,6 +29,11 @@ APP_EXPORT std::optional<OgpEdgeRect> ogpSmartReplacePasteRoiPreview(double phot
                                                                       const std::optional<OgpFaceModel>& source,
                                                                       const OgpFaceModel& target,
                                                                       std::optional<double> cropScale);
+// The paste region, or the target's box when it has a size, else empty; full-resolution pixels, the space of
+// stored AI edits (what ogpAiEditsIntersectingFaceRegion is given).
+APP_EXPORT OgpEdgeRect ogpFaceEditRegionOriginal(double photoHeight, double photoWidth,
+                                                 const std::optional<OgpFaceModel>& source, const OgpFaceModel& target,
+                                                 std::optional<double> cropScale);
 // The preview paste region, or the target's box in preview pixels.
 APP_EXPORT OgpEdgeRect ogpFaceEditRegionPreview(double photoHeight, double photoWidth,
                                                 const std::optional<OgpFaceModel>& source, const OgpFaceModel& target,

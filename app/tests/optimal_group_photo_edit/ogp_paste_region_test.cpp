@@ -127,6 +127,17 @@ TEST(OgpPasteRegion, EditsTouchingOnlyAlongAnEdgeAreNotReported) {
   EXPECT_TRUE(ogpAiEditsIntersectingFaceRegion(edits, {1, 1, 1, 1}).empty());
 }
 
+TEST(OgpPasteRegion, FaceEditRegionsInBothSpacesForAPhotoWithAHalfSizePreview) {
+  // A stored edit over the face in full-resolution pixels lies beyond the face's preview region.
+  const OgpFaceModel target = eyesOnlyFace({100, 100}, {132, 100});
+  const OgpEdgeRect original = ogpFaceEditRegionOriginal(4000, 6000, std::nullopt, target, 2.0);
+  EXPECT_EQ(original, (OgpEdgeRect{82, 58, 150, 126}));
+  const std::vector<OgpAiInpaintEdit> edits{editWithCrop(1, {120, 90, 160, 120}, {125, 95, 150, 115})};
+  EXPECT_EQ(ogpAiEditsIntersectingFaceRegion(edits, original).size(), 1u);
+  EXPECT_TRUE(
+      ogpAiEditsIntersectingFaceRegion(edits, ogpFaceEditRegionPreview(4000, 6000, std::nullopt, target, 2.0)).empty());
+}
+
 class OgpWorkingRegionTest : public ::testing::Test {
  protected:
   OgpInpaintFaceReplaceContext face() {
