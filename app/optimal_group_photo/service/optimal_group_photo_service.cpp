@@ -31,11 +31,17 @@ std::uint32_t ogpLeU32(const QByteArray& bytes, qsizetype at) {
   return value;
 }
 
+struct OgpPreviewPixels {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  QByteArray rgba;  // without the header
+};
+
 // The pixels after the 8-byte header, or the check that failed.
-QByteArray ogpPreviewPixels(const QByteArray& packed, std::uint32_t& width, std::uint32_t& height) {
+OgpPreviewPixels ogpPreviewPixels(const QByteArray& packed) {
   if (packed.size() < 8) throw OgpEditStateError("invalid rgba data");
-  width = ogpLeU32(packed, 0);
-  height = ogpLeU32(packed, 4);
+  const std::uint32_t width = ogpLeU32(packed, 0);
+  const std::uint32_t height = ogpLeU32(packed, 4);
   if (width == 0 || height == 0) throw OgpEditStateError("invalid preview size");
   const std::uint64_t expected = std::uint64_t{width} * height * 4 + 8;
   if (static_cast<std::uint64_t>(packed.size()) != expected) {
@@ -44,7 +50,14 @@ QByteArray ogpPreviewPixels(const QByteArray& packed, std::uint32_t& width, std:
                                 .arg(expected)
                                 .toStdString());
   }
-  return packed.mid(8);
+  return {width, height, packed.mid(8)};
+}
+
+// Checks the buffer and sends its pixels; the call holds its arguments once it has returned.
+QCoro::Task<QString> ogpStartPreviewSave(EngineApiClient& client, const QByteArray& packed, const QString& outputPath) {
+  const OgpPreviewPixels pixels = ogpPreviewPixels(packed);
+  return EngineImageToolsApi(client).inpaintSavePreviewRgba(pixels.rgba, pixels.width, pixels.height, outputPath,
+                                                             kOgpPreviewSaveQuality);
 }
 
 }  // namespace
@@ -109,11 +122,8 @@ QCoro::Task<QString> OptimalGroupPhotoService::warmLpLandmarks(OgpFaceModel face
 }
 
 QCoro::Task<QString> OptimalGroupPhotoService::savePreviewRgbaAsJpeg(QString outputPath, QByteArray packed) {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  const QByteArray pixels = ogpPreviewPixels(packed, width, height);
-  EngineImageToolsApi api(*_client);
-  co_await api.inpaintSavePreviewRgba(pixels, width, height, outputPath, kOgpPreviewSaveQuality);
+  auto saving = ogpStartPreviewSave(*_client, packed, outputPath);
+  co_await saving;
   co_return outputPath;
 }
 
