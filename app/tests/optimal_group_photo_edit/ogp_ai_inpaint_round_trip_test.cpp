@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "ai_image/ai_image_log_capture.h"
 #include "ai_image/ai_image_stand_in.h"
 #include "ai_image/ai_image_test_bytes.h"
 #include "bridge_client/bridge_client_fixture.h"
@@ -89,6 +90,7 @@ class OgpAiInpaintRoundTripTest : public test_support::BridgeClientTest {
   AiImageStandIn& standIn = AiImageStandIn::shared();
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   AiInpaintRemoteConfig remoteConfig;
+  AiImageLogCapture log{clock};
 };
 
 TEST_F(OgpAiInpaintRoundTripTest, ImagesEditsSendsTheUploadSizeAndQualityButNoMaskTierOrAspect) {
@@ -140,6 +142,15 @@ TEST_F(OgpAiInpaintRoundTripTest, ChatWidensTheUploadToTheAspectAndKeepsTheUsers
   EXPECT_EQ(result.ctx.selection, (OgpRectD{100, 100, 300, 100}));
   EXPECT_EQ(result.ctx.crop, (OgpRectD{90, 40, 320, 120}));
   EXPECT_EQ(result.ctx.uploadPatchWidth, 1024);
+
+  const auto plan = log.linesWith(QStringLiteral("[AI重绘] [上传计划]"));
+  ASSERT_EQ(plan.size(), 1);
+  EXPECT_TRUE(plan[0].text.contains("sel=(100,100) 300×100 crop=(90,40) 320×120 upload=1024×440 scale=1.000"));
+  EXPECT_TRUE(plan[0].text.contains("outputSize=2K jpeg="));
+  EXPECT_FALSE(plan[0].text.contains("outputQuality")) << "the quality is the images-edits preset's";
+  EXPECT_TRUE(log.linesWith(QStringLiteral("[AI重绘] [API 输出] crop=320×120 upload=1024×440 api=1024×440 tier=2K"))
+                  .size() == 1);
+  EXPECT_FALSE(log.texts().join('\n').contains("sk-round-trip"));
 }
 
 TEST_F(OgpAiInpaintRoundTripTest, AnAnswerOfAnotherSizeRealignsAndAnUnreadableOneDoesNot) {
