@@ -279,6 +279,20 @@ TEST_F(OgpAiInpaintRoundTripTest, EarlierPatchesGoToTheEngineOnlyWhenNeeded) {
   EXPECT_EQ(runUntilDone(std::move(applying)), packedHeader(40, 30));
 }
 
+TEST_F(OgpAiInpaintRoundTripTest, TheFusionSourceSendsWidthBeforeHeight) {
+  OgpAiInpaintFusionSource source(client());
+  auto preparing = source.prepareRoi("/p/底图.jpg", 1600, 2400, {}, "/p/底图.jpg", 800, 1200, {},
+                                     OgpRectD{400.5, 300, 400, 200});
+  ASSERT_EQ(lastCall().functionId, 84);
+  EXPECT_EQ(lastCall().arguments, Bytes(WireBytes()
+                                            .str("/p/底图.jpg").str("/p/底图.jpg").u32(2400).u32(1600)
+                                            .f32(1200).f32(800).f32(400.5f).f32(300).f32(400).f32(200)
+                                            .count(0).count(0)));
+  bridge::OgpInpaintFusionRoiResult region{{1, 2}, 400, 300, 400, 200, true};
+  reply(successMessage(region));
+  EXPECT_EQ(runUntilDone(std::move(preparing)), region);
+}
+
 TEST(OgpAiInpaintPrompt, ReferencePhrasesByCount) {
   EXPECT_TRUE(buildAiInpaintPrompt("  换成蓝天 ", 0).contains("Only modify the white masked area: 换成蓝天. Keep"));
   EXPECT_TRUE(buildAiInpaintPrompt("a", 1).contains("Image 3 is a reference photo for the edit."));
