@@ -80,6 +80,14 @@ QCoro::Task<QByteArray> EngineImageToolsApi::resizeImage(const QString& imagePat
       _client->call<FunctionId::resize_image>(imagePath.toStdString(), maxLongSide, quality));
 }
 
+QCoro::Task<QString> EngineImageToolsApi::inpaintSavePreviewRgba(const QByteArray& rgba, uint32_t width,
+                                                                 uint32_t height, const QString& outputPath,
+                                                                 uint32_t quality) {
+  const auto* data = reinterpret_cast<const uint8_t*>(rgba.constData());
+  return EngineResults::asString(_client->call<FunctionId::inpaint_save_preview_rgba>(
+      std::vector<uint8_t>(data, data + rgba.size()), width, height, outputPath.toStdString(), quality));
+}
+
 QCoro::Task<bridge::BatchCompressResult> EngineImageToolsApi::compressToolImage(const QString& inputPath,
                                                                                 const QString& outputDir,
                                                                                 uint32_t maxLongSide,
@@ -177,6 +185,11 @@ QCoro::Task<bridge::ImageDimensions> getImageDimensions(const QString& imagePath
 
 QCoro::Task<QByteArray> resizeImage(const QString& imagePath, uint32_t maxLongSide, uint8_t quality) {
   return api().resizeImage(imagePath, maxLongSide, quality);
+}
+
+QCoro::Task<QString> inpaintSavePreviewRgba(const QByteArray& rgba, uint32_t width, uint32_t height,
+                                            const QString& outputPath, uint32_t quality) {
+  return api().inpaintSavePreviewRgba(rgba, width, height, outputPath, quality);
 }
 
 EngineStream<bridge::ClusterProgress> exportImagesToPdfWithProgress(const QStringList& imagePaths,

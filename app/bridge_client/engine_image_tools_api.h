@@ -47,6 +47,10 @@ class APP_EXPORT EngineImageToolsApi {
   // The displayed size, read without decoding the whole image.
   QCoro::Task<bridge::ImageDimensions> getImageDimensions(const QString& imagePath);
   QCoro::Task<QByteArray> resizeImage(const QString& imagePath, uint32_t maxLongSide, uint8_t quality);
+  // Bare RGBA pixels (no size header) written at outputPath: PNG under a .png name, JPEG under .jpg, .jpeg or no
+  // extension; any other extension is refused before anything is written. Answers "Saved".
+  QCoro::Task<QString> inpaintSavePreviewRgba(const QByteArray& rgba, uint32_t width, uint32_t height,
+                                              const QString& outputPath, uint32_t quality);
 
   // One JPEG or PNG into outputDir: scaled to maxLongSide (0: none), or shrunk towards targetBytes (0: none).
   // A failed compression is a result with success false, not an error.
@@ -115,6 +119,8 @@ APP_EXPORT QCoro::Task<QByteArray> extractCameraRawEmbeddedJpeg(const QString& i
 APP_EXPORT QCoro::Task<QByteArray> generateCenterCropThumbnail(const QString& imagePath);
 APP_EXPORT QCoro::Task<bridge::ImageDimensions> getImageDimensions(const QString& imagePath);
 APP_EXPORT QCoro::Task<QByteArray> resizeImage(const QString& imagePath, uint32_t maxLongSide, uint8_t quality);
+APP_EXPORT QCoro::Task<QString> inpaintSavePreviewRgba(const QByteArray& rgba, uint32_t width, uint32_t height,
+                                                       const QString& outputPath, uint32_t quality);
 APP_EXPORT EngineStream<bridge::ClusterProgress> exportImagesToPdfWithProgress(const QStringList& imagePaths,
                                                                                const QString& outputPath,
                                                                                const bridge::ImageToPdfParams& params);

@@ -20,6 +20,8 @@ QString stepLine(const QString& step, const QString& detail, std::optional<qint6
   return line + u' ' + parts.join(QStringLiteral(" | "));
 }
 
+void info(const QString& message) { qDebug().noquote() << kAiInpaintLogTag + u' ' + message; }
+
 void step(const QString& step, const QString& detail, std::optional<qint64> elapsedMs) {
   qDebug().noquote() << stepLine(step, detail, elapsedMs);
 }
@@ -33,6 +35,11 @@ QString sizeOf(qint64 bytes) {
   if (bytes < 1024) return QString::number(bytes) + QStringLiteral("B");
   if (bytes <= 1048575) return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 1) + QStringLiteral("KB");
   return QString::number(static_cast<double>(bytes) / 1048576.0, 'f', 2) + QStringLiteral("MB");
+}
+
+QString rectLabel(double x, double y, double width, double height) {
+  const auto whole = [](double v) { return QString::number(v, 'f', 0); };
+  return u'(' + whole(x) + u',' + whole(y) + QStringLiteral(") ") + whole(width) + QStringLiteral("×") + whole(height);
 }
 
 }  // namespace AiInpaintLog

@@ -99,6 +99,14 @@ class EngineImageToolsApiTest : public BridgeClientTest {
          }},
         {"resizeImage", FunctionId::resize_image, WireBytes().str("/p/a.png").u32(512).u8(82), jpegReply(), true,
          [api]() mutable { return expectResult(api.resizeImage("/p/a.png", 512, 82), asQByteArray(kJpeg)); }},
+        {"inpaintSavePreviewRgba", FunctionId::inpaint_save_preview_rgba,
+         WireBytes().bytes({1, 2, 3, 255}).u32(1).u32(1).str("/p/预览.png").u32(95), WireBytes().success().str("Saved"),
+         true,
+         [api]() mutable {
+           return expectResult(
+               api.inpaintSavePreviewRgba(QByteArray("\x01\x02\x03\xff", 4), 1, 1, QStringLiteral("/p/预览.png"), 95),
+               QStringLiteral("Saved"));
+         }},
         {"compressToolImage in target-size mode", FunctionId::compress_tool_image,
          WireBytes().str("/p/原图.JPEG").str("/out").u32(0).u32(0).u8(90).u64(1'048'576), compressReply(kCompressed),
          true,
@@ -266,6 +274,7 @@ TEST_F(EngineImageToolsApiTest, ForwardersRefuseBeforeTheBridgeIsStarted) {
       {"generateCenterCropThumbnail", [] { (void)EngineImageTools::generateCenterCropThumbnail("/s.jpg"); }},
       {"getImageDimensions", [] { (void)EngineImageTools::getImageDimensions("/s.jpg"); }},
       {"resizeImage", [] { (void)EngineImageTools::resizeImage("/s.jpg", 512, 82); }},
+      {"inpaintSavePreviewRgba", [] { (void)EngineImageTools::inpaintSavePreviewRgba({}, 1, 1, "/o.jpg", 95); }},
       {"exportImagesToPdfWithProgress",
        [] { (void)EngineImageTools::exportImagesToPdfWithProgress({"/s.jpg"}, "/o.pdf", {}); }},
       {"exportLongJigsawJpegWithProgress",

@@ -22,6 +22,9 @@
 #include "bridge_client/engine_lib.h"
 #include "bridge_client/real_engine_models_fixture.h"
 #include "bridge_client/stream_items.h"
+#include "optimal_group_photo/service/ogp_fusion_compose_service.h"
+#include "optimal_group_photo/service/ogp_model_pack_gate.h"
+#include "optimal_group_photo/service/optimal_group_photo_service.h"
 
 namespace test_support {
 namespace {
@@ -352,6 +355,112 @@ TEST_F(GroupPhotoLayeredExportsOnRealEngine, AiRepaintPreparationRegionPriorPatc
   EngineGroupPhotoComposeApi api(engineClient());
   const QByteArray jpeg = runUntilDone(api.optimalGroupPhotoPrepareAiInpaintReference(referencePng, false, 1024));
   EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
+}
+
+// The pack is loaded by the fixture itself.
+class LoadedPackGate final : public OgpModelPackGate {
+ public:
+  bool isPackLoaded(const QString&) const override { return true; }
+  QCoro::Task<> waitPackReady(QString) override { co_return; }
+};
+
+// What python3-pil reads of an image file: its size, or the import failure.
+QString pilImageSize(const QString& path) {
+  QProcess python;
+  python.start("/usr/bin/python3",
+               {"-c", "import sys\nfrom PIL import Image\nprint('%dx%d' % Image.open(sys.argv[1]).size)\n", path});
+  EXPECT_TRUE(python.waitForFinished(60000));
+  return QString::fromUtf8(python.readAllStandardOutput()).trimmed() + QString::fromUtf8(python.readAllStandardError());
+}
+
+// The tool's edit services over the engine: a stored replacement and a stored patch of the project folder go
+// through the timeline into a preview, a saved preview file, a full-size JPEG and a layered PSD.
+class GroupPhotoEditServicesOnRealEngine : public GroupPhotoComposeOnRealEngine {
+ protected:
+  void SetUp() override {
+    GroupPhotoComposeOnRealEngine::SetUp();
+    loadContractModel("live_portrait", "VEXILO_APP_LIVE_PORTRAIT_MODELS_DIR", "live_portrait/stitching.onnx");
+    base_ = writeFacePhoto("base.jpg", QSize(2400, 1600), false);
+    donor_ = writeFacePhoto("donor.jpg", QSize(2400, 1600), true);
+    ASSERT_TRUE(QDir(folder.path()).mkpath(".ogp_preview/patches"));
+    QImage patch(200, 150, QImage::Format_RGB888);
+    patch.fill(QColor(20, 220, 40));
+    ASSERT_TRUE(patch.save(folder.filePath(".ogp_preview/patches/ai_inpaint_1.png"), "PNG"));
+  }
+
+  std::vector<OgpFusionTimelineEntry> timeline() const {
+    OgpReplacementPair pair;
+    pair.targetFaceId = 1;
+    pair.sourceFaceId = 2;
+    pair.blendSeq = 1;
+    OgpAiInpaintEdit edit;
+    edit.id = 1;
+    edit.blendSeq = 2;
+    edit.cropLeft = edit.selectionLeft = 1500;
+    edit.cropTop = edit.selectionTop = 1000;
+    edit.cropWidth = edit.selectionWidth = 200;
+    edit.cropHeight = edit.selectionHeight = 150;
+    edit.uploadPatchWidth = 200;
+    edit.uploadPatchHeight = 150;
+    edit.patchRelPath = ".ogp_preview/patches/ai_inpaint_1.png";
+    return ogpMergeFusionTimeline({edit}, {pair});
+  }
+
+  // The stored pair as the controller would turn it into the engine's op.
+  OgpBuildReplaceOps opsOfPairs() const {
+    return [op = directReplace(donor_)](std::vector<OgpReplacementPair> pairs)
+               -> QCoro::Task<std::vector<OgpReplaceOp>> { co_return std::vector<OgpReplaceOp>(pairs.size(), op); };
+  }
+
+  QString base_;
+  QString donor_;
+  LoadedPackGate packs_;
+  OptimalGroupPhotoService service_{engineClient(), packs_};
+  OgpFusionComposeService compose_{service_};
+  std::vector<double> progress_;
+  OgpProgressCallback onProgress_ = [this](double fraction, const QString&) { progress_.push_back(fraction); };
+};
+
+TEST_F(GroupPhotoEditServicesOnRealEngine, PreviewSavedPreviewJpegExportAndLayeredPsd) {
+  const std::optional<QByteArray> preview =
+      runUntilDone(compose_.composePreviewPacked(base_, opsOfPairs(), onProgress_, folder.path(), timeline()));
+  ASSERT_TRUE(preview);
+  ASSERT_EQ(packedSize(*preview), QSize(2400, 1600));
+  EXPECT_GT(qGreen(packedPixel(*preview, 1600, 1075)), 150) << "the stored patch is composed";
+  EXPECT_LT(qGray(packedPixel(*preview, int(kMouth.x()), int(kMouth.y()))), 100) << "the stored replacement too";
+  ASSERT_FALSE(progress_.empty());
+  EXPECT_DOUBLE_EQ(progress_.front(), 0.02);
+
+  const QString saved = folder.filePath("预览.jpg");
+  EXPECT_EQ(runUntilDone(service_.savePreviewRgbaAsJpeg(saved, *preview)), saved);
+  const QString pil = pilImageSize(saved);
+  if (!pil.contains("No module named")) {
+    EXPECT_EQ(pil, QStringLiteral("2400x1600"));
+  }
+
+  const QString exported = folder.filePath("导出/成片.jpg");
+  runUntilDone(compose_.composeExportToFile(base_, opsOfPairs(), 0, onProgress_, exported, folder.path(), 150,
+                                            timeline()));
+  EXPECT_EQ(QImage(exported).size(), QSize(2400, 1600));
+
+  auto steps = runUntilDone(compose_.buildComposeSteps(opsOfPairs(), folder.path(), timeline()));
+  ASSERT_EQ(steps.size(), 2u);
+  const QString psdPath = folder.filePath("合影.psd");
+  EXPECT_EQ(runUntilDone(service_.replaceFacesExportBatchPsdWithProgress(base_, steps, {"小明"}, 0, onProgress_, 1600,
+                                                                         2400, steps[0].ops, psdPath, {})),
+            QStringLiteral("ok"));
+  const QString layers = psdTopLevelLayers(psdPath);
+  if (!layers.contains("No module named")) {
+    EXPECT_EQ(layers, QStringLiteral("底图\n[小明]\nAI重绘1\n"));
+  }
+}
+
+TEST_F(GroupPhotoEditServicesOnRealEngine, ComposingOverAMissingBaseRaises) {
+  const QString exported = folder.filePath("缺底图.jpg");
+  EXPECT_NE(engineErrorOf(compose_.composeExportToFile(folder.filePath("不存在.jpg"), opsOfPairs(), 0, onProgress_,
+                                                       exported, folder.path(), 95, timeline())),
+            QStringLiteral("(no error)"));
+  EXPECT_FALSE(QFile::exists(exported));
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ constexpr DispatchTable make_dispatch_table() {
   wire<FunctionId::extract_face_avatars_batch, extract_face_avatars_batch>(table);
   wire<FunctionId::get_last_face_avatar_batch_result, get_last_face_avatar_batch_result>(table);
   wire<FunctionId::resize_image, resize_image_to_jpeg>(table);
+  wire<FunctionId::inpaint_save_preview_rgba, inpaint_save_preview_rgba>(table);
   wire<FunctionId::parse_psd_template, parse_psd_template>(table);
   wire<FunctionId::export_psd_jigsaw_png, render_psd_jigsaw>(table);
   wire<FunctionId::export_images_to_pdf_with_progress, export_images_to_pdf_with_progress>(table);

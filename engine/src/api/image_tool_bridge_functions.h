@@ -5,6 +5,7 @@
 //   extractFaceAvatar            → extract_face_avatar
 //   extractFaceAvatarsBatch      → extract_face_avatars_batch
 //   getLastFaceAvatarBatchResult → get_last_face_avatar_batch_result
+//   inpaintSavePreviewRgba       → inpaint_save_preview_rgba
 //   resizeImage                  → resize_image_to_jpeg
 #pragma once
 
@@ -14,3 +15,4 @@
 #include "image/exif/exif_file_copy.h"
 #include "image/hard_link_or_copy.h"
 #include "image/resize_to_jpeg.h"
+#include "image/save_rgba_file.h"

@@ -43,6 +43,10 @@ template <>
 struct Declaration<FunctionId::resize_image>
     : Declared<std::vector<uint8_t>(std::string path, uint32_t max_side, uint8_t quality)> {};
 template <>
+struct Declaration<FunctionId::inpaint_save_preview_rgba>
+    : Declared<std::string(std::vector<uint8_t> rgba, uint32_t width, uint32_t height, std::string output_path,
+                           uint32_t quality)> {};
+template <>
 struct Declaration<FunctionId::parse_psd_template> : Declared<PsdTemplateParseResult(std::string path)> {};
 template <>
 struct Declaration<FunctionId::export_psd_jigsaw_png>
