@@ -74,9 +74,9 @@ std::optional<QString> validateAiInpaintReferencePathList(const QStringList& pat
   return std::nullopt;
 }
 
-AiInpaintReferenceFilterResult filterAiInpaintReferencePaths(const QStringList& candidates, int maxCount,
-                                                             AiImageModelPreset preset) {
-  AiInpaintReferenceFilterResult result;
+OgpAiInpaintReferenceFilterResult filterAiInpaintReferencePaths(const QStringList& candidates, int maxCount,
+                                                                AiImageModelPreset preset) {
+  OgpAiInpaintReferenceFilterResult result;
   QSet<QString> seen;
   std::int64_t total = 0;
   for (const QString& path : candidates) {

@@ -28,13 +28,13 @@ APP_EXPORT std::optional<QString> validateAiInpaintReferenceFile(const QString& 
 APP_EXPORT std::optional<QString> validateAiInpaintReferencePathList(const QStringList& paths,
                                                                      AiImageModelPreset preset);
 
-struct APP_EXPORT AiInpaintReferenceFilterResult {
+struct APP_EXPORT OgpAiInpaintReferenceFilterResult {
   QStringList accepted;
   QStringList rejected;  // messages
 };
 
 // Newly chosen paths, at most maxCount accepted; repeated and empty ones are skipped without a message.
-APP_EXPORT AiInpaintReferenceFilterResult filterAiInpaintReferencePaths(const QStringList& candidates, int maxCount,
-                                                                        AiImageModelPreset preset);
+APP_EXPORT OgpAiInpaintReferenceFilterResult filterAiInpaintReferencePaths(const QStringList& candidates, int maxCount,
+                                                                           AiImageModelPreset preset);
 // "参考图总体积超过 40MB，请减少张数或压缩图片".
 APP_EXPORT QString aiInpaintReferenceTotalTooLargeMessage();

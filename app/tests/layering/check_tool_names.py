@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Every class, struct and enum that a tool's headers declare at the top level carries the tool's prefix
 (`FcProjectCard`, `GprAssistNamingExcelRow`), so two tools never declare one name. Face clustering keeps
-the established names listed below, which no other tool uses: every later tool's names carry its prefix.
+the established names listed below, which no other tool uses, and the best group photo keeps the few names its
+services are known by: every other name of a tool carries its prefix.
 
     check_tool_names.py APP_DIR      checks the tools' headers
     check_tool_names.py --self-test  checks the rule on a table of cases
@@ -13,7 +14,7 @@ from pathlib import Path
 
 from check_app_layers import TOOL_PREFIXES
 
-# Face clustering's established names, kept as its records, repositories and screens are known by them.
+# Established names each tool keeps, as its records, repositories, services and screens are known by them.
 KEPT_NAMES = {
     "face_cluster": {
         "AssistNamingDialog", "AutoNameIntroDialog", "ClusterItemWidget", "ClusterModel", "ClusterProgressDialog",
@@ -25,6 +26,10 @@ KEPT_NAMES = {
         "TargetPersonFaceModel", "TargetPersonImageInsertData", "TargetPersonImageModel",
         "TargetPersonImportProgressDialog", "TargetPersonListDialog", "TargetPersonModel", "TargetPersonRepository",
         "UnclusterView",
+    },
+    "optimal_group_photo": {
+        "AiInpaintCropContext", "AiInpaintGptQuality", "AiInpaintOutputTier", "AiInpaintPromptHistory",
+        "OptimalGroupPhotoService",
     },
 }
 
