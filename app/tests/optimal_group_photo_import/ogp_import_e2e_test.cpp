@@ -1,0 +1,305 @@
+// Photos added to a best-group project on the real engine library with the generated contract models: the
+// designed photos of the face clustering run are imported folder by folder through the photo-adding
+// controller and its dialog, and what the database holds is compared with what the design implies.
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bridge_client/engine_lib.h"
+#include "bridge_client/engine_system_api.h"
+#include "face_cluster_e2e/fc_e2e_design.h"
+#include "ogp_import_fixture.h"
+#include "optimal_group_photo/controller/ogp_uncluster_controller.h"
+#include "optimal_group_photo/data/ogp_project_repository.h"
+#include "optimal_group_photo/page/ogp_image_import_ui.h"
+#include "optimal_group_photo/page/ogp_import_progress_dialog.h"
+#include "optimal_group_photo/service/import/ogp_import_engine_client.h"
+#include "vexilo_test_paths.h"
+
+namespace ogp_import_test {
+namespace {
+
+using fc_e2e::PhotoSetDesign;
+
+// The real client, with the photos of every import batch recorded and a hook on each streamed item.
+class RecordedImportEngine final : public OgpImportEngine {
+ public:
+  RecordedImportEngine() : _real(engineClient()) {}
+
+  EngineHeldResultLock& heldResultLock() override { return _real.heldResultLock(); }
+  QCoro::Task<bool> streamImportBatch(std::vector<bridge::OgpImportPipelineImageInput> inputs, bool detectClosedEyes,
+                                      double faceQualityThreshold, ImportItemHandler onItem) override {
+    QStringList paths;
+    for (const auto& input : inputs) paths.append(QString::fromStdString(input.path));
+    paths.sort();
+    batches.push_back(paths);
+    return _real.streamImportBatch(std::move(inputs), detectClosedEyes, faceQualityThreshold,
+                                   [this, onItem = std::move(onItem)](const bridge::OgpImportImageProgress& item) {
+                                     const bool goOn = onItem(item);
+                                     if (afterItem) afterItem(item);
+                                     return goOn;
+                                   });
+  }
+  QCoro::Task<bridge::OgpImportPipelineBatchOutput> takeImportBatch() override { return _real.takeImportBatch(); }
+  QCoro::Task<bool> streamClustering(std::vector<bridge::ImageFaceResult> results, ClusterItemHandler onItem) override {
+    return _real.streamClustering(std::move(results), std::move(onItem));
+  }
+  QCoro::Task<bridge::ClusterResult> takeClusterResult() override { return _real.takeClusterResult(); }
+  QCoro::Task<> cancelImportTasks() override { return _real.cancelImportTasks(); }
+  QCoro::Task<> cancelFaceTasks() override { return _real.cancelFaceTasks(); }
+
+  std::vector<QStringList> batches;  // each sorted
+  std::function<void(const bridge::OgpImportImageProgress&)> afterItem;
+
+ private:
+  OgpImportEngineClient _real;
+};
+
+void loadOgpImportContractModel(const char* folderKey, const QString& modelId, const QString& file) {
+  const QDir folder(QString::fromStdString(vexilo::test_path(folderKey)));
+  test_support::runUntilDone(EngineApi::loadModel(modelId, folder.filePath(file), file));
+}
+
+// One entry a line, so that a difference between two lists reads as one.
+std::string ogpE2eLines(const QStringList& list) { return list.join(u'\n').toStdString(); }
+
+class OgpImportEndToEnd : public OgpImportFixture {
+ protected:
+  static void SetUpTestSuite() {
+    if (!EngineLib::instance().isInitialised()) initEngineLib();
+  }
+
+  void SetUp() override {
+    OgpImportFixture::SetUp();
+    ASSERT_TRUE(_photos.isValid());
+    ASSERT_TRUE(fc_e2e::writePhotos(design, _photos.path()));
+    await(EngineApi::clearBasicModels());
+    // No quality model: the contract one scores brightness, which would tie the gate to the identity.
+    loadOgpImportContractModel("VEXILO_APP_DETECTOR_MODELS_DIR", QStringLiteral("face_detection"),
+                               QStringLiteral("face_detection.onnx"));
+    loadOgpImportContractModel("VEXILO_APP_FACE_ANALYSIS_MODELS_DIR", QStringLiteral("face_recognition"),
+                               QStringLiteral("face_recognition.onnx"));
+    loadOgpImportContractModel("VEXILO_APP_FACE_ANALYSIS_MODELS_DIR", QStringLiteral("landmark_106"),
+                               QStringLiteral("landmark_106.onnx"));
+    openWindow();
+    projectId = addFolderProject(QStringLiteral("春游"), false, false);
+    _subscription = events.on(QStringLiteral("ogp_images_imported"),
+                              [this](const QVariant& value) { announced.push_back(value.toLongLong()); });
+    OgpProjectRepository projects(database(), clock());
+    const std::optional<OgpProject> project = await(projects.getProject(projectId));
+    ASSERT_TRUE(project.has_value());
+    FilePickers pickers;
+    pickers.pickFolder = [this]() -> QCoro::Task<std::optional<QString>> { co_return _pickedFolder; };
+    OgpUnclusterControllerDeps deps{database(), events, *realEngine, clock(),
+                                    [this](QWidget* context, QStringList paths, std::function<void()> stop,
+                                           OgpImageImportService& service) {
+                                      return OgpImageImportUi::runWithDialog(
+                                          context, std::move(paths), std::move(stop), service, clock(),
+                                          [this](QWidget*, bool, const QString& text) { messages.append(text); });
+                                    },
+                                    [this] { return window.get(); }, pickers};
+    controller = std::make_unique<OgpUnclusterController>(*project, std::move(deps));
+  }
+
+  void TearDown() override {
+    controller.reset();
+    await(EngineApi::clearBasicModels());
+    OgpImportFixture::TearDown();
+  }
+
+  // The folder below the written photos ("" for all of them), picked and imported under the dialog.
+  void importFolder(const QString& relative) {
+    _pickedFolder = relative.isEmpty() ? _photos.path() : QDir(_photos.path()).filePath(relative);
+    await(controller->selectFolder());
+  }
+
+  QString absolute(const QString& relative) const { return QDir(_photos.path()).filePath(relative); }
+  QStringList absolute(const QStringList& relatives) const {
+    QStringList paths;
+    for (const QString& relative : relatives) paths.append(absolute(relative));
+    paths.sort();
+    return paths;
+  }
+  // The design's photos below a folder ("" for all), relative to the written root.
+  QStringList photosIn(const QString& folder) const {
+    QStringList paths;
+    for (const fc_e2e::PhotoDesign& photo : design.photos) {
+      if (photo.relativePath.startsWith(folder)) paths.append(photo.relativePath);
+    }
+    paths.sort();
+    return paths;
+  }
+
+  // For each stored person (name, then its photos relative to the written root, sorted).
+  std::map<QString, QStringList> storedPersons() {
+    const QDir root(_photos.path());
+    const std::int64_t id = projectId;
+    return await(database().run([id, root](SqliteConnection& db) {
+      std::map<QString, QStringList> persons;
+      SqliteStatement clusters =
+          db.prepare("SELECT id, name FROM ogp_clusters WHERE project_id = ? AND is_isolated = 0");
+      clusters.bind(1, id);
+      while (clusters.step()) {
+        QStringList photos;
+        SqliteStatement rows = db.prepare(
+            "SELECT DISTINCT i.path FROM ogp_faces f JOIN ogp_images i ON i.id = f.image_id WHERE f.cluster_id = ?");
+        rows.bind(1, clusters.int64(0));
+        while (rows.step()) photos.append(root.relativeFilePath(rows.text(0)));
+        photos.sort();
+        persons[clusters.isNull(1) ? QString() : clusters.text(1)] = photos;
+      }
+      return persons;
+    }));
+  }
+
+  // The stored persons' photo lists, sorted; and the design's for its identities over the given photos.
+  std::string personPhotoLists() {
+    QStringList lists;
+    for (const auto& [name, photos] : storedPersons()) lists.append(photos.join(u','));
+    lists.sort();
+    return ogpE2eLines(lists);
+  }
+  std::string designedPhotoLists(const QString& folder) const {
+    QStringList lists;
+    for (std::size_t identity = 0; identity < design.identities.size(); ++identity) {
+      QStringList photos;
+      for (const QString& photo : design.photosOf(static_cast<int>(identity))) {
+        if (photo.startsWith(folder)) photos.append(photo);
+      }
+      if (!photos.isEmpty()) lists.append(photos.join(u','));
+    }
+    lists.sort();
+    return ogpE2eLines(lists);
+  }
+  int designedFaces(const QString& folder) const {
+    int faces = 0;
+    for (const fc_e2e::PhotoDesign& photo : design.photos) {
+      if (photo.relativePath.startsWith(folder)) faces += static_cast<int>(photo.identities.size());
+    }
+    return faces;
+  }
+
+  // Every row the import writes for the project, in one text.
+  QString projectRows() {
+    const QString project = QString::number(projectId);
+    const QString images = QStringLiteral("(SELECT id FROM ogp_images WHERE project_id = %1)").arg(project);
+    auto rows = [this](const QString& select) { return queryText(select).value_or(QString()); };
+    return rows(QStringLiteral("SELECT image_count || ',' || person_count || ',' || cluster_count || ',' || is_clustered "
+                               "FROM ogp_projects WHERE id = %1").arg(project)) +
+           u'|' +
+           rows(QStringLiteral("SELECT group_concat(r, ';') FROM (SELECT id || ':' || path || ':' || width || 'x' || "
+                               "height AS r FROM ogp_images WHERE project_id = %1 ORDER BY id)").arg(project)) +
+           u'|' +
+           rows(QStringLiteral("SELECT group_concat(r, ';') FROM (SELECT id || ':' || image_id || ':' || "
+                               "ifnull(cluster_id, '-') || ':' || x || ',' || y AS r FROM ogp_faces "
+                               "WHERE image_id IN %1 ORDER BY id)").arg(images)) +
+           u'|' +
+           rows(QStringLiteral("SELECT group_concat(r, ';') FROM (SELECT id || ':' || ifnull(name, '-') || ':' || "
+                               "image_count AS r FROM ogp_clusters WHERE project_id = %1 ORDER BY id)").arg(project));
+  }
+
+  const PhotoSetDesign design = fc_e2e::designedPhotoSet();
+  EventBus events;
+  std::vector<qint64> announced;
+  QStringList messages;
+  std::int64_t projectId = 0;
+  std::unique_ptr<RecordedImportEngine> realEngine = std::make_unique<RecordedImportEngine>();
+  std::unique_ptr<OgpUnclusterController> controller;
+
+ private:
+  QTemporaryDir _photos;
+  std::optional<QString> _pickedFolder;
+  EventSubscription _subscription;
+};
+
+TEST_F(OgpImportEndToEnd, AFolderGivesAClusteredProjectAndASecondFolderAddsOnlyItsNewPhotos) {
+  const QString first = QStringLiteral("day1/");
+  importFolder(QStringLiteral("day1"));
+
+  ASSERT_EQ(realEngine->batches.size(), 1u);
+  EXPECT_EQ(ogpE2eLines(realEngine->batches[0]), ogpE2eLines(absolute(photosIn(first))));
+  EXPECT_EQ(announced, std::vector<qint64>{projectId});
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  const auto firstCount = static_cast<std::int64_t>(photosIn(first).size());
+  const QString project = QString::number(projectId);
+  EXPECT_EQ(count(QStringLiteral("ogp_images")), firstCount);
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM ogp_images WHERE width = 640 AND height = 480")), firstCount)
+      << "every photo's size is stored";
+  EXPECT_EQ(count(QStringLiteral("ogp_faces")), designedFaces(first));
+  EXPECT_EQ(personPhotoLists(), designedPhotoLists(first)) << "one person per identity, holding exactly its photos";
+  EXPECT_EQ(queryText(QStringLiteral("SELECT image_count || ',' || person_count || ',' || is_clustered FROM ogp_projects "
+                                     "WHERE id = %1").arg(project)),
+            QStringLiteral("%1,2,1").arg(firstCount));
+
+  // The parent folder: the first folder's photos are duplicates, only the others go to the engine, and the
+  // persons are formed again over every face.
+  importFolder(QString());
+
+  const QStringList added = photosIn(QStringLiteral("day2/")) + photosIn(QStringLiteral("group/"));
+  ASSERT_EQ(realEngine->batches.size(), 2u);
+  EXPECT_EQ(ogpE2eLines(realEngine->batches[1]), ogpE2eLines(absolute(added)));
+  EXPECT_EQ(announced, (std::vector<qint64>{projectId, projectId}));
+  EXPECT_EQ(messages, QStringList{QStringLiteral("%1 张照片已重复，成功导入 %2 张照片").arg(firstCount).arg(added.size())});
+  const auto all = static_cast<std::int64_t>(design.photos.size());
+  EXPECT_EQ(count(QStringLiteral("ogp_images")), all);
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM ogp_images WHERE width = 640 AND height = 480")), all);
+  EXPECT_EQ(count(QStringLiteral("ogp_faces")), design.faceCount());
+  EXPECT_EQ(personPhotoLists(), designedPhotoLists(QString()));
+  QStringList names;
+  for (const auto& [name, photos] : storedPersons()) names.append(name);
+  EXPECT_EQ(names, (QStringList{QStringLiteral("人物1"), QStringLiteral("人物2"), QStringLiteral("人物3")}));
+  EXPECT_EQ(queryText(QStringLiteral("SELECT image_count || ',' || person_count || ',' || is_clustered FROM ogp_projects "
+                                     "WHERE id = %1").arg(project)),
+            QStringLiteral("%1,3,1").arg(all));
+}
+
+// The confirmation's "确定取消" button, wherever the dialog opened.
+QPushButton* ogpCancelConfirmButton() {
+  for (QWidget* widget : QApplication::allWidgets()) {
+    auto* button = qobject_cast<QPushButton*>(widget);
+    if (button && button->text() == QStringLiteral("确定取消")) return button;
+  }
+  return nullptr;
+}
+
+TEST_F(OgpImportEndToEnd, AnImportCancelledFromItsDialogLeavesTheProjectAsItWas) {
+  importFolder(QStringLiteral("day1"));
+  ASSERT_EQ(count(QStringLiteral("ogp_images")), static_cast<std::int64_t>(photosIn(QStringLiteral("day1/")).size()));
+  const QString before = projectRows();
+
+  // Once the engine has finished a first photo of the second import, the user closes the dialog and confirms.
+  bool cancelled = false;
+  realEngine->afterItem = [&](const bridge::OgpImportImageProgress& item) {
+    if (cancelled || item.finished < 1) return;
+    const QList<OgpImportProgressDialog*> dialogs = window->findChildren<OgpImportProgressDialog*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    dialogs[0]->closeControl()->click();
+    QPushButton* confirm = ogpCancelConfirmButton();
+    ASSERT_NE(confirm, nullptr) << "the close control asks first";
+    confirm->click();
+    cancelled = true;
+  };
+  importFolder(QStringLiteral("day2"));
+
+  EXPECT_TRUE(cancelled);
+  ASSERT_EQ(realEngine->batches.size(), 2u);
+  EXPECT_EQ(realEngine->batches[1].size(), photosIn(QStringLiteral("day2/")).size());
+  EXPECT_EQ(projectRows().toStdString(), before.toStdString());
+  EXPECT_EQ(announced, std::vector<qint64>{projectId}) << "only the first import announces";
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window->findChildren<OgpImportProgressDialog*>().isEmpty());
+  EXPECT_FALSE(controller->isImporting());
+}
+
+}  // namespace
+}  // namespace ogp_import_test
