@@ -1,6 +1,5 @@
 #include "optimal_group_photo/page/ogp_import_image_list.h"
 
-#include <QLayoutItem>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -31,24 +30,37 @@ OgpImportImageList::OgpImportImageList(int maximumListHeight, QWidget* parent)
   _rows = new QVBoxLayout(_content);
   _rows->setContentsMargins(14, 14, 14, 16);
   _rows->setSpacing(kRowGap);
+  _rows->addStretch();
   setWidget(_content);
 }
 
 void OgpImportImageList::setItems(const std::vector<OgpImportImageItem>& items) {
-  while (QLayoutItem* item = _rows->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
-    delete item;
+  while (_tiles.size() > items.size()) {
+    QWidget* tile = _tiles.back();
+    _rows->removeWidget(tile);
+    tile->deleteLater();
+    _tiles.pop_back();
+    _shown.pop_back();
   }
-  for (const OgpImportImageItem& item : items) _rows->addWidget(ogpImportProgressItemTile(item));
-  _rows->addStretch();
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (k < _shown.size() && _shown[k] == items[k]) continue;
+    QWidget* tile = ogpImportProgressItemTile(items[k]);
+    // The rows sit before the closing stretch, in the order of the items.
+    _rows->insertWidget(static_cast<int>(k), tile);
+    if (k < _tiles.size()) {
+      _rows->removeWidget(_tiles[k]);
+      _tiles[k]->deleteLater();
+      _tiles[k] = tile;
+      _shown[k] = items[k];
+    } else {
+      _tiles.push_back(tile);
+      _shown.push_back(items[k]);
+    }
+  }
   updateGeometry();
 }
 
-int OgpImportImageList::rowCount() const {
-  int count = 0;
-  for (int k = 0; k < _rows->count(); ++k) count += _rows->itemAt(k)->widget() != nullptr ? 1 : 0;
-  return count;
-}
+int OgpImportImageList::rowCount() const { return static_cast<int>(_tiles.size()); }
 
 QSize OgpImportImageList::sizeHint() const {
   const QSize content = _content->sizeHint();

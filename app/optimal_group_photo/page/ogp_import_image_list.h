@@ -17,7 +17,7 @@ class APP_EXPORT OgpImportImageList : public QScrollArea {
  public:
   explicit OgpImportImageList(int maximumListHeight, QWidget* parent = nullptr);
 
-  // The rows are thrown away and made again.
+  // Only the rows whose item changed are made again; progress events arrive for one photo at a time.
   void setItems(const std::vector<OgpImportImageItem>& items);
   int rowCount() const;
 
@@ -30,5 +30,7 @@ class APP_EXPORT OgpImportImageList : public QScrollArea {
  private:
   QWidget* _content = nullptr;
   QVBoxLayout* _rows = nullptr;
+  std::vector<OgpImportImageItem> _shown;
+  std::vector<QWidget*> _tiles;
   int _maximumListHeight;
 };

@@ -1,7 +1,9 @@
 // The import dialog drawn from its controller, offscreen; OGP_IMPORT_DIALOG_SHOT names a PNG to write.
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPixmap>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -15,9 +17,21 @@
 namespace ogp_import_test {
 namespace {
 
-QStringList labelTexts(const QWidget& widget, const QString& objectName) {
+std::vector<QPointer<QWidget>> listTiles(const OgpImportImageList& list) {
+  std::vector<QPointer<QWidget>> tiles;
+  const QLayout& rows = *list.widget()->layout();
+  for (int k = 0; k < rows.count(); ++k) {
+    if (QWidget* tile = rows.itemAt(k)->widget()) tiles.emplace_back(tile);
+  }
+  return tiles;
+}
+
+// The status texts of the rows in the list's order.
+QStringList rowStatuses(const OgpImportImageList& list) {
   QStringList texts;
-  for (const QLabel* label : widget.findChildren<QLabel*>(objectName)) texts.push_back(label->text());
+  for (const QPointer<QWidget>& tile : listTiles(list)) {
+    texts.push_back(tile->findChild<QLabel*>(QStringLiteral("rowStatus"))->text());
+  }
   return texts;
 }
 
@@ -62,7 +76,7 @@ TEST_F(ImportDialogTest, RowsFollowTheEngineEvents) {
   settle();
   EXPECT_EQ(dialog->contentTitle()->text(), QStringLiteral("共 3 张照片，已导入 1 张"));
   EXPECT_EQ(dialog->phaseLine()->text(), QStringLiteral("正在分类人脸"));
-  EXPECT_EQ(labelTexts(*dialog->listArea(), QStringLiteral("rowStatus")),
+  EXPECT_EQ(rowStatuses(*dialog->imageList()),
             (QStringList{QStringLiteral("70.0%"), QStringLiteral("失败"), QStringLiteral("等待中")}));
   const auto counters = dialog->listArea()->findChildren<QLabel*>(QStringLiteral("hintCounter"));
   ASSERT_EQ(counters.size(), 1);
@@ -137,6 +151,29 @@ TEST(OgpImportImageListTest, ShrinksToFewRowsAndScrollsManyWithAVisibleThumb) {
   EXPECT_TRUE(bar.isVisible());
   // Sixty rows in 120 pixels would give a thumb of a few pixels.
   EXPECT_GE(scrollThumbLength(bar), OgpImportImageList::kMinimumThumbLength);
+}
+
+TEST(OgpImportImageListTest, AChangedPhotoRemakesOnlyItsOwnRowInItsPlace) {
+  OgpImportImageList list(420);
+  std::vector<OgpImportImageItem> items = importItems(3);
+  list.setItems(items);
+  const auto before = listTiles(list);
+  ASSERT_EQ(before.size(), 3u);
+  items[1].progress = 0.9;
+  list.setItems(items);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const auto after = listTiles(list);
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[2], before[2]);
+  EXPECT_TRUE(before[1].isNull()) << "the changed row is made again";
+  EXPECT_EQ(after[1]->findChild<QLabel*>(QStringLiteral("rowStatus"))->text(), QStringLiteral("90.0%"));
+
+  list.setItems(importItems(1));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(list.rowCount(), 1);
+  EXPECT_EQ(listTiles(list).size(), 1u);
+  EXPECT_TRUE(after[2].isNull());
 }
 
 TEST_F(ImportDialogTest, ChangesAfterTheControllerWasDisposedRebuildNothing) {
