@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include <tbb/parallel_for.h>
+
 #include "ogp_psd_write/rle.h"
 
 namespace ogp_psd {
@@ -202,27 +204,56 @@ size_t rle_channels_bound(size_t channels, uint32_t width, uint32_t height) {
   return 2 + channels * height * (2 + row_bound);
 }
 
-// Appends u16 1, the row counts of every channel, then their rows. Rows are gathered one at a time from the
-// interleaved samples, so no whole plane is ever copied out. False when a row count does not fit 16 bits.
+// The packed rows of one stretch of consecutive rows (channel after channel), with each row's packed length.
+struct PackedRows {
+  std::vector<uint8_t> bytes;
+  std::vector<size_t> lengths;
+};
+
+constexpr size_t kRowsPerPackedBlock = 64;
+
+PackedRows pack_row_block(std::span<const InterleavedChannel> channels, uint32_t width, uint32_t height,
+                          size_t first_row, size_t end_row) {
+  PackedRows block;
+  block.bytes.reserve((end_row - first_row) * (size_t{width} + (size_t{width} + 127) / 128));
+  block.lengths.reserve(end_row - first_row);
+  std::vector<uint8_t> row(width);
+  for (size_t index = first_row; index < end_row; ++index) {
+    const InterleavedChannel& channel = channels[index / height];
+    const size_t y = index % height;
+    const uint8_t* src = channel.samples.data() + y * width * channel.stride + channel.offset;
+    for (uint32_t x = 0; x < width; ++x) row[x] = src[size_t{x} * channel.stride];
+    const size_t before = block.bytes.size();
+    packbits_encode_row_into(row, block.bytes);
+    block.lengths.push_back(block.bytes.size() - before);
+  }
+  return block;
+}
+
+// Appends u16 1, the row counts of every channel, then their rows. Blocks of rows are packed in parallel,
+// each gathering its rows from the interleaved samples, so no whole plane is ever copied out. False when a
+// row count does not fit 16 bits.
 bool append_rle_channels(std::vector<uint8_t>& out, std::span<const InterleavedChannel> channels, uint32_t width,
                          uint32_t height) {
-  out.reserve(out.size() + rle_channels_bound(channels.size(), width, height));
-  put_u16(out, kRleCompression);
-  size_t count_at = out.size();
-  out.resize(out.size() + 2 * channels.size() * height);
-  std::vector<uint8_t> row(width);
-  for (const auto& channel : channels) {
-    for (uint32_t y = 0; y < height; ++y) {
-      const uint8_t* src = channel.samples.data() + size_t{y} * width * channel.stride + channel.offset;
-      for (uint32_t x = 0; x < width; ++x) row[x] = src[size_t{x} * channel.stride];
-      const size_t before = out.size();
-      packbits_encode_row_into(row, out);
-      const size_t packed = out.size() - before;
-      if (packed > std::numeric_limits<uint16_t>::max()) return false;
-      out[count_at++] = static_cast<uint8_t>(packed >> 8);
-      out[count_at++] = static_cast<uint8_t>(packed);
+  const size_t rows = channels.size() * height;
+  std::vector<PackedRows> blocks((rows + kRowsPerPackedBlock - 1) / kRowsPerPackedBlock);
+  tbb::parallel_for(size_t{0}, blocks.size(), [&](size_t b) {
+    const size_t first = b * kRowsPerPackedBlock;
+    blocks[b] = pack_row_block(channels, width, height, first, std::min(rows, first + kRowsPerPackedBlock));
+  });
+  size_t packed_bytes = 0;
+  for (const PackedRows& block : blocks) {
+    packed_bytes += block.bytes.size();
+    for (const size_t length : block.lengths) {
+      if (length > std::numeric_limits<uint16_t>::max()) return false;
     }
   }
+  out.reserve(out.size() + 2 + 2 * rows + packed_bytes);
+  put_u16(out, kRleCompression);
+  for (const PackedRows& block : blocks) {
+    for (const size_t length : block.lengths) put_u16(out, static_cast<uint16_t>(length));
+  }
+  for (const PackedRows& block : blocks) out.insert(out.end(), block.bytes.begin(), block.bytes.end());
   return true;
 }
 
@@ -316,10 +347,12 @@ std::expected<std::vector<uint8_t>, std::string> build_layered_psd(uint32_t canv
   if (layers.size() > kMaxLayerCount) {
     return std::unexpected(fmt::format("图层数 {} 超过 PSD 上限 {}", layers.size(), kMaxLayerCount));
   }
+  // Layers are packed side by side; the first failing layer in order gives the error.
+  std::vector<std::expected<PsdLayerRecord, std::string>> prepared(layers.size(), std::unexpected(std::string()));
+  tbb::parallel_for(size_t{0}, layers.size(), [&](size_t k) { prepared[k] = prepare_layer(layers[k]); });
   std::vector<PsdLayerRecord> records;
   records.reserve(layers.size());
-  for (const auto& layer : layers) {
-    auto record = prepare_layer(layer);
+  for (auto& record : prepared) {
     if (!record) return std::unexpected(std::move(record.error()));
     records.push_back(std::move(*record));
   }

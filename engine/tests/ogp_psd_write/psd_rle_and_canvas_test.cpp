@@ -4,6 +4,7 @@
 
 #include "ogp_psd_write/canvas.h"
 #include "ogp_psd_write/rle.h"
+#include "ogp_psd_write/writer.h"
 
 namespace ogp_psd {
 namespace {
@@ -38,6 +39,33 @@ TEST(PackBitsEncodeRow, RunsOfThreeOrMoreAndLiteralsUpTo128) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(packbits_encode_row(c.row), c.packed);
   }
+}
+
+TEST(EncodePsdChannel, RowCountsThenRowsInOrderOverManyRows) {
+  // Enough rows that they are packed in several blocks; each row differs, some pack short and some long.
+  constexpr uint32_t kWidth = 37, kHeight = 150;
+  PsdBytes plane(size_t{kWidth} * kHeight);
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) plane[size_t{y} * kWidth + x] = static_cast<uint8_t>(y % 3 == 0 ? y : x * y);
+  }
+  const auto encoded = encode_psd_channel(plane, kWidth, kHeight);
+  ASSERT_TRUE(encoded);
+  const PsdBytes& bytes = *encoded;
+  ASSERT_GE(bytes.size(), 2u + 2 * kHeight);
+  EXPECT_EQ(bytes[0], 0);
+  EXPECT_EQ(bytes[1], 1);  // RLE
+  size_t at = 2 + 2 * size_t{kHeight};
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    SCOPED_TRACE(y);
+    const PsdBytes expected = packbits_encode_row(std::span(plane).subspan(size_t{y} * kWidth, kWidth));
+    const size_t count = size_t{bytes[2 + 2 * y]} << 8 | bytes[3 + 2 * y];
+    ASSERT_EQ(count, expected.size());
+    ASSERT_LE(at + count, bytes.size());
+    EXPECT_EQ(PsdBytes(bytes.begin() + static_cast<ptrdiff_t>(at), bytes.begin() + static_cast<ptrdiff_t>(at + count)),
+              expected);
+    at += count;
+  }
+  EXPECT_EQ(at, bytes.size());
 }
 
 struct CropCase {
