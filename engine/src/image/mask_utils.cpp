@@ -149,11 +149,18 @@ FloatGrid separable_clamped_convolution(FloatGridView grid, const std::vector<fl
   return convolve_columns_clamped(convolve_rows_clamped(grid, taps, half), taps, half);
 }
 
+// In square tiles, so that both the rows read and the rows written stay in the cache.
 FloatGrid transpose_grid(const FloatGrid& in) {
+  constexpr std::size_t kTile = 32;
   FloatGrid out(in.cols, in.rows);
-  grid_for_each_row_run(in.cols, 16, [&](std::size_t c0, std::size_t c1) {
-    for (std::size_t y = 0; y < in.rows; ++y)
-      for (std::size_t x = c0; x < c1; ++x) out.at(x, y) = in.at(y, x);
+  grid_for_each_row_run(in.cols, kTile, [&](std::size_t c0, std::size_t c1) {
+    for (std::size_t y0 = 0; y0 < in.rows; y0 += kTile) {
+      const std::size_t y1 = std::min(in.rows, y0 + kTile);
+      for (std::size_t x = c0; x < c1; ++x) {
+        float* target = out.row(x);
+        for (std::size_t y = y0; y < y1; ++y) target[y] = in.at(y, x);
+      }
+    }
   });
   return out;
 }
@@ -165,7 +172,8 @@ std::size_t smallest_power_of_two_at_least(std::size_t value) {
 }
 
 // FFT correlation of every edge-replicated row with the kernel: the same sums as the clamped
-// convolution (the kernel is symmetric) in O(N log N) per row.
+// convolution (the kernel is symmetric) in O(N log N) per row. The kernel is real, so two rows travel in one
+// transform, one as the real and one as the imaginary part, and come back apart.
 FloatGrid correlate_rows_by_transform(const FloatGrid& in, const std::vector<float>& taps, std::size_t half) {
   FloatGrid out(in.rows, in.cols);
   const std::size_t width = in.cols;
@@ -175,25 +183,32 @@ FloatGrid correlate_rows_by_transform(const FloatGrid& in, const std::vector<flo
   cv::Mat kernelSpectrum;
   cv::dft(kernelLine, kernelSpectrum, cv::DFT_COMPLEX_OUTPUT);
   const float scale = 1.0f / static_cast<float>(n);
-  grid_for_each_row_run(in.rows, 4, [&](std::size_t r0, std::size_t r1) {
+  const std::size_t pairs = (in.rows + 1) / 2;
+  grid_for_each_row_run(pairs, 2, [&](std::size_t p0, std::size_t p1) {
     cv::Mat line(1, n, CV_32FC2);
     cv::Mat spectrum;
     cv::Mat product;
     cv::Mat result;
-    for (std::size_t y = r0; y < r1; ++y) {
-      const float* source = in.row(y);
+    for (std::size_t p = p0; p < p1; ++p) {
+      const std::size_t first = 2 * p;
+      const bool second = first + 1 < in.rows;
+      const float* a = in.row(first);
+      const float* b = second ? in.row(first + 1) : a;
       auto* samples = line.ptr<cv::Vec2f>(0);
       std::size_t k = 0;
-      for (std::size_t i = 0; i < half; ++i) samples[k++] = cv::Vec2f(source[0], 0.0f);
-      for (std::size_t i = 0; i < width; ++i) samples[k++] = cv::Vec2f(source[i], 0.0f);
-      for (std::size_t i = 0; i < half; ++i) samples[k++] = cv::Vec2f(source[width - 1], 0.0f);
+      for (std::size_t i = 0; i < half; ++i) samples[k++] = cv::Vec2f(a[0], b[0]);
+      for (std::size_t i = 0; i < width; ++i) samples[k++] = cv::Vec2f(a[i], b[i]);
+      for (std::size_t i = 0; i < half; ++i) samples[k++] = cv::Vec2f(a[width - 1], b[width - 1]);
       for (; k < static_cast<std::size_t>(n); ++k) samples[k] = cv::Vec2f(0.0f, 0.0f);
       cv::dft(line, spectrum, cv::DFT_COMPLEX_OUTPUT);
       cv::mulSpectrums(spectrum, kernelSpectrum, product, 0, true);
       cv::dft(product, result, cv::DFT_INVERSE | cv::DFT_COMPLEX_OUTPUT);
       const auto* values = result.ptr<cv::Vec2f>(0);
-      float* target = out.row(y);
-      for (std::size_t x = 0; x < width; ++x) target[x] = values[x][0] * scale;
+      float* targetA = out.row(first);
+      for (std::size_t x = 0; x < width; ++x) targetA[x] = values[x][0] * scale;
+      if (!second) continue;
+      float* targetB = out.row(first + 1);
+      for (std::size_t x = 0; x < width; ++x) targetB[x] = values[x][1] * scale;
     }
   });
   return out;

@@ -213,7 +213,7 @@ TEST(MaskUtilsGaussianMask, TransformPathEqualsDirectPath) {
   };
   for (const Case& c : {Case{63, 0.0f}, Case{64, 0.0f}, Case{101, 11.0f}, Case{101, 0.0f}}) {
     SCOPED_TRACE(c.size);
-    const FloatGrid grid = mask_test_random_grid(40, 70, 17);
+    const FloatGrid grid = mask_test_random_grid(41, 70, 17);  // an odd row count leaves one row unpaired
     const FloatGrid direct = gaussian_blur_mask_direct(grid, c.size, c.sigma);
     expect_grids_near(gaussian_blur_mask_transform(grid, c.size, c.sigma), direct, 2e-5f);
     expect_grids_near(gaussian_blur_mask(grid, c.size, c.sigma), direct, 2e-5f);
