@@ -41,6 +41,7 @@
 #include "pdf_export/images_to_pdf_export.h"
 #include "person_names/ner_bridge_functions.h"
 #include "portrait_retouching/color_grading/tone_equalizer_bridge.h"
+#include "portrait_retouching/orchestration/retouch_bridge_functions.h"
 #include "psd_template/psd_template_bridge_functions.h"
 #include "runtime/fatal.h"
 #include "scene_split/scene_split_job.h"
@@ -175,6 +176,15 @@ constexpr DispatchTable make_dispatch_table() {
   wire<FunctionId::ogp_warmup_import_models, warm_up_import_models>(table);
   wire<FunctionId::cancel_ogp_import_tasks, cancel_ogp_import_tasks>(table);
   wire<FunctionId::solve_tone_equalizer_curve, solve_tone_equalizer_curve>(table);
+  wire<FunctionId::cleanup_disk_cache, cleanup_disk_cache>(table);
+  wire<FunctionId::init_preview_session, open_preview_session>(table);
+  wire<FunctionId::release_all_preview_sessions, release_all_preview_sessions>(table);
+  wire<FunctionId::release_eye_detection, release_eye_detection>(table);
+  wire<FunctionId::release_inpaint, release_inpaint>(table);
+  wire<FunctionId::release_preview_session, release_preview_session>(table);
+  wire<FunctionId::retouch_portrait_image, retouch_portrait_image>(table);
+  wire<FunctionId::save_preview_thumbnail, save_preview_thumbnail>(table);
+  wire<FunctionId::update_preview, update_preview_job>(table);
   return table;
 }
 
