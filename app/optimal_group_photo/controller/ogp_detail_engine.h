@@ -1,0 +1,58 @@
+// What the detail page of a best-group project asks of the engine: the work base's size and warm-up, the
+// composed fused preview, its JPEG written and read back, and the cache clears. A test gives a double.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <bridge/records/image_tools.h>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+#include "app_export.h"
+#include "optimal_group_photo/service/import/ogp_progress_callback.h"
+#include "optimal_group_photo/service/ogp_fusion_compose_service.h"
+#include "optimal_group_photo/service/ogp_fusion_timeline.h"
+
+class EngineApiClient;
+class OptimalGroupPhotoService;
+
+class APP_EXPORT OgpDetailEngine {
+ public:
+  virtual ~OgpDetailEngine();
+
+  // Read from the file's header, without decoding.
+  virtual QCoro::Task<bridge::ImageDimensions> imageDimensions(QString path) = 0;
+  virtual QCoro::Task<> warmPreviewBase(QString path) = 0;
+  virtual QCoro::Task<> clearPreviewBaseCache() = 0;
+  virtual QCoro::Task<> warmupImportModels() = 0;
+  // The packed preview of the timeline on the base, or none when it yields no step.
+  virtual QCoro::Task<std::optional<QByteArray>> composePreview(QString basePath, OgpBuildReplaceOps buildReplaceOps,
+                                                                OgpProgressCallback onProgress, QString projectDir,
+                                                                std::vector<OgpFusionTimelineEntry> timeline) = 0;
+  virtual QCoro::Task<> savePreviewJpeg(QString path, QByteArray packed) = 0;
+  // A saved preview decoded at the preview size of a base of width × height.
+  virtual QCoro::Task<QByteArray> loadPreviewJpeg(QString path, std::uint32_t width, std::uint32_t height) = 0;
+};
+
+// The engine through the bridge client and the tool's service.
+class APP_EXPORT OgpDetailEngineClient final : public OgpDetailEngine {
+ public:
+  OgpDetailEngineClient(EngineApiClient& client, OptimalGroupPhotoService& service)
+      : _client(&client), _service(&service) {}
+
+  QCoro::Task<bridge::ImageDimensions> imageDimensions(QString path) override;
+  QCoro::Task<> warmPreviewBase(QString path) override;
+  QCoro::Task<> clearPreviewBaseCache() override;
+  QCoro::Task<> warmupImportModels() override;
+  QCoro::Task<std::optional<QByteArray>> composePreview(QString basePath, OgpBuildReplaceOps buildReplaceOps,
+                                                        OgpProgressCallback onProgress, QString projectDir,
+                                                        std::vector<OgpFusionTimelineEntry> timeline) override;
+  QCoro::Task<> savePreviewJpeg(QString path, QByteArray packed) override;
+  QCoro::Task<QByteArray> loadPreviewJpeg(QString path, std::uint32_t width, std::uint32_t height) override;
+
+ private:
+  EngineApiClient* _client;
+  OptimalGroupPhotoService* _service;
+};
