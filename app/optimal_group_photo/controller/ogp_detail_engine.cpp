@@ -40,3 +40,10 @@ QCoro::Task<QByteArray> OgpDetailEngineClient::loadPreviewJpeg(QString path, std
   co_return co_await EngineGroupPhotoComposeApi(*_client).optimalGroupPhotoLoadFusedPreviewJpegToPacked(path, width,
                                                                                                          height);
 }
+
+QCoro::Task<QByteArray> OgpDetailEngineClient::expressionEditCropPreview(QString path, bridge::FaceDetection face,
+                                                                         bridge::OgpExpressionControls controls,
+                                                                         float faceSharpenAmount) {
+  co_return co_await EngineGroupPhotoComposeApi(*_client).optimalGroupPhotoExpressionEditCropPreview(
+      path, face, controls, faceSharpenAmount);
+}

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <bridge/records/face.h>
+#include <bridge/records/group_photo_edit.h>
 #include <bridge/records/image_tools.h>
 #include <qcoro/qcorotask.h>
 
@@ -17,6 +19,10 @@
 
 class EngineApiClient;
 class OptimalGroupPhotoService;
+struct OgpExpressionControls;
+
+// The sliders as the engine takes them, in the same order.
+APP_EXPORT bridge::OgpExpressionControls ogpBridgeExpressionControls(const OgpExpressionControls& controls);
 
 class APP_EXPORT OgpDetailEngine {
  public:
@@ -34,6 +40,10 @@ class APP_EXPORT OgpDetailEngine {
   virtual QCoro::Task<> savePreviewJpeg(QString path, QByteArray packed) = 0;
   // A saved preview decoded at the preview size of a base of width × height.
   virtual QCoro::Task<QByteArray> loadPreviewJpeg(QString path, std::uint32_t width, std::uint32_t height) = 0;
+  // A JPEG crop of the face with the expression edit applied.
+  virtual QCoro::Task<QByteArray> expressionEditCropPreview(QString path, bridge::FaceDetection face,
+                                                            bridge::OgpExpressionControls controls,
+                                                            float faceSharpenAmount) = 0;
 };
 
 // The engine through the bridge client and the tool's service.
@@ -51,6 +61,9 @@ class APP_EXPORT OgpDetailEngineClient final : public OgpDetailEngine {
                                                         std::vector<OgpFusionTimelineEntry> timeline) override;
   QCoro::Task<> savePreviewJpeg(QString path, QByteArray packed) override;
   QCoro::Task<QByteArray> loadPreviewJpeg(QString path, std::uint32_t width, std::uint32_t height) override;
+  QCoro::Task<QByteArray> expressionEditCropPreview(QString path, bridge::FaceDetection face,
+                                                    bridge::OgpExpressionControls controls,
+                                                    float faceSharpenAmount) override;
 
  private:
   EngineApiClient* _client;

@@ -271,7 +271,11 @@ QCoro::Task<bool> OgpProjectDetailController::_imageUsesBakedFaces(std::int64_t 
 }
 
 QCoro::Task<std::vector<OgpFaceModel>> OgpProjectDetailController::facesOnImage(std::int64_t imageId) {
-  if (const auto it = _facesByImageId.find(imageId); it != _facesByImageId.end()) co_return it->second;
+  if (const auto it = _facesByImageId.find(imageId); it != _facesByImageId.end()) {
+    // A named copy: the cache's list must not be moved out by the co_return.
+    std::vector<OgpFaceModel> cached = it->second;
+    co_return cached;
+  }
   QPointer<OgpProjectDetailController> self(this);
   auto asking = _imageUsesBakedFaces(imageId);
   const bool baked = co_await asking;

@@ -27,7 +27,9 @@
 #include "optimal_group_photo/data/ogp_face_model.h"
 #include "optimal_group_photo/data/ogp_image_model.h"
 #include "optimal_group_photo/data/ogp_project.h"
+#include "optimal_group_photo/data/ogp_replacement_pair.h"
 #include "optimal_group_photo/data/ogp_retouch_strokes.h"
+#include "optimal_group_photo/service/ogp_expression_controls.h"
 #include "optimal_group_photo/service/import/ogp_progress_callback.h"
 #include "optimal_group_photo/service/ogp_edit_applicator.h"
 #include "optimal_group_photo/service/ogp_edit_history.h"
@@ -46,6 +48,7 @@ class OgpClusterRepository;
 class OgpDetailEngine;
 class OgpImageRepository;
 class OgpImportEngine;
+class OgpModelPackGate;
 class OgpProjectRepository;
 class OgpReplacementRepository;
 class SharedCompletion;
@@ -77,6 +80,8 @@ struct OgpProjectDetailControllerDeps {
   ViewUtil& view;                // likewise
   OgpDetailEngine& engine;       // likewise
   OgpImportEngine& importEngine; // likewise: the bake service's
+  OgpModelPackGate& packs;       // likewise
+  std::function<bool()> basicModelsReady;  // required: the model initialisation's ready flag
   std::shared_ptr<AppClock> clock;  // required: every delay runs on it
   // The AI repaint switch; none: the process's configuration.
   const AiInpaintRemoteConfig* aiInpaintConfig = nullptr;
@@ -138,6 +143,20 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
   double previewShortSidePxFor(const OgpImageModel& image) const;
   bool imageHasFusionEdits(std::int64_t imageId) const;
   QCoro::Task<> waitFusedPreviewJpegWrite(std::int64_t imageId);
+
+  // Face replacement and expression edits; true when applied.
+  QCoro::Task<bool> applyFaceReplace(OgpFaceModel targetFace, OgpFaceModel sourceFace,
+                                     std::vector<OgpAiInpaintEdit> aiEditsToRemove, OgpReplacementWeights weights);
+  QCoro::Task<bool> applyFaceExpressionEdit(OgpFaceModel face, OgpExpressionControls controls,
+                                            std::vector<OgpAiInpaintEdit> aiEditsToRemove, double faceSharpenAmount);
+  QCoro::Task<> restoreFaceReplacement(std::vector<OgpAiInpaintEdit> aiEdits, std::int64_t imageId,
+                                       std::int64_t activeFaceId);
+  QCoro::Task<> restoreAllFaceReplacementsForImage(std::int64_t imageId);
+  bool hasReplacementForFace(std::int64_t activeFaceId) const;
+  QCoro::Task<OgpReplacementPickSections> replacementPickSections(OgpFaceModel face);
+  // Null when the photo cannot be found.
+  QCoro::Task<std::optional<QByteArray>> expressionEditCropPreview(OgpFaceModel face, OgpExpressionControls controls,
+                                                                   double faceSharpenAmount);
 
   // Undo and redo of the selected photo.
   QCoro::Task<> undo();
@@ -217,6 +236,20 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
   void _invalidateWorkBaseLogical(std::int64_t imageId) { _workBaseLogicalSizes.erase(imageId); }
   void _evictDisplayCache(const QString& path, OgpLogicalSize logical);
   QString _projectFolder() const { return _project.path; }
+
+  // Face edits (face edits file).
+  QCoro::Task<OgpFaceModel> _activeFaceOnImage(std::int64_t imageId, OgpFaceModel face);
+  QCoro::Task<OgpFaceModel> _ensureBakedFaceOgpAnchor(OgpFaceModel face);
+  QCoro::Task<std::optional<OgpReplacementPair>> _pairForActiveFace(std::int64_t activeId, std::int64_t imageId);
+  QCoro::Task<OgpReplacementPair> _storeFaceEdit(std::int64_t imageId, OgpFaceModel target, std::int64_t sourceAnchor,
+                                                 OgpReplacementWeights weights,
+                                                 std::vector<OgpAiInpaintEdit> removedAiEdits);
+  QCoro::Task<> _afterFaceEdit(std::int64_t imageId);
+  QCoro::Task<std::vector<OgpRetouchStroke>> _pruneRetouchStrokesInSmartReplaceRoi(std::int64_t imageId,
+                                                                                   std::optional<OgpFaceModel> source,
+                                                                                   OgpFaceModel target,
+                                                                                   double replaceRange);
+  bool _basicModelsReady() const { return _deps.basicModelsReady && _deps.basicModelsReady(); }
 
   // History (history file).
   OgpImageEditHistory& _historyFor(std::int64_t imageId) { return _editHistories[imageId]; }

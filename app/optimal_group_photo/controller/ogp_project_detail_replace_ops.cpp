@@ -5,14 +5,13 @@
 
 #include <stdexcept>
 
+#include "optimal_group_photo/controller/ogp_detail_engine.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/controller/ogp_project_detail_repositories.h"
 #include "optimal_group_photo/service/ogp_expression_controls.h"
 #include "optimal_group_photo/service/ogp_face_detection.h"
 
-namespace {
-
-bridge::OgpExpressionControls ogpDetailBridgeControls(const OgpExpressionControls& controls) {
+bridge::OgpExpressionControls ogpBridgeExpressionControls(const OgpExpressionControls& controls) {
   bridge::OgpExpressionControls out;
   std::size_t i = 0;
   std::apply([&](auto&... field) { ((field = static_cast<float>(controls.values[i++])), ...); },
@@ -20,14 +19,16 @@ bridge::OgpExpressionControls ogpDetailBridgeControls(const OgpExpressionControl
   return out;
 }
 
+namespace {
+
 // Without JSON every slider is 0 and the crop factor its default; text that is no JSON object fails.
 bridge::OgpExpressionControls ogpDetailControlsOfPair(const OgpReplacementPair& pair) {
-  if (!pair.weights.expressionControlsJson) return ogpDetailBridgeControls(defaultOgpExpressionControls());
+  if (!pair.weights.expressionControlsJson) return ogpBridgeExpressionControls(defaultOgpExpressionControls());
   const QJsonDocument document = QJsonDocument::fromJson(pair.weights.expressionControlsJson->toUtf8());
   if (!document.isObject()) throw std::runtime_error("表情参数不是 JSON 对象");
   const auto controls = ogpExpressionControlsFromJson(document.object().toVariantMap());
   if (!controls) throw std::runtime_error(controls.error().toStdString());
-  return ogpDetailBridgeControls(*controls);
+  return ogpBridgeExpressionControls(*controls);
 }
 
 }  // namespace

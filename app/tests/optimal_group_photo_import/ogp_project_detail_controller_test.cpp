@@ -15,6 +15,7 @@
 #include "optimal_group_photo/data/ogp_preview_paths.h"
 #include "optimal_group_photo/data/ogp_project_repository.h"
 #include "optimal_group_photo/data/ogp_replacement_repository.h"
+#include "optimal_group_photo/service/ogp_model_pack_gate.h"
 #include "service/ai_image/ai_inpaint_remote_config.h"
 #include "utils/app_paths.h"
 #include "utils/shared_completion.h"
@@ -68,6 +69,11 @@ class FakeDetailEngine final : public OgpDetailEngine {
     file.write(packed);
     saved << QString::fromLatin1(packed);
   }
+  QCoro::Task<QByteArray> expressionEditCropPreview(QString, bridge::FaceDetection, bridge::OgpExpressionControls,
+                                                    float faceSharpenAmount) override {
+    cropSharpens.push_back(faceSharpenAmount);
+    co_return QByteArray("crop");
+  }
   QCoro::Task<QByteArray> loadPreviewJpeg(QString, std::uint32_t, std::uint32_t) override {
     ++loads;
     if (loadGate) co_await SharedCompletion::wait(loadGate);
@@ -75,6 +81,13 @@ class FakeDetailEngine final : public OgpDetailEngine {
   }
 
   std::vector<bridge::OgpReplaceOp> lastOps;
+  std::vector<float> cropSharpens;
+};
+
+class ReadyPackGate final : public OgpModelPackGate {
+ public:
+  bool isPackLoaded(const QString&) const override { return true; }
+  QCoro::Task<> waitPackReady(QString) override { co_return; }
 };
 
 class DetailControllerTest : public OgpImportFixture {
@@ -111,8 +124,18 @@ class DetailControllerTest : public OgpImportFixture {
     OgpProjectRepository projects(database(), clock());
     const std::optional<OgpProject> project = await(projects.getProject(projectId));
     ASSERT_TRUE(project.has_value());
-    OgpProjectDetailControllerDeps deps{database(), events, view, detailEngine, engine, clock(), &aiConfig, nullptr,
-                                        [this] { return modifiers; }, [this](const QString& line) { log << line; }};
+    OgpProjectDetailControllerDeps deps{database(),
+                                        events,
+                                        view,
+                                        detailEngine,
+                                        engine,
+                                        packs,
+                                        [this] { return modelsReady; },
+                                        clock(),
+                                        &aiConfig,
+                                        nullptr,
+                                        [this] { return modifiers; },
+                                        [this](const QString& line) { log << line; }};
     controller = std::make_unique<OgpProjectDetailController>(*project, std::move(deps));
     QObject::connect(controller.get(), &OgpProjectDetailController::changed, [this] { ++notifications; });
     controller->onInit();
@@ -132,6 +155,8 @@ class DetailControllerTest : public OgpImportFixture {
   RecordingViewUtil view;
   FakeDetailEngine detailEngine;
   AiInpaintRemoteConfig aiConfig;
+  ReadyPackGate packs;
+  bool modelsReady = true;
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
   QStringList log;
   int notifications = 0;
@@ -537,6 +562,260 @@ TEST_F(DetailControllerTest, AFailedStrokeSaveIsShownOnceAndTheNextSaveWritesThe
   clock()->advanceBy(OgpProjectDetailController::kStrokeSaveDelayMs);
   await(controller->idle());
   EXPECT_EQ(ogpLoadCloneStampStrokes(path).size(), 3u);
+}
+
+// ---- Face replacement and expression edits ----
+
+class DetailFaceEditTest : public DetailControllerTest {
+ protected:
+  // Photos of 1000 × 800 pixels.
+  std::vector<std::int64_t> addSizedPhotos(int count) {
+    const std::vector<std::int64_t> ids = addPhotos(count);
+    exec(QStringLiteral("UPDATE ogp_images SET width = 1000, height = 800"));
+    return ids;
+  }
+  // A face at (10, 20, 30, 40) with its five points.
+  std::int64_t addMarkedFace(std::int64_t imageId, std::optional<std::int64_t> clusterId = std::nullopt) {
+    const std::int64_t id = addFace(imageId, clusterId);
+    exec(QStringLiteral("UPDATE ogp_faces SET left_eye_x = 18, left_eye_y = 32, right_eye_x = 32, right_eye_y = 32, "
+                        "nose_x = 25, nose_y = 40, left_mouth_x = 19, left_mouth_y = 50, right_mouth_x = 31, "
+                        "right_mouth_y = 50 WHERE id = %1")
+             .arg(id));
+    return id;
+  }
+  OgpFaceModel face(std::int64_t imageId, std::int64_t faceId) {
+    for (const OgpFaceModel& f : await(controller->facesOnImage(imageId))) {
+      if (f.id == faceId) return f;
+    }
+    ADD_FAILURE() << "no face " << faceId;
+    return {};
+  }
+  static OgpReplacementWeights mode(int fusionMode, bool identity = true) {
+    OgpReplacementWeights w;
+    w.fusionMode = fusionMode;
+    w.identityEnhance = identity;
+    return w;
+  }
+  std::int64_t rowInt(const QString& column, std::int64_t targetFaceId) {
+    return queryInt(QStringLiteral("SELECT %1 FROM ogp_face_replacements WHERE target_face_id = %2").arg(column).arg(targetFaceId));
+  }
+};
+
+TEST_F(DetailFaceEditTest, ASecondReplacementKeepsOneRowAndUndoBringsTheEarlierDonorBack) {
+  const std::vector<std::int64_t> ids = addSizedPhotos(3);
+  const std::int64_t target = addMarkedFace(ids[0]);
+  const std::int64_t donor1 = addMarkedFace(ids[1]);
+  const std::int64_t donor2 = addMarkedFace(ids[2]);
+  open();
+  ASSERT_TRUE(await(controller->applyFaceReplace(face(ids[0], target), face(ids[1], donor1), {}, mode(0))));
+  ASSERT_TRUE(await(controller->applyFaceReplace(face(ids[0], target), face(ids[2], donor2), {}, mode(0))));
+  EXPECT_EQ(count(QStringLiteral("ogp_face_replacements")), 1);
+  EXPECT_EQ(rowInt(QStringLiteral("source_face_id"), target), donor2);
+  EXPECT_EQ(rowInt(QStringLiteral("blend_seq"), target), 2);
+  EXPECT_TRUE(controller->hasReplacementForFace(target));
+  EXPECT_EQ(detailEngine.lastOps.size(), 1u);
+  await(controller->undo());
+  EXPECT_EQ(rowInt(QStringLiteral("source_face_id"), target), donor1);
+  EXPECT_TRUE(controller->hasReplacementForFace(target));
+  await(controller->undo());
+  EXPECT_EQ(count(QStringLiteral("ogp_face_replacements")), 0);
+  EXPECT_FALSE(controller->hasReplacementForFace(target));
+  EXPECT_FALSE(controller->imageIsEdited(ids[0]));
+}
+
+TEST_F(DetailFaceEditTest, DirectModeStoresIdentityOffAndPrunesNothingWhileSmartModePrunesAndRemembers) {
+  struct Case {
+    int fusionMode;
+    std::int64_t identityStored;
+    std::size_t strokesLeft;
+  };
+  for (const Case& c : {Case{1, 0, 2}, Case{0, 1, 1}}) {
+    SCOPED_TRACE(c.fusionMode);
+    exec(QStringLiteral("DELETE FROM ogp_face_replacements"));
+    if (controller) {
+      await(controller->idle());
+      controller.reset();
+    }
+    exec(QStringLiteral("DELETE FROM ogp_faces"));
+    exec(QStringLiteral("DELETE FROM ogp_images"));
+    const std::vector<std::int64_t> ids = addSizedPhotos(2);
+    const std::int64_t target = addMarkedFace(ids[0]);
+    const std::int64_t donor = addMarkedFace(ids[1]);
+    ASSERT_TRUE(ogpSaveCloneStampStrokes(ogpRetouchStrokesPath(projectFolder, ids[0]),
+                                         {ogpDetailTestStroke(1, 24), ogpDetailTestStroke(2, 900)}));
+    open();
+    ASSERT_TRUE(await(controller->applyFaceReplace(face(ids[0], target), face(ids[1], donor), {}, mode(c.fusionMode))));
+    EXPECT_EQ(rowInt(QStringLiteral("identity_enhance"), target), c.identityStored);
+    EXPECT_EQ(controller->cloneStampStrokesFor(ids[0]).size(), c.strokesLeft);
+    await(controller->undo());
+    EXPECT_EQ(controller->cloneStampStrokesFor(ids[0]).size(), 2u) << "undo puts the pruned strokes back";
+  }
+}
+
+TEST_F(DetailFaceEditTest, TheEditSequenceIsAboveTheStrokesTheReplacementsAndTheRepaints) {
+  struct Case {
+    std::int64_t strokeSeq;
+    std::optional<std::int64_t> replacementSeq;
+    std::optional<std::int64_t> aiSeq;
+    std::int64_t expected;
+  };
+  for (const Case& c : {Case{12, 5, std::nullopt, 13}, Case{3, std::nullopt, 9, 10}}) {
+    SCOPED_TRACE(c.expected);
+    if (controller) {
+      await(controller->idle());
+      controller.reset();
+    }
+    exec(QStringLiteral("DELETE FROM ogp_face_replacements"));
+    exec(QStringLiteral("DELETE FROM ogp_ai_inpaint_edits"));
+    exec(QStringLiteral("DELETE FROM ogp_faces"));
+    exec(QStringLiteral("DELETE FROM ogp_images"));
+    const std::vector<std::int64_t> ids = addSizedPhotos(2);
+    const std::int64_t target = addMarkedFace(ids[0]);
+    const std::int64_t other = addMarkedFace(ids[0]);
+    const std::int64_t donor = addMarkedFace(ids[1]);
+    ASSERT_TRUE(ogpSaveCloneStampStrokes(ogpRetouchStrokesPath(projectFolder, ids[0]),
+                                         {ogpDetailTestStroke(c.strokeSeq, 900)}));
+    OgpReplacementRepository replacements(database(), clock());
+    if (c.replacementSeq) {
+      await(replacements.upsert(projectId, other, std::nullopt, donor, mode(1), *c.replacementSeq));
+    }
+    if (c.aiSeq) addAiEdit(ids[0], *c.aiSeq, QStringLiteral("missing.png"));
+    open();
+    ASSERT_TRUE(await(controller->applyFaceReplace(face(ids[0], target), face(ids[1], donor), {}, mode(1))));
+    EXPECT_EQ(rowInt(QStringLiteral("blend_seq"), target), c.expected);
+  }
+}
+
+TEST_F(DetailFaceEditTest, AnExpressionEditStoresItsRowAndComposesTheFaceOnItself) {
+  const std::vector<std::int64_t> ids = addSizedPhotos(1);
+  const std::int64_t target = addMarkedFace(ids[0]);
+  open();
+  OgpExpressionControls controls = defaultOgpExpressionControls();
+  controls.values[0] = 0.5;
+  ASSERT_TRUE(await(controller->applyFaceExpressionEdit(face(ids[0], target), controls, {}, 0.4)));
+  EXPECT_EQ(rowInt(QStringLiteral("fusion_mode"), target), 2);
+  EXPECT_EQ(rowInt(QStringLiteral("source_face_id"), target), target);
+  EXPECT_EQ(queryReal(QStringLiteral("SELECT replace_range FROM ogp_face_replacements")), 2.3);
+  EXPECT_NEAR(*queryReal(QStringLiteral("SELECT face_sharpen_amount FROM ogp_face_replacements")), 0.4, 1e-9);
+  EXPECT_TRUE(queryText(QStringLiteral("SELECT expression_controls_json FROM ogp_face_replacements"))
+                  ->contains(QStringLiteral("\"rotate_pitch\":0.5")));
+  ASSERT_EQ(detailEngine.lastOps.size(), 1u);
+  const bridge::OgpReplaceOp& op = detailEngine.lastOps[0];
+  EXPECT_EQ(op.fusion_mode, 2u);
+  EXPECT_EQ(op.donor_face, op.target_face);
+  EXPECT_EQ(QString::fromStdString(op.donor_image_path), QFileInfo(projectFolder + QStringLiteral("/p0.jpg")).absoluteFilePath());
+  ASSERT_TRUE(op.expression_controls.has_value());
+  EXPECT_FLOAT_EQ(op.expression_controls->rotate_pitch, 0.5F);
+}
+
+TEST_F(DetailFaceEditTest, AStoredExpressionEditWithoutJsonComposesWithDefaultSliders) {
+  const std::vector<std::int64_t> ids = addSizedPhotos(1);
+  const std::int64_t target = addMarkedFace(ids[0]);
+  OgpReplacementRepository replacements(database(), clock());
+  await(replacements.upsert(projectId, target, std::nullopt, target, mode(2), 1));
+  open();
+  await(controller->regenerateFusedPreviewForImage(ids[0]));
+  ASSERT_EQ(detailEngine.lastOps.size(), 1u);
+  ASSERT_TRUE(detailEngine.lastOps[0].expression_controls.has_value());
+  EXPECT_FLOAT_EQ(detailEngine.lastOps[0].expression_controls->crop_factor, 2.3F);
+  EXPECT_FLOAT_EQ(detailEngine.lastOps[0].expression_controls->smile, 0.0F);
+}
+
+TEST_F(DetailFaceEditTest, AFailedRowWriteKeepsTheRepaintsItWouldHaveRemoved) {
+  const std::vector<std::int64_t> ids = addSizedPhotos(2);
+  const std::int64_t donor = addMarkedFace(ids[1]);
+  const std::int64_t editId = addAiEdit(ids[0], 1, QStringLiteral("missing.png"));
+  open();
+  OgpFaceModel gone = face(ids[1], donor);
+  gone.id = 999;
+  gone.imageId = ids[0];
+  OgpAiInpaintEdit edit;
+  edit.id = editId;
+  EXPECT_FALSE(await(controller->applyFaceReplace(gone, face(ids[1], donor), {edit}, mode(1))));
+  EXPECT_EQ(count(QStringLiteral("ogp_ai_inpaint_edits")), 1);
+  ASSERT_FALSE(view.bars.empty());
+  EXPECT_EQ(view.bars.back().title, QStringLiteral("错误"));
+}
+
+TEST_F(DetailFaceEditTest, EditsAreRefusedBeforeTheModelsAreReadyOrOnFacesWithoutPoints) {
+  const std::vector<std::int64_t> ids = addSizedPhotos(2);
+  const std::int64_t target = addMarkedFace(ids[0]);
+  const std::int64_t blank = addFace(ids[1]);
+  open();
+  modelsReady = false;
+  EXPECT_FALSE(await(controller->applyFaceReplace(face(ids[0], target), face(ids[1], blank), {}, mode(0))));
+  EXPECT_EQ(view.bars.back().content, QStringLiteral("识别功能还未就绪，请稍后再试"));
+  modelsReady = true;
+  EXPECT_FALSE(await(controller->applyFaceReplace(face(ids[0], target), face(ids[1], blank), {}, mode(0))));
+  EXPECT_EQ(view.bars.back().content, QStringLiteral("这张脸角度或清晰度不够，暂时无法替换"));
+  EXPECT_EQ(count(QStringLiteral("ogp_face_replacements")), 0);
+}
+
+TEST_F(DetailFaceEditTest, ABakedFaceGetsOneAnchorAndRedoShowsItsReplacement) {
+  const std::vector<std::int64_t> ids = addSizedPhotos(2);
+  const std::int64_t donor = addMarkedFace(ids[1]);
+  const std::int64_t bakedImage = addBakedImage(ids[0]);
+  const std::int64_t bakedFace = addBakedFace(bakedImage, ids[0], std::nullopt);
+  exec(QStringLiteral("UPDATE ogp_baked_faces SET left_eye_x = 18, left_eye_y = 32, right_eye_x = 32, "
+                      "right_eye_y = 32, nose_x = 25, nose_y = 40, left_mouth_x = 19, left_mouth_y = 50, right_mouth_x = 31, "
+                      "right_mouth_y = 50 WHERE id = %1").arg(bakedFace));
+  open();
+  const std::int64_t facesBefore = count(QStringLiteral("ogp_faces"));
+  ASSERT_TRUE(await(controller->applyFaceReplace(face(ids[0], bakedFace), face(ids[1], donor), {}, mode(1))))
+      << view.bars.back().content.toStdString();
+  ASSERT_TRUE(await(controller->applyFaceReplace(face(ids[0], bakedFace), face(ids[1], donor), {}, mode(0))))
+      << view.bars.back().content.toStdString();
+  EXPECT_EQ(count(QStringLiteral("ogp_faces")), facesBefore + 1) << "one anchor for both edits";
+  const std::int64_t anchor = queryInt(QStringLiteral("SELECT original_face_id FROM ogp_baked_faces WHERE id = %1").arg(bakedFace));
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT target_baked_face_id FROM ogp_face_replacements WHERE target_face_id = %1").arg(anchor)),
+            bakedFace);
+  await(controller->undo());
+  await(controller->undo());
+  EXPECT_FALSE(controller->hasReplacementForFace(bakedFace));
+  await(controller->redo());
+  EXPECT_TRUE(controller->hasReplacementForFace(bakedFace));
+}
+
+TEST_F(DetailFaceEditTest, ARebuiltHistoryUndoesTheRepaintThenTheReplacementAndRestoreAllClearsStrokes) {
+  const std::vector<std::int64_t> ids = addSizedPhotos(2);
+  const std::int64_t target = addMarkedFace(ids[0]);
+  const std::int64_t donor = addMarkedFace(ids[1]);
+  OgpReplacementRepository replacements(database(), clock());
+  await(replacements.upsert(projectId, target, std::nullopt, donor, mode(1), 3));
+  addAiEdit(ids[0], 3, QStringLiteral("missing.png"));
+  ASSERT_TRUE(ogpSaveCloneStampStrokes(ogpRetouchStrokesPath(projectFolder, ids[0]), {ogpDetailTestStroke(2, 900)}));
+  open();
+  await(controller->undo());
+  EXPECT_EQ(count(QStringLiteral("ogp_ai_inpaint_edits")), 0);
+  EXPECT_EQ(count(QStringLiteral("ogp_face_replacements")), 1);
+  await(controller->undo());
+  EXPECT_EQ(count(QStringLiteral("ogp_face_replacements")), 0);
+  EXPECT_EQ(controller->cloneStampStrokesFor(ids[0]).size(), 1u);
+  const int composes = detailEngine.composes;
+  await(controller->restoreAllFaceReplacementsForImage(ids[0]));
+  EXPECT_EQ(detailEngine.composes, composes) << "strokes alone compose nothing";
+  EXPECT_FALSE(QFileInfo::exists(ogpRetouchStrokesPath(projectFolder, ids[0])));
+  EXPECT_FALSE(controller->canUndo());
+  EXPECT_FALSE(controller->imageIsEdited(ids[0]));
+}
+
+TEST_F(DetailFaceEditTest, PickSectionsNeedAClusterAndCropPreviewsHoldTheSharpeningToOne) {
+  const std::vector<std::int64_t> ids = addSizedPhotos(3);
+  const std::int64_t cluster = addCluster(projectId);
+  const std::int64_t lone = addMarkedFace(ids[0]);
+  const std::int64_t member = addMarkedFace(ids[0], cluster);
+  const std::int64_t other1 = addMarkedFace(ids[1], cluster);
+  const std::int64_t other2 = addMarkedFace(ids[2], cluster);
+  open();
+  EXPECT_TRUE(await(controller->replacementPickSections(face(ids[0], lone))).sameClusterFaces.empty());
+  std::vector<std::int64_t> picked;
+  for (const OgpFaceModel& f : await(controller->replacementPickSections(face(ids[0], member))).sameClusterFaces) {
+    picked.push_back(f.id);
+  }
+  EXPECT_EQ(picked, (std::vector<std::int64_t>{other1, other2}));
+  EXPECT_EQ(await(controller->expressionEditCropPreview(face(ids[0], member), defaultOgpExpressionControls(), 1.4)),
+            QByteArray("crop"));
+  EXPECT_EQ(detailEngine.cropSharpens, std::vector<float>{1.0F});
 }
 
 }  // namespace
