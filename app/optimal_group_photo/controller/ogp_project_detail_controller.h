@@ -124,6 +124,8 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
   QCoro::Task<> setImageStarRating(std::int64_t imageId, int rating);
   std::vector<std::int64_t> imageIdsToDeleteForItem(int index) const;
   QCoro::Task<> deleteImageIds(std::vector<std::int64_t> imageIds);
+  // Under the loading overlay; its replacements go with it.
+  QCoro::Task<> deleteFace(OgpFaceModel face);
   int editedImageCount() const;
   bool imageIsEdited(std::int64_t imageId) const;
 
@@ -153,6 +155,10 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
                                        std::int64_t activeFaceId);
   QCoro::Task<> restoreAllFaceReplacementsForImage(std::int64_t imageId);
   bool hasReplacementForFace(std::int64_t activeFaceId) const;
+  QCoro::Task<bool> canRestoreToOriginal(std::int64_t imageId);
+  QCoro::Task<std::int64_t> countFaceUsedAsDonorOnOtherImages(OgpFaceModel face);
+  // On the selected photo's faces; without a selection, as an original face.
+  QCoro::Task<std::optional<OgpReplacementWeights>> weightsForTargetFaceOrNull(std::int64_t activeFaceId);
   QCoro::Task<OgpReplacementPickSections> replacementPickSections(OgpFaceModel face);
   // Null when the photo cannot be found.
   QCoro::Task<std::optional<QByteArray>> expressionEditCropPreview(OgpFaceModel face, OgpExpressionControls controls,
@@ -213,6 +219,7 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
   void _afterPreviewChanged();
   void _clampSelection();
   QCoro::Task<> _deleteImageIdsCore(std::vector<std::int64_t> imageIds);
+  QCoro::Task<> _deleteFaceCore(OgpFaceModel face);
   void _showError(const QString& title, const QString& text);
   void _log(const QString& text) const;
   void _start(QCoro::Task<> task);
@@ -249,6 +256,8 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
                                                                                    std::optional<OgpFaceModel> source,
                                                                                    OgpFaceModel target,
                                                                                    double replaceRange);
+  // Compose progress shown as the loading overlay's message.
+  static OgpProgressCallback _overlayProgress();
   bool _basicModelsReady() const { return _deps.basicModelsReady && _deps.basicModelsReady(); }
 
   // History (history file).

@@ -11,7 +11,11 @@
 #include "data/sqlite_database.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/controller/ogp_project_detail_repositories.h"
+#include "optimal_group_photo/data/ogp_preview_paths.h"
 #include "optimal_group_photo/data/ogp_sql.h"
+#include "optimal_group_photo/service/ogp_paste_region.h"
+#include "page/component/common/view_util_loading.h"
+#include "page/component/face/ogp_face_frame_geometry.h"
 #include "utils/app_paths.h"
 #include "utils/view_util.h"
 
@@ -119,4 +123,61 @@ QCoro::Task<> OgpProjectDetailController::_deleteImageIdsCore(std::vector<std::i
     if (!self) co_return;
   }
   _deps.events.emit(QStringLiteral("ogp_images_deleted"), QVariant::fromValue(projectId));
+}
+
+QCoro::Task<> OgpProjectDetailController::deleteFace(OgpFaceModel face) {
+  QPointer<OgpProjectDetailController> self(this);
+  LoadingOverlayHold overlay;
+  try {
+    co_await _deleteFaceCore(std::move(face));
+    if (!self) co_return;
+    _deps.view.showInfoBar({QStringLiteral("已删除人脸"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
+  } catch (const std::exception& e) {
+    if (self) _showError(QStringLiteral("错误"), QString::fromUtf8(e.what()));
+  }
+}
+
+QCoro::Task<> OgpProjectDetailController::_deleteFaceCore(OgpFaceModel face) {
+  QPointer<OgpProjectDetailController> self(this);
+  auto resolving = _resolveImage(face.imageId);
+  const std::optional<OgpImageModel> image = co_await resolving;
+  if (!self) co_return;
+  if (!image) throw std::runtime_error("目标图不存在");
+  const std::int64_t imageId = image->id;
+  co_await ensureCloneStampStrokesLoaded(imageId);
+  if (!self) co_return;
+  const auto [height, width] = co_await ensureWorkBaseLogical(*image);
+  if (!self) co_return;
+  // Strokes painted over the face would stay floating where it was.
+  const QSizeF content = ogpPreviewContentSize(width, height);
+  const QRectF frame = ogpCalculateFaceRect(face, QRectF(QPointF(0, 0), content),
+                                            QSizeF(static_cast<double>(width), static_cast<double>(height)));
+  const std::vector<OgpRetouchStroke> strokes = cloneStampStrokesFor(imageId);
+  std::vector<OgpRetouchStroke> kept =
+      ogpPruneCloneStrokesInRoi(strokes, OgpEdgeRect{frame.left(), frame.top(), frame.right(), frame.bottom()});
+  if (kept.size() != strokes.size()) {
+    _setStrokes(imageId, std::move(kept));
+    _scheduleSaveStrokes(imageId);
+  }
+  const bool wasReplaced = _replacementSourceByTarget.contains(face.id);
+  auto deleting = _repositories->clusters.deleteFaceById(face.id);
+  co_await deleting;
+  if (!self) co_return;
+  co_await _loadReplacementState();
+  auto recounting = _repositories->projects.updateProjectStats(_project.id);
+  co_await recounting;
+  auto reading = _repositories->projects.getProject(_project.id);
+  const std::optional<OgpProject> fresh = co_await reading;
+  if (!self) co_return;
+  if (fresh) _project = *fresh;
+  if (wasReplaced || _imagesWithReplacements.contains(imageId)) {
+    co_await regenerateFusedPreviewForImage(imageId, _overlayProgress());
+    if (!self) co_return;
+  }
+  co_await _rebuildEditHistory(imageId);
+  if (!self) co_return;
+  clearFaceCache();
+  _notify();
+  _deps.events.emit(QStringLiteral("ogp_project_updated"), QVariant::fromValue(_project.id));
+  _deps.events.emit(QStringLiteral("ogp_project_cover_updated"), QVariant::fromValue(_project.id));
 }

@@ -40,10 +40,6 @@ QString ogpFaceEditErrorText(std::exception_ptr error) {
   }
 }
 
-OgpProgressCallback ogpOverlayProgress() {
-  return [](double, const QString& text) { ViewUtilLoading::setMessage(text); };
-}
-
 // The AI edits go, the sequence is taken and the row is written in one transaction: a failure leaves the
 // repaints in place rather than gone without the undo step that would bring them back.
 std::int64_t ogpWriteFaceEdit(SqliteConnection& db, std::int64_t projectId, std::int64_t imageId,
@@ -60,8 +56,34 @@ std::int64_t ogpWriteFaceEdit(SqliteConnection& db, std::int64_t projectId, std:
 
 }  // namespace
 
+OgpProgressCallback OgpProjectDetailController::_overlayProgress() {
+  return [](double, const QString& text) { ViewUtilLoading::setMessage(text); };
+}
+
 bool OgpProjectDetailController::hasReplacementForFace(std::int64_t activeFaceId) const {
   return _replacementSourceByTarget.contains(activeFaceId);
+}
+
+QCoro::Task<bool> OgpProjectDetailController::canRestoreToOriginal(std::int64_t imageId) {
+  if (imageIsEdited(imageId)) co_return true;
+  auto reading = _repositories->bakedImages.getByImageId(imageId);
+  co_return (co_await reading).has_value();
+}
+
+QCoro::Task<std::int64_t> OgpProjectDetailController::countFaceUsedAsDonorOnOtherImages(OgpFaceModel face) {
+  auto counting = _repositories->replacements.countAsDonorOnOtherImages(face.id, face.imageId);
+  co_return co_await counting;
+}
+
+QCoro::Task<std::optional<OgpReplacementWeights>> OgpProjectDetailController::weightsForTargetFaceOrNull(
+    std::int64_t activeFaceId) {
+  const std::optional<OgpImageModel> image = selectedImage();
+  if (!image) co_return co_await _repositories->replacements.weightsForTarget(activeFaceId, std::nullopt);
+  auto asking = _imageUsesBakedFaces(image->id);
+  const bool baked = co_await asking;
+  auto reading = baked ? _repositories->replacements.weightsForTarget(0, activeFaceId)
+                       : _repositories->replacements.weightsForTarget(activeFaceId, std::nullopt);
+  co_return co_await reading;
 }
 
 QCoro::Task<OgpFaceModel> OgpProjectDetailController::_activeFaceOnImage(std::int64_t imageId, OgpFaceModel face) {
@@ -172,7 +194,7 @@ QCoro::Task<bool> OgpProjectDetailController::applyFaceReplace(OgpFaceModel targ
 
 QCoro::Task<> OgpProjectDetailController::_afterFaceEdit(std::int64_t imageId) {
   QPointer<OgpProjectDetailController> self(this);
-  co_await regenerateFusedPreviewForImage(imageId, ogpOverlayProgress());
+  co_await regenerateFusedPreviewForImage(imageId, _overlayProgress());
   if (!self) co_return;
   co_await _reloadImagesKeepSelection(imageId);
   if (!self) co_return;
@@ -305,7 +327,7 @@ QCoro::Task<> OgpProjectDetailController::restoreFaceReplacement(std::vector<Ogp
     auto asking2 = _repositories->replacements.imageHasReplacements(imageId, baked);
     if (!co_await asking2 && self) _imagesWithReplacements.remove(imageId);
     if (!self) co_return;
-    co_await regenerateFusedPreviewForImage(imageId, ogpOverlayProgress());
+    co_await regenerateFusedPreviewForImage(imageId, _overlayProgress());
     if (!self) co_return;
     co_await _rebuildEditHistory(imageId);
     if (!self) co_return;
@@ -358,7 +380,7 @@ QCoro::Task<> OgpProjectDetailController::restoreAllFaceReplacementsForImage(std
       _imagesWithAiEdits.remove(imageId);
     }
     if (baked || replaced || repainted) {
-      co_await regenerateFusedPreviewForImage(imageId, ogpOverlayProgress());
+      co_await regenerateFusedPreviewForImage(imageId, _overlayProgress());
       if (!self) co_return;
     }
     if (retouched) {

@@ -79,7 +79,7 @@ QCoro::Task<> OgpProjectDetailController::_undoOrRedo(bool isUndo) {
   OgpProgressCallback onProgress;
   if (fusion) {
     overlay.emplace();
-    onProgress = [](double, const QString& text) { ViewUtilLoading::setMessage(text); };
+    onProgress = _overlayProgress();
   }
   try {
     OgpEditApplyContext context = _editApplyContext(image->id, onProgress);

@@ -799,6 +799,25 @@ TEST_F(DetailFaceEditTest, ARebuiltHistoryUndoesTheRepaintThenTheReplacementAndR
   EXPECT_FALSE(controller->imageIsEdited(ids[0]));
 }
 
+TEST_F(DetailFaceEditTest, DeletingAReplacedFaceDropsItsRowItsStrokesAndItsFusedPreview) {
+  const std::vector<std::int64_t> ids = addSizedPhotos(2);
+  const std::int64_t target = addMarkedFace(ids[0]);
+  const std::int64_t donor = addMarkedFace(ids[1]);
+  ASSERT_TRUE(ogpSaveCloneStampStrokes(ogpRetouchStrokesPath(projectFolder, ids[0]),
+                                       {ogpDetailTestStroke(1, 24), ogpDetailTestStroke(2, 900)}));
+  open();
+  ASSERT_TRUE(await(controller->applyFaceReplace(face(ids[0], target), face(ids[1], donor), {}, mode(1))));
+  await(controller->waitFusedPreviewJpegWrite(ids[0]));
+  ASSERT_TRUE(QFileInfo::exists(ogpFusedPreviewPath(projectFolder, ids[0])));
+  await(controller->deleteFace(face(ids[0], target)));
+  EXPECT_EQ(count(QStringLiteral("ogp_face_replacements")), 0);
+  EXPECT_FALSE(QFileInfo::exists(ogpFusedPreviewPath(projectFolder, ids[0])));
+  EXPECT_FALSE(controller->hasReplacementForFace(target));
+  ASSERT_EQ(controller->cloneStampStrokesFor(ids[0]).size(), 1u);
+  EXPECT_EQ(controller->cloneStampStrokesFor(ids[0])[0].commitSeq, 2);
+  EXPECT_EQ(view.bars.back().content, QStringLiteral("已删除人脸"));
+}
+
 TEST_F(DetailFaceEditTest, PickSectionsNeedAClusterAndCropPreviewsHoldTheSharpeningToOne) {
   const std::vector<std::int64_t> ids = addSizedPhotos(3);
   const std::int64_t cluster = addCluster(projectId);
