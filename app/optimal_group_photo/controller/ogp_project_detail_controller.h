@@ -238,6 +238,7 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
                                        std::shared_ptr<SharedCompletion> done);
   QCoro::Task<> _hydrateFusedPreviewForSelected();
   QCoro::Task<> _hydrateFusedPreviewFromDisk(std::int64_t imageId);
+  QCoro::Task<> _loadFusedPreviewFromDisk(std::int64_t imageId, QString jpegPath);
   QCoro::Task<> _warmOgpPreviewBaseForSelected();
   void _bumpFusedPreviewEpochFor(std::int64_t imageId) { ++_fusedPreviewEpochs[imageId]; }
   void _invalidateWorkBaseLogical(std::int64_t imageId) { _workBaseLogicalSizes.erase(imageId); }
@@ -306,6 +307,7 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
   std::map<std::int64_t, std::int64_t> _fusedJpegSaveGenerations;
   std::map<std::int64_t, std::shared_ptr<SharedCompletion>> _fusedJpegSaveFutures;
   std::map<std::int64_t, std::int64_t> _fusedDiskLoadGenerations;
+  QSet<std::int64_t> _fusedDiskLoadsInFlight;
   std::map<std::int64_t, OgpLogicalSize> _workBaseLogicalSizes;
 
   std::map<std::int64_t, std::int64_t> _replacementSourceByTarget;

@@ -260,7 +260,17 @@ QCoro::Task<> OgpProjectDetailController::_hydrateFusedPreviewForSelected() {
 QCoro::Task<> OgpProjectDetailController::_hydrateFusedPreviewFromDisk(std::int64_t imageId) {
   QPointer<OgpProjectDetailController> self(this);
   const QString jpegPath = ogpFusedPreviewPath(_projectFolder(), imageId);
-  if (_fusedPreviewRgba.contains(imageId) || !QFileInfo::exists(jpegPath)) co_return;
+  // A load of the same file already under way gives what a second one would.
+  if (_fusedPreviewRgba.contains(imageId) || _fusedDiskLoadsInFlight.contains(imageId) || !QFileInfo::exists(jpegPath)) {
+    co_return;
+  }
+  _fusedDiskLoadsInFlight.insert(imageId);
+  co_await _loadFusedPreviewFromDisk(imageId, jpegPath);
+  if (self) _fusedDiskLoadsInFlight.remove(imageId);
+}
+
+QCoro::Task<> OgpProjectDetailController::_loadFusedPreviewFromDisk(std::int64_t imageId, QString jpegPath) {
+  QPointer<OgpProjectDetailController> self(this);
   auto resolving = _resolveImage(imageId);
   const std::optional<OgpImageModel> image = co_await resolving;
   if (!self || !image) co_return;

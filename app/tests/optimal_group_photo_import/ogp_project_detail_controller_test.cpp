@@ -77,7 +77,8 @@ class FakeDetailEngine final : public OgpDetailEngine {
   QCoro::Task<QByteArray> loadPreviewJpeg(QString, std::uint32_t, std::uint32_t) override {
     ++loads;
     if (loadGate) co_await SharedCompletion::wait(loadGate);
-    co_return loaded;
+    QByteArray answer = loaded;  // a named copy: co_return would move the member out
+    co_return answer;
   }
 
   std::vector<bridge::OgpReplaceOp> lastOps;
@@ -368,17 +369,18 @@ TEST_F(DetailControllerTest, OfSavesQueuedBehindAWriteOnlyTheNewestWritesAndRais
 
 TEST_F(DetailControllerTest, ASavedPreviewIsLoadedIntoMemoryOncePerSelection) {
   const std::vector<std::int64_t> ids = addPhotos(2, true);
+  writeFile(ogpFusedPreviewPath(projectFolder, ids[0]), "saved");
   writeFile(ogpFusedPreviewPath(projectFolder, ids[1]), "saved");
   open();
-  EXPECT_EQ(detailEngine.loads, 0);
+  EXPECT_EQ(detailEngine.loads, 1) << "the start-up's load and the first load share one read";
   tap(1);
   await(controller->idle());
-  EXPECT_EQ(detailEngine.loads, 1);
+  EXPECT_EQ(detailEngine.loads, 2);
   EXPECT_EQ(controller->fusedPreviewRgbaFor(ids[1]), QByteArray("loaded"));
   tap(0);
   tap(1);
   await(controller->idle());
-  EXPECT_EQ(detailEngine.loads, 1);
+  EXPECT_EQ(detailEngine.loads, 2);
 }
 
 TEST_F(DetailControllerTest, ADiskLoadFinishingAfterANewerComposeIsDropped) {
