@@ -47,3 +47,13 @@ QCoro::Task<QByteArray> OgpDetailEngineClient::expressionEditCropPreview(QString
   co_return co_await EngineGroupPhotoComposeApi(*_client).optimalGroupPhotoExpressionEditCropPreview(
       path, face, controls, faceSharpenAmount);
 }
+
+QCoro::Task<QByteArray> OgpDetailEngineClient::expressionEditSourceCropPreview(QString path, bridge::FaceDetection face,
+                                                                               float cropScale) {
+  co_return co_await EngineGroupPhotoComposeApi(*_client).optimalGroupPhotoExpressionEditSourceCropPreview(path, face,
+                                                                                                          cropScale);
+}
+
+QCoro::Task<> OgpDetailEngineClient::warmLpLandmarks(OgpFaceModel face, QString path, bool isTarget) {
+  co_await _service->warmLpLandmarks(std::move(face), std::move(path), isTarget);
+}

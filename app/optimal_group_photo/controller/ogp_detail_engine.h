@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "optimal_group_photo/data/ogp_face_model.h"
 #include "optimal_group_photo/service/import/ogp_progress_callback.h"
 #include "optimal_group_photo/service/ogp_fusion_compose_service.h"
 #include "optimal_group_photo/service/ogp_fusion_timeline.h"
@@ -44,6 +45,11 @@ class APP_EXPORT OgpDetailEngine {
   virtual QCoro::Task<QByteArray> expressionEditCropPreview(QString path, bridge::FaceDetection face,
                                                             bridge::OgpExpressionControls controls,
                                                             float faceSharpenAmount) = 0;
+  // The same crop without the edit.
+  virtual QCoro::Task<QByteArray> expressionEditSourceCropPreview(QString path, bridge::FaceDetection face,
+                                                                  float cropScale) = 0;
+  // Fills the engine's crop-point cache for the face (isTarget: a replacement's target face).
+  virtual QCoro::Task<> warmLpLandmarks(OgpFaceModel face, QString path, bool isTarget) = 0;
 };
 
 // The engine through the bridge client and the tool's service.
@@ -64,6 +70,9 @@ class APP_EXPORT OgpDetailEngineClient final : public OgpDetailEngine {
   QCoro::Task<QByteArray> expressionEditCropPreview(QString path, bridge::FaceDetection face,
                                                     bridge::OgpExpressionControls controls,
                                                     float faceSharpenAmount) override;
+  QCoro::Task<QByteArray> expressionEditSourceCropPreview(QString path, bridge::FaceDetection face,
+                                                          float cropScale) override;
+  QCoro::Task<> warmLpLandmarks(OgpFaceModel face, QString path, bool isTarget) override;
 
  private:
   EngineApiClient* _client;

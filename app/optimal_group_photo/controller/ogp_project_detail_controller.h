@@ -163,6 +163,11 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
   // Null when the photo cannot be found.
   QCoro::Task<std::optional<QByteArray>> expressionEditCropPreview(OgpFaceModel face, OgpExpressionControls controls,
                                                                    double faceSharpenAmount);
+  QCoro::Task<std::optional<QByteArray>> expressionEditSourceCropPreview(OgpFaceModel face, double cropFactor);
+  // Never fail: what they warm only makes the next edit faster.
+  QCoro::Task<> warmSmartReplaceTargetFace(OgpFaceModel face);
+  QCoro::Task<> warmExpressionEditPreview(OgpFaceModel face);
+  QCoro::Task<> warmSmartReplaceDonorFace(OgpFaceModel face);
 
   // Undo and redo of the selected photo.
   QCoro::Task<> undo();
@@ -259,6 +264,7 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
                                                                                    double replaceRange);
   // Compose progress shown as the loading overlay's message.
   static OgpProgressCallback _overlayProgress();
+  QCoro::Task<> _warmFace(OgpFaceModel face, bool isTarget);
   bool _basicModelsReady() const { return _deps.basicModelsReady && _deps.basicModelsReady(); }
 
   // History (history file).

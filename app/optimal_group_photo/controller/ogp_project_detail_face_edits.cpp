@@ -430,3 +430,43 @@ QCoro::Task<std::optional<QByteArray>> OgpProjectDetailController::expressionEdi
                                                            ogpBridgeExpressionControls(controls), sharpen);
   co_return co_await previewing;
 }
+
+QCoro::Task<std::optional<QByteArray>> OgpProjectDetailController::expressionEditSourceCropPreview(OgpFaceModel face,
+                                                                                                  double cropFactor) {
+  QPointer<OgpProjectDetailController> self(this);
+  auto resolving = _resolveImage(face.imageId);
+  const std::optional<OgpImageModel> image = co_await resolving;
+  if (!self || !image) co_return std::nullopt;
+  auto previewing = _deps.engine.expressionEditSourceCropPreview(workBaseAbsPathFor(*image), ogpFaceToDetection(face),
+                                                                 static_cast<float>(cropFactor));
+  co_return co_await previewing;
+}
+
+QCoro::Task<> OgpProjectDetailController::warmSmartReplaceTargetFace(OgpFaceModel face) {
+  co_await _warmFace(std::move(face), true);
+}
+
+QCoro::Task<> OgpProjectDetailController::warmExpressionEditPreview(OgpFaceModel face) {
+  co_await warmSmartReplaceTargetFace(std::move(face));
+}
+
+QCoro::Task<> OgpProjectDetailController::warmSmartReplaceDonorFace(OgpFaceModel face) {
+  co_await _warmFace(std::move(face), false);
+}
+
+// Warm-ups only speed up what follows: a failure is logged and goes no further.
+QCoro::Task<> OgpProjectDetailController::_warmFace(OgpFaceModel face, bool isTarget) {
+  QPointer<OgpProjectDetailController> self(this);
+  try {
+    auto resolving = _resolveImage(face.imageId);
+    const std::optional<OgpImageModel> image = co_await resolving;
+    if (!self || !image) co_return;
+    const QString path = workBaseAbsPathFor(*image);
+    if (isTarget) co_await _deps.engine.warmPreviewBase(path);
+    if (!self) co_return;
+    co_await _deps.engine.warmLpLandmarks(face, path, isTarget);
+  } catch (...) {
+    const QString text = ogpFaceEditErrorText(std::current_exception());
+    if (self) _log((isTarget ? QStringLiteral("OGP 预热目标脸 landmark: ") : QStringLiteral("OGP 预热供体脸 landmark: ")) + text + u'\n');
+  }
+}

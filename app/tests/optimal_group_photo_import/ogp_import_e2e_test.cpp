@@ -105,6 +105,13 @@ class CountingDetailEngine final : public OgpDetailEngine {
                                                     bridge::OgpExpressionControls controls, float sharpen) override {
     return _real.expressionEditCropPreview(std::move(path), std::move(face), std::move(controls), sharpen);
   }
+  QCoro::Task<QByteArray> expressionEditSourceCropPreview(QString path, bridge::FaceDetection face,
+                                                          float cropScale) override {
+    return _real.expressionEditSourceCropPreview(std::move(path), std::move(face), cropScale);
+  }
+  QCoro::Task<> warmLpLandmarks(OgpFaceModel face, QString path, bool isTarget) override {
+    return _real.warmLpLandmarks(std::move(face), std::move(path), isTarget);
+  }
 
   QStringList loads;  // file names
 

@@ -74,6 +74,14 @@ class FakeDetailEngine final : public OgpDetailEngine {
     cropSharpens.push_back(faceSharpenAmount);
     co_return QByteArray("crop");
   }
+  QCoro::Task<QByteArray> expressionEditSourceCropPreview(QString, bridge::FaceDetection, float) override {
+    co_return QByteArray("source crop");
+  }
+  QCoro::Task<> warmLpLandmarks(OgpFaceModel face, QString path, bool isTarget) override {
+    if (failWarmLandmarks) throw std::runtime_error("no pack");
+    warmedFaces << QStringLiteral("%1:%2:%3").arg(face.id).arg(QFileInfo(path).fileName()).arg(isTarget);
+    co_return;
+  }
   QCoro::Task<QByteArray> loadPreviewJpeg(QString, std::uint32_t, std::uint32_t) override {
     ++loads;
     if (loadGate) co_await SharedCompletion::wait(loadGate);
@@ -83,6 +91,8 @@ class FakeDetailEngine final : public OgpDetailEngine {
 
   std::vector<bridge::OgpReplaceOp> lastOps;
   std::vector<float> cropSharpens;
+  QStringList warmedFaces;
+  bool failWarmLandmarks = false;
 };
 
 class ReadyPackGate final : public OgpModelPackGate {
@@ -818,6 +828,24 @@ TEST_F(DetailFaceEditTest, DeletingAReplacedFaceDropsItsRowItsStrokesAndItsFused
   ASSERT_EQ(controller->cloneStampStrokesFor(ids[0]).size(), 1u);
   EXPECT_EQ(controller->cloneStampStrokesFor(ids[0])[0].commitSeq, 2);
   EXPECT_EQ(view.bars.back().content, QStringLiteral("已删除人脸"));
+}
+
+TEST_F(DetailFaceEditTest, WarmUpsWarmTheTargetsBaseAndNeverFail) {
+  const std::vector<std::int64_t> ids = addSizedPhotos(2);
+  const std::int64_t target = addMarkedFace(ids[0]);
+  const std::int64_t donor = addMarkedFace(ids[1]);
+  open();
+  detailEngine.warmedBases.clear();
+  await(controller->warmSmartReplaceTargetFace(face(ids[0], target)));
+  await(controller->warmSmartReplaceDonorFace(face(ids[1], donor)));
+  EXPECT_EQ(detailEngine.warmedBases, QStringList{QStringLiteral("p0.jpg")});
+  EXPECT_EQ(detailEngine.warmedFaces, (QStringList{QStringLiteral("%1:p0.jpg:1").arg(target),
+                                                   QStringLiteral("%1:p1.jpg:0").arg(donor)}));
+  detailEngine.failWarmLandmarks = true;
+  await(controller->warmExpressionEditPreview(face(ids[0], target)));
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_TRUE(log.back().startsWith(QStringLiteral("OGP 预热目标脸 landmark: no pack")));
+  EXPECT_EQ(await(controller->expressionEditSourceCropPreview(face(ids[0], target), 2.3)), QByteArray("source crop"));
 }
 
 TEST_F(DetailFaceEditTest, PickSectionsNeedAClusterAndCropPreviewsHoldTheSharpeningToOne) {
