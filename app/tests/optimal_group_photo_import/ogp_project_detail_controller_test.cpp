@@ -555,6 +555,21 @@ TEST_F(DetailControllerTest, DeletingAPhotoWithASavePendingLeavesNoStrokesFile) 
   EXPECT_FALSE(QFileInfo::exists(ogpRetouchStrokesPath(projectFolder, ids[0])));
 }
 
+TEST_F(DetailControllerTest, RestoringAPhotoWithASavePendingDeletesItsStrokesFileForGood) {
+  const std::vector<std::int64_t> ids = addPhotos(1);
+  const QString path = ogpRetouchStrokesPath(projectFolder, ids[0]);
+  ASSERT_TRUE(ogpSaveCloneStampStrokes(path, {ogpDetailTestStroke(1)}));
+  open();
+  await(controller->commitCloneStampStroke(ogpDetailTestStroke(0)));
+  await(controller->restoreAllFaceReplacementsForImage(ids[0]));
+  EXPECT_FALSE(QFileInfo::exists(path));
+  clock()->advanceBy(1000);
+  await(controller->idle());
+  EXPECT_FALSE(QFileInfo::exists(path)) << "the cancelled save does not write it back";
+  EXPECT_FALSE(controller->hasRetouchEditsFor(ids[0]));
+  EXPECT_EQ(view.bars.back().content, QStringLiteral("已还原到原始底图"));
+}
+
 TEST_F(DetailControllerTest, AFailedStrokeSaveIsShownOnceAndTheNextSaveWritesTheStrokes) {
   const std::vector<std::int64_t> ids = addPhotos(1);
   const QString path = ogpRetouchStrokesPath(projectFolder, ids[0]);
