@@ -18,12 +18,20 @@
 #include "bridge_client/engine_system_api.h"
 #include "face_cluster_e2e/fc_e2e_design.h"
 #include "ogp_import_fixture.h"
+#include "optimal_group_photo/controller/ogp_detail_engine.h"
+#include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/controller/ogp_uncluster_controller.h"
+#include "optimal_group_photo/data/ogp_preview_paths.h"
+#include "optimal_group_photo/service/ogp_model_pack_gate.h"
+#include "optimal_group_photo/service/optimal_group_photo_service.h"
 #include "optimal_group_photo/data/ogp_project_repository.h"
 #include "optimal_group_photo/page/ogp_image_import_ui.h"
 #include "optimal_group_photo/page/ogp_import_progress_dialog.h"
 #include "optimal_group_photo/service/import/ogp_import_engine_client.h"
 #include "vexilo_test_paths.h"
+#include "widgets_shared/recording_view_util.h"
+
+#include <QImageReader>
 
 namespace ogp_import_test {
 namespace {
@@ -62,6 +70,53 @@ class RecordedImportEngine final : public OgpImportEngine {
 
  private:
   OgpImportEngineClient _real;
+};
+
+// The pack is loaded by the test itself.
+class LoadedPackGate final : public OgpModelPackGate {
+ public:
+  bool isPackLoaded(const QString&) const override { return true; }
+  QCoro::Task<> waitPackReady(QString) override { co_return; }
+};
+
+// The real engine, with the loads of saved previews counted.
+class CountingDetailEngine final : public OgpDetailEngine {
+ public:
+  explicit CountingDetailEngine(OptimalGroupPhotoService& service) : _real(engineClient(), service) {}
+
+  QCoro::Task<bridge::ImageDimensions> imageDimensions(QString path) override { return _real.imageDimensions(path); }
+  QCoro::Task<> warmPreviewBase(QString path) override { return _real.warmPreviewBase(path); }
+  QCoro::Task<> clearPreviewBaseCache() override { return _real.clearPreviewBaseCache(); }
+  QCoro::Task<> warmupImportModels() override { return _real.warmupImportModels(); }
+  QCoro::Task<std::optional<QByteArray>> composePreview(QString basePath, OgpBuildReplaceOps buildReplaceOps,
+                                                        OgpProgressCallback onProgress, QString projectDir,
+                                                        std::vector<OgpFusionTimelineEntry> timeline) override {
+    return _real.composePreview(std::move(basePath), std::move(buildReplaceOps), std::move(onProgress),
+                                std::move(projectDir), std::move(timeline));
+  }
+  QCoro::Task<> savePreviewJpeg(QString path, QByteArray packed) override {
+    return _real.savePreviewJpeg(std::move(path), std::move(packed));
+  }
+  QCoro::Task<QByteArray> loadPreviewJpeg(QString path, std::uint32_t width, std::uint32_t height) override {
+    loads << QFileInfo(path).fileName();
+    return _real.loadPreviewJpeg(std::move(path), width, height);
+  }
+  QCoro::Task<QByteArray> expressionEditCropPreview(QString path, bridge::FaceDetection face,
+                                                    bridge::OgpExpressionControls controls, float sharpen) override {
+    return _real.expressionEditCropPreview(std::move(path), std::move(face), std::move(controls), sharpen);
+  }
+  QCoro::Task<QByteArray> expressionEditSourceCropPreview(QString path, bridge::FaceDetection face,
+                                                          float cropScale) override {
+    return _real.expressionEditSourceCropPreview(std::move(path), std::move(face), cropScale);
+  }
+  QCoro::Task<> warmLpLandmarks(OgpFaceModel face, QString path, bool isTarget) override {
+    return _real.warmLpLandmarks(std::move(face), std::move(path), isTarget);
+  }
+
+  QStringList loads;  // file names
+
+ private:
+  OgpDetailEngineClient _real;
 };
 
 void loadOgpImportContractModel(const char* folderKey, const QString& modelId, const QString& file) {
@@ -299,6 +354,93 @@ TEST_F(OgpImportEndToEnd, AnImportCancelledFromItsDialogLeavesTheProjectAsItWas)
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window->findChildren<OgpImportProgressDialog*>().isEmpty());
   EXPECT_FALSE(controller->isImporting());
+}
+
+TEST_F(OgpImportEndToEnd, AFaceReplacedByAnotherShotOfItsPersonComposesUndoesRedoesAndReloads) {
+  importFolder(QString());
+  loadOgpImportContractModel("VEXILO_APP_LIVE_PORTRAIT_MODELS_DIR", QStringLiteral("live_portrait"),
+                             QStringLiteral("live_portrait/stitching.onnx"));
+  const std::int64_t target = queryInt(QStringLiteral(
+      "SELECT f1.id FROM ogp_faces f1 JOIN ogp_faces f2 ON f1.cluster_id = f2.cluster_id AND f1.image_id <> f2.image_id "
+      "ORDER BY f1.id LIMIT 1"));
+  const std::int64_t donor = queryInt(QStringLiteral(
+      "SELECT f2.id FROM ogp_faces f1 JOIN ogp_faces f2 ON f1.cluster_id = f2.cluster_id AND f1.image_id <> f2.image_id "
+      "WHERE f1.id = %1 ORDER BY f2.id LIMIT 1").arg(target));
+  const std::int64_t other = queryInt(QStringLiteral(
+      "SELECT id FROM ogp_faces WHERE id NOT IN (%1, %2) AND image_id <> (SELECT image_id FROM ogp_faces WHERE id = %1) "
+      "ORDER BY id LIMIT 1").arg(target).arg(donor));
+  ASSERT_GT(target, 0);
+  ASSERT_GT(donor, 0);
+  ASSERT_GT(other, 0);
+
+  LoadedPackGate packs;
+  OptimalGroupPhotoService service(engineClient(), packs);
+  CountingDetailEngine detailEngine(service);
+  RecordingViewUtil view;
+  OgpProjectRepository projects(database(), clock());
+  const OgpProject project = *await(projects.getProject(projectId));
+  const auto openDetail = [&] {
+    OgpProjectDetailControllerDeps deps{database(), events, view, detailEngine, *realEngine, packs, [] { return true; },
+                                        clock()};
+    auto detail = std::make_unique<OgpProjectDetailController>(project, std::move(deps));
+    detail->onInit();
+    await(detail->initData());
+    await(detail->idle());
+    return detail;
+  };
+  const auto faceById = [&](OgpProjectDetailController& detail, std::int64_t faceId) {
+    const std::int64_t imageId = queryInt(QStringLiteral("SELECT image_id FROM ogp_faces WHERE id = %1").arg(faceId));
+    for (const OgpFaceModel& face : await(detail.facesOnImage(imageId))) {
+      if (face.id == faceId) return face;
+    }
+    ADD_FAILURE() << "no face " << faceId;
+    return OgpFaceModel{};
+  };
+
+  std::unique_ptr<OgpProjectDetailController> detail = openDetail();
+  const OgpFaceModel targetFace = faceById(*detail, target);
+  const std::int64_t imageId = targetFace.imageId;
+  const QString jpeg = ogpFusedPreviewPath(project.path, imageId);
+  OgpReplacementWeights smart;
+  ASSERT_TRUE(await(detail->applyFaceReplace(targetFace, faceById(*detail, donor), {}, smart)))
+      << (view.bars.empty() ? std::string() : view.bars.back().content.toStdString());
+  await(detail->waitFusedPreviewJpegWrite(imageId));
+  ASSERT_TRUE(detail->fusedPreviewRgbaFor(imageId).has_value());
+  EXPECT_EQ(QImageReader(jpeg).size(), QSize(640, 480)) << "the fused JPEG at the preview size";
+
+  await(detail->undo());
+  EXPECT_FALSE(QFileInfo::exists(jpeg));
+  await(detail->redo());
+  await(detail->waitFusedPreviewJpegWrite(imageId));
+  EXPECT_EQ(QImageReader(jpeg).size(), QSize(640, 480));
+
+  OgpExpressionControls smile = defaultOgpExpressionControls();
+  smile.values[12] = 0.6;
+  const OgpFaceModel otherFace = faceById(*detail, other);
+  ASSERT_TRUE(await(detail->applyFaceExpressionEdit(otherFace, smile, {}, 0.3)))
+      << (view.bars.empty() ? std::string() : view.bars.back().content.toStdString());
+  await(detail->waitFusedPreviewJpegWrite(otherFace.imageId));
+  EXPECT_TRUE(QFileInfo::exists(ogpFusedPreviewPath(project.path, otherFace.imageId)));
+  detail->onClose();
+  await(detail->idle());
+  detail.reset();
+
+  detailEngine.loads.clear();
+  std::unique_ptr<OgpProjectDetailController> reopened = openDetail();
+  const auto& images = reopened->images();
+  const auto at = std::ranges::find(images, imageId, &OgpImageModel::id);
+  ASSERT_NE(at, images.end());
+  const int index = static_cast<int>(at - images.begin());
+  reopened->handleThumbTap(index == 0 ? 1 : 0);
+  reopened->handleThumbTap(index);
+  await(reopened->idle());
+  reopened->handleThumbTap(index == 0 ? 1 : 0);
+  reopened->handleThumbTap(index);
+  await(reopened->idle());
+  EXPECT_TRUE(reopened->fusedPreviewRgbaFor(imageId).has_value());
+  EXPECT_EQ(detailEngine.loads.count(QFileInfo(jpeg).fileName()), 1) << "loaded once, on its first selection";
+  reopened->onClose();
+  await(reopened->idle());
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+#include "optimal_group_photo/controller/ogp_detail_engine.h"
+
+#include "bridge_client/engine_group_photo_compose_api.h"
+#include "bridge_client/engine_group_photo_import_api.h"
+#include "bridge_client/engine_image_tools_api.h"
+#include "optimal_group_photo/service/optimal_group_photo_service.h"
+
+OgpDetailEngine::~OgpDetailEngine() = default;
+
+QCoro::Task<bridge::ImageDimensions> OgpDetailEngineClient::imageDimensions(QString path) {
+  co_return co_await EngineImageToolsApi(*_client).getImageDimensions(path);
+}
+
+QCoro::Task<> OgpDetailEngineClient::warmPreviewBase(QString path) {
+  co_await EngineGroupPhotoComposeApi(*_client).optimalGroupPhotoWarmPreviewBase(path);
+}
+
+QCoro::Task<> OgpDetailEngineClient::clearPreviewBaseCache() {
+  co_await EngineGroupPhotoComposeApi(*_client).optimalGroupPhotoClearPreviewBaseCache();
+}
+
+QCoro::Task<> OgpDetailEngineClient::warmupImportModels() {
+  co_await EngineGroupPhotoImportApi(*_client).ogpWarmupImportModels();
+}
+
+QCoro::Task<std::optional<QByteArray>> OgpDetailEngineClient::composePreview(
+    QString basePath, OgpBuildReplaceOps buildReplaceOps, OgpProgressCallback onProgress, QString projectDir,
+    std::vector<OgpFusionTimelineEntry> timeline) {
+  OgpFusionComposeService compose(*_service);
+  co_return co_await compose.composePreviewPacked(std::move(basePath), std::move(buildReplaceOps),
+                                                  std::move(onProgress), std::move(projectDir), std::move(timeline));
+}
+
+QCoro::Task<> OgpDetailEngineClient::savePreviewJpeg(QString path, QByteArray packed) {
+  co_await _service->savePreviewRgbaAsJpeg(std::move(path), std::move(packed));
+}
+
+QCoro::Task<QByteArray> OgpDetailEngineClient::loadPreviewJpeg(QString path, std::uint32_t width,
+                                                               std::uint32_t height) {
+  co_return co_await EngineGroupPhotoComposeApi(*_client).optimalGroupPhotoLoadFusedPreviewJpegToPacked(path, width,
+                                                                                                         height);
+}
+
+QCoro::Task<QByteArray> OgpDetailEngineClient::expressionEditCropPreview(QString path, bridge::FaceDetection face,
+                                                                         bridge::OgpExpressionControls controls,
+                                                                         float faceSharpenAmount) {
+  co_return co_await EngineGroupPhotoComposeApi(*_client).optimalGroupPhotoExpressionEditCropPreview(
+      path, face, controls, faceSharpenAmount);
+}
+
+QCoro::Task<QByteArray> OgpDetailEngineClient::expressionEditSourceCropPreview(QString path, bridge::FaceDetection face,
+                                                                               float cropScale) {
+  co_return co_await EngineGroupPhotoComposeApi(*_client).optimalGroupPhotoExpressionEditSourceCropPreview(path, face,
+                                                                                                          cropScale);
+}
+
+QCoro::Task<> OgpDetailEngineClient::warmLpLandmarks(OgpFaceModel face, QString path, bool isTarget) {
+  co_await _service->warmLpLandmarks(std::move(face), std::move(path), isTarget);
+}

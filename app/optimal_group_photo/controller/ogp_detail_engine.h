@@ -1,0 +1,80 @@
+// What the detail page of a best-group project asks of the engine: the work base's size and warm-up, the
+// composed fused preview, its JPEG written and read back, and the cache clears. A test gives a double.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <bridge/records/face.h>
+#include <bridge/records/group_photo_edit.h>
+#include <bridge/records/image_tools.h>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+#include "app_export.h"
+#include "optimal_group_photo/data/ogp_face_model.h"
+#include "optimal_group_photo/service/import/ogp_progress_callback.h"
+#include "optimal_group_photo/service/ogp_fusion_compose_service.h"
+#include "optimal_group_photo/service/ogp_fusion_timeline.h"
+
+class EngineApiClient;
+class OptimalGroupPhotoService;
+struct OgpExpressionControls;
+
+// The sliders as the engine takes them, in the same order.
+APP_EXPORT bridge::OgpExpressionControls ogpBridgeExpressionControls(const OgpExpressionControls& controls);
+
+class APP_EXPORT OgpDetailEngine {
+ public:
+  virtual ~OgpDetailEngine();
+
+  // Read from the file's header, without decoding.
+  virtual QCoro::Task<bridge::ImageDimensions> imageDimensions(QString path) = 0;
+  virtual QCoro::Task<> warmPreviewBase(QString path) = 0;
+  virtual QCoro::Task<> clearPreviewBaseCache() = 0;
+  virtual QCoro::Task<> warmupImportModels() = 0;
+  // The packed preview of the timeline on the base, or none when it yields no step.
+  virtual QCoro::Task<std::optional<QByteArray>> composePreview(QString basePath, OgpBuildReplaceOps buildReplaceOps,
+                                                                OgpProgressCallback onProgress, QString projectDir,
+                                                                std::vector<OgpFusionTimelineEntry> timeline) = 0;
+  virtual QCoro::Task<> savePreviewJpeg(QString path, QByteArray packed) = 0;
+  // A saved preview decoded at the preview size of a base of width × height.
+  virtual QCoro::Task<QByteArray> loadPreviewJpeg(QString path, std::uint32_t width, std::uint32_t height) = 0;
+  // A JPEG crop of the face with the expression edit applied.
+  virtual QCoro::Task<QByteArray> expressionEditCropPreview(QString path, bridge::FaceDetection face,
+                                                            bridge::OgpExpressionControls controls,
+                                                            float faceSharpenAmount) = 0;
+  // The same crop without the edit.
+  virtual QCoro::Task<QByteArray> expressionEditSourceCropPreview(QString path, bridge::FaceDetection face,
+                                                                  float cropScale) = 0;
+  // Fills the engine's crop-point cache for the face (isTarget: a replacement's target face).
+  virtual QCoro::Task<> warmLpLandmarks(OgpFaceModel face, QString path, bool isTarget) = 0;
+};
+
+// The engine through the bridge client and the tool's service.
+class APP_EXPORT OgpDetailEngineClient final : public OgpDetailEngine {
+ public:
+  OgpDetailEngineClient(EngineApiClient& client, OptimalGroupPhotoService& service)
+      : _client(&client), _service(&service) {}
+
+  QCoro::Task<bridge::ImageDimensions> imageDimensions(QString path) override;
+  QCoro::Task<> warmPreviewBase(QString path) override;
+  QCoro::Task<> clearPreviewBaseCache() override;
+  QCoro::Task<> warmupImportModels() override;
+  QCoro::Task<std::optional<QByteArray>> composePreview(QString basePath, OgpBuildReplaceOps buildReplaceOps,
+                                                        OgpProgressCallback onProgress, QString projectDir,
+                                                        std::vector<OgpFusionTimelineEntry> timeline) override;
+  QCoro::Task<> savePreviewJpeg(QString path, QByteArray packed) override;
+  QCoro::Task<QByteArray> loadPreviewJpeg(QString path, std::uint32_t width, std::uint32_t height) override;
+  QCoro::Task<QByteArray> expressionEditCropPreview(QString path, bridge::FaceDetection face,
+                                                    bridge::OgpExpressionControls controls,
+                                                    float faceSharpenAmount) override;
+  QCoro::Task<QByteArray> expressionEditSourceCropPreview(QString path, bridge::FaceDetection face,
+                                                          float cropScale) override;
+  QCoro::Task<> warmLpLandmarks(OgpFaceModel face, QString path, bool isTarget) override;
+
+ private:
+  EngineApiClient* _client;
+  OptimalGroupPhotoService* _service;
+};

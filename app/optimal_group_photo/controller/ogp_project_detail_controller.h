@@ -1,0 +1,342 @@
+// The state and operations of one open best-group project's detail page: its photos, the previewed photo and
+// the strip's multi-selection, the face cache, the fused previews in memory and on disk, each photo's work
+// base and its size, the retouch tools and strokes, and each photo's undo history. Every change the page must
+// see emits changed() once; lists it exposes are replaced, never changed in place.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+#include <bridge/records/group_photo_edit.h>
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "app_export.h"
+#include "optimal_group_photo/data/ogp_face_model.h"
+#include "optimal_group_photo/data/ogp_image_model.h"
+#include "optimal_group_photo/data/ogp_project.h"
+#include "optimal_group_photo/data/ogp_replacement_pair.h"
+#include "optimal_group_photo/data/ogp_retouch_strokes.h"
+#include "optimal_group_photo/service/ogp_expression_controls.h"
+#include "optimal_group_photo/service/import/ogp_progress_callback.h"
+#include "optimal_group_photo/service/ogp_edit_applicator.h"
+#include "optimal_group_photo/service/ogp_edit_history.h"
+#include "optimal_group_photo/service/ogp_fusion_timeline.h"
+#include "routes/service_registry.h"
+#include "utils/app_clock.h"
+#include "utils/event_bus.h"
+
+class AiInpaintRemoteConfig;
+class AppDatabase;
+class DecodedImageCache;
+class OgpAiInpaintEditRepository;
+class OgpBakedFaceRepository;
+class OgpBakedImageRepository;
+class OgpClusterRepository;
+class OgpDetailEngine;
+class OgpImageRepository;
+class OgpImportEngine;
+class OgpModelPackGate;
+class OgpProjectRepository;
+class OgpReplacementRepository;
+class SharedCompletion;
+class ViewUtil;
+
+enum class OgpRetouchTool { select, cloneStamp, eraser, blur, aiInpaint };
+enum class OgpEraserProtectionShape { rect, ellipse };
+
+struct APP_EXPORT OgpEraserProtectionRegion {
+  std::int64_t id = 0;
+  OgpEraserProtectionShape shape = OgpEraserProtectionShape::rect;
+  QRectF rect;  // preview content pixels
+  bool operator==(const OgpEraserProtectionRegion&) const = default;
+};
+
+// What the page shows of a photo: the epoch, the file to show and the memory preview when there is one.
+struct APP_EXPORT OgpFusedPreviewState {
+  std::int64_t epoch = 0;
+  QString displayPath;
+  std::optional<QByteArray> rgba;
+};
+
+// (height, width) of a work base.
+using OgpLogicalSize = std::pair<std::int64_t, std::int64_t>;
+
+struct OgpProjectDetailControllerDeps {
+  AppDatabase& database;         // outlives the controller
+  EventBus& events;              // likewise
+  ViewUtil& view;                // likewise
+  OgpDetailEngine& engine;       // likewise
+  OgpImportEngine& importEngine; // likewise: the bake service's
+  OgpModelPackGate& packs;       // likewise
+  std::function<bool()> basicModelsReady;  // required: the model initialisation's ready flag
+  std::shared_ptr<AppClock> clock;  // required: every delay runs on it
+  // The AI repaint switch; none: the process's configuration.
+  const AiInpaintRemoteConfig* aiInpaintConfig = nullptr;
+  // Decoded copies of rewritten preview files are evicted from it; none: nothing is cached.
+  DecodedImageCache* displayCache = nullptr;
+  // The keyboard at a strip click; none: the application's.
+  std::function<Qt::KeyboardModifiers()> keyboardModifiers{};
+  std::function<void(const QString&)> debugLog{};  // none: the debug log
+};
+
+class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredController {
+  Q_OBJECT
+
+ public:
+  static constexpr qint64 kStrokeSaveDelayMs = 350;
+
+  OgpProjectDetailController(OgpProject project, OgpProjectDetailControllerDeps deps, QObject* parent = nullptr);
+  ~OgpProjectDetailController() override;
+
+  void onInit() override;
+  void onClose() override;
+
+  // State and selection.
+  const OgpProject& project() const { return _project; }
+  const std::vector<OgpImageModel>& images() const { return _images; }
+  bool isLoading() const { return _isLoading; }
+  int selectedIndex() const { return _selectedIndex; }
+  const std::set<int>& extraSelectedIndices() const { return _extraSelectedIndices; }
+  std::optional<std::int64_t> leastDefectImageId() const { return _leastDefectImageId; }
+  std::int64_t faceDataVersion() const { return _faceDataVersion; }
+  // The reload after an import, while it runs.
+  std::shared_ptr<SharedCompletion> importRefresh() const { return _importRefresh; }
+
+  QCoro::Task<> initData(bool selectLeastDefect = false);
+  std::optional<OgpImageModel> selectedImage() const;
+  QCoro::Task<std::vector<OgpFaceModel>> facesOnImage(std::int64_t imageId);
+  void clearFaceCache();
+  void handleThumbTap(int index);
+  bool thumbTapWouldChangePreview(int index) const;
+  QCoro::Task<> setImageStarRating(std::int64_t imageId, int rating);
+  std::vector<std::int64_t> imageIdsToDeleteForItem(int index) const;
+  QCoro::Task<> deleteImageIds(std::vector<std::int64_t> imageIds);
+  // Under the loading overlay; its replacements go with it.
+  QCoro::Task<> deleteFace(OgpFaceModel face);
+  int editedImageCount() const;
+  bool imageIsEdited(std::int64_t imageId) const;
+
+  // Fused previews and work bases.
+  QCoro::Task<> regenerateFusedPreviewForImage(std::int64_t imageId, OgpProgressCallback onProgress = {});
+  OgpFusedPreviewState fusedPreviewStateFor(const OgpImageModel& image) const;
+  std::optional<QByteArray> fusedPreviewRgbaFor(std::int64_t imageId) const;
+  std::int64_t fusedPreviewEpochFor(std::int64_t imageId) const;
+  QString fusedOrOriginalPathFor(const OgpImageModel& image) const;
+  QString fusedOrOriginalAbsPathFor(const OgpImageModel& image) const;
+  QString workBasePathFor(const OgpImageModel& image) const;
+  QString workBaseAbsPathFor(const OgpImageModel& image) const;
+  QCoro::Task<OgpLogicalSize> ensureWorkBaseLogical(OgpImageModel image);
+  QCoro::Task<OgpLogicalSize> ensureWorkBaseLogicalForId(std::int64_t imageId);
+  OgpLogicalSize logicalSizeFor(const OgpImageModel& image) const;
+  QSizeF previewContentSizeFor(const OgpImageModel& image) const;
+  double previewShortSidePxFor(const OgpImageModel& image) const;
+  bool imageHasFusionEdits(std::int64_t imageId) const;
+  QCoro::Task<> waitFusedPreviewJpegWrite(std::int64_t imageId);
+
+  // Face replacement and expression edits; true when applied.
+  QCoro::Task<bool> applyFaceReplace(OgpFaceModel targetFace, OgpFaceModel sourceFace,
+                                     std::vector<OgpAiInpaintEdit> aiEditsToRemove, OgpReplacementWeights weights);
+  QCoro::Task<bool> applyFaceExpressionEdit(OgpFaceModel face, OgpExpressionControls controls,
+                                            std::vector<OgpAiInpaintEdit> aiEditsToRemove, double faceSharpenAmount);
+  QCoro::Task<> restoreFaceReplacement(std::vector<OgpAiInpaintEdit> aiEdits, std::int64_t imageId,
+                                       std::int64_t activeFaceId);
+  QCoro::Task<> restoreAllFaceReplacementsForImage(std::int64_t imageId);
+  bool hasReplacementForFace(std::int64_t activeFaceId) const;
+  QCoro::Task<bool> canRestoreToOriginal(std::int64_t imageId);
+  QCoro::Task<std::int64_t> countFaceUsedAsDonorOnOtherImages(OgpFaceModel face);
+  // On the selected photo's faces; without a selection, as an original face.
+  QCoro::Task<std::optional<OgpReplacementWeights>> weightsForTargetFaceOrNull(std::int64_t activeFaceId);
+  QCoro::Task<OgpReplacementPickSections> replacementPickSections(OgpFaceModel face);
+  // Null when the photo cannot be found.
+  QCoro::Task<std::optional<QByteArray>> expressionEditCropPreview(OgpFaceModel face, OgpExpressionControls controls,
+                                                                   double faceSharpenAmount);
+  QCoro::Task<std::optional<QByteArray>> expressionEditSourceCropPreview(OgpFaceModel face, double cropFactor);
+  // Never fail: what they warm only makes the next edit faster.
+  QCoro::Task<> warmSmartReplaceTargetFace(OgpFaceModel face);
+  QCoro::Task<> warmExpressionEditPreview(OgpFaceModel face);
+  QCoro::Task<> warmSmartReplaceDonorFace(OgpFaceModel face);
+
+  // Undo and redo of the selected photo.
+  QCoro::Task<> undo();
+  QCoro::Task<> redo();
+  bool canUndo() const;
+  bool canRedo() const;
+  QCoro::Task<> ensureEditHistoryLoaded(std::int64_t imageId);
+
+  // Retouch tools and strokes.
+  OgpRetouchTool retouchTool() const { return _retouchTool; }
+  double cloneBrushRadiusRatio() const { return _cloneBrushRadiusRatio; }
+  double brushOpacity() const { return _brushOpacity; }
+  double brushHardness() const { return _brushHardness; }
+  std::optional<QPointF> cloneStampSource() const { return _cloneStampSource; }
+  std::optional<OgpEraserProtectionShape> eraserProtectionShape() const { return _eraserProtectionShape; }
+  // The brush picker writes these, then notifies.
+  void setBrush(double radiusRatio, double opacity, double hardness);
+  void setRetouchTool(OgpRetouchTool tool);
+  void setCloneStampSource(std::optional<QPointF> source);
+  double cloneStampBrushRadiusFor(const OgpImageModel& image) const;
+  void adjustCloneStampBrushRadiusPx(double delta);
+  std::vector<OgpRetouchStroke> cloneStampStrokesFor(std::int64_t imageId) const;
+  QCoro::Task<> ensureCloneStampStrokesLoaded(std::int64_t imageId);
+  bool hasRetouchEditsFor(std::int64_t imageId) const;
+  std::int64_t nextStrokeCommitSeq(std::int64_t imageId) const;
+  QCoro::Task<> commitCloneStampStroke(OgpRetouchStroke stroke);
+  std::vector<OgpEraserProtectionRegion> eraserProtectionRegionsFor(std::int64_t imageId) const;
+  void addEraserProtectionRegion(OgpEraserProtectionShape shape, QRectF rect);
+  void removeEraserProtectionRegion(std::int64_t imageId, std::int64_t regionId);
+  void setEraserProtectionShape(std::optional<OgpEraserProtectionShape> shape);
+
+  // Completes once the work started without waiting (warm-ups, disk loads, saves) has ended.
+  QCoro::Task<> idle();
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  struct Repositories;
+
+  // Loading (state file).
+  QCoro::Task<> _initDataCore(bool selectLeastDefect);
+  QCoro::Task<> _readImagesAndState();
+  QCoro::Task<> _reloadImagesKeepSelection(std::int64_t imageId);
+  QCoro::Task<> _handleImagesImported();
+  QCoro::Task<> _refreshLeastDefectImage(bool select);
+  QCoro::Task<std::map<std::int64_t, std::vector<OgpFaceModel>>> _loadAllFacesByImageId();
+  QCoro::Task<> _refreshImageEditFlags(std::int64_t imageId);
+  QCoro::Task<> _loadReplacementState();
+  QCoro::Task<bool> _imageUsesBakedFaces(std::int64_t imageId);
+  QCoro::Task<std::optional<OgpImageModel>> _resolveImage(std::int64_t imageId);
+  std::optional<OgpImageModel> _imageById(std::int64_t imageId) const;
+  void _maybeWarmupImportModels();
+  void _afterPreviewChanged();
+  void _clampSelection();
+  QCoro::Task<> _deleteImageIdsCore(std::vector<std::int64_t> imageIds);
+  QCoro::Task<> _deleteFaceCore(OgpFaceModel face);
+  void _showError(const QString& title, const QString& text);
+  void _log(const QString& text) const;
+  void _start(QCoro::Task<> task);
+  void _notify() { Q_EMIT changed(); }
+
+  // Fused previews (fused preview file).
+  QCoro::Task<std::vector<bridge::OgpReplaceOp>> _buildReplaceOpsForPairs(std::vector<OgpReplacementPair> pairs);
+  QCoro::Task<std::optional<OgpFaceModel>> _resolveTargetFaceForPair(OgpReplacementPair pair);
+  QCoro::Task<std::optional<OgpFaceModel>> _resolveSourceFaceForPair(OgpReplacementPair pair);
+  QCoro::Task<std::vector<OgpFusionTimelineEntry>> _fusionTimelineFor(std::int64_t imageId);
+  QCoro::Task<> _scheduleFusedPreviewJpegSave(std::int64_t imageId, QByteArray rgba, QString jpegPath,
+                                              OgpLogicalSize logical);
+  QCoro::Task<> _writeFusedPreviewJpeg(std::int64_t imageId, std::int64_t generation, QByteArray rgba,
+                                       QString jpegPath, OgpLogicalSize logical,
+                                       std::shared_ptr<SharedCompletion> previous,
+                                       std::shared_ptr<SharedCompletion> done);
+  QCoro::Task<> _hydrateFusedPreviewForSelected();
+  QCoro::Task<> _hydrateFusedPreviewFromDisk(std::int64_t imageId);
+  QCoro::Task<> _loadFusedPreviewFromDisk(std::int64_t imageId, QString jpegPath);
+  QCoro::Task<> _warmOgpPreviewBaseForSelected();
+  void _bumpFusedPreviewEpochFor(std::int64_t imageId) { ++_fusedPreviewEpochs[imageId]; }
+  void _invalidateWorkBaseLogical(std::int64_t imageId) { _workBaseLogicalSizes.erase(imageId); }
+  void _evictDisplayCache(const QString& path, OgpLogicalSize logical);
+  QString _projectFolder() const { return _project.path; }
+
+  // Face edits (face edits file).
+  QCoro::Task<OgpFaceModel> _activeFaceOnImage(std::int64_t imageId, OgpFaceModel face);
+  QCoro::Task<OgpFaceModel> _ensureBakedFaceOgpAnchor(OgpFaceModel face);
+  QCoro::Task<std::optional<OgpReplacementPair>> _pairForActiveFace(std::int64_t activeId, std::int64_t imageId);
+  QCoro::Task<OgpReplacementPair> _storeFaceEdit(std::int64_t imageId, OgpFaceModel target, std::int64_t sourceAnchor,
+                                                 OgpReplacementWeights weights,
+                                                 std::vector<OgpAiInpaintEdit> removedAiEdits);
+  QCoro::Task<> _afterFaceEdit(std::int64_t imageId);
+  QCoro::Task<std::vector<OgpRetouchStroke>> _pruneRetouchStrokesInSmartReplaceRoi(std::int64_t imageId,
+                                                                                   std::optional<OgpFaceModel> source,
+                                                                                   OgpFaceModel target,
+                                                                                   double replaceRange);
+  // Compose progress shown as the loading overlay's message.
+  static OgpProgressCallback _overlayProgress();
+  QCoro::Task<> _warmFace(OgpFaceModel face, bool isTarget);
+  bool _basicModelsReady() const { return _deps.basicModelsReady && _deps.basicModelsReady(); }
+
+  // History (history file).
+  OgpImageEditHistory& _historyFor(std::int64_t imageId) { return _editHistories[imageId]; }
+  void _resetEditHistory(std::int64_t imageId) { _editHistories.erase(imageId); }
+  QCoro::Task<> _rebuildEditHistory(std::int64_t imageId);
+  void _pushEditOp(std::int64_t imageId, OgpEditOp op) { _historyFor(imageId).push(std::move(op)); }
+  QCoro::Task<> _undoOrRedo(bool isUndo);
+  OgpEditApplyContext _editApplyContext(std::int64_t imageId, OgpProgressCallback onProgress);
+  OgpImageEditApplicator& _applicator();
+  void _syncReplacementMeta(std::int64_t activeFaceId, std::int64_t sourceFaceId, double replaceRange);
+  void _clearReplacementMeta(std::int64_t activeFaceId);
+
+  // Retouch (retouch file).
+  QCoro::Task<> _loadStrokesOnce(std::int64_t imageId, std::shared_ptr<SharedCompletion> done);
+  void _setStrokes(std::int64_t imageId, std::vector<OgpRetouchStroke> strokes);
+  void _scheduleSaveStrokes(std::int64_t imageId);
+  QCoro::Task<> _saveStrokes(std::int64_t imageId);
+  void _saveStrokesFromTimer(std::int64_t imageId);
+  void _flushStrokesNow(std::int64_t imageId);
+  void _clearRetouchStateForImageIds(const std::vector<std::int64_t>& imageIds);
+  void _purgeLegacyAiRetouchPreview(std::int64_t imageId) const;
+  QCoro::Task<std::int64_t> _allocateEditSeqForImage(std::int64_t imageId);
+  bool _aiInpaintEnabled() const;
+
+  OgpProject _project;
+  OgpProjectDetailControllerDeps _deps;
+  std::unique_ptr<Repositories> _repositories;
+
+  std::vector<OgpImageModel> _images;
+  bool _isLoading = true;
+  int _selectedIndex = 0;
+  std::set<int> _extraSelectedIndices;
+  std::vector<int> _extraSelectionOrder;  // the order in which the extra indices were added
+  std::optional<std::int64_t> _leastDefectImageId;
+  std::shared_ptr<SharedCompletion> _importRefresh;
+  std::map<std::int64_t, std::vector<OgpFaceModel>> _facesByImageId;
+  std::shared_ptr<SharedCompletion> _initDataChain;
+  bool _importWarmupStarted = false;
+  std::int64_t _faceDataVersion = 0;
+  std::vector<EventSubscription> _subscriptions;
+  std::vector<QCoro::Task<>> _pending;
+
+  std::map<std::int64_t, std::int64_t> _fusedPreviewEpochs;
+  std::map<std::int64_t, QByteArray> _fusedPreviewRgba;
+  std::map<std::int64_t, std::int64_t> _fusedJpegSaveGenerations;
+  std::map<std::int64_t, std::shared_ptr<SharedCompletion>> _fusedJpegSaveFutures;
+  std::map<std::int64_t, std::int64_t> _fusedDiskLoadGenerations;
+  QSet<std::int64_t> _fusedDiskLoadsInFlight;
+  std::map<std::int64_t, OgpLogicalSize> _workBaseLogicalSizes;
+
+  std::map<std::int64_t, std::int64_t> _replacementSourceByTarget;
+  std::map<std::int64_t, double> _replaceRangeByTarget;
+  QSet<std::int64_t> _imagesWithReplacements;
+  QSet<std::int64_t> _imagesWithAiEdits;
+  QSet<std::int64_t> _imagesWithBaked;
+
+  std::map<std::int64_t, OgpImageEditHistory> _editHistories;
+  std::unique_ptr<OgpImageEditApplicator> _editApplicator;
+
+  OgpRetouchTool _retouchTool = OgpRetouchTool::select;
+  double _cloneBrushRadiusRatio = 0.015;
+  double _brushOpacity = 1.0;
+  double _brushHardness = 0.5;
+  std::optional<QPointF> _cloneStampSource;
+  std::optional<OgpEraserProtectionShape> _eraserProtectionShape;
+  std::map<std::int64_t, std::vector<OgpEraserProtectionRegion>> _eraserProtectionRegions;
+  std::int64_t _nextEraserProtectionRegionId = 1;
+  std::map<std::int64_t, std::vector<OgpRetouchStroke>> _cloneStampStrokes;
+  QSet<std::int64_t> _strokesLoadedImageIds;
+  std::map<std::int64_t, std::shared_ptr<SharedCompletion>> _strokesLoading;
+  std::map<std::int64_t, std::unique_ptr<AppTimer>> _strokeSaveTimers;
+  std::shared_ptr<SharedCompletion> _strokeWriteChain;
+  bool _strokeSaveErrorShown = false;
+};
