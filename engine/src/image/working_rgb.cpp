@@ -174,6 +174,20 @@ std::expected<Rgb8Image, std::string> working_rgb_to_rgb8(const WorkingRgb& imag
   return out;
 }
 
+std::expected<void, std::string> working_rgb_into_rgba(const WorkingRgb& image, std::span<uint8_t> rgba) {
+  const size_t pixels = size_t{image.width} * image.height;
+  if (image.data.size() < pixels * 3) return std::unexpected(std::string("working rgb size"));
+  if (rgba.size() != pixels * 4) return std::unexpected(std::string("rgba size"));
+  for_each_pixel(pixels, [&](size_t i) {
+    const float* p = image.data.data() + i * 3;
+    const Rgb3f s = working_pixel_to_srgb({p[0], p[1], p[2]});
+    uint8_t* out = rgba.data() + i * 4;
+    for (size_t c = 0; c < 3; ++c) out[c] = to_byte(s[c]);
+    out[3] = 255;
+  });
+  return {};
+}
+
 std::vector<float> working_rgb_to_gpu_srgb01(std::span<const float> data) {
   std::vector<float> out(data.size() / 3 * 3);
   for_each_pixel(data.size() / 3, [&](size_t i) {

@@ -49,6 +49,9 @@ Rgb3f srgb_plain_to_working(Rgb3f encoded);
 WorkingRgb working_rgb_from_rgb8(const Rgb8Image& image);
 // "working rgb size" when data holds fewer than width × height × 3 values.
 std::expected<Rgb8Image, std::string> working_rgb_to_rgb8(const WorkingRgb& image);
+// The same bytes as working_rgb_to_rgb8, written as RGBA with opaque alpha into `rgba` (width × height × 4
+// bytes), in one pass. "working rgb size" as above, "rgba size" when `rgba` has another length.
+std::expected<void, std::string> working_rgb_into_rgba(const WorkingRgb& image, std::span<uint8_t> rgba);
 
 std::vector<float> working_rgb_to_gpu_srgb01(std::span<const float> data);
 // "gpu_srgb01_f32 len mismatch"

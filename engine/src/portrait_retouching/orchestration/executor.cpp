@@ -185,7 +185,7 @@ std::expected<void, EngineError> build_deferred_cache(int64_t image_id) {
 std::expected<std::vector<uint8_t>, EngineError> render_full(int64_t image_id, const RetouchParams& params,
                                                              const PreviewStages& stages) {
   if (auto built = build_deferred_cache(image_id); !built) return std::unexpected(std::move(built.error()));
-  std::expected<Rgb8Image, std::string> rgb8;
+  std::expected<std::vector<uint8_t>, std::string> packed;
   {
     auto sessions = lock_preview_sessions();
     PreviewSession* session = sessions->find(image_id);
@@ -196,11 +196,11 @@ std::expected<std::vector<uint8_t>, EngineError> render_full(int64_t image_id, c
     const bool unchanged = session->context.color_output && !dirty_segment(session->context.prev_params, params);
     if (auto rendered = render_pipeline(session->context, params, stages); !rendered)
       return std::unexpected(std::move(rendered.error()));
-    rgb8 = working_rgb_to_rgb8(*session->context.color_output);
+    packed = pack_working_preview(*session->context.color_output);
     if (!unchanged) log_info(kRetouchExecutorLogModule, "[pipeline] 完成: {} ms", elapsed.count());
   }
-  if (!rgb8) return std::unexpected(EngineError{std::move(rgb8.error()), {}});
-  return pack_rgb_preview(*rgb8);
+  if (!packed) return std::unexpected(EngineError{std::move(packed.error()), {}});
+  return std::move(*packed);
 }
 
 }  // namespace

@@ -33,4 +33,14 @@ std::vector<uint8_t> pack_rgb_preview(const Rgb8Image& image) {
   return packed;
 }
 
+std::expected<std::vector<uint8_t>, std::string> pack_working_preview(const WorkingRgb& image) {
+  const std::size_t pixels = std::size_t{image.width} * image.height;
+  std::vector<uint8_t> packed(8 + pixels * 4);
+  put_preview_u32(packed, 0, image.width);
+  put_preview_u32(packed, 4, image.height);
+  if (auto written = working_rgb_into_rgba(image, std::span(packed).subspan(8)); !written)
+    return std::unexpected(std::move(written.error()));
+  return packed;
+}
+
 }  // namespace engine

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "image/rgb8_image.h"
@@ -28,5 +30,7 @@ const WorkingRgb& current_picture(const PreviewSession& session);
 
 // The packed preview the app draws: width and height as little-endian u32, then RGBA bytes with alpha 255.
 std::vector<uint8_t> pack_rgb_preview(const Rgb8Image& image);
+// The same packing straight from a working image, converting and packing in one pass.
+std::expected<std::vector<uint8_t>, std::string> pack_working_preview(const WorkingRgb& image);
 
 }  // namespace engine

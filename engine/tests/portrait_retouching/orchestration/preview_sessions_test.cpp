@@ -94,6 +94,22 @@ TEST(PackRgbPreview, WritesSizeLittleEndianThenRgbWithOpaqueAlpha) {
   EXPECT_EQ(pack_rgb_preview(image), expected);
 }
 
+TEST(PackRgbPreview, StraightFromTheWorkingImageGivesTheSameBytesAsConvertingFirst) {
+  // Values beyond the display range on both sides, and enough pixels to split the work.
+  WorkingRgb image{std::vector<float>(size_t{37} * 29 * 3), 37, 29};
+  for (size_t k = 0; k < image.data.size(); ++k) image.data[k] = static_cast<float>(k % 101) / 80.0f - 0.1f;
+  const auto rgb8 = working_rgb_to_rgb8(image);
+  ASSERT_TRUE(rgb8);
+  const auto packed = pack_working_preview(image);
+  ASSERT_TRUE(packed);
+  EXPECT_EQ(*packed, pack_rgb_preview(*rgb8));
+
+  const WorkingRgb shortImage{std::vector<float>(5), 2, 1};
+  const auto refused = pack_working_preview(shortImage);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "working rgb size");
+}
+
 TEST(PreviewCurrentPicture, IsTheNewestStageOutput) {
   PreviewSession session = session_marked(1);
   EXPECT_EQ(current_picture(session).width, 1u);
