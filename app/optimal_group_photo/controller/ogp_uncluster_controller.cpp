@@ -1,5 +1,7 @@
 #include "optimal_group_photo/controller/ogp_uncluster_controller.h"
 
+#include <optional>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -69,12 +71,26 @@ QCoro::Task<> OgpUnclusterController::_importImages(QStringList paths) {
   OgpImageImportService service(_deps.database, engine, projectId, _deps.clock);
   ++_importing;
   OgpImageImportOutcome outcome;
+  // The engine's answer to a cancel is awaited before the import ends, so no call is left waiting on it.
+  std::optional<QCoro::Task<>> cancelling;
   try {
-    auto running = _deps.runImport(context, kept, [&engine] { engine.cancelImportTasks(); }, service);
+    auto running = _deps.runImport(
+        context, kept,
+        [&engine, &cancelling] {
+          if (!cancelling) cancelling.emplace(engine.cancelImportTasks());
+        },
+        service);
     outcome = co_await running;
   } catch (...) {
     if (self) --_importing;
     throw;
+  }
+  if (cancelling) {
+    try {
+      co_await *cancelling;
+    } catch (const std::exception&) {
+      // The import has ended either way; a failed cancel changes nothing it stored.
+    }
   }
   if (!self) co_return;
   --_importing;
