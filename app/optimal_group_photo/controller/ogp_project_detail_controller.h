@@ -253,6 +253,8 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
   // Face edits (face edits file).
   QCoro::Task<OgpFaceModel> _activeFaceOnImage(std::int64_t imageId, OgpFaceModel face);
   QCoro::Task<OgpFaceModel> _ensureBakedFaceOgpAnchor(OgpFaceModel face);
+  // The face as it stands on its photo now, with the anchor a baked face needs for an edit.
+  QCoro::Task<OgpFaceModel> _editableFaceOnImage(std::int64_t imageId, OgpFaceModel face);
   QCoro::Task<std::optional<OgpReplacementPair>> _pairForActiveFace(std::int64_t activeId, std::int64_t imageId);
   QCoro::Task<OgpReplacementPair> _storeFaceEdit(std::int64_t imageId, OgpFaceModel target, std::int64_t sourceAnchor,
                                                  OgpReplacementWeights weights,

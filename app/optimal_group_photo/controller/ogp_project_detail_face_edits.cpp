@@ -94,6 +94,12 @@ QCoro::Task<OgpFaceModel> OgpProjectDetailController::_activeFaceOnImage(std::in
   co_return baked.value_or(face);
 }
 
+QCoro::Task<OgpFaceModel> OgpProjectDetailController::_editableFaceOnImage(std::int64_t imageId, OgpFaceModel face) {
+  auto active = _activeFaceOnImage(imageId, std::move(face));
+  auto anchoring = _ensureBakedFaceOgpAnchor(co_await active);
+  co_return co_await anchoring;
+}
+
 QCoro::Task<OgpFaceModel> OgpProjectDetailController::_ensureBakedFaceOgpAnchor(OgpFaceModel face) {
   if (!face.isBaked || face.originalFaceId) co_return face;
   QPointer<OgpProjectDetailController> self(this);
@@ -157,12 +163,10 @@ QCoro::Task<bool> OgpProjectDetailController::applyFaceReplace(OgpFaceModel targ
     const std::optional<OgpImageModel> image = co_await resolving;
     if (!image) throw std::runtime_error("目标图不存在");
     const std::int64_t imageId = image->id;
-    auto activeTarget = _activeFaceOnImage(imageId, targetFace);
-    auto anchoringTarget = _ensureBakedFaceOgpAnchor(co_await activeTarget);
-    const OgpFaceModel target = co_await anchoringTarget;
-    auto activeSource = _activeFaceOnImage(sourceFace.imageId, sourceFace);
-    auto anchoringSource = _ensureBakedFaceOgpAnchor(co_await activeSource);
-    const OgpFaceModel source = co_await anchoringSource;
+    auto editableTarget = _editableFaceOnImage(imageId, targetFace);
+    const OgpFaceModel target = co_await editableTarget;
+    auto editableSource = _editableFaceOnImage(sourceFace.imageId, sourceFace);
+    const OgpFaceModel source = co_await editableSource;
     if (!self) co_return false;
     if (weights.fusionMode != 0) weights.identityEnhance = false;
     co_await ensureEditHistoryLoaded(imageId);
@@ -233,9 +237,8 @@ QCoro::Task<bool> OgpProjectDetailController::applyFaceExpressionEdit(OgpFaceMod
     const std::optional<OgpImageModel> image = co_await resolving;
     if (!image) throw std::runtime_error("目标图不存在");
     const std::int64_t imageId = image->id;
-    auto active = _activeFaceOnImage(imageId, face);
-    auto anchoring = _ensureBakedFaceOgpAnchor(co_await active);
-    const OgpFaceModel target = co_await anchoring;
+    auto editable = _editableFaceOnImage(imageId, face);
+    const OgpFaceModel target = co_await editable;
     if (!self) co_return false;
     OgpReplacementWeights weights;
     weights.fusionMode = kOgpFusionModeExpressionEdit;
