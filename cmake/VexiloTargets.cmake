@@ -14,6 +14,8 @@ function(vexilo_executable target)
   vexilo_warnings(${target})
   if(VEXILO_SANITIZE)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizer_defaults.cpp)
+    # Its dlclose stands in for the C library's, also for the libraries the program opens at run time.
+    target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlclose)
   endif()
   set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN/../lib" INSTALL_RPATH "$ORIGIN/../lib")
 endfunction()
