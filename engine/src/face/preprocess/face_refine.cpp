@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "face/alignment/crop_align_face_112.h"
 #include "face/alignment/square_crop.h"
 #include "face/detection/face_box_filters.h"
 #include "face/detection/face_detection.h"
-#include "face/recognition/aligned_face.h"
 #include "image/rgb8_to_rgba_f32.h"
 
 namespace engine {
@@ -86,7 +86,7 @@ void refine_face_roi(const FaceRoiCrop& roi, DetectedFace& face, const SlotModel
 
 std::expected<DecodedImage, EngineError> crop_detected_face(const FaceRoiCrop& roi, const DetectedFace& face) {
   const DetectedFace mapped = face_into_roi_1024(face, square_of(roi));
-  return crop_face_box(convert_rgb8_image(roi.image), mapped.box, mapped.landmarks);
+  return crop_align_face_112(roi.image, mapped.box, mapped.landmarks);
 }
 
 }  // namespace engine
