@@ -3,6 +3,7 @@
 // with their split.
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <tbb/global_control.h>
 
 #include <algorithm>
 #include <cmath>
@@ -112,17 +113,8 @@ double min_of(const std::vector<double>& values) { return *std::ranges::min_elem
 
 // The previous rows, the current rows and the remap run back to back in every round, so that a burst of load
 // on the machine falls on all three alike; the ratio is taken round by round.
-bool flow_warp_against_remap() {
-  const engine::Rgb8Image bytes = bench_pattern();
-  const engine::DenseFlow flow = dense_swirl();
-  const bool identical = same_bytes_as_before(bytes, flow) && same_bytes_as_before(bytes, wide_random_flow());
-  engine::Rgb8Image out{kWidth, kHeight, std::vector<uint8_t>(bytes.pixels.size())};
-  cv::Mat image(static_cast<int>(kHeight), static_cast<int>(kWidth), CV_8UC3, const_cast<uint8_t*>(bytes.pixels.data()));
-  const RemapMaps maps = remap_maps(flow);
-  cv::Mat remapped;
-  const auto previous = [&] { warp_all_rows(bench::previous_flow_warp_row, bytes, flow, out); };
-  const auto current = [&] { warp_all_rows(engine::flow_warp_row, bytes, flow, out); };
-  const auto remap = [&] { cv::remap(image, remapped, maps.x, maps.y, cv::INTER_LINEAR, cv::BORDER_REPLICATE); };
+void paired_rounds(const char* threads, const std::function<void()>& previous, const std::function<void()>& current,
+                   const std::function<void()>& remap) {
   previous();
   current();
   remap();
@@ -133,15 +125,38 @@ bool flow_warp_against_remap() {
     remapMs.push_back(bench::run_seconds(1, remap).front() * 1000.0);
     ratios.push_back(rowsMs.back() / remapMs.back());
   }
+  std::printf("%s, medians of %d rounds\n", threads, kPairedRounds);
+  std::printf("  previous rows (8-bit)  %8.2f ms\n", bench::median(previousMs));
+  std::printf("  flow_warp rows (8-bit) %8.2f ms\n", bench::median(rowsMs));
+  std::printf("  cv::remap              %8.2f ms  (INTER_LINEAR, BORDER_REPLICATE)\n", bench::median(remapMs));
+  std::printf("  ratio                  %8.2f  (rounds %.2f … %.2f; limit 1.5)\n", bench::median(ratios), min_of(ratios),
+              max_of(ratios));
+}
+
+bool flow_warp_against_remap() {
+  const engine::Rgb8Image bytes = bench_pattern();
+  const engine::DenseFlow flow = dense_swirl();
+  const bool identical = same_bytes_as_before(bytes, flow) && same_bytes_as_before(bytes, wide_random_flow());
+  std::printf("flow_warp rows: bytes %s the previous rows', swirl and wide random flow\n",
+              identical ? "identical to" : "DIFFER from");
+  engine::Rgb8Image out{kWidth, kHeight, std::vector<uint8_t>(bytes.pixels.size())};
+  cv::Mat image(static_cast<int>(kHeight), static_cast<int>(kWidth), CV_8UC3, const_cast<uint8_t*>(bytes.pixels.data()));
+  const RemapMaps maps = remap_maps(flow);
+  cv::Mat remapped;
+  const auto previous = [&] { warp_all_rows(bench::previous_flow_warp_row, bytes, flow, out); };
+  const auto current = [&] { warp_all_rows(engine::flow_warp_row, bytes, flow, out); };
+  const auto remap = [&] { cv::remap(image, remapped, maps.x, maps.y, cv::INTER_LINEAR, cv::BORDER_REPLICATE); };
+  paired_rounds("all threads", previous, current, remap);
+  {
+    // One thread each, where the load of the machine disturbs the figures least.
+    const tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
+    const int opencv_threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    paired_rounds("one thread", previous, current, remap);
+    cv::setNumThreads(opencv_threads);
+  }
   const engine::WorkingRgb working = engine::working_rgb_from_rgb8(bytes);
   const double wholeMs = median_ms([&] { (void)engine::flow_warp(working, flow, kWidth, kHeight); });
-  std::printf("medians of %d rounds\n", kPairedRounds);
-  std::printf("previous rows (8-bit)    %8.2f ms\n", bench::median(previousMs));
-  std::printf("flow_warp rows (8-bit)   %8.2f ms  (bytes %s the previous rows', swirl and wide random flow)\n",
-              bench::median(rowsMs), identical ? "identical to" : "DIFFER from");
-  std::printf("cv::remap                %8.2f ms  (INTER_LINEAR, BORDER_REPLICATE)\n", bench::median(remapMs));
-  std::printf("ratio                    %8.2f  (rounds %.2f … %.2f; limit 1.5)\n", bench::median(ratios), min_of(ratios),
-              max_of(ratios));
   std::printf("flow_warp whole          %8.2f ms  (with the working-image conversions)\n", wholeMs);
   return identical;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <vector>
@@ -74,8 +75,15 @@ RandomWarp random_warp(uint32_t width, uint32_t height, uint32_t seed) {
   RandomWarp warp{{width, height, std::vector<uint8_t>(std::size_t{width} * height * 3)},
                   {std::vector<float>(std::size_t{width} * height * 2), width, height}};
   std::uniform_int_distribution<int> byte(0, 255);
-  // Saturated values now and then: 255 · (sum of weights) may round above 255.
+  // Noise with saturated values now and then (255 · the sum of the weights may round above 255), and flat
+  // 4 × 4 tiles in every other tile column: where the four corners are equal the sum lands on or a rounding
+  // step below a whole value, so the order of every product decides the truncated byte.
   for (uint8_t& b : warp.source.pixels) b = static_cast<uint8_t>(byte(rng) < 64 ? 255 : byte(rng));
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x)
+      if ((x / 4) % 2 == 0)
+        for (std::size_t c = 0; c < 3; ++c)
+          warp.source.pixels[(std::size_t{y} * width + x) * 3 + c] = static_cast<uint8_t>(37 * (x / 4) + 91 * (y / 4) + 53 * c);
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = 0; x < width; ++x) {
       const std::size_t k = (std::size_t{y} * width + x) * 2;
@@ -94,16 +102,48 @@ struct WarpSize {
 // image whose rows span many blocks.
 constexpr WarpSize kSizes[] = {{1, 1},  {2, 1},  {1, 6},  {3, 2},   {7, 3},   {8, 4},   {9, 2},   {15, 3},
                                {16, 5}, {17, 4}, {31, 2}, {33, 3},  {63, 2},  {64, 3},  {65, 5},  {127, 2},
-                               {129, 3}, {200, 7}, {1000, 3}};
+                               {129, 3}, {200, 7}, {1000, 3}, {509, 61}};
 
-TEST(FlowWarpRows, RandomFlowsMatchThePixelByPixelReference) {
-  uint32_t seed = 1;
-  for (const WarpSize size : kSizes) {
-    const RandomWarp warp = random_warp(size.width, size.height, seed++);
-    for (uint32_t y = 0; y < size.height; ++y) {
-      std::vector<uint8_t> row(std::size_t{size.width} * 3, 0xA5);
-      flow_warp_row(warp.source, warp.flow, y, row);
-      ASSERT_EQ(row, reference_row(warp.source, warp.flow, y)) << size.width << " × " << size.height << ", row " << y;
+constexpr FlowWarpKernel kKernels[] = {FlowWarpKernel::plain, FlowWarpKernel::avx2};
+
+TEST(FlowWarpRows, EveryKernelMatchesThePixelByPixelReferenceOnRandomFlows) {
+  for (const FlowWarpKernel kernel : kKernels) {
+    if (!flow_warp_kernel_available(kernel)) {
+      std::printf("kernel %d not available here\n", static_cast<int>(kernel));
+      continue;
+    }
+    uint32_t seed = 1;
+    for (const WarpSize size : kSizes) {
+      const RandomWarp warp = random_warp(size.width, size.height, seed++);
+      for (uint32_t y = 0; y < size.height; ++y) {
+        std::vector<uint8_t> row(std::size_t{size.width} * 3, 0xA5);
+        flow_warp_row_by(kernel, warp.source, warp.flow, y, row);
+        ASSERT_EQ(row, reference_row(warp.source, warp.flow, y))
+            << "kernel " << static_cast<int>(kernel) << ", " << size.width << " × " << size.height << ", row " << y;
+      }
+    }
+  }
+}
+
+// Rows whose positions all fall on the last pixels of the image, where loads of two neighbouring pixels
+// would reach past the end of the source.
+TEST(FlowWarpRows, EveryKernelMatchesTheReferenceAtTheEndOfTheSource) {
+  for (const FlowWarpKernel kernel : kKernels) {
+    if (!flow_warp_kernel_available(kernel)) continue;
+    for (const WarpSize size : {WarpSize{3, 1}, WarpSize{8, 1}, WarpSize{9, 2}, WarpSize{40, 3}}) {
+      RandomWarp warp = random_warp(size.width, size.height, 7);
+      for (uint32_t y = 0; y < size.height; ++y)
+        for (uint32_t x = 0; x < size.width; ++x) {
+          const std::size_t k = (std::size_t{y} * size.width + x) * 2;
+          warp.flow.values[k] = static_cast<float>(size.width) - 1.0f - static_cast<float>(x) - 0.25f * static_cast<float>(x % 3);
+          warp.flow.values[k + 1] = static_cast<float>(size.height) - static_cast<float>(y) - 0.5f * static_cast<float>(x % 4);
+        }
+      for (uint32_t y = 0; y < size.height; ++y) {
+        std::vector<uint8_t> row(std::size_t{size.width} * 3);
+        flow_warp_row_by(kernel, warp.source, warp.flow, y, row);
+        ASSERT_EQ(row, reference_row(warp.source, warp.flow, y))
+            << "kernel " << static_cast<int>(kernel) << ", " << size.width << " × " << size.height << ", row " << y;
+      }
     }
   }
 }
