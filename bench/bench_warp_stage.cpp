@@ -3,13 +3,17 @@
 // with their split.
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <tbb/global_control.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "face_layout_fixture.h"
+#include "previous_flow_warp_row.h"
 #include "image/grid_parallel.h"
 #include "portrait_retouching/body_reshaping/body_flow.h"
 #include "portrait_retouching/face_reshaping/hair_reshaping.h"
@@ -21,6 +25,7 @@
 namespace {
 
 constexpr int kRounds = 7;
+constexpr int kPairedRounds = 21;
 constexpr uint32_t kWidth = 2000;
 constexpr uint32_t kHeight = 1333;
 
@@ -51,33 +56,109 @@ engine::DenseFlow dense_swirl() {
   return flow;
 }
 
-void flow_warp_against_remap() {
+// Displacements of up to 1.5 image sizes either way, so that a third of the positions fall outside the image,
+// with whole pixels mixed in.
+engine::DenseFlow wide_random_flow() {
+  engine::DenseFlow flow{std::vector<float>(std::size_t{kWidth} * kHeight * 2), kWidth, kHeight};
+  std::mt19937 rng(45);
+  std::uniform_real_distribution<float> along_x(-1.5f * kWidth, 1.5f * kWidth);
+  std::uniform_real_distribution<float> along_y(-1.5f * kHeight, 1.5f * kHeight);
+  for (std::size_t k = 0; k < flow.values.size(); k += 2) {
+    flow.values[k] = along_x(rng);
+    flow.values[k + 1] = along_y(rng);
+    if (k % 14 == 0) flow.values[k] = std::round(flow.values[k]);
+  }
+  return flow;
+}
+
+using RowWarp = std::function<void(const engine::Rgb8Image&, const engine::DenseFlow&, uint32_t, std::span<uint8_t>)>;
+
+void warp_all_rows(const RowWarp& row_warp, const engine::Rgb8Image& bytes, const engine::DenseFlow& flow,
+                   engine::Rgb8Image& out) {
+  const std::size_t stride = std::size_t{bytes.width} * 3;
+  engine::grid_for_each_row(bytes.height, [&](std::size_t y) {
+    row_warp(bytes, flow, static_cast<uint32_t>(y), std::span<uint8_t>(out.pixels.data() + y * stride, stride));
+  });
+}
+
+// Whether the current row warp gives the previous one's bytes for every pixel of the image under `flow`.
+bool same_bytes_as_before(const engine::Rgb8Image& bytes, const engine::DenseFlow& flow) {
+  engine::Rgb8Image now{bytes.width, bytes.height, std::vector<uint8_t>(bytes.pixels.size())};
+  engine::Rgb8Image before = now;
+  warp_all_rows(engine::flow_warp_row, bytes, flow, now);
+  warp_all_rows(bench::previous_flow_warp_row, bytes, flow, before);
+  return now.pixels == before.pixels;
+}
+
+struct RemapMaps {
+  cv::Mat x;
+  cv::Mat y;
+};
+
+// OpenCV's absolute sampling positions for the same backward flow.
+RemapMaps remap_maps(const engine::DenseFlow& flow) {
+  RemapMaps maps{cv::Mat(static_cast<int>(flow.height), static_cast<int>(flow.width), CV_32FC1),
+                 cv::Mat(static_cast<int>(flow.height), static_cast<int>(flow.width), CV_32FC1)};
+  for (int y = 0; y < maps.x.rows; ++y)
+    for (int x = 0; x < maps.x.cols; ++x) {
+      const std::size_t k = (static_cast<std::size_t>(y) * flow.width + static_cast<std::size_t>(x)) * 2;
+      maps.x.at<float>(y, x) = static_cast<float>(x) + flow.values[k];
+      maps.y.at<float>(y, x) = static_cast<float>(y) + flow.values[k + 1];
+    }
+  return maps;
+}
+
+double max_of(const std::vector<double>& values) { return *std::ranges::max_element(values); }
+double min_of(const std::vector<double>& values) { return *std::ranges::min_element(values); }
+
+// The previous rows, the current rows and the remap run back to back in every round, so that a burst of load
+// on the machine falls on all three alike; the ratio is taken round by round.
+void paired_rounds(const char* threads, const std::function<void()>& previous, const std::function<void()>& current,
+                   const std::function<void()>& remap) {
+  previous();
+  current();
+  remap();
+  std::vector<double> previousMs, rowsMs, remapMs, ratios;
+  for (int round = 0; round < kPairedRounds; ++round) {
+    previousMs.push_back(bench::run_seconds(1, previous).front() * 1000.0);
+    rowsMs.push_back(bench::run_seconds(1, current).front() * 1000.0);
+    remapMs.push_back(bench::run_seconds(1, remap).front() * 1000.0);
+    ratios.push_back(rowsMs.back() / remapMs.back());
+  }
+  std::printf("%s, medians of %d rounds\n", threads, kPairedRounds);
+  std::printf("  previous rows (8-bit)  %8.2f ms\n", bench::median(previousMs));
+  std::printf("  flow_warp rows (8-bit) %8.2f ms\n", bench::median(rowsMs));
+  std::printf("  cv::remap              %8.2f ms  (INTER_LINEAR, BORDER_REPLICATE)\n", bench::median(remapMs));
+  std::printf("  ratio                  %8.2f  (rounds %.2f … %.2f; limit 1.5)\n", bench::median(ratios), min_of(ratios),
+              max_of(ratios));
+}
+
+bool flow_warp_against_remap() {
   const engine::Rgb8Image bytes = bench_pattern();
   const engine::DenseFlow flow = dense_swirl();
+  const bool identical = same_bytes_as_before(bytes, flow) && same_bytes_as_before(bytes, wide_random_flow());
+  std::printf("flow_warp rows: bytes %s the previous rows', swirl and wide random flow\n",
+              identical ? "identical to" : "DIFFER from");
   engine::Rgb8Image out{kWidth, kHeight, std::vector<uint8_t>(bytes.pixels.size())};
-  const std::size_t stride = std::size_t{kWidth} * 3;
-  const double rowsMs = median_ms([&] {
-    engine::grid_for_each_row(kHeight, [&](std::size_t y) {
-      engine::flow_warp_row(bytes, flow, static_cast<uint32_t>(y), std::span<uint8_t>(out.pixels.data() + y * stride, stride));
-    });
-  });
+  cv::Mat image(static_cast<int>(kHeight), static_cast<int>(kWidth), CV_8UC3, const_cast<uint8_t*>(bytes.pixels.data()));
+  const RemapMaps maps = remap_maps(flow);
+  cv::Mat remapped;
+  const auto previous = [&] { warp_all_rows(bench::previous_flow_warp_row, bytes, flow, out); };
+  const auto current = [&] { warp_all_rows(engine::flow_warp_row, bytes, flow, out); };
+  const auto remap = [&] { cv::remap(image, remapped, maps.x, maps.y, cv::INTER_LINEAR, cv::BORDER_REPLICATE); };
+  paired_rounds("all threads", previous, current, remap);
+  {
+    // One thread each, where the load of the machine disturbs the figures least.
+    const tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
+    const int opencv_threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    paired_rounds("one thread", previous, current, remap);
+    cv::setNumThreads(opencv_threads);
+  }
   const engine::WorkingRgb working = engine::working_rgb_from_rgb8(bytes);
   const double wholeMs = median_ms([&] { (void)engine::flow_warp(working, flow, kWidth, kHeight); });
-  cv::Mat image(static_cast<int>(kHeight), static_cast<int>(kWidth), CV_8UC3, const_cast<uint8_t*>(bytes.pixels.data()));
-  cv::Mat mapX(static_cast<int>(kHeight), static_cast<int>(kWidth), CV_32FC1);
-  cv::Mat mapY(static_cast<int>(kHeight), static_cast<int>(kWidth), CV_32FC1);
-  for (int y = 0; y < mapX.rows; ++y)
-    for (int x = 0; x < mapX.cols; ++x) {
-      const std::size_t k = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 2;
-      mapX.at<float>(y, x) = static_cast<float>(x) + flow.values[k];
-      mapY.at<float>(y, x) = static_cast<float>(y) + flow.values[k + 1];
-    }
-  cv::Mat remapped;
-  const double remapMs = median_ms([&] { cv::remap(image, remapped, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REPLICATE); });
-  std::printf("flow_warp rows (8-bit)   %8.2f ms\n", rowsMs);
-  std::printf("cv::remap                %8.2f ms  (INTER_LINEAR, BORDER_REPLICATE)\n", remapMs);
-  std::printf("ratio                    %8.2f  (limit 1.5)\n", rowsMs / remapMs);
   std::printf("flow_warp whole          %8.2f ms  (with the working-image conversions)\n", wholeMs);
+  return identical;
 }
 
 engine::BodyPose bench_pose() {
@@ -129,7 +210,7 @@ void slider_move(const char* name, const std::function<void(engine::RetouchParam
 }  // namespace
 
 int main() {
-  flow_warp_against_remap();
+  const bool identical = flow_warp_against_remap();
   slider_move(
       "body move", [](engine::RetouchParams& p, float v) { p.waist_slimming = v; },
       [](engine::PipelineContext& c, const engine::RetouchParams& p) {
@@ -143,5 +224,5 @@ int main() {
         (void)engine::hair_field_for_face(c.inference_cache.faces[0], kWidth, kHeight,
                                           {p.hair_crown_adjust, p.hair_volume_left, p.hair_volume_right, p.hairline_adjust});
       });
-  return 0;
+  return identical ? 0 : 1;
 }

@@ -1,14 +1,13 @@
 #include "portrait_retouching/orchestration/flow_warp.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <cmath>
 
 #include "gpu/gpu_context.h"
 #include "image/grid_parallel.h"
 #include "portrait_retouching/gpu/retouch_gpu_operations.h"
 #include "portrait_retouching/orchestration/field_union.h"
+#include "portrait_retouching/orchestration/rgb8_bilinear.h"
 #include "portrait_retouching/retouch_log.h"
 #include "runtime/logging.h"
 
@@ -19,31 +18,6 @@ using WarpClock = std::chrono::steady_clock;
 
 int64_t warp_ms_since(WarpClock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(WarpClock::now() - start).count();
-}
-
-// The bilinear value clamped to 0..255 and truncated.
-inline uint8_t warp_to_byte(float v) { return static_cast<uint8_t>(std::min(std::max(v, 0.0f), 255.0f)); }
-
-struct BilinearTaps {
-  const uint8_t* p00;
-  const uint8_t* p10;
-  const uint8_t* p01;
-  const uint8_t* p11;
-  float fx;
-  float fy;
-};
-
-// (sx, sy) already clamped to the image.
-inline BilinearTaps bilinear_taps(const Rgb8Image& source, float sx, float sy) {
-  // Through a signed conversion, which is one instruction; both lie in 0 … 2³¹.
-  const auto x0 = static_cast<uint32_t>(static_cast<int32_t>(sx));
-  const auto y0 = static_cast<uint32_t>(static_cast<int32_t>(sy));
-  const uint32_t x1 = std::min(x0 + 1, source.width - 1);
-  const uint32_t y1 = std::min(y0 + 1, source.height - 1);
-  const uint8_t* row0 = source.pixels.data() + std::size_t{y0} * source.width * 3;
-  const uint8_t* row1 = source.pixels.data() + std::size_t{y1} * source.width * 3;
-  return {row0 + std::size_t{x0} * 3, row0 + std::size_t{x1} * 3, row1 + std::size_t{x0} * 3, row1 + std::size_t{x1} * 3,
-          sx - static_cast<float>(x0), sy - static_cast<float>(y0)};
 }
 
 Rgb8Image rgb8_for_warp(const WorkingRgb& image) {
@@ -76,43 +50,6 @@ void warp_field_on_cpu(Rgb8Image& current, const DisplacementField& field, uint3
 
 }  // namespace
 
-void flow_warp_row(const Rgb8Image& source, const DenseFlow& flow, uint32_t y, std::span<uint8_t> out) {
-  const float last_x = static_cast<float>(source.width - 1);
-  const float last_y = static_cast<float>(source.height - 1);
-  const float* f = flow.values.data() + std::size_t{y} * source.width * 2;
-  const auto fy_row = static_cast<float>(y);
-  // Chunks of positions first, then the corner sums over the chunk: the second loop has no gathers left and
-  // vectorises; every value is formed exactly as in one pixel-by-pixel pass.
-  constexpr uint32_t kChunk = 64;
-  std::array<float, kChunk> fx, fy;
-  std::array<std::array<float, kChunk>, 12> taps;
-  for (uint32_t first = 0; first < source.width; first += kChunk) {
-    const uint32_t n = std::min(kChunk, source.width - first);
-    for (uint32_t i = 0; i < n; ++i) {
-      const uint32_t x = first + i;
-      const float sx = std::min(std::max(0.0f, static_cast<float>(x) + f[2 * x]), last_x);
-      const float sy = std::min(std::max(0.0f, fy_row + f[2 * x + 1]), last_y);
-      const BilinearTaps t = bilinear_taps(source, sx, sy);
-      fx[i] = t.fx;
-      fy[i] = t.fy;
-      for (int c = 0; c < 3; ++c) {
-        taps[c][i] = static_cast<float>(t.p00[c]);
-        taps[3 + c][i] = static_cast<float>(t.p10[c]);
-        taps[6 + c][i] = static_cast<float>(t.p01[c]);
-        taps[9 + c][i] = static_cast<float>(t.p11[c]);
-      }
-    }
-    for (int c = 0; c < 3; ++c) {
-      std::array<float, kChunk> v;
-      for (uint32_t i = 0; i < n; ++i)
-        v[i] = ((taps[c][i] * (1.0f - fx[i]) * (1.0f - fy[i]) + taps[3 + c][i] * fx[i] * (1.0f - fy[i])) +
-                taps[6 + c][i] * (1.0f - fx[i]) * fy[i]) +
-               taps[9 + c][i] * fx[i] * fy[i];
-      for (uint32_t i = 0; i < n; ++i) out[std::size_t{first + i} * 3 + static_cast<std::size_t>(c)] = warp_to_byte(v[i]);
-    }
-  }
-}
-
 void face_hair_warp_row(const Rgb8Image& source, const DisplacementField& field, uint32_t width, uint32_t height,
                         std::size_t j, std::size_t i_begin, std::size_t i_end, std::span<uint8_t> out) {
   const float last_x = static_cast<float>(std::min(width, source.width) - 1);
@@ -123,7 +60,7 @@ void face_hair_warp_row(const Rgb8Image& source, const DisplacementField& field,
     const auto x = static_cast<float>(int64_t{field.x0} + static_cast<int64_t>(i));
     const float sx = std::min(last_x, std::max(0.0f, x + field.dx[k]));
     const float sy = std::min(last_y, std::max(0.0f, y + field.dy[k]));
-    const BilinearTaps t = bilinear_taps(source, sx, sy);
+    const BilinearTaps t = rgb8_bilinear_taps(source, sx, sy);
     uint8_t* o = out.data() + (i - i_begin) * 3;
     for (int c = 0; c < 3; ++c) {
       const float top = static_cast<float>(t.p00[c]) * (1.0f - t.fx) + static_cast<float>(t.p10[c]) * t.fx;

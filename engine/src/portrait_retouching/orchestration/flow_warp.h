@@ -7,6 +7,7 @@
 
 #include "image/rgb8_image.h"
 #include "image/working_rgb.h"
+#include "portrait_retouching/orchestration/flow_warp_row.h"
 #include "portrait_retouching/shared/displacement_field.h"
 
 namespace engine {
@@ -19,9 +20,6 @@ WorkingRgb face_hair_warp(WorkingRgb image, std::span<const DisplacementField> f
 
 // The image warped by a full-image flow.
 WorkingRgb flow_warp(const WorkingRgb& image, const DenseFlow& flow, uint32_t width, uint32_t height);
-
-// Row y of the source warped by the flow: width × 3 bytes. Corners summed in one expression.
-void flow_warp_row(const Rgb8Image& source, const DenseFlow& flow, uint32_t y, std::span<uint8_t> out);
 
 // Row j of the field's region warped by the field, columns i_begin … i_end − 1 of the region, written from
 // out[0]: interpolated along x first.
