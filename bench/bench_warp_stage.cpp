@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "face_layout_fixture.h"
-#include "previous_flow_warp_row.h"
 #include "image/grid_parallel.h"
 #include "portrait_retouching/body_reshaping/body_flow.h"
 #include "portrait_retouching/face_reshaping/hair_reshaping.h"
 #include "portrait_retouching/orchestration/flow_warp.h"
+#include "portrait_retouching/orchestration/flow_warp_row.h"
 #include "portrait_retouching/orchestration/warp_stage.h"
 #include "runtime/engine_log.h"
 #include "support/bench_rounds.h"
@@ -81,12 +81,18 @@ void warp_all_rows(const RowWarp& row_warp, const engine::Rgb8Image& bytes, cons
   });
 }
 
-// Whether the current row warp gives the previous one's bytes for every pixel of the image under `flow`.
+// The plain row loop, the reference every vector kernel must match byte for byte.
+void plain_flow_warp_row(const engine::Rgb8Image& source, const engine::DenseFlow& flow, uint32_t y,
+                         std::span<uint8_t> out) {
+  engine::flow_warp_row_by(engine::FlowWarpKernel::plain, source, flow, y, out);
+}
+
+// Whether the row warp this processor runs gives the plain loop's bytes for every pixel under `flow`.
 bool same_bytes_as_before(const engine::Rgb8Image& bytes, const engine::DenseFlow& flow) {
   engine::Rgb8Image now{bytes.width, bytes.height, std::vector<uint8_t>(bytes.pixels.size())};
   engine::Rgb8Image before = now;
   warp_all_rows(engine::flow_warp_row, bytes, flow, now);
-  warp_all_rows(bench::previous_flow_warp_row, bytes, flow, before);
+  warp_all_rows(plain_flow_warp_row, bytes, flow, before);
   return now.pixels == before.pixels;
 }
 
@@ -111,22 +117,22 @@ RemapMaps remap_maps(const engine::DenseFlow& flow) {
 double max_of(const std::vector<double>& values) { return *std::ranges::max_element(values); }
 double min_of(const std::vector<double>& values) { return *std::ranges::min_element(values); }
 
-// The previous rows, the current rows and the remap run back to back in every round, so that a burst of load
+// The plain rows, the rows this processor runs and the remap run back to back in every round, so that a burst of load
 // on the machine falls on all three alike; the ratio is taken round by round.
-void paired_rounds(const char* threads, const std::function<void()>& previous, const std::function<void()>& current,
+void paired_rounds(const char* threads, const std::function<void()>& plain, const std::function<void()>& current,
                    const std::function<void()>& remap) {
-  previous();
+  plain();
   current();
   remap();
-  std::vector<double> previousMs, rowsMs, remapMs, ratios;
+  std::vector<double> plainMs, rowsMs, remapMs, ratios;
   for (int round = 0; round < kPairedRounds; ++round) {
-    previousMs.push_back(bench::run_seconds(1, previous).front() * 1000.0);
+    plainMs.push_back(bench::run_seconds(1, plain).front() * 1000.0);
     rowsMs.push_back(bench::run_seconds(1, current).front() * 1000.0);
     remapMs.push_back(bench::run_seconds(1, remap).front() * 1000.0);
     ratios.push_back(rowsMs.back() / remapMs.back());
   }
   std::printf("%s, medians of %d rounds\n", threads, kPairedRounds);
-  std::printf("  previous rows (8-bit)  %8.2f ms\n", bench::median(previousMs));
+  std::printf("  plain rows (8-bit)     %8.2f ms\n", bench::median(plainMs));
   std::printf("  flow_warp rows (8-bit) %8.2f ms\n", bench::median(rowsMs));
   std::printf("  cv::remap              %8.2f ms  (INTER_LINEAR, BORDER_REPLICATE)\n", bench::median(remapMs));
   std::printf("  ratio                  %8.2f  (rounds %.2f … %.2f; limit 1.5)\n", bench::median(ratios), min_of(ratios),
@@ -137,22 +143,22 @@ bool flow_warp_against_remap() {
   const engine::Rgb8Image bytes = bench_pattern();
   const engine::DenseFlow flow = dense_swirl();
   const bool identical = same_bytes_as_before(bytes, flow) && same_bytes_as_before(bytes, wide_random_flow());
-  std::printf("flow_warp rows: bytes %s the previous rows', swirl and wide random flow\n",
+  std::printf("flow_warp rows: bytes %s the plain loop's, swirl and wide random flow\n",
               identical ? "identical to" : "DIFFER from");
   engine::Rgb8Image out{kWidth, kHeight, std::vector<uint8_t>(bytes.pixels.size())};
   cv::Mat image(static_cast<int>(kHeight), static_cast<int>(kWidth), CV_8UC3, const_cast<uint8_t*>(bytes.pixels.data()));
   const RemapMaps maps = remap_maps(flow);
   cv::Mat remapped;
-  const auto previous = [&] { warp_all_rows(bench::previous_flow_warp_row, bytes, flow, out); };
+  const auto plain = [&] { warp_all_rows(plain_flow_warp_row, bytes, flow, out); };
   const auto current = [&] { warp_all_rows(engine::flow_warp_row, bytes, flow, out); };
   const auto remap = [&] { cv::remap(image, remapped, maps.x, maps.y, cv::INTER_LINEAR, cv::BORDER_REPLICATE); };
-  paired_rounds("all threads", previous, current, remap);
+  paired_rounds("all threads", plain, current, remap);
   {
     // One thread each, where the load of the machine disturbs the figures least.
     const tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
     const int opencv_threads = cv::getNumThreads();
     cv::setNumThreads(1);
-    paired_rounds("one thread", previous, current, remap);
+    paired_rounds("one thread", plain, current, remap);
     cv::setNumThreads(opencv_threads);
   }
   const engine::WorkingRgb working = engine::working_rgb_from_rgb8(bytes);
