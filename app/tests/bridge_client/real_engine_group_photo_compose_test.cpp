@@ -25,6 +25,7 @@
 #include "optimal_group_photo/service/ogp_fusion_compose_service.h"
 #include "optimal_group_photo/service/ogp_model_pack_gate.h"
 #include "optimal_group_photo/service/optimal_group_photo_service.h"
+#include "python_run.h"
 
 namespace test_support {
 namespace {
@@ -239,15 +240,11 @@ TEST_F(GroupPhotoComposeOnRealEngine, SmartReplaceExpressionCropAndWarmUpOnTheRe
 
 // psd-tools' reading of a file: one line per top-level layer, groups in brackets.
 QString psdTopLevelLayers(const QString& path) {
-  QProcess python;
-  python.start("/usr/bin/python3",
-               {"-c",
-                "import sys\n"
-                "from psd_tools import PSDImage\n"
-                "for l in PSDImage.open(sys.argv[1]): print(('[%s]' if l.is_group() else '%s') % l.name)\n",
-                path});
-  EXPECT_TRUE(python.waitForFinished(60000));
-  return QString::fromUtf8(python.readAllStandardOutput()) + QString::fromUtf8(python.readAllStandardError());
+  return runPython3Snippet(QStringLiteral("import sys\n"
+                                          "from psd_tools import PSDImage\n"
+                                          "for l in PSDImage.open(sys.argv[1]): "
+                                          "print(('[%s]' if l.is_group() else '%s') % l.name)\n"),
+                           {path});
 }
 
 class GroupPhotoLayeredExportsOnRealEngine : public GroupPhotoComposeOnRealEngine {
@@ -288,10 +285,7 @@ class GroupPhotoLayeredExportsOnRealEngine : public GroupPhotoComposeOnRealEngin
 
 TEST_F(GroupPhotoLayeredExportsOnRealEngine, PsdAndPackOfADirectAndASmartReplacementAPatchAndStrokes) {
   EXPECT_EQ(runUntilDone(psd("合影.psd")), QStringLiteral("ok"));
-  const QString layers = psdTopLevelLayers(folder.filePath("合影.psd"));
-  if (!layers.contains("No module named")) {
-    EXPECT_EQ(layers, QStringLiteral("底图\n[甲]\n[乙]\nAI重绘1\n仿制图章\n橡皮擦\n"));
-  }
+  EXPECT_EQ(psdTopLevelLayers(folder.filePath("合影.psd")), QStringLiteral("底图\n[甲]\n[乙]\nAI重绘1\n仿制图章\n橡皮擦"));
 
   const QString packFolder = folder.filePath("素材");
   EXPECT_EQ(runUntilDone(pack("素材")), packFolder);
@@ -364,13 +358,10 @@ class LoadedPackGate final : public OgpModelPackGate {
   QCoro::Task<> waitPackReady(QString) override { co_return; }
 };
 
-// What python3-pil reads of an image file: its size, or the import failure.
+// What python3-pil reads of an image file: its size.
 QString pilImageSize(const QString& path) {
-  QProcess python;
-  python.start("/usr/bin/python3",
-               {"-c", "import sys\nfrom PIL import Image\nprint('%dx%d' % Image.open(sys.argv[1]).size)\n", path});
-  EXPECT_TRUE(python.waitForFinished(60000));
-  return QString::fromUtf8(python.readAllStandardOutput()).trimmed() + QString::fromUtf8(python.readAllStandardError());
+  return runPython3Snippet(QStringLiteral("import sys\nfrom PIL import Image\nprint('%dx%d' % Image.open(sys.argv[1]).size)\n"),
+                           {path});
 }
 
 // The tool's edit services over the engine: a stored replacement and a stored patch of the project folder go
@@ -433,10 +424,7 @@ TEST_F(GroupPhotoEditServicesOnRealEngine, PreviewSavedPreviewJpegExportAndLayer
 
   const QString saved = folder.filePath("预览.jpg");
   EXPECT_EQ(runUntilDone(service_.savePreviewRgbaAsJpeg(saved, *preview)), saved);
-  const QString pil = pilImageSize(saved);
-  if (!pil.contains("No module named")) {
-    EXPECT_EQ(pil, QStringLiteral("2400x1600"));
-  }
+  EXPECT_EQ(pilImageSize(saved), QStringLiteral("2400x1600"));
 
   const QString exported = folder.filePath("导出/成片.jpg");
   runUntilDone(compose_.composeExportToFile(base_, opsOfPairs(), 0, onProgress_, exported, folder.path(), 150,
@@ -449,10 +437,7 @@ TEST_F(GroupPhotoEditServicesOnRealEngine, PreviewSavedPreviewJpegExportAndLayer
   EXPECT_EQ(runUntilDone(service_.replaceFacesExportBatchPsdWithProgress(base_, steps, {"小明"}, 0, onProgress_, 1600,
                                                                          2400, steps[0].ops, psdPath, {})),
             QStringLiteral("ok"));
-  const QString layers = psdTopLevelLayers(psdPath);
-  if (!layers.contains("No module named")) {
-    EXPECT_EQ(layers, QStringLiteral("底图\n[小明]\nAI重绘1\n"));
-  }
+  EXPECT_EQ(psdTopLevelLayers(psdPath), QStringLiteral("底图\n[小明]\nAI重绘1"));
 }
 
 TEST_F(GroupPhotoEditServicesOnRealEngine, ComposingOverAMissingBaseRaises) {
