@@ -1,5 +1,6 @@
 #include "optimal_group_photo/controller/ogp_uncluster_controller.h"
 
+#include <exception>
 #include <optional>
 
 #include <QDir>
@@ -71,8 +72,10 @@ QCoro::Task<> OgpUnclusterController::_importImages(QStringList paths) {
   OgpImageImportService service(_deps.database, engine, projectId, _deps.clock);
   ++_importing;
   OgpImageImportOutcome outcome;
-  // The engine's answer to a cancel is awaited before the import ends, so no call is left waiting on it.
+  // The engine's answer to a cancel is awaited before the import ends, failed or not, so no call is left
+  // waiting on it. A failure waits in `failure` meanwhile: no co_await may stand in a handler.
   std::optional<QCoro::Task<>> cancelling;
+  std::exception_ptr failure;
   try {
     auto running = _deps.runImport(
         context, kept,
@@ -82,8 +85,7 @@ QCoro::Task<> OgpUnclusterController::_importImages(QStringList paths) {
         service);
     outcome = co_await running;
   } catch (...) {
-    if (self) --_importing;
-    throw;
+    failure = std::current_exception();
   }
   if (cancelling) {
     try {
@@ -92,8 +94,9 @@ QCoro::Task<> OgpUnclusterController::_importImages(QStringList paths) {
       // The import has ended either way; a failed cancel changes nothing it stored.
     }
   }
+  if (self) --_importing;
+  if (failure) std::rethrow_exception(failure);
   if (!self) co_return;
-  --_importing;
   if (outcome.kind == OgpImageImportOutcomeKind::success) events.emit(QStringLiteral("ogp_images_imported"), QVariant::fromValue(projectId));
   Q_EMIT changed();
 }

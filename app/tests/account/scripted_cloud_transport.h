@@ -14,33 +14,7 @@
 #include <vector>
 
 #include "service/api/cloud_http_transport.h"
-
-// Holds requests back while closed; opening resumes every held request in arrival order.
-class AnswerGate {
- public:
-  void close() { _open = false; }
-  void open() {
-    _open = true;
-    const std::vector<std::coroutine_handle<>> held = std::move(_held);
-    _held.clear();
-    for (const std::coroutine_handle<> request : held) request.resume();
-  }
-  std::size_t heldCount() const { return _held.size(); }
-
-  auto pass() {
-    struct Awaiter {
-      AnswerGate& gate;
-      bool await_ready() const noexcept { return gate._open; }
-      void await_suspend(std::coroutine_handle<> request) { gate._held.push_back(request); }
-      void await_resume() const noexcept {}
-    };
-    return Awaiter{*this};
-  }
-
- private:
-  bool _open = true;
-  std::vector<std::coroutine_handle<>> _held;
-};
+#include "support/answer_gate.h"
 
 class ScriptedCloudTransport final : public CloudHttpTransport {
  public:

@@ -5,15 +5,12 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -25,47 +22,14 @@
 #include "optimal_group_photo/service/ogp_fusion_compose_service.h"
 #include "optimal_group_photo/service/ogp_model_pack_gate.h"
 #include "optimal_group_photo/service/optimal_group_photo_service.h"
+#include "ogp_drawn_face.h"
+#include "python_run.h"
 
 namespace test_support {
 namespace {
 
 using bridge::OgpFusionComposeStep;
 using bridge::OgpReplaceOp;
-
-// Points [first, last] of a 106-point layout on an ellipse around (cx, cy).
-void placeRing(std::vector<bridge::Point2F>& points, size_t first, size_t last, float cx, float cy, float rx,
-               float ry) {
-  for (size_t i = first; i <= last; ++i) {
-    const float a = 2.0f * std::numbers::pi_v<float> * float(i - first) / float(last - first + 1);
-    points[i] = {cx + rx * std::cos(a), cy + ry * std::sin(a)};
-  }
-}
-
-// A face of radius r centred at (cx, cy) in the 106-point layout: the jaw from temple to temple through the chin
-// in the layout's contour order, then brows, eyes, nose and mouth as rings; its five points beside them.
-bridge::FaceDetection composedFace(float cx, float cy, float r) {
-  constexpr size_t kContourWalk[33] = {1,  9,  10, 11, 12, 13, 14, 15, 16, 2,  3,  4,  5,  6,  7,  8, 0,
-                                       24, 23, 22, 21, 20, 19, 18, 32, 31, 30, 29, 28, 27, 26, 25, 17};
-  std::vector<bridge::Point2F> points(106);
-  for (size_t j = 0; j < 33; ++j) {
-    const float a = std::numbers::pi_v<float> * (1.0f - float(j) / 32.0f);
-    points[kContourWalk[j]] = {cx + r * std::cos(a), cy + r * std::sin(a)};
-  }
-  const bridge::Point2F leftEye{cx - r * 0.35f, cy - r * 0.3f}, rightEye{cx + r * 0.35f, cy - r * 0.3f};
-  const bridge::Point2F mouth{cx, cy + r * 0.5f};
-  placeRing(points, 43, 51, leftEye.x, leftEye.y - r * 0.2f, r * 0.15f, r * 0.04f);
-  placeRing(points, 97, 105, rightEye.x, rightEye.y - r * 0.2f, r * 0.15f, r * 0.04f);
-  placeRing(points, 33, 42, leftEye.x, leftEye.y, r * 0.1f, r * 0.06f);
-  placeRing(points, 87, 96, rightEye.x, rightEye.y, r * 0.1f, r * 0.06f);
-  placeRing(points, 72, 86, cx, cy + r * 0.1f, r * 0.08f, r * 0.15f);
-  placeRing(points, 52, 71, mouth.x, mouth.y, r * 0.33f, r * 0.13f);
-  bridge::FaceDetection face;
-  face.box = {cx - r, cy - r, 2 * r, 2 * r};
-  face.score = 1;
-  face.landmarks = bridge::FaceLandmark{leftEye, rightEye, {cx, cy + r * 0.1f}, {mouth.x - r * 0.3f, mouth.y},
-                                        {mouth.x + r * 0.3f, mouth.y}, points};
-  return face;
-}
 
 // One EXIF field (orientation 1) as an APP1 segment, so that an export has something to carry over.
 QByteArray exifApp1() {
@@ -100,15 +64,7 @@ class GroupPhotoComposeOnRealEngine : public RealEngineModelsTest {
   QString writeFacePhoto(const QString& name, QSize size, bool darkMouth) {
     QImage image(size, QImage::Format_RGB888);
     image.fill(QColor(90, 110, 130));
-    QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(230, 190, 160));
-    painter.drawEllipse(QPointF(kFaceX, kFaceY), kFaceRadius, kFaceRadius);
-    painter.setBrush(QColor(20, 20, 20));
-    painter.drawEllipse(QPointF(kFaceX - kFaceRadius * 0.35, kFaceY - kFaceRadius * 0.3), 12, 7);
-    painter.drawEllipse(QPointF(kFaceX + kFaceRadius * 0.35, kFaceY - kFaceRadius * 0.3), 12, 7);
-    if (darkMouth) painter.drawEllipse(kMouth, 40, 16);
-    painter.end();
+    ogpDrawFace(image, kFaceX, kFaceY, kFaceRadius, darkMouth);
     QByteArray jpeg;
     {
       QBuffer buffer(&jpeg);
@@ -125,8 +81,8 @@ class GroupPhotoComposeOnRealEngine : public RealEngineModelsTest {
   OgpReplaceOp directReplace(const QString& donorPath) const {
     OgpReplaceOp op;
     op.donor_image_path = donorPath.toStdString();
-    op.target_face = composedFace(kFaceX, kFaceY, kFaceRadius);
-    op.donor_face = composedFace(kFaceX, kFaceY, kFaceRadius);
+    op.target_face = ogpDrawnFaceRecord(kFaceX, kFaceY, kFaceRadius);
+    op.donor_face = ogpDrawnFaceRecord(kFaceX, kFaceY, kFaceRadius);
     op.fusion_mode = 1;
     op.expression_weight = 1;
     op.face_sharpen_amount = 0.2f;
@@ -190,7 +146,8 @@ TEST_F(GroupPhotoComposeOnRealEngine, TimelinePreviewExportAndRegionOfADirectRep
       << "the face landed at its place in the region";
 
   const QByteArray crop =
-      runUntilDone(EngineApi::optimalGroupPhotoExpressionEditSourceCropPreview(base, composedFace(kFaceX, kFaceY, kFaceRadius), 2.3f));
+      runUntilDone(EngineApi::optimalGroupPhotoExpressionEditSourceCropPreview(
+          base, ogpDrawnFaceRecord(kFaceX, kFaceY, kFaceRadius), 2.3f));
   EXPECT_TRUE(crop.startsWith("\xFF\xD8"));
   runUntilDone(EngineApi::optimalGroupPhotoClearPreviewBaseCache());
   runUntilDone(EngineApi::clearOptimalGroupPhotoLayerCache());
@@ -218,7 +175,7 @@ TEST_F(GroupPhotoComposeOnRealEngine, SmartReplaceExpressionCropAndWarmUpOnTheRe
   loadContractModel("live_portrait", "VEXILO_APP_LIVE_PORTRAIT_MODELS_DIR", "live_portrait/stitching.onnx");
   const QString base = writeFacePhoto("base.jpg", QSize(1200, 900), false);
   const QString donor = writeFacePhoto("donor.jpg", QSize(1200, 900), true);
-  const bridge::FaceDetection face = composedFace(kFaceX, kFaceY, kFaceRadius);
+  const bridge::FaceDetection face = ogpDrawnFaceRecord(kFaceX, kFaceY, kFaceRadius);
   EXPECT_EQ(runUntilDone(EngineApi::optimalGroupPhotoWarmLpLandmarks(base, face, true)), QStringLiteral("ok"));
   EXPECT_EQ(runUntilDone(EngineApi::optimalGroupPhotoWarmLpLandmarks(donor, face, false)), QStringLiteral("ok"));
 
@@ -239,15 +196,11 @@ TEST_F(GroupPhotoComposeOnRealEngine, SmartReplaceExpressionCropAndWarmUpOnTheRe
 
 // psd-tools' reading of a file: one line per top-level layer, groups in brackets.
 QString psdTopLevelLayers(const QString& path) {
-  QProcess python;
-  python.start("/usr/bin/python3",
-               {"-c",
-                "import sys\n"
-                "from psd_tools import PSDImage\n"
-                "for l in PSDImage.open(sys.argv[1]): print(('[%s]' if l.is_group() else '%s') % l.name)\n",
-                path});
-  EXPECT_TRUE(python.waitForFinished(60000));
-  return QString::fromUtf8(python.readAllStandardOutput()) + QString::fromUtf8(python.readAllStandardError());
+  return runPython3Snippet(QStringLiteral("import sys\n"
+                                          "from psd_tools import PSDImage\n"
+                                          "for l in PSDImage.open(sys.argv[1]): "
+                                          "print(('[%s]' if l.is_group() else '%s') % l.name)\n"),
+                           {path});
 }
 
 class GroupPhotoLayeredExportsOnRealEngine : public GroupPhotoComposeOnRealEngine {
@@ -288,10 +241,7 @@ class GroupPhotoLayeredExportsOnRealEngine : public GroupPhotoComposeOnRealEngin
 
 TEST_F(GroupPhotoLayeredExportsOnRealEngine, PsdAndPackOfADirectAndASmartReplacementAPatchAndStrokes) {
   EXPECT_EQ(runUntilDone(psd("合影.psd")), QStringLiteral("ok"));
-  const QString layers = psdTopLevelLayers(folder.filePath("合影.psd"));
-  if (!layers.contains("No module named")) {
-    EXPECT_EQ(layers, QStringLiteral("底图\n[甲]\n[乙]\nAI重绘1\n仿制图章\n橡皮擦\n"));
-  }
+  EXPECT_EQ(psdTopLevelLayers(folder.filePath("合影.psd")), QStringLiteral("底图\n[甲]\n[乙]\nAI重绘1\n仿制图章\n橡皮擦"));
 
   const QString packFolder = folder.filePath("素材");
   EXPECT_EQ(runUntilDone(pack("素材")), packFolder);
@@ -364,13 +314,10 @@ class LoadedPackGate final : public OgpModelPackGate {
   QCoro::Task<> waitPackReady(QString) override { co_return; }
 };
 
-// What python3-pil reads of an image file: its size, or the import failure.
+// What python3-pil reads of an image file: its size.
 QString pilImageSize(const QString& path) {
-  QProcess python;
-  python.start("/usr/bin/python3",
-               {"-c", "import sys\nfrom PIL import Image\nprint('%dx%d' % Image.open(sys.argv[1]).size)\n", path});
-  EXPECT_TRUE(python.waitForFinished(60000));
-  return QString::fromUtf8(python.readAllStandardOutput()).trimmed() + QString::fromUtf8(python.readAllStandardError());
+  return runPython3Snippet(
+      QStringLiteral("import sys\nfrom PIL import Image\nprint('%dx%d' % Image.open(sys.argv[1]).size)\n"), {path});
 }
 
 // The tool's edit services over the engine: a stored replacement and a stored patch of the project folder go
@@ -433,10 +380,7 @@ TEST_F(GroupPhotoEditServicesOnRealEngine, PreviewSavedPreviewJpegExportAndLayer
 
   const QString saved = folder.filePath("预览.jpg");
   EXPECT_EQ(runUntilDone(service_.savePreviewRgbaAsJpeg(saved, *preview)), saved);
-  const QString pil = pilImageSize(saved);
-  if (!pil.contains("No module named")) {
-    EXPECT_EQ(pil, QStringLiteral("2400x1600"));
-  }
+  EXPECT_EQ(pilImageSize(saved), QStringLiteral("2400x1600"));
 
   const QString exported = folder.filePath("导出/成片.jpg");
   runUntilDone(compose_.composeExportToFile(base_, opsOfPairs(), 0, onProgress_, exported, folder.path(), 150,
@@ -449,10 +393,7 @@ TEST_F(GroupPhotoEditServicesOnRealEngine, PreviewSavedPreviewJpegExportAndLayer
   EXPECT_EQ(runUntilDone(service_.replaceFacesExportBatchPsdWithProgress(base_, steps, {"小明"}, 0, onProgress_, 1600,
                                                                          2400, steps[0].ops, psdPath, {})),
             QStringLiteral("ok"));
-  const QString layers = psdTopLevelLayers(psdPath);
-  if (!layers.contains("No module named")) {
-    EXPECT_EQ(layers, QStringLiteral("底图\n[小明]\nAI重绘1\n"));
-  }
+  EXPECT_EQ(psdTopLevelLayers(psdPath), QStringLiteral("底图\n[小明]\nAI重绘1"));
 }
 
 TEST_F(GroupPhotoEditServicesOnRealEngine, ComposingOverAMissingBaseRaises) {

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -18,6 +17,7 @@
 #include "bridge_client/engine_retouch_api.h"
 #include "bridge_client/engine_system_api.h"
 #include "bridge_client/real_engine_models_fixture.h"
+#include "python_run.h"
 
 namespace test_support {
 namespace {
@@ -42,15 +42,11 @@ QByteArray exifApp1WithMake(const QByteArray& make) {
   return QByteArray("\xFF\xE1", 2).append(char(length >> 8)).append(char(length & 0xFF)).append(payload);
 }
 
-// What python3-pil reads of a JPEG: "{width}x{height} {camera make}", or its error.
+// What python3-pil reads of a JPEG: "{width}x{height} {camera make}".
 QString pilSizeAndMake(const QString& path) {
-  QProcess python;
-  python.start("/usr/bin/python3", {"-c",
-                                    "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\nim.load()\n"
-                                    "print('%dx%d %s' % (im.size[0], im.size[1], im.getexif().get(271)))\n",
-                                    path});
-  EXPECT_TRUE(python.waitForFinished(60000));
-  return QString::fromUtf8(python.readAllStandardOutput()).trimmed() + QString::fromUtf8(python.readAllStandardError());
+  return runPython3Snippet(QStringLiteral("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\nim.load()\n"
+                                          "print('%dx%d %s' % (im.size[0], im.size[1], im.getexif().get(271)))\n"),
+                           {path});
 }
 
 class RetouchOnRealEngine : public RealEngineModelsTest {

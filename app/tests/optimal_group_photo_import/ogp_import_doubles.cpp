@@ -1,17 +1,32 @@
 #include "ogp_import_doubles.h"
 
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
 #include <stdexcept>
 
 namespace ogp_import_test {
+namespace {
+
+}  // namespace
+
+QCoro::Task<> FakeImportEngine::awaitAnotherFlowIfFirst(int streamNumber) {
+  if (!firstStreamAwaitsAnotherFlow || streamNumber != 1) co_return;
+  // Zero waits: the event loop runs what is ready (the other flow's database reads among it) in between.
+  while (_lock.waiting() == 0 && streamsBegun == 1) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+}
 
 QCoro::Task<bool> FakeImportEngine::streamImportBatch(std::vector<bridge::OgpImportPipelineImageInput> inputs,
                                                       bool detectClosedEyes, double faceQualityThreshold,
                                                       ImportItemHandler onItem) {
+  heldResultCalls.push_back("import stream " + (inputs.empty() ? std::string() : inputs.front().path));
+  const int streamNumber = ++streamsBegun;
   importCalls.push_back({std::move(inputs), detectClosedEyes, faceQualityThreshold});
   for (std::size_t i = 0; i < importItems.size(); ++i) {
     if (beforeImportItem) beforeImportItem(i);
     if (!onItem(importItems[i])) co_return false;
   }
+  co_await awaitAnotherFlowIfFirst(streamNumber);
   if (importStreamError) throw std::runtime_error(*importStreamError);
   co_return true;
 }
@@ -19,13 +34,18 @@ QCoro::Task<bool> FakeImportEngine::streamImportBatch(std::vector<bridge::OgpImp
 QCoro::Task<bridge::OgpImportPipelineBatchOutput> FakeImportEngine::takeImportBatch() {
   ++importTakes;
   lockHeldAtTake.push_back(_lock.isHeld());
+  heldResultCalls.push_back("import take");
   if (importTakeError) throw std::runtime_error(*importTakeError);
-  bridge::OgpImportPipelineBatchOutput output = importOutput;  // co_return moves from what it names
+  // co_return moves from what it names
+  bridge::OgpImportPipelineBatchOutput output =
+      importOutputOf && !importCalls.empty() ? importOutputOf(importCalls.back()) : importOutput;
   co_return output;
 }
 
 QCoro::Task<bool> FakeImportEngine::streamClustering(std::vector<bridge::ImageFaceResult> results,
                                                      ClusterItemHandler onItem) {
+  heldResultCalls.push_back("cluster stream");
+  const int streamNumber = ++streamsBegun;
   clusterCalls.push_back(std::move(results));
   for (std::size_t i = 0; i < clusterItems.size(); ++i) {
     if (beforeClusterItem) beforeClusterItem(i);
@@ -34,6 +54,7 @@ QCoro::Task<bool> FakeImportEngine::streamClustering(std::vector<bridge::ImageFa
       co_return false;
     }
   }
+  co_await awaitAnotherFlowIfFirst(streamNumber);
   if (clusterStreamError) throw std::runtime_error(*clusterStreamError);
   co_return true;
 }
@@ -41,6 +62,7 @@ QCoro::Task<bool> FakeImportEngine::streamClustering(std::vector<bridge::ImageFa
 QCoro::Task<bridge::ClusterResult> FakeImportEngine::takeClusterResult() {
   ++clusterTakes;
   lockHeldAtTake.push_back(_lock.isHeld());
+  heldResultCalls.push_back("cluster take");
   if (clusterTakeError) throw std::runtime_error(*clusterTakeError);
   if (clusterResult) {
     bridge::ClusterResult scripted = *clusterResult;
@@ -64,7 +86,8 @@ QCoro::Task<bridge::ClusterResult> FakeImportEngine::takeClusterResult() {
 
 QCoro::Task<> FakeImportEngine::cancelImportTasks() {
   ++importCancels;
-  co_return;
+  co_await importCancelAnswer.pass();
+  if (importCancelError) throw std::runtime_error(*importCancelError);
 }
 
 QCoro::Task<> FakeImportEngine::cancelFaceTasks() {

@@ -13,6 +13,7 @@
 #include "bridge_client/engine_held_result_lock.h"
 #include "optimal_group_photo/service/import/ogp_import_engine.h"
 #include "optimal_group_photo/service/import/ogp_import_progress_sink.h"
+#include "support/answer_gate.h"
 
 namespace ogp_import_test {
 
@@ -31,14 +32,26 @@ struct FakeImportEngineState {
   std::optional<std::string> importTakeError;
   // Runs before item i is handed over.
   std::function<void(std::size_t)> beforeImportItem;
+  // When set, the take gives what the last stream left, as the engine holds one import result: the output for
+  // that stream's inputs.
+  std::function<bridge::OgpImportPipelineBatchOutput(const ImportBatchCall&)> importOutputOf;
 
-  // Clustering: items, failure, and the result. Without a scripted result, every face of the results given
-  // becomes one person, with the results echoed.
+  // Clustering: items, failure, and the result. Without a scripted result, every face of the results the last
+  // stream was given becomes one person, with those results echoed (the engine holds one cluster result).
   std::vector<bridge::ClusterProgress> clusterItems;
   std::optional<std::string> clusterStreamError;
   std::optional<bridge::ClusterResult> clusterResult;
   std::optional<std::string> clusterTakeError;
   std::function<void(std::size_t)> beforeClusterItem;
+  // The first stream, after its items, lets the event loop run until another flow waits for the held-result
+  // lock or starts a stream of its own, so that two flows overlap as far as the lock lets them.
+  bool firstStreamAwaitsAnotherFlow = false;
+  int streamsBegun = 0;
+
+  // The engine's answer to a cancel of the import tasks: held back while the gate is closed, then a failure
+  // when one is scripted.
+  AnswerGate importCancelAnswer;
+  std::optional<std::string> importCancelError;
 
   // What was asked.
   std::vector<ImportBatchCall> importCalls;
@@ -50,6 +63,9 @@ struct FakeImportEngineState {
   int faceCancels = 0;
   // Whether the held-result lock was held at each take.
   std::vector<bool> lockHeldAtTake;
+  // Streams and takes in the order they began: "import stream <first path>", "import take", "cluster stream",
+  // "cluster take".
+  std::vector<std::string> heldResultCalls;
 };
 
 class FakeImportEngine : public OgpImportEngine, public FakeImportEngineState {
@@ -67,6 +83,8 @@ class FakeImportEngine : public OgpImportEngine, public FakeImportEngineState {
   QCoro::Task<> cancelFaceTasks() override;
 
  private:
+  QCoro::Task<> awaitAnotherFlowIfFirst(int streamNumber);
+
   EngineHeldResultLock _lock;
 };
 

@@ -2,6 +2,10 @@
 // them; a bake links the faces of a baked base; on a real database and a scripted engine.
 #include <QFile>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "ogp_import_fixture.h"
 #include "optimal_group_photo/data/ogp_cluster_repository.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
@@ -48,9 +52,88 @@ class ResaveTest : public OgpImportFixture {
     }));
   }
 
+  // The faces stored for photo A, as a bake is given them.
+  std::vector<OgpFaceModel> facesOfA() {
+    return await(database().run(
+        [this](SqliteConnection& db) { return OgpClusterRepository::getFacesForImage(db, imageA); }));
+  }
+
+  // Faces stored in the project's photos, those in a person only when asked.
+  std::int64_t facesInProject(std::int64_t projectId, bool inAPerson) {
+    return queryInt(QStringLiteral("SELECT COUNT(*) FROM ogp_faces JOIN ogp_images ON ogp_images.id = image_id "
+                                   "WHERE project_id = %1%2")
+                        .arg(projectId)
+                        .arg(inAPerson ? QStringLiteral(" AND cluster_id > 0") : QString()));
+  }
+
   std::int64_t project = 0, imageA = 0, imageB = 0, person = 0, b1 = 0;
   std::vector<std::int64_t> a;
 };
+
+// Every take of a held result comes under the lock and right after a stream of its own kind: no other flow's
+// stream ran between a flow's stream and its take, so no flow took another's result.
+void expectFlowsKeptApart(const FakeImportEngine& engine) {
+  EXPECT_EQ(std::count(engine.lockHeldAtTake.begin(), engine.lockHeldAtTake.end(), false), 0);
+  const std::vector<std::string>& calls = engine.heldResultCalls;
+  std::string listed;
+  for (const std::string& call : calls) listed += call + "; ";
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (!calls[i].ends_with(" take")) continue;
+    const std::string kind = calls[i].substr(0, calls[i].find(' '));
+    ASSERT_GT(i, 0u) << listed;
+    EXPECT_TRUE(calls[i - 1].starts_with(kind + " stream")) << listed;
+  }
+}
+
+// Two flows at once, the second starting while the first one's stream runs: an import into a second project,
+// and a re-clustering or a bake of this one. The engine double holds one import and one cluster result, as the
+// engine does, so a flow whose stream ran between another's stream and take would take that other's result.
+TEST_F(ResaveTest, AnImportAndAReclusteringAtOnceEachTakeTheirOwnGrouping) {
+  const std::int64_t other = addFolderProject(QStringLiteral("other"), true);
+  engineAnswers({QStringLiteral("/shots/c.jpg")}, 2);
+  engine.firstStreamAwaitsAnotherFlow = true;
+  OgpImageImportService importer(database(), engine, other, clock());
+  OgpReclusterService reclusterer(database(), engine, clock());
+
+  auto importing = importer.import({QStringLiteral("/shots/c.jpg")}, *session);
+  auto reclustering = reclusterer.reclusterFromCachedFaces([] { return false; }, [](double, const QString&) {}, project);
+  EXPECT_EQ(await(std::move(importing)), OgpImageImportOutcome::success(1, 0));
+  EXPECT_TRUE(await(std::move(reclustering)));
+
+  expectFlowsKeptApart(engine);
+  EXPECT_EQ(engine.clusterTakes, 2);
+  EXPECT_EQ(facesInProject(other, true), 2);
+  EXPECT_EQ(faceIds(imageA).size(), 3u);
+  EXPECT_EQ(faceIds(imageB).size(), 1u);
+  const QString persons = QStringLiteral("SELECT COUNT(DISTINCT cluster_id) FROM ogp_faces WHERE image_id IN (%1, %2)");
+  EXPECT_EQ(queryInt(persons.arg(imageA).arg(imageB)), 1) << "the re-clustering stored its own single person";
+}
+
+TEST_F(ResaveTest, AnImportAndABakeAtOnceEachTakeTheirOwnDetections) {
+  const std::int64_t other = addFolderProject(QStringLiteral("other"), true);
+  engine.importOutputOf = [](const ImportBatchCall& call) {
+    bridge::OgpImportPipelineBatchOutput output;
+    for (const auto& input : call.inputs) {
+      const QString path = QString::fromStdString(input.path);
+      output.image_results.push_back(analysedPhoto(path, path == QStringLiteral("/bake.jpg") ? 2 : 1));
+    }
+    return output;
+  };
+  engine.firstStreamAwaitsAnotherFlow = true;
+  OgpImageImportService importer(database(), engine, other, clock());
+  OgpImageBakeService baker(database(), engine, clock());
+
+  auto importing = importer.import({QStringLiteral("/shots/c.jpg")}, *session);
+  auto baking = baker.redetectAndPersist(QStringLiteral("/bake.jpg"), false, imageA, [](double, const QString&) {},
+                                         facesOfA());
+  EXPECT_EQ(await(std::move(importing)), OgpImageImportOutcome::success(1, 0));
+  await(std::move(baking));
+
+  expectFlowsKeptApart(engine);
+  EXPECT_EQ(engine.importTakes, 2);
+  EXPECT_EQ(facesInProject(other, false), 1);
+  EXPECT_EQ(count(QStringLiteral("ogp_baked_faces")), 2) << "the bake stored the baked photo's two faces";
+}
 
 TEST_F(ResaveTest, AnImportKeepsReplacementsExpressionEditsTimelineAndBakedLinks) {
   const std::int64_t baked = addBakedImage(imageA);
@@ -126,9 +209,7 @@ TEST_F(ResaveTest, ReclusteringWithoutPhotosOrWithoutFaces) {
 }
 
 TEST_F(ResaveTest, ABakeLinksOverlappingFacesAndAddsTheRest) {
-  const auto originals = await(database().run([this](SqliteConnection& db) {
-    return OgpClusterRepository::getFacesForImage(db, imageA);
-  }));
+  const auto originals = facesOfA();
   exec(QStringLiteral("UPDATE ogp_faces SET x = 500 WHERE id = %1").arg(a[1]));
   exec(QStringLiteral("UPDATE ogp_faces SET x = 900 WHERE id = %1").arg(a[2]));
   std::vector<OgpFaceModel> two(originals.begin(), originals.begin() + 2);
@@ -151,6 +232,7 @@ TEST_F(ResaveTest, ABakeLinksOverlappingFacesAndAddsTheRest) {
   await(service.redetectAndPersist(QStringLiteral("/bake.jpg"), true, imageA, [](double, const QString&) {}, two));
 
   EXPECT_EQ(engine.importCalls.at(0).inputs.at(0).path, "/bake.jpg");
+  EXPECT_EQ(engine.lockHeldAtTake, std::vector<bool>{true}) << "the bake takes its detections under the lock";
   EXPECT_EQ(count(QStringLiteral("ogp_baked_images")), 1);
   EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM ogp_faces WHERE image_id = %1").arg(imageA)), 4);
   const QString baked = QStringLiteral("SELECT original_face_id FROM ogp_baked_faces ORDER BY id LIMIT 1 OFFSET %1");

@@ -4,6 +4,12 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <exception>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
 #include "ogp_import_fixture.h"
 #include "optimal_group_photo/controller/ogp_uncluster_controller.h"
 #include "optimal_group_photo/data/ogp_project_repository.h"
@@ -27,19 +33,29 @@ class UnclusterControllerTest : public OgpImportFixture {
     controller.reset();
     OgpImportFixture::TearDown();
   }
-  void makeController(FilePickers pickers = {}) {
+  // The import runs under its dialog unless the test gives another runner.
+  void makeController(FilePickers pickers = {}, OgpUnclusterControllerDeps::RunImport runImport = {}) {
     OgpProjectRepository projects(database(), clock());
     const std::optional<OgpProject> project = await(projects.getProject(projectId));
     ASSERT_TRUE(project.has_value());
-    OgpUnclusterControllerDeps deps{database(), events, engine, clock(),
-                                    [this](QWidget* context, QStringList paths, std::function<void()> stop,
-                                           OgpImageImportService& service) {
+    if (!runImport) {
+      runImport = [this](QWidget* context, QStringList paths, std::function<void()> stop,
+                         OgpImageImportService& service) {
+        return OgpImageImportUi::runWithDialog(context, std::move(paths), std::move(stop), service, clock(),
+                                               [](QWidget*, bool, const QString&) {});
+      };
+    }
+    OgpUnclusterControllerDeps deps{database(),
+                                    events,
+                                    engine,
+                                    clock(),
+                                    [this, runImport](QWidget* context, QStringList paths, std::function<void()> stop,
+                                                      OgpImageImportService& service) {
                                       ++runs;
-                                      return OgpImageImportUi::runWithDialog(context, std::move(paths), std::move(stop),
-                                                                             service, clock(),
-                                                                             [](QWidget*, bool, const QString&) {});
+                                      return runImport(context, std::move(paths), std::move(stop), service);
                                     },
-                                    [this] { return window.get(); }, pickers};
+                                    [this] { return window.get(); },
+                                    pickers};
     controller = std::make_unique<OgpUnclusterController>(*project, std::move(deps));
   }
 
@@ -99,6 +115,74 @@ TEST_F(UnclusterControllerTest, ClosingStopsTheEngineOnlyDuringItsOwnImport) {
   await(controller->importFromDroppedImagePaths({QStringLiteral("/x/a.jpg")}));
   EXPECT_EQ(engine.importCancels, 1);
   EXPECT_EQ(engine.faceCancels, 1);
+}
+
+// An import run that stops the engine, then ends: cancelled, or with its own failure.
+QCoro::Task<OgpImageImportOutcome> stopThenEnd(std::function<void()> stop, std::optional<std::string> failure) {
+  stop();
+  stop();  // a second stop asks the engine nothing more
+  if (failure) throw std::runtime_error(*failure);
+  co_return OgpImageImportOutcome::cancelled(0);
+}
+
+struct TaskEnding {
+  bool ended = false;
+  std::exception_ptr error;
+};
+
+QCoro::Task<> recordEnding(QCoro::Task<> task, TaskEnding* ending) {
+  try {
+    co_await task;
+  } catch (const std::exception&) {
+    ending->error = std::current_exception();
+  }
+  ending->ended = true;
+}
+
+TEST_F(UnclusterControllerTest, AnImportEndsOnlyOnceTheEngineHasAnsweredItsCancel) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> importFailure;
+    std::optional<std::string> cancelFailure;
+  };
+  for (const Case& c : {Case{"cancelled", std::nullopt, std::nullopt}, Case{"the cancel fails", std::nullopt, "gone"},
+                        Case{"the import fails", "dialog lost", std::nullopt},
+                        Case{"both fail", "dialog lost", "gone"}}) {
+    SCOPED_TRACE(c.name);
+    engine.reset();
+    engine.importCancelError = c.cancelFailure;
+    engine.importCancelAnswer.close();
+    const std::optional<std::string> importFailure = c.importFailure;
+    makeController({}, [importFailure](QWidget*, QStringList, std::function<void()> stop, OgpImageImportService&) {
+      return stopThenEnd(std::move(stop), importFailure);
+    });
+    int changes = 0;
+    QObject::connect(controller.get(), &OgpUnclusterController::changed, [&changes] { ++changes; });
+
+    TaskEnding ending;
+    auto watching = recordEnding(controller->importFromDroppedImagePaths({QStringLiteral("/x/a.jpg")}), &ending);
+    EXPECT_EQ(engine.importCancels, 1);
+    EXPECT_FALSE(ending.ended) << "the import waits for the engine's answer to its cancel";
+    EXPECT_TRUE(controller->isImporting());
+    EXPECT_EQ(changes, 0);
+
+    engine.importCancelAnswer.open();
+    await(std::move(watching));
+    EXPECT_TRUE(ending.ended);
+    EXPECT_FALSE(controller->isImporting());
+    if (c.importFailure) {
+      ASSERT_TRUE(ending.error);
+      try {
+        std::rethrow_exception(ending.error);
+      } catch (const std::runtime_error& error) {
+        EXPECT_EQ(error.what(), *c.importFailure) << "the import's own failure, not the cancel's";
+      }
+    } else {
+      EXPECT_FALSE(ending.error) << "a failed cancel changes nothing the import reports";
+      EXPECT_EQ(changes, 1);
+    }
+    EXPECT_TRUE(announced.empty());
+  }
 }
 
 }  // namespace

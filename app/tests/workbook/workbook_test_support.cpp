@@ -3,10 +3,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include "python_run.h"
 #include "utils/zip_archive.h"
 #include "vexilo_test_paths.h"
 
@@ -46,13 +46,8 @@ QByteArray pictureBytes(int width, int height, const char* format, int dotsPerMe
 }
 
 QByteArray runProbe(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(VEXILO_TEST_PYTHON), QStringList{QString::fromStdString(vexilo::test_path("VEXILO_XLSX_PROBE"))} + arguments);
-  // waitForFinished(-1) blocks on the child's exit, not on a timer.
-  EXPECT_TRUE(process.waitForFinished(-1));
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  return process.readAllStandardOutput();
+  return test_support::runPython3(QStringList{QString::fromStdString(vexilo::test_path("VEXILO_XLSX_PROBE"))} +
+                                  arguments);
 }
 
 QJsonDocument probeDump(const QString& workbookPath) {

@@ -2,10 +2,8 @@
 // this engine and two outside readers (Pillow, ImageMagick) decode them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <limits>
 #include <string>
-#include <sys/wait.h>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "support/bridge_call.h"
 #include "support/image_fixtures.h"
 #include "support/other_decoder.h"
+#include "support/outside_command.h"
 #include "support/recording_port.h"
 
 namespace engine {
@@ -60,15 +59,6 @@ std::vector<uint8_t> packed_pixel(const std::vector<uint8_t>& packed, uint32_t x
   const uint32_t width = packed[0] | packed[1] << 8 | packed[2] << 16 | uint32_t{packed[3]} << 24;
   const uint8_t* p = packed.data() + 8 + (size_t{y} * width + x) * 4;
   return {p, p + 4};
-}
-
-int run_outside_command(const std::string& command, std::string& output) {
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[512];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class AiUploadBridge : public ::testing::Test {
@@ -182,12 +172,11 @@ TEST_F(AiUploadBridge, OutsideReadersDecodeThePatchAndTheMask) {
   EXPECT_EQ(seen_mask->mode, "RGBA");
   EXPECT_EQ(seen_mask->first_pixel, (std::vector<int>{0, 0, 0, 255}));
 
-  std::string version;
-  if (run_outside_command("identify -version 2>/dev/null", version) != 0) GTEST_SKIP() << "ImageMagick is missing";
   for (const auto& [path, format] : {std::pair{patch, "JPEG"}, std::pair{mask, "PNG"}}) {
-    std::string seen;
-    ASSERT_EQ(run_outside_command("identify -regard-warnings -format '%m %w %h' '" + path + "' 2>&1", seen), 0) << seen;
-    EXPECT_EQ(seen, std::string(format) + " " + std::to_string(w) + " " + std::to_string(h));
+    const auto seen =
+        engine::testing::run_outside_command("identify -regard-warnings -format '%m %w %h' '" + path + "' 2>&1");
+    ASSERT_EQ(seen.exit_code, 0) << seen.output;
+    EXPECT_EQ(seen.output, std::string(format) + " " + std::to_string(w) + " " + std::to_string(h));
   }
 }
 

@@ -1,15 +1,12 @@
 """Reads a layered PSD with psd-tools and compares it with the expectations the test wrote beside it.
 
-Usage: psd_outside_check.py FILE.psd EXPECTED.json. Exit 0 when everything matches, 1 with the differences,
-77 when psd-tools is not installed.
+Usage: psd_outside_check.py FILE.psd EXPECTED.json. Exit 0 when everything matches, 1 with the differences
+(or python's error when psd-tools cannot be imported).
 """
 import json
 import sys
 
-try:
-    from psd_tools import PSDImage
-except ImportError:
-    sys.exit(77)
+from psd_tools import PSDImage
 
 
 def flat_rgba(image):

@@ -1,23 +1,23 @@
 // The written file as other programs read it: psd-tools for its structure and pixels, ImageMagick for its
-// layer list and composite. Skipped where the reader is not installed.
+// layer list and composite (scripts/setup.sh installs both, so a missing reader fails).
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "ogp_psd_write/writer.h"
+#include "support/outside_command.h"
 
 namespace ogp_psd {
 namespace {
 
+using engine::testing::run_outside_command;
 using PsdBytes = std::vector<uint8_t>;
 
 PsdLayerInput filled_layer(std::string name, int32_t left, int32_t top, uint32_t width, uint32_t height,
@@ -79,17 +79,6 @@ OutsideFixture grouped_document() {
   return f;
 }
 
-int run_command(const std::string& command, std::string* output = nullptr) {
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  std::string text;
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-  const int status = ::pclose(pipe);
-  if (output) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class PsdOutsideReaders : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -116,25 +105,19 @@ class PsdOutsideReaders : public ::testing::Test {
 };
 
 TEST_F(PsdOutsideReaders, PsdToolsSeesTheGroupNamesVisibilityMaskAndPixels) {
-  std::string output;
-  const int code = run_command("/usr/bin/python3 " VEXILO_PSD_OUTSIDE_CHECK " '" + psd_path_ + "' '" +
-                                   expected_path_ + "' 2>&1",
-                               &output);
-  if (code == 77) GTEST_SKIP() << "python3-psd-tools is not installed";
-  EXPECT_EQ(code, 0) << output;
+  const auto check = run_outside_command("/usr/bin/python3 " VEXILO_PSD_OUTSIDE_CHECK " '" + psd_path_ + "' '" +
+                                         expected_path_ + "' 2>&1");
+  EXPECT_EQ(check.exit_code, 0) << check.output;
 }
 
 TEST_F(PsdOutsideReaders, ImageMagickListsTheLayersAndRendersTheComposite) {
-  std::string version;
-  if (run_command("identify -version 2>/dev/null", &version) != 0 || version.find("ImageMagick") == std::string::npos) {
-    GTEST_SKIP() << "ImageMagick is not installed";
-  }
-  std::string listing;
-  ASSERT_EQ(run_command("identify '" + psd_path_ + "' 2>&1", &listing), 0) << listing;
+  const auto listing = run_outside_command("identify '" + psd_path_ + "' 2>&1");
+  ASSERT_EQ(listing.exit_code, 0) << listing.output;
   // The composite and at least the three pixel layers (readers differ on the empty group records).
-  EXPECT_GE(std::count(listing.begin(), listing.end(), '\n'), 4) << listing;
-  std::string rgb;
-  ASSERT_EQ(run_command("convert '" + psd_path_ + "[0]' -depth 8 rgb:- 2>/dev/null", &rgb), 0);
+  EXPECT_GE(std::count(listing.output.begin(), listing.output.end(), '\n'), 4) << listing.output;
+  const auto composite = run_outside_command("convert '" + psd_path_ + "[0]' -depth 8 rgb:- 2>/dev/null");
+  ASSERT_EQ(composite.exit_code, 0);
+  const std::string& rgb = composite.output;
   EXPECT_EQ(PsdBytes(rgb.begin(), rgb.end()), composite_);
 }
 

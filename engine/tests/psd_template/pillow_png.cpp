@@ -1,8 +1,10 @@
 #include "psd_template/pillow_png.h"
 
-#include <cstdio>
-#include <memory>
+#include <gtest/gtest.h>
+
 #include <sstream>
+
+#include "support/outside_command.h"
 
 namespace engine::testing {
 namespace {
@@ -14,12 +16,6 @@ constexpr const char* kScript =
     "im = Image.open(sys.argv[1])\n"
     "im.load()\n"
     "print(im.format, im.mode, im.width, im.height, im.convert('RGBA').tobytes().hex() or '-')\n";
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 std::optional<std::vector<uint8_t>> from_hex(const std::string& hex) {
   if (hex == "-") return std::vector<uint8_t>{};
@@ -33,15 +29,15 @@ std::optional<std::vector<uint8_t>> from_hex(const std::string& hex) {
 }  // namespace
 
 std::optional<PillowImage> read_with_pillow(const std::string& path) {
-  const std::string command = "/usr/bin/python3 -c " + quoted(kScript) + " " + quoted(path) + " 2>/dev/null";
-  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return std::nullopt;
-  std::string output;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) output += buffer;
+  const OutsideRun run =
+      run_outside_command("/usr/bin/python3 -c " + shell_quoted(kScript) + " " + shell_quoted(path) + " 2>&1");
+  if (run.exit_code != 0) {
+    ADD_FAILURE() << "Pillow does not read " << path << ":\n" << run.output;
+    return std::nullopt;
+  }
   PillowImage image;
   std::string hex;
-  std::istringstream in(output);
+  std::istringstream in(run.output);
   if (!(in >> image.format >> image.mode >> image.width >> image.height >> hex)) return std::nullopt;
   auto rgba = from_hex(hex);
   if (!rgba) return std::nullopt;

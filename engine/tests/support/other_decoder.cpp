@@ -1,8 +1,10 @@
 #include "support/other_decoder.h"
 
-#include <cstdio>
-#include <memory>
+#include <gtest/gtest.h>
+
 #include <sstream>
+
+#include "support/outside_command.h"
 
 namespace engine::testing {
 namespace {
@@ -18,23 +20,17 @@ constexpr const char* kScript =
     "px = px if isinstance(px, tuple) else (px,)\n"
     "print(im.format, im.width, im.height, im.mode, s, *px)\n";
 
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 }  // namespace
 
 std::optional<OtherDecoderView> decode_with_other_decoder(const std::string& path) {
-  const std::string command = "/usr/bin/python3 -c " + quoted(kScript) + " " + quoted(path) + " 2>/dev/null";
-  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return std::nullopt;
-  std::string output;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) output += buffer;
+  const OutsideRun run =
+      run_outside_command("/usr/bin/python3 -c " + shell_quoted(kScript) + " " + shell_quoted(path) + " 2>&1");
+  if (run.exit_code != 0) {
+    ADD_FAILURE() << "Pillow does not read " << path << ":\n" << run.output;
+    return std::nullopt;
+  }
   OtherDecoderView view;
-  std::istringstream in(output);
+  std::istringstream in(run.output);
   if (!(in >> view.format >> view.width >> view.height >> view.mode >> view.jpeg_sampling)) return std::nullopt;
   for (int value = 0; in >> value;) view.first_pixel.push_back(value);
   return view;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,6 +20,7 @@
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
 #include "support/lp_test_faces.h"
+#include "support/outside_command.h"
 
 namespace engine {
 namespace {
@@ -255,21 +255,9 @@ TEST_F(LayeredPsdTest, TheJobLeavesOkOrTheMarkerInTheExportSlot) {
 }
 
 
-int psd_test_command(const std::string& command, std::string& output) {
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The layer tree as psd-tools reads it, bottom first, one line per layer.
 constexpr const char* kPsdTreeScript = R"(import sys
-try:
-    from psd_tools import PSDImage
-except ImportError:
-    sys.exit(77)
+from psd_tools import PSDImage
 def show(layer, depth):
     text = ("[%s]" if layer.is_group() else "%s") % layer.name
     if not layer.visible: text += " hidden"
@@ -317,15 +305,12 @@ TEST_F(LayeredPsdEndToEndTest, PsdToolsSeesTheFolderOfThePersonThePatchAndTheStr
   const std::string psd = export_psd("layers.psd", {clone});
   const std::string script = folder_.write("tree.py", std::span(reinterpret_cast<const uint8_t*>(kPsdTreeScript),
                                                                 std::char_traits<char>::length(kPsdTreeScript)));
-  std::string tree;
-  const int code = psd_test_command("/usr/bin/python3 '" + script + "' '" + psd + "' 2>&1", tree);
-  if (code == 77) GTEST_SKIP() << "python3-psd-tools is not installed";
-  ASSERT_EQ(code, 0) << tree;
-  EXPECT_EQ(tree, "底图\n[甲]\n  来源人脸 hidden\n  换脸 mask\nAI重绘1\n仿制图章\n");
-  std::string rendered;
+  const auto tree = testing::run_outside_command("/usr/bin/python3 '" + script + "' '" + psd + "' 2>&1");
+  ASSERT_EQ(tree.exit_code, 0) << tree.output;
+  EXPECT_EQ(tree.output, "底图\n[甲]\n  来源人脸 hidden\n  换脸 mask\nAI重绘1\n仿制图章\n");
   const std::string each = (folder_.path() / "layer_%d.png").string();
-  if (psd_test_command("command -v convert >/dev/null 2>&1", rendered) != 0) return;
-  EXPECT_EQ(psd_test_command("convert '" + psd + "' '" + each + "' 2>&1", rendered), 0) << rendered;
+  const auto rendered = testing::run_outside_command("convert '" + psd + "' '" + each + "' 2>&1");
+  EXPECT_EQ(rendered.exit_code, 0) << rendered.output;
   EXPECT_TRUE(std::filesystem::exists((folder_.path() / "layer_0.png")));
 }
 
