@@ -1,34 +1,44 @@
-// The retouch preview's render and the full-resolution export, called as engine operations (not through the
-// bridge: no argument decoding, no reply posting).
-// 1. A grading-slider move on a 2000 × 1333 session: the whole render (lookup, grading, 8-bit conversion,
-//    packing) beside the grading stage timed alone in the same run; limit 1.15×.
-// 2. An unchanged request beside one 8-bit conversion of the cached image; limit 1.3×.
-// 3. A neutral export of a 6000 × 4000 JPEG on the CPU beside `vips copy in.jpg out.jpg[Q=95,subsample_mode=off]`
-//    of the same file (reported, no limit).
-#include <algorithm>
+// The retouch preview session through the bridge, called as the app calls it (the encoded arguments handed to
+// engine_dispatch, the reply posted back to a port), on the CPU:
+// 1. updatePreview of a grading-slider move on a 2000 × 1333 session beside the grading stage timed alone in
+//    the same run: argument decoding, 8-bit conversion, packing and posting may add at most 15 %.
+// 2. An unchanged updatePreview beside one 8-bit conversion of the cached image; limit 1.3×.
+// 3. initPreviewSession of a 6000 × 4000 JPEG with three faces on the contract models: the engine's own timing
+//    lines (decode and shrink, detection, the cache steps, each face) with their shares of the whole call, and
+//    the decode and shrink beside `vipsthumbnail -s 2000` of the same file (reported, no limit: the session
+//    decodes every pixel and resamples with Lanczos3, vips shrinks while it loads).
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bridge/records/retouch.h"
 #include "image/jpeg/jpeg_encode.h"
-#include "models/load_model.h"
 #include "portrait_retouching/color_grading/grading_stage.h"
-#include "portrait_retouching/orchestration/executor.h"
 #include "portrait_retouching/orchestration/preview_session_store.h"
-#include "portrait_retouching/orchestration/service.h"
+#include "portrait_retouching/orchestration/retouch_bridge_functions.h"
 #include "portrait_retouching/orchestration/session_manager.h"
+#include "portrait_retouching/params/clamp_retouch_params.h"
+#include "portrait_retouching/retouch_log.h"
+#include "runtime/engine_log.h"
+#include "support/bench_bridge_call.h"
 #include "support/bench_photos.h"
 #include "support/bench_process.h"
+#include "support/bench_retouch_setup.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
-#include "vexilo_test_paths.h"
+#include "support/bench_timing.h"
+#include "support/bench_timing_lines.h"
+#include "support/call_buffer.h"
 
 namespace {
 
+using bridge::FunctionId;
+
 constexpr int64_t kImageId = 1;
-constexpr int kRounds = 7;
-constexpr int kExportRounds = 3;
+constexpr int kRounds = 9;
+constexpr int kOpenRounds = 3;
+constexpr uint32_t kPreviewSide = 2000;
 constexpr double kSliderLimit = 1.15;
 constexpr double kUnchangedLimit = 1.3;
 
@@ -39,80 +49,109 @@ void open_plain_session(const engine::Rgb8Image& photo) {
   engine::lock_preview_sessions()->insert(kImageId, std::move(session));
 }
 
-engine::RetouchParams exposure_at(float exposure) {
-  engine::RetouchParams params;
-  params.exposure = exposure;
-  params.contrast = 10.0f;
-  params.vibrance = 15.0f;
-  return params;
+bridge::RetouchValueRun grading_at(float exposure) {
+  bridge::RetouchValueRun values;
+  values.exposure = exposure;
+  values.contrast = 10.0f;
+  values.vibrance = 15.0f;
+  return values;
 }
 
-void render(const engine::RetouchParams& params) {
-  if (!engine::update_preview(kImageId, params, false)) throw std::runtime_error("render failed");
+// updatePreview's arguments as the app encodes them (colour-only false, as it always sends).
+std::vector<uint8_t> update_arguments(const bridge::RetouchValueRun& values) {
+  return engine::testing::encode_arguments(bridge::UpdatePreviewArgs{kImageId, values, false});
+}
+
+void call(FunctionId id, const std::vector<uint8_t>& arguments, const char* what) {
+  if (!bench::dispatch_bridge_call(id, arguments).succeeded()) throw std::runtime_error(std::string(what) + " failed");
 }
 
 const char* verdict(double ratio, double limit) { return ratio <= limit ? "met" : "NOT MET"; }
 
-void bench_preview() {
+void print_against(const char* name, const bench::BestAndMedian& figure, const bench::BestAndMedian& base,
+                   const char* base_name, double limit) {
+  const double best_ratio = figure.best / base.best;
+  std::printf("  %-28s %8.2f / %8.2f ms  %.2fx / %.2fx %s, limit %.2fx (best): %s\n", name, figure.best, figure.median,
+              best_ratio, figure.median / base.median, base_name, limit, verdict(best_ratio, limit));
+}
+
+void bench_preview_updates() {
   open_plain_session(bench::detailed_photo(2000, 1333, 3));
-  render(exposure_at(0.3f));
+  const std::vector<std::vector<uint8_t>> slider_positions = {update_arguments(grading_at(0.3f)),
+                                                              update_arguments(grading_at(0.35f))};
+  call(FunctionId::update_preview, slider_positions[0], "first render");
   const engine::WorkingRgb cached = [] {
     auto sessions = engine::lock_preview_sessions();
     return *sessions->find(kImageId)->context.skin_output;
   }();
-  const bench::BestAndMedian grading = bench::time_rounds_ms(kRounds, [&] {
-    (void)engine::grade_preview_gpu_first(cached, exposure_at(0.35f));
-  });
-  float exposure = 0.3f;
-  const bench::BestAndMedian slider = bench::time_rounds_ms(kRounds, [&] {
-    exposure = exposure == 0.3f ? 0.35f : 0.3f;
-    render(exposure_at(exposure));
-  });
-  const bench::BestAndMedian conversion = bench::time_rounds_ms(kRounds, [&] { (void)engine::working_rgb_to_rgb8(cached); });
-  const bench::BestAndMedian unchanged = bench::time_rounds_ms(kRounds, [&] { render(exposure_at(exposure)); });
-  const double slider_ratio = slider.best / grading.best;
-  const double unchanged_ratio = unchanged.best / conversion.best;
-  std::printf("2000x1333 session, engine operation, best / median of %d rounds\n", kRounds);
-  std::printf("  grading stage alone:         %8.2f / %8.2f ms\n", grading.best, grading.median);
-  std::printf("  grading-slider render:       %8.2f / %8.2f ms  %.2fx grading, limit %.2fx: %s\n", slider.best,
-              slider.median, slider_ratio, kSliderLimit, verdict(slider_ratio, kSliderLimit));
-  std::printf("  one 8-bit conversion:        %8.2f / %8.2f ms\n", conversion.best, conversion.median);
-  std::printf("  unchanged request:           %8.2f / %8.2f ms  %.2fx conversion, limit %.2fx: %s\n", unchanged.best,
-              unchanged.median, unchanged_ratio, kUnchangedLimit, verdict(unchanged_ratio, kUnchangedLimit));
+  engine::RetouchParams moved = engine::retouch_params_from_wire(grading_at(0.35f));
+  engine::clamp_retouch_params(moved);
+  size_t position = 0;
+  const auto [grading, slider] = bench::time_alternating_ms(
+      kRounds, [&] { (void)engine::grade_preview_gpu_first(cached, moved); },
+      [&] {
+        position = 1 - position;
+        call(FunctionId::update_preview, slider_positions[position], "slider render");
+      });
+  const auto [conversion, unchanged] = bench::time_alternating_ms(
+      kRounds, [&] { (void)engine::working_rgb_to_rgb8(cached); },
+      [&] { call(FunctionId::update_preview, slider_positions[position], "unchanged"); });
+  std::printf("2000x1333 session, updatePreview through the bridge, best / median of %d alternating rounds\n", kRounds);
+  std::printf("  %-28s %8.2f / %8.2f ms\n", "grading stage alone", grading.best, grading.median);
+  print_against("grading-slider move", slider, grading, "grading", kSliderLimit);
+  std::printf("  %-28s %8.2f / %8.2f ms\n", "one 8-bit conversion", conversion.best, conversion.median);
+  print_against("unchanged request", unchanged, conversion, "conversion", kUnchangedLimit);
   engine::release_all_preview_sessions();
 }
 
-void bench_export() {
-  const auto loaded = engine::load_model_by_id(
-      "portrait_generator", vexilo::test_path("VEXILO_BENCH_MODELS_DIR") + "/apbn/generator.onnx", "");
-  if (!loaded) throw std::runtime_error(loaded.error().text());
-  const bench::TempDir folder("vexilo_bench_export");
-  const auto jpeg = engine::encode_jpeg_turbo(bench::detailed_photo(6000, 4000, 7), 2, 92.0f);
-  if (!jpeg) throw std::runtime_error(jpeg.error().text());
-  const std::string input = folder.write("in.jpg", *jpeg);
-  engine::ExportRequest request;
-  request.input_path = input;
-  request.output_path = folder.path("out.jpg");
-  const bench::BestAndMedian ours = bench::time_rounds_ms(kExportRounds, [&] {
-    if (!engine::export_retouched_image(request)) throw std::runtime_error("export failed");
-  });
-  const bench::Command vips{.args = {"vips", "copy", input, folder.path("vips.jpg") + "[Q=95,subsample_mode=off]"}};
-  std::vector<double> peer;
-  for (int round = 0; round < kExportRounds; ++round) {
-    const auto seconds = bench::run_timed(vips);
-    if (!seconds) throw std::runtime_error("vips copy failed");
-    peer.push_back(*seconds * 1e3);
+// Each timed initPreviewSession with the engine's timing lines it logged.
+struct OpenedSessions {
+  std::vector<double> totals;
+  std::vector<std::vector<bench::TimingLine>> lines;
+};
+
+OpenedSessions open_sessions(const std::string& photo) {
+  const std::vector<uint8_t> arguments = engine::testing::encode_arguments(photo, kImageId, kPreviewSide, false);
+  bench::TimingLines logged({engine::kRetouchLogModule}, "[");
+  OpenedSessions opened;
+  for (int round = -1; round < kOpenRounds; ++round) {  // round -1 warms the models up
+    engine::release_all_preview_sessions();
+    (void)logged.take();
+    const auto start = bench::Clock::now();
+    call(FunctionId::init_preview_session, arguments, "initPreviewSession");
+    const double total = bench::ms_since(start);
+    if (round < 0) continue;
+    opened.totals.push_back(total);
+    opened.lines.push_back(logged.take());
   }
-  std::printf("6000x4000 JPEG, neutral export on the CPU, best / median of %d rounds\n", kExportRounds);
-  std::printf("  export_retouched_image:      %8.1f / %8.1f ms\n", ours.best, ours.median);
-  std::printf("  vips copy (Q=95, 4:4:4):     %8.1f / %8.1f ms\n", *std::min_element(peer.begin(), peer.end()),
-              bench::median(peer));
+  engine::release_all_preview_sessions();
+  return opened;
+}
+
+void bench_session_opening() {
+  engine::install_engine_log();  // after the timed updates, which stay quiet
+  bench::load_retouch_contract_models();
+  const bench::TempDir folder("vexilo_bench_session");
+  const auto jpeg = engine::encode_jpeg_turbo(bench::three_face_photo(6000, 4000), 2, 92.0f);
+  if (!jpeg) throw std::runtime_error(jpeg.error().text());
+  const std::string photo = folder.write("people.jpg", *jpeg);
+  const OpenedSessions opened = open_sessions(photo);
+  const auto vips = bench::run_timed_ms(
+      {.args = {"vipsthumbnail", "-s", std::to_string(kPreviewSide), "-o", folder.path("vips_%s.jpg"), photo}},
+      kOpenRounds);
+  if (!vips) throw std::runtime_error("vipsthumbnail failed");
+  std::printf("6000x4000 JPEG with three faces, initPreviewSession through the bridge at %u, median of %d rounds\n",
+              kPreviewSide, kOpenRounds);
+  bench::print_median_and_range("whole call", opened.totals);
+  bench::print_timing_lines(bench::median_timing_lines(opened.lines), bench::median(opened.totals));
+  bench::print_median_and_range("vipsthumbnail -s 2000 (with its encode)", *vips);
 }
 
 }  // namespace
 
 int main() {
-  bench_preview();
-  bench_export();
+  bench::install_bridge_port();
+  bench_preview_updates();
+  bench_session_opening();
   return 0;
 }

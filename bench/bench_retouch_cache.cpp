@@ -5,16 +5,12 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <oneapi/tbb/task_arena.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "models/load_model.h"
 #include "models/registry/loaded_models.h"
 #include "portrait_retouching/body_reshaping/body_flow_inputs.h"
 #include "portrait_retouching/body_reshaping/body_pose_detection.h"
@@ -23,10 +19,10 @@
 #include "portrait_retouching/orchestration/face_preprocess.h"
 #include "portrait_retouching/skin_adjustment/flaw_removal/remove_face_flaws.h"
 #include "portrait_retouching/skin_adjustment/skin_segmentation.h"
+#include "support/bench_peak_memory.h"
+#include "support/bench_retouch_setup.h"
+#include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
-#include "vexilo_test_paths.h"
-
-extern char** environ;
 
 namespace {
 
@@ -54,28 +50,6 @@ engine::RetouchFace bench_face(float x, float y, float side) {
   face.keypoints = std::array<engine::FacePoint, 5>{at(0.3f, 0.4f), at(0.7f, 0.4f), at(0.5f, 0.6f), at(0.35f, 0.8f),
                                                     at(0.65f, 0.8f)};
   return face;
-}
-
-bool load_bench_models() {
-  const std::string retouch = vexilo::test_path("VEXILO_BENCH_MODELS_DIR");
-  const std::string eyes = vexilo::test_path("VEXILO_BENCH_EYE_MODELS_DIR");
-  const std::string faces = vexilo::test_path("VEXILO_BENCH_ANALYSIS_MODELS_DIR");
-  const std::vector<std::pair<std::string, std::string>> models = {
-      {"skin_seg", retouch + "/apbn/skin_segmentation.onnx"},
-      {"flaw_detection", retouch + "/apbn/detection_unet_fp16.onnx"},
-      {"flaw_inpainting", retouch + "/apbn/inpainting_net.onnx"},
-      {"rtmpose", retouch + "/rtmpose/rtmpose_standing.onnx"},
-      {"fbbr", retouch + "/fbbr/fbbr_flow_generator_gpu_fp16.onnx"},
-      {"landmark_106", faces + "/landmark_106.onnx"},
-      {"face_parsing", eyes + "/face_parsing.onnx"},
-      {"face_mesh", eyes + "/face_mesh.onnx"}};
-  for (const auto& [id, path] : models) {
-    if (const auto loaded = engine::load_model_by_id(id, path, ""); !loaded) {
-      std::fprintf(stderr, "loading %s failed: %s\n", id.c_str(), loaded.error().text().c_str());
-      return false;
-    }
-  }
-  return true;
 }
 
 // The flaw models with their run times added up.
@@ -182,36 +156,30 @@ int run_cache_steps() {
   return 0;
 }
 
-// The child's part: one 6000 × 4000 flaw removal, or only the models and the photo for the baseline.
+// The child's part: one 6000 × 4000 flaw removal, or only the models and the photo for the baseline; then its
+// peak resident memory.
 int run_child(bool remove) {
   const engine::Rgb8Image photo = bench_photo(6000, 4000);
-  if (!remove) return 0;
-  TimedFlawModels timed;
-  return engine::remove_face_flaws(photo, timed.models) ? 0 : 1;
-}
-
-// Peak resident memory of this program run with `mode`, in MiB.
-double child_peak_mib(const char* self, const char* mode) {
-  char* argv[] = {const_cast<char*>(self), const_cast<char*>(mode), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+  if (remove) {
+    TimedFlawModels timed;
+    if (!engine::remove_face_flaws(photo, timed.models)) return 1;
+  }
+  std::printf("%s\n", bench::peak_resident_report().c_str());
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!load_bench_models()) return 1;
+  bench::load_retouch_contract_models();
   if (argc > 1 && std::strcmp(argv[1], "--flaw-child") == 0) return run_child(true);
   if (argc > 1 && std::strcmp(argv[1], "--baseline-child") == 0) return run_child(false);
   tbb::task_arena arena(8);
   if (const int failed = arena.execute([] { return run_cache_steps(); }); failed != 0) return failed;
   const double planar_mib = 6000.0 * 4000.0 * 3.0 * 4.0 / (1024.0 * 1024.0);
-  const double with = child_peak_mib(argv[0], "--flaw-child");
-  const double baseline = child_peak_mib(argv[0], "--baseline-child");
+  const bench::TempDir folder("vexilo_bench_retouch_cache");
+  const double with = bench::child_peak_mib({"--flaw-child"}, folder.path("peak.txt"));
+  const double baseline = bench::child_peak_mib({"--baseline-child"}, folder.path("peak.txt"));
   std::printf("6000 x 4000 flaw removal: peak resident %.0f MiB (models and photo alone %.0f MiB); planar float "
               "size of the photo %.0f MiB\n",
               with, baseline, planar_mib);

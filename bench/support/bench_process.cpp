@@ -60,4 +60,14 @@ std::expected<double, RunFailure> run_timed(const Command& command) {
   return seconds_since(start);
 }
 
+std::expected<std::vector<double>, RunFailure> run_timed_ms(const Command& command, int runs) {
+  std::vector<double> ms;
+  for (int run = 0; run < runs; ++run) {
+    const auto seconds = run_timed(command);
+    if (!seconds) return std::unexpected(seconds.error());
+    ms.push_back(*seconds * 1e3);
+  }
+  return ms;
+}
+
 }  // namespace bench

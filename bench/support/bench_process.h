@@ -54,4 +54,7 @@ struct RunFailure {
 // Runs the command to its end: the wall time in seconds from its start to its exit.
 std::expected<double, RunFailure> run_timed(const Command& command);
 
+// Runs the command `runs` times, one after another: each run's wall time in milliseconds, or the first failure.
+std::expected<std::vector<double>, RunFailure> run_timed_ms(const Command& command, int runs);
+
 }  // namespace bench

@@ -34,6 +34,20 @@ BestAndMedian time_rounds_ms(int rounds, const std::function<void()>& body) {
   return {seconds.best * 1e3, seconds.median * 1e3};
 }
 
+std::pair<BestAndMedian, BestAndMedian> time_alternating_ms(int rounds, const std::function<void()>& first,
+                                                             const std::function<void()>& second) {
+  first();
+  second();
+  std::vector<double> first_ms;
+  std::vector<double> second_ms;
+  for (int i = 0; i < rounds; ++i) {
+    first_ms.push_back(run_seconds(1, first).front() * 1e3);
+    second_ms.push_back(run_seconds(1, second).front() * 1e3);
+  }
+  const auto figures = [](const std::vector<double>& ms) { return BestAndMedian{*std::ranges::min_element(ms), median(ms)}; };
+  return {figures(first_ms), figures(second_ms)};
+}
+
 BestAndMedian memcpy_rounds(int rounds, const std::vector<float>& values) {
   std::vector<float> target(values.size());
   return time_rounds(rounds, [&] { std::memcpy(target.data(), values.data(), values.size() * sizeof(float)); });

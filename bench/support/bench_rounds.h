@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -21,6 +22,11 @@ std::vector<double> run_seconds(int runs, const std::function<void()>& body);
 BestAndMedian time_rounds(int rounds, const std::function<void()>& body);
 // The same in milliseconds.
 BestAndMedian time_rounds_ms(int rounds, const std::function<void()>& body);
+
+// Two pieces of work timed in alternation, one warm-up run each and then `rounds` timed runs each, so that both
+// see the same load on a busy machine; milliseconds, `first`'s figures first.
+std::pair<BestAndMedian, BestAndMedian> time_alternating_ms(int rounds, const std::function<void()>& first,
+                                                             const std::function<void()>& second);
 
 // time_rounds of one memcpy of `values` into a buffer of their size: the floor a pass over them is read against.
 BestAndMedian memcpy_rounds(int rounds, const std::vector<float>& values);

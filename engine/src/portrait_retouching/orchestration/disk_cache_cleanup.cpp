@@ -51,10 +51,15 @@ std::expected<std::vector<CacheFile>, EngineError> list_cache_files(const fs::pa
   return files;
 }
 
+// The folder's own entry: without trailing separators, since a status read of "link/" follows the link.
+fs::path without_trailing_separators(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return fs::path(std::move(folder));
+}
+
 // Only a real folder named "cache" is trimmed: a wrong path from the app must never empty another folder.
 std::optional<std::string> refusal_reason(const fs::path& folder, fs::file_status status) {
-  const fs::path last = folder.has_filename() ? folder.filename() : folder.parent_path().filename();
-  if (last != "cache") return "只清理名为 cache 的文件夹";
+  if (folder.filename() != "cache") return "只清理名为 cache 的文件夹";
   if (fs::is_symlink(status)) return "缓存文件夹是符号链接";
   return std::nullopt;
 }
@@ -63,9 +68,10 @@ std::optional<std::string> refusal_reason(const fs::path& folder, fs::file_statu
 
 std::expected<void, EngineError> cleanup_disk_cache(const std::string& folder, uint64_t limit_bytes) {
   std::error_code unreadable;
-  const fs::path path(folder);
+  const fs::path path = without_trailing_separators(folder);
   const fs::file_status status = fs::symlink_status(path, unreadable);
-  if (unreadable || status.type() == fs::file_type::not_found) return {};
+  if (status.type() == fs::file_type::not_found) return {};
+  if (unreadable) return std::unexpected(cleanup_error(fmt::format("无法读取缓存文件夹 {}: {}", folder, unreadable.message())));
   if (auto reason = refusal_reason(path, status)) return std::unexpected(cleanup_error(fmt::format("拒绝清理缓存 {}: {}", folder, *reason)));
   auto files = list_cache_files(path);
   if (!files) return std::unexpected(std::move(files.error()));

@@ -45,7 +45,8 @@ std::expected<std::string, EngineError> save_preview_thumbnail(int64_t image_id,
                                                                uint32_t side, const std::string& tag);
 
 // Deletes the oldest regular files of a folder named "cache" until their sizes sum to at most the limit.
-// A missing folder is success; a folder with another name, or a symbolic link, is refused untouched.
+// A missing folder is success; a folder with another name, or a symbolic link (trailing separators or
+// not), is refused untouched, and a folder whose status cannot be read fails with the system's reason.
 std::expected<void, EngineError> cleanup_disk_cache(const std::string& folder, uint64_t limit_bytes);
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "gpu/gpu_recording.h"
 #include "gpu/gpu_test_context.h"
+#include "image/working_rgb.h"
 #include "portrait_retouching/gpu/gpu_resident.h"
 
 namespace engine::testing {
@@ -57,23 +58,41 @@ TEST_F(GpuWorkingColour, DecodesLinearlyUpToTheSwitchPoint) {
   EXPECT_NEAR(out[7], std::pow((0.5f + 0.055f) / 1.055f, 2.4f) * kGreenRowSum, 1e-6f);
 }
 
-// The shader's constants: the sRGB curve and the seven-decimal matrix.
+// The shader's seven-decimal matrix, fixed by its row sums (white gives (1.0001501, 0.9999453, 0.9996647)).
+constexpr float kTableRows[3][3] = {{0.5294214f, 0.3301808f, 0.1405479f},
+                                    {0.0983776f, 0.8734059f, 0.0281618f},
+                                    {0.0168759f, 0.1176417f, 0.8651471f}};
+
+// The shader's constants: the sRGB curve and the table.
 Rgb3f table_conversion(Rgb3f srgb) {
-  constexpr float kRows[3][3] = {{0.5294214f, 0.3301808f, 0.1405479f},
-                                 {0.0983776f, 0.8734059f, 0.0281618f},
-                                 {0.0168759f, 0.1176417f, 0.8651471f}};
   Rgb3f linear;
   for (std::size_t c = 0; c < 3; ++c)
     linear[c] = srgb[c] <= 0.04045f ? srgb[c] / 12.92f : std::pow((srgb[c] + 0.055f) / 1.055f, 2.4f);
   Rgb3f out;
   for (std::size_t r = 0; r < 3; ++r)
-    out[r] = kRows[r][0] * linear[0] + kRows[r][1] * linear[1] + kRows[r][2] * linear[2];
+    out[r] = kTableRows[r][0] * linear[0] + kTableRows[r][1] * linear[1] + kTableRows[r][2] * linear[2];
   return out;
 }
 
-// Within 1e-5 of the table. The engine's own CPU matrix, computed at run time, differs from the table's
-// seven decimals by up to about 1.1e-4 an entry, about 3.3e-4 a pixel at most.
-constexpr float kCpuMatrixTolerance = 5e-4f;
+constexpr float kShaderTolerance = 1e-5f;
+
+// The engine's CPU matrix is computed at run time from the colour-space constants and maps white to white, so
+// it cannot equal the table. For linear values in 0..1 a channel differs by at most the larger of the sums of
+// the positive and of the negative entries of its row of (table − CPU matrix): the GPU must stay within that
+// (about 1.8e-4, 5.8e-5 and 3.4e-4) plus the shader's own tolerance.
+Rgb3f cpu_matrix_tolerance() {
+  const Matrix3f& cpu = srgb_to_prophoto_matrix();
+  Rgb3f tolerance;
+  for (std::size_t r = 0; r < 3; ++r) {
+    float above = 0, below = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const float difference = kTableRows[r][c] - cpu[r][c];
+      (difference > 0 ? above : below) += std::abs(difference);
+    }
+    tolerance[r] = std::max(above, below) + kShaderTolerance;
+  }
+  return tolerance;
+}
 
 TEST_F(GpuWorkingColour, MatchesTheTableAndTheCpuConversion) {
   std::vector<float> input;
@@ -83,18 +102,19 @@ TEST_F(GpuWorkingColour, MatchesTheTableAndTheCpuConversion) {
   }
   const auto out = convert_on_gpu(input);
   ASSERT_EQ(out.size(), input.size());
+  const Rgb3f cpu_tolerance = cpu_matrix_tolerance();
   float cpu_deviation = 0;
   for (std::size_t p = 0; p < input.size() / 3; ++p) {
     const Rgb3f pixel{input[p * 3], input[p * 3 + 1], input[p * 3 + 2]};
     const Rgb3f table = table_conversion(pixel);
     const Rgb3f cpu = srgb_pixel_to_working(pixel);
     for (std::size_t c = 0; c < 3; ++c) {
-      ASSERT_NEAR(out[p * 3 + c], table[c], 1e-5f) << p << " " << c;
+      ASSERT_NEAR(out[p * 3 + c], table[c], kShaderTolerance) << p << " " << c;
+      ASSERT_NEAR(out[p * 3 + c], cpu[c], cpu_tolerance[c]) << p << " " << c;
       cpu_deviation = std::max(cpu_deviation, std::abs(out[p * 3 + c] - cpu[c]));
     }
   }
   RecordProperty("cpu_conversion_max_deviation", std::to_string(cpu_deviation));
-  EXPECT_LT(cpu_deviation, kCpuMatrixTolerance);
 }
 
 WorkingRgb colour_ramp(uint32_t width, uint32_t height) {
@@ -128,8 +148,9 @@ TEST_F(GpuWorkingColour, TheSrgbRouteGivesTheSameImage) {
   ASSERT_TRUE(expected);
   EXPECT_EQ(through_srgb->data, expected->data);
   ASSERT_EQ(with_pipeline->data.size(), expected->data.size());
+  const Rgb3f cpu_tolerance = cpu_matrix_tolerance();
   for (std::size_t i = 0; i < expected->data.size(); ++i)
-    ASSERT_NEAR(with_pipeline->data[i], expected->data[i], kCpuMatrixTolerance) << i;
+    ASSERT_NEAR(with_pipeline->data[i], expected->data[i], cpu_tolerance[i % 3]) << i;
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(PointsFromFlat, PairsValuesAndDropsAnOddLastOne) {
 }
 
 // Stages that count their runs and leave a mark the tests can follow: each adds its own step to every
-// value, and the Warp stage records a face field as the real one caches its fields.
+// value, and the Warp stage records a face field, a hair field and a body flow as the real one caches them.
 struct CountingStages {
   int stage_a = 0, warp = 0, skin = 0, grade = 0;
   bool warp_fails = false;
@@ -77,6 +77,8 @@ struct CountingStages {
         .warp = [this](PipelineContext& c, WorkingRgb image, const RetouchParams& p) -> std::expected<WorkingRgb, std::string> {
           ++warp;
           c.face_fields.emplace_back();
+          c.hair_fields.emplace_back();
+          c.body_flow = DenseFlow{std::vector<float>(8, 0.5f), 2, 2};
           if (warp_fails) return std::unexpected(std::string("warp broke"));
           return plus(std::move(image), p.face_slimming_degree);
         },
@@ -146,7 +148,10 @@ TEST(RenderPipeline, AFailedWarpKeepsStageAAndLeavesNoPictureOfOtherValues) {
   EXPECT_EQ(failed.error().message, "warp broke");
   EXPECT_TRUE(context.stage_a_output.has_value()) << "stage A was only reused";
   EXPECT_FALSE(context.warp_output || context.skin_output || context.color_output);
-  EXPECT_TRUE(context.face_fields.empty()) << "fields computed with the failing values are dropped";
+  // Fields and flow computed with the failing values are dropped.
+  EXPECT_TRUE(context.face_fields.empty());
+  EXPECT_TRUE(context.hair_fields.empty());
+  EXPECT_FALSE(context.body_flow.has_value());
   EXPECT_EQ(context.prev_params, RetouchParams{});
 
   counting.warp_fails = false;

@@ -413,6 +413,34 @@ TEST_F(ExportFileTest, AFailedExifCopyOnlyWarns) {
   EXPECT_EQ(tj_decode(bytes).width, 64u);
 }
 
+TEST_F(ExportFileTest, AnExportCutShortMidWriteKeepsTheEarlierOutputWhole) {
+  load_generator();
+  const std::string input = write_photo("in.jpg", 64, 48);
+  const struct {
+    const char* name;
+    const char* error;
+  } cases[] = {{"earlier.jpg", "无法写入文件 "}, {"earlier.png", "无法保存图像 "}};
+  for (const auto& c : cases) {
+    const std::string output = folder_path(c.name);
+    ASSERT_TRUE(export_retouched_image(neutral_export(input, output)));
+    const std::vector<uint8_t> earlier = read_file_bytes(output).value();
+    constexpr rlim_t kWritable = 512;
+    ASSERT_GT(earlier.size(), kWritable) << "the new file must be cut short, not refused at once";
+    ExportRequest brighter = neutral_export(input, output);
+    brighter.params.exposure = 1.0f;  // another picture, so a replaced file would show
+    std::expected<std::string, EngineError> written;
+    {
+      const FileSizeLimit limit(kWritable);
+      written = export_retouched_image(brighter);
+    }
+    ASSERT_FALSE(written) << c.name;
+    EXPECT_EQ(written.error().message, c.error + output + ": File too large");
+    EXPECT_EQ(read_file_bytes(output).value(), earlier) << c.name;
+  }
+  for (const auto& entry : fs::directory_iterator(fs::path(input).parent_path()))
+    EXPECT_FALSE(entry.path().string().ends_with(".part")) << entry.path();
+}
+
 TEST_F(ExportFileTest, TheOutputNamesDecideWhatIsWrittenWhere) {
   load_generator();
   const std::string input = write_photo("in.jpg", 64, 48);

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "image/file_bytes.h"
@@ -161,13 +163,38 @@ TEST_F(DiskCacheCleanupTest, AnyOtherFolderOrALinkIsRefusedAndLosesNothing) {
   const fs::path link_parent = cache().parent_path() / "linked";
   fs::create_directories(link_parent);
   fs::create_directory_symlink(cache(), link_parent / "cache");
-  for (const fs::path& folder : {other, link_parent / "cache"}) {
-    const auto cleaned = cleanup_disk_cache(folder.string(), 0);
+  const std::string link = (link_parent / "cache").string();
+  // With a trailing separator a status read follows the link: the link must still be seen as one.
+  for (const std::string& folder : {other.string(), link, link + "/", link + "//"}) {
+    const auto cleaned = cleanup_disk_cache(folder, 0);
     ASSERT_FALSE(cleaned) << folder;
     EXPECT_TRUE(cleaned.error().message.starts_with("拒绝清理缓存 ")) << cleaned.error().message;
   }
   EXPECT_TRUE(fs::exists(other / "keep.jpg"));
   EXPECT_EQ(names_in(cache().string()).size(), 100u);
+}
+
+TEST_F(DiskCacheCleanupTest, ATrailingSeparatorNamesTheSameRealFolder) {
+  fill_cache();
+  ASSERT_TRUE(cleanup_disk_cache(cache().string() + "/", kLimit));
+  EXPECT_EQ(names_in(cache().string()).size(), 83u);
+}
+
+TEST_F(DiskCacheCleanupTest, AFolderWhoseStatusCannotBeReadFailsWithTheReason) {
+  const fs::path root = cache().parent_path();
+  fs::create_symlink("loop", root / "loop");  // resolving it never ends
+  const struct {
+    std::string folder;
+    int error;
+  } cases[] = {
+      {(root / "loop" / "cache").string(), ELOOP},
+      {(root / std::string(300, 'n') / "cache").string(), ENAMETOOLONG},
+  };
+  for (const auto& c : cases) {
+    const auto cleaned = cleanup_disk_cache(c.folder, 0);
+    ASSERT_FALSE(cleaned) << c.folder;
+    EXPECT_EQ(cleaned.error().message, "无法读取缓存文件夹 " + c.folder + ": " + std::generic_category().message(c.error));
+  }
 }
 
 TEST(SmallBodies, ModelReleasesAnswerTheirTextsEveryTime) {

@@ -1,0 +1,137 @@
+// The full-resolution export, retouchPortraitImage through the bridge as the app calls it, of a 6000 × 4000 JPEG
+// with three faces on the CPU, with the contract models:
+// 1. All values neutral beside `vips copy in.jpg out.jpg[Q=95,subsample_mode=off]` of the same file (reported).
+// 2. A typical look: the export's own timing lines ("[perf]" and the stages') with each one's share of the whole,
+//    and the peak resident memory of a process that runs it beside one that only loads the models, and beside one
+//    float copy of the photo (W × H × 12 bytes).
+// The neutral export's timing lines are printed too.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bridge/records/retouch.h"
+#include "image/jpeg/jpeg_encode.h"
+#include "portrait_retouching/retouch_log.h"
+#include "runtime/engine_log.h"
+#include "support/bench_bridge_call.h"
+#include "support/bench_peak_memory.h"
+#include "support/bench_process.h"
+#include "support/bench_retouch_setup.h"
+#include "support/bench_rounds.h"
+#include "support/bench_temp_dir.h"
+#include "support/bench_timing_lines.h"
+#include "support/call_buffer.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 6000;
+constexpr uint32_t kHeight = 4000;
+constexpr int kRounds = 3;
+constexpr uint32_t kQuality = 95;
+
+bridge::RetouchValueRun typical_look() {
+  bridge::RetouchValueRun values;
+  values.flaw_removal_degree = 0.5f;
+  values.retouch_degree = 0.5f;
+  values.skin_whitening_degree = 0.08f;  // the app sends a fifth of the slider's 0.4
+  values.teeth_whitening_degree = 0.5f;
+  values.eye_brightening_degree = 0.5f;
+  values.face_slimming_degree = 0.5f;
+  values.eye_size_left = values.eye_size_right = 0.3f;
+  values.exposure = 0.2f;
+  values.contrast = 15.0f;
+  values.clarity = 10.0f;
+  values.vibrance = 10.0f;
+  return values;
+}
+
+std::vector<uint8_t> export_arguments(const std::string& input, const std::string& output,
+                                      const bridge::RetouchValueRun& values) {
+  bridge::RetouchPortraitImageArgs args;
+  args.input_path = input;
+  args.output_path = output;
+  args.values = values;
+  args.quality = kQuality;
+  return engine::testing::encode_arguments(args);
+}
+
+void export_through_bridge(const std::vector<uint8_t>& arguments) {
+  if (!bench::dispatch_bridge_call(bridge::FunctionId::retouch_portrait_image, arguments).succeeded())
+    throw std::runtime_error("retouchPortraitImage failed");
+}
+
+// Runs `export_once` once to warm up and kRounds times with the engine's timing lines of the export collected;
+// prints the median of each line with its share of the whole and returns the totals.
+std::vector<double> export_split(const char* title, const std::function<void()>& export_once) {
+  bench::TimingLines logged({engine::kRetouchExecutorLogModule, engine::kRetouchLogModule}, "[");
+  export_once();
+  (void)logged.take();
+  std::vector<std::vector<bench::TimingLine>> runs;
+  std::vector<double> totals;
+  for (int round = 0; round < kRounds; ++round) {
+    export_once();
+    runs.push_back(logged.take());
+    const auto total = std::ranges::find_if(runs.back(), [](const bench::TimingLine& l) { return l.label.contains("导出-总耗时"); });
+    if (total == runs.back().end()) throw std::runtime_error("the export logged no total");
+    totals.push_back(total->ms);
+  }
+  std::printf("%s, the export's timing lines, median of %d rounds\n", title, kRounds);
+  bench::print_timing_lines(bench::median_timing_lines(runs), bench::median(totals));
+  return totals;
+}
+
+void bench_neutral_export(const bench::TempDir& folder, const std::string& input) {
+  const std::vector<uint8_t> arguments = export_arguments(input, folder.path("neutral.jpg"), {});
+  const std::vector<double> ours =
+      export_split("6000x4000 JPEG, all-neutral export on the CPU", [&] { export_through_bridge(arguments); });
+  const auto vips = bench::run_timed_ms(
+      {.args = {"vips", "copy", input, folder.path("vips.jpg") + "[Q=95,subsample_mode=off]"}}, kRounds);
+  if (!vips) throw std::runtime_error("vips copy failed");
+  bench::print_median_and_range("retouchPortraitImage, whole export", ours);
+  bench::print_median_and_range("vips copy (Q=95, 4:4:4)", *vips);
+}
+
+void bench_look_split(const bench::TempDir& folder, const std::string& input) {
+  const std::vector<uint8_t> arguments = export_arguments(input, folder.path("look.jpg"), typical_look());
+  const std::vector<double> totals = export_split("6000x4000 JPEG with three faces, typical look, on the CPU",
+                                                  [&] { export_through_bridge(arguments); });
+  bench::print_median_and_range("retouchPortraitImage, whole export", totals);
+}
+
+void bench_look_memory(const bench::TempDir& folder, const std::string& input) {
+  const std::string report = folder.path("child_peak.txt");
+  const double with = bench::child_peak_mib({"--look-child", input, folder.path("child.jpg")}, report);
+  const double models = bench::child_peak_mib({"--models-child"}, report);
+  const double float_copy = double{kWidth} * kHeight * 12.0 / (1024.0 * 1024.0);
+  std::printf("6000x4000 typical-look export in a process of its own: peak resident %.0f MiB, the models alone %.0f "
+              "MiB, so %.0f MiB for the export: %.2fx one float copy of the photo (W x H x 12 = %.0f MiB)\n",
+              with, models, with - models, (with - models) / float_copy, float_copy);
+}
+
+int run_parent() {
+  engine::install_engine_log();
+  bench::load_retouch_contract_models();
+  const bench::TempDir folder("vexilo_bench_export");
+  const auto jpeg = engine::encode_jpeg_turbo(bench::three_face_photo(kWidth, kHeight), 2, 92.0f);
+  if (!jpeg) throw std::runtime_error(jpeg.error().text());
+  const std::string input = folder.write("people.jpg", *jpeg);
+  bench_look_memory(folder, input);
+  bench_neutral_export(folder, input);
+  bench_look_split(folder, input);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::install_bridge_port();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return run_parent();
+  bench::load_retouch_contract_models();
+  if (args.size() == 3 && args[0] == "--look-child") export_through_bridge(export_arguments(args[1], args[2], typical_look()));
+  std::printf("%s\n", bench::peak_resident_report().c_str());
+  return 0;
+}

@@ -1,0 +1,72 @@
+#include "support/bench_retouch_setup.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "models/load_model.h"
+#include "support/bench_photos.h"
+#include "vexilo_test_paths.h"
+
+namespace bench {
+namespace {
+
+constexpr uint8_t kBackgroundRedCeiling = 110;
+
+void paint_disc(engine::Rgb8Image& image, const FaceDisc& disc) {
+  const auto clamp_to = [](float v, uint32_t size) { return static_cast<uint32_t>(std::clamp(v, 0.0f, static_cast<float>(size))); };
+  const uint32_t x0 = clamp_to(disc.centre_x - disc.radius, image.width);
+  const uint32_t x1 = clamp_to(disc.centre_x + disc.radius, image.width);
+  const uint32_t y0 = clamp_to(disc.centre_y - disc.radius, image.height);
+  const uint32_t y1 = clamp_to(disc.centre_y + disc.radius, image.height);
+  for (uint32_t y = y0; y < y1; ++y) {
+    for (uint32_t x = x0; x < x1; ++x) {
+      const float dx = static_cast<float>(x) - disc.centre_x;
+      const float dy = static_cast<float>(y) - disc.centre_y;
+      if (dx * dx + dy * dy >= disc.radius * disc.radius) continue;
+      uint8_t* pixel = &image.pixels[(size_t{y} * image.width + x) * 3];
+      pixel[0] = 240;
+      pixel[1] = static_cast<uint8_t>(120 + (x + y) % 40);
+      pixel[2] = 90;
+    }
+  }
+}
+
+}  // namespace
+
+engine::Rgb8Image three_face_photo(uint32_t width, uint32_t height) {
+  engine::Rgb8Image image = detailed_photo(width, height, 11);
+  for (size_t i = 0; i < image.pixels.size(); i += 3) image.pixels[i] = std::min(image.pixels[i], kBackgroundRedCeiling);
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  const float radius = std::min(w, h) / 40.0f;
+  for (const float at : {0.25f, 0.5f, 0.75f}) paint_disc(image, {at * w, 0.45f * h, radius});
+  return image;
+}
+
+void load_retouch_contract_models() {
+  const std::string retouch = vexilo::test_path("VEXILO_BENCH_MODELS_DIR");
+  const std::string detector = vexilo::test_path("VEXILO_BENCH_DETECTOR_DIR");
+  const std::string analysis = vexilo::test_path("VEXILO_BENCH_ANALYSIS_MODELS_DIR");
+  const std::string eyes = vexilo::test_path("VEXILO_BENCH_EYE_MODELS_DIR");
+  const std::vector<std::pair<std::string, std::string>> models = {
+      {"portrait_generator", retouch + "/apbn/generator.onnx"},
+      {"face_detection", detector + "/face_detection.onnx"},
+      {"skin_seg", retouch + "/apbn/skin_segmentation.onnx"},
+      {"flaw_detection", retouch + "/apbn/detection_unet_fp16.onnx"},
+      {"flaw_inpainting", retouch + "/apbn/inpainting_net.onnx"},
+      {"rtmpose", retouch + "/rtmpose/rtmpose_standing.onnx"},
+      {"fbbr", retouch + "/fbbr/fbbr_flow_generator_gpu_fp16.onnx"},
+      {"landmark_106", analysis + "/landmark_106.onnx"},
+      {"face_parsing", eyes + "/face_parsing.onnx"},
+      {"face_mesh", eyes + "/face_mesh.onnx"}};
+  for (const auto& [id, path] : models) {
+    if (const auto loaded = engine::load_model_by_id(id, path, ""); !loaded)
+      throw std::runtime_error("loading " + id + " failed: " + loaded.error().text());
+  }
+}
+
+}  // namespace bench
