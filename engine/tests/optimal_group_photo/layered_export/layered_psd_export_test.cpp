@@ -13,6 +13,7 @@
 
 #include "image/open_image.h"
 #include "live_portrait/group_photo_result_slots.h"
+#include "optimal_group_photo/compose/fuse_face_for_op.h"
 #include "optimal_group_photo/compose/fusion_timeline.h"
 #include "optimal_group_photo/compose/square_painting_fusion.h"
 #include "psd_template/psd_merged_image.h"
@@ -20,7 +21,7 @@
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
 #include "support/lp_test_faces.h"
-#include "support/outside_command.h"
+#include "support/psd_outside_layers.h"
 
 namespace engine {
 namespace {
@@ -255,19 +256,6 @@ TEST_F(LayeredPsdTest, TheJobLeavesOkOrTheMarkerInTheExportSlot) {
 }
 
 
-// The layer tree as psd-tools reads it, bottom first, one line per layer.
-constexpr const char* kPsdTreeScript = R"(import sys
-from psd_tools import PSDImage
-def show(layer, depth):
-    text = ("[%s]" if layer.is_group() else "%s") % layer.name
-    if not layer.visible: text += " hidden"
-    if not layer.is_group() and layer.has_mask(): text += " mask"
-    print("  " * depth + text)
-    if layer.is_group():
-        for child in layer: show(child, depth + 1)
-for layer in PSDImage.open(sys.argv[1]): show(layer, 0)
-)";
-
 // A direct replacement of a drawn face, then an AI patch beside it, through the bridge job and the real fusion.
 class LayeredPsdEndToEndTest : public ::testing::Test {
  protected:
@@ -280,38 +268,130 @@ class LayeredPsdEndToEndTest : public ::testing::Test {
 
   std::string export_psd(const std::string& name, const std::vector<bridge::OgpCloneStampStroke>& strokes) {
     const std::string path = (folder_.path() / name).string();
-    const auto done = export_batch_psd_with_progress(photo_, ops_, {"甲"}, path, 0, strokes, 400, 300, steps_,
+    const auto done = export_batch_psd_with_progress(photo_, ops_, names_, path, 0, strokes, 400, 300, steps_,
                                                      ProgressSinkOf<bridge::ClusterProgress>(0));
     EXPECT_TRUE(done) << done.error().text();
     EXPECT_EQ(ogp_export_batch_slot().take().value_or("(empty)"), "ok");
     return path;
   }
 
+  // The file written with one stroke of each kind; `expected_` gets the layers composed for the same inputs.
+  std::string export_every_stroke_kind() {
+    const auto strokes = every_stroke_kind();
+    const std::string unused_output = (folder_.path() / "unused.psd").string();
+    const LayeredPsdRequest request{photo_,  ops_.size(), names_, unused_output, 0,
+                                    strokes, StrokeSpace{400, 300}, steps_};
+    auto content = compose_layered_psd(request, [](double) {}, replace_op_fusion());
+    EXPECT_TRUE(content) << content.error().text();
+    if (content) expected_ = std::move(*content);
+    return export_psd("layers.psd", strokes);
+  }
+
+  // One stroke of each kind: a clone from below, an eraser stroke and a blur over the face's right side.
+  static std::vector<bridge::OgpCloneStampStroke> every_stroke_kind() {
+    bridge::OgpCloneStampStroke clone;
+    clone.points = {40, 40, 60, 40};
+    clone.brush_radius = 6;
+    clone.source_x = 40;
+    clone.source_y = 100;
+    clone.opacity = 1;
+    clone.hardness = 1;
+    bridge::OgpCloneStampStroke eraser = clone;
+    eraser.kind = 1;
+    eraser.points = {100, 60, 140, 60};
+    bridge::OgpCloneStampStroke blur = clone;
+    blur.kind = 2;
+    blur.points = {230, 110, 230, 190};
+    blur.brush_radius = 10;
+    return {clone, eraser, blur};
+  }
+
   testing::TempFolder folder_;
   std::string photo_;
   std::string patch_;
+  std::vector<std::string> names_{"甲"};
   std::vector<OgpReplaceOp> ops_;
   std::vector<bridge::OgpFusionComposeStep> steps_;
+  LayeredPsdContent expected_;
 };
 
-TEST_F(LayeredPsdEndToEndTest, PsdToolsSeesTheFolderOfThePersonThePatchAndTheStrokeLayers) {
-  bridge::OgpCloneStampStroke clone;
-  clone.points = {40, 40, 60, 40};
-  clone.brush_radius = 6;
-  clone.source_x = 40;
-  clone.source_y = 100;
-  clone.opacity = 1;
-  clone.hardness = 1;
-  const std::string psd = export_psd("layers.psd", {clone});
-  const std::string script = folder_.write("tree.py", std::span(reinterpret_cast<const uint8_t*>(kPsdTreeScript),
-                                                                std::char_traits<char>::length(kPsdTreeScript)));
-  const auto tree = testing::run_outside_command("/usr/bin/python3 '" + script + "' '" + psd + "' 2>&1");
-  ASSERT_EQ(tree.exit_code, 0) << tree.output;
-  EXPECT_EQ(tree.output, "底图\n[甲]\n  来源人脸 hidden\n  换脸 mask\nAI重绘1\n仿制图章\n");
-  const std::string each = (folder_.path() / "layer_%d.png").string();
-  const auto rendered = testing::run_outside_command("convert '" + psd + "' '" + each + "' 2>&1");
-  EXPECT_EQ(rendered.exit_code, 0) << rendered.output;
-  EXPECT_TRUE(std::filesystem::exists((folder_.path() / "layer_0.png")));
+std::vector<const PsdLayerInput*> pixel_layers_of(const LayeredPsdContent& content) {
+  std::vector<const PsdLayerInput*> layers;
+  for (const auto& layer : content.layers) {
+    if (layer.section == ogp_psd::kPsdSectionLayer) layers.push_back(&layer);
+  }
+  return layers;
+}
+
+// A reader's layer against the layer written: the same box, the same colours wherever the written layer
+// shows, and its alpha; a reader that multiplies the user mask into the alpha is allowed its rounding.
+::testing::AssertionResult same_layer_pixels(const PsdLayerInput& written, const testing::OutsideLayer& seen,
+                                             bool mask_in_alpha) {
+  if (seen.left != written.left || seen.top != written.top || seen.width != written.width ||
+      seen.height != written.height) {
+    return ::testing::AssertionFailure() << written.name << ": box " << seen.left << "," << seen.top << " "
+                                         << seen.width << "x" << seen.height << " instead of " << written.left << ","
+                                         << written.top << " " << written.width << "x" << written.height;
+  }
+  if (seen.rgba.size() != written.rgba.size()) {
+    return ::testing::AssertionFailure() << written.name << ": " << seen.rgba.size() << " bytes for "
+                                         << written.rgba.size();
+  }
+  const bool masked = mask_in_alpha && written.user_mask;
+  size_t wrong = 0;
+  size_t first_wrong = 0;
+  for (size_t k = 0; k < written.rgba.size() / 4; ++k) {
+    int alpha = written.rgba[k * 4 + 3];
+    if (masked) alpha = (alpha * (*written.user_mask)[k] + 127) / 255;
+    bool differs = std::abs(seen.rgba[k * 4 + 3] - alpha) > (masked ? 1 : 0);
+    for (size_t c = 0; c < 3 && alpha > 0; ++c) differs = differs || seen.rgba[k * 4 + c] != written.rgba[k * 4 + c];
+    if (differs && wrong++ == 0) first_wrong = k;
+  }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << written.name << ": " << wrong << " pixels differ, the first at ("
+                                       << first_wrong % written.width << ", " << first_wrong / written.width << ")";
+}
+
+TEST_F(LayeredPsdEndToEndTest, PsdToolsSeesTheFolderOfThePersonThePatchAndEveryStrokeLayerWithItsPixels) {
+  const std::string psd = export_every_stroke_kind();
+  ASSERT_FALSE(expected_.layers.empty());
+  const auto reading = testing::read_psd_with_psd_tools(psd, folder_.path() / "psd_tools");
+  ASSERT_TRUE(reading) << reading.error();
+  EXPECT_EQ(reading->tree, "底图\n[甲]\n  来源人脸 hidden\n  换脸 mask\nAI重绘1\n仿制图章\n橡皮擦\n模糊\n");
+  const auto written = pixel_layers_of(expected_);
+  ASSERT_EQ(reading->pixel_layers.size(), written.size());
+  for (size_t i = 0; i < written.size(); ++i) {
+    const testing::OutsideLayer& seen = reading->pixel_layers[i];
+    EXPECT_TRUE(same_layer_pixels(*written[i], seen, false));
+    EXPECT_EQ(seen.visible, written[i]->visible) << written[i]->name;
+    EXPECT_EQ(seen.user_mask, written[i]->user_mask) << written[i]->name;
+  }
+}
+
+TEST_F(LayeredPsdEndToEndTest, ImageMagickRendersTheCompositeAndEveryLayer) {
+  const std::string psd = export_every_stroke_kind();
+  ASSERT_FALSE(expected_.layers.empty());
+  const auto images = testing::read_with_imagemagick(psd, folder_.path() / "imagemagick");
+  ASSERT_TRUE(images) << images.error();
+  const testing::OutsideLayer& composite = images->front();
+  ASSERT_EQ(composite.rgba.size(), size_t{400} * 300 * 4);
+  size_t composite_wrong = 0;
+  for (size_t k = 0; k < size_t{400} * 300 * 3; ++k) {
+    composite_wrong += composite.rgba[k / 3 * 4 + k % 3] != expected_.composite.pixels[k];
+  }
+  EXPECT_EQ(composite_wrong, 0u);
+  // Readers differ on the group records: either each has an image of its own or none has.
+  std::vector<const PsdLayerInput*> written;
+  if (images->size() - 1 == expected_.layers.size()) {
+    for (const auto& layer : expected_.layers) written.push_back(&layer);
+  } else {
+    written = pixel_layers_of(expected_);
+  }
+  ASSERT_EQ(images->size() - 1, written.size());
+  for (size_t i = 0; i < written.size(); ++i) {
+    if (written[i]->section != ogp_psd::kPsdSectionLayer) continue;
+    EXPECT_TRUE(same_layer_pixels(*written[i], (*images)[i + 1], true));
+  }
 }
 
 TEST_F(LayeredPsdEndToEndTest, TheCompositeMatchesTheTimelinesJpegExport) {

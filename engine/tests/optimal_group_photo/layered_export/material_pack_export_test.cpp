@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,9 +15,12 @@
 #include "live_portrait/group_photo_result_slots.h"
 #include "optimal_group_photo/compose/square_painting_fusion.h"
 #include "optimal_group_photo/layered_export/pack_entry_names.h"
+#include "support/exif_fixtures.h"
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
 #include "support/lp_test_faces.h"
+#include "support/outside_command.h"
+#include "support/psd_outside_layers.h"
 
 namespace engine {
 namespace {
@@ -214,6 +218,98 @@ TEST(MaterialPackFaces, TwoDirectReplacementsNamedAlikeGiveNumberedFaceAndDonorF
   auto donor = open_image((std::filesystem::path(pack) / "A_来源人脸.jpg").string());
   ASSERT_TRUE(donor);
   EXPECT_GT(donor->width, 100u);
+}
+
+// The photo as a JPEG whose EXIF names its camera.
+testing::Bytes jpeg_with_camera(const Rgb8Image& photo, const std::string& make, const std::string& model) {
+  testing::TiffDirectories directories;
+  directories.ifd0 = {testing::le_ascii(0x010F, make), testing::le_ascii(0x0110, model)};
+  const testing::Bytes exif = testing::little_endian_exif(directories);
+  return testing::jpeg_with_exif(testing::encode_jpeg(photo, 0, 95), exif);
+}
+
+// The file as ImageMagick decodes it (its scratch files go to `scratch`), its colours checked against our own
+// decoder's to within `tolerance` (the two JPEG decoders round apart); ours drops the alpha, which the caller
+// checks. A reading that fails gives no pixels and fails the test with the tool's output.
+testing::OutsideLayer decoded_by_imagemagick(const std::filesystem::path& file, const std::filesystem::path& scratch,
+                                             int tolerance) {
+  SCOPED_TRACE(file.filename().string());
+  const auto images = testing::read_with_imagemagick(file, scratch);
+  EXPECT_TRUE(images) << images.error();
+  if (!images) return {};
+  EXPECT_EQ(images->size(), 1u);
+  const testing::OutsideLayer& seen = images->front();
+  auto ours = open_image(file.string());
+  EXPECT_TRUE(ours) << ours.error().text();
+  if (!ours) return seen;
+  const Rgb8Image rgb = to_rgb8(std::move(*ours));
+  EXPECT_EQ(seen.width, rgb.width);
+  EXPECT_EQ(seen.height, rgb.height);
+  EXPECT_EQ(seen.rgba.size(), size_t{rgb.width} * rgb.height * 4);
+  if (seen.rgba.size() != size_t{rgb.width} * rgb.height * 4) return seen;
+  int worst = 0;
+  for (size_t k = 0; k < rgb.pixels.size(); ++k)
+    worst = std::max(worst, std::abs(seen.rgba[k / 3 * 4 + k % 3] - rgb.pixels[k]));
+  EXPECT_LE(worst, tolerance);
+  return seen;
+}
+
+uint8_t alpha_at(const testing::OutsideLayer& image, uint32_t x, uint32_t y) {
+  return image.rgba[(size_t{y} * image.width + x) * 4 + 3];
+}
+
+// The camera fields exiftool reads from the file, one a line.
+std::string camera_fields(const std::filesystem::path& file) {
+  const auto outcome =
+      testing::run_outside_command("exiftool -s3 -Make -Model " + testing::shell_quoted(file.string()) + " 2>&1");
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+  return outcome.output;
+}
+
+TEST(MaterialPackFaces, OutsideReadersDecodeEveryFileAndEachJpegCarriesItsOwnPhotosExif) {
+  testing::TempFolder folder;
+  const Rgb8Image photo = testing::lp_face_photo(400, 300, 200, 150, 1);
+  const std::string base = folder.write("base.jpg", jpeg_with_camera(photo, "BaseMaker", "Base One"));
+  const std::string donor = folder.write("donor.jpg", jpeg_with_camera(photo, "DonorMaker", "Donor Two"));
+  const std::string patch = folder.write(
+      "patch.png",
+      testing::png_file(60, 60, 8, 2, testing::png_rows(testing::solid_rgb8(60, 60, 30, 200, 30).pixels, 60 * 3)));
+  bridge::OgpAiInpaintPriorEdit edit;
+  edit.patch_path = patch;
+  auto& c = edit.crop_context;
+  c.crop_left = c.selection_left = 320;
+  c.crop_top = c.selection_top = 200;
+  c.crop_width = c.crop_height = c.selection_width = c.selection_height = 60;
+  c.upload_scale = 1;
+  c.upload_patch_width = c.upload_patch_height = 60;
+  const std::string pack = (folder.path() / "pack").string();
+  const auto done = export_batch_material_pack_with_progress(
+      base, {testing::lp_self_direct_replace(donor, testing::lp_drawn_face(200, 150, 1))}, {"A"}, pack, 0, 400, 300,
+      {edit}, ProgressSinkOf<bridge::ClusterProgress>(0));
+  ASSERT_TRUE(done) << done.error().text();
+  EXPECT_EQ(ogp_export_batch_slot().take().value_or("(empty)"), pack);
+  ASSERT_EQ(files_in(pack), (std::set<std::string>{"底图.jpg", "A.png", "A_来源人脸.jpg", "AI重绘1.png"}));
+  const std::filesystem::path folder_path(pack);
+  const std::filesystem::path scratch = folder.path() / "imagemagick";
+  for (const char* jpeg : {"底图.jpg", "A_来源人脸.jpg"}) {
+    const auto decoded = decoded_by_imagemagick(folder_path / jpeg, scratch / jpeg, 2);
+    ASSERT_FALSE(decoded.rgba.empty()) << jpeg;
+    EXPECT_EQ(alpha_at(decoded, decoded.width / 2, decoded.height / 2), 255) << jpeg;
+  }
+  // The replaced face carries its blend mask: opaque inside, clear at the crop's corner.
+  const auto face = decoded_by_imagemagick(folder_path / "A.png", scratch / "A", 0);
+  ASSERT_GT(face.width, 100u);
+  uint8_t most = 0;
+  for (size_t k = 3; k < face.rgba.size(); k += 4) most = std::max(most, face.rgba[k]);
+  EXPECT_EQ(most, 255);
+  EXPECT_EQ(alpha_at(face, 0, 0), 0);
+  const auto ai = decoded_by_imagemagick(folder_path / "AI重绘1.png", scratch / "AI", 0);
+  ASSERT_EQ(ai.width, 60u);
+  ASSERT_EQ(ai.height, 60u);
+  const uint8_t* centre = ai.rgba.data() + (size_t{30} * 60 + 30) * 4;
+  EXPECT_EQ(std::vector<uint8_t>(centre, centre + 4), (std::vector<uint8_t>{30, 200, 30, 255}));
+  EXPECT_EQ(camera_fields(folder_path / "底图.jpg"), "BaseMaker\nBase One\n");
+  EXPECT_EQ(camera_fields(folder_path / "A_来源人脸.jpg"), "DonorMaker\nDonor Two\n");
 }
 
 }  // namespace
