@@ -268,6 +268,19 @@ TEST_F(GroupPhotoLayeredExportsOnRealEngine, PsdAndPackOfADirectAndASmartReplace
   EXPECT_NE(after.pixel(120, 100), before.pixel(120, 100)) << "the clone stroke reached the pack's base";
 }
 
+TEST_F(GroupPhotoLayeredExportsOnRealEngine, APackGivenAPreviewOfHalfTheBaseSizePlacesThePatchInTheBasesPixels) {
+  const QString packFolder = folder.filePath("半尺寸");
+  EXPECT_EQ(runUntilDone(EngineApi::exportMaterialPack(base_, {}, {}, packFolder, 0, 600, 450,
+                                                       {{patchPath_.toStdString(), patchContext_}})),
+            packFolder);
+  const QImage ai(QDir(packFolder).filePath("AI重绘1.png"));
+  ASSERT_EQ(ai.size(), QSize(200, 150)) << "the patch's crop in the photo's own pixels";
+  const QColor centre = ai.pixelColor(100, 75);
+  EXPECT_EQ(centre.alpha(), 255);
+  EXPECT_GT(centre.green(), 200);
+  EXPECT_LT(centre.red(), 40);
+}
+
 TEST_F(GroupPhotoLayeredExportsOnRealEngine, TwoExportsInFlightEachGetTheirOwnResult) {
   auto first = psd("一.psd");
   auto second = pack("二");

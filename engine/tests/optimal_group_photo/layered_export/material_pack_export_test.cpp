@@ -204,6 +204,31 @@ TEST_F(MaterialPackTest, TheJobLeavesTheFolderForOneTakeOrTheMarker) {
             "__vx_ogp_export_error__\nlayer_names 长度 1 与 ops 0 不一致");
 }
 
+TEST_F(MaterialPackTest, TheJobPlacesPatchesInTheOpenedPhotoWhateverPreviewSizeItIsGiven) {
+  // The right half of the 64 × 32 base; a context rescaled from the preview size would land off the photo.
+  const std::string patch =
+      folder_.write("p.jpg", testing::encode_jpeg(testing::solid_rgb8(32, 32, 250, 250, 250), 0, 100));
+  const std::vector<bridge::OgpAiInpaintPriorEdit> edits{ai_edit(patch, 32, 0, 32)};
+  const struct {
+    float width, height;
+  } previews[] = {{64, 32}, {32, 16}, {128, 64}};
+  for (const auto& preview : previews) {
+    SCOPED_TRACE(preview.width);
+    std::filesystem::remove_all(pack_);
+    const auto done = export_batch_material_pack_with_progress(base_path_, {}, {}, pack_, 0, preview.width,
+                                                               preview.height, edits,
+                                                               ProgressSinkOf<bridge::ClusterProgress>(0));
+    ASSERT_TRUE(done) << done.error().text();
+    EXPECT_EQ(take_optimal_group_photo_export_batch_result().value_or("(empty)"), pack_);
+    ASSERT_EQ(files_in(pack_), (std::set<std::string>{"底图.png", "AI重绘1.png"}));
+    auto ai = open_image((std::filesystem::path(pack_) / "AI重绘1.png").string());
+    ASSERT_TRUE(ai);
+    ASSERT_EQ(ai->width, 32u);
+    ASSERT_EQ(ai->height, 32u);
+    EXPECT_GT(to_rgb8(std::move(*ai)).pixels[(size_t{16} * 32 + 16) * 3], 240);
+  }
+}
+
 TEST(MaterialPackFaces, TwoDirectReplacementsNamedAlikeGiveNumberedFaceAndDonorFiles) {
   testing::TempFolder folder;
   const std::string photo =
