@@ -4,6 +4,7 @@
 
 #include <oneapi/tbb/task_arena.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,8 @@
 #include "models/load_model.h"
 #include "models/model_runtime_fixture.h"
 #include "models/registry/loaded_models.h"
+#include "portrait_retouching/body_reshaping/length_warps.h"
+#include "portrait_retouching/body_reshaping/neck_warp.h"
 #include "portrait_retouching/facade/build_inference_cache.h"
 #include "portrait_retouching/orchestration/face_precompute.h"
 #include "portrait_retouching/orchestration/warp_stage.h"
@@ -346,6 +349,38 @@ bool warp_may_move(const PipelineContext& context, uint32_t x, uint32_t y) {
   return std::abs(context.body_flow->values[k]) > 1e-3f || std::abs(context.body_flow->values[k + 1]) > 1e-3f;
 }
 
+// An image whose first channel holds each pixel's row: a row remap that leaves a pixel in place keeps it.
+WorkingRgb row_numbers(uint32_t width, uint32_t height) {
+  WorkingRgb image{std::vector<float>(std::size_t{width} * height * 3, 0.0f), width, height};
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) image.data[(std::size_t{y} * width + x) * 3] = static_cast<float>(y);
+  return image;
+}
+
+// Which of the neck and length warps take each pixel from elsewhere, however little, one bit per warp.
+constexpr uint8_t kNeckMoves = 1;
+constexpr uint8_t kTorsoMoves = 2;
+constexpr uint8_t kLegsMove = 4;
+
+std::vector<uint8_t> neck_and_length_movers(const PipelineContext& context, const RetouchParams& params,
+                                            uint32_t width, uint32_t height) {
+  std::vector<uint8_t> moved(std::size_t{width} * height, 0);
+  const BodyPose& pose = *context.inference_cache.body_pose;
+  const HeadSpan head = measure_head_span(context.inference_cache.faces, width, height, pose);
+  if (const auto neck = build_neck_field(width, height, pose, head, params.neck_length_adjust)) {
+    for (std::size_t k = 0; k < moved.size(); ++k)
+      if (neck->values[k * 2] != 0.0f || neck->values[k * 2 + 1] != 0.0f) moved[k] |= kNeckMoves;
+  }
+  const std::pair<WorkingRgb, uint8_t> remaps[] = {
+      {waist_length_warp(row_numbers(width, height), &pose, params.waist_length_adjust), kTorsoMoves},
+      {upper_body_length_warp(row_numbers(width, height), &pose, params.upper_body_length_adjust), kTorsoMoves},
+      {long_legs_warp(row_numbers(width, height), &pose, params.long_legs), kLegsMove}};
+  for (const auto& [remapped, bit] : remaps)
+    for (std::size_t k = 0; k < moved.size(); ++k)
+      if (remapped.data[k * 3] != static_cast<float>(k / width)) moved[k] |= bit;
+  return moved;
+}
+
 TEST_F(InferenceCacheTest, WarpStageMovesOnlyTheAffectedRegionsAndReusesItsFields) {
   const Rgb8Image photo = textured_two_face_photo();
   const std::vector<RetouchFace> faces = {face_at(120, 60, 110), face_at(280, 70, 100)};
@@ -376,13 +411,39 @@ TEST_F(InferenceCacheTest, WarpStageMovesOnlyTheAffectedRegionsAndReusesItsField
     }
   EXPECT_GT(moved, 100u);
 
+  // The neck and length values on top: the fields stay, and the picture changes only where those warps move.
   const auto face_fields = context.face_fields;
   const auto hair_fields = context.hair_fields;
   const auto body_flow = context.body_flow;
+  RetouchParams lengths = params;
+  lengths.neck_length_adjust = 0.8f;
+  lengths.waist_length_adjust = 0.5f;
+  lengths.upper_body_length_adjust = 0.5f;
+  lengths.long_legs = 0.6f;
+  const std::vector<uint8_t> movers = neck_and_length_movers(context, lengths, photo.width, photo.height);
+  LogCapture lengths_log;
+  const auto lengthened = run_warp_stage(context, context.base_image, lengths);
+  ASSERT_TRUE(lengthened);
+  context.prev_params = lengths;
+  for (const char* step : {"[Warp] 脸位移场: 使用缓存", "[Warp] 发际线/发量位移场: 使用缓存", "[Warp] 身体流场: 使用缓存",
+                           "[Warp] 脖子长度(", "[Warp] 腰部长度(", "[Warp] 上身长度(", "[Warp] 长腿("})
+    EXPECT_TRUE(contains(lengths_log, step)) << step;
+  std::size_t changed_by[8] = {};
+  for (std::size_t k = 0; k < movers.size(); ++k) {
+    const bool changed = std::abs(lengthened->data[k * 3] - first->data[k * 3]) > 1e-6f ||
+                         std::abs(lengthened->data[k * 3 + 1] - first->data[k * 3 + 1]) > 1e-6f ||
+                         std::abs(lengthened->data[k * 3 + 2] - first->data[k * 3 + 2]) > 1e-6f;
+    if (!changed) continue;
+    ASSERT_NE(movers[k], 0) << k % photo.width << "," << k / photo.width;
+    ++changed_by[movers[k]];
+  }
+  for (const uint8_t only : {kNeckMoves, kTorsoMoves, kLegsMove}) EXPECT_GT(changed_by[only], 100u) << int{only};
+  EXPECT_GT(std::count(movers.begin(), movers.end(), 0), std::ptrdiff_t{photo.width} * 50) << "room left to check";
+
   LogCapture log;
-  const auto second = run_warp_stage(context, context.base_image, params);
+  const auto second = run_warp_stage(context, context.base_image, lengths);
   ASSERT_TRUE(second);
-  EXPECT_EQ(second->data, first->data);
+  EXPECT_EQ(second->data, lengthened->data);
   EXPECT_TRUE(contains(log, "[Warp] 脸位移场: 使用缓存"));
   EXPECT_TRUE(contains(log, "[Warp] 发际线/发量位移场: 使用缓存"));
   EXPECT_TRUE(contains(log, "[Warp] 身体流场: 使用缓存"));

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "portrait_retouching/face_reshaping/face_layout_fixture.h"
 #include "portrait_retouching/orchestration/warp_stage_pose.h"
 #include "support/installed_gpu_context.h"
@@ -114,6 +118,21 @@ TEST(WarpStage, NoFieldMeansTheNextRunRecomputes) {
   EXPECT_FALSE(testing::contains(log, "使用缓存"));
 }
 
+TEST(WarpStage, HairValuesBelowTheThresholdBuildNoFieldAndAreRecomputedNextRun) {
+  PipelineContext context = stage_context({stage_face()}, false);
+  RetouchParams params;
+  params.hair_crown_adjust = 0.0009f;
+  params.hair_volume_left = -0.0005f;
+  params.hairline_adjust = 0.0002f;
+  testing::LogCapture log;
+  EXPECT_EQ(render(context, params).data, stage_image().data);
+  EXPECT_TRUE(context.hair_fields.empty());
+  EXPECT_EQ(render(context, params).data, stage_image().data);
+  EXPECT_EQ(log.lines_containing("[Warp] 发际线/发量位移场: ").size(), 2u);
+  EXPECT_EQ(log.lines_containing("(0 张脸)").size(), 2u);
+  EXPECT_FALSE(testing::contains(log, "使用缓存"));
+}
+
 TEST(WarpStage, FacesWithoutParsingComputeTheProtectMaskEveryRun) {
   PipelineContext context = stage_context({stage_face(false)}, true);
   RetouchParams params;
@@ -145,15 +164,27 @@ TEST(WarpStage, FailingChainWarpsPerStepWithTheNeckAfterwards) {
   params.head_shrink_adjust = 0.5f;
   params.waist_slimming = 0.7f;
   params.neck_length_adjust = 0.8f;
+  params.waist_length_adjust = 0.5f;
   testing::LogCapture log;
   const auto out = run_warp_stage(context, stage_image(), params);
   ASSERT_TRUE(out);
   EXPECT_NE(out->data, stage_image().data);
-  EXPECT_TRUE(testing::contains(log, "[Warp] GPU 链失败，回退逐次 warp: flow_warp 不可用"));
-  EXPECT_TRUE(testing::contains(log, "[Warp] 脸发 flow_warp: "));
-  EXPECT_TRUE(testing::contains(log, "[flow_warp] GPU 失败，回退 CPU: flow_warp 不可用"));
-  EXPECT_TRUE(testing::contains(log, "[Warp] 脖子长度(纵向带+warp, head_span=Some("));
   EXPECT_FALSE(testing::contains(log, "已并入 GPU 链"));
+  // The chain's failure, the face and body warps one after the other, then the neck before the lengths.
+  const std::vector<std::string> steps{"[Warp] GPU 链失败，回退逐次 warp: flow_warp 不可用",
+                                       "[Warp] 脸发 flow_warp: ",
+                                       "[flow_warp] GPU 失败，回退 CPU: flow_warp 不可用",
+                                       "[Warp] 脖子长度(纵向带+warp, head_span=Some(",
+                                       "[Warp] 腰部长度(纵向带+warp): ",
+                                       "[Warp] 完成: "};
+  const std::vector<std::string> lines = log.lines();
+  auto next = lines.begin();
+  for (const std::string& step : steps) {
+    next = std::find_if(next, lines.end(),
+                        [&](const std::string& line) { return line.find(step) != std::string::npos; });
+    ASSERT_TRUE(next != lines.end()) << "no \"" << step << "\" after the steps before it";
+  }
+  EXPECT_EQ(log.lines_containing("[Warp] 脖子长度(").size(), 1u);
 }
 
 TEST(WarpStage, ExportWithNothingToChainDoesNoGpuWork) {
