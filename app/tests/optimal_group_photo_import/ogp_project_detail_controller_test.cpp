@@ -5,8 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "ogp_import_fixture.h"
@@ -17,6 +21,7 @@
 #include "optimal_group_photo/data/ogp_replacement_repository.h"
 #include "optimal_group_photo/service/ogp_model_pack_gate.h"
 #include "service/ai_image/ai_inpaint_remote_config.h"
+#include "utils/app_file_system.h"
 #include "utils/app_paths.h"
 #include "utils/shared_completion.h"
 #include "widgets_shared/recording_view_util.h"
@@ -101,6 +106,53 @@ class ReadyPackGate final : public OgpModelPackGate {
   QCoro::Task<> waitPackReady(QString) override { co_return; }
 };
 
+// Holds the first replacement of one file on the thread that writes it until released, so a test can act
+// while a save is halfway through its write.
+class HoldingFileSystem final : public AppFileSystem {
+ public:
+  explicit HoldingFileSystem(QString heldPath) : _heldPath(std::move(heldPath)) {}
+
+  AppFsResult<void> replaceFile(const QString& path, const QByteArray& bytes) override {
+    {
+      std::unique_lock lock(_mutex);
+      if (path == _heldPath && !_held) {
+        _held = true;
+        _changed.notify_all();
+        _changed.wait(lock, [this] { return _released; });
+      }
+    }
+    return AppFileSystem::replaceFile(path, bytes);
+  }
+  // False when no write of the file came.
+  bool waitUntilHolding() {
+    std::unique_lock lock(_mutex);
+    return _changed.wait_for(lock, std::chrono::seconds(20), [this] { return _held; });
+  }
+  // Released from another thread: the UI thread may itself be waiting for the held write.
+  std::jthread releaseSoon() {
+    return std::jthread([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::lock_guard lock(_mutex);
+      _released = true;
+      _changed.notify_all();
+    });
+  }
+
+ private:
+  const QString _heldPath;
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  bool _held = false;
+  bool _released = false;
+};
+
+OgpRetouchStroke ogpDetailTestStroke(std::int64_t seq, float x = 10) {
+  OgpRetouchStroke stroke;
+  stroke.points = {x, 10, x + 5, 12};
+  stroke.commitSeq = seq;
+  return stroke;
+}
+
 class DetailControllerTest : public OgpImportFixture {
  protected:
   void SetUp() override {
@@ -159,6 +211,12 @@ class DetailControllerTest : public OgpImportFixture {
     modifiers = Qt::NoModifier;
   }
   std::set<int> extra() const { return controller->extraSelectedIndices(); }
+  // Commits a stroke on the previewed photo and returns once its save is writing, held by the file system.
+  void commitAStrokeWhoseSaveIsWriting(HoldingFileSystem& files) {
+    await(controller->commitCloneStampStroke(ogpDetailTestStroke(1)));
+    clock()->advanceBy(OgpProjectDetailController::kStrokeSaveDelayMs);
+    ASSERT_TRUE(files.waitUntilHolding()) << "the save never wrote";
+  }
 
   std::int64_t projectId = 0;
   QString projectFolder;
@@ -426,13 +484,6 @@ TEST_F(DetailControllerTest, UndoLoadsTheHistoryFirstAndUndoesTheNewestStoredEdi
   EXPECT_EQ(detailEngine.composes, 1);
 }
 
-OgpRetouchStroke ogpDetailTestStroke(std::int64_t seq, float x = 10) {
-  OgpRetouchStroke stroke;
-  stroke.points = {x, 10, x + 5, 12};
-  stroke.commitSeq = seq;
-  return stroke;
-}
-
 TEST_F(DetailControllerTest, FiftyOnePushesKeepFiftyAndAStrokeUndoNeitherComposesNorLeavesItsStroke) {
   const std::vector<std::int64_t> ids = addPhotos(1, true);
   open();
@@ -589,6 +640,51 @@ TEST_F(DetailControllerTest, AFailedStrokeSaveIsShownOnceAndTheNextSaveWritesThe
   clock()->advanceBy(OgpProjectDetailController::kStrokeSaveDelayMs);
   await(controller->idle());
   EXPECT_EQ(ogpLoadCloneStampStrokes(path).size(), 3u);
+}
+
+// A save whose timer has fired may still be writing when the photo's strokes change again, the page closes or
+// the photo is cleared: the later action has the last word on the file.
+TEST_F(DetailControllerTest, WhatFollowsASaveStillWritingHasTheLastWordOnTheStrokesFile) {
+  enum class Then { close, deletePhoto, restoreAll };
+  struct Case {
+    const char* name;
+    Then then;
+    std::size_t strokesOnDisk;  // 0: no file
+  };
+  for (const Case& c : {Case{"a second stroke, then close", Then::close, 2}, Case{"delete", Then::deletePhoto, 0},
+                        Case{"restore all", Then::restoreAll, 0}}) {
+    SCOPED_TRACE(c.name);
+    if (controller) {
+      await(controller->idle());
+      controller.reset();
+    }
+    exec(QStringLiteral("DELETE FROM ogp_images"));
+    const std::vector<std::int64_t> ids = addPhotos(1);
+    const QString path = ogpRetouchStrokesPath(projectFolder, ids[0]);
+    HoldingFileSystem files(path);
+    ScopedAppFileSystem installed(files);
+    open();
+    commitAStrokeWhoseSaveIsWriting(files);
+    if (HasFatalFailure()) return;
+    {
+      std::jthread releasing = files.releaseSoon();
+      switch (c.then) {
+        case Then::close:
+          await(controller->commitCloneStampStroke(ogpDetailTestStroke(2)));
+          controller->onClose();
+          break;
+        case Then::deletePhoto:
+          await(controller->deleteImageIds({ids[0]}));
+          break;
+        case Then::restoreAll:
+          await(controller->restoreAllFaceReplacementsForImage(ids[0]));
+          break;
+      }
+    }
+    await(controller->idle());
+    EXPECT_EQ(QFileInfo::exists(path), c.strokesOnDisk > 0) << "the save that was writing landed last";
+    EXPECT_EQ(ogpLoadCloneStampStrokes(path).size(), c.strokesOnDisk);
+  }
 }
 
 // ---- Face replacement and expression edits ----
