@@ -327,8 +327,9 @@ QCoro::Task<> OgpProjectDetailController::restoreFaceReplacement(std::vector<Ogp
     co_await removingRow;
     if (!self) co_return;
     _replacementSourceByTarget.erase(activeFaceId);
-    auto asking2 = _repositories->replacements.imageHasReplacements(imageId, baked);
-    if (!co_await asking2 && self) _imagesWithReplacements.remove(imageId);
+    // Both flags: the repaints removed with the face may have been the photo's last while other faces stay
+    // replaced, and then the compose below does not look at them.
+    co_await _refreshImageEditFlags(imageId);
     if (!self) co_return;
     co_await regenerateFusedPreviewForImage(imageId, _overlayProgress());
     if (!self) co_return;
