@@ -16,6 +16,7 @@
 #include "ogp_import_fixture.h"
 #include "optimal_group_photo/controller/ogp_detail_engine.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
+#include "optimal_group_photo/data/ogp_cluster_repository.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
 #include "optimal_group_photo/data/ogp_project_repository.h"
 #include "optimal_group_photo/data/ogp_replacement_repository.h"
@@ -700,11 +701,22 @@ class DetailFaceEditTest : public DetailControllerTest {
   // A face at (10, 20, 30, 40) with its five points.
   std::int64_t addMarkedFace(std::int64_t imageId, std::optional<std::int64_t> clusterId = std::nullopt) {
     const std::int64_t id = addFace(imageId, clusterId);
-    exec(QStringLiteral("UPDATE ogp_faces SET left_eye_x = 18, left_eye_y = 32, right_eye_x = 32, right_eye_y = 32, "
-                        "nose_x = 25, nose_y = 40, left_mouth_x = 19, left_mouth_y = 50, right_mouth_x = 31, "
-                        "right_mouth_y = 50 WHERE id = %1")
-             .arg(id));
+    markFivePoints(QStringLiteral("ogp_faces"), id);
     return id;
+  }
+  // A baked face at (1, 2, 3, 4) with the same five points.
+  std::int64_t addMarkedBakedFace(std::int64_t bakedImageId, std::int64_t imageId,
+                                  std::optional<std::int64_t> originalFaceId) {
+    const std::int64_t id = addBakedFace(bakedImageId, imageId, originalFaceId);
+    markFivePoints(QStringLiteral("ogp_baked_faces"), id);
+    return id;
+  }
+  void markFivePoints(const QString& table, std::int64_t faceId) {
+    exec(QStringLiteral("UPDATE %1 SET left_eye_x = 18, left_eye_y = 32, right_eye_x = 32, right_eye_y = 32, "
+                        "nose_x = 25, nose_y = 40, left_mouth_x = 19, left_mouth_y = 50, right_mouth_x = 31, "
+                        "right_mouth_y = 50 WHERE id = %2")
+             .arg(table)
+             .arg(faceId));
   }
   OgpFaceModel face(std::int64_t imageId, std::int64_t faceId) {
     for (const OgpFaceModel& f : await(controller->facesOnImage(imageId))) {
@@ -878,10 +890,7 @@ TEST_F(DetailFaceEditTest, ABakedFaceGetsOneAnchorAndRedoShowsItsReplacement) {
   const std::vector<std::int64_t> ids = addSizedPhotos(2);
   const std::int64_t donor = addMarkedFace(ids[1]);
   const std::int64_t bakedImage = addBakedImage(ids[0]);
-  const std::int64_t bakedFace = addBakedFace(bakedImage, ids[0], std::nullopt);
-  exec(QStringLiteral("UPDATE ogp_baked_faces SET left_eye_x = 18, left_eye_y = 32, right_eye_x = 32, "
-                      "right_eye_y = 32, nose_x = 25, nose_y = 40, left_mouth_x = 19, left_mouth_y = 50, right_mouth_x = 31, "
-                      "right_mouth_y = 50 WHERE id = %1").arg(bakedFace));
+  const std::int64_t bakedFace = addMarkedBakedFace(bakedImage, ids[0], std::nullopt);
   open();
   const std::int64_t facesBefore = count(QStringLiteral("ogp_faces"));
   ASSERT_TRUE(await(controller->applyFaceReplace(face(ids[0], bakedFace), face(ids[1], donor), {}, mode(1))))
@@ -897,6 +906,36 @@ TEST_F(DetailFaceEditTest, ABakedFaceGetsOneAnchorAndRedoShowsItsReplacement) {
   EXPECT_FALSE(controller->hasReplacementForFace(bakedFace));
   await(controller->redo());
   EXPECT_TRUE(controller->hasReplacementForFace(bakedFace));
+}
+
+TEST_F(DetailFaceEditTest, ADonorOnABakedPhotoIsUsedAsItsBakedFaceAndStoredAsItsOriginal) {
+  const std::vector<std::int64_t> ids = addSizedPhotos(2);
+  const std::int64_t target = addMarkedFace(ids[0]);
+  const std::int64_t donor = addMarkedFace(ids[1]);
+  const std::int64_t bakedDonor = addMarkedBakedFace(addBakedImage(ids[1]), ids[1], donor);
+  const QString bakedFile = ogpBakedImagePath(projectFolder, ids[1]);
+  writeFile(bakedFile, "baked");
+  open();
+  OgpClusterRepository clusters(database(), clock());
+  const std::optional<OgpFaceModel> originalDonor = await(clusters.getRepresentativeFace(donor));
+  ASSERT_TRUE(originalDonor.has_value());
+  struct Case {
+    const char* name;
+    OgpFaceModel handedIn;
+  };
+  for (const Case& c : {Case{"the baked face on display", face(ids[1], bakedDonor)},
+                        Case{"its original face", *originalDonor}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(await(controller->applyFaceReplace(face(ids[0], target), c.handedIn, {}, mode(1))))
+        << view.bars.back().content.toStdString();
+    EXPECT_EQ(rowInt(QStringLiteral("source_face_id"), target), donor);
+    EXPECT_EQ(count(QStringLiteral("ogp_faces")), 2) << "the baked donor already had its anchor";
+    ASSERT_EQ(detailEngine.lastOps.size(), 1u);
+    const bridge::OgpReplaceOp& op = detailEngine.lastOps[0];
+    EXPECT_EQ(op.donor_face.box, (bridge::FaceBox{1, 2, 3, 4}));
+    EXPECT_EQ(op.target_face.box, (bridge::FaceBox{10, 20, 30, 40}));
+    EXPECT_EQ(QString::fromStdString(op.donor_image_path), QFileInfo(bakedFile).absoluteFilePath());
+  }
 }
 
 TEST_F(DetailFaceEditTest, ARebuiltHistoryUndoesTheRepaintThenTheReplacementAndRestoreAllClearsStrokes) {
