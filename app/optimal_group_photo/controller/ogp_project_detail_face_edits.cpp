@@ -408,17 +408,9 @@ QCoro::Task<> OgpProjectDetailController::restoreAllFaceReplacementsForImage(std
 }
 
 QCoro::Task<OgpReplacementPickSections> OgpProjectDetailController::replacementPickSections(OgpFaceModel face) {
-  OgpReplacementPickSections sections;
-  if (!face.clusterId) co_return sections;
+  if (!face.clusterId) co_return OgpReplacementPickSections{};
   auto reading = _repositories->clusters.getReplacementCandidates(*face.clusterId, face.imageId, _project.id);
-  const std::vector<OgpFaceModel> candidates = co_await reading;
-  QSet<std::int64_t> seen;
-  for (const OgpFaceModel& candidate : candidates) {
-    if (seen.contains(candidate.id)) continue;
-    seen.insert(candidate.id);
-    sections.sameClusterFaces.push_back(candidate);
-  }
-  co_return sections;
+  co_return OgpReplacementPickSections::fromCandidates(co_await reading);
 }
 
 QCoro::Task<std::optional<QByteArray>> OgpProjectDetailController::expressionEditCropPreview(

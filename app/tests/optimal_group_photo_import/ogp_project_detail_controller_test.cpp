@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -354,21 +355,42 @@ TEST_F(DetailControllerTest, AClusteredProjectSelectsItsLeastDefectPhotoAfterAnI
 // ---- Deletion mends ----
 
 TEST_F(DetailControllerTest, DeletingADonorPhotoRemovesTheReplacementsOfOtherPhotosInTheSameStep) {
-  const std::vector<std::int64_t> ids = addPhotos(2, true);
-  const std::int64_t target = addFace(ids[0]);
+  // Photo 0 has nothing but a face from photo 1; photo 2 has a face from it and a repaint.
+  const std::vector<std::int64_t> ids = addPhotos(3, true);
+  const std::int64_t onlyReplaced = addFace(ids[0]);
   const std::int64_t donor = addFace(ids[1]);
+  const std::int64_t alsoRepainted = addFace(ids[2]);
   OgpReplacementRepository replacements(database(), clock());
-  await(replacements.upsert(projectId, target, std::nullopt, donor, OgpReplacementWeights{}, 1));
+  await(replacements.upsert(projectId, onlyReplaced, std::nullopt, donor, OgpReplacementWeights{}, 1));
+  await(replacements.upsert(projectId, alsoRepainted, std::nullopt, donor, OgpReplacementWeights{}, 1));
+  addAiEdit(ids[2], 2, QStringLiteral("missing.png"));
   writeFile(ogpFusedPreviewPath(projectFolder, ids[0]), "old fused");
+  writeFile(ogpFusedPreviewPath(projectFolder, ids[2]), "old fused");
   open();
+  await(controller->ensureEditHistoryLoaded(ids[2]));  // the replacement and the repaint
   ASSERT_TRUE(controller->imageIsEdited(ids[0]));
   await(controller->deleteImageIds({ids[1]}));
   await(controller->idle());
   EXPECT_EQ(count(QStringLiteral("ogp_face_replacements")), 0);
-  // The photo has nothing left to compose: its fused preview goes and it is no longer edited.
+  // Photo 0 has nothing left to compose: its fused preview goes and it is no longer edited.
   EXPECT_FALSE(QFileInfo::exists(ogpFusedPreviewPath(projectFolder, ids[0])));
   EXPECT_FALSE(controller->imageIsEdited(ids[0]));
-  EXPECT_EQ(detailEngine.composes, 0);
+  // Photo 2 is composed again from its repaint alone.
+  EXPECT_EQ(detailEngine.composes, 1);
+  EXPECT_TRUE(detailEngine.lastOps.empty());
+  await(controller->waitFusedPreviewJpegWrite(ids[2]));
+  QFile fused(ogpFusedPreviewPath(projectFolder, ids[2]));
+  ASSERT_TRUE(fused.open(QIODevice::ReadOnly));
+  EXPECT_EQ(fused.readAll(), QByteArray("composed1"));
+  EXPECT_TRUE(controller->imageIsEdited(ids[2]));
+  // Its history was rebuilt from what is stored: the repaint is its only step.
+  ASSERT_EQ(controller->images().size(), 2u);
+  tap(1);
+  ASSERT_EQ(controller->selectedImage()->id, ids[2]);
+  ASSERT_TRUE(controller->canUndo());
+  await(controller->undo());
+  EXPECT_EQ(count(QStringLiteral("ogp_ai_inpaint_edits")), 0);
+  EXPECT_FALSE(controller->canUndo()) << "the removed replacement left a step behind";
 }
 
 TEST_F(DetailControllerTest, ARawPhotosWorkingJpegIsDeletedOnlyInsideTheProjectCache) {
@@ -870,6 +892,11 @@ TEST_F(DetailFaceEditTest, AFailedRowWriteKeepsTheRepaintsItWouldHaveRemoved) {
   EXPECT_EQ(count(QStringLiteral("ogp_ai_inpaint_edits")), 1);
   ASSERT_FALSE(view.bars.empty());
   EXPECT_EQ(view.bars.back().title, QStringLiteral("错误"));
+  // No step was pushed: the newest step is still the stored repaint, and it is the only one.
+  ASSERT_EQ(controller->selectedImage()->id, ids[0]);
+  await(controller->undo());
+  EXPECT_EQ(count(QStringLiteral("ogp_ai_inpaint_edits")), 0);
+  EXPECT_FALSE(controller->canUndo());
 }
 
 TEST_F(DetailFaceEditTest, EditsAreRefusedBeforeTheModelsAreReadyOrOnFacesWithoutPoints) {
@@ -1015,6 +1042,37 @@ TEST_F(DetailFaceEditTest, PickSectionsNeedAClusterAndCropPreviewsHoldTheSharpen
   EXPECT_EQ(await(controller->expressionEditCropPreview(face(ids[0], member), defaultOgpExpressionControls(), 1.4)),
             QByteArray("crop"));
   EXPECT_EQ(detailEngine.cropSharpens, std::vector<float>{1.0F});
+}
+
+TEST(OgpPickSectionsTest, RepeatedCandidatesAppearOnceAtTheirFirstPlace) {
+  struct Case {
+    const char* name;
+    std::vector<std::int64_t> candidates;
+    std::vector<std::int64_t> offered;
+  };
+  for (const Case& c : {Case{"none", {}, {}}, Case{"distinct ones keep their order", {7, 3, 5}, {7, 3, 5}},
+                        Case{"repeats", {4, 2, 4, 9, 2, 2}, {4, 2, 9}}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<OgpFaceModel> candidates;
+    for (std::int64_t id : c.candidates) {
+      OgpFaceModel face;
+      face.id = id;
+      face.imageId = 100 + static_cast<std::int64_t>(candidates.size());  // tells repeats apart
+      candidates.push_back(face);
+    }
+    std::vector<std::int64_t> offered;
+    std::vector<std::int64_t> offeredImages;
+    for (const OgpFaceModel& face : OgpReplacementPickSections::fromCandidates(candidates).sameClusterFaces) {
+      offered.push_back(face.id);
+      offeredImages.push_back(face.imageId);
+    }
+    EXPECT_EQ(offered, c.offered);
+    // Each kept entry is the first of its id.
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+      const auto first = std::ranges::find(c.candidates, offered[i]);
+      EXPECT_EQ(offeredImages[i], 100 + (first - c.candidates.begin()));
+    }
+  }
 }
 
 }  // namespace
