@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "optimal_group_photo/controller/ogp_stroke_file_writer.h"
 #include "optimal_group_photo/data/ogp_face_model.h"
 #include "optimal_group_photo/data/ogp_image_model.h"
 #include "optimal_group_photo/data/ogp_project.h"
@@ -339,6 +340,7 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
   QSet<std::int64_t> _strokesLoadedImageIds;
   std::map<std::int64_t, std::shared_ptr<SharedCompletion>> _strokesLoading;
   std::map<std::int64_t, std::unique_ptr<AppTimer>> _strokeSaveTimers;
-  std::shared_ptr<SharedCompletion> _strokeWriteChain;
+  // Shared with the writes still running on workers, which may outlive the controller.
+  std::shared_ptr<OgpStrokeFileWriter> _strokeFiles = std::make_shared<OgpStrokeFileWriter>();
   bool _strokeSaveErrorShown = false;
 };

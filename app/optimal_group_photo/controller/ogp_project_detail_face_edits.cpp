@@ -327,8 +327,9 @@ QCoro::Task<> OgpProjectDetailController::restoreFaceReplacement(std::vector<Ogp
     co_await removingRow;
     if (!self) co_return;
     _replacementSourceByTarget.erase(activeFaceId);
-    auto asking2 = _repositories->replacements.imageHasReplacements(imageId, baked);
-    if (!co_await asking2 && self) _imagesWithReplacements.remove(imageId);
+    // Both flags: the repaints removed with the face may have been the photo's last while other faces stay
+    // replaced, and then the compose below does not look at them.
+    co_await _refreshImageEditFlags(imageId);
     if (!self) co_return;
     co_await regenerateFusedPreviewForImage(imageId, _overlayProgress());
     if (!self) co_return;
@@ -407,17 +408,9 @@ QCoro::Task<> OgpProjectDetailController::restoreAllFaceReplacementsForImage(std
 }
 
 QCoro::Task<OgpReplacementPickSections> OgpProjectDetailController::replacementPickSections(OgpFaceModel face) {
-  OgpReplacementPickSections sections;
-  if (!face.clusterId) co_return sections;
+  if (!face.clusterId) co_return OgpReplacementPickSections{};
   auto reading = _repositories->clusters.getReplacementCandidates(*face.clusterId, face.imageId, _project.id);
-  const std::vector<OgpFaceModel> candidates = co_await reading;
-  QSet<std::int64_t> seen;
-  for (const OgpFaceModel& candidate : candidates) {
-    if (seen.contains(candidate.id)) continue;
-    seen.insert(candidate.id);
-    sections.sameClusterFaces.push_back(candidate);
-  }
-  co_return sections;
+  co_return OgpReplacementPickSections::fromCandidates(co_await reading);
 }
 
 QCoro::Task<std::optional<QByteArray>> OgpProjectDetailController::expressionEditCropPreview(

@@ -183,25 +183,22 @@ void OgpProjectDetailController::_scheduleSaveStrokes(std::int64_t imageId) {
 }
 
 QCoro::Task<> OgpProjectDetailController::_saveStrokes(std::int64_t imageId) {
-  QPointer<OgpProjectDetailController> self(this);
   const QString path = ogpRetouchStrokesPath(_projectFolder(), imageId);
-  std::vector<OgpRetouchStroke> strokes = cloneStampStrokesFor(imageId);
-  // Writes of the strokes files go one after the other, so an older list never lands last.
-  std::shared_ptr<SharedCompletion> previous = _strokeWriteChain;
-  auto mine = std::make_shared<SharedCompletion>();
-  _strokeWriteChain = mine;
-  if (previous) co_await SharedCompletion::wait(previous);
-  QFuture<std::expected<void, QString>> writing = QtConcurrent::run(
-      QThreadPool::globalInstance(),
-      [path, strokes = std::move(strokes)] { return ogpSaveCloneStampStrokes(path, strokes); });
+  // The generation is taken with the copy: a later save, the close's flush or a clearing wins over this one.
+  const std::uint64_t generation = _strokeFiles->nextGeneration();
+  QFuture<std::expected<void, QString>> writing =
+      QtConcurrent::run(QThreadPool::globalInstance(),
+                        [files = _strokeFiles, path, generation, strokes = cloneStampStrokesFor(imageId)] {
+                          return files->write(path, generation, strokes);
+                        });
   const std::expected<void, QString> written = co_await writing;
-  mine->complete();
   if (!written) throw std::runtime_error(written.error().toStdString());
 }
 
 void OgpProjectDetailController::_flushStrokesNow(std::int64_t imageId) {
-  const auto written = ogpSaveCloneStampStrokes(ogpRetouchStrokesPath(_projectFolder(), imageId),
-                                                cloneStampStrokesFor(imageId));
+  // Waits for a save of an older list that is writing; one still queued then finds itself superseded.
+  const auto written = _strokeFiles->write(ogpRetouchStrokesPath(_projectFolder(), imageId),
+                                           _strokeFiles->nextGeneration(), cloneStampStrokesFor(imageId));
   if (!written) _log(QStringLiteral("OGP 保存修补笔画失败(imageId=%1): %2").arg(imageId).arg(written.error()));
 }
 
@@ -265,10 +262,10 @@ void OgpProjectDetailController::_clearRetouchStateForImageIds(const std::vector
     _cloneStampStrokes.erase(imageId);
     _strokesLoadedImageIds.remove(imageId);
     _resetEditHistory(imageId);
-    for (const QString& path : {ogpRetouchStrokesPath(_projectFolder(), imageId),
-                                ogpLegacyRetouchPreviewPath(_projectFolder(), imageId)}) {
-      if (QFileInfo::exists(path) && !QFile::remove(path)) break;
-    }
+    // A save of the photo still writing finishes first; one still queued skips its write.
+    if (!_strokeFiles->remove(ogpRetouchStrokesPath(_projectFolder(), imageId))) continue;
+    const QString legacy = ogpLegacyRetouchPreviewPath(_projectFolder(), imageId);
+    if (QFileInfo::exists(legacy)) QFile::remove(legacy);
   }
 }
 

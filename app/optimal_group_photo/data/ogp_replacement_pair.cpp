@@ -1,6 +1,7 @@
 #include "optimal_group_photo/data/ogp_replacement_pair.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -17,4 +18,13 @@ OgpReplacementWeights OgpReplacementWeights::clamped() const {
   copy.faceSharpenAmount = ogpUnitClamp(faceSharpenAmount);
   copy.replaceRange = ogpNormalizeCropScale(replaceRange);
   return copy;
+}
+
+OgpReplacementPickSections OgpReplacementPickSections::fromCandidates(const std::vector<OgpFaceModel>& candidates) {
+  OgpReplacementPickSections sections;
+  std::set<std::int64_t> seen;
+  for (const OgpFaceModel& candidate : candidates) {
+    if (seen.insert(candidate.id).second) sections.sameClusterFaces.push_back(candidate);
+  }
+  return sections;
 }

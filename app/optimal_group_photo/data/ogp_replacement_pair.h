@@ -64,4 +64,7 @@ struct APP_EXPORT OgpReplacementRemapSnapshot {
 // The donor candidates offered for one target face.
 struct APP_EXPORT OgpReplacementPickSections {
   std::vector<OgpFaceModel> sameClusterFaces;
+
+  // The candidates in their order, each face id once (its first place).
+  static OgpReplacementPickSections fromCandidates(const std::vector<OgpFaceModel>& candidates);
 };

@@ -3,11 +3,13 @@
 // controller and its dialog, and what the database holds is compared with what the design implies.
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <expected>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,8 +32,6 @@
 #include "optimal_group_photo/service/import/ogp_import_engine_client.h"
 #include "vexilo_test_paths.h"
 #include "widgets_shared/recording_view_util.h"
-
-#include <QImageReader>
 
 namespace ogp_import_test {
 namespace {
@@ -126,6 +126,26 @@ void loadOgpImportContractModel(const char* folderKey, const QString& modelId, c
 
 // One entry a line, so that a difference between two lists reads as one.
 std::string ogpE2eLines(const QStringList& list) { return list.join(u'\n').toStdString(); }
+
+// The format and the size python3-pil (Debian's) reads from an image file, or what went wrong in python's words.
+std::expected<std::pair<QString, QSize>, QString> ogpPilReadImage(const QString& path) {
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QStringLiteral("import sys\n"
+                                                     "from PIL import Image\n"
+                                                     "image = Image.open(sys.argv[1])\n"
+                                                     "image.load()\n"
+                                                     "print(image.format, image.size[0], image.size[1])\n"),
+                path});
+  if (!python.waitForFinished(60000)) return std::unexpected(QStringLiteral("/usr/bin/python3: ") + python.errorString());
+  const QString out = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+  if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+    return std::unexpected(QString::fromUtf8(python.readAllStandardError()));
+  }
+  const QStringList fields = out.split(u' ');
+  if (fields.size() != 3) return std::unexpected(QStringLiteral("unexpected answer: ") + out);
+  return std::pair{fields[0], QSize(fields[1].toInt(), fields[2].toInt())};
+}
 
 class OgpImportEndToEnd : public OgpImportFixture {
  protected:
@@ -401,18 +421,28 @@ TEST_F(OgpImportEndToEnd, AFaceReplacedByAnotherShotOfItsPersonComposesUndoesRed
   const OgpFaceModel targetFace = faceById(*detail, target);
   const std::int64_t imageId = targetFace.imageId;
   const QString jpeg = ogpFusedPreviewPath(project.path, imageId);
+  const QSize previewSize =
+      ogpPreviewContentSize(queryInt(QStringLiteral("SELECT width FROM ogp_images WHERE id = %1").arg(imageId)),
+                            queryInt(QStringLiteral("SELECT height FROM ogp_images WHERE id = %1").arg(imageId)))
+          .toSize();
+  const auto expectPilReadsThePreview = [&](const char* when) {
+    const auto read = ogpPilReadImage(jpeg);
+    ASSERT_TRUE(read.has_value()) << when << ": " << read.error().toStdString();
+    EXPECT_EQ(read->first, QStringLiteral("JPEG")) << when;
+    EXPECT_EQ(read->second, previewSize) << when;
+  };
   OgpReplacementWeights smart;
   ASSERT_TRUE(await(detail->applyFaceReplace(targetFace, faceById(*detail, donor), {}, smart)))
       << (view.bars.empty() ? std::string() : view.bars.back().content.toStdString());
   await(detail->waitFusedPreviewJpegWrite(imageId));
   ASSERT_TRUE(detail->fusedPreviewRgbaFor(imageId).has_value());
-  EXPECT_EQ(QImageReader(jpeg).size(), QSize(640, 480)) << "the fused JPEG at the preview size";
+  expectPilReadsThePreview("after the replacement");
 
   await(detail->undo());
   EXPECT_FALSE(QFileInfo::exists(jpeg));
   await(detail->redo());
   await(detail->waitFusedPreviewJpegWrite(imageId));
-  EXPECT_EQ(QImageReader(jpeg).size(), QSize(640, 480));
+  expectPilReadsThePreview("after the redo");
 
   OgpExpressionControls smile = defaultOgpExpressionControls();
   smile.values[12] = 0.6;

@@ -5,18 +5,25 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "ogp_import_fixture.h"
 #include "optimal_group_photo/controller/ogp_detail_engine.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
+#include "optimal_group_photo/data/ogp_cluster_repository.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
 #include "optimal_group_photo/data/ogp_project_repository.h"
 #include "optimal_group_photo/data/ogp_replacement_repository.h"
 #include "optimal_group_photo/service/ogp_model_pack_gate.h"
 #include "service/ai_image/ai_inpaint_remote_config.h"
+#include "utils/app_file_system.h"
 #include "utils/app_paths.h"
 #include "utils/shared_completion.h"
 #include "widgets_shared/recording_view_util.h"
@@ -101,6 +108,53 @@ class ReadyPackGate final : public OgpModelPackGate {
   QCoro::Task<> waitPackReady(QString) override { co_return; }
 };
 
+// Holds the first replacement of one file on the thread that writes it until released, so a test can act
+// while a save is halfway through its write.
+class HoldingFileSystem final : public AppFileSystem {
+ public:
+  explicit HoldingFileSystem(QString heldPath) : _heldPath(std::move(heldPath)) {}
+
+  AppFsResult<void> replaceFile(const QString& path, const QByteArray& bytes) override {
+    {
+      std::unique_lock lock(_mutex);
+      if (path == _heldPath && !_held) {
+        _held = true;
+        _changed.notify_all();
+        _changed.wait(lock, [this] { return _released; });
+      }
+    }
+    return AppFileSystem::replaceFile(path, bytes);
+  }
+  // False when no write of the file came.
+  bool waitUntilHolding() {
+    std::unique_lock lock(_mutex);
+    return _changed.wait_for(lock, std::chrono::seconds(20), [this] { return _held; });
+  }
+  // Released from another thread: the UI thread may itself be waiting for the held write.
+  std::jthread releaseSoon() {
+    return std::jthread([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::lock_guard lock(_mutex);
+      _released = true;
+      _changed.notify_all();
+    });
+  }
+
+ private:
+  const QString _heldPath;
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  bool _held = false;
+  bool _released = false;
+};
+
+OgpRetouchStroke ogpDetailTestStroke(std::int64_t seq, float x = 10) {
+  OgpRetouchStroke stroke;
+  stroke.points = {x, 10, x + 5, 12};
+  stroke.commitSeq = seq;
+  return stroke;
+}
+
 class DetailControllerTest : public OgpImportFixture {
  protected:
   void SetUp() override {
@@ -159,6 +213,12 @@ class DetailControllerTest : public OgpImportFixture {
     modifiers = Qt::NoModifier;
   }
   std::set<int> extra() const { return controller->extraSelectedIndices(); }
+  // Commits a stroke on the previewed photo and returns once its save is writing, held by the file system.
+  void commitAStrokeWhoseSaveIsWriting(HoldingFileSystem& files) {
+    await(controller->commitCloneStampStroke(ogpDetailTestStroke(1)));
+    clock()->advanceBy(OgpProjectDetailController::kStrokeSaveDelayMs);
+    ASSERT_TRUE(files.waitUntilHolding()) << "the save never wrote";
+  }
 
   std::int64_t projectId = 0;
   QString projectFolder;
@@ -295,21 +355,42 @@ TEST_F(DetailControllerTest, AClusteredProjectSelectsItsLeastDefectPhotoAfterAnI
 // ---- Deletion mends ----
 
 TEST_F(DetailControllerTest, DeletingADonorPhotoRemovesTheReplacementsOfOtherPhotosInTheSameStep) {
-  const std::vector<std::int64_t> ids = addPhotos(2, true);
-  const std::int64_t target = addFace(ids[0]);
+  // Photo 0 has nothing but a face from photo 1; photo 2 has a face from it and a repaint.
+  const std::vector<std::int64_t> ids = addPhotos(3, true);
+  const std::int64_t onlyReplaced = addFace(ids[0]);
   const std::int64_t donor = addFace(ids[1]);
+  const std::int64_t alsoRepainted = addFace(ids[2]);
   OgpReplacementRepository replacements(database(), clock());
-  await(replacements.upsert(projectId, target, std::nullopt, donor, OgpReplacementWeights{}, 1));
+  await(replacements.upsert(projectId, onlyReplaced, std::nullopt, donor, OgpReplacementWeights{}, 1));
+  await(replacements.upsert(projectId, alsoRepainted, std::nullopt, donor, OgpReplacementWeights{}, 1));
+  addAiEdit(ids[2], 2, QStringLiteral("missing.png"));
   writeFile(ogpFusedPreviewPath(projectFolder, ids[0]), "old fused");
+  writeFile(ogpFusedPreviewPath(projectFolder, ids[2]), "old fused");
   open();
+  await(controller->ensureEditHistoryLoaded(ids[2]));  // the replacement and the repaint
   ASSERT_TRUE(controller->imageIsEdited(ids[0]));
   await(controller->deleteImageIds({ids[1]}));
   await(controller->idle());
   EXPECT_EQ(count(QStringLiteral("ogp_face_replacements")), 0);
-  // The photo has nothing left to compose: its fused preview goes and it is no longer edited.
+  // Photo 0 has nothing left to compose: its fused preview goes and it is no longer edited.
   EXPECT_FALSE(QFileInfo::exists(ogpFusedPreviewPath(projectFolder, ids[0])));
   EXPECT_FALSE(controller->imageIsEdited(ids[0]));
-  EXPECT_EQ(detailEngine.composes, 0);
+  // Photo 2 is composed again from its repaint alone.
+  EXPECT_EQ(detailEngine.composes, 1);
+  EXPECT_TRUE(detailEngine.lastOps.empty());
+  await(controller->waitFusedPreviewJpegWrite(ids[2]));
+  QFile fused(ogpFusedPreviewPath(projectFolder, ids[2]));
+  ASSERT_TRUE(fused.open(QIODevice::ReadOnly));
+  EXPECT_EQ(fused.readAll(), QByteArray("composed1"));
+  EXPECT_TRUE(controller->imageIsEdited(ids[2]));
+  // Its history was rebuilt from what is stored: the repaint is its only step.
+  ASSERT_EQ(controller->images().size(), 2u);
+  tap(1);
+  ASSERT_EQ(controller->selectedImage()->id, ids[2]);
+  ASSERT_TRUE(controller->canUndo());
+  await(controller->undo());
+  EXPECT_EQ(count(QStringLiteral("ogp_ai_inpaint_edits")), 0);
+  EXPECT_FALSE(controller->canUndo()) << "the removed replacement left a step behind";
 }
 
 TEST_F(DetailControllerTest, ARawPhotosWorkingJpegIsDeletedOnlyInsideTheProjectCache) {
@@ -424,13 +505,6 @@ TEST_F(DetailControllerTest, UndoLoadsTheHistoryFirstAndUndoesTheNewestStoredEdi
   EXPECT_EQ(count(QStringLiteral("ogp_ai_inpaint_edits")), 1);
   EXPECT_TRUE(controller->imageIsEdited(ids[0]));
   EXPECT_EQ(detailEngine.composes, 1);
-}
-
-OgpRetouchStroke ogpDetailTestStroke(std::int64_t seq, float x = 10) {
-  OgpRetouchStroke stroke;
-  stroke.points = {x, 10, x + 5, 12};
-  stroke.commitSeq = seq;
-  return stroke;
 }
 
 TEST_F(DetailControllerTest, FiftyOnePushesKeepFiftyAndAStrokeUndoNeitherComposesNorLeavesItsStroke) {
@@ -591,6 +665,51 @@ TEST_F(DetailControllerTest, AFailedStrokeSaveIsShownOnceAndTheNextSaveWritesThe
   EXPECT_EQ(ogpLoadCloneStampStrokes(path).size(), 3u);
 }
 
+// A save whose timer has fired may still be writing when the photo's strokes change again, the page closes or
+// the photo is cleared: the later action has the last word on the file.
+TEST_F(DetailControllerTest, WhatFollowsASaveStillWritingHasTheLastWordOnTheStrokesFile) {
+  enum class Then { close, deletePhoto, restoreAll };
+  struct Case {
+    const char* name;
+    Then then;
+    std::size_t strokesOnDisk;  // 0: no file
+  };
+  for (const Case& c : {Case{"a second stroke, then close", Then::close, 2}, Case{"delete", Then::deletePhoto, 0},
+                        Case{"restore all", Then::restoreAll, 0}}) {
+    SCOPED_TRACE(c.name);
+    if (controller) {
+      await(controller->idle());
+      controller.reset();
+    }
+    exec(QStringLiteral("DELETE FROM ogp_images"));
+    const std::vector<std::int64_t> ids = addPhotos(1);
+    const QString path = ogpRetouchStrokesPath(projectFolder, ids[0]);
+    HoldingFileSystem files(path);
+    ScopedAppFileSystem installed(files);
+    open();
+    commitAStrokeWhoseSaveIsWriting(files);
+    if (HasFatalFailure()) return;
+    {
+      std::jthread releasing = files.releaseSoon();
+      switch (c.then) {
+        case Then::close:
+          await(controller->commitCloneStampStroke(ogpDetailTestStroke(2)));
+          controller->onClose();
+          break;
+        case Then::deletePhoto:
+          await(controller->deleteImageIds({ids[0]}));
+          break;
+        case Then::restoreAll:
+          await(controller->restoreAllFaceReplacementsForImage(ids[0]));
+          break;
+      }
+    }
+    await(controller->idle());
+    EXPECT_EQ(QFileInfo::exists(path), c.strokesOnDisk > 0) << "the save that was writing landed last";
+    EXPECT_EQ(ogpLoadCloneStampStrokes(path).size(), c.strokesOnDisk);
+  }
+}
+
 // ---- Face replacement and expression edits ----
 
 class DetailFaceEditTest : public DetailControllerTest {
@@ -604,11 +723,22 @@ class DetailFaceEditTest : public DetailControllerTest {
   // A face at (10, 20, 30, 40) with its five points.
   std::int64_t addMarkedFace(std::int64_t imageId, std::optional<std::int64_t> clusterId = std::nullopt) {
     const std::int64_t id = addFace(imageId, clusterId);
-    exec(QStringLiteral("UPDATE ogp_faces SET left_eye_x = 18, left_eye_y = 32, right_eye_x = 32, right_eye_y = 32, "
-                        "nose_x = 25, nose_y = 40, left_mouth_x = 19, left_mouth_y = 50, right_mouth_x = 31, "
-                        "right_mouth_y = 50 WHERE id = %1")
-             .arg(id));
+    markFivePoints(QStringLiteral("ogp_faces"), id);
     return id;
+  }
+  // A baked face at (1, 2, 3, 4) with the same five points.
+  std::int64_t addMarkedBakedFace(std::int64_t bakedImageId, std::int64_t imageId,
+                                  std::optional<std::int64_t> originalFaceId) {
+    const std::int64_t id = addBakedFace(bakedImageId, imageId, originalFaceId);
+    markFivePoints(QStringLiteral("ogp_baked_faces"), id);
+    return id;
+  }
+  void markFivePoints(const QString& table, std::int64_t faceId) {
+    exec(QStringLiteral("UPDATE %1 SET left_eye_x = 18, left_eye_y = 32, right_eye_x = 32, right_eye_y = 32, "
+                        "nose_x = 25, nose_y = 40, left_mouth_x = 19, left_mouth_y = 50, right_mouth_x = 31, "
+                        "right_mouth_y = 50 WHERE id = %2")
+             .arg(table)
+             .arg(faceId));
   }
   OgpFaceModel face(std::int64_t imageId, std::int64_t faceId) {
     for (const OgpFaceModel& f : await(controller->facesOnImage(imageId))) {
@@ -762,6 +892,11 @@ TEST_F(DetailFaceEditTest, AFailedRowWriteKeepsTheRepaintsItWouldHaveRemoved) {
   EXPECT_EQ(count(QStringLiteral("ogp_ai_inpaint_edits")), 1);
   ASSERT_FALSE(view.bars.empty());
   EXPECT_EQ(view.bars.back().title, QStringLiteral("错误"));
+  // No step was pushed: the newest step is still the stored repaint, and it is the only one.
+  ASSERT_EQ(controller->selectedImage()->id, ids[0]);
+  await(controller->undo());
+  EXPECT_EQ(count(QStringLiteral("ogp_ai_inpaint_edits")), 0);
+  EXPECT_FALSE(controller->canUndo());
 }
 
 TEST_F(DetailFaceEditTest, EditsAreRefusedBeforeTheModelsAreReadyOrOnFacesWithoutPoints) {
@@ -782,10 +917,7 @@ TEST_F(DetailFaceEditTest, ABakedFaceGetsOneAnchorAndRedoShowsItsReplacement) {
   const std::vector<std::int64_t> ids = addSizedPhotos(2);
   const std::int64_t donor = addMarkedFace(ids[1]);
   const std::int64_t bakedImage = addBakedImage(ids[0]);
-  const std::int64_t bakedFace = addBakedFace(bakedImage, ids[0], std::nullopt);
-  exec(QStringLiteral("UPDATE ogp_baked_faces SET left_eye_x = 18, left_eye_y = 32, right_eye_x = 32, "
-                      "right_eye_y = 32, nose_x = 25, nose_y = 40, left_mouth_x = 19, left_mouth_y = 50, right_mouth_x = 31, "
-                      "right_mouth_y = 50 WHERE id = %1").arg(bakedFace));
+  const std::int64_t bakedFace = addMarkedBakedFace(bakedImage, ids[0], std::nullopt);
   open();
   const std::int64_t facesBefore = count(QStringLiteral("ogp_faces"));
   ASSERT_TRUE(await(controller->applyFaceReplace(face(ids[0], bakedFace), face(ids[1], donor), {}, mode(1))))
@@ -801,6 +933,36 @@ TEST_F(DetailFaceEditTest, ABakedFaceGetsOneAnchorAndRedoShowsItsReplacement) {
   EXPECT_FALSE(controller->hasReplacementForFace(bakedFace));
   await(controller->redo());
   EXPECT_TRUE(controller->hasReplacementForFace(bakedFace));
+}
+
+TEST_F(DetailFaceEditTest, ADonorOnABakedPhotoIsUsedAsItsBakedFaceAndStoredAsItsOriginal) {
+  const std::vector<std::int64_t> ids = addSizedPhotos(2);
+  const std::int64_t target = addMarkedFace(ids[0]);
+  const std::int64_t donor = addMarkedFace(ids[1]);
+  const std::int64_t bakedDonor = addMarkedBakedFace(addBakedImage(ids[1]), ids[1], donor);
+  const QString bakedFile = ogpBakedImagePath(projectFolder, ids[1]);
+  writeFile(bakedFile, "baked");
+  open();
+  OgpClusterRepository clusters(database(), clock());
+  const std::optional<OgpFaceModel> originalDonor = await(clusters.getRepresentativeFace(donor));
+  ASSERT_TRUE(originalDonor.has_value());
+  struct Case {
+    const char* name;
+    OgpFaceModel handedIn;
+  };
+  for (const Case& c : {Case{"the baked face on display", face(ids[1], bakedDonor)},
+                        Case{"its original face", *originalDonor}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(await(controller->applyFaceReplace(face(ids[0], target), c.handedIn, {}, mode(1))))
+        << view.bars.back().content.toStdString();
+    EXPECT_EQ(rowInt(QStringLiteral("source_face_id"), target), donor);
+    EXPECT_EQ(count(QStringLiteral("ogp_faces")), 2) << "the baked donor already had its anchor";
+    ASSERT_EQ(detailEngine.lastOps.size(), 1u);
+    const bridge::OgpReplaceOp& op = detailEngine.lastOps[0];
+    EXPECT_EQ(op.donor_face.box, (bridge::FaceBox{1, 2, 3, 4}));
+    EXPECT_EQ(op.target_face.box, (bridge::FaceBox{10, 20, 30, 40}));
+    EXPECT_EQ(QString::fromStdString(op.donor_image_path), QFileInfo(bakedFile).absoluteFilePath());
+  }
 }
 
 TEST_F(DetailFaceEditTest, ARebuiltHistoryUndoesTheRepaintThenTheReplacementAndRestoreAllClearsStrokes) {
@@ -880,6 +1042,37 @@ TEST_F(DetailFaceEditTest, PickSectionsNeedAClusterAndCropPreviewsHoldTheSharpen
   EXPECT_EQ(await(controller->expressionEditCropPreview(face(ids[0], member), defaultOgpExpressionControls(), 1.4)),
             QByteArray("crop"));
   EXPECT_EQ(detailEngine.cropSharpens, std::vector<float>{1.0F});
+}
+
+TEST(OgpPickSectionsTest, RepeatedCandidatesAppearOnceAtTheirFirstPlace) {
+  struct Case {
+    const char* name;
+    std::vector<std::int64_t> candidates;
+    std::vector<std::int64_t> offered;
+  };
+  for (const Case& c : {Case{"none", {}, {}}, Case{"distinct ones keep their order", {7, 3, 5}, {7, 3, 5}},
+                        Case{"repeats", {4, 2, 4, 9, 2, 2}, {4, 2, 9}}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<OgpFaceModel> candidates;
+    for (std::int64_t id : c.candidates) {
+      OgpFaceModel face;
+      face.id = id;
+      face.imageId = 100 + static_cast<std::int64_t>(candidates.size());  // tells repeats apart
+      candidates.push_back(face);
+    }
+    std::vector<std::int64_t> offered;
+    std::vector<std::int64_t> offeredImages;
+    for (const OgpFaceModel& face : OgpReplacementPickSections::fromCandidates(candidates).sameClusterFaces) {
+      offered.push_back(face.id);
+      offeredImages.push_back(face.imageId);
+    }
+    EXPECT_EQ(offered, c.offered);
+    // Each kept entry is the first of its id.
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+      const auto first = std::ranges::find(c.candidates, offered[i]);
+      EXPECT_EQ(offeredImages[i], 100 + (first - c.candidates.begin()));
+    }
+  }
 }
 
 }  // namespace

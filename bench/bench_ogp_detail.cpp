@@ -1,0 +1,367 @@
+// The detail page of a best-group project on the real engine library. First, showing a photo whose fused
+// preview is on disk: from the strip tap to the memory preview stored (the engine's load of the saved JPEG at
+// the preview size of a 6000 × 4000 photo, with the warm-up of the photo's work base that the tap starts beside
+// it), each tap on a freshly opened page; beside it the engine's load alone and `vipsthumbnail --size 3000`
+// of the same JPEG. Second, a photo with 2,000 strokes of 200 points each: the debounced save, from its timer
+// to the file written, beside /usr/bin/python3 writing the same data with json.dump (flushed, synced and
+// renamed over the file, as the app writes it); and one commit of a stroke on that photo (append, history step)
+// beside one copy of its stroke list. Ratios of the medians of the rounds.
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTimer>
+#include <QtEndian>
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bridge_client/engine_lib.h"
+#include "data/app_database.h"
+#include "data/sqlite_database.h"
+#include "optimal_group_photo/controller/ogp_detail_engine.h"
+#include "optimal_group_photo/controller/ogp_project_detail_controller.h"
+#include "optimal_group_photo/data/ogp_preview_paths.h"
+#include "optimal_group_photo/data/ogp_project_folders.h"
+#include "optimal_group_photo/data/ogp_project_repository.h"
+#include "optimal_group_photo/data/ogp_retouch_strokes.h"
+#include "optimal_group_photo/service/import/ogp_import_engine_client.h"
+#include "optimal_group_photo/service/ogp_model_pack_gate.h"
+#include "optimal_group_photo/service/optimal_group_photo_service.h"
+#include "support/bench_photos.h"
+#include "support/bench_process.h"
+#include "support/bench_rounds.h"
+#include "support/bench_temp_dir.h"
+#include "support/bench_timing.h"
+#include "support/manual_clock.h"
+#include "utils/app_platform_paths.h"
+#include "utils/event_bus.h"
+#include "utils/view_util.h"
+
+namespace {
+
+constexpr int kRounds = 7;
+constexpr std::uint32_t kPhotoWidth = 6000;
+constexpr std::uint32_t kPhotoHeight = 4000;
+constexpr int kStrokes = 2000;
+constexpr int kPointsPerStroke = 200;
+constexpr std::int64_t kProjectId = 1;
+constexpr std::int64_t kPlainPhotoId = 1;  // first in the strip, shown when the page opens
+constexpr std::int64_t kLargePhotoId = 2;  // 6000 × 4000 with a fused preview on disk
+
+class NoPackGate final : public OgpModelPackGate {
+ public:
+  bool isPackLoaded(const QString&) const override { return true; }
+  QCoro::Task<> waitPackReady(QString) override { co_return; }
+};
+
+// Every folder of the app inside the benchmark's temporary folder: the project's files among them.
+class SandboxPaths final : public AppPlatformPaths {
+ public:
+  explicit SandboxPaths(QString root) : _root(std::move(root)) {}
+  std::expected<QString, QString> documentsFolder() const override { return _root + QStringLiteral("/Documents"); }
+  std::expected<QString, QString> applicationSupportFolder() const override {
+    return _root + QStringLiteral("/AppSupport");
+  }
+
+ private:
+  QString _root;
+};
+
+// An info bar is a failure of the benchmark's setting: it is printed.
+class PrintingViewUtil final : public ViewUtil {
+ public:
+  void showInfoBar(const InfoBarOptions& options) override {
+    std::fprintf(stderr, "info bar: %s %s\n", qPrintable(options.title), qPrintable(options.content));
+  }
+  void releaseAllLoading() override {}
+};
+
+struct Figures {
+  double median;
+  double low;
+  double high;
+};
+
+Figures figuresOf(std::vector<double> ms) {
+  std::ranges::sort(ms);
+  return {bench::median(ms), ms.front(), ms.back()};
+}
+
+void report(const char* name, const Figures& ms) {
+  std::printf("%-62s median %9.3f ms  (%.3f to %.3f)\n", name, ms.median, ms.low, ms.high);
+}
+
+void writeJpeg(const engine::Rgb8Image& rgb, const QString& path) {
+  const QImage image(rgb.pixels.data(), static_cast<int>(rgb.width), static_cast<int>(rgb.height),
+                     static_cast<qsizetype>(rgb.width) * 3, QImage::Format_RGB888);
+  if (!image.save(path, "JPEG", 92)) throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+// A preview buffer: width and height as little-endian 32-bit numbers, then RGBA.
+QByteArray packedPreview(const engine::Rgb8Image& rgb) {
+  QByteArray packed(8 + static_cast<qsizetype>(rgb.width) * rgb.height * 4, Qt::Uninitialized);
+  qToLittleEndian<quint32>(rgb.width, packed.data());
+  qToLittleEndian<quint32>(rgb.height, packed.data() + 4);
+  char* out = packed.data() + 8;
+  for (std::size_t i = 0; i < rgb.pixels.size(); i += 3) {
+    *out++ = static_cast<char>(rgb.pixels[i]);
+    *out++ = static_cast<char>(rgb.pixels[i + 1]);
+    *out++ = static_cast<char>(rgb.pixels[i + 2]);
+    *out++ = static_cast<char>(255);
+  }
+  return packed;
+}
+
+OgpRetouchStroke generatedStroke(int number) {
+  OgpRetouchStroke stroke;
+  stroke.points.reserve(2 * kPointsPerStroke);
+  for (int i = 0; i < kPointsPerStroke; ++i) {
+    stroke.points.push_back(static_cast<float>((number * 37 + i * 7) % 2900) + 0.25f * static_cast<float>(i % 4));
+    stroke.points.push_back(static_cast<float>((number * 53 + i * 5) % 1900) + 0.5f * static_cast<float>(i % 2));
+  }
+  stroke.brushRadius = 24;
+  stroke.sourceX = 1200.5;
+  stroke.sourceY = 800.25;
+  stroke.hardness = 0.35;
+  stroke.opacity = 0.8;
+  stroke.commitSeq = number;
+  return stroke;
+}
+
+// A project of two photos in `folder`; the large one's fused preview saved by the engine at its preview size.
+void makeProject(const QString& folder, AppDatabase& database, OgpDetailEngine& engine) {
+  const QString plain = folder + QStringLiteral("/a_plain.jpg");
+  const QString large = folder + QStringLiteral("/b_large.jpg");
+  writeJpeg(bench::detailed_photo(600, 400, 1), plain);
+  writeJpeg(bench::detailed_photo(kPhotoWidth, kPhotoHeight, 2), large);
+  QCoro::waitFor(database.runWrite([&](SqliteConnection& db) {
+    db.prepare("INSERT INTO ogp_projects (id, name, path, created_at, updated_at) VALUES (?, 'bench', ?, 0, 0)")
+        .bind(1, kProjectId)
+        .bind(2, folder)
+        .run();
+    SqliteStatement photo = db.prepare(
+        "INSERT INTO ogp_images (id, project_id, path, width, height, created_at) VALUES (?, ?, ?, ?, ?, 0)");
+    photo.bind(1, kPlainPhotoId).bind(2, kProjectId).bind(3, plain).bind(4, 600).bind(5, 400).run();
+    photo.reset();
+    photo.bind(1, kLargePhotoId).bind(2, kProjectId).bind(3, large).bind(4, std::int64_t{kPhotoWidth})
+        .bind(5, std::int64_t{kPhotoHeight})
+        .run();
+    return true;
+  }));
+  const QSize preview = ogpPreviewContentSize(kPhotoWidth, kPhotoHeight).toSize();
+  const QString fused = ogpFusedPreviewPath(folder, kLargePhotoId);
+  QDir().mkpath(QFileInfo(fused).absolutePath());
+  const engine::Rgb8Image composed = bench::detailed_photo(static_cast<std::uint32_t>(preview.width()),
+                                                            static_cast<std::uint32_t>(preview.height()), 3);
+  QCoro::waitFor(engine.savePreviewJpeg(fused, packedPreview(composed)));
+  std::printf("fused preview %dx%d on disk, %lld bytes\n", preview.width(), preview.height(),
+              static_cast<long long>(QFileInfo(fused).size()));
+}
+
+struct DetailWorld {
+  DetailWorld(AppDatabase& database, OgpDetailEngine& engine, OgpImportEngine& importEngine,
+              std::shared_ptr<AppClock> clock)
+      : database(database), engine(engine), importEngine(importEngine), clock(std::move(clock)) {}
+
+  AppDatabase& database;
+  OgpDetailEngine& engine;
+  OgpImportEngine& importEngine;
+  std::shared_ptr<AppClock> clock;
+  EventBus events;
+  PrintingViewUtil view;
+  NoPackGate packs;
+
+  std::unique_ptr<OgpProjectDetailController> open() {
+    OgpProjectRepository projects(database, clock);
+    const std::optional<OgpProject> project = QCoro::waitFor(projects.getProject(kProjectId));
+    if (!project) throw std::runtime_error("the project is missing");
+    OgpProjectDetailControllerDeps deps{database, events, view, engine, importEngine, packs, [] { return true; },
+                                        clock};
+    deps.keyboardModifiers = [] { return Qt::KeyboardModifiers{}; };  // a plain click, without a GUI
+    deps.debugLog = [](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); };
+    auto controller = std::make_unique<OgpProjectDetailController>(*project, std::move(deps));
+    QCoro::waitFor(controller->initData());
+    QCoro::waitFor(controller->idle());
+    return controller;
+  }
+};
+
+int indexOf(const OgpProjectDetailController& controller, std::int64_t imageId) {
+  const auto& images = controller.images();
+  const auto at = std::ranges::find(images, imageId, &OgpImageModel::id);
+  if (at == images.end()) throw std::runtime_error("a photo is not listed");
+  return static_cast<int>(at - images.begin());
+}
+
+void benchShowFusedPreview(DetailWorld& world, const bench::TempDir& root, const QString& folder) {
+  std::printf("ogp detail, showing a photo whose fused preview is on disk (%ux%u photo); %d rounds\n", kPhotoWidth,
+              kPhotoHeight, kRounds);
+  std::vector<double> taps;
+  for (int round = 0; round <= kRounds; ++round) {
+    std::unique_ptr<OgpProjectDetailController> controller = world.open();
+    const int index = indexOf(*controller, kLargePhotoId);
+    QEventLoop stored;
+    QObject::connect(controller.get(), &OgpProjectDetailController::changed, &stored, [&] {
+      if (controller->fusedPreviewRgbaFor(kLargePhotoId)) stored.quit();
+    });
+    QTimer::singleShot(60000, &stored, [&stored] { stored.exit(1); });
+    const auto start = bench::Clock::now();
+    controller->handleThumbTap(index);
+    if (!controller->fusedPreviewRgbaFor(kLargePhotoId) && stored.exec() != 0) {
+      throw std::runtime_error("the tap stored no memory preview within a minute");
+    }
+    const double ms = bench::ms_since(start);
+    if (round > 0) taps.push_back(ms);  // the first warms the engine and the files
+    QCoro::waitFor(controller->idle());
+    controller->onClose();  // drops the engine's warm work bases: each tap starts cold
+    QCoro::waitFor(controller->idle());
+  }
+  const Figures tap = figuresOf(taps);
+  report("strip tap to memory preview stored", tap);
+
+  const QString fused = ogpFusedPreviewPath(folder, kLargePhotoId);
+  const std::vector<double> loads = bench::run_seconds(kRounds + 1, [&] {
+    const QByteArray packed = QCoro::waitFor(world.engine.loadPreviewJpeg(fused, kPhotoWidth, kPhotoHeight));
+    if (packed.size() <= 8) throw std::runtime_error("the engine loaded no preview");
+  });
+  std::vector<double> loadMs;
+  for (std::size_t i = 1; i < loads.size(); ++i) loadMs.push_back(loads[i] * 1e3);
+  report("the engine's load of the JPEG alone", figuresOf(loadMs));
+
+  const bench::Command vips{.args = {"vipsthumbnail", QFile::encodeName(fused).toStdString(), "--size", "3000", "-o",
+                                     root.path("vips_%s.jpg")}};
+  std::vector<double> vipsMs;
+  for (int round = 0; round <= kRounds; ++round) {
+    const auto seconds = bench::run_timed(vips);
+    if (!seconds) throw std::runtime_error("vipsthumbnail failed (is libvips-tools installed?)");
+    if (round > 0) vipsMs.push_back(*seconds * 1e3);
+  }
+  const Figures peer = figuresOf(vipsMs);
+  report("vipsthumbnail --size 3000 of the same JPEG", peer);
+  std::printf("tap to stored against vipsthumbnail: %.2fx its time\n", tap.median / peer.median);
+}
+
+// The python side: reads the app's file outside the timing, then writes it like the app, once per round.
+constexpr const char* kPythonWriter = R"(import json, os, sys, time
+source, target, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
+with open(source) as f:
+    data = json.load(f)
+times = []
+for _ in range(rounds + 1):
+    start = time.perf_counter()
+    with open(target + '.tmp', 'w') as f:
+        json.dump(data, f, separators=(',', ':'))
+        f.flush()
+        os.fsync(f.fileno())
+    os.replace(target + '.tmp', target)
+    times.append((time.perf_counter() - start) * 1e3)
+print(' '.join(repr(t) for t in times[1:]))
+)";
+
+std::vector<double> pythonWriteMs(const bench::TempDir& root, const QString& strokesFile) {
+  const std::string script = root.path("write_strokes.py");
+  QFile file(QString::fromStdString(script));
+  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the python script");
+  file.write(kPythonWriter);
+  file.close();
+  const std::string out = root.path("python_times.txt");
+  const bench::Command python{.args = {"/usr/bin/python3", script, QFile::encodeName(strokesFile).toStdString(),
+                                       root.path("python_strokes.json"), std::to_string(kRounds)},
+                              .output_file = out};
+  if (!bench::run_timed(python)) throw std::runtime_error("/usr/bin/python3 failed writing the strokes");
+  QFile times(QString::fromStdString(out));
+  if (!times.open(QIODevice::ReadOnly)) throw std::runtime_error("python wrote no times");
+  std::vector<double> ms;
+  for (const QByteArray& field : times.readAll().trimmed().split(' ')) ms.push_back(field.toDouble());
+  if (ms.size() != static_cast<std::size_t>(kRounds)) throw std::runtime_error("python wrote too few times");
+  std::printf("python wrote %lld bytes, the app %lld\n",
+              static_cast<long long>(QFileInfo(QString::fromStdString(root.path("python_strokes.json"))).size()),
+              static_cast<long long>(QFileInfo(strokesFile).size()));
+  return ms;
+}
+
+void benchStrokes(DetailWorld& world, ManualClock& clock, const bench::TempDir& root, const QString& folder) {
+  const QString strokesFile = ogpRetouchStrokesPath(folder, kPlainPhotoId);
+  std::vector<OgpRetouchStroke> stored;
+  for (int number = 1; number < kStrokes; ++number) stored.push_back(generatedStroke(number));
+  if (!ogpSaveCloneStampStrokes(strokesFile, stored)) throw std::runtime_error("cannot write the strokes file");
+  std::printf("ogp detail, a photo with %d strokes of %d points; %d rounds\n", kStrokes, kPointsPerStroke, kRounds);
+
+  std::unique_ptr<OgpProjectDetailController> controller = world.open();  // shows the plain photo
+  if (controller->selectedImage()->id != kPlainPhotoId) throw std::runtime_error("the plain photo is not shown");
+  QCoro::waitFor(controller->ensureCloneStampStrokesLoaded(kPlainPhotoId));
+  QCoro::waitFor(controller->ensureEditHistoryLoaded(kPlainPhotoId));
+  std::vector<double> commits;
+  std::vector<double> saves;
+  std::vector<double> copies;
+  for (int round = 0; round <= kRounds; ++round) {
+    const OgpRetouchStroke stroke = generatedStroke(kStrokes + round);
+    auto start = bench::Clock::now();
+    QCoro::waitFor(controller->commitCloneStampStroke(stroke));
+    const double commitMs = bench::ms_since(start);
+    start = bench::Clock::now();
+    clock.advanceBy(OgpProjectDetailController::kStrokeSaveDelayMs);  // the debounce timer fires
+    QCoro::waitFor(controller->idle());
+    const double saveMs = bench::ms_since(start);
+    start = bench::Clock::now();
+    const std::vector<OgpRetouchStroke> copy = controller->cloneStampStrokesFor(kPlainPhotoId);
+    const double copyMs = bench::ms_since(start);
+    if (copy.size() != static_cast<std::size_t>(kStrokes + round)) throw std::runtime_error("a stroke went missing");
+    if (ogpLoadCloneStampStrokes(strokesFile).size() != copy.size()) throw std::runtime_error("the save lost strokes");
+    if (round == 0) continue;
+    commits.push_back(commitMs);
+    saves.push_back(saveMs);
+    copies.push_back(copyMs);
+  }
+  controller->onClose();
+  QCoro::waitFor(controller->idle());
+
+  const Figures save = figuresOf(saves);
+  report("debounced save, timer to file written", save);
+  const Figures python = figuresOf(pythonWriteMs(root, strokesFile));
+  report("/usr/bin/python3 json.dump, synced and renamed", python);
+  std::printf("save against python's json.dump: %.2fx its time\n", save.median / python.median);
+  const Figures commit = figuresOf(commits);
+  report("commit of one stroke (append, history step)", commit);
+  const Figures copy = figuresOf(copies);
+  report("one copy of the stroke list", copy);
+  std::printf("commit against one copy: %.2fx its time\n", commit.median / copy.median);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  try {
+    initEngineLib();
+    const bench::TempDir root("bench_ogp_detail");
+    const SandboxPaths sandbox(QString::fromStdString(root.path("sandbox")));
+    const ScopedAppPlatformPaths useSandbox(sandbox);
+    // The folder the project repository resolves the project to.
+    const QString folder = QCoro::waitFor(OgpProjectFolders::locate()).byId(kProjectId);
+    QDir().mkpath(folder);
+    AppDatabase database(AppDatabaseConfig::inFolder(QString::fromStdString(root.path("data")), QStringLiteral("bench")));
+    NoPackGate packs;
+    OptimalGroupPhotoService service(engineClient(), packs);
+    OgpDetailEngineClient engine(engineClient(), service);
+    OgpImportEngineClient importEngine(engineClient());
+    auto clock = std::make_shared<ManualClock>();
+    makeProject(folder, database, engine);
+    DetailWorld world(database, engine, importEngine, clock);
+    benchShowFusedPreview(world, root, folder);
+    benchStrokes(world, *clock, root, folder);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "bench_ogp_detail: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
