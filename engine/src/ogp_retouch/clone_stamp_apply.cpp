@@ -6,6 +6,7 @@
 #include "image/resample.h"
 #include "live_portrait/packed_rgba.h"
 #include "ogp_retouch/blur_strokes.h"
+#include "ogp_retouch/clone_snapshot.h"
 #include "ogp_retouch/stroke_paint.h"
 #include "ogp_retouch/stroke_path.h"
 
@@ -23,11 +24,16 @@ bool stroke_needs_restore_source(const bridge::OgpCloneStampStroke& stroke) {
          stroke.kind == kStrokeKindRestoreDabs;
 }
 
+bool is_clone_stroke(const bridge::OgpCloneStampStroke& stroke) {
+  return stroke.kind != kStrokeKindBlur && !stroke_needs_restore_source(stroke);
+}
+
 void apply_clone_stamp_strokes(Rgb8Image& canvas, const Rgb8Image* restore_source,
                                std::span<const bridge::OgpCloneStampStroke> strokes, float blur_scale) {
-  const Rgb8Image snapshot = canvas;
+  const CloneSnapshot snapshot(canvas, strokes);
   std::vector<bridge::OgpCloneStampStroke> blur_strokes;
-  for (const auto& stroke : strokes) {
+  for (size_t i = 0; i < strokes.size(); ++i) {
+    const auto& stroke = strokes[i];
     if (stroke.kind == kStrokeKindBlur) {
       blur_strokes.push_back(stroke);
     } else if (stroke.kind == kStrokeKindRestore || stroke.kind == kStrokeKindRestoreAlias) {
@@ -38,7 +44,7 @@ void apply_clone_stamp_strokes(Rgb8Image& canvas, const Rgb8Image* restore_sourc
                          effective_brush_radius(stroke), stroke.hardness, clamped_unit(stroke.opacity));
       }
     } else {
-      apply_clone_stroke(snapshot, canvas, stroke);
+      apply_clone_stroke(snapshot.window(i), canvas, stroke);
     }
   }
   if (!blur_strokes.empty()) apply_blur_strokes(canvas, blur_strokes, blur_scale);
