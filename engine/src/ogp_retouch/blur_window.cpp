@@ -45,22 +45,23 @@ std::vector<uint8_t> blur_window(const RegionView& region, std::span<const float
   const auto span = static_cast<size_t>(window.x1 - window.x0) * 3;
   const int64_t first_row = std::max<int64_t>(window.y0 - kept, 0);
   const int64_t end_row = std::min<int64_t>(window.y1 + kept, last_row + 1);
-  std::vector<uint8_t> horizontal(static_cast<size_t>(end_row - first_row) * span);
-  std::vector<uint8_t> padded(span + static_cast<size_t>(2 * kept) * 3);
+  // Samples are held as floats of their byte values, so each is converted once rather than once per tap.
+  std::vector<float> horizontal(static_cast<size_t>(end_row - first_row) * span);
+  std::vector<float> padded(span + static_cast<size_t>(2 * kept) * 3);
   std::vector<float> sums(span);
   for (int64_t r = first_row; r < end_row; ++r) {
     const uint8_t* row = region.origin + static_cast<size_t>(r) * region.row_bytes;
     for (int64_t i = 0; i < window.x1 - window.x0 + 2 * kept; ++i) {
       const int64_t column = std::min(std::max<int64_t>(window.x0 - kept + i, 0), last_column);
-      std::copy_n(row + column * 3, 3, padded.data() + i * 3);
+      for (int c = 0; c < 3; ++c) padded[static_cast<size_t>(i * 3 + c)] = row[column * 3 + c];
     }
     std::fill(sums.begin(), sums.end(), 0.0f);
     for (size_t k = 0; k < weights.size(); ++k) {
       const float wk = weights[k];
-      const uint8_t* src = padded.data() + k * 3;
-      for (size_t j = 0; j < span; ++j) sums[j] += wk * static_cast<float>(src[j]);
+      const float* src = padded.data() + k * 3;
+      for (size_t j = 0; j < span; ++j) sums[j] += wk * src[j];
     }
-    uint8_t* out = horizontal.data() + static_cast<size_t>(r - first_row) * span;
+    float* out = horizontal.data() + static_cast<size_t>(r - first_row) * span;
     for (size_t j = 0; j < span; ++j) out[j] = truncated_blur_sample(sums[j]);
   }
   std::vector<uint8_t> blurred(static_cast<size_t>(window.y1 - window.y0) * span);
@@ -69,8 +70,8 @@ std::vector<uint8_t> blur_window(const RegionView& region, std::span<const float
     for (int64_t k = -kept; k <= kept; ++k) {
       const float wk = weights[static_cast<size_t>(k + kept)];
       const int64_t r = std::min(std::max<int64_t>(y + k, 0), last_row);
-      const uint8_t* src = horizontal.data() + static_cast<size_t>(r - first_row) * span;
-      for (size_t j = 0; j < span; ++j) sums[j] += wk * static_cast<float>(src[j]);
+      const float* src = horizontal.data() + static_cast<size_t>(r - first_row) * span;
+      for (size_t j = 0; j < span; ++j) sums[j] += wk * src[j];
     }
     uint8_t* out = blurred.data() + static_cast<size_t>(y - window.y0) * span;
     for (size_t j = 0; j < span; ++j) out[j] = truncated_blur_sample(sums[j]);

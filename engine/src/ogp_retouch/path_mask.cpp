@@ -83,15 +83,17 @@ void stamp_point(PathMask& mask, const BrushShape& shape, const StrokePoint& p, 
     if (fy < 0) continue;
     const auto i = static_cast<int64_t>(std::floor(fy));
     if (i >= shape.cells) continue;
-    for (int64_t x = x0; x <= x1; ++x) {
-      const float fx = static_cast<float>(x) - sx;
-      if (fx < 0) continue;
-      const auto j = static_cast<int64_t>(std::floor(fx));
-      if (j >= shape.cells) continue;
-      const float v = cell(i, j);
-      if (!(v > 0)) continue;
-      float& coverage = mask.values[static_cast<size_t>(y - mask.top) * mask.width + (x - mask.left)];
-      coverage = std::max(coverage, v);
+    // The columns whose cell lies in the grid, 0 ≤ x − sx < S in float, found with that same test at both
+    // ends; inside them x − sx is not negative, so truncating it floors it.
+    int64_t first = x0, last = x1;
+    while (first <= last && static_cast<float>(first) - sx < 0) ++first;
+    while (last >= first && static_cast<int64_t>(std::floor(static_cast<float>(last) - sx)) >= shape.cells) --last;
+    float* row = mask.values.data() + static_cast<size_t>(y - mask.top) * mask.width;
+    for (int64_t x = first; x <= last; ++x) {
+      const auto j = static_cast<int64_t>(static_cast<float>(x) - sx);
+      // A cell of 0 leaves the coverage as it is, which is never below 0.
+      float& coverage = row[x - mask.left];
+      coverage = std::max(coverage, cell(i, j));
     }
   }
 }

@@ -14,55 +14,15 @@ namespace {
 
 constexpr int32_t kBlendGrainRows = 8;
 
-// Rows of the mask on the data-parallel pool: a stroke's pixels depend only on the source and their own old
-// value, so the rows are independent.
-template <typename SamplePosition>
-void blend_mask_from(const SampleWindow& source, Rgb8Image& canvas, const PathMask& mask, float opacity,
-                     const SamplePosition& position) {
-  const tbb::blocked_range<int32_t> rows(mask.top, mask.top + mask.height, kBlendGrainRows);
-  tbb::parallel_for(rows, [&](const tbb::blocked_range<int32_t>& band) {
-    for (int32_t y = band.begin(); y < band.end(); ++y) {
-      for (int32_t x = mask.left; x < mask.left + mask.width; ++x) {
-        const float m = mask.at(x, y);
-        if (!(m > 0)) continue;
-        const auto [sx, sy] = position(x, y);
-        uint8_t* pixel = canvas.pixels.data() + (static_cast<size_t>(y) * canvas.width + x) * 3;
-        blend_stroke_pixel(pixel, sample_rgb_bilinear(source, sx, sy), m, opacity);
-      }
-    }
-  });
-}
-
-// The clone stroke's resampled path and the shift from each pixel to where it is copied from.
-struct ClonePath {
-  std::vector<StrokePoint> points;
-  float dx = 0, dy = 0;
-};
-
-ClonePath clone_path(const bridge::OgpCloneStampStroke& stroke) {
-  ClonePath path{resampled_stroke_points(stroke)};
-  if (path.points.empty()) return path;
-  path.dx = stroke.source_x - path.points.front().x;
-  path.dy = stroke.source_y - path.points.front().y;
-  return path;
-}
-
-}  // namespace
-
-float clamped_unit(float value) { return std::min(std::max(value, 0.0f), 1.0f); }
-
-SampleWindow whole_sample_window(const Rgb8Image& image) {
-  return {image.pixels.data(), image.width, 0, 0, image.width, image.height};
-}
-
-float clamped_sample_coordinate(float v, uint32_t size) {
+// The sampler and the blend of the header, here so that the per-pixel loops inline them.
+inline float clamped_coordinate(float v, uint32_t size) {
   return std::isfinite(v) ? std::min(std::max(v, 0.0f), static_cast<float>(size - 1)) : 0.0f;
 }
 
-std::array<uint8_t, 3> sample_rgb_bilinear(const SampleWindow& image, float x, float y) {
+inline std::array<uint8_t, 3> sample_window(const SampleWindow& image, float x, float y) {
   if (image.width == 0 || image.height == 0) return {0, 0, 0};
-  x = clamped_sample_coordinate(x, image.width);
-  y = clamped_sample_coordinate(y, image.height);
+  x = clamped_coordinate(x, image.width);
+  y = clamped_coordinate(y, image.height);
   const auto x0 = static_cast<uint32_t>(std::floor(x));
   const auto y0 = static_cast<uint32_t>(std::floor(y));
   const float fx = x - static_cast<float>(x0);
@@ -91,16 +51,67 @@ std::array<uint8_t, 3> sample_rgb_bilinear(const SampleWindow& image, float x, f
   return out;
 }
 
+inline void blend_pixel(uint8_t* pixel, const std::array<uint8_t, 3>& sample, float coverage, float opacity) {
+  const float a = std::min(std::max(coverage * opacity, 0.0f), 1.0f);
+  if (!(a > 0)) return;
+  for (int c = 0; c < 3; ++c) {
+    pixel[c] = rounded_byte(a * static_cast<float>(sample[c]) + (1 - a) * static_cast<float>(pixel[c]));
+  }
+}
+
+// Rows of the mask on the data-parallel pool: a stroke's pixels depend only on the source and their own old
+// value, so the rows are independent.
+template <typename SamplePosition>
+void blend_mask_from(const SampleWindow& source, Rgb8Image& canvas, const PathMask& mask, float opacity,
+                     const SamplePosition& position) {
+  const tbb::blocked_range<int32_t> rows(mask.top, mask.top + mask.height, kBlendGrainRows);
+  tbb::parallel_for(rows, [&](const tbb::blocked_range<int32_t>& band) {
+    for (int32_t y = band.begin(); y < band.end(); ++y) {
+      for (int32_t x = mask.left; x < mask.left + mask.width; ++x) {
+        const float m = mask.at(x, y);
+        if (!(m > 0)) continue;
+        const auto [sx, sy] = position(x, y);
+        uint8_t* pixel = canvas.pixels.data() + (static_cast<size_t>(y) * canvas.width + x) * 3;
+        blend_pixel(pixel, sample_window(source, sx, sy), m, opacity);
+      }
+    }
+  });
+}
+
+// The clone stroke's resampled path and the shift from each pixel to where it is copied from.
+struct ClonePath {
+  std::vector<StrokePoint> points;
+  float dx = 0, dy = 0;
+};
+
+ClonePath clone_path(const bridge::OgpCloneStampStroke& stroke) {
+  ClonePath path{resampled_stroke_points(stroke)};
+  if (path.points.empty()) return path;
+  path.dx = stroke.source_x - path.points.front().x;
+  path.dy = stroke.source_y - path.points.front().y;
+  return path;
+}
+
+}  // namespace
+
+float clamped_unit(float value) { return std::min(std::max(value, 0.0f), 1.0f); }
+
+SampleWindow whole_sample_window(const Rgb8Image& image) {
+  return {image.pixels.data(), image.width, 0, 0, image.width, image.height};
+}
+
+float clamped_sample_coordinate(float v, uint32_t size) { return clamped_coordinate(v, size); }
+
+std::array<uint8_t, 3> sample_rgb_bilinear(const SampleWindow& image, float x, float y) {
+  return sample_window(image, x, y);
+}
+
 std::array<uint8_t, 3> sample_rgb_bilinear(const Rgb8Image& image, float x, float y) {
   return sample_rgb_bilinear(whole_sample_window(image), x, y);
 }
 
 void blend_stroke_pixel(uint8_t* pixel, const std::array<uint8_t, 3>& sample, float coverage, float opacity) {
-  const float a = clamped_unit(coverage * opacity);
-  if (!(a > 0)) return;
-  for (int c = 0; c < 3; ++c) {
-    pixel[c] = rounded_byte(a * static_cast<float>(sample[c]) + (1 - a) * static_cast<float>(pixel[c]));
-  }
+  blend_pixel(pixel, sample, coverage, opacity);
 }
 
 std::optional<PixelRect> clone_stroke_source_rect(uint32_t canvas_width, uint32_t canvas_height,
