@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "live_portrait/border_fade_template.h"
 #include "runtime/fatal.h"
@@ -81,22 +82,79 @@ RoiSpan fit_roi_axis(RoiSpan span, uint32_t size) {
   return {start, length};
 }
 
-// The shared body of the two face warps: `scale` maps the matrix's output into face pixels.
-Rgb8Image warp_into_roi(const Rgb8Image& face, int32_t x, int32_t y, uint32_t w, uint32_t h, const AffineMatrix& m,
-                        float scale_x, float scale_y, std::span<float> coverage, const char* what) {
-  Rgb8Image out{w, h, std::vector<uint8_t>(rgb_buffer_len(w, h, what), 0)};
+// Pixels of `channels` bytes each, rows back to back.
+struct ByteImageView {
+  const uint8_t* pixels;
+  uint32_t width, height;
+};
+
+// Bilinear sample at (u, v) of each channel, rounded; none outside [0, W − 1] × [0, H − 1] or for an empty image.
+template <size_t Channels>
+inline std::optional<std::array<uint8_t, Channels>> sample_bilinear(const ByteImageView& image, float u, float v) {
+  if (image.width == 0 || image.height == 0) return std::nullopt;
+  const auto max_u = static_cast<float>(image.width - 1);
+  const auto max_v = static_cast<float>(image.height - 1);
+  if (!(u >= 0.0f && v >= 0.0f && u <= max_u && v <= max_v)) return std::nullopt;
+  const auto x0 = static_cast<uint32_t>(std::floor(u));
+  const auto y0 = static_cast<uint32_t>(std::floor(v));
+  const uint32_t x1 = std::min(x0 + 1, image.width - 1);
+  const uint32_t y1 = std::min(y0 + 1, image.height - 1);
+  const float fx = u - static_cast<float>(x0);
+  const float fy = v - static_cast<float>(y0);
+  const auto at = [&](uint32_t px, uint32_t py, size_t c) {
+    return static_cast<float>(image.pixels[(size_t{py} * image.width + px) * Channels + c]);
+  };
+  std::array<uint8_t, Channels> out{};
+  for (size_t c = 0; c < Channels; ++c) {
+    out[c] = round_to_byte((1 - fx) * (1 - fy) * at(x0, y0, c) + fx * (1 - fy) * at(x1, y0, c) +
+                           (1 - fx) * fy * at(x0, y1, c) + fx * fy * at(x1, y1, c));
+  }
+  return out;
+}
+
+// The shared body of the warps: `scale` maps the matrix's output into image pixels; 0 where no sample exists.
+template <size_t Channels>
+std::vector<uint8_t> warp_into_roi(const ByteImageView& image, int32_t x, int32_t y, uint32_t w, uint32_t h,
+                                   const AffineMatrix& m, float scale_x, float scale_y, std::span<float> coverage,
+                                   const char* what) {
+  std::vector<uint8_t> out(rgb_buffer_len(w, h, what) / 3 * Channels, 0);
   const bool cover = !coverage.empty();
   if (cover && coverage.size() < size_t{w} * h) abort_with(what);
   for_each_row(h, [&](uint32_t i) {
     const auto py = static_cast<float>(int64_t{y} + i);
-    uint8_t* row = out.pixels.data() + size_t{i} * w * 3;
+    uint8_t* row = out.data() + size_t{i} * w * Channels;
     for (uint32_t j = 0; j < w; ++j) {
       const auto px = static_cast<float>(int64_t{x} + j);
       const float u = (m[0] * px + m[1] * py + m[2]) * scale_x;
       const float v = (m[3] * px + m[4] * py + m[5]) * scale_y;
-      const auto sample = sample_bilinear_rgb(face, u, v);
-      if (sample) std::copy(sample->begin(), sample->end(), row + size_t{j} * 3);
+      const auto sample = sample_bilinear<Channels>(image, u, v);
+      if (sample) std::copy(sample->begin(), sample->end(), row + size_t{j} * Channels);
       if (cover) coverage[size_t{i} * w + j] = sample ? 1.0f : 0.0f;
+    }
+  });
+  return out;
+}
+
+Rgb8Image warp_rgb_into_roi(const Rgb8Image& face, int32_t x, int32_t y, uint32_t w, uint32_t h, const AffineMatrix& m,
+                            float scale_x, float scale_y, std::span<float> coverage, const char* what) {
+  return {w, h,
+          warp_into_roi<3>({face.pixels.data(), face.width, face.height}, x, y, w, h, m, scale_x, scale_y, coverage,
+                           what)};
+}
+
+// Mask weights min((R + G + B) / 765, 1) of warped RGB, or of warped grey counted three times, each weight
+// stored for the three channels.
+template <size_t Channels>
+RoiMask mask_from_warped(const std::vector<uint8_t>& warped, uint32_t w, uint32_t h) {
+  RoiMask out{w, h, std::vector<float>(size_t{w} * h * 3)};
+  for_each_row(h, [&](uint32_t i) {
+    for (size_t p = size_t{i} * w; p < size_t{i + 1} * w; ++p) {
+      int sum = 0;
+      for (size_t c = 0; c < 3; ++c) sum += warped[p * Channels + (Channels == 1 ? 0 : c)];
+      // fmin(sum / 765, 1) for a sum that is never negative, without the library call.
+      const float ratio = static_cast<float>(sum) / 765.0f;
+      const float weight = ratio < 1.0f ? ratio : 1.0f;
+      std::fill_n(out.values.begin() + static_cast<ptrdiff_t>(p * 3), 3, weight);
     }
   });
   return out;
@@ -125,59 +183,33 @@ PasteRoi paste_roi_bounds(const AffineMatrix& to_photo, uint32_t width, uint32_t
 }
 
 std::optional<std::array<uint8_t, 3>> sample_bilinear_rgb(const Rgb8Image& image, float u, float v) {
-  if (image.width == 0 || image.height == 0) return std::nullopt;
-  const auto max_u = static_cast<float>(image.width - 1);
-  const auto max_v = static_cast<float>(image.height - 1);
-  if (!(u >= 0.0f && v >= 0.0f && u <= max_u && v <= max_v)) return std::nullopt;
-  const auto x0 = static_cast<uint32_t>(std::floor(u));
-  const auto y0 = static_cast<uint32_t>(std::floor(v));
-  const uint32_t x1 = std::min(x0 + 1, image.width - 1);
-  const uint32_t y1 = std::min(y0 + 1, image.height - 1);
-  const float fx = u - static_cast<float>(x0);
-  const float fy = v - static_cast<float>(y0);
-  const auto at = [&](uint32_t px, uint32_t py, size_t c) {
-    return static_cast<float>(image.pixels[(size_t{py} * image.width + px) * 3 + c]);
-  };
-  std::array<uint8_t, 3> out{};
-  for (size_t c = 0; c < 3; ++c) {
-    out[c] = round_to_byte((1 - fx) * (1 - fy) * at(x0, y0, c) + fx * (1 - fy) * at(x1, y0, c) +
-                           (1 - fx) * fy * at(x0, y1, c) + fx * fy * at(x1, y1, c));
-  }
-  return out;
+  return sample_bilinear<3>({image.pixels.data(), image.width, image.height}, u, v);
 }
 
 Rgb8Image warp_face_to_paste_roi(const Rgb8Image& face, int32_t x, int32_t y, uint32_t w, uint32_t h,
                                  const AffineMatrix& to_crop) {
-  return warp_into_roi(face, x, y, w, h, to_crop, static_cast<float>(face.width) / kCropSpaceSide,
-                       static_cast<float>(face.height) / kCropSpaceSide, {}, "warp roi buffer len");
+  return warp_rgb_into_roi(face, x, y, w, h, to_crop, static_cast<float>(face.width) / kCropSpaceSide,
+                           static_cast<float>(face.height) / kCropSpaceSide, {}, "warp roi buffer len");
 }
 
 Rgb8Image warp_large_face_to_paste_roi(const Rgb8Image& face, int32_t x, int32_t y, uint32_t w, uint32_t h,
                                        const AffineMatrix& photo_to_face, std::span<float> coverage) {
-  return warp_into_roi(face, x, y, w, h, photo_to_face, 1.0f, 1.0f, coverage,
-                       "warp_large_face_to_paste_roi buffer len");
+  return warp_rgb_into_roi(face, x, y, w, h, photo_to_face, 1.0f, 1.0f, coverage,
+                           "warp_large_face_to_paste_roi buffer len");
 }
 
 RoiMask warp_mask_to_paste_roi(const Rgb8Image& mask, int32_t x, int32_t y, uint32_t w, uint32_t h,
                                const AffineMatrix& to_crop) {
-  const Rgb8Image warped = warp_face_to_paste_roi(mask, x, y, w, h, to_crop);
-  RoiMask out{w, h, std::vector<float>(warped.pixels.size())};
-  for_each_row(h, [&](uint32_t i) {
-    const size_t begin = size_t{i} * w * 3;
-    for (size_t k = begin; k < begin + size_t{w} * 3; k += 3) {
-      const int sum = warped.pixels[k] + warped.pixels[k + 1] + warped.pixels[k + 2];
-      const float weight = std::fmin(static_cast<float>(sum) / 765.0f, 1.0f);
-      std::fill_n(out.values.begin() + static_cast<ptrdiff_t>(k), 3, weight);
-    }
-  });
-  return out;
+  return mask_from_warped<3>(warp_face_to_paste_roi(mask, x, y, w, h, to_crop).pixels, w, h);
 }
 
+// The template's grey is each channel of the RGB mask it stands for, so warping it once gives the same weights.
 RoiMask warp_mask_template_to_roi(int32_t x, int32_t y, uint32_t w, uint32_t h, const AffineMatrix& to_crop) {
   const std::span<const uint8_t> grey = border_fade_template();
-  Rgb8Image rgb{kBorderFadeTemplateSide, kBorderFadeTemplateSide, std::vector<uint8_t>(grey.size() * 3)};
-  for (size_t k = 0; k < grey.size(); ++k) std::fill_n(rgb.pixels.begin() + static_cast<ptrdiff_t>(k * 3), 3, grey[k]);
-  return warp_mask_to_paste_roi(rgb, x, y, w, h, to_crop);
+  constexpr float kScale = static_cast<float>(kBorderFadeTemplateSide) / kCropSpaceSide;
+  return mask_from_warped<1>(warp_into_roi<1>({grey.data(), kBorderFadeTemplateSide, kBorderFadeTemplateSide}, x, y, w,
+                                              h, to_crop, kScale, kScale, {}, "warp roi buffer len"),
+                             w, h);
 }
 
 Rgb8Image paste_face_into_photo(const Rgb8Image& face, const Rgb8Image& photo, const AffineMatrix& photo_to_face,

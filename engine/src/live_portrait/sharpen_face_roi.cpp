@@ -2,7 +2,6 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <vector>
 
@@ -13,34 +12,63 @@ namespace {
 
 constexpr float kMinSharpenStrength = 0.06f;
 
-// Per-channel summed-area tables of a region, 64-bit so that a large face region's sums never wrap.
-struct RegionSums {
-  uint32_t width;
-  uint32_t height;
-  std::array<std::vector<uint64_t>, 3> tables;  // (width + 1) × (height + 1), zero first row and column
+constexpr uint32_t kWindowReach = 2;
 
-  uint64_t box(size_t c, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) const {
-    const auto& t = tables[c];
-    const size_t stride = size_t{width} + 1;
-    return t[y1 * stride + x1] - t[y0 * stride + x1] - t[y1 * stride + x0] + t[y0 * stride + x0];
-  }
-};
+// fmin(fmax(v, 0), top) without the library calls: NaN gives 0 as fmax gives it.
+float clamped_to(float v, float top) {
+  if (!(v > 0.0f)) return 0.0f;
+  return v < top ? v : top;
+}  // the 5 × 5 window reaches two pixels each way
 
-RegionSums region_sums(const std::vector<uint8_t>& region, uint32_t width, uint32_t height) {
-  const size_t stride = size_t{width} + 1;
-  RegionSums sums{width, height, {}};
-  for (auto& t : sums.tables) t.assign(stride * (size_t{height} + 1), 0);
-  for (uint32_t y = 0; y < height; ++y) {
-    std::array<uint64_t, 3> row_sum{};
-    for (uint32_t x = 0; x < width; ++x) {
-      for (size_t c = 0; c < 3; ++c) {
-        row_sum[c] += region[(size_t{y} * width + x) * 3 + c];
-        sums.tables[c][(size_t{y} + 1) * stride + x + 1] = sums.tables[c][size_t{y} * stride + x + 1] + row_sum[c];
-      }
+// Window sums of a region's rows, exact integers, so the means do not depend on how they are added: per column
+// and channel the sum of the window's rows, slid down one row at a time, and along the row its running total.
+class WindowSums {
+ public:
+  WindowSums(const std::vector<uint8_t>& region, uint32_t width, uint32_t height)
+      : region_(region), width_(width), height_(height), columns_(size_t{width} * 3), running_(size_t{width + 1} * 3) {}
+
+  // Moves to row t; rows are visited in increasing order.
+  void to_row(uint32_t t) {
+    const uint32_t y0 = t >= kWindowReach ? t - kWindowReach : 0;
+    const uint32_t y1 = std::min(t + kWindowReach + 1, height_);
+    if (!started_ || y0 > top_ + 1 || y0 < top_) {
+      std::fill(columns_.begin(), columns_.end(), 0u);
+      for (uint32_t y = y0; y < y1; ++y) add_row(y, 1);
+    } else {
+      for (uint32_t y = top_; y < y0; ++y) add_row(y, -1);
+      for (uint32_t y = bottom_; y < y1; ++y) add_row(y, 1);
+    }
+    started_ = true;
+    top_ = y0;
+    bottom_ = y1;
+    for (size_t c = 0; c < 3; ++c) running_[c] = 0;
+    for (size_t x = 0; x < width_; ++x) {
+      for (size_t c = 0; c < 3; ++c) running_[(x + 1) * 3 + c] = running_[x * 3 + c] + columns_[x * 3 + c];
     }
   }
-  return sums;
-}
+
+  uint32_t top() const { return top_; }
+  uint32_t bottom() const { return bottom_; }
+  // The sum over columns x0..x1 (end exclusive) of the current window rows.
+  uint32_t box(size_t c, uint32_t x0, uint32_t x1) const { return running_[size_t{x1} * 3 + c] - running_[size_t{x0} * 3 + c]; }
+
+ private:
+  void add_row(uint32_t y, int sign) {
+    const uint8_t* row = region_.data() + size_t{y} * width_ * 3;
+    if (sign > 0) {
+      for (size_t k = 0; k < size_t{width_} * 3; ++k) columns_[k] += row[k];
+    } else {
+      for (size_t k = 0; k < size_t{width_} * 3; ++k) columns_[k] -= row[k];
+    }
+  }
+
+  const std::vector<uint8_t>& region_;
+  uint32_t width_, height_;
+  std::vector<uint32_t> columns_;
+  std::vector<uint32_t> running_;
+  bool started_ = false;
+  uint32_t top_ = 0, bottom_ = 0;
+};
 
 }  // namespace
 
@@ -54,24 +82,23 @@ void sharpen_face_roi(Rgb8Image& image, uint32_t w, uint32_t h, const RoiMask& m
     const auto from = image.pixels.begin() + static_cast<ptrdiff_t>(size_t{t} * image.width * 3);
     std::copy_n(from, size_t{rw} * 3, original.begin() + static_cast<ptrdiff_t>(size_t{t} * rw * 3));
   }
-  const RegionSums sums = region_sums(original, rw, rh);
   tbb::parallel_for(tbb::blocked_range<uint32_t>(0, rh), [&](const tbb::blocked_range<uint32_t>& rows) {
+    WindowSums sums(original, rw, rh);
     for (uint32_t t = rows.begin(); t != rows.end(); ++t) {
-      const uint32_t y0 = t >= 2 ? t - 2 : 0;
-      const uint32_t y1 = std::min(t + 3, rh);
+      sums.to_row(t);
+      const auto window_rows = uint64_t{sums.bottom() - sums.top()};
       for (uint32_t j = 0; j < rw; ++j) {
-        const float m = std::fmin(std::fmax(mask.weight(t, j), 0.0f), 1.0f);
+        const float m = clamped_to(mask.weight(t, j), 1.0f);
         const float k = m * m;
         if (k < kMinSharpenStrength) continue;
-        const uint32_t x0 = j >= 2 ? j - 2 : 0;
-        const uint32_t x1 = std::min(j + 3, rw);
-        const auto count = static_cast<double>(uint64_t{x1 - x0} * (y1 - y0));
+        const uint32_t x0 = j >= kWindowReach ? j - kWindowReach : 0;
+        const uint32_t x1 = std::min(j + kWindowReach + 1, rw);
+        const auto count = static_cast<double>(uint64_t{x1 - x0} * window_rows);
         for (size_t c = 0; c < 3; ++c) {
-          const auto mean = static_cast<float>(static_cast<double>(sums.box(c, x0, y0, x1, y1)) / count);
+          const auto mean = static_cast<float>(static_cast<double>(sums.box(c, x0, x1)) / count);
           const auto orig = static_cast<float>(original[(size_t{t} * rw + j) * 3 + c]);
           const float sharpened = orig + k * amount * (orig - mean);
-          image.pixels[(size_t{t} * image.width + j) * 3 + c] =
-              static_cast<uint8_t>(std::fmin(std::fmax(sharpened, 0.0f), 255.0f));
+          image.pixels[(size_t{t} * image.width + j) * 3 + c] = static_cast<uint8_t>(clamped_to(sharpened, 255.0f));
         }
       }
     }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "image/rounded_byte.h"
+#include "ogp_retouch/blur_window.h"
 #include "ogp_retouch/path_mask.h"
 #include "ogp_retouch/stroke_paint.h"
 
@@ -13,102 +15,7 @@ namespace engine {
 namespace {
 
 constexpr float kMaxBlurStrokeSigma = 100000.0f;
-
-// Normalised weights for offsets −radius … radius. Taps farther than `reach` read an edge pixel wherever
-// they land, so they are folded into the outermost kept taps: the same sums with a kernel bounded in size.
-std::vector<float> folded_gaussian_kernel(float sigma, int64_t radius, int64_t reach) {
-  const int64_t kept = std::min(radius, reach);
-  std::vector<float> weights(static_cast<size_t>(2 * kept + 1));
-  const float two_sigma_sq = 2 * sigma * sigma;
-  float total = 0;
-  for (int64_t k = -kept; k <= kept; ++k) {
-    const float w = std::exp(-static_cast<float>(k * k) / two_sigma_sq);
-    weights[static_cast<size_t>(k + kept)] = w;
-    total += w;
-  }
-  double tail = 0;
-  for (int64_t k = kept + 1; k <= radius; ++k) {
-    const float w = std::exp(-static_cast<float>(k) * static_cast<float>(k) / two_sigma_sq);
-    if (w == 0) break;
-    tail += w;
-  }
-  weights.front() += static_cast<float>(tail);
-  weights.back() += static_cast<float>(tail);
-  total += 2 * static_cast<float>(tail);
-  for (auto& w : weights) w /= total;
-  return weights;
-}
-
-uint8_t truncated_blur_sample(float sum) { return static_cast<uint8_t>(std::min(std::max(sum, 0.0f), 255.0f)); }
-
-// A rectangle of RGB pixels inside a larger image: pixel (x, y) at origin + y · row_bytes + 3 · x.
-struct RegionView {
-  const uint8_t* origin;
-  size_t row_bytes;
-  int64_t width, height;
-};
-
-RegionView whole_image_view(const Rgb8Image& image) {
-  return {image.pixels.data(), size_t{image.width} * 3, image.width, image.height};
-}
-
-// Pixels of a region whose blurred values are wanted: columns x0..x1, rows y0..y1, ends exclusive.
-struct BlurWindow {
-  int64_t x0, x1, y0, y1;
-};
-
 constexpr int64_t kBlurBandRows = 32;
-
-// The window's blurred RGB values exactly as a blur of the whole region gives them: taps beyond the region read
-// its edge pixels, each pass is truncated to bytes, and every sum adds w[k] × sample over k in ascending order.
-// Only the rows the vertical taps reach are filtered horizontally, along whole window rows so that the sums
-// vectorise.
-std::vector<uint8_t> blur_window(const RegionView& region, std::span<const float> weights, BlurWindow window) {
-  const auto kept = static_cast<int64_t>(weights.size() / 2);
-  const int64_t last_column = region.width - 1, last_row = region.height - 1;
-  const auto span = static_cast<size_t>(window.x1 - window.x0) * 3;
-  const int64_t first_row = std::max<int64_t>(window.y0 - kept, 0);
-  const int64_t end_row = std::min<int64_t>(window.y1 + kept, last_row + 1);
-  std::vector<uint8_t> horizontal(static_cast<size_t>(end_row - first_row) * span);
-  std::vector<uint8_t> padded(span + static_cast<size_t>(2 * kept) * 3);
-  std::vector<float> sums(span);
-  for (int64_t r = first_row; r < end_row; ++r) {
-    const uint8_t* row = region.origin + static_cast<size_t>(r) * region.row_bytes;
-    for (int64_t i = 0; i < window.x1 - window.x0 + 2 * kept; ++i) {
-      const int64_t column = std::min(std::max<int64_t>(window.x0 - kept + i, 0), last_column);
-      std::copy_n(row + column * 3, 3, padded.data() + i * 3);
-    }
-    std::fill(sums.begin(), sums.end(), 0.0f);
-    for (size_t k = 0; k < weights.size(); ++k) {
-      const float wk = weights[k];
-      const uint8_t* src = padded.data() + k * 3;
-      for (size_t j = 0; j < span; ++j) sums[j] += wk * static_cast<float>(src[j]);
-    }
-    uint8_t* out = horizontal.data() + static_cast<size_t>(r - first_row) * span;
-    for (size_t j = 0; j < span; ++j) out[j] = truncated_blur_sample(sums[j]);
-  }
-  std::vector<uint8_t> blurred(static_cast<size_t>(window.y1 - window.y0) * span);
-  for (int64_t y = window.y0; y < window.y1; ++y) {
-    std::fill(sums.begin(), sums.end(), 0.0f);
-    for (int64_t k = -kept; k <= kept; ++k) {
-      const float wk = weights[static_cast<size_t>(k + kept)];
-      const int64_t r = std::min(std::max<int64_t>(y + k, 0), last_row);
-      const uint8_t* src = horizontal.data() + static_cast<size_t>(r - first_row) * span;
-      for (size_t j = 0; j < span; ++j) sums[j] += wk * static_cast<float>(src[j]);
-    }
-    uint8_t* out = blurred.data() + static_cast<size_t>(y - window.y0) * span;
-    for (size_t j = 0; j < span; ++j) out[j] = truncated_blur_sample(sums[j]);
-  }
-  return blurred;
-}
-
-std::vector<float> blur_weights(float sigma, const RegionView& region) {
-  if (!(sigma > 0)) return {1.0f};
-  const double radius_d = std::ceil(2.0 * static_cast<double>(sigma));
-  const int64_t reach = std::max(region.width, region.height);
-  const auto radius = static_cast<int64_t>(std::min(radius_d, 0x1p40));
-  return folded_gaussian_kernel(sigma, radius, reach);
-}
 
 int64_t row_band_count(int64_t first_row, int64_t end_row) {
   return (end_row - first_row + kBlurBandRows - 1) / kBlurBandRows;
@@ -123,43 +30,119 @@ void for_each_row_band(int64_t first_row, int64_t end_row, Band&& band) {
   });
 }
 
-// The blurred values of the columns x0..x1 that a band's mask covers (none when it covers nothing).
-struct BandBlur {
-  int64_t x0 = 0, x1 = 0;
-  std::vector<uint8_t> values;
+// Each blur stroke's own mask and opacity, and the rectangle around all of them (right and bottom inclusive).
+struct BlurStrokeMasks {
+  std::vector<std::pair<PathMask, float>> masks;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  float mean_opacity = 0;
 };
 
-uint8_t rounded_blur_channel(float v) { return static_cast<uint8_t>(std::min(std::max(std::round(v), 0.0f), 255.0f)); }
+std::optional<BlurStrokeMasks> blur_stroke_masks(int32_t canvas_width, int32_t canvas_height,
+                                                 std::span<const bridge::OgpCloneStampStroke> blur_strokes) {
+  std::vector<std::optional<PathMask>> built(blur_strokes.size());
+  tbb::parallel_for(size_t{0}, blur_strokes.size(), [&](size_t i) {
+    const auto& stroke = blur_strokes[i];
+    const auto points = resampled_stroke_points(stroke);
+    if (points.empty()) return;
+    built[i] = build_path_mask(canvas_width, canvas_height, points, effective_brush_radius(stroke), stroke.hardness);
+  });
+  BlurStrokeMasks out;
+  float opacity_sum = 0;
+  for (size_t i = 0; i < built.size(); ++i) {
+    if (!built[i]) continue;
+    const float o = clamped_unit(blur_strokes[i].opacity);
+    opacity_sum += o;
+    out.masks.emplace_back(std::move(*built[i]), o);
+  }
+  if (out.masks.empty()) return std::nullopt;
+  const PathMask& first = out.masks.front().first;
+  out.left = out.right = first.left;
+  out.top = out.bottom = first.top;
+  for (const auto& [mask, o] : out.masks) {
+    out.left = std::min(out.left, mask.left);
+    out.top = std::min(out.top, mask.top);
+    out.right = std::max(out.right, mask.left + mask.width - 1);
+    out.bottom = std::max(out.bottom, mask.top + mask.height - 1);
+  }
+  out.mean_opacity = opacity_sum / static_cast<float>(out.masks.size());
+  return out;
+}
+
+// Columns a..b (end exclusive) of a band where stroke masks lie side by side or overlap, with their merged
+// coverage; x0..x1 is the part of it that any coverage reaches.
+struct BlurSegment {
+  int64_t a = 0, b = 0;
+  int64_t x0 = 0, x1 = 0;
+  std::vector<float> coverage;
+  std::vector<uint8_t> blurred;
+
+  float at(int64_t x, int64_t row_in_band) const {
+    return coverage[static_cast<size_t>(row_in_band * (b - a) + (x - a))];
+  }
+};
+
+bool mask_meets_rows(const PathMask& mask, int64_t y0, int64_t y1) {
+  return mask.top < y1 && int64_t{mask.top} + mask.height > y0;
+}
+
+// The column runs of the masks that reach rows y0..y1: overlapping column spans merged.
+std::vector<std::pair<int64_t, int64_t>> band_column_runs(const BlurStrokeMasks& strokes, int64_t y0, int64_t y1) {
+  std::vector<std::pair<int64_t, int64_t>> spans;
+  for (const auto& [mask, o] : strokes.masks) {
+    if (mask_meets_rows(mask, y0, y1)) spans.emplace_back(mask.left, int64_t{mask.left} + mask.width);
+  }
+  std::ranges::sort(spans);
+  std::vector<std::pair<int64_t, int64_t>> runs;
+  for (const auto& span : spans) {
+    if (!runs.empty() && span.first < runs.back().second) {
+      runs.back().second = std::max(runs.back().second, span.second);
+    } else {
+      runs.push_back(span);
+    }
+  }
+  return runs;
+}
+
+// The coverage of rows y0..y1 over one column run: every reaching mask's value × its opacity, merged by maximum.
+BlurSegment band_segment(const BlurStrokeMasks& strokes, int64_t y0, int64_t y1, std::pair<int64_t, int64_t> run) {
+  BlurSegment segment{run.first, run.second, 0, 0, {}, {}};
+  const int64_t width = run.second - run.first;
+  segment.coverage.assign(static_cast<size_t>((y1 - y0) * width), 0.0f);
+  for (const auto& [mask, o] : strokes.masks) {
+    if (!mask_meets_rows(mask, y0, y1) || mask.left < run.first || mask.left >= run.second) continue;
+    const int64_t top = std::max<int64_t>(y0, mask.top);
+    const int64_t bottom = std::min<int64_t>(y1, int64_t{mask.top} + mask.height);
+    for (int64_t y = top; y < bottom; ++y) {
+      const float* values = mask.values.data() + static_cast<size_t>(y - mask.top) * mask.width;
+      float* row = segment.coverage.data() + static_cast<size_t>((y - y0) * width + (mask.left - run.first));
+      for (int32_t x = 0; x < mask.width; ++x) row[x] = std::max(row[x], values[x] * o);
+    }
+  }
+  segment.x0 = run.second;
+  segment.x1 = run.first;
+  for (int64_t r = 0; r < y1 - y0; ++r) {
+    for (int64_t x = run.first; x < run.second; ++x) {
+      if (!(clamped_unit(segment.at(x, r)) > 0)) continue;
+      segment.x0 = std::min(segment.x0, x);
+      segment.x1 = std::max(segment.x1, x + 1);
+    }
+  }
+  return segment;
+}
 
 }  // namespace
 
 std::optional<BlurMask> build_blur_mask(int32_t canvas_width, int32_t canvas_height,
                                         std::span<const bridge::OgpCloneStampStroke> blur_strokes) {
-  std::vector<std::pair<PathMask, float>> kept;
-  float opacity_sum = 0;
-  for (const auto& stroke : blur_strokes) {
-    const auto points = resampled_stroke_points(stroke);
-    if (points.empty()) continue;
-    auto mask = build_path_mask(canvas_width, canvas_height, points, effective_brush_radius(stroke), stroke.hardness);
-    if (!mask) continue;
-    const float o = clamped_unit(stroke.opacity);
-    opacity_sum += o;
-    kept.emplace_back(std::move(*mask), o);
-  }
-  if (kept.empty()) return std::nullopt;
-  int32_t left = kept.front().first.left, top = kept.front().first.top, right = left, bottom = top;
-  for (const auto& [mask, o] : kept) {
-    left = std::min(left, mask.left);
-    top = std::min(top, mask.top);
-    right = std::max(right, mask.left + mask.width - 1);
-    bottom = std::max(bottom, mask.top + mask.height - 1);
-  }
-  BlurMask blur{left, top, right - left + 1, bottom - top + 1, {}, opacity_sum / static_cast<float>(kept.size())};
+  const auto strokes = blur_stroke_masks(canvas_width, canvas_height, blur_strokes);
+  if (!strokes) return std::nullopt;
+  BlurMask blur{strokes->left, strokes->top, strokes->right - strokes->left + 1, strokes->bottom - strokes->top + 1,
+                {}, strokes->mean_opacity};
   blur.values.assign(static_cast<size_t>(blur.width) * blur.height, 0.0f);
-  for (const auto& [mask, o] : kept) {
+  for (const auto& [mask, o] : strokes->masks) {
     for (int32_t y = mask.top; y < mask.top + mask.height; ++y) {
       for (int32_t x = mask.left; x < mask.left + mask.width; ++x) {
-        float& v = blur.values[static_cast<size_t>(y - top) * blur.width + (x - left)];
+        float& v = blur.values[static_cast<size_t>(y - blur.top) * blur.width + (x - blur.left)];
         v = std::max(v, mask.at(x, y) * o);
       }
     }
@@ -188,17 +171,17 @@ void gaussian_blur_rgb8_truncating(Rgb8Image& region, float sigma) {
 }
 
 void apply_blur_strokes(Rgb8Image& canvas, std::span<const bridge::OgpCloneStampStroke> blur_strokes, float scale) {
-  const auto mask = build_blur_mask(static_cast<int32_t>(canvas.width), static_cast<int32_t>(canvas.height),
-                                    blur_strokes);
-  if (!mask) return;
-  const float strength = clamped_unit(mask->mean_opacity);
+  const auto strokes = blur_stroke_masks(static_cast<int32_t>(canvas.width), static_cast<int32_t>(canvas.height),
+                                         blur_strokes);
+  if (!strokes) return;
+  const float strength = clamped_unit(strokes->mean_opacity);
   const float sigma = blur_stroke_sigma(strength, scale);
   const double pad_d = std::max(3.0 * std::ceil(static_cast<double>(sigma)), 3.0);
   const auto pad = static_cast<int64_t>(std::min(pad_d, 0x1p40));
-  const int64_t left = std::max<int64_t>(0, mask->left - pad);
-  const int64_t top = std::max<int64_t>(0, mask->top - pad);
-  const int64_t right = std::min<int64_t>(canvas.width - 1, int64_t{mask->left} + mask->width - 1 + pad);
-  const int64_t bottom = std::min<int64_t>(canvas.height - 1, int64_t{mask->top} + mask->height - 1 + pad);
+  const int64_t left = std::max<int64_t>(0, strokes->left - pad);
+  const int64_t top = std::max<int64_t>(0, strokes->top - pad);
+  const int64_t right = std::min<int64_t>(canvas.width - 1, int64_t{strokes->right} + pad);
+  const int64_t bottom = std::min<int64_t>(canvas.height - 1, int64_t{strokes->bottom} + pad);
   if (right < left || bottom < top) return;
   // Every band is blurred from the canvas as it is before any blending, then blended: a blended pixel is
   // written once, so its old value is the unblurred one.
@@ -206,37 +189,35 @@ void apply_blur_strokes(Rgb8Image& canvas, std::span<const bridge::OgpCloneStamp
   const RegionView region{canvas.pixels.data() + region_at, size_t{canvas.width} * 3, right - left + 1,
                           bottom - top + 1};
   const auto weights = blur_weights(sigma, region);
-  const int64_t mask_end = int64_t{mask->top} + mask->height;
-  std::vector<BandBlur> bands(static_cast<size_t>(row_band_count(mask->top, mask_end)));
-  // Only the columns each band of mask rows covers are blurred: strokes spread over a photo leave most of the
-  // union rectangle untouched.
-  for_each_row_band(mask->top, mask_end, [&](int64_t b, int64_t y0, int64_t y1) {
-    int64_t x0 = int64_t{mask->left} + mask->width, x1 = mask->left;
-    for (int64_t y = y0; y < y1; ++y) {
-      const float* row = mask->values.data() + static_cast<size_t>(y - mask->top) * mask->width;
-      for (int64_t x = 0; x < mask->width; ++x) {
-        if (!(clamped_unit(row[x]) > 0)) continue;
-        x0 = std::min(x0, mask->left + x);
-        x1 = std::max(x1, mask->left + x + 1);
-      }
+  const int64_t first_row = strokes->top, end_row = int64_t{strokes->bottom} + 1;
+  std::vector<std::vector<BlurSegment>> bands(static_cast<size_t>(row_band_count(first_row, end_row)));
+  // Only the columns the strokes of a band cover are held and blurred: strokes spread over a photo leave most
+  // of the rectangle around them untouched.
+  for_each_row_band(first_row, end_row, [&](int64_t b, int64_t y0, int64_t y1) {
+    for (const auto& run : band_column_runs(*strokes, y0, y1)) {
+      BlurSegment segment = band_segment(*strokes, y0, y1, run);
+      if (segment.x0 >= segment.x1) continue;
+      segment.blurred = blur_window(region, weights, {segment.x0 - left, segment.x1 - left, y0 - top, y1 - top});
+      bands[static_cast<size_t>(b)].push_back(std::move(segment));
     }
-    if (x0 >= x1) return;
-    bands[static_cast<size_t>(b)] = {x0, x1, blur_window(region, weights, {x0 - left, x1 - left, y0 - top, y1 - top})};
   });
-  for_each_row_band(mask->top, mask_end, [&](int64_t b, int64_t y0, int64_t y1) {
-    const BandBlur& band = bands[static_cast<size_t>(b)];
-    const auto span = static_cast<size_t>(band.x1 - band.x0) * 3;
-    for (int64_t y = y0; y < y1; ++y) {
-      for (int64_t x = band.x0; x < band.x1; ++x) {
-        const float v = clamped_unit(mask->values[static_cast<size_t>(y - mask->top) * mask->width + (x - mask->left)]);
-        if (!(v > 0)) continue;
-        const size_t in_band = static_cast<size_t>(y - y0) * span + static_cast<size_t>(x - band.x0) * 3;
-        uint8_t* pixel = canvas.pixels.data() + (static_cast<size_t>(y) * canvas.width + static_cast<size_t>(x)) * 3;
-        for (int c = 0; c < 3; ++c) {
-          const float unblurred = pixel[c];
-          float blurred = band.values[in_band + c];
-          if (strength < 0.999f) blurred = rounded_blur_channel(strength * blurred + (1 - strength) * unblurred);
-          pixel[c] = rounded_blur_channel(v * blurred + (1 - v) * unblurred);
+  for_each_row_band(first_row, end_row, [&](int64_t b, int64_t y0, int64_t y1) {
+    for (const BlurSegment& segment : bands[static_cast<size_t>(b)]) {
+      const auto span = static_cast<size_t>(segment.x1 - segment.x0) * 3;
+      for (int64_t y = y0; y < y1; ++y) {
+        uint8_t* line = canvas.pixels.data() + static_cast<size_t>(y) * canvas.width * 3;
+        for (int64_t x = segment.x0; x < segment.x1; ++x) {
+          const float v = clamped_unit(segment.at(x, y - y0));
+          if (!(v > 0)) continue;
+          const uint8_t* blurred = segment.blurred.data() + static_cast<size_t>(y - y0) * span +
+                                   static_cast<size_t>(x - segment.x0) * 3;
+          uint8_t* pixel = line + static_cast<size_t>(x) * 3;
+          for (int c = 0; c < 3; ++c) {
+            const float unblurred = pixel[c];
+            float mixed = blurred[c];
+            if (strength < 0.999f) mixed = rounded_byte(strength * mixed + (1 - strength) * unblurred);
+            pixel[c] = rounded_byte(v * mixed + (1 - v) * unblurred);
+          }
         }
       }
     }

@@ -17,8 +17,9 @@ namespace engine {
 // any other kind clones.
 inline constexpr uint32_t kStrokeKindBlur = 2;
 bool stroke_needs_restore_source(const bridge::OgpCloneStampStroke& stroke);
+bool is_clone_stroke(const bridge::OgpCloneStampStroke& stroke);
 
-// Clone strokes read a snapshot taken on entry; restore strokes are skipped without a restore source; blur
+// Clone strokes read what they need of the canvas as it was on entry; restore strokes are skipped without a restore source; blur
 // strokes, wherever listed, are applied together last. `restore_source` has the canvas's size when given.
 void apply_clone_stamp_strokes(Rgb8Image& canvas, const Rgb8Image* restore_source,
                                std::span<const bridge::OgpCloneStampStroke> strokes, float blur_scale);

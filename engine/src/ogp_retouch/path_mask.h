@@ -26,6 +26,10 @@ struct PathMask {
 // Cell value at row i, column j.
 float brush_stamp_cell(float radius, float hardness, int64_t i, int64_t j);
 
+// The rectangle build_path_mask fills for the same arguments, without its values.
+std::optional<PathMask> path_mask_rectangle(int32_t canvas_width, int32_t canvas_height,
+                                            std::span<const StrokePoint> points, float radius);
+
 // None when there are no points, the canvas is empty, the radius is not finite or the path misses the
 // canvas. Points with a non-finite coordinate are ignored. A stamp whose grid would outnumber the canvas's
 // pixels is evaluated per pixel instead of tabulated, with the same values.

@@ -2,21 +2,44 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "bridge/records/group_photo_edit.h"
+#include "image/jpeg/jpeg_size_rules.h"
 #include "image/rgb8_image.h"
 #include "ogp_retouch/stroke_path.h"
 
 namespace engine {
 
+// A photo of width × height whose pixels are held for a rectangle only: pixel (x, y) of the photo lies at
+// pixels + ((y − top) · row_pixels + (x − left)) · 3. Reads outside the rectangle are the caller's fault.
+struct SampleWindow {
+  const uint8_t* pixels = nullptr;
+  size_t row_pixels = 0;
+  int64_t left = 0, top = 0;
+  uint32_t width = 0, height = 0;
+};
+
+SampleWindow whole_sample_window(const Rgb8Image& image);
+
+// A sampling coordinate within 0 … size − 1; a non-finite one reads the first pixel.
+float clamped_sample_coordinate(float v, uint32_t size);
+
 // Bilinear in single precision with the position clamped to the image, so outside it the edge pixels repeat;
 // channels rounded half away from zero. Black for an empty image.
+std::array<uint8_t, 3> sample_rgb_bilinear(const SampleWindow& image, float x, float y);
 std::array<uint8_t, 3> sample_rgb_bilinear(const Rgb8Image& image, float x, float y);
 
 // Copies from `snapshot` at the offset from the path's first point to (source_x, source_y).
+void apply_clone_stroke(const SampleWindow& snapshot, Rgb8Image& canvas, const bridge::OgpCloneStampStroke& stroke);
 void apply_clone_stroke(const Rgb8Image& snapshot, Rgb8Image& canvas, const bridge::OgpCloneStampStroke& stroke);
+
+// The pixels of a canvas-sized snapshot that apply_clone_stroke reads for the stroke; none when it reads none.
+std::optional<PixelRect> clone_stroke_source_rect(uint32_t canvas_width, uint32_t canvas_height,
+                                                  const bridge::OgpCloneStampStroke& stroke);
 
 // Copies from `restore_source` (the canvas's size) at the same positions along the resampled path.
 void apply_restore_stroke(const Rgb8Image& restore_source, Rgb8Image& canvas,

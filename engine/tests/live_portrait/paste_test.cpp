@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
+
+#include "live_portrait/border_fade_template.h"
 
 namespace engine {
 namespace {
@@ -108,6 +112,32 @@ TEST(WarpMaskTemplateToRoi, TemplateValuesOver255) {
   EXPECT_EQ(warp_mask_template_to_roi(256, 256, 1, 1, kIdentityAffine).weight(0, 0), 1.0f);
 }
 
+TEST(WarpMaskTemplateToRoi, GivesTheWeightsOfTheTemplateWarpedAsAnRgbMask) {
+  const std::span<const uint8_t> grey = border_fade_template();
+  Rgb8Image rgb{kBorderFadeTemplateSide, kBorderFadeTemplateSide, std::vector<uint8_t>(grey.size() * 3)};
+  for (size_t k = 0; k < rgb.pixels.size(); ++k) rgb.pixels[k] = grey[k / 3];
+  const float c = std::cos(0.3f), s = std::sin(0.3f);
+  const struct {
+    const char* name;
+    AffineMatrix to_crop;
+    int32_t x, y;
+    uint32_t w, h;
+  } cases[] = {
+      {"identity over the fade", kIdentityAffine, 0, 0, 512, 512},
+      {"scaled down with a fractional shift", {1.37f, 0, -13.4f, 0, 1.37f, 7.7f}, 5, 3, 400, 380},
+      {"turned, partly outside the template", {c * 0.8f, -s * 0.8f, 120.5f, s * 0.8f, c * 0.8f, -60.25f}, -20, 10, 700,
+       650},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const RoiMask expected = warp_mask_to_paste_roi(rgb, test.x, test.y, test.w, test.h, test.to_crop);
+    const RoiMask mask = warp_mask_template_to_roi(test.x, test.y, test.w, test.h, test.to_crop);
+    ASSERT_EQ(mask.values.size(), expected.values.size());
+    EXPECT_TRUE(mask.values == expected.values);
+    EXPECT_GT(std::count_if(mask.values.begin(), mask.values.end(), [](float v) { return v > 0 && v < 1; }), 0);
+  }
+}
+
 // A 5 × 5 patch of 100 with 200 in the middle.
 Rgb8Image sharpen_fixture() {
   Rgb8Image image = flat_rgb(5, 5, 100);
@@ -139,6 +169,47 @@ TEST(SharpenFaceRoi, MaskedUnsharpWithClippedWindows) {
     EXPECT_EQ(red_at(image, 0, 0), c.corner);
     EXPECT_EQ(red_at(image, 1, 1), c.next_to_centre);
   }
+}
+
+// Each pixel against the mean of its 5 × 5 window summed directly, on noise under a graded mask, in a region
+// narrower than the image so that the row strides differ.
+TEST(SharpenFaceRoi, EveryPixelMatchesItsDirectlySummedWindow) {
+  const uint32_t width = 61, height = 47, rw = 53, rh = 41;
+  Rgb8Image image{width, height, std::vector<uint8_t>(size_t{width} * height * 3)};
+  uint32_t state = 7;
+  for (auto& v : image.pixels) {
+    state = state * 1664525u + 1013904223u;
+    v = static_cast<uint8_t>(state >> 24);
+  }
+  RoiMask mask{rw, rh, std::vector<float>(size_t{rw} * rh * 3)};
+  for (uint32_t i = 0; i < rh; ++i) {
+    for (uint32_t j = 0; j < rw; ++j) std::fill_n(mask.values.begin() + (size_t{i} * rw + j) * 3, 3, (i + j) / 70.0f);
+  }
+  const Rgb8Image before = image;
+  const float amount = 0.7f;
+  sharpen_face_roi(image, rw, rh, mask, amount);
+  for (uint32_t t = 0; t < height; ++t) {
+    for (uint32_t j = 0; j < width; ++j) {
+      for (size_t c = 0; c < 3; ++c) {
+        const size_t at = (size_t{t} * width + j) * 3 + c;
+        uint8_t expected = before.pixels[at];
+        const float m = t < rh && j < rw ? std::fmin(mask.weight(t, j), 1.0f) : 0.0f;
+        if (m * m >= 0.06f) {
+          uint64_t sum = 0, count = 0;
+          for (uint32_t y = t >= 2 ? t - 2 : 0; y < std::min(t + 3, rh); ++y) {
+            for (uint32_t x = j >= 2 ? j - 2 : 0; x < std::min(j + 3, rw); ++x, ++count) {
+              sum += before.pixels[(size_t{y} * width + x) * 3 + c];
+            }
+          }
+          const auto mean = static_cast<float>(static_cast<double>(sum) / static_cast<double>(count));
+          const auto orig = static_cast<float>(before.pixels[at]);
+          expected = static_cast<uint8_t>(std::fmin(std::fmax(orig + m * m * amount * (orig - mean), 0.0f), 255.0f));
+        }
+        ASSERT_EQ(image.pixels[at], expected) << j << "," << t << " channel " << c;
+      }
+    }
+  }
+  EXPECT_NE(image.pixels, before.pixels);
 }
 
 TEST(SharpenFaceRoi, MaskSmallerThanTheRegionChangesNothing) {
