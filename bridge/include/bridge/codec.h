@@ -206,25 +206,35 @@ struct Codec<Array2F32Map> {
   }
 };
 
+// A record is its fields in the order `fields` lists them.
+template <BridgeRecord T>
+void write_record_fields(BridgeWriter& w, const T& record) {
+  std::apply([&w](const auto&... field) { (Codec<std::remove_cvref_t<decltype(field)>>::write(w, field), ...); },
+             T::fields(record));
+}
+
+template <BridgeRecord T>
+T read_record_fields(BridgeReader& r) {
+  T record{};
+  std::apply([&r](auto&... field) { ((field = bridge::read<std::remove_cvref_t<decltype(field)>>(r)), ...); },
+             T::fields(record));
+  return record;
+}
+
+template <BridgeRecord T>
+size_t record_fields_size(const T& record, Direction direction) {
+  return std::apply(
+      [direction](const auto&... field) {
+        return (size_t{0} + ... + Codec<std::remove_cvref_t<decltype(field)>>::size(field, direction));
+      },
+      T::fields(record));
+}
+
 template <BridgeRecord T>
 struct Codec<T> {
-  static void write(BridgeWriter& w, const T& record) {
-    std::apply([&w](const auto&... field) { (Codec<std::remove_cvref_t<decltype(field)>>::write(w, field), ...); },
-               T::fields(record));
-  }
-  static T read(BridgeReader& r) {
-    T record{};
-    std::apply([&r](auto&... field) { ((field = bridge::read<std::remove_cvref_t<decltype(field)>>(r)), ...); },
-               T::fields(record));
-    return record;
-  }
-  static size_t size(const T& record, Direction direction) {
-    return std::apply(
-        [direction](const auto&... field) {
-          return (size_t{0} + ... + Codec<std::remove_cvref_t<decltype(field)>>::size(field, direction));
-        },
-        T::fields(record));
-  }
+  static void write(BridgeWriter& w, const T& record) { write_record_fields(w, record); }
+  static T read(BridgeReader& r) { return read_record_fields<T>(r); }
+  static size_t size(const T& record, Direction direction) { return record_fields_size(record, direction); }
 };
 
 }  // namespace bridge

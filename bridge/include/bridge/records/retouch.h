@@ -240,6 +240,15 @@ struct RetouchValueRun {
   bool operator==(const RetouchValueRun&) const = default;
 };
 
+// The run's codec is compiled once, in the bridge library: the generic record codec over its long field list
+// took every translation unit that sent or read a run seconds to compile.
+template <>
+struct Codec<RetouchValueRun> {
+  static void write(BridgeWriter& w, const RetouchValueRun& run);
+  static RetouchValueRun read(BridgeReader& r);
+  static size_t size(const RetouchValueRun& run, Direction direction);
+};
+
 // The arguments of a preview render of an open session.
 struct UpdatePreviewArgs {
   int64_t image_id = 0;
