@@ -4,6 +4,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -81,7 +82,75 @@ void for_each_pixel(size_t pixels, Fn&& fn) {
   });
 }
 
+// Linear sRGB with the negative floor and the highlight roll-off above luminance 0.9: what
+// working_pixel_to_srgb encodes.
+Rgb3f display_linear(Rgb3f working) {
+  Rgb3f rgb = apply(prophoto_to_srgb_matrix(), working);
+  if (rgb[0] < 0.0f || rgb[1] < 0.0f || rgb[2] < 0.0f) {
+    for (float& c : rgb) {
+      if (!(c >= 0.0f)) c = 0.0f;
+    }
+  }
+  const float y = 0.2126729f * rgb[0] + 0.7151522f * rgb[1] + 0.072175f * rgb[2];
+  if (y > kRollOffStart) {
+    const float t = (y - kRollOffStart) / kRollOffRange;
+    const float rolled = kRollOffStart + kRollOffRange * t / (t + 1.0f);
+    const float scale = rolled / y;
+    for (float& c : rgb) c *= scale;
+  }
+  return rgb;
+}
+
 }  // namespace
+
+uint8_t srgb_encoded_byte_exact(float v) { return to_byte(srgb_encode(v)); }
+
+// The bytes only change at 255 points of 0..1 and grow with v, so each byte's least value, found with the
+// formula itself, decides every float; a first guess per block of 2^16 bit patterns leaves a step or two.
+class SrgbByteTable {
+ public:
+  SrgbByteTable() {
+    for (uint32_t k = 1; k < 256; ++k) starts_[k] = least_bits_reaching(static_cast<uint8_t>(k));
+    for (uint32_t block = 0; block < guesses_.size(); ++block) {
+      guesses_[block] = srgb_encoded_byte_exact(std::bit_cast<float>(block << kBlockShift));
+    }
+  }
+
+  uint8_t byte(float v) const {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    const auto bits = std::bit_cast<uint32_t>(v);
+    uint32_t b = guesses_[bits >> kBlockShift];
+    while (b < 255 && bits >= starts_[b + 1]) ++b;
+    return static_cast<uint8_t>(b);
+  }
+
+ private:
+  static constexpr uint32_t kBlockShift = 16;
+  static constexpr uint32_t kOneBits = 0x3F800000;  // 1.0f
+
+  static uint32_t least_bits_reaching(uint8_t k) {
+    uint32_t lo = 0;
+    uint32_t hi = kOneBits;  // reaches 255
+    while (lo < hi) {
+      const uint32_t mid = lo + (hi - lo) / 2;
+      if (srgb_encoded_byte_exact(std::bit_cast<float>(mid)) >= k) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return lo;
+  }
+
+  std::array<uint32_t, 256> starts_{};
+  std::array<uint8_t, (kOneBits >> kBlockShift) + 1> guesses_{};
+};
+
+uint8_t srgb_encoded_byte(float v) {
+  static const SrgbByteTable table;
+  return table.byte(v);
+}
 
 const Matrix3f& prophoto_to_srgb_matrix() {
   static const Matrix3f matrix = multiply(multiply(kXyzD65ToSrgb, kBradfordD50ToD65), kProphotoToXyzD50);
@@ -113,19 +182,7 @@ Rgb3f srgb_pixel_to_working(Rgb3f srgb) {
 }
 
 Rgb3f working_pixel_to_srgb(Rgb3f working) {
-  Rgb3f rgb = apply(prophoto_to_srgb_matrix(), working);
-  if (rgb[0] < 0.0f || rgb[1] < 0.0f || rgb[2] < 0.0f) {
-    for (float& c : rgb) {
-      if (!(c >= 0.0f)) c = 0.0f;
-    }
-  }
-  const float y = 0.2126729f * rgb[0] + 0.7151522f * rgb[1] + 0.072175f * rgb[2];
-  if (y > kRollOffStart) {
-    const float t = (y - kRollOffStart) / kRollOffRange;
-    const float rolled = kRollOffStart + kRollOffRange * t / (t + 1.0f);
-    const float scale = rolled / y;
-    for (float& c : rgb) c *= scale;
-  }
+  const Rgb3f rgb = display_linear(working);
   return {srgb_encode(rgb[0]), srgb_encode(rgb[1]), srgb_encode(rgb[2])};
 }
 
@@ -168,8 +225,8 @@ std::expected<Rgb8Image, std::string> working_rgb_to_rgb8(const WorkingRgb& imag
   Rgb8Image out{image.width, image.height, std::vector<uint8_t>(pixels * 3)};
   for_each_pixel(pixels, [&](size_t i) {
     const float* p = image.data.data() + i * 3;
-    const Rgb3f s = working_pixel_to_srgb({p[0], p[1], p[2]});
-    for (size_t c = 0; c < 3; ++c) out.pixels[i * 3 + c] = to_byte(s[c]);
+    const Rgb3f lin = display_linear({p[0], p[1], p[2]});
+    for (size_t c = 0; c < 3; ++c) out.pixels[i * 3 + c] = srgb_encoded_byte(lin[c]);
   });
   return out;
 }
@@ -180,9 +237,9 @@ std::expected<void, std::string> working_rgb_into_rgba(const WorkingRgb& image, 
   if (rgba.size() != pixels * 4) return std::unexpected(std::string("rgba size"));
   for_each_pixel(pixels, [&](size_t i) {
     const float* p = image.data.data() + i * 3;
-    const Rgb3f s = working_pixel_to_srgb({p[0], p[1], p[2]});
+    const Rgb3f lin = display_linear({p[0], p[1], p[2]});
     uint8_t* out = rgba.data() + i * 4;
-    for (size_t c = 0; c < 3; ++c) out[c] = to_byte(s[c]);
+    for (size_t c = 0; c < 3; ++c) out[c] = srgb_encoded_byte(lin[c]);
     out[3] = 255;
   });
   return {};

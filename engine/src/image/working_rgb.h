@@ -32,6 +32,10 @@ const Matrix3f& xyz_d50_to_prophoto_matrix();
 float srgb_decode(float v);
 // Clamps to 0..1 first.
 float srgb_encode(float v);
+// The byte of an sRGB-encoded linear value: srgb_encode(v) × 255 rounded; the first by the formula, the second
+// by a table built from it, which gives the same byte for every float.
+uint8_t srgb_encoded_byte_exact(float v);
+uint8_t srgb_encoded_byte(float v);
 
 // An sRGB-encoded triple (any values) to linear ProPhoto.
 Rgb3f srgb_pixel_to_working(Rgb3f srgb);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -51,6 +52,39 @@ TEST(WorkingRgb, EightBitRoundTrips) {
   EXPECT_NEAR(grey.data[2], 0.2158605f, 1e-6f);
   const WorkingRgb white = working_rgb_from_rgb8(pixel(255, 255, 255));
   for (float v : white.data) EXPECT_NEAR(v, 1.0f, 3e-7f);
+}
+
+// The table gives the formula's byte for every float: checked at and around the first value of each byte,
+// over a spread of bit patterns across 0..1, and for the values the table does not look up.
+TEST(WorkingRgb, EncodedByteTableGivesTheFormulasBytes) {
+  const auto expect_same = [](float v) {
+    ASSERT_EQ(srgb_encoded_byte(v), srgb_encoded_byte_exact(v)) << std::hexfloat << v;
+  };
+  for (float v : {0.0f, -0.0f, -1.0f, 1.0f, 2.0f, std::numeric_limits<float>::denorm_min(),
+                  std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::quiet_NaN(), 0.0031308f, std::nextafter(1.0f, 0.0f)}) {
+    expect_same(v);
+  }
+  constexpr uint32_t kOneBits = 0x3F800000;
+  for (uint32_t bits = 0; bits <= kOneBits; bits += 4099) expect_same(std::bit_cast<float>(bits));
+  // The first value of each byte, found by bisection with the formula, and its neighbours.
+  for (uint32_t k = 1; k < 256; ++k) {
+    uint32_t lo = 0;
+    uint32_t hi = kOneBits;
+    while (lo < hi) {
+      const uint32_t mid = lo + (hi - lo) / 2;
+      if (srgb_encoded_byte_exact(std::bit_cast<float>(mid)) >= k) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    ASSERT_EQ(srgb_encoded_byte_exact(std::bit_cast<float>(lo)), k);
+    for (uint32_t d = 0; d < 5; ++d) {
+      expect_same(std::bit_cast<float>(lo + d));
+      if (lo >= d) expect_same(std::bit_cast<float>(lo - d));
+    }
+  }
 }
 
 TEST(WorkingRgb, HighlightRollOffAndNegativeFloor) {
