@@ -44,6 +44,8 @@ struct CachedFaceLayer {
   Rgb8Image patch;
   PasteRoi roi;
   std::optional<RoiMask> alpha;  // as the fusion returned it
+  // Built for a fusion that gave none, kept when the fusion's weights follow from the key alone.
+  std::optional<RoiMask> built_alpha;
 };
 
 using LayerCache = LpLruCache<uint64_t, CachedFaceLayer>;
@@ -59,6 +61,9 @@ using LayerWeightsFn = std::function<std::expected<RoiMask, EngineError>(
 struct ReplaceOpFusion {
   FuseFaceFn fuse;
   LayerWeightsFn weights;
+  // Whether `weights` depends on nothing but what the layer cache key names (the op, both files and the
+  // base size), so that a cached layer may keep the weights built for it and skip building them again.
+  bool weights_follow_key = false;
 };
 
 // The 17 fields of the cache key joined by "|" (base width and height by "x").
