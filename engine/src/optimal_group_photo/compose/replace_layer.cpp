@@ -46,9 +46,10 @@ std::expected<std::optional<CachedFaceLayer>, EngineError> find_cached_layer(uin
 
 std::expected<CachedFaceLayer, EngineError> fuse_layer(const OgpReplaceOp& op, const ReplaceOpInput& input,
                                                        const DetectedFace& target, const FuseFaceFn& fuse) {
-  auto donor = open_fusion_photo(op.donor_image_path);
+  DonorPhotos own;
+  auto donor = (input.donors ? *input.donors : own).open(op.donor_image_path);
   if (!donor) return std::unexpected(std::move(donor.error()));
-  auto fused = fuse(input.base_path, input.base, *donor, target, op);
+  auto fused = fuse(input.base_path, input.base, **donor, target, op);
   if (!fused) return std::unexpected(std::move(fused.error()));
   const Rgb8Image& image = fused->fused_image;
   const PasteRoi roi = fused->roi;

@@ -14,6 +14,7 @@
 #include "image/rgb8_image.h"
 #include "live_portrait/lp_lru_cache.h"
 #include "live_portrait/paste.h"
+#include "optimal_group_photo/compose/donor_photos.h"
 #include "runtime/engine_error.h"
 #include "runtime/file_mtime_key.h"
 
@@ -79,6 +80,7 @@ struct ReplaceOpInput {
   float scale_y = 1.0f;
   FileKey base_file_key;
   bool use_cache = false;  // previews only; without it the cache and its lock are left alone
+  DonorPhotos* donors = nullptr;  // shared by the ops of one composition; without it each op opens its own
 };
 
 std::expected<FusedFaceLayer, EngineError> apply_replace_op(const OgpReplaceOp& op, const ReplaceOpInput& input,

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <utility>
 
-#include "image/open_image.h"
 #include "live_portrait/face_crop.h"
 #include "optimal_group_photo/compose/fuse_face_for_op.h"
 #include "optimal_group_photo/face_detection_transform.h"
+#include "optimal_group_photo/fuse_replace_roi.h"
 #include "optimal_group_photo/landmark_points.h"
 #include "optimal_group_photo/lp_crop_points.h"
 
@@ -53,23 +53,11 @@ AffineMatrix first_two_rows(const Matrix3& m) { return AffineMatrix{m[0], m[1], 
 
 }  // namespace
 
-std::expected<const Rgb8Image*, EngineError> LastDonorPhoto::open(const std::string& path) {
-  if (_path != path || _photo.pixels.empty()) {
-    _path.clear();
-    auto decoded = open_image(path);
-    if (!decoded) return std::unexpected(std::move(decoded.error()));
-    _photo = to_rgb8(std::move(*decoded));
-    _path = path;
-  }
-  return &_photo;
-}
-
 std::expected<RebuiltFaceLayer, EngineError> rebuild_face_layer(const Rgb8Image& canvas, const OgpReplaceOp& op,
                                                                 PasteRoi roi, float sx, float sy) {
-  LastDonorPhoto donors;
-  const auto donor = donors.open(op.donor_image_path);
+  const auto donor = open_fusion_photo(op.donor_image_path);
   if (!donor) return std::unexpected(donor.error());
-  return rebuild_face_layer(canvas, **donor, op, roi, sx, sy);
+  return rebuild_face_layer(canvas, *donor, op, roi, sx, sy);
 }
 
 std::expected<RebuiltFaceLayer, EngineError> rebuild_face_layer(const Rgb8Image& canvas, const Rgb8Image& donor,
@@ -94,7 +82,7 @@ std::expected<RebuiltFaceLayer, EngineError> rebuild_face_layer(const Rgb8Image&
   return layer;
 }
 
-std::expected<ogp_psd::LayerCrop, EngineError> source_face_crop(const Rgb8Image& canvas, LastDonorPhoto& donors,
+std::expected<ogp_psd::LayerCrop, EngineError> source_face_crop(const Rgb8Image& canvas, DonorPhotos& donors,
                                                                 const OgpReplaceOp& op, PasteRoi roi, float sx,
                                                                 float sy, bool wide_margin) {
   const auto donor = donors.open(op.donor_image_path);
