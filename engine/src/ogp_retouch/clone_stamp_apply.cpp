@@ -25,7 +25,7 @@ bool stroke_needs_restore_source(const bridge::OgpCloneStampStroke& stroke) {
 
 void apply_clone_stamp_strokes(Rgb8Image& canvas, const Rgb8Image* restore_source,
                                std::span<const bridge::OgpCloneStampStroke> strokes, float blur_scale) {
-  const Rgb8Image snapshot = canvas;
+  const Rgb8Image snapshot = copy_rgb8(canvas);
   std::vector<bridge::OgpCloneStampStroke> blur_strokes;
   for (const auto& stroke : strokes) {
     if (stroke.kind == kStrokeKindBlur) {

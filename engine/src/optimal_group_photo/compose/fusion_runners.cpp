@@ -100,7 +100,7 @@ std::expected<RunnerOutcome, EngineError> run_fusion(const RunnerSetup& setup, c
   }
   auto start = RunnerClock::now();
   const Rgb8Image& reference = base.image;
-  out.output = reference;
+  out.output = copy_rgb8(reference);
   DonorPhotos batch_donors;
   const ReplaceOpInput input{reference,       setup.base_path,
                              base.scale_x,    base.scale_y,

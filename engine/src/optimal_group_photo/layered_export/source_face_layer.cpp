@@ -5,11 +5,13 @@
 #include <utility>
 
 #include "live_portrait/face_crop.h"
+#include "live_portrait/packed_rgba.h"
 #include "optimal_group_photo/compose/fuse_face_for_op.h"
 #include "optimal_group_photo/face_detection_transform.h"
 #include "optimal_group_photo/fuse_replace_roi.h"
 #include "optimal_group_photo/landmark_points.h"
 #include "optimal_group_photo/lp_crop_points.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 
@@ -94,14 +96,8 @@ std::expected<ogp_psd::LayerCrop, EngineError> source_face_crop(const Rgb8Image&
 }
 
 std::vector<uint8_t> rgb_to_rgba(const Rgb8Image& image) {
-  const size_t count = size_t{image.width} * image.height;
-  std::vector<uint8_t> out(count * 4);
-  for (size_t k = 0; k < count; ++k) {
-    out[k * 4] = image.pixels[k * 3];
-    out[k * 4 + 1] = image.pixels[k * 3 + 1];
-    out[k * 4 + 2] = image.pixels[k * 3 + 2];
-    out[k * 4 + 3] = 255;
-  }
+  std::vector<uint8_t> out = zeroed_vector<uint8_t>(size_t{image.width} * image.height * 4);
+  expand_rgb8_to_rgba(image, out.data());
   return out;
 }
 
