@@ -226,7 +226,7 @@ std::expected<LayeredPsdContent, EngineError> compose_layered_psd(const LayeredP
   const bool timeline = !request.steps.empty();
   report(timeline ? 0.02 : 0.1);
   const Rgb8Image& base = opened->base.image;
-  PsdTimelineState state{request, report, fusion, *opened, base, {}, {}, {}};
+  PsdTimelineState state{request, report, fusion, *opened, copy_rgb8(base), {}, {}, {}};
   if (export_base_is_opened_photo(*opened)) state.donors.adopt(request.base_path, base);
   state.layers.push_back(full_canvas_layer(kPsdBaseLayerName, rgb_to_rgba(base), base.width, base.height));
   if (timeline) {
@@ -237,9 +237,7 @@ std::expected<LayeredPsdContent, EngineError> compose_layered_psd(const LayeredP
     report(0.5);
   }
   report(0.93);
-  auto stroked = add_psd_stroke_layers(state.layers, state.composite, request.base_path, request.strokes,
-                                       request.stroke_space);
-  if (!stroked) return std::unexpected(std::move(stroked.error()));
+  add_psd_stroke_layers(state.layers, state.composite, opened->base.image, request.strokes, request.stroke_space);
   return LayeredPsdContent{std::move(state.layers), std::move(state.composite)};
 }
 

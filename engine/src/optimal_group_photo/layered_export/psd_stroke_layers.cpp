@@ -10,6 +10,7 @@
 #include "ogp_retouch/path_mask.h"
 #include "ogp_retouch/stroke_paint.h"
 #include "ogp_retouch/stroke_path.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 
@@ -55,7 +56,7 @@ struct PaintLayer {
 };
 
 PaintLayer empty_paint_layer(const Rgb8Image& like) {
-  return PaintLayer{like.width, like.height, std::vector<uint8_t>(size_t{like.width} * like.height * 4, 0)};
+  return PaintLayer{like.width, like.height, zeroed_vector<uint8_t>(size_t{like.width} * like.height * 4)};
 }
 
 // Source-over of the sampled colour at alpha a onto the layer pixel.
@@ -121,7 +122,7 @@ PaintLayer blur_layer(const Rgb8Image& composite, const Rgb8Image* restore_sourc
   const auto mask = build_blur_mask(static_cast<int32_t>(composite.width), static_cast<int32_t>(composite.height),
                                     sorted.blur);
   if (!mask) return layer;
-  Rgb8Image blurred = composite;
+  Rgb8Image blurred = copy_rgb8(composite);
   for (const Stroke& stroke : sorted.clone) apply_clone_stroke(composite, blurred, stroke);
   for (const Stroke& stroke : restore_source ? std::span<const Stroke>(sorted.restore) : std::span<const Stroke>()) {
     if (stroke.kind == kStrokeKindDabs) {
@@ -152,30 +153,23 @@ float psd_stroke_scale(uint32_t width, uint32_t height, StrokeSpace space) {
   return (static_cast<float>(width) / space.width + static_cast<float>(height) / space.height) / 2.0f;
 }
 
-std::expected<void, EngineError> add_psd_stroke_layers(std::vector<ogp_psd::PsdLayerInput>& layers,
-                                                       Rgb8Image& composite, const std::string& restore_path,
-                                                       std::span<const Stroke> strokes, StrokeSpace space) {
-  if (strokes.empty()) return {};
+void add_psd_stroke_layers(std::vector<ogp_psd::PsdLayerInput>& layers, Rgb8Image& composite,
+                           const Rgb8Image& restore_source, std::span<const Stroke> strokes, StrokeSpace space) {
+  if (strokes.empty()) return;
   const float scale = psd_stroke_scale(composite.width, composite.height, space);
-  std::optional<Rgb8Image> restore_source;
-  if (std::any_of(strokes.begin(), strokes.end(), stroke_needs_restore_source)) {
-    auto opened = open_restore_source(restore_path);
-    if (!opened) return std::unexpected(std::move(opened.error()));
-    restore_source = fit_restore_source(std::move(*opened), composite.width, composite.height);
-  }
+  const bool restoring = std::any_of(strokes.begin(), strokes.end(), stroke_needs_restore_source);
+  const Rgb8Image* restore = restoring ? &restore_source : nullptr;
   const SortedStrokes sorted =
       sort_strokes(rescale_strokes(strokes, composite.width, composite.height, space.width, space.height));
   append_paint_layer(layers, clone_layer(composite, sorted.clone), kPsdCloneLayerName);
-  if (restore_source && !sorted.restore.empty()) {
-    append_paint_layer(layers, eraser_layer(*restore_source, sorted.restore), kPsdEraserLayerName);
+  if (restore && !sorted.restore.empty()) {
+    append_paint_layer(layers, eraser_layer(*restore, sorted.restore), kPsdEraserLayerName);
   }
   if (!sorted.blur.empty()) {
-    append_paint_layer(layers, blur_layer(composite, restore_source ? &*restore_source : nullptr, sorted, scale),
-                       kPsdBlurLayerName);
+    append_paint_layer(layers, blur_layer(composite, restore, sorted, scale), kPsdBlurLayerName);
   }
   const auto flattened = rescale_strokes(strokes, composite.width, composite.height, space.width, space.height);
-  apply_clone_stamp_strokes(composite, restore_source ? &*restore_source : nullptr, flattened, scale);
-  return {};
+  apply_clone_stamp_strokes(composite, restore, flattened, scale);
 }
 
 }  // namespace engine
