@@ -7,6 +7,7 @@
 
 #include <tbb/parallel_for.h>
 
+#include "ogp_psd_write/huge_buffer.h"
 #include "ogp_psd_write/rle.h"
 
 namespace ogp_psd {
@@ -248,7 +249,7 @@ bool append_rle_channels(std::vector<uint8_t>& out, std::span<const InterleavedC
       if (length > std::numeric_limits<uint16_t>::max()) return false;
     }
   }
-  out.reserve(out.size() + 2 + 2 * rows + packed_bytes);
+  reserve_room(out, 2 + 2 * rows + packed_bytes);
   put_u16(out, kRleCompression);
   for (const PackedRows& block : blocks) {
     for (const size_t length : block.lengths) put_u16(out, static_cast<uint16_t>(length));
@@ -322,8 +323,8 @@ std::expected<std::vector<uint8_t>, std::string> write_layered_psd(uint32_t canv
     for (const auto& data : record.channel_data) layer_bytes += data.size();
   }
   std::vector<uint8_t> out;
-  out.reserve(kHeaderReserve + records.size() * kLayerRecordReserve + layer_bytes +
-              rle_channels_bound(3, canvas_width, canvas_height));
+  reserve_room(out, kHeaderReserve + records.size() * kLayerRecordReserve + layer_bytes +
+                        rle_channels_bound(3, canvas_width, canvas_height));
   write_header(out, canvas_width, canvas_height);
   write_resolution_resource(out);
   write_layer_and_mask_info(out, records);
