@@ -7,6 +7,7 @@
 
 #include <tbb/parallel_for.h>
 
+#include "ogp_psd_write/huge_buffer.h"
 #include "ogp_psd_write/rle.h"
 
 namespace ogp_psd {
@@ -204,7 +205,7 @@ size_t rle_channels_bound(size_t channels, uint32_t width, uint32_t height) {
   return 2 + channels * height * (2 + row_bound);
 }
 
-// The packed rows of one stretch of consecutive rows (channel after channel), with each row's packed length.
+// The packed rows of one channel over one stretch of consecutive rows, with each row's packed length.
 struct PackedRows {
   std::vector<uint8_t> bytes;
   std::vector<size_t> lengths;
@@ -212,56 +213,91 @@ struct PackedRows {
 
 constexpr size_t kRowsPerPackedBlock = 64;
 
-PackedRows pack_row_block(std::span<const InterleavedChannel> channels, uint32_t width, uint32_t height,
-                          size_t first_row, size_t end_row) {
-  PackedRows block;
-  block.bytes.reserve((end_row - first_row) * (size_t{width} + (size_t{width} + 127) / 128));
-  block.lengths.reserve(end_row - first_row);
+// The rows [first_row, end_row) of every channel, row after row, so that each source row is read from memory
+// once for all the channels that interleave in it.
+std::vector<PackedRows> pack_row_block(std::span<const InterleavedChannel> channels, uint32_t width,
+                                       size_t first_row, size_t end_row) {
+  std::vector<PackedRows> block(channels.size());
+  for (PackedRows& rows : block) {
+    rows.bytes.reserve((end_row - first_row) * (size_t{width} + (size_t{width} + 127) / 128));
+    rows.lengths.reserve(end_row - first_row);
+  }
   std::vector<uint8_t> row(width);
-  for (size_t index = first_row; index < end_row; ++index) {
-    const InterleavedChannel& channel = channels[index / height];
-    const size_t y = index % height;
-    const uint8_t* src = channel.samples.data() + y * width * channel.stride + channel.offset;
-    for (uint32_t x = 0; x < width; ++x) row[x] = src[size_t{x} * channel.stride];
-    const size_t before = block.bytes.size();
-    packbits_encode_row_into(row, block.bytes);
-    block.lengths.push_back(block.bytes.size() - before);
+  for (size_t y = first_row; y < end_row; ++y) {
+    for (size_t c = 0; c < channels.size(); ++c) {
+      const InterleavedChannel& channel = channels[c];
+      const uint8_t* src = channel.samples.data() + y * width * channel.stride + channel.offset;
+      for (uint32_t x = 0; x < width; ++x) row[x] = src[size_t{x} * channel.stride];
+      const size_t before = block[c].bytes.size();
+      packbits_encode_row_into(row, block[c].bytes);
+      block[c].lengths.push_back(block[c].bytes.size() - before);
+    }
   }
   return block;
 }
 
-// Appends u16 1, the row counts of every channel, then their rows. Blocks of rows are packed in parallel,
-// each gathering its rows from the interleaved samples, so no whole plane is ever copied out. False when a
-// row count does not fit 16 bits.
-bool append_rle_channels(std::vector<uint8_t>& out, std::span<const InterleavedChannel> channels, uint32_t width,
-                         uint32_t height) {
-  const size_t rows = channels.size() * height;
-  std::vector<PackedRows> blocks((rows + kRowsPerPackedBlock - 1) / kRowsPerPackedBlock);
+// Every channel packed in blocks of rows side by side: blocks[b][c] holds block b of channel c. Nothing when
+// a row count does not fit 16 bits.
+std::optional<std::vector<std::vector<PackedRows>>> pack_channels(std::span<const InterleavedChannel> channels,
+                                                                  uint32_t width, uint32_t height) {
+  std::vector<std::vector<PackedRows>> blocks((size_t{height} + kRowsPerPackedBlock - 1) / kRowsPerPackedBlock);
   tbb::parallel_for(size_t{0}, blocks.size(), [&](size_t b) {
     const size_t first = b * kRowsPerPackedBlock;
-    blocks[b] = pack_row_block(channels, width, height, first, std::min(rows, first + kRowsPerPackedBlock));
+    blocks[b] = pack_row_block(channels, width, first, std::min<size_t>(height, first + kRowsPerPackedBlock));
   });
-  size_t packed_bytes = 0;
-  for (const PackedRows& block : blocks) {
-    packed_bytes += block.bytes.size();
-    for (const size_t length : block.lengths) {
-      if (length > std::numeric_limits<uint16_t>::max()) return false;
+  for (const auto& block : blocks) {
+    for (const PackedRows& rows : block) {
+      for (const size_t length : rows.lengths) {
+        if (length > std::numeric_limits<uint16_t>::max()) return std::nullopt;
+      }
     }
   }
-  out.reserve(out.size() + 2 + 2 * rows + packed_bytes);
-  put_u16(out, kRleCompression);
-  for (const PackedRows& block : blocks) {
-    for (const size_t length : block.lengths) put_u16(out, static_cast<uint16_t>(length));
+  return blocks;
+}
+
+size_t packed_size(const std::vector<std::vector<PackedRows>>& blocks, size_t channel) {
+  size_t bytes = 0;
+  for (const auto& block : blocks) bytes += 2 * block[channel].lengths.size() + block[channel].bytes.size();
+  return bytes;
+}
+
+void append_row_counts(std::vector<uint8_t>& out, const std::vector<std::vector<PackedRows>>& blocks, size_t channel) {
+  for (const auto& block : blocks) {
+    for (const size_t length : block[channel].lengths) put_u16(out, static_cast<uint16_t>(length));
   }
-  for (const PackedRows& block : blocks) out.insert(out.end(), block.bytes.begin(), block.bytes.end());
+}
+
+void append_rows(std::vector<uint8_t>& out, const std::vector<std::vector<PackedRows>>& blocks, size_t channel) {
+  for (const auto& block : blocks) out.insert(out.end(), block[channel].bytes.begin(), block[channel].bytes.end());
+}
+
+// Appends u16 1, the row counts of every channel, then their rows: the framing of the composite image data.
+bool append_rle_channels(std::vector<uint8_t>& out, std::span<const InterleavedChannel> channels, uint32_t width,
+                         uint32_t height) {
+  const auto blocks = pack_channels(channels, width, height);
+  if (!blocks) return false;
+  size_t bytes = 2;
+  for (size_t c = 0; c < channels.size(); ++c) bytes += packed_size(*blocks, c);
+  reserve_room(out, bytes);
+  put_u16(out, kRleCompression);
+  for (size_t c = 0; c < channels.size(); ++c) append_row_counts(out, *blocks, c);
+  for (size_t c = 0; c < channels.size(); ++c) append_rows(out, *blocks, c);
   return true;
 }
 
-std::optional<std::vector<uint8_t>> encode_interleaved_channel(const InterleavedChannel& channel, uint32_t width,
-                                                               uint32_t height) {
-  std::vector<uint8_t> out;
-  if (!append_rle_channels(out, std::span(&channel, 1), width, height)) return std::nullopt;
-  return out;
+// Each channel on its own: u16 1, its row counts, its rows; the framing of a layer's channel data.
+std::optional<std::vector<std::vector<uint8_t>>> encode_interleaved_channels(
+    std::span<const InterleavedChannel> channels, uint32_t width, uint32_t height) {
+  const auto blocks = pack_channels(channels, width, height);
+  if (!blocks) return std::nullopt;
+  std::vector<std::vector<uint8_t>> encoded(channels.size());
+  for (size_t c = 0; c < channels.size(); ++c) {
+    reserve_room(encoded[c], 2 + packed_size(*blocks, c));
+    put_u16(encoded[c], kRleCompression);
+    append_row_counts(encoded[c], *blocks, c);
+    append_rows(encoded[c], *blocks, c);
+  }
+  return encoded;
 }
 
 std::expected<PsdLayerRecord, std::string> prepare_layer(const PsdLayerInput& layer) {
@@ -276,14 +312,13 @@ std::expected<PsdLayerRecord, std::string> prepare_layer(const PsdLayerInput& la
   }
   PsdLayerRecord record{layer.name, layer.left, layer.top, layer.width, layer.height, {}, {},
                         layer.visible, layer.section, layer.opacity};
-  constexpr std::array<int16_t, 4> kPlaneIds{kAlphaChannelId, 0, 1, 2};
-  constexpr std::array<size_t, 4> kRgbaOffsets{3, 0, 1, 2};
-  for (size_t p = 0; p < kPlaneIds.size(); ++p) {
-    auto encoded = encode_interleaved_channel({layer.rgba, 4, kRgbaOffsets[p]}, layer.width, layer.height);
-    if (!encoded) return std::unexpected(fmt::format("图层「{}」通道行压缩后超过 65535 字节", layer.name));
-    record.channel_ids.push_back(kPlaneIds[p]);
-    record.channel_data.push_back(std::move(*encoded));
-  }
+  const std::array<InterleavedChannel, 4> planes{
+      InterleavedChannel{layer.rgba, 4, 3}, InterleavedChannel{layer.rgba, 4, 0}, InterleavedChannel{layer.rgba, 4, 1},
+      InterleavedChannel{layer.rgba, 4, 2}};
+  auto encoded = encode_interleaved_channels(planes, layer.width, layer.height);
+  if (!encoded) return std::unexpected(fmt::format("图层「{}」通道行压缩后超过 65535 字节", layer.name));
+  record.channel_ids = {kAlphaChannelId, 0, 1, 2};
+  record.channel_data = std::move(*encoded);
   if (layer.user_mask) {
     auto encoded = encode_psd_channel(*layer.user_mask, layer.width, layer.height);
     if (!encoded) return std::unexpected(fmt::format("图层「{}」通道行压缩后超过 65535 字节", layer.name));
@@ -307,7 +342,10 @@ void write_additional_info_block(std::vector<uint8_t>& out, const std::array<cha
 
 std::optional<std::vector<uint8_t>> encode_psd_channel(std::span<const uint8_t> plane, uint32_t width,
                                                        uint32_t height) {
-  return encode_interleaved_channel({plane, 1, 0}, width, height);
+  const InterleavedChannel channel{plane, 1, 0};
+  auto encoded = encode_interleaved_channels(std::span(&channel, 1), width, height);
+  if (!encoded) return std::nullopt;
+  return std::move(encoded->front());
 }
 
 std::expected<std::vector<uint8_t>, std::string> write_layered_psd(uint32_t canvas_width, uint32_t canvas_height,
@@ -322,8 +360,8 @@ std::expected<std::vector<uint8_t>, std::string> write_layered_psd(uint32_t canv
     for (const auto& data : record.channel_data) layer_bytes += data.size();
   }
   std::vector<uint8_t> out;
-  out.reserve(kHeaderReserve + records.size() * kLayerRecordReserve + layer_bytes +
-              rle_channels_bound(3, canvas_width, canvas_height));
+  reserve_room(out, kHeaderReserve + records.size() * kLayerRecordReserve + layer_bytes +
+                        rle_channels_bound(3, canvas_width, canvas_height));
   write_header(out, canvas_width, canvas_height);
   write_resolution_resource(out);
   write_layer_and_mask_info(out, records);

@@ -1,6 +1,7 @@
 #include "image/rgb8_image.h"
 
 #include "image/pixel_convert.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 
@@ -12,6 +13,8 @@ Rgb8Image to_rgb8(DecodedImage&& image) {
   if (image.layout == PixelLayout::RGB8) return Rgb8Image{image.width, image.height, std::move(image.u8())};
   return to_rgb8(static_cast<const DecodedImage&>(image));
 }
+
+Rgb8Image copy_rgb8(const Rgb8Image& image) { return Rgb8Image{image.width, image.height, advised_copy(image.pixels)}; }
 
 Rgb8Image to_rgb8(const DecodedImage& image) {
   DecodedImage rgb = convert_layout(image, PixelLayout::RGB8);

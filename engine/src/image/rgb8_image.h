@@ -15,6 +15,10 @@ struct Rgb8Image {
   std::vector<uint8_t> pixels;
 };
 
+// A copy whose buffer, when large, is faulted in as huge pages: a plain copy of a photo faults in small
+// pages, several times slower.
+Rgb8Image copy_rgb8(const Rgb8Image& image);
+
 // Hands the bytes over as a DecodedImage of layout RGB8.
 DecodedImage to_decoded_image(Rgb8Image&& image);
 

@@ -36,14 +36,14 @@ ExportBase prepare_export_base(const Rgb8Image& base, std::optional<uint32_t> ma
   ExportTarget target{base.width, base.height};
   if (turbo_slot_scale) {
     action = "turbo_slot_clone";
-    out.image = base;
+    out.image = copy_rgb8(base);
     out.scale_x = turbo_slot_scale->first;
     out.scale_y = turbo_slot_scale->second;
   } else if (max_long_edge) {
     target = export_target_size(base.width, base.height, *max_long_edge);
     if (target.width == base.width && target.height == base.height) {
       action = "ops_clone_already_target";
-      out.image = base;
+      out.image = copy_rgb8(base);
     } else {
       action = "ops_lanczos_resize";
       out.image = resize_rgb8(base, target.width, target.height, ResampleFilter::Lanczos3);
@@ -51,7 +51,7 @@ ExportBase prepare_export_base(const Rgb8Image& base, std::optional<uint32_t> ma
       out.scale_y = static_cast<float>(target.height) / static_cast<float>(base.height);
     }
   } else {
-    out.image = base;
+    out.image = copy_rgb8(base);
   }
   out.cost_ms = static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());

@@ -4,6 +4,8 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "runtime/huge_pages.h"
+
 namespace engine {
 namespace {
 
@@ -19,15 +21,12 @@ uint32_t get_u32_le(const uint8_t* in) {
 
 }  // namespace
 
-std::vector<uint8_t> pack_rgba(const Rgb8Image& image) {
-  std::vector<uint8_t> out(kPackedHeaderLen + size_t{image.width} * image.height * 4);
-  put_u32_le(out.data(), image.width);
-  put_u32_le(out.data() + 4, image.height);
+void expand_rgb8_to_rgba(const Rgb8Image& image, uint8_t* rgba) {
   const size_t w = image.width;
   tbb::parallel_for(tbb::blocked_range<uint32_t>(0, image.height), [&](const tbb::blocked_range<uint32_t>& rows) {
     for (uint32_t y = rows.begin(); y != rows.end(); ++y) {
       const uint8_t* src = image.pixels.data() + y * w * 3;
-      uint8_t* dst = out.data() + kPackedHeaderLen + y * w * 4;
+      uint8_t* dst = rgba + y * w * 4;
       for (size_t k = 0; k < w; ++k) {
         dst[k * 4] = src[k * 3];
         dst[k * 4 + 1] = src[k * 3 + 1];
@@ -36,6 +35,13 @@ std::vector<uint8_t> pack_rgba(const Rgb8Image& image) {
       }
     }
   });
+}
+
+std::vector<uint8_t> pack_rgba(const Rgb8Image& image) {
+  std::vector<uint8_t> out = zeroed_vector<uint8_t>(kPackedHeaderLen + size_t{image.width} * image.height * 4);
+  put_u32_le(out.data(), image.width);
+  put_u32_le(out.data() + 4, image.height);
+  expand_rgb8_to_rgba(image, out.data() + kPackedHeaderLen);
   return out;
 }
 

@@ -15,6 +15,9 @@ namespace engine {
 // Alpha 255 everywhere; rows copied on the data-parallel pool.
 std::vector<uint8_t> pack_rgba(const Rgb8Image& image);
 
+// The pixels as R, G, B, 255 into width × height × 4 bytes at `rgba`; rows on the data-parallel pool.
+void expand_rgb8_to_rgba(const Rgb8Image& image, uint8_t* rgba);
+
 // Alpha dropped. Errors: "packed rgba too short", "invalid packed rgba size",
 // "packed rgba length mismatch: {actual} vs {expected}".
 std::expected<Rgb8Image, EngineError> unpack_packed_rgba(std::span<const uint8_t> packed);

@@ -8,6 +8,7 @@
 #include "ogp_ai_repaint/ai_crop_context.h"
 #include "ogp_ai_repaint/ai_image_decode.h"
 #include "ogp_ai_repaint/ai_patch_resize.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -119,7 +120,7 @@ std::expected<Rgb8Image, EngineError> blend_ai_patch(const Rgb8Image& image, std
   const uint32_t ref_h = reference_height == 0 ? image.height : reference_height;
   auto placed = place_ai_patch(patch_bytes, context, image.width, image.height, ref_w, ref_h);
   if (!placed) return std::unexpected(std::move(placed.error()));
-  Rgb8Image out = image;
+  Rgb8Image out = copy_rgb8(image);
   walk_patch_pixels(*placed, image.width, image.height, ref_w, ref_h,
                     [&](uint32_t i, uint32_t j, const uint8_t* src, double a) {
                       uint8_t* dst = out.pixels.data() + (size_t{i} * out.width + j) * 3;
@@ -136,7 +137,7 @@ std::expected<RgbaLayer, EngineError> render_ai_patch_layer(uint32_t width, uint
   const uint32_t ref_h = reference_height == 0 ? height : reference_height;
   auto placed = place_ai_patch(patch_bytes, context, width, height, ref_w, ref_h);
   if (!placed) return std::unexpected(std::move(placed.error()));
-  RgbaLayer layer{width, height, std::vector<uint8_t>(size_t{width} * height * 4, 0)};
+  RgbaLayer layer{width, height, zeroed_vector<uint8_t>(size_t{width} * height * 4)};
   walk_patch_pixels(*placed, width, height, ref_w, ref_h, [&](uint32_t i, uint32_t j, const uint8_t* src, double a) {
     uint8_t* dst = layer.pixels.data() + (size_t{i} * width + j) * 4;
     std::copy_n(src, 3, dst);

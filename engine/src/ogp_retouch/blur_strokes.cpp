@@ -160,7 +160,7 @@ float blur_stroke_sigma(float mean_opacity, float scale) {
 
 void gaussian_blur_rgb8_truncating(Rgb8Image& region, float sigma) {
   if (region.width == 0 || region.height == 0 || !(sigma > 0)) return;
-  const Rgb8Image source = region;
+  const Rgb8Image source = copy_rgb8(region);
   const RegionView view = whole_image_view(source);
   const auto weights = blur_weights(sigma, view);
   const size_t line = size_t{region.width} * 3;

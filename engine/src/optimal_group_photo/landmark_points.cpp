@@ -22,10 +22,14 @@ std::vector<FacePoint> pick_landmark_points(std::span<const size_t> indices, std
   return out;
 }
 
+bool carries_landmarks_106(const DetectedFace& face) {
+  return face.landmarks && face.landmarks->points && face.landmarks->points->size() == kLandmark106Points;
+}
+
 std::expected<std::vector<FacePoint>, EngineError> detect_face_landmarks_106(const DetectedFace& face,
                                                                              std::string_view label,
                                                                              const Rgb8Image& image) {
-  if (face.landmarks && face.landmarks->points && face.landmarks->points->size() == kLandmark106Points) {
+  if (carries_landmarks_106(face)) {
     log_debug(kFusionTraceLogModule, "[ogp_fuse_trace] landmarks: {} source=cached_106", label);
     return *face.landmarks->points;
   }

@@ -20,6 +20,9 @@ inline constexpr std::string_view kDonorFaceLabel = "目标人脸";
 // within the landmark set (the index lists are the caller's constants).
 std::vector<FacePoint> pick_landmark_points(std::span<const size_t> indices, std::span<const FacePoint> landmarks);
 
+// Whether the face carries exactly 106 points, so that no image is read for them.
+bool carries_landmarks_106(const DetectedFace& face);
+
 // The face's 106 points in the pixels of `image`: the ones it carries when there are exactly 106, else the
 // landmark model's on the face's context crop. Errors: missing_landmarks_106_error, the crop's and the
 // model's, "需要 106 个关键点，当前 {count}".

@@ -13,14 +13,30 @@ inline constexpr size_t kHugePageBytes = size_t{2} << 20;
 // stay small.
 void advise_huge_pages(void* data, size_t size);
 
-// `count` zero values; a buffer of four huge pages or more is advised before it is first written.
+// An empty vector with room for `count` values; room of four huge pages or more is advised before it is
+// first written.
 template <class T>
-std::vector<T> zeroed_vector(size_t count) {
+std::vector<T> advised_empty_vector(size_t count) {
   std::vector<T> values;
   values.reserve(count);
   if (count * sizeof(T) >= 4 * kHugePageBytes) advise_huge_pages(values.data(), count * sizeof(T));
+  return values;
+}
+
+// `count` zero values in an advised buffer.
+template <class T>
+std::vector<T> zeroed_vector(size_t count) {
+  std::vector<T> values = advised_empty_vector<T>(count);
   values.resize(count);
   return values;
+}
+
+// A copy of `values` in an advised buffer.
+template <class T>
+std::vector<T> advised_copy(const std::vector<T>& values) {
+  std::vector<T> copy = advised_empty_vector<T>(values.size());
+  copy.assign(values.begin(), values.end());
+  return copy;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ogp_psd_write/canvas.h"
@@ -38,6 +39,45 @@ TEST(PackBitsEncodeRow, RunsOfThreeOrMoreAndLiteralsUpTo128) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(packbits_encode_row(c.row), c.packed);
+  }
+}
+
+// The scheme byte by byte, as the rule reads: the oracle for the word-at-a-time scans of the encoder.
+PsdBytes packbits_byte_by_byte(const PsdBytes& row) {
+  const auto run_at = [&](size_t i) { return i + 2 < row.size() && row[i] == row[i + 1] && row[i] == row[i + 2]; };
+  PsdBytes out;
+  for (size_t i = 0; i < row.size();) {
+    size_t n = run_at(i) ? 3 : 1;
+    if (n == 3) {
+      while (n < 128 && i + n < row.size() && row[i + n] == row[i]) ++n;
+      out.insert(out.end(), {static_cast<uint8_t>(257 - n), row[i]});
+    } else {
+      while (n < 128 && i + n < row.size() && !run_at(i + n)) ++n;
+      out.push_back(static_cast<uint8_t>(n - 1));
+      out.insert(out.end(), row.begin() + static_cast<ptrdiff_t>(i), row.begin() + static_cast<ptrdiff_t>(i + n));
+    }
+    i += n;
+  }
+  return out;
+}
+
+TEST(PackBitsEncodeRow, RunsAnywhereInAWordPackAsByteByByte) {
+  // Literal rows of every length up to 300 with one run planted at each offset near the word and block edges,
+  // of lengths around the 3 and 128 limits, plus a pair of equal bytes that must stay literal.
+  uint32_t state = 12345;
+  const auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<uint8_t>(state >> 16);
+  };
+  for (size_t length : {1, 2, 7, 8, 9, 10, 11, 17, 64, 127, 128, 129, 130, 200, 300}) {
+    for (size_t at : {0, 1, 5, 6, 7, 8, 9, 15, 120, 125, 126, 127, 128, 129, 250}) {
+      for (size_t run : {2, 3, 4, 9, 127, 128, 129, 131}) {
+        PsdBytes row(length);
+        for (size_t k = 0; k < length; ++k) row[k] = static_cast<uint8_t>(k % 2 == 0 ? next() | 1 : next() & 0xFE);
+        for (size_t k = at; k < std::min(length, at + run); ++k) row[k] = 0x5A;
+        ASSERT_EQ(packbits_encode_row(row), packbits_byte_by_byte(row)) << length << " " << at << " " << run;
+      }
+    }
   }
 }
 

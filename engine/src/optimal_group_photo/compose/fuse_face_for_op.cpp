@@ -106,15 +106,13 @@ std::expected<RoiMask, EngineError> synthesise_layer_weights(const OgpReplaceOp&
                                                              PasteRoi roi) {
   if (op.fusion_mode == kFusionModeExpression) return expression_edit_weights(op, target, base, roi);
   if (op.fusion_mode == kFusionModeLandmark) {
-    auto donor = open_fusion_photo(op.donor_image_path);
-    if (!donor) return std::unexpected(std::move(donor.error()));
-    return landmark_fusion_weights(base, *donor, target, op, roi);
+    return landmark_fusion_weights(base, [&] { return open_fusion_photo(op.donor_image_path); }, target, op, roi);
   }
   return smart_replace_weights(op, target, base, base_path, roi);
 }
 
 const ReplaceOpFusion& replace_op_fusion() {
-  static const ReplaceOpFusion fusion{fuse_face_for_op, synthesise_layer_weights};
+  static const ReplaceOpFusion fusion{fuse_face_for_op, synthesise_layer_weights, true};
   return fusion;
 }
 

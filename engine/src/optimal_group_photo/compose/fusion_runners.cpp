@@ -38,6 +38,7 @@ struct RunnerSetup {
   std::string_view label;
   FusionBudgetLimits limits;
   std::function<void(size_t finished)> on_finished;  // called once per finished op, one call at a time
+  DonorPhotos* donors = nullptr;
 };
 
 struct RunnerTimes {
@@ -99,9 +100,12 @@ std::expected<RunnerOutcome, EngineError> run_fusion(const RunnerSetup& setup, c
   }
   auto start = RunnerClock::now();
   const Rgb8Image& reference = base.image;
-  out.output = reference;
-  const ReplaceOpInput input{reference, setup.base_path, base.scale_x, base.scale_y, file_mtime_key(setup.base_path),
-                             setup.use_cache};
+  out.output = copy_rgb8(reference);
+  DonorPhotos batch_donors;
+  const ReplaceOpInput input{reference,       setup.base_path,
+                             base.scale_x,    base.scale_y,
+                             file_mtime_key(setup.base_path), setup.use_cache,
+                             setup.donors ? setup.donors : &batch_donors};
   out.times.prep_ms = runner_ms_since(start);
   out.workers = fusion_workers_for(pixels, setup.limits);
   log_ogp_stage(out.width, out.height, out.workers, setup.label);
@@ -178,9 +182,10 @@ std::expected<std::vector<FusedFaceLayer>, EngineError> fuse_face_layers(const F
   };
   const RunnerSetup setup{request.image, request.ops, request.base_path, std::nullopt,
                           std::pair{request.scale_x, request.scale_y}, false, false, "fuse_face_layers",
-                          request.limits, on_finished};
+                          request.limits, on_finished, request.donors};
+  DonorPhotos batch_donors;
   const ReplaceOpInput input{request.image, request.base_path, request.scale_x, request.scale_y,
-                             file_mtime_key(request.base_path), false};
+                             file_mtime_key(request.base_path), false, request.donors ? request.donors : &batch_donors};
   const uint32_t workers = fusion_workers_for(uint64_t{request.image.width} * request.image.height, request.limits);
   log_ogp_stage(request.image.width, request.image.height, workers, setup.label);
   if (workers != 1) return fuse_layers_in_parallel(setup, input, fusion, workers);
@@ -221,7 +226,8 @@ std::expected<Rgb8Image, EngineError> fuse_export(const FuseExportRequest& reque
   RunnerSetup setup{request.image, request.ops, request.base_path, std::nullopt, *scale, false, true,
                     "fuse_export", request.limits, [&](size_t finished) {
                       if (request.progress) request.progress("", 0.02f + 0.85f * float(finished) / float(count));
-                    }};
+                    },
+                    request.donors};
   auto out = run_fusion(setup, fusion);
   if (!out) return std::unexpected(std::move(out.error()));
   if (request.progress) request.progress("", 0.91f);

@@ -52,6 +52,7 @@ struct FuseExportRequest {
   FusionBudgetLimits limits;
   // Face coordinates to image pixels; without it the image is taken as the whole photo at its own size.
   std::optional<std::pair<float, float>> scale = std::nullopt;
+  DonorPhotos* donors = nullptr;  // the composition's; without it the batch shares its own
 };
 
 // Every op fused into its own layer on the same unchanged image, in op order, without the layer cache.
@@ -63,6 +64,7 @@ struct FaceLayersRequest {
   float scale_y = 1.0f;
   std::function<void(size_t finished)> on_finished;  // once per finished op, one call at a time
   FusionBudgetLimits limits;
+  DonorPhotos* donors = nullptr;  // the composition's; without it the batch shares its own
 };
 std::expected<std::vector<FusedFaceLayer>, EngineError> fuse_face_layers(const FaceLayersRequest& request,
                                                                          const ReplaceOpFusion& fusion);

@@ -143,12 +143,15 @@ std::expected<Rgb8Image, EngineError> compose_fusion_timeline_full(const std::st
   auto decoded = open_image(base_path);
   if (!decoded) return std::unexpected(std::move(decoded.error()));
   const Rgb8Image base = to_rgb8(std::move(*decoded));
+  // Replacements that take faces from the base photo itself read this decode of it.
+  DonorPhotos donors;
+  donors.adopt(base_path, base);
   const TimelineRunnerFn runner = [&](const Rgb8Image& source, std::vector<OgpReplaceOp> ops) {
     return fuse_export(FuseExportRequest{source, ops, base_path,
                                          [&](const std::string& text, float fraction) {
                                            emit_ogp_preview_progress(progress, total, text, fraction);
                                          },
-                                         FusionBudgetLimits{}},
+                                         FusionBudgetLimits{}, std::nullopt, &donors},
                        fusion);
   };
   return canvas_or_no_output(walk_fusion_timeline(steps, base, base_path, runner));

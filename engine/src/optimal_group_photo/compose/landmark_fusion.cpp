@@ -149,11 +149,18 @@ std::expected<FusedFaceResult, EngineError> landmark_fusion(const Rgb8Image& bas
                          roi, std::nullopt};
 }
 
-std::expected<RoiMask, EngineError> landmark_fusion_weights(const Rgb8Image& base, const Rgb8Image& donor,
+std::expected<RoiMask, EngineError> landmark_fusion_weights(const Rgb8Image& base, const OpenDonorFn& open_donor,
                                                             const DetectedFace& target, const OgpReplaceOp& op,
                                                             PasteRoi roi) {
   auto t = landmark_face(base, target, "底图目标脸", false);
   if (!t) return std::unexpected(std::move(t.error()));
+  // Without the landmark model or the mesh the donor's pixels are never read: an empty photo stands in.
+  Rgb8Image donor;
+  if (op.replace_eyes_only || !carries_landmarks_106(op.donor_face)) {
+    auto opened = open_donor();
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    donor = std::move(*opened);
+  }
   auto d = landmark_face(donor, op.donor_face, kDonorFaceLabel, false);
   if (!d) return std::unexpected(std::move(d.error()));
   const FusionMask512 mask = landmark_fusion_mask(base, donor, target, op, *t, *d);

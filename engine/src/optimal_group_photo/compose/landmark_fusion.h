@@ -4,6 +4,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,8 +25,12 @@ std::optional<PasteRoi> mask_paste_rect(std::span<const float> mask, const Matri
 // Grows [lo, hi) to at least 32 within [0, size), moving the origin back from the far edge when needed.
 void keep_min_span(int64_t& lo, int64_t& hi, int64_t size);
 
+// The donor photo, opened when called; its error when it cannot be read.
+using OpenDonorFn = std::function<std::expected<Rgb8Image, EngineError>()>;
+
 // Blend weights of a landmark-fused layer over `roi`: the fusion's mask carried through the target crop.
-std::expected<RoiMask, EngineError> landmark_fusion_weights(const Rgb8Image& base, const Rgb8Image& donor,
+// The donor photo is opened only when its face needs the landmark model or the eyes-only mask its mesh.
+std::expected<RoiMask, EngineError> landmark_fusion_weights(const Rgb8Image& base, const OpenDonorFn& open_donor,
                                                             const DetectedFace& target, const OgpReplaceOp& op,
                                                             PasteRoi roi);
 

@@ -46,9 +46,10 @@ std::expected<std::optional<CachedFaceLayer>, EngineError> find_cached_layer(uin
 
 std::expected<CachedFaceLayer, EngineError> fuse_layer(const OgpReplaceOp& op, const ReplaceOpInput& input,
                                                        const DetectedFace& target, const FuseFaceFn& fuse) {
-  auto donor = open_fusion_photo(op.donor_image_path);
+  DonorPhotos own;
+  auto donor = (input.donors ? *input.donors : own).open(op.donor_image_path);
   if (!donor) return std::unexpected(std::move(donor.error()));
-  auto fused = fuse(input.base_path, input.base, *donor, target, op);
+  auto fused = fuse(input.base_path, input.base, **donor, target, op);
   if (!fused) return std::unexpected(std::move(fused.error()));
   const Rgb8Image& image = fused->fused_image;
   const PasteRoi roi = fused->roi;
@@ -64,7 +65,7 @@ std::expected<CachedFaceLayer, EngineError> fuse_layer(const OgpReplaceOp& op, c
     std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(from), row_bytes,
                 patch.pixels.begin() + static_cast<std::ptrdiff_t>(row * row_bytes));
   }
-  return CachedFaceLayer{std::move(patch), roi, std::move(fused->alpha)};
+  return CachedFaceLayer{std::move(patch), roi, std::move(fused->alpha), std::nullopt};
 }
 
 }  // namespace
@@ -116,12 +117,18 @@ std::expected<FusedFaceLayer, EngineError> apply_replace_op(const OgpReplaceOp& 
     }
     layer = std::move(*fused);
   }
-  if (!layer->alpha) {
+  if (!layer->alpha && !layer->built_alpha) {
     auto weights = fusion.weights(op, target, input.base, input.base_path, layer->roi);
     if (!weights) return std::unexpected(std::move(weights.error()));
-    layer->alpha = std::move(*weights);
+    layer->built_alpha = std::move(*weights);
+    if (caching && fusion.weights_follow_key) {
+      auto guard = layer_cache().lock();
+      if (guard.poisoned()) return std::unexpected(layer_cache_lock_error());
+      guard->put(key, *layer);
+    }
   }
-  return FusedFaceLayer{std::move(layer->patch), std::move(*layer->alpha), layer->roi, op.replace_eyes_only};
+  RoiMask& alpha = layer->alpha ? *layer->alpha : *layer->built_alpha;
+  return FusedFaceLayer{std::move(layer->patch), std::move(alpha), layer->roi, op.replace_eyes_only};
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "image/rgb8_image.h"
 #include "live_portrait/lp_lru_cache.h"
 #include "live_portrait/paste.h"
+#include "optimal_group_photo/compose/donor_photos.h"
 #include "runtime/engine_error.h"
 #include "runtime/file_mtime_key.h"
 
@@ -44,6 +45,8 @@ struct CachedFaceLayer {
   Rgb8Image patch;
   PasteRoi roi;
   std::optional<RoiMask> alpha;  // as the fusion returned it
+  // Built for a fusion that gave none, kept when the fusion's weights follow from the key alone.
+  std::optional<RoiMask> built_alpha;
 };
 
 using LayerCache = LpLruCache<uint64_t, CachedFaceLayer>;
@@ -59,6 +62,9 @@ using LayerWeightsFn = std::function<std::expected<RoiMask, EngineError>(
 struct ReplaceOpFusion {
   FuseFaceFn fuse;
   LayerWeightsFn weights;
+  // Whether `weights` depends on nothing but what the layer cache key names (the op, both files and the
+  // base size), so that a cached layer may keep the weights built for it and skip building them again.
+  bool weights_follow_key = false;
 };
 
 // The 17 fields of the cache key joined by "|" (base width and height by "x").
@@ -74,6 +80,7 @@ struct ReplaceOpInput {
   float scale_y = 1.0f;
   FileKey base_file_key;
   bool use_cache = false;  // previews only; without it the cache and its lock are left alone
+  DonorPhotos* donors = nullptr;  // shared by the ops of one composition; without it each op opens its own
 };
 
 std::expected<FusedFaceLayer, EngineError> apply_replace_op(const OgpReplaceOp& op, const ReplaceOpInput& input,

@@ -25,6 +25,10 @@ std::string replaced_face_label(std::span<const std::string> names, size_t index
   return fmt::format("人物{}", index + 1);
 }
 
+bool export_base_is_opened_photo(const OpenedExportBase& opened) {
+  return opened.base.image.width == opened.opened_width && opened.base.image.height == opened.opened_height;
+}
+
 std::expected<OpenedExportBase, EngineError> open_export_base(const std::string& base_path, uint32_t max_long_side) {
   auto decoded = open_image(base_path);
   if (!decoded) return std::unexpected(std::move(decoded.error()));

@@ -35,6 +35,9 @@ struct OpenedExportBase {
   uint32_t opened_height;
 };
 
+// Whether the export base is the opened photo itself, unscaled, so that it can stand in for its file.
+bool export_base_is_opened_photo(const OpenedExportBase& opened);
+
 // The photo opened and brought to the export's long side; the opener's error unchanged.
 std::expected<OpenedExportBase, EngineError> open_export_base(const std::string& base_path, uint32_t max_long_side);
 

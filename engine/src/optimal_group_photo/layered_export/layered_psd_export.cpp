@@ -42,7 +42,7 @@ struct PsdTimelineState {
   Rgb8Image composite;
   std::vector<PsdLayerInput> layers;
   FileKey base_key;
-  LastDonorPhoto donors;
+  DonorPhotos donors;
   size_t op_index = 0;
   size_t done = 0;
   size_t ai_layers = 0;
@@ -133,7 +133,7 @@ void land_patch(Rgb8Image& composite, const FusedFaceLayer& face) {
 std::expected<void, EngineError> add_face_op(PsdTimelineState& state, const OgpReplaceOp& op) {
   const ExportBase& base = state.opened.base;
   const ReplaceOpInput input{state.composite, state.request.base_path, base.scale_x, base.scale_y, state.base_key,
-                             false};
+                             false, &state.donors};
   auto face = apply_replace_op(op, input, state.fusion);
   if (!face) return std::unexpected(std::move(face.error()));
   const std::string name = replaced_face_label(state.request.layer_names, state.op_index);
@@ -226,7 +226,8 @@ std::expected<LayeredPsdContent, EngineError> compose_layered_psd(const LayeredP
   const bool timeline = !request.steps.empty();
   report(timeline ? 0.02 : 0.1);
   const Rgb8Image& base = opened->base.image;
-  PsdTimelineState state{request, report, fusion, *opened, base, {}, {}, {}};
+  PsdTimelineState state{request, report, fusion, *opened, copy_rgb8(base), {}, {}, {}};
+  if (export_base_is_opened_photo(*opened)) state.donors.adopt(request.base_path, base);
   state.layers.push_back(full_canvas_layer(kPsdBaseLayerName, rgb_to_rgba(base), base.width, base.height));
   if (timeline) {
     state.base_key = file_mtime_key(request.base_path);
@@ -236,9 +237,7 @@ std::expected<LayeredPsdContent, EngineError> compose_layered_psd(const LayeredP
     report(0.5);
   }
   report(0.93);
-  auto stroked = add_psd_stroke_layers(state.layers, state.composite, request.base_path, request.strokes,
-                                       request.stroke_space);
-  if (!stroked) return std::unexpected(std::move(stroked.error()));
+  add_psd_stroke_layers(state.layers, state.composite, opened->base.image, request.strokes, request.stroke_space);
   return LayeredPsdContent{std::move(state.layers), std::move(state.composite)};
 }
 

@@ -49,11 +49,12 @@ uint8_t pack_alpha(float weight) {
 }
 
 std::expected<FusedPack, EngineError> fuse_pack_faces(const MaterialPackRequest& request, const ExportBase& base,
-                                                      const ExportReportFn& report, const ReplaceOpFusion& fusion) {
+                                                      const ExportReportFn& report, const ReplaceOpFusion& fusion,
+                                                      DonorPhotos& donors) {
   const double n = static_cast<double>(request.ops.size());
   const FaceLayersRequest layers_request{base.image, request.ops, request.base_path, base.scale_x, base.scale_y,
                                          [&](size_t done) { report((static_cast<double>(done) * 0.85 / n + 0.05) * 0.9); },
-                                         request.limits};
+                                         request.limits, &donors};
   auto faces = fuse_face_layers(layers_request, fusion);
   if (!faces) return std::unexpected(std::move(faces.error()));
   FusedPack pack{base.image, std::move(*faces)};
@@ -98,7 +99,7 @@ Rgb8Image rgba_crop_to_rgb(const ogp_psd::LayerCrop& crop) {
 
 std::expected<void, EngineError> write_pack_face(const MaterialPackRequest& request, const ExportBase& base,
                                                  const FusedFaceLayer& face, size_t index, PackEntryNames& names,
-                                                 LastDonorPhoto& donors) {
+                                                 DonorPhotos& donors) {
   const std::string label = replaced_face_label(request.layer_names, index);
   if (!face.alpha.covers(face.patch.width, face.patch.height)) return std::unexpected(EngineError{"rgba size mismatch", {}});
   const std::string png = unique_pack_entry_name(request.output_folder, label, "png", names);
@@ -186,12 +187,11 @@ std::expected<std::vector<PackAiLayer>, EngineError> render_pack_ai_layers(const
 }
 
 std::expected<void, EngineError> write_pack_files(const MaterialPackRequest& request, const OpenedExportBase& opened,
-                                                  const FusedPack& pack) {
+                                                  const FusedPack& pack, DonorPhotos& donors) {
   std::error_code ec;
   std::filesystem::create_directories(request.output_folder, ec);
   if (ec) return std::unexpected(EngineError{ec.message(), {}});
   PackEntryNames names;
-  LastDonorPhoto donors;
   if (auto base = write_pack_base(pack.fused, request.base_path, request.output_folder, names); !base) return base;
   for (size_t i = 0; i < pack.faces.size(); ++i) {
     if (i >= request.ops.size()) return std::unexpected(EngineError{"素材包 ops 与 computed 数量不一致", {}});
@@ -214,18 +214,20 @@ std::expected<void, EngineError> export_material_pack(const MaterialPackRequest&
   const auto opened = open_export_base(request.base_path, request.max_long_side);
   if (!opened) return std::unexpected(opened.error());
   FusedPack pack{opened->base.image, {}};
+  DonorPhotos donors;
+  if (export_base_is_opened_photo(*opened)) donors.adopt(request.base_path, opened->base.image);
   if (request.ops.empty()) {
     report(0.1);
     report(0.5);
   } else {
     report(0.02);
-    auto fused = fuse_pack_faces(request, opened->base, report, fusion);
+    auto fused = fuse_pack_faces(request, opened->base, report, fusion, donors);
     if (!fused) return std::unexpected(std::move(fused.error()));
     pack = std::move(*fused);
     report(0.828);
   }
   report(0.94);
-  if (auto written = write_pack_files(request, *opened, pack); !written) return written;
+  if (auto written = write_pack_files(request, *opened, pack, donors); !written) return written;
   report(1.0);
   return {};
 }

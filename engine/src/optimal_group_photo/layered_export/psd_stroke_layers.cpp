@@ -10,6 +10,7 @@
 #include "ogp_retouch/path_mask.h"
 #include "ogp_retouch/stroke_paint.h"
 #include "ogp_retouch/stroke_path.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 
@@ -40,33 +41,33 @@ SortedStrokes sort_strokes(std::vector<Stroke> strokes) {
 
 uint8_t psd_layer_byte(float v) { return static_cast<uint8_t>(std::min(std::max(std::round(v), 0.0f), 255.0f)); }
 
-// A transparent W × H layer.
+// A transparent W × H layer. Alpha never drops back to 0 once painted, so a flag kept at each write says
+// whether any pixel shows.
 struct PaintLayer {
   uint32_t width = 0;
   uint32_t height = 0;
   std::vector<uint8_t> rgba;
+  bool painted = false;
 
-  bool painted() const {
-    for (size_t k = 3; k < rgba.size(); k += 4) {
-      if (rgba[k] != 0) return true;
-    }
-    return false;
+  void set_alpha(uint8_t* pixel, uint8_t alpha) {
+    pixel[3] = alpha;
+    painted = painted || alpha != 0;
   }
 };
 
 PaintLayer empty_paint_layer(const Rgb8Image& like) {
-  return PaintLayer{like.width, like.height, std::vector<uint8_t>(size_t{like.width} * like.height * 4, 0)};
+  return PaintLayer{like.width, like.height, zeroed_vector<uint8_t>(size_t{like.width} * like.height * 4), false};
 }
 
 // Source-over of the sampled colour at alpha a onto the layer pixel.
-void paint_over(uint8_t* pixel, const std::array<uint8_t, 3>& sample, float a) {
+void paint_over(PaintLayer& layer, uint8_t* pixel, const std::array<uint8_t, 3>& sample, float a) {
   const float d = static_cast<float>(pixel[3]) / 255.0f;
   const float q = a + (1 - a) * d;
   if (!(q > 1e-6f)) return;
   for (int c = 0; c < 3; ++c) {
     pixel[c] = psd_layer_byte((static_cast<float>(sample[c]) * a + static_cast<float>(pixel[c]) * d * (1 - a)) / q);
   }
-  pixel[3] = psd_layer_byte(q * 255.0f);
+  layer.set_alpha(pixel, psd_layer_byte(q * 255.0f));
 }
 
 // The stroke's mask painted with `source` sampled at each pixel shifted by (dx, dy).
@@ -84,13 +85,13 @@ void paint_stroke(PaintLayer& layer, const Rgb8Image& source, const Stroke& stro
       const float a = clamped_unit(mask->at(x, y) * opacity);
       if (!(a > 0)) continue;
       const auto sample = sample_rgb_bilinear(source, static_cast<float>(x) + dx, static_cast<float>(y) + dy);
-      paint_over(layer.rgba.data() + (static_cast<size_t>(y) * layer.width + x) * 4, sample, a);
+      paint_over(layer, layer.rgba.data() + (static_cast<size_t>(y) * layer.width + x) * 4, sample, a);
     }
   }
 }
 
 void append_paint_layer(std::vector<ogp_psd::PsdLayerInput>& layers, PaintLayer layer, const char* name) {
-  if (!layer.painted()) return;
+  if (!layer.painted) return;
   ogp_psd::PsdLayerInput input;
   input.name = name;
   input.rgba = std::move(layer.rgba);
@@ -121,7 +122,7 @@ PaintLayer blur_layer(const Rgb8Image& composite, const Rgb8Image* restore_sourc
   const auto mask = build_blur_mask(static_cast<int32_t>(composite.width), static_cast<int32_t>(composite.height),
                                     sorted.blur);
   if (!mask) return layer;
-  Rgb8Image blurred = composite;
+  Rgb8Image blurred = copy_rgb8(composite);
   for (const Stroke& stroke : sorted.clone) apply_clone_stroke(composite, blurred, stroke);
   for (const Stroke& stroke : restore_source ? std::span<const Stroke>(sorted.restore) : std::span<const Stroke>()) {
     if (stroke.kind == kStrokeKindDabs) {
@@ -139,7 +140,7 @@ PaintLayer blur_layer(const Rgb8Image& composite, const Rgb8Image* restore_sourc
       const size_t at = static_cast<size_t>(y) * composite.width + x;
       uint8_t* out = layer.rgba.data() + at * 4;
       std::copy_n(blurred.pixels.data() + at * 3, 3, out);
-      out[3] = psd_layer_byte(a * 255.0f);
+      layer.set_alpha(out, psd_layer_byte(a * 255.0f));
     }
   }
   return layer;
@@ -152,30 +153,23 @@ float psd_stroke_scale(uint32_t width, uint32_t height, StrokeSpace space) {
   return (static_cast<float>(width) / space.width + static_cast<float>(height) / space.height) / 2.0f;
 }
 
-std::expected<void, EngineError> add_psd_stroke_layers(std::vector<ogp_psd::PsdLayerInput>& layers,
-                                                       Rgb8Image& composite, const std::string& restore_path,
-                                                       std::span<const Stroke> strokes, StrokeSpace space) {
-  if (strokes.empty()) return {};
+void add_psd_stroke_layers(std::vector<ogp_psd::PsdLayerInput>& layers, Rgb8Image& composite,
+                           const Rgb8Image& restore_source, std::span<const Stroke> strokes, StrokeSpace space) {
+  if (strokes.empty()) return;
   const float scale = psd_stroke_scale(composite.width, composite.height, space);
-  std::optional<Rgb8Image> restore_source;
-  if (std::any_of(strokes.begin(), strokes.end(), stroke_needs_restore_source)) {
-    auto opened = open_restore_source(restore_path);
-    if (!opened) return std::unexpected(std::move(opened.error()));
-    restore_source = fit_restore_source(std::move(*opened), composite.width, composite.height);
-  }
+  const bool restoring = std::any_of(strokes.begin(), strokes.end(), stroke_needs_restore_source);
+  const Rgb8Image* restore = restoring ? &restore_source : nullptr;
   const SortedStrokes sorted =
       sort_strokes(rescale_strokes(strokes, composite.width, composite.height, space.width, space.height));
   append_paint_layer(layers, clone_layer(composite, sorted.clone), kPsdCloneLayerName);
-  if (restore_source && !sorted.restore.empty()) {
-    append_paint_layer(layers, eraser_layer(*restore_source, sorted.restore), kPsdEraserLayerName);
+  if (restore && !sorted.restore.empty()) {
+    append_paint_layer(layers, eraser_layer(*restore, sorted.restore), kPsdEraserLayerName);
   }
   if (!sorted.blur.empty()) {
-    append_paint_layer(layers, blur_layer(composite, restore_source ? &*restore_source : nullptr, sorted, scale),
-                       kPsdBlurLayerName);
+    append_paint_layer(layers, blur_layer(composite, restore, sorted, scale), kPsdBlurLayerName);
   }
   const auto flattened = rescale_strokes(strokes, composite.width, composite.height, space.width, space.height);
-  apply_clone_stamp_strokes(composite, restore_source ? &*restore_source : nullptr, flattened, scale);
-  return {};
+  apply_clone_stamp_strokes(composite, restore, flattened, scale);
 }
 
 }  // namespace engine

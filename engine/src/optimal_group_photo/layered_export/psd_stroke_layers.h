@@ -28,10 +28,9 @@ struct StrokeSpace {
 float psd_stroke_scale(uint32_t width, uint32_t height, StrokeSpace space);
 
 // Appends the layers that paint at least one pixel and flattens the strokes into `composite`. The restore
-// source is `restore_path` brought to the composite's size; its error ends the call.
-std::expected<void, EngineError> add_psd_stroke_layers(std::vector<ogp_psd::PsdLayerInput>& layers,
-                                                       Rgb8Image& composite, const std::string& restore_path,
-                                                       std::span<const bridge::OgpCloneStampStroke> strokes,
-                                                       StrokeSpace space);
+// source is the opened photo at the composite's size: the export base, which is exactly that.
+void add_psd_stroke_layers(std::vector<ogp_psd::PsdLayerInput>& layers, Rgb8Image& composite,
+                           const Rgb8Image& restore_source, std::span<const bridge::OgpCloneStampStroke> strokes,
+                           StrokeSpace space);
 
 }  // namespace engine

@@ -4,12 +4,14 @@
 #include <string_view>
 #include <utility>
 
-#include "image/open_image.h"
 #include "live_portrait/face_crop.h"
+#include "live_portrait/packed_rgba.h"
 #include "optimal_group_photo/compose/fuse_face_for_op.h"
 #include "optimal_group_photo/face_detection_transform.h"
+#include "optimal_group_photo/fuse_replace_roi.h"
 #include "optimal_group_photo/landmark_points.h"
 #include "optimal_group_photo/lp_crop_points.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 
@@ -53,23 +55,11 @@ AffineMatrix first_two_rows(const Matrix3& m) { return AffineMatrix{m[0], m[1], 
 
 }  // namespace
 
-std::expected<const Rgb8Image*, EngineError> LastDonorPhoto::open(const std::string& path) {
-  if (_path != path || _photo.pixels.empty()) {
-    _path.clear();
-    auto decoded = open_image(path);
-    if (!decoded) return std::unexpected(std::move(decoded.error()));
-    _photo = to_rgb8(std::move(*decoded));
-    _path = path;
-  }
-  return &_photo;
-}
-
 std::expected<RebuiltFaceLayer, EngineError> rebuild_face_layer(const Rgb8Image& canvas, const OgpReplaceOp& op,
                                                                 PasteRoi roi, float sx, float sy) {
-  LastDonorPhoto donors;
-  const auto donor = donors.open(op.donor_image_path);
+  const auto donor = open_fusion_photo(op.donor_image_path);
   if (!donor) return std::unexpected(donor.error());
-  return rebuild_face_layer(canvas, **donor, op, roi, sx, sy);
+  return rebuild_face_layer(canvas, *donor, op, roi, sx, sy);
 }
 
 std::expected<RebuiltFaceLayer, EngineError> rebuild_face_layer(const Rgb8Image& canvas, const Rgb8Image& donor,
@@ -94,7 +84,7 @@ std::expected<RebuiltFaceLayer, EngineError> rebuild_face_layer(const Rgb8Image&
   return layer;
 }
 
-std::expected<ogp_psd::LayerCrop, EngineError> source_face_crop(const Rgb8Image& canvas, LastDonorPhoto& donors,
+std::expected<ogp_psd::LayerCrop, EngineError> source_face_crop(const Rgb8Image& canvas, DonorPhotos& donors,
                                                                 const OgpReplaceOp& op, PasteRoi roi, float sx,
                                                                 float sy, bool wide_margin) {
   const auto donor = donors.open(op.donor_image_path);
@@ -106,14 +96,8 @@ std::expected<ogp_psd::LayerCrop, EngineError> source_face_crop(const Rgb8Image&
 }
 
 std::vector<uint8_t> rgb_to_rgba(const Rgb8Image& image) {
-  const size_t count = size_t{image.width} * image.height;
-  std::vector<uint8_t> out(count * 4);
-  for (size_t k = 0; k < count; ++k) {
-    out[k * 4] = image.pixels[k * 3];
-    out[k * 4 + 1] = image.pixels[k * 3 + 1];
-    out[k * 4 + 2] = image.pixels[k * 3 + 2];
-    out[k * 4 + 3] = 255;
-  }
+  std::vector<uint8_t> out = zeroed_vector<uint8_t>(size_t{image.width} * image.height * 4);
+  expand_rgb8_to_rgba(image, out.data());
   return out;
 }
 

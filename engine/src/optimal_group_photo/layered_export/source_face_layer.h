@@ -31,19 +31,8 @@ std::expected<RebuiltFaceLayer, EngineError> rebuild_face_layer(const Rgb8Image&
                                                                 const OgpReplaceOp& op, PasteRoi roi, float sx,
                                                                 float sy);
 
-// The last donor photo an export decoded: the ops of a photo mostly share their donors, and one full-size photo
-// is all it keeps.
-class LastDonorPhoto {
- public:
-  std::expected<const Rgb8Image*, EngineError> open(const std::string& path);
-
- private:
-  std::string _path;
-  Rgb8Image _photo;
-};
-
 // The rebuilt face cut out with the exports' margin (wide for eyes-only ops).
-std::expected<ogp_psd::LayerCrop, EngineError> source_face_crop(const Rgb8Image& canvas, LastDonorPhoto& donors,
+std::expected<ogp_psd::LayerCrop, EngineError> source_face_crop(const Rgb8Image& canvas, DonorPhotos& donors,
                                                                 const OgpReplaceOp& op, PasteRoi roi, float sx,
                                                                 float sy, bool wide_margin);
 

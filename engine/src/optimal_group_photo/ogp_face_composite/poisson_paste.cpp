@@ -37,7 +37,7 @@ float sharpen_strength(float amount) {
 
 Rgb8Image poisson_paste(const Rgb8Image& fused_crop, const Rgb8Image& photo, const AffineMatrix& to_crop,
                         const RoiMask& paste_mask, PasteRoi roi, float amount) {
-  Rgb8Image out = photo;
+  Rgb8Image out = copy_rgb8(photo);
   // Nothing of the patch would be pasted: skip warping and sharpening it.
   if (!paste_roi_fits(roi, photo) || !paste_mask.covers(roi.width, roi.height)) return out;
   Rgb8Image patch = warp_face_to_paste_roi(fused_crop, static_cast<int32_t>(roi.x), static_cast<int32_t>(roi.y),

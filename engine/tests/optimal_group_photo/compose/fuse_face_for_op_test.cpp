@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -94,6 +95,44 @@ TEST(FuseFaceForOp, LandmarkFusionChangesOnlyItsRectangle) {
       }
     }
     EXPECT_GT(changed, 0u) << "eyes only " << eyes_only;
+  }
+}
+
+TEST(LandmarkFusionWeights, OpenTheDonorOnlyWhenItsPixelsAreRead) {
+  const Rgb8Image base = testing::solid_rgb8(240, 200, 200, 150, 120);
+  const Rgb8Image donor = testing::solid_rgb8(240, 200, 60, 90, 160);
+  DetectedFace bare;
+  bare.box = {100, 80, 40, 40};
+  struct Case {
+    bool eyes_only, donor_points, open_fails;
+    int opens;
+    std::string error;  // empty: weights over the rectangle
+  };
+  for (const Case& c : {Case{false, true, true, 0, ""}, Case{true, true, false, 1, ""},
+                        Case{true, true, true, 1, "donor unreadable"},
+                        Case{false, false, false, 1, missing_landmarks_106_error(kDonorFaceLabel).message}}) {
+    OgpReplaceOp op;
+    op.fusion_mode = kFusionModeLandmark;
+    op.replace_eyes_only = c.eyes_only;
+    op.donor_face = c.donor_points ? drawn_face(120, 100, 40, 30) : bare;
+    int opens = 0;
+    const OpenDonorFn open = [&]() -> std::expected<Rgb8Image, EngineError> {
+      ++opens;
+      if (c.open_fails) return std::unexpected(EngineError{"donor unreadable", {}});
+      return donor;
+    };
+    const PasteRoi roi{60, 40, 120, 120};
+    const auto weights = landmark_fusion_weights(base, open, drawn_face(120, 100, 40, 30), op, roi);
+    EXPECT_EQ(opens, c.opens) << c.eyes_only << c.donor_points;
+    if (!c.error.empty()) {
+      ASSERT_FALSE(weights);
+      EXPECT_EQ(weights.error().message, c.error);
+      continue;
+    }
+    ASSERT_TRUE(weights) << weights.error().message;
+    EXPECT_EQ(weights->width, roi.width);
+    EXPECT_EQ(weights->height, roi.height);
+    EXPECT_GT(*std::max_element(weights->values.begin(), weights->values.end()), 0.5f);
   }
 }
 

@@ -177,6 +177,33 @@ TEST_F(ReplaceLayerTest, WeightsAreBuiltWhenTheFusionGivesNoneAndNeverCached) {
                    ->alpha.has_value());
 }
 
+TEST_F(ReplaceLayerTest, WeightsThatFollowTheKeyAreKeptForTheNextPreviewHit) {
+  struct Case {
+    bool follow_key, use_cache;
+    int weight_calls;
+  };
+  for (const Case c : {Case{true, true, 1}, Case{true, false, 2}, Case{false, true, 2}}) {
+    clear_optimal_group_photo_layer_cache();
+    weight_calls_ = 0;
+    ReplaceOpFusion fusion = counting_fusion(false);
+    fusion.weights_follow_key = c.follow_key;
+    for (int round = 0; round < 2; ++round) {
+      const auto layer = apply(op(1), base_, c.use_cache, fusion);
+      ASSERT_TRUE(layer) << layer.error().message;
+      EXPECT_EQ(layer->alpha.values, std::vector<float>(12, 0.5f));
+      EXPECT_EQ(layer->roi, (PasteRoi{1, 1, 2, 2}));
+    }
+    EXPECT_EQ(weight_calls_, c.weight_calls) << c.follow_key << c.use_cache;
+    if (!c.use_cache) continue;
+    // The fusion's own weights stay as it returned them: absent.
+    const auto entry = layer_cache().lock()->get(
+        layer_cache_key(layer_cache_key_text(op(1), base_path_, 8, 8, FileKey{10, 20}, file_mtime_key(donor_path_))));
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_FALSE(entry->alpha.has_value());
+    EXPECT_EQ(entry->built_alpha.has_value(), c.follow_key);
+  }
+}
+
 TEST_F(ReplaceLayerTest, RectangleOutsideTheFusedPhotoFails) {
   ReplaceOpFusion fusion = counting_fusion();
   fusion.fuse = [](const std::string&, const Rgb8Image&, const Rgb8Image&, const DetectedFace&,
