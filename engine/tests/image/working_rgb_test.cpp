@@ -54,8 +54,8 @@ TEST(WorkingRgb, EightBitRoundTrips) {
   for (float v : white.data) EXPECT_NEAR(v, 1.0f, 3e-7f);
 }
 
-// The table gives the formula's byte for every float: checked at and around the first value of each byte,
-// over a spread of bit patterns across 0..1, and for the values the table does not look up.
+// The table gives the formula's byte for every float: checked around the first value of each byte, over a
+// spread of bit patterns across 0..1, and for the values the table does not look up.
 TEST(WorkingRgb, EncodedByteTableGivesTheFormulasBytes) {
   const auto expect_same = [](float v) {
     ASSERT_EQ(srgb_encoded_byte(v), srgb_encoded_byte_exact(v)) << std::hexfloat << v;
@@ -67,23 +67,12 @@ TEST(WorkingRgb, EncodedByteTableGivesTheFormulasBytes) {
   }
   constexpr uint32_t kOneBits = 0x3F800000;
   for (uint32_t bits = 0; bits <= kOneBits; bits += 4099) expect_same(std::bit_cast<float>(bits));
-  // The first value of each byte, found by bisection with the formula, and its neighbours.
+  // Every float within 256 steps of where each byte begins, that point found by inverting the encoding.
   for (uint32_t k = 1; k < 256; ++k) {
-    uint32_t lo = 0;
-    uint32_t hi = kOneBits;
-    while (lo < hi) {
-      const uint32_t mid = lo + (hi - lo) / 2;
-      if (srgb_encoded_byte_exact(std::bit_cast<float>(mid)) >= k) {
-        hi = mid;
-      } else {
-        lo = mid + 1;
-      }
-    }
-    ASSERT_EQ(srgb_encoded_byte_exact(std::bit_cast<float>(lo)), k);
-    for (uint32_t d = 0; d < 5; ++d) {
-      expect_same(std::bit_cast<float>(lo + d));
-      if (lo >= d) expect_same(std::bit_cast<float>(lo - d));
-    }
+    const double encoded = (k - 0.5) / 255.0;
+    const double linear = encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+    const auto near = std::bit_cast<uint32_t>(static_cast<float>(linear));
+    for (uint32_t bits = near - 256; bits <= near + 256; ++bits) expect_same(std::bit_cast<float>(bits));
   }
 }
 

@@ -16,6 +16,7 @@ constexpr uint32_t kCanvasWidth = 40;
 constexpr uint32_t kCanvasHeight = 20;
 constexpr uint8_t kDark = 20;
 constexpr uint8_t kLight = 220;
+constexpr uint8_t kRestoreGrey = 100;
 
 // Dark left half, light right half: a blur across the edge gives values between the two.
 Rgb8Image edge_canvas() {
@@ -62,19 +63,11 @@ uint8_t grey_at(const Rgb8Image& image, uint32_t x, uint32_t y) {
 
 class PsdStrokeLayersTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const Rgb8Image original = testing::solid_rgb8(kCanvasWidth, kCanvasHeight, 100, 100, 100);
-    restore_path_ =
-        folder_.write("original.png", testing::png_file(kCanvasWidth, kCanvasHeight, 8, 2,
-                                                        testing::png_rows(original.pixels, size_t{kCanvasWidth} * 3)));
+  void add(const std::vector<Stroke>& strokes, StrokeSpace space = {}) {
+    add_psd_stroke_layers(layers_, composite_, restore_source_, strokes, space);
   }
 
-  std::expected<void, EngineError> add(const std::vector<Stroke>& strokes, StrokeSpace space = {}) {
-    return add_psd_stroke_layers(layers_, composite_, restore_path_, strokes, space);
-  }
-
-  testing::TempFolder folder_;
-  std::string restore_path_;
+  Rgb8Image restore_source_ = testing::solid_rgb8(kCanvasWidth, kCanvasHeight, kRestoreGrey, kRestoreGrey, kRestoreGrey);
   std::vector<ogp_psd::PsdLayerInput> layers_;
   Rgb8Image composite_ = edge_canvas();
 };
@@ -98,7 +91,7 @@ TEST_F(PsdStrokeLayersTest, EachKindThatPaintsGetsItsLayerInAFixedOrder) {
     SCOPED_TRACE(c.label);
     layers_.clear();
     composite_ = edge_canvas();
-    ASSERT_TRUE(add(c.strokes));
+    add(c.strokes);
     std::vector<std::string> names;
     for (const auto& layer : layers_) {
       names.push_back(layer.name);
@@ -111,7 +104,7 @@ TEST_F(PsdStrokeLayersTest, EachKindThatPaintsGetsItsLayerInAFixedOrder) {
 }
 
 TEST_F(PsdStrokeLayersTest, TheBlurLayerHoldsTheBlurredCompositeUnderTheStrokeOnly) {
-  ASSERT_TRUE(add({dab(kBlur, 20, 10, 4)}));
+  add({dab(kBlur, 20, 10, 4)});
   const auto* blur = layer_named(layers_, kPsdBlurLayerName);
   ASSERT_TRUE(blur);
   for (const uint32_t x : {19u, 20u}) {
@@ -130,7 +123,7 @@ TEST_F(PsdStrokeLayersTest, TheBlurLayerHoldsTheBlurredCompositeUnderTheStrokeOn
 
 TEST_F(PsdStrokeLayersTest, TheBlurLayerBlursWhatTheCloneStrokePaintedFirst) {
   // The clone paints the light half's colour into the dark half; the blur over it starts from that paint.
-  ASSERT_TRUE(add({dab(kBlur, 10, 10, 2), dab(kClone, 10, 10, 6, 30, 10)}));
+  add({dab(kBlur, 10, 10, 2), dab(kClone, 10, 10, 6, 30, 10)});
   const auto* blur = layer_named(layers_, kPsdBlurLayerName);
   ASSERT_TRUE(blur);
   EXPECT_EQ(channel_at(*blur, 10, 10, 3), 255);
@@ -139,7 +132,7 @@ TEST_F(PsdStrokeLayersTest, TheBlurLayerBlursWhatTheCloneStrokePaintedFirst) {
 }
 
 TEST_F(PsdStrokeLayersTest, StrokesDrawnInASmallerSpaceAreScaledUp) {
-  ASSERT_TRUE(add({dab(kBlur, 10, 5, 2)}, StrokeSpace{kCanvasWidth / 2.0f, kCanvasHeight / 2.0f}));
+  add({dab(kBlur, 10, 5, 2)}, StrokeSpace{kCanvasWidth / 2.0f, kCanvasHeight / 2.0f});
   const auto* blur = layer_named(layers_, kPsdBlurLayerName);
   ASSERT_TRUE(blur);
   EXPECT_EQ(channel_at(*blur, 20, 10, 3), 255);
@@ -147,13 +140,15 @@ TEST_F(PsdStrokeLayersTest, StrokesDrawnInASmallerSpaceAreScaledUp) {
   EXPECT_EQ(channel_at(*blur, 10, 5, 3), 0);
 }
 
-TEST_F(PsdStrokeLayersTest, AnUnreadableRestoreSourceEndsTheCallBeforeAnyLayer) {
-  restore_path_ = (folder_.path() / "missing.png").string();
-  const auto done = add({dab(kClone, 10, 10, 3, 30, 10), dab(kRestore, 10, 10, 3)});
-  ASSERT_FALSE(done);
-  EXPECT_FALSE(done.error().message.empty());
-  EXPECT_TRUE(layers_.empty());
-  EXPECT_EQ(composite_.pixels, edge_canvas().pixels);
+TEST_F(PsdStrokeLayersTest, TheEraserLayerHoldsTheRestoreSourceUnderTheStrokeOnly) {
+  add({dab(kRestore, 10, 10, 3)});
+  const auto* eraser = layer_named(layers_, kPsdEraserLayerName);
+  ASSERT_TRUE(eraser);
+  EXPECT_EQ(channel_at(*eraser, 10, 10, 3), 255);
+  EXPECT_EQ(channel_at(*eraser, 10, 10, 0), kRestoreGrey);
+  EXPECT_EQ(grey_at(composite_, 10, 10), kRestoreGrey);
+  EXPECT_EQ(channel_at(*eraser, 30, 10, 3), 0);
+  EXPECT_EQ(grey_at(composite_, 30, 10), kLight);
 }
 
 }  // namespace
