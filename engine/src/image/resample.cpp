@@ -17,6 +17,8 @@
 
 #include <fmt/format.h>
 
+#include "image/rounded_sample.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -64,13 +66,7 @@ T to_sample(float v) {
   if constexpr (std::is_same_v<T, float>) {
     return v;
   } else {
-    if (!(v > 0.0f)) return 0;
-    constexpr float top = static_cast<float>(std::numeric_limits<T>::max());
-    if (v >= top) return std::numeric_limits<T>::max();
-    // std::round for 0 < v < top without the library call: v minus its whole part is exact in float, so
-    // halves round up exactly as std::round rounds them away from zero.
-    const auto whole = static_cast<uint32_t>(v);
-    return static_cast<T>(whole + (v - static_cast<float>(whole) >= 0.5f ? 1u : 0u));
+    return rounded_sample<T>(v);
   }
 }
 

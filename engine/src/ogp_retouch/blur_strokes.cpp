@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "image/rounded_byte.h"
+#include "image/rounded_sample.h"
 #include "ogp_retouch/blur_window.h"
 #include "ogp_retouch/path_mask.h"
 #include "ogp_retouch/stroke_paint.h"
