@@ -41,6 +41,7 @@
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
 #include "support/manual_clock.h"
+#include "support/ogp_ready_pack_gate.h"
 #include "utils/app_platform_paths.h"
 #include "utils/event_bus.h"
 #include "utils/view_util.h"
@@ -55,12 +56,6 @@ constexpr int kPointsPerStroke = 200;
 constexpr std::int64_t kProjectId = 1;
 constexpr std::int64_t kPlainPhotoId = 1;  // first in the strip, shown when the page opens
 constexpr std::int64_t kLargePhotoId = 2;  // 6000 × 4000 with a fused preview on disk
-
-class NoPackGate final : public OgpModelPackGate {
- public:
-  bool isPackLoaded(const QString&) const override { return true; }
-  QCoro::Task<> waitPackReady(QString) override { co_return; }
-};
 
 // Every folder of the app inside the benchmark's temporary folder: the project's files among them.
 class SandboxPaths final : public AppPlatformPaths {
@@ -177,7 +172,7 @@ struct DetailWorld {
   std::shared_ptr<AppClock> clock;
   EventBus events;
   PrintingViewUtil view;
-  NoPackGate packs;
+  OgpReadyPackGate packs;
 
   std::unique_ptr<OgpProjectDetailController> open() {
     OgpProjectRepository projects(database, clock);
@@ -350,7 +345,7 @@ int main(int argc, char** argv) {
     const QString folder = QCoro::waitFor(OgpProjectFolders::locate()).byId(kProjectId);
     QDir().mkpath(folder);
     AppDatabase database(AppDatabaseConfig::inFolder(QString::fromStdString(root.path("data")), QStringLiteral("bench")));
-    NoPackGate packs;
+    OgpReadyPackGate packs;
     OptimalGroupPhotoService service(engineClient(), packs);
     OgpDetailEngineClient engine(engineClient(), service);
     OgpImportEngineClient importEngine(engineClient());

@@ -33,6 +33,7 @@
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
+#include "support/ogp_ready_pack_gate.h"
 
 namespace {
 
@@ -44,13 +45,6 @@ constexpr int kRounds = 5;
 constexpr int kJpegQuality = 95;
 
 using bench::BestAndMedian;
-
-// No pack is waited for: the landmark fusion of faces with their 106 points runs no model.
-class NoPackGate final : public OgpModelPackGate {
- public:
-  bool isPackLoaded(const QString&) const override { return true; }
-  QCoro::Task<> waitPackReady(QString) override { co_return; }
-};
 
 float faceCentreX(int face) { return 700.0f + 1150.0f * static_cast<float>(face); }
 constexpr float kFaceCentreY = 1800;
@@ -257,7 +251,7 @@ int main(int argc, char** argv) {
     const bench::TempDir folder("bench_ogp_edit_services");
     const QString photo = writeGroupPhoto(folder);
     initEngineLib();
-    NoPackGate packs;
+    OgpReadyPackGate packs;
     OptimalGroupPhotoService service(engineClient(), packs);
     OgpFusionComposeService compose(service);
     std::printf("ogp edit services: %d × %d JPEG, %d direct replacements in one run; %d alternating rounds\n",

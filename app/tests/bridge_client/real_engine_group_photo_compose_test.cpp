@@ -19,11 +19,12 @@
 #include "bridge_client/engine_lib.h"
 #include "bridge_client/real_engine_models_fixture.h"
 #include "bridge_client/stream_items.h"
+#include "ogp_drawn_face.h"
 #include "optimal_group_photo/service/ogp_fusion_compose_service.h"
 #include "optimal_group_photo/service/ogp_model_pack_gate.h"
 #include "optimal_group_photo/service/optimal_group_photo_service.h"
-#include "ogp_drawn_face.h"
 #include "python_run.h"
+#include "support/ogp_ready_pack_gate.h"
 
 namespace test_support {
 namespace {
@@ -320,13 +321,6 @@ TEST_F(GroupPhotoLayeredExportsOnRealEngine, AiRepaintPreparationRegionPriorPatc
   EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
 }
 
-// The pack is loaded by the fixture itself.
-class LoadedPackGate final : public OgpModelPackGate {
- public:
-  bool isPackLoaded(const QString&) const override { return true; }
-  QCoro::Task<> waitPackReady(QString) override { co_return; }
-};
-
 // What python3-pil reads of an image file: its size.
 QString pilImageSize(const QString& path) {
   return runPython3Snippet(
@@ -374,7 +368,7 @@ class GroupPhotoEditServicesOnRealEngine : public GroupPhotoComposeOnRealEngine 
 
   QString base_;
   QString donor_;
-  LoadedPackGate packs_;
+  OgpReadyPackGate packs_;
   OptimalGroupPhotoService service_{engineClient(), packs_};
   OgpFusionComposeService compose_{service_};
   std::vector<double> progress_;

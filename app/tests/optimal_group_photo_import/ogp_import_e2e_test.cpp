@@ -24,12 +24,13 @@
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/controller/ogp_uncluster_controller.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
-#include "optimal_group_photo/service/ogp_model_pack_gate.h"
-#include "optimal_group_photo/service/optimal_group_photo_service.h"
 #include "optimal_group_photo/data/ogp_project_repository.h"
 #include "optimal_group_photo/page/ogp_image_import_ui.h"
 #include "optimal_group_photo/page/ogp_import_progress_dialog.h"
 #include "optimal_group_photo/service/import/ogp_import_engine_client.h"
+#include "optimal_group_photo/service/ogp_model_pack_gate.h"
+#include "optimal_group_photo/service/optimal_group_photo_service.h"
+#include "support/ogp_ready_pack_gate.h"
 #include "vexilo_test_paths.h"
 #include "widgets_shared/recording_view_util.h"
 
@@ -70,13 +71,6 @@ class RecordedImportEngine final : public OgpImportEngine {
 
  private:
   OgpImportEngineClient _real;
-};
-
-// The pack is loaded by the test itself.
-class LoadedPackGate final : public OgpModelPackGate {
- public:
-  bool isPackLoaded(const QString&) const override { return true; }
-  QCoro::Task<> waitPackReady(QString) override { co_return; }
 };
 
 // The real engine, with the loads of saved previews counted.
@@ -393,7 +387,7 @@ TEST_F(OgpImportEndToEnd, AFaceReplacedByAnotherShotOfItsPersonComposesUndoesRed
   ASSERT_GT(donor, 0);
   ASSERT_GT(other, 0);
 
-  LoadedPackGate packs;
+  OgpReadyPackGate packs;
   OptimalGroupPhotoService service(engineClient(), packs);
   CountingDetailEngine detailEngine(service);
   RecordingViewUtil view;

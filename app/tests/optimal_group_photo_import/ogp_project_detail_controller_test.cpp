@@ -23,6 +23,7 @@
 #include "optimal_group_photo/data/ogp_replacement_repository.h"
 #include "optimal_group_photo/service/ogp_model_pack_gate.h"
 #include "service/ai_image/ai_inpaint_remote_config.h"
+#include "support/ogp_ready_pack_gate.h"
 #include "utils/app_file_system.h"
 #include "utils/app_paths.h"
 #include "utils/shared_completion.h"
@@ -100,12 +101,6 @@ class FakeDetailEngine final : public OgpDetailEngine {
   std::vector<float> cropSharpens;
   QStringList warmedFaces;
   bool failWarmLandmarks = false;
-};
-
-class ReadyPackGate final : public OgpModelPackGate {
- public:
-  bool isPackLoaded(const QString&) const override { return true; }
-  QCoro::Task<> waitPackReady(QString) override { co_return; }
 };
 
 // Holds the first replacement of one file on the thread that writes it until released, so a test can act
@@ -226,7 +221,7 @@ class DetailControllerTest : public OgpImportFixture {
   RecordingViewUtil view;
   FakeDetailEngine detailEngine;
   AiInpaintRemoteConfig aiConfig;
-  ReadyPackGate packs;
+  OgpReadyPackGate packs;
   bool modelsReady = true;
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
   QStringList log;
