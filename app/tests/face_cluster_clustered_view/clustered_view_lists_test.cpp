@@ -2,7 +2,7 @@
 // for projects with and without persons, the entries and their modes, the modifier keys on 疑似分类 and
 // 未分类, selection on the person tiles, the expanded list, the sort menu and the create-person dialog.
 #include "face_cluster_clustered_view/clustered_view_fixture.h"
-#include "face_cluster_controllers/database_hold.h"
+#include "support/database_hold.h"
 
 #include <QTextLayout>
 
@@ -314,7 +314,7 @@ TEST_F(ClusteredViewListsTest, AViewOutlivingItsRegistryGoesQuietly) {
 TEST_F(ClusteredViewListsTest, ThePhotoPaneShowsARingWhileAPersonsPhotosLoadAndSurvivesTheViewGoing) {
   ClusteredView* view = showView();
   {
-    DatabaseHold hold(database());
+    test_support::DatabaseHold hold(database());
     click(personTile(view, 3));
     EXPECT_TRUE(view->photoPane()->showsRing());
     EXPECT_TRUE(personTile(view, 3)->isShown()) << "the tile follows the selection at once";
@@ -325,7 +325,7 @@ TEST_F(ClusteredViewListsTest, ThePhotoPaneShowsARingWhileAPersonsPhotosLoadAndS
   EXPECT_EQ(view->photoPane()->titleLabel()->text(), QStringLiteral("P3"));
 
   // The view goes while photos are still on their way: the answer finds nothing to write to.
-  DatabaseHold hold(database());
+  test_support::DatabaseHold hold(database());
   click(personTile(view, 4));
   delete view;
   flushDeletes();

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include "database_hold.h"
+#include "support/database_hold.h"
 #include "fc_clustered_controller_fixture.h"
 
 namespace fc_test {
@@ -102,7 +102,7 @@ TEST_F(FcClusteredLifecycle, AnswersArrivingAfterCloseChangeNothing) {
   std::unique_ptr<FcClusteredController> controller = newController();
   int notifications = 0;
   QObject::connect(controller.get(), &FcClusteredController::changed, [&notifications] { ++notifications; });
-  DatabaseHold hold(database());  // keeps the first load in flight until after the close
+  test_support::DatabaseHold hold(database());  // keeps the first load in flight until after the close
   controller->onInit();
   EXPECT_TRUE(controller->isLoading());
   controller->onClose();

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "database_hold.h"
+#include "support/database_hold.h"
 #include "fc_clustered_controller_fixture.h"
 
 namespace fc_test {
@@ -165,7 +165,7 @@ TEST_F(FcClusteredSelection, AShiftClickBeforeThePhotosArriveRangesFromTheClickB
 
 TEST_F(FcClusteredSelection, APhotoLoadOvertakenByAnotherListWritesNothing) {
   std::unique_ptr<FcClusteredController> controller = openController();
-  DatabaseHold hold(database());  // keeps the photo load in flight however fast the database thread is
+  test_support::DatabaseHold hold(database());  // keeps the photo load in flight however fast the database thread is
   QCoro::Task<> loading = controller->toggleClusterSelection(person(*controller, 5), false);
   EXPECT_TRUE(controller->isLoadingImages());
   controller->selectSuspected(false, false);

@@ -149,29 +149,6 @@ class DetailTest : public fc_test::FcDataFixture {
     }
   }
 
-  // Blocks the database thread until `release`, so that whatever is asked meanwhile is answered only after
-  // what the test does in between.
-  struct DatabaseHold {
-    std::shared_ptr<std::promise<void>> gate;
-    QCoro::Task<int> held;
-  };
-  DatabaseHold holdDatabase() {
-    auto gate = std::make_shared<std::promise<void>>();
-    auto started = std::make_shared<std::atomic<bool>>(false);
-    std::shared_future<void> opened = gate->get_future().share();
-    QCoro::Task<int> held = database().run([opened, started](SqliteConnection&) {
-      started->store(true);
-      opened.wait();
-      return 0;
-    });
-    while (!started->load()) QCoreApplication::processEvents();  // until the database thread has taken it
-    return {gate, std::move(held)};
-  }
-  void release(DatabaseHold& hold) {
-    hold.gate->set_value();
-    await(std::move(hold.held));
-  }
-
   // Runs the event loop until the controller notifies next; check first whether it has already.
   static void awaitChanged(FcProjectDetailController& controller) {
     QEventLoop loop;

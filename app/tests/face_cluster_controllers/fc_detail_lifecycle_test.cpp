@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "face_cluster_controllers/fc_detail_fixture.h"
+#include "support/database_hold.h"
 
 namespace fc_detail_test {
 namespace {
@@ -130,11 +131,11 @@ TEST_F(DetailLifecycleTest, TargetPersonNoticeShowsTheNewCountInTheNotificationT
 TEST_F(DetailLifecycleTest, AnswersArrivingAfterTheCloseTouchNothing) {
   auto controller = makeController(projectId);
   QSignalSpy changes(controller.get(), &FcProjectDetailController::changed);
-  DatabaseHold hold = holdDatabase();
+  test_support::DatabaseHold hold(database());
   QCoro::Task<> refresh = controller->refreshProject();
   QCoro::Task<> load = controller->initData();
   await(controller->onClose());
-  release(hold);
+  hold.release();
   await(std::move(refresh));
   await(std::move(load));
   EXPECT_EQ(changes.count(), 0);
@@ -160,12 +161,12 @@ TEST_F(DetailLifecycleTest, ClosingBeforeTheInitDelayCancelsTheFirstLoadAndUnsub
 
 TEST_F(DetailLifecycleTest, AnswersArrivingAfterTheControllerIsGoneAreDropped) {
   auto controller = makeController(projectId);
-  DatabaseHold hold = holdDatabase();
+  test_support::DatabaseHold hold(database());
   QCoro::Task<> flag = controller->host().setFileNameAutoNamedFlag(true);
   QCoro::Task<> refresh = controller->refreshProject();
   QCoro::Task<> load = controller->initData();
   controller.reset();
-  release(hold);
+  hold.release();
   await(std::move(refresh));
   await(std::move(load));
   await(std::move(flag));

@@ -12,7 +12,7 @@
 
 #include "bridge_client/engine_exceptions.h"
 #include "face_cluster/controller/fc_uncluster_controller.h"
-#include "face_cluster_controllers/database_hold.h"
+#include "support/database_hold.h"
 #include "face_cluster_controllers/gated_calls.h"
 #include "face_cluster_data/fc_data_fixture.h"
 #include "page/component/common/view_util_loading.h"
@@ -126,7 +126,7 @@ TEST_F(FcPhotoImportTest, TenFilesCountUpInTheOverlayWithNeverMoreThanFourReadsI
   clock()->advanceBy(FcUnclusterController::kOverlayPaintDelayMs);
 
   QStringList messages;
-  DatabaseHold hold(database());  // the save waits, so the overlay still shows the import's last step
+  test_support::DatabaseHold hold(database());  // the save waits, so the overlay still shows the import's last step
   while (_reads.inFlight() > 0) {
     EXPECT_LE(_reads.inFlight(), 4);
     _reads.releaseOldest();

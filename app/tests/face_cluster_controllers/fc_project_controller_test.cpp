@@ -9,7 +9,7 @@
 
 #include "face_cluster/service/fc_card_preview_loader.h"
 #include "face_cluster/controller/fc_project_controller.h"
-#include "face_cluster_controllers/database_hold.h"
+#include "support/database_hold.h"
 #include "face_cluster_data/fc_data_fixture.h"
 #include "page/component/common/view_util_loading.h"
 
@@ -272,7 +272,7 @@ TEST_F(FcProjectControllerTest, DeletingDropsTheProjectEverywhereAndReleasesTheO
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.rowGoneBefore) exec(QStringLiteral("DELETE FROM fc_projects WHERE id = %1").arg(c.id));
-    DatabaseHold hold(database());
+    test_support::DatabaseHold hold(database());
     auto deleting = _controller->deleteProject(c.id);
     EXPECT_EQ(ViewUtilLoading::referenceCount(), 1);
     EXPECT_EQ(ViewUtilLoading::ui().message, QStringLiteral("正在删除项目…"));

@@ -7,7 +7,7 @@
 #include <QLayout>
 #include <QTemporaryDir>
 
-#include "face_cluster_controllers/database_hold.h"
+#include "support/database_hold.h"
 #include "face_cluster_page/fc_detail_page_fixture.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "face_cluster/page/component/fc_edit_scenes_dialog.h"
@@ -59,7 +59,7 @@ TEST_F(DetailPageTest, APageClosedWhileItsFirstLoadIsInFlightIgnoresTheLateAnswe
   FcProjectDetailPage* page = openPage(projectId);
   QPointer<FcProjectDetailController> controller = page->controller();
   {
-    fc_test::DatabaseHold hold(database());
+    test_support::DatabaseHold hold(database());
     clock()->advanceBy(FcProjectDetailController::kInitDelayMs);  // the load's reads queue behind the hold
     QCoreApplication::processEvents();
     EXPECT_EQ(page->body(), FcProjectDetailPage::Body::Loading);

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "face_cluster_controllers/database_hold.h"
+#include "support/database_hold.h"
 #include "face_cluster_pane/fc_pane_fixture.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/project_card/create_project_card.h"
@@ -51,7 +51,7 @@ TEST_F(FaceClusterPaneTest, HeaderNamesTheToolAndItsTutorialButtonAsksForItsHelp
 TEST_F(FaceClusterPaneTest, BodyFollowsTheListLoadingEmptyOrGrid) {
   addProject(QStringLiteral("older"), QStringLiteral("/nowhere"), 100);
   {
-    DatabaseHold hold(database());
+    test_support::DatabaseHold hold(database());
     auto loading = controller->loadProjects();
     createPane();
     EXPECT_EQ(pane->currentBody()->findChild<ProgressRing*>(), pane->loadingRing()) << "a ring while loading";
@@ -147,7 +147,7 @@ TEST_F(FaceClusterPaneTest, WhileCreatingEverythingIsDisabledAndASecondPressDoes
   ProjectNameDialog* dialog = nameDialog();
   ASSERT_NE(dialog, nullptr);
   {
-    DatabaseHold hold(database());
+    test_support::DatabaseHold hold(database());
     confirmName(QStringLiteral("一次"));
     settle();
     EXPECT_TRUE(dialog->isBusy());
@@ -167,7 +167,7 @@ TEST_F(FaceClusterPaneTest, WhileCreatingEverythingIsDisabledAndASecondPressDoes
 TEST_F(FaceClusterPaneTest, CreatingWhileTheListLoadsPollsEveryFiftyMillisecondsUntilItHasLoaded) {
   showPane();
   pane->showCreateProjectDialog();
-  DatabaseHold hold(database());
+  test_support::DatabaseHold hold(database());
   auto loading = controller->loadProjects();
   ASSERT_TRUE(controller->isLoading());
   confirmName(QStringLiteral("等待"));
@@ -191,7 +191,7 @@ TEST_F(FaceClusterPaneTest, CreatingWhileTheListLoadsPollsEveryFiftyMilliseconds
 TEST_F(FaceClusterPaneTest, ClosingTheDialogWhileWaitingForTheListEndsTheWaitWithoutCreating) {
   showPane();
   pane->showCreateProjectDialog();
-  DatabaseHold hold(database());
+  test_support::DatabaseHold hold(database());
   auto loading = controller->loadProjects();
   confirmName(QStringLiteral("不要"));
   settle();

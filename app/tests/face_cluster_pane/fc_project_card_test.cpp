@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "face_cluster_controllers/database_hold.h"
+#include "support/database_hold.h"
 #include "face_cluster_pane/fc_pane_fixture.h"
 #include "page/component/common/fade_in_image_widget.h"
 #include "page/component/project_card/card_glyphs.h"
@@ -236,7 +236,7 @@ TEST_F(FcProjectCardTest, TheCoverFollowsThePreviewMaterialAsItArrives) {
   exec(QStringLiteral("UPDATE fc_projects SET image_count = 1 WHERE id = %1").arg(id));
   // The previews load in the background once the list is in; the database is held from that moment, so
   // the card is built before they can arrive however fast the database is.
-  std::optional<DatabaseHold> hold;
+  std::optional<test_support::DatabaseHold> hold;
   QObject listening;
   QObject::connect(controller.get(), &FcProjectController::projectsChanged, &listening, [this, &hold] {
     if (!hold) hold.emplace(database());

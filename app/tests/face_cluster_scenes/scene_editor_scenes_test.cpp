@@ -9,6 +9,7 @@
 
 #include "face_cluster_scenes/scene_editor_fixture.h"
 #include "face_cluster/page/component/fc_create_scene_dialog.h"
+#include "support/database_hold.h"
 
 namespace fc_scenes_test {
 namespace {
@@ -258,7 +259,7 @@ TEST_F(SceneEditorTest, ReSplitClosesTheEditorBeforeTheSplitStarts) {
 
 TEST_F(SceneEditorTest, AnEditorClosedWhileItsGroupsAreReadIgnoresTheLateAnswer) {
   addGroup(QStringLiteral("甲"), 0, 2);
-  DatabaseHold hold = holdDatabase();
+  test_support::DatabaseHold hold(database());
   FcEditScenesContext context{database(), events, view, clock()};
   QCoro::Task<> editing = FcEditScenesDialog::show(window.get(), context, projectId, {});
   FcEditScenesDialog* closing = openContent<FcEditScenesDialog>();
@@ -267,7 +268,7 @@ TEST_F(SceneEditorTest, AnEditorClosedWhileItsGroupsAreReadIgnoresTheLateAnswer)
   QTest::mouseClick(closing->closeButton(), Qt::LeftButton);
   await(std::move(editing));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  release(hold);
+  hold.release();
   // The database answers in order: once this read is back, the editor's read has been answered too.
   EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM fc_scene_clusters")), 1);
   QCoreApplication::sendPostedEvents();

@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "face_cluster/data/cluster_repository.h"
-#include "face_cluster_controllers/database_hold.h"
+#include "support/database_hold.h"
 #include "page/component/common/content_dialog.h"
 #include "face_cluster/page/component/editable_cluster_name_widget.h"
 #include "face_cluster/page/view/fc_sidebar_face_cell.h"
@@ -314,7 +314,7 @@ TEST_F(ImageDetailSidebarTest, AnswerForAnEarlierPhotoIsDropped) {
   openSidebar();
   const std::int64_t ownPhoto = imageOfCluster[personIds[0]];
   {
-    DatabaseHold hold(database());
+    test_support::DatabaseHold hold(database());
     selectPhoto(groupImage);
     EXPECT_TRUE(sidebar->isLoading());
     EXPECT_TRUE(sidebar->faceCells().empty());
@@ -331,7 +331,7 @@ TEST_F(ImageDetailSidebarTest, AnswerForAnEarlierPhotoIsDropped) {
 
 TEST_F(ImageDetailSidebarTest, SidebarGoneBeforeTheAnswer) {
   openSidebar();
-  DatabaseHold hold(database());
+  test_support::DatabaseHold hold(database());
   selectPhoto(groupImage);
   QCoro::Task<> idle = sidebar->idle();
   delete sidebar;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "face_cluster_target_import/target_import_fixture.h"
+#include "support/database_hold.h"
 
 namespace fc_target_import_test {
 namespace {
@@ -107,10 +108,10 @@ TEST_F(TargetImportTest, ACancelEndsTheImportAsCancelledAndLeavesTheProjectWitho
       await(std::move(importing));
       EXPECT_FALSE(callOf(bridge::FunctionId::batch_process_with_progress)) << "the engine job never started";
     } else if (c.when == When::BeforeDeletion) {
-      DatabaseHold hold = holdDatabase();
+      test_support::DatabaseHold hold(database());
       QCoro::Task<> importing = start(*importer, paths, true);
       pressCancel();
-      release(hold);
+      hold.release();
       await(std::move(importing));
       EXPECT_FALSE(callOf(bridge::FunctionId::batch_process_with_progress)) << "the engine job never started";
     } else if (c.when == When::WhilePhotosAreRead) {

@@ -23,6 +23,7 @@
 #include "optimal_group_photo/data/ogp_replacement_repository.h"
 #include "optimal_group_photo/service/ogp_model_pack_gate.h"
 #include "service/ai_image/ai_inpaint_remote_config.h"
+#include "support/database_hold.h"
 #include "support/ogp_ready_pack_gate.h"
 #include "utils/app_file_system.h"
 #include "utils/app_paths.h"
@@ -338,9 +339,14 @@ TEST_F(DetailControllerTest, AClusteredProjectSelectsItsLeastDefectPhotoAfterAnI
   const std::vector<std::int64_t> ids = addPhotos(3);
   addFace(ids[2]);
   open();
-  events.emit(QStringLiteral("ogp_images_imported"), QVariant::fromValue(projectId));
-  ASSERT_TRUE(controller->importRefresh());
-  await(SharedCompletion::wait(controller->importRefresh()));
+  std::shared_ptr<SharedCompletion> refresh;
+  {
+    test_support::DatabaseHold hold(database());  // the refresh cannot end inside the event's delivery
+    events.emit(QStringLiteral("ogp_images_imported"), QVariant::fromValue(projectId));
+    refresh = controller->importRefresh();
+  }
+  ASSERT_TRUE(refresh);
+  await(SharedCompletion::wait(refresh));
   await(controller->idle());
   EXPECT_EQ(controller->leastDefectImageId(), ids[2]);
   EXPECT_EQ(controller->selectedIndex(), 2);

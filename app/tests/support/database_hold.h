@@ -2,22 +2,31 @@
 // test sees an operation's intermediate state however fast the database thread is.
 #pragma once
 
+#include <QCoreApplication>
+
+#include <atomic>
 #include <future>
+#include <memory>
 #include <optional>
 
 #include "data/app_database.h"
 #include "run_until_done.h"
 
-namespace fc_test {
+namespace test_support {
 
 class DatabaseHold {
  public:
+  // Returns once the database thread has taken the held job, so everything asked from here on queues
+  // behind it.
   explicit DatabaseHold(AppDatabase& database) {
     std::shared_future<void> released = _gate.get_future().share();
-    _job.emplace(database.run([released](SqliteConnection&) {
+    auto taken = std::make_shared<std::atomic<bool>>(false);
+    _job.emplace(database.run([released, taken](SqliteConnection&) {
+      taken->store(true);
       released.wait();
       return 0;
     }));
+    while (!taken->load()) QCoreApplication::processEvents();
   }
   DatabaseHold(const DatabaseHold&) = delete;
   DatabaseHold& operator=(const DatabaseHold&) = delete;
@@ -27,7 +36,7 @@ class DatabaseHold {
   void release() {
     if (!_job) return;
     _gate.set_value();
-    test_support::runUntilDone(std::move(*_job));
+    runUntilDone(std::move(*_job));
     _job.reset();
   }
 
@@ -36,4 +45,4 @@ class DatabaseHold {
   std::optional<QCoro::Task<int>> _job;
 };
 
-}  // namespace fc_test
+}  // namespace test_support
