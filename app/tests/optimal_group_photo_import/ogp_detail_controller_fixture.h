@@ -1,0 +1,278 @@
+// The detail controller of one best-group project on a real database, with an engine double that answers
+// and records its calls: the fixture its test files share.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+#include "ogp_import_fixture.h"
+#include "optimal_group_photo/controller/ogp_detail_engine.h"
+#include "optimal_group_photo/controller/ogp_project_detail_controller.h"
+#include "optimal_group_photo/data/ogp_cluster_repository.h"
+#include "optimal_group_photo/data/ogp_preview_paths.h"
+#include "optimal_group_photo/data/ogp_project_repository.h"
+#include "optimal_group_photo/data/ogp_replacement_repository.h"
+#include "optimal_group_photo/service/ogp_model_pack_gate.h"
+#include "service/ai_image/ai_inpaint_remote_config.h"
+#include "support/database_hold.h"
+#include "support/ogp_ready_pack_gate.h"
+#include "utils/app_file_system.h"
+#include "utils/app_paths.h"
+#include "utils/shared_completion.h"
+#include "widgets_shared/recording_view_util.h"
+
+namespace ogp_import_test {
+
+// Answers the detail page's engine calls and records them; a save or a disk load can be held at a gate.
+class FakeDetailEngine final : public OgpDetailEngine {
+ public:
+  std::map<QString, bridge::ImageDimensions> dimensions;  // absent: the call fails
+  QByteArray composed = QByteArray("composed");
+  QByteArray loaded = QByteArray("loaded");
+  std::shared_ptr<SharedCompletion> saveGate;
+  std::shared_ptr<SharedCompletion> loadGate;
+  int composes = 0;
+  int warmups = 0;
+  int loads = 0;
+  QStringList saved;
+  QStringList warmedBases;
+
+  QCoro::Task<bridge::ImageDimensions> imageDimensions(QString path) override {
+    const auto it = dimensions.find(QFileInfo(path).fileName());
+    if (it == dimensions.end()) throw std::runtime_error("unreadable");
+    co_return it->second;
+  }
+  QCoro::Task<> warmPreviewBase(QString path) override {
+    warmedBases << QFileInfo(path).fileName();
+    co_return;
+  }
+  QCoro::Task<> clearPreviewBaseCache() override { co_return; }
+  QCoro::Task<> warmupImportModels() override {
+    ++warmups;
+    co_return;
+  }
+  QCoro::Task<std::optional<QByteArray>> composePreview(QString, OgpBuildReplaceOps buildReplaceOps, OgpProgressCallback,
+                                                        QString, std::vector<OgpFusionTimelineEntry> timeline) override {
+    ++composes;
+    std::vector<OgpReplacementPair> pairs;
+    for (const OgpFusionTimelineEntry& entry : timeline) {
+      if (entry.pair) pairs.push_back(*entry.pair);
+    }
+    lastOps = co_await buildReplaceOps(pairs);
+    co_return composed + QByteArray::number(composes);
+  }
+  QCoro::Task<> savePreviewJpeg(QString path, QByteArray packed) override {
+    if (saveGate) co_await SharedCompletion::wait(saveGate);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write");
+    file.write(packed);
+    saved << QString::fromLatin1(packed);
+  }
+  QCoro::Task<QByteArray> expressionEditCropPreview(QString, bridge::FaceDetection, bridge::OgpExpressionControls,
+                                                    float faceSharpenAmount) override {
+    cropSharpens.push_back(faceSharpenAmount);
+    co_return QByteArray("crop");
+  }
+  QCoro::Task<QByteArray> expressionEditSourceCropPreview(QString, bridge::FaceDetection, float) override {
+    co_return QByteArray("source crop");
+  }
+  QCoro::Task<> warmLpLandmarks(OgpFaceModel face, QString path, bool isTarget) override {
+    if (failWarmLandmarks) throw std::runtime_error("no pack");
+    warmedFaces << QStringLiteral("%1:%2:%3").arg(face.id).arg(QFileInfo(path).fileName()).arg(isTarget);
+    co_return;
+  }
+  QCoro::Task<QByteArray> loadPreviewJpeg(QString, std::uint32_t, std::uint32_t) override {
+    ++loads;
+    if (loadGate) co_await SharedCompletion::wait(loadGate);
+    QByteArray answer = loaded;  // a named copy: co_return would move the member out
+    co_return answer;
+  }
+
+  std::vector<bridge::OgpReplaceOp> lastOps;
+  std::vector<float> cropSharpens;
+  QStringList warmedFaces;
+  bool failWarmLandmarks = false;
+};
+
+// Holds the first replacement of one file on the thread that writes it until released, so a test can act
+// while a save is halfway through its write.
+class HoldingFileSystem final : public AppFileSystem {
+ public:
+  explicit HoldingFileSystem(QString heldPath) : _heldPath(std::move(heldPath)) {}
+
+  AppFsResult<void> replaceFile(const QString& path, const QByteArray& bytes) override {
+    {
+      std::unique_lock lock(_mutex);
+      if (path == _heldPath && !_held) {
+        _held = true;
+        _changed.notify_all();
+        _changed.wait(lock, [this] { return _released; });
+      }
+    }
+    return AppFileSystem::replaceFile(path, bytes);
+  }
+  // False when no write of the file came.
+  bool waitUntilHolding() {
+    std::unique_lock lock(_mutex);
+    return _changed.wait_for(lock, std::chrono::seconds(20), [this] { return _held; });
+  }
+  // Released from another thread: the UI thread may itself be waiting for the held write.
+  std::jthread releaseSoon() {
+    return std::jthread([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::lock_guard lock(_mutex);
+      _released = true;
+      _changed.notify_all();
+    });
+  }
+
+ private:
+  const QString _heldPath;
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  bool _held = false;
+  bool _released = false;
+};
+
+inline OgpRetouchStroke ogpDetailTestStroke(std::int64_t seq, float x = 10) {
+  OgpRetouchStroke stroke;
+  stroke.points = {x, 10, x + 5, 12};
+  stroke.commitSeq = seq;
+  return stroke;
+}
+
+class DetailControllerTest : public OgpImportFixture {
+ protected:
+  void SetUp() override {
+    OgpImportFixture::SetUp();
+    projectId = addFolderProject(QStringLiteral("detail"));
+    projectFolder = folder(QStringLiteral("detail"));
+  }
+  void TearDown() override {
+    if (controller) await(controller->idle());
+    controller.reset();
+    OgpImportFixture::TearDown();
+  }
+
+  // Photos named p0.jpg, p1.jpg, … in the project folder (the files exist only when asked).
+  std::vector<std::int64_t> addPhotos(int count, bool withFiles = false) {
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < count; ++i) {
+      const QString path = projectFolder + QStringLiteral("/p%1.jpg").arg(i);
+      if (withFiles) writeFile(path, "jpeg");
+      ids.push_back(addPhoto(projectId, path));
+    }
+    return ids;
+  }
+  static void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
+  void open() {
+    OgpProjectRepository projects(database(), clock());
+    const std::optional<OgpProject> project = await(projects.getProject(projectId));
+    ASSERT_TRUE(project.has_value());
+    OgpProjectDetailControllerDeps deps{database(),
+                                        events,
+                                        view,
+                                        detailEngine,
+                                        engine,
+                                        packs,
+                                        [this] { return modelsReady; },
+                                        clock(),
+                                        &aiConfig,
+                                        nullptr,
+                                        [this] { return modifiers; },
+                                        [this](const QString& line) { log << line; }};
+    controller = std::make_unique<OgpProjectDetailController>(*project, std::move(deps));
+    QObject::connect(controller.get(), &OgpProjectDetailController::changed, [this] { ++notifications; });
+    controller->onInit();
+    await(controller->initData());
+    await(controller->idle());
+  }
+  void tap(int index, Qt::KeyboardModifiers with = Qt::NoModifier) {
+    modifiers = with;
+    controller->handleThumbTap(index);
+    modifiers = Qt::NoModifier;
+  }
+  std::set<int> extra() const { return controller->extraSelectedIndices(); }
+  // Commits a stroke on the previewed photo and returns once its save is writing, held by the file system.
+  void commitAStrokeWhoseSaveIsWriting(HoldingFileSystem& files) {
+    await(controller->commitCloneStampStroke(ogpDetailTestStroke(1)));
+    clock()->advanceBy(OgpProjectDetailController::kStrokeSaveDelayMs);
+    ASSERT_TRUE(files.waitUntilHolding()) << "the save never wrote";
+  }
+
+  std::int64_t projectId = 0;
+  QString projectFolder;
+  EventBus events;
+  RecordingViewUtil view;
+  FakeDetailEngine detailEngine;
+  AiInpaintRemoteConfig aiConfig;
+  OgpReadyPackGate packs;
+  bool modelsReady = true;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  QStringList log;
+  int notifications = 0;
+  std::unique_ptr<OgpProjectDetailController> controller;
+};
+
+// Adds photos of a known size and faces with their five points.
+class DetailFaceEditTest : public DetailControllerTest {
+ protected:
+  // Photos of 1000 × 800 pixels.
+  std::vector<std::int64_t> addSizedPhotos(int count) {
+    const std::vector<std::int64_t> ids = addPhotos(count);
+    exec(QStringLiteral("UPDATE ogp_images SET width = 1000, height = 800"));
+    return ids;
+  }
+  // A face at (10, 20, 30, 40) with its five points.
+  std::int64_t addMarkedFace(std::int64_t imageId, std::optional<std::int64_t> clusterId = std::nullopt) {
+    const std::int64_t id = addFace(imageId, clusterId);
+    markFivePoints(QStringLiteral("ogp_faces"), id);
+    return id;
+  }
+  // A baked face at (1, 2, 3, 4) with the same five points.
+  std::int64_t addMarkedBakedFace(std::int64_t bakedImageId, std::int64_t imageId,
+                                  std::optional<std::int64_t> originalFaceId) {
+    const std::int64_t id = addBakedFace(bakedImageId, imageId, originalFaceId);
+    markFivePoints(QStringLiteral("ogp_baked_faces"), id);
+    return id;
+  }
+  void markFivePoints(const QString& table, std::int64_t faceId) {
+    exec(QStringLiteral("UPDATE %1 SET left_eye_x = 18, left_eye_y = 32, right_eye_x = 32, right_eye_y = 32, "
+                        "nose_x = 25, nose_y = 40, left_mouth_x = 19, left_mouth_y = 50, right_mouth_x = 31, "
+                        "right_mouth_y = 50 WHERE id = %2")
+             .arg(table)
+             .arg(faceId));
+  }
+  OgpFaceModel face(std::int64_t imageId, std::int64_t faceId) {
+    for (const OgpFaceModel& f : await(controller->facesOnImage(imageId))) {
+      if (f.id == faceId) return f;
+    }
+    ADD_FAILURE() << "no face " << faceId;
+    return {};
+  }
+  static OgpReplacementWeights mode(int fusionMode, bool identity = true) {
+    OgpReplacementWeights w;
+    w.fusionMode = fusionMode;
+    w.identityEnhance = identity;
+    return w;
+  }
+  std::int64_t rowInt(const QString& column, std::int64_t targetFaceId) {
+    return queryInt(QStringLiteral("SELECT %1 FROM ogp_face_replacements WHERE target_face_id = %2").arg(column).arg(targetFaceId));
+  }
+};
+
+}  // namespace ogp_import_test
