@@ -7,12 +7,15 @@
 //    Limit: within 4×.
 //  - Bridge 68 at full size, quality 95, beside `tjbench` encoding the same pixels at quality 95, 4:4:4, and
 //    decoding them again. Limit: within 2×.
-//  - The eight replacements on the shared pool beside the same eight one after another. Limit: at least 4×.
+//  - The eight replacements on the shared pool beside the same eight one after another, each face taken from
+//    a donor photo of its own as in a real group (limit: at least 4×), and, for reference, all eight taken
+//    from one photo, whose single shared decode neither run can split.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -121,8 +124,17 @@ void export_figures(const bench::TempDir& folder, const std::string& photo, cons
   }
 }
 
-void parallel_figures(const std::string& photo, const std::vector<engine::OgpReplaceOp>& ops,
-                      const engine::Rgb8Image& pixels) {
+// The same eight replacements, each face taken from a donor file of its own (copies of the photo).
+std::vector<engine::OgpReplaceOp> with_a_donor_each(const bench::TempDir& folder, std::span<const uint8_t> jpeg,
+                                                    std::vector<engine::OgpReplaceOp> ops) {
+  for (size_t i = 0; i < ops.size(); ++i) {
+    ops[i].donor_image_path = folder.write("donor_" + std::to_string(i) + ".jpg", jpeg);
+  }
+  return ops;
+}
+
+void parallel_figure(const char* title, const std::string& photo, const std::vector<engine::OgpReplaceOp>& ops,
+                     const engine::Rgb8Image& pixels, bool limited) {
   const auto run = [&](engine::FusionBudgetLimits limits) {
     return [&, limits] {
       must(engine::fuse_export(engine::FuseExportRequest{pixels, ops, photo, {}, limits}, engine::replace_op_fusion()),
@@ -131,11 +143,21 @@ void parallel_figures(const std::string& photo, const std::vector<engine::OgpRep
   };
   const Timing parallel = bench::time_rounds_ms(kRounds, run(engine::FusionBudgetLimits{}));
   const Timing serial = bench::time_rounds_ms(kRounds, run(engine::FusionBudgetLimits{0, 0}));
-  std::printf("\nEight replacements at full size\n");
+  std::printf("\nEight replacements at full size, %s\n", title);
   std::printf("  on the shared pool                    best %8.1f ms  median %8.1f ms\n", parallel.best,
               parallel.median);
   std::printf("  one after another                     best %8.1f ms  median %8.1f ms\n", serial.best, serial.median);
-  std::printf("  serial / parallel: %.2f (limit at least %.0f)\n", serial.median / parallel.median, kParallelLimit);
+  if (limited) {
+    std::printf("  serial / parallel: %.2f (limit at least %.0f)\n", serial.median / parallel.median, kParallelLimit);
+  } else {
+    std::printf("  serial / parallel: %.2f (for reference)\n", serial.median / parallel.median);
+  }
+}
+
+void parallel_figures(const bench::TempDir& folder, const std::string& photo, std::span<const uint8_t> jpeg,
+                      const std::vector<engine::OgpReplaceOp>& ops, const engine::Rgb8Image& pixels) {
+  parallel_figure("a donor photo each", photo, with_a_donor_each(folder, jpeg, ops), pixels, true);
+  parallel_figure("all from one donor photo", photo, ops, pixels, false);
 }
 
 }  // namespace
@@ -146,12 +168,13 @@ int main(int argc, char** argv) {
     const std::string only = argc > 1 ? argv[1] : "";
     const bench::TempDir folder("bench_ogp_compose");
     const engine::Rgb8Image pixels = bench::detailed_photo(kWidth, kHeight, 31);
-    const std::string photo = folder.write("base.jpg", must(engine::encode_jpeg_turbo(pixels, 2, 92), "encode"));
+    const std::vector<uint8_t> jpeg = must(engine::encode_jpeg_turbo(pixels, 2, 92), "encode");
+    const std::string photo = folder.write("base.jpg", jpeg);
     const std::vector<engine::OgpReplaceOp> ops = eight_direct_replacements(photo);
     const std::vector<engine::OgpFusionComposeStep> steps{{engine::kComposeStepOps, ops, "", {}}};
     if (only.empty() || only == "preview") preview_figures(folder, photo, steps);
     if (only.empty() || only == "export") export_figures(folder, photo, pixels, steps);
-    if (only.empty() || only == "parallel") parallel_figures(photo, ops, pixels);
+    if (only.empty() || only == "parallel") parallel_figures(folder, photo, jpeg, ops, pixels);
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_ogp_compose: %s\n", error.what());
