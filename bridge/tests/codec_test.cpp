@@ -1,5 +1,7 @@
 #include "bridge/codec.h"
 
+#include "bridge/filled_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -177,6 +179,34 @@ TEST(BridgeWriter, GrowsPastItsFirstBuffer) {
   auto out = w.release();
   EXPECT_GE(out.capacity, out.size);
   heap_allocator().release(out.data, out.capacity);
+}
+
+TEST(FilledBytes, TravelsAsTheListOfBytesItFillsInPlace) {
+  struct Case {
+    size_t size;
+    size_t first_buffer;  // a small one makes the message grow for the bytes
+  };
+  for (const Case& c : {Case{0, 64}, Case{1, 64}, Case{5, 8}, Case{100000, 8}}) {
+    Bytes expected(c.size);
+    for (size_t i = 0; i < c.size; ++i) expected[i] = static_cast<uint8_t>(i * 7 + 3);
+    const FilledBytes filled{c.size, [&](std::span<uint8_t> out) {
+                               ASSERT_EQ(out.size(), c.size);
+                               std::copy(expected.begin(), expected.end(), out.begin());
+                             }};
+    BridgeWriter w(Direction::engine_to_app, nullptr, heap_allocator(), static_cast<int32_t>(c.first_buffer));
+    write(w, uint8_t{9});
+    write(w, filled);
+    write(w, uint8_t{4});
+    Bytes message(w.bytes().begin(), w.bytes().end());
+    BridgeReader r(message, Direction::engine_to_app);
+    EXPECT_EQ(read<uint8_t>(r), 9);
+    EXPECT_EQ(read<Bytes>(r), expected) << c.size;
+    EXPECT_EQ(read<uint8_t>(r), 4);
+    EXPECT_EQ(r.remaining(), 0u);
+    EXPECT_EQ(filled.bytes(), expected);
+    auto out = w.release();
+    heap_allocator().release(out.data, out.capacity);
+  }
 }
 
 }  // namespace

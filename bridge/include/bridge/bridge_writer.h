@@ -40,6 +40,12 @@ class BridgeWriter {
     std::memcpy(at, bytes.data(), bytes.size());
   }
 
+  // Appends `count` bytes for the caller to write in place (they hold zeros until then).
+  std::span<uint8_t> put_in_place(size_t count) {
+    if (count == 0) return {};
+    return {reserve_tail(count), count};
+  }
+
   template <class T>
     requires std::is_trivially_copyable_v<T>
   void put_value(const T& value) {

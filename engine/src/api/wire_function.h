@@ -11,9 +11,11 @@
 #include <span>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "bridge/codec.h"
 #include "bridge/declaration.h"
+#include "bridge/filled_bytes.h"
 #include "runtime/handle_table.h"
 #include "runtime/job.h"
 #include "runtime/job_pool.h"
@@ -91,7 +93,11 @@ struct WireTypeOf<ProgressSinkOf<Item>> {
 };
 template <class R>
 struct WireTypeOf<std::expected<R, EngineError>> {
-  using type = R;
+  using type = typename WireTypeOf<R>::type;
+};
+template <>
+struct WireTypeOf<bridge::FilledBytes> {
+  using type = std::vector<uint8_t>;
 };
 
 template <class F>

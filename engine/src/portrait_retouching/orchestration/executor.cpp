@@ -133,13 +133,13 @@ std::expected<void, EngineError> run_missing_stages(PipelineContext& context, co
     if (!image) return std::unexpected(EngineError{std::move(image.error()), {}});
     context.skin_output = std::move(*image);
   }
-  if (!context.color_output) context.color_output = stages.grade(*context.skin_output, params);
+  if (!context.color_output) context.color_output = std::make_shared<const WorkingRgb>(stages.grade(*context.skin_output, params));
   return {};
 }
 
 EngineError session_missing(int64_t image_id) { return EngineError{fmt::format("预览会话不存在: {}", image_id), {}}; }
 
-std::expected<std::vector<uint8_t>, EngineError> render_color_only(int64_t image_id, const RetouchParams& params,
+std::expected<bridge::FilledBytes, EngineError> render_color_only(int64_t image_id, const RetouchParams& params,
                                                                    const PreviewStages& stages) {
   WorkingRgb base;
   {
@@ -154,7 +154,7 @@ std::expected<std::vector<uint8_t>, EngineError> render_color_only(int64_t image
   std::vector<uint8_t> preview = pack_rgb_preview(*rgb8);
   auto sessions = lock_preview_sessions();
   if (PreviewSession* session = sessions->find(image_id)) session->color_only_image = std::move(*rgb8);
-  return preview;
+  return filled_bytes_of(std::move(preview));
 }
 
 // A colour-only session builds its model results at its first full render, outside the session lock.
@@ -182,10 +182,10 @@ std::expected<void, EngineError> build_deferred_cache(int64_t image_id) {
   return {};
 }
 
-std::expected<std::vector<uint8_t>, EngineError> render_full(int64_t image_id, const RetouchParams& params,
+std::expected<bridge::FilledBytes, EngineError> render_full(int64_t image_id, const RetouchParams& params,
                                                              const PreviewStages& stages) {
   if (auto built = build_deferred_cache(image_id); !built) return std::unexpected(std::move(built.error()));
-  std::expected<std::vector<uint8_t>, std::string> packed;
+  std::expected<bridge::FilledBytes, std::string> packed;
   {
     auto sessions = lock_preview_sessions();
     PreviewSession* session = sessions->find(image_id);
@@ -196,7 +196,7 @@ std::expected<std::vector<uint8_t>, EngineError> render_full(int64_t image_id, c
     const bool unchanged = session->context.color_output && !dirty_segment(session->context.prev_params, params);
     if (auto rendered = render_pipeline(session->context, params, stages); !rendered)
       return std::unexpected(std::move(rendered.error()));
-    packed = pack_working_preview(*session->context.color_output);
+    packed = pack_working_preview(session->context.color_output);
     if (!unchanged) log_info(kRetouchExecutorLogModule, "[pipeline] 完成: {} ms", elapsed.count());
   }
   if (!packed) return std::unexpected(EngineError{std::move(packed.error()), {}});
@@ -257,7 +257,7 @@ std::expected<void, EngineError> render_pipeline(PipelineContext& context, const
   return {};
 }
 
-std::expected<std::vector<uint8_t>, EngineError> update_preview(int64_t image_id, RetouchParams params,
+std::expected<bridge::FilledBytes, EngineError> update_preview(int64_t image_id, RetouchParams params,
                                                                 bool color_only, const PreviewStages& stages) {
   clamp_retouch_params(params);
   if (color_only) return render_color_only(image_id, params, stages);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/filled_bytes.h"
 #include "image/working_rgb.h"
 #include "portrait_retouching/orchestration/pipeline_context.h"
 #include "portrait_retouching/params/retouch_params.h"
@@ -50,7 +51,7 @@ std::expected<void, EngineError> render_pipeline(PipelineContext& context, const
 // Renders the session of the id with the values (clamped here) and answers the packed preview. A
 // colour-only render grades the session's unretouched picture and changes nothing but the session's
 // colour-only picture; the first full render of a colour-only session builds its model results first.
-std::expected<std::vector<uint8_t>, EngineError> update_preview(int64_t image_id, RetouchParams params,
+std::expected<bridge::FilledBytes, EngineError> update_preview(int64_t image_id, RetouchParams params,
                                                                 bool color_only,
                                                                 const PreviewStages& stages = PreviewStages::standard());
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,7 +40,8 @@ struct PipelineContext {
   std::optional<WorkingRgb> stage_a_output;
   std::optional<WorkingRgb> warp_output;
   std::optional<WorkingRgb> skin_output;
-  std::optional<WorkingRgb> color_output;
+  // Shared so that a reply can still convert it after the session lock is released.
+  std::shared_ptr<const WorkingRgb> color_output;
   std::optional<DenseFlow> body_flow;
   // The skin mask and the face protect mask of the unwarped image, built on first use; warped on every use.
   std::optional<FloatGrid> skin_mask;

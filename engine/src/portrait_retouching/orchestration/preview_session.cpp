@@ -1,5 +1,6 @@
 #include "portrait_retouching/orchestration/preview_session.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace engine {
@@ -33,14 +34,24 @@ std::vector<uint8_t> pack_rgb_preview(const Rgb8Image& image) {
   return packed;
 }
 
-std::expected<std::vector<uint8_t>, std::string> pack_working_preview(const WorkingRgb& image) {
-  const std::size_t pixels = std::size_t{image.width} * image.height;
-  std::vector<uint8_t> packed(8 + pixels * 4);
-  put_preview_u32(packed, 0, image.width);
-  put_preview_u32(packed, 4, image.height);
-  if (auto written = working_rgb_into_rgba(image, std::span(packed).subspan(8)); !written)
-    return std::unexpected(std::move(written.error()));
-  return packed;
+std::expected<bridge::FilledBytes, std::string> pack_working_preview(std::shared_ptr<const WorkingRgb> image) {
+  const std::size_t pixels = std::size_t{image->width} * image->height;
+  if (image->data.size() < pixels * 3) return std::unexpected(std::string("working rgb size"));
+  return bridge::FilledBytes{8 + pixels * 4, [image = std::move(image)](std::span<uint8_t> packed) {
+                               for (std::size_t i = 0; i < 4; ++i) {
+                                 packed[i] = static_cast<uint8_t>(image->width >> (8 * i));
+                                 packed[4 + i] = static_cast<uint8_t>(image->height >> (8 * i));
+                               }
+                               // Sizes were checked when the value was made, so this cannot fail.
+                               (void)working_rgb_into_rgba(*image, packed.subspan(8));
+                             }};
+}
+
+bridge::FilledBytes filled_bytes_of(std::vector<uint8_t> bytes) {
+  auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  return bridge::FilledBytes{shared->size(), [shared](std::span<uint8_t> out) {
+                               std::copy(shared->begin(), shared->end(), out.begin());
+                             }};
 }
 
 }  // namespace engine

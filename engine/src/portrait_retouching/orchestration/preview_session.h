@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <expected>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bridge/filled_bytes.h"
 #include "image/rgb8_image.h"
 #include "image/working_rgb.h"
 #include "portrait_retouching/orchestration/pipeline_context.h"
@@ -30,7 +32,10 @@ const WorkingRgb& current_picture(const PreviewSession& session);
 
 // The packed preview the app draws: width and height as little-endian u32, then RGBA bytes with alpha 255.
 std::vector<uint8_t> pack_rgb_preview(const Rgb8Image& image);
-// The same packing straight from a working image, converting and packing in one pass.
-std::expected<std::vector<uint8_t>, std::string> pack_working_preview(const WorkingRgb& image);
+// The same packing straight from a working image, converted and packed in one pass when the reply is
+// written, into the reply itself. "working rgb size" when the image holds too few values.
+std::expected<bridge::FilledBytes, std::string> pack_working_preview(std::shared_ptr<const WorkingRgb> image);
+// Bytes already packed, copied into the reply when it is written.
+bridge::FilledBytes filled_bytes_of(std::vector<uint8_t> bytes);
 
 }  // namespace engine

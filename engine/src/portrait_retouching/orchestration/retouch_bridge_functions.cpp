@@ -88,7 +88,7 @@ ExportCrop export_crop_from_wire(const bridge::RetouchPortraitImageArgs& args) {
                     .rotation90 = static_cast<uint32_t>(args.crop_rotation90) & 3u};
 }
 
-std::expected<std::vector<uint8_t>, EngineError> update_preview_job(bridge::UpdatePreviewArgs args) {
+std::expected<bridge::FilledBytes, EngineError> update_preview_job(bridge::UpdatePreviewArgs args) {
   return update_preview(args.image_id, retouch_params_from_wire(args.values), args.color_only);
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/filled_bytes.h"
 #include "bridge/records/retouch.h"
 #include "portrait_retouching/orchestration/export_geometry.h"
 #include "portrait_retouching/orchestration/session_manager.h"
@@ -32,7 +33,7 @@ RetouchParams retouch_params_from_wire(const bridge::RetouchValueRun& values);
 ExportCrop export_crop_from_wire(const bridge::RetouchPortraitImageArgs& args);
 
 // Renders the session's preview with the values (clamped by the render); answers the packed preview.
-std::expected<std::vector<uint8_t>, EngineError> update_preview_job(bridge::UpdatePreviewArgs args);
+std::expected<bridge::FilledBytes, EngineError> update_preview_job(bridge::UpdatePreviewArgs args);
 
 // Renders and writes the photo at full resolution; answers the written path.
 std::expected<std::string, EngineError> retouch_portrait_image(bridge::RetouchPortraitImageArgs args);

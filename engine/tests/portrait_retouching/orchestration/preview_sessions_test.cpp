@@ -100,12 +100,11 @@ TEST(PackRgbPreview, StraightFromTheWorkingImageGivesTheSameBytesAsConvertingFir
   for (size_t k = 0; k < image.data.size(); ++k) image.data[k] = static_cast<float>(k % 101) / 80.0f - 0.1f;
   const auto rgb8 = working_rgb_to_rgb8(image);
   ASSERT_TRUE(rgb8);
-  const auto packed = pack_working_preview(image);
+  const auto packed = pack_working_preview(std::make_shared<const WorkingRgb>(image));
   ASSERT_TRUE(packed);
-  EXPECT_EQ(*packed, pack_rgb_preview(*rgb8));
+  EXPECT_EQ(packed->bytes(), pack_rgb_preview(*rgb8));
 
-  const WorkingRgb shortImage{std::vector<float>(5), 2, 1};
-  const auto refused = pack_working_preview(shortImage);
+  const auto refused = pack_working_preview(std::make_shared<const WorkingRgb>(WorkingRgb{std::vector<float>(5), 2, 1}));
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "working rgb size");
 }
@@ -116,7 +115,7 @@ TEST(PreviewCurrentPicture, IsTheNewestStageOutput) {
   session.context.stage_a_output = WorkingRgb{{}, 2, 0};
   session.context.skin_output = WorkingRgb{{}, 3, 0};
   EXPECT_EQ(current_picture(session).width, 3u);
-  session.context.color_output = WorkingRgb{{}, 4, 0};
+  session.context.color_output = std::make_shared<const WorkingRgb>(WorkingRgb{{}, 4, 0});
   EXPECT_EQ(current_picture(session).width, 4u);
 }
 

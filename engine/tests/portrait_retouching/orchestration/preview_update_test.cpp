@@ -191,7 +191,7 @@ TEST_F(PreviewUpdateTest, ColourOnlyRendersNeedNoModelsAndTouchNothingButTheirPi
   brighter.exposure = 1.5f;
   const auto preview = update_preview(5, brighter, true, counting.stages());
   ASSERT_TRUE(preview) << preview.error().text();
-  EXPECT_EQ(packed_size(*preview), (PackedSize{32, 24}));
+  EXPECT_EQ(packed_size(preview->bytes()), (PackedSize{32, 24}));
   EXPECT_EQ(counting.runs(), (std::array<int, 4>{0, 0, 0, 1}));
 }
 
@@ -250,12 +250,15 @@ TEST_F(PreviewUpdateTest, SlidersOfEverySegmentRenderAPhotoWithFaces) {
   look.exposure = 0.4f;
   const auto rendered = update_preview(4, look, false);
   ASSERT_TRUE(rendered) << rendered.error().text();
-  EXPECT_EQ(packed_size(*rendered), (PackedSize{96, 72}));
-  EXPECT_NE(*rendered, *opened);
   look.exposure = 0.0f;
   const auto darker = update_preview(4, look, false);
   ASSERT_TRUE(darker);
-  EXPECT_NE(*darker, *rendered);
+  // The first reply is written only now, after the newer render replaced the session's picture: it still
+  // carries its own render.
+  const std::vector<uint8_t> first = rendered->bytes();
+  EXPECT_EQ(packed_size(first), (PackedSize{96, 72}));
+  EXPECT_NE(first, *opened);
+  EXPECT_NE(darker->bytes(), first);
 }
 
 TEST_F(PreviewUpdateTest, ARenderOfAReleasedOrUnknownIdFails) {
