@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <thread>
+#include <vector>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
@@ -33,13 +35,43 @@ char* writeBase64(QByteArrayView bytes, char* out) {
   return out;
 }
 
+char* writeBase64InSpans(QByteArrayView bytes, char* out, unsigned spans) {
+  const qsizetype groups = bytes.size() / 3;
+  const qsizetype groupsPerSpan = (groups + spans - 1) / std::max(spans, 1u);
+  std::vector<std::jthread> workers;
+  for (unsigned t = 1; t < spans; ++t) {
+    const qsizetype begin = std::min(groups, groupsPerSpan * t) * 3;
+    // The last span takes the one or two bytes after the whole groups, with the padding.
+    const qsizetype end = t + 1 == spans ? bytes.size() : std::min(groups, groupsPerSpan * (t + 1)) * 3;
+    if (begin < end) workers.emplace_back([=] { writeBase64(bytes.sliced(begin, end - begin), out + begin / 3 * 4); });
+  }
+  const qsizetype firstEnd = spans <= 1 ? bytes.size() : std::min(groups, groupsPerSpan) * 3;
+  writeBase64(bytes.first(firstEnd), out);
+  return out + base64EncodedLength(bytes.size());
+}
+
+namespace {
+
+// Large images are encoded by several threads at once. The encoding is cheap; the first write of each
+// fresh page of the text is not (on virtual machines, far more than the encoding), and the system serves
+// the threads' first writes side by side.
+constexpr qsizetype kParallelBase64Bytes = qsizetype{4} << 20;
+constexpr unsigned kMaxBase64Threads = 8;
+
+unsigned base64Spans(qsizetype bytes) {
+  if (bytes < kParallelBase64Bytes) return 1;
+  return std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMaxBase64Threads);
+}
+
+}  // namespace
+
 // Straight into one buffer of the final size: a 20 MB image would otherwise pass through several buffers
 // of 27 MB and more (the Base64 bytes, a text form, the joined text).
 char* writeDataUrl(QByteArrayView bytes, QByteArrayView mediaType, char* out) {
   static constexpr QByteArrayView kData = "data:";
   static constexpr QByteArrayView kBase64 = ";base64,";
   for (const QByteArrayView part : {kData, mediaType, kBase64}) out = std::copy(part.begin(), part.end(), out);
-  return writeBase64(bytes, out);
+  return writeBase64InSpans(bytes, out, base64Spans(bytes.size()));
 }
 
 namespace {

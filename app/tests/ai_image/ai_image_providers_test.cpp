@@ -267,6 +267,20 @@ TEST(AiImageDataUrlTest, EncodingIsStandardPaddedBase64) {
     const QByteArray bytes = sample.left(length);
     EXPECT_EQ(dataUrlFromBytes(bytes, "image/png"), "data:image/png;base64," + bytes.toBase64()) << length;
   }
+  // Large images are encoded in spans side by side: every remainder after the whole groups, span counts
+  // that do not divide the groups, and more spans than groups.
+  QByteArray sampleRun(1000, Qt::Uninitialized);
+  for (qsizetype i = 0; i < sampleRun.size(); ++i) sampleRun[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+  for (const qsizetype length : {0, 2, 3, 4, 998, 999, 1000}) {
+    const QByteArray bytes = sampleRun.left(length);
+    for (const unsigned spans : {1u, 2u, 3u, 7u, 8u}) {
+      QByteArray text(base64EncodedLength(length), Qt::Uninitialized);
+      EXPECT_EQ(writeBase64InSpans(bytes, text.data(), spans), text.data() + text.size());
+      EXPECT_EQ(text, bytes.toBase64()) << length << " in " << spans;
+    }
+  }
+  const QByteArray large = sampleRun.repeated(4200);  // past the size encoded in spans
+  EXPECT_EQ(dataUrlFromBytes(large, "image/jpeg"), "data:image/jpeg;base64," + large.toBase64());
 }
 
 TEST(AiImageDataUrlTest, LargeImagesAreEncodedOnTheWorkerAndSmallOnesInline) {
