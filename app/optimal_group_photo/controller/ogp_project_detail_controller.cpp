@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "optimal_group_photo/controller/ogp_detail_engine.h"
+#include "optimal_group_photo/controller/ogp_error_text.h"
 #include "optimal_group_photo/controller/ogp_project_detail_repositories.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
 #include "optimal_group_photo/service/ogp_face_mark_issue.h"
@@ -26,16 +27,6 @@ std::shared_ptr<SharedCompletion> ogpDetailCompleted() {
   auto done = std::make_shared<SharedCompletion>();
   done->complete();
   return done;
-}
-
-QString ogpDetailErrorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("未知错误");
-  }
 }
 
 }  // namespace
@@ -72,6 +63,7 @@ void OgpProjectDetailController::onInit() {
 
 void OgpProjectDetailController::onClose() {
   _subscriptions.clear();
+  if (_isAddingFaces) cancelManualAddFace();
   std::vector<std::int64_t> pendingSaves;
   for (const auto& [imageId, timer] : _strokeSaveTimers) pendingSaves.push_back(imageId);
   _strokeSaveTimers.clear();
@@ -171,7 +163,7 @@ QCoro::Task<> OgpProjectDetailController::_initDataCore(bool selectLeastDefect) 
     clearFaceCache();
     ++_faceDataVersion;
   } catch (...) {
-    const QString text = ogpDetailErrorText(std::current_exception());
+    const QString text = ogpErrorText(std::current_exception());
     if (!self) co_return;
     _log(QStringLiteral("OGP initData failed(projectId=%1): %2\n").arg(_project.id).arg(text));
     _showError(QStringLiteral("加载失败"), text);

@@ -7,11 +7,16 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QSet>
 #include <QSizeF>
 #include <QString>
+#include <bridge/records/eye.h>
+#include <bridge/records/face.h>
 #include <bridge/records/group_photo_edit.h>
+#include <bridge/records/group_photo_import.h>
+#include <bridge/records/image_tools.h>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
@@ -35,13 +40,16 @@
 #include "optimal_group_photo/service/ogp_edit_applicator.h"
 #include "optimal_group_photo/service/ogp_edit_history.h"
 #include "optimal_group_photo/service/ogp_fusion_timeline.h"
+#include "optimal_group_photo/service/ogp_inpaint_rect_geometry.h"
 #include "routes/service_registry.h"
 #include "utils/app_clock.h"
 #include "utils/event_bus.h"
 
+class AiEngineErrorTracker;
 class AiInpaintRemoteConfig;
 class AppDatabase;
 class DecodedImageCache;
+class OgpAddFaceProgress;
 class OgpAiInpaintEditRepository;
 class OgpBakedFaceRepository;
 class OgpBakedImageRepository;
@@ -53,6 +61,7 @@ class OgpModelPackGate;
 class OgpProjectRepository;
 class OgpReplacementRepository;
 class SharedCompletion;
+class QWidget;
 class ViewUtil;
 
 enum class OgpRetouchTool { select, cloneStamp, eraser, blur, aiInpaint };
@@ -91,6 +100,8 @@ struct OgpProjectDetailControllerDeps {
   // The keyboard at a strip click; none: the application's.
   std::function<Qt::KeyboardModifiers()> keyboardModifiers{};
   std::function<void(const QString&)> debugLog{};  // none: the debug log
+  // Tagged engine failures of the closed-eye check are reported to it; none: not reported.
+  AiEngineErrorTracker* engineErrors = nullptr;
 };
 
 class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredController {
@@ -292,6 +303,50 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
   void _purgeLegacyAiRetouchPreview(std::int64_t imageId) const;
   QCoro::Task<std::int64_t> _allocateEditSeqForImage(std::int64_t imageId);
   bool _aiInpaintEnabled() const;
+
+  // ---- Adding faces in a drawn region (add faces file) ----
+ public:
+  bool isAddingFaces() const { return _isAddingFaces; }
+  // The running add's progress, none while idle.
+  std::shared_ptr<OgpAddFaceProgress> addFaceProgress() const { return _addFaceProgress; }
+  // Searches the region (photo pixels of the stored size) for faces the import missed and stores them; every
+  // outcome is an info bar. The progress dialog opens over `context` while it is alive.
+  QCoro::Task<> addFacesInSelectedRegion(QPointer<QWidget> context, std::int64_t imageId, OgpEdgeRect rect);
+  // Stops the running add at its next check and asks the engine to stop its import and face tasks.
+  void cancelManualAddFace();
+
+ private:
+  QCoro::Task<> _addFacesCore(QPointer<QWidget> context, OgpImageModel image, OgpEdgeRect rect,
+                              OgpAddFaceProgress& progress);
+  QCoro::Task<std::optional<bridge::ImageFaceResult>> _detectFacesInCrop(QString cropPath,
+                                                                         bridge::GprCropRegionJpegResult cut,
+                                                                         OgpAddFaceProgress& progress);
+  QCoro::Task<bool> _reclusterAfterAddingFaces(OgpAddFaceProgress& progress);
+  // Callbacks that outlive neither the controller nor the progress safely: each checks both first.
+  std::function<void()> _addFaceCancelAction();
+  std::function<bool()> _addFacesCancelTest();
+  OgpProgressCallback _addFaceReclusterProgress(OgpAddFaceProgress& progress);
+  OgpProgressCallback _addFaceEyeProgress(OgpAddFaceProgress& progress);
+  std::function<bool(const bridge::OgpImportImageProgress&)> _addFaceDetectProgress(OgpAddFaceProgress& progress);
+  void _showWarning(const QString& text);
+  QCoro::Task<> _afterFacesAdded(std::size_t added, int repeats);
+
+  bool _isAddingFaces = false;
+  bool _addFacesCancelRequested = false;
+  std::shared_ptr<OgpAddFaceProgress> _addFaceProgress;
+
+  // ---- Closed-eye check of one photo (eyes file) ----
+ public:
+  // True when some face has no eye-open probability yet.
+  static bool imageNeedsClosedEyeDetection(const std::vector<OgpFaceModel>& faces);
+  // Measures the photo's faces that lack a probability; true when done or nothing was to do, false when
+  // refused or failed (a warning says why). Progress runs from 0.08 to 1.
+  QCoro::Task<bool> detectClosedEyeForImage(std::int64_t imageId, OgpProgressCallback onProgress = {});
+
+ private:
+  QCoro::Task<bridge::EyeStateWithFaceMinOpenResult> _measureEyesOfFaceBoxes(QString path,
+                                                                             std::vector<bridge::FaceBox> boxes,
+                                                                             OgpProgressCallback onProgress);
 
   OgpProject _project;
   OgpProjectDetailControllerDeps _deps;
