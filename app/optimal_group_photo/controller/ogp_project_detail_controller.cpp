@@ -13,6 +13,7 @@
 #include "optimal_group_photo/controller/ogp_error_text.h"
 #include "optimal_group_photo/controller/ogp_project_detail_repositories.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
+#include "optimal_group_photo/service/ogp_ai_inpaint_service.h"
 #include "optimal_group_photo/service/ogp_face_mark_issue.h"
 #include "service/ai_image/ai_inpaint_remote_config.h"
 #include "utils/shared_completion.h"
@@ -37,12 +38,15 @@ OgpProjectDetailController::OgpProjectDetailController(OgpProject project, OgpPr
       _project(std::move(project)),
       _deps(std::move(deps)),
       _repositories(std::make_unique<Repositories>(_deps.database, _deps.importEngine, _deps.clock)),
-      _initDataChain(ogpDetailCompleted()) {}
+      _initDataChain(ogpDetailCompleted()) {
+  _loadAiInpaintStoredSettings();
+}
 
 OgpProjectDetailController::~OgpProjectDetailController() = default;
 
 void OgpProjectDetailController::onInit() {
   if (!_aiInpaintEnabled() && _retouchTool == OgpRetouchTool::aiInpaint) _retouchTool = OgpRetouchTool::select;
+  _start(reloadAiImageApiSettings());
   const std::int64_t projectId = _project.id;
   const auto forThisProject = [projectId](const QVariant& value) { return value.toLongLong() == projectId; };
   _subscriptions.push_back(_deps.events.on(kImagesImported, [this, forThisProject](const QVariant& value) {

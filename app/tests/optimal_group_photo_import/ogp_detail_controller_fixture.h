@@ -39,6 +39,7 @@ class FakeAiInpaintEngine final : public OgpAiInpaintEngine {
   bridge::OgpInpaintFusionRoiResult roi;
   bridge::OgpAiInpaintUploadResult upload;
   std::optional<std::string> roiError;
+  std::optional<std::string> uploadError;
   std::vector<OgpRectD> roiRegions;
   std::vector<std::size_t> priorEditCounts;
   std::vector<OgpRectD> uploadRegions;
@@ -61,6 +62,7 @@ class FakeAiInpaintEngine final : public OgpAiInpaintEngine {
   QCoro::Task<bridge::OgpAiInpaintUploadResult> prepareUpload(QByteArray, OgpRectD region, std::uint32_t,
                                                               bool) override {
     uploadRegions.push_back(region);
+    if (uploadError) throw std::runtime_error(*uploadError);
     bridge::OgpAiInpaintUploadResult answer = upload;
     co_return answer;
   }
@@ -101,6 +103,7 @@ class FakeDetailEngine final : public OgpDetailEngine {
   QCoro::Task<std::optional<QByteArray>> composePreview(QString, OgpBuildReplaceOps buildReplaceOps, OgpProgressCallback,
                                                         QString, std::vector<OgpFusionTimelineEntry> timeline) override {
     ++composes;
+    if (composeError) throw std::runtime_error(*composeError);
     std::vector<OgpReplacementPair> pairs;
     for (const OgpFusionTimelineEntry& entry : timeline) {
       if (entry.pair) pairs.push_back(*entry.pair);
@@ -141,6 +144,7 @@ class FakeDetailEngine final : public OgpDetailEngine {
   bool failWarmLandmarks = false;
 
   // Adding faces, the closed-eye check and AI repaint.
+  std::optional<std::string> composeError;  // every compose fails with it
   // The eye check holds one result, the one of the last stream: eyeResultOf gives it for the boxes (none:
   // every box open at 0.95). A stream hands its items over, then passes eyeGate.
   std::function<bridge::EyeStateWithFaceMinOpenResult(const std::vector<bridge::FaceBox>&)> eyeResultOf;
@@ -303,6 +307,7 @@ class DetailControllerTest : public OgpImportFixture {
                                         nullptr,
                                         [this] { return modifiers; },
                                         [this](const QString& line) { log << line; }};
+    if (withDeps) withDeps(deps);
     controller = std::make_unique<OgpProjectDetailController>(*project, std::move(deps));
     QObject::connect(controller.get(), &OgpProjectDetailController::changed, [this] { ++notifications; });
     controller->onInit();
@@ -333,6 +338,7 @@ class DetailControllerTest : public OgpImportFixture {
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
   QStringList log;
   int notifications = 0;
+  std::function<void(OgpProjectDetailControllerDeps&)> withDeps;  // adjusts what open() passes
   std::unique_ptr<OgpProjectDetailController> controller;
 };
 
