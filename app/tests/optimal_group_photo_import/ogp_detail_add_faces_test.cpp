@@ -223,6 +223,18 @@ TEST_F(DetailAddFacesTest, CancellingDuringDetectionStoresNothingAndDuringGroupi
   EXPECT_EQ(facesOfPhoto(), 2) << "the stored faces stay";
   EXPECT_TRUE(detailEngine.eyeCalls.empty());
   EXPECT_NE(view.bars.empty() ? QString() : view.bars.back().title, QStringLiteral("成功"));
+
+  // Closing the page cancels the same way.
+  engine.clusterItems = {};
+  engine.beforeImportItem = [&](std::size_t) {
+    seen = controller->addFaceProgress();
+    controller->onClose();
+  };
+  add({300, 300, 600, 600});
+  EXPECT_EQ(seen->text(), QStringLiteral("已取消"));
+  EXPECT_EQ(facesOfPhoto(), 2);
+  await(controller->idle());
+  EXPECT_EQ(engine.importCancels, 3);
   expectNoCropFileLeft();
 }
 

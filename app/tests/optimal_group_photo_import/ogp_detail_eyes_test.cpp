@@ -1,7 +1,9 @@
 // The closed-eye check of one photo on a real database with the engine double: which faces are measured,
 // where the verdicts go, how short answers and percentages read, and two checks at once.
 #include "ogp_detail_controller_fixture.h"
+#include "service/native/ai_engine_error_tracker.h"
 #include "support/pump_until.h"
+#include "support/recording_telemetry.h"
 
 namespace ogp_import_test {
 namespace {
@@ -107,6 +109,9 @@ TEST_F(DetailEyesTest, ABakedPhotoWritesItsBakedFaces) {
 TEST_F(DetailEyesTest, RefusalsAndFailuresWriteNothingAndSayWhy) {
   const std::int64_t photo = addSizedPhotos(1)[0];
   const std::int64_t face = addFace(photo);
+  RecordingTelemetry telemetry;
+  AiEngineErrorTracker engineErrors(telemetry, clock());
+  withDeps = [&](OgpProjectDetailControllerDeps& deps) { deps.engineErrors = &engineErrors; };
   open();
   modelsReady = false;
   EXPECT_FALSE(await(controller->detectClosedEyeForImage(photo)));
@@ -123,6 +128,10 @@ TEST_F(DetailEyesTest, RefusalsAndFailuresWriteNothingAndSayWhy) {
   EXPECT_EQ(view.bars[1].severity, InfoBarSeverity::Warning);
   EXPECT_EQ(eyeState(QStringLiteral("ogp_faces"), face), "0/null");
   EXPECT_FALSE(detailEngine.heldResultLock().isHeld()) << "a failure releases the slot";
+  ASSERT_EQ(telemetry.events.size(), 1) << "an inference failure is reported";
+  ASSERT_TRUE(telemetry.events[0].fields.eventProps.has_value());
+  EXPECT_EQ(telemetry.events[0].fields.eventProps->value(QStringLiteral("source_module")).toString(),
+            QStringLiteral("optimal_group_photo"));
   EXPECT_FALSE(await(controller->detectClosedEyeForImage(999)));
 }
 
