@@ -293,7 +293,7 @@ QCoro::Task<> OgpProjectDetailController::_failAiInpaintRun(std::int64_t imageId
     try {
       auto reading = _repositories->aiEdits.editById(*storedEditId);
       if (const std::optional<OgpAiInpaintEdit> edit = co_await reading) {
-        auto removing = _repositories->aiEdits.removeEditsWithPatches({*edit}, _projectFolder());
+        auto removing = _removeAiInpaintEdits(imageId, {*edit}, true);
         co_await removing;
       }
     } catch (const std::exception& cleanup) {
