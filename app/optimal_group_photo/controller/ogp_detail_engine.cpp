@@ -1,8 +1,11 @@
 #include "optimal_group_photo/controller/ogp_detail_engine.h"
 
+#include "bridge_client/engine_api_client.h"
+#include "bridge_client/engine_eye_smart_pick_api.h"
 #include "bridge_client/engine_group_photo_compose_api.h"
 #include "bridge_client/engine_group_photo_import_api.h"
 #include "bridge_client/engine_image_tools_api.h"
+#include "optimal_group_photo/service/import/ogp_engine_stream_read.h"
 #include "optimal_group_photo/service/optimal_group_photo_service.h"
 
 OgpDetailEngine::~OgpDetailEngine() = default;
@@ -56,4 +59,33 @@ QCoro::Task<QByteArray> OgpDetailEngineClient::expressionEditSourceCropPreview(Q
 
 QCoro::Task<> OgpDetailEngineClient::warmLpLandmarks(OgpFaceModel face, QString path, bool isTarget) {
   co_await _service->warmLpLandmarks(std::move(face), std::move(path), isTarget);
+}
+
+EngineHeldResultLock& OgpDetailEngineClient::heldResultLock() { return _client->heldResultLock(EngineHeldSlot::preview); }
+
+QCoro::Task<bool> OgpDetailEngineClient::streamEyeStateForFaceBoxes(QString path, std::vector<bridge::FaceBox> boxes,
+                                                                    EyeItemHandler onItem) {
+  auto stream = EngineEyeSmartPickApi(*_client).detectEyeStateAndMinOpenForFaceBboxesWithProgress(path, boxes);
+  auto reading = ogpReadEngineStream(std::move(stream), std::move(onItem));
+  co_return co_await reading;
+}
+
+QCoro::Task<bridge::EyeStateWithFaceMinOpenResult> OgpDetailEngineClient::takeEyeStateForFaceBoxes() {
+  EngineEyeSmartPickApi api(*_client);
+  auto taking = api.takeEyeStateDetectionResultForFaceBoxes();
+  co_return co_await taking;
+}
+
+QCoro::Task<bridge::GprCropRegionJpegResult> OgpDetailEngineClient::cropRegionToJpeg(QString path, OgpRectD region,
+                                                                                     QString outputPath,
+                                                                                     std::uint8_t quality) {
+  EngineImageToolsApi api(*_client);
+  co_return co_await api.cropImageRegionToJpeg(path, static_cast<float>(region.x), static_cast<float>(region.y),
+                                               static_cast<float>(region.width), static_cast<float>(region.height),
+                                               outputPath, quality);
+}
+
+QCoro::Task<bridge::ImageFaceResult> OgpDetailEngineClient::enrichWithLandmarks106(bridge::ImageFaceResult result) {
+  EngineGroupPhotoImportApi api(*_client);
+  co_return co_await api.ogpEnrichImageFaceResultWithLandmarks106(result);
 }

@@ -4,17 +4,23 @@
 
 #include <QByteArray>
 #include <QString>
+#include <bridge/records/cluster.h>
+#include <bridge/records/eye.h>
 #include <bridge/records/face.h>
 #include <bridge/records/group_photo_edit.h>
 #include <bridge/records/image_tools.h>
 #include <qcoro/qcorotask.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "app_export.h"
+#include "bridge_client/engine_held_result_lock.h"
 #include "optimal_group_photo/data/ogp_face_model.h"
 #include "optimal_group_photo/service/import/ogp_progress_callback.h"
+#include "optimal_group_photo/service/ogp_ai_inpaint_engine.h"
 #include "optimal_group_photo/service/ogp_fusion_compose_service.h"
 #include "optimal_group_photo/service/ogp_fusion_timeline.h"
 
@@ -50,13 +56,28 @@ class APP_EXPORT OgpDetailEngine {
                                                                   float cropScale) = 0;
   // Fills the engine's crop-point cache for the face (isTarget: a replacement's target face).
   virtual QCoro::Task<> warmLpLandmarks(OgpFaceModel face, QString path, bool isTarget) = 0;
+
+  // Adding faces in a region, the closed-eye check of stored faces and AI repaint.
+  using EyeItemHandler = std::function<bool(const bridge::ClusterProgress&)>;
+  // The slot whose result the eye check takes: held from the start of its stream to the end of its take.
+  virtual EngineHeldResultLock& heldResultLock() = 0;
+  // Judges the eyes of each box in order; false when the handler cancelled the stream. Throws its failure.
+  virtual QCoro::Task<bool> streamEyeStateForFaceBoxes(QString path, std::vector<bridge::FaceBox> boxes,
+                                                       EyeItemHandler onItem) = 0;
+  virtual QCoro::Task<bridge::EyeStateWithFaceMinOpenResult> takeEyeStateForFaceBoxes() = 0;
+  // Writes the region (photo pixels) as a JPEG and answers the area it shows with the JPEG's size.
+  virtual QCoro::Task<bridge::GprCropRegionJpegResult> cropRegionToJpeg(QString path, OgpRectD region,
+                                                                        QString outputPath, std::uint8_t quality) = 0;
+  // The same faces with their 106 points found on the result's photo.
+  virtual QCoro::Task<bridge::ImageFaceResult> enrichWithLandmarks106(bridge::ImageFaceResult result) = 0;
+  virtual OgpAiInpaintEngine& aiInpaint() = 0;
 };
 
 // The engine through the bridge client and the tool's service.
 class APP_EXPORT OgpDetailEngineClient final : public OgpDetailEngine {
  public:
   OgpDetailEngineClient(EngineApiClient& client, OptimalGroupPhotoService& service)
-      : _client(&client), _service(&service) {}
+      : _client(&client), _service(&service), _aiInpaint(client) {}
 
   QCoro::Task<bridge::ImageDimensions> imageDimensions(QString path) override;
   QCoro::Task<> warmPreviewBase(QString path) override;
@@ -74,7 +95,17 @@ class APP_EXPORT OgpDetailEngineClient final : public OgpDetailEngine {
                                                           float cropScale) override;
   QCoro::Task<> warmLpLandmarks(OgpFaceModel face, QString path, bool isTarget) override;
 
+  EngineHeldResultLock& heldResultLock() override;
+  QCoro::Task<bool> streamEyeStateForFaceBoxes(QString path, std::vector<bridge::FaceBox> boxes,
+                                               EyeItemHandler onItem) override;
+  QCoro::Task<bridge::EyeStateWithFaceMinOpenResult> takeEyeStateForFaceBoxes() override;
+  QCoro::Task<bridge::GprCropRegionJpegResult> cropRegionToJpeg(QString path, OgpRectD region, QString outputPath,
+                                                                std::uint8_t quality) override;
+  QCoro::Task<bridge::ImageFaceResult> enrichWithLandmarks106(bridge::ImageFaceResult result) override;
+  OgpAiInpaintEngine& aiInpaint() override { return _aiInpaint; }
+
  private:
   EngineApiClient* _client;
   OptimalGroupPhotoService* _service;
+  OgpAiInpaintEngineClient _aiInpaint;
 };

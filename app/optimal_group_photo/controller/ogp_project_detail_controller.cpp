@@ -10,8 +10,10 @@
 #include <algorithm>
 
 #include "optimal_group_photo/controller/ogp_detail_engine.h"
+#include "optimal_group_photo/controller/ogp_error_text.h"
 #include "optimal_group_photo/controller/ogp_project_detail_repositories.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
+#include "optimal_group_photo/service/ogp_ai_inpaint_service.h"
 #include "optimal_group_photo/service/ogp_face_mark_issue.h"
 #include "service/ai_image/ai_inpaint_remote_config.h"
 #include "utils/shared_completion.h"
@@ -28,16 +30,6 @@ std::shared_ptr<SharedCompletion> ogpDetailCompleted() {
   return done;
 }
 
-QString ogpDetailErrorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("未知错误");
-  }
-}
-
 }  // namespace
 
 OgpProjectDetailController::OgpProjectDetailController(OgpProject project, OgpProjectDetailControllerDeps deps,
@@ -46,12 +38,15 @@ OgpProjectDetailController::OgpProjectDetailController(OgpProject project, OgpPr
       _project(std::move(project)),
       _deps(std::move(deps)),
       _repositories(std::make_unique<Repositories>(_deps.database, _deps.importEngine, _deps.clock)),
-      _initDataChain(ogpDetailCompleted()) {}
+      _initDataChain(ogpDetailCompleted()) {
+  _loadAiInpaintStoredSettings();
+}
 
 OgpProjectDetailController::~OgpProjectDetailController() = default;
 
 void OgpProjectDetailController::onInit() {
   if (!_aiInpaintEnabled() && _retouchTool == OgpRetouchTool::aiInpaint) _retouchTool = OgpRetouchTool::select;
+  _start(reloadAiImageApiSettings());
   const std::int64_t projectId = _project.id;
   const auto forThisProject = [projectId](const QVariant& value) { return value.toLongLong() == projectId; };
   _subscriptions.push_back(_deps.events.on(kImagesImported, [this, forThisProject](const QVariant& value) {
@@ -72,6 +67,7 @@ void OgpProjectDetailController::onInit() {
 
 void OgpProjectDetailController::onClose() {
   _subscriptions.clear();
+  if (_isAddingFaces) cancelManualAddFace();
   std::vector<std::int64_t> pendingSaves;
   for (const auto& [imageId, timer] : _strokeSaveTimers) pendingSaves.push_back(imageId);
   _strokeSaveTimers.clear();
@@ -171,7 +167,7 @@ QCoro::Task<> OgpProjectDetailController::_initDataCore(bool selectLeastDefect) 
     clearFaceCache();
     ++_faceDataVersion;
   } catch (...) {
-    const QString text = ogpDetailErrorText(std::current_exception());
+    const QString text = ogpErrorText(std::current_exception());
     if (!self) co_return;
     _log(QStringLiteral("OGP initData failed(projectId=%1): %2\n").arg(_project.id).arg(text));
     _showError(QStringLiteral("加载失败"), text);

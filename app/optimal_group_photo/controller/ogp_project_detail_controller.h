@@ -7,11 +7,16 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QSet>
 #include <QSizeF>
 #include <QString>
+#include <bridge/records/eye.h>
+#include <bridge/records/face.h>
 #include <bridge/records/group_photo_edit.h>
+#include <bridge/records/group_photo_import.h>
+#include <bridge/records/image_tools.h>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
@@ -35,13 +40,27 @@
 #include "optimal_group_photo/service/ogp_edit_applicator.h"
 #include "optimal_group_photo/service/ogp_edit_history.h"
 #include "optimal_group_photo/service/ogp_fusion_timeline.h"
+#include "optimal_group_photo/service/ai_inpaint_prompt_history.h"
+#include "optimal_group_photo/service/ai_inpaint_settings.h"
+#include "optimal_group_photo/service/ogp_inpaint_rect_geometry.h"
+#include "service/ai_image/ai_image_api_config.h"
+#include "service/ai_image/ai_image_api_settings.h"
+#include "service/ai_image/ai_image_model_preset.h"
+#include "service/ai_image/ai_image_provider.h"
 #include "routes/service_registry.h"
 #include "utils/app_clock.h"
 #include "utils/event_bus.h"
 
+class AiEngineErrorTracker;
 class AiInpaintRemoteConfig;
 class AppDatabase;
 class DecodedImageCache;
+class OgpAddFaceProgress;
+class OgpAiInpaintService;
+struct OgpAiInpaintPatchResult;
+namespace ogp_ai_repaint {
+struct OgpRepaintRegion;
+}
 class OgpAiInpaintEditRepository;
 class OgpBakedFaceRepository;
 class OgpBakedImageRepository;
@@ -53,6 +72,7 @@ class OgpModelPackGate;
 class OgpProjectRepository;
 class OgpReplacementRepository;
 class SharedCompletion;
+class QWidget;
 class ViewUtil;
 
 enum class OgpRetouchTool { select, cloneStamp, eraser, blur, aiInpaint };
@@ -70,6 +90,12 @@ struct APP_EXPORT OgpFusedPreviewState {
   std::int64_t epoch = 0;
   QString displayPath;
   std::optional<QByteArray> rgba;
+};
+
+// The AI repaints a face edit would clear: those over the face's region, and with them every later one.
+struct APP_EXPORT OgpAiInpaintClearPlan {
+  std::vector<OgpAiInpaintEdit> intersecting;
+  std::vector<OgpAiInpaintEdit> toRemove;
 };
 
 // (height, width) of a work base.
@@ -91,6 +117,14 @@ struct OgpProjectDetailControllerDeps {
   // The keyboard at a strip click; none: the application's.
   std::function<Qt::KeyboardModifiers()> keyboardModifiers{};
   std::function<void(const QString&)> debugLog{};  // none: the debug log
+  // Tagged engine failures of the closed-eye check are reported to it; none: not reported.
+  AiEngineErrorTracker* engineErrors = nullptr;
+  // The AI image settings as stored; none: nothing is configured.
+  std::function<QCoro::Task<AiImageApiSettings>()> loadAiImageApiSettings{};
+  // The providers of AI repaint requests are made with it; none: the app's standard context.
+  std::function<AiImageProviderContext()> aiImageProviderContext{};
+  // Opens the size-constraint dialog with the text; none: the text is an error bar.
+  std::function<void(const QString&)> showAiImageSizeConstraint{};
 };
 
 class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredController {
@@ -292,6 +326,116 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
   void _purgeLegacyAiRetouchPreview(std::int64_t imageId) const;
   QCoro::Task<std::int64_t> _allocateEditSeqForImage(std::int64_t imageId);
   bool _aiInpaintEnabled() const;
+
+  // ---- Adding faces in a drawn region (add faces file) ----
+ public:
+  bool isAddingFaces() const { return _isAddingFaces; }
+  // The running add's progress, none while idle.
+  std::shared_ptr<OgpAddFaceProgress> addFaceProgress() const { return _addFaceProgress; }
+  // Searches the region (photo pixels of the stored size) for faces the import missed and stores them; every
+  // outcome is an info bar. The progress dialog opens over `context` while it is alive.
+  QCoro::Task<> addFacesInSelectedRegion(QPointer<QWidget> context, std::int64_t imageId, OgpEdgeRect rect);
+  // Stops the running add at its next check and asks the engine to stop its import and face tasks.
+  void cancelManualAddFace();
+
+ private:
+  QCoro::Task<> _addFacesCore(QPointer<QWidget> context, OgpImageModel image, OgpEdgeRect rect,
+                              OgpAddFaceProgress& progress);
+  QCoro::Task<std::optional<bridge::ImageFaceResult>> _detectFacesInCrop(QString cropPath,
+                                                                         bridge::GprCropRegionJpegResult cut,
+                                                                         OgpAddFaceProgress& progress);
+  QCoro::Task<bool> _reclusterAfterAddingFaces(OgpAddFaceProgress& progress);
+  // Callbacks that outlive neither the controller nor the progress safely: each checks both first.
+  std::function<void()> _addFaceCancelAction();
+  std::function<bool()> _addFacesCancelTest();
+  OgpProgressCallback _addFaceReclusterProgress(OgpAddFaceProgress& progress);
+  OgpProgressCallback _addFaceEyeProgress(OgpAddFaceProgress& progress);
+  std::function<bool(const bridge::OgpImportImageProgress&)> _addFaceDetectProgress(OgpAddFaceProgress& progress);
+  void _showWarning(const QString& text);
+  QCoro::Task<> _afterFacesAdded(std::size_t added, int repeats);
+
+  bool _isAddingFaces = false;
+  bool _addFacesCancelRequested = false;
+  std::shared_ptr<OgpAddFaceProgress> _addFaceProgress;
+
+  // ---- AI repaint (AI repaint and AI repaint form files) ----
+ public:
+  std::optional<OgpEdgeRect> aiInpaintSelection() const { return _aiInpaintSelection; }
+  std::optional<std::int64_t> aiInpaintSelectionImageId() const { return _aiInpaintSelectionImageId; }
+  const QStringList& aiInpaintReferencePaths() const { return _aiInpaintReferencePaths; }
+  bool isAiInpaintRunning() const { return _isAiInpaintRunning; }
+  const AiImageApiSettings& aiImageApiSettings() const { return _aiImageApiSettings; }
+  AiImageModelPreset aiInpaintModelPreset() const { return _aiInpaintModelPreset; }
+  AiInpaintOutputTier aiInpaintOutputTier() const { return _aiInpaintOutputTier; }
+  AiInpaintGptQuality aiInpaintGptQuality() const { return _aiInpaintGptQuality; }
+  const AiInpaintPromptHistory& aiInpaintPromptHistory() const { return _aiInpaintPromptHistory; }
+  int aiInpaintFormResetCount() const { return _aiInpaintFormResetCount; }
+
+  // One repaint of the marked region of the previewed photo; refusals and outcomes are info bars.
+  QCoro::Task<> runAiInpaint(QString prompt);
+  // The form is idle at once; the run stops at its next check and stores nothing.
+  void cancelAiInpaint();
+  // Preview content pixels of the previewed photo; ignored while a run is in progress.
+  void setAiInpaintSelection(std::optional<OgpEdgeRect> rect);
+  std::optional<OgpEdgeRect> aiInpaintSelectionForCurrentImage() const;
+  QCoro::Task<> addAiInpaintReferencePaths(QStringList paths);
+  void removeAiInpaintReferencePathAt(int index);
+  void setAiInpaintModelPreset(AiImageModelPreset preset);
+  void setAiInpaintOutputTier(AiInpaintOutputTier tier);
+  void setAiInpaintGptQuality(AiInpaintGptQuality quality);
+  void toggleAiInpaintPromptFavorite(const QString& prompt);
+  QCoro::Task<> reloadAiImageApiSettings();
+  // The repaints a change of the face would clear: those over its edit region, and those after its current
+  // replacement.
+  QCoro::Task<OgpAiInpaintClearPlan> planAiInpaintClearForFaceChange(
+      OgpFaceModel face, bool forRestore = false, std::optional<double> replaceRangeCropScale = std::nullopt,
+      std::optional<OgpFaceModel> sourceFace = std::nullopt);
+
+ private:
+  void _loadAiInpaintStoredSettings();
+  void _saveAiInpaintSetting(const std::function<void()>& save);
+  AiImageApiConfig _aiInpaintApiConfig() const;
+  OgpEdgeRect _normalizeAiInpaintPreviewSelection(const OgpImageModel& image, const OgpEdgeRect& rect) const;
+  void _clearAiInpaintFormAfterSuccess();
+  QCoro::Task<> _removeAiInpaintEdits(std::int64_t imageId, std::vector<OgpAiInpaintEdit> edits,
+                                      bool deletePatches = false);
+  void _endAiInpaintRun(std::uint64_t token);
+  QCoro::Task<ogp_ai_repaint::OgpRepaintRegion> _prepareAiInpaintRegion(OgpImageModel image, OgpEdgeRect selection);
+  QCoro::Task<OgpAiInpaintPatchResult> _requestAiInpaintPatch(ogp_ai_repaint::OgpRepaintRegion region,
+                                                              AiImageApiConfig config, QString prompt);
+  QCoro::Task<> _storeAiInpaintResult(OgpImageModel image, ogp_ai_repaint::OgpRepaintRegion region,
+                                      OgpAiInpaintPatchResult answer, QString prompt,
+                                      std::optional<std::int64_t>& storedEditId);
+  QCoro::Task<> _failAiInpaintRun(std::int64_t imageId, std::optional<std::int64_t> storedEditId,
+                                  std::exception_ptr error, bool cancelled);
+  OgpAiInpaintService& _aiInpaintServiceOrNew();
+
+  std::optional<OgpEdgeRect> _aiInpaintSelection;
+  std::optional<std::int64_t> _aiInpaintSelectionImageId;
+  QStringList _aiInpaintReferencePaths;
+  bool _isAiInpaintRunning = false;
+  std::uint64_t _aiInpaintRunCount = 0;
+  std::uint64_t _aiInpaintActiveRun = 0;  // the token of the run that owns the form; 0: none
+  AiImageApiSettings _aiImageApiSettings;
+  AiImageModelPreset _aiInpaintModelPreset = AiImageModelPreset::image2;
+  AiInpaintOutputTier _aiInpaintOutputTier = AiInpaintOutputTier::k1;
+  AiInpaintGptQuality _aiInpaintGptQuality = AiInpaintGptQuality::autoQuality;
+  AiInpaintPromptHistory _aiInpaintPromptHistory;
+  int _aiInpaintFormResetCount = 0;
+  std::unique_ptr<OgpAiInpaintService> _aiInpaintService;
+
+  // ---- Closed-eye check of one photo (eyes file) ----
+ public:
+  // True when some face has no eye-open probability yet.
+  static bool imageNeedsClosedEyeDetection(const std::vector<OgpFaceModel>& faces);
+  // Measures the photo's faces that lack a probability; true when done or nothing was to do, false when
+  // refused or failed (a warning says why). Progress runs from 0.08 to 1.
+  QCoro::Task<bool> detectClosedEyeForImage(std::int64_t imageId, OgpProgressCallback onProgress = {});
+
+ private:
+  QCoro::Task<bridge::EyeStateWithFaceMinOpenResult> _measureEyesOfFaceBoxes(QString path,
+                                                                             std::vector<bridge::FaceBox> boxes,
+                                                                             OgpProgressCallback onProgress);
 
   OgpProject _project;
   OgpProjectDetailControllerDeps _deps;

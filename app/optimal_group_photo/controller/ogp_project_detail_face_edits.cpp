@@ -11,6 +11,7 @@
 
 #include "data/app_database.h"
 #include "data/sqlite_database.h"
+#include "optimal_group_photo/controller/ogp_error_text.h"
 #include "optimal_group_photo/controller/ogp_detail_engine.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/controller/ogp_project_detail_repositories.h"
@@ -29,16 +30,6 @@ namespace {
 constexpr double kOgpExpressionEditReplaceRange = 2.3;
 
 bool ogpFaceHasLandmarks(const OgpFaceModel& face) { return face.landmarks.leftEyeX().has_value(); }
-
-QString ogpFaceEditErrorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("未知错误");
-  }
-}
 
 // The AI edits go, the sequence is taken and the row is written in one transaction: a failure leaves the
 // repaints in place rather than gone without the undo step that would bring them back.
@@ -190,7 +181,7 @@ QCoro::Task<bool> OgpProjectDetailController::applyFaceReplace(OgpFaceModel targ
     _deps.view.showInfoBar({QStringLiteral("已替换人脸"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
     co_return true;
   } catch (...) {
-    const QString text = ogpFaceEditErrorText(std::current_exception());
+    const QString text = ogpErrorText(std::current_exception());
     if (self) _deps.view.showInfoBar({text, QStringLiteral("错误"), InfoBarSeverity::Error, std::nullopt});
   }
   co_return false;
@@ -218,7 +209,7 @@ QCoro::Task<bool> OgpProjectDetailController::applyFaceExpressionEdit(OgpFaceMod
   try {
     co_await _deps.packs.waitPackReady(QString::fromLatin1(kOgpLivePortraitPack));
   } catch (...) {
-    const QString text = ogpFaceEditErrorText(std::current_exception());
+    const QString text = ogpErrorText(std::current_exception());
     if (self) {
       _deps.view.showInfoBar({QStringLiteral("合照模型未就绪：") + text, QStringLiteral("错误"), InfoBarSeverity::Error,
                               std::nullopt});
@@ -265,7 +256,7 @@ QCoro::Task<bool> OgpProjectDetailController::applyFaceExpressionEdit(OgpFaceMod
         {QStringLiteral("已应用表情编辑"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
     co_return true;
   } catch (...) {
-    const QString text = ogpFaceEditErrorText(std::current_exception());
+    const QString text = ogpErrorText(std::current_exception());
     if (self) _deps.view.showInfoBar({text, QStringLiteral("错误"), InfoBarSeverity::Error, std::nullopt});
   }
   co_return false;
@@ -341,7 +332,7 @@ QCoro::Task<> OgpProjectDetailController::restoreFaceReplacement(std::vector<Ogp
     _deps.events.emit(QStringLiteral("ogp_project_cover_updated"), QVariant::fromValue(_project.id));
     _deps.view.showInfoBar({QStringLiteral("已还原"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
   } catch (...) {
-    const QString text = ogpFaceEditErrorText(std::current_exception());
+    const QString text = ogpErrorText(std::current_exception());
     if (self) _deps.view.showInfoBar({text, QStringLiteral("错误"), InfoBarSeverity::Error, std::nullopt});
   }
 }
@@ -402,7 +393,7 @@ QCoro::Task<> OgpProjectDetailController::restoreAllFaceReplacementsForImage(std
     _deps.view.showInfoBar(
         {QStringLiteral("已还原到原始底图"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
   } catch (...) {
-    const QString text = ogpFaceEditErrorText(std::current_exception());
+    const QString text = ogpErrorText(std::current_exception());
     if (self) _deps.view.showInfoBar({text, QStringLiteral("错误"), InfoBarSeverity::Error, std::nullopt});
   }
 }
@@ -462,7 +453,7 @@ QCoro::Task<> OgpProjectDetailController::_warmFace(OgpFaceModel face, bool isTa
     if (!self) co_return;
     co_await _deps.engine.warmLpLandmarks(face, path, isTarget);
   } catch (...) {
-    const QString text = ogpFaceEditErrorText(std::current_exception());
+    const QString text = ogpErrorText(std::current_exception());
     if (self) _log((isTarget ? QStringLiteral("OGP 预热目标脸 landmark: ") : QStringLiteral("OGP 预热供体脸 landmark: ")) + text + u'\n');
   }
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "optimal_group_photo/controller/ogp_error_text.h"
 #include "optimal_group_photo/controller/ogp_detail_engine.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/controller/ogp_project_detail_repositories.h"
@@ -27,16 +28,6 @@ OgpLogicalSize ogpRecordedLogicalSize(const OgpImageModel& image) {
 QString ogpAbsolutePathOrSame(const QString& path) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
   return absolute.isEmpty() ? path : absolute;
-}
-
-QString ogpFusedErrorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("未知错误");
-  }
 }
 
 void ogpEnsureParentDir(const QString& path) {
@@ -76,7 +67,7 @@ QCoro::Task<OgpLogicalSize> OgpProjectDetailController::ensureWorkBaseLogical(Og
       if (self) {
         _log(QStringLiteral("OGP work base logical size(imageId=%1): %2\n")
                  .arg(image.id)
-                 .arg(ogpFusedErrorText(std::current_exception())));
+                 .arg(ogpErrorText(std::current_exception())));
       }
     }
   }
@@ -144,7 +135,7 @@ QCoro::Task<> OgpProjectDetailController::_warmOgpPreviewBaseForSelected() {
   try {
     co_await _deps.engine.warmPreviewBase(ogpAbsolutePathOrSame(base));
   } catch (...) {
-    if (self) _log(QStringLiteral("OGP warm preview base: %1\n").arg(ogpFusedErrorText(std::current_exception())));
+    if (self) _log(QStringLiteral("OGP warm preview base: %1\n").arg(ogpErrorText(std::current_exception())));
   }
 }
 
@@ -239,7 +230,7 @@ QCoro::Task<> OgpProjectDetailController::_writeFusedPreviewJpeg(std::int64_t im
     if ((self && _fusedJpegSaveGenerations[imageId] == generation)) {
       _log(QStringLiteral("OGP 预览缓存写入失败(imageId=%1, path=%2): %3")
                .arg(imageId)
-               .arg(jpegPath, ogpFusedErrorText(std::current_exception())));
+               .arg(jpegPath, ogpErrorText(std::current_exception())));
     }
   }
   done->complete();
@@ -290,7 +281,7 @@ QCoro::Task<> OgpProjectDetailController::_loadFusedPreviewFromDisk(std::int64_t
     if ((self && _fusedDiskLoadGenerations[imageId] == generation)) {
       _log(QStringLiteral("OGP fused 预览灌入内存失败(imageId=%1): %2\n")
                .arg(imageId)
-               .arg(ogpFusedErrorText(std::current_exception())));
+               .arg(ogpErrorText(std::current_exception())));
     }
   }
 }

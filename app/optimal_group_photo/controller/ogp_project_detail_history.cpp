@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "optimal_group_photo/controller/ogp_error_text.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/controller/ogp_project_detail_repositories.h"
 #include "page/component/common/view_util_loading.h"
@@ -12,16 +13,6 @@
 namespace {
 
 bool ogpIsFusionStep(const OgpEditOp& op) { return !std::holds_alternative<OgpStrokeEditOp>(op); }
-
-QString ogpHistoryErrorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("未知错误");
-  }
-}
 
 }  // namespace
 
@@ -90,7 +81,7 @@ QCoro::Task<> OgpProjectDetailController::_undoOrRedo(bool isUndo) {
     if (fusion) clearFaceCache();
     _notify();
   } catch (...) {
-    const QString text = ogpHistoryErrorText(std::current_exception());
+    const QString text = ogpErrorText(std::current_exception());
     if (!self) co_return;
     _log((isUndo ? QStringLiteral("OGP 撤销失败: ") : QStringLiteral("OGP 重做失败: ")) + text + u'\n');
     _deps.view.showInfoBar({text, {}, InfoBarSeverity::Error, std::nullopt});

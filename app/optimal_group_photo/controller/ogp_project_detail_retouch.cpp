@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "data/app_database.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/controller/ogp_project_detail_repositories.h"
 #include "optimal_group_photo/data/ogp_blend_seq.h"

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "bridge_client/engine_exceptions.h"
-#include "bridge_client/engine_group_photo_compose_api.h"
 #include "optimal_group_photo/data/ogp_project_files.h"
 #include "optimal_group_photo/service/ai_inpaint_reference_validator.h"
 #include "optimal_group_photo/service/ai_inpaint_upload_plan_log.h"
@@ -41,6 +40,11 @@ std::optional<QString> aiSizeCodeOf(const EngineCallException& error) {
   return extractOgpAiSizeErrorCode(AiImageFailure(error.message()));
 }
 
+OgpAiInpaintService::ContextFactory aiProviderContextOrStandard(OgpAiInpaintService::ContextFactory factory) {
+  if (!factory) return &AiImageProviderContext::standard;
+  return factory;
+}
+
 }  // namespace
 
 QString buildAiInpaintPrompt(const QString& prompt, int referenceCount) {
@@ -66,9 +70,12 @@ QString buildAiInpaintPrompt(const QString& prompt, int referenceCount) {
 }
 
 OgpAiInpaintService::OgpAiInpaintService(EngineApiClient& client, ContextFactory providerContext)
-    : _client(&client), _providerContext(std::move(providerContext)) {
-  if (!_providerContext) _providerContext = &AiImageProviderContext::standard;
-}
+    : _ownEngine(std::make_unique<OgpAiInpaintEngineClient>(client)),
+      _engine(_ownEngine.get()),
+      _providerContext(aiProviderContextOrStandard(std::move(providerContext))) {}
+
+OgpAiInpaintService::OgpAiInpaintService(OgpAiInpaintEngine& engine, ContextFactory providerContext)
+    : _engine(&engine), _providerContext(aiProviderContextOrStandard(std::move(providerContext))) {}
 
 QCoro::Task<QByteArray> OgpAiInpaintService::applyPriorEditsOnPacked(std::vector<OgpAiInpaintEdit> edits,
                                                                      QByteArray packed, QString projectFolder,
@@ -86,16 +93,13 @@ QCoro::Task<QByteArray> OgpAiInpaintService::applyPriorEditsOnPacked(std::vector
       packedHeight == static_cast<double>(height)) {
     co_return packed;
   }
-  EngineGroupPhotoComposeApi api(*_client);
-  co_return co_await api.optimalGroupPhotoApplyPriorAiEditsOnPacked(packed, prior, static_cast<std::uint32_t>(width),
-                                                                    static_cast<std::uint32_t>(height));
+  co_return co_await _engine->applyPriorEdits(packed, prior, static_cast<std::uint32_t>(width),
+                                              static_cast<std::uint32_t>(height));
 }
 
 QCoro::Task<OgpAiInpaintUpload> OgpAiInpaintService::prepareUploadFromPacked(bool image2, std::uint32_t longSide,
                                                                             QByteArray packed, OgpRectD region) {
-  EngineGroupPhotoComposeApi api(*_client);
-  const bridge::OgpAiInpaintUploadResult upload = co_await api.optimalGroupPhotoPrepareAiInpaintUpload(
-      packed, region.x, region.y, region.width, region.height, longSide, image2);
+  const bridge::OgpAiInpaintUploadResult upload = co_await _engine->prepareUpload(packed, region, longSide, image2);
   co_return OgpAiInpaintUpload{upload.canvas_pad_x,
                                upload.canvas_pad_y,
                                fromBridgeCropContext(upload.crop_context),
@@ -187,7 +191,6 @@ QCoro::Task<QList<AiInpaintReferenceInput>> OgpAiInpaintService::referencesFromP
   const bool image2 = preset == AiImageModelPreset::image2;
   QList<AiInpaintReferenceInput> references;
   std::int64_t total = 0;
-  EngineGroupPhotoComposeApi api(*_client);
   for (const QString& path : paths) {
     QFile file(path);
     if (!file.exists()) throw OgpAiInpaintError(("参考图不存在：" + aiReferenceName(path)).toStdString());
@@ -198,7 +201,7 @@ QCoro::Task<QList<AiInpaintReferenceInput>> OgpAiInpaintService::referencesFromP
     QByteArray prepared;
     std::optional<QString> failure;
     try {
-      prepared = co_await api.optimalGroupPhotoPrepareAiInpaintReference(bytes, image2, longSide);
+      prepared = co_await _engine->prepareReference(bytes, image2, longSide);
     } catch (const EngineCallException& error) {
       failure = aiSizeCodeOf(error).value_or("参考图处理失败：" + aiReferenceName(path));
     }
@@ -214,12 +217,14 @@ QCoro::Task<QList<AiInpaintReferenceInput>> OgpAiInpaintService::referencesFromP
   co_return references;
 }
 
+OgpAiInpaintFusionSource::OgpAiInpaintFusionSource(EngineApiClient& client)
+    : _engine(std::make_unique<OgpAiInpaintEngineClient>(client)) {}
+
 QCoro::Task<bridge::OgpInpaintFusionRoiResult> OgpAiInpaintFusionSource::prepareRoi(
     QString basePath, std::uint32_t height, std::uint32_t width, std::vector<bridge::OgpReplaceOp> ops,
     QString secondPath, float previewHeight, float previewWidth, std::vector<bridge::OgpCloneStampStroke> strokes,
     OgpRectD region) {
-  EngineGroupPhotoComposeApi api(*_client);
-  co_return co_await api.optimalGroupPhotoPrepareInpaintFusionRoi(
-      basePath, secondPath, width, height, previewWidth, previewHeight,
-      OgpRectF{region.x, region.y, region.width, region.height}, ops, strokes);
+  co_return co_await _engine->prepareFusionRoi(std::move(basePath), height, width, std::move(ops),
+                                               std::move(secondPath), previewHeight, previewWidth, std::move(strokes),
+                                               region);
 }

@@ -12,12 +12,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "app_export.h"
 #include "optimal_group_photo/data/ogp_ai_inpaint_edit.h"
 #include "optimal_group_photo/service/ai_inpaint_crop_context.h"
+#include "optimal_group_photo/service/ogp_ai_inpaint_engine.h"
 #include "optimal_group_photo/service/ai_inpaint_settings.h"
 #include "service/ai_image/ai_image_provider.h"
 
@@ -57,6 +59,8 @@ class APP_EXPORT OgpAiInpaintService {
 
   // The providers are made with the factory's context (the app's standard one by default).
   explicit OgpAiInpaintService(EngineApiClient& client, ContextFactory providerContext = {});
+  // The engine must outlive the service.
+  explicit OgpAiInpaintService(OgpAiInpaintEngine& engine, ContextFactory providerContext = {});
 
   // Earlier patches that still have their file, placed on the cut-out at (originX, originY); the buffer
   // itself when there is none and it already is width × height.
@@ -79,14 +83,15 @@ class APP_EXPORT OgpAiInpaintService {
                                                                   AiImageModelPreset preset);
 
  private:
-  EngineApiClient* _client;
+  std::unique_ptr<OgpAiInpaintEngine> _ownEngine;
+  OgpAiInpaintEngine* _engine;
   ContextFactory _providerContext;
 };
 
 // The region of a photo with its current replacements and strokes composed in, from the engine.
 class APP_EXPORT OgpAiInpaintFusionSource {
  public:
-  explicit OgpAiInpaintFusionSource(EngineApiClient& client) : _client(&client) {}
+  explicit OgpAiInpaintFusionSource(EngineApiClient& client);
   QCoro::Task<bridge::OgpInpaintFusionRoiResult> prepareRoi(QString basePath, std::uint32_t height,
                                                             std::uint32_t width, std::vector<bridge::OgpReplaceOp> ops,
                                                             QString secondPath, float previewHeight,
@@ -95,5 +100,5 @@ class APP_EXPORT OgpAiInpaintFusionSource {
                                                             OgpRectD region);
 
  private:
-  EngineApiClient* _client;
+  std::unique_ptr<OgpAiInpaintEngine> _engine;
 };

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 #include "ogp_import_fixture.h"
+#include "optimal_group_photo/controller/ogp_add_face_progress.h"
 #include "optimal_group_photo/controller/ogp_detail_engine.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/data/ogp_cluster_repository.h"
@@ -22,6 +23,7 @@
 #include "optimal_group_photo/data/ogp_replacement_repository.h"
 #include "optimal_group_photo/service/ogp_model_pack_gate.h"
 #include "service/ai_image/ai_inpaint_remote_config.h"
+#include "support/answer_gate.h"
 #include "support/database_hold.h"
 #include "support/ogp_ready_pack_gate.h"
 #include "utils/app_file_system.h"
@@ -30,6 +32,45 @@
 #include "widgets_shared/recording_view_util.h"
 
 namespace ogp_import_test {
+
+// The AI repaint's engine steps: each answers what the test set and records what it was given.
+class FakeAiInpaintEngine final : public OgpAiInpaintEngine {
+ public:
+  bridge::OgpInpaintFusionRoiResult roi;
+  bridge::OgpAiInpaintUploadResult upload;
+  std::optional<std::string> roiError;
+  std::optional<std::string> uploadError;
+  std::vector<OgpRectD> roiRegions;
+  std::vector<std::size_t> priorEditCounts;
+  std::vector<OgpRectD> uploadRegions;
+  int references = 0;
+
+  QCoro::Task<bridge::OgpInpaintFusionRoiResult> prepareFusionRoi(QString, std::uint32_t, std::uint32_t,
+                                                                  std::vector<bridge::OgpReplaceOp>, QString, float,
+                                                                  float, std::vector<bridge::OgpCloneStampStroke>,
+                                                                  OgpRectD region) override {
+    roiRegions.push_back(region);
+    if (roiError) throw std::runtime_error(*roiError);
+    bridge::OgpInpaintFusionRoiResult answer = roi;
+    co_return answer;
+  }
+  QCoro::Task<QByteArray> applyPriorEdits(QByteArray packed, std::vector<bridge::OgpAiInpaintPriorEdit> prior,
+                                          std::uint32_t, std::uint32_t) override {
+    priorEditCounts.push_back(prior.size());
+    co_return packed;
+  }
+  QCoro::Task<bridge::OgpAiInpaintUploadResult> prepareUpload(QByteArray, OgpRectD region, std::uint32_t,
+                                                              bool) override {
+    uploadRegions.push_back(region);
+    if (uploadError) throw std::runtime_error(*uploadError);
+    bridge::OgpAiInpaintUploadResult answer = upload;
+    co_return answer;
+  }
+  QCoro::Task<QByteArray> prepareReference(QByteArray bytes, bool, std::uint32_t) override {
+    ++references;
+    co_return bytes;
+  }
+};
 
 // Answers the detail page's engine calls and records them; a save or a disk load can be held at a gate.
 class FakeDetailEngine final : public OgpDetailEngine {
@@ -62,6 +103,7 @@ class FakeDetailEngine final : public OgpDetailEngine {
   QCoro::Task<std::optional<QByteArray>> composePreview(QString, OgpBuildReplaceOps buildReplaceOps, OgpProgressCallback,
                                                         QString, std::vector<OgpFusionTimelineEntry> timeline) override {
     ++composes;
+    if (composeError) throw std::runtime_error(*composeError);
     std::vector<OgpReplacementPair> pairs;
     for (const OgpFusionTimelineEntry& entry : timeline) {
       if (entry.pair) pairs.push_back(*entry.pair);
@@ -100,6 +142,76 @@ class FakeDetailEngine final : public OgpDetailEngine {
   std::vector<float> cropSharpens;
   QStringList warmedFaces;
   bool failWarmLandmarks = false;
+
+  // Adding faces, the closed-eye check and AI repaint.
+  std::optional<std::string> composeError;  // every compose fails with it
+  // The eye check holds one result, the one of the last stream: eyeResultOf gives it for the boxes (none:
+  // every box open at 0.95). A stream hands its items over, then passes eyeGate.
+  std::function<bridge::EyeStateWithFaceMinOpenResult(const std::vector<bridge::FaceBox>&)> eyeResultOf;
+  std::vector<bridge::ClusterProgress> eyeItems;
+  std::optional<std::string> eyeStreamError;
+  AnswerGate eyeGate;
+  std::vector<std::vector<bridge::FaceBox>> eyeCalls;
+  std::vector<bool> eyeLockHeldAtTake;
+  // The crop answers the region it was asked for at half size unless cropAnswer is set, and writes the file.
+  std::optional<bridge::GprCropRegionJpegResult> cropAnswer;
+  std::optional<std::string> cropError;
+  std::vector<OgpRectD> cropRegions;
+  QStringList cropPaths;
+  // The 106-point step echoes what it is given, or fails.
+  std::optional<std::string> enrichError;
+  std::vector<bridge::ImageFaceResult> enriched;
+  FakeAiInpaintEngine aiInpaintEngine;
+
+  EngineHeldResultLock& heldResultLock() override { return _eyeLock; }
+  QCoro::Task<bool> streamEyeStateForFaceBoxes(QString, std::vector<bridge::FaceBox> boxes,
+                                               EyeItemHandler onItem) override {
+    eyeCalls.push_back(boxes);
+    _heldEye = eyeResultOf ? eyeResultOf(boxes) : openEyes(boxes.size());
+    for (const bridge::ClusterProgress& item : eyeItems) {
+      if (!onItem(item)) co_return false;
+    }
+    co_await eyeGate.pass();
+    if (eyeStreamError) throw std::runtime_error(*eyeStreamError);
+    co_return true;
+  }
+  QCoro::Task<bridge::EyeStateWithFaceMinOpenResult> takeEyeStateForFaceBoxes() override {
+    eyeLockHeldAtTake.push_back(_eyeLock.isHeld());
+    if (!_heldEye) throw std::runtime_error("无闭眼检测结果");
+    bridge::EyeStateWithFaceMinOpenResult result = std::move(*_heldEye);
+    _heldEye.reset();
+    co_return result;
+  }
+  QCoro::Task<bridge::GprCropRegionJpegResult> cropRegionToJpeg(QString, OgpRectD region, QString outputPath,
+                                                                std::uint8_t) override {
+    cropRegions.push_back(region);
+    cropPaths << outputPath;
+    if (cropError) throw std::runtime_error(*cropError);
+    QFile file(outputPath);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the crop");
+    file.write("crop jpeg");
+    bridge::GprCropRegionJpegResult answer = cropAnswer.value_or(bridge::GprCropRegionJpegResult{
+        region.x, region.y, region.width, region.height, static_cast<std::uint32_t>(region.width / 2),
+        static_cast<std::uint32_t>(region.height / 2)});
+    co_return answer;
+  }
+  QCoro::Task<bridge::ImageFaceResult> enrichWithLandmarks106(bridge::ImageFaceResult result) override {
+    if (enrichError) throw std::runtime_error(*enrichError);
+    enriched.push_back(result);
+    co_return result;
+  }
+  OgpAiInpaintEngine& aiInpaint() override { return aiInpaintEngine; }
+
+  static bridge::EyeStateWithFaceMinOpenResult openEyes(std::size_t count) {
+    bridge::EyeStateWithFaceMinOpenResult result;
+    result.closed_per_face.assign(count, false);
+    result.min_open_per_face.assign(count, 0.95f);
+    return result;
+  }
+
+ private:
+  EngineHeldResultLock _eyeLock;
+  std::optional<bridge::EyeStateWithFaceMinOpenResult> _heldEye;
 };
 
 // Holds the first replacement of one file on the thread that writes it until released, so a test can act
@@ -195,6 +307,7 @@ class DetailControllerTest : public OgpImportFixture {
                                         nullptr,
                                         [this] { return modifiers; },
                                         [this](const QString& line) { log << line; }};
+    if (withDeps) withDeps(deps);
     controller = std::make_unique<OgpProjectDetailController>(*project, std::move(deps));
     QObject::connect(controller.get(), &OgpProjectDetailController::changed, [this] { ++notifications; });
     controller->onInit();
@@ -225,6 +338,7 @@ class DetailControllerTest : public OgpImportFixture {
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
   QStringList log;
   int notifications = 0;
+  std::function<void(OgpProjectDetailControllerDeps&)> withDeps;  // adjusts what open() passes
   std::unique_ptr<OgpProjectDetailController> controller;
 };
 

@@ -106,6 +106,22 @@ class CountingDetailEngine final : public OgpDetailEngine {
   QCoro::Task<> warmLpLandmarks(OgpFaceModel face, QString path, bool isTarget) override {
     return _real.warmLpLandmarks(std::move(face), std::move(path), isTarget);
   }
+  EngineHeldResultLock& heldResultLock() override { return _real.heldResultLock(); }
+  QCoro::Task<bool> streamEyeStateForFaceBoxes(QString path, std::vector<bridge::FaceBox> boxes,
+                                               EyeItemHandler onItem) override {
+    return _real.streamEyeStateForFaceBoxes(std::move(path), std::move(boxes), std::move(onItem));
+  }
+  QCoro::Task<bridge::EyeStateWithFaceMinOpenResult> takeEyeStateForFaceBoxes() override {
+    return _real.takeEyeStateForFaceBoxes();
+  }
+  QCoro::Task<bridge::GprCropRegionJpegResult> cropRegionToJpeg(QString path, OgpRectD region, QString outputPath,
+                                                                std::uint8_t quality) override {
+    return _real.cropRegionToJpeg(std::move(path), region, std::move(outputPath), quality);
+  }
+  QCoro::Task<bridge::ImageFaceResult> enrichWithLandmarks106(bridge::ImageFaceResult result) override {
+    return _real.enrichWithLandmarks106(std::move(result));
+  }
+  OgpAiInpaintEngine& aiInpaint() override { return _real.aiInpaint(); }
 
   QStringList loads;  // file names
 

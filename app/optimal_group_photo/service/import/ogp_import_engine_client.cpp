@@ -3,23 +3,7 @@
 #include "bridge_client/engine_api_client.h"
 #include "bridge_client/engine_face_cluster_api.h"
 #include "bridge_client/engine_group_photo_import_api.h"
-
-namespace {
-
-template <class Item>
-QCoro::Task<bool> ogpReadStream(EngineStream<Item> stream, std::function<bool(const Item&)> onItem) {
-  while (true) {
-    auto reading = stream.next();
-    std::optional<Item> item = co_await reading;
-    if (!item) co_return true;
-    if (!onItem(*item)) {
-      stream.cancel();
-      co_return false;
-    }
-  }
-}
-
-}  // namespace
+#include "optimal_group_photo/service/import/ogp_engine_stream_read.h"
 
 EngineHeldResultLock& OgpImportEngineClient::heldResultLock() { return _client->heldResultLock(EngineHeldSlot::preview); }
 
@@ -28,7 +12,7 @@ QCoro::Task<bool> OgpImportEngineClient::streamImportBatch(std::vector<bridge::O
                                                            ImportItemHandler onItem) {
   auto stream = EngineGroupPhotoImportApi(*_client).ogpRunImportPipelineBatchWithProgress(inputs, detectClosedEyes,
                                                                                           faceQualityThreshold);
-  auto reading = ogpReadStream(std::move(stream), std::move(onItem));
+  auto reading = ogpReadEngineStream(std::move(stream), std::move(onItem));
   co_return co_await reading;
 }
 
@@ -41,7 +25,7 @@ QCoro::Task<bridge::OgpImportPipelineBatchOutput> OgpImportEngineClient::takeImp
 QCoro::Task<bool> OgpImportEngineClient::streamClustering(std::vector<bridge::ImageFaceResult> results,
                                                           ClusterItemHandler onItem) {
   auto stream = EngineFaceClusterApi(*_client).clusterFromPreparedImageResults(results, kSimilarityThreshold);
-  auto reading = ogpReadStream(std::move(stream), std::move(onItem));
+  auto reading = ogpReadEngineStream(std::move(stream), std::move(onItem));
   co_return co_await reading;
 }
 
