@@ -2,13 +2,15 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
+
 #include "optimal_group_photo/preview/ogp_content_paint_layer.h"
 
 OgpContentStack::OgpContentStack(QWidget* parent) : QWidget(parent) {}
 
 void OgpContentStack::setContentSize(QSizeF contentSize) {
   _contentSize = contentSize;
-  for (auto it = _placed.cbegin(); it != _placed.cend(); ++it) _place(it.key(), it.value());
+  _placeAll();
 }
 
 void OgpContentStack::addFillLayer(QWidget* layer) {
@@ -23,9 +25,13 @@ void OgpContentStack::placeInContent(QWidget* child, const QRectF& contentRect) 
   if (child->parentWidget() != this) {
     child->setParent(this);
     child->show();
-    connect(child, &QObject::destroyed, this, [this, child] { _placed.remove(child); });
   }
-  _placed.insert(child, contentRect);
+  const auto found = std::ranges::find_if(_placed, [child](const Placed& placed) { return placed.child == child; });
+  if (found == _placed.end()) {
+    _placed.push_back({child, contentRect});
+  } else {
+    found->contentRect = contentRect;
+  }
   _place(child, contentRect);
 }
 
@@ -47,5 +53,10 @@ void OgpContentStack::resizeEvent(QResizeEvent* event) {
   for (const QPointer<QWidget>& layer : _fillLayers) {
     if (layer) layer->setGeometry(rect());
   }
-  for (auto it = _placed.cbegin(); it != _placed.cend(); ++it) _place(it.key(), it.value());
+  _placeAll();
+}
+
+void OgpContentStack::_placeAll() {
+  std::erase_if(_placed, [](const Placed& placed) { return placed.child.isNull(); });
+  for (const Placed& placed : _placed) _place(placed.child, placed.contentRect);
 }

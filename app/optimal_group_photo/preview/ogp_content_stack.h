@@ -3,11 +3,12 @@
 // viewport, so every child follows zooming and panning.
 #pragma once
 
-#include <QHash>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
+
+#include <vector>
 
 #include "app_export.h"
 
@@ -31,9 +32,15 @@ class APP_EXPORT OgpContentStack : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  struct Placed {
+    QPointer<QWidget> child;  // children that went are dropped at the next layout
+    QRectF contentRect;
+  };
+
   void _place(QWidget* child, const QRectF& contentRect);
+  void _placeAll();
 
   QSizeF _contentSize;
   QList<QPointer<QWidget>> _fillLayers;
-  QHash<QWidget*, QRectF> _placed;
+  std::vector<Placed> _placed;
 };

@@ -113,6 +113,7 @@ QSizeF OgpImageFaceOverlay::previewContentSize() const {
 }
 
 void OgpImageFaceOverlay::_rebuild() {
+  if (!_hasInputs) return;  // viewport reports before the first inputs have nothing to show
   _syncToolbar();
   _syncViewport();
   _syncContent();

@@ -108,8 +108,11 @@ QCoro::Task<> OgpPreviewRasters::_loadFileLayer(FileLayer layer, std::uint64_t g
   QPointer<OgpPreviewRasters> self(this);
   const int width = _inputs->logicalWidth;
   const int height = _inputs->logicalHeight;
+  ++_pendingFileLoads;
   const std::optional<QByteArray> packed = co_await _loader(QFileInfo(path).absoluteFilePath(), width, height);
-  if (!self || *layer.generation != generation || !packed) co_return;
+  if (!self) co_return;
+  --_pendingFileLoads;
+  if (*layer.generation != generation || !packed) co_return;
   _decodePackedToRaster(*packed, layer.generation, [this, layer, key](QImage raster) {
     *layer.raster = std::move(raster);
     *layer.key = key;

@@ -43,6 +43,8 @@ class APP_EXPORT OgpPreviewRasters : public QObject {
   std::uint64_t memoryGeneration() const { return _memoryGeneration; }
   std::uint64_t workGeneration() const { return _workGeneration; }
   std::uint64_t baseGeneration() const { return _baseGeneration; }
+  // File reads still waiting for the engine.
+  int pendingFileLoads() const { return _pendingFileLoads; }
 
  Q_SIGNALS:
   // A raster arrived or was dropped.
@@ -75,6 +77,7 @@ class APP_EXPORT OgpPreviewRasters : public QObject {
   QImage _base;
   QString _baseKey;
   std::uint64_t _baseGeneration = 0;
+  int _pendingFileLoads = 0;
 };
 
 // The preview buffer as a premultiplied image; none when it is shorter than its header and pixels or has a
