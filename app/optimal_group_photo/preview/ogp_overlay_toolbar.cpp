@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSignalBlocker>
 
 #include "optimal_group_photo/preview/ogp_toolbar_button.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
@@ -41,7 +40,9 @@ class ToolbarDivider final : public QWidget {
     fade.setColorAt(0, Qt::transparent);
     fade.setColorAt(0.5, QColor(255, 255, 255, 128));
     fade.setColorAt(1, Qt::transparent);
-    painter.fillRect(QRectF(width() / 2.0 - 0.25, 8, 0.5, height() - 16), fade);
+    // Half a unit wide: a pixel column at half strength on a screen of one pixel per unit.
+    painter.setOpacity(0.5);
+    painter.fillRect(QRectF(width() / 2.0 - 0.5, 8, 1, height() - 16), fade);
   }
 };
 
@@ -141,7 +142,8 @@ void OgpOverlayToolbar::_buildRight(QHBoxLayout* row) {
   selectRow->addWidget(textLabel(QStringLiteral("瑕疵高亮"), 0.65, _selectControls));
   selectRow->addSpacing(6);
   _highlightSwitch = new ToggleSwitch(_selectControls);
-  connect(_highlightSwitch, &QAbstractButton::toggled, this, &OgpOverlayToolbar::issueHighlightRequested);
+  // Only the user's flips are requests; the switch following the state is not.
+  connect(_highlightSwitch, &QAbstractButton::clicked, this, &OgpOverlayToolbar::issueHighlightRequested);
   selectRow->addWidget(_highlightSwitch);
   selectRow->addSpacing(12);
   _faceBoxes = new OgpToolbarButton(iconLook(OgpGlyph::faceBox), _selectControls);
@@ -198,10 +200,7 @@ void OgpOverlayToolbar::setState(const OgpOverlayToolbarState& state) {
 
   _selectControls->setVisible(state.selectTool);
   _showOptionsBar(state.selectTool ? nullptr : state.optionsBar.data());
-  {
-    const QSignalBlocker quiet(_highlightSwitch);
-    _highlightSwitch->setChecked(state.issueHighlight);
-  }
+  _highlightSwitch->setChecked(state.issueHighlight);
   _faceBoxes->setToolTip(state.showFaceBoxes ? QStringLiteral("隐藏人脸框") : QStringLiteral("显示人脸框"));
   _faceBoxes->setLook({.symbol = OgpGlyph::faceBox,
                        .symbolSize = 18,
