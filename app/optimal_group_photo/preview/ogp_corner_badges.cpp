@@ -11,7 +11,7 @@ constexpr QRgb kStarColour = 0xFFFFD54F;
 }  // namespace
 
 QSizeF ogpStarCornerBadgeSize(int rating, double iconSize) {
-  if (rating < 1) return {};
+  if (rating < 1) return {0, 0};
   return {2 * kStarPadding + rating * iconSize + (rating - 1) * kStarSpacing, 2 * kStarPadding + iconSize};
 }
 

@@ -49,7 +49,8 @@ OgpImageFaceOverlay::OgpImageFaceOverlay(OgpPackedFileLoader loader, QWidget* pa
                                                           [this] { return issueHighlightFaceCount(); });
   connect(_animator.get(), &OgpIssueHighlightAnimator::changed, this, [this] {
     _syncFacePainters();
-    _syncFaceTargets();
+    // The targets only care whether the highlight shows (their badges), not about every frame of it.
+    if (_animator->visualActive() != _targetsSawHighlight) _syncFaceTargets();
   });
   connect(_rasters.get(), &OgpPreviewRasters::changed, this, [this] {
     _syncPreviewLayer();

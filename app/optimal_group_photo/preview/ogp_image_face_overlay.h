@@ -118,6 +118,7 @@ class APP_EXPORT OgpImageFaceOverlay : public QWidget {
   bool _addFaceMode = false;
   bool _spacePanDragging = false;
   std::uint64_t _highlightRequest = 0;
+  bool _targetsSawHighlight = false;
 
   OgpFaceBoxPainter _boxPainter;
   OgpClosedEyeDimOverlayPainter _dimPainter;

@@ -172,7 +172,8 @@ void OgpImageFaceOverlay::_syncFaceTargets() {
   while (_targets.size() < faces.size()) _targets.push_back(new OgpFaceContextMenuTarget);
   const QSizeF logical(_in.logicalWidth, _in.logicalHeight);
   const QRectF imageRect = ogpCalculateImageRect(logical, previewContentSize());
-  const bool badges = _showFaceBoxes && !_in.issueHighlight && !_animator->visualActive();
+  _targetsSawHighlight = _animator->visualActive();
+  const bool badges = _showFaceBoxes && !_in.issueHighlight && !_targetsSawHighlight;
   for (std::size_t i = 0; i < faces.size(); ++i) {
     const OgpFaceModel& face = faces[i];
     OgpFaceContextMenuTarget* target = _targets[i];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "optimal_group_photo/preview/ogp_closed_eye_dim_painter.h"
+#include "optimal_group_photo/preview/ogp_corner_badges.h"
 #include "optimal_group_photo/preview/ogp_face_box_painter.h"
 #include "optimal_group_photo/preview/ogp_face_label.h"
 #include "optimal_group_photo/preview/ogp_outline_progress.h"
@@ -261,6 +262,29 @@ TEST(OgpClosedEyeDimTest, TheVeilDarkensThePhotoAndSparesHighlightedFaces) {
     EXPECT_NEAR(qGray(white.pixel(220, 80)), c.plainGrey, 2) << c.progress;
     EXPECT_NEAR(qGray(white.pixel(350, 180)), c.progress > 0 ? veiled : 255, 2);
   }
+}
+
+TEST(OgpStarCornerBadgeTest, OneStarPerRatingPointAndNoneBelowOne) {
+  struct Case {
+    int rating;
+    QSize size;  // icon size 9: padding 3, stars 1 apart
+  };
+  for (const Case& c : {Case{0, {0, 0}}, Case{-1, {0, 0}}, Case{1, {15, 15}}, Case{3, {35, 15}}}) {
+    const OgpStarCornerBadge badge(c.rating);
+    EXPECT_EQ(badge.sizeHint(), c.size) << c.rating;
+  }
+  QImage image(35, 15, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    ogpPaintStarCornerBadge(painter, {0, 0}, 3, 9);
+  }
+  for (int star = 0; star < 3; ++star) {
+    const QRgb centre = image.pixel(3 + star * 10 + 4, 8);
+    EXPECT_GT(qRed(centre), 200) << star;  // yellow #FFD54F
+    EXPECT_LT(qBlue(centre), 120) << star;
+  }
+  EXPECT_LT(qGray(image.pixel(1, 1)), 160);  // the dark box behind
 }
 
 }  // namespace

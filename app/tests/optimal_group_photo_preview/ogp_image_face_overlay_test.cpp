@@ -18,6 +18,7 @@
 #include "optimal_group_photo/preview/ogp_file_fade_in.h"
 #include "optimal_group_photo/preview/ogp_image_face_overlay.h"
 #include "optimal_group_photo/preview/ogp_issue_highlight_animator.h"
+#include "optimal_group_photo/preview/ogp_issue_marks.h"
 #include "optimal_group_photo/preview/ogp_overlay_geometry.h"
 #include "optimal_group_photo/preview/ogp_overlay_toolbar.h"
 #include "optimal_group_photo/preview/ogp_toolbar_button.h"
@@ -25,6 +26,7 @@
 #include "page/component/common/add_face_region_overlay.h"
 #include "page/component/common/toggle_switch.h"
 #include "page/component/common/zoomable_viewport.h"
+#include "page/component/face/ogp_face_frame_geometry.h"
 
 namespace ogp_test {
 namespace {
@@ -216,7 +218,11 @@ TEST_F(OgpImageFaceOverlayTest, TheLaterFaceTakesOverlapsAndMenusOfferWhatThePag
   in.faces = faceList({testFace(1, 100, 100, 100), testFace(2, 150, 100, 100)});
   in.replacedFaceIds = std::make_shared<const QSet<std::int64_t>>(QSet<std::int64_t>{2});
   std::vector<std::int64_t> tapped;
-  in.onFaceTap = [&](const OgpFaceModel& face, QPointF) { tapped.push_back(face.id); };
+  QPointF anchor;
+  in.onFaceTap = [&](const OgpFaceModel& face, QPointF at) {
+    tapped.push_back(face.id);
+    anchor = at;
+  };
   in.onRestoreFace = [](const OgpFaceModel&) {};
   in.onDeleteFace = [](const OgpFaceModel&) {};
   apply();
@@ -226,6 +232,10 @@ TEST_F(OgpImageFaceOverlayTest, TheLaterFaceTakesOverlapsAndMenusOfferWhatThePag
   ASSERT_EQ(hit, overlay.faceTargets()[1]);
   click(hit, Qt::LeftButton, hit->mapFrom(stack, overlap));
   EXPECT_EQ(tapped, (std::vector<std::int64_t>{2}));
+  // The flyout opens at the frame's top-right corner in window coordinates: the box grown by 15 a side.
+  const QRectF frame = ogpCalculateFaceRect(testFace(2, 150, 100, 100), QRectF(0, 0, 400, 300), {400, 300});
+  EXPECT_EQ(frame.topRight(), QPointF(265, 85));
+  EXPECT_EQ(anchor, QPointF(stack->mapTo(&overlay, stack->fromContent(frame.topRight()).toPoint())));
 
   const auto menuTexts = [](OgpFaceContextMenuTarget* target) {
     QTest::mouseClick(target, Qt::RightButton, {}, QPoint(2, 2));
@@ -362,6 +372,30 @@ TEST_F(OgpImageFaceOverlayTest, TheHighlightTracesLabelsReplaysOnNewMarksAndLeav
   EXPECT_EQ(anim.veil().value(), 0);
   EXPECT_EQ(anim.labels().value(), 0);
   EXPECT_FALSE(overlay.faceBoxPainter().issueMode);
+}
+
+TEST(OgpIssueMarksTest, OnlyAnotherMarkOrAnotherCountReplays) {
+  const OgpFaceModel closed = testFace(1, 0, 0, 50, true);
+  const OgpFaceModel aside = testFace(1, 0, 0, 50, false, 45.0);
+  const OgpFaceModel plain = testFace(2, 60, 0, 50);
+  const OgpFaceModel noPose = testFace(1, 0, 0, 50, true, std::nullopt);
+  OgpFaceModel noPoseAtAll = noPose;
+  noPoseAtAll.headPitchDeg.reset();
+  noPoseAtAll.headRollDeg.reset();
+  struct Case {
+    const char* name;
+    std::vector<OgpFaceModel> before, after;
+    bool changed;
+  };
+  for (const Case& c : {
+           Case{"same marks", {closed, plain}, {closed, plain}, false},
+           Case{"closed eyes to side face", {closed, plain}, {aside, plain}, true},
+           Case{"a face more", {closed}, {closed, plain}, true},
+           Case{"another face, unmarked", {plain}, {testFace(3, 60, 0, 50)}, false},
+           Case{"closed eyes without pose data", {plain, noPoseAtAll}, {plain, testFace(1, 0, 0, 50)}, false},
+       }) {
+    EXPECT_EQ(ogpMarkIssueSetChanged(c.before, c.after), c.changed) << c.name;
+  }
 }
 
 TEST_F(OgpImageFaceOverlayTest, SwitchingOffWithNothingShownDoesNothing) {
