@@ -9,6 +9,7 @@
 namespace {
 
 constexpr double kBadgeInset = 2;
+constexpr double kDragThreshold = 4;
 
 }  // namespace
 
@@ -45,11 +46,25 @@ void OgpFaceContextMenuTarget::leaveEvent(QEvent* event) {
 
 void OgpFaceContextMenuTarget::mousePressEvent(QMouseEvent* event) {
   event->accept();  // opaque to hits: the face takes its clicks
+  if (event->button() == Qt::LeftButton) _pressAt = event->globalPosition();
+  _dragging = false;
+}
+
+void OgpFaceContextMenuTarget::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  if (!_pressAt || !(event->buttons() & Qt::LeftButton) || !_actions.onDragPan) return;
+  const QPointF delta = event->globalPosition() - *_pressAt;
+  if (!_dragging && delta.manhattanLength() < kDragThreshold) return;
+  _dragging = true;
+  _pressAt = event->globalPosition();
+  _actions.onDragPan(delta);
 }
 
 void OgpFaceContextMenuTarget::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
-  if (!rect().contains(event->position().toPoint())) return;
+  const bool dragged = std::exchange(_dragging, false);
+  _pressAt.reset();
+  if (dragged || !rect().contains(event->position().toPoint())) return;
   if (event->button() == Qt::LeftButton && _actions.onTap) _actions.onTap();
   if (event->button() == Qt::RightButton) _onSecondaryTapUp(event->position().toPoint());
 }

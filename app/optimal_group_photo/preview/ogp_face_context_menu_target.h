@@ -5,11 +5,13 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
 #include <QSizeF>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app_export.h"
 
@@ -24,6 +26,8 @@ struct OgpFaceContextMenuTargetActions {
   std::function<void()> onRestore;  // none: no "还原"
   std::function<void()> onDelete;   // none: no "删除"
   bool showCornerBadge = false;
+  // A drag that starts on the face pans the photo instead of tapping it; none: the drag is ignored.
+  std::function<void(QPointF delta)> onDragPan;
 };
 
 class APP_EXPORT OgpFaceContextMenuTarget : public QWidget {
@@ -45,6 +49,7 @@ class APP_EXPORT OgpFaceContextMenuTarget : public QWidget {
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
@@ -53,5 +58,7 @@ class APP_EXPORT OgpFaceContextMenuTarget : public QWidget {
 
   OgpFaceContextMenuTargetActions _actions;
   double _contentSide = 0;
+  std::optional<QPointF> _pressAt;  // where the left button went down, in global coordinates
+  bool _dragging = false;
   std::unique_ptr<AppFlyoutController> _menu;
 };

@@ -195,6 +195,7 @@ void OgpImageFaceOverlay::_syncFaceTargets() {
     if (replaced && _in.onRestoreFace) actions.onRestore = [restore = _in.onRestoreFace, face] { restore(face); };
     if (_in.onDeleteFace) actions.onDelete = [remove = _in.onDeleteFace, face] { remove(face); };
     actions.showCornerBadge = replaced && badges;
+    actions.onDragPan = [viewport = _viewport](QPointF delta) { viewport->applyPanDelta(delta); };
     target->setActions(std::move(actions));
     _content->placeInContent(target, frame);
     target->setContentSide(frame.width());

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -255,6 +256,32 @@ TEST_F(OgpImageFaceOverlayTest, TheLaterFaceTakesOverlapsAndMenusOfferWhatThePag
   apply();
   EXPECT_FALSE(overlay.faceTargets()[1]->hasMenu());
   EXPECT_TRUE(menuTexts(overlay.faceTargets()[1]).isEmpty());
+}
+
+TEST_F(OgpImageFaceOverlayTest, ADragStartingOnAFacePansInsteadOfTapping) {
+  in.faces = faceList({testFace(1, 100, 100, 150)});
+  int taps = 0;
+  in.onFaceTap = [&](const OgpFaceModel&, QPointF) { ++taps; };
+  apply();
+  ZoomableViewport* viewport = overlay.viewport();
+  // Zoomed in so that there is room to pan.
+  for (int i = 0; i < 5; ++i) {
+    QWheelEvent wheel(QPointF(500, 300), viewport->mapToGlobal(QPointF(500, 300)), {}, QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+  }
+  const QPointF before = viewport->state().offset();
+  OgpFaceContextMenuTarget* target = overlay.faceTargets()[0];
+  const QPoint start(target->width() / 2, target->height() / 2);
+  QTest::mousePress(target, Qt::LeftButton, {}, start);
+  QMouseEvent move(QEvent::MouseMove, start + QPoint(30, 20), target->mapToGlobal(start + QPoint(30, 20)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+  QTest::mouseRelease(target, Qt::LeftButton, {}, start + QPoint(30, 20));
+  EXPECT_EQ(taps, 0);
+  EXPECT_EQ(viewport->state().offset(), before + QPointF(30, 20));
+  QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(taps, 1);
 }
 
 TEST_F(OgpImageFaceOverlayTest, AMenuEntryClosesTheMenuBeforeItsAction) {
