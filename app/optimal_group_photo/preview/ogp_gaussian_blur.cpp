@@ -13,17 +13,23 @@ constexpr double kOgpLargestSigma = 2.2;
 constexpr double kOgpKernelSigmas = 3;
 constexpr int kOgpChannels = 4;
 
-// Convolves one row of four interleaved channels with the edge pixels repeated.
-void blurRow(const float* in, float* out, int width, const std::vector<float>& kernel) {
+// Convolves one row of four interleaved channels with the edge pixels repeated: the row is laid into `padded`
+// with `radius` copies of its end pixels on each side, so that the inner loop runs over contiguous floats.
+void blurRow(const float* in, float* out, int width, const std::vector<float>& kernel, std::vector<float>& padded) {
   const int radius = int(kernel.size() / 2);
-  for (int x = 0; x < width; ++x) {
-    float sum[kOgpChannels] = {0, 0, 0, 0};
-    for (int k = -radius; k <= radius; ++k) {
-      const float weight = kernel[std::size_t(k + radius)];
-      const float* pixel = in + std::ptrdiff_t(std::min(width - 1, std::max(0, x + k))) * kOgpChannels;
-      for (int c = 0; c < kOgpChannels; ++c) sum[c] += weight * pixel[c];
-    }
-    for (int c = 0; c < kOgpChannels; ++c) out[std::ptrdiff_t(x) * kOgpChannels + c] = sum[c];
+  const std::size_t rowFloats = std::size_t(width) * kOgpChannels;
+  padded.resize(rowFloats + std::size_t(2 * radius) * kOgpChannels);
+  for (int i = 0; i < radius; ++i) {
+    std::copy(in, in + kOgpChannels, padded.begin() + std::ptrdiff_t(i) * kOgpChannels);
+    std::copy(in + rowFloats - kOgpChannels, in + rowFloats,
+              padded.begin() + std::ptrdiff_t(rowFloats) + std::ptrdiff_t(radius + i) * kOgpChannels);
+  }
+  std::copy(in, in + rowFloats, padded.begin() + std::ptrdiff_t(radius) * kOgpChannels);
+  std::fill(out, out + rowFloats, 0.0f);
+  for (int k = 0; k <= 2 * radius; ++k) {
+    const float weight = kernel[std::size_t(k)];
+    const float* shifted = padded.data() + std::ptrdiff_t(k) * kOgpChannels;
+    for (std::size_t i = 0; i < rowFloats; ++i) out[i] += weight * shifted[i];
   }
 }
 
@@ -79,9 +85,10 @@ void ogpGaussianBlur(QImage& image, double sigma) {
     std::copy(row, row + rowFloats, plane.begin() + std::ptrdiff_t(rowFloats * std::size_t(y)));
   }
   std::vector<float> across(plane.size());
+  std::vector<float> padded;
   for (int y = 0; y < height; ++y) {
     const std::size_t start = rowFloats * std::size_t(y);
-    blurRow(plane.data() + start, across.data() + start, width, kernel);
+    blurRow(plane.data() + start, across.data() + start, width, kernel, padded);
   }
   std::vector<float> blurred(rowFloats);
   for (int y = 0; y < height; ++y) {
