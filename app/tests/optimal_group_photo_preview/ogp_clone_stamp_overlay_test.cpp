@@ -53,6 +53,15 @@ struct OgpTestOverlayPage {
 
   void apply() { overlay->setInputs(inputs); }
 
+  // A gradient preview, a source at (10, 10) and an opaque brush, with the first picture shown.
+  bool cloneFromGradient() {
+    inputs.previewImage = ogpTestGradient(60, 40);
+    inputs.cloneSource = QPointF(10, 10);
+    inputs.brushOpacity = 1;
+    apply();
+    return waitForPicture();
+  }
+
   void mouse(QEvent::Type type, QPointF contentPoint, Qt::MouseButton button = Qt::LeftButton,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const double scale = overlay->width() / inputs.width;
@@ -262,11 +271,7 @@ TEST(OgpCloneStampOverlayTest, AnEraserCommitIsAppendedWithoutARenderAndAnUndoRe
 
 TEST(OgpCloneStampOverlayTest, CloneAndBlurCommitsRenderTheCommittedPicture) {
   OgpTestOverlayPage page(OgpRetouchTool::cloneStamp);
-  page.inputs.previewImage = ogpTestGradient(60, 40);
-  page.inputs.cloneSource = QPointF(10, 10);
-  page.inputs.brushOpacity = 1;
-  page.apply();
-  ASSERT_TRUE(page.waitForPicture());
+  ASSERT_TRUE(page.cloneFromGradient());
   const std::int64_t renders = page.overlay->committedRenderGeneration();
   page.drag({{40, 20}, {44, 20}});
   EXPECT_GT(page.overlay->committedRenderGeneration(), renders);
@@ -275,6 +280,27 @@ TEST(OgpCloneStampOverlayTest, CloneAndBlurCommitsRenderTheCommittedPicture) {
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.pixel(42, 20), page.inputs.previewImage.pixel(12, 10));
   EXPECT_EQ(qAlpha(picture.pixel(10, 10)), 0);
+}
+
+TEST(OgpCloneStampOverlayTest, AReleasedStrokeStaysOnScreenUntilThePictureHoldingItIsShown) {
+  OgpTestOverlayPage page(OgpRetouchTool::cloneStamp);
+  ASSERT_TRUE(page.cloneFromGradient());
+  page.drag({{40, 20}, {44, 20}});
+  ASSERT_TRUE(page.overlay->committedRenderRunning());
+  EXPECT_TRUE(page.overlay->showsReleasedStroke());
+  const QRgb copied = page.inputs.previewImage.pixel(12, 10);
+  EXPECT_EQ(page.overlay->grab().toImage().pixel(42, 20), copied);
+  ASSERT_TRUE(page.waitForPicture());
+  EXPECT_FALSE(page.overlay->showsReleasedStroke());
+  EXPECT_EQ(page.overlay->grab().toImage().pixel(42, 20), copied);
+}
+
+TEST(OgpCloneStampOverlayTest, AReleasedStrokeThatTheCommitDidNotAddGoes) {
+  OgpTestOverlayPage page(OgpRetouchTool::blur);
+  page.inputs.onCommitStroke = [](OgpRetouchStroke) -> QCoro::Task<> { co_return; };
+  page.apply();
+  page.drag({{20, 20}, {30, 20}});
+  EXPECT_FALSE(page.overlay->showsReleasedStroke());
 }
 
 OgpRetouchStroke ogpTestEraserStroke() {
