@@ -1,6 +1,5 @@
 // The clone stamp overlay's pointer rules, its commits, hint and committed picture, offscreen.
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 #include <QThreadPool>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "ogp_preview_test_images.h"
+#include "ogp_preview_test_pointer.h"
 #include "optimal_group_photo/preview/ogp_clone_stamp_cursor_layer.h"
 #include "optimal_group_photo/preview/ogp_clone_stamp_hint.h"
 #include "optimal_group_photo/preview/ogp_clone_stamp_overlay.h"
@@ -62,20 +62,16 @@ struct OgpTestOverlayPage {
     return waitForPicture();
   }
 
+  QPointF toWidget(QPointF contentPoint) const { return contentPoint * (overlay->width() / inputs.width); }
+
   void mouse(QEvent::Type type, QPointF contentPoint, Qt::MouseButton button = Qt::LeftButton,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const double scale = overlay->width() / inputs.width;
-    const QPointF at = contentPoint * scale;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, at, overlay->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
-                      type == QEvent::MouseMove ? Qt::MouseButtons(button) : held, modifiers);
-    QApplication::sendEvent(overlay.get(), &event);
+    ogpTestMouse(*overlay, type, toWidget(contentPoint), button, modifiers);
   }
 
   void drag(std::vector<QPointF> points, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    mouse(QEvent::MouseButtonPress, points.front(), Qt::LeftButton, modifiers);
-    for (std::size_t i = 1; i < points.size(); ++i) mouse(QEvent::MouseMove, points[i]);
-    mouse(QEvent::MouseButtonRelease, points.back());
+    for (QPointF& point : points) point = toWidget(point);
+    ogpTestDrag(*overlay, points, modifiers);
   }
 
   bool waitForPicture() {
