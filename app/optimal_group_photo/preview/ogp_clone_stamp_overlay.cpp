@@ -56,6 +56,7 @@ OgpCloneStampOverlay::OgpCloneStampOverlay(QWidget* parent)
   setMouseTracking(true);
   _hint->hide();
   connect(_committed, &OgpCommittedStrokeLayer::pictureChanged, this, [this] {
+    if (_releasedAwaitsPicture) dropReleasedStroke();
     update();
     Q_EMIT committedPictureChanged();
   });
@@ -72,10 +73,9 @@ bool OgpCloneStampOverlay::committedRenderRunning() const { return _committed->r
 void OgpCloneStampOverlay::setInputs(OgpCloneStampOverlayInputs inputs) {
   const OgpCloneStampOverlayInputs before = std::exchange(_inputs, std::move(inputs));
   if (strokesOrImagesChanged(before, _inputs)) {
-    std::erase_if(_protectionCopies, [this](const auto& copy) {
-      return std::ranges::none_of(_inputs.retouchStrokes,
-                                  [&](const OgpRetouchStroke& stroke) { return stroke.commitSeq == copy.first; });
-    });
+    std::erase_if(_protectionCopies, [this](const auto& copy) { return !holdsStroke(copy.first); });
+    // Only the latest render shows its picture, and this one holds the released stroke.
+    if (!_releasedPoints.empty() && holdsStroke(_releasedSeq)) _releasedAwaitsPicture = true;
     // The eraser stroke just drawn onto the picture needs no render when the new list only adds it.
     const bool onlyAppendedEraser = _pendingEraserSeq &&
                                     _inputs.retouchStrokes.size() == before.retouchStrokes.size() + 1 &&
@@ -88,6 +88,17 @@ void OgpCloneStampOverlay::setInputs(OgpCloneStampOverlayInputs inputs) {
   if (!_inputs.enabled) cancelStroke();
   refreshCursorLayer();
   refreshHint();
+  update();
+}
+
+bool OgpCloneStampOverlay::holdsStroke(std::int64_t commitSeq) const {
+  return std::ranges::any_of(_inputs.retouchStrokes,
+                             [&](const OgpRetouchStroke& stroke) { return stroke.commitSeq == commitSeq; });
+}
+
+void OgpCloneStampOverlay::dropReleasedStroke() {
+  _releasedPoints.clear();
+  _releasedAwaitsPicture = false;
   update();
 }
 
@@ -121,7 +132,8 @@ void OgpCloneStampOverlay::paintEvent(QPaintEvent* event) {
   painter.setClipRect(event->rect());
   painter.scale(width() / _inputs.width, height() / _inputs.height);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  ogpPaintCloneStampStrokes(painter, {_inputs.tool, imagesOf(_inputs), content(), _committed->picture(), _livePoints,
+  const std::vector<QPointF>& shown = _livePoints.empty() ? _releasedPoints : _livePoints;
+  ogpPaintCloneStampStrokes(painter, {_inputs.tool, imagesOf(_inputs), content(), _committed->picture(), shown,
                                       _inputs.cloneSource, _inputs.brushRadiusPx, _inputs.brushOpacity, _liveStamp,
                                       _inputs.eraserProtectionRegions});
 }
@@ -268,6 +280,11 @@ QCoro::Task<> OgpCloneStampOverlay::commit() {
     if (!_inputs.eraserProtectionRegions.empty()) _protectionCopies[stroke.commitSeq] = _inputs.eraserProtectionRegions;
     if (appendEraserStroke(stroke, _inputs.eraserProtectionRegions)) _pendingEraserSeq = stroke.commitSeq;
   }
+  if (!_pendingEraserSeq) {
+    _releasedPoints = std::move(points);
+    _releasedSeq = stroke.commitSeq;
+    _releasedAwaitsPicture = false;
+  }
   const QPointer<OgpCloneStampOverlay> self(this);
   const auto commitStroke = _inputs.onCommitStroke;
   try {
@@ -276,6 +293,10 @@ QCoro::Task<> OgpCloneStampOverlay::commit() {
     qWarning("retouch stroke not committed: %s", error.what());
     if (!self) co_return;
     self->_pendingEraserSeq.reset();
+    self->dropReleasedStroke();
     self->rebuildCommitted();
+    co_return;
   }
+  // A commit that added nothing (no photo selected) leaves nothing to wait for.
+  if (self && !self->_releasedAwaitsPicture && !self->holdsStroke(stroke.commitSeq)) self->dropReleasedStroke();
 }

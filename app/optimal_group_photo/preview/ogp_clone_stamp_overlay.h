@@ -72,6 +72,8 @@ class APP_EXPORT OgpCloneStampOverlay : public QWidget {
   bool committedRenderRunning() const;
   // The stroke being drawn, in preview pixels; empty when none.
   const std::vector<QPointF>& livePoints() const { return _livePoints; }
+  // A committed clone or blur stroke still drawn as it was live, until a picture that holds it is shown.
+  bool showsReleasedStroke() const { return !_releasedPoints.empty(); }
   // The hint shown, when one is.
   const OgpCloneStampHint* hint() const { return _hint; }
   const OgpCloneStampCursorLayer* cursorLayer() const { return _cursorLayer; }
@@ -99,6 +101,8 @@ class APP_EXPORT OgpCloneStampOverlay : public QWidget {
   void refreshCursorLayer();
   void refreshHint();
   void cancelStroke();
+  void dropReleasedStroke();
+  bool holdsStroke(std::int64_t commitSeq) const;
   QCoro::Task<> commit();
   OgpRetouchStroke strokeFrom(const std::vector<QPointF>& points) const;
   bool appendEraserStroke(const OgpRetouchStroke& stroke, const std::vector<OgpEraserProtectionRegion>& regions);
@@ -118,4 +122,8 @@ class APP_EXPORT OgpCloneStampOverlay : public QWidget {
   std::map<std::int64_t, std::vector<OgpEraserProtectionRegion>> _protectionCopies;
   // An eraser stroke already drawn onto the picture, not yet in the committed strokes.
   std::optional<std::int64_t> _pendingEraserSeq;
+  // The last released stroke, kept on screen while the picture that holds it renders.
+  std::vector<QPointF> _releasedPoints;
+  std::int64_t _releasedSeq = 0;
+  bool _releasedAwaitsPicture = false;
 };

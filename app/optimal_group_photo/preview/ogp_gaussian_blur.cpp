@@ -13,31 +13,51 @@ constexpr double kOgpLargestSigma = 2.2;
 constexpr double kOgpKernelSigmas = 3;
 constexpr int kOgpChannels = 4;
 
-// Convolves one row of four interleaved channels with the edge pixels repeated.
-void blurRow(const float* in, float* out, int width, const std::vector<float>& kernel) {
-  const int radius = int(kernel.size() / 2);
-  for (int x = 0; x < width; ++x) {
-    float sum[kOgpChannels] = {0, 0, 0, 0};
-    for (int k = -radius; k <= radius; ++k) {
-      const float weight = kernel[std::size_t(k + radius)];
-      const float* pixel = in + std::ptrdiff_t(std::min(width - 1, std::max(0, x + k))) * kOgpChannels;
-      for (int c = 0; c < kOgpChannels; ++c) sum[c] += weight * pixel[c];
+// out[i] = Σ weights[k] × taps[k][i] over `count` floats, in blocks whose sums stay in registers across the taps.
+void convolve(float* __restrict out, const std::vector<const float*>& taps, const std::vector<float>& weights,
+              std::size_t count) {
+  constexpr std::size_t kBlock = 16;
+  std::size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    float sums[kBlock] = {};
+    for (std::size_t k = 0; k < taps.size(); ++k) {
+      const float weight = weights[k];
+      const float* __restrict in = taps[k] + i;
+      for (std::size_t j = 0; j < kBlock; ++j) sums[j] += weight * in[j];
     }
-    for (int c = 0; c < kOgpChannels; ++c) out[std::ptrdiff_t(x) * kOgpChannels + c] = sum[c];
+    std::copy(sums, sums + kBlock, out + i);
+  }
+  for (; i < count; ++i) {
+    float sum = 0;
+    for (std::size_t k = 0; k < taps.size(); ++k) sum += weights[k] * taps[k][i];
+    out[i] = sum;
   }
 }
 
-// One output row of the vertical pass: the weighted rows above and below, the edge rows repeated. Whole rows
-// at a time, so the inner loop runs over contiguous floats.
-void blurColumnsIntoRow(const std::vector<float>& plane, std::size_t rowFloats, int height, int y,
-                        const std::vector<float>& kernel, float* out) {
+// One row of four interleaved channels blurred along itself with the edge pixels repeated: the row is laid
+// into `padded` with `radius` copies of its end pixels on each side, and tap k reads it k pixels on.
+void blurRow(const uchar* in, float* out, int width, const std::vector<float>& kernel, std::vector<float>& padded,
+             std::vector<const float*>& taps) {
   const int radius = int(kernel.size() / 2);
-  std::fill(out, out + rowFloats, 0.0f);
-  for (int k = -radius; k <= radius; ++k) {
-    const float weight = kernel[std::size_t(k + radius)];
-    const float* row = plane.data() + rowFloats * std::size_t(std::min(height - 1, std::max(0, y + k)));
-    for (std::size_t i = 0; i < rowFloats; ++i) out[i] += weight * row[i];
+  const std::size_t rowFloats = std::size_t(width) * kOgpChannels;
+  padded.resize(rowFloats + std::size_t(2 * radius) * kOgpChannels);
+  for (int i = 0; i < radius; ++i) {
+    std::copy(in, in + kOgpChannels, padded.begin() + std::ptrdiff_t(i) * kOgpChannels);
+    std::copy(in + rowFloats - kOgpChannels, in + rowFloats,
+              padded.begin() + std::ptrdiff_t(rowFloats) + std::ptrdiff_t(radius + i) * kOgpChannels);
   }
+  std::copy(in, in + rowFloats, padded.begin() + std::ptrdiff_t(radius) * kOgpChannels);
+  for (std::size_t k = 0; k < kernel.size(); ++k) taps[k] = padded.data() + k * kOgpChannels;
+  convolve(out, taps, kernel, rowFloats);
+}
+
+// One output row of the vertical pass: tap k reads the row k − radius away, the edge rows repeated.
+void blurColumnsIntoRow(const std::vector<float>& plane, std::size_t rowFloats, int height, int y,
+                        const std::vector<float>& kernel, std::vector<const float*>& taps, float* out) {
+  const int radius = int(kernel.size() / 2);
+  for (int k = -radius; k <= radius; ++k)
+    taps[std::size_t(k + radius)] = plane.data() + rowFloats * std::size_t(std::min(height - 1, std::max(0, y + k)));
+  convolve(out, taps, kernel, rowFloats);
 }
 
 }  // namespace
@@ -73,19 +93,14 @@ void ogpGaussianBlur(QImage& image, double sigma) {
   const int height = image.height();
   const std::vector<float> kernel = ogpGaussianKernel(sigma);
   const std::size_t rowFloats = std::size_t(width) * kOgpChannels;
-  std::vector<float> plane(rowFloats * std::size_t(height));
-  for (int y = 0; y < height; ++y) {
-    const uchar* row = image.constScanLine(y);
-    std::copy(row, row + rowFloats, plane.begin() + std::ptrdiff_t(rowFloats * std::size_t(y)));
-  }
-  std::vector<float> across(plane.size());
-  for (int y = 0; y < height; ++y) {
-    const std::size_t start = rowFloats * std::size_t(y);
-    blurRow(plane.data() + start, across.data() + start, width, kernel);
-  }
+  std::vector<float> across(rowFloats * std::size_t(height));
+  std::vector<float> padded;
+  std::vector<const float*> taps(kernel.size());
+  for (int y = 0; y < height; ++y)
+    blurRow(image.constScanLine(y), across.data() + rowFloats * std::size_t(y), width, kernel, padded, taps);
   std::vector<float> blurred(rowFloats);
   for (int y = 0; y < height; ++y) {
-    blurColumnsIntoRow(across, rowFloats, height, y, kernel, blurred.data());
+    blurColumnsIntoRow(across, rowFloats, height, y, kernel, taps, blurred.data());
     uchar* row = image.scanLine(y);
     // Rounding is monotonic, so a colour stays within its alpha as premultiplied pixels require.
     for (std::size_t i = 0; i < rowFloats; ++i)

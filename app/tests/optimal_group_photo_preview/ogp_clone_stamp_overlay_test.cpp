@@ -1,6 +1,5 @@
 // The clone stamp overlay's pointer rules, its commits, hint and committed picture, offscreen.
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 #include <QThreadPool>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "ogp_preview_test_images.h"
+#include "ogp_preview_test_pointer.h"
 #include "optimal_group_photo/preview/ogp_clone_stamp_cursor_layer.h"
 #include "optimal_group_photo/preview/ogp_clone_stamp_hint.h"
 #include "optimal_group_photo/preview/ogp_clone_stamp_overlay.h"
@@ -53,20 +53,25 @@ struct OgpTestOverlayPage {
 
   void apply() { overlay->setInputs(inputs); }
 
+  // A gradient preview, a source at (10, 10) and an opaque brush, with the first picture shown.
+  bool cloneFromGradient() {
+    inputs.previewImage = ogpTestGradient(60, 40);
+    inputs.cloneSource = QPointF(10, 10);
+    inputs.brushOpacity = 1;
+    apply();
+    return waitForPicture();
+  }
+
+  QPointF toWidget(QPointF contentPoint) const { return contentPoint * (overlay->width() / inputs.width); }
+
   void mouse(QEvent::Type type, QPointF contentPoint, Qt::MouseButton button = Qt::LeftButton,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const double scale = overlay->width() / inputs.width;
-    const QPointF at = contentPoint * scale;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, at, overlay->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
-                      type == QEvent::MouseMove ? Qt::MouseButtons(button) : held, modifiers);
-    QApplication::sendEvent(overlay.get(), &event);
+    ogpTestMouse(*overlay, type, toWidget(contentPoint), button, modifiers);
   }
 
   void drag(std::vector<QPointF> points, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    mouse(QEvent::MouseButtonPress, points.front(), Qt::LeftButton, modifiers);
-    for (std::size_t i = 1; i < points.size(); ++i) mouse(QEvent::MouseMove, points[i]);
-    mouse(QEvent::MouseButtonRelease, points.back());
+    for (QPointF& point : points) point = toWidget(point);
+    ogpTestDrag(*overlay, points, modifiers);
   }
 
   bool waitForPicture() {
@@ -262,11 +267,7 @@ TEST(OgpCloneStampOverlayTest, AnEraserCommitIsAppendedWithoutARenderAndAnUndoRe
 
 TEST(OgpCloneStampOverlayTest, CloneAndBlurCommitsRenderTheCommittedPicture) {
   OgpTestOverlayPage page(OgpRetouchTool::cloneStamp);
-  page.inputs.previewImage = ogpTestGradient(60, 40);
-  page.inputs.cloneSource = QPointF(10, 10);
-  page.inputs.brushOpacity = 1;
-  page.apply();
-  ASSERT_TRUE(page.waitForPicture());
+  ASSERT_TRUE(page.cloneFromGradient());
   const std::int64_t renders = page.overlay->committedRenderGeneration();
   page.drag({{40, 20}, {44, 20}});
   EXPECT_GT(page.overlay->committedRenderGeneration(), renders);
@@ -275,6 +276,27 @@ TEST(OgpCloneStampOverlayTest, CloneAndBlurCommitsRenderTheCommittedPicture) {
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.pixel(42, 20), page.inputs.previewImage.pixel(12, 10));
   EXPECT_EQ(qAlpha(picture.pixel(10, 10)), 0);
+}
+
+TEST(OgpCloneStampOverlayTest, AReleasedStrokeStaysOnScreenUntilThePictureHoldingItIsShown) {
+  OgpTestOverlayPage page(OgpRetouchTool::cloneStamp);
+  ASSERT_TRUE(page.cloneFromGradient());
+  page.drag({{40, 20}, {44, 20}});
+  ASSERT_TRUE(page.overlay->committedRenderRunning());
+  EXPECT_TRUE(page.overlay->showsReleasedStroke());
+  const QRgb copied = page.inputs.previewImage.pixel(12, 10);
+  EXPECT_EQ(page.overlay->grab().toImage().pixel(42, 20), copied);
+  ASSERT_TRUE(page.waitForPicture());
+  EXPECT_FALSE(page.overlay->showsReleasedStroke());
+  EXPECT_EQ(page.overlay->grab().toImage().pixel(42, 20), copied);
+}
+
+TEST(OgpCloneStampOverlayTest, AReleasedStrokeThatTheCommitDidNotAddGoes) {
+  OgpTestOverlayPage page(OgpRetouchTool::blur);
+  page.inputs.onCommitStroke = [](OgpRetouchStroke) -> QCoro::Task<> { co_return; };
+  page.apply();
+  page.drag({{20, 20}, {30, 20}});
+  EXPECT_FALSE(page.overlay->showsReleasedStroke());
 }
 
 OgpRetouchStroke ogpTestEraserStroke() {
