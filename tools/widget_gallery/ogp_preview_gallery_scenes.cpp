@@ -109,7 +109,7 @@ OgpRetouchStroke stroke(int kind, std::vector<float> points, double radius, QPoi
 // Owns the photo files for as long as the overlay shows them.
 class OgpPreviewScene final : public QWidget {
  public:
-  OgpPreviewScene() {
+  explicit OgpPreviewScene(OgpRetouchTool tool) {
     const std::vector<DrawnFace> drawn{
         {{480, 360}, 150, true}, {{780, 400}, 130, false}, {{250, 420}, 110, false}, {{1000, 380}, 110, false}};
     QImage picture = groupPhoto(drawn);
@@ -149,7 +149,9 @@ class OgpPreviewScene final : public QWidget {
         stroke(kOgpStrokeKindEraser, {600, 640, 720, 660, 840, 650}, 34),
         stroke(kOgpStrokeKindBlur, {900, 620, 1000, 700, 1100, 640}, 30),
     });
-    in.issueHighlight = true;
+    in.tool = tool;
+    in.retouchToolActive = tool != OgpRetouchTool::select;
+    in.issueHighlight = tool == OgpRetouchTool::select;
     in.canUndo = true;
     in.canRestoreToOriginal = true;
     in.canBake = true;
@@ -179,4 +181,8 @@ class OgpPreviewScene final : public QWidget {
 
 }  // namespace
 
-std::unique_ptr<QWidget> ogpPreviewHighlightScene() { return std::make_unique<OgpPreviewScene>(); }
+std::unique_ptr<QWidget> ogpPreviewHighlightScene() { return std::make_unique<OgpPreviewScene>(OgpRetouchTool::select); }
+
+std::unique_ptr<QWidget> ogpPreviewCloneStampScene() {
+  return std::make_unique<OgpPreviewScene>(OgpRetouchTool::cloneStamp);
+}

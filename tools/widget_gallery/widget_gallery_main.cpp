@@ -223,6 +223,7 @@ int main(int argc, char** argv) {
       {"photo_details.png", {300, 720}, [] { return photoDetailsScene(samplePhoto); }},
       {"ai_image_api_settings_dialog.png", {480, 640}, aiImageApiSettingsScene},
       {"ogp_image_face_overlay_highlight.png", {1100, 760}, ogpPreviewHighlightScene},
+      {"ogp_image_face_overlay_clone_stamp.png", {1100, 760}, ogpPreviewCloneStampScene},
   };
   int failures = 0;
   for (const Scene& scene : scenes) {
