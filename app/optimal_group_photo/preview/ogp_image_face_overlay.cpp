@@ -152,7 +152,6 @@ void OgpImageFaceOverlay::_buildToolbar() {
     if (_in.onRestoreAll) _in.onRestoreAll();
   });
   connect(_toolbar, &OgpOverlayToolbar::compareHoldChanged, this, &OgpImageFaceOverlay::_setCompareHold);
-  connect(_toolbar, &OgpOverlayToolbar::compareHoverChanged, this, [this](bool hovered) { _compareHovered = hovered; });
 }
 
 void OgpImageFaceOverlay::_syncToolbar() {

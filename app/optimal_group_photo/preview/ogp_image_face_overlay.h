@@ -112,7 +112,6 @@ class APP_EXPORT OgpImageFaceOverlay : public QWidget {
   double _viewScale = 1;
   std::optional<ZoomableViewportTransform> _viewportTransform;
   std::optional<std::int64_t> _hoveredFaceId;
-  bool _compareHovered = false;
   bool _compareHeld = false;
   bool _showFaceBoxes = true;
   bool _addFaceMode = false;

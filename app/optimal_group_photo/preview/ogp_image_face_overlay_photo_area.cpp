@@ -84,11 +84,13 @@ void OgpImageFaceOverlay::_layoutPhotoArea() {
 }
 
 void OgpImageFaceOverlay::_syncHints() {
-  const bool retouchHint = _in.tool != OgpRetouchTool::select;
-  _spacePanHint->setVisible(retouchHint);
-  _noIssueHint->setVisible(_in.issueHighlight && issueHighlightFaceCount() == 0 && _viewportTransform.has_value());
-  _highlightOffHint->setVisible(_in.issueHighlight && faceInteractionEnabled());
-  const bool drawing = _addFaceMode && faceInteractionEnabled();
+  // While the merge celebration flies over the page the whole photo area is transparent.
+  const bool shown = !_in.hidePhoto;
+  _spacePanHint->setVisible(shown && _in.tool != OgpRetouchTool::select);
+  _noIssueHint->setVisible(shown && _in.issueHighlight && issueHighlightFaceCount() == 0 &&
+                           _viewportTransform.has_value());
+  _highlightOffHint->setVisible(shown && _in.issueHighlight && faceInteractionEnabled());
+  const bool drawing = shown && _addFaceMode && faceInteractionEnabled();
   if (drawing) {
     const QSizeF content = previewContentSize();
     _addFaceOverlay->setImageSize(QSize(std::lround(content.width()), std::lround(content.height())));
@@ -96,7 +98,7 @@ void OgpImageFaceOverlay::_syncHints() {
     _addFaceOverlay->raise();
   }
   _addFaceOverlay->setVisible(drawing);
-  _viewport->setVisible(!_in.hidePhoto);
+  _viewport->setVisible(shown);
   for (QLabel* hint : {_spacePanHint, _noIssueHint, _highlightOffHint}) hint->raise();
   _layoutPhotoArea();
   _photoArea->update();

@@ -172,7 +172,6 @@ void OgpOverlayToolbar::_buildRight(QHBoxLayout* row) {
   connect(_compare, &QAbstractButton::pressed, this, [this] { Q_EMIT compareHoldChanged(true); });
   connect(_compare, &QAbstractButton::released, this, [this] { Q_EMIT compareHoldChanged(false); });
   connect(_compare, &OgpToolbarButton::hoverChanged, this, [this](bool hovered) {
-    Q_EMIT compareHoverChanged(hovered);
     if (!hovered) Q_EMIT compareHoldChanged(false);  // leaving the button ends the hold
   });
   _compareGroup = gapped(_compare, 15, this);

@@ -54,7 +54,6 @@ class APP_EXPORT OgpOverlayToolbar : public QWidget {
   void bakeRequested();
   void restoreRequested();
   void compareHoldChanged(bool held);
-  void compareHoverChanged(bool hovered);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -343,6 +343,15 @@ TEST_F(OgpImageFaceOverlayTest, AHighlightWithoutMarkedFacesVeilsThePhotoAndSays
   ASSERT_TRUE(centre.has_value());
   EXPECT_LE((QPointF(overlay.noIssueHint()->geometry().center()) - *centre).manhattanLength(), 2);
   EXPECT_TRUE(overlay.highlightOffHint()->isVisibleTo(&overlay));
+  // The celebration hides the photo area with its hints, and gives it back.
+  in.hidePhoto = true;
+  apply();
+  EXPECT_FALSE(overlay.viewport()->isVisibleTo(&overlay));
+  EXPECT_FALSE(overlay.noIssueHint()->isVisibleTo(&overlay));
+  EXPECT_FALSE(overlay.highlightOffHint()->isVisibleTo(&overlay));
+  in.hidePhoto = false;
+  apply();
+  EXPECT_TRUE(overlay.noIssueHint()->isVisibleTo(&overlay));
 
   in.issueHighlight = false;
   apply();
