@@ -442,6 +442,28 @@ TEST_F(OgpImageFaceOverlayTest, SwitchingOffWithNothingShownDoesNothing) {
   EXPECT_FALSE(anim.veil().isRunning());
 }
 
+TEST_F(OgpImageFaceOverlayTest, SwitchingOffDuringTheEntryLeavesFromWhereItStands) {
+  in.faces = faceList({testFace(1, 100, 100, 80, true)});
+  in.issueHighlight = true;
+  apply();
+  OgpIssueHighlightAnimator& anim = overlay.animator();
+  anim.trace().setValue(0.4);  // part of the way in
+  anim.veil().setValue(0.7);
+  in.issueHighlight = false;
+  apply();
+  EXPECT_EQ(anim.trace().status(), OgpAnimationStatus::reverse);
+  EXPECT_NEAR(anim.trace().value(), 0.4, 1e-9);
+  EXPECT_EQ(anim.veil().status(), OgpAnimationStatus::reverse);
+  EXPECT_TRUE(anim.visualActive());
+  // Switched on again before the exit is over: it enters from there and the exit never finishes.
+  in.issueHighlight = true;
+  apply();
+  EXPECT_EQ(anim.trace().status(), OgpAnimationStatus::forward);
+  anim.trace().jumpToEnd();
+  EXPECT_TRUE(anim.visualActive());
+  EXPECT_TRUE(anim.labels().isRunning());
+}
+
 TEST_F(OgpImageFaceOverlayTest, SpacePansUnderARetouchToolWithHandCursors) {
   in.tool = OgpRetouchTool::cloneStamp;
   in.retouchToolActive = true;
