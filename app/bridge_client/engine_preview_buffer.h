@@ -12,3 +12,5 @@
 // The preview as an RGBA image, or none when the buffer is shorter than its sizes, has a size of 0 or
 // carries bytes beyond its pixels; the live preview then keeps the frame it shows.
 APP_EXPORT std::optional<QImage> decodeRetouchPreviewBuffer(const QByteArray& buffer);
+// The same for readers that accept bytes beyond the pixels and ignore them (the best-group preview).
+APP_EXPORT std::optional<QImage> decodePreviewBufferIgnoringTail(const QByteArray& buffer);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fc_pane_gallery_scenes.h"
+#include "ogp_preview_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
 #include "page/component/common/ai_image_api_settings_dialog.h"
 #include "page/component/common/add_face_region_overlay.h"
@@ -221,6 +222,8 @@ int main(int argc, char** argv) {
       {"new_project_dialog.png", {800, 480}, newProjectDialogScene},
       {"photo_details.png", {300, 720}, [] { return photoDetailsScene(samplePhoto); }},
       {"ai_image_api_settings_dialog.png", {480, 640}, aiImageApiSettingsScene},
+      {"ogp_image_face_overlay_highlight.png", {1100, 760}, ogpPreviewHighlightScene},
+      {"ogp_image_face_overlay_clone_stamp.png", {1100, 760}, ogpPreviewCloneStampScene},
   };
   int failures = 0;
   for (const Scene& scene : scenes) {

@@ -11,6 +11,7 @@ ZoomableViewport::ZoomableViewport(QWidget* parent) : QWidget(parent) {}
 void ZoomableViewport::setContentSize(QSizeF contentSize) {
   _state.setContentSize(contentSize);
   update();
+  placeContentWidget();
 }
 
 void ZoomableViewport::setContentPainter(ContentPainter painter) {
@@ -49,6 +50,20 @@ void ZoomableViewport::addOverlay(QWidget* overlay) {
   _overlays.append(overlay);
 }
 
+void ZoomableViewport::setContentWidget(QWidget* content) {
+  _content = content;
+  content->setParent(this);
+  content->show();
+  content->lower();
+  placeContentWidget();
+}
+
+void ZoomableViewport::placeContentWidget() {
+  if (!_content || !_state.viewportSize()) return;
+  const QSizeF scaled = _state.contentSize() * _state.scale();
+  _content->setGeometry(QRectF(_state.offset(), scaled).toAlignedRect());
+}
+
 void ZoomableViewport::fitToViewport() {
   _state.fitToViewport();
   relayout();
@@ -68,7 +83,10 @@ void ZoomableViewport::relayout() {
 }
 
 void ZoomableViewport::apply(const ZoomableViewportEffects& effects) {
-  if (effects.changed) update();
+  if (effects.changed) {
+    update();
+    placeContentWidget();
+  }
   if (effects.panStarted) Q_EMIT panActiveChanged(true);
   if (effects.panEnded) Q_EMIT panActiveChanged(false);
   if (effects.reportScale) reportScaleAfterFrame();

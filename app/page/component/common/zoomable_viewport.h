@@ -36,6 +36,9 @@ class APP_EXPORT ZoomableViewport : public QWidget {
   void setPanCursor(std::optional<QCursor> cursor);
   // The widget is kept covering the viewport, above the content.
   void addOverlay(QWidget* overlay);
+  // The widget is kept on the content's rectangle in the viewport (content size × scale at the offset),
+  // under the overlays; it paints the content itself, scaled to its size. Input it ignores reaches the viewport.
+  void setContentWidget(QWidget* content);
 
   // Fits the content again and follows the fit on resizes until the next zoom or pan.
   void fitToViewport();
@@ -68,6 +71,7 @@ class APP_EXPORT ZoomableViewport : public QWidget {
   void scheduleTransformReport();
   void emitTransformNow();
   void updateCursor();
+  void placeContentWidget();
 
   ZoomableViewportState _state;
   ContentPainter _painter;
@@ -76,4 +80,5 @@ class APP_EXPORT ZoomableViewport : public QWidget {
   double _pinchScale = 1.0;
   bool _transformReportScheduled = false;
   QList<QPointer<QWidget>> _overlays;
+  QPointer<QWidget> _content;
 };

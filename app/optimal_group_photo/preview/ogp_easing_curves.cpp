@@ -1,0 +1,16 @@
+#include "optimal_group_photo/preview/ogp_easing_curves.h"
+
+#include <QPointF>
+
+namespace {
+
+QEasingCurve cubicBezier(QPointF first, QPointF second) {
+  QEasingCurve curve(QEasingCurve::BezierSpline);
+  curve.addCubicBezierSegment(first, second, QPointF(1, 1));
+  return curve;
+}
+
+}  // namespace
+
+QEasingCurve ogpEaseOut() { return cubicBezier({0, 0}, {0.58, 1}); }
+QEasingCurve ogpEaseInOutCubic() { return cubicBezier({0.645, 0.045}, {0.355, 1}); }
