@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "runtime/huge_pages.h"
+
 namespace engine {
 
 struct FloatGrid {
@@ -14,8 +16,9 @@ struct FloatGrid {
   std::vector<float> values;  // rows × cols, row-major
 
   FloatGrid() = default;
+  // A large grid is made in huge pages, which fault in far faster when first written.
   FloatGrid(std::size_t rowCount, std::size_t colCount, float fill = 0.0f)
-      : rows(rowCount), cols(colCount), values(rowCount * colCount, fill) {}
+      : rows(rowCount), cols(colCount), values(filled_vector(rowCount * colCount, fill)) {}
 
   bool empty() const { return rows == 0 || cols == 0; }
   float& at(std::size_t y, std::size_t x) { return values[y * cols + x]; }

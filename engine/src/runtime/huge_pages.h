@@ -23,6 +23,14 @@ std::vector<T> advised_empty_vector(size_t count) {
   return values;
 }
 
+// `count` copies of `value` in an advised buffer.
+template <class T>
+std::vector<T> filled_vector(size_t count, const T& value) {
+  std::vector<T> values = advised_empty_vector<T>(count);
+  values.assign(count, value);
+  return values;
+}
+
 // `count` zero values in an advised buffer.
 template <class T>
 std::vector<T> zeroed_vector(size_t count) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
+#include "image/grid_parallel.h"
 #include "image/mask_utils.h"
 #include "portrait_retouching/retouch_log.h"
 #include "portrait_retouching/skin_adjustment/skin_color_kernels.h"
@@ -39,7 +41,10 @@ FloatGrid blurred_highlight_map(const WorkingRgb& brightened, const FloatGrid& s
 WorkingRgb brighten_skin(const WorkingRgb& image, FloatGrid mask, float degree) {
   log_info(kRetouchLogModule, "=== 肤色明暗 WorkingRgb ===");
   log_info(kRetouchLogModule, "尺寸 {}×{}, 强度 {}", image.width, image.height, degree);
-  for (float& m : mask.values) m = skin_smoothstep(m);
+  constexpr std::size_t kSmoothRun = 16384;
+  grid_for_each_row_run(mask.values.size(), kSmoothRun, [&](std::size_t first, std::size_t last) {
+    for (float& m : std::span(mask.values).subspan(first, last - first)) m = skin_smoothstep(m);
+  });
   const WorkingRgb lifted = map_working_pixels(
       image, [&](Rgb3f pixel, std::size_t i) { return skin_brighten_kernel(pixel, mask.values[i], degree); });
   const FloatGrid highlight = blurred_highlight_map(lifted, mask);

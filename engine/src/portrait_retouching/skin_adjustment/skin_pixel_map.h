@@ -1,5 +1,6 @@
 // Mapping a per-pixel kernel over the rows of a working image on the data-parallel pool: each row is one
-// task writing only its own pixels, so results do not depend on the thread count.
+// task writing only its own pixels, so results do not depend on the thread count. The new image is
+// zeroed before the rows run, on the calling thread: in huge pages, which fault in far faster.
 #pragma once
 
 #include <cstddef>
@@ -7,13 +8,14 @@
 #include "image/float_grid.h"
 #include "image/grid_parallel.h"
 #include "image/working_rgb.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 
 // A new image whose pixel i is fn(pixel, i).
 template <class Fn>
 WorkingRgb map_working_pixels(const WorkingRgb& image, Fn&& fn) {
-  WorkingRgb out{std::vector<float>(image.data.size()), image.width, image.height};
+  WorkingRgb out{zeroed_vector<float>(image.data.size()), image.width, image.height};
   grid_for_each_row(image.height, [&](std::size_t y) {
     const std::size_t first = y * image.width;
     for (std::size_t i = first; i < first + image.width; ++i) {
