@@ -1,10 +1,12 @@
 // The clone stamp overlay's pointer rules, its commits, hint and committed picture, offscreen.
 #include <QApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -297,6 +299,68 @@ TEST(OgpCloneStampOverlayTest, AReleasedStrokeThatTheCommitDidNotAddGoes) {
   page.apply();
   page.drag({{20, 20}, {30, 20}});
   EXPECT_FALSE(page.overlay->showsReleasedStroke());
+}
+
+// The photo the overlay lies over, painted by its parent as the preview layers are.
+class OgpTestPhotoBehind : public QWidget {
+ public:
+  QImage photo = ogpTestGradient(150, 100);
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(rect(), photo); }
+};
+
+TEST(OgpCloneStampOverlayTest, TheCursorRepaintsWhereItWasAndIsAndTheScreenShowsWhatAFullRepaintShows) {
+  OgpTestPhotoBehind behind;
+  behind.resize(300, 200);
+  auto* overlay = new OgpCloneStampOverlay(&behind);
+  overlay->setGeometry(0, 0, 300, 200);
+  OgpCloneStampOverlayInputs inputs;
+  inputs.enabled = true;
+  inputs.tool = OgpRetouchTool::cloneStamp;
+  inputs.width = 150;
+  inputs.height = 100;
+  inputs.viewScale = 2;
+  inputs.previewImage = behind.photo;
+  inputs.brushRadiusPx = 8;
+  inputs.brushHardness = 0.3;
+  inputs.brushOpacity = 0.7;
+  inputs.cloneSource = QPointF(20, 20);
+  OgpRetouchStroke committed;
+  committed.points = {30, 70, 60, 80};
+  committed.brushRadius = 10;
+  committed.sourceX = 120;
+  committed.sourceY = 20;
+  committed.commitSeq = 1;
+  inputs.retouchStrokes = {committed};
+  overlay->setInputs(inputs);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !overlay->committedRenderRunning(); }, 10000));
+  behind.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&behind));
+  ogpTestMouse(*overlay, QEvent::MouseButtonPress, {100, 100});
+  const auto path = [](int i) { return QPointF(100 + i * 5, 100 + 30 * std::sin(i * 0.3)); };
+  for (int i = 1; i < 30; ++i) {
+    ogpTestMouse(*overlay, QEvent::MouseMove, path(i));
+    QApplication::processEvents();  // each move is painted before the next
+  }
+  // A screen taken while drawing, then the stroke let go (nothing commits it here) and the pointer hovered
+  // over the committed stroke: only the cursor's areas repaint.
+  const auto screenMatchesFullRepaint = [&] {
+    const QImage onScreen =
+        behind.screen()->grabWindow(behind.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    return ogpTestImageDistance(onScreen, behind.grab().toImage().convertToFormat(QImage::Format_RGB32)) <= 1;
+  };
+  EXPECT_TRUE(screenMatchesFullRepaint()) << "while drawing";
+  ogpTestMouse(*overlay, QEvent::MouseButtonRelease, path(29));
+  QApplication::processEvents();
+  for (int i = 30; i > -20; --i) {
+    ogpTestMouse(*overlay, QEvent::MouseMove, path(i) + QPointF(0, 20), Qt::NoButton);
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(screenMatchesFullRepaint()) << "after hovering";
+  const QImage full = behind.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_GT(ogpTestImageDistance(full, behind.photo.scaled(300, 200).convertToFormat(QImage::Format_RGB32)), 50)
+      << "the committed stroke is drawn";
 }
 
 OgpRetouchStroke ogpTestEraserStroke() {
