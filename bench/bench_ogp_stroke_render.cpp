@@ -1,6 +1,7 @@
 // The retouch strokes of the best-group preview on a 3000 × 2000 preview, each beside a peer:
-//  - one live-stroke frame (the committed picture and a clone stroke of a 60-pixel brush in progress, as the
-//    overlay paints them at 1:1) beside one memcpy of the whole RGBA canvas;
+//  - one live-stroke frame (a clone stroke of a 60-pixel brush in progress drawn again, then laid with the
+//    committed picture onto the canvas as the overlay paints them at 1:1) beside one memcpy of the whole RGBA
+//    canvas;
 //  - a blur stroke's masked blur over a 400 × 400 bound beside OpenCV's GaussianBlur of the same region and
 //    sigma, and our Gaussian alone beside it;
 //  - re-rendering the committed picture of 200 mixed strokes beside 200 memcpy passes of the canvas.
@@ -87,17 +88,15 @@ void live_frame(const OgpRetouchImages& images, const QImage& committed, OgpBrus
   const OgpLiveStrokeInputs inputs{OgpRetouchTool::cloneStamp, images, QSizeF(kWidth, kHeight), committed,
                                    drag_path({1200, 900}, 40), QPointF(900, 700), kBrushRadius, 1,
                                    stamps.get(kBrushRadius, 0.5), {}};
-  report("live-stroke frame (committed picture + 40-point clone)", bench::time_alternating_ms(kRounds, [&] {
+  // A move: the stroke drawn again, then the frame painted as the overlay paints it.
+  report("live-stroke frame (40-point clone over the picture)", bench::time_alternating_ms(kRounds, [&] {
+           const OgpLiveStrokeLayer live = ogpRenderLiveStroke(inputs);
            QPainter painter(&canvas);
-           ogpPaintCloneStampStrokes(painter, inputs);
+           ogpPaintStrokeFrame(painter, QSizeF(kWidth, kHeight), committed, live);
          }, [&] { std::memcpy(copy.data(), canvas.constBits(), copy.size()); }),
          "memcpy of the 3000 x 2000 canvas");
-  OgpLiveStrokeInputs strokeOnly = inputs;
-  strokeOnly.committed = QImage();
-  report("live stroke alone (no committed picture)", bench::time_alternating_ms(kRounds, [&] {
-           QPainter painter(&canvas);
-           ogpPaintCloneStampStrokes(painter, strokeOnly);
-         }, [&] { std::memcpy(copy.data(), canvas.constBits(), copy.size()); }),
+  report("live stroke drawn alone", bench::time_alternating_ms(kRounds, [&] { (void)ogpRenderLiveStroke(inputs); },
+                                                               [&] { std::memcpy(copy.data(), canvas.constBits(), copy.size()); }),
          "memcpy of the 3000 x 2000 canvas");
 }
 

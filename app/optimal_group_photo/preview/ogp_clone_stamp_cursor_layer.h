@@ -19,5 +19,8 @@ class APP_EXPORT OgpCloneStampCursorLayer : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The part of the layer the cursor covers, in its own coordinates; empty when it draws nothing.
+  QRect drawnArea() const;
+
   std::optional<OgpCloneStampCursorInputs> _inputs;
 };

@@ -57,7 +57,7 @@ OgpCloneStampOverlay::OgpCloneStampOverlay(QWidget* parent)
   _hint->hide();
   connect(_committed, &OgpCommittedStrokeLayer::pictureChanged, this, [this] {
     if (_releasedAwaitsPicture) dropReleasedStroke();
-    update();
+    refreshLiveLayer();  // a live blur softens the picture too
     Q_EMIT committedPictureChanged();
   });
   rebuildCommitted();
@@ -88,7 +88,7 @@ void OgpCloneStampOverlay::setInputs(OgpCloneStampOverlayInputs inputs) {
   if (!_inputs.enabled) cancelStroke();
   refreshCursorLayer();
   refreshHint();
-  update();
+  refreshLiveLayer();
 }
 
 bool OgpCloneStampOverlay::holdsStroke(std::int64_t commitSeq) const {
@@ -99,6 +99,16 @@ bool OgpCloneStampOverlay::holdsStroke(std::int64_t commitSeq) const {
 void OgpCloneStampOverlay::dropReleasedStroke() {
   _releasedPoints.clear();
   _releasedAwaitsPicture = false;
+  refreshLiveLayer();
+}
+
+void OgpCloneStampOverlay::refreshLiveLayer() {
+  const std::vector<QPointF>& points = _livePoints.empty() ? _releasedPoints : _livePoints;
+  _liveLayer = points.empty() ? OgpLiveStrokeLayer{}
+                              : ogpRenderLiveStroke({_inputs.tool, imagesOf(_inputs), content(), _committed->picture(),
+                                                     points, _inputs.cloneSource, _inputs.brushRadiusPx,
+                                                     _inputs.brushOpacity, _liveStamp,
+                                                     _inputs.eraserProtectionRegions});
   update();
 }
 
@@ -109,7 +119,6 @@ void OgpCloneStampOverlay::rebuildCommitted() {
 void OgpCloneStampOverlay::loadLiveStamp() {
   // Stamps are small beside a frame (a radius of 512 is about a million pixels) and made once per size.
   _liveStamp = _stamps->get(_inputs.brushRadiusPx, _inputs.brushHardness);
-  update();
 }
 
 QPointF OgpCloneStampOverlay::toContent(QPointF widgetPoint) const {
@@ -132,10 +141,7 @@ void OgpCloneStampOverlay::paintEvent(QPaintEvent* event) {
   painter.setClipRect(event->rect());
   painter.scale(width() / _inputs.width, height() / _inputs.height);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  const std::vector<QPointF>& shown = _livePoints.empty() ? _releasedPoints : _livePoints;
-  ogpPaintCloneStampStrokes(painter, {_inputs.tool, imagesOf(_inputs), content(), _committed->picture(), shown,
-                                      _inputs.cloneSource, _inputs.brushRadiusPx, _inputs.brushOpacity, _liveStamp,
-                                      _inputs.eraserProtectionRegions});
+  ogpPaintStrokeFrame(painter, content(), _committed->picture(), _liveLayer);
 }
 
 void OgpCloneStampOverlay::resizeEvent(QResizeEvent*) {
@@ -157,7 +163,7 @@ void OgpCloneStampOverlay::mousePressEvent(QMouseEvent* event) {
   _livePoints = {point};
   _lastBlurRepaintMs = 0;
   updateCursor(point);
-  update();
+  refreshLiveLayer();
 }
 
 void OgpCloneStampOverlay::mouseMoveEvent(QMouseEvent* event) {
@@ -172,7 +178,7 @@ void OgpCloneStampOverlay::mouseMoveEvent(QMouseEvent* event) {
     if (now - _lastBlurRepaintMs < kOgpBlurRepaintIntervalMs) return;
     _lastBlurRepaintMs = now;
   }
-  update();
+  refreshLiveLayer();
 }
 
 void OgpCloneStampOverlay::mouseReleaseEvent(QMouseEvent* event) {
@@ -222,7 +228,7 @@ void OgpCloneStampOverlay::cancelStroke() {
   if (_livePoints.empty()) return;
   _livePoints.clear();
   refreshCursorLayer();
-  update();
+  refreshLiveLayer();
 }
 
 OgpRetouchStroke OgpCloneStampOverlay::strokeFrom(const std::vector<QPointF>& points) const {
@@ -269,18 +275,22 @@ QCoro::Task<> OgpCloneStampOverlay::commit() {
   std::vector<QPointF> points = std::exchange(_livePoints, {});
   _drawing = false;
   refreshCursorLayer();
-  update();
   const bool sourceMissing = _inputs.tool == OgpRetouchTool::cloneStamp && !_inputs.cloneSource;
   // A click without a drag commits nothing.
-  if (points.size() < 2 || sourceMissing || !_inputs.onCommitStroke) co_return;
+  if (points.size() < 2 || sourceMissing || !_inputs.onCommitStroke) {
+    refreshLiveLayer();
+    co_return;
+  }
   const OgpRetouchStroke stroke = strokeFrom(points);
+  bool appended = false;
   if (stroke.kind == kOgpStrokeKindEraser) {
     // The stroke keeps the regions it was drawn with, whatever happens to them later. It is drawn onto the
     // picture before the commit, so that a list that arrives while the commit runs finds it pending.
     if (!_inputs.eraserProtectionRegions.empty()) _protectionCopies[stroke.commitSeq] = _inputs.eraserProtectionRegions;
-    if (appendEraserStroke(stroke, _inputs.eraserProtectionRegions)) _pendingEraserSeq = stroke.commitSeq;
+    appended = appendEraserStroke(stroke, _inputs.eraserProtectionRegions);
+    if (appended) _pendingEraserSeq = stroke.commitSeq;
   }
-  if (!_pendingEraserSeq) {
+  if (!appended) {
     _releasedPoints = std::move(points);
     _releasedSeq = stroke.commitSeq;
     _releasedAwaitsPicture = false;

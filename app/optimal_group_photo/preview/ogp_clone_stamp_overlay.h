@@ -22,6 +22,7 @@
 #include "app_export.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/data/ogp_retouch_strokes.h"
+#include "optimal_group_photo/preview/ogp_clone_stamp_stroke_painter.h"
 
 class OgpBrushStampCache;
 class OgpCloneStampCursorLayer;
@@ -101,6 +102,8 @@ class APP_EXPORT OgpCloneStampOverlay : public QWidget {
   void refreshCursorLayer();
   void refreshHint();
   void cancelStroke();
+  // Draws the stroke in progress (or the released one) again; paints only lay it over the picture.
+  void refreshLiveLayer();
   void dropReleasedStroke();
   bool holdsStroke(std::int64_t commitSeq) const;
   QCoro::Task<> commit();
@@ -115,6 +118,7 @@ class APP_EXPORT OgpCloneStampOverlay : public QWidget {
   OgpCloneStampHint* _hint = nullptr;
   QImage _liveStamp;
   std::vector<QPointF> _livePoints;
+  OgpLiveStrokeLayer _liveLayer;
   bool _drawing = false;
   std::optional<QPointF> _cursor;
   qint64 _lastBlurRepaintMs = 0;

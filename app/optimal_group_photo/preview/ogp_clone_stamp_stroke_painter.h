@@ -1,5 +1,5 @@
 // What the stroke layer of the clone stamp overlay shows: the committed picture and, over it, the stroke in
-// progress with the active tool's drawing.
+// progress with the active tool's drawing, drawn when it changes and only laid over the picture by a paint.
 #pragma once
 
 #include <QImage>
@@ -26,5 +26,14 @@ struct APP_EXPORT OgpLiveStrokeInputs {
   std::vector<OgpEraserProtectionRegion> protections;
 };
 
-// Paints on a canvas in preview pixels.
-APP_EXPORT void ogpPaintCloneStampStrokes(QPainter& canvas, const OgpLiveStrokeInputs& inputs);
+// The stroke in progress drawn over its bounds, ready to be laid over the committed picture as it is.
+struct APP_EXPORT OgpLiveStrokeLayer {
+  QImage image;
+  QRect bounds;  // preview pixels
+};
+
+// The stroke in progress alone; a null image when nothing is drawn.
+APP_EXPORT OgpLiveStrokeLayer ogpRenderLiveStroke(const OgpLiveStrokeInputs& inputs);
+// A frame of the stroke layer on a canvas in preview pixels: the committed picture, the live stroke over it.
+APP_EXPORT void ogpPaintStrokeFrame(QPainter& canvas, QSizeF content, const QImage& committed,
+                                    const OgpLiveStrokeLayer& live);

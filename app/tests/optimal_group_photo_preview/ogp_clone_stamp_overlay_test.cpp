@@ -1,10 +1,12 @@
 // The clone stamp overlay's pointer rules, its commits, hint and committed picture, offscreen.
 #include <QApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -297,6 +299,109 @@ TEST(OgpCloneStampOverlayTest, AReleasedStrokeThatTheCommitDidNotAddGoes) {
   page.apply();
   page.drag({{20, 20}, {30, 20}});
   EXPECT_FALSE(page.overlay->showsReleasedStroke());
+}
+
+// The photo the overlay lies over, painted by its parent as the preview layers are.
+class OgpTestPhotoBehind : public QWidget {
+ public:
+  QImage photo = ogpTestGradient(150, 100);
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(rect(), photo); }
+};
+
+// The overlay shown at 2× over a 150 × 100 photo, painted as a window is: what reaches the screen can be
+// compared with a full repaint.
+struct OgpTestShownOverlay {
+  OgpTestPhotoBehind behind;
+  OgpCloneStampOverlay* overlay = new OgpCloneStampOverlay(&behind);
+  OgpCloneStampOverlayInputs inputs;
+
+  explicit OgpTestShownOverlay(OgpRetouchTool tool) {
+    behind.resize(300, 200);
+    overlay->setGeometry(0, 0, 300, 200);
+    inputs.enabled = true;
+    inputs.tool = tool;
+    inputs.width = 150;
+    inputs.height = 100;
+    inputs.viewScale = 2;
+    inputs.previewImage = behind.photo;
+    inputs.brushRadiusPx = 8;
+    inputs.brushHardness = 0.3;
+    inputs.brushOpacity = 0.7;
+    inputs.cloneSource = QPointF(20, 20);
+  }
+
+  bool show() {
+    overlay->setInputs(inputs);
+    if (!QTest::qWaitFor([&] { return !overlay->committedRenderRunning(); }, 10000)) return false;
+    behind.show();
+    return QTest::qWaitForWindowExposed(&behind);
+  }
+
+  // A move painted before the next, as the event loop runs between real ones.
+  void move(QPointF at, Qt::MouseButton held = Qt::LeftButton) {
+    ogpTestMouse(*overlay, QEvent::MouseMove, at, held);
+    QApplication::processEvents();
+  }
+
+  bool screenMatchesFullRepaint() {
+    const QImage onScreen =
+        behind.screen()->grabWindow(behind.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    return ogpTestImageDistance(onScreen, behind.grab().toImage().convertToFormat(QImage::Format_RGB32)) <= 1;
+  }
+};
+
+QPointF ogpTestWavyPath(int i) { return QPointF(100 + i * 5, 100 + 30 * std::sin(i * 0.3)); }
+
+TEST(OgpCloneStampOverlayTest, TheCursorRepaintsWhereItWasAndIsAndTheScreenShowsWhatAFullRepaintShows) {
+  OgpTestShownOverlay shown(OgpRetouchTool::cloneStamp);
+  OgpRetouchStroke committed;
+  committed.points = {30, 70, 60, 80};
+  committed.brushRadius = 10;
+  committed.sourceX = 120;
+  committed.sourceY = 20;
+  committed.commitSeq = 1;
+  shown.inputs.retouchStrokes = {committed};
+  ASSERT_TRUE(shown.show());
+  ogpTestMouse(*shown.overlay, QEvent::MouseButtonPress, ogpTestWavyPath(0));
+  for (int i = 1; i < 30; ++i) shown.move(ogpTestWavyPath(i));
+  EXPECT_TRUE(shown.screenMatchesFullRepaint()) << "while drawing";
+  // The stroke let go (nothing commits it here) and the pointer hovered over the committed stroke: only the
+  // cursor's areas repaint.
+  ogpTestMouse(*shown.overlay, QEvent::MouseButtonRelease, ogpTestWavyPath(29));
+  QApplication::processEvents();
+  for (int i = 30; i > -20; --i) shown.move(ogpTestWavyPath(i) + QPointF(0, 20), Qt::NoButton);
+  EXPECT_TRUE(shown.screenMatchesFullRepaint()) << "after hovering";
+  const QImage full = shown.behind.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_GT(ogpTestImageDistance(full, shown.behind.photo.scaled(300, 200).convertToFormat(QImage::Format_RGB32)), 50)
+      << "the committed stroke is drawn";
+}
+
+// The overlay's own pixels, without the cursor layer over it.
+QImage ogpTestStrokeLayerPixels(OgpCloneStampOverlay& overlay) {
+  QImage pixels(overlay.size(), QImage::Format_ARGB32_Premultiplied);
+  pixels.fill(Qt::transparent);
+  overlay.render(&pixels, QPoint(), QRegion(), QWidget::RenderFlags());
+  return pixels;
+}
+
+TEST(OgpCloneStampOverlayTest, ALiveBlurStrokeIsDrawnAgainAtMostOnceIn33Milliseconds) {
+  OgpTestShownOverlay shown(OgpRetouchTool::blur);
+  qint64 now = 1000;
+  shown.overlay->setClock([&] { return now; });
+  ASSERT_TRUE(shown.show());
+  ogpTestMouse(*shown.overlay, QEvent::MouseButtonPress, ogpTestWavyPath(0));
+  shown.move(ogpTestWavyPath(1));
+  const QImage first = ogpTestStrokeLayerPixels(*shown.overlay);
+  now += 32;
+  for (int i = 2; i < 8; ++i) shown.move(ogpTestWavyPath(i));
+  EXPECT_EQ(shown.overlay->livePoints().size(), 8u) << "the points are kept";
+  EXPECT_EQ(ogpTestStrokeLayerPixels(*shown.overlay), first) << "but not yet drawn";
+  EXPECT_TRUE(shown.screenMatchesFullRepaint()) << "the cursor's repaints show the stroke as it was drawn";
+  now += 1;
+  shown.move(ogpTestWavyPath(8));
+  EXPECT_GT(ogpTestImageDistance(ogpTestStrokeLayerPixels(*shown.overlay), first), 20);
 }
 
 OgpRetouchStroke ogpTestEraserStroke() {
