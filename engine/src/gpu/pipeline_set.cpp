@@ -14,6 +14,12 @@ constexpr uint32_t kSrgb01ToProphotoSpirv[] =
 constexpr uint32_t kFlowWarpSpirv[] =
 #include "flow_warp.spv.inc"
     ;
+constexpr uint32_t kPushPointGatherSpirv[] =
+#include "push_point_gather.spv.inc"
+    ;
+constexpr uint32_t kBandStretchSpirv[] =
+#include "band_stretch.spv.inc"
+    ;
 
 // Short names for the binding table below.
 constexpr GpuBinding kBindRead = GpuBinding::read;
@@ -68,8 +74,8 @@ constexpr std::array<PipelineRow, 40> kPipelineTable{{
     {"nr_blend", "detail", kNoShader, kTwoInOutBindings},
     {"nr_pack_rgb", "detail", kNoShader, kThreeInOutBindings},
     {"expand_mask", "expand_mask", kNoShader, kTwoInOutBindings},
-    {"push_point_gather", "push_point", kNoShader, kTwoInTwoOutBindings},
-    {"band_stretch", "band_stretch", kNoShader, kInTwoOutBindings},
+    {"push_point_gather", "push_point", kPushPointGatherSpirv, kTwoInTwoOutBindings},
+    {"band_stretch", "band_stretch", kBandStretchSpirv, kInTwoOutBindings},
     {"fused_body_flow", "fused_body", kNoShader, kInOutBindings},
     {"flow_smooth", "flow_smooth", kNoShader, kInOutBindings},
     {"flow_add", "flow_add", kNoShader, kTwoInOutBindings},

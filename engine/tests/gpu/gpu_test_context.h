@@ -82,6 +82,11 @@ inline void stage_every_upload() {
   set_gpu_test_seams(std::move(seams));
 }
 
+// The shared context's device and limit with no pipeline built, for the " 不可用" paths.
+inline GpuComputeContext context_without_pipelines(const GpuComputeContext& shared) {
+  return {shared.device, std::make_shared<const GpuPipelineSet>(), shared.max_storage_binding};
+}
+
 // Swaps another context into the slot while it lives and puts the shared one back after.
 class SwappedGpuContext {
  public:

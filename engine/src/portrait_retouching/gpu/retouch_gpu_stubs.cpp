@@ -16,15 +16,6 @@ std::expected<std::vector<float>, std::string> gpu_expand_combine(std::span<cons
   return std::unexpected(std::string("expand_combine 不可用"));
 }
 
-std::expected<DisplacementField, std::string> gpu_push_point_gather(std::span<const PushPt>, int32_t, int32_t, uint32_t,
-                                                                    uint32_t, const FloatGrid*) {
-  return std::unexpected(std::string("push_point_gather 不可用"));
-}
-
-std::expected<DisplacementField, std::string> gpu_band_stretch(std::span<const Band>, const BandStretchParams&) {
-  return std::unexpected(std::string("band_stretch 不可用"));
-}
-
 std::expected<WorkingRgb, std::string> gpu_stage_b(const WorkingRgb&, const FloatGrid&, const FloatGrid&,
                                                    const StageBValues&, const std::optional<SkinUnifyParams>&) {
   return std::unexpected(std::string("stage_b 不可用"));

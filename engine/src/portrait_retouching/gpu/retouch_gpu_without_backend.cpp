@@ -1,4 +1,4 @@
-// The warps of a build without the GPU backend: they always fall back to the CPU.
+// The operations of a build without the GPU backend: they always fall back to the CPU.
 #include "portrait_retouching/gpu/retouch_gpu_operations.h"
 
 namespace engine {
@@ -11,6 +11,15 @@ std::expected<WorkingRgb, std::string> gpu_flow_warp(const WorkingRgb&, std::spa
 std::expected<WorkingRgb, std::string> gpu_warp_chain(const WorkingRgb&, const MergedField*, const DenseFlow*,
                                                       const DenseFlow*) {
   return std::unexpected(std::string("flow_warp 不可用"));
+}
+
+std::expected<DisplacementField, std::string> gpu_push_point_gather(std::span<const PushPt>, int32_t, int32_t, uint32_t,
+                                                                    uint32_t, const FloatGrid*) {
+  return std::unexpected(std::string("push_point_gather 不可用"));
+}
+
+std::expected<DisplacementField, std::string> gpu_band_stretch(std::span<const Band>, const BandStretchParams&) {
+  return std::unexpected(std::string("band_stretch 不可用"));
 }
 
 }  // namespace engine
