@@ -20,6 +20,12 @@ constexpr uint32_t kPushPointGatherSpirv[] =
 constexpr uint32_t kBandStretchSpirv[] =
 #include "band_stretch.spv.inc"
     ;
+constexpr uint32_t kExpandMaskSpirv[] =
+#include "expand_mask.spv.inc"
+    ;
+constexpr uint32_t kExpandCombineSpirv[] =
+#include "expand_combine.spv.inc"
+    ;
 
 // Short names for the binding table below.
 constexpr GpuBinding kBindRead = GpuBinding::read;
@@ -73,13 +79,13 @@ constexpr std::array<PipelineRow, 40> kPipelineTable{{
     {"nr_guided_out", "detail", kNoShader, kThreeInOutBindings},
     {"nr_blend", "detail", kNoShader, kTwoInOutBindings},
     {"nr_pack_rgb", "detail", kNoShader, kThreeInOutBindings},
-    {"expand_mask", "expand_mask", kNoShader, kTwoInOutBindings},
+    {"expand_mask", "expand_mask", kExpandMaskSpirv, kTwoInOutBindings},
     {"push_point_gather", "push_point", kPushPointGatherSpirv, kTwoInTwoOutBindings},
     {"band_stretch", "band_stretch", kBandStretchSpirv, kInTwoOutBindings},
     {"fused_body_flow", "fused_body", kNoShader, kInOutBindings},
     {"flow_smooth", "flow_smooth", kNoShader, kInOutBindings},
     {"flow_add", "flow_add", kNoShader, kTwoInOutBindings},
-    {"expand_combine", "expand_combine", kNoShader, kTwoInOutBindings},
+    {"expand_combine", "expand_combine", kExpandCombineSpirv, kTwoInOutBindings},
     {"teeth_whiten_pp", "teeth_eyes", kNoShader, kInPlaceBindings},
     {"eye_white_pp", "teeth_eyes", kNoShader, kInPlaceBindings},
     {"eye_iris_pp", "teeth_eyes", kNoShader, kInPlaceBindings},

@@ -36,8 +36,8 @@ TEST_F(GpuPipelineSetTest, EveryShaderOfThisBuildIsPresentAndTheRestAbsent) {
     EXPECT_EQ(set.find(row.label) != nullptr, !row.spirv.empty()) << row.label;
   EXPECT_EQ(set.summary(),
             "stage_b=false srgb01_pp=true flow_warp=true extra_flow=false color_grade=false clarity=false "
-            "detail=false distortion=false vignette=false defringe=false expand_mask=false push_point=true "
-            "band_stretch=true fused_body=false flow_smooth=false flow_add=false expand_combine=false "
+            "detail=false distortion=false vignette=false defringe=false expand_mask=true push_point=true "
+            "band_stretch=true fused_body=false flow_smooth=false flow_add=false expand_combine=true "
             "teeth_eyes=false");
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "face/eyes/eye_region_masks.h"
+#include "gpu/aligned_mask_affine.h"
 #include "image/float_grid.h"
 #include "image/working_rgb.h"
 #include "portrait_retouching/body_reshaping/body_flow_center.h"
@@ -26,15 +27,7 @@ std::expected<WorkingRgb, std::string> gpu_grade_chain(const WorkingRgb& image, 
 
 // One (face, class) entry of the mask expansion: the image-to-face-space coefficients and where its
 // 512 × 512 mask starts in the concatenated mask data.
-struct ExpandCombineAffine {
-  float fwd00 = 0.0f;
-  float fwd01 = 0.0f;
-  float fwd02 = 0.0f;
-  float fwd10 = 0.0f;
-  float fwd11 = 0.0f;
-  float fwd12 = 0.0f;
-  uint32_t mask_offset = 0;
-};
+using ExpandCombineAffine = AlignedMaskAffine;
 
 struct ExpandCombineRegion {
   uint32_t image_width = 0;
@@ -45,7 +38,8 @@ struct ExpandCombineRegion {
   uint32_t height = 0;
 };
 
-// The region's maximum over all entries of their nearest mask samples, width × height row-major.
+// The region's maximum over all entries of their nearest mask samples, width × height row-major; an empty
+// region gives no values and no entries give zeros, both without GPU work. Takes the context lock.
 std::expected<std::vector<float>, std::string> gpu_expand_combine(std::span<const float> mask_data,
                                                                   std::span<const ExpandCombineAffine> affines,
                                                                   const ExpandCombineRegion& region);

@@ -10,12 +10,6 @@ std::expected<WorkingRgb, std::string> gpu_grade_chain(const WorkingRgb&, const 
   return std::unexpected(std::string("color_grade 不可用"));
 }
 
-std::expected<std::vector<float>, std::string> gpu_expand_combine(std::span<const float>,
-                                                                  std::span<const ExpandCombineAffine>,
-                                                                  const ExpandCombineRegion&) {
-  return std::unexpected(std::string("expand_combine 不可用"));
-}
-
 std::expected<WorkingRgb, std::string> gpu_stage_b(const WorkingRgb&, const FloatGrid&, const FloatGrid&,
                                                    const StageBValues&, const std::optional<SkinUnifyParams>&) {
   return std::unexpected(std::string("stage_b 不可用"));

@@ -22,4 +22,10 @@ std::expected<DisplacementField, std::string> gpu_band_stretch(std::span<const B
   return std::unexpected(std::string("band_stretch 不可用"));
 }
 
+std::expected<std::vector<float>, std::string> gpu_expand_combine(std::span<const float>,
+                                                                  std::span<const ExpandCombineAffine>,
+                                                                  const ExpandCombineRegion&) {
+  return std::unexpected(std::string("expand_combine 不可用"));
+}
+
 }  // namespace engine
