@@ -26,6 +26,18 @@ constexpr uint32_t kExpandMaskSpirv[] =
 constexpr uint32_t kExpandCombineSpirv[] =
 #include "expand_combine.spv.inc"
     ;
+constexpr uint32_t kExtraFlowGatherSpirv[] =
+#include "extra_flow_gather.spv.inc"
+    ;
+constexpr uint32_t kFlowSmoothSpirv[] =
+#include "flow_smooth.spv.inc"
+    ;
+constexpr uint32_t kFlowAddSpirv[] =
+#include "flow_add.spv.inc"
+    ;
+constexpr uint32_t kFusedBodyFlowSpirv[] =
+#include "fused_body_flow.spv.inc"
+    ;
 
 // Short names for the binding table below.
 constexpr GpuBinding kBindRead = GpuBinding::read;
@@ -52,7 +64,7 @@ constexpr std::span<const uint32_t> kNoShader{};
 constexpr std::array<PipelineRow, 40> kPipelineTable{{
     {"stage_b", "stage_b", kNoShader, kThreeInOutBindings},
     {"srgb01_to_prophoto", "srgb01_pp", kSrgb01ToProphotoSpirv, kInOutBindings},
-    {"extra_flow_gather", "extra_flow", kNoShader, kTwoInOutBindings},
+    {"extra_flow_gather", "extra_flow", kExtraFlowGatherSpirv, kTwoInOutBindings},
     {"flow_warp", "flow_warp", kFlowWarpSpirv, kTwoInOutBindings},
     {"color_grade_part1", "color_grade", kNoShader, kInOutBindings},
     {"color_grade_part2a", "color_grade", kNoShader, kLutBindings},
@@ -82,9 +94,9 @@ constexpr std::array<PipelineRow, 40> kPipelineTable{{
     {"expand_mask", "expand_mask", kExpandMaskSpirv, kTwoInOutBindings},
     {"push_point_gather", "push_point", kPushPointGatherSpirv, kTwoInTwoOutBindings},
     {"band_stretch", "band_stretch", kBandStretchSpirv, kInTwoOutBindings},
-    {"fused_body_flow", "fused_body", kNoShader, kInOutBindings},
-    {"flow_smooth", "flow_smooth", kNoShader, kInOutBindings},
-    {"flow_add", "flow_add", kNoShader, kTwoInOutBindings},
+    {"fused_body_flow", "fused_body", kFusedBodyFlowSpirv, kInOutBindings},
+    {"flow_smooth", "flow_smooth", kFlowSmoothSpirv, kInOutBindings},
+    {"flow_add", "flow_add", kFlowAddSpirv, kTwoInOutBindings},
     {"expand_combine", "expand_combine", kExpandCombineSpirv, kTwoInOutBindings},
     {"teeth_whiten_pp", "teeth_eyes", kNoShader, kInPlaceBindings},
     {"eye_white_pp", "teeth_eyes", kNoShader, kInPlaceBindings},

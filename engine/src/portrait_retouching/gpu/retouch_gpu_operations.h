@@ -78,16 +78,20 @@ std::expected<WorkingRgb, std::string> gpu_flow_warp(const WorkingRgb& image, st
 std::expected<WorkingRgb, std::string> gpu_warp_chain(const WorkingRgb& image, const MergedField* merged,
                                                       const DenseFlow* body, const DenseFlow* neck);
 
-// The model's body flow at image size scaled by `ai`, plus the centres' flow (weakened by the protect mask)
-// when there are centres. Called with the GPU context lock held.
+// The model's body flow at image size scaled by `ai`, plus the centres' flow (weakened by the protect mask,
+// one value per pixel) smoothed, when there are centres; one submission, read back once. Takes the
+// context lock.
 std::expected<DenseFlow, std::string> gpu_fused_body_flow_passes(const FbbrPrecompute& precompute,
                                                                  std::span<const Center> centres, float ai,
                                                                  const FloatGrid* protect);
 
-// The centres' flow over width × height, weakened by the protect mask and smoothed. Called with the GPU
-// context lock held.
+// The centres' flow over width × height, weakened by the protect mask (one value per pixel), unsmoothed.
+// Takes the context lock.
 std::expected<DenseFlow, std::string> gpu_extra_flow_gather(std::span<const Center> centres, uint32_t width,
                                                             uint32_t height, const FloatGrid* protect);
+
+// The flow smoothed once with the 3 × 3 binomial kernel, borders kept. Takes the context lock.
+std::expected<DenseFlow, std::string> gpu_flow_smooth(const DenseFlow& flow);
 
 // A rectangle of image pixels, both ends included.
 struct ResidentBox {

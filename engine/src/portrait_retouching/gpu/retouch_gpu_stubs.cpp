@@ -15,16 +15,6 @@ std::expected<WorkingRgb, std::string> gpu_stage_b(const WorkingRgb&, const Floa
   return std::unexpected(std::string("stage_b 不可用"));
 }
 
-std::expected<DenseFlow, std::string> gpu_fused_body_flow_passes(const FbbrPrecompute&, std::span<const Center>, float,
-                                                                 const FloatGrid*) {
-  return std::unexpected(std::string("fused_body_flow 不可用"));
-}
-
-std::expected<DenseFlow, std::string> gpu_extra_flow_gather(std::span<const Center>, uint32_t, uint32_t,
-                                                            const FloatGrid*) {
-  return std::unexpected(std::string("extra_flow_gather 不可用"));
-}
-
 std::expected<WorkingRgb, std::string> gpu_resident_export_chain(const ResidentChainInput&) {
   return std::unexpected(std::string("GPU 驻留链不可用"));
 }

@@ -28,4 +28,18 @@ std::expected<std::vector<float>, std::string> gpu_expand_combine(std::span<cons
   return std::unexpected(std::string("expand_combine 不可用"));
 }
 
+std::expected<DenseFlow, std::string> gpu_fused_body_flow_passes(const FbbrPrecompute&, std::span<const Center>, float,
+                                                                 const FloatGrid*) {
+  return std::unexpected(std::string("fused_body_flow 不可用"));
+}
+
+std::expected<DenseFlow, std::string> gpu_extra_flow_gather(std::span<const Center>, uint32_t, uint32_t,
+                                                            const FloatGrid*) {
+  return std::unexpected(std::string("extra_flow_gather 不可用"));
+}
+
+std::expected<DenseFlow, std::string> gpu_flow_smooth(const DenseFlow&) {
+  return std::unexpected(std::string("flow_smooth 不可用"));
+}
+
 }  // namespace engine
