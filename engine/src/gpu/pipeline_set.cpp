@@ -8,6 +8,9 @@ namespace engine {
 namespace {
 
 // SPIR-V of the shaders built into this engine, compiled from shaders/ at build time.
+constexpr uint32_t kStageBSpirv[] =
+#include "stage_b.spv.inc"
+    ;
 constexpr uint32_t kSrgb01ToProphotoSpirv[] =
 #include "srgb01_to_prophoto.spv.inc"
     ;
@@ -62,7 +65,7 @@ constexpr std::array<GpuBinding, 3> kInPlaceBindings{kBindRw, kBindRead, kBindUn
 constexpr std::span<const uint32_t> kNoShader{};
 
 constexpr std::array<PipelineRow, 40> kPipelineTable{{
-    {"stage_b", "stage_b", kNoShader, kThreeInOutBindings},
+    {"stage_b", "stage_b", kStageBSpirv, kThreeInOutBindings},
     {"srgb01_to_prophoto", "srgb01_pp", kSrgb01ToProphotoSpirv, kInOutBindings},
     {"extra_flow_gather", "extra_flow", kExtraFlowGatherSpirv, kTwoInOutBindings},
     {"flow_warp", "flow_warp", kFlowWarpSpirv, kTwoInOutBindings},

@@ -35,7 +35,7 @@ TEST_F(GpuPipelineSetTest, EveryShaderOfThisBuildIsPresentAndTheRestAbsent) {
   for (const PipelineRow& row : pipeline_table())
     EXPECT_EQ(set.find(row.label) != nullptr, !row.spirv.empty()) << row.label;
   EXPECT_EQ(set.summary(),
-            "stage_b=false srgb01_pp=true flow_warp=true extra_flow=true color_grade=false clarity=false "
+            "stage_b=true srgb01_pp=true flow_warp=true extra_flow=true color_grade=false clarity=false "
             "detail=false distortion=false vignette=false defringe=false expand_mask=true push_point=true "
             "band_stretch=true fused_body=true flow_smooth=true flow_add=true expand_combine=true "
             "teeth_eyes=false");

@@ -10,7 +10,9 @@
 
 #include "gpu/gpu_buffer.h"
 #include "gpu/gpu_context.h"
+#include "image/float_grid.h"
 #include "image/working_rgb.h"
+#include "portrait_retouching/gpu/retouch_gpu_operations.h"
 
 namespace engine {
 
@@ -20,6 +22,21 @@ struct ResidentImage {
   SharedGpuBuffer current;
   std::vector<SharedGpuBuffer> held;
 };
+
+// A GPU buffer of sRGB-encoded pixels in 0..1, three floats a pixel.
+struct GpuRgbBuffer {
+  SharedGpuBuffer buffer;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint64_t byte_size = 0;
+};
+
+// The skin colour pass submitted without waiting; the body mask is read only with a unify record. Called
+// with the context lock held. "stage_b 不可用", "缓冲 <n> 字节超过 GPU 上限 <limit> 字节".
+std::expected<GpuRgbBuffer, std::string> gpu_stage_b(const GpuComputeContext& context, const WorkingRgb& image,
+                                                     const FloatGrid& skin_mask, const FloatGrid& body_mask,
+                                                     const StageBValues& values,
+                                                     const std::optional<SkinUnifyParams>& unify);
 
 // sRGB01 buffer (owned from here on) to the working form, submitted without waiting. Called with the
 // context lock held. "srgb01_to_prophoto 不可用" without the pipeline.

@@ -63,10 +63,10 @@ struct StageBValues {
 };
 
 // The skin colour pass (brightening, whitening, unification when given, temperature and tint) under the
-// skin and body masks, read back as a working image. Called with the GPU context lock held.
-std::expected<WorkingRgb, std::string> gpu_stage_b(const WorkingRgb& image, const FloatGrid& skin_mask,
-                                                   const FloatGrid& body_mask, const StageBValues& values,
-                                                   const std::optional<SkinUnifyParams>& unify);
+// skin and body masks (one value a pixel), read back as a working image. Takes the context lock.
+std::expected<WorkingRgb, std::string> gpu_stage_b_read_back(const WorkingRgb& image, const FloatGrid& skin_mask,
+                                                             const FloatGrid& body_mask, const StageBValues& values,
+                                                             const std::optional<SkinUnifyParams>& unify);
 
 // The image warped by a backward flow of interleaved (dx, dy) over the region (x0, y0, width × height) and
 // copied outside it. Takes the GPU context lock itself.

@@ -10,11 +10,6 @@ std::expected<WorkingRgb, std::string> gpu_grade_chain(const WorkingRgb&, const 
   return std::unexpected(std::string("color_grade 不可用"));
 }
 
-std::expected<WorkingRgb, std::string> gpu_stage_b(const WorkingRgb&, const FloatGrid&, const FloatGrid&,
-                                                   const StageBValues&, const std::optional<SkinUnifyParams>&) {
-  return std::unexpected(std::string("stage_b 不可用"));
-}
-
 std::expected<WorkingRgb, std::string> gpu_resident_export_chain(const ResidentChainInput&) {
   return std::unexpected(std::string("GPU 驻留链不可用"));
 }

@@ -42,4 +42,10 @@ std::expected<DenseFlow, std::string> gpu_flow_smooth(const DenseFlow&) {
   return std::unexpected(std::string("flow_smooth 不可用"));
 }
 
+std::expected<WorkingRgb, std::string> gpu_stage_b_read_back(const WorkingRgb&, const FloatGrid&, const FloatGrid&,
+                                                             const StageBValues&,
+                                                             const std::optional<SkinUnifyParams>&) {
+  return std::unexpected(std::string("stage_b 不可用"));
+}
+
 }  // namespace engine
