@@ -8,6 +8,18 @@ namespace engine {
 namespace {
 
 // SPIR-V of the shaders built into this engine, compiled from shaders/ at build time.
+constexpr uint32_t kTeethWhitenSpirv[] =
+#include "teeth_whiten_pp.spv.inc"
+    ;
+constexpr uint32_t kEyeWhiteSpirv[] =
+#include "eye_white_pp.spv.inc"
+    ;
+constexpr uint32_t kEyeIrisSpirv[] =
+#include "eye_iris_pp.spv.inc"
+    ;
+constexpr uint32_t kEyeSharpenSpirv[] =
+#include "eye_sharpen_pp.spv.inc"
+    ;
 constexpr uint32_t kStageBSpirv[] =
 #include "stage_b.spv.inc"
     ;
@@ -101,10 +113,10 @@ constexpr std::array<PipelineRow, 40> kPipelineTable{{
     {"flow_smooth", "flow_smooth", kFlowSmoothSpirv, kInOutBindings},
     {"flow_add", "flow_add", kFlowAddSpirv, kTwoInOutBindings},
     {"expand_combine", "expand_combine", kExpandCombineSpirv, kTwoInOutBindings},
-    {"teeth_whiten_pp", "teeth_eyes", kNoShader, kInPlaceBindings},
-    {"eye_white_pp", "teeth_eyes", kNoShader, kInPlaceBindings},
-    {"eye_iris_pp", "teeth_eyes", kNoShader, kInPlaceBindings},
-    {"eye_sharpen_pp", "teeth_eyes", kNoShader, kTwoInOutBindings},
+    {"teeth_whiten_pp", "teeth_eyes", kTeethWhitenSpirv, kInPlaceBindings},
+    {"eye_white_pp", "teeth_eyes", kEyeWhiteSpirv, kInPlaceBindings},
+    {"eye_iris_pp", "teeth_eyes", kEyeIrisSpirv, kInPlaceBindings},
+    {"eye_sharpen_pp", "teeth_eyes", kEyeSharpenSpirv, kTwoInOutBindings},
 }};
 
 constexpr std::array<std::string_view, 18> kPipelineSlots{

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,6 +44,32 @@ std::expected<GpuRgbBuffer, std::string> gpu_stage_b(const GpuComputeContext& co
 std::expected<ResidentImage, std::string> gpu_srgb01_to_prophoto(const GpuComputeContext& context,
                                                                   SharedGpuBuffer input, uint32_t width,
                                                                   uint32_t height);
+
+// The teeth whitening of the export chain: its image-sized mask, the inclusive rectangle and the degree.
+struct TeethPassInput {
+  std::span<const float> mask;
+  ResidentBox roi;
+  float degree = 0.0f;
+};
+
+// One eye of the export chain: its image-sized masks, the inclusive rectangle and the three strengths.
+struct EyePassInput {
+  std::span<const float> white_mask;
+  std::span<const float> iris_mask;
+  std::span<const float> sharpen_mask;
+  ResidentBox roi;
+  float white_degree = 0.0f;
+  float iris_degree = 0.0f;
+  float sharpen_amount = 0.0f;
+};
+
+// The teeth and eye passes on the resident image in one submission, their buffers kept in its held list.
+// A teeth input or an eye whose masks are not one value a pixel is skipped. Called with the context lock
+// held. "teeth_eyes 不可用".
+std::expected<void, std::string> gpu_teeth_eyes_passes(const GpuComputeContext& context, ResidentImage& image,
+                                                       uint32_t width, uint32_t height,
+                                                       const std::optional<TeethPassInput>& teeth,
+                                                       std::span<const EyePassInput> eyes);
 
 // A working-form buffer read back into a new image. Called with the context lock held.
 std::expected<WorkingRgb, std::string> gpu_read_resident(const GpuComputeContext& context,
