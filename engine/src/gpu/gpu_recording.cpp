@@ -110,6 +110,13 @@ void GpuRecording::upload(const SharedGpuBuffer& target, std::span<const std::by
   copy(upload, target, bytes.size());
 }
 
+SharedGpuBuffer GpuRecording::upload_new(std::span<const std::byte> bytes, GpuBufferKind kind,
+                                         const std::string& label) {
+  SharedGpuBuffer buffer = GpuBuffer::create(device_, bytes.size(), kind, label);
+  upload(buffer, bytes);
+  return buffer;
+}
+
 void GpuRecording::dispatch(const CompiledPipeline& pipeline, std::initializer_list<SharedGpuBuffer> bindings,
                             uint32_t elements) {
   const GpuDispatchSize size = dispatch_size(workgroups_for(elements));
@@ -125,10 +132,10 @@ void GpuRecording::dispatch(const CompiledPipeline& pipeline, std::initializer_l
   for (const SharedGpuBuffer& buffer : bindings) keep_.push_back(buffer);
 }
 
-void GpuRecording::copy(const SharedGpuBuffer& from, const SharedGpuBuffer& to, uint64_t bytes) {
+void GpuRecording::copy(const SharedGpuBuffer& from, const SharedGpuBuffer& to, uint64_t bytes, uint64_t to_offset) {
   if (bytes == 0) return;
   barrier_before_next();
-  const VkBufferCopy region{0, 0, bytes};
+  const VkBufferCopy region{0, to_offset, bytes};
   vkCmdCopyBuffer(commands_, from->handle(), to->handle(), 1, &region);
   keep_.push_back(from);
   keep_.push_back(to);
@@ -138,6 +145,18 @@ SharedGpuBuffer GpuRecording::stage_for_reading(const SharedGpuBuffer& source, u
                                                 const std::string& label) {
   SharedGpuBuffer staging = GpuBuffer::create(device_, bytes, GpuBufferKind::staging, label);
   copy(source, staging, bytes);
+  record_memory_barrier(commands_, VK_PIPELINE_STAGE_HOST_BIT, VK_ACCESS_HOST_READ_BIT);
+  return staging;
+}
+
+SharedGpuBuffer GpuRecording::stage_planes_for_reading(std::initializer_list<SharedGpuBuffer> sources,
+                                                       uint64_t plane_bytes, const std::string& label) {
+  SharedGpuBuffer staging = GpuBuffer::create(device_, plane_bytes * sources.size(), GpuBufferKind::staging, label);
+  uint64_t offset = 0;
+  for (const SharedGpuBuffer& source : sources) {
+    copy(source, staging, plane_bytes, offset);
+    offset += plane_bytes;
+  }
   record_memory_barrier(commands_, VK_PIPELINE_STAGE_HOST_BIT, VK_ACCESS_HOST_READ_BIT);
   return staging;
 }

@@ -36,11 +36,16 @@ class GpuRecording {
   // Host data into a buffer: written in place when its memory is host-visible, else through an upload
   // buffer copied ahead of the work recorded next.
   void upload(const SharedGpuBuffer& target, std::span<const std::byte> bytes);
+  // A new buffer of the kind, as large as the bytes and filled with them.
+  SharedGpuBuffer upload_new(std::span<const std::byte> bytes, GpuBufferKind kind, const std::string& label);
   // One pass over `elements` elements with the buffers bound in binding order; nothing for none.
   void dispatch(const CompiledPipeline& pipeline, std::initializer_list<SharedGpuBuffer> bindings, uint32_t elements);
-  void copy(const SharedGpuBuffer& from, const SharedGpuBuffer& to, uint64_t bytes);
+  void copy(const SharedGpuBuffer& from, const SharedGpuBuffer& to, uint64_t bytes, uint64_t to_offset = 0);
   // A staging buffer that receives `bytes` bytes of the source once the work has run.
   SharedGpuBuffer stage_for_reading(const SharedGpuBuffer& source, uint64_t bytes, const std::string& label);
+  // One staging buffer that receives the first `plane_bytes` bytes of each source, one behind the other.
+  SharedGpuBuffer stage_planes_for_reading(std::initializer_list<SharedGpuBuffer> sources, uint64_t plane_bytes,
+                                           const std::string& label);
 
   // Submits without waiting; the queue keeps submissions in order.
   void submit();

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "gpu/gpu_context.h"
+#include "gpu/mask_expansion_gpu.h"
+#include "runtime/logging.h"
 #include "runtime/huge_pages.h"
 
 namespace engine {
@@ -61,6 +63,27 @@ std::vector<float> expand_one_mask(const std::vector<float>& mask, const PhotoTo
   return out;
 }
 
+// The selected masks concatenated with one record each, expanded in one GPU pass and cut into planes.
+std::expected<PhotoMasks, std::string> expand_on_gpu(const AlignedFaceMasks& face, std::span<const uint64_t> selected,
+                                                     const PhotoToCrop& t, uint32_t width, uint32_t height) {
+  std::vector<float> data;
+  std::vector<AlignedMaskAffine> records;
+  for (uint64_t id : selected) {
+    records.push_back({t[0], t[1], t[2], t[3], t[4], t[5], static_cast<uint32_t>(data.size())});
+    const std::vector<float>& mask = face.masks.at(id);
+    data.insert(data.end(), mask.begin(), mask.end());
+  }
+  auto planes = gpu_expand_mask(data, records, width, height);
+  if (!planes) return std::unexpected(std::move(planes.error()));
+  const std::size_t pixels = std::size_t{width} * height;
+  PhotoMasks out;
+  for (std::size_t i = 0; i < selected.size(); ++i) {
+    const auto first = planes->begin() + static_cast<std::ptrdiff_t>(i * pixels);
+    out[selected[i]] = std::vector<float>(first, first + static_cast<std::ptrdiff_t>(pixels));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::vector<float>> expand_mask_batch_cpu(const AlignedFaceMasks& face, uint64_t class_id,
@@ -83,9 +106,11 @@ PhotoMasks expand_mask_batch(const AlignedFaceMasks& face, std::span<const uint6
     for (uint64_t id : selected) out[id] = zeroed_vector<float>(size_t{width} * height);
     return out;
   }
-  // Asked before each GPU attempt. The expansion's shader is not built yet, so the CPU path runs, without a
-  // log line.
-  [[maybe_unused]] const bool gpu_ready = gpu_context_available();
+  if (gpu_context_available()) {
+    auto on_gpu = expand_on_gpu(face, selected, photo_to_crop(face.affine), width, height);
+    if (on_gpu) return std::move(*on_gpu);
+    log_warn(kMaskExpansionLogModule, "[expand_mask_batch] GPU 失败，回退 CPU: {}", on_gpu.error());
+  }
   for (uint64_t id : selected) out[id] = *expand_mask_batch_cpu(face, id, width, height);
   return out;
 }

@@ -8,11 +8,50 @@ namespace engine {
 namespace {
 
 // SPIR-V of the shaders built into this engine, compiled from shaders/ at build time.
+constexpr uint32_t kTeethWhitenSpirv[] =
+#include "teeth_whiten_pp.spv.inc"
+    ;
+constexpr uint32_t kEyeWhiteSpirv[] =
+#include "eye_white_pp.spv.inc"
+    ;
+constexpr uint32_t kEyeIrisSpirv[] =
+#include "eye_iris_pp.spv.inc"
+    ;
+constexpr uint32_t kEyeSharpenSpirv[] =
+#include "eye_sharpen_pp.spv.inc"
+    ;
+constexpr uint32_t kStageBSpirv[] =
+#include "stage_b.spv.inc"
+    ;
 constexpr uint32_t kSrgb01ToProphotoSpirv[] =
 #include "srgb01_to_prophoto.spv.inc"
     ;
 constexpr uint32_t kFlowWarpSpirv[] =
 #include "flow_warp.spv.inc"
+    ;
+constexpr uint32_t kPushPointGatherSpirv[] =
+#include "push_point_gather.spv.inc"
+    ;
+constexpr uint32_t kBandStretchSpirv[] =
+#include "band_stretch.spv.inc"
+    ;
+constexpr uint32_t kExpandMaskSpirv[] =
+#include "expand_mask.spv.inc"
+    ;
+constexpr uint32_t kExpandCombineSpirv[] =
+#include "expand_combine.spv.inc"
+    ;
+constexpr uint32_t kExtraFlowGatherSpirv[] =
+#include "extra_flow_gather.spv.inc"
+    ;
+constexpr uint32_t kFlowSmoothSpirv[] =
+#include "flow_smooth.spv.inc"
+    ;
+constexpr uint32_t kFlowAddSpirv[] =
+#include "flow_add.spv.inc"
+    ;
+constexpr uint32_t kFusedBodyFlowSpirv[] =
+#include "fused_body_flow.spv.inc"
     ;
 
 // Short names for the binding table below.
@@ -38,9 +77,9 @@ constexpr std::array<GpuBinding, 3> kInPlaceBindings{kBindRw, kBindRead, kBindUn
 constexpr std::span<const uint32_t> kNoShader{};
 
 constexpr std::array<PipelineRow, 40> kPipelineTable{{
-    {"stage_b", "stage_b", kNoShader, kThreeInOutBindings},
+    {"stage_b", "stage_b", kStageBSpirv, kThreeInOutBindings},
     {"srgb01_to_prophoto", "srgb01_pp", kSrgb01ToProphotoSpirv, kInOutBindings},
-    {"extra_flow_gather", "extra_flow", kNoShader, kTwoInOutBindings},
+    {"extra_flow_gather", "extra_flow", kExtraFlowGatherSpirv, kTwoInOutBindings},
     {"flow_warp", "flow_warp", kFlowWarpSpirv, kTwoInOutBindings},
     {"color_grade_part1", "color_grade", kNoShader, kInOutBindings},
     {"color_grade_part2a", "color_grade", kNoShader, kLutBindings},
@@ -67,17 +106,17 @@ constexpr std::array<PipelineRow, 40> kPipelineTable{{
     {"nr_guided_out", "detail", kNoShader, kThreeInOutBindings},
     {"nr_blend", "detail", kNoShader, kTwoInOutBindings},
     {"nr_pack_rgb", "detail", kNoShader, kThreeInOutBindings},
-    {"expand_mask", "expand_mask", kNoShader, kTwoInOutBindings},
-    {"push_point_gather", "push_point", kNoShader, kTwoInTwoOutBindings},
-    {"band_stretch", "band_stretch", kNoShader, kInTwoOutBindings},
-    {"fused_body_flow", "fused_body", kNoShader, kInOutBindings},
-    {"flow_smooth", "flow_smooth", kNoShader, kInOutBindings},
-    {"flow_add", "flow_add", kNoShader, kTwoInOutBindings},
-    {"expand_combine", "expand_combine", kNoShader, kTwoInOutBindings},
-    {"teeth_whiten_pp", "teeth_eyes", kNoShader, kInPlaceBindings},
-    {"eye_white_pp", "teeth_eyes", kNoShader, kInPlaceBindings},
-    {"eye_iris_pp", "teeth_eyes", kNoShader, kInPlaceBindings},
-    {"eye_sharpen_pp", "teeth_eyes", kNoShader, kTwoInOutBindings},
+    {"expand_mask", "expand_mask", kExpandMaskSpirv, kTwoInOutBindings},
+    {"push_point_gather", "push_point", kPushPointGatherSpirv, kTwoInTwoOutBindings},
+    {"band_stretch", "band_stretch", kBandStretchSpirv, kInTwoOutBindings},
+    {"fused_body_flow", "fused_body", kFusedBodyFlowSpirv, kInOutBindings},
+    {"flow_smooth", "flow_smooth", kFlowSmoothSpirv, kInOutBindings},
+    {"flow_add", "flow_add", kFlowAddSpirv, kTwoInOutBindings},
+    {"expand_combine", "expand_combine", kExpandCombineSpirv, kTwoInOutBindings},
+    {"teeth_whiten_pp", "teeth_eyes", kTeethWhitenSpirv, kInPlaceBindings},
+    {"eye_white_pp", "teeth_eyes", kEyeWhiteSpirv, kInPlaceBindings},
+    {"eye_iris_pp", "teeth_eyes", kEyeIrisSpirv, kInPlaceBindings},
+    {"eye_sharpen_pp", "teeth_eyes", kEyeSharpenSpirv, kTwoInOutBindings},
 }};
 
 constexpr std::array<std::string_view, 18> kPipelineSlots{

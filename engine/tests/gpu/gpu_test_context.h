@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "gpu/gpu_context.h"
@@ -80,6 +82,30 @@ inline void stage_every_upload() {
   GpuTestSeams seams;
   seams.staged_uploads = true;
   set_gpu_test_seams(std::move(seams));
+}
+
+// The shared context's device and limit with no pipeline built, for the " 不可用" paths.
+inline GpuComputeContext context_without_pipelines(const GpuComputeContext& shared) {
+  return {shared.device, std::make_shared<const GpuPipelineSet>(), shared.max_storage_binding};
+}
+
+// The shared context's device with a pipeline set built again without one pipeline (or its group).
+inline GpuComputeContext context_lacking(const GpuComputeContext& shared, std::string label) {
+  fail_pipeline_build(std::move(label));
+  auto pipelines = std::make_shared<const GpuPipelineSet>(build_pipeline_set(*shared.device));
+  set_gpu_test_seams({});
+  return {shared.device, std::move(pipelines), shared.max_storage_binding};
+}
+
+// The shared context's device with only the named pipelines built (single slots).
+inline GpuComputeContext context_with_only(const GpuComputeContext& shared, std::initializer_list<std::string_view> labels) {
+  auto pipelines = std::make_shared<GpuPipelineSet>();
+  for (const PipelineRow& row : pipeline_table()) {
+    if (std::find(labels.begin(), labels.end(), row.label) == labels.end()) continue;
+    if (auto members = build_pipeline_group(*shared.device, std::span(&row, 1)))
+      pipelines->store(row.slot, std::move(*members));
+  }
+  return {shared.device, std::move(pipelines), shared.max_storage_binding};
 }
 
 // Swaps another context into the slot while it lives and puts the shared one back after.

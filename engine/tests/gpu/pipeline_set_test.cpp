@@ -35,10 +35,10 @@ TEST_F(GpuPipelineSetTest, EveryShaderOfThisBuildIsPresentAndTheRestAbsent) {
   for (const PipelineRow& row : pipeline_table())
     EXPECT_EQ(set.find(row.label) != nullptr, !row.spirv.empty()) << row.label;
   EXPECT_EQ(set.summary(),
-            "stage_b=false srgb01_pp=true flow_warp=true extra_flow=false color_grade=false clarity=false "
-            "detail=false distortion=false vignette=false defringe=false expand_mask=false push_point=false "
-            "band_stretch=false fused_body=false flow_smooth=false flow_add=false expand_combine=false "
-            "teeth_eyes=false");
+            "stage_b=true srgb01_pp=true flow_warp=true extra_flow=true color_grade=false clarity=false "
+            "detail=false distortion=false vignette=false defringe=false expand_mask=true push_point=true "
+            "band_stretch=true fused_body=true flow_smooth=true flow_add=true expand_combine=true "
+            "teeth_eyes=true");
 }
 
 TEST_F(GpuPipelineSetTest, AFailingSingleSlotCostsOnlyItself) {
@@ -149,7 +149,7 @@ TEST_F(GpuPipelineSetTest, StartUpLogsTheAdapterLimitsAndSummary) {
   EXPECT_EQ(lines[8], system + "平台: Linux | GPU 后端: Vulkan");
   EXPECT_EQ(lines[9], system + "✓ Vulkan compute 已初始化");
   EXPECT_TRUE(gpu_context_available());
-  EXPECT_FALSE(gpu_context_flag());
+  EXPECT_TRUE(gpu_context_flag()) << "the teeth and eye group is built";
 }
 
 }  // namespace

@@ -162,15 +162,6 @@ DenseFlow diffuse_crop_into_image(const std::vector<float>& crop, const FbbrPrec
   return out;
 }
 
-// The GPU attempt under the context lock; the lock is released before the caller falls back.
-template <class Pass>
-auto under_gpu_lock(Pass&& pass) -> decltype(pass()) {
-  auto guard = gpu_context_lock().lock();
-  if (guard.poisoned()) return std::unexpected(std::string("获取 GPU 上下文锁失败"));
-  if (!*guard) return std::unexpected(std::string("GPU 未初始化"));
-  return pass();
-}
-
 }  // namespace
 
 void add_limb_centers(std::vector<Center>& centres, const BodyPose& pose, std::size_t i, std::size_t j, float slider,
@@ -268,10 +259,16 @@ std::optional<DenseFlow> fused_body_flow_cpu(const FbbrPrecompute& p, const Body
 
 DenseFlow gpu_extra_body_flow(const BodyPose& pose, uint32_t width, uint32_t height, const BodySlimming& sliders,
                               const FloatGrid* protect) {
+  const std::vector<Center> centres = body_flow_centers(pose, sliders);
+  if (centres.empty()) return DenseFlow{std::vector<float>(std::size_t{width} * height * 2, 0.0f), width, height};
   if (gpu_context_available()) {
-    const std::vector<Center> centres = body_flow_centers(pose, sliders);
-    auto gathered = under_gpu_lock([&] { return gpu_extra_flow_gather(centres, width, height, protect); });
-    if (gathered) return std::move(*gathered);
+    auto gathered = gpu_extra_flow_gather(centres, width, height, protect);
+    if (gathered) {
+      // Only the smoothing moves to the CPU when its pass fails, without a log line.
+      if (auto smoothed = gpu_flow_smooth(*gathered)) return std::move(*smoothed);
+      smooth_flow_3x3(gathered->values, width, height);
+      return std::move(*gathered);
+    }
     log_warn(kRetouchLogModule, "[fbbr] GPU extra_flow 失败，回退 CPU: {}", gathered.error());
   }
   return extra_body_flow(pose, width, height, sliders, protect);
@@ -286,7 +283,7 @@ std::optional<DenseFlow> gpu_fused_body_flow(const FbbrPrecompute& precompute, c
   if (!precompute_usable(precompute)) return std::nullopt;
   if (gpu_context_available()) {
     const std::vector<Center> centres = sliders.any() ? body_flow_centers(pose, sliders) : std::vector<Center>{};
-    auto fused = under_gpu_lock([&] { return gpu_fused_body_flow_passes(precompute, centres, ai, protect); });
+    auto fused = gpu_fused_body_flow_passes(precompute, centres, ai, protect);
     if (fused) return std::move(*fused);
     log_warn(kRetouchLogModule, "[fbbr] GPU 链式管线失败: {}", fused.error());
     log_warn(kRetouchLogModule, "[fbbr] GPU fused body flow 失败，回退 CPU");

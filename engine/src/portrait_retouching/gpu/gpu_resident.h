@@ -4,13 +4,16 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "gpu/gpu_buffer.h"
 #include "gpu/gpu_context.h"
+#include "image/float_grid.h"
 #include "image/working_rgb.h"
+#include "portrait_retouching/gpu/retouch_gpu_operations.h"
 
 namespace engine {
 
@@ -21,11 +24,52 @@ struct ResidentImage {
   std::vector<SharedGpuBuffer> held;
 };
 
+// A GPU buffer of sRGB-encoded pixels in 0..1, three floats a pixel.
+struct GpuRgbBuffer {
+  SharedGpuBuffer buffer;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint64_t byte_size = 0;
+};
+
+// The skin colour pass submitted without waiting; the body mask is read only with a unify record. Called
+// with the context lock held. "stage_b 不可用", "缓冲 <n> 字节超过 GPU 上限 <limit> 字节".
+std::expected<GpuRgbBuffer, std::string> gpu_stage_b(const GpuComputeContext& context, const WorkingRgb& image,
+                                                     const FloatGrid& skin_mask, const FloatGrid& body_mask,
+                                                     const StageBValues& values,
+                                                     const std::optional<SkinUnifyParams>& unify);
+
 // sRGB01 buffer (owned from here on) to the working form, submitted without waiting. Called with the
 // context lock held. "srgb01_to_prophoto 不可用" without the pipeline.
 std::expected<ResidentImage, std::string> gpu_srgb01_to_prophoto(const GpuComputeContext& context,
                                                                   SharedGpuBuffer input, uint32_t width,
                                                                   uint32_t height);
+
+// The teeth whitening of the export chain: its image-sized mask, the inclusive rectangle and the degree.
+struct TeethPassInput {
+  std::span<const float> mask;
+  ResidentBox roi;
+  float degree = 0.0f;
+};
+
+// One eye of the export chain: its image-sized masks, the inclusive rectangle and the three strengths.
+struct EyePassInput {
+  std::span<const float> white_mask;
+  std::span<const float> iris_mask;
+  std::span<const float> sharpen_mask;
+  ResidentBox roi;
+  float white_degree = 0.0f;
+  float iris_degree = 0.0f;
+  float sharpen_amount = 0.0f;
+};
+
+// The teeth and eye passes on the resident image in one submission, their buffers kept in its held list.
+// A teeth input or an eye whose masks are not one value a pixel is skipped. Called with the context lock
+// held. "teeth_eyes 不可用".
+std::expected<void, std::string> gpu_teeth_eyes_passes(const GpuComputeContext& context, ResidentImage& image,
+                                                       uint32_t width, uint32_t height,
+                                                       const std::optional<TeethPassInput>& teeth,
+                                                       std::span<const EyePassInput> eyes);
 
 // A working-form buffer read back into a new image. Called with the context lock held.
 std::expected<WorkingRgb, std::string> gpu_read_resident(const GpuComputeContext& context,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "face/eyes/eye_region_masks.h"
+#include "gpu/aligned_mask_affine.h"
 #include "image/float_grid.h"
 #include "image/working_rgb.h"
 #include "portrait_retouching/body_reshaping/body_flow_center.h"
@@ -26,15 +27,7 @@ std::expected<WorkingRgb, std::string> gpu_grade_chain(const WorkingRgb& image, 
 
 // One (face, class) entry of the mask expansion: the image-to-face-space coefficients and where its
 // 512 × 512 mask starts in the concatenated mask data.
-struct ExpandCombineAffine {
-  float fwd00 = 0.0f;
-  float fwd01 = 0.0f;
-  float fwd02 = 0.0f;
-  float fwd10 = 0.0f;
-  float fwd11 = 0.0f;
-  float fwd12 = 0.0f;
-  uint32_t mask_offset = 0;
-};
+using ExpandCombineAffine = AlignedMaskAffine;
 
 struct ExpandCombineRegion {
   uint32_t image_width = 0;
@@ -45,7 +38,8 @@ struct ExpandCombineRegion {
   uint32_t height = 0;
 };
 
-// The region's maximum over all entries of their nearest mask samples, width × height row-major.
+// The region's maximum over all entries of their nearest mask samples, width × height row-major; an empty
+// region gives no values and no entries give zeros, both without GPU work. Takes the context lock.
 std::expected<std::vector<float>, std::string> gpu_expand_combine(std::span<const float> mask_data,
                                                                   std::span<const ExpandCombineAffine> affines,
                                                                   const ExpandCombineRegion& region);
@@ -69,10 +63,10 @@ struct StageBValues {
 };
 
 // The skin colour pass (brightening, whitening, unification when given, temperature and tint) under the
-// skin and body masks, read back as a working image. Called with the GPU context lock held.
-std::expected<WorkingRgb, std::string> gpu_stage_b(const WorkingRgb& image, const FloatGrid& skin_mask,
-                                                   const FloatGrid& body_mask, const StageBValues& values,
-                                                   const std::optional<SkinUnifyParams>& unify);
+// skin and body masks (one value a pixel), read back as a working image. Takes the context lock.
+std::expected<WorkingRgb, std::string> gpu_stage_b_read_back(const WorkingRgb& image, const FloatGrid& skin_mask,
+                                                             const FloatGrid& body_mask, const StageBValues& values,
+                                                             const std::optional<SkinUnifyParams>& unify);
 
 // The image warped by a backward flow of interleaved (dx, dy) over the region (x0, y0, width × height) and
 // copied outside it. Takes the GPU context lock itself.
@@ -84,16 +78,20 @@ std::expected<WorkingRgb, std::string> gpu_flow_warp(const WorkingRgb& image, st
 std::expected<WorkingRgb, std::string> gpu_warp_chain(const WorkingRgb& image, const MergedField* merged,
                                                       const DenseFlow* body, const DenseFlow* neck);
 
-// The model's body flow at image size scaled by `ai`, plus the centres' flow (weakened by the protect mask)
-// when there are centres. Called with the GPU context lock held.
+// The model's body flow at image size scaled by `ai`, plus the centres' flow (weakened by the protect mask,
+// one value per pixel) smoothed, when there are centres; one submission, read back once. Takes the
+// context lock.
 std::expected<DenseFlow, std::string> gpu_fused_body_flow_passes(const FbbrPrecompute& precompute,
                                                                  std::span<const Center> centres, float ai,
                                                                  const FloatGrid* protect);
 
-// The centres' flow over width × height, weakened by the protect mask and smoothed. Called with the GPU
-// context lock held.
+// The centres' flow over width × height, weakened by the protect mask (one value per pixel), unsmoothed.
+// Takes the context lock.
 std::expected<DenseFlow, std::string> gpu_extra_flow_gather(std::span<const Center> centres, uint32_t width,
                                                             uint32_t height, const FloatGrid* protect);
+
+// The flow smoothed once with the 3 × 3 binomial kernel, borders kept. Takes the context lock.
+std::expected<DenseFlow, std::string> gpu_flow_smooth(const DenseFlow& flow);
 
 // A rectangle of image pixels, both ends included.
 struct ResidentBox {

@@ -54,15 +54,6 @@ RetouchParams stage_b_params(const RetouchParams& params, bool preset) {
   return values;
 }
 
-std::expected<WorkingRgb, std::string> gpu_stage_b_locked(const WorkingRgb& image, const FloatGrid& skin,
-                                                          const FloatGrid& body, const StageBValues& values,
-                                                          const std::optional<SkinUnifyParams>& unify) {
-  auto guard = gpu_context_lock().lock();
-  if (guard.poisoned()) return std::unexpected(std::string("获取 GPU 上下文锁失败"));
-  if (!*guard) return std::unexpected(std::string("GPU 未初始化"));
-  return gpu_stage_b(image, skin, body, values, unify);
-}
-
 // The GPU attempt; any failure sends the caller to the CPU pass without a log line.
 std::expected<WorkingRgb, std::string> try_gpu_stage_b(PipelineContext& context, const WorkingRgb& image,
                                                        const RetouchParams& values) {
@@ -82,7 +73,7 @@ std::expected<WorkingRgb, std::string> try_gpu_stage_b(PipelineContext& context,
   const auto gpu_start = SkinClock::now();
   const StageBValues sliders{values.skin_brightness_degree, values.skin_whitening_degree, values.skin_temperature,
                              values.skin_tint};
-  auto result = gpu_stage_b_locked(image, *skin, body ? *body : *skin, sliders, unify);
+  auto result = gpu_stage_b_read_back(image, *skin, body ? *body : *skin, sliders, unify);
   if (!result) return result;
   log_info(kRetouchLogModule, "[Skin] skin_mask={} ms, unify_prep={} ms, gpu_stage_b={} ms", mask_ms, prep_ms,
            skin_ms_since(gpu_start));

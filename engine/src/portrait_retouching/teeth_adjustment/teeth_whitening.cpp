@@ -75,14 +75,14 @@ Rgb3f teeth_encoded(Rgb3f working) {
   return {encoded_red, srgb_encode(linear[1]), srgb_encode(linear[2])};
 }
 
+}  // namespace
+
 Rgb3f whiten_teeth_pixel(Rgb3f pixel, float strength) {
   Hsv hsv = skin_rgb_to_hsv(teeth_encoded(pixel), 1e-6f);
   hsv.v = std::min(1.0f, hsv.v + (1.0f - hsv.v) * strength * 0.2f);
   hsv.s = std::max(0.0f, (1.0f - 0.5f * strength) * hsv.s);
   return srgb_plain_to_working(skin_hsv_to_rgb(hsv));
 }
-
-}  // namespace
 
 float teeth_brightness_gate(float largest_encoded) {
   if (largest_encoded < 0.15f) return 0.0f;

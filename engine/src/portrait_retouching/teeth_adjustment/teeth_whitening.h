@@ -14,6 +14,10 @@
 
 namespace engine {
 
+// One teeth pixel of the working image whitened at the strength (mask × degree × 0.72): value raised,
+// saturation lowered, in sRGB-encoded HSV.
+Rgb3f whiten_teeth_pixel(Rgb3f pixel, float strength);
+
 // The brightness gate of a teeth pixel from its largest encoded channel: 0 below 0.15, 1 from 0.35.
 float teeth_brightness_gate(float largest_encoded);
 

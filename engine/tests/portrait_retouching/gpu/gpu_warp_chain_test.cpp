@@ -50,12 +50,23 @@ float mean_difference(const WorkingRgb& a, const WorkingRgb& b) {
 
 using GpuWarpChain = GpuPoolTest;
 
+// The shared device with only the chain's pipelines, so that the stage's other GPU work (mask expansion,
+// fields, body flow) takes its CPU paths and every device wait belongs to the chain.
+GpuComputeContext chain_only_context() {
+  const GpuComputeContext shared = **gpu_context_lock().lock();
+  return context_with_only(shared, {"flow_warp", "srgb01_to_prophoto"});
+}
+
 TEST_F(GpuWarpChain, ExportWarpsFieldBodyAndNeckInOneChainWithOneReadBack) {
   PipelineContext context = export_context();
   const RetouchParams params = face_body_and_neck();
   const uint64_t waits = device().idle_waits();
   LogCapture log;
-  const auto chained = run_warp_stage(context, chain_image(), params);
+  std::expected<WorkingRgb, std::string> chained;
+  {
+    const SwappedGpuContext chain_only(chain_only_context());
+    chained = run_warp_stage(context, chain_image(), params);
+  }
   ASSERT_TRUE(chained);
   EXPECT_EQ(device().idle_waits() - waits, 1u);
   EXPECT_TRUE(contains(log, "[Warp] 脖子长度: 已并入 GPU 链"));
@@ -83,7 +94,11 @@ TEST_F(GpuWarpChain, TheNeckAloneRunsAsAChain) {
   params.neck_length_adjust = 0.8f;
   const uint64_t waits = device().idle_waits();
   LogCapture log;
-  const auto out = run_warp_stage(context, chain_image(), params);
+  std::expected<WorkingRgb, std::string> out;
+  {
+    const SwappedGpuContext chain_only(chain_only_context());
+    out = run_warp_stage(context, chain_image(), params);
+  }
   ASSERT_TRUE(out);
   EXPECT_EQ(device().idle_waits() - waits, 1u);
   EXPECT_TRUE(contains(log, "[Warp] 脖子长度: 已并入 GPU 链"));
