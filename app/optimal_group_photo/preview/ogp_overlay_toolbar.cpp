@@ -142,6 +142,7 @@ void OgpOverlayToolbar::_buildRight(QHBoxLayout* row) {
   selectRow->addWidget(textLabel(QStringLiteral("瑕疵高亮"), 0.65, _selectControls));
   selectRow->addSpacing(6);
   _highlightSwitch = new ToggleSwitch(_selectControls);
+  _highlightSwitch->setScale(0.8);
   // Only the user's flips are requests; the switch following the state is not.
   connect(_highlightSwitch, &QAbstractButton::clicked, this, &OgpOverlayToolbar::issueHighlightRequested);
   selectRow->addWidget(_highlightSwitch);

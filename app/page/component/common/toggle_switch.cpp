@@ -31,12 +31,21 @@ ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
   });
 }
 
-QSize ToggleSwitch::sizeHint() const { return {kWidth, kHeight}; }
+QSize ToggleSwitch::sizeHint() const { return QSizeF(kWidth * _scale, kHeight * _scale).toSize(); }
+
+void ToggleSwitch::setScale(qreal scale) {
+  _scale = scale;
+  updateGeometry();
+  update();
+}
 
 void ToggleSwitch::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF track = QRectF(0, 0, kWidth, kHeight).translated((width() - kWidth) / 2.0, (height() - kHeight) / 2.0);
+  // Laid out at the usual size around the centre, then scaled about it.
+  painter.translate(width() / 2.0, height() / 2.0);
+  painter.scale(_scale, _scale);
+  const QRectF track(-kWidth / 2.0, -kHeight / 2.0, kWidth, kHeight);
   const QColor on = QColor::fromRgba(app_style::kAccentGreen);
   const QColor off(0xFF48484A);
   painter.setPen(Qt::NoPen);

@@ -14,11 +14,14 @@ class APP_EXPORT ToggleSwitch : public QAbstractButton {
  public:
   explicit ToggleSwitch(QWidget* parent = nullptr);
   QSize sizeHint() const override;
+  // Draws the whole switch at `scale` times its usual size (1 unless set).
+  void setScale(qreal scale);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   qreal _knobPosition = 0;  // 0 off … 1 on
+  qreal _scale = 1;
   QVariantAnimation* _slide = nullptr;
 };
