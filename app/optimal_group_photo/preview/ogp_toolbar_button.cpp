@@ -1,6 +1,9 @@
 #include "optimal_group_photo/preview/ogp_toolbar_button.h"
 
+#include <QCursor>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "page/component/icon_font/icon_font.h"
 
@@ -9,6 +12,18 @@ OgpToolbarButton::OgpToolbarButton(OgpToolbarButtonLook look, QWidget* parent)
   setFixedSize(kSide, kSide);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);
+  _toolTipDelay = new QTimer(this);
+  _toolTipDelay->setSingleShot(true);
+  _toolTipDelay->setInterval(kToolTipDelayMs);
+  connect(_toolTipDelay, &QTimer::timeout, this, [this] {
+    if (_hovered && !toolTip().isEmpty()) QToolTip::showText(QCursor::pos(), toolTip(), this);
+  });
+}
+
+bool OgpToolbarButton::event(QEvent* event) {
+  // The style's own, slower tooltip is replaced by the one the delay shows.
+  if (event->type() == QEvent::ToolTip) return true;
+  return QAbstractButton::event(event);
 }
 
 void OgpToolbarButton::setLook(OgpToolbarButtonLook look) {
@@ -24,6 +39,7 @@ QColor OgpToolbarButton::symbolColour() const {
 void OgpToolbarButton::enterEvent(QEnterEvent* event) {
   QAbstractButton::enterEvent(event);
   _hovered = true;
+  _toolTipDelay->start();
   update();
   Q_EMIT hoverChanged(true);
 }
@@ -31,6 +47,8 @@ void OgpToolbarButton::enterEvent(QEnterEvent* event) {
 void OgpToolbarButton::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
   _hovered = false;
+  _toolTipDelay->stop();
+  if (QToolTip::isVisible() && QToolTip::text() == toolTip()) QToolTip::hideText();
   update();
   Q_EMIT hoverChanged(false);
 }

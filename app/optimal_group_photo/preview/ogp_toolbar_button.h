@@ -1,10 +1,11 @@
 // A 26 × 26 button of the preview's toolbar showing one symbol (a toolbar glyph or an icon of the app's
 // set): dimmed and inert when disabled, brighter when hovered, optionally outlined (a toggle that is on) or
-// on a background that changes with hover and press.
+// on a background that changes with hover and press. Its tooltip shows 100 ms after the pointer enters.
 #pragma once
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QTimer>
 
 #include <variant>
 
@@ -28,6 +29,7 @@ class APP_EXPORT OgpToolbarButton : public QAbstractButton {
 
  public:
   static constexpr int kSide = 26;
+  static constexpr int kToolTipDelayMs = 100;
 
   explicit OgpToolbarButton(OgpToolbarButtonLook look, QWidget* parent = nullptr);
 
@@ -42,6 +44,7 @@ class APP_EXPORT OgpToolbarButton : public QAbstractButton {
   void hoverChanged(bool hovered);
 
  protected:
+  bool event(QEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -49,4 +52,5 @@ class APP_EXPORT OgpToolbarButton : public QAbstractButton {
  private:
   OgpToolbarButtonLook _look;
   bool _hovered = false;
+  QTimer* _toolTipDelay = nullptr;
 };

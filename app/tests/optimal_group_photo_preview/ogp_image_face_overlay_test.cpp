@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -212,6 +213,24 @@ TEST_F(OgpImageFaceOverlayTest, LeavingTheCompareButtonEndsTheHold) {
   QApplication::sendEvent(compare, &leave);
   EXPECT_EQ(reports, (std::vector<bool>{true, false}));
   EXPECT_FALSE(overlay.compareHeld());
+}
+
+TEST_F(OgpImageFaceOverlayTest, AButtonsTooltipShowsSoonAfterThePointerEntersAndGoesWhenItLeaves) {
+  in.canRestoreToOriginal = true;
+  apply();
+  overlay.show();
+  OgpToolbarButton* compare = overlay.toolbar()->compareButton();
+  QHelpEvent styleTip(QEvent::ToolTip, QPoint(13, 13), compare->mapToGlobal(QPoint(13, 13)));
+  EXPECT_TRUE(QApplication::sendEvent(compare, &styleTip));  // taken: the style's slower tooltip never shows
+  EXPECT_FALSE(QToolTip::isVisible());
+  QEnterEvent enter(QPointF(13, 13), QPointF(13, 13), compare->mapToGlobal(QPointF(13, 13)));
+  QApplication::sendEvent(compare, &enter);
+  EXPECT_FALSE(QToolTip::isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("按住查看原图"));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(compare, &leave);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
 }
 
 TEST_F(OgpImageFaceOverlayTest, TheLaterFaceTakesOverlapsAndMenusOfferWhatThePageAllows) {
