@@ -123,6 +123,51 @@ class CountingDetailEngine final : public OgpDetailEngine {
   }
   OgpAiInpaintEngine& aiInpaint() override { return _real.aiInpaint(); }
 
+  // ---- One-click best group, bake and export ----
+  QCoro::Task<std::optional<std::vector<bridge::OgpEyeBatchOutput>>> eyeStateBatch(
+      std::vector<bridge::OgpEyeBatchInput> inputs,
+      std::function<bool(const bridge::ClusterProgress&)> onItem) override {
+    return _real.eyeStateBatch(std::move(inputs), std::move(onItem));
+  }
+  QCoro::Task<> composeExportJpeg(QString basePath, OgpBuildReplaceOps buildReplaceOps, std::uint32_t maxLongSide,
+                                  OgpProgressCallback onProgress, QString outputPath, QString projectDir, int quality,
+                                  std::vector<OgpFusionTimelineEntry> timeline) override {
+    return _real.composeExportJpeg(std::move(basePath), std::move(buildReplaceOps), maxLongSide, std::move(onProgress),
+                                   std::move(outputPath), std::move(projectDir), quality, std::move(timeline));
+  }
+  QCoro::Task<QString> exportLayeredPsd(QString basePath, OgpBuildReplaceOps buildReplaceOps, QString projectDir,
+                                        std::vector<OgpFusionTimelineEntry> timeline,
+                                        std::vector<std::string> layerNames, std::uint32_t maxLongSide,
+                                        OgpProgressCallback onProgress, float previewHeight, float previewWidth,
+                                        std::vector<bridge::OgpReplaceOp> ops, QString outputPath,
+                                        std::vector<bridge::OgpCloneStampStroke> strokes) override {
+    return _real.exportLayeredPsd(std::move(basePath), std::move(buildReplaceOps), std::move(projectDir),
+                                  std::move(timeline), std::move(layerNames), maxLongSide, std::move(onProgress),
+                                  previewHeight, previewWidth, std::move(ops), std::move(outputPath),
+                                  std::move(strokes));
+  }
+  QCoro::Task<QString> exportMaterialPack(std::vector<bridge::OgpAiInpaintPriorEdit> priorEdits, QString basePath,
+                                          std::vector<std::string> layerNames, std::uint32_t maxLongSide,
+                                          OgpProgressCallback onProgress, float previewHeight, float previewWidth,
+                                          std::vector<bridge::OgpReplaceOp> ops, QString outputPath) override {
+    return _real.exportMaterialPack(std::move(priorEdits), std::move(basePath), std::move(layerNames), maxLongSide,
+                                    std::move(onProgress), previewHeight, previewWidth, std::move(ops),
+                                    std::move(outputPath));
+  }
+  QCoro::Task<QString> cloneStampApply(QString imagePath, QString workingBasePath, QString outputPath,
+                                       std::uint32_t quality, std::vector<bridge::OgpCloneStampStroke> strokes,
+                                       float previewHeight, float previewWidth) override {
+    return _real.cloneStampApply(std::move(imagePath), std::move(workingBasePath), std::move(outputPath), quality,
+                                 std::move(strokes), previewHeight, previewWidth);
+  }
+  QCoro::Task<QByteArray> resizeImage(QString path, std::uint32_t maxLongSide, std::uint8_t quality) override {
+    return _real.resizeImage(std::move(path), maxLongSide, quality);
+  }
+  QCoro::Task<> copyExif(QString sourcePath, QString targetPath) override {
+    return _real.copyExif(std::move(sourcePath), std::move(targetPath));
+  }
+  QCoro::Task<> clearLayerCache() override { return _real.clearLayerCache(); }
+
   QStringList loads;  // file names
 
  private:
