@@ -123,6 +123,46 @@ TEST_F(DetailOneClickTest, FacesWithoutAStateAreCheckedOnceAndTheirVerdictsStore
   EXPECT_NEAR(*shown[1], 0.18 * 0.45, 1e-9);
 }
 
+TEST_F(DetailOneClickTest, ADefectWithoutADonorChangesNothingAndSaysWhetherAnEditWasTried) {
+  const std::vector<std::int64_t> ids = addSizedPhotos(2);
+  const std::int64_t alone = addMarkedFace(ids[0], addCluster(projectId));
+  addMarkedFace(ids[1], addCluster(projectId));
+  exec(QStringLiteral("UPDATE ogp_faces SET min_eye_open_prob = 0.9"));
+  exec(QStringLiteral("UPDATE ogp_faces SET has_closed_eye = 1, min_eye_open_prob = 0.1 WHERE id = %1").arg(alone));
+  openWithTelemetry();
+  for (const auto& [allowEdits, bar] :
+       {std::pair{false, QStringLiteral("提示/未找到无瑕疵的人脸用来替换，未修改照片")},
+        std::pair{true, QStringLiteral("提示/未找到更合适的人脸照片，也无法自动编辑，未修改照片")}}) {
+    OgpAutoBestGroupOptions o = options(ids[0]);
+    o.allowAutoFaceEdit = allowEdits;
+    await(controller->runAutoBestGroup(o));
+    EXPECT_EQ(lastBar(), bar) << allowEdits;
+    EXPECT_EQ(ViewUtilLoading::referenceCount(), 0);
+  }
+  EXPECT_EQ(count(QStringLiteral("ogp_face_replacements")), 0);
+  EXPECT_FALSE(controller->canUndo());
+  EXPECT_TRUE(telemetry.named(QStringLiteral("optimal_group_photo_task_finish")).isEmpty());
+}
+
+TEST_F(DetailOneClickTest, ARunOverEarlierPairsKeepsTheRepaintsAndOneUndoBringsThePairsBack) {
+  const std::vector<std::int64_t> ids = closedEyeOnFirstOpenOnSecond();
+  const std::int64_t other = addMarkedFace(ids[1]);
+  exec(QStringLiteral("UPDATE ogp_faces SET min_eye_open_prob = 0.9 WHERE id = %1").arg(other));
+  OgpReplacementRepository replacements(database(), clock());
+  await(replacements.upsert(projectId, closedFace, std::nullopt, other, mode(0), 1));
+  addAiEdit(ids[0], 2, QStringLiteral("missing.png"));
+  openWithTelemetry();
+  await(controller->runAutoBestGroup(options(ids[0])));
+  await(controller->idle());
+  EXPECT_EQ(rowInt(QStringLiteral("source_face_id"), closedFace), openFace);
+  EXPECT_GT(rowInt(QStringLiteral("blend_seq"), closedFace), 2) << "after the repaint in the photo's timeline";
+  EXPECT_EQ(count(QStringLiteral("ogp_ai_inpaint_edits")), 1);
+  await(controller->undo());
+  EXPECT_EQ(rowInt(QStringLiteral("source_face_id"), closedFace), other);
+  EXPECT_EQ(rowInt(QStringLiteral("blend_seq"), closedFace), 1);
+  EXPECT_EQ(count(QStringLiteral("ogp_ai_inpaint_edits")), 1);
+}
+
 TEST_F(DetailOneClickTest, ARunWritesThePairDirectWithIdentityOffInOneUndoStepAndCelebratesTheBase) {
   const std::vector<std::int64_t> ids = closedEyeOnFirstOpenOnSecond();
   QStringList emitted;
