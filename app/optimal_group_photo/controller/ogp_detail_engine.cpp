@@ -98,16 +98,18 @@ QCoro::Task<std::optional<std::vector<bridge::OgpEyeBatchOutput>>> OgpDetailEngi
   const EngineHeldResultLock::Guard guard = co_await locking;
   EngineGroupPhotoImportApi api(*_client);
   auto stream = api.detectOgpEyeStateBatchWithProgress(inputs);
+  // The engine runs a batch to its end whoever listens: a stopped batch is still read out and its result taken
+  // under the lock, so that the next batch of the slot cannot take it.
+  bool stopped = false;
   for (;;) {
     const std::optional<bridge::ClusterProgress> item = co_await stream.next();
     if (!item) break;
-    if (onItem && !onItem(*item)) {
-      stream.cancel();
-      co_return std::nullopt;
-    }
+    if (!stopped && onItem && !onItem(*item)) stopped = true;
   }
   auto taking = api.takeOgpEyeStateBatchResult();
-  co_return co_await taking;
+  std::vector<bridge::OgpEyeBatchOutput> outputs = co_await taking;
+  if (stopped) co_return std::nullopt;
+  co_return outputs;
 }
 
 QCoro::Task<> OgpDetailEngineClient::composeExportJpeg(QString basePath, OgpBuildReplaceOps buildReplaceOps,

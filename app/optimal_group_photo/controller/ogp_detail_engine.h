@@ -75,7 +75,7 @@ class APP_EXPORT OgpDetailEngine {
 
   // ---- One-click best group, bake and export ----
   // The closed-eye verdicts of each photo's boxes, in input order: the stream and the take under the held
-  // result slot's lock. None when onItem answered false (the stream is cancelled and nothing is taken).
+  // result slot's lock. None when onItem answered false; it is not asked again.
   virtual QCoro::Task<std::optional<std::vector<bridge::OgpEyeBatchOutput>>> eyeStateBatch(
       std::vector<bridge::OgpEyeBatchInput> inputs, std::function<bool(const bridge::ClusterProgress&)> onItem) = 0;
   // The timeline composed at full resolution and written as a JPEG; nothing when it yields no step.
