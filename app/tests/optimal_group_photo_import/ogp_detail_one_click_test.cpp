@@ -165,6 +165,9 @@ TEST_F(DetailOneClickTest, ARunOverEarlierPairsKeepsTheRepaintsAndOneUndoBringsT
 
 TEST_F(DetailOneClickTest, ARunWritesThePairDirectWithIdentityOffInOneUndoStepAndCelebratesTheBase) {
   const std::vector<std::int64_t> ids = closedEyeOnFirstOpenOnSecond();
+  OgpRetouchStroke onTheFace = ogpDetailTestStroke(1);
+  onTheFace.points = {20, 35, 25, 40};
+  ASSERT_TRUE(ogpSaveCloneStampStrokes(ogpRetouchStrokesPath(projectFolder, ids[0]), {onTheFace}));
   QStringList emitted;
   const EventSubscription updated =
       events.on(QStringLiteral("ogp_project_updated"), [&](const QVariant&) { emitted << QStringLiteral("updated"); });
@@ -179,6 +182,8 @@ TEST_F(DetailOneClickTest, ARunWritesThePairDirectWithIdentityOffInOneUndoStepAn
   EXPECT_EQ(rowInt(QStringLiteral("source_face_id"), closedFace), openFace);
   EXPECT_EQ(rowInt(QStringLiteral("fusion_mode"), closedFace), 1) << "poses alike: a direct replacement";
   EXPECT_EQ(rowInt(QStringLiteral("identity_enhance"), closedFace), 0);
+  EXPECT_EQ(controller->cloneStampStrokesFor(ids[0]), std::vector<OgpRetouchStroke>{onTheFace})
+      << "a direct replacement keeps the strokes on the face";
   EXPECT_EQ(controller->selectedImage()->id, ids[0]);
   EXPECT_EQ(controller->project().primaryImageId, ids[0]);
   EXPECT_TRUE(controller->showMergeCelebration());
@@ -214,6 +219,27 @@ TEST_F(DetailOneClickTest, ACancelBeforeTheWriteLeavesTheBasePhotoAsItWas) {
   EXPECT_TRUE(queryReal(QStringLiteral("SELECT min_eye_open_prob FROM ogp_faces WHERE id = %1").arg(openFace)) == std::nullopt);
   EXPECT_TRUE(telemetry.named(QStringLiteral("optimal_group_photo_task_finish")).isEmpty());
   EXPECT_FALSE(controller->showMergeCelebration());
+}
+
+TEST_F(DetailOneClickTest, AFailedWriteRollsBackTheRemovalAndLeavesNoUndoStep) {
+  const std::vector<std::int64_t> ids = closedEyeOnFirstOpenOnSecond();
+  const std::int64_t other = addMarkedFace(ids[1]);
+  exec(QStringLiteral("UPDATE ogp_faces SET min_eye_open_prob = 0.9 WHERE id = %1").arg(other));
+  OgpReplacementRepository replacements(database(), clock());
+  await(replacements.upsert(projectId, closedFace, std::nullopt, other, mode(1), 1));
+  exec(QStringLiteral("CREATE TRIGGER refuse_rows BEFORE INSERT ON ogp_face_replacements "
+                      "BEGIN SELECT RAISE(ABORT, 'rows refused'); END"));
+  openWithTelemetry();
+  await(controller->ensureEditHistoryLoaded(ids[0]));
+  tap(0);
+  ASSERT_TRUE(controller->canUndo()) << "the earlier replacement has its step";
+  await(controller->runAutoBestGroup(options(ids[0])));
+  await(controller->idle());
+  EXPECT_TRUE(lastBar().startsWith(QStringLiteral("失败/"))) << lastBar().toStdString();
+  EXPECT_EQ(rowInt(QStringLiteral("source_face_id"), closedFace), other) << "the removal went back with the rows";
+  EXPECT_EQ(count(QStringLiteral("ogp_face_replacements")), 1);
+  await(controller->undo());
+  EXPECT_EQ(count(QStringLiteral("ogp_face_replacements")), 0) << "the top step is still the earlier replacement";
 }
 
 TEST_F(DetailOneClickTest, AFailureReachesTelemetryCutTo200CharactersAndTheInfoBarWhole) {
