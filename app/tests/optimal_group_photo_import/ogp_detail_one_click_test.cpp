@@ -40,6 +40,14 @@ class DetailOneClickTest : public DetailFaceEditTest {
     exec(QStringLiteral("UPDATE ogp_faces SET has_closed_eye = 1, min_eye_open_prob = 0.1 WHERE id = %1").arg(closedFace));
     return ids;
   }
+  // The closed face already replaced, with the first blend, by another open face on the donor photo; its id.
+  std::int64_t replaceClosedFaceEarlier(std::int64_t donorPhoto, int fusionMode) {
+    const std::int64_t other = addMarkedFace(donorPhoto);
+    exec(QStringLiteral("UPDATE ogp_faces SET min_eye_open_prob = 0.9 WHERE id = %1").arg(other));
+    OgpReplacementRepository replacements(database(), clock());
+    await(replacements.upsert(projectId, closedFace, std::nullopt, other, mode(fusionMode), 1));
+    return other;
+  }
   OgpAutoBestGroupOptions options(std::optional<std::int64_t> base) const {
     OgpAutoBestGroupOptions o;
     o.manualBaseImageId = base;
@@ -146,10 +154,7 @@ TEST_F(DetailOneClickTest, ADefectWithoutADonorChangesNothingAndSaysWhetherAnEdi
 
 TEST_F(DetailOneClickTest, ARunOverEarlierPairsKeepsTheRepaintsAndOneUndoBringsThePairsBack) {
   const std::vector<std::int64_t> ids = closedEyeOnFirstOpenOnSecond();
-  const std::int64_t other = addMarkedFace(ids[1]);
-  exec(QStringLiteral("UPDATE ogp_faces SET min_eye_open_prob = 0.9 WHERE id = %1").arg(other));
-  OgpReplacementRepository replacements(database(), clock());
-  await(replacements.upsert(projectId, closedFace, std::nullopt, other, mode(0), 1));
+  const std::int64_t other = replaceClosedFaceEarlier(ids[1], 0);
   addAiEdit(ids[0], 2, QStringLiteral("missing.png"));
   openWithTelemetry();
   await(controller->runAutoBestGroup(options(ids[0])));
@@ -223,10 +228,7 @@ TEST_F(DetailOneClickTest, ACancelBeforeTheWriteLeavesTheBasePhotoAsItWas) {
 
 TEST_F(DetailOneClickTest, AFailedWriteRollsBackTheRemovalAndLeavesNoUndoStep) {
   const std::vector<std::int64_t> ids = closedEyeOnFirstOpenOnSecond();
-  const std::int64_t other = addMarkedFace(ids[1]);
-  exec(QStringLiteral("UPDATE ogp_faces SET min_eye_open_prob = 0.9 WHERE id = %1").arg(other));
-  OgpReplacementRepository replacements(database(), clock());
-  await(replacements.upsert(projectId, closedFace, std::nullopt, other, mode(1), 1));
+  const std::int64_t other = replaceClosedFaceEarlier(ids[1], 1);
   exec(QStringLiteral("CREATE TRIGGER refuse_rows BEFORE INSERT ON ogp_face_replacements "
                       "BEGIN SELECT RAISE(ABORT, 'rows refused'); END"));
   openWithTelemetry();
