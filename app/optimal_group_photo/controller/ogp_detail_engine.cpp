@@ -92,24 +92,17 @@ QCoro::Task<bridge::ImageFaceResult> OgpDetailEngineClient::enrichWithLandmarks1
 
 // ---- One-click best group, bake and export ----
 
-QCoro::Task<std::optional<std::vector<bridge::OgpEyeBatchOutput>>> OgpDetailEngineClient::eyeStateBatch(
-    std::vector<bridge::OgpEyeBatchInput> inputs, std::function<bool(const bridge::ClusterProgress&)> onItem) {
-  auto locking = _client->heldResultLock(EngineHeldSlot::preview).acquire();
-  const EngineHeldResultLock::Guard guard = co_await locking;
+QCoro::Task<bool> OgpDetailEngineClient::streamEyeStateBatch(std::vector<bridge::OgpEyeBatchInput> inputs,
+                                                             EyeItemHandler onItem) {
+  auto stream = EngineGroupPhotoImportApi(*_client).detectOgpEyeStateBatchWithProgress(inputs);
+  auto reading = ogpReadEngineStream(std::move(stream), std::move(onItem));
+  co_return co_await reading;
+}
+
+QCoro::Task<std::vector<bridge::OgpEyeBatchOutput>> OgpDetailEngineClient::takeEyeStateBatch() {
   EngineGroupPhotoImportApi api(*_client);
-  auto stream = api.detectOgpEyeStateBatchWithProgress(inputs);
-  // The engine runs a batch to its end whoever listens: a stopped batch is still read out and its result taken
-  // under the lock, so that the next batch of the slot cannot take it.
-  bool stopped = false;
-  for (;;) {
-    const std::optional<bridge::ClusterProgress> item = co_await stream.next();
-    if (!item) break;
-    if (!stopped && onItem && !onItem(*item)) stopped = true;
-  }
   auto taking = api.takeOgpEyeStateBatchResult();
-  std::vector<bridge::OgpEyeBatchOutput> outputs = co_await taking;
-  if (stopped) co_return std::nullopt;
-  co_return outputs;
+  co_return co_await taking;
 }
 
 QCoro::Task<> OgpDetailEngineClient::composeExportJpeg(QString basePath, OgpBuildReplaceOps buildReplaceOps,

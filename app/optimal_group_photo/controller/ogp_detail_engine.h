@@ -74,10 +74,12 @@ class APP_EXPORT OgpDetailEngine {
   virtual OgpAiInpaintEngine& aiInpaint() = 0;
 
   // ---- One-click best group, bake and export ----
-  // The closed-eye verdicts of each photo's boxes, in input order: the stream and the take under the held
-  // result slot's lock. None when onItem answered false; it is not asked again.
-  virtual QCoro::Task<std::optional<std::vector<bridge::OgpEyeBatchOutput>>> eyeStateBatch(
-      std::vector<bridge::OgpEyeBatchInput> inputs, std::function<bool(const bridge::ClusterProgress&)> onItem) = 0;
+  // Judges the eyes of each photo's boxes; its result is taken under heldResultLock() like the eye check's.
+  // False when the handler cancelled the stream. Throws its failure.
+  virtual QCoro::Task<bool> streamEyeStateBatch(std::vector<bridge::OgpEyeBatchInput> inputs,
+                                                EyeItemHandler onItem) = 0;
+  // One output per input photo, in input order.
+  virtual QCoro::Task<std::vector<bridge::OgpEyeBatchOutput>> takeEyeStateBatch() = 0;
   // The timeline composed at full resolution and written as a JPEG; nothing when it yields no step.
   virtual QCoro::Task<> composeExportJpeg(QString basePath, OgpBuildReplaceOps buildReplaceOps, std::uint32_t maxLongSide,
                                           OgpProgressCallback onProgress, QString outputPath, QString projectDir,
@@ -139,8 +141,8 @@ class APP_EXPORT OgpDetailEngineClient final : public OgpDetailEngine {
   OgpAiInpaintEngine& aiInpaint() override { return _aiInpaint; }
 
   // One-click best group, bake and export.
-  QCoro::Task<std::optional<std::vector<bridge::OgpEyeBatchOutput>>> eyeStateBatch(
-      std::vector<bridge::OgpEyeBatchInput> inputs, std::function<bool(const bridge::ClusterProgress&)> onItem) override;
+  QCoro::Task<bool> streamEyeStateBatch(std::vector<bridge::OgpEyeBatchInput> inputs, EyeItemHandler onItem) override;
+  QCoro::Task<std::vector<bridge::OgpEyeBatchOutput>> takeEyeStateBatch() override;
   QCoro::Task<> composeExportJpeg(QString basePath, OgpBuildReplaceOps buildReplaceOps, std::uint32_t maxLongSide,
                                   OgpProgressCallback onProgress, QString outputPath, QString projectDir,
                                   int jpegQuality, std::vector<OgpFusionTimelineEntry> timeline) override;

@@ -481,6 +481,9 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
   QCoro::Task<bool> _runEyeBatch(std::vector<bridge::OgpEyeBatchInput> inputs,
                                  std::map<std::string, std::vector<OgpFaceModel>> facesByPath,
                                  std::function<bool()> isCancelled, OgpProgressCallback onProgress);
+  // The batch's stream and take under the held result slot's lock; none when cancelled.
+  QCoro::Task<std::optional<std::vector<bridge::OgpEyeBatchOutput>>> _measureEyeBatch(
+      std::vector<bridge::OgpEyeBatchInput> inputs, std::function<bool()> isCancelled, OgpProgressCallback onProgress);
   void _triggerMergeCelebrationAfterAutoBest(std::int64_t imageId);
   AppTelemetry& _telemetry() const;
 

@@ -28,11 +28,6 @@ bridge::OgpEyeBatchInput ogpEyeBatchInput(const QString& path, const std::vector
   return input;
 }
 
-double ogpEyeItemFraction(double progress) {
-  const double fraction = progress > 1 ? progress / 100 : progress;
-  return std::min(1.0, std::max(0.0, fraction));
-}
-
 }  // namespace
 
 QCoro::Task<bool> OgpProjectDetailController::_ensureClosedEyeBatchForAutoBest(std::function<bool()> isCancelled,
@@ -74,14 +69,10 @@ QCoro::Task<bool> OgpProjectDetailController::_runEyeBatch(std::vector<bridge::O
                                                            std::function<bool()> isCancelled,
                                                            OgpProgressCallback onProgress) {
   QPointer<OgpProjectDetailController> self(this);
+  const OgpProgressCallback reportDone = onProgress;
   try {
-    auto checking = _deps.engine.eyeStateBatch(std::move(inputs), [&](const bridge::ClusterProgress& item) {
-      if (isCancelled()) return false;
-      const QString text = QString::fromStdString(item.message).trimmed();
-      onProgress(ogpEyeItemFraction(item.progress), text.isEmpty() ? QStringLiteral("正在检查闭眼") : text);
-      return true;
-    });
-    const std::optional<std::vector<bridge::OgpEyeBatchOutput>> outputs = co_await checking;
+    auto measuring = _measureEyeBatch(std::move(inputs), isCancelled, std::move(onProgress));
+    const std::optional<std::vector<bridge::OgpEyeBatchOutput>> outputs = co_await measuring;
     if (!self || !outputs || isCancelled()) co_return false;
     std::vector<OgpEyeStateUpdate> updates;
     std::vector<OgpEyeStateUpdate> bakedUpdates;
@@ -101,7 +92,7 @@ QCoro::Task<bool> OgpProjectDetailController::_runEyeBatch(std::vector<bridge::O
       if (!self) co_return false;
       clearFaceCache();
     }
-    onProgress(1, QStringLiteral("闭眼检查完成"));
+    reportDone(1, QStringLiteral("闭眼检查完成"));
     co_return true;
   } catch (const std::exception& e) {
     if (!self) co_return false;
@@ -110,4 +101,27 @@ QCoro::Task<bool> OgpProjectDetailController::_runEyeBatch(std::vector<bridge::O
                             InfoBarSeverity::Warning, std::nullopt});
   }
   co_return false;
+}
+
+QCoro::Task<std::optional<std::vector<bridge::OgpEyeBatchOutput>>> OgpProjectDetailController::_measureEyeBatch(
+    std::vector<bridge::OgpEyeBatchInput> inputs, std::function<bool()> isCancelled, OgpProgressCallback onProgress) {
+  OgpDetailEngine& engine = _deps.engine;  // outlives the controller, which may go while this waits
+  auto locking = engine.heldResultLock().acquire();
+  const EngineHeldResultLock::Guard guard = co_await locking;
+  // The engine runs a batch to its end whoever listens: a cancelled one is still read out and its result
+  // taken under the lock, so that the next job of the slot cannot take it.
+  bool stopped = false;
+  auto streaming = engine.streamEyeStateBatch(
+      std::move(inputs), [&stopped, isCancelled, onProgress](const bridge::ClusterProgress& item) {
+        stopped = stopped || isCancelled();
+        if (stopped) return true;
+        const QString text = QString::fromStdString(item.message).trimmed();
+        onProgress(ogpEngineProgressFraction(item.progress), text.isEmpty() ? QStringLiteral("正在检查闭眼") : text);
+        return true;
+      });
+  co_await streaming;
+  auto taking = engine.takeEyeStateBatch();
+  std::vector<bridge::OgpEyeBatchOutput> outputs = co_await taking;
+  if (stopped || isCancelled()) co_return std::nullopt;
+  co_return outputs;
 }

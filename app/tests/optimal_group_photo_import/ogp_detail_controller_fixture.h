@@ -216,6 +216,7 @@ class FakeDetailEngine final : public OgpDetailEngine {
   std::vector<std::optional<float>> eyeProbabilities;
   std::vector<bridge::ClusterProgress> eyeBatchItems;
   std::vector<std::vector<bridge::OgpEyeBatchInput>> eyeBatches;
+  std::vector<bool> eyeBatchLockHeldAtTake;
   std::optional<std::string> eyeError;
   // The JPEG composition writes this (none: it writes no file); strokes are drawn in as a marker line.
   std::optional<QByteArray> composedJpeg = QByteArray("\xFF\xD8\xFF", 3) + " composed";
@@ -233,15 +234,9 @@ class FakeDetailEngine final : public OgpDetailEngine {
   QStringList exifCopies;
   int layerCacheClears = 0;
 
-  QCoro::Task<std::optional<std::vector<bridge::OgpEyeBatchOutput>>> eyeStateBatch(
-      std::vector<bridge::OgpEyeBatchInput> inputs,
-      std::function<bool(const bridge::ClusterProgress&)> onItem) override {
+  // The batch holds the outputs of its last stream, as the engine does.
+  QCoro::Task<bool> streamEyeStateBatch(std::vector<bridge::OgpEyeBatchInput> inputs, EyeItemHandler onItem) override {
     eyeBatches.push_back(inputs);
-    for (const bridge::ClusterProgress& item : eyeBatchItems) {
-      if (beforeEyeItem) beforeEyeItem();
-      if (!onItem(item)) co_return std::nullopt;
-    }
-    if (eyeError) throw std::runtime_error(*eyeError);
     std::vector<bridge::OgpEyeBatchOutput> outputs;
     for (const bridge::OgpEyeBatchInput& input : inputs) {
       bridge::OgpEyeBatchOutput output;
@@ -250,6 +245,19 @@ class FakeDetailEngine final : public OgpDetailEngine {
       output.min_open_per_face = eyeProbabilities;
       outputs.push_back(output);
     }
+    _heldEyeBatch = std::move(outputs);
+    for (const bridge::ClusterProgress& item : eyeBatchItems) {
+      if (beforeEyeItem) beforeEyeItem();
+      if (!onItem(item)) co_return false;
+    }
+    if (eyeError) throw std::runtime_error(*eyeError);
+    co_return true;
+  }
+  QCoro::Task<std::vector<bridge::OgpEyeBatchOutput>> takeEyeStateBatch() override {
+    eyeBatchLockHeldAtTake.push_back(_eyeLock.isHeld());
+    if (!_heldEyeBatch) throw std::runtime_error("无 OGP 闭眼批量检测结果");
+    std::vector<bridge::OgpEyeBatchOutput> outputs = std::move(*_heldEyeBatch);
+    _heldEyeBatch.reset();
     co_return outputs;
   }
   QCoro::Task<> composeExportJpeg(QString, OgpBuildReplaceOps buildReplaceOps, std::uint32_t,
@@ -312,6 +320,7 @@ class FakeDetailEngine final : public OgpDetailEngine {
  private:
   EngineHeldResultLock _eyeLock;
   std::optional<bridge::EyeStateWithFaceMinOpenResult> _heldEye;
+  std::optional<std::vector<bridge::OgpEyeBatchOutput>> _heldEyeBatch;
 };
 
 // Holds the first replacement of one file on the thread that writes it until released, so a test can act

@@ -120,6 +120,7 @@ TEST_F(DetailOneClickTest, FacesWithoutAStateAreCheckedOnceAndTheirVerdictsStore
   await(controller->runAutoBestGroup(options(ids[1])));
 
   ASSERT_EQ(detailEngine.eyeBatches.size(), 1u);
+  EXPECT_EQ(detailEngine.eyeBatchLockHeldAtTake, std::vector<bool>{true});
   ASSERT_EQ(detailEngine.eyeBatches[0].size(), 1u) << "only the photo with an unchecked face";
   EXPECT_EQ(QFileInfo(QString::fromStdString(detailEngine.eyeBatches[0][0].image_path)).fileName(), QStringLiteral("p0.jpg"));
   EXPECT_EQ(detailEngine.eyeBatches[0][0].face_boxes.size(), 2u);
@@ -129,6 +130,21 @@ TEST_F(DetailOneClickTest, FacesWithoutAStateAreCheckedOnceAndTheirVerdictsStore
   // The second item is shown after the first: 45 % of the eye phase's 18 points.
   ASSERT_TRUE(shown[1].has_value());
   EXPECT_NEAR(*shown[1], 0.18 * 0.45, 1e-9);
+}
+
+TEST_F(DetailOneClickTest, AFailedEyeBatchWarnsWithTheEngineTextAndStopsTheRun) {
+  const std::vector<std::int64_t> ids = closedEyeOnFirstOpenOnSecond();
+  exec(QStringLiteral("UPDATE ogp_faces SET min_eye_open_prob = NULL WHERE id = %1").arg(openFace));
+  detailEngine.eyeError = "眼部模型未加载";
+  openWithTelemetry();
+  await(controller->runAutoBestGroup(options(ids[0])));
+  await(controller->idle());
+  ASSERT_GE(view.bars.size(), 2u);
+  EXPECT_EQ(view.bars[view.bars.size() - 2].content, QStringLiteral("闭眼检测失败：眼部模型未加载"));
+  EXPECT_EQ(lastBar(), QStringLiteral("提示/闭眼检测失败，请稍后重试"));
+  EXPECT_EQ(count(QStringLiteral("ogp_face_replacements")), 0);
+  EXPECT_EQ(ViewUtilLoading::referenceCount(), 0);
+  EXPECT_TRUE(telemetry.named(QStringLiteral("optimal_group_photo_task_finish")).isEmpty());
 }
 
 TEST_F(DetailOneClickTest, ADefectWithoutADonorChangesNothingAndSaysWhetherAnEditWasTried) {
@@ -218,6 +234,8 @@ TEST_F(DetailOneClickTest, ACancelBeforeTheWriteLeavesTheBasePhotoAsItWas) {
   await(controller->idle());
 
   EXPECT_EQ(ViewUtilLoading::referenceCount(), 0) << "the cancel closed the overlay";
+  EXPECT_EQ(detailEngine.eyeBatchLockHeldAtTake, std::vector<bool>{true})
+      << "the stopped batch's result is still taken under the lock, so no later job takes it";
   EXPECT_TRUE(view.bars.empty()) << "a cancelled run shows nothing";
   EXPECT_EQ(count(QStringLiteral("ogp_face_replacements")), 1);
   EXPECT_EQ(rowInt(QStringLiteral("fusion_mode"), closedFace), 0);

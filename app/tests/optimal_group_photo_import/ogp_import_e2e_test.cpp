@@ -126,10 +126,11 @@ class CountingDetailEngine final : public OgpDetailEngine {
   OgpAiInpaintEngine& aiInpaint() override { return _real.aiInpaint(); }
 
   // ---- One-click best group, bake and export ----
-  QCoro::Task<std::optional<std::vector<bridge::OgpEyeBatchOutput>>> eyeStateBatch(
-      std::vector<bridge::OgpEyeBatchInput> inputs,
-      std::function<bool(const bridge::ClusterProgress&)> onItem) override {
-    return _real.eyeStateBatch(std::move(inputs), std::move(onItem));
+  QCoro::Task<bool> streamEyeStateBatch(std::vector<bridge::OgpEyeBatchInput> inputs, EyeItemHandler onItem) override {
+    return _real.streamEyeStateBatch(std::move(inputs), std::move(onItem));
+  }
+  QCoro::Task<std::vector<bridge::OgpEyeBatchOutput>> takeEyeStateBatch() override {
+    return _real.takeEyeStateBatch();
   }
   QCoro::Task<> composeExportJpeg(QString basePath, OgpBuildReplaceOps buildReplaceOps, std::uint32_t maxLongSide,
                                   OgpProgressCallback onProgress, QString outputPath, QString projectDir, int quality,
