@@ -35,6 +35,8 @@
 #include "optimal_group_photo/service/import/ogp_import_engine_client.h"
 #include "optimal_group_photo/service/ogp_model_pack_gate.h"
 #include "optimal_group_photo/service/optimal_group_photo_service.h"
+#include "support/bench_app_sandbox.h"
+#include "support/bench_ogp_world.h"
 #include "support/bench_photos.h"
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
@@ -57,38 +59,7 @@ constexpr std::int64_t kProjectId = 1;
 constexpr std::int64_t kPlainPhotoId = 1;  // first in the strip, shown when the page opens
 constexpr std::int64_t kLargePhotoId = 2;  // 6000 × 4000 with a fused preview on disk
 
-// Every folder of the app inside the benchmark's temporary folder: the project's files among them.
-class SandboxPaths final : public AppPlatformPaths {
- public:
-  explicit SandboxPaths(QString root) : _root(std::move(root)) {}
-  std::expected<QString, QString> documentsFolder() const override { return _root + QStringLiteral("/Documents"); }
-  std::expected<QString, QString> applicationSupportFolder() const override {
-    return _root + QStringLiteral("/AppSupport");
-  }
-
- private:
-  QString _root;
-};
-
-// An info bar is a failure of the benchmark's setting: it is printed.
-class PrintingViewUtil final : public ViewUtil {
- public:
-  void showInfoBar(const InfoBarOptions& options) override {
-    std::fprintf(stderr, "info bar: %s %s\n", qPrintable(options.title), qPrintable(options.content));
-  }
-  void releaseAllLoading() override {}
-};
-
-struct Figures {
-  double median;
-  double low;
-  double high;
-};
-
-Figures figuresOf(std::vector<double> ms) {
-  std::ranges::sort(ms);
-  return {bench::median(ms), ms.front(), ms.back()};
-}
+using bench::Figures;
 
 void report(const char* name, const Figures& ms) {
   std::printf("%-62s median %9.3f ms  (%.3f to %.3f)\n", name, ms.median, ms.low, ms.high);
@@ -171,7 +142,7 @@ struct DetailWorld {
   OgpImportEngine& importEngine;
   std::shared_ptr<AppClock> clock;
   EventBus events;
-  PrintingViewUtil view;
+  bench::PrintingViewUtil view;
   OgpReadyPackGate packs;
 
   std::unique_ptr<OgpProjectDetailController> open() {
@@ -219,7 +190,7 @@ void benchShowFusedPreview(DetailWorld& world, const bench::TempDir& root, const
     controller->onClose();  // drops the engine's warm work bases: each tap starts cold
     QCoro::waitFor(controller->idle());
   }
-  const Figures tap = figuresOf(taps);
+  const Figures tap = bench::figures_of(taps);
   report("strip tap to memory preview stored", tap);
 
   const QString fused = ogpFusedPreviewPath(folder, kLargePhotoId);
@@ -229,7 +200,7 @@ void benchShowFusedPreview(DetailWorld& world, const bench::TempDir& root, const
   });
   std::vector<double> loadMs;
   for (std::size_t i = 1; i < loads.size(); ++i) loadMs.push_back(loads[i] * 1e3);
-  report("the engine's load of the JPEG alone", figuresOf(loadMs));
+  report("the engine's load of the JPEG alone", bench::figures_of(loadMs));
 
   const bench::Command vips{.args = {"vipsthumbnail", QFile::encodeName(fused).toStdString(), "--size", "3000", "-o",
                                      root.path("vips_%s.jpg")}};
@@ -239,7 +210,7 @@ void benchShowFusedPreview(DetailWorld& world, const bench::TempDir& root, const
     if (!seconds) throw std::runtime_error("vipsthumbnail failed (is libvips-tools installed?)");
     if (round > 0) vipsMs.push_back(*seconds * 1e3);
   }
-  const Figures peer = figuresOf(vipsMs);
+  const Figures peer = bench::figures_of(vipsMs);
   report("vipsthumbnail --size 3000 of the same JPEG", peer);
   std::printf("tap to stored against vipsthumbnail: %.2fx its time\n", tap.median / peer.median);
 }
@@ -319,14 +290,14 @@ void benchStrokes(DetailWorld& world, ManualClock& clock, const bench::TempDir& 
   controller->onClose();
   QCoro::waitFor(controller->idle());
 
-  const Figures save = figuresOf(saves);
+  const Figures save = bench::figures_of(saves);
   report("debounced save, timer to file written", save);
-  const Figures python = figuresOf(pythonWriteMs(root, strokesFile));
+  const Figures python = bench::figures_of(pythonWriteMs(root, strokesFile));
   report("/usr/bin/python3 json.dump, synced and renamed", python);
   std::printf("save against python's json.dump: %.2fx its time\n", save.median / python.median);
-  const Figures commit = figuresOf(commits);
+  const Figures commit = bench::figures_of(commits);
   report("commit of one stroke (append, history step)", commit);
-  const Figures copy = figuresOf(copies);
+  const Figures copy = bench::figures_of(copies);
   report("one copy of the stroke list", copy);
   std::printf("commit against one copy: %.2fx its time\n", commit.median / copy.median);
 }
@@ -337,23 +308,11 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   try {
-    initEngineLib();
-    const bench::TempDir root("bench_ogp_detail");
-    const SandboxPaths sandbox(QString::fromStdString(root.path("sandbox")));
-    const ScopedAppPlatformPaths useSandbox(sandbox);
-    // The folder the project repository resolves the project to.
-    const QString folder = QCoro::waitFor(OgpProjectFolders::locate()).byId(kProjectId);
-    QDir().mkpath(folder);
-    AppDatabase database(AppDatabaseConfig::inFolder(QString::fromStdString(root.path("data")), QStringLiteral("bench")));
-    OgpReadyPackGate packs;
-    OptimalGroupPhotoService service(engineClient(), packs);
-    OgpDetailEngineClient engine(engineClient(), service);
-    OgpImportEngineClient importEngine(engineClient());
-    auto clock = std::make_shared<ManualClock>();
-    makeProject(folder, database, engine);
-    DetailWorld world(database, engine, importEngine, clock);
-    benchShowFusedPreview(world, root, folder);
-    benchStrokes(world, *clock, root, folder);
+    bench::OgpBenchWorld setting("bench_ogp_detail", kProjectId);
+    makeProject(setting.folder, setting.database, setting.engine);
+    DetailWorld world(setting.database, setting.engine, setting.importEngine, setting.clock);
+    benchShowFusedPreview(world, setting.root, setting.folder);
+    benchStrokes(world, *setting.clock, setting.root, setting.folder);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_ogp_detail: %s\n", error.what());
     return 1;

@@ -12,6 +12,15 @@ struct BestAndMedian {
   double median;
 };
 
+// The median and the range of a set of timings.
+struct Figures {
+  double median;
+  double low;
+  double high;
+};
+// `values` must not be empty.
+Figures figures_of(std::vector<double> values);
+
 // The middle value (the upper one of an even count); `values` must not be empty.
 double median(std::vector<double> values);
 

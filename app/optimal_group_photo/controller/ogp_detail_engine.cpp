@@ -89,3 +89,73 @@ QCoro::Task<bridge::ImageFaceResult> OgpDetailEngineClient::enrichWithLandmarks1
   EngineGroupPhotoImportApi api(*_client);
   co_return co_await api.ogpEnrichImageFaceResultWithLandmarks106(result);
 }
+
+// ---- One-click best group, bake and export ----
+
+QCoro::Task<bool> OgpDetailEngineClient::streamEyeStateBatch(std::vector<bridge::OgpEyeBatchInput> inputs,
+                                                             EyeItemHandler onItem) {
+  auto stream = EngineGroupPhotoImportApi(*_client).detectOgpEyeStateBatchWithProgress(inputs);
+  auto reading = ogpReadEngineStream(std::move(stream), std::move(onItem));
+  co_return co_await reading;
+}
+
+QCoro::Task<std::vector<bridge::OgpEyeBatchOutput>> OgpDetailEngineClient::takeEyeStateBatch() {
+  EngineGroupPhotoImportApi api(*_client);
+  auto taking = api.takeOgpEyeStateBatchResult();
+  co_return co_await taking;
+}
+
+QCoro::Task<> OgpDetailEngineClient::composeExportJpeg(QString basePath, OgpBuildReplaceOps buildReplaceOps,
+                                                       std::uint32_t maxLongSide, OgpProgressCallback onProgress,
+                                                       QString outputPath, QString projectDir, int jpegQuality,
+                                                       std::vector<OgpFusionTimelineEntry> timeline) {
+  OgpFusionComposeService compose(*_service);
+  co_await compose.composeExportToFile(std::move(basePath), std::move(buildReplaceOps), maxLongSide,
+                                       std::move(onProgress), std::move(outputPath), std::move(projectDir), jpegQuality,
+                                       std::move(timeline));
+}
+
+QCoro::Task<QString> OgpDetailEngineClient::exportLayeredPsd(
+    QString basePath, OgpBuildReplaceOps buildReplaceOps, QString projectDir, std::vector<OgpFusionTimelineEntry> timeline,
+    std::vector<std::string> layerNames, std::uint32_t maxLongSide, OgpProgressCallback onProgress, float previewHeight,
+    float previewWidth, std::vector<bridge::OgpReplaceOp> ops, QString outputPath,
+    std::vector<bridge::OgpCloneStampStroke> strokes) {
+  OgpFusionComposeService compose(*_service);
+  auto building = compose.buildComposeSteps(std::move(buildReplaceOps), std::move(projectDir), std::move(timeline));
+  std::vector<bridge::OgpFusionComposeStep> steps = co_await building;
+  co_return co_await _service->replaceFacesExportBatchPsdWithProgress(
+      std::move(basePath), std::move(steps), std::move(layerNames), maxLongSide, std::move(onProgress), previewHeight,
+      previewWidth, std::move(ops), std::move(outputPath), std::move(strokes));
+}
+
+QCoro::Task<QString> OgpDetailEngineClient::exportMaterialPack(std::vector<bridge::OgpAiInpaintPriorEdit> priorEdits,
+                                                               QString basePath, std::vector<std::string> layerNames,
+                                                               std::uint32_t maxLongSide, OgpProgressCallback onProgress,
+                                                               float previewHeight, float previewWidth,
+                                                               std::vector<bridge::OgpReplaceOp> ops,
+                                                               QString outputPath) {
+  co_return co_await _service->replaceFacesExportBatchMaterialPackWithProgress(
+      std::move(priorEdits), std::move(basePath), std::move(layerNames), maxLongSide, std::move(onProgress),
+      previewHeight, previewWidth, std::move(ops), std::move(outputPath));
+}
+
+QCoro::Task<QString> OgpDetailEngineClient::cloneStampApply(QString imagePath, QString workingBasePath,
+                                                            QString outputPath, std::uint32_t jpegQuality,
+                                                            std::vector<bridge::OgpCloneStampStroke> strokes,
+                                                            float previewHeight, float previewWidth) {
+  co_return co_await _service->cloneStampApply(std::move(imagePath), std::move(workingBasePath), std::move(outputPath),
+                                               jpegQuality, std::move(strokes), previewHeight, previewWidth);
+}
+
+QCoro::Task<QByteArray> OgpDetailEngineClient::resizeImage(QString path, std::uint32_t maxLongSide,
+                                                           std::uint8_t quality) {
+  co_return co_await EngineImageToolsApi(*_client).resizeImage(path, maxLongSide, quality);
+}
+
+QCoro::Task<> OgpDetailEngineClient::copyExif(QString sourcePath, QString targetPath) {
+  co_await EngineImageToolsApi(*_client).copyExifToJpegFromSource(sourcePath, targetPath, std::nullopt, std::nullopt);
+}
+
+QCoro::Task<> OgpDetailEngineClient::clearLayerCache() {
+  co_await EngineGroupPhotoComposeApi(*_client).clearOptimalGroupPhotoLayerCache();
+}

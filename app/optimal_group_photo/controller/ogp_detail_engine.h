@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app_export.h"
@@ -71,6 +72,41 @@ class APP_EXPORT OgpDetailEngine {
   // The same faces with their 106 points found on the result's photo.
   virtual QCoro::Task<bridge::ImageFaceResult> enrichWithLandmarks106(bridge::ImageFaceResult result) = 0;
   virtual OgpAiInpaintEngine& aiInpaint() = 0;
+
+  // ---- One-click best group, bake and export ----
+  // Judges the eyes of each photo's boxes; its result is taken under heldResultLock() like the eye check's.
+  // False when the handler cancelled the stream. Throws its failure.
+  virtual QCoro::Task<bool> streamEyeStateBatch(std::vector<bridge::OgpEyeBatchInput> inputs,
+                                                EyeItemHandler onItem) = 0;
+  // One output per input photo, in input order.
+  virtual QCoro::Task<std::vector<bridge::OgpEyeBatchOutput>> takeEyeStateBatch() = 0;
+  // The timeline composed at full resolution and written as a JPEG; nothing when it yields no step.
+  virtual QCoro::Task<> composeExportJpeg(QString basePath, OgpBuildReplaceOps buildReplaceOps, std::uint32_t maxLongSide,
+                                          OgpProgressCallback onProgress, QString outputPath, QString projectDir,
+                                          int jpegQuality, std::vector<OgpFusionTimelineEntry> timeline) = 0;
+  // The layered PSD of the timeline's compose steps; the engine's result text ("ok").
+  virtual QCoro::Task<QString> exportLayeredPsd(QString basePath, OgpBuildReplaceOps buildReplaceOps, QString projectDir,
+                                                std::vector<OgpFusionTimelineEntry> timeline,
+                                                std::vector<std::string> layerNames, std::uint32_t maxLongSide,
+                                                OgpProgressCallback onProgress, float previewHeight, float previewWidth,
+                                                std::vector<bridge::OgpReplaceOp> ops, QString outputPath,
+                                                std::vector<bridge::OgpCloneStampStroke> strokes) = 0;
+  // The material pack written into the outputPath folder; the folder written.
+  virtual QCoro::Task<QString> exportMaterialPack(std::vector<bridge::OgpAiInpaintPriorEdit> priorEdits, QString basePath,
+                                                  std::vector<std::string> layerNames, std::uint32_t maxLongSide,
+                                                  OgpProgressCallback onProgress, float previewHeight,
+                                                  float previewWidth, std::vector<bridge::OgpReplaceOp> ops,
+                                                  QString outputPath) = 0;
+  // The strokes drawn into the image and written as a JPEG at outputPath; the path written.
+  virtual QCoro::Task<QString> cloneStampApply(QString imagePath, QString workingBasePath, QString outputPath,
+                                               std::uint32_t jpegQuality,
+                                               std::vector<bridge::OgpCloneStampStroke> strokes, float previewHeight,
+                                               float previewWidth) = 0;
+  // The image scaled to at most maxLongSide and encoded as JPEG.
+  virtual QCoro::Task<QByteArray> resizeImage(QString path, std::uint32_t maxLongSide, std::uint8_t quality) = 0;
+  virtual QCoro::Task<> copyExif(QString sourcePath, QString targetPath) = 0;
+  // Empties the engine's fused-layer caches; never fails.
+  virtual QCoro::Task<> clearLayerCache() = 0;
 };
 
 // The engine through the bridge client and the tool's service.
@@ -103,6 +139,29 @@ class APP_EXPORT OgpDetailEngineClient final : public OgpDetailEngine {
                                                                 std::uint8_t quality) override;
   QCoro::Task<bridge::ImageFaceResult> enrichWithLandmarks106(bridge::ImageFaceResult result) override;
   OgpAiInpaintEngine& aiInpaint() override { return _aiInpaint; }
+
+  // One-click best group, bake and export.
+  QCoro::Task<bool> streamEyeStateBatch(std::vector<bridge::OgpEyeBatchInput> inputs, EyeItemHandler onItem) override;
+  QCoro::Task<std::vector<bridge::OgpEyeBatchOutput>> takeEyeStateBatch() override;
+  QCoro::Task<> composeExportJpeg(QString basePath, OgpBuildReplaceOps buildReplaceOps, std::uint32_t maxLongSide,
+                                  OgpProgressCallback onProgress, QString outputPath, QString projectDir,
+                                  int jpegQuality, std::vector<OgpFusionTimelineEntry> timeline) override;
+  QCoro::Task<QString> exportLayeredPsd(QString basePath, OgpBuildReplaceOps buildReplaceOps, QString projectDir,
+                                        std::vector<OgpFusionTimelineEntry> timeline,
+                                        std::vector<std::string> layerNames, std::uint32_t maxLongSide,
+                                        OgpProgressCallback onProgress, float previewHeight, float previewWidth,
+                                        std::vector<bridge::OgpReplaceOp> ops, QString outputPath,
+                                        std::vector<bridge::OgpCloneStampStroke> strokes) override;
+  QCoro::Task<QString> exportMaterialPack(std::vector<bridge::OgpAiInpaintPriorEdit> priorEdits, QString basePath,
+                                          std::vector<std::string> layerNames, std::uint32_t maxLongSide,
+                                          OgpProgressCallback onProgress, float previewHeight, float previewWidth,
+                                          std::vector<bridge::OgpReplaceOp> ops, QString outputPath) override;
+  QCoro::Task<QString> cloneStampApply(QString imagePath, QString workingBasePath, QString outputPath,
+                                       std::uint32_t jpegQuality, std::vector<bridge::OgpCloneStampStroke> strokes,
+                                       float previewHeight, float previewWidth) override;
+  QCoro::Task<QByteArray> resizeImage(QString path, std::uint32_t maxLongSide, std::uint8_t quality) override;
+  QCoro::Task<> copyExif(QString sourcePath, QString targetPath) override;
+  QCoro::Task<> clearLayerCache() override;
 
  private:
   EngineApiClient* _client;

@@ -15,6 +15,7 @@
 #include "optimal_group_photo/service/ai_inpaint_reference_validator.h"
 #include "optimal_group_photo/service/ai_inpaint_upload_plan_log.h"
 #include "optimal_group_photo/service/ogp_ai_inpaint_service.h"
+#include "optimal_group_photo/service/ogp_bridge_strokes.h"
 #include "optimal_group_photo/service/ogp_inpaint_working_region.h"
 #include "service/ai_image/ai_image_api_errors.h"
 #include "service/ai_image/ai_image_api_provider.h"
@@ -25,17 +26,6 @@
 namespace {
 
 constexpr int kOgpRepaintFailureSeconds = 6;
-
-bridge::OgpCloneStampStroke ogpBridgeStroke(const OgpRetouchStroke& stroke) {
-  return {stroke.points,
-          static_cast<float>(stroke.brushRadius),
-          static_cast<float>(stroke.sourceX),
-          static_cast<float>(stroke.sourceY),
-          static_cast<float>(stroke.opacity),
-          static_cast<float>(stroke.hardness),
-          static_cast<std::uint32_t>(std::max(stroke.kind, 0)),
-          static_cast<std::uint32_t>(std::max<std::int64_t>(stroke.commitSeq, 0))};
-}
 
 bool ogpIsOutOfRange(std::exception_ptr error) {
   try {
@@ -195,8 +185,7 @@ QCoro::Task<ogp_ai_repaint::OgpRepaintRegion> OgpProjectDetailController::_prepa
   std::vector<bridge::OgpReplaceOp> ops = co_await buildingOps;
   if (!self) throw std::runtime_error("页面已关闭");
   const OgpEdgeRect roi = ogpSnapRectToPixels(region.plan.workingRect, w, h);
-  std::vector<bridge::OgpCloneStampStroke> bridgeStrokes;
-  std::ranges::transform(region.plan.strokes, std::back_inserter(bridgeStrokes), ogpBridgeStroke);
+  std::vector<bridge::OgpCloneStampStroke> bridgeStrokes = ogpBridgeStrokes(region.plan.strokes);
   const std::size_t opCount = ops.size();
   auto fusing = _deps.engine.aiInpaint().prepareFusionRoi(
       workBaseAbsPathFor(image), static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(width),

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <bridge/records/eye.h>
 #include <bridge/records/face.h>
 #include <bridge/records/group_photo_edit.h>
@@ -25,10 +26,12 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app_export.h"
+#include "optimal_group_photo/controller/ogp_export_naming.h"
 #include "optimal_group_photo/controller/ogp_stroke_file_writer.h"
 #include "optimal_group_photo/data/ogp_face_model.h"
 #include "optimal_group_photo/data/ogp_image_model.h"
@@ -39,6 +42,7 @@
 #include "optimal_group_photo/service/import/ogp_progress_callback.h"
 #include "optimal_group_photo/service/ogp_edit_applicator.h"
 #include "optimal_group_photo/service/ogp_edit_history.h"
+#include "optimal_group_photo/service/ogp_fusion_compose_service.h"
 #include "optimal_group_photo/service/ogp_fusion_timeline.h"
 #include "optimal_group_photo/service/ai_inpaint_prompt_history.h"
 #include "optimal_group_photo/service/ai_inpaint_settings.h"
@@ -48,12 +52,14 @@
 #include "service/ai_image/ai_image_model_preset.h"
 #include "service/ai_image/ai_image_provider.h"
 #include "routes/service_registry.h"
+#include "service/pr_export_scope.h"
 #include "utils/app_clock.h"
 #include "utils/event_bus.h"
 
 class AiEngineErrorTracker;
 class AiInpaintRemoteConfig;
 class AppDatabase;
+class AppTelemetry;
 class DecodedImageCache;
 class OgpAddFaceProgress;
 class OgpAiInpaintService;
@@ -68,6 +74,9 @@ class OgpClusterRepository;
 class OgpDetailEngine;
 class OgpImageRepository;
 class OgpImportEngine;
+class OgpCancellableOverlay;
+struct OgpAutoBestGroupPlan;
+struct OgpAutoBestRow;
 class OgpModelPackGate;
 class OgpProjectRepository;
 class OgpReplacementRepository;
@@ -125,6 +134,19 @@ struct OgpProjectDetailControllerDeps {
   std::function<AiImageProviderContext()> aiImageProviderContext{};
   // Opens the size-constraint dialog with the text; none: the text is an error bar.
   std::function<void(const QString&)> showAiImageSizeConstraint{};
+  AppTelemetry* telemetry = nullptr;  // none: the app's tracking service
+};
+
+// What the one-click dialog passes to the run.
+struct APP_EXPORT OgpAutoBestGroupOptions {
+  bool allowAutoFaceEdit = false;
+  std::optional<std::int64_t> manualBaseImageId;
+  bool identityEnhance = false;
+  double expressionWeight = 0;
+  double eyeRetargetWeight = 0;
+  double faceSharpenAmount = 0;
+  double lipRetargetWeight = 0;
+  double replaceRange = 2.3;  // already held to 1.5 … 2.8 by the caller
 };
 
 class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredController {
@@ -437,6 +459,87 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
                                                                              std::vector<bridge::FaceBox> boxes,
                                                                              OgpProgressCallback onProgress);
 
+  // ---- One-click best group (one-click file) ----
+ public:
+  // Every outcome is shown to the user.
+  QCoro::Task<> runAutoBestGroup(OgpAutoBestGroupOptions options);
+  // The overlay's cancel action: the run stops at its next check; past its last check it completes.
+  void cancelAutoBestGroup();
+  bool showMergeCelebration() const { return _showMergeCelebration; }
+  const QStringList& mergeCelebrationThumbPaths() const { return _mergeCelebrationThumbPaths; }
+  std::optional<std::int64_t> mergeCelebrationImageId() const { return _mergeCelebrationImageId; }
+  void dismissMergeCelebration();
+
+ private:
+  struct AutoBestRun;
+  // True when the run finished; false when it stopped early with its message.
+  QCoro::Task<bool> _runAutoBestGroupSteps(std::shared_ptr<AutoBestRun> run, OgpAutoBestGroupOptions options);
+  // The rows of the plan that still apply: donors whose photo resolves, faces with automatic controls.
+  QCoro::Task<std::vector<OgpAutoBestRow>> _autoBestRows(OgpAutoBestGroupPlan plan, OgpAutoBestGroupOptions options);
+  // True when every face that lacked an eye state has one now; false on failure or cancellation.
+  QCoro::Task<bool> _ensureClosedEyeBatchForAutoBest(std::function<bool()> isCancelled, OgpProgressCallback onProgress);
+  QCoro::Task<bool> _runEyeBatch(std::vector<bridge::OgpEyeBatchInput> inputs,
+                                 std::map<std::string, std::vector<OgpFaceModel>> facesByPath,
+                                 std::function<bool()> isCancelled, OgpProgressCallback onProgress);
+  // The batch's stream and take under the held result slot's lock; none when cancelled.
+  QCoro::Task<std::optional<std::vector<bridge::OgpEyeBatchOutput>>> _measureEyeBatch(
+      std::vector<bridge::OgpEyeBatchInput> inputs, std::function<bool()> isCancelled, OgpProgressCallback onProgress);
+  void _triggerMergeCelebrationAfterAutoBest(std::int64_t imageId);
+  AppTelemetry& _telemetry() const;
+
+  bool _showMergeCelebration = false;
+  QStringList _mergeCelebrationThumbPaths;
+  std::optional<std::int64_t> _mergeCelebrationImageId;
+  std::shared_ptr<AutoBestRun> _autoBestRun;
+
+  // ---- Bake (bake file) ----
+ public:
+  bool isBaking() const { return _isBaking; }
+  bool hasBakedImage(std::int64_t imageId) const { return _imagesWithBaked.contains(imageId); }
+  // Merges every edit of the photo into a new work base; nothing for a photo without edits.
+  QCoro::Task<> bakeImageForImage(std::int64_t imageId);
+
+ private:
+  QCoro::Task<> _bakeImage(std::int64_t imageId);
+  QCoro::Task<> _discardEditsAfterBake(std::int64_t imageId, std::vector<OgpFaceModel> facesBefore);
+
+  bool _isBaking = false;
+
+  // ---- Export (export files) ----
+ public:
+  std::set<std::int64_t> exportSelectedImageIds() const;
+  // The existing folder that holds most of the photos' files; the first in list order on a tie.
+  std::optional<QString> defaultExportDirectoryForImageIds(const std::set<std::int64_t>& imageIds) const;
+  std::vector<int> indicesForExportScope(PrExportScope scope, const std::set<std::int64_t>& selectedIds) const;
+  bool exportScopeIsEmpty(PrExportScope scope, const std::set<std::int64_t>& selectedIds) const;
+  // The path of the first output, or none when the scope is empty; a failure ends the job at its photo.
+  QCoro::Task<std::optional<QString>> runExportJob(QString folder, PrExportScope scope, OgpExportFormat format,
+                                                   int quality, int longSide, std::set<std::int64_t> selectedIds,
+                                                   OgpProgressCallback onProgress);
+  QCoro::Task<std::optional<QString>> exportToDirectory(QString folder, PrExportScope scope, OgpExportFormat format,
+                                                        int quality, int longSide, std::set<std::int64_t> selectedIds,
+                                                        std::function<void()> beforeEachPhoto,
+                                                        OgpProgressCallback onProgress);
+  QCoro::Task<> exportSingleImage(OgpExportFormat format, std::int64_t imageId, int longSide,
+                                  OgpProgressCallback onProgress, QString outputPath, int quality);
+
+ private:
+  QCoro::Task<> _runFaceReplacementExportChain(OgpExportFormat format, std::int64_t imageId, int longSide,
+                                               OgpProgressCallback onProgress, QString outputPath, int quality);
+  QCoro::Task<> _exportLayered(OgpExportFormat format, OgpImageModel image, int longSide,
+                               OgpProgressCallback onProgress, QString outputPath, int quality,
+                               std::vector<OgpFusionTimelineEntry> timeline);
+  QCoro::Task<> _exportUneditedJpeg(OgpImageModel image, int longSide, QString outputPath, int quality);
+  QCoro::Task<> _bakeCloneStrokesOntoExport(std::int64_t imageId, QString file, int quality,
+                                            OgpProgressCallback onProgress);
+  QCoro::Task<std::vector<OgpReplacementPair>> _exportPairs(std::int64_t imageId);
+  QCoro::Task<std::vector<std::string>> _exportLayerNames(std::vector<OgpReplacementPair> pairs);
+  QCoro::Task<std::vector<bridge::OgpAiInpaintPriorEdit>> _exportPriorAiEdits(std::int64_t imageId);
+  OgpBuildReplaceOps _replaceOpsBuilder();
+  // The project's photo files: outputs never take their names.
+  QSet<QString> _exportProtectedPaths() const;
+
+  // ---- State shared by every part ----
   OgpProject _project;
   OgpProjectDetailControllerDeps _deps;
   std::unique_ptr<Repositories> _repositories;

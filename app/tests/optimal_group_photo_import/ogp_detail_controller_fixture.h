@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 #include <vector>
+#include "bridge_client/engine_ogp_export_marker.h"
 #include "ogp_import_fixture.h"
 #include "optimal_group_photo/controller/ogp_add_face_progress.h"
 #include "optimal_group_photo/controller/ogp_detail_engine.h"
@@ -209,9 +210,117 @@ class FakeDetailEngine final : public OgpDetailEngine {
     return result;
   }
 
+  // ---- One-click best group, bake and export ----
+  // The eye batch answers each input with these closed flags and probabilities (absent: none for the faces).
+  std::vector<bool> eyeClosed;
+  std::vector<std::optional<float>> eyeProbabilities;
+  std::vector<bridge::ClusterProgress> eyeBatchItems;
+  std::vector<std::vector<bridge::OgpEyeBatchInput>> eyeBatches;
+  std::vector<bool> eyeBatchLockHeldAtTake;
+  std::optional<std::string> eyeError;
+  // The JPEG composition writes this (none: it writes no file); strokes are drawn in as a marker line.
+  std::optional<QByteArray> composedJpeg = QByteArray("\xFF\xD8\xFF", 3) + " composed";
+  std::vector<double> exportFractions = {0.0, 0.02, 0.03, 0.5, 0.93};
+  QStringList composedOutputs;
+  QStringList psdOutputs;
+  std::vector<std::vector<std::string>> psdLayerNames;
+  std::string psdResult = "ok";
+  QStringList packOutputs;
+  QStringList strokedFiles;
+  std::vector<std::uint32_t> strokeQualities;
+  // Runs at each eye item, before the controller sees it.
+  std::function<void()> beforeEyeItem;
+  std::vector<std::pair<QString, std::uint32_t>> resizes;
+  QStringList exifCopies;
+  int layerCacheClears = 0;
+
+  // The batch holds the outputs of its last stream, as the engine does.
+  QCoro::Task<bool> streamEyeStateBatch(std::vector<bridge::OgpEyeBatchInput> inputs, EyeItemHandler onItem) override {
+    eyeBatches.push_back(inputs);
+    std::vector<bridge::OgpEyeBatchOutput> outputs;
+    for (const bridge::OgpEyeBatchInput& input : inputs) {
+      bridge::OgpEyeBatchOutput output;
+      output.image_path = input.image_path;
+      output.closed_per_face = eyeClosed;
+      output.min_open_per_face = eyeProbabilities;
+      outputs.push_back(output);
+    }
+    _heldEyeBatch = std::move(outputs);
+    for (const bridge::ClusterProgress& item : eyeBatchItems) {
+      if (beforeEyeItem) beforeEyeItem();
+      if (!onItem(item)) co_return false;
+    }
+    if (eyeError) throw std::runtime_error(*eyeError);
+    co_return true;
+  }
+  QCoro::Task<std::vector<bridge::OgpEyeBatchOutput>> takeEyeStateBatch() override {
+    eyeBatchLockHeldAtTake.push_back(_eyeLock.isHeld());
+    if (!_heldEyeBatch) throw std::runtime_error("无 OGP 闭眼批量检测结果");
+    std::vector<bridge::OgpEyeBatchOutput> outputs = std::move(*_heldEyeBatch);
+    _heldEyeBatch.reset();
+    co_return outputs;
+  }
+  QCoro::Task<> composeExportJpeg(QString, OgpBuildReplaceOps buildReplaceOps, std::uint32_t,
+                                  OgpProgressCallback onProgress, QString outputPath, QString, int,
+                                  std::vector<OgpFusionTimelineEntry> timeline) override {
+    std::vector<OgpReplacementPair> pairs;
+    for (const OgpFusionTimelineEntry& entry : timeline) {
+      if (entry.pair) pairs.push_back(*entry.pair);
+    }
+    lastOps = co_await buildReplaceOps(pairs);
+    for (double fraction : exportFractions) onProgress(fraction, QStringLiteral("engine"));
+    composedOutputs << outputPath;
+    if (composedJpeg) writeAll(outputPath, *composedJpeg);
+  }
+  QCoro::Task<QString> exportLayeredPsd(QString, OgpBuildReplaceOps, QString, std::vector<OgpFusionTimelineEntry>,
+                                        std::vector<std::string> layerNames, std::uint32_t, OgpProgressCallback,
+                                        float, float, std::vector<bridge::OgpReplaceOp>, QString outputPath,
+                                        std::vector<bridge::OgpCloneStampStroke>) override {
+    psdOutputs << outputPath;
+    psdLayerNames.push_back(layerNames);
+    writeAll(outputPath, "psd");
+    co_return ogpExportResultOrError(psdResult);
+  }
+  QCoro::Task<QString> exportMaterialPack(std::vector<bridge::OgpAiInpaintPriorEdit>, QString basePath,
+                                          std::vector<std::string>, std::uint32_t, OgpProgressCallback, float, float,
+                                          std::vector<bridge::OgpReplaceOp>, QString outputPath) override {
+    packOutputs << outputPath;
+    QDir().mkpath(outputPath);
+    writeAll(QDir(outputPath).filePath(QStringLiteral("底图.") + QFileInfo(basePath).suffix().toLower()), "base");
+    writeAll(QDir(outputPath).filePath(QStringLiteral("face_1.png")), "face");
+    co_return outputPath;
+  }
+  QCoro::Task<QString> cloneStampApply(QString imagePath, QString, QString outputPath, std::uint32_t quality,
+                                       std::vector<bridge::OgpCloneStampStroke> strokes, float, float) override {
+    strokedFiles << QFileInfo(outputPath).fileName();
+    strokeQualities.push_back(quality);
+    QFile file(imagePath);
+    if (!file.open(QIODevice::Append)) throw std::runtime_error("cannot stroke");
+    file.write(QByteArray(" strokes:") + QByteArray::number(static_cast<int>(strokes.size())));
+    co_return outputPath;
+  }
+  QCoro::Task<QByteArray> resizeImage(QString path, std::uint32_t maxLongSide, std::uint8_t) override {
+    resizes.emplace_back(QFileInfo(path).fileName(), maxLongSide);
+    co_return QByteArray("\xFF\xD8\xFF", 3) + " resized";
+  }
+  QCoro::Task<> copyExif(QString sourcePath, QString targetPath) override {
+    exifCopies << QFileInfo(sourcePath).fileName() + u'>' + QFileInfo(targetPath).fileName();
+    co_return;
+  }
+  QCoro::Task<> clearLayerCache() override {
+    ++layerCacheClears;
+    co_return;
+  }
+  static void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write");
+    file.write(bytes);
+  }
+
  private:
   EngineHeldResultLock _eyeLock;
   std::optional<bridge::EyeStateWithFaceMinOpenResult> _heldEye;
+  std::optional<std::vector<bridge::OgpEyeBatchOutput>> _heldEyeBatch;
 };
 
 // Holds the first replacement of one file on the thread that writes it until released, so a test can act

@@ -31,6 +31,8 @@
 #include "optimal_group_photo/service/ogp_model_pack_gate.h"
 #include "optimal_group_photo/service/optimal_group_photo_service.h"
 #include "support/ogp_ready_pack_gate.h"
+#include "support/python_run.h"
+#include "support/recording_telemetry.h"
 #include "vexilo_test_paths.h"
 #include "widgets_shared/recording_view_util.h"
 
@@ -122,6 +124,52 @@ class CountingDetailEngine final : public OgpDetailEngine {
     return _real.enrichWithLandmarks106(std::move(result));
   }
   OgpAiInpaintEngine& aiInpaint() override { return _real.aiInpaint(); }
+
+  // ---- One-click best group, bake and export ----
+  QCoro::Task<bool> streamEyeStateBatch(std::vector<bridge::OgpEyeBatchInput> inputs, EyeItemHandler onItem) override {
+    return _real.streamEyeStateBatch(std::move(inputs), std::move(onItem));
+  }
+  QCoro::Task<std::vector<bridge::OgpEyeBatchOutput>> takeEyeStateBatch() override {
+    return _real.takeEyeStateBatch();
+  }
+  QCoro::Task<> composeExportJpeg(QString basePath, OgpBuildReplaceOps buildReplaceOps, std::uint32_t maxLongSide,
+                                  OgpProgressCallback onProgress, QString outputPath, QString projectDir, int quality,
+                                  std::vector<OgpFusionTimelineEntry> timeline) override {
+    return _real.composeExportJpeg(std::move(basePath), std::move(buildReplaceOps), maxLongSide, std::move(onProgress),
+                                   std::move(outputPath), std::move(projectDir), quality, std::move(timeline));
+  }
+  QCoro::Task<QString> exportLayeredPsd(QString basePath, OgpBuildReplaceOps buildReplaceOps, QString projectDir,
+                                        std::vector<OgpFusionTimelineEntry> timeline,
+                                        std::vector<std::string> layerNames, std::uint32_t maxLongSide,
+                                        OgpProgressCallback onProgress, float previewHeight, float previewWidth,
+                                        std::vector<bridge::OgpReplaceOp> ops, QString outputPath,
+                                        std::vector<bridge::OgpCloneStampStroke> strokes) override {
+    return _real.exportLayeredPsd(std::move(basePath), std::move(buildReplaceOps), std::move(projectDir),
+                                  std::move(timeline), std::move(layerNames), maxLongSide, std::move(onProgress),
+                                  previewHeight, previewWidth, std::move(ops), std::move(outputPath),
+                                  std::move(strokes));
+  }
+  QCoro::Task<QString> exportMaterialPack(std::vector<bridge::OgpAiInpaintPriorEdit> priorEdits, QString basePath,
+                                          std::vector<std::string> layerNames, std::uint32_t maxLongSide,
+                                          OgpProgressCallback onProgress, float previewHeight, float previewWidth,
+                                          std::vector<bridge::OgpReplaceOp> ops, QString outputPath) override {
+    return _real.exportMaterialPack(std::move(priorEdits), std::move(basePath), std::move(layerNames), maxLongSide,
+                                    std::move(onProgress), previewHeight, previewWidth, std::move(ops),
+                                    std::move(outputPath));
+  }
+  QCoro::Task<QString> cloneStampApply(QString imagePath, QString workingBasePath, QString outputPath,
+                                       std::uint32_t quality, std::vector<bridge::OgpCloneStampStroke> strokes,
+                                       float previewHeight, float previewWidth) override {
+    return _real.cloneStampApply(std::move(imagePath), std::move(workingBasePath), std::move(outputPath), quality,
+                                 std::move(strokes), previewHeight, previewWidth);
+  }
+  QCoro::Task<QByteArray> resizeImage(QString path, std::uint32_t maxLongSide, std::uint8_t quality) override {
+    return _real.resizeImage(std::move(path), maxLongSide, quality);
+  }
+  QCoro::Task<> copyExif(QString sourcePath, QString targetPath) override {
+    return _real.copyExif(std::move(sourcePath), std::move(targetPath));
+  }
+  QCoro::Task<> clearLayerCache() override { return _real.clearLayerCache(); }
 
   QStringList loads;  // file names
 
@@ -481,6 +529,135 @@ TEST_F(OgpImportEndToEnd, AFaceReplacedByAnotherShotOfItsPersonComposesUndoesRed
   EXPECT_EQ(detailEngine.loads.count(QFileInfo(jpeg).fileName()), 1) << "loaded once, on its first selection";
   reopened->onClose();
   await(reopened->idle());
+}
+
+// The designed group photos as JPEGs that carry an EXIF block, written by python3-pil.
+void ogpWriteExifJpegs(const QString& fromFolder, const QString& toFolder) {
+  test_support::runPython3Snippet(QStringLiteral("import sys, glob, os\n"
+                                                 "from PIL import Image\n"
+                                                 "os.makedirs(sys.argv[2], exist_ok=True)\n"
+                                                 "for path in sorted(glob.glob(os.path.join(sys.argv[1], '*.png'))):\n"
+                                                 "    exif = Image.Exif()\n"
+                                                 "    exif[0x010F] = 'VexiloShots'\n"
+                                                 "    name = os.path.basename(path)[:-4] + '.jpg'\n"
+                                                 "    Image.open(path).convert('RGB').save(os.path.join(sys.argv[2], name),\n"
+                                                 "        'JPEG', quality=95, exif=exif.tobytes())\n"),
+                                  {fromFolder, toFolder});
+}
+
+// What outside readers find in the outputs: each JPEG's format, size and EXIF maker; the PSD's layer names;
+// the pack's files with the format of each image.
+QString ogpPilJpegs(const QString& folder) {
+  return test_support::runPython3Snippet(
+      QStringLiteral("import sys, glob, os\n"
+                     "from PIL import Image\n"
+                     "for path in sorted(glob.glob(os.path.join(sys.argv[1], '*.jpg'))):\n"
+                     "    image = Image.open(path)\n"
+                     "    image.load()\n"
+                     "    print(os.path.basename(path), image.format, image.size[0], image.size[1])\n"),
+      {folder});
+}
+
+QString ogpExiftoolMake(const QString& path) {
+  QProcess exiftool;
+  exiftool.start(QStringLiteral("/usr/bin/exiftool"), {QStringLiteral("-s3"), QStringLiteral("-Make"), path});
+  EXPECT_TRUE(exiftool.waitForFinished(-1)) << exiftool.errorString().toStdString();
+  return QString::fromUtf8(exiftool.readAllStandardOutput()).trimmed();
+}
+
+QString ogpPsdLayerNames(const QString& path) {
+  return test_support::runPython3Snippet(QStringLiteral("import sys\n"
+                                                        "from psd_tools import PSDImage\n"
+                                                        "psd = PSDImage.open(sys.argv[1])\n"
+                                                        "print(psd.width, psd.height)\n"
+                                                        "print(','.join(layer.name for layer in psd))\n"),
+                                         {path});
+}
+
+QString ogpPackFiles(const QString& folder) {
+  return test_support::runPython3Snippet(QStringLiteral("import sys, os\n"
+                                                        "from PIL import Image\n"
+                                                        "for name in sorted(os.listdir(sys.argv[1])):\n"
+                                                        "    image = Image.open(os.path.join(sys.argv[1], name))\n"
+                                                        "    image.load()\n"
+                                                        "    print(name, image.format)\n"),
+                                         {folder});
+}
+
+TEST_F(OgpImportEndToEnd, OneClickFixesAClosedEyedFaceAndEveryPhotoExportsAsJpegPsdAndMaterialPack) {
+  ogpWriteExifJpegs(absolute(QStringLiteral("group")), absolute(QStringLiteral("shots")));
+  importFolder(QStringLiteral("shots"));
+  ASSERT_EQ(count(QStringLiteral("ogp_images")), 6);
+  loadOgpImportContractModel("VEXILO_APP_LIVE_PORTRAIT_MODELS_DIR", QStringLiteral("live_portrait"),
+                             QStringLiteral("live_portrait/stitching.onnx"));
+  // The contract eye verdicts mean nothing: one face is marked closed-eyed, every other one open.
+  const std::int64_t closed = queryInt(QStringLiteral(
+      "SELECT f1.id FROM ogp_faces f1 JOIN ogp_faces f2 ON f1.cluster_id = f2.cluster_id AND f1.image_id <> f2.image_id "
+      "ORDER BY f1.id LIMIT 1"));
+  ASSERT_GT(closed, 0);
+  exec(QStringLiteral("UPDATE ogp_faces SET has_closed_eye = 0, min_eye_open_prob = 0.95"));
+  exec(QStringLiteral("UPDATE ogp_faces SET has_closed_eye = 1, min_eye_open_prob = 0.1 WHERE id = %1").arg(closed));
+  const std::int64_t base = queryInt(QStringLiteral("SELECT image_id FROM ogp_faces WHERE id = %1").arg(closed));
+  const QString person = *queryText(QStringLiteral(
+      "SELECT c.name FROM ogp_clusters c JOIN ogp_faces f ON f.cluster_id = c.id WHERE f.id = %1").arg(closed));
+
+  OgpReadyPackGate packs;
+  OptimalGroupPhotoService service(engineClient(), packs);
+  CountingDetailEngine detailEngine(service);
+  RecordingViewUtil view;
+  RecordingTelemetry telemetry;
+  OgpProjectRepository projects(database(), clock());
+  const OgpProject project = *await(projects.getProject(projectId));
+  OgpProjectDetailControllerDeps deps{database(), events, view, detailEngine, *realEngine, packs, [] { return true; },
+                                      clock()};
+  deps.telemetry = &telemetry;
+  OgpProjectDetailController detail(project, std::move(deps));
+  detail.onInit();
+  await(detail.initData());
+  await(detail.idle());
+
+  OgpAutoBestGroupOptions options;
+  options.manualBaseImageId = base;
+  options.expressionWeight = 1;
+  await(detail.runAutoBestGroup(options));
+  await(detail.idle());
+  ASSERT_FALSE(view.bars.empty());
+  ASSERT_EQ(view.bars.back().content, QStringLiteral("已对底图应用一键合成")) << view.bars.back().content.toStdString();
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM ogp_face_replacements WHERE target_face_id = %1").arg(closed)),
+            1);
+  EXPECT_EQ(detail.project().primaryImageId, base);
+  EXPECT_TRUE(QFileInfo::exists(ogpFusedPreviewPath(project.path, base)));
+
+  const QString out = absolute(QStringLiteral("out"));
+  const QString baseName = QFileInfo(*queryText(QStringLiteral("SELECT path FROM ogp_images WHERE id = %1").arg(base)))
+                               .completeBaseName();
+  for (const auto& [format, folder] : {std::pair{OgpExportFormat::jpg, QStringLiteral("jpg")},
+                                       std::pair{OgpExportFormat::psd, QStringLiteral("psd")},
+                                       std::pair{OgpExportFormat::materialPack, QStringLiteral("pack")}}) {
+    const std::optional<QString> first = await(detail.runExportJob(
+        QDir(out).filePath(folder), PrExportScope::all, format, 95, 0, {}, {}));
+    ASSERT_TRUE(first.has_value()) << folder.toStdString();
+  }
+
+  const QStringList jpegs = ogpPilJpegs(QDir(out).filePath(QStringLiteral("jpg"))).split(u'\n');
+  ASSERT_EQ(jpegs.size(), 6) << jpegs.join(u'\n').toStdString();
+  for (const QString& line : jpegs) {
+    EXPECT_TRUE(line.endsWith(QStringLiteral(" JPEG 640 480"))) << line.toStdString();
+    const QString file = QDir(out).filePath(QStringLiteral("jpg/") + line.section(u' ', 0, 0));
+    EXPECT_EQ(ogpExiftoolMake(file), QStringLiteral("VexiloShots")) << file.toStdString();
+  }
+
+  const QString psd = ogpPsdLayerNames(QDir(out).filePath(QStringLiteral("psd/") + baseName + QStringLiteral(".psd")));
+  EXPECT_EQ(psd.section(u'\n', 0, 0), QStringLiteral("640 480"));
+  const QStringList layers = psd.section(u'\n', 1).split(u',');
+  EXPECT_EQ(layers.front(), QStringLiteral("底图")) << psd.toStdString();
+  EXPECT_EQ(layers.count(person), 1) << psd.toStdString();
+
+  const QString pack = ogpPackFiles(QDir(out).filePath(QStringLiteral("pack/") + baseName));
+  EXPECT_TRUE(pack.contains(QStringLiteral("底图.jpg JPEG"))) << pack.toStdString();
+  EXPECT_TRUE(pack.contains(QStringLiteral(" PNG"))) << "a face image: " << pack.toStdString();
+  detail.onClose();
+  await(detail.idle());
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+// The setting of a best-group benchmark on the real engine: a temporary folder holding every folder of the app,
+// the project folder the repository resolves project `projectId` to, a database, and the engine clients of the
+// detail page. Header only: it needs the app library, which the benchmarks that use it link themselves.
+#pragma once
+
+#include <QDir>
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "bridge_client/engine_lib.h"
+#include "data/app_database.h"
+#include "optimal_group_photo/controller/ogp_detail_engine.h"
+#include "optimal_group_photo/data/ogp_project_folders.h"
+#include "optimal_group_photo/service/import/ogp_import_engine_client.h"
+#include "optimal_group_photo/service/optimal_group_photo_service.h"
+#include "support/bench_app_sandbox.h"
+#include "support/bench_temp_dir.h"
+#include "support/manual_clock.h"
+#include "support/ogp_ready_pack_gate.h"
+
+namespace bench {
+
+// Starts the engine first: its client must exist before the members that hold it.
+inline EngineApiClient& startedEngineClient() {
+  initEngineLib();
+  return engineClient();
+}
+
+struct OgpBenchWorld {
+  OgpBenchWorld(std::string_view name, std::int64_t projectId)
+      : client(startedEngineClient()),
+        root(name),
+        sandbox(QString::fromStdString(root.path("sandbox"))),
+        useSandbox(sandbox),
+        folder(QCoro::waitFor(OgpProjectFolders::locate()).byId(projectId)),
+        database(AppDatabaseConfig::inFolder(QString::fromStdString(root.path("data")), QStringLiteral("bench"))),
+        service(client, packs),
+        engine(client, service),
+        importEngine(client) {
+    QDir().mkpath(folder);
+  }
+
+  EngineApiClient& client;
+  TempDir root;
+  SandboxPaths sandbox;
+  ScopedAppPlatformPaths useSandbox;
+  QString folder;
+  AppDatabase database;
+  OgpReadyPackGate packs;
+  OptimalGroupPhotoService service;
+  OgpDetailEngineClient engine;
+  OgpImportEngineClient importEngine;
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+};
+
+}  // namespace bench
