@@ -15,6 +15,12 @@ struct ParsingRect {
   int y1;
 };
 
+// An entry without masks whose face space is k times the image scale.
+inline FaceParsingEntry scaled_parsing_entry(int k) {
+  const float s = 1.0f / static_cast<float>(k);
+  return FaceParsingEntry{{s, 0.0f, 0.0f, 0.0f, s, 0.0f}, {}};
+}
+
 // Sets the face-space pixels that show the image rectangle when face space is k times the image scale;
 // the class's 512 × 512 mask is created when missing.
 inline void draw_parsing_rect(FaceParsingEntry& entry, uint32_t id, ParsingRect r, int k) {

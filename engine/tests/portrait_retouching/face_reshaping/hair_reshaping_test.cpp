@@ -18,7 +18,7 @@ using ImageRect = testing::ParsingRect;
 // Face space at twice the image scale: image (x, y) is face-space (2x, 2y).
 void draw_class(FaceParsingEntry& entry, uint32_t id, ImageRect r) { testing::draw_parsing_rect(entry, id, r, 2); }
 
-FaceParsingEntry half_scale_entry() { return FaceParsingEntry{{0.5f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f}, {}}; }
+FaceParsingEntry half_scale_entry() { return testing::scaled_parsing_entry(2); }
 
 // Eyes at (103, 140) and (153, 140): e = 50, eye centre (128, 140), axis straight up; brows at row 120.
 std::vector<FacePoint> upright_landmarks() {

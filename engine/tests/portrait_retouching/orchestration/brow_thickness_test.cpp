@@ -21,7 +21,7 @@ RetouchFace brow_face(BrowRect left = {30, 40, 50, 46}, BrowRect right = {70, 40
   l[35] = {40.0f, 60.0f};
   l[93] = {80.0f, 60.0f};
   face.landmarks = std::move(l);
-  FaceParsingEntry parsing{{0.25f, 0.0f, 0.0f, 0.0f, 0.25f, 0.0f}, {}};
+  FaceParsingEntry parsing = testing::scaled_parsing_entry(4);
   draw_brow_class(parsing, 3, left);
   draw_brow_class(parsing, 2, right);
   face.parsing = std::move(parsing);
