@@ -485,10 +485,72 @@ struct RowTarget {
   const ResampledRowTaker* take_row = nullptr;
 };
 
+// The vertical pass's input read where it lies.
+template <class In>
+class DirectRows {
+ public:
+  DirectRows(std::span<const In> in, size_t row_len) : in_(in), row_len_(row_len) {}
+  void prepare(const ResampleTaps*, uint32_t, uint32_t) {}
+  bool pair(const ResampleTaps& taps, uint32_t y, float* dst_a, float* dst_b) const {
+    return column_row_pair(in_, row_len_, taps, y, dst_a, dst_b);
+  }
+  void row(const ResampleTaps* taps, uint32_t y, float* dst) const { column_row(in_, row_len_, taps, y, dst); }
+
+ private:
+  std::span<const In> in_;
+  size_t row_len_;
+};
+
+// Packed RGB bytes read as the RGBA floats an 8-bit image converted to floats holds (byte / 255, alpha 1):
+// the input rows a band of output rows needs are converted once into a band of floats, and the float
+// kernels sum from there, so every output is the one the converted image gives.
+class Rgb8AsRgbaRows {
+ public:
+  Rgb8AsRgbaRows(std::span<const uint8_t> rgb, uint32_t width, uint32_t height)
+      : rgb_(rgb), width_(width), height_(height) {}
+  // Output rows [y_begin, y_end) follow.
+  void prepare(const ResampleTaps* taps, uint32_t y_begin, uint32_t y_end) {
+    first_ = taps ? taps->first[y_begin] : y_begin;
+    uint32_t end = y_end;
+    if (taps) {
+      end = 0;
+      for (uint32_t y = y_begin; y != y_end; ++y) end = std::max(end, row_taps_of(*taps, y).end());
+    }
+    const size_t pixels = size_t{std::min(end, height_) - first_} * width_;
+    band_.resize(pixels * 4);
+    const uint8_t* src = rgb_.data() + size_t{first_} * width_ * 3;
+    for (size_t i = 0; i < pixels; ++i, src += 3) {
+      float* dst = band_.data() + i * 4;
+      for (size_t c = 0; c < 3; ++c) dst[c] = static_cast<float>(src[c]) / 255.0f;
+      dst[3] = 1.0f;
+    }
+  }
+  bool pair(const ResampleTaps&, uint32_t, float*, float*) const { return false; }
+  void row(const ResampleTaps* taps, uint32_t y, float* dst) const {
+    const size_t row_len = size_t{width_} * 4;
+    if (taps == nullptr) {
+      std::copy_n(band_.data() + size_t{y - first_} * row_len, row_len, dst);
+      return;
+    }
+    const RowTaps t = row_taps_of(*taps, y);
+    weighted_input_rows(band_.data(), row_len, t.first - first_, t.weights, t.count, dst);
+  }
+
+ private:
+  std::span<const uint8_t> rgb_;
+  uint32_t width_;
+  uint32_t height_;
+  uint32_t first_ = 0;
+  std::vector<float> band_;
+};
+
+// Output row pairs a source prepares at a time: a band of converted input rows stays small.
+constexpr uint32_t kBandPairs = 8;
+
 // Both passes, output row by output row: the vertical sums of a row are reduced horizontally while they
-// are still in cache, and no whole intermediate image is held.
-template <class Out, class In>
-void resample_passes(std::span<const In> in, uint32_t w, uint32_t h, uint32_t channels, uint32_t new_w, uint32_t new_h,
+// are still in cache, and no whole intermediate image is held. `rows` is copied for each stretch of work.
+template <class Out, class Rows>
+void resample_passes(const Rows& rows, uint32_t w, uint32_t h, uint32_t channels, uint32_t new_w, uint32_t new_h,
                      ResampleFilter filter, const RowTarget<Out>& target) {
   const size_t row_len = size_t{w} * channels;
   const size_t out_row_len = size_t{new_w} * channels;
@@ -496,9 +558,11 @@ void resample_passes(std::span<const In> in, uint32_t w, uint32_t h, uint32_t ch
   if (new_h != h) column_taps = compute_resample_taps(h, new_h, filter);
   std::optional<ResampleTaps> row_taps;
   if (new_w != w) row_taps = compute_resample_taps(w, new_w, filter);
+  const ResampleTaps* vertical = column_taps ? &*column_taps : nullptr;
   const bool pixel_lanes = channels == 3 || channels == 4;
   // Output rows go in pairs, whatever the split, so neighbouring rows share their input rows' reads.
   tbb::parallel_for(tbb::blocked_range<uint32_t>(0, (new_h + 1) / 2), [&](const tbb::blocked_range<uint32_t>& pairs) {
+    Rows source = rows;
     // One spare float: the four lanes of the last 3-channel pixel reach one past the row.
     const std::unique_ptr<float[]> columns = std::make_unique_for_overwrite<float[]>(row_len + 1);
     const std::unique_ptr<float[]> next_columns = std::make_unique_for_overwrite<float[]>(row_len + 1);
@@ -522,14 +586,16 @@ void resample_passes(std::span<const In> in, uint32_t w, uint32_t h, uint32_t ch
     for (uint32_t pair = pairs.begin(); pair != pairs.end(); ++pair) {
       const uint32_t y = 2 * pair;
       const uint32_t end = std::min(y + 2, new_h);
-      if (column_taps && end == y + 2 &&
-          column_row_pair(in, row_len, *column_taps, y, columns.get(), next_columns.get())) {
+      if ((pair - pairs.begin()) % kBandPairs == 0) {
+        source.prepare(vertical, y, std::min(2 * std::min(pair + kBandPairs, pairs.end()), new_h));
+      }
+      if (column_taps && end == y + 2 && source.pair(*column_taps, y, columns.get(), next_columns.get())) {
         finish_row(columns.get(), y);
         finish_row(next_columns.get(), y + 1);
         continue;
       }
       for (uint32_t row = y; row != end; ++row) {
-        column_row(in, row_len, column_taps ? &*column_taps : nullptr, row, columns.get());
+        source.row(vertical, row, columns.get());
         finish_row(columns.get(), row);
       }
     }
@@ -540,7 +606,8 @@ template <class Out, class In>
 std::vector<Out> resample_image(std::span<const In> in, uint32_t w, uint32_t h, uint32_t channels, uint32_t new_w,
                                 uint32_t new_h, ResampleFilter filter) {
   std::vector<Out> out(size_t{new_w} * new_h * channels);
-  resample_passes<Out, In>(in, w, h, channels, new_w, new_h, filter, RowTarget<Out>{out.data(), nullptr});
+  resample_passes<Out>(DirectRows<In>(in, size_t{w} * channels), w, h, channels, new_w, new_h, filter,
+                       RowTarget<Out>{out.data(), nullptr});
   return out;
 }
 
@@ -623,8 +690,16 @@ void resample_u8_to_f32_rows(std::span<const uint8_t> samples, uint32_t width, u
                              const ResampledRowTaker& take_row) {
   check_sample_count(samples.size(), width, height, channels);
   if (new_width == 0 || new_height == 0 || width == 0 || height == 0 || channels == 0) return;
-  resample_passes<float, uint8_t>(samples, width, height, channels, new_width, new_height, filter,
-                                  RowTarget<float>{nullptr, &take_row});
+  resample_passes<float>(DirectRows<uint8_t>(samples, size_t{width} * channels), width, height, channels, new_width,
+                         new_height, filter, RowTarget<float>{nullptr, &take_row});
+}
+
+void resample_rgb8_as_rgba_f32_rows(const Rgb8Image& image, uint32_t new_width, uint32_t new_height,
+                                    ResampleFilter filter, const ResampledRowTaker& take_row) {
+  check_sample_count(image.pixels.size(), image.width, image.height, 3);
+  if (new_width == 0 || new_height == 0 || image.width == 0 || image.height == 0) return;
+  resample_passes<float>(Rgb8AsRgbaRows(image.pixels, image.width, image.height), image.width, image.height, 4,
+                         new_width, new_height, filter, RowTarget<float>{nullptr, &take_row});
 }
 
 DecodedImage resize_image(const DecodedImage& image, uint32_t new_width, uint32_t new_height, ResampleFilter filter) {

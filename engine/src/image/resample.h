@@ -56,6 +56,11 @@ void resample_u8_to_f32_rows(std::span<const uint8_t> samples, uint32_t width, u
                              uint32_t new_width, uint32_t new_height, ResampleFilter filter,
                              const ResampledRowTaker& take_row);
 
+// The rows resample_f32 gives for the RGBA floats that an 8-bit RGB image converts into (byte / 255, alpha
+// 1), bit for bit, without that float image being made: new_width × 4 floats a row, handed over as above.
+void resample_rgb8_as_rgba_f32_rows(const Rgb8Image& image, uint32_t new_width, uint32_t new_height,
+                                    ResampleFilter filter, const ResampledRowTaker& take_row);
+
 // Exactly new_width × new_height, the layout kept.
 DecodedImage resize_image(const DecodedImage& image, uint32_t new_width, uint32_t new_height, ResampleFilter filter);
 Rgb8Image resize_rgb8(const Rgb8Image& image, uint32_t new_width, uint32_t new_height, ResampleFilter filter);
