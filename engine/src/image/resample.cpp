@@ -438,14 +438,23 @@ __attribute__((target("avx2"))) void pixel_pairs(const float* src, uint32_t chan
     for (uint32_t k = shared; k < counts[g]; ++k) {
       own = _mm_add_ps(own, _mm_mul_ps(_mm_set1_ps(weights[g][k]), _mm_loadu_ps(pixels[g] + size_t{k} * channels)));
     }
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, own);
-    // Three or four stores of a known count: a loop over `channels` becomes a call to memcpy per pixel.
     T* pixel = dst + size_t{x + g} * channels;
-    pixel[0] = to_sample<T>(lanes[0]);
-    pixel[1] = to_sample<T>(lanes[1]);
-    pixel[2] = to_sample<T>(lanes[2]);
-    if (channels == 4) pixel[3] = to_sample<T>(lanes[3]);
+    // Three or four stores of a known count: a copy of `channels` samples becomes a call to memcpy per pixel.
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      const uint32_t bytes = rounded_bytes(own);
+      if (channels == 4) {
+        std::memcpy(pixel, &bytes, 4);
+      } else {
+        std::memcpy(pixel, &bytes, 3);
+      }
+    } else {
+      alignas(16) float lanes[4];
+      _mm_store_ps(lanes, own);
+      pixel[0] = to_sample<T>(lanes[0]);
+      pixel[1] = to_sample<T>(lanes[1]);
+      pixel[2] = to_sample<T>(lanes[2]);
+      if (channels == 4) pixel[3] = to_sample<T>(lanes[3]);
+    }
   }
 }
 #endif
