@@ -412,6 +412,35 @@ void pixel_group(const float* src, uint32_t channels, const ResampleTaps& taps, 
 }
 
 #if defined(__x86_64__)
+// The taps of output x + g past the group's shared count added to its lanes `own`, and its samples stored.
+template <class T>
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) void pixel_pair_output(__m128 own,
+                                                                                   const GroupTaps<kRowGroup>& group,
+                                                                                   uint32_t g, uint32_t channels,
+                                                                                   uint32_t x, T* dst) {
+  for (uint32_t k = group.shared; k < group.counts[g]; ++k) {
+    own = _mm_add_ps(own, _mm_mul_ps(_mm_set1_ps(group.weights[g][k]),
+                                     _mm_loadu_ps(group.pixels[g] + size_t{k} * channels)));
+  }
+  T* pixel = dst + size_t{x + g} * channels;
+  // Three or four stores of a known count: a copy of `channels` samples becomes a call to memcpy per pixel.
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    const uint32_t bytes = rounded_bytes(own);
+    if (channels == 4) {
+      std::memcpy(pixel, &bytes, 4);
+    } else {
+      std::memcpy(pixel, &bytes, 3);
+    }
+  } else {
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, own);
+    pixel[0] = to_sample<T>(lanes[0]);
+    pixel[1] = to_sample<T>(lanes[1]);
+    pixel[2] = to_sample<T>(lanes[2]);
+    if (channels == 4) pixel[3] = to_sample<T>(lanes[3]);
+  }
+}
+
 // pixel_group for four outputs with AVX2: two outputs' pixels share one register, four lanes each, so a
 // tap of both is one multiply and one add. Taps past the pair's shorter filter go on in each output's own
 // half; every lane still adds its taps in order from zero, so the sums are pixel_group's.
@@ -433,29 +462,11 @@ __attribute__((target("avx2"))) void pixel_pairs(const float* src, uint32_t chan
       sum[p] = _mm256_add_ps(sum[p], _mm256_mul_ps(weight, lanes));
     }
   }
-  for (uint32_t g = 0; g < kRowGroup; ++g) {
-    __m128 own = g % 2 == 0 ? _mm256_castps256_ps128(sum[g / 2]) : _mm256_extractf128_ps(sum[g / 2], 1);
-    for (uint32_t k = shared; k < counts[g]; ++k) {
-      own = _mm_add_ps(own, _mm_mul_ps(_mm_set1_ps(weights[g][k]), _mm_loadu_ps(pixels[g] + size_t{k} * channels)));
-    }
-    T* pixel = dst + size_t{x + g} * channels;
-    // Three or four stores of a known count: a copy of `channels` samples becomes a call to memcpy per pixel.
-    if constexpr (std::is_same_v<T, uint8_t>) {
-      const uint32_t bytes = rounded_bytes(own);
-      if (channels == 4) {
-        std::memcpy(pixel, &bytes, 4);
-      } else {
-        std::memcpy(pixel, &bytes, 3);
-      }
-    } else {
-      alignas(16) float lanes[4];
-      _mm_store_ps(lanes, own);
-      pixel[0] = to_sample<T>(lanes[0]);
-      pixel[1] = to_sample<T>(lanes[1]);
-      pixel[2] = to_sample<T>(lanes[2]);
-      if (channels == 4) pixel[3] = to_sample<T>(lanes[3]);
-    }
-  }
+  // Each output by name, so that the sums stay in registers instead of an array indexed at run time.
+  pixel_pair_output(_mm256_castps256_ps128(sum[0]), group, 0, channels, x, dst);
+  pixel_pair_output(_mm256_extractf128_ps(sum[0], 1), group, 1, channels, x, dst);
+  pixel_pair_output(_mm256_castps256_ps128(sum[1]), group, 2, channels, x, dst);
+  pixel_pair_output(_mm256_extractf128_ps(sum[1], 1), group, 3, channels, x, dst);
 }
 #endif
 
