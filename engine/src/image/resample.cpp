@@ -521,6 +521,27 @@ class DirectRows {
   size_t row_len_;
 };
 
+// The input rows [first, end) that output rows [y_begin, y_end) read (those rows themselves without taps).
+struct InputBand {
+  uint32_t first = 0;
+  uint32_t end = 0;
+  InputBand(const ResampleTaps* taps, uint32_t y_begin, uint32_t y_end, uint32_t height)
+      : first(taps ? taps->first[y_begin] : y_begin), end(y_end) {
+    if (taps) {
+      end = 0;
+      for (uint32_t y = y_begin; y != y_end; ++y) end = std::max(end, row_taps_of(*taps, y).end());
+    }
+    end = std::min(end, height);
+  }
+  uint32_t rows() const { return end - first; }
+  // Output row y's taps counted from the band's first row.
+  RowTaps taps_of(const ResampleTaps& taps, uint32_t y) const {
+    RowTaps t = row_taps_of(taps, y);
+    t.first -= first;
+    return t;
+  }
+};
+
 // Packed RGB bytes read as the RGBA floats an 8-bit image converted to floats holds (byte / 255, alpha 1):
 // the input rows a band of output rows needs are converted once into a band of floats, and the float
 // kernels sum from there, so every output is the one the converted image gives.
@@ -530,17 +551,12 @@ class Rgb8AsRgbaRows {
       : rgb_(rgb), width_(width), height_(height) {}
   // Output rows [y_begin, y_end) follow.
   void prepare(const ResampleTaps* taps, uint32_t y_begin, uint32_t y_end) {
-    first_ = taps ? taps->first[y_begin] : y_begin;
-    uint32_t end = y_end;
-    if (taps) {
-      end = 0;
-      for (uint32_t y = y_begin; y != y_end; ++y) end = std::max(end, row_taps_of(*taps, y).end());
-    }
-    const size_t pixels = size_t{std::min(end, height_) - first_} * width_;
-    band_.resize(pixels * 4);
-    const uint8_t* src = rgb_.data() + size_t{first_} * width_ * 3;
+    band_ = InputBand(taps, y_begin, y_end, height_);
+    const size_t pixels = size_t{band_.rows()} * width_;
+    rows_.resize(pixels * 4);
+    const uint8_t* src = rgb_.data() + size_t{band_.first} * width_ * 3;
     for (size_t i = 0; i < pixels; ++i, src += 3) {
-      float* dst = band_.data() + i * 4;
+      float* dst = rows_.data() + i * 4;
       for (size_t c = 0; c < 3; ++c) dst[c] = static_cast<float>(src[c]) / 255.0f;
       dst[3] = 1.0f;
     }
@@ -549,19 +565,59 @@ class Rgb8AsRgbaRows {
   void row(const ResampleTaps* taps, uint32_t y, float* dst) const {
     const size_t row_len = size_t{width_} * 4;
     if (taps == nullptr) {
-      std::copy_n(band_.data() + size_t{y - first_} * row_len, row_len, dst);
+      std::copy_n(rows_.data() + size_t{y - band_.first} * row_len, row_len, dst);
       return;
     }
-    const RowTaps t = row_taps_of(*taps, y);
-    weighted_input_rows(band_.data(), row_len, t.first - first_, t.weights, t.count, dst);
+    const RowTaps t = band_.taps_of(*taps, y);
+    weighted_input_rows(rows_.data(), row_len, t.first, t.weights, t.count, dst);
   }
 
  private:
   std::span<const uint8_t> rgb_;
   uint32_t width_;
   uint32_t height_;
-  uint32_t first_ = 0;
-  std::vector<float> band_;
+  InputBand band_{nullptr, 0, 0, 0};
+  std::vector<float> rows_;
+};
+
+// A rectangle of packed RGB bytes inside a larger image: the rows a band of output rows needs are copied
+// side by side, and the byte kernels sum from there as from the cut-out rectangle.
+class Rgb8RegionRows {
+ public:
+  Rgb8RegionRows(const Rgb8Image& image, uint32_t x, uint32_t y, uint32_t width, uint32_t height)
+      : image_(image), x_(x), y_(y), width_(width), height_(height) {}
+  void prepare(const ResampleTaps* taps, uint32_t y_begin, uint32_t y_end) {
+    band_ = InputBand(taps, y_begin, y_end, height_);
+    const size_t row_len = size_t{width_} * 3;
+    rows_.resize(size_t{band_.rows()} * row_len);
+    for (uint32_t r = 0; r < band_.rows(); ++r) {
+      const uint8_t* src = image_.pixels.data() + (size_t{y_ + band_.first + r} * image_.width + x_) * 3;
+      std::copy_n(src, row_len, rows_.data() + size_t{r} * row_len);
+    }
+  }
+  bool pair(const ResampleTaps& taps, uint32_t y, float* dst_a, float* dst_b) const {
+    return weighted_input_row_pair(rows_.data(), size_t{width_} * 3, band_.taps_of(taps, y), band_.taps_of(taps, y + 1),
+                                   dst_a, dst_b);
+  }
+  void row(const ResampleTaps* taps, uint32_t y, float* dst) const {
+    const size_t row_len = size_t{width_} * 3;
+    if (taps == nullptr) {
+      const uint8_t* src = rows_.data() + size_t{y - band_.first} * row_len;
+      for (size_t i = 0; i < row_len; ++i) dst[i] = static_cast<float>(src[i]);
+      return;
+    }
+    const RowTaps t = band_.taps_of(*taps, y);
+    weighted_input_rows(rows_.data(), row_len, t.first, t.weights, t.count, dst);
+  }
+
+ private:
+  const Rgb8Image& image_;
+  uint32_t x_;
+  uint32_t y_;
+  uint32_t width_;
+  uint32_t height_;
+  InputBand band_{nullptr, 0, 0, 0};
+  std::vector<uint8_t> rows_;
 };
 
 // Output row pairs a source prepares at a time: a band of converted input rows stays small.
@@ -729,6 +785,21 @@ DecodedImage resize_image(const DecodedImage& image, uint32_t new_width, uint32_
     out.pixels = resample(std::span<const T>(samples), image.width, image.height, image.channels(), new_width,
                           new_height, filter);
   }, image.pixels);
+  return out;
+}
+
+Rgb8Image resize_rgb8_region(const Rgb8Image& image, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                             uint32_t new_width, uint32_t new_height, ResampleFilter filter) {
+  check_sample_count(image.pixels.size(), image.width, image.height, 3);
+  if (x > image.width || width > image.width - x || y > image.height || height > image.height - y) {
+    throw std::invalid_argument(fmt::format("resample: region {}x{}+{}+{} outside {}x{}", width, height, x, y,
+                                            image.width, image.height));
+  }
+  Rgb8Image out{new_width, new_height, {}};
+  if (new_width == 0 || new_height == 0 || width == 0 || height == 0) return out;
+  out.pixels.resize(size_t{new_width} * new_height * 3);
+  resample_passes<uint8_t>(Rgb8RegionRows(image, x, y, width, height), width, height, 3, new_width, new_height, filter,
+                           RowTarget<uint8_t>{out.pixels.data(), nullptr});
   return out;
 }
 

@@ -64,5 +64,9 @@ void resample_rgb8_as_rgba_f32_rows(const Rgb8Image& image, uint32_t new_width, 
 // Exactly new_width × new_height, the layout kept.
 DecodedImage resize_image(const DecodedImage& image, uint32_t new_width, uint32_t new_height, ResampleFilter filter);
 Rgb8Image resize_rgb8(const Rgb8Image& image, uint32_t new_width, uint32_t new_height, ResampleFilter filter);
+// resize_rgb8 of the width × height rectangle at (x, y), bit for bit, without the rectangle being cut out
+// first. std::invalid_argument when it leaves the image.
+Rgb8Image resize_rgb8_region(const Rgb8Image& image, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                             uint32_t new_width, uint32_t new_height, ResampleFilter filter);
 
 }  // namespace engine
