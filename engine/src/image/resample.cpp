@@ -413,11 +413,10 @@ void pixel_group(const float* src, uint32_t channels, const ResampleTaps& taps, 
 
 #if defined(__x86_64__)
 // The taps of output x + g past the group's shared count added to its lanes `own`, and its samples stored.
-template <class T>
+template <class T, uint32_t channels>
 [[gnu::always_inline]] inline __attribute__((target("avx2"))) void pixel_pair_output(__m128 own,
                                                                                    const GroupTaps<kRowGroup>& group,
-                                                                                   uint32_t g, uint32_t channels,
-                                                                                   uint32_t x, T* dst) {
+                                                                                   uint32_t g, uint32_t x, T* dst) {
   for (uint32_t k = group.shared; k < group.counts[g]; ++k) {
     own = _mm_add_ps(own, _mm_mul_ps(_mm_set1_ps(group.weights[g][k]),
                                      _mm_loadu_ps(group.pixels[g] + size_t{k} * channels)));
@@ -444,9 +443,9 @@ template <class T>
 // pixel_group for four outputs with AVX2: two outputs' pixels share one register, four lanes each, so a
 // tap of both is one multiply and one add. Taps past the pair's shorter filter go on in each output's own
 // half; every lane still adds its taps in order from zero, so the sums are pixel_group's.
-template <class T>
-__attribute__((target("avx2"))) void pixel_pairs(const float* src, uint32_t channels, const ResampleTaps& taps,
-                                                 uint32_t x, T* dst) {
+// `channels` is 3 or 4, fixed so that the strides and stores are known.
+template <class T, uint32_t channels>
+__attribute__((target("avx2"))) void pixel_pairs(const float* src, const ResampleTaps& taps, uint32_t x, T* dst) {
   constexpr uint32_t kPairs = kRowGroup / 2;
   const GroupTaps<kRowGroup> group(src, channels, taps, x);
   const auto& [pixels, weights, counts, shared] = group;
@@ -463,10 +462,10 @@ __attribute__((target("avx2"))) void pixel_pairs(const float* src, uint32_t chan
     }
   }
   // Each output by name, so that the sums stay in registers instead of an array indexed at run time.
-  pixel_pair_output(_mm256_castps256_ps128(sum[0]), group, 0, channels, x, dst);
-  pixel_pair_output(_mm256_extractf128_ps(sum[0], 1), group, 1, channels, x, dst);
-  pixel_pair_output(_mm256_castps256_ps128(sum[1]), group, 2, channels, x, dst);
-  pixel_pair_output(_mm256_extractf128_ps(sum[1], 1), group, 3, channels, x, dst);
+  pixel_pair_output<T, channels>(_mm256_castps256_ps128(sum[0]), group, 0, x, dst);
+  pixel_pair_output<T, channels>(_mm256_extractf128_ps(sum[0], 1), group, 1, x, dst);
+  pixel_pair_output<T, channels>(_mm256_castps256_ps128(sum[1]), group, 2, x, dst);
+  pixel_pair_output<T, channels>(_mm256_extractf128_ps(sum[1], 1), group, 3, x, dst);
 }
 #endif
 
@@ -476,7 +475,11 @@ void pixel_row(const float* src, uint32_t channels, const ResampleTaps& taps, ui
 #if defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2) {
-    for (; x + kRowGroup <= new_w; x += kRowGroup) pixel_pairs(src, channels, taps, x, dst);
+    if (channels == 3) {
+      for (; x + kRowGroup <= new_w; x += kRowGroup) pixel_pairs<T, 3>(src, taps, x, dst);
+    } else {
+      for (; x + kRowGroup <= new_w; x += kRowGroup) pixel_pairs<T, 4>(src, taps, x, dst);
+    }
   }
 #endif
   for (; x + kRowGroup <= new_w; x += kRowGroup) pixel_group<kRowGroup>(src, channels, taps, x, dst);
