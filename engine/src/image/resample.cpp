@@ -412,12 +412,40 @@ void pixel_group(const float* src, uint32_t channels, const ResampleTaps& taps, 
 }
 
 #if defined(__x86_64__)
+// The taps of output x + g past the group's shared count added to its lanes `own`, and its samples stored.
+template <class T, uint32_t channels>
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) void pixel_pair_output(__m128 own,
+                                                                                   const GroupTaps<kRowGroup>& group,
+                                                                                   uint32_t g, uint32_t x, T* dst) {
+  for (uint32_t k = group.shared; k < group.counts[g]; ++k) {
+    own = _mm_add_ps(own, _mm_mul_ps(_mm_set1_ps(group.weights[g][k]),
+                                     _mm_loadu_ps(group.pixels[g] + size_t{k} * channels)));
+  }
+  T* pixel = dst + size_t{x + g} * channels;
+  // Three or four stores of a known count: a copy of `channels` samples becomes a call to memcpy per pixel.
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    const uint32_t bytes = rounded_bytes(own);
+    if (channels == 4) {
+      std::memcpy(pixel, &bytes, 4);
+    } else {
+      std::memcpy(pixel, &bytes, 3);
+    }
+  } else {
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, own);
+    pixel[0] = to_sample<T>(lanes[0]);
+    pixel[1] = to_sample<T>(lanes[1]);
+    pixel[2] = to_sample<T>(lanes[2]);
+    if (channels == 4) pixel[3] = to_sample<T>(lanes[3]);
+  }
+}
+
 // pixel_group for four outputs with AVX2: two outputs' pixels share one register, four lanes each, so a
 // tap of both is one multiply and one add. Taps past the pair's shorter filter go on in each output's own
 // half; every lane still adds its taps in order from zero, so the sums are pixel_group's.
-template <class T>
-__attribute__((target("avx2"))) void pixel_pairs(const float* src, uint32_t channels, const ResampleTaps& taps,
-                                                 uint32_t x, T* dst) {
+// `channels` is 3 or 4, fixed so that the strides and stores are known.
+template <class T, uint32_t channels>
+__attribute__((target("avx2"))) void pixel_pairs(const float* src, const ResampleTaps& taps, uint32_t x, T* dst) {
   constexpr uint32_t kPairs = kRowGroup / 2;
   const GroupTaps<kRowGroup> group(src, channels, taps, x);
   const auto& [pixels, weights, counts, shared] = group;
@@ -433,20 +461,11 @@ __attribute__((target("avx2"))) void pixel_pairs(const float* src, uint32_t chan
       sum[p] = _mm256_add_ps(sum[p], _mm256_mul_ps(weight, lanes));
     }
   }
-  for (uint32_t g = 0; g < kRowGroup; ++g) {
-    __m128 own = g % 2 == 0 ? _mm256_castps256_ps128(sum[g / 2]) : _mm256_extractf128_ps(sum[g / 2], 1);
-    for (uint32_t k = shared; k < counts[g]; ++k) {
-      own = _mm_add_ps(own, _mm_mul_ps(_mm_set1_ps(weights[g][k]), _mm_loadu_ps(pixels[g] + size_t{k} * channels)));
-    }
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, own);
-    // Three or four stores of a known count: a loop over `channels` becomes a call to memcpy per pixel.
-    T* pixel = dst + size_t{x + g} * channels;
-    pixel[0] = to_sample<T>(lanes[0]);
-    pixel[1] = to_sample<T>(lanes[1]);
-    pixel[2] = to_sample<T>(lanes[2]);
-    if (channels == 4) pixel[3] = to_sample<T>(lanes[3]);
-  }
+  // Each output by name, so that the sums stay in registers instead of an array indexed at run time.
+  pixel_pair_output<T, channels>(_mm256_castps256_ps128(sum[0]), group, 0, x, dst);
+  pixel_pair_output<T, channels>(_mm256_extractf128_ps(sum[0], 1), group, 1, x, dst);
+  pixel_pair_output<T, channels>(_mm256_castps256_ps128(sum[1]), group, 2, x, dst);
+  pixel_pair_output<T, channels>(_mm256_extractf128_ps(sum[1], 1), group, 3, x, dst);
 }
 #endif
 
@@ -456,7 +475,11 @@ void pixel_row(const float* src, uint32_t channels, const ResampleTaps& taps, ui
 #if defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2) {
-    for (; x + kRowGroup <= new_w; x += kRowGroup) pixel_pairs(src, channels, taps, x, dst);
+    if (channels == 3) {
+      for (; x + kRowGroup <= new_w; x += kRowGroup) pixel_pairs<T, 3>(src, taps, x, dst);
+    } else {
+      for (; x + kRowGroup <= new_w; x += kRowGroup) pixel_pairs<T, 4>(src, taps, x, dst);
+    }
   }
 #endif
   for (; x + kRowGroup <= new_w; x += kRowGroup) pixel_group<kRowGroup>(src, channels, taps, x, dst);
@@ -485,10 +508,128 @@ struct RowTarget {
   const ResampledRowTaker* take_row = nullptr;
 };
 
+// The vertical pass's input read where it lies.
+template <class In>
+class DirectRows {
+ public:
+  DirectRows(std::span<const In> in, size_t row_len) : in_(in), row_len_(row_len) {}
+  void prepare(const ResampleTaps*, uint32_t, uint32_t) {}
+  bool pair(const ResampleTaps& taps, uint32_t y, float* dst_a, float* dst_b) const {
+    return column_row_pair(in_, row_len_, taps, y, dst_a, dst_b);
+  }
+  void row(const ResampleTaps* taps, uint32_t y, float* dst) const { column_row(in_, row_len_, taps, y, dst); }
+
+ private:
+  std::span<const In> in_;
+  size_t row_len_;
+};
+
+// The input rows [first, end) that output rows [y_begin, y_end) read (those rows themselves without taps).
+struct InputBand {
+  uint32_t first = 0;
+  uint32_t end = 0;
+  InputBand(const ResampleTaps* taps, uint32_t y_begin, uint32_t y_end, uint32_t height)
+      : first(taps ? taps->first[y_begin] : y_begin), end(y_end) {
+    if (taps) {
+      end = 0;
+      for (uint32_t y = y_begin; y != y_end; ++y) end = std::max(end, row_taps_of(*taps, y).end());
+    }
+    end = std::min(end, height);
+  }
+  uint32_t rows() const { return end - first; }
+  // Output row y's taps counted from the band's first row.
+  RowTaps taps_of(const ResampleTaps& taps, uint32_t y) const {
+    RowTaps t = row_taps_of(taps, y);
+    t.first -= first;
+    return t;
+  }
+};
+
+// Packed RGB bytes read as the RGBA floats an 8-bit image converted to floats holds (byte / 255, alpha 1):
+// the input rows a band of output rows needs are converted once into a band of floats, and the float
+// kernels sum from there, so every output is the one the converted image gives.
+class Rgb8AsRgbaRows {
+ public:
+  Rgb8AsRgbaRows(std::span<const uint8_t> rgb, uint32_t width, uint32_t height)
+      : rgb_(rgb), width_(width), height_(height) {}
+  // Output rows [y_begin, y_end) follow.
+  void prepare(const ResampleTaps* taps, uint32_t y_begin, uint32_t y_end) {
+    band_ = InputBand(taps, y_begin, y_end, height_);
+    const size_t pixels = size_t{band_.rows()} * width_;
+    rows_.resize(pixels * 4);
+    const uint8_t* src = rgb_.data() + size_t{band_.first} * width_ * 3;
+    for (size_t i = 0; i < pixels; ++i, src += 3) {
+      float* dst = rows_.data() + i * 4;
+      for (size_t c = 0; c < 3; ++c) dst[c] = static_cast<float>(src[c]) / 255.0f;
+      dst[3] = 1.0f;
+    }
+  }
+  bool pair(const ResampleTaps&, uint32_t, float*, float*) const { return false; }
+  void row(const ResampleTaps* taps, uint32_t y, float* dst) const {
+    const size_t row_len = size_t{width_} * 4;
+    if (taps == nullptr) {
+      std::copy_n(rows_.data() + size_t{y - band_.first} * row_len, row_len, dst);
+      return;
+    }
+    const RowTaps t = band_.taps_of(*taps, y);
+    weighted_input_rows(rows_.data(), row_len, t.first, t.weights, t.count, dst);
+  }
+
+ private:
+  std::span<const uint8_t> rgb_;
+  uint32_t width_;
+  uint32_t height_;
+  InputBand band_{nullptr, 0, 0, 0};
+  std::vector<float> rows_;
+};
+
+// A rectangle of packed RGB bytes inside a larger image: the rows a band of output rows needs are copied
+// side by side, and the byte kernels sum from there as from the cut-out rectangle.
+class Rgb8RegionRows {
+ public:
+  Rgb8RegionRows(const Rgb8Image& image, uint32_t x, uint32_t y, uint32_t width, uint32_t height)
+      : image_(image), x_(x), y_(y), width_(width), height_(height) {}
+  void prepare(const ResampleTaps* taps, uint32_t y_begin, uint32_t y_end) {
+    band_ = InputBand(taps, y_begin, y_end, height_);
+    const size_t row_len = size_t{width_} * 3;
+    rows_.resize(size_t{band_.rows()} * row_len);
+    for (uint32_t r = 0; r < band_.rows(); ++r) {
+      const uint8_t* src = image_.pixels.data() + (size_t{y_ + band_.first + r} * image_.width + x_) * 3;
+      std::copy_n(src, row_len, rows_.data() + size_t{r} * row_len);
+    }
+  }
+  bool pair(const ResampleTaps& taps, uint32_t y, float* dst_a, float* dst_b) const {
+    return weighted_input_row_pair(rows_.data(), size_t{width_} * 3, band_.taps_of(taps, y), band_.taps_of(taps, y + 1),
+                                   dst_a, dst_b);
+  }
+  void row(const ResampleTaps* taps, uint32_t y, float* dst) const {
+    const size_t row_len = size_t{width_} * 3;
+    if (taps == nullptr) {
+      const uint8_t* src = rows_.data() + size_t{y - band_.first} * row_len;
+      for (size_t i = 0; i < row_len; ++i) dst[i] = static_cast<float>(src[i]);
+      return;
+    }
+    const RowTaps t = band_.taps_of(*taps, y);
+    weighted_input_rows(rows_.data(), row_len, t.first, t.weights, t.count, dst);
+  }
+
+ private:
+  const Rgb8Image& image_;
+  uint32_t x_;
+  uint32_t y_;
+  uint32_t width_;
+  uint32_t height_;
+  InputBand band_{nullptr, 0, 0, 0};
+  std::vector<uint8_t> rows_;
+};
+
+// Output row pairs a source prepares at a time: a band of converted input rows stays small.
+constexpr uint32_t kBandPairs = 8;
+
 // Both passes, output row by output row: the vertical sums of a row are reduced horizontally while they
-// are still in cache, and no whole intermediate image is held.
-template <class Out, class In>
-void resample_passes(std::span<const In> in, uint32_t w, uint32_t h, uint32_t channels, uint32_t new_w, uint32_t new_h,
+// are still in cache, and no whole intermediate image is held. `rows` is copied for each stretch of work.
+template <class Out, class Rows>
+void resample_passes(const Rows& rows, uint32_t w, uint32_t h, uint32_t channels, uint32_t new_w, uint32_t new_h,
                      ResampleFilter filter, const RowTarget<Out>& target) {
   const size_t row_len = size_t{w} * channels;
   const size_t out_row_len = size_t{new_w} * channels;
@@ -496,9 +637,11 @@ void resample_passes(std::span<const In> in, uint32_t w, uint32_t h, uint32_t ch
   if (new_h != h) column_taps = compute_resample_taps(h, new_h, filter);
   std::optional<ResampleTaps> row_taps;
   if (new_w != w) row_taps = compute_resample_taps(w, new_w, filter);
+  const ResampleTaps* vertical = column_taps ? &*column_taps : nullptr;
   const bool pixel_lanes = channels == 3 || channels == 4;
   // Output rows go in pairs, whatever the split, so neighbouring rows share their input rows' reads.
   tbb::parallel_for(tbb::blocked_range<uint32_t>(0, (new_h + 1) / 2), [&](const tbb::blocked_range<uint32_t>& pairs) {
+    Rows source = rows;
     // One spare float: the four lanes of the last 3-channel pixel reach one past the row.
     const std::unique_ptr<float[]> columns = std::make_unique_for_overwrite<float[]>(row_len + 1);
     const std::unique_ptr<float[]> next_columns = std::make_unique_for_overwrite<float[]>(row_len + 1);
@@ -522,14 +665,16 @@ void resample_passes(std::span<const In> in, uint32_t w, uint32_t h, uint32_t ch
     for (uint32_t pair = pairs.begin(); pair != pairs.end(); ++pair) {
       const uint32_t y = 2 * pair;
       const uint32_t end = std::min(y + 2, new_h);
-      if (column_taps && end == y + 2 &&
-          column_row_pair(in, row_len, *column_taps, y, columns.get(), next_columns.get())) {
+      if ((pair - pairs.begin()) % kBandPairs == 0) {
+        source.prepare(vertical, y, std::min(2 * std::min(pair + kBandPairs, pairs.end()), new_h));
+      }
+      if (column_taps && end == y + 2 && source.pair(*column_taps, y, columns.get(), next_columns.get())) {
         finish_row(columns.get(), y);
         finish_row(next_columns.get(), y + 1);
         continue;
       }
       for (uint32_t row = y; row != end; ++row) {
-        column_row(in, row_len, column_taps ? &*column_taps : nullptr, row, columns.get());
+        source.row(vertical, row, columns.get());
         finish_row(columns.get(), row);
       }
     }
@@ -540,7 +685,8 @@ template <class Out, class In>
 std::vector<Out> resample_image(std::span<const In> in, uint32_t w, uint32_t h, uint32_t channels, uint32_t new_w,
                                 uint32_t new_h, ResampleFilter filter) {
   std::vector<Out> out(size_t{new_w} * new_h * channels);
-  resample_passes<Out, In>(in, w, h, channels, new_w, new_h, filter, RowTarget<Out>{out.data(), nullptr});
+  resample_passes<Out>(DirectRows<In>(in, size_t{w} * channels), w, h, channels, new_w, new_h, filter,
+                       RowTarget<Out>{out.data(), nullptr});
   return out;
 }
 
@@ -623,8 +769,16 @@ void resample_u8_to_f32_rows(std::span<const uint8_t> samples, uint32_t width, u
                              const ResampledRowTaker& take_row) {
   check_sample_count(samples.size(), width, height, channels);
   if (new_width == 0 || new_height == 0 || width == 0 || height == 0 || channels == 0) return;
-  resample_passes<float, uint8_t>(samples, width, height, channels, new_width, new_height, filter,
-                                  RowTarget<float>{nullptr, &take_row});
+  resample_passes<float>(DirectRows<uint8_t>(samples, size_t{width} * channels), width, height, channels, new_width,
+                         new_height, filter, RowTarget<float>{nullptr, &take_row});
+}
+
+void resample_rgb8_as_rgba_f32_rows(const Rgb8Image& image, uint32_t new_width, uint32_t new_height,
+                                    ResampleFilter filter, const ResampledRowTaker& take_row) {
+  check_sample_count(image.pixels.size(), image.width, image.height, 3);
+  if (new_width == 0 || new_height == 0 || image.width == 0 || image.height == 0) return;
+  resample_passes<float>(Rgb8AsRgbaRows(image.pixels, image.width, image.height), image.width, image.height, 4,
+                         new_width, new_height, filter, RowTarget<float>{nullptr, &take_row});
 }
 
 DecodedImage resize_image(const DecodedImage& image, uint32_t new_width, uint32_t new_height, ResampleFilter filter) {
@@ -634,6 +788,21 @@ DecodedImage resize_image(const DecodedImage& image, uint32_t new_width, uint32_
     out.pixels = resample(std::span<const T>(samples), image.width, image.height, image.channels(), new_width,
                           new_height, filter);
   }, image.pixels);
+  return out;
+}
+
+Rgb8Image resize_rgb8_region(const Rgb8Image& image, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                             uint32_t new_width, uint32_t new_height, ResampleFilter filter) {
+  check_sample_count(image.pixels.size(), image.width, image.height, 3);
+  if (x > image.width || width > image.width - x || y > image.height || height > image.height - y) {
+    throw std::invalid_argument(fmt::format("resample: region {}x{}+{}+{} outside {}x{}", width, height, x, y,
+                                            image.width, image.height));
+  }
+  Rgb8Image out{new_width, new_height, {}};
+  if (new_width == 0 || new_height == 0 || width == 0 || height == 0) return out;
+  out.pixels.resize(size_t{new_width} * new_height * 3);
+  resample_passes<uint8_t>(Rgb8RegionRows(image, x, y, width, height), width, height, 3, new_width, new_height, filter,
+                           RowTarget<uint8_t>{out.pixels.data(), nullptr});
   return out;
 }
 

@@ -56,8 +56,17 @@ void resample_u8_to_f32_rows(std::span<const uint8_t> samples, uint32_t width, u
                              uint32_t new_width, uint32_t new_height, ResampleFilter filter,
                              const ResampledRowTaker& take_row);
 
+// The rows resample_f32 gives for the RGBA floats that an 8-bit RGB image converts into (byte / 255, alpha
+// 1), bit for bit, without that float image being made: new_width × 4 floats a row, handed over as above.
+void resample_rgb8_as_rgba_f32_rows(const Rgb8Image& image, uint32_t new_width, uint32_t new_height,
+                                    ResampleFilter filter, const ResampledRowTaker& take_row);
+
 // Exactly new_width × new_height, the layout kept.
 DecodedImage resize_image(const DecodedImage& image, uint32_t new_width, uint32_t new_height, ResampleFilter filter);
 Rgb8Image resize_rgb8(const Rgb8Image& image, uint32_t new_width, uint32_t new_height, ResampleFilter filter);
+// resize_rgb8 of the width × height rectangle at (x, y), bit for bit, without the rectangle being cut out
+// first. std::invalid_argument when it leaves the image.
+Rgb8Image resize_rgb8_region(const Rgb8Image& image, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                             uint32_t new_width, uint32_t new_height, ResampleFilter filter);
 
 }  // namespace engine

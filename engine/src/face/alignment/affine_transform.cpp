@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "face/alignment/affine_warp_row.h"
 #include "runtime/logging.h"
 
 namespace engine {
@@ -28,9 +29,6 @@ FacePoint mean_of(const std::array<FacePoint, 5>& points) {
   }
   return {m.x / 5.0f, m.y / 5.0f};
 }
-
-// A blend of two byte samples, clamped to the byte range and truncated.
-float blend(float a, float b, float t) { return std::trunc(std::min(std::max(a * (1.0f - t) + b * t, 0.0f), 255.0f)); }
 
 }  // namespace
 
@@ -85,36 +83,11 @@ std::expected<Rgb8Image, EngineError> warp_affine_rgb(const Rgb8Image& image, co
                                                       std::array<uint8_t, 3> fill) {
   const auto inverse = invert_affine(matrix);
   if (!inverse) return std::unexpected(EngineError{"无法创建投影矩阵", {}});
-  const AffineMatrix& k = *inverse;
   Rgb8Image out{out_width, out_height, std::vector<uint8_t>(size_t{out_width} * out_height * 3)};
-  const float src_w = static_cast<float>(image.width);
-  const float src_h = static_cast<float>(image.height);
-  const size_t stride = size_t{image.width} * 3;
+  const size_t row_bytes = size_t{out_width} * 3;
   tbb::parallel_for(tbb::blocked_range<uint32_t>(0, out_height), [&](const tbb::blocked_range<uint32_t>& rows) {
     for (uint32_t y = rows.begin(); y != rows.end(); ++y) {
-      uint8_t* dst = out.pixels.data() + size_t{y} * out_width * 3;
-      const float fy = static_cast<float>(y);
-      for (uint32_t x = 0; x < out_width; ++x, dst += 3) {
-        const float fx = static_cast<float>(x);
-        const float u = k[0] * fx + k[1] * fy + k[2];
-        const float v = k[3] * fx + k[4] * fy + k[5];
-        const float left = std::floor(u);
-        const float top = std::floor(v);
-        // The last column and row only serve as the right or lower neighbour.
-        if (!(left >= 0.0f) || left + 1.0f >= src_w || !(top >= 0.0f) || top + 1.0f >= src_h) {
-          std::copy(fill.begin(), fill.end(), dst);
-          continue;
-        }
-        const float tx = u - left;
-        const float ty = v - top;
-        const uint8_t* upper = image.pixels.data() + static_cast<size_t>(top) * stride + static_cast<size_t>(left) * 3;
-        const uint8_t* lower = upper + stride;
-        for (size_t c = 0; c < 3; ++c) {
-          const float row_upper = blend(upper[c], upper[c + 3], tx);
-          const float row_lower = blend(lower[c], lower[c + 3], tx);
-          dst[c] = static_cast<uint8_t>(blend(row_upper, row_lower, ty));
-        }
-      }
+      affine_warp_row(image, *inverse, y, fill, std::span<uint8_t>(out.pixels).subspan(y * row_bytes, row_bytes));
     }
   });
   return out;

@@ -28,8 +28,8 @@ std::expected<DecodedImage, EngineError> crop_square_to_1024(const DecodedImage&
 std::expected<Rgb8Image, EngineError> crop_square_to_1024_rgb8(const Rgb8Image& image, SquareRegion square) {
   const auto fitted = fitted_square(image.width, image.height, square);
   if (!fitted) return std::unexpected(EngineError{std::string(kInvalidRoi), {}});
-  const Rgb8Image cut = crop_rgb8(image, fitted->x, fitted->y, fitted->side, fitted->side);
-  return resize_rgb8(cut, kRoiSide, kRoiSide, ResampleFilter::Triangle);
+  return resize_rgb8_region(image, fitted->x, fitted->y, fitted->side, fitted->side, kRoiSide, kRoiSide,
+                            ResampleFilter::Triangle);
 }
 
 DetectedFace face_in_other_space(const DetectedFace& face, FacePoint from, float scale, FacePoint to) {

@@ -47,6 +47,22 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_in_tensor(const Slo
   return scrfd_to_photo(kept, geometry, width, height);
 }
 
+bool rgb8_sized(const Rgb8Image& image) { return image.pixels.size() == size_t{image.width} * image.height * 3; }
+
+// The model input filled from resized rows as `resample_rows(take_row)` hands them over: each row goes straight
+// into its place, and only the border is set apart.
+template <class ResampleRows>
+std::unique_ptr<float[]> tensor_from_rows(const LetterboxGeometry& geometry, uint32_t channels,
+                                                  float value_scale, ResampleRows resample_rows) {
+  std::unique_ptr<float[]> storage = std::make_unique_for_overwrite<float[]>(kLetterboxTensorSize);
+  const std::span<float> tensor(storage.get(), kLetterboxTensorSize);
+  zero_letterbox_border(geometry, tensor);
+  resample_rows(ResampledRowTaker([&](uint32_t y, std::span<const float> row) {
+    letterbox_row(row, y, channels, value_scale, geometry, tensor);
+  }));
+  return storage;
+}
+
 Rgb8Image crop_window(const Rgb8Image& image, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
   return crop_rgb8(image, x, y, w, h);
 }
@@ -130,19 +146,26 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_faces_once(const Sl
 std::expected<std::vector<DetectedFace>, EngineError> detect_faces_once_rgb8(const SlotModel& model,
                                                                              const Rgb8Image& image, uint32_t width,
                                                                              uint32_t height, float threshold) {
-  if (image.pixels.size() != size_t{image.width} * image.height * 3) {
-    return std::unexpected(EngineError{"人脸检测输入图像尺寸不匹配", {}});
-  }
+  if (!rgb8_sized(image)) return std::unexpected(EngineError{"人脸检测输入图像尺寸不匹配", {}});
   const auto geometry = letterbox_geometry(image.width, image.height);
-  // Each resized row goes straight into its place in the model input; only the border is set apart.
-  const std::unique_ptr<float[]> storage = std::make_unique_for_overwrite<float[]>(kLetterboxTensorSize);
-  const std::span<float> tensor(storage.get(), kLetterboxTensorSize);
-  zero_letterbox_border(geometry, tensor);
-  resample_u8_to_f32_rows(image.pixels, image.width, image.height, 3, geometry.new_width, geometry.new_height,
-                          ResampleFilter::CatmullRom, [&](uint32_t y, std::span<const float> row) {
-                            letterbox_row(row, y, 3, 255.0f, geometry, tensor);
-                          });
-  return detect_in_tensor(model, tensor, geometry, width, height, threshold);
+  const auto tensor = tensor_from_rows(geometry, 3, 255.0f, [&](const ResampledRowTaker& take_row) {
+    resample_u8_to_f32_rows(image.pixels, image.width, image.height, 3, geometry.new_width, geometry.new_height,
+                            ResampleFilter::CatmullRom, take_row);
+  });
+  return detect_in_tensor(model, {tensor.get(), kLetterboxTensorSize}, geometry, width, height, threshold);
+}
+
+std::expected<std::vector<DetectedFace>, EngineError> detect_faces_once_as_rgba_f32(const SlotModel& model,
+                                                                                    const Rgb8Image& image,
+                                                                                    uint32_t width, uint32_t height,
+                                                                                    float threshold) {
+  if (!rgb8_sized(image)) return std::unexpected(EngineError{"人脸检测输入图像尺寸不匹配", {}});
+  const auto geometry = letterbox_geometry(image.width, image.height);
+  const auto tensor = tensor_from_rows(geometry, 4, 1.0f, [&](const ResampledRowTaker& take_row) {
+    resample_rgb8_as_rgba_f32_rows(image, geometry.new_width, geometry.new_height, ResampleFilter::CatmullRom,
+                                   take_row);
+  });
+  return detect_in_tensor(model, {tensor.get(), kLetterboxTensorSize}, geometry, width, height, threshold);
 }
 
 std::expected<std::vector<DetectedFace>, EngineError> detect_faces_tiled(const SlotModel& model,

@@ -50,6 +50,12 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_faces_once(const Sl
 std::expected<std::vector<DetectedFace>, EngineError> detect_faces_once_rgb8(const SlotModel& model,
                                                                              const Rgb8Image& image, uint32_t width,
                                                                              uint32_t height, float threshold);
+// The detections detect_faces_once gives for convert_rgb8_image(image), bit for bit, without that float image
+// being made (the _rgb8 form resamples the bytes themselves, which moves boxes by a pixel or so).
+std::expected<std::vector<DetectedFace>, EngineError> detect_faces_once_as_rgba_f32(const SlotModel& model,
+                                                                                    const Rgb8Image& image,
+                                                                                    uint32_t width, uint32_t height,
+                                                                                    float threshold);
 
 // Greedy merge of the detections of all windows: stable sort by score, then a face is dropped when its IoU
 // with a kept face exceeds 0.4 (boxes without common area are both kept).

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "image/imagenet_tensor.h"
+#include "image/rounded_sample.h"
 #include "models/registry/gpu_recovery.h"
 #include "models/session_runner.h"
 
@@ -36,8 +37,6 @@ std::vector<Tap> bilinear_taps(uint32_t source_length, uint32_t target_length) {
   return taps;
 }
 
-uint8_t to_byte(float value) { return static_cast<uint8_t>(std::min(std::max(std::round(value), 0.0f), 255.0f)); }
-
 }  // namespace
 
 Rgb8Image resize_for_eye_classifier(const Rgb8Image& image) {
@@ -57,7 +56,7 @@ Rgb8Image resize_for_eye_classifier(const Rgb8Image& image) {
         const float top = at(column.first, row.first, c) * (1 - column.weight) + at(column.second, row.first, c) * column.weight;
         const float bottom =
             at(column.first, row.second, c) * (1 - column.weight) + at(column.second, row.second, c) * column.weight;
-        out.pixels[(size_t{y} * side + x) * 3 + c] = to_byte(top * (1 - row.weight) + bottom * row.weight);
+        out.pixels[(size_t{y} * side + x) * 3 + c] = rounded_byte(top * (1 - row.weight) + bottom * row.weight);
       }
     }
   }

@@ -9,7 +9,6 @@
 #include "face/alignment/square_crop.h"
 #include "face/detection/face_box_filters.h"
 #include "face/detection/face_detection.h"
-#include "image/rgb8_to_rgba_f32.h"
 
 namespace engine {
 namespace {
@@ -23,24 +22,25 @@ constexpr float kManyCandidatesIou = 0.55f;
 
 SquareRegion square_of(const FaceRoiCrop& roi) { return {roi.left, roi.top, roi.side}; }
 
-// Detector errors count as nothing found: the refinement falls back instead of failing.
-std::vector<DetectedFace> detect_large_faces(const SlotModel& detector, const DecodedImage& image, float threshold) {
-  auto found = detect_faces_tiled(detector, image, image.width, image.height, threshold);
+}  // namespace
+
+std::vector<DetectedFace> roi_candidates(const SlotModel& detector, const Rgb8Image& square, float threshold) {
+  // A retry at the lower threshold finds what the first pass finds and more, and the faces scoring above
+  // `threshold` lead its list in the same order, since both lists are sorted by score before any face is
+  // suppressed or dropped, one at a time, for reasons of its own: one detector pass at the lower threshold
+  // gives both answers.
+  const bool may_retry = threshold > kSecondPassThreshold + kThresholdSlack;
+  const float lowest = may_retry ? std::max(kSecondPassFloor, std::min(threshold, kSecondPassThreshold)) : threshold;
+  // The square is never large enough for windows. Detector errors count as nothing found: the refinement
+  // falls back instead of failing.
+  auto found = detect_faces_once_as_rgba_f32(detector, square, square.width, square.height, lowest);
   if (!found) return {};
   std::erase_if(*found, [](const DetectedFace& f) { return !(std::fmax(f.box.width, f.box.height) >= kMinRoiFaceSide); });
+  if (!may_retry) return std::move(*found);
+  const auto above = std::ranges::find_if(*found, [&](const DetectedFace& f) { return !(f.score > threshold); });
+  if (above != found->begin()) found->erase(above, found->end());
   return std::move(*found);
 }
-
-std::vector<DetectedFace> roi_candidates(const SlotModel& detector, const DecodedImage& image, float threshold) {
-  auto candidates = detect_large_faces(detector, image, threshold);
-  if (candidates.empty() && threshold > kSecondPassThreshold + kThresholdSlack) {
-    const float retry = std::max(kSecondPassFloor, std::min(threshold, kSecondPassThreshold));
-    candidates = detect_large_faces(detector, image, retry);
-  }
-  return candidates;
-}
-
-}  // namespace
 
 RoiCandidateChoice choose_roi_candidate(const std::vector<DetectedFace>& candidates, const FaceBox& reference) {
   RoiCandidateChoice choice;
@@ -66,9 +66,8 @@ DetectedFace face_from_roi_1024(const DetectedFace& face, const FaceRoiCrop& roi
 
 void refine_face_roi(const FaceRoiCrop& roi, DetectedFace& face, const SlotModel& detector, FaceDiagStats& stats,
                      size_t face_index, std::string_view path, float threshold) {
-  const DecodedImage image = convert_rgb8_image(roi.image);
   const DetectedFace reference = face_into_roi_1024(face, square_of(roi));
-  const std::vector<DetectedFace> candidates = roi_candidates(detector, image, threshold);
+  const std::vector<DetectedFace> candidates = roi_candidates(detector, roi.image, threshold);
   const RoiCandidateChoice choice = choose_roi_candidate(candidates, reference.box);
   if (choice.index >= 0) {
     ++stats.roi_refine_ok;

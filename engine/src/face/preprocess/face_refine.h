@@ -24,6 +24,11 @@ struct RoiCandidateChoice {
 };
 RoiCandidateChoice choose_roi_candidate(const std::vector<DetectedFace>& candidates, const FaceBox& reference);
 
+// The detections of a context square scoring above `threshold` with a side of 48 or more, by descending
+// score; when there are none and `threshold` is above 0.25, those above 0.25 (at least 0.15) instead. Each
+// face is the detector's answer for the square converted to RGBA floats.
+std::vector<DetectedFace> roi_candidates(const SlotModel& detector, const Rgb8Image& square, float threshold);
+
 // A face in ROI pixels mapped back to the photo (k = side / 1024); parsing data dropped.
 DetectedFace face_from_roi_1024(const DetectedFace& face, const FaceRoiCrop& roi);
 

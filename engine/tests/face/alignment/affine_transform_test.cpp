@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "face/alignment/affine_transform.h"
+#include "face/alignment/affine_warp_row.h"
 #include "face/alignment/square_crop.h"
 
 namespace engine::testing {
@@ -104,6 +107,47 @@ TEST(WarpAffineRgb, BilinearBlendTruncatesAndEdgesTakeTheFill) {
   EXPECT_EQ(px(*shifted, 2, 0, 0), 40);
   EXPECT_EQ(px(*shifted, 1, 1), 90);  // 0.75 × 115 + 0.25 × 15
   EXPECT_EQ(px(*shifted, 3, 0, 1), 8);
+}
+
+// The vector rows must give the plain rows' bytes wherever the source lies under the output: inside,
+// across every edge, exactly on pixel centres and halves, far outside and for matrices that give no number.
+TEST(AffineWarpRow, VectorKernelGivesThePlainBytes) {
+  if (!affine_warp_kernel_available(AffineWarpKernel::avx2)) GTEST_SKIP() << "no AVX2";
+  const auto noise = [](uint32_t w, uint32_t h) {
+    Rgb8Image image{w, h, std::vector<uint8_t>(size_t{w} * h * 3)};
+    uint32_t state = w * 31 + h;
+    for (uint8_t& v : image.pixels) {
+      state = state * 1664525u + 1013904223u;
+      v = static_cast<uint8_t>(state >> 24);
+    }
+    return image;
+  };
+  const float c = std::cos(0.5f);
+  const float s = std::sin(0.5f);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::array<float, 6> inverses[] = {
+      {1, 0, 0.37f, 0, 1, 0.81f},                  // fractional shift, last row and column outside
+      {0.7f * c, -0.7f * s, 60, 0.7f * s, 0.7f * c, -20},  // turned and reduced, cut by two edges
+      {0.3f, 0, -5, 0, 0.3f, -5},                  // enlarged, starting outside
+      {0.5f, 0, 0, 0, 0.5f, 0.5f},                 // pixel centres and halves
+      {1, 0, -1e10f, 0, 1, 1e10f},                 // far outside
+      {nan, 0, 0, 0, 1, 0},                        // no number at all
+  };
+  const std::array<uint8_t, 3> fill{7, 8, 9};
+  for (const auto& [w, h] : {std::pair{257u, 193u}, std::pair{2u, 2u}, std::pair{1u, 1u}, std::pair{9u, 3u}}) {
+    const Rgb8Image source = noise(w, h);
+    for (size_t m = 0; m < std::size(inverses); ++m) {
+      for (uint32_t out_width : {256u, 13u, 7u}) {
+        std::vector<uint8_t> plain(size_t{out_width} * 3);
+        std::vector<uint8_t> vector(plain.size());
+        for (uint32_t y = 0; y < 40; y += 3) {
+          affine_warp_row_by(AffineWarpKernel::plain, source, inverses[m], y, fill, plain);
+          affine_warp_row_by(AffineWarpKernel::avx2, source, inverses[m], y, fill, vector);
+          ASSERT_EQ(vector, plain) << w << "x" << h << " matrix " << m << " width " << out_width << " row " << y;
+        }
+      }
+    }
+  }
 }
 
 TEST(CropSquareTo1024, InvalidSquaresAndOverruns) {

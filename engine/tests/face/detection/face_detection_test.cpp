@@ -74,6 +74,47 @@ TEST_F(FaceDetectionTest, LetterboxPaddingIsRemovedInBothPixelForms) {
   EXPECT_EQ(*from_float, *from_rgb8);
 }
 
+// Red blocks of falling brightness over a noisy background, the blocks' edges off the 8-pixel grid, so that
+// scores, boxes and suppression all depend on every resampled sample.
+Rgb8Image graded_blocks(uint32_t w, uint32_t h) {
+  Rgb8Image image{w, h, std::vector<uint8_t>(size_t(w) * h * 3)};
+  uint32_t state = w * 7919u + h;
+  for (uint8_t& v : image.pixels) {
+    state = state * 1664525u + 1013904223u;
+    v = static_cast<uint8_t>((state >> 24) % 90);
+  }
+  const uint32_t side = std::max(std::min(w, h) / 5, 9u);
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t x0 = (w / 4) * i + 3 * i + 1;
+    const uint32_t y0 = (h / 3) + 5 * i;
+    for (uint32_t y = y0; y < std::min(y0 + side, h); ++y) {
+      for (uint32_t x = x0; x < std::min(x0 + side, w); ++x) image.pixels[(size_t(y) * w + x) * 3] = 255 - 25 * i;
+    }
+  }
+  return image;
+}
+
+// Reading the bytes as floats while resampling must not move a single detection of the converted image.
+TEST_F(FaceDetectionTest, BytesReadAsFloatsDetectExactlyWhatTheConvertedImageDoes) {
+  const auto model = load("face_detection.onnx");
+  ASSERT_TRUE(model);
+  const std::pair<uint32_t, uint32_t> sizes[] = {{1024, 1024}, {900, 500}, {333, 1000}, {200, 100}, {640, 480}};
+  for (const auto& [w, h] : sizes) {
+    const Rgb8Image photo = graded_blocks(w, h);
+    for (float threshold : {0.05f, 0.25f, 0.4f}) {
+      const auto expected = detect_faces_once(*model, convert_rgb8_image(photo), w, h, threshold);
+      const auto actual = detect_faces_once_as_rgba_f32(*model, photo, w, h, threshold);
+      ASSERT_TRUE(expected && actual);
+      if (threshold < 0.1f) {
+        EXPECT_GE(expected->size(), 4u) << w << "x" << h;
+      }
+      EXPECT_EQ(*actual, *expected) << w << "x" << h << " at " << threshold;
+    }
+  }
+  const Rgb8Image short_pixels{4, 4, std::vector<uint8_t>(47)};
+  EXPECT_FALSE(detect_faces_once_as_rgba_f32(*model, short_pixels, 4, 4, 0.5f));
+}
+
 TEST_F(FaceDetectionTest, StatedSizeClampsTheOutput) {
   const auto model = load("face_detection.onnx");
   Rgb8Image photo = black(640, 640);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "bridge/engine_exports.h"
 #include "bridge/function_ids.h"
@@ -297,6 +298,69 @@ TEST_F(FacePreprocessTest, LargePhotoIsScannedInWindowsAndRefined) {
   }
   // A tile item per window (100 each), the face's text (own total 1: the plain text at 950), the rest at the end.
   expect_fractions(share, {200, 320, 450, 550, 650, 750, 850, 950, 950, 1000});
+}
+
+// Which detector pass of the refinement found the candidates.
+enum class RoiPass { first, retry, none };
+
+// The refinement's search written out plainly: the converted square searched at the threshold, and searched
+// again at the lower one when that finds nothing.
+std::pair<std::vector<DetectedFace>, RoiPass> two_pass_candidates(const SlotModel& detector, const Rgb8Image& square,
+                                                                  float threshold) {
+  const DecodedImage image = convert_rgb8_image(square);
+  const auto pass = [&](float t) {
+    std::vector<DetectedFace> found = detect_faces_tiled(detector, image, image.width, image.height, t).value();
+    std::erase_if(found, [](const DetectedFace& f) { return !(std::fmax(f.box.width, f.box.height) >= 48.0f); });
+    return found;
+  };
+  std::vector<DetectedFace> found = pass(threshold);
+  if (!found.empty()) return {std::move(found), RoiPass::first};
+  if (threshold > 0.25f + 0.000001f) found = pass(std::max(0.15f, std::min(threshold, 0.25f)));
+  return {found, found.empty() ? RoiPass::none : RoiPass::retry};
+}
+
+// A noisy dark square with discs of the given red levels along its middle row.
+Rgb8Image square_with_discs(std::vector<uint8_t> reds, uint32_t seed) {
+  Rgb8Image square = uniform_rgb8(1024, 1024, {0, 0, 0});
+  for (uint8_t& v : square.pixels) {
+    seed = seed * 1664525u + 1013904223u;
+    v = static_cast<uint8_t>((seed >> 24) % 60);
+  }
+  for (size_t i = 0; i < reds.size(); ++i) {
+    const float cx = 180.0f + 330.0f * static_cast<float>(i);
+    const float cy = 500.0f + 13.0f * static_cast<float>(i);
+    for (uint32_t y = 0; y < 1024; ++y) {
+      for (uint32_t x = 0; x < 1024; ++x) {
+        const float dx = static_cast<float>(x) - cx;
+        const float dy = static_cast<float>(y) - cy;
+        if (dx * dx + dy * dy < 120.0f * 120.0f) square.pixels[(size_t{y} * 1024 + x) * 3] = reds[i];
+      }
+    }
+  }
+  return square;
+}
+
+// The contract detector scores a bright red disc about 0.88, a red of 175 about 0.37 and a red of 150 about
+// 0.18: one detector pass must give exactly the candidates of the two-pass search, whichever pass finds them.
+TEST_F(FacePreprocessTest, RoiCandidatesAreThoseOfTheTwoPassSearchBitForBit) {
+  struct Case {
+    std::vector<uint8_t> reds;
+    float threshold;
+    RoiPass pass;
+  };
+  const Case cases[] = {
+      {{240, 200, 175}, 0.4f, RoiPass::first}, {{240}, 0.5f, RoiPass::first},   {{175, 175}, 0.4f, RoiPass::retry},
+      {{175}, 0.5f, RoiPass::retry},           {{150, 150}, 0.4f, RoiPass::none}, {{150}, 0.2f, RoiPass::none},
+      {{150, 175}, 0.16f, RoiPass::first},     {{}, 0.4f, RoiPass::none},
+  };
+  uint32_t seed = 3;
+  for (const Case& c : cases) {
+    const std::string label = fmt::format("reds {} at {}", fmt::join(c.reds, ","), c.threshold);
+    const Rgb8Image square = square_with_discs(c.reds, seed++);
+    const auto [expected, pass] = two_pass_candidates(*detector_, square, c.threshold);
+    EXPECT_EQ(pass, c.pass) << label;
+    EXPECT_EQ(roi_candidates(*detector_, square, c.threshold), expected) << label;
+  }
 }
 
 TEST_F(FacePreprocessTest, RefinementAcceptsTheReDetectedFaceAndFallsBackOtherwise) {
