@@ -6,10 +6,8 @@
 #include "optimal_group_photo/preview/ogp_retouch_painters.h"
 
 OgpBrushPresetCell::OgpBrushPresetCell(OgpBrushPreset preset, double previewShortSide, QWidget* parent)
-    : QAbstractButton(parent), _preset(preset) {
+    : OgpHoverButton(parent), _preset(preset) {
   setFixedSize(kSide, kSide);
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
   setToolTip(ogpBrushPresetTooltip(preset, previewShortSide));
 }
 
@@ -21,19 +19,7 @@ void OgpBrushPresetCell::setSelected(bool selected) {
 
 QColor OgpBrushPresetCell::frameColour() const {
   if (_selected) return QColor::fromRgb(ogpReplacedFaceStyle().colour);
-  return QColor(255, 255, 255, _hovered ? 64 : 26);
-}
-
-void OgpBrushPresetCell::enterEvent(QEnterEvent* event) {
-  QAbstractButton::enterEvent(event);
-  _hovered = true;
-  update();
-}
-
-void OgpBrushPresetCell::leaveEvent(QEvent* event) {
-  QAbstractButton::leaveEvent(event);
-  _hovered = false;
-  update();
+  return QColor(255, 255, 255, hovered() ? 64 : 26);
 }
 
 void OgpBrushPresetCell::paintEvent(QPaintEvent*) {
@@ -41,7 +27,7 @@ void OgpBrushPresetCell::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF cell = QRectF(rect()).adjusted(1, 1, -1, -1);
   painter.setPen(QPen(frameColour(), _selected ? 2 : 1));
-  painter.setBrush(QColor(255, 255, 255, _hovered ? 26 : 10));
+  painter.setBrush(QColor(255, 255, 255, hovered() ? 26 : 10));
   painter.drawRoundedRect(cell, 6, 6);
   const double radius = ogpBrushTipRadius(cell.size(), ogpBrushPresetTipFraction(_preset.ratio));
   ogpPaintBrushTip(painter, cell.center(), radius, _preset.hardness);

@@ -5,9 +5,10 @@
 #include <QAbstractButton>
 
 #include "app_export.h"
+#include "optimal_group_photo/tools/ogp_hover_button.h"
 #include "optimal_group_photo/tools/ogp_brush_presets.h"
 
-class APP_EXPORT OgpBrushPresetCell : public QAbstractButton {
+class APP_EXPORT OgpBrushPresetCell : public OgpHoverButton {
   Q_OBJECT
 
  public:
@@ -17,18 +18,14 @@ class APP_EXPORT OgpBrushPresetCell : public QAbstractButton {
 
   void setSelected(bool selected);
   bool selected() const { return _selected; }
-  bool hovered() const { return _hovered; }
   const OgpBrushPreset& preset() const { return _preset; }
   QColor frameColour() const;
   QSize sizeHint() const override { return {kSide, kSide}; }
 
  protected:
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   OgpBrushPreset _preset;
   bool _selected = false;
-  bool _hovered = false;
 };

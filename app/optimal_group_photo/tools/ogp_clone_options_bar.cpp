@@ -11,10 +11,8 @@
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/toggle_switch.h"
 
-OgpBrushButton::OgpBrushButton(QWidget* parent) : QAbstractButton(parent) {
+OgpBrushButton::OgpBrushButton(QWidget* parent) : OgpHoverButton(parent) {
   setFixedSize(sizeHint());
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
 }
 
 void OgpBrushButton::setBrush(int diameterPx, double hardness) {
@@ -23,23 +21,11 @@ void OgpBrushButton::setBrush(int diameterPx, double hardness) {
   update();
 }
 
-void OgpBrushButton::enterEvent(QEnterEvent* event) {
-  QAbstractButton::enterEvent(event);
-  _hovered = true;
-  update();
-}
-
-void OgpBrushButton::leaveEvent(QEvent* event) {
-  QAbstractButton::leaveEvent(event);
-  _hovered = false;
-  update();
-}
-
 void OgpBrushButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(255, 255, 255, _hovered ? 38 : 26));
+  painter.setBrush(QColor(255, 255, 255, hovered() ? 38 : 26));
   painter.drawRoundedRect(QRectF(rect()), 6, 6);
   const QRectF tip(8, (height() - 18) / 2.0, 18, 18);
   ogpPaintBrushTip(painter, tip.center(), ogpBrushTipRadius(tip.size(), 0.9), _hardness);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app_export.h"
+#include "optimal_group_photo/tools/ogp_hover_button.h"
 #include "optimal_group_photo/tools/ogp_brush_picker.h"
 
 class AppFlyoutController;
@@ -24,25 +25,21 @@ struct OgpCloneOptionsBarInputs {
 };
 
 // The 86 × 27 button: tip, size and a chevron on a veil that brightens under the pointer.
-class APP_EXPORT OgpBrushButton : public QAbstractButton {
+class APP_EXPORT OgpBrushButton : public OgpHoverButton {
   Q_OBJECT
 
  public:
   explicit OgpBrushButton(QWidget* parent = nullptr);
   void setBrush(int diameterPx, double hardness);
   int diameterPx() const { return _diameterPx; }
-  bool hovered() const { return _hovered; }
   QSize sizeHint() const override { return {86, 27}; }
 
  protected:
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   int _diameterPx = 1;
   double _hardness = 0.5;
-  bool _hovered = false;
 };
 
 class APP_EXPORT OgpCloneOptionsBar : public QWidget {
