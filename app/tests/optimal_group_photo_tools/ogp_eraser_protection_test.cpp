@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ogp_tools_test_pointer.h"
+#include "ogp_tools_test_viewport.h"
 #include "optimal_group_photo/tools/ogp_eraser_protection_overlay.h"
 #include "optimal_group_photo/tools/ogp_region_list_tile.h"
 #include "optimal_group_photo/tools/ogp_shape_toggle_button.h"
@@ -28,11 +29,7 @@ struct OgpTestProtectionPage {
     overlay->setGeometry(area.rect());
     in.width = 400;
     in.height = 300;
-    ZoomableViewportTransform transform;
-    transform.scale = 1;
-    transform.contentSize = QSizeF(400, 300);
-    transform.viewportSize = QSizeF(500, 400);
-    in.viewportTransform = transform;
+    in.viewportTransform = ogpToolsTestTransform(1, QPointF(), QSizeF(400, 300), QSizeF(500, 400));
     in.onShape = [this](std::optional<OgpEraserProtectionShape> shape) {
       in.shape = shape;
       apply();
@@ -182,10 +179,7 @@ TEST(OgpEraserProtectionTest, TilesShowRoundedSizesAndTheListScrollsBeyondItsHei
 
 TEST(OgpEraserProtectionTest, RegionsAreDrawnInTheViewportAndClippedToThePhoto) {
   OgpTestProtectionPage page;
-  ZoomableViewportTransform transform = *page.in.viewportTransform;
-  transform.scale = 2;
-  transform.offset = QPointF(100, 50);
-  page.in.viewportTransform = transform;
+  page.in.viewportTransform = ogpToolsTestTransform(2, QPointF(100, 50), QSizeF(400, 300), QSizeF(500, 400));
   page.in.regions.push_back({4, OgpEraserProtectionShape::ellipse, QRectF(10, 20, 30, 40)});
   page.apply();
   const OgpEraserProtectionPaint paint = page.overlay->paint();
