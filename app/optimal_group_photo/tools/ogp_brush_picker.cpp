@@ -9,6 +9,7 @@
 #include "optimal_group_photo/tools/ogp_brush_preset_cell.h"
 #include "optimal_group_photo/tools/ogp_brush_presets.h"
 #include "optimal_group_photo/tools/ogp_labeled_slider.h"
+#include "optimal_group_photo/tools/ogp_panel_parts.h"
 
 namespace {
 
@@ -34,11 +35,7 @@ OgpBrushPicker::OgpBrushPicker(OgpBrushSettingsInputs inputs, QWidget* parent)
   column->addSpacing(8);
   column->addWidget(_opacityRow);
   column->addSpacing(12);
-  auto* divider = new QWidget(this);
-  divider->setFixedHeight(1);
-  divider->setAttribute(Qt::WA_StyledBackground);
-  divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
-  column->addWidget(divider);
+  column->addWidget(ogpPanelDivider(this, 0.1));
   column->addSpacing(10);
   auto* grid = new QGridLayout();
   grid->setSpacing(8);

@@ -6,19 +6,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "optimal_group_photo/tools/ogp_panel_parts.h"
 #include "optimal_group_photo/tools/ogp_protection_style.h"
 #include "optimal_group_photo/tools/ogp_region_list_tile.h"
 #include "optimal_group_photo/tools/ogp_shape_toggle_button.h"
 
 namespace {
-
-QWidget* divider(QWidget* parent) {
-  auto* line = new QWidget(parent);
-  line->setFixedHeight(1);
-  line->setAttribute(Qt::WA_StyledBackground);
-  line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.1);"));
-  return line;
-}
 
 QLabel* caption(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -51,7 +44,7 @@ OgpEraserProtectionPanel::OgpEraserProtectionPanel(QWidget* parent) : QWidget(pa
   titleRow->addWidget(title);
   titleRow->addStretch(1);
   column->addLayout(titleRow);
-  column->addWidget(divider(this));
+  column->addWidget(ogpPanelDivider(this, 0.1));
   column->addWidget(caption(QStringLiteral("添加形状"), this));
   auto* shapes = new QHBoxLayout();
   shapes->setSpacing(8);
@@ -67,7 +60,7 @@ OgpEraserProtectionPanel::OgpEraserProtectionPanel(QWidget* parent) : QWidget(pa
   _hint->setWordWrap(true);
   _hint->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.55); font-size: 11px;"));
   column->addWidget(_hint);
-  _listDivider = divider(this);
+  _listDivider = ogpPanelDivider(this, 0.1);
   column->addWidget(_listDivider);
   _count = caption(QString(), this);
   column->addWidget(_count);
