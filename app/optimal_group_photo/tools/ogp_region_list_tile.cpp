@@ -15,13 +15,15 @@ namespace {
 // The region's shape, small, in teal.
 class ShapeMark final : public QWidget {
  public:
-  ShapeMark(OgpEraserProtectionShape shape, QWidget* parent) : QWidget(parent), _shape(shape) { setFixedSize(28, 22); }
+  ShapeMark(OgpEraserProtectionShape shape, QWidget* parent) : QWidget(parent), _shape(shape) { setFixedSize(26, 20); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    ogpPaintShapeIcon(painter, size(), _shape, ogpProtectionColour());
+    // The toggle's icon at half its size.
+    painter.scale(0.5, 0.5);
+    ogpPaintShapeIcon(painter, QSizeF(size()) * 2, _shape, ogpProtectionColour());
   }
 
  private:

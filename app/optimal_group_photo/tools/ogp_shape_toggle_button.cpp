@@ -54,6 +54,13 @@ OgpShapeToggleLook OgpShapeToggleButton::shownLook() const {
 }
 
 void OgpShapeToggleButton::_animateTo(OgpShapeToggleLook target) {
+  if (!isVisible()) {  // nothing to ease from on screen
+    _progress.stop();
+    _from = target;
+    _to = target;
+    update();
+    return;
+  }
   _from = shownLook();
   _to = target;
   _progress.stop();
