@@ -47,6 +47,7 @@ bool OgpEraserProtectionOverlay::event(QEvent* event) {
   const bool handled = OgpRectDragSurface::event(event);
   switch (event->type()) {
     case QEvent::Move:
+    case QEvent::ParentChange:
     case QEvent::Show:
     case QEvent::Hide:
       _placePanel();
