@@ -50,6 +50,25 @@ class DeleteButton final : public OgpHoverButton {
   }
 };
 
+// One line of text, cut with an ellipsis when it does not fit.
+class ElidedLabel final : public QLabel {
+ public:
+  ElidedLabel(QString text, QWidget* parent) : QLabel(parent), _full(std::move(text)) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setToolTip(_full);
+    setText(_full);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    setText(fontMetrics().elidedText(_full, Qt::ElideRight, width()));
+  }
+
+ private:
+  QString _full;
+};
+
 }  // namespace
 
 QString ogpRegionSizeText(const QRectF& rect) {
@@ -65,13 +84,8 @@ OgpRegionListTile::OgpRegionListTile(const OgpEraserProtectionRegion& region, in
   row->addWidget(new ShapeMark(region.shape, this));
   _number = new QLabel(QStringLiteral("#%1").arg(number), this);
   _number->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(ogpProtectionColour().name()));
-  _size = new QLabel(this);
+  _size = new ElidedLabel(ogpRegionSizeText(region.rect), this);
   _size->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.8); font-size: 12px;"));
-  _size->setMinimumWidth(0);
-  _size->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  const QString text = ogpRegionSizeText(region.rect);
-  _size->setText(text);
-  _size->setToolTip(text);
   _delete = new DeleteButton(this);
   connect(_delete, &QAbstractButton::clicked, this, [onDelete = std::move(onDelete)] {
     if (onDelete) onDelete();

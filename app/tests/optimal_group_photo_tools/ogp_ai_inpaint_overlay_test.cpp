@@ -1,6 +1,8 @@
 // The AI repaint selection layer: the smallest selection, clamping, the right button, the lock while a
 // repaint runs, the labels and the mapping through a zoomed and shifted viewport.
+#include <QApplication>
 #include <QLabel>
+#include <QWheelEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -130,6 +132,17 @@ TEST(OgpAiInpaintOverlayTest, SpaceHeldHidesTheLabelAndLetsThePointerThrough) {
   EXPECT_EQ(page.area.childAt(QPoint(300, 300)), page.overlay);
   EXPECT_EQ(page.overlay->cursor().shape(), Qt::CrossCursor);
   EXPECT_NE(page.area.childAt(QPoint(20, 15)), page.overlay->label());  // the label never takes the pointer
+}
+
+TEST(OgpAiInpaintOverlayTest, WheelSignalsGoToThePage) {
+  OgpTestSelectionPage page;
+  std::vector<QPoint> wheels;
+  page.in.onWheel = [&wheels](QWheelEvent* event) { wheels.push_back(event->angleDelta()); };
+  page.apply();
+  QWheelEvent wheel(QPointF(100, 100), page.overlay->mapToGlobal(QPointF(100, 100)), {}, QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(page.overlay, &wheel);
+  EXPECT_EQ(wheels, std::vector<QPoint>{QPoint(0, 120)});
 }
 
 TEST(OgpAiInpaintOverlayTest, NoTransformDrawsNothingAndDropsDrags) {

@@ -170,6 +170,13 @@ TEST(OgpEraserProtectionTest, DeletingTheSecondOfThreeRenumbersTheList) {
 
 TEST(OgpEraserProtectionTest, TilesShowRoundedSizesAndTheListScrollsBeyondItsHeight) {
   EXPECT_EQ(ogpRegionSizeText(QRectF(3, 4, 120.4, 80.6)), "120×81");
+  OgpRegionListTile narrow({1, OgpEraserProtectionShape::rect, QRectF(0, 0, 123456789, 987654321)}, 1, {});
+  narrow.resize(130, 24);
+  narrow.show();
+  QCoreApplication::processEvents();
+  ASSERT_GT(narrow.sizeLabel()->width(), 20);
+  EXPECT_TRUE(narrow.sizeLabel()->text().endsWith(QChar(0x2026)));  // cut to one line
+  EXPECT_EQ(narrow.sizeLabel()->toolTip(), "123456789×987654321");
   OgpTestProtectionPage page;
   for (int i = 0; i < 12; ++i) page.in.regions.push_back({i + 1, OgpEraserProtectionShape::rect, QRectF(0, 0, 20, 20)});
   page.apply();
