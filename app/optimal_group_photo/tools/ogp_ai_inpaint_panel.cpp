@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "optimal_group_photo/service/ai_inpaint_reference_validator.h"
@@ -19,6 +20,7 @@
 #include "optimal_group_photo/tools/ogp_reference_tiles.h"
 #include "optimal_group_photo/tools/ogp_segmented_switch.h"
 #include "page/component/common/ai_image_form_style.h"
+#include "page/component/common/progress_ring.h"
 
 namespace {
 
@@ -224,6 +226,12 @@ QWidget* OgpAiInpaintPanel::_buildFooter() {
            if (const auto run = _in.onRun; run && !_in.running) run(promptText().trimmed());
          }).release();
   _run->setParent(footer);
+  _run->installEventFilter(this);
+  _runRing = new ProgressRing(_run);
+  _runRing->setFixedSize(16, 16);
+  _runRing->setStrokeWidth(2);
+  _runRing->setAttribute(Qt::WA_TransparentForMouseEvents);
+  _runRing->hide();
   _cancel = AiImageFormStyle::button([this] {
               if (const auto cancel = _in.onCancel) cancel();
             }).release();
@@ -359,7 +367,16 @@ void OgpAiInpaintPanel::_syncFooter() {
   _durationHint->setVisible(_in.running);
   _run->setText(_in.running ? QStringLiteral("重绘中…") : QStringLiteral("开始重绘"));
   _run->setEnabled(!_in.running);
+  _runRing->setVisible(_in.running);
+  _placeRunRing();
   _cancel->setVisible(_in.running);
+}
+
+// Left of the centred text.
+void OgpAiInpaintPanel::_placeRunRing() {
+  const int text = _run->fontMetrics().horizontalAdvance(_run->text());
+  const int x = (_run->width() - text) / 2 - _runRing->width() - 6;
+  _runRing->move(std::max(4, x), (_run->height() - _runRing->height()) / 2);
 }
 
 QCoro::Task<> OgpAiInpaintPanel::pickReferences() {
@@ -385,6 +402,7 @@ QCoro::Task<> OgpAiInpaintPanel::openSettings() {
 }
 
 bool OgpAiInpaintPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _run && event->type() == QEvent::Resize) _placeRunRing();
   if (watched == _scroll && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
     _scroll->setVerticalScrollBarPolicy(event->type() == QEvent::Enter ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   }

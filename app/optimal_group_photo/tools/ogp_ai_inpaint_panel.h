@@ -23,6 +23,7 @@ class OgpPromptHistoryChip;
 class OgpReferenceAddTile;
 class OgpReferenceThumb;
 class OgpSegmentedSwitch;
+class ProgressRing;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -94,6 +95,7 @@ class APP_EXPORT OgpAiInpaintPanel : public QWidget {
   QLabel* selectionHint() const { return _selectionHint; }
   QLabel* durationHint() const { return _durationHint; }
   QPushButton* runButton() const { return _run; }
+  ProgressRing* runRing() const { return _runRing; }
   QPushButton* cancelButton() const { return _cancel; }
 
   // Opens the chooser and hands the fitting paths to the controller (the add tile's action).
@@ -114,6 +116,7 @@ class APP_EXPORT OgpAiInpaintPanel : public QWidget {
   void _rebuildReferences();
   void _rebuildHistory();
   void _syncFooter();
+  void _placeRunRing();
   OgpPromptHistoryChip* _chip(const QString& prompt, bool favorite);
 
   OgpAiInpaintPanelInputs _in;
@@ -141,5 +144,6 @@ class APP_EXPORT OgpAiInpaintPanel : public QWidget {
   QLabel* _selectionHint = nullptr;
   QLabel* _durationHint = nullptr;
   QPushButton* _run = nullptr;
+  ProgressRing* _runRing = nullptr;
   QPushButton* _cancel = nullptr;
 };

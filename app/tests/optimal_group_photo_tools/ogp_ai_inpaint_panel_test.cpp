@@ -14,6 +14,7 @@
 #include "optimal_group_photo/tools/ogp_reference_tiles.h"
 #include "optimal_group_photo/tools/ogp_segmented_switch.h"
 #include "page/component/common/ai_image_form_style.h"
+#include "page/component/common/progress_ring.h"
 #include "support/pump_until.h"
 
 namespace {
@@ -269,6 +270,7 @@ TEST(OgpAiInpaintPanelTest, FooterShowsTheSelectionHintAndTheRunningState) {
     EXPECT_EQ(host.panel->durationHint()->isVisibleTo(panel), c.durationHint);
     EXPECT_EQ(host.panel->cancelButton()->isVisibleTo(panel), c.cancel);
     EXPECT_EQ(host.panel->runButton()->text(), c.run);
+    EXPECT_EQ(host.panel->runRing()->isVisibleTo(panel), c.running);
     EXPECT_EQ(host.panel->runButton()->isEnabled(), !c.running);  // pressable without selection or prompt
     EXPECT_EQ(host.panel->promptBox()->isEnabled(), !c.running);
     EXPECT_EQ(host.panel->modelSwitch()->segments()[1]->isEnabled(), !c.running);
