@@ -14,6 +14,9 @@
 namespace {
 
 constexpr int kPresetColumns = 5;
+// Five cells and their gaps fill the width exactly: 5 × 44 + 4 × 8 + 2 × 4 = 260.
+constexpr int kSideMargin = 4;
+constexpr int kRowInset = 8;  // the slider rows sit a little further in
 
 QString percentText(double value) { return QStringLiteral("%1%").arg(std::lround(value * 100)); }
 
@@ -24,16 +27,18 @@ OgpBrushPicker::OgpBrushPicker(OgpBrushSettingsInputs inputs, QWidget* parent)
       _opacity(_in.opacity) {
   setFixedWidth(kWidth);
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(12, 12, 12, 12);
+  column->setContentsMargins(kSideMargin, 12, kSideMargin, 12);
   column->setSpacing(0);
   _size = new OgpLabeledSlider({}, this);
   _hardnessRow = new OgpLabeledSlider({}, this);
   _opacityRow = new OgpLabeledSlider({}, this);
-  column->addWidget(_size);
-  column->addSpacing(8);
-  column->addWidget(_hardnessRow);
-  column->addSpacing(8);
-  column->addWidget(_opacityRow);
+  auto* rows = new QVBoxLayout();
+  rows->setContentsMargins(kRowInset, 0, kRowInset, 0);
+  rows->setSpacing(8);
+  rows->addWidget(_size);
+  rows->addWidget(_hardnessRow);
+  rows->addWidget(_opacityRow);
+  column->addLayout(rows);
   column->addSpacing(12);
   column->addWidget(ogpPanelDivider(this, 0.1));
   column->addSpacing(10);

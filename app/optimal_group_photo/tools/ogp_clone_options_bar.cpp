@@ -86,8 +86,12 @@ OgpBrushPicker* OgpCloneOptionsBar::openPicker() const {
 }
 
 void OgpCloneOptionsBar::_openPicker() {
-  auto picker = std::make_unique<OgpBrushPicker>(_in.brush);
-  const QSize size = picker->sizeHint();
-  const QPoint below = _button->mapToGlobal(QPoint(_button->width() / 2 - size.width() / 2, _button->height() + 6));
-  _flyout->showContent(_button, below, std::move(picker));
+  auto owned = std::make_unique<OgpBrushPicker>(_in.brush);
+  OgpBrushPicker* picker = owned.get();
+  const QPoint below = _button->mapToGlobal(QPoint(_button->width() / 2, _button->height() + 6));
+  QMenu* menu = _flyout->showContent(_button, below, std::move(owned));
+  if (menu == nullptr) return;
+  // The flyout's frame lies round the picker: centre the picker itself under the button.
+  const QPoint inset = picker->mapTo(menu, QPoint());
+  menu->move(below - QPoint(picker->width() / 2, 0) - inset);
 }

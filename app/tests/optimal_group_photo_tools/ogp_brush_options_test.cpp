@@ -119,6 +119,7 @@ TEST(OgpBrushOptionsBarTest, ButtonShowsTheDiameterAndTheSwitchOnlyForTheCloneSt
 
 TEST(OgpBrushOptionsBarTest, PressingTheButtonOpensThePickerWithTheBarsBrush) {
   OgpCloneOptionsBar bar;
+  bar.move(400, 200);  // away from the screen's edges, which would push the flyout aside
   bar.show();
   OgpCloneOptionsBarInputs in;
   in.brush.previewShortSide = 2000;
@@ -134,6 +135,11 @@ TEST(OgpBrushOptionsBarTest, PressingTheButtonOpensThePickerWithTheBarsBrush) {
   EXPECT_DOUBLE_EQ(picker->opacity(), 0.4);
   EXPECT_EQ(picker->sizeRow()->valueLabel()->text(), "320 px");
   EXPECT_TRUE(picker->presetCells()[3]->selected());
+  // Below the button, centred on it.
+  const QRect button(bar.brushButton()->mapToGlobal(QPoint()), bar.brushButton()->size());
+  const QRect shown(picker->mapToGlobal(QPoint()), picker->size());
+  EXPECT_GT(shown.top(), button.bottom());
+  EXPECT_NEAR(shown.center().x(), button.center().x(), 2);
   bar.flyout().dismissIfOpen();
   EXPECT_EQ(bar.openPicker(), nullptr);
 }
@@ -151,6 +157,11 @@ TEST(OgpBrushPickerTest, RowsShowTheBrushWithTheirWidths) {
   EXPECT_EQ(t.picker->width(), 260);
   EXPECT_EQ(t.picker->presetCells().size(), 10u);
   EXPECT_EQ(t.picker->presetCells()[0]->size(), QSize(44, 44));
+  // Cells keep 8 pixels between them and wrap after the fifth.
+  const auto& cells = t.picker->presetCells();
+  EXPECT_EQ(cells[1]->x() - cells[0]->geometry().right() - 1, 8);
+  EXPECT_EQ(cells[5]->y() - cells[0]->geometry().bottom() - 1, 8);
+  EXPECT_EQ(cells[5]->x(), cells[0]->x());
   EXPECT_TRUE(t.selectedPresets().empty());
 }
 
