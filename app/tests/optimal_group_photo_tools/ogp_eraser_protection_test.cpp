@@ -147,6 +147,25 @@ TEST(OgpEraserProtectionTest, PressingTheChosenShapeAgainDeselectsIt) {
   EXPECT_EQ(panel.hint()->text(), "涂抹时保护区内无效");
 }
 
+TEST(OgpEraserProtectionTest, ShapeTogglesShowSelectionInTealAndLightenUnderThePointer) {
+  const QColor teal(0x2D, 0xD4, 0xBF);
+  const OgpShapeToggleLook selected = ogpShapeToggleLook(true, false);
+  EXPECT_EQ(selected.frame, QColor(Qt::white));
+  EXPECT_EQ(selected.outline, teal);
+  EXPECT_LT(selected.fill.lightness(), 40);
+  EXPECT_EQ(selected.fill.alpha(), 255);
+  const OgpShapeToggleLook plain = ogpShapeToggleLook(false, false);
+  EXPECT_EQ(plain.outline.rgb(), QColor(Qt::white).rgb());
+  EXPECT_NEAR(plain.outline.alphaF(), 0.55, 0.01);
+  EXPECT_NEAR(ogpShapeToggleLook(false, true).outline.alphaF(), 0.85, 0.01);
+  EXPECT_GT(ogpShapeToggleLook(false, true).frame.lightness(), plain.frame.lightness());
+  EXPECT_GT(ogpShapeToggleLook(true, true).outline.lightness(), selected.outline.lightness());
+  // A hidden toggle takes its new look at once.
+  OgpShapeToggleButton toggle(OgpEraserProtectionShape::rect, QStringLiteral("矩形保护"));
+  toggle.setSelected(true);
+  EXPECT_EQ(toggle.shownLook().outline, teal);
+}
+
 TEST(OgpEraserProtectionTest, DeletingTheSecondOfThreeRenumbersTheList) {
   OgpTestProtectionPage page;
   EXPECT_FALSE(page.overlay->panel()->list()->isVisibleTo(page.overlay->panel()));
