@@ -22,6 +22,7 @@
 
 #include "fc_pane_gallery_scenes.h"
 #include "ogp_preview_gallery_scenes.h"
+#include "ogp_tools_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
 #include "page/component/common/ai_image_api_settings_dialog.h"
 #include "page/component/common/add_face_region_overlay.h"
@@ -224,6 +225,11 @@ int main(int argc, char** argv) {
       {"ai_image_api_settings_dialog.png", {480, 640}, aiImageApiSettingsScene},
       {"ogp_image_face_overlay_highlight.png", {1100, 760}, ogpPreviewHighlightScene},
       {"ogp_image_face_overlay_clone_stamp.png", {1100, 760}, ogpPreviewCloneStampScene},
+      {"ogp_retouch_tool_strip.png", {460, 320}, ogpToolStripScene},
+      {"ogp_brush_picker.png", {300, 300}, ogpBrushPickerScene},
+      {"ogp_eraser_protection.png", {640, 420}, ogpEraserProtectionScene},
+      {"ogp_ai_inpaint_panel_unconfigured.png", {800, 720}, [] { return ogpAiInpaintPanelScene(false); }},
+      {"ogp_ai_inpaint_panel_configured.png", {800, 720}, [] { return ogpAiInpaintPanelScene(true); }},
   };
   int failures = 0;
   for (const Scene& scene : scenes) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The app's folders are layered: a folder includes only folders of its own layer or of a layer beneath it,
 shared folders never include a tool's folder, and a tool never includes another tool. Inside a tool the same
-holds for its own folders: data, then services, flows, controllers, previews and pages, so no flow or controller
+holds for its own folders: data, then services, flows, controllers, previews, tools and pages, so no flow or controller
 includes a page. Every quoted include
 of an app folder ("<folder>/<file>.h") in app/ is checked; a violation is named with its file, line and the
 rule it breaks.
@@ -36,7 +36,7 @@ TOOLS = {
 # The prefix of every type a tool's headers declare (check_tool_names.py).
 TOOL_PREFIXES = {"face_cluster": "Fc", "group_photo_roster": "Gpr", "optimal_group_photo": "Ogp"}
 # A tool's own folders, lowest first.
-TOOL_LAYERS = ["data", "service", "flow", "controller", "preview", "page"]
+TOOL_LAYERS = ["data", "service", "flow", "controller", "preview", "tools", "page"]
 
 # The app's top folders: a quoted include that starts with one of these names an app folder.
 APP_FOLDERS = {"constants", "utils", "entity", "data", "bridge_client", "service", "page", "controller", "routes",
@@ -171,6 +171,9 @@ SELF_TEST_CASES = [
     ("optimal_group_photo/data/a.cpp", "face_cluster/data/x.h", "a tool includes another tool"),
     ("optimal_group_photo/preview/a.cpp", "optimal_group_photo/controller/x.h", None),
     ("optimal_group_photo/page/a.cpp", "optimal_group_photo/preview/x.h", None),
+    ("optimal_group_photo/tools/a.cpp", "optimal_group_photo/preview/x.h", None),
+    ("optimal_group_photo/preview/a.cpp", "optimal_group_photo/tools/x.h",
+     "a tool's lower folder includes a higher one"),
     ("optimal_group_photo/controller/a.cpp", "optimal_group_photo/preview/x.h",
      "a tool's lower folder includes a higher one"),
     ("page/a.cpp", "utils/x.h", "page/a.cpp lies in no layer"),

@@ -36,6 +36,9 @@ class APP_EXPORT AppFlyoutController : public QObject {
   // Shows a menu of `entries` with its top left at `globalPos` over the window of `anchor`; closes an open
   // one first. Returns the menu (nullptr without an anchor).
   QMenu* showMenu(QWidget* anchor, QPoint globalPos, const std::vector<MenuEntry>& entries, FlyoutOptions options = {});
+  // Shows `content` (a panel of controls) in a flyout with its top left at `globalPos`, as showMenu does;
+  // the flyout owns the content. Returns the flyout (nullptr without an anchor or content).
+  QMenu* showContent(QWidget* anchor, QPoint globalPos, std::unique_ptr<QWidget> content, FlyoutOptions options = {});
   // Completes when the open flyout has closed (at once when none is open).
   QCoro::Task<> waitClosed();
   // Closes an open flyout; never fails.
@@ -45,6 +48,7 @@ class APP_EXPORT AppFlyoutController : public QObject {
   void closed();
 
  private:
+  QMenu* _open(QMenu* menu, QWidget* anchor, QPoint globalPos, FlyoutOptions options);
   void _onMenuHidden();
 
   QPointer<QMenu> _menu;
