@@ -53,6 +53,18 @@ constexpr uint32_t kFlowAddSpirv[] =
 constexpr uint32_t kFusedBodyFlowSpirv[] =
 #include "fused_body_flow.spv.inc"
     ;
+constexpr uint32_t kDistortionSpirv[] =
+#include "distortion.spv.inc"
+    ;
+constexpr uint32_t kVignetteSpirv[] =
+#include "vignette.spv.inc"
+    ;
+constexpr uint32_t kDefringeEdgesSpirv[] =
+#include "defringe_edges.spv.inc"
+    ;
+constexpr uint32_t kDefringeSpirv[] =
+#include "defringe.spv.inc"
+    ;
 
 // Short names for the binding table below.
 constexpr GpuBinding kBindRead = GpuBinding::read;
@@ -72,11 +84,12 @@ constexpr std::array<GpuBinding, 7> kFourInTwoOutBindings{kBindRead, kBindRead, 
                                                           kBindRw,   kBindRw,   kBindUniform};
 constexpr std::array<GpuBinding, 5> kTwoInTwoOutBindings{kBindRead, kBindRead, kBindRw, kBindRw, kBindUniform};
 constexpr std::array<GpuBinding, 3> kInPlaceBindings{kBindRw, kBindRead, kBindUniform};
+constexpr std::array<GpuBinding, 5> kDefringeBindings{kBindRead, kBindRw, kBindUniform, kBindRead, kBindRead};
 
 // No shader yet.
 constexpr std::span<const uint32_t> kNoShader{};
 
-constexpr std::array<PipelineRow, 40> kPipelineTable{{
+constexpr std::array<PipelineRow, 41> kPipelineTable{{
     {"stage_b", "stage_b", kStageBSpirv, kThreeInOutBindings},
     {"srgb01_to_prophoto", "srgb01_pp", kSrgb01ToProphotoSpirv, kInOutBindings},
     {"extra_flow_gather", "extra_flow", kExtraFlowGatherSpirv, kTwoInOutBindings},
@@ -94,9 +107,10 @@ constexpr std::array<PipelineRow, 40> kPipelineTable{{
     {"box_blur_h", "clarity", kNoShader, kInOutBindings},
     {"box_blur_v", "clarity", kNoShader, kInOutBindings},
     {"clarity_apply", "clarity", kNoShader, kThreeInOutBindings},
-    {"distortion", "distortion", kNoShader, kInOutBindings},
-    {"defringe", "defringe", kNoShader, kInOutBindings},
-    {"vignette", "vignette", kNoShader, kInOutBindings},
+    {"distortion", "distortion", kDistortionSpirv, kInOutBindings},
+    {"defringe_edges", "defringe", kDefringeEdgesSpirv, kInTwoOutBindings},
+    {"defringe", "defringe", kDefringeSpirv, kDefringeBindings},
+    {"vignette", "vignette", kVignetteSpirv, kInOutBindings},
     {"sharpen_apply", "detail", kNoShader, kThreeInOutBindings},
     {"cnr_rgb_to_ycbcr", "detail", kNoShader, kInThreeOutBindings},
     {"cnr_ycbcr_to_rgb", "detail", kNoShader, kFiveInOutBindings},

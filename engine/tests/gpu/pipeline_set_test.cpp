@@ -23,8 +23,9 @@ const PipelineRow& table_row(std::string_view label) {
   throw std::out_of_range(std::string(label));
 }
 
-TEST_F(GpuPipelineSetTest, TheTableHoldsFortyRowsInEighteenSlots) {
-  EXPECT_EQ(pipeline_table().size(), 40u);
+TEST_F(GpuPipelineSetTest, TheTableHoldsFortyOneRowsInEighteenSlots) {
+  // The defringe slot is a group of its edge-maximum pass and the defringe pass itself.
+  EXPECT_EQ(pipeline_table().size(), 41u);
   EXPECT_EQ(pipeline_slots().size(), 18u);
   for (const PipelineRow& row : pipeline_table())
     EXPECT_NE(std::ranges::find(pipeline_slots(), row.slot), pipeline_slots().end()) << row.label;
@@ -36,7 +37,7 @@ TEST_F(GpuPipelineSetTest, EveryShaderOfThisBuildIsPresentAndTheRestAbsent) {
     EXPECT_EQ(set.find(row.label) != nullptr, !row.spirv.empty()) << row.label;
   EXPECT_EQ(set.summary(),
             "stage_b=true srgb01_pp=true flow_warp=true extra_flow=true color_grade=false clarity=false "
-            "detail=false distortion=false vignette=false defringe=false expand_mask=true push_point=true "
+            "detail=false distortion=true vignette=true defringe=true expand_mask=true push_point=true "
             "band_stretch=true fused_body=true flow_smooth=true flow_add=true expand_combine=true "
             "teeth_eyes=true");
 }
