@@ -53,6 +53,45 @@ constexpr uint32_t kFlowAddSpirv[] =
 constexpr uint32_t kFusedBodyFlowSpirv[] =
 #include "fused_body_flow.spv.inc"
     ;
+constexpr uint32_t kExtractLumSpirv[] =
+#include "extract_lum.spv.inc"
+    ;
+constexpr uint32_t kBoxBlurHSpirv[] =
+#include "box_blur_h.spv.inc"
+    ;
+constexpr uint32_t kBoxBlurVSpirv[] =
+#include "box_blur_v.spv.inc"
+    ;
+constexpr uint32_t kClarityApplySpirv[] =
+#include "clarity_apply.spv.inc"
+    ;
+constexpr uint32_t kSharpenApplySpirv[] =
+#include "sharpen_apply.spv.inc"
+    ;
+constexpr uint32_t kCnrRgbToYcbcrSpirv[] =
+#include "cnr_rgb_to_ycbcr.spv.inc"
+    ;
+constexpr uint32_t kCnrYcbcrToRgbSpirv[] =
+#include "cnr_ycbcr_to_rgb.spv.inc"
+    ;
+constexpr uint32_t kNrExtractRgbSpirv[] =
+#include "nr_extract_rgb.spv.inc"
+    ;
+constexpr uint32_t kNrMultiplySpirv[] =
+#include "nr_multiply.spv.inc"
+    ;
+constexpr uint32_t kNrGuidedAbSpirv[] =
+#include "nr_guided_ab.spv.inc"
+    ;
+constexpr uint32_t kNrGuidedOutSpirv[] =
+#include "nr_guided_out.spv.inc"
+    ;
+constexpr uint32_t kNrBlendSpirv[] =
+#include "nr_blend.spv.inc"
+    ;
+constexpr uint32_t kNrPackRgbSpirv[] =
+#include "nr_pack_rgb.spv.inc"
+    ;
 constexpr uint32_t kDistortionSpirv[] =
 #include "distortion.spv.inc"
     ;
@@ -103,23 +142,23 @@ constexpr std::array<PipelineRow, 41> kPipelineTable{{
     {"sh_tone_delta", "color_grade", kNoShader, kInOutBindings},
     {"cg_blur_h", "color_grade", kNoShader, kInOutBindings},
     {"cg_blur_v", "color_grade", kNoShader, kInOutBindings},
-    {"extract_lum", "clarity", kNoShader, kInOutBindings},
-    {"box_blur_h", "clarity", kNoShader, kInOutBindings},
-    {"box_blur_v", "clarity", kNoShader, kInOutBindings},
-    {"clarity_apply", "clarity", kNoShader, kThreeInOutBindings},
+    {"extract_lum", "clarity", kExtractLumSpirv, kInOutBindings},
+    {"box_blur_h", "clarity", kBoxBlurHSpirv, kInOutBindings},
+    {"box_blur_v", "clarity", kBoxBlurVSpirv, kInOutBindings},
+    {"clarity_apply", "clarity", kClarityApplySpirv, kThreeInOutBindings},
     {"distortion", "distortion", kDistortionSpirv, kInOutBindings},
     {"defringe_edges", "defringe", kDefringeEdgesSpirv, kInTwoOutBindings},
     {"defringe", "defringe", kDefringeSpirv, kDefringeBindings},
     {"vignette", "vignette", kVignetteSpirv, kInOutBindings},
-    {"sharpen_apply", "detail", kNoShader, kThreeInOutBindings},
-    {"cnr_rgb_to_ycbcr", "detail", kNoShader, kInThreeOutBindings},
-    {"cnr_ycbcr_to_rgb", "detail", kNoShader, kFiveInOutBindings},
-    {"nr_extract_rgb", "detail", kNoShader, kInFourOutBindings},
-    {"nr_multiply", "detail", kNoShader, kTwoInOutBindings},
-    {"nr_guided_ab", "detail", kNoShader, kFourInTwoOutBindings},
-    {"nr_guided_out", "detail", kNoShader, kThreeInOutBindings},
-    {"nr_blend", "detail", kNoShader, kTwoInOutBindings},
-    {"nr_pack_rgb", "detail", kNoShader, kThreeInOutBindings},
+    {"sharpen_apply", "detail", kSharpenApplySpirv, kThreeInOutBindings},
+    {"cnr_rgb_to_ycbcr", "detail", kCnrRgbToYcbcrSpirv, kInThreeOutBindings},
+    {"cnr_ycbcr_to_rgb", "detail", kCnrYcbcrToRgbSpirv, kFiveInOutBindings},
+    {"nr_extract_rgb", "detail", kNrExtractRgbSpirv, kInFourOutBindings},
+    {"nr_multiply", "detail", kNrMultiplySpirv, kTwoInOutBindings},
+    {"nr_guided_ab", "detail", kNrGuidedAbSpirv, kFourInTwoOutBindings},
+    {"nr_guided_out", "detail", kNrGuidedOutSpirv, kThreeInOutBindings},
+    {"nr_blend", "detail", kNrBlendSpirv, kTwoInOutBindings},
+    {"nr_pack_rgb", "detail", kNrPackRgbSpirv, kThreeInOutBindings},
     {"expand_mask", "expand_mask", kExpandMaskSpirv, kTwoInOutBindings},
     {"push_point_gather", "push_point", kPushPointGatherSpirv, kTwoInTwoOutBindings},
     {"band_stretch", "band_stretch", kBandStretchSpirv, kInTwoOutBindings},

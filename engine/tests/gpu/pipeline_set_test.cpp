@@ -36,8 +36,8 @@ TEST_F(GpuPipelineSetTest, EveryShaderOfThisBuildIsPresentAndTheRestAbsent) {
   for (const PipelineRow& row : pipeline_table())
     EXPECT_EQ(set.find(row.label) != nullptr, !row.spirv.empty()) << row.label;
   EXPECT_EQ(set.summary(),
-            "stage_b=true srgb01_pp=true flow_warp=true extra_flow=true color_grade=false clarity=false "
-            "detail=false distortion=true vignette=true defringe=true expand_mask=true push_point=true "
+            "stage_b=true srgb01_pp=true flow_warp=true extra_flow=true color_grade=false clarity=true "
+            "detail=true distortion=true vignette=true defringe=true expand_mask=true push_point=true "
             "band_stretch=true fused_body=true flow_smooth=true flow_add=true expand_combine=true "
             "teeth_eyes=true");
 }

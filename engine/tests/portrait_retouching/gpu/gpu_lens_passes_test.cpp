@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gpu/gpu_test_context.h"
+#include "portrait_retouching/gpu/gpu_grade_harness.h"
 #include "portrait_retouching/color_grading/grading_test_images.h"
 #include "portrait_retouching/color_grading/lens.h"
 #include "portrait_retouching/gpu/gpu_value_difference.h"
@@ -19,24 +20,9 @@ namespace {
 
 using GpuLensPasses = GpuTest;
 
-// The image through the lens passes of the parameters, read back.
 WorkingRgb lens_on_gpu(const WorkingRgb& image, const RetouchParams& params) {
-  auto guard = lock_gpu_context("");
-  EXPECT_TRUE(guard);
-  if (!guard) return {};
-  const GpuComputeContext& gpu = ***guard;
-  const uint64_t bytes = uint64_t{image.width} * image.height * 12;
-  auto a = GpuBuffer::create(*gpu.device, bytes, GpuBufferKind::resident_pixels, "A");
-  auto b = GpuBuffer::create(*gpu.device, bytes, GpuBufferKind::resident_pixels, "B");
-  GradeRecorder recorder(*gpu.device, *gpu.pipelines, image.width, image.height, a, b);
-  recorder.recording().upload(a, std::as_bytes(std::span(image.data)));
-  record_lens_passes(recorder, params);
-  auto out = recorder.read_current();
-  EXPECT_TRUE(out) << out.error();
-  return out ? std::move(*out) : WorkingRgb{};
+  return run_grade_passes(image, [&](GradeRecorder& recorder) { record_lens_passes(recorder, params); });
 }
-
-float largest_difference(const WorkingRgb& a, const WorkingRgb& b) { return largest_value_difference(a.data, b.data); }
 
 TEST(GpuLensUniforms, DistortionStrengthAndFillZoom) {
   struct Case {

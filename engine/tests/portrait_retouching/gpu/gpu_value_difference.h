@@ -1,5 +1,5 @@
-// The largest absolute difference of two value lists, which a GPU result and its reference must share in
-// length.
+// The largest absolute difference of two value lists or images, which a GPU result and its reference must
+// share in length.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "image/working_rgb.h"
+
 namespace engine::testing {
 
 inline float largest_value_difference(const std::vector<float>& a, const std::vector<float>& b) {
@@ -15,6 +17,10 @@ inline float largest_value_difference(const std::vector<float>& a, const std::ve
   float worst = 0.0f;
   for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
   return worst;
+}
+
+inline float largest_difference(const WorkingRgb& a, const WorkingRgb& b) {
+  return largest_value_difference(a.data, b.data);
 }
 
 }  // namespace engine::testing
