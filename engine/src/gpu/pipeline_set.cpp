@@ -92,6 +92,27 @@ constexpr uint32_t kNrBlendSpirv[] =
 constexpr uint32_t kNrPackRgbSpirv[] =
 #include "nr_pack_rgb.spv.inc"
     ;
+constexpr uint32_t kColorGradePart1Spirv[] =
+#include "color_grade_part1.spv.inc"
+    ;
+constexpr uint32_t kColorGradePart2aSpirv[] =
+#include "color_grade_part2a.spv.inc"
+    ;
+constexpr uint32_t kColorGradePart2bSpirv[] =
+#include "color_grade_part2b.spv.inc"
+    ;
+constexpr uint32_t kColorGradeGrainSpirv[] =
+#include "color_grade_grain.spv.inc"
+    ;
+constexpr uint32_t kExtractShLumSpirv[] =
+#include "extract_sh_lum.spv.inc"
+    ;
+constexpr uint32_t kShApplySpirv[] =
+#include "sh_apply.spv.inc"
+    ;
+constexpr uint32_t kShToneDeltaSpirv[] =
+#include "sh_tone_delta.spv.inc"
+    ;
 constexpr uint32_t kDistortionSpirv[] =
 #include "distortion.spv.inc"
     ;
@@ -125,23 +146,20 @@ constexpr std::array<GpuBinding, 5> kTwoInTwoOutBindings{kBindRead, kBindRead, k
 constexpr std::array<GpuBinding, 3> kInPlaceBindings{kBindRw, kBindRead, kBindUniform};
 constexpr std::array<GpuBinding, 5> kDefringeBindings{kBindRead, kBindRw, kBindUniform, kBindRead, kBindRead};
 
-// No shader yet.
-constexpr std::span<const uint32_t> kNoShader{};
-
 constexpr std::array<PipelineRow, 41> kPipelineTable{{
     {"stage_b", "stage_b", kStageBSpirv, kThreeInOutBindings},
     {"srgb01_to_prophoto", "srgb01_pp", kSrgb01ToProphotoSpirv, kInOutBindings},
     {"extra_flow_gather", "extra_flow", kExtraFlowGatherSpirv, kTwoInOutBindings},
     {"flow_warp", "flow_warp", kFlowWarpSpirv, kTwoInOutBindings},
-    {"color_grade_part1", "color_grade", kNoShader, kInOutBindings},
-    {"color_grade_part2a", "color_grade", kNoShader, kLutBindings},
-    {"color_grade_part2b", "color_grade", kNoShader, kInOutBindings},
-    {"color_grade_grain", "color_grade", kNoShader, kInOutBindings},
-    {"extract_sh_lum", "color_grade", kNoShader, kInOutBindings},
-    {"sh_apply", "color_grade", kNoShader, kTwoInOutBindings},
-    {"sh_tone_delta", "color_grade", kNoShader, kInOutBindings},
-    {"cg_blur_h", "color_grade", kNoShader, kInOutBindings},
-    {"cg_blur_v", "color_grade", kNoShader, kInOutBindings},
+    {"color_grade_part1", "color_grade", kColorGradePart1Spirv, kInOutBindings},
+    {"color_grade_part2a", "color_grade", kColorGradePart2aSpirv, kLutBindings},
+    {"color_grade_part2b", "color_grade", kColorGradePart2bSpirv, kInOutBindings},
+    {"color_grade_grain", "color_grade", kColorGradeGrainSpirv, kInOutBindings},
+    {"extract_sh_lum", "color_grade", kExtractShLumSpirv, kInOutBindings},
+    {"sh_apply", "color_grade", kShApplySpirv, kTwoInOutBindings},
+    {"sh_tone_delta", "color_grade", kShToneDeltaSpirv, kInOutBindings},
+    {"cg_blur_h", "color_grade", kBoxBlurHSpirv, kInOutBindings},
+    {"cg_blur_v", "color_grade", kBoxBlurVSpirv, kInOutBindings},
     {"extract_lum", "clarity", kExtractLumSpirv, kInOutBindings},
     {"box_blur_h", "clarity", kBoxBlurHSpirv, kInOutBindings},
     {"box_blur_v", "clarity", kBoxBlurVSpirv, kInOutBindings},

@@ -36,7 +36,7 @@ TEST_F(GpuPipelineSetTest, EveryShaderOfThisBuildIsPresentAndTheRestAbsent) {
   for (const PipelineRow& row : pipeline_table())
     EXPECT_EQ(set.find(row.label) != nullptr, !row.spirv.empty()) << row.label;
   EXPECT_EQ(set.summary(),
-            "stage_b=true srgb01_pp=true flow_warp=true extra_flow=true color_grade=false clarity=true "
+            "stage_b=true srgb01_pp=true flow_warp=true extra_flow=true color_grade=true clarity=true "
             "detail=true distortion=true vignette=true defringe=true expand_mask=true push_point=true "
             "band_stretch=true fused_body=true flow_smooth=true flow_add=true expand_combine=true "
             "teeth_eyes=true");
@@ -122,8 +122,11 @@ TEST_F(GpuPipelineSetTest, ALayoutThatDoesNotMatchItsShaderBuildsNothing) {
 
 TEST_F(GpuPipelineSetTest, ARowWithoutAShaderKeepsItsGroupAbsentWithoutAWarning) {
   LogCapture log;
-  const auto rows = pipeline_table().subspan(4, 9);
-  ASSERT_EQ(rows.front().slot, "color_grade");
+  // Every row of this build has its shader, so the group's last row loses its SPIR-V here.
+  const auto table_rows = pipeline_table().subspan(4, 9);
+  ASSERT_EQ(table_rows.front().slot, "color_grade");
+  std::vector<PipelineRow> rows(table_rows.begin(), table_rows.end());
+  rows.back().spirv = {};
   EXPECT_EQ(build_pipeline_group(device(), rows), std::nullopt);
   EXPECT_FALSE(contains(log, "shader 编译失败"));
 }

@@ -11,12 +11,4 @@ layout(std140, set = 0, binding = 4) uniform Params {
   layout(offset = 12) float second;
 } p;
 
-vec3 input_pixel(uint index) {
-  return vec3(input_pixels[index * 3u], input_pixels[index * 3u + 1u], input_pixels[index * 3u + 2u]);
-}
-
-void write_pixel(uint index, vec3 c) {
-  output_pixels[index * 3u] = c.r;
-  output_pixels[index * 3u + 1u] = c.g;
-  output_pixels[index * 3u + 2u] = c.b;
-}
+#include "pixel_access.glsl"

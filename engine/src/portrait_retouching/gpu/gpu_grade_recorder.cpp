@@ -1,5 +1,6 @@
 #include "portrait_retouching/gpu/gpu_grade_recorder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "gpu/gpu_device.h"
@@ -30,21 +31,25 @@ SharedGpuBuffer GradeRecorder::plane(const std::string& label) {
   return GpuBuffer::create(device_, uint64_t{pixels()} * sizeof(float), GpuBufferKind::output_storage, label);
 }
 
+void GradeRecorder::restart() { recording_ = std::make_unique<GpuRecording>(device_); }
+
 std::expected<void, std::string> GradeRecorder::submit_and_wait() {
   recording_->submit();
-  recording_ = std::make_unique<GpuRecording>(device_);
+  restart();
   if (!device_.wait_idle()) return std::unexpected(std::string("GPU 同步失败"));
   return {};
 }
 
-std::expected<WorkingRgb, std::string> GradeRecorder::read_current() {
+std::expected<WorkingRgb, std::string> GradeRecorder::read_current(const SharedGpuBuffer& staging) {
   const uint64_t bytes = uint64_t{pixels()} * 12;
-  const SharedGpuBuffer staging = recording_->stage_for_reading(current_, bytes, "pipe_staging");
+  recording_->stage_into(current_, staging, bytes);
   auto values = recording_->submit_and_read(staging);
-  recording_ = std::make_unique<GpuRecording>(device_);
+  restart();
   if (!values) return std::unexpected(std::move(values.error()));
-  values->resize(std::size_t{pixels()} * 3);
-  return WorkingRgb{std::move(*values), width_, height_};
+  values->resize(std::min<std::size_t>(values->size(), std::size_t{pixels()} * 3));
+  auto image = gpu_prophoto_to_working_rgb(*values, width_, height_);
+  if (!image) return std::unexpected("gpu pipe: " + image.error());
+  return image;
 }
 
 std::array<uint32_t, 4> grade_uniform_words(uint32_t width, uint32_t height, uint32_t third, uint32_t fourth) {

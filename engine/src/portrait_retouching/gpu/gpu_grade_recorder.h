@@ -41,10 +41,13 @@ class GradeRecorder {
   // A plane of one float a pixel, written by a pass.
   SharedGpuBuffer plane(const std::string& label);
 
+  // Drops the recording (after its own submission) and opens a new one.
+  void restart();
   // Submits what is recorded, waits for the device and opens a new recording. "GPU 同步失败".
   std::expected<void, std::string> submit_and_wait();
-  // Copies the current image out, submits and reads it back.
-  std::expected<WorkingRgb, std::string> read_current();
+  // Copies the current image into the staging buffer, submits and reads it back. "GPU readback 失败",
+  // "GPU readback 映射失败: <error>", "gpu pipe: <conversion error>".
+  std::expected<WorkingRgb, std::string> read_current(const SharedGpuBuffer& staging);
 
  private:
   GpuDevice& device_;

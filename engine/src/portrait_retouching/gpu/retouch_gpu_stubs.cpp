@@ -6,10 +6,6 @@
 
 namespace engine {
 
-std::expected<WorkingRgb, std::string> gpu_grade_chain(const WorkingRgb&, const RetouchParams&) {
-  return std::unexpected(std::string("color_grade 不可用"));
-}
-
 std::expected<WorkingRgb, std::string> gpu_resident_export_chain(const ResidentChainInput&) {
   return std::unexpected(std::string("GPU 驻留链不可用"));
 }

@@ -20,22 +20,6 @@ namespace {
 
 using GpuDetailPasses = GpuTest;
 
-// A photo-like fixture: smooth gradients with a bright disc, and noise over it.
-WorkingRgb textured_image(uint32_t w, uint32_t h) {
-  WorkingRgb image = noise_image(w, h, 11, 0.2f);
-  for (uint32_t y = 0; y < h; ++y)
-    for (uint32_t x = 0; x < w; ++x) {
-      const float fx = static_cast<float>(x) / static_cast<float>(w);
-      const float fy = static_cast<float>(y) / static_cast<float>(h);
-      const float disc = std::hypot(fx - 0.6f, fy - 0.4f) < 0.2f ? 0.5f : 0.0f;
-      float* px = image.data.data() + (std::size_t{y} * w + x) * 3;
-      px[0] += 0.3f * fx + disc;
-      px[1] += 0.25f * fy + 0.8f * disc;
-      px[2] += 0.1f + 0.2f * fx * fy + 0.6f * disc;
-    }
-  return image;
-}
-
 TEST(GpuDetailValues, RadiiAmountsAndPasses) {
   EXPECT_EQ(gpu_clarity_values(100, 80, {}).radius, 12u);
   EXPECT_EQ(gpu_clarity_values(300, 200, {}).radius, 12u);
