@@ -9,6 +9,7 @@
 #include "gpu/buffer_pool.h"
 #include "gpu/gpu_test_context.h"
 #include "portrait_retouching/color_grading/grade_working_rgb.h"
+#include "portrait_retouching/color_grading/grading_stage.h"
 #include "portrait_retouching/gpu/gpu_grade_harness.h"
 #include "portrait_retouching/gpu/gpu_value_difference.h"
 #include "portrait_retouching/gpu/retouch_gpu_operations.h"
@@ -191,6 +192,26 @@ TEST_F(GpuGradeChain, SuccessiveCallsOfOneSizeReuseThePooledBuffers) {
   std::vector<const GpuBuffer*> expected = kept;
   std::ranges::sort(expected);
   EXPECT_EQ(reused, expected);
+}
+
+TEST_F(GpuGradeChain, ThePreviewGradingStageTakesTheGpuRoad) {
+  // Kept below 1 through the look, where the GPU's tone-curve clamp does not act.
+  WorkingRgb image = textured_image(96, 64);
+  for (float& v : image.data) v *= 0.6f;
+  RetouchParams p;
+  p.exposure = 0.2f;
+  p.contrast = 0.3f;
+  p.dehaze = 0.2f;
+  p.vibrance = 0.3f;
+  p.curve_darks = 0.2f;
+  p.color_noise_reduction = 0.3f;
+  p.grain_amount = 0.2f;
+  LogCapture log;
+  const WorkingRgb graded = grade_preview_gpu_first(image, p);
+  const auto lines = log.lines_containing("[调色] GPU 调色 [GPU] ");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].ends_with(" ms"));
+  EXPECT_LE(largest_difference(graded, clamped_to_one(grade_working_rgb(image, p))), 1e-3f);
 }
 
 }  // namespace
