@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "portrait_retouching/color_grading/grade_working_rgb.h"
+#include "support/bench_grading_looks.h"
 #include "support/bench_photos.h"
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
@@ -29,30 +30,6 @@ constexpr int kThreads = 8;
 constexpr int kRounds = 7;
 constexpr double kNeutralLimit = 1.5;
 constexpr double kScalingLimit = 4.0;
-
-// The synthetic photo in linear light, as the working image holds it.
-engine::WorkingRgb linear_photo() {
-  const engine::Rgb8Image photo = bench::detailed_photo(kWidth, kHeight, 3);
-  engine::WorkingRgb image{std::vector<float>(photo.pixels.size()), kWidth, kHeight};
-  for (size_t i = 0; i < photo.pixels.size(); ++i) image.data[i] = std::pow(photo.pixels[i] / 255.0f, 2.2f);
-  return image;
-}
-
-engine::RetouchParams typical_look() {
-  engine::RetouchParams p;
-  p.exposure = 0.3f;
-  p.contrast = 0.2f;
-  p.highlights = -0.4f;
-  p.shadows = 0.3f;
-  p.curve_rgb_points = {{0.0f, 0.0f}, {0.25f, 0.22f}, {0.75f, 0.8f}, {1.0f, 1.0f}};
-  p.hsl_orange_sat = -0.2f;
-  p.hsl_blue_hue = 0.3f;
-  p.cg_shadow_hue = 220.0f;
-  p.cg_shadow_sat = 0.3f;
-  p.sharpen_amount = 0.5f;
-  p.noise_reduction = 0.4f;
-  return p;
-}
 
 struct ModuleCase {
   const char* name;
@@ -133,7 +110,7 @@ std::optional<bench::BestAndMedian> vips_look(const bench::TempDir& folder, cons
 }  // namespace
 
 int main() {
-  const engine::WorkingRgb image = linear_photo();
+  const engine::WorkingRgb image = bench::linear_detailed_photo(kWidth, kHeight, 3);
   tbb::task_arena arena(kThreads);
   tbb::task_arena single(1);
 
@@ -156,8 +133,8 @@ int main() {
                 t.median * 1e3, t.best * 1e3 / floor_ms);
   }
 
-  const bench::BestAndMedian look = grade_rounds(arena, image, typical_look());
-  const bench::BestAndMedian look_one = grade_rounds(single, image, typical_look());
+  const bench::BestAndMedian look = grade_rounds(arena, image, bench::typical_grading_look());
+  const bench::BestAndMedian look_one = grade_rounds(single, image, bench::typical_grading_look());
   std::printf("  typical look:                   %7.2f / %7.2f ms  %6.1fx memcpy\n", look.best * 1e3,
               look.median * 1e3, look.best * 1e3 / floor_ms);
   std::printf("  typical look on one thread:     %7.2f / %7.2f ms  speed-up %.2fx, limit %.1fx: %s\n",

@@ -25,6 +25,7 @@
 #include "portrait_retouching/skin_adjustment/skin_color_maps.h"
 #include "portrait_retouching/skin_adjustment/skin_tone_unify_body.h"
 #include "portrait_retouching/skin_adjustment/skin_whitening.h"
+#include "support/bench_gpu.h"
 #include "support/bench_rounds.h"
 
 namespace {
@@ -33,21 +34,9 @@ constexpr int kRounds = 5;
 constexpr uint32_t kWidth = 2000;
 constexpr uint32_t kHeight = 1333;
 
-// The context taken out of its slot while it lives, so that every stage takes its CPU path silently.
-class CpuOnly {
- public:
-  CpuOnly() : saved_(std::move(*engine::gpu_context_lock().lock())) { engine::gpu_context_lock().lock()->reset(); }
-  ~CpuOnly() { *engine::gpu_context_lock().lock() = std::move(saved_); }
-  CpuOnly(const CpuOnly&) = delete;
-  CpuOnly& operator=(const CpuOnly&) = delete;
-
- private:
-  std::optional<engine::GpuComputeContext> saved_;
-};
-
 void report(const char* name, const std::function<void()>& gpu, const std::function<void()>& cpu) {
   const auto [g, c] = bench::time_alternating_ms(kRounds, gpu, [&] {
-    const CpuOnly cpu_only;
+    const bench::CpuOnly cpu_only;
     cpu();
   });
   std::printf("%-34s GPU %8.2f ms (best %8.2f)  CPU %8.2f ms (best %8.2f)  GPU/CPU %5.2f\n", name, g.median, g.best,
@@ -142,13 +131,7 @@ engine::FloatGrid soft_mask(float centre_y) {
 }  // namespace
 
 int main() {
-  setenv("VEXILO_GPU_ALLOW_SOFTWARE", "1", 1);
-  if (!engine::init_gpu_context()) {
-    std::printf("no GPU context: nothing to compare\n");
-    return 0;
-  }
-  std::printf("device: %s (Vulkan), %u × %u\n", (**engine::gpu_context_lock().lock()).device->name().c_str(), kWidth,
-              kHeight);
+  if (!bench::start_gpu_bench(kWidth, kHeight)) return 0;
   const std::vector<engine::RetouchFace> faces = three_faces();
   report("face_protect_mask, 3 faces", [&] { (void)engine::face_protect_mask(faces, kWidth, kHeight); },
          [&] { (void)engine::face_protect_mask(faces, kWidth, kHeight); });

@@ -5,6 +5,13 @@
 
 namespace bench {
 
+engine::WorkingRgb linear_detailed_photo(uint32_t width, uint32_t height, uint32_t seed) {
+  const engine::Rgb8Image photo = detailed_photo(width, height, seed);
+  engine::WorkingRgb image{std::vector<float>(photo.pixels.size()), width, height};
+  for (size_t i = 0; i < photo.pixels.size(); ++i) image.data[i] = std::pow(photo.pixels[i] / 255.0f, 2.2f);
+  return image;
+}
+
 engine::Rgb8Image detailed_photo(uint32_t width, uint32_t height, uint32_t seed) {
   engine::Rgb8Image rgb{width, height, std::vector<uint8_t>(size_t{width} * height * 3)};
   XorShift32 random(12345 + seed * 7919);

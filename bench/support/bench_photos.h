@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/rgb8_image.h"
+#include "image/working_rgb.h"
 
 namespace bench {
 
@@ -29,6 +30,8 @@ class XorShift32 {
 // Smooth light with textures of several scales, noise and hard edges, shifted by `seed`: it compresses like a
 // camera photo (about 3 bits a pixel at quality 92).
 engine::Rgb8Image detailed_photo(uint32_t width, uint32_t height, uint32_t seed);
+// The same photo in linear light (each value ^2.2), as the working image holds it.
+engine::WorkingRgb linear_detailed_photo(uint32_t width, uint32_t height, uint32_t seed);
 
 // Where the contract detector is to find a face: the bright red disc it reports.
 struct FaceDisc {

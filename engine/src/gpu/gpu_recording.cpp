@@ -144,9 +144,13 @@ void GpuRecording::copy(const SharedGpuBuffer& from, const SharedGpuBuffer& to, 
 SharedGpuBuffer GpuRecording::stage_for_reading(const SharedGpuBuffer& source, uint64_t bytes,
                                                 const std::string& label) {
   SharedGpuBuffer staging = GpuBuffer::create(device_, bytes, GpuBufferKind::staging, label);
+  stage_into(source, staging, bytes);
+  return staging;
+}
+
+void GpuRecording::stage_into(const SharedGpuBuffer& source, const SharedGpuBuffer& staging, uint64_t bytes) {
   copy(source, staging, bytes);
   record_memory_barrier(commands_, VK_PIPELINE_STAGE_HOST_BIT, VK_ACCESS_HOST_READ_BIT);
-  return staging;
 }
 
 SharedGpuBuffer GpuRecording::stage_planes_for_reading(std::initializer_list<SharedGpuBuffer> sources,

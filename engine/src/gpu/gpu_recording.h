@@ -43,6 +43,8 @@ class GpuRecording {
   void copy(const SharedGpuBuffer& from, const SharedGpuBuffer& to, uint64_t bytes, uint64_t to_offset = 0);
   // A staging buffer that receives `bytes` bytes of the source once the work has run.
   SharedGpuBuffer stage_for_reading(const SharedGpuBuffer& source, uint64_t bytes, const std::string& label);
+  // The same into a staging buffer of at least `bytes` bytes that the caller keeps (a pooled one).
+  void stage_into(const SharedGpuBuffer& source, const SharedGpuBuffer& staging, uint64_t bytes);
   // One staging buffer that receives the first `plane_bytes` bytes of each source, one behind the other.
   SharedGpuBuffer stage_planes_for_reading(std::initializer_list<SharedGpuBuffer> sources, uint64_t plane_bytes,
                                            const std::string& label);

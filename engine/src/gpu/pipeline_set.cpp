@@ -53,6 +53,78 @@ constexpr uint32_t kFlowAddSpirv[] =
 constexpr uint32_t kFusedBodyFlowSpirv[] =
 #include "fused_body_flow.spv.inc"
     ;
+constexpr uint32_t kExtractLumSpirv[] =
+#include "extract_lum.spv.inc"
+    ;
+constexpr uint32_t kBoxBlurHSpirv[] =
+#include "box_blur_h.spv.inc"
+    ;
+constexpr uint32_t kBoxBlurVSpirv[] =
+#include "box_blur_v.spv.inc"
+    ;
+constexpr uint32_t kClarityApplySpirv[] =
+#include "clarity_apply.spv.inc"
+    ;
+constexpr uint32_t kSharpenApplySpirv[] =
+#include "sharpen_apply.spv.inc"
+    ;
+constexpr uint32_t kCnrRgbToYcbcrSpirv[] =
+#include "cnr_rgb_to_ycbcr.spv.inc"
+    ;
+constexpr uint32_t kCnrYcbcrToRgbSpirv[] =
+#include "cnr_ycbcr_to_rgb.spv.inc"
+    ;
+constexpr uint32_t kNrExtractRgbSpirv[] =
+#include "nr_extract_rgb.spv.inc"
+    ;
+constexpr uint32_t kNrMultiplySpirv[] =
+#include "nr_multiply.spv.inc"
+    ;
+constexpr uint32_t kNrGuidedAbSpirv[] =
+#include "nr_guided_ab.spv.inc"
+    ;
+constexpr uint32_t kNrGuidedOutSpirv[] =
+#include "nr_guided_out.spv.inc"
+    ;
+constexpr uint32_t kNrBlendSpirv[] =
+#include "nr_blend.spv.inc"
+    ;
+constexpr uint32_t kNrPackRgbSpirv[] =
+#include "nr_pack_rgb.spv.inc"
+    ;
+constexpr uint32_t kColorGradePart1Spirv[] =
+#include "color_grade_part1.spv.inc"
+    ;
+constexpr uint32_t kColorGradePart2aSpirv[] =
+#include "color_grade_part2a.spv.inc"
+    ;
+constexpr uint32_t kColorGradePart2bSpirv[] =
+#include "color_grade_part2b.spv.inc"
+    ;
+constexpr uint32_t kColorGradeGrainSpirv[] =
+#include "color_grade_grain.spv.inc"
+    ;
+constexpr uint32_t kExtractShLumSpirv[] =
+#include "extract_sh_lum.spv.inc"
+    ;
+constexpr uint32_t kShApplySpirv[] =
+#include "sh_apply.spv.inc"
+    ;
+constexpr uint32_t kShToneDeltaSpirv[] =
+#include "sh_tone_delta.spv.inc"
+    ;
+constexpr uint32_t kDistortionSpirv[] =
+#include "distortion.spv.inc"
+    ;
+constexpr uint32_t kVignetteSpirv[] =
+#include "vignette.spv.inc"
+    ;
+constexpr uint32_t kDefringeEdgesSpirv[] =
+#include "defringe_edges.spv.inc"
+    ;
+constexpr uint32_t kDefringeSpirv[] =
+#include "defringe.spv.inc"
+    ;
 
 // Short names for the binding table below.
 constexpr GpuBinding kBindRead = GpuBinding::read;
@@ -72,40 +144,39 @@ constexpr std::array<GpuBinding, 7> kFourInTwoOutBindings{kBindRead, kBindRead, 
                                                           kBindRw,   kBindRw,   kBindUniform};
 constexpr std::array<GpuBinding, 5> kTwoInTwoOutBindings{kBindRead, kBindRead, kBindRw, kBindRw, kBindUniform};
 constexpr std::array<GpuBinding, 3> kInPlaceBindings{kBindRw, kBindRead, kBindUniform};
+constexpr std::array<GpuBinding, 5> kDefringeBindings{kBindRead, kBindRw, kBindUniform, kBindRead, kBindRead};
 
-// No shader yet.
-constexpr std::span<const uint32_t> kNoShader{};
-
-constexpr std::array<PipelineRow, 40> kPipelineTable{{
+constexpr std::array<PipelineRow, 41> kPipelineTable{{
     {"stage_b", "stage_b", kStageBSpirv, kThreeInOutBindings},
     {"srgb01_to_prophoto", "srgb01_pp", kSrgb01ToProphotoSpirv, kInOutBindings},
     {"extra_flow_gather", "extra_flow", kExtraFlowGatherSpirv, kTwoInOutBindings},
     {"flow_warp", "flow_warp", kFlowWarpSpirv, kTwoInOutBindings},
-    {"color_grade_part1", "color_grade", kNoShader, kInOutBindings},
-    {"color_grade_part2a", "color_grade", kNoShader, kLutBindings},
-    {"color_grade_part2b", "color_grade", kNoShader, kInOutBindings},
-    {"color_grade_grain", "color_grade", kNoShader, kInOutBindings},
-    {"extract_sh_lum", "color_grade", kNoShader, kInOutBindings},
-    {"sh_apply", "color_grade", kNoShader, kTwoInOutBindings},
-    {"sh_tone_delta", "color_grade", kNoShader, kInOutBindings},
-    {"cg_blur_h", "color_grade", kNoShader, kInOutBindings},
-    {"cg_blur_v", "color_grade", kNoShader, kInOutBindings},
-    {"extract_lum", "clarity", kNoShader, kInOutBindings},
-    {"box_blur_h", "clarity", kNoShader, kInOutBindings},
-    {"box_blur_v", "clarity", kNoShader, kInOutBindings},
-    {"clarity_apply", "clarity", kNoShader, kThreeInOutBindings},
-    {"distortion", "distortion", kNoShader, kInOutBindings},
-    {"defringe", "defringe", kNoShader, kInOutBindings},
-    {"vignette", "vignette", kNoShader, kInOutBindings},
-    {"sharpen_apply", "detail", kNoShader, kThreeInOutBindings},
-    {"cnr_rgb_to_ycbcr", "detail", kNoShader, kInThreeOutBindings},
-    {"cnr_ycbcr_to_rgb", "detail", kNoShader, kFiveInOutBindings},
-    {"nr_extract_rgb", "detail", kNoShader, kInFourOutBindings},
-    {"nr_multiply", "detail", kNoShader, kTwoInOutBindings},
-    {"nr_guided_ab", "detail", kNoShader, kFourInTwoOutBindings},
-    {"nr_guided_out", "detail", kNoShader, kThreeInOutBindings},
-    {"nr_blend", "detail", kNoShader, kTwoInOutBindings},
-    {"nr_pack_rgb", "detail", kNoShader, kThreeInOutBindings},
+    {"color_grade_part1", "color_grade", kColorGradePart1Spirv, kInOutBindings},
+    {"color_grade_part2a", "color_grade", kColorGradePart2aSpirv, kLutBindings},
+    {"color_grade_part2b", "color_grade", kColorGradePart2bSpirv, kInOutBindings},
+    {"color_grade_grain", "color_grade", kColorGradeGrainSpirv, kInOutBindings},
+    {"extract_sh_lum", "color_grade", kExtractShLumSpirv, kInOutBindings},
+    {"sh_apply", "color_grade", kShApplySpirv, kTwoInOutBindings},
+    {"sh_tone_delta", "color_grade", kShToneDeltaSpirv, kInOutBindings},
+    {"cg_blur_h", "color_grade", kBoxBlurHSpirv, kInOutBindings},
+    {"cg_blur_v", "color_grade", kBoxBlurVSpirv, kInOutBindings},
+    {"extract_lum", "clarity", kExtractLumSpirv, kInOutBindings},
+    {"box_blur_h", "clarity", kBoxBlurHSpirv, kInOutBindings},
+    {"box_blur_v", "clarity", kBoxBlurVSpirv, kInOutBindings},
+    {"clarity_apply", "clarity", kClarityApplySpirv, kThreeInOutBindings},
+    {"distortion", "distortion", kDistortionSpirv, kInOutBindings},
+    {"defringe_edges", "defringe", kDefringeEdgesSpirv, kInTwoOutBindings},
+    {"defringe", "defringe", kDefringeSpirv, kDefringeBindings},
+    {"vignette", "vignette", kVignetteSpirv, kInOutBindings},
+    {"sharpen_apply", "detail", kSharpenApplySpirv, kThreeInOutBindings},
+    {"cnr_rgb_to_ycbcr", "detail", kCnrRgbToYcbcrSpirv, kInThreeOutBindings},
+    {"cnr_ycbcr_to_rgb", "detail", kCnrYcbcrToRgbSpirv, kFiveInOutBindings},
+    {"nr_extract_rgb", "detail", kNrExtractRgbSpirv, kInFourOutBindings},
+    {"nr_multiply", "detail", kNrMultiplySpirv, kTwoInOutBindings},
+    {"nr_guided_ab", "detail", kNrGuidedAbSpirv, kFourInTwoOutBindings},
+    {"nr_guided_out", "detail", kNrGuidedOutSpirv, kThreeInOutBindings},
+    {"nr_blend", "detail", kNrBlendSpirv, kTwoInOutBindings},
+    {"nr_pack_rgb", "detail", kNrPackRgbSpirv, kThreeInOutBindings},
     {"expand_mask", "expand_mask", kExpandMaskSpirv, kTwoInOutBindings},
     {"push_point_gather", "push_point", kPushPointGatherSpirv, kTwoInTwoOutBindings},
     {"band_stretch", "band_stretch", kBandStretchSpirv, kInTwoOutBindings},

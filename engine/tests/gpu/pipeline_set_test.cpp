@@ -23,8 +23,9 @@ const PipelineRow& table_row(std::string_view label) {
   throw std::out_of_range(std::string(label));
 }
 
-TEST_F(GpuPipelineSetTest, TheTableHoldsFortyRowsInEighteenSlots) {
-  EXPECT_EQ(pipeline_table().size(), 40u);
+TEST_F(GpuPipelineSetTest, TheTableHoldsFortyOneRowsInEighteenSlots) {
+  // The defringe slot is a group of its edge-maximum pass and the defringe pass itself.
+  EXPECT_EQ(pipeline_table().size(), 41u);
   EXPECT_EQ(pipeline_slots().size(), 18u);
   for (const PipelineRow& row : pipeline_table())
     EXPECT_NE(std::ranges::find(pipeline_slots(), row.slot), pipeline_slots().end()) << row.label;
@@ -35,8 +36,8 @@ TEST_F(GpuPipelineSetTest, EveryShaderOfThisBuildIsPresentAndTheRestAbsent) {
   for (const PipelineRow& row : pipeline_table())
     EXPECT_EQ(set.find(row.label) != nullptr, !row.spirv.empty()) << row.label;
   EXPECT_EQ(set.summary(),
-            "stage_b=true srgb01_pp=true flow_warp=true extra_flow=true color_grade=false clarity=false "
-            "detail=false distortion=false vignette=false defringe=false expand_mask=true push_point=true "
+            "stage_b=true srgb01_pp=true flow_warp=true extra_flow=true color_grade=true clarity=true "
+            "detail=true distortion=true vignette=true defringe=true expand_mask=true push_point=true "
             "band_stretch=true fused_body=true flow_smooth=true flow_add=true expand_combine=true "
             "teeth_eyes=true");
 }
@@ -121,8 +122,11 @@ TEST_F(GpuPipelineSetTest, ALayoutThatDoesNotMatchItsShaderBuildsNothing) {
 
 TEST_F(GpuPipelineSetTest, ARowWithoutAShaderKeepsItsGroupAbsentWithoutAWarning) {
   LogCapture log;
-  const auto rows = pipeline_table().subspan(4, 9);
-  ASSERT_EQ(rows.front().slot, "color_grade");
+  // Every row of this build has its shader, so the group's last row loses its SPIR-V here.
+  const auto table_rows = pipeline_table().subspan(4, 9);
+  ASSERT_EQ(table_rows.front().slot, "color_grade");
+  std::vector<PipelineRow> rows(table_rows.begin(), table_rows.end());
+  rows.back().spirv = {};
   EXPECT_EQ(build_pipeline_group(device(), rows), std::nullopt);
   EXPECT_FALSE(contains(log, "shader 编译失败"));
 }

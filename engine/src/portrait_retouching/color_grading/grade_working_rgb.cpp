@@ -35,13 +35,13 @@ ColourStepsBeforeDehaze grading_steps_before_dehaze(const RetouchParams& params)
   };
 }
 
+}  // namespace
+
 float grading_airlight(const WorkingRgb& input, const RetouchParams& params) {
   if (!grading_active(params.dehaze)) return 1.0f;
   // The estimate runs calibration and white balance itself, so it takes the image ahead of them.
   return dehaze_params(input, params, grading_steps_before_dehaze(params));
 }
-
-}  // namespace
 
 bool tone_block_active(const RetouchParams& p) {
   const std::array values = {p.exposure, p.contrast, p.color_brightness, p.highlights, p.shadows,        p.whites,

@@ -10,6 +10,10 @@ namespace engine {
 // A new image of the same size; the input is left as it is. Never fails.
 WorkingRgb grade_working_rgb(const WorkingRgb& image, const RetouchParams& params);
 
+// The dehaze airlight of the image as grading sees it (after calibration and white balance); 1.0 while
+// dehaze is neutral.
+float grading_airlight(const WorkingRgb& image, const RetouchParams& params);
+
 // Whether the tone block (tone pass, shadows and highlights, curves, vibrance and saturation, clarity) runs.
 bool tone_block_active(const RetouchParams& params);
 

@@ -128,8 +128,8 @@ struct ResidentChainInput {
   const RetouchParams* params = nullptr;
 };
 
-// The skin colour pass, teeth, eyes and the grading with the image kept on the GPU, read back once. Called
-// with the GPU context lock held.
+// The skin colour pass, teeth, eyes and the grading with the image kept on the GPU, read back once. Takes
+// the GPU context lock for the whole run. "GPU 驻留链不可用" without the conversion or the grading group.
 std::expected<WorkingRgb, std::string> gpu_resident_export_chain(const ResidentChainInput& input);
 
 }  // namespace engine

@@ -62,13 +62,6 @@ std::expected<ResidentPreparation, std::string> prepare_resident_inputs(Pipeline
   return prepared;
 }
 
-std::expected<WorkingRgb, std::string> run_on_gpu(const ResidentChainInput& input) {
-  auto lock = gpu_context_lock().lock();
-  if (lock.poisoned()) return std::unexpected(std::string("获取 GPU 上下文锁失败"));
-  if (!lock->has_value()) return std::unexpected(std::string("GPU 未初始化"));
-  return gpu_resident_export_chain(input);
-}
-
 std::expected<WorkingRgb, std::string> run_cpu_fallback(PipelineContext& context, WorkingRgb image,
                                                          const RetouchParams& params) {
   auto skin = whiten_and_brighten_skin(context, std::move(image), params);
@@ -134,7 +127,7 @@ std::expected<WorkingRgb, std::string> run_gpu_resident_chain(PipelineContext& c
   const ResidentChainInput input{&image, &prepared->skin_mask,
                                  prepared->body_mask ? &*prepared->body_mask : &prepared->skin_mask, prepared->unify,
                                  resident_teeth(prepared->teeth), prepared->eyes, &params};
-  auto resident = run_on_gpu(input);
+  auto resident = gpu_resident_export_chain(input);
   if (resident) {
     release_caches_before_grading(context);
     return resident;

@@ -63,9 +63,10 @@ TEST(GradingStage, AFailedGpuChainIsLoggedOnceAndTheCpuResultReturned) {
 }
 
 TEST(RetouchGpuOperations, TheGradeChainAnswersItsFailureText) {
-  const auto graded = gpu_grade_chain(testing::noise_image(4, 4, 1), RetouchParams{});
-  ASSERT_FALSE(graded.has_value());
-  EXPECT_EQ(graded.error(), "color_grade 不可用");
+  const testing::InstalledGpuContext context;
+  const auto without_pipelines = gpu_grade_chain(testing::noise_image(4, 4, 1), RetouchParams{});
+  ASSERT_FALSE(without_pipelines.has_value());
+  EXPECT_EQ(without_pipelines.error(), "color_grade 不可用");
 }
 
 }  // namespace

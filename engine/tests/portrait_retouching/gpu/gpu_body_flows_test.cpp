@@ -6,6 +6,7 @@
 #include <random>
 
 #include "gpu/gpu_test_context.h"
+#include "portrait_retouching/gpu/gpu_value_difference.h"
 #include "portrait_retouching/body_reshaping/body_flow.h"
 #include "portrait_retouching/gpu/retouch_gpu_operations.h"
 #include "support/log_capture.h"
@@ -67,13 +68,7 @@ FbbrPrecompute edge_precompute(uint32_t w, uint32_t h) {
   return p;
 }
 
-float flow_difference(const DenseFlow& a, const DenseFlow& b) {
-  EXPECT_EQ(a.values.size(), b.values.size());
-  float worst = 0.0f;
-  for (std::size_t i = 0; i < std::min(a.values.size(), b.values.size()); ++i)
-    worst = std::max(worst, std::abs(a.values[i] - b.values[i]));
-  return worst;
-}
+float flow_difference(const DenseFlow& a, const DenseFlow& b) { return largest_value_difference(a.values, b.values); }
 
 TEST_F(GpuBodyFlows, TheGatherReachesBelowTwoAndAHalfSigmaAndTheMaskWeakensIt) {
   const Center push_right{10.0f, 2.0f, 1.0f, 0.0f, 2.0f, 3.0f};

@@ -8,6 +8,7 @@
 
 #include "gpu/gpu_recording.h"
 #include "gpu/gpu_test_context.h"
+#include "portrait_retouching/gpu/gpu_value_difference.h"
 #include "portrait_retouching/eye_enhancement/eye_passes.h"
 #include "portrait_retouching/gpu/gpu_resident.h"
 #include "portrait_retouching/teeth_adjustment/teeth_whitening.h"
@@ -60,13 +61,7 @@ WorkingRgb run_passes(const WorkingRgb& image, const std::optional<TeethPassInpu
   return out ? std::move(*out) : WorkingRgb{};
 }
 
-float image_difference(const WorkingRgb& a, const WorkingRgb& b) {
-  EXPECT_EQ(a.data.size(), b.data.size());
-  float worst = 0.0f;
-  for (std::size_t i = 0; i < std::min(a.data.size(), b.data.size()); ++i)
-    worst = std::max(worst, std::abs(a.data[i] - b.data[i]));
-  return worst;
-}
+float image_difference(const WorkingRgb& a, const WorkingRgb& b) { return largest_value_difference(a.data, b.data); }
 
 bridge::Array2F32 as_array(const std::vector<float>& mask, uint32_t w, uint32_t h) { return {h, w, mask}; }
 

@@ -1,0 +1,49 @@
+// A photo-like fixture, and passes of the grading chain run on it after an upload and read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "gpu/gpu_context.h"
+#include "gpu/gpu_device.h"
+#include "image/working_rgb.h"
+#include "portrait_retouching/color_grading/grading_test_images.h"
+#include "portrait_retouching/gpu/gpu_grade_recorder.h"
+
+namespace engine::testing {
+
+// A photo-like fixture: smooth gradients with a bright disc, and noise over it.
+inline WorkingRgb textured_image(uint32_t w, uint32_t h) {
+  WorkingRgb image = noise_image(w, h, 11, 0.2f);
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) {
+      const float fx = static_cast<float>(x) / static_cast<float>(w);
+      const float fy = static_cast<float>(y) / static_cast<float>(h);
+      const float disc = std::hypot(fx - 0.6f, fy - 0.4f) < 0.2f ? 0.5f : 0.0f;
+      float* px = image.data.data() + (std::size_t{y} * w + x) * 3;
+      px[0] += 0.3f * fx + disc;
+      px[1] += 0.25f * fy + 0.8f * disc;
+      px[2] += 0.1f + 0.2f * fx * fy + 0.6f * disc;
+    }
+  return image;
+}
+
+inline WorkingRgb run_grade_passes(const WorkingRgb& image, const std::function<void(GradeRecorder&)>& record) {
+  auto guard = lock_gpu_context("");
+  EXPECT_TRUE(guard);
+  if (!guard) return {};
+  const GpuComputeContext& gpu = ***guard;
+  const uint64_t bytes = uint64_t{image.width} * image.height * 12;
+  auto a = GpuBuffer::create(*gpu.device, bytes, GpuBufferKind::resident_pixels, "A");
+  auto b = GpuBuffer::create(*gpu.device, bytes, GpuBufferKind::resident_pixels, "B");
+  GradeRecorder recorder(*gpu.device, *gpu.pipelines, image.width, image.height, a, b);
+  recorder.recording().upload(a, std::as_bytes(std::span(image.data)));
+  record(recorder);
+  auto out = recorder.read_current(GpuBuffer::create(*gpu.device, bytes, GpuBufferKind::staging, "staging"));
+  EXPECT_TRUE(out) << (out ? "" : out.error());
+  return out ? std::move(*out) : WorkingRgb{};
+}
+
+}  // namespace engine::testing
