@@ -1,0 +1,58 @@
+#include "optimal_group_photo/tools/ogp_face_flyout_actions.h"
+
+#include "optimal_group_photo/controller/ogp_project_detail_controller.h"
+#include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/view_util_dialogs.h"
+#include "utils/view_util.h"
+
+namespace {
+
+const QColor kFlyoutBarrier(0, 0, 0, 38);
+
+}  // namespace
+
+QCoro::Task<> ogpOnFaceTap(OgpFaceFlyoutContext context, OgpProjectDetailController& controller, OgpFaceModel face,
+                           QPoint anchor) {
+  const QPointer<OgpProjectDetailController> guard(&controller);
+  controller.warmSmartReplaceTargetFace(face);
+  auto loadingSections = controller.replacementPickSections(face);
+  OgpReplacementPickSections sections = co_await loadingSections;
+  if (!context.page || !guard) co_return;
+  auto loadingWeights = controller.weightsForTargetFaceOrNull(face.id);
+  const std::optional<OgpReplacementWeights> stored = co_await loadingWeights;
+  if (!context.page || !guard || context.flyouts == nullptr) co_return;
+  QWidget* window = context.page->window();
+  auto flyout = std::make_unique<OgpFaceFlyout>(context, controller, std::move(face), std::move(sections), stored);
+  context.flyouts->showPanel(context.page, window->mapToGlobal(anchor), std::move(flyout),
+                             FlyoutOptions{.barrierColor = kFlyoutBarrier, .dismissWithEsc = true});
+}
+
+QCoro::Task<> ogpConfirmRestoreFace(QPointer<QWidget> page, OgpProjectDetailController& controller,
+                                    OgpFaceModel face) {
+  const QPointer<OgpProjectDetailController> guard(&controller);
+  auto planning = controller.planAiInpaintClearForFaceChange(face, true);
+  const OgpAiInpaintClearPlan plan = co_await planning;
+  if (!page || !guard) co_return;
+  if (plan.intersecting.empty()) {
+    co_await controller.restoreFaceReplacement(plan.toRemove, face.imageId, face.id);
+    co_return;
+  }
+  ConfirmDialogOptions options;
+  options.content = QStringLiteral("该人脸区域已被 AI 重绘。还原将一并清除该区域的 AI 重绘效果，是否继续？");
+  options.confirmText = QStringLiteral("还原");
+  const bool confirmed = co_await ViewUtilDialogs::askConfirmation(page, QStringLiteral("确认还原"), std::move(options));
+  if (!confirmed || !guard) co_return;
+  guard->restoreFaceReplacement(plan.toRemove, face.imageId, face.id);
+}
+
+QCoro::Task<bool> ogpConfirmAiInpaintClearForFace(QWidget* page) {
+  ConfirmDialogOptions options;
+  options.content = QStringLiteral("该人脸区域已被 AI 重绘。确定 将一并清除该区域的 AI 重绘效果，是否继续？");
+  options.confirmText = QStringLiteral("确定");
+  co_return co_await ViewUtilDialogs::askConfirmation(page, QStringLiteral("确认确定"), std::move(options));
+}
+
+void ogpShowIdentityEnhanceSliderLockedHint(ViewUtil& view) {
+  view.showInfoBar({QStringLiteral("关闭人脸一致性增强时才可调节"), QStringLiteral("提示"), InfoBarSeverity::Info,
+                    std::nullopt});
+}
