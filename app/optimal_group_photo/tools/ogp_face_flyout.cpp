@@ -162,8 +162,7 @@ QWidget* OgpFaceFlyout::_buildBody() {
   _settings = new OgpReplaceSettingsPanel(
       _current,
       OgpReplaceSettingsActions{[this](OgpFaceFlyoutValues values) {
-                                  values.controls = _current.controls;
-                                  _current = values;
+                                  _current = std::move(values);
                                   _refresh();
                                 },
                                 [this] {
@@ -280,6 +279,7 @@ void OgpFaceFlyout::_refresh() {
   _rightPages->setCurrentIndex(expression && _rightPages->count() > 1 ? 1 : 0);
   if (_preview) _preview->setInputs({_current.controls, _current.faceSharpen, _previewNonce});
   if (_sliders) _sliders->setValues(_current.controls, _current.faceSharpen);
+  _settings->setValues(_current);
   _confirm->setEnabled(canConfirm());
   if (expression) {
     setFixedWidth(kExpressionWidth);

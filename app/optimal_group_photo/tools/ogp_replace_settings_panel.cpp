@@ -165,6 +165,11 @@ QWidget* OgpReplaceSettingsPanel::_buildDirectPage() {
   return page;
 }
 
+void OgpReplaceSettingsPanel::setValues(OgpFaceFlyoutValues values) {
+  _values = std::move(values);
+  _refresh();
+}
+
 void OgpReplaceSettingsPanel::_change(const std::function<void(OgpFaceFlyoutValues&)>& edit) {
   edit(_values);
   _refresh();

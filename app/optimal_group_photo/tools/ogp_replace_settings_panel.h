@@ -32,6 +32,8 @@ class APP_EXPORT OgpReplaceSettingsPanel : public QWidget {
   OgpReplaceSettingsPanel(OgpFaceFlyoutValues values, OgpReplaceSettingsActions actions,
                           std::shared_ptr<AppClock> clock, QWidget* parent = nullptr);
 
+  // The flyout's current values, which the other tab or the donor list may have changed.
+  void setValues(OgpFaceFlyoutValues values);
   // The slider with the caption on the page now shown, else nullptr.
   CustomSlider* slider(const QString& caption) const;
   OgpFlyoutPillBar* modeBar() const { return _modeBar; }
