@@ -139,7 +139,8 @@ QWidget* OgpReplaceSettingsPanel::_buildDirectPage() {
   QVBoxLayout* column = pageColumn(page);
   auto* note = new QLabel(QStringLiteral("适合连拍仅表情略不同的替换；姿态或光影差太多时不适用。"));
   note->setWordWrap(true);
-  note->setStyleSheet(QStringLiteral("color: rgba(255,255,255,158); font-size: 10.5px; background: transparent;"));
+  // The theme's style sheet sets label fonts, so the size goes through a style sheet too (whole pixels).
+  note->setStyleSheet(QStringLiteral("color: rgba(255,255,255,158); font-size: 10px; background: transparent;"));
   column->addSpacing(10);
   column->addWidget(note);
   column->addSpacing(10 + 10);
