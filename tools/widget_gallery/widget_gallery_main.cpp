@@ -23,6 +23,7 @@
 #include "fc_pane_gallery_scenes.h"
 #include "ogp_face_flyout_gallery_scenes.h"
 #include "ogp_preview_gallery_scenes.h"
+#include "ogp_tools_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
 #include "page/component/common/ai_image_api_settings_dialog.h"
 #include "page/component/common/add_face_region_overlay.h"
@@ -227,6 +228,11 @@ int main(int argc, char** argv) {
       {"ogp_image_face_overlay_clone_stamp.png", {1100, 760}, ogpPreviewCloneStampScene},
       {"ogp_face_flyout_replace_tab.png", {620, 460}, ogpFaceFlyoutReplaceTabScene},
       {"ogp_face_flyout_expression_tab.png", {240, 480}, ogpFaceFlyoutExpressionTabScene},
+      {"ogp_retouch_tool_strip.png", {460, 320}, ogpToolStripScene},
+      {"ogp_brush_picker.png", {300, 300}, ogpBrushPickerScene},
+      {"ogp_eraser_protection.png", {640, 420}, ogpEraserProtectionScene},
+      {"ogp_ai_inpaint_panel_unconfigured.png", {800, 720}, [] { return ogpAiInpaintPanelScene(false); }},
+      {"ogp_ai_inpaint_panel_configured.png", {800, 720}, [] { return ogpAiInpaintPanelScene(true); }},
   };
   int failures = 0;
   for (const Scene& scene : scenes) {

@@ -66,6 +66,10 @@ struct OgpImageFaceOverlayInputs {
   bool canUndo = false;
   bool canRedo = false;
   QPointer<QWidget> aiInpaintPanel;
+  // The layers of the AI repaint selection and of the eraser's protection regions, laid over the viewport
+  // while their tools are active; they follow the viewport's transform themselves.
+  QPointer<QWidget> aiInpaintOverlay;
+  QPointer<QWidget> eraserProtectionOverlay;
   std::optional<OgpEraserProtectionShape> eraserProtectionShape;
   std::vector<OgpEraserProtectionRegion> eraserProtectionRegions;
 };

@@ -63,6 +63,18 @@ void OgpImageFaceOverlay::_layoutPhotoArea() {
   const QRect area = _photoArea->rect();
   _viewport->setGeometry(area);
   _addFaceOverlay->setGeometry(area);
+  for (const auto& [layer, tool] : {std::pair{_in.aiInpaintOverlay, OgpRetouchTool::aiInpaint},
+                                    std::pair{_in.eraserProtectionOverlay, OgpRetouchTool::eraser}}) {
+    if (!layer) continue;
+    if (_in.tool != tool || _in.hidePhoto) {
+      layer->hide();
+      continue;
+    }
+    if (layer->parentWidget() != _photoArea) layer->setParent(_photoArea);
+    layer->setGeometry(area);
+    layer->show();
+    layer->raise();
+  }
   if (_in.aiInpaintPanel && _in.tool == OgpRetouchTool::aiInpaint) {
     const int width = _in.aiInpaintPanel->sizeHint().width();
     _in.aiInpaintPanel->setParent(_photoArea);
@@ -70,6 +82,7 @@ void OgpImageFaceOverlay::_layoutPhotoArea() {
     _in.aiInpaintPanel->show();
     _in.aiInpaintPanel->raise();
   }
+  for (QLabel* hint : {_spacePanHint, _highlightOffHint}) hint->raise();
   _spacePanHint->adjustSize();
   const bool besidePanel = _in.aiInpaintPanel && _in.tool == OgpRetouchTool::aiInpaint;
   const int right = besidePanel ? kSpaceHintInsetBesidePanel : kSpaceHintInset;

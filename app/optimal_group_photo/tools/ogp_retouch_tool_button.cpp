@@ -23,10 +23,8 @@ QColor ogpToolButtonGlyphColour(bool hovered, bool selected) {
 }
 
 OgpRetouchToolButton::OgpRetouchToolButton(std::optional<IconNames> icon, const QString& tooltip, QWidget* parent)
-    : QAbstractButton(parent), _icon(icon) {
+    : OgpHoverButton(parent), _icon(icon) {
   setFixedSize(kSide, kSide);
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
   setToolTip(tooltip);
   setAccessibleName(tooltip);
 }
@@ -34,18 +32,6 @@ OgpRetouchToolButton::OgpRetouchToolButton(std::optional<IconNames> icon, const 
 void OgpRetouchToolButton::setSelected(bool selected) {
   if (_selected == selected) return;
   _selected = selected;
-  update();
-}
-
-void OgpRetouchToolButton::enterEvent(QEnterEvent* event) {
-  QAbstractButton::enterEvent(event);
-  _hovered = true;
-  update();
-}
-
-void OgpRetouchToolButton::leaveEvent(QEvent* event) {
-  QAbstractButton::leaveEvent(event);
-  _hovered = false;
   update();
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app_export.h"
+#include "optimal_group_photo/tools/ogp_hover_button.h"
 #include "page/component/icon_font/icon_names.h"
 
 // The veil's opacity: 16 % hovered and selected, 6 % hovered only, 12 % selected only, else none.
@@ -15,7 +16,7 @@ APP_EXPORT double ogpToolButtonVeilOpacity(bool hovered, bool selected);
 // The icon's colour: white when selected or hovered, else grey.
 APP_EXPORT QColor ogpToolButtonGlyphColour(bool hovered, bool selected);
 
-class APP_EXPORT OgpRetouchToolButton : public QAbstractButton {
+class APP_EXPORT OgpRetouchToolButton : public OgpHoverButton {
   Q_OBJECT
 
  public:
@@ -26,15 +27,12 @@ class APP_EXPORT OgpRetouchToolButton : public QAbstractButton {
 
   void setSelected(bool selected);
   bool selected() const { return _selected; }
-  bool hovered() const { return _hovered; }
   std::optional<IconNames> icon() const { return _icon; }
-  double veilOpacity() const { return ogpToolButtonVeilOpacity(_hovered, _selected); }
-  QColor glyphColour() const { return ogpToolButtonGlyphColour(_hovered, _selected); }
+  double veilOpacity() const { return ogpToolButtonVeilOpacity(hovered(), _selected); }
+  QColor glyphColour() const { return ogpToolButtonGlyphColour(hovered(), _selected); }
   QSize sizeHint() const override { return {kSide, kSide}; }
 
  protected:
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -42,5 +40,4 @@ class APP_EXPORT OgpRetouchToolButton : public QAbstractButton {
 
   std::optional<IconNames> _icon;
   bool _selected = false;
-  bool _hovered = false;
 };

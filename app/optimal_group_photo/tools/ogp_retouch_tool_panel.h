@@ -6,10 +6,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app_export.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
+#include "page/component/icon_font/icon_names.h"
 
 class OgpRetouchToolButton;
 class QVBoxLayout;

@@ -1,8 +1,12 @@
 // AI repaint on the detail controller with a real database, the engine double and the local stand-in of an
 // image service: the refusals, references, selections per photo, a run's success, undo, cancel and failure,
-// the stored choices, and which repaints a face edit clears.
+// the stored choices, which repaints a face edit clears, and the side panel driving a run.
 #include <QDir>
 #include <QDirIterator>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -11,6 +15,11 @@
 #include "data/app_storage.h"
 #include "ogp_detail_controller_fixture.h"
 #include "optimal_group_photo/service/ai_inpaint_reference_validator.h"
+#include "optimal_group_photo/tools/ogp_ai_inpaint_panel.h"
+#include "optimal_group_photo/tools/ogp_ai_inpaint_panel_binding.h"
+#include "optimal_group_photo/tools/ogp_prompt_history_chip.h"
+#include "optimal_group_photo/tools/ogp_reference_tiles.h"
+#include "page/component/common/ai_image_form_style.h"
 #include "support/pump_until.h"
 #include "utils/app_key_value_store.h"
 #include "utils/app_platform_paths.h"
@@ -298,6 +307,51 @@ TEST_F(DetailAiRepaintTest, AFaceChangeClearsTheRepaintsOverItsFullResolutionReg
            .arg(faceId));
   plan = await(controller->planAiInpaintClearForFaceChange(target, true));
   EXPECT_EQ(ids(plan.toRemove), (std::vector<std::int64_t>{near, far}));
+}
+
+// The side panel bound to the controller as the page binds it: unconfigured, configured through the settings
+// button, then a run from its button that stores a patch and leaves the form empty.
+TEST_F(DetailAiRepaintTest, ThePanelConfiguredFromItsBannerRunsARepaintAndEmptiesTheForm) {
+  configured = false;
+  open();
+  const QStringList chosen = referenceFiles(1, QStringLiteral("panel"));
+  int dialogs = 0;
+  OgpAiInpaintPanelServices services;
+  services.showApiSettings = [&](AiImageModelPreset) -> QCoro::Task<bool> {
+    ++dialogs;
+    configured = true;  // the user filled in the stand-in's address and saved
+    co_return true;
+  };
+  services.pickFiles = [&](FilePickerTypeGroup) -> QCoro::Task<QStringList> { co_return chosen; };
+  OgpAiInpaintPanel panel;
+  const auto refresh = [&] { panel.setInputs(ogpAiInpaintPanelInputsFor(*controller, services)); };
+  QObject::connect(controller.get(), &OgpProjectDetailController::changed, &panel, refresh);
+  refresh();
+  panel.resize(OgpAiInpaintPanel::kWidth, 900);
+  panel.show();
+  EXPECT_TRUE(panel.banner()->isVisibleTo(&panel));
+  EXPECT_EQ(panel.bannerHint()->text(), QStringLiteral("请选择服务商并填写令牌"));
+
+  QTest::mouseClick(panel.settingsButton(), Qt::LeftButton);
+  ASSERT_TRUE(pumpUntil([&] { return !panel.banner()->isVisibleTo(&panel); }));
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(panel.selectionHint()->isVisibleTo(&panel));
+
+  select();
+  EXPECT_FALSE(panel.selectionHint()->isVisibleTo(&panel));
+  QTest::mouseClick(panel.addTile(), Qt::LeftButton);
+  ASSERT_TRUE(pumpUntil([&] { return panel.referenceThumbs().size() == 1; }));
+  panel.promptBox()->setPlainText(QStringLiteral("  去掉路人  "));
+  QTest::mouseClick(panel.runButton(), Qt::LeftButton);
+  ASSERT_TRUE(pumpUntil([&] { return edits() == 1 && !controller->isAiInpaintRunning(); }));
+  EXPECT_TRUE(QFileInfo::exists(patchPath()));
+  EXPECT_EQ(queryText(QStringLiteral("SELECT prompt FROM ogp_ai_inpaint_edits")), QStringLiteral("去掉路人"));
+  EXPECT_TRUE(panel.promptText().isEmpty());
+  EXPECT_EQ(panel.runButton()->text(), QStringLiteral("开始重绘"));
+  ASSERT_TRUE(pumpUntil([&] { return panel.referenceThumbs().empty(); }));
+  EXPECT_TRUE(panel.selectionHint()->isVisibleTo(&panel)) << "the selection went with the success";
+  ASSERT_EQ(panel.recentChips().size(), 1u);
+  EXPECT_EQ(panel.recentChips()[0]->inputs().prompt, QStringLiteral("去掉路人"));
 }
 
 }  // namespace

@@ -92,6 +92,27 @@ TEST_F(FlyoutTest, DisposingTheControllerClosesItsMenu) {
   EXPECT_FALSE(menu);
 }
 
+TEST_F(FlyoutTest, ContentFlyoutShowsItsPanelAndDeletesItWhenClosed) {
+  AppFlyoutController flyout;
+  EXPECT_EQ(flyout.showContent(window.get(), QPoint(), nullptr), nullptr);
+  auto panel = std::make_unique<QPushButton>(QStringLiteral("面板"));
+  panel->setFixedSize(120, 60);
+  QPointer<QPushButton> shown = panel.get();
+  QPointer<QMenu> menu = flyout.showContent(window.get(), window->mapToGlobal(QPoint(5, 5)), std::move(panel));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(flyout.isOpen());
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_TRUE(menu->isAncestorOf(shown));
+  QTest::mouseClick(shown, Qt::LeftButton);  // a click inside the panel keeps it open
+  EXPECT_TRUE(flyout.isOpen());
+  // Opening another flyout closes the first one with its panel.
+  flyout.showMenu(window.get(), QPoint(), dialingCodes(&picked));
+  flushDeletes();
+  EXPECT_FALSE(menu);
+  EXPECT_FALSE(shown);
+}
+
 TEST_F(FlyoutTest, DropDownOpensBelowItsCentreAndNeverTwice) {
   QPushButton* face = nullptr;
   auto* dropDown = new MyDropDownButton(

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <functional>
@@ -87,8 +88,24 @@ QMenu* AppFlyoutController::showMenu(QWidget* anchor, QPoint globalPos, const st
                                      FlyoutOptions options) {
   if (anchor == nullptr) return nullptr;
   dismissIfOpen();
-  // Without a parent the menu is a window of its own; it is deleted once it has closed.
-  QMenu* menu = menuFromEntries(entries).release();
+  return _open(menuFromEntries(entries).release(), anchor, globalPos, options);
+}
+
+QMenu* AppFlyoutController::showContent(QWidget* anchor, QPoint globalPos, std::unique_ptr<QWidget> content,
+                                        FlyoutOptions options) {
+  if (anchor == nullptr || content == nullptr) return nullptr;
+  dismissIfOpen();
+  auto* menu = new QMenu();
+  menu->setAttribute(Qt::WA_TranslucentBackground);
+  menu->setStyleSheet(QStringLiteral("QMenu { background: transparent; border: none; padding: 0px; }"));
+  auto* action = new QWidgetAction(menu);
+  action->setDefaultWidget(content.release());
+  menu->addAction(action);
+  return _open(menu, anchor, globalPos, options);
+}
+
+// Without a parent the menu is a window of its own; it is deleted once it has closed.
+QMenu* AppFlyoutController::_open(QMenu* menu, QWidget* anchor, QPoint globalPos, FlyoutOptions options) {
   _menu = menu;
   _closing = std::make_shared<SharedCompletion>();
   if (!options.dismissWithEsc) menu->installEventFilter(new SwallowEscape(menu));

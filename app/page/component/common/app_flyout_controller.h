@@ -42,6 +42,9 @@ class APP_EXPORT AppFlyoutController : public QObject {
   // Closes an open flyout first; the panel is deleted once it has closed. Returns it (nullptr without an
   // anchor).
   QWidget* showPanel(QWidget* anchor, QPoint globalPos, std::unique_ptr<QWidget> panel, FlyoutOptions options = {});
+  // Shows `content` (a panel of controls) in a flyout with its top left at `globalPos`, as showMenu does;
+  // the flyout owns the content. Returns the flyout (nullptr without an anchor or content).
+  QMenu* showContent(QWidget* anchor, QPoint globalPos, std::unique_ptr<QWidget> content, FlyoutOptions options = {});
   // Completes when the open flyout has closed (at once when none is open).
   QCoro::Task<> waitClosed();
   // Closes an open flyout; never fails.
@@ -51,6 +54,7 @@ class APP_EXPORT AppFlyoutController : public QObject {
   void closed();
 
  private:
+  QMenu* _open(QMenu* menu, QWidget* anchor, QPoint globalPos, FlyoutOptions options);
   void _onMenuHidden();
   void _onPanelClosed();
   void _finishClosing();
