@@ -118,8 +118,9 @@ QWidget* OgpFaceFlyout::_buildHeader() {
       const QPointer<QWidget> page = _context.page;
       const QPointer<OgpProjectDetailController> controller = _controller;
       const OgpFaceModel face = _face;
+      ViewUtil* view = _context.view;
       _close();  // deletes this flyout later; what follows holds its own copies
-      if (page && controller) ogpConfirmRestoreFace(page, *controller, face);
+      if (page && controller && view) ogpConfirmRestoreFace(page, *controller, face, *view);
     });
     row->addWidget(_restore);
   }
@@ -318,9 +319,16 @@ QCoro::Task<> OgpFaceFlyout::commitFlyout() {
   // A second "确定" while this one waits would store the edit twice.
   _committing = true;
   _confirm->setEnabled(false);
-  auto planning = controller->planAiInpaintClearForFaceChange(face, false, cropScale, donor);
-  const OgpAiInpaintClearPlan plan = co_await planning;
-  bool ok = page && controller;
+  OgpAiInpaintClearPlan plan;
+  bool ok = true;
+  try {
+    auto planning = controller->planAiInpaintClearForFaceChange(face, false, cropScale, donor);
+    plan = co_await planning;
+  } catch (const std::exception&) {
+    ok = false;
+    if (self && page) ogpShowFaceFlowError(_context.view, std::current_exception());
+  }
+  ok = ok && page && controller;
   if (ok && !plan.intersecting.empty()) ok = co_await ogpConfirmAiInpaintClearForFace(page);
   if (ok && page && controller) {
     if (tab == OgpFaceFlyoutTab::editExpression) {

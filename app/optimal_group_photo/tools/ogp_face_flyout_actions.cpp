@@ -1,5 +1,6 @@
 #include "optimal_group_photo/tools/ogp_face_flyout_actions.h"
 
+#include "optimal_group_photo/controller/ogp_error_text.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/view_util_dialogs.h"
@@ -15,11 +16,18 @@ QCoro::Task<> ogpOnFaceTap(OgpFaceFlyoutContext context, OgpProjectDetailControl
                            QPoint anchor) {
   const QPointer<OgpProjectDetailController> guard(&controller);
   controller.warmSmartReplaceTargetFace(face);
-  auto loadingSections = controller.replacementPickSections(face);
-  OgpReplacementPickSections sections = co_await loadingSections;
-  if (!context.page || !guard) co_return;
-  auto loadingWeights = controller.weightsForTargetFaceOrNull(face.id);
-  const std::optional<OgpReplacementWeights> stored = co_await loadingWeights;
+  OgpReplacementPickSections sections;
+  std::optional<OgpReplacementWeights> stored;
+  try {
+    auto loadingSections = controller.replacementPickSections(face);
+    sections = co_await loadingSections;
+    if (!context.page || !guard) co_return;
+    auto loadingWeights = guard->weightsForTargetFaceOrNull(face.id);
+    stored = co_await loadingWeights;
+  } catch (const std::exception&) {
+    if (context.page) ogpShowFaceFlowError(context.view, std::current_exception());
+    co_return;
+  }
   if (!context.page || !guard || context.flyouts == nullptr) co_return;
   QWidget* window = context.page->window();
   auto flyout = std::make_unique<OgpFaceFlyout>(context, controller, std::move(face), std::move(sections), stored);
@@ -28,10 +36,16 @@ QCoro::Task<> ogpOnFaceTap(OgpFaceFlyoutContext context, OgpProjectDetailControl
 }
 
 QCoro::Task<> ogpConfirmRestoreFace(QPointer<QWidget> page, OgpProjectDetailController& controller,
-                                    OgpFaceModel face) {
+                                    OgpFaceModel face, ViewUtil& view) {
   const QPointer<OgpProjectDetailController> guard(&controller);
-  auto planning = controller.planAiInpaintClearForFaceChange(face, true);
-  const OgpAiInpaintClearPlan plan = co_await planning;
+  OgpAiInpaintClearPlan plan;
+  try {
+    auto planning = controller.planAiInpaintClearForFaceChange(face, true);
+    plan = co_await planning;
+  } catch (const std::exception&) {
+    if (page) ogpShowFaceFlowError(&view, std::current_exception());
+    co_return;
+  }
   if (!page || !guard) co_return;
   if (plan.intersecting.empty()) {
     co_await controller.restoreFaceReplacement(plan.toRemove, face.imageId, face.id);
@@ -50,6 +64,11 @@ QCoro::Task<bool> ogpConfirmAiInpaintClearForFace(QWidget* page) {
   options.content = QStringLiteral("该人脸区域已被 AI 重绘。确定 将一并清除该区域的 AI 重绘效果，是否继续？");
   options.confirmText = QStringLiteral("确定");
   co_return co_await ViewUtilDialogs::askConfirmation(page, QStringLiteral("确认确定"), std::move(options));
+}
+
+void ogpShowFaceFlowError(ViewUtil* view, std::exception_ptr error) {
+  if (view == nullptr) return;
+  view->showInfoBar({ogpErrorText(error), QStringLiteral("错误"), InfoBarSeverity::Error, std::nullopt});
 }
 
 void ogpShowIdentityEnhanceSliderLockedHint(ViewUtil& view) {

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include <exception>
+
 #include "app_export.h"
 #include "optimal_group_photo/data/ogp_face_model.h"
 #include "optimal_group_photo/tools/ogp_face_flyout.h"
@@ -19,8 +21,11 @@ class ViewUtil;
 APP_EXPORT QCoro::Task<> ogpOnFaceTap(OgpFaceFlyoutContext context, OgpProjectDetailController& controller,
                                       OgpFaceModel face, QPoint anchor);
 // Restores the face's replacement; asks "确认还原" first when AI repaints over the face would be cleared.
+// A failure to read what the restore would clear is an error bar on `view`.
 APP_EXPORT QCoro::Task<> ogpConfirmRestoreFace(QPointer<QWidget> page, OgpProjectDetailController& controller,
-                                               OgpFaceModel face);
+                                               OgpFaceModel face, ViewUtil& view);
 // Whether the user lets AI repaint results over the face be cleared ("确认确定").
 APP_EXPORT QCoro::Task<bool> ogpConfirmAiInpaintClearForFace(QWidget* page);
 APP_EXPORT void ogpShowIdentityEnhanceSliderLockedHint(ViewUtil& view);
+// A face flow's failure as the error bar "错误" with its text.
+APP_EXPORT void ogpShowFaceFlowError(ViewUtil* view, std::exception_ptr error);

@@ -251,7 +251,7 @@ TEST_F(FaceFlyoutTest, TheExpressionTabChecksRepaintsAtTheFixedRangeAndAsksBefor
   // A restore over a later repaint asks too, and "再想想" keeps the edit.
   addRepaintAt({target.x, target.y, target.x + 5, target.y + 5});
   reopen();
-  QCoro::Task<> restore = ogpConfirmRestoreFace(page, *controller, face(photos[0], targetId));
+  QCoro::Task<> restore = ogpConfirmRestoreFace(page, *controller, face(photos[0], targetId), view);
   answer(QStringLiteral("确认还原"), QStringLiteral("再想想"));
   await(std::move(restore));
   await(controller->idle());
