@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fc_pane_gallery_scenes.h"
+#include "ogp_face_flyout_gallery_scenes.h"
 #include "ogp_preview_gallery_scenes.h"
 #include "ogp_tools_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
@@ -225,6 +226,8 @@ int main(int argc, char** argv) {
       {"ai_image_api_settings_dialog.png", {480, 640}, aiImageApiSettingsScene},
       {"ogp_image_face_overlay_highlight.png", {1100, 760}, ogpPreviewHighlightScene},
       {"ogp_image_face_overlay_clone_stamp.png", {1100, 760}, ogpPreviewCloneStampScene},
+      {"ogp_face_flyout_replace_tab.png", {620, 460}, ogpFaceFlyoutReplaceTabScene},
+      {"ogp_face_flyout_expression_tab.png", {240, 480}, ogpFaceFlyoutExpressionTabScene},
       {"ogp_retouch_tool_strip.png", {460, 320}, ogpToolStripScene},
       {"ogp_brush_picker.png", {300, 300}, ogpBrushPickerScene},
       {"ogp_eraser_protection.png", {640, 420}, ogpEraserProtectionScene},

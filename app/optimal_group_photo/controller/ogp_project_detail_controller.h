@@ -212,6 +212,8 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
                                        std::int64_t activeFaceId);
   QCoro::Task<> restoreAllFaceReplacementsForImage(std::int64_t imageId);
   bool hasReplacementForFace(std::int64_t activeFaceId) const;
+  // The donor (the face itself for an expression edit) recorded for a replaced face; none otherwise.
+  std::optional<std::int64_t> replacementSourceForFace(std::int64_t activeFaceId) const;
   QCoro::Task<bool> canRestoreToOriginal(std::int64_t imageId);
   QCoro::Task<std::int64_t> countFaceUsedAsDonorOnOtherImages(OgpFaceModel face);
   // On the selected photo's faces; without a selection, as an original face.

@@ -55,6 +55,12 @@ bool OgpProjectDetailController::hasReplacementForFace(std::int64_t activeFaceId
   return _replacementSourceByTarget.contains(activeFaceId);
 }
 
+std::optional<std::int64_t> OgpProjectDetailController::replacementSourceForFace(std::int64_t activeFaceId) const {
+  const auto it = _replacementSourceByTarget.find(activeFaceId);
+  if (it == _replacementSourceByTarget.end()) return std::nullopt;
+  return it->second;
+}
+
 QCoro::Task<bool> OgpProjectDetailController::canRestoreToOriginal(std::int64_t imageId) {
   if (imageIsEdited(imageId)) co_return true;
   auto reading = _repositories->bakedImages.getByImageId(imageId);

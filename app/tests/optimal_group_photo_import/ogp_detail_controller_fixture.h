@@ -122,10 +122,13 @@ class FakeDetailEngine final : public OgpDetailEngine {
   QCoro::Task<QByteArray> expressionEditCropPreview(QString, bridge::FaceDetection, bridge::OgpExpressionControls,
                                                     float faceSharpenAmount) override {
     cropSharpens.push_back(faceSharpenAmount);
-    co_return QByteArray("crop");
+    QByteArray answer = co_await cropPreviewAnswer(editedCrop);
+    co_return answer;
   }
-  QCoro::Task<QByteArray> expressionEditSourceCropPreview(QString, bridge::FaceDetection, float) override {
-    co_return QByteArray("source crop");
+  QCoro::Task<QByteArray> expressionEditSourceCropPreview(QString, bridge::FaceDetection, float cropScale) override {
+    sourceCropScales.push_back(cropScale);
+    QByteArray answer = co_await cropPreviewAnswer(sourceCrop);
+    co_return answer;
   }
   QCoro::Task<> warmLpLandmarks(OgpFaceModel face, QString path, bool isTarget) override {
     if (failWarmLandmarks) throw std::runtime_error("no pack");
@@ -140,7 +143,17 @@ class FakeDetailEngine final : public OgpDetailEngine {
   }
 
   std::vector<bridge::OgpReplaceOp> lastOps;
+  // The expression preview's crops: what they answer, held at the gate while it is closed.
+  QByteArray editedCrop = QByteArray("crop");
+  QByteArray sourceCrop = QByteArray("source crop");
+  std::optional<std::string> cropPreviewError;
+  // Preview crop calls counted from 0 across both kinds; a call with a gate here waits for it, and
+  // cropAnswerOf (when set) gives each call's bytes.
+  std::size_t cropPreviewCalls = 0;
+  std::map<std::size_t, AnswerGate> cropPreviewGates;
+  std::function<QByteArray(std::size_t call)> cropAnswerOf;
   std::vector<float> cropSharpens;
+  std::vector<float> sourceCropScales;
   QStringList warmedFaces;
   bool failWarmLandmarks = false;
 
@@ -202,6 +215,13 @@ class FakeDetailEngine final : public OgpDetailEngine {
     co_return result;
   }
   OgpAiInpaintEngine& aiInpaint() override { return aiInpaintEngine; }
+
+  QCoro::Task<QByteArray> cropPreviewAnswer(QByteArray fallback) {
+    const std::size_t call = cropPreviewCalls++;
+    if (const auto gate = cropPreviewGates.find(call); gate != cropPreviewGates.end()) co_await gate->second.pass();
+    if (cropPreviewError) throw std::runtime_error(*cropPreviewError);
+    co_return cropAnswerOf ? cropAnswerOf(call) : fallback;
+  }
 
   static bridge::EyeStateWithFaceMinOpenResult openEyes(std::size_t count) {
     bridge::EyeStateWithFaceMinOpenResult result;

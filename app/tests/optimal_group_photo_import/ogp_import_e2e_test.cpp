@@ -1,6 +1,9 @@
 // Photos added to a best-group project on the real engine library with the generated contract models: the
 // designed photos of the face clustering run are imported folder by folder through the photo-adding
 // controller and its dialog, and what the database holds is compared with what the design implies.
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -30,6 +33,11 @@
 #include "optimal_group_photo/service/import/ogp_import_engine_client.h"
 #include "optimal_group_photo/service/ogp_model_pack_gate.h"
 #include "optimal_group_photo/service/optimal_group_photo_service.h"
+#include "optimal_group_photo/tools/ogp_expression_edit_preview.h"
+#include "optimal_group_photo/tools/ogp_expression_edit_sliders.h"
+#include "optimal_group_photo/tools/ogp_face_flyout.h"
+#include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/custom_slider.h"
 #include "support/ogp_ready_pack_gate.h"
 #include "support/python_run.h"
 #include "support/recording_telemetry.h"
@@ -249,6 +257,33 @@ class OgpImportEndToEnd : public OgpImportFixture {
     OgpImportFixture::TearDown();
   }
 
+  OgpProject storedProject() {
+    OgpProjectRepository projects(database(), clock());
+    const std::optional<OgpProject> project = await(projects.getProject(projectId));
+    return project.value_or(OgpProject{});
+  }
+  // The detail page's controller of the imported project, loaded.
+  std::unique_ptr<OgpProjectDetailController> openDetailController(OgpDetailEngine& engine, ViewUtil& view,
+                                                                   OgpModelPackGate& packs,
+                                                                   AppTelemetry* telemetry = nullptr) {
+    OgpProjectDetailControllerDeps deps{database(), events, view, engine, *realEngine, packs, [] { return true; },
+                                        clock()};
+    deps.telemetry = telemetry;
+    auto detail = std::make_unique<OgpProjectDetailController>(storedProject(), std::move(deps));
+    detail->onInit();
+    await(detail->initData());
+    await(detail->idle());
+    return detail;
+  }
+  OgpFaceModel faceById(OgpProjectDetailController& detail, std::int64_t faceId) {
+    const std::int64_t imageId = queryInt(QStringLiteral("SELECT image_id FROM ogp_faces WHERE id = %1").arg(faceId));
+    for (const OgpFaceModel& face : await(detail.facesOnImage(imageId))) {
+      if (face.id == faceId) return face;
+    }
+    ADD_FAILURE() << "no face " << faceId;
+    return OgpFaceModel{};
+  }
+
   // The folder below the written photos ("" for all of them), picked and imported under the dialog.
   void importFolder(const QString& relative) {
     _pickedFolder = relative.isEmpty() ? _photos.path() : QDir(_photos.path()).filePath(relative);
@@ -455,25 +490,8 @@ TEST_F(OgpImportEndToEnd, AFaceReplacedByAnotherShotOfItsPersonComposesUndoesRed
   OptimalGroupPhotoService service(engineClient(), packs);
   CountingDetailEngine detailEngine(service);
   RecordingViewUtil view;
-  OgpProjectRepository projects(database(), clock());
-  const OgpProject project = *await(projects.getProject(projectId));
-  const auto openDetail = [&] {
-    OgpProjectDetailControllerDeps deps{database(), events, view, detailEngine, *realEngine, packs, [] { return true; },
-                                        clock()};
-    auto detail = std::make_unique<OgpProjectDetailController>(project, std::move(deps));
-    detail->onInit();
-    await(detail->initData());
-    await(detail->idle());
-    return detail;
-  };
-  const auto faceById = [&](OgpProjectDetailController& detail, std::int64_t faceId) {
-    const std::int64_t imageId = queryInt(QStringLiteral("SELECT image_id FROM ogp_faces WHERE id = %1").arg(faceId));
-    for (const OgpFaceModel& face : await(detail.facesOnImage(imageId))) {
-      if (face.id == faceId) return face;
-    }
-    ADD_FAILURE() << "no face " << faceId;
-    return OgpFaceModel{};
-  };
+  const OgpProject project = storedProject();
+  const auto openDetail = [&] { return openDetailController(detailEngine, view, packs); };
 
   std::unique_ptr<OgpProjectDetailController> detail = openDetail();
   const OgpFaceModel targetFace = faceById(*detail, target);
@@ -529,6 +547,62 @@ TEST_F(OgpImportEndToEnd, AFaceReplacedByAnotherShotOfItsPersonComposesUndoesRed
   EXPECT_EQ(detailEngine.loads.count(QFileInfo(jpeg).fileName()), 1) << "loaded once, on its first selection";
   reopened->onClose();
   await(reopened->idle());
+}
+
+// The flyout's expression tab on the real engine with the contract re-animation models: the preview shows
+// the engine's crops for the defaults and for a moved slider, and "确定" stores the edit.
+TEST_F(OgpImportEndToEnd, TheExpressionTabShowsEngineCropsAndStoresTheEdit) {
+  importFolder(QString());
+  loadOgpImportContractModel("VEXILO_APP_LIVE_PORTRAIT_MODELS_DIR", QStringLiteral("live_portrait"),
+                             QStringLiteral("live_portrait/stitching.onnx"));
+  const std::int64_t faceId = queryInt(QStringLiteral("SELECT id FROM ogp_faces ORDER BY id LIMIT 1"));
+  ASSERT_GT(faceId, 0);
+  OgpReadyPackGate packs;
+  OptimalGroupPhotoService service(engineClient(), packs);
+  CountingDetailEngine detailEngine(service);
+  RecordingViewUtil view;
+  std::unique_ptr<OgpProjectDetailController> detail = openDetailController(detailEngine, view, packs);
+  const OgpFaceModel target = faceById(*detail, faceId);
+  AppFlyoutController flyouts;
+  auto* page = new QWidget(window.get());
+  page->setGeometry(window->rect());
+  page->show();
+  const OgpReplacementPickSections sections = await(detail->replacementPickSections(target));
+  flyouts.showPanel(page, page->mapToGlobal(QPoint(100, 100)),
+                    std::make_unique<OgpFaceFlyout>(OgpFaceFlyoutContext{page, &view, nullptr, &flyouts, clock()},
+                                                    *detail, target, sections, std::nullopt));
+  auto* flyout = qobject_cast<OgpFaceFlyout*>(flyouts.openPanel());
+  ASSERT_NE(flyout, nullptr);
+  flyout->setTab(OgpFaceFlyoutTab::editExpression);
+  OgpExpressionEditPreview* preview = flyout->expressionPreview();
+  ASSERT_NE(preview, nullptr);
+  const auto shownImage = [&](const char* when) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->isLoading(); }, 60000)) << when;
+    EXPECT_FALSE(preview->message().has_value()) << when << ": " << preview->message().value_or(QString()).toStdString();
+    const QImage image = QImage::fromData(preview->imageBytes());
+    EXPECT_FALSE(image.isNull()) << when;
+    return preview->imageBytes();
+  };
+  const QByteArray unedited = shownImage("the defaults");
+  CustomSlider* smile = flyout->expressionSliders()->slider(QStringLiteral("smile"));
+  ASSERT_NE(smile, nullptr);
+  smile->startEditingValue();
+  smile->valueField()->setText(QStringLiteral("1.5"));
+  QTest::keyClick(smile->valueField(), Qt::Key_Return);
+  ASSERT_TRUE(preview->isLoading()) << "a typed value asks at once";
+  const QByteArray edited = shownImage("a smile of 1.5");
+  EXPECT_NE(edited, unedited);
+  ASSERT_TRUE(flyout->confirmButton()->isEnabled());
+  await(flyout->commitFlyout());
+  EXPECT_FALSE(flyouts.isOpen()) << (view.bars.empty() ? std::string() : view.bars.back().content.toStdString());
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT fusion_mode FROM ogp_face_replacements WHERE target_face_id = %1").arg(faceId)),
+            kOgpFusionModeExpressionEdit);
+  const std::optional<QString> stored = queryText(
+      QStringLiteral("SELECT expression_controls_json FROM ogp_face_replacements WHERE target_face_id = %1").arg(faceId));
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_DOUBLE_EQ(readExpressionControlValue(ogpParseStoredExpressionControls(stored), QStringLiteral("smile")), 1.5);
+  detail->onClose();
+  await(detail->idle());
 }
 
 // The designed group photos as JPEGs that carry an EXIF block, written by python3-pil.
@@ -606,15 +680,9 @@ TEST_F(OgpImportEndToEnd, OneClickFixesAClosedEyedFaceAndEveryPhotoExportsAsJpeg
   CountingDetailEngine detailEngine(service);
   RecordingViewUtil view;
   RecordingTelemetry telemetry;
-  OgpProjectRepository projects(database(), clock());
-  const OgpProject project = *await(projects.getProject(projectId));
-  OgpProjectDetailControllerDeps deps{database(), events, view, detailEngine, *realEngine, packs, [] { return true; },
-                                      clock()};
-  deps.telemetry = &telemetry;
-  OgpProjectDetailController detail(project, std::move(deps));
-  detail.onInit();
-  await(detail.initData());
-  await(detail.idle());
+  const OgpProject project = storedProject();
+  std::unique_ptr<OgpProjectDetailController> opened = openDetailController(detailEngine, view, packs, &telemetry);
+  OgpProjectDetailController& detail = *opened;
 
   OgpAutoBestGroupOptions options;
   options.manualBaseImageId = base;

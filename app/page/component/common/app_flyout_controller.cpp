@@ -1,8 +1,13 @@
 #include "page/component/common/app_flyout_controller.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWidgetAction>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "utils/shared_completion.h"
 
@@ -36,13 +41,48 @@ class SwallowEscape final : public QObject {
   }
 };
 
+// Covers the window under a panel flyout: it tints it, and a press on it (outside the panel) closes the
+// panel; Escape does too when allowed.
+class PanelBarrier final : public QWidget {
+ public:
+  PanelBarrier(QWidget* window, std::optional<QColor> colour, bool closeOnEscape, std::function<void()> close)
+      : QWidget(window), _colour(colour), _closeOnEscape(closeOnEscape), _close(std::move(close)) {
+    setObjectName(QStringLiteral("flyoutPanelBarrier"));
+    setGeometry(window->rect());
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (_colour) QPainter(this).fillRect(rect(), *_colour);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    _close();
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (_closeOnEscape && event->key() == Qt::Key_Escape) {
+      _close();
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
+
+ private:
+  std::optional<QColor> _colour;
+  bool _closeOnEscape = true;
+  std::function<void()> _close;
+};
+
 }  // namespace
 
 AppFlyoutController::AppFlyoutController(QObject* parent) : QObject(parent) {}
 
 AppFlyoutController::~AppFlyoutController() { dismissIfOpen(); }
 
-bool AppFlyoutController::isOpen() const { return _menu != nullptr && _menu->isVisible(); }
+bool AppFlyoutController::isOpen() const {
+  return (_menu != nullptr && _menu->isVisible()) || _panel != nullptr;
+}
 
 QMenu* AppFlyoutController::showMenu(QWidget* anchor, QPoint globalPos, const std::vector<MenuEntry>& entries,
                                      FlyoutOptions options) {
@@ -75,13 +115,52 @@ QMenu* AppFlyoutController::_open(QMenu* menu, QWidget* anchor, QPoint globalPos
   return menu;
 }
 
+QWidget* AppFlyoutController::showPanel(QWidget* anchor, QPoint globalPos, std::unique_ptr<QWidget> panel,
+                                        FlyoutOptions options) {
+  if (anchor == nullptr || panel == nullptr) return nullptr;
+  dismissIfOpen();
+  QWidget* window = anchor->window();
+  auto* barrier = new PanelBarrier(window, options.barrierColor, options.dismissWithEsc,
+                                   [self = QPointer<AppFlyoutController>(this)] {
+                                     if (self) self->_onPanelClosed();
+                                   });
+  QWidget* shown = panel.release();
+  shown->setParent(barrier);
+  shown->adjustSize();
+  const QPoint wanted = barrier->mapFromGlobal(globalPos);
+  shown->move(std::max(0, std::min(wanted.x(), barrier->width() - shown->width())),
+              std::max(0, std::min(wanted.y(), barrier->height() - shown->height())));
+  _barrier = barrier;
+  _panel = shown;
+  _closing = std::make_shared<SharedCompletion>();
+  barrier->show();
+  barrier->raise();
+  shown->show();
+  barrier->setFocus(Qt::PopupFocusReason);
+  return shown;
+}
+
+void AppFlyoutController::_onPanelClosed() {
+  if (_panel == nullptr) return;
+  _panel = nullptr;
+  _finishClosing();
+}
+
 void AppFlyoutController::_onMenuHidden() {
   if (_menu == nullptr) return;
   QMenu* menu = _menu;
   _menu = nullptr;
   disconnect(menu, nullptr, this, nullptr);
   menu->deleteLater();  // it is still delivering its own signals
-  if (_barrier) _barrier->deleteLater();
+  _finishClosing();
+}
+
+void AppFlyoutController::_finishClosing() {
+  // The barrier of a panel holds the panel, which may be the sender of the close.
+  if (_barrier) {
+    _barrier->hide();
+    _barrier->deleteLater();
+  }
   _barrier = nullptr;
   const std::shared_ptr<SharedCompletion> closing = std::exchange(_closing, nullptr);
   Q_EMIT closed();
@@ -95,6 +174,10 @@ QCoro::Task<> AppFlyoutController::waitClosed() {
 }
 
 void AppFlyoutController::dismissIfOpen() {
+  if (_panel != nullptr) {
+    _onPanelClosed();
+    return;
+  }
   if (_menu == nullptr) return;
   _menu->hide();  // emits aboutToHide when it was shown
   _onMenuHidden();

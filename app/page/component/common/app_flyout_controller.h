@@ -32,10 +32,16 @@ class APP_EXPORT AppFlyoutController : public QObject {
 
   bool isOpen() const;
   QMenu* openMenu() const { return _menu; }
+  QWidget* openPanel() const { return _panel; }
 
   // Shows a menu of `entries` with its top left at `globalPos` over the window of `anchor`; closes an open
   // one first. Returns the menu (nullptr without an anchor).
   QMenu* showMenu(QWidget* anchor, QPoint globalPos, const std::vector<MenuEntry>& entries, FlyoutOptions options = {});
+  // Shows `panel` with its top left at `globalPos` (kept inside the window of `anchor`) over a barrier that
+  // covers that window: a click on the barrier closes the panel instead of reaching what lies below.
+  // Closes an open flyout first; the panel is deleted once it has closed. Returns it (nullptr without an
+  // anchor).
+  QWidget* showPanel(QWidget* anchor, QPoint globalPos, std::unique_ptr<QWidget> panel, FlyoutOptions options = {});
   // Shows `content` (a panel of controls) in a flyout with its top left at `globalPos`, as showMenu does;
   // the flyout owns the content. Returns the flyout (nullptr without an anchor or content).
   QMenu* showContent(QWidget* anchor, QPoint globalPos, std::unique_ptr<QWidget> content, FlyoutOptions options = {});
@@ -50,8 +56,11 @@ class APP_EXPORT AppFlyoutController : public QObject {
  private:
   QMenu* _open(QMenu* menu, QWidget* anchor, QPoint globalPos, FlyoutOptions options);
   void _onMenuHidden();
+  void _onPanelClosed();
+  void _finishClosing();
 
   QPointer<QMenu> _menu;
+  QPointer<QWidget> _panel;
   QPointer<QWidget> _barrier;
   std::shared_ptr<class SharedCompletion> _closing;
 };
