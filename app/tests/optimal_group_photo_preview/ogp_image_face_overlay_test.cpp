@@ -1,6 +1,7 @@
 // The photo preview offscreen: its layers, toolbar, face targets and menus, the add-face mode, the defect
 // highlight's sequence and Space panning, with the preview files read through the real engine library.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -469,9 +470,14 @@ TEST_F(OgpImageFaceOverlayTest, SwitchingOffDuringTheEntryLeavesFromWhereItStand
   anim.trace().setValue(0.4);  // part of the way in
   anim.veil().setValue(0.7);
   in.issueHighlight = false;
+  QElapsedTimer sinceSwitch;
+  sinceSwitch.start();
   apply();
+  // Running back from 0.4 at its own speed: no further than the time since the switch allows.
+  const double ranBack = double(sinceSwitch.elapsed() + 1) / OgpIssueHighlightAnimator::kTraceMs;
   EXPECT_EQ(anim.trace().status(), OgpAnimationStatus::reverse);
-  EXPECT_NEAR(anim.trace().value(), 0.4, 1e-9);
+  EXPECT_LE(anim.trace().value(), 0.4 + 1e-9);
+  EXPECT_GE(anim.trace().value(), 0.4 - ranBack);
   EXPECT_EQ(anim.veil().status(), OgpAnimationStatus::reverse);
   EXPECT_TRUE(anim.visualActive());
   // Switched on again before the exit is over: it enters from there and the exit never finishes.
