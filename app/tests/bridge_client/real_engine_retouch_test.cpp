@@ -67,16 +67,17 @@ class RetouchOnRealEngine : public RealEngineModelsTest {
     RealEngineModelsTest::TearDown();
   }
 
-  // A 6000 × 4000 grey JPEG with two bright red discs, each of which the contract detector takes for a face,
-  // and an EXIF block naming the camera.
+  // A 3000 × 2000 grey JPEG (larger than the 2000-pixel preview, small enough that the full-size export stays
+  // quick under the sanitizers) with two bright red discs, each of which the contract detector takes for a
+  // face, and an EXIF block naming the camera.
   QString writeTwoFacePhoto(const QString& name) {
-    QImage image(6000, 4000, QImage::Format_RGB888);
+    QImage image(3000, 2000, QImage::Format_RGB888);
     image.fill(QColor(90, 100, 110));
     QPainter painter(&image);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(240, 170, 140));
-    painter.drawEllipse(QPointF(2000, 1800), 150, 150);
-    painter.drawEllipse(QPointF(4000, 2000), 150, 150);
+    painter.drawEllipse(QPointF(1000, 900), 150, 150);
+    painter.drawEllipse(QPointF(2000, 1000), 150, 150);
     painter.end();
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -121,7 +122,7 @@ TEST_F(RetouchOnRealEngine, APhotoIsOpenedRenderedSavedExportedAndReleased) {
   const QString exported =
       runUntilDone(EngineRetouch::retouchPortraitImage(photo, folder.filePath("成片.jpg"), values, crop, 0, 90));
   EXPECT_EQ(exported, folder.filePath("成片.jpg"));
-  EXPECT_EQ(pilSizeAndMake(exported), "3000x2000 VexiloCam");
+  EXPECT_EQ(pilSizeAndMake(exported), "1500x1000 VexiloCam");
 
   runUntilDone(EngineRetouch::releasePreviewSession(kImageId));
   EXPECT_EQ(engineErrorOf(EngineRetouch::updatePreview(kImageId, values, false)), "预览会话不存在: 4711");
