@@ -40,10 +40,10 @@ std::vector<OcrTextBlock> ocr_blocks(const std::vector<OcrTextBox>& boxes, std::
 std::expected<std::vector<OcrTextBlock>, EngineError> ocr_run_image(const Rgb8Image& image, OcrSplitEngine& engine) {
   const OcrImage padded = pad_for_ocr(image);
   const OcrScaleParam scale = ocr_scale_for(image.width, image.height);
-  auto boxes = [&] {
+  auto boxes = run_locked_ocr_step([&] {
     auto detector = lock_ocr_network(engine.detector);
     return detector->detect(padded, scale, kOcrDbSettings);
-  }();
+  });
   if (!boxes) return std::unexpected(ocr_inference_error(boxes.error()));
   if (boxes->empty()) return std::vector<OcrTextBlock>{};
   const std::vector<OcrImage> crops = crops_of(padded, *boxes);

@@ -2,8 +2,11 @@
 // each behind its own lock, so one image's recognition overlaps the next image's detection.
 #pragma once
 
+#include <tbb/task_arena.h>
+
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "runtime/poisonable.h"
@@ -30,6 +33,13 @@ typename Poisonable<T>::Guard lock_ocr_network(Poisonable<T>& network) {
   auto guard = network.lock();
   if (guard.poisoned()) throw std::runtime_error("OCR 网络锁已中毒");
   return guard;
+}
+
+// Runs a step that holds a network's lock. The step's own parallel loops wait in isolation: a waiting thread
+// that took up another photo's task could reach for the lock it already holds.
+template <class Step>
+auto run_locked_ocr_step(Step&& step) {
+  return tbb::this_task_arena::isolate(std::forward<Step>(step));
 }
 
 }  // namespace engine

@@ -46,10 +46,10 @@ struct RecCall {
 
 template <class Recognizer>
 std::variant<OcrTextLine, std::string> recognize_one(Poisonable<Recognizer>& recognizer, const OcrImage& crop) {
-  auto lines = [&] {
+  auto lines = run_locked_ocr_step([&] {
     auto guard = lock_ocr_network(recognizer);
     return guard->recognize(std::span<const OcrImage>(&crop, 1));
-  }();
+  });
   if (!lines) return std::move(lines.error());
   if (lines->empty()) return OcrTextLine{};
   return std::move(lines->back());

@@ -1,7 +1,14 @@
 // The lanes of text recognition on contract models: loading, lane choice, the fall-back engine, release,
 // and the photo and batch bridge functions.
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
+#include <tbb/task_arena.h>
 #include <turbojpeg.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 
 #include <optional>
 #include <string>
@@ -255,6 +262,33 @@ TEST_F(OcrLanesTest, AParallelBatchOverTwoEnginesKeepsPathOrderAndCountsEveryPho
   const Bytes failed = testing::call(FunctionId::ocr_detect_batch, broken, false);
   ASSERT_EQ(failed.at(0), 1);
   EXPECT_NE(testing::text_of(failed).find("gone1.jpg"), std::string::npos);
+}
+
+// A task waiting inside an engine's locked step must not take up another photo of the same engine: it would
+// wait for its own lock. Many photos on more workers than engines make that steal likely; a hang ends the run.
+TEST_F(OcrLanesTest, ManyPhotosOnMoreWorkersThanEnginesAllFinish) {
+  install_ocr_lanes(OcrEnginePool{working_engine(), working_engine()}, std::nullopt);
+  Texts paths;
+  for (uint32_t i = 0; i < 60; ++i) paths.push_back(photo("p" + std::to_string(i) + ".jpg", 1 + i % 3));
+  // TBB keeps to the machine's cores unless told otherwise; two cores would give the arena only two threads.
+  const tbb::global_control threads(tbb::global_control::max_allowed_parallelism, 6);
+  auto batch = std::async(std::launch::async, [&] {
+    tbb::task_arena arena(6);
+    return arena.execute([&] { return run_ocr_batch(paths, false, std::nullopt); });
+  });
+  if (batch.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+    std::fputs("the OCR batch hung: a photo waited for its own engine's lock\n", stderr);
+    std::_Exit(1);
+  }
+  const auto texts = batch.get();
+  ASSERT_TRUE(texts) << texts.error().message;
+  ASSERT_EQ(texts->size(), paths.size());
+  for (uint32_t i = 0; i < paths.size(); ++i) {
+    const std::string one = "\"王\"";
+    EXPECT_EQ((*texts)[i], i % 3 == 0 ? "[" + one + "]" : i % 3 == 1 ? "[" + one + "," + one + "]"
+                                                           : "[" + one + "," + one + "," + one + "]")
+        << "photo " << i;
+  }
 }
 
 }  // namespace
