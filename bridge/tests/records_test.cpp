@@ -744,7 +744,7 @@ std::string wire_type() {
 template <class T>
 std::string wire_layout() {
   T record{};
-  return std::apply(
+  return apply_fields(
       [](const auto&... field) {
         std::string out;
         ((out += (out.empty() ? "" : " ") + wire_type<std::remove_cvref_t<decltype(field)>>()), ...);
@@ -804,15 +804,19 @@ TYPED_TEST(RecordCodec, FieldsAreInWireOrderWithWireTypes) {
 TYPED_TEST(RecordCodec, SampleSetsEveryField) {
   const TypeParam sample = Sample<TypeParam>::make();
   const TypeParam blank{};
-  const auto set = TypeParam::fields(sample);
-  const auto unset = TypeParam::fields(blank);
   auto expect_set = [](bool differs, size_t index) {
     EXPECT_TRUE(differs) << "field " << index << " keeps its default";
   };
-  auto check_each = [&]<size_t... I>(std::index_sequence<I...>) {
-    (expect_set(!(std::get<I>(set) == std::get<I>(unset)), I), ...);
-  };
-  check_each(std::make_index_sequence<std::tuple_size_v<decltype(set)>>{});
+  apply_fields(
+      [&](const auto&... set) {
+        apply_fields(
+            [&](const auto&... unset) {
+              size_t index = 0;
+              (expect_set(!(set == unset), index++), ...);
+            },
+            TypeParam::fields(blank));
+      },
+      TypeParam::fields(sample));
 }
 
 // The codec writes what `fields` lists; listed out of declaration order, two fields of one type would swap
@@ -821,7 +825,8 @@ TYPED_TEST(RecordCodec, FieldsFollowDeclarationOrder) {
   TypeParam record{};
   const auto fields = TypeParam::fields(record);
   std::vector<uintptr_t> addresses;
-  std::apply([&](const auto&... field) { (addresses.push_back(reinterpret_cast<uintptr_t>(&field)), ...); }, fields);
+  apply_fields([&](const auto&... field) { (addresses.push_back(reinterpret_cast<uintptr_t>(&field)), ...); },
+               fields);
   for (size_t i = 1; i < addresses.size(); ++i) EXPECT_LT(addresses[i - 1], addresses[i]) << "field " << i;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <tuple>
 #include <vector>
 
 #include "bridge/records/retouch.h"
@@ -24,7 +23,7 @@ inline void number_field(std::vector<float>& points, int position) {
 inline RetouchValueRun numbered_retouch_run() {
   RetouchValueRun run;
   int position = 0;
-  std::apply([&position](auto&... field) { (number_field(field, ++position), ...); }, RetouchValueRun::fields(run));
+  apply_fields([&position](auto&... field) { (number_field(field, ++position), ...); }, RetouchValueRun::fields(run));
   return run;
 }
 

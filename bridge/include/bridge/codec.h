@@ -27,6 +27,7 @@
 #include "bridge/array2f32.h"
 #include "bridge/bridge_reader.h"
 #include "bridge/bridge_writer.h"
+#include "bridge/field_refs.h"
 
 namespace bridge {
 
@@ -209,21 +210,21 @@ struct Codec<Array2F32Map> {
 // A record is its fields in the order `fields` lists them.
 template <BridgeRecord T>
 void write_record_fields(BridgeWriter& w, const T& record) {
-  std::apply([&w](const auto&... field) { (Codec<std::remove_cvref_t<decltype(field)>>::write(w, field), ...); },
-             T::fields(record));
+  apply_fields([&w](const auto&... field) { (Codec<std::remove_cvref_t<decltype(field)>>::write(w, field), ...); },
+               T::fields(record));
 }
 
 template <BridgeRecord T>
 T read_record_fields(BridgeReader& r) {
   T record{};
-  std::apply([&r](auto&... field) { ((field = bridge::read<std::remove_cvref_t<decltype(field)>>(r)), ...); },
-             T::fields(record));
+  apply_fields([&r](auto&... field) { ((field = bridge::read<std::remove_cvref_t<decltype(field)>>(r)), ...); },
+               T::fields(record));
   return record;
 }
 
 template <BridgeRecord T>
 size_t record_fields_size(const T& record, Direction direction) {
-  return std::apply(
+  return apply_fields(
       [direction](const auto&... field) {
         return (size_t{0} + ... + Codec<std::remove_cvref_t<decltype(field)>>::size(field, direction));
       },

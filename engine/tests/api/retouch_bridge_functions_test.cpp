@@ -33,7 +33,7 @@ void number_retouch_value(std::vector<float>& points, int position) { points = {
 
 bridge::RetouchValueRun numbered_run() {
   bridge::RetouchValueRun run;
-  std::apply(
+  bridge::apply_fields(
       [](auto&... field) {
         int position = 0;
         (number_retouch_value(field, position++), ...);

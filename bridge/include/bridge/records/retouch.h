@@ -197,8 +197,9 @@ struct RetouchValueRun {
   float calib_blue_hue = 0;
   float calib_blue_sat = 0;
 
+  // A flat list: a std::tuple this long costs every unit that walks it most of a minute (field_refs.h).
   static auto fields(auto& self) {
-    return std::tie(
+    return field_refs(
         self.flaw_removal_degree, self.flaw_removal_body_degree, self.retouch_degree, self.retouch_body_degree,
         self.neutral_gray_skin_degree, self.skin_brightness_degree, self.skin_clarity_degree,
         self.skin_whitening_degree, self.skin_tone_unify_body_degree, self.skin_temperature, self.skin_tint,

@@ -1,9 +1,8 @@
 #include "portrait_retouching/orchestration/retouch_bridge_functions.h"
 
-#include <cstddef>
-#include <tuple>
 #include <type_traits>
-#include <utility>
+
+#include "bridge/field_refs.h"
 
 #include "portrait_retouching/orchestration/executor.h"
 #include "portrait_retouching/orchestration/service.h"
@@ -11,9 +10,10 @@
 namespace engine {
 namespace {
 
-// The engine's fields in the order of the wire's value run, so that the two line up one by one.
+// The engine's fields in the order of the wire's value run, so that the two line up one by one; a flat list
+// like the run's own (bridge/field_refs.h).
 auto retouch_params_in_wire_order(RetouchParams& p) {
-  return std::tie(
+  return bridge::field_refs(
       p.flaw_removal_degree, p.flaw_removal_body_degree, p.retouch_degree, p.retouch_body_degree,
       p.neutral_gray_skin_degree, p.skin_brightness_degree, p.skin_clarity_degree, p.skin_whitening_degree,
       p.skin_tone_unify_body_degree, p.skin_temperature, p.skin_tint, p.skin_preset_index, p.skin_preset_degree,
@@ -60,20 +60,21 @@ void assign_from_wire(To& to, const From& from) {
   }
 }
 
-template <class ToTuple, class FromTuple, std::size_t... I>
-void assign_all_from_wire(ToTuple to, FromTuple from, std::index_sequence<I...>) {
-  (assign_from_wire(std::get<I>(to), std::get<I>(from)), ...);
-}
 
 }  // namespace
 
 RetouchParams retouch_params_from_wire(const bridge::RetouchValueRun& values) {
   RetouchParams params;
-  auto to = retouch_params_in_wire_order(params);
-  auto from = bridge::RetouchValueRun::fields(values);
-  static_assert(std::tuple_size_v<decltype(to)> == kRetouchParamCount);
-  static_assert(std::tuple_size_v<decltype(from)> == kRetouchParamCount);
-  assign_all_from_wire(to, from, std::make_index_sequence<kRetouchParamCount>{});
+  const auto to = retouch_params_in_wire_order(params);
+  const auto from = bridge::RetouchValueRun::fields(values);
+  static_assert(bridge::field_count<decltype(to)>() == kRetouchParamCount);
+  static_assert(bridge::field_count<decltype(from)>() == kRetouchParamCount);
+  bridge::apply_fields(
+      [&](auto&... engine_value) {
+        bridge::apply_fields([&](const auto&... wire_value) { (assign_from_wire(engine_value, wire_value), ...); },
+                             from);
+      },
+      to);
   return params;
 }
 
