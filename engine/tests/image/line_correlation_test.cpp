@@ -1,6 +1,7 @@
 #include "image/line_correlation.h"
 
 #include <gtest/gtest.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -84,6 +85,17 @@ TEST(LineCorrelation, StridedViewReadsLikeADenseGrid) {
   const FloatGrid expected = reference_rows_into_transpose(transposed, taps, 32);
   ASSERT_EQ(actual.values.size(), expected.values.size());
   for (std::size_t i = 0; i < expected.values.size(); ++i) ASSERT_NEAR(actual.values[i], expected.values[i], 2e-5f);
+}
+
+TEST(LineCorrelation, OneAndEightThreadsAgreeBitForBit) {
+  // Rows cut into three blocks; the thread count changes how pairs are grouped into tasks and DFT calls.
+  const FloatGrid grid = mask_test_random_grid(203, 2000, 43);
+  const std::vector<float> taps = symmetric_test_taps(50, 47);
+  FloatGrid one;
+  FloatGrid eight;
+  tbb::task_arena(1).execute([&] { one = correlate_rows_into_transpose(grid, taps, 50); });
+  tbb::task_arena(8).execute([&] { eight = correlate_rows_into_transpose(grid, taps, 50); });
+  EXPECT_EQ(one.values, eight.values);
 }
 
 }  // namespace
