@@ -290,6 +290,7 @@ FloatGrid gaussian_blur_mask_direct(FloatGridView grid, std::size_t size, float 
 FloatGrid gaussian_blur_mask_transform(FloatGridView grid, std::size_t size, float sigma) {
   if (grid.empty()) return to_dense_grid(grid);
   const std::vector<float> taps = gaussian_blur_mask_taps(size, sigma);
+  // The row results land transposed, so the second call filters the columns and turns them back.
   return correlate_rows_into_transpose(correlate_rows_into_transpose(grid, taps, size / 2), taps, size / 2);
 }
 
