@@ -1,12 +1,11 @@
 #include "image/mask_utils.h"
 
-#include <opencv2/core.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "image/grid_parallel.h"
+#include "image/line_correlation.h"
 
 namespace engine {
 namespace {
@@ -147,71 +146,6 @@ FloatGrid convolve_columns_clamped(const FloatGrid& in, const std::vector<float>
 
 FloatGrid separable_clamped_convolution(FloatGridView grid, const std::vector<float>& taps, std::size_t half) {
   return convolve_columns_clamped(convolve_rows_clamped(grid, taps, half), taps, half);
-}
-
-// In square tiles, so that both the rows read and the rows written stay in the cache.
-FloatGrid transpose_grid(const FloatGrid& in) {
-  constexpr std::size_t kTile = 32;
-  FloatGrid out(in.cols, in.rows);
-  grid_for_each_row_run(in.cols, kTile, [&](std::size_t c0, std::size_t c1) {
-    for (std::size_t y0 = 0; y0 < in.rows; y0 += kTile) {
-      const std::size_t y1 = std::min(in.rows, y0 + kTile);
-      for (std::size_t x = c0; x < c1; ++x) {
-        float* target = out.row(x);
-        for (std::size_t y = y0; y < y1; ++y) target[y] = in.at(y, x);
-      }
-    }
-  });
-  return out;
-}
-
-std::size_t smallest_power_of_two_at_least(std::size_t value) {
-  std::size_t n = 1;
-  while (n < value) n <<= 1;
-  return n;
-}
-
-// FFT correlation of every edge-replicated row with the kernel: the same sums as the clamped
-// convolution (the kernel is symmetric) in O(N log N) per row. The kernel is real, so two rows travel in one
-// transform, one as the real and one as the imaginary part, and come back apart.
-FloatGrid correlate_rows_by_transform(const FloatGrid& in, const std::vector<float>& taps, std::size_t half) {
-  FloatGrid out(in.rows, in.cols);
-  const std::size_t width = in.cols;
-  const int n = static_cast<int>(smallest_power_of_two_at_least(width + 2 * half + taps.size() - 1));
-  cv::Mat kernelLine = cv::Mat::zeros(1, n, CV_32FC2);
-  for (std::size_t j = 0; j < taps.size(); ++j) kernelLine.at<cv::Vec2f>(0, static_cast<int>(j))[0] = taps[j];
-  cv::Mat kernelSpectrum;
-  cv::dft(kernelLine, kernelSpectrum, cv::DFT_COMPLEX_OUTPUT);
-  const float scale = 1.0f / static_cast<float>(n);
-  const std::size_t pairs = (in.rows + 1) / 2;
-  grid_for_each_row_run(pairs, 2, [&](std::size_t p0, std::size_t p1) {
-    cv::Mat line(1, n, CV_32FC2);
-    cv::Mat spectrum;
-    cv::Mat product;
-    cv::Mat result;
-    for (std::size_t p = p0; p < p1; ++p) {
-      const std::size_t first = 2 * p;
-      const bool second = first + 1 < in.rows;
-      const float* a = in.row(first);
-      const float* b = second ? in.row(first + 1) : a;
-      auto* samples = line.ptr<cv::Vec2f>(0);
-      std::size_t k = 0;
-      for (std::size_t i = 0; i < half; ++i) samples[k++] = cv::Vec2f(a[0], b[0]);
-      for (std::size_t i = 0; i < width; ++i) samples[k++] = cv::Vec2f(a[i], b[i]);
-      for (std::size_t i = 0; i < half; ++i) samples[k++] = cv::Vec2f(a[width - 1], b[width - 1]);
-      for (; k < static_cast<std::size_t>(n); ++k) samples[k] = cv::Vec2f(0.0f, 0.0f);
-      cv::dft(line, spectrum, cv::DFT_COMPLEX_OUTPUT);
-      cv::mulSpectrums(spectrum, kernelSpectrum, product, 0, true);
-      cv::dft(product, result, cv::DFT_INVERSE | cv::DFT_COMPLEX_OUTPUT);
-      const auto* values = result.ptr<cv::Vec2f>(0);
-      float* targetA = out.row(first);
-      for (std::size_t x = 0; x < width; ++x) targetA[x] = values[x][0] * scale;
-      if (!second) continue;
-      float* targetB = out.row(first + 1);
-      for (std::size_t x = 0; x < width; ++x) targetB[x] = values[x][1] * scale;
-    }
-  });
-  return out;
 }
 
 std::vector<float> gaussian_blur_mask_taps(std::size_t size, float sigma) {
@@ -356,8 +290,8 @@ FloatGrid gaussian_blur_mask_direct(FloatGridView grid, std::size_t size, float 
 FloatGrid gaussian_blur_mask_transform(FloatGridView grid, std::size_t size, float sigma) {
   if (grid.empty()) return to_dense_grid(grid);
   const std::vector<float> taps = gaussian_blur_mask_taps(size, sigma);
-  const FloatGrid rowsDone = correlate_rows_by_transform(to_dense_grid(grid), taps, size / 2);
-  return transpose_grid(correlate_rows_by_transform(transpose_grid(rowsDone), taps, size / 2));
+  // The row results land transposed, so the second call filters the columns and turns them back.
+  return correlate_rows_into_transpose(correlate_rows_into_transpose(grid, taps, size / 2), taps, size / 2);
 }
 
 FloatGrid gaussian_blur_mask(FloatGridView grid, std::size_t size, float sigma) {

@@ -6,18 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <random>
+
+#include "image/mask_test_grids.h"
 
 namespace engine {
 namespace {
-
-FloatGrid mask_test_random_grid(std::size_t rows, std::size_t cols, std::uint32_t seed) {
-  std::mt19937 generator(seed);
-  std::uniform_real_distribution<float> value(-0.2f, 1.0f);
-  FloatGrid grid(rows, cols);
-  for (float& v : grid.values) v = value(generator);
-  return grid;
-}
 
 FloatGrid mask_test_impulse(std::size_t rows, std::size_t cols, std::size_t y, std::size_t x) {
   FloatGrid grid(rows, cols);
@@ -210,10 +203,15 @@ TEST(MaskUtilsGaussianMask, TransformPathEqualsDirectPath) {
   struct Case {
     std::size_t size;
     float sigma;
+    std::size_t rows;
+    std::size_t cols;
   };
-  for (const Case& c : {Case{63, 0.0f}, Case{64, 0.0f}, Case{101, 11.0f}, Case{101, 0.0f}}) {
-    SCOPED_TRACE(c.size);
-    const FloatGrid grid = mask_test_random_grid(41, 70, 17);  // an odd row count leaves one row unpaired
+  // Odd row and column counts leave a line unpaired; the long rows and columns are cut into several blocks.
+  for (const Case& c : {Case{63, 0.0f, 41, 70}, Case{64, 0.0f, 41, 70}, Case{101, 11.0f, 41, 70},
+                        Case{101, 0.0f, 41, 70}, Case{101, 0.0f, 1333, 31}, Case{101, 11.0f, 27, 2000},
+                        Case{64, 0.0f, 601, 75}}) {
+    SCOPED_TRACE(::testing::Message() << "size " << c.size << ", " << c.rows << "x" << c.cols);
+    const FloatGrid grid = mask_test_random_grid(c.rows, c.cols, 17);
     const FloatGrid direct = gaussian_blur_mask_direct(grid, c.size, c.sigma);
     expect_grids_near(gaussian_blur_mask_transform(grid, c.size, c.sigma), direct, 2e-5f);
     expect_grids_near(gaussian_blur_mask(grid, c.size, c.sigma), direct, 2e-5f);
