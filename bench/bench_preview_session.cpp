@@ -2,7 +2,8 @@
 // engine_dispatch, the reply posted back to a port), on the CPU:
 // 1. updatePreview of a grading-slider move on a 2000 × 1333 session beside the grading stage timed alone in
 //    the same run: argument decoding, 8-bit conversion, packing and posting may add at most 15 %.
-// 2. An unchanged updatePreview beside one 8-bit conversion of the cached image; limit 1.3×.
+// 2. An unchanged updatePreview beside one 8-bit conversion of the cached graded picture, both the first one
+//    after a move and repeated ones; limit 1.3×.
 // 3. initPreviewSession of a 6000 × 4000 JPEG with three faces on the contract models: the engine's own timing
 //    lines (decode and shrink, detection, the cache steps, each face) with their shares of the whole call, and
 //    the decode and shrink beside `vipsthumbnail -s 2000` of the same file (reported, no limit: the session
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/records/retouch.h"
@@ -75,6 +77,40 @@ void print_against(const char* name, const bench::BestAndMedian& figure, const b
               best_ratio, figure.median / base.median, base_name, limit, verdict(best_ratio, limit));
 }
 
+// An unchanged request converts the session's graded picture again, and how long a conversion takes
+// depends on the pixels: the baseline converts that same picture.
+engine::WorkingRgb graded_picture() {
+  auto sessions = engine::lock_preview_sessions();
+  return *sessions->find(kImageId)->context.color_output;
+}
+
+// The first unchanged request after each slider move (nothing of the move's picture kept yet) beside one
+// 8-bit conversion of that picture; the moves themselves are not timed.
+std::pair<bench::BestAndMedian, bench::BestAndMedian> time_first_unchanged(
+    const std::vector<std::vector<uint8_t>>& slider_positions) {
+  std::vector<double> conversions;
+  std::vector<double> requests;
+  for (int round = 0; round <= kRounds; ++round) {  // round 0 warms up
+    const std::vector<uint8_t>& arguments = slider_positions[round % 2];
+    call(FunctionId::update_preview, arguments, "slider render");
+    const engine::WorkingRgb graded = graded_picture();
+    auto start = bench::Clock::now();
+    (void)engine::working_rgb_to_rgb8(graded);
+    const double conversion = bench::ms_since(start);
+    start = bench::Clock::now();
+    call(FunctionId::update_preview, arguments, "first unchanged");
+    const double request = bench::ms_since(start);
+    if (round == 0) continue;
+    conversions.push_back(conversion);
+    requests.push_back(request);
+  }
+  const auto best_and_median = [](std::vector<double> values) {
+    const bench::Figures figures = bench::figures_of(std::move(values));
+    return bench::BestAndMedian{figures.low, figures.median};
+  };
+  return {best_and_median(std::move(conversions)), best_and_median(std::move(requests))};
+}
+
 void bench_preview_updates() {
   open_plain_session(bench::detailed_photo(2000, 1333, 3));
   const std::vector<std::vector<uint8_t>> slider_positions = {update_arguments(grading_at(0.3f)),
@@ -93,14 +129,19 @@ void bench_preview_updates() {
         position = 1 - position;
         call(FunctionId::update_preview, slider_positions[position], "slider render");
       });
+  const auto [first_conversion, first_unchanged] = time_first_unchanged(slider_positions);
+  const std::vector<uint8_t>& shown = slider_positions[kRounds % 2];  // the last move timed above
+  const engine::WorkingRgb graded = graded_picture();
   const auto [conversion, unchanged] = bench::time_alternating_ms(
-      kRounds, [&] { (void)engine::working_rgb_to_rgb8(cached); },
-      [&] { call(FunctionId::update_preview, slider_positions[position], "unchanged"); });
+      kRounds, [&] { (void)engine::working_rgb_to_rgb8(graded); },
+      [&] { call(FunctionId::update_preview, shown, "unchanged"); });
   std::printf("2000x1333 session, updatePreview through the bridge, best / median of %d alternating rounds\n", kRounds);
   std::printf("  %-28s %8.2f / %8.2f ms\n", "grading stage alone", grading.best, grading.median);
   print_against("grading-slider move", slider, grading, "grading", kSliderLimit);
+  std::printf("  %-28s %8.2f / %8.2f ms\n", "one 8-bit conversion", first_conversion.best, first_conversion.median);
+  print_against("first unchanged request", first_unchanged, first_conversion, "conversion", kUnchangedLimit);
   std::printf("  %-28s %8.2f / %8.2f ms\n", "one 8-bit conversion", conversion.best, conversion.median);
-  print_against("unchanged request", unchanged, conversion, "conversion", kUnchangedLimit);
+  print_against("repeated unchanged request", unchanged, conversion, "conversion", kUnchangedLimit);
   engine::release_all_preview_sessions();
 }
 

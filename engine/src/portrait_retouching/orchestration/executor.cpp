@@ -1,7 +1,9 @@
 #include "portrait_retouching/orchestration/executor.h"
 
 #include <array>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "portrait_retouching/color_grading/grading_stage.h"
 #include "portrait_retouching/orchestration/elapsed_ms.h"
@@ -182,10 +184,26 @@ std::expected<void, EngineError> build_deferred_cache(int64_t image_id) {
   return {};
 }
 
+EngineError pack_failure(std::string text) { return EngineError{std::move(text), {}}; }
+
+// The packing of an unchanged request's picture, made once and kept while the session still shows that
+// picture, so that the next unchanged request only copies it.
+std::expected<bridge::FilledBytes, EngineError> pack_and_keep(int64_t image_id,
+                                                               const std::shared_ptr<const WorkingRgb>& picture) {
+  auto packing = pack_working_preview(picture);
+  if (!packing) return std::unexpected(pack_failure(std::move(packing.error())));
+  auto packed = std::make_shared<const std::vector<uint8_t>>(packing->bytes());
+  auto sessions = lock_preview_sessions();
+  PreviewSession* session = sessions->find(image_id);
+  if (session != nullptr && session->context.color_output == picture) session->kept_preview = KeptPreview{picture, packed};
+  return filled_bytes_of(std::move(packed));
+}
+
 std::expected<bridge::FilledBytes, EngineError> render_full(int64_t image_id, const RetouchParams& params,
                                                              const PreviewStages& stages) {
   if (auto built = build_deferred_cache(image_id); !built) return std::unexpected(std::move(built.error()));
-  std::expected<bridge::FilledBytes, std::string> packed;
+  std::shared_ptr<const WorkingRgb> picture;
+  bool unchanged = false;
   {
     auto sessions = lock_preview_sessions();
     PreviewSession* session = sessions->find(image_id);
@@ -193,13 +211,20 @@ std::expected<bridge::FilledBytes, EngineError> render_full(int64_t image_id, co
     sessions->touch(*session);
     session->color_only_image.reset();
     const ElapsedMs elapsed;
-    const bool unchanged = session->context.color_output && !dirty_segment(session->context.prev_params, params);
+    unchanged = session->context.color_output && !dirty_segment(session->context.prev_params, params);
+    if (unchanged) {
+      if (auto kept = kept_preview_of(*session)) return filled_bytes_of(std::move(kept));
+    } else {
+      session->kept_preview.reset();
+    }
     if (auto rendered = render_pipeline(session->context, params, stages); !rendered)
       return std::unexpected(std::move(rendered.error()));
-    packed = pack_working_preview(session->context.color_output);
+    picture = session->context.color_output;
     if (!unchanged) log_info(kRetouchExecutorLogModule, "[pipeline] 完成: {} ms", elapsed.count());
   }
-  if (!packed) return std::unexpected(EngineError{std::move(packed.error()), {}});
+  if (unchanged) return pack_and_keep(image_id, picture);
+  auto packed = pack_working_preview(std::move(picture));
+  if (!packed) return std::unexpected(pack_failure(std::move(packed.error())));
   return std::move(*packed);
 }
 

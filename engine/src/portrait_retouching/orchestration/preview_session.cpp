@@ -48,10 +48,21 @@ std::expected<bridge::FilledBytes, std::string> pack_working_preview(std::shared
 }
 
 bridge::FilledBytes filled_bytes_of(std::vector<uint8_t> bytes) {
-  auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-  return bridge::FilledBytes{shared->size(), [shared](std::span<uint8_t> out) {
-                               std::copy(shared->begin(), shared->end(), out.begin());
+  return filled_bytes_of(std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
+}
+
+bridge::FilledBytes filled_bytes_of(std::shared_ptr<const std::vector<uint8_t>> bytes) {
+  const std::size_t size = bytes->size();
+  return bridge::FilledBytes{size, [bytes = std::move(bytes)](std::span<uint8_t> out) {
+                               std::copy(bytes->begin(), bytes->end(), out.begin());
                              }};
+}
+
+std::shared_ptr<const std::vector<uint8_t>> kept_preview_of(const PreviewSession& session) {
+  const std::optional<KeptPreview>& kept = session.kept_preview;
+  const std::shared_ptr<const WorkingRgb>& picture = session.context.color_output;
+  if (!kept || !picture || kept->picture.lock() != picture) return nullptr;
+  return kept->packed;
 }
 
 }  // namespace engine

@@ -17,12 +17,21 @@
 
 namespace engine {
 
+// The packed preview of one graded picture, for the requests that ask for that picture again.
+struct KeptPreview {
+  std::weak_ptr<const WorkingRgb> picture;
+  std::shared_ptr<const std::vector<uint8_t>> packed;
+};
+
 struct PreviewSession {
   // The decoded preview, kept only while the model results are still to be built (colour-only opening).
   std::optional<Rgb8Image> deferred_image;
   // base_image, the inference cache, the last complete render's parameters, the stage outputs and caches.
   PipelineContext context;
   std::optional<Rgb8Image> color_only_image;
+  // The packed `context.color_output`, kept once a request with unchanged values asked for it: further such
+  // requests copy it instead of converting the picture again. A render with changed values drops it.
+  std::optional<KeptPreview> kept_preview;
   std::chrono::steady_clock::time_point last_access{};
   bool inference_deferred = false;
 };
@@ -37,5 +46,9 @@ std::vector<uint8_t> pack_rgb_preview(const Rgb8Image& image);
 std::expected<bridge::FilledBytes, std::string> pack_working_preview(std::shared_ptr<const WorkingRgb> image);
 // Bytes already packed, copied into the reply when it is written.
 bridge::FilledBytes filled_bytes_of(std::vector<uint8_t> bytes);
+bridge::FilledBytes filled_bytes_of(std::shared_ptr<const std::vector<uint8_t>> bytes);
+
+// The kept packing of the session's graded picture; null when none is kept or it packs another picture.
+std::shared_ptr<const std::vector<uint8_t>> kept_preview_of(const PreviewSession& session);
 
 }  // namespace engine

@@ -261,6 +261,50 @@ TEST_F(PreviewUpdateTest, SlidersOfEverySegmentRenderAPhotoWithFaces) {
   EXPECT_NE(darker->bytes(), first);
 }
 
+// Unchanged requests after the first one copy a kept packing instead of converting again; every reply must
+// still be the picture of the values asked for, and a reply not yet written must keep its own picture.
+TEST_F(PreviewUpdateTest, UnchangedRequestsAnswerTheCurrentPictureAndEarlierRepliesKeepTheirOwn) {
+  load_generator();
+  load_face_detector();
+  const std::string path = write_photo("photo.jpg", 32, 24);
+  ASSERT_TRUE(open_preview_session(path, 6, 0, false));
+  CountingStages counting;
+  RetouchParams dim;
+  dim.exposure = 0.1f;
+  RetouchParams bright;
+  bright.exposure = 0.3f;
+  const auto render = [&](const RetouchParams& params, bool color_only = false) {
+    auto reply = update_preview(6, params, color_only, counting.stages());
+    EXPECT_TRUE(reply) << reply.error().text();
+    return reply ? std::move(*reply) : bridge::FilledBytes{};
+  };
+
+  const std::vector<uint8_t> dim_picture = render(dim).bytes();
+  const bridge::FilledBytes first_unchanged = render(dim);
+  const bridge::FilledBytes repeated = render(dim);
+  EXPECT_EQ(counting.grade, 1) << "unchanged requests grade nothing";
+  EXPECT_EQ(first_unchanged.bytes(), dim_picture);
+
+  (void)render(bright, true).bytes();  // a colour-only render leaves the full render's picture in place
+  EXPECT_EQ(render(dim).bytes(), dim_picture) << "after a colour-only render";
+
+  const std::vector<uint8_t> bright_picture = render(bright).bytes();
+  ASSERT_NE(bright_picture, dim_picture);
+  EXPECT_EQ(render(bright).bytes(), bright_picture) << "first unchanged request after a change";
+  EXPECT_EQ(render(bright).bytes(), bright_picture) << "repeated unchanged request after a change";
+  EXPECT_EQ(repeated.bytes(), dim_picture) << "a reply written after newer renders keeps its picture";
+
+  // A failed render drops the picture; the next request with the older values renders it again.
+  RetouchParams slimmer = bright;
+  slimmer.face_slimming_degree = 0.5f;
+  counting.warp_fails = true;
+  EXPECT_FALSE(update_preview(6, slimmer, false, counting.stages()));
+  counting.warp_fails = false;
+  const int grades_before = counting.grade;
+  EXPECT_EQ(render(bright).bytes(), bright_picture) << "after a failed render";
+  EXPECT_EQ(counting.grade, grades_before + 1);
+}
+
 TEST_F(PreviewUpdateTest, ARenderOfAReleasedOrUnknownIdFails) {
   const std::string path = write_photo("photo.jpg", 16, 12);
   ASSERT_TRUE(open_preview_session(path, 3, 0, true));
