@@ -18,9 +18,9 @@
 #include "portrait_retouching/color_grading/grade_working_rgb.h"
 #include "support/bench_grading_looks.h"
 #include "support/bench_photos.h"
-#include "support/bench_process.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_vips_grading.h"
 
 namespace {
 
@@ -71,42 +71,6 @@ bench::BestAndMedian grade_rounds(tbb::task_arena& arena, const engine::WorkingR
   });
 }
 
-// A portable float map, bottom row first, which vips reads as float RGB.
-std::string write_pfm(const bench::TempDir& folder, const engine::WorkingRgb& image) {
-  const std::string header = "PF\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n-1.0\n";
-  std::vector<uint8_t> bytes(header.begin(), header.end());
-  const size_t row_bytes = size_t{image.width} * 3 * sizeof(float);
-  for (uint32_t y = image.height; y-- > 0;) {
-    const auto* row = reinterpret_cast<const uint8_t*>(image.data.data() + size_t{y} * image.width * 3);
-    bytes.insert(bytes.end(), row, row + row_bytes);
-  }
-  return folder.write("photo.pfm", bytes);
-}
-
-std::optional<double> vips_seconds(const std::vector<std::string>& args) {
-  auto seconds = bench::run_timed({.args = args, .extra_env = {"VIPS_CONCURRENCY=" + std::to_string(kThreads)}});
-  if (!seconds) return std::nullopt;
-  return *seconds;
-}
-
-// Best and median of the three commands' added wall times; none when vips is missing or fails.
-std::optional<bench::BestAndMedian> vips_look(const bench::TempDir& folder, const engine::WorkingRgb& image) {
-  const std::string photo = folder.path("photo.v");
-  const std::string lab = folder.path("lab.v");
-  const std::string back = folder.path("back.v");
-  const std::string sharp = folder.path("sharp.v");
-  if (!vips_seconds({"vips", "copy", write_pfm(folder, image), photo})) return std::nullopt;
-  std::vector<double> totals;
-  for (int round = 0; round <= kRounds; ++round) {
-    const auto to_lab = vips_seconds({"vips", "colourspace", photo, lab, "lab"});
-    const auto to_rgb = to_lab ? vips_seconds({"vips", "colourspace", lab, back, "scrgb"}) : std::nullopt;
-    const auto sharpened = to_rgb ? vips_seconds({"vips", "sharpen", back, sharp}) : std::nullopt;
-    if (!sharpened) return std::nullopt;
-    if (round > 0) totals.push_back(*to_lab + *to_rgb + *sharpened);  // round 0 warms the caches
-  }
-  return bench::BestAndMedian{*std::min_element(totals.begin(), totals.end()), bench::median(totals)};
-}
-
 }  // namespace
 
 int main() {
@@ -142,12 +106,13 @@ int main() {
               look_one.best / look.best >= kScalingLimit ? "met" : "NOT MET");
 
   const bench::TempDir folder("bench_color_grading");
-  const auto peer = vips_look(folder, image);
+  const auto peer = bench::vips_grading_chain_seconds(folder, image, kThreads, kRounds);
   if (!peer) {
     std::printf("  vips is not available (scripts/bench.sh installs libvips-tools): no peer figure\n");
     return 0;
   }
-  std::printf("  vips colourspace lab, back, sharpen: %7.2f / %7.2f ms; typical look / vips %.2f\n",
-              peer->best * 1e3, peer->median * 1e3, look.best / peer->best);
+  const double vips_best = *std::min_element(peer->begin(), peer->end());
+  std::printf("  vips colourspace lab, back, sharpen: %7.2f / %7.2f ms; typical look / vips %.2f\n", vips_best * 1e3,
+              bench::median(*peer) * 1e3, look.best / vips_best);
   return 0;
 }

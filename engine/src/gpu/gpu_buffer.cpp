@@ -64,6 +64,7 @@ std::shared_ptr<GpuBuffer> GpuBuffer::create(const GpuDevice& device, uint64_t b
                           (host_side(kind) || !gpu_test_seams().staged_uploads);
   vk_check(vkBindBufferMemory(vk, buffer->buffer_, buffer->memory_, 0), "vkBindBufferMemory");
   device.label(VK_OBJECT_TYPE_BUFFER, reinterpret_cast<uint64_t>(buffer->buffer_), label);
+  buffer->label_ = label;
   return buffer;
 }
 

@@ -34,6 +34,8 @@ class GpuBuffer {
   uint64_t size() const { return size_; }
   bool host_visible() const { return host_visible_; }
   VkDeviceMemory memory() const { return memory_; }
+  // The label given at creation (empty when none), as the validation messages name the buffer.
+  const std::string& label() const { return label_; }
   // Whether the buffer was made on this device.
   bool made_on(const GpuDevice& device) const { return device_ == device.handle(); }
 
@@ -47,6 +49,7 @@ class GpuBuffer {
   VkDeviceMemory memory_ = VK_NULL_HANDLE;
   uint64_t size_ = 0;
   bool host_visible_ = false;
+  std::string label_;
 };
 
 using SharedGpuBuffer = std::shared_ptr<GpuBuffer>;

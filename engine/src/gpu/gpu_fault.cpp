@@ -60,4 +60,8 @@ void gpu_test_pipeline_fault_point(std::string_view label) {
     throw std::runtime_error("injected build failure of " + std::string(label));
 }
 
+bool gpu_test_read_back_lost(std::string_view staging_label) {
+  return !staging_label.empty() && gpu_test_seams().lost_read_back == staging_label;
+}
+
 }  // namespace engine

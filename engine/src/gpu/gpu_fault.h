@@ -30,6 +30,7 @@ struct GpuTestSeams {
   std::string faulting_operation;      // raises a fault inside its body
   std::optional<uint64_t> storage_limit;  // reported in place of the device's max_storage_binding
   bool staged_uploads = false;            // device buffers filled through copies, as on a discrete GPU
+  std::string lost_read_back;             // a read-back through the staging buffer of this label gets no outcome
 };
 void set_gpu_test_seams(GpuTestSeams seams);
 GpuTestSeams gpu_test_seams();
@@ -38,5 +39,7 @@ GpuTestSeams gpu_test_seams();
 void gpu_test_fault_point(std::string_view operation);
 // Raises a fault when the seam names this pipeline.
 void gpu_test_pipeline_fault_point(std::string_view label);
+// Whether the seam takes away the outcome of a read-back through the staging buffer of this label.
+bool gpu_test_read_back_lost(std::string_view staging_label);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "gpu/gpu_fault.h"
 
 namespace engine {
 namespace {
@@ -172,7 +173,8 @@ void GpuRecording::submit() {
 
 std::expected<std::vector<float>, std::string> GpuRecording::submit_and_read(const SharedGpuBuffer& staging) {
   submit();
-  if (!device_.wait_idle()) return std::unexpected(std::string("GPU readback 失败"));
+  if (!device_.wait_idle() || gpu_test_read_back_lost(staging->label()))
+    return std::unexpected(std::string("GPU readback 失败"));
   std::vector<float> values = std::vector<float>(staging->size() / sizeof(float));
   if (values.empty()) return values;
   void* mapped = nullptr;

@@ -78,6 +78,12 @@ inline void lower_storage_limit(uint64_t limit) {
   set_gpu_test_seams(std::move(seams));
 }
 
+inline void lose_read_back(std::string staging_label) {
+  GpuTestSeams seams;
+  seams.lost_read_back = std::move(staging_label);
+  set_gpu_test_seams(std::move(seams));
+}
+
 inline void stage_every_upload() {
   GpuTestSeams seams;
   seams.staged_uploads = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,47 @@ TEST_F(GpuGradeChain, SuccessiveCallsOfOneSizeReuseThePooledBuffers) {
   std::vector<const GpuBuffer*> expected = kept;
   std::ranges::sort(expected);
   EXPECT_EQ(reused, expected);
+}
+
+// Takes what the pool holds for `pixels` and puts it back, keeping watch on each buffer.
+std::vector<std::weak_ptr<GpuBuffer>> watch_pooled(uint32_t pixels) {
+  PooledBuffers pooled = buffer_pool_take(pixels);
+  std::vector<std::weak_ptr<GpuBuffer>> watched(pooled.buffers.begin(), pooled.buffers.end());
+  watched.push_back(pooled.staging);
+  buffer_pool_return(pixels, std::move(pooled.buffers), std::move(pooled.staging));
+  return watched;
+}
+
+TEST_F(GpuGradeChain, ACallWhoseReadBackFailsReleasesItsBuffersAndReturnsNoneToThePool) {
+  const WorkingRgb image = textured_image(24, 16);
+  constexpr uint32_t kPixels = 24 * 16;
+  struct Case {
+    const char* staging;
+    void (*set)(RetouchParams&);
+    const char* text;
+  };
+  const Case cases[] = {
+      {"pipe_staging", [](RetouchParams&) {}, "GPU readback 失败"},
+      {"read_f32_staging", [](RetouchParams& p) { p.highlights = 0.3f; }, "read_f32 同步失败"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(gpu_grade_chain(image, RetouchParams{}));
+    const auto watched = watch_pooled(kPixels);
+    ASSERT_EQ(watched.size(), 3u);
+    RetouchParams p;
+    c.set(p);
+    lose_read_back(c.staging);
+    const auto graded = gpu_grade_chain(image, p);
+    set_gpu_test_seams({});
+    ASSERT_FALSE(graded) << c.staging;
+    EXPECT_EQ(graded.error(), c.text);
+    // The pooled buffers the call took are gone with it, and it put none of its own back.
+    EXPECT_TRUE(std::ranges::all_of(watched, [](const auto& buffer) { return buffer.expired(); })) << c.staging;
+    const PooledBuffers left = buffer_pool_take(kPixels);
+    EXPECT_TRUE(left.buffers.empty() && !left.staging) << c.staging;
+  }
+  // The next call of that size starts afresh.
+  EXPECT_LE(largest_difference(graded_on_gpu(image, RetouchParams{}), clamped_to_one(image)), 1e-4f);
 }
 
 TEST_F(GpuGradeChain, ThePreviewGradingStageTakesTheGpuRoad) {
