@@ -4,17 +4,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <exception>
 
 #include "face_cluster/controller/fc_project_controller.h"
 #include "page/component/common/app_style.h"
-#include "page/component/common/lazy_project_list_grid.h"
 #include "page/component/common/overlay_view_util.h"
-#include "page/component/common/progress_ring.h"
-#include "page/component/project_card/create_project_card.h"
+#include "page/component/project_card/project_list_body.h"
 #include "face_cluster/page/pane/fc_project_card.h"
 #include "routes/service_registry.h"
 #include "routes/topmost_route.h"
@@ -22,8 +18,6 @@
 #include "utils/project_list_pane_drop.h"
 
 namespace {
-
-constexpr int kListLoadingRingSide = 40;
 
 // Holds the list controller in the registry for the life of the app.
 class FcProjectControllerEntry final : public RegisteredController {
@@ -118,39 +112,22 @@ std::unique_ptr<QWidget> FaceClusterPane::_buildHeader() {
 }
 
 std::unique_ptr<QWidget> FaceClusterPane::_buildBody() {
-  auto body = std::make_unique<QStackedWidget>();
+  auto body = std::make_unique<ProjectListBody>(
+      ProjectListBodyOptions{
+          .cardHeight = kCardHeight,
+          .emptyTextPixelSize = 14,
+          .onCreate = [this] { showCreateProjectDialog(); },
+          .buildProjectCard = [this](int projectIndex, QSizeF cell) { return _buildCard(projectIndex, cell); },
+      },
+      static_cast<int>(_deps.controller->projects().size()));
   _body = body.get();
-
-  _ringPage = new QWidget;
-  auto* ringLayout = new QVBoxLayout(_ringPage);
-  _ring = new ProgressRing(_ringPage);
-  _ring->setFixedSize(kListLoadingRingSide, kListLoadingRingSide);
-  ringLayout->addWidget(_ring, 0, Qt::AlignCenter);
-  _body->addWidget(_ringPage);
-
-  _grid = new LazyProjectListGrid(static_cast<int>(_deps.controller->projects().size()) + 1, kCardHeight,
-                                  [this](int index, QSizeF cell) { return _buildCard(index, cell); });
-  // The pane's own background shows between the cards.
-  _grid->scrollArea()->viewport()->setAutoFillBackground(false);
-  _grid->scrollArea()->widget()->setAutoFillBackground(false);
-  _body->addWidget(_grid);
-
-  _empty = new QWidget;
-  auto* emptyColumn = new QVBoxLayout(_empty);
-  emptyColumn->addStretch();
-  emptyColumn->addWidget(new DashedCreateSquare([this] { showCreateProjectDialog(); }, _empty), 0, Qt::AlignHCenter);
-  emptyColumn->addSpacing(12);
-  emptyColumn->addWidget(textLabel(QStringLiteral("点击创建项目"), 14, QFont::Normal, _empty), 0, Qt::AlignHCenter);
-  emptyColumn->addStretch();
-  _body->addWidget(_empty);
   return body;
 }
 
-std::unique_ptr<QWidget> FaceClusterPane::_buildCard(int index, QSizeF cell) {
-  if (index == 0) return std::make_unique<CreateProjectCard>(cell, [this] { showCreateProjectDialog(); });
-  if (index - 1 >= static_cast<int>(_deps.controller->projects().size())) return nullptr;
+std::unique_ptr<QWidget> FaceClusterPane::_buildCard(int projectIndex, QSizeF cell) {
+  if (projectIndex >= static_cast<int>(_deps.controller->projects().size())) return nullptr;
   QPointer<FaceClusterPane> self(this);
-  return buildFcProjectCard(*_deps.controller, index - 1, cell,
+  return buildFcProjectCard(*_deps.controller, projectIndex, cell,
                             FcProjectCardHooks{
                                 .open =
                                     [self](const Project& project) {
@@ -169,19 +146,12 @@ std::unique_ptr<QWidget> FaceClusterPane::_buildCard(int index, QSizeF cell) {
 }
 
 QWidget* FaceClusterPane::currentBody() const { return _body->currentWidget(); }
+ProgressRing* FaceClusterPane::loadingRing() const { return _body->loadingRing(); }
+LazyProjectListGrid* FaceClusterPane::grid() const { return _body->grid(); }
+QWidget* FaceClusterPane::emptyState() const { return _body->emptyState(); }
 
 void FaceClusterPane::_sync() {
-  const FcProjectController& controller = *_deps.controller;
-  if (controller.isLoading()) {
-    _body->setCurrentWidget(_ringPage);
-    return;
-  }
-  if (controller.projects().empty()) {
-    _body->setCurrentWidget(_empty);
-    return;
-  }
-  _grid->setItemCount(static_cast<int>(controller.projects().size()) + 1);
-  _body->setCurrentWidget(_grid);
+  _body->showList(_deps.controller->isLoading(), static_cast<int>(_deps.controller->projects().size()));
 }
 
 FcProjectDialogContext FaceClusterPane::_dialogContext() {

@@ -24,10 +24,10 @@ class FcProjectController;
 struct FcProjectControllerDeps;
 class LazyProjectListGrid;
 class ProgressRing;
+class ProjectListBody;
 class ProjectNameDialog;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class ServiceRegistry;
 class ViewUtil;
 
@@ -64,9 +64,9 @@ class APP_EXPORT FaceClusterPane : public QWidget {
   DesktopImageDropTarget* dropTarget() const { return _dropTarget; }
   // The body's three states; the one shown is the body's current widget.
   QWidget* currentBody() const;
-  ProgressRing* loadingRing() const { return _ring; }
-  LazyProjectListGrid* grid() const { return _grid; }
-  QWidget* emptyState() const { return _empty; }
+  ProgressRing* loadingRing() const;
+  LazyProjectListGrid* grid() const;
+  QWidget* emptyState() const;
 
  Q_SIGNALS:
   void openProjectRequested(const Project& project, const QStringList& initialImportPaths);
@@ -74,7 +74,7 @@ class APP_EXPORT FaceClusterPane : public QWidget {
  private:
   std::unique_ptr<QWidget> _buildHeader();
   std::unique_ptr<QWidget> _buildBody();
-  std::unique_ptr<QWidget> _buildCard(int index, QSizeF cell);
+  std::unique_ptr<QWidget> _buildCard(int projectIndex, QSizeF cell);
   void _sync();
   void _deleteProject(const Project& project);
   FcProjectDialogContext _dialogContext();
@@ -84,11 +84,7 @@ class APP_EXPORT FaceClusterPane : public QWidget {
   QLabel* _subtitle = nullptr;
   QPushButton* _tutorial = nullptr;
   DesktopImageDropTarget* _dropTarget = nullptr;
-  QStackedWidget* _body = nullptr;
-  QWidget* _ringPage = nullptr;
-  ProgressRing* _ring = nullptr;
-  LazyProjectListGrid* _grid = nullptr;
-  QWidget* _empty = nullptr;
+  ProjectListBody* _body = nullptr;
 };
 
 // The app's one project list controller of face clustering, registered (and started) on first use over

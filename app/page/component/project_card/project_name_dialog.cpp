@@ -1,5 +1,6 @@
 #include "page/component/project_card/project_name_dialog.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,11 @@ std::unique_ptr<QPushButton> actionButton(const QString& text, const char* style
   return button;
 }
 
+void tintCheckBoxLabel(QCheckBox* box) {
+  const QColor colour = box->isChecked() ? QColor(Qt::white) : QColor::fromRgba(app_style::kSecondaryText);
+  box->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(colour.name(QColor::HexArgb)));
+}
+
 }  // namespace
 
 ProjectNameDialog::ProjectNameDialog(ProjectNameDialogOptions options, QWidget* parent)
@@ -41,6 +47,16 @@ ProjectNameDialog::ProjectNameDialog(ProjectNameDialogOptions options, QWidget* 
   _field->setText(options.initialName);
   label->setBuddy(_field);
   column->addWidget(_field);
+  if (!options.checkBoxText.isEmpty()) {
+    _checkBox = new QCheckBox(options.checkBoxText, body.get());
+    _checkBox->setChecked(true);
+    _checkBox->setFocusPolicy(Qt::NoFocus);  // the field keeps the focus and its Enter
+    _checkBox->setCursor(Qt::PointingHandCursor);
+    tintCheckBoxLabel(_checkBox);
+    connect(_checkBox, &QCheckBox::toggled, _checkBox, [box = _checkBox] { tintCheckBoxLabel(box); });
+    column->addSpacing(4);
+    column->addWidget(_checkBox);
+  }
   setBody(std::move(body));
   // The dialog hands the focus it gets on opening to the field.
   setFocusPolicy(Qt::StrongFocus);
@@ -67,6 +83,7 @@ ProjectNameDialog::ProjectNameDialog(ProjectNameDialogOptions options, QWidget* 
 void ProjectNameDialog::setBusy(bool busy) {
   _busy = busy;
   _field->setEnabled(!busy);
+  if (_checkBox) _checkBox->setEnabled(!busy);
   _cancel->setEnabled(!busy);
   _confirm->setEnabled(!busy);
   _confirm->setText(busy ? QString() : _confirmText);
@@ -74,6 +91,8 @@ void ProjectNameDialog::setBusy(bool busy) {
 }
 
 QString ProjectNameDialog::enteredName() const { return _field->text().trimmed(); }
+
+bool ProjectNameDialog::isChecked() const { return _checkBox != nullptr && _checkBox->isChecked(); }
 
 void ProjectNameDialog::closeDialog() { DialogRoute::finishOf(this); }
 
