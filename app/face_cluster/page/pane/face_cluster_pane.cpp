@@ -1,16 +1,13 @@
 #include "face_cluster/page/pane/face_cluster_pane.h"
 
 #include <QDebug>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <exception>
 
 #include "face_cluster/controller/fc_project_controller.h"
-#include "page/component/common/app_style.h"
 #include "page/component/common/overlay_view_util.h"
 #include "page/component/project_card/project_list_body.h"
+#include "page/component/project_card/project_pane_header.h"
 #include "face_cluster/page/pane/fc_project_card.h"
 #include "routes/service_registry.h"
 #include "routes/topmost_route.h"
@@ -27,15 +24,6 @@ class FcProjectControllerEntry final : public RegisteredController {
   void onClose() override { controller.onClose(); }
   FcProjectController controller;
 };
-
-QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  QFont font = label->font();
-  font.setPixelSize(pixelSize);
-  font.setWeight(weight);
-  label->setFont(font);
-  return label;
-}
 
 QCoro::Task<> deleteWithController(QPointer<FcProjectController> controller, std::int64_t projectId,
                                    std::function<void(const QString&)> log) {
@@ -86,29 +74,23 @@ FaceClusterPane::FaceClusterPane(FcPaneDeps deps, QWidget* parent) : QWidget(par
 FaceClusterPane::~FaceClusterPane() = default;
 
 std::unique_ptr<QWidget> FaceClusterPane::_buildHeader() {
-  auto header = std::make_unique<QWidget>();
-  auto* row = new QHBoxLayout(header.get());
-  row->setContentsMargins(20, 20, 20, 16);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(4);
-  _title = textLabel(QStringLiteral("人脸分片"), 22, QFont::DemiBold, header.get());
-  texts->addWidget(_title);
-  _subtitle =
-      textLabel(QStringLiteral("通过AI对照片中的人脸进行归类，按人物拆分文件夹"), 13, QFont::Normal, header.get());
-  _subtitle->setStyleSheet(
-      QStringLiteral("color: %1;").arg(QColor::fromRgba(app_style::kSecondaryText).name(QColor::HexArgb)));
-  texts->addWidget(_subtitle);
-  row->addLayout(texts);
-  row->addStretch();
-  _tutorial = new QPushButton(QStringLiteral("使用教程"), header.get());
-  _tutorial->setObjectName(app_style_names::kPlainButton);
-  _tutorial->setToolTip(QStringLiteral("查看教程"));
-  _tutorial->setCursor(Qt::PointingHandCursor);
-  connect(_tutorial, &QPushButton::clicked, this, [this] {
-    if (_deps.openHelpDocument) _deps.openHelpDocument(this, QString::fromLatin1(kHelpDocumentId));
-  });
-  row->addWidget(_tutorial, 0, Qt::AlignVCenter);
-  return header;
+  ProjectPaneHeader header = buildProjectPaneHeader(
+      ProjectPaneHeaderLook{
+          .title = QStringLiteral("人脸分片"),
+          .titlePixelSize = 22,
+          .titleWeight = QFont::DemiBold,
+          .subtitle = QStringLiteral("通过AI对照片中的人脸进行归类，按人物拆分文件夹"),
+          .subtitlePixelSize = 13,
+          .tutorialHeight = std::nullopt,
+          .tutorialIcon = false,
+      },
+      [this] {
+        if (_deps.openHelpDocument) _deps.openHelpDocument(this, QString::fromLatin1(kHelpDocumentId));
+      });
+  _title = header.title;
+  _subtitle = header.subtitle;
+  _tutorial = header.tutorial;
+  return std::move(header.widget);
 }
 
 std::unique_ptr<QWidget> FaceClusterPane::_buildBody() {
