@@ -21,7 +21,7 @@ struct ProjectNameDialogOptions {
   bool enterConfirms = false;  // Enter in the field acts as the confirm button
   // The label of a check box under the field, ticked at first; empty: none. Its label is white while
   // ticked and in the secondary text colour while not.
-  QString checkBoxText;
+  QString checkBoxText = {};
 };
 
 class APP_EXPORT ProjectNameDialog : public ContentDialog {
