@@ -6,13 +6,12 @@
 
 #include "face_cluster/controller/fc_project_controller.h"
 #include "page/component/common/overlay_view_util.h"
-#include "page/component/project_card/project_list_body.h"
-#include "page/component/project_card/project_pane_header.h"
+#include "page/component/project_card/project_list_pane_frame.h"
 #include "face_cluster/page/pane/fc_project_card.h"
 #include "routes/service_registry.h"
 #include "routes/topmost_route.h"
 #include "utils/app_clock.h"
-#include "utils/project_list_pane_drop.h"
+#include "utils/drop_import_paths.h"
 
 namespace {
 
@@ -53,18 +52,39 @@ FaceClusterPane::FaceClusterPane(FcPaneDeps deps, QWidget* parent) : QWidget(par
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(_buildHeader().release());
-  QPointer<FaceClusterPane> self(this);
-  _dropTarget = new DesktopImageDropTarget(
-      _buildBody().release(),
-      [self](std::vector<DropItem> items) -> QCoro::Task<> {
-        if (!self) co_return;
-        auto handling = self->onFaceClusterListDrop(std::move(items));
-        co_await handling;
+  _frame = new ProjectListPaneFrame(
+      ProjectListPaneFrameOptions{
+          .header =
+              ProjectPaneHeaderLook{
+                  .title = QStringLiteral("人脸分片"),
+                  .titlePixelSize = 22,
+                  .titleWeight = QFont::DemiBold,
+                  .subtitle = QStringLiteral("通过AI对照片中的人脸进行归类，按人物拆分文件夹"),
+                  .subtitlePixelSize = 13,
+                  .tutorialHeight = std::nullopt,
+                  .tutorialIcon = false,
+              },
+          .onTutorial =
+              [this] {
+                if (_deps.openHelpDocument) _deps.openHelpDocument(this, QString::fromLatin1(kHelpDocumentId));
+              },
+          .body =
+              ProjectListBodyOptions{
+                  .cardHeight = kCardHeight,
+                  .emptyTextPixelSize = 14,
+                  .onCreate = [this] { showCreateProjectDialog(); },
+                  .buildProjectCard = [this](int projectIndex, QSizeF cell) { return _buildCard(projectIndex, cell); },
+              },
+          .projectCount = static_cast<int>(_deps.controller->projects().size()),
+          .dropExtensions = imageImportExtensions(),
+          .isTopmost = _deps.isTopmost,
+          .view = _deps.view,
+          .onDroppedPhotos = [this](QString name, QStringList photos) {
+            showCreateProjectDialog(std::move(name), std::move(photos));
+          },
       },
-      _deps.isTopmost, std::nullopt, this);
-  column->addWidget(_dropTarget, 1);
+      this);
+  column->addWidget(_frame);
 
   connect(_deps.controller, &FcProjectController::projectsChanged, this, &FaceClusterPane::_sync);
   connect(_deps.controller, &FcProjectController::loadingChanged, this, &FaceClusterPane::_sync);
@@ -72,39 +92,6 @@ FaceClusterPane::FaceClusterPane(FcPaneDeps deps, QWidget* parent) : QWidget(par
 }
 
 FaceClusterPane::~FaceClusterPane() = default;
-
-std::unique_ptr<QWidget> FaceClusterPane::_buildHeader() {
-  ProjectPaneHeader header = buildProjectPaneHeader(
-      ProjectPaneHeaderLook{
-          .title = QStringLiteral("人脸分片"),
-          .titlePixelSize = 22,
-          .titleWeight = QFont::DemiBold,
-          .subtitle = QStringLiteral("通过AI对照片中的人脸进行归类，按人物拆分文件夹"),
-          .subtitlePixelSize = 13,
-          .tutorialHeight = std::nullopt,
-          .tutorialIcon = false,
-      },
-      [this] {
-        if (_deps.openHelpDocument) _deps.openHelpDocument(this, QString::fromLatin1(kHelpDocumentId));
-      });
-  _title = header.title;
-  _subtitle = header.subtitle;
-  _tutorial = header.tutorial;
-  return std::move(header.widget);
-}
-
-std::unique_ptr<QWidget> FaceClusterPane::_buildBody() {
-  auto body = std::make_unique<ProjectListBody>(
-      ProjectListBodyOptions{
-          .cardHeight = kCardHeight,
-          .emptyTextPixelSize = 14,
-          .onCreate = [this] { showCreateProjectDialog(); },
-          .buildProjectCard = [this](int projectIndex, QSizeF cell) { return _buildCard(projectIndex, cell); },
-      },
-      static_cast<int>(_deps.controller->projects().size()));
-  _body = body.get();
-  return body;
-}
 
 std::unique_ptr<QWidget> FaceClusterPane::_buildCard(int projectIndex, QSizeF cell) {
   if (projectIndex >= static_cast<int>(_deps.controller->projects().size())) return nullptr;
@@ -127,13 +114,17 @@ std::unique_ptr<QWidget> FaceClusterPane::_buildCard(int projectIndex, QSizeF ce
                             });
 }
 
-QWidget* FaceClusterPane::currentBody() const { return _body->currentWidget(); }
-ProgressRing* FaceClusterPane::loadingRing() const { return _body->loadingRing(); }
-LazyProjectListGrid* FaceClusterPane::grid() const { return _body->grid(); }
-QWidget* FaceClusterPane::emptyState() const { return _body->emptyState(); }
+QLabel* FaceClusterPane::titleLabel() const { return _frame->header().title; }
+QLabel* FaceClusterPane::subtitleLabel() const { return _frame->header().subtitle; }
+QPushButton* FaceClusterPane::tutorialButton() const { return _frame->header().tutorial; }
+DesktopImageDropTarget* FaceClusterPane::dropTarget() const { return _frame->dropTarget(); }
+QWidget* FaceClusterPane::currentBody() const { return _frame->body()->currentWidget(); }
+ProgressRing* FaceClusterPane::loadingRing() const { return _frame->body()->loadingRing(); }
+LazyProjectListGrid* FaceClusterPane::grid() const { return _frame->body()->grid(); }
+QWidget* FaceClusterPane::emptyState() const { return _frame->body()->emptyState(); }
 
 void FaceClusterPane::_sync() {
-  _body->showList(_deps.controller->isLoading(), static_cast<int>(_deps.controller->projects().size()));
+  _frame->showList(_deps.controller->isLoading(), static_cast<int>(_deps.controller->projects().size()));
 }
 
 FcProjectDialogContext FaceClusterPane::_dialogContext() {
@@ -164,16 +155,5 @@ void FaceClusterPane::_deleteProject(const Project& project) {
 }
 
 QCoro::Task<> FaceClusterPane::onFaceClusterListDrop(std::vector<DropItem> items) {
-  QPointer<FaceClusterPane> self(this);
-  auto parsing = parseNamedImagePathsDrop(std::move(items), imageImportExtensions());
-  std::optional<NamedImagePathsDropParse> parsed = co_await parsing;
-  if (!self || !isVisible()) co_return;
-  if (!parsed) {
-    _deps.view->showInfoBar({.content = QStringLiteral("未识别到支持的图片"),
-                             .title = QStringLiteral("提示"),
-                             .severity = InfoBarSeverity::Warning,
-                             .seconds = std::nullopt});
-    co_return;
-  }
-  showCreateProjectDialog(parsed->projectName, parsed->imagePaths);
+  return _frame->onListDrop(std::move(items));
 }

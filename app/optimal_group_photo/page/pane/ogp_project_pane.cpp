@@ -7,12 +7,11 @@
 #include "optimal_group_photo/controller/ogp_project_controller.h"
 #include "optimal_group_photo/page/pane/ogp_project_card.h"
 #include "page/component/common/overlay_view_util.h"
-#include "page/component/project_card/project_list_body.h"
-#include "page/component/project_card/project_pane_header.h"
+#include "page/component/project_card/project_list_pane_frame.h"
 #include "routes/service_registry.h"
 #include "routes/topmost_route.h"
 #include "utils/app_clock.h"
-#include "utils/project_list_pane_drop.h"
+#include "utils/drop_import_paths.h"
 
 namespace {
 
@@ -43,18 +42,39 @@ OgpProjectPane::OgpProjectPane(OgpPaneDeps deps, QWidget* parent) : QWidget(pare
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(_buildHeader().release());
-  QPointer<OgpProjectPane> self(this);
-  _dropTarget = new DesktopImageDropTarget(
-      _buildBody().release(),
-      [self](std::vector<DropItem> items) -> QCoro::Task<> {
-        if (!self) co_return;
-        auto handling = self->onOgpListDrop(std::move(items));
-        co_await handling;
+  _frame = new ProjectListPaneFrame(
+      ProjectListPaneFrameOptions{
+          .header =
+              ProjectPaneHeaderLook{
+                  .title = QStringLiteral("最佳合照"),
+                  .titlePixelSize = 18,
+                  .titleWeight = QFont::Bold,
+                  .subtitle = QStringLiteral("替换表情不佳的人脸，添加未出席的人物，得到最佳合照"),
+                  .subtitlePixelSize = 12,
+                  .tutorialHeight = 32,
+                  .tutorialIcon = true,
+              },
+          .onTutorial =
+              [this] {
+                if (_deps.openHelpDocument) _deps.openHelpDocument(this, QString::fromLatin1(kHelpDocumentId));
+              },
+          .body =
+              ProjectListBodyOptions{
+                  .cardHeight = ogpProjectCardTotalHeight(),
+                  .emptyTextPixelSize = 12,
+                  .onCreate = [this] { showCreateProjectDialog(); },
+                  .buildProjectCard = [this](int projectIndex, QSizeF cell) { return _buildCard(projectIndex, cell); },
+              },
+          .projectCount = static_cast<int>(_deps.controller->projects().size()),
+          .dropExtensions = kDropExtOgp(),
+          .isTopmost = _deps.isTopmost,
+          .view = _deps.view,
+          .onDroppedPhotos = [this](QString name, QStringList photos) {
+            showCreateProjectDialog(std::move(name), std::move(photos));
+          },
       },
-      _deps.isTopmost, std::nullopt, this);
-  column->addWidget(_dropTarget, 1);
+      this);
+  column->addWidget(_frame);
 
   connect(_deps.controller, &OgpProjectController::projectsChanged, this, &OgpProjectPane::_sync);
   connect(_deps.controller, &OgpProjectController::loadingChanged, this, &OgpProjectPane::_sync);
@@ -62,39 +82,6 @@ OgpProjectPane::OgpProjectPane(OgpPaneDeps deps, QWidget* parent) : QWidget(pare
 }
 
 OgpProjectPane::~OgpProjectPane() = default;
-
-std::unique_ptr<QWidget> OgpProjectPane::_buildHeader() {
-  ProjectPaneHeader header = buildProjectPaneHeader(
-      ProjectPaneHeaderLook{
-          .title = QStringLiteral("最佳合照"),
-          .titlePixelSize = 18,
-          .titleWeight = QFont::Bold,
-          .subtitle = QStringLiteral("替换表情不佳的人脸，添加未出席的人物，得到最佳合照"),
-          .subtitlePixelSize = 12,
-          .tutorialHeight = 32,
-          .tutorialIcon = true,
-      },
-      [this] {
-        if (_deps.openHelpDocument) _deps.openHelpDocument(this, QString::fromLatin1(kHelpDocumentId));
-      });
-  _title = header.title;
-  _subtitle = header.subtitle;
-  _tutorial = header.tutorial;
-  return std::move(header.widget);
-}
-
-std::unique_ptr<QWidget> OgpProjectPane::_buildBody() {
-  auto body = std::make_unique<ProjectListBody>(
-      ProjectListBodyOptions{
-          .cardHeight = ogpProjectCardTotalHeight(),
-          .emptyTextPixelSize = 12,
-          .onCreate = [this] { showCreateProjectDialog(); },
-          .buildProjectCard = [this](int projectIndex, QSizeF cell) { return _buildCard(projectIndex, cell); },
-      },
-      static_cast<int>(_deps.controller->projects().size()));
-  _body = body.get();
-  return body;
-}
 
 std::unique_ptr<QWidget> OgpProjectPane::_buildCard(int projectIndex, QSizeF cell) {
   if (projectIndex >= static_cast<int>(_deps.controller->projects().size())) return nullptr;
@@ -117,13 +104,17 @@ std::unique_ptr<QWidget> OgpProjectPane::_buildCard(int projectIndex, QSizeF cel
                              });
 }
 
-QWidget* OgpProjectPane::currentBody() const { return _body->currentWidget(); }
-ProgressRing* OgpProjectPane::loadingRing() const { return _body->loadingRing(); }
-LazyProjectListGrid* OgpProjectPane::grid() const { return _body->grid(); }
-QWidget* OgpProjectPane::emptyState() const { return _body->emptyState(); }
+QLabel* OgpProjectPane::titleLabel() const { return _frame->header().title; }
+QLabel* OgpProjectPane::subtitleLabel() const { return _frame->header().subtitle; }
+QPushButton* OgpProjectPane::tutorialButton() const { return _frame->header().tutorial; }
+DesktopImageDropTarget* OgpProjectPane::dropTarget() const { return _frame->dropTarget(); }
+QWidget* OgpProjectPane::currentBody() const { return _frame->body()->currentWidget(); }
+ProgressRing* OgpProjectPane::loadingRing() const { return _frame->body()->loadingRing(); }
+LazyProjectListGrid* OgpProjectPane::grid() const { return _frame->body()->grid(); }
+QWidget* OgpProjectPane::emptyState() const { return _frame->body()->emptyState(); }
 
 void OgpProjectPane::_sync() {
-  _body->showList(_deps.controller->isLoading(), static_cast<int>(_deps.controller->projects().size()));
+  _frame->showList(_deps.controller->isLoading(), static_cast<int>(_deps.controller->projects().size()));
 }
 
 OgpProjectDialogContext OgpProjectPane::_dialogContext() {
@@ -153,17 +144,4 @@ void OgpProjectPane::_deleteProject(const OgpProject& project) {
   deleteWithController(_deps.controller, project.id, _deps.debugLog);
 }
 
-QCoro::Task<> OgpProjectPane::onOgpListDrop(std::vector<DropItem> items) {
-  QPointer<OgpProjectPane> self(this);
-  auto parsing = parseNamedImagePathsDrop(std::move(items), kDropExtOgp());
-  std::optional<NamedImagePathsDropParse> parsed = co_await parsing;
-  if (!self || !isVisible()) co_return;
-  if (!parsed) {
-    _deps.view->showInfoBar({.content = QStringLiteral("未识别到支持的图片"),
-                             .title = QStringLiteral("提示"),
-                             .severity = InfoBarSeverity::Warning,
-                             .seconds = std::nullopt});
-    co_return;
-  }
-  showCreateProjectDialog(parsed->projectName, parsed->imagePaths);
-}
+QCoro::Task<> OgpProjectPane::onOgpListDrop(std::vector<DropItem> items) { return _frame->onListDrop(std::move(items)); }

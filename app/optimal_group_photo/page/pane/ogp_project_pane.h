@@ -24,7 +24,7 @@ class LazyProjectListGrid;
 class OgpProjectController;
 struct OgpProjectControllerDeps;
 class ProgressRing;
-class ProjectListBody;
+class ProjectListPaneFrame;
 class ProjectNameDialog;
 class QLabel;
 class QPushButton;
@@ -57,10 +57,10 @@ class APP_EXPORT OgpProjectPane : public QWidget {
   // A drop on the list: a suggested project of the photos found, or a warning when there are none.
   QCoro::Task<> onOgpListDrop(std::vector<DropItem> items);
 
-  QLabel* titleLabel() const { return _title; }
-  QLabel* subtitleLabel() const { return _subtitle; }
-  QPushButton* tutorialButton() const { return _tutorial; }
-  DesktopImageDropTarget* dropTarget() const { return _dropTarget; }
+  QLabel* titleLabel() const;
+  QLabel* subtitleLabel() const;
+  QPushButton* tutorialButton() const;
+  DesktopImageDropTarget* dropTarget() const;
   // The body's three states; the one shown is the body's current widget.
   QWidget* currentBody() const;
   ProgressRing* loadingRing() const;
@@ -71,19 +71,13 @@ class APP_EXPORT OgpProjectPane : public QWidget {
   void openProjectRequested(const OgpProject& project, const QStringList& initialImportPaths);
 
  private:
-  std::unique_ptr<QWidget> _buildHeader();
-  std::unique_ptr<QWidget> _buildBody();
   std::unique_ptr<QWidget> _buildCard(int projectIndex, QSizeF cell);
   void _sync();
   void _deleteProject(const OgpProject& project);
   OgpProjectDialogContext _dialogContext();
 
   OgpPaneDeps _deps;
-  QLabel* _title = nullptr;
-  QLabel* _subtitle = nullptr;
-  QPushButton* _tutorial = nullptr;
-  DesktopImageDropTarget* _dropTarget = nullptr;
-  ProjectListBody* _body = nullptr;
+  ProjectListPaneFrame* _frame = nullptr;
 };
 
 // The app's one best group photo project list controller, registered (and started) on first use over
