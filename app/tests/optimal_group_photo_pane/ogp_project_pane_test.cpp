@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "main/home_pane_table.h"
+#include "optimal_group_photo/page/pane/ogp_home_pane.h"
 #include "ogp_pane_fixture.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/project_card/create_project_card.h"
@@ -348,6 +349,42 @@ TEST_F(OgpProjectPaneTest, TheRegistryHoldsOneProjectListControllerForEveryPane)
   EXPECT_EQ(registeredOgpProjectController(registry, {.database = database(), .events = events}), first);
   EXPECT_TRUE(registry.isRegistered<OgpProjectController>());
   await(first->idle());
+}
+
+TEST_F(OgpProjectPaneTest, TheHomePaneBuilderShowsThePaneOverTheRegisteredControllerAndOpensItsProjects) {
+  const std::int64_t id = addFolderProject(QStringLiteral("首页"));
+  ServiceRegistry registry;
+  std::vector<OpenedProject> openedFromHome;
+  const HomePaneBuilder build = ogpHomePane(OgpHomePaneDeps{
+      .registry = [&registry]() -> ServiceRegistry& { return registry; },
+      .router = []() -> const AppRouter* { return nullptr; },
+      .database = database(),
+      .events = events,
+      .cloud = CloudServiceContext{.baseUrl = {}, .transport = nullptr, .clock = clock(), .session = nullptr},
+      .openProject = [&openedFromHome](const OgpProject& project,
+                                       const QStringList& paths) { openedFromHome.push_back({project, paths}); },
+  });
+  std::unique_ptr<QWidget> first = build();
+  auto* shown = qobject_cast<OgpProjectPane*>(first.get());
+  ASSERT_NE(shown, nullptr);
+  OgpProjectController* registered = registry.find<OgpProjectController>();
+  ASSERT_NE(registered, nullptr);
+  std::unique_ptr<QWidget> again = build();
+  EXPECT_EQ(registry.find<OgpProjectController>(), registered) << "every pane finds the one controller";
+  again.reset();
+
+  first->setParent(window.get());
+  first->setGeometry(window->rect());
+  first->show();
+  ASSERT_TRUE(settleUntil([registered] { return !registered->isLoading() && !registered->projects().empty(); }));
+  await(registered->idle());
+  settle();
+  auto* projectCard = qobject_cast<ProjectCard*>(shown->grid()->card(1));
+  ASSERT_NE(projectCard, nullptr);
+  QTest::mouseClick(projectCard->container(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+  ASSERT_EQ(openedFromHome.size(), 1u);
+  EXPECT_EQ(openedFromHome[0].project.id, id);
+  first.reset();
 }
 
 }  // namespace
