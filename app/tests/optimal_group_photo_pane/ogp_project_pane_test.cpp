@@ -72,6 +72,7 @@ TEST_F(OgpProjectPaneTest, TheCreateDialogAsksForANameAndWhetherToDetectClosedEy
   EXPECT_EQ(dialog->title(), QStringLiteral("创建新项目"));
   EXPECT_TRUE(dialog->nameField()->text().isEmpty());
   EXPECT_EQ(dialog->nameField()->placeholderText(), QStringLiteral("输入项目名称"));
+  EXPECT_EQ(dialog->nameField()->height(), 40);
   EXPECT_TRUE(dialog->nameField()->hasFocus());
   ASSERT_NE(dialog->checkBox(), nullptr);
   EXPECT_EQ(dialog->checkBox()->text(), QStringLiteral("自动检测闭眼"));

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kConfirmRingSide = 18;
+constexpr int kFieldHeight = 40;
 
 std::unique_ptr<QPushButton> actionButton(const QString& text, const char* styleName) {
   auto button = std::make_unique<QPushButton>(text);
@@ -44,6 +45,7 @@ ProjectNameDialog::ProjectNameDialog(ProjectNameDialogOptions options, QWidget* 
   column->addWidget(label);
   _field = new QLineEdit(body.get());
   _field->setPlaceholderText(QStringLiteral("输入项目名称"));
+  _field->setFixedHeight(kFieldHeight);
   _field->setText(options.initialName);
   label->setBuddy(_field);
   column->addWidget(_field);
