@@ -22,12 +22,14 @@
 #include "data/session_token_storage.h"
 #include "main/app_startup_services.h"
 #include "main/app_window_listener.h"
+#include "main/home_pane_table.h"
 #include "main/single_instance.h"
 #include "main/startup_marks.h"
 #include "page/component/window/desktop_window.h"
 #include "page/component/window/main_window_control.h"
 #include "face_cluster/page/fc_project_detail_route.h"
 #include "face_cluster/page/pane/face_cluster_home_pane.h"
+#include "optimal_group_photo/page/pane/ogp_home_pane.h"
 #include "page/home/app_home_frame.h"
 #include "page/login/login_page.h"
 #include "page/splash/splash_page.h"
@@ -218,6 +220,43 @@ std::unique_ptr<QWidget> AppLauncher::createSplashPage() {
 
 void AppLauncher::installShell() {
   _session = appCloudSession();
+  // Each tool's pane joins the home frame's table by its rail index.
+  HomePaneTable panes;
+  panes[kFaceClusterPaneIndex] = faceClusterHomePane({
+      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+      .router = [this]() -> const AppRouter* { return &_shell->router(); },
+      .database = *_database,
+      .events = bus(),
+      .cloud = makeCloudServiceContext(_session, _clock),
+      .openProject =
+          [this](const Project& project, const QStringList& initialImportPaths) {
+            openFcProjectDetailPage(
+                FcProjectDetailAppServices{
+                    .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+                    .router = [this]() -> AppRouter& { return _shell->router(); },
+                    .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
+                    .database = *_database,
+                    .events = bus(),
+                    .engine = engineClient(),
+                    .nameExtractor = PersonNameExtractor::instance(),
+                    .models = _models.get(),
+                    .telemetry = &TrackingService::instance(),
+                    .engineErrors = _engineErrors.get(),
+                    .clock = _clock,
+                    .makeClusteredView = {},
+                },
+                project, initialImportPaths);
+          },
+  });
+  panes[kOgpPaneIndex] = ogpHomePane({
+      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+      .router = [this]() -> const AppRouter* { return &_shell->router(); },
+      .database = *_database,
+      .events = bus(),
+      .cloud = makeCloudServiceContext(_session, _clock),
+      // The tool's project page joins here; until then a card opens nothing.
+      .openProject = {},
+  });
   _shell = std::make_unique<AppShell>(AppShellDeps{
       .root = _rootView,
       .window = _window.get(),
@@ -234,32 +273,7 @@ void AppLauncher::installShell() {
       .checkVersion = {},
       .dialogs = {},
       .tools = {},
-      .panes = faceClusterHomePanes({
-          .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-          .router = [this]() -> const AppRouter* { return &_shell->router(); },
-          .database = *_database,
-          .events = bus(),
-          .cloud = makeCloudServiceContext(_session, _clock),
-          .openProject =
-              [this](const Project& project, const QStringList& initialImportPaths) {
-                openFcProjectDetailPage(
-                    FcProjectDetailAppServices{
-                        .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-                        .router = [this]() -> AppRouter& { return _shell->router(); },
-                        .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
-                        .database = *_database,
-                        .events = bus(),
-                        .engine = engineClient(),
-                        .nameExtractor = PersonNameExtractor::instance(),
-                        .models = _models.get(),
-                        .telemetry = &TrackingService::instance(),
-                        .engineErrors = _engineErrors.get(),
-                        .clock = _clock,
-                        .makeClusteredView = {},
-                    },
-                    project, initialImportPaths);
-              },
-      }),
+      .panes = homePanesByIndex(std::move(panes)),
   });
   if (auto installed = _shell->install(); !installed) {
     qWarning().noquote() << "[STARTUP] the shell's routes are not installed:" << installed.error();

@@ -269,13 +269,14 @@ QWidget* shownToolTip(QWidget& over, const QString& text) {
   return nullptr;
 }
 
-std::unique_ptr<QWidget> newProjectDialogScene() {
+std::unique_ptr<QWidget> newProjectDialogScene(QString checkBoxText) {
   auto page = std::make_unique<QWidget>();
   auto dialog = std::make_unique<ProjectNameDialog>(ProjectNameDialogOptions{
       .title = QStringLiteral("创建新项目"),
       .confirmText = QStringLiteral("创建"),
       .initialName = QString(),
       .enterConfirms = true,
+      .checkBoxText = std::move(checkBoxText),
   });
   dialog->nameField()->insert(QStringLiteral("婚礼跟拍 2026 春季外景"));
   DialogRoute::open(page.get(), std::move(dialog));

@@ -48,7 +48,8 @@ bool waitForFileDialogListing(QFileDialog& dialog);
 QWidget* shownToolTip(QWidget& over, const QString& text);
 
 // The new-project dialog of face clustering over a page, with a name typed into its field.
-std::unique_ptr<QWidget> newProjectDialogScene();
+// With a check box under the field when `checkBoxText` is not empty.
+std::unique_ptr<QWidget> newProjectDialogScene(QString checkBoxText = {});
 // The photo column of face clustering's clustered view with one photo selected: its details and its two
 // faces, one of a named person and one of nobody. `photo` draws the photo.
 std::unique_ptr<QWidget> photoDetailsScene(const std::function<QImage(QSize)>& photo);

@@ -22,6 +22,7 @@
 
 #include "fc_pane_gallery_scenes.h"
 #include "ogp_face_flyout_gallery_scenes.h"
+#include "ogp_pane_gallery_scenes.h"
 #include "ogp_preview_gallery_scenes.h"
 #include "ogp_tools_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
@@ -215,13 +216,16 @@ int main(int argc, char** argv) {
       {"fade_in_image.png", {300, 200}, fadeInImageScene},
       {"face_cluster_pane.png", {1000, 700}, [] { return faceClusterPaneScene(samplePhoto); }},
       {"face_box_avatars.png", {420, 180}, [] { return faceBoxAvatarsScene(samplePhoto); }},
+      {"ogp_project_pane.png", {1000, 700}, [] { return ogpProjectPaneScene(samplePhoto); }},
+      {"ogp_project_pane_empty.png", {1000, 700}, ogpEmptyProjectPaneScene},
       {"standard_widgets.png", {760, 620}, standardWidgetsScene},
       {"field_context_menu.png", {}, fieldContextMenuScene},
       {"message_box.png", {}, messageBoxScene},
       {"file_dialog.png", {820, 480}, listedFileDialogScene},
       {"tool_tip.png", {320, 120}, toolTipOwnerScene, toolTipOf},
       {"combo_popup.png", {760, 620}, standardWidgetsScene, comboPopupOf},
-      {"new_project_dialog.png", {800, 480}, newProjectDialogScene},
+      {"new_project_dialog.png", {800, 480}, [] { return newProjectDialogScene(); }},
+      {"ogp_new_project_dialog.png", {800, 480}, [] { return newProjectDialogScene(QStringLiteral("自动检测闭眼")); }},
       {"photo_details.png", {300, 720}, [] { return photoDetailsScene(samplePhoto); }},
       {"ai_image_api_settings_dialog.png", {480, 640}, aiImageApiSettingsScene},
       {"ogp_image_face_overlay_highlight.png", {1100, 760}, ogpPreviewHighlightScene},

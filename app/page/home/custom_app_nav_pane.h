@@ -21,6 +21,8 @@ class RailButton;
 
 // Builds the pane of an index; null while that tool's pages are not there (an empty area shows instead).
 using HomePaneFactory = std::function<std::unique_ptr<QWidget>(int paneIndex)>;
+// Builds one tool's pane; the start-up gathers them by pane index into the factory.
+using HomePaneBuilder = std::function<std::unique_ptr<QWidget>()>;
 
 class APP_EXPORT CustomAppNavPane : public QWidget {
   Q_OBJECT

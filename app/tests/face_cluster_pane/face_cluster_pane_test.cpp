@@ -25,17 +25,7 @@ class FaceClusterPaneTest : public FcPaneFixture {
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
   }
   std::int64_t projectRows() { return queryInt(QStringLiteral("SELECT COUNT(*) FROM fc_projects")); }
-  void drop(const QStringList& paths) {
-    auto mime = std::make_unique<QMimeData>();
-    QList<QUrl> urls;
-    for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
-    mime->setUrls(urls);
-    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(pane->dropTarget(), &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent release(QPointF(50, 50), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(pane->dropTarget(), &release);
-  }
+  void drop(const QStringList& paths) { test_support::dropPathsOn(pane->dropTarget(), paths); }
 };
 
 TEST_F(FaceClusterPaneTest, HeaderNamesTheToolAndItsTutorialButtonAsksForItsHelpDocument) {

@@ -28,6 +28,7 @@
 #include "page/component/project_card/project_card.h"
 #include "page/component/project_card/project_name_dialog.h"
 #include "face_cluster/page/pane/face_cluster_pane.h"
+#include "support/project_pane_probe.h"
 #include "utils/view_util.h"
 
 namespace fc_test {
@@ -97,80 +98,19 @@ class FcPaneFixture : public FcDataFixture {
     settle();
   }
 
-  // Delivers pending events, and waits for more while `done` is false (the database answers on its own
-  // thread). Fails the test instead of hanging when nothing arrives.
-  bool settleUntil(const std::function<bool()>& done) {
-    QTimer safety;
-    safety.setSingleShot(true);
-    bool expired = false;
-    QObject::connect(&safety, &QTimer::timeout, [&expired] { expired = true; });
-    safety.start(test_support::kSafetyTimeout);
-    while (!done()) {
-      if (expired) return false;
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    settle();
-    return true;
-  }
-  static void settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
+  static bool settleUntil(const std::function<bool()>& done) { return test_support::settleUntil(done); }
+  static void settle() { test_support::settlePosted(); }
 
-  DialogRoute* openDialog() const {
-    for (DialogRoute* route : window->findChildren<DialogRoute*>(Qt::FindDirectChildrenOnly)) {
-      if (!route->isFinished()) return route;
-    }
-    return nullptr;
-  }
-  ProjectNameDialog* nameDialog() const {
-    DialogRoute* route = openDialog();
-    return route ? qobject_cast<ProjectNameDialog*>(route->content()) : nullptr;
-  }
-  QAbstractButton* dialogButton(const QString& text) const {
-    DialogRoute* route = openDialog();
-    if (!route) return nullptr;
-    for (QAbstractButton* button : route->findChildren<QAbstractButton*>()) {
-      if (button->text() == text) return button;
-    }
-    return nullptr;
-  }
-  bool dialogShowsText(const QString& text) const {
-    DialogRoute* route = openDialog();
-    if (!route) return false;
-    for (QLabel* label : route->findChildren<QLabel*>()) {
-      if (label->text().contains(text.toHtmlEscaped()) || label->text() == text) return true;
-    }
-    return false;
-  }
+  DialogRoute* openDialog() const { return test_support::openDialogOf(window.get()); }
+  ProjectNameDialog* nameDialog() const { return test_support::nameDialogOf(window.get()); }
+  QAbstractButton* dialogButton(const QString& text) const { return test_support::dialogButtonOf(window.get(), text); }
+  bool dialogShowsText(const QString& text) const { return test_support::dialogOfShowsText(window.get(), text); }
   ProjectCard* card(int index) const { return qobject_cast<ProjectCard*>(pane->grid()->card(index)); }
-  // Opens a card's menu with a right click and picks the item.
-  void pickMenuItem(ProjectCard* target, const QString& item) {
-    ASSERT_NE(target, nullptr);
-    ContainerWithMore* container = target->container();
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), container->mapToGlobal(QPoint(20, 20)));
-    QCoreApplication::sendEvent(container, &click);
-    QMenu* menu = container->flyout().openMenu();
-    ASSERT_NE(menu, nullptr);
-    QStringList texts;
-    for (QAction* action : menu->actions()) texts << action->text();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("重命名"), QStringLiteral("删除")}));
-    for (QAction* action : menu->actions()) {
-      if (action->text() == item) {
-        action->trigger();
-        break;
-      }
-    }
-    settle();
-  }
+  void pickMenuItem(ProjectCard* target, const QString& item) { test_support::pickCardMenuItem(target, item); }
 
   // A real image file of the given size.
   QString imageFile(const QString& name, QSize size = QSize(40, 30), const char* format = "PNG") {
-    const QString path = _files.path() + u'/' + name;
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    EXPECT_TRUE(image.save(path, format));
-    return path;
+    return test_support::writeImageFile(_files.path() + u'/' + name, size, format);
   }
   QString folder(const QString& name) {
     const QString path = _files.path() + u'/' + name;

@@ -1,6 +1,6 @@
 // The home frame's face-clustering pane as the running app builds it: the registry's project list
 // controller, drops only while no dialog or page covers the home frame, and the tutorial through the help
-// links. Other pane indexes are left to their tools.
+// links.
 #pragma once
 
 #include <QStringList>
@@ -33,5 +33,5 @@ struct FcHomePaneDeps {
   std::function<void(const Project& project, const QStringList& initialImportPaths)> openProject;
 };
 
-// Builds the face-clustering pane for its index and nothing for the others.
-APP_EXPORT HomePaneFactory faceClusterHomePanes(FcHomePaneDeps deps);
+// Builds the face-clustering pane, for the rail's kFaceClusterPaneIndex.
+APP_EXPORT HomePaneBuilder faceClusterHomePane(FcHomePaneDeps deps);

@@ -1,29 +1,19 @@
 #include "face_cluster/page/pane/face_cluster_pane.h"
 
 #include <QDebug>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <exception>
 
 #include "face_cluster/controller/fc_project_controller.h"
-#include "page/component/common/app_style.h"
-#include "page/component/common/lazy_project_list_grid.h"
 #include "page/component/common/overlay_view_util.h"
-#include "page/component/common/progress_ring.h"
-#include "page/component/project_card/create_project_card.h"
+#include "page/component/project_card/project_list_pane_frame.h"
 #include "face_cluster/page/pane/fc_project_card.h"
 #include "routes/service_registry.h"
 #include "routes/topmost_route.h"
 #include "utils/app_clock.h"
-#include "utils/project_list_pane_drop.h"
+#include "utils/drop_import_paths.h"
 
 namespace {
-
-constexpr int kListLoadingRingSide = 40;
 
 // Holds the list controller in the registry for the life of the app.
 class FcProjectControllerEntry final : public RegisteredController {
@@ -33,15 +23,6 @@ class FcProjectControllerEntry final : public RegisteredController {
   void onClose() override { controller.onClose(); }
   FcProjectController controller;
 };
-
-QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  QFont font = label->font();
-  font.setPixelSize(pixelSize);
-  font.setWeight(weight);
-  label->setFont(font);
-  return label;
-}
 
 QCoro::Task<> deleteWithController(QPointer<FcProjectController> controller, std::int64_t projectId,
                                    std::function<void(const QString&)> log) {
@@ -71,18 +52,39 @@ FaceClusterPane::FaceClusterPane(FcPaneDeps deps, QWidget* parent) : QWidget(par
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(_buildHeader().release());
-  QPointer<FaceClusterPane> self(this);
-  _dropTarget = new DesktopImageDropTarget(
-      _buildBody().release(),
-      [self](std::vector<DropItem> items) -> QCoro::Task<> {
-        if (!self) co_return;
-        auto handling = self->onFaceClusterListDrop(std::move(items));
-        co_await handling;
+  _frame = new ProjectListPaneFrame(
+      ProjectListPaneFrameOptions{
+          .header =
+              ProjectPaneHeaderLook{
+                  .title = QStringLiteral("人脸分片"),
+                  .titlePixelSize = 22,
+                  .titleWeight = QFont::DemiBold,
+                  .subtitle = QStringLiteral("通过AI对照片中的人脸进行归类，按人物拆分文件夹"),
+                  .subtitlePixelSize = 13,
+                  .tutorialHeight = std::nullopt,
+                  .tutorialIcon = false,
+              },
+          .onTutorial =
+              [this] {
+                if (_deps.openHelpDocument) _deps.openHelpDocument(this, QString::fromLatin1(kHelpDocumentId));
+              },
+          .body =
+              ProjectListBodyOptions{
+                  .cardHeight = kCardHeight,
+                  .emptyTextPixelSize = 14,
+                  .onCreate = [this] { showCreateProjectDialog(); },
+                  .buildProjectCard = [this](int projectIndex, QSizeF cell) { return _buildCard(projectIndex, cell); },
+              },
+          .projectCount = static_cast<int>(_deps.controller->projects().size()),
+          .dropExtensions = imageImportExtensions(),
+          .isTopmost = _deps.isTopmost,
+          .view = _deps.view,
+          .onDroppedPhotos = [this](QString name, QStringList photos) {
+            showCreateProjectDialog(std::move(name), std::move(photos));
+          },
       },
-      _deps.isTopmost, std::nullopt, this);
-  column->addWidget(_dropTarget, 1);
+      this);
+  column->addWidget(_frame);
 
   connect(_deps.controller, &FcProjectController::projectsChanged, this, &FaceClusterPane::_sync);
   connect(_deps.controller, &FcProjectController::loadingChanged, this, &FaceClusterPane::_sync);
@@ -91,66 +93,10 @@ FaceClusterPane::FaceClusterPane(FcPaneDeps deps, QWidget* parent) : QWidget(par
 
 FaceClusterPane::~FaceClusterPane() = default;
 
-std::unique_ptr<QWidget> FaceClusterPane::_buildHeader() {
-  auto header = std::make_unique<QWidget>();
-  auto* row = new QHBoxLayout(header.get());
-  row->setContentsMargins(20, 20, 20, 16);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(4);
-  _title = textLabel(QStringLiteral("人脸分片"), 22, QFont::DemiBold, header.get());
-  texts->addWidget(_title);
-  _subtitle =
-      textLabel(QStringLiteral("通过AI对照片中的人脸进行归类，按人物拆分文件夹"), 13, QFont::Normal, header.get());
-  _subtitle->setStyleSheet(
-      QStringLiteral("color: %1;").arg(QColor::fromRgba(app_style::kSecondaryText).name(QColor::HexArgb)));
-  texts->addWidget(_subtitle);
-  row->addLayout(texts);
-  row->addStretch();
-  _tutorial = new QPushButton(QStringLiteral("使用教程"), header.get());
-  _tutorial->setObjectName(app_style_names::kPlainButton);
-  _tutorial->setToolTip(QStringLiteral("查看教程"));
-  _tutorial->setCursor(Qt::PointingHandCursor);
-  connect(_tutorial, &QPushButton::clicked, this, [this] {
-    if (_deps.openHelpDocument) _deps.openHelpDocument(this, QString::fromLatin1(kHelpDocumentId));
-  });
-  row->addWidget(_tutorial, 0, Qt::AlignVCenter);
-  return header;
-}
-
-std::unique_ptr<QWidget> FaceClusterPane::_buildBody() {
-  auto body = std::make_unique<QStackedWidget>();
-  _body = body.get();
-
-  _ringPage = new QWidget;
-  auto* ringLayout = new QVBoxLayout(_ringPage);
-  _ring = new ProgressRing(_ringPage);
-  _ring->setFixedSize(kListLoadingRingSide, kListLoadingRingSide);
-  ringLayout->addWidget(_ring, 0, Qt::AlignCenter);
-  _body->addWidget(_ringPage);
-
-  _grid = new LazyProjectListGrid(static_cast<int>(_deps.controller->projects().size()) + 1, kCardHeight,
-                                  [this](int index, QSizeF cell) { return _buildCard(index, cell); });
-  // The pane's own background shows between the cards.
-  _grid->scrollArea()->viewport()->setAutoFillBackground(false);
-  _grid->scrollArea()->widget()->setAutoFillBackground(false);
-  _body->addWidget(_grid);
-
-  _empty = new QWidget;
-  auto* emptyColumn = new QVBoxLayout(_empty);
-  emptyColumn->addStretch();
-  emptyColumn->addWidget(new DashedCreateSquare([this] { showCreateProjectDialog(); }, _empty), 0, Qt::AlignHCenter);
-  emptyColumn->addSpacing(12);
-  emptyColumn->addWidget(textLabel(QStringLiteral("点击创建项目"), 14, QFont::Normal, _empty), 0, Qt::AlignHCenter);
-  emptyColumn->addStretch();
-  _body->addWidget(_empty);
-  return body;
-}
-
-std::unique_ptr<QWidget> FaceClusterPane::_buildCard(int index, QSizeF cell) {
-  if (index == 0) return std::make_unique<CreateProjectCard>(cell, [this] { showCreateProjectDialog(); });
-  if (index - 1 >= static_cast<int>(_deps.controller->projects().size())) return nullptr;
+std::unique_ptr<QWidget> FaceClusterPane::_buildCard(int projectIndex, QSizeF cell) {
+  if (projectIndex >= static_cast<int>(_deps.controller->projects().size())) return nullptr;
   QPointer<FaceClusterPane> self(this);
-  return buildFcProjectCard(*_deps.controller, index - 1, cell,
+  return buildFcProjectCard(*_deps.controller, projectIndex, cell,
                             FcProjectCardHooks{
                                 .open =
                                     [self](const Project& project) {
@@ -168,20 +114,17 @@ std::unique_ptr<QWidget> FaceClusterPane::_buildCard(int index, QSizeF cell) {
                             });
 }
 
-QWidget* FaceClusterPane::currentBody() const { return _body->currentWidget(); }
+QLabel* FaceClusterPane::titleLabel() const { return _frame->header().title; }
+QLabel* FaceClusterPane::subtitleLabel() const { return _frame->header().subtitle; }
+QPushButton* FaceClusterPane::tutorialButton() const { return _frame->header().tutorial; }
+DesktopImageDropTarget* FaceClusterPane::dropTarget() const { return _frame->dropTarget(); }
+QWidget* FaceClusterPane::currentBody() const { return _frame->body()->currentWidget(); }
+ProgressRing* FaceClusterPane::loadingRing() const { return _frame->body()->loadingRing(); }
+LazyProjectListGrid* FaceClusterPane::grid() const { return _frame->body()->grid(); }
+QWidget* FaceClusterPane::emptyState() const { return _frame->body()->emptyState(); }
 
 void FaceClusterPane::_sync() {
-  const FcProjectController& controller = *_deps.controller;
-  if (controller.isLoading()) {
-    _body->setCurrentWidget(_ringPage);
-    return;
-  }
-  if (controller.projects().empty()) {
-    _body->setCurrentWidget(_empty);
-    return;
-  }
-  _grid->setItemCount(static_cast<int>(controller.projects().size()) + 1);
-  _body->setCurrentWidget(_grid);
+  _frame->showList(_deps.controller->isLoading(), static_cast<int>(_deps.controller->projects().size()));
 }
 
 FcProjectDialogContext FaceClusterPane::_dialogContext() {
@@ -212,16 +155,5 @@ void FaceClusterPane::_deleteProject(const Project& project) {
 }
 
 QCoro::Task<> FaceClusterPane::onFaceClusterListDrop(std::vector<DropItem> items) {
-  QPointer<FaceClusterPane> self(this);
-  auto parsing = parseNamedImagePathsDrop(std::move(items), imageImportExtensions());
-  std::optional<NamedImagePathsDropParse> parsed = co_await parsing;
-  if (!self || !isVisible()) co_return;
-  if (!parsed) {
-    _deps.view->showInfoBar({.content = QStringLiteral("未识别到支持的图片"),
-                             .title = QStringLiteral("提示"),
-                             .severity = InfoBarSeverity::Warning,
-                             .seconds = std::nullopt});
-    co_return;
-  }
-  showCreateProjectDialog(parsed->projectName, parsed->imagePaths);
+  return _frame->onListDrop(std::move(items));
 }

@@ -24,10 +24,10 @@ class FcProjectController;
 struct FcProjectControllerDeps;
 class LazyProjectListGrid;
 class ProgressRing;
+class ProjectListPaneFrame;
 class ProjectNameDialog;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class ServiceRegistry;
 class ViewUtil;
 
@@ -58,37 +58,27 @@ class APP_EXPORT FaceClusterPane : public QWidget {
   // A drop on the list: a suggested project of the photos found, or a warning when there are none.
   QCoro::Task<> onFaceClusterListDrop(std::vector<DropItem> items);
 
-  QLabel* titleLabel() const { return _title; }
-  QLabel* subtitleLabel() const { return _subtitle; }
-  QPushButton* tutorialButton() const { return _tutorial; }
-  DesktopImageDropTarget* dropTarget() const { return _dropTarget; }
+  QLabel* titleLabel() const;
+  QLabel* subtitleLabel() const;
+  QPushButton* tutorialButton() const;
+  DesktopImageDropTarget* dropTarget() const;
   // The body's three states; the one shown is the body's current widget.
   QWidget* currentBody() const;
-  ProgressRing* loadingRing() const { return _ring; }
-  LazyProjectListGrid* grid() const { return _grid; }
-  QWidget* emptyState() const { return _empty; }
+  ProgressRing* loadingRing() const;
+  LazyProjectListGrid* grid() const;
+  QWidget* emptyState() const;
 
  Q_SIGNALS:
   void openProjectRequested(const Project& project, const QStringList& initialImportPaths);
 
  private:
-  std::unique_ptr<QWidget> _buildHeader();
-  std::unique_ptr<QWidget> _buildBody();
-  std::unique_ptr<QWidget> _buildCard(int index, QSizeF cell);
+  std::unique_ptr<QWidget> _buildCard(int projectIndex, QSizeF cell);
   void _sync();
   void _deleteProject(const Project& project);
   FcProjectDialogContext _dialogContext();
 
   FcPaneDeps _deps;
-  QLabel* _title = nullptr;
-  QLabel* _subtitle = nullptr;
-  QPushButton* _tutorial = nullptr;
-  DesktopImageDropTarget* _dropTarget = nullptr;
-  QStackedWidget* _body = nullptr;
-  QWidget* _ringPage = nullptr;
-  ProgressRing* _ring = nullptr;
-  LazyProjectListGrid* _grid = nullptr;
-  QWidget* _empty = nullptr;
+  ProjectListPaneFrame* _frame = nullptr;
 };
 
 // The app's one project list controller of face clustering, registered (and started) on first use over

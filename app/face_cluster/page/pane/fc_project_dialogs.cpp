@@ -2,117 +2,58 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <exception>
-
 #include "face_cluster/controller/fc_project_controller.h"
-#include "page/component/common/dialog_route.h"
-#include "page/component/project_card/project_name_dialog.h"
-#include "utils/app_clock.h"
-#include "utils/view_util.h"
+#include "page/component/project_card/project_name_flows.h"
 
 namespace {
 
-constexpr qint64 kLoadingPollMs = 50;
-
-bool isOpen(const QPointer<ProjectNameDialog>& dialog) { return dialog && dialog->isOpen(); }
-
-void logLine(const FcProjectDialogContext& context, const QString& line) {
-  if (context.debugLog) context.debugLog(line);
+ProjectNameFlowContext flowOf(const FcProjectDialogContext& context) {
+  return {.clock = context.clock, .view = context.view, .debugLog = context.debugLog, .logPrefix = QStringLiteral("fc")};
 }
 
-QCoro::Task<> createProject(QPointer<ProjectNameDialog> dialog, FcProjectDialogContext context, QStringList paths) {
-  if (!dialog || dialog->isBusy()) co_return;
-  const QString name = dialog->enteredName();
-  if (name.isEmpty()) {
-    context.view->showInfoBar({.content = QStringLiteral("请输入项目名称"),
-                               .title = QStringLiteral("提示"),
-                               .severity = InfoBarSeverity::Warning,
-                               .seconds = std::nullopt});
-    co_return;
-  }
-  dialog->setBusy(true);
-  std::optional<QString> failure;
-  try {
-    while (isOpen(dialog) && context.controller) {
-      if (context.controller->isLoading()) {
-        auto waiting = context.clock->sleepFor(kLoadingPollMs);
-        co_await waiting;
-        continue;
-      }
-      auto creating = context.controller->createProject(name, std::nullopt);
-      const std::optional<Project> project = co_await creating;
-      if (!isOpen(dialog)) break;
-      dialog->closeDialog();
-      if (project && context.onCreated) context.onCreated(*project, paths);
-      break;
-    }
-  } catch (const std::exception& error) {
-    failure = QString::fromUtf8(error.what());
-  }
-  if (failure) {
-    logLine(context, QStringLiteral("fc create project: ") + *failure);
-    if (isOpen(dialog)) {
-      context.view->showInfoBar({.content = *failure,
-                                 .title = QStringLiteral("创建失败"),
-                                 .severity = InfoBarSeverity::Error,
-                                 .seconds = std::nullopt});
-    }
-  }
-  if (dialog) dialog->setBusy(false);
+QCoro::Task<std::function<void()>> createWith(QPointer<FcProjectController> controller, QString name,
+                                              std::function<void(const Project&, const QStringList&)> onCreated,
+                                              QStringList paths) {
+  if (!controller) co_return std::function<void()>{};
+  auto creating = controller->createProject(name, std::nullopt);
+  const std::optional<Project> project = co_await creating;
+  if (!project || !onCreated) co_return std::function<void()>{};
+  std::function<void()> open = [onCreated, created = *project, paths] { onCreated(created, paths); };
+  co_return open;
 }
 
-QCoro::Task<> renameProject(QPointer<ProjectNameDialog> dialog, FcProjectDialogContext context, Project project) {
-  if (!dialog) co_return;
-  const QString name = dialog->enteredName();
-  if (!name.isEmpty() && name != project.name && context.controller) {
-    try {
-      auto renaming = context.controller->renameProject(project.id, name);
-      co_await renaming;
-    } catch (const std::exception& error) {
-      // The dialog stays open so that the name is not lost.
-      logLine(context, QStringLiteral("fc rename project: ") + QString::fromUtf8(error.what()));
-      co_return;
-    }
-  }
-  if (isOpen(dialog)) dialog->closeDialog();
-}
-
-QPointer<ProjectNameDialog> openDialog(QWidget* context, std::unique_ptr<ProjectNameDialog> dialog) {
-  QPointer<ProjectNameDialog> view(dialog.get());
-  if (!DialogRoute::open(context, std::move(dialog))) return nullptr;
-  return view;
+QCoro::Task<> renameWith(QPointer<FcProjectController> controller, std::int64_t projectId, QString name) {
+  if (!controller) co_return;
+  auto renaming = controller->renameProject(projectId, name);
+  co_await renaming;
 }
 
 }  // namespace
 
 QPointer<ProjectNameDialog> showFcCreateProjectDialog(QWidget* context, FcProjectDialogContext dialogContext,
                                                       QString initialName, QStringList initialImportPaths) {
-  auto dialog = std::make_unique<ProjectNameDialog>(ProjectNameDialogOptions{
-      .title = QStringLiteral("创建新项目"),
-      .confirmText = QStringLiteral("创建"),
-      .initialName = std::move(initialName),
-      .enterConfirms = true,
-  });
-  ProjectNameDialog* view = dialog.get();
-  QObject::connect(view, &ProjectNameDialog::confirmed, view,
-                   [view, dialogContext = std::move(dialogContext), paths = std::move(initialImportPaths)] {
-                     createProject(QPointer<ProjectNameDialog>(view), dialogContext, paths);
-                   });
-  return openDialog(context, std::move(dialog));
+  const QPointer<FcProjectController> controller = dialogContext.controller;
+  return showProjectCreateDialog(
+      context, flowOf(dialogContext),
+      ProjectCreateCalls{
+          .isLoading = [controller]() -> std::optional<bool> {
+            if (!controller) return std::nullopt;
+            return controller->isLoading();
+          },
+          .create =
+              [controller, onCreated = dialogContext.onCreated, paths = std::move(initialImportPaths)](QString name,
+                                                                                                      bool) {
+                return createWith(controller, std::move(name), onCreated, paths);
+              },
+      },
+      ProjectCreateDialogOptions{.initialName = std::move(initialName), .checkBoxText = {}});
 }
 
 QPointer<ProjectNameDialog> showFcRenameProjectDialog(QWidget* context, FcProjectDialogContext dialogContext,
                                                       Project project) {
-  auto dialog = std::make_unique<ProjectNameDialog>(ProjectNameDialogOptions{
-      .title = QStringLiteral("重命名项目"),
-      .confirmText = QStringLiteral("确定"),
-      .initialName = project.name,
-      .enterConfirms = false,
-  });
-  ProjectNameDialog* view = dialog.get();
-  QObject::connect(view, &ProjectNameDialog::confirmed, view,
-                   [view, dialogContext = std::move(dialogContext), project = std::move(project)] {
-                     renameProject(QPointer<ProjectNameDialog>(view), dialogContext, project);
-                   });
-  return openDialog(context, std::move(dialog));
+  const QPointer<FcProjectController> controller = dialogContext.controller;
+  return showProjectRenameDialog(context, flowOf(dialogContext), project.name,
+                                 [controller, projectId = project.id](QString name) {
+                                   return renameWith(controller, projectId, std::move(name));
+                                 });
 }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "page/component/common/fade_in_image_widget.h"
@@ -11,6 +12,8 @@ namespace {
 
 constexpr int kGridSide = 3;
 const QColor kFaint(255, 255, 255, 13);
+const QColor kFiller(255, 255, 255, 26);
+constexpr int kSixCellRows = 2;
 const QColor kGlyph(255, 255, 255, 77);
 
 // Start and length of span `index` of three over `extent`, with 1-pixel gaps between spans.
@@ -23,17 +26,41 @@ std::pair<int, int> span(int index, int extent) {
 
 class FaintBox final : public QWidget {
  public:
-  FaintBox(QSize size, double iconSize, CardGlyph glyph) {
+  FaintBox(QSize size, double iconSize, CardGlyph glyph, QColor fill = kFaint, QColor iconColour = kGlyph)
+      : _fill(fill) {
     setFixedSize(size);
     if (iconSize > 0) {
-      auto* icon = new CardGlyphWidget(glyph, iconSize, kGlyph, this);
+      auto* icon = new CardGlyphWidget(glyph, iconSize, iconColour, this);
       icon->move((size.width() - icon->width()) / 2, (size.height() - icon->height()) / 2);
     }
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kFaint); }
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), _fill); }
+
+ private:
+  QColor _fill;
 };
+
+// A widget of `size` holding `count` tiles at `rectOf(k)`, built by `tile` (null: `filler`).
+std::unique_ptr<QWidget> placeTiles(QSize size, int count, const std::function<QRect(int)>& rectOf,
+                                    const std::function<std::unique_ptr<QWidget>(int k, QSize tile)>& tile,
+                                    const std::function<std::unique_ptr<QWidget>(QSize)>& filler) {
+  auto grid = std::make_unique<QWidget>();
+  grid->setFixedSize(size);
+  for (int k = 0; k < count; ++k) {
+    const QRect box = rectOf(k);
+    std::unique_ptr<QWidget> content = tile(k, box.size());
+    if (!content) content = filler(box.size());
+    QWidget* placed = content.release();  // owned by the grid from here on
+    placed->setParent(grid.get());
+    placed->setGeometry(box);
+    placed->setObjectName(QStringLiteral("coverTile%1").arg(k));
+  }
+  return grid;
+}
+
+int roundedEdge(double value) { return static_cast<int>(std::lround(value)); }
 
 }  // namespace
 
@@ -45,22 +72,50 @@ QRect coverGridTile(int k, QSize area) {
 
 std::unique_ptr<QWidget> buildCoverTileGrid(QSize area,
                                             const std::function<std::unique_ptr<QWidget>(int k, QSize tile)>& tile) {
-  auto grid = std::make_unique<QWidget>();
-  grid->setFixedSize(area);
-  for (int k = 0; k < kGridSide * kGridSide; ++k) {
-    const QRect box = coverGridTile(k, area);
-    std::unique_ptr<QWidget> content = tile(k, box.size());
-    if (!content) content = faintCoverBox(box.size());
-    QWidget* placed = content.release();  // owned by the grid from here on
-    placed->setParent(grid.get());
-    placed->setGeometry(box);
-    placed->setObjectName(QStringLiteral("coverTile%1").arg(k));
-  }
-  return grid;
+  return placeTiles(
+      area, kGridSide * kGridSide, [area](int k) { return coverGridTile(k, area); }, tile,
+      [](QSize size) { return faintCoverBox(size); });
 }
 
-std::unique_ptr<QWidget> faintCoverBox(QSize size, double photoIconSize) {
-  return std::make_unique<FaintBox>(size, photoIconSize, CardGlyph::Photo);
+std::unique_ptr<QWidget> faintCoverBox(QSize size, double photoIconSize, std::optional<QColor> iconColour) {
+  return std::make_unique<FaintBox>(size, photoIconSize, CardGlyph::Photo, kFaint, iconColour.value_or(kGlyph));
+}
+
+std::unique_ptr<QWidget> coverFillerTile(QSize size) {
+  return std::make_unique<FaintBox>(size, 0, CardGlyph::Photo, kFiller);
+}
+
+double coverCellSide(double width) { return (width - (kGridSide - 1)) / kGridSide; }
+
+double sixCellCoverSide(double width, double height) {
+  return std::min(coverCellSide(width), (height - (kSixCellRows - 1)) / kSixCellRows);
+}
+
+QRect sixCellCoverTile(int k, double width, double side) {
+  const double rowWidth = kGridSide * side + (kGridSide - 1);
+  const double left = (width - rowWidth) / 2 + (k % kGridSide) * (side + 1);
+  const double top = (k / kGridSide) * (side + 1);
+  const QPoint start(roundedEdge(left), roundedEdge(top));
+  return QRect(start, QPoint(roundedEdge(left + side), roundedEdge(top + side)) - QPoint(1, 1));
+}
+
+std::unique_ptr<QWidget> buildSixCellCoverGrid(
+    double width, double side, const std::function<std::unique_ptr<QWidget>(int k, QSize tile)>& tile) {
+  const QSize size(roundedEdge(width), roundedEdge(kSixCellRows * side + (kSixCellRows - 1)));
+  return placeTiles(
+      size, kSixCellRows * kGridSide, [width, side](int k) { return sixCellCoverTile(k, width, side); }, tile,
+      &coverFillerTile);
+}
+
+std::unique_ptr<QWidget> buildTopCentredCoverRegion(QSize area, std::unique_ptr<QWidget> content) {
+  auto region = std::make_unique<FaintBox>(area, 0, CardGlyph::Photo);
+  region->setObjectName(QStringLiteral("coverRegion"));
+  if (content) {
+    QWidget* placed = content.release();  // owned by the region from here on
+    placed->setParent(region.get());
+    placed->move((area.width() - placed->width()) / 2, 0);
+  }
+  return region;
 }
 
 CoverAvatarImage::CoverAvatarImage(QString path, double side, double cornerRadius, QWidget* parent)

@@ -33,14 +33,22 @@ QRegion topRoundedRegion(QSize size) {
 
 ProjectCardData::~ProjectCardData() = default;
 
-ProjectCardMetrics ProjectCardMetrics::scaled(QSizeF cell) {
-  return {cell, cell.height() * kBaseInfoHeight / kBaseHeight, cell.width() / project_card_sizes::kBaseWidth,
-          QFont::Medium};
+ProjectCardMetrics ProjectCardMetrics::scaled(QSizeF cell) { return scaledFromDesign(cell, kBaseHeight); }
+
+ProjectCardMetrics ProjectCardMetrics::scaledFromDesign(QSizeF cell, double designHeight) {
+  ProjectCardMetrics metrics;
+  metrics.size = cell;
+  metrics.infoHeight = cell.height() * kBaseInfoHeight / designHeight;
+  metrics.scale = cell.width() / project_card_sizes::kBaseWidth;
+  return metrics;
 }
 
 ProjectCardMetrics ProjectCardMetrics::fixed() {
   constexpr double side = project_card_sizes::kFixedSide;
-  return {QSizeF(side, side), kBaseInfoHeight, 1, QFont::DemiBold};
+  ProjectCardMetrics metrics;
+  metrics.size = QSizeF(side, side);
+  metrics.nameWeight = QFont::DemiBold;
+  return metrics;
 }
 
 QString projectDeleteConfirmText(const QString& name) {
@@ -84,8 +92,9 @@ void ProjectCard::_build() {
   strip->setGeometry(0, _coverSize().height(), roundedPx(_metrics.size.width()), roundedPx(_metrics.infoHeight));
   auto* column = new QVBoxLayout(strip);
   const int padding = roundedPx(kStripPadding * s);
-  column->setContentsMargins(padding, 0, padding, 0);
-  column->setSpacing(roundedPx(4 * s));
+  const int paddingY = roundedPx(_metrics.stripPaddingY * s);
+  column->setContentsMargins(padding, paddingY, padding, paddingY);
+  column->setSpacing(roundedPx(_metrics.stripSpacing * s));
   column->addStretch();
   _name = new QLabel(strip);
   QFont nameFont = _name->font();

@@ -44,9 +44,14 @@ struct ProjectCardMetrics {
   double infoHeight = 62;
   double scale = 1;  // texts, badge and insets
   QFont::Weight nameWeight = QFont::Medium;
+  // The strip's padding above and below and the space between its lines, at scale 1.
+  double stripPaddingY = 0;
+  double stripSpacing = 4;
 
   // A card that scales with its cell: scale = width / 200, strip = height × 62 / 260.
   static ProjectCardMetrics scaled(QSizeF cell);
+  // The same for a card designed `designHeight` high at width 200: strip = height × 62 / designHeight.
+  static ProjectCardMetrics scaledFromDesign(QSizeF cell, double designHeight);
   // The fixed 220 × 220 card with a 62-high strip and a semibold name.
   static ProjectCardMetrics fixed();
 };

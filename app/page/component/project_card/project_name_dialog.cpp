@@ -1,5 +1,6 @@
 #include "page/component/project_card/project_name_dialog.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr int kConfirmRingSide = 18;
+constexpr int kFieldHeight = 40;
 
 std::unique_ptr<QPushButton> actionButton(const QString& text, const char* styleName) {
   auto button = std::make_unique<QPushButton>(text);
@@ -21,6 +23,11 @@ std::unique_ptr<QPushButton> actionButton(const QString& text, const char* style
   button->setFocusPolicy(Qt::NoFocus);  // the field keeps the focus and its Enter
   button->setCursor(Qt::PointingHandCursor);
   return button;
+}
+
+void tintCheckBoxLabel(QCheckBox* box) {
+  const QColor colour = box->isChecked() ? QColor(Qt::white) : QColor::fromRgba(app_style::kSecondaryText);
+  box->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(colour.name(QColor::HexArgb)));
 }
 
 }  // namespace
@@ -38,9 +45,20 @@ ProjectNameDialog::ProjectNameDialog(ProjectNameDialogOptions options, QWidget* 
   column->addWidget(label);
   _field = new QLineEdit(body.get());
   _field->setPlaceholderText(QStringLiteral("输入项目名称"));
+  _field->setFixedHeight(kFieldHeight);
   _field->setText(options.initialName);
   label->setBuddy(_field);
   column->addWidget(_field);
+  if (!options.checkBoxText.isEmpty()) {
+    _checkBox = new QCheckBox(options.checkBoxText, body.get());
+    _checkBox->setChecked(true);
+    _checkBox->setFocusPolicy(Qt::NoFocus);  // the field keeps the focus and its Enter
+    _checkBox->setCursor(Qt::PointingHandCursor);
+    tintCheckBoxLabel(_checkBox);
+    connect(_checkBox, &QCheckBox::toggled, _checkBox, [box = _checkBox] { tintCheckBoxLabel(box); });
+    column->addSpacing(4);
+    column->addWidget(_checkBox);
+  }
   setBody(std::move(body));
   // The dialog hands the focus it gets on opening to the field.
   setFocusPolicy(Qt::StrongFocus);
@@ -67,6 +85,7 @@ ProjectNameDialog::ProjectNameDialog(ProjectNameDialogOptions options, QWidget* 
 void ProjectNameDialog::setBusy(bool busy) {
   _busy = busy;
   _field->setEnabled(!busy);
+  if (_checkBox) _checkBox->setEnabled(!busy);
   _cancel->setEnabled(!busy);
   _confirm->setEnabled(!busy);
   _confirm->setText(busy ? QString() : _confirmText);
@@ -74,6 +93,8 @@ void ProjectNameDialog::setBusy(bool busy) {
 }
 
 QString ProjectNameDialog::enteredName() const { return _field->text().trimmed(); }
+
+bool ProjectNameDialog::isChecked() const { return _checkBox != nullptr && _checkBox->isChecked(); }
 
 void ProjectNameDialog::closeDialog() { DialogRoute::finishOf(this); }
 

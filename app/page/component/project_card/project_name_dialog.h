@@ -1,6 +1,7 @@
 // The small dialog that asks for a project's name (create and rename): a title, the labelled field
-// "项目名称" (focused, optionally prefilled), "取消" and a filled confirm button. While busy the field and
-// both buttons are disabled and the confirm button shows a small progress ring in place of its text.
+// "项目名称" (focused, optionally prefilled), optionally a ticked check box below it, "取消" and a filled
+// confirm button. While busy the field, the check box and both buttons are disabled and the confirm button
+// shows a small progress ring in place of its text.
 #pragma once
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include "page/component/common/content_dialog.h"
 
 class ProgressRing;
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -17,6 +19,9 @@ struct ProjectNameDialogOptions {
   QString confirmText;
   QString initialName;
   bool enterConfirms = false;  // Enter in the field acts as the confirm button
+  // The label of a check box under the field, ticked at first; empty: none. Its label is white while
+  // ticked and in the secondary text colour while not.
+  QString checkBoxText = {};
 };
 
 class APP_EXPORT ProjectNameDialog : public ContentDialog {
@@ -31,11 +36,14 @@ class APP_EXPORT ProjectNameDialog : public ContentDialog {
   bool isBusy() const { return _busy; }
   // The field's text without surrounding white space.
   QString enteredName() const;
+  // Whether the check box is ticked; false without one.
+  bool isChecked() const;
   // Closes the dialog that holds this view, if it is still open.
   void closeDialog();
   bool isOpen() const;
 
   QLineEdit* nameField() const { return _field; }
+  QCheckBox* checkBox() const { return _checkBox; }  // null without one
   QPushButton* cancelButton() const { return _cancel; }
   QPushButton* confirmButton() const { return _confirm; }
   ProgressRing* busyRing() const { return _ring; }
@@ -47,6 +55,7 @@ class APP_EXPORT ProjectNameDialog : public ContentDialog {
   QString _confirmText;
   bool _busy = false;
   QLineEdit* _field = nullptr;
+  QCheckBox* _checkBox = nullptr;
   QPushButton* _cancel = nullptr;
   QPushButton* _confirm = nullptr;
   ProgressRing* _ring = nullptr;

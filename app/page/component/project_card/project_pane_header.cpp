@@ -1,0 +1,56 @@
+#include "page/component/project_card/project_pane_header.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "page/component/common/app_style.h"
+#include "page/component/icon_font/icon_font.h"
+
+namespace {
+
+constexpr double kTutorialIconSize = 16;
+
+QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  QFont font = label->font();
+  font.setPixelSize(pixelSize);
+  font.setWeight(weight);
+  label->setFont(font);
+  return label;
+}
+
+}  // namespace
+
+ProjectPaneHeader buildProjectPaneHeader(const ProjectPaneHeaderLook& look, std::function<void()> onTutorial) {
+  ProjectPaneHeader header{.widget = std::make_unique<QWidget>()};
+  QWidget* host = header.widget.get();
+  auto* row = new QHBoxLayout(host);
+  row->setContentsMargins(20, 20, 20, 16);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(4);
+  header.title = textLabel(look.title, look.titlePixelSize, look.titleWeight, host);
+  texts->addWidget(header.title);
+  header.subtitle = textLabel(look.subtitle, look.subtitlePixelSize, QFont::Normal, host);
+  header.subtitle->setStyleSheet(
+      QStringLiteral("color: %1;").arg(QColor::fromRgba(app_style::kSecondaryText).name(QColor::HexArgb)));
+  texts->addWidget(header.subtitle);
+  row->addLayout(texts);
+  row->addStretch();
+  header.tutorial = new QPushButton(QStringLiteral("使用教程"), host);
+  header.tutorial->setObjectName(app_style_names::kPlainButton);
+  header.tutorial->setToolTip(QStringLiteral("查看教程"));
+  header.tutorial->setCursor(Qt::PointingHandCursor);
+  if (look.tutorialHeight) header.tutorial->setFixedHeight(*look.tutorialHeight);
+  if (look.tutorialIcon) {
+    header.tutorial->setIcon(QIcon(IconFont::render(IconNames::icon_question, QStringLiteral("#FFFFFF"),
+                                                    kTutorialIconSize, host->devicePixelRatioF())));
+    header.tutorial->setIconSize(QSize(kTutorialIconSize, kTutorialIconSize));
+  }
+  QObject::connect(header.tutorial, &QPushButton::clicked, host, [onTutorial = std::move(onTutorial)] {
+    if (onTutorial) onTutorial();
+  });
+  row->addWidget(header.tutorial, 0, Qt::AlignVCenter);
+  return header;
+}
