@@ -20,6 +20,8 @@ constexpr int kMinBoxSide = 120;
 constexpr int kHeaderHeight = 40;
 constexpr int kCloseSide = 38;
 constexpr int kTitleClearance = 46;
+constexpr double kMinScale = 0.15;
+constexpr double kMaxScale = 8;
 
 
 }  // namespace
@@ -59,6 +61,7 @@ OgpBaseImagePreview::OgpBaseImagePreview(const OgpImageModel& photo, QSize boxSi
   connect(_close, &QToolButton::clicked, this, [this] { DialogRoute::finishOf(this); });
   column->addWidget(header);
   _viewport = new ZoomableViewport(this);
+  _viewport->setScaleLimits(kMinScale, kMaxScale);
   column->addWidget(_viewport, 1);
   _load(photo.path);
 }

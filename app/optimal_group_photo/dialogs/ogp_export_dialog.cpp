@@ -75,7 +75,6 @@ OgpExportDialog::~OgpExportDialog() { *_alive = false; }
 
 std::unique_ptr<QWidget> OgpExportDialog::_buildBody() {
   auto body = std::make_unique<QWidget>();
-  body->setMinimumWidth(kContentWidth);
   auto* layout = new QVBoxLayout(body.get());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);

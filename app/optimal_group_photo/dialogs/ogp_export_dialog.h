@@ -45,7 +45,6 @@ class APP_EXPORT OgpExportDialog final : public ContentDialog {
   Q_OBJECT
 
  public:
-  static constexpr int kContentWidth = 520;
   static constexpr int kMaxWidth = 560;
   static constexpr std::array<int, 4> kQualities{98, 95, 85, 70};
   static constexpr std::array<int, 4> kSizes{0, 4000, 2000, 1000};

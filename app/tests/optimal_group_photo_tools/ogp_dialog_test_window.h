@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPalette>
 #include <QTest>
 #include <QWidget>
 
@@ -32,7 +33,10 @@ T* openDialog(const QWidget& window) {
 inline std::unique_ptr<QWidget> shownWindow(QSize size = {1400, 900}) {
   auto window = std::make_unique<QWidget>();
   window->resize(size);
-  window->setStyleSheet(QStringLiteral("background: #101012;"));
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::Window, QColor(0x10, 0x10, 0x12));
+  window->setPalette(palette);
+  window->setAutoFillBackground(true);
   window->show();
   static_cast<void>(QTest::qWaitForWindowExposed(window.get()));
   settle();

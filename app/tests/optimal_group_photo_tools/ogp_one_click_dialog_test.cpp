@@ -20,6 +20,7 @@
 #include "optimal_group_photo/tools/ogp_hover_button.h"
 #include "optimal_group_photo_tools/ogp_dialog_test_window.h"
 #include "page/component/common/dialog_route.h"
+#include "page/component/common/zoomable_viewport.h"
 #include "run_until_done.h"
 #include "support/manual_clock.h"
 #include "support/pump_until.h"
@@ -306,6 +307,23 @@ TEST(OgpBaseImagePreview, TitleAndBoxFollowThePhotoAndTheWindow) {
   EXPECT_EQ(ogpBaseImagePreviewBoxSize({1400, 900}), QSize(1328, 828));
   EXPECT_EQ(ogpBaseImagePreviewBoxSize({150, 100}), QSize(120, 120)) << "at least 120 …";
   EXPECT_EQ(ogpBaseImagePreviewBoxSize({100, 60}), QSize(120, 120));
+}
+
+TEST(OgpBaseImagePreview, ZoomStaysBetweenAFifteenthAndEightfold) {
+  OgpBaseImagePreview preview(oneClickPhoto(1, QStringLiteral("b.jpg")), {600, 500});
+  EXPECT_DOUBLE_EQ(preview.viewport()->state().minScale(), 0.15);
+  EXPECT_DOUBLE_EQ(preview.viewport()->state().maxScale(), 8);
+  EXPECT_EQ(preview.titleLabel()->text(), QStringLiteral("b.jpg"));
+
+  ZoomableViewportState state(QSizeF(1000, 800));
+  state.setScaleLimits(0.15, 8);
+  state.layout(QSizeF(500, 400));
+  for (int i = 0; i < 200; ++i) state.applyWheelZoom(QPointF(250, 200), -120);
+  const double oneWay = state.scale();
+  for (int i = 0; i < 400; ++i) state.applyWheelZoom(QPointF(250, 200), 120);
+  const double otherWay = state.scale();
+  EXPECT_DOUBLE_EQ(std::max(oneWay, otherWay), 8);
+  EXPECT_DOUBLE_EQ(std::min(oneWay, otherWay), 0.15);
 }
 
 }  // namespace

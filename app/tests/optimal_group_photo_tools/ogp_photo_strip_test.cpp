@@ -128,6 +128,9 @@ class PhotoStripTest : public testing::Test {
     ogp_test::settle();
     return strip->viewport()->grab().toImage().copy(strip->visualRect(strip->stripModel().index(row, 0)));
   }
+  // Points on a badge's ground, clear of its text and its rounded corners.
+  static QPoint leftEdge(const QRect& badge) { return {badge.left() + 1, badge.center().y()}; }
+  static QPoint rightEdge(const QRect& badge) { return {badge.right() - 1, badge.center().y()}; }
   static bool isDark(QRgb pixel) { return qRed(pixel) < 120 && qGreen(pixel) < 120; }
 
   std::unique_ptr<QWidget> window = ogp_test::shownWindow({400, 700});
@@ -151,17 +154,17 @@ TEST_F(PhotoStripTest, BestWinsOverLeastDefectAndNoStarsMeansNoBadge) {
   const OgpStripTileGeometry g = ogpStripTileGeometry(QRect(QPoint(0, 0), strip->visualRect(strip->stripModel().index(0, 0)).size()), both);
 
   const QImage first = paintRow(0);
-  EXPECT_TRUE(isDark(first.pixel(g.primaryBadge.center()))) << "\"最佳\" is drawn";
-  EXPECT_FALSE(isDark(first.pixel(g.leastDefectBadge.topRight() + QPoint(-1, 1)))) << "\"瑕疵最少\" is left out";
-  EXPECT_TRUE(isDark(first.pixel(g.starBadge.topLeft() + QPoint(1, 1)))) << "three stars";
+  EXPECT_TRUE(isDark(first.pixel(leftEdge(g.primaryBadge)))) << "\"最佳\" is drawn";
+  EXPECT_FALSE(isDark(first.pixel(rightEdge(g.leastDefectBadge)))) << "\"瑕疵最少\" is left out";
+  EXPECT_TRUE(isDark(first.pixel(leftEdge(g.starBadge)))) << "three stars";
   const QImage second = paintRow(1);
-  EXPECT_TRUE(isDark(second.pixel(g.leastDefectBadge.topRight() + QPoint(-1, 1))));
-  EXPECT_FALSE(isDark(second.pixel(g.primaryBadge.center() + QPoint(8, 0))));
+  EXPECT_TRUE(isDark(second.pixel(rightEdge(g.leastDefectBadge))));
+  EXPECT_FALSE(isDark(second.pixel(leftEdge(g.primaryBadge))));
 
   both.photo.starRating = 0;  // "无" chosen: the page reloads the photo without stars
   strip->setTiles({both, least});
   EXPECT_TRUE(ogpStripTileGeometry(QRect(0, 0, 84, 98), both).starBadge.isEmpty());
-  EXPECT_FALSE(isDark(paintRow(0).pixel(g.starBadge.topLeft() + QPoint(1, 1)))) << "the badge is gone";
+  EXPECT_FALSE(isDark(paintRow(0).pixel(leftEdge(g.starBadge)))) << "the badge is gone";
 }
 
 TEST_F(PhotoStripTest, ClicksTapAndARightClickOpensTheMenuAtTheTile) {
