@@ -216,6 +216,16 @@ TEST_F(CelebrationTest, NineFailedMeasurementsFinishWithoutDrawing) {
   EXPECT_EQ(measured, 0);
 }
 
+TEST_F(CelebrationTest, AnOverlayNoLongerShownStopsMeasuring) {
+  OgpAutoBestMergeCelebration& celebration = make(fixedLayout());
+  celebration.hide();
+  for (int i = 0; i < 12; ++i) frame();
+  EXPECT_EQ(measured, 0);
+  EXPECT_EQ(finished, 0);
+  EXPECT_TRUE(frames.empty()) << "no further attempt is scheduled";
+  EXPECT_FALSE(celebration.isRunning());
+}
+
 TEST_F(CelebrationTest, TheMergedPictureNeedsTheFusedFile) {
   struct Case {
     bool fused;

@@ -129,7 +129,9 @@ TEST_F(OneClickDialogTest, PresetModeLeavesTheBaseChoiceOutAndSaysLess) {
   EXPECT_EQ(full->panel()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_TRUE(full->autoBaseCheck()->isChecked());
   EXPECT_FALSE(full->baseSection()->isVisibleTo(full)) << "the grid shows only while the choice is manual";
-  full->autoBaseCheck()->click();
+  QWidget* row = full->autoBaseCheck()->parentWidget();
+  QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 5, row->height() / 2));
+  EXPECT_FALSE(full->autoBaseCheck()->isChecked()) << "a click anywhere on the row toggles it";
   EXPECT_TRUE(full->baseSection()->isVisibleTo(full));
   ASSERT_EQ(full->baseGrid()->tiles().size(), 3u);
   EXPECT_TRUE(full->baseGrid()->tiles()[1]->isSelected()) << "the current photo is chosen";
