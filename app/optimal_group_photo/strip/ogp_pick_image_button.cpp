@@ -33,7 +33,8 @@ class DottedBox final : public QWidget {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1, 1, 1, _hovered ? 0.10f : 0.05f));
     painter.drawRoundedRect(frame, 4, 4);
-    QPen dots(QColor::fromRgbF(1, 1, 1, _hovered ? 0.80f : 0.30f), 2);
+    // Flat caps: square ones would grow each dash by the pen width and close the gaps.
+    QPen dots(QBrush(QColor::fromRgbF(1, 1, 1, _hovered ? 0.80f : 0.30f)), 2, Qt::CustomDashLine, Qt::FlatCap);
     dots.setDashPattern({2, 1});  // dashes of 4 and gaps of 2 at a width of 2
     painter.setPen(dots);
     painter.setBrush(Qt::NoBrush);

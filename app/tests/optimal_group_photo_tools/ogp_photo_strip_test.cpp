@@ -2,11 +2,13 @@
 // of "\" paths), which badges show and what they paint, the menu's ratings and actions, clicks, and the
 // pick menu that waits for the button to be laid out. Also the backslash key the compare shortcut uses.
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -227,6 +229,21 @@ TEST(OgpPickImageButton, TheMenuWaitsForLayoutThenImports) {
   ogp_test::settle();
   EXPECT_EQ(button->box()->size(), QSize(198, 198));
   EXPECT_EQ(button->caption()->text(), QStringLiteral("点击导入照片"));
+  // The top edge is dotted: dashes and gaps alternate along its straight part; brighter under the pointer.
+  const auto edge = [&] {
+    const QImage image = button->box()->grab().toImage();
+    std::vector<int> reds;
+    for (int x = 20; x < 60; ++x) reds.push_back(qRed(image.pixel(x, 2)));
+    return reds;
+  };
+  const std::vector<int> resting = edge();
+  const auto [dimmest, brightest] = std::minmax_element(resting.begin(), resting.end());
+  EXPECT_GT(*brightest - *dimmest, 30) << "gaps between the dashes";
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->box()->mapToGlobal(QPointF(5, 5)));
+  QCoreApplication::sendEvent(button->box(), &enter);
+  EXPECT_TRUE(button->isHovered());
+  const std::vector<int> hovered = edge();
+  EXPECT_GT(*std::max_element(hovered.begin(), hovered.end()), *brightest + 50);
   QTest::mouseClick(button->box(), Qt::LeftButton, {}, QPoint(99, 99));
   ASSERT_TRUE(button->flyout().isOpen());
   const QList<QAction*> actions = button->flyout().openMenu()->actions();
