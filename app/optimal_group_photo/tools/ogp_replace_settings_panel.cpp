@@ -4,48 +4,21 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "optimal_group_photo/tools/ogp_face_edit_help_texts.h"
 #include "optimal_group_photo/tools/ogp_flyout_pill_bar.h"
 #include "optimal_group_photo/tools/ogp_slider_text.h"
+#include "optimal_group_photo/tools/ogp_toggle_row.h"
 #include "page/component/common/slider_help_icon.h"
 
 namespace {
 
-const QString kRangeHelp = QStringLiteral("调整贴回原图时的区域大小。\n数值越小贴回范围越紧；越大颈肩过渡更自然。");
-const QString kSharpenHelp = QStringLiteral(
-    "控制替换后人脸的锐化强度。\n\n数值为 0 时不做额外锐化；\n适当提高可让五官更清晰，过高可能在脸缘出现晕圈。");
-const QString kFollowHelp = QStringLiteral(
-    "控制替换后脸上的表情保留多少。\n\n数值越低，越接近现在这张照片本身的表情；\n数值越高，会更多借用你选中的表情。\n\n"
-    "如果你想让笑容、神态更明显，可以适当调高。");
-const QString kEyeHelp = QStringLiteral(
-    "控制眼睛部分修正的力度。\n\n数值越高，越会帮你把眼睛状态往选中表情那边拉，\n"
-    "比较适合闭眼、眯眼不自然，或者想让眼神更精神的时候。");
-const QString kLipHelp = QStringLiteral(
-    "控制嘴巴部分修正的力度。\n\n数值越高，嘴型和嘴角表情会更明显参考目标表情，\n"
-    "适合想让微笑更自然，或者嘴巴状态更统一的时候。");
-const QString kIdentityHelp =
-    QStringLiteral("开启后表情、眼唇增强不可用；让人脸轮廓与肤色更接近被选择的人脸。");
 constexpr char kTextStyle[] = "color: white; font-size: 12px; background: transparent;";
-
-// A row that toggles its check box wherever it is clicked.
-class ToggleRow final : public QWidget {
- public:
-  explicit ToggleRow(QCheckBox* box) : _box(box) { setCursor(Qt::PointingHandCursor); }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton) _box->click();
-  }
-
- private:
-  QCheckBox* _box;
-};
 
 QVBoxLayout* pageColumn(QWidget* page) {
   auto* column = new QVBoxLayout(page);
@@ -103,9 +76,9 @@ QWidget* OgpReplaceSettingsPanel::_buildSmartPage() {
   auto* page = new QWidget;
   QVBoxLayout* column = pageColumn(page);
   column->addSpacing(10);
-  _addSlider(column, {nullptr, &OgpFaceFlyoutValues::replaceRange, QStringLiteral("替换范围"), kRangeHelp, false, true, kOgpCropScaleDefault});
+  _addSlider(column, {nullptr, &OgpFaceFlyoutValues::replaceRange, QStringLiteral("替换范围"), ogpReplaceRangeHelp(), false, true, kOgpCropScaleDefault});
   column->addSpacing(10);
-  _addSlider(column, {nullptr, &OgpFaceFlyoutValues::faceSharpen, QStringLiteral("人脸清晰度"), kSharpenHelp, false, false, 0.2});
+  _addSlider(column, {nullptr, &OgpFaceFlyoutValues::faceSharpen, QStringLiteral("人脸清晰度"), ogpFaceSharpenHelp(), false, false, 0.2});
   column->addSpacing(30);
   _identity = new QCheckBox;
   _identity->setObjectName(QStringLiteral("identityEnhanceCheck"));
@@ -113,7 +86,7 @@ QWidget* OgpReplaceSettingsPanel::_buildSmartPage() {
   connect(_identity, &QCheckBox::clicked, this, [this](bool on) {
     _change([on](OgpFaceFlyoutValues& v) { v.identityEnhance = on; });
   });
-  auto* row = new ToggleRow(_identity);
+  auto* row = new OgpToggleRow(_identity);
   auto* rowLayout = new QHBoxLayout(row);
   rowLayout->setContentsMargins(0, 0, 0, 0);
   rowLayout->setSpacing(6);
@@ -121,15 +94,15 @@ QWidget* OgpReplaceSettingsPanel::_buildSmartPage() {
   auto* label = new QLabel(QStringLiteral("人脸一致性增强"));
   label->setStyleSheet(QString::fromLatin1(kTextStyle));
   rowLayout->addWidget(label);
-  rowLayout->addWidget(new SliderHelpIcon(kIdentityHelp));
+  rowLayout->addWidget(new SliderHelpIcon(ogpIdentityEnhanceHelp()));
   rowLayout->addStretch(1);
   column->addWidget(row);
   column->addSpacing(20);
-  _addSlider(column, {nullptr, &OgpFaceFlyoutValues::expressionFollow, QStringLiteral("表情跟随"), kFollowHelp, true, false, 1});
+  _addSlider(column, {nullptr, &OgpFaceFlyoutValues::expressionFollow, QStringLiteral("表情跟随"), ogpExpressionFollowHelp(), true, false, 1});
   column->addSpacing(10);
-  _addSlider(column, {nullptr, &OgpFaceFlyoutValues::eyeEnhance, QStringLiteral("眼部增强"), kEyeHelp, true});
+  _addSlider(column, {nullptr, &OgpFaceFlyoutValues::eyeEnhance, QStringLiteral("眼部增强"), ogpEyeEnhanceHelp(), true});
   column->addSpacing(10);
-  _addSlider(column, {nullptr, &OgpFaceFlyoutValues::lipEnhance, QStringLiteral("唇部增强"), kLipHelp, true});
+  _addSlider(column, {nullptr, &OgpFaceFlyoutValues::lipEnhance, QStringLiteral("唇部增强"), ogpLipEnhanceHelp(), true});
   column->addStretch(1);
   return page;
 }
@@ -144,7 +117,7 @@ QWidget* OgpReplaceSettingsPanel::_buildDirectPage() {
   column->addSpacing(10);
   column->addWidget(note);
   column->addSpacing(10 + 10);
-  _addSlider(column, {nullptr, &OgpFaceFlyoutValues::faceSharpen, QStringLiteral("人脸清晰度"), kSharpenHelp, false, false, 0.2});
+  _addSlider(column, {nullptr, &OgpFaceFlyoutValues::faceSharpen, QStringLiteral("人脸清晰度"), ogpFaceSharpenHelp(), false, false, 0.2});
   column->addSpacing(10);
   _wholeFace = new QRadioButton(QStringLiteral("替换全脸"));
   _eyesOnly = new QRadioButton(QStringLiteral("替换眼睛"));

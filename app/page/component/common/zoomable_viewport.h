@@ -34,6 +34,8 @@ class APP_EXPORT ZoomableViewport : public QWidget {
   void setPanEnabled(bool enabled);
   // Shown over the whole viewport while panning is enabled.
   void setPanCursor(std::optional<QCursor> cursor);
+  // Zoom bounds of this view (by default the fit-relative floor and the common ceiling).
+  void setScaleLimits(double min, double max) { _state.setScaleLimits(min, max); }
   // The widget is kept covering the viewport, above the content.
   void addOverlay(QWidget* overlay);
   // The widget is kept on the content's rectangle in the viewport (content size × scale at the offset),

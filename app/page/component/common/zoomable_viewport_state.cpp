@@ -81,7 +81,7 @@ ZoomableViewportEffects ZoomableViewportState::layout(QSizeF viewportSize) {
   }
   if (sizeChanged && previous) {
     // The point at the old centre stays at the new centre; the zoom follows the width ratio.
-    const double newScale = clampBetween(_scale * viewportSize.width() / previous->width(), minScale(), kZoomableMaxScale);
+    const double newScale = clampBetween(_scale * viewportSize.width() / previous->width(), minScale(), maxScale());
     const QPointF oldCentre(previous->width() / 2, previous->height() / 2);
     const QPointF newCentre(viewportSize.width() / 2, viewportSize.height() / 2);
     _offset = clampPan(newCentre - (oldCentre - _offset) / _scale * newScale, newScale);
@@ -118,13 +118,13 @@ ZoomableViewportEffects ZoomableViewportState::adopt(const std::optional<Preview
 ZoomableViewportEffects ZoomableViewportState::applyWheelZoom(QPointF pointer, double dy) {
   if (!_viewportSize) return {};
   return adopt(computePreviewWheelZoom(_offset, pointer, _scale, dy, _contentSize.width(), _contentSize.height(),
-                                       {minScale(), kZoomableMaxScale}));
+                                       {minScale(), maxScale()}));
 }
 
 ZoomableViewportEffects ZoomableViewportState::applyPinchZoom(QPointF pointer, double factor) {
   if (!_viewportSize) return {};
   return adopt(computePreviewPinchZoom(_offset, pointer, _scale, factor, _contentSize.width(), _contentSize.height(),
-                                       {minScale(), kZoomableMaxScale}));
+                                       {minScale(), maxScale()}));
 }
 
 ZoomableViewportEffects ZoomableViewportState::gestureUpdate(QPointF focalPoint, QPointF focalDelta, double gestureScale) {
@@ -134,7 +134,7 @@ ZoomableViewportEffects ZoomableViewportState::gestureUpdate(QPointF focalPoint,
   if (std::abs(step - 1) > 1e-6) {
     const QPointF anchor =
         clampZoomAnchorToImageRect(focalPoint, _offset, _scale, _contentSize.width(), _contentSize.height());
-    const double newScale = clampBetween(_scale * step, minScale(), kZoomableMaxScale);
+    const double newScale = clampBetween(_scale * step, minScale(), maxScale());
     _offset = clampPan(anchor - (anchor - _offset) / _scale * newScale, newScale);
     _scale = newScale;
   } else if (_panEnabled && (focalDelta.x() != 0 || focalDelta.y() != 0)) {

@@ -43,6 +43,8 @@ class APP_EXPORT ZoomableViewportState {
   // Turning panning off ends an active pan drag.
   ZoomableViewportEffects setPanEnabled(bool enabled);
   void setHasPanCursor(bool hasPanCursor) { _hasPanCursor = hasPanCursor; }
+  // Fixed zoom bounds in place of the fit-relative floor and the default ceiling.
+  void setScaleLimits(double min, double max) { _limits = ScaleLimits{min, max}; }
 
   // One layout pass at the given viewport size.
   ZoomableViewportEffects layout(QSizeF viewportSize);
@@ -63,7 +65,8 @@ class APP_EXPORT ZoomableViewportState {
   double scale() const { return _scale; }
   QPointF offset() const { return _offset; }
   double fitScale() const { return _fitScale; }
-  double minScale() const { return zoomableMinScale(_fitScale); }
+  double minScale() const { return _limits ? _limits->min : zoomableMinScale(_fitScale); }
+  double maxScale() const { return _limits ? _limits->max : kZoomableMaxScale; }
   const std::optional<QSizeF>& viewportSize() const { return _viewportSize; }
   QSizeF contentSize() const { return _contentSize; }
   bool autoFit() const { return _autoFit; }
@@ -89,4 +92,9 @@ class APP_EXPORT ZoomableViewportState {
   std::optional<ZoomableViewportTransform> _lastEmitted;
   bool _panActive = false;
   PreviewPanZoomScaleTracker _scaleTracker;
+  struct ScaleLimits {
+    double min;
+    double max;
+  };
+  std::optional<ScaleLimits> _limits;
 };
