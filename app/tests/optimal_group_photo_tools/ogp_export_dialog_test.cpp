@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "optimal_group_photo/dialogs/ogp_export_dialog.h"
+#include "optimal_group_photo/page/dialogs/ogp_export_dialog.h"
 #include "optimal_group_photo_tools/ogp_dialog_test_window.h"
 #include "page/component/common/dialog_route.h"
 

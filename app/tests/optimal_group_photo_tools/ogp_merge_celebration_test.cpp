@@ -12,10 +12,10 @@
 #include <functional>
 #include <memory>
 
-#include "optimal_group_photo/celebration/ogp_auto_best_merge_celebration.h"
-#include "optimal_group_photo/celebration/ogp_celebration_geometry.h"
+#include "optimal_group_photo/page/celebration/ogp_auto_best_merge_celebration.h"
+#include "optimal_group_photo/page/celebration/ogp_celebration_geometry.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
-#include "optimal_group_photo/strip/ogp_photo_strip.h"
+#include "optimal_group_photo/page/strip/ogp_photo_strip.h"
 #include "optimal_group_photo_tools/ogp_dialog_test_window.h"
 #include "page/component/common/decoded_image_cache.h"
 #include "support/manual_clock.h"

@@ -14,9 +14,9 @@
 #include <memory>
 #include <optional>
 
-#include "optimal_group_photo/dialogs/ogp_base_image_grid.h"
-#include "optimal_group_photo/dialogs/ogp_base_image_preview_dialog.h"
-#include "optimal_group_photo/dialogs/ogp_one_click_dialog.h"
+#include "optimal_group_photo/page/dialogs/ogp_base_image_grid.h"
+#include "optimal_group_photo/page/dialogs/ogp_base_image_preview_dialog.h"
+#include "optimal_group_photo/page/dialogs/ogp_one_click_dialog.h"
 #include "optimal_group_photo/tools/ogp_hover_button.h"
 #include "optimal_group_photo_tools/ogp_dialog_test_window.h"
 #include "page/component/common/dialog_route.h"

@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "optimal_group_photo/strip/ogp_photo_strip.h"
-#include "optimal_group_photo/strip/ogp_pick_image_button.h"
-#include "optimal_group_photo/strip/ogp_strip_tile_menu.h"
+#include "optimal_group_photo/page/strip/ogp_photo_strip.h"
+#include "optimal_group_photo/page/strip/ogp_pick_image_button.h"
+#include "optimal_group_photo/page/strip/ogp_strip_tile_menu.h"
 #include "optimal_group_photo_tools/ogp_dialog_test_window.h"
 #include "page/component/common/decoded_image_cache.h"
 #include "support/manual_clock.h"

@@ -1,4 +1,4 @@
-#include "optimal_group_photo/celebration/ogp_celebration_geometry.h"
+#include "optimal_group_photo/page/celebration/ogp_celebration_geometry.h"
 
 #include <QLineF>
 

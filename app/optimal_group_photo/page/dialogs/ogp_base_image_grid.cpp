@@ -1,4 +1,4 @@
-#include "optimal_group_photo/dialogs/ogp_base_image_grid.h"
+#include "optimal_group_photo/page/dialogs/ogp_base_image_grid.h"
 
 #include <QMouseEvent>
 #include <QPainter>

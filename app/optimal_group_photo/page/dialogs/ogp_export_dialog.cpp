@@ -1,4 +1,4 @@
-#include "optimal_group_photo/dialogs/ogp_export_dialog.h"
+#include "optimal_group_photo/page/dialogs/ogp_export_dialog.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "optimal_group_photo/dialogs/ogp_dialog_parts.h"
+#include "optimal_group_photo/page/dialogs/ogp_dialog_parts.h"
 #include "page/component/common/app_style.h"
 #include "page/component/common/dialog_route.h"
 #include "utils/join_path.h"

@@ -1,10 +1,10 @@
-#include "optimal_group_photo/strip/ogp_strip_tile_delegate.h"
+#include "optimal_group_photo/page/strip/ogp_strip_tile_delegate.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 #include "optimal_group_photo/preview/ogp_corner_badges.h"
-#include "optimal_group_photo/strip/ogp_photo_strip.h"
+#include "optimal_group_photo/page/strip/ogp_photo_strip.h"
 #include "page/component/common/decoded_image_cache.h"
 #include "page/component/common/image_fit.h"
 

@@ -1,4 +1,4 @@
-#include "optimal_group_photo/dialogs/ogp_one_click_options.h"
+#include "optimal_group_photo/page/dialogs/ogp_one_click_options.h"
 
 #include <algorithm>
 

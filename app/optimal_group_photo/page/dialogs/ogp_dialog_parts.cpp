@@ -1,4 +1,4 @@
-#include "optimal_group_photo/dialogs/ogp_dialog_parts.h"
+#include "optimal_group_photo/page/dialogs/ogp_dialog_parts.h"
 
 #include <QPushButton>
 

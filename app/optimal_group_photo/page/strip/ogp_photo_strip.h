@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app_export.h"
-#include "optimal_group_photo/strip/ogp_strip_tile.h"
+#include "optimal_group_photo/page/strip/ogp_strip_tile.h"
 #include "page/component/common/photo_grid_base.h"
 
 class DecodedImageCache;

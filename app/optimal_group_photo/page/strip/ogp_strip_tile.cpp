@@ -1,4 +1,4 @@
-#include "optimal_group_photo/strip/ogp_strip_tile.h"
+#include "optimal_group_photo/page/strip/ogp_strip_tile.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "optimal_group_photo/celebration/ogp_auto_best_merge_celebration.h"
+#include "optimal_group_photo/page/celebration/ogp_auto_best_merge_celebration.h"
 
 #include <QAbstractItemView>
 #include <QFileInfo>
@@ -12,7 +12,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "optimal_group_photo/celebration/ogp_celebration_geometry.h"
+#include "optimal_group_photo/page/celebration/ogp_celebration_geometry.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
 #include "page/component/common/app_style.h"
 #include "page/component/common/decoded_image_cache.h"

@@ -1,4 +1,4 @@
-#include "optimal_group_photo/strip/ogp_strip_tile_menu.h"
+#include "optimal_group_photo/page/strip/ogp_strip_tile_menu.h"
 
 #include "optimal_group_photo/data/ogp_image_model.h"
 

@@ -1,4 +1,4 @@
-#include "optimal_group_photo/strip/ogp_photo_strip.h"
+#include "optimal_group_photo/page/strip/ogp_photo_strip.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "optimal_group_photo/preview/ogp_corner_badges.h"
-#include "optimal_group_photo/strip/ogp_strip_tile_delegate.h"
-#include "optimal_group_photo/strip/ogp_strip_tile_menu.h"
+#include "optimal_group_photo/page/strip/ogp_strip_tile_delegate.h"
+#include "optimal_group_photo/page/strip/ogp_strip_tile_menu.h"
 #include "page/component/common/decoded_image_cache.h"
 
 namespace {

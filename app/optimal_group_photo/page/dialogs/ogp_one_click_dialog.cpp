@@ -1,4 +1,4 @@
-#include "optimal_group_photo/dialogs/ogp_one_click_dialog.h"
+#include "optimal_group_photo/page/dialogs/ogp_one_click_dialog.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -13,9 +13,9 @@
 
 #include "optimal_group_photo/data/ogp_crop_scale.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
-#include "optimal_group_photo/dialogs/ogp_base_image_grid.h"
-#include "optimal_group_photo/dialogs/ogp_dialog_parts.h"
-#include "optimal_group_photo/dialogs/ogp_base_image_preview_dialog.h"
+#include "optimal_group_photo/page/dialogs/ogp_base_image_grid.h"
+#include "optimal_group_photo/page/dialogs/ogp_dialog_parts.h"
+#include "optimal_group_photo/page/dialogs/ogp_base_image_preview_dialog.h"
 #include "optimal_group_photo/tools/ogp_face_edit_help_texts.h"
 #include "optimal_group_photo/tools/ogp_face_flyout_actions.h"
 #include "optimal_group_photo/tools/ogp_slider_text.h"

@@ -13,7 +13,7 @@
 
 #include "app_export.h"
 #include "optimal_group_photo/data/ogp_image_model.h"
-#include "optimal_group_photo/dialogs/ogp_one_click_options.h"
+#include "optimal_group_photo/page/dialogs/ogp_one_click_options.h"
 #include "page/component/common/content_dialog.h"
 #include "page/component/common/custom_slider.h"
 #include "utils/app_clock.h"
