@@ -71,10 +71,12 @@ void FcProjectController::_listen(const char* event, QCoro::Task<> (FcProjectCon
 
 QCoro::Task<> FcProjectController::idle() const { return _background.idle(); }
 
-void FcProjectController::_setLoading(bool loading) {
-  if (_isLoading == loading) return;
-  _isLoading = loading;
-  Q_EMIT loadingChanged();
+void FcProjectController::_startLoad() {
+  if (_loads.start()) Q_EMIT loadingChanged();
+}
+
+void FcProjectController::_finishLoad() {
+  if (_loads.finish()) Q_EMIT loadingChanged();
 }
 
 void FcProjectController::_log(const QString& line) const {
@@ -88,18 +90,18 @@ void FcProjectController::_log(const QString& line) const {
 QCoro::Task<> FcProjectController::loadProjects() {
   QPointer<FcProjectController> self(this);
   const auto repositories = _repositories;
-  _setLoading(true);
+  _startLoad();
   std::vector<Project> projects;
   try {
     projects = co_await repositories->projects.getAllProjects();
   } catch (const std::exception&) {
-    if (self) _setLoading(false);
+    if (self) _finishLoad();
     throw;
   }
   if (!self) co_return;
   _projects = projects;
   Q_EMIT projectsChanged();
-  _setLoading(false);
+  _finishLoad();
   _background.start(_loadPreviewsOrLog(std::move(projects)));
 }
 

@@ -20,6 +20,7 @@
 #include "face_cluster/data/fc_project.h"
 #include "data/face/project_cover_avatar_cache.h"
 #include "utils/event_bus.h"
+#include "utils/overlapping_loads.h"
 
 class AppDatabase;
 class ClusterRepository;
@@ -47,7 +48,7 @@ class APP_EXPORT FcProjectController : public QObject {
   void onClose();
 
   const std::vector<Project>& projects() const { return _projects; }
-  bool isLoading() const { return _isLoading; }
+  bool isLoading() const { return _loads.loading(); }
   const FcRecentImages& previewImages() const { return _previewImages; }
   const std::map<std::int64_t, std::vector<FaceModel>>& coverFaces() const { return _coverFaces; }
   const std::map<std::int64_t, FcCoverAvatars>& coverAvatars() const { return _coverAvatars; }
@@ -78,7 +79,8 @@ class APP_EXPORT FcProjectController : public QObject {
   QCoro::Task<> _loadPreviewsOrLog(std::vector<Project> projects);
   FcCardPreviewSources _previewSources() const;
   FcCardPreviewSink _previewSink();
-  void _setLoading(bool loading);
+  void _startLoad();
+  void _finishLoad();
   void _log(const QString& line) const;
   void _listen(const char* event, QCoro::Task<> (FcProjectController::*reaction)(std::int64_t));
 
@@ -88,7 +90,7 @@ class APP_EXPORT FcProjectController : public QObject {
   std::function<void(const QString&)> _debugLog;
 
   std::vector<Project> _projects;
-  bool _isLoading = false;
+  OverlappingLoads _loads;
   FcRecentImages _previewImages;
   std::map<std::int64_t, std::vector<FaceModel>> _coverFaces;
   std::map<std::int64_t, FcCoverAvatars> _coverAvatars;

@@ -69,28 +69,30 @@ QCoro::Task<> OgpProjectController::idle() {
   }
 }
 
-void OgpProjectController::_setLoading(bool loading) {
-  if (_isLoading == loading) return;
-  _isLoading = loading;
-  Q_EMIT loadingChanged();
+void OgpProjectController::_startLoad() {
+  if (_loads.start()) Q_EMIT loadingChanged();
+}
+
+void OgpProjectController::_finishLoad() {
+  if (_loads.finish()) Q_EMIT loadingChanged();
 }
 
 QCoro::Task<> OgpProjectController::loadProjects() {
   QPointer<OgpProjectController> self(this);
   const auto repositories = _repositories;
-  _setLoading(true);
+  _startLoad();
   std::vector<OgpProject> projects;
   try {
     auto reading = repositories->projects.getAllProjects();
     projects = co_await reading;
   } catch (const std::exception&) {
-    if (self) _setLoading(false);
+    if (self) _finishLoad();
     throw;
   }
   if (!self) co_return;
   _projects = projects;
   Q_EMIT projectsChanged();
-  _setLoading(false);
+  _finishLoad();
   _start(_loadProjectImagesOrLog(std::move(projects), QStringLiteral("ogp load covers: ")));
 }
 

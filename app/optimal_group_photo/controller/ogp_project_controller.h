@@ -22,6 +22,7 @@
 #include "optimal_group_photo/data/ogp_project.h"
 #include "routes/service_registry.h"
 #include "utils/event_bus.h"
+#include "utils/overlapping_loads.h"
 
 class AppDatabase;
 
@@ -53,7 +54,7 @@ class APP_EXPORT OgpProjectController : public QObject, public RegisteredControl
   void onClose() override;
 
   const std::vector<OgpProject>& projects() const { return _projects; }
-  bool isLoading() const { return _isLoading; }
+  bool isLoading() const { return _loads.loading(); }
   const std::map<std::int64_t, std::vector<OgpImageModel>>& projectImages() const { return _projectImages; }
   const std::map<std::int64_t, std::vector<OgpFaceModel>>& projectCoverFaces() const { return _coverFaces; }
   const std::map<std::int64_t, OgpCoverAvatars>& projectCoverAvatars() const { return _coverAvatars; }
@@ -83,7 +84,8 @@ class APP_EXPORT OgpProjectController : public QObject, public RegisteredControl
   QCoro::Task<> _refreshProject(std::int64_t projectId);
   QCoro::Task<> _refreshProjectCover(std::int64_t projectId);
   void _eraseCovers(std::int64_t projectId);
-  void _setLoading(bool loading);
+  void _startLoad();
+  void _finishLoad();
 
   std::shared_ptr<Repositories> _repositories;
   EventBus& _events;
@@ -92,7 +94,7 @@ class APP_EXPORT OgpProjectController : public QObject, public RegisteredControl
   std::function<void(const QString&)> _debugLog;
 
   std::vector<OgpProject> _projects;
-  bool _isLoading = false;
+  OverlappingLoads _loads;
   std::map<std::int64_t, std::vector<OgpImageModel>> _projectImages;
   std::map<std::int64_t, std::vector<OgpFaceModel>> _coverFaces;
   std::map<std::int64_t, OgpCoverAvatars> _coverAvatars;

@@ -5,6 +5,7 @@
 #include "optimal_group_photo/controller/ogp_project_controller.h"
 #include "optimal_group_photo/data/ogp_image_repository.h"
 #include "page/component/common/view_util_loading.h"
+#include "support/database_hold.h"
 
 namespace ogp_import_test {
 namespace {
@@ -42,6 +43,27 @@ class ProjectControllerTest : public OgpImportFixture {
   std::vector<std::size_t> slices;
   QStringList logs;
 };
+
+// A reload that starts before the last load has ended: the list stays loading until the newer one ends too.
+TEST_F(ProjectControllerTest, OverlappingLoadsKeepTheListLoadingUntilTheLastEnds) {
+  makeController();
+  std::vector<bool> changes;
+  QObject::connect(controller.get(), &OgpProjectController::loadingChanged,
+                   [&] { changes.push_back(controller->isLoading()); });
+  test_support::DatabaseHold first(database());
+  auto older = controller->loadProjects();
+  test_support::DatabaseHold second(database(), test_support::DatabaseHold::queued);
+  auto newer = controller->loadProjects();
+  EXPECT_TRUE(controller->isLoading());
+  first.release();
+  await(std::move(older));
+  EXPECT_TRUE(controller->isLoading()) << "the newer load has not read its list yet";
+  second.release();
+  await(std::move(newer));
+  EXPECT_FALSE(controller->isLoading());
+  EXPECT_EQ(changes, (std::vector<bool>{true, false})) << "one change into loading and one out of it";
+  settle();
+}
 
 TEST_F(ProjectControllerTest, ThirteenUnclusteredProjectsReadTheirCoversInThreeQueries) {
   for (int i = 0; i < 13; ++i) {

@@ -19,15 +19,14 @@ class DatabaseHold {
   // Returns once the database thread has taken the held job, so everything asked from here on queues
   // behind it.
   explicit DatabaseHold(AppDatabase& database) {
-    std::shared_future<void> released = _gate.get_future().share();
-    auto taken = std::make_shared<std::atomic<bool>>(false);
-    _job.emplace(database.run([released, taken](SqliteConnection&) {
-      taken->store(true);
-      released.wait();
-      return 0;
-    }));
+    const auto taken = queue(database);
     while (!taken->load()) QCoreApplication::processEvents();
   }
+  struct Queued {};
+  static constexpr Queued queued{};
+  // Queues the held job behind what was asked before and returns at once: the database thread stops when
+  // it reaches the job, between the work asked before this hold and the work asked after it.
+  DatabaseHold(AppDatabase& database, Queued) { queue(database); }
   DatabaseHold(const DatabaseHold&) = delete;
   DatabaseHold& operator=(const DatabaseHold&) = delete;
   ~DatabaseHold() { release(); }
@@ -41,6 +40,17 @@ class DatabaseHold {
   }
 
  private:
+  std::shared_ptr<std::atomic<bool>> queue(AppDatabase& database) {
+    std::shared_future<void> released = _gate.get_future().share();
+    auto taken = std::make_shared<std::atomic<bool>>(false);
+    _job.emplace(database.run([released, taken](SqliteConnection&) {
+      taken->store(true);
+      released.wait();
+      return 0;
+    }));
+    return taken;
+  }
+
   std::promise<void> _gate;
   std::optional<QCoro::Task<int>> _job;
 };
