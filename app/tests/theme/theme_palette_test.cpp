@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLabel>
 #include <QStyle>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -53,6 +54,20 @@ TEST(ThemePaletteTest, TheApplicationWearsIt) {
   qApp->setStyleSheet(QString());
   EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
   qApp->setStyleSheet(sheet);
+}
+
+// Text starts at the app's size, and a size a widget sets for itself is the size it draws at.
+TEST(ThemePaletteTest, TextHasTheAppsSizeUnlessAWidgetSetsItsOwn) {
+  QLabel plain(QStringLiteral("最佳合照"));
+  QLabel title(QStringLiteral("最佳合照"));
+  QFont large = title.font();
+  large.setPixelSize(22);
+  title.setFont(large);
+  plain.ensurePolished();
+  title.ensurePolished();
+  EXPECT_EQ(plain.font().pixelSize(), 14);
+  EXPECT_EQ(title.font().pixelSize(), 22);
+  EXPECT_GT(title.sizeHint().height(), plain.sizeHint().height());
 }
 
 struct PalettePair {

@@ -2,7 +2,6 @@
 
 QString appStyleSheet() {
   return QStringLiteral(R"(
-QWidget { font-size: 14px; }
 QScrollArea > #qt_scrollarea_viewport, QScrollArea > #qt_scrollarea_viewport > QWidget { background: transparent; }
 QToolTip { background: #2C2C2E; color: #FFFFFF; border: 1px solid #3B3B3B; padding: 4px 6px; }
 QPushButton#filledButton { background: #2BC87F; color: #FFFFFF; border: none; border-radius: 4px; font-size: 15px; padding: 0 16px; }

@@ -37,6 +37,8 @@ inline QColor withOpacity(QColor colour, double opacity) {
 // The colour as a style sheet writes it (#AARRGGBB).
 inline QString styleSheetColour(QRgb rgba) { return QColor::fromRgba(rgba).name(QColor::HexArgb); }
 
+// The size of text no widget sizes for itself.
+inline constexpr int kDefaultTextPixelSize = 14;
 }  // namespace app_style
 
 // Object names the style sheet styles.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QFont>
 #include <QStyle>
 #include <QToolTip>
 
@@ -59,5 +60,10 @@ void applyAppTheme(QApplication& application) {
   const QPalette palette = appPalette();
   QApplication::setPalette(palette);
   QToolTip::setPalette(palette);
+  // The text size every widget starts from is the application font's: a size in the style sheet would
+  // override every font a widget sets for itself.
+  QFont font = QApplication::font();
+  font.setPixelSize(app_style::kDefaultTextPixelSize);
+  QApplication::setFont(font);
   application.setStyleSheet(appStyleSheet());
 }
