@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <fmt/format.h>
+#include <tbb/task_arena.h>
 
 #include "face/saliency/saliency.h"
 #include "image/downscaled_load.h"
@@ -50,9 +51,8 @@ void count_finished(const SceneInputContext& context) {
                             fmt::format("正在读取照片 {}/{}…", done, n));
 }
 
-}  // namespace
-
-std::expected<PreparedSceneInput, EngineError> prepare_scene_input(size_t index, const SceneInputContext& context) {
+std::expected<PreparedSceneInput, EngineError> prepare_with_budget_share(size_t index,
+                                                                        const SceneInputContext& context) {
   const std::string& path = context.paths[index];
   const DecodeMemoryReservation reservation(context.gate, estimate_decode_bytes(path));
   auto decoded = decode_jpeg_downscaled(path, kSceneDecodeLongSide);
@@ -65,6 +65,14 @@ std::expected<PreparedSceneInput, EngineError> prepare_scene_input(size_t index,
   PreparedSceneInput prepared{index, imagenet_planar_tensor(input)};
   count_finished(context);
   return prepared;
+}
+
+}  // namespace
+
+std::expected<PreparedSceneInput, EngineError> prepare_scene_input(size_t index, const SceneInputContext& context) {
+  // The photos are parallel tasks, and this one holds its budget share through its own parallel loops: while
+  // they wait, its thread must not start another photo, which could wait for the share held here.
+  return tbb::this_task_arena::isolate([&] { return prepare_with_budget_share(index, context); });
 }
 
 }  // namespace engine

@@ -1,14 +1,7 @@
 // The lanes of text recognition on contract models: loading, lane choice, the fall-back engine, release,
 // and the photo and batch bridge functions.
 #include <gtest/gtest.h>
-#include <tbb/global_control.h>
-#include <tbb/task_arena.h>
 #include <turbojpeg.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <future>
 
 #include <optional>
 #include <string>
@@ -21,6 +14,7 @@
 #include "support/bridge_call.h"
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
+#include "support/many_threads_or_exit.h"
 #include "text_recognition/ocr_batch.h"
 #include "text_recognition/ocr_config.h"
 #include "text_recognition/ocr_functions.h"
@@ -265,22 +259,14 @@ TEST_F(OcrLanesTest, AParallelBatchOverTwoEnginesKeepsPathOrderAndCountsEveryPho
 }
 
 // A task waiting inside an engine's locked step must not take up another photo of the same engine: it would
-// wait for its own lock. Many photos on more workers than engines make that steal likely; a hang ends the run.
+// wait for its own lock. Many photos on more workers than engines make that likely.
 TEST_F(OcrLanesTest, ManyPhotosOnMoreWorkersThanEnginesAllFinish) {
   install_ocr_lanes(OcrEnginePool{working_engine(), working_engine()}, std::nullopt);
   Texts paths;
   for (uint32_t i = 0; i < 60; ++i) paths.push_back(photo("p" + std::to_string(i) + ".jpg", 1 + i % 3));
-  // TBB keeps to the machine's cores unless told otherwise; two cores would give the arena only two threads.
-  const tbb::global_control threads(tbb::global_control::max_allowed_parallelism, 6);
-  auto batch = std::async(std::launch::async, [&] {
-    tbb::task_arena arena(6);
-    return arena.execute([&] { return run_ocr_batch(paths, false, std::nullopt); });
-  });
-  if (batch.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
-    std::fputs("the OCR batch hung: a photo waited for its own engine's lock\n", stderr);
-    std::_Exit(1);
-  }
-  const auto texts = batch.get();
+  const auto texts = testing::run_on_many_threads_or_exit(
+      [&] { return run_ocr_batch(paths, false, std::nullopt); },
+      "the OCR batch hung: a photo waited for its own engine's lock");
   ASSERT_TRUE(texts) << texts.error().message;
   ASSERT_EQ(texts->size(), paths.size());
   for (uint32_t i = 0; i < paths.size(); ++i) {
