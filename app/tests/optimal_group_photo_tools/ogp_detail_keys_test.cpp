@@ -64,17 +64,24 @@ class DetailKeysTest : public ::testing::Test {
   void SetUp() override {
     window = ogp_test::shownWindow({800, 600});
     auto* layout = new QVBoxLayout(window.get());
+    page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
     pane = new KeySink;
     auto* paneLayout = new QVBoxLayout(pane);
     prompt = new QLineEdit;
     paneLayout->addWidget(prompt);
     outside = new QPushButton(QStringLiteral("添加"));
     outside->setFocusPolicy(Qt::StrongFocus);
-    layout->addWidget(pane);
-    layout->addWidget(outside);
+    pageLayout->addWidget(pane);
+    pageLayout->addWidget(outside);
+    layout->addWidget(page);
+    // Stands for a dialog or flyout opened over the page in the same window.
+    overPage = new QPushButton(QStringLiteral("再想想"));
+    overPage->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(overPage);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    filter = std::make_unique<OgpDetailKeyFilter>(*pane, target);
+    filter = std::make_unique<OgpDetailKeyFilter>(*page, *pane, target);
     filter->inputsChanged(1, QStringLiteral("/p/fused_1.jpg"), target.context.tool);
     focus(pane);
   }
@@ -108,6 +115,8 @@ class DetailKeysTest : public ::testing::Test {
 
   RecordingKeyTarget target;
   std::unique_ptr<QWidget> window;
+  QWidget* page = nullptr;
+  QPushButton* overPage = nullptr;
   KeySink* pane = nullptr;
   QLineEdit* prompt = nullptr;
   QPushButton* outside = nullptr;
@@ -324,6 +333,20 @@ TEST_F(DetailKeysTest, AFocusedPromptFieldKeepsSpaceBracketsAndUndo) {
   prompt->setReadOnly(true);
   press(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(target.undos, 1);
+}
+
+TEST_F(DetailKeysTest, KeysTypedIntoADialogOverThePageAreNotThePages) {
+  setTool(OgpRetouchTool::cloneStamp);
+  focus(overPage);
+  int clicks = 0;
+  QObject::connect(overPage, &QPushButton::clicked, [&clicks] { ++clicks; });
+  press(Qt::Key_Z, Qt::ControlModifier);
+  press(Qt::Key_BracketLeft, Qt::NoModifier, "[");
+  press(Qt::Key_Space, Qt::NoModifier, " ");
+  EXPECT_FALSE(filter->spacePanHeld());
+  release(Qt::Key_Space);
+  EXPECT_EQ(clicks, 1) << "the dialog's button keeps its Space";
+  EXPECT_EQ(target.undos + target.smaller, 0);
 }
 
 TEST_F(DetailKeysTest, TheFilterStopsWatchingWhenDestroyed) {

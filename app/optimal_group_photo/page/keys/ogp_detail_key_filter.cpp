@@ -12,9 +12,14 @@ bool isBrushTool(OgpRetouchTool tool) {
   return tool == OgpRetouchTool::cloneStamp || tool == OgpRetouchTool::eraser || tool == OgpRetouchTool::blur;
 }
 
+bool holds(const QWidget* area, const QWidget* focus) {
+  return area != nullptr && focus != nullptr && (focus == area || area->isAncestorOf(focus));
+}
+
 }  // namespace
 
-OgpDetailKeyFilter::OgpDetailKeyFilter(QWidget& scope, OgpDetailKeyTarget& target) : _scope(&scope), _target(target) {
+OgpDetailKeyFilter::OgpDetailKeyFilter(QWidget& page, QWidget& preview, OgpDetailKeyTarget& target)
+    : _page(&page), _preview(&preview), _target(target) {
   qApp->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
 }
@@ -51,7 +56,7 @@ void OgpDetailKeyFilter::inputsChanged(std::int64_t photoId, const QString& prev
 bool OgpDetailKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
-  if (!watchesWindowOf(watched) || ogpTextInputHasFocus()) return false;
+  if (!watchesWindowOf(watched) || ogpTextInputHasFocus() || !pageHasFocus()) return false;
   const auto& key = static_cast<const QKeyEvent&>(*event);
   if (type == QEvent::ShortcutOverride) {
     // A window shortcut on the same chord would otherwise take the key before it arrives here.
@@ -68,7 +73,7 @@ bool OgpDetailKeyFilter::eventFilter(QObject* watched, QEvent* event) {
 
 bool OgpDetailKeyFilter::watchesWindowOf(const QObject* watched) const {
   const auto* widget = qobject_cast<const QWidget*>(watched);
-  return widget != nullptr && _scope && _scope->isVisible() && widget->window() == _scope->window();
+  return widget != nullptr && _page && _page->isVisible() && widget->window() == _page->window();
 }
 
 bool OgpDetailKeyFilter::handleKey(const QKeyEvent& key, Phase phase) {
@@ -162,14 +167,16 @@ QCoro::Task<> OgpDetailKeyFilter::runIssueToggle(bool wanted) {
   if (self) self->_issueToggleBusy = false;
 }
 
-bool OgpDetailKeyFilter::previewHasFocus() const {
+// With no focus at all the window's keys still belong to the page.
+bool OgpDetailKeyFilter::pageHasFocus() const {
   const QWidget* focus = QApplication::focusWidget();
-  return _scope && focus != nullptr && (focus == _scope || _scope->isAncestorOf(focus));
+  return focus == nullptr || holds(_page, focus);
 }
 
+bool OgpDetailKeyFilter::previewHasFocus() const { return holds(_preview, QApplication::focusWidget()); }
+
 void OgpDetailKeyFilter::focusMoved(QWidget* now) {
-  if (!_compareHeld || !_scope) return;
-  if (now != nullptr && (now == _scope || _scope->isAncestorOf(now))) return;
+  if (!_compareHeld || holds(_preview, now)) return;
   _compareHeld = false;
   _target.keyFlagsChanged();
 }

@@ -1,9 +1,10 @@
 // The detail page's keyboard, watched window-wide through an application event filter for as long as the
-// object lives. Keys that reach the window while the preview pane (`scope`) holds the focus: the backslash
-// held to compare with the unedited photo, Space to switch the defect highlight (select tool, once per
-// press) or held to pan (editing tools), the bracket keys for the brush size. Anywhere in the window: the
-// undo and redo chords, and Space held to pan outside the select tool. Nothing is taken while a text input
-// has the focus, so a prompt field keeps its Space, brackets and Ctrl+Z, nor while keys are disabled.
+// object lives. Keys that reach the window while the preview pane holds the focus: the backslash held to
+// compare with the unedited photo, Space to switch the defect highlight (select tool, once per press) or
+// held to pan (editing tools), the bracket keys for the brush size. Anywhere on the page: the undo and redo
+// chords, and Space held to pan outside the select tool. Nothing is taken while a text input has the focus,
+// so a prompt field keeps its Space, brackets and Ctrl+Z, nor while keys are disabled, nor while the focus
+// is in a dialog or flyout opened over the page.
 #pragma once
 
 #include <QObject>
@@ -23,8 +24,8 @@ class APP_EXPORT OgpDetailKeyFilter final : public QObject {
   Q_OBJECT
 
  public:
-  // Both must outlive the filter; the filter watches the application from construction to destruction.
-  OgpDetailKeyFilter(QWidget& scope, OgpDetailKeyTarget& target);
+  // All three must outlive the filter; it watches the application from construction to destruction.
+  OgpDetailKeyFilter(QWidget& page, QWidget& preview, OgpDetailKeyTarget& target);
   ~OgpDetailKeyFilter() override;
 
   bool compareHeld() const { return _compareHeld; }
@@ -51,10 +52,12 @@ class APP_EXPORT OgpDetailKeyFilter final : public QObject {
   void setSpacePan(bool held);
   void toggleIssueMarkByKeyboard(bool currentlyOn);
   QCoro::Task<> runIssueToggle(bool wanted);
+  bool pageHasFocus() const;
   bool previewHasFocus() const;
   void focusMoved(QWidget* now);
 
-  QPointer<QWidget> _scope;
+  QPointer<QWidget> _page;
+  QPointer<QWidget> _preview;
   OgpDetailKeyTarget& _target;
   bool _compareHeld = false;
   bool _spacePanHeld = false;
