@@ -4,6 +4,7 @@
 // which pane actions are offered.
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -310,6 +311,34 @@ TEST_F(DetailExportRunTest, AJobShowsItsProgressAndEndsWithTheResult) {
     return []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }();
   })));
   EXPECT_EQ(revealed.size(), 1U);
+}
+
+TEST_F(DetailExportRunTest, TheDialogsConfirmClosesItAndExportsIntoTheResultFolder) {
+  std::vector<OgpExportChoice> runs;
+  auto job = [&runs](OgpExportChoice choice, OgpProgressCallback) -> QCoro::Task<std::optional<QString>> {
+    runs.push_back(choice);
+    co_return std::nullopt;
+  };
+  ogpShowExportDialog(page, view, ogpExportDialogInputs(4, 1, {}, QStringLiteral("/srv/out")), calls(job));
+  ogp_test::settle();
+  OgpExportDialog* dialog = ogp_test::openDialog<OgpExportDialog>(*window);
+  ASSERT_NE(dialog, nullptr);
+  dialog->scopeButton(PrExportScope::selected)->click();
+  QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&runs] { return !runs.empty(); }, 5000));
+  ogp_test::settle();
+  EXPECT_EQ(ogp_test::openDialog<OgpExportDialog>(*window), nullptr) << "the dialog closed before the export";
+  EXPECT_EQ(runs[0].targetFolder, QStringLiteral("/srv/out/最佳合照结果"));
+  EXPECT_EQ(runs[0].scope, PrExportScope::selected);
+  EXPECT_EQ(runs[0].quality, 98);
+
+  // Cancelling exports nothing.
+  ogpShowExportDialog(page, view, ogpExportDialogInputs(4, 1, {}, QStringLiteral("/srv/out")), calls(job));
+  ogp_test::settle();
+  QTest::mouseClick(ogp_test::openDialog<OgpExportDialog>(*window)->cancelButton(), Qt::LeftButton);
+  ogp_test::settle();
+  EXPECT_EQ(ogp_test::openDialog<OgpExportDialog>(*window), nullptr);
+  EXPECT_EQ(runs.size(), 1U);
 }
 
 TEST_F(DetailExportRunTest, EmptyScopesFailuresAndAClosedPageAreToldOrKeptQuiet) {

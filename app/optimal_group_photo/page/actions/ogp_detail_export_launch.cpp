@@ -2,6 +2,7 @@
 
 #include "optimal_group_photo/controller/ogp_error_text.h"
 #include "optimal_group_photo/page/actions/ogp_detail_action_texts.h"
+#include "page/component/common/dialog_route.h"
 #include "page/component/common/view_util_loading.h"
 #include "utils/view_util.h"
 
@@ -18,8 +19,22 @@ OgpExportDialogInputs ogpExportDialogInputs(int photoCount, int editedCount, con
   return inputs;
 }
 
+void ogpShowExportDialog(QPointer<QWidget> page, ViewUtil& view, OgpExportDialogInputs inputs, OgpExportCalls calls,
+                         FilePickers::PickFolder pickFolder) {
+  if (!page) return;
+  auto opened = std::make_shared<QPointer<OgpExportDialog>>();
+  auto submit = [page, &view, calls = std::move(calls), opened](OgpExportChoice choice) {
+    if (*opened) DialogRoute::finishOf(*opened);
+    ogpRunExportChoice(page, view, std::move(choice), calls);
+  };
+  auto dialog = std::make_unique<OgpExportDialog>(std::move(inputs), std::move(submit), std::move(pickFolder));
+  *opened = dialog.get();
+  DialogRoute::open(page, std::move(dialog));
+}
+
 QCoro::Task<> ogpRunExportChoice(QPointer<QWidget> page, ViewUtil& view, OgpExportChoice choice,
                                  OgpExportCalls calls) {
+  if (!page) co_return;
   if (calls.scopeIsEmpty(choice.scope)) {
     view.showInfoBar({QStringLiteral("当前没有可导出的照片"), QString(), InfoBarSeverity::Warning, std::nullopt});
     co_return;

@@ -32,5 +32,9 @@ struct OgpExportCalls {
   std::function<void(const QString& path)> revealFile;
 };
 
+// Opens the export dialog over the page; its "确定" closes it and runs the export with the choices.
+APP_EXPORT void ogpShowExportDialog(QPointer<QWidget> page, ViewUtil& view, OgpExportDialogInputs inputs,
+                                    OgpExportCalls calls, FilePickers::PickFolder pickFolder = {});
+
 APP_EXPORT QCoro::Task<> ogpRunExportChoice(QPointer<QWidget> page, ViewUtil& view, OgpExportChoice choice,
                                             OgpExportCalls calls);
