@@ -15,6 +15,7 @@
 
 #include "optimal_group_photo/page/keys/ogp_detail_key_filter.h"
 #include "optimal_group_photo_tools/ogp_dialog_test_window.h"
+#include "page/component/common/ai_image_form_style.h"
 #include "support/answer_gate.h"
 
 namespace {
@@ -70,6 +71,8 @@ class DetailKeysTest : public ::testing::Test {
     auto* paneLayout = new QVBoxLayout(pane);
     prompt = new QLineEdit;
     paneLayout->addWidget(prompt);
+    repaintPrompt = new AiImagePromptBox;
+    paneLayout->addWidget(repaintPrompt);
     outside = new QPushButton(QStringLiteral("添加"));
     outside->setFocusPolicy(Qt::StrongFocus);
     pageLayout->addWidget(pane);
@@ -119,6 +122,7 @@ class DetailKeysTest : public ::testing::Test {
   QPushButton* overPage = nullptr;
   KeySink* pane = nullptr;
   QLineEdit* prompt = nullptr;
+  AiImagePromptBox* repaintPrompt = nullptr;
   QPushButton* outside = nullptr;
   std::unique_ptr<OgpDetailKeyFilter> filter;
 };
@@ -329,7 +333,19 @@ TEST_F(DetailKeysTest, AFocusedPromptFieldKeepsSpaceBracketsAndUndo) {
     EXPECT_FALSE(filter->spacePanHeld());
     EXPECT_FALSE(filter->compareHeld());
   }
+  // The AI repaint panel's own multi-line prompt box.
+  setTool(OgpRetouchTool::aiInpaint);
+  focus(repaintPrompt);
+  QTest::keyClicks(repaintPrompt, QStringLiteral("sky"));
+  QTest::keyClick(repaintPrompt, Qt::Key_Space, Qt::NoModifier);
+  EXPECT_EQ(repaintPrompt->toPlainText(), QStringLiteral("sky "));
+  QTest::keyClick(repaintPrompt, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_NE(repaintPrompt->toPlainText(), QStringLiteral("sky "));
+  EXPECT_EQ(target.undos, 0);
+  EXPECT_FALSE(filter->spacePanHeld());
+
   // A read-only field is no text input: the window's keys work again.
+  focus(prompt);
   prompt->setReadOnly(true);
   press(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(target.undos, 1);
