@@ -1,0 +1,24 @@
+#include "optimal_group_photo/page/actions/ogp_detail_engine_hold.h"
+
+#include <QDebug>
+
+namespace {
+
+// The page has gone: a failing release is logged and nothing else is told.
+QCoro::Task<> logFailure(QCoro::Task<> step, QString what) {
+  try {
+    co_await std::move(step);
+  } catch (const std::exception& error) {
+    qWarning().noquote() << QStringLiteral("%1失败: %2").arg(what, QString::fromUtf8(error.what()));
+  }
+}
+
+}  // namespace
+
+void OgpDetailEngineHold::release() {
+  if (_released) return;
+  _released = true;
+  if (_calls.clearLayerCache) logFailure(_calls.clearLayerCache(), QStringLiteral("清空合成图层缓存"));
+  const QString pack = QString::fromUtf8(kOgpDetailModelPack);
+  if (_calls.releasePack) logFailure(_calls.releasePack(pack), QStringLiteral("释放模型包 %1 ").arg(pack));
+}
