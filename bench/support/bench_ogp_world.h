@@ -4,14 +4,17 @@
 #pragma once
 
 #include <QDir>
+#include <QImage>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 
 #include "bridge_client/engine_lib.h"
 #include "data/app_database.h"
+#include "image/rgb8_image.h"
 #include "optimal_group_photo/controller/ogp_detail_engine.h"
 #include "optimal_group_photo/data/ogp_project_folders.h"
 #include "optimal_group_photo/service/import/ogp_import_engine_client.h"
@@ -22,6 +25,13 @@
 #include "support/ogp_ready_pack_gate.h"
 
 namespace bench {
+
+// Writes a generated picture as a file of `format` ("JPEG", "PNG") through Qt, at quality 92.
+inline void save_rgb(const engine::Rgb8Image& rgb, const QString& path, const char* format = "JPEG") {
+  const QImage image(rgb.pixels.data(), static_cast<int>(rgb.width), static_cast<int>(rgb.height),
+                     static_cast<qsizetype>(rgb.width) * 3, QImage::Format_RGB888);
+  if (!image.save(path, format, 92)) throw std::runtime_error("cannot write " + path.toStdString());
+}
 
 // Starts the engine first: its client must exist before the members that hold it.
 inline EngineApiClient& startedEngineClient() {
