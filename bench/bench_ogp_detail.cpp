@@ -123,30 +123,16 @@ void makeProject(const QString& folder, AppDatabase& database, OgpDetailEngine& 
 }
 
 struct DetailWorld {
-  DetailWorld(AppDatabase& database, OgpDetailEngine& engine, OgpImportEngine& importEngine,
-              std::shared_ptr<AppClock> clock)
-      : database(database), engine(engine), importEngine(importEngine), clock(std::move(clock)) {}
+  explicit DetailWorld(bench::OgpBenchWorld& setting) : setting(setting), engine(setting.engine) {}
 
-  AppDatabase& database;
+  bench::OgpBenchWorld& setting;
   OgpDetailEngine& engine;
-  OgpImportEngine& importEngine;
-  std::shared_ptr<AppClock> clock;
   EventBus events;
   bench::PrintingViewUtil view;
-  OgpReadyPackGate packs;
 
   std::unique_ptr<OgpProjectDetailController> open() {
-    OgpProjectRepository projects(database, clock);
-    const std::optional<OgpProject> project = QCoro::waitFor(projects.getProject(kProjectId));
-    if (!project) throw std::runtime_error("the project is missing");
-    OgpProjectDetailControllerDeps deps{database, events, view, engine, importEngine, packs, [] { return true; },
-                                        clock};
-    deps.keyboardModifiers = [] { return Qt::KeyboardModifiers{}; };  // a plain click, without a GUI
-    deps.debugLog = [](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); };
-    auto controller = std::make_unique<OgpProjectDetailController>(*project, std::move(deps));
-    QCoro::waitFor(controller->initData());
-    QCoro::waitFor(controller->idle());
-    return controller;
+    return bench::open_detail_controller(setting, events, view, kProjectId,
+                                         [](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); });
   }
 };
 
@@ -300,7 +286,7 @@ int main(int argc, char** argv) {
   try {
     bench::OgpBenchWorld setting("bench_ogp_detail", kProjectId);
     makeProject(setting.folder, setting.database, setting.engine);
-    DetailWorld world(setting.database, setting.engine, setting.importEngine, setting.clock);
+    DetailWorld world(setting);
     benchShowFusedPreview(world, setting.root, setting.folder);
     benchStrokes(world, *setting.clock, setting.root, setting.folder);
   } catch (const std::exception& error) {

@@ -173,15 +173,8 @@ int main(int argc, char** argv) {
 
     EventBus events;
     bench::PrintingViewUtil view;
-    OgpProjectRepository projects(database, setting.clock);
-    const std::optional<OgpProject> project = QCoro::waitFor(projects.getProject(kProjectId));
-    if (!project) throw std::runtime_error("the project is missing");
-    OgpProjectDetailControllerDeps deps{database,           events, view, setting.engine, setting.importEngine,
-                                        setting.packs,      [] { return true; }, setting.clock};
-    deps.keyboardModifiers = [] { return Qt::KeyboardModifiers{}; };
-    OgpProjectDetailController controller(*project, std::move(deps));
-    QCoro::waitFor(controller.initData());
-    QCoro::waitFor(controller.idle());
+    const std::unique_ptr<OgpProjectDetailController> opened = bench::open_detail_controller(setting, events, view, kProjectId);
+    OgpProjectDetailController& controller = *opened;
     if (controller.editedImageCount() != kPhotos) throw std::runtime_error("not every photo is edited");
 
     std::printf("ogp export of %d edited %ux%u photos as JPEG (a repaint patch and %d strokes each); %d rounds\n",

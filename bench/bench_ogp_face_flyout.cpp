@@ -114,17 +114,8 @@ struct FlyoutWorld {
   bench::PrintingViewUtil view;
 
   std::unique_ptr<OgpProjectDetailController> open() {
-    OgpProjectRepository projects(setting.database, setting.clock);
-    const std::optional<OgpProject> project = QCoro::waitFor(projects.getProject(kProjectId));
-    if (!project) throw std::runtime_error("the project is missing");
-    OgpProjectDetailControllerDeps deps{setting.database, events,        view, setting.engine, setting.importEngine,
-                                        setting.packs,    [] { return true; }, setting.clock};
-    deps.keyboardModifiers = [] { return Qt::KeyboardModifiers{}; };
-    deps.debugLog = [](const QString&) {};  // the warm-up's missing face models are no news here
-    auto controller = std::make_unique<OgpProjectDetailController>(*project, std::move(deps));
-    QCoro::waitFor(controller->initData());
-    QCoro::waitFor(controller->idle());
-    return controller;
+    // The warm-up's missing face models are no news here.
+    return bench::open_detail_controller(setting, events, view, kProjectId, [](const QString&) {});
   }
 };
 

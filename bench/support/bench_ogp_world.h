@@ -8,7 +8,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -16,13 +18,17 @@
 #include "data/app_database.h"
 #include "image/rgb8_image.h"
 #include "optimal_group_photo/controller/ogp_detail_engine.h"
+#include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/data/ogp_project_folders.h"
+#include "optimal_group_photo/data/ogp_project_repository.h"
 #include "optimal_group_photo/service/import/ogp_import_engine_client.h"
 #include "optimal_group_photo/service/optimal_group_photo_service.h"
 #include "support/bench_app_sandbox.h"
 #include "support/bench_temp_dir.h"
 #include "support/manual_clock.h"
 #include "support/ogp_ready_pack_gate.h"
+#include "utils/event_bus.h"
+#include "utils/view_util.h"
 
 namespace bench {
 
@@ -65,5 +71,23 @@ struct OgpBenchWorld {
   OgpImportEngineClient importEngine;
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
 };
+
+// The detail controller of project `projectId` on the world's database and engine clients, its data read and
+// idle; a click is a plain one (no GUI keyboard). `debugLog` none: the app's debug log.
+inline std::unique_ptr<OgpProjectDetailController> open_detail_controller(
+    OgpBenchWorld& world, EventBus& events, ViewUtil& view, std::int64_t projectId,
+    std::function<void(const QString&)> debugLog = {}) {
+  OgpProjectRepository projects(world.database, world.clock);
+  const std::optional<OgpProject> project = QCoro::waitFor(projects.getProject(projectId));
+  if (!project) throw std::runtime_error("the project is missing");
+  OgpProjectDetailControllerDeps deps{world.database, events, view, world.engine, world.importEngine,
+                                      world.packs,    [] { return true; }, world.clock};
+  deps.keyboardModifiers = [] { return Qt::KeyboardModifiers{}; };
+  if (debugLog) deps.debugLog = std::move(debugLog);
+  auto controller = std::make_unique<OgpProjectDetailController>(*project, std::move(deps));
+  QCoro::waitFor(controller->initData());
+  QCoro::waitFor(controller->idle());
+  return controller;
+}
 
 }  // namespace bench
