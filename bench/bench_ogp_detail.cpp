@@ -61,16 +61,6 @@ constexpr std::int64_t kLargePhotoId = 2;  // 6000 × 4000 with a fused preview 
 
 using bench::Figures;
 
-void report(const char* name, const Figures& ms) {
-  std::printf("%-62s median %9.3f ms  (%.3f to %.3f)\n", name, ms.median, ms.low, ms.high);
-}
-
-void writeJpeg(const engine::Rgb8Image& rgb, const QString& path) {
-  const QImage image(rgb.pixels.data(), static_cast<int>(rgb.width), static_cast<int>(rgb.height),
-                     static_cast<qsizetype>(rgb.width) * 3, QImage::Format_RGB888);
-  if (!image.save(path, "JPEG", 92)) throw std::runtime_error("cannot write " + path.toStdString());
-}
-
 // A preview buffer: width and height as little-endian 32-bit numbers, then RGBA.
 QByteArray packedPreview(const engine::Rgb8Image& rgb) {
   QByteArray packed(8 + static_cast<qsizetype>(rgb.width) * rgb.height * 4, Qt::Uninitialized);
@@ -106,8 +96,8 @@ OgpRetouchStroke generatedStroke(int number) {
 void makeProject(const QString& folder, AppDatabase& database, OgpDetailEngine& engine) {
   const QString plain = folder + QStringLiteral("/a_plain.jpg");
   const QString large = folder + QStringLiteral("/b_large.jpg");
-  writeJpeg(bench::detailed_photo(600, 400, 1), plain);
-  writeJpeg(bench::detailed_photo(kPhotoWidth, kPhotoHeight, 2), large);
+  bench::save_rgb(bench::detailed_photo(600, 400, 1), plain);
+  bench::save_rgb(bench::detailed_photo(kPhotoWidth, kPhotoHeight, 2), large);
   QCoro::waitFor(database.runWrite([&](SqliteConnection& db) {
     db.prepare("INSERT INTO ogp_projects (id, name, path, created_at, updated_at) VALUES (?, 'bench', ?, 0, 0)")
         .bind(1, kProjectId)
@@ -133,30 +123,16 @@ void makeProject(const QString& folder, AppDatabase& database, OgpDetailEngine& 
 }
 
 struct DetailWorld {
-  DetailWorld(AppDatabase& database, OgpDetailEngine& engine, OgpImportEngine& importEngine,
-              std::shared_ptr<AppClock> clock)
-      : database(database), engine(engine), importEngine(importEngine), clock(std::move(clock)) {}
+  explicit DetailWorld(bench::OgpBenchWorld& setting) : setting(setting), engine(setting.engine) {}
 
-  AppDatabase& database;
+  bench::OgpBenchWorld& setting;
   OgpDetailEngine& engine;
-  OgpImportEngine& importEngine;
-  std::shared_ptr<AppClock> clock;
   EventBus events;
   bench::PrintingViewUtil view;
-  OgpReadyPackGate packs;
 
   std::unique_ptr<OgpProjectDetailController> open() {
-    OgpProjectRepository projects(database, clock);
-    const std::optional<OgpProject> project = QCoro::waitFor(projects.getProject(kProjectId));
-    if (!project) throw std::runtime_error("the project is missing");
-    OgpProjectDetailControllerDeps deps{database, events, view, engine, importEngine, packs, [] { return true; },
-                                        clock};
-    deps.keyboardModifiers = [] { return Qt::KeyboardModifiers{}; };  // a plain click, without a GUI
-    deps.debugLog = [](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); };
-    auto controller = std::make_unique<OgpProjectDetailController>(*project, std::move(deps));
-    QCoro::waitFor(controller->initData());
-    QCoro::waitFor(controller->idle());
-    return controller;
+    return bench::open_detail_controller(setting, events, view, kProjectId,
+                                         [](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); });
   }
 };
 
@@ -191,7 +167,7 @@ void benchShowFusedPreview(DetailWorld& world, const bench::TempDir& root, const
     QCoro::waitFor(controller->idle());
   }
   const Figures tap = bench::figures_of(taps);
-  report("strip tap to memory preview stored", tap);
+  bench::print_figures("strip tap to memory preview stored", tap);
 
   const QString fused = ogpFusedPreviewPath(folder, kLargePhotoId);
   const std::vector<double> loads = bench::run_seconds(kRounds + 1, [&] {
@@ -200,7 +176,7 @@ void benchShowFusedPreview(DetailWorld& world, const bench::TempDir& root, const
   });
   std::vector<double> loadMs;
   for (std::size_t i = 1; i < loads.size(); ++i) loadMs.push_back(loads[i] * 1e3);
-  report("the engine's load of the JPEG alone", bench::figures_of(loadMs));
+  bench::print_figures("the engine's load of the JPEG alone", bench::figures_of(loadMs));
 
   const bench::Command vips{.args = {"vipsthumbnail", QFile::encodeName(fused).toStdString(), "--size", "3000", "-o",
                                      root.path("vips_%s.jpg")}};
@@ -211,7 +187,7 @@ void benchShowFusedPreview(DetailWorld& world, const bench::TempDir& root, const
     if (round > 0) vipsMs.push_back(*seconds * 1e3);
   }
   const Figures peer = bench::figures_of(vipsMs);
-  report("vipsthumbnail --size 3000 of the same JPEG", peer);
+  bench::print_figures("vipsthumbnail --size 3000 of the same JPEG", peer);
   std::printf("tap to stored against vipsthumbnail: %.2fx its time\n", tap.median / peer.median);
 }
 
@@ -291,14 +267,14 @@ void benchStrokes(DetailWorld& world, ManualClock& clock, const bench::TempDir& 
   QCoro::waitFor(controller->idle());
 
   const Figures save = bench::figures_of(saves);
-  report("debounced save, timer to file written", save);
+  bench::print_figures("debounced save, timer to file written", save);
   const Figures python = bench::figures_of(pythonWriteMs(root, strokesFile));
-  report("/usr/bin/python3 json.dump, synced and renamed", python);
+  bench::print_figures("/usr/bin/python3 json.dump, synced and renamed", python);
   std::printf("save against python's json.dump: %.2fx its time\n", save.median / python.median);
   const Figures commit = bench::figures_of(commits);
-  report("commit of one stroke (append, history step)", commit);
+  bench::print_figures("commit of one stroke (append, history step)", commit);
   const Figures copy = bench::figures_of(copies);
-  report("one copy of the stroke list", copy);
+  bench::print_figures("one copy of the stroke list", copy);
   std::printf("commit against one copy: %.2fx its time\n", commit.median / copy.median);
 }
 
@@ -310,7 +286,7 @@ int main(int argc, char** argv) {
   try {
     bench::OgpBenchWorld setting("bench_ogp_detail", kProjectId);
     makeProject(setting.folder, setting.database, setting.engine);
-    DetailWorld world(setting.database, setting.engine, setting.importEngine, setting.clock);
+    DetailWorld world(setting);
     benchShowFusedPreview(world, setting.root, setting.folder);
     benchStrokes(world, *setting.clock, setting.root, setting.folder);
   } catch (const std::exception& error) {

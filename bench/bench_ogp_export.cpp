@@ -52,12 +52,6 @@ constexpr int kStrokes = 40;
 constexpr int kQuality = 95;
 constexpr std::int64_t kProjectId = 1;
 
-void saveRgb(const engine::Rgb8Image& rgb, const QString& path, const char* format) {
-  const QImage image(rgb.pixels.data(), static_cast<int>(rgb.width), static_cast<int>(rgb.height),
-                     static_cast<qsizetype>(rgb.width) * 3, QImage::Format_RGB888);
-  if (!image.save(path, format, 92)) throw std::runtime_error("cannot write " + path.toStdString());
-}
-
 std::vector<OgpRetouchStroke> generatedStrokes(int photo) {
   std::vector<OgpRetouchStroke> strokes;
   for (int n = 1; n <= kStrokes; ++n) {
@@ -89,9 +83,9 @@ void makeProject(const QString& folder, AppDatabase& database) {
   }));
   for (int n = 1; n <= kPhotos; ++n) {
     const QString photo = folder + QStringLiteral("/shot_%1.jpg").arg(n, 2, 10, QChar(u'0'));
-    saveRgb(bench::detailed_photo(kPhotoWidth, kPhotoHeight, static_cast<std::uint32_t>(n)), photo, "JPEG");
+    bench::save_rgb(bench::detailed_photo(kPhotoWidth, kPhotoHeight, static_cast<std::uint32_t>(n)), photo, "JPEG");
     const QString patch = QStringLiteral(".ogp_preview/patch_%1.png").arg(n);
-    saveRgb(bench::detailed_photo(kPatchSide, kPatchSide, static_cast<std::uint32_t>(100 + n)), folder + u'/' + patch,
+    bench::save_rgb(bench::detailed_photo(kPatchSide, kPatchSide, static_cast<std::uint32_t>(100 + n)), folder + u'/' + patch,
             "PNG");
     if (!ogpSaveCloneStampStrokes(ogpRetouchStrokesPath(folder, n), generatedStrokes(n))) {
       throw std::runtime_error("cannot write the strokes");
@@ -179,15 +173,8 @@ int main(int argc, char** argv) {
 
     EventBus events;
     bench::PrintingViewUtil view;
-    OgpProjectRepository projects(database, setting.clock);
-    const std::optional<OgpProject> project = QCoro::waitFor(projects.getProject(kProjectId));
-    if (!project) throw std::runtime_error("the project is missing");
-    OgpProjectDetailControllerDeps deps{database,           events, view, setting.engine, setting.importEngine,
-                                        setting.packs,      [] { return true; }, setting.clock};
-    deps.keyboardModifiers = [] { return Qt::KeyboardModifiers{}; };
-    OgpProjectDetailController controller(*project, std::move(deps));
-    QCoro::waitFor(controller.initData());
-    QCoro::waitFor(controller.idle());
+    const std::unique_ptr<OgpProjectDetailController> opened = bench::open_detail_controller(setting, events, view, kProjectId);
+    OgpProjectDetailController& controller = *opened;
     if (controller.editedImageCount() != kPhotos) throw std::runtime_error("not every photo is edited");
 
     std::printf("ogp export of %d edited %ux%u photos as JPEG (a repaint patch and %d strokes each); %d rounds\n",

@@ -4,24 +4,40 @@
 #pragma once
 
 #include <QDir>
+#include <QImage>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string_view>
 
 #include "bridge_client/engine_lib.h"
 #include "data/app_database.h"
+#include "image/rgb8_image.h"
 #include "optimal_group_photo/controller/ogp_detail_engine.h"
+#include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/data/ogp_project_folders.h"
+#include "optimal_group_photo/data/ogp_project_repository.h"
 #include "optimal_group_photo/service/import/ogp_import_engine_client.h"
 #include "optimal_group_photo/service/optimal_group_photo_service.h"
 #include "support/bench_app_sandbox.h"
 #include "support/bench_temp_dir.h"
 #include "support/manual_clock.h"
 #include "support/ogp_ready_pack_gate.h"
+#include "utils/event_bus.h"
+#include "utils/view_util.h"
 
 namespace bench {
+
+// Writes a generated picture as a file of `format` ("JPEG", "PNG") through Qt, at quality 92.
+inline void save_rgb(const engine::Rgb8Image& rgb, const QString& path, const char* format = "JPEG") {
+  const QImage image(rgb.pixels.data(), static_cast<int>(rgb.width), static_cast<int>(rgb.height),
+                     static_cast<qsizetype>(rgb.width) * 3, QImage::Format_RGB888);
+  if (!image.save(path, format, 92)) throw std::runtime_error("cannot write " + path.toStdString());
+}
 
 // Starts the engine first: its client must exist before the members that hold it.
 inline EngineApiClient& startedEngineClient() {
@@ -55,5 +71,23 @@ struct OgpBenchWorld {
   OgpImportEngineClient importEngine;
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
 };
+
+// The detail controller of project `projectId` on the world's database and engine clients, its data read and
+// idle; a click is a plain one (no GUI keyboard). `debugLog` none: the app's debug log.
+inline std::unique_ptr<OgpProjectDetailController> open_detail_controller(
+    OgpBenchWorld& world, EventBus& events, ViewUtil& view, std::int64_t projectId,
+    std::function<void(const QString&)> debugLog = {}) {
+  OgpProjectRepository projects(world.database, world.clock);
+  const std::optional<OgpProject> project = QCoro::waitFor(projects.getProject(projectId));
+  if (!project) throw std::runtime_error("the project is missing");
+  OgpProjectDetailControllerDeps deps{world.database, events, view, world.engine, world.importEngine,
+                                      world.packs,    [] { return true; }, world.clock};
+  deps.keyboardModifiers = [] { return Qt::KeyboardModifiers{}; };
+  if (debugLog) deps.debugLog = std::move(debugLog);
+  auto controller = std::make_unique<OgpProjectDetailController>(*project, std::move(deps));
+  QCoro::waitFor(controller->initData());
+  QCoro::waitFor(controller->idle());
+  return controller;
+}
 
 }  // namespace bench

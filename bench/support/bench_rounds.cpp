@@ -1,6 +1,7 @@
 #include "support/bench_rounds.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "support/bench_timing.h"
@@ -10,6 +11,10 @@ namespace bench {
 Figures figures_of(std::vector<double> values) {
   std::ranges::sort(values);
   return {values[values.size() / 2], values.front(), values.back()};
+}
+
+void print_figures(const char* name, const Figures& ms) {
+  std::printf("%-62s median %9.3f ms  (%.3f to %.3f)\n", name, ms.median, ms.low, ms.high);
 }
 
 double median(std::vector<double> values) {

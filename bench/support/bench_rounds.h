@@ -20,6 +20,8 @@ struct Figures {
 };
 // `values` must not be empty.
 Figures figures_of(std::vector<double> values);
+// Prints "name  median … ms  (low to high)" on one line.
+void print_figures(const char* name, const Figures& ms);
 
 // The middle value (the upper one of an even count); `values` must not be empty.
 double median(std::vector<double> values);
