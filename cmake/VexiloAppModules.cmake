@@ -19,6 +19,7 @@ function(vexilo_app_module name)
   set_target_properties(${target} PROPERTIES AUTOMOC ON POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   vexilo_warnings(${target})
+  vexilo_sanitize_widget_code(${target})
   vexilo_unity(${target})
   target_link_libraries(App PRIVATE ${target})
 endfunction()

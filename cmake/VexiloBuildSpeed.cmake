@@ -18,6 +18,13 @@ endif()
 # folder produces the same output and hits the cache. Sanitizer reports name files from the checkout's top.
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 
+# GCC's collector starts only once a unit's heap passes 1 GiB (by default 128 MiB): the big units of the
+# tests and the app spent about a tenth of their compile time collecting, for half again as much memory
+# (under 2 GiB for the largest unit).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-heapsize=1048576)
+endif()
+
 # mold links the test programs several times faster than ld.bfd.
 find_program(VEXILO_MOLD mold)
 if(VEXILO_MOLD)
