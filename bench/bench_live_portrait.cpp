@@ -151,7 +151,7 @@ double model_runs_ms(engine::LivePortraitModel& pack, const engine::LpFaceInput&
   return time_ms(kRounds, [&] {
            must(engine::lp_stitch_keypoints(*pack.part(engine::LivePortraitPart::stitching), *source, *driving),
                 "stitching");
-           must(engine::lp_generate_face(*pack.part(engine::LivePortraitPart::generator), *volume, *driving, *source),
+           must(engine::lp_generate_face(*pack.part(engine::LivePortraitPart::generator), **volume, *driving, *source),
                 "generator");
          })
       .median;
