@@ -1,9 +1,13 @@
 #include "live_portrait/lp_keypoints.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "image/resample.h"
+#include "live_portrait/byte_rounding.h"
 #include "runtime/logging.h"
 
 namespace engine {
@@ -145,13 +149,18 @@ Rgb8Image lp_output_to_rgb(const LpArray& face) {
   const size_t plane = size_t{width} * height;
   Rgb8Image image{width, height, std::vector<uint8_t>(3 * plane)};
   if (face.values.size() < 3 * plane) return Rgb8Image{};
-  for (size_t i = 0; i < plane; ++i) {
-    for (size_t c = 0; c < 3; ++c) {
-      const float raw = face.values[c * plane + i];
-      const float v = raw > 0.0f ? std::min(raw, 1.0f) : 0.0f;  // NaN counts as 0
-      image.pixels[3 * i + c] = static_cast<uint8_t>(std::round(v * 255.0f));
+  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, height), [&](const tbb::blocked_range<uint32_t>& rows) {
+    // Pointers in locals: a byte store could alias the vectors' own, which would reload them per sample.
+    const float* planes = face.values.data();
+    uint8_t* out = image.pixels.data();
+    for (size_t i = size_t{rows.begin()} * width; i < size_t{rows.end()} * width; ++i) {
+      for (size_t c = 0; c < 3; ++c) {
+        const float raw = planes[c * plane + i];
+        const float v = raw > 0.0f ? std::min(raw, 1.0f) : 0.0f;  // NaN counts as 0
+        out[3 * i + c] = round_to_byte(v * 255.0f);
+      }
     }
-  }
+  });
   return image;
 }
 
