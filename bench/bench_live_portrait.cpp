@@ -21,6 +21,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <tbb/task_arena.h>
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -32,6 +34,7 @@
 #include "live_portrait/lp_feature_caches.h"
 #include "live_portrait/lp_keypoints.h"
 #include "live_portrait/lp_model_steps.h"
+#include "live_portrait/paste.h"
 #include "models/load_model.h"
 #include "models/registry/loaded_models.h"
 #include "optimal_group_photo/expression_edit.h"
@@ -50,6 +53,7 @@ using Timing = bench::BestAndMedian;
 
 constexpr int kRounds = 11;
 constexpr int kFusionRounds = 3;
+constexpr int kStepRounds = 21;
 constexpr double kWarmLimit = 1.3;
 constexpr double kHitShareLimit = 0.01;
 constexpr double kStepLimit = 3.0;
@@ -132,43 +136,119 @@ void preview_base_figures(const bench::TempDir& folder) {
 }
 
 // The two model runs of one step on the step's own keypoints and volume.
-double model_runs_ms(engine::LivePortraitModel& pack, const engine::LpFaceInput& input,
-                     const engine::ExpressionControls& controls) {
+std::function<void()> model_runs(engine::LivePortraitModel& pack, const engine::LpFaceInput& input,
+                                 const engine::ExpressionControls& controls) {
   const auto motion = must(engine::lp_motion_cached(*pack.part(engine::LivePortraitPart::motion_extractor),
                                                     input.net_input, input.key),
                            "motion");
   const auto angles = must(engine::lp_motion_angles(*motion), "angles");
   const engine::HeadAngles turned = engine::expression_angles(*angles, controls);
-  const auto driving = must(engine::lp_expression_driving_keypoints(
-                                *motion, engine::expression_offsets(controls),
-                                engine::lp_rotation_matrix(turned.pitch, turned.yaw, turned.roll)),
-                            "driving");
-  const auto source = must(engine::lp_transform_keypoints(*motion), "source");
-  const auto volume = must(engine::lp_appearance_cached(
-                               *pack.part(engine::LivePortraitPart::appearance_feature_extractor), input.net_input,
-                               input.key),
-                           "appearance");
-  return time_ms(kRounds, [&] {
-           must(engine::lp_stitch_keypoints(*pack.part(engine::LivePortraitPart::stitching), *source, *driving),
-                "stitching");
-           must(engine::lp_generate_face(*pack.part(engine::LivePortraitPart::generator), **volume, *driving, *source),
-                "generator");
-         })
-      .median;
+  auto driving = must(engine::lp_expression_driving_keypoints(
+                          *motion, engine::expression_offsets(controls),
+                          engine::lp_rotation_matrix(turned.pitch, turned.yaw, turned.roll)),
+                      "driving");
+  auto source = must(engine::lp_transform_keypoints(*motion), "source");
+  auto volume = must(engine::lp_appearance_cached(*pack.part(engine::LivePortraitPart::appearance_feature_extractor),
+                                                  input.net_input, input.key),
+                     "appearance");
+  return [&pack, driving = std::move(*driving), source = std::move(*source), volume = std::move(*volume)] {
+    must(engine::lp_stitch_keypoints(*pack.part(engine::LivePortraitPart::stitching), source, driving), "stitching");
+    must(engine::lp_generate_face(*pack.part(engine::LivePortraitPart::generator), *volume, driving, source),
+         "generator");
+  };
 }
 
-double opencv_peer_ms(const engine::Rgb8Image& image, const engine::Matrix3& to_crop) {
+// cv::warpAffine of the 512 crop, cv::resize to 256 and one memcpy of a feature volume.
+std::function<void()> opencv_peer(const engine::Rgb8Image& image, const engine::Matrix3& to_crop) {
+  struct Buffers {
+    cv::Mat photo, m, crop, small;
+    std::vector<float> volume, copy;
+  };
+  auto buffers = std::make_shared<Buffers>();
+  buffers->photo = cv::Mat(static_cast<int>(image.height), static_cast<int>(image.width), CV_8UC3,
+                           const_cast<uint8_t*>(image.pixels.data()));
+  buffers->m = (cv::Mat_<double>(2, 3) << to_crop[0], to_crop[1], to_crop[2], to_crop[3], to_crop[4], to_crop[5]);
+  buffers->volume.assign(engine::kLpVolumeValues, 0.5f);
+  buffers->copy.assign(engine::kLpVolumeValues, 0.0f);
+  return [buffers] {
+    Buffers& b = *buffers;
+    cv::warpAffine(b.photo, b.crop, b.m, cv::Size(512, 512), cv::INTER_LINEAR, cv::BORDER_CONSTANT);
+    cv::resize(b.crop, b.small, cv::Size(256, 256), 0, 0, cv::INTER_CUBIC);
+    std::memcpy(b.copy.data(), b.volume.data(), b.volume.size() * sizeof(float));
+  };
+}
+
+// Milliseconds of each body in each round, the bodies run in turn within a round so that all of them see the
+// same load on a busy machine; one warm-up run of each first.
+std::vector<std::vector<double>> interleaved_ms(int rounds, const std::vector<std::function<void()>>& bodies) {
+  for (const auto& body : bodies) body();
+  std::vector<std::vector<double>> ms(bodies.size());
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t i = 0; i < bodies.size(); ++i) ms[i].push_back(bench::run_seconds(1, bodies[i]).front() * 1e3);
+  }
+  return ms;
+}
+
+// Each piece of the step on its own, so that a slow piece shows beside its share of the step.
+void substep_figures(const engine::Rgb8Image& image, const engine::LpFaceInput& input, engine::LivePortraitModel& pack) {
+  const engine::Matrix3& m = input.crop.to_crop;
+  const engine::FacePoint centre = engine::map_point_projective(input.crop.to_photo, {256, 256});
+  const auto ms = [](const std::function<void()>& body) { return time_ms(kRounds, body).median; };
+  const engine::AffineMatrix to_crop = engine::affine_rows(m);
+  const engine::PasteRoi roi =
+      engine::paste_roi_bounds(engine::affine_rows(input.crop.to_photo), image.width, image.height, 2.0f);
+  const engine::RoiMask mask = engine::warp_mask_template_to_roi(static_cast<int32_t>(roi.x),
+                                                                 static_cast<int32_t>(roi.y), roi.width, roi.height,
+                                                                 to_crop);
+  const engine::Rgb8Image face_image{512, 512, std::vector<uint8_t>(512 * 512 * 3, 128)};
+  const engine::LpArray face_array{{1, 3, 512, 512}, std::vector<float>(engine::kLpFaceValues, 0.5f)};
+  const float side = 512.0f / std::hypot(m[0], m[1]);
+  const float angle = std::atan2(m[1], m[0]);
+  std::printf("    sub-steps, each timed alone (paste rectangle %ux%u):\n", roi.width, roi.height);
+  std::printf("      crop warp                         median %8.3f ms\n", ms([&] {
+    must(engine::lp_crop_matrix(image, centre, side, 512, angle), "crop");
+  }));
+  std::printf("      network input                     median %8.3f ms\n", ms([&] { engine::lp_net_input(input.crop.crop); }));
+  std::printf("      content key                       median %8.3f ms\n", ms([&] { engine::lp_image_cache_key(input.crop.crop); }));
+  std::printf("      motion cache hit                  median %8.3f ms\n", ms([&] {
+    must(engine::lp_motion_cached(*pack.part(engine::LivePortraitPart::motion_extractor), input.net_input, input.key), "motion");
+  }));
+  std::printf("      appearance cache hit              median %8.3f ms\n", ms([&] {
+    must(engine::lp_appearance_cached(*pack.part(engine::LivePortraitPart::appearance_feature_extractor), input.net_input, input.key), "appearance");
+  }));
+  std::printf("      generator output to RGB           median %8.3f ms\n", ms([&] { engine::lp_output_to_rgb(face_array); }));
+  std::printf("      mask template warp                median %8.3f ms\n", ms([&] {
+    engine::warp_mask_template_to_roi(static_cast<int32_t>(roi.x), static_cast<int32_t>(roi.y), roi.width, roi.height, to_crop);
+  }));
+  std::printf("      face warp, sharpen, blend + copy  median %8.3f ms\n", ms([&] {
+    engine::paste_face_into_photo(face_image, image, to_crop, mask, roi, 0.2f);
+  }));
+  std::vector<float> coverage(size_t{roi.width} * roi.height);
+  const engine::Rgb8Image warped = engine::warp_large_face_to_paste_roi(
+      face_image, static_cast<int32_t>(roi.x), static_cast<int32_t>(roi.y), roi.width, roi.height, to_crop, coverage);
+  std::printf("        face warp into the rectangle    median %8.3f ms\n", ms([&] {
+    engine::warp_large_face_to_paste_roi(face_image, static_cast<int32_t>(roi.x), static_cast<int32_t>(roi.y),
+                                         roi.width, roi.height, to_crop, coverage);
+  }));
+  std::printf("        sharpen                         median %8.3f ms\n", ms([&] {
+    engine::Rgb8Image sharpened = warped;
+    engine::sharpen_face_roi(sharpened, roi.width, roi.height, mask, 0.2f);
+  }));
+  std::printf("      copy of the preview               median %8.3f ms\n", ms([&] { engine::copy_rgb8(image); }));
   const cv::Mat photo(static_cast<int>(image.height), static_cast<int>(image.width), CV_8UC3,
                       const_cast<uint8_t*>(image.pixels.data()));
-  const cv::Mat m = (cv::Mat_<double>(2, 3) << to_crop[0], to_crop[1], to_crop[2], to_crop[3], to_crop[4], to_crop[5]);
-  std::vector<float> volume(engine::kLpVolumeValues, 0.5f), copy(engine::kLpVolumeValues);
+  const cv::Mat cv_m = (cv::Mat_<double>(2, 3) << m[0], m[1], m[2], m[3], m[4], m[5]);
   cv::Mat crop, small;
-  return time_ms(kRounds, [&] {
-           cv::warpAffine(photo, crop, m, cv::Size(512, 512), cv::INTER_LINEAR, cv::BORDER_CONSTANT);
-           cv::resize(crop, small, cv::Size(256, 256), 0, 0, cv::INTER_CUBIC);
-           std::memcpy(copy.data(), volume.data(), volume.size() * sizeof(float));
-         })
-      .median;
+  std::vector<float> volume(engine::kLpVolumeValues, 0.5f), copy(engine::kLpVolumeValues);
+  std::printf("      peer: warpAffine                  median %8.3f ms\n", ms([&] {
+    cv::warpAffine(photo, crop, cv_m, cv::Size(512, 512), cv::INTER_LINEAR, cv::BORDER_CONSTANT);
+  }));
+  std::printf("      peer: resize                      median %8.3f ms\n", ms([&] {
+    cv::resize(crop, small, cv::Size(256, 256), 0, 0, cv::INTER_CUBIC);
+  }));
+  std::printf("      peer: memcpy                      median %8.3f ms\n", ms([&] {
+    std::memcpy(copy.data(), volume.data(), volume.size() * sizeof(float));
+  }));
 }
 
 void expression_step_figures(const bench::TempDir& folder) {
@@ -178,19 +258,25 @@ void expression_step_figures(const bench::TempDir& folder) {
   engine::ExpressionControls controls;
   controls.smile = 1;
   controls.crop_factor = 2.3f;
-  must(engine::expression_edit_face(photo, base->face, base->image, base->crop_points, 0.2f, controls), "edit");
-  const Timing step = time_ms(kRounds, [&] {
+  const auto step = [&] {
     engine::clear_expr_edit_output_cache();
     must(engine::expression_edit_face(photo, base->face, base->image, base->crop_points, 0.2f, controls), "edit");
-  });
+  };
+  step();
 
   auto pack = engine::get_loaded_model_as<engine::ModelKind::live_portrait>(engine::kLivePortraitModelId);
   const engine::FaceAnchor anchor =
       engine::face_anchor_from_landmarks(base->crop_points.crop_points(), 2.3f, engine::kFaceCropVerticalShift);
   const auto input = must(
       engine::lp_face_input(base->image, {anchor.centre_x, anchor.centre_y}, anchor.width, anchor.angle), "input");
-  const double models = model_runs_ms(*pack, *input, controls);
-  const double besides = std::max(step.median - models, 0.0);
+  const auto rounds = interleaved_ms(kStepRounds, {step, model_runs(*pack, *input, controls),
+                                                   opencv_peer(base->image, input->crop.to_crop)});
+  std::vector<double> rest_ms;
+  for (int round = 0; round < kStepRounds; ++round) rest_ms.push_back(rounds[0][round] - rounds[1][round]);
+  const bench::Figures whole = bench::figures_of(rounds[0]);
+  const bench::Figures models = bench::figures_of(rounds[1]);
+  const bench::Figures peer = bench::figures_of(rounds[2]);
+  const bench::Figures besides = bench::figures_of(rest_ms);
   const std::string key_text = engine::expr_edit_output_key(photo, base->face, base->image, controls, 0.2f);
   const Timing key = time_ms(kRounds, [&] {
     must(engine::lp_face_input(base->image, {anchor.centre_x, anchor.centre_y}, anchor.width, anchor.angle), "input");
@@ -207,20 +293,23 @@ void expression_step_figures(const bench::TempDir& folder) {
       time_ms(kRounds, [&] { engine::lp_paste_generated_face(face_image, base->image, input->crop, 0.2f); });
   const Timing output_key = time_ms(
       kRounds, [&] { engine::expr_edit_output_key(photo, base->face, base->image, controls, 0.2f); });
-  const double peer = opencv_peer_ms(base->image, input->crop.to_crop);
 
-  std::printf("\nExpression step on a %ux%u preview, motion and appearance cached\n", base->image.width,
-              base->image.height);
-  std::printf("  whole step                            best %8.2f ms  median %8.2f ms\n", step.best, step.median);
-  std::printf("  stitching + generator runs            median %8.2f ms (%.0f %% of the step)\n", models,
-              100 * models / step.median);
-  std::printf("  the rest of the step                  median %8.2f ms\n", besides);
+  std::printf("\nExpression step on a %ux%u preview, motion and appearance cached; %d rounds, each running the step,\n"
+              "the two model runs and the OpenCV peer in turn (%d TBB threads, %d OpenCV threads)\n",
+              base->image.width, base->image.height, kStepRounds,
+              tbb::this_task_arena::max_concurrency(), cv::getNumThreads());
+  bench::print_figures("  whole step", whole);
+  bench::print_figures("  stitching + generator runs", models);
+  std::printf("    model share of the step: %.0f %%\n", 100 * models.median / whole.median);
+  bench::print_figures("  the rest of the step (step - models, per round)", besides);
+  bench::print_figures("  warpAffine 512 + resize 256 + memcpy 8 MiB", peer);
+  std::printf("  parts of the rest, each timed alone:\n");
   std::printf("    crop warp + network input + key     median %8.2f ms\n", key.median);
   std::printf("    motion + appearance cache hits      median %8.2f ms\n", hits.median);
   std::printf("    paste into the preview              median %8.2f ms\n", paste.median);
   std::printf("    output-cache key (%zu chars)       median %8.2f ms\n", key_text.size(), output_key.median);
-  std::printf("  warpAffine 512 + resize 256 + memcpy 8 MiB  median %8.2f ms\n", peer);
-  verdict("work besides the models beside OpenCV", besides, peer, kStepLimit);
+  substep_figures(base->image, *input, *pack);
+  verdict("work besides the models beside OpenCV", besides.median, peer.median, kStepLimit);
 }
 
 void region_fusion_figures(const bench::TempDir& folder) {
