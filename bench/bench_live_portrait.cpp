@@ -5,7 +5,8 @@
 //  - One expression step with warm motion and appearance caches (the output cache cleared): the work besides
 //    the two model runs (crop warp, network input, content key, cache copies, paste) beside cv::warpAffine of the
 //    512 crop, cv::resize to 256 and one memcpy of the 8 MiB feature volume. Limit: within 3×. The model share
-//    of the step is reported.
+//    of the step is reported. Each round runs the step, the model runs and the peer in turn, so that all three
+//    see the same load; the rest of a step is its time less the model runs of the same round.
 //  - Bridge function 71 on a 12000 × 8000 JPEG: the region path beside the whole-image path of the same pixels
 //    (a copy whose name is not a JPEG's); the ratio is reported.
 #include <algorithm>
@@ -158,24 +159,31 @@ std::function<void()> model_runs(engine::LivePortraitModel& pack, const engine::
   };
 }
 
-// cv::warpAffine of the 512 crop, cv::resize to 256 and one memcpy of a feature volume.
-std::function<void()> opencv_peer(const engine::Rgb8Image& image, const engine::Matrix3& to_crop) {
+// cv::warpAffine of the 512 crop, cv::resize to 256 and one memcpy of a feature volume, over buffers that
+// the three parts share and keep from run to run.
+struct OpencvPeer {
+  std::function<void()> warp, resize, copy;
+  void operator()() const {
+    warp();
+    resize();
+    copy();
+  }
+};
+
+OpencvPeer opencv_peer(const engine::Rgb8Image& image, const engine::Matrix3& to_crop) {
   struct Buffers {
     cv::Mat photo, m, crop, small;
     std::vector<float> volume, copy;
   };
-  auto buffers = std::make_shared<Buffers>();
-  buffers->photo = cv::Mat(static_cast<int>(image.height), static_cast<int>(image.width), CV_8UC3,
-                           const_cast<uint8_t*>(image.pixels.data()));
-  buffers->m = (cv::Mat_<double>(2, 3) << to_crop[0], to_crop[1], to_crop[2], to_crop[3], to_crop[4], to_crop[5]);
-  buffers->volume.assign(engine::kLpVolumeValues, 0.5f);
-  buffers->copy.assign(engine::kLpVolumeValues, 0.0f);
-  return [buffers] {
-    Buffers& b = *buffers;
-    cv::warpAffine(b.photo, b.crop, b.m, cv::Size(512, 512), cv::INTER_LINEAR, cv::BORDER_CONSTANT);
-    cv::resize(b.crop, b.small, cv::Size(256, 256), 0, 0, cv::INTER_CUBIC);
-    std::memcpy(b.copy.data(), b.volume.data(), b.volume.size() * sizeof(float));
-  };
+  auto b = std::make_shared<Buffers>();
+  b->photo = cv::Mat(static_cast<int>(image.height), static_cast<int>(image.width), CV_8UC3,
+                     const_cast<uint8_t*>(image.pixels.data()));
+  b->m = (cv::Mat_<double>(2, 3) << to_crop[0], to_crop[1], to_crop[2], to_crop[3], to_crop[4], to_crop[5]);
+  b->volume.assign(engine::kLpVolumeValues, 0.5f);
+  b->copy.assign(engine::kLpVolumeValues, 0.0f);
+  return {[b] { cv::warpAffine(b->photo, b->crop, b->m, cv::Size(512, 512), cv::INTER_LINEAR, cv::BORDER_CONSTANT); },
+          [b] { cv::resize(b->crop, b->small, cv::Size(256, 256), 0, 0, cv::INTER_CUBIC); },
+          [b] { std::memcpy(b->copy.data(), b->volume.data(), b->volume.size() * sizeof(float)); }};
 }
 
 // Milliseconds of each body in each round, the bodies run in turn within a round so that all of them see the
@@ -190,65 +198,57 @@ std::vector<std::vector<double>> interleaved_ms(int rounds, const std::vector<st
 }
 
 // Each piece of the step on its own, so that a slow piece shows beside its share of the step.
-void substep_figures(const engine::Rgb8Image& image, const engine::LpFaceInput& input, engine::LivePortraitModel& pack) {
+void substep_figures(const engine::Rgb8Image& image, const engine::LpFaceInput& input,
+                     engine::LivePortraitModel& pack) {
   const engine::Matrix3& m = input.crop.to_crop;
   const engine::FacePoint centre = engine::map_point_projective(input.crop.to_photo, {256, 256});
-  const auto ms = [](const std::function<void()>& body) { return time_ms(kRounds, body).median; };
+  const float side = 512.0f / std::hypot(m[0], m[1]);
+  const float angle = std::atan2(m[1], m[0]);
   const engine::AffineMatrix to_crop = engine::affine_rows(m);
   const engine::PasteRoi roi =
       engine::paste_roi_bounds(engine::affine_rows(input.crop.to_photo), image.width, image.height, 2.0f);
-  const engine::RoiMask mask = engine::warp_mask_template_to_roi(static_cast<int32_t>(roi.x),
-                                                                 static_cast<int32_t>(roi.y), roi.width, roi.height,
-                                                                 to_crop);
+  const auto x = static_cast<int32_t>(roi.x);
+  const auto y = static_cast<int32_t>(roi.y);
+  const engine::RoiMask mask = engine::warp_mask_template_to_roi(x, y, roi.width, roi.height, to_crop);
   const engine::Rgb8Image face_image{512, 512, std::vector<uint8_t>(512 * 512 * 3, 128)};
-  const engine::LpArray face_array{{1, 3, 512, 512}, std::vector<float>(engine::kLpFaceValues, 0.5f)};
-  const float side = 512.0f / std::hypot(m[0], m[1]);
-  const float angle = std::atan2(m[1], m[0]);
-  std::printf("    sub-steps, each timed alone (paste rectangle %ux%u):\n", roi.width, roi.height);
-  std::printf("      crop warp                         median %8.3f ms\n", ms([&] {
-    must(engine::lp_crop_matrix(image, centre, side, 512, angle), "crop");
-  }));
-  std::printf("      network input                     median %8.3f ms\n", ms([&] { engine::lp_net_input(input.crop.crop); }));
-  std::printf("      content key                       median %8.3f ms\n", ms([&] { engine::lp_image_cache_key(input.crop.crop); }));
-  std::printf("      motion cache hit                  median %8.3f ms\n", ms([&] {
-    must(engine::lp_motion_cached(*pack.part(engine::LivePortraitPart::motion_extractor), input.net_input, input.key), "motion");
-  }));
-  std::printf("      appearance cache hit              median %8.3f ms\n", ms([&] {
-    must(engine::lp_appearance_cached(*pack.part(engine::LivePortraitPart::appearance_feature_extractor), input.net_input, input.key), "appearance");
-  }));
-  std::printf("      generator output to RGB           median %8.3f ms\n", ms([&] { engine::lp_output_to_rgb(face_array); }));
-  std::printf("      mask template warp                median %8.3f ms\n", ms([&] {
-    engine::warp_mask_template_to_roi(static_cast<int32_t>(roi.x), static_cast<int32_t>(roi.y), roi.width, roi.height, to_crop);
-  }));
-  std::printf("      face warp, sharpen, blend + copy  median %8.3f ms\n", ms([&] {
-    engine::paste_face_into_photo(face_image, image, to_crop, mask, roi, 0.2f);
-  }));
+  engine::LpArray face_array{{1, 3, 512, 512}, std::vector<float>(engine::kLpFaceValues)};
+  for (size_t i = 0; i < face_array.values.size(); ++i) {  // fractions of no pattern, as a network gives
+    face_array.values[i] = static_cast<float>((i * 7919) % 1000) / 999.0f;
+  }
   std::vector<float> coverage(size_t{roi.width} * roi.height);
-  const engine::Rgb8Image warped = engine::warp_large_face_to_paste_roi(
-      face_image, static_cast<int32_t>(roi.x), static_cast<int32_t>(roi.y), roi.width, roi.height, to_crop, coverage);
-  std::printf("        face warp into the rectangle    median %8.3f ms\n", ms([&] {
-    engine::warp_large_face_to_paste_roi(face_image, static_cast<int32_t>(roi.x), static_cast<int32_t>(roi.y),
-                                         roi.width, roi.height, to_crop, coverage);
-  }));
-  std::printf("        sharpen                         median %8.3f ms\n", ms([&] {
-    engine::Rgb8Image sharpened = warped;
-    engine::sharpen_face_roi(sharpened, roi.width, roi.height, mask, 0.2f);
-  }));
-  std::printf("      copy of the preview               median %8.3f ms\n", ms([&] { engine::copy_rgb8(image); }));
-  const cv::Mat photo(static_cast<int>(image.height), static_cast<int>(image.width), CV_8UC3,
-                      const_cast<uint8_t*>(image.pixels.data()));
-  const cv::Mat cv_m = (cv::Mat_<double>(2, 3) << m[0], m[1], m[2], m[3], m[4], m[5]);
-  cv::Mat crop, small;
-  std::vector<float> volume(engine::kLpVolumeValues, 0.5f), copy(engine::kLpVolumeValues);
-  std::printf("      peer: warpAffine                  median %8.3f ms\n", ms([&] {
-    cv::warpAffine(photo, crop, cv_m, cv::Size(512, 512), cv::INTER_LINEAR, cv::BORDER_CONSTANT);
-  }));
-  std::printf("      peer: resize                      median %8.3f ms\n", ms([&] {
-    cv::resize(crop, small, cv::Size(256, 256), 0, 0, cv::INTER_CUBIC);
-  }));
-  std::printf("      peer: memcpy                      median %8.3f ms\n", ms([&] {
-    std::memcpy(copy.data(), volume.data(), volume.size() * sizeof(float));
-  }));
+  const engine::Rgb8Image warped =
+      engine::warp_large_face_to_paste_roi(face_image, x, y, roi.width, roi.height, to_crop, coverage);
+  engine::SessionSlotCell& motion_slot = *pack.part(engine::LivePortraitPart::motion_extractor);
+  engine::SessionSlotCell& appearance_slot = *pack.part(engine::LivePortraitPart::appearance_feature_extractor);
+  const OpencvPeer peer = opencv_peer(image, m);
+
+  const std::vector<std::pair<const char*, std::function<void()>>> pieces{
+      {"crop warp", [&] { must(engine::lp_crop_matrix(image, centre, side, 512, angle), "crop"); }},
+      {"network input", [&] { engine::lp_net_input(input.crop.crop); }},
+      {"content key", [&] { engine::lp_image_cache_key(input.crop.crop); }},
+      {"motion cache hit", [&] { must(engine::lp_motion_cached(motion_slot, input.net_input, input.key), "motion"); }},
+      {"appearance cache hit",
+       [&] { must(engine::lp_appearance_cached(appearance_slot, input.net_input, input.key), "appearance"); }},
+      {"generator output to RGB", [&] { engine::lp_output_to_rgb(face_array); }},
+      {"mask template warp", [&] { engine::warp_mask_template_to_roi(x, y, roi.width, roi.height, to_crop); }},
+      {"face warp, sharpen, blend + copy",
+       [&] { engine::paste_face_into_photo(face_image, image, to_crop, mask, roi, 0.2f); }},
+      {"  face warp into the rectangle",
+       [&] { engine::warp_large_face_to_paste_roi(face_image, x, y, roi.width, roi.height, to_crop, coverage); }},
+      {"  sharpen",
+       [&] {
+         engine::Rgb8Image sharpened = warped;
+         engine::sharpen_face_roi(sharpened, roi.width, roi.height, mask, 0.2f);
+       }},
+      {"  copy of the preview", [&] { engine::copy_rgb8(image); }},
+      {"peer: warpAffine", peer.warp},
+      {"peer: resize", peer.resize},
+      {"peer: memcpy", peer.copy},
+  };
+  std::printf("  sub-steps, each timed alone (paste rectangle %ux%u):\n", roi.width, roi.height);
+  for (const auto& [name, body] : pieces) {
+    std::printf("    %-36s median %8.3f ms\n", name, time_ms(kRounds, body).median);
+  }
 }
 
 void expression_step_figures(const bench::TempDir& folder) {

@@ -31,9 +31,10 @@ Rgb8Image copy_rgb8(const Rgb8Image& image) {
   if (size < kParallelCopyBytes) return Rgb8Image{image.width, image.height, advised_copy(image.pixels)};
   // Zeroing first costs one serial pass; copying a photo in one thread costs more than that, faults included.
   std::vector<uint8_t> pixels = zeroed_vector<uint8_t>(size);
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, size, kParallelCopyBytes / 4), [&](const tbb::blocked_range<size_t>& part) {
-    std::memcpy(pixels.data() + part.begin(), image.pixels.data() + part.begin(), part.size());
-  });
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, size, kParallelCopyBytes / 4),
+                    [&](const tbb::blocked_range<size_t>& part) {
+                      std::memcpy(pixels.data() + part.begin(), image.pixels.data() + part.begin(), part.size());
+                    });
   return Rgb8Image{image.width, image.height, std::move(pixels)};
 }
 

@@ -254,7 +254,8 @@ TEST(PasteFaceIntoPhoto, ALargePhotoKeepsEveryPixelOutsideTheRectangle) {
       if (inside) {
         EXPECT_EQ(full.pixels[at], 255) << x << "," << y;
       } else {
-        changed_outside += !std::equal(full.pixels.begin() + at, full.pixels.begin() + at + 3, photo.pixels.begin() + at);
+        const auto pixel = full.pixels.begin() + static_cast<ptrdiff_t>(at);
+        changed_outside += !std::equal(pixel, pixel + 3, photo.pixels.begin() + static_cast<ptrdiff_t>(at));
       }
     }
   }
