@@ -4,6 +4,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "image/resample.h"
@@ -33,9 +34,13 @@ LpArray lp_net_input(const Rgb8Image& crop) {
   const std::vector<uint8_t> resized =
       resample_u8(crop.pixels, crop.width, crop.height, 3, kLpNetSide, kLpNetSide, ResampleFilter::CatmullRom);
   constexpr size_t plane = size_t{kLpNetSide} * kLpNetSide;
+  // The 256 quotients once, rather than a division per sample; the values are the same.
+  std::array<float, 256> unit{};
+  for (size_t b = 0; b < unit.size(); ++b) unit[b] = static_cast<float>(b) / 255.0f;
   LpArray input{{1, 3, kLpNetSide, kLpNetSide}, std::vector<float>(3 * plane)};
+  float* const planes = input.values.data();
   for (size_t i = 0; i < plane; ++i) {
-    for (size_t c = 0; c < 3; ++c) input.values[c * plane + i] = static_cast<float>(resized[3 * i + c]) / 255.0f;
+    for (size_t c = 0; c < 3; ++c) planes[c * plane + i] = unit[resized[3 * i + c]];
   }
   return input;
 }
