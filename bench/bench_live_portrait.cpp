@@ -5,7 +5,8 @@
 //  - One expression step with warm motion and appearance caches (the output cache cleared): the work besides
 //    the two model runs (crop warp, network input, content key, cache copies, paste) beside cv::warpAffine of the
 //    512 crop, cv::resize to 256 and one memcpy of the 8 MiB feature volume. Limit: within 3×. The model share
-//    of the step is reported.
+//    of the step is reported. Each round runs the step, the model runs and the peer in turn, so that all three
+//    see the same load; the rest of a step is its time less the model runs of the same round.
 //  - Bridge function 71 on a 12000 × 8000 JPEG: the region path beside the whole-image path of the same pixels
 //    (a copy whose name is not a JPEG's); the ratio is reported.
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <tbb/task_arena.h>
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -32,6 +35,7 @@
 #include "live_portrait/lp_feature_caches.h"
 #include "live_portrait/lp_keypoints.h"
 #include "live_portrait/lp_model_steps.h"
+#include "live_portrait/paste.h"
 #include "models/load_model.h"
 #include "models/registry/loaded_models.h"
 #include "optimal_group_photo/expression_edit.h"
@@ -50,6 +54,7 @@ using Timing = bench::BestAndMedian;
 
 constexpr int kRounds = 11;
 constexpr int kFusionRounds = 3;
+constexpr int kStepRounds = 21;
 constexpr double kWarmLimit = 1.3;
 constexpr double kHitShareLimit = 0.01;
 constexpr double kStepLimit = 3.0;
@@ -132,43 +137,118 @@ void preview_base_figures(const bench::TempDir& folder) {
 }
 
 // The two model runs of one step on the step's own keypoints and volume.
-double model_runs_ms(engine::LivePortraitModel& pack, const engine::LpFaceInput& input,
-                     const engine::ExpressionControls& controls) {
+std::function<void()> model_runs(engine::LivePortraitModel& pack, const engine::LpFaceInput& input,
+                                 const engine::ExpressionControls& controls) {
   const auto motion = must(engine::lp_motion_cached(*pack.part(engine::LivePortraitPart::motion_extractor),
                                                     input.net_input, input.key),
                            "motion");
   const auto angles = must(engine::lp_motion_angles(*motion), "angles");
   const engine::HeadAngles turned = engine::expression_angles(*angles, controls);
-  const auto driving = must(engine::lp_expression_driving_keypoints(
-                                *motion, engine::expression_offsets(controls),
-                                engine::lp_rotation_matrix(turned.pitch, turned.yaw, turned.roll)),
-                            "driving");
-  const auto source = must(engine::lp_transform_keypoints(*motion), "source");
-  const auto volume = must(engine::lp_appearance_cached(
-                               *pack.part(engine::LivePortraitPart::appearance_feature_extractor), input.net_input,
-                               input.key),
-                           "appearance");
-  return time_ms(kRounds, [&] {
-           must(engine::lp_stitch_keypoints(*pack.part(engine::LivePortraitPart::stitching), *source, *driving),
-                "stitching");
-           must(engine::lp_generate_face(*pack.part(engine::LivePortraitPart::generator), *volume, *driving, *source),
-                "generator");
-         })
-      .median;
+  auto driving = must(engine::lp_expression_driving_keypoints(
+                          *motion, engine::expression_offsets(controls),
+                          engine::lp_rotation_matrix(turned.pitch, turned.yaw, turned.roll)),
+                      "driving");
+  auto source = must(engine::lp_transform_keypoints(*motion), "source");
+  auto volume = must(engine::lp_appearance_cached(*pack.part(engine::LivePortraitPart::appearance_feature_extractor),
+                                                  input.net_input, input.key),
+                     "appearance");
+  return [&pack, driving = std::move(*driving), source = std::move(*source), volume = std::move(*volume)] {
+    must(engine::lp_stitch_keypoints(*pack.part(engine::LivePortraitPart::stitching), source, driving), "stitching");
+    must(engine::lp_generate_face(*pack.part(engine::LivePortraitPart::generator), *volume, driving, source),
+         "generator");
+  };
 }
 
-double opencv_peer_ms(const engine::Rgb8Image& image, const engine::Matrix3& to_crop) {
-  const cv::Mat photo(static_cast<int>(image.height), static_cast<int>(image.width), CV_8UC3,
-                      const_cast<uint8_t*>(image.pixels.data()));
-  const cv::Mat m = (cv::Mat_<double>(2, 3) << to_crop[0], to_crop[1], to_crop[2], to_crop[3], to_crop[4], to_crop[5]);
-  std::vector<float> volume(engine::kLpVolumeValues, 0.5f), copy(engine::kLpVolumeValues);
-  cv::Mat crop, small;
-  return time_ms(kRounds, [&] {
-           cv::warpAffine(photo, crop, m, cv::Size(512, 512), cv::INTER_LINEAR, cv::BORDER_CONSTANT);
-           cv::resize(crop, small, cv::Size(256, 256), 0, 0, cv::INTER_CUBIC);
-           std::memcpy(copy.data(), volume.data(), volume.size() * sizeof(float));
-         })
-      .median;
+// cv::warpAffine of the 512 crop, cv::resize to 256 and one memcpy of a feature volume, over buffers that
+// the three parts share and keep from run to run.
+struct OpencvPeer {
+  std::function<void()> warp, resize, copy;
+  void operator()() const {
+    warp();
+    resize();
+    copy();
+  }
+};
+
+OpencvPeer opencv_peer(const engine::Rgb8Image& image, const engine::Matrix3& to_crop) {
+  struct Buffers {
+    cv::Mat photo, m, crop, small;
+    std::vector<float> volume, copy;
+  };
+  auto b = std::make_shared<Buffers>();
+  b->photo = cv::Mat(static_cast<int>(image.height), static_cast<int>(image.width), CV_8UC3,
+                     const_cast<uint8_t*>(image.pixels.data()));
+  b->m = (cv::Mat_<double>(2, 3) << to_crop[0], to_crop[1], to_crop[2], to_crop[3], to_crop[4], to_crop[5]);
+  b->volume.assign(engine::kLpVolumeValues, 0.5f);
+  b->copy.assign(engine::kLpVolumeValues, 0.0f);
+  return {[b] { cv::warpAffine(b->photo, b->crop, b->m, cv::Size(512, 512), cv::INTER_LINEAR, cv::BORDER_CONSTANT); },
+          [b] { cv::resize(b->crop, b->small, cv::Size(256, 256), 0, 0, cv::INTER_CUBIC); },
+          [b] { std::memcpy(b->copy.data(), b->volume.data(), b->volume.size() * sizeof(float)); }};
+}
+
+// Milliseconds of each body in each round, the bodies run in turn within a round so that all of them see the
+// same load on a busy machine; one warm-up run of each first.
+std::vector<std::vector<double>> interleaved_ms(int rounds, const std::vector<std::function<void()>>& bodies) {
+  for (const auto& body : bodies) body();
+  std::vector<std::vector<double>> ms(bodies.size());
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t i = 0; i < bodies.size(); ++i) ms[i].push_back(bench::run_seconds(1, bodies[i]).front() * 1e3);
+  }
+  return ms;
+}
+
+// Each piece of the step on its own, so that a slow piece shows beside its share of the step.
+void substep_figures(const engine::Rgb8Image& image, const engine::LpFaceInput& input,
+                     engine::LivePortraitModel& pack) {
+  const engine::Matrix3& m = input.crop.to_crop;
+  const engine::FacePoint centre = engine::map_point_projective(input.crop.to_photo, {256, 256});
+  const float side = 512.0f / std::hypot(m[0], m[1]);
+  const float angle = std::atan2(m[1], m[0]);
+  const engine::AffineMatrix to_crop = engine::affine_rows(m);
+  const engine::PasteRoi roi =
+      engine::paste_roi_bounds(engine::affine_rows(input.crop.to_photo), image.width, image.height, 2.0f);
+  const auto x = static_cast<int32_t>(roi.x);
+  const auto y = static_cast<int32_t>(roi.y);
+  const engine::RoiMask mask = engine::warp_mask_template_to_roi(x, y, roi.width, roi.height, to_crop);
+  const engine::Rgb8Image face_image{512, 512, std::vector<uint8_t>(512 * 512 * 3, 128)};
+  engine::LpArray face_array{{1, 3, 512, 512}, std::vector<float>(engine::kLpFaceValues)};
+  for (size_t i = 0; i < face_array.values.size(); ++i) {  // fractions of no pattern, as a network gives
+    face_array.values[i] = static_cast<float>((i * 7919) % 1000) / 999.0f;
+  }
+  std::vector<float> coverage(size_t{roi.width} * roi.height);
+  const engine::Rgb8Image warped =
+      engine::warp_large_face_to_paste_roi(face_image, x, y, roi.width, roi.height, to_crop, coverage);
+  engine::SessionSlotCell& motion_slot = *pack.part(engine::LivePortraitPart::motion_extractor);
+  engine::SessionSlotCell& appearance_slot = *pack.part(engine::LivePortraitPart::appearance_feature_extractor);
+  const OpencvPeer peer = opencv_peer(image, m);
+
+  const std::vector<std::pair<const char*, std::function<void()>>> pieces{
+      {"crop warp", [&] { must(engine::lp_crop_matrix(image, centre, side, 512, angle), "crop"); }},
+      {"network input", [&] { engine::lp_net_input(input.crop.crop); }},
+      {"content key", [&] { engine::lp_image_cache_key(input.crop.crop); }},
+      {"motion cache hit", [&] { must(engine::lp_motion_cached(motion_slot, input.net_input, input.key), "motion"); }},
+      {"appearance cache hit",
+       [&] { must(engine::lp_appearance_cached(appearance_slot, input.net_input, input.key), "appearance"); }},
+      {"generator output to RGB", [&] { engine::lp_output_to_rgb(face_array); }},
+      {"mask template warp", [&] { engine::warp_mask_template_to_roi(x, y, roi.width, roi.height, to_crop); }},
+      {"face warp, sharpen, blend + copy",
+       [&] { engine::paste_face_into_photo(face_image, image, to_crop, mask, roi, 0.2f); }},
+      {"  face warp into the rectangle",
+       [&] { engine::warp_large_face_to_paste_roi(face_image, x, y, roi.width, roi.height, to_crop, coverage); }},
+      {"  sharpen",
+       [&] {
+         engine::Rgb8Image sharpened = warped;
+         engine::sharpen_face_roi(sharpened, roi.width, roi.height, mask, 0.2f);
+       }},
+      {"  copy of the preview", [&] { engine::copy_rgb8(image); }},
+      {"peer: warpAffine", peer.warp},
+      {"peer: resize", peer.resize},
+      {"peer: memcpy", peer.copy},
+  };
+  std::printf("  sub-steps, each timed alone (paste rectangle %ux%u):\n", roi.width, roi.height);
+  for (const auto& [name, body] : pieces) {
+    std::printf("    %-36s median %8.3f ms\n", name, time_ms(kRounds, body).median);
+  }
 }
 
 void expression_step_figures(const bench::TempDir& folder) {
@@ -178,19 +258,25 @@ void expression_step_figures(const bench::TempDir& folder) {
   engine::ExpressionControls controls;
   controls.smile = 1;
   controls.crop_factor = 2.3f;
-  must(engine::expression_edit_face(photo, base->face, base->image, base->crop_points, 0.2f, controls), "edit");
-  const Timing step = time_ms(kRounds, [&] {
+  const auto step = [&] {
     engine::clear_expr_edit_output_cache();
     must(engine::expression_edit_face(photo, base->face, base->image, base->crop_points, 0.2f, controls), "edit");
-  });
+  };
+  step();
 
   auto pack = engine::get_loaded_model_as<engine::ModelKind::live_portrait>(engine::kLivePortraitModelId);
   const engine::FaceAnchor anchor =
       engine::face_anchor_from_landmarks(base->crop_points.crop_points(), 2.3f, engine::kFaceCropVerticalShift);
   const auto input = must(
       engine::lp_face_input(base->image, {anchor.centre_x, anchor.centre_y}, anchor.width, anchor.angle), "input");
-  const double models = model_runs_ms(*pack, *input, controls);
-  const double besides = std::max(step.median - models, 0.0);
+  const auto rounds = interleaved_ms(kStepRounds, {step, model_runs(*pack, *input, controls),
+                                                   opencv_peer(base->image, input->crop.to_crop)});
+  std::vector<double> rest_ms;
+  for (int round = 0; round < kStepRounds; ++round) rest_ms.push_back(rounds[0][round] - rounds[1][round]);
+  const bench::Figures whole = bench::figures_of(rounds[0]);
+  const bench::Figures models = bench::figures_of(rounds[1]);
+  const bench::Figures peer = bench::figures_of(rounds[2]);
+  const bench::Figures besides = bench::figures_of(rest_ms);
   const std::string key_text = engine::expr_edit_output_key(photo, base->face, base->image, controls, 0.2f);
   const Timing key = time_ms(kRounds, [&] {
     must(engine::lp_face_input(base->image, {anchor.centre_x, anchor.centre_y}, anchor.width, anchor.angle), "input");
@@ -207,20 +293,23 @@ void expression_step_figures(const bench::TempDir& folder) {
       time_ms(kRounds, [&] { engine::lp_paste_generated_face(face_image, base->image, input->crop, 0.2f); });
   const Timing output_key = time_ms(
       kRounds, [&] { engine::expr_edit_output_key(photo, base->face, base->image, controls, 0.2f); });
-  const double peer = opencv_peer_ms(base->image, input->crop.to_crop);
 
-  std::printf("\nExpression step on a %ux%u preview, motion and appearance cached\n", base->image.width,
-              base->image.height);
-  std::printf("  whole step                            best %8.2f ms  median %8.2f ms\n", step.best, step.median);
-  std::printf("  stitching + generator runs            median %8.2f ms (%.0f %% of the step)\n", models,
-              100 * models / step.median);
-  std::printf("  the rest of the step                  median %8.2f ms\n", besides);
+  std::printf("\nExpression step on a %ux%u preview, motion and appearance cached; %d rounds, each running the step,\n"
+              "the two model runs and the OpenCV peer in turn (%d TBB threads, %d OpenCV threads)\n",
+              base->image.width, base->image.height, kStepRounds,
+              tbb::this_task_arena::max_concurrency(), cv::getNumThreads());
+  bench::print_figures("  whole step", whole);
+  bench::print_figures("  stitching + generator runs", models);
+  std::printf("    model share of the step: %.0f %%\n", 100 * models.median / whole.median);
+  bench::print_figures("  the rest of the step (step - models, per round)", besides);
+  bench::print_figures("  warpAffine 512 + resize 256 + memcpy 8 MiB", peer);
+  std::printf("  parts of the rest, each timed alone:\n");
   std::printf("    crop warp + network input + key     median %8.2f ms\n", key.median);
   std::printf("    motion + appearance cache hits      median %8.2f ms\n", hits.median);
   std::printf("    paste into the preview              median %8.2f ms\n", paste.median);
   std::printf("    output-cache key (%zu chars)       median %8.2f ms\n", key_text.size(), output_key.median);
-  std::printf("  warpAffine 512 + resize 256 + memcpy 8 MiB  median %8.2f ms\n", peer);
-  verdict("work besides the models beside OpenCV", besides, peer, kStepLimit);
+  substep_figures(base->image, *input, *pack);
+  verdict("work besides the models beside OpenCV", besides.median, peer.median, kStepLimit);
 }
 
 void region_fusion_figures(const bench::TempDir& folder) {

@@ -15,8 +15,8 @@ struct Rgb8Image {
   std::vector<uint8_t> pixels;
 };
 
-// A copy whose buffer, when large, is faulted in as huge pages: a plain copy of a photo faults in small
-// pages, several times slower.
+// A copy whose buffer, when large, is faulted in as huge pages and filled by several tasks of the
+// data-parallel pool: a plain copy of a photo faults in small pages in one thread, several times slower.
 Rgb8Image copy_rgb8(const Rgb8Image& image);
 
 // Hands the bytes over as a DecodedImage of layout RGB8.

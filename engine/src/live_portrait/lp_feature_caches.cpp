@@ -50,8 +50,8 @@ LpLruCache<uint64_t, LpMotion>& lp_motion_cache() {
   return cache;
 }
 
-LpLruCache<uint64_t, LpArray>& lp_appearance_cache() {
-  static LpLruCache<uint64_t, LpArray> cache(kLpFeatureCacheCapacity);
+LpLruCache<uint64_t, SharedLpVolume>& lp_appearance_cache() {
+  static LpLruCache<uint64_t, SharedLpVolume> cache(kLpFeatureCacheCapacity);
   return cache;
 }
 
@@ -60,10 +60,14 @@ std::expected<LpMotion, EngineError> lp_motion_cached(SessionSlotCell& slot, con
                        [&] { return lp_run_motion_extractor(slot, net_input); });
 }
 
-std::expected<LpArray, EngineError> lp_appearance_cached(SessionSlotCell& slot, const LpArray& net_input,
-                                                         uint64_t key) {
+std::expected<SharedLpVolume, EngineError> lp_appearance_cached(SessionSlotCell& slot, const LpArray& net_input,
+                                                                uint64_t key) {
   return lp_cached_run(lp_appearance_cache(), appearance_cache_lock_error, key,
-                       [&] { return lp_run_appearance_extractor(slot, net_input); });
+                       [&]() -> std::expected<SharedLpVolume, std::string> {
+                         auto volume = lp_run_appearance_extractor(slot, net_input);
+                         if (!volume) return std::unexpected(std::move(volume.error()));
+                         return std::make_shared<const LpArray>(std::move(*volume));
+                       });
 }
 
 }  // namespace engine

@@ -1,9 +1,14 @@
 #include "live_portrait/lp_keypoints.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "image/resample.h"
+#include "live_portrait/byte_rounding.h"
 #include "runtime/logging.h"
 
 namespace engine {
@@ -29,9 +34,13 @@ LpArray lp_net_input(const Rgb8Image& crop) {
   const std::vector<uint8_t> resized =
       resample_u8(crop.pixels, crop.width, crop.height, 3, kLpNetSide, kLpNetSide, ResampleFilter::CatmullRom);
   constexpr size_t plane = size_t{kLpNetSide} * kLpNetSide;
+  // The 256 quotients once, rather than a division per sample; the values are the same.
+  std::array<float, 256> unit{};
+  for (size_t b = 0; b < unit.size(); ++b) unit[b] = static_cast<float>(b) / 255.0f;
   LpArray input{{1, 3, kLpNetSide, kLpNetSide}, std::vector<float>(3 * plane)};
+  float* const planes = input.values.data();
   for (size_t i = 0; i < plane; ++i) {
-    for (size_t c = 0; c < 3; ++c) input.values[c * plane + i] = static_cast<float>(resized[3 * i + c]) / 255.0f;
+    for (size_t c = 0; c < 3; ++c) planes[c * plane + i] = unit[resized[3 * i + c]];
   }
   return input;
 }
@@ -145,13 +154,18 @@ Rgb8Image lp_output_to_rgb(const LpArray& face) {
   const size_t plane = size_t{width} * height;
   Rgb8Image image{width, height, std::vector<uint8_t>(3 * plane)};
   if (face.values.size() < 3 * plane) return Rgb8Image{};
-  for (size_t i = 0; i < plane; ++i) {
-    for (size_t c = 0; c < 3; ++c) {
-      const float raw = face.values[c * plane + i];
-      const float v = raw > 0.0f ? std::min(raw, 1.0f) : 0.0f;  // NaN counts as 0
-      image.pixels[3 * i + c] = static_cast<uint8_t>(std::round(v * 255.0f));
+  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, height), [&](const tbb::blocked_range<uint32_t>& rows) {
+    // Pointers in locals: a byte store could alias the vectors' own, which would reload them per sample.
+    const float* planes = face.values.data();
+    uint8_t* out = image.pixels.data();
+    for (size_t i = size_t{rows.begin()} * width; i < size_t{rows.end()} * width; ++i) {
+      for (size_t c = 0; c < 3; ++c) {
+        const float raw = planes[c * plane + i];
+        const float v = raw > 0.0f ? std::min(raw, 1.0f) : 0.0f;  // NaN counts as 0
+        out[3 * i + c] = round_to_byte(v * 255.0f);
+      }
     }
-  }
+  });
   return image;
 }
 

@@ -1,5 +1,5 @@
 // A least-recently-used map of fixed capacity behind one poisonable mutex, held only for a lookup or an
-// insert. Lookups hand out copies, so callers never share memory with the cache.
+// insert. Lookups hand out copies, so callers never share changeable memory with the cache.
 #pragma once
 
 #include <cstddef>

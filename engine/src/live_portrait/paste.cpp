@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "live_portrait/border_fade_template.h"
+#include "live_portrait/byte_rounding.h"
 #include "runtime/fatal.h"
 
 namespace engine {
@@ -22,17 +23,6 @@ uint32_t saturate_to_u32(float v) {
   if (!(v > 0.0f)) return 0;
   if (v >= 4294967296.0f) return std::numeric_limits<uint32_t>::max();
   return static_cast<uint32_t>(v);
-}
-
-// Rounds half away from zero and clamps to 0..255; `v` is finite and small (a blend of byte values). Exact:
-// v minus its truncation is exact in single precision, and the conversions are single instructions
-// where roundf would be a library call per channel.
-uint8_t round_to_byte(float v) {
-  auto r = static_cast<int32_t>(v);
-  const float frac = v - static_cast<float>(r);
-  if (frac >= 0.5f) ++r;
-  if (frac <= -0.5f) --r;
-  return static_cast<uint8_t>(std::min(std::max(r, 0), 255));
 }
 
 // Within 0..1; NaN counts as 0.
@@ -112,49 +102,56 @@ inline std::optional<std::array<uint8_t, Channels>> sample_bilinear(const ByteIm
   return out;
 }
 
-// The shared body of the warps: `scale` maps the matrix's output into image pixels; 0 where no sample exists.
-template <size_t Channels>
-std::vector<uint8_t> warp_into_roi(const ByteImageView& image, int32_t x, int32_t y, uint32_t w, uint32_t h,
-                                   const AffineMatrix& m, float scale_x, float scale_y, std::span<float> coverage,
-                                   const char* what) {
-  std::vector<uint8_t> out(rgb_buffer_len(w, h, what) / 3 * Channels, 0);
-  const bool cover = !coverage.empty();
-  if (cover && coverage.size() < size_t{w} * h) abort_with(what);
+// Calls put(row, column, sample) for each pixel of the w × h rectangle at (x, y), the sample taken where the
+// matrix maps the pixel, times `scale`, into the image; none where it falls outside.
+template <size_t Channels, class Put>
+void sample_into_roi(const ByteImageView& image, int32_t x, int32_t y, uint32_t w, uint32_t h, const AffineMatrix& m,
+                     float scale_x, float scale_y, const Put& put) {
   for_each_row(h, [&](uint32_t i) {
+    // Local copies: byte stores could alias anything reached through a reference, which would reload the
+    // matrix and the image on every pixel.
+    const ByteImageView source = image;
+    const AffineMatrix matrix = m;
     const auto py = static_cast<float>(int64_t{y} + i);
-    uint8_t* row = out.data() + size_t{i} * w * Channels;
     for (uint32_t j = 0; j < w; ++j) {
       const auto px = static_cast<float>(int64_t{x} + j);
-      const float u = (m[0] * px + m[1] * py + m[2]) * scale_x;
-      const float v = (m[3] * px + m[4] * py + m[5]) * scale_y;
-      const auto sample = sample_bilinear<Channels>(image, u, v);
-      if (sample) std::copy(sample->begin(), sample->end(), row + size_t{j} * Channels);
-      if (cover) coverage[size_t{i} * w + j] = sample ? 1.0f : 0.0f;
+      const float u = (matrix[0] * px + matrix[1] * py + matrix[2]) * scale_x;
+      const float v = (matrix[3] * px + matrix[4] * py + matrix[5]) * scale_y;
+      put(i, j, sample_bilinear<Channels>(source, u, v));
     }
   });
+}
+
+// The RGB warps: 0 where no sample exists, and `coverage` (when not empty) 1 where one does.
+Rgb8Image warp_rgb_into_roi(const Rgb8Image& face, int32_t x, int32_t y, uint32_t w, uint32_t h, const AffineMatrix& m,
+                            float scale_x, float scale_y, std::span<float> coverage, const char* what) {
+  Rgb8Image out{w, h, std::vector<uint8_t>(rgb_buffer_len(w, h, what), 0)};
+  const bool cover = !coverage.empty();
+  if (cover && coverage.size() < size_t{w} * h) abort_with(what);
+  uint8_t* const pixels = out.pixels.data();
+  float* const covered = coverage.data();
+  sample_into_roi<3>({face.pixels.data(), face.width, face.height}, x, y, w, h, m, scale_x, scale_y,
+                     [&](uint32_t i, uint32_t j, const std::optional<std::array<uint8_t, 3>>& sample) {
+                       const size_t at = size_t{i} * w + j;
+                       if (sample) std::copy(sample->begin(), sample->end(), pixels + at * 3);
+                       if (cover) covered[at] = sample ? 1.0f : 0.0f;
+                     });
   return out;
 }
 
-Rgb8Image warp_rgb_into_roi(const Rgb8Image& face, int32_t x, int32_t y, uint32_t w, uint32_t h, const AffineMatrix& m,
-                            float scale_x, float scale_y, std::span<float> coverage, const char* what) {
-  return {w, h,
-          warp_into_roi<3>({face.pixels.data(), face.width, face.height}, x, y, w, h, m, scale_x, scale_y, coverage,
-                           what)};
+// min(sum / 765, 1) for a channel sum that is never negative, without the library call.
+float mask_weight(int sum) {
+  const float ratio = static_cast<float>(sum) / 765.0f;
+  return ratio < 1.0f ? ratio : 1.0f;
 }
 
-// Mask weights min((R + G + B) / 765, 1) of warped RGB, or of warped grey counted three times, each weight
-// stored for the three channels.
-template <size_t Channels>
+// Mask weights of warped RGB, each weight stored for the three channels.
 RoiMask mask_from_warped(const std::vector<uint8_t>& warped, uint32_t w, uint32_t h) {
   RoiMask out{w, h, std::vector<float>(size_t{w} * h * 3)};
   for_each_row(h, [&](uint32_t i) {
     for (size_t p = size_t{i} * w; p < size_t{i + 1} * w; ++p) {
-      int sum = 0;
-      for (size_t c = 0; c < 3; ++c) sum += warped[p * Channels + (Channels == 1 ? 0 : c)];
-      // fmin(sum / 765, 1) for a sum that is never negative, without the library call.
-      const float ratio = static_cast<float>(sum) / 765.0f;
-      const float weight = ratio < 1.0f ? ratio : 1.0f;
-      std::fill_n(out.values.begin() + static_cast<ptrdiff_t>(p * 3), 3, weight);
+      const int sum = warped[p * 3] + warped[p * 3 + 1] + warped[p * 3 + 2];
+      std::fill_n(out.values.begin() + static_cast<ptrdiff_t>(p * 3), 3, mask_weight(sum));
     }
   });
   return out;
@@ -200,22 +197,28 @@ Rgb8Image warp_large_face_to_paste_roi(const Rgb8Image& face, int32_t x, int32_t
 
 RoiMask warp_mask_to_paste_roi(const Rgb8Image& mask, int32_t x, int32_t y, uint32_t w, uint32_t h,
                                const AffineMatrix& to_crop) {
-  return mask_from_warped<3>(warp_face_to_paste_roi(mask, x, y, w, h, to_crop).pixels, w, h);
+  return mask_from_warped(warp_face_to_paste_roi(mask, x, y, w, h, to_crop).pixels, w, h);
 }
 
-// The template's grey is each channel of the RGB mask it stands for, so warping it once gives the same weights.
+// The template's grey is each channel of the RGB mask it stands for, so warping it once gives the same weights;
+// they are written as it is sampled, without an image of the warped grey in between.
 RoiMask warp_mask_template_to_roi(int32_t x, int32_t y, uint32_t w, uint32_t h, const AffineMatrix& to_crop) {
   const std::span<const uint8_t> grey = border_fade_template();
   constexpr float kScale = static_cast<float>(kBorderFadeTemplateSide) / kCropSpaceSide;
-  return mask_from_warped<1>(warp_into_roi<1>({grey.data(), kBorderFadeTemplateSide, kBorderFadeTemplateSide}, x, y, w,
-                                              h, to_crop, kScale, kScale, {}, "warp roi buffer len"),
-                             w, h);
+  RoiMask out{w, h, std::vector<float>(rgb_buffer_len(w, h, "warp roi buffer len"))};
+  float* const weights = out.values.data();
+  sample_into_roi<1>({grey.data(), kBorderFadeTemplateSide, kBorderFadeTemplateSide}, x, y, w, h, to_crop, kScale,
+                     kScale, [&](uint32_t i, uint32_t j, const std::optional<std::array<uint8_t, 1>>& sample) {
+                       const int value = sample ? (*sample)[0] : 0;
+                       std::fill_n(weights + (size_t{i} * w + j) * 3, 3, mask_weight(value + value + value));
+                     });
+  return out;
 }
 
 Rgb8Image paste_face_into_photo(const Rgb8Image& face, const Rgb8Image& photo, const AffineMatrix& photo_to_face,
                                 const RoiMask& mask, PasteRoi roi, float amount) {
   amount = std::isfinite(amount) ? std::fmin(std::fmax(amount, 0.0f), 1.0f) : 0.0f;
-  Rgb8Image out = photo;
+  Rgb8Image out = copy_rgb8(photo);
   // A rectangle that does not fit leaves the copy as it is, so it is refused before the warp allocates.
   const bool fits = uint64_t{roi.x} + roi.width <= photo.width && uint64_t{roi.y} + roi.height <= photo.height &&
                     roi.width > 0 && roi.height > 0 && mask.covers(roi.width, roi.height);
@@ -226,13 +229,18 @@ Rgb8Image paste_face_into_photo(const Rgb8Image& face, const Rgb8Image& photo, c
                                                    roi.width, roi.height, photo_to_face, coverage);
   if (amount > 0.0f) sharpen_face_roi(roi_rgb, roi.width, roi.height, mask, amount);
   for_each_row(roi.height, [&](uint32_t i) {
+    // Row pointers held in locals, so that the byte stores do not reload them on every pixel.
+    const size_t start = ((size_t{roi.y} + i) * photo.width + roi.x) * 3;
+    const uint8_t* under = photo.pixels.data() + start;
+    const uint8_t* face_row = roi_rgb.pixels.data() + size_t{i} * roi.width * 3;
+    const float* weights = mask.values.data() + size_t{i} * mask.width * 3;
+    const float* covered = coverage.data() + size_t{i} * roi.width;
+    uint8_t* target = out.pixels.data() + start;
     for (uint32_t j = 0; j < roi.width; ++j) {
-      const float l = unit_weight(mask.weight(i, j) * coverage[size_t{i} * roi.width + j]);
-      const size_t at = ((size_t{roi.y} + i) * photo.width + roi.x + j) * 3;
-      const size_t from = (size_t{i} * roi.width + j) * 3;
+      const float l = unit_weight(weights[size_t{j} * 3] * covered[j]);
       for (size_t c = 0; c < 3; ++c) {
-        out.pixels[at + c] = round_to_byte(static_cast<float>(photo.pixels[at + c]) * (1.0f - l) +
-                                           static_cast<float>(roi_rgb.pixels[from + c]) * l);
+        const size_t k = size_t{j} * 3 + c;
+        target[k] = round_to_byte(static_cast<float>(under[k]) * (1.0f - l) + static_cast<float>(face_row[k]) * l);
       }
     }
   });

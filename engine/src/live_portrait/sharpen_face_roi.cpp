@@ -87,8 +87,12 @@ void sharpen_face_roi(Rgb8Image& image, uint32_t w, uint32_t h, const RoiMask& m
     for (uint32_t t = rows.begin(); t != rows.end(); ++t) {
       sums.to_row(t);
       const auto window_rows = uint64_t{sums.bottom() - sums.top()};
+      // Row pointers in locals, so that the byte stores do not reload them on every pixel.
+      const uint8_t* before = original.data() + size_t{t} * rw * 3;
+      const float* weights = mask.values.data() + size_t{t} * mask.width * 3;
+      uint8_t* row = image.pixels.data() + size_t{t} * image.width * 3;
       for (uint32_t j = 0; j < rw; ++j) {
-        const float m = clamped_to(mask.weight(t, j), 1.0f);
+        const float m = clamped_to(weights[size_t{j} * 3], 1.0f);
         const float k = m * m;
         if (k < kMinSharpenStrength) continue;
         const uint32_t x0 = j >= kWindowReach ? j - kWindowReach : 0;
@@ -96,9 +100,9 @@ void sharpen_face_roi(Rgb8Image& image, uint32_t w, uint32_t h, const RoiMask& m
         const auto count = static_cast<double>(uint64_t{x1 - x0} * window_rows);
         for (size_t c = 0; c < 3; ++c) {
           const auto mean = static_cast<float>(static_cast<double>(sums.box(c, x0, x1)) / count);
-          const auto orig = static_cast<float>(original[(size_t{t} * rw + j) * 3 + c]);
+          const auto orig = static_cast<float>(before[size_t{j} * 3 + c]);
           const float sharpened = orig + k * amount * (orig - mean);
-          image.pixels[(size_t{t} * image.width + j) * 3 + c] = static_cast<uint8_t>(clamped_to(sharpened, 255.0f));
+          row[size_t{j} * 3 + c] = static_cast<uint8_t>(clamped_to(sharpened, 255.0f));
         }
       }
     }

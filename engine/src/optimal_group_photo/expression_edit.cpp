@@ -72,7 +72,7 @@ std::expected<ExprEditResult, EngineError> expr_edit_run(LivePortraitModel& pack
   auto volume =
       lp_appearance_cached(*pack.part(LivePortraitPart::appearance_feature_extractor), input->net_input, input->key);
   if (!volume) return std::unexpected(std::move(volume.error()));
-  auto face = lp_generated_face(pack, *volume, keypoints->driving, keypoints->source);
+  auto face = lp_generated_face(pack, **volume, keypoints->driving, keypoints->source);
   if (!face) return std::unexpected(std::move(face.error()));
   LpPastedFace pasted = lp_paste_generated_face(*face, image, input->crop, sharpen_amount);
   return ExprEditResult{std::move(pasted.fused), std::move(pasted.mask), pasted.roi, 0.0f};

@@ -1,5 +1,7 @@
 #include "optimal_group_photo/lp_face_render.h"
 
+#include <tbb/parallel_invoke.h>
+
 #include <utility>
 
 #include "live_portrait/lp_feature_caches.h"
@@ -32,8 +34,10 @@ std::expected<LpFaceInput, EngineError> lp_face_input(const Rgb8Image& photo, Fa
 }
 
 LpFaceInput lp_face_input(CropTransform crop) {
-  LpArray net_input = lp_net_input(crop.crop);
-  const uint64_t key = lp_image_cache_key(crop.crop);
+  LpArray net_input;
+  uint64_t key = 0;
+  // Both only read the crop: the key's serial hash runs while the network input is resampled.
+  tbb::parallel_invoke([&] { net_input = lp_net_input(crop.crop); }, [&] { key = lp_image_cache_key(crop.crop); });
   return LpFaceInput{std::move(crop), std::move(net_input), key};
 }
 

@@ -171,7 +171,7 @@ std::expected<FuseFaceResult, EngineError> lp_fuse_face(const Rgb8Image& base, c
   const long long appearance_ms = fuse_ms_since(start);
   log_debug(kLpLogModule, "[ogp_perf] step=appearance cost_ms={}", appearance_ms);
   start = FuseClock::now();
-  auto face = lp_generated_face(**pack, *volume, keypoints->driving, keypoints->source);
+  auto face = lp_generated_face(**pack, **volume, keypoints->driving, keypoints->source);
   if (!face) return std::unexpected(std::move(face.error()));
   const long long generator_ms = fuse_ms_since(start);
   log_debug(kLpLogModule, "[ogp_perf] step=generator cost_ms={}", generator_ms);

@@ -1,5 +1,6 @@
 // The motion and appearance caches on the contract models: a hit runs no model (a failing model stands in
-// to prove it), 64 later inserts evict, a failed run caches nothing, a poisoned lock fails every later use.
+// to prove it), 64 later inserts evict, a volume is shared and outlives its entry, a failed run caches nothing,
+// a poisoned lock fails every later use.
 // The caches are process-wide: each test runs in a process of its own.
 #include <gtest/gtest.h>
 
@@ -53,8 +54,19 @@ TEST_F(LpFeatureCachesTest, AFailedRunCachesNothing) {
   EXPECT_FALSE(lp_motion_cache().lock()->contains(kLpTestKey));
   const auto volume = lp_appearance_cached(appearance_slot(), input, kLpTestKey);
   ASSERT_TRUE(volume);
-  EXPECT_EQ(volume->values.size(), kLpVolumeValues);
+  EXPECT_EQ((*volume)->values.size(), kLpVolumeValues);
   EXPECT_TRUE(lp_appearance_cache().lock()->contains(kLpTestKey));
+}
+
+TEST_F(LpFeatureCachesTest, AnAppearanceHitSharesTheHeldVolume) {
+  const auto first = lp_appearance_cached(appearance_slot(), input, kLpTestKey);
+  ASSERT_TRUE(first) << first.error().text();
+  const auto hit = lp_appearance_cached(*broken_motion, input, kLpTestKey);
+  ASSERT_TRUE(hit) << hit.error().text();
+  EXPECT_EQ(hit->get(), first->get());  // no copy of the volume
+  for (uint64_t other = 100; other < 164; ++other) lp_appearance_cache().lock()->put(other, *first);
+  EXPECT_FALSE(lp_appearance_cache().lock()->contains(kLpTestKey));
+  EXPECT_EQ((*hit)->values.size(), kLpVolumeValues);  // an evicted volume lives on with its holders
 }
 
 template <class Cache>

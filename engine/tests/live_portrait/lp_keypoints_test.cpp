@@ -2,6 +2,8 @@
 // ratios, keypoint deltas, stitching, the face image; the content hash and the LRU map of the caches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -128,6 +130,22 @@ TEST(LpNetInput, PlanesOfTheResizedCropOnTheUnitScale) {
   EXPECT_EQ(input.values[0], 1.0f);
   EXPECT_NEAR(input.values[256 * 256 + 300], 0.2f, 1e-6f);
   EXPECT_EQ(input.values[2 * 256 * 256 + 7], 0.0f);
+}
+
+// A flat crop resamples to itself, so each plane holds exactly its byte divided by 255, as a division gives it.
+TEST(LpNetInput, AFlatCropGivesEachByteOver255Exactly) {
+  for (const auto& rgb : {std::array<uint8_t, 3>{255, 51, 0}, std::array<uint8_t, 3>{1, 127, 128},
+                          std::array<uint8_t, 3>{254, 200, 3}}) {
+    Rgb8Image crop{512, 512, std::vector<uint8_t>(512 * 512 * 3)};
+    for (size_t i = 0; i < crop.pixels.size(); ++i) crop.pixels[i] = rgb[i % 3];
+    const LpArray input = lp_net_input(crop);
+    ASSERT_EQ(input.values.size(), 3u * 256 * 256);
+    for (size_t c = 0; c < 3; ++c) {
+      const float expected = static_cast<float>(rgb[c]) / 255.0f;
+      const auto plane = input.values.begin() + static_cast<ptrdiff_t>(c * 256 * 256);
+      EXPECT_EQ(std::count(plane, plane + 256 * 256, expected), 256 * 256) << int(rgb[c]);
+    }
+  }
 }
 
 TEST(LpSipHash, MatchesPythonsStringHashWithSeedZero) {

@@ -238,6 +238,30 @@ TEST(PasteFaceIntoPhoto, BlendsByMaskAndCoverageInsideTheRectangle) {
   }
 }
 
+// A photo of several MiB, copied in parts on the pool: every byte outside the rectangle comes back in place.
+TEST(PasteFaceIntoPhoto, ALargePhotoKeepsEveryPixelOutsideTheRectangle) {
+  Rgb8Image photo = flat_rgb(1001, 701, 0);
+  for (size_t i = 0; i < photo.pixels.size(); ++i) photo.pixels[i] = static_cast<uint8_t>((i * 131 + i / 4093) % 251);
+  const PasteRoi roi{400, 300, 40, 50};
+  const Rgb8Image full = paste_face_into_photo(flat_rgb(512, 512, 255), photo, kIdentityAffine,
+                                               flat_mask(roi.width, roi.height, 1.0f), roi, 0);
+  ASSERT_EQ(full.pixels.size(), photo.pixels.size());
+  size_t changed_outside = 0;
+  for (uint32_t y = 0; y < photo.height; ++y) {
+    for (uint32_t x = 0; x < photo.width; ++x) {
+      const bool inside = x >= roi.x && x < roi.x + roi.width && y >= roi.y && y < roi.y + roi.height;
+      const size_t at = (size_t{y} * photo.width + x) * 3;
+      if (inside) {
+        EXPECT_EQ(full.pixels[at], 255) << x << "," << y;
+      } else {
+        const auto pixel = full.pixels.begin() + static_cast<ptrdiff_t>(at);
+        changed_outside += !std::equal(pixel, pixel + 3, photo.pixels.begin() + static_cast<ptrdiff_t>(at));
+      }
+    }
+  }
+  EXPECT_EQ(changed_outside, 0u);
+}
+
 TEST(PasteRoiPatch, PatchesThatDoNotFitChangeNothing) {
   const Rgb8Image base = flat_rgb(10, 4, 100);
   for (const auto& [name, patch, roi] : {
