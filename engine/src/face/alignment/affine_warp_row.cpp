@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "image/rgb8_gather_avx2.h"
+#include "image/rgb8_avx2.h"
 #include "image/vector_kernels.h"
 
 #if defined(__x86_64__)

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "image/rgb8_gather_avx2.h"
+#include "image/rgb8_avx2.h"
 #include "image/vector_kernels.h"
 #include "optimal_group_photo/fast_fusion/bilinear_sample_rgb8.h"
 
@@ -86,16 +86,7 @@ __attribute__((target("avx2"))) inline __m256i bilinear_channel(__m256 p00, __m2
 // Eight pixels held as 0x00BBGGRR in the lanes, those of `written` stored as three bytes each from `out`.
 __attribute__((target("avx2"))) inline void store_pixels(__m256i pixels, int written, uint8_t* out) {
   if (written == 0xFF) {
-    // Each half's four pixels packed into its first twelve bytes, stored as eight and four.
-    const __m256i packed = _mm256_shuffle_epi8(
-        pixels, _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10,
-                                 12, 13, 14, -1, -1, -1, -1));
-    for (int half = 0; half < 2; ++half) {
-      const __m128i twelve = half == 0 ? _mm256_castsi256_si128(packed) : _mm256_extracti128_si256(packed, 1);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12 * half), twelve);
-      const auto last_four = static_cast<uint32_t>(_mm_extract_epi32(twelve, 2));
-      std::memcpy(out + 12 * half + 8, &last_four, 4);
-    }
+    store_rgb8_lanes(pixels, out);
     return;
   }
   alignas(32) uint32_t lanes[kLanes];

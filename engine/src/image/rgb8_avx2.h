@@ -1,8 +1,12 @@
-// Eight 8-bit RGB pixels' bilinear neighbourhoods fetched by AVX2 gathers, for the vector warp kernels.
+// Eight 8-bit RGB pixels in AVX2 lanes, for the vector kernels: their bilinear neighbourhoods gathered, a
+// channel taken out, the pixels stored.
 #pragma once
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
 
 #include "image/rgb8_image.h"
 
@@ -33,6 +37,20 @@ __attribute__((target("avx2"))) inline Rgb8Neighbours gather_rgb8_neighbours(con
 // Channel c of eight gathered pixels as floats.
 __attribute__((target("avx2"))) inline __m256 rgb8_channel(__m256i pixels, int c) {
   return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(pixels, 8 * c), _mm256_set1_epi32(0xFF)));
+}
+
+// Eight pixels held as 0x??BBGGRR in the lanes, stored as 24 bytes from `out`: each half's four pixels packed
+// into its first twelve bytes and stored as eight and four.
+__attribute__((target("avx2"))) inline void store_rgb8_lanes(__m256i pixels, uint8_t* out) {
+  const __m256i packed = _mm256_shuffle_epi8(
+      pixels, _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12,
+                               13, 14, -1, -1, -1, -1));
+  for (int half = 0; half < 2; ++half) {
+    const __m128i twelve = half == 0 ? _mm256_castsi256_si128(packed) : _mm256_extracti128_si256(packed, 1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12 * half), twelve);
+    const auto last_four = static_cast<uint32_t>(_mm_extract_epi32(twelve, 2));
+    std::memcpy(out + 12 * half + 8, &last_four, 4);
+  }
 }
 
 }  // namespace engine
