@@ -2,6 +2,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 
 #include <algorithm>
 #include <array>
@@ -119,6 +120,17 @@ TriangleMap triangle_map(const ControlPoints& points, const TriangleIndices& t, 
   return m;
 }
 
+// One map for each triangle of the mesh over the canvas's control points, in the mesh's order.
+std::vector<TriangleMap> triangle_maps(Landmarks106 source_landmarks, Landmarks106 canvas_landmarks,
+                                       const Rgb8Image& canvas) {
+  const ControlPoints points = warp_control_points(source_landmarks, canvas_landmarks);
+  const std::vector<TriangleIndices> triangles = delaunay_triangles(points.canvas);
+  std::vector<TriangleMap> maps;
+  maps.reserve(triangles.size());
+  for (const TriangleIndices& t : triangles) maps.push_back(triangle_map(points, t, canvas));
+  return maps;
+}
+
 // Along a row every coordinate moves by a fixed step per pixel, so a pixel costs a few multiply-adds, the
 // inside and margin tests and the sample.
 struct WarpPass {
@@ -139,14 +151,13 @@ struct WarpPass {
 
 Rgb8Image warp_by_landmark_triangles(const Rgb8Image& source, const Rgb8Image& canvas,
                                      Landmarks106 source_landmarks, Landmarks106 canvas_landmarks) {
-  Rgb8Image out = canvas;
-  if (canvas.width == 0 || canvas.height == 0) return out;
-  const ControlPoints points = warp_control_points(source_landmarks, canvas_landmarks);
-  const std::vector<TriangleIndices> triangles = delaunay_triangles(points.canvas);
-  if (triangles.empty()) return out;
+  if (canvas.width == 0 || canvas.height == 0) return canvas;
+  Rgb8Image out;
   std::vector<TriangleMap> maps;
-  maps.reserve(triangles.size());
-  for (const TriangleIndices& t : triangles) maps.push_back(triangle_map(points, t, out));
+  // The mesh is solved while the canvas is copied.
+  tbb::parallel_invoke([&] { out = canvas; },
+                       [&] { maps = triangle_maps(source_landmarks, canvas_landmarks, canvas); });
+  if (maps.empty()) return out;
   const WarpPass pass{source, out};
   tbb::parallel_for(tbb::blocked_range<uint32_t>(0, canvas.height), [&](const tbb::blocked_range<uint32_t>& range) {
     for (uint32_t y = range.begin(); y != range.end(); ++y) {
