@@ -39,17 +39,33 @@ __attribute__((target("avx2"))) inline __m256 rgb8_channel(__m256i pixels, int c
   return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(pixels, 8 * c), _mm256_set1_epi32(0xFF)));
 }
 
-// Eight pixels held as 0x??BBGGRR in the lanes, stored as 24 bytes from `out`: each half's four pixels packed
-// into its first twelve bytes and stored as eight and four.
+// Each half's four lanes packed into its first twelve bytes (three a lane, red first); its last four are 0.
+__attribute__((target("avx2"))) inline __m256i pack_rgb8_lanes(__m256i lanes) {
+  return _mm256_shuffle_epi8(lanes, _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2,
+                                                     4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+}
+
+// Eight pixels held as 0x??BBGGRR in the lanes, stored as 24 bytes from `out`, each half's twelve as eight and
+// four.
 __attribute__((target("avx2"))) inline void store_rgb8_lanes(__m256i pixels, uint8_t* out) {
-  const __m256i packed = _mm256_shuffle_epi8(
-      pixels, _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12,
-                               13, 14, -1, -1, -1, -1));
+  const __m256i packed = pack_rgb8_lanes(pixels);
   for (int half = 0; half < 2; ++half) {
     const __m128i twelve = half == 0 ? _mm256_castsi256_si128(packed) : _mm256_extracti128_si256(packed, 1);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12 * half), twelve);
     const auto last_four = static_cast<uint32_t>(_mm_extract_epi32(twelve, 2));
     std::memcpy(out + 12 * half + 8, &last_four, 4);
+  }
+}
+
+// The pixels of the lanes whose `chosen` lane is all ones stored over the 24 bytes from `out`, the others left
+// as they are. It reads and writes back the four bytes after them too, which must belong to the caller alone.
+__attribute__((target("avx2"))) inline void blend_rgb8_lanes(__m256i pixels, __m256i chosen, uint8_t* out) {
+  const __m256i packed = pack_rgb8_lanes(pixels), mask = pack_rgb8_lanes(chosen);
+  for (int half = 0; half < 2; ++half) {
+    auto* at = reinterpret_cast<__m128i*>(out + 12 * half);
+    const __m128i twelve = half == 0 ? _mm256_castsi256_si128(packed) : _mm256_extracti128_si256(packed, 1);
+    const __m128i take = half == 0 ? _mm256_castsi256_si128(mask) : _mm256_extracti128_si256(mask, 1);
+    _mm_storeu_si128(at, _mm_blendv_epi8(_mm_loadu_si128(at), twelve, take));
   }
 }
 

@@ -143,7 +143,8 @@ struct WarpPass {
     const ColumnSpan span = barycentric_span(m.c0, m.c1, m.c2, m.den, py, m.columns);
     const TriangleRowCoordinates at{m.l0.a, m.l0.at_row(py), m.l1.a, m.l1.at_row(py),
                                     m.sx.a, m.sx.at_row(py), m.sy.a, m.sy.at_row(py)};
-    fill_triangle_row(source, at, span.first, span.last, out.pixels.data() + size_t{y} * out.width * 3);
+    fill_triangle_row(source, at, span.first, span.last,
+                      std::span(out.pixels).subspan(size_t{y} * out.width * 3, size_t{out.width} * 3));
   }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
 
 #include "optimal_group_photo/fast_fusion/bilinear_sample_rgb8.h"
 #include "optimal_group_photo/fast_fusion/delaunay_triangulation.h"
@@ -156,12 +157,24 @@ TEST(TriangleRowFill, VectorKernelGivesThePlainBytes) {
     for (size_t k = 0; k < coordinates.size(); ++k) {
       for (const auto& [first, last] : {std::pair<int64_t, int64_t>{0, 299}, {3, 10}, {17, 17}, {5, 4}, {250, 299}}) {
         std::vector<uint8_t> plain(300 * 3, 7), vector = plain;
-        fill_triangle_row_by(TriangleFillKernel::plain, source, coordinates[k], first, last, plain.data());
-        fill_triangle_row_by(TriangleFillKernel::avx2, source, coordinates[k], first, last, vector.data());
+        fill_triangle_row_by(TriangleFillKernel::plain, source, coordinates[k], first, last, plain);
+        fill_triangle_row_by(TriangleFillKernel::avx2, source, coordinates[k], first, last, vector);
         ASSERT_EQ(vector, plain) << w << "x" << h << " coordinates " << k << " columns " << first << "-" << last;
       }
     }
   }
+}
+
+TEST(TriangleRowFill, RunsOutsideTheRowAreRefused) {
+  const Rgb8Image source = patterned_image(8, 8);
+  std::vector<uint8_t> row(10 * 3, 7);
+  const TriangleRowCoordinates at{0, 0.3, 0, 0.3, 1, 0, 0, 1};
+  EXPECT_THROW(fill_triangle_row(source, at, 0, 10, row), std::logic_error);
+  EXPECT_THROW(fill_triangle_row(source, at, -1, 3, row), std::logic_error);
+  fill_triangle_row(source, at, 9, 8, row);  // an empty run touches nothing
+  EXPECT_EQ(row, std::vector<uint8_t>(10 * 3, 7));
+  fill_triangle_row(source, at, 0, 9, row);
+  EXPECT_NE(row, std::vector<uint8_t>(10 * 3, 7));
 }
 
 }  // namespace
