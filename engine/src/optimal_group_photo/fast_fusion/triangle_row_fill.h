@@ -24,10 +24,10 @@ enum class TriangleFillKernel { plain, avx2 };
 // Whether this processor runs the kernel; the plain one always.
 bool triangle_fill_kernel_available(TriangleFillKernel kernel);
 
-// Columns first … last of `row` (three bytes a column; std::logic_error unless they lie in it) whose barycentric coordinates l0, l1 and 1 − l0 − l1
-// are all at least −1e-6 and whose source position lies within [0, w − 1.001] × [0, h − 1.001] (in double and
-// again in single precision) become the bilinear source sample there; the others are left as they are. The
-// fastest available kernel runs.
+// Columns first … last of `row` (three bytes a column; std::logic_error unless they lie in it) whose
+// barycentric coordinates l0, l1 and 1 − l0 − l1 are all at least −1e-6 and whose source position lies within
+// [0, w − 1.001] × [0, h − 1.001] (in double and again in single precision) become the bilinear source sample
+// there; the others are left as they are. The fastest available kernel runs.
 void fill_triangle_row(const Rgb8Image& source, const TriangleRowCoordinates& at, int64_t first, int64_t last,
                        std::span<uint8_t> row);
 

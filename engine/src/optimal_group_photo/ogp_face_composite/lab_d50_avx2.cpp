@@ -113,7 +113,8 @@ __attribute__((target("avx2"))) size_t lab_d50_to_srgb8_avx2(const LabTables& t,
                                                               const float* b, size_t n, uint8_t* rgb) {
   size_t p = 0;
   for (; p + kLanes <= n; p += kLanes) {
-    const __m256 fy = _mm256_div_ps(_mm256_add_ps(_mm256_loadu_ps(l + p), _mm256_set1_ps(16.0f)), _mm256_set1_ps(116.0f));
+    const __m256 fy =
+        _mm256_div_ps(_mm256_add_ps(_mm256_loadu_ps(l + p), _mm256_set1_ps(16.0f)), _mm256_set1_ps(116.0f));
     const __m256 fx = _mm256_add_ps(fy, _mm256_div_ps(_mm256_loadu_ps(a + p), _mm256_set1_ps(500.0f)));
     const __m256 fz = _mm256_sub_ps(fy, _mm256_div_ps(_mm256_loadu_ps(b + p), _mm256_set1_ps(200.0f)));
     const Lanes3 xyz{_mm256_mul_ps(lab_f_inverse(fx), _mm256_set1_ps(kD50WhiteX)), lab_f_inverse(fy),
