@@ -6,7 +6,8 @@
 //  - expand_mask_batch_cpu of three classes to 6000 × 4000 beside cv::warpAffine with nearest sampling.
 //    Limit: within 1.5×.
 //  - 20 paste_roi_patch merges of 600 × 600 patches into a 24 MP image beside memcpy of the same bytes (ratio).
-// Each line gives the medians and, in brackets, the best rounds. Arguments name the parts to run (masks, warp,
+// Each line gives the medians and, in brackets, the best rounds; the warp and the Lab round trip take their
+// rounds in turn with the peer's. Arguments name the parts to run (masks, warp,
 // lab, expansion, paste); none runs them all.
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,8 @@
 namespace {
 
 constexpr int kRounds = 9;
+// The figures on 512 × 512 planes take a few milliseconds: more rounds steady their medians.
+constexpr int kShortRounds = 31;
 
 struct Millis {
   double median, best;
@@ -37,6 +41,16 @@ struct Millis {
 Millis timed_ms(const std::function<void()>& body) {
   const bench::BestAndMedian seconds = bench::time_rounds(kRounds, body);
   return {seconds.median * 1e3, seconds.best * 1e3};
+}
+
+struct OursAndPeer {
+  Millis ours, peer;
+};
+
+// Rounds of ours and the peer's taken in turn, so that on a loaded machine both see the same load.
+OursAndPeer alternating_ms(int rounds, const std::function<void()>& ours, const std::function<void()>& peer) {
+  const auto [first, second] = bench::time_alternating_ms(rounds, ours, peer);
+  return {{first.median, first.best}, {second.median, second.best}};
 }
 
 // The limit holds the medians' ratio.
@@ -117,7 +131,6 @@ bool warp(const std::vector<engine::FacePoint>& face) {
   const engine::Rgb8Image image = textured_512();
   std::vector<engine::FacePoint> other = face;
   for (auto& p : other) p = {p.x * 1.05f - 10, p.y * 0.97f + 8};
-  const Millis ours = timed_ms([&] { (void)engine::warp_by_landmark_triangles(image, image, other, face); });
   const cv::Mat src(512, 512, CV_8UC3, const_cast<uint8_t*>(image.pixels.data()));
   cv::Mat map_x(512, 512, CV_32F), map_y(512, 512, CV_32F), out;
   for (int y = 0; y < 512; ++y) {
@@ -126,29 +139,35 @@ bool warp(const std::vector<engine::FacePoint>& face) {
       map_y.at<float>(y, x) = float(y) * 0.97f + 8;
     }
   }
-  const Millis peer = timed_ms([&] { cv::remap(src, out, map_x, map_y, cv::INTER_LINEAR, cv::BORDER_CONSTANT); });
-  return report("warp_by_landmark_triangles", ours, peer, 2.0);
+  const OursAndPeer t = alternating_ms(
+      kShortRounds, [&] { (void)engine::warp_by_landmark_triangles(image, image, other, face); },
+      [&] { cv::remap(src, out, map_x, map_y, cv::INTER_LINEAR, cv::BORDER_CONSTANT); });
+  return report("warp_by_landmark_triangles", t.ours, t.peer, 2.0);
 }
 
 bool lab_round_trip() {
   const engine::Rgb8Image image = textured_512();
   engine::Rgb8Image back = image;
-  const Millis ours = timed_ms([&] {
-    for (size_t p = 0; p < 512 * 512; ++p) {
-      const auto rgb = engine::lab_d50_to_srgb8(engine::srgb8_to_lab_d50(image.pixels.data() + p * 3));
-      std::memcpy(back.pixels.data() + p * 3, rgb.data(), 3);
-    }
-  });
-  cv::Mat rgb8(512, 512, CV_8UC3, const_cast<uint8_t*>(image.pixels.data())), rgb, lab, out;
+  // The harmonisation's conversion to Lab planes and back, here over the whole crop at once.
+  std::vector<float> planes(3 * 512 * 512);
+  const std::span<float> all(planes);
+  const engine::LabPlaneSpans lab{all.first(512 * 512), all.subspan(512 * 512, 512 * 512), all.last(512 * 512)};
+  cv::Mat rgb8(512, 512, CV_8UC3, const_cast<uint8_t*>(image.pixels.data())), rgb, lab_image, out;
   rgb8.convertTo(rgb, CV_32FC3, 1.0 / 255);
   const int threads = cv::getNumThreads();
   cv::setNumThreads(1);
-  const Millis peer = timed_ms([&] {
-    cv::cvtColor(rgb, lab, cv::COLOR_RGB2Lab);
-    cv::cvtColor(lab, out, cv::COLOR_Lab2RGB);
-  });
+  const OursAndPeer t = alternating_ms(
+      kShortRounds,
+      [&] {
+        engine::srgb8_to_lab_d50_planes(image.pixels, lab);
+        engine::lab_d50_planes_to_srgb8(lab, back.pixels);
+      },
+      [&] {
+        cv::cvtColor(rgb, lab_image, cv::COLOR_RGB2Lab);
+        cv::cvtColor(lab_image, out, cv::COLOR_Lab2RGB);
+      });
   cv::setNumThreads(threads);
-  return report("Lab round trip (one thread)", ours, peer, 3.0);
+  return report("Lab round trip (one thread)", t.ours, t.peer, 3.0);
 }
 
 bool expansion() {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+
+#include "image/rgb8_avx2.h"
+#include "image/vector_kernels.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -54,14 +56,8 @@ __attribute__((target("avx2"))) inline __m256 blend8(__m256 a, __m256 b, __m256 
   return _mm256_round_ps(clamped, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
 }
 
-__attribute__((target("avx2"))) inline __m256 channel8(__m256i pixels, int c) {
-  return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(pixels, 8 * c), _mm256_set1_epi32(0xFF)));
-}
-
 // Eight pixels at a time, as the plain loop forms them (no fused multiply-add: every product and sum is
-// rounded on its own). Each neighbour is one four-byte gather: the upper ones from their first byte (a lower
-// row follows them), the lower ones from the byte before, which the upper row holds, so that no read
-// reaches past the image. Returns the columns done.
+// rounded on its own). Returns the columns done.
 __attribute__((target("avx2"))) uint32_t warp_columns_avx2(const Rgb8Image& image, const std::array<float, 6>& k,
                                                             uint32_t y, std::array<uint8_t, 3> fill,
                                                             uint32_t width, uint8_t* out) {
@@ -72,7 +68,6 @@ __attribute__((target("avx2"))) uint32_t warp_columns_avx2(const Rgb8Image& imag
   const float fy = static_cast<float>(y);
   const __m256 u_row = _mm256_set1_ps(k[1] * fy);
   const __m256 v_row = _mm256_set1_ps(k[4] * fy);
-  const auto* base = reinterpret_cast<const int*>(image.pixels.data());
   const __m256i lane_steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   uint32_t x = 0;
   for (; x + kLanes <= width; x += kLanes) {
@@ -97,18 +92,13 @@ __attribute__((target("avx2"))) uint32_t warp_columns_avx2(const Rgb8Image& imag
         _mm256_castps_si256(inside),
         _mm256_add_epi32(_mm256_mullo_epi32(_mm256_cvttps_epi32(top), _mm256_set1_epi32(stride)),
                          _mm256_mullo_epi32(_mm256_cvttps_epi32(left), _mm256_set1_epi32(3))));
-    const __m256i upper_left = _mm256_i32gather_epi32(base, offset, 1);
-    const __m256i upper_right = _mm256_i32gather_epi32(base, _mm256_add_epi32(offset, _mm256_set1_epi32(3)), 1);
-    const __m256i lower_left =
-        _mm256_srli_epi32(_mm256_i32gather_epi32(base, _mm256_add_epi32(offset, _mm256_set1_epi32(stride - 1)), 1), 8);
-    const __m256i lower_right =
-        _mm256_srli_epi32(_mm256_i32gather_epi32(base, _mm256_add_epi32(offset, _mm256_set1_epi32(stride + 2)), 1), 8);
+    const Rgb8Neighbours n = gather_rgb8_neighbours(image, offset);
     const __m256 tx = _mm256_sub_ps(u, left);
     const __m256 ty = _mm256_sub_ps(v, top);
     alignas(32) int channels[3][kLanes];
     for (int c = 0; c < 3; ++c) {
-      const __m256 row_upper = blend8(channel8(upper_left, c), channel8(upper_right, c), tx);
-      const __m256 row_lower = blend8(channel8(lower_left, c), channel8(lower_right, c), tx);
+      const __m256 row_upper = blend8(rgb8_channel(n.upper_left, c), rgb8_channel(n.upper_right, c), tx);
+      const __m256 row_lower = blend8(rgb8_channel(n.lower_left, c), rgb8_channel(n.lower_right, c), tx);
       _mm256_store_si256(reinterpret_cast<__m256i*>(channels[c]), _mm256_cvttps_epi32(blend8(row_upper, row_lower, ty)));
     }
     for (uint32_t i = 0; i < kLanes; ++i) {
@@ -118,22 +108,12 @@ __attribute__((target("avx2"))) uint32_t warp_columns_avx2(const Rgb8Image& imag
   }
   return x;
 }
-
-// Byte offsets within the image must fit the gathers' 32-bit indices, with a row to spare.
-bool fits_gather_offsets(const Rgb8Image& image) {
-  return image.pixels.size() + size_t{image.width} * 3 < size_t{std::numeric_limits<int>::max()};
-}
 #endif
 
 }  // namespace
 
 bool affine_warp_kernel_available(AffineWarpKernel kernel) {
-  if (kernel == AffineWarpKernel::plain) return true;
-#if defined(__x86_64__)
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
+  return kernel == AffineWarpKernel::plain || cpu_runs_avx2();
 }
 
 void affine_warp_row_by(AffineWarpKernel kernel, const Rgb8Image& source, const std::array<float, 6>& inverse,

@@ -40,12 +40,21 @@ void count_edge(std::vector<CountedEdge>& edges, uint32_t p, uint32_t q) {
   edges.push_back({a, b, 1});
 }
 
-void insert_point(std::vector<PointD>& v, std::vector<TriangleIndices>& triangles, uint32_t p) {
+// What one insertion works in, kept across insertions so that they allocate nothing once grown.
+struct InsertionScratch {
   std::vector<size_t> bad;
+  std::vector<CountedEdge> edges;
+};
+
+void insert_point(std::vector<PointD>& v, std::vector<TriangleIndices>& triangles, uint32_t p,
+                  InsertionScratch& scratch) {
+  std::vector<size_t>& bad = scratch.bad;
+  std::vector<CountedEdge>& edges = scratch.edges;
+  bad.clear();
+  edges.clear();
   for (size_t i = 0; i < triangles.size(); ++i) {
     if (circumcircle_contains(v, triangles[i], v[p])) bad.push_back(i);
   }
-  std::vector<CountedEdge> edges;
   for (size_t i : bad) {
     const TriangleIndices& t = triangles[i];
     count_edge(edges, t[0], t[1]);
@@ -75,7 +84,8 @@ std::vector<TriangleIndices> delaunay_triangles(std::span<const PointD> points) 
   v.push_back({cx, cy + 20 * d});
   v.push_back({cx + 20 * d, cy - d});
   std::vector<TriangleIndices> triangles{positive_triangle(v, n, n + 1, n + 2)};
-  for (uint32_t p = 0; p < n; ++p) insert_point(v, triangles, p);
+  InsertionScratch scratch;
+  for (uint32_t p = 0; p < n; ++p) insert_point(v, triangles, p, scratch);
   std::erase_if(triangles, [n](const TriangleIndices& t) { return t[0] >= n || t[1] >= n || t[2] >= n; });
   return triangles;
 }

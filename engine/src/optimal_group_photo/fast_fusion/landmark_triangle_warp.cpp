@@ -2,15 +2,16 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
 
-#include "optimal_group_photo/fast_fusion/bilinear_sample_rgb8.h"
 #include "optimal_group_photo/fast_fusion/delaunay_triangulation.h"
 #include "optimal_group_photo/fast_fusion/eye_line_similarity.h"
+#include "optimal_group_photo/fast_fusion/triangle_row_fill.h"
 
 namespace engine {
 namespace {
@@ -43,24 +44,6 @@ ControlPoints warp_control_points(Landmarks106 source_landmarks, Landmarks106 ca
     out.source.push_back(mapped);
   }
   return out;
-}
-
-using RowTriangleLists = std::vector<std::vector<uint32_t>>;
-
-RowTriangleLists triangles_by_row(const std::vector<TriangleIndices>& triangles, const std::vector<PointD>& canvas,
-                                  uint32_t height) {
-  RowTriangleLists rows(height);
-  for (uint32_t t = 0; t < triangles.size(); ++t) {
-    double lo = canvas[triangles[t][0]].y, hi = lo;
-    for (uint32_t v : triangles[t]) {
-      lo = std::min(lo, canvas[v].y);
-      hi = std::max(hi, canvas[v].y);
-    }
-    const int64_t first = std::max<int64_t>(0, saturate_cast<int64_t>(std::floor(lo)));
-    const int64_t last = std::min<int64_t>(int64_t{height} - 1, saturate_cast<int64_t>(std::ceil(hi)));
-    for (int64_t y = first; y <= last; ++y) rows[size_t(y)].push_back(t);
-  }
-  return rows;
 }
 
 struct ColumnSpan {
@@ -97,11 +80,17 @@ struct TriangleMap {
   bool usable = false;
   PointD c0, c1, c2;
   double den = 0;
-  ColumnSpan columns{0, -1};
+  ColumnSpan rows{0, -1}, columns{0, -1};
   AffineOfPosition l0, l1, sx, sy;
 };
 
-TriangleMap triangle_map(const ControlPoints& points, const TriangleIndices& t, uint32_t out_width) {
+// The pixels from the floor of the least to the ceiling of the greatest value, within 0 … size − 1.
+ColumnSpan covered_pixels(double a, double b, double c, uint32_t size) {
+  return {std::max<int64_t>(0, saturate_cast<int64_t>(std::floor(std::min({a, b, c})))),
+          std::min<int64_t>(int64_t{size} - 1, saturate_cast<int64_t>(std::ceil(std::max({a, b, c}))))};
+}
+
+TriangleMap triangle_map(const ControlPoints& points, const TriangleIndices& t, const Rgb8Image& out) {
   TriangleMap m;
   m.c0 = points.canvas[t[0]];
   m.c1 = points.canvas[t[1]];
@@ -110,8 +99,8 @@ TriangleMap triangle_map(const ControlPoints& points, const TriangleIndices& t, 
   m.den = (c1.y - c2.y) * (c0.x - c2.x) + (c2.x - c1.x) * (c0.y - c2.y);
   if (std::abs(m.den) < 1e-9) return m;
   m.usable = true;
-  m.columns = {std::max<int64_t>(0, saturate_cast<int64_t>(std::floor(std::min({c0.x, c1.x, c2.x})))),
-               std::min<int64_t>(int64_t{out_width} - 1, saturate_cast<int64_t>(std::ceil(std::max({c0.x, c1.x, c2.x}))))};
+  m.rows = covered_pixels(c0.y, c1.y, c2.y, out.height);
+  m.columns = covered_pixels(c0.x, c1.x, c2.x, out.width);
   m.l0.a = (c1.y - c2.y) / m.den;
   m.l0.b = (c2.x - c1.x) / m.den;
   m.l0.k = -(m.l0.a * c2.x + m.l0.b * c2.y);
@@ -131,6 +120,17 @@ TriangleMap triangle_map(const ControlPoints& points, const TriangleIndices& t, 
   return m;
 }
 
+// One map for each triangle of the mesh over the canvas's control points, in the mesh's order.
+std::vector<TriangleMap> triangle_maps(Landmarks106 source_landmarks, Landmarks106 canvas_landmarks,
+                                       const Rgb8Image& canvas) {
+  const ControlPoints points = warp_control_points(source_landmarks, canvas_landmarks);
+  const std::vector<TriangleIndices> triangles = delaunay_triangles(points.canvas);
+  std::vector<TriangleMap> maps;
+  maps.reserve(triangles.size());
+  for (const TriangleIndices& t : triangles) maps.push_back(triangle_map(points, t, canvas));
+  return maps;
+}
+
 // Along a row every coordinate moves by a fixed step per pixel, so a pixel costs a few multiply-adds, the
 // inside and margin tests and the sample.
 struct WarpPass {
@@ -138,23 +138,13 @@ struct WarpPass {
   Rgb8Image& out;
 
   void fill_row_from_triangle(uint32_t y, const TriangleMap& m) const {
-    if (!m.usable || source.width == 0 || source.height == 0) return;
+    if (!m.usable || y < m.rows.first || y > m.rows.last) return;
     const double py = double(y) + 0.5;
-    const double max_x = double(source.width) - 1.001, max_y = double(source.height) - 1.001;
     const ColumnSpan span = barycentric_span(m.c0, m.c1, m.c2, m.den, py, m.columns);
-    const double l0_row = m.l0.at_row(py), l1_row = m.l1.at_row(py);
-    const double sx_row = m.sx.at_row(py), sy_row = m.sy.at_row(py);
-    uint8_t* row = out.pixels.data() + size_t{y} * out.width * 3;
-    for (int64_t x = span.first; x <= span.last; ++x) {
-      const double px = double(x) + 0.5;
-      const double l0 = m.l0.a * px + l0_row;
-      const double l1 = m.l1.a * px + l1_row;
-      if (l0 < -1e-6 || l1 < -1e-6 || 1 - l0 - l1 < -1e-6) continue;
-      const double sx = m.sx.a * px + sx_row;
-      const double sy = m.sy.a * px + sy_row;
-      if (!(sx >= 0) || !(sy >= 0) || sx > max_x || sy > max_y) continue;
-      write_bilinear_rgb8(source, float(sx), float(sy), row + size_t(x) * 3);
-    }
+    const TriangleRowCoordinates at{m.l0.a, m.l0.at_row(py), m.l1.a, m.l1.at_row(py),
+                                    m.sx.a, m.sx.at_row(py), m.sy.a, m.sy.at_row(py)};
+    fill_triangle_row(source, at, span.first, span.last,
+                      std::span(out.pixels).subspan(size_t{y} * out.width * 3, size_t{out.width} * 3));
   }
 };
 
@@ -162,19 +152,17 @@ struct WarpPass {
 
 Rgb8Image warp_by_landmark_triangles(const Rgb8Image& source, const Rgb8Image& canvas,
                                      Landmarks106 source_landmarks, Landmarks106 canvas_landmarks) {
-  Rgb8Image out = canvas;
-  if (canvas.width == 0 || canvas.height == 0) return out;
-  const ControlPoints points = warp_control_points(source_landmarks, canvas_landmarks);
-  const std::vector<TriangleIndices> triangles = delaunay_triangles(points.canvas);
-  if (triangles.empty()) return out;
-  const RowTriangleLists rows = triangles_by_row(triangles, points.canvas, canvas.height);
+  if (canvas.width == 0 || canvas.height == 0) return canvas;
+  Rgb8Image out;
   std::vector<TriangleMap> maps;
-  maps.reserve(triangles.size());
-  for (const TriangleIndices& t : triangles) maps.push_back(triangle_map(points, t, out.width));
+  // The mesh is solved while the canvas is copied.
+  tbb::parallel_invoke([&] { out = canvas; },
+                       [&] { maps = triangle_maps(source_landmarks, canvas_landmarks, canvas); });
+  if (maps.empty()) return out;
   const WarpPass pass{source, out};
   tbb::parallel_for(tbb::blocked_range<uint32_t>(0, canvas.height), [&](const tbb::blocked_range<uint32_t>& range) {
     for (uint32_t y = range.begin(); y != range.end(); ++y) {
-      for (uint32_t t : rows[y]) pass.fill_row_from_triangle(y, maps[t]);
+      for (const TriangleMap& m : maps) pass.fill_row_from_triangle(y, m);
     }
   });
   return out;

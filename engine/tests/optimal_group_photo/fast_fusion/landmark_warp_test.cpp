@@ -1,10 +1,15 @@
-// The bilinear sampler, the masked affine blend, the Delaunay mesh and the landmark triangle warp.
+// The bilinear sampler, the masked affine blend, the Delaunay mesh, the triangle row fill and the landmark
+// triangle warp.
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
 
 #include "optimal_group_photo/fast_fusion/bilinear_sample_rgb8.h"
 #include "optimal_group_photo/fast_fusion/delaunay_triangulation.h"
 #include "optimal_group_photo/fast_fusion/face_landmark_fixture.h"
 #include "optimal_group_photo/fast_fusion/landmark_triangle_warp.h"
+#include "optimal_group_photo/fast_fusion/triangle_row_fill.h"
 
 namespace engine::testing {
 namespace {
@@ -131,6 +136,45 @@ TEST(LandmarkTriangleWarp, PositionsOutsideTheSourceKeepTheCanvas) {
   EXPECT_EQ(pixel(out, 10, 10)[0], 200);
   EXPECT_EQ(pixel(out, 63, 10)[0], 9);
   EXPECT_EQ(pixel(out, 300, 300)[0], 9);
+}
+
+// The vector runs must leave the plain runs' bytes: whole and partial runs, coordinates that leave the
+// triangle or the source part way, positions on pixel centres and near the margins, and no number at all.
+TEST(TriangleRowFill, VectorKernelGivesThePlainBytes) {
+  if (!triangle_fill_kernel_available(TriangleFillKernel::avx2)) GTEST_SKIP() << "no AVX2";
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<TriangleRowCoordinates> coordinates{
+      {0.01, -0.2, -0.004, 0.5, 1.0, 0.37, 0.0, 5.81},        // a shift; the triangle entered and left
+      {-0.02, 0.9, 0.001, 0.05, 0.7, -3.0, 0.3, 40.2},        // turned and reduced, cut by the source's edges
+      {0.0, 0.3, 0.0, 0.3, 0.5, 0.25, 0.0, 0.5},              // pixel centres and halves, always inside
+      {0.0, 0.3, 0.0, 0.3, 1.0, -0.5, 0.0, 191.999},          // along the lower margin
+      {0.0, 0.3, 0.0, 0.3, 1.0, 200.0, 0.0, 1.0},             // right of the source
+      {nan, 0.3, 0.0, 0.3, 1.0, 0.0, 0.0, 1.0},               // no barycentric coordinate
+      {0.0, 0.3, 0.0, 0.3, nan, 0.0, 0.0, 1.0},               // no source position
+  };
+  for (const auto& [w, h] : {std::pair{257u, 193u}, std::pair{2u, 2u}, std::pair{1u, 1u}, std::pair{9u, 3u}}) {
+    const Rgb8Image source = patterned_image(w, h);
+    for (size_t k = 0; k < coordinates.size(); ++k) {
+      for (const auto& [first, last] : {std::pair<int64_t, int64_t>{0, 299}, {3, 10}, {17, 17}, {5, 4}, {250, 299}}) {
+        std::vector<uint8_t> plain(300 * 3, 7), vector = plain;
+        fill_triangle_row_by(TriangleFillKernel::plain, source, coordinates[k], first, last, plain);
+        fill_triangle_row_by(TriangleFillKernel::avx2, source, coordinates[k], first, last, vector);
+        ASSERT_EQ(vector, plain) << w << "x" << h << " coordinates " << k << " columns " << first << "-" << last;
+      }
+    }
+  }
+}
+
+TEST(TriangleRowFill, RunsOutsideTheRowAreRefused) {
+  const Rgb8Image source = patterned_image(8, 8);
+  std::vector<uint8_t> row(10 * 3, 7);
+  const TriangleRowCoordinates at{0, 0.3, 0, 0.3, 1, 0, 0, 1};
+  EXPECT_THROW(fill_triangle_row(source, at, 0, 10, row), std::logic_error);
+  EXPECT_THROW(fill_triangle_row(source, at, -1, 3, row), std::logic_error);
+  fill_triangle_row(source, at, 9, 8, row);  // an empty run touches nothing
+  EXPECT_EQ(row, std::vector<uint8_t>(10 * 3, 7));
+  fill_triangle_row(source, at, 0, 9, row);
+  EXPECT_NE(row, std::vector<uint8_t>(10 * 3, 7));
 }
 
 }  // namespace
