@@ -137,6 +137,7 @@ QCoro::Task<> OgpProjectDetailController::_readImagesAndState() {
   const std::int64_t projectId = _project.id;
   auto reading = _repositories->images.getProjectImages(projectId);
   std::vector<OgpImageModel> images = co_await reading;
+  if (!self) co_return;  // closed while the photos were read
   auto readingProject = _repositories->projects.getProject(projectId);
   std::optional<OgpProject> fresh = co_await readingProject;
   if (!self) co_return;

@@ -1,0 +1,246 @@
+// The best-group detail page over a real database and the engine double: the controllers it registers and
+// gives back, the photos it imports when it opens, its answer to imports into its project (the defect
+// highlight question, its conditions and the eye check behind it), the keyboard during the celebration and
+// the size a photo is laid out at.
+#include <QLineEdit>
+
+#include "ogp_detail_page_fixture.h"
+#include "optimal_group_photo/page/actions/ogp_detail_engine_hold.h"
+#include "optimal_group_photo/page/detail/ogp_detail_controller_tags.h"
+#include "optimal_group_photo/page/strip/ogp_photo_strip.h"
+#include "optimal_group_photo/preview/ogp_image_face_overlay.h"
+
+namespace ogp_import_test {
+namespace {
+
+using test_support::pumpUntil;
+
+const QString kPrompt =
+    QStringLiteral("照片已导入完成。是否开启瑕疵高亮？\n开启后将高亮闭眼、侧脸、仰头、低头、歪头等待修整人脸，便于挑选与合成。");
+const QString kEyeQuestion = QStringLiteral("高亮闭眼瑕疵需要先检测眼睛状态，当前照片尚未检测，是否现在进行？");
+const QString kNoIssue = QStringLiteral("该照片未检测到明显瑕疵");
+
+class DetailPageFlowTest : public DetailPageTest {
+ protected:
+  void clustered(bool on = true) {
+    exec(QStringLiteral("UPDATE ogp_projects SET is_clustered = %1 WHERE id = %2").arg(on ? 1 : 0).arg(projectId));
+  }
+  // One sized photo with one frontal face; its eyes measured open, or not measured at all.
+  std::int64_t photoWithAFace(bool eyesMeasured) {
+    const std::int64_t photo = addSizedPhotos(1)[0];
+    faceId = addMarkedFace(photo);
+    if (eyesMeasured) exec(QStringLiteral("UPDATE ogp_faces SET min_eye_open_prob = 0.9 WHERE id = %1").arg(faceId));
+    return photo;
+  }
+  void announceImport(std::int64_t project) {
+    events.emit(QStringLiteral("ogp_images_imported"), QVariant::fromValue(project));
+    ogp_test::settle();
+  }
+  bool barShown(const QString& content) const {
+    return std::ranges::any_of(view.bars, [&content](const InfoBarOptions& bar) { return bar.content == content; });
+  }
+  // Switches the highlight on as the overlay's switch does, and returns the pending answer.
+  QCoro::Task<bool> askForHighlight() { return page->setIssueMarkHighlight(true); }
+  bool finished(QCoro::Task<bool>& task) { return pumpUntil([&task] { return task.isReady(); }); }
+
+  std::int64_t faceId = 0;
+};
+
+TEST_F(DetailPageTest, OpeningReplacesTheControllersLeftUnderTheTagsAndClosingGivesEverythingBack) {
+  const OgpProject project = storedProject();
+  const QString ucTag = ogpUnclusterControllerTag(projectId);
+  const QString detailTag = ogpDetailControllerTag(projectId);
+  EXPECT_EQ(ucTag, QStringLiteral("ogp-%1").arg(projectId));
+  EXPECT_EQ(detailTag, QStringLiteral("ogp-detail-%1").arg(projectId));
+  QPointer<OgpUnclusterController> leftUncluster = registry.put(makeUncluster(project), ucTag);
+  QPointer<OgpProjectDetailController> leftDetail = registry.put(makeDetail(project, view), detailTag);
+  ASSERT_TRUE(leftUncluster && leftDetail);
+
+  openPage();
+  EXPECT_TRUE(leftUncluster.isNull()) << "an earlier page's controller is deleted, not reused";
+  EXPECT_TRUE(leftDetail.isNull());
+  ASSERT_NE(page->controller(), nullptr);
+  EXPECT_EQ(registry.find<OgpUnclusterController>(ucTag), page->unclusterController());
+  EXPECT_EQ(registry.find<OgpProjectDetailController>(detailTag), page->controller());
+  EXPECT_EQ(ensured, QStringList{QString::fromLatin1(kOgpDetailModelPack)}) << "the pack is taken after the first frame";
+
+  closePage();
+  EXPECT_EQ(registry.find<OgpUnclusterController>(ucTag), nullptr);
+  EXPECT_EQ(registry.find<OgpProjectDetailController>(detailTag), nullptr);
+  EXPECT_EQ(layerCacheClears, 1) << "cleared even though nothing was edited";
+  EXPECT_EQ(released, QStringList{QString::fromLatin1(kOgpDetailModelPack)});
+}
+
+TEST_F(DetailPageTest, OnlyANonEmptyListOfInitialPhotosIsImportedOnceThePageIsUp) {
+  const QString photo = projectFolder + QStringLiteral("/dropped.jpg");
+  writeFile(photo, "jpeg");
+  struct Case {
+    const char* name;
+    std::optional<QStringList> initial;
+    std::vector<QStringList> runs;
+  };
+  const std::vector<Case> cases = {
+      {"none", std::nullopt, {}},
+      {"an empty list", QStringList{}, {}},
+      {"one photo", QStringList{photo}, {QStringList{photo}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    importRuns.clear();
+    openPage(c.initial);
+    ogp_test::settle();
+    EXPECT_EQ(importRuns, c.runs);
+    closePage();
+  }
+}
+
+TEST_F(DetailPageFlowTest, AnotherProjectsImportChangesNothing) {
+  clustered();
+  photoWithAFace(true);
+  openPage();
+  waitForPreview();
+  const int loads = page->facesCache().loadsStarted();
+  announceImport(projectId + 1);
+  advancePolls(OgpIssueMarkFlow::kReadyTries);
+  EXPECT_EQ(question(), nullptr);
+  EXPECT_EQ(page->facesCache().loadsStarted(), loads) << "the faces of the photo are not read again";
+  EXPECT_EQ(page->facesCache().loadImageId(), shown().selectedImage()->id);
+}
+
+TEST_F(DetailPageFlowTest, ThePromptNeedsPhotosAndClusteredFacesAndGivesUpAfterFourSeconds) {
+  struct Case {
+    const char* name;
+    bool clustered;
+    bool photos;
+    bool prompted;
+  };
+  const Case cases[] = {
+      {"clustered with photos", true, true, true},
+      {"not clustered yet", false, true, false},
+      {"no photos", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec(QStringLiteral("DELETE FROM ogp_faces"));
+    exec(QStringLiteral("DELETE FROM ogp_images"));
+    clustered(c.clustered);
+    if (c.photos) photoWithAFace(true);
+    openPage();
+    announceImport(projectId);
+    ASSERT_TRUE(pumpUntil([this] { return !shown().isLoading() && shown().importRefresh() == nullptr; }));
+    ogp_test::settle();
+    if (c.prompted) {
+      answer(kPrompt, QStringLiteral("暂不"));
+      EXPECT_FALSE(page->issueMarkHighlight());
+    } else {
+      advancePolls(OgpIssueMarkFlow::kReadyTries - 1);
+      EXPECT_EQ(question(), nullptr);
+      EXPECT_GT(clock()->pendingTimers(), 0U) << "still waiting on the last try";
+      advancePolls(1);
+      EXPECT_EQ(question(), nullptr);
+      EXPECT_EQ(clock()->pendingTimers(), 0U) << "the wait ends after 80 tries of 50 ms";
+    }
+    closePage();
+  }
+}
+
+TEST_F(DetailPageFlowTest, AFirstImportIsPromptedOnlyOnceTheReloadHasThePhotos) {
+  clustered();
+  openPage();
+  EXPECT_EQ(page->body(), OgpProjectDetailPage::Body::empty);
+  photoWithAFace(true);  // what the import stored
+  std::size_t photosWhenAsked = 0;
+  announceImport(projectId);
+  ASSERT_TRUE(pumpUntil([&] {
+    if (question() != nullptr && photosWhenAsked == 0) photosWhenAsked = shown().images().size();
+    return question() != nullptr;
+  }));
+  EXPECT_EQ(photosWhenAsked, 1U);
+  EXPECT_EQ(page->body(), OgpProjectDetailPage::Body::photos);
+  answer(kPrompt, QStringLiteral("开启"));
+  // Measured open eyes and a frontal face: nothing to mark.
+  ASSERT_TRUE(pumpUntil([this] { return barShown(kNoIssue); }));
+  EXPECT_FALSE(page->issueMarkHighlight());
+}
+
+TEST_F(DetailPageFlowTest, UnmeasuredEyesAreCheckedFirstOrSkippedForThePoseAlone) {
+  clustered();
+  photoWithAFace(false);
+  detailEngine.eyeResultOf = [](const std::vector<bridge::FaceBox>& boxes) {
+    bridge::EyeStateWithFaceMinOpenResult result;
+    result.closed_per_face.assign(boxes.size(), true);
+    result.min_open_per_face.assign(boxes.size(), 0.1f);
+    return result;
+  };
+  openPage();
+  waitForPreview();
+
+  QCoro::Task<bool> skipped = askForHighlight();
+  answer(kEyeQuestion, QStringLiteral("跳过"));
+  ASSERT_TRUE(finished(skipped));
+  EXPECT_FALSE(QCoro::waitFor(std::move(skipped)));
+  EXPECT_TRUE(barShown(kNoIssue)) << "a frontal face without a known closed eye has no mark";
+  EXPECT_TRUE(detailEngine.eyeCalls.empty());
+  EXPECT_FALSE(page->issueMarkHighlight());
+
+  QCoro::Task<bool> checked = askForHighlight();
+  answer(kEyeQuestion, QStringLiteral("检测"));
+  ASSERT_TRUE(finished(checked));
+  EXPECT_TRUE(QCoro::waitFor(std::move(checked)));
+  EXPECT_EQ(detailEngine.eyeCalls.size(), 1U);
+  EXPECT_EQ(ViewUtilLoading::referenceCount(), 0) << "the check's overlay is given back";
+  ogp_test::settle();
+  EXPECT_TRUE(page->issueMarkHighlight());
+  EXPECT_TRUE(page->preview()->inputs().issueHighlight) << "the preview marks the closed eyes";
+
+  QCoro::Task<bool> off = page->setIssueMarkHighlight(false);
+  ASSERT_TRUE(finished(off));
+  EXPECT_FALSE(page->issueMarkHighlight());
+}
+
+TEST_F(DetailPageFlowTest, ClosingThePageDuringTheEyeCheckGivesTheOverlayBackAndChangesNothingElse) {
+  clustered();
+  photoWithAFace(false);
+  openPage();
+  waitForPreview();
+  detailEngine.eyeGate.close();
+  QCoro::Task<bool> checking = askForHighlight();
+  answer(kEyeQuestion, QStringLiteral("检测"));
+  ASSERT_TRUE(pumpUntil([this] { return detailEngine.eyeGate.heldCount() == 1; }));
+  EXPECT_EQ(ViewUtilLoading::referenceCount(), 1);
+  const std::size_t bars = view.bars.size();
+
+  closePage();
+  detailEngine.eyeGate.open();
+  ASSERT_TRUE(finished(checking));
+  EXPECT_FALSE(QCoro::waitFor(std::move(checking)));
+  EXPECT_EQ(ViewUtilLoading::referenceCount(), 0);
+  EXPECT_EQ(view.bars.size(), bars) << "no bar about a page that has gone";
+}
+
+TEST_F(DetailPageFlowTest, APhotoWithoutAKnownSizeIsLaidOutAt800By600) {
+  clustered();
+  const std::int64_t sized = photoWithAFace(true);
+  const std::int64_t unknown = addPhotos(1)[0];
+  exec(QStringLiteral("UPDATE ogp_images SET width = NULL, height = NULL WHERE id = %1").arg(unknown));
+  openPage();
+  struct Case {
+    std::int64_t photo;
+    int width;
+    int height;
+  };
+  for (const Case& c : {Case{sized, 1000, 800}, Case{unknown, 800, 600}}) {
+    SCOPED_TRACE(c.photo);
+    const auto row = std::ranges::find(shown().images(), c.photo, &OgpImageModel::id) - shown().images().begin();
+    shown().handleThumbTap(static_cast<int>(row));
+    ASSERT_TRUE(pumpUntil([&] {
+      return page->previewState() == OgpProjectDetailPage::PreviewState::pane &&
+             page->preview()->inputs().image.id == c.photo;
+    }));
+    EXPECT_EQ(page->preview()->inputs().logicalWidth, c.width);
+    EXPECT_EQ(page->preview()->inputs().logicalHeight, c.height);
+  }
+}
+
+}  // namespace
+}  // namespace ogp_import_test
