@@ -2,7 +2,8 @@
 // gives back, the photos it imports when it opens, its answer to imports into its project (the defect
 // highlight question, its conditions and the eye check behind it), the keyboard during the celebration and
 // the size a photo is laid out at.
-#include <QLineEdit>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 
 #include "ogp_detail_page_fixture.h"
 #include "optimal_group_photo/page/actions/ogp_detail_engine_hold.h"
@@ -240,6 +241,54 @@ TEST_F(DetailPageFlowTest, APhotoWithoutAKnownSizeIsLaidOutAt800By600) {
     EXPECT_EQ(page->preview()->inputs().logicalWidth, c.width);
     EXPECT_EQ(page->preview()->inputs().logicalHeight, c.height);
   }
+}
+
+TEST_F(DetailPageFlowTest, TheUndoKeysRestWhileTheCelebrationFliesAndTheStripIsInvisible) {
+  clustered();
+  const std::vector<std::int64_t> ids = addSizedPhotos(2);
+  const std::int64_t person = addCluster(projectId);
+  const std::int64_t closedFace = addMarkedFace(ids[0], person);
+  addMarkedFace(ids[1], person);
+  exec(QStringLiteral("UPDATE ogp_faces SET min_eye_open_prob = 0.9"));
+  exec(QStringLiteral("UPDATE ogp_faces SET has_closed_eye = 1, min_eye_open_prob = 0.1 WHERE id = %1").arg(closedFace));
+  openPage();
+  waitForPreview();
+  OgpAutoBestGroupOptions run;
+  run.manualBaseImageId = ids[0];
+  run.replaceRange = 2.0;
+  await(shown().runAutoBestGroup(run));
+  ASSERT_EQ(count(QStringLiteral("ogp_face_replacements")), 1);
+  ASSERT_TRUE(shown().showMergeCelebration());
+  ASSERT_TRUE(pumpUntil([this] { return page->celebrationFlying(); })) << "the celebration never measured";
+  ASSERT_NE(page->celebration(), nullptr);
+  const auto* fade = qobject_cast<const QGraphicsOpacityEffect*>(page->strip()->graphicsEffect());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_TRUE(fade->isEnabled());
+  EXPECT_EQ(fade->opacity(), 0.0);
+  EXPECT_TRUE(page->preview()->inputs().hidePhoto);
+
+  const auto undoKey = [] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+    ogp_test::settle();
+  };
+  page->previewPane()->setFocus(Qt::OtherFocusReason);
+  ogp_test::settle();
+  undoKey();
+  await(shown().idle());
+  EXPECT_EQ(count(QStringLiteral("ogp_face_replacements")), 1) << "Ctrl+Z does nothing while the celebration flies";
+
+  clock()->advanceBy(OgpAutoBestMergeCelebration::kDurationMs + 100);
+  ASSERT_TRUE(pumpUntil([this] { return !shown().showMergeCelebration(); })) << "the end dismisses the celebration";
+  EXPECT_FALSE(page->celebrationFlying());
+  EXPECT_FALSE(fade->isEnabled());
+  page->previewPane()->setFocus(Qt::OtherFocusReason);
+  ogp_test::settle();
+  undoKey();
+  ASSERT_TRUE(pumpUntil([this] { return count(QStringLiteral("ogp_face_replacements")) == 0; }))
+      << "after it the same key undoes the run";
 }
 
 }  // namespace
