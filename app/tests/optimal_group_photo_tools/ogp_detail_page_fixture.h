@@ -125,14 +125,7 @@ class DetailPageTest : public DetailFaceEditTest {
   // Waits for the question with the text and presses its button.
   void answer(const QString& text, const QString& button) {
     ASSERT_TRUE(test_support::pumpUntil([this, &text] { return questionShows(text); })) << text.toStdString();
-    for (QPushButton* candidate : question()->findChildren<QPushButton*>()) {
-      if (candidate->text() == button) {
-        QTest::mouseClick(candidate, Qt::LeftButton);
-        ogp_test::settle();
-        return;
-      }
-    }
-    ADD_FAILURE() << "no button " << button.toStdString();
+    if (!ogp_test::clickButton(*question(), button)) ADD_FAILURE() << "no button " << button.toStdString();
   }
   // Lets the readiness polls of the page run their course on the manual clock.
   void advancePolls(int polls) {
