@@ -4,12 +4,17 @@
 // the size a photo is laid out at.
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 
 #include "ogp_detail_page_fixture.h"
 #include "optimal_group_photo/page/actions/ogp_detail_engine_hold.h"
 #include "optimal_group_photo/page/detail/ogp_detail_controller_tags.h"
+#include "optimal_group_photo/page/detail/ogp_detail_top_bar.h"
+#include "optimal_group_photo/page/dialogs/ogp_export_dialog.h"
 #include "optimal_group_photo/page/strip/ogp_photo_strip.h"
 #include "optimal_group_photo/preview/ogp_image_face_overlay.h"
+#include "support/database_hold.h"
 
 namespace ogp_import_test {
 namespace {
@@ -289,6 +294,89 @@ TEST_F(DetailPageFlowTest, TheUndoKeysRestWhileTheCelebrationFliesAndTheStripIsI
   undoKey();
   ASSERT_TRUE(pumpUntil([this] { return count(QStringLiteral("ogp_face_replacements")) == 0; }))
       << "after it the same key undoes the run";
+}
+
+TEST_F(DetailPageFlowTest, RebuildsShareOneFacesLoadAndKeepTheFacesShownUntilAnImportDropsThem) {
+  clustered();
+  const std::int64_t photo = photoWithAFace(true);
+  openPage();
+  waitForPreview();
+  OgpDetailFacesCache& faces = page->facesCache();
+  const int loads = faces.loadsStarted();
+  // Each change of tool rebuilds the page.
+  for (OgpRetouchTool tool : {OgpRetouchTool::blur, OgpRetouchTool::select, OgpRetouchTool::eraser}) {
+    shown().setRetouchTool(tool);
+    ogp_test::settle();
+  }
+  EXPECT_EQ(faces.display(shown(), photo).kind, OgpFacesDisplay::Kind::faces);
+  EXPECT_EQ(faces.loadsStarted(), loads) << "the same photo and version reuse the load";
+
+  {
+    // The database holds its answers back: the loads started now are pending.
+    test_support::DatabaseHold hold(database());
+    // Adding or deleting a face: the reload keeps the faces on screen meanwhile.
+    shown().clearFaceCache();
+    faces.invalidate(true);
+    const OgpFacesDisplay reloading = faces.display(shown(), photo);
+    EXPECT_EQ(faces.loadsStarted(), loads + 1);
+    ASSERT_EQ(reloading.kind, OgpFacesDisplay::Kind::faces);
+    EXPECT_EQ(reloading.faces.size(), 1U);
+    // A new import: nothing remembered, a ring until the faces are read again.
+    faces.invalidate();
+    EXPECT_EQ(faces.display(shown(), photo).kind, OgpFacesDisplay::Kind::pending);
+  }
+  ASSERT_TRUE(pumpUntil([&] { return faces.display(shown(), photo).kind == OgpFacesDisplay::Kind::faces; }));
+  EXPECT_EQ(faces.loadsStarted(), loads + 2);
+}
+
+TEST_F(DetailPageFlowTest, ThePreviewIsHandedTheToolWidgetsAndActionsThatCanRunNow) {
+  clustered();
+  photoWithAFace(true);
+  openPage();
+  waitForPreview();
+  struct Case {
+    OgpRetouchTool tool;
+    bool brush;
+    bool eraser;
+  };
+  const Case cases[] = {{OgpRetouchTool::select, false, false},
+                        {OgpRetouchTool::cloneStamp, true, false},
+                        {OgpRetouchTool::blur, true, false},
+                        {OgpRetouchTool::eraser, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.tool));
+    shown().setRetouchTool(c.tool);
+    ogp_test::settle();
+    const OgpImageFaceOverlayInputs& in = page->preview()->inputs();
+    EXPECT_EQ(in.tool, c.tool);
+    EXPECT_EQ(in.retouchToolActive, c.brush);
+    EXPECT_EQ(!in.cloneOptionsBar.isNull(), c.brush);
+    EXPECT_EQ(!in.eraserProtectionOverlay.isNull(), c.eraser);
+    EXPECT_TRUE(in.aiInpaintPanel.isNull());
+    EXPECT_TRUE(in.onUndo && in.onRedo && in.onFaceTap && in.onIssueHighlightChanged);
+    EXPECT_TRUE(in.onDeleteFace && in.onRestoreFace && in.onAddFaceInRegion) << "no faces are being added";
+    EXPECT_FALSE(in.onBake || in.onRestoreAll || in.onCompareHoldChanged) << "an unedited photo has nothing to bake";
+  }
+}
+
+TEST_F(DetailPageFlowTest, TheTopBarsActionsNeedPhotosAndTheOneClickDialogSortedFaces) {
+  openPage();
+  EXPECT_FALSE(page->topBar()->oneClickButton()->isEnabled()) << "an empty project";
+  EXPECT_FALSE(page->topBar()->exportButton()->isEnabled());
+  EXPECT_TRUE(page->topBar()->editedLabel()->isHidden());
+  closePage();
+
+  photoWithAFace(true);
+  openPage();
+  ASSERT_TRUE(page->topBar()->oneClickButton()->isEnabled());
+  QTest::mouseClick(page->topBar()->oneClickButton(), Qt::LeftButton);
+  ogp_test::settle();
+  EXPECT_TRUE(barShown(QStringLiteral("正在按人脸整理照片，请稍后再试")));
+  EXPECT_EQ(question(), nullptr) << "no dialog before the faces are sorted into persons";
+
+  QTest::mouseClick(page->topBar()->exportButton(), Qt::LeftButton);
+  ogp_test::settle();
+  EXPECT_NE(ogp_test::openDialog<OgpExportDialog>(*pageWindow), nullptr);
 }
 
 }  // namespace
