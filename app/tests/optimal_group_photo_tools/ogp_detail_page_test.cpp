@@ -77,6 +77,15 @@ TEST_F(DetailPageTest, OpeningReplacesTheControllersLeftUnderTheTagsAndClosingGi
   EXPECT_EQ(released, QStringList{QString::fromLatin1(kOgpDetailModelPack)});
 }
 
+TEST_F(DetailPageTest, APageClosedBeforeItsFirstFrameGivesBackNoPackItNeverTook) {
+  delete new OgpProjectDetailPage(pageDeps(), storedProject(), std::nullopt, pageWindow.get());
+  ogp_test::settle();
+  EXPECT_TRUE(ensured.isEmpty());
+  EXPECT_TRUE(released.isEmpty()) << "releasing would drop another page's reference";
+  EXPECT_EQ(layerCacheClears, 1);
+  EXPECT_FALSE(registry.isRegistered<OgpProjectDetailController>(ogpDetailControllerTag(projectId)));
+}
+
 TEST_F(DetailPageTest, OnlyANonEmptyListOfInitialPhotosIsImportedOnceThePageIsUp) {
   const QString photo = projectFolder + QStringLiteral("/dropped.jpg");
   writeFile(photo, "jpeg");
