@@ -9,6 +9,7 @@
 #include "data/session_token_storage.h"
 #include "entity/photog.h"
 #include "server/server.h"
+#include "service/ai_image/ai_image_api_settings_storage.h"
 #include "service/ai_image/ai_inpaint_remote_config.h"
 #include "service/api/account_cloud_session.h"
 #include "service/api/cloud_service_context.h"
@@ -20,10 +21,15 @@
 #include "service/native/performance_settings.h"
 #include "service/tracking/tracking_service.h"
 #include "utils/app_key_value_store.h"
+#include "utils/keychain_credential_store.h"
 
 namespace keys = app_storage_keys;
 
-AppStartupServices::AppStartupServices(AppStartupDeps deps) : _deps(std::move(deps)) {}
+AppStartupServices::AppStartupServices(AppStartupDeps deps) : _deps(std::move(deps)) {
+  if (!_deps.credentials) _deps.credentials = std::make_shared<KeychainCredentialStore>();
+  _aiImageApiSettings = std::make_unique<AiImageApiSettingsStorage>(
+      []() -> AppKeyValueStore& { return appStorage(); }, _deps.credentials);
+}
 
 AppStartupServices::~AppStartupServices() = default;
 
@@ -44,7 +50,7 @@ QCoro::Task<> AppStartupServices::initVideoPlayback() {
 
 QCoro::Task<> AppStartupServices::openAppStorage() {
   co_await initAppStorage();
-  co_await initSessionTokenStorage();
+  co_await initSessionTokenStorage(_deps.credentials);
 }
 
 QCoro::Task<> AppStartupServices::applyGpuPreference() { co_await PerformanceSettings::applyForModelLoad(*_deps.engine); }

@@ -1,5 +1,6 @@
 // The start-up steps on the app's real services: the engine library and its client, the settings store,
-// the client-selection server, telemetry, the cloud's system configuration and the model manager.
+// the client-selection server, telemetry, the cloud's system configuration and the model manager. They own
+// the process's AI image settings, kept in the settings store and the credential store.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,8 @@
 #include "controller/startup_services.h"
 
 class AiEngineErrorTracker;
+class AiImageApiSettingsStorage;
+class CredentialStore;
 class ModelEngineClient;
 class OnnxInferTelemetry;
 class Server;
@@ -21,6 +24,8 @@ struct AppStartupDeps {
   AiEngineErrorTracker* engineErrors = nullptr;
   Server* server = nullptr;
   std::function<QCoro::Task<bool>()> openDatabase;  // the splash's recovery flow
+  // Where the session token and the AI provider keys are kept; none: the desktop session's.
+  std::shared_ptr<CredentialStore> credentials;
 };
 
 class APP_EXPORT AppStartupServices final : public StartupServices {
@@ -51,7 +56,12 @@ class APP_EXPORT AppStartupServices final : public StartupServices {
   void trackEngineError(const std::exception& error) override;
   QCoro::Task<> flushGpuReports() override;
 
+  // The one AI image settings storage of the process, over the settings store once it is open and the
+  // credential store that also keeps the session token.
+  AiImageApiSettingsStorage& aiImageApiSettings() const { return *_aiImageApiSettings; }
+
  private:
   AppStartupDeps _deps;
   std::unique_ptr<SystemConfigService> _systemConfig;
+  std::unique_ptr<AiImageApiSettingsStorage> _aiImageApiSettings;
 };

@@ -33,11 +33,14 @@ QString aiImageApiKeysCredentialName(AiImageModelPreset preset) {
   return QStringLiteral("ai_image_api_keys/") + aiImageModelPresetName(preset);
 }
 
+AiImageApiSettingsStorage::AiImageApiSettingsStorage(SettingsStore settings, std::shared_ptr<CredentialStore> credentials)
+    : _settings(std::move(settings)), _credentials(std::move(credentials)) {}
+
 AiImageApiSettingsStorage::AiImageApiSettingsStorage(AppKeyValueStore& settings, std::shared_ptr<CredentialStore> credentials)
-    : _settings(settings), _credentials(std::move(credentials)) {}
+    : AiImageApiSettingsStorage([&settings]() -> AppKeyValueStore& { return settings; }, std::move(credentials)) {}
 
 QCoro::Task<AiImageApiSettings> AiImageApiSettingsStorage::load() {
-  const std::optional<QJsonValue> stored = _settings.read(QLatin1String(kAiImageApiSettingsKey));
+  const std::optional<QJsonValue> stored = _settings().read(QLatin1String(kAiImageApiSettingsKey));
   if (!stored || !stored->isObject()) {
     QCoro::Task<AiImageApiSettings> migrating = migrateLegacy();
     co_return co_await migrating;
@@ -113,8 +116,9 @@ QCoro::Task<std::expected<void, QString>> AiImageApiSettingsStorage::storeKeys(c
 
 QCoro::Task<std::expected<void, QString>> AiImageApiSettingsStorage::writeDocument(const AiImageApiSettings& settings) {
   try {
-    _settings.write(QLatin1String(kAiImageApiSettingsKey), documentWithoutKeys(settings));
-    co_await _settings.flush();
+    AppKeyValueStore& store = _settings();
+    store.write(QLatin1String(kAiImageApiSettingsKey), documentWithoutKeys(settings));
+    co_await store.flush();
   } catch (const AppFileSystemException& failure) {
     co_return std::unexpected(QString::fromUtf8(failure.what()));
   }
@@ -122,7 +126,7 @@ QCoro::Task<std::expected<void, QString>> AiImageApiSettingsStorage::writeDocume
 }
 
 QCoro::Task<AiImageApiSettings> AiImageApiSettingsStorage::migrateLegacy() {
-  const std::optional<QJsonValue> legacy = _settings.read(QLatin1String(kAiImageLegacyApiConfigKey));
+  const std::optional<QJsonValue> legacy = _settings().read(QLatin1String(kAiImageLegacyApiConfigKey));
   if (!legacy || !legacy->isObject()) co_return AiImageApiSettings();
   const QJsonObject object = legacy->toObject();
   const AiImageModelConnection connection{aiImageJsonText(object.value(QLatin1String("baseUrl"))),
@@ -139,8 +143,9 @@ QCoro::Task<AiImageApiSettings> AiImageApiSettingsStorage::migrateLegacy() {
   }
   if (_memoryOnly) co_return settings;
   try {
-    _settings.remove(QLatin1String(kAiImageLegacyApiConfigKey));
-    co_await _settings.flush();
+    AppKeyValueStore& store = _settings();
+    store.remove(QLatin1String(kAiImageLegacyApiConfigKey));
+    co_await store.flush();
   } catch (const AppFileSystemException& failure) {
     qWarning().noquote() << QStringLiteral("AI 图像设置迁移失败: ") + QString::fromUtf8(failure.what());
   }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,11 @@ APP_EXPORT QString aiImageApiKeysCredentialName(AiImageModelPreset preset);
 
 class APP_EXPORT AiImageApiSettingsStorage {
  public:
+  // Asked at each use: the app's store is released by a data reset, so it is never held.
+  using SettingsStore = std::function<AppKeyValueStore&()>;
+
+  AiImageApiSettingsStorage(SettingsStore settings, std::shared_ptr<CredentialStore> credentials);
+  // Over a store that outlives this object.
   AiImageApiSettingsStorage(AppKeyValueStore& settings, std::shared_ptr<CredentialStore> credentials);
 
   // The stored settings (empty when nothing is stored); migrates the legacy entry.
@@ -52,7 +58,7 @@ class APP_EXPORT AiImageApiSettingsStorage {
   QCoro::Task<std::expected<void, QString>> writeDocument(const AiImageApiSettings& settings);
   QCoro::Task<AiImageApiSettings> migrateLegacy();
 
-  AppKeyValueStore& _settings;
+  SettingsStore _settings;
   std::shared_ptr<CredentialStore> _credentials;
   std::array<std::optional<PresetKeys>, 2> _memoryKeys;
   bool _memoryOnly = false;
