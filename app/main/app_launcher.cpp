@@ -32,6 +32,7 @@
 #include "optimal_group_photo/page/detail/ogp_project_detail_route.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
 #include "page/home/app_home_frame.h"
+#include "page/home/home_pane_help.h"
 #include "page/login/login_page.h"
 #include "page/splash/splash_page.h"
 #include "routes/app_router.h"
@@ -41,6 +42,7 @@
 #include "service/ai_model/qt_model_http_client.h"
 #include "service/api/account_cloud_session.h"
 #include "service/api/cloud_service_context.h"
+#include "service/ai_image/ai_image_api_settings_storage.h"
 #include "service/api/helper_docs_cache.h"
 #include "service/app_data_reset_pending.h"
 #include "service/native/ai_engine_error_tracker.h"
@@ -79,6 +81,15 @@ class LauncherNavigator final : public StartupNavigator {
  private:
   StartupNavigator*& _target;
 };
+
+// The settings store while it is open; none before the start-up opened it or after a data reset.
+AppKeyValueStore* openedAppStorage() {
+  try {
+    return &appStorage();
+  } catch (const AppStorageStateError&) {
+    return nullptr;
+  }
+}
 
 QCoro::Task<bool> openThroughSplash(QPointer<SplashPage> splash) {
   if (!splash) co_return false;
@@ -204,6 +215,7 @@ std::unique_ptr<QWidget> AppLauncher::createSplashPage() {
       .engineErrors = _engineErrors.get(),
       .server = _server.get(),
       .openDatabase = {},
+      .credentials = {},  // the desktop session's
   });
   _forwardingNavigator = std::make_unique<LauncherNavigator>(_navigator);
   _splashStartup =
@@ -269,6 +281,12 @@ void AppLauncher::installShell() {
                     .telemetry = &TrackingService::instance(),
                     .engineErrors = _engineErrors.get(),
                     .clock = _clock,
+                    .aiImageSettings = _startupServices ? &_startupServices->aiImageApiSettings() : nullptr,
+                    .openHelpDocument =
+                        [cloud = makeCloudServiceContext(_session, _clock)](QWidget* context, QString docId) {
+                          openHomePaneHelpDocument(context, cloud, std::move(docId));
+                        },
+                    .settings = openedAppStorage(),
                 },
                 project, initialImportPaths);
           },

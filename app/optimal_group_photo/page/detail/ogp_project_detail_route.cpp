@@ -5,6 +5,7 @@
 #include "optimal_group_photo/controller/ogp_detail_engine.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/controller/ogp_uncluster_controller.h"
+#include "optimal_group_photo/page/detail/ogp_detail_ai_image_services.h"
 #include "optimal_group_photo/page/detail/ogp_project_detail_page.h"
 #include "optimal_group_photo/page/ogp_image_import_ui.h"
 #include "optimal_group_photo/service/import/ogp_import_engine_client.h"
@@ -39,12 +40,18 @@ OgpProjectDetailPageDeps ogpProjectDetailPageDeps(const OgpProjectDetailAppServi
   const std::shared_ptr<AppClock> clock = services.clock;
   const auto engines = std::make_shared<OgpPageEngines>(services.engine, *models);
   QPointer<AppRouter> router = &services.router();
+  const OgpDetailAiImageServices ai{
+      .storage = services.aiImageSettings,
+      .clock = clock,
+      .dialogContext = [router]() -> QWidget* { return router ? router->currentPage() : nullptr; },
+      .openHelpDocument = services.openHelpDocument,
+  };
 
   OgpProjectDetailPageDeps deps;
   deps.registry = &services.registry();
   deps.events = &events;
   deps.clock = clock;
-  deps.makeDetailController = [&database, &events, engines, models, clock, telemetry, engineErrors](
+  deps.makeDetailController = [&database, &events, engines, models, clock, telemetry, engineErrors, ai](
                                   const OgpProject& project, OgpDetailControllerServices lent) {
     OgpProjectDetailControllerDeps controllerDeps{
         .database = database,
@@ -59,6 +66,7 @@ OgpProjectDetailPageDeps ogpProjectDetailPageDeps(const OgpProjectDetailAppServi
     controllerDeps.displayCache = &lent.images;
     controllerDeps.engineErrors = engineErrors;
     controllerDeps.telemetry = telemetry;
+    applyOgpDetailAiImageServices(controllerDeps, ai);
     return std::make_unique<OgpProjectDetailController>(project, std::move(controllerDeps));
   };
   deps.makeUnclusterController = [&database, &events, engines, clock](const OgpProject& project, QWidget* page) {
@@ -84,6 +92,8 @@ OgpProjectDetailPageDeps ogpProjectDetailPageDeps(const OgpProjectDetailAppServi
     if (router) router->pop();
   };
   deps.isTopmost = [router](const QWidget* view) { return isViewOnTopmostRoute(view, router.data()); };
+  deps.settings = services.settings;
+  deps.aiInpaint = ogpDetailAiInpaintPanelServices(ai);
   deps.keepAlive = engines;
   return deps;
 }

@@ -1,8 +1,9 @@
 // The best-group project page as the running app opens it: the controllers over the app's database, bus,
-// engine and model packs, drops only while the page is on top, and the page laid over the router's pages,
-// its close button going back to the page below.
+// engine, model packs and AI image settings, drops only while the page is on top, dialogs over the router's
+// top page, and the page laid over the router's pages, its close button going back to the page below.
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <functional>
@@ -14,7 +15,9 @@
 #include "page/component/window/window_chrome.h"
 
 class AiEngineErrorTracker;
+class AiImageApiSettingsStorage;
 class AppDatabase;
+class AppKeyValueStore;
 class AppRouter;
 class AppTelemetry;
 class EngineApiClient;
@@ -33,6 +36,11 @@ struct OgpProjectDetailAppServices {
   AppTelemetry* telemetry = nullptr;   // none: the app's tracking service
   AiEngineErrorTracker* engineErrors = nullptr;
   std::shared_ptr<AppClock> clock;  // required
+  // The process's AI image settings; none: AI repaint starts unconfigured and offers no settings dialog.
+  AiImageApiSettingsStorage* aiImageSettings = nullptr;
+  // Opens a help document from a dialog's link; none: the links do nothing.
+  std::function<void(QWidget* context, QString docId)> openHelpDocument;
+  AppKeyValueStore* settings = nullptr;  // the page's stored switches; none: not stored
 };
 
 // The location the router reports while a project page is on top.
