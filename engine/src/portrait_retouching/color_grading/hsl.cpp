@@ -8,6 +8,7 @@
 
 #include "portrait_retouching/color_grading/color_pass_math.h"
 #include "portrait_retouching/color_grading/grading_parallel.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -110,10 +111,13 @@ bool hsl_active(const RetouchParams& params) {
   });
 }
 
-WorkingRgb apply_hsl(const WorkingRgb& image, const RetouchParams& params) {
+WorkingRgb apply_hsl(WorkingRgb image, const RetouchParams& params) {
   const std::array<HslZone, 8> zones = hsl_zones(params);
   const size_t pixels = size_t{image.width} * image.height;
-  std::vector<float> hue(pixels), sat(pixels), lum(pixels), scratch(pixels);
+  std::vector<float> hue = zeroed_vector<float>(pixels);
+  std::vector<float> sat = zeroed_vector<float>(pixels);
+  std::vector<float> lum = zeroed_vector<float>(pixels);
+  std::vector<float> scratch = zeroed_vector<float>(pixels);
   grid_for_each_row(image.height, [&](uint32_t y) {
     for (size_t i = size_t{y} * image.width; i < size_t{y + 1} * image.width; ++i) {
       const HslShift s = zone_shift(image.data.data() + i * 3, zones);
@@ -123,10 +127,11 @@ WorkingRgb apply_hsl(const WorkingRgb& image, const RetouchParams& params) {
     }
   });
   for (std::vector<float>* plane : {&hue, &sat, &lum}) smooth_shift_map_5x5(*plane, scratch, image.width, image.height);
-  return grading_map_pixels(image, [&](float* px, uint32_t x, uint32_t y) {
+  grading_update_pixels(image, [&](float* px, uint32_t x, uint32_t y) {
     const size_t i = size_t{y} * image.width + x;
     shift_pixel(px, {hue[i], sat[i], lum[i]});
   });
+  return image;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "portrait_retouching/color_grading/grading_math.h"
 #include "portrait_retouching/color_grading/grading_parallel.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -54,7 +55,7 @@ void shadows_highlights(EncodedPlanes& planes, const RetouchParams& params) {
   if (std::fabs(hl) < 0.000001f && std::fabs(sh) < 0.000001f) return;
   const ToneEqualizerCurve curve = tone_equalizer_curve(sh, hl);
   const std::size_t count = planes.r.size();
-  std::vector<float> luminance(count);
+  std::vector<float> luminance = zeroed_vector<float>(count);
   grading_for_each_index(count, [&](std::size_t i) {
     luminance[i] = std::max(grading_luminance(grading_decode(planes.r[i]), grading_decode(planes.g[i]),
                                               grading_decode(planes.b[i])),
@@ -96,7 +97,7 @@ WorkingRgb vibrance_saturation_decode(const EncodedPlanes& planes, const Retouch
   WorkingRgb out;
   out.width = planes.width;
   out.height = planes.height;
-  out.data.resize(planes.r.size() * 3);
+  out.data = zeroed_vector<float>(planes.r.size() * 3);
   grading_for_each_index(planes.r.size(), [&](std::size_t i) {
     Rgb3f v = {planes.r[i], planes.g[i], planes.b[i]};
     if (saturation_on || vibrance_on) {
