@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "portrait_retouching/color_grading/detail_filters.h"
@@ -63,12 +64,13 @@ WorkingRgb reduce_noise(WorkingRgb image, const NoiseReductionSettings& s) {
   // it is rewritten, and the guide was taken before any was.
   const std::size_t count = detail_pixel_count(image);
   const GuidedFilterScratch scratch(count);
-  std::vector<float> plane = zeroed_vector<float>(count);
-  std::vector<float> filtered = zeroed_vector<float>(count);
+  const auto plane_storage = advised_scratch<float>(count);
+  const auto filtered = advised_scratch<float>(count);
+  const std::span<float> plane(plane_storage.get(), count);
   for (std::size_t channel = 0; channel < 3; ++channel) {
     grading_for_each_index(count, [&](std::size_t i) { plane[i] = image.data[3 * i + channel]; });
     guided_filter_with_means_into(means, guide, plane, image.width, image.height, s.eps, s.radius, scratch,
-                                  filtered.data());
+                                  filtered.get());
     grading_for_each_index(count, [&](std::size_t i) {
       float v = plane[i] + (filtered[i] - plane[i]) * s.strength;
       if (s.mix_back) v = v * (1.0f - s.mix) + plane[i] * s.mix;

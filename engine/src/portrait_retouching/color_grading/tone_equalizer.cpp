@@ -113,9 +113,10 @@ std::vector<float> sample_luminance_levels(std::span<const float> luminance, std
   std::sort(samples.begin(), samples.end());
   const float median = samples[samples.size() / 2] + 1e-10f;
   const float scale = 0.0625f / median;
-  std::vector<float> map = zeroed_vector<float>(count);
+  const auto map = advised_scratch<float>(count);
   grading_for_each_index(count, [&](std::size_t i) { map[i] = std::max(luminance[i] * scale, 1e-10f); });
-  return guided_filter_self(map, count, width, height, luminance_smoothing_radius(width, height), 1e-4f);
+  return guided_filter_self(std::span<const float>(map.get(), count), count, width, height,
+                            luminance_smoothing_radius(width, height), 1e-4f);
 }
 
 uint32_t luminance_smoothing_radius(uint32_t width, uint32_t height) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "portrait_retouching/color_grading/grading_math.h"
 #include "portrait_retouching/color_grading/grading_parallel.h"
@@ -55,13 +56,14 @@ void shadows_highlights(EncodedPlanes& planes, const RetouchParams& params) {
   if (std::fabs(hl) < 0.000001f && std::fabs(sh) < 0.000001f) return;
   const ToneEqualizerCurve curve = tone_equalizer_curve(sh, hl);
   const std::size_t count = planes.r.size();
-  std::vector<float> luminance = zeroed_vector<float>(count);
+  const auto luminance = advised_scratch<float>(count);
   grading_for_each_index(count, [&](std::size_t i) {
     luminance[i] = std::max(grading_luminance(grading_decode(planes.r[i]), grading_decode(planes.g[i]),
                                               grading_decode(planes.b[i])),
                             0.0f);
   });
-  const std::vector<float> smoothed = sample_luminance_levels(luminance, count, planes.width, planes.height);
+  const std::vector<float> smoothed =
+      sample_luminance_levels(std::span<const float>(luminance.get(), count), count, planes.width, planes.height);
   if (smoothed.size() != count || count == 0) return;
   apply_tone_equalizer_gain(planes, curve, smoothed);
 }
