@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -20,6 +21,15 @@ std::vector<T> advised_empty_vector(size_t count) {
   std::vector<T> values;
   values.reserve(count);
   if (count * sizeof(T) >= 4 * kHugePageBytes) advise_huge_pages(values.data(), count * sizeof(T));
+  return values;
+}
+
+// Room for `count` values left unwritten, advised as above: scratch whose every element is written before it
+// is read, first touched by the loop that fills it.
+template <class T>
+std::unique_ptr<T[]> advised_scratch(size_t count) {
+  auto values = std::make_unique_for_overwrite<T[]>(count);
+  if (count * sizeof(T) >= 4 * kHugePageBytes) advise_huge_pages(values.get(), count * sizeof(T));
   return values;
 }
 

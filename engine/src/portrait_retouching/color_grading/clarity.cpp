@@ -6,6 +6,7 @@
 #include "portrait_retouching/color_grading/detail_filters.h"
 #include "portrait_retouching/color_grading/grading_math.h"
 #include "portrait_retouching/color_grading/grading_parallel.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -28,14 +29,14 @@ uint32_t clarity_radius(uint32_t width, uint32_t height) {
 
 WorkingRgb apply_clarity(const WorkingRgb& image, float clarity) {
   const std::size_t count = std::size_t{image.width} * image.height;
-  std::vector<float> luminance(count);
+  std::vector<float> luminance = zeroed_vector<float>(count);
   grading_for_each_index(count, [&](std::size_t i) {
     luminance[i] = grading_luminance(image.data[3 * i], image.data[3 * i + 1], image.data[3 * i + 2]);
   });
   const std::vector<float> blurred =
       box_mean_separable(luminance, count, image.width, image.height, clarity_radius(image.width, image.height));
   const float amount = clarity * 0.8f;
-  WorkingRgb out{std::vector<float>(image.data.size()), image.width, image.height};
+  WorkingRgb out{zeroed_vector<float>(image.data.size()), image.width, image.height};
   grading_for_each_index(count, [&](std::size_t i) {
     const float s = clarity_luminance_scale(luminance[i], blurred[i], amount);
     for (std::size_t c = 0; c < 3; ++c) out.data[3 * i + c] = grading_zero_clamp(image.data[3 * i + c] * s);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "portrait_retouching/color_grading/grading_math.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -31,8 +32,8 @@ float dehaze_airlight(const WorkingRgb& reduced, float exposure_gain) {
   const std::size_t n = std::size_t{reduced.width} * reduced.height;
   if (n == 0) return 1.0f;
   const Matrix3f& to_srgb = prophoto_to_srgb_matrix();
-  std::vector<float> dark(n);
-  std::vector<float> luminance(n);
+  std::vector<float> dark = zeroed_vector<float>(n);
+  std::vector<float> luminance = zeroed_vector<float>(n);
   for (std::size_t i = 0; i < n; ++i) {
     const Rgb3f v = {reduced.data[3 * i] * exposure_gain, reduced.data[3 * i + 1] * exposure_gain,
                      reduced.data[3 * i + 2] * exposure_gain};

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <span>
 #include <vector>
 
 #include "portrait_retouching/color_grading/detail_filters.h"
 #include "portrait_retouching/color_grading/grading_math.h"
 #include "portrait_retouching/color_grading/grading_parallel.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -23,7 +24,7 @@ uint32_t nearest_count(float v) { return static_cast<uint32_t>(std::max(std::rou
 std::size_t detail_pixel_count(const WorkingRgb& image) { return std::size_t{image.width} * image.height; }
 
 std::vector<float> detail_luminance_plane(const WorkingRgb& image) {
-  std::vector<float> plane(detail_pixel_count(image));
+  std::vector<float> plane = zeroed_vector<float>(detail_pixel_count(image));
   grading_for_each_index(plane.size(), [&](std::size_t i) {
     plane[i] = grading_luminance(image.data[3 * i], image.data[3 * i + 1], image.data[3 * i + 2]);
   });
@@ -56,58 +57,57 @@ SharpenSettings sharpen_settings(const RetouchParams& p) {
   return s;
 }
 
-WorkingRgb reduce_noise(const WorkingRgb& image, const NoiseReductionSettings& s) {
+WorkingRgb reduce_noise(WorkingRgb image, const NoiseReductionSettings& s) {
   const std::vector<float> guide = detail_luminance_plane(image);
   const GuideWindowMeans means = guide_window_means(guide, image.width, image.height, s.radius);
-  WorkingRgb out{std::vector<float>(image.data.size()), image.width, image.height};
-  // One scratch set and one pair of planes serve the three channels.
+  // One scratch set and one pair of planes serve the three channels; a channel is copied out before
+  // it is rewritten, and the guide was taken before any was.
   const std::size_t count = detail_pixel_count(image);
   const GuidedFilterScratch scratch(count);
-  std::vector<float> plane(count);
-  std::vector<float> filtered(count);
+  const auto plane_storage = advised_scratch<float>(count);
+  const auto filtered = advised_scratch<float>(count);
+  const std::span<float> plane(plane_storage.get(), count);
   for (std::size_t channel = 0; channel < 3; ++channel) {
     grading_for_each_index(count, [&](std::size_t i) { plane[i] = image.data[3 * i + channel]; });
     guided_filter_with_means_into(means, guide, plane, image.width, image.height, s.eps, s.radius, scratch,
-                                  filtered.data());
+                                  filtered.get());
     grading_for_each_index(count, [&](std::size_t i) {
       float v = plane[i] + (filtered[i] - plane[i]) * s.strength;
       if (s.mix_back) v = v * (1.0f - s.mix) + plane[i] * s.mix;
-      out.data[3 * i + channel] = grading_zero_clamp(v);
+      image.data[3 * i + channel] = grading_zero_clamp(v);
     });
   }
-  return out;
+  return image;
 }
 
-WorkingRgb reduce_colour_noise(const WorkingRgb& image, const ColourNoiseSettings& s) {
+WorkingRgb reduce_colour_noise(WorkingRgb image, const ColourNoiseSettings& s) {
   const std::size_t count = detail_pixel_count(image);
   const std::vector<float> luminance = detail_luminance_plane(image);
-  std::vector<float> cb(count);
-  std::vector<float> cr(count);
+  std::vector<float> cb = zeroed_vector<float>(count);
+  std::vector<float> cr = zeroed_vector<float>(count);
   grading_for_each_index(count, [&](std::size_t i) {
     cb[i] = (image.data[3 * i + 2] - luminance[i]) * kCbScale;
     cr[i] = (image.data[3 * i] - luminance[i]) * kCrScale;
   });
   const std::vector<float> cb_smooth = box_mean_repeated(cb, count, image.width, image.height, s.radius, s.passes);
   const std::vector<float> cr_smooth = box_mean_repeated(cr, count, image.width, image.height, s.radius, s.passes);
-  WorkingRgb out{std::vector<float>(image.data.size()), image.width, image.height};
   grading_for_each_index(count, [&](std::size_t i) {
     const float cb2 = cb[i] * s.detail + cb_smooth[i] * (1.0f - s.detail);
     const float cr2 = cr[i] * s.detail + cr_smooth[i] * (1.0f - s.detail);
     const float y = luminance[i];
     const float r = grading_zero_clamp(y + cr2 / kCrScale);
     const float b = grading_zero_clamp(y + cb2 / kCbScale);
-    out.data[3 * i] = r;
-    out.data[3 * i + 1] = grading_zero_clamp((y - 0.2880402f * r - 0.0000857f * b) / 0.7118741f);
-    out.data[3 * i + 2] = b;
+    image.data[3 * i] = r;
+    image.data[3 * i + 1] = grading_zero_clamp((y - 0.2880402f * r - 0.0000857f * b) / 0.7118741f);
+    image.data[3 * i + 2] = b;
   });
-  return out;
+  return image;
 }
 
-WorkingRgb sharpen(const WorkingRgb& image, const SharpenSettings& s) {
+WorkingRgb sharpen(WorkingRgb image, const SharpenSettings& s) {
   const std::size_t count = detail_pixel_count(image);
   const std::vector<float> luminance = detail_luminance_plane(image);
   const std::vector<float> blurred = box_mean_repeated(luminance, count, image.width, image.height, s.radius, 2);
-  WorkingRgb out{std::vector<float>(image.data.size()), image.width, image.height};
   grading_for_each_index(count, [&](std::size_t i) {
     float diff = luminance[i] - blurred[i];
     if (s.threshold > 0.0f) {
@@ -115,9 +115,9 @@ WorkingRgb sharpen(const WorkingRgb& image, const SharpenSettings& s) {
       if (t < 1.0f) diff = diff * t * t * (3.0f - 2.0f * t);
     }
     const float delta = diff * s.strength;
-    for (std::size_t c = 0; c < 3; ++c) out.data[3 * i + c] = grading_zero_clamp(image.data[3 * i + c] + delta);
+    for (std::size_t c = 0; c < 3; ++c) image.data[3 * i + c] = grading_zero_clamp(image.data[3 * i + c] + delta);
   });
-  return out;
+  return image;
 }
 
 bool detail_active(const RetouchParams& params) {
@@ -125,16 +125,16 @@ bool detail_active(const RetouchParams& params) {
          grading_active(params.sharpen_amount);
 }
 
-WorkingRgb apply_detail(const WorkingRgb& image, const RetouchParams& params) {
-  // Each step reads the previous step's complete output; the input is copied only when no step runs.
-  std::optional<WorkingRgb> current;
-  const auto latest = [&]() -> const WorkingRgb& { return current ? *current : image; };
-  if (grading_positive(params.noise_reduction)) current = reduce_noise(latest(), noise_reduction_settings(params));
-  if (grading_positive(params.color_noise_reduction)) {
-    current = reduce_colour_noise(latest(), colour_noise_settings(params));
+WorkingRgb apply_detail(WorkingRgb image, const RetouchParams& params) {
+  // Each step reads the previous step's complete output.
+  if (grading_positive(params.noise_reduction)) {
+    image = reduce_noise(std::move(image), noise_reduction_settings(params));
   }
-  if (grading_positive(params.sharpen_amount)) current = sharpen(latest(), sharpen_settings(params));
-  return current ? std::move(*current) : image;
+  if (grading_positive(params.color_noise_reduction)) {
+    image = reduce_colour_noise(std::move(image), colour_noise_settings(params));
+  }
+  if (grading_positive(params.sharpen_amount)) image = sharpen(std::move(image), sharpen_settings(params));
+  return image;
 }
 
 }  // namespace engine

@@ -33,16 +33,18 @@ struct SharpenSettings {
 };
 SharpenSettings sharpen_settings(const RetouchParams& params);
 
+// Each step rewrites the image it is given once it has read what it needs from it, so a caller that hands
+// over its own image saves a copy.
 // Each channel through the guided filter with the luminance as guide, mixed by the amount.
-WorkingRgb reduce_noise(const WorkingRgb& image, const NoiseReductionSettings& settings);
+WorkingRgb reduce_noise(WorkingRgb image, const NoiseReductionSettings& settings);
 // The colour differences Cb and Cr smoothed by repeated box means, mixed back by the detail.
-WorkingRgb reduce_colour_noise(const WorkingRgb& image, const ColourNoiseSettings& settings);
+WorkingRgb reduce_colour_noise(WorkingRgb image, const ColourNoiseSettings& settings);
 // The luminance's difference to its blur, softly gated below the threshold, added to all three channels.
-WorkingRgb sharpen(const WorkingRgb& image, const SharpenSettings& settings);
+WorkingRgb sharpen(WorkingRgb image, const SharpenSettings& settings);
 
 // Any of noise reduction, colour noise reduction and sharpening above 1e-5 in magnitude.
 bool detail_active(const RetouchParams& params);
 // The three in order, each under its own positive test.
-WorkingRgb apply_detail(const WorkingRgb& image, const RetouchParams& params);
+WorkingRgb apply_detail(WorkingRgb image, const RetouchParams& params);
 
 }  // namespace engine

@@ -4,11 +4,14 @@
 #include <memory>
 
 #include "portrait_retouching/color_grading/grading_parallel.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
 
-constexpr std::size_t kRunningBoxColumnBlock = 64;
+// Columns per task of the column pass: one cache line of floats, so that a preview-sized plane gives the
+// pool over a hundred tasks and a thread held up by other work does not hold up the pass.
+constexpr std::size_t kRunningBoxColumnBlock = 16;
 
 std::size_t clipped_window_count(std::size_t t, std::size_t radius, std::size_t last) {
   return std::min(radius, t) + std::min(t + radius, last) - t + 1;
@@ -43,10 +46,12 @@ void running_box_rows(const float* source, float* target, std::size_t width, std
 
 void running_box_columns(const float* source, float* target, std::size_t width, std::size_t height, std::size_t radius) {
   const std::size_t blocks = (width + kRunningBoxColumnBlock - 1) / kRunningBoxColumnBlock;
-  grid_for_each_row(blocks, [&](std::size_t block) {
-    const std::size_t first = block * kRunningBoxColumnBlock;
-    const std::size_t lanes = std::min(kRunningBoxColumnBlock, width - first);
-    running_box_lines(source + first, target + first, width, lanes, height, radius);
+  grid_for_each_row_run(blocks, 1, [&](std::size_t first_block, std::size_t end_block) {
+    for (std::size_t block = first_block; block != end_block; ++block) {
+      const std::size_t first = block * kRunningBoxColumnBlock;
+      const std::size_t lanes = std::min(kRunningBoxColumnBlock, width - first);
+      running_box_lines(source + first, target + first, width, lanes, height, radius);
+    }
   });
 }
 
@@ -62,33 +67,37 @@ void box_mean_separable_into(const float* plane, std::size_t count, uint32_t wid
   running_box_columns(across, out, width, height, radius);
 }
 
-std::unique_ptr<float[]> box_scratch_plane(std::size_t count) { return std::make_unique_for_overwrite<float[]>(count); }
+std::unique_ptr<float[]> box_scratch_plane(std::size_t count) { return advised_scratch<float>(count); }
 
 }  // namespace
 
 std::vector<float> box_mean_separable(std::span<const float> plane, std::size_t count, uint32_t width,
                                       uint32_t height, uint32_t radius) {
-  std::vector<float> out(count);
+  std::vector<float> out = zeroed_vector<float>(count);
   box_mean_separable_into(plane.data(), count, width, height, radius, box_scratch_plane(count).get(), out.data());
   return out;
 }
 
 std::vector<float> box_mean_repeated(std::span<const float> plane, std::size_t count, uint32_t width,
                                      uint32_t height, uint32_t radius, uint32_t passes) {
-  std::vector<float> current(plane.begin(), plane.begin() + static_cast<std::ptrdiff_t>(count));
-  if (passes == 0) return current;
+  std::vector<float> current = advised_empty_vector<float>(count);
+  if (passes == 0) {
+    current.assign(plane.begin(), plane.begin() + static_cast<std::ptrdiff_t>(count));
+    return current;
+  }
+  current.resize(count);
+  // A pass has read all of its source into `across` before it writes, so the later passes run in place.
   const auto across = box_scratch_plane(count);
-  const auto previous = box_scratch_plane(count);
-  for (uint32_t pass = 0; pass < passes; ++pass) {
-    std::copy_n(current.data(), count, previous.get());
-    box_mean_separable_into(previous.get(), count, width, height, radius, across.get(), current.data());
+  box_mean_separable_into(plane.data(), count, width, height, radius, across.get(), current.data());
+  for (uint32_t pass = 1; pass < passes; ++pass) {
+    box_mean_separable_into(current.data(), count, width, height, radius, across.get(), current.data());
   }
   return current;
 }
 
 GuideWindowMeans guide_window_means(std::span<const float> guide, uint32_t width, uint32_t height, uint32_t radius) {
   const std::size_t count = std::size_t{width} * height;
-  GuideWindowMeans means{std::vector<float>(count), std::vector<float>(count)};
+  GuideWindowMeans means{zeroed_vector<float>(count), zeroed_vector<float>(count)};
   const auto across = box_scratch_plane(count);
   const auto squares = box_scratch_plane(count);
   box_mean_separable_into(guide.data(), count, width, height, radius, across.get(), means.mean.data());
@@ -138,7 +147,7 @@ std::vector<float> guided_filter_with_means(const GuideWindowMeans& means, std::
                                             std::span<const float> input, uint32_t width, uint32_t height, float eps,
                                             uint32_t radius) {
   const std::size_t count = std::size_t{width} * height;
-  std::vector<float> out(count);
+  std::vector<float> out = zeroed_vector<float>(count);
   guided_filter_with_means_into(means, guide, input, width, height, eps, radius, GuidedFilterScratch(count),
                                 out.data());
   return out;

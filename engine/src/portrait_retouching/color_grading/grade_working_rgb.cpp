@@ -15,6 +15,7 @@
 #include "portrait_retouching/color_grading/lens.h"
 #include "portrait_retouching/color_grading/tone_block.h"
 #include "portrait_retouching/params/clamp_retouch_params.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -51,19 +52,24 @@ bool tone_block_active(const RetouchParams& p) {
 
 WorkingRgb grade_working_rgb(const WorkingRgb& image, const RetouchParams& params) {
   // Each module reads the previous module's output; the input is copied only when no module runs, so a
-  // graded image is not preceded by a serial copy into fresh memory.
+  // graded image is not preceded by a serial copy into fresh memory. The modules that rewrite the image
+  // they are given take the previous output over, and a copy of the input only when they run first.
   std::optional<WorkingRgb> current;
   const auto latest = [&]() -> const WorkingRgb& { return current ? *current : image; };
+  const auto take = [&]() -> WorkingRgb {
+    if (current) return std::move(*current);
+    return WorkingRgb{advised_copy(image.data), image.width, image.height};
+  };
   const CalibrationValues calibration = calibration_values(params);
   if (calibration_active(calibration)) current = apply_calibration(latest(), calibration);
   if (white_balance_active(params)) {
     current = apply_white_balance(latest(), params.global_temperature, params.global_tint);
   }
   if (tone_block_active(params)) current = apply_tone_block(latest(), params, grading_airlight(image, params));
-  if (hsl_active(params)) current = apply_hsl(latest(), params);
+  if (hsl_active(params)) current = apply_hsl(take(), params);
   if (color_editor_active(params)) current = apply_color_editor(latest(), params);
-  if (grading_wheels_active(params)) current = apply_grading_wheels(latest(), params);
-  if (detail_active(params)) current = apply_detail(latest(), params);
+  if (grading_wheels_active(params)) current = apply_grading_wheels(take(), params);
+  if (detail_active(params)) current = apply_detail(take(), params);
   if (grain_active(params)) current = apply_grain(latest(), params.grain_amount);
   if (lens_active(params)) current = apply_lens_corrections(latest(), params);
   return current ? std::move(*current) : image;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "portrait_retouching/color_grading/grading_parallel.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 
@@ -10,7 +11,7 @@ namespace {
 
 // Columns per task of the table's column pass: each column's prefix runs down its rows in order, so
 // the bands are independent and every sum is the one a single pass would form.
-constexpr std::size_t kIntegralColumnBand = 256;
+constexpr std::size_t kIntegralColumnBand = 32;
 
 }  // namespace
 
@@ -18,7 +19,7 @@ void integral_row_pass_into(std::span<const float> map, uint32_t width, uint32_t
   const std::size_t stride = std::size_t{width} + 1;
   const std::size_t size = stride * (std::size_t{height} + 1);
   // A table of the same size is rewritten in full below, so only a new one needs its storage made.
-  if (table.values.size() != size) table.values.assign(size, 0.0);
+  if (table.values.size() != size) table.values = zeroed_vector<double>(size);
   table.width = width;
   table.height = height;
   std::fill_n(table.values.data(), stride, 0.0);

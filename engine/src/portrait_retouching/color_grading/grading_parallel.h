@@ -11,6 +11,7 @@
 
 #include "image/grid_parallel.h"
 #include "image/working_rgb.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 
@@ -36,7 +37,7 @@ void grading_update_pixels(WorkingRgb& image, Fn&& fn) {
 // A copy of the image in which fn(pixel, x, y) rewrites each interleaved pixel in place.
 template <class Fn>
 WorkingRgb grading_map_pixels(const WorkingRgb& image, Fn&& fn) {
-  WorkingRgb out = image;
+  WorkingRgb out{advised_copy(image.data), image.width, image.height};
   grading_update_pixels(out, std::forward<Fn>(fn));
   return out;
 }

@@ -78,9 +78,10 @@ bool grading_wheels_active(const RetouchParams& p) {
   return std::any_of(controls.begin(), controls.end(), [](float v) { return std::fabs(v) >= 0.00001f; });
 }
 
-WorkingRgb apply_grading_wheels(const WorkingRgb& image, const RetouchParams& params) {
+WorkingRgb apply_grading_wheels(WorkingRgb image, const RetouchParams& params) {
   const WheelSet set = wheel_set(params);
-  return grading_map_pixels(image, [&](float* px, uint32_t, uint32_t) { grade_pixel(px, set); });
+  grading_update_pixels(image, [&](float* px, uint32_t, uint32_t) { grade_pixel(px, set); });
+  return image;
 }
 
 }  // namespace engine

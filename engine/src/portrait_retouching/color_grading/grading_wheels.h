@@ -22,6 +22,7 @@ std::array<float, 3> wheel_tint_direction(float hue);
 
 // Any wheel saturation or lightness above 1e-5 in magnitude; hues, blend and balance alone never are.
 bool grading_wheels_active(const RetouchParams& params);
-WorkingRgb apply_grading_wheels(const WorkingRgb& image, const RetouchParams& params);
+// Rewrites the image it is given, so a caller that hands over its own image saves a copy.
+WorkingRgb apply_grading_wheels(WorkingRgb image, const RetouchParams& params);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "portrait_retouching/color_grading/color_pass_math.h"
 #include "portrait_retouching/color_grading/grading_parallel.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -27,7 +28,7 @@ float grain_noise(uint32_t hash) { return 2.0f * (static_cast<float>(hash) * 0x1
 bool grain_active(const RetouchParams& params) { return params.grain_amount > 0.00001f; }
 
 WorkingRgb apply_grain(const WorkingRgb& image, float amount) {
-  WorkingRgb out = image;
+  WorkingRgb out{advised_copy(image.data), image.width, image.height};
   const float scale = amount * 0.15f;
   grid_for_each_row(image.height, [&](uint32_t y) {
     float* px = out.data.data() + size_t{y} * image.width * 3;

@@ -4,10 +4,11 @@
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <vector>
+#include <span>
 
 #include "portrait_retouching/color_grading/color_pass_math.h"
 #include "portrait_retouching/color_grading/grading_parallel.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -110,10 +111,16 @@ bool hsl_active(const RetouchParams& params) {
   });
 }
 
-WorkingRgb apply_hsl(const WorkingRgb& image, const RetouchParams& params) {
+WorkingRgb apply_hsl(WorkingRgb image, const RetouchParams& params) {
   const std::array<HslZone, 8> zones = hsl_zones(params);
   const size_t pixels = size_t{image.width} * image.height;
-  std::vector<float> hue(pixels), sat(pixels), lum(pixels), scratch(pixels);
+  // Every element of these planes is written before it is read, so none is filled first.
+  const std::array planes = {advised_scratch<float>(pixels), advised_scratch<float>(pixels),
+                             advised_scratch<float>(pixels), advised_scratch<float>(pixels)};
+  const std::span<float> hue(planes[0].get(), pixels);
+  const std::span<float> sat(planes[1].get(), pixels);
+  const std::span<float> lum(planes[2].get(), pixels);
+  const std::span<float> scratch(planes[3].get(), pixels);
   grid_for_each_row(image.height, [&](uint32_t y) {
     for (size_t i = size_t{y} * image.width; i < size_t{y + 1} * image.width; ++i) {
       const HslShift s = zone_shift(image.data.data() + i * 3, zones);
@@ -122,11 +129,12 @@ WorkingRgb apply_hsl(const WorkingRgb& image, const RetouchParams& params) {
       lum[i] = s.lum;
     }
   });
-  for (std::vector<float>* plane : {&hue, &sat, &lum}) smooth_shift_map_5x5(*plane, scratch, image.width, image.height);
-  return grading_map_pixels(image, [&](float* px, uint32_t x, uint32_t y) {
+  for (const std::span<float> plane : {hue, sat, lum}) smooth_shift_map_5x5(plane, scratch, image.width, image.height);
+  grading_update_pixels(image, [&](float* px, uint32_t x, uint32_t y) {
     const size_t i = size_t{y} * image.width + x;
     shift_pixel(px, {hue[i], sat[i], lum[i]});
   });
+  return image;
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@ void smooth_shift_map_5x5(std::span<float> map, std::span<float> scratch, uint32
 
 // Any of the 24 zone values above 1e-5 in magnitude.
 bool hsl_active(const RetouchParams& params);
-WorkingRgb apply_hsl(const WorkingRgb& image, const RetouchParams& params);
+// Rewrites the image it is given, so a caller that hands over its own image saves a copy.
+WorkingRgb apply_hsl(WorkingRgb image, const RetouchParams& params);
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "portrait_retouching/color_grading/tone_block.h"
 
+#include <optional>
+
 #include "portrait_retouching/color_grading/clarity.h"
 #include "portrait_retouching/color_grading/grading_math.h"
 #include "portrait_retouching/color_grading/tone_planes.h"
@@ -11,10 +13,14 @@ WorkingRgb apply_tone_block(const WorkingRgb& image, const RetouchParams& params
   WorkingRgb toned;
   {
     // The planes are released before clarity allocates its own.
-    EncodedPlanes planes = tone_pass(image, params, airlight);
-    if (grading_active(params.highlights) || grading_active(params.shadows)) shadows_highlights(planes, params);
-    if (!curves_are_identity(params)) apply_tone_curves(planes, tone_curve_tables(params));
-    toned = vibrance_saturation_decode(planes, params);
+    const EncodedPlanes planes = tone_pass(image, params, airlight);
+    std::optional<ToneEqualizerLevels> levels;
+    if (grading_active(params.highlights) || grading_active(params.shadows)) {
+      levels = shadows_highlights_levels(planes, params);
+    }
+    std::optional<ToneCurveTables> tables;
+    if (!curves_are_identity(params)) tables = tone_curve_tables(params);
+    toned = finish_tone_planes(planes, levels ? &*levels : nullptr, tables ? &*tables : nullptr, params);
   }
   if (grading_active(params.clarity)) return apply_clarity(toned, params.clarity);
   return toned;

@@ -6,6 +6,7 @@
 
 #include "portrait_retouching/color_grading/grading_filter_kernels.h"
 #include "portrait_retouching/color_grading/grading_parallel.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -112,9 +113,10 @@ std::vector<float> sample_luminance_levels(std::span<const float> luminance, std
   std::sort(samples.begin(), samples.end());
   const float median = samples[samples.size() / 2] + 1e-10f;
   const float scale = 0.0625f / median;
-  std::vector<float> map(count);
+  const auto map = advised_scratch<float>(count);
   grading_for_each_index(count, [&](std::size_t i) { map[i] = std::max(luminance[i] * scale, 1e-10f); });
-  return guided_filter_self(map, count, width, height, luminance_smoothing_radius(width, height), 1e-4f);
+  return guided_filter_self(std::span<const float>(map.get(), count), count, width, height,
+                            luminance_smoothing_radius(width, height), 1e-4f);
 }
 
 uint32_t luminance_smoothing_radius(uint32_t width, uint32_t height) {
@@ -141,7 +143,7 @@ void box_mean_integral_into(std::span<const float> plane, std::size_t count, uin
 
 std::vector<float> box_mean_integral(std::span<const float> plane, std::size_t count, uint32_t width,
                                      uint32_t height, uint32_t radius) {
-  std::vector<float> means(count);
+  std::vector<float> means = zeroed_vector<float>(count);
   IntegralTable table;
   box_mean_integral_into(plane, count, width, height, radius, table, means.data());
   return means;
@@ -153,7 +155,7 @@ std::vector<float> guided_filter_self(std::span<const float> plane, std::size_t 
                                       uint32_t height, uint32_t radius, float eps) {
   IntegralTable table;
   // Four blocks rather than one: a plane-sized block can come back from the heap already mapped.
-  const auto scratch = [count] { return std::make_unique_for_overwrite<float[]>(count); };
+  const auto scratch = [count] { return advised_scratch<float>(count); };
   const auto first = scratch();
   const auto second = scratch();
   const auto third = scratch();
@@ -171,7 +173,7 @@ std::vector<float> guided_filter_self(std::span<const float> plane, std::size_t 
   const std::span<float> mean_b = mean_i;
   box_mean_integral_into(a, count, width, height, radius, table, mean_a.data());
   box_mean_integral_into(b, count, width, height, radius, table, mean_b.data());
-  std::vector<float> out(count);
+  std::vector<float> out = zeroed_vector<float>(count);
   guided_output(plane.first(count), mean_a, mean_b, out);
   return out;
 }

@@ -7,6 +7,7 @@
 
 #include "portrait_retouching/color_grading/grading_math.h"
 #include "portrait_retouching/color_grading/grading_parallel.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -183,8 +184,8 @@ Rgb3f tone_blacks_whites(const Rgb3f& e, float w, float b) {
 EncodedPlanes tone_pass(const WorkingRgb& image, const RetouchParams& params, float airlight) {
   const TonePassSettings s = tone_pass_settings(params, airlight);
   const std::size_t count = std::size_t{image.width} * image.height;
-  EncodedPlanes planes{std::vector<float>(count), std::vector<float>(count), std::vector<float>(count), image.width,
-                       image.height};
+  EncodedPlanes planes{zeroed_vector<float>(count), zeroed_vector<float>(count), zeroed_vector<float>(count),
+                       image.width, image.height};
   grid_for_each_row(image.height, [&](std::size_t y) {
     for (std::size_t x = 0; x < image.width; ++x) {
       const Rgb3f e = tone_pixel(image, x, y, s);

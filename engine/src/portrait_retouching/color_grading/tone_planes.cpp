@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "portrait_retouching/color_grading/grading_math.h"
 #include "portrait_retouching/color_grading/grading_parallel.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -33,36 +38,85 @@ Rgb3f tone_curve_pixel(Rgb3f v, const ToneCurveTables& t) {
   return v;
 }
 
+// The encoded pixel scaled in linear light by the gain at its smoothed luminance.
+Rgb3f equalized_pixel(Rgb3f v, const ToneEqualizerCurve& curve, float smoothed) {
+  const float scale = tone_equalizer_gain(curve, smoothed);
+  if (std::fabs(scale - 1.0f) < 0.000001f) return v;
+  for (float& c : v) c = grading_encode(std::max(grading_decode(c) * scale, 0.0f));
+  return v;
+}
+
+struct SaturationSettings {
+  bool saturation_on = false;
+  bool vibrance_on = false;
+  float k_sat = 1.0f;
+  float vibrance = 0.0f;
+};
+
+SaturationSettings saturation_settings(const RetouchParams& params) {
+  const bool saturation_on = grading_active(params.color_saturation);
+  return {saturation_on, grading_active(params.vibrance), saturation_on ? 1.0f + params.color_saturation : 1.0f,
+          params.vibrance};
+}
+
+// Vibrance and saturation on the encoded pixel, then each channel decoded into `out`.
+void saturate_and_decode(Rgb3f v, const SaturationSettings& s, float* out) {
+  if (s.saturation_on || s.vibrance_on) {
+    const float avg = (v[0] + v[1] + v[2]) / 3.0f;
+    float vib = 0.0f;
+    if (s.vibrance_on) {
+      const float spread =
+          std::sqrt((avg - v[0]) * (avg - v[0]) + (avg - v[1]) * (avg - v[1]) + (avg - v[2]) * (avg - v[2]));
+      vib = s.vibrance * (1.0f - std::pow(spread, std::fabs(s.vibrance)));
+    }
+    const float k = s.k_sat + vib;
+    for (float& c : v) c = std::max(avg + (c - avg) * k, 0.0f);
+  }
+  for (std::size_t c = 0; c < 3; ++c) out[c] = grading_decode(v[c]);
+}
+
+Rgb3f plane_pixel(const EncodedPlanes& planes, std::size_t i) { return {planes.r[i], planes.g[i], planes.b[i]}; }
+
+void store_plane_pixel(EncodedPlanes& planes, std::size_t i, const Rgb3f& v) {
+  planes.r[i] = v[0];
+  planes.g[i] = v[1];
+  planes.b[i] = v[2];
+}
+
 }  // namespace
 
 void apply_tone_equalizer_gain(EncodedPlanes& planes, const ToneEqualizerCurve& curve,
                                const std::vector<float>& smoothed) {
   if (!curve.solved) return;
   grading_for_each_index(smoothed.size(), [&](std::size_t i) {
-    const float scale = tone_equalizer_gain(curve, smoothed[i]);
-    if (std::fabs(scale - 1.0f) < 0.000001f) return;
-    for (std::vector<float>* plane : {&planes.r, &planes.g, &planes.b}) {
-      float& v = (*plane)[i];
-      v = grading_encode(std::max(grading_decode(v) * scale, 0.0f));
-    }
+    store_plane_pixel(planes, i, equalized_pixel(plane_pixel(planes, i), curve, smoothed[i]));
   });
 }
 
-void shadows_highlights(EncodedPlanes& planes, const RetouchParams& params) {
+std::optional<ToneEqualizerLevels> shadows_highlights_levels(const EncodedPlanes& planes,
+                                                             const RetouchParams& params) {
   const float hl = std::clamp(params.highlights, -1.0f, 1.0f);
   const float sh = std::clamp(params.shadows, -1.0f, 1.0f);
-  if (std::fabs(hl) < 0.000001f && std::fabs(sh) < 0.000001f) return;
-  const ToneEqualizerCurve curve = tone_equalizer_curve(sh, hl);
+  if (std::fabs(hl) < 0.000001f && std::fabs(sh) < 0.000001f) return std::nullopt;
+  ToneEqualizerCurve curve = tone_equalizer_curve(sh, hl);
+  if (!curve.solved) return std::nullopt;
   const std::size_t count = planes.r.size();
-  std::vector<float> luminance(count);
+  const auto luminance = advised_scratch<float>(count);
   grading_for_each_index(count, [&](std::size_t i) {
     luminance[i] = std::max(grading_luminance(grading_decode(planes.r[i]), grading_decode(planes.g[i]),
                                               grading_decode(planes.b[i])),
                             0.0f);
   });
-  const std::vector<float> smoothed = sample_luminance_levels(luminance, count, planes.width, planes.height);
-  if (smoothed.size() != count || count == 0) return;
-  apply_tone_equalizer_gain(planes, curve, smoothed);
+  std::vector<float> smoothed =
+      sample_luminance_levels(std::span<const float>(luminance.get(), count), count, planes.width, planes.height);
+  if (smoothed.size() != count || count == 0) return std::nullopt;
+  return ToneEqualizerLevels{curve, std::move(smoothed)};
+}
+
+void shadows_highlights(EncodedPlanes& planes, const RetouchParams& params) {
+  if (const auto levels = shadows_highlights_levels(planes, params)) {
+    apply_tone_equalizer_gain(planes, levels->curve, levels->smoothed);
+  }
 }
 
 ToneCurveTables tone_curve_tables(const RetouchParams& p) {
@@ -81,36 +135,23 @@ ToneCurveTables tone_curve_tables(const RetouchParams& p) {
 
 void apply_tone_curves(EncodedPlanes& planes, const ToneCurveTables& tables) {
   grading_for_each_index(planes.r.size(), [&](std::size_t i) {
-    const Rgb3f v = tone_curve_pixel({planes.r[i], planes.g[i], planes.b[i]}, tables);
-    planes.r[i] = v[0];
-    planes.g[i] = v[1];
-    planes.b[i] = v[2];
+    store_plane_pixel(planes, i, tone_curve_pixel(plane_pixel(planes, i), tables));
   });
 }
 
 WorkingRgb vibrance_saturation_decode(const EncodedPlanes& planes, const RetouchParams& params) {
-  const bool saturation_on = grading_active(params.color_saturation);
-  const bool vibrance_on = grading_active(params.vibrance);
-  const float k_sat = saturation_on ? 1.0f + params.color_saturation : 1.0f;
-  const float vibrance = params.vibrance;
-  WorkingRgb out;
-  out.width = planes.width;
-  out.height = planes.height;
-  out.data.resize(planes.r.size() * 3);
+  return finish_tone_planes(planes, nullptr, nullptr, params);
+}
+
+WorkingRgb finish_tone_planes(const EncodedPlanes& planes, const ToneEqualizerLevels* levels,
+                              const ToneCurveTables* tables, const RetouchParams& params) {
+  const SaturationSettings saturation = saturation_settings(params);
+  WorkingRgb out{zeroed_vector<float>(planes.r.size() * 3), planes.width, planes.height};
   grading_for_each_index(planes.r.size(), [&](std::size_t i) {
-    Rgb3f v = {planes.r[i], planes.g[i], planes.b[i]};
-    if (saturation_on || vibrance_on) {
-      const float avg = (v[0] + v[1] + v[2]) / 3.0f;
-      float vib = 0.0f;
-      if (vibrance_on) {
-        const float spread = std::sqrt((avg - v[0]) * (avg - v[0]) + (avg - v[1]) * (avg - v[1]) +
-                                       (avg - v[2]) * (avg - v[2]));
-        vib = vibrance * (1.0f - std::pow(spread, std::fabs(vibrance)));
-      }
-      const float k = k_sat + vib;
-      for (float& c : v) c = std::max(avg + (c - avg) * k, 0.0f);
-    }
-    for (std::size_t c = 0; c < 3; ++c) out.data[3 * i + c] = grading_decode(v[c]);
+    Rgb3f v = plane_pixel(planes, i);
+    if (levels) v = equalized_pixel(v, levels->curve, levels->smoothed[i]);
+    if (tables) v = tone_curve_pixel(v, *tables);
+    saturate_and_decode(v, saturation, out.data.data() + 3 * i);
   });
   return out;
 }

@@ -13,8 +13,17 @@
 
 namespace engine {
 
-// Scales each pixel by the tone-equalizer gain at its smoothed luminance; planes unchanged when both
-// sliders are below 1e-6, the curve is unsolved or the luminance map cannot be built.
+// The solved curve and the smoothed luminance map, of the planes' size, that the gain is read from.
+struct ToneEqualizerLevels {
+  ToneEqualizerCurve curve;
+  std::vector<float> smoothed;
+};
+// Nothing when both sliders are below 1e-6, the curve is unsolved or the luminance map cannot be built:
+// then the step leaves the planes as they are.
+std::optional<ToneEqualizerLevels> shadows_highlights_levels(const EncodedPlanes& planes,
+                                                             const RetouchParams& params);
+
+// Scales each pixel by the tone-equalizer gain at its smoothed luminance, where the levels above exist.
 void shadows_highlights(EncodedPlanes& planes, const RetouchParams& params);
 // The per-pixel half, for a given curve and smoothed map of the planes' size.
 void apply_tone_equalizer_gain(EncodedPlanes& planes, const ToneEqualizerCurve& curve,
@@ -36,5 +45,11 @@ void apply_tone_curves(EncodedPlanes& planes, const ToneCurveTables& tables);
 
 // Vibrance and saturation on the encoded values (when either is active), then decoded and interleaved.
 WorkingRgb vibrance_saturation_decode(const EncodedPlanes& planes, const RetouchParams& params);
+
+// The steps after the tone pass in one pass over the planes, each pixel going through the gain (given
+// levels), the curves (given tables), vibrance and saturation, and the decode while it is in registers:
+// the same image as the steps one after another, without rewriting the planes in between.
+WorkingRgb finish_tone_planes(const EncodedPlanes& planes, const ToneEqualizerLevels* levels,
+                              const ToneCurveTables* tables, const RetouchParams& params);
 
 }  // namespace engine

@@ -136,5 +136,43 @@ TEST(VibranceSaturation, NeutralValuesOnlyDecode) {
   EXPECT_EQ(out.data[3], 0.0f);
 }
 
+// The one-pass finish against the steps run one after another on the planes: the same bits for each mix
+// of gain, curves, vibrance and saturation, including levels that come back empty.
+TEST(FinishTonePlanes, GivesTheImageOfTheStepsInTurn) {
+  struct Case {
+    const char* name;
+    float shadows, highlights, vibrance, saturation;
+    bool curve;
+  };
+  const Case cases[] = {
+      {"gain only", 0.5f, -0.4f, 0.0f, 0.0f, false},
+      {"curves only", 0.0f, 0.0f, 0.0f, 0.0f, true},
+      {"gain, curves, vibrance", 0.3f, -0.6f, 0.4f, 0.0f, true},
+      {"curves and saturation", 0.0f, 0.0f, 0.0f, -0.5f, true},
+      {"sliders too small for levels", 1e-7f, 0.0f, -0.3f, 0.2f, false},
+  };
+  const WorkingRgb image = testing::noise_image(40, 30, 6);
+  for (const Case& c : cases) {
+    RetouchParams params;
+    params.shadows = c.shadows;
+    params.highlights = c.highlights;
+    params.vibrance = c.vibrance;
+    params.color_saturation = c.saturation;
+    if (c.curve) params.curve_rgb_points = {{0.0f, 0.05f}, {0.4f, 0.5f}, {1.0f, 0.95f}};
+    const EncodedPlanes planes = tone_pass(image, params, 1.0f);
+    EncodedPlanes stepped = planes;
+    shadows_highlights(stepped, params);
+    const ToneCurveTables tables = tone_curve_tables(params);
+    if (c.curve) apply_tone_curves(stepped, tables);
+    const WorkingRgb expected = vibrance_saturation_decode(stepped, params);
+    const auto levels = shadows_highlights_levels(planes, params);
+    EXPECT_EQ(levels.has_value(), c.shadows > 1e-6f || c.highlights != 0.0f) << c.name;
+    const WorkingRgb fused =
+        finish_tone_planes(planes, levels ? &*levels : nullptr, c.curve ? &tables : nullptr, params);
+    EXPECT_EQ(fused.data, expected.data) << c.name;
+    EXPECT_NE(fused.data, vibrance_saturation_decode(planes, RetouchParams{}).data) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace engine
