@@ -4,6 +4,8 @@
 
 RegisteredController::~RegisteredController() = default;
 
+void RegisteredController::release(std::unique_ptr<RegisteredController> self) { self.reset(); }
+
 QString controllerTag(qint64 id) { return QStringLiteral("id-%1").arg(id); }
 
 ServiceRegistry::~ServiceRegistry() {
@@ -41,5 +43,7 @@ bool ServiceRegistry::removeEntry(std::type_index type, const QString& tag) {
   _entries.erase(found);
   controller->onClose();
   Q_EMIT registrationsChanged();
+  RegisteredController* closed = controller.get();
+  closed->release(std::move(controller));
   return true;
 }

@@ -18,6 +18,9 @@ class APP_EXPORT RegisteredController {
   virtual ~RegisteredController();
   virtual void onInit() {}
   virtual void onClose() {}
+  // Takes the controller once it is out of the registry and closed: by default it is deleted at once; one
+  // whose work is still running may keep itself until that work has ended.
+  virtual void release(std::unique_ptr<RegisteredController> self);
 };
 
 // The tag of a controller that belongs to one project.

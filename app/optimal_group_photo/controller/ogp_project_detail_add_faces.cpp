@@ -145,7 +145,7 @@ QCoro::Task<> OgpProjectDetailController::addFacesInSelectedRegion(QPointer<QWid
     _showWarning(QStringLiteral("识别功能还未就绪，请稍后再试"));
     co_return;
   }
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   auto resolving = _resolveImage(imageId);
   const std::optional<OgpImageModel> image = co_await resolving;
   if (!self || !image || _isAddingFaces) co_return;
@@ -179,7 +179,7 @@ QCoro::Task<> OgpProjectDetailController::addFacesInSelectedRegion(QPointer<QWid
       }
     }
   }
-  if (self) {
+  if (self.ownerAlive()) {
     _isAddingFaces = false;
     progress->close(_addFacesCancelRequested ? kOgpCancelled : QStringLiteral("完成"));
     _addFacesCancelRequested = false;
@@ -191,7 +191,7 @@ QCoro::Task<> OgpProjectDetailController::addFacesInSelectedRegion(QPointer<QWid
 
 QCoro::Task<> OgpProjectDetailController::_addFacesCore(QPointer<QWidget> context, OgpImageModel image,
                                                         OgpEdgeRect rect, OgpAddFaceProgress& progress) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const std::int64_t storedWidth = ogpStoredSide(image.width);
   const std::int64_t storedHeight = ogpStoredSide(image.height);
   const QString photoPath = QFileInfo(image.path).absoluteFilePath();
@@ -294,7 +294,7 @@ QCoro::Task<> OgpProjectDetailController::_addFacesCore(QPointer<QWidget> contex
 // slot's lock.
 QCoro::Task<std::optional<bridge::ImageFaceResult>> OgpProjectDetailController::_detectFacesInCrop(
     QString cropPath, bridge::GprCropRegionJpegResult cut, OgpAddFaceProgress& progress) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   OgpImportEngine& engine = _deps.importEngine;  // outlives the controller
   auto locking = engine.heldResultLock().acquire();
   const EngineHeldResultLock::Guard guard = co_await locking;
@@ -354,7 +354,7 @@ std::function<bool(const bridge::OgpImportImageProgress&)> OgpProjectDetailContr
 }
 
 void OgpProjectDetailController::_showWarning(const QString& text) {
-  _deps.view.showInfoBar({text, QStringLiteral("提示"), InfoBarSeverity::Warning, std::nullopt});
+  _inform({text, QStringLiteral("提示"), InfoBarSeverity::Warning, std::nullopt});
 }
 
 QCoro::Task<bool> OgpProjectDetailController::_reclusterAfterAddingFaces(OgpAddFaceProgress& progress) {
@@ -366,7 +366,7 @@ QCoro::Task<bool> OgpProjectDetailController::_reclusterAfterAddingFaces(OgpAddF
 }
 
 QCoro::Task<> OgpProjectDetailController::_afterFacesAdded(std::size_t added, int repeats) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   auto reading = _repositories->projects.getProject(_project.id);
   const std::optional<OgpProject> fresh = co_await reading;
   if (!self) co_return;
@@ -378,5 +378,5 @@ QCoro::Task<> OgpProjectDetailController::_afterFacesAdded(std::size_t added, in
   _notify();
   QString text = QStringLiteral("已添加 %1 个人脸并完成人物分组").arg(added);
   if (repeats > 0) text += QStringLiteral("，已跳过 %1 个重复").arg(repeats);
-  _deps.view.showInfoBar({text, QStringLiteral("成功"), InfoBarSeverity::Success, std::nullopt});
+  _inform({text, QStringLiteral("成功"), InfoBarSeverity::Success, std::nullopt});
 }

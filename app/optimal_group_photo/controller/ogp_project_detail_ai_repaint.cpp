@@ -86,7 +86,7 @@ QCoro::Task<> OgpProjectDetailController::runAiInpaint(QString prompt) {
     _showWarning(*refusal);
     co_return;
   }
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const std::uint64_t token = ++_aiInpaintRunCount;
   _aiInpaintActiveRun = token;
   _isAiInpaintRunning = true;
@@ -134,7 +134,7 @@ void OgpProjectDetailController::_endAiInpaintRun(std::uint64_t token) {
 
 QCoro::Task<ogp_ai_repaint::OgpRepaintRegion> OgpProjectDetailController::_prepareAiInpaintRegion(
     OgpImageModel image, OgpEdgeRect selection) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const std::int64_t imageId = image.id;
   auto asking = _imageUsesBakedFaces(imageId);
   const bool baked = co_await asking;
@@ -215,10 +215,12 @@ QCoro::Task<ogp_ai_repaint::OgpRepaintRegion> OgpProjectDetailController::_prepa
 
 QCoro::Task<OgpAiInpaintPatchResult> OgpProjectDetailController::_requestAiInpaintPatch(
     ogp_ai_repaint::OgpRepaintRegion region, AiImageApiConfig config, QString prompt) {
+  const WorkTicket self = _work.ticket();
   OgpAiInpaintService& service = _aiInpaintServiceOrNew();
   auto applying = service.applyPriorEditsOnPacked(region.plan.aiEdits, region.packed, _projectFolder(), region.height,
                                                   region.width, region.originX, region.originY);
   const QByteArray packed = co_await applying;
+  if (!self) throw std::runtime_error("页面已关闭");  // no request is sent for a closed page
   const OgpEdgeRect& full = region.plan.selectionFull;
   const OgpRectD selection{full.left - region.originX, full.top - region.originY, full.right - full.left,
                            full.bottom - full.top};
@@ -231,7 +233,7 @@ QCoro::Task<> OgpProjectDetailController::_storeAiInpaintResult(OgpImageModel im
                                                                 ogp_ai_repaint::OgpRepaintRegion region,
                                                                 OgpAiInpaintPatchResult answer, QString prompt,
                                                                 std::optional<std::int64_t>& storedEditId) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const std::int64_t imageId = image.id;
   const AiInpaintCropContext full = cropContextToFullResSpace(
       answer.ctx, region.originX - static_cast<double>(answer.canvasPadX),
@@ -244,6 +246,7 @@ QCoro::Task<> OgpProjectDetailController::_storeAiInpaintResult(OgpImageModel im
   if (!self) co_return;
   auto allocating = _allocateEditSeqForImage(imageId);
   const std::int64_t seq = co_await allocating;
+  if (!self) co_return;  // closed before anything was stored
   auto inserting = _repositories->aiEdits.insert(
       _project.id, imageId, seq,
       toBridgeCropContext(full, static_cast<std::uint32_t>(answer.apiOutputWidth),
@@ -259,7 +262,7 @@ QCoro::Task<> OgpProjectDetailController::_storeAiInpaintResult(OgpImageModel im
   if (!self) co_return;
   _deps.events.emit(QStringLiteral("ogp_project_updated"), QVariant::fromValue(_project.id));
   _deps.events.emit(QStringLiteral("ogp_project_cover_updated"), QVariant::fromValue(_project.id));
-  _deps.view.showInfoBar({QStringLiteral("AI 重绘完成"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
+  _inform({QStringLiteral("AI 重绘完成"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
   _aiInpaintPromptHistory.recordUsed(prompt);
   _saveAiInpaintSetting([this] { _aiInpaintPromptHistory.save(); });
   _clearAiInpaintFormAfterSuccess();
@@ -270,7 +273,7 @@ QCoro::Task<> OgpProjectDetailController::_storeAiInpaintResult(OgpImageModel im
 QCoro::Task<> OgpProjectDetailController::_failAiInpaintRun(std::int64_t imageId,
                                                             std::optional<std::int64_t> storedEditId,
                                                             std::exception_ptr error, bool cancelled) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const bool outOfRange = ogpIsOutOfRange(error);
   const AiImageFailure failure = error;
   const QString text =
@@ -307,7 +310,7 @@ QCoro::Task<> OgpProjectDetailController::_failAiInpaintRun(std::int64_t imageId
     _deps.showAiImageSizeConstraint(text);
     co_return;
   }
-  _deps.view.showInfoBar({text, QStringLiteral("AI 重绘失败"), InfoBarSeverity::Error, kOgpRepaintFailureSeconds});
+  _inform({text, QStringLiteral("AI 重绘失败"), InfoBarSeverity::Error, kOgpRepaintFailureSeconds});
 }
 
 OgpAiInpaintService& OgpProjectDetailController::_aiInpaintServiceOrNew() {

@@ -49,7 +49,7 @@ void OgpProjectDetailController::_saveAiInpaintSetting(const std::function<void(
 
 QCoro::Task<> OgpProjectDetailController::reloadAiImageApiSettings() {
   if (!_deps.loadAiImageApiSettings) co_return;
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   auto loading = _deps.loadAiImageApiSettings();
   AiImageApiSettings settings = co_await loading;
   if (!self) co_return;
@@ -90,7 +90,7 @@ QCoro::Task<> OgpProjectDetailController::addAiInpaintReferencePaths(QStringList
   const OgpAiInpaintReferenceFilterResult filtered =
       filterAiInpaintReferencePaths(paths, kAiInpaintReferenceMaxCount - count, _aiInpaintModelPreset);
   if (!filtered.rejected.isEmpty()) {
-    _deps.view.showInfoBar({ogpReferenceRejectionText(filtered.rejected), QStringLiteral("提示"),
+    _inform({ogpReferenceRejectionText(filtered.rejected), QStringLiteral("提示"),
                             InfoBarSeverity::Warning, kOgpRejectionSeconds});
   }
   QStringList next = _aiInpaintReferencePaths;
@@ -152,7 +152,7 @@ QCoro::Task<OgpAiInpaintClearPlan> OgpProjectDetailController::planAiInpaintClea
     OgpFaceModel face, bool forRestore, std::optional<double> replaceRangeCropScale,
     std::optional<OgpFaceModel> sourceFace) {
   (void)forRestore;  // a restore clears the same edits
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   auto resolving = _resolveImage(face.imageId);
   const std::optional<OgpImageModel> image = co_await resolving;
   if (!self || !image || !_imagesWithAiEdits.contains(image->id)) co_return OgpAiInpaintClearPlan{};
@@ -187,7 +187,7 @@ QCoro::Task<> OgpProjectDetailController::_removeAiInpaintEdits(std::int64_t ima
                                                                 std::vector<OgpAiInpaintEdit> edits,
                                                                 bool deletePatches) {
   if (edits.empty()) co_return;
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   if (deletePatches) {
     auto removing = _repositories->aiEdits.removeEditsWithPatches(edits, _projectFolder());
     co_await removing;

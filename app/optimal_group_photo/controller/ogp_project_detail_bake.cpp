@@ -58,7 +58,7 @@ class OgpBakedImageSwap {
 
 QCoro::Task<> OgpProjectDetailController::bakeImageForImage(std::int64_t imageId) {
   if (!imageIsEdited(imageId) || _isBaking) co_return;
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   _isBaking = true;
   _notify();
   const QString temp = ogpBakedImageTempPath(_projectFolder(), imageId);
@@ -75,13 +75,13 @@ QCoro::Task<> OgpProjectDetailController::bakeImageForImage(std::int64_t imageId
       }
     }
   }
-  if (!self) co_return;
+  if (!self.ownerAlive()) co_return;
   _isBaking = false;
   _notify();
 }
 
 QCoro::Task<> OgpProjectDetailController::_bakeImage(std::int64_t imageId) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   co_await ensureCloneStampStrokesLoaded(imageId);
   if (!self) throw std::runtime_error("页面已关闭");
   ViewUtilLoading::setMessage(QStringLiteral("正在烘焙编辑效果…"));
@@ -109,7 +109,8 @@ QCoro::Task<> OgpProjectDetailController::_bakeImage(std::int64_t imageId) {
                                                            _overlayProgress(), std::move(originals));
   co_await persisting;
   swap.keep();
-  if (!self) co_return;
+  // The new faces are stored: the old edits go too, closed page or not, or they would apply twice.
+  if (!self.ownerAlive()) co_return;
   co_await _discardEditsAfterBake(imageId, std::move(current));
   if (!self) co_return;
 
@@ -127,24 +128,25 @@ QCoro::Task<> OgpProjectDetailController::_bakeImage(std::int64_t imageId) {
   _bumpFusedPreviewEpochFor(imageId);
   _deps.events.emit(QStringLiteral("ogp_project_updated"), QVariant::fromValue(_project.id));
   _deps.events.emit(QStringLiteral("ogp_project_cover_updated"), QVariant::fromValue(_project.id));
-  _deps.view.showInfoBar(
+  _inform(
       {QStringLiteral("已烘焙为新的工作底图"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
   _notify();
 }
 
 QCoro::Task<> OgpProjectDetailController::_discardEditsAfterBake(std::int64_t imageId,
                                                                  std::vector<OgpFaceModel> facesBefore) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   // Every row whose target lies on the photo, whichever faces it named.
   auto removingPairs = _repositories->replacements.removeAllForTargetFacesOnImage(imageId, true);
   co_await removingPairs;
+  if (!self.ownerAlive()) co_return;
   auto removingEdits = _repositories->aiEdits.removeAllForImage(imageId, _projectFolder());
   co_await removingEdits;
-  if (!self) co_return;
-  _imagesWithAiEdits.remove(imageId);
+  if (!self.ownerAlive()) co_return;
   _clearRetouchStateForImageIds({imageId});
   const QString fused = ogpFusedPreviewPath(_projectFolder(), imageId);
   if (QFileInfo::exists(fused)) QFile::remove(fused);
+  _imagesWithAiEdits.remove(imageId);
   _fusedPreviewRgba.erase(imageId);
   _resetEditHistory(imageId);
   for (const OgpFaceModel& face : facesBefore) _clearReplacementMeta(face.id);

@@ -66,6 +66,7 @@ void OgpProjectDetailController::onInit() {
 }
 
 void OgpProjectDetailController::onClose() {
+  _work.close();
   _subscriptions.clear();
   if (_isAddingFaces) cancelManualAddFace();
   std::vector<std::int64_t> pendingSaves;
@@ -78,6 +79,10 @@ void OgpProjectDetailController::onClose() {
     } catch (...) {
     }
   }(_deps.engine));
+}
+
+void OgpProjectDetailController::release(std::unique_ptr<RegisteredController> self) {
+  if (_work.deleteOwnerWhenIdle()) (void)self.release();  // deletes itself after its last run
 }
 
 void OgpProjectDetailController::_start(QCoro::Task<> task) {
@@ -105,14 +110,18 @@ void OgpProjectDetailController::_log(const QString& text) const {
   }
 }
 
+void OgpProjectDetailController::_inform(const InfoBarOptions& options) {
+  if (!_work.isClosed()) _deps.view.showInfoBar(options);
+}
+
 void OgpProjectDetailController::_showError(const QString& title, const QString& text) {
-  _deps.view.showInfoBar({text, title, InfoBarSeverity::Error, std::nullopt});
+  _inform({text, title, InfoBarSeverity::Error, std::nullopt});
 }
 
 // ---- Loading ----
 
 QCoro::Task<> OgpProjectDetailController::initData(bool selectLeastDefect) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   std::shared_ptr<SharedCompletion> previous = _initDataChain;
   auto mine = std::make_shared<SharedCompletion>();
   _initDataChain = mine;
@@ -133,7 +142,7 @@ QCoro::Task<> OgpProjectDetailController::initData(bool selectLeastDefect) {
 }
 
 QCoro::Task<> OgpProjectDetailController::_readImagesAndState() {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const std::int64_t projectId = _project.id;
   auto reading = _repositories->images.getProjectImages(projectId);
   std::vector<OgpImageModel> images = co_await reading;
@@ -157,7 +166,7 @@ void OgpProjectDetailController::_clampSelection() {
 }
 
 QCoro::Task<> OgpProjectDetailController::_initDataCore(bool selectLeastDefect) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   if (_images.empty()) {
     _isLoading = true;
     _notify();
@@ -190,7 +199,7 @@ void OgpProjectDetailController::_afterPreviewChanged() {
 }
 
 QCoro::Task<> OgpProjectDetailController::_reloadImagesKeepSelection(std::int64_t imageId) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   co_await _readImagesAndState();
   if (!self) co_return;
   const auto it = std::ranges::find(_images, imageId, &OgpImageModel::id);
@@ -203,7 +212,7 @@ QCoro::Task<> OgpProjectDetailController::_reloadImagesKeepSelection(std::int64_
 }
 
 QCoro::Task<> OgpProjectDetailController::_handleImagesImported() {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   std::shared_ptr<SharedCompletion> refresh = _importRefresh;
   std::exception_ptr failure;
   try {
@@ -216,7 +225,7 @@ QCoro::Task<> OgpProjectDetailController::_handleImagesImported() {
 }
 
 QCoro::Task<> OgpProjectDetailController::_refreshLeastDefectImage(bool select) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   if (!_project.isClustered || _images.empty()) {
     _leastDefectImageId.reset();
     _notify();
@@ -242,7 +251,7 @@ QCoro::Task<> OgpProjectDetailController::_refreshLeastDefectImage(bool select) 
 }
 
 QCoro::Task<std::map<std::int64_t, std::vector<OgpFaceModel>>> OgpProjectDetailController::_loadAllFacesByImageId() {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   auto readingBaked = _repositories->bakedImages.imageIdsWithBakedInProject(_project.id);
   QSet<std::int64_t> baked = co_await readingBaked;
   if (!self) co_return {};
@@ -273,7 +282,7 @@ QCoro::Task<std::vector<OgpFaceModel>> OgpProjectDetailController::facesOnImage(
     std::vector<OgpFaceModel> cached = it->second;
     co_return cached;
   }
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   auto asking = _imageUsesBakedFaces(imageId);
   const bool baked = co_await asking;
   if (!self) co_return {};
@@ -287,7 +296,7 @@ QCoro::Task<std::vector<OgpFaceModel>> OgpProjectDetailController::facesOnImage(
 void OgpProjectDetailController::clearFaceCache() { _facesByImageId.clear(); }
 
 QCoro::Task<> OgpProjectDetailController::_loadReplacementState() {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const std::int64_t projectId = _project.id;
   auto readingSources = _repositories->replacements.mapForProject(projectId);
   auto sources = co_await readingSources;
@@ -309,7 +318,7 @@ QCoro::Task<> OgpProjectDetailController::_loadReplacementState() {
 }
 
 QCoro::Task<> OgpProjectDetailController::_refreshImageEditFlags(std::int64_t imageId) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   auto asking = _imageUsesBakedFaces(imageId);
   const bool baked = co_await asking;
   if (!self) co_return;
@@ -444,7 +453,7 @@ void OgpProjectDetailController::handleThumbTap(int index) {
 }
 
 QCoro::Task<> OgpProjectDetailController::setImageStarRating(std::int64_t imageId, int rating) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const int stored = OgpImageModel::clampStarRating(rating);
   auto writing = _repositories->images.updateImageStarRating(imageId, stored);
   co_await writing;

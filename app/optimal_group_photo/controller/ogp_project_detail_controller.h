@@ -55,6 +55,7 @@
 #include "service/pr_export_scope.h"
 #include "utils/app_clock.h"
 #include "utils/event_bus.h"
+#include "utils/running_work.h"
 
 class AiEngineErrorTracker;
 class AiInpaintRemoteConfig;
@@ -83,6 +84,7 @@ class OgpReplacementRepository;
 class SharedCompletion;
 class QWidget;
 class ViewUtil;
+struct InfoBarOptions;
 
 enum class OgpRetouchTool { select, cloneStamp, eraser, blur, aiInpaint };
 enum class OgpEraserProtectionShape { rect, ellipse };
@@ -160,6 +162,8 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
 
   void onInit() override;
   void onClose() override;
+  // Kept until its running work has ended; that work stops at its next check.
+  void release(std::unique_ptr<RegisteredController> self) override;
 
   // State and selection.
   const OgpProject& project() const { return _project; }
@@ -287,7 +291,11 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
   void _showError(const QString& title, const QString& text);
   void _log(const QString& text) const;
   void _start(QCoro::Task<> task);
-  void _notify() { Q_EMIT changed(); }
+  // Neither reaches the page once it has closed.
+  void _notify() {
+    if (!_work.isClosed()) Q_EMIT changed();
+  }
+  void _inform(const InfoBarOptions& options);
 
   // Fused previews (fused preview file).
   QCoro::Task<std::vector<bridge::OgpReplaceOp>> _buildReplaceOpsForPairs(std::vector<OgpReplacementPair> pairs);
@@ -592,4 +600,6 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
   // Shared with the writes still running on workers, which may outlive the controller.
   std::shared_ptr<OgpStrokeFileWriter> _strokeFiles = std::make_shared<OgpStrokeFileWriter>();
   bool _strokeSaveErrorShown = false;
+  // Last, so runs still suspended see the controller closed while the rest of it is being destroyed.
+  RunningWork _work{*this};
 };

@@ -70,7 +70,7 @@ bool ogpIsProjectCacheFile(const QString& projectFolder, const QString& path) {
 
 QCoro::Task<> OgpProjectDetailController::deleteImageIds(std::vector<std::int64_t> imageIds) {
   if (imageIds.empty()) co_return;
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   try {
     co_await _deleteImageIdsCore(std::move(imageIds));
   } catch (const std::exception& e) {
@@ -79,18 +79,20 @@ QCoro::Task<> OgpProjectDetailController::deleteImageIds(std::vector<std::int64_
 }
 
 QCoro::Task<> OgpProjectDetailController::_deleteImageIdsCore(std::vector<std::int64_t> imageIds) {
-  QPointer<OgpProjectDetailController> self(this);
+  // Once the photos' edits start going the deletion completes, closed page or not: a photo is never left
+  // without its edits yet not deleted.
+  const WorkTicket self = _work.ticket();
   const QString folder = _projectFolder();
   _clearRetouchStateForImageIds(imageIds);
   for (std::int64_t imageId : imageIds) {
     _resetEditHistory(imageId);
     auto removingEdits = _repositories->aiEdits.removeAllForImage(imageId, folder);
     co_await removingEdits;
-    if (!self) co_return;
+    if (!self.ownerAlive()) co_return;
     _imagesWithAiEdits.remove(imageId);
     auto removingBaked = _repositories->bake.removeBakedDataForImage(imageId, folder);
     co_await removingBaked;
-    if (!self) co_return;
+    if (!self.ownerAlive()) co_return;
     _imagesWithBaked.remove(imageId);
     _invalidateWorkBaseLogical(imageId);
   }
@@ -108,37 +110,37 @@ QCoro::Task<> OgpProjectDetailController::_deleteImageIdsCore(std::vector<std::i
   const std::vector<std::int64_t> losingDonors = co_await marking;
   auto reading = _repositories->projects.getProject(projectId);
   const std::optional<OgpProject> fresh = co_await reading;
-  if (!self) co_return;
+  if (!self.ownerAlive()) co_return;
   if (fresh) _project = *fresh;
   _extraSelectedIndices.clear();
   _extraSelectionOrder.clear();
   if (!losingDonors.empty()) {
     co_await _loadReplacementState();
-    if (!self) co_return;
+    if (!self.ownerAlive()) co_return;
   }
   for (std::int64_t imageId : losingDonors) {
     co_await regenerateFusedPreviewForImage(imageId);
-    if (!self) co_return;
+    if (!self.ownerAlive()) co_return;
     co_await _rebuildEditHistory(imageId);
-    if (!self) co_return;
+    if (!self.ownerAlive()) co_return;
   }
   _deps.events.emit(QStringLiteral("ogp_images_deleted"), QVariant::fromValue(projectId));
 }
 
 QCoro::Task<> OgpProjectDetailController::deleteFace(OgpFaceModel face) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   LoadingOverlayHold overlay;
   try {
     co_await _deleteFaceCore(std::move(face));
     if (!self) co_return;
-    _deps.view.showInfoBar({QStringLiteral("已删除人脸"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
+    _inform({QStringLiteral("已删除人脸"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
   } catch (const std::exception& e) {
     if (self) _showError(QStringLiteral("错误"), QString::fromUtf8(e.what()));
   }
 }
 
 QCoro::Task<> OgpProjectDetailController::_deleteFaceCore(OgpFaceModel face) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   auto resolving = _resolveImage(face.imageId);
   const std::optional<OgpImageModel> image = co_await resolving;
   if (!self) co_return;

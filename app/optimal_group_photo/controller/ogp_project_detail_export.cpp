@@ -99,7 +99,7 @@ QSet<QString> OgpProjectDetailController::_exportProtectedPaths() const {
 QCoro::Task<std::optional<QString>> OgpProjectDetailController::exportToDirectory(
     QString folder, PrExportScope scope, OgpExportFormat format, int quality, int longSide,
     std::set<std::int64_t> selectedIds, std::function<void()> beforeEachPhoto, OgpProgressCallback onProgress) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const std::vector<int> indices = indicesForExportScope(scope, selectedIds);
   if (indices.empty()) co_return std::nullopt;
   if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {

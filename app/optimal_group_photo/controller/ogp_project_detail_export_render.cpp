@@ -66,6 +66,7 @@ OgpBuildReplaceOps OgpProjectDetailController::_replaceOpsBuilder() {
 }
 
 QCoro::Task<std::vector<OgpReplacementPair>> OgpProjectDetailController::_exportPairs(std::int64_t imageId) {
+  const WorkTicket self = _work.ticket();
   auto asking = _imageUsesBakedFaces(imageId);
   const bool baked = co_await asking;
   auto reading = _repositories->replacements.pairsForImageOrdered(imageId, baked);
@@ -74,6 +75,7 @@ QCoro::Task<std::vector<OgpReplacementPair>> OgpProjectDetailController::_export
 
 QCoro::Task<std::vector<std::string>> OgpProjectDetailController::_exportLayerNames(
     std::vector<OgpReplacementPair> pairs) {
+  const WorkTicket self = _work.ticket();
   std::vector<std::string> names;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     auto reading = _repositories->clusters.clusterNameForFaceId(pairs[i].targetFaceId);
@@ -102,7 +104,7 @@ QCoro::Task<std::vector<bridge::OgpAiInpaintPriorEdit>> OgpProjectDetailControll
 QCoro::Task<> OgpProjectDetailController::_runFaceReplacementExportChain(OgpExportFormat format, std::int64_t imageId,
                                                                          int longSide, OgpProgressCallback onProgress,
                                                                          QString outputPath, int quality) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   co_await ensureCloneStampStrokesLoaded(imageId);
   if (!self) throw std::runtime_error("页面已关闭");
   auto resolving = _resolveImage(imageId);
@@ -139,7 +141,7 @@ QCoro::Task<> OgpProjectDetailController::_runFaceReplacementExportChain(OgpExpo
 
 QCoro::Task<> OgpProjectDetailController::_exportUneditedJpeg(OgpImageModel image, int longSide, QString outputPath,
                                                               int quality) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   ogpMakeParentDir(outputPath);
   const QString base = workBaseAbsPathFor(image);
   if (longSide <= 0 && ogpIsJpegFile(base)) {
@@ -162,7 +164,7 @@ QCoro::Task<> OgpProjectDetailController::_exportUneditedJpeg(OgpImageModel imag
 QCoro::Task<> OgpProjectDetailController::_exportLayered(OgpExportFormat format, OgpImageModel image, int longSide,
                                                          OgpProgressCallback onProgress, QString outputPath,
                                                          int quality, std::vector<OgpFusionTimelineEntry> timeline) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   auto readingPairs = _exportPairs(image.id);
   std::vector<OgpReplacementPair> pairs = co_await readingPairs;
   auto buildingOps = _buildReplaceOpsForPairs(pairs);
@@ -197,7 +199,7 @@ QCoro::Task<> OgpProjectDetailController::_exportLayered(OgpExportFormat format,
 
 QCoro::Task<> OgpProjectDetailController::_bakeCloneStrokesOntoExport(std::int64_t imageId, QString file, int quality,
                                                                       OgpProgressCallback onProgress) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const std::vector<OgpRetouchStroke> strokes = cloneStampStrokesFor(imageId);
   if (strokes.empty() || !QFileInfo::exists(file)) co_return;
   if (onProgress) onProgress(kOgpStrokesProgress, QStringLiteral("正在应用修图效果…"));

@@ -32,7 +32,7 @@ bridge::OgpEyeBatchInput ogpEyeBatchInput(const QString& path, const std::vector
 
 QCoro::Task<bool> OgpProjectDetailController::_ensureClosedEyeBatchForAutoBest(std::function<bool()> isCancelled,
                                                                                 OgpProgressCallback onProgress) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   if (!_basicModelsReady()) co_return false;
   onProgress(0, QStringLiteral("正在检查闭眼状态…"));
   auto readingPhotos = _repositories->images.getProjectImages(_project.id);
@@ -68,7 +68,7 @@ QCoro::Task<bool> OgpProjectDetailController::_runEyeBatch(std::vector<bridge::O
                                                            std::map<std::string, std::vector<OgpFaceModel>> facesByPath,
                                                            std::function<bool()> isCancelled,
                                                            OgpProgressCallback onProgress) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const OgpProgressCallback reportDone = onProgress;
   try {
     auto measuring = _measureEyeBatch(std::move(inputs), isCancelled, std::move(onProgress));
@@ -97,7 +97,7 @@ QCoro::Task<bool> OgpProjectDetailController::_runEyeBatch(std::vector<bridge::O
   } catch (const std::exception& e) {
     if (!self) co_return false;
     if (_deps.engineErrors && isAiEngineInferenceFailed(e)) _deps.engineErrors->trackAiEngineError(e, kOgpEyeCheckModule);
-    _deps.view.showInfoBar({aiEngineUserMessage(e, QStringLiteral("闭眼检测失败：")), QStringLiteral("提示"),
+    _inform({aiEngineUserMessage(e, QStringLiteral("闭眼检测失败：")), QStringLiteral("提示"),
                             InfoBarSeverity::Warning, std::nullopt});
   }
   co_return false;

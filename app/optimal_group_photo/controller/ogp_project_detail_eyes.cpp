@@ -41,7 +41,7 @@ QCoro::Task<bool> OgpProjectDetailController::detectClosedEyeForImage(std::int64
     _showWarning(QStringLiteral("识别功能还未就绪，请稍后再试"));
     co_return false;
   }
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   auto resolving = _resolveImage(imageId);
   const std::optional<OgpImageModel> image = co_await resolving;
   if (!self || !image) co_return false;

@@ -74,6 +74,7 @@ QCoro::Task<std::int64_t> OgpProjectDetailController::countFaceUsedAsDonorOnOthe
 
 QCoro::Task<std::optional<OgpReplacementWeights>> OgpProjectDetailController::weightsForTargetFaceOrNull(
     std::int64_t activeFaceId) {
+  const WorkTicket self = _work.ticket();
   const std::optional<OgpImageModel> image = selectedImage();
   if (!image) co_return co_await _repositories->replacements.weightsForTarget(activeFaceId, std::nullopt);
   auto asking = _imageUsesBakedFaces(image->id);
@@ -84,6 +85,7 @@ QCoro::Task<std::optional<OgpReplacementWeights>> OgpProjectDetailController::we
 }
 
 QCoro::Task<OgpFaceModel> OgpProjectDetailController::_activeFaceOnImage(std::int64_t imageId, OgpFaceModel face) {
+  const WorkTicket self = _work.ticket();
   auto asking = _imageUsesBakedFaces(imageId);
   if (face.isBaked || !co_await asking) co_return face;
   auto reading = _repositories->bakedFaces.getByOriginalFaceId(imageId, face.id);
@@ -92,6 +94,7 @@ QCoro::Task<OgpFaceModel> OgpProjectDetailController::_activeFaceOnImage(std::in
 }
 
 QCoro::Task<OgpFaceModel> OgpProjectDetailController::_editableFaceOnImage(std::int64_t imageId, OgpFaceModel face) {
+  const WorkTicket self = _work.ticket();
   auto active = _activeFaceOnImage(imageId, std::move(face));
   auto anchoring = _ensureBakedFaceOgpAnchor(co_await active);
   co_return co_await anchoring;
@@ -99,7 +102,7 @@ QCoro::Task<OgpFaceModel> OgpProjectDetailController::_editableFaceOnImage(std::
 
 QCoro::Task<OgpFaceModel> OgpProjectDetailController::_ensureBakedFaceOgpAnchor(OgpFaceModel face) {
   if (!face.isBaked || face.originalFaceId) co_return face;
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   auto inserting = _repositories->clusters.insertOgpFaceAnchorFromBakedFace(face);
   const std::int64_t anchor = co_await inserting;
   auto linking = _repositories->bakedFaces.updateOriginalFaceId(face.id, anchor);
@@ -111,6 +114,7 @@ QCoro::Task<OgpFaceModel> OgpProjectDetailController::_ensureBakedFaceOgpAnchor(
 
 QCoro::Task<std::optional<OgpReplacementPair>> OgpProjectDetailController::_pairForActiveFace(std::int64_t activeId,
                                                                                             std::int64_t imageId) {
+  const WorkTicket self = _work.ticket();
   auto asking = _imageUsesBakedFaces(imageId);
   const bool baked = co_await asking;
   auto reading = baked ? _repositories->replacements.pairForTarget(0, activeId)
@@ -122,7 +126,7 @@ QCoro::Task<OgpReplacementPair> OgpProjectDetailController::_storeFaceEdit(std::
                                                                            std::int64_t sourceAnchor,
                                                                            OgpReplacementWeights weights,
                                                                            std::vector<OgpAiInpaintEdit> removedAiEdits) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   co_await ensureCloneStampStrokesLoaded(imageId);
   if (!self) throw std::runtime_error("页面已关闭");
   const std::int64_t strokesMax = ogpMaxStrokeCommitSeq(cloneStampStrokesFor(imageId));
@@ -144,16 +148,16 @@ QCoro::Task<bool> OgpProjectDetailController::applyFaceReplace(OgpFaceModel targ
                                                                std::vector<OgpAiInpaintEdit> aiEditsToRemove,
                                                                OgpReplacementWeights weights) {
   if (!_basicModelsReady()) {
-    _deps.view.showInfoBar({QStringLiteral("识别功能还未就绪，请稍后再试"), QStringLiteral("提示"),
+    _inform({QStringLiteral("识别功能还未就绪，请稍后再试"), QStringLiteral("提示"),
                             InfoBarSeverity::Warning, std::nullopt});
     co_return false;
   }
   if (!ogpFaceHasLandmarks(targetFace) || !ogpFaceHasLandmarks(sourceFace)) {
-    _deps.view.showInfoBar({QStringLiteral("这张脸角度或清晰度不够，暂时无法替换"), QStringLiteral("提示"),
+    _inform({QStringLiteral("这张脸角度或清晰度不够，暂时无法替换"), QStringLiteral("提示"),
                             InfoBarSeverity::Warning, std::nullopt});
     co_return false;
   }
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   LoadingOverlayHold overlay;
   try {
     auto resolving = _resolveImage(targetFace.imageId);
@@ -184,17 +188,17 @@ QCoro::Task<bool> OgpProjectDetailController::applyFaceReplace(OgpFaceModel targ
     _pushEditOp(imageId, OgpFaceFusionEditOp{target.id, before, after, pruned, aiEditsToRemove});
     co_await _afterFaceEdit(imageId);
     if (!self) co_return false;
-    _deps.view.showInfoBar({QStringLiteral("已替换人脸"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
+    _inform({QStringLiteral("已替换人脸"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
     co_return true;
   } catch (...) {
     const QString text = ogpErrorText(std::current_exception());
-    if (self) _deps.view.showInfoBar({text, QStringLiteral("错误"), InfoBarSeverity::Error, std::nullopt});
+    if (self) _inform({text, QStringLiteral("错误"), InfoBarSeverity::Error, std::nullopt});
   }
   co_return false;
 }
 
 QCoro::Task<> OgpProjectDetailController::_afterFaceEdit(std::int64_t imageId) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   co_await regenerateFusedPreviewForImage(imageId, _overlayProgress());
   if (!self) co_return;
   co_await _reloadImagesKeepSelection(imageId);
@@ -206,9 +210,9 @@ QCoro::Task<> OgpProjectDetailController::_afterFaceEdit(std::int64_t imageId) {
 QCoro::Task<bool> OgpProjectDetailController::applyFaceExpressionEdit(OgpFaceModel face, OgpExpressionControls controls,
                                                                       std::vector<OgpAiInpaintEdit> aiEditsToRemove,
                                                                       double faceSharpenAmount) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   if (!_basicModelsReady()) {
-    _deps.view.showInfoBar({QStringLiteral("识别功能还未就绪，请稍后再试"), QStringLiteral("提示"),
+    _inform({QStringLiteral("识别功能还未就绪，请稍后再试"), QStringLiteral("提示"),
                             InfoBarSeverity::Warning, std::nullopt});
     co_return false;
   }
@@ -217,14 +221,14 @@ QCoro::Task<bool> OgpProjectDetailController::applyFaceExpressionEdit(OgpFaceMod
   } catch (...) {
     const QString text = ogpErrorText(std::current_exception());
     if (self) {
-      _deps.view.showInfoBar({QStringLiteral("合照模型未就绪：") + text, QStringLiteral("错误"), InfoBarSeverity::Error,
+      _inform({QStringLiteral("合照模型未就绪：") + text, QStringLiteral("错误"), InfoBarSeverity::Error,
                               std::nullopt});
     }
     co_return false;
   }
   if (!self) co_return false;
   if (!ogpFaceHasLandmarks(face)) {
-    _deps.view.showInfoBar({QStringLiteral("这张脸角度或清晰度不够，暂时无法编辑"), QStringLiteral("提示"),
+    _inform({QStringLiteral("这张脸角度或清晰度不够，暂时无法编辑"), QStringLiteral("提示"),
                             InfoBarSeverity::Warning, std::nullopt});
     co_return false;
   }
@@ -258,28 +262,29 @@ QCoro::Task<bool> OgpProjectDetailController::applyFaceExpressionEdit(OgpFaceMod
     _imagesWithReplacements.insert(imageId);
     co_await _afterFaceEdit(imageId);
     if (!self) co_return false;
-    _deps.view.showInfoBar(
+    _inform(
         {QStringLiteral("已应用表情编辑"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
     co_return true;
   } catch (...) {
     const QString text = ogpErrorText(std::current_exception());
-    if (self) _deps.view.showInfoBar({text, QStringLiteral("错误"), InfoBarSeverity::Error, std::nullopt});
+    if (self) _inform({text, QStringLiteral("错误"), InfoBarSeverity::Error, std::nullopt});
   }
   co_return false;
 }
 
 QCoro::Task<std::vector<OgpRetouchStroke>> OgpProjectDetailController::_pruneRetouchStrokesInSmartReplaceRoi(
     std::int64_t imageId, std::optional<OgpFaceModel> source, OgpFaceModel target, double replaceRange) {
-  QPointer<OgpProjectDetailController> self(this);
+  // Part of an edit past its last check: it goes on when the page closes, so the strokes match the edit.
+  const WorkTicket self = _work.ticket();
   co_await ensureCloneStampStrokesLoaded(imageId);
-  if (!self) co_return {};
+  if (!self.ownerAlive()) co_return {};
   const std::vector<OgpRetouchStroke> strokes = cloneStampStrokesFor(imageId);
   if (strokes.empty()) co_return {};
   auto resolving = _resolveImage(imageId);
   const std::optional<OgpImageModel> image = co_await resolving;
-  if (!self || !image) co_return {};
+  if (!self.ownerAlive() || !image) co_return {};
   const auto [height, width] = co_await ensureWorkBaseLogical(*image);
-  if (!self) co_return {};
+  if (!self.ownerAlive()) co_return {};
   const std::optional<OgpEdgeRect> region = ogpSmartReplacePasteRoiPreview(static_cast<double>(height),
                                                                            static_cast<double>(width), source, target,
                                                                            replaceRange);
@@ -297,7 +302,7 @@ QCoro::Task<std::vector<OgpRetouchStroke>> OgpProjectDetailController::_pruneRet
 
 QCoro::Task<> OgpProjectDetailController::restoreFaceReplacement(std::vector<OgpAiInpaintEdit> aiEdits,
                                                                  std::int64_t imageId, std::int64_t activeFaceId) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   LoadingOverlayHold overlay;
   try {
     co_await ensureCloneStampStrokesLoaded(imageId);
@@ -336,15 +341,15 @@ QCoro::Task<> OgpProjectDetailController::restoreFaceReplacement(std::vector<Ogp
     _notify();
     _deps.events.emit(QStringLiteral("ogp_project_updated"), QVariant::fromValue(_project.id));
     _deps.events.emit(QStringLiteral("ogp_project_cover_updated"), QVariant::fromValue(_project.id));
-    _deps.view.showInfoBar({QStringLiteral("已还原"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
+    _inform({QStringLiteral("已还原"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
   } catch (...) {
     const QString text = ogpErrorText(std::current_exception());
-    if (self) _deps.view.showInfoBar({text, QStringLiteral("错误"), InfoBarSeverity::Error, std::nullopt});
+    if (self) _inform({text, QStringLiteral("错误"), InfoBarSeverity::Error, std::nullopt});
   }
 }
 
 QCoro::Task<> OgpProjectDetailController::restoreAllFaceReplacementsForImage(std::int64_t imageId) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   co_await ensureCloneStampStrokesLoaded(imageId);
   auto readingBaked = _repositories->bakedImages.getByImageId(imageId);
   const bool baked = (co_await readingBaked).has_value();
@@ -353,7 +358,7 @@ QCoro::Task<> OgpProjectDetailController::restoreAllFaceReplacementsForImage(std
   const bool repainted = _imagesWithAiEdits.contains(imageId);
   const bool retouched = hasRetouchEditsFor(imageId);
   if (!baked && !replaced && !repainted && !retouched) {
-    _deps.view.showInfoBar({QStringLiteral("当前照片无可还原的编辑"), {}, InfoBarSeverity::Info, std::nullopt});
+    _inform({QStringLiteral("当前照片无可还原的编辑"), {}, InfoBarSeverity::Info, std::nullopt});
     co_return;
   }
   LoadingOverlayHold overlay;
@@ -396,11 +401,11 @@ QCoro::Task<> OgpProjectDetailController::restoreAllFaceReplacementsForImage(std
     _notify();
     _deps.events.emit(QStringLiteral("ogp_project_updated"), QVariant::fromValue(_project.id));
     _deps.events.emit(QStringLiteral("ogp_project_cover_updated"), QVariant::fromValue(_project.id));
-    _deps.view.showInfoBar(
+    _inform(
         {QStringLiteral("已还原到原始底图"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
   } catch (...) {
     const QString text = ogpErrorText(std::current_exception());
-    if (self) _deps.view.showInfoBar({text, QStringLiteral("错误"), InfoBarSeverity::Error, std::nullopt});
+    if (self) _inform({text, QStringLiteral("错误"), InfoBarSeverity::Error, std::nullopt});
   }
 }
 
@@ -412,7 +417,7 @@ QCoro::Task<OgpReplacementPickSections> OgpProjectDetailController::replacementP
 
 QCoro::Task<std::optional<QByteArray>> OgpProjectDetailController::expressionEditCropPreview(
     OgpFaceModel face, OgpExpressionControls controls, double faceSharpenAmount) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   co_await _deps.packs.waitPackReady(QString::fromLatin1(kOgpLivePortraitPack));
   if (!self) co_return std::nullopt;
   auto resolving = _resolveImage(face.imageId);
@@ -426,7 +431,7 @@ QCoro::Task<std::optional<QByteArray>> OgpProjectDetailController::expressionEdi
 
 QCoro::Task<std::optional<QByteArray>> OgpProjectDetailController::expressionEditSourceCropPreview(OgpFaceModel face,
                                                                                                   double cropFactor) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   auto resolving = _resolveImage(face.imageId);
   const std::optional<OgpImageModel> image = co_await resolving;
   if (!self || !image) co_return std::nullopt;
@@ -449,7 +454,7 @@ QCoro::Task<> OgpProjectDetailController::warmSmartReplaceDonorFace(OgpFaceModel
 
 // Warm-ups only speed up what follows: a failure is logged and goes no further.
 QCoro::Task<> OgpProjectDetailController::_warmFace(OgpFaceModel face, bool isTarget) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   try {
     auto resolving = _resolveImage(face.imageId);
     const std::optional<OgpImageModel> image = co_await resolving;

@@ -55,7 +55,7 @@ QString OgpProjectDetailController::fusedOrOriginalAbsPathFor(const OgpImageMode
 
 QCoro::Task<OgpLogicalSize> OgpProjectDetailController::ensureWorkBaseLogical(OgpImageModel image) {
   if (const auto it = _workBaseLogicalSizes.find(image.id); it != _workBaseLogicalSizes.end()) co_return it->second;
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const QString base = workBasePathFor(image);
   std::optional<OgpLogicalSize> measured;
   if (QFileInfo::exists(base)) {
@@ -77,6 +77,7 @@ QCoro::Task<OgpLogicalSize> OgpProjectDetailController::ensureWorkBaseLogical(Og
 }
 
 QCoro::Task<OgpLogicalSize> OgpProjectDetailController::ensureWorkBaseLogicalForId(std::int64_t imageId) {
+  const WorkTicket self = _work.ticket();
   if (const auto it = _workBaseLogicalSizes.find(imageId); it != _workBaseLogicalSizes.end()) co_return it->second;
   auto resolving = _resolveImage(imageId);
   const std::optional<OgpImageModel> image = co_await resolving;
@@ -123,7 +124,7 @@ void OgpProjectDetailController::_evictDisplayCache(const QString& path, OgpLogi
 }
 
 QCoro::Task<> OgpProjectDetailController::_warmOgpPreviewBaseForSelected() {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const std::optional<OgpImageModel> image = selectedImage();
   if (!image) co_return;
   const bool wasCached = _workBaseLogicalSizes.contains(image->id);
@@ -141,7 +142,7 @@ QCoro::Task<> OgpProjectDetailController::_warmOgpPreviewBaseForSelected() {
 
 QCoro::Task<std::vector<OgpFusionTimelineEntry>> OgpProjectDetailController::_fusionTimelineFor(
     std::int64_t imageId) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   auto asking = _imageUsesBakedFaces(imageId);
   const bool baked = co_await asking;
   if (!self) co_return {};
@@ -155,7 +156,7 @@ QCoro::Task<std::vector<OgpFusionTimelineEntry>> OgpProjectDetailController::_fu
 
 QCoro::Task<> OgpProjectDetailController::regenerateFusedPreviewForImage(std::int64_t imageId,
                                                                          OgpProgressCallback onProgress) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const QString jpegPath = ogpFusedPreviewPath(_projectFolder(), imageId);
   _purgeLegacyAiRetouchPreview(imageId);
   auto building = _fusionTimelineFor(imageId);
@@ -218,7 +219,7 @@ QCoro::Task<> OgpProjectDetailController::_writeFusedPreviewJpeg(std::int64_t im
                                                                  OgpLogicalSize logical,
                                                                  std::shared_ptr<SharedCompletion> previous,
                                                                  std::shared_ptr<SharedCompletion> done) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   // Two writes of one file never overlap: this one starts once the older save has ended.
   if (previous) co_await SharedCompletion::wait(previous);
   try {
@@ -254,7 +255,7 @@ QCoro::Task<> OgpProjectDetailController::_hydrateFusedPreviewForSelected() {
 }
 
 QCoro::Task<> OgpProjectDetailController::_hydrateFusedPreviewFromDisk(std::int64_t imageId) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const QString jpegPath = ogpFusedPreviewPath(_projectFolder(), imageId);
   // A load of the same file already under way gives what a second one would.
   if (_fusedPreviewRgba.contains(imageId) || _fusedDiskLoadsInFlight.contains(imageId) || !QFileInfo::exists(jpegPath)) {
@@ -266,7 +267,7 @@ QCoro::Task<> OgpProjectDetailController::_hydrateFusedPreviewFromDisk(std::int6
 }
 
 QCoro::Task<> OgpProjectDetailController::_loadFusedPreviewFromDisk(std::int64_t imageId, QString jpegPath) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   auto resolving = _resolveImage(imageId);
   const std::optional<OgpImageModel> image = co_await resolving;
   if (!self || !image) co_return;

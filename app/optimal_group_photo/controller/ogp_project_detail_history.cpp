@@ -17,7 +17,7 @@ bool ogpIsFusionStep(const OgpEditOp& op) { return !std::holds_alternative<OgpSt
 }  // namespace
 
 QCoro::Task<> OgpProjectDetailController::ensureEditHistoryLoaded(std::int64_t imageId) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   if (_historyFor(imageId).isLoaded()) co_return;
   co_await ensureCloneStampStrokesLoaded(imageId);
   if (!self) co_return;
@@ -59,7 +59,7 @@ QCoro::Task<> OgpProjectDetailController::undo() { co_await _undoOrRedo(true); }
 QCoro::Task<> OgpProjectDetailController::redo() { co_await _undoOrRedo(false); }
 
 QCoro::Task<> OgpProjectDetailController::_undoOrRedo(bool isUndo) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const std::optional<OgpImageModel> image = selectedImage();
   if (!image) co_return;
   co_await ensureEditHistoryLoaded(image->id);
@@ -86,7 +86,7 @@ QCoro::Task<> OgpProjectDetailController::_undoOrRedo(bool isUndo) {
     const QString text = ogpErrorText(std::current_exception());
     if (!self) co_return;
     _log((isUndo ? QStringLiteral("OGP 撤销失败: ") : QStringLiteral("OGP 重做失败: ")) + text + u'\n');
-    _deps.view.showInfoBar({text, {}, InfoBarSeverity::Error, std::nullopt});
+    _inform({text, {}, InfoBarSeverity::Error, std::nullopt});
   }
 }
 

@@ -103,14 +103,14 @@ QCoro::Task<> OgpProjectDetailController::runAutoBestGroup(OgpAutoBestGroupOptio
     refusal = {QStringLiteral("请先导入照片"), QStringLiteral("提示"), InfoBarSeverity::Info, std::nullopt};
   }
   if (refusal) {
-    _deps.view.showInfoBar(*refusal);
+    _inform(*refusal);
     co_return;
   }
 
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   auto run = std::make_shared<AutoBestRun>();
-  run->overlay = std::make_unique<OgpCancellableOverlay>([self] {
-    if (self) self->cancelAutoBestGroup();
+  run->overlay = std::make_unique<OgpCancellableOverlay>([controller = QPointer<OgpProjectDetailController>(this)] {
+    if (controller) controller->cancelAutoBestGroup();
   });
   _autoBestRun = run;
   QElapsedTimer stopwatch;
@@ -124,7 +124,7 @@ QCoro::Task<> OgpProjectDetailController::runAutoBestGroup(OgpAutoBestGroupOptio
       fields.result = 1;
       fields.durationMs = stopwatch.elapsed();
       _telemetry().track(QStringLiteral("optimal_group_photo_task_finish"), kOgpOneClickModule, fields);
-      _deps.view.showInfoBar(
+      _inform(
           {QStringLiteral("已对底图应用一键合成"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
     }
   } catch (const OgpAutoBestCancelled&) {
@@ -141,19 +141,19 @@ QCoro::Task<> OgpProjectDetailController::runAutoBestGroup(OgpAutoBestGroupOptio
     }
   }
   run->close();
-  if (self && _autoBestRun == run) _autoBestRun.reset();
+  if (self.ownerAlive() && _autoBestRun == run) _autoBestRun.reset();
 }
 
 QCoro::Task<bool> OgpProjectDetailController::_runAutoBestGroupSteps(std::shared_ptr<AutoBestRun> run,
                                                                      OgpAutoBestGroupOptions options) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const std::function<void()> stopIfCancelled = [&self, &run] {
     if (!self || run->cancelled) throw OgpAutoBestCancelled{};
   };
   const std::function<bool(const QString&, const QString&, InfoBarSeverity)> stopWith =
       [this, &run](const QString& title, const QString& text, InfoBarSeverity severity) {
         run->close();
-        _deps.view.showInfoBar({text, title, severity, std::nullopt});
+        _inform({text, title, severity, std::nullopt});
         return false;
       };
   auto checkingEyes = _ensureClosedEyeBatchForAutoBest([run] { return run->cancelled; },
@@ -222,7 +222,8 @@ QCoro::Task<bool> OgpProjectDetailController::_runAutoBestGroupSteps(std::shared
     std::vector<OgpRetouchStroke> removed = co_await pruning;
     pruned.insert(pruned.end(), removed.begin(), removed.end());
   }
-  if (!self) co_return false;
+  // Past the last check a closed page does not stop the run before its write: strokes and rows go together.
+  if (!self.ownerAlive()) co_return false;
   const std::int64_t projectId = _project.id;
   const std::int64_t strokesMax = ogpMaxStrokeCommitSeq(strokesBefore);
   const std::int64_t now = _deps.clock->now().toMSecsSinceEpoch();
@@ -277,7 +278,7 @@ QCoro::Task<bool> OgpProjectDetailController::_runAutoBestGroupSteps(std::shared
 
 QCoro::Task<std::vector<OgpAutoBestRow>> OgpProjectDetailController::_autoBestRows(OgpAutoBestGroupPlan plan,
                                                                                    OgpAutoBestGroupOptions options) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const std::int64_t imageId = plan.baseImage.id;
   std::vector<OgpAutoBestRow> rows;
   for (const OgpAutoBestPair& pair : plan.pairs) {

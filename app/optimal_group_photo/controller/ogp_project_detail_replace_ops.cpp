@@ -35,7 +35,7 @@ bridge::OgpExpressionControls ogpDetailControlsOfPair(const OgpReplacementPair& 
 
 QCoro::Task<std::vector<bridge::OgpReplaceOp>> OgpProjectDetailController::_buildReplaceOpsForPairs(
     std::vector<OgpReplacementPair> pairs) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   std::vector<bridge::OgpReplaceOp> ops;
   for (const OgpReplacementPair& pair : pairs) {
     auto resolvingTarget = _resolveTargetFaceForPair(pair);
@@ -87,7 +87,7 @@ QCoro::Task<std::optional<OgpFaceModel>> OgpProjectDetailController::_resolveTar
 
 QCoro::Task<std::optional<OgpFaceModel>> OgpProjectDetailController::_resolveSourceFaceForPair(
     OgpReplacementPair pair) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   if (pair.sourceBakedFaceId) co_return co_await _repositories->bakedFaces.getById(*pair.sourceBakedFaceId);
   auto reading = _repositories->clusters.getRepresentativeFace(pair.sourceFaceId);
   const std::optional<OgpFaceModel> original = co_await reading;

@@ -106,7 +106,7 @@ QCoro::Task<> OgpProjectDetailController::ensureCloneStampStrokesLoaded(std::int
 
 QCoro::Task<> OgpProjectDetailController::_loadStrokesOnce(std::int64_t imageId,
                                                            std::shared_ptr<SharedCompletion> done) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   std::exception_ptr failure;
   try {
     if (!_strokesLoadedImageIds.contains(imageId)) {
@@ -140,7 +140,7 @@ std::int64_t OgpProjectDetailController::nextStrokeCommitSeq(std::int64_t imageI
 }
 
 QCoro::Task<std::int64_t> OgpProjectDetailController::_allocateEditSeqForImage(std::int64_t imageId) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   co_await ensureCloneStampStrokesLoaded(imageId);
   if (!self) throw std::runtime_error("页面已关闭");
   const std::int64_t strokesMax = ogpMaxStrokeCommitSeq(cloneStampStrokesFor(imageId));
@@ -151,7 +151,7 @@ QCoro::Task<std::int64_t> OgpProjectDetailController::_allocateEditSeqForImage(s
 }
 
 QCoro::Task<> OgpProjectDetailController::commitCloneStampStroke(OgpRetouchStroke stroke) {
-  QPointer<OgpProjectDetailController> self(this);
+  const WorkTicket self = _work.ticket();
   const std::optional<OgpImageModel> image = selectedImage();
   if (!image) co_return;
   const std::int64_t imageId = image->id;
@@ -173,6 +173,11 @@ QCoro::Task<> OgpProjectDetailController::commitCloneStampStroke(OgpRetouchStrok
 }
 
 void OgpProjectDetailController::_scheduleSaveStrokes(std::int64_t imageId) {
+  if (_work.isClosed()) {
+    // No timer fires for a closed page: the strokes of work that finishes after the close are written now.
+    _flushStrokesNow(imageId);
+    return;
+  }
   QPointer<OgpProjectDetailController> self(this);
   _strokeSaveTimers[imageId] = _deps.clock->singleShot(kStrokeSaveDelayMs, [self, imageId] {
     if (!self) return;

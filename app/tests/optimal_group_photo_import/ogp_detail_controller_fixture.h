@@ -421,9 +421,20 @@ class DetailControllerTest : public OgpImportFixture {
   }
 
   void open() {
+    controller = makeController();
+    ASSERT_NE(controller, nullptr);
+    controller->onInit();
+    await(controller->initData());
+    await(controller->idle());
+  }
+  // The controller of the project, not yet started; its notifications are counted.
+  std::unique_ptr<OgpProjectDetailController> makeController() {
     OgpProjectRepository projects(database(), clock());
     const std::optional<OgpProject> project = await(projects.getProject(projectId));
-    ASSERT_TRUE(project.has_value());
+    if (!project) {
+      ADD_FAILURE() << "no project " << projectId;
+      return nullptr;
+    }
     OgpProjectDetailControllerDeps deps{database(),
                                         events,
                                         view,
@@ -437,11 +448,9 @@ class DetailControllerTest : public OgpImportFixture {
                                         [this] { return modifiers; },
                                         [this](const QString& line) { log << line; }};
     if (withDeps) withDeps(deps);
-    controller = std::make_unique<OgpProjectDetailController>(*project, std::move(deps));
-    QObject::connect(controller.get(), &OgpProjectDetailController::changed, [this] { ++notifications; });
-    controller->onInit();
-    await(controller->initData());
-    await(controller->idle());
+    auto made = std::make_unique<OgpProjectDetailController>(*project, std::move(deps));
+    QObject::connect(made.get(), &OgpProjectDetailController::changed, [this] { ++notifications; });
+    return made;
   }
   void tap(int index, Qt::KeyboardModifiers with = Qt::NoModifier) {
     modifiers = with;
@@ -500,8 +509,9 @@ class DetailFaceEditTest : public DetailControllerTest {
              .arg(table)
              .arg(faceId));
   }
-  OgpFaceModel face(std::int64_t imageId, std::int64_t faceId) {
-    for (const OgpFaceModel& f : await(controller->facesOnImage(imageId))) {
+  OgpFaceModel face(std::int64_t imageId, std::int64_t faceId) { return faceOn(*controller, imageId, faceId); }
+  OgpFaceModel faceOn(OgpProjectDetailController& on, std::int64_t imageId, std::int64_t faceId) {
+    for (const OgpFaceModel& f : await(on.facesOnImage(imageId))) {
       if (f.id == faceId) return f;
     }
     ADD_FAILURE() << "no face " << faceId;
