@@ -1,7 +1,8 @@
 // The retouch preview session through the bridge, called as the app calls it (the encoded arguments handed to
 // engine_dispatch, the reply posted back to a port), on the CPU:
 // 1. updatePreview of a grading-slider move on a 2000 × 1333 session beside the grading stage timed alone in
-//    the same run: argument decoding, 8-bit conversion, packing and posting may add at most 15 %.
+//    the same run, on a worker of the bridge's pool as the call runs it: argument decoding, 8-bit conversion,
+//    packing and posting may add at most 15 %; also the move / grading ratio of each round, with its median.
 // 2. An unchanged updatePreview beside one 8-bit conversion of the cached graded picture, both the first one
 //    after a move and repeated ones; limit 1.3×.
 // 3. initPreviewSession of a 6000 × 4000 JPEG with three faces on the contract models: the engine's own timing
@@ -9,6 +10,8 @@
 //    the decode and shrink beside `vipsthumbnail -s 2000` of the same file (reported, no limit: the session
 //    decodes every pixel and resamples with Lanczos3, vips shrinks while it loads).
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -23,6 +26,7 @@
 #include "portrait_retouching/params/clamp_retouch_params.h"
 #include "portrait_retouching/retouch_log.h"
 #include "runtime/engine_log.h"
+#include "runtime/job_pool.h"
 #include "support/bench_bridge_call.h"
 #include "support/bench_photos.h"
 #include "support/bench_process.h"
@@ -38,7 +42,7 @@ namespace {
 using bridge::FunctionId;
 
 constexpr int64_t kImageId = 1;
-constexpr int kRounds = 9;
+constexpr int kRounds = 15;
 constexpr int kOpenRounds = 3;
 constexpr uint32_t kPreviewSide = 2000;
 constexpr double kSliderLimit = 1.15;
@@ -64,6 +68,17 @@ std::vector<uint8_t> update_arguments(const bridge::RetouchValueRun& values) {
   return engine::testing::encode_arguments(bridge::UpdatePreviewArgs{kImageId, values, false});
 }
 
+// Runs `work` on a worker of the bridge's pool and waits for it: the grading timed alone then runs where the
+// bridge call runs it, on the same kind of thread with its own allocator arena, after the same hand-over.
+void on_bridge_worker(const std::function<void()>& work) {
+  std::promise<void> done;
+  engine::process_job_pool().submit([&] {
+    work();
+    done.set_value();
+  });
+  done.get_future().wait();
+}
+
 void call(FunctionId id, const std::vector<uint8_t>& arguments, const char* what) {
   if (!bench::dispatch_bridge_call(id, arguments).succeeded()) throw std::runtime_error(std::string(what) + " failed");
 }
@@ -77,15 +92,20 @@ void print_against(const char* name, const bench::BestAndMedian& figure, const b
               best_ratio, figure.median / base.median, base_name, limit, verdict(best_ratio, limit));
 }
 
-// An unchanged request converts the session's graded picture again, and how long a conversion takes
-// depends on the pixels: the baseline converts that same picture.
+bench::BestAndMedian best_and_median(std::vector<double> values) {
+  const bench::Figures figures = bench::figures_of(std::move(values));
+  return bench::BestAndMedian{figures.low, figures.median};
+}
+
+// The baseline of an unchanged request converts the session's graded picture, as how long a conversion takes
+// depends on the pixels.
 engine::WorkingRgb graded_picture() {
   auto sessions = engine::lock_preview_sessions();
   return *sessions->find(kImageId)->context.color_output;
 }
 
-// The first unchanged request after each slider move (nothing of the move's picture kept yet) beside one
-// 8-bit conversion of that picture; the moves themselves are not timed.
+// The first unchanged request after each slider move beside one 8-bit conversion of that picture; the moves
+// themselves are not timed.
 std::pair<bench::BestAndMedian, bench::BestAndMedian> time_first_unchanged(
     const std::vector<std::vector<uint8_t>>& slider_positions) {
   std::vector<double> conversions;
@@ -104,10 +124,6 @@ std::pair<bench::BestAndMedian, bench::BestAndMedian> time_first_unchanged(
     conversions.push_back(conversion);
     requests.push_back(request);
   }
-  const auto best_and_median = [](std::vector<double> values) {
-    const bench::Figures figures = bench::figures_of(std::move(values));
-    return bench::BestAndMedian{figures.low, figures.median};
-  };
   return {best_and_median(std::move(conversions)), best_and_median(std::move(requests))};
 }
 
@@ -123,12 +139,15 @@ void bench_preview_updates() {
   engine::RetouchParams moved = engine::retouch_params_from_wire(grading_at(0.35f));
   engine::clamp_retouch_params(moved);
   size_t position = 0;
-  const auto [grading, slider] = bench::time_alternating_ms(
-      kRounds, [&] { (void)engine::grade_preview_gpu_first(cached, moved); },
+  const bench::AlternatingRounds slider_rounds = bench::time_alternating_rounds_ms(
+      kRounds, [&] { on_bridge_worker([&] { (void)engine::grade_preview_gpu_first(cached, moved); }); },
       [&] {
         position = 1 - position;
         call(FunctionId::update_preview, slider_positions[position], "slider render");
       });
+  const bench::BestAndMedian grading = best_and_median(slider_rounds.first_ms);
+  const bench::BestAndMedian slider = best_and_median(slider_rounds.second_ms);
+  const bench::Figures slider_ratios = bench::paired_ratios(slider_rounds);
   const auto [first_conversion, first_unchanged] = time_first_unchanged(slider_positions);
   const std::vector<uint8_t>& shown = slider_positions[kRounds % 2];  // the last move timed above
   const engine::WorkingRgb graded = graded_picture();
@@ -138,6 +157,8 @@ void bench_preview_updates() {
   std::printf("2000x1333 session, updatePreview through the bridge, best / median of %d alternating rounds\n", kRounds);
   std::printf("  %-28s %8.2f / %8.2f ms\n", "grading stage alone", grading.best, grading.median);
   print_against("grading-slider move", slider, grading, "grading", kSliderLimit);
+  std::printf("  %-28s %.2fx median (%.2fx to %.2fx) of move / grading in each round\n", "", slider_ratios.median,
+              slider_ratios.low, slider_ratios.high);
   std::printf("  %-28s %8.2f / %8.2f ms\n", "one 8-bit conversion", first_conversion.best, first_conversion.median);
   print_against("first unchanged request", first_unchanged, first_conversion, "conversion", kUnchangedLimit);
   std::printf("  %-28s %8.2f / %8.2f ms\n", "one 8-bit conversion", conversion.best, conversion.median);

@@ -44,18 +44,29 @@ BestAndMedian time_rounds_ms(int rounds, const std::function<void()>& body) {
   return {seconds.best * 1e3, seconds.median * 1e3};
 }
 
-std::pair<BestAndMedian, BestAndMedian> time_alternating_ms(int rounds, const std::function<void()>& first,
-                                                             const std::function<void()>& second) {
+AlternatingRounds time_alternating_rounds_ms(int rounds, const std::function<void()>& first,
+                                             const std::function<void()>& second) {
   first();
   second();
-  std::vector<double> first_ms;
-  std::vector<double> second_ms;
+  AlternatingRounds timed;
   for (int i = 0; i < rounds; ++i) {
-    first_ms.push_back(run_seconds(1, first).front() * 1e3);
-    second_ms.push_back(run_seconds(1, second).front() * 1e3);
+    timed.first_ms.push_back(run_seconds(1, first).front() * 1e3);
+    timed.second_ms.push_back(run_seconds(1, second).front() * 1e3);
   }
+  return timed;
+}
+
+std::pair<BestAndMedian, BestAndMedian> time_alternating_ms(int rounds, const std::function<void()>& first,
+                                                             const std::function<void()>& second) {
+  const AlternatingRounds timed = time_alternating_rounds_ms(rounds, first, second);
   const auto figures = [](const std::vector<double>& ms) { return BestAndMedian{*std::ranges::min_element(ms), median(ms)}; };
-  return {figures(first_ms), figures(second_ms)};
+  return {figures(timed.first_ms), figures(timed.second_ms)};
+}
+
+Figures paired_ratios(const AlternatingRounds& rounds) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < rounds.first_ms.size(); ++i) ratios.push_back(rounds.second_ms[i] / rounds.first_ms[i]);
+  return figures_of(std::move(ratios));
 }
 
 BestAndMedian memcpy_rounds(int rounds, const std::vector<float>& values) {

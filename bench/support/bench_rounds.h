@@ -39,6 +39,17 @@ BestAndMedian time_rounds_ms(int rounds, const std::function<void()>& body);
 std::pair<BestAndMedian, BestAndMedian> time_alternating_ms(int rounds, const std::function<void()>& first,
                                                              const std::function<void()>& second);
 
+// The milliseconds of each round of the two, in round order.
+struct AlternatingRounds {
+  std::vector<double> first_ms;
+  std::vector<double> second_ms;
+};
+AlternatingRounds time_alternating_rounds_ms(int rounds, const std::function<void()>& first,
+                                             const std::function<void()>& second);
+// The figures of second / first taken round by round: a load that changes between rounds moves both runs of a
+// round alike, so these vary far less than the ratio of two medians.
+Figures paired_ratios(const AlternatingRounds& rounds);
+
 // time_rounds of one memcpy of `values` into a buffer of their size: the floor a pass over them is read against.
 BestAndMedian memcpy_rounds(int rounds, const std::vector<float>& values);
 

@@ -37,12 +37,28 @@ void heap_release(uint8_t* buffer, int32_t length) {
   if (length > 0) std::free(buffer);
 }
 
+// A small buffer growing into a large message (a reply's first bytes, then a picture) moves into a fresh
+// zeroed one rather than being reallocated and zero-filled: fresh pages are already zero, and they are then
+// first touched by whoever fills the message (often several threads) instead of all here, one by one.
+constexpr int32_t small_buffer_limit = 64 << 10;
+
+uint8_t* grow_small_into_large(uint8_t* buffer, int32_t old_length, int32_t new_length) {
+  uint8_t* grown = heap_allocate(new_length);
+  if (grown == nullptr) return nullptr;
+  std::memcpy(grown, buffer, static_cast<size_t>(old_length));
+  heap_release(buffer, old_length);
+  return grown;
+}
+
 uint8_t* heap_resize(uint8_t* buffer, int32_t old_length, int32_t new_length) {
   if (old_length < 0 || new_length < 0) return nullptr;
   if (old_length == 0) return heap_allocate(new_length);
   if (new_length == 0) {
     heap_release(buffer, old_length);
     return empty_buffer;
+  }
+  if (old_length <= small_buffer_limit && static_cast<size_t>(new_length) >= huge_page_threshold) {
+    return grow_small_into_large(buffer, old_length, new_length);
   }
   auto* resized = static_cast<uint8_t*>(std::realloc(buffer, static_cast<size_t>(new_length)));
   if (resized != nullptr && new_length > old_length) {

@@ -164,10 +164,20 @@ TEST(BufferAllocator, ZeroLengthOwnsNothingAndGrowsZeroFilled) {
   uint8_t* buffer = heap.resize(heap.allocate(0), 0, 16);
   ASSERT_NE(buffer, nullptr);
   buffer[0] = 7;
-  buffer = heap.resize(buffer, 16, 4096);
-  EXPECT_EQ(buffer[0], 7);
-  EXPECT_EQ(buffer[4095], 0);
-  heap.release(buffer, 4096);
+  buffer[15] = 9;
+  // Grown in place, and a small buffer grown into a large message (moved into a fresh one).
+  int32_t length = 16;
+  for (const int32_t grown : {4096, 12 << 20}) {
+    buffer = heap.resize(buffer, length, grown);
+    ASSERT_NE(buffer, nullptr) << grown;
+    EXPECT_EQ(buffer[0], 7) << grown;
+    EXPECT_EQ(buffer[15], 9) << grown;
+    EXPECT_EQ(buffer[16], 0) << grown;
+    EXPECT_EQ(buffer[grown / 2], 0) << grown;
+    EXPECT_EQ(buffer[grown - 1], 0) << grown;
+    length = grown;
+  }
+  heap.release(buffer, length);
   EXPECT_EQ(heap.allocate(-1), nullptr);
 }
 

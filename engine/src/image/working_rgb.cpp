@@ -7,6 +7,10 @@
 #include <bit>
 #include <cmath>
 
+#include "image/display_curve_constants.h"
+#include "image/srgb_byte_table.h"
+#include "image/working_display_avx2.h"
+
 namespace engine {
 namespace {
 
@@ -34,8 +38,6 @@ constexpr Matrix3f kXyzD65ToSrgb = {{
     {0.055643413f, -0.20402585f, 1.0572252f},
 }};
 
-constexpr float kRollOffStart = 0.9f;
-constexpr float kRollOffRange = 0.100000024f;
 constexpr float kInv255 = 0.003921569f;
 
 Matrix3f multiply(const Matrix3f& a, const Matrix3f& b) {
@@ -91,7 +93,7 @@ Rgb3f display_linear(Rgb3f working) {
       if (!(c >= 0.0f)) c = 0.0f;
     }
   }
-  const float y = 0.2126729f * rgb[0] + 0.7151522f * rgb[1] + 0.072175f * rgb[2];
+  const float y = kLuminanceR * rgb[0] + kLuminanceG * rgb[1] + kLuminanceB * rgb[2];
   if (y > kRollOffStart) {
     const float t = (y - kRollOffStart) / kRollOffRange;
     const float rolled = kRollOffStart + kRollOffRange * t / (t + 1.0f);
@@ -101,56 +103,39 @@ Rgb3f display_linear(Rgb3f working) {
   return rgb;
 }
 
+// The display bytes of pixels [begin, end) of `rgb`, `stride` (3 or 4, the fourth byte 255) bytes a pixel
+// from `out`: the vector loop where the processor has one, the plain loop for the rest.
+void display_bytes(const float* rgb, size_t begin, size_t end, uint8_t* out, size_t stride) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  const SrgbByteTable& table = srgb_byte_table();
+  if (avx2 && table.single_step_blocks()) {
+    begin += working_to_display_bytes_avx2(prophoto_to_srgb_matrix(), table, rgb + begin * 3, end - begin,
+                                           out + begin * stride, stride);
+  }
+#endif
+  for (size_t i = begin; i < end; ++i) {
+    const float* p = rgb + i * 3;
+    const Rgb3f lin = display_linear({p[0], p[1], p[2]});
+    uint8_t* bytes = out + i * stride;
+    for (size_t c = 0; c < 3; ++c) bytes[c] = srgb_encoded_byte(lin[c]);
+    if (stride == 4) bytes[3] = 255;
+  }
+}
+
+// display_bytes over all pixels on the data-parallel pool.
+void parallel_display_bytes(const WorkingRgb& image, uint8_t* out, size_t stride) {
+  const size_t pixels = size_t{image.width} * image.height;
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, pixels, 1024), [&](const tbb::blocked_range<size_t>& range) {
+    display_bytes(image.data.data(), range.begin(), range.end(), out, stride);
+  });
+}
+
 }  // namespace
 
 uint8_t srgb_encoded_byte_exact(float v) { return to_byte(srgb_encode(v)); }
 
-// The bytes only change at 255 points of 0..1 and grow with v, so each byte's least value, found with the
-// formula itself, decides every float; a first guess per block of 2^16 bit patterns leaves a step or two.
-class SrgbByteTable {
- public:
-  SrgbByteTable() {
-    for (uint32_t k = 1; k < 256; ++k) starts_[k] = least_bits_reaching(static_cast<uint8_t>(k));
-    for (uint32_t block = 0; block < guesses_.size(); ++block) {
-      guesses_[block] = srgb_encoded_byte_exact(std::bit_cast<float>(block << kBlockShift));
-    }
-  }
-
-  uint8_t byte(float v) const {
-    if (!(v > 0.0f)) return 0;
-    if (v >= 1.0f) return 255;
-    const auto bits = std::bit_cast<uint32_t>(v);
-    uint32_t b = guesses_[bits >> kBlockShift];
-    while (b < 255 && bits >= starts_[b + 1]) ++b;
-    return static_cast<uint8_t>(b);
-  }
-
- private:
-  static constexpr uint32_t kBlockShift = 16;
-  static constexpr uint32_t kOneBits = 0x3F800000;  // 1.0f
-
-  static uint32_t least_bits_reaching(uint8_t k) {
-    uint32_t lo = 0;
-    uint32_t hi = kOneBits;  // reaches 255
-    while (lo < hi) {
-      const uint32_t mid = lo + (hi - lo) / 2;
-      if (srgb_encoded_byte_exact(std::bit_cast<float>(mid)) >= k) {
-        hi = mid;
-      } else {
-        lo = mid + 1;
-      }
-    }
-    return lo;
-  }
-
-  std::array<uint32_t, 256> starts_{};
-  std::array<uint8_t, (kOneBits >> kBlockShift) + 1> guesses_{};
-};
-
-uint8_t srgb_encoded_byte(float v) {
-  static const SrgbByteTable table;
-  return table.byte(v);
-}
+uint8_t srgb_encoded_byte(float v) { return srgb_byte_table().byte(v); }
 
 const Matrix3f& prophoto_to_srgb_matrix() {
   static const Matrix3f matrix = multiply(multiply(kXyzD65ToSrgb, kBradfordD50ToD65), kProphotoToXyzD50);
@@ -223,11 +208,7 @@ std::expected<Rgb8Image, std::string> working_rgb_to_rgb8(const WorkingRgb& imag
   const size_t pixels = size_t{image.width} * image.height;
   if (image.data.size() < pixels * 3) return std::unexpected(std::string("working rgb size"));
   Rgb8Image out{image.width, image.height, std::vector<uint8_t>(pixels * 3)};
-  for_each_pixel(pixels, [&](size_t i) {
-    const float* p = image.data.data() + i * 3;
-    const Rgb3f lin = display_linear({p[0], p[1], p[2]});
-    for (size_t c = 0; c < 3; ++c) out.pixels[i * 3 + c] = srgb_encoded_byte(lin[c]);
-  });
+  parallel_display_bytes(image, out.pixels.data(), 3);
   return out;
 }
 
@@ -235,13 +216,7 @@ std::expected<void, std::string> working_rgb_into_rgba(const WorkingRgb& image, 
   const size_t pixels = size_t{image.width} * image.height;
   if (image.data.size() < pixels * 3) return std::unexpected(std::string("working rgb size"));
   if (rgba.size() != pixels * 4) return std::unexpected(std::string("rgba size"));
-  for_each_pixel(pixels, [&](size_t i) {
-    const float* p = image.data.data() + i * 3;
-    const Rgb3f lin = display_linear({p[0], p[1], p[2]});
-    uint8_t* out = rgba.data() + i * 4;
-    for (size_t c = 0; c < 3; ++c) out[c] = srgb_encoded_byte(lin[c]);
-    out[3] = 255;
-  });
+  parallel_display_bytes(image, rgba.data(), 4);
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace engine {
 namespace {
@@ -84,6 +85,52 @@ TEST(WorkingRgb, HighlightRollOffAndNegativeFloor) {
   EXPECT_EQ(bytes_of(0.0f, 1.0f, 0.0f), (std::vector<uint8_t>{0, 255, 0}));
   const float nan = std::numeric_limits<float>::quiet_NaN();
   EXPECT_EQ(bytes_of(nan, nan, nan), (std::vector<uint8_t>{0, 0, 0}));
+}
+
+// A whole image converts pixel by pixel as a single pixel does (the image's bulk goes through the vector loop
+// where the processor has one; a lone pixel through the plain loop), to RGB and to RGBA alike: special values,
+// values around the first value of each byte, the roll-off and the floor, and a seeded spread.
+TEST(WorkingRgb, ImageBytesEqualEachPixelsOwn) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> specials{nan,   -0.0f, 0.0f,  -1e-8f, -0.3f, 1e-10f, std::numeric_limits<float>::denorm_min(),
+                                    0.0031308f, 0.5f, 0.9f, 0.95f, 1.0f, 2.0f, 10.0f, inf, -inf};
+  std::vector<float> values;
+  for (float r : specials) {
+    for (float g : specials) {
+      for (float b : {specials[0], specials[2], specials[4], specials[8], specials[12], specials[14]}) {
+        values.insert(values.end(), {r, g, b});
+      }
+    }
+  }
+  // Grey pixels whose display value lies a few steps either side of where each byte begins.
+  for (uint32_t k = 1; k < 256; ++k) {
+    const double encoded = (k - 0.5) / 255.0;
+    const double linear = encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+    const Rgb3f grey = srgb_linear_to_working({float(linear), float(linear), float(linear)});
+    for (int step = -8; step <= 8; ++step) {
+      for (const float c : grey) {
+        values.push_back(std::bit_cast<float>(std::bit_cast<uint32_t>(c) + static_cast<uint32_t>(step)));
+      }
+    }
+  }
+  std::mt19937 random(47);
+  std::uniform_real_distribution<float> spread(-0.2f, 1.6f);
+  while (values.size() % 3 != 0 || values.size() < 3 * 9001) values.push_back(spread(random));
+  const auto pixels = static_cast<uint32_t>(values.size() / 3);  // not a multiple of eight
+  const WorkingRgb image{values, pixels, 1};
+  const std::vector<uint8_t> rgb = working_rgb_to_rgb8(image).value().pixels;
+  std::vector<uint8_t> rgba(size_t{pixels} * 4);
+  ASSERT_TRUE(working_rgb_into_rgba(image, rgba).has_value());
+  for (uint32_t i = 0; i < pixels; ++i) {
+    const std::vector<uint8_t> own = bytes_of(values[i * 3], values[i * 3 + 1], values[i * 3 + 2]);
+    const std::vector<uint8_t> in_rgb(rgb.begin() + i * 3, rgb.begin() + i * 3 + 3);
+    const std::vector<uint8_t> in_rgba(rgba.begin() + i * 4, rgba.begin() + i * 4 + 3);
+    ASSERT_EQ(in_rgb, own) << "pixel " << i << std::hexfloat << " " << values[i * 3] << " " << values[i * 3 + 1]
+                           << " " << values[i * 3 + 2];
+    ASSERT_EQ(in_rgba, own) << "pixel " << i;
+    ASSERT_EQ(rgba[i * 4 + 3], 255) << "pixel " << i;
+  }
 }
 
 TEST(WorkingRgb, BufferConversionsAndTheirErrors) {

@@ -186,17 +186,27 @@ std::expected<void, EngineError> build_deferred_cache(int64_t image_id) {
 
 EngineError pack_failure(std::string text) { return EngineError{std::move(text), {}}; }
 
-// The packing of an unchanged request's picture, made once and kept while the session still shows that
-// picture, so that the next unchanged request only copies it.
+// The session keeps a copy of the packing of its graded picture while it still shows that picture. A keep
+// that cannot take the session lock (an earlier holder failed) is skipped: the next request converts again.
+void keep_packing(int64_t image_id, const std::shared_ptr<const WorkingRgb>& picture, std::span<const uint8_t> packing) {
+  PackedBytes kept = packed_copy_of(packing);
+  PreviewSessionMap::Guard sessions = preview_sessions().lock();
+  if (sessions.poisoned()) return;
+  PreviewSession* session = sessions->find(image_id);
+  if (session != nullptr && session->context.color_output == picture) session->kept_preview = KeptPreview{picture, std::move(kept)};
+}
+
+// The graded picture is converted straight into the reply, and the reply's bytes are then kept, so that an
+// unchanged request only copies them. The keep happens once the reply is written: a request arriving before
+// that converts the picture itself.
 std::expected<bridge::FilledBytes, EngineError> pack_and_keep(int64_t image_id,
                                                                const std::shared_ptr<const WorkingRgb>& picture) {
   auto packing = pack_working_preview(picture);
   if (!packing) return std::unexpected(pack_failure(std::move(packing.error())));
-  auto packed = std::make_shared<const std::vector<uint8_t>>(packing->bytes());
-  auto sessions = lock_preview_sessions();
-  PreviewSession* session = sessions->find(image_id);
-  if (session != nullptr && session->context.color_output == picture) session->kept_preview = KeptPreview{picture, packed};
-  return filled_bytes_of(std::move(packed));
+  return bridge::FilledBytes{packing->size, [image_id, picture, fill = std::move(packing->fill)](std::span<uint8_t> out) {
+                               fill(out);
+                               keep_packing(image_id, picture, out);
+                             }};
 }
 
 std::expected<bridge::FilledBytes, EngineError> render_full(int64_t image_id, const RetouchParams& params,
@@ -213,7 +223,7 @@ std::expected<bridge::FilledBytes, EngineError> render_full(int64_t image_id, co
     const ElapsedMs elapsed;
     unchanged = session->context.color_output && !dirty_segment(session->context.prev_params, params);
     if (unchanged) {
-      if (auto kept = kept_preview_of(*session)) return filled_bytes_of(std::move(kept));
+      if (auto kept = kept_preview_of(*session)) return filled_bytes_of(std::move(*kept));
     } else {
       session->kept_preview.reset();
     }
@@ -222,10 +232,7 @@ std::expected<bridge::FilledBytes, EngineError> render_full(int64_t image_id, co
     picture = session->context.color_output;
     if (!unchanged) log_info(kRetouchExecutorLogModule, "[pipeline] 完成: {} ms", elapsed.count());
   }
-  if (unchanged) return pack_and_keep(image_id, picture);
-  auto packed = pack_working_preview(std::move(picture));
-  if (!packed) return std::unexpected(pack_failure(std::move(packed.error())));
-  return std::move(*packed);
+  return pack_and_keep(image_id, picture);
 }
 
 }  // namespace

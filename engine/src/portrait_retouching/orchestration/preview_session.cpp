@@ -1,13 +1,26 @@
 #include "portrait_retouching/orchestration/preview_session.h"
 
-#include <algorithm>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <cstddef>
+#include <cstring>
 
 namespace engine {
 namespace {
 
 void put_preview_u32(std::vector<uint8_t>& bytes, std::size_t at, uint32_t value) {
   for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// Copied in slices on the data-parallel pool, so that fresh pages (a reply's, a kept copy's) are faulted in
+// by several threads rather than one.
+void copy_in_slices(std::span<const uint8_t> from, std::span<uint8_t> to) {
+  constexpr std::size_t kSlice = std::size_t{1} << 20;
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, from.size(), kSlice),
+                    [&](const tbb::blocked_range<std::size_t>& slice) {
+                      std::memcpy(to.data() + slice.begin(), from.data() + slice.begin(), slice.size());
+                    });
 }
 
 }  // namespace
@@ -48,20 +61,28 @@ std::expected<bridge::FilledBytes, std::string> pack_working_preview(std::shared
 }
 
 bridge::FilledBytes filled_bytes_of(std::vector<uint8_t> bytes) {
-  return filled_bytes_of(std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
+  auto owned = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  const std::size_t size = owned->size();
+  return bridge::FilledBytes{size, [owned = std::move(owned)](std::span<uint8_t> out) { copy_in_slices(*owned, out); }};
 }
 
-bridge::FilledBytes filled_bytes_of(std::shared_ptr<const std::vector<uint8_t>> bytes) {
-  const std::size_t size = bytes->size();
+bridge::FilledBytes filled_bytes_of(PackedBytes bytes) {
+  const std::size_t size = bytes.size;
   return bridge::FilledBytes{size, [bytes = std::move(bytes)](std::span<uint8_t> out) {
-                               std::copy(bytes->begin(), bytes->end(), out.begin());
+                               copy_in_slices({bytes.data.get(), bytes.size}, out);
                              }};
 }
 
-std::shared_ptr<const std::vector<uint8_t>> kept_preview_of(const PreviewSession& session) {
+PackedBytes packed_copy_of(std::span<const uint8_t> bytes) {
+  std::shared_ptr<uint8_t[]> copy = std::make_shared_for_overwrite<uint8_t[]>(bytes.size());
+  copy_in_slices(bytes, {copy.get(), bytes.size()});
+  return PackedBytes{std::move(copy), bytes.size()};
+}
+
+std::optional<PackedBytes> kept_preview_of(const PreviewSession& session) {
   const std::optional<KeptPreview>& kept = session.kept_preview;
   const std::shared_ptr<const WorkingRgb>& picture = session.context.color_output;
-  if (!kept || !picture || kept->picture.lock() != picture) return nullptr;
+  if (!kept || !picture || kept->picture.lock() != picture) return std::nullopt;
   return kept->packed;
 }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,16 @@
 
 namespace engine {
 
+// Bytes of a packed preview, shared by the session that keeps them and the replies being written from them.
+struct PackedBytes {
+  std::shared_ptr<const uint8_t[]> data;
+  std::size_t size = 0;
+};
+
 // The packed preview of one graded picture, for the requests that ask for that picture again.
 struct KeptPreview {
   std::weak_ptr<const WorkingRgb> picture;
-  std::shared_ptr<const std::vector<uint8_t>> packed;
+  PackedBytes packed;
 };
 
 struct PreviewSession {
@@ -29,8 +37,8 @@ struct PreviewSession {
   // base_image, the inference cache, the last complete render's parameters, the stage outputs and caches.
   PipelineContext context;
   std::optional<Rgb8Image> color_only_image;
-  // The packed `context.color_output`, kept once a request with unchanged values asked for it: further such
-  // requests copy it instead of converting the picture again. A render with changed values drops it.
+  // The packed `context.color_output`, kept once a full render's reply is written: a request with unchanged
+  // values copies it instead of converting the picture again. A render with changed values drops it.
   std::optional<KeptPreview> kept_preview;
   std::chrono::steady_clock::time_point last_access{};
   bool inference_deferred = false;
@@ -46,9 +54,11 @@ std::vector<uint8_t> pack_rgb_preview(const Rgb8Image& image);
 std::expected<bridge::FilledBytes, std::string> pack_working_preview(std::shared_ptr<const WorkingRgb> image);
 // Bytes already packed, copied into the reply when it is written.
 bridge::FilledBytes filled_bytes_of(std::vector<uint8_t> bytes);
-bridge::FilledBytes filled_bytes_of(std::shared_ptr<const std::vector<uint8_t>> bytes);
+bridge::FilledBytes filled_bytes_of(PackedBytes bytes);
+// A copy of `bytes`, made on the data-parallel pool.
+PackedBytes packed_copy_of(std::span<const uint8_t> bytes);
 
-// The kept packing of the session's graded picture; null when none is kept or it packs another picture.
-std::shared_ptr<const std::vector<uint8_t>> kept_preview_of(const PreviewSession& session);
+// The kept packing of the session's graded picture; nothing when none is kept or it packs another picture.
+std::optional<PackedBytes> kept_preview_of(const PreviewSession& session);
 
 }  // namespace engine

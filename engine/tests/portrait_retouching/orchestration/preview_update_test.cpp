@@ -261,7 +261,7 @@ TEST_F(PreviewUpdateTest, SlidersOfEverySegmentRenderAPhotoWithFaces) {
   EXPECT_NE(darker->bytes(), first);
 }
 
-// Unchanged requests after the first one copy a kept packing instead of converting again; every reply must
+// Unchanged requests copy the packing kept from a written reply instead of converting again; every reply must
 // still be the picture of the values asked for, and a reply not yet written must keep its own picture.
 TEST_F(PreviewUpdateTest, UnchangedRequestsAnswerTheCurrentPictureAndEarlierRepliesKeepTheirOwn) {
   load_generator();
@@ -293,6 +293,14 @@ TEST_F(PreviewUpdateTest, UnchangedRequestsAnswerTheCurrentPictureAndEarlierRepl
   EXPECT_EQ(render(bright).bytes(), bright_picture) << "first unchanged request after a change";
   EXPECT_EQ(render(bright).bytes(), bright_picture) << "repeated unchanged request after a change";
   EXPECT_EQ(repeated.bytes(), dim_picture) << "a reply written after newer renders keeps its picture";
+
+  // A render's reply written only after a newer render leaves nothing of its picture for the newer values.
+  const bridge::FilledBytes late_dim = render(dim);
+  const bridge::FilledBytes unwritten_bright = render(bright);
+  EXPECT_EQ(late_dim.bytes(), dim_picture) << "a render's reply written late";
+  EXPECT_EQ(render(bright).bytes(), bright_picture) << "unchanged request after a late reply";
+  EXPECT_EQ(unwritten_bright.bytes(), bright_picture);
+  EXPECT_EQ(render(bright).bytes(), bright_picture) << "unchanged request after its render's reply";
 
   // A failed render drops the picture; the next request with the older values renders it again.
   RetouchParams slimmer = bright;
