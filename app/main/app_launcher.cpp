@@ -29,6 +29,7 @@
 #include "page/component/window/main_window_control.h"
 #include "face_cluster/page/fc_project_detail_route.h"
 #include "face_cluster/page/pane/face_cluster_home_pane.h"
+#include "optimal_group_photo/page/detail/ogp_project_detail_route.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
 #include "page/home/app_home_frame.h"
 #include "page/login/login_page.h"
@@ -254,8 +255,23 @@ void AppLauncher::installShell() {
       .database = *_database,
       .events = bus(),
       .cloud = makeCloudServiceContext(_session, _clock),
-      // The tool's project page joins here; until then a card opens nothing.
-      .openProject = {},
+      .openProject =
+          [this](const OgpProject& project, const QStringList& initialImportPaths) {
+            openOgpProjectDetailPage(
+                OgpProjectDetailAppServices{
+                    .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+                    .router = [this]() -> AppRouter& { return _shell->router(); },
+                    .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
+                    .database = *_database,
+                    .events = bus(),
+                    .engine = engineClient(),
+                    .models = _models.get(),
+                    .telemetry = &TrackingService::instance(),
+                    .engineErrors = _engineErrors.get(),
+                    .clock = _clock,
+                },
+                project, initialImportPaths);
+          },
   });
   _shell = std::make_unique<AppShell>(AppShellDeps{
       .root = _rootView,
