@@ -137,6 +137,7 @@ QCoro::Task<> OgpProjectDetailController::_readImagesAndState() {
   const std::int64_t projectId = _project.id;
   auto reading = _repositories->images.getProjectImages(projectId);
   std::vector<OgpImageModel> images = co_await reading;
+  if (!self) co_return;  // closed while the photos were read
   auto readingProject = _repositories->projects.getProject(projectId);
   std::optional<OgpProject> fresh = co_await readingProject;
   if (!self) co_return;
@@ -311,8 +312,10 @@ QCoro::Task<> OgpProjectDetailController::_refreshImageEditFlags(std::int64_t im
   QPointer<OgpProjectDetailController> self(this);
   auto asking = _imageUsesBakedFaces(imageId);
   const bool baked = co_await asking;
+  if (!self) co_return;
   auto readingReplaced = _repositories->replacements.imageHasReplacements(imageId, baked);
   const bool replaced = co_await readingReplaced;
+  if (!self) co_return;
   auto readingRepainted = _repositories->aiEdits.imageHasEdits(imageId);
   const bool repainted = co_await readingRepainted;
   if (!self) co_return;

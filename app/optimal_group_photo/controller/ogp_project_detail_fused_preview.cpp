@@ -141,10 +141,13 @@ QCoro::Task<> OgpProjectDetailController::_warmOgpPreviewBaseForSelected() {
 
 QCoro::Task<std::vector<OgpFusionTimelineEntry>> OgpProjectDetailController::_fusionTimelineFor(
     std::int64_t imageId) {
+  QPointer<OgpProjectDetailController> self(this);
   auto asking = _imageUsesBakedFaces(imageId);
   const bool baked = co_await asking;
+  if (!self) co_return {};
   auto readingPairs = _repositories->replacements.pairsForImageOrdered(imageId, baked);
   const std::vector<OgpReplacementPair> pairs = co_await readingPairs;
+  if (!self) co_return {};
   auto readingEdits = _repositories->aiEdits.editsForImageOrdered(imageId);
   const std::vector<OgpAiInpaintEdit> edits = co_await readingEdits;
   co_return ogpMergeFusionTimeline(edits, pairs);
@@ -167,8 +170,10 @@ QCoro::Task<> OgpProjectDetailController::regenerateFusedPreviewForImage(std::in
     _bumpFusedPreviewEpochFor(imageId);
     auto asking = _imageUsesBakedFaces(imageId);
     const bool baked = co_await asking;
+    if (!self) co_return;
     auto readingReplaced = _repositories->replacements.imageHasReplacements(imageId, baked);
     const bool replaced = co_await readingReplaced;
+    if (!self) co_return;
     auto readingRepainted = _repositories->aiEdits.imageHasEdits(imageId);
     const bool repainted = co_await readingRepainted;
     if (!self) co_return;

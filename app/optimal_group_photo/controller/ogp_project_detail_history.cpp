@@ -23,8 +23,10 @@ QCoro::Task<> OgpProjectDetailController::ensureEditHistoryLoaded(std::int64_t i
   if (!self) co_return;
   auto asking = _imageUsesBakedFaces(imageId);
   const bool baked = co_await asking;
+  if (!self) co_return;
   auto readingPairs = _repositories->replacements.pairsForImageOrdered(imageId, baked);
   const std::vector<OgpReplacementPair> pairs = co_await readingPairs;
+  if (!self) co_return;
   auto readingEdits = _repositories->aiEdits.editsForImageOrdered(imageId);
   const std::vector<OgpAiInpaintEdit> edits = co_await readingEdits;
   if (!self) co_return;

@@ -100,14 +100,7 @@ class DetailActionsTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([this] { return question() != nullptr; }, 5000)) << "no question";
     EXPECT_TRUE(shows(title)) << title.toStdString();
     EXPECT_TRUE(shows(text)) << text.toStdString();
-    for (QPushButton* candidate : question()->findChildren<QPushButton*>()) {
-      if (candidate->text() == button) {
-        QTest::mouseClick(candidate, Qt::LeftButton);
-        ogp_test::settle();
-        return;
-      }
-    }
-    ADD_FAILURE() << "no button " << button.toStdString();
+    if (!ogp_test::clickButton(*question(), button)) ADD_FAILURE() << "no button " << button.toStdString();
   }
   template <class T>
   T await(QCoro::Task<T> task) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -41,6 +42,18 @@ inline std::unique_ptr<QWidget> shownWindow(QSize size = {1400, 900}) {
   static_cast<void>(QTest::qWaitForWindowExposed(window.get()));
   settle();
   return window;
+}
+
+// Clicks the push button of `within` that reads `text`; false when there is none.
+inline bool clickButton(QWidget& within, const QString& text) {
+  for (QPushButton* candidate : within.findChildren<QPushButton*>()) {
+    if (candidate->text() == text) {
+      QTest::mouseClick(candidate, Qt::LeftButton);
+      settle();
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace ogp_test

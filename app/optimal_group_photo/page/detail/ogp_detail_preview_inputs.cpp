@@ -23,10 +23,10 @@ std::function<void()> startOn(OgpProjectDetailController& controller, Run run) {
 void fillPhoto(OgpImageFaceOverlayInputs& in, OgpProjectDetailController& controller, const OgpImageModel& photo) {
   in.image = photo;
   in.workBasePath = controller.workBasePathFor(photo);
-  // (height, width); a photo whose working size is not known yet is laid out as 800 × 600.
+  // (height, width); the controller answers 800 × 600 for a photo whose working size is not known yet.
   const auto [height, width] = controller.logicalSizeFor(photo);
-  in.logicalWidth = width > 0 ? static_cast<int>(width) : 800;
-  in.logicalHeight = height > 0 ? static_cast<int>(height) : 600;
+  in.logicalWidth = static_cast<int>(width);
+  in.logicalHeight = static_cast<int>(height);
   const OgpFusedPreviewState preview = controller.fusedPreviewStateFor(photo);
   in.previewEpoch = preview.epoch;
   in.displayPath = preview.displayPath;

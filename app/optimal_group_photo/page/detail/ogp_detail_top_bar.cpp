@@ -24,7 +24,8 @@ QFont pixelFont(int pixelSize, QFont::Weight weight = QFont::Normal) {
 QPushButton* actionButton(const QString& text, const char* styleName, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(styleName));
-  button->setFont(pixelFont(12));
+  // The app's button style sets a larger text; the bar's buttons are smaller.
+  button->setStyleSheet(QStringLiteral("font-size: 12px; padding: 0 12px;"));
   button->setFixedHeight(kButtonHeight);
   button->setCursor(Qt::PointingHandCursor);
   return button;

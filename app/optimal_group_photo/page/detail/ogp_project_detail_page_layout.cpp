@@ -130,9 +130,7 @@ QWidget* OgpProjectDetailPage::_buildStripColumn(QWidget* parent) {
 
   _addButton = new QPushButton(QStringLiteral("添加"), stripColumn);
   _addButton->setObjectName(QString::fromLatin1(app_style_names::kPlainButton));
-  QFont font = _addButton->font();
-  font.setPixelSize(11);
-  _addButton->setFont(font);
+  _addButton->setStyleSheet(QStringLiteral("font-size: 11px; border-radius: 0; padding: 0;"));
   _addButton->setFixedHeight(kAddButtonHeight);
   _addButton->setCursor(Qt::PointingHandCursor);
   connect(_addButton, &QPushButton::clicked, this, [this] {

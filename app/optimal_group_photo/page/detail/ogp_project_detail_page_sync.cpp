@@ -55,10 +55,14 @@ void OgpProjectDetailPage::_syncBody() {
 }
 
 void OgpProjectDetailPage::_syncStrip() {
-  // The list is replaced as a whole: keep the user's place in it.
-  const int scrolled = _strip->verticalScrollBar()->value();
-  _strip->setTiles(ogpDetailStripTiles(*_controller));
-  _strip->verticalScrollBar()->setValue(scrolled);
+  // Most changes leave the tiles as they are; a changed list is replaced as a whole, keeping the user's
+  // place in it.
+  std::vector<OgpStripTile> tiles = ogpDetailStripTiles(*_controller);
+  if (tiles != _strip->stripModel().tiles()) {
+    const int scrolled = _strip->verticalScrollBar()->value();
+    _strip->setTiles(std::move(tiles));
+    _strip->verticalScrollBar()->setValue(scrolled);
+  }
   // Invisible while the celebration's thumbnails fly out of it.
   auto* fade = static_cast<QGraphicsOpacityEffect*>(_strip->graphicsEffect());
   const bool hidden = _controller->showMergeCelebration() && _celebrationFlying;

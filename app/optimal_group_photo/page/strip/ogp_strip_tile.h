@@ -17,6 +17,7 @@ struct OgpStripTile {
   bool isPrimary = false;      // the project's chosen base (best group photo)
   bool isLeastDefect = false;  // the project's photo with the fewest defects
   std::optional<QColor> border;  // the current or a selected photo
+  bool operator==(const OgpStripTile&) const = default;
 };
 
 // The last part of the photo's path, split at "/" or "\".
