@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -60,19 +59,7 @@ QRect faceBoxOf(int n) { return {2400 + 40 * (n % 9), 1300 + 30 * (n % 5), 360, 
 // 41 photos of one person: the tapped one (id 1) and 40 donors; each photo file is a hard link to one of a few
 // generated pictures. Returns the donor photos' paths.
 std::vector<QString> makeProject(const QString& folder, AppDatabase& database) {
-  std::vector<QString> pictures;
-  for (int seed = 0; seed < kDistinctPictures; ++seed) {
-    const QString path = QStringLiteral("%1/picture_%2.jpg").arg(folder).arg(seed);
-    bench::save_rgb(bench::detailed_photo(kPhotoWidth, kPhotoHeight, static_cast<std::uint32_t>(seed + 1)), path);
-    pictures.push_back(path);
-  }
-  std::vector<QString> photos;
-  for (int n = 0; n <= kDonors; ++n) {
-    const QString path = QStringLiteral("%1/photo_%2.jpg").arg(folder).arg(n, 3, 10, QLatin1Char('0'));
-    std::filesystem::create_hard_link(QFile::encodeName(pictures[n % kDistinctPictures]).toStdString(),
-                                      QFile::encodeName(path).toStdString());
-    photos.push_back(path);
-  }
+  std::vector<QString> photos = bench::linked_photos(folder, kDonors + 1, kDistinctPictures, kPhotoWidth, kPhotoHeight, 0);
   const QByteArray feature = encodeFaceFeature(std::vector<float>{0.6F, 0.8F});
   QCoro::waitFor(database.runWrite([&](SqliteConnection& db) {
     db.prepare("INSERT INTO ogp_projects (id, name, path, created_at, updated_at) VALUES (?, 'bench', ?, 0, 0)")

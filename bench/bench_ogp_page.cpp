@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -104,21 +103,11 @@ void describeFaces(const std::vector<QString>& photos, std::vector<bridge::Image
 std::vector<QString> makeProject(bench::OgpBenchWorld& world) {
   const QString folder = QString::fromStdString(world.root.path("photos"));
   if (!QDir().mkpath(folder)) throw std::runtime_error("cannot create the photo folder");
-  std::vector<QString> pictures;
-  for (int seed = 0; seed < kDistinctPictures; ++seed) {
-    const QString path = QStringLiteral("%1/picture_%2.jpg").arg(folder).arg(seed);
-    bench::save_rgb(bench::detailed_photo(kPhotoWidth, kPhotoHeight, static_cast<std::uint32_t>(seed + 1)), path);
-    pictures.push_back(path);
-  }
-  std::vector<QString> photos;
+  const std::vector<QString> photos =
+      bench::linked_photos(folder, kPhotos, kDistinctPictures, kPhotoWidth, kPhotoHeight, 1);
   std::vector<OgpImageEntry> entries;
-  for (int n = 0; n < kPhotos; ++n) {
-    const QString path = QStringLiteral("%1/photo_%2.jpg").arg(folder).arg(n + 1, 3, 10, QLatin1Char('0'));
-    const QString& picture = pictures[static_cast<std::size_t>(n % kDistinctPictures)];
-    std::filesystem::create_hard_link(QFile::encodeName(picture).toStdString(), QFile::encodeName(path).toStdString());
-    photos.push_back(path);
+  for (const QString& path : photos)
     entries.push_back({path, std::nullopt, std::int64_t{kPhotoWidth}, std::int64_t{kPhotoHeight}, QFileInfo(path).size()});
-  }
   OgpProjectRepository projects(world.database, world.clock);
   const std::int64_t id = QCoro::waitFor(projects.createProject(true, QStringLiteral("三百张合影")));
   if (id != kProjectId) throw std::runtime_error("the project did not get the expected id");
