@@ -20,6 +20,7 @@
 #include "face_cluster_shots.h"
 #include "gui_run.h"
 #include "ogp_shots.h"
+#include "screen_shot.h"
 #include "user_folders.h"
 #include "vexilo_application.h"
 #include "vexilo_test_paths.h"
@@ -56,11 +57,12 @@ int main(int argc, char** argv) {
   QStringList unwritten;
   const auto save = [&](const QString& fileName, QWidget& window) {
     const QString path = QDir(output).filePath(fileName);
-    (window.grab().save(path, "PNG") ? written : unwritten).append(path);
+    (screenShotOf(window).save(path, "PNG") ? written : unwritten).append(path);
   };
   const QString photos = QDir(folder.path()).filePath(QStringLiteral("face_cluster_photos"));
   std::optional<QString> faceClusterFailure;
   std::optional<QString> ogpFailure;
+  QString exportsRead;
   GuiRunOptions options{
       .sourceDir = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")),
       .onStage = [&](GuiRunStage stage, QWidget& window) {
@@ -89,7 +91,10 @@ int main(int argc, char** argv) {
         }
         const auto bestGroup = captureOgpScreens(window, QDir(folder.path()).filePath(QStringLiteral("ogp")), options.safety,
                                                  [&](const QString& name, QWidget& shown) { save(name + QStringLiteral(".png"), shown); });
-        if (!bestGroup) ogpFailure = bestGroup.error();
+        if (bestGroup)
+          exportsRead = bestGroup->readers;
+        else
+          ogpFailure = bestGroup.error();
       },
   };
   GuiRun run(options);
@@ -98,6 +103,7 @@ int main(int argc, char** argv) {
   if (!report) return fail(report.error());
   if (faceClusterFailure) return fail(QStringLiteral("face clustering screens: %1").arg(*faceClusterFailure));
   if (ogpFailure) return fail(QStringLiteral("best group photo screens: %1").arg(*ogpFailure));
+  std::printf("%s", qPrintable(exportsRead));
   std::printf("splash: %s\n", qPrintable(report->splashStatuses.join(QStringLiteral(" / "))));
   std::printf("start-up model files: %lld, not downloaded: %lld\n", static_cast<long long>(report->startupModelFiles.size()),
               static_cast<long long>(report->missingModelFiles.size()));

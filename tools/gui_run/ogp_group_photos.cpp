@@ -17,15 +17,15 @@ constexpr int kSpotSide = 8;  // one stride-8 detector cell
 // own band's colour.
 constexpr int kMargin = 80;
 const QColor kSpotColour(255, 0, 0);
-// Colours without red whose faces embed far apart.
-const std::array<QColor, kOgpGroupPhotoPersons> kBands{QColor(0, 0, 0), QColor(0, 163, 163), QColor(0, 255, 255)};
+// Colours whose faces embed far apart and pass the face quality gate, their red too weak for the detector.
+const std::array<QColor, kOgpGroupPhotoPersons> kBands{QColor(150, 255, 60), QColor(0, 255, 255)};
 
 QRect spotOf(int band, int photo) {
   const int width = kPhotoWidth / kOgpGroupPhotoPersons;
   const int columns = (width - 2 * kMargin) / kSpotSide;
   const int rows = (kPhotoHeight - 2 * kMargin) / kSpotSide;
-  const int x = band * width + kMargin + kSpotSide * ((photo * 5 + band * 3) % columns);
-  const int y = kMargin + kSpotSide * ((photo * 7 + band * 11) % rows);
+  const int x = band * width + kMargin + kSpotSide * ((photo * 7) % columns);
+  const int y = kMargin + kSpotSide * ((photo * 3) % rows);
   return {x, y, kSpotSide, kSpotSide};
 }
 
@@ -43,6 +43,8 @@ QImage drawPhoto(int photo) {
 }
 
 }  // namespace
+
+QSize ogpGroupPhotoSize() { return {kPhotoWidth, kPhotoHeight}; }
 
 std::expected<QStringList, QString> writeOgpGroupPhotos(const QString& folder, int count) {
   if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("cannot create %1").arg(folder));
