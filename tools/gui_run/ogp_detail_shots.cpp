@@ -120,11 +120,11 @@ std::expected<void, QString> replaceFaceThroughFlyout(QWidget& window, OgpProjec
       },
       safety, QStringLiteral("the face's flyout with its donor photos"));
   if (!opened) return opened;
+  shoot(QStringLiteral("ogp_face_flyout"), window);
   OgpFaceFlyout* flyout = openFlyout(page);
   OgpReplacementFacePickTile* donor = flyout->donorTiles().front();
   QTest::mouseClick(donor, Qt::LeftButton, {}, donor->rect().center());
   if (!flyout->canConfirm()) return std::unexpected(QStringLiteral("choosing a donor left the flyout without a choice"));
-  shoot(QStringLiteral("ogp_face_flyout"), window);
   const int editedBefore = page.controller()->editedImageCount();
   flyout->confirmButton()->click();
   return waitUntil(

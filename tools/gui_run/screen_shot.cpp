@@ -1,14 +1,15 @@
 #include "screen_shot.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include <QApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
 QImage screenShotOf(QWidget& window) {
-  // What was just changed is painted and sent to the window system first.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // What was just changed is painted and sent to the window system first (no other event is handled).
+  for (QWidget* shown : QApplication::topLevelWidgets()) {
+    if (shown->isVisible()) shown->repaint();
+  }
   QScreen* screen = window.screen();
   if (screen == nullptr) return window.grab().toImage();
   const QRect area = window.frameGeometry();
