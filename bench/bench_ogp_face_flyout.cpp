@@ -14,11 +14,8 @@
 #include <QThreadPool>
 #include <qcoro/qcorotask.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -37,9 +34,9 @@
 #include "page/component/face/face_box_avatar_widget.h"
 #include "support/bench_ogp_world.h"
 #include "support/bench_photos.h"
-#include "support/bench_process.h"
 #include "support/bench_rounds.h"
 #include "support/bench_timing.h"
+#include "support/bench_vips_thumbnails.h"
 #include "support/pump_until.h"
 #include "utils/event_bus.h"
 #include "utils/view_util.h"
@@ -62,19 +59,7 @@ QRect faceBoxOf(int n) { return {2400 + 40 * (n % 9), 1300 + 30 * (n % 5), 360, 
 // 41 photos of one person: the tapped one (id 1) and 40 donors; each photo file is a hard link to one of a few
 // generated pictures. Returns the donor photos' paths.
 std::vector<QString> makeProject(const QString& folder, AppDatabase& database) {
-  std::vector<QString> pictures;
-  for (int seed = 0; seed < kDistinctPictures; ++seed) {
-    const QString path = QStringLiteral("%1/picture_%2.jpg").arg(folder).arg(seed);
-    bench::save_rgb(bench::detailed_photo(kPhotoWidth, kPhotoHeight, static_cast<std::uint32_t>(seed + 1)), path);
-    pictures.push_back(path);
-  }
-  std::vector<QString> photos;
-  for (int n = 0; n <= kDonors; ++n) {
-    const QString path = QStringLiteral("%1/photo_%2.jpg").arg(folder).arg(n, 3, 10, QLatin1Char('0'));
-    std::filesystem::create_hard_link(QFile::encodeName(pictures[n % kDistinctPictures]).toStdString(),
-                                      QFile::encodeName(path).toStdString());
-    photos.push_back(path);
-  }
+  std::vector<QString> photos = bench::linked_photos(folder, kDonors + 1, kDistinctPictures, kPhotoWidth, kPhotoHeight, 0);
   const QByteArray feature = encodeFaceFeature(std::vector<float>{0.6F, 0.8F});
   QCoro::waitFor(database.runWrite([&](SqliteConnection& db) {
     db.prepare("INSERT INTO ogp_projects (id, name, path, created_at, updated_at) VALUES (?, 'bench', ?, 0, 0)")
@@ -200,34 +185,6 @@ Opened openFlyoutOnce(FlyoutWorld& world, QWidget& window, QWidget& page, QImage
   return opened;
 }
 
-double loadAverage() {
-  double load[1] = {0};
-  return getloadavg(load, 1) == 1 ? load[0] : -1;
-}
-
-// Milliseconds for vipsthumbnail to make the photos' thumbnails `width` wide, the photos dealt round `runs`
-// processes started together (one vips thread each when there are several).
-double vipsThumbnailsMs(const std::vector<QString>& photos, int width, const bench::TempDir& out, int runs) {
-  std::vector<bench::Command> commands(static_cast<std::size_t>(runs));
-  for (bench::Command& command : commands) {
-    command.args = {"vipsthumbnail", "-s", std::to_string(width), "-o", out.path("%s_vips.jpg")};
-    if (runs > 1) command.extra_env = {"VIPS_CONCURRENCY=1"};
-  }
-  for (std::size_t i = 0; i < photos.size(); ++i) {
-    commands[i % commands.size()].args.push_back(QFile::encodeName(photos[i]).toStdString());
-  }
-  std::vector<std::unique_ptr<bench::PreparedCommand>> prepared;
-  for (bench::Command& command : commands) prepared.push_back(std::make_unique<bench::PreparedCommand>(command));
-  const auto start = bench::Clock::now();
-  for (const auto& command : prepared) {
-    if (!command->start()) throw std::runtime_error("cannot start vipsthumbnail (is libvips-tools installed?)");
-  }
-  for (std::size_t i = 0; i < prepared.size(); ++i) {
-    if (!bench::wait_any_succeeded()) throw std::runtime_error("vipsthumbnail failed");
-  }
-  return bench::ms_since(start);
-}
-
 void benchOpening(FlyoutWorld& world, const std::vector<QString>& donors) {
   QWidget window;
   window.resize(kWindowSize);
@@ -237,7 +194,7 @@ void benchOpening(FlyoutWorld& world, const std::vector<QString>& donors) {
   QImage grid;
 
   std::printf("ogp face flyout, a person with %d other %ux%u photos; %d rounds after one warm-up, load average %.1f\n",
-              kDonors, kPhotoWidth, kPhotoHeight, kRounds, loadAverage());
+              kDonors, kPhotoWidth, kPhotoHeight, kRounds, bench::load_average());
   std::vector<double> shown, decoded, painted;
   Opened last;
   for (int round = 0; round <= kRounds; ++round) {
@@ -255,10 +212,12 @@ void benchOpening(FlyoutWorld& world, const std::vector<QString>& donors) {
 
   bench::TempDir out("bench_ogp_face_flyout_vips");
   const int threads = QThreadPool::globalInstance()->maxThreadCount();
+  std::vector<std::string> donorFiles;
+  for (const QString& donor : donors) donorFiles.push_back(QFile::encodeName(donor).toStdString());
   std::vector<double> oneRun, spread;
   for (int round = 0; round <= kRounds; ++round) {
-    const double one = vipsThumbnailsMs(donors, last.decodeWidth, out, 1);
-    const double many = vipsThumbnailsMs(donors, last.decodeWidth, out, threads);
+    const double one = bench::vips_thumbnails_ms(donorFiles, last.decodeWidth, out, 1);
+    const double many = bench::vips_thumbnails_ms(donorFiles, last.decodeWidth, out, threads);
     if (round == 0) continue;
     oneRun.push_back(one);
     spread.push_back(many);
@@ -271,7 +230,7 @@ void benchOpening(FlyoutWorld& world, const std::vector<QString>& donors) {
   std::printf("tap to every tile painted against vipsthumbnail: %.2fx its time in one run, %.2fx over %d runs "
               "(load average %.1f)\n",
               bench::median(painted) / bench::median(oneRun), bench::median(painted) / bench::median(spread), threads,
-              loadAverage());
+              bench::load_average());
 }
 
 }  // namespace

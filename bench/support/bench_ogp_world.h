@@ -4,15 +4,18 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "bridge_client/engine_lib.h"
 #include "data/app_database.h"
@@ -24,6 +27,7 @@
 #include "optimal_group_photo/service/import/ogp_import_engine_client.h"
 #include "optimal_group_photo/service/optimal_group_photo_service.h"
 #include "support/bench_app_sandbox.h"
+#include "support/bench_photos.h"
 #include "support/bench_temp_dir.h"
 #include "support/manual_clock.h"
 #include "support/ogp_ready_pack_gate.h"
@@ -37,6 +41,26 @@ inline void save_rgb(const engine::Rgb8Image& rgb, const QString& path, const ch
   const QImage image(rgb.pixels.data(), static_cast<int>(rgb.width), static_cast<int>(rgb.height),
                      static_cast<qsizetype>(rgb.width) * 3, QImage::Format_RGB888);
   if (!image.save(path, format, 92)) throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+// `count` photo files "photo_NNN.jpg" in `folder`, numbered from `firstNumber`, each a hard link to one of
+// `distinct` generated pictures of the size (written beside them as "picture_N.jpg"); their paths in order.
+inline std::vector<QString> linked_photos(const QString& folder, int count, int distinct, std::uint32_t width,
+                                          std::uint32_t height, int firstNumber) {
+  std::vector<QString> pictures;
+  for (int seed = 0; seed < distinct; ++seed) {
+    const QString path = QStringLiteral("%1/picture_%2.jpg").arg(folder).arg(seed);
+    save_rgb(detailed_photo(width, height, static_cast<std::uint32_t>(seed + 1)), path);
+    pictures.push_back(path);
+  }
+  std::vector<QString> photos;
+  for (int n = 0; n < count; ++n) {
+    const QString path = QStringLiteral("%1/photo_%2.jpg").arg(folder).arg(n + firstNumber, 3, 10, QLatin1Char('0'));
+    std::filesystem::create_hard_link(QFile::encodeName(pictures[static_cast<std::size_t>(n % distinct)]).toStdString(),
+                                      QFile::encodeName(path).toStdString());
+    photos.push_back(path);
+  }
+  return photos;
 }
 
 // Starts the engine first: its client must exist before the members that hold it.

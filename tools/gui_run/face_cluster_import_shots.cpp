@@ -2,14 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QGraphicsEffect>
 #include <QImage>
-#include <QMimeData>
 #include <QPushButton>
-#include <QUrl>
 #include <QVariant>
 
 #include <algorithm>
@@ -21,6 +17,7 @@
 #include "face_cluster/service/fc_unreadable_photos.h"
 #include "data/app_database.h"
 #include "face_cluster/data/project_repository.h"
+#include "desktop_drop.h"
 #include "event_loop_wait.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/info_bar.h"
@@ -95,19 +92,6 @@ UnclusterView* shownUnclusterView(QWidget& window) {
   return view != nullptr && view->isVisible() ? view : nullptr;
 }
 
-// As the desktop delivers a folder dragged onto the view.
-bool dropFolder(UnclusterView& view, const QString& folder) {
-  QMimeData mime;
-  mime.setUrls({QUrl::fromLocalFile(folder)});
-  const QPoint at = view.dropTarget()->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(view.dropTarget(), &enter);
-  if (!enter.isAccepted()) return false;
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(view.dropTarget(), &drop);
-  return true;
-}
-
 // The bar with this content, once it has faded in fully.
 InfoBarEntry* fullyShownBar(QWidget& window, const QString& content) {
   for (InfoBar* bar : window.findChildren<InfoBar*>()) {
@@ -141,7 +125,7 @@ std::expected<void, QString> shootDrop(QWidget& window, const QString& folder, c
   if (!clear) return clear;
   UnclusterView* view = shownUnclusterView(window);
   if (view == nullptr) return std::unexpected(QStringLiteral("no photo view to drop %1 on").arg(folder));
-  if (!dropFolder(*view, folder)) return std::unexpected(QStringLiteral("the view refused %1").arg(folder));
+  if (!dropFolderOn(*view->dropTarget(), folder)) return std::unexpected(QStringLiteral("the view refused %1").arg(folder));
   const auto told = waitUntil(
       [&] {
         UnclusterView* shown = shownUnclusterView(window);

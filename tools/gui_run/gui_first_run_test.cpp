@@ -1,22 +1,17 @@
 // The desktop program's first run on a real window under Xvfb: from an empty data folder, against the local
 // cloud stand-in and model host, through the splash's model download and load and the sign-in form, to the
 // home frame with its rail.
-#include <QApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QSet>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "controller/splash_startup.h"
 #include "gui_run.h"
 #include "page/home/app_home_frame.h"
-#include "user_folders.h"
-#include "vexilo_application.h"
+#include "shot_colours.h"
 #include "vexilo_test_paths.h"
 
 namespace {
@@ -26,15 +21,6 @@ struct StageShot {
   QImage image;
   QSize windowSize;
 };
-
-// A blank grab (one colour all over) means the stage painted nothing.
-int distinctColours(const QImage& image, int enough) {
-  QSet<QRgb> colours;
-  for (int y = 0; y < image.height() && colours.size() < enough; y += 7) {
-    for (int x = 0; x < image.width() && colours.size() < enough; x += 7) colours.insert(image.pixel(x, y));
-  }
-  return static_cast<int>(colours.size());
-}
 
 std::string joined(const QStringList& texts) { return texts.join(QStringLiteral(" / ")).toStdString(); }
 
@@ -71,19 +57,3 @@ TEST(GuiFirstRun, EmptyDataFolderDownloadsModelsSignsInAndReachesTheHomeRail) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  const QTemporaryDir folder;
-  if (!folder.isValid()) {
-    std::fprintf(stderr, "cannot create a temporary folder: %s\n", qPrintable(folder.errorString()));
-    return 1;
-  }
-  if (const auto isolated = isolateUserFolders(folder.path()); !isolated) {
-    std::fprintf(stderr, "%s\n", qPrintable(isolated.error()));
-    return 1;
-  }
-  VexiloApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  return RUN_ALL_TESTS();
-}

@@ -3,7 +3,8 @@
 // and home.png into the folder given; then, from the home frame, the face-clustering pane listing a clustered
 // project and that project's page as face_cluster_pane.png and face_cluster_project.png, and the bad input of
 // a new project (face_cluster_import_empty_folder.png, face_cluster_import_unreadable.png) with the finished
-// clustering progress dialog (face_cluster_progress_finished.png). It fails on any painter warning. Run it on
+// clustering progress dialog (face_cluster_progress_finished.png); then the best group photo screens (ogp_*.png,
+// see ogp_shots.h). It fails on any painter warning. Run it on
 // a window system, e.g.
 //   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/vexilo_gui_screenshots shots/
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include "face_cluster_import_shots.h"
 #include "face_cluster_shots.h"
 #include "gui_run.h"
+#include "ogp_shots.h"
+#include "screen_shot.h"
 #include "user_folders.h"
 #include "vexilo_application.h"
 #include "vexilo_test_paths.h"
@@ -54,10 +57,12 @@ int main(int argc, char** argv) {
   QStringList unwritten;
   const auto save = [&](const QString& fileName, QWidget& window) {
     const QString path = QDir(output).filePath(fileName);
-    (window.grab().save(path, "PNG") ? written : unwritten).append(path);
+    (screenShotOf(window).save(path, "PNG") ? written : unwritten).append(path);
   };
   const QString photos = QDir(folder.path()).filePath(QStringLiteral("face_cluster_photos"));
   std::optional<QString> faceClusterFailure;
+  std::optional<QString> ogpFailure;
+  QString exportsRead;
   GuiRunOptions options{
       .sourceDir = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")),
       .onStage = [&](GuiRunStage stage, QWidget& window) {
@@ -80,7 +85,16 @@ int main(int argc, char** argv) {
         }
         const auto imported = captureFaceClusterImportScreens(
             window, dropped, options.safety, [&](const QString& name, QWidget& shown) { save(name + QStringLiteral(".png"), shown); });
-        if (!imported) faceClusterFailure = imported.error();
+        if (!imported) {
+          faceClusterFailure = imported.error();
+          return;
+        }
+        const auto bestGroup = captureOgpScreens(window, QDir(folder.path()).filePath(QStringLiteral("ogp")), options.safety,
+                                                 [&](const QString& name, QWidget& shown) { save(name + QStringLiteral(".png"), shown); });
+        if (bestGroup)
+          exportsRead = bestGroup->readers;
+        else
+          ogpFailure = bestGroup.error();
       },
   };
   GuiRun run(options);
@@ -88,6 +102,8 @@ int main(int argc, char** argv) {
   for (const QString& path : written) std::printf("wrote %s\n", qPrintable(path));
   if (!report) return fail(report.error());
   if (faceClusterFailure) return fail(QStringLiteral("face clustering screens: %1").arg(*faceClusterFailure));
+  if (ogpFailure) return fail(QStringLiteral("best group photo screens: %1").arg(*ogpFailure));
+  std::printf("%s", qPrintable(exportsRead));
   std::printf("splash: %s\n", qPrintable(report->splashStatuses.join(QStringLiteral(" / "))));
   std::printf("start-up model files: %lld, not downloaded: %lld\n", static_cast<long long>(report->startupModelFiles.size()),
               static_cast<long long>(report->missingModelFiles.size()));

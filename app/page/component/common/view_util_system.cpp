@@ -28,7 +28,7 @@ QCoro::Task<> ViewUtilSystem::openFolder(const QString& folderPath) {
   co_return;
 }
 
-QCoro::Task<> ViewUtilSystem::revealFile(const QString& filePath) {
+QCoro::Task<> ViewUtilSystem::revealFile(QString filePath) {
   QDBusMessage showItems = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));

@@ -1,0 +1,140 @@
+#include "ogp_result_shots.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <optional>
+
+#include "event_loop_wait.h"
+#include "optimal_group_photo/controller/ogp_project_detail_controller.h"
+#include "optimal_group_photo/page/celebration/ogp_auto_best_merge_celebration.h"
+#include "optimal_group_photo/page/detail/ogp_detail_top_bar.h"
+#include "optimal_group_photo/page/detail/ogp_project_detail_page.h"
+#include "optimal_group_photo/page/dialogs/ogp_export_dialog.h"
+#include "optimal_group_photo/page/dialogs/ogp_one_click_dialog.h"
+#include "page/component/common/info_bar.h"
+#include "shown_widgets.h"
+
+namespace {
+
+// The celebration is shot once its flight is well under way, before the merged picture has grown.
+constexpr double kCelebrationShotProgress = 0.35;
+constexpr char16_t kExported[] = u"导出完成";
+// Why a one-click run stops before merging anything.
+constexpr char16_t kNoDefectOnBase[] = u"底图上未检测到闭眼、侧脸、歪头、仰头或低头的人脸";
+constexpr char16_t kNoUsableFace[] = u"未检测到可用的人脸照片";
+constexpr char16_t kExportFailed[] = u"导出失败";
+
+QStringList filesBelow(const QString& folder, const QString& suffix) {
+  QStringList files;
+  for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.") + suffix}, QDir::Files, QDir::Name))
+    files.append(file.absoluteFilePath());
+  return files;
+}
+
+// The export dialog's folder set through its chooser button and the system's chooser that it opens.
+std::expected<void, QString> chooseFolder(OgpExportDialog& dialog, const QString& folder,
+                                          std::chrono::milliseconds safety) {
+  if (dialog.directory() && QDir(*dialog.directory()) == QDir(folder)) return {};
+  dialog.chooseDirectoryButton()->click();
+  const auto asked = waitUntil([] { return shownWidget<QFileDialog>() != nullptr; }, safety,
+                               QStringLiteral("the folder chooser"));
+  if (!asked) return asked;
+  // As a user types the folder into the chooser's name field and presses its accept button, again while the
+  // chooser is still setting itself up.
+  QPointer<OgpExportDialog> guarded = &dialog;
+  const auto chosen = waitUntil(
+      [&] {
+        // The dialog may already propose another folder (the photos' own).
+        if (!guarded || (guarded->directory() && QDir(*guarded->directory()) == QDir(folder))) return true;
+        QFileDialog* chooser = shownWidget<QFileDialog>();
+        auto* nameField = chooser != nullptr ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        auto* buttons = chooser != nullptr ? chooser->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")) : nullptr;
+        QPushButton* accept = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        if (nameField != nullptr && accept != nullptr) {
+          nameField->setText(folder);
+          accept->click();
+        }
+        return false;
+      },
+      safety, QStringLiteral("the chosen folder in the export dialog"));
+  if (!chosen) return chosen;
+  if (!guarded) return std::unexpected(QStringLiteral("the export dialog closed while the folder was chosen"));
+  return {};
+}
+
+}  // namespace
+
+std::expected<std::optional<QString>, QString> runOneClick(QWidget& window, OgpProjectDetailPage& page,
+                                                          std::chrono::milliseconds safety, const OgpShoot& shoot) {
+  page.topBar()->oneClickButton()->click();
+  const auto opened = waitUntil([] { return shownWidget<OgpOneClickDialog>() != nullptr; }, safety,
+                                QStringLiteral("the one-click dialog"));
+  if (!opened) return std::unexpected(opened.error());
+  shoot(QStringLiteral("ogp_one_click_dialog"), window);
+  shownWidget<OgpOneClickDialog>()->startButton()->click();
+  QPointer<OgpProjectDetailPage> guarded = &page;
+  std::optional<QString> stopped;
+  const auto ended = waitUntil(
+      [&] {
+        for (const QString& reason : {QString::fromUtf16(kNoDefectOnBase), QString::fromUtf16(kNoUsableFace)}) {
+          if (shownInfoBar(reason) != nullptr) stopped = reason;
+        }
+        const OgpAutoBestMergeCelebration* celebration = guarded ? guarded->celebration() : nullptr;
+        return stopped.has_value() ||
+               (celebration != nullptr && celebration->isRunning() && celebration->progress() >= kCelebrationShotProgress);
+      },
+      safety, QStringLiteral("the celebration of the one-click run in flight"));
+  if (!ended) return std::unexpected(ended.error());
+  if (stopped) {
+    shoot(QStringLiteral("ogp_one_click_stopped"), window);
+    return stopped;
+  }
+  shoot(QStringLiteral("ogp_celebration"), window);
+  const auto over = waitUntil([&] { return guarded && guarded->celebration() == nullptr && !guarded->celebrationFlying(); },
+                              safety, QStringLiteral("the celebration's end"));
+  if (!over) return std::unexpected(over.error());
+  return std::nullopt;
+}
+
+std::expected<QStringList, QString> exportThroughDialog(QWidget& window, OgpProjectDetailPage& page,
+                                                        OgpExportFormat format, const QString& folder,
+                                                        const QString& shotName, std::chrono::milliseconds safety,
+                                                        const OgpShoot& shoot) {
+  // An earlier export's bar would be taken for this one's.
+  const auto clear = waitUntil([] { return shownInfoBar(QString::fromUtf16(kExported)) == nullptr; }, safety,
+                               QStringLiteral("the earlier export's bar to go"));
+  if (!clear) return std::unexpected(clear.error());
+  page.topBar()->exportButton()->click();
+  const auto opened = waitUntil([] { return shownWidget<OgpExportDialog>() != nullptr; }, safety,
+                                QStringLiteral("the export dialog"));
+  if (!opened) return std::unexpected(opened.error());
+  OgpExportDialog& dialog = *shownWidget<OgpExportDialog>();
+  if (auto chosen = chooseFolder(dialog, folder, safety); !chosen) return std::unexpected(chosen.error());
+  dialog.formatButton(format)->click();
+  dialog.scopeButton(PrExportScope::all)->click();
+  if (!shotName.isEmpty()) shoot(shotName, window);
+  const QString target = dialog.choice().targetFolder;
+  dialog.confirmButton()->click();
+  const auto ended = waitUntil(
+      [] { return shownInfoBar(QString::fromUtf16(kExported)) != nullptr; }, safety, QStringLiteral("the export's end"),
+      []() -> std::optional<QString> {
+        const InfoBar* failed = shownInfoBar(QString::fromUtf16(kExportFailed));
+        if (failed == nullptr) return std::nullopt;
+        return QStringLiteral("the export failed: %1").arg(failed->content());
+      });
+  if (!ended) return std::unexpected(ended.error());
+  const QStringList files = filesBelow(target, format == OgpExportFormat::psd ? QStringLiteral("psd") : QStringLiteral("jpg"));
+  if (std::ssize(files) != std::ssize(page.controller()->images()))
+    return std::unexpected(QStringLiteral("the export wrote %1 files into %2 for %3 photos")
+                               .arg(files.size())
+                               .arg(target)
+                               .arg(page.controller()->images().size()));
+  return files;
+}

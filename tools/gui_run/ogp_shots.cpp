@@ -1,0 +1,139 @@
+#include "ogp_shots.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "desktop_drop.h"
+#include "event_loop_wait.h"
+#include "ogp_detail_shots.h"
+#include "ogp_group_photos.h"
+#include "ogp_output_readers.h"
+#include "ogp_result_shots.h"
+#include "optimal_group_photo/page/detail/ogp_detail_top_bar.h"
+#include "optimal_group_photo/page/detail/ogp_project_detail_page.h"
+#include "optimal_group_photo/page/pane/ogp_home_pane.h"
+#include "optimal_group_photo/page/pane/ogp_project_pane.h"
+#include "page/component/common/desktop_image_drop_target.h"
+#include "page/component/common/lazy_project_list_grid.h"
+#include "page/component/project_card/project_name_dialog.h"
+#include "page/home/app_home_frame.h"
+#include "page/home/custom_app_nav_pane.h"
+#include "page/home/rail_button.h"
+#include "shown_widgets.h"
+
+namespace {
+
+constexpr char16_t kProjectName[] = u"毕业合影";
+constexpr int kSettleMs = 1000;
+
+OgpProjectPane* shownPane(QWidget& window) {
+  auto* home = window.findChild<AppHomeFrame*>();
+  if (home == nullptr || home->navPane() == nullptr) return nullptr;
+  auto* pane = qobject_cast<OgpProjectPane*>(home->navPane()->currentPane());
+  return pane != nullptr && pane->isVisible() ? pane : nullptr;
+}
+
+ProjectNameDialog* shownNameDialog() {
+  ProjectNameDialog* dialog = shownWidget<ProjectNameDialog>();
+  return dialog != nullptr && dialog->isOpen() ? dialog : nullptr;
+}
+
+// The rail's best-group entry, then the pane with its list loaded (the create card, or the empty state).
+std::expected<OgpProjectPane*, QString> openPane(QWidget& window, std::chrono::milliseconds safety) {
+  auto* home = window.findChild<AppHomeFrame*>();
+  if (home == nullptr || home->navPane() == nullptr) return std::unexpected(QStringLiteral("no home frame to start from"));
+  RailButton* rail = home->navPane()->paneButton(kOgpPaneIndex);
+  if (rail == nullptr) return std::unexpected(QStringLiteral("the rail has no best group photo button"));
+  rail->click();
+  const auto listed = waitUntil(
+      [&] {
+        const OgpProjectPane* pane = shownPane(window);
+        return pane != nullptr && pane->currentBody() != nullptr &&
+               (pane->currentBody() == pane->emptyState() ||
+                (pane->currentBody() == static_cast<QWidget*>(pane->grid()) && pane->grid()->itemCount() >= 1));
+      },
+      safety, QStringLiteral("the best group photo pane with its list loaded"));
+  if (!listed) return std::unexpected(listed.error());
+  return shownPane(window);
+}
+
+// The folder dropped on the pane, the prefilled dialog renamed and confirmed.
+std::expected<void, QString> createFromDrop(QWidget& window, OgpProjectPane& pane, const QString& folder,
+                                            std::chrono::milliseconds safety, const OgpShoot& shoot) {
+  if (!dropFolderOn(*pane.dropTarget(), folder)) return std::unexpected(QStringLiteral("the pane refused %1").arg(folder));
+  const auto asked = waitUntil([] { return shownNameDialog() != nullptr; }, safety,
+                               QStringLiteral("the create dialog after the drop"));
+  if (!asked) return asked;
+  QPointer<ProjectNameDialog> dialog = shownNameDialog();
+  if (dialog->enteredName().isEmpty()) return std::unexpected(QStringLiteral("the drop did not prefill the project name"));
+  dialog->nameField()->setText(QString::fromUtf16(kProjectName));
+  shoot(QStringLiteral("ogp_create_dialog"), window);
+  dialog->confirmButton()->click();
+  return waitUntil([&] { return !dialog || !dialog->isOpen(); }, safety, QStringLiteral("the create dialog closing"));
+}
+
+// Back to the pane through the page's close control, the new project's card listed.
+std::expected<void, QString> closePage(QWidget& window, OgpProjectDetailPage& page, std::chrono::milliseconds safety,
+                                       const OgpShoot& shoot) {
+  page.topBar()->closeButton()->click();
+  const auto back = waitUntil(
+      [&] {
+        const OgpProjectPane* pane = shownPane(window);
+        return shownOgpPage(window) == nullptr && pane != nullptr &&
+               pane->currentBody() == static_cast<QWidget*>(pane->grid()) && pane->grid()->itemCount() >= 2;
+      },
+      safety, QStringLiteral("the pane listing the project after the page closed"));
+  if (!back) return back;
+  // The page goes with its controllers and its hold on the engine while the app stands.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (!window.findChildren<OgpProjectDetailPage*>().isEmpty())
+    return std::unexpected(QStringLiteral("the closed project page stayed"));
+  // Its last engine calls (the layer cache cleared, the model pack given back) answer before the run ends.
+  QEventLoop settling;
+  QTimer::singleShot(kSettleMs, &settling, &QEventLoop::quit);
+  settling.exec();
+  shoot(QStringLiteral("ogp_pane_project"), window);
+  return {};
+}
+
+}  // namespace
+
+std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QString& folder,
+                                                       std::chrono::milliseconds safety, const OgpShoot& shoot) {
+  const auto photos = writeOgpGroupPhotos(QDir(folder).filePath(QStringLiteral("合影")), static_cast<int>(kOgpShotPhotos));
+  if (!photos) return std::unexpected(photos.error());
+  const auto pane = openPane(window, safety);
+  if (!pane) return std::unexpected(pane.error());
+  shoot(QStringLiteral("ogp_pane"), window);
+  if (auto created = createFromDrop(window, **pane, QFileInfo(photos->front()).path(), safety, shoot); !created)
+    return std::unexpected(created.error());
+  const auto page = waitForImportedPage(window, static_cast<int>(kOgpShotPhotos), safety);
+  if (!page) return std::unexpected(page.error());
+  for (const auto& step : {&shootIssueHighlight, &replaceFaceThroughFlyout}) {
+    if (auto done = step(window, **page, safety, shoot); !done) return std::unexpected(done.error());
+  }
+  OgpRunReport report;
+  const auto oneClick = runOneClick(window, **page, safety, shoot);
+  if (!oneClick) return std::unexpected(oneClick.error());
+  report.oneClickStopped = *oneClick;
+  const QString exports = QDir(folder).filePath(QStringLiteral("导出"));
+  if (!QDir().mkpath(exports)) return std::unexpected(QStringLiteral("cannot create %1").arg(exports));
+  auto jpegs = exportThroughDialog(window, **page, OgpExportFormat::jpg, exports, QStringLiteral("ogp_export_dialog"),
+                                   safety, shoot);
+  if (!jpegs) return std::unexpected(jpegs.error());
+  auto psds = exportThroughDialog(window, **page, OgpExportFormat::psd, exports, QString(), safety, shoot);
+  if (!psds) return std::unexpected(psds.error());
+  report.jpegs = *jpegs;
+  report.psds = *psds;
+  const auto read = readExportsWithPython(report.jpegs, report.psds, ogpGroupPhotoSize());
+  if (!read) return std::unexpected(read.error());
+  report.readers = *read;
+  if (auto closed = closePage(window, **page, safety, shoot); !closed) return std::unexpected(closed.error());
+  return report;
+}

@@ -1,0 +1,10 @@
+// A window as the screen shows it, the popups and flyouts over it included (a widget's own grab leaves out
+// the top-level windows laid over it). Needs a window system that keeps the screen's pixels, as Xvfb does.
+#pragma once
+
+#include <QImage>
+
+class QWidget;
+
+// The window's frame area of the screen; the window's own grab when it has no screen.
+QImage screenShotOf(QWidget& window);
