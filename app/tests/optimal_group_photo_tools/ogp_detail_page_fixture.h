@@ -33,6 +33,12 @@ class DetailPageTest : public DetailFaceEditTest {
       if (!route->isFinished()) route->finish();
     }
     ogp_test::settle();
+    // The test runs no outer event loop, so the deletion a controller asks for when its last run ends is
+    // carried out here.
+    EXPECT_TRUE(test_support::pumpUntil([this] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return closedDetail.isNull() && closedUncluster.isNull();
+    })) << "a closed page's controllers still run";
     ViewUtilLoading::releaseAll();
     pageWindow.reset();
     DetailFaceEditTest::TearDown();
@@ -97,7 +103,13 @@ class DetailPageTest : public DetailFaceEditTest {
     ASSERT_TRUE(test_support::pumpUntil([this] { return page->controller() && !page->controller()->isLoading(); }));
     ogp_test::settle();
   }
+  // Closes the page. A controller whose work still runs at the close outlives the page until that work
+  // ends; the test's tear-down waits for it, so that it never outlives the test's database.
   void closePage() {
+    if (page) {
+      closedDetail = page->controller();
+      closedUncluster = page->unclusterController();
+    }
     delete page.data();
     ogp_test::settle();
   }
@@ -138,6 +150,8 @@ class DetailPageTest : public DetailFaceEditTest {
   ServiceRegistry registry;
   std::unique_ptr<QWidget> pageWindow;
   QPointer<OgpProjectDetailPage> page;
+  QPointer<OgpProjectDetailController> closedDetail;
+  QPointer<OgpUnclusterController> closedUncluster;
   std::vector<QStringList> importRuns;
   int layerCacheClears = 0;
   QStringList released;
