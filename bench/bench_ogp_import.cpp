@@ -25,6 +25,7 @@
 #include "models/preprocess_budget/preprocess_budget.h"
 #include "optimal_group_photo/import_bridge_functions.h"
 #include "runtime/engine_log.h"
+#include "support/bench_cpu_time.h"
 #include "support/bench_photos.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_throughput.h"
@@ -121,6 +122,7 @@ class PerfLines {
 
 struct ImportFigures {
   double photos_per_second = 0;
+  double cpu_seconds_per_photo = 0;
   uint64_t faces = 0;
   int failed_photos = 0;
 };
@@ -134,6 +136,7 @@ ImportFigures import_photos_per_second(const std::vector<std::string>& files, in
     return budget;
   };
   ImportFigures figures;
+  const double cpu_start = bench::process_cpu_seconds();
   const auto start = bench::Clock::now();
   for (int round = 0; round < rounds; ++round) {
     engine::ImportBatchRequest request{.inputs = {}, .eye_threshold = 0.9f, .check_eyes = true,
@@ -158,7 +161,9 @@ ImportFigures import_photos_per_second(const std::vector<std::string>& files, in
       if (result.error) ++figures.failed_photos;
     }
   }
-  figures.photos_per_second = static_cast<double>(files.size()) * rounds / bench::seconds_since(start);
+  const double photos = static_cast<double>(files.size()) * rounds;
+  figures.photos_per_second = photos / bench::seconds_since(start);
+  figures.cpu_seconds_per_photo = (bench::process_cpu_seconds() - cpu_start) / photos;
   return figures;
 }
 
@@ -194,16 +199,21 @@ int main(int argc, char** argv) {
   const auto decode_one = [&failures](const std::string& path) {
     if (!engine::open_image(path)) ++failures;
   };
+  const double decode_cpu_start = bench::process_cpu_seconds();
   const double decode = bench::files_per_second(files, rounds, kThreads, decode_one);
+  const double decode_cpu = (bench::process_cpu_seconds() - decode_cpu_start) / (static_cast<double>(files.size()) * rounds);
   ImportFigures import;
   {
     const PerfLines perf;
     import = import_photos_per_second(files, rounds, failures);
     std::printf("group-photo import, %d JPEG files of %ux%u with %d faces, %d rounds, %u logical processors\n",
                 file_count, kWidth, kHeight, kFacesPerPhoto, rounds, std::thread::hardware_concurrency());
-    std::printf("  plain open_image (full size), %u threads   %7.2f photos/s\n", kThreads, decode);
-    std::printf("  import batch, eye check on, %u workers     %7.2f photos/s  (%.2fx the decode time)\n", kThreads,
-                import.photos_per_second, decode / import.photos_per_second);
+    std::printf("  plain open_image (full size), %u threads   %7.2f photos/s  %6.3f CPU s a photo\n", kThreads, decode,
+                decode_cpu);
+    std::printf("  import batch, eye check on, %u workers     %7.2f photos/s  %6.3f CPU s a photo  (%.2fx the decode "
+                "time, %.2fx its CPU)\n",
+                kThreads, import.photos_per_second, import.cpu_seconds_per_photo, decode / import.photos_per_second,
+                import.cpu_seconds_per_photo / decode_cpu);
     std::printf("  faces found per round: %llu, failed photos: %d, failed calls: %d\n",
                 static_cast<unsigned long long>(import.faces), import.failed_photos, failures.load());
     perf.print("per-stage split");

@@ -545,6 +545,17 @@ struct InputBand {
   }
 };
 
+// Every byte divided by 255, as the conversion to floats divides it: a look-up per sample instead of a
+// division.
+const std::array<float, 256>& byte_quotients() {
+  static const std::array<float, 256> quotients = [] {
+    std::array<float, 256> q{};
+    for (size_t b = 0; b < q.size(); ++b) q[b] = static_cast<float>(b) / 255.0f;
+    return q;
+  }();
+  return quotients;
+}
+
 // Packed RGB bytes read as the RGBA floats an 8-bit image converted to floats holds (byte / 255, alpha 1):
 // the input rows a band of output rows needs are converted once into a band of floats, and the float
 // kernels sum from there, so every output is the one the converted image gives.
@@ -558,9 +569,10 @@ class Rgb8AsRgbaRows {
     const size_t pixels = size_t{band_.rows()} * width_;
     rows_.resize(pixels * 4);
     const uint8_t* src = rgb_.data() + size_t{band_.first} * width_ * 3;
+    const std::array<float, 256>& unit = byte_quotients();
     for (size_t i = 0; i < pixels; ++i, src += 3) {
       float* dst = rows_.data() + i * 4;
-      for (size_t c = 0; c < 3; ++c) dst[c] = static_cast<float>(src[c]) / 255.0f;
+      for (size_t c = 0; c < 3; ++c) dst[c] = unit[src[c]];
       dst[3] = 1.0f;
     }
   }

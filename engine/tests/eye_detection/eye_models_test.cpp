@@ -1,10 +1,16 @@
 // The eye-state classifier: its own resize, its input tensor, the softmax, and runs of the contract model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "eye_detection/eye_test_support.h"
 #include "face/eyes/eye_classifier.h"
+#include "image/rounded_sample.h"
 
 namespace engine::testing {
 namespace {
@@ -33,6 +39,48 @@ TEST(EyeClassifierResize, InterpolatesBetweenHalfPixelCentres) {
       EXPECT_EQ(out.pixels[(size_t{y} * 224 + x) * 3], red) << x;
       EXPECT_EQ(out.pixels[(size_t{y} * 224 + x) * 3 + 1], 10);
     }
+  }
+}
+
+// Bilinear between half-pixel centres, clamped at the edges, written out per output sample.
+std::vector<uint8_t> plain_bilinear_224(const Rgb8Image& image) {
+  std::vector<uint8_t> out(224 * 224 * 3);
+  const auto tap = [](uint32_t d, uint32_t length) {
+    const float position = (static_cast<float>(d) + 0.5f) * (static_cast<float>(length) / 224.0f) - 0.5f;
+    const float floor = std::floor(position);
+    const int64_t last = int64_t{length} - 1;
+    const auto i0 = static_cast<int64_t>(floor);
+    return std::tuple{static_cast<uint32_t>(std::clamp<int64_t>(i0, 0, last)),
+                      static_cast<uint32_t>(std::clamp<int64_t>(i0 + 1, 0, last)), position - floor};
+  };
+  const auto at = [&](uint32_t x, uint32_t y, uint32_t c) {
+    return static_cast<float>(image.pixels[(size_t{y} * image.width + x) * 3 + c]);
+  };
+  for (uint32_t y = 0; y < 224; ++y) {
+    const auto [y0, y1, wy] = tap(y, image.height);
+    for (uint32_t x = 0; x < 224; ++x) {
+      const auto [x0, x1, wx] = tap(x, image.width);
+      for (uint32_t c = 0; c < 3; ++c) {
+        const float top = at(x0, y0, c) * (1 - wx) + at(x1, y0, c) * wx;
+        const float bottom = at(x0, y1, c) * (1 - wx) + at(x1, y1, c) * wx;
+        out[(size_t{y} * 224 + x) * 3 + c] = rounded_byte(top * (1 - wy) + bottom * wy);
+      }
+    }
+  }
+  return out;
+}
+
+TEST(EyeClassifierResize, GivesThePlainBilinearSamplesOfNoisyCrops) {
+  // Enlarged, reduced, and each side on its own; odd sizes, so that taps fall between pixels unevenly.
+  const std::pair<uint32_t, uint32_t> sizes[] = {{37, 53}, {301, 257}, {224, 97}, {500, 224}, {1, 1}};
+  uint32_t state = 12345;
+  for (const auto& [width, height] : sizes) {
+    Rgb8Image crop{width, height, std::vector<uint8_t>(size_t{width} * height * 3)};
+    for (uint8_t& sample : crop.pixels) {
+      state = state * 1664525u + 1013904223u;
+      sample = static_cast<uint8_t>(state >> 24);
+    }
+    EXPECT_EQ(resize_for_eye_classifier(crop).pixels, plain_bilinear_224(crop)) << width << "x" << height;
   }
 }
 

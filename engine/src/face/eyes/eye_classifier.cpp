@@ -37,6 +37,14 @@ std::vector<Tap> bilinear_taps(uint32_t source_length, uint32_t target_length) {
   return taps;
 }
 
+// One output column's two source pixels as byte offsets into a row, with the weights of the first and second.
+struct ColumnPair {
+  size_t left;
+  size_t right;
+  float keep;
+  float weight;
+};
+
 }  // namespace
 
 Rgb8Image resize_for_eye_classifier(const Rgb8Image& image) {
@@ -44,19 +52,27 @@ Rgb8Image resize_for_eye_classifier(const Rgb8Image& image) {
   if (image.width == side && image.height == side) return image;
   const auto columns = bilinear_taps(image.width, side);
   const auto rows = bilinear_taps(image.height, side);
+  // Byte offsets of each output column's two source pixels, and their weights, once for all rows.
+  std::vector<ColumnPair> pairs(side);
+  for (uint32_t x = 0; x < side; ++x) {
+    pairs[x] = ColumnPair{size_t{columns[x].first} * 3, size_t{columns[x].second} * 3, 1 - columns[x].weight,
+                          columns[x].weight};
+  }
   Rgb8Image out{side, side, std::vector<uint8_t>(size_t{side} * side * 3)};
-  auto at = [&](uint32_t x, uint32_t y, uint32_t c) {
-    return static_cast<float>(image.pixels[(size_t{y} * image.width + x) * 3 + c]);
-  };
+  const size_t stride = size_t{image.width} * 3;
+  uint8_t* dst = out.pixels.data();
   for (uint32_t y = 0; y < side; ++y) {
     const Tap& row = rows[y];
-    for (uint32_t x = 0; x < side; ++x) {
-      const Tap& column = columns[x];
-      for (uint32_t c = 0; c < 3; ++c) {
-        const float top = at(column.first, row.first, c) * (1 - column.weight) + at(column.second, row.first, c) * column.weight;
-        const float bottom =
-            at(column.first, row.second, c) * (1 - column.weight) + at(column.second, row.second, c) * column.weight;
-        out.pixels[(size_t{y} * side + x) * 3 + c] = rounded_byte(top * (1 - row.weight) + bottom * row.weight);
+    const uint8_t* upper = image.pixels.data() + row.first * stride;
+    const uint8_t* lower = image.pixels.data() + row.second * stride;
+    const float keep = 1 - row.weight;
+    for (const ColumnPair& pair : pairs) {
+      for (uint32_t c = 0; c < 3; ++c, ++dst) {
+        const float top = static_cast<float>(upper[pair.left + c]) * pair.keep +
+                          static_cast<float>(upper[pair.right + c]) * pair.weight;
+        const float bottom = static_cast<float>(lower[pair.left + c]) * pair.keep +
+                             static_cast<float>(lower[pair.right + c]) * pair.weight;
+        *dst = rounded_byte(top * keep + bottom * row.weight);
       }
     }
   }
