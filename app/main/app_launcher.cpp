@@ -55,6 +55,7 @@
 #include "service/tracking/tracking_service.h"
 #include "utils/app_clock.h"
 #include "utils/app_overlay_context.h"
+#include "utils/detached_tasks.h"
 #include "utils/event_bus.h"
 #include "utils/method_channel.h"
 #include "utils/vexilo_http_overrides.h"
@@ -63,6 +64,9 @@ namespace {
 
 // The decoded-image cache: 2 GiB (the pixmap cache counts kilobytes and has no count limit).
 constexpr int kImageCacheKilobytes = 2 * 1024 * 1024;
+
+// How long a quit waits for the work the closing pages started (model packs given back, caches emptied).
+constexpr std::chrono::milliseconds kShutdownDrainLimit{3000};
 
 // Forwards to the launcher's current navigator: the shell's, once its routes are installed (it shows the
 // sign-in page or the home frame). Should the install fail, the splash stays with its ready status.
@@ -123,7 +127,15 @@ AppLauncher::AppLauncher(AppHostContext host) : _host(std::move(host)), _clock(s
                                                    [this] { return _engineErrors.get(); });
 }
 
-AppLauncher::~AppLauncher() = default;
+AppLauncher::~AppLauncher() {
+  // The pages use the services the members below own: they close first, while all of it is alive, and the
+  // engine work they leave behind on closing ends before the engine and the model manager go.
+  delete _rootView.data();
+  if (!detachedTasks().drain(kShutdownDrainLimit))
+    qWarning().noquote() << "[SHUTDOWN]" << detachedTasks().running() << "closing tasks did not end in time";
+}
+
+QStackedWidget& AppLauncher::rootView() { return *_rootView; }
 
 std::optional<int> AppLauncher::prepare() {
   VexiloHttpOverrides::install();

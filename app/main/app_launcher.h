@@ -4,6 +4,7 @@
 // the life of the process.
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
@@ -62,7 +63,7 @@ class APP_EXPORT AppLauncher {
   std::unique_ptr<QWidget> createLoginPage();
   DesktopWindow& desktopWindow() { return *_desktopWindow; }
   MainController& mainController() { return *_mainController; }
-  QStackedWidget& rootView() { return *_rootView; }
+  QStackedWidget& rootView();
 
  private:
   QCoro::Task<> run();
@@ -94,5 +95,5 @@ class APP_EXPORT AppLauncher {
   std::unique_ptr<AppShell> _shell;
   StartupNavigator* _navigator = nullptr;
   std::unique_ptr<StartupNavigator> _forwardingNavigator;
-  QStackedWidget* _rootView = nullptr;  // owned by the host's window
+  QPointer<QStackedWidget> _rootView;  // owned by the host's window
 };

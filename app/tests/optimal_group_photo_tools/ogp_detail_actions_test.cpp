@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,6 +23,7 @@
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/view_util_loading.h"
 #include "support/answer_gate.h"
+#include "utils/detached_tasks.h"
 #include "widgets_shared/recording_view_util.h"
 
 namespace {
@@ -396,6 +398,32 @@ TEST(OgpDetailEngineHold, GivesTheModelPackAndLayerCacheBackExactlyOnce) {
     EXPECT_TRUE(closedEarly.isReleased());
   }
   EXPECT_EQ(calls.size(), 2U) << "the destructor after an explicit release gives nothing back twice";
+}
+
+TEST(OgpDetailEngineHold, ClosingWorkOutlivesThePageUntilTheShutdownDrainEndsIt) {
+  AnswerGate engine;
+  engine.close();
+  std::vector<QString> finished;
+  auto answered = [&engine, &finished](QString what) -> QCoro::Task<> {
+    co_await engine.pass();
+    finished.push_back(std::move(what));
+  };
+  {
+    const OgpDetailEngineHold closing(OgpDetailEngineCalls{
+        .clearLayerCache = [&answered] { return answered(QStringLiteral("clear")); },
+        .releasePack = [&answered](QString pack) { return answered(QStringLiteral("release ") + pack); },
+    });
+  }
+  ASSERT_EQ(detachedTasks().running(), 2) << "the page is gone and nobody waits for its engine calls";
+  EXPECT_TRUE(finished.empty());
+
+  EXPECT_FALSE(detachedTasks().drain(std::chrono::milliseconds(20))) << "the engine has not answered yet";
+  EXPECT_EQ(detachedTasks().running(), 2);
+
+  QTimer::singleShot(0, [&engine] { engine.open(); });
+  EXPECT_TRUE(detachedTasks().drain(std::chrono::seconds(5)));
+  EXPECT_EQ(detachedTasks().running(), 0);
+  EXPECT_EQ(finished, (std::vector<QString>{QStringLiteral("clear"), QStringLiteral("release live_portrait")}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include "utils/detached_tasks.h"
+
 namespace {
 
 // The page has gone: a failing release is logged and nothing else is told.
@@ -18,7 +20,8 @@ QCoro::Task<> logFailure(QCoro::Task<> step, QString what) {
 void OgpDetailEngineHold::release() {
   if (_released) return;
   _released = true;
-  if (_calls.clearLayerCache) logFailure(_calls.clearLayerCache(), QStringLiteral("清空合成图层缓存"));
+  // The page does not wait for these; the process's holder keeps them until they end.
+  if (_calls.clearLayerCache) detachedTasks().keep(logFailure(_calls.clearLayerCache(), QStringLiteral("清空合成图层缓存")));
   const QString pack = QString::fromUtf8(kOgpDetailModelPack);
-  if (_calls.releasePack) logFailure(_calls.releasePack(pack), QStringLiteral("释放模型包 %1 ").arg(pack));
+  if (_calls.releasePack) detachedTasks().keep(logFailure(_calls.releasePack(pack), QStringLiteral("释放模型包 %1 ").arg(pack)));
 }
