@@ -1,5 +1,9 @@
 #include "stand_in_process.h"
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include "event_loop_wait.h"
 
 namespace {
@@ -18,6 +22,12 @@ std::expected<QString, QString> StandInProcess::start(const QString& script, con
                                                       std::chrono::milliseconds safety) {
   // Its error output (tracebacks) goes straight to ours, where a failed run shows it.
   _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // A run that crashes has no destructor to stop its stand-ins: the kernel ends them with it.
+  const pid_t runner = getpid();
+  _process.setChildProcessModifier([runner] {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != runner) _exit(1);  // the run ended before the line above took effect
+  });
   _process.start(QString::fromLatin1(kPython), QStringList{script} + arguments);
   const auto started = waitUntil([this] { return _process.canReadLine(); }, safety,
                                  QStringLiteral("the %1's address line").arg(_name), [this, &script]() -> std::optional<QString> {
