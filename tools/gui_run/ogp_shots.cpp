@@ -102,6 +102,16 @@ std::expected<void, QString> closePage(QWidget& window, OgpProjectDetailPage& pa
   return {};
 }
 
+// The project's page opened again and left open: the run then quits the app with a page holding the engine.
+std::expected<void, QString> reopenForQuit(QWidget& window, const OgpProject& project, std::chrono::milliseconds safety) {
+  OgpProjectPane* pane = shownPane(window);
+  if (pane == nullptr) return std::unexpected(QStringLiteral("no project pane to open the project from again"));
+  Q_EMIT pane->openProjectRequested(project, {});
+  const auto page = waitForImportedPage(window, static_cast<int>(kOgpShotPhotos), safety);
+  if (!page) return std::unexpected(page.error());
+  return {};
+}
+
 }  // namespace
 
 std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QString& folder,
@@ -134,6 +144,8 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
   const auto read = readExportsWithPython(report.jpegs, report.psds, ogpGroupPhotoSize());
   if (!read) return std::unexpected(read.error());
   report.readers = *read;
+  const OgpProject project = (*page)->controller()->project();
   if (auto closed = closePage(window, **page, safety, shoot); !closed) return std::unexpected(closed.error());
+  if (auto reopened = reopenForQuit(window, project, safety); !reopened) return std::unexpected(reopened.error());
   return report;
 }
