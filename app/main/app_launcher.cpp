@@ -131,8 +131,8 @@ AppLauncher::~AppLauncher() {
   // The pages use the services the members below own: they close first, while all of it is alive, and the
   // engine work they leave behind on closing ends before the engine and the model manager go.
   delete _rootView.data();
-  if (!detachedTasks().drain(kShutdownDrainLimit))
-    qWarning().noquote() << "[SHUTDOWN]" << detachedTasks().running() << "closing tasks did not end in time";
+  if (!_detachedTasks.drain(kShutdownDrainLimit))
+    qWarning().noquote() << "[SHUTDOWN]" << _detachedTasks.running() << "closing tasks did not end in time";
 }
 
 QStackedWidget& AppLauncher::rootView() { return *_rootView; }
@@ -299,6 +299,7 @@ void AppLauncher::installShell() {
                           openHomePaneHelpDocument(context, cloud, std::move(docId));
                         },
                     .settings = openedAppStorage(),
+                    .detachedTasks = &_detachedTasks,
                 },
                 project, initialImportPaths);
           },

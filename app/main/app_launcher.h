@@ -13,6 +13,7 @@
 
 #include "app_export.h"
 #include "main/app_host.h"
+#include "utils/detached_tasks.h"
 
 class AccountCloudSession;
 class AiEngineErrorTracker;
@@ -96,4 +97,5 @@ class APP_EXPORT AppLauncher {
   StartupNavigator* _navigator = nullptr;
   std::unique_ptr<StartupNavigator> _forwardingNavigator;
   QPointer<QStackedWidget> _rootView;  // owned by the host's window
+  DetachedTasks _detachedTasks;  // closed pages' engine calls, drained before the services go
 };

@@ -5,32 +5,27 @@
 #include <QTimer>
 
 void DetachedTasks::keep(QCoro::Task<> task) {
-  ++_running;
+  ++_state->running;
   // The follower's frame frees itself once it ends; it owns `task`'s frame until then.
-  follow(std::move(task));
+  follow(_state, std::move(task));
 }
 
-QCoro::Task<> DetachedTasks::follow(QCoro::Task<> task) {
+QCoro::Task<> DetachedTasks::follow(std::shared_ptr<State> state, QCoro::Task<> task) {
   try {
     co_await std::move(task);
   } catch (const std::exception& error) {
     qWarning().noquote() << "[TASKS] a detached task failed:" << QString::fromUtf8(error.what());
   }
-  --_running;
-  if (_running == 0 && _draining != nullptr) _draining->quit();
+  --state->running;
+  if (state->running == 0 && state->draining != nullptr) state->draining->quit();
 }
 
 bool DetachedTasks::drain(std::chrono::milliseconds limit) {
-  if (_running == 0 || _draining != nullptr) return _running == 0;
+  if (_state->running == 0 || _state->draining != nullptr) return _state->running == 0;
   QEventLoop loop;
   QTimer::singleShot(limit, &loop, &QEventLoop::quit);
-  _draining = &loop;
+  _state->draining = &loop;
   loop.exec();
-  _draining = nullptr;
-  return _running == 0;
-}
-
-DetachedTasks& detachedTasks() {
-  static DetachedTasks tasks;
-  return tasks;
+  _state->draining = nullptr;
+  return _state->running == 0;
 }

@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <memory>
 
 #include "app_export.h"
 
@@ -12,22 +13,23 @@ class QEventLoop;
 
 class APP_EXPORT DetachedTasks {
  public:
-  DetachedTasks() = default;
+  DetachedTasks() : _state(std::make_shared<State>()) {}
   DetachedTasks(const DetachedTasks&) = delete;
   DetachedTasks& operator=(const DetachedTasks&) = delete;
 
   // Keeps `task` until it ends; what it throws is logged and dropped.
   void keep(QCoro::Task<> task);
-  int running() const { return _running; }
+  int running() const { return _state->running; }
   // Runs the event loop until every kept task ended or `limit` passed; false when some are still running.
   bool drain(std::chrono::milliseconds limit);
 
  private:
-  QCoro::Task<> follow(QCoro::Task<> task);
+  // Shared with the followers, so a task that ends after its holder has gone touches nothing freed.
+  struct State {
+    int running = 0;
+    QEventLoop* draining = nullptr;  // the loop `drain` runs, while it runs
+  };
+  static QCoro::Task<> follow(std::shared_ptr<State> state, QCoro::Task<> task);
 
-  int _running = 0;
-  QEventLoop* _draining = nullptr;  // the loop `drain` runs, while it runs
+  std::shared_ptr<State> _state;
 };
-
-// The process's one holder, drained by the launcher before it frees its services.
-APP_EXPORT DetachedTasks& detachedTasks();

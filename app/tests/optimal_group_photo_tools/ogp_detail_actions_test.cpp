@@ -408,21 +408,23 @@ TEST(OgpDetailEngineHold, ClosingWorkOutlivesThePageUntilTheShutdownDrainEndsIt)
     co_await engine.pass();
     finished.push_back(std::move(what));
   };
+  DetachedTasks detached;
   {
     const OgpDetailEngineHold closing(OgpDetailEngineCalls{
         .clearLayerCache = [&answered] { return answered(QStringLiteral("clear")); },
         .releasePack = [&answered](QString pack) { return answered(QStringLiteral("release ") + pack); },
+        .detached = &detached,
     });
   }
-  ASSERT_EQ(detachedTasks().running(), 2) << "the page is gone and nobody waits for its engine calls";
+  ASSERT_EQ(detached.running(), 2) << "the page is gone and nobody waits for its engine calls";
   EXPECT_TRUE(finished.empty());
 
-  EXPECT_FALSE(detachedTasks().drain(std::chrono::milliseconds(20))) << "the engine has not answered yet";
-  EXPECT_EQ(detachedTasks().running(), 2);
+  EXPECT_FALSE(detached.drain(std::chrono::milliseconds(20))) << "the engine has not answered yet";
+  EXPECT_EQ(detached.running(), 2);
 
   QTimer::singleShot(0, [&engine] { engine.open(); });
-  EXPECT_TRUE(detachedTasks().drain(std::chrono::seconds(5)));
-  EXPECT_EQ(detachedTasks().running(), 0);
+  EXPECT_TRUE(detached.drain(std::chrono::seconds(5)));
+  EXPECT_EQ(detached.running(), 0);
   EXPECT_EQ(finished, (std::vector<QString>{QStringLiteral("clear"), QStringLiteral("release live_portrait")}));
 }
 

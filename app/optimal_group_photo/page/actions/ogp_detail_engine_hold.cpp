@@ -20,8 +20,11 @@ QCoro::Task<> logFailure(QCoro::Task<> step, QString what) {
 void OgpDetailEngineHold::release() {
   if (_released) return;
   _released = true;
-  // The page does not wait for these; the process's holder keeps them until they end.
-  if (_calls.clearLayerCache) detachedTasks().keep(logFailure(_calls.clearLayerCache(), QStringLiteral("清空合成图层缓存")));
+  // The page does not wait for these; the app's holder keeps them until they end.
+  const auto detach = [this](QCoro::Task<> task) {
+    if (_calls.detached != nullptr) _calls.detached->keep(std::move(task));
+  };
+  if (_calls.clearLayerCache) detach(logFailure(_calls.clearLayerCache(), QStringLiteral("清空合成图层缓存")));
   const QString pack = QString::fromUtf8(kOgpDetailModelPack);
-  if (_calls.releasePack) detachedTasks().keep(logFailure(_calls.releasePack(pack), QStringLiteral("释放模型包 %1 ").arg(pack)));
+  if (_calls.releasePack) detach(logFailure(_calls.releasePack(pack), QStringLiteral("释放模型包 %1 ").arg(pack)));
 }

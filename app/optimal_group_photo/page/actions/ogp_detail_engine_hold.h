@@ -9,11 +9,15 @@
 
 #include "app_export.h"
 
+class DetachedTasks;
+
 inline constexpr const char* kOgpDetailModelPack = "live_portrait";
 
 struct OgpDetailEngineCalls {
   std::function<QCoro::Task<>()> clearLayerCache;
   std::function<QCoro::Task<>(QString packName)> releasePack;
+  // Keeps the two calls until they end, after the page has gone; none: they are let go.
+  DetachedTasks* detached = nullptr;
 };
 
 class APP_EXPORT OgpDetailEngineHold {

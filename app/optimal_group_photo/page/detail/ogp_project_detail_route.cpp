@@ -86,6 +86,7 @@ OgpProjectDetailPageDeps ogpProjectDetailPageDeps(const OgpProjectDetailAppServi
   };
   deps.engineHold.clearLayerCache = [engines] { return engines->detail.clearLayerCache(); };
   deps.engineHold.releasePack = [models](QString packName) { return models->releasePack(std::move(packName)); };
+  deps.engineHold.detached = services.detachedTasks;
   deps.ensurePack = [models](QString packName) { return models->ensurePack(std::move(packName)); };
   deps.chrome = services.chrome;
   deps.chrome.popRoute = [router] {

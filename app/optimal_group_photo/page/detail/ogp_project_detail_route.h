@@ -20,6 +20,7 @@ class AppDatabase;
 class AppKeyValueStore;
 class AppRouter;
 class AppTelemetry;
+class DetachedTasks;
 class EngineApiClient;
 class ModelInitManager;
 
@@ -41,6 +42,8 @@ struct OgpProjectDetailAppServices {
   // Opens a help document from a dialog's link; none: the links do nothing.
   std::function<void(QWidget* context, QString docId)> openHelpDocument;
   AppKeyValueStore* settings = nullptr;  // the page's stored switches; none: not stored
+  // Keeps a closed page's engine calls until they end; none: they are let go.
+  DetachedTasks* detachedTasks = nullptr;
 };
 
 // The location the router reports while a project page is on top.
