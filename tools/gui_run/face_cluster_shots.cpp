@@ -22,7 +22,7 @@
 #include "face_cluster/data/project_repository.h"
 #include "face_cluster/data/target_person_repository.h"
 #include "event_loop_wait.h"
-#include "page/component/common/fade_in_image_widget.h"
+#include "shown_widgets.h"
 #include "page/component/face/face_box_avatar_widget.h"
 #include "page/component/common/lazy_project_list_grid.h"
 #include "page/component/window/title_bar.h"
@@ -240,11 +240,7 @@ std::expected<void, QString> captureFaceClusterScreens(QWidget& window, const QS
         for (const FaceBoxAvatarWidget* avatar : view->findChildren<FaceBoxAvatarWidget*>()) {
           decoded = decoded && !avatar->isDecoding();
         }
-        // Faded in to the end: a shot mid-fade would catch a dimmed avatar.
-        for (const FadeInImageWidget* image : view->findChildren<FadeInImageWidget*>()) {
-          decoded = decoded && (image->showsError() || image->opacity() >= 1.0);
-        }
-        return decoded;
+        return decoded && photosFadedIn(*view);
       },
       safety, QStringLiteral("the project's page on the clustered view"));
   if (!opened) return opened;

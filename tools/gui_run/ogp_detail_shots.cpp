@@ -31,10 +31,12 @@ constexpr char16_t kNoDefect[] = u"该照片未检测到明显瑕疵";
 
 OgpFaceFlyout* openFlyout(OgpProjectDetailPage& page) { return qobject_cast<OgpFaceFlyout*>(page.flyouts().openPanel()); }
 
+// Every donor photo decoded and faded in: the fade starts when the decode lands, so a shot taken then
+// shows empty squares.
 bool tilesDecoded(const OgpFaceFlyout& flyout) {
   return std::ranges::all_of(flyout.donorTiles(), [](const OgpReplacementFacePickTile* tile) {
     const auto* avatar = tile->findChild<FaceBoxAvatarWidget*>();
-    return avatar != nullptr && !avatar->isDecoding() && !avatar->showsPlaceholder();
+    return avatar != nullptr && !avatar->isDecoding() && !avatar->showsPlaceholder() && photosFadedIn(*avatar);
   });
 }
 

@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 
+#include <algorithm>
+
+#include "page/component/common/fade_in_image_widget.h"
 #include "page/component/common/info_bar.h"
 
 QAbstractButton* shownButton(const QString& text) {
@@ -18,4 +21,10 @@ const InfoBar* shownInfoBar(const QString& text) {
     if (bar != nullptr && bar->isVisible() && (bar->title() == text || bar->content() == text)) return bar;
   }
   return nullptr;
+}
+
+bool photosFadedIn(const QWidget& root) {
+  return std::ranges::all_of(root.findChildren<FadeInImageWidget*>(), [](const FadeInImageWidget* image) {
+    return image->showsError() || image->opacity() >= 1.0;
+  });
 }

@@ -1,5 +1,6 @@
 // Finding what a running app shows, anywhere on screen (dialogs and flyouts may be windows of their own):
-// the visible widget of a type, a visible button by its text and an info bar by its words.
+// the visible widget of a type, a visible button by its text, an info bar by its words, and whether the
+// photos under a widget have faded in.
 #pragma once
 
 #include <QApplication>
@@ -24,3 +25,7 @@ QAbstractButton* shownButton(const QString& text);
 
 // The visible info bar whose title or content is `text`; null when none is.
 const InfoBar* shownInfoBar(const QString& text);
+
+// Every fading photo view under `root` shown at full strength (or showing its error): a shot mid-fade
+// would catch a dimmed photo, or none at all just after its decode.
+bool photosFadedIn(const QWidget& root);

@@ -16,7 +16,8 @@ namespace {
 constexpr int kFileNameGap = 4;
 constexpr double kRadius = 3;
 
-// The face square with the tile's border drawn over the avatar.
+// The tile's border, a sibling laid over the avatar: as the avatar's child it would lie under the photo the
+// avatar adds once decoded.
 class TileSquare final : public QWidget {
  public:
   TileSquare(const OgpReplacementFacePickTile& tile, QWidget* parent) : QWidget(parent), _tile(tile) {
@@ -59,8 +60,8 @@ OgpReplacementFacePickTile::OgpReplacementFacePickTile(OgpReplacementFacePickTil
   avatar->setFixedSize(kSide, kSide);
   avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
   column->addWidget(avatar);
-  _square = new TileSquare(*this, avatar);
-  _square->setGeometry(0, 0, kSide, kSide);
+  _square = new TileSquare(*this, this);
+  _square->setGeometry(0, 0, kSide, kSide);  // the avatar's place: the column has no margins
   const bool hasPath = _inputs.face.image && !_inputs.face.image->path.isEmpty();
   if (_inputs.showFileName && hasPath) {
     auto* name = new QLabel(lastPathComponent(_inputs.face.image->path));

@@ -25,6 +25,8 @@
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/custom_slider_track_area.h"
 #include "page/component/common/dialog_route.h"
+#include "page/component/common/fade_in_image_widget.h"
+#include "page/component/face/face_box_avatar_widget.h"
 #include "utils/app_key_value_store.h"
 
 namespace ogp_import_test {
@@ -342,6 +344,36 @@ TEST_F(FaceFlyoutTest, DonorTilesMarkTheChoiceShowAPreviewAndRevealTheirFile) {
   QTest::mouseClick(&bare, Qt::RightButton, {}, QPoint(10, 10));
   EXPECT_EQ(bare.menu().openMenu(), nullptr);
   EXPECT_EQ(bare.findChild<QLabel*>(QStringLiteral("donorFileName")), nullptr);
+}
+
+// The tiles as they appear on screen: once their photos are decoded, each square shows its face's crop of
+// the photo, not the empty placeholder, and the chosen one's border stays drawn over the photo.
+TEST_F(FaceFlyoutTest, DonorTilesPaintTheirFacesOnceDecodedWithTheChoiceBorderOnTop) {
+  const QColor photoColor(200, 40, 40);
+  for (int i = 0; i < 3; ++i) {
+    QImage photo(1000, 800, QImage::Format_RGB32);
+    photo.fill(photoColor);
+    ASSERT_TRUE(photo.save(projectFolder + QStringLiteral("/p%1.jpg").arg(i), "JPG"));
+  }
+  open();
+  OgpFaceFlyout* flyout = tapTarget();
+  ASSERT_NE(flyout, nullptr);
+  ASSERT_EQ(flyout->donorTiles().size(), 2u);
+  for (OgpReplacementFacePickTile* tile : flyout->donorTiles()) {
+    auto* avatar = tile->findChild<FaceBoxAvatarWidget*>();
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([avatar] { return !avatar->isDecoding() && !avatar->showsPlaceholder(); }, 5000));
+    ASSERT_NE(avatar->image(), nullptr) << "the photo decodes";
+    ASSERT_TRUE(QTest::qWaitFor([avatar] { return avatar->image()->opacity() >= 1.0; }, 5000)) << "it fades in";
+    const QImage shot = tile->grab().toImage();
+    const QColor centre = shot.pixelColor(shot.width() / 2, OgpReplacementFacePickTile::kSide / 2);
+    EXPECT_NEAR(centre.red(), photoColor.red(), 12) << "the face is painted, not the grey square";
+    EXPECT_NEAR(centre.green(), photoColor.green(), 12);
+    EXPECT_NEAR(centre.blue(), photoColor.blue(), 12);
+  }
+  flyout->chooseDonor(donorIds[0]);
+  const QColor edge = flyout->donorTiles()[0]->grab().toImage().pixelColor(1, OgpReplacementFacePickTile::kSide / 2);
+  EXPECT_EQ(edge.name(), OgpReplacementFacePickTile::kSelectedBorder.name()) << "the border, not the photo under it";
 }
 
 }  // namespace
