@@ -7,7 +7,7 @@
 //    a child process of its own (the app layer's process-wide services do not outlive it here), then each
 //    start runs on that folder against stand-ins of the same kind: limit 3000 ms.
 // The medians of 10 runs count. The second figure needs a window system; run it as
-//   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" build-bench/bin/bench_cold_start
+//   tools/desktop_session/run_in_desktop_session.sh build-bench/bin/bench_cold_start
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>

@@ -12,9 +12,9 @@ export QT_QPA_PLATFORM=offscreen
 for bench in "$build"/bin/bench_*; do
   echo "== $(basename "$bench")"
   case "$(basename "$bench")" in
-    # The cold starts show a real window: a virtual X server on a fixed screen and a D-Bus session of their own.
+    # The cold starts show a real window, in a desktop session of their own (D-Bus, keyring, virtual X server).
     bench_cold_start)
-      QT_QPA_PLATFORM=xcb dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" "$bench" "$@" ;;
+      QT_QPA_PLATFORM=xcb "$root/tools/desktop_session/run_in_desktop_session.sh" "$bench" "$@" ;;
     *) "$bench" "$@" ;;
   esac
 done

@@ -1,6 +1,6 @@
 // The desktop program's first run on a real window under Xvfb: from an empty data folder, against the local
 // cloud stand-in and model host, through the splash's model download and load and the sign-in form, to the
-// home frame with its rail.
+// home frame with its rail, the session token written into the session's keyring.
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "controller/splash_startup.h"
+#include "data/session_token_storage.h"
+#include "event_loop_wait.h"
 #include "gui_run.h"
 #include "page/home/app_home_frame.h"
 #include "shot_colours.h"
+#include "utils/keychain_credential_store.h"
 #include "vexilo_test_paths.h"
 
 namespace {
@@ -23,6 +26,21 @@ struct StageShot {
 };
 
 std::string joined(const QStringList& texts) { return texts.join(QStringLiteral(" / ")).toStdString(); }
+
+// An item as the desktop session's keyring holds it, read afresh through a store of its own.
+std::expected<std::optional<QString>, QString> readFromKeyring(const QString& key) {
+  KeychainCredentialStore store;
+  std::optional<CredentialResult<std::optional<QString>>> read;
+  const auto reading = [&]() -> QCoro::Task<> {
+    QCoro::Task<CredentialResult<std::optional<QString>>> call = store.read(key);
+    read = co_await call;
+  };
+  QCoro::Task<> task = reading();
+  const auto done = waitUntil([&] { return read.has_value(); }, std::chrono::seconds(30), QStringLiteral("the keyring read"));
+  if (!done) return std::unexpected(done.error());
+  if (!*read) return std::unexpected(read->error().message);
+  return **read;
+}
 
 TEST(GuiFirstRun, EmptyDataFolderDownloadsModelsSignsInAndReachesTheHomeRail) {
   std::vector<StageShot> shots;
@@ -54,6 +72,14 @@ TEST(GuiFirstRun, EmptyDataFolderDownloadsModelsSignsInAndReachesTheHomeRail) {
   }
   EXPECT_GE(shots[2].windowSize.width(), AppHomeFrame::kHomeMinimum.width());
   EXPECT_GE(shots[2].windowSize.height(), AppHomeFrame::kHomeMinimum.height());
+
+  // The sign-in's token went into the keyring, not only into memory for this run.
+  EXPECT_FALSE(sessionTokenStorage().memoryOnly());
+  const std::optional<QString> token = sessionTokenStorage().token();
+  ASSERT_TRUE(token.has_value());
+  const auto stored = readFromKeyring(QLatin1String(kSessionTokenCredentialKey));
+  ASSERT_TRUE(stored.has_value()) << stored.error().toStdString();
+  EXPECT_EQ(*stored, token);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 // a new project (face_cluster_import_empty_folder.png, face_cluster_import_unreadable.png) with the finished
 // clustering progress dialog (face_cluster_progress_finished.png); then the best group photo screens (ogp_*.png,
 // see ogp_shots.h). It fails on any painter warning. Run it on
-// a window system, e.g.
-//   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/vexilo_gui_screenshots shots/
+// a window system, in a desktop session of its own, e.g.
+//   tools/desktop_session/run_in_desktop_session.sh build/bin/vexilo_gui_screenshots shots/
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
