@@ -110,7 +110,8 @@ class OgpHalfWriteFileSystem final : public AppFileSystem {
   AppFsResult<void> writeFileSynced(const QString& path, const QByteArray& bytes) override {
     if (auto half = AppFileSystem::writeFileSynced(path, bytes.left(bytes.size() / 2)); !half) return half;
     written.append(path);
-    return std::unexpected(AppFsError{QStringLiteral("write"), path, std::make_error_code(std::errc::no_space_on_device)});
+    return std::unexpected(
+        AppFsError{QStringLiteral("write"), path, std::make_error_code(std::errc::no_space_on_device)});
   }
   QStringList written;
 };

@@ -78,12 +78,13 @@ LayerCache& layer_cache() {
 std::string layer_cache_key_text(const OgpReplaceOp& op, const std::string& base_path, uint32_t base_width,
                                  uint32_t base_height, const FileKey& base_file_key, const FileKey& donor_file_key,
                                  std::optional<uint64_t> underlay_key) {
-  std::string text = fmt::format("{}|{}x{}|{}|{}|{}|{}|{}|{}|{}|{}|{:.6f}|{:.6f}|{:.6f}|{:.6f}|{:.4f}|{}", base_path, base_width,
-                     base_height, lp_file_stamp_text(base_file_key), lp_file_stamp_text(donor_file_key),
-                     op.donor_image_path, lp_landmark_cache_key(op.target_face), lp_landmark_cache_key(op.donor_face),
-                     static_cast<int32_t>(op.fusion_mode), op.replace_eyes_only ? 1 : 0, op.identity_enhance ? 1 : 0,
-                     op.expression_weight, op.eye_retarget_weight, op.lip_retarget_weight, op.face_sharpen_amount,
-                     op.crop_scale, replace_layer_controls_text(op));
+  std::string text =
+      fmt::format("{}|{}x{}|{}|{}|{}|{}|{}|{}|{}|{}|{:.6f}|{:.6f}|{:.6f}|{:.6f}|{:.4f}|{}", base_path, base_width,
+                  base_height, lp_file_stamp_text(base_file_key), lp_file_stamp_text(donor_file_key),
+                  op.donor_image_path, lp_landmark_cache_key(op.target_face), lp_landmark_cache_key(op.donor_face),
+                  static_cast<int32_t>(op.fusion_mode), op.replace_eyes_only ? 1 : 0, op.identity_enhance ? 1 : 0,
+                  op.expression_weight, op.eye_retarget_weight, op.lip_retarget_weight, op.face_sharpen_amount,
+                  op.crop_scale, replace_layer_controls_text(op));
   if (underlay_key) text += fmt::format("|{:016x}", *underlay_key);
   return text;
 }

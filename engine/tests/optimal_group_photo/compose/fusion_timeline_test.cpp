@@ -138,7 +138,8 @@ class FusionTimelineComposeTest : public ::testing::Test {
     clear_optimal_group_photo_layer_cache();
     clear_preview_base_cache();
     const Rgb8Image photo = testing::lp_face_photo(kSide, kSide, 200, 200, 1);
-    base_path_ = folder_.write("base.png", testing::png_file(kSide, kSide, 8, 2, testing::png_rows(photo.pixels, kSide * 3)));
+    base_path_ =
+        folder_.write("base.png", testing::png_file(kSide, kSide, 8, 2, testing::png_rows(photo.pixels, kSide * 3)));
     face_step_.kind = kComposeStepOps;
     face_step_.ops = {testing::lp_self_direct_replace(base_path_, testing::lp_drawn_face(200, 200, 1))};
   }
@@ -151,7 +152,8 @@ class FusionTimelineComposeTest : public ::testing::Test {
   OgpFusionComposeStep blue_patch_over_the_face() const {
     OgpFusionComposeStep step;
     step.kind = kComposeStepAiPatch;
-    step.patch_path = folder_.write("patch.jpg", testing::encode_jpeg(testing::solid_rgb8(200, 200, 40, 60, 210), 0, 100));
+    step.patch_path =
+        folder_.write("patch.jpg", testing::encode_jpeg(testing::solid_rgb8(200, 200, 40, 60, 210), 0, 100));
     step.crop_context = {.crop_left = 100, .crop_top = 100, .crop_width = 200, .crop_height = 200,
                          .selection_left = 100, .selection_top = 100, .selection_width = 200,
                          .selection_height = 200, .upload_scale = 1, .upload_patch_width = 200,
