@@ -1,8 +1,9 @@
-// The preview cache's files: the strokes file's format, defaults and sequence counter, a write cut short,
+// The preview cache's files: the strokes file's format, defaults and sequence counter, writes cut short,
 // preview content sizes, RAW working names, the display path's order and pack base names.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -100,6 +101,46 @@ TEST(OgpRetouchStrokesTest, SavingWritesDeletesAndSurvivesAWriteCutShort) {
   ASSERT_TRUE(ogpSaveCloneStampStrokes(fresh, {}).has_value());
   EXPECT_TRUE(QDir(QFileInfo(fresh).absolutePath()).exists());
   EXPECT_FALSE(QFile::exists(fresh));
+}
+
+// A file system whose writes die half way: the file written is truncated, holds the first half of the bytes
+// and the write fails. Replacing goes through the real rename logic on top of it.
+class OgpHalfWriteFileSystem final : public AppFileSystem {
+ public:
+  AppFsResult<void> writeFileSynced(const QString& path, const QByteArray& bytes) override {
+    if (auto half = AppFileSystem::writeFileSynced(path, bytes.left(bytes.size() / 2)); !half) return half;
+    written.append(path);
+    return std::unexpected(
+        AppFsError{QStringLiteral("write"), path, std::make_error_code(std::errc::no_space_on_device)});
+  }
+  QStringList written;
+};
+
+TEST(OgpRetouchStrokesTest, AWriteDyingHalfWayLeavesTheSavedStrokesWhole) {
+  QTemporaryDir dir;
+  const QString path = ogpRetouchStrokesPath(dir.path() + QStringLiteral("/ogp_1"), 3);
+  std::vector<OgpRetouchStroke> saved(2);
+  saved[0].points = {1, 2, 3, 4};
+  saved[0].commitSeq = 1;
+  saved[1].points = {5, 6};
+  saved[1].kind = kOgpStrokeKindEraser;
+  saved[1].commitSeq = 2;
+  ASSERT_TRUE(ogpSaveCloneStampStrokes(path, saved).has_value());
+  std::vector<OgpRetouchStroke> longer = saved;
+  longer.push_back(saved[0]);
+  longer.back().commitSeq = 3;
+
+  OgpHalfWriteFileSystem halfWrite;
+  {
+    const ScopedAppFileSystem installed(halfWrite);
+    EXPECT_FALSE(ogpSaveCloneStampStrokes(path, longer).has_value());
+  }
+  ASSERT_EQ(halfWrite.written.size(), 1) << "the write was tried";
+  EXPECT_NE(halfWrite.written[0].toStdString(), path.toStdString()) << "the bytes go beside the file first";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().toStdString(), ogpEncodeCloneStampStrokes(saved).toStdString());
+  EXPECT_EQ(ogpLoadCloneStampStrokes(path), saved);
 }
 
 TEST(OgpPreviewPathsTest, PreviewContentSizes) {

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <expected>
 #include <map>
 #include <memory>
@@ -183,6 +185,14 @@ class CountingDetailEngine final : public OgpDetailEngine {
 
  private:
   OgpDetailEngineClient _real;
+};
+
+// What a detail page of the real engine stands on: every model pack ready, the service, the engine, the view.
+struct OgpRealDetailSide {
+  OgpReadyPackGate packs;
+  OptimalGroupPhotoService service{engineClient(), packs};
+  CountingDetailEngine engine{service};
+  RecordingViewUtil view;
 };
 
 void loadOgpImportContractModel(const char* folderKey, const QString& modelId, const QString& file) {
@@ -547,6 +557,36 @@ TEST_F(OgpImportEndToEnd, AFaceReplacedByAnotherShotOfItsPersonComposesUndoesRed
   EXPECT_EQ(detailEngine.loads.count(QFileInfo(jpeg).fileName()), 1) << "loaded once, on its first selection";
   reopened->onClose();
   await(reopened->idle());
+}
+
+// The crop of a region searched for missed faces lies in the shared temporary folder while detection runs
+// on it: it stays readable and writable by its owner alone, and is gone afterwards.
+TEST_F(OgpImportEndToEnd, TheCropOfARegionSearchedForFacesStaysOwnerOnlyWhileDetectionRuns) {
+  importFolder(QStringLiteral("day1"));
+  const std::int64_t imageId = queryInt(QStringLiteral("SELECT id FROM ogp_images ORDER BY id LIMIT 1"));
+  ASSERT_GT(imageId, 0);
+  OgpRealDetailSide side;
+  std::unique_ptr<OgpProjectDetailController> detail = openDetailController(side.engine, side.view, side.packs);
+  const std::size_t importBatches = realEngine->batches.size();
+  QString crop;
+  QStringList modesSeen;  // octal permission bits, once per detection progress item
+  realEngine->afterItem = [&](const bridge::OgpImportImageProgress&) {
+    crop = realEngine->batches.back().front();
+    struct stat status {};
+    const bool present = ::stat(QFile::encodeName(crop).constData(), &status) == 0;
+    modesSeen.append(present ? QString::number(status.st_mode & 0777, 8) : QStringLiteral("missing"));
+  };
+  await(detail->addFacesInSelectedRegion(nullptr, imageId, OgpEdgeRect{100, 80, 420, 360}));
+  await(detail->idle());
+
+  ASSERT_EQ(realEngine->batches.size(), importBatches + 1) << "detection ran on the crop";
+  ASSERT_FALSE(modesSeen.isEmpty());
+  EXPECT_EQ(modesSeen.join(u',').toStdString(),
+            QStringList(modesSeen.size(), QStringLiteral("600")).join(u',').toStdString());
+  EXPECT_TRUE(crop.startsWith(QDir::tempPath())) << crop.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(crop)) << "removed when the run ends";
+  detail->onClose();
+  await(detail->idle());
 }
 
 // The flyout's expression tab on the real engine with the contract re-animation models: the preview shows

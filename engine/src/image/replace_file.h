@@ -9,6 +9,7 @@
 namespace engine {
 
 // Writes the bytes into a new file beside `path` and renames it over `path`, replacing any file there.
+// A replaced file's permission bits carry over, and the new file is never more open than that while written.
 // On failure the temporary file is removed and the error is the system's text; `path` is untouched.
 std::expected<void, std::string> replace_file_contents(const std::string& path, std::span<const uint8_t> bytes);
 

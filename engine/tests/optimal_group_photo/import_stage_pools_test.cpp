@@ -1,9 +1,13 @@
-// Thread counts of the import's two shared stage pools, and that a job handed to each pool runs.
+// Thread counts of the import's two shared stage pools, and that a job handed to each pool runs there.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <tbb/task_arena.h>
+
+#include <functional>
 #include <latch>
+#include <thread>
 
 #include "models/onnx_runtime/physical_cores.h"
 #include "optimal_group_photo/import_stage_pools.h"
@@ -27,11 +31,33 @@ TEST(ImportStagePools, ThreadCounts) {
   EXPECT_EQ(import_prep_pool_threads(), prep_pool_threads_for(physical_core_count()));
 }
 
-TEST(ImportStagePools, EnqueuedJobsRun) {
-  std::latch done(2);
-  enqueue_import_crop_job([&done] { done.count_down(); });
-  enqueue_import_prep_job([&done] { done.count_down(); });
-  done.wait();
+// What a job saw of where it ran.
+struct JobRun {
+  bool ran = false;
+  std::thread::id thread;
+  int pool_threads = 0;
+};
+
+// Each job records its thread and the concurrency of the arena it runs in.
+TEST(ImportStagePools, EnqueuedJobsRunOnAWorkerOfTheirOwnPool) {
+  struct Case {
+    const char* pool;
+    void (*enqueue)(std::function<void()>);
+    uint32_t threads;
+  };
+  for (const Case c : {Case{"ogp-crop", enqueue_import_crop_job, import_crop_pool_threads()},
+                       Case{"ogp-prep", enqueue_import_prep_job, import_prep_pool_threads()}}) {
+    JobRun run;
+    std::latch done(1);
+    c.enqueue([&] {
+      run = {true, std::this_thread::get_id(), tbb::this_task_arena::max_concurrency()};
+      done.count_down();
+    });
+    done.wait();
+    EXPECT_TRUE(run.ran) << c.pool;
+    EXPECT_NE(run.thread, std::this_thread::get_id()) << c.pool;
+    EXPECT_EQ(run.pool_threads, static_cast<int>(c.threads)) << c.pool;
+  }
 }
 
 }  // namespace

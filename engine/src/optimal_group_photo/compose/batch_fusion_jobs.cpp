@@ -112,7 +112,8 @@ std::expected<std::vector<uint8_t>, EngineError> preview_batch_from_packed(const
   if (!photo) return std::unexpected(photo.error());
   auto canvas = fuse_preview(FusePreviewRequest{*image, job.ops, job.base_path, std::max(image->width, image->height),
                                                 image_scale_over_photo(*image, *photo), 0, job.ops.size(),
-                                                runner_progress(job), FusionBudgetLimits{}},
+                                                runner_progress(job), FusionBudgetLimits{},
+                                                underlay_content_key(*image)},
                              job.fusion);
   if (!canvas) return std::unexpected(std::move(canvas.error()));
   return pack_rgba(*canvas);

@@ -39,6 +39,7 @@ struct RunnerSetup {
   FusionBudgetLimits limits;
   std::function<void(size_t finished)> on_finished;  // called once per finished op, one call at a time
   DonorPhotos* donors = nullptr;
+  std::optional<uint64_t> underlay_key = std::nullopt;
 };
 
 struct RunnerTimes {
@@ -105,7 +106,7 @@ std::expected<RunnerOutcome, EngineError> run_fusion(const RunnerSetup& setup, c
   const ReplaceOpInput input{reference,       setup.base_path,
                              base.scale_x,    base.scale_y,
                              file_mtime_key(setup.base_path), setup.use_cache,
-                             setup.donors ? setup.donors : &batch_donors};
+                             setup.donors ? setup.donors : &batch_donors, setup.underlay_key};
   out.times.prep_ms = runner_ms_since(start);
   out.workers = fusion_workers_for(pixels, setup.limits);
   log_ogp_stage(out.width, out.height, out.workers, setup.label);
@@ -209,7 +210,8 @@ std::expected<Rgb8Image, EngineError> fuse_preview(const FusePreviewRequest& req
                       request.progress(fmt::format("正在处理第{}/{}个人脸", request.ops_done + finished,
                                                    request.total_ops),
                                        0.05f + 0.8f * float(finished) / float(count));
-                    }};
+                    },
+                    nullptr, request.underlay_key};
   auto out = run_fusion(setup, fusion);
   if (!out) return std::unexpected(std::move(out.error()));
   log_info(kLpLogModule, "[ogp] fuse_preview ops={} scaled_base={}x{} cache_enabled={} fusion_workers={}", count,

@@ -42,6 +42,8 @@ struct FusePreviewRequest {
   size_t total_ops = 0;
   FusionProgressFn progress;
   FusionBudgetLimits limits;
+  // The image's content key when it is not the base photo as decoded (see ReplaceOpInput).
+  std::optional<uint64_t> underlay_key = std::nullopt;
 };
 
 struct FuseExportRequest {

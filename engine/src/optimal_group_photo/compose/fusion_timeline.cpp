@@ -118,12 +118,16 @@ std::expected<std::vector<uint8_t>, EngineError> compose_fusion_timeline_preview
   bool from_canvas = false;
   const TimelineRunnerFn runner = [&](const Rgb8Image& source, std::vector<OgpReplaceOp> ops) {
     const uint32_t max_side = from_canvas ? std::max(source.width, source.height) : base->max_side;
+    // A patch or an earlier run changed what these ops fuse onto: cached layers of the bare photo do not fit it.
+    const bool on_bare_base = &source == base->image.get();
     auto out = fuse_preview(FusePreviewRequest{source, ops, base_path, max_side, std::pair{base->scale_x, base->scale_y},
                                                ops_done, total_ops,
                                                [&](const std::string& text, float fraction) {
                                                  emit_ogp_preview_progress(progress, total, text, fraction);
                                                },
-                                               FusionBudgetLimits{}},
+                                               FusionBudgetLimits{},
+                                               on_bare_base ? std::nullopt
+                                                            : std::optional(underlay_content_key(source))},
                             fusion);
     ops_done += ops.size();
     from_canvas = true;

@@ -76,13 +76,25 @@ LayerCache& layer_cache() {
 }
 
 std::string layer_cache_key_text(const OgpReplaceOp& op, const std::string& base_path, uint32_t base_width,
-                                 uint32_t base_height, const FileKey& base_file_key, const FileKey& donor_file_key) {
-  return fmt::format("{}|{}x{}|{}|{}|{}|{}|{}|{}|{}|{}|{:.6f}|{:.6f}|{:.6f}|{:.6f}|{:.4f}|{}", base_path, base_width,
-                     base_height, lp_file_stamp_text(base_file_key), lp_file_stamp_text(donor_file_key),
-                     op.donor_image_path, lp_landmark_cache_key(op.target_face), lp_landmark_cache_key(op.donor_face),
-                     static_cast<int32_t>(op.fusion_mode), op.replace_eyes_only ? 1 : 0, op.identity_enhance ? 1 : 0,
-                     op.expression_weight, op.eye_retarget_weight, op.lip_retarget_weight, op.face_sharpen_amount,
-                     op.crop_scale, replace_layer_controls_text(op));
+                                 uint32_t base_height, const FileKey& base_file_key, const FileKey& donor_file_key,
+                                 std::optional<uint64_t> underlay_key) {
+  std::string text =
+      fmt::format("{}|{}x{}|{}|{}|{}|{}|{}|{}|{}|{}|{:.6f}|{:.6f}|{:.6f}|{:.6f}|{:.4f}|{}", base_path, base_width,
+                  base_height, lp_file_stamp_text(base_file_key), lp_file_stamp_text(donor_file_key),
+                  op.donor_image_path, lp_landmark_cache_key(op.target_face), lp_landmark_cache_key(op.donor_face),
+                  static_cast<int32_t>(op.fusion_mode), op.replace_eyes_only ? 1 : 0, op.identity_enhance ? 1 : 0,
+                  op.expression_weight, op.eye_retarget_weight, op.lip_retarget_weight, op.face_sharpen_amount,
+                  op.crop_scale, replace_layer_controls_text(op));
+  if (underlay_key) text += fmt::format("|{:016x}", *underlay_key);
+  return text;
+}
+
+uint64_t underlay_content_key(const Rgb8Image& image) {
+  SipHash13 hash;
+  hash.update_u32_le(image.width);
+  hash.update_u32_le(image.height);
+  hash.update(image.pixels);
+  return hash.finish();
 }
 
 uint64_t layer_cache_key(std::string_view key_text) {
@@ -102,7 +114,8 @@ std::expected<FusedFaceLayer, EngineError> apply_replace_op(const OgpReplaceOp& 
   std::optional<CachedFaceLayer> layer;
   if (caching) {
     key = layer_cache_key(layer_cache_key_text(op, input.base_path, input.base.width, input.base.height,
-                                               input.base_file_key, file_mtime_key(op.donor_image_path)));
+                                               input.base_file_key, file_mtime_key(op.donor_image_path),
+                                               input.underlay_key));
     auto hit = find_cached_layer(key);
     if (!hit) return std::unexpected(std::move(hit.error()));
     layer = std::move(*hit);

@@ -1,6 +1,7 @@
 // One face replacement of a group photo turned into a layer: the changed rectangle of the fused photo and
-// its blend weights. Previews keep layers in a process-wide LRU cache keyed by the op, both files' stamps
-// and the base size, so a repeated timeline fuses nothing again.
+// its blend weights. Previews keep layers in a process-wide LRU cache keyed by the op, both files' stamps,
+// the base size and, for ops fused onto an image that earlier edits changed, that image's content, so a
+// repeated timeline fuses nothing again and an edit placed before an op is never lost under its layer.
 #pragma once
 
 #include <cstdint>
@@ -62,14 +63,20 @@ using LayerWeightsFn = std::function<std::expected<RoiMask, EngineError>(
 struct ReplaceOpFusion {
   FuseFaceFn fuse;
   LayerWeightsFn weights;
-  // Whether `weights` depends on nothing but what the layer cache key names (the op, both files and the
-  // base size), so that a cached layer may keep the weights built for it and skip building them again.
+  // Whether `weights` depends on nothing but what the layer cache key names (the op, both files, the base
+  // size and the pixels under the op), so that a cached layer may keep the weights built for it and skip
+  // building them again. The engine's own fusion sets it: its weights read only those.
   bool weights_follow_key = false;
 };
 
-// The 17 fields of the cache key joined by "|" (base width and height by "x").
+// The 17 fields of the cache key joined by "|" (base width and height by "x"); an underlay key, when given,
+// follows as an 18th field in 16 hex digits.
 std::string layer_cache_key_text(const OgpReplaceOp& op, const std::string& base_path, uint32_t base_width,
-                                 uint32_t base_height, const FileKey& base_file_key, const FileKey& donor_file_key);
+                                 uint32_t base_height, const FileKey& base_file_key, const FileKey& donor_file_key,
+                                 std::optional<uint64_t> underlay_key = std::nullopt);
+// The content key of an image that ops are fused onto in place of the base photo as decoded (a canvas that
+// earlier steps changed): its size and every pixel.
+uint64_t underlay_content_key(const Rgb8Image& image);
 // SipHash-1-3 of the key text followed by one 0xFF byte.
 uint64_t layer_cache_key(std::string_view key_text);
 
@@ -81,6 +88,8 @@ struct ReplaceOpInput {
   FileKey base_file_key;
   bool use_cache = false;  // previews only; without it the cache and its lock are left alone
   DonorPhotos* donors = nullptr;  // shared by the ops of one composition; without it each op opens its own
+  // What the ops are fused onto when it is not the base photo as decoded: the file keys do not name it.
+  std::optional<uint64_t> underlay_key = std::nullopt;
 };
 
 std::expected<FusedFaceLayer, EngineError> apply_replace_op(const OgpReplaceOp& op, const ReplaceOpInput& input,

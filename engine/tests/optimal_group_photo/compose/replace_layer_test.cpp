@@ -11,9 +11,11 @@
 #include "live_portrait/group_photo_result_slots.h"
 #include "live_portrait/siphash13.h"
 #include "optimal_group_photo/compose/clear_compose_caches.h"
+#include "optimal_group_photo/compose/fuse_face_for_op.h"
 #include "optimal_group_photo/lp_crop_points.h"
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
+#include "support/lp_test_faces.h"
 
 namespace engine {
 namespace {
@@ -163,18 +165,72 @@ TEST_F(ReplaceLayerTest, ClearingTheCachesMakesEveryOpMissOnce) {
   EXPECT_EQ(fuse_calls_, 4);
 }
 
-TEST_F(ReplaceLayerTest, WeightsAreBuiltWhenTheFusionGivesNoneAndNeverCached) {
-  const auto fusion = counting_fusion(false);
-  for (int round = 0; round < 2; ++round) {
-    const auto layer = apply(op(1), base_, true, fusion);
-    ASSERT_TRUE(layer);
-    EXPECT_EQ(layer->alpha.values, std::vector<float>(12, 0.5f));
+TEST_F(ReplaceLayerTest, WeightsAreBuiltWhenTheFusionGivesNoneAndCachedOnlyWhenTheyFollowTheKey) {
+  struct Case {
+    bool follow_key;
+    int weight_calls;
+  };
+  for (const Case c : {Case{false, 2}, Case{true, 1}}) {
+    clear_optimal_group_photo_layer_cache();
+    fuse_calls_ = weight_calls_ = 0;
+    ReplaceOpFusion fusion = counting_fusion(false);
+    fusion.weights_follow_key = c.follow_key;
+    for (int round = 0; round < 2; ++round) {
+      const auto layer = apply(op(1), base_, true, fusion);
+      ASSERT_TRUE(layer);
+      EXPECT_EQ(layer->alpha.values, std::vector<float>(12, 0.5f));
+    }
+    EXPECT_EQ(fuse_calls_, 1) << c.follow_key;
+    EXPECT_EQ(weight_calls_, c.weight_calls) << c.follow_key;
+    const auto entry = layer_cache().lock()->get(
+        layer_cache_key(layer_cache_key_text(op(1), base_path_, 8, 8, FileKey{10, 20}, file_mtime_key(donor_path_))));
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_FALSE(entry->alpha.has_value()) << c.follow_key;
+    EXPECT_EQ(entry->built_alpha.has_value(), c.follow_key);
   }
-  EXPECT_EQ(fuse_calls_, 1);
-  EXPECT_EQ(weight_calls_, 2);
-  EXPECT_FALSE(layer_cache().lock()->get(layer_cache_key(layer_cache_key_text(
-                                             op(1), base_path_, 8, 8, FileKey{10, 20}, file_mtime_key(donor_path_))))
-                   ->alpha.has_value());
+}
+
+// The engine's fusion builds the weights of a landmark-fused layer (it gives none) once and keeps them with
+// the cached layer; a later preview hit takes both from the cache.
+TEST_F(ReplaceLayerTest, TheEngineFusionKeepsTheWeightsItBuildsWithTheCachedLayer) {
+  const Rgb8Image photo = testing::lp_face_photo(400, 400, 200, 200, 1);
+  const std::string path = folder_.write("face.jpg", testing::encode_jpeg(photo, 0, 95));
+  const OgpReplaceOp face = testing::lp_self_direct_replace(path, testing::lp_drawn_face(200, 200, 1));
+  ReplaceOpFusion fusion = replace_op_fusion();
+  int built = 0;
+  fusion.weights = [&built, engine_weights = fusion.weights](auto&&... arguments) {
+    ++built;
+    return engine_weights(arguments...);
+  };
+  const ReplaceOpInput input{photo, path, 1.0f, 1.0f, file_mtime_key(path), true};
+  const auto first = apply_replace_op(face, input, fusion);
+  const auto second = apply_replace_op(face, input, fusion);
+  ASSERT_TRUE(first && second) << (first ? second.error().message : first.error().message);
+  EXPECT_TRUE(replace_op_fusion().weights_follow_key);
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(second->alpha.values, first->alpha.values);
+  EXPECT_EQ(second->patch.pixels, first->patch.pixels);
+  const auto entry = layer_cache().lock()->get(
+      layer_cache_key(layer_cache_key_text(face, path, 400, 400, file_mtime_key(path), file_mtime_key(path))));
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_FALSE(entry->alpha.has_value());
+  ASSERT_TRUE(entry->built_alpha.has_value());
+  EXPECT_EQ(entry->built_alpha->values, first->alpha.values);
+}
+
+TEST_F(ReplaceLayerTest, AnOpFusedOntoAnotherUnderlayMisses) {
+  const auto fusion = counting_fusion();
+  const auto on = [&](std::optional<uint64_t> underlay) {
+    ReplaceOpInput input{base_, base_path_, 1.0f, 1.0f, FileKey{10, 20}, true};
+    input.underlay_key = underlay;
+    return apply_replace_op(op(), input, fusion).has_value();
+  };
+  for (const auto underlay : {std::optional<uint64_t>{}, std::optional<uint64_t>{1}, std::optional<uint64_t>{2},
+                              std::optional<uint64_t>{1}, std::optional<uint64_t>{}}) {
+    ASSERT_TRUE(on(underlay));
+  }
+  EXPECT_EQ(fuse_calls_, 3) << "the bare photo and two canvases, each fused once";
+  EXPECT_EQ(cached(), 3u);
 }
 
 TEST_F(ReplaceLayerTest, WeightsThatFollowTheKeyAreKeptForTheNextPreviewHit) {
@@ -252,6 +308,18 @@ TEST(LayerCacheKey, PrintsSeventeenFieldsAndHashesThemWithATerminator) {
   EXPECT_EQ(layer_cache_key("ab"), hash.finish());
   o.expression_controls->crop_factor = 1.5004f;  // agrees to the printed decimals
   EXPECT_EQ(layer_cache_key_text(o, "/b.jpg", 30, 20, FileKey{5, 7}, FileKey{0, 0}), text);
+  EXPECT_EQ(layer_cache_key_text(o, "/b.jpg", 30, 20, FileKey{5, 7}, FileKey{0, 0}, 0xab), text + "|00000000000000ab");
+}
+
+TEST(UnderlayContentKey, NamesTheSizeAndEveryPixel) {
+  const Rgb8Image image = testing::numbered_rgb8(4, 3);
+  Rgb8Image one_changed = image;
+  ++one_changed.pixels.back();
+  const Rgb8Image turned{3, 4, image.pixels};  // the same bytes in another shape
+  const uint64_t key = underlay_content_key(image);
+  EXPECT_EQ(underlay_content_key(testing::numbered_rgb8(4, 3)), key);
+  EXPECT_NE(underlay_content_key(one_changed), key);
+  EXPECT_NE(underlay_content_key(turned), key);
 }
 
 }  // namespace
