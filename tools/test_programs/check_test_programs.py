@@ -195,8 +195,8 @@ def cpp_literal_value(token):
     return re.sub(r"\\(.)", lambda m: {"n": "\n", "t": "\t"}.get(m.group(1), m.group(1)), body)
 
 
-def literal_text(expr):
-    """EXPR's string literals joined, every other part (a variable, a call) as UNKNOWN."""
+def literal_text(expr, lookup=lambda name: None, depth=0):
+    """EXPR's string literals joined, a variable as what LOOKUP finds it set to, every other part as UNKNOWN."""
     out, i = [], 0
     while i < len(expr):
         c = expr[i]
@@ -209,9 +209,13 @@ def literal_text(expr):
             i += len(word)
             while i < len(expr) and expr[i] in " \t\n":
                 i += 1
-            if i < len(expr) and expr[i] in "([{":
+            called = i < len(expr) and expr[i] in "([{"
+            if called:
                 i += len(balanced(expr, i)) + 2
-            if word not in ("std::string", "QString", "QStringLiteral"):
+            assigned = None if called or depth > 8 else lookup(word)
+            if assigned is not None:
+                out.append(literal_text(assigned, lookup, depth + 1))
+            elif word not in ("std::string", "QString", "QStringLiteral"):
                 out.append(UNKNOWN)
         else:
             i += 1
@@ -476,12 +480,14 @@ class CppScan:
             resolved = self.resolver.value(argument, text)
             return [Start(rel, line, how, resolved.program, resolved.own, resolved.problem)]
         command = argument
+        def lookup(name):
+            return Resolver.assignment(name, text)
         format_call = re.match(r"^(?:fmt::|std::)?format\s*\(", command)
         if format_call:
             first = split_arguments(balanced(command, format_call.end() - 1))[0]
-            command = re.sub(r"\{[^{}]*\}", UNKNOWN, literal_text(first))
+            command = re.sub(r"\{[^{}]*\}", UNKNOWN, literal_text(first, lookup))
         else:
-            command = literal_text(command)
+            command = literal_text(command, lookup)
         return shell_starts(rel, line, how, command)
 
 

@@ -50,6 +50,10 @@ CASES = [
      ["python3-minimal"], [NOT_INSTALLED + " is started by tests but is not installed", "engine/tests/fake_test.cpp:3"]),
     ("a shell string whose program is a variable", {"engine/tests/fake_test.cpp": shell_test("tool + \" --version\"")},
      ["python3-minimal"], ["engine/tests/fake_test.cpp:3", "not a literal"]),
+    ("a shell string built in a variable first",
+     {"engine/tests/fake_test.cpp": 'void f(const std::string& path) {\n  std::string command = "python3 -c pass";\n'
+                                    '  command += " -q";\n  run_outside_command(command + " " + path);\n}\n'},
+     [], ["python3 (", "engine/tests/fake_test.cpp:4"]),
     ("a QProcess start of a literal",
      {"app/tests/fake_test.cpp": 'void f() {\n  QProcess reader;\n  reader.start(QStringLiteral("python3"), {});\n}\n'},
      [], ["python3 (", "app/tests/fake_test.cpp:3 (QProcess start)"]),
