@@ -11,7 +11,8 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-import check_test_programs  # noqa: E402
+import debian_packages  # noqa: E402
+import shell_words  # noqa: E402
 
 CHECK = os.path.join(HERE, "check_test_programs.py")
 NOT_INSTALLED = "vexilo-no-such-program"
@@ -47,7 +48,8 @@ CASES = [
      {"engine/tests/fake_test.cpp": shell_test('"sed -n 1p \'" + path + "\' 2>/dev/null | python3 -c pass"')},
      [], ["python3 (", "engine/tests/fake_test.cpp:3"]),
     ("a program not installed at all", {"engine/tests/fake_test.cpp": shell_test(f'"{NOT_INSTALLED} --version"')},
-     ["python3-minimal"], [NOT_INSTALLED + " is started by tests but is not installed", "engine/tests/fake_test.cpp:3"]),
+     ["python3-minimal"],
+     [NOT_INSTALLED + " is started by tests but is not installed", "engine/tests/fake_test.cpp:3"]),
     ("a shell string whose program is a variable", {"engine/tests/fake_test.cpp": shell_test("tool + \" --version\"")},
      ["python3-minimal"], ["engine/tests/fake_test.cpp:3", "not a literal"]),
     ("a shell string built in a variable first",
@@ -126,11 +128,11 @@ class PackageClosure(unittest.TestCase):
     }
 
     def test_what_counts_as_provided(self):
-        provided = check_test_programs.provided_packages(["listed"], self.PACKAGES)
+        provided = debian_packages.provided_packages(["listed"], self.PACKAGES)
         self.assertEqual(provided, {"listed", "lib-a", "provider-b", "second-alt", "base", "base-lib"})
 
     def test_the_first_installed_alternative_is_taken(self):
-        provided = check_test_programs.provided_packages(["both"], self.PACKAGES)
+        provided = debian_packages.provided_packages(["both"], self.PACKAGES)
         self.assertIn("first-alt", provided)
         self.assertNotIn("second-alt", provided)
 
@@ -144,7 +146,7 @@ class ShellStrings(unittest.TestCase):
             ("timeout 5 env -u X python3 -c pass", ["timeout", "env", "python3"]),
         ]:
             with self.subTest(command):
-                self.assertEqual(check_test_programs.shell_programs(command), (programs, ""))
+                self.assertEqual(shell_words.shell_programs(command), (programs, ""))
 
 
 if __name__ == "__main__":
