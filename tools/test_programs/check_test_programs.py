@@ -17,6 +17,9 @@ Where starts are looked for:
 - C++ under engine/tests, app/tests, host/tests, bridge/tests and tools: QProcess objects' start,
   setProgram and startDetached, QProcess::execute, popen, system, posix_spawn(p), exec*, and the calls of
   the project's own command helpers (see the markers below); a shell string's every command counts.
+  QProcess's start counts on an object declared as a QProcess (a variable, a member, a pointer made with
+  new or make_unique) in the file or its header or source beside it; setProgram, startDetached and
+  startCommand on any other object are reported as starts it cannot follow.
 - Python under the same folders: subprocess.run/call/check_call/check_output/Popen, os.system, os.exec*,
   os.spawn*. sys.executable stands for /usr/bin/python3, the interpreter the tests run scripts with.
 - Every literal /usr/bin/..., /usr/sbin/..., /bin/... or /sbin/... path in those files and in the CMake

@@ -59,6 +59,13 @@ CASES = [
     ("a QProcess start of a literal",
      {"app/tests/fake_test.cpp": 'void f() {\n  QProcess reader;\n  reader.start(QStringLiteral("python3"), {});\n}\n'},
      [], ["python3 (", "app/tests/fake_test.cpp:3 (QProcess start)"]),
+    ("a QProcess made with new",
+     {"app/tests/fake_test.cpp": 'void f() {\n  auto* p = new QProcess(this);\n'
+                                 '  p->start(QStringLiteral("python3"), {});\n}\n'},
+     [], ["python3 (", "app/tests/fake_test.cpp:3 (QProcess start)"]),
+    ("a process object the check cannot see declared",
+     {"app/tests/fake_test.cpp": 'void f(Runner& r) {\n  r.process()->setProgram(QStringLiteral("sed"));\n}\n'},
+     [], ["app/tests/fake_test.cpp:2: QProcess setProgram of process"]),
     ("a QProcess start through a macro the CMake files define",
      {"app/tests/fake_test.cpp": "void f() {\n  QProcess p;\n  p.start(QStringLiteral(FAKE_PYTHON), {});\n}\n",
       "app/tests/CMakeLists.txt": 'target_compile_definitions(fake PRIVATE FAKE_PYTHON="/usr/bin/python3")\n'},

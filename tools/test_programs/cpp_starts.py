@@ -49,6 +49,7 @@ def qprocess_names(path, text):
     for t in texts:
         if "QProcess" in t:
             names.update(re.findall(r"\bQProcess\b(?:\s*>)?\s*[*&]?\s*(\w+)\s*[;({=]", t))
+            names.update(re.findall(r"\b(\w+)\s*=\s*(?:new\s+QProcess\b|std::make_(?:unique|shared)<QProcess>)", t))
     return names
 
 
@@ -75,10 +76,13 @@ class CppScan:
             for m in re.finditer(r"(?<![\w.>])(?:[\w:]+::)?" + re.escape(name) + r"\s*\(", text):
                 if not is_declaration(text, m.start()):
                     calls.append((m, name, kind, 0))
-        for process in qprocess_names(path, text):
-            pattern = r"\b" + re.escape(process) + r"\s*(?:\.|->)\s*(start|setProgram|startDetached)\s*\("
-            for m in re.finditer(pattern, text):
-                calls.append((m, "QProcess " + m.group(1), "program", 0))
+        processes = qprocess_names(path, text)
+        for m in re.finditer(r"(\w*)(\s*\(\))?\s*(?:\.|->)\s*(start|setProgram|startDetached|startCommand)\s*\(", text):
+            if m.group(1) in processes and not m.group(2):
+                calls.append((m, "QProcess " + m.group(3), "program", 0))
+            elif m.group(3) != "start":
+                # Only a process has these: one whose object the scan did not see declared is reported.
+                calls.append((m, "QProcess " + m.group(3) + " of " + (m.group(1) or "an expression"), "unknown", 0))
         found = []
         for m, how, kind, index in calls:
             line = line_of(text, m.start())
@@ -95,6 +99,8 @@ class CppScan:
             return [marked_start(rel, line, how, marked)]
         if marked:
             return []  # the helper's own start: its callers are scanned
+        if kind == "unknown":
+            return [Start(rel, line, how, problem="the process object is declared where the check does not look")]
         if kind == "argv":
             if not argument.startswith("{"):
                 return [Start(rel, line, how, problem="the argument list is not written out: " + argument)]

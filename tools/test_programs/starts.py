@@ -13,7 +13,7 @@ class Start:
     file: str
     line: int
     how: str
-    program: str = ""      # a name looked up on PATH or an absolute path; empty for own programs
+    program: str = ""      # a name looked up in the system folders or an absolute path; empty for own programs
     own: bool = False      # a program this project builds
     problem: str = ""      # why the program could not be told
 
