@@ -24,6 +24,8 @@ Where starts are looked for:
   os.spawn*. sys.executable stands for /usr/bin/python3, the interpreter the tests run scripts with.
 - Every literal /usr/bin/..., /usr/sbin/..., /bin/... or /sbin/... path in those files and in the CMake
   files of those folders.
+- Shell scripts (*.sh) under the same folders and those add_test() runs from anywhere in the tree: their
+  #! interpreter and the first word of every command (see shell_script_starts.py).
 - add_test() in every CMake file, with the programs that dbus-run-session, xvfb-run, env, timeout and
   `cmake -E env` start, and execute_process() of the CMake scripts such a test runs with -P.
 A value that leads to the program is followed through string literals, C++ string wrappers, macros
@@ -49,6 +51,7 @@ from debian_packages import installed_packages, listed_packages, locate, owners_
 from path_starts import absolute_path_starts
 from python_starts import python_starts
 from scan_text import read_text, walk_files
+from shell_script_starts import shell_script_starts
 from starts import Tree
 from value_resolver import Resolver
 
@@ -70,8 +73,17 @@ def all_starts(root):
     starts = [s for p in cpp for s in scan.starts(p)]
     starts += [s for p in python for s in python_starts(tree, p)]
     starts += cmake_starts(tree, resolver)
+    shell = [p for f in folders for p in walk_files(f, suffixes=(".sh",))]
+    shell += [p for p in started_scripts(root, starts) if p not in shell]
+    starts += [s for p in shell for s in shell_script_starts(tree, p)]
     starts += absolute_path_starts(tree, cpp + python + cmake)
     return starts
+
+
+def started_scripts(root, starts):
+    """This project's shell scripts that tests start, wherever they are: found by the end of their path."""
+    ends = {s.script for s in starts if s.script.endswith(".sh")}
+    return [p for p in walk_files(root, suffixes=(".sh",)) if any(p.endswith("/" + end) for end in ends)]
 
 
 def check(root, package_list, show):

@@ -33,6 +33,22 @@ def shell_test(command_expression):
             "}\n")
 
 
+# A session script as the real-window tests use one: only python3 (line 5) is no builtin, keyword, function,
+# case pattern, loop word, heredoc line or the caller's program.
+SESSION_SCRIPT = """#!/usr/bin/env bash
+set -euo pipefail
+stop() { kill "$1" 2>/dev/null || return 0; }
+case "${1-}" in --help) echo usage ;; esac
+answer=$(python3 -c 'print(1)' 2>&1)
+for tool in dbus-run-session xvfb-run; do command -v "$tool" >/dev/null || { echo "no $tool" >&2; exit 2; }; done
+cat > "$answer.conf" <<EOF
+vexilo-no-such-program --from-a-heredoc
+EOF
+stop 1
+"$@" || status=$?
+"""
+
+
 # name, files of the tree, package list, expected failure texts (none: the check passes)
 CASES = [
     ("a shell string's program not provided",
@@ -83,6 +99,17 @@ CASES = [
      ["dbus-daemon", "xvfb"], ["python3 (", "tools/CMakeLists.txt:1 (add_test)"]),
     ("a CMake test's own program", {"tools/CMakeLists.txt": "add_test(NAME fake COMMAND $<TARGET_FILE:fake>)\n"},
      [], None),
+    ("a test-side shell script's programs", {"tools/session/run.sh": SESSION_SCRIPT},
+     [], ["python3 (", "tools/session/run.sh:5 (shell script)"]),
+    ("the same script with its program's package listed", {"tools/session/run.sh": SESSION_SCRIPT},
+     ["python3-minimal"], None),
+    ("a shell script starting a variable",
+     {"tools/session/run.sh": '#!/bin/sh\ntool=sed\n"$tool" -n 1p\n'},
+     [], ["tools/session/run.sh:3: shell script: the program is a value: $tool"]),
+    ("a script outside the test folders that a CMake test runs",
+     {"CMakeLists.txt": "add_test(NAME run COMMAND ${PROJECT_SOURCE_DIR}/scripts/run_here.sh)\n",
+      "scripts/run_here.sh": "#!/bin/sh\npython3 -c pass\n"},
+     [], ["python3 (", "scripts/run_here.sh:2 (shell script)"]),
     ("a test-side Python script's start",
      {"tools/stand_in.py": 'import subprocess\nTOOL = "python3"\nsubprocess.run([TOOL, "-c", "pass"], check=True)\n'},
      [], ["python3 (", "tools/stand_in.py:3 (subprocess.run)"]),
@@ -96,7 +123,7 @@ class CheckOnFixtureTrees(unittest.TestCase):
                 os.makedirs(os.path.dirname(os.path.join(root, relative)), exist_ok=True)
                 with open(os.path.join(root, relative), "w", encoding="utf-8") as f:
                     f.write(text)
-            os.makedirs(os.path.join(root, "scripts"))
+            os.makedirs(os.path.join(root, "scripts"), exist_ok=True)
             package_list = os.path.join(root, "scripts", "packages.txt")
             with open(package_list, "w", encoding="utf-8") as f:
                 f.write("# fixture list\n" + "".join(p + "\n" for p in packages))

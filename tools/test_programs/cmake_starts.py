@@ -28,7 +28,7 @@ def cmake_command_starts(tree, resolver, rel, text, line, how, words, defines=No
         resolved_words.append(resolved)
     first = resolved_words[0]
     if first.problem or first.own:
-        return [Start(rel, line, how, first.program, first.own, first.problem)]
+        return [Start(rel, line, how, first.program, first.own, first.problem, first.script)]
     plain = [r.program if not (r.problem or r.own) else UNKNOWN for r in resolved_words]
     out = []
     for program in unwrap(plain):

@@ -14,8 +14,9 @@ class Start:
     line: int
     how: str
     program: str = ""      # a name looked up in the system folders or an absolute path; empty for own programs
-    own: bool = False      # a program this project builds
+    own: bool = False      # a program this project builds, or one of its scripts
     problem: str = ""      # why the program could not be told
+    script: str = ""       # for one of this project's scripts: its path's end, to scan it too
 
 
 @dataclass
@@ -23,6 +24,7 @@ class Resolved:
     program: str = ""
     own: bool = False
     problem: str = ""
+    script: str = ""  # for a script of this project: its path's end, the folder given by the CMake file
 
 
 @dataclass

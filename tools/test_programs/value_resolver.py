@@ -60,6 +60,10 @@ class Resolver:
             if inner is None:
                 return Resolved(problem="the CMake variable " + value + " is set nowhere the check can see")
             return self.cmake_value(inner, depth + 1, defines)
+        in_tree = re.fullmatch(r"\$\{(?:CMAKE_CURRENT_SOURCE_DIR|CMAKE_CURRENT_LIST_DIR|PROJECT_SOURCE_DIR|"
+                               r"CMAKE_SOURCE_DIR)\}/([^$]+)", value)
+        if in_tree:
+            return Resolved(own=True, script=in_tree.group(1))
         if "$" in value or "@" in value:
             return Resolved(problem="the CMake value " + value + " cannot be followed")
         return Resolved(program=value)
