@@ -74,6 +74,7 @@ function(vexilo_gtest_shards target prefix size)
 if(EXISTS "@base@_shards.cmake")
   include("@base@_shards.cmake")
 else()
+  # test-programs: own build
   add_test(@prefix@_NOT_BUILT @prefix@_NOT_BUILT)
 endif()
 ]==] @ONLY)

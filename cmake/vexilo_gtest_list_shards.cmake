@@ -24,7 +24,7 @@ math(EXPR last "${shards} - 1")
 foreach(index RANGE ${last})
   math(EXPR number "${index} + 1")
   set(name "${PREFIX}.shard_${number}_of_${shards}")
-  string(APPEND content
+  string(APPEND content  # test-programs: own build
     "add_test([=[${name}]=] [=[${BINARY}]=])\n"
     "set_tests_properties([=[${name}]=] PROPERTIES ${properties}\n"
     "  ENVIRONMENT_MODIFICATION [=[GTEST_TOTAL_SHARDS=set:${shards};GTEST_SHARD_INDEX=set:${index};"

@@ -29,7 +29,7 @@ struct Finished {
 std::optional<Finished> runToEnd(const QString& program, const QStringList& arguments, int waitMs) {
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(program, arguments);
+  process.start(program, arguments);  // test-programs: from callers of runToEnd (program)
   if (!process.waitForFinished(waitMs) || process.exitStatus() != QProcess::NormalExit) return std::nullopt;
   return Finished{process.exitCode(), process.readAll()};
 }
@@ -113,7 +113,7 @@ TEST_F(InstalledProgram, StartsFromThePrefixToItsFirstFrameOnAnEmptyDataFolder) 
   QProcess program;
   program.setProcessEnvironment(environment);
   program.setStandardErrorFile(QProcess::nullDevice());
-  program.start(installed(QStringLiteral("bin/vexilo_ai")), {});
+  program.start(installed(QStringLiteral("bin/vexilo_ai")), {});  // test-programs: own build
   ASSERT_TRUE(program.waitForStarted(kFirstFrameWaitMs)) << program.errorString().toStdString();
 
   const bool painted = waitForFirstFrame(program);

@@ -161,16 +161,23 @@ TEST_F(AiUploadBridge, OutsideReadersDecodeThePatchAndTheMask) {
   const std::string patch = folder.write("patch.jpg", result.patch_jpeg);
   const std::string mask = folder.write("mask.png", result.mask_png);
   const uint32_t w = result.crop_context.upload_patch_width, h = result.crop_context.upload_patch_height;
-  const auto seen_patch = engine::testing::decode_with_other_decoder(patch);
+  const auto every_pixel = engine::testing::OtherDecoderPixels::every_pixel;
+  const auto seen_patch = engine::testing::decode_with_other_decoder(patch, every_pixel);
   ASSERT_TRUE(seen_patch.has_value());
   EXPECT_EQ(seen_patch->format, "JPEG");
   EXPECT_EQ(seen_patch->jpeg_sampling, 0);
   EXPECT_EQ(seen_patch->width, w);
-  const auto seen_mask = engine::testing::decode_with_other_decoder(mask);
+  const DecodedImage our_patch = decode_upload_file(result.patch_jpeg);
+  ASSERT_EQ(our_patch.layout, PixelLayout::RGB8);
+  EXPECT_TRUE(engine::testing::pixels_within(*seen_patch, our_patch.u8(), 3, engine::testing::kSameJpegBound));
+  const auto seen_mask = engine::testing::decode_with_other_decoder(mask, every_pixel);
   ASSERT_TRUE(seen_mask.has_value());
   EXPECT_EQ(seen_mask->format, "PNG");
   EXPECT_EQ(seen_mask->mode, "RGBA");
   EXPECT_EQ(seen_mask->first_pixel, (std::vector<int>{0, 0, 0, 255}));
+  const DecodedImage our_mask = decode_upload_file(result.mask_png);
+  ASSERT_EQ(our_mask.layout, PixelLayout::RGBA8);
+  EXPECT_TRUE(engine::testing::pixels_within(*seen_mask, our_mask.u8(), 4, engine::testing::kLosslessBound));
 
   for (const auto& [path, format] : {std::pair{patch, "JPEG"}, std::pair{mask, "PNG"}}) {
     const auto seen =

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ogp_retouch/retouch_test_images.h"
 #include "support/bridge_call.h"
 #include "support/exif_fixtures.h"
+#include "support/exiftool_tags.h"
 #include "support/file_size_limit.h"
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
@@ -175,15 +177,21 @@ TEST_F(CloneStampBridgeTest, InPlaceOnAJpegTheOriginalsExifIsCopied) {
   const auto original_jpeg = engine::testing::encode_jpeg(engine::testing::retouch_ramp(40, 30), 2, 90);
   const std::string original =
       dir_.write("original.jpg", engine::testing::jpeg_with_exif(original_jpeg, engine::testing::little_endian_exif(d)));
-  const std::string photo = dir_.write("export.jpg", engine::testing::encode_jpeg(engine::testing::retouch_ramp(40, 30), 2, 95));
+  const auto photo_jpeg = engine::testing::encode_jpeg(engine::testing::smooth_rgb8(40, 30), 2, 95);
+  const std::string photo = dir_.write("export.jpg", photo_jpeg);
   const auto written = clone_stamp_apply_to_file(photo, original, {bridge_dab(0, 10, 10, 2, 20, 15)}, photo, 90, 0, 0);
   ASSERT_TRUE(written.has_value());
-  const auto seen = engine::testing::decode_with_other_decoder(photo);
+  const auto seen = engine::testing::decode_with_other_decoder(photo, engine::testing::OtherDecoderPixels::every_pixel);
   ASSERT_TRUE(seen.has_value());
   EXPECT_EQ(seen->width, 40u);
-  const auto block = engine::testing::exif_block_of(bytes_at(photo));
-  ASSERT_TRUE(block.has_value());
-  EXPECT_EQ(engine::testing::exif_values(*block).at("Exif.Image.Make"), "Cam");
+  // The stamped photo as it reads back after the same 4:2:0 encoding: chroma subsampling smears the hard edge
+  // of the copied block by tens of levels, the same in both.
+  const Rgb8Image stamped = with_block_copied(engine::testing::reference_jpeg_decode(photo_jpeg), 10, 10, 10, 5);
+  const Rgb8Image expected = engine::testing::reference_jpeg_decode(jpeg_of(stamped, 90));
+  EXPECT_TRUE(engine::testing::pixels_within(*seen, expected.pixels, 3, engine::testing::kSmoothJpegBound));
+  const auto tags = engine::testing::read_tags_with_exiftool(photo, {"Make"});
+  ASSERT_TRUE(tags.has_value()) << tags.error();
+  EXPECT_EQ(*tags, (std::map<std::string, std::string>{{"Make", "Cam"}}));
 }
 
 TEST_F(CloneStampBridgeTest, AFailedWriteLeavesThePhotoInPlaceWhole) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "image/file_bytes.h"
 #include "image/jpeg/jpeg_encode.h"
+#include "image/resample.h"
 #include "support/exif_fixtures.h"
+#include "support/exiftool_tags.h"
 #include "support/file_size_limit.h"
 #include "support/image_fixtures.h"
 #include "support/other_decoder.h"
@@ -56,21 +59,21 @@ class SaveExportJpegTest : public ::testing::Test {
 };
 
 TEST_F(SaveExportJpegTest, ShrinksWritesAndCarriesTheExif) {
-  const Rgb8Image image = engine::testing::solid_rgb8(300, 200, 90, 140, 30);
+  const Rgb8Image image = engine::testing::smooth_rgb8(300, 200);
   const std::string out = path("export.jpg");
   ASSERT_EQ(save_export_jpeg(image, out, 100, 90, camera_photo()), "ok");
-  const auto seen = engine::testing::decode_with_other_decoder(out);
+  const auto seen = engine::testing::decode_with_other_decoder(out, engine::testing::OtherDecoderPixels::every_pixel);
   ASSERT_TRUE(seen.has_value());
   EXPECT_EQ(seen->format, "JPEG");
   EXPECT_EQ(seen->width, 100u);
   EXPECT_EQ(seen->height, 66u);
   EXPECT_EQ(seen->jpeg_sampling, 0);
-  const auto block = engine::testing::exif_block_of(written_bytes(out));
-  ASSERT_TRUE(block.has_value());
-  const auto values = engine::testing::exif_values(*block);
-  EXPECT_EQ(values.at("Exif.Image.Make"), "Cam");
-  EXPECT_EQ(values.at("Exif.Photo.PixelXDimension"), "100");
-  EXPECT_EQ(values.at("Exif.Photo.PixelYDimension"), "66");
+  const Rgb8Image shrunk = resize_rgb8(image, 100, 66, ResampleFilter::Lanczos3);
+  EXPECT_TRUE(engine::testing::pixels_within(*seen, shrunk.pixels, 3, engine::testing::kSmoothJpegBound));
+  const auto tags = engine::testing::read_tags_with_exiftool(out, {"Make", "ExifImageWidth", "ExifImageHeight"});
+  ASSERT_TRUE(tags.has_value()) << tags.error();
+  EXPECT_EQ(*tags, (std::map<std::string, std::string>{{"Make", "Cam"}, {"ExifImageWidth", "100"},
+                                                       {"ExifImageHeight", "66"}}));
 }
 
 struct QualityCase {

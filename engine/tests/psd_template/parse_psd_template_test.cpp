@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "bridge/function_ids.h"
-#include "psd_template/pillow_png.h"
 #include "psd_template/psd_template_fixtures.h"
 #include "psd_template/psd_test_writer.h"
 #include "psd_template/rgba_image_bytes.h"
 #include "support/bridge_call.h"
 #include "support/image_fixtures.h"
+#include "support/other_decoder.h"
 
 namespace engine {
 namespace {
@@ -87,12 +87,14 @@ TEST_F(ParsePsdTemplateTest, ThePreviewIsTheStoredMergedImageAndDecodesWithAnoth
   ASSERT_TRUE(result.has_value()) << result.error().text();
   EXPECT_EQ(decoded(result->preview_png).u8(), psd.merged_rgba);
 
-  const auto preview = testing::read_with_pillow(folder_.write("preview.png", result->preview_png));
+  const auto preview = testing::decode_with_other_decoder(
+      folder_.write("preview.png", result->preview_png), testing::OtherDecoderPixels::every_pixel);
   ASSERT_TRUE(preview.has_value()) << "the preview does not decode";
   EXPECT_EQ(preview->format, "PNG");
   EXPECT_EQ(preview->mode, "RGBA");
   EXPECT_EQ(preview->rgba, psd.merged_rgba);
-  const auto mask = testing::read_with_pillow(folder_.write("mask.png", result->slots[0].mask_png));
+  const auto mask = testing::decode_with_other_decoder(
+      folder_.write("mask.png", result->slots[0].mask_png), testing::OtherDecoderPixels::every_pixel);
   ASSERT_TRUE(mask.has_value()) << "the mask does not decode";
   EXPECT_EQ(mask->mode, "RGBA");
   EXPECT_EQ(mask->rgba, decoded(result->slots[0].mask_png).u8());

@@ -11,11 +11,11 @@
 #include "bridge/function_ids.h"
 #include "image/png_encode.h"
 #include "psd_template/jigsaw_background.h"
-#include "psd_template/pillow_png.h"
 #include "psd_template/psd_test_writer.h"
 #include "psd_template/rgba_image_bytes.h"
 #include "support/bridge_call.h"
 #include "support/image_fixtures.h"
+#include "support/other_decoder.h"
 
 namespace engine {
 namespace {
@@ -147,7 +147,8 @@ TEST_F(RenderPsdJigsawTest, TheWrittenPngDecodesTheSameWithAnotherDecoder) {
   const auto png =
       render_psd_jigsaw(template_path_, {{four_, false, false, 0, 0}, {blue_, false, false, 0, 0}}, 40, 20);
   ASSERT_TRUE(png.has_value()) << png.error().text();
-  const auto other = testing::read_with_pillow(folder_.write("collage.png", *png));
+  const auto other = testing::decode_with_other_decoder(
+      folder_.write("collage.png", *png), testing::OtherDecoderPixels::every_pixel);
   ASSERT_TRUE(other.has_value()) << "the collage does not decode";
   EXPECT_EQ(other->format, "PNG");
   EXPECT_EQ(other->mode, "RGBA");

@@ -11,6 +11,7 @@
 #include <webp/encode.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -90,6 +91,20 @@ Rgb8Image numbered_rgb8(uint32_t width, uint32_t height) {
       p[0] = static_cast<uint8_t>(10 * x + y);
       p[1] = static_cast<uint8_t>(100 + y);
       p[2] = static_cast<uint8_t>(200 - x);
+    }
+  }
+  return image;
+}
+
+Rgb8Image smooth_rgb8(uint32_t width, uint32_t height) {
+  Rgb8Image image{width, height, Bytes(size_t{width} * height * 3)};
+  const uint32_t across = std::max(width, 2u) - 1, down = std::max(height, 2u) - 1;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      uint8_t* p = image.pixels.data() + (size_t{y} * width + x) * 3;
+      p[0] = static_cast<uint8_t>(40 + 160 * x / across);
+      p[1] = static_cast<uint8_t>(40 + 160 * y / down);
+      p[2] = static_cast<uint8_t>(220 - 160 * (x + y) / (across + down));
     }
   }
   return image;

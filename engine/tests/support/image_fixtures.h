@@ -37,6 +37,9 @@ class TempFolder {
 // Every pixel different: R = 10·x + y, G = 100 + y, B = 200 − x (the image must stay below 20 × 20).
 Rgb8Image numbered_rgb8(uint32_t width, uint32_t height);
 Rgb8Image solid_rgb8(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b);
+// Gentle ramps that a lossy codec keeps within a few levels: R rises 40 → 200 left to right, G 40 → 200 top to
+// bottom, B falls 220 → 60 along the diagonal, so a flip, a shift or a swap of channels shows.
+Rgb8Image smooth_rgb8(uint32_t width, uint32_t height);
 
 // TurboJPEG encode (quality 100 by default) and a plain reference decode of the same bytes.
 Bytes encode_jpeg(const Rgb8Image& image, int subsampling, int quality = 100);

@@ -8,6 +8,7 @@ namespace engine::testing {
 
 OutsideRun run_outside_command(const std::string& command) {
   OutsideRun run;
+  // test-programs: from callers of run_outside_command (shell)
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[4096];

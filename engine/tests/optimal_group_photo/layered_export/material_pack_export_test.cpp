@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,10 +17,10 @@
 #include "optimal_group_photo/compose/square_painting_fusion.h"
 #include "optimal_group_photo/layered_export/pack_entry_names.h"
 #include "support/exif_fixtures.h"
+#include "support/exiftool_tags.h"
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
 #include "support/lp_test_faces.h"
-#include "support/outside_command.h"
 #include "support/psd_outside_layers.h"
 
 namespace engine {
@@ -283,12 +284,11 @@ uint8_t alpha_at(const testing::OutsideLayer& image, uint32_t x, uint32_t y) {
   return image.rgba[(size_t{y} * image.width + x) * 4 + 3];
 }
 
-// The camera fields exiftool reads from the file, one a line.
-std::string camera_fields(const std::filesystem::path& file) {
-  const auto outcome =
-      testing::run_outside_command("exiftool -s3 -Make -Model " + testing::shell_quoted(file.string()) + " 2>&1");
-  EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
-  return outcome.output;
+// The camera fields exiftool reads from the file.
+std::map<std::string, std::string> camera_fields(const std::filesystem::path& file) {
+  auto tags = testing::read_tags_with_exiftool(file.string(), {"Make", "Model"});
+  EXPECT_TRUE(tags.has_value()) << tags.error();
+  return tags.value_or(std::map<std::string, std::string>{});
 }
 
 TEST(MaterialPackFaces, OutsideReadersDecodeEveryFileAndEachJpegCarriesItsOwnPhotosExif) {
@@ -333,8 +333,9 @@ TEST(MaterialPackFaces, OutsideReadersDecodeEveryFileAndEachJpegCarriesItsOwnPho
   ASSERT_EQ(ai.height, 60u);
   const uint8_t* centre = ai.rgba.data() + (size_t{30} * 60 + 30) * 4;
   EXPECT_EQ(std::vector<uint8_t>(centre, centre + 4), (std::vector<uint8_t>{30, 200, 30, 255}));
-  EXPECT_EQ(camera_fields(folder_path / "底图.jpg"), "BaseMaker\nBase One\n");
-  EXPECT_EQ(camera_fields(folder_path / "A_来源人脸.jpg"), "DonorMaker\nDonor Two\n");
+  using Fields = std::map<std::string, std::string>;
+  EXPECT_EQ(camera_fields(folder_path / "底图.jpg"), (Fields{{"Make", "BaseMaker"}, {"Model", "Base One"}}));
+  EXPECT_EQ(camera_fields(folder_path / "A_来源人脸.jpg"), (Fields{{"Make", "DonorMaker"}, {"Model", "Donor Two"}}));
 }
 
 }  // namespace
