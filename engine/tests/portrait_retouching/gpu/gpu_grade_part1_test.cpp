@@ -3,8 +3,6 @@
 // veil cap, contrast above 1 and the exposure gain.
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,18 +18,17 @@ namespace {
 using GpuGradePart1 = GpuTest;
 using shader_port::clampf;
 using shader_port::dot3;
+using shader_port::from_gamma;
+using shader_port::max0;
+using shader_port::pp_luminance;
+using shader_port::to_gamma;
 using shader_port::Vec3;
 
 // The pass's arithmetic on the host, in single precision, from its GLSL.
 namespace port {
 
-float pp_luminance(const Vec3& c) { return dot3(c, {0.2880402f, 0.7118741f, 0.0000857f}); }
-float to_gamma(float v) { return v <= 0.0f ? 0.0f : std::pow(v, 1.0f / 1.8f); }
-float from_gamma(float v) { return v <= 0.0f ? 0.0f : std::pow(v, 1.8f); }
 float lab_f(float t) { return t > 0.008856452f ? std::cbrt(t) : t / (3.0f * 0.04280618f) + 4.0f / 29.0f; }
 float lab_f_inverse(float t) { return t > 6.0f / 29.0f ? t * t * t : 3.0f * 0.04280618f * (t - 4.0f / 29.0f); }
-
-Vec3 max0(const Vec3& c) { return {std::max(c[0], 0.0f), std::max(c[1], 0.0f), std::max(c[2], 0.0f)}; }
 
 Vec3 stacked_colour(Vec3 c, const ColorGradeParams& p) {
   const ColorGradeScalars& s = p.scalars;
@@ -174,26 +171,6 @@ Vec3 part1(const WorkingRgb& image, int x, int y, const ColorGradeParams& p) {
 
 }  // namespace port
 
-ColorGradeParams neutral_params(uint32_t width, uint32_t height) {
-  ColorGradeParams p;
-  p.width = width;
-  p.height = height;
-  p.calibration = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  p.curves.assign(kCurveTableCount * kCurveTableEntries, 0.0f);
-  return p;
-}
-
-WorkingRgb part1_on_gpu(const WorkingRgb& image, const ColorGradeParams& params) {
-  const auto block = pack_color_grade_block(params);
-  std::vector<uint32_t> words(block.size() / 4);
-  std::memcpy(words.data(), block.data(), block.size());
-  return run_grade_passes(image, [&](GradeRecorder& r) {
-    r.recording().dispatch(r.pipeline("color_grade_part1"), {r.current(), r.spare(), r.uniform(words, "block")},
-                           r.pixels());
-    r.swap();
-  });
-}
-
 struct Part1Case {
   const char* name;
   std::vector<Vec3> pixels;  // one row
@@ -237,13 +214,12 @@ TEST_F(GpuGradePart1, EachStepMatchesItsPortAtItsEdges) {
       {"shadow tint", mixed, [](ColorGradeScalars& s) { s.shadow_tint = -1.0f; }, 1e-3f},
   };
   for (const Part1Case& c : cases) {
-    const auto width = static_cast<uint32_t>(c.pixels.size());
-    WorkingRgb image{{}, width, 1};
-    for (const Vec3& px : c.pixels) image.data.insert(image.data.end(), px.begin(), px.end());
-    ColorGradeParams params = neutral_params(width, 1);
+    const WorkingRgb image = pixel_row(c.pixels);
+    const uint32_t width = image.width;
+    ColorGradeParams params = neutral_grade_params(width, 1);
     c.set(params.scalars);
     params.white_balance = white_balance_adaptation_rows(params.scalars.temp, params.scalars.tint);
-    const WorkingRgb gpu = part1_on_gpu(image, params);
+    const WorkingRgb gpu = run_block_pass(image, "color_grade_part1", params);
     ASSERT_EQ(gpu.data.size(), image.data.size()) << c.name;
     float moved = 0.0f;
     for (uint32_t x = 0; x < width; ++x) {

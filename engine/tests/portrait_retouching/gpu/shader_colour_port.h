@@ -1,5 +1,6 @@
 // The colour helpers of the compute shaders written out on the host in single precision, as the shaders
-// compute them: the sRGB curve, the shaders' own ProPhoto matrices and the white balance on encoded colours.
+// compute them: ProPhoto luminance and gamma, the sRGB curve, the shaders' own ProPhoto matrices and the
+// white balance on encoded colours.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +17,11 @@ inline float smooth_unit(float x) {
   return t * t * (3.0f - 2.0f * t);
 }
 inline float dot3(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+inline float pp_luminance(const Vec3& c) { return dot3(c, {0.2880402f, 0.7118741f, 0.0000857f}); }
+inline float to_gamma(float v) { return v <= 0.0f ? 0.0f : std::pow(v, 1.0f / 1.8f); }
+inline float from_gamma(float v) { return v <= 0.0f ? 0.0f : std::pow(v, 1.8f); }
+inline Vec3 max0(const Vec3& c) { return {std::max(c[0], 0.0f), std::max(c[1], 0.0f), std::max(c[2], 0.0f)}; }
 
 inline float srgb_to_lin(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
 inline float lin_to_srgb(float v) { return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f; }
