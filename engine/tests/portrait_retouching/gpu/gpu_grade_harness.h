@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -89,6 +91,28 @@ inline WorkingRgb pixel_row(const std::vector<std::array<float, 3>>& pixels) {
   WorkingRgb image{{}, static_cast<uint32_t>(pixels.size()), 1};
   for (const auto& px : pixels) image.data.insert(image.data.end(), px.begin(), px.end());
   return image;
+}
+
+// The pass's output against its host port (given the pixel's index), each value within 1e-4 of the port's; the largest change from
+// the input is at least `least_move`, or with 0 below `unchanged` (the float noise of the pass's round trips).
+inline void expect_pass_matches_port(const char* name, const WorkingRgb& image, const WorkingRgb& gpu,
+                                     const std::function<std::array<float, 3>(uint32_t pixel)>& port, float least_move,
+                                     float unchanged) {
+  ASSERT_EQ(gpu.data.size(), image.data.size()) << name;
+  float moved = 0.0f;
+  for (uint32_t x = 0; x < image.width * image.height; ++x) {
+    const std::array<float, 3> expected = port(x);
+    for (std::size_t i = 0; i < 3; ++i) {
+      const float got = gpu.data[x * 3 + i];
+      EXPECT_NEAR(got, expected[i], 1e-4f) << name << ", pixel " << x << " channel " << i;
+      moved = std::max(moved, std::abs(got - image.data[x * 3 + i]));
+    }
+  }
+  if (least_move > 0.0f) {
+    EXPECT_GE(moved, least_move) << name;
+  } else {
+    EXPECT_LE(moved, unchanged) << name;
+  }
 }
 
 }  // namespace engine::testing

@@ -215,26 +215,14 @@ TEST_F(GpuGradePart1, EachStepMatchesItsPortAtItsEdges) {
   };
   for (const Part1Case& c : cases) {
     const WorkingRgb image = pixel_row(c.pixels);
-    const uint32_t width = image.width;
-    ColorGradeParams params = neutral_grade_params(width, 1);
+    ColorGradeParams params = neutral_grade_params(image.width, 1);
     c.set(params.scalars);
     params.white_balance = white_balance_adaptation_rows(params.scalars.temp, params.scalars.tint);
     const WorkingRgb gpu = run_block_pass(image, "color_grade_part1", params);
-    ASSERT_EQ(gpu.data.size(), image.data.size()) << c.name;
-    float moved = 0.0f;
-    for (uint32_t x = 0; x < width; ++x) {
-      const Vec3 expected = port::part1(image, static_cast<int>(x), 0, params);
-      for (std::size_t i = 0; i < 3; ++i) {
-        const float got = gpu.data[x * 3 + i];
-        EXPECT_NEAR(got, expected[i], 1e-4f) << c.name << ", pixel " << x << " channel " << i;
-        moved = std::max(moved, std::abs(got - image.data[x * 3 + i]));
-      }
-    }
-    if (c.least_move > 0.0f) {
-      EXPECT_GE(moved, c.least_move) << c.name;
-    } else {
-      EXPECT_LE(moved, 1e-5f) << c.name;
-    }
+    // The pass's gamma round trip moves an untouched value by float noise.
+    expect_pass_matches_port(
+        c.name, image, gpu, [&](uint32_t x) { return port::part1(image, static_cast<int>(x), 0, params); }, c.least_move,
+        1e-5f);
   }
 }
 

@@ -230,21 +230,8 @@ TEST_F(GpuGradePart2b, EachStepMatchesItsPortAtItsEdges) {
     ColorGradeParams params = neutral_grade_params(image.width, 1);
     c.set(params);
     const WorkingRgb gpu = run_block_pass(image, "color_grade_part2b", params);
-    ASSERT_EQ(gpu.data.size(), image.data.size()) << c.name;
-    float moved = 0.0f;
-    for (uint32_t x = 0; x < image.width; ++x) {
-      const Vec3 expected = port::part2b(c.pixels[x], params);
-      for (std::size_t i = 0; i < 3; ++i) {
-        const float got = gpu.data[x * 3 + i];
-        EXPECT_NEAR(got, expected[i], 1e-4f) << c.name << ", pixel " << x << " channel " << i;
-        moved = std::max(moved, std::abs(got - image.data[x * 3 + i]));
-      }
-    }
-    if (c.least_move > 0.0f) {
-      EXPECT_GE(moved, c.least_move) << c.name;
-    } else {
-      EXPECT_LE(moved, 1e-6f) << c.name;
-    }
+    expect_pass_matches_port(
+        c.name, image, gpu, [&](uint32_t x) { return port::part2b(c.pixels[x], params); }, c.least_move, 1e-6f);
   }
 }
 
