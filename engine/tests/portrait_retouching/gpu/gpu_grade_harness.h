@@ -93,6 +93,16 @@ inline WorkingRgb pixel_row(const std::vector<std::array<float, 3>>& pixels) {
   return image;
 }
 
+// One edge case of a pass: its input row, how it sets the pass's values, and the least change it makes
+// (0: none).
+template <class Values>
+struct PassCase {
+  const char* name;
+  std::vector<std::array<float, 3>> pixels;
+  void (*set)(Values&);
+  float least_move;
+};
+
 // The pass's output against its host port (given the pixel's index), each value within 1e-4 of the port's; the largest change from
 // the input is at least `least_move`, or with 0 below `unchanged` (the float noise of the pass's round trips).
 inline void expect_pass_matches_port(const char* name, const WorkingRgb& image, const WorkingRgb& gpu,

@@ -171,16 +171,9 @@ Vec3 part1(const WorkingRgb& image, int x, int y, const ColorGradeParams& p) {
 
 }  // namespace port
 
-struct Part1Case {
-  const char* name;
-  std::vector<Vec3> pixels;  // one row
-  void (*set)(ColorGradeScalars&);
-  float least_move;  // the largest change of any value is at least this; 0: nothing changes
-};
-
 TEST_F(GpuGradePart1, EachStepMatchesItsPortAtItsEdges) {
   const std::vector<Vec3> mixed = {{0.02f, 0.05f, 0.01f}, {0.3f, 0.2f, 0.1f}, {0.6f, 0.65f, 0.7f}, {0.9f, 0.4f, 0.95f}};
-  const Part1Case cases[] = {
+  const PassCase<ColorGradeScalars> cases[] = {
       {"temperature 0.00005 is below the pass's threshold", mixed, [](ColorGradeScalars& s) { s.temp = 0.00005f; }, 0.0f},
       {"temperature 0.00015 is above it", mixed, [](ColorGradeScalars& s) { s.temp = 0.00015f; }, 1e-5f},
       {"warm and green", mixed, [](ColorGradeScalars& s) { s.temp = 0.8f, s.tint = -0.6f; }, 1e-3f},
@@ -213,7 +206,7 @@ TEST_F(GpuGradePart1, EachStepMatchesItsPortAtItsEdges) {
       {"exposure gain", mixed, [](ColorGradeScalars& s) { s.exp_mul = 2.5f; }, 1e-3f},
       {"shadow tint", mixed, [](ColorGradeScalars& s) { s.shadow_tint = -1.0f; }, 1e-3f},
   };
-  for (const Part1Case& c : cases) {
+  for (const PassCase<ColorGradeScalars>& c : cases) {
     const WorkingRgb image = pixel_row(c.pixels);
     ColorGradeParams params = neutral_grade_params(image.width, 1);
     c.set(params.scalars);

@@ -59,17 +59,10 @@ void set_table(ColorGradeParams& p, std::size_t k, float (*f)(float)) {
     p.curves[k * kCurveTableEntries + i] = f(static_cast<float>(i) / 255.0f);
 }
 
-struct Part2aCase {
-  const char* name;
-  std::vector<Vec3> pixels;
-  void (*set)(ColorGradeParams&);
-  float least_move;  // the largest change of any value is at least this; 0: nothing changes
-};
-
 TEST_F(GpuGradePart2a, EachStepMatchesItsPortAtItsEdges) {
   const std::vector<Vec3> mixed = {{0.0f, 0.001f, 0.02f}, {0.3f, 0.2f, 0.1f}, {0.6f, 0.65f, 0.7f}, {0.9f, 0.4f, 0.95f},
                                    {1.0f, 1.0f, 1.0f}};
-  const Part2aCase cases[] = {
+  const PassCase<ColorGradeParams> cases[] = {
       {"identity tables change nothing", mixed, [](ColorGradeParams&) {}, 0.0f},
       {"values past 1 come back at 1 through the tables", {{1.4f, 0.8f, 0.2f}, {2.0f, 2.0f, 2.0f}}, [](ColorGradeParams&) {},
        0.1f},
@@ -94,7 +87,7 @@ TEST_F(GpuGradePart2a, EachStepMatchesItsPortAtItsEdges) {
       {"luminance curve", mixed, [](ColorGradeParams& p) { set_table(p, 5, [](float x) { return std::min(1.2f * x, 1.0f); }); },
        1e-3f},
   };
-  for (const Part2aCase& c : cases) {
+  for (const PassCase<ColorGradeParams>& c : cases) {
     const WorkingRgb image = pixel_row(c.pixels);
     ColorGradeParams params = neutral_grade_params(image.width, 1);
     c.set(params);

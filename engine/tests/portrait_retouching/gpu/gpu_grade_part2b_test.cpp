@@ -183,18 +183,11 @@ Vec3 hue_at(float hue, float chroma, float lightness = 0.5f) {
   return out;
 }
 
-struct Part2bCase {
-  const char* name;
-  std::vector<Vec3> pixels;
-  void (*set)(ColorGradeParams&);
-  float least_move;  // the largest change of any value is at least this; 0: nothing changes
-};
-
 TEST_F(GpuGradePart2b, EachStepMatchesItsPortAtItsEdges) {
   const std::vector<Vec3> hues = {hue_at(15.0f, 0.4f), hue_at(90.0f, 0.4f), hue_at(30.0f, 0.4f), hue_at(200.0f, 0.5f),
                                   hue_at(345.0f, 0.3f), hue_at(0.0f, 0.6f)};
   const std::vector<Vec3> weak = {hue_at(15.0f, 0.03f), hue_at(90.0f, 0.0299f), hue_at(120.0f, 0.05f), {0.4f, 0.4f, 0.4f}};
-  const Part2bCase cases[] = {
+  const PassCase<ColorGradeParams> cases[] = {
       {"red and orange zones share 15 degrees", hues,
        [](ColorGradeParams& p) { p.hsl[0] = 0.8f, p.hsl[3] = -0.6f, p.hsl[4] = 0.5f, p.hsl[5] = -0.4f; }, 1e-3f},
       {"90 degrees lies in neither the yellow nor the green zone", {hue_at(90.0f, 0.4f), hue_at(90.0f, 0.8f, 0.6f)},
@@ -225,7 +218,7 @@ TEST_F(GpuGradePart2b, EachStepMatchesItsPortAtItsEdges) {
       {"wheels without saturation only lift", {{0.1f, 0.1f, 0.1f}, {0.6f, 0.5f, 0.4f}},
        [](ColorGradeParams& p) { p.scalars.midtone_wheel = {120, 0, 0.5f}, p.scalars.balance = 1; }, 1e-3f},
   };
-  for (const Part2bCase& c : cases) {
+  for (const PassCase<ColorGradeParams>& c : cases) {
     const WorkingRgb image = pixel_row(c.pixels);
     ColorGradeParams params = neutral_grade_params(image.width, 1);
     c.set(params);
