@@ -24,7 +24,7 @@ vec3 stacked_colour(uint index) {
   if (abs(p.temp) > 0.0001 || abs(p.tint) > 0.0001) {
     const vec3 lin = clamp(pp_to_lin_srgb(c), 0.0, 1.0);
     const vec3 encoded = vec3(lin_to_srgb(lin.r), lin_to_srgb(lin.g), lin_to_srgb(lin.b));
-    const vec3 balanced = wb_poly(encoded, p.temp, p.tint);
+    const vec3 balanced = wb_adapt(encoded, p.wb_0, p.wb_1, p.wb_2);
     c = max(lin_srgb_to_pp(vec3(srgb_to_lin(balanced.r), srgb_to_lin(balanced.g), srgb_to_lin(balanced.b))),
             vec3(0.0));
   }
@@ -80,7 +80,7 @@ void main() {
   const bool dehaze_on = abs(p.dehaze) > 1e-5;
   const int x = int(idx % p.width);
   const int y = int(idx / p.width);
-  // One call site for the stacked colour keeps the white-balance polynomial inlined once.
+  // One call site for the stacked colour keeps it inlined once.
   vec3 c = vec3(0.0);
   float dark_sum = 0.0;
   const int taps = dehaze_on ? 9 : 1;

@@ -3,6 +3,7 @@
 // The skin colour pass on sRGB-encoded pixels: brightening, whitening, body tone unification (lightness,
 // then hue) and temperature and tint, in that order, under the skin and body masks.
 #include "element_index.glsl"
+#include "colour.glsl"
 #include "hsv.glsl"
 #include "white_balance.glsl"
 
@@ -27,6 +28,9 @@ layout(std140, set = 0, binding = 4) uniform Params {
   layout(offset = 52) float unify_degree;
   layout(offset = 56) uint _pad0;
   layout(offset = 60) uint _pad1;
+  layout(offset = 64) vec3 wb_0;
+  layout(offset = 80) vec3 wb_1;
+  layout(offset = 96) vec3 wb_2;
 } p;
 
 const float PROCESS_THRESH = 0.0196;
@@ -112,7 +116,7 @@ void main() {
     }
   }
   if ((abs(p.temperature) > 1e-5 || abs(p.tint) > 1e-5) && sm_raw > PROCESS_THRESH) {
-    c += (wb_poly(c, p.temperature, p.tint) - c) * clamp(sm_raw, 0.0, 1.0);
+    c += (wb_adapt(c, p.wb_0, p.wb_1, p.wb_2) - c) * clamp(sm_raw, 0.0, 1.0);
   }
   c = clamp(c, 0.0, 1.0);
   output_pixels[base] = c.r;

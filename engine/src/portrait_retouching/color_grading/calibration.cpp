@@ -10,11 +10,6 @@
 namespace engine {
 namespace {
 
-// Fitted by tools/white_balance/fit_white_balance.py; the GPU include is generated from the same file.
-constexpr std::array<WhiteBalanceTable, 3> kWhiteBalanceTables = {{
-#include "portrait_retouching/color_grading/white_balance_coefficients.inc"
-}};
-
 constexpr double kWhiteX = 0.31272662;
 constexpr double kWhiteY = 0.32902312;
 
@@ -95,94 +90,7 @@ void apply_shadow_tint(float* px, float tint) {
   px[2] = std::max(px[2] + k * 0.5f, 0.0f);
 }
 
-// The ramp clamped to 0..1 before the cubic; `to - from` may be negative.
-float protection_step(float from, float to, float v) {
-  const float t = clamp_unit((v - from) / (to - from));
-  return t * t * (3.0f - 2.0f * t);
-}
-
-using Exponents = std::array<uint8_t, 5>;  // of r, g, b, t, s
-
-// The exponents of the 252 monomials in table order: 1, then each degree's products of the variables with
-// non-decreasing indices in nested-loop order, each made from a monomial of the degree below times a
-// variable at or after its last one.
-constexpr std::array<Exponents, kWhiteBalanceTerms> white_balance_exponents() {
-  std::array<Exponents, kWhiteBalanceTerms> out{};
-  std::array<uint8_t, kWhiteBalanceTerms> last{};
-  size_t n = 1;
-  size_t begin = 0;
-  size_t end = 1;
-  for (int degree = 1; degree <= 5; ++degree) {
-    const size_t next = n;
-    for (size_t m = begin; m < end; ++m) {
-      for (uint8_t i = last[m]; i < 5; ++i) {
-        out[n] = out[m];
-        ++out[n][i];
-        last[n++] = i;
-      }
-    }
-    begin = next;
-    end = n;
-  }
-  return out;
-}
-
-constexpr std::array<Exponents, kWhiteBalanceTerms> kWhiteBalanceExponents = white_balance_exponents();
-
-constexpr size_t kColourMonomials = 56;  // of degree 0..5 in r, g, b
-
-// The monomials free of t and s, in table order.
-constexpr std::array<Exponents, kColourMonomials> colour_monomials() {
-  std::array<Exponents, kColourMonomials> out{};
-  size_t k = 0;
-  for (const Exponents& e : kWhiteBalanceExponents) {
-    if (e[3] == 0 && e[4] == 0) out[k++] = e;
-  }
-  return out;
-}
-
-constexpr std::array<Exponents, kColourMonomials> kColourMonomialExponents = colour_monomials();
-
-// Slot of a colour monomial r^i g^j b^k among the 56 of degree up to 5.
-constexpr size_t colour_slot(const Exponents& e) { return (size_t{e[0]} * 6 + e[1]) * 6 + e[2]; }
-
-float power_of(float v, uint8_t exponent) {
-  float out = 1.0f;
-  for (uint8_t i = 0; i < exponent; ++i) out *= v;
-  return out;
-}
-
 }  // namespace
-
-PreparedWhiteBalance prepare_white_balance(float temperature, float tint) {
-  const float t = std::min(std::max(temperature, -1.0f), 1.0f);
-  const float s = std::min(std::max(tint, -1.0f), 1.0f);
-  std::array<std::array<double, kColourSlots>, 3> sums{};
-  for (size_t n = 0; n < kWhiteBalanceTerms; ++n) {
-    const Exponents& e = kWhiteBalanceExponents[n];
-    const double slider = double{power_of(t, e[3])} * power_of(s, e[4]);
-    for (size_t c = 0; c < 3; ++c) sums[c][colour_slot(e)] += kWhiteBalanceTables[c][n] * slider;
-  }
-  PreparedWhiteBalance out{};
-  for (size_t c = 0; c < 3; ++c) {
-    for (size_t k = 0; k < kColourSlots; ++k) out.coefficients[c][k] = static_cast<float>(sums[c][k]);
-  }
-  return out;
-}
-
-Rgb3f white_balance_polynomial(const PreparedWhiteBalance& prepared, Rgb3f encoded) {
-  std::array<std::array<float, 6>, 3> powers{};
-  for (size_t c = 0; c < 3; ++c) {
-    powers[c][0] = 1.0f;
-    for (size_t i = 1; i < 6; ++i) powers[c][i] = powers[c][i - 1] * encoded[c];
-  }
-  Rgb3f out{};
-  for (const Exponents& e : kColourMonomialExponents) {
-    const float f = powers[0][e[0]] * powers[1][e[1]] * powers[2][e[2]];
-    for (size_t c = 0; c < 3; ++c) out[c] += prepared.coefficients[c][colour_slot(e)] * f;
-  }
-  return out;
-}
 
 CalibrationValues calibration_values(const RetouchParams& p) {
   return {p.calib_shadow_tint, p.calib_red_hue,  p.calib_red_sat, p.calib_green_hue,
@@ -193,10 +101,6 @@ bool calibration_active(const CalibrationValues& v) {
   const std::array<float, 7> all = {v.shadow_tint, v.red_hue,  v.red_sat, v.green_hue,
                                     v.green_sat,   v.blue_hue, v.blue_sat};
   return std::any_of(all.begin(), all.end(), [](float x) { return std::fabs(x) >= 1e-5f; });
-}
-
-bool white_balance_active(const RetouchParams& params) {
-  return std::fabs(params.global_temperature) > 1e-5f || std::fabs(params.global_tint) > 1e-5f;
 }
 
 CalibrationMatrix calibration_matrix(const CalibrationValues& v) {
@@ -237,30 +141,5 @@ WorkingRgb apply_calibration(const WorkingRgb& image, const CalibrationValues& v
     if (tint) apply_shadow_tint(px, values.shadow_tint);
   });
 }
-
-Rgb3f white_balance_pixel(const PreparedWhiteBalance& prepared, Rgb3f pixel) {
-  const Rgb3f linear = apply_matrix(prophoto_to_srgb_matrix(), pixel);
-  const Rgb3f rgb = {srgb_encode(linear[0]), srgb_encode(linear[1]), srgb_encode(linear[2])};
-  const Rgb3f moved = white_balance_polynomial(prepared, rgb);
-  const float luma = 0.299f * rgb[0] + 0.587f * rgb[1] + 0.114f * rgb[2];
-  const float p = protection_step(0.0f, 0.02f, luma) * protection_step(1.0f, 0.98f, luma);
-  Rgb3f out{};
-  for (size_t c = 0; c < 3; ++c) out[c] = srgb_decode(clamp_unit(rgb[c] + p * (moved[c] - rgb[c])));
-  return apply_matrix(srgb_to_prophoto_matrix(), out);
-}
-
-Rgb3f white_balance_pixel(Rgb3f pixel, float temperature, float tint) {
-  return white_balance_pixel(prepare_white_balance(temperature, tint), pixel);
-}
-
-WorkingRgb apply_white_balance(const WorkingRgb& image, float temperature, float tint) {
-  const PreparedWhiteBalance prepared = prepare_white_balance(temperature, tint);
-  return grading_map_pixels(image, [&](float* px, uint32_t, uint32_t) {
-    const Rgb3f out = white_balance_pixel(prepared, {px[0], px[1], px[2]});
-    std::copy(out.begin(), out.end(), px);
-  });
-}
-
-const std::array<WhiteBalanceTable, 3>& white_balance_tables() { return kWhiteBalanceTables; }
 
 }  // namespace engine

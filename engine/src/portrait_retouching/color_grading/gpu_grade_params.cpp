@@ -7,6 +7,7 @@
 #include <span>
 
 #include "portrait_retouching/color_grading/calibration.h"
+#include "portrait_retouching/shared/white_balance_adaptation.h"
 #include "portrait_retouching/color_grading/grade_working_rgb.h"
 #include "portrait_retouching/color_grading/grading_math.h"
 #include "portrait_retouching/color_grading/tone_curve_tables.h"
@@ -119,6 +120,7 @@ ColorGradeParams build_color_grade_params(const WorkingRgb& image, const Retouch
       .calibration = calibration_rows(params),
       .scalars = grading_scalars(image, params),
       .hsl = hsl_values(params),
+      .white_balance = white_balance_adaptation_rows(params.global_temperature, params.global_tint),
       .curves = curve_tables(params),
   };
 }

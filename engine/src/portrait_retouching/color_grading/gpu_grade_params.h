@@ -56,6 +56,7 @@ struct ColorGradeParams {
   std::array<float, 9> calibration{};  // row-major
   ColorGradeScalars scalars;
   std::array<float, 24> hsl{};  // red .. magenta, each zone hue, saturation, lightness
+  // The adaptation of temperature and tint on linear sRGB, row-major; the identity at (0, 0).
   std::array<float, 9> white_balance{1, 0, 0, 0, 1, 0, 0, 0, 1};
   // Six tables of 256 entries: the region curve, then the RGB, red, green, blue and luminance point
   // curves; entry i is the output for input i / 255.

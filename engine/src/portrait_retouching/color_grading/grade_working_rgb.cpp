@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "portrait_retouching/color_grading/calibration.h"
+#include "portrait_retouching/color_grading/white_balance.h"
 #include "portrait_retouching/color_grading/color_editor.h"
 #include "portrait_retouching/color_grading/dehaze.h"
 #include "portrait_retouching/color_grading/detail.h"

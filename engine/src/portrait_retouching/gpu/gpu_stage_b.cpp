@@ -9,29 +9,32 @@
 #include "gpu/gpu_operation.h"
 #include "gpu/gpu_recording.h"
 #include "portrait_retouching/gpu/gpu_resident.h"
+#include "portrait_retouching/shared/white_balance_adaptation.h"
 
 namespace engine {
 namespace {
 
-std::array<uint32_t, 16> stage_b_params(uint32_t width, uint32_t height, const StageBValues& v,
+// The scalars, then the white-balance adaptation of the sliders, a row in each 16-byte slot.
+std::array<uint32_t, 28> stage_b_params(uint32_t width, uint32_t height, const StageBValues& v,
                                         const std::optional<SkinUnifyParams>& unify) {
   const SkinUnifyParams u = unify.value_or(SkinUnifyParams{0, 0, 0, 0, 0, 0, 0});
-  return {std::bit_cast<uint32_t>(v.brightness_degree),
-          std::bit_cast<uint32_t>(v.whitening_degree),
-          std::bit_cast<uint32_t>(v.temperature),
-          std::bit_cast<uint32_t>(v.tint),
-          width,
-          height,
-          unify ? 1u : 0u,
-          u.face_reference != 0 ? 1u : 0u,
-          std::bit_cast<uint32_t>(u.reference_luma),
-          std::bit_cast<uint32_t>(u.strength),
-          std::bit_cast<uint32_t>(u.gamma),
-          std::bit_cast<uint32_t>(u.reference_hue),
-          std::bit_cast<uint32_t>(u.median_luma),
-          std::bit_cast<uint32_t>(u.degree),
-          0,
-          0};
+  std::array<uint32_t, 28> out = {std::bit_cast<uint32_t>(v.brightness_degree),
+                                  std::bit_cast<uint32_t>(v.whitening_degree),
+                                  std::bit_cast<uint32_t>(v.temperature),
+                                  std::bit_cast<uint32_t>(v.tint),
+                                  width,
+                                  height,
+                                  unify ? 1u : 0u,
+                                  u.face_reference != 0 ? 1u : 0u,
+                                  std::bit_cast<uint32_t>(u.reference_luma),
+                                  std::bit_cast<uint32_t>(u.strength),
+                                  std::bit_cast<uint32_t>(u.gamma),
+                                  std::bit_cast<uint32_t>(u.reference_hue),
+                                  std::bit_cast<uint32_t>(u.median_luma),
+                                  std::bit_cast<uint32_t>(u.degree)};
+  const std::array<float, 9> rows = white_balance_adaptation_rows(v.temperature, v.tint);
+  for (size_t e = 0; e < 9; ++e) out[16 + (e / 3) * 4 + e % 3] = std::bit_cast<uint32_t>(rows[e]);
+  return out;
 }
 
 // The first buffer past the binding limit, in the order image, skin mask, body mask.

@@ -1,12 +1,31 @@
+#include <chrono>
+
 #include "gpu/buffer_pool.h"
 #include "gpu/gpu_device.h"
 #include "gpu/gpu_fault.h"
 #include "gpu/gpu_recording.h"
 #include "portrait_retouching/gpu/gpu_resident.h"
 #include "portrait_retouching/gpu/retouch_gpu_operations.h"
+#include "portrait_retouching/retouch_log.h"
+#include "runtime/logging.h"
 
 namespace engine {
 namespace {
+
+using WarpChainClock = std::chrono::steady_clock;
+
+int64_t chain_ms_since(WarpChainClock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(WarpChainClock::now() - start).count();
+}
+
+// One pass over the whole image, timed and logged under `label`.
+std::expected<void, std::string> warp_whole_image(PingPongImage& chain, const DenseFlow& flow, const char* label) {
+  const auto start = WarpChainClock::now();
+  auto warped = gpu_flow_warp_resident(chain, flow.values, 0, 0, chain.width, chain.height);
+  if (!warped) return std::unexpected(std::move(warped.error()));
+  log_info(kRetouchLogModule, "[Warp] GPU链 {} flow_warp: {} ms", label, chain_ms_since(start));
+  return {};
+}
 
 // A and B from the pool's buffers (the last two), the rest spare; the staging buffer is not needed.
 void take_ping_pong_buffers(const GpuComputeContext& context, PingPongImage& image) {
@@ -92,12 +111,18 @@ std::expected<WorkingRgb, std::string> gpu_warp_chain(const WorkingRgb& image, c
   auto chain = create_ping_pong_image(image);
   if (!chain) return std::unexpected(std::move(chain.error()));
   if (merged) {
+    const auto start = WarpChainClock::now();
     auto warped = gpu_flow_warp_resident(*chain, merged->flow, merged->x0, merged->y0, merged->width, merged->height);
     if (!warped) return std::unexpected(std::move(warped.error()));
+    log_info(kRetouchLogModule, "[Warp] GPU链 脸发 flow_warp: {} ms, ROI {}x{}", chain_ms_since(start), merged->width,
+             merged->height);
   }
-  for (const DenseFlow* flow : {body, neck}) {
-    if (flow == nullptr) continue;
-    auto warped = gpu_flow_warp_resident(*chain, flow->values, 0, 0, image.width, image.height);
+  if (body) {
+    auto warped = warp_whole_image(*chain, *body, "身体");
+    if (!warped) return std::unexpected(std::move(warped.error()));
+  }
+  if (neck) {
+    auto warped = warp_whole_image(*chain, *neck, "脖子");
     if (!warped) return std::unexpected(std::move(warped.error()));
   }
   return finish_ping_pong_image(std::move(*chain));

@@ -207,6 +207,7 @@ WorkingRgb apply_field_warps(const PipelineContext& context, const RetouchParams
   const bool chain = context.export_mode && !(std::abs(params.brow_thickness_left) > 1e-6f) &&
                      !(std::abs(params.brow_thickness_right) > 1e-6f) && gpu_context_available();
   if (!chain) return warp_per_step(context, std::move(image));
+  const auto chain_start = WarpStageClock::now();
   const auto merged = union_warp_roi(context.face_fields, context.hair_fields, image.width, image.height);
   if (!merged && !context.body_flow && !neck) {
     neck_merged = true;
@@ -215,6 +216,7 @@ WorkingRgb apply_field_warps(const PipelineContext& context, const RetouchParams
   auto warped = gpu_warp_chain(image, merged ? &*merged : nullptr, context.body_flow ? &*context.body_flow : nullptr,
                                neck ? &*neck : nullptr);
   if (warped) {
+    log_info(kRetouchLogModule, "[Warp] GPU链 完成: {} ms", stage_ms_since(chain_start));
     neck_merged = true;
     return std::move(*warped);
   }

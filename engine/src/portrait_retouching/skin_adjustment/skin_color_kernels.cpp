@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "portrait_retouching/color_grading/calibration.h"
+#include "portrait_retouching/color_grading/white_balance.h"
 
 namespace engine {
 namespace {

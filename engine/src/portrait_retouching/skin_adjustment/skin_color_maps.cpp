@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "image/grid_parallel.h"
-#include "portrait_retouching/color_grading/calibration.h"
+#include "portrait_retouching/color_grading/white_balance.h"
 #include "portrait_retouching/skin_adjustment/skin_color_kernels.h"
 #include "portrait_retouching/skin_adjustment/skin_pixel_map.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "portrait_retouching/color_grading/calibration.h"
+#include "portrait_retouching/color_grading/white_balance.h"
 #include "portrait_retouching/color_grading/color_editor.h"
 #include "portrait_retouching/color_grading/dehaze.h"
 #include "portrait_retouching/color_grading/detail.h"

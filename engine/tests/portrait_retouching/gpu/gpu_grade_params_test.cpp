@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "portrait_retouching/color_grading/calibration.h"
+#include "portrait_retouching/shared/white_balance_adaptation.h"
 #include "portrait_retouching/color_grading/grade_working_rgb.h"
 #include "portrait_retouching/color_grading/grading_test_images.h"
 #include "portrait_retouching/color_grading/tone_curve_tables.h"
@@ -169,6 +170,24 @@ TEST(GpuGradeParams, PackingABuiltRecordCarriesItsValues) {
   EXPECT_EQ(float_at(block, 304), 1.0f);
   EXPECT_EQ(float_at(block, 324), 1.0f);
   EXPECT_EQ(float_at(block, 344), 1.0f);
+}
+
+TEST(GpuGradeParams, TheWhiteBalanceRowsAreTheSlidersAdaptation) {
+  RetouchParams p;
+  p.global_temperature = 0.4f;
+  p.global_tint = -0.2f;
+  const ColorGradeParams params = build_color_grade_params(testing::noise_image(4, 4, 2), p);
+  const Matrix3f adaptation = white_balance_adaptation(0.4f, -0.2f);
+  float off_identity = 0.0f;
+  for (std::size_t i = 0; i < 9; ++i) {
+    EXPECT_EQ(params.white_balance[i], adaptation[i / 3][i % 3]) << i;
+    off_identity = std::max(off_identity, std::abs(params.white_balance[i] - (i % 4 == 0 ? 1.0f : 0.0f)));
+  }
+  EXPECT_GT(off_identity, 0.01f);
+  const auto block = pack_color_grade_block(params);
+  EXPECT_EQ(float_at(block, 304), adaptation[0][0]);
+  EXPECT_EQ(float_at(block, 328), adaptation[1][2]);
+  EXPECT_EQ(float_at(block, 340), adaptation[2][1]);
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 
 #include "gpu/gpu_recording.h"
 #include "gpu/gpu_test_context.h"
-#include "portrait_retouching/color_grading/calibration.h"
+#include "portrait_retouching/color_grading/white_balance_model.h"
 #include "portrait_retouching/gpu/gpu_resident.h"
+#include "portrait_retouching/gpu/shader_colour_port.h"
+#include "portrait_retouching/shared/white_balance_adaptation.h"
 #include "portrait_retouching/skin_adjustment/skin_brightness.h"
 #include "portrait_retouching/skin_adjustment/skin_color_maps.h"
 #include "portrait_retouching/skin_adjustment/skin_tone_unify_body.h"
@@ -62,37 +64,7 @@ Rgb hsv_to_rgb(const Rgb& hsv) {
   return rgb;
 }
 
-Rgb wb_poly(const Rgb& rgb, float t, float s) {
-  const float v[5] = {rgb[0], rgb[1], rgb[2], t, s};
-  const auto& tables = white_balance_tables();
-  Rgb acc{tables[0][0], tables[1][0], tables[2][0]};
-  std::size_t n = 1;
-  auto term = [&](float f) {
-    for (std::size_t c = 0; c < 3; ++c) acc[c] += tables[c][n] * f;
-    ++n;
-  };
-  for (int i = 0; i < 5; ++i) term(v[i]);
-  for (int i = 0; i < 5; ++i)
-    for (int j = i; j < 5; ++j) term(v[i] * v[j]);
-  for (int i = 0; i < 5; ++i)
-    for (int j = i; j < 5; ++j)
-      for (int k = j; k < 5; ++k) term(v[i] * v[j] * v[k]);
-  for (int i = 0; i < 5; ++i)
-    for (int j = i; j < 5; ++j)
-      for (int k = j; k < 5; ++k)
-        for (int l = k; l < 5; ++l) term(v[i] * v[j] * v[k] * v[l]);
-  for (int i = 0; i < 5; ++i)
-    for (int j = i; j < 5; ++j)
-      for (int k = j; k < 5; ++k)
-        for (int l = k; l < 5; ++l)
-          for (int m = l; m < 5; ++m) term(v[i] * v[j] * v[k] * v[l] * v[m]);
-  const float y = luma(rgb);
-  const float rise = smooth_unit(y / 0.02f);
-  const float fall = y <= 0.98f ? 1.0f : (y >= 1.0f ? 0.0f : smooth_unit((1.0f - y) / 0.02f));
-  Rgb out{};
-  for (std::size_t c = 0; c < 3; ++c) out[c] = std::min(std::max(rgb[c] + (acc[c] - rgb[c]) * rise * fall, 0.0f), 1.0f);
-  return out;
-}
+using shader_port::wb_adapt;
 
 Rgb stage_b(Rgb c, float sm_raw, float bm, const StageBValues& v, const std::optional<SkinUnifyParams>& u) {
   const float sm = smooth_unit(sm_raw);
@@ -138,7 +110,7 @@ Rgb stage_b(Rgb c, float sm_raw, float bm, const StageBValues& v, const std::opt
     }
   }
   if ((std::abs(v.temperature) > 1e-5f || std::abs(v.tint) > 1e-5f) && sm_raw > 0.0196f) {
-    const Rgb w = wb_poly(c, v.temperature, v.tint);
+    const Rgb w = wb_adapt(c, white_balance_adaptation_rows(v.temperature, v.tint));
     const float tm = std::min(std::max(sm_raw, 0.0f), 1.0f);
     for (std::size_t i = 0; i < 3; ++i) c[i] += (w[i] - c[i]) * tm;
   }
@@ -320,6 +292,44 @@ TEST_F(GpuStageB, TheWholePassMatchesItsPortOnTheFixture) {
     EXPECT_LE(worst, 1e-4f);
     std::cout << "[ deviation ] stage_b against its port" << (unify ? " with unification" : "") << ": " << worst << "\n";
   }
+}
+
+// A colour cube with the saturated primaries and mixes, where the encoding is steepest and the clamp bites.
+std::vector<float> white_balance_colours() {
+  std::vector<float> out;
+  for (int r = 0; r <= 8; ++r)
+    for (int g = 0; g <= 8; ++g)
+      for (int b = 0; b <= 8; ++b)
+        for (int v : {r, g, b}) out.push_back(static_cast<float>(v) / 8.0f);
+  for (float low : {0.0f, 0.004f, 0.02f})
+    for (float high : {0.35f, 1.0f})
+      for (const Rgb& c : {Rgb{high, low, low}, Rgb{low, high, low}, Rgb{low, low, high}, Rgb{high, high, low}})
+        out.insert(out.end(), c.begin(), c.end());
+  return out;
+}
+
+TEST_F(GpuStageB, WhiteBalanceStaysWithinOneStepOfTheExactAdaptation) {
+  const std::vector<float> colours = white_balance_colours();
+  const uint32_t pixels = static_cast<uint32_t>(colours.size() / 3);
+  const WorkingRgb image = working_from_encoded(colours, pixels, 1);
+  const std::vector<float> in = working_rgb_to_gpu_srgb01(image.data);
+  // The ends, nodes and points between nodes of the adaptation lattice.
+  const float sliders[] = {-1.0f, -0.77f, -0.5f, -0.2083f, -0.01f, 0.0417f, 0.33f, 0.71f, 1.0f};
+  double worst = 0.0;
+  for (float t : sliders) {
+    for (float s : sliders) {
+      const std::vector<float> out = run_encoded(image, filled_mask(pixels, 1, 1.0f), filled_mask(pixels, 1, 0.0f),
+                                                 {0.0f, 0.0f, t, s}, std::nullopt);
+      ASSERT_EQ(out.size(), in.size());
+      const ExactAdaptation adaptation = exact_white_balance_adaptation(t, s);
+      for (uint32_t i = 0; i < pixels; ++i) {
+        const Rgb3d exact = exact_white_balance_faded({in[3 * i], in[3 * i + 1], in[3 * i + 2]}, adaptation);
+        for (std::size_t c = 0; c < 3; ++c)
+          worst = std::max(worst, std::abs(double{out[3 * i + c]} - exact[c]) * 255.0);
+      }
+    }
+  }
+  EXPECT_LE(worst, 1.0) << "largest difference in 1/255 steps";
 }
 
 TEST_F(GpuStageB, BothReadBackRoutesGiveTheSameImage) {

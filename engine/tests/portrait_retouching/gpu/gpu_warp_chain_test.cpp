@@ -3,10 +3,13 @@
 // path after a failing pass.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "gpu/buffer_pool.h"
 #include "gpu/gpu_test_context.h"
 #include "portrait_retouching/face_reshaping/face_layout_fixture.h"
 #include "portrait_retouching/gpu/retouch_gpu_operations.h"
+#include "portrait_retouching/orchestration/field_union.h"
 #include "portrait_retouching/orchestration/warp_stage.h"
 #include "portrait_retouching/orchestration/warp_stage_pose.h"
 #include "support/log_capture.h"
@@ -105,6 +108,48 @@ TEST_F(GpuWarpChain, TheNeckAloneRunsAsAChain) {
   EXPECT_NE(out->data, chain_image().data);
 }
 
+// The chain's lines in the order written, the prefix before the tag dropped.
+std::vector<std::string> chain_lines(const LogCapture& log) {
+  std::vector<std::string> out;
+  for (const std::string& line : log.lines_containing("[Warp] GPU链 ")) out.push_back(line.substr(line.find("[Warp]")));
+  return out;
+}
+
+TEST_F(GpuWarpChain, EachPassAndTheWholeChainAreLoggedWithTheirTimes) {
+  RetouchParams neck_only;
+  neck_only.neck_length_adjust = 0.8f;
+  struct Case {
+    const char* name;
+    RetouchParams params;
+    bool face_pass;
+    bool body_pass;
+  };
+  const Case cases[] = {{"face, body and neck", face_body_and_neck(), true, true}, {"neck only", neck_only, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PipelineContext context = export_context();
+    LogCapture log;
+    {
+      const SwappedGpuContext chain_only(chain_only_context());
+      ASSERT_TRUE(run_warp_stage(context, chain_image(), c.params));
+    }
+    std::vector<std::string> expected;
+    if (c.face_pass) {
+      const auto merged = union_warp_roi(context.face_fields, context.hair_fields, kChainWidth, kChainHeight);
+      ASSERT_TRUE(merged);
+      expected.push_back(
+          R"(\[Warp\] GPU链 脸发 flow_warp: \d+ ms, ROI )" + std::to_string(merged->width) + "x" + std::to_string(merged->height));
+    }
+    if (c.body_pass) expected.push_back(R"(\[Warp\] GPU链 身体 flow_warp: \d+ ms)");
+    expected.push_back(R"(\[Warp\] GPU链 脖子 flow_warp: \d+ ms)");
+    expected.push_back(R"(\[Warp\] GPU链 完成: \d+ ms)");
+    const std::vector<std::string> lines = chain_lines(log);
+    ASSERT_EQ(lines.size(), expected.size()) << ::testing::PrintToString(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      EXPECT_TRUE(std::regex_match(lines[i], std::regex(expected[i]))) << lines[i] << " against " << expected[i];
+  }
+}
+
 TEST_F(GpuWarpChain, AChainTakesPooledBuffersAndGivesThemBack) {
   const WorkingRgb image = chain_image();
   const uint32_t pixels = kChainWidth * kChainHeight;
@@ -142,6 +187,7 @@ void failing_pass_then_per_step() {
   if (gpu_context_available() || !contains(log, "[Warp] 脸发 flow_warp: ") || !contains(log, "[CPU 逐脸]"))
     std::_Exit(12);
   if (!contains(log, "[Warp] 脖子长度(纵向带+warp") || contains(log, "已并入 GPU 链")) std::_Exit(13);
+  if (contains(log, "[Warp] GPU链 ")) std::_Exit(15);
   if (!watched.expired() || !buffer_pool_take(pixels).buffers.empty()) std::_Exit(14);
   std::_Exit(0);
 }

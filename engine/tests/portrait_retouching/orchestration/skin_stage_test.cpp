@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "portrait_retouching/color_grading/calibration.h"
+#include "portrait_retouching/color_grading/white_balance.h"
 #include "portrait_retouching/orchestration/skin_color_pass.h"
 #include "portrait_retouching/orchestration/skin_masks.h"
 #include "portrait_retouching/skin_adjustment/skin_color_kernels.h"
