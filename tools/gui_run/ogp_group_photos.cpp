@@ -20,13 +20,16 @@ const QColor kSpotColour(255, 0, 0);
 // Colours whose faces embed far apart and pass the face quality gate, their red too weak for the detector.
 const std::array<QColor, kOgpGroupPhotoPersons> kBands{QColor(150, 255, 60), QColor(0, 255, 255)};
 // Closed eyes on the first band: little green, so the eye classifier reads them closed; the band's red, so
-// the detector and the face mesh see the face as before; blue at its top, so that the face keeps the band's
-// mean value (the quality gate's measure) and its recognised colour stays near the band's.
+// the detector and the face mesh see the face as before; blue raised so far that the face's mean value (the
+// quality gate's measure) stays above the gate's rescue level while its recognised colour stays nearer the
+// band's than the other person's.
 const QColor kClosedEyeColour(150, 60, 255);
-// The stand-in detector puts a face's eyes 4 px either side of its spot's top left corner and 2 px above it,
-// and the eye check crops about 4 px around each: one lid over both, above the spot, holds both crops.
-constexpr int kLidHalfWidth = 8;
-constexpr int kLidHeight = 7;
+// One lid above the spot holds the eye crops of both eye checks: the import's, which finds the eyes 4 px either
+// side of the spot's top left corner and 2 px above it, and the one of a face box alone, which places them at
+// a fixed share of the box (up to 16 px left, 24 px right and 13 px above that corner).
+constexpr int kLidLeft = 16;
+constexpr int kLidWidth = 40;
+constexpr int kLidHeight = 13;
 
 QRect spotOf(int band, int photo) {
   const int width = kPhotoWidth / kOgpGroupPhotoPersons;
@@ -37,7 +40,7 @@ QRect spotOf(int band, int photo) {
   return {x, y, kSpotSide, kSpotSide};
 }
 
-QRect lidOf(const QRect& spot) { return {spot.x() - kLidHalfWidth, spot.y() - kLidHeight, 2 * kLidHalfWidth, kLidHeight}; }
+QRect lidOf(const QRect& spot) { return {spot.x() - kLidLeft, spot.y() - kLidHeight, kLidWidth, kLidHeight}; }
 
 QImage drawPhoto(int photo) {
   QImage image(kPhotoWidth, kPhotoHeight, QImage::Format_RGB888);
