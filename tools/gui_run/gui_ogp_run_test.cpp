@@ -81,17 +81,18 @@ TEST(GuiOgpRun, APaneDropBecomesAProjectWhosePageImportsEditsAndExportsIt) {
     EXPECT_GT(distinctColours(shot->second, 16), 8);
   }
 
-  // Switched on, the highlight traces the closed-eyed face's frame in the closed-eye colour, where the photo
-  // showed none of it before, and leaves the other face's frame without it.
+  // Switched on, the highlight traces the closed-eyed face's frame in the closed-eye colour (before, only the
+  // blurred edge of the red spot came near it), and adds none of it to the other face's frame.
   const QImage& before = shots.at(QStringLiteral("ogp_detail_photo"));
   const QImage& after = shots.at(QStringLiteral("ogp_detail_highlight"));
   const QColor closedEye = QColor::fromRgb(ogpFaceMarkStyle(OgpFaceMarkIssue::closedEye).colour);
   const QRect marked = bestGroup->highlight.marked.adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin);
   const QRect unmarked = bestGroup->highlight.unmarked.adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin);
-  EXPECT_EQ(pixelsNear(before, marked, closedEye, kColourTolerance), 0);
-  EXPECT_GT(pixelsNear(after, marked, closedEye, kColourTolerance), marked.width());
-  EXPECT_GT(changedPixels(before, after, marked), marked.width());
-  EXPECT_EQ(pixelsNear(after, unmarked, closedEye, kColourTolerance), 0);
+  EXPECT_GT(pixelsNear(after, marked, closedEye, kColourTolerance),
+            pixelsNear(before, marked, closedEye, kColourTolerance) + 2 * marked.width());
+  EXPECT_GT(changedPixels(before, after, marked), 2 * marked.width());
+  EXPECT_LE(pixelsNear(after, unmarked, closedEye, kColourTolerance),
+            pixelsNear(before, unmarked, closedEye, kColourTolerance));
 }
 
 }  // namespace
