@@ -28,6 +28,7 @@ namespace {
 // A frame's line may reach a little beyond its face's target; antialiasing shifts the line's colour a little.
 constexpr int kFrameMargin = 4;
 constexpr int kColourTolerance = 24;
+constexpr int kCelebrationMiddleSide = 240;
 
 TEST(GuiOgpRun, APaneDropBecomesAProjectWhosePageImportsEditsAndExportsIt) {
   const QString output = QCoreApplication::arguments().value(1);
@@ -70,7 +71,8 @@ TEST(GuiOgpRun, APaneDropBecomesAProjectWhosePageImportsEditsAndExportsIt) {
 
   // The first photo's closed eyes are a defect the one-click run on that photo mends with the same person's
   // open eyes from another photo, and celebrates.
-  EXPECT_FALSE(bestGroup->oneClickStopped.has_value()) << bestGroup->oneClickStopped.value_or(QString()).toStdString();
+  ASSERT_FALSE(bestGroup->oneClick.stopped.has_value()) << bestGroup->oneClick.stopped->toStdString();
+  ASSERT_TRUE(bestGroup->oneClick.celebrationCentre.has_value());
 
   for (const char* name : {"ogp_pane", "ogp_create_dialog", "ogp_detail_no_defect", "ogp_detail_photo",
                            "ogp_detail_highlight", "ogp_face_flyout", "ogp_one_click_dialog", "ogp_celebration",
@@ -93,6 +95,15 @@ TEST(GuiOgpRun, APaneDropBecomesAProjectWhosePageImportsEditsAndExportsIt) {
   EXPECT_GT(changedPixels(before, after, marked), 2 * marked.width());
   EXPECT_LE(pixelsNear(after, unmarked, closedEye, kColourTolerance),
             pixelsNear(before, unmarked, closedEye, kColourTolerance));
+
+  // The celebration whirls the photos' thumbnails, the second person's band at full strength, over the middle
+  // of the preview, which the highlight's veil had dimmed.
+  const QImage& celebration = shots.at(QStringLiteral("ogp_celebration"));
+  QRect middle(0, 0, kCelebrationMiddleSide, kCelebrationMiddleSide);
+  middle.moveCenter(*bestGroup->oneClick.celebrationCentre);
+  const QColor secondBand(0, 255, 255);
+  EXPECT_EQ(pixelsNear(after, middle, secondBand, kColourTolerance), 0);
+  EXPECT_GT(pixelsNear(celebration, middle, secondBand, kColourTolerance), kCelebrationMiddleSide);
 }
 
 }  // namespace

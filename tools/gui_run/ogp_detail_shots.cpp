@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "optimal_group_photo/tools/ogp_face_flyout.h"
 #include "optimal_group_photo/tools/ogp_replacement_face_pick_tile.h"
 #include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/info_bar.h"
 #include "page/component/face/face_box_avatar_widget.h"
 #include "shown_widgets.h"
 #include "user_input.h"
@@ -170,6 +172,12 @@ std::expected<OgpHighlightFrames, QString> shootIssueHighlight(QWidget& window, 
                                        QStringLiteral("the page's word that its first photo has no defect"));
   if (!clean) return std::unexpected(clean.error());
   shoot(QStringLiteral("ogp_detail_no_defect"), window);
+  // Closed through its own button, so that the highlight's shot shows no word left from the other photo.
+  const InfoBar* bar = shownInfoBar(QString::fromUtf16(kNoDefect));
+  if (auto closed = clickAsUserWhenFree(*bar->closeButton(), safety); !closed) return std::unexpected(closed.error());
+  const auto gone = waitUntil([] { return shownInfoBar(QString::fromUtf16(kNoDefect)) == nullptr; }, safety,
+                              QStringLiteral("the no-defect bar closing"));
+  if (!gone) return std::unexpected(gone.error());
   if (auto shown = showStripPhoto(page, ogpGroupPhotoName(kOgpClosedEyePhoto), safety); !shown)
     return std::unexpected(shown.error());
   shoot(QStringLiteral("ogp_detail_photo"), window);

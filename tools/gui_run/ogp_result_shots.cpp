@@ -87,7 +87,7 @@ std::expected<void, QString> takeCurrentPhotoAsBase(OgpOneClickDialog& dialog, c
 
 }  // namespace
 
-std::expected<std::optional<QString>, QString> runOneClick(QWidget& window, OgpProjectDetailPage& page,
+std::expected<OgpOneClickOutcome, QString> runOneClick(QWidget& window, OgpProjectDetailPage& page,
                                                           std::chrono::milliseconds safety, const OgpShoot& shoot) {
   if (auto pressed = clickAsUserWhenFree(*page.topBar()->oneClickButton(), safety); !pressed)
     return std::unexpected(pressed.error());
@@ -114,13 +114,16 @@ std::expected<std::optional<QString>, QString> runOneClick(QWidget& window, OgpP
   if (!ended) return std::unexpected(ended.error());
   if (stopped) {
     shoot(QStringLiteral("ogp_one_click_stopped"), window);
-    return stopped;
+    return OgpOneClickOutcome{stopped, std::nullopt};
   }
+  const OgpAutoBestMergeCelebration& celebration = *guarded->celebration();
+  const QPoint centre = celebration.targetRect() ? celebration.targetRect()->center().toPoint() : celebration.rect().center();
+  OgpOneClickOutcome outcome{std::nullopt, celebration.mapToGlobal(centre) - window.frameGeometry().topLeft()};
   shoot(QStringLiteral("ogp_celebration"), window);
   const auto over = waitUntil([&] { return guarded && guarded->celebration() == nullptr && !guarded->celebrationFlying(); },
                               safety, QStringLiteral("the celebration's end"));
   if (!over) return std::unexpected(over.error());
-  return std::nullopt;
+  return outcome;
 }
 
 std::expected<QStringList, QString> exportThroughDialog(QWidget& window, OgpProjectDetailPage& page,

@@ -133,7 +133,7 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
     return std::unexpected(replaced.error());
   const auto oneClick = runOneClick(window, **page, safety, shoot);
   if (!oneClick) return std::unexpected(oneClick.error());
-  report.oneClickStopped = *oneClick;
+  report.oneClick = *oneClick;
   const QString exports = QDir(folder).filePath(QStringLiteral("导出"));
   if (!QDir().mkpath(exports)) return std::unexpected(QStringLiteral("cannot create %1").arg(exports));
   auto jpegs = exportThroughDialog(window, **page, OgpExportFormat::jpg, exports, QStringLiteral("ogp_export_dialog"),

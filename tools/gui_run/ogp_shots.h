@@ -8,6 +8,7 @@
 // project. Each screen is handed to `shoot` with its name once it has settled.
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -30,13 +31,19 @@ struct OgpHighlightFrames {
   QRect unmarked;
 };
 
+// How the one-click run ended: why it stopped before merging (no celebration then), or where on its shot the
+// celebration whirled the photos' thumbnails (the preview's centre, in the shots' pixels).
+struct OgpOneClickOutcome {
+  std::optional<QString> stopped;
+  std::optional<QPoint> celebrationCentre;
+};
+
 struct OgpRunReport {
   OgpHighlightFrames highlight;
   QStringList jpegs;
   QStringList psds;
   QString readers;  // what the outside readers saw, a line per file
-  // Why the one-click run stopped before merging (no celebration then); none when it merged.
-  std::optional<QString> oneClickStopped;
+  OgpOneClickOutcome oneClick;
 };
 
 // `folder`: an empty folder for the generated photos and the exports (the caller removes it).
