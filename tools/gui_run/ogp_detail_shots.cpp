@@ -4,31 +4,30 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <tuple>
 
 #include "event_loop_wait.h"
 #include "ogp_group_photos.h"
-#include "optimal_group_photo/page/strip/ogp_photo_strip.h"
-#include "optimal_group_photo/preview/ogp_overlay_toolbar.h"
-#include "optimal_group_photo/service/ogp_face_mark_issue.h"
-#include "page/component/common/toggle_switch.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/page/detail/ogp_project_detail_page.h"
 #include "optimal_group_photo/page/ogp_import_progress_dialog.h"
+#include "optimal_group_photo/page/strip/ogp_photo_strip.h"
 #include "optimal_group_photo/preview/ogp_face_context_menu_target.h"
 #include "optimal_group_photo/preview/ogp_file_fade_in.h"
 #include "optimal_group_photo/preview/ogp_image_face_overlay.h"
 #include "optimal_group_photo/preview/ogp_issue_highlight_animator.h"
+#include "optimal_group_photo/preview/ogp_overlay_toolbar.h"
+#include "optimal_group_photo/service/ogp_face_mark_issue.h"
 #include "optimal_group_photo/tools/ogp_face_flyout.h"
 #include "optimal_group_photo/tools/ogp_replacement_face_pick_tile.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/info_bar.h"
+#include "page/component/common/toggle_switch.h"
 #include "page/component/face/face_box_avatar_widget.h"
 #include "shown_widgets.h"
 #include "user_input.h"
