@@ -1,12 +1,13 @@
 // The best group photo screens on a real window under Xvfb, after a first run that signs in: the pane
 // from the rail, a dropped folder of generated group photos made into a project whose page imports them on
-// the real engine, highlights defects, replaces a face, runs the one-click dialog and exports JPEG and PSD
-// files that outside readers open. Every screen is written as a PNG into the folder given as the program's
-// argument, for review.
+// the real engine, highlights the closed eyes of one photo, replaces a face, runs the one-click dialog on that
+// photo to its celebration and exports JPEG and PSD files that outside readers open. Every screen is written
+// as a PNG into the folder given as the program's argument, for review.
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -16,12 +17,18 @@
 #include <optional>
 
 #include "gui_run.h"
+#include "optimal_group_photo/preview/ogp_face_mark_style.h"
 #include "ogp_shots.h"
 #include "screen_shot.h"
 #include "shot_colours.h"
 #include "vexilo_test_paths.h"
 
 namespace {
+
+// A frame's line may reach a little beyond its face's target; antialiasing shifts the line's colour a little.
+constexpr int kFrameMargin = 4;
+constexpr int kColourTolerance = 24;
+constexpr int kCelebrationMiddleSide = 240;
 
 TEST(GuiOgpRun, APaneDropBecomesAProjectWhosePageImportsEditsAndExportsIt) {
   const QString output = QCoreApplication::arguments().value(1);
@@ -62,18 +69,41 @@ TEST(GuiOgpRun, APaneDropBecomesAProjectWhosePageImportsEditsAndExportsIt) {
   EXPECT_EQ(bestGroup->psds.size(), kOgpShotPhotos) << bestGroup->psds.join(u'\n').toStdString();
   std::printf("%s", qPrintable(bestGroup->readers));
 
-  // The generated stand-in models see no defect on any face, so the one-click run finds nothing to merge on
-  // the base photo and says so, without a celebration.
-  ASSERT_TRUE(bestGroup->oneClickStopped.has_value());
-  EXPECT_EQ(*bestGroup->oneClickStopped, QStringLiteral("底图上未检测到闭眼、侧脸、歪头、仰头或低头的人脸"));
+  // The first photo's closed eyes are a defect the one-click run on that photo mends with the same person's
+  // open eyes from another photo, and celebrates.
+  ASSERT_FALSE(bestGroup->oneClick.stopped.has_value()) << bestGroup->oneClick.stopped->toStdString();
+  ASSERT_TRUE(bestGroup->oneClick.celebrationCentre.has_value());
 
-  for (const char* name : {"ogp_pane", "ogp_create_dialog", "ogp_detail_highlight", "ogp_face_flyout",
-                           "ogp_one_click_dialog", "ogp_one_click_stopped", "ogp_export_dialog", "ogp_pane_project"}) {
+  for (const char* name : {"ogp_pane", "ogp_create_dialog", "ogp_detail_no_defect", "ogp_detail_photo",
+                           "ogp_detail_highlight", "ogp_face_flyout", "ogp_one_click_dialog", "ogp_celebration",
+                           "ogp_export_dialog", "ogp_pane_project"}) {
     SCOPED_TRACE(name);
     const auto shot = shots.find(QString::fromLatin1(name));
     ASSERT_NE(shot, shots.end());
     EXPECT_GT(distinctColours(shot->second, 16), 8);
   }
+
+  // Switched on, the highlight traces the closed-eyed face's frame in the closed-eye colour (before, only the
+  // blurred edge of the red spot came near it), and adds none of it to the other face's frame.
+  const QImage& before = shots.at(QStringLiteral("ogp_detail_photo"));
+  const QImage& after = shots.at(QStringLiteral("ogp_detail_highlight"));
+  const QColor closedEye = QColor::fromRgb(ogpFaceMarkStyle(OgpFaceMarkIssue::closedEye).colour);
+  const QRect marked = bestGroup->highlight.marked.adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin);
+  const QRect unmarked = bestGroup->highlight.unmarked.adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin);
+  EXPECT_GT(pixelsNear(after, marked, closedEye, kColourTolerance),
+            pixelsNear(before, marked, closedEye, kColourTolerance) + 2 * marked.width());
+  EXPECT_GT(changedPixels(before, after, marked), 2 * marked.width());
+  EXPECT_LE(pixelsNear(after, unmarked, closedEye, kColourTolerance),
+            pixelsNear(before, unmarked, closedEye, kColourTolerance));
+
+  // The celebration whirls the photos' thumbnails, the second person's band at full strength, over the middle
+  // of the preview, which the highlight's veil had dimmed.
+  const QImage& celebration = shots.at(QStringLiteral("ogp_celebration"));
+  QRect middle(0, 0, kCelebrationMiddleSide, kCelebrationMiddleSide);
+  middle.moveCenter(*bestGroup->oneClick.celebrationCentre);
+  const QColor secondBand(0, 255, 255);
+  EXPECT_EQ(pixelsNear(after, middle, secondBand, kColourTolerance), 0);
+  EXPECT_GT(pixelsNear(celebration, middle, secondBand, kColourTolerance), kCelebrationMiddleSide);
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTest>
 
 #include "app_menu_channel.h"
@@ -31,6 +29,7 @@
 #include "painter_warnings.h"
 #include "service/ai_model/models.h"
 #include "stand_in_process.h"
+#include "user_input.h"
 #include "utils/app_paths.h"
 #include "utils/method_channel.h"
 #include "vexilo_application.h"
@@ -52,13 +51,6 @@ QString visibleTexts(const QWidget& window) {
     if (texts.size() == kMaxReportedTexts) break;
   }
   return texts.join(QStringLiteral(" | "));
-}
-
-// The click lands on the box itself: a check box without text takes clicks only there.
-QPoint indicatorCentre(QCheckBox& box) {
-  QStyleOptionButton option;
-  option.initFrom(&box);
-  return box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box).center();
 }
 
 std::optional<QString> servedModelFile(const QStringList& roots, const QString& relativePath) {
@@ -209,7 +201,7 @@ std::expected<void, QString> GuiRun::signIn() {
   QPointer<LoginController> controller = page->controller();
 
   QCheckBox& agreement = *form.agreementBox();
-  QTest::mouseClick(&agreement, Qt::LeftButton, {}, indicatorCentre(agreement));
+  QTest::mouseClick(&agreement, Qt::LeftButton, {}, checkBoxIndicatorCentre(agreement));
   if (!agreement.isChecked() || !controller->agreed())
     return std::unexpected(QStringLiteral("ticking the agreement box did not agree"));
   QTest::keyClicks(form.mobileField(), _options.mobileNumber);

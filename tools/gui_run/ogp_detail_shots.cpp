@@ -5,21 +5,32 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "event_loop_wait.h"
+#include "ogp_group_photos.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/page/detail/ogp_project_detail_page.h"
 #include "optimal_group_photo/page/ogp_import_progress_dialog.h"
+#include "optimal_group_photo/page/strip/ogp_photo_strip.h"
 #include "optimal_group_photo/preview/ogp_face_context_menu_target.h"
+#include "optimal_group_photo/preview/ogp_file_fade_in.h"
 #include "optimal_group_photo/preview/ogp_image_face_overlay.h"
 #include "optimal_group_photo/preview/ogp_issue_highlight_animator.h"
+#include "optimal_group_photo/preview/ogp_overlay_toolbar.h"
+#include "optimal_group_photo/service/ogp_face_mark_issue.h"
 #include "optimal_group_photo/tools/ogp_face_flyout.h"
 #include "optimal_group_photo/tools/ogp_replacement_face_pick_tile.h"
 #include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/info_bar.h"
+#include "page/component/common/toggle_switch.h"
 #include "page/component/face/face_box_avatar_widget.h"
 #include "shown_widgets.h"
+#include "user_input.h"
 
 namespace {
 
@@ -44,6 +55,77 @@ bool tilesDecoded(const OgpFaceFlyout& flyout) {
 bool highlightSettled(const OgpImageFaceOverlay& preview) {
   if (preview.issueHighlightFaceCount() == 0) return preview.noIssueHint() != nullptr && preview.noIssueHint()->isVisible();
   return preview.animator().labelProgress() >= 1.0;
+}
+
+// Waits for `done`, answering yes whenever the page asks to check the eyes first. The answer is clicked
+// outside the wait, since a click runs the event loop itself.
+std::expected<void, QString> answeringEyeCheck(const std::function<bool()>& done, std::chrono::milliseconds safety,
+                                               const QString& what) {
+  for (;;) {
+    QPointer<QAbstractButton> check;
+    const auto waited = waitUntil(
+        [&] {
+          check = done() ? nullptr : shownButton(QString::fromUtf16(kCheckEyes));
+          return check == nullptr ? done() : !clickRefusal(*check).has_value();
+        },
+        safety, what);
+    if (!waited) return waited;
+    if (!check) return {};
+    if (auto answered = clickAsUser(*check); !answered) return answered;
+  }
+}
+
+QString highlightState(const OgpProjectDetailPage& page) {
+  const OgpImageFaceOverlay& preview = *page.preview();
+  return QStringLiteral("highlight %1, %2 faces marked, marks drawn to %3, hint %4")
+      .arg(page.issueMarkHighlight() ? QStringLiteral("on") : QStringLiteral("off"))
+      .arg(preview.issueHighlightFaceCount())
+      .arg(preview.animator().labelProgress())
+      .arg(preview.noIssueHint() != nullptr && preview.noIssueHint()->isVisible() ? QStringLiteral("shown")
+                                                                                   : QStringLiteral("hidden"));
+}
+
+// The photo of that file name chosen in the strip with a click on its thumbnail, then shown with its faces.
+std::expected<void, QString> showStripPhoto(OgpProjectDetailPage& page, const QString& name,
+                                            std::chrono::milliseconds safety) {
+  OgpPhotoStrip& strip = *page.strip();
+  const std::vector<OgpStripTile>& tiles = strip.stripModel().tiles();
+  const auto tile = std::ranges::find(tiles, name, [](const OgpStripTile& t) { return ogpStripFileName(t.photo.path); });
+  if (tile == tiles.end()) return std::unexpected(QStringLiteral("the strip lists no %1").arg(name));
+  const QModelIndex index = strip.model()->index(static_cast<int>(tile - tiles.begin()), 0);
+  strip.scrollTo(index);
+  const QPoint thumb = ogpStripTileGeometry(strip.visualRect(index), *tile).thumb.center();
+  if (auto clicked = clickAsUserWhenFree(*strip.viewport(), safety, thumb); !clicked) return clicked;
+  QPointer<OgpProjectDetailPage> guarded = &page;
+  return waitUntil(
+      [&] {
+        if (!guarded) return false;
+        const std::optional<OgpImageModel> selected = guarded->controller()->selectedImage();
+        const OgpImageFaceOverlay& preview = *guarded->preview();
+        return selected && ogpStripFileName(selected->path) == name && preview.inputs().image.path == selected->path &&
+               !preview.faceTargets().empty() && !preview.photoLayer()->image().isNull() && photosFadedIn(preview);
+      },
+      safety, QStringLiteral("%1 shown with its faces after a click on its thumbnail").arg(name));
+}
+
+// A face target's rectangle in the pixels of the window's shots.
+QRect frameInShot(QWidget& window, const QWidget& target) {
+  return {target.mapToGlobal(QPoint(0, 0)) - window.frameGeometry().topLeft(), target.size()};
+}
+
+std::expected<OgpHighlightFrames, QString> highlightFrames(QWidget& window, const OgpImageFaceOverlay& preview) {
+  const std::vector<OgpFaceModel>& faces = *preview.inputs().faces;
+  const std::vector<OgpFaceContextMenuTarget*>& targets = preview.faceTargets();
+  if (faces.size() != targets.size()) return std::unexpected(QStringLiteral("the faces and their targets differ in number"));
+  std::optional<QRect> marked;
+  std::optional<QRect> unmarked;
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    (ogpPrimaryFaceMarkIssue(faces[i]) == OgpFaceMarkIssue::closedEye ? marked : unmarked) =
+        frameInShot(window, *targets[i]);
+  }
+  if (!marked || !unmarked)
+    return std::unexpected(QStringLiteral("the photo should show one face with closed eyes and one without"));
+  return OgpHighlightFrames{*marked, *unmarked};
 }
 
 }  // namespace
@@ -77,43 +159,55 @@ std::expected<OgpProjectDetailPage*, QString> waitForImportedPage(QWidget& windo
   return shownOgpPage(window);
 }
 
-std::expected<void, QString> shootIssueHighlight(QWidget& window, OgpProjectDetailPage& page,
-                                                 std::chrono::milliseconds safety, const OgpShoot& shoot) {
+std::expected<OgpHighlightFrames, QString> shootIssueHighlight(QWidget& window, OgpProjectDetailPage& page,
+                                                              std::chrono::milliseconds safety, const OgpShoot& shoot) {
   const auto asked = waitUntil([] { return shownButton(QString::fromUtf16(kSwitchOn)) != nullptr; }, safety,
                                QStringLiteral("the question to switch the defect highlight on"));
-  if (!asked) return asked;
-  shownButton(QString::fromUtf16(kSwitchOn))->click();
+  if (!asked) return std::unexpected(asked.error());
+  if (auto on = clickAsUserWhenFree(*shownButton(QString::fromUtf16(kSwitchOn)), safety); !on)
+    return std::unexpected(on.error());
+  // The page opens on the photo with the fewest defects, which has none here.
+  const auto clean = answeringEyeCheck([] { return shownInfoBar(QString::fromUtf16(kNoDefect)) != nullptr; }, safety,
+                                       QStringLiteral("the page's word that its first photo has no defect"));
+  if (!clean) return std::unexpected(clean.error());
+  shoot(QStringLiteral("ogp_detail_no_defect"), window);
+  // Closed through its own button, so that the highlight's shot shows no word left from the other photo.
+  const InfoBar* bar = shownInfoBar(QString::fromUtf16(kNoDefect));
+  if (auto closed = clickAsUserWhenFree(*bar->closeButton(), safety); !closed) return std::unexpected(closed.error());
+  const auto gone = waitUntil([] { return shownInfoBar(QString::fromUtf16(kNoDefect)) == nullptr; }, safety,
+                              QStringLiteral("the no-defect bar closing"));
+  if (!gone) return std::unexpected(gone.error());
+  if (auto shown = showStripPhoto(page, ogpGroupPhotoName(kOgpClosedEyePhoto), safety); !shown)
+    return std::unexpected(shown.error());
+  shoot(QStringLiteral("ogp_detail_photo"), window);
+  if (auto flipped = clickAsUserWhenFree(*page.preview()->toolbar()->highlightSwitch(), safety); !flipped)
+    return std::unexpected(flipped.error());
   QPointer<OgpProjectDetailPage> guarded = &page;
-  const auto on = waitUntil(
+  const auto on = answeringEyeCheck(
       [&] {
-        // Faces never measured are checked first, when the page asks for it.
-        if (QAbstractButton* check = shownButton(QString::fromUtf16(kCheckEyes))) check->click();
-        // The generated stand-in models find no defect on these faces: the page then says so instead.
-        if (shownInfoBar(QString::fromUtf16(kNoDefect)) != nullptr) return true;
-        return guarded && guarded->issueMarkHighlight() && highlightSettled(*guarded->preview());
+        return guarded && guarded->issueMarkHighlight() && guarded->preview()->issueHighlightFaceCount() > 0 &&
+               highlightSettled(*guarded->preview());
       },
-      safety, QStringLiteral("the defect highlight drawn, or the page's word that the photo has no defect"));
+      safety, QStringLiteral("the defect highlight drawn on the photo's closed eyes"));
   if (!on) {
     if (!guarded) return std::unexpected(QStringLiteral("the page went while the highlight was switched on"));
-    const OgpImageFaceOverlay& preview = *guarded->preview();
-    return std::unexpected(QStringLiteral("%1 (highlight %2, %3 faces marked, marks drawn to %4, hint %5)")
-                               .arg(on.error())
-                               .arg(guarded->issueMarkHighlight() ? QStringLiteral("on") : QStringLiteral("off"))
-                               .arg(preview.issueHighlightFaceCount())
-                               .arg(preview.animator().labelProgress())
-                               .arg(preview.noIssueHint() != nullptr && preview.noIssueHint()->isVisible()
-                                        ? QStringLiteral("shown")
-                                        : QStringLiteral("hidden")));
+    return std::unexpected(QStringLiteral("%1 (%2)").arg(on.error(), highlightState(*guarded)));
   }
+  const auto frames = highlightFrames(window, *page.preview());
+  if (!frames) return std::unexpected(frames.error());
   shoot(QStringLiteral("ogp_detail_highlight"), window);
-  return {};
+  return *frames;
 }
 
 std::expected<void, QString> replaceFaceThroughFlyout(QWidget& window, OgpProjectDetailPage& page,
                                                       std::chrono::milliseconds safety, const OgpShoot& shoot) {
+  // A face without defect, so that the closed eyes stay for the one-click run to mend.
+  const std::vector<OgpFaceModel>& faces = *page.preview()->inputs().faces;
   const std::vector<OgpFaceContextMenuTarget*>& targets = page.preview()->faceTargets();
-  if (targets.empty()) return std::unexpected(QStringLiteral("the current photo shows no face to tap"));
-  OgpFaceContextMenuTarget* target = targets.front();
+  const auto clean = std::ranges::find_if(faces, [](const OgpFaceModel& face) { return !ogpPrimaryFaceMarkIssue(face); });
+  if (clean == faces.end() || faces.size() != targets.size())
+    return std::unexpected(QStringLiteral("the current photo shows no face without defect to tap"));
+  OgpFaceContextMenuTarget* target = targets[static_cast<std::size_t>(clean - faces.begin())];
   QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
   const auto opened = waitUntil(
       [&] {

@@ -1,6 +1,7 @@
-// The best group photo project's page of a running app, driven through its widgets: the page once its
-// import has ended, the defect highlight switched on through the question the page asks after an import,
-// and a face of the current photo replaced through its flyout.
+// The best group photo project's page of a running app, driven as a user does: the page once its import has
+// ended; the question it asks after an import answered yes, which on the photo it opens with (the one with the
+// fewest defects) finds nothing to mark; the photo with closed eyes chosen in the strip and the defect
+// highlight switched on there; and that photo's face without defect replaced through its flyout.
 #pragma once
 
 #include <QString>
@@ -18,7 +19,8 @@ OgpProjectDetailPage* shownOgpPage(QWidget& window);
 // Waits for the shown page to list `photos` photos, sorted into persons, with the current one's preview.
 std::expected<OgpProjectDetailPage*, QString> waitForImportedPage(QWidget& window, int photos,
                                                                   std::chrono::milliseconds safety);
-std::expected<void, QString> shootIssueHighlight(QWidget& window, OgpProjectDetailPage& page,
+// Shoots "ogp_detail_no_defect", "ogp_detail_photo" (the closed eyes unmarked) and "ogp_detail_highlight".
+std::expected<OgpHighlightFrames, QString> shootIssueHighlight(QWidget& window, OgpProjectDetailPage& page,
                                                  std::chrono::milliseconds safety, const OgpShoot& shoot);
 std::expected<void, QString> replaceFaceThroughFlyout(QWidget& window, OgpProjectDetailPage& page,
                                                       std::chrono::milliseconds safety, const OgpShoot& shoot);

@@ -1,6 +1,7 @@
 #include "ogp_result_shots.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -20,6 +21,7 @@
 #include "optimal_group_photo/page/dialogs/ogp_one_click_dialog.h"
 #include "page/component/common/info_bar.h"
 #include "shown_widgets.h"
+#include "user_input.h"
 
 namespace {
 
@@ -69,16 +71,34 @@ std::expected<void, QString> chooseFolder(OgpExportDialog& dialog, const QString
   return {};
 }
 
+// The dialog's own choice of base unticked, so that the run keeps the photo shown: left to itself it would take
+// the photo with the fewest defects.
+std::expected<void, QString> takeCurrentPhotoAsBase(OgpOneClickDialog& dialog, const OgpProjectDetailPage& page,
+                                                    std::chrono::milliseconds safety) {
+  QCheckBox& automatic = *dialog.autoBaseCheck();
+  if (automatic.isChecked()) {
+    if (auto ticked = clickAsUserWhenFree(automatic, safety, checkBoxIndicatorCentre(automatic)); !ticked) return ticked;
+  }
+  const std::optional<OgpImageModel> shown = page.controller()->selectedImage();
+  if (automatic.isChecked() || dialog.options().autoBase || !shown || dialog.options().chosenBaseId != shown->id)
+    return std::unexpected(QStringLiteral("unticking the automatic base did not choose the photo shown"));
+  return {};
+}
+
 }  // namespace
 
-std::expected<std::optional<QString>, QString> runOneClick(QWidget& window, OgpProjectDetailPage& page,
+std::expected<OgpOneClickOutcome, QString> runOneClick(QWidget& window, OgpProjectDetailPage& page,
                                                           std::chrono::milliseconds safety, const OgpShoot& shoot) {
-  page.topBar()->oneClickButton()->click();
+  if (auto pressed = clickAsUserWhenFree(*page.topBar()->oneClickButton(), safety); !pressed)
+    return std::unexpected(pressed.error());
   const auto opened = waitUntil([] { return shownWidget<OgpOneClickDialog>() != nullptr; }, safety,
                                 QStringLiteral("the one-click dialog"));
   if (!opened) return std::unexpected(opened.error());
+  if (auto based = takeCurrentPhotoAsBase(*shownWidget<OgpOneClickDialog>(), page, safety); !based)
+    return std::unexpected(based.error());
   shoot(QStringLiteral("ogp_one_click_dialog"), window);
-  shownWidget<OgpOneClickDialog>()->startButton()->click();
+  if (auto started = clickAsUserWhenFree(*shownWidget<OgpOneClickDialog>()->startButton(), safety); !started)
+    return std::unexpected(started.error());
   QPointer<OgpProjectDetailPage> guarded = &page;
   std::optional<QString> stopped;
   const auto ended = waitUntil(
@@ -94,13 +114,16 @@ std::expected<std::optional<QString>, QString> runOneClick(QWidget& window, OgpP
   if (!ended) return std::unexpected(ended.error());
   if (stopped) {
     shoot(QStringLiteral("ogp_one_click_stopped"), window);
-    return stopped;
+    return OgpOneClickOutcome{stopped, std::nullopt};
   }
+  const OgpAutoBestMergeCelebration& celebration = *guarded->celebration();
+  const QPoint centre = celebration.targetRect() ? celebration.targetRect()->center().toPoint() : celebration.rect().center();
+  OgpOneClickOutcome outcome{std::nullopt, celebration.mapToGlobal(centre) - window.frameGeometry().topLeft()};
   shoot(QStringLiteral("ogp_celebration"), window);
   const auto over = waitUntil([&] { return guarded && guarded->celebration() == nullptr && !guarded->celebrationFlying(); },
                               safety, QStringLiteral("the celebration's end"));
   if (!over) return std::unexpected(over.error());
-  return std::nullopt;
+  return outcome;
 }
 
 std::expected<QStringList, QString> exportThroughDialog(QWidget& window, OgpProjectDetailPage& page,

@@ -15,9 +15,10 @@
 
 class OgpProjectDetailPage;
 
-// The run's celebration shot in flight; or, when the run stops before merging (it tells why on a bar), the page
+// The one-click run on the photo shown (the dialog's automatic choice of base unticked), its celebration shot
+// in flight as "ogp_celebration"; or, when the run stops before merging (it tells why on a bar), the page
 // with that bar shot as "ogp_one_click_stopped" and the bar's words handed back.
-std::expected<std::optional<QString>, QString> runOneClick(QWidget& window, OgpProjectDetailPage& page,
+std::expected<OgpOneClickOutcome, QString> runOneClick(QWidget& window, OgpProjectDetailPage& page,
                                                           std::chrono::milliseconds safety, const OgpShoot& shoot);
 
 // Every photo exported in `format` below `folder`; the files written. `shotName` non-empty: the dialog is shot

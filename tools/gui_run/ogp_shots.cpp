@@ -125,13 +125,15 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
     return std::unexpected(created.error());
   const auto page = waitForImportedPage(window, static_cast<int>(kOgpShotPhotos), safety);
   if (!page) return std::unexpected(page.error());
-  for (const auto& step : {&shootIssueHighlight, &replaceFaceThroughFlyout}) {
-    if (auto done = step(window, **page, safety, shoot); !done) return std::unexpected(done.error());
-  }
   OgpRunReport report;
+  const auto highlight = shootIssueHighlight(window, **page, safety, shoot);
+  if (!highlight) return std::unexpected(highlight.error());
+  report.highlight = *highlight;
+  if (auto replaced = replaceFaceThroughFlyout(window, **page, safety, shoot); !replaced)
+    return std::unexpected(replaced.error());
   const auto oneClick = runOneClick(window, **page, safety, shoot);
   if (!oneClick) return std::unexpected(oneClick.error());
-  report.oneClickStopped = *oneClick;
+  report.oneClick = *oneClick;
   const QString exports = QDir(folder).filePath(QStringLiteral("导出"));
   if (!QDir().mkpath(exports)) return std::unexpected(QStringLiteral("cannot create %1").arg(exports));
   auto jpegs = exportThroughDialog(window, **page, OgpExportFormat::jpg, exports, QStringLiteral("ogp_export_dialog"),

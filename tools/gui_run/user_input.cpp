@@ -1,0 +1,67 @@
+#include "user_input.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include "event_loop_wait.h"
+
+namespace {
+
+QString describe(const QWidget* widget) {
+  if (widget == nullptr) return QStringLiteral("nothing");
+  const QString name = widget->objectName();
+  return QString::fromLatin1(widget->metaObject()->className()) + (name.isEmpty() ? QString() : u' ' + name);
+}
+
+}  // namespace
+
+std::optional<QString> clickRefusal(QWidget& widget, std::optional<QPoint> at) {
+  if (!widget.isVisible()) return QStringLiteral("%1 is not shown").arg(describe(&widget));
+  QWidget* under = QApplication::widgetAt(widget.mapToGlobal(at.value_or(widget.rect().center())));
+  if (under != &widget && !widget.isAncestorOf(under))
+    return QStringLiteral("%1 lies over %2").arg(describe(under), describe(&widget));
+  if (under->window()->windowHandle() == nullptr) return QStringLiteral("%1 has no window").arg(describe(&widget));
+  return std::nullopt;
+}
+
+std::expected<void, QString> clickAsUser(QWidget& widget, std::optional<QPoint> at) {
+  if (auto refused = clickRefusal(widget, at)) return std::unexpected(*refused);
+  const QPoint global = widget.mapToGlobal(at.value_or(widget.rect().center()));
+  QWindow* window = QApplication::widgetAt(global)->window()->windowHandle();
+  const QPoint inWindow = window->mapFromGlobal(global);
+  QTest::mouseMove(window, inWindow);
+  QTest::mousePress(window, Qt::LeftButton, {}, inWindow);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
+  return {};
+}
+
+std::expected<void, QString> clickAsUserWhenFree(QWidget& widget, std::chrono::milliseconds safety,
+                                                 std::optional<QPoint> at) {
+  const QPointer<QWidget> guarded = &widget;
+  const QString what = describe(&widget);
+  std::optional<QString> refused;
+  // Only watched here: the click itself runs the event loop, so it goes outside the wait.
+  const auto free = waitUntil(
+      [&] {
+        if (guarded) refused = clickRefusal(*guarded, at);
+        return guarded && !refused;
+      },
+      safety, QStringLiteral("%1 free to click").arg(what), [&]() -> std::optional<QString> {
+        if (!guarded) return QStringLiteral("%1 went before it was clicked").arg(what);
+        return std::nullopt;
+      });
+  if (!free) return std::unexpected(refused ? QStringLiteral("%1 (%2)").arg(free.error(), *refused) : free.error());
+  return clickAsUser(*guarded, at);
+}
+
+QPoint checkBoxIndicatorCentre(QCheckBox& box) {
+  QStyleOptionButton option;
+  option.initFrom(&box);
+  return box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box).center();
+}

@@ -1,0 +1,29 @@
+// Clicks as a user makes them: the pointer moved over a point of a shown widget, the left button pressed and
+// released there, each event handed to the widget's window as the window system hands it over, so that Qt
+// delivers it to whatever lies under the pointer (a dialog over the widget takes it, a hidden widget gets none).
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+#include <chrono>
+#include <expected>
+#include <optional>
+
+class QCheckBox;
+class QWidget;
+
+// Why a click at `at` would not reach the widget (not shown, another widget over it); none when it would.
+std::optional<QString> clickRefusal(QWidget& widget, std::optional<QPoint> at = std::nullopt);
+
+// `at` in the widget's own coordinates, its centre when none. An error, and no click, when the widget is not
+// shown or another widget lies over that point.
+std::expected<void, QString> clickAsUser(QWidget& widget, std::optional<QPoint> at = std::nullopt);
+
+// The same, tried again while another widget (a passing info bar, a dialog fading out) lies over the point;
+// an error when the widget goes or the safety time-out passes first.
+std::expected<void, QString> clickAsUserWhenFree(QWidget& widget, std::chrono::milliseconds safety,
+                                                 std::optional<QPoint> at = std::nullopt);
+
+// Where a check box takes clicks: its box (one without text takes them nowhere else).
+QPoint checkBoxIndicatorCentre(QCheckBox& box);
