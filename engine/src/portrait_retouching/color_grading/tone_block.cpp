@@ -9,11 +9,12 @@
 
 namespace engine {
 
-WorkingRgb apply_tone_block(const WorkingRgb& image, const RetouchParams& params, float airlight) {
+WorkingRgb apply_tone_block(const WorkingRgb& image, const RetouchParams& params, float airlight,
+                            GradingFormulas formulas) {
   WorkingRgb toned;
   {
     // The planes are released before clarity allocates its own.
-    const EncodedPlanes planes = tone_pass(image, params, airlight);
+    const EncodedPlanes planes = tone_pass(image, params, airlight, formulas);
     std::optional<ToneEqualizerLevels> levels;
     if (grading_active(params.highlights) || grading_active(params.shadows)) {
       levels = shadows_highlights_levels(planes, params);
