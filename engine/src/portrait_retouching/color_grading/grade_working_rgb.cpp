@@ -67,6 +67,10 @@ WorkingRgb grade_working_rgb(const WorkingRgb& image, const RetouchParams& param
   }
   if (tone_block_active(params)) {
     current = apply_tone_block(latest(), params, grading_airlight(image, params), formulas);
+  } else if (formulas == GradingFormulas::gpu) {
+    // The GPU's curve pass runs on every image and its lookups stop at 1.
+    current = take();
+    for (float& v : current->data) v = std::min(v, 1.0f);
   }
   if (hsl_active(params)) current = apply_hsl(take(), params);
   if (color_editor_active(params)) current = apply_color_editor(latest(), params);

@@ -21,7 +21,7 @@ WorkingRgb apply_tone_block(const WorkingRgb& image, const RetouchParams& params
     }
     std::optional<ToneCurveTables> tables;
     if (!curves_are_identity(params)) tables = tone_curve_tables(params);
-    toned = finish_tone_planes(planes, levels ? &*levels : nullptr, tables ? &*tables : nullptr, params);
+    toned = finish_tone_planes(planes, levels ? &*levels : nullptr, tables ? &*tables : nullptr, params, formulas);
   }
   if (grading_active(params.clarity)) return apply_clarity(toned, params.clarity);
   return toned;
