@@ -74,7 +74,7 @@ WorkingRgb grade_working_rgb(const WorkingRgb& image, const RetouchParams& param
   }
   if (hsl_active(params)) current = apply_hsl(take(), params);
   if (color_editor_active(params)) current = apply_color_editor(latest(), params);
-  if (grading_wheels_active(params)) current = apply_grading_wheels(take(), params);
+  if (grading_wheels_active(params)) current = apply_grading_wheels(take(), params, formulas);
   if (detail_active(params)) current = apply_detail(take(), params, formulas);
   if (grain_active(params)) current = apply_grain(latest(), params.grain_amount);
   if (lens_active(params)) current = apply_lens_corrections(latest(), params);

@@ -123,6 +123,8 @@ TEST_F(ExportFallBackLook, EachModuleFollowsTheGpuRoadWhenAskedToWhereTheCpuForm
       {"brightness", [](RetouchParams& p) { p.color_brightness = 0.5f; }, true},
       {"sharpening", [](RetouchParams& p) { p.sharpen_amount = 0.7f, p.sharpen_radius = 2.0f; }, true},
       {"clarity", [](RetouchParams& p) { p.clarity = 0.6f; }, false},
+      {"wheels", [](RetouchParams& p) { p.cg_shadow_hue = 200.0f, p.cg_shadow_sat = 0.8f, p.cg_highlight_lum = 0.4f; },
+       true},
       // Past white the GPU's curve pass has brought the values to 1 before clarity sees them.
       {"clarity past white", [](RetouchParams& p) { p.exposure = 1.0f, p.clarity = 0.6f; }, true},
   };
