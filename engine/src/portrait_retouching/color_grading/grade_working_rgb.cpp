@@ -72,7 +72,7 @@ WorkingRgb grade_working_rgb(const WorkingRgb& image, const RetouchParams& param
     current = take();
     for (float& v : current->data) v = std::min(v, 1.0f);
   }
-  if (hsl_active(params)) current = apply_hsl(take(), params);
+  if (hsl_active(params)) current = apply_hsl(take(), params, formulas);
   if (color_editor_active(params)) current = apply_color_editor(latest(), params);
   if (grading_wheels_active(params)) current = apply_grading_wheels(take(), params, formulas);
   if (detail_active(params)) current = apply_detail(take(), params, formulas);

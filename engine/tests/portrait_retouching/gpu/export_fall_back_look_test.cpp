@@ -123,6 +123,11 @@ TEST_F(ExportFallBackLook, EachModuleFollowsTheGpuRoadWhenAskedToWhereTheCpuForm
       {"brightness", [](RetouchParams& p) { p.color_brightness = 0.5f; }, true},
       {"sharpening", [](RetouchParams& p) { p.sharpen_amount = 0.7f, p.sharpen_radius = 2.0f; }, true},
       {"clarity", [](RetouchParams& p) { p.clarity = 0.6f; }, false},
+      {"hsl",
+       [](RetouchParams& p) {
+         p.hsl_red_sat = 0.6f, p.hsl_orange_lum = 0.5f, p.hsl_blue_hue = -0.4f, p.hsl_aqua_sat = 0.5f;
+       },
+       true},
       {"wheels", [](RetouchParams& p) { p.cg_shadow_hue = 200.0f, p.cg_shadow_sat = 0.8f, p.cg_highlight_lum = 0.4f; },
        true},
       // Past white the GPU's curve pass has brought the values to 1 before clarity sees them.
