@@ -9,7 +9,10 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 #include "bridge_client/engine_error_text.h"
@@ -49,6 +52,50 @@ QString pilSizeAndMake(const QString& path) {
                            {path});
 }
 
+// A camera's 6000 × 4000 photo; under the sanitizers, which CI builds with on two cores, half as large, so
+// that its full-size export stays within seconds there. The preview is 2000 pixels wide either way.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kPhotoScale = 1;
+#else
+constexpr int kPhotoScale = 2;
+#endif
+constexpr QSize kPhotoSize(3000 * kPhotoScale, 2000 * kPhotoScale);
+constexpr QSize kPreviewSize(2000, 1333);
+constexpr QPointF kFaceCentres[] = {{1000.0 * kPhotoScale, 900.0 * kPhotoScale},
+                                    {2000.0 * kPhotoScale, 1000.0 * kPhotoScale}};
+constexpr double kFaceRadius = 150.0 * kPhotoScale;
+
+// The largest change of a colour channel between two previews over the pixels `where` picks, with `where`
+// given preview coordinates mapped back onto the photo.
+template <class Where>
+int largestChange(const QImage& a, const QImage& b, Where where) {
+  const double scale = double(kPhotoSize.width()) / kPreviewSize.width();
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      if (!where(QPointF(x * scale, y * scale))) continue;
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q))});
+    }
+  return largest;
+}
+
+// Inside the box of a face (a disc's bounding square) on the photo.
+bool insideAFaceBox(const QPointF& at) {
+  return std::any_of(std::begin(kFaceCentres), std::end(kFaceCentres), [&](const QPointF& centre) {
+    return std::abs(at.x() - centre.x()) <= kFaceRadius && std::abs(at.y() - centre.y()) <= kFaceRadius;
+  });
+}
+
+// Farther than four face widths from each face's centre.
+bool farFromEveryFace(const QPointF& at) {
+  return std::all_of(std::begin(kFaceCentres), std::end(kFaceCentres), [&](const QPointF& centre) {
+    return std::hypot(at.x() - centre.x(), at.y() - centre.y()) > 8 * kFaceRadius;
+  });
+}
+
 class RetouchOnRealEngine : public RealEngineModelsTest {
  protected:
   void SetUp() override {
@@ -67,17 +114,15 @@ class RetouchOnRealEngine : public RealEngineModelsTest {
     RealEngineModelsTest::TearDown();
   }
 
-  // A 3000 × 2000 grey JPEG (larger than the 2000-pixel preview, small enough that the full-size export stays
-  // quick under the sanitizers) with two bright red discs, each of which the contract detector takes for a
-  // face, and an EXIF block naming the camera.
+  // A grey JPEG of the photo's size with two bright red discs, each of which the contract detector takes
+  // for a face, and an EXIF block naming the camera.
   QString writeTwoFacePhoto(const QString& name) {
-    QImage image(3000, 2000, QImage::Format_RGB888);
+    QImage image(kPhotoSize, QImage::Format_RGB888);
     image.fill(QColor(90, 100, 110));
     QPainter painter(&image);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(240, 170, 140));
-    painter.drawEllipse(QPointF(1000, 900), 150, 150);
-    painter.drawEllipse(QPointF(2000, 1000), 150, 150);
+    for (const QPointF& centre : kFaceCentres) painter.drawEllipse(centre, kFaceRadius, kFaceRadius);
     painter.end();
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -97,7 +142,7 @@ TEST_F(RetouchOnRealEngine, APhotoIsOpenedRenderedSavedExportedAndReleased) {
   const std::optional<QImage> opened =
       decodeRetouchPreviewBuffer(runUntilDone(EngineRetouch::initPreviewSession(photo, kImageId)));
   ASSERT_TRUE(opened);
-  EXPECT_EQ(opened->size(), QSize(2000, 1333));
+  EXPECT_EQ(opened->size(), kPreviewSize);
 
   bridge::RetouchValueRun values;
   values.exposure = 1.0f;
@@ -107,10 +152,12 @@ TEST_F(RetouchOnRealEngine, APhotoIsOpenedRenderedSavedExportedAndReleased) {
   const std::optional<QImage> slimmer =
       decodeRetouchPreviewBuffer(runUntilDone(EngineRetouch::updatePreview(kImageId, values, false)));
   ASSERT_TRUE(brighter && slimmer);
-  EXPECT_EQ(brighter->size(), QSize(2000, 1333));
-  EXPECT_EQ(slimmer->size(), QSize(2000, 1333));
+  EXPECT_EQ(brighter->size(), kPreviewSize);
+  EXPECT_EQ(slimmer->size(), kPreviewSize);
   EXPECT_GT(qGray(brighter->pixel(100, 100)), qGray(opened->pixel(100, 100)) + 10) << "exposure brightens";
-  EXPECT_NE(*slimmer, *brighter) << "the face slider reshapes the faces";
+  // The face slider draws the faces' contours in, and leaves the photo far from them as it was.
+  EXPECT_GT(largestChange(*slimmer, *brighter, insideAFaceBox), 60) << "the faces are reshaped";
+  EXPECT_LE(largestChange(*slimmer, *brighter, farFromEveryFace), 1) << "the background stays";
 
   const QString cache = folder.filePath("cache");
   const QString thumbnail = runUntilDone(EngineRetouch::savePreviewThumbnail(cache, kImageId));
@@ -122,7 +169,8 @@ TEST_F(RetouchOnRealEngine, APhotoIsOpenedRenderedSavedExportedAndReleased) {
   const QString exported =
       runUntilDone(EngineRetouch::retouchPortraitImage(photo, folder.filePath("成片.jpg"), values, crop, 0, 90));
   EXPECT_EQ(exported, folder.filePath("成片.jpg"));
-  EXPECT_EQ(pilSizeAndMake(exported), "1500x1000 VexiloCam");
+  const QSize cropped = kPhotoSize / 2;
+  EXPECT_EQ(pilSizeAndMake(exported), QStringLiteral("%1x%2 VexiloCam").arg(cropped.width()).arg(cropped.height()));
 
   runUntilDone(EngineRetouch::releasePreviewSession(kImageId));
   EXPECT_EQ(engineErrorOf(EngineRetouch::updatePreview(kImageId, values, false)), "预览会话不存在: 4711");

@@ -18,6 +18,11 @@ struct HslPixel {
 
 inline float clamp_unit(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
 
+inline float smooth_step(float t) {
+  t = clamp_unit(t);
+  return t * t * (3.0f - 2.0f * t);
+}
+
 inline float smoother_step(float t) {
   t = clamp_unit(t);
   return t * t * t * (t * (6.0f * t - 15.0f) + 10.0f);

@@ -48,12 +48,13 @@ ColourNoiseSettings colour_noise_settings(const RetouchParams& p) {
           p.cnr_detail};
 }
 
-SharpenSettings sharpen_settings(const RetouchParams& p) {
+SharpenSettings sharpen_settings(const RetouchParams& p, GradingFormulas formulas) {
   SharpenSettings s;
   s.radius = std::clamp<uint32_t>(nearest_count((p.sharpen_radius - 0.5f) * 2.0f + 1.0f), 1, 6);
   const float threshold = 16.0f * (1.0f - p.sharpen_detail);
   s.threshold = threshold > kThresholdFloor ? threshold / kSampleScale : 0.0f;
   s.strength = 1.5f * p.sharpen_amount;
+  s.blur_passes = formulas == GradingFormulas::gpu ? 1 : 2;
   return s;
 }
 
@@ -107,7 +108,8 @@ WorkingRgb reduce_colour_noise(WorkingRgb image, const ColourNoiseSettings& s) {
 WorkingRgb sharpen(WorkingRgb image, const SharpenSettings& s) {
   const std::size_t count = detail_pixel_count(image);
   const std::vector<float> luminance = detail_luminance_plane(image);
-  const std::vector<float> blurred = box_mean_repeated(luminance, count, image.width, image.height, s.radius, 2);
+  const std::vector<float> blurred =
+      box_mean_repeated(luminance, count, image.width, image.height, s.radius, s.blur_passes);
   grading_for_each_index(count, [&](std::size_t i) {
     float diff = luminance[i] - blurred[i];
     if (s.threshold > 0.0f) {
@@ -125,7 +127,7 @@ bool detail_active(const RetouchParams& params) {
          grading_active(params.sharpen_amount);
 }
 
-WorkingRgb apply_detail(WorkingRgb image, const RetouchParams& params) {
+WorkingRgb apply_detail(WorkingRgb image, const RetouchParams& params, GradingFormulas formulas) {
   // Each step reads the previous step's complete output.
   if (grading_positive(params.noise_reduction)) {
     image = reduce_noise(std::move(image), noise_reduction_settings(params));
@@ -133,7 +135,7 @@ WorkingRgb apply_detail(WorkingRgb image, const RetouchParams& params) {
   if (grading_positive(params.color_noise_reduction)) {
     image = reduce_colour_noise(std::move(image), colour_noise_settings(params));
   }
-  if (grading_positive(params.sharpen_amount)) image = sharpen(std::move(image), sharpen_settings(params));
+  if (grading_positive(params.sharpen_amount)) image = sharpen(std::move(image), sharpen_settings(params, formulas));
   return image;
 }
 

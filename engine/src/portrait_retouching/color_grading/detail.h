@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "image/working_rgb.h"
+#include "portrait_retouching/color_grading/grading_formulas.h"
 #include "portrait_retouching/params/retouch_params.h"
 
 namespace engine {
@@ -30,8 +31,9 @@ struct SharpenSettings {
   uint32_t radius = 1;
   float threshold = 0.0f;  // on 0..1 samples; 0 when the mask is off
   float strength = 0.0f;
+  uint32_t blur_passes = 2;  // the GPU blurs once
 };
-SharpenSettings sharpen_settings(const RetouchParams& params);
+SharpenSettings sharpen_settings(const RetouchParams& params, GradingFormulas formulas = GradingFormulas::cpu);
 
 // Each step rewrites the image it is given once it has read what it needs from it, so a caller that hands
 // over its own image saves a copy.
@@ -45,6 +47,7 @@ WorkingRgb sharpen(WorkingRgb image, const SharpenSettings& settings);
 // Any of noise reduction, colour noise reduction and sharpening above 1e-5 in magnitude.
 bool detail_active(const RetouchParams& params);
 // The three in order, each under its own positive test.
-WorkingRgb apply_detail(WorkingRgb image, const RetouchParams& params);
+WorkingRgb apply_detail(WorkingRgb image, const RetouchParams& params,
+                        GradingFormulas formulas = GradingFormulas::cpu);
 
 }  // namespace engine

@@ -51,7 +51,7 @@ bool tone_block_active(const RetouchParams& p) {
   return std::any_of(values.begin(), values.end(), grading_active) || !curves_are_identity(p);
 }
 
-WorkingRgb grade_working_rgb(const WorkingRgb& image, const RetouchParams& params) {
+WorkingRgb grade_working_rgb(const WorkingRgb& image, const RetouchParams& params, GradingFormulas formulas) {
   // Each module reads the previous module's output; the input is copied only when no module runs, so a
   // graded image is not preceded by a serial copy into fresh memory. The modules that rewrite the image
   // they are given take the previous output over, and a copy of the input only when they run first.
@@ -66,11 +66,17 @@ WorkingRgb grade_working_rgb(const WorkingRgb& image, const RetouchParams& param
   if (white_balance_active(params)) {
     current = apply_white_balance(latest(), params.global_temperature, params.global_tint);
   }
-  if (tone_block_active(params)) current = apply_tone_block(latest(), params, grading_airlight(image, params));
-  if (hsl_active(params)) current = apply_hsl(take(), params);
+  if (tone_block_active(params)) {
+    current = apply_tone_block(latest(), params, grading_airlight(image, params), formulas);
+  } else if (formulas == GradingFormulas::gpu) {
+    // The GPU's curve pass runs on every image and its lookups stop at 1.
+    current = take();
+    for (float& v : current->data) v = std::min(v, 1.0f);
+  }
+  if (hsl_active(params)) current = apply_hsl(take(), params, formulas);
   if (color_editor_active(params)) current = apply_color_editor(latest(), params);
-  if (grading_wheels_active(params)) current = apply_grading_wheels(take(), params);
-  if (detail_active(params)) current = apply_detail(take(), params);
+  if (grading_wheels_active(params)) current = apply_grading_wheels(take(), params, formulas);
+  if (detail_active(params)) current = apply_detail(take(), params, formulas);
   if (grain_active(params)) current = apply_grain(latest(), params.grain_amount);
   if (lens_active(params)) current = apply_lens_corrections(latest(), params);
   return current ? std::move(*current) : image;

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "image/working_rgb.h"
+#include "portrait_retouching/color_grading/grading_formulas.h"
 #include "portrait_retouching/params/retouch_params.h"
 
 namespace engine {
 
 // A new image of the same size; the input is left as it is. Never fails.
-WorkingRgb grade_working_rgb(const WorkingRgb& image, const RetouchParams& params);
+WorkingRgb grade_working_rgb(const WorkingRgb& image, const RetouchParams& params,
+                             GradingFormulas formulas = GradingFormulas::cpu);
 
 // The dehaze airlight of the image as grading sees it (after calibration and white balance); 1.0 while
 // dehaze is neutral.

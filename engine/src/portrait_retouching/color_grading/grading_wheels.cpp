@@ -19,9 +19,10 @@ struct WheelSet {
   std::array<Wheel, 4> wheels;  // shadow, midtone, highlight, global
   float balance;
   float blend;
+  GradingFormulas formulas;
 };
 
-WheelSet wheel_set(const RetouchParams& p) {
+WheelSet wheel_set(const RetouchParams& p, GradingFormulas formulas) {
   return {{{
               {wheel_tint_direction(p.cg_shadow_hue), p.cg_shadow_sat, p.cg_shadow_lum},
               {wheel_tint_direction(p.cg_midtone_hue), p.cg_midtone_sat, p.cg_midtone_lum},
@@ -29,7 +30,8 @@ WheelSet wheel_set(const RetouchParams& p) {
               {wheel_tint_direction(p.cg_global_hue), p.cg_global_sat, p.cg_global_lum},
           }},
           p.color_grading_balance,
-          p.color_grading_blend};
+          p.color_grading_blend,
+          formulas};
 }
 
 // Moves the pixel along the tint direction, then rescales it to its former luminance (within 0.5..2).
@@ -45,7 +47,7 @@ void tint_pixel(float* px, const Wheel& wheel, float weight) {
 }
 
 void grade_pixel(float* px, const WheelSet& set) {
-  const WheelWeights w = wheel_weights(grading_luminance(px[0], px[1], px[2]), set.balance, set.blend);
+  const WheelWeights w = wheel_weights(grading_luminance(px[0], px[1], px[2]), set.balance, set.blend, set.formulas);
   const std::array<float, 4> weights = {w.shadow, w.midtone, w.highlight, 1.0f};
   for (size_t i = 0; i < 4; ++i) tint_pixel(px, set.wheels[i], weights[i]);
   const float dl = (set.wheels[0].lum * w.shadow + set.wheels[1].lum * w.midtone + set.wheels[2].lum * w.highlight +
@@ -56,10 +58,11 @@ void grade_pixel(float* px, const WheelSet& set) {
 
 }  // namespace
 
-WheelWeights wheel_weights(float y, float balance, float blend) {
+WheelWeights wheel_weights(float y, float balance, float blend, GradingFormulas formulas) {
   const float mid = 0.5f - 0.35f * balance;
   const float spread = 0.1f + 0.4f * blend;
-  const float highlight = smoother_step((y - (mid - spread)) / (2.0f * spread));
+  const float t = (y - (mid - spread)) / (2.0f * spread);
+  const float highlight = formulas == GradingFormulas::gpu ? smooth_step(t) : smoother_step(t);
   const float shadow = 1.0f - highlight;
   const float midtone = 4.0f * shadow * highlight;
   const float total = shadow + midtone + highlight;
@@ -78,8 +81,8 @@ bool grading_wheels_active(const RetouchParams& p) {
   return std::any_of(controls.begin(), controls.end(), [](float v) { return std::fabs(v) >= 0.00001f; });
 }
 
-WorkingRgb apply_grading_wheels(WorkingRgb image, const RetouchParams& params) {
-  const WheelSet set = wheel_set(params);
+WorkingRgb apply_grading_wheels(WorkingRgb image, const RetouchParams& params, GradingFormulas formulas) {
+  const WheelSet set = wheel_set(params, formulas);
   grading_update_pixels(image, [&](float* px, uint32_t, uint32_t) { grade_pixel(px, set); });
   return image;
 }

@@ -71,12 +71,12 @@ HslShift zone_shift(const float* px, const std::array<HslZone, 8>& zones) {
   return {sum.hue * fade, sum.sat * fade, sum.lum * fade};
 }
 
-void shift_pixel(float* px, const HslShift& shift) {
+void shift_pixel(float* px, const HslShift& shift, bool fade_lightness_again) {
   if (std::fabs(shift.hue) < 0.00001f && std::fabs(shift.sat) < 0.00001f && std::fabs(shift.lum) < 0.00001f) return;
   const HslPixel c = rgb_to_hsl(px[0], px[1], px[2]);
   const float sf = shift.sat > 0.0f ? 1.0f + shift.sat * (1.0f - c.s) : 1.0f + shift.sat;
   // The chroma fade applies to the lightness shift a second time.
-  const float dl = shift.lum * chroma_fade(px);
+  const float dl = fade_lightness_again ? shift.lum * chroma_fade(px) : shift.lum;
   const float nl = std::fabs(dl) > 0.00001f ? std::max(c.l * (1.0f + 0.125f * dl), 0.0f) : c.l;
   store_hsl(px, {turn_hue(c.h, shift.hue * kZoneHalfWidth), clamp_unit(c.s * sf), nl});
 }
@@ -111,8 +111,12 @@ bool hsl_active(const RetouchParams& params) {
   });
 }
 
-WorkingRgb apply_hsl(WorkingRgb image, const RetouchParams& params) {
+WorkingRgb apply_hsl(WorkingRgb image, const RetouchParams& params, GradingFormulas formulas) {
   const std::array<HslZone, 8> zones = hsl_zones(params);
+  if (formulas == GradingFormulas::gpu) {
+    grading_update_pixels(image, [&](float* px, uint32_t, uint32_t) { shift_pixel(px, zone_shift(px, zones), false); });
+    return image;
+  }
   const size_t pixels = size_t{image.width} * image.height;
   // Every element of these planes is written before it is read, so none is filled first.
   const std::array planes = {advised_scratch<float>(pixels), advised_scratch<float>(pixels),
@@ -132,7 +136,7 @@ WorkingRgb apply_hsl(WorkingRgb image, const RetouchParams& params) {
   for (const std::span<float> plane : {hue, sat, lum}) smooth_shift_map_5x5(plane, scratch, image.width, image.height);
   grading_update_pixels(image, [&](float* px, uint32_t x, uint32_t y) {
     const size_t i = size_t{y} * image.width + x;
-    shift_pixel(px, {hue[i], sat[i], lum[i]});
+    shift_pixel(px, {hue[i], sat[i], lum[i]}, true);
   });
   return image;
 }

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "image/working_rgb.h"
+#include "portrait_retouching/color_grading/grading_formulas.h"
 #include "portrait_retouching/params/retouch_params.h"
 
 namespace engine {
@@ -15,7 +16,8 @@ void smooth_shift_map_5x5(std::span<float> map, std::span<float> scratch, uint32
 
 // Any of the 24 zone values above 1e-5 in magnitude.
 bool hsl_active(const RetouchParams& params);
-// Rewrites the image it is given, so a caller that hands over its own image saves a copy.
-WorkingRgb apply_hsl(WorkingRgb image, const RetouchParams& params);
+// Rewrites the image it is given, so a caller that hands over its own image saves a copy. With the GPU's
+// formulas each pixel takes its own zones' shift, unsmoothed, and the chroma fade acts on lightness once.
+WorkingRgb apply_hsl(WorkingRgb image, const RetouchParams& params, GradingFormulas formulas = GradingFormulas::cpu);
 
 }  // namespace engine

@@ -9,18 +9,19 @@
 
 namespace engine {
 
-WorkingRgb apply_tone_block(const WorkingRgb& image, const RetouchParams& params, float airlight) {
+WorkingRgb apply_tone_block(const WorkingRgb& image, const RetouchParams& params, float airlight,
+                            GradingFormulas formulas) {
   WorkingRgb toned;
   {
     // The planes are released before clarity allocates its own.
-    const EncodedPlanes planes = tone_pass(image, params, airlight);
+    const EncodedPlanes planes = tone_pass(image, params, airlight, formulas);
     std::optional<ToneEqualizerLevels> levels;
     if (grading_active(params.highlights) || grading_active(params.shadows)) {
       levels = shadows_highlights_levels(planes, params);
     }
     std::optional<ToneCurveTables> tables;
     if (!curves_are_identity(params)) tables = tone_curve_tables(params);
-    toned = finish_tone_planes(planes, levels ? &*levels : nullptr, tables ? &*tables : nullptr, params);
+    toned = finish_tone_planes(planes, levels ? &*levels : nullptr, tables ? &*tables : nullptr, params, formulas);
   }
   if (grading_active(params.clarity)) return apply_clarity(toned, params.clarity);
   return toned;

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "image/working_rgb.h"
+#include "portrait_retouching/color_grading/grading_formulas.h"
 #include "portrait_retouching/params/retouch_params.h"
 
 namespace engine {
 
 // airlight: the dehaze estimate when dehaze is active, else 1. The caller decides whether the block
 // runs at all.
-WorkingRgb apply_tone_block(const WorkingRgb& image, const RetouchParams& params, float airlight);
+WorkingRgb apply_tone_block(const WorkingRgb& image, const RetouchParams& params, float airlight,
+                            GradingFormulas formulas = GradingFormulas::cpu);
 
 }  // namespace engine

@@ -94,7 +94,7 @@ Rgb3f tone_pixel(const WorkingRgb& image, std::size_t x, std::size_t y, const To
   Rgb3f v = exposed_pixel(image, x, y, s);
   if (s.dehaze_on) v = dehazed(v, dark_channel(image, x, y, s), s);
   for (float& c : v) c = grading_zero_clamp(c);
-  if (s.brightness_on) v = tone_brightness(v, s.brightness_amount);
+  if (s.brightness_on) v = tone_brightness(v, s.brightness_amount, s.brightness_keeps_lab_chroma);
   Rgb3f e = {grading_encode(v[0]), grading_encode(v[1]), grading_encode(v[2])};
   if (s.contrast_on) {
     for (float& c : e) c = tone_contrast(c, s.contrast_exponent);
@@ -105,7 +105,7 @@ Rgb3f tone_pixel(const WorkingRgb& image, std::size_t x, std::size_t y, const To
 
 }  // namespace
 
-TonePassSettings tone_pass_settings(const RetouchParams& params, float airlight) {
+TonePassSettings tone_pass_settings(const RetouchParams& params, float airlight, GradingFormulas formulas) {
   TonePassSettings s;
   s.exposure_on = grading_active(params.exposure);
   s.exposure_gain = s.exposure_on ? std::exp2(params.exposure) : 1.0f;
@@ -118,6 +118,7 @@ TonePassSettings tone_pass_settings(const RetouchParams& params, float airlight)
   s.k_veil = df * (-0.58f) * 1.45f;
   s.brightness_amount = params.color_brightness * 26.0f;
   s.brightness_on = grading_active(params.color_brightness) && std::fabs(s.brightness_amount) >= 0.0000001f;
+  s.brightness_keeps_lab_chroma = formulas == GradingFormulas::gpu;
   s.contrast_on = grading_active(params.contrast);
   s.contrast_exponent = std::clamp(1.0f + 0.5f * params.contrast, 0.5f, 2.0f);
   s.whites = std::clamp(params.whites, -1.0f, 1.0f);
@@ -126,7 +127,7 @@ TonePassSettings tone_pass_settings(const RetouchParams& params, float airlight)
   return s;
 }
 
-Rgb3f tone_brightness(const Rgb3f& v, float amount) {
+Rgb3f tone_brightness(const Rgb3f& v, float amount, bool keep_lab_chroma) {
   const float mx = std::max({v[0], v[1], v[2]});
   const float mn = std::min({v[0], v[1], v[2]});
   if (mx < 1e-12f || (mn > 0.999f && mx - mn < 0.001f)) return v;
@@ -146,6 +147,9 @@ Rgb3f tone_brightness(const Rgb3f& v, float amount) {
   const float fz2 = fy2 - b_star / 200.0f;
   const Rgb3f xyz = {0.96422f * tone_lab_f_inverse(fx2), tone_lab_f_inverse(fy2), 0.82521f * tone_lab_f_inverse(fz2)};
   const Rgb3f moved = grading_apply_matrix(xyz_d50_to_prophoto_matrix(), xyz);
+  if (keep_lab_chroma) {
+    return {grading_zero_clamp(moved[0]), grading_zero_clamp(moved[1]), grading_zero_clamp(moved[2])};
+  }
   if (!(y > 1e-12f)) return v;
   const float ratio = grading_luminance(grading_zero_clamp(moved[0]), grading_zero_clamp(moved[1]),
                                         grading_zero_clamp(moved[2])) /
@@ -181,8 +185,9 @@ Rgb3f tone_blacks_whites(const Rgb3f& e, float w, float b) {
   return {grading_encode(lin[0]), grading_encode(lin[1]), grading_encode(lin[2])};
 }
 
-EncodedPlanes tone_pass(const WorkingRgb& image, const RetouchParams& params, float airlight) {
-  const TonePassSettings s = tone_pass_settings(params, airlight);
+EncodedPlanes tone_pass(const WorkingRgb& image, const RetouchParams& params, float airlight,
+                        GradingFormulas formulas) {
+  const TonePassSettings s = tone_pass_settings(params, airlight, formulas);
   const std::size_t count = std::size_t{image.width} * image.height;
   EncodedPlanes planes{zeroed_vector<float>(count), zeroed_vector<float>(count), zeroed_vector<float>(count),
                        image.width, image.height};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image/working_rgb.h"
+#include "portrait_retouching/color_grading/grading_formulas.h"
 #include "portrait_retouching/params/retouch_params.h"
 
 namespace engine {
@@ -31,6 +32,7 @@ struct TonePassSettings {
   float k_veil = 0.0f;
   bool brightness_on = false;
   float brightness_amount = 0.0f;
+  bool brightness_keeps_lab_chroma = false;  // the GPU's formula
   bool contrast_on = false;
   float contrast_exponent = 1.0f;
   bool blacks_whites_on = false;
@@ -39,14 +41,17 @@ struct TonePassSettings {
 };
 
 // airlight: the dehaze estimate when dehaze is active, else 1.
-TonePassSettings tone_pass_settings(const RetouchParams& params, float airlight);
+TonePassSettings tone_pass_settings(const RetouchParams& params, float airlight,
+                                    GradingFormulas formulas = GradingFormulas::cpu);
 
 // Reads only the input; every plane value is at least 0.
-EncodedPlanes tone_pass(const WorkingRgb& image, const RetouchParams& params, float airlight);
+EncodedPlanes tone_pass(const WorkingRgb& image, const RetouchParams& params, float airlight,
+                        GradingFormulas formulas = GradingFormulas::cpu);
 
 // The steps of one pixel after exposure and dehaze, exposed for their tests: brightness on linear values,
-// contrast on one encoded value, blacks/whites on an encoded triple.
-Rgb3f tone_brightness(const Rgb3f& linear, float amount);
+// contrast on one encoded value, blacks/whites on an encoded triple. Brightness keeps the pixel's
+// chromaticity, or with keep_lab_chroma its a* and b*.
+Rgb3f tone_brightness(const Rgb3f& linear, float amount, bool keep_lab_chroma = false);
 float tone_contrast(float encoded, float exponent);
 Rgb3f tone_blacks_whites(const Rgb3f& encoded, float whites, float blacks);
 

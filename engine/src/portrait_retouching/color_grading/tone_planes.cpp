@@ -144,12 +144,17 @@ WorkingRgb vibrance_saturation_decode(const EncodedPlanes& planes, const Retouch
 }
 
 WorkingRgb finish_tone_planes(const EncodedPlanes& planes, const ToneEqualizerLevels* levels,
-                              const ToneCurveTables* tables, const RetouchParams& params) {
+                              const ToneCurveTables* tables, const RetouchParams& params,
+                              GradingFormulas formulas) {
   const SaturationSettings saturation = saturation_settings(params);
+  const bool clamp_to_one = formulas == GradingFormulas::gpu;
   WorkingRgb out{zeroed_vector<float>(planes.r.size() * 3), planes.width, planes.height};
   grading_for_each_index(planes.r.size(), [&](std::size_t i) {
     Rgb3f v = plane_pixel(planes, i);
     if (levels) v = equalized_pixel(v, levels->curve, levels->smoothed[i]);
+    if (clamp_to_one) {
+      for (float& c : v) c = std::min(c, 1.0f);
+    }
     if (tables) v = tone_curve_pixel(v, *tables);
     saturate_and_decode(v, saturation, out.data.data() + 3 * i);
   });

@@ -48,8 +48,10 @@ WorkingRgb vibrance_saturation_decode(const EncodedPlanes& planes, const Retouch
 
 // The steps after the tone pass in one pass over the planes, each pixel going through the gain (given
 // levels), the curves (given tables), vibrance and saturation, and the decode while it is in registers:
-// the same image as the steps one after another, without rewriting the planes in between.
+// the same image as the steps one after another, without rewriting the planes in between. With the GPU's
+// formulas the encoded values are first brought to at most 1, as its curve lookups clamp their input.
 WorkingRgb finish_tone_planes(const EncodedPlanes& planes, const ToneEqualizerLevels* levels,
-                              const ToneCurveTables* tables, const RetouchParams& params);
+                              const ToneCurveTables* tables, const RetouchParams& params,
+                              GradingFormulas formulas = GradingFormulas::cpu);
 
 }  // namespace engine

@@ -62,9 +62,13 @@ std::expected<ResidentPreparation, std::string> prepare_resident_inputs(Pipeline
   return prepared;
 }
 
+// The chain runs only where the preview's skin pass and grading took the GPU, so the fall-back keeps the
+// GPU's formulas for both.
 std::expected<WorkingRgb, std::string> run_cpu_fallback(PipelineContext& context, WorkingRgb image,
+                                                         const ResidentPreparation& prepared,
                                                          const RetouchParams& params) {
-  auto skin = whiten_and_brighten_skin(context, std::move(image), params);
+  const FloatGrid& body = prepared.body_mask ? *prepared.body_mask : prepared.skin_mask;
+  auto skin = encoded_skin_pass(image, prepared.skin_mask, body, encoded_skin_pass_values(params), prepared.unify);
   if (!skin) return skin;
   image = std::move(*skin);
   if (params.teeth_whitening_degree > 0) {
@@ -76,7 +80,7 @@ std::expected<WorkingRgb, std::string> run_cpu_fallback(PipelineContext& context
     image = run_eye_brightening(context.inference_cache.faces, face_caches_of(context), std::move(image),
                                 params.eye_brightening_degree);
   release_caches_before_grading(context);
-  return grade_working_rgb(image, params);
+  return grade_working_rgb(image, params, GradingFormulas::gpu);
 }
 
 }  // namespace
@@ -133,7 +137,7 @@ std::expected<WorkingRgb, std::string> run_gpu_resident_chain(PipelineContext& c
     return resident;
   }
   log_warn(kRetouchExecutorLogModule, "[export] GPU 驻留链失败，回退 CPU 磨皮+牙齿+亮眼+调色: {}", resident.error());
-  return run_cpu_fallback(context, std::move(image), params);
+  return run_cpu_fallback(context, std::move(image), *prepared, params);
 }
 
 void release_caches_before_grading(PipelineContext& context) {
@@ -164,7 +168,8 @@ WorkingRgb grade_export_image(const WorkingRgb& image, const RetouchParams& para
   }
   log_info(kRetouchExecutorLogModule, "[调色] GPU 调色 [GPU 失败: {}，回退 CPU]", graded.error());
   log_warn(kRetouchExecutorLogModule, "[调色] GPU 失败回退 CPU: {}", graded.error());
-  WorkingRgb fallback = grade_working_rgb(image, params);
+  // The preview graded on the GPU; the fall-back keeps its formulas.
+  WorkingRgb fallback = grade_working_rgb(image, params, GradingFormulas::gpu);
   log_info(kRetouchExecutorLogModule, "[调色] 管线总耗时 {} ms (CPU 回退)", elapsed.count());
   return fallback;
 }

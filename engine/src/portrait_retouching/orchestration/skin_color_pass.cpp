@@ -59,4 +59,21 @@ std::expected<WorkingRgb, std::string> whiten_and_brighten_skin(PipelineContext&
   return image;
 }
 
+EncodedSkinPassValues encoded_skin_pass_values(const RetouchParams& values) {
+  return {values.skin_brightness_degree, values.skin_whitening_degree, values.skin_temperature, values.skin_tint};
+}
+
+std::expected<WorkingRgb, std::string> skin_pass_with_gpu_formulas(PipelineContext& context, const WorkingRgb& image,
+                                                                   const RetouchParams& values, UnifyMeasure measure) {
+  auto skin = skin_mask_for_size(context, image.width, image.height);
+  if (!skin) return std::unexpected(std::move(skin.error()));
+  std::optional<FloatGrid> body;
+  std::optional<SkinUnifyParams> unify;
+  if (values.skin_tone_unify_body_degree > 0.0f) {
+    body = body_mask_for_skin(context, *skin);
+    unify = unify_body_skin_tone(context, image, *body, values.skin_tone_unify_body_degree, measure);
+  }
+  return encoded_skin_pass(image, *skin, body ? *body : *skin, encoded_skin_pass_values(values), unify);
+}
+
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "image/working_rgb.h"
 #include "portrait_retouching/orchestration/pipeline_context.h"
 #include "portrait_retouching/params/retouch_params.h"
+#include "portrait_retouching/skin_adjustment/encoded_skin_pass.h"
 #include "portrait_retouching/skin_adjustment/skin_unify_params.h"
 
 namespace engine {
@@ -28,5 +29,12 @@ std::optional<SkinUnifyParams> unify_body_skin_tone(const PipelineContext& conte
 // The first error of a step ends the pass.
 std::expected<WorkingRgb, std::string> whiten_and_brighten_skin(PipelineContext& context, WorkingRgb image,
                                                                 const RetouchParams& params);
+
+// The same four steps with the GPU pass's formulas, on the CPU: for an export whose GPU pass failed, so
+// that it keeps the look of the preview the GPU rendered. Temperature and tint are taken as given.
+std::expected<WorkingRgb, std::string> skin_pass_with_gpu_formulas(PipelineContext& context, const WorkingRgb& image,
+                                                                   const RetouchParams& values, UnifyMeasure measure);
+
+EncodedSkinPassValues encoded_skin_pass_values(const RetouchParams& values);
 
 }  // namespace engine

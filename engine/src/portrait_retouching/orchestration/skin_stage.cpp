@@ -84,6 +84,8 @@ std::expected<WorkingRgb, std::string> run_stage_b(PipelineContext& context, Wor
                                                    const RetouchParams& values) {
   if (gpu_context_available()) {
     if (auto on_gpu = try_gpu_stage_b(context, image, values)) return on_gpu;
+    // The preview took the GPU pass; an export that cannot keeps its formulas.
+    if (context.export_mode) return skin_pass_with_gpu_formulas(context, image, values, UnifyMeasure::proxies_1024);
   }
   return whiten_and_brighten_skin(context, std::move(image), values);
 }

@@ -178,13 +178,15 @@ WorkingRgb export_gradient() {
   return working_rgb_from_rgb8(gradient_image(kExportWidth, kExportHeight));
 }
 
-// Clarity, then the CPU skin pass and grading, each once.
+// Clarity, then the skin pass and grading on the CPU with the GPU's formulas (the chain runs only where the
+// preview took the GPU), each once.
 WorkingRgb clarity_then_cpu_steps(const RetouchParams& params) {
   PipelineContext context = export_skin_context();
   WorkingRgb image = export_gradient();
-  image = *luma_unsharp_mask(image, *skin_mask_for_size(context, kExportWidth, kExportHeight), params.skin_clarity_degree);
-  image = *whiten_and_brighten_skin(context, std::move(image), params);
-  return grade_working_rgb(image, params);
+  const FloatGrid skin = *skin_mask_for_size(context, kExportWidth, kExportHeight);
+  image = *luma_unsharp_mask(image, skin, params.skin_clarity_degree);
+  image = *encoded_skin_pass(image, skin, skin, encoded_skin_pass_values(params), std::nullopt);
+  return grade_working_rgb(image, params, GradingFormulas::gpu);
 }
 
 TEST(ResidentChain, EveryGpuFailureFallsBackToTheCpuStepsWithClarityAppliedOnce) {
@@ -208,6 +210,19 @@ TEST(ResidentChain, EveryGpuFailureFallsBackToTheCpuStepsWithClarityAppliedOnce)
     EXPECT_EQ(log.lines_containing(std::string("[export] GPU 驻留链失败，回退 CPU 磨皮+牙齿+亮眼+调色: ") + road.reason).size(), 1u);
     EXPECT_TRUE(context.face_fields.empty() && !context.skin_mask && !context.inference_cache.skin_seg);
   }
+}
+
+TEST(ResidentChain, TheExportsGradingFallsBackWithTheFormulasOfTheGpuRoad) {
+  RetouchParams params;
+  params.color_brightness = 0.5f;
+  params.sharpen_amount = 0.6f;
+  const WorkingRgb image = export_gradient();
+  const WorkingRgb gpu_formulas = grade_working_rgb(image, params, GradingFormulas::gpu);
+  ASSERT_NE(gpu_formulas.data, grade_working_rgb(image, params).data) << "the two roads differ here";
+  InstalledGpuContext gpu;
+  LogCapture log;
+  EXPECT_EQ(grade_export_image(image, params).data, gpu_formulas.data);
+  EXPECT_EQ(log.lines_containing("[调色] GPU 失败回退 CPU: ").size(), 1u);
 }
 
 TEST(ResidentChain, WithoutSkinSegmentationTheChainEnds) {

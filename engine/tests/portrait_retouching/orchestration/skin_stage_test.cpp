@@ -205,6 +205,26 @@ TEST(SkinStage, TheGpuAttemptFallsBackToTheSameCpuResult) {
   EXPECT_FALSE(contains(log, "gpu_stage_b="));
 }
 
+TEST(SkinStage, AnExportWhoseGpuAttemptFailsKeepsTheGpuFormulas) {
+  const WorkingRgb image = skin_stage_image();
+  RetouchParams params;
+  params.skin_brightness_degree = 0.6f;
+  params.skin_whitening_degree = 0.4f;
+  params.skin_temperature = 0.3f;
+  PipelineContext preview = skin_stage_context(30);
+  const WorkingRgb cpu_formulas = *run_skin_stage(preview, image, params);
+  const FloatGrid skin = *skin_mask_for_size(preview, kStageWidth, kStageHeight);
+  const WorkingRgb gpu_formulas = *encoded_skin_pass(image, skin, skin, encoded_skin_pass_values(params), std::nullopt);
+  ASSERT_NE(gpu_formulas.data, cpu_formulas.data) << "the two roads differ here";
+  testing::InstalledGpuContext gpu;
+  PipelineContext exporting = skin_stage_context(30);
+  exporting.export_mode = true;
+  EXPECT_EQ(run_skin_stage(exporting, image, params)->data, gpu_formulas.data);
+  // A preview on a failing GPU stays with the CPU pass.
+  PipelineContext previewing = skin_stage_context(30);
+  EXPECT_EQ(run_skin_stage(previewing, image, params)->data, cpu_formulas.data);
+}
+
 TEST(SkinStage, OneAndEightThreadsAgree) {
   const WorkingRgb image = skin_stage_image();
   const auto on_threads = [&](int threads) {
