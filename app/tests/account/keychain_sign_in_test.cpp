@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "account_fixture.h"
-#include "controller/login_controller.h"
 #include "data/app_storage.h"
 #include "data/session_token_storage.h"
 #include "entity/photog.h"
@@ -15,9 +14,8 @@
 #include "run_until_done.h"
 #include "scripted_cloud_transport.h"
 #include "sign_in_cloud_paths.h"
-#include "sign_in_doubles.h"
+#include "sign_in_form.h"
 #include "support/manual_clock.h"
-#include "support/recording_telemetry.h"
 #include "utils/keychain_credential_store.h"
 
 namespace account_test {
@@ -66,13 +64,10 @@ TEST_F(RefusingKeyringSignInTest, RefusedTokenWriteStillSignsInAndKeepsTheTokenF
   transport->answerSuccess(kLoginByCode, sampleAccountJson());
   const CloudServiceContext cloud{QStringLiteral("https://api.test"), transport, std::make_shared<ManualClock>(),
                                   std::make_shared<AnonymousCloudSession>()};
-  RecordingViewUtil view;
-  ScriptedAccountChooser chooser;
-  RecordingTelemetry telemetry;
-  LoginController controller(cloud, view, chooser, telemetry);
-  controller.setMobileNumber(QStringLiteral("13800000001"));
-  controller.setCode(QStringLiteral("123456"));
-  controller.setAgreed(true);
+  FilledSignInForm form(cloud);
+  LoginController& controller = form.controller;
+  const RecordingViewUtil& view = form.view;
+  const RecordingTelemetry& telemetry = form.telemetry;
 
   EXPECT_TRUE(runUntilDone(controller.login()));
   EXPECT_EQ(_service.refusedWrites(), 1);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "account_fixture.h"
-#include "controller/login_controller.h"
 #include "data/app_storage.h"
 #include "data/session_token_storage.h"
 #include "entity/photog.h"
@@ -15,8 +14,7 @@
 #include "service/api/account_cloud_session.h"
 #include "service/api/base_service.h"
 #include "service/api/qt_cloud_http_transport.h"
-#include "sign_in_doubles.h"
-#include "support/recording_telemetry.h"
+#include "sign_in_form.h"
 #include "utils/app_key_value_store.h"
 #include "vexilo_test_paths.h"
 
@@ -50,13 +48,9 @@ TEST_F(SignInPersistenceTest, SignedInAccountSurvivesIntoASecondProcess) {
   const std::shared_ptr<AppClock> clock = systemAppClock();
   auto session = std::make_shared<AccountCloudSession>();
   const CloudServiceContext cloud{standIn.origin(), std::make_shared<QtCloudHttpTransport>(clock), clock, session};
-  RecordingViewUtil view;
-  ScriptedAccountChooser chooser;
-  RecordingTelemetry telemetry;
-  LoginController controller(cloud, view, chooser, telemetry);
-  controller.setMobileNumber(QStringLiteral("13800000001"));
-  controller.setCode(QStringLiteral("123456"));
-  controller.setAgreed(true);
+  FilledSignInForm form(cloud);
+  LoginController& controller = form.controller;
+  const RecordingViewUtil& view = form.view;
   ASSERT_TRUE(runUntilDone(controller.login())) << (view.bars.isEmpty() ? std::string() : view.bars[0].content.toStdString());
 
   const std::optional<Photog> account = Photog::getFromLocal();

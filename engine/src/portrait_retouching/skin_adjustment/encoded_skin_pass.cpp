@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "image/grid_parallel.h"
-#include "portrait_retouching/color_grading/calibration.h"
+#include "portrait_retouching/color_grading/white_balance.h"
 
 namespace engine {
 // Named, so that the helpers cannot meet their namesakes of the same unity batch.
@@ -103,7 +103,7 @@ Rgb3f hue_unified(const Rgb3f& c, float body, const SkinUnifyParams& u) {
 }
 
 Rgb3f white_balanced(const Rgb3f& c, const PreparedWhiteBalance& prepared) {
-  const Rgb3f moved = white_balance_polynomial(prepared, c);
+  const Rgb3f moved = white_balance_adapted(prepared, c);
   const float y = encoded_luma(c);
   const float fall = y <= 0.98f ? 1.0f : (y >= 1.0f ? 0.0f : smooth_unit((1.0f - y) / 0.02f));
   const float protect = smooth_unit(y / 0.02f) * fall;
