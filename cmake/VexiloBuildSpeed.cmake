@@ -40,3 +40,10 @@ function(vexilo_unity target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VEXILO_UNITY_BATCH_SIZE})
   endif()
 endfunction()
+
+# Hot pixel loops that nearly every engine test runs (the resampler above all) are optimised in the Debug
+# build: unoptimised and sanitized they took most of the slowest tests' time. The sanitizers still check
+# every access they make, and -g1 still names file, line and function; other build types keep their level.
+function(vexilo_hot_path_sources)
+  set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS $<$<CONFIG:Debug>:-O2>)
+endfunction()
