@@ -34,10 +34,19 @@ endif()
 # Unity batches: a target's sources compiled a few at a time in one translation unit.
 set(VEXILO_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch (0 turns unity builds off)")
 
+# Libraries of many sources compiled in batches twice as large: each batch parses the same heavy headers
+# again, and for these that was about a sixth of their compile time (a batch stays under 1.5 GiB).
+set(VEXILO_WIDE_UNITY_TARGETS vexilo_app_plain vexilo_app_services vexilo_engine_image
+    vexilo_engine_optimal_group_photo vexilo_engine_portrait_retouching_stages)
+
 # Compiles TARGET's sources in unity batches.
 function(vexilo_unity target)
   if(VEXILO_UNITY_BATCH_SIZE GREATER 0)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VEXILO_UNITY_BATCH_SIZE})
+    set(size ${VEXILO_UNITY_BATCH_SIZE})
+    if(target IN_LIST VEXILO_WIDE_UNITY_TARGETS)
+      math(EXPR size "${size} * 2")
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
   endif()
 endfunction()
 
