@@ -34,9 +34,25 @@ endif()
 # Unity batches: a target's sources compiled a few at a time in one translation unit.
 set(VEXILO_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch (0 turns unity builds off)")
 
+# Libraries of many sources compiled in batches twice as large: each batch parses the same heavy headers
+# again, and for these that was about a sixth of their compile time (a batch stays under 1.5 GiB).
+set(VEXILO_WIDE_UNITY_TARGETS vexilo_app_plain vexilo_app_services vexilo_engine_image
+    vexilo_engine_optimal_group_photo vexilo_engine_portrait_retouching_stages)
+
 # Compiles TARGET's sources in unity batches.
 function(vexilo_unity target)
   if(VEXILO_UNITY_BATCH_SIZE GREATER 0)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VEXILO_UNITY_BATCH_SIZE})
+    set(size ${VEXILO_UNITY_BATCH_SIZE})
+    if(target IN_LIST VEXILO_WIDE_UNITY_TARGETS)
+      math(EXPR size "${size} * 2")
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
   endif()
+endfunction()
+
+# Hot pixel loops that nearly every engine test runs (the resampler above all) are optimised in the Debug
+# build: unoptimised and sanitized they took most of the slowest tests' time. The sanitizers still check
+# every access they make, and -g1 still names file, line and function; other build types keep their level.
+function(vexilo_hot_path_sources)
+  set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS $<$<CONFIG:Debug>:-O2>)
 endfunction()

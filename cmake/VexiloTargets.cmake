@@ -1,5 +1,7 @@
 # Helpers that give the project's targets their common settings.
 
+include(VexiloTestCosts)
+
 # A shared library of ours: strict warnings, RUNPATH $ORIGIN so that its neighbours in lib/ are found.
 function(vexilo_shared_library target)
   vexilo_warnings(${target})
@@ -57,6 +59,10 @@ set(VEXILO_TEST_SHARD_TIMEOUT 900 CACHE STRING "Seconds a shard of tests may tak
 # remaining arguments are the shards' CTest properties as KEY VALUE pairs.
 function(vexilo_gtest_shards target prefix size)
   set(properties "TIMEOUT ${VEXILO_TEST_SHARD_TIMEOUT}")
+  vexilo_test_cost(${prefix} cost)
+  if(cost)
+    string(APPEND properties " COST ${cost}")
+  endif()
   set(pairs ${ARGN})
   while(pairs)
     list(POP_FRONT pairs key value)
