@@ -1,14 +1,17 @@
 # What keeps a cold build within CI's budget on a 2-core machine: the compiler cache, the mold linker,
-# line tables only under the sanitizers (cmake/VexiloSanitizers.cmake) and unity batches. No precompiled
-# headers: with unity batches they saved little, and a .gch names the folder it was made in, so every
-# file that used one missed the compiler cache in a clone in another folder (as CI's is).
+# line tables only under the sanitizers (cmake/VexiloSanitizers.cmake), unity batches, and one precompiled
+# header of outside headers per family of test programs (below). The product's own libraries take no
+# precompiled header: their units include far fewer outside headers than a test program does.
 
 # The compiler cache, with the settings a build needs wherever it is started from (not only the scripts):
 # paths relative to the checkout, so that a fresh clone elsewhere reuses the cache.
 find_program(VEXILO_CCACHE ccache)
 if(VEXILO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(_vexilo_launcher ${CMAKE_COMMAND} -E env
-    CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${VEXILO_CCACHE})
+    CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+    # The cache may serve units that use a precompiled header: its own creation is cached too, so a warm
+    # build restores the same header and the units that include it hit.
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${VEXILO_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${_vexilo_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_vexilo_launcher})
 endif()
@@ -55,4 +58,33 @@ endfunction()
 # every access they make, and -g1 still names file, line and function; other build types keep their level.
 function(vexilo_hot_path_sources)
   set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS $<$<CONFIG:Debug>:-O2>)
+endfunction()
+
+# Precompiled outside headers for a folder's test programs. The app's test programs each compile one or two
+# unity batches, and a third of such a batch's time went into parsing the same Qt, QCoro, GoogleTest and
+# standard headers again for every program. vexilo_test_precompiled_headers(NAME HEADER LIBS...) makes the
+# object library NAME that precompiles HEADER with the usage requirements of LIBS, and the test programs and
+# test support libraries declared after it in the same folder (vexilo_gtest, vexilo_test_support) reuse it.
+# Everything reusing it is compiled with the options it was made with (the tests' sanitizer options, the
+# same macros for the headers in it); a mismatch fails the build (-Winvalid-pch with -Werror) instead of
+# silently parsing everything again.
+option(VEXILO_PRECOMPILED_HEADERS "Reuse one precompiled header of outside headers across test programs" ON)
+
+function(vexilo_test_precompiled_headers name header)
+  if(NOT VEXILO_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/precompiled_header_anchor.cpp)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  vexilo_warnings(${name})
+  vexilo_sanitize_test_code(${name})
+  target_precompile_headers(${name} PRIVATE ${header})
+  set(VEXILO_TEST_PCH ${name} PARENT_SCOPE)
+endfunction()
+
+# TARGET reuses the precompiled header of its folder's test programs, if the folder has one.
+function(vexilo_reuse_test_precompiled_headers target)
+  if(VEXILO_PRECOMPILED_HEADERS AND VEXILO_TEST_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${VEXILO_TEST_PCH})
+  endif()
 endfunction()

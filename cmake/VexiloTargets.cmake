@@ -31,6 +31,7 @@ function(vexilo_test_support name)
   target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
   vexilo_warnings(${name})
   vexilo_sanitize_test_code(${name})
+  vexilo_reuse_test_precompiled_headers(${name})
 endfunction()
 
 # A GoogleTest binary registered with CTest in shards of SHARD_SIZE tests (default VEXILO_TEST_SHARD_SIZE),
@@ -49,6 +50,7 @@ function(vexilo_gtest target)
   vexilo_sanitize_test_code(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   vexilo_unity(${target})
+  vexilo_reuse_test_precompiled_headers(${target})
   vexilo_gtest_shards(${target} ${ARG_PREFIX} ${ARG_SHARD_SIZE} LABELS ${ARG_PREFIX} ${ARG_PROPERTIES})
 endfunction()
 
