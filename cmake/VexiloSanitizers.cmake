@@ -6,14 +6,17 @@ if(VEXILO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# The tests' own code (test bodies, fixtures, doubles, helper programs) skips three of the sanitizers'
-# checks: UBSan's null and alignment, which at -O0 guard every pointer use and took about a quarter of a test
-# unit's compile time, and AddressSanitizer's use-after-scope, whose poisoning of every local's scope took
-# another seventh. The product code the tests run keeps every check (the app's widgets aside, see
-# vexilo_sanitize_widget_code), and AddressSanitizer still reports a null dereference in a test with its stack.
+# The tests' own code (test bodies, fixtures, doubles, helper programs) is built with AddressSanitizer but
+# without UndefinedBehaviorSanitizer and without AddressSanitizer's use-after-scope: at -O0 UBSan's checks
+# guard every pointer use and arithmetic step of the large test bodies and took about a third of a test
+# unit's compile time (its null and alignment checks a quarter, the rest another eighth), and the poisoning
+# of every local's scope another seventh. Those checks would find faults in the tests' own arithmetic, not in
+# the product: the product code the tests run keeps every check (the app's widgets aside, see
+# vexilo_sanitize_widget_code), every access of the tests' own code to the heap is still checked, and
+# AddressSanitizer still reports a null dereference in a test with its stack.
 function(vexilo_sanitize_test_code target)
   if(VEXILO_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment -fno-sanitize-address-use-after-scope)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined -fno-sanitize-address-use-after-scope)
   endif()
 endfunction()
 
