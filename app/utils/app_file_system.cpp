@@ -134,11 +134,14 @@ AppFsResult<void> AppFileSystem::writeFileSynced(const QString& path, const QByt
 
 AppFsResult<void> AppFileSystem::replaceFile(const QString& path, const QByteArray& bytes) {
   const QString staging = path + QStringLiteral(".tmp");
-  if (auto written = writeFileSynced(staging, bytes); !written) return written;
-  if (::rename(QFile::encodeName(staging).constData(), QFile::encodeName(path).constData()) != 0) {
-    return std::unexpected(errnoError("replace", path));
+  const QByteArray stagingName = QFile::encodeName(staging);
+  AppFsResult<void> replaced = writeFileSynced(staging, bytes);
+  if (replaced && ::rename(stagingName.constData(), QFile::encodeName(path).constData()) != 0) {
+    replaced = std::unexpected(errnoError("replace", path));
   }
-  return {};
+  // The file at `path` is untouched; a half-written or unplaced copy beside it is of no use to anyone.
+  if (!replaced) ::unlink(stagingName.constData());
+  return replaced;
 }
 
 AppFsResult<void> AppFileSystem::copyFile(const QString& from, const QString& to) {
