@@ -22,8 +22,8 @@ Where starts are looked for:
   startCommand on any other object are reported as starts it cannot follow.
 - Python under the same folders: subprocess.run/call/check_call/check_output/Popen, os.system, os.exec*,
   os.spawn*. sys.executable stands for /usr/bin/python3, the interpreter the tests run scripts with.
-- Every literal /usr/bin/..., /usr/sbin/..., /bin/... or /sbin/... path in those files and in the CMake
-  files of those folders.
+- Every literal /usr/bin/<program>, /usr/sbin/<program>, /bin/<program> or /sbin/<program> path in those
+  files and in the CMake files of those folders.
 - Shell scripts (*.sh) under the same folders and those add_test() runs from anywhere in the tree: their
   #! interpreter and the first word of every command (see shell_script_starts.py).
 - add_test() in every CMake file, with the programs that dbus-run-session, xvfb-run, env, timeout and

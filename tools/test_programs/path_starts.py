@@ -1,4 +1,5 @@
-"""Literal /usr/bin/..., /bin/..., /usr/sbin/... and /sbin/... paths in test code: each names a program.
+"""Literal /usr/bin/<program>, /bin/<program>, /usr/sbin/<program> and /sbin/<program> paths in test code:
+each names a program.
 """
 import re
 
