@@ -96,14 +96,16 @@ TEST(GuiOgpRun, APaneDropBecomesAProjectWhosePageImportsEditsAndExportsIt) {
   EXPECT_LE(pixelsNear(after, unmarked, closedEye, kColourTolerance),
             pixelsNear(before, unmarked, closedEye, kColourTolerance));
 
-  // The celebration whirls the photos' thumbnails, the second person's band at full strength, over the middle
-  // of the preview, which the highlight's veil had dimmed.
+  // The celebration whirls the photos' thumbnails, the second person's band bright, over the middle of the
+  // preview, which the highlight's veil had dimmed. The thumbnails are half see-through and cover each other
+  // more or less depending on how far their flight is when the shot is taken, so any bright cyan counts.
   const QImage& celebration = shots.at(QStringLiteral("ogp_celebration"));
   QRect middle(0, 0, kCelebrationMiddleSide, kCelebrationMiddleSide);
   middle.moveCenter(*bestGroup->oneClick.celebrationCentre);
-  const QColor secondBand(0, 255, 255);
-  EXPECT_EQ(pixelsNear(after, middle, secondBand, kColourTolerance), 0);
-  EXPECT_GT(pixelsNear(celebration, middle, secondBand, kColourTolerance), kCelebrationMiddleSide);
+  const QColor brightCyanLow(0, 150, 150);
+  const QColor brightCyanHigh(80, 255, 255);
+  EXPECT_EQ(pixelsWithin(after, middle, brightCyanLow, brightCyanHigh), 0);
+  EXPECT_GT(pixelsWithin(celebration, middle, brightCyanLow, brightCyanHigh), kCelebrationMiddleSide);
 }
 
 }  // namespace

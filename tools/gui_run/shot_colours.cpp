@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QSet>
 
-#include <cstdlib>
+#include <algorithm>
 
 int distinctColours(const QImage& image, int enough) {
   constexpr int kStep = 7;
@@ -14,18 +14,27 @@ int distinctColours(const QImage& image, int enough) {
   return static_cast<int>(colours.size());
 }
 
-int pixelsNear(const QImage& image, const QRect& area, QColor colour, int tolerance) {
+int pixelsWithin(const QImage& image, const QRect& area, QColor low, QColor high) {
   const QRect clipped = area & image.rect();
   int count = 0;
   for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
     for (int x = clipped.left(); x <= clipped.right(); ++x) {
       const QColor pixel = image.pixelColor(x, y);
-      if (std::abs(pixel.red() - colour.red()) <= tolerance && std::abs(pixel.green() - colour.green()) <= tolerance &&
-          std::abs(pixel.blue() - colour.blue()) <= tolerance)
+      if (pixel.red() >= low.red() && pixel.red() <= high.red() && pixel.green() >= low.green() &&
+          pixel.green() <= high.green() && pixel.blue() >= low.blue() && pixel.blue() <= high.blue())
         ++count;
     }
   }
   return count;
+}
+
+int pixelsNear(const QImage& image, const QRect& area, QColor colour, int tolerance) {
+  const auto channel = [tolerance](int value, int shift) { return std::clamp(value + shift, 0, 255); };
+  return pixelsWithin(image, area,
+                      QColor(channel(colour.red(), -tolerance), channel(colour.green(), -tolerance),
+                             channel(colour.blue(), -tolerance)),
+                      QColor(channel(colour.red(), tolerance), channel(colour.green(), tolerance),
+                             channel(colour.blue(), tolerance)));
 }
 
 int changedPixels(const QImage& before, const QImage& after, const QRect& area) {

@@ -10,6 +10,9 @@ class QImage;
 // Stops counting at `enough`.
 int distinctColours(const QImage& image, int enough);
 
+// Pixels of `area` (clipped to the image) whose every channel lies between those of `low` and `high`.
+int pixelsWithin(const QImage& image, const QRect& area, QColor low, QColor high);
+
 // Pixels of `area` (clipped to the image) within `tolerance` of `colour` in each channel.
 int pixelsNear(const QImage& image, const QRect& area, QColor colour, int tolerance);
 
