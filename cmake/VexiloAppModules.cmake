@@ -21,7 +21,21 @@ function(vexilo_app_module name)
   vexilo_warnings(${target})
   vexilo_sanitize_widget_code(${target})
   vexilo_unity(${target})
+  vexilo_reuse_precompiled_headers(${target} vexilo_app_precompiled_headers)
   target_link_libraries(App PRIVATE ${target})
+endfunction()
+
+# The outside headers most of the app's units include, precompiled once with the options of an app
+# library's units and the usage requirements (vexilo_app_deps) that every app library has.
+function(vexilo_app_precompiled_headers)
+  set(target vexilo_app_precompiled_headers)
+  vexilo_precompiled_headers(${target} ${PROJECT_SOURCE_DIR}/cmake/precompiled/app_precompiled.h)
+  target_link_libraries(${target} PRIVATE vexilo_app_deps)
+  target_compile_definitions(${target} PRIVATE App_EXPORTS)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  vexilo_warnings(${target})
+  vexilo_sanitize_widget_code(${target})
 endfunction()
 
 # Makes TARGET's include view of the app FOLDERS, dropping what a former configuration left.

@@ -1,7 +1,7 @@
 # What keeps a cold build within CI's budget on a 2-core machine: the compiler cache, the mold linker,
 # line tables only under the sanitizers (cmake/VexiloSanitizers.cmake), unity batches, and one precompiled
-# header of outside headers per family of test programs (below). The product's own libraries take no
-# precompiled header: their units include far fewer outside headers than a test program does.
+# header of outside headers per family of units (below): the engine's folders, the app's folders, and the
+# test programs of each.
 
 # The compiler cache, with the settings a build needs wherever it is started from (not only the scripts):
 # paths relative to the checkout, so that a fresh clone elsewhere reuses the cache.
@@ -56,8 +56,10 @@ endfunction()
 # Hot pixel loops that nearly every engine test runs (the resampler above all) are optimised in the Debug
 # build: unoptimised and sanitized they took most of the slowest tests' time. The sanitizers still check
 # every access they make, and -g1 still names file, line and function; other build types keep their level.
+# They take no precompiled header: one made at -O0 is not valid in a unit optimised at -O2.
 function(vexilo_hot_path_sources)
   set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS $<$<CONFIG:Debug>:-O2>)
+  set_property(SOURCE ${ARGN} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # Precompiled outside headers for a folder's test programs. The app's test programs each compile one or two
@@ -68,23 +70,43 @@ endfunction()
 # Everything reusing it is compiled with the options it was made with (the tests' sanitizer options, the
 # same macros for the headers in it); a mismatch fails the build (-Winvalid-pch with -Werror) instead of
 # silently parsing everything again.
-option(VEXILO_PRECOMPILED_HEADERS "Reuse one precompiled header of outside headers across test programs" ON)
+option(VEXILO_PRECOMPILED_HEADERS "Reuse one precompiled header of outside headers per family of units" ON)
 
 function(vexilo_test_precompiled_headers name header)
   if(NOT VEXILO_PRECOMPILED_HEADERS)
     return()
   endif()
-  add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/precompiled_header_anchor.cpp)
+  vexilo_precompiled_headers(${name} ${header})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   vexilo_warnings(${name})
   vexilo_sanitize_test_code(${name})
-  target_precompile_headers(${name} PRIVATE ${header})
   set(VEXILO_TEST_PCH ${name} PARENT_SCOPE)
 endfunction()
 
+# Makes the object library NAME that precompiles HEADER; the caller gives it the options and usage
+# requirements of the units that reuse it. The engine's and the app's folders each parsed the standard
+# library, fmt or Qt again in every unity batch: about a seventh of a batch's compile time.
+function(vexilo_precompiled_headers name header)
+  add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/precompiled/anchor.cpp)
+  target_precompile_headers(${name} PRIVATE ${header})
+endfunction()
+
+# TARGET reuses the precompiled header of the object library FROM, made with its options.
+function(vexilo_reuse_precompiled_headers target from)
+  if(VEXILO_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} REUSE_FROM ${from})
+  endif()
+endfunction()
+
 # TARGET reuses the precompiled header of its folder's test programs, if the folder has one.
+# A test program is then compiled as position-independent code for a library (-fPIC, the last such option
+# wins), as the header was: for GCC a header made with -fPIC is not valid in a unit compiled with -fPIE.
 function(vexilo_reuse_test_precompiled_headers target)
   if(VEXILO_PRECOMPILED_HEADERS AND VEXILO_TEST_PCH)
     target_precompile_headers(${target} REUSE_FROM ${VEXILO_TEST_PCH})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_compile_options(${target} PRIVATE -fPIC)
+    endif()
   endif()
 endfunction()

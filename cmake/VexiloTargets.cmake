@@ -23,22 +23,25 @@ function(vexilo_executable target)
 endfunction()
 
 # Test support used by several test programs, compiled once: an object library whose objects go into each
-# program that links it. LIBS are its own dependencies, passed on to those programs.
+# program that links it. LIBS are its own dependencies, passed on to those programs. OWN_HEADERS: it does not
+# reuse its folder's precompiled header, made for units that link what it does not (other macros).
 function(vexilo_test_support name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_HEADERS" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
   add_library(${name} OBJECT ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
   vexilo_warnings(${name})
   vexilo_sanitize_test_code(${name})
-  vexilo_reuse_test_precompiled_headers(${name})
+  if(NOT ARG_OWN_HEADERS)
+    vexilo_reuse_test_precompiled_headers(${name})
+  endif()
 endfunction()
 
 # A GoogleTest binary registered with CTest in shards of SHARD_SIZE tests (default VEXILO_TEST_SHARD_SIZE),
 # each named PREFIX.shard_I_of_N (default prefix: the target's name); PROPERTIES are CTest properties of
-# every shard, as KEY VALUE pairs.
+# every shard, as KEY VALUE pairs. OWN_HEADERS as for vexilo_test_support.
 function(vexilo_gtest target)
-  cmake_parse_arguments(ARG "" "PREFIX;SHARD_SIZE" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_HEADERS" "PREFIX;SHARD_SIZE" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   if(NOT ARG_PREFIX)
     set(ARG_PREFIX ${target})
   endif()
@@ -50,7 +53,9 @@ function(vexilo_gtest target)
   vexilo_sanitize_test_code(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   vexilo_unity(${target})
-  vexilo_reuse_test_precompiled_headers(${target})
+  if(NOT ARG_OWN_HEADERS)
+    vexilo_reuse_test_precompiled_headers(${target})
+  endif()
   vexilo_gtest_shards(${target} ${ARG_PREFIX} ${ARG_SHARD_SIZE} LABELS ${ARG_PREFIX} ${ARG_PROPERTIES})
 endfunction()
 

@@ -1,7 +1,6 @@
 #include "portrait_retouching/gpu/gpu_detail_passes.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <string>
 
@@ -11,8 +10,6 @@
 
 namespace engine {
 namespace {
-
-uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
 
 SharedGpuBuffer size_uniform(GradeRecorder& r, const std::string& label) {
   const auto words = grade_uniform_words(r.width(), r.height(), 0, 0);
@@ -25,7 +22,7 @@ SharedGpuBuffer radius_uniform(GradeRecorder& r, uint32_t radius, const std::str
 }
 
 SharedGpuBuffer float_uniform(GradeRecorder& r, float first, float second, const std::string& label) {
-  const auto words = grade_uniform_words(r.width(), r.height(), bits(first), bits(second));
+  const auto words = grade_uniform_words(r.width(), r.height(), uniform_word(first), uniform_word(second));
   return r.uniform(words, label);
 }
 

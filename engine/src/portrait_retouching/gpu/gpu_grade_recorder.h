@@ -3,6 +3,8 @@
 // buffers. Only the Vulkan backend builds it.
 #pragma once
 
+#include <bit>
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -61,5 +63,8 @@ class GradeRecorder {
 
 // The width and height words every small uniform of the chain starts with, then two more.
 std::array<uint32_t, 4> grade_uniform_words(uint32_t width, uint32_t height, uint32_t third, uint32_t fourth);
+
+// A float as the uniform word that carries it to a shader.
+inline uint32_t uniform_word(float v) { return std::bit_cast<uint32_t>(v); }
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "portrait_retouching/gpu/gpu_lens_passes.h"
 
-#include <bit>
 #include <cmath>
 
 #include "portrait_retouching/color_grading/lens.h"
@@ -9,8 +8,6 @@ namespace engine {
 namespace {
 
 constexpr float kLensOn = 1e-5f;
-
-uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
 
 void record_distortion(GradeRecorder& r, const RetouchParams& params) {
   const auto words = distortion_uniform(r.width(), r.height(), params);
@@ -21,7 +18,8 @@ void record_distortion(GradeRecorder& r, const RetouchParams& params) {
 
 void record_vignette(GradeRecorder& r, const RetouchParams& params) {
   const auto words =
-      grade_uniform_words(r.width(), r.height(), bits(params.lens_vignette), bits(params.lens_vignette_midpoint));
+      grade_uniform_words(r.width(), r.height(), uniform_word(params.lens_vignette),
+                          uniform_word(params.lens_vignette_midpoint));
   const SharedGpuBuffer uniform = r.uniform(words, "vig_u");
   r.recording().dispatch(r.pipeline("vignette"), {r.current(), r.spare(), uniform}, r.pixels());
   r.swap();
@@ -35,8 +33,8 @@ void record_defringe(GradeRecorder& r, const RetouchParams& params) {
   const auto size_words = grade_uniform_words(r.width(), r.height(), 0, 0);
   const SharedGpuBuffer size_uniform = r.uniform(size_words, "def_eu");
   r.recording().dispatch(r.pipeline("defringe_edges"), {r.current(), edges, edge_max, size_uniform}, r.pixels());
-  const auto words = grade_uniform_words(r.width(), r.height(), bits(params.lens_defringe_purple),
-                                         bits(params.lens_defringe_green));
+  const auto words = grade_uniform_words(r.width(), r.height(), uniform_word(params.lens_defringe_purple),
+                                         uniform_word(params.lens_defringe_green));
   const SharedGpuBuffer uniform = r.uniform(words, "def_u");
   r.recording().dispatch(r.pipeline("defringe"), {r.current(), r.spare(), uniform, edges, edge_max}, r.pixels());
   r.swap();
@@ -62,7 +60,8 @@ std::array<uint32_t, 12> distortion_uniform(uint32_t width, uint32_t height, con
   const float cy = static_cast<float>(height) * 0.5f;
   const float k = lens_distortion_k(params.lens_distortion);
   const float zoom = lens_zoom(k, params.lens_constrain_crop);
-  return {width, height, 0, 0, bits(cx), bits(cy), bits(std::sqrt(cx * cx + cy * cy)), bits(k), bits(zoom), 0, 0, 0};
+  return {width, height, 0, 0, uniform_word(cx), uniform_word(cy), uniform_word(std::sqrt(cx * cx + cy * cy)),
+          uniform_word(k), uniform_word(zoom), 0, 0, 0};
 }
 
 void record_lens_passes(GradeRecorder& recorder, const RetouchParams& params) {

@@ -25,7 +25,7 @@ Matrix3d multiply(const Matrix3d& a, const Matrix3d& b) {
   return out;
 }
 
-Rgb3d apply(const Matrix3d& m, const Rgb3d& v) {
+Rgb3d times(const Matrix3d& m, const Rgb3d& v) {
   Rgb3d out{};
   for (size_t r = 0; r < 3; ++r) out[r] = m[r][0] * v[0] + m[r][1] * v[1] + m[r][2] * v[2];
   return out;
@@ -86,8 +86,8 @@ Rgb3d white_xyz(double t, double s) {
 }  // namespace
 
 ExactAdaptation exact_white_balance_adaptation(double t, double s) {
-  const Rgb3d target = apply(kBradford, white_xyz(t, s));
-  const Rgb3d source = apply(kBradford, kD65);
+  const Rgb3d target = times(kBradford, white_xyz(t, s));
+  const Rgb3d source = times(kBradford, kD65);
   Matrix3d gain{};
   for (size_t i = 0; i < 3; ++i) gain[i][i] = target[i] / source[i];
   const Matrix3d cone = multiply(inverse(kBradford), multiply(gain, kBradford));
@@ -111,7 +111,7 @@ double smoothstep_unit(double t) {
 }  // namespace
 
 Rgb3d exact_white_balance_encoded(const Rgb3d& rgb, const ExactAdaptation& adaptation) {
-  const Rgb3d adapted = apply(adaptation, {decode(rgb[0]), decode(rgb[1]), decode(rgb[2])});
+  const Rgb3d adapted = times(adaptation, {decode(rgb[0]), decode(rgb[1]), decode(rgb[2])});
   return {encode(adapted[0]), encode(adapted[1]), encode(adapted[2])};
 }
 
