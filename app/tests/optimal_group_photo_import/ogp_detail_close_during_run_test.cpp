@@ -3,6 +3,9 @@
 // or the finished run's whole result. Nothing reaches the closed page on the way.
 #include <QPointer>
 
+#include <future>
+#include <optional>
+
 #include "ogp_detail_controller_fixture.h"
 #include "optimal_group_photo/page/detail/ogp_detail_controller_tags.h"
 #include "page/component/common/view_util_loading.h"
@@ -242,13 +245,31 @@ TEST_P(DetailCloseDuringRunTest, ClosingThePageMidRunEndsItWithoutTheGoneControl
     notificationsAtClose = notifications;
     registry.remove<OgpProjectDetailController>(tag);
   };
+  // Without a close from inside the engine, the database thread is held until the page has closed, so the
+  // run waits on its first database step however fast that thread would have answered.
+  std::promise<void> holdDatabase;
+  std::optional<QCoro::Task<int>> databaseHeld;
+  if (!run.closeWithin) {
+    databaseHeld = database().run([held = holdDatabase.get_future().share()](SqliteConnection&) {
+      held.wait();
+      return 0;
+    });
+  }
+  const auto releaseDatabase = [&] {
+    if (!databaseHeld) return;
+    holdDatabase.set_value();
+    await(std::move(*databaseHeld));
+    databaseHeld.reset();
+  };
   if (run.closeWithin) run.closeWithin(*this, closePage);
   QCoro::Task<> running = run.start(*this, *opened);
   if (run.closeWithin) {
     ASSERT_TRUE(pumpUntil([&] { return closed; })) << "the run never reached the engine step that closes the page";
   } else {
-    ASSERT_FALSE(running.isReady()) << "the run is waiting, not refused";
+    const bool waiting = !running.isReady();
     closePage();
+    releaseDatabase();
+    ASSERT_TRUE(waiting) << "the run is waiting, not refused";
   }
   if (run.release) run.release(*this);
 
