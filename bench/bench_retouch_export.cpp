@@ -96,9 +96,10 @@ void bench_neutral_export(const bench::TempDir& folder, const std::string& input
       export_split("6000x4000 JPEG, all-neutral export on the CPU", [&] { export_through_bridge(arguments); });
   const auto vips = bench::run_timed_ms(
       {.args = {"vips", "copy", input, folder.path("vips.jpg") + "[Q=95,subsample_mode=off]"}}, kRounds);
-  if (!vips) throw std::runtime_error("vips copy failed");
+  if (!vips && vips.error().start_error == 0) throw std::runtime_error("vips copy failed");
   bench::print_median_and_range("retouchPortraitImage, whole export", ours);
-  bench::print_median_and_range("vips copy (Q=95, 4:4:4)", *vips);
+  if (vips) bench::print_median_and_range("vips copy (Q=95, 4:4:4)", *vips);
+  else std::printf("  vips is not installed (package libvips-tools): no peer for the neutral export\n");
 }
 
 void bench_look_split(const bench::TempDir& folder, const std::string& input) {
