@@ -37,7 +37,8 @@ Rgb8Image flaw_detection_view(const Rgb8Image& image) {
   const auto at = [&](uint32_t x, uint32_t y, int c) {
     return static_cast<float>(image.pixels[(std::size_t{y} * image.width + x) * 3 + c]);
   };
-  for (uint32_t y = 0; y < side; ++y) {
+  grid_for_each_row(side, [&](std::size_t view_row) {
+    const auto y = static_cast<uint32_t>(view_row);
     const FlawViewAxis row = flaw_view_axis(y, image.height);
     const float fy = row.fraction;
     for (uint32_t x = 0; x < side; ++x) {
@@ -50,7 +51,7 @@ Rgb8Image flaw_detection_view(const Rgb8Image& image) {
         view.pixels[(std::size_t{y} * side + x) * 3 + c] = static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, value)));
       }
     }
-  }
+  });
   return view;
 }
 

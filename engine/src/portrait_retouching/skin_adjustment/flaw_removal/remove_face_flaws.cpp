@@ -135,9 +135,13 @@ std::expected<Rgb8Image, EngineError> remove_face_flaws(const Rgb8Image& image, 
     log_info(kRetouchLogModule, "未检测到瑕疵");
     return image;
   }
-  std::ranges::transform(strength, strength.begin(), flaw_strength);
   std::vector<float> keep(strength.size());
-  std::ranges::transform(strength, keep.begin(), [](float m) { return 1.0f - m; });
+  grid_for_each_row(image.height, [&](std::size_t y) {
+    for (std::size_t i = y * image.width; i < (y + 1) * image.width; ++i) {
+      strength[i] = flaw_strength(strength[i]);
+      keep[i] = 1.0f - strength[i];
+    }
+  });
   log_info(kRetouchLogModule, "检测到瑕疵像素: {}", std::ranges::count_if(keep, [](float k) { return k < 0.999f; }));
 
   const std::vector<float> planes = signed_unit_planes(image);
