@@ -1,7 +1,9 @@
 // The group-photo import batch, photos per second: 40 detailed 6000 × 4000 JPEG files with ten faces each
 // (red discs, which the contract detector reports as about 24 faces a photo), the closed-eye check on, the generated contract models, the batch on
 // 8 workers, beside a plain open_image of the same files on 8 threads in the same run. The figure to read is
-// the ratio of the two rates; the per-stage split comes from the photos' performance lines.
+// the ratio of the two rates, at most 3x the decode's time; the per-stage split comes from the photos' performance
+// lines. Then one refinement detector run on a 1024 x 1024 face square, split into the model's own run on a ready
+// input and the rest (our letterbox resize and normalisation into the 640 x 640 input).
 //
 // Usage: bench_ogp_import [files] [rounds]
 #include <algorithm>
@@ -19,14 +21,20 @@
 #include <thread>
 #include <vector>
 
+#include "face/detection/face_detection.h"
+#include "face/detection/scrfd_geometry.h"
+#include "image/image_crop.h"
 #include "image/jpeg/jpeg_encode.h"
 #include "image/open_image.h"
 #include "models/load_model.h"
+#include "models/registry/loaded_models.h"
 #include "models/preprocess_budget/preprocess_budget.h"
 #include "optimal_group_photo/import_bridge_functions.h"
 #include "runtime/engine_log.h"
 #include "support/bench_cpu_time.h"
+#include "support/bench_limits.h"
 #include "support/bench_photos.h"
+#include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_throughput.h"
 #include "support/bench_timing.h"
@@ -40,6 +48,10 @@ constexpr uint32_t kWidth = 6000;
 constexpr uint32_t kHeight = 4000;
 constexpr unsigned kThreads = 8;
 constexpr int kFacesPerPhoto = 10;
+constexpr double kImportLimit = 3.0;
+constexpr uint32_t kRefineSquare = 1024;
+constexpr int kRefineRounds = 25;
+constexpr float kRefineThreshold = 0.15f;
 
 // Noise and gradients with ten red discs in two rows, shifted a little from file to file.
 engine::Rgb8Image photo(int index) {
@@ -167,6 +179,35 @@ ImportFigures import_photos_per_second(const std::vector<std::string>& files, in
   return figures;
 }
 
+// One refinement detector run on the square about the first face of the first photo, median of kRefineRounds,
+// and what the detector's one-run-at-a-time slot alone costs a photo at that model time, beside the decode.
+void print_refinement_split(double faces_per_photo, double decode_photos_per_second) {
+  const auto detector = engine::get_loaded_model_as<engine::ModelKind::face_detection>(engine::kFaceDetectionModelId);
+  if (!detector) throw std::runtime_error("no face detector loaded");
+  const engine::Rgb8Image square = engine::crop_rgb8(photo(0), 700 - kRefineSquare / 2, 1200 - kRefineSquare / 2,
+                                                     kRefineSquare, kRefineSquare);
+  const std::vector<float> ready(engine::kLetterboxTensorSize, 0.5f);
+  const auto whole = bench::time_rounds_ms(kRefineRounds, [&] {
+    if (!engine::detect_faces_once_as_rgba_f32(*detector, square, square.width, square.height, kRefineThreshold))
+      throw std::runtime_error("the refinement detector run failed");
+  });
+  const auto model = bench::time_rounds_ms(kRefineRounds, [&] {
+    if (!engine::run_scrfd_session(*detector->slot, ready, kRefineThreshold))
+      throw std::runtime_error("the detector model run failed");
+  });
+  const double ours = whole.median - model.median;
+  std::printf("  one refinement detector run on a %ux%u face square, median of %d: %.2f ms, of which the model %.2f "
+              "ms (%.0f%%) and our letterbox resize and normalisation %.2f ms (%.0f%%); %s\n",
+              kRefineSquare, kRefineSquare, kRefineRounds, whole.median, model.median,
+              100.0 * model.median / whole.median, ours, 100.0 * ours / whole.median, bench::machine_load().c_str());
+  // Every refinement run holds the detector's slot; the whole-photo detections are left out, so this is a floor.
+  const double slot_ms = faces_per_photo * model.median;
+  const double decode_ms = 1000.0 / decode_photos_per_second;
+  std::printf("  the detector slot, one run at a time: at least %.1f ms a photo (%.1f refinement runs x %.2f ms), "
+              "%.2fx the plain decode's %.1f ms a photo on its own; with a second session %.2fx\n",
+              slot_ms, faces_per_photo, model.median, slot_ms / decode_ms, decode_ms, slot_ms / 2.0 / decode_ms);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,7 +257,9 @@ int main(int argc, char** argv) {
                 import.cpu_seconds_per_photo / decode_cpu);
     std::printf("  faces found per round: %llu, failed photos: %d, failed calls: %d\n",
                 static_cast<unsigned long long>(import.faces), import.failed_photos, failures.load());
+    bench::print_limit("import time / plain decode time", decode / import.photos_per_second, kImportLimit, "x");
     perf.print("per-stage split");
   }
+  print_refinement_split(static_cast<double>(import.faces) / static_cast<double>(files.size()), decode);
   return failures.load() == 0 ? 0 : 1;
 }

@@ -7,8 +7,8 @@
 //    after a move and repeated ones; limit 1.3×.
 // 3. initPreviewSession of a 6000 × 4000 JPEG with three faces on the contract models: the engine's own timing
 //    lines (decode and shrink, detection, the cache steps, each face) with their shares of the whole call, and
-//    the decode and shrink beside `vipsthumbnail -s 2000` of the same file (reported, no limit: the session
-//    decodes every pixel and resamples with Lanczos3, vips shrinks while it loads).
+//    the whole call beside `vipsthumbnail -s 2000` of the same file in the same run: limit 1.3×. Without
+//    vipsthumbnail (libvips-tools, not installed by the set-up) the benchmark says so and checks no limit.
 #include <cstdio>
 #include <functional>
 #include <future>
@@ -28,6 +28,7 @@
 #include "runtime/engine_log.h"
 #include "runtime/job_pool.h"
 #include "support/bench_bridge_call.h"
+#include "support/bench_limits.h"
 #include "support/bench_photos.h"
 #include "support/bench_process.h"
 #include "support/bench_retouch_setup.h"
@@ -47,6 +48,7 @@ constexpr int kOpenRounds = 3;
 constexpr uint32_t kPreviewSide = 2000;
 constexpr double kSliderLimit = 1.15;
 constexpr double kUnchangedLimit = 1.3;
+constexpr double kOpenLimit = 1.3;
 
 void open_plain_session(const engine::Rgb8Image& photo) {
   engine::PreviewSession session;
@@ -201,12 +203,19 @@ void bench_session_opening() {
   const auto vips = bench::run_timed_ms(
       {.args = {"vipsthumbnail", "-s", std::to_string(kPreviewSide), "-o", folder.path("vips_%s.jpg"), photo}},
       kOpenRounds);
-  if (!vips) throw std::runtime_error("vipsthumbnail failed");
+  if (!vips && vips.error().start_error == 0) throw std::runtime_error("vipsthumbnail failed");
   std::printf("6000x4000 JPEG with three faces, initPreviewSession through the bridge at %u, median of %d rounds\n",
               kPreviewSide, kOpenRounds);
   bench::print_median_and_range("whole call", opened.totals);
   bench::print_timing_lines(bench::median_timing_lines(opened.lines), bench::median(opened.totals));
+  if (!vips) {
+    std::printf("  vipsthumbnail is not installed (package libvips-tools): no peer, the %.1fx limit is not checked\n",
+                kOpenLimit);
+    return;
+  }
   bench::print_median_and_range("vipsthumbnail -s 2000 (with its encode)", *vips);
+  bench::print_limit("initPreviewSession / vipsthumbnail -s 2000, medians",
+                     bench::median(opened.totals) / bench::median(*vips), kOpenLimit, "x");
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // 2. A typical look: the export's own timing lines ("[perf]" and the stages') with each one's share of the whole,
 //    and the peak resident memory of a process that runs it beside one that only loads the models, and beside one
 //    float copy of the photo (W × H × 12 bytes).
-// The neutral export's timing lines are printed too.
+// The neutral export's timing lines are printed too. Everything runs on at most 8 threads, and the typical look is
+// held to its limits: at most 5 s, and at most 4 float copies of the photo beyond the models' own memory.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -12,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include <tbb/global_control.h>
+
 #include "bridge/records/retouch.h"
 #include "image/jpeg/jpeg_encode.h"
 #include "portrait_retouching/retouch_log.h"
 #include "runtime/engine_log.h"
 #include "support/bench_bridge_call.h"
+#include "support/bench_limits.h"
 #include "support/bench_peak_memory.h"
 #include "support/bench_process.h"
 #include "support/bench_retouch_setup.h"
@@ -31,6 +35,9 @@ constexpr uint32_t kWidth = 6000;
 constexpr uint32_t kHeight = 4000;
 constexpr int kRounds = 3;
 constexpr uint32_t kQuality = 95;
+constexpr int kThreads = 8;
+constexpr double kLookLimitSeconds = 5.0;
+constexpr double kLookLimitFloatCopies = 4.0;
 
 bridge::RetouchValueRun typical_look() {
   bridge::RetouchValueRun values;
@@ -89,9 +96,10 @@ void bench_neutral_export(const bench::TempDir& folder, const std::string& input
       export_split("6000x4000 JPEG, all-neutral export on the CPU", [&] { export_through_bridge(arguments); });
   const auto vips = bench::run_timed_ms(
       {.args = {"vips", "copy", input, folder.path("vips.jpg") + "[Q=95,subsample_mode=off]"}}, kRounds);
-  if (!vips) throw std::runtime_error("vips copy failed");
+  if (!vips && vips.error().start_error == 0) throw std::runtime_error("vips copy failed");
   bench::print_median_and_range("retouchPortraitImage, whole export", ours);
-  bench::print_median_and_range("vips copy (Q=95, 4:4:4)", *vips);
+  if (vips) bench::print_median_and_range("vips copy (Q=95, 4:4:4)", *vips);
+  else std::printf("  vips is not installed (package libvips-tools): no peer for the neutral export\n");
 }
 
 void bench_look_split(const bench::TempDir& folder, const std::string& input) {
@@ -99,6 +107,7 @@ void bench_look_split(const bench::TempDir& folder, const std::string& input) {
   const std::vector<double> totals = export_split("6000x4000 JPEG with three faces, typical look, on the CPU",
                                                   [&] { export_through_bridge(arguments); });
   bench::print_median_and_range("retouchPortraitImage, whole export", totals);
+  bench::print_limit("typical-look export on 8 threads", bench::median(totals) / 1000.0, kLookLimitSeconds, "s");
 }
 
 void bench_look_memory(const bench::TempDir& folder, const std::string& input) {
@@ -109,6 +118,8 @@ void bench_look_memory(const bench::TempDir& folder, const std::string& input) {
   std::printf("6000x4000 typical-look export in a process of its own: peak resident %.0f MiB, the models alone %.0f "
               "MiB, so %.0f MiB for the export: %.2fx one float copy of the photo (W x H x 12 = %.0f MiB)\n",
               with, models, with - models, (with - models) / float_copy, float_copy);
+  bench::print_limit("typical-look export's peak resident beyond the models", (with - models) / float_copy,
+                     kLookLimitFloatCopies, "float copies");
 }
 
 int run_parent() {
@@ -127,6 +138,7 @@ int run_parent() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const tbb::global_control threads(tbb::global_control::max_allowed_parallelism, kThreads);
   bench::install_bridge_port();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return run_parent();

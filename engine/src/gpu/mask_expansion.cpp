@@ -3,8 +3,13 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <span>
+#include <utility>
 
 #include "gpu/gpu_context.h"
 #include "gpu/mask_expansion_gpu.h"
@@ -41,16 +46,57 @@ int32_t nearest_crop_index(float v) {
   return i;
 }
 
-std::vector<float> expand_one_mask(const std::vector<float>& mask, const PhotoToCrop& t, uint32_t width,
+// Inclusive photo rows and columns that may sample the crop.
+struct PhotoSpan {
+  uint32_t first_row = 0;
+  uint32_t last_row = 0;
+  uint32_t first_column = 0;
+  uint32_t last_column = 0;
+};
+
+// The photo pixels whose crop position can round into the crop: the crop square a unit wider on each side,
+// mapped by `m` (crop to photo), grown by two pixels for the rounding of the inverse, clipped to the photo.
+// Nothing for a photo the crop lies wholly outside.
+std::optional<PhotoSpan> crop_footprint(std::span<const float> m, uint32_t width, uint32_t height) {
+  constexpr float kLow = -1.0f;
+  constexpr float kHigh = float(kAlignedMaskSide) + 1.0f;
+  constexpr float kGrowth = 2.0f;
+  float min_x = std::numeric_limits<float>::infinity();
+  float min_y = min_x;
+  float max_x = -min_x;
+  float max_y = -min_x;
+  for (const auto& [cx, cy] : {std::pair{kLow, kLow}, {kHigh, kLow}, {kLow, kHigh}, {kHigh, kHigh}}) {
+    const float x = m[0] * cx + m[1] * cy + m[2];
+    const float y = m[3] * cx + m[4] * cy + m[5];
+    min_x = std::min(min_x, x);
+    max_x = std::max(max_x, x);
+    min_y = std::min(min_y, y);
+    max_y = std::max(max_y, y);
+  }
+  if (!(min_x - kGrowth <= float(width) && max_x + kGrowth >= 0.0f && min_y - kGrowth <= float(height) &&
+        max_y + kGrowth >= 0.0f))
+    return std::nullopt;
+  const auto clipped = [](float v, uint32_t extent) {
+    return static_cast<uint32_t>(std::min(std::max(v, 0.0f), float(extent - 1)));
+  };
+  return PhotoSpan{clipped(std::floor(min_y - kGrowth), height), clipped(std::ceil(max_y + kGrowth), height),
+                   clipped(std::floor(min_x - kGrowth), width), clipped(std::ceil(max_x + kGrowth), width)};
+}
+
+std::vector<float> expand_one_mask(const std::vector<float>& mask, std::span<const float> m, uint32_t width,
                                    uint32_t height) {
   std::vector<float> out = zeroed_vector<float>(size_t{width} * height);
-  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, height), [&](const tbb::blocked_range<uint32_t>& rows) {
+  const std::optional<PhotoSpan> span = crop_footprint(m, width, height);
+  if (!span) return out;
+  const PhotoToCrop t = photo_to_crop(m);
+  tbb::parallel_for(tbb::blocked_range<uint32_t>(span->first_row, span->last_row + 1),
+                    [&](const tbb::blocked_range<uint32_t>& rows) {
     for (uint32_t y = rows.begin(); y != rows.end(); ++y) {
       const float fy = static_cast<float>(y);
       const float row_x = t[1] * fy + t[2];
       const float row_y = t[4] * fy + t[5];
       float* line = out.data() + size_t{y} * width;
-      for (uint32_t x = 0; x < width; ++x) {
+      for (uint32_t x = span->first_column; x <= span->last_column; ++x) {
         const float fx = static_cast<float>(x);
         const int32_t ix = nearest_crop_index(t[0] * fx + row_x);
         const int32_t iy = nearest_crop_index(t[3] * fx + row_y);
@@ -91,7 +137,7 @@ std::optional<std::vector<float>> expand_mask_batch_cpu(const AlignedFaceMasks& 
   const auto mask = face.masks.find(class_id);
   if (mask == face.masks.end()) return std::nullopt;
   if (!invertible_affine(face.affine)) return zeroed_vector<float>(size_t{width} * height);
-  return expand_one_mask(mask->second, photo_to_crop(face.affine), width, height);
+  return expand_one_mask(mask->second, face.affine, width, height);
 }
 
 PhotoMasks expand_mask_batch(const AlignedFaceMasks& face, std::span<const uint64_t> class_ids, uint32_t width,

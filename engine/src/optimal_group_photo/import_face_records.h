@@ -9,6 +9,7 @@
 
 #include "face/detection/detected_face.h"
 #include "face/detection/face_context_square.h"
+#include "face/detection/letterboxed_input.h"
 #include "face/eyes/face_eye_classification.h"
 #include "image/decoded_image.h"
 #include "models/session_runner.h"
@@ -17,10 +18,12 @@ namespace engine {
 
 inline constexpr std::string_view kImportPipelineLogModule = "vexilo_ai_native::optimal_group_photo::import_pipeline";
 
-// The face's context square (1024 × 1024) and its detection in photo pixels.
+// The face's context square (1024 × 1024) and its detection in photo pixels; until the refinement has run,
+// the square's detector input, made by the crop stage so that the refinement is left the model's run alone.
 struct CroppedFace {
   FaceRoiCrop crop;
   DetectedFace face;
+  std::optional<LetterboxedInput> refine_input = std::nullopt;
 };
 
 // Crop job to refine.

@@ -42,9 +42,15 @@ std::optional<RefinedFace> refine_tile(ImportFaceStages& stages, uint64_t face_i
   const auto detector = get_loaded_model_as<ModelKind::face_detection>("face_detection");
   if (detector) {
     FaceDiagStats stats(1);
-    refine_face_roi(content.crop, content.face, *detector, stats, face_index, stages.settings.path,
-                    kRefineDetectThreshold);
+    if (content.refine_input) {
+      refine_face_roi(content.crop, *content.refine_input, content.face, *detector, stats, face_index,
+                      stages.settings.path, kRefineDetectThreshold);
+    } else {
+      refine_face_roi(content.crop, content.face, *detector, stats, face_index, stages.settings.path,
+                      kRefineDetectThreshold);
+    }
   }
+  content.refine_input.reset();
   stages.times.refine.add(watch.elapsed_ms());
   if (!detector) return std::nullopt;
   return RefinedFace{face_index, std::move(content)};
@@ -169,7 +175,10 @@ void crop_tile_job(const ImportFaceStages& stages, const DetectedFace& face, uin
     tiles.send(FaceTile{face_index, std::nullopt});
     return;
   }
-  tiles.send(FaceTile{face_index, CroppedFace{std::move(*crop), face}});
+  CroppedFace content{std::move(*crop), face};
+  // Failing here leaves the refinement to make the input itself, and meet the same failure.
+  if (auto input = letterbox_as_rgba_f32(content.crop.image)) content.refine_input = std::move(*input);
+  tiles.send(FaceTile{face_index, std::move(content)});
 }
 
 void refine_stage(ImportFaceStages& stages, ChannelReceiver<FaceTile> tiles, ChannelSender<RefinedFace> refined,

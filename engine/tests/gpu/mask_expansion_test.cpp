@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
 
 #include "gpu/gpu_context.h"
 #include "gpu/mask_expansion.h"
@@ -122,6 +125,46 @@ TEST(ExpandMaskBatch, ScaledAndRotatedTransforms) {
   EXPECT_EQ(out.at(7)[size_t{100} * 1001 + 980], face.masks.at(7)[10 * 512 + 50]);
   EXPECT_EQ(out.at(7)[0], face.masks.at(7)[500 * 512]);
   EXPECT_EQ(out.at(7)[size_t{1023} * 1001], 0.0f);  // crop u = 511.5 rounds out of the crop
+}
+
+// Every photo pixel sampled the plain way: the crop position of each pixel by the inverse affine, rounded
+// half away from zero, in the crop or zero.
+std::vector<float> sampled_everywhere(const std::vector<float>& mask, const std::vector<float>& m, uint32_t width,
+                                      uint32_t height) {
+  const float k = 1.0f / (m[0] * m[4] - m[1] * m[3]);
+  const std::array<float, 6> t{m[4] * k, -m[1] * k, (m[1] * m[5] - m[4] * m[2]) * k,
+                               -m[3] * k, m[0] * k, (m[3] * m[2] - m[0] * m[5]) * k};
+  std::vector<float> out(size_t{width} * height, 0.0f);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const float u = t[0] * float(x) + (t[1] * float(y) + t[2]);
+      const float v = t[3] * float(x) + (t[4] * float(y) + t[5]);
+      if (!(u > -1.0f && u < float(kAlignedMaskSide) + 1.0f && v > -1.0f && v < float(kAlignedMaskSide) + 1.0f)) continue;
+      const auto iu = static_cast<int32_t>(std::round(u));
+      const auto iv = static_cast<int32_t>(std::round(v));
+      if (iu >= 0 && iu < int32_t{kAlignedMaskSide} && iv >= 0 && iv < int32_t{kAlignedMaskSide})
+        out[size_t{y} * width + x] = mask[size_t(iv) * kAlignedMaskSide + size_t(iu)];
+    }
+  }
+  return out;
+}
+
+TEST(ExpandMaskBatch, OnlyTheCropsFootprintIsVisitedAndNothingOfItIsLost) {
+  // Crops smaller than the photo, turned and scaled: inside it, reaching over its edges, and beside it.
+  const std::vector<std::vector<float>> affines = {
+      {0.6f, -0.35f, 700.0f, 0.35f, 0.6f, 400.0f},
+      {1.3f, 0.4f, -200.0f, -0.4f, 1.3f, 900.0f},
+      {0.25f, 0.0f, 1400.0f, 0.0f, 0.25f, 1100.0f},
+      {0.5f, 0.0f, 1600.0f, 0.0f, 0.5f, 0.0f},
+  };
+  constexpr uint32_t kPhotoWidth = 1500;
+  constexpr uint32_t kPhotoHeight = 1200;
+  const std::vector<uint64_t> three{3};
+  for (const std::vector<float>& affine : affines) {
+    const AlignedFaceMasks face = face_with(affine, {3});
+    const PhotoMasks out = expand_mask_batch(face, three, kPhotoWidth, kPhotoHeight);
+    EXPECT_TRUE(out.at(3) == sampled_everywhere(face.masks.at(3), affine, kPhotoWidth, kPhotoHeight)) << affine[2];
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "face/detection/face_box_filters.h"
 #include "face/detection/large_photo_windows.h"
+#include "face/detection/letterboxed_input.h"
 #include "face/detection/scrfd_geometry.h"
 #include "image/image_crop.h"
 #include "image/resample.h"
@@ -159,13 +160,28 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_faces_once_as_rgba_
                                                                                     const Rgb8Image& image,
                                                                                     uint32_t width, uint32_t height,
                                                                                     float threshold) {
+  auto input = letterbox_as_rgba_f32(image);
+  if (!input) return std::unexpected(std::move(input.error()));
+  input->width = width;
+  input->height = height;
+  return detect_in_letterboxed(model, *input, threshold);
+}
+
+std::expected<LetterboxedInput, EngineError> letterbox_as_rgba_f32(const Rgb8Image& image) {
   if (!rgb8_sized(image)) return std::unexpected(EngineError{"人脸检测输入图像尺寸不匹配", {}});
   const auto geometry = letterbox_geometry(image.width, image.height);
-  const auto tensor = tensor_from_rows(geometry, 4, 1.0f, [&](const ResampledRowTaker& take_row) {
+  auto tensor = tensor_from_rows(geometry, 4, 1.0f, [&](const ResampledRowTaker& take_row) {
     resample_rgb8_as_rgba_f32_rows(image, geometry.new_width, geometry.new_height, ResampleFilter::CatmullRom,
                                    take_row);
   });
-  return detect_in_tensor(model, {tensor.get(), kLetterboxTensorSize}, geometry, width, height, threshold);
+  return LetterboxedInput{std::move(tensor), geometry, image.width, image.height};
+}
+
+std::expected<std::vector<DetectedFace>, EngineError> detect_in_letterboxed(const SlotModel& model,
+                                                                            const LetterboxedInput& input,
+                                                                            float threshold) {
+  return detect_in_tensor(model, {input.tensor.get(), kLetterboxTensorSize}, input.geometry, input.width,
+                          input.height, threshold);
 }
 
 std::expected<std::vector<DetectedFace>, EngineError> detect_faces_tiled(const SlotModel& model,

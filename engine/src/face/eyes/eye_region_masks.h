@@ -26,8 +26,10 @@ struct MaskRect {
   bool operator==(const MaskRect&) const = default;
 };
 
-// The masks of one eye, each of the photo's size (rows × columns), values 0..1 and zero outside the eye's
-// rectangle grown by the smoothing radius. An eye treated as closed has all-zero masks and valid false.
+// The masks of one eye, values 0..1, drawn in a frame of the photo about the eye: row r, column c of a
+// mask is photo pixel (first_row + r, first_column + c), and every pixel outside the frame is zero. The
+// frame holds the eye's rectangle grown by the smoothing radius, so an eye costs its size, not the photo's.
+// An eye treated as closed has empty masks and valid false.
 struct EyeRegionMasks {
   bridge::Array2F32 white_mask;
   bridge::Array2F32 iris_mask;
@@ -35,7 +37,13 @@ struct EyeRegionMasks {
   float ear = 0;
   float openness = 0;
   bool valid = false;
+  uint32_t first_row = 0;
+  uint32_t first_column = 0;
 };
+
+// One mask of `masks` laid into a zero mask of the photo's size (rows × columns = height × width).
+bridge::Array2F32 photo_sized_eye_mask(const EyeRegionMasks& masks, const bridge::Array2F32& mask, uint32_t width,
+                                       uint32_t height);
 
 // (|p2 − p4| + |p3 − p5|) / (2 |p0 − p1|) over the six points named by `indices`; 0 when the corners
 // p0, p1 lie closer than 1e-6.
@@ -45,7 +53,7 @@ float eye_aspect_ratio(std::span<const FacePoint> points, const std::array<size_
 float eye_openness(float ear);
 
 // The three masks of one eye: the polygon of the 16 contour points, the iris disk around the 4 iris
-// points, and the white between them, each smoothed by a box mean. With `valid` false all masks are zero.
+// points, and the white between them, each smoothed by a box mean. With `valid` false all masks are empty.
 EyeRegionMasks build_eye_region_masks(uint32_t width, uint32_t height, std::span<const FacePoint> points,
                                       const std::array<size_t, 16>& contour, float ear, float openness,
                                       const std::array<size_t, 4>& iris, bool valid);
@@ -63,6 +71,9 @@ std::vector<float> polygon_row_crossings(std::span<const FacePoint> polygon, flo
 // Sets to 1 the columns between the first and second crossing, the third and fourth, ..., clipped to the
 // row; an unpaired last crossing is ignored.
 void fill_crossing_pairs(std::span<float> row, std::span<const float> crossings);
+// The same for a photo row of `photo_width` columns of which `part` holds the columns from `first_column` on.
+void fill_crossing_pairs_in_part(std::span<float> part, uint32_t first_column, uint32_t photo_width,
+                                 std::span<const float> crossings);
 
 struct IrisDisk {
   FacePoint centre;

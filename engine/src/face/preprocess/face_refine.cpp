@@ -24,7 +24,7 @@ SquareRegion square_of(const FaceRoiCrop& roi) { return {roi.left, roi.top, roi.
 
 }  // namespace
 
-std::vector<DetectedFace> roi_candidates(const SlotModel& detector, const Rgb8Image& square, float threshold) {
+std::vector<DetectedFace> roi_candidates(const SlotModel& detector, const LetterboxedInput& square, float threshold) {
   // A retry at the lower threshold finds what the first pass finds and more, and the faces scoring above
   // `threshold` lead its list in the same order, since both lists are sorted by score before any face is
   // suppressed or dropped, one at a time, for reasons of its own: one detector pass at the lower threshold
@@ -33,13 +33,19 @@ std::vector<DetectedFace> roi_candidates(const SlotModel& detector, const Rgb8Im
   const float lowest = may_retry ? std::max(kSecondPassFloor, std::min(threshold, kSecondPassThreshold)) : threshold;
   // The square is never large enough for windows. Detector errors count as nothing found: the refinement
   // falls back instead of failing.
-  auto found = detect_faces_once_as_rgba_f32(detector, square, square.width, square.height, lowest);
+  auto found = detect_in_letterboxed(detector, square, lowest);
   if (!found) return {};
   std::erase_if(*found, [](const DetectedFace& f) { return !(std::fmax(f.box.width, f.box.height) >= kMinRoiFaceSide); });
   if (!may_retry) return std::move(*found);
   const auto above = std::ranges::find_if(*found, [&](const DetectedFace& f) { return !(f.score > threshold); });
   if (above != found->begin()) found->erase(above, found->end());
   return std::move(*found);
+}
+
+std::vector<DetectedFace> roi_candidates(const SlotModel& detector, const Rgb8Image& square, float threshold) {
+  auto input = letterbox_as_rgba_f32(square);
+  if (!input) return {};
+  return roi_candidates(detector, *input, threshold);
 }
 
 RoiCandidateChoice choose_roi_candidate(const std::vector<DetectedFace>& candidates, const FaceBox& reference) {
@@ -64,10 +70,12 @@ DetectedFace face_from_roi_1024(const DetectedFace& face, const FaceRoiCrop& roi
   return face_in_other_space(face, {0, 0}, scale, {static_cast<float>(roi.left), static_cast<float>(roi.top)});
 }
 
-void refine_face_roi(const FaceRoiCrop& roi, DetectedFace& face, const SlotModel& detector, FaceDiagStats& stats,
-                     size_t face_index, std::string_view path, float threshold) {
+namespace {
+
+// Replaces `face` by the chosen candidate, or keeps it as the reference when none qualifies.
+void refine_face_roi_with(const FaceRoiCrop& roi, const std::vector<DetectedFace>& candidates, DetectedFace& face,
+                          FaceDiagStats& stats, size_t face_index, std::string_view path) {
   const DetectedFace reference = face_into_roi_1024(face, square_of(roi));
-  const std::vector<DetectedFace> candidates = roi_candidates(detector, roi.image, threshold);
   const RoiCandidateChoice choice = choose_roi_candidate(candidates, reference.box);
   if (choice.index >= 0) {
     ++stats.roi_refine_ok;
@@ -81,6 +89,19 @@ void refine_face_roi(const FaceRoiCrop& roi, DetectedFace& face, const SlotModel
   if (candidates.size() >= 2) ++stats.roi_multi_det;
   const DetectedFace& chosen = choice.index >= 0 ? candidates[static_cast<size_t>(choice.index)] : reference;
   face = face_from_roi_1024(chosen, roi);
+}
+
+}  // namespace
+
+void refine_face_roi(const FaceRoiCrop& roi, DetectedFace& face, const SlotModel& detector, FaceDiagStats& stats,
+                     size_t face_index, std::string_view path, float threshold) {
+  refine_face_roi_with(roi, roi_candidates(detector, roi.image, threshold), face, stats, face_index, path);
+}
+
+void refine_face_roi(const FaceRoiCrop& roi, const LetterboxedInput& prepared, DetectedFace& face,
+                     const SlotModel& detector, FaceDiagStats& stats, size_t face_index, std::string_view path,
+                     float threshold) {
+  refine_face_roi_with(roi, roi_candidates(detector, prepared, threshold), face, stats, face_index, path);
 }
 
 std::expected<DecodedImage, EngineError> crop_detected_face(const FaceRoiCrop& roi, const DetectedFace& face) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "face/detection/face_context_square.h"
+#include "face/detection/letterboxed_input.h"
 #include "face/preprocess/face_diag_stats.h"
 #include "image/decoded_image.h"
 #include "models/registry/model_records.h"
@@ -28,6 +29,8 @@ RoiCandidateChoice choose_roi_candidate(const std::vector<DetectedFace>& candida
 // score; when there are none and `threshold` is above 0.25, those above 0.25 (at least 0.15) instead. Each
 // face is the detector's answer for the square converted to RGBA floats.
 std::vector<DetectedFace> roi_candidates(const SlotModel& detector, const Rgb8Image& square, float threshold);
+// The same from the square's detector input made ahead (letterbox_as_rgba_f32 of the square).
+std::vector<DetectedFace> roi_candidates(const SlotModel& detector, const LetterboxedInput& square, float threshold);
 
 // A face in ROI pixels mapped back to the photo (k = side / 1024); parsing data dropped.
 DetectedFace face_from_roi_1024(const DetectedFace& face, const FaceRoiCrop& roi);
@@ -36,6 +39,10 @@ DetectedFace face_from_roi_1024(const DetectedFace& face, const FaceRoiCrop& roi
 // the two mappings) when none matches. Counts into `stats`; never fails.
 void refine_face_roi(const FaceRoiCrop& roi, DetectedFace& face, const SlotModel& detector, FaceDiagStats& stats,
                      size_t face_index, std::string_view path, float threshold);
+// The same from the square's detector input made ahead, so that only the model's run is left here.
+void refine_face_roi(const FaceRoiCrop& roi, const LetterboxedInput& prepared, DetectedFace& face,
+                     const SlotModel& detector, FaceDiagStats& stats, size_t face_index, std::string_view path,
+                     float threshold);
 
 // The 112 × 112 face (crop_face_box) cut from the square; its error is the caller's alignment failure.
 std::expected<DecodedImage, EngineError> crop_detected_face(const FaceRoiCrop& roi, const DetectedFace& face);

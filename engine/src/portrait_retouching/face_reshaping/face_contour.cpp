@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "image/grid_parallel.h"
 #include "portrait_retouching/face_reshaping/field_mask_filters.h"
@@ -75,13 +77,63 @@ class ContourTracer {
   std::size_t height_;
 };
 
-std::vector<uint8_t> closed_face_skin(const FloatGrid& skin) {
-  std::vector<uint8_t> binary(skin.values.size());
+// The part of the grid the face skin lies in, grown by enough (the closing's two disks and the tracer's
+// neighbours) that closing and tracing it give what they give on the whole grid.
+struct SkinWindow {
+  std::size_t x0 = 0;
+  std::size_t y0 = 0;
+  std::size_t width = 0;
+  std::size_t height = 0;
+};
+
+constexpr std::size_t kSkinWindowMargin = 8;
+
+std::optional<SkinWindow> skin_window(const FloatGrid& skin) {
+  std::vector<std::size_t> first(skin.rows, skin.cols);
+  std::vector<std::size_t> last(skin.rows, 0);
   grid_for_each_row(skin.rows, [&](std::size_t y) {
-    for (std::size_t x = 0; x < skin.cols; ++x) binary[y * skin.cols + x] = skin.at(y, x) > 0.5f ? 1 : 0;
+    const float* row = skin.row(y);
+    for (std::size_t x = 0; x < skin.cols; ++x) {
+      if (!(row[x] > 0.5f)) continue;
+      first[y] = std::min(first[y], x);
+      last[y] = x;
+    }
   });
-  const auto dilated = bool_mask_dilate_disk(binary, skin.cols, skin.rows, 2, 4.0f);
-  return bool_mask_erode_disk(dilated, skin.cols, skin.rows, 2, 4.0f);
+  std::optional<SkinWindow> window;
+  std::size_t x1 = 0;
+  std::size_t y1 = 0;
+  for (std::size_t y = 0; y < skin.rows; ++y) {
+    if (first[y] == skin.cols) continue;
+    if (!window) window = SkinWindow{first[y], y, 0, 0};
+    window->x0 = std::min(window->x0, first[y]);
+    x1 = std::max(x1, last[y]);
+    y1 = y;
+  }
+  if (!window) return std::nullopt;
+  window->x0 = window->x0 > kSkinWindowMargin ? window->x0 - kSkinWindowMargin : 0;
+  window->y0 = window->y0 > kSkinWindowMargin ? window->y0 - kSkinWindowMargin : 0;
+  window->width = std::min(skin.cols, x1 + kSkinWindowMargin + 1) - window->x0;
+  window->height = std::min(skin.rows, y1 + kSkinWindowMargin + 1) - window->y0;
+  return window;
+}
+
+std::vector<uint8_t> closed_face_skin(const FloatGrid& skin, const SkinWindow& window) {
+  std::vector<uint8_t> binary(window.width * window.height);
+  grid_for_each_row(window.height, [&](std::size_t y) {
+    for (std::size_t x = 0; x < window.width; ++x)
+      binary[y * window.width + x] = skin.at(window.y0 + y, window.x0 + x) > 0.5f ? 1 : 0;
+  });
+  const auto dilated = bool_mask_dilate_disk(binary, window.width, window.height, 2, 4.0f);
+  return bool_mask_erode_disk(dilated, window.width, window.height, 2, 4.0f);
+}
+
+// The longest trace of the closed skin, in grid coordinates.
+std::vector<WarpPoint> longest_skin_trace(const FloatGrid& skin) {
+  const std::optional<SkinWindow> window = skin_window(skin);
+  if (!window) return {};
+  std::vector<WarpPoint> trace = ContourTracer(closed_face_skin(skin, *window), window->width, window->height).longest();
+  for (WarpPoint& p : trace) p = {p.x + static_cast<float>(window->x0), p.y + static_cast<float>(window->y0)};
+  return trace;
 }
 
 }  // namespace
@@ -90,7 +142,7 @@ std::optional<std::vector<WarpPoint>> trace_face_contour(const FaceClassMap* cla
   const auto found = classes ? classes->find(1) : FaceClassMap::const_iterator{};
   if (!classes || found == classes->end()) return std::nullopt;
   const FloatGrid* skin = &found->second;
-  const std::vector<WarpPoint> trace = ContourTracer(closed_face_skin(*skin), skin->cols, skin->rows).longest();
+  const std::vector<WarpPoint> trace = longest_skin_trace(*skin);
   const float topY = std::isnan(landmarks[35].y) ? landmarks[93].y : std::min(landmarks[35].y, landmarks[93].y);
   const float chinY = landmarks[0].y;
   const float margin = 0.1f * (chinY - topY);

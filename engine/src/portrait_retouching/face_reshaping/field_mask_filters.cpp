@@ -132,10 +132,13 @@ std::vector<uint8_t> bool_mask_erode_disk(std::span<const uint8_t> mask, std::si
 
 std::vector<float> union_masks(std::span<const std::span<const float>> masks, std::size_t count) {
   std::vector<float> out(count, 0.0f);
-  for (std::size_t i = 0; i < count; ++i) {
-    const bool set = std::any_of(masks.begin(), masks.end(), [i](std::span<const float> m) { return m[i] > 0.5f; });
-    out[i] = set ? 1.0f : 0.0f;
-  }
+  constexpr std::size_t kRun = 1 << 16;
+  grid_for_each_row((count + kRun - 1) / kRun, [&](std::size_t run) {
+    for (std::size_t i = run * kRun; i < std::min(count, (run + 1) * kRun); ++i) {
+      const bool set = std::any_of(masks.begin(), masks.end(), [i](std::span<const float> m) { return m[i] > 0.5f; });
+      out[i] = set ? 1.0f : 0.0f;
+    }
+  });
   return out;
 }
 

@@ -23,12 +23,19 @@ std::optional<TeethPassInput> teeth_pass(const ResidentChainInput& input) {
   return TeethPassInput{input.teeth->mask->values, input.teeth->box, input.params->teeth_whitening_degree};
 }
 
-std::vector<EyePassInput> eye_passes(const ResidentChainInput& input) {
+// The GPU passes read masks of the image's size: each eye's masks are laid into such masks, kept in `laid`.
+std::vector<EyePassInput> eye_passes(const ResidentChainInput& input, std::vector<bridge::Array2F32>& laid) {
   std::vector<EyePassInput> eyes;
+  const uint32_t width = input.image->width;
+  const uint32_t height = input.image->height;
+  laid.reserve(input.eyes.size() * 3);
   for (const ResidentEyeRecord& eye : input.eyes) {
     if (eye.masks == nullptr) continue;
-    eyes.push_back(EyePassInput{eye.masks->white_mask.values, eye.masks->iris_mask.values,
-                                eye.masks->eye_mask.values, eye.roi, eye.white, eye.iris, eye.sharpen});
+    const EyeRegionMasks& masks = *eye.masks;
+    for (const bridge::Array2F32* mask : {&masks.white_mask, &masks.iris_mask, &masks.eye_mask})
+      laid.push_back(photo_sized_eye_mask(masks, *mask, width, height));
+    const auto at = laid.end() - 3;
+    eyes.push_back(EyePassInput{at[0].values, at[1].values, at[2].values, eye.roi, eye.white, eye.iris, eye.sharpen});
   }
   return eyes;
 }
@@ -48,7 +55,8 @@ std::expected<WorkingRgb, std::string> run_chain(const GpuComputeContext& contex
   log_info(kRetouchExecutorLogModule, "[export] stage_b+srgb01→pp GPU: {} ms", grade_ms_since(chain_start));
 
   const std::optional<TeethPassInput> teeth = teeth_pass(input);
-  const std::vector<EyePassInput> eyes = eye_passes(input);
+  std::vector<bridge::Array2F32> laid_eye_masks;
+  const std::vector<EyePassInput> eyes = eye_passes(input, laid_eye_masks);
   if (teeth || !eyes.empty()) {
     const auto start = std::chrono::steady_clock::now();
     auto done = gpu_teeth_eyes_passes(context, *resident, image.width, image.height, teeth, eyes);

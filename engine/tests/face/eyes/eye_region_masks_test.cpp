@@ -175,16 +175,25 @@ std::vector<FacePoint> rectangular_eye() {
   return mesh;
 }
 
+// The three masks of an eye laid into masks of the 40 × 30 photo.
+struct PhotoEyeMasks {
+  bridge::Array2F32 white_mask;
+  bridge::Array2F32 iris_mask;
+  bridge::Array2F32 eye_mask;
+};
+
+PhotoEyeMasks in_photo(const EyeRegionMasks& masks) {
+  return {photo_sized_eye_mask(masks, masks.white_mask, 40, 30), photo_sized_eye_mask(masks, masks.iris_mask, 40, 30),
+          photo_sized_eye_mask(masks, masks.eye_mask, 40, 30)};
+}
+
 TEST(BuildEyeRegionMasks, DrawsTheWhiteTheIrisAndTheOpening) {
-  const auto masks =
+  const auto eye =
       build_eye_region_masks(40, 30, rectangular_eye(), kSecondEye.contour, 0.3f, 1.0f, kSecondEye.iris, true);
-  ASSERT_TRUE(masks.valid);
-  EXPECT_FLOAT_EQ(masks.ear, 0.3f);
-  EXPECT_FLOAT_EQ(masks.openness, 1.0f);
-  for (const auto* mask : {&masks.white_mask, &masks.iris_mask, &masks.eye_mask}) {
-    ASSERT_EQ(mask->rows, 30u);
-    ASSERT_EQ(mask->cols, 40u);
-  }
+  ASSERT_TRUE(eye.valid);
+  EXPECT_FLOAT_EQ(eye.ear, 0.3f);
+  EXPECT_FLOAT_EQ(eye.openness, 1.0f);
+  const PhotoEyeMasks masks = in_photo(eye);
   const struct {
     const bridge::Array2F32* mask;
     uint32_t row;
@@ -216,10 +225,49 @@ TEST(BuildEyeRegionMasks, AClosedEyeHasZeroMasks) {
   EXPECT_FALSE(masks.valid);
   EXPECT_FLOAT_EQ(masks.ear, 0.149f);
   EXPECT_EQ(masks.openness, 0.0f);
-  for (const auto* mask : {&masks.white_mask, &masks.iris_mask, &masks.eye_mask}) {
+  const PhotoEyeMasks laid = in_photo(masks);
+  for (const auto* mask : {&laid.white_mask, &laid.iris_mask, &laid.eye_mask}) {
     EXPECT_EQ(mask->rows, 30u);
     EXPECT_EQ(mask->cols, 40u);
     EXPECT_EQ(mask->values, std::vector<float>(40 * 30, 0.0f));
+  }
+}
+
+std::vector<FacePoint> moved_eye(float dx, float dy) {
+  std::vector<FacePoint> mesh = rectangular_eye();
+  for (FacePoint& p : mesh) p = {p.x + dx, p.y + dy};
+  return mesh;
+}
+
+TEST(BuildEyeRegionMasks, AnEyeInALargePhotoCostsItsOwnSizeAndGivesTheSameValues) {
+  // The eye moved 30 pixels into a 100 × 80 photo, laid into masks of that photo, and the same eye at
+  // (3000, 2000) of a 6000 × 4000 one: the large photo's masks hold the eye's neighbourhood only, with the
+  // same values at the moved places.
+  constexpr uint32_t kSmallWidth = 100;
+  constexpr uint32_t kSmallHeight = 80;
+  const auto near = build_eye_region_masks(kSmallWidth, kSmallHeight, moved_eye(30, 30), kSecondEye.contour, 0.3f,
+                                           1.0f, kSecondEye.iris, true);
+  const auto far = build_eye_region_masks(6000, 4000, moved_eye(3000, 2000), kSecondEye.contour, 0.3f, 1.0f,
+                                          kSecondEye.iris, true);
+  ASSERT_TRUE(near.valid && far.valid);
+  const std::pair<const bridge::Array2F32*, const bridge::Array2F32*> pairs[] = {
+      {&far.white_mask, &near.white_mask}, {&far.iris_mask, &near.iris_mask}, {&far.eye_mask, &near.eye_mask}};
+  for (const auto& [framed, small] : pairs) {
+    EXPECT_LE(framed->rows, 40u);
+    EXPECT_LE(framed->cols, 40u);
+    const bridge::Array2F32 reference = photo_sized_eye_mask(near, *small, kSmallWidth, kSmallHeight);
+    float total = 0.0f;
+    for (uint32_t row = 0; row < kSmallHeight; ++row) {
+      for (uint32_t column = 0; column < kSmallWidth; ++column) {
+        const int64_t r = int64_t{row} + 1970 - far.first_row;
+        const int64_t c = int64_t{column} + 2970 - far.first_column;
+        const bool held = r >= 0 && c >= 0 && r < framed->rows && c < framed->cols;
+        const float got = held ? value(*framed, static_cast<uint32_t>(r), static_cast<uint32_t>(c)) : 0.0f;
+        ASSERT_EQ(got, value(reference, row, column)) << row << "," << column;
+        total += got;
+      }
+    }
+    EXPECT_GT(total, 0.0f);
   }
 }
 
@@ -227,8 +275,9 @@ TEST(BuildEyeRegionMasks, ClipsAnEyeThatReachesOverThePhotoEdge) {
   // The same eye shifted 20 pixels left and 8 up: the opening spans columns 0..5 and rows 0..6 of the photo.
   std::vector<FacePoint> mesh = rectangular_eye();
   for (FacePoint& p : mesh) p = {p.x - 20, p.y - 8};
-  const auto masks = build_eye_region_masks(40, 30, mesh, kSecondEye.contour, 0.3f, 1.0f, kSecondEye.iris, true);
-  ASSERT_TRUE(masks.valid);
+  const auto eye = build_eye_region_masks(40, 30, mesh, kSecondEye.contour, 0.3f, 1.0f, kSecondEye.iris, true);
+  ASSERT_TRUE(eye.valid);
+  const PhotoEyeMasks masks = in_photo(eye);
   // Corner window of 4 × 4, all opening; the iris (centre (−5, 2), radius 4) stays left of the photo.
   EXPECT_FLOAT_EQ(value(masks.eye_mask, 0, 0), 1.0f);
   EXPECT_FLOAT_EQ(value(masks.white_mask, 0, 0), 1.0f);

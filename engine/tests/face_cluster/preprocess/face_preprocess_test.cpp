@@ -13,6 +13,7 @@
 #include "bridge/function_ids.h"
 #include "bridge/records/cluster.h"
 #include "face/detection/face_detection.h"
+#include "face/detection/letterboxed_input.h"
 #include "face/face_analysis_fixtures.h"
 #include "face/preprocess/face_refine.h"
 #include "face/recognition/aligned_face.h"
@@ -407,6 +408,37 @@ TEST_F(FacePreprocessTest, RefinementAcceptsTheReDetectedFaceAndFallsBackOtherwi
   ASSERT_TRUE(crop) << crop.error().text();
   EXPECT_EQ(crop->width, 112u);
   EXPECT_EQ(crop->layout, PixelLayout::RGBA32F);
+}
+
+TEST_F(FacePreprocessTest, ARefinementFromTheInputMadeAheadMatchesOneFromTheSquare) {
+  const Rgb8Image photo = black_with_spots(640, 480, {{80, 160}, {400, 160}});
+  auto found = detect_faces_tiled_rgb8(*detector_, photo, 640, 480, 0.5f);
+  ASSERT_TRUE(found && found->size() == 2);
+  for (const DetectedFace& face : *found) {
+    const auto roi = crop_face_context_square(photo, face);
+    ASSERT_TRUE(roi);
+    const auto prepared = letterbox_as_rgba_f32(roi->image);
+    ASSERT_TRUE(prepared) << prepared.error().text();
+    for (const float threshold : {0.5f, 0.2f}) {
+      EXPECT_EQ(roi_candidates(*detector_, *prepared, threshold), roi_candidates(*detector_, roi->image, threshold));
+    }
+    // The face itself, and one far from anything the square shows.
+    DetectedFace elsewhere = face;
+    elsewhere.box = {roi->left + 2.0f, roi->top + 2.0f, 10.0f, 10.0f};
+    for (const DetectedFace& given : {face, elsewhere}) {
+      DetectedFace from_square = given;
+      DetectedFace from_input = given;
+      FaceDiagStats square_stats(1);
+      FaceDiagStats input_stats(1);
+      refine_face_roi(*roi, from_square, *detector_, square_stats, 0, "/d/a.jpg", 0.5f);
+      refine_face_roi(*roi, *prepared, from_input, *detector_, input_stats, 0, "/d/a.jpg", 0.5f);
+      EXPECT_EQ(from_input.box, from_square.box);
+      EXPECT_EQ(from_input.landmarks, from_square.landmarks);
+      EXPECT_EQ(input_stats.roi_refine_ok, square_stats.roi_refine_ok);
+      EXPECT_EQ(input_stats.samples, square_stats.samples);
+    }
+  }
+  EXPECT_FALSE(letterbox_as_rgba_f32(Rgb8Image{4, 4, std::vector<uint8_t>(5)}));
 }
 
 // --- bridge functions 3 and 31 through engine_dispatch ---

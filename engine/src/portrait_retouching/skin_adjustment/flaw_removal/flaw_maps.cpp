@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "image/grid_parallel.h"
 #include "portrait_retouching/skin_adjustment/flaw_removal/flaw_model_runs.h"
 
 namespace engine {
@@ -36,7 +37,8 @@ Rgb8Image flaw_detection_view(const Rgb8Image& image) {
   const auto at = [&](uint32_t x, uint32_t y, int c) {
     return static_cast<float>(image.pixels[(std::size_t{y} * image.width + x) * 3 + c]);
   };
-  for (uint32_t y = 0; y < side; ++y) {
+  grid_for_each_row(side, [&](std::size_t view_row) {
+    const auto y = static_cast<uint32_t>(view_row);
     const FlawViewAxis row = flaw_view_axis(y, image.height);
     const float fy = row.fraction;
     for (uint32_t x = 0; x < side; ++x) {
@@ -49,18 +51,20 @@ Rgb8Image flaw_detection_view(const Rgb8Image& image) {
         view.pixels[(std::size_t{y} * side + x) * 3 + c] = static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, value)));
       }
     }
-  }
+  });
   return view;
 }
 
 std::vector<float> signed_unit_planes(const Rgb8Image& image) {
   const std::size_t plane = std::size_t{image.width} * image.height;
   std::vector<float> planes(plane * 3);
-  for (std::size_t i = 0; i < plane; ++i) {
-    for (std::size_t c = 0; c < 3; ++c) {
-      planes[c * plane + i] = (static_cast<float>(image.pixels[i * 3 + c]) / 255.0f - 0.5f) * 2.0f;
+  grid_for_each_row(image.height, [&](std::size_t y) {
+    for (std::size_t i = y * image.width; i < (y + 1) * image.width; ++i) {
+      for (std::size_t c = 0; c < 3; ++c) {
+        planes[c * plane + i] = (static_cast<float>(image.pixels[i * 3 + c]) / 255.0f - 0.5f) * 2.0f;
+      }
     }
-  }
+  });
   return planes;
 }
 
@@ -69,10 +73,10 @@ std::vector<float> flaw_probability_map(std::span<const float> detection, uint32
   std::vector<float> map(std::size_t{width} * height);
   std::vector<uint64_t> source_columns(width);
   for (uint32_t x = 0; x < width; ++x) source_columns[x] = std::min(uint64_t{x} * side / width, side - 1);
-  for (uint32_t y = 0; y < height; ++y) {
+  grid_for_each_row(height, [&](std::size_t y) {
     const uint64_t v = std::min(uint64_t{y} * side / height, side - 1);
-    for (uint32_t x = 0; x < width; ++x) map[std::size_t{y} * width + x] = detection[v * side + source_columns[x]];
-  }
+    for (uint32_t x = 0; x < width; ++x) map[y * width + x] = detection[v * side + source_columns[x]];
+  });
   return map;
 }
 
@@ -84,7 +88,8 @@ float flaw_strength(float probability) {
 
 Rgb8Image box_mean_3x3_rgb8(const Rgb8Image& image) {
   Rgb8Image mean{image.width, image.height, std::vector<uint8_t>(image.pixels.size())};
-  for (uint32_t y = 0; y < image.height; ++y) {
+  grid_for_each_row(image.height, [&](std::size_t row) {
+    const auto y = static_cast<uint32_t>(row);
     const uint32_t top = y == 0 ? 0 : y - 1;
     const uint32_t bottom = std::min(y + 1, image.height - 1);
     for (uint32_t x = 0; x < image.width; ++x) {
@@ -99,7 +104,7 @@ Rgb8Image box_mean_3x3_rgb8(const Rgb8Image& image) {
         mean.pixels[(std::size_t{y} * image.width + x) * 3 + c] = static_cast<uint8_t>(sum / count);
       }
     }
-  }
+  });
   return mean;
 }
 

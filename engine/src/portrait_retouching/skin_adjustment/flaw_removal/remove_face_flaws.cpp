@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "image/grid_parallel.h"
 #include "portrait_retouching/retouch_log.h"
 #include "portrait_retouching/shared/model_output_check.h"
 #include "portrait_retouching/skin_adjustment/flaw_removal/flaw_maps.h"
@@ -38,9 +39,10 @@ struct FlawTileInput {
 FlawTileInput cut_flaw_tile(const FlawTileSource& source, uint32_t ty, uint32_t tx) {
   FlawTileInput tile;
   const std::size_t plane = std::size_t{source.width} * source.height;
-  for (int64_t r = 0; r < kFlawTileSide; ++r) {
+  grid_for_each_row(kFlawTileSide, [&](std::size_t row) {
+    const auto r = static_cast<int64_t>(row);
     const int64_t y = int64_t{ty} * kFlawTileStep + r - kFlawTileMargin;
-    if (y < 0 || y >= source.height) continue;
+    if (y < 0 || y >= source.height) return;
     for (int64_t c = 0; c < kFlawTileSide; ++c) {
       const int64_t x = int64_t{tx} * kFlawTileStep + c - kFlawTileMargin;
       if (x < 0 || x >= source.width) continue;
@@ -50,7 +52,7 @@ FlawTileInput cut_flaw_tile(const FlawTileSource& source, uint32_t ty, uint32_t 
       tile.keep[here] = keep;
       for (std::size_t p = 0; p < 3; ++p) tile.masked[p * kFlawTilePlane + here] = source.planes[p * plane + at] * keep;
     }
-  }
+  });
   return tile;
 }
 
@@ -58,9 +60,11 @@ FlawTileInput cut_flaw_tile(const FlawTileSource& source, uint32_t ty, uint32_t 
 // (the margins and whatever lies beyond the image are dropped).
 void paste_flaw_tile(const FlawTileInput& tile, std::span<const float> prediction, uint32_t ty, uint32_t tx,
                      Rgb8Image& out) {
-  for (uint32_t r = 0; r < kFlawTileStep; ++r) {
-    const uint32_t y = ty * kFlawTileStep + r;
-    if (y >= out.height) break;
+  const uint32_t first_row = ty * kFlawTileStep;
+  const uint32_t rows = first_row < out.height ? std::min<uint32_t>(kFlawTileStep, out.height - first_row) : 0;
+  grid_for_each_row(rows, [&](std::size_t row) {
+    const auto r = static_cast<uint32_t>(row);
+    const uint32_t y = first_row + r;
     for (uint32_t c = 0; c < kFlawTileStep; ++c) {
       const uint32_t x = tx * kFlawTileStep + c;
       if (x >= out.width) break;
@@ -71,7 +75,7 @@ void paste_flaw_tile(const FlawTileInput& tile, std::span<const float> predictio
         out.pixels[(std::size_t{y} * out.width + x) * 3 + p] = flaw_byte(((value + 1.0f) * 0.5f) * 255.0f);
       }
     }
-  }
+  });
 }
 
 // Every tile in order, rows of tiles from the top, each pasted as soon as it is done.
@@ -97,18 +101,20 @@ std::expected<Rgb8Image, EngineError> inpaint_flaw_tiles(const FlawTileSource& s
 // scaled by m, on every pixel with a strength.
 void blend_flaw_refill(const Rgb8Image& input, std::span<const float> strength, Rgb8Image& refilled) {
   const Rgb8Image mean = box_mean_3x3_rgb8(input);
-  for (std::size_t i = 0; i < strength.size(); ++i) {
-    const float m = strength[i];
-    if (!(m > 0.0f)) continue;
-    const float a = std::pow(m, 1.5f);
-    for (std::size_t c = 0; c < 3; ++c) {
-      const std::size_t at = i * 3 + c;
-      const float original = input.pixels[at];
-      const uint8_t blended = flaw_byte((1.0f - a) * original + a * static_cast<float>(refilled.pixels[at]));
-      const float detail = original - static_cast<float>(mean.pixels[at]);
-      refilled.pixels[at] = flaw_byte(static_cast<float>(blended) + (kFlawTextureReturn * m) * detail);
+  grid_for_each_row(input.height, [&](std::size_t y) {
+    for (std::size_t i = y * input.width; i < (y + 1) * input.width; ++i) {
+      const float m = strength[i];
+      if (!(m > 0.0f)) continue;
+      const float a = std::pow(m, 1.5f);
+      for (std::size_t c = 0; c < 3; ++c) {
+        const std::size_t at = i * 3 + c;
+        const float original = input.pixels[at];
+        const uint8_t blended = flaw_byte((1.0f - a) * original + a * static_cast<float>(refilled.pixels[at]));
+        const float detail = original - static_cast<float>(mean.pixels[at]);
+        refilled.pixels[at] = flaw_byte(static_cast<float>(blended) + (kFlawTextureReturn * m) * detail);
+      }
     }
-  }
+  });
 }
 
 }  // namespace
@@ -129,9 +135,13 @@ std::expected<Rgb8Image, EngineError> remove_face_flaws(const Rgb8Image& image, 
     log_info(kRetouchLogModule, "未检测到瑕疵");
     return image;
   }
-  std::ranges::transform(strength, strength.begin(), flaw_strength);
   std::vector<float> keep(strength.size());
-  std::ranges::transform(strength, keep.begin(), [](float m) { return 1.0f - m; });
+  grid_for_each_row(image.height, [&](std::size_t y) {
+    for (std::size_t i = y * image.width; i < (y + 1) * image.width; ++i) {
+      strength[i] = flaw_strength(strength[i]);
+      keep[i] = 1.0f - strength[i];
+    }
+  });
   log_info(kRetouchLogModule, "检测到瑕疵像素: {}", std::ranges::count_if(keep, [](float k) { return k < 0.999f; }));
 
   const std::vector<float> planes = signed_unit_planes(image);

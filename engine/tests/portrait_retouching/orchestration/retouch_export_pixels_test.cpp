@@ -1,0 +1,126 @@
+// The typical look's export of a photo with three faces, every retouch model loaded, written losslessly:
+// the same bytes on one thread as on eight, and the same bytes as the recorded export, so that a change
+// made for speed cannot move a pixel unnoticed.
+#include <gtest/gtest.h>
+
+#include <oneapi/tbb/task_arena.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "image/file_bytes.h"
+#include "models/load_model.h"
+#include "portrait_retouching/orchestration/preview_session_support.h"
+#include "portrait_retouching/orchestration/service.h"
+#include "support/jpeg_test_images.h"
+#include "support/log_capture.h"
+#include "vexilo_test_paths.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr uint32_t kWidth = 720;
+constexpr uint32_t kHeight = 480;
+// FNV-1a of the PNG the typical look writes for the photo below.
+constexpr uint64_t kRecordedDigest = 9128848152137936669ull;
+
+uint64_t fnv1a(const std::vector<uint8_t>& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
+  return hash;
+}
+
+// Fine detail with the red channel held low, so that the detector sees only the three bright red discs.
+Rgb8Image three_face_photo() {
+  Rgb8Image photo{kWidth, kHeight, std::vector<uint8_t>(std::size_t{kWidth} * kHeight * 3)};
+  const float radius = static_cast<float>(kHeight) / 24.0f;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      uint8_t* pixel = &photo.pixels[(std::size_t{y} * kWidth + x) * 3];
+      pixel[0] = static_cast<uint8_t>(40 + (x * 7 + y * 3) % 60);
+      pixel[1] = static_cast<uint8_t>(60 + (x * 13 + y * 5) % 120);
+      pixel[2] = static_cast<uint8_t>(50 + (x * 3 + y * 11) % 140);
+      for (const float at : {0.25f, 0.5f, 0.75f}) {
+        const float dx = static_cast<float>(x) - at * kWidth;
+        const float dy = static_cast<float>(y) - 0.45f * kHeight;
+        if (dx * dx + dy * dy >= radius * radius) continue;
+        pixel[0] = 240;
+        pixel[1] = static_cast<uint8_t>(120 + (x + y) % 40);
+        pixel[2] = 90;
+      }
+    }
+  }
+  return photo;
+}
+
+RetouchParams typical_look() {
+  RetouchParams p;
+  p.flaw_removal_degree = 0.5f;
+  p.retouch_degree = 0.5f;
+  p.skin_whitening_degree = 0.08f;
+  p.teeth_whitening_degree = 0.5f;
+  p.eye_brightening_degree = 0.5f;
+  p.face_slimming_degree = 0.5f;
+  p.eye_size_left = p.eye_size_right = 0.3f;
+  p.exposure = 0.2f;
+  p.contrast = 15.0f;
+  p.clarity = 10.0f;
+  p.vibrance = 10.0f;
+  return p;
+}
+
+std::string model_in(const char* key, const std::string& relative) {
+  return (std::filesystem::path(vexilo::test_path(key)) / relative).string();
+}
+
+class ExportPixelsTest : public PreviewSessionTest {
+ protected:
+  void SetUp() override {
+    PreviewSessionTest::SetUp();
+    load_generator();
+    load_face_detector();
+    load_skin_segmentation();
+    load("flaw_detection", test_model("apbn/detection_unet_fp16.onnx"));
+    load("flaw_inpainting", test_model("apbn/inpainting_net.onnx"));
+    load("rtmpose", test_model("rtmpose/rtmpose_standing.onnx"));
+    load("fbbr", test_model("fbbr/fbbr_flow_generator_gpu_fp16.onnx"));
+    load("landmark_106", model_in("VEXILO_FACE_ANALYSIS_DIR", "landmark_106.onnx"));
+    load("face_parsing", model_in("VEXILO_EYE_MODELS_DIR", "face_parsing.onnx"));
+    load("face_mesh", model_in("VEXILO_EYE_MODELS_DIR", "face_mesh.onnx"));
+  }
+
+  static void load(const std::string& id, const std::string& path) {
+    const auto loaded = load_model_by_id(id, path, "");
+    if (!loaded) throw std::runtime_error(loaded.error().text());
+  }
+
+  std::vector<uint8_t> export_on_threads(int threads, const std::string& input) {
+    ExportRequest request;
+    request.input_path = input;
+    request.output_path = folder_path("look_" + std::to_string(threads) + ".png");
+    request.params = typical_look();
+    tbb::task_arena arena(threads);
+    const auto written = arena.execute([&] { return export_retouched_image(request); });
+    if (!written) throw std::runtime_error(written.error().text());
+    return read_file_bytes(*written).value();
+  }
+};
+
+TEST_F(ExportPixelsTest, TheTypicalLookGivesTheRecordedBytesOnOneAndEightThreads) {
+  const std::string input = folder_path("people.jpg");
+  write_bytes(input, tj_encode(three_face_photo(), 0, 95));
+  LogCapture log;
+  const std::vector<uint8_t> one = export_on_threads(1, input);
+  ASSERT_EQ(log.lines_containing("[cache/export] 人脸检测: 3 个").size(), 1u) << "the look must reach three faces";
+  EXPECT_EQ(log.lines_containing("[Skin] eyes=").size(), 1u);
+  const std::vector<uint8_t> eight = export_on_threads(8, input);
+  EXPECT_TRUE(one == eight) << "one thread and eight threads disagree";
+  EXPECT_EQ(fnv1a(one), kRecordedDigest);
+  EXPECT_EQ(fnv1a(eight), kRecordedDigest);
+}
+
+}  // namespace
+}  // namespace engine::testing
