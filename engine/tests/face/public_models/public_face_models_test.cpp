@@ -1,0 +1,208 @@
+// The public face detector and recogniser as set-up fits them, through the engine's own detection,
+// alignment and recognition, on real photos: faces and their five points are found where they are, photos
+// without people give none, every face of composed group shots is found, and a face stays nearest to
+// itself under mirroring, scaling and changes of brightness.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "face/detection/face_detection.h"
+#include "face/public_models/public_face_models.h"
+#include "face/public_models/real_photos.h"
+#include "face/recognition/aligned_face.h"
+#include "face/recognition/face_recognition.h"
+#include "image/rgb8_to_rgba_f32.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr float kThreshold = 0.5f;
+
+// Where the faces and their features lie, read off the photos by eye.
+constexpr FaceBox kAstronautFace{168, 62, 114, 128};
+constexpr FaceBox kHopperFace{180, 125, 185, 210};
+constexpr FaceBox kCameramanFace{185, 70, 90, 130};
+
+struct Features {
+  FacePoint left_eye, right_eye, nose, left_mouth, right_mouth;
+  float tolerance;
+};
+constexpr Features kAstronautFeatures{{203, 101}, {248, 102}, {224, 125}, {206, 148}, {242, 148}, 8};
+constexpr Features kHopperFeatures{{226, 178}, {306, 177}, {266, 218}, {234, 262}, {299, 260}, 12};
+
+std::shared_ptr<SlotModel> detector() {
+  return public_model<ModelKind::face_detection>("face_detection", "antelopev2/scrfd_10g_bnkps_fp16.onnx");
+}
+
+std::vector<DetectedFace> detect(const Rgb8Image& photo) {
+  const auto model = detector();
+  if (!model || photo.pixels.empty()) return {};
+  auto faces = detect_faces_tiled_rgb8(*model, photo, photo.width, photo.height, kThreshold);
+  EXPECT_TRUE(faces) << (faces ? "" : faces.error().text());
+  return faces ? *faces : std::vector<DetectedFace>{};
+}
+
+bool centre_inside(const FaceBox& found, const FaceBox& truth) {
+  const float cx = found.x + found.width / 2;
+  const float cy = found.y + found.height / 2;
+  return cx >= truth.x && cx <= truth.x + truth.width && cy >= truth.y && cy <= truth.y + truth.height;
+}
+
+// The detection that lies on `truth`: its centre inside and its size within half to one and a half times.
+const DetectedFace* face_on(const std::vector<DetectedFace>& faces, const FaceBox& truth) {
+  for (const DetectedFace& face : faces) {
+    const float ratio = face.box.width / truth.width;
+    if (centre_inside(face.box, truth) && ratio > 0.5f && ratio < 1.5f) return &face;
+  }
+  return nullptr;
+}
+
+std::string boxes_of(const std::vector<DetectedFace>& faces) {
+  std::string text;
+  for (const auto& f : faces) {
+    text += fmt::format(" [{:.0f},{:.0f} {:.0f}x{:.0f} {:.2f}]", f.box.x, f.box.y, f.box.width, f.box.height, f.score);
+  }
+  return text.empty() ? " none" : text;
+}
+
+void expect_near(FacePoint actual, FacePoint expected, float tolerance, const char* what) {
+  EXPECT_LE(std::hypot(actual.x - expected.x, actual.y - expected.y), tolerance)
+      << what << " at " << actual.x << "," << actual.y << ", expected near " << expected.x << "," << expected.y;
+}
+
+TEST(PublicFaceDetection, FindsTheFaceWithItsFivePointsOnEyesNoseAndMouth) {
+  struct Case {
+    std::string photo;
+    FaceBox face;
+    Features features;
+  };
+  const std::vector<Case> cases = {{skimage_photo("astronaut.png"), kAstronautFace, kAstronautFeatures},
+                                   {facedetect_photo("grace_hopper_512x512.jpg"), kHopperFace, kHopperFeatures}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.photo);
+    const auto faces = detect(read_real_photo(c.photo));
+    ASSERT_EQ(faces.size(), 1u) << boxes_of(faces);
+    const DetectedFace* face = face_on(faces, c.face);
+    ASSERT_NE(face, nullptr) << boxes_of(faces);
+    ASSERT_TRUE(face->landmarks);
+    const FaceLandmark& p = *face->landmarks;
+    const Features& f = c.features;
+    expect_near(p.left_eye, f.left_eye, f.tolerance, "left eye");
+    expect_near(p.right_eye, f.right_eye, f.tolerance, "right eye");
+    expect_near(p.nose, f.nose, f.tolerance, "nose");
+    expect_near(p.left_mouth, f.left_mouth, f.tolerance, "left mouth corner");
+    expect_near(p.right_mouth, f.right_mouth, f.tolerance, "right mouth corner");
+  }
+}
+
+TEST(PublicFaceDetection, FindsTheProfileOfTheCameramanAndNoFaceInALandscape) {
+  const auto cameraman = detect(read_real_photo(skimage_photo("camera.png")));
+  ASSERT_EQ(cameraman.size(), 1u) << boxes_of(cameraman);
+  EXPECT_NE(face_on(cameraman, kCameramanFace), nullptr) << boxes_of(cameraman);
+  const auto landscape = detect(read_real_photo(facedetect_photo("640px-IceBlockNearJoekullsarlon.jpg")));
+  EXPECT_TRUE(landscape.empty()) << boxes_of(landscape);
+}
+
+// The two portraits cut to the person, with their faces' boxes in the cut.
+struct Portraits {
+  Rgb8Image astronaut = cropped(read_real_photo(skimage_photo("astronaut.png")), 100, 0, 256, 320);
+  Rgb8Image hopper = cropped(read_real_photo(facedetect_photo("grace_hopper_512x512.jpg")), 110, 60, 320, 360);
+  Rgb8Image astronaut_mirrored = mirrored(astronaut);
+  FaceBox astronaut_face{kAstronautFace.x - 100, kAstronautFace.y, kAstronautFace.width, kAstronautFace.height};
+  FaceBox astronaut_mirrored_face{256 - astronaut_face.x - astronaut_face.width, astronaut_face.y,
+                                  astronaut_face.width, astronaut_face.height};
+  FaceBox hopper_face{kHopperFace.x - 110, kHopperFace.y - 60, kHopperFace.width, kHopperFace.height};
+};
+
+TEST(PublicFaceDetection, FindsEveryFaceOfComposedGroupShots) {
+  const Portraits p;
+  // Large and small faces, a row of equal small ones (the 640 input sees them at 20-30 pixels), and mixed sizes.
+  const std::vector<GroupShot> shots = {
+      compose_group_shot(1800, 900, {{&p.astronaut, p.astronaut_face, 50, 300, 400},
+                                     {&p.hopper, p.hopper_face, 500, 250, 450},
+                                     {&p.astronaut_mirrored, p.astronaut_mirrored_face, 1000, 350, 300},
+                                     {&p.hopper, p.hopper_face, 1400, 400, 260}}),
+      compose_group_shot(1600, 1000, {{&p.astronaut, p.astronaut_face, 40, 80, 180},
+                                      {&p.hopper, p.hopper_face, 300, 480, 180},
+                                      {&p.astronaut_mirrored, p.astronaut_mirrored_face, 560, 80, 180},
+                                      {&p.astronaut, p.astronaut_face, 820, 480, 180},
+                                      {&p.hopper, p.hopper_face, 1080, 80, 180},
+                                      {&p.astronaut, p.astronaut_face, 1340, 480, 180}}),
+      compose_group_shot(1200, 800, {{&p.hopper, p.hopper_face, 100, 100, 120},
+                                     {&p.astronaut, p.astronaut_face, 400, 300, 100},
+                                     {&p.hopper, p.hopper_face, 800, 500, 90},
+                                     {&p.astronaut_mirrored, p.astronaut_mirrored_face, 900, 100, 200}}),
+  };
+  for (size_t s = 0; s < shots.size(); ++s) {
+    const auto faces = detect(shots[s].image);
+    EXPECT_EQ(faces.size(), shots[s].faces.size()) << "shot " << s << ":" << boxes_of(faces);
+    for (size_t i = 0; i < shots[s].faces.size(); ++i) {
+      EXPECT_NE(face_on(faces, shots[s].faces[i]), nullptr) << "shot " << s << " face " << i << ":" << boxes_of(faces);
+    }
+  }
+}
+
+struct Embedded {
+  std::string name;
+  size_t person;
+  std::vector<float> embedding;
+};
+
+// The embedding of the photo's one face, as clustering computes it: the face aligned by its five points.
+std::vector<float> embedding_of(const Rgb8Image& photo) {
+  const auto faces = detect(photo);
+  EXPECT_EQ(faces.size(), 1u) << boxes_of(faces);
+  if (faces.size() != 1) return {};
+  auto aligned = crop_face_box(convert_rgb8_image(photo), faces[0].box, faces[0].landmarks);
+  EXPECT_TRUE(aligned) << (aligned ? "" : aligned.error().text());
+  if (!aligned) return {};
+  const auto model = public_model<ModelKind::face_recognition>("face_recognition", "antelopev2/glintr100_fp16.onnx");
+  if (!model) return {};
+  auto embedding = run_face_recognition(*model, recognition_input_tensor(*aligned));
+  EXPECT_TRUE(embedding) << (embedding ? "" : embedding.error().text());
+  return embedding ? *embedding : std::vector<float>{};
+}
+
+float cosine(const std::vector<float>& a, const std::vector<float>& b) {
+  double ab = 0, aa = 0, bb = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    ab += double{a[i]} * b[i];
+    aa += double{a[i]} * a[i];
+    bb += double{b[i]} * b[i];
+  }
+  return static_cast<float>(ab / std::sqrt(aa * bb));
+}
+
+TEST(PublicFaceRecognition, EachFaceUnderFlipScaleAndBrightnessIsNearestToItsOwnPerson) {
+  const std::vector<std::string> people = {skimage_photo("astronaut.png"), facedetect_photo("grace_hopper_512x512.jpg"),
+                                           skimage_photo("camera.png")};
+  std::vector<Embedded> all;
+  for (size_t person = 0; person < people.size(); ++person) {
+    const Rgb8Image photo = read_real_photo(people[person]);
+    const std::vector<std::pair<std::string, Rgb8Image>> versions = {
+        {"original", photo}, {"mirrored", mirrored(photo)}, {"scaled 0.6", scaled(photo, 0.6f)},
+        {"darkened", brightened(photo, 0.6f)}, {"brightened", brightened(photo, 1.3f)}};
+    for (const auto& [name, image] : versions) {
+      all.push_back({people[person] + " " + name, person, embedding_of(image)});
+      ASSERT_EQ(all.back().embedding.size(), kEmbeddingLength) << all.back().name;
+    }
+  }
+  for (const Embedded& face : all) {
+    const Embedded* nearest = nullptr;
+    float best = -2;
+    for (const Embedded& other : all) {
+      if (&other == &face) continue;
+      const float similarity = cosine(face.embedding, other.embedding);
+      if (similarity > best) best = similarity, nearest = &other;
+    }
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_EQ(nearest->person, face.person) << face.name << " is nearest to " << nearest->name << " (" << best << ")";
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing
