@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include <fmt/format.h>
+
+#include "face/detection/face_detection.h"
 #include "models/load_model.h"
 #include "vexilo_test_paths.h"
 
@@ -31,5 +34,28 @@ template std::shared_ptr<KindRecordT<ModelKind::face_detection>> public_model<Mo
     const std::string&, const std::string&);
 template std::shared_ptr<KindRecordT<ModelKind::face_recognition>> public_model<ModelKind::face_recognition>(
     const std::string&, const std::string&);
+template std::shared_ptr<KindRecordT<ModelKind::face_mesh>> public_model<ModelKind::face_mesh>(const std::string&,
+                                                                                             const std::string&);
+template std::shared_ptr<KindRecordT<ModelKind::eye_classifier>> public_model<ModelKind::eye_classifier>(
+    const std::string&, const std::string&);
+template std::shared_ptr<KindRecordT<ModelKind::landmark_106>> public_model<ModelKind::landmark_106>(
+    const std::string&, const std::string&);
+
+std::vector<DetectedFace> detect_with_public_detector(const Rgb8Image& photo) {
+  constexpr float kThreshold = 0.5f;
+  const auto model = public_model<ModelKind::face_detection>("face_detection", "antelopev2/scrfd_10g_bnkps_fp16.onnx");
+  if (!model || photo.pixels.empty()) return {};
+  auto faces = detect_faces_tiled_rgb8(*model, photo, photo.width, photo.height, kThreshold);
+  EXPECT_TRUE(faces) << (faces ? "" : faces.error().text());
+  return faces ? *faces : std::vector<DetectedFace>{};
+}
+
+std::string boxes_of(const std::vector<DetectedFace>& faces) {
+  std::string text;
+  for (const auto& f : faces) {
+    text += fmt::format(" [{:.0f},{:.0f} {:.0f}x{:.0f} {:.2f}]", f.box.x, f.box.y, f.box.width, f.box.height, f.score);
+  }
+  return text.empty() ? " none" : text;
+}
 
 }  // namespace engine::testing

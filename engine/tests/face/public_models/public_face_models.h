@@ -3,7 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "face/detection/detected_face.h"
+#include "image/rgb8_image.h"
 #include "models/registry/loaded_models.h"
 
 namespace engine::testing {
@@ -15,5 +18,12 @@ std::string public_model_path(const std::string& relative_path);
 // test with the set-up step that makes it.
 template <ModelKind K>
 std::shared_ptr<KindRecordT<K>> public_model(const std::string& model_id, const std::string& relative_path);
+
+// The faces the public detector finds in `photo` at the engine's usual score threshold (0.5), windows and
+// all; a failing run fails the test.
+std::vector<DetectedFace> detect_with_public_detector(const Rgb8Image& photo);
+
+// " [x,y wxh score]" for each face, or " none": for failure messages.
+std::string boxes_of(const std::vector<DetectedFace>& faces);
 
 }  // namespace engine::testing

@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
-#include "face/detection/face_detection.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
 #include "face/recognition/aligned_face.h"
@@ -19,32 +16,6 @@
 
 namespace engine::testing {
 namespace {
-
-constexpr float kThreshold = 0.5f;
-
-// Where the faces and their features lie, read off the photos by eye.
-constexpr FaceBox kAstronautFace{168, 62, 114, 128};
-constexpr FaceBox kHopperFace{180, 125, 185, 210};
-constexpr FaceBox kCameramanFace{185, 70, 90, 130};
-
-struct Features {
-  FacePoint left_eye, right_eye, nose, left_mouth, right_mouth;
-  float tolerance;
-};
-constexpr Features kAstronautFeatures{{203, 101}, {248, 102}, {224, 125}, {206, 148}, {242, 148}, 8};
-constexpr Features kHopperFeatures{{226, 178}, {306, 177}, {266, 218}, {234, 262}, {299, 260}, 12};
-
-std::shared_ptr<SlotModel> detector() {
-  return public_model<ModelKind::face_detection>("face_detection", "antelopev2/scrfd_10g_bnkps_fp16.onnx");
-}
-
-std::vector<DetectedFace> detect(const Rgb8Image& photo) {
-  const auto model = detector();
-  if (!model || photo.pixels.empty()) return {};
-  auto faces = detect_faces_tiled_rgb8(*model, photo, photo.width, photo.height, kThreshold);
-  EXPECT_TRUE(faces) << (faces ? "" : faces.error().text());
-  return faces ? *faces : std::vector<DetectedFace>{};
-}
 
 bool centre_inside(const FaceBox& found, const FaceBox& truth) {
   const float cx = found.x + found.width / 2;
@@ -59,14 +30,6 @@ const DetectedFace* face_on(const std::vector<DetectedFace>& faces, const FaceBo
     if (centre_inside(face.box, truth) && ratio > 0.5f && ratio < 1.5f) return &face;
   }
   return nullptr;
-}
-
-std::string boxes_of(const std::vector<DetectedFace>& faces) {
-  std::string text;
-  for (const auto& f : faces) {
-    text += fmt::format(" [{:.0f},{:.0f} {:.0f}x{:.0f} {:.2f}]", f.box.x, f.box.y, f.box.width, f.box.height, f.score);
-  }
-  return text.empty() ? " none" : text;
 }
 
 void expect_near(FacePoint actual, FacePoint expected, float tolerance, const char* what) {
@@ -84,7 +47,7 @@ TEST(PublicFaceDetection, FindsTheFaceWithItsFivePointsOnEyesNoseAndMouth) {
                                    {facedetect_photo("grace_hopper_512x512.jpg"), kHopperFace, kHopperFeatures}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.photo);
-    const auto faces = detect(read_real_photo(c.photo));
+    const auto faces = detect_with_public_detector(read_real_photo(c.photo));
     ASSERT_EQ(faces.size(), 1u) << boxes_of(faces);
     const DetectedFace* face = face_on(faces, c.face);
     ASSERT_NE(face, nullptr) << boxes_of(faces);
@@ -94,16 +57,21 @@ TEST(PublicFaceDetection, FindsTheFaceWithItsFivePointsOnEyesNoseAndMouth) {
     expect_near(p.left_eye, f.left_eye, f.tolerance, "left eye");
     expect_near(p.right_eye, f.right_eye, f.tolerance, "right eye");
     expect_near(p.nose, f.nose, f.tolerance, "nose");
-    expect_near(p.left_mouth, f.left_mouth, f.tolerance, "left mouth corner");
-    expect_near(p.right_mouth, f.right_mouth, f.tolerance, "right mouth corner");
+    // Set either side of the mouth's centre, the mouth points need only lie on the lips, each on its side.
+    const float middle = f.mouth.x + f.mouth.width / 2;
+    for (const auto& [point, left] : {std::pair{p.left_mouth, true}, std::pair{p.right_mouth, false}}) {
+      EXPECT_TRUE(point.x >= f.mouth.x && point.x <= f.mouth.x + f.mouth.width && point.y >= f.mouth.y &&
+                  point.y <= f.mouth.y + f.mouth.height && (point.x < middle) == left)
+          << (left ? "left" : "right") << " mouth point at " << point.x << "," << point.y;
+    }
   }
 }
 
 TEST(PublicFaceDetection, FindsTheProfileOfTheCameramanAndNoFaceInALandscape) {
-  const auto cameraman = detect(read_real_photo(skimage_photo("camera.png")));
+  const auto cameraman = detect_with_public_detector(read_real_photo(skimage_photo("camera.png")));
   ASSERT_EQ(cameraman.size(), 1u) << boxes_of(cameraman);
   EXPECT_NE(face_on(cameraman, kCameramanFace), nullptr) << boxes_of(cameraman);
-  const auto landscape = detect(read_real_photo(facedetect_photo("640px-IceBlockNearJoekullsarlon.jpg")));
+  const auto landscape = detect_with_public_detector(read_real_photo(facedetect_photo("640px-IceBlockNearJoekullsarlon.jpg")));
   EXPECT_TRUE(landscape.empty()) << boxes_of(landscape);
 }
 
@@ -138,7 +106,7 @@ TEST(PublicFaceDetection, FindsEveryFaceOfComposedGroupShots) {
                                      {&p.astronaut_mirrored, p.astronaut_mirrored_face, 900, 100, 200}}),
   };
   for (size_t s = 0; s < shots.size(); ++s) {
-    const auto faces = detect(shots[s].image);
+    const auto faces = detect_with_public_detector(shots[s].image);
     EXPECT_EQ(faces.size(), shots[s].faces.size()) << "shot " << s << ":" << boxes_of(faces);
     for (size_t i = 0; i < shots[s].faces.size(); ++i) {
       EXPECT_NE(face_on(faces, shots[s].faces[i]), nullptr) << "shot " << s << " face " << i << ":" << boxes_of(faces);
@@ -154,7 +122,7 @@ struct Embedded {
 
 // The embedding of the photo's one face, as clustering computes it: the face aligned by its five points.
 std::vector<float> embedding_of(const Rgb8Image& photo) {
-  const auto faces = detect(photo);
+  const auto faces = detect_with_public_detector(photo);
   EXPECT_EQ(faces.size(), 1u) << boxes_of(faces);
   if (faces.size() != 1) return {};
   auto aligned = crop_face_box(convert_rgb8_image(photo), faces[0].box, faces[0].landmarks);

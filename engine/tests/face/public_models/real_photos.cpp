@@ -62,6 +62,47 @@ Rgb8Image cropped(const Rgb8Image& image, uint32_t x, uint32_t y, uint32_t width
   return out;
 }
 
+namespace {
+
+std::array<float, 3> mean_colour(const Rgb8Image& image, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+  std::array<float, 3> sum{};
+  uint32_t count = 0;
+  for (uint32_t y = y0; y < std::min(y1, image.height); ++y) {
+    for (uint32_t x = x0; x < std::min(x1, image.width); ++x, ++count) {
+      for (size_t c = 0; c < 3; ++c) sum[c] += pixel(image, x, y)[c];
+    }
+  }
+  for (float& v : sum) v /= static_cast<float>(std::max(count, 1u));
+  return sum;
+}
+
+void paint_shut(Rgb8Image& image, FacePoint eye, float rx, float ry) {
+  const auto at = [](float v) { return static_cast<uint32_t>(std::max(0.0f, v)); };
+  const auto skin = mean_colour(image, at(eye.x - rx), at(eye.y + 1.8f * ry), at(eye.x + rx), at(eye.y + 2.6f * ry));
+  const float lash = std::max(2.0f, ry / 2);
+  for (uint32_t y = at(eye.y - 1.6f * ry); y < std::min<uint32_t>(image.height, at(eye.y + 1.6f * ry)); ++y) {
+    for (uint32_t x = at(eye.x - 1.3f * rx); x < std::min<uint32_t>(image.width, at(eye.x + 1.3f * rx)); ++x) {
+      const float dx = (static_cast<float>(x) - eye.x) / (1.3f * rx);
+      const float dy = (static_cast<float>(y) - eye.y) / (1.5f * ry);
+      if (dx * dx + dy * dy > 1) continue;
+      // The closed lid's edge: a curve sagging below the eye's centre.
+      const float lid = eye.y + 0.8f * ry * std::sqrt(std::max(0.0f, 1 - dx * dx * 1.4f));
+      const bool on_lash = std::abs(static_cast<float>(y) - lid) < lash / 2 && std::abs(dx) < 0.8f;
+      for (size_t c = 0; c < 3; ++c) {
+        pixel(image, x, y)[c] = static_cast<uint8_t>(std::lround(skin[c] * (on_lash ? 0.35f : 1.0f)));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Rgb8Image with_eyes_painted_shut(const Rgb8Image& image, const std::vector<FacePoint>& eyes, float rx, float ry) {
+  Rgb8Image out = image;
+  for (const FacePoint& eye : eyes) paint_shut(out, eye, rx, ry);
+  return out;
+}
+
 GroupShot compose_group_shot(uint32_t width, uint32_t height, const std::vector<Placement>& people) {
   GroupShot shot{{width, height, std::vector<uint8_t>(size_t{width} * height * 3)}, {}};
   for (size_t i = 0; i < shot.image.pixels.size(); ++i) shot.image.pixels[i] = kCanvas[i % 3];
