@@ -34,6 +34,8 @@ template std::shared_ptr<KindRecordT<ModelKind::face_detection>> public_model<Mo
     const std::string&, const std::string&);
 template std::shared_ptr<KindRecordT<ModelKind::face_recognition>> public_model<ModelKind::face_recognition>(
     const std::string&, const std::string&);
+template std::shared_ptr<KindRecordT<ModelKind::face_quality>> public_model<ModelKind::face_quality>(
+    const std::string&, const std::string&);
 template std::shared_ptr<KindRecordT<ModelKind::face_mesh>> public_model<ModelKind::face_mesh>(const std::string&,
                                                                                              const std::string&);
 template std::shared_ptr<KindRecordT<ModelKind::eye_classifier>> public_model<ModelKind::eye_classifier>(

@@ -10,6 +10,8 @@
 
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
+#include "face/preprocess/quality_gate.h"
+#include "face/quality/face_quality.h"
 #include "face/recognition/aligned_face.h"
 #include "face/recognition/face_recognition.h"
 #include "image/rgb8_to_rgba_f32.h"
@@ -170,6 +172,44 @@ TEST(PublicFaceRecognition, EachFaceUnderFlipScaleAndBrightnessIsNearestToItsOwn
     ASSERT_NE(nearest, nullptr);
     EXPECT_EQ(nearest->person, face.person) << face.name << " is nearest to " << nearest->name << " (" << best << ")";
   }
+}
+
+// Without a learned quality model set-up serves a measured one (sharpness × exposure): at the clustering's
+// threshold of 0.3 it keeps sharp faces however dark or small, and drops faces too soft to recognise.
+TEST(PublicFaceQuality, TheGateKeepsSharpDarkAndSmallFacesAndDropsBlurredOnes) {
+  const auto model = public_model<ModelKind::face_quality>("face_quality", "antelopev2/face_qa_fp16.onnx");
+  ASSERT_TRUE(model);
+  constexpr float kClusteringThreshold = 0.3f;
+  for (const std::string& path : {skimage_photo("astronaut.png"), facedetect_photo("grace_hopper_512x512.jpg"),
+                                  skimage_photo("camera.png")}) {
+    const Rgb8Image photo = read_real_photo(path);
+    const auto faces = detect_with_public_detector(photo);
+    ASSERT_EQ(faces.size(), 1u) << path << ":" << boxes_of(faces);
+    // The blurred version keeps the photo's size, so the sharp face's points still place it.
+    const std::vector<std::tuple<std::string, Rgb8Image, bool>> versions = {
+        {"original", photo, true},
+        {"darkened", brightened(photo, 0.35f), true},
+        {"blurred", scaled(scaled(photo, 0.125f), 8.0f), false}};
+    for (const auto& [name, image, kept] : versions) {
+      SCOPED_TRACE(path + " " + name);
+      const auto aligned = crop_face_box(convert_rgb8_image(image), faces[0].box, faces[0].landmarks);
+      ASSERT_TRUE(aligned);
+      const auto quality = run_face_quality(*model, *aligned);
+      ASSERT_TRUE(quality) << quality.error().text();
+      FaceDiagStats stats(1);
+      EXPECT_EQ(quality_gate_faces(*aligned, *model, path, 0, false, kClusteringThreshold, faces[0].score, stats), kept)
+          << "quality " << *quality;
+    }
+  }
+  // A small face: the astronaut at a third of her size, found and judged on its own.
+  const Rgb8Image small = scaled(read_real_photo(skimage_photo("astronaut.png")), 1.0f / 3);
+  const auto faces = detect_with_public_detector(small);
+  ASSERT_EQ(faces.size(), 1u) << boxes_of(faces);
+  const auto aligned = crop_face_box(convert_rgb8_image(small), faces[0].box, faces[0].landmarks);
+  ASSERT_TRUE(aligned);
+  FaceDiagStats stats(1);
+  EXPECT_TRUE(quality_gate_faces(*aligned, *model, "small", 0, false, kClusteringThreshold, faces[0].score, stats))
+      << "quality " << run_face_quality(*model, *aligned).value_or(-1);
 }
 
 }  // namespace
