@@ -52,6 +52,24 @@ std::vector<DetectedFace> detect_with_public_detector(const Rgb8Image& photo) {
   return faces ? *faces : std::vector<DetectedFace>{};
 }
 
+namespace {
+
+bool centre_inside(const FaceBox& found, const FaceBox& truth) {
+  const float cx = found.x + found.width / 2;
+  const float cy = found.y + found.height / 2;
+  return cx >= truth.x && cx <= truth.x + truth.width && cy >= truth.y && cy <= truth.y + truth.height;
+}
+
+}  // namespace
+
+const DetectedFace* face_on(const std::vector<DetectedFace>& faces, const FaceBox& truth) {
+  for (const DetectedFace& face : faces) {
+    const float ratio = face.box.width / truth.width;
+    if (centre_inside(face.box, truth) && ratio > 0.5f && ratio < 1.5f) return &face;
+  }
+  return nullptr;
+}
+
 std::string boxes_of(const std::vector<DetectedFace>& faces) {
   std::string text;
   for (const auto& f : faces) {

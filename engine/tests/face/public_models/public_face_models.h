@@ -23,6 +23,9 @@ std::shared_ptr<KindRecordT<K>> public_model(const std::string& model_id, const 
 // all; a failing run fails the test.
 std::vector<DetectedFace> detect_with_public_detector(const Rgb8Image& photo);
 
+// The detection that lies on `truth`: its centre inside and its width within half to one and a half times.
+const DetectedFace* face_on(const std::vector<DetectedFace>& faces, const FaceBox& truth);
+
 // " [x,y wxh score]" for each face, or " none": for failure messages.
 std::string boxes_of(const std::vector<DetectedFace>& faces);
 

@@ -19,21 +19,6 @@
 namespace engine::testing {
 namespace {
 
-bool centre_inside(const FaceBox& found, const FaceBox& truth) {
-  const float cx = found.x + found.width / 2;
-  const float cy = found.y + found.height / 2;
-  return cx >= truth.x && cx <= truth.x + truth.width && cy >= truth.y && cy <= truth.y + truth.height;
-}
-
-// The detection that lies on `truth`: its centre inside and its size within half to one and a half times.
-const DetectedFace* face_on(const std::vector<DetectedFace>& faces, const FaceBox& truth) {
-  for (const DetectedFace& face : faces) {
-    const float ratio = face.box.width / truth.width;
-    if (centre_inside(face.box, truth) && ratio > 0.5f && ratio < 1.5f) return &face;
-  }
-  return nullptr;
-}
-
 void expect_near(FacePoint actual, FacePoint expected, float tolerance, const char* what) {
   EXPECT_LE(std::hypot(actual.x - expected.x, actual.y - expected.y), tolerance)
       << what << " at " << actual.x << "," << actual.y << ", expected near " << expected.x << "," << expected.y;
@@ -77,36 +62,9 @@ TEST(PublicFaceDetection, FindsTheProfileOfTheCameramanAndNoFaceInALandscape) {
   EXPECT_TRUE(landscape.empty()) << boxes_of(landscape);
 }
 
-// The two portraits cut to the person, with their faces' boxes in the cut.
-struct Portraits {
-  Rgb8Image astronaut = cropped(read_real_photo(skimage_photo("astronaut.png")), 100, 0, 256, 320);
-  Rgb8Image hopper = cropped(read_real_photo(facedetect_photo("grace_hopper_512x512.jpg")), 110, 60, 320, 360);
-  Rgb8Image astronaut_mirrored = mirrored(astronaut);
-  FaceBox astronaut_face{kAstronautFace.x - 100, kAstronautFace.y, kAstronautFace.width, kAstronautFace.height};
-  FaceBox astronaut_mirrored_face{256 - astronaut_face.x - astronaut_face.width, astronaut_face.y,
-                                  astronaut_face.width, astronaut_face.height};
-  FaceBox hopper_face{kHopperFace.x - 110, kHopperFace.y - 60, kHopperFace.width, kHopperFace.height};
-};
-
 TEST(PublicFaceDetection, FindsEveryFaceOfComposedGroupShots) {
   const Portraits p;
-  // Large and small faces, a row of equal small ones (the 640 input sees them at 20-30 pixels), and mixed sizes.
-  const std::vector<GroupShot> shots = {
-      compose_group_shot(1800, 900, {{&p.astronaut, p.astronaut_face, 50, 300, 400},
-                                     {&p.hopper, p.hopper_face, 500, 250, 450},
-                                     {&p.astronaut_mirrored, p.astronaut_mirrored_face, 1000, 350, 300},
-                                     {&p.hopper, p.hopper_face, 1400, 400, 260}}),
-      compose_group_shot(1600, 1000, {{&p.astronaut, p.astronaut_face, 40, 80, 180},
-                                      {&p.hopper, p.hopper_face, 300, 480, 180},
-                                      {&p.astronaut_mirrored, p.astronaut_mirrored_face, 560, 80, 180},
-                                      {&p.astronaut, p.astronaut_face, 820, 480, 180},
-                                      {&p.hopper, p.hopper_face, 1080, 80, 180},
-                                      {&p.astronaut, p.astronaut_face, 1340, 480, 180}}),
-      compose_group_shot(1200, 800, {{&p.hopper, p.hopper_face, 100, 100, 120},
-                                     {&p.astronaut, p.astronaut_face, 400, 300, 100},
-                                     {&p.hopper, p.hopper_face, 800, 500, 90},
-                                     {&p.astronaut_mirrored, p.astronaut_mirrored_face, 900, 100, 200}}),
-  };
+  const std::vector<GroupShot> shots = group_shots(p);
   for (size_t s = 0; s < shots.size(); ++s) {
     const auto faces = detect_with_public_detector(shots[s].image);
     EXPECT_EQ(faces.size(), shots[s].faces.size()) << "shot " << s << ":" << boxes_of(faces);

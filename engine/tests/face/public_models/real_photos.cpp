@@ -104,7 +104,7 @@ Rgb8Image with_eyes_painted_shut(const Rgb8Image& image, const std::vector<FaceP
 }
 
 GroupShot compose_group_shot(uint32_t width, uint32_t height, const std::vector<Placement>& people) {
-  GroupShot shot{{width, height, std::vector<uint8_t>(size_t{width} * height * 3)}, {}};
+  GroupShot shot{{width, height, std::vector<uint8_t>(size_t{width} * height * 3)}, {}, {}};
   for (size_t i = 0; i < shot.image.pixels.size(); ++i) shot.image.pixels[i] = kCanvas[i % 3];
   for (const Placement& p : people) {
     const float factor = static_cast<float>(p.height) / static_cast<float>(p.portrait->height);
@@ -115,8 +115,37 @@ GroupShot compose_group_shot(uint32_t width, uint32_t height, const std::vector<
     }
     shot.faces.push_back({static_cast<float>(p.x) + p.face.x * factor, static_cast<float>(p.y) + p.face.y * factor,
                           p.face.width * factor, p.face.height * factor});
+    shot.portrait_of_face.push_back(p.portrait);
   }
   return shot;
+}
+
+Portraits::Portraits()
+    : astronaut(cropped(read_real_photo(skimage_photo("astronaut.png")), 100, 0, 256, 320)),
+      hopper(cropped(read_real_photo(facedetect_photo("grace_hopper_512x512.jpg")), 110, 60, 320, 360)),
+      astronaut_mirrored(mirrored(astronaut)),
+      astronaut_face{kAstronautFace.x - 100, kAstronautFace.y, kAstronautFace.width, kAstronautFace.height},
+      astronaut_mirrored_face{256 - astronaut_face.x - astronaut_face.width, astronaut_face.y, astronaut_face.width,
+                              astronaut_face.height},
+      hopper_face{kHopperFace.x - 110, kHopperFace.y - 60, kHopperFace.width, kHopperFace.height} {}
+
+std::vector<GroupShot> group_shots(const Portraits& p) {
+  return {
+      compose_group_shot(1800, 900, {{&p.astronaut, p.astronaut_face, 50, 300, 400},
+                                     {&p.hopper, p.hopper_face, 500, 250, 450},
+                                     {&p.astronaut_mirrored, p.astronaut_mirrored_face, 1000, 350, 300},
+                                     {&p.hopper, p.hopper_face, 1400, 400, 260}}),
+      compose_group_shot(1600, 1000, {{&p.astronaut, p.astronaut_face, 40, 80, 180},
+                                      {&p.hopper, p.hopper_face, 300, 480, 180},
+                                      {&p.astronaut_mirrored, p.astronaut_mirrored_face, 560, 80, 180},
+                                      {&p.astronaut, p.astronaut_face, 820, 480, 180},
+                                      {&p.hopper, p.hopper_face, 1080, 80, 180},
+                                      {&p.astronaut, p.astronaut_face, 1340, 480, 180}}),
+      compose_group_shot(1200, 800, {{&p.hopper, p.hopper_face, 100, 100, 120},
+                                     {&p.astronaut, p.astronaut_face, 400, 300, 170},
+                                     {&p.hopper, p.hopper_face, 760, 500, 110},
+                                     {&p.astronaut_mirrored, p.astronaut_mirrored_face, 900, 100, 200}}),
+  };
 }
 
 }  // namespace engine::testing

@@ -56,9 +56,26 @@ struct Placement {
 struct GroupShot {
   Rgb8Image image;
   std::vector<FaceBox> faces;  // where each placed face lies in the shot
+  std::vector<const Rgb8Image*> portrait_of_face;
 };
 
 // The portraits pasted in order onto a width × height canvas of a flat blue-grey.
 GroupShot compose_group_shot(uint32_t width, uint32_t height, const std::vector<Placement>& people);
+
+// The two portraits cut to the person, with their faces' boxes in the cut.
+struct Portraits {
+  Portraits();
+  Rgb8Image astronaut;
+  Rgb8Image hopper;
+  Rgb8Image astronaut_mirrored;
+  FaceBox astronaut_face;
+  FaceBox astronaut_mirrored_face;
+  FaceBox hopper_face;
+};
+
+// Three group shots of the portraits: large and small faces; a row of six equal small ones (the detector's
+// 640 input sees them at 20-30 pixels); mixed sizes. Every face is at least 48 pixels high in the shot, the
+// smallest face the engine embeds.
+std::vector<GroupShot> group_shots(const Portraits& p);
 
 }  // namespace engine::testing
