@@ -22,6 +22,8 @@ CONTRACTS = {
         Contract("face_mesh", "mediapipe/face_landmarks_detector_fp16.onnx", (1, 256, 256, 3), ((1, 1434),)),
         Contract("eye_classifier", "eye_detection/eye_state_detection.qdq.U8S8.onnx", (1, 3, 224, 224), ((1, 2),)),
         Contract("face_quality", "antelopev2/face_qa_fp16.onnx", (1, 3, 112, 112), ((1, 1),)),
+        Contract("portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx", (1, 3, 1024, 1024),
+                 ((1, 1, 1024, 1024),)),
         Contract("landmark_106", "antelopev2/2d106det_fp16.onnx", (1, 3, 192, 192), ((1, 212),)),
     )
 }

@@ -57,7 +57,7 @@ class FitPublicModelsTest(unittest.TestCase):
             with open(path, encoding="utf-8") as f:
                 self.assertEqual(f.read(), "weights")
             return recogniser(width)
-        fit_public_models.FITS[model_id] = (tarball, ["package/model.txt"], fit)
+        fit_public_models.FITS[model_id] = (tarball, ["package/model.json"], fit)
 
     def run_driver(self, model_ids):
         err = io.StringIO()
@@ -69,7 +69,7 @@ class FitPublicModelsTest(unittest.TestCase):
         return os.path.join(self.out, contracts.CONTRACTS[model_id].relative_path)
 
     def test_a_fitting_model_is_written_once_and_refitted_when_its_package_changes(self):
-        write_tarball(self.packages, "pkg.tgz", {"package/model.txt": b"weights"})
+        write_tarball(self.packages, "pkg.tgz", {"package/model.json": b"weights"})
         self.use("face_recognition", 512)
         cases = [("first run fits", 1), ("same package: stamp holds", 1)]
         for what, fits in cases:
@@ -77,12 +77,12 @@ class FitPublicModelsTest(unittest.TestCase):
             self.assertEqual(refused, [], what)
             self.assertEqual(self.fits, fits, what)
         self.assertTrue(os.path.isfile(self.target("face_recognition")))
-        write_tarball(self.packages, "pkg.tgz", {"package/model.txt": b"weights", "package/other": b"x"})
+        write_tarball(self.packages, "pkg.tgz", {"package/model.json": b"weights", "package/other": b"x"})
         self.run_driver(["face_recognition"])
         self.assertEqual(self.fits, 2, "a changed tarball is fitted again")
 
     def test_a_model_off_its_contract_is_refused_and_the_others_go_on(self):
-        write_tarball(self.packages, "pkg.tgz", {"package/model.txt": b"weights"})
+        write_tarball(self.packages, "pkg.tgz", {"package/model.json": b"weights"})
         self.use("face_detection", 512)  # a recogniser's shapes where a detector's are wanted
         self.use("face_recognition", 512)
         refused, _ = self.run_driver(["face_detection", "face_recognition"])
@@ -92,14 +92,14 @@ class FitPublicModelsTest(unittest.TestCase):
         self.assertTrue(os.path.isfile(self.target("face_recognition")))
 
     def test_short_embeddings_missing_packages_and_broken_fits_are_refused_with_their_reason(self):
-        write_tarball(self.packages, "pkg.tgz", {"package/model.txt": b"weights"})
+        write_tarball(self.packages, "pkg.tgz", {"package/model.json": b"weights"})
         cases = [
             ("short embedding", "pkg.tgz", lambda p: recogniser(256), "does not meet its contract"),
             ("missing package", "absent.tgz", lambda p: recogniser(512), "absent.tgz is missing"),
             ("broken fit", "pkg.tgz", lambda p: 1 / 0, "fitting pkg.tgz failed: division by zero"),
         ]
         for what, tarball, fit, reason in cases:
-            fit_public_models.FITS["face_recognition"] = (tarball, ["package/model.txt"], fit)
+            fit_public_models.FITS["face_recognition"] = (tarball, ["package/model.json"], fit)
             refused, _ = self.run_driver(["face_recognition"])
             self.assertEqual(len(refused), 1, what)
             self.assertIn(reason, refused[0], what)

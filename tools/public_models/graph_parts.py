@@ -59,9 +59,9 @@ class Graph:
             self.nodes.append(copy)
         return [local(o.name) for o in model.graph.output]
 
-    def model(self, name, inputs, outputs, doc):
+    def model(self, name, inputs, outputs, doc, opset=OPSET):
         graph = helper.make_graph(self.nodes, name, inputs, outputs, self.initializers)
-        model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)], producer_name="vexilo_ai")
+        model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", opset)], producer_name="vexilo_ai")
         model.doc_string = doc
         return model
 

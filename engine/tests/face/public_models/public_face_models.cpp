@@ -40,6 +40,8 @@ template std::shared_ptr<KindRecordT<ModelKind::face_mesh>> public_model<ModelKi
                                                                                              const std::string&);
 template std::shared_ptr<KindRecordT<ModelKind::eye_classifier>> public_model<ModelKind::eye_classifier>(
     const std::string&, const std::string&);
+template std::shared_ptr<KindRecordT<ModelKind::portrait_matting>> public_model<ModelKind::portrait_matting>(
+    const std::string&, const std::string&);
 template std::shared_ptr<KindRecordT<ModelKind::landmark_106>> public_model<ModelKind::landmark_106>(
     const std::string&, const std::string&);
 

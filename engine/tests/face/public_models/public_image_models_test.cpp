@@ -1,0 +1,67 @@
+// The public whole-image models as set-up fits them, run through the engine's sessions on real photos: the
+// matting mask covers the person and leaves the sky and the backdrop out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "face/public_models/public_face_models.h"
+#include "face/public_models/real_photos.h"
+#include "image/imagenet_tensor.h"
+#include "models/session_runner.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr uint32_t kMattingSide = 1024;
+
+// The share of the box's pixels (in photo pixels of a side × side photo) whose logit is above 0.
+float covered_share(const std::vector<float>& logits, uint32_t photo_side, const FaceBox& box) {
+  const float scale = static_cast<float>(kMattingSide) / static_cast<float>(photo_side);
+  size_t inside = 0, covered = 0;
+  for (auto y = static_cast<uint32_t>(box.y * scale); y < static_cast<uint32_t>((box.y + box.height) * scale); ++y) {
+    for (auto x = static_cast<uint32_t>(box.x * scale); x < static_cast<uint32_t>((box.x + box.width) * scale); ++x) {
+      ++inside;
+      covered += logits[size_t{y} * kMattingSide + x] > 0 ? 1 : 0;
+    }
+  }
+  return inside ? static_cast<float>(covered) / static_cast<float>(inside) : 0;
+}
+
+TEST(PublicMatting, TheMaskCoversThePersonAndLeavesTheBackgroundOut) {
+  const auto model =
+      public_model<ModelKind::portrait_matting>("portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx");
+  ASSERT_TRUE(model && model->slot);
+  struct Case {
+    std::string photo;
+    std::vector<FaceBox> person;      // face and body
+    std::vector<FaceBox> background;  // sky, grass, backdrop
+  };
+  const std::vector<Case> cases = {
+      {skimage_photo("camera.png"),
+       {{165, 75, 70, 75}, {60, 200, 140, 130}},  // head, coat
+       {{330, 0, 180, 60}, {0, 0, 120, 100}, {380, 420, 120, 80}}},
+      {facedetect_photo("grace_hopper_512x512.jpg"),
+       {kHopperFace, {150, 400, 230, 100}},
+       {{400, 100, 100, 150}, {0, 50, 100, 250}}},  // backdrop, flag
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.photo);
+    const Rgb8Image photo = read_real_photo(c.photo);
+    ASSERT_EQ(photo.width, photo.height);
+    const Rgb8Image input = scaled(photo, static_cast<float>(kMattingSide) / static_cast<float>(photo.width));
+    const auto logits = run_session_single_input(*model->slot, {{1, 3, kMattingSide, kMattingSide}, imagenet_planar_tensor(input)});
+    ASSERT_TRUE(logits) << logits.error();
+    ASSERT_EQ(logits->size(), size_t{kMattingSide} * kMattingSide);
+    for (const FaceBox& box : c.person) {
+      EXPECT_GT(covered_share(*logits, photo.width, box), 0.9f) << "person at " << box.x << "," << box.y;
+    }
+    for (const FaceBox& box : c.background) {
+      EXPECT_LT(covered_share(*logits, photo.width, box), 0.1f) << "background at " << box.x << "," << box.y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing
