@@ -1,5 +1,6 @@
 // The public whole-image models as set-up fits them, run through the engine's sessions on real photos: the
-// matting mask covers the person and leaves the sky and the backdrop out.
+// matting mask covers the person and leaves the sky and the backdrop out, and ×4 super resolution brings a
+// photo shrunk to a quarter closer back to itself than bicubic enlargement does.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
 #include "image/imagenet_tensor.h"
+#include "image/resample.h"
 #include "models/session_runner.h"
 
 namespace engine::testing {
@@ -60,6 +62,47 @@ TEST(PublicMatting, TheMaskCoversThePersonAndLeavesTheBackgroundOut) {
     for (const FaceBox& box : c.background) {
       EXPECT_LT(covered_share(*logits, photo.width, box), 0.1f) << "background at " << box.x << "," << box.y;
     }
+  }
+}
+
+// Planar R, G, B of v / 255.
+std::vector<float> unit_planes(const Rgb8Image& image) {
+  const size_t plane = size_t{image.width} * image.height;
+  std::vector<float> out(plane * 3);
+  for (size_t p = 0; p < plane; ++p) {
+    for (size_t c = 0; c < 3; ++c) out[c * plane + p] = static_cast<float>(image.pixels[p * 3 + c]) / 255.0f;
+  }
+  return out;
+}
+
+// Peak signal to noise ratio in dB of planar 0..1 values against the bytes of `truth`.
+double psnr(const std::vector<float>& planes, const Rgb8Image& truth) {
+  const std::vector<float> reference = unit_planes(truth);
+  double squared = 0;
+  for (size_t i = 0; i < reference.size(); ++i) squared += std::pow(double{planes[i]} - reference[i], 2);
+  return 10 * std::log10(static_cast<double>(reference.size()) / squared);
+}
+
+TEST(PublicSuperResolution, FourTimesIsSharperThanBicubic) {
+  const auto loaded = public_model<ModelKind::super_resolution>("super_resolution", "real_esrgan/RealESRGAN_x4.onnx");
+  ASSERT_TRUE(loaded && loaded->slot);
+  constexpr uint32_t kLow = 64;
+  constexpr uint32_t kHigh = 256;
+  struct Case {
+    std::string photo;
+    uint32_t x, y;  // the 256 × 256 cut
+  };
+  for (const Case& c : {Case{skimage_photo("astronaut.png"), 120, 20}, Case{skimage_photo("camera.png"), 130, 50}}) {
+    SCOPED_TRACE(c.photo);
+    const Rgb8Image truth = cropped(read_real_photo(c.photo), c.x, c.y, kHigh, kHigh);
+    const Rgb8Image low{kLow, kLow, resample_u8(truth.pixels, kHigh, kHigh, 3, kLow, kLow, ResampleFilter::CatmullRom)};
+    const auto enlarged = run_session_single_input(*loaded->slot, {{1, 3, kLow, kLow}, unit_planes(low)});
+    ASSERT_TRUE(enlarged) << enlarged.error();
+    ASSERT_EQ(enlarged->size(), size_t{3} * kHigh * kHigh);
+    const Rgb8Image bicubic{kHigh, kHigh, resample_u8(low.pixels, kLow, kLow, 3, kHigh, kHigh, ResampleFilter::CatmullRom)};
+    const double model = psnr(*enlarged, truth);
+    const double reference = psnr(unit_planes(bicubic), truth);
+    EXPECT_GT(model, reference + 0.5) << "super resolution " << model << " dB, bicubic " << reference << " dB";
   }
 }
 
