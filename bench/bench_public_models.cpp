@@ -31,6 +31,7 @@ constexpr std::array kModels{
     PublicModel{"landmark_106", "antelopev2/2d106det_fp16.onnx", {1, 3, 192, 192}},
     PublicModel{"face_mesh", "mediapipe/face_landmarks_detector_fp16.onnx", {1, 256, 256, 3}},
     PublicModel{"eye_classifier", "eye_detection/eye_state_detection.qdq.U8S8.onnx", {1, 3, 224, 224}},
+    PublicModel{"rtmpose", "rtmpose/rtmpose_m_256x192_fp16.onnx", {1, 3, 256, 192}},
     PublicModel{"super_resolution_x4", "real_esrgan/RealESRGAN_x4.onnx", {1, 3, 64, 64}},
     PublicModel{"portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx", {1, 3, 1024, 1024}},
 };

@@ -23,6 +23,7 @@ CONTRACTS = {
         Contract("face_mesh", "mediapipe/face_landmarks_detector_fp16.onnx", (1, 256, 256, 3), ((1, 1434),)),
         Contract("eye_classifier", "eye_detection/eye_state_detection.qdq.U8S8.onnx", (1, 3, 224, 224), ((1, 2),)),
         Contract("face_quality", "antelopev2/face_qa_fp16.onnx", (1, 3, 112, 112), ((1, 1),)),
+        Contract("rtmpose", "rtmpose/rtmpose_m_256x192_fp16.onnx", (1, 3, 256, 192), ((1, 17, 384), (1, 17, 512))),
         Contract("super_resolution_x4", "real_esrgan/RealESRGAN_x4.onnx", (1, 3, 64, 64), ((1, 3, 256, 256),)),
         Contract("super_resolution_x2", "real_esrgan/RealESRGAN_x2.onnx", (1, 3, "h", "w"), ((1, 3, "h2", "w2"),)),
         Contract("portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx", (1, 3, 1024, 1024),

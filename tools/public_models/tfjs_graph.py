@@ -185,6 +185,37 @@ def _matmul(b, node, inputs):
     return _activation(b, node, fused[1:], y, inputs[3] if len(inputs) > 3 else None)
 
 
+def _resize_bilinear(b, node, inputs):
+    attr = node.get("attr", {})
+    if attr.get("align_corners", {}).get("b"):
+        mode = "align_corners"
+    elif attr.get("half_pixel_centers", {}).get("b"):
+        mode = "half_pixel"
+    else:
+        mode = "asymmetric"
+    size = b.value_of(inputs[1]).astype(np.int64)
+    t = b.add("Transpose", [inputs[0]], perm=NHWC_TO_NCHW)
+    shape = b.add("Shape", [t])
+    sizes = b.add("Concat", [b.add("Slice", [shape, b.const("zero__i", np.array([0], np.int64)),
+                                             b.const("two__i", np.array([2], np.int64))]),
+                             b.const(node["name"] + "__size", size)], axis=0)
+    y = b.add("Resize", [t, "", "", sizes], mode="linear", coordinate_transformation_mode=mode)
+    b.add("Transpose", [y], node["name"], perm=NCHW_TO_NHWC)
+
+
+def _needed(nodes, outputs):
+    """The nodes the outputs depend on, in graph order."""
+    by_name = {n["name"]: n for n in nodes}
+    needed, stack = set(), list(outputs)
+    while stack:
+        name = stack.pop()
+        if name in needed or name not in by_name:
+            continue
+        needed.add(name)
+        stack += [_tensor_name(i) for i in by_name[name].get("input", [])]
+    return [n for n in nodes if n["name"] in needed]
+
+
 def _concat(b, node, inputs):
     axis = int(b.value_of(inputs[-1]))
     b.add("Concat", inputs[:-1], node["name"], axis=axis)
@@ -200,7 +231,7 @@ def _convert_node(b, node):
     inputs = [_tensor_name(i) for i in node.get("input", []) if not i.startswith("^")]
     if op in ("Conv2D", "_FusedConv2D"):
         _convolution(b, node, inputs, depthwise=False)
-    elif op in ("DepthwiseConv2dNative", "FusedDepthwiseConv2dNative"):
+    elif op in ("DepthwiseConv2dNative", "FusedDepthwiseConv2dNative", "_FusedDepthwiseConv2dNative"):
         _convolution(b, node, inputs, depthwise=True)
     elif op == "MaxPool":
         _pool(b, node, inputs, "MaxPool")
@@ -214,6 +245,21 @@ def _convert_node(b, node):
         _matmul(b, node, inputs)
     elif op == "ConcatV2":
         _concat(b, node, inputs)
+    elif op == "Cast":
+        b.add("Cast", inputs[:1], node["name"], to=TensorProto.FLOAT)
+    elif op == "Unpack":
+        if int(node["attr"].get("num", {}).get("i", 0)) != 1:
+            raise ConversionError(f"{node['name']}: only an unpack of one tensor is known")
+        axis = int(node["attr"].get("axis", {}).get("i", 0))
+        b.add("Squeeze", [inputs[0], b.const(node["name"] + "__axes", np.array([axis], np.int64))], node["name"])
+    elif op == "ExpandDims":
+        axis = np.array(b.value_of(inputs[1]), np.int64).reshape(1)
+        b.add("Unsqueeze", [inputs[0], b.const(node["name"] + "__axes", axis)], node["name"])
+    elif op == "Squeeze":
+        axes = np.array(_ints(node.get("attr", {}), "squeeze_dims"), np.int64)
+        b.add("Squeeze", [inputs[0], b.const(node["name"] + "__axes", axes)], node["name"])
+    elif op == "ResizeBilinear":
+        _resize_bilinear(b, node, inputs)
     elif op == "Relu6":
         b.add("Clip", [inputs[0], b.const("zero__f", np.float32(0)), b.const("six__f", np.float32(6))], node["name"])
     elif op in _ELEMENTWISE:
@@ -248,10 +294,10 @@ def convert(model_json_path, input_name, input_shape, output_names=None):
         raise ConversionError(f"{model_json_path} has {len(placeholders)} inputs, one is known")
     if input_name != placeholders[0]:
         b.add("Identity", [input_name], placeholders[0])
-    for node in nodes:
+    outputs = output_names or _outputs(model_json, nodes)
+    for node in _needed(nodes, outputs):
         if node["op"] not in ("Const", "Placeholder"):
             _convert_node(b, node)
-    outputs = output_names or _outputs(model_json, nodes)
     graph = helper.make_graph(
         b.nodes, os.path.basename(model_json_path),
         [helper.make_tensor_value_info(input_name, TensorProto.FLOAT, input_shape)],

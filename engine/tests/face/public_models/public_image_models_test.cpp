@@ -1,6 +1,7 @@
 // The public whole-image models as set-up fits them, run through the engine's sessions on real photos: the
-// matting mask covers the person and leaves the sky and the backdrop out, and ×4 super resolution brings a
-// photo shrunk to a quarter closer back to itself than bicubic enlargement does.
+// matting mask covers the person and leaves the sky and the backdrop out, ×4 super resolution brings a photo
+// shrunk to a quarter closer back to itself than bicubic enlargement does, and the body pose finds the
+// astronaut's nose, eyes and shoulders.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "image/imagenet_tensor.h"
 #include "image/resample.h"
 #include "models/session_runner.h"
+#include "portrait_retouching/body_reshaping/body_pose_detection.h"
 
 namespace engine::testing {
 namespace {
@@ -104,6 +106,31 @@ TEST(PublicSuperResolution, FourTimesIsSharperThanBicubic) {
     const double reference = psnr(unit_planes(bicubic), truth);
     EXPECT_GT(model, reference + 0.5) << "super resolution " << model << " dB, bicubic " << reference << " dB";
   }
+}
+
+TEST(PublicBodyPose, FindsTheNoseEyesAndShouldersOfThePerson) {
+  const auto model = public_model<ModelKind::rtmpose>("rtmpose", "rtmpose/rtmpose_m_256x192_fp16.onnx");
+  ASSERT_TRUE(model);
+  const Rgb8Image photo = read_real_photo(skimage_photo("astronaut.png"));
+  const auto pose = detect_body_pose(photo, *model);
+  ASSERT_TRUE(pose) << pose.error().text();
+  // COCO order: 0 nose, 1 left eye, 2 right eye (the person's own sides: left is on the image's right),
+  // 5 left shoulder, 6 right shoulder. The heatmap cells are 4 input pixels, about 11 photo pixels here.
+  const Features& f = kAstronautFeatures;
+  constexpr float kTolerance = 14;
+  const auto near = [&](size_t k, FacePoint truth) {
+    const FacePoint p = pose->keypoints[k];
+    return std::hypot(p.x - truth.x, p.y - truth.y) <= kTolerance;
+  };
+  EXPECT_TRUE(near(0, f.nose)) << pose->keypoints[0].x << "," << pose->keypoints[0].y;
+  EXPECT_TRUE(near(1, f.right_eye)) << pose->keypoints[1].x << "," << pose->keypoints[1].y;
+  EXPECT_TRUE(near(2, f.left_eye)) << pose->keypoints[2].x << "," << pose->keypoints[2].y;
+  const FacePoint left_shoulder = pose->keypoints[5];
+  const FacePoint right_shoulder = pose->keypoints[6];
+  EXPECT_GT(left_shoulder.x, f.right_mouth.x) << "left shoulder on the image's right";
+  EXPECT_LT(right_shoulder.x, f.left_mouth.x) << "right shoulder on the image's left";
+  for (const FacePoint& shoulder : {left_shoulder, right_shoulder}) EXPECT_GT(shoulder.y, f.mouth.y + f.mouth.height);
+  for (size_t k : {0u, 1u, 2u, 5u, 6u}) EXPECT_GT(pose->scores[k], 0.5f) << "key point " << k;
 }
 
 }  // namespace
