@@ -42,8 +42,6 @@ template std::shared_ptr<KindRecordT<ModelKind::eye_classifier>> public_model<Mo
     const std::string&, const std::string&);
 template std::shared_ptr<KindRecordT<ModelKind::portrait_matting>> public_model<ModelKind::portrait_matting>(
     const std::string&, const std::string&);
-template std::shared_ptr<KindRecordT<ModelKind::super_resolution>> public_model<ModelKind::super_resolution>(
-    const std::string&, const std::string&);
 template std::shared_ptr<KindRecordT<ModelKind::rtmpose>> public_model<ModelKind::rtmpose>(const std::string&,
                                                                                          const std::string&);
 template std::shared_ptr<KindRecordT<ModelKind::landmark_106>> public_model<ModelKind::landmark_106>(

@@ -1,7 +1,7 @@
 // The public whole-image models as set-up fits them, run through the engine's sessions on real photos: the
 // matting mask covers the person and leaves the sky and the backdrop out, ×4 super resolution brings a photo
-// shrunk to a quarter closer back to itself than bicubic enlargement does, and the body pose finds the
-// astronaut's nose, eyes and shoulders.
+// shrunk to a quarter closer back to itself than bicubic enlargement does (×2 at least as close), and the
+// body pose finds the astronaut's nose, eyes and shoulders.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,8 @@
 #include "face/public_models/real_photos.h"
 #include "image/imagenet_tensor.h"
 #include "image/resample.h"
+#include "models/load_model.h"
+#include "models/registry/loaded_models.h"
 #include "models/session_runner.h"
 #include "portrait_retouching/body_reshaping/body_pose_detection.h"
 
@@ -85,26 +87,41 @@ double psnr(const std::vector<float>& planes, const Rgb8Image& truth) {
   return 10 * std::log10(static_cast<double>(reference.size()) / squared);
 }
 
-TEST(PublicSuperResolution, FourTimesIsSharperThanBicubic) {
-  const auto loaded = public_model<ModelKind::super_resolution>("super_resolution", "real_esrgan/RealESRGAN_x4.onnx");
-  ASSERT_TRUE(loaded && loaded->slot);
-  constexpr uint32_t kLow = 64;
-  constexpr uint32_t kHigh = 256;
-  struct Case {
-    std::string photo;
-    uint32_t x, y;  // the 256 × 256 cut
+TEST(PublicSuperResolution, FourTimesIsSharperThanBicubicAndTwoTimesNoWorse) {
+  struct Scale {
+    std::string relative_path;
+    uint32_t factor, low_width, low_height;  // ×4 takes exactly 64 × 64, ×2 any even sides
+    double gain_db;  // at least this much closer to the original than bicubic (measured: ×4 1.2, ×2 0.0-0.3)
   };
-  for (const Case& c : {Case{skimage_photo("astronaut.png"), 120, 20}, Case{skimage_photo("camera.png"), 130, 50}}) {
-    SCOPED_TRACE(c.photo);
-    const Rgb8Image truth = cropped(read_real_photo(c.photo), c.x, c.y, kHigh, kHigh);
-    const Rgb8Image low{kLow, kLow, resample_u8(truth.pixels, kHigh, kHigh, 3, kLow, kLow, ResampleFilter::CatmullRom)};
-    const auto enlarged = run_session_single_input(*loaded->slot, {{1, 3, kLow, kLow}, unit_planes(low)});
-    ASSERT_TRUE(enlarged) << enlarged.error();
-    ASSERT_EQ(enlarged->size(), size_t{3} * kHigh * kHigh);
-    const Rgb8Image bicubic{kHigh, kHigh, resample_u8(low.pixels, kLow, kLow, 3, kHigh, kHigh, ResampleFilter::CatmullRom)};
-    const double model = psnr(*enlarged, truth);
-    const double reference = psnr(unit_planes(bicubic), truth);
-    EXPECT_GT(model, reference + 0.5) << "super resolution " << model << " dB, bicubic " << reference << " dB";
+  struct Cut {
+    std::string photo;
+    uint32_t x, y;
+  };
+  for (const Scale& scale : {Scale{"real_esrgan/RealESRGAN_x4.onnx", 4, 64, 64, 0.5},
+                            Scale{"real_esrgan/RealESRGAN_x2.onnx", 2, 96, 64, 0.0}}) {
+    // Both scales load under the one model id: each replaces the other.
+    const auto loaded = load_model_api("super_resolution", public_model_path(scale.relative_path), scale.relative_path);
+    ASSERT_TRUE(loaded) << scale.relative_path << ": " << loaded.error().text();
+    const auto model = get_loaded_model_as<ModelKind::super_resolution>("super_resolution");
+    ASSERT_TRUE(model && model->slot);
+    const uint32_t width = scale.low_width * scale.factor;
+    const uint32_t height = scale.low_height * scale.factor;
+    for (const Cut& c : {Cut{skimage_photo("astronaut.png"), 120, 20}, Cut{skimage_photo("camera.png"), 130, 50}}) {
+      SCOPED_TRACE(c.photo + " " + scale.relative_path);
+      const Rgb8Image truth = cropped(read_real_photo(c.photo), c.x, c.y, width, height);
+      const Rgb8Image low{scale.low_width, scale.low_height,
+                          resample_u8(truth.pixels, width, height, 3, scale.low_width, scale.low_height,
+                                      ResampleFilter::CatmullRom)};
+      const auto enlarged = run_session_single_input(
+          *model->slot, {{1, 3, scale.low_height, scale.low_width}, unit_planes(low)});
+      ASSERT_TRUE(enlarged) << enlarged.error();
+      ASSERT_EQ(enlarged->size(), size_t{3} * width * height);
+      const Rgb8Image bicubic{width, height, resample_u8(low.pixels, scale.low_width, scale.low_height, 3, width,
+                                                         height, ResampleFilter::CatmullRom)};
+      const double ours = psnr(*enlarged, truth);
+      const double reference = psnr(unit_planes(bicubic), truth);
+      EXPECT_GT(ours, reference + scale.gain_db) << "super resolution " << ours << " dB, bicubic " << reference << " dB";
+    }
   }
 }
 
