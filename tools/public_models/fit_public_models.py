@@ -9,6 +9,7 @@ checksums. A model whose package is missing, whose fit fails or whose shapes do 
 refused with a message and the others go on; the exit status is 1 when any was refused."""
 
 import argparse
+import functools
 import hashlib
 import os
 import sys
@@ -89,8 +90,18 @@ def tools_digest():
 
 
 def file_digest(path):
+    stat = os.stat(path)
+    return _digest(path, stat.st_size, stat.st_mtime_ns)
+
+
+@functools.lru_cache(maxsize=None)
+def _digest(path, size, mtime_ns):
+    """A tarball's sha256, once a run for the several models it holds (size and time key a rewritten file)."""
+    digest = hashlib.sha256()
     with open(path, "rb") as f:
-        return hashlib.sha256(f.read()).hexdigest()
+        for block in iter(lambda: f.read(1 << 20), b""):
+            digest.update(block)
+    return digest.hexdigest()
 
 
 def stamp_text(model_id, tarball_path, tools):
