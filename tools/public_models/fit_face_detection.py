@@ -21,6 +21,7 @@ TILE_MAX_FACE = 64  # larger faces are left to the whole view, where a tile edge
 TILE_EDGE = 2
 TILE_LOGIT_OFFSET = 1.0  # a tile sees textures at full size: it must be surer than the whole view
 MOUTH_HALF_WIDTH = 0.415  # half the mouth-corner distance over the eye distance, in the 112 template
+CHIN = 0.1  # BlazeFace's box ends at the lower lip: grown downwards by this share of its height to the chin
 ROWS = {8: 12800, 16: 3200, 32: 800}
 
 
@@ -72,7 +73,8 @@ def decode(g, regressors, logits):
     half_w = g.op("Mul", [g.columns(regressors, [2]), g.op("Mul", [scale, g.const(0.5)])])
     half_h = g.op("Mul", [g.columns(regressors, [3]), g.op("Mul", [scale, g.const(0.5)])])
     cx, cy = g.columns(xs, [0]), g.columns(ys, [0])
-    box = [g.op("Sub", [cx, half_w]), g.op("Sub", [cy, half_h]), g.op("Add", [cx, half_w]), g.op("Add", [cy, half_h])]
+    bottom = g.op("Add", [cy, g.op("Mul", [half_h, g.const(1.0 + 2 * CHIN)])])
+    box = [g.op("Sub", [cx, half_w]), g.op("Sub", [cy, half_h]), g.op("Add", [cx, half_w]), bottom]
     points = [mouth_corners(g, xs), mouth_corners(g, ys)]
     keep = g.op("Add", [g.op("Sub", [g.const(1.0), is_tile]), g.op("Mul", [is_tile, tile_keeps(g, box, half_w, ox, oy)])])
     sure = g.op("Sub", [logits, g.op("Mul", [is_tile, g.const(TILE_LOGIT_OFFSET)])])
