@@ -24,8 +24,8 @@ if [[ -z "${VEXILO_API_HOST:-}" ]]; then
     echo "${line##* }"
   }
   if [[ -z "${VEXILO_MODEL_HOST:-}" ]]; then
-    /usr/bin/python3 "$root/tools/model_host/model_host.py" --root "$root/.deps/models" \
-      --root "$root/.deps/contract_models" > "$stand_ins/model_host" &
+    /usr/bin/python3 "$root/tools/model_host/model_host.py" --root "$root/.deps/public_models" \
+      --root "$root/.deps/models" --root "$root/.deps/contract_models" > "$stand_ins/model_host" &
     VEXILO_MODEL_HOST=$(address_of "$stand_ins/model_host")
     export VEXILO_MODEL_HOST
   fi

@@ -65,33 +65,6 @@ std::expected<QString, QString> writeBadInputFolder(const QString& root) {
   return folder.path();
 }
 
-std::expected<Project, QString> storeEmptyProject(std::chrono::milliseconds safety) {
-  std::optional<Project> stored;
-  std::optional<QString> failure;
-  auto store = [&]() -> QCoro::Task<> {
-    try {
-      ProjectRepository projects(AppDatabase::instance());
-      const std::int64_t id = co_await projects.createProject(QStringLiteral("导入检查"), std::nullopt);
-      stored = co_await projects.getProject(id);
-      if (!stored) failure = QStringLiteral("the new project cannot be read back");
-    } catch (const std::exception& error) {
-      failure = QString::fromUtf8(error.what());
-    }
-  };
-  QCoro::Task<> storing = store();
-  const auto done = waitUntil([&] { return stored || failure; }, safety, QStringLiteral("the new project"));
-  if (!done) return std::unexpected(done.error());
-  if (failure) return std::unexpected(QStringLiteral("storing the project failed: %1").arg(*failure));
-  return *stored;
-}
-
-UnclusterView* shownUnclusterView(QWidget& window) {
-  FcProjectDetailPage* page = shownProjectPage(window);
-  if (page == nullptr || page->body() != FcProjectDetailPage::Body::Unclustered) return nullptr;
-  auto* view = qobject_cast<UnclusterView*>(page->bodyWidget());
-  return view != nullptr && view->isVisible() ? view : nullptr;
-}
-
 // The bar with this content, once it has faded in fully.
 InfoBarEntry* fullyShownBar(QWidget& window, const QString& content) {
   for (InfoBar* bar : window.findChildren<InfoBar*>()) {
@@ -100,16 +73,6 @@ InfoBarEntry* fullyShownBar(QWidget& window, const QString& content) {
     if (entry->graphicsEffect() != nullptr && entry->graphicsEffect()->property("opacity").toDouble() >= 1) return entry;
   }
   return nullptr;
-}
-
-// Every photo of the view decoded or known to fail.
-bool photosSettled(UnclusterView& view, qsizetype count) {
-  if (static_cast<qsizetype>(view.images().size()) != count || !view.showsGrid()) return false;
-  bool settled = true;
-  for (const ImageModel& image : view.images()) {
-    settled = (view.imageCache().image(image.path).has_value() || view.imageCache().hasFailed(image.path)) && settled;
-  }
-  return settled;
 }
 
 std::expected<void, QString> shootDrop(QWidget& window, const QString& folder, const QString& barText, qsizetype photos,
@@ -177,7 +140,7 @@ std::expected<void, QString> captureFaceClusterImportScreens(QWidget& window, co
   if (!QDir().mkpath(empty)) return std::unexpected(QStringLiteral("cannot create %1").arg(empty));
   const auto bad = writeBadInputFolder(folder);
   if (!bad) return std::unexpected(bad.error());
-  const auto project = storeEmptyProject(safety);
+  const auto project = storeEmptyProject(QStringLiteral("导入检查"), safety);
   if (!project) return std::unexpected(project.error());
 
   Q_EMIT pane->openProjectRequested(*project, {});

@@ -32,6 +32,7 @@
 #include "face_cluster/page/pane/face_cluster_home_pane.h"
 #include "face_cluster/page/pane/face_cluster_pane.h"
 #include "face_cluster/page/view/clustered_view.h"
+#include "face_cluster/page/view/uncluster_view.h"
 #include "page/home/app_home_frame.h"
 #include "page/home/custom_app_nav_pane.h"
 #include "page/home/rail_button.h"
@@ -226,21 +227,7 @@ std::expected<void, QString> captureFaceClusterScreens(QWidget& window, const QS
         if (page == nullptr || page->body() != FcProjectDetailPage::Body::Clustered) return false;
         // Every action of a clustered project with a target person.
         if (page->targetPersonButton() == nullptr || page->exportButton() == nullptr) return false;
-        auto* view = qobject_cast<ClusteredView*>(page->bodyWidget());
-        if (view == nullptr || view->controller() == nullptr || view->controller()->isLoading() ||
-            view->controller()->isLoadingImages() || view->controller()->clusterImages().empty())
-          return false;
-        // The shown photos decoded (asking starts the decodes that have not begun).
-        bool decoded = true;
-        for (const ImageModel& image : view->controller()->displayedClusterImages()) {
-          const bool ready = view->imageCache().image(image.path).has_value() || view->imageCache().hasFailed(image.path);
-          decoded = decoded && ready;
-        }
-        // And the person avatars, which decode on their own.
-        for (const FaceBoxAvatarWidget* avatar : view->findChildren<FaceBoxAvatarWidget*>()) {
-          decoded = decoded && !avatar->isDecoding();
-        }
-        return decoded && photosFadedIn(*view);
+        return shownClusteredViewLoaded(window) != nullptr;
       },
       safety, QStringLiteral("the project's page on the clustered view"));
   if (!opened) return opened;
@@ -248,4 +235,60 @@ std::expected<void, QString> captureFaceClusterScreens(QWidget& window, const QS
 
   // Back to the pane through the page's own close control, so that the page ends while the app stands.
   return closeProjectPage(window, safety);
+}
+
+ClusteredView* shownClusteredViewLoaded(QWidget& window) {
+  FcProjectDetailPage* page = shownProjectPage(window);
+  if (page == nullptr || page->body() != FcProjectDetailPage::Body::Clustered) return nullptr;
+  auto* view = qobject_cast<ClusteredView*>(page->bodyWidget());
+  if (view == nullptr || view->controller() == nullptr || view->controller()->isLoading() ||
+      view->controller()->isLoadingImages() || view->controller()->clusterImages().empty())
+    return nullptr;
+  // The shown photos decoded (asking starts the decodes that have not begun).
+  bool decoded = true;
+  for (const ImageModel& image : view->controller()->displayedClusterImages()) {
+    const bool ready = view->imageCache().image(image.path).has_value() || view->imageCache().hasFailed(image.path);
+    decoded = decoded && ready;
+  }
+  // And the person avatars, which decode on their own.
+  for (const FaceBoxAvatarWidget* avatar : view->findChildren<FaceBoxAvatarWidget*>()) {
+    decoded = decoded && !avatar->isDecoding();
+  }
+  return decoded && photosFadedIn(*view) ? view : nullptr;
+}
+
+std::expected<Project, QString> storeEmptyProject(const QString& name, std::chrono::milliseconds safety) {
+  std::optional<Project> stored;
+  std::optional<QString> failure;
+  auto store = [&]() -> QCoro::Task<> {
+    try {
+      ProjectRepository projects(AppDatabase::instance());
+      const std::int64_t id = co_await projects.createProject(name, std::nullopt);
+      stored = co_await projects.getProject(id);
+      if (!stored) failure = QStringLiteral("the new project cannot be read back");
+    } catch (const std::exception& error) {
+      failure = QString::fromUtf8(error.what());
+    }
+  };
+  QCoro::Task<> storing = store();
+  const auto done = waitUntil([&] { return stored || failure; }, safety, QStringLiteral("the new project"));
+  if (!done) return std::unexpected(done.error());
+  if (failure) return std::unexpected(QStringLiteral("storing the project failed: %1").arg(*failure));
+  return *stored;
+}
+
+UnclusterView* shownUnclusterView(QWidget& window) {
+  FcProjectDetailPage* page = shownProjectPage(window);
+  if (page == nullptr || page->body() != FcProjectDetailPage::Body::Unclustered) return nullptr;
+  auto* view = qobject_cast<UnclusterView*>(page->bodyWidget());
+  return view != nullptr && view->isVisible() ? view : nullptr;
+}
+
+bool photosSettled(UnclusterView& view, qsizetype count) {
+  if (static_cast<qsizetype>(view.images().size()) != count || !view.showsGrid()) return false;
+  bool settled = true;
+  for (const ImageModel& image : view.images()) {
+    settled = (view.imageCache().image(image.path).has_value() || view.imageCache().hasFailed(image.path)) && settled;
+  }
+  return settled;
 }

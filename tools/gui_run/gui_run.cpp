@@ -62,9 +62,11 @@ std::optional<QString> servedModelFile(const QStringList& roots, const QString& 
 }
 
 // The folders the model host serves, the first holding a file winning.
-QStringList modelRoots(const QString& sourceDir) {
+QStringList modelRoots(const QString& sourceDir, bool publicModels) {
   const QDir source(sourceDir);
-  return {source.filePath(QStringLiteral(".deps/models")), source.filePath(QStringLiteral(".deps/contract_models"))};
+  QStringList roots{source.filePath(QStringLiteral(".deps/models")), source.filePath(QStringLiteral(".deps/contract_models"))};
+  if (publicModels) roots.prepend(source.filePath(QStringLiteral(".deps/public_models")));
+  return roots;
 }
 
 }  // namespace
@@ -92,16 +94,17 @@ std::expected<GuiRunReport, QString> GuiRun::run() {
 
 std::expected<void, QString> GuiRun::startStandIns() {
   const QDir source(_options.sourceDir);
-  const QStringList roots = modelRoots(_options.sourceDir);
+  const QStringList roots = modelRoots(_options.sourceDir, _options.publicModels);
   for (const QString& root : roots) {
     if (!QFileInfo(root).isDir())
       return std::unexpected(QStringLiteral("the model folder %1 is missing: run scripts/setup.sh first").arg(root));
   }
+  QStringList hostArguments;
+  for (const QString& root : roots) hostArguments << QStringLiteral("--root") << root;
+  hostArguments << QStringLiteral("--port") << QStringLiteral("0");
   _modelHost = std::make_unique<StandInProcess>(QStringLiteral("model host"));
   const auto modelHost = _modelHost->start(source.filePath(QStringLiteral("tools/model_host/model_host.py")),
-                                           {QStringLiteral("--root"), roots[0], QStringLiteral("--root"), roots[1],
-                                            QStringLiteral("--port"), QStringLiteral("0")},
-                                           _options.safety);
+                                           hostArguments, _options.safety);
   if (!modelHost) return std::unexpected(modelHost.error());
   _cloud = std::make_unique<StandInProcess>(QStringLiteral("cloud stand-in"));
   const auto cloud = _cloud->start(source.filePath(QStringLiteral("tools/cloud_stand_in.py")),
@@ -255,7 +258,7 @@ std::expected<void, QString> GuiRun::checkDownloadedModels() {
   QCoro::Task<> reading = readFolder();
   if (auto read = waitUntil([&] { return folder.has_value(); }, _options.safety, QStringLiteral("the model folder")); !read)
     return read;
-  const QStringList roots = modelRoots(_options.sourceDir);
+  const QStringList roots = modelRoots(_options.sourceDir, _options.publicModels);
   for (const ModelFolderUrls& models : Models::startupFolders()) {
     for (const QString& url : models.urls) {
       const QString relativePath = Models::relativePathOfUrl(url);

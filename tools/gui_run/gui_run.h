@@ -29,6 +29,8 @@ struct GuiRunOptions {
   std::chrono::milliseconds safety{std::chrono::minutes(2)};  // per stage
   QString mobileNumber = QStringLiteral("13800000000");
   QString code = QStringLiteral("123456");
+  // Serve the public models set-up fitted (.deps/public_models) ahead of the stand-ins, as scripts/run.sh does.
+  bool publicModels = false;
   // Called at the splash while models download, at the ready sign-in page and at the home frame.
   std::function<void(GuiRunStage stage, QWidget& window)> onStage;
 };

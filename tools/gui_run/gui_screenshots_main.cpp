@@ -21,7 +21,7 @@
 #include "gui_run.h"
 #include "ogp_shots.h"
 #include "screen_shot.h"
-#include "user_folders.h"
+#include "shot_program.h"
 #include "vexilo_application.h"
 #include "vexilo_test_paths.h"
 
@@ -44,12 +44,10 @@ int fail(const QString& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return fail(QStringLiteral("usage: vexilo_gui_screenshots <output folder>"));
-  const QString output = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-  if (!QDir().mkpath(output)) return fail(QStringLiteral("cannot create %1").arg(output));
-  const QTemporaryDir folder;
-  if (!folder.isValid()) return fail(QStringLiteral("cannot create a temporary folder: %1").arg(folder.errorString()));
-  if (const auto isolated = isolateUserFolders(folder.path()); !isolated) return fail(isolated.error());
+  const auto program = startShotProgram(argc, argv, QStringLiteral("vexilo_gui_screenshots"));
+  if (!program) return fail(program.error());
+  const QString& output = program->output;
+  const QTemporaryDir& folder = *program->folder;
   VexiloApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
 

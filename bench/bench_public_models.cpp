@@ -1,0 +1,87 @@
+// The public models that set-up fits to the model contracts, one inference each, beside the generated
+// contract stand-in the model host served before them (where there is one). The stand-ins are tiny graphs:
+// the pair shows what a fresh install now spends per face or photo on real models.
+//
+// Usage: bench_public_models [Google Benchmark options]
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <onnxruntime_cxx_api.h>
+
+#include "vexilo_test_paths.h"
+
+namespace {
+
+struct PublicModel {
+  const char* name;
+  const char* relative_path;
+  std::array<int64_t, 4> input_shape;
+};
+
+constexpr std::array kModels{
+    PublicModel{"face_detection", "antelopev2/scrfd_10g_bnkps_fp16.onnx", {1, 3, 640, 640}},
+    PublicModel{"face_recognition", "antelopev2/glintr100_fp16.onnx", {1, 3, 112, 112}},
+    PublicModel{"face_quality", "antelopev2/face_qa_fp16.onnx", {1, 3, 112, 112}},
+    PublicModel{"landmark_106", "antelopev2/2d106det_fp16.onnx", {1, 3, 192, 192}},
+    PublicModel{"face_mesh", "mediapipe/face_landmarks_detector_fp16.onnx", {1, 256, 256, 3}},
+    PublicModel{"eye_classifier", "eye_detection/eye_state_detection.qdq.U8S8.onnx", {1, 3, 224, 224}},
+    PublicModel{"rtmpose", "rtmpose/rtmpose_m_256x192_fp16.onnx", {1, 3, 256, 192}},
+    PublicModel{"super_resolution_x4", "real_esrgan/RealESRGAN_x4.onnx", {1, 3, 64, 64}},
+    PublicModel{"portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx", {1, 3, 1024, 1024}},
+};
+
+Ort::Env& environment() {
+  static Ort::Env env(ORT_LOGGING_LEVEL_ERROR, "bench_public_models");
+  return env;
+}
+
+// One session on `path` and a fixed input of the contract's shape, run once per iteration.
+void run_model(benchmark::State& state, const std::string& path, const std::array<int64_t, 4>& shape) {
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError(("no " + path + ": run scripts/setup.sh").c_str());
+    return;
+  }
+  Ort::SessionOptions options;
+  options.SetGraphOptimizationLevel(GraphOptimizationLevel::ORT_ENABLE_ALL);
+  Ort::Session session(environment(), path.c_str(), options);
+  Ort::AllocatorWithDefaultOptions allocator;
+  const auto input_name = session.GetInputNameAllocated(0, allocator);
+  const auto output_name = session.GetOutputNameAllocated(0, allocator);
+  std::vector<float> values(static_cast<size_t>(shape[0] * shape[1] * shape[2] * shape[3]));
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i % 251) / 251.0f - 0.5f;
+  const auto memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
+  const char* inputs[] = {input_name.get()};
+  const char* outputs[] = {output_name.get()};
+  for (auto _ : state) {
+    Ort::Value tensor = Ort::Value::CreateTensor<float>(memory, values.data(), values.size(), shape.data(), shape.size());
+    auto result = session.Run(Ort::RunOptions{nullptr}, inputs, &tensor, 1, outputs, 1);
+    benchmark::DoNotOptimize(result);
+  }
+}
+
+const std::filesystem::path kDeps = std::filesystem::path(vexilo::test_path("VEXILO_SOURCE_DIR")) / ".deps";
+
+const bool kRegistered = [] {
+  for (const PublicModel& model : kModels) {
+    const std::array<int64_t, 4> shape = model.input_shape;
+    const std::string public_path = (kDeps / "public_models" / model.relative_path).string();
+    const std::string stand_in_path = (kDeps / "contract_models" / model.relative_path).string();
+    benchmark::RegisterBenchmark((std::string(model.name) + "/public").c_str(),
+                                 [=](benchmark::State& s) { run_model(s, public_path, shape); })
+        ->Unit(benchmark::kMillisecond);
+    if (std::filesystem::exists(stand_in_path)) {
+      benchmark::RegisterBenchmark((std::string(model.name) + "/stand_in").c_str(),
+                                   [=](benchmark::State& s) { run_model(s, stand_in_path, shape); })
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  return true;
+}();
+
+}  // namespace

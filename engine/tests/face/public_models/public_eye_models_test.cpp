@@ -1,0 +1,132 @@
+// The public face mesh (with irises), eye state and 106-point models as set-up fits them, through the
+// engine's own alignment and reading, on real photos: the mesh's eye corners and irises lie on the eyes, open
+// eyes read open and the same eyes painted shut read closed, and the 106 points keep the layout the engine
+// reads (mouth corners, nose tip, eyes, the jaw line down each side to the chin).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "face/eyes/face_eye_classification.h"
+#include "face/eyes/service.h"
+#include "face/landmark/landmark_106.h"
+#include "face/mesh/face_mesh_for_face.h"
+#include "face/public_models/public_face_models.h"
+#include "face/public_models/real_photos.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr Homography kIdentity{1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+struct Portrait {
+  std::string photo;
+  Features features;
+  float eye_rx;  // half the width and height of the eye opening, for painting it shut
+  float eye_ry;
+};
+
+std::vector<Portrait> portraits() {
+  return {{skimage_photo("astronaut.png"), kAstronautFeatures, 11, 5},
+          {facedetect_photo("grace_hopper_512x512.jpg"), kHopperFeatures, 16, 7}};
+}
+
+float distance(FacePoint a, FacePoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+FacePoint middle(FacePoint a, FacePoint b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+DetectedFace the_face(const Rgb8Image& photo) {
+  const auto faces = detect_with_public_detector(photo);
+  EXPECT_EQ(faces.size(), 1u) << boxes_of(faces);
+  return faces.empty() ? DetectedFace{} : faces[0];
+}
+
+TEST(PublicFaceMesh, EyeCornersAndIrisesLieOnTheEyes) {
+  ASSERT_TRUE(public_model<ModelKind::face_mesh>("face_mesh", "mediapipe/face_landmarks_detector_fp16.onnx"));
+  for (const Portrait& p : portraits()) {
+    SCOPED_TRACE(p.photo);
+    const Rgb8Image photo = read_real_photo(p.photo);
+    const auto mesh = face_mesh_for_face(photo, the_face(photo), kIdentity);
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->size(), 478u);
+    const Features& f = p.features;
+    const float eye_distance = distance(f.left_eye, f.right_eye);
+    // Mesh points 33/133 and 362/263 are the corners of the image-left and the image-right eye; 468 and 473
+    // the iris centres.
+    const struct {
+      const char* eye;
+      FacePoint truth;
+      size_t corner_a, corner_b, iris;
+    } eyes[] = {{"image-left eye", f.left_eye, 33, 133, 468}, {"image-right eye", f.right_eye, 362, 263, 473}};
+    for (const auto& e : eyes) {
+      const FacePoint a = (*mesh)[e.corner_a];
+      const FacePoint b = (*mesh)[e.corner_b];
+      EXPECT_LE(distance(middle(a, b), e.truth), f.tolerance) << e.eye << " corners' middle";
+      EXPECT_LE(distance((*mesh)[e.iris], e.truth), f.tolerance) << e.eye << " iris";
+      const float width = distance(a, b);
+      EXPECT_GT(width, 0.3f * eye_distance) << e.eye << " width";
+      EXPECT_LT(width, 0.7f * eye_distance) << e.eye << " width";
+    }
+  }
+}
+
+TEST(PublicEyeState, OpenEyesReadOpenAndEyesPaintedShutReadClosed) {
+  const auto mesh = public_model<ModelKind::face_mesh>("face_mesh", "mediapipe/face_landmarks_detector_fp16.onnx");
+  const auto classifier =
+      public_model<ModelKind::eye_classifier>("eye_classifier", "eye_detection/eye_state_detection.qdq.U8S8.onnx");
+  ASSERT_TRUE(mesh && classifier);
+  const EyeModels models{*classifier, mesh.get()};
+  for (const Portrait& p : portraits()) {
+    const Rgb8Image open = read_real_photo(p.photo);
+    const Rgb8Image shut = with_eyes_painted_shut(open, {p.features.left_eye, p.features.right_eye}, p.eye_rx, p.eye_ry);
+    for (const auto& [name, photo, closed] : {std::tuple{"open", &open, false}, std::tuple{"shut", &shut, true}}) {
+      SCOPED_TRACE(p.photo + " " + name);
+      const FaceEyeResult result = classify_face_eyes(0, the_face(*photo), *photo, {}, kDefaultClosedThreshold,
+                                                      photo->width, photo->height, nullptr, models);
+      ASSERT_TRUE(result.min_open_prob);
+      EXPECT_EQ(result.closed, closed) << "lower open probability " << *result.min_open_prob;
+      EXPECT_EQ(*result.min_open_prob > 0.5f, !closed) << *result.min_open_prob;
+      EXPECT_EQ(result.closed_regions.size(), closed ? 2u : 0u);
+    }
+  }
+}
+
+FacePoint mean_of(const std::vector<FacePoint>& points, std::initializer_list<size_t> indices) {
+  FacePoint sum{0, 0};
+  for (size_t i : indices) sum = {sum.x + points[i].x, sum.y + points[i].y};
+  return {sum.x / static_cast<float>(indices.size()), sum.y / static_cast<float>(indices.size())};
+}
+
+TEST(PublicLandmark106, PointsKeepTheLayoutTheEngineReads) {
+  const auto model = public_model<ModelKind::landmark_106>("landmark_106", "antelopev2/2d106det_fp16.onnx");
+  ASSERT_TRUE(model);
+  for (const Portrait& p : portraits()) {
+    SCOPED_TRACE(p.photo);
+    const Rgb8Image photo = read_real_photo(p.photo);
+    const auto points = align_face_from_landmark106(*model, photo, the_face(photo));
+    ASSERT_TRUE(points) << points.error().text();
+    ASSERT_EQ(points->size(), 106u);
+    const Features& f = p.features;
+    const float t = f.tolerance;
+    EXPECT_LE(distance(mean_of(*points, {33, 35, 39, 40}), f.left_eye), t) << "eye 33-42";
+    EXPECT_LE(distance(mean_of(*points, {87, 89, 93, 94}), f.right_eye), t) << "eye 87-96";
+    EXPECT_LE(distance((*points)[52], f.left_mouth), t) << "mouth corner 52";
+    EXPECT_LE(distance((*points)[61], f.right_mouth), t) << "mouth corner 61";
+    EXPECT_LE(distance((*points)[86], f.nose), t) << "nose tip 86";
+    EXPECT_LT((*points)[35].y, (*points)[40].y) << "upper lid above the lower";
+    // The jaw line from each temple down to the chin: each step lower or level, on its own side of the nose.
+    const std::vector<std::vector<size_t>> sides = {{1, 9, 10, 11, 12, 13, 14, 15, 16, 2, 3, 4, 5, 6, 7, 8, 0},
+                                                    {17, 25, 26, 27, 28, 29, 30, 31, 32, 18, 19, 20, 21, 22, 23, 24, 0}};
+    for (size_t s = 0; s < sides.size(); ++s) {
+      for (size_t k = 0; k + 1 < sides[s].size(); ++k) {
+        const FacePoint here = (*points)[sides[s][k]];
+        EXPECT_LE(here.y, (*points)[sides[s][k + 1]].y + 1) << "jaw point " << sides[s][k];
+        EXPECT_EQ(here.x < f.nose.x, s == 0) << "jaw point " << sides[s][k] << " on the wrong side";
+      }
+    }
+    EXPECT_GT((*points)[0].y, f.left_mouth.y + 0.3f * distance(f.left_mouth, f.right_mouth)) << "chin below the mouth";
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing

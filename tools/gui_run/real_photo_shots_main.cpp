@@ -1,0 +1,63 @@
+// The desktop program's first run with the public models served ahead of the stand-ins (as scripts/run.sh
+// serves them), then face clustering of a folder of real photos driven through the window; the screens go
+// into the folder given as face_cluster_real_photos_*.png. Run it on a window system, in a desktop session
+// of its own, e.g.
+//   tools/desktop_session/run_in_desktop_session.sh build/bin/vexilo_gui_real_photo_shots shots/
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <optional>
+
+#include "face_cluster_real_photo_shots.h"
+#include "gui_run.h"
+#include "screen_shot.h"
+#include "shot_program.h"
+#include "vexilo_application.h"
+#include "vexilo_test_paths.h"
+
+namespace {
+
+constexpr int kPersons = 3;  // the astronaut, the cameraman, Grace Hopper
+
+int fail(const QString& message) {
+  std::fprintf(stderr, "vexilo_gui_real_photo_shots: %s\n", qPrintable(message));
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto program = startShotProgram(argc, argv, QStringLiteral("vexilo_gui_real_photo_shots"));
+  if (!program) return fail(program.error());
+  const QString& output = program->output;
+  const QTemporaryDir& folder = *program->folder;
+  VexiloApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  std::optional<QString> failure;
+  const QString source = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR"));
+  GuiRunOptions options{
+      .sourceDir = source,
+      .publicModels = true,
+      .onStage = [&](GuiRunStage stage, QWidget& window) {
+        if (stage != GuiRunStage::Home) return;
+        const QString drops = QDir(folder.path()).filePath(QStringLiteral("drops"));
+        if (!QDir().mkpath(drops)) {
+          failure = QStringLiteral("cannot create %1").arg(drops);
+          return;
+        }
+        const auto captured = captureRealPhotoClustering(
+            window, drops, realPhotoSources(source), kPersons, options.safety, [&](const QString& name, QWidget& shown) {
+              const QString path = QDir(output).filePath(name + QStringLiteral(".png"));
+              if (screenShotOf(shown).save(path, "PNG")) std::printf("wrote %s\n", qPrintable(path));
+            });
+        if (!captured) failure = captured.error();
+      },
+  };
+  GuiRun run(options);
+  const auto report = run.run();
+  if (!report) return fail(report.error());
+  if (failure) return fail(*failure);
+  return 0;
+}

@@ -1,0 +1,110 @@
+"""The fitting driver's own cases: a model that meets its contract is written with its stamp and not
+fitted again, one that does not is refused while the others go on, and a missing or broken package is
+refused with a message naming it."""
+
+import io
+import os
+import sys
+import tarfile
+import tempfile
+import unittest
+from contextlib import redirect_stderr, redirect_stdout
+
+import numpy as np
+from onnx import TensorProto, helper
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import contracts  # noqa: E402
+import fit_public_models  # noqa: E402
+from graph_parts import Graph  # noqa: E402
+
+
+def recogniser(width):
+    """A graph of the recogniser's input whose output has `width` values a face."""
+    g = Graph()
+    flat = g.op("Flatten", ["input.1"])
+    g.op("MatMul", [flat, g.const(np.ones((3 * 112 * 112, width)))], "embedding")
+    return g.model("fake", [helper.make_tensor_value_info("input.1", TensorProto.FLOAT, ["n", 3, 112, 112])],
+                   [helper.make_tensor_value_info("embedding", TensorProto.FLOAT, ["n", width])], "")
+
+
+def write_tarball(folder, name, members):
+    with tarfile.open(os.path.join(folder, name), "w:gz") as archive:
+        for member, data in members.items():
+            info = tarfile.TarInfo(member)
+            info.size = len(data)
+            archive.addfile(info, io.BytesIO(data))
+
+
+class FitPublicModelsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.packages = os.path.join(self.folder.name, "packages")
+        self.out = os.path.join(self.folder.name, "out")
+        os.makedirs(self.packages)
+        self.fits = 0
+        self.saved = dict(fit_public_models.FITS)
+
+    def tearDown(self):
+        fit_public_models.FITS.clear()
+        fit_public_models.FITS.update(self.saved)
+        self.folder.cleanup()
+
+    def use(self, model_id, width, tarball="pkg.tgz"):
+        def fit(path):
+            self.fits += 1
+            with open(path, encoding="utf-8") as f:
+                self.assertEqual(f.read(), "weights")
+            return recogniser(width)
+        fit_public_models.FITS[model_id] = (tarball, ["package/model.json"], fit)
+
+    def run_driver(self, model_ids):
+        err = io.StringIO()
+        with redirect_stdout(io.StringIO()), redirect_stderr(err):
+            refused = [r for r in (fit_public_models.fit_one(m, self.packages, self.out, "tools") for m in model_ids) if r]
+        return refused, err.getvalue()
+
+    def target(self, model_id):
+        return os.path.join(self.out, contracts.CONTRACTS[model_id].relative_path)
+
+    def test_a_fitting_model_is_written_once_and_refitted_when_its_package_changes(self):
+        write_tarball(self.packages, "pkg.tgz", {"package/model.json": b"weights"})
+        self.use("face_recognition", 512)
+        cases = [("first run fits", 1), ("same package: stamp holds", 1)]
+        for what, fits in cases:
+            refused, _ = self.run_driver(["face_recognition"])
+            self.assertEqual(refused, [], what)
+            self.assertEqual(self.fits, fits, what)
+        self.assertTrue(os.path.isfile(self.target("face_recognition")))
+        write_tarball(self.packages, "pkg.tgz", {"package/model.json": b"weights", "package/other": b"x"})
+        self.run_driver(["face_recognition"])
+        self.assertEqual(self.fits, 2, "a changed tarball is fitted again")
+
+    def test_a_model_off_its_contract_is_refused_and_the_others_go_on(self):
+        write_tarball(self.packages, "pkg.tgz", {"package/model.json": b"weights"})
+        self.use("face_detection", 512)  # a recogniser's shapes where a detector's are wanted
+        self.use("face_recognition", 512)
+        refused, _ = self.run_driver(["face_detection", "face_recognition"])
+        self.assertEqual(len(refused), 1)
+        self.assertIn("face_detection: the fitted model does not meet its contract", refused[0])
+        self.assertFalse(os.path.exists(self.target("face_detection")))
+        self.assertTrue(os.path.isfile(self.target("face_recognition")))
+
+    def test_short_embeddings_missing_packages_and_broken_fits_are_refused_with_their_reason(self):
+        write_tarball(self.packages, "pkg.tgz", {"package/model.json": b"weights"})
+        cases = [
+            ("short embedding", "pkg.tgz", lambda p: recogniser(256), "does not meet its contract"),
+            ("missing package", "absent.tgz", lambda p: recogniser(512), "absent.tgz is missing"),
+            ("broken fit", "pkg.tgz", lambda p: 1 / 0, "fitting pkg.tgz failed: division by zero"),
+        ]
+        for what, tarball, fit, reason in cases:
+            fit_public_models.FITS["face_recognition"] = (tarball, ["package/model.json"], fit)
+            refused, _ = self.run_driver(["face_recognition"])
+            self.assertEqual(len(refused), 1, what)
+            self.assertIn(reason, refused[0], what)
+            self.assertFalse(os.path.exists(self.target("face_recognition")), what)
+
+
+if __name__ == "__main__":
+    unittest.main()
