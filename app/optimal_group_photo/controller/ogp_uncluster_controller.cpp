@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "optimal_group_photo/service/import/ogp_import_notices.h"
 #include "optimal_group_photo/service/import/ogp_import_sources.h"
 #include "utils/app_overlay_context.h"
 #include "utils/drop_import_paths.h"
@@ -55,7 +56,11 @@ QCoro::Task<> OgpUnclusterController::_importFromFolder(QString folder) {
   QPointer<OgpUnclusterController> self(this);
   auto walking = ogpImportableFolderFiles(std::move(folder));
   QStringList files = co_await walking;
-  if (!self || files.isEmpty()) co_return;
+  if (!self) co_return;
+  if (files.isEmpty()) {
+    reportFolderWithoutPhotos();
+    co_return;
+  }
   auto importing = _importImages(std::move(files));
   co_await importing;
 }
@@ -100,6 +105,8 @@ QCoro::Task<> OgpUnclusterController::_importImages(QStringList paths) {
   if (outcome.kind == OgpImageImportOutcomeKind::success) events.emit(QStringLiteral("ogp_images_imported"), QVariant::fromValue(projectId));
   Q_EMIT changed();
 }
+
+void OgpUnclusterController::reportFolderWithoutPhotos() { Q_EMIT warned(ogpNoImportablePhotosMessage()); }
 
 void OgpUnclusterController::onClose() {
   if (_importing == 0) return;

@@ -46,12 +46,16 @@ class APP_EXPORT OgpUnclusterController : public QObject, public RegisteredContr
   QCoro::Task<> importFromDroppedImagePaths(QStringList paths);
   QCoro::Task<> selectPhotos();
   QCoro::Task<> selectFolder();
+  // A chosen or dropped folder without a photo to import: the user is told so.
+  void reportFolderWithoutPhotos();
   // Stops the engine's import and face tasks, but only while an import of this controller runs: another
   // tool's job must not end with this page.
   void onClose() override;
 
  Q_SIGNALS:
   void changed();
+  // A notice for the user (the page shows it as a warning bar).
+  void warned(const QString& text);
 
  private:
   QCoro::Task<> _importFromFolder(QString folder);

@@ -90,6 +90,27 @@ TEST_F(UnclusterControllerTest, AFolderImportsItsPhotosAndRawFilesOnly) {
   EXPECT_FALSE(controller->isImporting());
 }
 
+TEST_F(UnclusterControllerTest, AFolderWithoutPhotosSaysSoAndStartsNoImport) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"notes.txt", ".hidden.jpg"}) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  FilePickers pickers;
+  const QString chosen = dir.path();
+  pickers.pickFolder = [chosen]() -> QCoro::Task<std::optional<QString>> { co_return chosen; };
+  makeController(pickers);
+  QStringList warnings;
+  QObject::connect(controller.get(), &OgpUnclusterController::warned, [&](const QString& text) { warnings << text; });
+
+  await(controller->selectFolder());
+
+  EXPECT_EQ(warnings, QStringList{QStringLiteral("所选文件夹中没有可导入的照片")});
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(engine.importCalls.empty());
+}
+
 TEST_F(UnclusterControllerTest, HiddenDropsStartNothingAndAFailedImportAnnouncesNothing) {
   makeController();
   await(controller->importFromDroppedImagePaths({QStringLiteral("/x/.hidden.jpg")}));
