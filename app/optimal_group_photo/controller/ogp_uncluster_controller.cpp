@@ -103,6 +103,7 @@ QCoro::Task<> OgpUnclusterController::_importImages(QStringList paths) {
   if (failure) std::rethrow_exception(failure);
   if (!self) co_return;
   if (outcome.kind == OgpImageImportOutcomeKind::success) events.emit(QStringLiteral("ogp_images_imported"), QVariant::fromValue(projectId));
+  if (outcome.unreadableCount > 0) Q_EMIT warned(ogpUnreadablePhotosMessage(outcome.unreadableCount));
   Q_EMIT changed();
 }
 

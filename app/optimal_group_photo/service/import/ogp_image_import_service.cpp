@@ -7,7 +7,9 @@
 #include "optimal_group_photo/service/import/ogp_image_import_engine_analyzer.h"
 #include "optimal_group_photo/service/import/ogp_image_import_persist_step.h"
 #include "optimal_group_photo/service/import/ogp_import_face_results.h"
+#include "optimal_group_photo/service/import/ogp_import_notices.h"
 #include "optimal_group_photo/service/import/ogp_import_raw_paths.h"
+#include "optimal_group_photo/service/import/ogp_import_unreadable.h"
 #include "utils/app_platform_paths.h"
 #include "utils/file_util.h"
 
@@ -83,6 +85,9 @@ QCoro::Task<OgpImageImportOutcome> OgpImageImportService::import(QStringList pat
   auto analyzing = analyzer.analyze(std::move(plan), session, rawByWorking);
   std::optional<OgpImageAnalyzeResult> analysis = co_await analyzing;
   if (!analysis) co_return ogpFailedOrCancelled(session, duplicates, QStringLiteral("照片分析未完成，请稍后重试"));
+  const int unreadable = ogpDropUnreadableNewPaths(*analysis);
+  if (analysis->plan.newPaths.isEmpty()) co_return OgpImageImportOutcome::failed(duplicates, ogpUnreadablePhotosMessage(unreadable));
+  const int imported = static_cast<int>(analysis->plan.newPaths.size());
 
   OgpImageImportClusterStep clusterStep(*_engine);
   auto clustering = clusterStep.run(ogpAnalyzedResults(*analysis),
@@ -93,5 +98,5 @@ QCoro::Task<OgpImageImportOutcome> OgpImageImportService::import(QStringList pat
   OgpImageImportPersistStep persist(*_database, folders, _clock);
   auto persisting = persist.run({std::move(*analysis), std::move(*clusters), std::move(rawByWorking), _projectId}, session);
   if (!co_await persisting) co_return OgpImageImportOutcome::cancelled(duplicates);
-  co_return OgpImageImportOutcome::success(static_cast<int>(batch.paths.size()), duplicates);
+  co_return OgpImageImportOutcome::success(imported, duplicates, unreadable);
 }
