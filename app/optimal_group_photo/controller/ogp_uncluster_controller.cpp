@@ -10,6 +10,7 @@
 #include "optimal_group_photo/service/import/ogp_import_notices.h"
 #include "optimal_group_photo/service/import/ogp_import_sources.h"
 #include "utils/app_overlay_context.h"
+#include "utils/app_exiting_event.h"
 #include "utils/drop_import_paths.h"
 
 namespace {
@@ -76,6 +77,7 @@ QCoro::Task<> OgpUnclusterController::_importImages(QStringList paths) {
   EventBus& events = _deps.events;
   OgpImageImportService service(_deps.database, engine, projectId, _deps.clock);
   ++_importing;
+  _runningService = &service;
   OgpImageImportOutcome outcome;
   // The engine's answer to a cancel is awaited before the import ends, failed or not, so no call is left
   // waiting on it. A failure waits in `failure` meanwhile: no co_await may stand in a handler.
@@ -99,7 +101,7 @@ QCoro::Task<> OgpUnclusterController::_importImages(QStringList paths) {
       // The import has ended either way; a failed cancel changes nothing it stored.
     }
   }
-  if (self) --_importing;
+  if (self && --_importing == 0) _runningService = nullptr;
   if (failure) std::rethrow_exception(failure);
   if (!self) co_return;
   if (outcome.kind == OgpImageImportOutcomeKind::success) events.emit(QStringLiteral("ogp_images_imported"), QVariant::fromValue(projectId));
@@ -109,8 +111,18 @@ QCoro::Task<> OgpUnclusterController::_importImages(QStringList paths) {
 
 void OgpUnclusterController::reportFolderWithoutPhotos() { Q_EMIT warned(ogpNoImportablePhotosMessage()); }
 
+void OgpUnclusterController::onInit() {
+  _exiting = _deps.events.on(QString::fromLatin1(kAppExitingEvent), [this](const QVariant&) { _cancelRunningImport(); });
+}
+
 void OgpUnclusterController::onClose() {
+  _exiting.cancel();
+  _cancelRunningImport();
+}
+
+void OgpUnclusterController::_cancelRunningImport() {
   if (_importing == 0) return;
+  if (_runningService) _runningService->cancelRunning();
   _deps.engine.cancelImportTasks();
   _deps.engine.cancelFaceTasks();
 }

@@ -138,6 +138,34 @@ TEST_F(UnclusterControllerTest, ClosingStopsTheEngineOnlyDuringItsOwnImport) {
   EXPECT_EQ(engine.faceCancels, 1);
 }
 
+// Quitting the app or closing the page during an import ends it at once as a cancel: the engine is stopped,
+// its held output released, and nothing is clustered or stored.
+TEST_F(UnclusterControllerTest, QuittingOrClosingDuringAnImportCancelsItAndStoresNothing) {
+  struct Case {
+    const char* name;
+    std::function<void()> interrupt;
+  };
+  for (const Case& c : {Case{"the app quits", [this] { events.emit(QStringLiteral("app_exiting")); }},
+                        Case{"the page closes", [this] { controller->onClose(); }}}) {
+    SCOPED_TRACE(c.name);
+    engine.reset();
+    makeController();
+    controller->onInit();
+    engineAnswers({QStringLiteral("/x/a.jpg"), QStringLiteral("/x/b.jpg")}, 1);
+    engine.importItems = {{"/x/a.jpg", "started", "", 0.5, 2, 0}, {"/x/b.jpg", "started", "", 0.5, 2, 0}};
+    engine.beforeImportItem = [&](std::size_t item) {
+      if (item == 0) c.interrupt();
+    };
+    await(controller->importFromDroppedImagePaths({QStringLiteral("/x/a.jpg"), QStringLiteral("/x/b.jpg")}));
+    EXPECT_EQ(engine.importCancels, 1);
+    EXPECT_EQ(engine.importTakes, 1) << "the held output is released";
+    EXPECT_TRUE(engine.clusterCalls.empty());
+    EXPECT_EQ(count(QStringLiteral("ogp_images")), 0);
+    EXPECT_TRUE(announced.empty());
+    EXPECT_FALSE(controller->isImporting());
+  }
+}
+
 // An import run that stops the engine, then ends: cancelled, or with its own failure.
 QCoro::Task<OgpImageImportOutcome> stopThenEnd(std::function<void()> stop, std::optional<std::string> failure) {
   stop();

@@ -32,6 +32,8 @@ OgpImageImportOutcome ogpFailedOrCancelled(const OgpImageImportSession& session,
 
 }  // namespace
 
+OgpRunningSession::~OgpRunningSession() { slot = nullptr; }
+
 OgpImageImportService::OgpImageImportService(AppDatabase& database, OgpImportEngine& engine, std::int64_t projectId,
                                              std::shared_ptr<AppClock> clock)
     : _database(&database), _engine(&engine), _projectId(projectId), _clock(std::move(clock)) {}
@@ -56,6 +58,17 @@ QCoro::Task<OgpImageImportBatch> OgpImageImportService::prepareBatch(QStringList
 }
 
 QCoro::Task<OgpImageImportOutcome> OgpImageImportService::import(QStringList paths, OgpImageImportSession& session) {
+  _running = &session;
+  const OgpRunningSession running{_running};
+  auto importing = _import(std::move(paths), session);
+  co_return co_await importing;
+}
+
+void OgpImageImportService::cancelRunning() {
+  if (_running) _running->cancelByUser({});
+}
+
+QCoro::Task<OgpImageImportOutcome> OgpImageImportService::_import(QStringList paths, OgpImageImportSession& session) {
   auto preparing = prepareBatch(std::move(paths));
   const OgpImageImportBatch batch = co_await preparing;
   const int duplicates = batch.duplicateCount;
@@ -79,6 +92,7 @@ QCoro::Task<OgpImageImportOutcome> OgpImageImportService::import(QStringList pat
     return OgpImportPlan::resolve(db, folders, workingPaths, projectId);
   });
   OgpImportPlan plan = co_await resolving;
+  if (session.isCancelled()) co_return OgpImageImportOutcome::cancelled(duplicates);
   progress.setBackgroundAnalyzePaths(plan.backgroundAnalyzePaths());
 
   OgpImageImportEngineAnalyzer analyzer(*_engine);
