@@ -26,7 +26,12 @@
 #include "optimal_group_photo/page/ogp_import_progress_dialog.h"
 #include "optimal_group_photo/page/pane/ogp_project_pane.h"
 #include "optimal_group_photo/preview/ogp_image_face_overlay.h"
+#include "optimal_group_photo/page/strip/ogp_photo_strip.h"
+#include "optimal_group_photo/page/strip/ogp_strip_tile.h"
 #include "optimal_group_photo/preview/ogp_file_fade_in.h"
+#include "optimal_group_photo/preview/ogp_overlay_toolbar.h"
+#include "optimal_group_photo/preview/ogp_overlay_toolbar_state.h"
+#include "page/component/common/zoomable_viewport.h"
 #include "page/component/common/info_bar.h"
 #include "page/home/app_home_frame.h"
 #include "page/home/custom_app_nav_pane.h"
@@ -41,6 +46,7 @@ constexpr int kCancelledPhotos = 40;  // enough to be still importing when the u
 // The progress dialog is gone this many event-loop turns after the confirming click at most: it closes at
 // once, not when the import's next step comes round.
 constexpr int kCloseTurns = 5;
+const QSize kLargePhotoSize(7296, 5472);  // 40 megapixels
 constexpr char16_t kNoPhotos[] = u"所选文件夹中没有可导入的照片";
 constexpr char16_t kUnreadable[] = u"2 张照片无法读取";
 constexpr char16_t kConfirmCancel[] = u"确定取消";
@@ -250,6 +256,91 @@ std::expected<void, QString> cancelImport(QWidget& window, const QString& root, 
   return {};
 }
 
+// A photo of 40 megapixels, one flat colour: cheap to write, and no faces to find.
+std::expected<QString, QString> writeLargePhoto(const QString& root) {
+  const QString folder = QDir(root).filePath(QStringLiteral("大照片"));
+  if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("cannot create %1").arg(folder));
+  const QString path = QDir(folder).filePath(QStringLiteral("大合影.jpg"));
+  QImage photo(kLargePhotoSize, QImage::Format_RGB32);
+  photo.fill(QColor(70, 110, 160));
+  if (!photo.save(path, "JPEG", 80)) return std::unexpected(QStringLiteral("cannot write %1").arg(path));
+  return path;
+}
+
+// The photo of that file name chosen in the strip with a click on its thumbnail, then shown.
+std::expected<void, QString> chooseInStrip(QWidget& window, const QString& name, std::chrono::milliseconds safety) {
+  OgpPhotoStrip& strip = *shownPage(window)->strip();
+  const auto find = [&] {
+    const std::vector<OgpStripTile>& tiles = strip.stripModel().tiles();
+    return std::ranges::find(tiles, name, [](const OgpStripTile& t) { return ogpStripFileName(t.photo.path); });
+  };
+  const auto listed = waitUntil([&] { return find() != strip.stripModel().tiles().end(); }, safety,
+                                QStringLiteral("the strip listing %1").arg(name));
+  if (!listed) return listed;
+  const std::vector<OgpStripTile>& tiles = strip.stripModel().tiles();
+  const auto tile = find();
+  const QModelIndex index = strip.model()->index(static_cast<int>(tile - tiles.begin()), 0);
+  strip.scrollTo(index);
+  const QPoint thumb = ogpStripTileGeometry(strip.visualRect(index), *tile).thumb.center();
+  if (auto clicked = clickAsUserWhenFree(*strip.viewport(), safety, thumb); !clicked) return clicked;
+  return waitUntil(
+      [&] {
+        OgpProjectDetailPage* page = shownPage(window);
+        const OgpImageFaceOverlay& preview = *page->preview();
+        return ogpStripFileName(preview.inputs().image.path) == name &&
+               preview.photoLayer()->shownKey() == preview.photoLayer()->key() &&
+               !preview.photoLayer()->image().isNull() && photosFadedIn(preview) &&
+               preview.viewport()->transform().has_value();
+      },
+      safety, QStringLiteral("%1 shown after a click on its thumbnail").arg(name));
+}
+
+// A 40-megapixel photo imports beside the others, and shown it fits the preview whole, its zoom read in the
+// photo's own pixels.
+std::expected<void, QString> importLargePhoto(QWidget& window, const QString& root, std::chrono::milliseconds safety,
+                                              const OgpShoot& shoot) {
+  const std::size_t before = photoCount(window);
+  const auto large = writeLargePhoto(root);
+  if (!large) return std::unexpected(large.error());
+  if (auto gone = barsGone(window, safety); !gone) return gone;
+  if (!dropFolderOn(*shownPage(window)->dropTarget(), QFileInfo(*large).path()))
+    return std::unexpected(QStringLiteral("the page refused the large photo"));
+  // A success always ends with the highlight question, which the strip's click must not meet.
+  QPointer<QAbstractButton> notNow;
+  const auto asked = waitUntil(
+      [&] {
+        notNow = shownButton(QString::fromUtf16(kNotNow));
+        return !importing(window) && photosShown(window, before + 1) && notNow && !clickRefusal(*notNow);
+      },
+      safety, QStringLiteral("the large photo imported, then the highlight question"));
+  if (!asked) return asked;
+  if (auto declined = clickAsUser(*notNow); !declined) return declined;
+  if (auto gone = waitUntil([] { return shownButton(QString::fromUtf16(kNotNow)) == nullptr; }, safety,
+                            QStringLiteral("the highlight question answered"));
+      !gone)
+    return gone;
+  if (auto chosen = chooseInStrip(window, QFileInfo(*large).fileName(), safety); !chosen) return chosen;
+  // The scale reaches the toolbar once the viewport has drawn its fit.
+  OgpImageFaceOverlay& preview = *shownPage(window)->preview();
+  QString seen;
+  const auto fitted = waitUntil(
+      [&] {
+        const QSizeF content = preview.previewContentSize();
+        const QSize area = preview.viewport()->size();
+        const double shown = preview.viewScale();
+        const QString zoom = ogpZoomLabelText(shown * content.width() / kLargePhotoSize.width());
+        seen = QStringLiteral("shown %1 × %2 in a preview of %3 × %4, the zoom reading %5 for %6")
+                   .arg(content.width() * shown).arg(content.height() * shown).arg(area.width()).arg(area.height())
+                   .arg(preview.toolbar()->zoomLabel()->text(), zoom);
+        return content.width() * shown <= area.width() + 1 && content.height() * shown <= area.height() + 1 &&
+               preview.toolbar()->zoomLabel()->text() == zoom;
+      },
+      safety, QStringLiteral("the large photo fitted with the zoom of its own pixels"));
+  if (!fitted) return std::unexpected(fitted.error() + QStringLiteral(": ") + seen);
+  shoot(QStringLiteral("ogp_import_large_photo"), window);
+  return {};
+}
+
 }  // namespace
 
 std::expected<void, QString> captureOgpImportScreens(QWidget& window, const QString& folder,
@@ -272,7 +363,7 @@ std::expected<void, QString> captureOgpImportScreens(QWidget& window, const QStr
   Q_EMIT pane->openProjectRequested(*project, {});
   const auto opened = waitUntil([&] { return shownPage(window) != nullptr; }, safety, QStringLiteral("the new project's page"));
   if (!opened) return opened;
-  for (const auto& step : {&dropEmptyFolder, &dropBadFolder, &cancelImport}) {
+  for (const auto& step : {&dropEmptyFolder, &dropBadFolder, &cancelImport, &importLargePhoto}) {
     if (auto done = step(window, folder, safety, shoot); !done) return done;
   }
   if (auto closed = clickAsUserWhenFree(*shownPage(window)->topBar()->closeButton(), safety); !closed) return closed;
