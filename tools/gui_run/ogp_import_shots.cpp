@@ -52,19 +52,14 @@ constexpr char16_t kUnreadable[] = u"2 张照片无法读取";
 constexpr char16_t kConfirmCancel[] = u"确定取消";
 constexpr char16_t kNotNow[] = u"暂不";
 
-std::expected<void, QString> writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-    return std::unexpected(QStringLiteral("cannot write %1").arg(path));
-  return {};
-}
-
 // Two group photos, a note named as a photo and a JPEG cut short inside its header.
 std::expected<QString, QString> writeBadInputFolder(const QString& root) {
   const QString folder = QDir(root).filePath(QStringLiteral("坏照片"));
   if (auto photos = writeOgpGroupPhotos(folder, 2); !photos) return std::unexpected(photos.error());
-  if (auto note = writeBytes(QDir(folder).filePath(QStringLiteral("说明.jpg")), "a note, not a photo"); !note)
-    return std::unexpected(note.error());
+  QFile note(QDir(folder).filePath(QStringLiteral("说明.jpg")));
+  if (!note.open(QIODevice::WriteOnly) || note.write("a note, not a photo") < 0)
+    return std::unexpected(QStringLiteral("cannot write %1").arg(note.fileName()));
+  note.close();
   const QString cut = QDir(folder).filePath(QStringLiteral("残缺.jpg"));
   QImage whole(640, 480, QImage::Format_RGB32);
   whole.fill(QColor(120, 180, 120));
@@ -75,21 +70,14 @@ std::expected<QString, QString> writeBadInputFolder(const QString& root) {
 
 std::expected<OgpProject, QString> storeEmptyProject(std::chrono::milliseconds safety) {
   std::optional<OgpProject> stored;
-  std::optional<QString> failure;
-  auto store = [&]() -> QCoro::Task<> {
-    try {
-      OgpProjectRepository projects(AppDatabase::instance());
-      const std::int64_t id = co_await projects.createProject(true, QStringLiteral("导入检查"));
-      stored = co_await projects.getProject(id);
-      if (!stored) failure = QStringLiteral("the new project cannot be read back");
-    } catch (const std::exception& error) {
-      failure = QString::fromUtf8(error.what());
-    }
-  };
-  QCoro::Task<> storing = store();
-  const auto done = waitUntil([&] { return stored || failure; }, safety, QStringLiteral("the new project"));
+  const auto done = runToEnd(
+      [&]() -> QCoro::Task<> {
+        OgpProjectRepository projects(AppDatabase::instance());
+        stored = co_await projects.getProject(co_await projects.createProject(true, QStringLiteral("导入检查")));
+      },
+      safety, QStringLiteral("storing the project"));
   if (!done) return std::unexpected(done.error());
-  if (failure) return std::unexpected(QStringLiteral("storing the project failed: %1").arg(*failure));
+  if (!stored) return std::unexpected(QStringLiteral("the new project cannot be read back"));
   return *stored;
 }
 
