@@ -54,6 +54,7 @@
 #include "service/tracking/crash_reporter.h"
 #include "service/tracking/tracking_service.h"
 #include "utils/app_clock.h"
+#include "utils/app_exiting_event.h"
 #include "utils/app_overlay_context.h"
 #include "utils/detached_tasks.h"
 #include "utils/event_bus.h"
@@ -189,6 +190,7 @@ QCoro::Task<> AppLauncher::startUserInterface() {
   listener.exit = _exit.get();
   listener.homeContext = [] { return appOverlayContext(); };
   listener.confirmExit = showExitConfirmDialog;
+  listener.announceExit = [] { bus().emit(QString::fromLatin1(kAppExitingEvent)); };
   _windowListener = std::make_unique<AppWindowListener>(std::move(listener));
 
   _rootView->addWidget(createSplashPage().release());

@@ -52,6 +52,8 @@ QCoro::Task<> AppWindowListener::onCloseRequested() {
   const QPointer<AppWindowListener> self(this);
   const bool confirmed = co_await _deps.confirmExit(home);
   if (!self || !confirmed) co_return;
+  // Before the flush, which would otherwise wait behind an import's engine work and database writes.
+  if (_deps.announceExit) _deps.announceExit();
   _deps.telemetry->track(QStringLiteral("app_exit"), QStringLiteral("app"));
   co_await _deps.telemetry->flush();
   if (self) _deps.exit->exitApp();

@@ -27,6 +27,8 @@ struct AppWindowListenerDeps {
   std::function<QWidget*()> homeContext;
   // Asks "确定要退出吗？" on the home frame; true when confirmed.
   std::function<QCoro::Task<bool>(QWidget* context)> confirmExit;
+  // Once confirmed, before telemetry is flushed: tells running work to stop (may be empty).
+  std::function<void()> announceExit;
 };
 
 class APP_EXPORT AppWindowListener : public QObject {

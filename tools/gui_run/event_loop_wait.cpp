@@ -5,6 +5,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <exception>
+#include <memory>
+
 std::expected<void, QString> waitUntil(const std::function<bool()>& done, std::chrono::milliseconds safety,
                                        const QString& what,
                                        const std::function<std::optional<QString>()>& failure) {
@@ -37,5 +40,33 @@ std::expected<void, QString> waitUntil(const std::function<bool()>& done, std::c
   // QCoreApplication::exit ends every running loop, this one included.
   if (!ended) return std::unexpected(QStringLiteral("%1: the application quit (status %2)").arg(what).arg(status));
   if (error) return std::unexpected(*error);
+  return {};
+}
+
+namespace {
+
+struct WorkEnd {
+  bool ended = false;
+  std::optional<QString> failure;
+};
+
+// Shared with the wait, so that work outliving a timed-out wait writes into nothing freed.
+QCoro::Task<> recordEnd(std::function<QCoro::Task<>()> work, std::shared_ptr<WorkEnd> end) {
+  try {
+    co_await work();
+  } catch (const std::exception& error) {
+    end->failure = QString::fromUtf8(error.what());
+  }
+  end->ended = true;
+}
+
+}  // namespace
+
+std::expected<void, QString> runToEnd(const std::function<QCoro::Task<>()>& work, std::chrono::milliseconds safety,
+                                      const QString& what) {
+  const auto end = std::make_shared<WorkEnd>();
+  QCoro::Task<> running = recordEnd(work, end);
+  if (auto done = waitUntil([&] { return end->ended; }, safety, what); !done) return done;
+  if (end->failure) return std::unexpected(QStringLiteral("%1 failed: %2").arg(what, *end->failure));
   return {};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <qcoro/qcorotask.h>
 
 #include <chrono>
 #include <expected>
@@ -14,3 +15,8 @@
 std::expected<void, QString> waitUntil(const std::function<bool()>& done, std::chrono::milliseconds safety,
                                        const QString& what,
                                        const std::function<std::optional<QString>()>& failure = {});
+
+// Runs the coroutine `work` makes on the event loop until it ends; what it throws, or the safety time-out,
+// is the error.
+std::expected<void, QString> runToEnd(const std::function<QCoro::Task<>()>& work, std::chrono::milliseconds safety,
+                                      const QString& what);

@@ -18,6 +18,7 @@
 
 #include "gui_run.h"
 #include "optimal_group_photo/preview/ogp_face_mark_style.h"
+#include "ogp_import_shots.h"
 #include "ogp_shots.h"
 #include "screen_shot.h"
 #include "shot_colours.h"
@@ -42,14 +43,20 @@ TEST(GuiOgpRun, APaneDropBecomesAProjectWhosePageImportsEditsAndExportsIt) {
   std::optional<OgpRunReport> bestGroup;
   GuiRunOptions options;
   options.sourceDir = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR"));
+  const OgpShoot shootInto = [&](const QString& name, QWidget& shown) {
+    const QImage image = screenShotOf(shown);
+    EXPECT_TRUE(image.save(QDir(output).filePath(name + QStringLiteral(".png")), "PNG")) << name.toStdString();
+    EXPECT_FALSE(shots.contains(name)) << "shot twice: " << name.toStdString();
+    shots[name] = image;
+  };
   options.onStage = [&](GuiRunStage stage, QWidget& window) {
     if (stage != GuiRunStage::Home) return;
-    const auto captured = captureOgpScreens(window, photos.path(), options.safety, [&](const QString& name, QWidget& shown) {
-      const QImage image = screenShotOf(shown);
-      EXPECT_TRUE(image.save(QDir(output).filePath(name + QStringLiteral(".png")), "PNG")) << name.toStdString();
-      EXPECT_FALSE(shots.contains(name)) << "shot twice: " << name.toStdString();
-      shots[name] = image;
-    });
+    if (auto imported = captureOgpImportScreens(window, photos.path(), options.safety, shootInto); !imported) {
+      failure = imported.error();
+      EXPECT_TRUE(screenShotOf(window).save(QDir(output).filePath(QStringLiteral("ogp_failure.png")), "PNG"));
+      return;
+    }
+    const auto captured = captureOgpScreens(window, photos.path(), options.safety, shootInto);
     if (captured) {
       bestGroup = *captured;
       return;

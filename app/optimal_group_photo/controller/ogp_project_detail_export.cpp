@@ -10,6 +10,8 @@
 
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/controller/ogp_project_detail_repositories.h"
+#include "optimal_group_photo/controller/ogp_export_failure_text.h"
+#include "service/native/ai_engine_error.h"
 
 namespace {
 
@@ -131,7 +133,15 @@ QCoro::Task<std::optional<QString>> OgpProjectDetailController::exportToDirector
                ogpExportProgressText(i, count, ogpExportReplacedFaceCount(replacements, fraction), replacements));
       };
     }
-    co_await exportSingleImage(format, image.id, longSide, std::move(perPhoto), output, quality);
+    std::optional<QString> failure;
+    try {
+      co_await exportSingleImage(format, image.id, longSide, std::move(perPhoto), output, quality);
+    } catch (const std::exception& error) {
+      // A lone photo's failure speaks for itself; among several the user learns which stopped and what stands.
+      if (count == 1) throw;
+      failure = aiEngineErrorText(error);
+    }
+    if (failure) throw std::runtime_error(ogpExportStoppedText(QFileInfo(image.path).fileName(), *failure, i, count).toStdString());
     if (!self) throw std::runtime_error("页面已关闭");
     report(static_cast<double>(i + 1) / count, ogpExportProgressText(i, count, replacements, replacements));
     if (!first) first = output;

@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "optimal_group_photo/service/import/ogp_import_notices.h"
 #include "optimal_group_photo/service/import/ogp_import_sources.h"
 #include "utils/app_overlay_context.h"
+#include "utils/app_exiting_event.h"
 #include "utils/drop_import_paths.h"
 
 namespace {
@@ -55,7 +57,11 @@ QCoro::Task<> OgpUnclusterController::_importFromFolder(QString folder) {
   QPointer<OgpUnclusterController> self(this);
   auto walking = ogpImportableFolderFiles(std::move(folder));
   QStringList files = co_await walking;
-  if (!self || files.isEmpty()) co_return;
+  if (!self) co_return;
+  if (files.isEmpty()) {
+    reportFolderWithoutPhotos();
+    co_return;
+  }
   auto importing = _importImages(std::move(files));
   co_await importing;
 }
@@ -71,6 +77,7 @@ QCoro::Task<> OgpUnclusterController::_importImages(QStringList paths) {
   EventBus& events = _deps.events;
   OgpImageImportService service(_deps.database, engine, projectId, _deps.clock);
   ++_importing;
+  _runningService = &service;
   OgpImageImportOutcome outcome;
   // The engine's answer to a cancel is awaited before the import ends, failed or not, so no call is left
   // waiting on it. A failure waits in `failure` meanwhile: no co_await may stand in a handler.
@@ -94,15 +101,28 @@ QCoro::Task<> OgpUnclusterController::_importImages(QStringList paths) {
       // The import has ended either way; a failed cancel changes nothing it stored.
     }
   }
-  if (self) --_importing;
+  if (self && --_importing == 0) _runningService = nullptr;
   if (failure) std::rethrow_exception(failure);
   if (!self) co_return;
   if (outcome.kind == OgpImageImportOutcomeKind::success) events.emit(QStringLiteral("ogp_images_imported"), QVariant::fromValue(projectId));
+  if (outcome.unreadableCount > 0) Q_EMIT warned(ogpUnreadablePhotosMessage(outcome.unreadableCount));
   Q_EMIT changed();
 }
 
+void OgpUnclusterController::reportFolderWithoutPhotos() { Q_EMIT warned(ogpNoImportablePhotosMessage()); }
+
+void OgpUnclusterController::onInit() {
+  _exiting = _deps.events.on(QString::fromLatin1(kAppExitingEvent), [this](const QVariant&) { _cancelRunningImport(); });
+}
+
 void OgpUnclusterController::onClose() {
+  _exiting.cancel();
+  _cancelRunningImport();
+}
+
+void OgpUnclusterController::_cancelRunningImport() {
   if (_importing == 0) return;
+  if (_runningService) _runningService->cancelRunning();
   _deps.engine.cancelImportTasks();
   _deps.engine.cancelFaceTasks();
 }

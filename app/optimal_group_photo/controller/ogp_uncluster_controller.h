@@ -46,12 +46,18 @@ class APP_EXPORT OgpUnclusterController : public QObject, public RegisteredContr
   QCoro::Task<> importFromDroppedImagePaths(QStringList paths);
   QCoro::Task<> selectPhotos();
   QCoro::Task<> selectFolder();
-  // Stops the engine's import and face tasks, but only while an import of this controller runs: another
-  // tool's job must not end with this page.
+  // A chosen or dropped folder without a photo to import: the user is told so.
+  void reportFolderWithoutPhotos();
+  // Listens for the app's quit ("app_exiting"), which cancels a running import.
+  void onInit() override;
+  // Cancels a running import and stops the engine's import and face tasks, but only while an import of this
+  // controller runs: another tool's job must not end with this page.
   void onClose() override;
 
  Q_SIGNALS:
   void changed();
+  // A notice for the user (the page shows it as a warning bar).
+  void warned(const QString& text);
 
  private:
   QCoro::Task<> _importFromFolder(QString folder);
@@ -60,5 +66,9 @@ class APP_EXPORT OgpUnclusterController : public QObject, public RegisteredContr
   OgpProject _project;
   OgpUnclusterControllerDeps _deps;
   FilePickers _pickers;
+  void _cancelRunningImport();
+
   int _importing = 0;
+  OgpImageImportService* _runningService = nullptr;  // while `_importing`
+  EventSubscription _exiting;
 };

@@ -34,8 +34,10 @@ QCoro::Task<OgpImageImportOutcome> OgpImageImportUi::runWithDialog(QWidget* cont
   OgpImageImportSession session(controller);
   auto routeHolder = std::make_shared<QPointer<DialogRoute>>();
   auto dialog = std::make_unique<OgpImportProgressDialog>(controller, [&session, stopEngine, routeHolder] {
-    session.cancelByUser(stopEngine);
+    // Hidden first (its deletion waits for the event loop), so the dialog goes however long the engine's
+    // stop takes to ask.
     if (*routeHolder) (*routeHolder)->finish();
+    session.cancelByUser(stopEngine);
   });
   DialogOptions options;
   options.dismissWithEsc = false;

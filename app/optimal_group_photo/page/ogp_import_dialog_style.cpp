@@ -9,6 +9,11 @@ QLabel* ogpImportLabel(const QString& text, int pixelSize, int weight, const QCo
   font.setPixelSize(pixelSize);
   font.setWeight(static_cast<QFont::Weight>(weight));
   label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
+  ogpSetImportLabelColour(*label, colour);
   return label;
+}
+
+void ogpSetImportLabelColour(QLabel& label, const QColor& colour) {
+  label.setProperty("colour", colour);
+  label.setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
 }

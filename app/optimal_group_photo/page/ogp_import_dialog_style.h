@@ -7,6 +7,8 @@
 class QLabel;
 
 QLabel* ogpImportLabel(const QString& text, int pixelSize, int weight, const QColor& colour);
+// Also kept as the label's "colour" property, so that a row sets it again only when it changes.
+void ogpSetImportLabelColour(QLabel& label, const QColor& colour);
 
 inline QColor ogpImportGreen() { return QColor(0x00, 0xE6, 0x4B); }
 inline QColor ogpImportRed() { return QColor(0xFF, 0x6E, 0x6E); }

@@ -36,27 +36,29 @@ OgpImportImageList::OgpImportImageList(int maximumListHeight, QWidget* parent)
 
 void OgpImportImageList::setItems(const std::vector<OgpImportImageItem>& items) {
   while (_tiles.size() > items.size()) {
-    QWidget* tile = _tiles.back();
+    OgpImportProgressItemTile* tile = _tiles.back();
     _rows->removeWidget(tile);
+    tile->hide();  // at once: a row left visible until its deletion would be painted under the next one
     tile->deleteLater();
     _tiles.pop_back();
     _shown.pop_back();
   }
   for (std::size_t k = 0; k < items.size(); ++k) {
-    if (k < _shown.size() && _shown[k] == items[k]) continue;
-    QWidget* tile = ogpImportProgressItemTile(items[k]);
+    if (k < _shown.size()) {
+      if (_shown[k] == items[k]) continue;
+      _tiles[k]->setItem(items[k]);
+      _shown[k] = items[k];
+      continue;
+    }
+    auto* tile = new OgpImportProgressItemTile(items[k], _content);
     // The rows sit before the closing stretch, in the order of the items.
     _rows->insertWidget(static_cast<int>(k), tile);
-    if (k < _tiles.size()) {
-      _rows->removeWidget(_tiles[k]);
-      _tiles[k]->deleteLater();
-      _tiles[k] = tile;
-      _shown[k] = items[k];
-    } else {
-      _tiles.push_back(tile);
-      _shown.push_back(items[k]);
-    }
+    // Shown now, not on the layout's later turn, so that the list's size below counts it.
+    tile->show();
+    _tiles.push_back(tile);
+    _shown.push_back(items[k]);
   }
+  _rows->activate();
   updateGeometry();
 }
 

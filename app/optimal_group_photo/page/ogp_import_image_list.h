@@ -9,6 +9,7 @@
 #include "app_export.h"
 #include "optimal_group_photo/controller/ogp_import_progress_controller.h"
 
+class OgpImportProgressItemTile;
 class QVBoxLayout;
 
 class APP_EXPORT OgpImportImageList : public QScrollArea {
@@ -17,7 +18,8 @@ class APP_EXPORT OgpImportImageList : public QScrollArea {
  public:
   explicit OgpImportImageList(int maximumListHeight, QWidget* parent = nullptr);
 
-  // Only the rows whose item changed are made again; progress events arrive for one photo at a time.
+  // Rows are made once per photo; a changed item only updates its row. Progress events arrive for one photo
+  // at a time, many a second.
   void setItems(const std::vector<OgpImportImageItem>& items);
   int rowCount() const;
 
@@ -31,6 +33,6 @@ class APP_EXPORT OgpImportImageList : public QScrollArea {
   QWidget* _content = nullptr;
   QVBoxLayout* _rows = nullptr;
   std::vector<OgpImportImageItem> _shown;
-  std::vector<QWidget*> _tiles;
+  std::vector<OgpImportProgressItemTile*> _tiles;
   int _maximumListHeight;
 };

@@ -30,64 +30,79 @@ QColor ogpStatusColour(OgpImportRowStatus status) {
   return Qt::white;
 }
 
-// The hint with its counter in a box of stable width.
-QWidget* ogpHintWidget(const QString& hint) {
-  auto* box = new QWidget;
-  auto* layout = new QHBoxLayout(box);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  const QString text = QStringLiteral("· ") + hint;
-  const std::optional<OgpHintCounter> counter = ogpHintCounter(text);
-  if (!counter) {
-    layout->addWidget(ogpImportLabel(text, 12, 400, ogpImportSecondary()));
-  } else {
-    layout->addWidget(ogpImportLabel(counter->before, 12, 400, ogpImportSecondary()));
-    QLabel* digits = ogpImportLabel(counter->counter, 12, 400, ogpImportSecondary());
-    digits->setObjectName(QStringLiteral("hintCounter"));
-    digits->setAlignment(Qt::AlignCenter);
-    digits->setFixedWidth(counter->boxWidth);
-    layout->addWidget(digits);
-    layout->addWidget(ogpImportLabel(counter->after, 12, 400, ogpImportSecondary()));
-  }
-  layout->addStretch();
-  return box;
-}
-
-QProgressBar* ogpTileProgressBar(const OgpImportRowTexts& texts) {
-  auto* bar = new QProgressBar;
-  bar->setTextVisible(false);
-  bar->setFixedHeight(4);
-  bar->setRange(0, 1000);
-  bar->setValue(static_cast<int>(std::lround(texts.percent * 10)));
-  const QColor fill = texts.status == OgpImportRowStatus::failed ? ogpImportRed() : ogpImportGreen();
-  bar->setStyleSheet(
-      QStringLiteral("QProgressBar { background: rgba(255,255,255,20); border: none; border-radius: 2px; }"
-                     "QProgressBar::chunk { background: %1; border-radius: 2px; }")
-          .arg(fill.name()));
-  return bar;
+// Restyling re-polishes the label, which costs more than its text: only a new colour is set.
+void setLabel(QLabel& label, const QString& text, const QColor& colour) {
+  if (label.text() != text) label.setText(text);
+  if (label.property("colour").value<QColor>() != colour) ogpSetImportLabelColour(label, colour);
 }
 
 }  // namespace
 
-QWidget* ogpImportProgressItemTile(const OgpImportImageItem& item) {
-  const OgpImportRowTexts texts = ogpImportRowTexts(item);
-  auto* row = new QWidget;
-  auto* column = new QVBoxLayout(row);
+OgpImportProgressItemTile::OgpImportProgressItemTile(const OgpImportImageItem& item, QWidget* parent) : QWidget(parent) {
+  auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(10);
   auto* line = new QHBoxLayout;
-  const bool waiting = texts.status == OgpImportRowStatus::waiting;
-  QLabel* name = ogpImportLabel(QFileInfo(item.path).fileName(), 13, 500, waiting ? ogpImportSecondary() : Qt::white);
-  name->setMaximumWidth(kOgpTileNameWidth);
-  name->setText(name->fontMetrics().elidedText(name->text(), Qt::ElideRight, kOgpTileNameWidth));
-  line->addWidget(name);
-  if (!texts.hint.isEmpty()) line->addWidget(ogpHintWidget(texts.hint), 1);
-  QLabel* status = ogpImportLabel(texts.statusText, 12, 400, ogpStatusColour(texts.status));
-  status->setObjectName(QStringLiteral("rowStatus"));
-  status->setFixedWidth(52);
-  status->setAlignment(Qt::AlignCenter);
-  line->addWidget(status);
+  _name = ogpImportLabel(QString(), 13, 500, ogpImportSecondary());
+  _name->setMaximumWidth(kOgpTileNameWidth);
+  line->addWidget(_name);
+
+  // The hint with its counter in a box of stable width.
+  _hint = new QWidget;
+  auto* hint = new QHBoxLayout(_hint);
+  hint->setContentsMargins(0, 0, 0, 0);
+  hint->setSpacing(0);
+  _hintBefore = ogpImportLabel(QString(), 12, 400, ogpImportSecondary());
+  _hintCounter = ogpImportLabel(QString(), 12, 400, ogpImportSecondary());
+  _hintCounter->setObjectName(QStringLiteral("hintCounter"));
+  _hintCounter->setAlignment(Qt::AlignCenter);
+  _hintAfter = ogpImportLabel(QString(), 12, 400, ogpImportSecondary());
+  hint->addWidget(_hintBefore);
+  hint->addWidget(_hintCounter);
+  hint->addWidget(_hintAfter);
+  hint->addStretch();
+  line->addWidget(_hint, 1);
+
+  _status = ogpImportLabel(QString(), 12, 400, ogpImportSecondary());
+  _status->setObjectName(QStringLiteral("rowStatus"));
+  _status->setFixedWidth(52);
+  _status->setAlignment(Qt::AlignCenter);
+  line->addWidget(_status);
   column->addLayout(line);
-  column->addWidget(ogpTileProgressBar(texts));
-  return row;
+
+  _bar = new QProgressBar;
+  _bar->setTextVisible(false);
+  _bar->setFixedHeight(4);
+  _bar->setRange(0, 1000);
+  column->addWidget(_bar);
+  setItem(item);
+}
+
+void OgpImportProgressItemTile::setItem(const OgpImportImageItem& item) {
+  const OgpImportRowTexts texts = ogpImportRowTexts(item);
+  const bool waiting = texts.status == OgpImportRowStatus::waiting;
+  const QString name = _name->fontMetrics().elidedText(QFileInfo(item.path).fileName(), Qt::ElideRight, kOgpTileNameWidth);
+  setLabel(*_name, name, waiting ? ogpImportSecondary() : QColor(Qt::white));
+
+  _hint->setVisible(!texts.hint.isEmpty());
+  const QString hint = QStringLiteral("· ") + texts.hint;
+  const std::optional<OgpHintCounter> counter = ogpHintCounter(hint);
+  setLabel(*_hintBefore, counter ? counter->before : hint, ogpImportSecondary());
+  _hintCounter->setVisible(counter.has_value());
+  _hintAfter->setVisible(counter.has_value());
+  if (counter) {
+    setLabel(*_hintCounter, counter->counter, ogpImportSecondary());
+    _hintCounter->setFixedWidth(counter->boxWidth);
+    setLabel(*_hintAfter, counter->after, ogpImportSecondary());
+  }
+
+  setLabel(*_status, texts.statusText, ogpStatusColour(texts.status));
+  _bar->setValue(static_cast<int>(std::lround(texts.percent * 10)));
+  const QColor fill = texts.status == OgpImportRowStatus::failed ? ogpImportRed() : ogpImportGreen();
+  if (_barFill == fill) return;
+  _barFill = fill;
+  _bar->setStyleSheet(
+      QStringLiteral("QProgressBar { background: rgba(255,255,255,20); border: none; border-radius: 2px; }"
+                     "QProgressBar::chunk { background: %1; border-radius: 2px; }")
+          .arg(fill.name()));
 }

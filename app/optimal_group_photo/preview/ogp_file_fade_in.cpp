@@ -19,9 +19,10 @@ void OgpFileFadeIn::setFile(const QString& key, const QString& path, QSize decod
   const std::uint64_t generation = ++_generation;
   ++_decodeCount;
   auto* watcher = new QFutureWatcher<QImage>(this);  // an answer after the view is gone goes with it
-  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, key] {
     watcher->deleteLater();
     if (generation != _generation) return;
+    _shownKey = key;
     _show(watcher->future().resultCount() > 0 ? watcher->result() : QImage());
   });
   watcher->setFuture(DecodedImageCache::decodeOffThread(path, decodeSize));
@@ -30,7 +31,11 @@ void OgpFileFadeIn::setFile(const QString& key, const QString& path, QSize decod
 QImage OgpFileFadeIn::image() const { return _view ? _view->image() : QImage(); }
 
 void OgpFileFadeIn::_show(QImage image) {
-  if (image.isNull()) return;  // the layer keeps what it showed; the photo below stays visible
+  if (image.isNull()) {
+    // A file that cannot be read shows nothing rather than the photo before it; the photo below shows through.
+    delete _view;
+    return;
+  }
   auto created = FadeInImageWidget::create({.decoded = std::make_shared<const QImage>(std::move(image))}, _fit);
   if (!created) return;
   delete _view;

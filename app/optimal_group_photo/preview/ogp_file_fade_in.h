@@ -24,6 +24,8 @@ class APP_EXPORT OgpFileFadeIn : public QWidget {
 
   void setFile(const QString& key, const QString& path, QSize decodeSize);
   const QString& key() const { return _key; }
+  // The key whose decode has come back (shown, or nothing shown when its file could not be read).
+  const QString& shownKey() const { return _shownKey; }
   // The decoded picture once it has arrived; null before and when the file cannot be read.
   QImage image() const;
   int decodeCount() const { return _decodeCount; }
@@ -39,6 +41,7 @@ class APP_EXPORT OgpFileFadeIn : public QWidget {
 
   ImageFit _fit;
   QString _key;
+  QString _shownKey;
   std::uint64_t _generation = 0;
   int _decodeCount = 0;
   QPointer<FadeInImageWidget> _view;

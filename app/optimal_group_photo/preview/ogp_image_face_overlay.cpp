@@ -81,6 +81,8 @@ void OgpImageFaceOverlay::setInputs(OgpImageFaceOverlayInputs inputs) {
   if (_in.addingFaces && _addFaceMode) _addFaceMode = false;
   if (!spacePanKeyHeld() && _spacePanDragging) _spacePanDragging = false;
   _rasters->setInputs(decodeInputsOf(_in));
+  // The new photo's size first: the fit that a new key asks for is made for the content it finds.
+  _viewport->setContentSize(previewContentSize());
   if (first || previous.image.id != _in.image.id) _viewport->setFitKey(QVariant::fromValue(_in.image.id));
   if (first) {
     if (_in.issueHighlight) _animator->play();
@@ -157,7 +159,7 @@ void OgpImageFaceOverlay::_buildToolbar() {
 void OgpImageFaceOverlay::_syncToolbar() {
   OgpOverlayToolbarState state;
   state.title = ogpPreviewImageFileName(_in.image.path);
-  state.viewScale = _viewScale;
+  state.viewScale = ogpPhotoScale(_viewScale, previewContentSize().width(), _in.logicalWidth);
   state.faceCount = static_cast<int>(_in.faces->size());
   state.replacedCount = static_cast<int>(_in.replacedFaceIds->size());
   state.selectTool = faceInteractionEnabled();

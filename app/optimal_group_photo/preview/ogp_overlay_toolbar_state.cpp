@@ -4,6 +4,11 @@
 
 #include "utils/clamp_between.h"
 
+double ogpPhotoScale(double viewScale, double previewWidth, int photoWidth) {
+  if (photoWidth <= 0 || previewWidth <= 0) return viewScale;
+  return viewScale * previewWidth / photoWidth;
+}
+
 QString ogpZoomLabelText(double viewScale) {
   return QString::number(std::lround(viewScale * 100)) + QLatin1Char('%');
 }

@@ -32,6 +32,9 @@ struct OgpOverlayToolbarState {
 
 // The zoom as the label shows it: the rounded percentage and "%".
 APP_EXPORT QString ogpZoomLabelText(double viewScale);
+// The viewport's scale of the preview (`previewWidth` wide) as a scale of the photo's own pixels: a large
+// photo's preview is a reduced copy, and the user reads the zoom of the photo.
+APP_EXPORT double ogpPhotoScale(double viewScale, double previewWidth, int photoWidth);
 // What is left of a band `bandWidth` wide for the title: the band less both groups and the shown buttons,
 // at least 48 and at most the band.
 APP_EXPORT double ogpToolbarTitleWidth(double bandWidth, const OgpOverlayToolbarState& state);

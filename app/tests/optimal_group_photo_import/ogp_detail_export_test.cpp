@@ -2,6 +2,7 @@
 // never overwrite each other or a source, the unedited byte copy and re-encoding, the progress counter, the
 // strokes of a material pack, the default folder and the failures that end a job.
 #include "ogp_detail_controller_fixture.h"
+#include "optimal_group_photo/controller/ogp_export_failure_text.h"
 #include "service/native/ai_engine_error.h"
 
 namespace ogp_import_test {
@@ -115,6 +116,24 @@ TEST_F(DetailExportTest, ACompositionThatWroteNoFileFailsTheJobAndLaterPhotosAre
   EXPECT_THROW(exportAll(OgpExportFormat::jpg, out()), std::runtime_error);
   EXPECT_EQ(detailEngine.composedOutputs, QStringList{out() + QStringLiteral("/p0.jpg")});
   EXPECT_FALSE(QFileInfo::exists(out() + QStringLiteral("/p1.jpg")));
+}
+
+// Among several photos, the one that stops the export is named with its reason, and so is what was written.
+TEST_F(DetailExportTest, AStoppedExportNamesThePhotoItsReasonAndWhatWasWritten) {
+  const std::vector<std::int64_t> ids = addPhotos(3, true);
+  replaceFourFaces(ids);  // photo 0 is composed, the others are copied
+  detailEngine.composedJpeg.reset();
+  open();
+  try {
+    exportAll(OgpExportFormat::jpg, out());
+    ADD_FAILURE() << "the composition wrote nothing: the job must fail";
+  } catch (const std::exception& error) {
+    const QString text = QString::fromUtf8(error.what());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("照片「p0.jpg」未能导出（"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("）。已导出 0 张，共 3 张"))) << text.toStdString();
+  }
+  EXPECT_EQ(ogpExportStoppedText(QStringLiteral("说明.jpg"), QStringLiteral("照片无法读取"), 3, 4),
+            QStringLiteral("照片「说明.jpg」未能导出（照片无法读取）。已导出 3 张，共 4 张"));
 }
 
 TEST_F(DetailExportTest, StrokesAreDrawnIntoTheJpegAndIntoTheMaterialPacksBaseImageOnly) {

@@ -46,6 +46,35 @@ TEST_F(ImportServiceTest, OnlyDuplicatesCancelWithTheirCountAndNeverCallTheEngin
   EXPECT_EQ(count(QStringLiteral("ogp_images")), 2);
 }
 
+// Files the engine could not open are left out of the project and counted; with nothing else to import
+// the import fails with that count.
+TEST_F(ImportServiceTest, UnreadableFilesAreLeftOutAndCounted) {
+  const std::int64_t project = addFolderProject(QStringLiteral("unreadable"));
+  auto unreadable = [](const char* path) {
+    bridge::ImageFaceResult result;
+    result.image_path = path;
+    result.error = "打开照片失败: the image format could not be determined";
+    return result;
+  };
+  engineAnswers({QStringLiteral("/shots/a.jpg")}, 2);
+  engine.importOutput.image_results.push_back(unreadable("/shots/note.jpg"));
+  engine.importOutput.image_results.push_back(unreadable("/shots/cut.jpg"));
+
+  const OgpImageImportOutcome outcome =
+      runImport(project, {QStringLiteral("/shots/a.jpg"), QStringLiteral("/shots/note.jpg"), QStringLiteral("/shots/cut.jpg")});
+
+  EXPECT_EQ(outcome, OgpImageImportOutcome::success(1, 0, 2));
+  EXPECT_EQ(count(QStringLiteral("ogp_images")), 1);
+  EXPECT_EQ(count(QStringLiteral("ogp_faces")), 2);
+
+  const std::int64_t only = addFolderProject(QStringLiteral("only unreadable"));
+  engine.importOutput = {};
+  engine.importOutput.image_results.push_back(unreadable("/shots/note.jpg"));
+  EXPECT_EQ(runImport(only, {QStringLiteral("/shots/note.jpg")}),
+            OgpImageImportOutcome::failed(0, QStringLiteral("1 张照片无法读取")));
+  EXPECT_EQ(count(QStringLiteral("ogp_images")), 1);
+}
+
 TEST_F(ImportServiceTest, FirstImportAnalysesTheNewPhotosAndSavesFacesPersonsAndSizes) {
   const std::int64_t project = addFolderProject(QStringLiteral("first"));
   const QStringList paths{QStringLiteral("/shots/b.jpg"), QStringLiteral("/shots/a.jpg")};

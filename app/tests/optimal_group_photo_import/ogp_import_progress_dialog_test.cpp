@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "optimal_group_photo/page/ogp_import_image_list.h"
 #include "optimal_group_photo/page/ogp_import_progress_dialog.h"
 #include "run_until_done.h"
@@ -78,7 +80,8 @@ TEST_F(ImportDialogTest, RowsFollowTheEngineEvents) {
   EXPECT_EQ(dialog->phaseLine()->text(), QStringLiteral("正在分类人脸"));
   EXPECT_EQ(rowStatuses(*dialog->imageList()),
             (QStringList{QStringLiteral("70.0%"), QStringLiteral("失败"), QStringLiteral("等待中")}));
-  const auto counters = dialog->listArea()->findChildren<QLabel*>(QStringLiteral("hintCounter"));
+  auto counters = dialog->listArea()->findChildren<QLabel*>(QStringLiteral("hintCounter"));
+  counters.removeIf([&](const QLabel* counter) { return !counter->isVisibleTo(dialog.get()); });
   ASSERT_EQ(counters.size(), 1);
   EXPECT_EQ(counters[0]->text(), QStringLiteral("100/120"));
   EXPECT_EQ(counters[0]->minimumWidth(), 55);
@@ -153,7 +156,7 @@ TEST(OgpImportImageListTest, ShrinksToFewRowsAndScrollsManyWithAVisibleThumb) {
   EXPECT_GE(scrollThumbLength(bar), OgpImportImageList::kMinimumThumbLength);
 }
 
-TEST(OgpImportImageListTest, AChangedPhotoRemakesOnlyItsOwnRowInItsPlace) {
+TEST(OgpImportImageListTest, AChangedPhotoUpdatesOnlyItsOwnRowInItsPlace) {
   OgpImportImageList list(420);
   std::vector<OgpImportImageItem> items = importItems(3);
   list.setItems(items);
@@ -164,16 +167,70 @@ TEST(OgpImportImageListTest, AChangedPhotoRemakesOnlyItsOwnRowInItsPlace) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   const auto after = listTiles(list);
   ASSERT_EQ(after.size(), 3u);
-  EXPECT_EQ(after[0], before[0]);
-  EXPECT_EQ(after[2], before[2]);
-  EXPECT_TRUE(before[1].isNull()) << "the changed row is made again";
+  EXPECT_EQ(after, before) << "rows are updated, not made again";
   EXPECT_EQ(after[1]->findChild<QLabel*>(QStringLiteral("rowStatus"))->text(), QStringLiteral("90.0%"));
+  EXPECT_EQ(after[0]->findChild<QLabel*>(QStringLiteral("rowStatus"))->text(), QStringLiteral("50.0%"));
 
   list.setItems(importItems(1));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(list.rowCount(), 1);
   EXPECT_EQ(listTiles(list).size(), 1u);
   EXPECT_TRUE(after[2].isNull());
+}
+
+// Rows stand one below the other from the moment they are listed, none hidden behind another, and the list
+// is as tall as they are: it does not wait for a later turn of the event loop to count them.
+TEST_F(ImportDialogTest, ListedRowsStandOneBelowTheOtherAtOnce) {
+  auto dialog = open();
+  dialog->show();
+  QApplication::processEvents();
+  for (const int rows : {4, 5}) {
+    SCOPED_TRACE(rows);
+    QStringList paths;
+    for (int k = 0; k < rows; ++k) paths << QStringLiteral("/p/%1/%2.jpg").arg(rows).arg(k);
+    controller.registerForImport(paths);
+    controller.applyEngineImageEvent({paths[1].toStdString(), "started", "检测人脸 1/3", 0.4, 0, 0});
+    const OgpImportImageList& list = *dialog->imageList();
+    const auto tiles = listTiles(list);
+    ASSERT_EQ(tiles.size(), static_cast<std::size_t>(rows));
+    int rowsHeight = 0;
+    for (const QPointer<QWidget>& tile : tiles) {
+      EXPECT_FALSE(tile->isHidden());
+      rowsHeight += tile->sizeHint().height();
+    }
+    EXPECT_GE(list.sizeHint().height(), rowsHeight + (rows - 1) * OgpImportImageList::kRowGap);
+    dialog->adjustSize();
+    QApplication::processEvents();
+    for (std::size_t k = 1; k < tiles.size(); ++k) {
+      EXPECT_GE(tiles[k]->y(), tiles[k - 1]->geometry().bottom()) << "row " << k << " lies over the row above";
+    }
+    // Every visible widget of the rows' area belongs to one listed row: none stays behind a row's place.
+    for (QWidget* child : list.widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!child->isHidden()) {
+        EXPECT_TRUE(std::ranges::find(tiles, QPointer<QWidget>(child)) != tiles.end());
+      }
+    }
+  }
+}
+
+// Progress comes many times a second per photo; a row takes it without any widget being made or restyled
+// beyond its own labels, so the interface thread keeps up with the engine.
+TEST_F(ImportDialogTest, ProgressEventsMakeNoNewWidgets) {
+  auto dialog = open();
+  dialog->show();
+  QStringList paths;
+  for (int k = 0; k < 60; ++k) paths << QStringLiteral("/p/%1.jpg").arg(k);
+  controller.registerForImport(paths);
+  QApplication::processEvents();
+  const auto before = dialog->findChildren<QWidget*>();
+  for (int k = 0; k < 200; ++k) {
+    controller.applyEngineImageEvent({paths[k % 7].toStdString(), "started", "正在读取照片", 0.001 * k, 0, 0});
+  }
+  controller.applyEngineImageEvent({paths[3].toStdString(), "failed", "照片打不开，已跳过", 0.3, 0, 0});
+  settle();
+  EXPECT_EQ(dialog->findChildren<QWidget*>(), before);
+  EXPECT_EQ(rowStatuses(*dialog->imageList()).mid(0, 4),
+            (QStringList{QStringLiteral("19.6%"), QStringLiteral("19.7%"), QStringLiteral("19.8%"), QStringLiteral("失败")}));
 }
 
 TEST_F(ImportDialogTest, ChangesAfterTheControllerWasDisposedRebuildNothing) {

@@ -90,6 +90,27 @@ TEST_F(UnclusterControllerTest, AFolderImportsItsPhotosAndRawFilesOnly) {
   EXPECT_FALSE(controller->isImporting());
 }
 
+TEST_F(UnclusterControllerTest, AFolderWithoutPhotosSaysSoAndStartsNoImport) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"notes.txt", ".hidden.jpg"}) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  FilePickers pickers;
+  const QString chosen = dir.path();
+  pickers.pickFolder = [chosen]() -> QCoro::Task<std::optional<QString>> { co_return chosen; };
+  makeController(pickers);
+  QStringList warnings;
+  QObject::connect(controller.get(), &OgpUnclusterController::warned, [&](const QString& text) { warnings << text; });
+
+  await(controller->selectFolder());
+
+  EXPECT_EQ(warnings, QStringList{QStringLiteral("所选文件夹中没有可导入的照片")});
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(engine.importCalls.empty());
+}
+
 TEST_F(UnclusterControllerTest, HiddenDropsStartNothingAndAFailedImportAnnouncesNothing) {
   makeController();
   await(controller->importFromDroppedImagePaths({QStringLiteral("/x/.hidden.jpg")}));
@@ -115,6 +136,34 @@ TEST_F(UnclusterControllerTest, ClosingStopsTheEngineOnlyDuringItsOwnImport) {
   await(controller->importFromDroppedImagePaths({QStringLiteral("/x/a.jpg")}));
   EXPECT_EQ(engine.importCancels, 1);
   EXPECT_EQ(engine.faceCancels, 1);
+}
+
+// Quitting the app or closing the page during an import ends it at once as a cancel: the engine is stopped,
+// its held output released, and nothing is clustered or stored.
+TEST_F(UnclusterControllerTest, QuittingOrClosingDuringAnImportCancelsItAndStoresNothing) {
+  struct Case {
+    const char* name;
+    std::function<void()> interrupt;
+  };
+  for (const Case& c : {Case{"the app quits", [this] { events.emit(QStringLiteral("app_exiting")); }},
+                        Case{"the page closes", [this] { controller->onClose(); }}}) {
+    SCOPED_TRACE(c.name);
+    engine.reset();
+    makeController();
+    controller->onInit();
+    engineAnswers({QStringLiteral("/x/a.jpg"), QStringLiteral("/x/b.jpg")}, 1);
+    engine.importItems = {{"/x/a.jpg", "started", "", 0.5, 2, 0}, {"/x/b.jpg", "started", "", 0.5, 2, 0}};
+    engine.beforeImportItem = [&](std::size_t item) {
+      if (item == 0) c.interrupt();
+    };
+    await(controller->importFromDroppedImagePaths({QStringLiteral("/x/a.jpg"), QStringLiteral("/x/b.jpg")}));
+    EXPECT_EQ(engine.importCancels, 1);
+    EXPECT_EQ(engine.importTakes, 1) << "the held output is released";
+    EXPECT_TRUE(engine.clusterCalls.empty());
+    EXPECT_EQ(count(QStringLiteral("ogp_images")), 0);
+    EXPECT_TRUE(announced.empty());
+    EXPECT_FALSE(controller->isImporting());
+  }
 }
 
 // An import run that stops the engine, then ends: cancelled, or with its own failure.

@@ -185,6 +185,35 @@ TEST_F(OgpImageFaceOverlayTest, TheToolbarShowsWhatThePhotoAllows) {
   EXPECT_EQ(overlay.toolbar()->zoomLabel()->text(), ogpZoomLabelText(overlay.viewScale()));
 }
 
+// A 40-megapixel photo after a small one: its first view fits the whole photo, and the zoom label reads the
+// scale of the photo's own pixels, not of its half-size preview.
+// Its size may come with its first inputs, or in later inputs of the same photo (its pixel size read after
+// it was chosen): both fit.
+TEST_F(OgpImageFaceOverlayTest, ALargePhotoOpensFittedWithTheZoomOfItsOwnPixels) {
+  for (const bool sizeLater : {false, true}) {
+    SCOPED_TRACE(sizeLater ? "size in later inputs" : "size with the photo");
+    in.image.id = 1;
+    in.logicalWidth = 400;
+    in.logicalHeight = 300;
+    apply();
+    in.image.id = 2;
+    if (sizeLater) apply();
+    in.image.width = 7296;
+    in.image.height = 5472;
+    in.logicalWidth = 7296;
+    in.logicalHeight = 5472;
+    apply();
+    const QSizeF preview = overlay.previewContentSize();
+    ASSERT_LT(preview.width(), 7296) << "a photo this large is previewed reduced";
+    const QSizeF area = overlay.viewport()->size();
+    const double fit = std::min(area.width() / preview.width(), area.height() / preview.height());
+    EXPECT_NEAR(overlay.viewScale(), fit, 0.02) << "the first view fits the photo";
+    EXPECT_EQ(overlay.toolbar()->zoomLabel()->text(), ogpZoomLabelText(overlay.viewScale() * preview.width() / 7296));
+    EXPECT_DOUBLE_EQ(ogpPhotoScale(0.35, 3648, 7296), 0.175);
+    EXPECT_DOUBLE_EQ(ogpPhotoScale(1.25, 400, 400), 1.25);
+  }
+}
+
 TEST_F(OgpImageFaceOverlayTest, TitleWidthsAndZoomLabels) {
   OgpOverlayToolbarState all;
   all.canUndo = true;

@@ -135,6 +135,7 @@ class WindowListenerTest : public WindowFramesTest {
       asked.append(context);
       co_return answer;
     };
+    deps.announceExit = [this] { flushesBeforeAnnounce.append(telemetry.flushCount); };
     listener = std::make_unique<AppWindowListener>(std::move(deps));
   }
 
@@ -144,6 +145,7 @@ class WindowListenerTest : public WindowFramesTest {
   QWidget* home = nullptr;
   QList<QWidget*> asked;
   bool answer = false;
+  QList<int> flushesBeforeAnnounce;  // the flushes done when each quit was announced
   std::unique_ptr<AppWindowListener> listener;
 };
 
@@ -191,6 +193,8 @@ TEST_F(WindowListenerTest, ClosingTheHomeFrameAsksAndQuitsOnlyWhenConfirmed) {
     EXPECT_EQ(telemetry.flushCount, confirmed ? 1 : 0);
   }
   EXPECT_EQ(asked, (QList<QWidget*>{home, home}));
+  // Running work hears of the confirmed quit before the flush, which would otherwise wait for it.
+  EXPECT_EQ(flushesBeforeAnnounce, QList<int>{0});
 }
 
 TEST(AppProcessControlTest, ARestartHandsTheLockOverFirstAndTakesItBackWhenTheStartFails) {

@@ -94,6 +94,18 @@ TEST_F(ConfirmDialogTest, CustomTextsAndButtonHeights) {
   EXPECT_EQ(body->accessibleName(), QStringLiteral("删除后无法恢复"));
 }
 
+// A notice asks nothing: without a cancel text it has its one labelled button and no empty one beside it.
+TEST_F(ConfirmDialogTest, WithoutACancelTextOnlyTheConfirmButtonIsShown) {
+  ConfirmDialogOptions options;
+  options.confirmText = QStringLiteral("知道了");
+  options.cancelText.clear();
+  options.content = QStringLiteral("照片分辨率较高");
+  QCoro::Task<> shown = open(std::move(options));
+  const QList<QPushButton*> buttons = dialogView()->findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 1);
+  EXPECT_EQ(buttons[0]->text(), QStringLiteral("知道了"));
+}
+
 TEST_F(ConfirmDialogTest, EnterConfirmsUnlessCtrlMetaOrAltIsHeld) {
   struct Case {
     const char* name;

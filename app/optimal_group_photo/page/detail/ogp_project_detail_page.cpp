@@ -100,6 +100,11 @@ void OgpProjectDetailPage::_registerControllers() {
       _deps.makeDetailController(_project, OgpDetailControllerServices{*_deps.view, *_deps.images});
   _registered = ogpReplaceDetailControllers(*_deps.registry, _project.id, std::move(uncluster), std::move(detail));
   _uncluster = _registered.uncluster;
+  if (_uncluster) {
+    connect(_uncluster, &OgpUnclusterController::warned, this, [view = _deps.view](const QString& text) {
+      view->showInfoBar({text, QStringLiteral("提示"), InfoBarSeverity::Warning, std::nullopt});
+    });
+  }
   _controller = _registered.detail;
   if (_controller) connect(_controller, &OgpProjectDetailController::changed, this, &OgpProjectDetailPage::_sync);
   _importDone = _deps.events->on(kImagesImported, [this](const QVariant& value) { _onImagesImported(value); });

@@ -185,8 +185,13 @@ QWidget* OgpProjectDetailPage::_buildPreviewArea(QWidget* parent) {
 
 QCoro::Task<> OgpProjectDetailPage::_onDrop(std::vector<DropItem> items) {
   const QPointer<OgpProjectDetailPage> self(this);
+  const bool folders = dropItemsHaveDirectory(items);
   QStringList paths = co_await expandDropItemsToImagePaths(std::move(items), kDropExtOgp());
-  if (!self || !_uncluster || paths.isEmpty()) co_return;
+  if (!self || !_uncluster) co_return;
+  if (paths.isEmpty()) {
+    if (folders) _uncluster->reportFolderWithoutPhotos();
+    co_return;
+  }
   co_await _uncluster->importFromDroppedImagePaths(std::move(paths));
 }
 

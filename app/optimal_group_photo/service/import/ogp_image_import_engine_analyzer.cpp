@@ -50,9 +50,11 @@ QCoro::Task<std::optional<OgpImageAnalyzeResult>> OgpImageImportEngineAnalyzer::
   EngineHeldResultLock::Guard guard = co_await locking;
   try {
     auto streaming = _engine->streamImportBatch(std::move(inputs), plan.detectClosedEyes, kFaceQualityThreshold,
-                                                [&progress](const bridge::OgpImportImageProgress& item) {
+                                                [&progress, &session](const bridge::OgpImportImageProgress& item) {
                                                   progress.applyEngineImageEvent(item);
-                                                  return true;
+                                                  // A cancel ends the stream here too, should the engine's
+                                                  // own cancel be slow to come round.
+                                                  return !session.isCancelled();
                                                 });
     co_await streaming;
   } catch (const std::exception& error) {

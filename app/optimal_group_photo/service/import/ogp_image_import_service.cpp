@@ -7,7 +7,9 @@
 #include "optimal_group_photo/service/import/ogp_image_import_engine_analyzer.h"
 #include "optimal_group_photo/service/import/ogp_image_import_persist_step.h"
 #include "optimal_group_photo/service/import/ogp_import_face_results.h"
+#include "optimal_group_photo/service/import/ogp_import_notices.h"
 #include "optimal_group_photo/service/import/ogp_import_raw_paths.h"
+#include "optimal_group_photo/service/import/ogp_import_unreadable.h"
 #include "utils/app_platform_paths.h"
 #include "utils/file_util.h"
 
@@ -29,6 +31,8 @@ OgpImageImportOutcome ogpFailedOrCancelled(const OgpImageImportSession& session,
 }
 
 }  // namespace
+
+OgpRunningSession::~OgpRunningSession() { slot = nullptr; }
 
 OgpImageImportService::OgpImageImportService(AppDatabase& database, OgpImportEngine& engine, std::int64_t projectId,
                                              std::shared_ptr<AppClock> clock)
@@ -54,6 +58,17 @@ QCoro::Task<OgpImageImportBatch> OgpImageImportService::prepareBatch(QStringList
 }
 
 QCoro::Task<OgpImageImportOutcome> OgpImageImportService::import(QStringList paths, OgpImageImportSession& session) {
+  _running = &session;
+  const OgpRunningSession running{_running};
+  auto importing = _import(std::move(paths), session);
+  co_return co_await importing;
+}
+
+void OgpImageImportService::cancelRunning() {
+  if (_running) _running->cancelByUser({});
+}
+
+QCoro::Task<OgpImageImportOutcome> OgpImageImportService::_import(QStringList paths, OgpImageImportSession& session) {
   auto preparing = prepareBatch(std::move(paths));
   const OgpImageImportBatch batch = co_await preparing;
   const int duplicates = batch.duplicateCount;
@@ -77,12 +92,16 @@ QCoro::Task<OgpImageImportOutcome> OgpImageImportService::import(QStringList pat
     return OgpImportPlan::resolve(db, folders, workingPaths, projectId);
   });
   OgpImportPlan plan = co_await resolving;
+  if (session.isCancelled()) co_return OgpImageImportOutcome::cancelled(duplicates);
   progress.setBackgroundAnalyzePaths(plan.backgroundAnalyzePaths());
 
   OgpImageImportEngineAnalyzer analyzer(*_engine);
   auto analyzing = analyzer.analyze(std::move(plan), session, rawByWorking);
   std::optional<OgpImageAnalyzeResult> analysis = co_await analyzing;
   if (!analysis) co_return ogpFailedOrCancelled(session, duplicates, QStringLiteral("照片分析未完成，请稍后重试"));
+  const int unreadable = ogpDropUnreadableNewPaths(*analysis);
+  if (analysis->plan.newPaths.isEmpty()) co_return OgpImageImportOutcome::failed(duplicates, ogpUnreadablePhotosMessage(unreadable));
+  const int imported = static_cast<int>(analysis->plan.newPaths.size());
 
   OgpImageImportClusterStep clusterStep(*_engine);
   auto clustering = clusterStep.run(ogpAnalyzedResults(*analysis),
@@ -93,5 +112,5 @@ QCoro::Task<OgpImageImportOutcome> OgpImageImportService::import(QStringList pat
   OgpImageImportPersistStep persist(*_database, folders, _clock);
   auto persisting = persist.run({std::move(*analysis), std::move(*clusters), std::move(rawByWorking), _projectId}, session);
   if (!co_await persisting) co_return OgpImageImportOutcome::cancelled(duplicates);
-  co_return OgpImageImportOutcome::success(static_cast<int>(batch.paths.size()), duplicates);
+  co_return OgpImageImportOutcome::success(imported, duplicates, unreadable);
 }

@@ -16,6 +16,12 @@
 
 class AppDatabase;
 
+// Forgets the running session however the import ends (a named type: a coroutine frame keeps it).
+struct OgpRunningSession {
+  OgpImageImportSession*& slot;
+  ~OgpRunningSession();
+};
+
 class APP_EXPORT OgpImageImportService {
  public:
   // Everything must outlive the service.
@@ -25,12 +31,18 @@ class APP_EXPORT OgpImageImportService {
   QCoro::Task<OgpImageImportBatch> prepareBatch(QStringList paths);
   // Failures of the analysis and the clustering are outcomes; database errors propagate.
   QCoro::Task<OgpImageImportOutcome> import(QStringList paths, OgpImageImportSession& session);
+  // The running import, if any, stops at its next test as if the user had cancelled it (the page closing,
+  // the app quitting).
+  void cancelRunning();
 
   OgpImportEngine& engine() const { return *_engine; }
 
  private:
+  QCoro::Task<OgpImageImportOutcome> _import(QStringList paths, OgpImageImportSession& session);
+
   AppDatabase* _database;
   OgpImportEngine* _engine;
   std::int64_t _projectId;
   std::shared_ptr<AppClock> _clock;
+  OgpImageImportSession* _running = nullptr;
 };

@@ -26,13 +26,14 @@ struct APP_EXPORT OgpImageImportOutcome {
   int importedCount = 0;
   int duplicateCount = 0;
   QString message;  // a failure's
+  int unreadableCount = 0;  // chosen files the engine could not open, left out of a success
 
-  static OgpImageImportOutcome success(int imported, int duplicates) {
-    return {OgpImageImportOutcomeKind::success, imported, duplicates, {}};
+  static OgpImageImportOutcome success(int imported, int duplicates, int unreadable = 0) {
+    return {OgpImageImportOutcomeKind::success, imported, duplicates, {}, unreadable};
   }
-  static OgpImageImportOutcome cancelled(int duplicates) { return {OgpImageImportOutcomeKind::cancelled, 0, duplicates, {}}; }
+  static OgpImageImportOutcome cancelled(int duplicates) { return {OgpImageImportOutcomeKind::cancelled, 0, duplicates, {}, 0}; }
   static OgpImageImportOutcome failed(int duplicates, QString message) {
-    return {OgpImageImportOutcomeKind::failed, 0, duplicates, std::move(message)};
+    return {OgpImageImportOutcomeKind::failed, 0, duplicates, std::move(message), 0};
   }
   bool operator==(const OgpImageImportOutcome&) const = default;
 };

@@ -97,11 +97,14 @@ QCoro::Task<bool> ViewUtilDialogs::showConfirmDialogFor(QWidget* context, std::f
     if (onConfirm) onConfirm();
   };
 
-  auto cancel = dialogButton(options.cancelText, app_style_names::kPlainButton, 40);
-  QObject::connect(cancel.get(), &QPushButton::clicked, view, [view] { DialogRoute::finishOf(view); });
+  // A notice without a cancel text has its one button alone, not beside an empty one.
+  if (!options.cancelText.isEmpty()) {
+    auto cancel = dialogButton(options.cancelText, app_style_names::kPlainButton, 40);
+    QObject::connect(cancel.get(), &QPushButton::clicked, view, [view] { DialogRoute::finishOf(view); });
+    dialog->addAction(std::move(cancel));
+  }
   auto confirmButton = dialogButton(options.confirmText, app_style_names::kFilledButton, 38);
   QObject::connect(confirmButton.get(), &QPushButton::clicked, view, confirm);
-  dialog->addAction(std::move(cancel));
   dialog->addAction(std::move(confirmButton));
   new EnterKeyListener(view, [confirm](const QKeyEvent& key) {
     if (!isPlainEnter(key)) return false;

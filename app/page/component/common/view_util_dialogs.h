@@ -16,7 +16,7 @@ struct ConfirmDialogOptions {
   QString content;                        // body text, used when no contentWidget is given
   std::unique_ptr<QWidget> contentWidget;  // a ready-made body
   QString confirmText = QStringLiteral("确定");
-  QString cancelText = QStringLiteral("再想想");
+  QString cancelText = QStringLiteral("再想想");  // empty: no cancel button
   std::optional<int> maxWidth;  // replaces the 368 × 756 bounds by this width alone
   int titleSize = 24;
 };

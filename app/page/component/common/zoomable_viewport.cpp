@@ -9,9 +9,10 @@
 ZoomableViewport::ZoomableViewport(QWidget* parent) : QWidget(parent) {}
 
 void ZoomableViewport::setContentSize(QSizeF contentSize) {
-  _state.setContentSize(contentSize);
+  const bool refit = _state.setContentSize(contentSize);
   update();
   placeContentWidget();
+  if (refit) relayout();
 }
 
 void ZoomableViewport::setContentPainter(ContentPainter painter) {

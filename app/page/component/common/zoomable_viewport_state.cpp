@@ -45,6 +45,14 @@ ZoomableViewportEffects& ZoomableViewportEffects::operator|=(const ZoomableViewp
 ZoomableViewportState::ZoomableViewportState(QSizeF contentSize, QVariant fitKey)
     : _contentSize(contentSize), _fitKey(std::move(fitKey)) {}
 
+bool ZoomableViewportState::setContentSize(QSizeF contentSize) {
+  if (contentSize == _contentSize) return false;
+  _contentSize = contentSize;
+  if (!_autoFit) return false;
+  _fitPending = true;
+  return true;
+}
+
 bool ZoomableViewportState::setFitKey(const QVariant& fitKey) {
   if (fitKey == _fitKey) return false;
   _fitKey = fitKey;

@@ -37,7 +37,9 @@ class APP_EXPORT ZoomableViewportState {
  public:
   explicit ZoomableViewportState(QSizeF contentSize = {}, QVariant fitKey = {});
 
-  void setContentSize(QSizeF contentSize) { _contentSize = contentSize; }
+  // A content of another size is fitted again at the next layout while the view follows the fit (the user
+  // has not zoomed or panned since); true then.
+  bool setContentSize(QSizeF contentSize);
   // A different key refits at the next layout and reports the transform even if it did not change.
   bool setFitKey(const QVariant& fitKey);
   // Turning panning off ends an active pan drag.
