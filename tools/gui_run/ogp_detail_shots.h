@@ -1,7 +1,7 @@
 // The best group photo project's page of a running app, driven as a user does: the page once its import has
 // ended; the question it asks after an import answered yes, which on the photo it opens with (the one with the
 // fewest defects) finds nothing to mark; the photo with closed eyes chosen in the strip and the defect
-// highlight switched on there; and that photo's face without defect replaced through its flyout.
+// highlight switched on there.
 #pragma once
 
 #include <QString>
@@ -22,5 +22,3 @@ std::expected<OgpProjectDetailPage*, QString> waitForImportedPage(QWidget& windo
 // Shoots "ogp_detail_no_defect", "ogp_detail_photo" (the closed eyes unmarked) and "ogp_detail_highlight".
 std::expected<OgpHighlightFrames, QString> shootIssueHighlight(QWidget& window, OgpProjectDetailPage& page,
                                                  std::chrono::milliseconds safety, const OgpShoot& shoot);
-std::expected<void, QString> replaceFaceThroughFlyout(QWidget& window, OgpProjectDetailPage& page,
-                                                      std::chrono::milliseconds safety, const OgpShoot& shoot);

@@ -12,6 +12,7 @@
 #include "desktop_drop.h"
 #include "event_loop_wait.h"
 #include "ogp_detail_shots.h"
+#include "ogp_flyout_shots.h"
 #include "ogp_group_photos.h"
 #include "ogp_output_readers.h"
 #include "ogp_result_shots.h"
