@@ -27,6 +27,7 @@
 #include "page/home/custom_app_nav_pane.h"
 #include "page/home/rail_button.h"
 #include "shown_widgets.h"
+#include "user_input.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::expected<OgpProjectPane*, QString> openPane(QWidget& window, std::chrono::m
   if (home == nullptr || home->navPane() == nullptr) return std::unexpected(QStringLiteral("no home frame to start from"));
   RailButton* rail = home->navPane()->paneButton(kOgpPaneIndex);
   if (rail == nullptr) return std::unexpected(QStringLiteral("the rail has no best group photo button"));
-  rail->click();
+  if (auto clicked = clickAsUserWhenFree(*rail, safety); !clicked) return std::unexpected(clicked.error());
   const auto listed = waitUntil(
       [&] {
         const OgpProjectPane* pane = shownPane(window);
@@ -73,16 +74,18 @@ std::expected<void, QString> createFromDrop(QWidget& window, OgpProjectPane& pan
   if (!asked) return asked;
   QPointer<ProjectNameDialog> dialog = shownNameDialog();
   if (dialog->enteredName().isEmpty()) return std::unexpected(QStringLiteral("the drop did not prefill the project name"));
-  dialog->nameField()->setText(QString::fromUtf16(kProjectName));
+  if (auto typed = typeAsUser(*dialog->nameField(), QString::fromUtf16(kProjectName)); !typed) return typed;
+  if (dialog->nameField()->text() != QString::fromUtf16(kProjectName))
+    return std::unexpected(QStringLiteral("the typed name reads %1").arg(dialog->nameField()->text()));
   shoot(QStringLiteral("ogp_create_dialog"), window);
-  dialog->confirmButton()->click();
+  if (auto confirmed = clickAsUserWhenFree(*dialog->confirmButton(), safety); !confirmed) return confirmed;
   return waitUntil([&] { return !dialog || !dialog->isOpen(); }, safety, QStringLiteral("the create dialog closing"));
 }
 
 // Back to the pane through the page's close control, the new project's card listed.
 std::expected<void, QString> closePage(QWidget& window, OgpProjectDetailPage& page, std::chrono::milliseconds safety,
                                        const OgpShoot& shoot) {
-  page.topBar()->closeButton()->click();
+  if (auto closed = clickAsUserWhenFree(*page.topBar()->closeButton(), safety); !closed) return closed;
   const auto back = waitUntil(
       [&] {
         const OgpProjectPane* pane = shownPane(window);
