@@ -16,6 +16,8 @@
 #include "ogp_group_photos.h"
 #include "ogp_output_readers.h"
 #include "ogp_result_shots.h"
+#include "ogp_retouch_readers.h"
+#include "ogp_retouch_shots.h"
 #include "optimal_group_photo/page/detail/ogp_detail_top_bar.h"
 #include "optimal_group_photo/page/detail/ogp_project_detail_page.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
@@ -138,6 +140,8 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
   const auto oneClick = runOneClick(window, **page, safety, shoot);
   if (!oneClick) return std::unexpected(oneClick.error());
   report.oneClick = *oneClick;
+  const auto retouched = paintRetouchStrokes(window, **page, safety, shoot);
+  if (!retouched) return std::unexpected(retouched.error());
   const QString exports = QDir(folder).filePath(QStringLiteral("导出"));
   if (!QDir().mkpath(exports)) return std::unexpected(QStringLiteral("cannot create %1").arg(exports));
   auto jpegs = exportThroughDialog(window, **page, OgpExportFormat::jpg, exports, QStringLiteral("ogp_export_dialog"),
@@ -150,6 +154,9 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
   const auto read = readExportsWithPython(report.jpegs, report.psds, ogpGroupPhotoSize());
   if (!read) return std::unexpected(read.error());
   report.readers = *read;
+  const auto retouchRead = readRetouchedExports(report.jpegs, report.psds, *retouched);
+  if (!retouchRead) return std::unexpected(retouchRead.error());
+  report.readers += *retouchRead;
   const OgpProject project = (*page)->controller()->project();
   if (auto closed = closePage(window, **page, safety, shoot); !closed) return std::unexpected(closed.error());
   if (auto reopened = reopenForQuit(window, project, safety); !reopened) return std::unexpected(reopened.error());

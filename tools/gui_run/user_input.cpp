@@ -46,6 +46,21 @@ std::expected<void, QString> clickAsUser(QWidget& widget, std::optional<QPoint> 
   return {};
 }
 
+std::expected<void, QString> dragAsUser(QWidget& widget, QPoint from, QPoint to, int steps,
+                                        Qt::KeyboardModifiers modifiers) {
+  if (auto refused = clickRefusal(widget, from)) return std::unexpected(*refused);
+  QWindow* window = QApplication::widgetAt(widget.mapToGlobal(from))->window()->windowHandle();
+  const auto inWindow = [&](QPoint point) { return window->mapFromGlobal(widget.mapToGlobal(point)); };
+  QTest::mouseMove(window, inWindow(from));
+  QTest::mousePress(window, Qt::LeftButton, modifiers, inWindow(from));
+  for (int step = 1; step <= steps; ++step) {
+    // QTest's moves carry the button it holds pressed.
+    QTest::mouseMove(window, inWindow(from + (to - from) * step / steps));
+  }
+  QTest::mouseRelease(window, Qt::LeftButton, modifiers, inWindow(to));
+  return {};
+}
+
 std::expected<void, QString> clickAsUserWhenFree(QWidget& widget, std::chrono::milliseconds safety,
                                                  std::optional<QPoint> at) {
   const QPointer<QWidget> guarded = &widget;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <Qt>
 #include <QString>
 
 #include <chrono>
@@ -25,6 +26,12 @@ std::expected<void, QString> clickAsUser(QWidget& widget, std::optional<QPoint> 
 // an error when the widget goes or the safety time-out passes first.
 std::expected<void, QString> clickAsUserWhenFree(QWidget& widget, std::chrono::milliseconds safety,
                                                  std::optional<QPoint> at = std::nullopt);
+
+// A drag as a user makes it: the pointer moved to `from` in the widget, the left button pressed there (with
+// `modifiers` held), moved in `steps` even steps to `to` and released. `from` == `to` makes it a click. The
+// same refusals as a click at `from`.
+std::expected<void, QString> dragAsUser(QWidget& widget, QPoint from, QPoint to, int steps,
+                                        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Text typed as a user types it: a click into the field, Ctrl+A over what it holds, then each character as a
 // key press handed to the field's window; a list of completions it opened is closed with Escape. An error when the click fails or the field takes no keyboard focus.
