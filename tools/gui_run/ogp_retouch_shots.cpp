@@ -40,22 +40,6 @@ std::size_t strokeCount(const OgpProjectDetailPage& page) {
   return strokes ? strokes->size() : 0;
 }
 
-std::expected<OgpCloneStampOverlay*, QString> chooseTool(OgpProjectDetailPage& page, OgpRetouchTool tool,
-                                                         std::chrono::milliseconds safety) {
-  OgpRetouchToolButton* button = page.toolPanel()->buttonFor(tool);
-  if (button == nullptr) return std::unexpected(QStringLiteral("the tool strip has no button for tool %1").arg(static_cast<int>(tool)));
-  if (auto clicked = clickAsUserWhenFree(*button, safety); !clicked) return std::unexpected(clicked.error());
-  QPointer<OgpProjectDetailPage> guarded = &page;
-  const auto chosen = waitUntil(
-      [&] {
-        return guarded && guarded->controller()->retouchTool() == tool &&
-               (tool == OgpRetouchTool::select || guarded->preview()->cloneStampOverlay()->isVisible());
-      },
-      safety, QStringLiteral("the brush of tool %1 over the photo").arg(static_cast<int>(tool)));
-  if (!chosen) return std::unexpected(chosen.error());
-  return page.preview()->cloneStampOverlay();
-}
-
 // The brush ready to paint: no hint in its way ("按住 Alt 点击设置取样点", "中间图加载中…").
 std::expected<void, QString> waitBrushReady(OgpCloneStampOverlay& overlay, std::chrono::milliseconds safety) {
   QString shown;
@@ -189,25 +173,41 @@ std::expected<QRect, QString> paintBlur(QWidget& window, OgpProjectDetailPage& p
 
 }  // namespace
 
+std::expected<OgpCloneStampOverlay*, QString> chooseRetouchTool(OgpProjectDetailPage& page, OgpRetouchTool tool,
+                                                         std::chrono::milliseconds safety) {
+  OgpRetouchToolButton* button = page.toolPanel()->buttonFor(tool);
+  if (button == nullptr) return std::unexpected(QStringLiteral("the tool strip has no button for tool %1").arg(static_cast<int>(tool)));
+  if (auto clicked = clickAsUserWhenFree(*button, safety); !clicked) return std::unexpected(clicked.error());
+  QPointer<OgpProjectDetailPage> guarded = &page;
+  const auto chosen = waitUntil(
+      [&] {
+        return guarded && guarded->controller()->retouchTool() == tool &&
+               (tool == OgpRetouchTool::select || guarded->preview()->cloneStampOverlay()->isVisible());
+      },
+      safety, QStringLiteral("the brush of tool %1 over the photo").arg(static_cast<int>(tool)));
+  if (!chosen) return std::unexpected(chosen.error());
+  return page.preview()->cloneStampOverlay();
+}
+
 std::expected<OgpRetouchAreas, QString> paintRetouchStrokes(QWidget& window, OgpProjectDetailPage& page,
                                                            std::chrono::milliseconds safety, const OgpShoot& shoot) {
   OgpRetouchAreas areas;
   areas.photo = ogpGroupPhotoName(kRetouchedPhoto);
   if (auto shown = showStripPhoto(page, areas.photo, safety); !shown) return std::unexpected(shown.error());
-  const auto stamp = chooseTool(page, OgpRetouchTool::cloneStamp, safety);
+  const auto stamp = chooseRetouchTool(page, OgpRetouchTool::cloneStamp, safety);
   if (!stamp) return std::unexpected(stamp.error());
   const auto cloned = paintClone(window, page, **stamp, safety);
   if (!cloned) return std::unexpected(QStringLiteral("clone stamp: %1").arg(cloned.error()));
   areas.clone = asFractions(**stamp, *cloned);
   shoot(QStringLiteral("ogp_clone_stamp"), window);
 
-  const auto brush = chooseTool(page, OgpRetouchTool::blur, safety);
+  const auto brush = chooseRetouchTool(page, OgpRetouchTool::blur, safety);
   if (!brush) return std::unexpected(brush.error());
   const auto blurred = paintBlur(window, page, **brush, safety);
   if (!blurred) return std::unexpected(QStringLiteral("blur: %1").arg(blurred.error()));
   areas.blur = asFractions(**brush, *blurred);
   shoot(QStringLiteral("ogp_blur"), window);
 
-  if (auto back = chooseTool(page, OgpRetouchTool::select, safety); !back) return std::unexpected(back.error());
+  if (auto back = chooseRetouchTool(page, OgpRetouchTool::select, safety); !back) return std::unexpected(back.error());
   return areas;
 }

@@ -11,7 +11,9 @@
 #include <expected>
 
 #include "ogp_shots.h"
+#include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 
+class OgpCloneStampOverlay;
 class OgpProjectDetailPage;
 
 // Where the strokes were painted, as fractions of the photo (0..1 both ways), for reading the exports.
@@ -20,6 +22,11 @@ struct OgpRetouchAreas {
   QRectF clone;
   QRectF blur;
 };
+
+// The tool chosen with a click on its button in the tool strip; a brush tool's stroke layer once it lies
+// over the photo (none for the select tool).
+std::expected<OgpCloneStampOverlay*, QString> chooseRetouchTool(OgpProjectDetailPage& page, OgpRetouchTool tool,
+                                                                std::chrono::milliseconds safety);
 
 // Shoots "ogp_clone_stamp" and "ogp_blur"; leaves the page on the select tool.
 std::expected<OgpRetouchAreas, QString> paintRetouchStrokes(QWidget& window, OgpProjectDetailPage& page,

@@ -18,6 +18,7 @@
 #include "ogp_result_shots.h"
 #include "ogp_retouch_readers.h"
 #include "ogp_retouch_shots.h"
+#include "ogp_tool_panel_shots.h"
 #include "optimal_group_photo/page/detail/ogp_detail_top_bar.h"
 #include "optimal_group_photo/page/detail/ogp_project_detail_page.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
@@ -140,6 +141,7 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
   const auto oneClick = runOneClick(window, **page, safety, shoot);
   if (!oneClick) return std::unexpected(oneClick.error());
   report.oneClick = *oneClick;
+  if (auto panels = switchToolPanels(window, **page, safety, shoot); !panels) return std::unexpected(panels.error());
   const auto retouched = paintRetouchStrokes(window, **page, safety, shoot);
   if (!retouched) return std::unexpected(retouched.error());
   const QString exports = QDir(folder).filePath(QStringLiteral("导出"));
