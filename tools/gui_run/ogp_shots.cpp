@@ -22,9 +22,11 @@
 #include "optimal_group_photo/page/detail/ogp_detail_top_bar.h"
 #include "optimal_group_photo/page/detail/ogp_project_detail_page.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
+#include "optimal_group_photo/page/pane/ogp_project_card.h"
 #include "optimal_group_photo/page/pane/ogp_project_pane.h"
 #include "page/component/common/desktop_image_drop_target.h"
 #include "page/component/common/lazy_project_list_grid.h"
+#include "page/component/project_card/project_card.h"
 #include "page/component/project_card/project_name_dialog.h"
 #include "page/home/app_home_frame.h"
 #include "page/home/custom_app_nav_pane.h"
@@ -113,7 +115,13 @@ std::expected<void, QString> closePage(QWidget& window, OgpProjectDetailPage& pa
 std::expected<void, QString> reopenForQuit(QWidget& window, const OgpProject& project, std::chrono::milliseconds safety) {
   OgpProjectPane* pane = shownPane(window);
   if (pane == nullptr) return std::unexpected(QStringLiteral("no project pane to open the project from again"));
-  Q_EMIT pane->openProjectRequested(project, {});
+  ProjectCard* card = nullptr;
+  for (ProjectCard* candidate : pane->findChildren<ProjectCard*>()) {
+    const auto* data = dynamic_cast<const OgpProjectCardData*>(&candidate->data());
+    if (candidate->isVisible() && data != nullptr && data->project().id == project.id) card = candidate;
+  }
+  if (card == nullptr) return std::unexpected(QStringLiteral("the pane shows no card of %1").arg(project.name));
+  if (auto opened = clickAsUserWhenFree(*card, safety); !opened) return opened;
   const auto page = waitForImportedPage(window, static_cast<int>(kOgpShotPhotos), safety);
   if (!page) return std::unexpected(page.error());
   return {};
