@@ -35,6 +35,8 @@ namespace {
 constexpr char16_t kFlyoutTitle[] = u"选择表情进行替换";
 // The donor's face differs from the replaced one over much of its box, not just along an edge.
 constexpr int kReplacedShare = 10;
+// More than the flyout's controls before the donor faces.
+constexpr int kMaxTabPresses = 40;
 
 OgpFaceFlyout* openFlyout(OgpProjectDetailPage& page) {
   return qobject_cast<OgpFaceFlyout*>(page.flyouts().openPanel());
@@ -86,6 +88,24 @@ std::expected<void, QString> pressInsideFlyout(OgpProjectDetailPage& page, const
   return {};
 }
 
+// Without the mouse: Tab walks to a donor face, which shows the focus ring, and Space picks it.
+std::expected<void, QString> pickDonorWithKeys(OgpFaceFlyout& flyout) {
+  const auto focused = [&flyout]() -> OgpReplacementFacePickTile* {
+    for (OgpReplacementFacePickTile* tile : flyout.donorTiles()) {
+      if (tile->hasFocus()) return tile;
+    }
+    return nullptr;
+  };
+  for (int presses = 0; presses < kMaxTabPresses && focused() == nullptr; ++presses) pressKeyAsUser(flyout, Qt::Key_Tab);
+  OgpReplacementFacePickTile* tile = focused();
+  if (tile == nullptr) return std::unexpected(QStringLiteral("Tab never reached a donor face"));
+  if (!tile->showsFocusRing()) return std::unexpected(QStringLiteral("the focused donor face shows no focus ring"));
+  pressKeyAsUser(flyout, Qt::Key_Space);
+  if (!flyout.canConfirm() || tile->borderColor() != std::optional(OgpReplacementFacePickTile::kSelectedBorder))
+    return std::unexpected(QStringLiteral("Space on the focused donor face chose nothing"));
+  return {};
+}
+
 // The face counted as replaced, and its box in the preview drawn anew: the highlight marks it "已换".
 std::expected<void, QString> waitReplacedOnScreen(QWidget& window, OgpProjectDetailPage& page, const QRect& frame,
                                                   const QImage& before,
@@ -128,6 +148,8 @@ std::expected<void, QString> replaceFaceThroughFlyout(QWidget& window, OgpProjec
   if (!opened) return opened;
   shoot(QStringLiteral("ogp_face_flyout"), window);
   const QPointer<OgpFaceFlyout> flyout = openFlyout(page);
+  if (auto picked = pickDonorWithKeys(*flyout); !picked) return picked;
+  shoot(QStringLiteral("ogp_face_flyout_keys"), window);
   if (auto pressed = pressInsideFlyout(page, flyout); !pressed) return pressed;
   OgpReplacementFacePickTile* donor = flyout->donorTiles().front();
   if (auto chosen = clickAsUser(*donor); !chosen) return chosen;

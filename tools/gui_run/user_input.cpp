@@ -80,6 +80,10 @@ std::expected<void, QString> clickAsUserWhenFree(QWidget& widget, std::chrono::m
   return clickAsUser(*guarded, at);
 }
 
+void pressKeyAsUser(QWidget& inWindow, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QTest::keyClick(inWindow.window()->windowHandle(), key, modifiers);
+}
+
 std::expected<void, QString> typeAsUser(QWidget& field, const QString& text) {
   if (auto clicked = clickAsUser(field); !clicked) return clicked;
   if (!field.hasFocus()) return std::unexpected(QStringLiteral("%1 took no keyboard focus").arg(describe(&field)));

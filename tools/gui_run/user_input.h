@@ -33,6 +33,10 @@ std::expected<void, QString> clickAsUserWhenFree(QWidget& widget, std::chrono::m
 std::expected<void, QString> dragAsUser(QWidget& widget, QPoint from, QPoint to, int steps,
                                         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// A key pressed and released as the window system hands it to the window of `inWindow`, which gives it to
+// the widget with the keyboard focus.
+void pressKeyAsUser(QWidget& inWindow, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 // Text typed as a user types it: a click into the field, Ctrl+A over what it holds, then each character as a
 // key press handed to the field's window; a list of completions it opened is closed with Escape. An error when the click fails or the field takes no keyboard focus.
 std::expected<void, QString> typeAsUser(QWidget& field, const QString& text);
