@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
@@ -23,12 +22,8 @@
 #include "optimal_group_photo/preview/ogp_issue_highlight_animator.h"
 #include "optimal_group_photo/preview/ogp_overlay_toolbar.h"
 #include "optimal_group_photo/service/ogp_face_mark_issue.h"
-#include "optimal_group_photo/tools/ogp_face_flyout.h"
-#include "optimal_group_photo/tools/ogp_replacement_face_pick_tile.h"
-#include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/info_bar.h"
 #include "page/component/common/toggle_switch.h"
-#include "page/component/face/face_box_avatar_widget.h"
 #include "shown_widgets.h"
 #include "user_input.h"
 
@@ -39,17 +34,6 @@ namespace {
 constexpr char16_t kSwitchOn[] = u"开启";
 constexpr char16_t kCheckEyes[] = u"检测";
 constexpr char16_t kNoDefect[] = u"该照片未检测到明显瑕疵";
-
-OgpFaceFlyout* openFlyout(OgpProjectDetailPage& page) { return qobject_cast<OgpFaceFlyout*>(page.flyouts().openPanel()); }
-
-// Every donor photo decoded and faded in: the fade starts when the decode lands, so a shot taken then
-// shows empty squares.
-bool tilesDecoded(const OgpFaceFlyout& flyout) {
-  return std::ranges::all_of(flyout.donorTiles(), [](const OgpReplacementFacePickTile* tile) {
-    const auto* avatar = tile->findChild<FaceBoxAvatarWidget*>();
-    return avatar != nullptr && !avatar->isDecoding() && !avatar->showsPlaceholder() && photosFadedIn(*avatar);
-  });
-}
 
 // The highlight drawn to its end: its marks traced and labelled, or the hint that the photo has no defect.
 bool highlightSettled(const OgpImageFaceOverlay& preview) {
@@ -85,7 +69,8 @@ QString highlightState(const OgpProjectDetailPage& page) {
                                                                                    : QStringLiteral("hidden"));
 }
 
-// The photo of that file name chosen in the strip with a click on its thumbnail, then shown with its faces.
+}  // namespace
+
 std::expected<void, QString> showStripPhoto(OgpProjectDetailPage& page, const QString& name,
                                             std::chrono::milliseconds safety) {
   OgpPhotoStrip& strip = *page.strip();
@@ -107,6 +92,8 @@ std::expected<void, QString> showStripPhoto(OgpProjectDetailPage& page, const QS
       },
       safety, QStringLiteral("%1 shown with its faces after a click on its thumbnail").arg(name));
 }
+
+namespace {
 
 // A face target's rectangle in the pixels of the window's shots.
 QRect frameInShot(QWidget& window, const QWidget& target) {
@@ -197,33 +184,4 @@ std::expected<OgpHighlightFrames, QString> shootIssueHighlight(QWidget& window, 
   if (!frames) return std::unexpected(frames.error());
   shoot(QStringLiteral("ogp_detail_highlight"), window);
   return *frames;
-}
-
-std::expected<void, QString> replaceFaceThroughFlyout(QWidget& window, OgpProjectDetailPage& page,
-                                                      std::chrono::milliseconds safety, const OgpShoot& shoot) {
-  // A face without defect, so that the closed eyes stay for the one-click run to mend.
-  const std::vector<OgpFaceModel>& faces = *page.preview()->inputs().faces;
-  const std::vector<OgpFaceContextMenuTarget*>& targets = page.preview()->faceTargets();
-  const auto clean = std::ranges::find_if(faces, [](const OgpFaceModel& face) { return !ogpPrimaryFaceMarkIssue(face); });
-  if (clean == faces.end() || faces.size() != targets.size())
-    return std::unexpected(QStringLiteral("the current photo shows no face without defect to tap"));
-  OgpFaceContextMenuTarget* target = targets[static_cast<std::size_t>(clean - faces.begin())];
-  QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-  const auto opened = waitUntil(
-      [&] {
-        const OgpFaceFlyout* flyout = openFlyout(page);
-        return flyout != nullptr && flyout->isVisible() && !flyout->donorTiles().empty() && tilesDecoded(*flyout);
-      },
-      safety, QStringLiteral("the face's flyout with its donor photos"));
-  if (!opened) return opened;
-  shoot(QStringLiteral("ogp_face_flyout"), window);
-  OgpFaceFlyout* flyout = openFlyout(page);
-  OgpReplacementFacePickTile* donor = flyout->donorTiles().front();
-  QTest::mouseClick(donor, Qt::LeftButton, {}, donor->rect().center());
-  if (!flyout->canConfirm()) return std::unexpected(QStringLiteral("choosing a donor left the flyout without a choice"));
-  const int editedBefore = page.controller()->editedImageCount();
-  flyout->confirmButton()->click();
-  return waitUntil(
-      [&] { return openFlyout(page) == nullptr && page.controller()->editedImageCount() > editedBefore; }, safety,
-      QStringLiteral("the face replaced and the flyout closed"));
 }

@@ -29,17 +29,20 @@ for kind, path in zip(sys.argv[3::2], sys.argv[4::2]):
 
 }  // namespace
 
-std::expected<QString, QString> readExportsWithPython(const QStringList& jpegs, const QStringList& psds, QSize size) {
-  QStringList arguments{QStringLiteral("-c"), QString::fromUtf8(kScript), QString::number(size.width()),
-                        QString::number(size.height())};
-  for (const QString& path : jpegs) arguments << QStringLiteral("jpg") << path;
-  for (const QString& path : psds) arguments << QStringLiteral("psd") << path;
+std::expected<QString, QString> runPythonReader(const char* script, const QStringList& arguments, const QString& what) {
   QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"), arguments);
-  if (!python.waitForFinished(kReadMs)) return std::unexpected(QStringLiteral("python3 did not read the exports in time"));
+  python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
+  if (!python.waitForFinished(kReadMs)) return std::unexpected(QStringLiteral("python3 did not read %1 in time").arg(what));
   const QString out = QString::fromUtf8(python.readAllStandardOutput());
   const QString err = QString::fromUtf8(python.readAllStandardError()).trimmed();
   if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
-    return std::unexpected(QStringLiteral("python3 could not read the exports: %1").arg(err.isEmpty() ? out : err));
+    return std::unexpected(QStringLiteral("python3 could not read %1: %2").arg(what, err.isEmpty() ? out : err));
   return out;
+}
+
+std::expected<QString, QString> readExportsWithPython(const QStringList& jpegs, const QStringList& psds, QSize size) {
+  QStringList arguments{QString::number(size.width()), QString::number(size.height())};
+  for (const QString& path : jpegs) arguments << QStringLiteral("jpg") << path;
+  for (const QString& path : psds) arguments << QStringLiteral("psd") << path;
+  return runPythonReader(kScript, arguments, QStringLiteral("the exports"));
 }

@@ -8,5 +8,9 @@
 
 #include <expected>
 
+// Runs `script` with `arguments` on /usr/bin/python3: what it printed, or what it complained of (`what` names
+// the files in the messages).
+std::expected<QString, QString> runPythonReader(const char* script, const QStringList& arguments, const QString& what);
+
 // What the readers saw, a line per file; the first complaint when a file is not what it should be.
 std::expected<QString, QString> readExportsWithPython(const QStringList& jpegs, const QStringList& psds, QSize size);

@@ -44,28 +44,30 @@ QStringList filesBelow(const QString& folder, const QString& suffix) {
 std::expected<void, QString> chooseFolder(OgpExportDialog& dialog, const QString& folder,
                                           std::chrono::milliseconds safety) {
   if (dialog.directory() && QDir(*dialog.directory()) == QDir(folder)) return {};
-  dialog.chooseDirectoryButton()->click();
+  if (auto clicked = clickAsUserWhenFree(*dialog.chooseDirectoryButton(), safety); !clicked) return clicked;
   const auto asked = waitUntil([] { return shownWidget<QFileDialog>() != nullptr; }, safety,
                                QStringLiteral("the folder chooser"));
   if (!asked) return asked;
-  // As a user types the folder into the chooser's name field and presses its accept button, again while the
-  // chooser is still setting itself up.
+  // As a user types the folder into the chooser's name field and presses its accept button, once the chooser
+  // has set itself up; typed and clicked outside the waits, since they run the event loop themselves.
+  QPointer<QLineEdit> nameField;
+  QPointer<QPushButton> accept;
+  const auto ready = waitUntil(
+      [&] {
+        QFileDialog* chooser = shownWidget<QFileDialog>();
+        nameField = chooser != nullptr ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        auto* buttons = chooser != nullptr ? chooser->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")) : nullptr;
+        accept = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        return nameField && accept && nameField->isVisible() && !clickRefusal(*nameField);
+      },
+      safety, QStringLiteral("the folder chooser's name field"));
+  if (!ready) return ready;
+  if (auto typed = typeAsUser(*nameField, folder); !typed) return typed;
+  if (auto clicked = clickAsUserWhenFree(*accept, safety); !clicked) return clicked;
   QPointer<OgpExportDialog> guarded = &dialog;
   const auto chosen = waitUntil(
-      [&] {
-        // The dialog may already propose another folder (the photos' own).
-        if (!guarded || (guarded->directory() && QDir(*guarded->directory()) == QDir(folder))) return true;
-        QFileDialog* chooser = shownWidget<QFileDialog>();
-        auto* nameField = chooser != nullptr ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-        auto* buttons = chooser != nullptr ? chooser->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")) : nullptr;
-        QPushButton* accept = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
-        if (nameField != nullptr && accept != nullptr) {
-          nameField->setText(folder);
-          accept->click();
-        }
-        return false;
-      },
-      safety, QStringLiteral("the chosen folder in the export dialog"));
+      [&] { return !guarded || (guarded->directory() && QDir(*guarded->directory()) == QDir(folder)); }, safety,
+      QStringLiteral("the chosen folder in the export dialog"));
   if (!chosen) return chosen;
   if (!guarded) return std::unexpected(QStringLiteral("the export dialog closed while the folder was chosen"));
   return {};
@@ -134,17 +136,28 @@ std::expected<QStringList, QString> exportThroughDialog(QWidget& window, OgpProj
   const auto clear = waitUntil([] { return shownInfoBar(QString::fromUtf16(kExported)) == nullptr; }, safety,
                                QStringLiteral("the earlier export's bar to go"));
   if (!clear) return std::unexpected(clear.error());
-  page.topBar()->exportButton()->click();
+  if (auto pressed = clickAsUserWhenFree(*page.topBar()->exportButton(), safety); !pressed)
+    return std::unexpected(pressed.error());
   const auto opened = waitUntil([] { return shownWidget<OgpExportDialog>() != nullptr; }, safety,
                                 QStringLiteral("the export dialog"));
   if (!opened) return std::unexpected(opened.error());
   OgpExportDialog& dialog = *shownWidget<OgpExportDialog>();
   if (auto chosen = chooseFolder(dialog, folder, safety); !chosen) return std::unexpected(chosen.error());
-  dialog.formatButton(format)->click();
-  dialog.scopeButton(PrExportScope::all)->click();
+  // Each option shown chosen before the next click: the dialog lays itself out anew after a choice of format.
+  for (QRadioButton* option : {dialog.formatButton(format), dialog.scopeButton(PrExportScope::all)}) {
+    if (auto picked = clickAsUserWhenFree(*option, safety, radioButtonIndicatorCentre(*option)); !picked)
+      return std::unexpected(picked.error());
+    const QPointer<QRadioButton> clicked = option;
+    const QString what = QStringLiteral("%1 shown chosen after a click").arg(option->text());
+    const auto shown = waitUntil([&] { return !clicked || clicked->isChecked(); }, safety, what);
+    if (!shown) return std::unexpected(shown.error());
+  }
+  if (dialog.choice().format != format || dialog.choice().scope != PrExportScope::all)
+    return std::unexpected(QStringLiteral("the export dialog does not show the format and scope clicked"));
   if (!shotName.isEmpty()) shoot(shotName, window);
   const QString target = dialog.choice().targetFolder;
-  dialog.confirmButton()->click();
+  if (auto confirmed = clickAsUserWhenFree(*dialog.confirmButton(), safety); !confirmed)
+    return std::unexpected(confirmed.error());
   const auto ended = waitUntil(
       [] { return shownInfoBar(QString::fromUtf16(kExported)) != nullptr; }, safety, QStringLiteral("the export's end"),
       []() -> std::optional<QString> {

@@ -12,20 +12,27 @@
 #include "desktop_drop.h"
 #include "event_loop_wait.h"
 #include "ogp_detail_shots.h"
+#include "ogp_flyout_shots.h"
 #include "ogp_group_photos.h"
 #include "ogp_output_readers.h"
 #include "ogp_result_shots.h"
+#include "ogp_retouch_readers.h"
+#include "ogp_retouch_shots.h"
+#include "ogp_tool_panel_shots.h"
 #include "optimal_group_photo/page/detail/ogp_detail_top_bar.h"
 #include "optimal_group_photo/page/detail/ogp_project_detail_page.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
+#include "optimal_group_photo/page/pane/ogp_project_card.h"
 #include "optimal_group_photo/page/pane/ogp_project_pane.h"
 #include "page/component/common/desktop_image_drop_target.h"
 #include "page/component/common/lazy_project_list_grid.h"
+#include "page/component/project_card/project_card.h"
 #include "page/component/project_card/project_name_dialog.h"
 #include "page/home/app_home_frame.h"
 #include "page/home/custom_app_nav_pane.h"
 #include "page/home/rail_button.h"
 #include "shown_widgets.h"
+#include "user_input.h"
 
 namespace {
 
@@ -50,7 +57,7 @@ std::expected<OgpProjectPane*, QString> openPane(QWidget& window, std::chrono::m
   if (home == nullptr || home->navPane() == nullptr) return std::unexpected(QStringLiteral("no home frame to start from"));
   RailButton* rail = home->navPane()->paneButton(kOgpPaneIndex);
   if (rail == nullptr) return std::unexpected(QStringLiteral("the rail has no best group photo button"));
-  rail->click();
+  if (auto clicked = clickAsUserWhenFree(*rail, safety); !clicked) return std::unexpected(clicked.error());
   const auto listed = waitUntil(
       [&] {
         const OgpProjectPane* pane = shownPane(window);
@@ -72,16 +79,18 @@ std::expected<void, QString> createFromDrop(QWidget& window, OgpProjectPane& pan
   if (!asked) return asked;
   QPointer<ProjectNameDialog> dialog = shownNameDialog();
   if (dialog->enteredName().isEmpty()) return std::unexpected(QStringLiteral("the drop did not prefill the project name"));
-  dialog->nameField()->setText(QString::fromUtf16(kProjectName));
+  if (auto typed = typeAsUser(*dialog->nameField(), QString::fromUtf16(kProjectName)); !typed) return typed;
+  if (dialog->nameField()->text() != QString::fromUtf16(kProjectName))
+    return std::unexpected(QStringLiteral("the typed name reads %1").arg(dialog->nameField()->text()));
   shoot(QStringLiteral("ogp_create_dialog"), window);
-  dialog->confirmButton()->click();
+  if (auto confirmed = clickAsUserWhenFree(*dialog->confirmButton(), safety); !confirmed) return confirmed;
   return waitUntil([&] { return !dialog || !dialog->isOpen(); }, safety, QStringLiteral("the create dialog closing"));
 }
 
 // Back to the pane through the page's close control, the new project's card listed.
 std::expected<void, QString> closePage(QWidget& window, OgpProjectDetailPage& page, std::chrono::milliseconds safety,
                                        const OgpShoot& shoot) {
-  page.topBar()->closeButton()->click();
+  if (auto closed = clickAsUserWhenFree(*page.topBar()->closeButton(), safety); !closed) return closed;
   const auto back = waitUntil(
       [&] {
         const OgpProjectPane* pane = shownPane(window);
@@ -106,7 +115,13 @@ std::expected<void, QString> closePage(QWidget& window, OgpProjectDetailPage& pa
 std::expected<void, QString> reopenForQuit(QWidget& window, const OgpProject& project, std::chrono::milliseconds safety) {
   OgpProjectPane* pane = shownPane(window);
   if (pane == nullptr) return std::unexpected(QStringLiteral("no project pane to open the project from again"));
-  Q_EMIT pane->openProjectRequested(project, {});
+  ProjectCard* card = nullptr;
+  for (ProjectCard* candidate : pane->findChildren<ProjectCard*>()) {
+    const auto* data = dynamic_cast<const OgpProjectCardData*>(&candidate->data());
+    if (candidate->isVisible() && data != nullptr && data->project().id == project.id) card = candidate;
+  }
+  if (card == nullptr) return std::unexpected(QStringLiteral("the pane shows no card of %1").arg(project.name));
+  if (auto opened = clickAsUserWhenFree(*card, safety); !opened) return opened;
   const auto page = waitForImportedPage(window, static_cast<int>(kOgpShotPhotos), safety);
   if (!page) return std::unexpected(page.error());
   return {};
@@ -134,6 +149,9 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
   const auto oneClick = runOneClick(window, **page, safety, shoot);
   if (!oneClick) return std::unexpected(oneClick.error());
   report.oneClick = *oneClick;
+  if (auto panels = switchToolPanels(window, **page, safety, shoot); !panels) return std::unexpected(panels.error());
+  const auto retouched = paintRetouchStrokes(window, **page, safety, shoot);
+  if (!retouched) return std::unexpected(retouched.error());
   const QString exports = QDir(folder).filePath(QStringLiteral("导出"));
   if (!QDir().mkpath(exports)) return std::unexpected(QStringLiteral("cannot create %1").arg(exports));
   auto jpegs = exportThroughDialog(window, **page, OgpExportFormat::jpg, exports, QStringLiteral("ogp_export_dialog"),
@@ -146,6 +164,9 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
   const auto read = readExportsWithPython(report.jpegs, report.psds, ogpGroupPhotoSize());
   if (!read) return std::unexpected(read.error());
   report.readers = *read;
+  const auto retouchRead = readRetouchedExports(report.jpegs, report.psds, *retouched);
+  if (!retouchRead) return std::unexpected(retouchRead.error());
+  report.readers += *retouchRead;
   const OgpProject project = (*page)->controller()->project();
   if (auto closed = closePage(window, **page, safety, shoot); !closed) return std::unexpected(closed.error());
   if (auto reopened = reopenForQuit(window, project, safety); !reopened) return std::unexpected(reopened.error());

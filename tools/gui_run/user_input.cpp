@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -31,6 +32,10 @@ std::optional<QString> clickRefusal(QWidget& widget, std::optional<QPoint> at) {
 }
 
 std::expected<void, QString> clickAsUser(QWidget& widget, std::optional<QPoint> at) {
+  // Where the widget is drawn next: a layout still pending (a section just hidden) and the re-centring of
+  // its dialog that follows would move it between the press and the release.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   if (auto refused = clickRefusal(widget, at)) return std::unexpected(*refused);
   const QPoint global = widget.mapToGlobal(at.value_or(widget.rect().center()));
   QWindow* window = QApplication::widgetAt(global)->window()->windowHandle();
@@ -38,6 +43,21 @@ std::expected<void, QString> clickAsUser(QWidget& widget, std::optional<QPoint> 
   QTest::mouseMove(window, inWindow);
   QTest::mousePress(window, Qt::LeftButton, {}, inWindow);
   QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
+  return {};
+}
+
+std::expected<void, QString> dragAsUser(QWidget& widget, QPoint from, QPoint to, int steps,
+                                        Qt::KeyboardModifiers modifiers) {
+  if (auto refused = clickRefusal(widget, from)) return std::unexpected(*refused);
+  QWindow* window = QApplication::widgetAt(widget.mapToGlobal(from))->window()->windowHandle();
+  const auto inWindow = [&](QPoint point) { return window->mapFromGlobal(widget.mapToGlobal(point)); };
+  QTest::mouseMove(window, inWindow(from));
+  QTest::mousePress(window, Qt::LeftButton, modifiers, inWindow(from));
+  for (int step = 1; step <= steps; ++step) {
+    // QTest's moves carry the button it holds pressed.
+    QTest::mouseMove(window, inWindow(from + (to - from) * step / steps));
+  }
+  QTest::mouseRelease(window, Qt::LeftButton, modifiers, inWindow(to));
   return {};
 }
 
@@ -60,8 +80,32 @@ std::expected<void, QString> clickAsUserWhenFree(QWidget& widget, std::chrono::m
   return clickAsUser(*guarded, at);
 }
 
+void pressKeyAsUser(QWidget& inWindow, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QTest::keyClick(inWindow.window()->windowHandle(), key, modifiers);
+}
+
+std::expected<void, QString> typeAsUser(QWidget& field, const QString& text) {
+  if (auto clicked = clickAsUser(field); !clicked) return clicked;
+  if (!field.hasFocus()) return std::unexpected(QStringLiteral("%1 took no keyboard focus").arg(describe(&field)));
+  QWindow* window = field.window()->windowHandle();
+  QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+  // Characters without a key of their own (the names are Chinese) come as the text of an unknown key.
+  for (const QChar character : text)
+    QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(character), Qt::NoModifier);
+  // A list of completions that opened while typing would take the next click for itself: Escape closes it.
+  if (QWidget* completions = QApplication::activePopupWidget(); completions != nullptr && completions->windowHandle())
+    QTest::keyClick(completions->windowHandle(), Qt::Key_Escape);
+  return {};
+}
+
 QPoint checkBoxIndicatorCentre(QCheckBox& box) {
   QStyleOptionButton option;
   option.initFrom(&box);
   return box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box).center();
+}
+
+QPoint radioButtonIndicatorCentre(QRadioButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  return button.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &button).center();
 }

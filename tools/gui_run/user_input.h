@@ -1,9 +1,10 @@
-// Clicks as a user makes them: the pointer moved over a point of a shown widget, the left button pressed and
+// Clicks and typing as a user makes them: the pointer moved over a point of a shown widget, the left button pressed and
 // released there, each event handed to the widget's window as the window system hands it over, so that Qt
 // delivers it to whatever lies under the pointer (a dialog over the widget takes it, a hidden widget gets none).
 #pragma once
 
 #include <QPoint>
+#include <Qt>
 #include <QString>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <optional>
 
 class QCheckBox;
+class QRadioButton;
 class QWidget;
 
 // Why a click at `at` would not reach the widget (not shown, another widget over it); none when it would.
@@ -25,5 +27,21 @@ std::expected<void, QString> clickAsUser(QWidget& widget, std::optional<QPoint> 
 std::expected<void, QString> clickAsUserWhenFree(QWidget& widget, std::chrono::milliseconds safety,
                                                  std::optional<QPoint> at = std::nullopt);
 
+// A drag as a user makes it: the pointer moved to `from` in the widget, the left button pressed there (with
+// `modifiers` held), moved in `steps` even steps to `to` and released. `from` == `to` makes it a click. The
+// same refusals as a click at `from`.
+std::expected<void, QString> dragAsUser(QWidget& widget, QPoint from, QPoint to, int steps,
+                                        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// A key pressed and released as the window system hands it to the window of `inWindow`, which gives it to
+// the widget with the keyboard focus.
+void pressKeyAsUser(QWidget& inWindow, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Text typed as a user types it: a click into the field, Ctrl+A over what it holds, then each character as a
+// key press handed to the field's window; a list of completions it opened is closed with Escape. An error when the click fails or the field takes no keyboard focus.
+std::expected<void, QString> typeAsUser(QWidget& field, const QString& text);
+
 // Where a check box takes clicks: its box (one without text takes them nowhere else).
 QPoint checkBoxIndicatorCentre(QCheckBox& box);
+// Where a radio button takes clicks: its circle.
+QPoint radioButtonIndicatorCentre(QRadioButton& button);

@@ -98,12 +98,14 @@ class APP_EXPORT OgpImageFaceOverlay : public QWidget {
   void _emitFaceFlyoutAnchor(const OgpFaceModel& face, const QRectF& frame);
   // Hints and add-face mode (photo area file).
   void _layoutPhotoArea();
+  void _putAwayToolLayersExcept(const std::vector<QPointer<QWidget>>& taken);
   void _syncHints();
   void _enterAddFaceMode();
   void _exitAddFaceMode();
   QCoro::Task<> _onAddFaceRegionConfirmed(QRectF contentRect);
 
   OgpImageFaceOverlayInputs _in;
+  std::vector<QPointer<QWidget>> _takenToolLayers;  // the tool layers laid over the photo area now
   bool _hasInputs = false;
   std::unique_ptr<OgpPreviewRasters> _rasters;
   std::unique_ptr<OgpIssueHighlightAnimator> _animator;

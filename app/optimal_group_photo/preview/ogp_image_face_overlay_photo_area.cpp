@@ -2,7 +2,9 @@
 #include <QEvent>
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "optimal_group_photo/preview/ogp_image_face_overlay.h"
 #include "optimal_group_photo/preview/ogp_overlay_geometry.h"
@@ -12,7 +14,6 @@
 namespace {
 
 constexpr int kSpaceHintInset = 12;
-constexpr int kSpaceHintInsetBesidePanel = 292;
 constexpr int kHighlightOffHintBottom = 88;
 
 QLabel* hintLabel(const QString& text, int pixelSize, double textOpacity, double backgroundOpacity, int radius,
@@ -63,6 +64,7 @@ void OgpImageFaceOverlay::_layoutPhotoArea() {
   const QRect area = _photoArea->rect();
   _viewport->setGeometry(area);
   _addFaceOverlay->setGeometry(area);
+  std::vector<QPointer<QWidget>> taken;
   for (const auto& [layer, tool] : {std::pair{_in.aiInpaintOverlay, OgpRetouchTool::aiInpaint},
                                     std::pair{_in.eraserProtectionOverlay, OgpRetouchTool::eraser}}) {
     if (!layer) continue;
@@ -74,18 +76,21 @@ void OgpImageFaceOverlay::_layoutPhotoArea() {
     layer->setGeometry(area);
     layer->show();
     layer->raise();
+    taken.emplace_back(layer);
   }
-  if (_in.aiInpaintPanel && _in.tool == OgpRetouchTool::aiInpaint) {
+  const bool besidePanel = _in.aiInpaintPanel && _in.tool == OgpRetouchTool::aiInpaint;
+  if (besidePanel) {
     const int width = _in.aiInpaintPanel->sizeHint().width();
     _in.aiInpaintPanel->setParent(_photoArea);
     _in.aiInpaintPanel->setGeometry(area.right() + 1 - width, 0, width, area.height());
     _in.aiInpaintPanel->show();
     _in.aiInpaintPanel->raise();
+    taken.emplace_back(_in.aiInpaintPanel);
   }
+  _putAwayToolLayersExcept(taken);
   for (QLabel* hint : {_spacePanHint, _highlightOffHint}) hint->raise();
   _spacePanHint->adjustSize();
-  const bool besidePanel = _in.aiInpaintPanel && _in.tool == OgpRetouchTool::aiInpaint;
-  const int right = besidePanel ? kSpaceHintInsetBesidePanel : kSpaceHintInset;
+  const int right = besidePanel ? _in.aiInpaintPanel->width() + kSpaceHintInset : kSpaceHintInset;
   _spacePanHint->move(area.width() - right - _spacePanHint->width(), kSpaceHintInset);
   _highlightOffHint->adjustSize();
   _highlightOffHint->move((area.width() - _highlightOffHint->width()) / 2,
@@ -94,6 +99,15 @@ void OgpImageFaceOverlay::_layoutPhotoArea() {
   const std::optional<QPointF> centre =
       ogpPhotoCenterInViewport(_viewportTransform, QSizeF(_in.logicalWidth, _in.logicalHeight), previewContentSize());
   if (centre) _noIssueHint->move((*centre - QPointF(_noIssueHint->width(), _noIssueHint->height()) / 2).toPoint());
+}
+
+// The inputs carry only the current tool's layers: one taken in for an earlier tool goes from the photo
+// area here, or it would stay on screen over the next tool's.
+void OgpImageFaceOverlay::_putAwayToolLayersExcept(const std::vector<QPointer<QWidget>>& taken) {
+  for (const QPointer<QWidget>& earlier : _takenToolLayers) {
+    if (earlier && std::ranges::find(taken, earlier) == taken.end()) earlier->hide();
+  }
+  _takenToolLayers = taken;
 }
 
 void OgpImageFaceOverlay::_syncHints() {

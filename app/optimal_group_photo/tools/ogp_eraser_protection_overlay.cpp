@@ -50,6 +50,10 @@ bool OgpEraserProtectionOverlay::event(QEvent* event) {
     case QEvent::ParentChange:
     case QEvent::Show:
     case QEvent::Hide:
+    // Also sent for a hide() or show() while the parent is not shown, which sends no Hide or Show: the
+    // panel must not come up with the page while the layer is put away.
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
       _placePanel();
       break;
     default:

@@ -1,6 +1,8 @@
 #include "optimal_group_photo/tools/ogp_replacement_face_pick_tile.h"
 
+#include <QFocusEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,12 +29,19 @@ class TileSquare final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     const std::optional<QColor> border = _tile.borderColor();
-    if (!border) return;
+    if (!border && !_tile.showsFocusRing()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(*border, 2));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
+    if (border) {
+      painter.setPen(QPen(*border, 2));
+      painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
+    }
+    // Inside the border, so that the choice stays visible on the focused tile.
+    if (_tile.showsFocusRing()) {
+      painter.setPen(QPen(OgpReplacementFacePickTile::kFocusBorder, 2));
+      painter.drawRoundedRect(QRectF(rect()).adjusted(4, 4, -4, -4), kRadius, kRadius);
+    }
   }
 
  private:
@@ -48,10 +57,13 @@ QString lastPathComponent(const QString& path) {
 }  // namespace
 
 const QColor OgpReplacementFacePickTile::kSelectedBorder = QColor(0x00, 0xE6, 0x4B);
+const QColor OgpReplacementFacePickTile::kFocusBorder = QColor(0x5A, 0xA9, 0xFF);
 
 OgpReplacementFacePickTile::OgpReplacementFacePickTile(OgpReplacementFacePickTileInputs inputs, QWidget* parent)
     : QWidget(parent), _inputs(std::move(inputs)), _menu(std::make_unique<AppFlyoutController>()) {
   setCursor(Qt::PointingHandCursor);
+  // Reached with Tab only: a click picks the tile without drawing the focus ring over the choice.
+  setFocusPolicy(Qt::TabFocus);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kFileNameGap);
@@ -109,6 +121,15 @@ void OgpReplacementFacePickTile::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
 }
 
+// Taken, so that the press stays with the tile instead of reaching the flyout's parents.
+void OgpReplacementFacePickTile::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
 void OgpReplacementFacePickTile::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
     _showMenu(event->globalPosition().toPoint());
@@ -117,6 +138,25 @@ void OgpReplacementFacePickTile::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _inputs.onTap) {
     _inputs.onTap();
   }
+}
+
+void OgpReplacementFacePickTile::keyPressEvent(QKeyEvent* event) {
+  const bool pick = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (pick && _inputs.onTap) {
+    _inputs.onTap();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void OgpReplacementFacePickTile::focusInEvent(QFocusEvent* event) {
+  _square->update();
+  QWidget::focusInEvent(event);
+}
+
+void OgpReplacementFacePickTile::focusOutEvent(QFocusEvent* event) {
+  _square->update();
+  QWidget::focusOutEvent(event);
 }
 
 void OgpReplacementFacePickTile::paintEvent(QPaintEvent*) {}

@@ -1,5 +1,5 @@
 // One donor candidate in a face's flyout: the face as a 92-pixel avatar, a green border when it is the
-// chosen donor (white while hovered), a large preview of the face while hovered, optionally the photo's
+// chosen donor (white while hovered), a blue ring inside it while it has the keyboard focus (Space or Return picks it), a large preview of the face while hovered, optionally the photo's
 // file name below, and on right click "打开文件所在位置".
 #pragma once
 
@@ -35,6 +35,7 @@ class APP_EXPORT OgpReplacementFacePickTile : public QWidget {
   static constexpr int kSide = 92;
   static constexpr int kPreviewSide = 280;
   static const QColor kSelectedBorder;
+  static const QColor kFocusBorder;
 
   explicit OgpReplacementFacePickTile(OgpReplacementFacePickTileInputs inputs, QWidget* parent = nullptr);
   ~OgpReplacementFacePickTile() override;
@@ -43,6 +44,8 @@ class APP_EXPORT OgpReplacementFacePickTile : public QWidget {
   // The border drawn now; none without one.
   std::optional<QColor> borderColor() const;
   bool isHovered() const { return _hovered; }
+  // The keyboard focus's ring, drawn inside the border.
+  bool showsFocusRing() const { return hasFocus(); }
   // The large preview while it is up, else nullptr.
   QWidget* previewPopup() const { return _preview; }
   AppFlyoutController& menu() const { return *_menu; }
@@ -52,7 +55,11 @@ class APP_EXPORT OgpReplacementFacePickTile : public QWidget {
  protected:
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

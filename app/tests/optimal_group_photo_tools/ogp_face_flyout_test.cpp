@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,6 +32,14 @@
 
 namespace ogp_import_test {
 namespace {
+
+// A click as the window system delivers it: through the window, to whatever lies under the pointer.
+void clickThroughWindow(QWidget& widget, QPoint at) {
+  QWindow* window = widget.window()->windowHandle();
+  const QPoint inWindow = window->mapFromGlobal(widget.mapToGlobal(at));
+  QTest::mouseMove(window, inWindow);
+  QTest::mouseClick(window, Qt::LeftButton, {}, inWindow);
+}
 
 class FaceFlyoutTest : public DetailFaceEditTest {
  protected:
@@ -374,6 +383,87 @@ TEST_F(FaceFlyoutTest, DonorTilesPaintTheirFacesOnceDecodedWithTheChoiceBorderOn
   flyout->chooseDonor(donorIds[0]);
   const QColor edge = flyout->donorTiles()[0]->grab().toImage().pixelColor(1, OgpReplacementFacePickTile::kSide / 2);
   EXPECT_EQ(edge.name(), OgpReplacementFacePickTile::kSelectedBorder.name()) << "the border, not the photo under it";
+}
+
+// Every press inside the flyout goes to what lies under it, be it a control that ignores presses or empty
+// space; only a press outside closes it.
+TEST_F(FaceFlyoutTest, PressesInsideTheFlyoutReachItsPartsAndOnlyAPressOutsideClosesIt) {
+  open();
+  const QPointer<OgpFaceFlyout> flyout = tapTarget();
+  ASSERT_NE(flyout, nullptr);
+  QLabel* title = nullptr;
+  for (QLabel* label : flyout->findChildren<QLabel*>()) {
+    if (label->text() == QStringLiteral("选择表情进行替换")) title = label;
+  }
+  ASSERT_NE(title, nullptr);
+  OgpFlyoutPillBar* modes = flyout->replaceSettings()->modeBar();
+  QPushButton* confirm = flyout->confirmButton();
+  const struct {
+    const char* what;
+    QWidget* widget;
+    QPoint at;
+  } presses[] = {
+      {"the title", title, title->rect().center()},
+      {"the header's empty space", confirm, QPoint(-4, confirm->height() / 2)},
+      {"the empty panel below the donors", flyout, QPoint(flyout->width() / 3, flyout->height() - 6)},
+      {"the switch to direct replacement", modes, modes->segmentRect(1).center()},
+      {"a donor tile", flyout->donorTiles()[1], QPoint(40, 40)},
+  };
+  for (const auto& press : presses) {
+    SCOPED_TRACE(press.what);
+    clickThroughWindow(*press.widget, press.at);
+    ASSERT_TRUE(flyout && flyouts.openPanel() == flyout.data() && flyout->isVisible());
+  }
+  EXPECT_EQ(flyout->current().donorFaceId, std::optional(donorIds[1])) << "the tile took the click";
+  EXPECT_TRUE(confirm->isEnabled());
+  EXPECT_EQ(modes->selected(), 1) << "direct replacement";
+  clickThroughWindow(*flyout->tabBar(), flyout->tabBar()->segmentRect(1).center());
+  EXPECT_EQ(flyout->tab(), OgpFaceFlyoutTab::editExpression);
+  ASSERT_TRUE(flyout && flyouts.openPanel() == flyout.data());
+
+  clickThroughWindow(*page, QPoint(5, 5));
+  EXPECT_FALSE(flyouts.isOpen()) << "a press outside closes it";
+}
+
+// Without a mouse: Tab walks to the donor tiles, the focused one shows it, and Space or Return picks it.
+TEST_F(FaceFlyoutTest, TheKeyboardFocusesADonorTileVisiblyAndPicksIt) {
+  open();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  OgpFaceFlyout* flyout = tapTarget();
+  ASSERT_NE(flyout, nullptr);
+  QWindow* handle = window->windowHandle();
+  const auto focusedTile = [flyout]() -> OgpReplacementFacePickTile* {
+    for (OgpReplacementFacePickTile* tile : flyout->donorTiles()) {
+      if (tile->hasFocus()) return tile;
+    }
+    return nullptr;
+  };
+  for (int i = 0; i < 40 && focusedTile() == nullptr; ++i) QTest::keyClick(handle, Qt::Key_Tab);
+  OgpReplacementFacePickTile* first = focusedTile();
+  ASSERT_NE(first, nullptr) << "Tab reaches the donor tiles";
+  EXPECT_TRUE(first->showsFocusRing());
+  const auto ringPixel = [](OgpReplacementFacePickTile& tile) {
+    return tile.grab().toImage().pixelColor(4, OgpReplacementFacePickTile::kSide / 2).name();
+  };
+  EXPECT_EQ(ringPixel(*first), OgpReplacementFacePickTile::kFocusBorder.name()) << "the focus is drawn";
+  QTest::keyClick(handle, Qt::Key_Space);
+  ASSERT_TRUE(flyout->current().donorFaceId.has_value());
+  const std::int64_t picked = *flyout->current().donorFaceId;
+  QTest::keyClick(handle, Qt::Key_Tab);
+  OgpReplacementFacePickTile* second = focusedTile();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  QTest::keyClick(handle, Qt::Key_Return);
+  ASSERT_TRUE(flyout->current().donorFaceId.has_value());
+  EXPECT_NE(*flyout->current().donorFaceId, picked) << "Return picks the other donor";
+  EXPECT_FALSE(first->borderColor().has_value()) << "no longer chosen";
+  EXPECT_FALSE(first->showsFocusRing());
+  EXPECT_EQ(second->borderColor(), std::optional(OgpReplacementFacePickTile::kSelectedBorder));
+  EXPECT_NE(ringPixel(*first), OgpReplacementFacePickTile::kFocusBorder.name());
+  EXPECT_TRUE(flyouts.isOpen());
+  QTest::keyClick(handle, Qt::Key_Escape);
+  EXPECT_FALSE(flyouts.isOpen()) << "Escape closes it from inside";
 }
 
 }  // namespace

@@ -160,6 +160,12 @@ std::expected<std::string, EngineError> warm_preview_base(const std::string& pat
 
 std::expected<std::vector<uint8_t>, EngineError> load_fused_preview_jpeg_packed(const std::string& path,
                                                                                uint32_t width, uint32_t height) {
+  // A photo without a fused preview is loaded from its own file, which may be a PNG, a TIFF or a RAW.
+  if (!has_jpeg_extension(path)) {
+    auto other = decode_downscaled_rgb8(path, preview_max_side(width, height));
+    if (!other) return std::unexpected(std::move(other.error()));
+    return pack_rgba(*other);
+  }
   auto image = decode_jpeg_scaled(path, width, height, preview_max_side(width, height));
   if (!image) return std::unexpected(std::move(image.error()));
   return pack_rgba(to_rgb8(std::move(*image)));

@@ -33,7 +33,9 @@ void clear_preview_base_cache();
 
 // "ok" once the base is cached; "底图不存在: {path}" for a path that is not a regular file.
 std::expected<std::string, EngineError> warm_preview_base(const std::string& path);
-// A saved fused-preview JPEG at the preview size of the full width × height, packed RGBA; no fall-back.
+// A saved fused-preview JPEG at the preview size of the full width × height, packed RGBA; no fall-back for a
+// JPEG. Any other file (a photo's own PNG, TIFF or RAW) through the general downscaled load, fitted to the same
+// long side.
 std::expected<std::vector<uint8_t>, EngineError> load_fused_preview_jpeg_packed(const std::string& path,
                                                                                uint32_t width, uint32_t height);
 

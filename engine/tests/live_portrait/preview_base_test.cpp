@@ -102,8 +102,26 @@ TEST_F(PreviewBaseTest, AFusedPreviewComesAtThePhotosPreviewSize) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 3000u);
   EXPECT_EQ(image->height, 2250u);
-  Bytes samples(4 * 4 * 3, 1);
-  EXPECT_FALSE(load_fused_preview_jpeg_packed(folder.write("x.png", png_file(4, 4, 8, 2, png_rows(samples, 12))), 4, 4));
+}
+
+// Without a fused preview the retouch brushes sample the photo's own file, which need not be a JPEG.
+TEST_F(PreviewBaseTest, APhotoThatIsNoJpegIsLoadedWithItsPixels) {
+  Bytes samples(4 * 4 * 3, 0);
+  for (size_t i = 0; i < samples.size(); i += 3) {
+    samples[i] = 200;
+    samples[i + 1] = 40;
+    samples[i + 2] = 90;
+  }
+  const auto packed = load_fused_preview_jpeg_packed(folder.write("x.png", png_file(4, 4, 8, 2, png_rows(samples, 12))), 4, 4);
+  ASSERT_TRUE(packed) << packed.error().text();
+  const auto image = unpack_packed_rgba(*packed);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 4u);
+  EXPECT_EQ(image->height, 4u);
+  EXPECT_EQ(image->pixels[0], 200);
+  EXPECT_EQ(image->pixels[1], 40);
+  EXPECT_EQ(image->pixels[2], 90);
+  EXPECT_FALSE(load_fused_preview_jpeg_packed(folder.write("broken.png", Bytes(12, 7)), 4, 4)) << "still an error";
 }
 
 TEST_F(PreviewBaseTest, TheBridgeWarmsClearsAndLoads) {

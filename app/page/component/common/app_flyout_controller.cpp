@@ -41,8 +41,8 @@ class SwallowEscape final : public QObject {
   }
 };
 
-// Covers the window under a panel flyout: it tints it, and a press on it (outside the panel) closes the
-// panel; Escape does too when allowed.
+// Covers the window under a panel flyout: it tints it, and a press on it outside the panel closes the
+// panel; Escape does too when allowed, wherever the focus is inside the panel.
 class PanelBarrier final : public QWidget {
  public:
   PanelBarrier(QWidget* window, std::optional<QColor> colour, bool closeOnEscape, std::function<void()> close)
@@ -56,9 +56,11 @@ class PanelBarrier final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (_colour) QPainter(this).fillRect(rect(), *_colour);
   }
+  // A press the panel's parts leave unhandled (a label, empty space, a control that acts on release)
+  // arrives here too: only one outside the panel closes it.
   void mousePressEvent(QMouseEvent* event) override {
     event->accept();
-    _close();
+    if (childAt(event->position().toPoint()) == nullptr) _close();
   }
   void keyPressEvent(QKeyEvent* event) override {
     if (_closeOnEscape && event->key() == Qt::Key_Escape) {
