@@ -62,7 +62,7 @@ QCoro::Task<> recordEnd(std::function<QCoro::Task<>()> work, std::shared_ptr<Wor
 
 }  // namespace
 
-std::expected<void, QString> runToEnd(const std::function<QCoro::Task<>()>& work, std::chrono::milliseconds safety,
+std::expected<void, QString> runTaskToEnd(const std::function<QCoro::Task<>()>& work, std::chrono::milliseconds safety,
                                       const QString& what) {
   const auto end = std::make_shared<WorkEnd>();
   QCoro::Task<> running = recordEnd(work, end);

@@ -18,5 +18,5 @@ std::expected<void, QString> waitUntil(const std::function<bool()>& done, std::c
 
 // Runs the coroutine `work` makes on the event loop until it ends; what it throws, or the safety time-out,
 // is the error.
-std::expected<void, QString> runToEnd(const std::function<QCoro::Task<>()>& work, std::chrono::milliseconds safety,
+std::expected<void, QString> runTaskToEnd(const std::function<QCoro::Task<>()>& work, std::chrono::milliseconds safety,
                                       const QString& what);

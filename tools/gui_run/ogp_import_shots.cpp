@@ -70,7 +70,7 @@ std::expected<QString, QString> writeBadInputFolder(const QString& root) {
 
 std::expected<OgpProject, QString> storeEmptyProject(std::chrono::milliseconds safety) {
   std::optional<OgpProject> stored;
-  const auto done = runToEnd(
+  const auto done = runTaskToEnd(
       [&]() -> QCoro::Task<> {
         OgpProjectRepository projects(AppDatabase::instance());
         stored = co_await projects.getProject(co_await projects.createProject(true, QStringLiteral("导入检查")));
