@@ -85,7 +85,8 @@ QString highlightState(const OgpProjectDetailPage& page) {
                                                                                    : QStringLiteral("hidden"));
 }
 
-// The photo of that file name chosen in the strip with a click on its thumbnail, then shown with its faces.
+}  // namespace
+
 std::expected<void, QString> showStripPhoto(OgpProjectDetailPage& page, const QString& name,
                                             std::chrono::milliseconds safety) {
   OgpPhotoStrip& strip = *page.strip();
@@ -107,6 +108,8 @@ std::expected<void, QString> showStripPhoto(OgpProjectDetailPage& page, const QS
       },
       safety, QStringLiteral("%1 shown with its faces after a click on its thumbnail").arg(name));
 }
+
+namespace {
 
 // A face target's rectangle in the pixels of the window's shots.
 QRect frameInShot(QWidget& window, const QWidget& target) {

@@ -19,6 +19,9 @@ OgpProjectDetailPage* shownOgpPage(QWidget& window);
 // Waits for the shown page to list `photos` photos, sorted into persons, with the current one's preview.
 std::expected<OgpProjectDetailPage*, QString> waitForImportedPage(QWidget& window, int photos,
                                                                   std::chrono::milliseconds safety);
+// The photo of that file name chosen in the strip with a click on its thumbnail, then shown with its faces.
+std::expected<void, QString> showStripPhoto(OgpProjectDetailPage& page, const QString& name,
+                                            std::chrono::milliseconds safety);
 // Shoots "ogp_detail_no_defect", "ogp_detail_photo" (the closed eyes unmarked) and "ogp_detail_highlight".
 std::expected<OgpHighlightFrames, QString> shootIssueHighlight(QWidget& window, OgpProjectDetailPage& page,
                                                  std::chrono::milliseconds safety, const OgpShoot& shoot);

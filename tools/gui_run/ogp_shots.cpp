@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "desktop_drop.h"
+#include "ogp_bake_shots.h"
 #include "event_loop_wait.h"
 #include "ogp_detail_shots.h"
 #include "ogp_group_photos.h"
@@ -146,6 +147,7 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
   const auto read = readExportsWithPython(report.jpegs, report.psds, ogpGroupPhotoSize());
   if (!read) return std::unexpected(read.error());
   report.readers = *read;
+  if (auto baked = bakePhoto(window, **page, safety, shoot); !baked) return std::unexpected(baked.error());
   const OgpProject project = (*page)->controller()->project();
   if (auto closed = closePage(window, **page, safety, shoot); !closed) return std::unexpected(closed.error());
   if (auto reopened = reopenForQuit(window, project, safety); !reopened) return std::unexpected(reopened.error());
