@@ -1,7 +1,6 @@
 #include "ogp_bake_shots.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -9,6 +8,7 @@
 #include <QWindow>
 
 #include "event_loop_wait.h"
+#include "info_bar_seen.h"
 #include "ogp_detail_shots.h"
 #include "ogp_group_photos.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
@@ -22,9 +22,7 @@
 #include "optimal_group_photo/preview/ogp_toolbar_button.h"
 #include "optimal_group_photo/tools/ogp_retouch_tool_button.h"
 #include "optimal_group_photo/tools/ogp_retouch_tool_panel.h"
-#include "page/component/common/fading_shadow_effect.h"
 #include "page/component/common/info_bar.h"
-#include "page/component/common/info_bar_entry.h"
 #include "shown_widgets.h"
 #include "user_input.h"
 
@@ -63,16 +61,6 @@ std::optional<QString> spotsNotRed(const QString& photoPath, const QString& bake
   }
   if (spotPixels == 0) return QStringLiteral("the photo %1 has no red spot to compare").arg(photoPath);
   return std::nullopt;
-}
-
-// The bar faded in and nothing over it where the user looks.
-bool barSeen(const InfoBar& bar) {
-  const auto* entry = qobject_cast<const InfoBarEntry*>(bar.parentWidget());
-  if (entry == nullptr || entry->isBarHidden() || entry->isClosing()) return false;
-  const auto* fade = qobject_cast<const FadingShadowEffect*>(entry->graphicsEffect());
-  if (fade != nullptr && fade->opacity() < 1.0) return false;
-  const QWidget* under = QApplication::widgetAt(bar.mapToGlobal(bar.rect().center()));
-  return under == &bar || bar.isAncestorOf(under);
 }
 
 // A press at `from`, moves in steps and a release at `to`, in the widget's coordinates, delivered to its
@@ -136,7 +124,7 @@ std::expected<void, QString> bakePhoto(QWidget& window, OgpProjectDetailPage& pa
       [&] {
         if (!guarded || guarded->controller()->isBaking()) return false;
         const InfoBar* word = shownInfoBar(QString::fromUtf16(kBaked));
-        if (word == nullptr || !barSeen(*word)) return false;
+        if (word == nullptr || !infoBarSeen(*word)) return false;
         const OgpImageFaceOverlay& preview = *guarded->preview();
         return preview.inputs().image.id == id && !preview.photoLayer()->image().isNull() &&
                std::ssize(preview.faceTargets()) == persons && photosFadedIn(preview) &&

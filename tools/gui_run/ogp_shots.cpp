@@ -13,6 +13,7 @@
 #include "ogp_bake_shots.h"
 #include "event_loop_wait.h"
 #include "ogp_detail_shots.h"
+#include "ogp_export_shots.h"
 #include "ogp_group_photos.h"
 #include "ogp_output_readers.h"
 #include "ogp_result_shots.h"
@@ -130,6 +131,9 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
   const auto highlight = shootIssueHighlight(window, **page, safety, shoot);
   if (!highlight) return std::unexpected(highlight.error());
   report.highlight = *highlight;
+  if (auto unedited = checkExportDialogBeforeEdits(window, **page, QFileInfo(photos->front()).path(), safety, shoot);
+      !unedited)
+    return std::unexpected(unedited.error());
   if (auto replaced = replaceFaceThroughFlyout(window, **page, safety, shoot); !replaced)
     return std::unexpected(replaced.error());
   const auto oneClick = runOneClick(window, **page, safety, shoot);
@@ -142,6 +146,8 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
   if (!jpegs) return std::unexpected(jpegs.error());
   auto psds = exportThroughDialog(window, **page, OgpExportFormat::psd, exports, QString(), safety, shoot);
   if (!psds) return std::unexpected(psds.error());
+  if (auto kept = checkExportFolderKept(window, **page, exports, psds->value(0), safety, shoot); !kept)
+    return std::unexpected(kept.error());
   report.jpegs = *jpegs;
   report.psds = *psds;
   const auto read = readExportsWithPython(report.jpegs, report.psds, ogpGroupPhotoSize());
