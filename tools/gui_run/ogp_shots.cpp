@@ -14,6 +14,7 @@
 #include "event_loop_wait.h"
 #include "ogp_detail_shots.h"
 #include "ogp_export_shots.h"
+#include "ogp_eye_state_shots.h"
 #include "ogp_group_photos.h"
 #include "ogp_output_readers.h"
 #include "ogp_result_shots.h"
@@ -131,6 +132,8 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
   const auto highlight = shootIssueHighlight(window, **page, safety, shoot);
   if (!highlight) return std::unexpected(highlight.error());
   report.highlight = *highlight;
+  if (auto asked = highlightWithoutEyeQuestion(window, **page, safety, shoot); !asked)
+    return std::unexpected(asked.error());
   if (auto unedited = checkExportDialogBeforeEdits(window, **page, QFileInfo(photos->front()).path(), safety, shoot);
       !unedited)
     return std::unexpected(unedited.error());
