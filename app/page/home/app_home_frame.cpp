@@ -75,6 +75,8 @@ QCoro::Task<> AppHomeFrame::shapeWindow() {
   }
   if (!window) throw std::runtime_error("主窗口已关闭，无法准备首页窗口");
   window->setMinimumSize(kHomeMinimum);
+  // A window manager that did not maximise leaves the splash's place: the larger frame is brought on screen.
+  window->keepOnScreen();
 }
 
 void AppHomeFrame::reveal() {

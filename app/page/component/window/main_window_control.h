@@ -36,6 +36,8 @@ class APP_EXPORT MainWindowControl : public QObject {
   bool isMinimized() const;
   bool isFullScreen() const;
   void maximize();
+  // Moves and, where needed, shrinks the window so that its whole frame lies on its screen's available area.
+  void keepOnScreen();
   // Leaves the maximised state; nothing otherwise.
   void unmaximize();
   // Out of the minimised state into the one before it; else out of maximised or full screen.
