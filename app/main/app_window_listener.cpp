@@ -52,6 +52,7 @@ QCoro::Task<> AppWindowListener::onCloseRequested() {
   const QPointer<AppWindowListener> self(this);
   const bool confirmed = co_await _deps.confirmExit(home);
   if (!self || !confirmed) co_return;
+  if (_deps.saveWindowFrame) _deps.saveWindowFrame();
   _deps.telemetry->track(QStringLiteral("app_exit"), QStringLiteral("app"));
   co_await _deps.telemetry->flush();
   if (self) _deps.exit->exitApp();

@@ -27,6 +27,8 @@ struct AppWindowListenerDeps {
   std::function<QWidget*()> homeContext;
   // Asks "确定要退出吗？" on the home frame; true when confirmed.
   std::function<QCoro::Task<bool>(QWidget* context)> confirmExit;
+  // Keeps the window's place and size for the next start, just before a confirmed exit; none: not kept.
+  std::function<void()> saveWindowFrame;
 };
 
 class APP_EXPORT AppWindowListener : public QObject {

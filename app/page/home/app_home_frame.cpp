@@ -66,6 +66,13 @@ QCoro::Task<> AppHomeFrame::shapeWindow() {
   window->setResizable(true);
   window->setMaximizable(true);
   window->setMovable(true);
+  const std::optional<MainWindowFrame> saved = _deps.savedWindowFrame ? _deps.savedWindowFrame() : std::nullopt;
+  if (saved && !saved->maximized) {
+    window->setMinimumSize(kHomeMinimum);
+    window->placeAt(saved->geometry);
+    window->keepOnScreen();
+    co_return;
+  }
   window->setMinimumSize(kPreparingMinimum);
   if (!window->isMaximized()) {
     window->maximize();

@@ -50,6 +50,12 @@ void MainWindowControl::maximize() {
   if (_window) _window->showMaximized();
 }
 
+void MainWindowControl::placeAt(QRect geometry) {
+  if (!_window) return;
+  if (_window->isMaximized() || _window->isFullScreen()) _window->showNormal();
+  _window->setGeometry(geometry);
+}
+
 void MainWindowControl::keepOnScreen() {
   if (!_window || _window->isMaximized() || _window->isFullScreen()) return;
   const QScreen* screen = _window->screen();
