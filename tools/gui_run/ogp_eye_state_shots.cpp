@@ -6,11 +6,14 @@
 #include <optional>
 
 #include "event_loop_wait.h"
+#include "info_bar_seen.h"
 #include "ogp_detail_shots.h"
 #include "ogp_group_photos.h"
 #include "optimal_group_photo/page/detail/ogp_project_detail_page.h"
 #include "optimal_group_photo/preview/ogp_image_face_overlay.h"
+#include "optimal_group_photo/preview/ogp_issue_highlight_animator.h"
 #include "optimal_group_photo/preview/ogp_overlay_toolbar.h"
+#include "page/component/common/info_bar.h"
 #include "page/component/common/toggle_switch.h"
 #include "shown_widgets.h"
 #include "user_input.h"
@@ -35,7 +38,12 @@ std::expected<void, QString> flipHighlight(OgpProjectDetailPage& page, bool on, 
       [&] {
         if (!guarded) return false;
         if (!on) return !guarded->issueMarkHighlight();
-        return guarded->issueMarkHighlight() || shownInfoBar(QString::fromUtf16(kNoDefect)) != nullptr;
+        const OgpImageFaceOverlay& preview = *guarded->preview();
+        // Marks traced and labelled, or the word, faded in, that the photo has none.
+        if (guarded->issueMarkHighlight() && preview.issueHighlightFaceCount() > 0)
+          return preview.animator().labelProgress() >= 1.0;
+        const InfoBar* none = shownInfoBar(QString::fromUtf16(kNoDefect));
+        return none != nullptr && infoBarSeen(*none);
       },
       safety, QStringLiteral("the defect highlight switched %1").arg(on ? QStringLiteral("on") : QStringLiteral("off")),
       eyeQuestionAsked);
