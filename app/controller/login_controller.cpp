@@ -86,6 +86,7 @@ void LoginController::onInit() {
           settings().readString(QLatin1String(login_storage_keys::kLastLoginMobileNumPrefix))) {
     _currentPrefix = *prefix;
   }
+  _agreed = settings().readBool(QLatin1String(login_storage_keys::kAgreedUserAgreement)).value_or(false);
   [[maybe_unused]] QCoro::Task<> loading = loadPrefixList();  // runs on without being awaited
 }
 
@@ -126,6 +127,7 @@ void LoginController::setCode(const QString& code) { _code = code; }
 
 void LoginController::setAgreed(bool agreed) {
   _agreed = agreed;
+  settings().write(QLatin1String(login_storage_keys::kAgreedUserAgreement), agreed);
   Q_EMIT changed();
 }
 

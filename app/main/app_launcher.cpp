@@ -19,6 +19,7 @@
 #include "controller/startup_navigator.h"
 #include "data/app_database.h"
 #include "data/app_storage.h"
+#include "data/main_window_frame_memory.h"
 #include "data/session_token_storage.h"
 #include "main/app_startup_services.h"
 #include "main/app_window_listener.h"
@@ -191,6 +192,12 @@ QCoro::Task<> AppLauncher::startUserInterface() {
   listener.homeContext = [] { return appOverlayContext(); };
   listener.confirmExit = showExitConfirmDialog;
   listener.announceExit = [] { bus().emit(QString::fromLatin1(kAppExitingEvent)); };
+  listener.saveWindowFrame = [window = QPointer<QWidget>(window)] {
+    AppKeyValueStore* settings = openedAppStorage();
+    if (window && settings != nullptr) {
+      writeMainWindowFrame(*settings, {window->normalGeometry(), window->isMaximized()});
+    }
+  };
   _windowListener = std::make_unique<AppWindowListener>(std::move(listener));
 
   _rootView->addWidget(createSplashPage().release());

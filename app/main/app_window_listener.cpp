@@ -54,6 +54,7 @@ QCoro::Task<> AppWindowListener::onCloseRequested() {
   if (!self || !confirmed) co_return;
   // Before the flush, which would otherwise wait behind an import's engine work and database writes.
   if (_deps.announceExit) _deps.announceExit();
+  if (_deps.saveWindowFrame) _deps.saveWindowFrame();
   _deps.telemetry->track(QStringLiteral("app_exit"), QStringLiteral("app"));
   co_await _deps.telemetry->flush();
   if (self) _deps.exit->exitApp();

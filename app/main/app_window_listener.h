@@ -29,6 +29,8 @@ struct AppWindowListenerDeps {
   std::function<QCoro::Task<bool>(QWidget* context)> confirmExit;
   // Once confirmed, before telemetry is flushed: tells running work to stop (may be empty).
   std::function<void()> announceExit;
+  // Keeps the window's place and size for the next start, just before a confirmed exit; none: not kept.
+  std::function<void()> saveWindowFrame;
 };
 
 class APP_EXPORT AppWindowListener : public QObject {

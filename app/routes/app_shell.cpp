@@ -1,5 +1,7 @@
 #include "routes/app_shell.h"
 
+#include "data/app_storage.h"
+
 #include <QDesktopServices>
 #include <QLayout>
 #include <QNetworkAccessManager>
@@ -136,6 +138,13 @@ std::unique_ptr<QWidget> AppShell::buildHome() {
           [session](std::function<void()> handler) {
             if (session) session->setSignOutHandler(std::move(handler));
           },
+      .savedWindowFrame = []() -> std::optional<MainWindowFrame> {
+        try {
+          return readMainWindowFrame(appStorage());
+        } catch (const AppStorageStateError&) {
+          return std::nullopt;  // no settings open (a data reset): maximised
+        }
+      },
   });
 }
 

@@ -21,6 +21,10 @@ struct CredentialStoreError {
   QString message;
 };
 
+// What failed, in the user's words: the kind of failure, then the store's own reason when it gives one
+// (the secret service client says only "Unknown error" when it has none).
+APP_EXPORT QString credentialStoreFailureText(const CredentialStoreError& error);
+
 template <class T>
 using CredentialResult = std::expected<T, CredentialStoreError>;
 

@@ -11,6 +11,7 @@ struct FileChooserRequest {
   Kind kind = Kind::Folder;
   FilePickerTypeGroup types;  // no extensions: any file; unused for a folder
   QString suggestedName;      // the file name offered by a save
+  QString startFolder;        // where the chooser opens; empty: where it last was
 };
 
 // The chooser's window title for the kind of question.

@@ -13,10 +13,12 @@ QString filePickerFilter(const FilePickerTypeGroup& group) {
 FilePickers systemFilePickers() { return fileChooserPickers(std::make_shared<SystemFileChooser>()); }
 
 FilePickers withSystemFilePickers(FilePickers pickers) {
-  if (pickers.pickFiles && pickers.pickFolder && pickers.pickOpenFile && pickers.pickSavePath) return pickers;
+  if (pickers.pickFiles && pickers.pickFolder && pickers.pickFolderAt && pickers.pickOpenFile && pickers.pickSavePath)
+    return pickers;
   FilePickers system = systemFilePickers();
   if (!pickers.pickFiles) pickers.pickFiles = std::move(system.pickFiles);
   if (!pickers.pickFolder) pickers.pickFolder = std::move(system.pickFolder);
+  if (!pickers.pickFolderAt) pickers.pickFolderAt = std::move(system.pickFolderAt);
   if (!pickers.pickOpenFile) pickers.pickOpenFile = std::move(system.pickOpenFile);
   if (!pickers.pickSavePath) pickers.pickSavePath = std::move(system.pickSavePath);
   return pickers;

@@ -23,6 +23,7 @@ struct FilePickerTypeGroup {
 struct FilePickers {
   using PickFiles = std::function<QCoro::Task<QStringList>(FilePickerTypeGroup group)>;
   using PickFolder = std::function<QCoro::Task<std::optional<QString>>()>;
+  using PickFolderAt = std::function<QCoro::Task<std::optional<QString>>(QString startFolder)>;
   using PickOpenFile = std::function<QCoro::Task<std::optional<QString>>(FilePickerTypeGroup group)>;
   using PickSavePath =
       std::function<QCoro::Task<std::optional<QString>>(QString suggestedName, FilePickerTypeGroup group)>;
@@ -31,6 +32,8 @@ struct FilePickers {
   PickFiles pickFiles = {};
   // One folder; none when the user cancelled.
   PickFolder pickFolder = {};
+  // The same, the chooser opening at `startFolder` (empty: where it last was).
+  PickFolderAt pickFolderAt = {};
   // One file of the group's types to read; none when the user cancelled.
   PickOpenFile pickOpenFile = {};
   // The path to write to, the suggested file name given; none when the user cancelled.

@@ -72,6 +72,8 @@ PortalFilters portalFilters(const FilePickerTypeGroup& group) {
 QVariantMap portalOptions(const FileChooserRequest& request, const QString& handleToken) {
   QVariantMap options{{QStringLiteral("handle_token"), handleToken}, {QStringLiteral("modal"), true}};
   using Kind = FileChooserRequest::Kind;
+  // The portal takes the folder as a NUL-terminated byte string.
+  if (!request.startFolder.isEmpty()) options.insert(QStringLiteral("current_folder"), request.startFolder.toUtf8() + '\0');
   if (request.kind == Kind::Folder) {
     options.insert(QStringLiteral("directory"), true);
     return options;

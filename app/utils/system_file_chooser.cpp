@@ -28,8 +28,9 @@ QCoro::Task<QStringList> SystemFileChooser::choose(std::shared_ptr<SystemFileCho
 namespace {
 
 FileChooserRequest chooserRequest(FileChooserRequest::Kind kind, FilePickerTypeGroup types = {},
-                                  QString suggestedName = {}) {
-  return {.kind = kind, .types = std::move(types), .suggestedName = std::move(suggestedName)};
+                                  QString suggestedName = {}, QString startFolder = {}) {
+  return {.kind = kind, .types = std::move(types), .suggestedName = std::move(suggestedName),
+          .startFolder = std::move(startFolder)};
 }
 
 QCoro::Task<std::optional<QString>> firstChosenPath(QCoro::Task<QStringList> choosing) {
@@ -49,6 +50,11 @@ FilePickers fileChooserPickers(std::shared_ptr<SystemFileChooser> chooser) {
           },
       .pickFolder =
           [chooser] { return firstChosenPath(SystemFileChooser::choose(chooser, chooserRequest(Kind::Folder))); },
+      .pickFolderAt =
+          [chooser](QString startFolder) {
+            return firstChosenPath(
+                SystemFileChooser::choose(chooser, chooserRequest(Kind::Folder, {}, {}, std::move(startFolder))));
+          },
       .pickOpenFile =
           [chooser](FilePickerTypeGroup group) {
             return firstChosenPath(

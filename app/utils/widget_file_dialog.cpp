@@ -18,6 +18,7 @@ namespace {
 void setUpWidgetFileDialog(QFileDialog& dialog, const FileChooserRequest& request) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   using Kind = FileChooserRequest::Kind;
+  if (!request.startFolder.isEmpty()) dialog.setDirectory(request.startFolder);
   if (request.kind == Kind::Folder) {
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -204,7 +204,8 @@ std::expected<void, QString> GuiRun::signIn() {
   QPointer<LoginController> controller = page->controller();
 
   QCheckBox& agreement = *form.agreementBox();
-  QTest::mouseClick(&agreement, Qt::LeftButton, {}, checkBoxIndicatorCentre(agreement));
+  // Ticked already when an earlier sign-in of this profile accepted it.
+  if (!agreement.isChecked()) QTest::mouseClick(&agreement, Qt::LeftButton, {}, checkBoxIndicatorCentre(agreement));
   if (!agreement.isChecked() || !controller->agreed())
     return std::unexpected(QStringLiteral("ticking the agreement box did not agree"));
   QTest::keyClicks(form.mobileField(), _options.mobileNumber);

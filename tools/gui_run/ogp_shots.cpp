@@ -11,7 +11,10 @@
 
 #include "desktop_drop.h"
 #include "event_loop_wait.h"
+#include "ogp_bake_shots.h"
 #include "ogp_detail_shots.h"
+#include "ogp_export_shots.h"
+#include "ogp_eye_state_shots.h"
 #include "ogp_flyout_shots.h"
 #include "ogp_group_photos.h"
 #include "ogp_output_readers.h"
@@ -144,6 +147,11 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
   const auto highlight = shootIssueHighlight(window, **page, safety, shoot);
   if (!highlight) return std::unexpected(highlight.error());
   report.highlight = *highlight;
+  if (auto asked = highlightWithoutEyeQuestion(window, **page, safety, shoot); !asked)
+    return std::unexpected(asked.error());
+  if (auto unedited = checkExportDialogBeforeEdits(window, **page, QFileInfo(photos->front()).path(), safety, shoot);
+      !unedited)
+    return std::unexpected(unedited.error());
   if (auto replaced = replaceFaceThroughFlyout(window, **page, safety, shoot); !replaced)
     return std::unexpected(replaced.error());
   const auto oneClick = runOneClick(window, **page, safety, shoot);
@@ -159,6 +167,8 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
   if (!jpegs) return std::unexpected(jpegs.error());
   auto psds = exportThroughDialog(window, **page, OgpExportFormat::psd, exports, QString(), safety, shoot);
   if (!psds) return std::unexpected(psds.error());
+  if (auto kept = checkExportFolderKept(window, **page, exports, psds->value(0), safety, shoot); !kept)
+    return std::unexpected(kept.error());
   report.jpegs = *jpegs;
   report.psds = *psds;
   const auto read = readExportsWithPython(report.jpegs, report.psds, ogpGroupPhotoSize());
@@ -167,6 +177,7 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
   const auto retouchRead = readRetouchedExports(report.jpegs, report.psds, *retouched);
   if (!retouchRead) return std::unexpected(retouchRead.error());
   report.readers += *retouchRead;
+  if (auto baked = bakePhoto(window, **page, safety, shoot); !baked) return std::unexpected(baked.error());
   const OgpProject project = (*page)->controller()->project();
   if (auto closed = closePage(window, **page, safety, shoot); !closed) return std::unexpected(closed.error());
   if (auto reopened = reopenForQuit(window, project, safety); !reopened) return std::unexpected(reopened.error());

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "data/app_database.h"
+#include "optimal_group_photo/data/ogp_baked_repositories.h"
 #include "optimal_group_photo/data/ogp_cluster_repository.h"
 #include "optimal_group_photo/data/ogp_image_repository.h"
 #include "optimal_group_photo/data/ogp_project_repository.h"
@@ -16,11 +17,30 @@
 
 // Shared with running work, so that a refresh outliving the controller still finds its repositories.
 struct OgpProjectController::Repositories {
-  explicit Repositories(AppDatabase& database) : projects(database), images(database), clusters(database) {}
+  explicit Repositories(AppDatabase& database)
+      : projects(database), images(database), clusters(database), bakedImages(database) {}
   OgpProjectRepository projects;
   OgpImageRepository images;
   OgpClusterRepository clusters;
+  OgpBakedImageRepository bakedImages;
 };
+
+namespace {
+
+// A baked photo's faces are cut from its baked base, the photo as it now looks: the bake keeps the size, so
+// the boxes stay, and the cover cache, keyed by the file's signature, follows every new bake.
+QCoro::Task<std::vector<OgpFaceModel>> ogpCoverFacesOnWorkBase(OgpBakedImageRepository& bakedImages,
+                                                               std::vector<OgpFaceModel> faces) {
+  for (OgpFaceModel& face : faces) {
+    if (!face.image) continue;
+    auto reading = bakedImages.getByImageId(face.imageId);
+    const std::optional<OgpBakedImageModel> baked = co_await reading;
+    if (baked && !baked->path.isEmpty()) face.image->path = baked->path;
+  }
+  co_return faces;
+}
+
+}  // namespace
 
 OgpProjectController::OgpProjectController(OgpProjectControllerDeps deps, QObject* parent)
     : QObject(parent),
@@ -140,7 +160,9 @@ QCoro::Task<> OgpProjectController::_loadProjectImages(std::vector<OgpProject> p
   std::function<QCoro::Task<OgpProjectCover>(OgpProject)> cover = [repositories, cut](OgpProject project) -> QCoro::Task<OgpProjectCover> {
     auto reading = repositories->clusters.getProjectClustersRepresentativeFaces(project.id);
     OgpProjectCover result;
-    result.faces = co_await reading;
+    std::vector<OgpFaceModel> found = co_await reading;
+    auto placing = ogpCoverFacesOnWorkBase(repositories->bakedImages, std::move(found));
+    result.faces = co_await placing;
     std::vector<FaceModel> faces;
     for (const OgpFaceModel& face : result.faces) faces.push_back(ogpFaceToFcFace(face));
     auto resolving = resolveProjectCoverAvatars(std::move(faces), project.path, cut);

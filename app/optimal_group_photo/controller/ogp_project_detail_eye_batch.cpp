@@ -49,7 +49,7 @@ QCoro::Task<bool> OgpProjectDetailController::_ensureClosedEyeBatchForAutoBest(s
     auto loading = facesOnImage(photo.id);
     const std::vector<OgpFaceModel> faces = co_await loading;
     if (!self) co_return false;
-    const bool lacking = std::ranges::any_of(faces, [](const OgpFaceModel& f) { return !f.minEyeOpenProb; });
+    const bool lacking = std::ranges::any_of(faces, [](const OgpFaceModel& f) { return !f.eyesChecked(); });
     if (faces.empty() || !lacking) continue;
     // A baked photo's faces lie on its baked image.
     const QString path = workBaseAbsPathFor(photo);

@@ -32,7 +32,7 @@ bridge::FaceBox ogpFaceBoxOf(const OgpFaceModel& face) {
 }  // namespace
 
 bool OgpProjectDetailController::imageNeedsClosedEyeDetection(const std::vector<OgpFaceModel>& faces) {
-  return std::ranges::any_of(faces, [](const OgpFaceModel& face) { return !face.minEyeOpenProb.has_value(); });
+  return std::ranges::any_of(faces, [](const OgpFaceModel& face) { return !face.eyesChecked(); });
 }
 
 QCoro::Task<bool> OgpProjectDetailController::detectClosedEyeForImage(std::int64_t imageId,
@@ -50,7 +50,7 @@ QCoro::Task<bool> OgpProjectDetailController::detectClosedEyeForImage(std::int64
   if (!self) co_return false;
   std::vector<OgpFaceModel> unmeasured;
   std::ranges::copy_if(faces, std::back_inserter(unmeasured),
-                       [](const OgpFaceModel& face) { return !face.minEyeOpenProb.has_value(); });
+                       [](const OgpFaceModel& face) { return !face.eyesChecked(); });
   if (unmeasured.empty()) co_return true;
   std::vector<bridge::FaceBox> boxes;
   std::ranges::transform(unmeasured, std::back_inserter(boxes), ogpFaceBoxOf);

@@ -95,7 +95,7 @@ void OgpBakedFaceRepository::replaceForImage(SqliteConnection& db, std::int64_t 
     std::optional<double> minOpen;
     if (eyeOutput) {
       closed = i < eyeOutput->closed_per_face.size() && eyeOutput->closed_per_face[i];
-      if (i < eyeOutput->min_open_per_face.size() && eyeOutput->min_open_per_face[i]) minOpen = *eyeOutput->min_open_per_face[i];
+      minOpen = ogpStoredEyeOpenProbability(eyeOutput->min_open_per_face, i);
     }
     insert.setBakedLinks(bakedImageId, ogpAtIndex(originalFaceIdByIndex, i), ogpAtIndex(clusterIdByIndex, i));
     insert.insert(imageId, detections.faces[i], detections.embeddings[i], closed, minOpen);

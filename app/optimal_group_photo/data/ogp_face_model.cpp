@@ -49,6 +49,17 @@ OgpFaceModel OgpFaceModel::fromMap(const RecordRow& row) {
   return face;
 }
 
+std::optional<double> OgpFaceModel::eyeOpenProbability() const {
+  if (!minEyeOpenProb || *minEyeOpenProb < 0) return std::nullopt;
+  return minEyeOpenProb;
+}
+
+std::optional<double> ogpStoredEyeOpenProbability(const std::vector<std::optional<float>>& probabilities,
+                                                  std::size_t index) {
+  if (index >= probabilities.size()) return std::nullopt;
+  return probabilities[index] ? static_cast<double>(*probabilities[index]) : kOgpEyesNotLocated;
+}
+
 FaceModel ogpFaceToFcFace(const OgpFaceModel& face) {
   FaceModel converted;
   converted.id = face.id;

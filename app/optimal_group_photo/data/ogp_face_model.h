@@ -29,6 +29,7 @@ struct APP_EXPORT OgpFaceModel {
   std::optional<std::vector<QPointF>> landmarks106;
   std::optional<double> confidence;
   bool hasClosedEye = false;
+  // None: the eyes were never checked; kOgpEyesNotLocated: checked, but the eye check found no eyes.
   std::optional<double> minEyeOpenProb;
   std::optional<double> headPitchDeg;
   std::optional<double> headYawDeg;
@@ -41,8 +42,22 @@ struct APP_EXPORT OgpFaceModel {
   // project_id; a row with original_face_id or baked_image_id is a baked face.
   static OgpFaceModel fromMap(const RecordRow& row);
 
+  // Whether the eye check has looked at the face, whatever it found.
+  bool eyesChecked() const { return minEyeOpenProb.has_value(); }
+  // The least open eye's probability; none when unchecked or when no eyes were found.
+  std::optional<double> eyeOpenProbability() const;
+
   bool operator==(const OgpFaceModel&) const = default;
 };
+
+// Stored as min_eye_open_prob for a face the eye check looked at without finding its eyes (no probability
+// is below 0), so that it is not asked about again.
+inline constexpr double kOgpEyesNotLocated = -1.0;
+
+// What face `index` of an eye check's output stores as min_eye_open_prob: its probability, kOgpEyesNotLocated
+// when the output covers it without one, none (unchecked) beyond the output.
+APP_EXPORT std::optional<double> ogpStoredEyeOpenProbability(const std::vector<std::optional<float>>& probabilities,
+                                                             std::size_t index);
 
 // A closed-eye verdict for one stored face.
 struct APP_EXPORT OgpEyeStateUpdate {

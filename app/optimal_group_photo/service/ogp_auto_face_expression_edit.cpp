@@ -72,7 +72,8 @@ double ogpAutoRoll(const OgpFaceModel& face) {
 }
 
 double ogpAutoBlink(const OgpFaceModel& face) {
-  const double v = face.minEyeOpenProb ? std::max(0.0, std::min(1.0, 1 - *face.minEyeOpenProb)) : 0.5;
+  const std::optional<double> open = face.eyeOpenProbability();
+  const double v = open ? std::max(0.0, std::min(1.0, 1 - *open)) : 0.5;
   return v * 2.5 + 10;
 }
 

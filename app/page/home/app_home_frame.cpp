@@ -66,6 +66,13 @@ QCoro::Task<> AppHomeFrame::shapeWindow() {
   window->setResizable(true);
   window->setMaximizable(true);
   window->setMovable(true);
+  const std::optional<MainWindowFrame> saved = _deps.savedWindowFrame ? _deps.savedWindowFrame() : std::nullopt;
+  if (saved && !saved->maximized) {
+    window->setMinimumSize(kHomeMinimum);
+    window->placeAt(saved->geometry);
+    window->keepOnScreen();
+    co_return;
+  }
   window->setMinimumSize(kPreparingMinimum);
   if (!window->isMaximized()) {
     window->maximize();
@@ -75,6 +82,8 @@ QCoro::Task<> AppHomeFrame::shapeWindow() {
   }
   if (!window) throw std::runtime_error("主窗口已关闭，无法准备首页窗口");
   window->setMinimumSize(kHomeMinimum);
+  // A window manager that did not maximise leaves the splash's place: the larger frame is brought on screen.
+  window->keepOnScreen();
 }
 
 void AppHomeFrame::reveal() {

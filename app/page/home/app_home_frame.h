@@ -10,8 +10,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app_export.h"
+#include "data/main_window_frame_memory.h"
 #include "page/component/window/window_chrome.h"
 #include "page/home/custom_app_nav_pane.h"
 #include "page/home/home_dialog_hooks.h"
@@ -41,6 +43,8 @@ struct AppHomeFrameDeps {
   std::function<bool()> gpuAdapterPresent;
   // Where the cloud client's sign-out goes while this frame is up; given an empty function on the way out.
   std::function<void(std::function<void()>)> setSignOutHandler;
+  // The window as the user last left it; none (or no answer): the window is maximised.
+  std::function<std::optional<MainWindowFrame>()> savedWindowFrame;
 };
 
 class APP_EXPORT AppHomeFrame : public QWidget {

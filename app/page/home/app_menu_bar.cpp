@@ -120,12 +120,7 @@ void AppMenuBar::addApplicationMenu(AppController* app) {
       if (AppController* current = appController()) current->checkVersion(false);
     });
   }
-  menu->addSeparator();
-  menu->addAction(QStringLiteral("隐藏%1").arg(kBrand), QKeySequence(QStringLiteral("Ctrl+H")), this,
-                  [this] { invokeNativeMenu("hideApp"); });
-  menu->addAction(QStringLiteral("隐藏其他"), QKeySequence(QStringLiteral("Alt+Ctrl+H")), this,
-                  [this] { invokeNativeMenu("hideOtherApps"); });
-  menu->addAction(QStringLiteral("显示全部"), this, [this] { invokeNativeMenu("showAllApps"); });
+  // No hiding of the application or of others' windows: a Linux desktop has no such commands.
   menu->addSeparator();
   menu->addAction(QStringLiteral("退出%1").arg(kBrand), QKeySequence(QStringLiteral("Ctrl+Q")), this, [this] {
     // The window's close guard asks for confirmation on the home frame.

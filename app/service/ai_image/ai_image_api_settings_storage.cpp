@@ -62,8 +62,8 @@ QCoro::Task<> AiImageApiSettingsStorage::takeStoredKeys(AiImageApiSettings& sett
   QCoro::Task<CredentialResult<std::optional<QString>>> reading = _credentials->read(aiImageApiKeysCredentialName(preset));
   const CredentialResult<std::optional<QString>> read = co_await reading;
   if (!read) {
-    if (read.error().kind == CredentialStoreError::Kind::NoBackend) _memoryOnly = true;
-    qWarning().noquote() << QStringLiteral("凭据存储读取失败: ") + read.error().message;
+    if (read.error().kind != CredentialStoreError::Kind::AccessDenied) _memoryOnly = true;
+    qWarning().noquote() << QStringLiteral("凭据存储读取失败: ") + credentialStoreFailureText(read.error());
   } else if (*read) {
     const QJsonObject item = QJsonDocument::fromJson(read->value().toUtf8()).object();
     AiImageVendorApiKeys remembered;
@@ -106,12 +106,15 @@ QCoro::Task<std::expected<void, QString>> AiImageApiSettingsStorage::storeKeys(c
     _memoryOnly = false;
     co_return std::expected<void, QString>();
   }
-  if (result.error().kind == CredentialStoreError::Kind::NoBackend) {
+  // As with the session token: a store that is missing or fails keeps the keys for this run; only a
+  // refusal (the user declined) fails the save.
+  if (result.error().kind != CredentialStoreError::Kind::AccessDenied) {
+    qWarning().noquote() << QStringLiteral("凭据存储写入失败: ") + credentialStoreFailureText(result.error());
     held = keys;
     _memoryOnly = true;
     co_return std::expected<void, QString>();
   }
-  co_return std::unexpected(QStringLiteral("无法写入系统凭据存储（") + result.error().message + QStringLiteral("）"));
+  co_return std::unexpected(QStringLiteral("无法保存令牌：") + credentialStoreFailureText(result.error()));
 }
 
 QCoro::Task<std::expected<void, QString>> AiImageApiSettingsStorage::writeDocument(const AiImageApiSettings& settings) {

@@ -1,9 +1,10 @@
 // Where the AI image settings live: the document "ai_image_api_settings" of the key-value store without any
 // key, and one credential item per preset ("ai_image_api_keys/<preset>") with the connection's key and the
 // remembered keys. Older documents and the legacy entry "ogp_ai_inpaint_api_config" that still carry keys
-// have them moved into the credential store as soon as they are read. Without a reachable credential
-// store the keys stay in this object's memory for the running process only; they are never written in
-// clear text. Used on the UI thread; one object serves the process.
+// have them moved into the credential store as soon as they are read. When the credential store is missing
+// or fails (anything but a refusal), the keys stay in this object's memory for the running process only, as
+// the session token does; they are never written in clear text. Used on the UI thread; one object serves
+// the process.
 #pragma once
 
 #include <QString>

@@ -74,6 +74,20 @@ struct NumberCase {
   Fields body;
 };
 
+// Accepted once, the agreement is ticked on the next sign-in page; cleared, it stays cleared.
+TEST_F(LoginControllerTest, TheAgreementStaysAsTheUserLeftItForTheNextSignIn) {
+  _controller->onInit();
+  EXPECT_FALSE(_controller->agreed()) << "never accepted";
+  for (const bool agreed : {true, false}) {
+    _controller->setAgreed(agreed);
+    CloudServiceContext cloud{QStringLiteral("https://api.test"), _transport, _clock, std::make_shared<AnonymousCloudSession>()};
+    LoginController next(cloud, _view, _chooser, _telemetry);
+    next.onInit();
+    EXPECT_EQ(next.agreed(), agreed);
+    EXPECT_EQ(stored(login_storage_keys::kAgreedUserAgreement), QJsonValue(agreed));
+  }
+}
+
 TEST_F(LoginControllerTest, CodeRequestChecksTheNumberAndSendsThePrefixOnlyWhenNotMainland) {
   const std::vector<NumberCase> cases = {
       {"empty", "86", "", QStringLiteral("请填写手机号码"), {}},

@@ -120,8 +120,15 @@ TEST_F(AiImageSettingsStorageTest, SaveKeepsEveryKeyOutOfTheDocumentAndASecondSt
   EXPECT_EQ(loaded.customVendorsFor(kNano).size(), 1);
 }
 
-TEST_F(AiImageSettingsStorageTest, UnreachableStoreKeepsKeysInMemoryOnlyAndSaysSoOnce) {
-  credentials->failWith(CredentialStoreError::Kind::NoBackend);
+// A missing store, and one that fails without a reason (no secret service running on the session bus).
+class AiImageSettingsUnreachableStoreTest : public AiImageSettingsStorageTest,
+                                            public testing::WithParamInterface<CredentialStoreError::Kind> {};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AiImageSettingsUnreachableStoreTest,
+                         testing::Values(CredentialStoreError::Kind::NoBackend, CredentialStoreError::Kind::Other));
+
+TEST_P(AiImageSettingsUnreachableStoreTest, KeepsKeysInMemoryOnlyAndSaysSoOnce) {
+  credentials->failWith(GetParam());
   AiImageApiSettingsStorage s = storage();
   AiImageApiSettings settings;
   settings.setConnection(kImage2, {"https://a", "sk-memory", ""});
@@ -143,10 +150,27 @@ TEST_F(AiImageSettingsStorageTest, RefusingStoreFailsTheSaveWithAReasonAndWrites
   settings.setConnection(kImage2, {"https://a", "sk-refused", ""});
   const std::expected<void, QString> saved = runUntilDone(s.save(settings));
   ASSERT_FALSE(saved);
-  EXPECT_TRUE(saved.error().contains("测试凭据存储不可用"));
+  EXPECT_EQ(saved.error(), QStringLiteral("无法保存令牌：系统凭据存储拒绝了访问（测试凭据存储不可用）"));
   EXPECT_FALSE(saved.error().contains("sk-refused"));
   EXPECT_FALSE(store->read(kAiImageApiSettingsKey));
   EXPECT_FALSE(s.memoryOnly());
+}
+
+// The reason shown names what failed in Chinese; the store's own reason follows only when it says something.
+TEST(CredentialStoreFailureText, NamesTheFailureAndKeepsOnlyAMeaningfulReason) {
+  struct Case {
+    CredentialStoreError error;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{CredentialStoreError::Kind::Other, "Unknown error"}, "系统凭据存储未能完成操作"},
+      {{CredentialStoreError::Kind::Other, "  "}, "系统凭据存储未能完成操作"},
+      {{CredentialStoreError::Kind::NoBackend, ""}, "系统凭据存储不可用"},
+      {{CredentialStoreError::Kind::AccessDenied, "Access was denied"}, "系统凭据存储拒绝了访问（Access was denied）"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(credentialStoreFailureText(c.error), QString::fromUtf8(c.expected)) << c.error.message.toStdString();
+  }
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST_F(ChooserFallbackTest, ChoosersGivenStayAndTheOthersAreTheSystems) {
   const FilePickers filled = withSystemFilePickers(given);
   EXPECT_EQ(runUntilDone(filled.pickFolder()), std::optional<QString>(QStringLiteral("/given")));
   EXPECT_EQ(folderPicks, 1);
-  EXPECT_TRUE(filled.pickFiles && filled.pickOpenFile && filled.pickSavePath);
+  EXPECT_TRUE(filled.pickFiles && filled.pickFolderAt && filled.pickOpenFile && filled.pickSavePath);
 }
 
 struct WidgetDialogCase {
@@ -156,25 +156,25 @@ TEST_F(ChooserFallbackTest, EachKindOfQuestionSetsUpQtsOwnDialog) {
   const QString anyFile = QFileDialog().nameFilters().value(0);
   const std::vector<WidgetDialogCase> cases{
       {"folder",
-       {Kind::Folder, {}, {}},
+       {Kind::Folder, {}, {}, {}},
        QFileDialog::Directory,
        QFileDialog::AcceptOpen,
        {anyFile},
        QStringLiteral("选择文件夹")},
       {"files",
-       {Kind::OpenFiles, kPhotoTypes, {}},
+       {Kind::OpenFiles, kPhotoTypes, {}, {}},
        QFileDialog::ExistingFiles,
        QFileDialog::AcceptOpen,
        {QStringLiteral("images (*.jpg *.jpeg *.png)")},
        QStringLiteral("选择文件")},
       {"one file",
-       {Kind::OpenFile, kWorkbookTypes, {}},
+       {Kind::OpenFile, kWorkbookTypes, {}, {}},
        QFileDialog::ExistingFile,
        QFileDialog::AcceptOpen,
        {QStringLiteral("Excel (*.xlsx)")},
        QStringLiteral("选择文件")},
       {"save",
-       {Kind::SaveFile, kWorkbookTypes, QStringLiteral("名单")},
+       {Kind::SaveFile, kWorkbookTypes, QStringLiteral("名单"), {}},
        QFileDialog::AnyFile,
        QFileDialog::AcceptSave,
        {QStringLiteral("Excel (*.xlsx)")},
@@ -196,9 +196,21 @@ TEST_F(ChooserFallbackTest, EachKindOfQuestionSetsUpQtsOwnDialog) {
   }
 }
 
+TEST_F(ChooserFallbackTest, AFolderAskedForFromAPlaceOpensThere) {
+  FallbackSession session;
+  const QString start = folders.filePath(QStringLiteral("导出"));
+  ASSERT_TRUE(QDir().mkpath(start));
+  auto choosing = session.pickers.pickFolderAt(start);
+  QFileDialog* dialog = waitForWidgetFileDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(QDir(dialog->directory()), QDir(start));
+  dialog->reject();
+  EXPECT_EQ(runUntilDone(std::move(choosing)), std::nullopt);
+}
+
 TEST_F(ChooserFallbackTest, ASaveTakesTheSuggestedNameWithTheGroupsSuffix) {
   auto choosing =
-      runWidgetFileDialog(nullptr, {FileChooserRequest::Kind::SaveFile, kWorkbookTypes, QStringLiteral("名单")});
+      runWidgetFileDialog(nullptr, {FileChooserRequest::Kind::SaveFile, kWorkbookTypes, QStringLiteral("名单"), {}});
   QFileDialog* dialog = waitForWidgetFileDialog();
   ASSERT_NE(dialog, nullptr);
   dialog->setDirectory(folders.path());
@@ -209,7 +221,7 @@ TEST_F(ChooserFallbackTest, ASaveTakesTheSuggestedNameWithTheGroupsSuffix) {
 TEST_F(ChooserFallbackTest, TheDialogEndsWithItsWindowWithoutAChoice) {
   auto window = std::make_unique<QWidget>();
   window->show();
-  auto choosing = runWidgetFileDialog(window.get(), {FileChooserRequest::Kind::Folder, {}, {}});
+  auto choosing = runWidgetFileDialog(window.get(), {FileChooserRequest::Kind::Folder, {}, {}, {}});
   QFileDialog* dialog = waitForWidgetFileDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->parentWidget(), window.get());
@@ -222,7 +234,7 @@ TEST_F(ChooserFallbackTest, TheDialogEndsWithItsWindowWithoutAChoice) {
 TEST_F(ChooserFallbackTest, TheFolderDialogIsPicturedForReview) {
   ASSERT_TRUE(QDir().mkpath(folders.filePath(QStringLiteral("照片/婚礼"))));
   ASSERT_TRUE(QDir().mkpath(folders.filePath(QStringLiteral("照片/毕业照"))));
-  auto choosing = runWidgetFileDialog(nullptr, {FileChooserRequest::Kind::Folder, {}, {}});
+  auto choosing = runWidgetFileDialog(nullptr, {FileChooserRequest::Kind::Folder, {}, {}, {}});
   QFileDialog* dialog = waitForWidgetFileDialog();
   ASSERT_NE(dialog, nullptr);
   dialog->setDirectory(folders.filePath(QStringLiteral("照片")));

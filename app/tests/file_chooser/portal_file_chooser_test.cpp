@@ -76,6 +76,20 @@ TEST_F(PortalChooserTest, AFolderIsAskedForAsADirectoryAndComesBackAsALocalPath)
   EXPECT_FALSE(question.options.contains(QStringLiteral("filters")));
 }
 
+TEST_F(PortalChooserTest, AFolderAskedForFromAPlaceOpensThereAndOthersOpenWhereThePortalLikes) {
+  portal.script.uris = {QStringLiteral("file:///home/u/a")};
+  auto choosing = pickers.pickFolderAt(QStringLiteral("/home/u/导出"));
+  ASSERT_TRUE(pumpUntil([&] { return choosing.isReady(); }));
+  EXPECT_EQ(runUntilDone(std::move(choosing)), std::optional<QString>(QStringLiteral("/home/u/a")));
+  const QVariant folder = onlyQuestion().options.value(QStringLiteral("current_folder"));
+  EXPECT_EQ(folder.toByteArray(), QStringLiteral("/home/u/导出").toUtf8() + '\0') << "a NUL-terminated byte string";
+  EXPECT_EQ(onlyQuestion().options.value(QStringLiteral("directory")), QVariant(true));
+
+  ask(ChooserOperation::Folder);
+  ASSERT_EQ(portal.questions.size(), 2U);
+  EXPECT_FALSE(portal.questions.back().options.contains(QStringLiteral("current_folder")));
+}
+
 TEST_F(PortalChooserTest, SeveralFilesAreAskedForWithTheirFilterAndComeBackInTheirOrder) {
   portal.script.answerAtOnce = false;
   portal.script.uris = {QStringLiteral("file:///p/%E4%B9%99.jpg"), QStringLiteral("file:///p/%E7%94%B2.PNG")};

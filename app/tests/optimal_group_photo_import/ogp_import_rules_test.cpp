@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge_client/engine_held_result_lock.h"
+#include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/service/import/ogp_eye_status_updates.h"
 #include "optimal_group_photo/service/import/ogp_face_iou_match.h"
 #include "optimal_group_photo/service/import/ogp_import_no_face_message.h"
@@ -91,6 +92,30 @@ TEST(OgpEyeStatusUpdates, MissingFlagsAreOpenAndMissingProbabilitiesAbsent) {
   EXPECT_NEAR(*updates[1].minEyeOpenProb, 0.2, 1e-6);
   EXPECT_FALSE(updates[2].hasClosed);
   EXPECT_FALSE(updates[2].minEyeOpenProb.has_value());
+}
+
+// A face the check covered without a probability (its eyes not found) is checked, never asked about again;
+// only a face beyond the output stays unchecked.
+TEST(OgpEyeStatusUpdates, AFaceCheckedWithoutAProbabilityCountsAsChecked) {
+  std::vector<OgpFaceModel> faces(3);
+  for (std::size_t i = 0; i < faces.size(); ++i) faces[i].id = static_cast<std::int64_t>(i) + 1;
+  const auto updates = ogpBuildEyeStatusUpdates({false, false}, faces, {1.0f, std::nullopt});
+  ASSERT_EQ(updates.size(), 3u);
+  struct Case {
+    std::optional<double> stored;
+    bool checked;
+    std::optional<double> probability;
+  };
+  const Case expected[] = {{1.0, true, 1.0}, {kOgpEyesNotLocated, true, std::nullopt}, {std::nullopt, false, std::nullopt}};
+  for (std::size_t i = 0; i < updates.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(updates[i].minEyeOpenProb, expected[i].stored);
+    OgpFaceModel stored;
+    stored.minEyeOpenProb = updates[i].minEyeOpenProb;
+    EXPECT_EQ(stored.eyesChecked(), expected[i].checked);
+    EXPECT_EQ(stored.eyeOpenProbability(), expected[i].probability);
+    EXPECT_EQ(OgpProjectDetailController::imageNeedsClosedEyeDetection({stored}), !expected[i].checked);
+  }
 }
 
 OgpFaceModel original(std::int64_t id, double x, std::optional<std::int64_t> cluster = std::nullopt) {

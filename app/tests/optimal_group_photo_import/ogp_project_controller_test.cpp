@@ -1,5 +1,7 @@
 // The best group photo's project list and its cover material on a database in a temporary folder.
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "ogp_import_fixture.h"
 #include "optimal_group_photo/controller/ogp_project_controller.h"
@@ -92,6 +94,45 @@ TEST_F(ProjectControllerTest, ClusteredProjectsGetTheirPersonsAndAvatars) {
   EXPECT_EQ(controller->projectCoverFaces().at(project).size(), 1u);
   EXPECT_EQ(controller->projectCoverAvatars().at(project).size(), 1u);
   EXPECT_TRUE(slices.empty()) << "a clustered project shows persons, not photos";
+}
+
+// The card shows a baked photo's person as the photo now looks, and a second bake (a new file) cuts anew.
+TEST_F(ProjectControllerTest, ABakedPhotosPersonIsCutFromItsBakedBaseAndABakeAnnouncedCutsItAgain) {
+  const std::int64_t project = addFolderProject(QStringLiteral("baked"), true);
+  const QString photo = folder(QStringLiteral("baked")) + QStringLiteral("/a.jpg");
+  const QString baked = folder(QStringLiteral("baked")) + QStringLiteral("/.ogp_preview/baked.jpg");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(baked).path()));
+  auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+  };
+  write(photo, "photo");
+  write(baked, "baked once");
+  const std::int64_t image = addPhoto(project, photo);
+  const std::int64_t face = addFace(image, addCluster(project));
+  exec(QStringLiteral("UPDATE ogp_clusters SET representative_face_id = %1, image_count = 1").arg(face));
+  exec(QStringLiteral("INSERT INTO ogp_baked_images (image_id, path, baked_at) VALUES (%1, '%2', 0)").arg(image).arg(baked));
+  QStringList cutFrom;
+  OgpProjectControllerDeps deps{database(), events};
+  deps.cutAvatars = [&cutFrom](std::vector<bridge::FaceAvatarBatchItem> items) -> QCoro::Task<QList<QByteArray>> {
+    for (const bridge::FaceAvatarBatchItem& item : items) cutFrom << QString::fromStdString(item.image_path);
+    co_return QList<QByteArray>(static_cast<qsizetype>(items.size()), QByteArray("jpeg"));
+  };
+  controller = std::make_unique<OgpProjectController>(std::move(deps));
+  controller->onInit();
+  settle();
+  EXPECT_EQ(cutFrom, QStringList{baked});
+  const std::optional<QString> first = controller->projectCoverAvatars().at(project).at(0);
+  ASSERT_TRUE(first);
+
+  write(baked, "baked twice, a longer file");
+  events.emit(QStringLiteral("ogp_project_cover_updated"), QVariant::fromValue(project));
+  settle();
+  EXPECT_EQ(cutFrom, (QStringList{baked, baked}));
+  const std::optional<QString> second = controller->projectCoverAvatars().at(project).at(0);
+  ASSERT_TRUE(second);
+  EXPECT_NE(*second, *first) << "the card shows the new bake's crop";
 }
 
 TEST_F(ProjectControllerTest, ANewProjectGoesFirstWithoutCovers) {

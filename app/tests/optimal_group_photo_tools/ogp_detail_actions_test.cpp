@@ -19,9 +19,11 @@
 #include "optimal_group_photo/page/actions/ogp_detail_engine_hold.h"
 #include "optimal_group_photo/page/actions/ogp_detail_export_launch.h"
 #include "optimal_group_photo/page/actions/ogp_detail_pane_actions.h"
+#include "optimal_group_photo/page/actions/ogp_reveal_file.h"
 #include "optimal_group_photo_tools/ogp_dialog_test_window.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/view_util_loading.h"
+#include "run_until_done.h"
 #include "support/answer_gate.h"
 #include "utils/detached_tasks.h"
 #include "widgets_shared/recording_view_util.h"
@@ -69,6 +71,20 @@ TEST(OgpDetailExportLaunch, DialogInputsCountTheChoiceAndProposeTheResultFolder)
   EXPECT_EQ(none.initialScope, PrExportScope::edited);
   EXPECT_EQ(none.initialDirectory, QStringLiteral("/shoot"));
   EXPECT_EQ(ogpExportDialogInputs(7, 2, {3, 4, 9}, std::nullopt).selectedCount, 3);
+}
+
+// With nothing edited the edited scope holds no photo: the dialog starts from all of them instead.
+TEST(OgpDetailExportLaunch, TheProposedScopeIsTheEditedPhotosWhenThereAreAnyElseAll) {
+  struct Case {
+    int photos;
+    int edited;
+    PrExportScope scope;
+  };
+  for (const Case& c : {Case{5, 0, PrExportScope::all}, Case{5, 1, PrExportScope::edited},
+                        Case{5, 5, PrExportScope::edited}, Case{0, 0, PrExportScope::all}}) {
+    EXPECT_EQ(ogpExportDialogInputs(c.photos, c.edited, {}, std::nullopt).initialScope, c.scope)
+        << c.photos << " photos, " << c.edited << " edited";
+  }
 }
 
 class DetailActionsTest : public ::testing::Test {
@@ -276,8 +292,31 @@ class DetailExportRunTest : public DetailActionsTest {
   AnswerGate jobGate;
 };
 
+// Where no file manager shows the written file, the page says where it lies; a shown file needs no word.
+TEST_F(DetailExportRunTest, AFailedRevealTellsWhereTheFileIsAndASuccessfulOneSaysNothing) {
+  auto view = std::make_shared<RecordingViewUtil>();
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    view->bars.clear();
+    QStringList asked;
+    auto attempt = [&asked, shown](QString path) -> QCoro::Task<bool> {
+      asked << path;
+      co_return shown;
+    };
+    test_support::runUntilDone(ogpRevealFileOrSay(page, view, QStringLiteral("/out/最佳合照结果/合影_1.jpg"), attempt));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("/out/最佳合照结果/合影_1.jpg")});
+    if (shown) {
+      EXPECT_TRUE(view->bars.empty());
+      continue;
+    }
+    ASSERT_EQ(view->bars.size(), 1U);
+    EXPECT_EQ(view->bars[0].content, QStringLiteral("无法打开文件管理器，文件位于：/out/最佳合照结果"));
+    EXPECT_EQ(view->bars[0].severity, InfoBarSeverity::Warning);
+  }
+}
+
 TEST_F(DetailExportRunTest, AJobShowsItsProgressAndEndsWithTheResult) {
-  OgpExportChoice choice{QStringLiteral("/out/最佳合照结果"), PrExportScope::selected, OgpExportFormat::psd, 95, 2000};
+  OgpExportChoice choice{QStringLiteral("/out/最佳合照结果"), PrExportScope::selected, OgpExportFormat::psd, 95, 2000, {}};
   std::optional<OgpExportChoice> received;
   jobGate.close();
   auto job = [&](OgpExportChoice given, OgpProgressCallback progress) -> QCoro::Task<std::optional<QString>> {

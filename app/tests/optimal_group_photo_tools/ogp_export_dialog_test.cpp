@@ -24,8 +24,9 @@ class ExportDialogTest : public testing::Test {
     OgpExportDialogInputs inputs{12, 3, 5, 7, QStringLiteral("最佳合照结果"), PrExportScope::edited, std::move(initialDirectory)};
     auto dialog = std::make_unique<OgpExportDialog>(
         std::move(inputs), [this](OgpExportChoice choice) { confirmed.push_back(choice); },
-        [this]() -> QCoro::Task<std::optional<QString>> {
+        [this](QString startFolder) -> QCoro::Task<std::optional<QString>> {
           ++pickerOpenings;
+          pickerStarts.push_back(startFolder);
           std::optional<QString> answer = picks.empty() ? std::nullopt : picks.front();
           if (!picks.empty()) picks.pop_front();
           co_return answer;
@@ -43,6 +44,7 @@ class ExportDialogTest : public testing::Test {
   std::unique_ptr<QWidget> window = ogp_test::shownWindow();
   std::deque<std::optional<QString>> picks;
   int pickerOpenings = 0;
+  QStringList pickerStarts;
   std::vector<OgpExportChoice> confirmed;
 };
 
@@ -68,8 +70,12 @@ TEST_F(ExportDialogTest, ConfirmWaitsForAFolderAndACancelledPickerKeepsIt) {
   EXPECT_EQ(dialog->directory(), std::optional<QString>(QStringLiteral("/Users/a/Desktop")))
       << "a cancelled picker keeps the earlier folder";
 
+  EXPECT_EQ(pickerStarts, (QStringList{QString(), QString(), QString(), QStringLiteral("/Users/a/Desktop")}))
+      << "the chooser opens at the folder shown";
+
   dialog->confirmButton()->click();
   ASSERT_EQ(confirmed.size(), 1u);
+  EXPECT_EQ(confirmed[0].folder, QStringLiteral("/Users/a/Desktop"));
   EXPECT_EQ(confirmed[0].targetFolder, QStringLiteral("/Users/a/Desktop/最佳合照结果"));
   EXPECT_EQ(confirmed[0].scope, PrExportScope::edited);
   EXPECT_EQ(confirmed[0].format, OgpExportFormat::jpg);
@@ -83,6 +89,8 @@ TEST_F(ExportDialogTest, AProposedFolderIsReadyAtOnce) {
   OgpExportDialog* dialog = open(QStringLiteral("/srv/out"));
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->confirmButton()->isEnabled());
+  pick(*dialog, std::nullopt);
+  EXPECT_EQ(pickerStarts, QStringList{QStringLiteral("/srv/out")}) << "the chooser opens at the proposed folder";
   dialog->confirmButton()->click();
   ASSERT_EQ(confirmed.size(), 1u);
   EXPECT_EQ(confirmed[0].targetFolder, QStringLiteral("/srv/out/最佳合照结果"));

@@ -1,6 +1,7 @@
 // The photo strip's tiles and the pick-photo button: the information text (unknown sizes, states, names
 // of "\" paths), which badges show and what they paint, the menu's ratings and actions, clicks, and the
 // pick menu that waits for the button to be laid out. Also the backslash key the compare shortcut uses.
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +16,7 @@
 
 #include "optimal_group_photo/page/strip/ogp_photo_strip.h"
 #include "optimal_group_photo/page/strip/ogp_pick_image_button.h"
+#include "optimal_group_photo/page/strip/ogp_strip_tile_delegate.h"
 #include "optimal_group_photo/page/strip/ogp_strip_tile_menu.h"
 #include "optimal_group_photo_tools/ogp_dialog_test_window.h"
 #include "page/component/common/decoded_image_cache.h"
@@ -144,6 +146,21 @@ class PhotoStripTest : public testing::Test {
   std::vector<std::pair<int, Qt::KeyboardModifiers>> taps;
   std::vector<std::pair<int, int>> ratings;
 };
+
+// A name's underscore lies in the font's descent: the tile's line holds it, so "IMG_0001" does not read
+// "IMG 0001".
+TEST_F(PhotoStripTest, AFileNamesUnderscoresAreDrawn) {
+  OgpStripTile underscored = whiteTile(1);
+  underscored.photo.path = QStringLiteral("/shoot/IMG_0001.jpg");
+  OgpStripTile spaced = whiteTile(2);
+  spaced.photo.path = QStringLiteral("/shoot/IMG 0001.jpg");
+  strip->setTiles({underscored, spaced});
+  const QRect cell = strip->visualRect(strip->stripModel().index(0, 0));
+  const QRect name = ogpStripTileGeometry(QRect(QPoint(0, 0), cell.size()), underscored).name;
+  EXPECT_GE(name.height(), QFontMetrics(ogpStripNameFont()).boundingRect(QStringLiteral("合影_1.png")).height());
+  EXPECT_NE(paintRow(0).copy(name), paintRow(1).copy(name))
+      << "the underscore is painted where the space leaves the line empty";
+}
 
 TEST_F(PhotoStripTest, BestWinsOverLeastDefectAndNoStarsMeansNoBadge) {
   OgpStripTile both = whiteTile(1);

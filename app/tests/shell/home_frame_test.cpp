@@ -10,6 +10,8 @@
 #include <QVariantAnimation>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QTemporaryDir>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include "controller/app_controller.h"
@@ -32,6 +34,7 @@
 #include "routes/home_sign_out.h"
 #include "routes/service_registry.h"
 #include "run_until_done.h"
+#include "utils/app_key_value_store.h"
 #include "utils/app_overlay_context.h"
 
 namespace {
@@ -77,6 +80,7 @@ class HomeFrameTest : public ::testing::Test {
         .gpuPrefForLoad = [this] { return gpuOn; },
         .gpuAdapterPresent = [this] { return gpuAdapter; },
         .setSignOutHandler = [this](std::function<void()> handler) { signOut = std::move(handler); },
+        .savedWindowFrame = [this] { return savedFrame; },
     });
   }
 
@@ -103,6 +107,7 @@ class HomeFrameTest : public ::testing::Test {
   bool gpuAdapter = true;
   bool withWindow = true;
   std::function<void()> signOut;
+  std::optional<MainWindowFrame> savedFrame;
   QList<QSize> loginFrames;
 };
 
@@ -135,6 +140,41 @@ TEST_F(HomeFrameTest, DrawsTheDarkTitleBarOverTheRailAndWritesAScreenshot) {
   const QPoint strip = frame->titleBar()->moveArea()->mapTo(&window, frame->titleBar()->moveArea()->rect().center());
   EXPECT_EQ(shot.pixelColor(strip * shot.devicePixelRatio()).rgb(), QColor::fromRgba(TitleBar::kBackground).rgb());
   EXPECT_LE(frame->titleBar()->geometry().bottom(), frame->navPane()->geometry().top());
+}
+
+// Left unmaximised at a place and size, the window opens there again; left maximised, maximised.
+TEST_F(HomeFrameTest, TheWindowOpensAsTheUserLeftIt) {
+  savedFrame = MainWindowFrame{QRect(40, 60, 1500, 800), false};
+  AppHomeFrame* frame = openHome();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->windowReady());
+  EXPECT_FALSE(window.isMaximized());
+  // The test screen is smaller than the home minimum: the window keeps that minimum, brought on screen.
+  EXPECT_EQ(window.minimumSize(), AppHomeFrame::kHomeMinimum);
+  EXPECT_EQ(window.width(), AppHomeFrame::kHomeMinimum.width());
+  EXPECT_GE(window.height(), AppHomeFrame::kHomeMinimum.height());
+  EXPECT_TRUE(control.isMaximizable());
+}
+
+TEST_F(HomeFrameTest, AWindowLeftMaximisedOpensMaximised) {
+  savedFrame = MainWindowFrame{QRect(40, 60, 1500, 800), true};
+  ASSERT_NE(openHome(), nullptr);
+  EXPECT_TRUE(window.isMaximized());
+}
+
+TEST(MainWindowFrameMemory, TheFrameSurvivesARestartAndNonsenseIsIgnored) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  std::unique_ptr<AppKeyValueStore> store = test_support::runUntilDone(AppKeyValueStore::open(dir.path(), "settings"));
+  EXPECT_EQ(readMainWindowFrame(*store), std::nullopt);
+  const MainWindowFrame left{QRect(-20, 30, 1600, 900), true};
+  writeMainWindowFrame(*store, left);
+  test_support::runUntilDone(store->flush());
+  store.reset();
+  std::unique_ptr<AppKeyValueStore> again = test_support::runUntilDone(AppKeyValueStore::open(dir.path(), "settings"));
+  EXPECT_EQ(readMainWindowFrame(*again), left);
+  again->write(QLatin1String(kMainWindowFrameKey), QJsonObject{{QStringLiteral("width"), 0}, {QStringLiteral("height"), 5}});
+  EXPECT_EQ(readMainWindowFrame(*again), std::nullopt);
 }
 
 TEST_F(HomeFrameTest, TheWindowCannotShrinkBelowTheHomeMinimum) {

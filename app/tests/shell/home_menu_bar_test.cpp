@@ -151,8 +151,7 @@ TEST_F(MenuBarTest, ToolItemsRecordTheirEventsEvenWhenNothingOpens) {
 
 TEST_F(MenuBarTest, HostCommandsGoOverTheMenuChannel) {
   const std::pair<const char16_t*, const char*> cases[] = {
-      {u"隐藏DErez", "hideApp"},   {u"隐藏其他", "hideOtherApps"}, {u"显示全部", "showAllApps"},
-      {u"最小化", "minimizeWindow"}, {u"缩放", "zoomWindow"},       {u"全部置于前台", "bringAllToFront"},
+      {u"最小化", "minimizeWindow"}, {u"缩放", "zoomWindow"}, {u"全部置于前台", "bringAllToFront"},
   };
   for (const auto& [label, method] : cases) {
     hostCalls.clear();
@@ -161,8 +160,9 @@ TEST_F(MenuBarTest, HostCommandsGoOverTheMenuChannel) {
     action->trigger();
     EXPECT_EQ(hostCalls, QStringList{QString::fromLatin1(method)});
   }
-  EXPECT_EQ(bar->findAction(QStringLiteral("隐藏DErez"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
-  EXPECT_EQ(bar->findAction(QStringLiteral("隐藏其他"))->shortcut(), QKeySequence(QStringLiteral("Alt+Ctrl+H")));
+  // The application menu has no macOS hiding commands here.
+  for (const char16_t* macOnly : {u"隐藏DErez", u"隐藏其他", u"显示全部"})
+    EXPECT_EQ(bar->findAction(QString::fromUtf16(macOnly)), nullptr) << QString::fromUtf16(macOnly).toStdString();
   EXPECT_EQ(bar->findAction(QStringLiteral("最小化"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
   EXPECT_EQ(bar->findAction(QStringLiteral("退出DErez"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 }

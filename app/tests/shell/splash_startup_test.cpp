@@ -158,7 +158,7 @@ TEST_F(SplashStartupTest, ShowsDownloadAndLoadProgressWhileTheModelsArePrepared)
   const auto loading = find([](const SplashState& s) { return s.isLoading && s.loadProgress < 1; });
   ASSERT_TRUE(loading);
   EXPECT_FALSE(loading->isDownloading);
-  EXPECT_EQ(loading->status, QStringLiteral("正在准备AI引擎，请稍后..."));
+  EXPECT_EQ(loading->status, QStringLiteral("正在准备AI引擎，请稍候..."));
   EXPECT_EQ(loading->progressText, QStringLiteral("43%"));
   const auto overfull = find([](const SplashState& s) { return s.isLoading && s.loadProgress > 1; });
   ASSERT_TRUE(overfull);

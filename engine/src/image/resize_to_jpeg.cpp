@@ -38,7 +38,8 @@ std::expected<std::vector<uint8_t>, EngineError> resize_image_to_jpeg(const std:
   if (plan.resized.width != image->width || plan.resized.height != image->height) {
     *image = resize_image(*image, plan.resized.width, plan.resized.height, ResampleFilter::Lanczos3);
   }
-  auto jpeg = encode_jpeg_turbo(to_rgb8(std::move(*image)), kSubsamp420, static_cast<float>(q));
+  auto jpeg = encode_jpeg_turbo(to_rgb8(std::move(*image)), jpeg_subsampling_at_quality(static_cast<float>(q), kSubsamp420),
+                                static_cast<float>(q));
   if (!jpeg) return std::unexpected(jpeg.error());
   if (!exif) return std::move(*jpeg);
   return embed_exif_in_jpeg(std::move(*jpeg), *exif, plan.target.width, plan.target.height);

@@ -77,8 +77,8 @@ std::expected<std::string, EngineError> clone_stamp_apply_to_file(const std::str
   const auto scaled = rescale_strokes(strokes, canvas.width, canvas.height, reference_width, reference_height);
   apply_clone_stamp_strokes(canvas, opened->restore_source ? &*opened->restore_source : nullptr, scaled,
                             preview_blur_scale(canvas, reference_width, reference_height));
-  auto jpeg = encode_jpeg_turbo(canvas, kCloneStampJpegSubsampling,
-                                static_cast<float>(std::clamp<uint32_t>(quality, 1, 100)));
+  const auto clamped = static_cast<float>(std::clamp<uint32_t>(quality, 1, 100));
+  auto jpeg = encode_jpeg_turbo(canvas, jpeg_subsampling_at_quality(clamped, kCloneStampJpegSubsampling), clamped);
   if (!jpeg) return std::unexpected(std::move(jpeg.error()));
   // The output is usually the photo itself: write beside and rename, so a failure leaves it whole.
   if (auto written = replace_file_contents(output_path, *jpeg); !written) {

@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "image/jpeg/jpeg_encode.h"
 #include "image/jpeg/jpeg_turbo_core.h"
 #include "image/rgb8_to_rgba_f32.h"
 #include "support/exif_fixtures.h"
 #include "support/jpeg_test_images.h"
 #include "support/raw_fixtures.h"
+#include "support/rgb_pixel.h"
 
 namespace engine {
 namespace {
@@ -105,6 +108,56 @@ TEST_F(ResizeToJpegTest, QualityBytesAreClampedToOneToHundred) {
   EXPECT_EQ(encode(0), encode(1));
   EXPECT_EQ(encode(255), encode(100));
   EXPECT_LT(encode(1).size(), encode(100).size());
+}
+
+// An 8 × 8 red spot (one face for the detector) on a green field: at full quality the colour is not
+// subsampled, so the spot stays red; below it 4:2:0 halves the chroma and the spot washes out.
+TEST_F(ResizeToJpegTest, FullQualityKeepsASmallSpotsColourAndLowerQualitiesSubsample) {
+  Rgb8Image image = testing::halves_image(64, 48, {150, 255, 60}, {150, 255, 60});
+  for (uint32_t y = 21; y < 29; ++y) {
+    for (uint32_t x = 29; x < 37; ++x) {
+      const size_t i = (size_t{y} * image.width + x) * 3;
+      image.pixels[i] = 255;
+      image.pixels[i + 1] = 0;
+      image.pixels[i + 2] = 0;
+    }
+  }
+  const std::string path = write("spot.png", testing::encode_png(image));
+  struct Case {
+    uint8_t quality;
+    int32_t subsampling;
+    bool spotStaysRed;
+  };
+  const auto decompressor = TjHandle::decompressor();
+  ASSERT_TRUE(decompressor) << decompressor.error();
+  for (const Case& c : {Case{100, kSubsamp444, true}, Case{255, kSubsamp444, true}, Case{99, kSubsamp420, false},
+                        Case{85, kSubsamp420, false}}) {
+    SCOPED_TRACE(int{c.quality});
+    const auto jpeg = resize_image_to_jpeg(path, 1000, c.quality);
+    ASSERT_TRUE(jpeg) << jpeg.error().text();
+    const auto header = read_jpeg_header(*decompressor, *jpeg);
+    ASSERT_TRUE(header) << header.error();
+    EXPECT_EQ(header->subsampling, c.subsampling);
+    const Rgb8Image decoded = testing::tj_decode(*jpeg);
+    bool allRed = true;
+    for (uint32_t y = 21; y < 29; ++y) {
+      for (uint32_t x = 29; x < 37; ++x) allRed = allRed && testing::near_colour(testing::pixel_at(decoded, x, y), {255, 0, 0}, 24);
+    }
+    EXPECT_EQ(allRed, c.spotStaysRed) << testing::pixel_at(decoded, 29, 21);
+  }
+}
+
+TEST(JpegSubsamplingAtQuality, NoneAtFullQualityElseTheCallersChoice) {
+  struct Case {
+    float quality;
+    int32_t reduced;
+    int32_t expected;
+  };
+  for (const Case& c : {Case{100, kSubsamp420, kSubsamp444}, Case{99.6f, kSubsamp420, kSubsamp444},
+                        Case{150, kSubsamp422, kSubsamp444}, Case{99.4f, kSubsamp420, kSubsamp420},
+                        Case{90, kSubsamp422, kSubsamp422}, Case{std::nanf(""), kSubsamp420, kSubsamp420}}) {
+    EXPECT_EQ(jpeg_subsampling_at_quality(c.quality, c.reduced), c.expected) << c.quality << " " << c.reduced;
+  }
 }
 
 TEST_F(ResizeToJpegTest, UnreadableFilesAreErrors) {

@@ -47,8 +47,8 @@ Rgb8Image with_block_copied(Rgb8Image image, uint32_t cx, uint32_t cy, uint32_t 
   return image;
 }
 
-std::vector<uint8_t> jpeg_of(const Rgb8Image& image, float quality) {
-  auto jpeg = encode_jpeg_turbo(image, 2, quality);
+std::vector<uint8_t> jpeg_of(const Rgb8Image& image, float quality, int32_t subsampling = 2) {
+  auto jpeg = encode_jpeg_turbo(image, subsampling, quality);
   EXPECT_TRUE(jpeg.has_value());
   return jpeg.value_or(std::vector<uint8_t>{});
 }
@@ -126,19 +126,20 @@ TEST_F(CloneStampBridgeTest, TheBlurSigmaFollowsTheReferenceScale) {
 struct CloneQualityCase {
   uint32_t asked;
   float encoded;
+  int32_t subsampling;  // 4:2:0, but none at full quality
 };
 
 TEST_F(CloneStampBridgeTest, QualityIsClampedAndAnUnreadableOriginalOnlyLogsAWarning) {
   const Rgb8Image photo = engine::testing::retouch_ramp(40, 30);
   const std::string input = png("photo.png", photo);
   const Rgb8Image expected = with_block_copied(photo, 10, 10, 10, 5);
-  for (const auto& c : {CloneQualityCase{0, 1}, {250, 100}, {75, 75}}) {
+  for (const auto& c : {CloneQualityCase{0, 1, 2}, {250, 100, 0}, {100, 100, 0}, {99, 99, 2}, {75, 75, 2}}) {
     SCOPED_TRACE(c.asked);
     engine::testing::LogCapture log;
     const auto written = clone_stamp_apply_to_file(input, path("missing.jpg"), {bridge_dab(0, 10, 10, 2, 20, 15)},
                                                    path("q.jpg"), c.asked, 0, 0);
     ASSERT_TRUE(written.has_value());
-    EXPECT_EQ(bytes_at(path("q.jpg")), jpeg_of(expected, c.encoded));
+    EXPECT_EQ(bytes_at(path("q.jpg")), jpeg_of(expected, c.encoded, c.subsampling));
     EXPECT_TRUE(engine::testing::contains(log, "写入EXIF元数据失败: "));
   }
 }

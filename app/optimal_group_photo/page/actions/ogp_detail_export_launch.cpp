@@ -14,13 +14,14 @@ OgpExportDialogInputs ogpExportDialogInputs(int photoCount, int editedCount, con
   inputs.editedCount = editedCount;
   inputs.uneditedCount = photoCount - editedCount;
   inputs.resultFolderName = QString::fromUtf8(kOgpExportResultFolderName);
-  inputs.initialScope = PrExportScope::edited;
+  // The edited photos, unless there are none: a scope without photos would export nothing.
+  inputs.initialScope = editedCount > 0 ? PrExportScope::edited : PrExportScope::all;
   inputs.initialDirectory = std::move(initialDirectory);
   return inputs;
 }
 
 void ogpShowExportDialog(QPointer<QWidget> page, ViewUtil& view, OgpExportDialogInputs inputs, OgpExportCalls calls,
-                         FilePickers::PickFolder pickFolder) {
+                         FilePickers::PickFolderAt pickFolder) {
   if (!page) return;
   auto opened = std::make_shared<QPointer<OgpExportDialog>>();
   auto submit = [page, &view, calls = std::move(calls), opened](OgpExportChoice choice) {

@@ -34,7 +34,7 @@ struct OgpExportCalls {
 
 // Opens the export dialog over the page; its "确定" closes it and runs the export with the choices.
 APP_EXPORT void ogpShowExportDialog(QPointer<QWidget> page, ViewUtil& view, OgpExportDialogInputs inputs,
-                                    OgpExportCalls calls, FilePickers::PickFolder pickFolder = {});
+                                    OgpExportCalls calls, FilePickers::PickFolderAt pickFolder = {});
 
 APP_EXPORT QCoro::Task<> ogpRunExportChoice(QPointer<QWidget> page, ViewUtil& view, OgpExportChoice choice,
                                             OgpExportCalls calls);

@@ -52,7 +52,7 @@ struct OgpProjectDetailPageDeps {
   std::function<bool()> aiInpaintOffered;  // none: the process's remote configuration
   DesktopImageDropTarget::TopmostProbe isTopmost;  // none: drops always taken
   AppKeyValueStore* settings = nullptr;  // the face flyout's switches; none: not stored
-  FilePickers::PickFolder pickExportFolder;  // none: the system's folder chooser
+  FilePickers::PickFolderAt pickExportFolder;  // none: the system's folder chooser
   OgpAiInpaintPanelServices aiInpaint;
   std::function<void(const QString& path)> revealFile;  // none: the system's file manager
   // What the controllers refer to (engine clients, gates), kept until both controllers are gone.

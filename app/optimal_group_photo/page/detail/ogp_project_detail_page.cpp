@@ -5,9 +5,11 @@
 
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/controller/ogp_uncluster_controller.h"
+#include "optimal_group_photo/data/ogp_export_folder_memory.h"
 #include "optimal_group_photo/page/actions/ogp_detail_confirmations.h"
 #include "optimal_group_photo/page/actions/ogp_detail_engine_hold.h"
 #include "optimal_group_photo/page/actions/ogp_detail_export_launch.h"
+#include "optimal_group_photo/page/actions/ogp_reveal_file.h"
 #include "optimal_group_photo/page/detail/ogp_issue_mark_flow.h"
 #include "optimal_group_photo/page/dialogs/ogp_one_click_dialog.h"
 #include "optimal_group_photo/page/keys/ogp_detail_key_filter.h"
@@ -42,8 +44,8 @@ OgpProjectDetailPage::OgpProjectDetailPage(OgpProjectDetailPageDeps deps, OgpPro
   if (!_deps.view) _deps.view = std::make_shared<OverlayViewUtil>(this, _deps.clock);
   if (!_deps.images) _deps.images = std::make_shared<DecodedImageCache>();
   if (!_deps.revealFile) {
-    _deps.revealFile = [](const QString& path) {
-      QCoro::Task<> revealing = ViewUtilSystem::revealFile(path);
+    _deps.revealFile = [page = QPointer<QWidget>(this), view = _deps.view](const QString& path) {
+      QCoro::Task<> revealing = ogpRevealFileOrSay(page, view, path, &ViewUtilSystem::revealFile);
       Q_UNUSED(revealing);
     };
   }
@@ -180,17 +182,21 @@ QCoro::Task<> OgpProjectDetailPage::_runOneClick(std::optional<std::int64_t> pre
 void OgpProjectDetailPage::showExportDialog() {
   if (!_controller || _controller->images().empty()) return;
   const std::set<std::int64_t> chosen = _controller->exportSelectedImageIds();
-  OgpExportDialogInputs inputs =
-      ogpExportDialogInputs(static_cast<int>(_controller->images().size()), _controller->editedImageCount(), chosen,
-                            _controller->defaultExportDirectoryForImageIds(chosen));
+  // The folder last exported to, else the one holding most of the chosen photos.
+  std::optional<QString> folder =
+      _deps.settings != nullptr ? ogpRememberedExportFolder(*_deps.settings, _project.id) : std::nullopt;
+  if (!folder) folder = _controller->defaultExportDirectoryForImageIds(chosen);
+  OgpExportDialogInputs inputs = ogpExportDialogInputs(static_cast<int>(_controller->images().size()),
+                                                       _controller->editedImageCount(), chosen, std::move(folder));
   QPointer<OgpProjectDetailController> controller = _controller;
   OgpExportCalls calls;
   calls.scopeIsEmpty = [controller, chosen](PrExportScope scope) {
     return !controller || controller->exportScopeIsEmpty(scope, chosen);
   };
-  calls.run = [controller, chosen](OgpExportChoice choice,
-                                   OgpProgressCallback onProgress) -> QCoro::Task<std::optional<QString>> {
+  calls.run = [controller, chosen, settings = _deps.settings, projectId = _project.id](
+                  OgpExportChoice choice, OgpProgressCallback onProgress) -> QCoro::Task<std::optional<QString>> {
     if (!controller) throw std::runtime_error("项目已关闭");
+    if (settings != nullptr) ogpRememberExportFolder(*settings, projectId, choice.folder);
     co_return co_await controller->runExportJob(choice.targetFolder, choice.scope, choice.format, choice.quality,
                                                 choice.outputSize, chosen, std::move(onProgress));
   };

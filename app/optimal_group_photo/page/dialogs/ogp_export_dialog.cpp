@@ -53,12 +53,12 @@ QRadioButton* buttonFor(const std::vector<QRadioButton*>& buttons, const std::ar
 
 }  // namespace
 
-OgpExportDialog::OgpExportDialog(OgpExportDialogInputs inputs, OnConfirm onConfirm, FilePickers::PickFolder pickFolder,
+OgpExportDialog::OgpExportDialog(OgpExportDialogInputs inputs, OnConfirm onConfirm, FilePickers::PickFolderAt pickFolder,
                                  QWidget* parent)
     : ContentDialog(parent),
       _inputs(std::move(inputs)),
       _onConfirm(std::move(onConfirm)),
-      _pickFolder(pickFolder ? std::move(pickFolder) : systemFilePickers().pickFolder),
+      _pickFolder(pickFolder ? std::move(pickFolder) : systemFilePickers().pickFolderAt),
       _directory(_inputs.initialDirectory),
       _scope(_inputs.initialScope) {
   setTitle(QStringLiteral("导出设置"), 20);
@@ -147,7 +147,8 @@ QWidget* OgpExportDialog::_section(QWidget* parent, const QString& label, const 
 
 QCoro::Task<> OgpExportDialog::selectDirectory() {
   const std::shared_ptr<bool> alive = _alive;
-  const std::optional<QString> picked = co_await _pickFolder();
+  auto picking = _pickFolder(_directory.value_or(QString()));
+  const std::optional<QString> picked = co_await picking;
   if (!*alive || !picked || picked->isEmpty()) co_return;
   _directory = *picked;
   _redraw();
@@ -155,7 +156,10 @@ QCoro::Task<> OgpExportDialog::selectDirectory() {
 
 OgpExportChoice OgpExportDialog::choice() const {
   OgpExportChoice choice;
-  if (_directory && !_directory->isEmpty()) choice.targetFolder = joinPath(*_directory, _inputs.resultFolderName);
+  if (_directory && !_directory->isEmpty()) {
+    choice.folder = *_directory;
+    choice.targetFolder = joinPath(*_directory, _inputs.resultFolderName);
+  }
   choice.scope = _scope;
   choice.format = _format;
   choice.quality = _quality;

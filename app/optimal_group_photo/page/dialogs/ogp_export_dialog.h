@@ -1,6 +1,6 @@
 // The export settings of a best-group project: where to save, the format (JPG, layered PSD or material
 // pack), which photos, the JPEG quality and the long side. Every opening starts from JPG, quality 98, full
-// size, the edited photos and the proposed folder; "确定" hands the choices to the caller, which closes the
+// size, the caller's scope and the proposed folder; "确定" hands the choices to the caller, which closes the
 // dialog and runs the export.
 #pragma once
 
@@ -29,6 +29,7 @@ struct OgpExportChoice {
   OgpExportFormat format = OgpExportFormat::jpg;
   int quality = 98;
   int outputSize = 0;  // the long side in pixels; 0 keeps the full size
+  QString folder;      // the chosen folder itself, kept for the next export
 };
 
 struct OgpExportDialogInputs {
@@ -50,8 +51,8 @@ class APP_EXPORT OgpExportDialog final : public ContentDialog {
   static constexpr std::array<int, 4> kSizes{0, 4000, 2000, 1000};
   using OnConfirm = std::function<void(OgpExportChoice choice)>;
 
-  // `pickFolder` none: the system's folder chooser.
-  OgpExportDialog(OgpExportDialogInputs inputs, OnConfirm onConfirm, FilePickers::PickFolder pickFolder = {},
+  // `pickFolder` none: the system's folder chooser. It opens at the folder shown.
+  OgpExportDialog(OgpExportDialogInputs inputs, OnConfirm onConfirm, FilePickers::PickFolderAt pickFolder = {},
                   QWidget* parent = nullptr);
   ~OgpExportDialog() override;
 
@@ -80,7 +81,7 @@ class APP_EXPORT OgpExportDialog final : public ContentDialog {
 
   OgpExportDialogInputs _inputs;
   OnConfirm _onConfirm;
-  FilePickers::PickFolder _pickFolder;
+  FilePickers::PickFolderAt _pickFolder;
   std::optional<QString> _directory;
   PrExportScope _scope;
   OgpExportFormat _format = OgpExportFormat::jpg;

@@ -1,5 +1,8 @@
 #include "optimal_group_photo/page/strip/ogp_strip_tile_delegate.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,7 +13,8 @@
 
 namespace {
 
-constexpr int kCellHeight = kOgpStripThumbSide + 4 + 14;
+constexpr int kThumbToNameGap = 4;  // as the tile geometry places the name
+constexpr int kMinNameLineHeight = 14;
 constexpr double kThumbRadius = 4;
 
 void paintTextBadge(QPainter& painter, const QRect& box, const QString& text, double radius) {
@@ -43,6 +47,14 @@ QFont ogpStripBadgeFont() {
   return font;
 }
 
+int ogpStripNameLineHeight() {
+  // Chinese names are drawn in a fallback CJK font taller than the primary font's metrics, and an
+  // underscore sits in the descent: the line is measured on such a name, so that "IMG_0001" is not clipped
+  // to "IMG 0001".
+  const QFontMetrics metrics(ogpStripNameFont());
+  return std::max({kMinNameLineHeight, metrics.height(), metrics.boundingRect(QStringLiteral("合影_Ag")).height()}) + 2;
+}
+
 QFont ogpStripNameFont() {
   QFont font;
   font.setPixelSize(10);
@@ -52,7 +64,7 @@ QFont ogpStripNameFont() {
 OgpStripTileDelegate::OgpStripTileDelegate(OgpPhotoStrip& strip) : QStyledItemDelegate(&strip), _strip(strip) {}
 
 QSize OgpStripTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-  return {kOgpStripNameWidth, kCellHeight};
+  return {kOgpStripNameWidth, kOgpStripThumbSide + kThumbToNameGap + ogpStripNameLineHeight()};
 }
 
 void OgpStripTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -24,3 +24,5 @@ class APP_EXPORT OgpStripTileDelegate final : public QStyledItemDelegate {
 // The fonts of the tile's badges and its name line.
 APP_EXPORT QFont ogpStripBadgeFont();
 APP_EXPORT QFont ogpStripNameFont();
+// The height of a tile's name line: a whole name of that font, fallback glyphs and underscores included.
+APP_EXPORT int ogpStripNameLineHeight();

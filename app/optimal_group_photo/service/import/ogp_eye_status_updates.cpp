@@ -5,9 +5,7 @@ std::vector<OgpEyeStateUpdate> ogpBuildEyeStatusUpdates(const std::vector<bool>&
                                                         const std::vector<std::optional<float>>& probabilities) {
   std::vector<OgpEyeStateUpdate> updates;
   for (std::size_t i = 0; i < faces.size(); ++i) {
-    OgpEyeStateUpdate update{faces[i].id, i < closedFlags.size() && closedFlags[i], std::nullopt};
-    if (i < probabilities.size() && probabilities[i]) update.minEyeOpenProb = static_cast<double>(*probabilities[i]);
-    updates.push_back(update);
+    updates.push_back({faces[i].id, i < closedFlags.size() && closedFlags[i], ogpStoredEyeOpenProbability(probabilities, i)});
   }
   return updates;
 }

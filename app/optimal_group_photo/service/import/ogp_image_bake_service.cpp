@@ -29,10 +29,8 @@ void ogpInsertUnlinkedBakeFaces(SqliteConnection& db, OgpBakeWrite& bake) {
   for (std::size_t i = 0; i < bake.image.faces.size(); ++i) {
     if (bake.mapping.faceIdByIndex.contains(i)) continue;
     const bool closed = bake.eyes && i < bake.eyes->closed_per_face.size() && bake.eyes->closed_per_face[i];
-    std::optional<double> probability;
-    if (bake.eyes && i < bake.eyes->min_open_per_face.size() && bake.eyes->min_open_per_face[i]) {
-      probability = *bake.eyes->min_open_per_face[i];
-    }
+    const std::optional<double> probability =
+        bake.eyes ? ogpStoredEyeOpenProbability(bake.eyes->min_open_per_face, i) : std::nullopt;
     const std::vector<float>& feature = i < bake.image.embeddings.size() ? bake.image.embeddings[i] : kNoFeature;
     bake.mapping.faceIdByIndex[i] = OgpClusterRepository::insertOgpFaceFromPipelineDetection(
         db, bake.image.faces[i], feature, closed, bake.imageId, probability);

@@ -28,15 +28,17 @@ QCoro::Task<> ViewUtilSystem::openFolder(const QString& folderPath) {
   co_return;
 }
 
-QCoro::Task<> ViewUtilSystem::revealFile(QString filePath) {
+QCoro::Task<bool> ViewUtilSystem::revealFile(QString filePath) {
   QDBusMessage showItems = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
   showItems << QStringList{QUrl::fromLocalFile(filePath).toString()} << QString();
   const QDBusMessage reply = co_await QDBusConnection::sessionBus().asyncCall(showItems);
-  if (reply.type() != QDBusMessage::ErrorMessage) co_return;
+  if (reply.type() != QDBusMessage::ErrorMessage) co_return true;
   // No file manager offers selection on this desktop: open the enclosing folder instead.
-  if (!openInFileManager(QFileInfo(filePath).absolutePath())) qDebug().noquote() << "打开文件失败: " + filePath;
+  if (openInFileManager(QFileInfo(filePath).absolutePath())) co_return true;
+  qDebug().noquote() << "打开文件失败: " + filePath;
+  co_return false;
 }
 
 QCoro::Task<> ViewUtilSystem::openHelperDocById(QWidget* context, const CloudServiceContext& cloud,

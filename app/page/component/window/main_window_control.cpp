@@ -1,8 +1,11 @@
 #include "page/component/window/main_window_control.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
+
+#include "page/component/window/window_frame_fit.h"
 
 MainWindowControl::MainWindowControl(QWidget* window, QObject* parent) : QObject(parent), _window(window) {
   if (_window) {
@@ -45,6 +48,25 @@ bool MainWindowControl::isFullScreen() const { return _window && _window->isFull
 
 void MainWindowControl::maximize() {
   if (_window) _window->showMaximized();
+}
+
+void MainWindowControl::placeAt(QRect geometry) {
+  if (!_window) return;
+  if (_window->isMaximized() || _window->isFullScreen()) _window->showNormal();
+  _window->setGeometry(geometry);
+}
+
+void MainWindowControl::keepOnScreen() {
+  if (!_window || _window->isMaximized() || _window->isFullScreen()) return;
+  const QScreen* screen = _window->screen();
+  if (screen == nullptr) return;
+  const QRect frame = _window->frameGeometry();
+  const QRect fitted = fitFrameInto(frame, screen->availableGeometry());
+  if (fitted == frame) return;
+  // The frame's decoration stays as it is; the content takes the rest.
+  const QMargins decoration(_window->geometry().left() - frame.left(), _window->geometry().top() - frame.top(),
+                            frame.right() - _window->geometry().right(), frame.bottom() - _window->geometry().bottom());
+  _window->setGeometry(fitted.marginsRemoved(decoration));
 }
 
 void MainWindowControl::unmaximize() {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QSizeF>
 #include <QWidget>
@@ -36,6 +37,10 @@ class APP_EXPORT MainWindowControl : public QObject {
   bool isMinimized() const;
   bool isFullScreen() const;
   void maximize();
+  // Out of maximised or full screen, at `geometry` (without the decoration).
+  void placeAt(QRect geometry);
+  // Moves and, where needed, shrinks the window so that its whole frame lies on its screen's available area.
+  void keepOnScreen();
   // Leaves the maximised state; nothing otherwise.
   void unmaximize();
   // Out of the minimised state into the one before it; else out of maximised or full screen.

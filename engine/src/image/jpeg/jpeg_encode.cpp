@@ -139,4 +139,8 @@ std::expected<std::vector<uint8_t>, EngineError> encode_jpeg_with_dpi(const Rgb8
   return jpeg;
 }
 
+int32_t jpeg_subsampling_at_quality(float quality, int32_t reduced) {
+  return quality_parameter(quality) == 100 ? kSubsamp444 : reduced;
+}
+
 }  // namespace engine

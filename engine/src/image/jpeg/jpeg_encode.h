@@ -24,6 +24,11 @@ PixelSize jpeg_encoder_size(uint32_t width, uint32_t height);
 std::expected<std::vector<uint8_t>, EngineError> encode_jpeg_turbo(const Rgb8Image& image, int32_t subsampling,
                                                                    float quality);
 
+// The subsampling for an encode at `quality`: at full quality (100 after rounding) none, since that is
+// asked for where colour must survive another decode (a bake's work base, a full-quality export) and 4:2:0
+// would wash out small coloured details; below it the caller's `reduced` code.
+int32_t jpeg_subsampling_at_quality(float quality, int32_t reduced);
+
 // 4:4:4 at the quality, with `dpi` dots per inch (its low 16 bits) in the JFIF header.
 // Errors: those of encode_jpeg_turbo, "无效的 JPEG 数据", "JPEG 中未找到 JFIF APP0 段".
 std::expected<std::vector<uint8_t>, EngineError> encode_jpeg_with_dpi(const Rgb8Image& image, uint32_t dpi,
