@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "face_cluster/controller/fc_clustered_controller.h"
+#include "face_cluster/controller/fc_project_controller.h"
 #include "data/app_database.h"
 #include "face_cluster/data/cluster_repository.h"
 #include "face_cluster/data/image_repository.h"
@@ -190,6 +191,12 @@ std::expected<void, QString> closeProjectPage(QWidget& window, std::chrono::mill
       },
       safety, QStringLiteral("the pane again after closing the page"));
   if (!closed) return closed;
+  // Back on the pane, the cards load their covers anew; the run waits until they are shown, as a user would
+  // before going on, so that the program is not quit in the middle of that work.
+  FaceClusterPane* pane = shownPane(*home->navPane());
+  const auto covered = runTaskToEnd([pane] { return pane->controller().idle(); }, safety,
+                                    QStringLiteral("the pane's cards with their covers"));
+  if (!covered) return covered;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (!window.findChildren<FcProjectDetailPage*>().isEmpty()) return std::unexpected(QStringLiteral("the closed page stayed"));
   return {};

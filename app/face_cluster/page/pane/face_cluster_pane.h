@@ -52,6 +52,9 @@ class APP_EXPORT FaceClusterPane : public QWidget {
   explicit FaceClusterPane(FcPaneDeps deps, QWidget* parent = nullptr);
   ~FaceClusterPane() override;
 
+  // The project list the pane shows.
+  FcProjectController& controller() const { return *_deps.controller; }
+
   // The create dialog, prefilled with the name; the paths travel to the created project's page.
   QPointer<ProjectNameDialog> showCreateProjectDialog(QString initialName = {}, QStringList initialImportPaths = {});
   QPointer<ProjectNameDialog> showRenameProjectDialog(const Project& project);
