@@ -89,6 +89,9 @@ class DetailKeysTest : public ::testing::Test {
     focus(pane);
   }
   void TearDown() override {
+    // The keys sent here carry their modifiers, which the application then takes as held: let them go as the
+    // keyboard does, so that a later test's click is not read as a Ctrl-click.
+    QTest::keyRelease(window->windowHandle(), Qt::Key_Control, Qt::NoModifier);
     filter.reset();
     window.reset();
   }
