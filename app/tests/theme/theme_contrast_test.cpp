@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "page/component/common/ai_image_form_style.h"
 #include "page/component/common/app_style.h"
 #include "text_contrast_probe.h"
 #include "theme_gallery_scenes.h"
@@ -185,6 +187,20 @@ TEST(ThemeContrastTest, ToolTip) {
   QWidget* tip = shownToolTip(*child<QWidget>(*page, scene::kPushButton), QStringLiteral("导出选中的照片"));
   ASSERT_NE(tip, nullptr);
   expectReadable({wholeWidgetSpot(QStringLiteral("tool tip"), tip)});
+}
+
+// The AI image forms' empty fields: their placeholders step back, and are still read.
+TEST(ThemeContrastTest, AiImageFormPlaceholders) {
+  QWidget page;
+  page.resize(360, 240);
+  auto* column = new QVBoxLayout(&page);
+  QLineEdit* key = AiImageFormStyle::inputBox(QStringLiteral("请输入 API Key")).release();
+  AiImagePromptBox* prompt = AiImageFormStyle::promptBox(true).release();
+  column->addWidget(key);
+  column->addWidget(prompt);
+  showSettled(page);
+  expectReadable({TextSpot{QStringLiteral("key placeholder"), key, key->rect(), kSteppedBackContrast},
+                  TextSpot{QStringLiteral("prompt placeholder"), prompt, prompt->rect(), kSteppedBackContrast}});
 }
 
 TEST(ThemeContrastTest, MessageBox) {

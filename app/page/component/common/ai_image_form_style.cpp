@@ -21,6 +21,8 @@ void placeholderIn(QWidget& widget) {
 
 AiImagePromptBox::AiImagePromptBox(QWidget* parent) : QPlainTextEdit(parent) {}
 
+QColor AiImageFormStyle::placeholderColor() { return QColor::fromRgba(app_style::kPlaceholderText); }
+
 bool AiImagePromptBox::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -34,7 +34,8 @@ class APP_EXPORT AiImageFormStyle {
   // A single-line box 40 high; `masked` hides the typed text.
   static std::unique_ptr<QLineEdit> inputBox(const QString& placeholder, bool masked = false,
                                              std::function<void(const QString&)> onChanged = {});
-  static QColor placeholderColor() { return QColor(255, 255, 255, 46); }  // white at 18 %
+  // The theme's placeholder white: at 18 % it stood at 1.8:1 on the field, too faint to read.
+  static QColor placeholderColor();
   // 6 to 8 lines, "描述选区内要生成的内容…"; editable only when enabled.
   static std::unique_ptr<AiImagePromptBox> promptBox(bool enabled, std::function<void(const QString&)> onChanged = {});
   static QFont promptFont();  // size 13 (line height 1.45 through the box's block format)
