@@ -33,6 +33,7 @@
 #include "page/component/common/app_style.h"
 #include "text_contrast_probe.h"
 #include "theme_gallery_scenes.h"
+#include "wcag_contrast.h"
 
 namespace theme_test {
 namespace {
@@ -201,6 +202,36 @@ TEST(ThemeContrastTest, AiImageFormPlaceholders) {
   showSettled(page);
   expectReadable({TextSpot{QStringLiteral("key placeholder"), key, key->rect(), kSteppedBackContrast},
                   TextSpot{QStringLiteral("prompt placeholder"), prompt, prompt->rect(), kSteppedBackContrast}});
+}
+
+// An unchecked box is seen by its outline, which needs the contrast of a control's edge against the page
+// and the dialog it stands on.
+TEST(ThemeContrastTest, AnUncheckedBoxShowsItsOutline) {
+  for (const QRgb behind : {app_style::kPageBackground, app_style::kDialogBackground}) {
+    SCOPED_TRACE(QColor::fromRgba(behind).name().toStdString());
+    QWidget page;
+    page.setObjectName(QStringLiteral("page"));
+    page.setStyleSheet(QStringLiteral("QWidget#page { background: %1; }").arg(QColor::fromRgba(behind).name()));
+    page.resize(200, 60);
+    auto* box = new QCheckBox(QStringLiteral("显示文件名"), &page);
+    box->move(20, 20);
+    showSettled(page);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator =
+        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).translated(box->pos());
+    const QImage shot = page.grab().toImage();
+    const QColor background = QColor::fromRgb(behind);
+    double outline = 1.0;
+    for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+      for (int x = indicator.left(); x <= indicator.right(); ++x) {
+        const bool edge = x <= indicator.left() + 1 || x >= indicator.right() - 1 || y <= indicator.top() + 1 ||
+                          y >= indicator.bottom() - 1;
+        if (edge) outline = std::max(outline, contrastRatio(shot.pixelColor(x, y), background));
+      }
+    }
+    EXPECT_GE(outline, kSteppedBackContrast) << "the unchecked box's edge against its background";
+  }
 }
 
 TEST(ThemeContrastTest, MessageBox) {

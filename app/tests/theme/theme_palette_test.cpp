@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "page/component/common/app_theme.h"
+#include "page/component/common/app_widget_style.h"
 #include "text_contrast_probe.h"
 #include "wcag_contrast.h"
 
@@ -52,8 +53,11 @@ TEST(ThemePaletteTest, TheApplicationWearsIt) {
   const QString sheet = qApp->styleSheet();
   EXPECT_FALSE(sheet.isEmpty());
   qApp->setStyleSheet(QString());
-  EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+  const auto* style = dynamic_cast<const AppWidgetStyle*>(QApplication::style());
+  const QString base = style != nullptr ? style->baseStyle()->name() : QString();
   qApp->setStyleSheet(sheet);
+  EXPECT_NE(style, nullptr) << "the app's own style";
+  EXPECT_EQ(base, QStringLiteral("fusion"));
 }
 
 // Text starts at the app's size, and a size a widget sets for itself is the size it draws at.

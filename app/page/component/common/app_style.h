@@ -23,6 +23,9 @@ inline constexpr QRgb kSelection = 0xFF1B7D4F;
 inline constexpr QRgb kInputBackground = 0xFF1C1C1E;
 inline constexpr QRgb kPlaceholderText = 0x80FFFFFF;
 inline constexpr QRgb kDisabledText = 0x73FFFFFF;
+// The edge of a check box: against the page and the dialogs at 3:1 at least, as a control's edge needs.
+inline constexpr QRgb kCheckBoxEdge = 0xFF8A8A8E;
+inline constexpr QRgb kDisabledCheckBoxEdge = 0xFF4A4A4E;
 inline constexpr QRgb kControlLight = 0xFF5A5A5C;
 inline constexpr QRgb kControlMidlight = 0xFF48484A;
 inline constexpr QRgb kShadow = 0xFF000000;

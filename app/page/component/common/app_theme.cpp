@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "page/component/common/app_style.h"
+#include "page/component/common/app_widget_style.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ QPalette appPalette() {
 
 void applyAppTheme(QApplication& application) {
   // The style first: setting one puts its own palette back.
-  if (QApplication::setStyle(QStringLiteral("Fusion")) == nullptr) qWarning("The Fusion style is missing");
+  QApplication::setStyle(new AppWidgetStyle);
   const QPalette palette = appPalette();
   QApplication::setPalette(palette);
   QToolTip::setPalette(palette);
