@@ -4,7 +4,8 @@
 # Tests not listed cost nothing and keep their order behind these.
 set(VEXILO_TEST_COSTS
   engine_lp_model 24
-  engine_gpu_compute_tests 12
+  engine_gpu_compute_tests 87
+  engine_public_face_models 50
   app_engine_bridge_tests 12
   app_ogp_import 10
   engine_portrait_retouching 9
@@ -22,7 +23,8 @@ set(VEXILO_TEST_COSTS
   engine_ogp_landmark_pose 5
   engine_ogp_fusion 5
   engine_face_analysis 5
-  gui.ogp_screens 15
+  gui.ogp_screens 40
+  gui.real_photo_clustering 10
   gui.first_run 5)
 
 # Sets VAR to the cost listed for the test program PREFIX, or to nothing.
