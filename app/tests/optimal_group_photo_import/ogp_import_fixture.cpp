@@ -41,7 +41,11 @@ std::int64_t OgpImportFixture::addPhoto(std::int64_t projectId, const QString& p
 
 OgpImageImportOutcome OgpImportFixture::runImport(std::int64_t projectId, const QStringList& paths) {
   OgpImageImportService service(database(), engine, projectId, clock());
-  return await(service.import(paths, *session));
+  OgpImageImportOutcome outcome = await(service.import(paths, *session));
+  // Phase texts are queued from the database thread; when its answers came back before the import awaited
+  // them, no event loop ran in between, so the texts are still waiting for the sink.
+  QCoreApplication::sendPostedEvents();
+  return outcome;
 }
 
 OgpImageImportBatch OgpImportFixture::prepare(std::int64_t projectId, const QStringList& paths) {
