@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <vector>
+
 #include "bridge_client/bridge_message_event.h"
 #include "bridge_client/bridge_port_inbox.h"
 
@@ -52,6 +54,22 @@ bool BridgePortRegistry::route(int64_t port, uint8_t* bytes, intptr_t length, en
                                                     BridgeMessage(bytes, length, release));
   QCoreApplication::postEvent(inbox, event.release());
   return true;
+}
+
+int BridgePortRegistry::cancelPortsOfCurrentThread() {
+  std::vector<std::shared_ptr<BridgeReceivePort>> open;
+  {
+    std::lock_guard lock(_mutex);
+    const auto inbox = _inboxes.find(QThread::currentThread());
+    if (inbox == _inboxes.end()) return 0;
+    for (const auto& [port, route] : _routes) {
+      if (route.inbox != inbox->second.get()) continue;
+      if (auto receiver = route.receiver.lock()) open.push_back(std::move(receiver));
+    }
+  }
+  // Outside the lock: a cancel unregisters its port, and the reader it wakes may open others.
+  for (const auto& receiver : open) receiver->cancel();
+  return static_cast<int>(open.size());
 }
 
 void BridgePortRegistry::unregister(int64_t port) {

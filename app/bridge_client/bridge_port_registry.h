@@ -28,6 +28,10 @@ class APP_EXPORT BridgePortRegistry {
   // bytes and releases them exactly once.
   static bool post(int64_t port, uint8_t* bytes, intptr_t length, engine_release_fn release);
 
+  // Cancels every open port the calling thread opened, as when no answer will come any more: each waiting
+  // reader gets the end at once. Returns how many were open.
+  int cancelPortsOfCurrentThread();
+
   void unregister(int64_t port);
   bool isRegistered(int64_t port) const;
 

@@ -50,6 +50,9 @@ class APP_EXPORT AppDatabase {
   AppDatabase(const AppDatabase&) = delete;
   AppDatabase& operator=(const AppDatabase&) = delete;
 
+  // No database work queued or running (its last results may still wait in the event loop).
+  bool idle() const { return _thread.idle(); }
+
   // The open connection; the same object for every caller until it is released. Hand it only to work
   // that runs on the database thread (run, runWrite). Throws DatabaseIncompatibleException,
   // DatabaseReadonlyException or the underlying error; nothing of a failure is kept.

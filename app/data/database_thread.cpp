@@ -12,6 +12,29 @@ DatabaseThread::~DatabaseThread() {
   _thread.wait();
 }
 
+namespace {
+
+// Counts a job done when it leaves, however it leaves.
+class JobDone {
+ public:
+  explicit JobDone(std::atomic<int>& unfinished) : _unfinished(unfinished) {}
+  ~JobDone() { _unfinished.fetch_sub(1); }
+  JobDone(const JobDone&) = delete;
+  JobDone& operator=(const JobDone&) = delete;
+
+ private:
+  std::atomic<int>& _unfinished;
+};
+
+}  // namespace
+
 void DatabaseThread::post(std::function<void()> job) {
-  QMetaObject::invokeMethod(_worker.get(), std::move(job), Qt::QueuedConnection);
+  _unfinishedJobs->fetch_add(1);
+  QMetaObject::invokeMethod(
+      _worker.get(),
+      [unfinished = _unfinishedJobs, job = std::move(job)] {
+        const JobDone done(*unfinished);
+        job();
+      },
+      Qt::QueuedConnection);
 }

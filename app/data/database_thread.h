@@ -9,6 +9,7 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -25,6 +26,8 @@ class APP_EXPORT DatabaseThread {
   DatabaseThread& operator=(const DatabaseThread&) = delete;
 
   bool isCurrentThread() const { return QThread::currentThread() == &_thread; }
+  // No job queued or running. A job's result is handed to its awaiters before the job counts as done.
+  bool idle() const { return _unfinishedJobs->load() == 0; }
 
   // Queues `job`; the future carries its result or its exception. The future may be awaited by several
   // callers.
@@ -71,4 +74,5 @@ class APP_EXPORT DatabaseThread {
 
   QThread _thread;
   std::unique_ptr<QObject> _worker;
+  std::shared_ptr<std::atomic<int>> _unfinishedJobs = std::make_shared<std::atomic<int>>(0);
 };

@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "bridge_client/bridge_port_registry.h"
 #include "bridge_client/engine_lib.h"
 #include "constants/package_info.h"
 #include "controller/app_exit.h"
@@ -24,6 +25,7 @@
 #include "main/app_startup_services.h"
 #include "main/app_window_listener.h"
 #include "main/home_pane_table.h"
+#include "main/shutdown_settle.h"
 #include "main/single_instance.h"
 #include "main/startup_marks.h"
 #include "page/component/window/desktop_window.h"
@@ -67,8 +69,10 @@ namespace {
 // The decoded-image cache: 2 GiB (the pixmap cache counts kilobytes and has no count limit).
 constexpr int kImageCacheKilobytes = 2 * 1024 * 1024;
 
-// How long a quit waits for the work the closing pages started (model packs given back, caches emptied).
-constexpr std::chrono::milliseconds kShutdownDrainLimit{3000};
+// How long a quit waits for the work the closing pages started (model packs given back, caches emptied), and
+// then for the database work that follows once the engine's answers are given up.
+constexpr ShutdownSettleLimits kShutdownSettleLimits{.tasks = std::chrono::milliseconds(3000),
+                                                     .leftovers = std::chrono::milliseconds(3000)};
 
 // Forwards to the launcher's current navigator: the shell's, once its routes are installed (it shows the
 // sign-in page or the home frame). Should the install fail, the splash stays with its ready status.
@@ -133,8 +137,8 @@ AppLauncher::~AppLauncher() {
   // The pages use the services the members below own: they close first, while all of it is alive, and the
   // engine work they leave behind on closing ends before the engine and the model manager go.
   delete _rootView.data();
-  if (!_detachedTasks.drain(kShutdownDrainLimit))
-    qWarning().noquote() << "[SHUTDOWN]" << _detachedTasks.running() << "closing tasks did not end in time";
+  settleAtShutdown(_detachedTasks, BridgePortRegistry::instance(), [this] { return _database->idle(); },
+                   kShutdownSettleLimits);
 }
 
 QStackedWidget& AppLauncher::rootView() { return *_rootView; }

@@ -3,7 +3,9 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include <exception>
 #include <memory>
@@ -40,6 +42,29 @@ std::expected<void, QString> waitUntil(const std::function<bool()>& done, std::c
   // QCoreApplication::exit ends every running loop, this one included.
   if (!ended) return std::unexpected(QStringLiteral("%1: the application quit (status %2)").arg(what).arg(status));
   if (error) return std::unexpected(*error);
+  return {};
+}
+
+std::expected<void, QString> waitForQuit(const QWidget& window, std::chrono::milliseconds safety, const QString& what) {
+  const QPointer<const QWidget> watched(&window);
+  const auto gone = [&] { return !watched || !watched->isVisible(); };
+  if (gone()) return {};
+  QEventLoop loop;
+  bool timedOut = false;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (dispatcher == nullptr) return std::unexpected(QStringLiteral("no event dispatcher runs on this thread"));
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+    if (gone()) loop.quit();
+  });
+  QTimer safetyTimer;
+  safetyTimer.setSingleShot(true);
+  QObject::connect(&safetyTimer, &QTimer::timeout, &loop, [&] {
+    timedOut = true;
+    loop.quit();
+  });
+  safetyTimer.start(safety);
+  loop.exec();  // QCoreApplication::exit ends it too
+  if (timedOut) return std::unexpected(QStringLiteral("%1: the app did not quit within %2 s").arg(what).arg(safety.count() / 1000.0));
   return {};
 }
 

@@ -1,8 +1,9 @@
 // The best group photo screens on a real window under Xvfb, after a first run that signs in: the pane
 // from the rail, a dropped folder of generated group photos made into a project whose page imports them on
 // the real engine, highlights the closed eyes of one photo, replaces a face, runs the one-click dialog on that
-// photo to its celebration and exports JPEG and PSD files that outside readers open. Every screen is written
-// as a PNG into the folder given as the program's argument, for review.
+// photo to its celebration and exports JPEG and PSD files that outside readers open; it ends quitting the app
+// through the window during an import, which a sanitizer build's leak check at exit must find clean. Every
+// screen is written as a PNG into the folder given as the program's argument, for review.
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>

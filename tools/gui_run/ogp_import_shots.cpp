@@ -38,6 +38,7 @@
 #include "page/home/rail_button.h"
 #include "shown_widgets.h"
 #include "user_input.h"
+#include "window_manager_close.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ constexpr char16_t kNoPhotos[] = u"所选文件夹中没有可导入的照片";
 constexpr char16_t kUnreadable[] = u"2 张照片无法读取";
 constexpr char16_t kConfirmCancel[] = u"确定取消";
 constexpr char16_t kNotNow[] = u"暂不";
+constexpr char16_t kQuitQuestion[] = u"确定要退出吗？";
+constexpr char16_t kConfirmQuit[] = u"确定";
 
 // Two group photos, a note named as a photo and a JPEG cut short inside its header.
 std::expected<QString, QString> writeBadInputFolder(const QString& root) {
@@ -203,13 +206,15 @@ std::expected<void, QString> dropBadFolder(QWidget& window, const QString& root,
   return {};
 }
 
-std::expected<void, QString> cancelImport(QWidget& window, const QString& root, std::chrono::milliseconds safety,
-                                          const OgpShoot& shoot) {
-  const std::size_t before = photoCount(window);
-  const auto photos = writeOgpGroupPhotos(QDir(root).filePath(QStringLiteral("取消")), kCancelledPhotos);
+// A folder of photos enough to be still importing when the user has answered, dropped on the shown page:
+// returns the progress dialog once it lists them one below the other.
+std::expected<QPointer<OgpImportProgressDialog>, QString> startLongImport(QWidget& window, const QString& folder,
+                                                                          std::chrono::milliseconds safety) {
+  const auto photos = writeOgpGroupPhotos(folder, kCancelledPhotos);
   if (!photos) return std::unexpected(photos.error());
+  if (shownPage(window) == nullptr) return std::unexpected(QStringLiteral("no project page to import into"));
   if (!dropFolderOn(*shownPage(window)->dropTarget(), QFileInfo(photos->front()).path()))
-    return std::unexpected(QStringLiteral("the page refused the folder to cancel"));
+    return std::unexpected(QStringLiteral("the page refused the folder %1").arg(folder));
   std::optional<QString> garbled;
   const auto shown = waitUntil(
       [&] {
@@ -222,7 +227,15 @@ std::expected<void, QString> cancelImport(QWidget& window, const QString& root, 
         return std::nullopt;
       });
   if (!shown) return std::unexpected(shown.error() + u' ' + garbled.value_or(QString()));
-  QPointer<OgpImportProgressDialog> dialog = shownProgress();
+  return QPointer<OgpImportProgressDialog>(shownProgress());
+}
+
+std::expected<void, QString> cancelImport(QWidget& window, const QString& root, std::chrono::milliseconds safety,
+                                          const OgpShoot& shoot) {
+  const std::size_t before = photoCount(window);
+  const auto started = startLongImport(window, QDir(root).filePath(QStringLiteral("取消")), safety);
+  if (!started) return std::unexpected(started.error());
+  QPointer<OgpImportProgressDialog> dialog = *started;
   if (auto closed = clickAsUser(*dialog->closeControl()); !closed) return closed;
   const auto asked = waitUntil([] { return shownButton(QString::fromUtf16(kConfirmCancel)) != nullptr; }, safety,
                                QStringLiteral("the question \"取消导入\""));
@@ -357,4 +370,24 @@ std::expected<void, QString> captureOgpImportScreens(QWidget& window, const QStr
   if (auto closed = clickAsUserWhenFree(*shownPage(window)->topBar()->closeButton(), safety); !closed) return closed;
   return waitUntil([&] { return shownPage(window) == nullptr && pane->isVisible(); }, safety,
                    QStringLiteral("the pane again after the page closed"));
+}
+
+std::expected<void, QString> quitDuringImport(QWidget& window, const QString& folder, std::chrono::milliseconds safety,
+                                              const OgpShoot& shoot) {
+  const std::size_t before = photoCount(window);
+  const auto started = startLongImport(window, QDir(folder).filePath(QStringLiteral("退出")), safety);
+  if (!started) return std::unexpected(started.error());
+  const QPointer<OgpUnclusterController> import = shownPage(window)->unclusterController();
+  if (auto requested = requestCloseAsWindowManager(window); !requested) return requested;
+  const auto asked = waitUntil([] { return shownLabel(QString::fromUtf16(kQuitQuestion)) != nullptr; }, safety,
+                               QStringLiteral("the question \"确定要退出吗？\""));
+  if (!asked) return asked;
+  shoot(QStringLiteral("ogp_quit_during_import"), window);
+  QAbstractButton* confirm = shownButton(QString::fromUtf16(kConfirmQuit));
+  if (confirm == nullptr) return std::unexpected(QStringLiteral("the quit question has no \"确定\""));
+  if (auto confirmed = clickAsUserWhenFree(*confirm, safety); !confirmed) return confirmed;
+  if (auto quit = waitForQuit(window, safety, QStringLiteral("the app quitting during an import")); !quit) return quit;
+  if (import && !import->isImporting() && photoCount(window) == before + kCancelledPhotos)
+    return std::unexpected(QStringLiteral("the app quit only after the import had ended"));
+  return {};
 }

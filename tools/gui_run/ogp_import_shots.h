@@ -15,3 +15,8 @@
 // `folder`: where the dropped folders are written (an empty folder the caller removes).
 std::expected<void, QString> captureOgpImportScreens(QWidget& window, const QString& folder,
                                                      std::chrono::milliseconds safety, const OgpShoot& shoot);
+
+// On the project page the run has open: a long import started, then the window closed as the window manager
+// closes it (Alt+F4) and "确定要退出吗？" answered "确定". The app must quit at once, not after the import.
+std::expected<void, QString> quitDuringImport(QWidget& window, const QString& folder, std::chrono::milliseconds safety,
+                                              const OgpShoot& shoot);

@@ -17,6 +17,7 @@
 #include "ogp_eye_state_shots.h"
 #include "ogp_flyout_shots.h"
 #include "ogp_group_photos.h"
+#include "ogp_import_shots.h"
 #include "ogp_output_readers.h"
 #include "ogp_result_shots.h"
 #include "ogp_retouch_readers.h"
@@ -114,7 +115,8 @@ std::expected<void, QString> closePage(QWidget& window, OgpProjectDetailPage& pa
   return {};
 }
 
-// The project's page opened again and left open: the run then quits the app with a page holding the engine.
+// The project's page opened again: the run then quits the app during an import on it, the page holding the
+// engine.
 std::expected<void, QString> reopenForQuit(QWidget& window, const OgpProject& project, std::chrono::milliseconds safety) {
   OgpProjectPane* pane = shownPane(window);
   if (pane == nullptr) return std::unexpected(QStringLiteral("no project pane to open the project from again"));
@@ -181,5 +183,6 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
   const OgpProject project = (*page)->controller()->project();
   if (auto closed = closePage(window, **page, safety, shoot); !closed) return std::unexpected(closed.error());
   if (auto reopened = reopenForQuit(window, project, safety); !reopened) return std::unexpected(reopened.error());
+  if (auto quit = quitDuringImport(window, folder, safety, shoot); !quit) return std::unexpected(quit.error());
   return report;
 }

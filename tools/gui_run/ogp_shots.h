@@ -4,8 +4,9 @@
 // defect highlight on when it asks after the import and again on the photo with closed eyes, a face is
 // replaced through its flyout, the one-click dialog runs on that photo with its celebration (or its word of
 // why it merged nothing), and every photo is exported as JPEG and as layered PSD through the export dialog,
-// the files then read by outside readers. The page is closed at the end, back to the pane listing the
-// project. Each screen is handed to `shoot` with its name once it has settled.
+// the files then read by outside readers. The page is closed, back to the pane listing the project, and opened
+// again; the run ends quitting the app through the window during an import on it. Each screen is handed to
+// `shoot` with its name once it has settled.
 #pragma once
 
 #include <QPoint>

@@ -1,6 +1,7 @@
 #include "shown_widgets.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 
 #include <algorithm>
 
@@ -11,6 +12,14 @@ QAbstractButton* shownButton(const QString& text) {
   for (QWidget* widget : QApplication::allWidgets()) {
     auto* button = qobject_cast<QAbstractButton*>(widget);
     if (button != nullptr && button->isVisible() && button->isEnabled() && button->text() == text) return button;
+  }
+  return nullptr;
+}
+
+const QLabel* shownLabel(const QString& text) {
+  for (QWidget* widget : QApplication::allWidgets()) {
+    const auto* label = qobject_cast<QLabel*>(widget);
+    if (label != nullptr && label->isVisible() && label->text() == text) return label;
   }
   return nullptr;
 }

@@ -9,6 +9,7 @@
 
 class InfoBar;
 class QAbstractButton;
+class QLabel;
 
 // The first visible widget of type T; null when none is shown.
 template <typename T>
@@ -22,6 +23,9 @@ T* shownWidget() {
 
 // The visible, enabled button showing exactly `text`; null when none is.
 QAbstractButton* shownButton(const QString& text);
+
+// The visible label showing exactly `text`; null when none is.
+const QLabel* shownLabel(const QString& text);
 
 // The visible info bar whose title or content is `text`; null when none is.
 const InfoBar* shownInfoBar(const QString& text);

@@ -1,0 +1,93 @@
+// A quit leaves no coroutine suspended: closed pages' tasks and code nobody keeps that still wait for the
+// engine are told no answer will come, and what they then ask of the database runs to its end.
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "bridge_client/bridge_port_registry.h"
+#include "data/app_database.h"
+#include "data/database_fixtures.h"
+#include "data/sqlite_database.h"
+#include "main/shutdown_settle.h"
+#include "utils/detached_tasks.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr ShutdownSettleLimits kLimits{.tasks = milliseconds(0), .leftovers = milliseconds(5000)};
+
+struct Outcome {
+  bool answered = false;  // the engine's answer came
+  bool ended = false;     // the coroutine ran to its end
+  std::optional<int> stored;  // what it read back from the database after the engine's end
+};
+
+// Awaits the engine's answer on `port`; without one, writes down that it had none and reads it back.
+QCoro::Task<> awaitEngine(std::shared_ptr<BridgeReceivePort> port, AppDatabase* database, std::shared_ptr<Outcome> outcome) {
+  const std::optional<BridgeMessage> answer = co_await port->nextMessage();
+  outcome->answered = answer.has_value();
+  if (!answer && database != nullptr) {
+    outcome->stored = co_await database->run([](SqliteConnection& db) {
+      db.execute("CREATE TABLE IF NOT EXISTS given_up (n INTEGER)");
+      db.execute("DELETE FROM given_up");
+      db.execute("INSERT INTO given_up VALUES (7)");
+      return static_cast<int>(db.queryInt64("SELECT n FROM given_up").value_or(-1));
+    });
+  }
+  outcome->ended = true;
+}
+
+class ShutdownSettleTest : public testing::Test {
+ protected:
+  QTemporaryDir dir;
+  AppDatabase database{test_database::testConfig(dir.path())};
+  BridgePortRegistry& ports = BridgePortRegistry::instance();
+};
+
+TEST_F(ShutdownSettleTest, WorkStillAwaitingTheEngineEndsAndWhatItAsksOfTheDatabaseRuns) {
+  struct Case {
+    const char* name;
+    bool kept;          // a closed page's task, kept by the launcher, or code nobody keeps
+    bool usesDatabase;  // goes on to the database once the engine's end came
+  };
+  for (const Case& c : {Case{"kept", true, false}, Case{"kept, then the database", true, true},
+                        Case{"unkept, then the database", false, true}}) {
+    SCOPED_TRACE(c.name);
+    DetachedTasks tasks;
+    auto port = ports.open(BridgeReceivePort::Mode::oneShot);
+    auto outcome = std::make_shared<Outcome>();
+    QCoro::Task<> waiting = awaitEngine(port, c.usesDatabase ? &database : nullptr, outcome);
+    if (c.kept) tasks.keep(std::move(waiting));
+    ASSERT_FALSE(outcome->ended);
+
+    settleAtShutdown(tasks, ports, [this] { return database.idle(); }, kLimits);
+
+    EXPECT_TRUE(outcome->ended);
+    EXPECT_FALSE(outcome->answered);
+    EXPECT_EQ(tasks.running(), 0);
+    EXPECT_FALSE(port->isOpen());
+    EXPECT_TRUE(database.idle());
+    EXPECT_EQ(outcome->stored, c.usesDatabase ? std::optional<int>(7) : std::nullopt);
+  }
+}
+
+TEST_F(ShutdownSettleTest, AnAnswerAlreadyDeliveredIsReadNotGivenUp) {
+  DetachedTasks tasks;
+  auto port = ports.open(BridgeReceivePort::Mode::oneShot);
+  auto outcome = std::make_shared<Outcome>();
+  tasks.keep(awaitEngine(port, &database, outcome));
+  auto* bytes = new uint8_t[1]{1};
+  ASSERT_TRUE(BridgePortRegistry::post(port->port(), bytes, 1, [](uint8_t* owned, intptr_t) { delete[] owned; }));
+
+  settleAtShutdown(tasks, ports, [this] { return database.idle(); }, kLimits);
+
+  EXPECT_TRUE(outcome->ended);
+  EXPECT_TRUE(outcome->answered);
+  EXPECT_FALSE(outcome->stored.has_value());
+}
+
+}  // namespace
