@@ -56,20 +56,27 @@ bool BridgePortRegistry::route(int64_t port, uint8_t* bytes, intptr_t length, en
   return true;
 }
 
-int BridgePortRegistry::cancelPortsOfCurrentThread() {
+std::vector<std::shared_ptr<BridgeReceivePort>> BridgePortRegistry::openPortsOf(QThread* thread) const {
   std::vector<std::shared_ptr<BridgeReceivePort>> open;
-  {
-    std::lock_guard lock(_mutex);
-    const auto inbox = _inboxes.find(QThread::currentThread());
-    if (inbox == _inboxes.end()) return 0;
-    for (const auto& [port, route] : _routes) {
-      if (route.inbox != inbox->second.get()) continue;
-      if (auto receiver = route.receiver.lock()) open.push_back(std::move(receiver));
-    }
+  std::lock_guard lock(_mutex);
+  const auto inbox = _inboxes.find(thread);
+  if (inbox == _inboxes.end()) return open;
+  for (const auto& [port, route] : _routes) {
+    if (route.inbox != inbox->second.get()) continue;
+    if (auto receiver = route.receiver.lock()) open.push_back(std::move(receiver));
   }
+  return open;
+}
+
+int BridgePortRegistry::cancelPortsOfCurrentThread() {
+  const auto open = openPortsOf(QThread::currentThread());
   // Outside the lock: a cancel unregisters its port, and the reader it wakes may open others.
   for (const auto& receiver : open) receiver->cancel();
   return static_cast<int>(open.size());
+}
+
+int BridgePortRegistry::openPortsOfCurrentThread() const {
+  return static_cast<int>(openPortsOf(QThread::currentThread()).size());
 }
 
 void BridgePortRegistry::unregister(int64_t port) {

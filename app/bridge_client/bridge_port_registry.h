@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "app_export.h"
 #include "bridge_client/bridge_receive_port.h"
@@ -31,6 +32,8 @@ class APP_EXPORT BridgePortRegistry {
   // Cancels every open port the calling thread opened, as when no answer will come any more: each waiting
   // reader gets the end at once. Returns how many were open.
   int cancelPortsOfCurrentThread();
+  // How many ports the calling thread opened are open.
+  int openPortsOfCurrentThread() const;
 
   void unregister(int64_t port);
   bool isRegistered(int64_t port) const;
@@ -46,6 +49,7 @@ class APP_EXPORT BridgePortRegistry {
   };
   bool route(int64_t port, uint8_t* bytes, intptr_t length, engine_release_fn release);
   BridgePortInbox* inboxOfCurrentThread();
+  std::vector<std::shared_ptr<BridgeReceivePort>> openPortsOf(QThread* thread) const;
 
   const QEvent::Type _messageEventType;
   mutable std::mutex _mutex;

@@ -69,9 +69,11 @@ namespace {
 // The decoded-image cache: 2 GiB (the pixmap cache counts kilobytes and has no count limit).
 constexpr int kImageCacheKilobytes = 2 * 1024 * 1024;
 
-// How long a quit waits for the work the closing pages started (model packs given back, caches emptied), and
-// then for the database work that follows once the engine's answers are given up.
-constexpr ShutdownSettleLimits kShutdownSettleLimits{.tasks = std::chrono::milliseconds(3000),
+// How long a quit waits for the work in flight (an import the quit cancelled), for the work the closing pages
+// start (model packs given back, caches emptied), and for the database work that follows once the engine's
+// answers are given up.
+constexpr ShutdownSettleLimits kShutdownSettleLimits{.running = std::chrono::milliseconds(3000),
+                                                     .tasks = std::chrono::milliseconds(3000),
                                                      .leftovers = std::chrono::milliseconds(3000)};
 
 // Forwards to the launcher's current navigator: the shell's, once its routes are installed (it shows the
@@ -136,8 +138,10 @@ AppLauncher::AppLauncher(AppHostContext host) : _host(std::move(host)), _clock(s
 AppLauncher::~AppLauncher() {
   // The pages use the services the members below own: they close first, while all of it is alive, and the
   // engine work they leave behind on closing ends before the engine and the model manager go.
-  delete _rootView.data();
-  settleAtShutdown(_detachedTasks, BridgePortRegistry::instance(), [this] { return _database->idle(); },
+  settleAtShutdown({.tasks = &_detachedTasks,
+                    .ports = &BridgePortRegistry::instance(),
+                    .databaseIdle = [this] { return _database->idle(); },
+                    .closePages = [this] { delete _rootView.data(); }},
                    kShutdownSettleLimits);
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
@@ -22,6 +23,9 @@
 #include "page/component/common/app_language.h"
 #include "page/component/common/app_theme.h"
 #include "page/home/app_home_frame.h"
+#include "page/component/window/title_bar.h"
+#include "page/component/window/window_button.h"
+#include "page/component/window/window_buttons.h"
 #include "page/home/custom_app_nav_pane.h"
 #include "page/login/login_form.h"
 #include "page/login/login_page.h"
@@ -249,7 +253,32 @@ std::expected<void, QString> GuiRun::reachHome() {
         return QStringLiteral("the sign-in failed: %1").arg(visibleTexts(*_window));
       });
   if (!homeShown) return homeShown;
+  if (auto frame = checkHomeWindowFrame(); !frame) return frame;
   announce(GuiRunStage::Home);
+  return {};
+}
+
+// The home window is maximised where the window manager maximised it and otherwise lies whole on its screen;
+// the title bar's maximise button shows what the window is in fact (there is no window manager in the tests'
+// desktop session, so a maximise is asked for and not carried out).
+std::expected<void, QString> GuiRun::checkHomeWindowFrame() {
+  const auto* home = qobject_cast<const AppHomeFrame*>(currentPage());
+  const QScreen* screen = _window->screen();
+  if (home == nullptr || home->titleBar() == nullptr || home->titleBar()->windowButtons() == nullptr || screen == nullptr)
+    return std::unexpected(QStringLiteral("the home frame has no title bar buttons to check"));
+  const WindowButton* maximise = home->titleBar()->windowButtons()->maximiseButton();
+  if (maximise == nullptr) return std::unexpected(QStringLiteral("the home title bar has no maximise button"));
+  const QRect frame = _window->frameGeometry();
+  const QRect area = screen->availableGeometry();
+  const bool fills = frame.contains(area);
+  if (!fills && !area.contains(frame))
+    return std::unexpected(QStringLiteral("the home window (%1,%2 %3×%4) is not whole on its screen (%5×%6)")
+                               .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                               .arg(area.width()).arg(area.height()));
+  const WindowSymbol expected = fills ? WindowSymbol::Restore : WindowSymbol::Maximise;
+  if (maximise->symbol() != expected)
+    return std::unexpected(fills ? QStringLiteral("the maximised home window offers to maximise")
+                                 : QStringLiteral("the home window, not maximised, offers to restore"));
   return {};
 }
 

@@ -57,6 +57,7 @@ class GuiRun {
   std::expected<void, QString> passSplash();
   std::expected<void, QString> signIn();
   std::expected<void, QString> reachHome();
+  std::expected<void, QString> checkHomeWindowFrame();
   std::expected<void, QString> checkDownloadedModels();
   std::optional<QString> startupFailure() const;
   void recordSplashStatus();

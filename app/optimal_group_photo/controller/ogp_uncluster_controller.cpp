@@ -73,6 +73,7 @@ QCoro::Task<> OgpUnclusterController::_importImages(QStringList paths) {
   QWidget* context = _deps.overlayContext ? _deps.overlayContext() : appOverlayContext();
   if (!context) co_return;
   const std::int64_t projectId = _project.id;
+  const std::shared_ptr<void> engineOwner = _deps.engineOwner;
   OgpImportEngine& engine = _deps.engine;
   EventBus& events = _deps.events;
   OgpImageImportService service(_deps.database, engine, projectId, _deps.clock);

@@ -27,11 +27,14 @@ struct OgpUnclusterControllerDeps {
                                                                      OgpImageImportService& service)>;
   AppDatabase& database;              // outlives the controller
   EventBus& events;                   // likewise
-  OgpImportEngine& engine;            // likewise
+  OgpImportEngine& engine;            // outlives the controller, or is held by `engineOwner`
   std::shared_ptr<AppClock> clock;    // required
   RunImport runImport;                // the import under its dialog (the page's runner)
   std::function<QWidget*()> overlayContext{};  // none: the app's overlay context
   std::optional<FilePickers> pickers{};        // none: the system's dialogs
+  // What `engine` lives in, held by a running import: an import the page's closing cancelled still ends
+  // its engine calls after the controller has gone.
+  std::shared_ptr<void> engineOwner{};
 };
 
 class APP_EXPORT OgpUnclusterController : public QObject, public RegisteredController {

@@ -30,6 +30,7 @@ QCoro::Task<OgpImageImportOutcome> OgpImageImportUi::runWithDialog(QWidget* cont
                                                                    OgpImageImportService& service,
                                                                    std::shared_ptr<AppClock> clock,
                                                                    ShowMessage showMessage) {
+  const QPointer<QWidget> shownOver = context;
   OgpImportProgressController controller;
   OgpImageImportSession session(controller);
   auto routeHolder = std::make_shared<QPointer<DialogRoute>>();
@@ -54,8 +55,10 @@ QCoro::Task<OgpImageImportOutcome> OgpImageImportUi::runWithDialog(QWidget* cont
     throw;  // the caller shows it, after the dialog has gone
   }
   ogpCloseImportDialog(route, controller);
-  if (const auto message = ogpImportOutcomeMessage(outcome)) {
-    (showMessage ? showMessage : ShowMessage(&ogpShowImportMessage))(context, message->warning, message->text);
+  // The page may have closed meanwhile (a quit during the import): then nobody is there to be told.
+  const auto message = ogpImportOutcomeMessage(outcome);
+  if (message && shownOver) {
+    (showMessage ? showMessage : ShowMessage(&ogpShowImportMessage))(shownOver, message->warning, message->text);
   }
   co_return outcome;
 }

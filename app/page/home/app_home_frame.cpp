@@ -10,6 +10,7 @@
 #include "page/component/common/teaching_tip.h"
 #include "page/component/window/main_window_control.h"
 #include "page/component/window/title_bar.h"
+#include "page/component/window/window_maximise_wait.h"
 #include "page/home/home_theme.h"
 #include "page/home/title_bar/home_avatar.h"
 #include "page/home/title_bar/promo_clicks.h"
@@ -74,12 +75,8 @@ QCoro::Task<> AppHomeFrame::shapeWindow() {
     co_return;
   }
   window->setMinimumSize(kPreparingMinimum);
-  if (!window->isMaximized()) {
-    window->maximize();
-    std::shared_ptr<AppClock> clock = _deps.clock ? _deps.clock : systemAppClock();
-    for (int check = 0; check < kMaximiseChecks && window && !window->isMaximized(); ++check)
-      co_await clock->sleepFor(kMaximiseCheckMs);
-  }
+  std::shared_ptr<AppClock> clock = _deps.clock ? _deps.clock : systemAppClock();
+  co_await maximizeWithin(window, *clock, kMaximiseWaitMs);
   if (!window) throw std::runtime_error("主窗口已关闭，无法准备首页窗口");
   window->setMinimumSize(kHomeMinimum);
   // A window manager that did not maximise leaves the splash's place: the larger frame is brought on screen.

@@ -53,8 +53,8 @@ class APP_EXPORT AppHomeFrame : public QWidget {
  public:
   static constexpr QSize kPreparingMinimum{780, 480};
   static constexpr QSize kHomeMinimum{1400, 720};
-  static constexpr int kMaximiseChecks = 200;
-  static constexpr int kMaximiseCheckMs = 10;
+  // How long the window manager is given to carry out the maximise.
+  static constexpr int kMaximiseWaitMs = 2000;
 
   explicit AppHomeFrame(AppHomeFrameDeps deps, QWidget* parent = nullptr);
   ~AppHomeFrame() override;

@@ -47,7 +47,7 @@ class UnclusterControllerTest : public OgpImportFixture {
     }
     OgpUnclusterControllerDeps deps{database(),
                                     events,
-                                    engine,
+                                    ownedEngine ? *ownedEngine : engine,
                                     clock(),
                                     [this, runImport](QWidget* context, QStringList paths, std::function<void()> stop,
                                                       OgpImageImportService& service) {
@@ -55,7 +55,8 @@ class UnclusterControllerTest : public OgpImportFixture {
                                       return runImport(context, std::move(paths), std::move(stop), service);
                                     },
                                     [this] { return window.get(); },
-                                    pickers};
+                                    pickers,
+                                    ownedEngine};
     controller = std::make_unique<OgpUnclusterController>(*project, std::move(deps));
   }
 
@@ -63,6 +64,8 @@ class UnclusterControllerTest : public OgpImportFixture {
   EventSubscription subscription;
   std::vector<qint64> announced;
   std::unique_ptr<OgpUnclusterController> controller;
+  // The engine the controller is given with its owner, as the page gives it, in place of `engine`.
+  std::shared_ptr<FakeImportEngine> ownedEngine;
   std::int64_t projectId = 0;
   int runs = 0;
 };
@@ -164,6 +167,34 @@ TEST_F(UnclusterControllerTest, QuittingOrClosingDuringAnImportCancelsItAndStore
     EXPECT_TRUE(announced.empty());
     EXPECT_FALSE(controller->isImporting());
   }
+}
+
+// A quit closes the page while its import runs: the import still ends its engine calls (its cancel, the
+// release of the held output), on an engine that must outlive the page's controllers.
+TEST_F(UnclusterControllerTest, AnImportOutlivingItsControllerKeepsItsEngineUntilItEnds) {
+  engineAnswers({QStringLiteral("/x/a.jpg"), QStringLiteral("/x/b.jpg")}, 1);
+  engine.importItems = {{"/x/a.jpg", "started", "", 0.5, 2, 0}, {"/x/b.jpg", "started", "", 0.5, 2, 0}};
+  ownedEngine = std::make_shared<FakeImportEngine>();
+  static_cast<FakeImportEngineState&>(*ownedEngine) = engine;
+  const std::weak_ptr<FakeImportEngine> watched = ownedEngine;
+  makeController();
+  controller->onInit();
+  std::optional<bool> engineKeptAfterTheClose;
+  ownedEngine->beforeImportItem = [&](std::size_t item) {
+    if (item != 0) return;
+    controller->onClose();
+    controller.reset();
+    ownedEngine.reset();  // the page's hold goes with the page
+    engineKeptAfterTheClose = !watched.expired();
+  };
+
+  QCoro::Task<> importing =
+      controller->importFromDroppedImagePaths({QStringLiteral("/x/a.jpg"), QStringLiteral("/x/b.jpg")});
+  await(std::move(importing));
+
+  EXPECT_EQ(engineKeptAfterTheClose, true);
+  EXPECT_TRUE(watched.expired()) << "the engine goes once the import has ended";
+  EXPECT_EQ(count(QStringLiteral("ogp_images")), 0);
 }
 
 // An import run that stops the engine, then ends: cancelled, or with its own failure.

@@ -1,5 +1,6 @@
 // The frameless window's title bars: which buttons show, what they do, the maximise symbol and the drag
 // strip's double-click.
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QEnterEvent>
@@ -91,10 +92,12 @@ TEST_F(TitleBarTest, MaximiseButtonActsOnTheAppFlagAndItsSymbolFollows) {
   ASSERT_NE(maximise, nullptr);
   EXPECT_EQ(maximise->symbol(), WindowSymbol::Maximise);
   maximise->click();
+  QCoreApplication::processEvents();  // the window system carries the maximise out
   EXPECT_TRUE(window.isMaximized());
   EXPECT_TRUE(mainController.isMaximized());
   EXPECT_EQ(maximise->symbol(), WindowSymbol::Restore);
   maximise->click();
+  QCoreApplication::processEvents();
   EXPECT_FALSE(window.isMaximized());
   EXPECT_EQ(maximise->symbol(), WindowSymbol::Maximise);
   // The flag alone (kept by the window listener) decides the symbol.
@@ -110,8 +113,10 @@ TEST_F(TitleBarTest, DoubleClickTogglesMaximiseOnlyWhenAsked) {
   EXPECT_TRUE(bar->moveArea()->maximizeOnDoubleClick());
   EXPECT_EQ(bar->moveArea()->height(), MyMoveWindow::kHeight);
   doubleClick(*bar->moveArea());
+  QCoreApplication::processEvents();
   EXPECT_TRUE(window.isMaximized());
   doubleClick(*bar->moveArea());
+  QCoreApplication::processEvents();
   EXPECT_FALSE(window.isMaximized());
 }
 

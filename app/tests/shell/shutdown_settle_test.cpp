@@ -1,9 +1,11 @@
-// A quit leaves no coroutine suspended: closed pages' tasks and code nobody keeps that still wait for the
-// engine are told no answer will come, and what they then ask of the database runs to its end.
+// A quit leaves no coroutine suspended: work whose answer is on its way gets it while the pages still stand;
+// closed pages' tasks and code nobody keeps that still wait for the engine are told no answer will come, and
+// what they then ask of the database runs to its end.
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,7 +20,8 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr ShutdownSettleLimits kLimits{.tasks = milliseconds(0), .leftovers = milliseconds(5000)};
+constexpr ShutdownSettleLimits kLimits{.running = milliseconds(0), .tasks = milliseconds(0),
+                                       .leftovers = milliseconds(5000)};
 
 struct Outcome {
   bool answered = false;  // the engine's answer came
@@ -46,6 +49,12 @@ class ShutdownSettleTest : public testing::Test {
   QTemporaryDir dir;
   AppDatabase database{test_database::testConfig(dir.path())};
   BridgePortRegistry& ports = BridgePortRegistry::instance();
+
+  void settle(DetachedTasks& tasks, std::function<void()> closePages = {}) {
+    settleAtShutdown({.tasks = &tasks, .ports = &ports, .databaseIdle = [this] { return database.idle(); },
+                      .closePages = std::move(closePages)},
+                     kLimits);
+  }
 };
 
 TEST_F(ShutdownSettleTest, WorkStillAwaitingTheEngineEndsAndWhatItAsksOfTheDatabaseRuns) {
@@ -64,7 +73,7 @@ TEST_F(ShutdownSettleTest, WorkStillAwaitingTheEngineEndsAndWhatItAsksOfTheDatab
     if (c.kept) tasks.keep(std::move(waiting));
     ASSERT_FALSE(outcome->ended);
 
-    settleAtShutdown(tasks, ports, [this] { return database.idle(); }, kLimits);
+    settle(tasks);
 
     EXPECT_TRUE(outcome->ended);
     EXPECT_FALSE(outcome->answered);
@@ -75,17 +84,20 @@ TEST_F(ShutdownSettleTest, WorkStillAwaitingTheEngineEndsAndWhatItAsksOfTheDatab
   }
 }
 
-TEST_F(ShutdownSettleTest, AnAnswerAlreadyDeliveredIsReadNotGivenUp) {
+// An answer the engine has sent reaches its work before the pages close, so the work never runs after the
+// objects it uses have gone.
+TEST_F(ShutdownSettleTest, AnAnswerOnItsWayIsReadBeforeThePagesClose) {
   DetachedTasks tasks;
   auto port = ports.open(BridgeReceivePort::Mode::oneShot);
   auto outcome = std::make_shared<Outcome>();
-  tasks.keep(awaitEngine(port, &database, outcome));
+  QCoro::Task<> running = awaitEngine(port, &database, outcome);
   auto* bytes = new uint8_t[1]{1};
   ASSERT_TRUE(BridgePortRegistry::post(port->port(), bytes, 1, [](uint8_t* owned, intptr_t) { delete[] owned; }));
+  std::optional<bool> endedWhenThePagesClosed;
 
-  settleAtShutdown(tasks, ports, [this] { return database.idle(); }, kLimits);
+  settle(tasks, [&] { endedWhenThePagesClosed = outcome->ended; });
 
-  EXPECT_TRUE(outcome->ended);
+  EXPECT_EQ(endedWhenThePagesClosed, true);
   EXPECT_TRUE(outcome->answered);
   EXPECT_FALSE(outcome->stored.has_value());
 }

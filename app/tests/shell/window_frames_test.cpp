@@ -164,15 +164,39 @@ TEST_F(WindowListenerTest, TheHomeFrameKeepsTheMaximisedFlagForTheTitleBar) {
   control->setResizable(true);  // as the home frame prepares the window
   control->setMaximizable(true);
   window->showMaximized();
+  QCoreApplication::processEvents();  // the window system carries the maximise out
   int notices = 0;
   QObject::connect(&mainController, &MainController::changed, [&] { ++notices; });
   EXPECT_TRUE(mainController.isMaximized());
   window->showNormal();
+  QCoreApplication::processEvents();
   EXPECT_FALSE(mainController.isMaximized());
   window->showMaximized();
+  QCoreApplication::processEvents();
   EXPECT_TRUE(mainController.isMaximized());
   listener->syncMaximized();
   EXPECT_EQ(notices, 2) << "a sync that finds no change does not notify";
+}
+
+// Without a window manager, or with one that refuses, a maximise is asked for and the window system reports
+// the state while the window keeps its size: that is no maximised window, for the title bar's symbol either.
+TEST_F(WindowListenerTest, AMaximiseTheWindowManagerDidNotCarryOutLeavesTheFlagOff) {
+  QWidget refusing;
+  refusing.resize(300, 200);
+  MainWindowControl refusingControl(&refusing);
+  int maximisedNotices = 0;
+  QObject::connect(&refusingControl, &MainWindowControl::maximized, [&] { ++maximisedNotices; });
+  refusing.setWindowState(Qt::WindowMaximized);
+  EXPECT_TRUE(refusing.isMaximized()) << "what the window system reports";
+  EXPECT_FALSE(refusingControl.isMaximized());
+  EXPECT_EQ(maximisedNotices, 0);
+  refusingControl.keepOnScreen();
+  EXPECT_FALSE(refusing.isMaximized()) << "brought on screen, the window leaves the state it never had";
+
+  refusing.showMaximized();  // carried out
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(refusingControl.isMaximized());
+  EXPECT_EQ(maximisedNotices, 1);
 }
 
 TEST_F(WindowListenerTest, ClosingOutsideTheHomeFrameQuitsAtOnceWithoutTelemetry) {

@@ -16,6 +16,7 @@
 #include "optimal_group_photo/lp_landmark_warmup.h"
 #include "runtime/file_mtime_key.h"
 #include "runtime/logging.h"
+#include "runtime/no_destructor.h"
 
 namespace engine {
 
@@ -88,8 +89,8 @@ std::string expr_edit_output_key(const std::string& path, const DetectedFace& fa
 }
 
 LpLruCache<std::string, SharedExprEditResult>& expr_edit_output_cache() {
-  static LpLruCache<std::string, SharedExprEditResult> cache(kExprEditOutputCapacity);
-  return cache;
+  static NoDestructor<LpLruCache<std::string, SharedExprEditResult>> cache(kExprEditOutputCapacity);
+  return cache.get();
 }
 
 void clear_expr_edit_output_cache() {

@@ -11,6 +11,7 @@
 #include "models/registry/loaded_models.h"
 #include "optimal_group_photo/landmark_points.h"
 #include "runtime/logging.h"
+#include "runtime/no_destructor.h"
 
 namespace engine {
 
@@ -100,8 +101,8 @@ std::expected<LpCropPoints, EngineError> lp_landmark_crop_points(const DetectedF
 }
 
 LpLruCache<std::string, LpCropPoints>& lp_landmark_cache() {
-  static LpLruCache<std::string, LpCropPoints> cache(kLpLandmarkCacheCapacity);
-  return cache;
+  static NoDestructor<LpLruCache<std::string, LpCropPoints>> cache(kLpLandmarkCacheCapacity);
+  return cache.get();
 }
 
 void clear_lp_landmark_cache() {

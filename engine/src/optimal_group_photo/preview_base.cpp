@@ -21,6 +21,7 @@
 #include "runtime/file_mtime_key.h"
 #include "runtime/kept_result_slot.h"
 #include "runtime/logging.h"
+#include "runtime/no_destructor.h"
 #include "runtime/poisonable.h"
 
 namespace engine {
@@ -38,8 +39,8 @@ struct PreviewBaseEntry {
 };
 
 Poisonable<std::optional<PreviewBaseEntry>>& preview_base_slot() {
-  static Poisonable<std::optional<PreviewBaseEntry>> slot;
-  return slot;
+  static NoDestructor<Poisonable<std::optional<PreviewBaseEntry>>> slot;
+  return slot.get();
 }
 
 uint64_t preview_elapsed_ms(std::chrono::steady_clock::time_point start) {

@@ -9,6 +9,7 @@
 
 #include "runtime/lock_or_recover.h"
 #include "runtime/logging.h"
+#include "runtime/no_destructor.h"
 #include "runtime/poisonable.h"
 
 namespace engine {
@@ -26,9 +27,11 @@ struct FaceTaskRegistry {
   Poisonable<TaskIdSet> cancelled_tasks;
 };
 
+// Never torn down: the bridge's workers, which are not either, may still cancel or end tasks while the
+// process exits.
 FaceTaskRegistry& registry() {
-  static FaceTaskRegistry instance;
-  return instance;
+  static NoDestructor<FaceTaskRegistry> instance;
+  return instance.get();
 }
 
 constexpr std::string_view kRunningTasks = "RUNNING_FACE_TASKS";
@@ -105,8 +108,8 @@ bool is_task_cancelled(uint64_t task_id) {
 }
 
 CancelWaitClock& steady_cancel_wait_clock() {
-  static SteadyCancelWaitClock clock;
-  return clock;
+  static NoDestructor<SteadyCancelWaitClock> clock;
+  return clock.get();
 }
 
 uint64_t cancel_tasks_of_type(std::string_view task_type, CancelWaitClock& clock) {

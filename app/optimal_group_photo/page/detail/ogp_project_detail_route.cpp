@@ -82,6 +82,7 @@ OgpProjectDetailPageDeps ogpProjectDetailPageDeps(const OgpProjectDetailAppServi
         },
     };
     controllerDeps.overlayContext = [context]() -> QWidget* { return context.data(); };
+    controllerDeps.engineOwner = engines;
     return std::make_unique<OgpUnclusterController>(project, std::move(controllerDeps));
   };
   deps.engineHold.clearLayerCache = [engines] { return engines->detail.clearLayerCache(); };

@@ -7,9 +7,17 @@
 
 #include "page/component/window/window_frame_fit.h"
 
+namespace {
+
+// A maximised frame may fall short of the available area by a window manager's border or rounding.
+constexpr int kMaximisedSlack = 16;
+
+}  // namespace
+
 MainWindowControl::MainWindowControl(QWidget* window, QObject* parent) : QObject(parent), _window(window) {
   if (_window) {
     _minimumSize = _window->minimumSize();
+    _maximized = isMaximized();
     _window->installEventFilter(this);
   }
 }
@@ -42,7 +50,15 @@ void MainWindowControl::applyResizeLimits() {
   }
 }
 
-bool MainWindowControl::isMaximized() const { return _window && _window->isMaximized(); }
+bool MainWindowControl::isMaximized() const { return _window && _window->isMaximized() && fillsItsScreen(); }
+
+bool MainWindowControl::fillsItsScreen() const {
+  const QScreen* screen = _window->screen();
+  if (screen == nullptr) return true;  // nothing to measure against: the state stands
+  const QSize frame = _window->frameGeometry().size();
+  const QSize area = screen->availableGeometry().size();
+  return frame.width() + kMaximisedSlack >= area.width() && frame.height() + kMaximisedSlack >= area.height();
+}
 bool MainWindowControl::isMinimized() const { return _window && _window->isMinimized(); }
 bool MainWindowControl::isFullScreen() const { return _window && _window->isFullScreen(); }
 
@@ -57,7 +73,8 @@ void MainWindowControl::placeAt(QRect geometry) {
 }
 
 void MainWindowControl::keepOnScreen() {
-  if (!_window || _window->isMaximized() || _window->isFullScreen()) return;
+  // A maximise the window manager refused leaves the window where it was: it is brought on screen too.
+  if (!_window || isMaximized() || _window->isFullScreen()) return;
   const QScreen* screen = _window->screen();
   if (screen == nullptr) return;
   const QRect frame = _window->frameGeometry();
@@ -116,6 +133,10 @@ bool MainWindowControl::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowStateChange:
       onStateChange(static_cast<QWindowStateChangeEvent*>(event)->oldState(), _window->windowState());
       return false;
+    case QEvent::Resize:
+      // A window manager maximises after the state is asked for, by resizing the window.
+      syncMaximized();
+      return false;
     case QEvent::WindowActivate:
       Q_EMIT focused();
       return false;
@@ -130,8 +151,13 @@ void MainWindowControl::onStateChange(Qt::WindowStates before, Qt::WindowStates 
     if (now.testFlag(Qt::WindowFullScreen)) Q_EMIT enteredFullScreen();
     else Q_EMIT leftFullScreen();
   }
-  if (changed(Qt::WindowMaximized)) {
-    if (now.testFlag(Qt::WindowMaximized)) Q_EMIT maximized();
-    else Q_EMIT unmaximized();
-  }
+  if (changed(Qt::WindowMaximized)) syncMaximized();
+}
+
+void MainWindowControl::syncMaximized() {
+  const bool now = isMaximized();
+  if (now == _maximized) return;
+  _maximized = now;
+  if (now) Q_EMIT maximized();
+  else Q_EMIT unmaximized();
 }

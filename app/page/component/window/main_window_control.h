@@ -33,6 +33,8 @@ class APP_EXPORT MainWindowControl : public QObject {
   bool isMovable() const { return _movable; }
   void setMinimumSize(QSize size);
 
+  // Maximised in fact: asked to be and filling its screen's available area. A window manager may refuse a
+  // maximise (or there is none), and the window system still reports the state asked for.
   bool isMaximized() const;
   bool isMinimized() const;
   bool isFullScreen() const;
@@ -57,6 +59,7 @@ class APP_EXPORT MainWindowControl : public QObject {
   void destroy();
 
  Q_SIGNALS:
+  // The maximised state in fact changed (see isMaximized).
   void maximized();
   void unmaximized();
   void enteredFullScreen();
@@ -70,6 +73,8 @@ class APP_EXPORT MainWindowControl : public QObject {
  private:
   void applyResizeLimits();
   void onStateChange(Qt::WindowStates before, Qt::WindowStates now);
+  bool fillsItsScreen() const;
+  void syncMaximized();
 
   QPointer<QWidget> _window;
   QSize _minimumSize;
@@ -77,4 +82,5 @@ class APP_EXPORT MainWindowControl : public QObject {
   bool _maximizable = true;
   bool _movable = true;
   bool _preventClose = false;
+  bool _maximized = false;  // as last announced
 };

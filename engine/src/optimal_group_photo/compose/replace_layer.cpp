@@ -12,6 +12,7 @@
 #include "optimal_group_photo/fuse_replace_roi.h"
 #include "optimal_group_photo/lp_crop_points.h"
 #include "runtime/logging.h"
+#include "runtime/no_destructor.h"
 
 namespace engine {
 
@@ -71,8 +72,8 @@ std::expected<CachedFaceLayer, EngineError> fuse_layer(const OgpReplaceOp& op, c
 }  // namespace
 
 LayerCache& layer_cache() {
-  static LayerCache cache(kLayerCacheCapacity);
-  return cache;
+  static NoDestructor<LayerCache> cache(kLayerCacheCapacity);
+  return cache.get();
 }
 
 std::string layer_cache_key_text(const OgpReplaceOp& op, const std::string& base_path, uint32_t base_width,
