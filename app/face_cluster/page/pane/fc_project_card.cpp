@@ -66,9 +66,6 @@ std::unique_ptr<QWidget> buildFcPhotoCover(const std::vector<ImageModel>& photos
   });
 }
 
-FcProjectCardData::FcProjectCardData(Project project, QPointer<FcProjectController> controller, QDateTime now)
-    : _project(std::move(project)), _controller(std::move(controller)), _now(std::move(now)) {}
-
 std::unique_ptr<QWidget> FcProjectCardData::buildCover(QSizeF size) const {
   const QSize area = size.toSize();
   const double scale = area.width() / 200.0;
@@ -123,9 +120,6 @@ QString FcProjectCardData::badge() const { return _project.isClustered ? QString
 
 std::unique_ptr<ProjectCard> buildFcProjectCard(FcProjectController& controller, int projectIndex, QSizeF cell,
                                                 FcProjectCardHooks hooks) {
-  const QPointer<FcProjectController> source(&controller);
-  return buildListedProjectCard(controller, projectIndex, ProjectCardMetrics::scaled(cell), std::move(hooks),
-                                [source](const Project& project, QDateTime now) {
-                                  return std::make_shared<const FcProjectCardData>(project, source, std::move(now));
-                                });
+  return buildListedProjectCard<FcProjectCardData>(controller, projectIndex, ProjectCardMetrics::scaled(cell),
+                                                   std::move(hooks));
 }

@@ -31,20 +31,13 @@ APP_EXPORT std::unique_ptr<QWidget> buildFcAvatarCover(const FcCoverAvatars& ava
 // The photo cover: up to nine photos decoded 132 pixels wide, each covering its tile.
 APP_EXPORT std::unique_ptr<QWidget> buildFcPhotoCover(const std::vector<ImageModel>& photos, QSize area);
 
-class APP_EXPORT FcProjectCardData final : public ProjectCardData {
+class APP_EXPORT FcProjectCardData final : public ListedProjectCardData<Project, FcProjectController> {
  public:
-  FcProjectCardData(Project project, QPointer<FcProjectController> controller, QDateTime now);
+  using ListedProjectCardData::ListedProjectCardData;
 
-  QString name() const override { return _project.name; }
   std::unique_ptr<QWidget> buildCover(QSizeF size) const override;
   std::unique_ptr<QWidget> buildDetails(double scale, double width) const override;
   QString badge() const override;
-  const Project& project() const { return _project; }
-
- private:
-  Project _project;
-  QPointer<FcProjectController> _controller;
-  QDateTime _now;
 };
 
 using FcProjectCardHooks = ProjectCardHooks<Project>;

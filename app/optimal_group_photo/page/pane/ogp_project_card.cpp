@@ -110,9 +110,6 @@ std::unique_ptr<QWidget> buildOgpPhotoCoverGrid(double cardWidth, double availab
   });
 }
 
-OgpProjectCardData::OgpProjectCardData(OgpProject project, QPointer<OgpProjectController> controller, QDateTime now)
-    : _project(std::move(project)), _controller(std::move(controller)), _now(std::move(now)) {}
-
 std::int64_t OgpProjectCardData::shownPersonCount() const {
   return _project.isClustered ? _project.clusterCount : _project.personCount;
 }
@@ -172,9 +169,6 @@ std::unique_ptr<QWidget> OgpProjectCardData::buildDetails(double scale, double w
 
 std::unique_ptr<ProjectCard> buildOgpProjectCard(OgpProjectController& controller, int projectIndex, QSizeF cell,
                                                  OgpProjectCardHooks hooks) {
-  const QPointer<OgpProjectController> source(&controller);
-  return buildListedProjectCard(controller, projectIndex, ogpProjectCardMetrics(cell), std::move(hooks),
-                                [source](const OgpProject& project, QDateTime now) {
-                                  return std::make_shared<const OgpProjectCardData>(project, source, std::move(now));
-                                });
+  return buildListedProjectCard<OgpProjectCardData>(controller, projectIndex, ogpProjectCardMetrics(cell),
+                                                    std::move(hooks));
 }

@@ -49,21 +49,14 @@ APP_EXPORT std::unique_ptr<QWidget> buildOgpPhotoCoverGrid(double cardWidth, dou
                                                            const std::vector<OgpImageModel>& photos,
                                                            std::int64_t photoCount);
 
-class APP_EXPORT OgpProjectCardData final : public ProjectCardData {
+class APP_EXPORT OgpProjectCardData final : public ListedProjectCardData<OgpProject, OgpProjectController> {
  public:
-  OgpProjectCardData(OgpProject project, QPointer<OgpProjectController> controller, QDateTime now);
+  using ListedProjectCardData::ListedProjectCardData;
 
-  QString name() const override { return _project.name; }
   std::unique_ptr<QWidget> buildCover(QSizeF size) const override;
   std::unique_ptr<QWidget> buildDetails(double scale, double width) const override;
-  const OgpProject& project() const { return _project; }
   // The cluster count of a clustered project, else the stored person count.
   std::int64_t shownPersonCount() const;
-
- private:
-  OgpProject _project;
-  QPointer<OgpProjectController> _controller;
-  QDateTime _now;
 };
 
 using OgpProjectCardHooks = ProjectCardHooks<OgpProject>;

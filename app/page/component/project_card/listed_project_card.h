@@ -1,6 +1,7 @@
 // The project card of a tool's project list: the shared card showing whatever project stands at its position
 // in the list, its content built again when that project's values change and its cover when the cover
-// material changes. The hooks run with the card's project; a tool supplies the card's metrics and face.
+// material changes. The hooks run with the card's project; a tool supplies the card's metrics and its
+// ListedProjectCardData (cover, line, badge).
 #pragma once
 
 #include <QDateTime>
@@ -27,9 +28,22 @@ struct ProjectCardHooks {
   std::function<QDateTime()> now;  // required
 };
 
-// What a card shows of a project at the time `now`.
-template <class Record>
-using ProjectCardFace = std::function<std::shared_ptr<const ProjectCardData>(const Record& project, QDateTime now)>;
+// What a listed card shows: its project, the list controller its cover material comes from (gone: none) and
+// the time the card is shown at; a tool adds the cover, the line and the badge.
+template <class Record, class Controller>
+class ListedProjectCardData : public ProjectCardData {
+ public:
+  ListedProjectCardData(Record project, QPointer<Controller> controller, QDateTime now)
+      : _project(std::move(project)), _controller(std::move(controller)), _now(std::move(now)) {}
+
+  QString name() const override { return _project.name; }
+  const Record& project() const { return _project; }
+
+ protected:
+  Record _project;
+  QPointer<Controller> _controller;
+  QDateTime _now;
+};
 
 template <class Record>
 ProjectCardActions projectCardActions(std::shared_ptr<const ProjectCardHooks<Record>> hooks, const Record& project) {
@@ -43,16 +57,18 @@ ProjectCardActions projectCardActions(std::shared_ptr<const ProjectCardHooks<Rec
                             .remove = run(&ProjectCardHooks<Record>::remove)};
 }
 
-// The card of the project at `projectIndex` of the controller's list.
-template <class Controller>
+// The card of the project at `projectIndex` of the controller's list, showing a `Data` (a
+// ListedProjectCardData) of its project.
+template <class Data, class Controller>
 std::unique_ptr<ProjectCard> buildListedProjectCard(Controller& controller, int projectIndex, ProjectCardMetrics metrics,
-                                                    ProjectCardHooks<ListedRecordOf<Controller>> hooks,
-                                                    ProjectCardFace<ListedRecordOf<Controller>> face) {
+                                                    ProjectCardHooks<ListedRecordOf<Controller>> hooks) {
   using Record = ListedRecordOf<Controller>;
-  Q_ASSERT(hooks.now && face);
+  Q_ASSERT(hooks.now);
   const auto shared = std::make_shared<const ProjectCardHooks<Record>>(std::move(hooks));
   const QPointer<Controller> source(&controller);
-  const auto dataOf = [shared, face = std::move(face)](const Record& project) { return face(project, shared->now()); };
+  const auto dataOf = [shared, source](const Record& project) {
+    return std::make_shared<const Data>(project, source, shared->now());
+  };
   const auto shown = std::make_shared<Record>(controller.projects().at(static_cast<std::size_t>(projectIndex)));
   auto card = std::make_unique<ProjectCard>(metrics, dataOf(*shown), projectCardActions(shared, *shown));
   ProjectCard* view = card.get();
