@@ -45,8 +45,10 @@ FaceClusterPane::FaceClusterPane(FcPaneDeps deps, QWidget* parent)
                             .create = [](FcProjectController& list, QString name,
                                          bool) { return list.createProject(std::move(name), std::nullopt); },
                             .buildCard = &buildFcProjectCard,
-                            .requestOpen = [this](const Project& project,
-                                                  const QStringList& paths) { Q_EMIT openProjectRequested(project, paths); },
+                            .requestOpen =
+                                [this](const Project& project, const QStringList& paths) {
+                                  Q_EMIT openProjectRequested(project, paths);
+                                },
                         },
                         parent) {}
 

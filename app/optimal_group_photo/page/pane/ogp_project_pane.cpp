@@ -37,11 +37,15 @@ OgpProjectController* registeredOgpProjectController(ServiceRegistry& registry, 
 OgpProjectPane::OgpProjectPane(OgpPaneDeps deps, QWidget* parent)
     : ListedProjectPane(ogpPaneLook(), withTopmostDefault(std::move(deps)),
                         {
-                            .create = [](OgpProjectController& list, QString name,
-                                         bool autoDetectClosedEye) { return list.createProject(std::move(name), autoDetectClosedEye); },
+                            .create =
+                                [](OgpProjectController& list, QString name, bool autoDetectClosedEye) {
+                                  return list.createProject(std::move(name), autoDetectClosedEye);
+                                },
                             .buildCard = &buildOgpProjectCard,
-                            .requestOpen = [this](const OgpProject& project,
-                                                  const QStringList& paths) { Q_EMIT openProjectRequested(project, paths); },
+                            .requestOpen =
+                                [this](const OgpProject& project, const QStringList& paths) {
+                                  Q_EMIT openProjectRequested(project, paths);
+                                },
                         },
                         parent) {}
 

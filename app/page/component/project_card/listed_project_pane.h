@@ -63,8 +63,8 @@ class ListedProjectPane : public ProjectListPane {
 
  protected:
   // The calls may hold the tool's pane: they run only once it is built.
-  ListedProjectPane(ProjectListPaneLook look, ProjectListPaneDeps<Controller> deps, ListedProjectPaneCalls<Controller> calls,
-                    QWidget* parent)
+  ListedProjectPane(ProjectListPaneLook look, ProjectListPaneDeps<Controller> deps,
+                    ListedProjectPaneCalls<Controller> calls, QWidget* parent)
       : ProjectListPane(std::move(look),
                         ProjectListPaneDeps<ProjectListSource>{.controller = deps.controller,
                                                                .view = std::move(deps.view),
@@ -103,7 +103,8 @@ class ListedProjectPane : public ProjectListPane {
                                     },
                                 .remove =
                                     [self](const Record& project) {
-                                      if (self) self->_runDeletion(listed_project_pane::deleteListed(self->_controller, project.id));
+                                      if (!self) return;
+                                      self->_runDeletion(listed_project_pane::deleteListed(self->_controller, project.id));
                                     },
                                 .now = [clock = _clock()] { return clock->now(); },
                             });
