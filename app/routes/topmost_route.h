@@ -9,3 +9,11 @@
 class AppRouter;
 
 APP_EXPORT bool isViewOnTopmostRoute(const QWidget* view, const AppRouter* router);
+
+// `deps` whose isTopmost, when none is given, is isViewOnTopmostRoute without a router: the view is on top
+// while no dialog covers it.
+template <class Deps>
+Deps withTopmostDefault(Deps deps) {
+  if (!deps.isTopmost) deps.isTopmost = [](const QWidget* view) { return isViewOnTopmostRoute(view, nullptr); };
+  return deps;
+}

@@ -1,6 +1,6 @@
-// The face-clustering project pane's state: the project list (newest first) and the preview material of
-// each card. It creates, renames and deletes projects and keeps the list current from the face-clustering
-// change notices. Observable: every change of a value emits its signal.
+// The face-clustering project pane's state: the shared project list over the tool's projects and the preview
+// material of each card (coversChanged tells of it). It keeps the list current from the face-clustering
+// change notices.
 #pragma once
 
 #include <QObject>
@@ -18,9 +18,8 @@
 #include "face_cluster/service/fc_background_tasks.h"
 #include "face_cluster/service/fc_card_preview_loader.h"
 #include "face_cluster/data/fc_project.h"
+#include "controller/project_list/project_list_controller.h"
 #include "data/face/project_cover_avatar_cache.h"
-#include "utils/event_bus.h"
-#include "utils/overlapping_loads.h"
 
 class AppDatabase;
 class ClusterRepository;
@@ -35,7 +34,7 @@ struct FcProjectControllerDeps {
   std::function<void(const QString&)> debugLog{};
 };
 
-class APP_EXPORT FcProjectController : public QObject {
+class APP_EXPORT FcProjectController : public ProjectListController<Project> {
   Q_OBJECT
 
  public:
@@ -47,31 +46,22 @@ class APP_EXPORT FcProjectController : public QObject {
   // Drops the subscriptions.
   void onClose();
 
-  const std::vector<Project>& projects() const { return _projects; }
-  bool isLoading() const { return _loads.loading(); }
   const FcRecentImages& previewImages() const { return _previewImages; }
   const std::map<std::int64_t, std::vector<FaceModel>>& coverFaces() const { return _coverFaces; }
   const std::map<std::int64_t, FcCoverAvatars>& coverAvatars() const { return _coverAvatars; }
 
-  // Reloads the list, then starts loading the card previews. Database failures reach the caller.
-  QCoro::Task<> loadProjects();
   // The new project, first in the list; none when it cannot be read back.
   QCoro::Task<std::optional<Project>> createProject(QString name, std::optional<QString> description);
-  QCoro::Task<> renameProject(std::int64_t projectId, QString newName);
-  // Under the loading overlay; on failure the list and the previews stay as they were.
-  QCoro::Task<> deleteProject(std::int64_t projectId);
 
   // Completes once every refresh and preview pass started so far has ended.
   QCoro::Task<> idle() const;
 
- Q_SIGNALS:
-  void projectsChanged();
-  void loadingChanged();
-  void previewsChanged();
-
  private:
   struct Repositories;
 
+  FcProjectController(FcProjectControllerDeps deps, std::shared_ptr<Repositories> repositories, QObject* parent);
+  void _onListLoaded(std::vector<Project> projects) override;
+  void _dropCovers(std::int64_t projectId) override;
   QCoro::Task<> _loadProjectsOrLog();
   QCoro::Task<> _refreshProject(std::int64_t projectId);
   QCoro::Task<> _reloadCardPreview(std::int64_t projectId);
@@ -79,8 +69,6 @@ class APP_EXPORT FcProjectController : public QObject {
   QCoro::Task<> _loadPreviewsOrLog(std::vector<Project> projects);
   FcCardPreviewSources _previewSources() const;
   FcCardPreviewSink _previewSink();
-  void _startLoad();
-  void _finishLoad();
   void _log(const QString& line) const;
   void _listen(const char* event, QCoro::Task<> (FcProjectController::*reaction)(std::int64_t));
 
@@ -89,12 +77,9 @@ class APP_EXPORT FcProjectController : public QObject {
   project_cover_avatars::AvatarCutter _cutAvatars;
   std::function<void(const QString&)> _debugLog;
 
-  std::vector<Project> _projects;
-  OverlappingLoads _loads;
   FcRecentImages _previewImages;
   std::map<std::int64_t, std::vector<FaceModel>> _coverFaces;
   std::map<std::int64_t, FcCoverAvatars> _coverAvatars;
 
-  std::vector<EventSubscription> _subscriptions;
   FcBackgroundTasks _background;
 };

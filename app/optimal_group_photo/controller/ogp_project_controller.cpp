@@ -12,7 +12,6 @@
 #include "optimal_group_photo/data/ogp_cluster_repository.h"
 #include "optimal_group_photo/data/ogp_image_repository.h"
 #include "optimal_group_photo/data/ogp_project_repository.h"
-#include "page/component/common/view_util_loading.h"
 #include "utils/project_cover_loader.h"
 
 // Shared with running work, so that a refresh outliving the controller still finds its repositories.
@@ -43,8 +42,12 @@ QCoro::Task<std::vector<OgpFaceModel>> ogpCoverFacesOnWorkBase(OgpBakedImageRepo
 }  // namespace
 
 OgpProjectController::OgpProjectController(OgpProjectControllerDeps deps, QObject* parent)
-    : QObject(parent),
-      _repositories(std::make_shared<Repositories>(deps.database)),
+    : OgpProjectController(deps, std::make_shared<Repositories>(deps.database), parent) {}
+
+OgpProjectController::OgpProjectController(OgpProjectControllerDeps deps, std::shared_ptr<Repositories> repositories,
+                                           QObject* parent)
+    : ProjectListController<OgpProject>(projectRepositoryCalls<OgpProject>(repositories, &Repositories::projects), parent),
+      _repositories(std::move(repositories)),
       _events(deps.events),
       _cutAvatars(std::move(deps.cutAvatars)),
       _coverPhotos(std::move(deps.coverPhotos)),
@@ -61,11 +64,7 @@ OgpProjectController::~OgpProjectController() = default;
 
 void OgpProjectController::onInit() {
   const auto listen = [this](const char* event, QCoro::Task<> (OgpProjectController::*reaction)(std::int64_t)) {
-    _subscriptions.push_back(_events.on(QString::fromLatin1(event), [this, reaction](const QVariant& value) {
-      bool ok = false;
-      const std::int64_t projectId = value.toLongLong(&ok);
-      if (ok) _start((this->*reaction)(projectId));
-    }));
+    _listenForProjectIds(_events, event, [this, reaction](std::int64_t projectId) { _start((this->*reaction)(projectId)); });
   };
   listen("ogp_project_updated", &OgpProjectController::_refreshProject);
   listen("ogp_images_imported", &OgpProjectController::_refreshProject);
@@ -74,7 +73,7 @@ void OgpProjectController::onInit() {
   _start(loadProjects());
 }
 
-void OgpProjectController::onClose() { _subscriptions.clear(); }
+void OgpProjectController::onClose() { _stopListening(); }
 
 void OgpProjectController::_start(QCoro::Task<> task) {
   std::erase_if(_pending, [](const QCoro::Task<>& pending) { return pending.isReady(); });
@@ -89,37 +88,18 @@ QCoro::Task<> OgpProjectController::idle() {
   }
 }
 
-void OgpProjectController::_startLoad() {
-  if (_loads.start()) Q_EMIT loadingChanged();
-}
-
-void OgpProjectController::_finishLoad() {
-  if (_loads.finish()) Q_EMIT loadingChanged();
-}
-
-QCoro::Task<> OgpProjectController::loadProjects() {
-  QPointer<OgpProjectController> self(this);
-  const auto repositories = _repositories;
-  _startLoad();
-  std::vector<OgpProject> projects;
-  try {
-    auto reading = repositories->projects.getAllProjects();
-    projects = co_await reading;
-  } catch (const std::exception&) {
-    if (self) _finishLoad();
-    throw;
-  }
-  if (!self) co_return;
-  _projects = projects;
-  Q_EMIT projectsChanged();
-  _finishLoad();
+void OgpProjectController::_onListLoaded(std::vector<OgpProject> projects) {
   _start(_loadProjectImagesOrLog(std::move(projects), QStringLiteral("ogp load covers: ")));
 }
 
-void OgpProjectController::_eraseCovers(std::int64_t projectId) {
+void OgpProjectController::_dropCovers(std::int64_t projectId) {
   _projectImages.erase(projectId);
   _coverFaces.erase(projectId);
   _coverAvatars.erase(projectId);
+}
+
+void OgpProjectController::_onRenamed(std::int64_t projectId) {
+  _events.emit(QStringLiteral("ogp_project_updated"), QVariant::fromValue(projectId));
 }
 
 QCoro::Task<> OgpProjectController::_loadProjectImagesOrLog(std::vector<OgpProject> projects, QString prefix) {
@@ -137,7 +117,7 @@ QCoro::Task<> OgpProjectController::_loadProjectImages(std::vector<OgpProject> p
   std::vector<std::int64_t> plain;
   std::vector<OgpProject> clustered;
   for (const OgpProject& project : projects) {
-    _eraseCovers(project.id);
+    _dropCovers(project.id);
     if (project.isClustered) {
       clustered.push_back(project);
     } else {
@@ -180,57 +160,17 @@ QCoro::Task<> OgpProjectController::_loadProjectImages(std::vector<OgpProject> p
 }
 
 QCoro::Task<std::optional<OgpProject>> OgpProjectController::createProject(QString name, bool autoDetectClosedEye) {
-  QPointer<OgpProjectController> self(this);
   const auto repositories = _repositories;
-  auto creating = repositories->projects.createProject(autoDetectClosedEye, std::move(name));
-  const std::int64_t projectId = co_await creating;
-  auto reading = repositories->projects.getProject(projectId);
-  std::optional<OgpProject> project = co_await reading;
-  if (project && self) {
-    _projects.insert(_projects.begin(), *project);
-    Q_EMIT projectsChanged();
-  }
-  co_return project;
-}
-
-QCoro::Task<> OgpProjectController::renameProject(std::int64_t projectId, QString newName) {
-  QPointer<OgpProjectController> self(this);
-  const auto repositories = _repositories;
-  auto renaming = repositories->projects.renameProject(projectId, std::move(newName));
-  co_await renaming;
-  if (!self) co_return;
-  auto reloading = loadProjects();
-  co_await reloading;
-  if (self) _events.emit(QStringLiteral("ogp_project_updated"), QVariant::fromValue(projectId));
-}
-
-QCoro::Task<> OgpProjectController::deleteProject(std::int64_t projectId) {
-  QPointer<OgpProjectController> self(this);
-  const auto repositories = _repositories;
-  const LoadingOverlayHold overlay(QStringLiteral("正在删除项目…"));
-  auto deleting = repositories->projects.deleteProject(projectId);
-  co_await deleting;
-  if (!self) co_return;
-  _eraseCovers(projectId);
-  std::erase_if(_projects, [projectId](const OgpProject& project) { return project.id == projectId; });
-  Q_EMIT coversChanged();
-  Q_EMIT projectsChanged();
+  auto listing = _listCreated(repositories->projects.createProject(autoDetectClosedEye, std::move(name)));
+  co_return co_await listing;
 }
 
 QCoro::Task<> OgpProjectController::_refreshProject(std::int64_t projectId) {
   QPointer<OgpProjectController> self(this);
-  const auto repositories = _repositories;
   try {
-    auto counting = repositories->projects.updateProjectStats(projectId);
-    co_await counting;
-    auto reading = repositories->projects.getProject(projectId);
-    const std::optional<OgpProject> project = co_await reading;
+    auto recounting = _recountListed(projectId);
+    const std::optional<OgpProject> project = co_await recounting;
     if (!project || !self) co_return;
-    const auto entry = std::ranges::find(_projects, projectId, &OgpProject::id);
-    if (entry != _projects.end()) {
-      *entry = *project;
-      Q_EMIT projectsChanged();
-    }
     auto loading = _loadProjectImages(std::vector<OgpProject>(1, *project));
     co_await loading;
   } catch (const std::exception& error) {
@@ -241,9 +181,9 @@ QCoro::Task<> OgpProjectController::_refreshProject(std::int64_t projectId) {
 QCoro::Task<> OgpProjectController::_refreshProjectCover(std::int64_t projectId) {
   QPointer<OgpProjectController> self(this);
   try {
-    const auto entry = std::ranges::find(_projects, projectId, &OgpProject::id);
-    if (entry == _projects.end()) throw std::runtime_error("project not listed");
-    auto loading = _loadProjectImages(std::vector<OgpProject>(1, *entry));
+    const std::optional<OgpProject> listed = _listed(projectId);
+    if (!listed) throw std::runtime_error("project not listed");
+    auto loading = _loadProjectImages(std::vector<OgpProject>(1, *listed));
     co_await loading;
   } catch (const std::exception& error) {
     if (self) _debugLog(QStringLiteral("ogp refresh cover: ") + QString::fromUtf8(error.what()));

@@ -1,6 +1,6 @@
-// The best group photo's project list, newest first, with each card's cover material: photos of projects not
-// clustered yet, person faces and their avatar files of clustered ones. It creates, renames and deletes
-// projects and follows the tool's change notices. Observable: every change emits its signal.
+// The best group photo's project list: the shared project list over the tool's projects with each card's
+// cover material (coversChanged tells of it): photos of projects not clustered yet, person faces and their
+// avatar files of clustered ones. It follows the tool's change notices.
 #pragma once
 
 #include <QObject>
@@ -15,14 +15,13 @@
 #include <vector>
 
 #include "app_export.h"
+#include "controller/project_list/project_list_controller.h"
 #include "data/face/face_model.h"
 #include "data/face/project_cover_avatar_cache.h"
 #include "optimal_group_photo/data/ogp_face_model.h"
 #include "optimal_group_photo/data/ogp_image_model.h"
 #include "optimal_group_photo/data/ogp_project.h"
 #include "routes/service_registry.h"
-#include "utils/event_bus.h"
-#include "utils/overlapping_loads.h"
 
 class AppDatabase;
 
@@ -43,7 +42,7 @@ struct OgpProjectControllerDeps {
   std::function<void(const QString&)> debugLog{};  // none: the debug log
 };
 
-class APP_EXPORT OgpProjectController : public QObject, public RegisteredController {
+class APP_EXPORT OgpProjectController : public ProjectListController<OgpProject>, public RegisteredController {
   Q_OBJECT
 
  public:
@@ -53,39 +52,29 @@ class APP_EXPORT OgpProjectController : public QObject, public RegisteredControl
   void onInit() override;
   void onClose() override;
 
-  const std::vector<OgpProject>& projects() const { return _projects; }
-  bool isLoading() const { return _loads.loading(); }
   const std::map<std::int64_t, std::vector<OgpImageModel>>& projectImages() const { return _projectImages; }
   const std::map<std::int64_t, std::vector<OgpFaceModel>>& projectCoverFaces() const { return _coverFaces; }
   const std::map<std::int64_t, OgpCoverAvatars>& projectCoverAvatars() const { return _coverAvatars; }
 
-  QCoro::Task<> loadProjects();
   // The new project, first in the list, without cover material; none when it cannot be read back.
   QCoro::Task<std::optional<OgpProject>> createProject(QString name, bool autoDetectClosedEye);
-  // Reloads the list, then announces "ogp_project_updated".
-  QCoro::Task<> renameProject(std::int64_t projectId, QString newName);
-  // Under the loading overlay, which goes also when the deletion fails.
-  QCoro::Task<> deleteProject(std::int64_t projectId);
 
   // Completes once the work started without waiting (cover passes, refreshes) has ended.
   QCoro::Task<> idle();
 
- Q_SIGNALS:
-  void projectsChanged();
-  void loadingChanged();
-  void coversChanged();
-
  private:
   struct Repositories;
 
+  OgpProjectController(OgpProjectControllerDeps deps, std::shared_ptr<Repositories> repositories, QObject* parent);
+  void _onListLoaded(std::vector<OgpProject> projects) override;
+  void _dropCovers(std::int64_t projectId) override;
+  // Announces "ogp_project_updated" once the renamed list is in.
+  void _onRenamed(std::int64_t projectId) override;
   void _start(QCoro::Task<> task);
   QCoro::Task<> _loadProjectImages(std::vector<OgpProject> projects);
   QCoro::Task<> _loadProjectImagesOrLog(std::vector<OgpProject> projects, QString prefix);
   QCoro::Task<> _refreshProject(std::int64_t projectId);
   QCoro::Task<> _refreshProjectCover(std::int64_t projectId);
-  void _eraseCovers(std::int64_t projectId);
-  void _startLoad();
-  void _finishLoad();
 
   std::shared_ptr<Repositories> _repositories;
   EventBus& _events;
@@ -93,11 +82,8 @@ class APP_EXPORT OgpProjectController : public QObject, public RegisteredControl
   std::function<QCoro::Task<std::map<std::int64_t, std::vector<OgpImageModel>>>(std::vector<std::int64_t>)> _coverPhotos;
   std::function<void(const QString&)> _debugLog;
 
-  std::vector<OgpProject> _projects;
-  OverlappingLoads _loads;
   std::map<std::int64_t, std::vector<OgpImageModel>> _projectImages;
   std::map<std::int64_t, std::vector<OgpFaceModel>> _coverFaces;
   std::map<std::int64_t, OgpCoverAvatars> _coverAvatars;
-  std::vector<EventSubscription> _subscriptions;
   std::vector<QCoro::Task<>> _pending;
 };

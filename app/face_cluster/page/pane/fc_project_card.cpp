@@ -66,9 +66,6 @@ std::unique_ptr<QWidget> buildFcPhotoCover(const std::vector<ImageModel>& photos
   });
 }
 
-FcProjectCardData::FcProjectCardData(Project project, QPointer<FcProjectController> controller, QDateTime now)
-    : _project(std::move(project)), _controller(std::move(controller)), _now(std::move(now)) {}
-
 std::unique_ptr<QWidget> FcProjectCardData::buildCover(QSizeF size) const {
   const QSize area = size.toSize();
   const double scale = area.width() / 200.0;
@@ -123,41 +120,6 @@ QString FcProjectCardData::badge() const { return _project.isClustered ? QString
 
 std::unique_ptr<ProjectCard> buildFcProjectCard(FcProjectController& controller, int projectIndex, QSizeF cell,
                                                 FcProjectCardHooks hooks) {
-  Q_ASSERT(hooks.now);
-  const auto shared = std::make_shared<const FcProjectCardHooks>(std::move(hooks));
-  const QPointer<FcProjectController> source(&controller);
-  const auto dataAt = [shared, source](const Project& project) {
-    return std::make_shared<const FcProjectCardData>(project, source, shared->now());
-  };
-  const auto actionsFor = [shared](const Project& project) {
-    return ProjectCardActions{
-        .open =
-            [shared, project] {
-              if (shared->open) shared->open(project);
-            },
-        .rename =
-            [shared, project] {
-              if (shared->rename) shared->rename(project);
-            },
-        .remove =
-            [shared, project] {
-              if (shared->remove) shared->remove(project);
-            },
-    };
-  };
-  const Project project = controller.projects().at(static_cast<std::size_t>(projectIndex));
-  auto card = std::make_unique<ProjectCard>(ProjectCardMetrics::scaled(cell), dataAt(project), actionsFor(project));
-  ProjectCard* view = card.get();
-  QObject::connect(&controller, &FcProjectController::projectsChanged, view,
-                   [view, source, projectIndex, dataAt, actionsFor] {
-                     // A list of another length rebuilds the whole grid; this keeps cards current when only values
-                     // moved.
-                     if (!source || projectIndex >= static_cast<int>(source->projects().size())) return;
-                     const Project& current = source->projects()[static_cast<std::size_t>(projectIndex)];
-                     const auto* shown = dynamic_cast<const FcProjectCardData*>(&view->data());
-                     if (shown && shown->project() == current) return;
-                     view->setContent(dataAt(current), actionsFor(current));
-                   });
-  QObject::connect(&controller, &FcProjectController::previewsChanged, view, [view] { view->refreshCover(); });
-  return card;
+  return buildListedProjectCard<FcProjectCardData>(controller, projectIndex, ProjectCardMetrics::scaled(cell),
+                                                   std::move(hooks));
 }

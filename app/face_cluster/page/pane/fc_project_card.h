@@ -1,7 +1,5 @@
-// The face-clustering project card: the shared project card with the project's counts and creation time,
-// the badge "已分片" on clustered projects, and a cover of person avatars (clustered) or recent photos. A
-// card follows the list controller: it shows whatever project stands at its position in the list and
-// builds its cover again when the preview material changes.
+// The face-clustering project card: the shared listed project card with the project's counts and creation
+// time, the badge "已分片" on clustered projects, and a cover of person avatars (clustered) or recent photos.
 #pragma once
 
 #include <QDateTime>
@@ -16,6 +14,7 @@
 #include "app_export.h"
 #include "face_cluster/service/fc_card_preview_loader.h"
 #include "face_cluster/data/fc_project.h"
+#include "page/component/project_card/listed_project_card.h"
 #include "page/component/project_card/project_card.h"
 
 class FcProjectController;
@@ -32,28 +31,16 @@ APP_EXPORT std::unique_ptr<QWidget> buildFcAvatarCover(const FcCoverAvatars& ava
 // The photo cover: up to nine photos decoded 132 pixels wide, each covering its tile.
 APP_EXPORT std::unique_ptr<QWidget> buildFcPhotoCover(const std::vector<ImageModel>& photos, QSize area);
 
-class APP_EXPORT FcProjectCardData final : public ProjectCardData {
+class APP_EXPORT FcProjectCardData final : public ListedProjectCardData<Project, FcProjectController> {
  public:
-  FcProjectCardData(Project project, QPointer<FcProjectController> controller, QDateTime now);
+  using ListedProjectCardData::ListedProjectCardData;
 
-  QString name() const override { return _project.name; }
   std::unique_ptr<QWidget> buildCover(QSizeF size) const override;
   std::unique_ptr<QWidget> buildDetails(double scale, double width) const override;
   QString badge() const override;
-  const Project& project() const { return _project; }
-
- private:
-  Project _project;
-  QPointer<FcProjectController> _controller;
-  QDateTime _now;
 };
 
-struct FcProjectCardHooks {
-  std::function<void(const Project&)> open;
-  std::function<void(const Project&)> rename;
-  std::function<void(const Project&)> remove;
-  std::function<QDateTime()> now;  // required
-};
+using FcProjectCardHooks = ProjectCardHooks<Project>;
 
 // The card of the project at `projectIndex` of the controller's list, for a cell of `cell`.
 APP_EXPORT std::unique_ptr<ProjectCard> buildFcProjectCard(FcProjectController& controller, int projectIndex,

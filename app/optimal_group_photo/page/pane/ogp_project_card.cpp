@@ -110,9 +110,6 @@ std::unique_ptr<QWidget> buildOgpPhotoCoverGrid(double cardWidth, double availab
   });
 }
 
-OgpProjectCardData::OgpProjectCardData(OgpProject project, QPointer<OgpProjectController> controller, QDateTime now)
-    : _project(std::move(project)), _controller(std::move(controller)), _now(std::move(now)) {}
-
 std::int64_t OgpProjectCardData::shownPersonCount() const {
   return _project.isClustered ? _project.clusterCount : _project.personCount;
 }
@@ -172,35 +169,6 @@ std::unique_ptr<QWidget> OgpProjectCardData::buildDetails(double scale, double w
 
 std::unique_ptr<ProjectCard> buildOgpProjectCard(OgpProjectController& controller, int projectIndex, QSizeF cell,
                                                  OgpProjectCardHooks hooks) {
-  Q_ASSERT(hooks.now);
-  const auto shared = std::make_shared<const OgpProjectCardHooks>(std::move(hooks));
-  const QPointer<OgpProjectController> source(&controller);
-  const auto dataOf = [shared, source](const OgpProject& project) {
-    return std::make_shared<const OgpProjectCardData>(project, source, shared->now());
-  };
-  const auto actionsFor = [shared](const OgpProject& project) {
-    const auto run = [shared, project](std::function<void(const OgpProject&)> OgpProjectCardHooks::* hook) {
-      return [shared, project, hook] {
-        if (((*shared).*hook)) ((*shared).*hook)(project);
-      };
-    };
-    return ProjectCardActions{.open = run(&OgpProjectCardHooks::open),
-                              .rename = run(&OgpProjectCardHooks::rename),
-                              .remove = run(&OgpProjectCardHooks::remove)};
-  };
-  const OgpProject project = controller.projects().at(static_cast<std::size_t>(projectIndex));
-  auto card = std::make_unique<ProjectCard>(ogpProjectCardMetrics(cell), dataOf(project), actionsFor(project));
-  ProjectCard* view = card.get();
-  QObject::connect(&controller, &OgpProjectController::projectsChanged, view,
-                   [view, source, projectIndex, dataOf, actionsFor] {
-                     // A list of another length rebuilds the whole grid; this keeps cards current when only values
-                     // moved.
-                     if (!source || projectIndex >= static_cast<int>(source->projects().size())) return;
-                     const OgpProject& current = source->projects()[static_cast<std::size_t>(projectIndex)];
-                     const auto* shown = dynamic_cast<const OgpProjectCardData*>(&view->data());
-                     if (shown && shown->project() == current) return;
-                     view->setContent(dataOf(current), actionsFor(current));
-                   });
-  QObject::connect(&controller, &OgpProjectController::coversChanged, view, [view] { view->refreshCover(); });
-  return card;
+  return buildListedProjectCard<OgpProjectCardData>(controller, projectIndex, ogpProjectCardMetrics(cell),
+                                                    std::move(hooks));
 }

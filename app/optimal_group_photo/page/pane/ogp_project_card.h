@@ -2,8 +2,7 @@
 // two rows of three above a 62-high strip), its cover built from the project list controller's material —
 // person faces once the project is clustered, its first photos before — with "+N" on the sixth cell when
 // more persons or photos than six exist, and the strip's photo count, person count and creation time.
-// A card follows the list: it shows whatever project stands at its position and rebuilds its cover when
-// the cover material changes.
+// It is the shared listed project card: it follows the list controller.
 #pragma once
 
 #include <QDateTime>
@@ -18,6 +17,7 @@
 
 #include "app_export.h"
 #include "optimal_group_photo/controller/ogp_project_controller.h"
+#include "page/component/project_card/listed_project_card.h"
 #include "page/component/project_card/project_card.h"
 
 // The design sizes: a cell side of a width, the cover of two 66-pixel rows and their gap at width 200, and
@@ -49,29 +49,17 @@ APP_EXPORT std::unique_ptr<QWidget> buildOgpPhotoCoverGrid(double cardWidth, dou
                                                            const std::vector<OgpImageModel>& photos,
                                                            std::int64_t photoCount);
 
-class APP_EXPORT OgpProjectCardData final : public ProjectCardData {
+class APP_EXPORT OgpProjectCardData final : public ListedProjectCardData<OgpProject, OgpProjectController> {
  public:
-  OgpProjectCardData(OgpProject project, QPointer<OgpProjectController> controller, QDateTime now);
+  using ListedProjectCardData::ListedProjectCardData;
 
-  QString name() const override { return _project.name; }
   std::unique_ptr<QWidget> buildCover(QSizeF size) const override;
   std::unique_ptr<QWidget> buildDetails(double scale, double width) const override;
-  const OgpProject& project() const { return _project; }
   // The cluster count of a clustered project, else the stored person count.
   std::int64_t shownPersonCount() const;
-
- private:
-  OgpProject _project;
-  QPointer<OgpProjectController> _controller;
-  QDateTime _now;
 };
 
-struct OgpProjectCardHooks {
-  std::function<void(const OgpProject&)> open;
-  std::function<void(const OgpProject&)> rename;
-  std::function<void(const OgpProject&)> remove;
-  std::function<QDateTime()> now;  // required
-};
+using OgpProjectCardHooks = ProjectCardHooks<OgpProject>;
 
 // The card of the project at `projectIndex` of the controller's list, for a cell of `cell`.
 APP_EXPORT std::unique_ptr<ProjectCard> buildOgpProjectCard(OgpProjectController& controller, int projectIndex,
