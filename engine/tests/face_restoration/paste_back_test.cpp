@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "face_restoration/paste_geometry.h"
 #include "face_restoration/paste_masks.h"
 #include "face_restoration/paste_restored_face.h"
-#include "models/model_runtime_fixture.h"
+#include "face_restoration/face_restoration_fixture.h"
 #include "support/log_capture.h"
 
 namespace engine {
@@ -97,7 +98,7 @@ TEST(BlendRestoredRows, MixesByTheSoftMaskWhereTheEdgeMaskIsSet) {
   }
 }
 
-class PasteRestoredFaceTest : public testing::ModelRuntimeTest {};
+class PasteRestoredFaceTest : public testing::FaceRestorationModelsTest {};
 
 TEST_F(PasteRestoredFaceTest, AFaceBeyondEitherSideLeavesThePhotoWithAWarning) {
   for (const float x : {3000.0f, -3512.0f}) {
@@ -146,6 +147,50 @@ TEST_F(PasteRestoredFaceTest, UseParseWithoutTheParsingModelFailsAndLeavesThePho
   ASSERT_FALSE(pasted);
   EXPECT_EQ(pasted.error().text(), "face_parsing 未加载，请下载人脸解析模型或关闭按脸型贴回");
   EXPECT_EQ(photo.pixels, before.pixels);
+}
+
+TEST_F(PasteRestoredFaceTest, UseParseNarrowsTheBlendToTheFaceShape) {
+  load_parsing();
+  const Rgb8Image before = testing::red_face_photo(1200, 1000, {{600, 500, 150}});
+  Rgb8Image plain = before;
+  Rgb8Image shaped = before;
+  // The contract parser calls the red disc skin and the dark rest background.
+  Rgb8Image face = uniform(512, 512, 20);
+  for (uint32_t y = 0; y < 512; ++y)
+    for (uint32_t x = 0; x < 512; ++x)
+      if (std::hypot(x - 256.0, y - 256.0) < 120) face.pixels[(size_t(y) * 512 + x) * 3] = 255;
+  const AffineMatrix m = square_at(300, 250);
+  LogCapture log;
+  ASSERT_TRUE(paste_restored_face(plain, 512, face, m, 0.5f, false, 1));
+  ASSERT_TRUE(paste_restored_face(shaped, 512, face, m, 0.5f, true, 1));
+  EXPECT_EQ(log.lines_containing("[fr_perf] face#1 face_parsing onnx").size(), 1u);
+  size_t narrowed = 0;
+  for (size_t i = 0; i < before.pixels.size(); ++i) {
+    const int plain_change = std::abs(int(plain.pixels[i]) - int(before.pixels[i]));
+    const int shaped_change = std::abs(int(shaped.pixels[i]) - int(before.pixels[i]));
+    ASSERT_LE(shaped_change, plain_change + 1) << i;
+    if (shaped_change + 1 < plain_change) ++narrowed;
+  }
+  EXPECT_GT(narrowed, 0u);
+}
+
+TEST(FaceShapeMask, CoversTheFaceClassesAndTheSkinsSurroundingsWithABlankBorder) {
+  FaceLabelMap labels{512, 512, std::vector<uint8_t>(512 * 512, 0)};
+  auto paint = [&](uint32_t x0, uint32_t y0, uint32_t side, uint8_t label) {
+    for (uint32_t y = y0; y < y0 + side; ++y)
+      for (uint32_t x = x0; x < x0 + side; ++x) labels.labels[size_t(y) * 512 + x] = label;
+  };
+  paint(0, 0, 512, 17);     // hair everywhere: never joined through the skin
+  paint(156, 156, 200, 1);  // skin
+  paint(140, 240, 10, 15);  // an ear ring beside the skin: joined
+  const FloatGrid shape = face_shape_mask(labels);
+  EXPECT_GT(shape.at(256, 256), 0.99f);
+  EXPECT_GT(shape.at(245, 145), shape.at(245, 100));
+  EXPECT_LT(shape.at(256, 60), 0.01f);
+  for (size_t i = 0; i < 512; ++i) {
+    EXPECT_EQ(shape.at(5, i), 0.0f);
+    EXPECT_EQ(shape.at(i, 505), 0.0f);
+  }
 }
 
 }  // namespace

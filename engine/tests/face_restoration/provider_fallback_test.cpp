@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "face_restoration/face_restoration_fixture.h"
+#include "face_restoration/perf.h"
 #include "face_restoration/restore_faces.h"
 #include "models/onnx_ep_policy.h"
 #include "models/onnx_infer_telemetry.h"
@@ -49,6 +50,11 @@ TEST_F(ProviderFallbackTest, AGpuFailureIsRetriedOnceOnTheCpuAndLaterFacesRunThe
   EXPECT_EQ(log.lines_containing("[fr_perf] face#2 codeformer").size(), 1u);
   EXPECT_TRUE(contains(log, "ep=CPU weight=0.5"));
   EXPECT_TRUE(is_cpu_pinned("face_restoration"));
+  // The job's provider lines mark the pin; face_parsing is listed only with use_parse.
+  log_onnx_eps(false);
+  EXPECT_EQ(log.lines_containing("[fr_perf] onnx_ep model=face_restoration ep=CPU sticky_cpu").size(), 1u);
+  EXPECT_EQ(log.lines_containing("[fr_perf] onnx_ep model=face_detection ep=CoreML").size(), 1u);
+  EXPECT_TRUE(log.lines_containing("model=face_parsing").empty());
 }
 
 TEST_F(ProviderFallbackTest, AFailingCpuRetryEndsTheJobWithTheAfterRetryText) {

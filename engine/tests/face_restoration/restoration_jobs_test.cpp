@@ -69,7 +69,19 @@ TEST_F(RestorationJobsTest, PhotosAreWrittenAtTheirWorkingSize) {
   for (const Case& c : {Case{300, 400, 512, 683}, Case{600, 400, 768, 512}, Case{4000, 3000, 4000, 3000}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     const std::string input = face_photo("in.png", c.width, c.height);
+    LogCapture log;
     ASSERT_EQ(restore(input, out("sized.png")), "Face restoration completed");
+    const std::string size = fmt::format("{}x{}", c.out_width, c.out_height);
+    const auto process = log.lines_containing("[fr_perf] ===== 汇总 process " + size + " total=");
+    ASSERT_EQ(process.size(), 1u);
+    EXPECT_TRUE(process[0].find("ms | prep=") != std::string::npos) << process[0];
+    EXPECT_TRUE(process[0].find("ms blend_cpu=") != std::string::npos) << process[0];
+    EXPECT_TRUE(process[0].ends_with("ms =====")) << process[0];
+    const auto job = log.lines_containing("[fr_perf] ===== 汇总 " + input + " " + size + " total=");
+    ASSERT_EQ(job.size(), 1u);
+    EXPECT_TRUE(job[0].find("ms | decode=") != std::string::npos && job[0].find("ms faces=") != std::string::npos)
+        << job[0];
+    EXPECT_EQ(log.lines_containing("人脸修复完成: " + input + " -> " + out("sized.png")).size(), 1u);
     const auto seen = decode_with_other_decoder(out("sized.png"));
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->width, c.out_width);
