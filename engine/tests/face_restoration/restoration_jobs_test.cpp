@@ -178,6 +178,39 @@ TEST_F(RestorationJobsTest, APreviewIsTheRestoredPhotoAsRgbaRows) {
   }
 }
 
+// The red value of the preview's pixel (x, y) and of the photo's.
+uint8_t preview_red(const std::vector<uint8_t>& preview, uint32_t width, uint32_t x, uint32_t y) {
+  return preview[8 + (size_t(y) * width + x) * 4];
+}
+
+TEST_F(RestorationJobsTest, WithCentreFaceOnlyTheOtherFacesStayAsTheyWere) {
+  const Rgb8Image photo = red_face_photo(1200, 800, {{250, 400, 12}, {620, 420, 12}, {950, 400, 12}});
+  const std::string input = write_photo("three.png", photo);
+  const auto preview = restore_face_preview(input, true, false, 1.0f, std::nullopt);
+  ASSERT_TRUE(preview) << preview.error().text();
+  auto red = [&](uint32_t x, uint32_t y) { return photo.pixels[(size_t(y) * photo.width + x) * 3]; };
+  EXPECT_EQ(preview_red(*preview, 1200, 250, 400), red(250, 400));
+  EXPECT_EQ(preview_red(*preview, 1200, 950, 400), red(950, 400));
+  EXPECT_LT(preview_red(*preview, 1200, 620, 420), 60);  // weight 1: the negative
+}
+
+TEST_F(RestorationJobsTest, AGreyPhotoTakesTheGreyPathForEveryFace) {
+  // White discs on grey: bright in the red channel, so the detector sees them, and R = G = B everywhere.
+  Rgb8Image photo = red_face_photo(1200, 800, {{300, 400, 12}, {900, 400, 12}});
+  for (size_t i = 0; i < photo.pixels.size(); i += 3) photo.pixels[i + 1] = photo.pixels[i + 2] = photo.pixels[i];
+  const std::string input = write_photo("grey.png", photo);
+  LogCapture log;
+  const auto preview = restore_face_preview(input, false, false, 1.0f, std::nullopt);
+  ASSERT_TRUE(preview) << preview.error().text();
+  EXPECT_EQ(log.lines_containing("[fr_perf] 灰度输入检测 ").size(), 1u);
+  EXPECT_EQ(log.lines_containing("ms -> true").size(), 1u);
+  EXPECT_EQ(log.lines_containing("adain=").size(), 2u);  // the per-face summary of both faces
+  for (size_t i = 8; i < preview->size(); i += 4) {
+    ASSERT_EQ((*preview)[i], (*preview)[i + 1]) << (i - 8) / 4;
+    ASSERT_EQ((*preview)[i + 1], (*preview)[i + 2]) << (i - 8) / 4;
+  }
+}
+
 TEST_F(RestorationJobsTest, JobsNeedBothModelsAndAFace) {
   const std::string input = face_photo("in.png", 800, 600);
   EXPECT_EQ(restore(write_photo("no_face.png", red_face_photo(800, 600, {})), out("x.png")).error().text(),
