@@ -26,6 +26,8 @@ RENAMED = [
     ("make_eye_models.py", "eye_classifier.onnx", "eye_detection/eye_state_detection.qdq.U8S8.onnx"),
     ("make_ner_scene_models.py", "chinese_ner/model_quantized.onnx", "chinese_ner/model_quantized.onnx"),
     ("make_ner_scene_models.py", "dinov2_scene.onnx", "dinov2/dinov2_vits14_fp16.onnx"),
+    ("make_super_resolution_models.py", "real_esrgan/RealESRGAN_x2.onnx", "real_esrgan/RealESRGAN_x2.onnx"),
+    ("make_super_resolution_models.py", "real_esrgan/RealESRGAN_x4.onnx", "real_esrgan/RealESRGAN_x4.onnx"),
 ] + [
     ("make_live_portrait_models.py", f"live_portrait/{part}.onnx", f"live_portrait/{part}.onnx")
     for part in ("appearance_feature_extractor", "motion_extractor", "generator_fix_grid", "stitching",

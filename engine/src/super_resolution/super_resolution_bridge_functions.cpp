@@ -4,22 +4,17 @@
 
 #include "models/registry/model_lifecycle.h"
 #include "runtime/available_memory.h"
-#include "runtime/kept_result_slot.h"
 #include "runtime/no_destructor.h"
 #include "runtime/progress_items.h"
 #include "super_resolution/sr_tile_inference.h"
 #include "super_resolution/super_resolution_job.h"
 
 namespace engine {
-namespace {
-
-KeptResultSlot<std::string>& last_super_resolution_result() {
+KeptResultSlot<std::string>& super_resolution_result_slot() {
   static NoDestructor<KeptResultSlot<std::string>> slot("super_resolution stream lock",
                                                         "no super resolution result available");
   return slot.get();
 }
-
-}  // namespace
 
 std::expected<std::string, EngineError> super_resolve_image(const std::string& input_path,
                                                             const std::string& output_path, uint32_t scale,
@@ -36,18 +31,16 @@ std::expected<void, EngineError> super_resolve_image_with_progress(
   auto outcome =
       run_super_resolution_job({input_path, output_path, scale, jpeg_quality}, report, available_memory_bytes);
   std::string kept = outcome ? std::move(*outcome) : fmt::format("{}{}", kSuperResolutionErrorMarker, outcome.error().text());
-  return last_super_resolution_result().store(std::move(kept));
+  return super_resolution_result_slot().store(std::move(kept));
 }
 
 std::expected<std::string, EngineError> take_super_resolve_image_result() {
-  return last_super_resolution_result().take();
+  return super_resolution_result_slot().take();
 }
 
 std::string release_super_resolution() {
   release_feature_model(kSuperResolutionModelId);
   return "已释放超分模型";
 }
-
-void poison_super_resolution_slot_for_test() { last_super_resolution_result().poison_for_test(); }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include "bridge/records/cluster.h"
 #include "runtime/engine_error.h"
+#include "runtime/kept_result_slot.h"
 #include "runtime/progress_sink.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ std::expected<std::string, EngineError> take_super_resolve_image_result();
 // releaseSuperResolution: "已释放超分模型"; a running job keeps its own reference.
 std::string release_super_resolution();
 
-// Test hook: breaks the outcome slot's lock as a failing holder would.
-void poison_super_resolution_slot_for_test();
+// The process's outcome slot, for tests that break its lock.
+KeptResultSlot<std::string>& super_resolution_result_slot();
 
 }  // namespace engine
