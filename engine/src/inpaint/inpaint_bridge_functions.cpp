@@ -1,21 +1,16 @@
 #include "inpaint/inpaint_bridge_functions.h"
 
-#include <algorithm>
 #include <utility>
 
-#include "image/jpeg/jpeg_encode.h"
 #include "image/output_image_format.h"
-#include "image/png_encode.h"
 #include "image/replace_file.h"
-#include "inpaint/inpaint_service.h"
 #include "inpaint/inpaint_log.h"
+#include "inpaint/inpaint_service.h"
 #include "runtime/logging.h"
 #include "runtime/shared_error_texts.h"
 
 namespace engine {
 namespace {
-
-constexpr int32_t kSubsampling444 = 0;
 
 void put_u32_le(std::vector<uint8_t>& out, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
@@ -35,13 +30,6 @@ std::vector<uint8_t> preview_buffer(const Rgb8Image& image) {
   return buffer;
 }
 
-std::expected<std::vector<uint8_t>, EngineError> encode_result(Rgb8Image&& image, OutputImageFormat format,
-                                                               uint32_t quality) {
-  if (format == OutputImageFormat::png) return encode_png(to_decoded_image(std::move(image)));
-  const float clamped = static_cast<float>(std::min<uint32_t>(std::max<uint32_t>(quality, 1), 100));
-  return encode_jpeg_turbo(image, kSubsampling444, clamped);
-}
-
 }  // namespace
 
 std::expected<std::string, EngineError> inpaint_image(const std::string& image_path,
@@ -51,7 +39,7 @@ std::expected<std::string, EngineError> inpaint_image(const std::string& image_p
   if (!format) return std::unexpected(format.error());
   auto result = inpaint_with_strokes(image_path, strokes, false);
   if (!result) return std::unexpected(std::move(result.error()));
-  auto encoded = encode_result(std::move(*result), *format, quality);
+  auto encoded = encode_output_image(std::move(*result), *format, quality);
   if (!encoded) return std::unexpected(std::move(encoded.error()));
   if (auto written = replace_file_contents(output_path, *encoded); !written) {
     return std::unexpected(shared_errors::cannot_save_image(output_path, written.error()));

@@ -9,11 +9,11 @@
 #include "image/resample.h"
 #include "image/rounded_sample.h"
 #include "inpaint/corner_smoothing.h"
+#include "inpaint/inpaint_log.h"
 #include "inpaint/lama.h"
 #include "inpaint/stroke_mask.h"
 #include "models/registry/loaded_models.h"
 #include "runtime/cached_memory.h"
-#include "inpaint/inpaint_log.h"
 #include "runtime/logging.h"
 
 namespace engine {
