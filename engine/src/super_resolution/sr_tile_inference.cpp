@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "image/grid_parallel.h"
 #include "models/ort_tensors.h"
 #include "models/registry/gpu_recovery.h"
 #include "runtime/logging.h"
@@ -77,7 +76,7 @@ std::expected<Rgb8Image, EngineError> upscale_x4_in_blocks(SessionSlotCell& slot
 
 Rgb8Image tensor_to_rgb(const TensorLayout& layout, std::span<const float> values) {
   Rgb8Image image{layout.width, layout.height, std::vector<uint8_t>(size_t{layout.width} * layout.height * 3)};
-  grid_for_each_row(layout.height, [&](size_t y) {
+  for_each_row_by_size(layout.height, size_t{layout.width} * layout.height, [&](size_t y) {
     const float* red = values.data() + y * layout.row_stride;
     const float* green = red + layout.plane_stride;
     const float* blue = green + layout.plane_stride;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 
-#include "image/grid_parallel.h"
 #include "image/rounded_sample.h"
 
 namespace engine {
@@ -80,7 +79,9 @@ void accumulate_feathered_tile(AccumulationPlanes& planes, const Rgb8Image& tile
   const bool bottom = uint64_t{placement.y} + placement.height < placement.total_height;
   const bool left = placement.x > 0;
   const bool right = uint64_t{placement.x} + placement.width < placement.total_width;
-  for (uint32_t i = 0; i < tile.height; ++i) {
+  // Each tile row adds into its own plane row, so rows may run at once.
+  for_each_row_by_size(tile.height, size_t{tile.width} * tile.height, [&](size_t row_index) {
+    const auto i = static_cast<uint32_t>(row_index);
     const float vertical = ramp_factor(top, i + 1, r) * ramp_factor(bottom, tile.height - i, r);
     const size_t row = size_t{out_y + i} * planes.width + out_x;
     const uint8_t* source = tile.pixels.data() + size_t{i} * tile.width * 3;
@@ -92,12 +93,12 @@ void accumulate_feathered_tile(AccumulationPlanes& planes, const Rgb8Image& tile
       planes.blue[row + j] += static_cast<float>(source[j * 3 + 2]) * w;
       planes.weight[row + j] += w;
     }
-  }
+  });
 }
 
 Rgb8Image finalize_acc_to_rgb(const AccumulationPlanes& planes) {
   Rgb8Image image{planes.width, planes.height, std::vector<uint8_t>(size_t{planes.width} * planes.height * 3)};
-  grid_for_each_row(planes.height, [&](size_t y) {
+  for_each_row_by_size(planes.height, size_t{planes.width} * planes.height, [&](size_t y) {
     for (size_t x = 0; x < planes.width; ++x) {
       const size_t at = y * planes.width + x;
       const float inverse = 1.0f / std::max(planes.weight[at], kWeightFloor);

@@ -2,9 +2,12 @@
 // (and the ×4 model's blocks) back into one picture without seams.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "image/grid_parallel.h"
 #include "image/rgb8_image.h"
 
 namespace engine {
@@ -40,6 +43,18 @@ void accumulate_feathered_tile(AccumulationPlanes& planes, const Rgb8Image& tile
 
 // Each colour sum divided by its weight (floored at 1e-6), rounded half away from zero.
 Rgb8Image finalize_acc_to_rgb(const AccumulationPlanes& planes);
+
+// Rows of `pixels` in all: a small picture (a ×4 block) is done in this thread, since spreading its few rows
+// over the pool costs more than the work.
+template <class Fn>
+void for_each_row_by_size(size_t rows, size_t pixels, Fn&& fn) {
+  constexpr size_t kParallelPixels = size_t{1} << 20;
+  if (pixels < kParallelPixels) {
+    for (size_t row = 0; row < rows; ++row) fn(row);
+    return;
+  }
+  grid_for_each_row(rows, std::forward<Fn>(fn));
+}
 
 // Bytes of the four float planes of width × height, or 0 when the product overflows.
 uint64_t accumulation_plane_bytes(uint64_t width, uint64_t height);
