@@ -28,8 +28,9 @@ struct BandPosition {
 
 class BandRun {
  public:
-  BandRun(const Rgb8Image& photo, uint32_t scale, const SrPipelineContext& context, BandPosition position)
-      : photo_(photo), scale_(scale), context_(context), position_(position) {}
+  BandRun(const Rgb8Image& photo, uint32_t scale, const SrPipelineContext& context, BandPosition position,
+          AccumulationPlanes& planes)
+      : photo_(photo), scale_(scale), context_(context), position_(position), planes_(planes) {}
 
   std::expected<Rgb8Image, EngineError> attempt(const Rgb8Image& band, uint32_t tile) const {
     const uint32_t out_width = scale_ * band.width;
@@ -37,7 +38,8 @@ class BandRun {
     auto fits = check_buffer_fits("条带缓冲", accumulation_plane_bytes(out_width, out_height),
                                   context_.available_memory());
     if (!fits) return std::unexpected(std::move(fits.error()));
-    AccumulationPlanes planes(out_width, out_height);
+    AccumulationPlanes& planes = planes_;
+    planes.reset(out_width, out_height);
     const auto xs = tile_starts(band.width, tile, kSrTileOverlap);
     const auto ys = tile_starts(band.height, tile, kSrTileOverlap);
     const size_t tiles = std::max<size_t>(xs.size() * ys.size(), 1);
@@ -75,11 +77,13 @@ class BandRun {
   uint32_t scale_;
   const SrPipelineContext& context_;
   BandPosition position_;
+  AccumulationPlanes& planes_;
 };
 
 std::expected<Rgb8Image, EngineError> upscale_band(const Rgb8Image& photo, const Rgb8Image& band, uint32_t scale,
-                                                   const SrPipelineContext& context, BandPosition position) {
-  const BandRun run(photo, scale, context, position);
+                                                   const SrPipelineContext& context, BandPosition position,
+                                                   AccumulationPlanes& planes) {
+  const BandRun run(photo, scale, context, position, planes);
   std::optional<EngineError> last_failure;
   for (uint32_t tile : sr_tile_sizes_for_memory(scale, context.available_memory())) {
     auto result = run.attempt(band, tile);
@@ -129,6 +133,7 @@ std::expected<Rgb8Image, EngineError> upscale_in_bands(const Rgb8Image& photo, u
     return std::unexpected(std::move(fits.error()));
   }
   Rgb8Image output{scale * width, scale * height, std::vector<uint8_t>(sr_output_bytes(width, height, scale))};
+  AccumulationPlanes band_planes(0, 0);  // one band's planes at a time, their memory kept from band to band
   for (size_t k = 0; k < starts.size(); ++k) {
     const uint32_t y = starts[k];
     const uint32_t rows = std::min(std::max(height - y, 1u), band_rows);
@@ -137,7 +142,7 @@ std::expected<Rgb8Image, EngineError> upscale_in_bands(const Rgb8Image& photo, u
       const std::string message = bands < 2 ? std::string("正在超分") : fmt::format("处理第 {}/{} 部分", k + 1, bands);
       context.progress(message, clamp_band_fraction(static_cast<double>(k) / bands * 0.9 + 0.05));
     }
-    auto enlarged = upscale_band(photo, band, scale, context, {k, bands, y});
+    auto enlarged = upscale_band(photo, band, scale, context, {k, bands, y}, band_planes);
     if (!enlarged) return std::unexpected(std::move(enlarged.error()));
     blend_band_into_output(output, *enlarged, y, scale, kSrBandOverlap * scale, k == 0);
   }

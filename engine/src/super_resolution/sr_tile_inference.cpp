@@ -11,7 +11,6 @@
 #include "models/registry/gpu_recovery.h"
 #include "runtime/logging.h"
 #include "super_resolution/sr_log.h"
-#include "super_resolution/sr_tiling.h"
 
 namespace engine {
 namespace {
@@ -52,10 +51,11 @@ std::expected<TensorLayout, std::string> output_layout(const std::vector<int64_t
   return TensorLayout{expected_width, expected_height, static_cast<size_t>(ow), static_cast<size_t>(oh * ow)};
 }
 
-std::expected<Rgb8Image, EngineError> upscale_x4_in_blocks(SessionSlotCell& slot, const Rgb8Image& tile) {
+std::expected<Rgb8Image, EngineError> upscale_x4_in_blocks(SessionSlotCell& slot, const Rgb8Image& tile,
+                                                          AccumulationPlanes& planes) {
   const uint32_t w = tile.width;
   const uint32_t h = tile.height;
-  AccumulationPlanes planes(4 * w, 4 * h);
+  planes.reset(4 * w, 4 * h);
   const auto xs = tile_starts(w, kX4Block, kX4BlockOverlap);
   const auto ys = tile_starts(h, kX4Block, kX4BlockOverlap);
   for (uint32_t by : ys) {
@@ -118,7 +118,7 @@ std::expected<Rgb8Image, EngineError> sr_infer_tile(SessionSlotCell& slot, const
 }
 
 std::expected<Rgb8Image, EngineError> sr_upscale_block(const SuperResolutionModel& model, const Rgb8Image& tile,
-                                                       uint32_t scale) {
+                                                       uint32_t scale, AccumulationPlanes* workspace) {
   SessionSlotCell& slot = *model.slot;
   if (model.scale() == 2) {
     const uint32_t right = tile.width % 2;
@@ -127,7 +127,9 @@ std::expected<Rgb8Image, EngineError> sr_upscale_block(const SuperResolutionMode
     return sr_infer_tile(slot, pad_rgb_replicate_edge(tile, right, bottom), tile.width, tile.height, scale);
   }
   if (tile.width == kX4Block && tile.height == kX4Block) return sr_infer_tile(slot, tile, kX4Block, kX4Block, 4);
-  return upscale_x4_in_blocks(slot, tile);
+  if (workspace) return upscale_x4_in_blocks(slot, tile, *workspace);
+  AccumulationPlanes planes(0, 0);
+  return upscale_x4_in_blocks(slot, tile, planes);
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "models/onnx_runtime/session_slot.h"
 #include "models/registry/model_records.h"
 #include "runtime/engine_error.h"
+#include "super_resolution/sr_tiling.h"
 
 namespace engine {
 
@@ -37,8 +38,9 @@ std::expected<Rgb8Image, std::string> sr_run_model(SessionSlotCell& slot, const 
 std::expected<Rgb8Image, EngineError> sr_infer_tile(SessionSlotCell& slot, const Rgb8Image& image,
                                                     uint32_t valid_width, uint32_t valid_height, uint32_t scale);
 
-// The tile enlarged `scale` times by the model's own input rules.
+// The tile enlarged `scale` times by the model's own input rules. The ×4 model's blocks are joined in
+// `workspace` when given (kept by the caller from tile to tile), else in planes of their own.
 std::expected<Rgb8Image, EngineError> sr_upscale_block(const SuperResolutionModel& model, const Rgb8Image& tile,
-                                                       uint32_t scale);
+                                                       uint32_t scale, AccumulationPlanes* workspace = nullptr);
 
 }  // namespace engine

@@ -72,6 +72,13 @@ AccumulationPlanes::AccumulationPlanes(uint32_t plane_width, uint32_t plane_heig
       blue(red.size()),
       weight(red.size()) {}
 
+void AccumulationPlanes::reset(uint32_t plane_width, uint32_t plane_height) {
+  width = plane_width;
+  height = plane_height;
+  const size_t size = size_t{plane_width} * plane_height;
+  for (auto* plane : {&red, &green, &blue, &weight}) plane->assign(size, 0.0f);
+}
+
 void accumulate_feathered_tile(AccumulationPlanes& planes, const Rgb8Image& tile, uint32_t out_x, uint32_t out_y,
                                uint32_t ramp, const TilePlacement& placement) {
   const float r = static_cast<float>(std::max<uint32_t>(ramp, 1));
@@ -79,19 +86,27 @@ void accumulate_feathered_tile(AccumulationPlanes& planes, const Rgb8Image& tile
   const bool bottom = uint64_t{placement.y} + placement.height < placement.total_height;
   const bool left = placement.x > 0;
   const bool right = uint64_t{placement.x} + placement.width < placement.total_width;
+  // The column factors are the same on every row: computed once.
+  std::vector<float> horizontal(tile.width);
+  for (uint32_t j = 0; j < tile.width; ++j) {
+    horizontal[j] = ramp_factor(left, j + 1, r) * ramp_factor(right, tile.width - j, r);
+  }
   // Each tile row adds into its own plane row, so rows may run at once.
   for_each_row_by_size(tile.height, size_t{tile.width} * tile.height, [&](size_t row_index) {
     const auto i = static_cast<uint32_t>(row_index);
     const float vertical = ramp_factor(top, i + 1, r) * ramp_factor(bottom, tile.height - i, r);
     const size_t row = size_t{out_y + i} * planes.width + out_x;
     const uint8_t* source = tile.pixels.data() + size_t{i} * tile.width * 3;
+    float* red = planes.red.data() + row;
+    float* green = planes.green.data() + row;
+    float* blue = planes.blue.data() + row;
+    float* weight = planes.weight.data() + row;
     for (uint32_t j = 0; j < tile.width; ++j) {
-      const float horizontal = ramp_factor(left, j + 1, r) * ramp_factor(right, tile.width - j, r);
-      const float w = std::max(horizontal * vertical, kWeightFloor);
-      planes.red[row + j] += static_cast<float>(source[j * 3]) * w;
-      planes.green[row + j] += static_cast<float>(source[j * 3 + 1]) * w;
-      planes.blue[row + j] += static_cast<float>(source[j * 3 + 2]) * w;
-      planes.weight[row + j] += w;
+      const float w = std::max(horizontal[j] * vertical, kWeightFloor);
+      red[j] += static_cast<float>(source[j * 3]) * w;
+      green[j] += static_cast<float>(source[j * 3 + 1]) * w;
+      blue[j] += static_cast<float>(source[j * 3 + 2]) * w;
+      weight[j] += w;
     }
   });
 }

@@ -25,6 +25,9 @@ Rgb8Image pad_rgb_replicate_edge(const Rgb8Image& image, uint32_t right, uint32_
 // Weighted sums of red, green and blue and the weight sum, zeroed at creation.
 struct AccumulationPlanes {
   AccumulationPlanes(uint32_t plane_width, uint32_t plane_height);
+  // Zeroed planes of the new size in the memory already held: refilling is far cheaper than faulting in fresh
+  // pages for every tile.
+  void reset(uint32_t plane_width, uint32_t plane_height);
   uint32_t width;
   uint32_t height;
   std::vector<float> red, green, blue, weight;

@@ -44,9 +44,11 @@ std::expected<std::string, EngineError> run_super_resolution_job(const SuperReso
     return std::unexpected(failure(fmt::format("已加载 RealESRGAN {}×，与所选 {}× 不一致", model->scale(), scale)));
   }
   const Rgb8Image photo = to_rgb8(std::move(*decoded));
-  const SrPipelineContext context{
-      upscale ? upscale : TileUpscaler([&](const Rgb8Image& tile) { return sr_upscale_block(*model, tile, scale); }),
-      available_memory, progress};
+  AccumulationPlanes block_planes(0, 0);
+  const TileUpscaler model_run = [&](const Rgb8Image& tile) {
+    return sr_upscale_block(*model, tile, scale, &block_planes);
+  };
+  const SrPipelineContext context{upscale ? upscale : model_run, available_memory, progress};
   auto enlarged = upscale_in_bands(photo, scale, context);
   if (!enlarged) return std::unexpected(std::move(enlarged.error()));
   report(progress, "完成", 0.95);
