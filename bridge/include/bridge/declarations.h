@@ -7,5 +7,6 @@
 #include "bridge/declarations/group_photo_import.h"
 #include "bridge/declarations/image_tools.h"
 #include "bridge/declarations/retouch.h"
+#include "bridge/declarations/single_model_tools.h"
 #include "bridge/declarations/system.h"
 #include "bridge/declarations/tool_model_release.h"

@@ -18,6 +18,7 @@
 #include "image/crop_bridge_functions.h"
 #include "image/image_dimensions.h"
 #include "image/raw/raw_bridge_functions.h"
+#include "inpaint/inpaint_bridge_functions.h"
 #include "long_jigsaw/long_jigsaw_bridge_functions.h"
 #include "live_portrait/group_photo_result_slots.h"
 #include "models/model_runtime_functions.h"
@@ -46,6 +47,7 @@
 #include "runtime/fatal.h"
 #include "scene_split/scene_split_job.h"
 #include "smart_pick/analysis.h"
+#include "super_resolution/super_resolution_bridge_functions.h"
 #include "text_recognition/ocr_bridge_functions.h"
 #include "text_recognition/ocr_functions.h"
 #include "watermark/pick_watermark_bridge_functions.h"
@@ -97,6 +99,12 @@ constexpr DispatchTable make_dispatch_table() {
   wire<FunctionId::get_last_face_avatar_batch_result, get_last_face_avatar_batch_result>(table);
   wire<FunctionId::resize_image, resize_image_to_jpeg>(table);
   wire<FunctionId::inpaint_save_preview_rgba, inpaint_save_preview_rgba>(table);
+  wire<FunctionId::inpaint_image, inpaint_image>(table);
+  wire<FunctionId::inpaint_preview, inpaint_preview>(table);
+  wire<FunctionId::super_resolve_image, super_resolve_image>(table);
+  wire<FunctionId::super_resolve_image_with_progress, super_resolve_image_with_progress>(table);
+  wire<FunctionId::take_super_resolve_image_result, take_super_resolve_image_result>(table);
+  wire<FunctionId::release_super_resolution, release_super_resolution>(table);
   wire<FunctionId::parse_psd_template, parse_psd_template>(table);
   wire<FunctionId::export_psd_jigsaw_png, render_psd_jigsaw>(table);
   wire<FunctionId::export_images_to_pdf_with_progress, export_images_to_pdf_with_progress>(table);

@@ -1,0 +1,135 @@
+#include "super_resolution/sr_tile_inference.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "models/ort_tensors.h"
+#include "models/registry/gpu_recovery.h"
+#include "runtime/logging.h"
+#include "super_resolution/sr_log.h"
+
+namespace engine {
+namespace {
+
+constexpr uint32_t kX4Block = 64;
+constexpr uint32_t kX4BlockOverlap = 16;
+constexpr uint32_t kX4BlockRamp = 64;
+constexpr float kByteToUnit = 0.003921569f;
+
+std::vector<float> input_planes(const Rgb8Image& image) {
+  const size_t plane = size_t{image.width} * image.height;
+  std::vector<float> values(plane * 3);
+  for (size_t i = 0; i < plane; ++i) {
+    values[i] = static_cast<float>(image.pixels[i * 3]) * kByteToUnit;
+    values[plane + i] = static_cast<float>(image.pixels[i * 3 + 1]) * kByteToUnit;
+    values[2 * plane + i] = static_cast<float>(image.pixels[i * 3 + 2]) * kByteToUnit;
+  }
+  return values;
+}
+
+uint8_t unit_to_byte(float value) { return static_cast<uint8_t>(std::min(std::max(value, 0.0f), 1.0f) * 255.0f); }
+
+std::expected<TensorLayout, std::string> output_layout(const std::vector<int64_t>& shape, uint32_t expected_height,
+                                                       uint32_t expected_width) {
+  if (shape.size() != 4 || shape[0] != 1 || shape[1] != 3) {
+    return std::unexpected(fmt::format("超分输出须为 NCHW 1×3×H×W，实际 [{}]", fmt::join(shape, ", ")));
+  }
+  const int64_t oh = shape[2];
+  const int64_t ow = shape[3];
+  if (oh < expected_height || ow < expected_width) {
+    return std::unexpected(
+        fmt::format("超分输出 shape {}x{} 小于 infer×scale {}x{}", oh, ow, expected_height, expected_width));
+  }
+  if (oh != expected_height || ow != expected_width) {
+    log_warn(kSrResolutionLog, "超分 ORT shape {}x{} 与 infer×scale {}x{} 不一致，按后者读回", oh, ow, expected_height,
+             expected_width);
+  }
+  return TensorLayout{expected_width, expected_height, static_cast<size_t>(ow), static_cast<size_t>(oh * ow)};
+}
+
+std::expected<Rgb8Image, EngineError> upscale_x4_in_blocks(SessionSlotCell& slot, const Rgb8Image& tile,
+                                                          AccumulationPlanes& planes) {
+  const uint32_t w = tile.width;
+  const uint32_t h = tile.height;
+  planes.reset(4 * w, 4 * h);
+  const auto xs = tile_starts(w, kX4Block, kX4BlockOverlap);
+  const auto ys = tile_starts(h, kX4Block, kX4BlockOverlap);
+  for (uint32_t by : ys) {
+    for (uint32_t bx : xs) {
+      const uint32_t bw = std::min(std::max(w - bx, 1u), kX4Block);
+      const uint32_t bh = std::min(std::max(h - by, 1u), kX4Block);
+      Rgb8Image block = copy_rgb_region(tile, bx, by, bw, bh);
+      if (w - bx < kX4Block || h - by < kX4Block) block = pad_rgb_replicate_edge(block, kX4Block - bw, kX4Block - bh);
+      auto enlarged = sr_infer_tile(slot, block, bw, bh, 4);
+      if (!enlarged) return std::unexpected(std::move(enlarged.error()));
+      accumulate_feathered_tile(planes, *enlarged, 4 * bx, 4 * by, kX4BlockRamp, {bx, by, bw, bh, w, h});
+    }
+  }
+  return finalize_acc_to_rgb(planes);
+}
+
+}  // namespace
+
+Rgb8Image tensor_to_rgb(const TensorLayout& layout, std::span<const float> values) {
+  Rgb8Image image{layout.width, layout.height, std::vector<uint8_t>(size_t{layout.width} * layout.height * 3)};
+  for_each_row_by_size(layout.height, size_t{layout.width} * layout.height, [&](size_t y) {
+    const float* red = values.data() + y * layout.row_stride;
+    const float* green = red + layout.plane_stride;
+    const float* blue = green + layout.plane_stride;
+    uint8_t* out = image.pixels.data() + y * layout.width * 3;
+    for (size_t x = 0; x < layout.width; ++x) {
+      out[x * 3] = unit_to_byte(red[x]);
+      out[x * 3 + 1] = unit_to_byte(green[x]);
+      out[x * 3 + 2] = unit_to_byte(blue[x]);
+    }
+  });
+  return image;
+}
+
+std::expected<Rgb8Image, std::string> sr_run_model(SessionSlotCell& slot, const Rgb8Image& image,
+                                                   uint32_t expected_height, uint32_t expected_width) {
+  const std::vector<float> input = input_planes(image);
+  const std::array<int64_t, 4> shape = {1, 3, image.height, image.width};
+  return run_in_slot(slot, [&](ModelSession& session) -> std::expected<Rgb8Image, std::string> {
+    const std::array inputs = {float_input_tensor_over(input, shape)};
+    auto outputs = session.run(inputs);
+    if (!outputs) return std::unexpected(std::move(outputs.error()));
+    if (outputs->empty()) return std::unexpected(std::string("超分模型没有输出"));
+    auto view = float_output_view(outputs->front());
+    if (!view) return std::unexpected(std::move(view.error()));
+    auto layout = output_layout(view->shape, expected_height, expected_width);
+    if (!layout) return std::unexpected(std::move(layout.error()));
+    return tensor_to_rgb(*layout, view->values);
+  });
+}
+
+std::expected<Rgb8Image, EngineError> sr_infer_tile(SessionSlotCell& slot, const Rgb8Image& image,
+                                                    uint32_t valid_width, uint32_t valid_height, uint32_t scale) {
+  auto enlarged = run_with_gpu_recovery(kSuperResolutionModelId, [&] {
+    return sr_run_model(slot, image, scale * image.height, scale * image.width);
+  });
+  if (!enlarged) return enlarged;
+  if (valid_width == image.width && valid_height == image.height) return enlarged;
+  return copy_rgb_region(*enlarged, 0, 0, scale * valid_width, scale * valid_height);
+}
+
+std::expected<Rgb8Image, EngineError> sr_upscale_block(const SuperResolutionModel& model, const Rgb8Image& tile,
+                                                       uint32_t scale, AccumulationPlanes* workspace) {
+  SessionSlotCell& slot = *model.slot;
+  if (model.scale() == 2) {
+    const uint32_t right = tile.width % 2;
+    const uint32_t bottom = tile.height % 2;
+    if (right == 0 && bottom == 0) return sr_infer_tile(slot, tile, tile.width, tile.height, scale);
+    return sr_infer_tile(slot, pad_rgb_replicate_edge(tile, right, bottom), tile.width, tile.height, scale);
+  }
+  if (tile.width == kX4Block && tile.height == kX4Block) return sr_infer_tile(slot, tile, kX4Block, kX4Block, 4);
+  if (workspace) return upscale_x4_in_blocks(slot, tile, *workspace);
+  AccumulationPlanes planes(0, 0);
+  return upscale_x4_in_blocks(slot, tile, planes);
+}
+
+}  // namespace engine

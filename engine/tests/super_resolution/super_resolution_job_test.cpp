@@ -1,0 +1,156 @@
+#include "super_resolution/super_resolution_job.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bridge/bridge_reader.h"
+#include "models/model_runtime_fixture.h"
+#include "super_resolution/sr_test_support.h"
+#include "super_resolution/super_resolution_bridge_functions.h"
+#include "support/exif_fixtures.h"
+#include "image/jpeg/jpeg_encode.h"
+#include "image/png_encode.h"
+#include "support/other_decoder.h"
+#include "support/outside_command.h"
+#include "support/recording_port.h"
+
+namespace engine {
+namespace {
+
+constexpr uint16_t kPixelXDimension = 0xA002;
+constexpr uint16_t kPixelYDimension = 0xA003;
+
+class SuperResolutionJobTest : public testing::ModelRuntimeTest {
+ protected:
+  void SetUp() override {
+    testing::ModelRuntimeTest::SetUp();
+    testing::RecordingPort::instance().install();
+    (void)take_super_resolve_image_result();  // no outcome of an earlier test
+  }
+
+  // A JPEG with a camera make and the old pixel dimensions in its EXIF block.
+  std::string photo_with_exif(uint32_t width, uint32_t height) const {
+    const auto jpeg = encode_jpeg_turbo(testing::varied_rgb8(width, height), 0, 95);
+    const auto block = testing::little_endian_exif(
+        {{testing::le_ascii(0x010F, "Maker")},
+         {testing::le_long(kPixelXDimension, width), testing::le_long(kPixelYDimension, height)},
+         {},
+         {},
+         {}});
+    return testing::write_test_file(folder_.path() / "photo.jpg", testing::jpeg_with_exif(*jpeg, block));
+  }
+  std::string output(const std::string& name) const { return (folder_.path() / name).string(); }
+
+  static std::expected<std::string, EngineError> run(const std::string& input, const std::string& out, uint32_t scale,
+                                                     const SrProgress& progress = {}) {
+    return run_super_resolution_job({input, out, scale, 98}, progress, [] { return 16 * testing::kGiB; });
+  }
+
+  testing::TempFolder folder_;
+};
+
+TEST_F(SuperResolutionJobTest, RefusesAnUnsupportedScaleBeforeLookingForTheModel) {
+  // No model is loaded: the scale's message comes first.
+  const auto outcome = run("missing.jpg", output("out.jpg"), 3);
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().message, "不支持的放大倍数: 3，仅支持 2 或 4");
+
+  ASSERT_TRUE(super_resolve_image_with_progress("missing.jpg", output("out.jpg"), 3, 98,
+                                                ProgressSinkOf<bridge::ClusterProgress>(
+                                                    testing::RecordingPort::instance().new_port())));
+  const auto kept = take_super_resolve_image_result();
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(*kept, "__vx_super_resolution_error__\n不支持的放大倍数: 3，仅支持 2 或 4");
+  const auto again = take_super_resolve_image_result();
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().message, "no super resolution result available");
+}
+
+TEST_F(SuperResolutionJobTest, ChecksTheModelThenTheNameThenThePhotoThenTheModelsScale) {
+  EXPECT_EQ(run("missing.jpg", output("out.jpg"), 2).error().message, "超分模型未加载");
+  testing::load_x2_model();
+  EXPECT_EQ(run("missing.jpg", output("out.webp"), 4).error().message,
+            "不支持的输出图片格式: .webp，请使用 .jpg、.jpeg 或 .png");
+  // The photo is decoded before the model's scale is compared.
+  EXPECT_NE(run("missing.jpg", output("out.jpg"), 4).error().message.find("missing.jpg"), std::string::npos);
+  const auto mismatch = run(photo_with_exif(40, 30), output("out.jpg"), 4);
+  ASSERT_FALSE(mismatch);
+  EXPECT_EQ(mismatch.error().message, "已加载 RealESRGAN 2×，与所选 4× 不一致");
+  EXPECT_FALSE(std::filesystem::exists(output("out.jpg")));
+}
+
+TEST_F(SuperResolutionJobTest, WritesAJpegWithTheSourcesExifAndTheNewDimensions) {
+  testing::load_x4_model();
+  const std::string input = photo_with_exif(80, 60);
+  std::vector<double> fractions;
+  std::vector<std::string> messages;
+  const auto outcome = run(input, output("big.jpg"), 4, [&](std::string_view message, double fraction) {
+    messages.emplace_back(message);
+    fractions.push_back(fraction);
+  });
+  ASSERT_TRUE(outcome) << outcome.error().text();
+  EXPECT_EQ(*outcome, "Super resolution completed");
+  for (double fraction : fractions) {
+    EXPECT_GE(fraction, 0.0);
+    EXPECT_LE(fraction, 1.0);
+  }
+  EXPECT_EQ(messages.front(), "正在读取图片");
+  EXPECT_EQ(messages.back(), "完成");
+  EXPECT_EQ(fractions.back(), 1.0);
+
+  const std::string script =
+      "from PIL import Image; import sys; im = Image.open(sys.argv[1]); e = im.getexif(); x = e.get_ifd(0x8769); "
+      "print(im.format, im.size[0], im.size[1], e.get(0x010F), x.get(0xA002), x.get(0xA003))";
+  const auto seen = testing::run_outside_command("/usr/bin/python3 -c " + testing::shell_quoted(script) + " " +
+                                                 testing::shell_quoted(output("big.jpg")));
+  ASSERT_EQ(seen.exit_code, 0) << seen.output;
+  EXPECT_EQ(seen.output, "JPEG 320 240 Maker 320 240\n");
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    EXPECT_TRUE(entry.path().extension() == ".jpg") << "left behind: " << entry.path();
+  }
+}
+
+TEST_F(SuperResolutionJobTest, APngNameGetsAPngOfTheExactReplication) {
+  testing::load_x2_model();
+  const Rgb8Image photo = testing::varied_rgb8(33, 21);
+  const auto png = encode_png(to_decoded_image(copy_rgb8(photo)));
+  const auto outcome = run(testing::write_test_file(folder_.path() / "photo.png", *png), output("big.PNG"), 2);
+  ASSERT_TRUE(outcome) << outcome.error().text();
+  const auto seen = testing::decode_with_other_decoder(output("big.PNG"), testing::OtherDecoderPixels::every_pixel);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->format, "PNG");
+  EXPECT_TRUE(testing::pixels_within(*seen, testing::pixel_replication(photo, 2).pixels, 3, {1, 1.0}));
+}
+
+TEST_F(SuperResolutionJobTest, TheProgressJobLeavesItsOutcomeForOneTake) {
+  testing::load_x2_model();
+  auto& recorder = testing::RecordingPort::instance();
+  const int64_t port = recorder.new_port();
+  ASSERT_TRUE(super_resolve_image_with_progress(photo_with_exif(40, 30), output("out.jpg"), 2, 98,
+                                                ProgressSinkOf<bridge::ClusterProgress>(port)));
+  const auto kept = take_super_resolve_image_result();
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(*kept, "Super resolution completed");
+  EXPECT_FALSE(take_super_resolve_image_result());
+  EXPECT_GE(recorder.received(port).size(), 8u) << "progress items and the close";
+
+  super_resolution_result_slot().poison_for_test();
+  const auto refused = super_resolve_image_with_progress("missing.jpg", output("out.jpg"), 3, 98,
+                                                         ProgressSinkOf<bridge::ClusterProgress>(recorder.new_port()));
+  super_resolution_result_slot().cell().clear_poison();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "super_resolution stream lock: poisoned lock: another task failed inside");
+}
+
+TEST_F(SuperResolutionJobTest, ReleasingTheModelAnswersItsTextAndLeavesTheJobWithoutIt) {
+  testing::load_x2_model();
+  EXPECT_EQ(release_super_resolution(), "已释放超分模型");
+  EXPECT_EQ(release_super_resolution(), "已释放超分模型");
+  EXPECT_EQ(run("missing.jpg", output("out.jpg"), 2).error().message, "超分模型未加载");
+}
+
+}  // namespace
+}  // namespace engine
