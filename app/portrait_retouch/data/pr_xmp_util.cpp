@@ -1,0 +1,60 @@
+#include "portrait_retouch/data/pr_xmp_util.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+#include "portrait_retouch/data/pr_sidecar_text.h"
+#include "utils/app_file_system.h"
+
+namespace {
+
+PrAdjustStatePtr readSidecar(const QString& path) {
+  AppFileSystem& files = AppFileSystem::current();
+  if (!files.isFile(path)) return PrAdjustState::initial();
+  AppFsResult<QByteArray> bytes = files.readFile(path);
+  if (!bytes) return PrAdjustState::initial();
+  return prParseSidecarBytes(*bytes);
+}
+
+// Failures come back as values: an exception would reach the caller wrapped by the thread pool.
+AppFsResult<void> writeSidecar(const QString& folder, const QString& path, const PrAdjustState& state) {
+  AppFileSystem& files = AppFileSystem::current();
+  AppFsResult<void> created = files.createDirectories(folder);
+  if (!created) return created;
+  return files.replaceFile(path, prSidecarText(state));
+}
+
+AppFsResult<void> removeSidecar(const QString& path) {
+  AppFileSystem& files = AppFileSystem::current();
+  if (!files.exists(path)) return {};
+  return files.removeFile(path);
+}
+
+}  // namespace
+
+QString PrXmpUtil::xmpDir(const QString& projectPath) { return projectPath + QStringLiteral("/xmp"); }
+
+QString PrXmpUtil::xmpPath(const QString& projectPath, std::int64_t imageId) {
+  return xmpDir(projectPath) + QLatin1Char('/') + QString::number(imageId) + QStringLiteral(".xmp");
+}
+
+QCoro::Task<PrAdjustStatePtr> PrXmpUtil::load(QString projectPath, std::int64_t imageId) {
+  const QString path = xmpPath(projectPath, imageId);
+  auto reading = QtConcurrent::run(QThreadPool::globalInstance(), [path] { return readSidecar(path); });
+  co_return co_await reading;
+}
+
+QCoro::Task<> PrXmpUtil::save(QString projectPath, std::int64_t imageId, PrAdjustStatePtr state) {
+  const QString folder = xmpDir(projectPath);
+  const QString path = xmpPath(projectPath, imageId);
+  auto writing = QtConcurrent::run(QThreadPool::globalInstance(),
+                                   [folder, path, state = std::move(state)] { return writeSidecar(folder, path, *state); });
+  valueOrThrow(co_await writing);
+}
+
+QCoro::Task<> PrXmpUtil::remove(QString projectPath, std::int64_t imageId) {
+  const QString path = xmpPath(projectPath, imageId);
+  auto removing = QtConcurrent::run(QThreadPool::globalInstance(), [path] { return removeSidecar(path); });
+  valueOrThrow(co_await removing);
+}
