@@ -8,8 +8,12 @@ EngineRetouchCrop prEngineCrop(const PrAdjustState& state) {
                            state.cropFlipV, static_cast<std::uint32_t>(state.cropRotation90)};
 }
 
+PrPackReadiness prModelManagerReadiness(ModelInitManager& models) {
+  return [&models](QString packName) { return models.waitPackReady(std::move(packName)); };
+}
+
 QCoro::Task<> PrRetouchingService::awaitRetouchPack() {
-  auto waiting = _models->waitPackReady(QString::fromLatin1(kPackName));
+  auto waiting = _packReadiness(QString::fromLatin1(kPackName));
   co_await waiting;
 }
 

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "app_export.h"
 #include "portrait_retouch/data/pr_adjust_state.h"
@@ -17,13 +18,19 @@
 
 class ModelInitManager;
 
+// Completes when the named model pack is loaded (takes no hold on it); fails with the load's error.
+using PrPackReadiness = std::function<QCoro::Task<>(QString packName)>;
+// The model manager's wait.
+APP_EXPORT PrPackReadiness prModelManagerReadiness(ModelInitManager& models);
+
 class APP_EXPORT PrRetouchingService {
  public:
   static constexpr const char* kPackName = "portrait_retouch";
   static constexpr std::uint32_t kAdjustStateMaxSize = 2000;
   static constexpr std::uint32_t kAdjustStateQuality = 90;
 
-  PrRetouchingService(PrRetouchEngineCalls& engine, ModelInitManager& models) : _engine(&engine), _models(&models) {}
+  PrRetouchingService(PrRetouchEngineCalls& engine, PrPackReadiness packReadiness)
+      : _engine(&engine), _packReadiness(std::move(packReadiness)) {}
 
   // Packed RGBA of the first preview (longer side 2000, never colour only).
   QCoro::Task<QByteArray> initPreviewSession(std::int64_t imageId, QString imagePath);
@@ -44,7 +51,7 @@ class APP_EXPORT PrRetouchingService {
   QCoro::Task<> awaitRetouchPack();
 
   PrRetouchEngineCalls* _engine;
-  ModelInitManager* _models;
+  PrPackReadiness _packReadiness;
 };
 
 // The crop fields of a state as the engine takes them.

@@ -64,7 +64,7 @@ class PrRetouchingServiceTest : public model_init_test::ModelInitTest {
   }
 
   RecordingRetouchCalls calls;
-  PrRetouchingService service{calls, manager};
+  PrRetouchingService service{calls, prModelManagerReadiness(manager)};
 };
 
 TEST_F(PrRetouchingServiceTest, OnlyOpenRenderAndExportWaitForTheRetouchPack) {
