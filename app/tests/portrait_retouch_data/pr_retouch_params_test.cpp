@@ -7,6 +7,7 @@
 #include <bridge/codec.h>
 #include <bridge/field_refs.h>
 
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -138,6 +139,33 @@ TEST(PrRetouchParamsTest, RunHoldsEveryValueAtItsWirePosition) {
   EXPECT_EQ(run.skin_preset_index, 12);
   EXPECT_EQ(run.calib_blue_sat, 166.25f);
   EXPECT_EQ(run.curve_blue_points, (std::vector<float>{99.25f, 1.0f}));
+}
+
+// The bytes the app sends, read by the bridge decoder that the engine's retouch jobs use: every value comes
+// back in its place, whitening at a fifth, the preset index as an integer and the curves whole.
+TEST(PrRetouchParamsTest, SentBytesDecodeToTheSameRun) {
+  const PrAdjustStatePtr state = PrAdjustState::initial()->copyWith(
+      {.skinWhiteningDegree = 0.5, .skinPresetIndex = 4, .teethWhiteningDegree = 0.3, .headShrinkAdjust = -0.2,
+       .curveRedPoints = points({0, 0.1, 0.4, 0.5, 1, 1}), .lensConstrainCrop = false, .calibBlueSat = 0.9});
+  const bridge::RetouchValueRun sent = PrRetouchParams::fromState(*state).toValueRun();
+  bridge::BridgeWriter writer(bridge::Direction::app_to_engine);
+  bridge::write(writer, sent);
+  const std::vector<uint8_t> bytes(writer.bytes().begin(), writer.bytes().end());
+  // 159 f32 values, the u32 index, the bool, and five lists (a count and their values).
+  EXPECT_EQ(bytes.size(), 159u * 4 + 4 + 1 + 5 * 4 + (4 + 4 + 6 + 4 + 4) * 4);
+  float whitening = 0;
+  std::memcpy(&whitening, bytes.data() + 7 * 4, 4);  // the eighth value on the wire
+  EXPECT_EQ(whitening, 0.1f);
+  bridge::BridgeReader reader(bytes, bridge::Direction::app_to_engine);
+  const bridge::RetouchValueRun received = bridge::read<bridge::RetouchValueRun>(reader);
+  EXPECT_EQ(reader.remaining(), 0u);
+  EXPECT_EQ(received, sent);
+  EXPECT_EQ(received.skin_preset_index, 4);
+  EXPECT_EQ(received.teeth_whitening_degree, 0.3f);
+  EXPECT_EQ(received.head_shrink_adjust, -0.2f);
+  EXPECT_EQ(received.curve_red_points, (std::vector<float>{0, 0.1f, 0.4f, 0.5f, 1, 1}));
+  EXPECT_FALSE(received.lens_constrain_crop);
+  EXPECT_EQ(received.calib_blue_sat, 0.9f);
 }
 
 }  // namespace
