@@ -1,7 +1,10 @@
 // Presets on a real database: the table's columns follow the field table, saving and listing, and the
 // reading rules for rows that older versions or other writers left behind.
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "data/database_files.h"
+#include "data/database_fixtures.h"
 #include "data/record_row.h"
 #include "fc_data_fixture.h"
 #include "portrait_retouch/data/pr_adjust_field_table.h"
@@ -147,6 +150,32 @@ TEST_F(PrPresetRepositoryTest, MissingIdsChangeNothing) {
   EXPECT_EQ(await(_presets->getPresetById(id))->name, QStringLiteral("b"));
   EXPECT_EQ(await(_presets->deletePreset(id)), 1);
   EXPECT_TRUE(await(_presets->getAllPresets()).empty());
+}
+
+// A file from version 10 lacks most adjustment columns; the upgrade adds them, and the rows written then
+// read with the defaults of the columns they never had.
+TEST(PrPresetUpgradeTest, ADatabaseFromVersionTenListsAndSavesPresets) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QString::fromLatin1(kDatabaseFileName));
+  test_database::makeDatabase(path, 10, [](SqliteConnection& db) {
+    test_database::takeBackTo(db, 10);
+    db.execute("INSERT INTO pr_presets (name, created_at, flaw_removal_degree, exposure) VALUES ('旧', 1, 0.3, 0.7)");
+  });
+  AppDatabase database(AppDatabaseConfig::inFolder(folder.path(), QStringLiteral("1.0.0")));
+  PrPresetRepository presets(database);
+  const std::vector<PrPreset> old = test_support::runUntilDone(presets.getAllPresets());
+  ASSERT_EQ(old.size(), 1u);
+  EXPECT_EQ(old[0].state->exposure, 0.7);
+  EXPECT_EQ(old[0].state->flawRemovalBodyDegree, 0.3);
+  EXPECT_EQ(old[0].state->skinPresetDegree, 0.6);
+  EXPECT_TRUE(old[0].state->eyeSizeLinked);
+  const PrAdjustStatePtr state = PrAdjustState::initial()->copyWith({.neutralGraySkinDegree = 0.2, .mouthTiltAdjust = -0.4});
+  const std::int64_t id = test_support::runUntilDone(presets.savePreset(QStringLiteral("新"), state));
+  const std::optional<PrPreset> saved = test_support::runUntilDone(presets.getPresetById(id));
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->state->neutralGraySkinDegree, 0.2);
+  EXPECT_EQ(saved->state->mouthTiltAdjust, -0.4);
+  EXPECT_EQ(test_support::runUntilDone(presets.getAllPresets()).size(), 2u);
 }
 
 }  // namespace
