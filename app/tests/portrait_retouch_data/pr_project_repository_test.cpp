@@ -3,12 +3,14 @@
 // another project's row names, which no operation deletes, replaces or moves onto.
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "data/record_row.h"
 #include "fc_data_fixture.h"
 #include "portrait_retouch/data/pr_image_repository.h"
 #include "portrait_retouch/data/pr_project_repository.h"
+#include "portrait_retouch/data/pr_raw_preview_cache.h"
 
 namespace {
 
@@ -150,6 +152,25 @@ TEST_F(PrProjectRepositoryTest, DeleteCascadesAndEvictsRawPreviews) {
   EXPECT_FALSE(QFile::exists(shared + QStringLiteral("/cache/%1_raw_preview.jpg").arg(raw)));
   EXPECT_TRUE(QFile::exists(shared + QStringLiteral("/cache/%1_raw_preview.jpg").arg(jpeg)));
   EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM pr_projects")), 1);
+}
+
+TEST(PrRawPreviewCacheTest, CameraRawPathsAndTheirEviction) {
+  const struct {
+    const char* path;
+    bool raw;
+  } cases[] = {{"/a/b.CR3", true}, {"/a/b.dng", true}, {"/a/b.x3f", true}, {"/a/b.3fr", true}, {"/a/b.jpg", false},
+               {"/a/b.tiff", false}, {"/a/raw", false}, {"/a.nef/b", false}, {"/a/b.nef.jpg", false}};
+  for (const auto& testCase : cases) EXPECT_EQ(prIsCameraRawPath(QString::fromUtf8(testCase.path)), testCase.raw) << testCase.path;
+  QTemporaryDir dir;
+  const QString cache = dir.filePath(QStringLiteral("cache"));
+  evictCameraRawPreviewCacheForImageIds({1}, cache);  // no folder: nothing to do
+  ASSERT_TRUE(QDir().mkpath(cache));
+  for (const char* name : {"1_raw_preview.jpg", "2_raw_preview.jpg", "1_thumb_full.jpg"}) {
+    QFile file(cache + QLatin1Char('/') + QLatin1String(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  evictCameraRawPreviewCacheForImageIds({1, 3}, cache);
+  EXPECT_EQ(QDir(cache).entryList(QDir::Files), (QStringList{"1_thumb_full.jpg", "2_raw_preview.jpg"}));
 }
 
 TEST_F(PrProjectRepositoryTest, StatsCountThePhotos) {
