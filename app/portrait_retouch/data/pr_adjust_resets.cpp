@@ -17,8 +17,12 @@ PrAdjustStatePtr syncSkinBodyParamsWithFace(const PrAdjustStatePtr& state) {
   if (state->flawRemovalBodyDegree == state->flawRemovalDegree && state->retouchBodyDegree == state->retouchDegree) {
     return state;
   }
-  PrAdjustChanges changes;
-  changes.flawRemovalBodyDegree = state->flawRemovalDegree;
-  changes.retouchBodyDegree = state->retouchDegree;
-  return state->copyWith(changes);
+  auto next = std::make_shared<PrAdjustState>(*state);
+  prMakeBodySkinFollowFace(*next);
+  return next;
+}
+
+void prMakeBodySkinFollowFace(PrAdjustState& state) {
+  state.flawRemovalBodyDegree = state.flawRemovalDegree;
+  state.retouchBodyDegree = state.retouchDegree;
 }

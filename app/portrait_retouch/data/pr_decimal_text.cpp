@@ -2,7 +2,7 @@
 
 #include <array>
 #include <charconv>
-#include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -17,22 +17,43 @@ std::string prDecimalText(double value) {
   return text;
 }
 
-std::optional<double> prParseDecimal(QStringView text) {
-  const QString trimmed = text.trimmed().toString();
-  if (trimmed == u"NaN") return std::numeric_limits<double>::quiet_NaN();
-  if (trimmed == u"Infinity") return std::numeric_limits<double>::infinity();
-  if (trimmed == u"-Infinity") return -std::numeric_limits<double>::infinity();
-  const std::string utf8 = trimmed.toStdString();
-  if (utf8.empty()) return std::nullopt;
+std::string_view prTrimmed(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\n\r\f\v";
+  if (!text.empty() && kBlanks.find(text.front()) == std::string_view::npos &&
+      kBlanks.find(text.back()) == std::string_view::npos) {
+    return text;
+  }
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<double> prParseDecimal(std::string_view text) {
+  text = prTrimmed(text);
+  if (text.empty()) return std::nullopt;
+  if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
+  if (text == "Infinity") return std::numeric_limits<double>::infinity();
+  if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
   // from_chars takes no leading "+" and does take "inf" and "nan", which are no decimal numbers.
-  const char* first = utf8.data() + (utf8.front() == '+' ? 1 : 0);
-  const char* last = utf8.data() + utf8.size();
-  const char* digits = first != last && *first == '-' ? first + 1 : first;
-  if (digits == last || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.')) return std::nullopt;
+  if (text.front() == '+') text.remove_prefix(1);
+  const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
+  if (digits.empty() || !(isDigit(digits.front()) || digits.front() == '.')) return std::nullopt;
   double value = 0;
-  const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value, std::chars_format::general);
   if (error != std::errc{} || end != last) return std::nullopt;
   return value;
+}
+
+std::optional<double> prParseDecimal(QStringView text) {
+  const QByteArray utf8 = text.toUtf8();
+  return prParseDecimal(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 std::string prJoinedDecimals(const std::vector<double>& values) {

@@ -67,7 +67,8 @@ PrPreset PrPreset::fromMap(const RecordRow& row) {
     if (field.presetColumn) readField(reader, field, *state);
   }
   reader.requiredInt(QStringLiteral("created_at"));
-  preset.state = syncSkinBodyParamsWithFace(state);
+  prMakeBodySkinFollowFace(*state);
+  preset.state = std::move(state);
   return preset;
 }
 

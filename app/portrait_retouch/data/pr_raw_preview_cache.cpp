@@ -18,10 +18,10 @@ constexpr std::array<std::string_view, 40> kCameraRawExtensions = {
 }  // namespace
 
 bool prIsCameraRawPath(const QString& path) {
-  const QString suffix = QFileInfo(path).suffix();
+  const QByteArray suffix = QFileInfo(path).suffix().toLower().toUtf8();
   if (suffix.isEmpty()) return false;
-  const std::string extension = "." + suffix.toLower().toStdString();
-  return std::ranges::find(kCameraRawExtensions, extension) != kCameraRawExtensions.end();
+  const std::string_view bare(suffix.constData(), static_cast<std::size_t>(suffix.size()));
+  return std::ranges::any_of(kCameraRawExtensions, [bare](std::string_view extension) { return extension.substr(1) == bare; });
 }
 
 void evictCameraRawPreviewCacheForImageIds(const std::vector<std::int64_t>& imageIds, const QString& cacheDir) {

@@ -9,10 +9,9 @@
 
 namespace {
 
+// A missing sidecar fails the read like an unreadable one; both stand for the initial state.
 PrAdjustStatePtr readSidecar(const QString& path) {
-  AppFileSystem& files = AppFileSystem::current();
-  if (!files.isFile(path)) return PrAdjustState::initial();
-  AppFsResult<QByteArray> bytes = files.readFile(path);
+  AppFsResult<QByteArray> bytes = AppFileSystem::current().readFile(path);
   if (!bytes) return PrAdjustState::initial();
   return prParseSidecarBytes(*bytes);
 }

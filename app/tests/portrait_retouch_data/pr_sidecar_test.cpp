@@ -9,6 +9,7 @@
 
 #include "portrait_retouch/data/pr_adjust_field_table.h"
 #include "portrait_retouch/data/pr_adjust_resets.h"
+#include "portrait_retouch/data/pr_decimal_text.h"
 #include "portrait_retouch/data/pr_sidecar_text.h"
 #include "portrait_retouch/data/pr_xmp_util.h"
 #include "pr_test_points.h"
@@ -90,6 +91,38 @@ TEST_F(PrSidecarTest, ValuesWithoutADecimalFormSurviveTheRoundTrip) {
   EXPECT_EQ(loaded->contrast, std::numeric_limits<double>::infinity());
   EXPECT_EQ(loaded->dehaze, -std::numeric_limits<double>::infinity());
   EXPECT_TRUE(std::signbit(loaded->cgGlobalLum));
+}
+
+TEST(PrDecimalTextTest, TextsOfDoublesAndWhatReadsBack) {
+  const struct {
+    double value;
+    const char* text;
+  } written[] = {{0.0, "0.0"}, {30.0, "30.0"}, {-2.0, "-2.0"}, {0.6, "0.6"}, {0.1 + 0.2, "0.30000000000000004"},
+                 {1e-300, "1e-300"}, {-0.0, "-0.0"}};
+  for (const auto& c : written) EXPECT_EQ(prDecimalText(c.value), c.text);
+  const struct {
+    const char* text;
+    std::optional<double> value;
+  } read[] = {{"0.25", 0.25},
+              {" 2 ", 2.0},
+              {"+1.5", 1.5},
+              {"-.5", -0.5},
+              {"7.", 7.0},
+              {"2.5e-1", 0.25},
+              {"1E3", 1000.0},
+              {"123456789012345.6", 123456789012345.6},
+              {"0.000000000000000001", 1e-18},
+              {"-0.29598796389167503", -0.29598796389167503},
+              {"", std::nullopt},
+              {"-", std::nullopt},
+              {".", std::nullopt},
+              {"1,5", std::nullopt},
+              {"inf", std::nullopt},
+              {"nan", std::nullopt},
+              {"0x10", std::nullopt},
+              {"1e999", std::nullopt}};
+  for (const auto& c : read) EXPECT_EQ(prParseDecimal(std::string_view(c.text)), c.value) << c.text;
+  EXPECT_TRUE(std::signbit(*prParseDecimal(std::string_view("-0.0"))));
 }
 
 TEST_F(PrSidecarTest, InitialStateTextLineByLine) {
