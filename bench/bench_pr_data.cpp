@@ -8,7 +8,6 @@
 // Both sides run in alternation so that they see the same load; the medians count.
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <qcoro/qcorotask.h>
 
@@ -22,6 +21,7 @@
 #include "portrait_retouch/data/pr_preset_repository.h"
 #include "portrait_retouch/data/pr_sidecar_text.h"
 #include "portrait_retouch/data/pr_xmp_util.h"
+#include "run_until_done.h"
 #include "support/bench_limits.h"
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
@@ -33,25 +33,6 @@ namespace {
 constexpr int kSidecars = 2000;
 constexpr int kPresets = 300;
 constexpr int kRounds = 5;
-
-template <class T>
-T runToCompletion(QCoro::Task<T> task) {
-  std::optional<T> result;
-  std::exception_ptr failure;
-  QEventLoop loop;
-  auto watch = [&]() -> QCoro::Task<> {
-    try {
-      result = co_await task;
-    } catch (const std::exception&) {
-      failure = std::current_exception();
-    }
-    loop.quit();
-  };
-  auto watching = watch();
-  if (!result && !failure) loop.exec();
-  if (failure) std::rethrow_exception(failure);
-  return std::move(*result);
-}
 
 // A state with every field off its default, different for each photo.
 PrAdjustStatePtr editedState(int seed) {
@@ -99,7 +80,7 @@ void benchSidecars(const bench::TempDir& temp) {
   };
   // As the photo list loads them: every sidecar's load started at once, each read and parsed on the pool.
   const auto loadThroughTheApi = [&] {
-    runToCompletion([&]() -> QCoro::Task<bool> {
+    test_support::runUntilDone([&]() -> QCoro::Task<bool> {
       std::vector<QCoro::Task<PrAdjustStatePtr>> loads;
       loads.reserve(kSidecars);
       for (int id = 1; id <= kSidecars; ++id) loads.push_back(PrXmpUtil::load(project, id));
@@ -124,10 +105,10 @@ void benchPresets(const bench::TempDir& temp) {
   QDir().mkpath(folder);
   AppDatabase database(AppDatabaseConfig::inFolder(folder, QStringLiteral("bench")));
   PrPresetRepository presets(database);
-  for (int i = 0; i < kPresets; ++i) runToCompletion(presets.savePreset(QStringLiteral("预设 %1").arg(i), editedState(i)));
-  const std::string path = QFile::encodeName(runToCompletion(database.databasePath())).toStdString();
+  for (int i = 0; i < kPresets; ++i) test_support::runUntilDone(presets.savePreset(QStringLiteral("预设 %1").arg(i), editedState(i)));
+  const std::string path = QFile::encodeName(test_support::runUntilDone(database.databasePath())).toStdString();
   std::size_t listed = 0;
-  const auto repository = [&] { listed = runToCompletion(presets.getAllPresets()).size(); };
+  const auto repository = [&] { listed = test_support::runUntilDone(presets.getAllPresets()).size(); };
   const bench::Command shell{.args = {"sqlite3", path, "SELECT * FROM pr_presets"}, .output_file = "/dev/null"};
   const auto peer = [&] {
     if (!bench::run_timed(shell)) throw std::runtime_error("the sqlite3 shell failed");

@@ -33,10 +33,7 @@ class PrRealEngineTest : public RealEngineModelsTest {
  protected:
   void SetUp() override {
     RealEngineModelsTest::SetUp();
-    loadContractModel("portrait_generator", "VEXILO_APP_RETOUCH_MODELS_DIR", "apbn/generator.onnx");
-    loadContractModel("skin_seg", "VEXILO_APP_RETOUCH_MODELS_DIR", "apbn/skin_segmentation.onnx");
-    loadContractModel("face_detection", "VEXILO_APP_DETECTOR_MODELS_DIR", "face_detection.onnx");
-    loadContractModel("landmark_106", "VEXILO_APP_FACE_ANALYSIS_MODELS_DIR", "landmark_106.onnx");
+    loadRetouchContractModels();
     registerAppDocumentsRoot(folder.filePath(QStringLiteral("documents")));
     const QString dbFolder = folder.filePath(QStringLiteral("documents/vexilo_ai/db"));
     ASSERT_TRUE(QDir().mkpath(dbFolder));
@@ -45,9 +42,7 @@ class PrRealEngineTest : public RealEngineModelsTest {
 
   void TearDown() override {
     runUntilDone(EngineRetouch::releaseAllPreviewSessions());
-    EngineSystemApi system(engineClient());
-    runUntilDone(system.releaseDeferredModel("portrait_generator"));
-    runUntilDone(system.releaseDeferredModel("skin_seg"));
+    releaseRetouchContractModels();
     _database.reset();
     resetAppDocumentsPathCache();
     RealEngineModelsTest::TearDown();
