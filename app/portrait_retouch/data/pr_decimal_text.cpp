@@ -37,9 +37,11 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 std::optional<double> prParseDecimal(std::string_view text) {
   text = prTrimmed(text);
   if (text.empty()) return std::nullopt;
-  if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
-  if (text == "Infinity") return std::numeric_limits<double>::infinity();
-  if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
+  if (text.back() == 'N' || text.back() == 'y') {  // only the words end in a letter
+    if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    if (text == "Infinity") return std::numeric_limits<double>::infinity();
+    if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
+  }
   // from_chars takes no leading "+" and does take "inf" and "nan", which are no decimal numbers.
   if (text.front() == '+') text.remove_prefix(1);
   const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
