@@ -50,7 +50,8 @@ PrAdjustStatePtr editedState(int seed) {
         state.*field.flag = seed % 2 == 0;
         break;
       case PrFieldKind::Points:
-        state.*field.points = std::make_shared<const std::vector<double>>(std::vector<double>{0, value, 0.5, 0.5, 1, 1});
+        state.*field.points =
+            std::make_shared<const std::vector<double>>(std::vector<double>{0, value, 0.5, 0.5, 1, 1});
         break;
     }
   }
@@ -105,7 +106,8 @@ void benchPresets(const bench::TempDir& temp) {
   QDir().mkpath(folder);
   AppDatabase database(AppDatabaseConfig::inFolder(folder, QStringLiteral("bench")));
   PrPresetRepository presets(database);
-  for (int i = 0; i < kPresets; ++i) test_support::runUntilDone(presets.savePreset(QStringLiteral("预设 %1").arg(i), editedState(i)));
+  for (int i = 0; i < kPresets; ++i)
+    test_support::runUntilDone(presets.savePreset(QStringLiteral("预设 %1").arg(i), editedState(i)));
   const std::string path = QFile::encodeName(test_support::runUntilDone(database.databasePath())).toStdString();
   std::size_t listed = 0;
   const auto repository = [&] { listed = test_support::runUntilDone(presets.getAllPresets()).size(); };

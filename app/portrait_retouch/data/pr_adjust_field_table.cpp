@@ -2,26 +2,26 @@
 
 namespace {
 
-constexpr PrFieldInfo withMembers(PrFieldInfo info, double PrAdjustState::* member,
-                                  std::optional<double> PrAdjustChanges::* change) {
+constexpr PrFieldInfo withMembers(PrFieldInfo info, double PrAdjustState::*member,
+                                  std::optional<double> PrAdjustChanges::*change) {
   info.real = member;
   info.realChange = change;
   return info;
 }
-constexpr PrFieldInfo withMembers(PrFieldInfo info, std::int64_t PrAdjustState::* member,
-                                  std::optional<std::int64_t> PrAdjustChanges::* change) {
+constexpr PrFieldInfo withMembers(PrFieldInfo info, std::int64_t PrAdjustState::*member,
+                                  std::optional<std::int64_t> PrAdjustChanges::*change) {
   info.integer = member;
   info.integerChange = change;
   return info;
 }
-constexpr PrFieldInfo withMembers(PrFieldInfo info, bool PrAdjustState::* member,
-                                  std::optional<bool> PrAdjustChanges::* change) {
+constexpr PrFieldInfo withMembers(PrFieldInfo info, bool PrAdjustState::*member,
+                                  std::optional<bool> PrAdjustChanges::*change) {
   info.flag = member;
   info.flagChange = change;
   return info;
 }
-constexpr PrFieldInfo withMembers(PrFieldInfo info, PrPoints PrAdjustState::* member,
-                                  std::optional<PrPoints> PrAdjustChanges::* change) {
+constexpr PrFieldInfo withMembers(PrFieldInfo info, PrPoints PrAdjustState::*member,
+                                  std::optional<PrPoints> PrAdjustChanges::*change) {
   info.points = member;
   info.pointsChange = change;
   return info;
@@ -29,13 +29,13 @@ constexpr PrFieldInfo withMembers(PrFieldInfo info, PrPoints PrAdjustState::* me
 
 #define PR_FIELD_INFO(kind, name, value, module, column, flagRead, record, wire, sidecar)                        \
   withMembers(PrFieldInfo{PrFieldKind::kind, #name, value, PrModule::module, column, PrPresetFlagRead::flagRead, \
-                          record, wire, sidecar},                                                               \
+                          record, wire, sidecar},                                                                \
               &PrAdjustState::name, &PrAdjustChanges::name),
 
 constexpr std::array<PrFieldInfo, kPrFieldCount> kFields{PR_ADJUST_FIELDS(PR_FIELD_INFO)};
 #undef PR_FIELD_INFO
 
-std::array<const PrFieldInfo*, kPrRecordValueCount> byPosition(int PrFieldInfo::* position) {
+std::array<const PrFieldInfo*, kPrRecordValueCount> byPosition(int PrFieldInfo::*position) {
   std::array<const PrFieldInfo*, kPrRecordValueCount> out{};
   for (const PrFieldInfo& field : kFields) {
     if (field.*position > 0) out.at(static_cast<std::size_t>(field.*position - 1)) = &field;

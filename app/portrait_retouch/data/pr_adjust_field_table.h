@@ -19,14 +19,14 @@ struct PrFieldInfo {
   int recordIndex;      // 0: not in the engine record
   int wirePosition;     // 0: not sent
   int sidecarPosition;  // 1..187
-  double PrAdjustState::* real = nullptr;
-  std::int64_t PrAdjustState::* integer = nullptr;
-  bool PrAdjustState::* flag = nullptr;
-  PrPoints PrAdjustState::* points = nullptr;
-  std::optional<double> PrAdjustChanges::* realChange = nullptr;
-  std::optional<std::int64_t> PrAdjustChanges::* integerChange = nullptr;
-  std::optional<bool> PrAdjustChanges::* flagChange = nullptr;
-  std::optional<PrPoints> PrAdjustChanges::* pointsChange = nullptr;
+  double PrAdjustState::*real = nullptr;
+  std::int64_t PrAdjustState::*integer = nullptr;
+  bool PrAdjustState::*flag = nullptr;
+  PrPoints PrAdjustState::*points = nullptr;
+  std::optional<double> PrAdjustChanges::*realChange = nullptr;
+  std::optional<std::int64_t> PrAdjustChanges::*integerChange = nullptr;
+  std::optional<bool> PrAdjustChanges::*flagChange = nullptr;
+  std::optional<PrPoints> PrAdjustChanges::*pointsChange = nullptr;
 };
 
 inline constexpr std::size_t kPrFieldCount = 187;

@@ -41,18 +41,21 @@ PrAdjustStatePtr PrAdjustState::copyWith(const PrAdjustChanges& changes) const {
 bool PrAdjustState::isModuleDefault(PrModule module) const { return modulesDefault(*this, {module}); }
 
 bool PrAdjustState::isSameAsInitial() const {
-  return std::ranges::all_of(prAdjustFields(), [this](const PrFieldInfo& field) { return prFieldIsDefault(*this, field); });
+  return std::ranges::all_of(prAdjustFields(),
+                             [this](const PrFieldInfo& field) { return prFieldIsDefault(*this, field); });
 }
 
 bool PrAdjustState::isSkinDefault() const { return isModuleDefault(PrModule::Skin); }
 bool PrAdjustState::isFaceDefault() const { return isModuleDefault(PrModule::Face); }
-bool PrAdjustState::isCurveDefault() const { return modulesDefault(*this, {PrModule::ParametricCurve, PrModule::PointCurves}); }
+bool PrAdjustState::isCurveDefault() const {
+  return modulesDefault(*this, {PrModule::ParametricCurve, PrModule::PointCurves});
+}
 bool PrAdjustState::isHslDefault() const { return isModuleDefault(PrModule::Hsl); }
 
 bool PrAdjustState::isColorAdjustModulesDefault() const {
-  return modulesDefault(*this, {PrModule::WhiteBalance, PrModule::Tone, PrModule::ParametricCurve, PrModule::PointCurves,
-                                PrModule::Hsl, PrModule::ColorGrading, PrModule::ColorEditor, PrModule::Detail,
-                                PrModule::Grain, PrModule::Lens, PrModule::Calibration});
+  return modulesDefault(*this, {PrModule::WhiteBalance, PrModule::Tone, PrModule::ParametricCurve,
+                                PrModule::PointCurves, PrModule::Hsl, PrModule::ColorGrading, PrModule::ColorEditor,
+                                PrModule::Detail, PrModule::Grain, PrModule::Lens, PrModule::Calibration});
 }
 
 bool prSameList(const std::vector<double>& a, const std::vector<double>& b) {

@@ -66,7 +66,8 @@ struct PrAdjustState;
 using PrAdjustStatePtr = std::shared_ptr<const PrAdjustState>;
 struct PrAdjustChanges;
 
-#define PR_DECLARE_FIELD(kind, name, value, ...) PrFieldValueType<PrFieldKind::kind>::type name = prInitialValue<PrFieldKind::kind>(value);
+#define PR_DECLARE_FIELD(kind, name, value, ...) \
+  PrFieldValueType<PrFieldKind::kind>::type name = prInitialValue<PrFieldKind::kind>(value);
 
 template <PrFieldKind Kind>
 typename PrFieldValueType<Kind>::type prInitialValue(double value) {

@@ -24,7 +24,8 @@ class APP_EXPORT PrImageRepository {
   // Oldest import first.
   QCoro::Task<std::vector<PrImage>> getProjectImages(std::int64_t projectId);
   // The first nine imports of each project, in one query; a project without photos has no entry.
-  QCoro::Task<std::map<std::int64_t, std::vector<PrImage>>> getProjectsImagesLimit(std::vector<std::int64_t> projectIds);
+  QCoro::Task<std::map<std::int64_t, std::vector<PrImage>>> getProjectsImagesLimit(
+      std::vector<std::int64_t> projectIds);
   // The new photo's id.
   QCoro::Task<std::int64_t> addImage(std::int64_t projectId, QString path, std::int64_t fileSize);
   QCoro::Task<> updateShootTimeMs(std::int64_t imageId, std::int64_t shootTimeMs);

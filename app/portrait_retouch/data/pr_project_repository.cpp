@@ -112,7 +112,8 @@ QCoro::Task<> PrProjectRepository::updateProjectStats(std::int64_t projectId) {
   co_await task;
 }
 
-QCoro::Task<bool> PrProjectRepository::isFolderOfOtherProject(QString folder, std::optional<std::int64_t> exceptProjectId) {
+QCoro::Task<bool> PrProjectRepository::isFolderOfOtherProject(QString folder,
+                                                              std::optional<std::int64_t> exceptProjectId) {
   auto task = _database.run([folder = std::move(folder), exceptProjectId](SqliteConnection& db) {
     SqliteStatement statement = db.prepare("SELECT id, path FROM pr_projects");
     while (statement.step()) {
@@ -163,14 +164,15 @@ QCoro::Task<std::int64_t> PrProjectRepository::createProject(QString name) {
 
 QCoro::Task<> PrProjectRepository::storeNameAndPath(std::int64_t projectId, QString name, QString path) {
   const std::int64_t now = nowMs();
-  auto task = _database.runWrite([projectId, name = std::move(name), path = std::move(path), now](SqliteConnection& db) {
-    db.prepare("UPDATE pr_projects SET name = ?, path = ?, updated_at = ? WHERE id = ?")
-        .bind(1, name)
-        .bind(2, path)
-        .bind(3, now)
-        .bind(4, projectId)
-        .run();
-  });
+  auto task =
+      _database.runWrite([projectId, name = std::move(name), path = std::move(path), now](SqliteConnection& db) {
+        db.prepare("UPDATE pr_projects SET name = ?, path = ?, updated_at = ? WHERE id = ?")
+            .bind(1, name)
+            .bind(2, path)
+            .bind(3, now)
+            .bind(4, projectId)
+            .run();
+      });
   co_await task;
 }
 

@@ -21,7 +21,8 @@ bool prIsCameraRawPath(const QString& path) {
   const QByteArray suffix = QFileInfo(path).suffix().toLower().toUtf8();
   if (suffix.isEmpty()) return false;
   const std::string_view bare(suffix.constData(), static_cast<std::size_t>(suffix.size()));
-  return std::ranges::any_of(kCameraRawExtensions, [bare](std::string_view extension) { return extension.substr(1) == bare; });
+  return std::ranges::any_of(kCameraRawExtensions,
+                             [bare](std::string_view extension) { return extension.substr(1) == bare; });
 }
 
 void evictCameraRawPreviewCacheForImageIds(const std::vector<std::int64_t>& imageIds, const QString& cacheDir) {

@@ -20,7 +20,8 @@ constexpr std::string_view kPrefix = "vexilo:";
 
 std::array<const PrFieldInfo*, kPrFieldCount> fieldsInFileOrder() {
   std::array<const PrFieldInfo*, kPrFieldCount> order{};
-  for (const PrFieldInfo& field : prAdjustFields()) order.at(static_cast<std::size_t>(field.sidecarPosition - 1)) = &field;
+  for (const PrFieldInfo& field : prAdjustFields())
+    order.at(static_cast<std::size_t>(field.sidecarPosition - 1)) = &field;
   return order;
 }
 
@@ -126,7 +127,8 @@ std::optional<std::size_t> readAttribute(std::string_view text, std::size_t at, 
   const std::size_t valueStart = end + 2;
   const std::size_t close = text.find('"', valueStart);
   if (close == std::string_view::npos) return std::nullopt;
-  if (const PrFieldInfo* field = fieldAfter(name, next)) assign(state, *field, text.substr(valueStart, close - valueStart));
+  if (const PrFieldInfo* field = fieldAfter(name, next))
+    assign(state, *field, text.substr(valueStart, close - valueStart));
   return close + 1;
 }
 

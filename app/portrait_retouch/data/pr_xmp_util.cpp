@@ -47,8 +47,9 @@ QCoro::Task<PrAdjustStatePtr> PrXmpUtil::load(QString projectPath, std::int64_t 
 QCoro::Task<> PrXmpUtil::save(QString projectPath, std::int64_t imageId, PrAdjustStatePtr state) {
   const QString folder = xmpDir(projectPath);
   const QString path = xmpPath(projectPath, imageId);
-  auto writing = QtConcurrent::run(QThreadPool::globalInstance(),
-                                   [folder, path, state = std::move(state)] { return writeSidecar(folder, path, *state); });
+  auto writing = QtConcurrent::run(QThreadPool::globalInstance(), [folder, path, state = std::move(state)] {
+    return writeSidecar(folder, path, *state);
+  });
   valueOrThrow(co_await writing);
 }
 

@@ -15,17 +15,18 @@
 class APP_EXPORT PrRetouchEngineCalls {
  public:
   virtual ~PrRetouchEngineCalls() = default;
-  virtual QCoro::Task<QByteArray> initPreviewSession(QString imagePath, std::int64_t imageId, std::uint32_t maxDimension,
-                                                     bool colorOnly) = 0;
-  virtual QCoro::Task<QByteArray> updatePreview(std::int64_t imageId, bridge::RetouchValueRun values, bool colorOnly) = 0;
+  virtual QCoro::Task<QByteArray> initPreviewSession(QString imagePath, std::int64_t imageId,
+                                                     std::uint32_t maxDimension, bool colorOnly) = 0;
+  virtual QCoro::Task<QByteArray> updatePreview(std::int64_t imageId, bridge::RetouchValueRun values,
+                                                bool colorOnly) = 0;
   virtual QCoro::Task<QString> savePreviewThumbnail(std::int64_t imageId, QString cacheDir, std::uint32_t thumbMaxSide,
                                                     QString cacheMode) = 0;
   virtual QCoro::Task<> releasePreviewSession(std::int64_t imageId) = 0;
   virtual QCoro::Task<> releaseAllPreviewSessions() = 0;
   virtual QCoro::Task<> cleanupDiskCache(QString cacheDir, std::uint64_t maxBytes) = 0;
-  virtual QCoro::Task<QString> retouchPortraitImage(QString inputPath, QString outputPath, bridge::RetouchValueRun values,
-                                                    EngineRetouchCrop crop, std::uint32_t maxSize,
-                                                    std::uint32_t quality) = 0;
+  virtual QCoro::Task<QString> retouchPortraitImage(QString inputPath, QString outputPath,
+                                                    bridge::RetouchValueRun values, EngineRetouchCrop crop,
+                                                    std::uint32_t maxSize, std::uint32_t quality) = 0;
 };
 
 // The calls on an engine client.
@@ -41,7 +42,8 @@ class APP_EXPORT PrEngineClientRetouchCalls final : public PrRetouchEngineCalls 
   QCoro::Task<> releaseAllPreviewSessions() override;
   QCoro::Task<> cleanupDiskCache(QString cacheDir, std::uint64_t maxBytes) override;
   QCoro::Task<QString> retouchPortraitImage(QString inputPath, QString outputPath, bridge::RetouchValueRun values,
-                                            EngineRetouchCrop crop, std::uint32_t maxSize, std::uint32_t quality) override;
+                                            EngineRetouchCrop crop, std::uint32_t maxSize,
+                                            std::uint32_t quality) override;
 
  private:
   EngineRetouchApi _api;

@@ -3,9 +3,9 @@
 #include "service/native/model_init_manager.h"
 
 EngineRetouchCrop prEngineCrop(const PrAdjustState& state) {
-  return EngineRetouchCrop{state.cropLeft,  state.cropTop, state.cropRight,
-                           state.cropBottom, state.cropAngle, state.cropFlipH,
-                           state.cropFlipV, static_cast<std::uint32_t>(state.cropRotation90)};
+  return EngineRetouchCrop{
+      state.cropLeft,  state.cropTop,   state.cropRight, state.cropBottom,
+      state.cropAngle, state.cropFlipH, state.cropFlipV, static_cast<std::uint32_t>(state.cropRotation90)};
 }
 
 PrPackReadiness prModelManagerReadiness(ModelInitManager& models) {
@@ -33,7 +33,7 @@ QCoro::Task<QByteArray> PrRetouchingService::updatePreview(std::int64_t imageId,
 
 QCoro::Task<QString> PrRetouchingService::savePreviewThumbnail(QString cacheDir, std::int64_t imageId) {
   auto call = _engine->savePreviewThumbnail(imageId, cacheDir, EngineRetouch::kThumbnailMaxSide,
-                                                   QString::fromLatin1(EngineRetouch::kThumbnailCacheMode));
+                                            QString::fromLatin1(EngineRetouch::kThumbnailCacheMode));
   co_return co_await call;
 }
 
@@ -53,8 +53,8 @@ QCoro::Task<> PrRetouchingService::cleanupDiskCache(QString cacheDir) {
 }
 
 QCoro::Task<QString> PrRetouchingService::retouchPortraitImage(QString inputPath, QString outputPath,
-                                                              PrRetouchParams params, EngineRetouchCrop crop,
-                                                              std::uint32_t maxSize, std::uint32_t quality) {
+                                                               PrRetouchParams params, EngineRetouchCrop crop,
+                                                               std::uint32_t maxSize, std::uint32_t quality) {
   auto waiting = awaitRetouchPack();
   co_await waiting;
   auto call = _engine->retouchPortraitImage(inputPath, outputPath, params.toValueRun(), crop, maxSize, quality);
@@ -62,8 +62,8 @@ QCoro::Task<QString> PrRetouchingService::retouchPortraitImage(QString inputPath
 }
 
 QCoro::Task<QString> PrRetouchingService::retouchFromAdjustState(QString inputPath, QString outputPath,
-                                                                PrAdjustStatePtr state) {
+                                                                 PrAdjustStatePtr state) {
   auto call = retouchPortraitImage(inputPath, outputPath, PrRetouchParams::fromState(*state), prEngineCrop(*state),
-                                          kAdjustStateMaxSize, kAdjustStateQuality);
+                                   kAdjustStateMaxSize, kAdjustStateQuality);
   co_return co_await call;
 }

@@ -109,8 +109,8 @@ TEST(PrAdjustStateTest, InitialStateHoldsTheDefaultsAndOneSharedCurve) {
   EXPECT_TRUE(initial.lensConstrainCrop);
   EXPECT_FALSE(initial.cropFlipH);
   EXPECT_EQ(*initial.curveRgbPoints, (std::vector<double>{0.0, 0.0, 1.0, 1.0}));
-  for (const PrPoints& curve : {initial.curveLumaPoints, initial.curveRedPoints, initial.curveGreenPoints,
-                                initial.curveBluePoints}) {
+  for (const PrPoints& curve :
+       {initial.curveLumaPoints, initial.curveRedPoints, initial.curveGreenPoints, initial.curveBluePoints}) {
     EXPECT_EQ(curve.get(), initial.curveRgbPoints.get());
   }
   EXPECT_NE(std::make_shared<PrAdjustState>(initial).get(), PrAdjustState::initial().get());
@@ -120,7 +120,7 @@ struct DefaultTestCase {
   const char* label;
   std::function<void(PrAdjustChanges&)> edit;
   std::function<bool(const PrAdjustState&)> failingTest;  // the test the edit makes false
-  std::optional<PrModule> reset;                           // the reset that makes it initial again
+  std::optional<PrModule> reset;                          // the reset that makes it initial again
 };
 
 TEST(PrAdjustStateTest, DefaultTestsAndResets) {
@@ -139,14 +139,20 @@ TEST(PrAdjustStateTest, DefaultTestsAndResets) {
       {"vertical flip only", [](PrAdjustChanges& c) { c.cropFlipV = true; }, allModules, std::nullopt},
       {"skin preset 3 at 0.9", [](PrAdjustChanges& c) { c.skinPresetIndex = 3, c.skinPresetDegree = 0.9; },
        [](const PrAdjustState& s) { return s.isSkinDefault(); }, PrModule::Skin},
-      {"identity curve with a middle point", [](PrAdjustChanges& c) { c.curveLumaPoints = points({0, 0, 0.5, 0.5, 1, 1}); },
+      {"identity curve with a middle point",
+       [](PrAdjustChanges& c) {
+         c.curveLumaPoints = points({0, 0, 0.5, 0.5, 1, 1});
+       },
        [](const PrAdjustState& s) { return s.isCurveDefault(); }, PrModule::PointCurves},
-      {"identity curve reversed", [](PrAdjustChanges& c) { c.curveRgbPoints = points({1, 1, 0, 0}); },
+      {"identity curve reversed",
+       [](PrAdjustChanges& c) {
+         c.curveRgbPoints = points({1, 1, 0, 0});
+       },
        [](const PrAdjustState& s) { return s.isCurveDefault(); }, PrModule::PointCurves},
       {"sharpen radius 1.0000001", [](PrAdjustChanges& c) { c.sharpenRadius = 1.0000001; },
        [](const PrAdjustState& s) { return s.isColorAdjustModulesDefault(); }, PrModule::Detail},
-      {"hsl", [](PrAdjustChanges& c) { c.hslAquaLum = 0.1; },
-       [](const PrAdjustState& s) { return s.isHslDefault(); }, PrModule::Hsl},
+      {"hsl", [](PrAdjustChanges& c) { c.hslAquaLum = 0.1; }, [](const PrAdjustState& s) { return s.isHslDefault(); },
+       PrModule::Hsl},
   };
   for (const DefaultTestCase& testCase : cases) {
     SCOPED_TRACE(testCase.label);
@@ -165,7 +171,8 @@ TEST(PrAdjustStateTest, DefaultTestsAndResets) {
   }
   const PrAdjustStatePtr unlinked = PrAdjustState::initial()->copyWith({.hairVolumeLinked = false});
   EXPECT_TRUE(unlinked->isFaceDefault());
-  const PrAdjustStatePtr skinReset = prResetModule(*PrAdjustState::initial()->copyWith({.skinPresetIndex = 3}), PrModule::Skin);
+  const PrAdjustStatePtr skinReset =
+      prResetModule(*PrAdjustState::initial()->copyWith({.skinPresetIndex = 3}), PrModule::Skin);
   EXPECT_EQ(skinReset->skinPresetIndex, 0);
   EXPECT_EQ(skinReset->skinPresetDegree, 0.6);
 }
@@ -185,21 +192,25 @@ TEST(PrAdjustStateTest, NegativeZeroIsDefaultButNaNNeverIsUntilItsModuleIsReset)
 }
 
 TEST(PrAdjustStateTest, ResetTouchesOnlyItsModule) {
-  const PrAdjustStatePtr state =
-      PrAdjustState::initial()->copyWith({.globalTemperature = 0.3, .globalTint = -0.2, .exposure = 1.0, .contrast = 0.4});
+  const PrAdjustStatePtr state = PrAdjustState::initial()->copyWith(
+      {.globalTemperature = 0.3, .globalTint = -0.2, .exposure = 1.0, .contrast = 0.4});
   const PrAdjustStatePtr reset = prResetModule(*state, PrModule::Tone);
   EXPECT_EQ(reset->exposure, 0.0);
   EXPECT_EQ(reset->contrast, 0.0);
   EXPECT_EQ(reset->globalTemperature, 0.3);
   EXPECT_EQ(reset->globalTint, -0.2);
-  EXPECT_TRUE(prResetModule(*PrAdjustState::initial()->copyWith({.curveRgbPoints = points({0, 1})}), PrModule::PointCurves)
-                  ->curveRgbPoints == prIdentityCurve());
+  EXPECT_TRUE(
+      prResetModule(*PrAdjustState::initial()->copyWith({.curveRgbPoints = points({0, 1})}), PrModule::PointCurves)
+          ->curveRgbPoints == prIdentityCurve());
 }
 
 TEST(PrAdjustStateTest, BodySkinDegreesFollowTheFace) {
   EXPECT_EQ(syncSkinBodyParamsWithFace(PrAdjustState::initial()).get(), PrAdjustState::initial().get());
-  const PrAdjustStatePtr state = PrAdjustState::initial()->copyWith(
-      {.flawRemovalDegree = 0.5, .flawRemovalBodyDegree = 0.3, .retouchDegree = 0.4, .retouchBodyDegree = 0.2, .exposure = 2.0});
+  const PrAdjustStatePtr state = PrAdjustState::initial()->copyWith({.flawRemovalDegree = 0.5,
+                                                                     .flawRemovalBodyDegree = 0.3,
+                                                                     .retouchDegree = 0.4,
+                                                                     .retouchBodyDegree = 0.2,
+                                                                     .exposure = 2.0});
   const PrAdjustStatePtr synced = syncSkinBodyParamsWithFace(state);
   EXPECT_NE(synced.get(), state.get());
   EXPECT_EQ(synced->flawRemovalBodyDegree, 0.5);
@@ -207,7 +218,8 @@ TEST(PrAdjustStateTest, BodySkinDegreesFollowTheFace) {
   EXPECT_EQ(synced->flawRemovalDegree, 0.5);
   EXPECT_EQ(synced->retouchDegree, 0.4);
   for (const PrFieldInfo& field : prAdjustFields()) {
-    if (field.real == &PrAdjustState::flawRemovalBodyDegree || field.real == &PrAdjustState::retouchBodyDegree) continue;
+    if (field.real == &PrAdjustState::flawRemovalBodyDegree || field.real == &PrAdjustState::retouchBodyDegree)
+      continue;
     EXPECT_TRUE(prFieldsEqual(*synced, *state, field)) << field.name;
   }
   EXPECT_EQ(syncSkinBodyParamsWithFace(synced).get(), synced.get());

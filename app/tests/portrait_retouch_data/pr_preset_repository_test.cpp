@@ -52,11 +52,23 @@ TEST_F(PrPresetRepositoryTest, TableColumnsFollowTheFieldTable) {
 
 TEST_F(PrPresetRepositoryTest, SavedPresetsComeBackNewestFirstWithoutTheirCrop) {
   EXPECT_TRUE(await(_presets->getAllPresets()).empty());
-  const PrAdjustStatePtr edited = PrAdjustState::initial()->copyWith(
-      {.flawRemovalDegree = 0.4, .skinPresetIndex = 3, .cheekboneLinked = false, .eyeSizeLinked = false,
-       .exposure = -1.5, .curveLumaPoints = points({0, 0.1, 0.5, 0.55, 1, 0.9}), .lensConstrainCrop = false,
-       .calibBlueSat = 0.7, .cropLeft = 0.2, .cropTop = 0.1, .cropRight = 0.8, .cropBottom = 0.7, .cropAngle = 12,
-       .cropFlipH = true, .cropFlipV = true, .cropRotation90 = 3});
+  const PrAdjustStatePtr edited =
+      PrAdjustState::initial()->copyWith({.flawRemovalDegree = 0.4,
+                                          .skinPresetIndex = 3,
+                                          .cheekboneLinked = false,
+                                          .eyeSizeLinked = false,
+                                          .exposure = -1.5,
+                                          .curveLumaPoints = points({0, 0.1, 0.5, 0.55, 1, 0.9}),
+                                          .lensConstrainCrop = false,
+                                          .calibBlueSat = 0.7,
+                                          .cropLeft = 0.2,
+                                          .cropTop = 0.1,
+                                          .cropRight = 0.8,
+                                          .cropBottom = 0.7,
+                                          .cropAngle = 12,
+                                          .cropFlipH = true,
+                                          .cropFlipV = true,
+                                          .cropRotation90 = 3});
   const std::int64_t first = await(_presets->savePreset(QStringLiteral("人像"), edited));
   clock()->advanceBy(5);
   const std::int64_t second = await(_presets->savePreset(QStringLiteral("人像"), PrAdjustState::initial()));
@@ -103,11 +115,15 @@ TEST_F(PrPresetRepositoryTest, StoredValuesReadByTheirFieldsRules) {
       {"curve_rgb_points", "NULL", [](const PrAdjustState& s) { EXPECT_EQ(s.curveRgbPoints, prIdentityCurve()); }},
       {"curve_rgb_points", "''", [](const PrAdjustState& s) { EXPECT_EQ(s.curveRgbPoints, prIdentityCurve()); }},
       {"curve_rgb_points", "' 0 , 0.2,1 , 1 '",
-       [](const PrAdjustState& s) { EXPECT_EQ(*s.curveRgbPoints, (std::vector<double>{0, 0.2, 1, 1})); }},
+       [](const PrAdjustState& s) {
+         EXPECT_EQ(*s.curveRgbPoints, (std::vector<double>{0, 0.2, 1, 1}));
+       }},
       {"curve_rgb_points", "'0,,1,1'", [](const PrAdjustState& s) { EXPECT_EQ(s.curveRgbPoints, prIdentityCurve()); }},
       {"curve_rgb_points", "'0,a,1,1'", [](const PrAdjustState& s) { EXPECT_EQ(s.curveRgbPoints, prIdentityCurve()); }},
       {"curve_rgb_points", "'0.3,7e-1'",
-       [](const PrAdjustState& s) { EXPECT_EQ(*s.curveRgbPoints, (std::vector<double>{0.3, 0.7})); }},
+       [](const PrAdjustState& s) {
+         EXPECT_EQ(*s.curveRgbPoints, (std::vector<double>{0.3, 0.7}));
+       }},
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(std::string(testCase.column) + " = " + testCase.stored);
@@ -117,8 +133,9 @@ TEST_F(PrPresetRepositoryTest, StoredValuesReadByTheirFieldsRules) {
 }
 
 TEST_F(PrPresetRepositoryTest, BodySkinOfARowFollowsTheFace) {
-  exec(QStringLiteral("INSERT INTO pr_presets (name, created_at, flaw_removal_degree, flaw_removal_body_degree) "
-                      "VALUES ('raw', 1, 40, 10)"));
+  exec(
+      QStringLiteral("INSERT INTO pr_presets (name, created_at, flaw_removal_degree, flaw_removal_body_degree) "
+                     "VALUES ('raw', 1, 40, 10)"));
   const std::vector<PrPreset> all = await(_presets->getAllPresets());
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].state->flawRemovalDegree, 40.0);
@@ -169,7 +186,8 @@ TEST(PrPresetUpgradeTest, ADatabaseFromVersionTenListsAndSavesPresets) {
   EXPECT_EQ(old[0].state->flawRemovalBodyDegree, 0.3);
   EXPECT_EQ(old[0].state->skinPresetDegree, 0.6);
   EXPECT_TRUE(old[0].state->eyeSizeLinked);
-  const PrAdjustStatePtr state = PrAdjustState::initial()->copyWith({.neutralGraySkinDegree = 0.2, .mouthTiltAdjust = -0.4});
+  const PrAdjustStatePtr state =
+      PrAdjustState::initial()->copyWith({.neutralGraySkinDegree = 0.2, .mouthTiltAdjust = -0.4});
   const std::int64_t id = test_support::runUntilDone(presets.savePreset(QStringLiteral("新"), state));
   const std::optional<PrPreset> saved = test_support::runUntilDone(presets.getPresetById(id));
   ASSERT_TRUE(saved.has_value());

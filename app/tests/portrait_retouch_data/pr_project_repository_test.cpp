@@ -158,9 +158,11 @@ TEST(PrRawPreviewCacheTest, CameraRawPathsAndTheirEviction) {
   const struct {
     const char* path;
     bool raw;
-  } cases[] = {{"/a/b.CR3", true}, {"/a/b.dng", true}, {"/a/b.x3f", true}, {"/a/b.3fr", true}, {"/a/b.jpg", false},
-               {"/a/b.tiff", false}, {"/a/raw", false}, {"/a.nef/b", false}, {"/a/b.nef.jpg", false}};
-  for (const auto& testCase : cases) EXPECT_EQ(prIsCameraRawPath(QString::fromUtf8(testCase.path)), testCase.raw) << testCase.path;
+  } cases[] = {{"/a/b.CR3", true}, {"/a/b.dng", true},  {"/a/b.x3f", true},
+               {"/a/b.3fr", true}, {"/a/b.jpg", false}, {"/a/b.tiff", false},
+               {"/a/raw", false},  {"/a.nef/b", false}, {"/a/b.nef.jpg", false}};
+  for (const auto& testCase : cases)
+    EXPECT_EQ(prIsCameraRawPath(QString::fromUtf8(testCase.path)), testCase.raw) << testCase.path;
   QTemporaryDir dir;
   const QString cache = dir.filePath(QStringLiteral("cache"));
   evictCameraRawPreviewCacheForImageIds({1}, cache);  // no folder: nothing to do
@@ -214,8 +216,14 @@ TEST_F(PrProjectRepositoryTest, EmptyIdListsRunNoQuery) {
 }
 
 TEST_F(PrProjectRepositoryTest, RecordsReadTheirRows) {
-  QVariantMap row = {{"id", 3LL}, {"name", "n"}, {"path", "/p"}, {"created_at", 5LL}, {"updated_at", 6LL},
-                     {"image_count", QVariant()}, {"current_panel", QVariant()}, {"realtime_color_adjust", 2LL}};
+  QVariantMap row = {{"id", 3LL},
+                     {"name", "n"},
+                     {"path", "/p"},
+                     {"created_at", 5LL},
+                     {"updated_at", 6LL},
+                     {"image_count", QVariant()},
+                     {"current_panel", QVariant()},
+                     {"realtime_color_adjust", 2LL}};
   const PrProject project = PrProject::fromMap(row);
   EXPECT_EQ(project.imageCount, 0);
   EXPECT_EQ(project.currentPanel, 1);

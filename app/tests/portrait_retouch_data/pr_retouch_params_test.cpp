@@ -65,8 +65,10 @@ TEST(PrRetouchParamsTest, CurveListsCompareByLengthAndElements) {
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.label);
-    const auto a = PrRetouchParams::fromState(*PrAdjustState::initial()->copyWith({.curveGreenPoints = points(testCase.a)}));
-    const auto b = PrRetouchParams::fromState(*PrAdjustState::initial()->copyWith({.curveGreenPoints = points(testCase.b)}));
+    const auto a =
+        PrRetouchParams::fromState(*PrAdjustState::initial()->copyWith({.curveGreenPoints = points(testCase.a)}));
+    const auto b =
+        PrRetouchParams::fromState(*PrAdjustState::initial()->copyWith({.curveGreenPoints = points(testCase.b)}));
     EXPECT_EQ(a.sameValues(b), testCase.same);
     EXPECT_TRUE(a.sameNonCurveValues(b));
   }
@@ -85,7 +87,8 @@ TEST(PrRetouchParamsTest, NaNIsNeverTheSameValue) {
 TEST(PrRetouchParamsTest, WhiteningIsSentAsAFifthWhileTheRecordKeepsIt) {
   const auto record = PrRetouchParams::fromState(*PrAdjustState::initial()->copyWith({.skinWhiteningDegree = 1.0}));
   EXPECT_EQ(record.value(6), 1.0);
-  EXPECT_FALSE(record.sameValues(PrRetouchParams::fromState(*PrAdjustState::initial()->copyWith({.skinWhiteningDegree = 0.2}))));
+  EXPECT_FALSE(
+      record.sameValues(PrRetouchParams::fromState(*PrAdjustState::initial()->copyWith({.skinWhiteningDegree = 0.2}))));
   EXPECT_EQ(record.toValueRun().skin_whitening_degree, 0.2f);
 }
 
@@ -144,9 +147,13 @@ TEST(PrRetouchParamsTest, RunHoldsEveryValueAtItsWirePosition) {
 // The bytes the app sends, read by the bridge decoder that the engine's retouch jobs use: every value comes
 // back in its place, whitening at a fifth, the preset index as an integer and the curves whole.
 TEST(PrRetouchParamsTest, SentBytesDecodeToTheSameRun) {
-  const PrAdjustStatePtr state = PrAdjustState::initial()->copyWith(
-      {.skinWhiteningDegree = 0.5, .skinPresetIndex = 4, .teethWhiteningDegree = 0.3, .headShrinkAdjust = -0.2,
-       .curveRedPoints = points({0, 0.1, 0.4, 0.5, 1, 1}), .lensConstrainCrop = false, .calibBlueSat = 0.9});
+  const PrAdjustStatePtr state = PrAdjustState::initial()->copyWith({.skinWhiteningDegree = 0.5,
+                                                                     .skinPresetIndex = 4,
+                                                                     .teethWhiteningDegree = 0.3,
+                                                                     .headShrinkAdjust = -0.2,
+                                                                     .curveRedPoints = points({0, 0.1, 0.4, 0.5, 1, 1}),
+                                                                     .lensConstrainCrop = false,
+                                                                     .calibBlueSat = 0.9});
   const bridge::RetouchValueRun sent = PrRetouchParams::fromState(*state).toValueRun();
   bridge::BridgeWriter writer(bridge::Direction::app_to_engine);
   bridge::write(writer, sent);

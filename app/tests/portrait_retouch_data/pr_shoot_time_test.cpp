@@ -32,9 +32,7 @@ class PrShootTimeTest : public ::testing::Test {
   static std::int64_t localMs(int year, int month, int day, int hour, int minute, int second) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime).toMSecsSinceEpoch();
   }
-  static std::int64_t modifiedMs(const QString& path) {
-    return QFileInfo(path).lastModified().toMSecsSinceEpoch();
-  }
+  static std::int64_t modifiedMs(const QString& path) { return QFileInfo(path).lastModified().toMSecsSinceEpoch(); }
 
   QTemporaryDir _dir;
 };
@@ -48,9 +46,11 @@ TEST_F(PrShootTimeTest, TheFirstDateTagPresentDecides) {
     std::map<std::string, std::string> tags;
     std::optional<std::int64_t> expected;  // none: the file's modification time
   } cases[] = {
-      {"original", {{original, "2024:05:06 07:08:09"}, {digitized, "2020:01:01 00:00:00"}},
+      {"original",
+       {{original, "2024:05:06 07:08:09"}, {digitized, "2020:01:01 00:00:00"}},
        localMs(2024, 5, 6, 7, 8, 9)},
-      {"unparsable original beats a parsable digitised date", {{original, "garbage"}, {digitized, "2020:01:01 00:00:00"}},
+      {"unparsable original beats a parsable digitised date",
+       {{original, "garbage"}, {digitized, "2020:01:01 00:00:00"}},
        std::nullopt},
       {"digitised", {{digitized, "2021:02:03 04:05:06"}, {image, "2019:01:01 00:00:00"}}, localMs(2021, 2, 3, 4, 5, 6)},
       {"image date with trailing text", {{image, "2019:12:31 23:59:58+08:00"}}, localMs(2019, 12, 31, 23, 59, 58)},

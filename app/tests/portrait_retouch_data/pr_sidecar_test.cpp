@@ -72,7 +72,8 @@ TEST_F(PrSidecarTest, EveryFieldComesBackExceptThatBodySkinFollowsTheFace) {
   EXPECT_TRUE(QFile::exists(project() + QStringLiteral("/xmp/42.xmp")));
   const PrAdjustStatePtr loaded = runUntilDone(PrXmpUtil::load(project(), 42));
   for (const PrFieldInfo& field : prAdjustFields()) {
-    if (field.real == &PrAdjustState::flawRemovalBodyDegree || field.real == &PrAdjustState::retouchBodyDegree) continue;
+    if (field.real == &PrAdjustState::flawRemovalBodyDegree || field.real == &PrAdjustState::retouchBodyDegree)
+      continue;
     EXPECT_TRUE(prFieldsEqual(*loaded, *saved, field)) << field.name;
   }
   EXPECT_EQ(loaded->flawRemovalBodyDegree, saved->flawRemovalDegree);
@@ -83,9 +84,11 @@ TEST_F(PrSidecarTest, EveryFieldComesBackExceptThatBodySkinFollowsTheFace) {
 }
 
 TEST_F(PrSidecarTest, ValuesWithoutADecimalFormSurviveTheRoundTrip) {
-  const PrAdjustStatePtr saved = PrAdjustState::initial()->copyWith(
-      {.exposure = std::numeric_limits<double>::quiet_NaN(), .contrast = std::numeric_limits<double>::infinity(),
-       .dehaze = -std::numeric_limits<double>::infinity(), .cgGlobalLum = -0.0});
+  const PrAdjustStatePtr saved =
+      PrAdjustState::initial()->copyWith({.exposure = std::numeric_limits<double>::quiet_NaN(),
+                                          .contrast = std::numeric_limits<double>::infinity(),
+                                          .dehaze = -std::numeric_limits<double>::infinity(),
+                                          .cgGlobalLum = -0.0});
   const PrAdjustStatePtr loaded = prParseSidecarBytes(prSidecarText(*saved));
   EXPECT_TRUE(std::isnan(loaded->exposure));
   EXPECT_EQ(loaded->contrast, std::numeric_limits<double>::infinity());
@@ -97,7 +100,7 @@ TEST(PrDecimalTextTest, TextsOfDoublesAndWhatReadsBack) {
   const struct {
     double value;
     const char* text;
-  } written[] = {{0.0, "0.0"}, {30.0, "30.0"}, {-2.0, "-2.0"}, {0.6, "0.6"}, {0.1 + 0.2, "0.30000000000000004"},
+  } written[] = {{0.0, "0.0"},       {30.0, "30.0"}, {-2.0, "-2.0"}, {0.6, "0.6"}, {0.1 + 0.2, "0.30000000000000004"},
                  {1e-300, "1e-300"}, {-0.0, "-0.0"}};
   for (const auto& c : written) EXPECT_EQ(prDecimalText(c.value), c.text);
   const struct {
@@ -162,21 +165,27 @@ TEST_F(PrSidecarTest, DamagedAttributesReadLeniently) {
       {"missing radius", R"(vexilo:exposure="1")", [](const PrAdjustState& s) { EXPECT_EQ(s.sharpenRadius, 1.0); }},
       {"present radius that does not read", R"(vexilo:sharpenRadius="")",
        [](const PrAdjustState& s) { EXPECT_EQ(s.sharpenRadius, 0.0); }},
-      {"flag False", R"(vexilo:cheekboneLinked="False")", [](const PrAdjustState& s) { EXPECT_FALSE(s.cheekboneLinked); }},
+      {"flag False", R"(vexilo:cheekboneLinked="False")",
+       [](const PrAdjustState& s) { EXPECT_FALSE(s.cheekboneLinked); }},
       {"flag 1", R"(vexilo:cropFlipH="1")", [](const PrAdjustState& s) { EXPECT_FALSE(s.cropFlipH); }},
       {"flag true", R"(vexilo:cropFlipH="true")", [](const PrAdjustState& s) { EXPECT_TRUE(s.cropFlipH); }},
       {"missing flags", "", [](const PrAdjustState& s) { EXPECT_TRUE(s.eyeSizeLinked && !s.cropFlipH); }},
       {"three numbers", R"(vexilo:curveRgbPoints="0,0,1")",
        [](const PrAdjustState& s) { EXPECT_EQ(s.curveRgbPoints, prIdentityCurve()); }},
       {"five numbers, one bad", R"(vexilo:curveRgbPoints="0, 0.1,x,0.9 ,1")",
-       [](const PrAdjustState& s) { EXPECT_EQ(*s.curveRgbPoints, (std::vector<double>{0, 0.1, 0.9, 1})); }},
+       [](const PrAdjustState& s) {
+         EXPECT_EQ(*s.curveRgbPoints, (std::vector<double>{0, 0.1, 0.9, 1}));
+       }},
       {"bad pieces leave three", R"(vexilo:curveRgbPoints="0,a,1,b,1")",
        [](const PrAdjustState& s) { EXPECT_EQ(s.curveRgbPoints, prIdentityCurve()); }},
       {"six numbers", R"(vexilo:curveRedPoints="0,0,0.5,0.4,1,1")",
-       [](const PrAdjustState& s) { EXPECT_EQ(*s.curveRedPoints, (std::vector<double>{0, 0, 0.5, 0.4, 1, 1})); }},
+       [](const PrAdjustState& s) {
+         EXPECT_EQ(*s.curveRedPoints, (std::vector<double>{0, 0, 0.5, 0.4, 1, 1}));
+       }},
       {"integer that does not read", R"(vexilo:cropRotation90="2.5")",
        [](const PrAdjustState& s) { EXPECT_EQ(s.cropRotation90, 0); }},
-      {"later occurrence wins, unknown names ignored", R"(vexilo:contrast="0.1" vexilo:nothing="4" vexilo:contrast="0.3")",
+      {"later occurrence wins, unknown names ignored",
+       R"(vexilo:contrast="0.1" vexilo:nothing="4" vexilo:contrast="0.3")",
        [](const PrAdjustState& s) { EXPECT_EQ(s.contrast, 0.3); }},
       {"body degrees follow the face", R"(vexilo:retouchDegree="0.7" vexilo:retouchBodyDegree="0.1")",
        [](const PrAdjustState& s) { EXPECT_EQ(s.retouchBodyDegree, 0.7); }},
@@ -203,7 +212,8 @@ class FullDiskFileSystem final : public AppFileSystem {
  public:
   AppFsResult<void> writeFileSynced(const QString& path, const QByteArray& bytes) override {
     AppFileSystem::writeFileSynced(path, bytes.left(bytes.size() / 2));
-    return std::unexpected(AppFsError{QStringLiteral("write"), path, std::make_error_code(std::errc::no_space_on_device)});
+    return std::unexpected(
+        AppFsError{QStringLiteral("write"), path, std::make_error_code(std::errc::no_space_on_device)});
   }
 };
 

@@ -76,8 +76,12 @@ TEST_F(PrRealEngineTest, AProjectsSavedStateIsPreviewedAndExported) {
   runUntilDone(images.addImage(projectId, second, QFileInfo(second).size()));
   ASSERT_EQ(runUntilDone(images.getProjectImages(projectId)).size(), 2u);
 
-  const PrAdjustStatePtr edited = PrAdjustState::initial()->copyWith(
-      {.skinWhiteningDegree = 0.5, .exposure = 0.8, .cropLeft = 0.1, .cropTop = 0.1, .cropRight = 0.9, .cropBottom = 0.9});
+  const PrAdjustStatePtr edited = PrAdjustState::initial()->copyWith({.skinWhiteningDegree = 0.5,
+                                                                      .exposure = 0.8,
+                                                                      .cropLeft = 0.1,
+                                                                      .cropTop = 0.1,
+                                                                      .cropRight = 0.9,
+                                                                      .cropBottom = 0.9});
   runUntilDone(PrXmpUtil::save(project.path, firstId, edited));
   const PrAdjustStatePtr saved = runUntilDone(PrXmpUtil::load(project.path, firstId));
   EXPECT_EQ(saved->exposure, 0.8);
@@ -85,7 +89,8 @@ TEST_F(PrRealEngineTest, AProjectsSavedStateIsPreviewedAndExported) {
 
   PrEngineClientRetouchCalls calls(engineClient());
   PrRetouchingService service(calls, packAlreadyLoaded);
-  const std::optional<QImage> opened = decodeRetouchPreviewBuffer(runUntilDone(service.initPreviewSession(firstId, first)));
+  const std::optional<QImage> opened =
+      decodeRetouchPreviewBuffer(runUntilDone(service.initPreviewSession(firstId, first)));
   const std::optional<QImage> rendered =
       decodeRetouchPreviewBuffer(runUntilDone(service.updatePreview(firstId, PrRetouchParams::fromState(*saved))));
   ASSERT_TRUE(opened && rendered);
@@ -94,10 +99,10 @@ TEST_F(PrRealEngineTest, AProjectsSavedStateIsPreviewedAndExported) {
 
   const QString output = QDir(project.path).filePath(QStringLiteral("成片.jpg"));
   EXPECT_EQ(runUntilDone(service.retouchFromAdjustState(first, output, saved)), output);
-  const QString size = runPython3Snippet(
-      QStringLiteral("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\nim.load()\n"
-                     "print('%d %d' % im.size)\n"),
-      {output});
+  const QString size =
+      runPython3Snippet(QStringLiteral("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\nim.load()\n"
+                                       "print('%d %d' % im.size)\n"),
+                        {output});
   const QStringList sides = size.trimmed().split(u' ');
   ASSERT_EQ(sides.size(), 2);
   EXPECT_LE(std::max(sides[0].toInt(), sides[1].toInt()), 2000);

@@ -18,7 +18,8 @@ class RecordingRetouchCalls final : public PrRetouchEngineCalls {
   bridge::RetouchValueRun lastValues;
   EngineRetouchCrop lastCrop;
 
-  QCoro::Task<QByteArray> initPreviewSession(QString path, std::int64_t id, std::uint32_t maxDimension, bool colorOnly) override {
+  QCoro::Task<QByteArray> initPreviewSession(QString path, std::int64_t id, std::uint32_t maxDimension,
+                                             bool colorOnly) override {
     calls << QStringLiteral("43 %1 %2 %3 %4").arg(path).arg(id).arg(maxDimension).arg(colorOnly);
     co_return QByteArray("rgba");
   }
@@ -27,7 +28,8 @@ class RecordingRetouchCalls final : public PrRetouchEngineCalls {
     lastValues = values;
     co_return QByteArray("rgba");
   }
-  QCoro::Task<QString> savePreviewThumbnail(std::int64_t id, QString cacheDir, std::uint32_t side, QString mode) override {
+  QCoro::Task<QString> savePreviewThumbnail(std::int64_t id, QString cacheDir, std::uint32_t side,
+                                            QString mode) override {
     calls << QStringLiteral("112 %1 %2 %3 %4").arg(id).arg(cacheDir).arg(side).arg(mode);
     co_return cacheDir + QStringLiteral("/thumb.jpg");
   }
@@ -43,8 +45,9 @@ class RecordingRetouchCalls final : public PrRetouchEngineCalls {
     calls << QStringLiteral("7 %1 %2").arg(cacheDir).arg(maxBytes);
     co_return;
   }
-  QCoro::Task<QString> retouchPortraitImage(QString in, QString out, bridge::RetouchValueRun values, EngineRetouchCrop crop,
-                                            std::uint32_t maxSize, std::uint32_t quality) override {
+  QCoro::Task<QString> retouchPortraitImage(QString in, QString out, bridge::RetouchValueRun values,
+                                            EngineRetouchCrop crop, std::uint32_t maxSize,
+                                            std::uint32_t quality) override {
     calls << QStringLiteral("111 %1 %2 %3 %4").arg(in, out).arg(maxSize).arg(quality);
     lastValues = values;
     lastCrop = crop;
@@ -107,9 +110,15 @@ TEST_F(PrRetouchingServiceTest, AJoinedLoadThatEndsUnloadedFailsWithoutAnEngineC
 }
 
 TEST_F(PrRetouchingServiceTest, AdjustStateBecomesAOneShotRetouchWithItsCrop) {
-  const PrAdjustStatePtr state = PrAdjustState::initial()->copyWith(
-      {.skinWhiteningDegree = 0.5, .exposure = 0.75, .cropLeft = 0.1, .cropTop = 0.2, .cropRight = 0.9, .cropBottom = 0.8,
-       .cropAngle = -3.5, .cropFlipH = true, .cropRotation90 = 3});
+  const PrAdjustStatePtr state = PrAdjustState::initial()->copyWith({.skinWhiteningDegree = 0.5,
+                                                                     .exposure = 0.75,
+                                                                     .cropLeft = 0.1,
+                                                                     .cropTop = 0.2,
+                                                                     .cropRight = 0.9,
+                                                                     .cropBottom = 0.8,
+                                                                     .cropAngle = -3.5,
+                                                                     .cropFlipH = true,
+                                                                     .cropRotation90 = 3});
   EXPECT_EQ(runUntilDone(service.retouchFromAdjustState(QStringLiteral("/p/b.jpg"), QStringLiteral("/o/b.jpg"), state)),
             QStringLiteral("/o/b.jpg"));
   EXPECT_EQ(calls.calls, QStringList{"111 /p/b.jpg /o/b.jpg 2000 90"});
