@@ -1,8 +1,14 @@
 #include "portrait_retouch/data/pr_xmp_util.h"
 
+#include <QFile>
+#include <QRandomGenerator>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
 
 #include "portrait_retouch/data/pr_sidecar_text.h"
 #include "utils/app_file_system.h"
@@ -16,12 +22,22 @@ PrAdjustStatePtr readSidecar(const QString& path) {
   return prParseSidecarBytes(*bytes);
 }
 
-// Failures come back as values: an exception would reach the caller wrapped by the thread pool.
+// The whole text goes to a staging file of this save's own beside the sidecar and is renamed over it: a
+// crash or a full disk leaves the old file, and two overlapping saves of one photo never share a staging
+// file. Failures come back as values: an exception would reach the caller wrapped by the thread pool.
 AppFsResult<void> writeSidecar(const QString& folder, const QString& path, const PrAdjustState& state) {
   AppFileSystem& files = AppFileSystem::current();
   AppFsResult<void> created = files.createDirectories(folder);
   if (!created) return created;
-  return files.replaceFile(path, prSidecarText(state));
+  const QString staging =
+      path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+  AppFsResult<void> written = files.writeFileSynced(staging, prSidecarText(state));
+  if (written && std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(path).constData()) != 0) {
+    written =
+        std::unexpected(AppFsError{QStringLiteral("replace"), path, std::error_code(errno, std::generic_category())});
+  }
+  if (!written) static_cast<void>(files.removeFile(staging));  // a half-written copy is of no use
+  return written;
 }
 
 AppFsResult<void> removeSidecar(const QString& path) {

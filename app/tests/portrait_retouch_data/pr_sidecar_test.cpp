@@ -1,11 +1,14 @@
 // Sidecars: the round trip of every field, the exact text, lenient reading of damaged files, and saves that
 // never leave half a file behind.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
+#include <semaphore>
 
 #include "portrait_retouch/data/pr_adjust_field_table.h"
 #include "portrait_retouch/data/pr_adjust_resets.h"
@@ -230,6 +233,45 @@ TEST_F(PrSidecarTest, AFailedSaveLeavesTheEarlierSidecarWhole) {
   EXPECT_EQ(loaded->sharpenAmount, 0.4);
   EXPECT_EQ(loaded->calibBlueSat, 0.0);
   EXPECT_EQ(QDir(PrXmpUtil::xmpDir(project())).entryList(QDir::Files), QStringList{QStringLiteral("3.xmp")});
+}
+
+// The first write stops halfway until a second save of the same photo has finished, as two overlapping
+// saves on the thread pool may.
+class InterleavingFileSystem final : public AppFileSystem {
+ public:
+  AppFsResult<void> writeFileSynced(const QString& path, const QByteArray& bytes) override {
+    if (_writes.fetch_add(1) > 0) return AppFileSystem::writeFileSynced(path, bytes);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return AppFileSystem::writeFileSynced(path, bytes);
+    file.write(bytes.left(bytes.size() / 2));
+    file.flush();
+    firstHalfWritten.release();
+    secondSaveDone.acquire();
+    file.write(bytes.mid(bytes.size() / 2));
+    return {};
+  }
+
+  std::binary_semaphore firstHalfWritten{0};
+  std::binary_semaphore secondSaveDone{0};
+
+ private:
+  std::atomic<int> _writes{0};
+};
+
+TEST_F(PrSidecarTest, OverlappingSavesLeaveOneWholeState) {
+  InterleavingFileSystem interleaving;
+  const ScopedAppFileSystem installed(interleaving);
+  const PrAdjustStatePtr first = everyFieldEdited();
+  const PrAdjustStatePtr second = PrAdjustState::initial()->copyWith({.contrast = 0.5});
+  auto outcome = std::make_shared<test_support::TaskOutcome<void>>();
+  test_support::watchTask(PrXmpUtil::save(project(), 6, first), outcome);
+  interleaving.firstHalfWritten.acquire();
+  runUntilDone(PrXmpUtil::save(project(), 6, second));
+  interleaving.secondSaveDone.release();
+  while (!outcome->done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  ASSERT_FALSE(outcome->error);
+  // The save that finished last wins, whole.
+  EXPECT_EQ(readSidecar(6), prSidecarText(*first));
 }
 
 }  // namespace
