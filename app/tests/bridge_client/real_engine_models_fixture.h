@@ -42,6 +42,20 @@ class RealEngineModelsTest : public testing::Test {
     runUntilDone(EngineApi::loadModel(modelId, contractModelDir(folderKey).filePath(file), file));
   }
 
+  // The retouch pack's generated generator and skin segmentation, with the detector and landmarks its
+  // sessions find faces with; and their release, which the basic-model clear leaves alone.
+  static void loadRetouchContractModels() {
+    loadContractModel("portrait_generator", "VEXILO_APP_RETOUCH_MODELS_DIR", "apbn/generator.onnx");
+    loadContractModel("skin_seg", "VEXILO_APP_RETOUCH_MODELS_DIR", "apbn/skin_segmentation.onnx");
+    loadContractModel("face_detection", "VEXILO_APP_DETECTOR_MODELS_DIR", "face_detection.onnx");
+    loadContractModel("landmark_106", "VEXILO_APP_FACE_ANALYSIS_MODELS_DIR", "landmark_106.onnx");
+  }
+  static void releaseRetouchContractModels() {
+    EngineSystemApi system(engineClient());
+    runUntilDone(system.releaseDeferredModel("portrait_generator"));
+    runUntilDone(system.releaseDeferredModel("skin_seg"));
+  }
+
   // A black PNG of the given size with the patches painted on it.
   QString writeBlackPhoto(const QString& name, QSize size, const std::vector<std::pair<QRect, QColor>>& patches) {
     QImage image(size, QImage::Format_RGB888);

@@ -100,17 +100,12 @@ class RetouchOnRealEngine : public RealEngineModelsTest {
  protected:
   void SetUp() override {
     RealEngineModelsTest::SetUp();
-    loadContractModel("portrait_generator", "VEXILO_APP_RETOUCH_MODELS_DIR", "apbn/generator.onnx");
-    loadContractModel("skin_seg", "VEXILO_APP_RETOUCH_MODELS_DIR", "apbn/skin_segmentation.onnx");
-    loadContractModel("face_detection", "VEXILO_APP_DETECTOR_MODELS_DIR", "face_detection.onnx");
-    loadContractModel("landmark_106", "VEXILO_APP_FACE_ANALYSIS_MODELS_DIR", "landmark_106.onnx");
+    loadRetouchContractModels();
   }
 
   void TearDown() override {
     runUntilDone(EngineRetouch::releaseAllPreviewSessions());
-    EngineSystemApi system(engineClient());
-    runUntilDone(system.releaseDeferredModel("portrait_generator"));
-    runUntilDone(system.releaseDeferredModel("skin_seg"));
+    releaseRetouchContractModels();
     RealEngineModelsTest::TearDown();
   }
 

@@ -24,6 +24,10 @@ void withConnection(const QString& path, const std::function<void(SqliteConnecti
 
 std::int64_t queryInt(SqliteConnection& db, const QString& sql);
 
+// Takes a database in the current form back to what a file at `version` holds: the tables and columns that
+// later upgrade steps add are taken out again.
+void takeBackTo(SqliteConnection& db, int version);
+
 // A file system whose chosen operations fail with EACCES, as an unwritable folder would. Thread-safe: the
 // database calls it from its own thread.
 class ScriptedFileSystem : public DatabaseFileSystem {

@@ -13,84 +13,10 @@
 
 using test_database::makeDatabase;
 using test_database::queryInt;
+using test_database::takeBackTo;
 using test_database::withConnection;
 
 namespace {
-
-// What the steps above a version add: columns that an older file lacks, and tables it does not have yet.
-struct Added {
-  int step;
-  const char* table;
-  const char* column;  // nullptr: the step creates the table
-};
-
-const std::vector<Added>& laterAdditions() {
-  static const std::vector<Added> additions = [] {
-    std::vector<Added> list = {
-        {2, "ogp_projects", nullptr}, {2, "ogp_images", nullptr}, {2, "ogp_clusters", nullptr},
-        {2, "ogp_faces", nullptr}, {2, "ogp_face_replacements", nullptr}, {2, "gpr_projects", nullptr},
-        {2, "gpr_group_image", nullptr}, {2, "gpr_id_image", nullptr}, {2, "gpr_group_face", nullptr},
-        {2, "pp_pick_presets", nullptr}, {2, "pp_global_default_upsell_package", nullptr},
-        {2, "pp_project_upsell_package", nullptr}, {2, "pp_upsell_template_category", nullptr},
-        {2, "pp_upsell_template", nullptr},
-        {4, "ogp_faces", "min_eye_open_prob"}, {5, "fc_projects", "is_file_name_auto_named"},
-        {6, "fc_clusters", "named_cover_image_path"}, {7, "ogp_faces", "landmarks_106_json"},
-        {9, "gpr_group_face_recycle", nullptr}, {10, "tracking_events", nullptr},
-        {11, "pr_presets", "flaw_removal_body_degree"}, {11, "pr_presets", "retouch_body_degree"},
-        {12, "pr_presets", "head_shrink_adjust"}, {13, "pr_presets", "small_face_adjust"},
-        {14, "pr_presets", "leg_lengthening"}, {15, "pr_presets", "waist_length_adjust"},
-        {16, "pr_presets", "upper_body_length_adjust"}, {17, "pr_presets", "neck_length_adjust"},
-        {18, "pr_presets", "long_legs"}, {20, "pr_presets", "skin_preset_index"},
-        {20, "pr_presets", "skin_preset_degree"}, {21, "ogp_images", "star_rating"},
-        {24, "ogp_projects", "auto_detect_closed_eye"}, {25, "sp_projects", nullptr}, {26, "sp_images", nullptr},
-        {28, "fc_projects", "is_scene_split"}, {28, "fc_scene_clusters", nullptr}, {28, "fc_image_scenes", nullptr},
-        {30, "gpr_projects", "gpr_adjacent_gap_ui"}, {32, "pr_presets", "skin_clarity_degree"},
-        {36, "pr_presets", "neutral_gray_skin_degree"}, {43, "ogp_faces", "head_pitch_deg"},
-        {43, "ogp_faces", "head_yaw_deg"}, {43, "ogp_faces", "head_roll_deg"}, {46, "ogp_images", "source_path"},
-        {46, "ogp_ai_inpaint_edits", nullptr}, {47, "ogp_baked_images", nullptr}, {47, "ogp_baked_faces", nullptr},
-        {48, "ip_projects", nullptr}, {48, "ip_images", nullptr}, {49, "pm_projects", nullptr},
-        {49, "pm_images", nullptr}, {50, "pm_images", "id_photo_crop_enabled"}, {50, "pm_images", "id_photo_spec_id"}};
-    static const std::vector<std::string> linked = [] {
-      std::vector<std::string> names;
-      for (const char* feature : {"brow_thickness", "brow_distance", "brow_tilt", "brow_shape", "brow_position"}) {
-        for (const char* suffix : {"_left", "_right", "_linked"}) names.push_back(std::string(feature) + suffix);
-      }
-      return names;
-    }();
-    for (const std::string& name : linked) list.push_back({19, "pr_presets", name.c_str()});
-    static const std::vector<std::string> facial = [] {
-      std::vector<std::string> names;
-      for (const char* feature : {"eye_size", "eye_distance", "eye_tilt", "eye_position"}) {
-        for (const char* suffix : {"_left", "_right", "_linked"}) names.push_back(std::string(feature) + suffix);
-      }
-      for (const char* name : {"nose_size_adjust", "nose_height_adjust", "nose_lr_adjust", "nose_bridge_adjust",
-                               "nose_ala_adjust", "nose_tip_adjust", "mouth_size_adjust", "mouth_width_adjust",
-                               "mouth_ud_adjust", "mouth_lr_adjust", "mouth_tilt_adjust"}) {
-        names.emplace_back(name);
-      }
-      return names;
-    }();
-    for (const std::string& name : facial) list.push_back({32, "pr_presets", name.c_str()});
-    return list;
-  }();
-  return additions;
-}
-
-// The current form taken back to what a file at `version` holds.
-void takeBackTo(SqliteConnection& db, int version) {
-  for (const Added& added : laterAdditions()) {
-    if (added.step <= version) continue;
-    if (added.column == nullptr) {
-      db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromLatin1(added.table)).toStdString());
-    }
-  }
-  for (const Added& added : laterAdditions()) {
-    if (added.step <= version || added.column == nullptr) continue;
-    const QString table = QString::fromLatin1(added.table);
-    if (!queryInt(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = '%1'").arg(table))) continue;
-    db.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, QString::fromLatin1(added.column)).toStdString());
-  }
-}
 
 class LadderTest : public testing::Test {
  protected:
