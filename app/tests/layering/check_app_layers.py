@@ -32,9 +32,11 @@ TOOLS = {
     "face clustering": "face_cluster",
     "group photo roster": "group_photo_roster",
     "best group photo": "optimal_group_photo",
+    "client photo selection": "pick_photo",
 }
 # The prefix of every type a tool's headers declare (check_tool_names.py).
-TOOL_PREFIXES = {"face_cluster": "Fc", "group_photo_roster": "Gpr", "optimal_group_photo": "Ogp"}
+TOOL_PREFIXES = {"face_cluster": "Fc", "group_photo_roster": "Gpr", "optimal_group_photo": "Ogp",
+                 "pick_photo": "Pp"}
 # A tool's own folders, lowest first.
 TOOL_LAYERS = ["data", "service", "flow", "controller", "preview", "tools", "page"]
 
