@@ -3,15 +3,9 @@
 #include <algorithm>
 
 #include "data/app_database.h"
+#include "pick_photo/data/pp_project_folders.h"
 #include "pick_photo/data/pp_sql.h"
-#include "utils/app_paths.h"
 #include "utils/app_platform_paths.h"
-
-namespace {
-
-constexpr AppProjectTool kTool = app_project_tools::kPickPhoto;
-
-}  // namespace
 
 // Named, not anonymous: the rows cross the database thread inside task frames.
 namespace pp_project_rows {
@@ -58,14 +52,14 @@ QCoro::Task<bool> PpProjectRepository::isFolderOfOtherProject(QString folder, st
   const QString wanted = normalizeAppPath(folder);
   for (const ProjectName& project : projects) {
     if (exceptProjectId && project.id == *exceptProjectId) continue;
-    auto resolving = AppPaths::resolveProjectPath(kTool, project.id, project.name);
+    auto resolving = pp_folders::projectDataDir(project.id, project.name);
     if (normalizeAppPath(co_await resolving) == wanted) co_return true;
   }
   co_return false;
 }
 
 QCoro::Task<> PpProjectRepository::deleteNameFolderUnlessShared(QString name, std::optional<std::int64_t> exceptProjectId) {
-  auto removing = AppPaths::deleteProjectDirByName(kTool, std::move(name), [this, exceptProjectId](const QString& folder) {
+  auto removing = pp_folders::deleteDataDirByName(std::move(name), [this, exceptProjectId](const QString& folder) {
     return isFolderOfOtherProject(folder, exceptProjectId);
   });
   co_await removing;
@@ -73,7 +67,7 @@ QCoro::Task<> PpProjectRepository::deleteNameFolderUnlessShared(QString name, st
 
 QCoro::Task<std::int64_t> PpProjectRepository::createProject(QString name, QString folderPath,
                                                             std::optional<std::int64_t> presetId) {
-  auto ensuring = AppPaths::ensureProjectsRoot(kTool);
+  auto ensuring = pp_folders::ensureProjectsRoot();
   co_await ensuring;
   // A leftover of the older name-based layout goes, unless an older project still keeps its data there.
   auto clearing = deleteNameFolderUnlessShared(name, std::nullopt);
@@ -94,9 +88,7 @@ QCoro::Task<std::int64_t> PpProjectRepository::createProject(QString name, QStri
   });
   const std::int64_t projectId = co_await inserting;
   // Always the id-based folder: a kept name-based folder belongs to the older project.
-  auto locating = AppPaths::projectPathById(kTool, projectId);
-  const QString folder = co_await locating;
-  auto making = AppPaths::ensureProjectDirs(kTool, folder);
+  auto making = pp_folders::ensureIdBasedDataDirs(projectId);
   co_await making;
   co_return projectId;
 }
@@ -116,7 +108,7 @@ QCoro::Task<std::int64_t> PpProjectRepository::deleteProject(std::int64_t projec
       [projectId](SqliteConnection& db) { return pp_sql::runWithId(db, "DELETE FROM pp_projects WHERE id = ?", projectId); });
   const std::int64_t deleted = co_await deleting;
   if (project && deleted > 0) {
-    auto removingById = AppPaths::deleteProjectDirById(kTool, projectId);
+    auto removingById = pp_folders::deleteDataDirById(projectId);
     co_await removingById;
     auto removingByName = deleteNameFolderUnlessShared(project->name, projectId);
     co_await removingByName;

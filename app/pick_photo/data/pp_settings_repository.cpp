@@ -5,8 +5,8 @@
 #include "data/app_database.h"
 #include "pick_photo/data/pp_sql.h"
 #include "pick_photo/data/pp_state_error.h"
+#include "pick_photo/data/pp_project_folders.h"
 #include "utils/app_file_system.h"
-#include "utils/app_paths.h"
 
 namespace {
 
@@ -94,13 +94,13 @@ QCoro::Task<PpProjectSettings> PpSettingsRepository::copyPresetWatermark(PpProje
   });
   const std::optional<QString> projectName = co_await naming;
   if (!projectName) co_return std::move(settings);
-  auto presetFolder = AppPaths::getPickPresetWatermarkDir(preset.id);
+  auto presetFolder = pp_folders::presetWatermarkDir(preset.id);
   const QString source = co_await presetFolder + u'/' + *preset.wmImageFile;
   AppFileSystem& fileSystem = AppFileSystem::current();
   // A vanished image is no error: the settings keep the preset's file name.
   if (!fileSystem.isFile(source)) co_return std::move(settings);
-  auto projectFolder = AppPaths::resolveProjectPath(app_project_tools::kPickPhoto, projectId, *projectName);
-  const QString folder = AppPaths::projectSubdir(co_await projectFolder, app_project_subdirs::kWatermark);
+  auto watermarkFolder = pp_folders::projectWatermarkDir(projectId, *projectName);
+  const QString folder = co_await watermarkFolder;
   const QString target = folder + u'/' + kProjectWatermarkFile;
   valueOrThrow(fileSystem.createDirectories(folder));
   if (fileSystem.exists(target)) valueOrThrow(fileSystem.removeFile(target));

@@ -5,8 +5,8 @@
 #include "pick_photo/data/pp_settings_repository.h"
 #include "pick_photo/data/pp_sql.h"
 #include "pick_photo/data/pp_state_error.h"
+#include "pick_photo/data/pp_project_folders.h"
 #include "utils/app_file_system.h"
-#include "utils/app_paths.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ QCoro::Task<bool> PpSettingsRepository::deletePickPreset(std::int64_t presetId) 
   });
   if (!co_await deleting) co_return false;
   try {
-    auto locating = AppPaths::getPickPresetWatermarkDir(presetId);
+    auto locating = pp_folders::presetWatermarkDir(presetId);
     const QString folder = co_await locating;
     AppFileSystem& fileSystem = AppFileSystem::current();
     if (fileSystem.exists(folder)) {

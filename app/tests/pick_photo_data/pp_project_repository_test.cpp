@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "pick_photo/data/pp_project_folders.h"
 #include "pick_photo/data/pp_project_repository.h"
 #include "pp_data_fixture.h"
 
@@ -202,6 +203,23 @@ TEST_F(PpProjectRepositoryTest, DeletingRemovesTheRowsAndFoldersButNotAFolderAno
   writeFile(ppFolder(QStringLiteral("pp_999/keep.txt")), "x");
   EXPECT_EQ(await(projects.deleteProject(999)), 0);
   EXPECT_TRUE(QFileInfo(ppFolder(QStringLiteral("pp_999/keep.txt"))).exists());
+}
+
+TEST_F(PpProjectRepositoryTest, DataFoldersPreferTheIdFolderThenAnOlderNameFolder) {
+  const struct {
+    const char* existing;  // the folder made before asking; "" for none
+    const char* resolved;
+  } cases[] = {{"", "pp_5"}, {"婚_礼", "婚_礼"}, {"pp_5", "pp_5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.existing);
+    QDir(ppRoot()).removeRecursively();
+    if (*c.existing) makeFolder(ppFolder(QString::fromUtf8(c.existing)));
+    const QString expected = ppFolder(QString::fromUtf8(c.resolved));
+    EXPECT_EQ(await(pp_folders::projectDataDir(5, QStringLiteral("婚/礼"))), expected);
+    EXPECT_EQ(await(pp_folders::projectWatermarkDir(5, QStringLiteral("婚/礼"))), expected + QStringLiteral("/watermark"));
+    EXPECT_FALSE(QFileInfo::exists(expected + QStringLiteral("/watermark")));  // nothing is created
+  }
+  EXPECT_EQ(await(pp_folders::presetWatermarkDir(3)), appDataDir() + QStringLiteral("/pp_pick_preset_watermark/3"));
 }
 
 }  // namespace
