@@ -39,6 +39,13 @@ std::pair<PpProjectSettings, bool> settingsRowFromPreset(SqliteConnection& db, s
   return {std::move(settings), true};
 }
 
+// A name of a file directly inside a folder: a stored name that would lead out of the preset's folder names
+// no image of it.
+bool isPlainFileName(const std::optional<QString>& name) {
+  return name && !name->isEmpty() && *name != QLatin1String(".") && *name != QLatin1String("..") &&
+      !name->contains(u'/') && !name->contains(u'\\') && !name->contains(QChar(0));
+}
+
 }  // namespace
 
 std::optional<QString> PpSettingsRepository::encodeSelectedUpsellPackageIds(const std::set<std::int64_t>& ids) {
@@ -84,7 +91,7 @@ QCoro::Task<PpProjectSettings> PpSettingsRepository::createProjectSettingsFromDe
 }
 
 QCoro::Task<PpProjectSettings> PpSettingsRepository::copyPresetWatermark(PpProjectSettings settings, PpPickPreset preset) {
-  if (preset.wmType != 1 || !preset.wmImageFile || preset.wmImageFile->isEmpty()) co_return std::move(settings);
+  if (preset.wmType != 1 || !isPlainFileName(preset.wmImageFile)) co_return std::move(settings);
   const std::int64_t projectId = settings.projectId;
   auto naming = _database.run([projectId](SqliteConnection& db) -> std::optional<QString> {
     SqliteStatement statement = db.prepare("SELECT name FROM pp_projects WHERE id = ?");

@@ -159,6 +159,8 @@ TEST_F(PpSettingsRepositoryTest, OnlyAnImagePresetWithItsFilePresentCopiesTheWat
       {"text type, file set", 0, QStringLiteral("logo.png"), true, QStringLiteral("logo.png"), false},
       {"image type, file vanished", 1, QStringLiteral("gone.png"), false, QStringLiteral("gone.png"), false},
       {"image type, no file", 1, QStringLiteral(""), false, QStringLiteral(""), false},
+      // A stored name leading out of the preset's folder names no image of it.
+      {"image type, a path out of the folder", 1, QStringLiteral("../secret.png"), false, QStringLiteral("../secret.png"), false},
   };
   PpSettingsRepository settings = repository();
   for (const auto& c : cases) {
@@ -166,6 +168,8 @@ TEST_F(PpSettingsRepositoryTest, OnlyAnImagePresetWithItsFilePresentCopiesTheWat
     const std::int64_t project = addProject(QString::fromLatin1(c.name));
     const std::int64_t preset = addPreset(QString::fromLatin1(c.name), 0, c.wmType, c.file);
     if (c.filePresent) writeFile(presetWatermark(preset, *c.file), "png bytes");
+    makeFolder(QFileInfo(presetWatermark(preset, QStringLiteral("x"))).path());
+    writeFile(appDataDir() + QStringLiteral("/pp_pick_preset_watermark/secret.png"), "secret");
     // An older image is replaced.
     if (c.copied) writeFile(projectWatermark(project), "stale");
     const PpProjectSettings made = await(settings.createProjectSettingsFromPickPreset(project, preset));
@@ -246,6 +250,9 @@ TEST_F(PpSettingsRepositoryTest, FreshPresetsAndTheDefaultWhenEmpty) {
   made.baseSelectableCount = 20;
   await(settings.updatePickPreset(made));
   EXPECT_EQ(await(settings.getPickPreset(made.id)), made);
+  // Read through a statement: a colour stored as other text reads as opaque white.
+  exec(QStringLiteral("UPDATE pp_pick_presets SET wm_text_color = 'red'"));
+  EXPECT_EQ(await(settings.getPickPreset(made.id))->wmTextColor, 4294967295);
 }
 
 }  // namespace
