@@ -3,9 +3,10 @@
 #include <utility>
 
 #include "data/app_database.h"
+#include "pick_photo/data/pp_global_default_upsell_package_repository.h"
+#include "pick_photo/data/pp_project_folders.h"
 #include "pick_photo/data/pp_sql.h"
 #include "pick_photo/data/pp_state_error.h"
-#include "pick_photo/data/pp_project_folders.h"
 #include "utils/app_file_system.h"
 
 namespace {

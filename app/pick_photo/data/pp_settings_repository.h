@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app_export.h"
-#include "pick_photo/data/pp_global_default_upsell_package_repository.h"
 #include "pick_photo/data/pp_pick_preset.h"
 #include "pick_photo/data/pp_project_settings.h"
 
@@ -24,7 +23,7 @@ class APP_EXPORT PpSettingsRepository {
   // The file name of a project's copy of its preset's watermark image.
   static inline const QString kProjectWatermarkFile = QStringLiteral("wm_custom.png");
 
-  explicit PpSettingsRepository(AppDatabase& database) : _database(database), _packages(database) {}
+  explicit PpSettingsRepository(AppDatabase& database) : _database(database) {}
 
   // The codec of selected_upsell_package_ids (see pp_codecs).
   static std::optional<QString> encodeSelectedUpsellPackageIds(const std::set<std::int64_t>& ids);
@@ -60,5 +59,4 @@ class APP_EXPORT PpSettingsRepository {
   QCoro::Task<PpProjectSettings> copyPresetWatermark(PpProjectSettings settings, PpPickPreset preset);
 
   AppDatabase& _database;
-  PpGlobalDefaultUpsellPackageRepository _packages;
 };

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include "pick_photo/data/pp_global_default_upsell_package_repository.h"
 #include "pick_photo/data/pp_project_upsell_package_repository.h"
 #include "pick_photo/data/pp_settings_repository.h"
 #include "pick_photo/data/pp_state_error.h"
