@@ -30,6 +30,7 @@
 #include "optimal_group_photo/data/ogp_sql.h"
 #include "optimal_group_photo/service/import/ogp_image_import_persist_step.h"
 #include "optimal_group_photo/service/ogp_auto_best_group_logic.h"
+#include "support/bench_database_copies.h"
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
@@ -190,18 +191,6 @@ void makeTemplate(const QString& folder) {
   QCoro::waitFor(database.releaseForFullReset());
 }
 
-QString freshCopy(const QString& templateFolder, const QString& folder) {
-  QDir().mkpath(folder);
-  const QString target = QDir(folder).filePath(QString::fromLatin1(kDatabaseFileName));
-  QFile::remove(target);
-  QFile::remove(target + QStringLiteral("-wal"));
-  QFile::remove(target + QStringLiteral("-shm"));
-  if (!QFile::copy(QDir(templateFolder).filePath(QString::fromLatin1(kDatabaseFileName)), target)) {
-    throw std::runtime_error("cannot copy the template database");
-  }
-  return target;
-}
-
 // Every face stored and linked to one of the persons.
 void checkStoredImport(const char* side, const QString& path) {
   SqliteConnection db = SqliteConnection::open(path, SqliteConnection::Mode::ReadWrite);
@@ -229,26 +218,11 @@ double timePersist(const QString& folder, const OgpImportPersistInput& prepared)
   return seconds;
 }
 
-double timeShellInsert(const QString& databasePath, const QString& sqlPath) {
-  const bench::Command shell{.args = {"sqlite3", "-bail", QFile::encodeName(databasePath).toStdString()},
-                             .input_file = QFile::encodeName(sqlPath).toStdString(),
-                             .output_file = "/dev/null"};
-  const auto seconds = bench::run_timed(shell);
-  if (!seconds) throw std::runtime_error("sqlite3 failed on the SQL file (is the sqlite3 shell installed?)");
-  return *seconds;
-}
-
 template <class Measure>
 bench::BestAndMedian persistRounds(const char* side, const QString& templateFolder, const QString& folder,
                                    Measure measure) {
-  std::vector<double> seconds;
-  for (int round = 0; round < kRounds; ++round) {
-    const QString database = freshCopy(templateFolder, folder);
-    seconds.push_back(measure(folder, database));
-    checkStoredImport(side, database);
-  }
-  std::ranges::sort(seconds);
-  return {seconds.front(), bench::median(seconds)};
+  return bench::rounds_on_fresh_copies(kRounds, templateFolder, folder, measure,
+                                       [side](const QString& database) { checkStoredImport(side, database); });
 }
 
 void report(const char* name, const bench::BestAndMedian& seconds) {
@@ -269,7 +243,7 @@ void benchPersist(const bench::TempDir& root) {
   report("persist step (runWrite, one transaction)", ours);
   const bench::BestAndMedian shell = persistRounds(
       "the sqlite3 shell", templateFolder, QString::fromStdString(root.path("persist_shell")),
-      [&sqlPath](const QString&, const QString& database) { return timeShellInsert(database, sqlPath); });
+      [&sqlPath](const QString&, const QString& database) { return bench::time_sqlite_shell_script(database, sqlPath); });
   report("sqlite3 shell, generated SQL file", shell);
   std::printf("persist against the shell: %.2fx the shell's time\n", ours.best / shell.best);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "data/record_queries.h"
 #include "data/record_row.h"
 #include "data/sqlite_database.h"
 
@@ -36,22 +37,8 @@ APP_EXPORT std::int64_t nowMs(const AppClock& clock);
 // The ids in order, each once.
 APP_EXPORT std::vector<std::int64_t> withoutRepeats(const std::vector<std::int64_t>& ids);
 
-// Every remaining row of the statement as a record.
-template <class Record>
-std::vector<Record> readAll(SqliteStatement& statement) {
-  std::vector<Record> records;
-  const StatementRecordRow row(statement);
-  while (statement.step()) records.push_back(Record::fromMap(row));
-  return records;
-}
-
-// Every row of a statement that takes one id, as records.
-template <class Record>
-std::vector<Record> selectAll(SqliteConnection& db, std::string_view sql, std::int64_t id) {
-  SqliteStatement statement = db.prepare(sql);
-  statement.bind(1, id);
-  return readAll<Record>(statement);
-}
+using record_queries::readAll;
+using record_queries::selectAll;
 
 // The first column of the first row of a statement that takes one id; none for no row or NULL.
 APP_EXPORT std::optional<std::int64_t> scalar(SqliteConnection& db, std::string_view sql, std::int64_t id);

@@ -31,6 +31,9 @@ KEPT_NAMES = {
         "AiInpaintCropContext", "AiInpaintGptQuality", "AiInpaintOutputTier", "AiInpaintPromptHistory",
         "OptimalGroupPhotoService",
     },
+    "pick_photo": {
+        "LocalPhoto", "PickPhotoController", "PickServerService", "RemoteDeliveryTokenRow", "RemotePickTokenRow",
+    },
 }
 
 # A top-level declaration that defines a type: `class APP_EXPORT Name final : Base {`, `struct Name {`,
