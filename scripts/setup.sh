@@ -237,7 +237,7 @@ fetch_test_photos() {
 # beside .deps/models. Made by the test-model generators; their results are not meaningful.
 generate_contract_models() {
   local out="$deps/contract_models"
-  if [ -d "$out" ] && [ "$(find "$out" -type f ! -name '*.part' | wc -l)" -eq 24 ]; then
+  if /usr/bin/python3 "$root/tools/model_host/make_host_models.py" --check "$out"; then
     step "contract models present"; return
   fi
   /usr/bin/python3 -c 'import onnx' 2>/dev/null || fail "/usr/bin/python3 with python3-onnx is needed for the contract models"

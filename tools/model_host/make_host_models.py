@@ -91,5 +91,17 @@ def main(out_dir):
         place(token_file, os.path.join(out_dir, "chinese_ner", "tokenizer.json"))
 
 
+def written_paths():
+    """The relative paths this script writes."""
+    return sorted({relative for _, _, relative in RENAMED} | {"chinese_ner/tokenizer.json"})
+
+
+def all_present(out_dir):
+    return all(os.path.isfile(os.path.join(out_dir, relative)) for relative in written_paths())
+
+
 if __name__ == "__main__":
+    # --check OUT: exit status 0 when every file is already in OUT, 1 otherwise.
+    if sys.argv[1] == "--check":
+        sys.exit(0 if all_present(sys.argv[2]) else 1)
     main(sys.argv[1])
