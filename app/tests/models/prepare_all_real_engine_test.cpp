@@ -89,12 +89,16 @@ TEST_F(PrepareAllOnRealEngine, FirstStartDownloadsEveryFileAndLoadsTheBasicModel
   EXPECT_EQ(propsOf(firstTelemetry.named("model_mgr_download_start").front()).value("file_count").toInt(), 30);
   EXPECT_EQ(firstTelemetry.named("model_mgr_download_finish").front().fields.result, 1);
   EXPECT_GT(firstDownloads, 30);
-  QStringList served = filesUnder(kPublicModels) + filesUnder(kContractModels);
-  served.sort();
-  ASSERT_EQ(served.size(), 30) << "the host serves every start-up file";
+  // The host also serves the models the tools fetch when first used; the start-up takes only its own.
+  const QStringList served = filesUnder(kPublicModels) + filesUnder(kContractModels);
   QStringList downloaded = filesUnder(downloadedModelsDir());
   downloaded.removeAll(QStringLiteral("model_metadata.json"));
-  EXPECT_EQ(downloaded, served);
+  EXPECT_EQ(downloaded.size(), 30);
+  for (const QString& file : downloaded) EXPECT_TRUE(served.contains(file)) << file.toStdString();
+  for (const QString& onDemand : {QStringLiteral("codeformer/codeformer.onnx"), QStringLiteral("real_esrgan/RealESRGAN_x4.onnx")}) {
+    EXPECT_TRUE(served.contains(onDemand)) << onDemand.toStdString();
+    EXPECT_FALSE(downloaded.contains(onDemand)) << onDemand.toStdString();
+  }
   const QList<RecordedTrackEvent> loads = firstTelemetry.named("model_mgr_load_finish");
   ASSERT_EQ(loads.size(), 1);
   EXPECT_EQ(loads.front().fields.result, 1);
