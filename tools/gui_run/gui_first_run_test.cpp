@@ -61,6 +61,7 @@ TEST(GuiFirstRun, EmptyDataFolderDownloadsModelsSignsInAndReachesTheHomeRail) {
   EXPECT_FALSE(report->startupModelFiles.isEmpty());
   EXPECT_TRUE(report->missingModelFiles.isEmpty()) << "not downloaded: " << joined(report->missingModelFiles);
   EXPECT_TRUE(report->painterWarnings.isEmpty()) << joined(report->painterWarnings);
+  EXPECT_TRUE(report->clippedTexts.isEmpty()) << joined(report->clippedTexts);
 
   ASSERT_EQ(shots.size(), 3u);
   const GuiRunStage order[] = {GuiRunStage::Splash, GuiRunStage::Login, GuiRunStage::Home};

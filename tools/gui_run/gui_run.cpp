@@ -151,6 +151,20 @@ void GuiRun::recordSplashStatus() {
   if (splash == nullptr) return;
   const QString status = splash->statusText();
   if (_report.splashStatuses.isEmpty() || _report.splashStatuses.last() != status) _report.splashStatuses.append(status);
+  recordClippedTexts(*splash);
+}
+
+// A one-line label narrower or lower than its text cuts it ("11%" read as "11°").
+void GuiRun::recordClippedTexts(const QWidget& page) {
+  for (const QLabel* label : page.findChildren<QLabel*>()) {
+    if (!label->isVisible() || label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull()) continue;
+    const QSize shown = label->contentsRect().size();
+    const QSize needed(label->fontMetrics().horizontalAdvance(label->text()), label->fontMetrics().height());
+    if (shown.width() >= needed.width() && shown.height() >= needed.height()) continue;
+    const QString clipped = QStringLiteral("\"%1\" shown in %2×%3, needs %4×%5")
+                                .arg(label->text()).arg(shown.width()).arg(shown.height()).arg(needed.width()).arg(needed.height());
+    if (!_report.clippedTexts.contains(clipped)) _report.clippedTexts.append(clipped);
+  }
 }
 
 std::optional<QString> GuiRun::startupFailure() const {

@@ -40,6 +40,7 @@ struct GuiRunReport {
   QStringList startupModelFiles;  // relative paths of the start-up model files
   QStringList missingModelFiles;  // those not in the downloaded model folder with the served size
   QStringList painterWarnings;    // Qt's warnings of a painter refused or used inactive, during the run
+  QStringList clippedTexts;       // one-line texts of the splash cut by their labels, as seen
 };
 
 class GuiRun {
@@ -58,6 +59,7 @@ class GuiRun {
   std::expected<void, QString> signIn();
   std::expected<void, QString> reachHome();
   std::expected<void, QString> checkHomeWindowFrame();
+  void recordClippedTexts(const QWidget& page);
   std::expected<void, QString> checkDownloadedModels();
   std::optional<QString> startupFailure() const;
   void recordSplashStatus();

@@ -150,6 +150,8 @@ void SplashPage::refresh() {
   _retry->setVisible(state.hasError && !busy);
   _version->setText(state.versionText);
   _version->setVisible(!state.versionText.isEmpty());
+  // Laid out at once: a text painted before its label has grown to it is cut ("11%" read as "11°").
+  _column->layout()->activate();
 }
 
 QString SplashPage::statusText() const { return _deps.startup->state().status; }
