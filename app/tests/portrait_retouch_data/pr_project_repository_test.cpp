@@ -7,39 +7,21 @@
 #include <gtest/gtest.h>
 
 #include "data/record_row.h"
-#include "fc_data_fixture.h"
 #include "portrait_retouch/data/pr_image_repository.h"
 #include "portrait_retouch/data/pr_project_repository.h"
 #include "portrait_retouch/data/pr_raw_preview_cache.h"
+#include "pr_project_fixture.h"
 
 namespace {
 
-class PrProjectRepositoryTest : public fc_test::FcDataFixture {
+class PrProjectRepositoryTest : public pr_test::PrProjectFixture {
  protected:
   void SetUp() override {
-    FcDataFixture::SetUp();
+    PrProjectFixture::SetUp();
     _projects = std::make_unique<PrProjectRepository>(database(), clock());
     _images = std::make_unique<PrImageRepository>(database(), clock());
   }
 
-  QString root() const { return QDir(projectsRoot()).filePath(QStringLiteral("../pr_projects")); }
-  QString folder(const QString& name) const { return QDir::cleanPath(root() + QLatin1Char('/') + name); }
-  static void makeFolder(const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }
-  static void touch(const QString& path) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  }
-  std::int64_t addRow(const QString& name, const QString& path, std::int64_t createdAt = 1) {
-    return write([&](SqliteConnection& db) {
-      db.prepare("INSERT INTO pr_projects (name, path, created_at, updated_at) VALUES (?, ?, ?, ?)")
-          .bind(1, name)
-          .bind(2, path)
-          .bind(3, createdAt)
-          .bind(4, createdAt)
-          .run();
-      return db.lastInsertRowId();
-    });
-  }
   PrProject project(std::int64_t id) {
     const std::optional<PrProject> found = await(_projects->getProject(id));
     EXPECT_TRUE(found.has_value());
