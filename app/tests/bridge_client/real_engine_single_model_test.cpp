@@ -1,6 +1,7 @@
 // The single-model tool calls from the app against the real engine library with the generated contract
 // models: super resolution read to its end and taken, its failures as the client raises them, inpainting to a
-// file and to a preview, the RGBA save, and the release text.
+// file and to a preview, the RGBA save, face restoration to both file kinds and to a preview, and the release
+// texts.
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "bridge_client/engine_exceptions.h"
@@ -21,11 +24,31 @@ namespace {
 
 constexpr const char* kModelsKey = "VEXILO_APP_SINGLE_MODEL_MODELS_DIR";
 
-// A JPEG whose EXIF block holds the camera make "Maker".
-QString writeJpegWithMake(const QString& path, QSize size) {
+QImage stripedPhoto(QSize size) {
   QImage image(size, QImage::Format_RGB888);
   for (int y = 0; y < size.height(); ++y)
     for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, qRgb((x * 5) % 256, (y * 7) % 256, 128));
+  return image;
+}
+
+// A photo whose red channel stays low except in a bright red disc with a soft edge: the one face the contract
+// detector finds.
+QImage redFacePhoto(QSize size, QPointF centre, double radius) {
+  constexpr double kFalloff = 12.0;
+  QImage image(size, QImage::Format_RGB888);
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      const double inside = radius + kFalloff - std::hypot(x - centre.x(), y - centre.y());
+      const double t = std::min(1.0, std::max(0.0, inside / kFalloff));
+      const double red = std::max(30.0 + 20.0 * x / size.width(), 30.0 + 225.0 * t * t * (3 - 2 * t));
+      image.setPixel(x, y, qRgb(int(std::lround(red)), 60 + 120 * y / size.height(), 160 - 100 * x / size.width()));
+    }
+  }
+  return image;
+}
+
+// A JPEG whose EXIF block holds the camera make "Maker".
+QString writeJpegWithMake(const QString& path, const QImage& image) {
   QByteArray jpeg;
   {
     QBuffer buffer(&jpeg);
@@ -54,13 +77,19 @@ class SingleModelOnRealEngine : public RealEngineModelsTest {
  protected:
   void TearDown() override {
     runUntilDone(EngineSingleModel::releaseSuperResolution());
+    runUntilDone(EngineSingleModel::releaseFaceRestoration());
     RealEngineModelsTest::TearDown();
+  }
+
+  static void loadFaceRestorationModels() {
+    loadContractModel("face_restoration", kModelsKey, "codeformer/codeformer.onnx");
+    loadContractModel("face_detection", "VEXILO_APP_DETECTOR_MODELS_DIR", "face_detection.onnx");
   }
 };
 
 TEST_F(SingleModelOnRealEngine, SuperResolutionIsReadToItsEndThenTaken) {
   loadContractModel("super_resolution", kModelsKey, "real_esrgan/RealESRGAN_x2.onnx");
-  const QString photo = writeJpegWithMake(folder.filePath("原图.jpg"), QSize(120, 80));
+  const QString photo = writeJpegWithMake(folder.filePath("原图.jpg"), stripedPhoto(QSize(120, 80)));
   std::vector<bridge::ClusterProgress> items;
   const QString outcome = runUntilDone(EngineSingleModel::superResolve(
       photo, folder.filePath("放大.jpg"), 2, [&](const bridge::ClusterProgress& item) { items.push_back(item); }));
@@ -121,6 +150,76 @@ TEST_F(SingleModelOnRealEngine, InpaintingWritesFilesAndPreviewsAndSavesRgba) {
   } catch (const EngineCallException& e) {
     EXPECT_EQ(e.message(), QStringLiteral("未提供任何笔触，请先涂抹需要修复的区域"));
   }
+}
+
+
+// The RGB bytes of one pixel of a preview buffer.
+QColor previewPixel(const QByteArray& preview, int width, int x, int y) {
+  const int at = 8 + (y * width + x) * 4;
+  return QColor(uchar(preview[at]), uchar(preview[at + 1]), uchar(preview[at + 2]));
+}
+
+TEST_F(SingleModelOnRealEngine, FaceRestorationWritesJpegWithExifAndPng) {
+  loadFaceRestorationModels();
+  const QString photo = writeJpegWithMake(folder.filePath("人像.jpg"), redFacePhoto(QSize(800, 600), {400, 300}, 12));
+
+  const struct {
+    const char* name;
+    const char* seen;
+  } outputs[] = {{"修复.jpg", "JPEG 800x600 Maker"}, {"修复", "JPEG 800x600 Maker"}, {"修复.PNG", "PNG 800x600 None"}};
+  for (const auto& output : outputs) {
+    SCOPED_TRACE(output.name);
+    const QString target = folder.filePath(QString::fromUtf8(output.name));
+    EXPECT_EQ(runUntilDone(EngineSingleModel::restoreFaceImage(photo, target, false, false, 0.5f)),
+              QStringLiteral("Face restoration completed"));
+    EXPECT_EQ(pilFormatSizeAndMake(target), QString::fromUtf8(output.seen));
+  }
+}
+
+TEST_F(SingleModelOnRealEngine, FaceRestorationPreviewIsSizedAndRestoredInsideTheFace) {
+  loadFaceRestorationModels();
+  const QImage original = redFacePhoto(QSize(800, 600), {400, 300}, 12);
+  const QString photo = folder.filePath("人像.png");
+  ASSERT_TRUE(original.save(photo, "PNG"));
+
+  // Fidelity 1 makes the contract model answer the negative of the aligned face.
+  const QByteArray full = runUntilDone(EngineSingleModel::restoreFacePreview(photo, false, false, 1.0f, std::nullopt));
+  ASSERT_EQ(full.size(), 8 + 800 * 600 * 4);
+  EXPECT_EQ(full.left(8), QByteArray("\x20\x03\0\0\x58\x02\0\0", 8)) << "width and height, little-endian";
+  EXPECT_LT(previewPixel(full, 800, 400, 300).red(), 100) << "the bright face came back as its negative";
+  EXPECT_EQ(previewPixel(full, 800, 5, 5), original.pixelColor(5, 5)) << "far from the face the photo is kept";
+  for (int i = 0; i < 800 * 600; ++i) ASSERT_EQ(uchar(full[8 + i * 4 + 3]), 255) << "alpha at pixel " << i;
+
+  // Reduced to 400×300, then enlarged to the working size whose shorter side is 512.
+  const QByteArray reduced = runUntilDone(EngineSingleModel::restoreFacePreview(photo, true, false, 0.0f, 400u));
+  ASSERT_EQ(reduced.size(), 8 + 683 * 512 * 4);
+  EXPECT_EQ(reduced.left(8), QByteArray("\xAB\x02\0\0\0\x02\0\0", 8));
+}
+
+TEST_F(SingleModelOnRealEngine, FaceRestorationFailuresAndReleaseSurfaceTheirTexts) {
+  loadFaceRestorationModels();
+  const QString noFace = writeBlackPhoto("无脸.png", QSize(640, 600), {});
+  const QString face = folder.filePath("人像.png");
+  ASSERT_TRUE(redFacePhoto(QSize(800, 600), {400, 300}, 12).save(face, "PNG"));
+
+  const auto expectFailure = [](auto task, const QString& text) {
+    try {
+      runUntilDone(std::move(task));
+      ADD_FAILURE() << "no failure, expected " << text.toStdString();
+    } catch (const EngineCallException& e) {
+      EXPECT_EQ(e.message(), text);
+    }
+  };
+  expectFailure(EngineSingleModel::restoreFaceImage(noFace, folder.filePath("a.jpg"), false, false, 0.5f),
+                QStringLiteral("未检测到人脸"));
+  EXPECT_FALSE(QFile::exists(folder.filePath("a.jpg")));
+  expectFailure(EngineSingleModel::restoreFaceImage(face, folder.filePath("a.webp"), false, false, 0.5f),
+                QStringLiteral("不支持的输出格式 .webp：请使用 .png、.jpg 或 .jpeg"));
+  EXPECT_FALSE(QFile::exists(folder.filePath("a.webp")));
+
+  EXPECT_EQ(runUntilDone(EngineSingleModel::releaseFaceRestoration()), QStringLiteral("已释放人脸修复模型"));
+  expectFailure(EngineSingleModel::restoreFacePreview(face, false, false, 0.5f, std::nullopt),
+                QStringLiteral("人脸修复模型未加载"));
 }
 
 }  // namespace

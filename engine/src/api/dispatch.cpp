@@ -15,6 +15,7 @@
 #include "face_cluster/batch_job/batch_job_bridge_functions.h"
 #include "face_cluster/clustering/clustering_bridge_functions.h"
 #include "face_cluster/face_embedding_functions.h"
+#include "face_restoration/restoration.h"
 #include "image/crop_bridge_functions.h"
 #include "image/image_dimensions.h"
 #include "image/raw/raw_bridge_functions.h"
@@ -101,6 +102,9 @@ constexpr DispatchTable make_dispatch_table() {
   wire<FunctionId::inpaint_save_preview_rgba, inpaint_save_preview_rgba>(table);
   wire<FunctionId::inpaint_image, inpaint_image>(table);
   wire<FunctionId::inpaint_preview, inpaint_preview>(table);
+  wire<FunctionId::restore_face_image, restore_face_image>(table);
+  wire<FunctionId::restore_face_preview, restore_face_preview>(table);
+  wire<FunctionId::release_face_restoration, release_face_restoration>(table);
   wire<FunctionId::super_resolve_image, super_resolve_image>(table);
   wire<FunctionId::super_resolve_image_with_progress, super_resolve_image_with_progress>(table);
   wire<FunctionId::take_super_resolve_image_result, take_super_resolve_image_result>(table);
