@@ -14,6 +14,7 @@
 #include "image/open_image.h"
 #include "image/resample.h"
 #include "image/rgb8_image.h"
+#include "image/rgba_preview_buffer.h"
 #include "models/registry/loaded_models.h"
 #include "models/registry/model_lifecycle.h"
 #include "runtime/cached_memory.h"
@@ -41,20 +42,6 @@ Rgb8Image reduced_for_preview(Rgb8Image image, std::optional<uint32_t> max_side)
   const WorkingSize size = preview_size(image.width, image.height, max_side);
   if (size.width == image.width && size.height == image.height) return image;
   return resize_rgb8(image, size.width, size.height, ResampleFilter::Lanczos3);
-}
-
-std::vector<uint8_t> preview_buffer(const Rgb8Image& image) {
-  const size_t pixels = static_cast<size_t>(image.width) * image.height;
-  std::vector<uint8_t> out(8 + pixels * 4);
-  for (size_t i = 0; i < 4; ++i) {
-    out[i] = static_cast<uint8_t>(image.width >> (8 * i));
-    out[4 + i] = static_cast<uint8_t>(image.height >> (8 * i));
-  }
-  for (size_t i = 0; i < pixels; ++i) {
-    uint8_t* p = out.data() + 8 + i * 4;
-    p[0] = image.pixels[i * 3], p[1] = image.pixels[i * 3 + 1], p[2] = image.pixels[i * 3 + 2], p[3] = 255;
-  }
-  return out;
 }
 
 }  // namespace
@@ -109,7 +96,7 @@ std::expected<std::vector<uint8_t>, EngineError> restore_face_preview(const std:
   auto restored = restore_faces(**model, std::move(reduced), centre_face_only, use_parse, fidelity);
   if (!restored) return std::unexpected(std::move(restored.error()));
   const uint64_t process_ms = process_time.count();
-  std::vector<uint8_t> buffer = preview_buffer(restored->image);
+  std::vector<uint8_t> buffer = rgba_preview_buffer(restored->image);
   release_cached_memory();
   const std::array<PerfStage, 3> stages{{{"decode", decode_ms}, {"process", process_ms}, {"faces", restored->face_count}}};
   log_perf_summary(fmt::format("preview {} {}x{}", input_path, restored->image.width, restored->image.height), stages,

@@ -4,33 +4,13 @@
 
 #include "image/output_image_format.h"
 #include "image/replace_file.h"
+#include "image/rgba_preview_buffer.h"
 #include "inpaint/inpaint_log.h"
 #include "inpaint/inpaint_service.h"
 #include "runtime/logging.h"
 #include "runtime/shared_error_texts.h"
 
 namespace engine {
-namespace {
-
-void put_u32_le(std::vector<uint8_t>& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-std::vector<uint8_t> preview_buffer(const Rgb8Image& image) {
-  const size_t pixels = size_t{image.width} * image.height;
-  std::vector<uint8_t> buffer;
-  buffer.reserve(8 + pixels * 4);
-  put_u32_le(buffer, image.width);
-  put_u32_le(buffer, image.height);
-  for (size_t i = 0; i < pixels; ++i) {
-    buffer.insert(buffer.end(), image.pixels.begin() + static_cast<std::ptrdiff_t>(i * 3),
-                  image.pixels.begin() + static_cast<std::ptrdiff_t>(i * 3 + 3));
-    buffer.push_back(255);
-  }
-  return buffer;
-}
-
-}  // namespace
 
 std::expected<std::string, EngineError> inpaint_image(const std::string& image_path,
                                                       const std::vector<bridge::InpaintStroke>& strokes,
@@ -52,7 +32,7 @@ std::expected<std::vector<uint8_t>, EngineError> inpaint_preview(const std::stri
                                                                  const std::vector<bridge::InpaintStroke>& strokes) {
   auto result = inpaint_with_strokes(image_path, strokes, true);
   if (!result) return std::unexpected(std::move(result.error()));
-  std::vector<uint8_t> buffer = preview_buffer(*result);
+  std::vector<uint8_t> buffer = rgba_preview_buffer(*result);
   log_info(kInpaintLog, "涂抹消除预览完成: {}", image_path);
   return buffer;
 }
