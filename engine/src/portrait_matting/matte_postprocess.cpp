@@ -1,0 +1,246 @@
+#include "portrait_matting/matte_postprocess.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <tbb/parallel_for.h>
+
+#include "portrait_matting/matting_log.h"
+#include "runtime/logging.h"
+
+namespace engine {
+namespace {
+
+constexpr float kFusionEpsilon = 1e-5f;
+constexpr uint32_t kMaxErosionPasses = 25;
+
+uint8_t rounded_byte(double value) { return static_cast<uint8_t>(std::min(std::max(std::round(value), 0.0), 255.0)); }
+
+size_t clamped_index(int64_t index, uint32_t size) {
+  return static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(index, 0), int64_t{size} - 1));
+}
+
+// Running-sum means of one row (or gathered column) `in` of `size` values into `out`.
+void box_line(const float* in, float* out, uint32_t size, uint32_t k, int32_t offset) {
+  double sum = 0;
+  for (int64_t j = offset; j < int64_t{offset} + k; ++j) sum += in[clamped_index(j, size)];
+  const double scale = 1.0 / k;
+  for (uint32_t p = 0; p < size; ++p) {
+    out[p] = static_cast<float>(sum * scale);
+    sum += in[clamped_index(int64_t{p} + offset + k, size)] - in[clamped_index(int64_t{p} + offset, size)];
+  }
+}
+
+// The vertical pass over whole rows at once, so each step reads and writes contiguous memory.
+void box_columns(const std::vector<float>& in, std::vector<float>& out, uint32_t width, uint32_t height, uint32_t k,
+                 int32_t offset) {
+  constexpr uint32_t kStrip = 256;
+  tbb::parallel_for(uint32_t{0}, (width + kStrip - 1) / kStrip, [&](uint32_t strip) {
+    const uint32_t x0 = strip * kStrip;
+    const uint32_t x1 = std::min(width, x0 + kStrip);
+    std::array<double, kStrip> sums{};
+    auto row = [&](int64_t y) { return in.data() + clamped_index(y, height) * width; };
+    for (int64_t j = offset; j < int64_t{offset} + k; ++j) {
+      const float* r = row(j);
+      for (uint32_t x = x0; x < x1; ++x) sums[x - x0] += r[x];
+    }
+    const double scale = 1.0 / k;
+    for (uint32_t y = 0; y < height; ++y) {
+      float* o = out.data() + size_t{y} * width;
+      const float* enter = row(int64_t{y} + offset + k);
+      const float* leave = row(int64_t{y} + offset);
+      for (uint32_t x = x0; x < x1; ++x) {
+        o[x] = static_cast<float>(sums[x - x0] * scale);
+        sums[x - x0] += double{enter[x]} - leave[x];
+      }
+    }
+  });
+}
+
+struct Rgb3Planes {
+  std::array<FloatPlane, 3> c;
+};
+
+FloatPlane plane_like(const FloatPlane& shape) {
+  return FloatPlane{shape.width, shape.height, std::vector<float>(shape.values.size())};
+}
+
+struct FusionResult {
+  Rgb3Planes foreground;
+  Rgb3Planes background;
+};
+
+// One blur-fusion pass: F′ from the local means of F·α and B·(1 − α) at window r.
+FusionResult blur_fusion_pass(const Rgb3Planes& image, const Rgb3Planes& fg, const Rgb3Planes& bg,
+                              const FloatPlane& alpha, uint32_t r) {
+  const FloatPlane blurred_alpha = box_blur_channel(alpha, r);
+  const size_t n = alpha.values.size();
+  FusionResult out;
+  for (size_t c = 0; c < 3; ++c) {
+    FloatPlane weighted_fg = plane_like(alpha);
+    FloatPlane weighted_bg = plane_like(alpha);
+    for (size_t i = 0; i < n; ++i) {
+      weighted_fg.values[i] = fg.c[c].values[i] * alpha.values[i];
+      weighted_bg.values[i] = bg.c[c].values[i] * (1.0f - alpha.values[i]);
+    }
+    FloatPlane mean_fg = box_blur_channel(weighted_fg, r);
+    FloatPlane mean_bg = box_blur_channel(weighted_bg, r);
+    for (size_t i = 0; i < n; ++i) {
+      const float a = alpha.values[i];
+      const float ba = blurred_alpha.values[i];
+      const float f = mean_fg.values[i] / (ba + kFusionEpsilon);
+      const float b = mean_bg.values[i] / ((1.0f - ba) + kFusionEpsilon);
+      mean_fg.values[i] = std::min(std::max(f + a * (image.c[c].values[i] - a * f - (1.0f - a) * b), 0.0f), 1.0f);
+      mean_bg.values[i] = b;
+    }
+    out.foreground.c[c] = std::move(mean_fg);
+    out.background.c[c] = std::move(mean_bg);
+  }
+  return out;
+}
+
+int64_t alpha_at(const Rgba8Image& image, int64_t x, int64_t y) {
+  return image.pixels[(static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4 + 3];
+}
+
+}  // namespace
+
+int32_t box_window_offset(uint32_t k) {
+  const auto half = static_cast<int32_t>(k / 2);
+  return k % 2 == 0 ? -half + 1 : -half;
+}
+
+FloatPlane box_blur_channel(const FloatPlane& plane, uint32_t k) {
+  FloatPlane out = plane_like(plane);
+  if (plane.values.empty() || k == 0) return out;
+  const int32_t offset = box_window_offset(k);
+  std::vector<float> across(plane.values.size());
+  tbb::parallel_for(uint32_t{0}, plane.height, [&](uint32_t y) {
+    const size_t row = size_t{y} * plane.width;
+    box_line(plane.values.data() + row, across.data() + row, plane.width, k, offset);
+  });
+  box_columns(across, out.values, plane.width, plane.height, k, offset);
+  return out;
+}
+
+ErosionPlan erosion_plan(std::optional<float> edge_adjust, uint32_t width, uint32_t height) {
+  const double s = std::min(std::max(static_cast<double>(edge_adjust.value_or(0.0f)), 0.0), 1.0);
+  if (s <= 1e-6) return {};
+  const double z = std::min(std::max(std::min(width, height) * 0.005, 2.0), 25.0);
+  const double n = std::min(std::max(s * (z - 1.0) + 1.0, 1.0), 25.0);
+  const auto passes = static_cast<uint32_t>(std::floor(n));
+  const double fraction = n - passes;
+  if (passes >= kMaxErosionPasses || fraction <= 0.0001) return {passes, 0};
+  return {passes, fraction};
+}
+
+void erode_alpha_once(Rgba8Image& image) {
+  const uint32_t w = image.width;
+  const uint32_t h = image.height;
+  std::vector<uint8_t> across(size_t{w} * h);
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const size_t i = size_t{y} * w + x;
+      uint8_t m = image.pixels[i * 4 + 3];
+      if (x > 0) m = std::min(m, image.pixels[(i - 1) * 4 + 3]);
+      if (x + 1 < w) m = std::min(m, image.pixels[(i + 1) * 4 + 3]);
+      across[i] = m;
+    }
+  }
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const size_t i = size_t{y} * w + x;
+      uint8_t m = across[i];
+      if (y > 0) m = std::min(m, across[i - w]);
+      if (y + 1 < h) m = std::min(m, across[i + w]);
+      image.pixels[i * 4 + 3] = m;
+    }
+  }
+}
+
+Rgba8Image erode_alpha(Rgba8Image image, std::optional<float> edge_adjust) {
+  const StageMs step;
+  const ErosionPlan plan = erosion_plan(edge_adjust, image.width, image.height);
+  for (uint32_t pass = 0; pass < plan.passes; ++pass) erode_alpha_once(image);
+  if (plan.fraction > 0) {
+    Rgba8Image further = image;
+    erode_alpha_once(further);
+    for (size_t i = 3; i < image.pixels.size(); i += 4) {
+      const double mixed = plan.fraction * further.pixels[i] + (1.0 - plan.fraction) * image.pixels[i];
+      image.pixels[i] = static_cast<uint8_t>(std::min(std::round(mixed), 255.0));
+    }
+  }
+  log_info(kMattingServiceLog, "{} postprocess erode_alpha: {}ms {}x{}", kMattingTag, step.count(), image.width,
+           image.height);
+  return image;
+}
+
+Rgba8Image refine_fg(Rgba8Image image) {
+  if (image.empty()) return image;
+  const StageMs step;
+  const size_t n = size_t{image.width} * image.height;
+  Rgb3Planes colours;
+  FloatPlane alpha{image.width, image.height, std::vector<float>(n)};
+  for (auto& plane : colours.c) plane = plane_like(alpha);
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t c = 0; c < 3; ++c) colours.c[c].values[i] = image.pixels[i * 4 + c] / 255.0f;
+    alpha.values[i] = image.pixels[i * 4 + 3] / 255.0f;
+  }
+  const FusionResult wide = blur_fusion_pass(colours, colours, colours, alpha, 90);
+  const FusionResult fine = blur_fusion_pass(colours, wide.foreground, wide.background, alpha, 6);
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t c = 0; c < 3; ++c) image.pixels[i * 4 + c] = rounded_byte(fine.foreground.c[c].values[i] * 255.0);
+  }
+  log_info(kMattingServiceLog, "{} postprocess refine_fg(r=90): {}ms {}x{}", kMattingTag, step.count(), image.width,
+           image.height);
+  return image;
+}
+
+Rgba8Image hair_bleed(const Rgba8Image& image) {
+  Rgba8Image out = image;
+  if (image.empty()) return out;
+  const StageMs step;
+  const int64_t w = image.width;
+  const int64_t h = image.height;
+  tbb::parallel_for(int64_t{0}, h, [&](int64_t y) {
+    for (int64_t x = 0; x < w; ++x) {
+      const int64_t own = alpha_at(image, x, y);
+      if (own / 255.0 <= 0.06 || own / 255.0 >= 0.94) continue;
+      int64_t best = -1;
+      int64_t best_x = 0;
+      int64_t best_y = 0;
+      for (int64_t ny = y - 2; ny <= y + 2; ++ny) {
+        for (int64_t nx = x - 2; nx <= x + 2; ++nx) {
+          if ((nx == x && ny == y) || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          const int64_t a = alpha_at(image, nx, ny);
+          if (a > best) {
+            best = a;
+            best_x = nx;
+            best_y = ny;
+          }
+        }
+      }
+      if (best <= own) continue;
+      const double weight = std::min(static_cast<double>(best - own) / 255.0 * 0.38, 0.38);
+      const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4;
+      const size_t from = (static_cast<size_t>(best_y) * image.width + static_cast<size_t>(best_x)) * 4;
+      for (size_t c = 0; c < 3; ++c) {
+        out.pixels[at + c] = rounded_byte((1.0 - weight) * image.pixels[at + c] + weight * image.pixels[from + c]);
+      }
+    }
+  });
+  log_info(kMattingServiceLog, "{} postprocess hair_bleed: {}ms {}x{}", kMattingTag, step.count(), image.width,
+           image.height);
+  return out;
+}
+
+Rgba8Image postprocess_matte(Rgba8Image cutout, std::optional<float> edge_adjust) {
+  const StageMs total;
+  Rgba8Image result = hair_bleed(refine_fg(erode_alpha(std::move(cutout), edge_adjust)));
+  log_info(kMattingServiceLog, "{} postprocess 合计: {}ms {}x{}", kMattingTag, total.count(), result.width,
+           result.height);
+  return result;
+}
+
+}  // namespace engine
