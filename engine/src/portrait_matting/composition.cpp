@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "portrait_matting/bilinear_taps.h"
+
 namespace engine {
 namespace {
 
@@ -271,20 +273,15 @@ std::array<float, 4> sample_rgba_bilinear(const Rgba8Image& image, float x, floa
   if (image.width == 0 || image.height == 0) return {};
   const float cx = std::min(std::max(x, 0.0f), static_cast<float>(image.width - 1));
   const float cy = std::min(std::max(y, 0.0f), static_cast<float>(image.height - 1));
-  const auto x0 = static_cast<uint32_t>(std::floor(cx));
-  const auto y0 = static_cast<uint32_t>(std::floor(cy));
-  const uint32_t x1 = std::min(x0 + 1, image.width - 1);
-  const uint32_t y1 = std::min(y0 + 1, image.height - 1);
-  const float fx = cx - static_cast<float>(x0);
-  const float fy = cy - static_cast<float>(y0);
+  const BilinearTaps t = bilinear_taps(cx, cy, image.width, image.height);
   auto at = [&](uint32_t px, uint32_t py, size_t c) {
     return static_cast<float>(image.pixels[(size_t{py} * image.width + px) * 4 + c]);
   };
   std::array<float, 4> out{};
   for (size_t c = 0; c < 4; ++c) {
-    const float top = at(x0, y0, c) * (1 - fx) + at(x1, y0, c) * fx;
-    const float bottom = at(x0, y1, c) * (1 - fx) + at(x1, y1, c) * fx;
-    out[c] = (top * (1 - fy) + bottom * fy) / 255.0f;
+    const float top = at(t.x0, t.y0, c) * (1 - t.fx) + at(t.x1, t.y0, c) * t.fx;
+    const float bottom = at(t.x0, t.y1, c) * (1 - t.fx) + at(t.x1, t.y1, c) * t.fx;
+    out[c] = (top * (1 - t.fy) + bottom * t.fy) / 255.0f;
   }
   return out;
 }

@@ -11,6 +11,7 @@
 #include "models/ort_tensors.h"
 #include "models/registry/gpu_recovery.h"
 #include "models/registry/loaded_models.h"
+#include "portrait_matting/bilinear_taps.h"
 #include "portrait_matting/matting_log.h"
 #include "runtime/cached_memory.h"
 #include "runtime/logging.h"
@@ -61,14 +62,10 @@ uint8_t alpha_byte(float value) {
 }
 
 float bilinear(const MattingMask& mask, float sx, float sy) {
-  const uint32_t x0 = static_cast<uint32_t>(std::floor(sx));
-  const uint32_t y0 = static_cast<uint32_t>(std::floor(sy));
-  const uint32_t x1 = std::min(x0 + 1, mask.width - 1);
-  const uint32_t y1 = std::min(y0 + 1, mask.height - 1);
-  const float fx = sx - static_cast<float>(x0);
-  const float fy = sy - static_cast<float>(y0);
+  const BilinearTaps t = bilinear_taps(sx, sy, mask.width, mask.height);
   auto m = [&](uint32_t y, uint32_t x) { return mask.values[size_t{y} * mask.width + x]; };
-  return m(y1, x1) * fy * fx + m(y1, x0) * fy * (1 - fx) + m(y0, x1) * (1 - fy) * fx + m(y0, x0) * (1 - fy) * (1 - fx);
+  return m(t.y1, t.x1) * t.fy * t.fx + m(t.y1, t.x0) * t.fy * (1 - t.fx) + m(t.y0, t.x1) * (1 - t.fy) * t.fx +
+         m(t.y0, t.x0) * (1 - t.fy) * (1 - t.fx);
 }
 
 std::expected<MattingMask, EngineError> run_model(SessionSlotCell& slot, std::span<const float> input, uint32_t side) {
