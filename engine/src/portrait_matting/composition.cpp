@@ -5,7 +5,9 @@
 #include <limits>
 #include <numbers>
 
+
 #include "portrait_matting/bilinear_taps.h"
+#include "image/grid_parallel.h"
 
 namespace engine {
 namespace {
@@ -55,6 +57,7 @@ uint32_t radial_hash(uint32_t x, uint32_t y) {
   return a + b * kRowStep;
 }
 
+
 uint8_t rounded_byte(float value) { return static_cast<uint8_t>(std::min(std::max(std::round(value), 0.0f), 255.0f)); }
 
 bool all_given(const std::optional<uint8_t>& r, const std::optional<uint8_t>& g, const std::optional<uint8_t>& b) {
@@ -89,7 +92,7 @@ SourceMap source_map(const Rgba8Image& cutout, const Placement& placement) {
 template <class PerSample>
 void for_each_placed_sample(const Rgba8Image& cutout, const Placement& placement, PerSample&& per_sample) {
   const SourceMap map = source_map(cutout, placement);
-  for (uint32_t y = 0; y < cutout.height; ++y) {
+  grid_for_each_row(cutout.height, [&](uint32_t y) {
     for (uint32_t x = 0; x < cutout.width; ++x) {
       const auto source = map.at(x, y);
       if (!source) continue;
@@ -97,7 +100,7 @@ void for_each_placed_sample(const Rgba8Image& cutout, const Placement& placement
       if (sample[3] <= 0) continue;
       per_sample(size_t{y} * cutout.width + x, sample);
     }
-  }
+  });
 }
 
 struct CropBox {
@@ -145,7 +148,11 @@ BackgroundBuffer filled_background(uint32_t width, uint32_t height, const Resolv
       fill_linear_gradient(buffer, background.first, background.second, *values.gradient_linear_angle);
       break;
     default:
-      for (size_t i = 0; i < buffer.rgb.size(); ++i) buffer.rgb[i] = background.first[i % 3] / 255.0f;
+      grid_for_each_row(height, [&](uint32_t y) {
+        for (size_t i = size_t{y} * width * 3; i < (size_t{y} + 1) * width * 3; ++i) {
+          buffer.rgb[i] = background.first[i % 3] / 255.0f;
+        }
+      });
   }
   return buffer;
 }
@@ -188,8 +195,8 @@ void fill_linear_gradient(BackgroundBuffer& buffer, Colour first, Colour second,
   const float low = *std::ranges::min_element(corners);
   const float high = *std::ranges::max_element(corners);
   const float range = std::abs(high - low) < 0.000001f ? 1.0f : high - low;
-  uint32_t row_start = 1;
-  for (uint32_t y = 0; y < buffer.height; ++y, row_start += kRowStep) {
+  grid_for_each_row(buffer.height, [&](uint32_t y) {
+    const uint32_t row_start = 1 + y * kRowStep;
     const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(buffer.height);
     for (uint32_t x = 0; x < buffer.width; ++x) {
       const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(buffer.width);
@@ -197,29 +204,30 @@ void fill_linear_gradient(BackgroundBuffer& buffer, Colour first, Colour second,
       const float t = (u * s - v * c - low) / range + hash_noise(k - 1) * kLinearNoise;
       colours.write(t, buffer.rgb.data() + (size_t{y} * buffer.width + x) * 3);
     }
-  }
+  });
 }
 
 void fill_radial_gradient(BackgroundBuffer& buffer, Colour first, Colour second, float centre_x, float centre_y,
                           float radius) {
   const GradientColours colours(first, second);
   const float r = radius > 0 ? radius : 1.0f;
-  for (uint32_t y = 0; y < buffer.height; ++y) {
+  grid_for_each_row(buffer.height, [&](uint32_t y) {
     const float dv = (static_cast<float>(y) + 0.5f) / static_cast<float>(buffer.height) - centre_y;
     for (uint32_t x = 0; x < buffer.width; ++x) {
       const float du = (static_cast<float>(x) + 0.5f) / static_cast<float>(buffer.width) - centre_x;
       const float t = std::sqrt(du * du + dv * dv) / r + hash_noise(radial_hash(x, y)) * kRadialNoise;
       colours.write(t, buffer.rgb.data() + (size_t{y} * buffer.width + x) * 3);
     }
-  }
+  });
 }
 
 void composite_over_background(const Rgba8Image& cutout, BackgroundBuffer& buffer) {
-  const size_t n = size_t{cutout.width} * cutout.height;
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* p = cutout.pixels.data() + i * 4;
-    blend_pixel(buffer.rgb.data() + i * 3, {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f});
-  }
+  grid_for_each_row(cutout.height, [&](uint32_t y) {
+    for (size_t i = size_t{y} * cutout.width; i < (size_t{y} + 1) * cutout.width; ++i) {
+      const uint8_t* p = cutout.pixels.data() + i * 4;
+      blend_pixel(buffer.rgb.data() + i * 3, {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f});
+    }
+  });
 }
 
 void composite_transformed_over_background(const Rgba8Image& cutout, BackgroundBuffer& buffer,
@@ -258,14 +266,14 @@ Rgb8Image quantize_floyd_steinberg(const BackgroundBuffer& buffer) {
 
 Rgb8Image quantize_with_noise(const BackgroundBuffer& buffer) {
   Rgb8Image out{buffer.width, buffer.height, std::vector<uint8_t>(size_t{buffer.width} * buffer.height * 3)};
-  for (uint32_t y = 0; y < buffer.height; ++y) {
+  grid_for_each_row(buffer.height, [&](uint32_t y) {
     for (uint32_t x = 0; x < buffer.width; ++x) {
       const uint32_t h = radial_hash(x, y);
       const std::array<float, 3> noise = {hash_noise(h), hash_noise(h + 40503), hash_noise(h + 20860)};
       const size_t i = (size_t{y} * buffer.width + x) * 3;
       for (size_t c = 0; c < 3; ++c) out.pixels[i + c] = rounded_byte(buffer.rgb[i + c] * 255.0f + noise[c] * 0.5f);
     }
-  }
+  });
   return out;
 }
 

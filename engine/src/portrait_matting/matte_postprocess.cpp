@@ -7,6 +7,7 @@
 #include <tbb/parallel_for.h>
 
 #include "portrait_matting/matting_log.h"
+#include "image/grid_parallel.h"
 #include "runtime/logging.h"
 
 namespace engine {
@@ -21,16 +22,26 @@ size_t clamped_index(int64_t index, uint32_t size) {
   return static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(index, 0), int64_t{size} - 1));
 }
 
-// Running-sum means of one row (or gathered column) `in` of `size` values into `out`.
+// Running-sum means of one row `in` of `size` values into `out`; the clamping is needed only near the ends.
 void box_line(const float* in, float* out, uint32_t size, uint32_t k, int32_t offset) {
   double sum = 0;
   for (int64_t j = offset; j < int64_t{offset} + k; ++j) sum += in[clamped_index(j, size)];
   const double scale = 1.0 / k;
-  for (uint32_t p = 0; p < size; ++p) {
-    out[p] = static_cast<float>(sum * scale);
-    sum += in[clamped_index(int64_t{p} + offset + k, size)] - in[clamped_index(int64_t{p} + offset, size)];
+  // Positions p whose leaving index p + offset ≥ 0 and entering index p + offset + k < size.
+  const int64_t first = std::max<int64_t>(0, -int64_t{offset});
+  const int64_t last = std::min<int64_t>(size, int64_t{size} - offset - k);
+  int64_t p = 0;
+  auto step = [&](int64_t at, double enter, double leave) {
+    out[at] = static_cast<float>(sum * scale);
+    sum += enter - leave;
+  };
+  for (; p < std::min<int64_t>(first, size); ++p) {
+    step(p, in[clamped_index(p + offset + k, size)], in[clamped_index(p + offset, size)]);
   }
+  for (; p < last; ++p) step(p, in[p + offset + k], in[p + offset]);
+  for (; p < size; ++p) step(p, in[clamped_index(p + offset + k, size)], in[clamped_index(p + offset, size)]);
 }
+
 
 // The vertical pass over whole rows at once, so each step reads and writes contiguous memory.
 void box_columns(const std::vector<float>& in, std::vector<float>& out, uint32_t width, uint32_t height, uint32_t k,
@@ -75,25 +86,29 @@ struct FusionResult {
 FusionResult blur_fusion_pass(const Rgb3Planes& image, const Rgb3Planes& fg, const Rgb3Planes& bg,
                               const FloatPlane& alpha, uint32_t r) {
   const FloatPlane blurred_alpha = box_blur_channel(alpha, r);
-  const size_t n = alpha.values.size();
+  const size_t w = alpha.width;
   FusionResult out;
   for (size_t c = 0; c < 3; ++c) {
     FloatPlane weighted_fg = plane_like(alpha);
     FloatPlane weighted_bg = plane_like(alpha);
-    for (size_t i = 0; i < n; ++i) {
-      weighted_fg.values[i] = fg.c[c].values[i] * alpha.values[i];
-      weighted_bg.values[i] = bg.c[c].values[i] * (1.0f - alpha.values[i]);
-    }
+    grid_for_each_row(alpha.height, [&](uint32_t y) {
+      for (size_t i = y * w; i < (y + 1) * w; ++i) {
+        weighted_fg.values[i] = fg.c[c].values[i] * alpha.values[i];
+        weighted_bg.values[i] = bg.c[c].values[i] * (1.0f - alpha.values[i]);
+      }
+    });
     FloatPlane mean_fg = box_blur_channel(weighted_fg, r);
     FloatPlane mean_bg = box_blur_channel(weighted_bg, r);
-    for (size_t i = 0; i < n; ++i) {
-      const float a = alpha.values[i];
-      const float ba = blurred_alpha.values[i];
-      const float f = mean_fg.values[i] / (ba + kFusionEpsilon);
-      const float b = mean_bg.values[i] / ((1.0f - ba) + kFusionEpsilon);
-      mean_fg.values[i] = std::min(std::max(f + a * (image.c[c].values[i] - a * f - (1.0f - a) * b), 0.0f), 1.0f);
-      mean_bg.values[i] = b;
-    }
+    grid_for_each_row(alpha.height, [&](uint32_t y) {
+      for (size_t i = y * w; i < (y + 1) * w; ++i) {
+        const float a = alpha.values[i];
+        const float ba = blurred_alpha.values[i];
+        const float f = mean_fg.values[i] / (ba + kFusionEpsilon);
+        const float b = mean_bg.values[i] / ((1.0f - ba) + kFusionEpsilon);
+        mean_fg.values[i] = std::min(std::max(f + a * (image.c[c].values[i] - a * f - (1.0f - a) * b), 0.0f), 1.0f);
+        mean_bg.values[i] = b;
+      }
+    });
     out.foreground.c[c] = std::move(mean_fg);
     out.background.c[c] = std::move(mean_bg);
   }
@@ -116,7 +131,7 @@ FloatPlane box_blur_channel(const FloatPlane& plane, uint32_t k) {
   if (plane.values.empty() || k == 0) return out;
   const int32_t offset = box_window_offset(k);
   std::vector<float> across(plane.values.size());
-  tbb::parallel_for(uint32_t{0}, plane.height, [&](uint32_t y) {
+  grid_for_each_row(plane.height, [&](uint32_t y) {
     const size_t row = size_t{y} * plane.width;
     box_line(plane.values.data() + row, across.data() + row, plane.width, k, offset);
   });
@@ -139,7 +154,7 @@ void erode_alpha_once(Rgba8Image& image) {
   const uint32_t w = image.width;
   const uint32_t h = image.height;
   std::vector<uint8_t> across(size_t{w} * h);
-  for (uint32_t y = 0; y < h; ++y) {
+  grid_for_each_row(h, [&](uint32_t y) {
     for (uint32_t x = 0; x < w; ++x) {
       const size_t i = size_t{y} * w + x;
       uint8_t m = image.pixels[i * 4 + 3];
@@ -147,8 +162,8 @@ void erode_alpha_once(Rgba8Image& image) {
       if (x + 1 < w) m = std::min(m, image.pixels[(i + 1) * 4 + 3]);
       across[i] = m;
     }
-  }
-  for (uint32_t y = 0; y < h; ++y) {
+  });
+  grid_for_each_row(h, [&](uint32_t y) {
     for (uint32_t x = 0; x < w; ++x) {
       const size_t i = size_t{y} * w + x;
       uint8_t m = across[i];
@@ -156,7 +171,7 @@ void erode_alpha_once(Rgba8Image& image) {
       if (y + 1 < h) m = std::min(m, across[i + w]);
       image.pixels[i * 4 + 3] = m;
     }
-  }
+  });
 }
 
 Rgba8Image erode_alpha(Rgba8Image image, std::optional<float> edge_adjust) {
@@ -183,15 +198,20 @@ Rgba8Image refine_fg(Rgba8Image image) {
   Rgb3Planes colours;
   FloatPlane alpha{image.width, image.height, std::vector<float>(n)};
   for (auto& plane : colours.c) plane = plane_like(alpha);
-  for (size_t i = 0; i < n; ++i) {
-    for (size_t c = 0; c < 3; ++c) colours.c[c].values[i] = image.pixels[i * 4 + c] / 255.0f;
-    alpha.values[i] = image.pixels[i * 4 + 3] / 255.0f;
-  }
+  const size_t w = image.width;
+  grid_for_each_row(image.height, [&](uint32_t y) {
+    for (size_t i = y * w; i < (y + 1) * w; ++i) {
+      for (size_t c = 0; c < 3; ++c) colours.c[c].values[i] = image.pixels[i * 4 + c] / 255.0f;
+      alpha.values[i] = image.pixels[i * 4 + 3] / 255.0f;
+    }
+  });
   const FusionResult wide = blur_fusion_pass(colours, colours, colours, alpha, 90);
   const FusionResult fine = blur_fusion_pass(colours, wide.foreground, wide.background, alpha, 6);
-  for (size_t i = 0; i < n; ++i) {
-    for (size_t c = 0; c < 3; ++c) image.pixels[i * 4 + c] = rounded_byte(fine.foreground.c[c].values[i] * 255.0);
-  }
+  grid_for_each_row(image.height, [&](uint32_t y) {
+    for (size_t i = y * w; i < (y + 1) * w; ++i) {
+      for (size_t c = 0; c < 3; ++c) image.pixels[i * 4 + c] = rounded_byte(fine.foreground.c[c].values[i] * 255.0);
+    }
+  });
   log_info(kMattingServiceLog, "{} postprocess refine_fg(r=90): {}ms {}x{}", kMattingTag, step.count(), image.width,
            image.height);
   return image;
@@ -203,7 +223,8 @@ Rgba8Image hair_bleed(const Rgba8Image& image) {
   const StageMs step;
   const int64_t w = image.width;
   const int64_t h = image.height;
-  tbb::parallel_for(int64_t{0}, h, [&](int64_t y) {
+  grid_for_each_row(image.height, [&](uint32_t row) {
+    const int64_t y = row;
     for (int64_t x = 0; x < w; ++x) {
       const int64_t own = alpha_at(image, x, y);
       if (own / 255.0 <= 0.06 || own / 255.0 >= 0.94) continue;
