@@ -69,50 +69,43 @@ void box_columns(const std::vector<float>& in, std::vector<float>& out, uint32_t
   });
 }
 
-struct Rgb3Planes {
-  std::array<FloatPlane, 3> c;
-};
-
 FloatPlane plane_like(const FloatPlane& shape) {
   return FloatPlane{shape.width, shape.height, std::vector<float>(shape.values.size())};
 }
 
-struct FusionResult {
-  Rgb3Planes foreground;
-  Rgb3Planes background;
+// The planes one blur-fusion pass needs besides its inputs, made once and reused for every channel and both
+// passes: fresh 12 MB buffers cost more in page faults than the blur itself.
+struct FusionWorkspace {
+  explicit FusionWorkspace(const FloatPlane& shape)
+      : weighted_fg(plane_like(shape)), weighted_bg(plane_like(shape)), mean_fg(plane_like(shape)),
+        mean_bg(plane_like(shape)), scratch(shape.values.size()) {}
+  FloatPlane weighted_fg, weighted_bg, mean_fg, mean_bg;
+  std::vector<float> scratch;
 };
 
-// One blur-fusion pass: F′ from the local means of F·α and B·(1 − α) at window r.
-FusionResult blur_fusion_pass(const Rgb3Planes& image, const Rgb3Planes& fg, const Rgb3Planes& bg,
-                              const FloatPlane& alpha, uint32_t r) {
-  const FloatPlane blurred_alpha = box_blur_channel(alpha, r);
+// One blur-fusion pass of one channel at window r: fg becomes F′ from the local means of F·α and B·(1 − α),
+// bg becomes the mean background. Channels are independent, so each runs both passes on its own planes.
+void blur_fusion_pass(const FloatPlane& image, FloatPlane& fg, FloatPlane& bg, const FloatPlane& alpha,
+                      const FloatPlane& blurred_alpha, uint32_t r, FusionWorkspace& ws) {
   const size_t w = alpha.width;
-  FusionResult out;
-  for (size_t c = 0; c < 3; ++c) {
-    FloatPlane weighted_fg = plane_like(alpha);
-    FloatPlane weighted_bg = plane_like(alpha);
-    grid_for_each_row(alpha.height, [&](uint32_t y) {
-      for (size_t i = y * w; i < (y + 1) * w; ++i) {
-        weighted_fg.values[i] = fg.c[c].values[i] * alpha.values[i];
-        weighted_bg.values[i] = bg.c[c].values[i] * (1.0f - alpha.values[i]);
-      }
-    });
-    FloatPlane mean_fg = box_blur_channel(weighted_fg, r);
-    FloatPlane mean_bg = box_blur_channel(weighted_bg, r);
-    grid_for_each_row(alpha.height, [&](uint32_t y) {
-      for (size_t i = y * w; i < (y + 1) * w; ++i) {
-        const float a = alpha.values[i];
-        const float ba = blurred_alpha.values[i];
-        const float f = mean_fg.values[i] / (ba + kFusionEpsilon);
-        const float b = mean_bg.values[i] / ((1.0f - ba) + kFusionEpsilon);
-        mean_fg.values[i] = std::min(std::max(f + a * (image.c[c].values[i] - a * f - (1.0f - a) * b), 0.0f), 1.0f);
-        mean_bg.values[i] = b;
-      }
-    });
-    out.foreground.c[c] = std::move(mean_fg);
-    out.background.c[c] = std::move(mean_bg);
-  }
-  return out;
+  grid_for_each_row(alpha.height, [&](uint32_t y) {
+    for (size_t i = y * w; i < (y + 1) * w; ++i) {
+      ws.weighted_fg.values[i] = fg.values[i] * alpha.values[i];
+      ws.weighted_bg.values[i] = bg.values[i] * (1.0f - alpha.values[i]);
+    }
+  });
+  box_blur_into(ws.weighted_fg, r, ws.scratch, ws.mean_fg);
+  box_blur_into(ws.weighted_bg, r, ws.scratch, ws.mean_bg);
+  grid_for_each_row(alpha.height, [&](uint32_t y) {
+    for (size_t i = y * w; i < (y + 1) * w; ++i) {
+      const float a = alpha.values[i];
+      const float ba = blurred_alpha.values[i];
+      const float f = ws.mean_fg.values[i] / (ba + kFusionEpsilon);
+      const float b = ws.mean_bg.values[i] / ((1.0f - ba) + kFusionEpsilon);
+      fg.values[i] = std::min(std::max(f + a * (image.values[i] - a * f - (1.0f - a) * b), 0.0f), 1.0f);
+      bg.values[i] = b;
+    }
+  });
 }
 
 int64_t alpha_at(const Rgba8Image& image, int64_t x, int64_t y) {
@@ -126,16 +119,20 @@ int32_t box_window_offset(uint32_t k) {
   return k % 2 == 0 ? -half + 1 : -half;
 }
 
-FloatPlane box_blur_channel(const FloatPlane& plane, uint32_t k) {
-  FloatPlane out = plane_like(plane);
-  if (plane.values.empty() || k == 0) return out;
+void box_blur_into(const FloatPlane& plane, uint32_t k, std::vector<float>& scratch, FloatPlane& out) {
+  if (plane.values.empty() || k == 0) return;
   const int32_t offset = box_window_offset(k);
-  std::vector<float> across(plane.values.size());
   grid_for_each_row(plane.height, [&](uint32_t y) {
     const size_t row = size_t{y} * plane.width;
-    box_line(plane.values.data() + row, across.data() + row, plane.width, k, offset);
+    box_line(plane.values.data() + row, scratch.data() + row, plane.width, k, offset);
   });
-  box_columns(across, out.values, plane.width, plane.height, k, offset);
+  box_columns(scratch, out.values, plane.width, plane.height, k, offset);
+}
+
+FloatPlane box_blur_channel(const FloatPlane& plane, uint32_t k) {
+  FloatPlane out = plane_like(plane);
+  std::vector<float> scratch(plane.values.size());
+  box_blur_into(plane, k, scratch, out);
   return out;
 }
 
@@ -194,24 +191,31 @@ Rgba8Image erode_alpha(Rgba8Image image, std::optional<float> edge_adjust) {
 Rgba8Image refine_fg(Rgba8Image image) {
   if (image.empty()) return image;
   const StageMs step;
-  const size_t n = size_t{image.width} * image.height;
-  Rgb3Planes colours;
-  FloatPlane alpha{image.width, image.height, std::vector<float>(n)};
-  for (auto& plane : colours.c) plane = plane_like(alpha);
   const size_t w = image.width;
+  FloatPlane alpha{image.width, image.height, std::vector<float>(w * image.height)};
   grid_for_each_row(image.height, [&](uint32_t y) {
-    for (size_t i = y * w; i < (y + 1) * w; ++i) {
-      for (size_t c = 0; c < 3; ++c) colours.c[c].values[i] = image.pixels[i * 4 + c] / 255.0f;
-      alpha.values[i] = image.pixels[i * 4 + 3] / 255.0f;
-    }
+    for (size_t i = y * w; i < (y + 1) * w; ++i) alpha.values[i] = image.pixels[i * 4 + 3] / 255.0f;
   });
-  const FusionResult wide = blur_fusion_pass(colours, colours, colours, alpha, 90);
-  const FusionResult fine = blur_fusion_pass(colours, wide.foreground, wide.background, alpha, 6);
-  grid_for_each_row(image.height, [&](uint32_t y) {
-    for (size_t i = y * w; i < (y + 1) * w; ++i) {
-      for (size_t c = 0; c < 3; ++c) image.pixels[i * 4 + c] = rounded_byte(fine.foreground.c[c].values[i] * 255.0);
-    }
-  });
+  FusionWorkspace ws(alpha);
+  FloatPlane wide_alpha = plane_like(alpha);
+  FloatPlane fine_alpha = plane_like(alpha);
+  box_blur_into(alpha, 90, ws.scratch, wide_alpha);
+  box_blur_into(alpha, 6, ws.scratch, fine_alpha);
+  FloatPlane colour = plane_like(alpha);
+  FloatPlane fg = plane_like(alpha);
+  FloatPlane bg = plane_like(alpha);
+  for (size_t c = 0; c < 3; ++c) {
+    grid_for_each_row(image.height, [&](uint32_t y) {
+      for (size_t i = y * w; i < (y + 1) * w; ++i) colour.values[i] = image.pixels[i * 4 + c] / 255.0f;
+    });
+    fg.values = colour.values;
+    bg.values = colour.values;
+    blur_fusion_pass(colour, fg, bg, alpha, wide_alpha, 90, ws);
+    blur_fusion_pass(colour, fg, bg, alpha, fine_alpha, 6, ws);
+    grid_for_each_row(image.height, [&](uint32_t y) {
+      for (size_t i = y * w; i < (y + 1) * w; ++i) image.pixels[i * 4 + c] = rounded_byte(fg.values[i] * 255.0);
+    });
+  }
   log_info(kMattingServiceLog, "{} postprocess refine_fg(r=90): {}ms {}x{}", kMattingTag, step.count(), image.width,
            image.height);
   return image;

@@ -24,6 +24,8 @@ int32_t box_window_offset(uint32_t k);
 
 // Mean over a k × k window (horizontal, then vertical running sums), positions outside clamped to the edge.
 FloatPlane box_blur_channel(const FloatPlane& plane, uint32_t k);
+// The same into `out` (of the plane's size), through `scratch` (as many values), both reused by the caller.
+void box_blur_into(const FloatPlane& plane, uint32_t k, std::vector<float>& scratch, FloatPlane& out);
 
 // The erosion passes and the blend weight of the next one for an edge adjustment on a width × height image.
 struct ErosionPlan {
