@@ -1,5 +1,6 @@
 #include "bridge_client/engine_single_model_api.h"
 
+#include <bridge/declarations/portrait_matting.h>
 #include <bridge/declarations/single_model_tools.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@ using bridge::FunctionId;
 namespace {
 
 constexpr uint32_t kPreviewLongSideLimit = 3000;
+
+std::vector<uint8_t> wireBytes(const QByteArray& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // The coroutine holds copies: the api object that started it may be a temporary.
 QCoro::Task<QString> readToEndThenTake(EngineSingleModelApi api, EngineStream<bridge::ClusterProgress> progress,
@@ -43,6 +46,57 @@ QCoro::Task<QString> EngineSingleModelApi::inpaintImage(const QString& inputPath
 QCoro::Task<QByteArray> EngineSingleModelApi::inpaintPreview(const QString& imagePath,
                                                              const std::vector<bridge::InpaintStroke>& strokes) {
   return EngineResults::asByteArray(_client->call<FunctionId::inpaint_preview>(imagePath.toStdString(), strokes));
+}
+
+QCoro::Task<QByteArray> EngineSingleModelApi::portraitMattingCompositePreviewFromRgba(
+    const QByteArray& rgba, uint32_t width, uint32_t height, const bridge::MattingBackground& background,
+    const bridge::SubjectPlacement& placement) {
+  return EngineResults::asByteArray(_client->call<FunctionId::portrait_matting_composite_preview_from_rgba>(
+      wireBytes(rgba), width, height, background, placement));
+}
+
+QCoro::Task<QString> EngineSingleModelApi::portraitMattingImage(const QString& inputPath, const QString& outputPath,
+                                                                uint32_t quality,
+                                                                const bridge::MattingBackground& background,
+                                                                std::optional<float> edgeAdjust,
+                                                                const bridge::SubjectPlacement& placement,
+                                                                const bridge::CropRect& crop) {
+  return EngineResults::asString(_client->call<FunctionId::portrait_matting_image>(
+      inputPath.toStdString(), outputPath.toStdString(), quality, background, edgeAdjust, placement, crop));
+}
+
+QCoro::Task<QString> EngineSingleModelApi::portraitMattingLayoutExport(
+    const QString& inputPath, const QString& outputPath, uint32_t quality, std::optional<float> edgeAdjust,
+    const bridge::SubjectPlacement& placement, const bridge::CropRect& crop,
+    const bridge::MattingBackground& background, const MattingSheetLayout& layout, uint32_t dpi) {
+  return EngineResults::asString(_client->call<FunctionId::portrait_matting_layout_export>(
+      inputPath.toStdString(), outputPath.toStdString(), quality, edgeAdjust, placement, crop, background,
+      layout.paperWidth, layout.paperHeight, layout.photoWidth, layout.photoHeight, layout.photoRotated, layout.tileXs,
+      layout.tileYs, layout.cropLines, dpi));
+}
+
+QCoro::Task<QByteArray> EngineSingleModelApi::portraitMattingPreview(const QString& imagePath, uint32_t quality,
+                                                                     std::optional<uint32_t> maxSide,
+                                                                     const bridge::MattingBackground& background,
+                                                                     std::optional<float> edgeAdjust) {
+  return EngineResults::asByteArray(_client->call<FunctionId::portrait_matting_preview>(
+      imagePath.toStdString(), quality, maxSide, background, edgeAdjust));
+}
+
+QCoro::Task<QByteArray> EngineSingleModelApi::portraitMattingRenderIdPhotoTileJpegFromRgba(
+    const QByteArray& rgba, uint32_t width, uint32_t height, uint32_t quality,
+    const bridge::SubjectPlacement& placement, const bridge::CropRect& crop,
+    const bridge::MattingBackground& background, uint32_t photoWidth, uint32_t photoHeight, uint32_t dpi) {
+  return EngineResults::asByteArray(_client->call<FunctionId::portrait_matting_render_id_photo_tile_jpeg_from_rgba>(
+      wireBytes(rgba), width, height, quality, placement, crop, background, photoWidth, photoHeight, dpi));
+}
+
+QCoro::Task<QString> EngineSingleModelApi::releasePortraitMatting() {
+  return EngineResults::asString(_client->call<FunctionId::release_portrait_matting>());
+}
+
+QCoro::Task<> EngineSingleModelApi::warmupPortraitMatting() {
+  return _client->call<FunctionId::warmup_portrait_matting>();
 }
 
 QCoro::Task<QString> EngineSingleModelApi::releaseFaceRestoration() {
@@ -115,7 +169,48 @@ QCoro::Task<QByteArray> inpaintPreview(const QString& imagePath, const std::vect
   return singleModelApi().inpaintPreview(imagePath, strokes);
 }
 
+QCoro::Task<QByteArray> portraitMattingCompositePreviewFromRgba(const QByteArray& rgba, uint32_t width,
+                                                                uint32_t height,
+                                                                const bridge::MattingBackground& background,
+                                                                const bridge::SubjectPlacement& placement) {
+  return singleModelApi().portraitMattingCompositePreviewFromRgba(rgba, width, height, background, placement);
+}
+
+QCoro::Task<QString> portraitMattingImage(const QString& inputPath, const QString& outputPath,
+                                          const bridge::MattingBackground& background, std::optional<float> edgeAdjust,
+                                          const bridge::SubjectPlacement& placement, const bridge::CropRect& crop) {
+  return singleModelApi().portraitMattingImage(inputPath, outputPath, kJpegQuality, background, edgeAdjust,
+                                               placement, crop);
+}
+
+QCoro::Task<QString> portraitMattingLayoutExport(const QString& inputPath, const QString& outputPath,
+                                                 std::optional<float> edgeAdjust,
+                                                 const bridge::SubjectPlacement& placement,
+                                                 const bridge::CropRect& crop,
+                                                 const bridge::MattingBackground& background,
+                                                 const MattingSheetLayout& layout) {
+  return singleModelApi().portraitMattingLayoutExport(inputPath, outputPath, kJpegQuality, edgeAdjust, placement,
+                                                      crop, background, layout, kPrintDpi);
+}
+
+QCoro::Task<QByteArray> portraitMattingPreview(const QString& imagePath, std::optional<float> edgeAdjust) {
+  return singleModelApi().portraitMattingPreview(imagePath, kJpegQuality, kMattingPreviewMaxSide, {}, edgeAdjust);
+}
+
+QCoro::Task<QByteArray> portraitMattingRenderIdPhotoTileJpegFromRgba(const QByteArray& rgba, uint32_t width,
+                                                                     uint32_t height,
+                                                                     const bridge::SubjectPlacement& placement,
+                                                                     const bridge::CropRect& crop,
+                                                                     const bridge::MattingBackground& background,
+                                                                     uint32_t photoWidth, uint32_t photoHeight) {
+  return singleModelApi().portraitMattingRenderIdPhotoTileJpegFromRgba(rgba, width, height, kJpegQuality, placement,
+                                                                       crop, background, photoWidth, photoHeight,
+                                                                       kPrintDpi);
+}
+
 QCoro::Task<QString> releaseFaceRestoration() { return singleModelApi().releaseFaceRestoration(); }
+
+QCoro::Task<QString> releasePortraitMatting() { return singleModelApi().releasePortraitMatting(); }
 
 QCoro::Task<QString> releaseSuperResolution() { return singleModelApi().releaseSuperResolution(); }
 
@@ -136,6 +231,8 @@ EngineStream<bridge::ClusterProgress> superResolveImageWithProgress(const QStrin
 }
 
 QCoro::Task<QString> takeSuperResolveImageResult() { return singleModelApi().takeSuperResolveImageResult(); }
+
+QCoro::Task<> warmupPortraitMatting() { return singleModelApi().warmupPortraitMatting(); }
 
 QCoro::Task<QString> superResolve(const QString& inputPath, const QString& outputPath, uint32_t scale,
                                   SuperResolutionProgress onProgress) {

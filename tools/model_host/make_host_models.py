@@ -29,6 +29,8 @@ RENAMED = [
     ("make_face_restoration_models.py", "codeformer/codeformer.onnx", "codeformer/codeformer.onnx"),
     ("make_super_resolution_models.py", "real_esrgan/RealESRGAN_x2.onnx", "real_esrgan/RealESRGAN_x2.onnx"),
     ("make_super_resolution_models.py", "real_esrgan/RealESRGAN_x4.onnx", "real_esrgan/RealESRGAN_x4.onnx"),
+    ("make_portrait_matting_models.py", "birefnet_portrait/birefnet_portrait_fp16.onnx",
+     "birefnet_portrait/birefnet_portrait_fp16.onnx"),
 ] + [
     ("make_live_portrait_models.py", f"live_portrait/{part}.onnx", f"live_portrait/{part}.onnx")
     for part in ("appearance_feature_extractor", "motion_extractor", "generator_fix_grid", "stitching",

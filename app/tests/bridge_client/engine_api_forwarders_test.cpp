@@ -11,6 +11,7 @@
 #include "bridge_client/engine_group_photo_import_api.h"
 #include "bridge_client/engine_image_tools_api.h"
 #include "bridge_client/engine_retouch_api.h"
+#include "bridge_client/engine_single_model_api.h"
 #include "bridge_client/engine_system_api.h"
 #include "bridge_client/wire_bytes.h"
 
@@ -272,6 +273,59 @@ TEST_F(EngineApiForwarders, RetouchForwardersSupplyThePagesFixedValues) {
        [] { return EngineRetouch::releaseAllPreviewSessions(); }},
       {"updatePreview", FunctionId::update_preview, updateArguments, WireBytes().success().bytes(preview), true,
        [preview] { return expectResult(EngineRetouch::updatePreview(9, {}, false), asQByteArray(preview)); }},
+  };
+  for (const auto& c : cases) expectRoundTrip(fake, c);
+}
+
+}  // namespace
+}  // namespace test_support
+
+namespace test_support {
+namespace {
+
+TEST_F(EngineApiForwarders, MattingForwardersSupplyQuality98ThePreviewSideAndThePrintDensity) {
+  bridge::MattingBackground white;
+  white.r = 255, white.g = 255, white.b = 255;
+  const MattingSheetLayout sheet{1795, 1205, 413, 579, false, {55}, {23}, false};
+  const Bytes preview{0, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<ApiCallCase> cases = {
+      // Path, 98, a present 2000, ten zero bytes for the absent background, a present edge.
+      {"portraitMattingPreview", FunctionId::portrait_matting_preview,
+       WireBytes().str("/p/a.jpg").u32(98).optU32(2000).absent().absent().absent().absent().absent().absent()
+           .absent().absent().absent().absent().optF32(0.25f),
+       WireBytes().success().bytes(preview), true,
+       [preview] { return expectResult(EngineSingleModel::portraitMattingPreview("/p/a.jpg", 0.25f), asQByteArray(preview)); }},
+      // A plain colour: three present parts and three zero bytes.
+      {"portraitMattingImage", FunctionId::portrait_matting_image,
+       WireBytes().str("/p/a.jpg").str("/o/a.jpg").u32(98).u8(1).u8(255).u8(1).u8(255).u8(1).u8(255).absent()
+           .absent().absent().absent().absent().absent().absent().absent().absent().absent().absent().absent()
+           .absent().absent().absent(),
+       WireBytes().success().str("Portrait matting completed"), true,
+       [white] {
+         return expectResult(EngineSingleModel::portraitMattingImage("/p/a.jpg", "/o/a.jpg", white, {}, {}, {}),
+                             QStringLiteral("Portrait matting completed"));
+       }},
+      {"portraitMattingLayoutExport", FunctionId::portrait_matting_layout_export,
+       WireBytes().str("/p/a.jpg").str("/o/a.jpg").u32(98).absent().absent().absent().absent().absent().absent()
+           .absent().absent().absent().absent().absent().absent().absent().absent().absent().absent().absent()
+           .absent().u32(1795).u32(1205).u32(413).u32(579).boolean(false).count(1).i32(55).count(1).i32(23)
+           .boolean(false).u32(300),
+       WireBytes().success().str("Id photo layout export completed"), true,
+       [sheet] {
+         return expectResult(EngineSingleModel::portraitMattingLayoutExport("/p/a.jpg", "/o/a.jpg", {}, {}, {}, {}, sheet),
+                             QStringLiteral("Id photo layout export completed"));
+       }},
+      {"portraitMattingRenderIdPhotoTileJpegFromRgba", FunctionId::portrait_matting_render_id_photo_tile_jpeg_from_rgba,
+       WireBytes().bytes({1, 2, 3, 4}).u32(1).u32(1).u32(98).absent().absent().absent().absent().absent().absent()
+           .absent().absent().absent().absent().absent().absent().absent().absent().absent().absent().absent()
+           .u32(413).u32(579).u32(300),
+       WireBytes().success().bytes(kJpeg), true,
+       [] {
+         return expectJpeg(EngineSingleModel::portraitMattingRenderIdPhotoTileJpegFromRgba(
+             asQByteArray({1, 2, 3, 4}), 1, 1, {}, {}, {}, 413, 579));
+       }},
+      {"warmupPortraitMatting", FunctionId::warmup_portrait_matting, {}, successMessage(), true,
+       [] { return EngineSingleModel::warmupPortraitMatting(); }},
   };
   for (const auto& c : cases) expectRoundTrip(fake, c);
 }

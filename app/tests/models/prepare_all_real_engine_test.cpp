@@ -95,7 +95,8 @@ TEST_F(PrepareAllOnRealEngine, FirstStartDownloadsEveryFileAndLoadsTheBasicModel
   downloaded.removeAll(QStringLiteral("model_metadata.json"));
   EXPECT_EQ(downloaded.size(), 30);
   for (const QString& file : downloaded) EXPECT_TRUE(served.contains(file)) << file.toStdString();
-  for (const QString& onDemand : {QStringLiteral("codeformer/codeformer.onnx"), QStringLiteral("real_esrgan/RealESRGAN_x4.onnx")}) {
+  for (const QString& onDemand : {QStringLiteral("codeformer/codeformer.onnx"), QStringLiteral("real_esrgan/RealESRGAN_x4.onnx"),
+                                  QStringLiteral("birefnet_portrait/birefnet_portrait_fp16.onnx")}) {
     EXPECT_TRUE(served.contains(onDemand)) << onDemand.toStdString();
     EXPECT_FALSE(downloaded.contains(onDemand)) << onDemand.toStdString();
   }

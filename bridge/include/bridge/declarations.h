@@ -6,6 +6,7 @@
 #include "bridge/declarations/group_photo_compose.h"
 #include "bridge/declarations/group_photo_import.h"
 #include "bridge/declarations/image_tools.h"
+#include "bridge/declarations/portrait_matting.h"
 #include "bridge/declarations/retouch.h"
 #include "bridge/declarations/single_model_tools.h"
 #include "bridge/declarations/system.h"

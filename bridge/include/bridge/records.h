@@ -9,6 +9,7 @@
 #include "bridge/records/group_photo_import.h"
 #include "bridge/records/image_tools.h"
 #include "bridge/records/inpaint.h"
+#include "bridge/records/matting.h"
 #include "bridge/records/progress.h"
 #include "bridge/records/retouch.h"
 #include "bridge/records/smart_pick.h"

@@ -42,6 +42,8 @@
 #include "optimal_group_photo/smart_replace_bridge.h"
 #include "pdf_export/images_to_pdf_export.h"
 #include "person_names/ner_bridge_functions.h"
+#include "portrait_matting/matting.h"
+#include "portrait_matting/portrait_matting_bridge_functions.h"
 #include "portrait_retouching/color_grading/tone_equalizer_bridge.h"
 #include "portrait_retouching/orchestration/retouch_bridge_functions.h"
 #include "psd_template/psd_template_bridge_functions.h"
@@ -109,6 +111,15 @@ constexpr DispatchTable make_dispatch_table() {
   wire<FunctionId::super_resolve_image_with_progress, super_resolve_image_with_progress>(table);
   wire<FunctionId::take_super_resolve_image_result, take_super_resolve_image_result>(table);
   wire<FunctionId::release_super_resolution, release_super_resolution>(table);
+  wire<FunctionId::portrait_matting_composite_preview_from_rgba, portrait_matting_composite_preview_from_rgba>(table);
+  wire<FunctionId::portrait_matting_image, portrait_matting_image>(table);
+  wire<FunctionId::portrait_matting_layout_export, portrait_matting_layout_export>(table);
+  wire<FunctionId::portrait_matting_preview, portrait_matting_preview>(table);
+  wire<FunctionId::portrait_matting_render_id_photo_tile_jpeg, portrait_matting_render_id_photo_tile_jpeg>(table);
+  wire<FunctionId::portrait_matting_render_id_photo_tile_jpeg_from_rgba,
+       portrait_matting_render_id_photo_tile_jpeg_from_rgba>(table);
+  wire<FunctionId::release_portrait_matting, release_portrait_matting>(table);
+  wire<FunctionId::warmup_portrait_matting, warmup_portrait_matting>(table);
   wire<FunctionId::parse_psd_template, parse_psd_template>(table);
   wire<FunctionId::export_psd_jigsaw_png, render_psd_jigsaw>(table);
   wire<FunctionId::export_images_to_pdf_with_progress, export_images_to_pdf_with_progress>(table);

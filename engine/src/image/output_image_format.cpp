@@ -12,10 +12,15 @@
 
 namespace engine {
 
-std::expected<OutputImageFormat, EngineError> output_image_format_for_path(const std::string& path) {
+std::string lowercase_extension(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   std::ranges::transform(extension, extension.begin(),
                          [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+std::expected<OutputImageFormat, EngineError> output_image_format_for_path(const std::string& path) {
+  const std::string extension = lowercase_extension(path);
   if (extension == ".png") return OutputImageFormat::png;
   if (extension.empty() || extension == ".jpg" || extension == ".jpeg") return OutputImageFormat::jpeg;
   return std::unexpected(

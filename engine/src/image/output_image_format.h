@@ -14,6 +14,9 @@ namespace engine {
 
 enum class OutputImageFormat { jpeg, png };
 
+// The file name's extension with its dot (".png"), in lower case ASCII; empty when it has none.
+std::string lowercase_extension(const std::string& path);
+
 // ".png" gives PNG; ".jpg", ".jpeg" (any case) and a name without extension give JPEG; any other extension
 // is refused with "不支持的输出图片格式: {ext}，请使用 .jpg、.jpeg 或 .png".
 std::expected<OutputImageFormat, EngineError> output_image_format_for_path(const std::string& path);

@@ -8,14 +8,13 @@
 #include <string_view>
 
 #include "image/rgb8_image.h"
+#include "runtime/available_memory.h"
 #include "runtime/engine_error.h"
 
 namespace engine {
 
 // Enlarges one tile `scale` times (the model, or a stand-in in tests).
 using TileUpscaler = std::function<std::expected<Rgb8Image, EngineError>(const Rgb8Image& tile)>;
-// The machine's available memory in bytes, read afresh at each use; 0 when unknown.
-using AvailableMemoryReader = std::function<uint64_t()>;
 // A progress message and its fraction of the whole job; empty when nobody listens.
 using SrProgress = std::function<void(std::string_view message, double fraction)>;
 
