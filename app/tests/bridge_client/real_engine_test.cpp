@@ -63,11 +63,6 @@ TEST_F(BridgeClientEngine, ManyCallsInFlightAllComplete) {
 }
 
 TEST_F(BridgeClientEngine, ErrorsAndFaultsBecomeTheirExceptions) {
-  // A function that later work will build: until then the engine answers with an error.
-  constexpr int32_t kNotBuilt = bridge::to_int(FunctionId::warmup_portrait_matting);
-  EXPECT_EQ(failureOf<EngineCallException>(UncheckedEngineCalls::call<std::string>(client(), kNotBuilt)),
-            "bridge function " + std::to_string(kNotBuilt) + " is not built yet");
-
   const std::string leftOver = failureOf<EnginePanicException>(
       UncheckedEngineCalls::call<std::string>(client(), FunctionId::test_ffi, uint8_t{0}));
   EXPECT_NE(leftOver.find("left == right"), std::string::npos) << leftOver;

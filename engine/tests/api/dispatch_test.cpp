@@ -62,17 +62,9 @@ TEST_F(DispatchTest, DataLeftOverIsAPanicNamingBothLengths) {
   EXPECT_EQ(reply, text_message(3, "assertion failed: left == right\n  left: 4\n right: 0"));
 }
 
-TEST_F(DispatchTest, IdsNotBuiltYetReplyWithAnError) {
-  int32_t checked = 0;
-  for (int32_t id = bridge::kFirstFunctionId; id <= bridge::kLastFunctionId; ++id) {
-    if (engine::is_built(id)) continue;
-    SCOPED_TRACE(id);
-    ++checked;
-    // The buffer carries bytes that nobody reads; it is released all the same (the sanitizer checks).
-    EXPECT_EQ(call(id, call_buffer({1, 2, 3, 4}, 4, 4)),
-              text_message(1, "bridge function " + std::to_string(id) + " is not built yet"));
-  }
-  if (checked == 0) GTEST_SKIP() << "every bridge function is built";
+// Every bridge function has its entry: none answers that it is not built yet.
+TEST_F(DispatchTest, EveryBridgeFunctionIsWired) {
+  for (int32_t id = bridge::kFirstFunctionId; id <= bridge::kLastFunctionId; ++id) EXPECT_TRUE(engine::is_built(id)) << id;
 }
 
 TEST_F(DispatchTest, StreamItemsArriveInOrderThenTheCloseThenTheReply) {
