@@ -91,7 +91,8 @@ TEST_F(PrProjectControllerTest, StartLoadsTheListNewestFirstWithEachProjectsFirs
   QObject::connect(controller.get(), &PrProjectController::loadingChanged,
                    [&] { changes.push_back(controller->isLoading()); });
   controller->onInit();
-  EXPECT_TRUE(controller->isLoading());
+  // The flag's course, not its state right after the start: a database that has answered before the load
+  // awaits it lets the load end at once.
   settle();
   EXPECT_FALSE(controller->isLoading());
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
