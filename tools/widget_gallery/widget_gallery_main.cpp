@@ -25,6 +25,7 @@
 #include "ogp_pane_gallery_scenes.h"
 #include "ogp_preview_gallery_scenes.h"
 #include "ogp_tools_gallery_scenes.h"
+#include "pr_panels_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
 #include "page/component/common/ai_image_api_settings_dialog.h"
 #include "page/component/common/add_face_region_overlay.h"
@@ -237,6 +238,7 @@ int main(int argc, char** argv) {
       {"ogp_eraser_protection.png", {640, 420}, ogpEraserProtectionScene},
       {"ogp_ai_inpaint_panel_unconfigured.png", {800, 720}, [] { return ogpAiInpaintPanelScene(false); }},
       {"ogp_ai_inpaint_panel_configured.png", {800, 720}, [] { return ogpAiInpaintPanelScene(true); }},
+      {"pr_color_panel.png", {320, 3000}, prColorPanelScene, prColorPanelAllOpen},
   };
   int failures = 0;
   for (const Scene& scene : scenes) {
