@@ -33,6 +33,8 @@ class PrColorAdjustViewTest : public testing::Test {
     panel->resize(320, 3600);
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    // The first event a new window receives enters it; the clicks after it are the user's.
+    QTest::mouseMove(panel->windowHandle(), QPoint(1, 1));
   }
   void openAll() {
     for (const char* key : {"hsl", "detail", "grain", "lens", "calibration"}) {
