@@ -5,7 +5,14 @@
 
 #include <cmath>
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+
 #include "portrait_retouch/page/pr_color_adjust_view.h"
+#include "portrait_retouch/page/pr_crop_overlay.h"
+#include "portrait_retouch/page/pr_crop_tool_view.h"
 #include "utils/event_bus.h"
 
 namespace {
@@ -47,7 +54,53 @@ PrAdjustStatePtr sampleState() {
   return PrAdjustState::initial()->copyWith(changes);
 }
 
+// A landscape: sky, sun and hills, drawn for the crop scene.
+QPixmap drawnPhoto(QSize size) {
+  QPixmap photo(size);
+  QPainter painter(&photo);
+  QLinearGradient sky(0, 0, 0, size.height());
+  sky.setColorAt(0, QColor(0x4A7FC1));
+  sky.setColorAt(1, QColor(0xF2C68B));
+  painter.fillRect(photo.rect(), sky);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0xFFE9A8));
+  painter.drawEllipse(QPointF(size.width() * 0.7, size.height() * 0.35), 40, 40);
+  painter.setBrush(QColor(0x3E6B3A));
+  painter.drawEllipse(QRectF(-100, size.height() * 0.6, size.width() * 0.8, size.height() * 0.8));
+  painter.setBrush(QColor(0x2E5530));
+  painter.drawEllipse(QRectF(size.width() * 0.35, size.height() * 0.65, size.width(), size.height() * 0.8));
+  return photo;
+}
+
 }  // namespace
+
+std::unique_ptr<QWidget> prCropScene() {
+  auto host = std::make_unique<PanelHost>();
+  PrAdjustChanges changes;
+  changes.cropAngle = 10.0;
+  const double k = prFitScaleForAngle(10, {4000, 3000});
+  changes.cropLeft = changes.cropTop = (1 - k) / 2;
+  changes.cropRight = changes.cropBottom = (1 + k) / 2;
+  const PrAdjustStatePtr state = PrAdjustState::initial()->copyWith(changes);
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* preview = new QWidget;
+  preview->setFixedSize(640, 520);
+  const QRectF box(20, 35, 600, 450);
+  auto* photo = new QLabel(preview);
+  photo->setPixmap(drawnPhoto(box.size().toSize()));
+  photo->setGeometry(box.toRect());
+  auto* overlay = new PrCropOverlay(box, {*changes.cropLeft, *changes.cropTop, *changes.cropRight, *changes.cropBottom},
+                                    10, host->bus, preview);
+  overlay->setGeometry(preview->rect());
+  row->addWidget(preview);
+  auto* panel = new PrCropToolView(state, 4000, 3000, {}, host->bus);
+  panel->setFixedWidth(300);
+  row->addWidget(panel);
+  static_cast<QVBoxLayout*>(host->layout())->addLayout(row);
+  return host;
+}
 
 std::unique_ptr<QWidget> prColorPanelScene() {
   auto host = std::make_unique<PanelHost>();

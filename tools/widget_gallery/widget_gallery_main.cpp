@@ -239,6 +239,7 @@ int main(int argc, char** argv) {
       {"ogp_ai_inpaint_panel_unconfigured.png", {800, 720}, [] { return ogpAiInpaintPanelScene(false); }},
       {"ogp_ai_inpaint_panel_configured.png", {800, 720}, [] { return ogpAiInpaintPanelScene(true); }},
       {"pr_color_panel.png", {320, 3000}, prColorPanelScene, prColorPanelAllOpen},
+      {"pr_crop_panel_overlay.png", {940, 520}, prCropScene},
   };
   int failures = 0;
   for (const Scene& scene : scenes) {

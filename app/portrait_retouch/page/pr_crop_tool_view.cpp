@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -59,6 +60,23 @@ QToolButton* transformButton(const QString& name, const QString& glyph, const QS
   button->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255,255,255,15); border: none; color: white; "
                                        "border-radius: 4px; } QToolButton:hover { background: rgba(255,255,255,40); }"));
   return button;
+}
+
+// A padlock, its shackle lifted to the right when open.
+QIcon lockIcon(bool locked) {
+  QPixmap pixmap(QSize(32, 32));
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0xDDDDDD), 2.4));
+  const QRectF shackle = locked ? QRectF(10, 5, 12, 14) : QRectF(16, 1, 12, 14);
+  painter.drawArc(shackle, 0, 180 * 16);
+  painter.drawLine(QPointF(shackle.left(), shackle.center().y()), QPointF(shackle.left(), 15));
+  if (locked) painter.drawLine(QPointF(shackle.right(), shackle.center().y()), QPointF(shackle.right(), 15));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0xDDDDDD));
+  painter.drawRoundedRect(QRectF(7, 15, 18, 13), 2, 2);
+  return QIcon(pixmap);
 }
 
 }  // namespace
@@ -248,7 +266,8 @@ void PrCropToolView::refresh() {
   config.onChanged = [this](double v) { onAngleChanged(v); };
   _angleSlider->setConfig(std::move(config));
   _aspect->setCurrentIndex(static_cast<int>(_aspectPreset));
-  _lock->setText(_ratioLocked ? QStringLiteral("🔒") : QStringLiteral("🔓"));
+  _lock->setIcon(lockIcon(_ratioLocked));
+  _lock->setIconSize(QSize(16, 16));
   for (auto [header, body, key] : {std::tuple{_cropHeader, _cropBody, QStringLiteral("crop")},
                                    std::tuple{_rotateHeader, _rotateBody, QStringLiteral("rotate")}}) {
     const bool open = _expandedSections.value(key, false);
