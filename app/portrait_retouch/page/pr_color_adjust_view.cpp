@@ -1,6 +1,7 @@
 #include "portrait_retouch/page/pr_color_adjust_view.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -10,6 +11,7 @@
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/toggle_switch.h"
 #include "portrait_retouch/data/pr_adjust_resets.h"
+#include "portrait_retouch/page/pr_curve_editor.h"
 #include "portrait_retouch/page/pr_histogram_strip.h"
 #include "portrait_retouch/page/pr_tab_row.h"
 
@@ -18,16 +20,30 @@ namespace {
 struct SectionInfo {
   const char* key;
   const char* title;
-  PrModule module;
+  std::initializer_list<PrModule> modules;
   bool open;
 };
-// The seven slider sections in panel order; the open flags are those of a new panel.
-constexpr SectionInfo kSections[] = {
-    {"whiteBalance", "白平衡", PrModule::WhiteBalance, true}, {"tone", "影调", PrModule::Tone, true},
-    {"hsl", "HSL", PrModule::Hsl, false},                    {"detail", "细节", PrModule::Detail, false},
-    {"grain", "颗粒", PrModule::Grain, false},               {"lens", "镜头调整", PrModule::Lens, false},
-    {"calibration", "校准", PrModule::Calibration, false},
+// The sections in panel order; the open flags are those of a new panel.
+const SectionInfo kSections[] = {
+    {"whiteBalance", "白平衡", {PrModule::WhiteBalance}, true},
+    {"tone", "影调", {PrModule::Tone}, true},
+    {"curve", "曲线", {PrModule::ParametricCurve, PrModule::PointCurves}, false},
+    {"hsl", "HSL", {PrModule::Hsl}, false},
+    {"detail", "细节", {PrModule::Detail}, false},
+    {"grain", "颗粒", {PrModule::Grain}, false},
+    {"lens", "镜头调整", {PrModule::Lens}, false},
+    {"calibration", "校准", {PrModule::Calibration}, false},
 };
+
+bool modulesAtInitial(const PrAdjustState& s, const std::vector<PrModule>& modules) {
+  return std::ranges::all_of(modules, [&s](PrModule m) { return s.isModuleDefault(m); });
+}
+
+PrAdjustStatePtr resetModules(const PrAdjustState& s, const std::vector<PrModule>& modules) {
+  PrAdjustStatePtr reset = prResetModule(s, modules.front());
+  for (std::size_t i = 1; i < modules.size(); ++i) reset = prResetModule(*reset, modules[i]);
+  return reset;
+}
 
 QLabel* captionLabel(const QString& text) {
   auto* label = new QLabel(text);
@@ -78,6 +94,7 @@ PrColorAdjustView::PrColorAdjustView(PrAdjustStatePtr state, bool disabled, PrPa
   });
   _onOriginalHistogramUpdate = bus.on(QStringLiteral("pr_original_histogram_update"), [this](const QVariant& value) {
     _originalHistogram = value.canConvert<PrHistogramPtr>() ? value.value<PrHistogramPtr>() : nullptr;
+    _curveEditor->refresh();
   });
   refresh();
 }
@@ -113,7 +130,7 @@ void PrColorAdjustView::buildSections(QVBoxLayout* column) {
   const int count = static_cast<int>(std::size(kSections));
   for (int i = 0; i < count; ++i) {
     const SectionInfo& info = kSections[i];
-    Section section{QString::fromUtf8(info.key), QString::fromUtf8(info.title), info.module};
+    Section section{QString::fromUtf8(info.key), QString::fromUtf8(info.title), info.modules};
     auto header = buildPrSectionHeaderFromMap(_expandedSections, section.key, section.title, [this] { refreshSections(); });
     auto body = buildPrSectionBody(bodyFor(section.key));
     section.header = header.get();
@@ -128,6 +145,12 @@ void PrColorAdjustView::buildSections(QVBoxLayout* column) {
 std::unique_ptr<QWidget> PrColorAdjustView::bodyFor(const QString& key) {
   if (key == u"whiteBalance") return buildRows(prWhiteBalanceRows());
   if (key == u"tone") return buildRows(prToneRows());
+  if (key == u"curve") {
+    auto editor = std::make_unique<PrCurveEditor>(
+        PrPanelAccess{&_protocol, [this] { return _disabled; }, [this] { return _originalHistogram; }}, _clock);
+    _curveEditor = editor.get();
+    return editor;
+  }
   if (key == u"hsl") return buildHsl();
   if (key == u"detail") return buildRows(prDetailRows());
   if (key == u"grain") return buildRows(prGrainRows());
@@ -207,6 +230,7 @@ void PrColorAdjustView::refresh() {
     _constrainCrop->setEnabled(!_disabled);
   }
   if (_hslTabs != nullptr) _hslTabs->setSelected(_hslTab);
+  if (_curveEditor != nullptr) _curveEditor->refresh();
   refreshSections();
 }
 
@@ -217,8 +241,8 @@ void PrColorAdjustView::refreshSections() {
     section.header->setExpanded(open);
     section.body->setVisible(open);
     std::function<void()> reset;
-    if (!shown->isModuleDefault(section.module)) {
-      reset = [this, resetState = prResetModule(*shown, section.module)] { _protocol.applyImmediate(resetState); };
+    if (!modulesAtInitial(*shown, section.modules)) {
+      reset = [this, resetState = resetModules(*shown, section.modules)] { _protocol.applyImmediate(resetState); };
     }
     section.header->setReset(std::move(reset), _disabled);
   }

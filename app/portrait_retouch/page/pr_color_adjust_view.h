@@ -21,6 +21,7 @@ class PrHistogramStrip;
 class QVBoxLayout;
 class ToggleSwitch;
 class PrTabRow;
+class PrCurveEditor;
 
 class APP_EXPORT PrColorAdjustView : public QWidget {
   Q_OBJECT
@@ -37,6 +38,7 @@ class APP_EXPORT PrColorAdjustView : public QWidget {
   PrSectionHeader* sectionHeader(const QString& key) const;
   QWidget* sectionBody(const QString& key) const;
   PrHistogramStrip* histogramStrip() const { return _histogram; }
+  PrCurveEditor* curveEditor() const { return _curveEditor; }
   const PrHistogramPtr& originalHistogram() const { return _originalHistogram; }
 
  protected:
@@ -47,7 +49,7 @@ class APP_EXPORT PrColorAdjustView : public QWidget {
   struct Section {
     QString key;
     QString title;
-    PrModule module;
+    std::vector<PrModule> modules;
     PrSectionHeader* header = nullptr;
     QWidget* body = nullptr;
   };
@@ -75,6 +77,7 @@ class APP_EXPORT PrColorAdjustView : public QWidget {
   std::vector<SliderBinding> _sliders;
   PrHistogramStrip* _histogram = nullptr;
   ToggleSwitch* _constrainCrop = nullptr;
+  PrCurveEditor* _curveEditor = nullptr;
   PrTabRow* _hslTabs = nullptr;
   EventSubscription _onHistogramUpdate;
   EventSubscription _onOriginalHistogramUpdate;
