@@ -11,6 +11,8 @@
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/toggle_switch.h"
 #include "portrait_retouch/data/pr_adjust_resets.h"
+#include "portrait_retouch/page/pr_color_editor_section.h"
+#include "portrait_retouch/page/pr_color_grading_section.h"
 #include "portrait_retouch/page/pr_curve_editor.h"
 #include "portrait_retouch/page/pr_histogram_strip.h"
 #include "portrait_retouch/page/pr_tab_row.h"
@@ -29,6 +31,8 @@ const SectionInfo kSections[] = {
     {"tone", "影调", {PrModule::Tone}, true},
     {"curve", "曲线", {PrModule::ParametricCurve, PrModule::PointCurves}, false},
     {"hsl", "HSL", {PrModule::Hsl}, false},
+    {"colorEditor", "色彩编辑器", {PrModule::ColorEditor}, false},
+    {"colorGrading", "颜色分级", {PrModule::ColorGrading}, false},
     {"detail", "细节", {PrModule::Detail}, false},
     {"grain", "颗粒", {PrModule::Grain}, false},
     {"lens", "镜头调整", {PrModule::Lens}, false},
@@ -123,6 +127,10 @@ QWidget* PrColorAdjustView::sectionBody(const QString& key) const {
   return nullptr;
 }
 
+PrPanelAccess PrColorAdjustView::access() {
+  return {&_protocol, [this] { return _disabled; }, [this] { return _originalHistogram; }};
+}
+
 void PrColorAdjustView::enterEvent(QEnterEvent*) { _pointerInside = true; }
 void PrColorAdjustView::leaveEvent(QEvent*) { _pointerInside = false; }
 
@@ -146,10 +154,19 @@ std::unique_ptr<QWidget> PrColorAdjustView::bodyFor(const QString& key) {
   if (key == u"whiteBalance") return buildRows(prWhiteBalanceRows());
   if (key == u"tone") return buildRows(prToneRows());
   if (key == u"curve") {
-    auto editor = std::make_unique<PrCurveEditor>(
-        PrPanelAccess{&_protocol, [this] { return _disabled; }, [this] { return _originalHistogram; }}, _clock);
+    auto editor = std::make_unique<PrCurveEditor>(access(), _clock);
     _curveEditor = editor.get();
     return editor;
+  }
+  if (key == u"colorEditor") {
+    auto editor = std::make_unique<PrColorEditorSection>(access(), _clock);
+    _colorEditor = editor.get();
+    return editor;
+  }
+  if (key == u"colorGrading") {
+    auto grading = std::make_unique<PrColorGradingSection>(access(), _clock);
+    _colorGrading = grading.get();
+    return grading;
   }
   if (key == u"hsl") return buildHsl();
   if (key == u"detail") return buildRows(prDetailRows());
@@ -231,6 +248,8 @@ void PrColorAdjustView::refresh() {
   }
   if (_hslTabs != nullptr) _hslTabs->setSelected(_hslTab);
   if (_curveEditor != nullptr) _curveEditor->refresh();
+  if (_colorEditor != nullptr) _colorEditor->refresh();
+  if (_colorGrading != nullptr) _colorGrading->refresh();
   refreshSections();
 }
 

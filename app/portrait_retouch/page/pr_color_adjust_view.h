@@ -12,6 +12,7 @@
 #include "portrait_retouch/page/pr_change_protocol.h"
 #include "portrait_retouch/page/pr_color_rows.h"
 #include "portrait_retouch/page/pr_histogram_data.h"
+#include "portrait_retouch/page/pr_panel_access.h"
 #include "portrait_retouch/page/pr_panel_section.h"
 #include "utils/app_clock.h"
 #include "utils/event_bus.h"
@@ -22,6 +23,8 @@ class QVBoxLayout;
 class ToggleSwitch;
 class PrTabRow;
 class PrCurveEditor;
+class PrColorEditorSection;
+class PrColorGradingSection;
 
 class APP_EXPORT PrColorAdjustView : public QWidget {
   Q_OBJECT
@@ -39,6 +42,8 @@ class APP_EXPORT PrColorAdjustView : public QWidget {
   QWidget* sectionBody(const QString& key) const;
   PrHistogramStrip* histogramStrip() const { return _histogram; }
   PrCurveEditor* curveEditor() const { return _curveEditor; }
+  PrColorEditorSection* colorEditor() const { return _colorEditor; }
+  PrColorGradingSection* colorGrading() const { return _colorGrading; }
   const PrHistogramPtr& originalHistogram() const { return _originalHistogram; }
 
  protected:
@@ -58,6 +63,7 @@ class APP_EXPORT PrColorAdjustView : public QWidget {
     CustomSlider* slider = nullptr;
   };
 
+  PrPanelAccess access();
   void buildSections(QVBoxLayout* column);
   std::unique_ptr<QWidget> buildRows(std::vector<PrRowGroup> groups, QWidget* leadingRow = nullptr);
   std::unique_ptr<QWidget> buildHsl();
@@ -78,6 +84,8 @@ class APP_EXPORT PrColorAdjustView : public QWidget {
   PrHistogramStrip* _histogram = nullptr;
   ToggleSwitch* _constrainCrop = nullptr;
   PrCurveEditor* _curveEditor = nullptr;
+  PrColorEditorSection* _colorEditor = nullptr;
+  PrColorGradingSection* _colorGrading = nullptr;
   PrTabRow* _hslTabs = nullptr;
   EventSubscription _onHistogramUpdate;
   EventSubscription _onOriginalHistogramUpdate;
