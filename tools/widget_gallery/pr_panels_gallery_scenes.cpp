@@ -10,7 +10,11 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "portrait_retouch/page/pr_adjust_view.h"
 #include "portrait_retouch/page/pr_color_adjust_view.h"
+#include "portrait_retouch/page/pr_color_grading_section.h"
+#include "portrait_retouch/page/pr_curve_editor.h"
+#include "portrait_retouch/page/pr_tab_row.h"
 #include "portrait_retouch/page/pr_crop_overlay.h"
 #include "portrait_retouch/page/pr_crop_tool_view.h"
 #include "utils/event_bus.h"
@@ -28,6 +32,18 @@ class PanelHost : public QWidget {
     layout->setContentsMargins(0, 0, 0, 0);
   }
   EventBus bus;
+};
+
+// A host for a section shown without its panel: it keeps the change protocol the section edits through.
+class SectionHost : public PanelHost {
+ public:
+  explicit SectionHost(PrAdjustStatePtr state) : protocol(std::move(state), {}, [this] { refreshSection(); }) {}
+  PrPanelAccess access() {
+    return {&protocol, [] { return false; }, [this] { return histogram; }};
+  }
+  std::function<void()> refreshSection = [] {};
+  PrChangeProtocol protocol;
+  PrHistogramPtr histogram;
 };
 
 PrHistogramPtr sampleHistogram() {
@@ -116,6 +132,79 @@ QWidget* prColorPanelAllOpen(QWidget& shown) {
     PrSectionHeader* header = panel->sectionHeader(QString::fromUtf8(key));
     if (!header->expanded()) QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(60, 25));
   }
+  QCoreApplication::sendPostedEvents();
+  return &shown;
+}
+
+std::unique_ptr<QWidget> prCurveEditorScene() {
+  PrAdjustChanges changes;
+  changes.curveLights = 0.35;
+  changes.curveShadows = -0.2;
+  changes.curveRgbPoints = std::make_shared<const std::vector<double>>(std::vector<double>{0, 0.05, 0.3, 0.22, 0.7, 0.8, 1, 1});
+  auto host = std::make_unique<SectionHost>(PrAdjustState::initial()->copyWith(changes));
+  host->histogram = sampleHistogram();
+  auto* editor = new PrCurveEditor(host->access(), systemAppClock());
+  host->refreshSection = [editor] { editor->refresh(); };
+  host->layout()->setContentsMargins(15, 10, 15, 10);
+  host->layout()->addWidget(editor);
+  static_cast<QVBoxLayout*>(host->layout())->addStretch(1);
+  return host;
+}
+
+QWidget* prCurveParametricHovered(QWidget& shown) {
+  auto* canvas = shown.findChild<PrCurveCanvas*>();
+  QTest::mouseMove(canvas, QPoint(canvas->width() * 6 / 10, canvas->height() / 2));
+  QCoreApplication::sendPostedEvents();
+  return &shown;
+}
+
+QWidget* prCurveRgbChannel(QWidget& shown) {
+  auto* row = shown.findChild<PrCurveChannelRow*>();
+  QTest::mouseClick(row, Qt::LeftButton, {}, row->buttonRect(1).center());
+  QCoreApplication::sendPostedEvents();
+  return &shown;
+}
+
+std::unique_ptr<QWidget> prColorGradingScene() {
+  PrAdjustChanges changes;
+  changes.cgShadowHue = 210.0;
+  changes.cgShadowSat = 0.35;
+  changes.cgHighlightHue = 40.0;
+  changes.cgHighlightSat = 0.6;
+  changes.cgMidtoneSat = 0.004;
+  auto host = std::make_unique<SectionHost>(PrAdjustState::initial()->copyWith(changes));
+  auto* grading = new PrColorGradingSection(host->access(), systemAppClock());
+  host->refreshSection = [grading] { grading->refresh(); };
+  host->layout()->setContentsMargins(15, 10, 15, 10);
+  host->layout()->addWidget(grading);
+  static_cast<QVBoxLayout*>(host->layout())->addStretch(1);
+  return host;
+}
+
+QWidget* prGradingSingleWheel(QWidget& shown) {
+  auto* tabs = shown.findChild<PrTabRow*>();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  QCoreApplication::sendPostedEvents();
+  return &shown;
+}
+
+std::unique_ptr<QWidget> prPortraitPanelScene() {
+  auto host = std::make_unique<PanelHost>();
+  PrAdjustChanges changes;
+  changes.retouchDegree = 0.5;
+  changes.faceSlimmingDegree = 0.3;
+  changes.cheekboneLinked = false;
+  changes.cheekboneLeft = 0.2;
+  changes.cheekboneRight = -0.1;
+  changes.eyeSizeLeft = 0.25;
+  changes.eyeSizeRight = 0.25;
+  host->layout()->addWidget(new PrAdjustView(PrAdjustState::initial()->copyWith(changes), false, {}));
+  return host;
+}
+
+QWidget* prPortraitFaceTab(QWidget& shown, int tab) {
+  auto* tabs = shown.findChild<PrTabRow*>(QStringLiteral("faceTabs"));
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
   QCoreApplication::sendPostedEvents();
   return &shown;
 }

@@ -11,3 +11,14 @@ std::unique_ptr<QWidget> prColorPanelScene();
 QWidget* prColorPanelAllOpen(QWidget& shown);
 // The crop panel at 10 degrees beside the overlay over a drawn photo, the pointer outside the rectangle.
 std::unique_ptr<QWidget> prCropScene();
+// The curve section alone: the parametric channel with the lights zone hovered, or the RGB channel with a
+// point curve.
+std::unique_ptr<QWidget> prCurveEditorScene();
+QWidget* prCurveParametricHovered(QWidget& shown);
+QWidget* prCurveRgbChannel(QWidget& shown);
+// The grading section alone: the three small wheels, or the single shadows wheel.
+std::unique_ptr<QWidget> prColorGradingScene();
+QWidget* prGradingSingleWheel(QWidget& shown);
+// The portrait panel with the face tab `tab` (0..4) chosen.
+std::unique_ptr<QWidget> prPortraitPanelScene();
+QWidget* prPortraitFaceTab(QWidget& shown, int tab);
