@@ -128,7 +128,7 @@ std::unique_ptr<QWidget> prColorPanelScene() {
 
 QWidget* prColorPanelAllOpen(QWidget& shown) {
   auto* panel = shown.findChild<PrColorAdjustView*>();
-  for (const char* key : {"hsl", "detail", "grain", "lens", "calibration"}) {
+  for (const char* key : {"curve", "hsl", "colorEditor", "colorGrading", "detail", "grain", "lens", "calibration"}) {
     PrSectionHeader* header = panel->sectionHeader(QString::fromUtf8(key));
     if (!header->expanded()) QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(60, 25));
   }

@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
       {"ogp_eraser_protection.png", {640, 420}, ogpEraserProtectionScene},
       {"ogp_ai_inpaint_panel_unconfigured.png", {800, 720}, [] { return ogpAiInpaintPanelScene(false); }},
       {"ogp_ai_inpaint_panel_configured.png", {800, 720}, [] { return ogpAiInpaintPanelScene(true); }},
-      {"pr_color_panel.png", {320, 3000}, prColorPanelScene, prColorPanelAllOpen},
+      {"pr_color_panel.png", {320, 4300}, prColorPanelScene, prColorPanelAllOpen},
       {"pr_crop_panel_overlay.png", {940, 520}, prCropScene},
       {"pr_curve_parametric.png", {330, 560}, prCurveEditorScene, prCurveParametricHovered},
       {"pr_curve_rgb.png", {330, 420}, prCurveEditorScene, prCurveRgbChannel},
