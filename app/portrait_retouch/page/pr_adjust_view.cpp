@@ -99,7 +99,8 @@ void PrAdjustView::build() {
                                  _faceTab = static_cast<PrFaceTab>(tab);
                                  fillRows(_sections[1]);
                                  refresh();
-                               });
+                               },
+                               PrTabStyle::Outlined);
       _faceTabs->setObjectName(QStringLiteral("faceTabs"));
       innerLayout->addWidget(_faceTabs);
     }

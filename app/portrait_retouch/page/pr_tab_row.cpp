@@ -3,8 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-PrTabRow::PrTabRow(QStringList titles, std::function<void(int)> onSelect, QWidget* parent)
-    : QWidget(parent), _titles(std::move(titles)), _onSelect(std::move(onSelect)) {
+PrTabRow::PrTabRow(QStringList titles, std::function<void(int)> onSelect, PrTabStyle style, QWidget* parent)
+    : QWidget(parent), _titles(std::move(titles)), _onSelect(std::move(onSelect)), _style(style) {
   setFixedHeight(28);
   setMouseTracking(true);
   setCursor(Qt::PointingHandCursor);
@@ -36,6 +36,22 @@ void PrTabRow::paintEvent(QPaintEvent*) {
   QFont font = painter.font();
   font.setPixelSize(12);
   painter.setFont(font);
+  if (_style == PrTabStyle::Outlined) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor marked(Qt::white);
+    marked.setAlphaF(0.8F);
+    for (int i = 0; i < _titles.size(); ++i) {
+      const bool selected = i == _selected;
+      if (selected) {
+        painter.setPen(QPen(marked, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(tabRect(i)).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+      }
+      painter.setPen(selected ? marked : QColor(0x99, 0x99, 0x99));
+      painter.drawText(tabRect(i), Qt::AlignCenter, _titles[i]);
+    }
+    return;
+  }
   for (int i = 0; i < _titles.size(); ++i) {
     const double alpha = i == _selected ? 0.1 : (i == _hovered ? 0.05 : 0.02);
     QColor fill(Qt::white);
