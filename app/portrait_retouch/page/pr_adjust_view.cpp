@@ -169,7 +169,7 @@ void PrAdjustView::refresh() {
   const PrAdjustState& s = *_state;
   for (auto& [row, slider] : _sliders) {
     const PrSliderRow& bound = row;
-    slider->setConfig(prSliderConfig(bound, s, _disabled, [this, &bound](double v) { send(bound.set(_state, v)); },
+    prUpdateSlider(*slider, prSliderConfig(bound, s, _disabled, [this, &bound](double v) { send(bound.set(_state, v)); },
                                      [this] { commit(); }));
   }
   for (auto& [pair, slider] : _pairs) {

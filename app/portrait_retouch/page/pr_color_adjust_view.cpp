@@ -239,7 +239,7 @@ void PrColorAdjustView::refresh() {
   for (std::size_t i = 0; i < _sliders.size(); ++i) {
     const auto onChanged = [this, i](double v) { _protocol.preview(_sliders[i].row.set(_protocol.shown(), v)); };
     const auto onEnd = [this] { _protocol.commitPending(); };
-    _sliders[i].slider->setConfig(prSliderConfig(_sliders[i].row, shown, _disabled, onChanged, onEnd));
+    prUpdateSlider(*_sliders[i].slider, prSliderConfig(_sliders[i].row, shown, _disabled, onChanged, onEnd));
   }
   if (_constrainCrop != nullptr) {
     const QSignalBlocker quiet(_constrainCrop);

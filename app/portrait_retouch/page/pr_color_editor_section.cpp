@@ -98,7 +98,7 @@ void PrColorEditorSection::refresh() {
   _readout->setText(prColorEditorReadout(s.ceHueCenter, s.ceHueRange));
   for (auto& [row, slider] : _sliders) {
     const PrSliderRow& bound = row;
-    slider->setConfig(prSliderConfig(
+    prUpdateSlider(*slider, prSliderConfig(
         bound, s, disabled, [this, &bound](double v) { _access.protocol->preview(bound.set(_access.shown(), v)); },
         [this] { _access.protocol->commitPending(); }));
   }

@@ -161,7 +161,7 @@ void PrColorGradingSection::refresh() {
   if (const auto fields = prGradingWheelFields(_tab)) _readout->setText(prGradingReadout(_tab, s.*fields->hue, s.*fields->saturation));
   for (auto& [row, slider] : _sliders) {
     const PrSliderRow& bound = row;
-    slider->setConfig(prSliderConfig(
+    prUpdateSlider(*slider, prSliderConfig(
         bound, s, _access.disabled(),
         [this, &bound](double v) { _access.protocol->preview(bound.set(_access.shown(), v)); },
         [this] { _access.protocol->commitPending(); }));

@@ -86,7 +86,7 @@ void PrCurveEditor::refresh() {
   _zoneSliders->setVisible(_channel == 0);
   for (auto& [row, slider] : _sliders) {
     const PrSliderRow& bound = row;
-    slider->setConfig(prSliderConfig(
+    prUpdateSlider(*slider, prSliderConfig(
         bound, s, _access.disabled(), [this, &bound](double v) { _access.protocol->preview(bound.set(_access.shown(), v)); },
         [this] { _access.protocol->commitPending(); }));
   }

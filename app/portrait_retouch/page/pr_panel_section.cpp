@@ -52,12 +52,14 @@ PrSectionHeader::PrSectionHeader(QString title, std::function<void()> onTap, QWi
 }
 
 void PrSectionHeader::setReset(std::function<void()> onReset, bool disabled) {
+  const bool looksAlike = static_cast<bool>(onReset) == static_cast<bool>(_onReset) && disabled == _resetDisabled;
   _onReset = std::move(onReset);
   _resetDisabled = disabled;
-  update();
+  if (!looksAlike) update();
 }
 
 void PrSectionHeader::setExpanded(bool expanded) {
+  if (expanded == _expanded) return;
   _expanded = expanded;
   update();
 }

@@ -52,3 +52,12 @@ std::optional<double> prParseUnscaled(const QString& text) {
   if (!ok || !std::isfinite(value)) return std::nullopt;
   return value;
 }
+
+void prUpdateSlider(CustomSlider& slider, CustomSliderConfig config) {
+  const CustomSliderConfig& shown = slider.config();
+  const bool same = shown.label == config.label && shown.value == config.value && shown.min == config.min &&
+                    shown.max == config.max && shown.bidirectional == config.bidirectional &&
+                    shown.enabled() == config.enabled() && shown.gradientColors == config.gradientColors &&
+                    shown.defaultValue == config.defaultValue;
+  if (!same) slider.setConfig(std::move(config));
+}

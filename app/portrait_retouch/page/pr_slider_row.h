@@ -37,3 +37,6 @@ APP_EXPORT CustomSliderConfig prSliderConfig(const PrSliderRow& row, const PrAdj
                                              std::function<void(double)> onChanged, std::function<void()> onEnd);
 // A typed decimal taken unscaled (the slider clamps it); text that does not parse changes nothing.
 APP_EXPORT std::optional<double> prParseUnscaled(const QString& text);
+// Gives the slider the configuration only when what it shows or whether it works differs: a drag refreshes
+// every row of a panel, and most of them stay as they were.
+APP_EXPORT void prUpdateSlider(CustomSlider& slider, CustomSliderConfig config);

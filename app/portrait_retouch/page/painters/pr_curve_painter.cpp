@@ -69,17 +69,12 @@ void drawGrid(QPainter& painter, const QRectF& sq) {
 }
 
 void drawDiagonal(QPainter& painter, const QRectF& sq) {
-  constexpr double kDash = 4;
-  constexpr double kPeriod = 7;
-  painter.setPen(QPen(whiteAt(0.15), 0.5));
-  const QPointF from = sq.bottomLeft();
-  const QPointF to = sq.topRight();
-  const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
-  if (length <= 0) return;
-  const QPointF unit = (to - from) / length;
-  for (double at = 0; at < length; at += kPeriod) {
-    painter.drawLine(from + unit * at, from + unit * std::min(at + kDash, length));
-  }
+  // Dashes of 4 px every 7 px; a pen's dash pattern counts in pen widths (0.5 px here).
+  constexpr double kWidth = 0.5;
+  QPen pen(whiteAt(0.15), kWidth, Qt::CustomDashLine, Qt::FlatCap);
+  pen.setDashPattern({4 / kWidth, 3 / kWidth});
+  painter.setPen(pen);
+  painter.drawLine(sq.bottomLeft(), sq.topRight());
 }
 
 void drawLut(QPainter& painter, const QRectF& sq, const PrLut& table, QColor colour) {
@@ -103,7 +98,7 @@ void drawPoints(QPainter& painter, const QRectF& sq, const std::vector<double>& 
   }
 }
 
-void drawParametricMarks(QPainter& painter, const QRectF& sq, const PrCurvePaintInput& input) {
+void drawParametricMarks(QPainter& painter, const QRectF& sq, const PrCurvePaintInput& input, const PrLut& table) {
   const PrAdjustState& s = *input.state;
   painter.setPen(QPen(whiteAt(0.5), 0.8));
   for (double split : {s.curveShadowSplit, s.curveMidtoneSplit, s.curveHighlightSplit}) {
@@ -111,7 +106,7 @@ void drawParametricMarks(QPainter& painter, const QRectF& sq, const PrCurvePaint
     painter.drawLine(QPointF(x, sq.bottom() - 8), QPointF(x, sq.bottom()));
   }
   if (input.hoverX && *input.hoverX >= 0 && *input.hoverX <= 1) {
-    const double out = prLutSampleAt(prComputeParametricLutForDisplay(s), *input.hoverX);
+    const double out = prLutSampleAt(table, *input.hoverX);
     const QPointF dot(sq.left() + *input.hoverX * sq.width(), sq.top() + (1 - out) * sq.height());
     painter.setBrush(Qt::black);
     painter.setPen(QPen(Qt::white, 1.2));
@@ -193,12 +188,15 @@ void prPaintCurve(QPainter& painter, QSizeF size, const PrCurvePaintInput& input
   if (input.histogram) drawHistogram(painter, plot, *input.histogram, input.channel);
   drawGrid(painter, sq);
   drawDiagonal(painter, sq);
+  // The parametric table serves the curve and the hover dot alike.
+  const PrLut parametric = input.channel == 0 ? prComputeParametricLutForDisplay(*input.state) : PrLut{};
+  if (input.channel == 0 && input.hoverZone) {
+    // A faint fill: anti-aliasing its 512 edges would cost more than the rest of the canvas together.
+    if (auto band = prBuildZoneBandPath(sq, *input.hoverZone, *input.state)) painter.fillPath(*band, whiteAt(0.2));
+  }
   painter.setRenderHint(QPainter::Antialiasing);
   if (input.channel == 0) {
-    if (input.hoverZone) {
-      if (auto band = prBuildZoneBandPath(sq, *input.hoverZone, *input.state)) painter.fillPath(*band, whiteAt(0.2));
-    }
-    drawLut(painter, sq, prComputeParametricLutForDisplay(*input.state), Qt::white);
+    drawLut(painter, sq, parametric, Qt::white);
   } else {
     drawLut(painter, sq, prComputeSplineLut(prCurvePointsOf(*input.state, input.channel)),
             prCurveColor(input.channel));
@@ -206,7 +204,7 @@ void prPaintCurve(QPainter& painter, QSizeF size, const PrCurvePaintInput& input
   painter.restore();
   painter.setRenderHint(QPainter::Antialiasing);
   if (input.channel == 0) {
-    drawParametricMarks(painter, sq, input);
+    drawParametricMarks(painter, sq, input, parametric);
   } else {
     drawPoints(painter, sq, prCurvePointsOf(*input.state, input.channel), input.selectedPoint);
   }

@@ -134,8 +134,12 @@ void blendToe(const PrLut& raw, PrLut& table) {
 
 PrLut parametricLut(const std::array<double, 4>& amounts) {
   if (std::all_of(amounts.begin(), amounts.end(), [](double a) { return a == 0; })) return prIdentityLut();
-  std::array<double, 4> maxima{};
-  for (std::size_t z = 0; z < kZones.size(); ++z) maxima[z] = prZoneBellMax(kZones[z].centre);
+  // The maxima depend only on the fixed zone centres: computed once.
+  static const std::array<double, 4> maxima = [] {
+    std::array<double, 4> values{};
+    for (std::size_t z = 0; z < kZones.size(); ++z) values[z] = prZoneBellMax(kZones[z].centre);
+    return values;
+  }();
   PrLut raw{};
   for (int i = 0; i < kPrLutSize; ++i) {
     const double x = i / 255.0;
