@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "page/component/common/custom_slider.h"
+#include "page/component/icon_font/icon_font.h"
 #include "portrait_retouch/page/pr_slider_row.h"
 
 namespace {
@@ -192,19 +193,24 @@ void PrCropToolView::buildRotateSection(QVBoxLayout* column) {
   row->setContentsMargins(0, 0, 0, 0);
   const struct {
     const char* name;
-    const char* glyph;
+    const char* glyph;  // the mirrors use the icon font instead
+    std::optional<IconNames> icon;
     const char* tip;
     std::function<void(PrCropValues&)> change;
   } actions[] = {
-      {"rotateLeft", "⟲", "逆时针90°", [](PrCropValues& c) { c = prTurnQuarter(c, -1); }},
-      {"rotateRight", "⟳", "顺时针90°", [](PrCropValues& c) { c = prTurnQuarter(c, 1); }},
-      {"flipHorizontal", "⇋", "水平翻转", [](PrCropValues& c) { c.flipH = !c.flipH; }},
-      {"flipVertical", "⇅", "垂直翻转", [](PrCropValues& c) { c.flipV = !c.flipV; }},
+      {"rotateLeft", "⟲", std::nullopt, "逆时针90°", [](PrCropValues& c) { c = prTurnQuarter(c, -1); }},
+      {"rotateRight", "⟳", std::nullopt, "顺时针90°", [](PrCropValues& c) { c = prTurnQuarter(c, 1); }},
+      {"flipHorizontal", "", IconNames::zuoyoufanzhuan_huaban_1, "水平翻转", [](PrCropValues& c) { c.flipH = !c.flipH; }},
+      {"flipVertical", "", IconNames::chuizhifanzhuan_huaban_1, "垂直翻转", [](PrCropValues& c) { c.flipV = !c.flipV; }},
   };
   for (int i = 0; i < 4; ++i) {
     const auto& action = actions[i];
     QToolButton* button = transformButton(QString::fromLatin1(action.name), QString::fromUtf8(action.glyph),
                                           QString::fromUtf8(action.tip));
+    if (action.icon) {
+      button->setIcon(QIcon(IconFont::render(*action.icon, QStringLiteral("#FFFFFF"), 16, devicePixelRatioF())));
+      button->setIconSize(QSize(16, 16));
+    }
     connect(button, &QToolButton::clicked, this, [this, change = action.change] { applyTransform(change); });
     if (i > 0) row->addStretch(1);
     row->addWidget(button);
