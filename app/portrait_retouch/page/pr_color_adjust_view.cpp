@@ -131,8 +131,6 @@ PrPanelAccess PrColorAdjustView::access() {
   return {&_protocol, [this] { return _disabled; }, [this] { return _originalHistogram; }};
 }
 
-void PrColorAdjustView::enterEvent(QEnterEvent*) { _pointerInside = true; }
-void PrColorAdjustView::leaveEvent(QEvent*) { _pointerInside = false; }
 
 void PrColorAdjustView::buildSections(QVBoxLayout* column) {
   const int count = static_cast<int>(std::size(kSections));

@@ -46,10 +46,6 @@ class APP_EXPORT PrColorAdjustView : public QWidget {
   PrColorGradingSection* colorGrading() const { return _colorGrading; }
   const PrHistogramPtr& originalHistogram() const { return _originalHistogram; }
 
- protected:
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-
  private:
   struct Section {
     QString key;
@@ -78,7 +74,6 @@ class APP_EXPORT PrColorAdjustView : public QWidget {
   PrSectionMap _expandedSections;
   int _hslTab = 0;
   PrHistogramPtr _originalHistogram;
-  bool _pointerInside = false;
   std::vector<Section> _sections;
   std::vector<SliderBinding> _sliders;
   PrHistogramStrip* _histogram = nullptr;
