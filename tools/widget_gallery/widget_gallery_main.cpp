@@ -25,6 +25,7 @@
 #include "ogp_pane_gallery_scenes.h"
 #include "ogp_preview_gallery_scenes.h"
 #include "ogp_tools_gallery_scenes.h"
+#include "pr_panels_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
 #include "page/component/common/ai_image_api_settings_dialog.h"
 #include "page/component/common/add_face_region_overlay.h"
@@ -237,6 +238,17 @@ int main(int argc, char** argv) {
       {"ogp_eraser_protection.png", {640, 420}, ogpEraserProtectionScene},
       {"ogp_ai_inpaint_panel_unconfigured.png", {800, 720}, [] { return ogpAiInpaintPanelScene(false); }},
       {"ogp_ai_inpaint_panel_configured.png", {800, 720}, [] { return ogpAiInpaintPanelScene(true); }},
+      {"pr_color_panel.png", {320, 4300}, prColorPanelScene, prColorPanelAllOpen},
+      {"pr_crop_panel_overlay.png", {940, 520}, prCropScene},
+      {"pr_curve_parametric.png", {330, 560}, prCurveEditorScene, prCurveParametricHovered},
+      {"pr_curve_rgb.png", {330, 420}, prCurveEditorScene, prCurveRgbChannel},
+      {"pr_grading_three_wheels.png", {320, 300}, prColorGradingScene},
+      {"pr_grading_single_wheel.png", {320, 420}, prColorGradingScene, prGradingSingleWheel},
+      {"pr_portrait_face_shape.png", {320, 1500}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 0); }},
+      {"pr_portrait_eyebrows.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 1); }},
+      {"pr_portrait_eyes.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 2); }},
+      {"pr_portrait_nose.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 3); }},
+      {"pr_portrait_mouth.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 4); }},
   };
   int failures = 0;
   for (const Scene& scene : scenes) {

@@ -1,0 +1,187 @@
+// The portrait panel driven through its window: every move of a drag goes to the page, pairs follow their
+// link, link buttons change without a commit, resets, face tabs and the disabled panel.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+#include "page/component/common/left_right_slider.h"
+#include "portrait_retouch/page/pr_adjust_view.h"
+#include "portrait_retouch/page/pr_tab_row.h"
+#include "pr_panel_fixture.h"
+
+namespace {
+
+using pr_test::clickAt;
+using pr_test::trackPoint;
+
+class PrAdjustViewTest : public testing::Test {
+ protected:
+  void build(PrAdjustStatePtr state = PrAdjustState::initial(), bool disabled = false) {
+    PrPanelCallbacks callbacks = host.callbacks();
+    callbacks.onStateChanged = [this](PrAdjustStatePtr s) {
+      host.calls.emplace_back("state");
+      host.states.push_back(s);
+      panel->setAdjustState(std::move(s));
+    };
+    panel = std::make_unique<PrAdjustView>(std::move(state), disabled, callbacks, clock);
+    panel->resize(320, 3000);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    QTest::mouseMove(panel->windowHandle(), QPoint(1, 1));
+  }
+  void open(const char* key) { clickAt(panel->sectionHeader(QString::fromLatin1(key)), QPoint(60, 25)); }
+  void selectTab(PrFaceTab tab) {
+    PrTabRow* tabs = panel->faceTabs();
+    clickAt(tabs, tabs->tabRect(static_cast<int>(tab)).center());
+  }
+  CustomSlider* slider(const char* key) const { return panel->findChild<CustomSlider*>(QString::fromLatin1(key)); }
+  LeftRightSlider* pair(const char* key) const { return panel->findChild<LeftRightSlider*>(QString::fromLatin1(key)); }
+  void tap(CustomSlider* s, double v) {
+    clock->advanceBy(1000);
+    clickAt(s->trackArea(), trackPoint(s, v));
+  }
+  void clickLink(LeftRightSlider* p) {
+    QAbstractButton* link = p->linkButton();
+    clickAt(link, link->rect().center());
+  }
+  std::vector<std::string> expectedCalls(std::size_t states) {
+    std::vector<std::string> calls(states, "state");
+    calls.emplace_back("commit");
+    return calls;
+  }
+
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  pr_test::RecordingHost host;
+  std::unique_ptr<PrAdjustView> panel;
+};
+
+TEST_F(PrAdjustViewTest, EveryMoveOfADragGoesToThePageAndTheReleaseCommits) {
+  build();
+  CustomSlider* slimming = slider("faceSlimmingDegree");
+  pr_test::dragSlider(slimming, 0, 0.4);
+  ASSERT_GE(host.states.size(), 2u);
+  EXPECT_EQ(host.calls, expectedCalls(host.states.size()));
+  EXPECT_NEAR(host.states.back()->faceSlimmingDegree, 0.4, 0.01);
+  EXPECT_LT(host.states.front()->faceSlimmingDegree, host.states.back()->faceSlimmingDegree);
+  host.clear();
+  tap(slider("flawRemovalDegree"), 0.3);
+  EXPECT_EQ(host.calls, expectedCalls(1));
+  EXPECT_NEAR(host.states[0]->flawRemovalDegree, 0.3, 0.01);
+  EXPECT_DOUBLE_EQ(host.states[0]->flawRemovalBodyDegree, host.states[0]->flawRemovalDegree);
+  tap(slider("retouchDegree"), 0.6);
+  EXPECT_DOUBLE_EQ(host.states.back()->retouchBodyDegree, host.states.back()->retouchDegree);
+}
+
+TEST_F(PrAdjustViewTest, PairsFollowTheirLinkAndLinkButtonsDoNotCommit) {
+  build();
+  selectTab(PrFaceTab::Eyes);
+  EXPECT_TRUE(host.calls.empty());
+  LeftRightSlider* eyeSize = pair("eyeSize");
+  ASSERT_NE(eyeSize, nullptr);
+  tap(eyeSize->leftSlider(), 0.5);
+  EXPECT_NEAR(host.states.back()->eyeSizeLeft, 0.5, 0.01);
+  EXPECT_DOUBLE_EQ(host.states.back()->eyeSizeRight, host.states.back()->eyeSizeLeft);
+  host.clear();
+  clickLink(eyeSize);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"state"}));
+  EXPECT_FALSE(host.states[0]->eyeSizeLinked);
+  tap(eyeSize->leftSlider(), -0.5);
+  EXPECT_NEAR(host.states.back()->eyeSizeLeft, -0.5, 0.01);
+  EXPECT_NEAR(host.states.back()->eyeSizeRight, 0.5, 0.01);
+  // Linked again, the values stay; unlinking copies the left to the right.
+  host.clear();
+  clickLink(eyeSize);
+  EXPECT_TRUE(host.states.back()->eyeSizeLinked);
+  EXPECT_NEAR(host.states.back()->eyeSizeRight, 0.5, 0.01);
+  clickLink(eyeSize);
+  EXPECT_FALSE(host.states.back()->eyeSizeLinked);
+  EXPECT_DOUBLE_EQ(host.states.back()->eyeSizeRight, host.states.back()->eyeSizeLeft);
+  EXPECT_EQ(std::ranges::count(host.calls, std::string("commit")), 0);
+}
+
+TEST_F(PrAdjustViewTest, TabsChangeNoFieldAndSameLabelsEditTheirOwnFields) {
+  build();
+  selectTab(PrFaceTab::Eyebrows);
+  tap(pair("browTilt")->leftSlider(), 0.2);
+  selectTab(PrFaceTab::Nose);
+  selectTab(PrFaceTab::Eyes);
+  tap(pair("eyeTilt")->leftSlider(), -0.4);
+  const PrAdjustState& s = *host.states.back();
+  EXPECT_NEAR(s.browTiltLeft, 0.2, 0.01);
+  EXPECT_NEAR(s.eyeTiltLeft, -0.4, 0.01);
+  EXPECT_EQ(host.calls.size(), 4u);
+  EXPECT_TRUE(panel->sectionHeader(QStringLiteral("face"))->hasReset());
+  EXPECT_EQ(pair("browTilt"), nullptr);
+}
+
+TEST_F(PrAdjustViewTest, ResetsCoverFieldsWithoutSlidersAndLinkFlags) {
+  PrAdjustChanges changes;
+  changes.skinPresetDegree = 0.5;
+  changes.hairVolumeLinked = false;
+  build(PrAdjustState::initial()->copyWith(changes));
+  EXPECT_TRUE(panel->sectionHeader(QStringLiteral("skin"))->hasReset());
+  PrSectionHeader* hair = panel->sectionHeader(QStringLiteral("hair"));
+  ASSERT_TRUE(hair->hasReset());
+  EXPECT_FALSE(panel->sectionHeader(QStringLiteral("body"))->hasReset());
+  clickAt(hair, hair->resetRect().center());
+  ASSERT_EQ(host.calls, expectedCalls(1));
+  EXPECT_TRUE(host.states[0]->hairVolumeLinked);
+  EXPECT_DOUBLE_EQ(host.states[0]->skinPresetDegree, 0.5);
+  EXPECT_FALSE(hair->hasReset());
+}
+
+TEST_F(PrAdjustViewTest, TypedValuesAndDoubleClicks) {
+  PrAdjustChanges changes;
+  changes.skinTemperature = 0.4;
+  build(PrAdjustState::initial()->copyWith(changes));
+  open("body");
+  struct Case {
+    const char* key;
+    const char* typed;
+    double PrAdjustState::*field;
+    double expected;
+  };
+  const Case cases[] = {{"neckSlimming", "35", &PrAdjustState::neckSlimming, 0.35},
+                        {"neckSlimming", "150", &PrAdjustState::neckSlimming, 1.0},
+                        {"headShrinkAdjust", "-20", &PrAdjustState::headShrinkAdjust, -0.2}};
+  for (const Case& c : cases) {
+    clock->advanceBy(1000);
+    CustomSlider* s = slider(c.key);
+    clickAt(s->readout(), QPoint(4, 4));
+    s->valueField()->selectAll();
+    QTest::keyClicks(s->valueField(), QString::fromLatin1(c.typed));
+    QTest::keyClick(s->valueField(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ((*host.states.back()).*c.field, c.expected) << c.typed;
+  }
+  host.clear();
+  CustomSlider* temperature = slider("skinTemperature");
+  tap(temperature, 0.8);
+  clickAt(temperature->trackArea(), trackPoint(temperature, 0.8));
+  EXPECT_DOUBLE_EQ(host.states.back()->skinTemperature, 0.0);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"state", "commit", "state", "commit"}));
+}
+
+TEST_F(PrAdjustViewTest, WhileDisabledOnlyHeadersWork) {
+  PrAdjustChanges changes;
+  changes.faceSlimmingDegree = 0.3;
+  build(PrAdjustState::initial()->copyWith(changes), true);
+  tap(slider("faceSlimmingDegree"), 0.8);
+  clickLink(pair("cheekbone"));
+  tap(pair("cheekbone")->leftSlider(), 0.5);
+  selectTab(PrFaceTab::Mouth);
+  PrSectionHeader* face = panel->sectionHeader(QStringLiteral("face"));
+  ASSERT_TRUE(face->hasReset());
+  clickAt(face, face->resetRect().center());
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(panel->faceTab(), PrFaceTab::FaceShape);
+  clickAt(face, QPoint(60, 25));
+  EXPECT_FALSE(panel->sectionBody(QStringLiteral("face"))->isVisible());
+  // Enabled again, the same controls work.
+  panel->setEditingDisabled(false);
+  clickAt(face, QPoint(60, 25));
+  tap(slider("faceSlimmingDegree"), 0.8);
+  EXPECT_EQ(host.calls, expectedCalls(1));
+}
+
+}  // namespace
