@@ -34,6 +34,7 @@ KEPT_NAMES = {
     "pick_photo": {
         "LocalPhoto", "PickPhotoController", "PickServerService", "RemoteDeliveryTokenRow", "RemotePickTokenRow",
     },
+    "portrait_retouch": {"CropConfirmResult"},
 }
 
 # A top-level declaration that defines a type: `class APP_EXPORT Name final : Base {`, `struct Name {`,
