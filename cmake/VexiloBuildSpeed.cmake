@@ -98,15 +98,22 @@ function(vexilo_reuse_precompiled_headers target from)
   endif()
 endfunction()
 
-# TARGET reuses the precompiled header of its folder's test programs, if the folder has one.
-# A test program is then compiled as position-independent code for a library (-fPIC, the last such option
-# wins), as the header was: for GCC a header made with -fPIC is not valid in a unit compiled with -fPIE.
-function(vexilo_reuse_test_precompiled_headers target)
-  if(VEXILO_PRECOMPILED_HEADERS AND VEXILO_TEST_PCH)
-    target_precompile_headers(${target} REUSE_FROM ${VEXILO_TEST_PCH})
+# TARGET reuses the precompiled header of the object library FROM, made for test code. A test program is then
+# compiled as position-independent code for a library (-fPIC, the last such option wins), as the header
+# was: for GCC a header made with -fPIC is not valid in a unit compiled with -fPIE.
+function(vexilo_reuse_test_precompiled_headers_of target from)
+  if(VEXILO_PRECOMPILED_HEADERS AND TARGET ${from})
+    target_precompile_headers(${target} REUSE_FROM ${from})
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
       target_compile_options(${target} PRIVATE -fPIC)
     endif()
+  endif()
+endfunction()
+
+# TARGET reuses the precompiled header of its folder's test programs, if the folder has one.
+function(vexilo_reuse_test_precompiled_headers target)
+  if(VEXILO_TEST_PCH)
+    vexilo_reuse_test_precompiled_headers_of(${target} ${VEXILO_TEST_PCH})
   endif()
 endfunction()

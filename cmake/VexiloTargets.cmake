@@ -37,6 +37,29 @@ function(vexilo_test_support name)
   endif()
 endfunction()
 
+# TARGET is test code that is no test program (a helper program a test starts, a stand-in's client, a window
+# run): compiled as the tests are, in batches with the precompiled header of its folder's test programs, or
+# with that of the object library HEADERS_OF. That header holds GoogleTest's headers, so TARGET takes
+# GoogleTest's usage requirements (its macros) too.
+function(vexilo_test_code target)
+  cmake_parse_arguments(ARG "" "HEADERS_OF" "" ${ARGN})
+  vexilo_sanitize_test_code(${target})
+  target_link_libraries(${target} PRIVATE GTest::gtest)
+  vexilo_unity(${target})
+  if(ARG_HEADERS_OF)
+    vexilo_reuse_test_precompiled_headers_of(${target} ${ARG_HEADERS_OF})
+  else()
+    vexilo_reuse_test_precompiled_headers(${target})
+  endif()
+endfunction()
+
+# A helper program NAME of SOURCES that a test starts as a second process.
+function(vexilo_test_helper_program name)
+  add_executable(${name} ${ARGN})
+  vexilo_executable(${name})
+  vexilo_test_code(${name})
+endfunction()
+
 # A GoogleTest binary registered with CTest in shards of SHARD_SIZE tests (default VEXILO_TEST_SHARD_SIZE),
 # each named PREFIX.shard_I_of_N (default prefix: the target's name); PROPERTIES are CTest properties of
 # every shard, as KEY VALUE pairs. OWN_HEADERS as for vexilo_test_support.
@@ -112,7 +135,9 @@ function(vexilo_test_paths target)
   file(GENERATE OUTPUT ${source} INPUT ${PROJECT_SOURCE_DIR}/cmake/test_paths/vexilo_test_paths.cpp.in
        TARGET ${target})
   target_sources(${target} PRIVATE ${source})
-  set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  # It includes only <map> and <string>: loading the program's precompiled header took it four times longer.
+  set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+    SKIP_PRECOMPILE_HEADERS ON)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/test_paths)
   set_property(TARGET ${target} PROPERTY VEXILO_TEST_PATHS_SOURCE ${source})
 endfunction()

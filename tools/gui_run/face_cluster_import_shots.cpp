@@ -29,20 +29,12 @@
 #include "face_cluster/page/view/uncluster_view.h"
 #include "page/home/app_home_frame.h"
 #include "page/home/custom_app_nav_pane.h"
+#include "unreadable_photos.h"
 #include "utils/event_bus.h"
 
 namespace {
 
 constexpr int kShotPhotoSide = 640;
-constexpr qint64 kCutJpegBytes = 100;  // into the quantisation tables, before the frame header
-
-std::expected<void, QString> writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-    return std::unexpected(QStringLiteral("cannot write %1").arg(path));
-  return {};
-}
-
 std::expected<void, QString> writePhoto(const QString& path, const QColor& colour) {
   QImage photo(kShotPhotoSide, kShotPhotoSide * 3 / 4, QImage::Format_RGB32);
   photo.fill(colour);
@@ -51,17 +43,13 @@ std::expected<void, QString> writePhoto(const QString& path, const QColor& colou
 }
 
 // Two photos, a note named as a photo and a photo cut short inside its header.
-std::expected<QString, QString> writeBadInputFolder(const QString& root) {
+std::expected<QString, QString> writeFcBadInputFolder(const QString& root) {
   const QDir folder(QDir(root).filePath(QStringLiteral("坏照片")));
   if (!QDir().mkpath(folder.path())) return std::unexpected(QStringLiteral("cannot create %1").arg(folder.path()));
   for (const auto& [name, colour] : {std::pair{"照片_1.jpg", QColor(90, 140, 200)}, std::pair{"照片_2.jpg", QColor(200, 150, 90)}}) {
     if (auto written = writePhoto(folder.filePath(QString::fromUtf8(name)), colour); !written) return std::unexpected(written.error());
   }
-  if (auto note = writeBytes(folder.filePath(QStringLiteral("说明.jpg")), "a note, not a photo"); !note)
-    return std::unexpected(note.error());
-  const QString cut = folder.filePath(QStringLiteral("残缺.jpg"));
-  if (auto written = writePhoto(cut, QColor(120, 180, 120)); !written) return std::unexpected(written.error());
-  if (!QFile::resize(cut, kCutJpegBytes)) return std::unexpected(QStringLiteral("cannot cut %1").arg(cut));
+  if (auto unreadable = writeUnreadablePhotos(folder.path()); !unreadable) return std::unexpected(unreadable.error());
   return folder.path();
 }
 
@@ -138,7 +126,7 @@ std::expected<void, QString> captureFaceClusterImportScreens(QWidget& window, co
   if (pane == nullptr || !pane->isVisible()) return std::unexpected(QStringLiteral("no face-clustering pane to start from"));
   const QString empty = QDir(folder).filePath(QStringLiteral("空文件夹"));
   if (!QDir().mkpath(empty)) return std::unexpected(QStringLiteral("cannot create %1").arg(empty));
-  const auto bad = writeBadInputFolder(folder);
+  const auto bad = writeFcBadInputFolder(folder);
   if (!bad) return std::unexpected(bad.error());
   const auto project = storeEmptyProject(QStringLiteral("导入检查"), safety);
   if (!project) return std::unexpected(project.error());

@@ -24,6 +24,7 @@
 #include "optimal_group_photo/service/ogp_face_mark_issue.h"
 #include "page/component/common/info_bar.h"
 #include "page/component/common/toggle_switch.h"
+#include "screen_shot.h"
 #include "shown_widgets.h"
 #include "user_input.h"
 
@@ -32,8 +33,6 @@ namespace {
 // The page's question after an import, the eye check it may ask before highlighting, and its answer when the
 // photo has no defect to mark.
 constexpr char16_t kSwitchOn[] = u"开启";
-constexpr char16_t kCheckEyes[] = u"检测";
-constexpr char16_t kNoDefect[] = u"该照片未检测到明显瑕疵";
 
 // The highlight drawn to its end: its marks traced and labelled, or the hint that the photo has no defect.
 bool highlightSettled(const OgpImageFaceOverlay& preview) {
@@ -49,7 +48,7 @@ std::expected<void, QString> answeringEyeCheck(const std::function<bool()>& done
     QPointer<QAbstractButton> check;
     const auto waited = waitUntil(
         [&] {
-          check = done() ? nullptr : shownButton(QString::fromUtf16(kCheckEyes));
+          check = done() ? nullptr : shownButton(QString::fromUtf16(kOgpCheckEyes));
           return check == nullptr ? done() : !clickRefusal(*check).has_value();
         },
         safety, what);
@@ -94,11 +93,6 @@ std::expected<void, QString> showStripPhoto(OgpProjectDetailPage& page, const QS
 }
 
 namespace {
-
-// A face target's rectangle in the pixels of the window's shots.
-QRect frameInShot(QWidget& window, const QWidget& target) {
-  return {target.mapToGlobal(QPoint(0, 0)) - window.frameGeometry().topLeft(), target.size()};
-}
 
 std::expected<OgpHighlightFrames, QString> highlightFrames(QWidget& window, const OgpImageFaceOverlay& preview) {
   const std::vector<OgpFaceModel>& faces = *preview.inputs().faces;
@@ -154,14 +148,14 @@ std::expected<OgpHighlightFrames, QString> shootIssueHighlight(QWidget& window, 
   if (auto on = clickAsUserWhenFree(*shownButton(QString::fromUtf16(kSwitchOn)), safety); !on)
     return std::unexpected(on.error());
   // The page opens on the photo with the fewest defects, which has none here.
-  const auto clean = answeringEyeCheck([] { return shownInfoBar(QString::fromUtf16(kNoDefect)) != nullptr; }, safety,
+  const auto clean = answeringEyeCheck([] { return shownInfoBar(QString::fromUtf16(kOgpNoDefect)) != nullptr; }, safety,
                                        QStringLiteral("the page's word that its first photo has no defect"));
   if (!clean) return std::unexpected(clean.error());
   shoot(QStringLiteral("ogp_detail_no_defect"), window);
   // Closed through its own button, so that the highlight's shot shows no word left from the other photo.
-  const InfoBar* bar = shownInfoBar(QString::fromUtf16(kNoDefect));
+  const InfoBar* bar = shownInfoBar(QString::fromUtf16(kOgpNoDefect));
   if (auto closed = clickAsUserWhenFree(*bar->closeButton(), safety); !closed) return std::unexpected(closed.error());
-  const auto gone = waitUntil([] { return shownInfoBar(QString::fromUtf16(kNoDefect)) == nullptr; }, safety,
+  const auto gone = waitUntil([] { return shownInfoBar(QString::fromUtf16(kOgpNoDefect)) == nullptr; }, safety,
                               QStringLiteral("the no-defect bar closing"));
   if (!gone) return std::unexpected(gone.error());
   if (auto shown = showStripPhoto(page, ogpGroupPhotoName(kOgpClosedEyePhoto), safety); !shown)

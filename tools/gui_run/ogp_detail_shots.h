@@ -11,6 +11,10 @@
 
 #include "ogp_shots.h"
 
+// The eye check's button and the notice of a photo without defects.
+inline constexpr char16_t kOgpCheckEyes[] = u"检测";
+inline constexpr char16_t kOgpNoDefect[] = u"该照片未检测到明显瑕疵";
+
 class OgpProjectDetailPage;
 
 // The page shown in the window, if any.

@@ -21,11 +21,9 @@
 namespace {
 
 constexpr int kOtherPhoto = 1;
-constexpr char16_t kCheckEyes[] = u"检测";
-constexpr char16_t kNoDefect[] = u"该照片未检测到明显瑕疵";
 
 std::optional<QString> eyeQuestionAsked() {
-  if (shownButton(QString::fromUtf16(kCheckEyes)) == nullptr) return std::nullopt;
+  if (shownButton(QString::fromUtf16(kOgpCheckEyes)) == nullptr) return std::nullopt;
   return QStringLiteral("the page asks to check the eyes although the import checked them");
 }
 
@@ -42,7 +40,7 @@ std::expected<void, QString> flipHighlight(OgpProjectDetailPage& page, bool on, 
         // Marks traced and labelled, or the word, faded in, that the photo has none.
         if (guarded->issueMarkHighlight() && preview.issueHighlightFaceCount() > 0)
           return preview.animator().labelProgress() >= 1.0;
-        const InfoBar* none = shownInfoBar(QString::fromUtf16(kNoDefect));
+        const InfoBar* none = shownInfoBar(QString::fromUtf16(kOgpNoDefect));
         return none != nullptr && infoBarSeen(*none);
       },
       safety, QStringLiteral("the defect highlight switched %1").arg(on ? QStringLiteral("on") : QStringLiteral("off")),

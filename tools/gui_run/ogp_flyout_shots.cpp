@@ -58,10 +58,6 @@ QLabel* flyoutTitle(OgpFaceFlyout& flyout) {
   return nullptr;
 }
 
-QRect frameInShot(QWidget& window, const QWidget& target) {
-  return {target.mapToGlobal(QPoint(0, 0)) - window.frameGeometry().topLeft(), target.size()};
-}
-
 // What the user sees after a press inside the flyout: the same flyout, still shown.
 std::expected<void, QString> stillOpen(OgpProjectDetailPage& page, const QPointer<OgpFaceFlyout>& flyout,
                                        const QString& after) {

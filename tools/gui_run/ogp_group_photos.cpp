@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kPhotoWidth = 640;
-constexpr int kPhotoHeight = 480;
+constexpr int kGroupPhotoWidth = 640;
+constexpr int kGroupPhotoHeight = 480;
 constexpr int kSpotSide = 8;  // one stride-8 detector cell
 // A spot keeps this far from the photo's border and from the next band, so that its face crop sees only its
 // own band's colour.
@@ -32,9 +32,9 @@ constexpr int kLidWidth = 40;
 constexpr int kLidHeight = 13;
 
 QRect spotOf(int band, int photo) {
-  const int width = kPhotoWidth / kOgpGroupPhotoPersons;
+  const int width = kGroupPhotoWidth / kOgpGroupPhotoPersons;
   const int columns = (width - 2 * kMargin) / kSpotSide;
-  const int rows = (kPhotoHeight - 2 * kMargin) / kSpotSide;
+  const int rows = (kGroupPhotoHeight - 2 * kMargin) / kSpotSide;
   const int x = band * width + kMargin + kSpotSide * ((photo * 7) % columns);
   const int y = kMargin + kSpotSide * ((photo * 3) % rows);
   return {x, y, kSpotSide, kSpotSide};
@@ -43,12 +43,12 @@ QRect spotOf(int band, int photo) {
 QRect lidOf(const QRect& spot) { return {spot.x() - kLidLeft, spot.y() - kLidHeight, kLidWidth, kLidHeight}; }
 
 QImage drawPhoto(int photo) {
-  QImage image(kPhotoWidth, kPhotoHeight, QImage::Format_RGB888);
+  QImage image(kGroupPhotoWidth, kGroupPhotoHeight, QImage::Format_RGB888);
   QPainter painter(&image);
-  const int width = kPhotoWidth / kOgpGroupPhotoPersons;
+  const int width = kGroupPhotoWidth / kOgpGroupPhotoPersons;
   for (int band = 0; band < kOgpGroupPhotoPersons; ++band) {
-    painter.fillRect(QRect(band * width, 0, band + 1 == kOgpGroupPhotoPersons ? kPhotoWidth - band * width : width,
-                           kPhotoHeight),
+    painter.fillRect(QRect(band * width, 0, band + 1 == kOgpGroupPhotoPersons ? kGroupPhotoWidth - band * width : width,
+                           kGroupPhotoHeight),
                      kBands[static_cast<std::size_t>(band)]);
     if (photo == kOgpClosedEyePhoto && band == kOgpClosedEyePerson) painter.fillRect(lidOf(spotOf(band, photo)), kClosedEyeColour);
     painter.fillRect(spotOf(band, photo), kSpotColour);
@@ -58,7 +58,7 @@ QImage drawPhoto(int photo) {
 
 }  // namespace
 
-QSize ogpGroupPhotoSize() { return {kPhotoWidth, kPhotoHeight}; }
+QSize ogpGroupPhotoSize() { return {kGroupPhotoWidth, kGroupPhotoHeight}; }
 
 QString ogpGroupPhotoName(int photo) { return QStringLiteral("合影_%1.png").arg(photo + 1); }
 

@@ -37,12 +37,12 @@
 #include "page/home/custom_app_nav_pane.h"
 #include "page/home/rail_button.h"
 #include "shown_widgets.h"
+#include "unreadable_photos.h"
 #include "user_input.h"
 #include "window_manager_close.h"
 
 namespace {
 
-constexpr qint64 kCutJpegBytes = 100;  // into the quantisation tables, before the frame header
 constexpr int kCancelledPhotos = 40;  // enough to be still importing when the user has answered
 // The progress dialog is gone this many event-loop turns after the confirming click at most: it closes at
 // once, not when the import's next step comes round.
@@ -56,18 +56,10 @@ constexpr char16_t kQuitQuestion[] = u"确定要退出吗？";
 constexpr char16_t kConfirmQuit[] = u"确定";
 
 // Two group photos, a note named as a photo and a JPEG cut short inside its header.
-std::expected<QString, QString> writeBadInputFolder(const QString& root) {
+std::expected<QString, QString> writeOgpBadInputFolder(const QString& root) {
   const QString folder = QDir(root).filePath(QStringLiteral("坏照片"));
   if (auto photos = writeOgpGroupPhotos(folder, 2); !photos) return std::unexpected(photos.error());
-  QFile note(QDir(folder).filePath(QStringLiteral("说明.jpg")));
-  if (!note.open(QIODevice::WriteOnly) || note.write("a note, not a photo") < 0)
-    return std::unexpected(QStringLiteral("cannot write %1").arg(note.fileName()));
-  note.close();
-  const QString cut = QDir(folder).filePath(QStringLiteral("残缺.jpg"));
-  QImage whole(640, 480, QImage::Format_RGB32);
-  whole.fill(QColor(120, 180, 120));
-  if (!whole.save(cut, "JPEG", 90) || !QFile::resize(cut, kCutJpegBytes))
-    return std::unexpected(QStringLiteral("cannot write %1 cut short").arg(cut));
+  if (auto unreadable = writeUnreadablePhotos(folder); !unreadable) return std::unexpected(unreadable.error());
   return folder;
 }
 
@@ -180,7 +172,7 @@ std::expected<void, QString> dropEmptyFolder(QWidget& window, const QString& roo
 
 std::expected<void, QString> dropBadFolder(QWidget& window, const QString& root, std::chrono::milliseconds safety,
                                            const OgpShoot& shoot) {
-  const auto folder = writeBadInputFolder(root);
+  const auto folder = writeOgpBadInputFolder(root);
   if (!folder) return std::unexpected(folder.error());
   if (auto gone = barsGone(window, safety); !gone) return gone;
   if (!dropFolderOn(*shownPage(window)->dropTarget(), *folder)) return std::unexpected(QStringLiteral("the page refused %1").arg(*folder));

@@ -5,6 +5,10 @@
 #include <QScreen>
 #include <QWidget>
 
+QRect frameInShot(const QWidget& window, const QWidget& target) {
+  return {target.mapToGlobal(QPoint(0, 0)) - window.frameGeometry().topLeft(), target.size()};
+}
+
 QImage screenShotOf(QWidget& window) {
   // What was just changed is painted and sent to the window system first (no other event is handled).
   for (QWidget* shown : QApplication::topLevelWidgets()) {

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
 class QWidget;
 
 // The window's frame area of the screen; the window's own grab when it has no screen.
 QImage screenShotOf(QWidget& window);
+
+// TARGET's rectangle in the pixels of WINDOW's shot.
+QRect frameInShot(const QWidget& window, const QWidget& target);
