@@ -82,7 +82,10 @@ function(vexilo_gtest target)
   vexilo_gtest_shards(${target} ${ARG_PREFIX} ${ARG_SHARD_SIZE} LABELS ${ARG_PREFIX} ${ARG_PROPERTIES})
 endfunction()
 
-set(VEXILO_TEST_SHARD_SIZE 16 CACHE STRING "Tests a test process runs (1: a process per test)")
+# A sanitized test process takes about a quarter of a CPU second to start and end (an engine test program of
+# over 200 MB is mapped and relocated, the sanitizers set up, the leak check run): with 16 tests a process that
+# was about a tenth of the suite's time on two cores.
+set(VEXILO_TEST_SHARD_SIZE 32 CACHE STRING "Tests a test process runs (1: a process per test)")
 set(VEXILO_TEST_SHARD_TIMEOUT 900 CACHE STRING "Seconds a shard of tests may take")
 
 # Lists TARGET's tests once it is linked and registers them as CTest tests in shards of SIZE; the
