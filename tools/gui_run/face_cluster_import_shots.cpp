@@ -30,6 +30,7 @@
 #include "page/home/app_home_frame.h"
 #include "page/home/custom_app_nav_pane.h"
 #include "unreadable_photos.h"
+#include "user_input.h"
 #include "utils/event_bus.h"
 
 namespace {
@@ -111,8 +112,7 @@ std::expected<void, QString> shootFinishedProgress(QWidget& window, std::int64_t
       safety, QStringLiteral("the finished progress dialog"));
   if (!finished) return finished;
   shoot(QStringLiteral("face_cluster_progress_finished"), window);
-  close->click();
-  return {};
+  return clickAsUserWhenFree(*close, safety);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "page/home/app_home_frame.h"
 #include "page/home/custom_app_nav_pane.h"
 #include "page/home/rail_button.h"
+#include "user_input.h"
 
 namespace {
 
@@ -182,7 +183,8 @@ std::expected<void, QString> closeProjectPage(QWidget& window, std::chrono::mill
   if (page == nullptr) return std::unexpected(QStringLiteral("no project page to close"));
   if (page->titleBar()->windowButtons() == nullptr || page->titleBar()->windowButtons()->closeButton() == nullptr)
     return std::unexpected(QStringLiteral("the project's page has no close control"));
-  page->titleBar()->windowButtons()->closeButton()->click();
+  if (auto clicked = clickAsUserWhenFree(*page->titleBar()->windowButtons()->closeButton(), safety); !clicked)
+    return clicked;
   auto* home = window.findChild<AppHomeFrame*>();
   const auto closed = waitUntil(
       [&] {
@@ -215,7 +217,7 @@ std::expected<void, QString> captureFaceClusterScreens(QWidget& window, const QS
   CustomAppNavPane& nav = *home->navPane();
   RailButton* rail = nav.paneButton(kFaceClusterPaneIndex);
   if (rail == nullptr) return std::unexpected(QStringLiteral("the rail has no face-clustering button"));
-  rail->click();
+  if (auto clicked = clickAsUserWhenFree(*rail, safety); !clicked) return clicked;
   const auto listed = waitUntil(
       [&] {
         const FaceClusterPane* pane = shownPane(nav);
