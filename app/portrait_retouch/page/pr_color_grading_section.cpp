@@ -76,12 +76,20 @@ PrColorGradingSection::PrColorGradingSection(PrPanelAccess access, std::shared_p
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(12);
-  _tabs = new PrTabRow({QStringLiteral("◎"), QStringLiteral("阴影"), QStringLiteral("中间调"), QStringLiteral("高光"),
-                        QStringLiteral("全局")},
+  PrTabRowLook look;
+  look.gap = 2;
+  look.cornerRadius = 3;
+  look.fontPx = 10;
+  look.glyphs = {PrTabGlyph::ThreeWheels, PrTabGlyph::Shadows, PrTabGlyph::Midtones, PrTabGlyph::Highlights,
+                 PrTabGlyph::Global};
+  QStringList titles;
+  for (const char* name : kWheelNames) titles.push_back(QString::fromUtf8(name));
+  _tabs = new PrTabRow(titles,
                        [this](int tab) {
                          _tab = tab;
                          refresh();
-                       });
+                       },
+                       std::move(look));
   _tabs->setObjectName(QStringLiteral("gradingTabs"));
   layout->addWidget(_tabs);
   for (int index = 0; index < 4; ++index) {
