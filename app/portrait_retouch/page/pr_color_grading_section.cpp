@@ -75,7 +75,7 @@ PrColorGradingSection::PrColorGradingSection(PrPanelAccess access, std::shared_p
     : QWidget(parent), _access(std::move(access)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(12);
+  layout->setSpacing(0);
   PrTabRowLook look;
   look.gap = 2;
   look.cornerRadius = 3;
@@ -92,6 +92,7 @@ PrColorGradingSection::PrColorGradingSection(PrPanelAccess access, std::shared_p
                        std::move(look));
   _tabs->setObjectName(QStringLiteral("gradingTabs"));
   layout->addWidget(_tabs);
+  layout->addSpacing(12);
   for (int index = 0; index < 4; ++index) {
     const bool compact = index != 0;
     _wheels[static_cast<std::size_t>(index)] = new PrHueWheel(
@@ -111,7 +112,7 @@ PrColorGradingSection::PrColorGradingSection(PrPanelAccess access, std::shared_p
   for (int wheel = 1; wheel <= 3; ++wheel) {
     PrHueWheel* small = _wheels[static_cast<std::size_t>(wheel)];
     small->setObjectName(QStringLiteral("gradingWheel%1").arg(wheel));
-    small->setFixedHeight(90);
+    small->setSquare(true);
     grid->addWidget(small, 0, wheel - 1);
     grid->addWidget(smallCaption(QString::fromUtf8(kWheelNames[wheel])), 1, wheel - 1);
   }
@@ -119,10 +120,11 @@ PrColorGradingSection::PrColorGradingSection(PrPanelAccess access, std::shared_p
   _singleWheel = new QWidget;
   auto* single = new QVBoxLayout(_singleWheel);
   single->setContentsMargins(0, 0, 0, 0);
-  single->setSpacing(8);
+  single->setSpacing(0);
   _wheels[0]->setObjectName(QStringLiteral("gradingWheel"));
   _wheels[0]->setFixedHeight(180);
   single->addWidget(_wheels[0]);
+  single->addSpacing(8);
   _readout = smallCaption({});
   single->addWidget(_readout);
   PrSliderRow luminance;
@@ -140,6 +142,7 @@ PrColorGradingSection::PrColorGradingSection(PrPanelAccess access, std::shared_p
   for (PrSliderRow& row : std::vector<PrSliderRow>{luminance, blend, balance}) {
     auto* slider = new CustomSlider(CustomSliderConfig{}, clock);
     slider->setObjectName(row.key);
+    (row.key == u"cgLuminance" ? single : layout)->addSpacing(16);
     (row.key == u"cgLuminance" ? single : layout)->addWidget(slider);
     if (row.key == u"cgLuminance") layout->addWidget(_singleWheel);
     _sliders.emplace_back(std::move(row), slider);

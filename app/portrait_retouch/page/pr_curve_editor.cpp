@@ -1,5 +1,6 @@
 #include "portrait_retouch/page/pr_curve_editor.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -51,14 +52,20 @@ PrCurveEditor::PrCurveEditor(PrPanelAccess access, std::shared_ptr<AppClock> clo
   layout->addSpacing(12);
   _canvas = new PrCurveCanvas(_access, [this] { return _channel; });
   _canvas->setObjectName(QStringLiteral("curveCanvas"));
-  layout->addWidget(_canvas);
+  auto* box = new QFrame;
+  box->setObjectName(QStringLiteral("curveCanvasBox"));
+  box->setStyleSheet(QStringLiteral("#curveCanvasBox { border: 1px solid rgba(255, 255, 255, 13); }"));
+  auto* boxLayout = new QVBoxLayout(box);
+  boxLayout->setContentsMargins(0, 0, 0, 0);  // the border itself keeps the canvas inside
+  boxLayout->addWidget(_canvas);
+  layout->addWidget(box);
   _captions = captionsRow();
   layout->addWidget(_captions);
   _zoneSliders = new QWidget;
   auto* sliders = new QVBoxLayout(_zoneSliders);
-  sliders->setContentsMargins(0, 0, 0, 0);
+  // 16 px before each slider, the first included.
+  sliders->setContentsMargins(0, 16, 0, 0);
   sliders->setSpacing(16);
-  sliders->addSpacing(0);
   for (PrSliderRow row : {PR_ZONE_ROW(curveHighlights, "高光"), PR_ZONE_ROW(curveLights, "亮调"),
                           PR_ZONE_ROW(curveDarks, "暗调"), PR_ZONE_ROW(curveShadows, "阴影")}) {
     auto* slider = new CustomSlider(CustomSliderConfig{}, clock);
