@@ -126,6 +126,7 @@ PrColorGradingSection::PrColorGradingSection(PrPanelAccess access, std::shared_p
   single->addWidget(_wheels[0]);
   single->addSpacing(8);
   _readout = smallCaption({});
+  _readout->setObjectName(QStringLiteral("gradingReadout"));
   single->addWidget(_readout);
   PrSliderRow luminance;
   luminance.key = QStringLiteral("cgLuminance");
