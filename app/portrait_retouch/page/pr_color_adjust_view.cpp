@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "page/component/common/app_style.h"
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/toggle_switch.h"
 #include "portrait_retouch/data/pr_adjust_resets.h"
@@ -52,7 +53,7 @@ PrAdjustStatePtr resetModules(const PrAdjustState& s, const std::vector<PrModule
 
 QLabel* captionLabel(const QString& text) {
   auto* label = new QLabel(text);
-  label->setStyleSheet(QStringLiteral("color: #999999; font-size: 11px;"));
+  label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(app_style::styleSheetColour(app_style::kSecondaryText)));
   return label;
 }
 

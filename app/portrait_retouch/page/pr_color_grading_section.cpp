@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "page/component/common/app_style.h"
 #include "page/component/common/custom_slider.h"
 #include "portrait_retouch/page/painters/pr_color_wheel_painter.h"
 #include "portrait_retouch/page/pr_tab_row.h"
@@ -17,7 +18,7 @@ const char* const kWheelNames[] = {"", "阴影", "中间调", "高光", "全局"
 QLabel* smallCaption(const QString& text) {
   auto* label = new QLabel(text);
   label->setAlignment(Qt::AlignCenter);
-  label->setStyleSheet(QStringLiteral("color: #999999; font-size: 10px;"));
+  label->setStyleSheet(QStringLiteral("color: %1; font-size: 10px;").arg(app_style::styleSheetColour(app_style::kSecondaryText)));
   return label;
 }
 

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "page/component/common/app_style.h"
 #include "page/component/common/custom_slider.h"
 #include "page/component/icon_font/icon_font.h"
 #include "portrait_retouch/page/pr_slider_row.h"
@@ -46,7 +47,7 @@ QWidget* prefixed(const QString& prefix, QLineEdit* field) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(6);
   auto* label = new QLabel(prefix);
-  label->setStyleSheet(QStringLiteral("color: #999999;"));
+  label->setStyleSheet(QStringLiteral("color: %1;").arg(app_style::styleSheetColour(app_style::kSecondaryText)));
   layout->addWidget(label);
   layout->addWidget(field, 1);
   return box;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "page/component/common/app_style.h"
 #include "page/component/common/custom_slider.h"
 #include "portrait_retouch/page/painters/pr_curve_painter.h"
 #include "portrait_retouch/page/painters/pr_curve_tables.h"
@@ -34,7 +35,7 @@ QWidget* captionsRow() {
   const char* const texts[] = {"阴影", "中间调", "高光"};
   for (int i = 0; i < 3; ++i) {
     auto* label = new QLabel(QString::fromUtf8(texts[i]));
-    label->setStyleSheet(QStringLiteral("color: #999999; font-size: 10px;"));
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 10px;").arg(app_style::styleSheetColour(app_style::kSecondaryText)));
     layout->addWidget(label, 1, i == 0 ? Qt::AlignLeft : (i == 1 ? Qt::AlignHCenter : Qt::AlignRight));
   }
   return row;

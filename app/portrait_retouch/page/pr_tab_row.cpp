@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "page/component/common/app_style.h"
+
 namespace {
 
 constexpr int kGlyphPx = 10;
@@ -24,7 +26,7 @@ QColor whiteAt(double alpha) {
   return c;
 }
 
-const QColor kSecondary(0x99, 0x99, 0x99);
+const QColor kSecondary = QColor::fromRgba(app_style::kSecondaryText);
 
 }  // namespace
 
