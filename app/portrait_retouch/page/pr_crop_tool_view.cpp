@@ -66,20 +66,28 @@ QToolButton* transformButton(const QString& name, const QString& glyph, const QS
 }
 
 // A padlock, its shackle lifted to the right when open.
-QIcon lockIcon(bool locked) {
+QPixmap lockPixmap(bool locked, QColor colour) {
   QPixmap pixmap(QSize(32, 32));
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(0xDDDDDD), 2.4));
+  painter.setPen(QPen(colour, 2.4));
   const QRectF shackle = locked ? QRectF(10, 5, 12, 14) : QRectF(16, 1, 12, 14);
   painter.drawArc(shackle, 0, 180 * 16);
   painter.drawLine(QPointF(shackle.left(), shackle.center().y()), QPointF(shackle.left(), 15));
   if (locked) painter.drawLine(QPointF(shackle.right(), shackle.center().y()), QPointF(shackle.right(), 15));
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0xDDDDDD));
+  painter.setBrush(colour);
   painter.drawRoundedRect(QRectF(7, 15, 18, 13), 2, 2);
-  return QIcon(pixmap);
+  return pixmap;
+}
+
+// Dimmed at rest, white under the pointer (the raised button draws its active mode then).
+QIcon lockIcon(bool locked) {
+  QIcon icon;
+  icon.addPixmap(lockPixmap(locked, QColor(0xAAAAAA)), QIcon::Normal);
+  icon.addPixmap(lockPixmap(locked, Qt::white), QIcon::Active);
+  return icon;
 }
 
 }  // namespace
@@ -160,12 +168,13 @@ void PrCropToolView::buildCropSection(QVBoxLayout* column) {
   row->setContentsMargins(0, 0, 0, 0);
   _width = sizeField(QStringLiteral("cropWidth"));
   _height = sizeField(QStringLiteral("cropHeight"));
-  _lock = new QPushButton;
+  _lock = new QToolButton;
   _lock->setObjectName(QStringLiteral("cropRatioLock"));
   _lock->setFixedSize(28, 28);
   _lock->setCursor(Qt::PointingHandCursor);
-  _lock->setFlat(true);
-  connect(_lock, &QPushButton::clicked, this, [this] {
+  _lock->setAutoRaise(true);
+  _lock->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+  connect(_lock, &QToolButton::clicked, this, [this] {
     _ratioLocked = !_ratioLocked;
     refresh();
   });
