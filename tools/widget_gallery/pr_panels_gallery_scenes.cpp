@@ -14,6 +14,7 @@
 #include "portrait_retouch/page/pr_color_adjust_view.h"
 #include "portrait_retouch/page/pr_color_grading_section.h"
 #include "portrait_retouch/page/pr_curve_editor.h"
+#include "portrait_retouch/page/pr_panel_scroll_bar.h"
 #include "portrait_retouch/page/pr_tab_row.h"
 #include "portrait_retouch/page/pr_crop_overlay.h"
 #include "portrait_retouch/page/pr_crop_tool_view.h"
@@ -136,6 +137,19 @@ QWidget* prColorPanelAllOpen(QWidget& shown) {
   return &shown;
 }
 
+QWidget* prColorPanelPointedAndScrolled(QWidget& shown) {
+  auto* panel = shown.findChild<PrColorAdjustView*>();
+  QTest::mouseMove(shown.windowHandle(), panel->mapTo(&shown, panel->rect().center()));
+  auto* bar = panel->findChild<PrPanelScrollBar*>();
+  const PrScrollThumb thumb = bar->thumb();
+  const QPoint grab(bar->width() / 2, static_cast<int>(thumb.start + thumb.length / 2));
+  QTest::mousePress(shown.windowHandle(), Qt::LeftButton, {}, bar->mapTo(&shown, grab));
+  QTest::mouseMove(shown.windowHandle(), bar->mapTo(&shown, grab + QPoint(0, bar->height() / 3)));
+  QTest::mouseRelease(shown.windowHandle(), Qt::LeftButton, {}, bar->mapTo(&shown, grab + QPoint(0, bar->height() / 3)));
+  QCoreApplication::sendPostedEvents();
+  return &shown;
+}
+
 std::unique_ptr<QWidget> prCurveEditorScene() {
   PrAdjustChanges changes;
   changes.curveLights = 0.35;
@@ -205,6 +219,7 @@ std::unique_ptr<QWidget> prPortraitPanelScene() {
 QWidget* prPortraitFaceTab(QWidget& shown, int tab) {
   auto* tabs = shown.findChild<PrTabRow*>(QStringLiteral("faceTabs"));
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
-  QCoreApplication::sendPostedEvents();
+  // Let the mark finish moving to the new tab.
+  QTest::qWait(PrTabRow::kMarkAnimationMs + 50);
   return &shown;
 }

@@ -9,6 +9,8 @@
 std::unique_ptr<QWidget> prColorPanelScene();
 // Opens every closed section of the shown colour panel, as a user's clicks on the headers do.
 QWidget* prColorPanelAllOpen(QWidget& shown);
+// The pointer over the panel and the column dragged down by its scroll bar.
+QWidget* prColorPanelPointedAndScrolled(QWidget& shown);
 // The crop panel at 10 degrees beside the overlay over a drawn photo, the pointer outside the rectangle.
 std::unique_ptr<QWidget> prCropScene();
 // The curve section alone: the parametric channel with the lights zone hovered, or the RGB channel with a

@@ -239,6 +239,7 @@ int main(int argc, char** argv) {
       {"ogp_ai_inpaint_panel_unconfigured.png", {800, 720}, [] { return ogpAiInpaintPanelScene(false); }},
       {"ogp_ai_inpaint_panel_configured.png", {800, 720}, [] { return ogpAiInpaintPanelScene(true); }},
       {"pr_color_panel.png", {320, 4300}, prColorPanelScene, prColorPanelAllOpen},
+      {"pr_color_panel_scroll_bar.png", {320, 600}, prColorPanelScene, prColorPanelPointedAndScrolled},
       {"pr_crop_panel_overlay.png", {940, 520}, prCropScene},
       {"pr_curve_parametric.png", {330, 560}, prCurveEditorScene, prCurveParametricHovered},
       {"pr_curve_rgb.png", {330, 420}, prCurveEditorScene, prCurveRgbChannel},

@@ -8,6 +8,7 @@
 #include "page/component/common/left_right_slider.h"
 #include "portrait_retouch/data/pr_adjust_resets.h"
 #include "portrait_retouch/page/pr_tab_row.h"
+#include "portrait_retouch/page/pr_panel_scroll_bar.h"
 
 namespace {
 
@@ -74,10 +75,7 @@ QWidget* PrAdjustView::sectionBody(const QString& key) const {
 }
 
 void PrAdjustView::build() {
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QScrollArea* scroll = prMakePanelScrollArea(*this, _clock);
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
@@ -100,7 +98,7 @@ void PrAdjustView::build() {
                                  fillRows(_sections[1]);
                                  refresh();
                                },
-                               PrTabStyle::Outlined);
+                               PrTabRowLook::outlined(), _clock);
       _faceTabs->setObjectName(QStringLiteral("faceTabs"));
       innerLayout->addWidget(_faceTabs);
     }

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "page/component/common/app_style.h"
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/toggle_switch.h"
 #include "portrait_retouch/data/pr_adjust_resets.h"
@@ -16,6 +17,7 @@
 #include "portrait_retouch/page/pr_curve_editor.h"
 #include "portrait_retouch/page/pr_histogram_strip.h"
 #include "portrait_retouch/page/pr_tab_row.h"
+#include "portrait_retouch/page/pr_panel_scroll_bar.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ PrAdjustStatePtr resetModules(const PrAdjustState& s, const std::vector<PrModule
 
 QLabel* captionLabel(const QString& text) {
   auto* label = new QLabel(text);
-  label->setStyleSheet(QStringLiteral("color: #999999; font-size: 11px;"));
+  label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(app_style::styleSheetColour(app_style::kSecondaryText)));
   return label;
 }
 
@@ -77,10 +79,7 @@ PrColorAdjustView::PrColorAdjustView(PrAdjustStatePtr state, bool disabled, PrPa
       _disabled(disabled),
       _clock(std::move(clock)) {
   for (const SectionInfo& info : kSections) _expandedSections[QString::fromUtf8(info.key)] = info.open;
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QScrollArea* scroll = prMakePanelScrollArea(*this, _clock);
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "page/component/common/app_style.h"
 #include "page/component/common/custom_slider.h"
 #include "portrait_retouch/page/painters/pr_color_wheel_painter.h"
 #include "portrait_retouch/page/pr_hue_wheel.h"
@@ -70,7 +71,7 @@ PrColorEditorSection::PrColorEditorSection(PrPanelAccess access, std::shared_ptr
   layout->addWidget(_wheel);
   _readout = new QLabel;
   _readout->setAlignment(Qt::AlignCenter);
-  _readout->setStyleSheet(QStringLiteral("color: #999999; font-size: 10px;"));
+  _readout->setStyleSheet(QStringLiteral("color: %1; font-size: 10px;").arg(app_style::styleSheetColour(app_style::kSecondaryText)));
   layout->addWidget(_readout);
   for (PrSliderRow& row : editorRows()) {
     auto* slider = new CustomSlider(CustomSliderConfig{}, clock);

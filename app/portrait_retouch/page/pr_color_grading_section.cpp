@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "page/component/common/app_style.h"
 #include "page/component/common/custom_slider.h"
 #include "portrait_retouch/page/painters/pr_color_wheel_painter.h"
 #include "portrait_retouch/page/pr_tab_row.h"
@@ -17,7 +18,7 @@ const char* const kWheelNames[] = {"", "阴影", "中间调", "高光", "全局"
 QLabel* smallCaption(const QString& text) {
   auto* label = new QLabel(text);
   label->setAlignment(Qt::AlignCenter);
-  label->setStyleSheet(QStringLiteral("color: #999999; font-size: 10px;"));
+  label->setStyleSheet(QStringLiteral("color: %1; font-size: 10px;").arg(app_style::styleSheetColour(app_style::kSecondaryText)));
   return label;
 }
 
@@ -75,15 +76,24 @@ PrColorGradingSection::PrColorGradingSection(PrPanelAccess access, std::shared_p
     : QWidget(parent), _access(std::move(access)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(12);
-  _tabs = new PrTabRow({QStringLiteral("◎"), QStringLiteral("阴影"), QStringLiteral("中间调"), QStringLiteral("高光"),
-                        QStringLiteral("全局")},
+  layout->setSpacing(0);
+  PrTabRowLook look;
+  look.gap = 2;
+  look.cornerRadius = 3;
+  look.fontPx = 10;
+  look.glyphs = {PrTabGlyph::ThreeWheels, PrTabGlyph::Shadows, PrTabGlyph::Midtones, PrTabGlyph::Highlights,
+                 PrTabGlyph::Global};
+  QStringList titles;
+  for (const char* name : kWheelNames) titles.push_back(QString::fromUtf8(name));
+  _tabs = new PrTabRow(titles,
                        [this](int tab) {
                          _tab = tab;
                          refresh();
-                       });
+                       },
+                       std::move(look));
   _tabs->setObjectName(QStringLiteral("gradingTabs"));
   layout->addWidget(_tabs);
+  layout->addSpacing(12);
   for (int index = 0; index < 4; ++index) {
     const bool compact = index != 0;
     _wheels[static_cast<std::size_t>(index)] = new PrHueWheel(
@@ -103,7 +113,7 @@ PrColorGradingSection::PrColorGradingSection(PrPanelAccess access, std::shared_p
   for (int wheel = 1; wheel <= 3; ++wheel) {
     PrHueWheel* small = _wheels[static_cast<std::size_t>(wheel)];
     small->setObjectName(QStringLiteral("gradingWheel%1").arg(wheel));
-    small->setFixedHeight(90);
+    small->setSquare(true);
     grid->addWidget(small, 0, wheel - 1);
     grid->addWidget(smallCaption(QString::fromUtf8(kWheelNames[wheel])), 1, wheel - 1);
   }
@@ -111,11 +121,13 @@ PrColorGradingSection::PrColorGradingSection(PrPanelAccess access, std::shared_p
   _singleWheel = new QWidget;
   auto* single = new QVBoxLayout(_singleWheel);
   single->setContentsMargins(0, 0, 0, 0);
-  single->setSpacing(8);
+  single->setSpacing(0);
   _wheels[0]->setObjectName(QStringLiteral("gradingWheel"));
   _wheels[0]->setFixedHeight(180);
   single->addWidget(_wheels[0]);
+  single->addSpacing(8);
   _readout = smallCaption({});
+  _readout->setObjectName(QStringLiteral("gradingReadout"));
   single->addWidget(_readout);
   PrSliderRow luminance;
   luminance.key = QStringLiteral("cgLuminance");
@@ -132,6 +144,7 @@ PrColorGradingSection::PrColorGradingSection(PrPanelAccess access, std::shared_p
   for (PrSliderRow& row : std::vector<PrSliderRow>{luminance, blend, balance}) {
     auto* slider = new CustomSlider(CustomSliderConfig{}, clock);
     slider->setObjectName(row.key);
+    (row.key == u"cgLuminance" ? single : layout)->addSpacing(16);
     (row.key == u"cgLuminance" ? single : layout)->addWidget(slider);
     if (row.key == u"cgLuminance") layout->addWidget(_singleWheel);
     _sliders.emplace_back(std::move(row), slider);

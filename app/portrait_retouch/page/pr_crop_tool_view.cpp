@@ -11,9 +11,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "page/component/common/app_style.h"
 #include "page/component/common/custom_slider.h"
 #include "page/component/icon_font/icon_font.h"
 #include "portrait_retouch/page/pr_slider_row.h"
+#include "portrait_retouch/page/pr_panel_scroll_bar.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ QWidget* prefixed(const QString& prefix, QLineEdit* field) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(6);
   auto* label = new QLabel(prefix);
-  label->setStyleSheet(QStringLiteral("color: #999999;"));
+  label->setStyleSheet(QStringLiteral("color: %1;").arg(app_style::styleSheetColour(app_style::kSecondaryText)));
   layout->addWidget(label);
   layout->addWidget(field, 1);
   return box;
@@ -64,20 +66,28 @@ QToolButton* transformButton(const QString& name, const QString& glyph, const QS
 }
 
 // A padlock, its shackle lifted to the right when open.
-QIcon lockIcon(bool locked) {
+QPixmap lockPixmap(bool locked, QColor colour) {
   QPixmap pixmap(QSize(32, 32));
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(0xDDDDDD), 2.4));
+  painter.setPen(QPen(colour, 2.4));
   const QRectF shackle = locked ? QRectF(10, 5, 12, 14) : QRectF(16, 1, 12, 14);
   painter.drawArc(shackle, 0, 180 * 16);
   painter.drawLine(QPointF(shackle.left(), shackle.center().y()), QPointF(shackle.left(), 15));
   if (locked) painter.drawLine(QPointF(shackle.right(), shackle.center().y()), QPointF(shackle.right(), 15));
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0xDDDDDD));
+  painter.setBrush(colour);
   painter.drawRoundedRect(QRectF(7, 15, 18, 13), 2, 2);
-  return QIcon(pixmap);
+  return pixmap;
+}
+
+// Dimmed at rest, white under the pointer (the raised button draws its active mode then).
+QIcon lockIcon(bool locked) {
+  QIcon icon;
+  icon.addPixmap(lockPixmap(locked, QColor(0xAAAAAA)), QIcon::Normal);
+  icon.addPixmap(lockPixmap(locked, Qt::white), QIcon::Active);
+  return icon;
 }
 
 }  // namespace
@@ -91,9 +101,7 @@ PrCropToolView::PrCropToolView(PrAdjustStatePtr state, int imageWidth, int image
       _callbacks(std::move(callbacks)),
       _bus(bus),
       _clock(std::move(clock)) {
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  QScrollArea* scroll = prMakePanelScrollArea(*this, _clock, PrPanelScrollBar::Linger::No);
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
@@ -160,12 +168,13 @@ void PrCropToolView::buildCropSection(QVBoxLayout* column) {
   row->setContentsMargins(0, 0, 0, 0);
   _width = sizeField(QStringLiteral("cropWidth"));
   _height = sizeField(QStringLiteral("cropHeight"));
-  _lock = new QPushButton;
+  _lock = new QToolButton;
   _lock->setObjectName(QStringLiteral("cropRatioLock"));
   _lock->setFixedSize(28, 28);
   _lock->setCursor(Qt::PointingHandCursor);
-  _lock->setFlat(true);
-  connect(_lock, &QPushButton::clicked, this, [this] {
+  _lock->setAutoRaise(true);
+  _lock->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+  connect(_lock, &QToolButton::clicked, this, [this] {
     _ratioLocked = !_ratioLocked;
     refresh();
   });

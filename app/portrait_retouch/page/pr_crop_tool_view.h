@@ -17,7 +17,7 @@
 class CustomSlider;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 struct PrCropToolCallbacks {
@@ -75,7 +75,7 @@ class APP_EXPORT PrCropToolView : public QWidget {
   QComboBox* _aspect = nullptr;
   QLineEdit* _width = nullptr;
   QLineEdit* _height = nullptr;
-  QPushButton* _lock = nullptr;
+  QToolButton* _lock = nullptr;
   CustomSlider* _angleSlider = nullptr;
   QString _angleSliderKey;
   EventSubscription _onCropRectUpdate;

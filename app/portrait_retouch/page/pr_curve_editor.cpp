@@ -1,11 +1,13 @@
 #include "portrait_retouch/page/pr_curve_editor.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "page/component/common/app_style.h"
 #include "page/component/common/custom_slider.h"
 #include "portrait_retouch/page/painters/pr_curve_painter.h"
 #include "portrait_retouch/page/painters/pr_curve_tables.h"
@@ -33,7 +35,7 @@ QWidget* captionsRow() {
   const char* const texts[] = {"阴影", "中间调", "高光"};
   for (int i = 0; i < 3; ++i) {
     auto* label = new QLabel(QString::fromUtf8(texts[i]));
-    label->setStyleSheet(QStringLiteral("color: #999999; font-size: 10px;"));
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 10px;").arg(app_style::styleSheetColour(app_style::kSecondaryText)));
     layout->addWidget(label, 1, i == 0 ? Qt::AlignLeft : (i == 1 ? Qt::AlignHCenter : Qt::AlignRight));
   }
   return row;
@@ -51,14 +53,20 @@ PrCurveEditor::PrCurveEditor(PrPanelAccess access, std::shared_ptr<AppClock> clo
   layout->addSpacing(12);
   _canvas = new PrCurveCanvas(_access, [this] { return _channel; });
   _canvas->setObjectName(QStringLiteral("curveCanvas"));
-  layout->addWidget(_canvas);
+  auto* box = new QFrame;
+  box->setObjectName(QStringLiteral("curveCanvasBox"));
+  box->setStyleSheet(QStringLiteral("#curveCanvasBox { border: 1px solid rgba(255, 255, 255, 13); }"));
+  auto* boxLayout = new QVBoxLayout(box);
+  boxLayout->setContentsMargins(0, 0, 0, 0);  // the border itself keeps the canvas inside
+  boxLayout->addWidget(_canvas);
+  layout->addWidget(box);
   _captions = captionsRow();
   layout->addWidget(_captions);
   _zoneSliders = new QWidget;
   auto* sliders = new QVBoxLayout(_zoneSliders);
-  sliders->setContentsMargins(0, 0, 0, 0);
+  // 16 px before each slider, the first included.
+  sliders->setContentsMargins(0, 16, 0, 0);
   sliders->setSpacing(16);
-  sliders->addSpacing(0);
   for (PrSliderRow row : {PR_ZONE_ROW(curveHighlights, "高光"), PR_ZONE_ROW(curveLights, "亮调"),
                           PR_ZONE_ROW(curveDarks, "暗调"), PR_ZONE_ROW(curveShadows, "阴影")}) {
     auto* slider = new CustomSlider(CustomSliderConfig{}, clock);

@@ -23,6 +23,10 @@ void PrHueWheel::paintEvent(QPaintEvent*) {
   _painter(painter, square.size());
 }
 
+void PrHueWheel::resizeEvent(QResizeEvent*) {
+  if (_square && height() != width()) setFixedHeight(width());
+}
+
 void PrHueWheel::pan(QPointF position) {
   if (_callbacks.onPan) _callbacks.onPan(position - wheelRect().topLeft(), wheelRect().width());
 }

@@ -23,9 +23,12 @@ class APP_EXPORT PrHueWheel : public QWidget {
   void setCallbacks(PrHueWheelCallbacks callbacks);
   // The wheel square inside the widget: the available width up to the largest side, centred.
   QRectF wheelRect() const;
+  // Keeps the widget as high as it is wide.
+  void setSquare(bool square) { _square = square; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -39,4 +42,5 @@ class APP_EXPORT PrHueWheel : public QWidget {
   PrHueWheelCallbacks _callbacks;
   std::optional<QPointF> _pressAt;
   bool _panning = false;
+  bool _square = false;
 };

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "page/component/common/app_style.h"
+
 namespace {
 
-const QColor kSecondaryText(0x99, 0x99, 0x99);
+const QColor kSecondaryText = QColor::fromRgba(app_style::kSecondaryText);
 
 void paintChevron(QPainter& painter, QPointF centre, bool down) {
   QPainterPath path;

@@ -118,6 +118,32 @@ TEST_F(PrColorWheelsTest, GradingWheelsByTabWithSaturationCappedAndDoubleTapRese
   EXPECT_EQ(prGradingReadout(1, 210, 0.35), QStringLiteral("阴影  H: 210°  S: 35%"));
 }
 
+// Vertical distance from the bottom of one widget to the top of the next, in the panel's coordinates.
+int gapBetween(const QWidget* upper, const QWidget* lower) {
+  const QWidget* root = upper->window();
+  return lower->mapTo(root, QPoint(0, 0)).y() - upper->mapTo(root, QPoint(0, upper->height())).y();
+}
+
+TEST_F(PrColorWheelsTest, GradingViewsKeepTheirGapsAndTheSmallWheelsAreSquare) {
+  build();
+  PrColorGradingSection* grading = panel->colorGrading();
+  for (int wheel = 1; wheel <= 3; ++wheel) {
+    EXPECT_EQ(grading->wheel(wheel)->height(), grading->wheel(wheel)->width()) << wheel;
+    EXPECT_GT(grading->wheel(wheel)->width(), 80) << wheel;
+  }
+  EXPECT_EQ(gapBetween(grading->tabs(), grading->wheel(1)), 12);
+  EXPECT_EQ(gapBetween(slider("colorGradingBlend"), slider("colorGradingBalance")), 16);
+  PrTabRow* tabs = grading->tabs();
+  clickAt(tabs, tabs->tabRect(1).center());
+  for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+  EXPECT_EQ(gapBetween(tabs, grading->wheel(0)), 12);
+  auto* readout = grading->findChild<QLabel*>(QStringLiteral("gradingReadout"));
+  ASSERT_NE(readout, nullptr);
+  EXPECT_EQ(gapBetween(grading->wheel(0), readout), 8);
+  EXPECT_EQ(gapBetween(readout, slider("cgLuminance")), 16);
+  EXPECT_EQ(gapBetween(slider("cgLuminance"), slider("colorGradingBlend")), 16);
+}
+
 TEST_F(PrColorWheelsTest, WhileDisabledWheelsAndSlidersAreInertButTabsSwitch) {
   build(PrAdjustState::initial(), true);
   PrHueWheel* wheel = panel->colorEditor()->wheel();

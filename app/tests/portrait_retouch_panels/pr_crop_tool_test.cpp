@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -163,6 +164,37 @@ TEST_F(PrCropToolTest, TypedSizesKeepTheLockedRatioAndRejectNonsense) {
     EXPECT_EQ(field("cropWidth"), QStringLiteral("3600")) << text;
   }
   EXPECT_TRUE(events.empty());
+}
+
+// The brightest grey of a widget as the window shows it.
+int brightest(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  int level = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) level = std::max(level, qGray(image.pixel(x, y)));
+  }
+  return level;
+}
+
+TEST_F(PrCropToolTest, TheLockFreesTheHeightAndBrightensUnderThePointer) {
+  build(withCrop(0.1, 0.2, 0.9, 0.8));
+  auto* lock = panel->findChild<QToolButton*>(QStringLiteral("cropRatioLock"));
+  ASSERT_NE(lock, nullptr);
+  const int resting = brightest(lock);
+  pr_test::moveTo(lock, lock->rect().center());
+  EXPECT_GT(brightest(lock), resting + 30) << "the glyph lights up while hovered";
+  const std::size_t sent = events.size();
+  press("cropRatioLock");
+  EXPECT_EQ(events.size(), sent) << "flipping the lock sends nothing";
+  auto* width = panel->findChild<QLineEdit*>(QStringLiteral("cropWidth"));
+  typeInto(width, QStringLiteral("2000"));
+  EXPECT_NEAR(panel->working().right, 0.6, 1e-12);
+  EXPECT_NEAR(panel->working().bottom, 0.8, 1e-12) << "unlocked: the height stays";
+  press("cropRatioLock");
+  // Locked again at the ratio of the rectangle now shown, 2000 x 1800.
+  typeInto(width, QStringLiteral("1000"));
+  EXPECT_NEAR(panel->working().right, 0.35, 1e-12);
+  EXPECT_NEAR(panel->working().bottom, 0.2 + 900.0 / 3000, 1e-12);
 }
 
 TEST_F(PrCropToolTest, QuarterTurnsSwapTheSizesAndConfirmHandsOverAllValues) {

@@ -22,7 +22,7 @@ class PrCurveEditorTest : public testing::Test {
       panel->setAdjustState(std::move(s));
     };
     panel = std::make_unique<PrColorAdjustView>(std::move(state), false, callbacks, bus, clock);
-    panel->resize(330, 3600);  // a 300 px canvas
+    panel->resize(332, 3600);  // a 300 px canvas inside its 1 px frame
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
     QTest::mouseMove(panel->windowHandle(), QPoint(1, 1));
