@@ -192,18 +192,12 @@ WorkingRgb gpu_road_in_tiles(const WorkingRgb& image, const FloatGrid& skin, con
   return out;
 }
 
-// The device's limit is lowered to a size a test photo can pass quickly: a tile of three quarters of its height
-// and 800 of its 1200 columns fits, the whole photo does not.
 TEST_F(ExportFallBackLook, AFullSizeExportPastTheStorageLimitKeepsThePreviewsLook) {
-  constexpr uint32_t kWidth = 1200;
-  constexpr uint32_t kHeight = 800;
-  const uint64_t limit = uint64_t{kHeight * 3 / 4} * 800 * 12;
-  lower_storage_limit(limit);
-  const PortraitPhoto photo = portrait_photo(kWidth, kHeight);
-  ASSERT_GT(uint64_t{kWidth} * kHeight * 12, context().storage_limit()) << "the photo is past the device's limit";
+  const PortraitPhoto photo = portrait_photo(6000, 4000);
+  ASSERT_GT(uint64_t{6000} * 4000 * 12, context().storage_limit()) << "the photo is past the device's limit";
   const RetouchParams p = full_size_look();
   PipelineContext context = export_context(photo);
-  auto mask = skin_mask_for_size(context, kWidth, kHeight);
+  auto mask = skin_mask_for_size(context, 6000, 4000);
   ASSERT_TRUE(mask) << mask.error();
   const FloatGrid skin = std::move(*mask);
 
