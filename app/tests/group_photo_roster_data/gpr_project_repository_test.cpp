@@ -138,6 +138,17 @@ TEST_F(GprProjectRepositoryTest, DeletingRemovesFoldersInsideTheRootOnly) {
   EXPECT_TRUE(QFile::exists(outside.filePath(QStringLiteral("keep.jpg"))));
 }
 
+TEST_F(GprProjectRepositoryTest, WritingARecordBackKeepsTheColumnsItDoesNotCarry) {
+  const std::int64_t id = await(_projects->createProject(QStringLiteral("合影")));
+  exec(QStringLiteral("UPDATE gpr_projects SET gpr_adjacent_gap_ui = 40 WHERE id = %1").arg(id));
+  GprProject read = project(id);
+  GprProjectChanges changes;
+  changes.name = QStringLiteral("毕业照");
+  EXPECT_EQ(await(_projects->updateProject(read.copyWith(changes))), 1);
+  EXPECT_EQ(queryInt("SELECT gpr_adjacent_gap_ui FROM gpr_projects"), 40);
+  EXPECT_EQ(project(id).name, QStringLiteral("毕业照"));
+}
+
 TEST_F(GprProjectRepositoryTest, StatsCountPhotosAndFaces) {
   const std::int64_t id = addGprProject(QStringLiteral("a"), QStringLiteral("/a"));
   addIdImage(id, QStringLiteral("n"), QString());

@@ -5,6 +5,7 @@
 #include "group_photo_roster/service/gpr_grid_row_refinement.h"
 #include "group_photo_roster/service/gpr_layout_face_tests.h"
 #include "group_photo_roster/service/gpr_seat_order.h"
+#include "service/face_box/group_face_box_suppression.h"
 
 namespace gpr_seat_test {
 namespace {
@@ -122,6 +123,13 @@ TEST(GprLayoutFaceTestsTest, SpatialOutliers) {
   for (int i = 0; i < 8; ++i) sparse.push_back(face(100 + 150 * i, 100));
   sparse.push_back(face(100 + 150 * 7 + 300, 100));
   EXPECT_TRUE(gprLocalIndicesOfExtremeSpatialOutlierFaces(sparse).empty());
+}
+
+TEST(GprLayoutFaceTestsTest, ABoxOverlappingARecycledOneByExactlyFortyFivePercentIsSuppressed) {
+  const std::vector<QRectF> recycled = {QRectF(0, 0, 20, 1)};
+  EXPECT_TRUE(gprGroupFaceBoxSuppressedByList(recycled, QRectF(0, 0, 9, 1)));    // 9 / 20
+  EXPECT_FALSE(gprGroupFaceBoxSuppressedByList(recycled, QRectF(0, 0, 8.9, 1)));
+  EXPECT_FALSE(gprGroupFaceBoxSuppressedByList(recycled, QRectF(0, 0, 0, 1)));
 }
 
 TEST(GprLayoutRefinementTest, WindowSizes) {
