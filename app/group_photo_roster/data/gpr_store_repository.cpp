@@ -89,6 +89,8 @@ QCoro::Task<> GprStoreRepository::setGroupImage(std::int64_t projectId, QString 
                                                 std::optional<std::int64_t> height) {
   const std::int64_t now = nowMs();
   auto task = _database.run([projectId, storedPath = std::move(storedPath), width, height, now](SqliteConnection& db) {
+    // One transaction, so that a failing insert does not leave the project without its group photo.
+    SqliteTransaction transaction(db);
     runForProject(db, "DELETE FROM gpr_group_image WHERE project_id = ?", projectId);
     SqliteStatement insert = db.prepare(
         "INSERT INTO gpr_group_image (project_id, stored_path, width, height, created_at) VALUES (?, ?, ?, ?, ?)");
@@ -96,6 +98,7 @@ QCoro::Task<> GprStoreRepository::setGroupImage(std::int64_t projectId, QString 
     bindOrNull(insert, 3, width);
     bindOrNull(insert, 4, height);
     insert.bind(5, now).run();
+    transaction.commit();
   });
   co_await task;
 }
@@ -113,9 +116,11 @@ QCoro::Task<> GprStoreRepository::updateGroupImageDimensions(std::int64_t projec
 
 QCoro::Task<> GprStoreRepository::deleteGroupImageAndFaces(std::int64_t projectId) {
   auto task = _database.run([projectId](SqliteConnection& db) {
+    SqliteTransaction transaction(db);
     runForProject(db, "DELETE FROM gpr_group_face_recycle WHERE project_id = ?", projectId);
     runForProject(db, "DELETE FROM gpr_group_face WHERE project_id = ?", projectId);
     runForProject(db, "DELETE FROM gpr_group_image WHERE project_id = ?", projectId);
+    transaction.commit();
   });
   co_await task;
 }
@@ -189,6 +194,8 @@ QCoro::Task<> GprStoreRepository::deleteIdImage(std::int64_t idImageId, std::int
     select.bind(1, idImageId).bind(2, projectId);
     if (!select.step()) return std::nullopt;
     std::pair<QString, QString> paths{select.text(0), select.isNull(1) ? QString() : select.text(1)};
+    select.reset();
+    SqliteTransaction transaction(db);
     db.prepare(
           "UPDATE gpr_group_face SET id_image_id = NULL, matched_name = NULL, match_score = NULL, updated_at = ? "
           "WHERE project_id = ? AND id_image_id = ?")
@@ -197,6 +204,7 @@ QCoro::Task<> GprStoreRepository::deleteIdImage(std::int64_t idImageId, std::int
         .bind(3, idImageId)
         .run();
     db.prepare("DELETE FROM gpr_id_image WHERE id = ?").bind(1, idImageId).run();
+    transaction.commit();
     return paths;
   });
   const std::optional<std::pair<QString, QString>> paths = co_await task;
