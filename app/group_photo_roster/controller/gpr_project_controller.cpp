@@ -61,7 +61,6 @@ QCoro::Task<> GprProjectController::idle() {
 }
 
 QCoro::Task<> GprProjectController::_reloadOrLog() {
-  QPointer<GprProjectController> self(this);
   const GprListCoverCalls calls = _coverCalls;
   try {
     auto loading = loadProjects();
