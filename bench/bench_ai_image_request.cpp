@@ -16,6 +16,7 @@
 
 #include "python_stand_in.h"
 #include "support/bench_process.h"
+#include "support/bench_stall_meter.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
 #include "service/ai_image/ai_image_data_url.h"
@@ -30,27 +31,7 @@ namespace {
 constexpr qsizetype kPatchBytes = 20 * 1024 * 1024;
 constexpr double kEncodingLimit = 1.5;
 
-// The longest gap between the ticks of a 1 ms timer on the UI thread while it runs.
-class StallMeter {
- public:
-  StallMeter() {
-    _timer.setInterval(1);
-    QObject::connect(&_timer, &QTimer::timeout, [this] {
-      const qint64 now = _clock.nsecsElapsed();
-      _longestNs = std::max(_longestNs, now - _lastNs);
-      _lastNs = now;
-    });
-    _clock.start();
-    _timer.start();
-  }
-  double longestMs() const { return static_cast<double>(_longestNs) / 1e6; }
-
- private:
-  QTimer _timer;
-  QElapsedTimer _clock;
-  qint64 _lastNs = 0;
-  qint64 _longestNs = 0;
-};
+using bench::StallMeter;
 
 // Runs the event loop until the task completes.
 template <class T>

@@ -37,7 +37,7 @@ struct AppProjectTool {
 
 namespace app_project_tools {
 inline constexpr AppProjectTool kFaceCluster{"projects", "fc_"};
-inline constexpr AppProjectTool kGroupPhotoRoster{"gpr_projects", "gpr_"};
+inline constexpr AppProjectTool kGroupPhotoRoster{"gpr_projects", "gpr_", {app_project_subdirs::kIdPhotos}};
 inline constexpr AppProjectTool kInpaint{"ip_projects", "ip_", {app_project_subdirs::kEdits, app_project_subdirs::kCache}};
 inline constexpr AppProjectTool kOptimalGroupPhoto{"ogp_projects", "ogp_"};
 inline constexpr AppProjectTool kPortraitMatting{"pm_projects", "pm_", {app_project_subdirs::kCache}};

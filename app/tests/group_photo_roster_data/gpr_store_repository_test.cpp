@@ -1,0 +1,183 @@
+// Inside a roster project: group photo, single photos, faces and the recycle bin, with the transactions
+// and the single-photo file that is deleted only from inside the project's folder.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "gpr_data_fixture.h"
+#include "group_photo_roster/data/gpr_store_repository.h"
+
+namespace gpr_store_repository_test {
+namespace {
+
+class GprStoreRepositoryTest : public gpr_test::GprDataFixture {
+ protected:
+  void SetUp() override {
+    GprDataFixture::SetUp();
+    _store = std::make_unique<GprStoreRepository>(database(), clock());
+    _projectFolder = folder(QStringLiteral("gpr_1"));
+    makeFolder(_projectFolder + QStringLiteral("/id_photos"));
+    _projectId = addGprProject(QStringLiteral("合影"), _projectFolder);
+  }
+  static GprGroupFaceInsertRow row(double x) {
+    GprGroupFaceInsertRow r;
+    r.x = x;
+    r.width = 10;
+    r.height = 12;
+    r.feature = QByteArray(4, '\3');
+    r.gridRow = 2;
+    r.gridCol = 3;
+    r.matchedName = QStringLiteral("王五");
+    return r;
+  }
+  std::vector<std::int64_t> faceIds() {
+    std::vector<std::int64_t> ids;
+    for (const GprGroupFace& face : await(_store->listGroupFaces(_projectId))) ids.push_back(face.id);
+    return ids;
+  }
+
+  std::unique_ptr<GprStoreRepository> _store;
+  QString _projectFolder;
+  std::int64_t _projectId = 0;
+};
+
+TEST_F(GprStoreRepositoryTest, InsertReplacesAllFacesAndAppendKeepsThem) {
+  addGroupFace(_projectId, 1);
+  const std::vector<std::int64_t> inserted = await(_store->insertGroupFaces(_projectId, {row(5), row(6)}));
+  EXPECT_EQ(faceIds(), inserted);
+  const GprGroupFace first = await(_store->listGroupFaces(_projectId)).front();
+  EXPECT_EQ(first.x, 5.0);
+  EXPECT_EQ(first.gridRow, 2);
+  EXPECT_EQ(first.matchedName, QStringLiteral("王五"));
+  EXPECT_EQ(first.updatedAt, nowMs());
+
+  const std::vector<std::int64_t> appended = await(_store->appendGroupFaces(_projectId, {row(7)}));
+  EXPECT_EQ(faceIds().size(), 3u);
+  EXPECT_EQ(faceIds().back(), appended.front());
+
+  EXPECT_TRUE(await(_store->appendGroupFaces(_projectId, {})).empty());
+  EXPECT_EQ(faceIds().size(), 3u);
+  EXPECT_TRUE(await(_store->insertGroupFaces(_projectId, {})).empty());
+  EXPECT_TRUE(faceIds().empty());
+}
+
+TEST_F(GprStoreRepositoryTest, AFailingInsertLeavesTheOldFaces) {
+  addGroupFace(_projectId, 1);
+  GprGroupFaceInsertRow unbound = row(5);
+  unbound.idImageId = 12345;  // no such single photo: the foreign key refuses the row
+  EXPECT_ANY_THROW(await(_store->insertGroupFaces(_projectId, {row(4), unbound})));
+  EXPECT_EQ(faceIds().size(), 1u);
+}
+
+TEST_F(GprStoreRepositoryTest, RecyclingAndRestoringKeepSeatNameAndBindingUnderANewId) {
+  const std::int64_t photo = addIdImage(_projectId, QStringLiteral("张三"), QString());
+  addGroupFace(_projectId, 4, photo);
+  const GprGroupFace face = await(_store->listGroupFaces(_projectId)).front();
+  clock()->advanceBy(50);
+  await(_store->moveGroupFaceToRecycle(face));
+  EXPECT_TRUE(faceIds().empty());
+  EXPECT_EQ(queryInt("SELECT updated_at * 1000000 + deleted_at - " + QString::number(nowMs()) + " FROM gpr_group_face_recycle"),
+            5 * 1000000);
+  await(_store->moveGroupFaceToRecycle(face));  // already gone: nothing more goes to the bin
+  EXPECT_EQ(queryInt("SELECT COUNT(*) FROM gpr_group_face_recycle"), 1);
+
+  const std::vector<GprRecycledGroupFace> bin = await(_store->listRecycledGroupFaces(_projectId));
+  ASSERT_EQ(bin.size(), 1u);
+  EXPECT_EQ(await(_store->listGroupFaceRecycleBoxesForFilter(_projectId)), (std::vector<GprRecycleBox>{{40, 20, 30, 40}}));
+  await(_store->restoreRecycledGroupFace(_projectId, 999));
+  EXPECT_EQ(queryInt("SELECT COUNT(*) FROM gpr_group_face_recycle"), 1);
+  await(_store->restoreRecycledGroupFace(_projectId, bin.front().id));
+  const std::vector<GprGroupFace> restored = await(_store->listGroupFaces(_projectId));
+  ASSERT_EQ(restored.size(), 1u);
+  EXPECT_NE(restored.front().id, face.id);
+  EXPECT_EQ(restored.front().gridRow, face.gridRow);
+  EXPECT_EQ(restored.front().gridCol, face.gridCol);
+  EXPECT_EQ(restored.front().matchedName, face.matchedName);
+  EXPECT_EQ(restored.front().idImageId, photo);
+  EXPECT_EQ(restored.front().updatedAt, nowMs());
+  EXPECT_EQ(queryInt("SELECT COUNT(*) FROM gpr_group_face_recycle"), 0);
+}
+
+TEST_F(GprStoreRepositoryTest, ASnapshotGoesStraightToTheBinWithoutSeatOrName) {
+  await(_store->insertRecycledGroupFaceSnapshot(_projectId, {1, 2, 3, 4}, 0.9, QByteArray(4, '\1'), std::nullopt));
+  EXPECT_EQ(queryInt("SELECT COUNT(*) FROM gpr_group_face_recycle WHERE grid_row IS NULL AND matched_name IS NULL AND "
+                     "id_image_id IS NULL AND updated_at = deleted_at"),
+            1);
+}
+
+TEST_F(GprStoreRepositoryTest, DeletingASinglePhotoUnbindsItsFacesAndDeletesOnlyFilesInsideTheProject) {
+  QTemporaryDir outside;
+  const QString outsideFile = outside.filePath(QStringLiteral("user.jpg"));
+  touch(outsideFile);
+  const QString insideFile = _projectFolder + QStringLiteral("/id_photos/a.jpg");
+  touch(insideFile);
+  // A path that leaves the folder through "..": its canonical form lies outside.
+  const QString escaping = _projectFolder + QStringLiteral("/id_photos/../../outside.jpg");
+  touch(folder(QStringLiteral("outside.jpg")));
+  struct Case {
+    const char* name;
+    QString storedPath;
+    QString file;
+    bool deleted;
+  };
+  for (const Case& c : {Case{"inside", insideFile, insideFile, true}, Case{"elsewhere", outsideFile, outsideFile, false},
+                        Case{"escaping", escaping, folder(QStringLiteral("outside.jpg")), false},
+                        Case{"blank", QStringLiteral("  "), QString(), false},
+                        Case{"vanished", _projectFolder + QStringLiteral("/id_photos/gone.jpg"), QString(), false}}) {
+    const std::int64_t photo = addIdImage(_projectId, QStringLiteral("张三"), c.storedPath);
+    const std::int64_t faceId = addGroupFace(_projectId, 1, photo);
+    await(_store->deleteIdImage(photo, _projectId));
+    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM gpr_id_image WHERE id = %1").arg(photo)), 0) << c.name;
+    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM gpr_group_face WHERE id = %1 AND id_image_id IS NULL AND "
+                                      "matched_name IS NULL AND match_score IS NULL")
+                           .arg(faceId)),
+              1)
+        << c.name;
+    if (!c.file.isEmpty()) {
+      EXPECT_EQ(!QFile::exists(c.file), c.deleted) << c.name;
+    }
+  }
+  // A photo of another project is not this project's to delete.
+  const std::int64_t other = addGprProject(QStringLiteral("别的"), folder(QStringLiteral("gpr_2")));
+  const std::int64_t foreign = addIdImage(other, QStringLiteral("n"), QString());
+  await(_store->deleteIdImage(foreign, _projectId));
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM gpr_id_image WHERE id = %1").arg(foreign)), 1);
+}
+
+TEST_F(GprStoreRepositoryTest, GroupPhotoAndSinglePhotoFields) {
+  await(_store->setGroupImage(_projectId, _projectFolder + QStringLiteral("/group_photo.jpg"), std::nullopt, std::nullopt));
+  await(_store->setGroupImage(_projectId, _projectFolder + QStringLiteral("/group_photo.png"), 10, std::nullopt));
+  await(_store->updateGroupImageDimensions(_projectId, 640, 480));
+  const std::optional<GprGroupImage> image = await(_store->getGroupImage(_projectId));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->storedPath, _projectFolder + QStringLiteral("/group_photo.png"));
+  EXPECT_EQ(image->width, 640);
+  EXPECT_EQ(image->height, 480);
+
+  const std::int64_t photo =
+      await(_store->insertIdImage(_projectId, QStringLiteral("张三"), QString(), 3, std::nullopt, QByteArray(2048, '\0')));
+  await(_store->updateIdImageClusterFields(photo, QByteArray(4, '\1'), {1, 2, 3, 4}));
+  await(_store->updateIdImageDisplayName(photo, QStringLiteral("张三丰")));
+  const std::int64_t face = addGroupFace(_projectId, 1, photo);
+  await(_store->syncGroupFaceMatchedNamesForIdImage(photo, QStringLiteral("张三丰"), _projectId));
+  const GprIdImage stored = await(_store->listIdImages(_projectId)).front();
+  EXPECT_EQ(stored.displayName, QStringLiteral("张三丰"));
+  EXPECT_EQ(stored.avatarH, 4.0);
+  EXPECT_EQ(stored.feature, QByteArray(4, '\1'));
+  EXPECT_EQ(await(_store->listGroupFaces(_projectId)).front().matchedName, QStringLiteral("张三丰"));
+
+  await(_store->updateGroupFaceMatch(face, std::nullopt, 0.5, std::nullopt));
+  await(_store->batchUpdateFaceGridAndMatch({{face, 3, 4, photo, 0.9, QStringLiteral("甲")}}));
+  const GprGroupFace updated = await(_store->listGroupFaces(_projectId)).front();
+  EXPECT_EQ(updated.gridRow, 3);
+  EXPECT_EQ(updated.idImageId, photo);
+  EXPECT_EQ(updated.matchedName, QStringLiteral("甲"));
+
+  await(_store->deleteGroupImageAndFaces(_projectId));
+  EXPECT_EQ(await(_store->getGroupImage(_projectId)), std::nullopt);
+  EXPECT_TRUE(faceIds().empty());
+}
+
+}  // namespace
+}  // namespace gpr_store_repository_test
