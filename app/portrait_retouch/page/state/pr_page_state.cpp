@@ -65,7 +65,7 @@ void PrPageState::dispose() {
   if (!_mounted) return;
   _mounted = false;
   _subscriptions.clear();
-  _frameTimers.clear();
+  _work.cancelFrames();
   _isExporting = false;
   _undoRedo.clear();
   if (_deps.cleanupDiskCache) {
@@ -80,23 +80,14 @@ void PrPageState::dispose() {
   if (_deps.releasePack) _deps.releasePack();
 }
 
-QCoro::Task<> PrPageState::idle() {
-  while (!_pending.empty()) {
-    QCoro::Task<> next = std::move(_pending.front());
-    _pending.erase(_pending.begin());
-    co_await next;
-  }
-}
+QCoro::Task<> PrPageState::idle() { return _work.idle(); }
 
-void PrPageState::_start(QCoro::Task<> task) {
-  std::erase_if(_pending, [](const QCoro::Task<>& pending) { return pending.isReady(); });
-  _pending.push_back(std::move(task));
-}
+void PrPageState::_start(QCoro::Task<> task) { _work.start(std::move(task)); }
 
 void PrPageState::_afterFrame(std::function<void()> action) {
-  _frameTimers.push_back(_deps.clock->singleShot(0, [this, action = std::move(action)] {
+  _work.afterFrame([this, action = std::move(action)] {
     if (_mounted) action();
-  }));
+  });
 }
 
 void PrPageState::setExporting(bool exporting) {

@@ -22,6 +22,7 @@
 #include "portrait_retouch/page/pr_crop_geometry.h"
 #include "portrait_retouch/page/state/pr_crop_display_info.h"
 #include "portrait_retouch/service/pr_undo_redo_manager.h"
+#include "portrait_retouch/page/pr_started_work.h"
 #include "utils/app_clock.h"
 #include "utils/event_bus.h"
 
@@ -164,6 +165,5 @@ class APP_EXPORT PrPageState : public QObject {
   std::shared_ptr<SharedCompletion> _lastSave;
 
   std::vector<EventSubscription> _subscriptions;
-  std::vector<std::unique_ptr<AppTimer>> _frameTimers;
-  std::vector<QCoro::Task<>> _pending;
+  PrStartedWork _work{_deps.clock};
 };
