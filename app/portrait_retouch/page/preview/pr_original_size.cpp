@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "portrait_retouch/data/pr_raw_preview_cache.h"
+#include "portrait_retouch/page/raw/pr_camera_raw_preview_cache.h"
 
 bool isValidJpegFile(const QString& file) {
   QFile reading(file);
@@ -15,6 +16,6 @@ bool isValidJpegFile(const QString& file) {
 QString prPreviewDimensionSourcePath(const QString& cacheDir, std::optional<std::int64_t> imageId,
                                      const QString& path) {
   if (!imageId || cacheDir.isEmpty() || !prIsCameraRawPath(path)) return path;
-  const QString developed = cacheDir + QStringLiteral("/%1_raw_preview.jpg").arg(*imageId);
+  const QString developed = cacheDir + QLatin1Char('/') + prRawPreviewJpegFileName(*imageId);
   return isValidJpegFile(developed) ? developed : path;
 }
