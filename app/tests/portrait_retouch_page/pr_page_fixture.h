@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "portrait_retouch/page/state/pr_page_events.h"
 #include "portrait_retouch/page/state/pr_page_state.h"
 #include "pr_project_fixture.h"
+#include "pump_until.h"
 #include "utils/event_bus.h"
 #include "utils/shared_completion.h"
 
@@ -68,19 +70,29 @@ class PrPageFixture : public PrProjectFixture {
 
   // Opens the page on `record` and lets its first load and the frame after it run.
   void open(std::optional<PrProject> record = std::nullopt) {
-    page = std::make_unique<PrPageState>(
-        PrPageStateDeps{.database = database(),
-                        .events = events,
-                        .clock = clock(),
-                        .loadSidecar = [this](QString path, std::int64_t id) { return gatedLoad(path, id, sidecarGate); }},
-        record.value_or(projectRecord()));
+    PrPageStateDeps pageDeps{.database = database(),
+                             .events = events,
+                             .clock = clock(),
+                             .loadSidecar = [this](QString path, std::int64_t id) { return gatedLoad(path, id, sidecarGate); }};
+    if (deps) deps(pageDeps);
+    page = std::make_unique<PrPageState>(std::move(pageDeps), record.value_or(projectRecord()));
     page->start();
     settle();
   }
+  // Runs the started work to its end, letting frames and zero-length waits pass on the clock meanwhile.
   void settle() {
-    await(page->idle());
-    clock()->advanceBy(0);
-    await(page->idle());
+    for (int round = 0; round < 2; ++round) {
+      bool done = false;
+      auto waiting = [](QCoro::Task<> idle, bool& finished) -> QCoro::Task<> {
+        co_await idle;
+        finished = true;
+      }(page->idle(), done);
+      ASSERT_TRUE(test_support::pumpUntil([&] {
+        clock()->advanceBy(0);
+        return done;
+      }));
+      clock()->advanceBy(0);
+    }
   }
   std::size_t historySize(std::int64_t imageId) const {
     const PrImageHistory* history = page->undoRedo().history(imageId);
@@ -96,6 +108,7 @@ class PrPageFixture : public PrProjectFixture {
   QString projectFolder;
   std::int64_t projectId = 0;
   std::shared_ptr<SharedCompletion> sidecarGate;
+  std::function<void(PrPageStateDeps&)> deps;
   EventBus events;
   std::unique_ptr<PrImageRepository> images;
   std::unique_ptr<PrPageState> page;

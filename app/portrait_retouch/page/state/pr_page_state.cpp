@@ -59,6 +59,8 @@ void PrPageState::start() {
       _deps.events.on(QString::fromLatin1(kPrResetAllEffects), [this](const QVariant&) { _onResetAllEffects(); }));
   _subscriptions.push_back(
       _deps.events.on(QString::fromLatin1(kPrApplyPreset), [this](const QVariant& payload) { _onApplyPreset(payload); }));
+  _subscriptions.push_back(_deps.events.on(QString::fromLatin1(kPrPhotosAppendRequest),
+                                           [this](const QVariant& payload) { _onPhotosAppendRequest(payload); }));
 }
 
 void PrPageState::dispose() {
@@ -68,6 +70,7 @@ void PrPageState::dispose() {
   _work.cancelFrames();
   _isExporting = false;
   _undoRedo.clear();
+  releaseCompare();
   if (_deps.cleanupDiskCache) {
     // Trimming is housekeeping: its failure must not keep the page from closing.
     _start([](auto cleanup, QString dir) -> QCoro::Task<> {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
@@ -20,7 +21,10 @@
 #include "portrait_retouch/data/pr_adjust_state.h"
 #include "portrait_retouch/data/pr_project.h"
 #include "portrait_retouch/page/pr_crop_geometry.h"
+#include "portrait_retouch/page/state/pr_compare_key.h"
 #include "portrait_retouch/page/state/pr_crop_display_info.h"
+#include "portrait_retouch/page/state/pr_page_feedback.h"
+#include "portrait_retouch/page/state/pr_photo_selection.h"
 #include "portrait_retouch/service/pr_undo_redo_manager.h"
 #include "portrait_retouch/page/pr_started_work.h"
 #include "utils/app_clock.h"
@@ -42,6 +46,9 @@ struct PrPageStateDeps {
   std::function<void()> releasePack{};
   std::function<QCoro::Task<>(QString cacheDir)> cleanupDiskCache{};
   std::function<void(const QString& title, const QString& content)> showError{};
+  PrPageFeedback* feedback = nullptr;  // none: nothing is shown
+  // Asks the user for photos ("file") or a folder's photos ("folder"); an empty list when nothing was chosen.
+  std::function<QCoro::Task<QStringList>(QString kind)> pickImportPaths{};
   // Reads a photo's sidecar; none: PrXmpUtil::load.
   std::function<QCoro::Task<PrAdjustStatePtr>(QString projectPath, std::int64_t imageId)> loadSidecar{};
 };
@@ -106,6 +113,20 @@ class APP_EXPORT PrPageState : public QObject {
   void setSelectedIndices(std::set<int> selected);
   QCoro::Task<> reloadPhotos();
 
+  // Photo actions.
+  void handlePhotoTap(int index, PrTapKeys keys);
+  void selectAll();
+  void clearNormalSelection();
+  void onListFilterChanged();
+  // Adds the photos not yet in the project, in the order given.
+  QCoro::Task<> importPaths(QStringList paths);
+  // Deletes the photos of `index`'s menu (the selection when it holds `index`) with their cached files.
+  QCoro::Task<> deletePhotos(int index);
+  // The compare key; true when the page took the key.
+  bool onCompareKey(PrCompareKeyInput input);
+  void releaseCompare();
+  bool comparing() const { return _comparing; }
+
   // The preview request of the current moment.
   void emitPreviewUpdate(std::optional<std::int64_t> appliedPresetId = std::nullopt);
 
@@ -129,6 +150,12 @@ class APP_EXPORT PrPageState : public QObject {
   void _afterFrame(std::function<void()> action);
   void _onApplyPreset(const QVariant& payload);
   void _onResetAllEffects();
+  void _onPhotosAppendRequest(const QVariant& payload);
+  void _switchTo(PrSelection selection);
+  void _info(InfoBarSeverity severity, const QString& title, const QString& content) const;
+  QCoro::Task<> _importPhotos(QStringList kept);
+  QCoro::Task<> _deleteTargets(std::vector<PrImage> targets);
+  QCoro::Task<> _pickAndImport(QString kind);
 
   QCoro::Task<> _loadPhotos();
   QCoro::Task<> _loadCurrentXmp();
@@ -161,6 +188,7 @@ class APP_EXPORT PrPageState : public QObject {
   PrPixelSize _imageSize;
   bool _isExporting = false;
   bool _isSyncing = false;
+  bool _comparing = false;
   PrUndoRedoManager _undoRedo;
   std::shared_ptr<SharedCompletion> _lastSave;
 
