@@ -19,6 +19,7 @@
 #include "app_export.h"
 #include "portrait_retouch/data/pr_retouch_params.h"
 #include "portrait_retouch/page/pr_crop_geometry.h"
+#include "portrait_retouch/page/pr_histogram_data.h"
 #include "portrait_retouch/page/preview/pr_preview_decision.h"
 #include "portrait_retouch/page/preview/pr_rgba_frame.h"
 #include "portrait_retouch/page/state/pr_page_events.h"
