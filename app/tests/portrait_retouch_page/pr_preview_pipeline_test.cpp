@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +17,7 @@
 
 #include "manual_clock.h"
 #include "portrait_retouch/page/preview/pr_preview_pipeline.h"
+#include "portrait_retouch/page/preview/pr_preview_widget.h"
 #include "portrait_retouch/service/pr_retouching_service.h"
 #include "pr_recording_retouch_calls.h"
 
@@ -298,6 +302,80 @@ TEST_F(PrPreviewPipelineTest, ConcurrentChangesOpenOneSession) {
   settle();
   EXPECT_EQ(engine.take(), (QStringList{QStringLiteral("open 1"), QStringLiteral("render 1"), QStringLiteral("thumb 1")}))
       << "the superseded change stops after the opening";
+}
+
+}  // namespace
+
+namespace {
+
+// The preview shown in a window: the rendered frame fills the fitted box, the crop is drawn on display,
+// and a wheel turn delivered to the window under the pointer zooms.
+class PrPreviewWidgetTest : public PrPreviewPipelineTest {
+ protected:
+  void SetUp() override {
+    PrPreviewPipelineTest::SetUp();
+    engine.openFrame = packedFrame(40, 20, 0x000000ffu);  // a session's first frame has the photo's size
+    window.resize(400, 200);
+    widget = new PrPreviewWidget(*pipeline, &window);
+    widget->setGeometry(0, 0, 400, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+  QColor shownAt(QPoint at) { return widget->grab().toImage().pixelColor(at); }
+  void wheelAt(QPoint at, int notches) {
+    QWindow* handle = window.windowHandle();
+    QWheelEvent wheel(QPointF(at), QPointF(window.mapToGlobal(at)), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(handle, &wheel);
+  }
+
+  QWidget window;
+  PrPreviewWidget* widget = nullptr;
+};
+
+TEST_F(PrPreviewWidgetTest, TheRenderedFrameFillsTheFittedBoxAndTheCropShowsOnDisplay) {
+  engine.renderFrame = packedFrame(40, 20, 0x20c040ffu);
+  request(photoA, 1, edited(10));
+  settle();
+  EXPECT_EQ(widget->pictureRect(), QRectF(0, 0, 400, 200));
+  EXPECT_EQ(shownAt(QPoint(200, 100)), QColor(0x20, 0xc0, 0x40));
+  PrPreviewUpdateEvent cropped;
+  cropped.path = photoA;
+  cropped.imageId = 1;
+  cropped.params = PrRetouchParams::fromState(*edited(10));
+  cropped.cacheDir = cacheDir;
+  cropped.crop = PrCropValues{.left = 0, .top = 0, .right = 0.5, .bottom = 1};
+  events.emit(QString::fromLatin1(kPrPreviewUpdate), QVariant::fromValue(cropped));
+  settle();
+  EXPECT_EQ(widget->pictureRect(), QRectF(100, 0, 200, 200)) << "half the width, fitted and centred";
+  EXPECT_EQ(shownAt(QPoint(50, 100)), QColor(Qt::black));
+  EXPECT_EQ(shownAt(QPoint(200, 100)), QColor(0x20, 0xc0, 0x40));
+}
+
+TEST_F(PrPreviewWidgetTest, AWheelTurnUnderThePointerZooms) {
+  engine.openFrame = engine.renderFrame = packedFrame(200, 100);
+  request(photoA, 1, edited(10));
+  settle();
+  const double fitted = widget->viewport().scale();
+  wheelAt(QPoint(200, 100), 1);
+  EXPECT_GT(widget->viewport().scale(), fitted) << "away from the user zooms in";
+  EXPECT_FALSE(widget->viewport().autoFit());
+  wheelAt(QPoint(200, 100), -2);
+  EXPECT_LT(widget->viewport().scale(), fitted);
+}
+
+TEST_F(PrPreviewWidgetTest, TheBusyNoteShowsWhileTheEngineRenders) {
+  showA();
+  engine.renderGate.close();
+  request(photoA, 1, edited(30));
+  settle();
+  EXPECT_TRUE(pipeline->loadingPreview());
+  widget->grab().save(QDir(dir.path()).filePath(QStringLiteral("busy.png")));
+  const QImage busy = widget->grab().toImage();
+  engine.renderGate.open();
+  settle();
+  EXPECT_FALSE(pipeline->loadingPreview());
+  EXPECT_NE(busy, widget->grab().toImage()) << "the note is gone with the rendering";
 }
 
 }  // namespace
