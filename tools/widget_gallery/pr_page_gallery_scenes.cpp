@@ -1,9 +1,19 @@
 #include "pr_page_gallery_scenes.h"
 
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtEndian>
 
+#include "data/app_database.h"
 #include "gallery_run_to_end.h"
+#include "portrait_retouch/data/pr_image_repository.h"
+#include "portrait_retouch/data/pr_project_repository.h"
+#include "portrait_retouch/data/pr_xmp_util.h"
+#include "portrait_retouch/page/pr_project_detail_page.h"
+#include "portrait_retouch/page/state/pr_page_state.h"
+#include "utils/app_documents_path.h"
 #include "portrait_retouch/page/preview/pr_preview_pipeline.h"
 #include "portrait_retouch/page/preview/pr_preview_widget.h"
 #include "portrait_retouch/service/pr_retouching_service.h"
@@ -60,7 +70,71 @@ class PreviewHost : public QWidget {
   PrPreviewPipeline pipeline{PrPreviewPipelineDeps{.service = service, .events = bus, .log = [](const QString&) {}}};
 };
 
+// A project with `photos` generated photos, the first one edited, and the page over it.
+class PageScene final : public QWidget {
+ public:
+  PageScene(int photos, int panel) {
+    registerAppDocumentsRoot(_root.path());
+    const QString dbFolder = _root.path() + QStringLiteral("/vexilo_ai/db");
+    QDir().mkpath(dbFolder);
+    _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
+    galleryRunToEnd(seed(photos));
+    _state = std::make_unique<PrPageState>(PrPageStateDeps{.database = *_database, .events = _bus}, _project);
+    _state->start();
+    galleryRunToEnd(_state->idle());
+    if (panel == 2) {
+      _state->enterCropMode();
+    } else {
+      _state->switchAdjustPanel(static_cast<PrPanel>(panel));
+    }
+    _pipeline.start();
+    _state->emitPreviewUpdate();
+    galleryRunToEnd(_pipeline.idle());
+    galleryRunToEnd(_state->idle());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _page = new PrProjectDetailPage(*_state, _pipeline, _bus, systemAppClock(), this);
+    layout->addWidget(_page);
+  }
+  ~PageScene() override {
+    delete _page;
+    _pipeline.dispose();
+    _state->dispose();
+    galleryRunToEnd(_state->idle());
+  }
+
+ private:
+  QCoro::Task<> seed(int photos) {
+    PrProjectRepository projects(*_database);
+    const std::int64_t id = co_await projects.createProject(QStringLiteral("婚礼跟拍 外景"));
+    _project = (co_await projects.getProject(id)).value();
+    PrImageRepository images(*_database);
+    for (int i = 0; i < photos; ++i) {
+      const QString path = _root.path() + QStringLiteral("/IMG_%1.jpg").arg(i + 1);
+      QImage photo(600, 400, QImage::Format_RGB32);
+      photo.fill(QColor::fromHsv(30 * i, 120, 200));
+      photo.save(path, "JPEG");
+      const std::int64_t imageId = co_await images.addImage(id, path, 1000);
+      if (i == 0) co_await PrXmpUtil::save(_project.path, imageId, PrAdjustState::initial()->copyWith({.skinClarityDegree = 30.0}));
+    }
+  }
+
+  QTemporaryDir _root;
+  std::unique_ptr<AppDatabase> _database;
+  PrProject _project;
+  EventBus _bus;
+  RampEngine _engine;
+  PrRetouchingService _service{_engine, [](QString) -> QCoro::Task<> { co_return; }};
+  PrPreviewPipeline _pipeline{PrPreviewPipelineDeps{.service = _service, .events = _bus, .log = [](const QString&) {}}};
+  std::unique_ptr<PrPageState> _state;
+  PrProjectDetailPage* _page = nullptr;
+};
+
 }  // namespace
+
+std::unique_ptr<QWidget> prEmptyPageScene() { return std::make_unique<PageScene>(0, 1); }
+
+std::unique_ptr<QWidget> prPageScene(int panel) { return std::make_unique<PageScene>(3, panel); }
 
 std::unique_ptr<QWidget> prPreviewScene() {
   auto host = std::make_unique<PreviewHost>();
