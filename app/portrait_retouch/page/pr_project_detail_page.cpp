@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 
+#include "page/component/common/black_line.h"
 #include "portrait_retouch/page/pr_adjust_side_toolbar.h"
 #include "portrait_retouch/page/pr_adjust_view.h"
 #include "portrait_retouch/page/pr_color_adjust_view.h"
@@ -58,17 +59,6 @@ class PrImportTile : public QWidget {
  private:
   std::function<void(QPoint)> _onClick;
 };
-
-QFrame* blackLine(Qt::Orientation orientation) {
-  auto* line = new QFrame;
-  line->setStyleSheet(QStringLiteral("background: black;"));
-  if (orientation == Qt::Horizontal) {
-    line->setFixedHeight(1);
-  } else {
-    line->setFixedWidth(1);
-  }
-  return line;
-}
 
 bool focusInTextField() {
   QWidget* focused = QApplication::focusWidget();
