@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -286,6 +287,34 @@ TEST_F(PrPreviewPipelineTest, ASessionOpeningThatReturnsAfterASwitchIsNotTheNewP
   request(photoB, 2, edited(20));
   settle();
   EXPECT_EQ(engine.take(), (QStringList{QStringLiteral("open 2"), QStringLiteral("render 2"), QStringLiteral("thumb 2")}));
+}
+
+TEST_F(PrPreviewPipelineTest, ALateOriginalSizeIsNotStoredAfterASwitch) {
+  pipeline->dispose();
+  AnswerGate sizes;
+  sizes.close();
+  QStringList asked;
+  pipeline = std::make_unique<PrPreviewPipeline>(PrPreviewPipelineDeps{
+      .service = service,
+      .events = events,
+      .clock = clock,
+      .imageDimensions = [&](QString path) -> QCoro::Task<PrPixelSize> {
+        asked << QFileInfo(path).fileName();
+        co_await sizes.pass();
+        co_return PrPixelSize{6000, 4000};
+      },
+      .log = [this](const QString& line) { logs << line; }});
+  pipeline->start();
+  request(photoA, 1, edited(10));
+  settle();
+  request(photoB, 2, edited(10));
+  settle();
+  sizes.open();
+  settle();
+  EXPECT_EQ(asked, (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+  EXPECT_FALSE(pipeline->originalSize(photoA)) << "photo A was left before its size arrived";
+  ASSERT_TRUE(pipeline->originalSize(photoB));
+  EXPECT_EQ(pipeline->originalSize(photoB)->width, 6000);
 }
 
 TEST_F(PrPreviewPipelineTest, ConcurrentChangesOpenOneSession) {
