@@ -25,6 +25,7 @@
 #include "ogp_pane_gallery_scenes.h"
 #include "ogp_preview_gallery_scenes.h"
 #include "ogp_tools_gallery_scenes.h"
+#include "pr_page_gallery_scenes.h"
 #include "pr_panels_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
 #include "page/component/common/ai_image_api_settings_dialog.h"
@@ -241,6 +242,11 @@ int main(int argc, char** argv) {
       {"pr_color_panel.png", {320, 4300}, prColorPanelScene, prColorPanelAllOpen},
       {"pr_color_panel_scroll_bar.png", {320, 600}, prColorPanelScene, prColorPanelPointedAndScrolled},
       {"pr_crop_panel_overlay.png", {940, 520}, prCropScene},
+      {"pr_preview.png", {700, 460}, prPreviewScene},
+      {"pr_page_empty.png", {1280, 760}, prEmptyPageScene},
+      {"pr_page_colour.png", {1280, 760}, [] { return prPageScene(0); }},
+      {"pr_page_portrait.png", {1280, 760}, [] { return prPageScene(1); }},
+      {"pr_page_crop.png", {1280, 760}, [] { return prPageScene(2); }},
       {"pr_curve_parametric.png", {330, 560}, prCurveEditorScene, prCurveParametricHovered},
       {"pr_curve_rgb.png", {330, 420}, prCurveEditorScene, prCurveRgbChannel},
       {"pr_grading_three_wheels.png", {320, 300}, prColorGradingScene},

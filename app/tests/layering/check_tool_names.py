@@ -34,7 +34,7 @@ KEPT_NAMES = {
     "pick_photo": {
         "LocalPhoto", "PickPhotoController", "PickServerService", "RemoteDeliveryTokenRow", "RemotePickTokenRow",
     },
-    "portrait_retouch": {"CropConfirmResult"},
+    "portrait_retouch": {"CropConfirmResult", "CropDisplayInfo"},
 }
 
 # A top-level declaration that defines a type: `class APP_EXPORT Name final : Base {`, `struct Name {`,

@@ -1,0 +1,234 @@
+#include "portrait_retouch/page/pr_project_detail_page.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTextEdit>
+
+#include "page/component/common/black_line.h"
+#include "portrait_retouch/page/pr_adjust_side_toolbar.h"
+#include "portrait_retouch/page/pr_adjust_view.h"
+#include "portrait_retouch/page/pr_color_adjust_view.h"
+#include "portrait_retouch/page/pr_crop_tool_view.h"
+#include "portrait_retouch/page/preview/pr_preview_widget.h"
+#include "portrait_retouch/page/state/pr_page_events.h"
+#include "portrait_retouch/page/state/pr_page_state.h"
+#include "utils/backslash_key.h"
+#include "utils/event_bus.h"
+
+namespace {
+
+constexpr int kPromptBox = 200;
+
+// The dashed box of the empty page; a click asks for photos.
+class PrImportTile : public QWidget {
+ public:
+  explicit PrImportTile(std::function<void(QPoint)> onClick, QWidget* parent) : QWidget(parent), _onClick(std::move(onClick)) {
+    setFixedSize(kPromptBox, kPromptBox);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool hovered = underMouse();
+    QPen dashes(QColor(255, 255, 255, hovered ? 204 : 77), 2);
+    dashes.setDashPattern({2, 1});  // 4 on, 2 off at a width of 2
+    painter.setPen(dashes);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    painter.setPen(QPen(QColor(255, 255, 255, hovered ? 204 : 128), 2));
+    const QPointF centre = QRectF(rect()).center();
+    painter.drawLine(centre - QPointF(15, 0), centre + QPointF(15, 0));
+    painter.drawLine(centre - QPointF(0, 15), centre + QPointF(0, 15));
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+      _onClick(event->globalPosition().toPoint());
+    }
+  }
+
+ private:
+  std::function<void(QPoint)> _onClick;
+};
+
+bool focusInTextField() {
+  QWidget* focused = QApplication::focusWidget();
+  return qobject_cast<QLineEdit*>(focused) || qobject_cast<QTextEdit*>(focused) ||
+         qobject_cast<QPlainTextEdit*>(focused);
+}
+
+}  // namespace
+
+PrProjectDetailPage::PrProjectDetailPage(PrPageState& state, PrPreviewPipeline& pipeline, EventBus& bus,
+                                         std::shared_ptr<AppClock> clock, QWidget* parent)
+    : QWidget(parent), _state(state), _bus(bus), _pipeline(pipeline) {
+  setObjectName(QStringLiteral("prProjectDetailPage"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("#prProjectDetailPage { background: #1c1c1e; }"));
+  setFocusPolicy(Qt::StrongFocus);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(_buildTitleBar());
+  column->addWidget(blackLine(Qt::Horizontal));
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  row->addWidget(_buildCentre(), 1);
+  row->addWidget(blackLine(Qt::Vertical));
+  row->addWidget(_buildPanels(bus, std::move(clock)));
+  row->addWidget(blackLine(Qt::Vertical));
+  _toolbar = new PrAdjustSideToolbar(
+      static_cast<int>(_state.currentPanel()),
+      [this](int index) { _state.switchAdjustPanel(static_cast<PrPanel>(index)); }, [this] { _state.enterCropMode(); },
+      this);
+  row->addWidget(_toolbar, 0, Qt::AlignTop);
+  column->addLayout(row, 1);
+  connect(&_state, &PrPageState::changed, this, &PrProjectDetailPage::_refresh);
+  _refresh();
+}
+
+QWidget* PrProjectDetailPage::_buildTitleBar() {
+  auto* bar = new QWidget;
+  bar->setFixedHeight(kTitleHeight);
+  auto* layout = new QHBoxLayout(bar);
+  layout->setContentsMargins(15, 0, 10, 0);
+  auto* name = new QLabel(_state.project().name);
+  name->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold; letter-spacing: 1px;"));
+  layout->addWidget(name);
+  layout->addStretch(1);
+  _editedCount = new QLabel;
+  _editedCount->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 128); font-size: 12px;"));
+  layout->addWidget(_editedCount);
+  return bar;
+}
+
+QWidget* PrProjectDetailPage::_buildCentre() {
+  _centre = new QStackedWidget;
+  auto* prompt = new QWidget;
+  auto* promptColumn = new QVBoxLayout(prompt);
+  promptColumn->addStretch(1);
+  _importPrompt = new PrImportTile([this](QPoint at) { _showImportMenu(at); }, prompt);
+  promptColumn->addWidget(_importPrompt, 0, Qt::AlignHCenter);
+  promptColumn->addSpacing(20);
+  auto* hint = new QLabel(QStringLiteral("点击导入需要初修的照片"));
+  hint->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 140); font-size: 12px;"));
+  promptColumn->addWidget(hint, 0, Qt::AlignHCenter);
+  promptColumn->addSpacing(20);
+  promptColumn->addStretch(1);
+  _centre->addWidget(prompt);
+  _preview = new PrPreviewWidget(_pipeline);
+  _centre->addWidget(_preview);
+  return _centre;
+}
+
+QWidget* PrProjectDetailPage::_buildPanels(EventBus& bus, std::shared_ptr<AppClock> clock) {
+  _panels = new QStackedWidget;
+  _panels->setFixedWidth(kPanelWidth);
+  const PrAdjustStatePtr state = _state.adjustState();
+  _colorPanel = new PrColorAdjustView(
+      state, _state.panelsDisabled(),
+      PrPanelCallbacks{[this](PrAdjustStatePtr next) { _state.onColorStateChanged(std::move(next)); },
+                       [this] { _state.onColorCommitted(); }},
+      bus, clock);
+  _portraitPanel = new PrAdjustView(
+      state, _state.panelsDisabled(),
+      PrPanelCallbacks{[this](PrAdjustStatePtr next) { _state.onPortraitStateChanged(std::move(next)); },
+                       [this] { _state.onPortraitCommitted(); }},
+      clock);
+  _cropPanel = new PrCropToolView(
+      state, static_cast<int>(_state.imageSize().width), static_cast<int>(_state.imageSize().height),
+      PrCropToolCallbacks{[this](CropConfirmResult crop) { _state.confirmCrop(crop); }, [this] { _state.cancelCrop(); }},
+      bus, clock);
+  _panels->addWidget(_colorPanel);
+  _panels->addWidget(_portraitPanel);
+  _panels->addWidget(_cropPanel);
+  return _panels;
+}
+
+QWidget* PrProjectDetailPage::shownPanel() const { return _panels->currentWidget(); }
+
+QString PrProjectDetailPage::editedCountText() const { return _editedCount->isVisible() ? _editedCount->text() : QString(); }
+
+void PrProjectDetailPage::_refresh() {
+  const bool hasPhotos = !_state.photos().empty();
+  _centre->setCurrentIndex(hasPhotos ? 1 : 0);
+  _editedCount->setVisible(hasPhotos);
+  _editedCount->setText(QStringLiteral("已初修 %1/%2")
+                            .arg(static_cast<int>(_state.editedImageIds().size()))
+                            .arg(static_cast<int>(_state.photos().size())));
+  const int panel = static_cast<int>(_state.currentPanel());
+  const PrAdjustStatePtr& state = _state.adjustState();
+  _colorPanel->setAdjustState(state);
+  _colorPanel->setEditingDisabled(_state.panelsDisabled());
+  _portraitPanel->setAdjustState(state);
+  _portraitPanel->setEditingDisabled(_state.panelsDisabled());
+  if (panel == static_cast<int>(PrPanel::Crop) && _shownPanel != panel) {
+    // A fresh state object: the crop tool starts again from the stored crop.
+    _cropPanel->setInputs(std::make_shared<const PrAdjustState>(*state), static_cast<int>(_state.imageSize().width),
+                          static_cast<int>(_state.imageSize().height));
+  }
+  _panels->setCurrentIndex(panel);
+  _shownPanel = panel;
+  _toolbar->setSelectedIndex(panel);
+}
+
+void PrProjectDetailPage::_showImportMenu(QPoint at) {
+  QMenu menu(this);
+  menu.addAction(QStringLiteral("选择文件夹"), [this] { _bus.emit(QString::fromLatin1(kPrPhotosAppendRequest), QStringLiteral("folder")); });
+  menu.addAction(QStringLiteral("选择照片"), [this] { _bus.emit(QString::fromLatin1(kPrPhotosAppendRequest), QStringLiteral("file")); });
+  menu.exec(at);
+}
+
+bool PrProjectDetailPage::_handleShortcut(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers mods = event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+  if (mods == Qt::ControlModifier && event.key() == Qt::Key_Z) {
+    _state.undo();
+  } else if ((mods == (Qt::ControlModifier | Qt::ShiftModifier) && event.key() == Qt::Key_Z) ||
+             (mods == Qt::ControlModifier && event.key() == Qt::Key_Y)) {
+    _state.redo();
+  } else if (mods == Qt::ControlModifier && event.key() == Qt::Key_A) {
+    _state.selectAll();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool PrProjectDetailPage::_handleCompareKey(const QKeyEvent& event) {
+  const PrKeyPhase phase = event.type() == QEvent::KeyRelease ? PrKeyPhase::Up
+                           : event.isAutoRepeat()             ? PrKeyPhase::Repeat
+                                                              : PrKeyPhase::Down;
+  if (event.isAutoRepeat() && event.type() == QEvent::KeyRelease) return true;  // the other half of a repeat
+  return _state.onCompareKey(PrCompareKeyInput{
+      .isBackslash = isBackslashKey(event),
+      .focusInTextField = focusInTextField(),
+      .modifierHeld = (event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier |
+                                            Qt::MetaModifier)) != Qt::NoModifier,
+      .phase = phase,
+  });
+}
+
+void PrProjectDetailPage::keyPressEvent(QKeyEvent* event) {
+  if (_handleCompareKey(*event) || _handleShortcut(*event)) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void PrProjectDetailPage::keyReleaseEvent(QKeyEvent* event) {
+  if (_handleCompareKey(*event)) {
+    event->accept();
+    return;
+  }
+  QWidget::keyReleaseEvent(event);
+}

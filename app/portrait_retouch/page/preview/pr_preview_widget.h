@@ -1,0 +1,37 @@
+// The live preview: the picture the pipeline holds, laid out with the applied mirrors, turns and crop,
+// zoomed and panned in the viewport, with the busy note while the engine renders. Black while there is no
+// picture; the original is shown through its own layer once that layer exists.
+#pragma once
+
+#include <QWidget>
+
+#include "app_export.h"
+#include "portrait_retouch/page/preview/pr_preview_viewport.h"
+
+class PrPreviewPipeline;
+
+class APP_EXPORT PrPreviewWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kBusyText = "正在生成预览图...";
+
+  explicit PrPreviewWidget(PrPreviewPipeline& pipeline, QWidget* parent = nullptr);
+
+  const PrPreviewViewport& viewport() const { return _viewport; }
+  // The picture's on-screen rectangle (after crop), empty when nothing is drawn.
+  QRectF pictureRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  std::optional<QSizeF> _contentSize() const;
+  void _relayout();
+  void _onPipelineChanged();
+
+  PrPreviewPipeline& _pipeline;
+  PrPreviewViewport _viewport;
+};

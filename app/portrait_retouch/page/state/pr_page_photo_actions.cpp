@@ -1,0 +1,184 @@
+// The page state's photo actions: clicks and select all, the compare key, import and deletion.
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QVariant>
+
+#include <exception>
+#include <stdexcept>
+
+#include "portrait_retouch/data/pr_image_repository.h"
+#include "portrait_retouch/data/pr_project_repository.h"
+#include "portrait_retouch/data/pr_raw_preview_cache.h"
+#include "portrait_retouch/data/pr_xmp_util.h"
+#include "portrait_retouch/page/state/pr_import_paths.h"
+#include "portrait_retouch/page/state/pr_page_events.h"
+#include "portrait_retouch/page/state/pr_page_state.h"
+
+namespace {
+
+constexpr int kProgressOverlayFrom = 12;
+constexpr int kImportYieldEvery = 24;
+
+}  // namespace
+
+void PrPageState::_info(InfoBarSeverity severity, const QString& title, const QString& content) const {
+  if (_deps.feedback) _deps.feedback->infoBar(severity, title, content);
+}
+
+void PrPageState::_switchTo(PrSelection selection) {
+  _start(makeCurrent(selection.current, std::move(selection.selected)));
+}
+
+void PrPageState::handlePhotoTap(int index, PrTapKeys keys) {
+  if (index < 0 || index >= static_cast<int>(_photos.size())) return;
+  if (_currentPanel == PrPanel::Crop) cancelCrop();
+  _switchTo(prSelectionAfterTap(PrSelection{_currentIndex, _selectedIndices}, index, keys));
+}
+
+void PrPageState::selectAll() {
+  if (auto next = prSelectAll(PrSelection{_currentIndex, _selectedIndices}, static_cast<int>(_photos.size()),
+                              _visibleOrder)) {
+    _switchTo(std::move(*next));
+  }
+}
+
+void PrPageState::clearNormalSelection() {
+  if (_selectedIndices.empty()) return;
+  setSelectedIndices({});
+}
+
+void PrPageState::onListFilterChanged() { setSelectedIndices({}); }
+
+bool PrPageState::onCompareKey(PrCompareKeyInput input) {
+  input.hasPhotos = _hasPhotos();
+  input.busy = isBusy();
+  switch (prCompareKeyAction(input, _comparing)) {
+    case PrCompareKeyAction::Ignore:
+      return false;
+    case PrCompareKeyAction::Start:
+      _comparing = true;
+      _deps.events.emit(QString::fromLatin1(kPrShowOriginal), QVariant(true));
+      return true;
+    case PrCompareKeyAction::Stop:
+      releaseCompare();
+      return true;
+    case PrCompareKeyAction::Swallow:
+      return true;
+  }
+  return false;
+}
+
+void PrPageState::releaseCompare() {
+  if (!_comparing) return;
+  _comparing = false;
+  _deps.events.emit(QString::fromLatin1(kPrShowOriginal), QVariant(false));
+}
+
+void PrPageState::_onPhotosAppendRequest(const QVariant& payload) {
+  if (!_mounted || payload.typeId() != QMetaType::QString || !_deps.pickImportPaths) return;
+  const QString kind = payload.toString();
+  if (kind == QStringLiteral("file") || kind == QStringLiteral("folder")) _start(_pickAndImport(kind));
+}
+
+QCoro::Task<> PrPageState::_pickAndImport(QString kind) {
+  QPointer<PrPageState> self(this);
+  QStringList paths = co_await _deps.pickImportPaths(kind);
+  if (!self || !_mounted) co_return;
+  co_await importPaths(std::move(paths));
+}
+
+QCoro::Task<> PrPageState::importPaths(QStringList paths) {
+  QStringList projectPaths;
+  for (const PrImage& photo : _photos) projectPaths << photo.path;
+  QStringList kept = prNewImportPaths(projectPaths, paths);
+  if (kept.isEmpty()) {
+    if (paths.size() == 1) _info(InfoBarSeverity::Warning, QString(), QStringLiteral("照片重复了，请重新导入"));
+    co_return;
+  }
+  co_await _importPhotos(std::move(kept));
+}
+
+QCoro::Task<> PrPageState::_importPhotos(QStringList kept) {
+  QPointer<PrPageState> self(this);
+  const bool wasEmpty = _photos.empty();
+  const int count = static_cast<int>(kept.size());
+  std::function<void(int, int)> progress;
+  bool overlay = false;
+  if (count >= kProgressOverlayFrom && _deps.feedback) {
+    progress = _deps.feedback->showProgress(QStringLiteral("正在导入照片"));
+    overlay = true;
+  }
+  try {
+    for (int i = 0; i < count; ++i) {
+      const QFileInfo file(kept[i]);
+      if (!file.isFile()) throw std::runtime_error("cannot read " + kept[i].toStdString());
+      co_await _images->addImage(_project.id, kept[i], file.size());
+      if (progress) progress(i + 1, count);
+      if (i % kImportYieldEvery == kImportYieldEvery - 1) co_await _deps.clock->sleepFor(0);
+    }
+    co_await _projects->updateProjectStats(_project.id);
+    if (!self) co_return;
+    _info(InfoBarSeverity::Success, QString(), QStringLiteral("成功导入%1张照片").arg(count));
+    _deps.events.emit(QString::fromLatin1(kPrImagesImported), QVariant::fromValue(_project.id));
+    if (overlay) {
+      _deps.feedback->releaseLoading();
+      _deps.feedback->showLoading(QStringLiteral("正在刷新照片列表…"));
+    }
+    co_await reloadPhotos();
+    if (self && wasEmpty && _hasPhotos()) _afterFrame([this] { emitPreviewUpdate(); });
+  } catch (const std::exception&) {
+    // The rows added so far stay; the overlay must not.
+    if (overlay && self) _deps.feedback->releaseLoading();
+    throw;
+  }
+  if (overlay && self) _deps.feedback->releaseLoading();
+}
+
+QCoro::Task<> PrPageState::deletePhotos(int index) {
+  if (index < 0 || index >= static_cast<int>(_photos.size())) co_return;
+  std::vector<PrImage> targets;
+  for (int i : prDeleteTargets(PrSelection{_currentIndex, _selectedIndices}, index)) {
+    targets.push_back(_photos[static_cast<std::size_t>(i)]);
+  }
+  QPointer<PrPageState> self(this);
+  try {
+    co_await _deleteTargets(std::move(targets));
+  } catch (const std::exception& error) {
+    if (!self) co_return;
+    const QString text = QString::fromUtf8(error.what());
+    qWarning().noquote() << QStringLiteral("删除照片失败: ") + text;
+    _info(InfoBarSeverity::Error, QStringLiteral("删除失败"), QStringLiteral("删除照片时发生错误: ") + text);
+  }
+}
+
+QCoro::Task<> PrPageState::_deleteTargets(std::vector<PrImage> targets) {
+  QPointer<PrPageState> self(this);
+  std::vector<std::int64_t> ids;
+  for (const PrImage& photo : targets) ids.push_back(photo.id);
+  co_await _images->deleteImages(ids);
+  const QString cache = cacheDir();
+  for (const PrImage& photo : targets) {
+    for (const char* kind : {"full", "realtime"}) {
+      QFile::remove(cache + QStringLiteral("/%1_thumb_%2.jpg").arg(photo.id).arg(QLatin1String(kind)));
+      QFile::remove(cache + QStringLiteral("/%1_preview_%2.jpg").arg(photo.id).arg(QLatin1String(kind)));
+    }
+    if (prIsCameraRawPath(photo.path)) evictCameraRawPreviewCacheForImageIds({photo.id}, cache);
+    co_await PrXmpUtil::remove(_project.path, photo.id);
+    _undoRedo.removeImage(photo.id);
+  }
+  co_await _projects->updateProjectStats(_project.id);
+  if (!self) co_return;
+  const int previous = _currentIndex;
+  co_await reloadPhotos();
+  if (!self) co_return;
+  _selectedIndices.clear();
+  _currentIndex = _hasPhotos() ? std::min(previous, static_cast<int>(_photos.size()) - 1) : 0;
+  Q_EMIT changed();
+  if (_hasPhotos()) co_await _loadCurrentXmp();
+  if (!self) co_return;
+  if (_mounted) emitPreviewUpdate();
+  _deps.events.emit(QString::fromLatin1(kPrImagesDeleted), QVariant::fromValue(_project.id));
+  _info(InfoBarSeverity::Success, QStringLiteral("删除成功"),
+        QStringLiteral("已删除 %1 张照片").arg(static_cast<int>(targets.size())));
+}

@@ -1,0 +1,197 @@
+// The retouch page's state holder: the project's photos, the current photo with its adjustment state and
+// undo history, the panel shown, crop mode, and the requests it sends to the preview. Every change that the
+// screen must show ends with `changed`. Panel reports are ignored while the current photo's sidecar is read,
+// so a change meant for the photo being left never lands in the new one's sidecar or history.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "app_export.h"
+#include "portrait_retouch/data/pr_adjust_state.h"
+#include "portrait_retouch/data/pr_project.h"
+#include "portrait_retouch/page/pr_crop_geometry.h"
+#include "portrait_retouch/page/state/pr_compare_key.h"
+#include "portrait_retouch/page/state/pr_crop_display_info.h"
+#include "portrait_retouch/page/state/pr_page_feedback.h"
+#include "portrait_retouch/page/state/pr_photo_selection.h"
+#include "portrait_retouch/service/pr_undo_redo_manager.h"
+#include "portrait_retouch/page/pr_started_work.h"
+#include "utils/app_clock.h"
+#include "utils/event_bus.h"
+
+class AppDatabase;
+class PrImageRepository;
+class PrProjectRepository;
+class SharedCompletion;
+
+struct PrPageStateDeps {
+  AppDatabase& database;  // outlives the state
+  EventBus& events;       // likewise
+  std::shared_ptr<AppClock> clock = systemAppClock();
+  // Pixel size of a photo; throws when it cannot be read.
+  std::function<QCoro::Task<PrPixelSize>(QString path)> imageDimensions{};
+  // Loads the retouch model pack; throws with the load's error.
+  std::function<QCoro::Task<>()> ensurePack{};
+  std::function<void()> releasePack{};
+  std::function<QCoro::Task<>(QString cacheDir)> cleanupDiskCache{};
+  std::function<void(const QString& title, const QString& content)> showError{};
+  PrPageFeedback* feedback = nullptr;  // none: nothing is shown
+  // Asks the user for photos ("file") or a folder's photos ("folder"); an empty list when nothing was chosen.
+  std::function<QCoro::Task<QStringList>(QString kind)> pickImportPaths{};
+  // Reads a photo's sidecar; none: PrXmpUtil::load.
+  std::function<QCoro::Task<PrAdjustStatePtr>(QString projectPath, std::int64_t imageId)> loadSidecar{};
+};
+
+enum class PrPanel { Color = 0, Portrait = 1, Crop = 2 };
+
+class APP_EXPORT PrPageState : public QObject {
+  Q_OBJECT
+
+ public:
+  PrPageState(PrPageStateDeps deps, PrProject project, QObject* parent = nullptr);
+  ~PrPageState() override;
+
+  // Loads the photos, subscribes to the page's events and, after the first frame, loads the model pack.
+  void start();
+  // Unsubscribes, drops the undo histories, trims the cache folder and releases the model pack.
+  void dispose();
+  // Completes once the work started without waiting has ended.
+  QCoro::Task<> idle();
+
+  const PrProject& project() const { return _project; }
+  QString cacheDir() const;
+  const std::vector<PrImage>& photos() const { return _photos; }
+  int currentIndex() const { return _currentIndex; }
+  std::optional<PrImage> currentPhoto() const;
+  const std::set<int>& selectedIndices() const { return _selectedIndices; }
+  const PrAdjustStatePtr& adjustState() const { return _adjustState; }
+  bool xmpLoaded() const { return _xmpLoaded; }
+  const std::set<std::int64_t>& editedImageIds() const { return _editedImageIds; }
+  const std::map<std::int64_t, CropDisplayInfo>& cropDisplayInfos() const { return _cropDisplayInfos; }
+  PrPanel currentPanel() const { return _currentPanel; }
+  PrPixelSize imageSize() const { return _imageSize; }
+  bool isBusy() const { return _isExporting || _isSyncing; }
+  // The colour and portrait panels take no input while busy or while the current sidecar is read.
+  bool panelsDisabled() const { return isBusy() || !_xmpLoaded; }
+  const PrUndoRedoManager& undoRedo() const { return _undoRedo; }
+
+  void setExporting(bool exporting);
+  void setSyncing(bool syncing);
+
+  // The panels' reports.
+  void onColorStateChanged(PrAdjustStatePtr state);
+  void onColorCommitted();
+  void onPortraitStateChanged(PrAdjustStatePtr state);
+  void onPortraitCommitted();
+
+  void switchAdjustPanel(PrPanel panel);
+  void undo();
+  void redo();
+
+  // Crop mode.
+  void enterCropMode();
+  void cancelCrop();
+  void confirmCrop(const PrCropValues& crop);
+
+  // Makes another photo current, selection untouched: the sidecar is read, then the preview is asked and
+  // the project row remembers it.
+  QCoro::Task<> makeCurrent(int index, std::set<int> selected);
+  // The photo list's visible order (indices into photos()).
+  void setVisibleOrder(std::vector<int> order);
+  const std::optional<std::vector<int>>& visibleOrder() const { return _visibleOrder; }
+  void setSelectedIndices(std::set<int> selected);
+  QCoro::Task<> reloadPhotos();
+
+  // Photo actions.
+  void handlePhotoTap(int index, PrTapKeys keys);
+  void selectAll();
+  void clearNormalSelection();
+  void onListFilterChanged();
+  // Adds the photos not yet in the project, in the order given.
+  QCoro::Task<> importPaths(QStringList paths);
+  // Deletes the photos of `index`'s menu (the selection when it holds `index`) with their cached files.
+  QCoro::Task<> deletePhotos(int index);
+  // The compare key; true when the page took the key.
+  bool onCompareKey(PrCompareKeyInput input);
+  void releaseCompare();
+  bool comparing() const { return _comparing; }
+
+  // The preview request of the current moment.
+  void emitPreviewUpdate(std::optional<std::int64_t> appliedPresetId = std::nullopt);
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  struct SaveTurn;
+  using HistoryStep = std::optional<PrAdjustStatePtr> (PrUndoRedoManager::*)(std::int64_t);
+
+  bool _hasPhotos() const { return !_photos.empty(); }
+  bool _previewWithinVisibleList() const;
+  int _indexOfImageId(std::int64_t imageId) const;
+  bool _acceptsPanelReport() const;
+  void _setAdjustState(PrAdjustStatePtr state);
+  void _pushHistory();
+  void _stepHistory(HistoryStep step);
+  void _updateCropDisplayInfo(std::int64_t imageId, const PrAdjustState& state);
+  void _syncProjectState();
+  void _start(QCoro::Task<> task);
+  void _afterFrame(std::function<void()> action);
+  void _onApplyPreset(const QVariant& payload);
+  void _onResetAllEffects();
+  void _onPhotosAppendRequest(const QVariant& payload);
+  void _switchTo(PrSelection selection);
+  void _info(InfoBarSeverity severity, const QString& title, const QString& content) const;
+  QCoro::Task<> _importPhotos(QStringList kept);
+  QCoro::Task<> _deleteTargets(std::vector<PrImage> targets);
+  QCoro::Task<> _pickAndImport(QString kind);
+
+  QCoro::Task<> _loadPhotos();
+  QCoro::Task<> _loadCurrentXmp();
+  QCoro::Task<PrAdjustStatePtr> _loadSidecar(std::int64_t imageId);
+  QCoro::Task<> _loadCurrentImageDimensions();
+  QCoro::Task<> _saveCurrentXmp();
+  QCoro::Task<> _resetAll();
+  QCoro::Task<> _loadAllCropDisplayInfo();
+  QCoro::Task<> _ensureRetouchPack();
+  QCoro::Task<> _writeProjectRow(PrProject row);
+
+  PrPageStateDeps _deps;
+  PrProject _project;
+  std::unique_ptr<PrImageRepository> _images;
+  std::unique_ptr<PrProjectRepository> _projects;
+  bool _mounted = false;
+
+  std::vector<PrImage> _photos;
+  int _currentIndex = 0;
+  std::set<int> _selectedIndices;
+  std::optional<std::vector<int>> _visibleOrder;
+  PrAdjustStatePtr _adjustState = PrAdjustState::initial();
+  // Which photo's sidecar the state holds; a read that ends after another switch is dropped.
+  std::uint64_t _xmpGeneration = 0;
+  bool _xmpLoaded = false;
+  std::set<std::int64_t> _editedImageIds;
+  std::map<std::int64_t, CropDisplayInfo> _cropDisplayInfos;
+  PrPanel _currentPanel = PrPanel::Portrait;
+  PrPanel _panelBeforeCrop = PrPanel::Portrait;
+  PrPixelSize _imageSize;
+  bool _isExporting = false;
+  bool _isSyncing = false;
+  bool _comparing = false;
+  PrUndoRedoManager _undoRedo;
+  std::shared_ptr<SharedCompletion> _lastSave;
+
+  std::vector<EventSubscription> _subscriptions;
+  PrStartedWork _work{_deps.clock};
+};

@@ -1,0 +1,410 @@
+// The preview pipeline against a recording engine: which requests reach the engine, the disk cache on a
+// photo switch, superseded results, the default-values path, sessions, frames and histograms.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "manual_clock.h"
+#include "portrait_retouch/page/preview/pr_preview_pipeline.h"
+#include "portrait_retouch/page/preview/pr_preview_widget.h"
+#include "portrait_retouch/service/pr_retouching_service.h"
+#include "pr_recording_retouch_calls.h"
+
+namespace {
+
+using pr_test::packedFrame;
+
+class PrPreviewPipelineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    cacheDir = dir.filePath(QStringLiteral("cache"));
+    ASSERT_TRUE(QDir().mkpath(cacheDir));
+    photoA = writePhoto(QStringLiteral("a.jpg"), Qt::red);
+    photoB = writePhoto(QStringLiteral("b.jpg"), Qt::blue);
+    subscriptions.push_back(events.on(QString::fromLatin1(kPrHistogramUpdate), [this](const QVariant& v) {
+      histograms.push_back(v.isValid() ? v.value<PrHistogramPtr>() : nullptr);
+    }));
+    subscriptions.push_back(events.on(QString::fromLatin1(kPrOriginalHistogramUpdate), [this](const QVariant& v) {
+      originalHistograms.push_back(v.isValid() ? v.value<PrHistogramPtr>() : nullptr);
+    }));
+    subscriptions.push_back(events.on(QString::fromLatin1(kPrThumbnailUpdated),
+                                      [this](const QVariant& v) { thumbnailEvents.push_back(v.toLongLong()); }));
+    pipeline = std::make_unique<PrPreviewPipeline>(PrPreviewPipelineDeps{
+        .service = service, .events = events, .clock = clock, .log = [this](const QString& line) { logs << line; }});
+    QObject::connect(pipeline.get(), &PrPreviewPipeline::pictureChanged, [this] {
+      if (pipeline->picture()) ++picturesShown;
+    });
+    pipeline->start();
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      for (const QString& line : logs) std::fprintf(stderr, "%s\n", qPrintable(line));
+      std::fprintf(stderr, "calls: %s\n", qPrintable(engine.calls.join(QStringLiteral(", "))));
+    }
+    engine.openGate.open();
+    engine.renderGate.open();
+    settle();
+    pipeline->dispose();
+    settle();
+  }
+
+  QString writePhoto(const QString& name, Qt::GlobalColor color) {
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(color);
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(image.save(path, "JPEG"));
+    return path;
+  }
+  QString cached(std::int64_t id, const char* role, const char* kind) const {
+    return cacheDir + QStringLiteral("/%1_%2_%3.jpg").arg(id).arg(QLatin1String(role), QLatin1String(kind));
+  }
+  static PrAdjustStatePtr edited(double clarity) {
+    return PrAdjustState::initial()->copyWith({.skinClarityDegree = clarity});
+  }
+  void request(const QString& path, std::int64_t id, const PrAdjustStatePtr& state,
+               std::optional<std::int64_t> presetId = std::nullopt) {
+    PrPreviewUpdateEvent event{.path = path,
+                               .imageId = id,
+                               .params = PrRetouchParams::fromState(*state),
+                               .cacheDir = cacheDir,
+                               .appliedPresetId = presetId,
+                               .crop = {}};
+    events.emit(QString::fromLatin1(kPrPreviewUpdate), QVariant::fromValue(event));
+  }
+  void requestWithoutPhoto() {
+    PrPreviewUpdateEvent event;
+    event.cacheDir = cacheDir;
+    events.emit(QString::fromLatin1(kPrPreviewUpdate), QVariant::fromValue(event));
+  }
+  // Lets the frame pass and every worker and continuation run; gated engine answers stay held.
+  void settle() {
+    for (int round = 0; round < 12; ++round) {
+      clock->advanceBy(0);
+      QThreadPool::globalInstance()->waitForDone();
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+  }
+  // Photo A shown from the engine, its session open.
+  void showA(double clarity = 10) {
+    request(photoA, 1, edited(clarity));
+    settle();
+    engine.take();
+    histograms.clear();
+    originalHistograms.clear();
+    thumbnailEvents.clear();
+    picturesShown = 0;
+  }
+
+  QTemporaryDir dir;
+  QString cacheDir, photoA, photoB;
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  EventBus events;
+  pr_test::PrRecordingRetouchCalls engine;
+  PrRetouchingService service{engine, [](QString) -> QCoro::Task<> { co_return; }};
+  std::unique_ptr<PrPreviewPipeline> pipeline;
+  std::vector<EventSubscription> subscriptions;
+  std::vector<PrHistogramPtr> histograms, originalHistograms;
+  std::vector<qlonglong> thumbnailEvents;
+  QStringList logs;
+  int picturesShown = 0;
+};
+
+TEST_F(PrPreviewPipelineTest, APhotoSwitchOpensASessionAndRendersAtOnce) {
+  engine.openGate.close();
+  request(photoA, 1, edited(10));
+  EXPECT_EQ(engine.calls, QStringList{QStringLiteral("open 1")}) << "a switch does not wait for a frame";
+  engine.openGate.open();
+  settle();
+  EXPECT_EQ(engine.take(), (QStringList{QStringLiteral("open 1"), QStringLiteral("render 1"), QStringLiteral("thumb 1")}));
+  ASSERT_TRUE(pipeline->picture());
+  EXPECT_EQ(pipeline->picture()->image.pixel(0, 0), qRgba(0x10, 0x20, 0x30, 0xff));
+  EXPECT_TRUE(pipeline->sessionInitialized());
+  EXPECT_FALSE(pipeline->loadingPreview());
+  EXPECT_EQ(thumbnailEvents, std::vector<qlonglong>{1});
+  ASSERT_EQ(originalHistograms.size(), 1u) << "the opening's unadjusted frame supplies the curve background";
+  EXPECT_EQ(originalHistograms[0]->red[0], 8u);
+  ASSERT_FALSE(histograms.empty());
+  EXPECT_EQ(histograms.back()->red[0x10], 8u) << "the rendered frame's histogram stands last";
+}
+
+TEST_F(PrPreviewPipelineTest, AnIdenticalRequestLoadsNothingAndAnotherPresetOnlyMarks) {
+  showA();
+  request(photoA, 1, edited(10));
+  settle();
+  EXPECT_TRUE(engine.calls.isEmpty());
+  request(photoA, 1, edited(10), 5);
+  settle();
+  EXPECT_TRUE(engine.calls.isEmpty());
+  EXPECT_EQ(pipeline->appliedPresetId(), 5);
+  events.emit(QString::fromLatin1(kPrParamsChangedByUser));
+  EXPECT_FALSE(pipeline->appliedPresetId());
+}
+
+TEST_F(PrPreviewPipelineTest, ThreeChangesInOneFrameRenderThriceAndShowOnce) {
+  showA();
+  engine.renderGate.close();
+  for (double clarity : {20.0, 30.0, 40.0}) request(photoA, 1, edited(clarity));
+  EXPECT_TRUE(engine.calls.isEmpty()) << "value changes wait for the next frame";
+  settle();
+  engine.renderGate.open();
+  settle();
+  EXPECT_EQ(engine.take(), (QStringList{QStringLiteral("render 1"), QStringLiteral("render 1"), QStringLiteral("render 1"),
+                                        QStringLiteral("thumb 1")}));
+  EXPECT_EQ(picturesShown, 1);
+  EXPECT_EQ(histograms.size(), 1u);
+  EXPECT_EQ(thumbnailEvents.size(), 1u);
+}
+
+TEST_F(PrPreviewPipelineTest, ALateFrameAfterASwitchIsDropped) {
+  showA();
+  engine.renderGate.close();
+  request(photoA, 1, edited(20));
+  settle();
+  ASSERT_EQ(engine.renderGate.heldCount(), 1u);
+  engine.renderFrame = packedFrame(2, 2, 0xff0000ffu);
+  request(photoB, 2, edited(20));
+  engine.renderGate.open();
+  settle();
+  EXPECT_FALSE(engine.calls.contains(QStringLiteral("thumb 1")));
+  ASSERT_TRUE(pipeline->picture());
+  EXPECT_EQ(pipeline->currentImageId(), 2);
+  EXPECT_EQ(thumbnailEvents, std::vector<qlonglong>{2});
+}
+
+TEST_F(PrPreviewPipelineTest, DefaultValuesDeleteTheCachedFilesWithoutTheEngine) {
+  showA();
+  const auto touch = [](const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+  };
+  for (const char* kind : {"full", "realtime"}) {
+    touch(cached(2, "thumb", kind));
+    touch(cached(2, "preview", kind));
+    touch(cached(1, "thumb", kind));
+    touch(cached(1, "preview", kind));
+  }
+  request(photoB, 2, PrAdjustState::initial());
+  settle();
+  EXPECT_TRUE(QFile::exists(cached(2, "thumb", "full"))) << "a switch keeps the thumbnails";
+  EXPECT_FALSE(QFile::exists(cached(2, "preview", "full")));
+  EXPECT_FALSE(QFile::exists(cached(2, "preview", "realtime")));
+  EXPECT_TRUE(thumbnailEvents.empty());
+  request(photoA, 1, edited(10));
+  settle();
+  request(photoA, 1, PrAdjustState::initial());
+  settle();
+  for (const char* kind : {"full", "realtime"}) {
+    EXPECT_FALSE(QFile::exists(cached(1, "thumb", kind))) << kind;
+    EXPECT_FALSE(QFile::exists(cached(1, "preview", kind))) << kind;
+  }
+  EXPECT_EQ(thumbnailEvents.back(), 1);
+  EXPECT_FALSE(engine.calls.contains(QStringLiteral("render 2")));
+  EXPECT_FALSE(pipeline->picture());
+  EXPECT_FALSE(histograms.empty()) << "the original's histogram stands for the picture";
+}
+
+TEST_F(PrPreviewPipelineTest, ADiskCacheHitShowsWithoutTheEngineAndAnEmptyFileIsAMiss) {
+  QImage cachedPicture(10, 5, QImage::Format_RGB32);
+  cachedPicture.fill(Qt::green);
+  ASSERT_TRUE(cachedPicture.save(cached(2, "preview", "full"), "JPEG"));
+  request(photoB, 2, edited(10));
+  settle();
+  EXPECT_TRUE(engine.take().isEmpty());
+  ASSERT_TRUE(pipeline->picture());
+  EXPECT_TRUE(pipeline->previewFromDiskCache());
+  EXPECT_EQ(pipeline->picture()->image.size(), QSize(10, 5));
+  EXPECT_FALSE(pipeline->sessionInitialized());
+  request(photoB, 2, edited(20));
+  settle();
+  EXPECT_EQ(engine.take(), (QStringList{QStringLiteral("open 2"), QStringLiteral("render 2"), QStringLiteral("thumb 2")}));
+
+  QFile(cached(1, "preview", "full")).open(QIODevice::WriteOnly);
+  request(photoA, 1, edited(10));
+  settle();
+  EXPECT_EQ(engine.take(), (QStringList{QStringLiteral("open 1"), QStringLiteral("render 1"), QStringLiteral("thumb 1")}));
+  EXPECT_FALSE(pipeline->previewFromDiskCache());
+}
+
+TEST_F(PrPreviewPipelineTest, AFrameOneByteShortIsIgnored) {
+  showA();
+  engine.renderFrame.chop(1);
+  request(photoA, 1, edited(20));
+  settle();
+  EXPECT_EQ(engine.take(), (QStringList{QStringLiteral("render 1"), QStringLiteral("thumb 1")}));
+  EXPECT_EQ(picturesShown, 0);
+  EXPECT_TRUE(histograms.empty());
+}
+
+TEST_F(PrPreviewPipelineTest, ExportMemoryPreparationReleasesAndTheNextChangeReopens) {
+  showA();
+  events.emit(QString::fromLatin1(kPrExportMemoryPrepare));
+  settle();
+  EXPECT_EQ(engine.take(), QStringList{QStringLiteral("release 1")});
+  request(photoA, 1, edited(20));
+  settle();
+  EXPECT_EQ(engine.take(), (QStringList{QStringLiteral("open 1"), QStringLiteral("render 1"), QStringLiteral("thumb 1")}));
+}
+
+TEST_F(PrPreviewPipelineTest, ARequestWithoutPhotoClearsThePictureAndBothHistograms) {
+  showA();
+  requestWithoutPhoto();
+  settle();
+  EXPECT_FALSE(pipeline->picture());
+  EXPECT_TRUE(engine.take().isEmpty()) << "leaving the photo forgets its session; the engine keeps it";
+  ASSERT_EQ(histograms.size(), 1u);
+  EXPECT_EQ(histograms[0], nullptr);
+  ASSERT_EQ(originalHistograms.size(), 1u);
+  EXPECT_EQ(originalHistograms[0], nullptr);
+}
+
+TEST_F(PrPreviewPipelineTest, ASessionOpeningThatReturnsAfterASwitchIsNotTheNewPhotos) {
+  QImage cachedPicture(4, 4, QImage::Format_RGB32);
+  cachedPicture.fill(Qt::gray);
+  ASSERT_TRUE(cachedPicture.save(cached(2, "preview", "full"), "JPEG"));
+  engine.openGate.close();
+  request(photoA, 1, edited(10));
+  settle();
+  request(photoB, 2, edited(10));
+  settle();
+  engine.openGate.open();
+  settle();
+  EXPECT_FALSE(pipeline->sessionInitialized());
+  engine.take();
+  request(photoB, 2, edited(20));
+  settle();
+  EXPECT_EQ(engine.take(), (QStringList{QStringLiteral("open 2"), QStringLiteral("render 2"), QStringLiteral("thumb 2")}));
+}
+
+TEST_F(PrPreviewPipelineTest, ALateOriginalSizeIsNotStoredAfterASwitch) {
+  pipeline->dispose();
+  AnswerGate sizes;
+  sizes.close();
+  QStringList asked;
+  pipeline = std::make_unique<PrPreviewPipeline>(PrPreviewPipelineDeps{
+      .service = service,
+      .events = events,
+      .clock = clock,
+      .imageDimensions = [&](QString path) -> QCoro::Task<PrPixelSize> {
+        asked << QFileInfo(path).fileName();
+        co_await sizes.pass();
+        co_return PrPixelSize{6000, 4000};
+      },
+      .log = [this](const QString& line) { logs << line; }});
+  pipeline->start();
+  request(photoA, 1, edited(10));
+  settle();
+  request(photoB, 2, edited(10));
+  settle();
+  sizes.open();
+  settle();
+  EXPECT_EQ(asked, (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+  EXPECT_FALSE(pipeline->originalSize(photoA)) << "photo A was left before its size arrived";
+  ASSERT_TRUE(pipeline->originalSize(photoB));
+  EXPECT_EQ(pipeline->originalSize(photoB)->width, 6000);
+}
+
+TEST_F(PrPreviewPipelineTest, ConcurrentChangesOpenOneSession) {
+  showA();
+  events.emit(QString::fromLatin1(kPrExportMemoryPrepare));
+  settle();
+  engine.take();
+  engine.openGate.close();
+  request(photoA, 1, edited(20));
+  settle();
+  request(photoA, 1, edited(30));
+  settle();
+  engine.openGate.open();
+  settle();
+  EXPECT_EQ(engine.take(), (QStringList{QStringLiteral("open 1"), QStringLiteral("render 1"), QStringLiteral("thumb 1")}))
+      << "the superseded change stops after the opening";
+}
+
+}  // namespace
+
+namespace {
+
+// The preview shown in a window: the rendered frame fills the fitted box, the crop is drawn on display,
+// and a wheel turn delivered to the window under the pointer zooms.
+class PrPreviewWidgetTest : public PrPreviewPipelineTest {
+ protected:
+  void SetUp() override {
+    PrPreviewPipelineTest::SetUp();
+    engine.openFrame = packedFrame(40, 20, 0x000000ffu);  // a session's first frame has the photo's size
+    window.resize(400, 200);
+    widget = new PrPreviewWidget(*pipeline, &window);
+    widget->setGeometry(0, 0, 400, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+  QColor shownAt(QPoint at) { return widget->grab().toImage().pixelColor(at); }
+  void wheelAt(QPoint at, int notches) {
+    QWindow* handle = window.windowHandle();
+    QWheelEvent wheel(QPointF(at), QPointF(window.mapToGlobal(at)), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(handle, &wheel);
+  }
+
+  QWidget window;
+  PrPreviewWidget* widget = nullptr;
+};
+
+TEST_F(PrPreviewWidgetTest, TheRenderedFrameFillsTheFittedBoxAndTheCropShowsOnDisplay) {
+  engine.renderFrame = packedFrame(40, 20, 0x20c040ffu);
+  request(photoA, 1, edited(10));
+  settle();
+  EXPECT_EQ(widget->pictureRect(), QRectF(0, 0, 400, 200));
+  EXPECT_EQ(shownAt(QPoint(200, 100)), QColor(0x20, 0xc0, 0x40));
+  PrPreviewUpdateEvent cropped;
+  cropped.path = photoA;
+  cropped.imageId = 1;
+  cropped.params = PrRetouchParams::fromState(*edited(10));
+  cropped.cacheDir = cacheDir;
+  cropped.crop = PrCropValues{.left = 0, .top = 0, .right = 0.5, .bottom = 1};
+  events.emit(QString::fromLatin1(kPrPreviewUpdate), QVariant::fromValue(cropped));
+  settle();
+  EXPECT_EQ(widget->pictureRect(), QRectF(100, 0, 200, 200)) << "half the width, fitted and centred";
+  EXPECT_EQ(shownAt(QPoint(50, 100)), QColor(Qt::black));
+  EXPECT_EQ(shownAt(QPoint(200, 100)), QColor(0x20, 0xc0, 0x40));
+}
+
+TEST_F(PrPreviewWidgetTest, AWheelTurnUnderThePointerZooms) {
+  engine.openFrame = engine.renderFrame = packedFrame(200, 100);
+  request(photoA, 1, edited(10));
+  settle();
+  const double fitted = widget->viewport().scale();
+  wheelAt(QPoint(200, 100), 1);
+  EXPECT_GT(widget->viewport().scale(), fitted) << "away from the user zooms in";
+  EXPECT_FALSE(widget->viewport().autoFit());
+  wheelAt(QPoint(200, 100), -2);
+  EXPECT_LT(widget->viewport().scale(), fitted);
+}
+
+TEST_F(PrPreviewWidgetTest, TheBusyNoteShowsWhileTheEngineRenders) {
+  showA();
+  engine.renderGate.close();
+  request(photoA, 1, edited(30));
+  settle();
+  EXPECT_TRUE(pipeline->loadingPreview());
+  widget->grab().save(QDir(dir.path()).filePath(QStringLiteral("busy.png")));
+  const QImage busy = widget->grab().toImage();
+  engine.renderGate.open();
+  settle();
+  EXPECT_FALSE(pipeline->loadingPreview());
+  EXPECT_NE(busy, widget->grab().toImage()) << "the note is gone with the rendering";
+}
+
+}  // namespace

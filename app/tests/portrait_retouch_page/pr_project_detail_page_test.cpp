@@ -1,0 +1,96 @@
+// The retouch page in a window, driven as a user does: the import prompt of an empty project, the panel
+// toolbar's clicks, crop mode, and the keys (compare, undo) delivered to the window.
+#include <QStackedWidget>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "portrait_retouch/page/pr_adjust_side_toolbar.h"
+#include "portrait_retouch/page/pr_adjust_view.h"
+#include "portrait_retouch/page/pr_color_adjust_view.h"
+#include "portrait_retouch/page/pr_crop_tool_view.h"
+#include "portrait_retouch/page/pr_project_detail_page.h"
+#include "portrait_retouch/page/preview/pr_preview_pipeline.h"
+#include "portrait_retouch/service/pr_retouching_service.h"
+#include "pr_page_fixture.h"
+#include "pr_recording_retouch_calls.h"
+
+namespace {
+
+class PrProjectDetailPageTest : public pr_test::PrPageFixture {
+ protected:
+  void TearDown() override {
+    window.reset();
+    if (pipeline) pipeline->dispose();
+    PrPageFixture::TearDown();
+  }
+  void show() {
+    open();
+    pipeline = std::make_unique<PrPreviewPipeline>(PrPreviewPipelineDeps{
+        .service = service, .events = events, .clock = clock(), .log = [](const QString&) {}});
+    pipeline->start();
+    window = std::make_unique<PrProjectDetailPage>(*page, *pipeline, events, clock());
+    window->resize(1200, 760);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    window->setFocus();
+  }
+  void clickToolbar(int index) {
+    PrAdjustSideToolbar* toolbar = window->sideToolbar();
+    const QPoint at = toolbar->mapTo(window.get(), toolbar->buttonRect(index).center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+  }
+
+  pr_test::PrRecordingRetouchCalls engine;
+  PrRetouchingService service{engine, [](QString) -> QCoro::Task<> { co_return; }};
+  std::unique_ptr<PrPreviewPipeline> pipeline;
+  std::unique_ptr<PrProjectDetailPage> window;
+};
+
+TEST_F(PrProjectDetailPageTest, AnEmptyProjectShowsTheImportPromptAndNoCount) {
+  storeRow(0, 1);
+  show();
+  EXPECT_TRUE(window->importPrompt()->isVisible());
+  EXPECT_TRUE(window->editedCountText().isEmpty());
+  EXPECT_NE(qobject_cast<PrAdjustView*>(window->shownPanel()), nullptr) << "the stored panel opens";
+}
+
+TEST_F(PrProjectDetailPageTest, TheToolbarSwitchesPanelsAndEntersAndLeavesCropMode) {
+  const auto ids = addPhotos(2);
+  writeSidecar(ids[0], {.skinClarityDegree = 4.0});
+  show();
+  EXPECT_FALSE(window->importPrompt()->isVisible());
+  EXPECT_EQ(window->editedCountText(), QStringLiteral("已初修 1/2"));
+  clickToolbar(0);
+  EXPECT_NE(qobject_cast<PrColorAdjustView*>(window->shownPanel()), nullptr);
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT current_panel FROM pr_projects")), 0);
+  clickToolbar(2);
+  EXPECT_NE(qobject_cast<PrCropToolView*>(window->shownPanel()), nullptr);
+  clickToolbar(1);
+  EXPECT_NE(qobject_cast<PrAdjustView*>(window->shownPanel()), nullptr) << "another panel leaves crop mode";
+  EXPECT_EQ(page->currentPanel(), PrPanel::Portrait);
+}
+
+TEST_F(PrProjectDetailPageTest, TheBackslashHeldShowsTheOriginalAndCtrlZUndoes) {
+  const auto ids = addPhotos(1);
+  writeSidecar(ids[0], {.skinWhiteningDegree = 30.0});
+  std::vector<bool> original;
+  auto watching = events.on(QString::fromLatin1(kPrShowOriginal), [&](const QVariant& v) { original.push_back(v.toBool()); });
+  show();
+  QTest::keyPress(window->windowHandle(), Qt::Key_Backslash);
+  EXPECT_TRUE(pipeline->showOriginal());
+  QTest::keyRelease(window->windowHandle(), Qt::Key_Backslash);
+  EXPECT_EQ(original, (std::vector<bool>{true, false}));
+  QTest::keyClick(window->windowHandle(), Qt::Key_Backslash, Qt::ShiftModifier);
+  EXPECT_EQ(original.size(), 2u) << "a modifier leaves the key to others";
+  QTest::keyClick(window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+  settle();
+  EXPECT_TRUE(page->adjustState()->isSameAsInitial());
+  EXPECT_EQ(sidecar(ids[0])->skinWhiteningDegree, 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// The engine's retouch calls as a double: each call recorded, frames answered as set, and openings and
+// renderings held back behind gates when a test needs to act while they run.
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+#include <QtEndian>
+
+#include <cstdint>
+#include <map>
+
+#include "answer_gate.h"
+#include "portrait_retouch/service/pr_retouch_engine_calls.h"
+
+namespace pr_test {
+
+// The packed frame the engine replies with: width, height, then RGBA rows of one colour.
+inline QByteArray packedFrame(std::uint32_t width, std::uint32_t height, std::uint32_t rgba = 0x102030ffu) {
+  QByteArray bytes(8 + static_cast<qsizetype>(width) * height * 4, '\0');
+  qToLittleEndian(width, bytes.data());
+  qToLittleEndian(height, bytes.data() + 4);
+  for (qsizetype i = 8; i < bytes.size(); i += 4) qToBigEndian(rgba, bytes.data() + i);
+  return bytes;
+}
+
+class PrRecordingRetouchCalls final : public PrRetouchEngineCalls {
+ public:
+  QStringList calls;
+  QByteArray openFrame = packedFrame(4, 2, 0x000000ffu);
+  QByteArray renderFrame = packedFrame(4, 2);
+  AnswerGate openGate;
+  AnswerGate renderGate;
+
+  QCoro::Task<QByteArray> initPreviewSession(QString, std::int64_t id, std::uint32_t, bool) override {
+    calls << QStringLiteral("open %1").arg(id);
+    co_await openGate.pass();
+    QByteArray reply = openFrame;  // co_return moves from what it names
+    co_return reply;
+  }
+  QCoro::Task<QByteArray> updatePreview(std::int64_t id, bridge::RetouchValueRun, bool) override {
+    calls << QStringLiteral("render %1").arg(id);
+    co_await renderGate.pass();
+    QByteArray reply = renderFrame;
+    co_return reply;
+  }
+  QCoro::Task<QString> savePreviewThumbnail(std::int64_t id, QString cacheDir, std::uint32_t, QString) override {
+    calls << QStringLiteral("thumb %1").arg(id);
+    co_return cacheDir + QStringLiteral("/thumb.jpg");
+  }
+  QCoro::Task<> releasePreviewSession(std::int64_t id) override {
+    calls << QStringLiteral("release %1").arg(id);
+    co_return;
+  }
+  QCoro::Task<> releaseAllPreviewSessions() override { co_return; }
+  QCoro::Task<> cleanupDiskCache(QString, std::uint64_t) override { co_return; }
+  QCoro::Task<QString> retouchPortraitImage(QString, QString out, bridge::RetouchValueRun, EngineRetouchCrop,
+                                            std::uint32_t, std::uint32_t) override {
+    co_return out;
+  }
+
+  QStringList take() { return std::exchange(calls, {}); }
+};
+
+}  // namespace pr_test
