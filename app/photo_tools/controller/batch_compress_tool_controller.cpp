@@ -124,6 +124,7 @@ QCoro::Task<> BatchCompressToolController::runBatch() {
   for (int index = 0; index < _files.size(); ++index) co_await compressOne(index, targetBytes);
   finishRun(startedMs);
   if (_successCount > 0 && compressFolderExists(_outputDir)) co_await _env.openFolder(*_outputDir);
+  _keeper.runEnded(*this);
 }
 
 QCoro::Task<> BatchCompressToolController::compressOne(int index, uint64_t targetBytes) {

@@ -10,10 +10,11 @@
 #include <optional>
 
 #include "app_export.h"
+#include "photo_tools/controller/pt_run_keeper.h"
 #include "photo_tools/controller/pt_tool_env.h"
 #include "photo_tools/service/pt_engine_calls.h"
 
-class APP_EXPORT BatchCompressToolController : public QObject {
+class APP_EXPORT BatchCompressToolController : public QObject, public RegisteredController {
   Q_OBJECT
 
  public:
@@ -61,6 +62,9 @@ class APP_EXPORT BatchCompressToolController : public QObject {
   // None for an empty text, -1 for one that is not an integer of at least 1, else the integer.
   static std::optional<qint64> parseOptionalPositive(const QString& text);
 
+  // Released while a run goes on (its dialog closed by Escape), it stays until the run has ended.
+  void release(std::unique_ptr<RegisteredController> self) override { _keeper.keep(std::move(self), _running); }
+
  Q_SIGNALS:
   void changed();
 
@@ -70,6 +74,7 @@ class APP_EXPORT BatchCompressToolController : public QObject {
   qint64 startRun();
   void finishRun(qint64 startedMs);
 
+  PtRunKeeper _keeper;
   PtToolEnv _env;
   PtCompressCall _compress;
   QStringList _files;

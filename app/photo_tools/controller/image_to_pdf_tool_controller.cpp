@@ -137,6 +137,7 @@ QCoro::Task<> ImageToPdfToolController::runExport() {
   _progress = 0;
   _statusText.clear();
   Q_EMIT changed();
+  _keeper.runEnded(*this);
 }
 
 PtPdfProgress ImageToPdfToolController::progressSink() {

@@ -8,10 +8,11 @@
 
 #include "app_export.h"
 #include "photo_tools/controller/pt_pdf_sort.h"
+#include "photo_tools/controller/pt_run_keeper.h"
 #include "photo_tools/controller/pt_tool_env.h"
 #include "photo_tools/service/pt_engine_calls.h"
 
-class APP_EXPORT ImageToPdfToolController : public QObject {
+class APP_EXPORT ImageToPdfToolController : public QObject, public RegisteredController {
   Q_OBJECT
 
  public:
@@ -47,6 +48,9 @@ class APP_EXPORT ImageToPdfToolController : public QObject {
   // The PDF path for a chosen save path: ".pdf" appended unless it already ends so, in any case.
   static QString withPdfExtension(const QString& path);
 
+  // Released while a run goes on (its dialog closed by Escape), it stays until the run has ended.
+  void release(std::unique_ptr<RegisteredController> self) override { _keeper.keep(std::move(self), _exporting); }
+
  Q_SIGNALS:
   void changed();
 
@@ -60,6 +64,7 @@ class APP_EXPORT ImageToPdfToolController : public QObject {
   void exportFailed(qint64 startedMs, const QString& error);
   bool setChoice(int& field, int value, int last);
 
+  PtRunKeeper _keeper;
   PtToolEnv _env;
   PtPdfExportCall _exportPdf;
   PtFileStatusReader _readStatus;

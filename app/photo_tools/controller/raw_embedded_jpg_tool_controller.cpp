@@ -75,12 +75,14 @@ QCoro::Task<> RawEmbeddedJpgToolController::runBatch() {
     _busy = false;
     _env.infoBar(InfoBarSeverity::Error, QString::fromUtf8("所选文件夹内未发现 RAW 文件"));
     Q_EMIT changed();
+    _keeper.runEnded(*this);
     co_return;
   }
   const qint64 startedMs = startRun(static_cast<int>(paths.size()));
   const QString target = QDir(*_outputDir).filePath(QString::fromUtf8("已提取JPG"));
   if (const AppFsResult<void> created = AppFileSystem::current().createDirectories(target); !created) {
     failToStart(startedMs, created.error().message());
+    _keeper.runEnded(*this);
     co_return;
   }
   const QStringList names = ptFlatJpgFileNames(paths);
@@ -91,6 +93,7 @@ QCoro::Task<> RawEmbeddedJpgToolController::runBatch() {
   for (QCoro::Task<>& running : workers) co_await running;
   endRun(startedMs);
   co_await _env.openFolder(target);
+  _keeper.runEnded(*this);
 }
 
 QCoro::Task<> RawEmbeddedJpgToolController::worker(const QStringList& paths, const QStringList& names,

@@ -10,10 +10,11 @@
 #include <optional>
 
 #include "app_export.h"
+#include "photo_tools/controller/pt_run_keeper.h"
 #include "photo_tools/controller/pt_tool_env.h"
 #include "photo_tools/service/pt_engine_calls.h"
 
-class APP_EXPORT RawEmbeddedJpgToolController : public QObject {
+class APP_EXPORT RawEmbeddedJpgToolController : public QObject, public RegisteredController {
   Q_OBJECT
 
  public:
@@ -42,6 +43,9 @@ class APP_EXPORT RawEmbeddedJpgToolController : public QObject {
   void requestCancel();
   QCoro::Task<> runBatch();
 
+  // Released while a run goes on (its dialog closed by Escape), it stays until the run has ended.
+  void release(std::unique_ptr<RegisteredController> self) override { _keeper.keep(std::move(self), _busy); }
+
  Q_SIGNALS:
   void changed();
 
@@ -54,6 +58,7 @@ class APP_EXPORT RawEmbeddedJpgToolController : public QObject {
   void endRun(qint64 startedMs);
   void failToStart(qint64 startedMs, const QString& error);
 
+  PtRunKeeper _keeper;
   PtToolEnv _env;
   PtRawExtractCall _extract;
   std::optional<QString> _rawSourceDir;

@@ -11,7 +11,11 @@
 #include "photo_tools/controller/raw_embedded_jpg_tool_controller.h"
 #include "pt_fixture.h"
 #include "run_until_done.h"
+#include "routes/service_registry.h"
 #include "utils/app_file_system.h"
+
+#include <QCoreApplication>
+#include <QPointer>
 
 namespace test_support {
 namespace {
@@ -173,6 +177,32 @@ TEST_F(RawEmbeddedJpgTest, CancelLetsTheFilesInWorkFinishAndLeavesTheRest) {
   EXPECT_EQ(viewUtil.bars[0].title, QStringLiteral("已取消"));
   EXPECT_EQ(viewUtil.bars[0].content, QStringLiteral("成功 4，失败 0，未处理 6"));
   EXPECT_EQ(openedFolders, QStringList{target()});
+}
+
+TEST_F(RawEmbeddedJpgTest, ControllerRemovedDuringARunFinishesItThenGoes) {
+  touch(QStringLiteral("raw/IMG_1.dng"));
+  ServiceRegistry registry;
+  QPointer<RawEmbeddedJpgToolController> tool(registry.put(controller()));
+  tool->setRawSourceDir(folder.filePath(QStringLiteral("raw")));
+  tool->setOutputDir(subfolder(QStringLiteral("out")));
+  gate.close();
+  auto run = std::make_shared<QCoro::Task<>>(tool->runBatch());
+  ASSERT_TRUE(registry.remove<RawEmbeddedJpgToolController>());
+  ASSERT_TRUE(tool);
+  gate.open();
+  runUntilDone(std::move(*run));
+  EXPECT_EQ(readOutput(QStringLiteral("IMG_1.jpg")), QByteArray("jpeg of IMG_1.dng"));
+  EXPECT_EQ(viewUtil.bars.at(0).content, QStringLiteral("完成：成功 1 个"));
+  EXPECT_EQ(openedFolders, QStringList{target()});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(tool);
+}
+
+TEST_F(RawEmbeddedJpgTest, IdleControllerGoesWhenRemoved) {
+  ServiceRegistry registry;
+  QPointer<RawEmbeddedJpgToolController> tool(registry.put(controller()));
+  ASSERT_TRUE(registry.remove<RawEmbeddedJpgToolController>());
+  EXPECT_FALSE(tool);
 }
 
 TEST_F(RawEmbeddedJpgTest, CancelOutsideARunDoesNothing) {
