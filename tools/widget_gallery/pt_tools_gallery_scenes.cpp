@@ -1,0 +1,80 @@
+#include "pt_tools_gallery_scenes.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include "photo_tools/page/batch_compress_dialog.h"
+#include "service/tracking/app_telemetry.h"
+#include "utils/view_util.h"
+
+namespace {
+
+class QuietViewUtil final : public ViewUtil {
+ public:
+  void showInfoBar(const InfoBarOptions&) override {}
+  void releaseAllLoading() override {}
+};
+
+class QuietTelemetry final : public AppTelemetry {
+ public:
+  void track(const QString&, const QString&, const TrackEventFields&) override {}
+  QCoro::Task<> flush() override { co_return; }
+};
+
+// Owns what the dialog shows: sample photos, the doubles and the controller, and shows the dialog filling it.
+class ToolHost : public QWidget {
+ public:
+  ToolHost() {
+    env.viewUtil = &viewUtil;
+    env.telemetry = &telemetry;
+    env.clock = systemAppClock();
+    env.openFolder = [](QString) -> QCoro::Task<> { co_return; };
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setStyleSheet(QStringLiteral("background: #101012;"));
+  }
+
+  QStringList samplePhotos(int count) {
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+      QImage image(320, 240, QImage::Format_RGB888);
+      image.fill(QColor::fromHsv(i * 57 % 360, 120, 200));
+      QPainter painter(&image);
+      painter.setBrush(QColor(250, 230, 210));
+      painter.drawEllipse(QPoint(160, 120), 60 + i * 6, 70);
+      painter.end();
+      const QString path = folder.filePath(QStringLiteral("IMG_%1.jpg").arg(1000 + i));
+      image.save(path, "JPEG");
+      paths.append(path);
+    }
+    return paths;
+  }
+
+  QTemporaryDir folder;
+  QuietViewUtil viewUtil;
+  QuietTelemetry telemetry;
+  PtToolEnv env;
+};
+
+class CompressHost final : public ToolHost {
+ public:
+  CompressHost()
+      : controller(env, [](QString, QString, uint32_t, uint32_t, uint8_t, uint64_t)
+                            -> QCoro::Task<bridge::BatchCompressResult> { co_return bridge::BatchCompressResult{}; }) {}
+  BatchCompressToolController controller;
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> ptBatchCompressScene(int mode, bool withPhotos) {
+  auto host = std::make_unique<CompressHost>();
+  if (withPhotos) {
+    host->controller.addFiles(host->samplePhotos(5));
+    host->controller.setOutputDir(QStringLiteral("/home/photographer/Pictures/交付"));
+  }
+  host->controller.setCompressMode(mode);
+  host->layout()->addWidget(new BatchCompressDialog(host->controller, host->env.clock, host.get()));
+  return host;
+}

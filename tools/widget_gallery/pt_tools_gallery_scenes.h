@@ -1,0 +1,9 @@
+// Gallery scenes of the photo tools' dialogs, each over a controller of its own with sample photos.
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+// The batch compression dialog with five photos listed, in size mode or file-size mode, or empty.
+std::unique_ptr<QWidget> ptBatchCompressScene(int mode, bool withPhotos);
