@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "photo_tools/page/batch_compress_dialog.h"
+#include "photo_tools/page/image_to_pdf_dialog.h"
+#include "page/component/common/app_style.h"
 #include "service/tracking/app_telemetry.h"
 #include "utils/view_util.h"
 
@@ -33,7 +35,8 @@ class ToolHost : public QWidget {
     env.openFolder = [](QString) -> QCoro::Task<> { co_return; };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    setStyleSheet(QStringLiteral("background: #101012;"));
+    setStyleSheet(appStyleSheet() + QStringLiteral("QWidget#ptGalleryHost { background: #101012; }"));
+    setObjectName(QStringLiteral("ptGalleryHost"));
   }
 
   QStringList samplePhotos(int count) {
@@ -66,7 +69,22 @@ class CompressHost final : public ToolHost {
   BatchCompressToolController controller;
 };
 
+class PdfHost final : public ToolHost {
+ public:
+  PdfHost()
+      : controller(env, [](QStringList, QString, bridge::ImageToPdfParams, PtPdfProgress) -> QCoro::Task<> { co_return; }) {}
+  ImageToPdfToolController controller;
+};
+
 }  // namespace
+
+std::unique_ptr<QWidget> ptImageToPdfScene(bool withImages) {
+  auto host = std::make_unique<PdfHost>();
+  if (withImages) host->controller.addFiles(host->samplePhotos(8));
+  host->controller.setOrientation(1);
+  host->layout()->addWidget(new ImageToPdfDialog(host->controller, host.get()));
+  return host;
+}
 
 std::unique_ptr<QWidget> ptBatchCompressScene(int mode, bool withPhotos) {
   auto host = std::make_unique<CompressHost>();

@@ -7,3 +7,5 @@
 
 // The batch compression dialog with five photos listed, in size mode or file-size mode, or empty.
 std::unique_ptr<QWidget> ptBatchCompressScene(int mode, bool withPhotos);
+// The images-to-PDF dialog with eight images in landscape, or empty.
+std::unique_ptr<QWidget> ptImageToPdfScene(bool withImages);

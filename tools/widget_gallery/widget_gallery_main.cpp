@@ -252,6 +252,8 @@ int main(int argc, char** argv) {
       {"pt_batch_compress_empty.png", {1100, 720}, [] { return ptBatchCompressScene(0, false); }},
       {"pt_batch_compress_size_mode.png", {1100, 720}, [] { return ptBatchCompressScene(0, true); }},
       {"pt_batch_compress_file_size_mode.png", {1100, 720}, [] { return ptBatchCompressScene(1, true); }},
+      {"pt_image_to_pdf_empty.png", {1100, 720}, [] { return ptImageToPdfScene(false); }},
+      {"pt_image_to_pdf.png", {1100, 720}, [] { return ptImageToPdfScene(true); }},
       {"pr_portrait_mouth.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 4); }},
   };
   int failures = 0;

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kCellGap = 6;
+constexpr int kCompressCellGap = 6;
 
 QLineEdit* digitsField(const QString& placeholder, QWidget* parent) {
   auto* field = new QLineEdit(parent);
@@ -51,7 +51,7 @@ void styleSegment(QPushButton* button, bool selected) {
 }
 
 // Outside the coroutine: GCC 12 cannot keep QStringLiteral's data (the options' defaults) in a coroutine frame.
-ConfirmDialogOptions closeQuestion() {
+ConfirmDialogOptions compressCloseQuestion() {
   ConfirmDialogOptions options;
   options.content = QStringLiteral("未保存的列表将清空");
   return options;
@@ -102,7 +102,7 @@ QWidget* BatchCompressDialog::buildLeft() {
   _gridHost = new QWidget(scroll);
   _grid = new QGridLayout(_gridHost);
   _grid->setContentsMargins(0, 0, 0, 0);
-  _grid->setSpacing(kCellGap);
+  _grid->setSpacing(kCompressCellGap);
   _grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   scroll->setWidget(_gridHost);
   _listStack->addWidget(scroll);
@@ -263,7 +263,7 @@ void BatchCompressDialog::rebuildGrid() {
   }
   _removeButtons.clear();
   const int available = std::max(kColumns * 40, _gridViewport->width() - 4);
-  const int side = (available - kCellGap * (kColumns - 1)) / kColumns;
+  const int side = (available - kCompressCellGap * (kColumns - 1)) / kColumns;
   _gridAdd = new QPushButton(QStringLiteral("+\n添加"), _gridHost);
   _gridAdd->setFixedSize(side, side);
   _gridAdd->setEnabled(!_shownRunning);
@@ -312,7 +312,7 @@ QCoro::Task<> BatchCompressDialog::askClose() {
     co_return;
   }
   const bool confirmed =
-      co_await ViewUtilDialogs::askConfirmation(this, QString::fromUtf8("确定关闭？"), closeQuestion());
+      co_await ViewUtilDialogs::askConfirmation(this, QString::fromUtf8("确定关闭？"), compressCloseQuestion());
   if (confirmed && self) DialogRoute::finishOf(self);
 }
 

@@ -16,44 +16,17 @@
 #include "page/component/common/custom_slider_track_area.h"
 #include "page/component/common/dialog_route.h"
 #include "photo_tools/page/batch_compress_dialog.h"
-#include "pt_fixture.h"
+#include "pt_dialog_fixture.h"
 #include "routes/service_registry.h"
 #include "run_until_done.h"
 
 namespace test_support {
 namespace {
 
-QPoint inWindow(QWidget* widget, QPoint local) { return widget->mapTo(widget->window(), local); }
-
-void clickOn(QWidget* widget, QPoint local = {}) {
-  ASSERT_NE(widget, nullptr);
-  ASSERT_TRUE(widget->isVisible());
-  const QPoint at = local.isNull() ? widget->rect().center() : local;
-  QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {}, inWindow(widget, at));
-}
-
-// Keys go to the window; the focused widget takes them.
-void typeInto(QWidget* widget, const QString& text) {
-  clickOn(widget);
-  QTest::keyClicks(QApplication::focusWidget(), text);
-}
-
-class BatchCompressDialogTest : public PtToolTest {
+class BatchCompressDialogTest : public PtDialogTest {
  protected:
-  void SetUp() override {
-    PtToolTest::SetUp();
-    window.resize(1400, 900);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  }
-
-  void TearDown() override {
-    if (DialogRoute* route = shownRoute()) route->finish();
-    if (opened) runUntilDone(std::move(*opened));
-  }
-
   void open() {
-    opened = std::make_shared<QCoro::Task<>>(showBatchCompressDialog(
+    dialog = openDialog<BatchCompressDialog>(showBatchCompressDialog(
         &window, registry, env(),
         [this](QString input, QString, uint32_t maxEdge, uint32_t, uint8_t quality,
                uint64_t) -> QCoro::Task<bridge::BatchCompressResult> {
@@ -64,15 +37,7 @@ class BatchCompressDialogTest : public PtToolTest {
           result.target_met = true;
           co_return result;
         }));
-    QCoreApplication::processEvents();
-    dialog = window.findChild<BatchCompressDialog*>();
     ASSERT_NE(dialog, nullptr);
-  }
-
-  DialogRoute* shownRoute() const {
-    for (DialogRoute* route : window.findChildren<DialogRoute*>())
-      if (!route->isFinished()) return route;
-    return nullptr;
   }
 
   BatchCompressToolController* controller() const { return registry.find<BatchCompressToolController>(); }
@@ -83,9 +48,6 @@ class BatchCompressDialogTest : public PtToolTest {
     uint8_t quality;
   };
 
-  QWidget window;
-  ServiceRegistry registry;
-  std::shared_ptr<QCoro::Task<>> opened;
   QPointer<BatchCompressDialog> dialog;
   std::vector<Call> calls;
   AnswerGate gate;
@@ -96,17 +58,17 @@ TEST_F(BatchCompressDialogTest, PhotosPickedSizeTypedAndStartedFromTheScreen) {
   EXPECT_EQ(dialog->countLabel()->text(), QStringLiteral("已选 0 张"));
   EXPECT_FALSE(dialog->startButton()->isEnabled());
   pickedFiles = {touch("a.jpg"), touch("b.png")};
-  clickOn(dialog->addBox());
+  ptClickOn(dialog->addBox());
   QCoreApplication::processEvents();
   EXPECT_EQ(dialog->countLabel()->text(), QStringLiteral("已选 2 张"));
-  typeInto(dialog->longEdgeField(), "12ab00");  // digits only
+  ptTypeInto(dialog->longEdgeField(), "12ab00");  // digits only
   EXPECT_EQ(dialog->longEdgeField()->text(), QStringLiteral("1200"));
   pickedFolder = subfolder("out");
-  clickOn(dialog->folderRow().pick);
+  ptClickOn(dialog->folderRow().pick);
   QCoreApplication::processEvents();
   EXPECT_EQ(dialog->folderRow().path->toolTip(), *pickedFolder);
   gate.close();
-  clickOn(dialog->startButton());
+  ptClickOn(dialog->startButton());
   EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("压缩中..."));
   EXPECT_FALSE(dialog->startButton()->isEnabled());
   EXPECT_FALSE(dialog->closeButton()->isEnabled());
@@ -121,19 +83,19 @@ TEST_F(BatchCompressDialogTest, PhotosPickedSizeTypedAndStartedFromTheScreen) {
   EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("开始压缩"));
   EXPECT_TRUE(dialog->closeButton()->isEnabled());
   EXPECT_EQ(viewUtil.bars.at(0).content, QStringLiteral("完成：成功 2 张"));
-  clickOn(dialog->removeButton(0));
+  ptClickOn(dialog->removeButton(0));
   EXPECT_EQ(dialog->countLabel()->text(), QStringLiteral("已选 1 张"));
 }
 
 TEST_F(BatchCompressDialogTest, ModeSegmentsSwapTheFieldsWhichKeepTheirText) {
   open();
-  typeInto(dialog->longEdgeField(), "800");
-  clickOn(dialog->fileSizeModeButton());
+  ptTypeInto(dialog->longEdgeField(), "800");
+  ptClickOn(dialog->fileSizeModeButton());
   EXPECT_EQ(controller()->compressMode(), 1);
   EXPECT_FALSE(dialog->longEdgeField()->isVisible());
   ASSERT_TRUE(dialog->targetSizeField()->isVisible());
-  typeInto(dialog->targetSizeField(), "300");
-  clickOn(dialog->sizeModeButton());
+  ptTypeInto(dialog->targetSizeField(), "300");
+  ptClickOn(dialog->sizeModeButton());
   EXPECT_EQ(controller()->compressMode(), 0);
   EXPECT_EQ(dialog->longEdgeField()->text(), QStringLiteral("800"));
   EXPECT_EQ(controller()->targetSizeText(), QStringLiteral("300"));
@@ -142,10 +104,10 @@ TEST_F(BatchCompressDialogTest, ModeSegmentsSwapTheFieldsWhichKeepTheirText) {
 TEST_F(BatchCompressDialogTest, QualityDoubleTapGivesOneAndTypedValuesAreClamped) {
   open();
   CustomSliderTrackArea* track = dialog->qualitySlider()->trackArea();
-  clickOn(track, {track->width() / 2, track->height() / 2});
-  clickOn(track, {track->width() / 2, track->height() / 2});
+  ptClickOn(track, {track->width() / 2, track->height() / 2});
+  ptClickOn(track, {track->width() / 2, track->height() / 2});
   EXPECT_EQ(controller()->quality(), 1);
-  clickOn(dialog->qualitySlider()->readout());
+  ptClickOn(dialog->qualitySlider()->readout());
   QLineEdit* field = dialog->qualitySlider()->valueField();
   ASSERT_TRUE(field->isVisible());
   field->selectAll();
@@ -157,26 +119,21 @@ TEST_F(BatchCompressDialogTest, QualityDoubleTapGivesOneAndTypedValuesAreClamped
 TEST_F(BatchCompressDialogTest, CloseAsksOnlyWithPhotosAndDropsTheController) {
   open();
   ASSERT_NE(controller(), nullptr);
-  clickOn(dialog->closeButton());
+  ptClickOn(dialog->closeButton());
   QCoreApplication::processEvents();
-  runUntilDone(std::move(*opened));
-  opened.reset();
+  waitClosed();
   EXPECT_EQ(controller(), nullptr);
 
   open();
   EXPECT_EQ(controller()->quality(), 90);
   EXPECT_TRUE(controller()->files().isEmpty());
   controller()->addFiles({touch("a.jpg")});
-  clickOn(dialog->closeButton());
+  ptClickOn(dialog->closeButton());
   QCoreApplication::processEvents();
-  ContentDialog* question = nullptr;
-  for (ContentDialog* shown : window.findChildren<ContentDialog*>())
-    if (shown->isVisible() && shown->title() == QStringLiteral("确定关闭？")) question = shown;
-  ASSERT_NE(question, nullptr);
+  ASSERT_NE(shownQuestion(QStringLiteral("确定关闭？")), nullptr);
   QTest::keyClick(window.windowHandle(), Qt::Key_Return);
   QCoreApplication::processEvents();
-  runUntilDone(std::move(*opened));
-  opened.reset();
+  waitClosed();
   EXPECT_EQ(controller(), nullptr);
 }
 
@@ -185,13 +142,12 @@ TEST_F(BatchCompressDialogTest, EscapeDuringARunClosesTheDialogAndTheRunStillRep
   QPointer<BatchCompressToolController> tool(controller());
   tool->addFiles({touch("a.jpg")});
   tool->setOutputDir(folder.path());
-  typeInto(dialog->longEdgeField(), "500");
+  ptTypeInto(dialog->longEdgeField(), "500");
   gate.close();
-  clickOn(dialog->startButton());
+  ptClickOn(dialog->startButton());
   QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
   QCoreApplication::processEvents();
-  runUntilDone(std::move(*opened));
-  opened.reset();
+  waitClosed();
   EXPECT_TRUE(dialog.isNull());
   EXPECT_EQ(controller(), nullptr);
   ASSERT_TRUE(tool);
