@@ -7,6 +7,7 @@
 
 #include "photo_tools/page/batch_compress_dialog.h"
 #include "photo_tools/page/image_to_pdf_dialog.h"
+#include "photo_tools/page/raw_embedded_jpg_dialog.h"
 #include "page/component/common/app_style.h"
 #include "service/tracking/app_telemetry.h"
 #include "utils/view_util.h"
@@ -76,7 +77,20 @@ class PdfHost final : public ToolHost {
   ImageToPdfToolController controller;
 };
 
+class RawHost final : public ToolHost {
+ public:
+  RawHost() : controller(env, [](QString) -> QCoro::Task<QByteArray> { co_return QByteArray(); }) {}
+  RawEmbeddedJpgToolController controller;
+};
+
 }  // namespace
+
+std::unique_ptr<QWidget> ptRawEmbeddedJpgScene(bool withFolders) {
+  auto host = std::make_unique<RawHost>();
+  if (withFolders) host->controller.setRawSourceDir(QStringLiteral("/home/photographer/Pictures/2026-03-07 婚礼 RAW"));
+  host->layout()->addWidget(new RawEmbeddedJpgDialog(host->controller, host.get()));
+  return host;
+}
 
 std::unique_ptr<QWidget> ptImageToPdfScene(bool withImages) {
   auto host = std::make_unique<PdfHost>();

@@ -9,3 +9,5 @@
 std::unique_ptr<QWidget> ptBatchCompressScene(int mode, bool withPhotos);
 // The images-to-PDF dialog with eight images in landscape, or empty.
 std::unique_ptr<QWidget> ptImageToPdfScene(bool withImages);
+// The RAW embedded JPEG dialog with a RAW folder chosen (also the output folder), or none.
+std::unique_ptr<QWidget> ptRawEmbeddedJpgScene(bool withFolders);

@@ -254,6 +254,8 @@ int main(int argc, char** argv) {
       {"pt_batch_compress_file_size_mode.png", {1100, 720}, [] { return ptBatchCompressScene(1, true); }},
       {"pt_image_to_pdf_empty.png", {1100, 720}, [] { return ptImageToPdfScene(false); }},
       {"pt_image_to_pdf.png", {1100, 720}, [] { return ptImageToPdfScene(true); }},
+      {"pt_raw_embedded_jpg_empty.png", {460, 330}, [] { return ptRawEmbeddedJpgScene(false); }},
+      {"pt_raw_embedded_jpg.png", {460, 330}, [] { return ptRawEmbeddedJpgScene(true); }},
       {"pr_portrait_mouth.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 4); }},
   };
   int failures = 0;

@@ -19,7 +19,7 @@
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "photo_tools/controller/pt_photo_files.h"
-#include "routes/service_registry.h"
+#include "photo_tools/page/pt_tool_dialog_route.h"
 
 namespace {
 
@@ -326,11 +326,10 @@ QCoro::Task<> BatchCompressDialog::onDrop(std::vector<DropItem> items) {
 
 QCoro::Task<> showBatchCompressDialog(QWidget* context, ServiceRegistry& registry, PtToolEnv env,
                                       PtCompressCall compress) {
-  registry.remove<BatchCompressToolController>();
   std::shared_ptr<AppClock> clock = env.clock;
-  BatchCompressToolController* controller =
-      registry.put(std::make_unique<BatchCompressToolController>(std::move(env), std::move(compress)));
-  QPointer<ServiceRegistry> registryAlive(&registry);
-  co_await showMyDialog(context, std::make_unique<BatchCompressDialog>(*controller, clock));
-  if (registryAlive) registryAlive->remove<BatchCompressToolController>();
+  auto fresh = std::make_unique<BatchCompressToolController>(std::move(env), std::move(compress));
+  const auto makeDialog = [clock](BatchCompressToolController& made) {
+    return std::unique_ptr<QWidget>(std::make_unique<BatchCompressDialog>(made, clock));
+  };
+  return ptShowToolDialog<BatchCompressToolController>(context, registry, std::move(fresh), makeDialog);
 }

@@ -22,7 +22,7 @@
 #include "photo_tools/controller/pt_photo_files.h"
 #include "photo_tools/page/pt_image_preview.h"
 #include "photo_tools/page/pt_pdf_thumb_cell.h"
-#include "routes/service_registry.h"
+#include "photo_tools/page/pt_tool_dialog_route.h"
 
 namespace {
 
@@ -307,10 +307,9 @@ QCoro::Task<> ImageToPdfDialog::onDrop(std::vector<DropItem> items) {
 
 QCoro::Task<> showImageToPdfDialog(QWidget* context, ServiceRegistry& registry, PtToolEnv env,
                                    PtPdfExportCall exportPdf) {
-  registry.remove<ImageToPdfToolController>();
-  ImageToPdfToolController* controller =
-      registry.put(std::make_unique<ImageToPdfToolController>(std::move(env), std::move(exportPdf)));
-  QPointer<ServiceRegistry> registryAlive(&registry);
-  co_await showMyDialog(context, std::make_unique<ImageToPdfDialog>(*controller));
-  if (registryAlive) registryAlive->remove<ImageToPdfToolController>();
+  auto fresh = std::make_unique<ImageToPdfToolController>(std::move(env), std::move(exportPdf));
+  const auto makeDialog = [](ImageToPdfToolController& made) {
+    return std::unique_ptr<QWidget>(std::make_unique<ImageToPdfDialog>(made));
+  };
+  return ptShowToolDialog<ImageToPdfToolController>(context, registry, std::move(fresh), makeDialog);
 }
