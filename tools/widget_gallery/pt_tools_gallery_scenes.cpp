@@ -2,10 +2,13 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include "gallery_run_to_end.h"
 #include "photo_tools/page/batch_compress_dialog.h"
+#include "photo_tools/page/exif_viewer_dialog.h"
 #include "photo_tools/page/image_to_pdf_dialog.h"
 #include "photo_tools/page/raw_embedded_jpg_dialog.h"
 #include "page/component/common/app_style.h"
@@ -89,6 +92,19 @@ std::unique_ptr<QWidget> ptRawEmbeddedJpgScene(bool withFolders) {
   auto host = std::make_unique<RawHost>();
   if (withFolders) host->controller.setRawSourceDir(QStringLiteral("/home/photographer/Pictures/2026-03-07 婚礼 RAW"));
   host->layout()->addWidget(new RawEmbeddedJpgDialog(host->controller, host.get()));
+  return host;
+}
+
+std::unique_ptr<QWidget> ptExifViewerScene(bool withPhoto) {
+  auto host = std::make_unique<ToolHost>();
+  auto* dialog = new ExifViewerDialog(host->viewUtil, host->env.pickers, host.get());
+  host->layout()->addWidget(dialog);
+  if (withPhoto) {
+    // The tags of a photo written by the test fixture's script (Pillow).
+    const QString path = host->folder.filePath(QStringLiteral("DSC_0412.jpg"));
+    QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PT_EXIF_FIXTURE_SCRIPT), path});
+    galleryRunToEnd(dialog->load(path));
+  }
   return host;
 }
 

@@ -11,3 +11,5 @@ std::unique_ptr<QWidget> ptBatchCompressScene(int mode, bool withPhotos);
 std::unique_ptr<QWidget> ptImageToPdfScene(bool withImages);
 // The RAW embedded JPEG dialog with a RAW folder chosen (also the output folder), or none.
 std::unique_ptr<QWidget> ptRawEmbeddedJpgScene(bool withFolders);
+// The EXIF viewer before a photo is chosen, or showing the tags of a camera photo.
+std::unique_ptr<QWidget> ptExifViewerScene(bool withPhoto);

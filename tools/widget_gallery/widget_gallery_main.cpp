@@ -256,6 +256,8 @@ int main(int argc, char** argv) {
       {"pt_image_to_pdf.png", {1100, 720}, [] { return ptImageToPdfScene(true); }},
       {"pt_raw_embedded_jpg_empty.png", {460, 330}, [] { return ptRawEmbeddedJpgScene(false); }},
       {"pt_raw_embedded_jpg.png", {460, 330}, [] { return ptRawEmbeddedJpgScene(true); }},
+      {"pt_exif_viewer_empty.png", {880, 560}, [] { return ptExifViewerScene(false); }},
+      {"pt_exif_viewer.png", {880, 560}, [] { return ptExifViewerScene(true); }},
       {"pr_portrait_mouth.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 4); }},
   };
   int failures = 0;

@@ -44,6 +44,11 @@ class PtToolTest : public testing::Test {
       std::optional<QString> answer = pickedSavePath;
       co_return answer;
     };
+    result.pickers.pickOpenFile = [this](FilePickerTypeGroup group) -> QCoro::Task<std::optional<QString>> {
+      pickedGroup = group;
+      std::optional<QString> answer = pickedOpenFile;
+      co_return answer;
+    };
     result.openFolder = [this](QString opened) -> QCoro::Task<> {
       openedFolders.append(opened);
       co_return;
@@ -80,6 +85,7 @@ class PtToolTest : public testing::Test {
   std::optional<QString> pickedFolder;
   QStringList pickedFiles;
   std::optional<QString> pickedSavePath;
+  std::optional<QString> pickedOpenFile;
   std::optional<FilePickerTypeGroup> pickedGroup;
   QString suggestedSaveName;
   QStringList openedFolders;
