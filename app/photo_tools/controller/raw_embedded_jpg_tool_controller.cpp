@@ -1,6 +1,10 @@
 #include "photo_tools/controller/raw_embedded_jpg_tool_controller.h"
 
 #include <QDebug>
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -17,6 +21,13 @@ namespace {
 
 const QString kRawModule = QString::fromUtf8("raw_embedded_jpg");
 const QString kRawFinishEvent = QString::fromUtf8("raw_embedded_jpg_task_finish");
+
+// The write and its flush to disk run on a worker, so that the UI thread never waits for the disk and the
+// four files in work flush side by side.
+QFuture<AppFsResult<void>> writeSyncedOffThread(const QString& path, const QByteArray& bytes) {
+  return QtConcurrent::run(QThreadPool::globalInstance(),
+                           [path, bytes] { return AppFileSystem::current().writeFileSynced(path, bytes); });
+}
 
 bool rawFolderSet(const std::optional<QString>& folder) { return folder && !folder->isEmpty(); }
 
@@ -106,11 +117,14 @@ QCoro::Task<> RawEmbeddedJpgToolController::worker(const QStringList& paths, con
     Q_EMIT changed();
     try {
       const QByteArray jpeg = co_await _extract(path);
-      extracted(path, QDir(target).filePath(names.at(index)), jpeg);
+      const AppFsResult<void> written = co_await writeSyncedOffThread(QDir(target).filePath(names.at(index)), jpeg);
+      if (written) {
+        ++_successCount;
+      } else {
+        noteFailure(path, written.error().message());
+      }
     } catch (const std::exception& error) {
-      ++_failCount;
-      qDebug().noquote() << QString::fromUtf8("raw embedded jpg ") + path + QString::fromUtf8(" ") +
-                                QString::fromUtf8(error.what());
+      noteFailure(path, QString::fromUtf8(error.what()));
     }
     ++_processed;
     _progress = static_cast<double>(_processed) / _total * 100.0;
@@ -119,15 +133,9 @@ QCoro::Task<> RawEmbeddedJpgToolController::worker(const QStringList& paths, con
   }
 }
 
-void RawEmbeddedJpgToolController::extracted(const QString& path, const QString& outputPath,
-                                             const QByteArray& jpeg) {
-  if (const AppFsResult<void> written = AppFileSystem::current().writeFileSynced(outputPath, jpeg); !written) {
-    ++_failCount;
-    qDebug().noquote() << QString::fromUtf8("raw embedded jpg ") + path + QString::fromUtf8(" ") +
-                              written.error().message();
-    return;
-  }
-  ++_successCount;
+void RawEmbeddedJpgToolController::noteFailure(const QString& path, const QString& error) {
+  ++_failCount;
+  qDebug().noquote() << QString::fromUtf8("raw embedded jpg ") + path + QString::fromUtf8(" ") + error;
 }
 
 qint64 RawEmbeddedJpgToolController::startRun(int total) {

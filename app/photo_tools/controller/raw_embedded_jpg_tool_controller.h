@@ -52,7 +52,7 @@ class APP_EXPORT RawEmbeddedJpgToolController : public QObject, public Registere
  private:
   bool checkFolders();
   QCoro::Task<> worker(const QStringList& paths, const QStringList& names, const QString& target);
-  void extracted(const QString& path, const QString& target, const QByteArray& jpeg);
+  void noteFailure(const QString& path, const QString& error);
   // Enters running and records the start; answers the start time.
   qint64 startRun(int total);
   void endRun(qint64 startedMs);

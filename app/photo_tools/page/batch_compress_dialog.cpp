@@ -62,22 +62,9 @@ ConfirmDialogOptions compressCloseQuestion() {
 BatchCompressDialog::BatchCompressDialog(BatchCompressToolController& controller, std::shared_ptr<AppClock> clock,
                                          QWidget* parent)
     : QFrame(parent), _controller(controller), _clock(std::move(clock)) {
-  setObjectName(QStringLiteral("ptBatchCompressDialog"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#ptBatchCompressDialog { background: %1; border-radius: 12px; }")
-                    .arg(app_style::styleSheetColour(app_style::kDialogBackground)));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  _header = ptDialogHeader(QStringLiteral("批量压缩"), this);
-  column->addWidget(_header.widget);
-  column->addWidget(ptDivider(Qt::Horizontal, this));
-  auto* body = new QHBoxLayout();
-  body->setSpacing(0);
-  body->addWidget(buildLeft(), 1);
-  body->addWidget(ptDivider(Qt::Vertical, this));
-  body->addWidget(buildRight());
-  column->addLayout(body, 1);
+  QVBoxLayout* column =
+      ptDialogFrame(*this, QStringLiteral("ptBatchCompressDialog"), QStringLiteral("批量压缩"), _header);
+  ptAddTwoPanels(*column, buildLeft(), buildRight());
   connect(_header.close, &QPushButton::clicked, this, [this] { _tasks.keep(askClose()); });
   connect(&_controller, &BatchCompressToolController::changed, this, &BatchCompressDialog::refresh);
   refresh();

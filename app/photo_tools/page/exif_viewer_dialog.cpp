@@ -41,14 +41,8 @@ int bodyHeight(const QWidget* window) {
 
 ExifViewerDialog::ExifViewerDialog(ViewUtil& viewUtil, FilePickers pickers, QWidget* parent)
     : QFrame(parent), _viewUtil(viewUtil), _pickers(std::move(pickers)) {
-  setObjectName(QStringLiteral("ptExifViewerDialog"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#ptExifViewerDialog { background: %1; border-radius: 12px; }")
-                    .arg(app_style::styleSheetColour(app_style::kDialogBackground)));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  _header = ptDialogHeader(QStringLiteral("查看图片 EXIF"), this);
+  QVBoxLayout* column =
+      ptDialogFrame(*this, QStringLiteral("ptExifViewerDialog"), QStringLiteral("查看图片 EXIF"), _header);
   _repick = new QPushButton(QStringLiteral("重选图片"), _header.widget);
   _repick->setObjectName(app_style_names::kPlainButton);
   _repick->setIcon(QIcon(IconFont::render(IconNames::xuantupian, QStringLiteral("#FFFFFFFF"), 16, 2)));
@@ -56,8 +50,6 @@ ExifViewerDialog::ExifViewerDialog(ViewUtil& viewUtil, FilePickers pickers, QWid
   _header.trailing->addWidget(_repick);
   connect(_repick, &QPushButton::clicked, this, [this] { _tasks.keep(pickAndLoad()); });
   connect(_header.close, &QPushButton::clicked, this, [this] { DialogRoute::finishOf(this); });
-  column->addWidget(_header.widget);
-  column->addWidget(ptDivider(Qt::Horizontal, this));
   _content = new QStackedWidget(this);
   _content->addWidget(buildEmpty());
   _content->addWidget(buildWithImage());

@@ -57,22 +57,9 @@ void PtStayOpenMenu::mouseReleaseEvent(QMouseEvent* event) {
 
 ImageToPdfDialog::ImageToPdfDialog(ImageToPdfToolController& controller, QWidget* parent)
     : QFrame(parent), _controller(controller) {
-  setObjectName(QStringLiteral("ptImageToPdfDialog"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#ptImageToPdfDialog { background: %1; border-radius: 12px; }")
-                    .arg(app_style::styleSheetColour(app_style::kDialogBackground)));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  _header = ptDialogHeader(QStringLiteral("图片转 PDF"), this);
-  column->addWidget(_header.widget);
-  column->addWidget(ptDivider(Qt::Horizontal, this));
-  auto* body = new QHBoxLayout();
-  body->setSpacing(0);
-  body->addWidget(buildLeft(), 1);
-  body->addWidget(ptDivider(Qt::Vertical, this));
-  body->addWidget(buildRight());
-  column->addLayout(body, 1);
+  QVBoxLayout* column =
+      ptDialogFrame(*this, QStringLiteral("ptImageToPdfDialog"), QStringLiteral("图片转 PDF"), _header);
+  ptAddTwoPanels(*column, buildLeft(), buildRight());
   buildSortMenu();
   connect(_header.close, &QPushButton::clicked, this, [this] { _tasks.keep(askClose()); });
   connect(&_controller, &ImageToPdfToolController::changed, this, &ImageToPdfDialog::refresh);

@@ -67,6 +67,29 @@ void PtFolderRow::setEnabled(bool enabled) const {
   pick->setEnabled(enabled);
 }
 
+QVBoxLayout* ptDialogFrame(QFrame& dialog, const QString& objectName, const QString& title, PtDialogHeader& header) {
+  dialog.setObjectName(objectName);
+  dialog.setAttribute(Qt::WA_StyledBackground);
+  dialog.setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 12px; }")
+                           .arg(objectName, colour(app_style::kDialogBackground)));
+  auto* column = new QVBoxLayout(&dialog);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  header = ptDialogHeader(title, &dialog);
+  column->addWidget(header.widget);
+  column->addWidget(ptDivider(Qt::Horizontal, &dialog));
+  return column;
+}
+
+void ptAddTwoPanels(QVBoxLayout& column, QWidget* left, QWidget* right) {
+  auto* body = new QHBoxLayout();
+  body->setSpacing(0);
+  body->addWidget(left, 1);
+  body->addWidget(ptDivider(Qt::Vertical, left->parentWidget()));
+  body->addWidget(right);
+  column.addLayout(body, 1);
+}
+
 PtFolderRow ptFolderRow(QWidget* parent) {
   PtFolderRow row;
   row.widget = new QWidget(parent);

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QHBoxLayout;
+class QVBoxLayout;
 
 // The header: the title at the left, `trailing` widgets and then the close button at the right.
 struct PtDialogHeader {
@@ -20,6 +21,12 @@ struct PtDialogHeader {
 PtDialogHeader ptDialogHeader(const QString& title, QWidget* parent);
 
 QFrame* ptDivider(Qt::Orientation orientation, QWidget* parent);
+
+// Dresses `dialog` as a tool dialog (a dark rounded box named `objectName`) with its header and the divider
+// under it; answers the column the body goes into.
+QVBoxLayout* ptDialogFrame(QFrame& dialog, const QString& objectName, const QString& title, PtDialogHeader& header);
+// The two-panel body: `left` takes the remaining width, then a divider and `right`.
+void ptAddTwoPanels(QVBoxLayout& column, QWidget* left, QWidget* right);
 
 // A wide button showing a folder (or a dimmed "未选择") and a square folder button; both emit clicked.
 struct PtFolderRow {

@@ -15,17 +15,9 @@
 
 RawEmbeddedJpgDialog::RawEmbeddedJpgDialog(RawEmbeddedJpgToolController& controller, QWidget* parent)
     : QFrame(parent), _controller(controller) {
-  setObjectName(QStringLiteral("ptRawEmbeddedJpgDialog"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#ptRawEmbeddedJpgDialog { background: %1; border-radius: 12px; }")
-                    .arg(app_style::styleSheetColour(app_style::kDialogBackground)));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  _header = ptDialogHeader(QStringLiteral("快速Raw转JPG"), this);
+  QVBoxLayout* column =
+      ptDialogFrame(*this, QStringLiteral("ptRawEmbeddedJpgDialog"), QStringLiteral("快速Raw转JPG"), _header);
   connect(_header.close, &QPushButton::clicked, this, [this] { DialogRoute::finishOf(this); });
-  column->addWidget(_header.widget);
-  column->addWidget(ptDivider(Qt::Horizontal, this));
   auto* body = new QVBoxLayout();
   body->setContentsMargins(20, 16, 20, 20);
   body->setSpacing(14);

@@ -7,6 +7,7 @@
 #include "answer_gate.h"
 #include "photo_tools/page/raw_embedded_jpg_dialog.h"
 #include "pt_dialog_fixture.h"
+#include "pump_until.h"
 
 namespace test_support {
 namespace {
@@ -53,7 +54,8 @@ TEST_F(RawEmbeddedJpgDialogTest, FoldersChosenThenARunCancelledFromTheScreen) {
   EXPECT_FALSE(dialog->cancelButton()->isEnabled());
   EXPECT_FALSE(dialog->closeButton()->isEnabled());
   gate.open();
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(pumpUntil([this] { return !controller()->busy(); }));  // the files in work are written off the UI thread
+  ASSERT_EQ(viewUtil.bars.size(), 1u);
   EXPECT_EQ(viewUtil.bars.at(0).title, QStringLiteral("已取消"));
   EXPECT_EQ(viewUtil.bars.at(0).content, QStringLiteral("成功 4，失败 0，未处理 2"));
   EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("开始提取"));
