@@ -19,6 +19,7 @@
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "photo_tools/controller/pt_photo_files.h"
+#include "photo_tools/page/pt_photo_list_area.h"
 #include "photo_tools/page/pt_tool_dialog_route.h"
 
 namespace {
@@ -81,29 +82,11 @@ QWidget* BatchCompressDialog::buildLeft() {
   column->setSpacing(12);
   _count = new QLabel(left);
   column->addWidget(_count);
-  _listStack = new QStackedWidget(left);
-  _listStack->addWidget(ptAddBox(220, QStringLiteral("点击导入照片（JPG，PNG）"), &_emptyAdd, _listStack));
-  auto* scroll = new QScrollArea(_listStack);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  _gridHost = new QWidget(scroll);
-  _grid = new QGridLayout(_gridHost);
-  _grid->setContentsMargins(0, 0, 0, 0);
-  _grid->setSpacing(kCompressCellGap);
-  _grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-  scroll->setWidget(_gridHost);
-  _listStack->addWidget(scroll);
-  _gridViewport = scroll->viewport();
-  _gridViewport->installEventFilter(this);
-  connect(_emptyAdd, &QPushButton::clicked, this, [this] { _tasks.keep(_controller.pickImages()); });
-  QPointer<BatchCompressDialog> self(this);
-  _drop = new DesktopImageDropTarget(
-      _listStack,
-      [self](std::vector<DropItem> items) -> QCoro::Task<> {
-        if (self) co_await self->onDrop(std::move(items));
-      },
-      [](const QWidget*) { return true; }, std::nullopt, left);
-  column->addWidget(_drop, 1);
+  _list = ptPhotoListArea(left, 220, QStringLiteral("点击导入照片（JPG，PNG）"), kCompressCellGap,
+                          [this](QStringList photos) { _controller.addFiles(photos); });
+  _list.viewport->installEventFilter(this);
+  connect(_list.emptyAdd, &QPushButton::clicked, this, [this] { _tasks.keep(_controller.pickImages()); });
+  column->addWidget(_list.drop, 1);
   return left;
 }
 
@@ -214,8 +197,8 @@ void BatchCompressDialog::refresh() {
   const int count = static_cast<int>(_controller.files().size());
   _count->setText(QStringLiteral("已选 %1 张").arg(count));
   if (_shownFiles != _controller.files() || _shownRunning != running) rebuildGrid();
-  _listStack->setCurrentIndex(count == 0 ? 0 : 1);
-  _drop->setEnable(!running);
+  _list.showEmpty(count == 0);
+  _list.drop->setEnable(!running);
   _header.close->setEnabled(!running);
   styleSegment(_sizeMode, _controller.compressMode() == 0);
   styleSegment(_fileSizeMode, _controller.compressMode() == 1);
@@ -244,22 +227,18 @@ void BatchCompressDialog::refresh() {
 void BatchCompressDialog::rebuildGrid() {
   _shownFiles = _controller.files();
   _shownRunning = _controller.running();
-  while (QLayoutItem* item = _grid->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  _list.clear();
   _removeButtons.clear();
-  const int available = std::max(kColumns * 40, _gridViewport->width() - 4);
-  const int side = (available - kCompressCellGap * (kColumns - 1)) / kColumns;
-  _gridAdd = new QPushButton(QStringLiteral("+\n添加"), _gridHost);
+  const int side = _list.cellSide(kColumns, kCompressCellGap);
+  _gridAdd = new QPushButton(QStringLiteral("+\n添加"), _list.gridHost);
   _gridAdd->setFixedSize(side, side);
   _gridAdd->setEnabled(!_shownRunning);
   _gridAdd->setStyleSheet(QStringLiteral("color: %1;").arg(app_style::styleSheetColour(app_style::kAccentGreen)));
   connect(_gridAdd, &QPushButton::clicked, this, [this] { _tasks.keep(_controller.pickImages()); });
-  _grid->addWidget(_gridAdd, 0, 0);
+  _list.grid->addWidget(_gridAdd, 0, 0);
   for (int index = 0; index < _shownFiles.size(); ++index) {
     const QString& path = _shownFiles.at(index);
-    auto* cell = new QWidget(_gridHost);
+    auto* cell = new QWidget(_list.gridHost);
     cell->setFixedWidth(side);
     auto* cellColumn = new QVBoxLayout(cell);
     cellColumn->setContentsMargins(0, 0, 0, 0);
@@ -280,13 +259,13 @@ void BatchCompressDialog::rebuildGrid() {
     nameRow->addWidget(remove);
     cellColumn->addLayout(nameRow);
     const int position = index + 1;
-    _grid->addWidget(cell, position / kColumns, position % kColumns);
+    _list.grid->addWidget(cell, position / kColumns, position % kColumns);
   }
 }
 
 bool BatchCompressDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Resize && (watched == _gridViewport || watched == _folder.path)) {
-    if (watched == _gridViewport) _shownFiles.clear();  // the cells follow the width
+  if (event->type() == QEvent::Resize && (watched == _list.viewport || watched == _folder.path)) {
+    if (watched == _list.viewport) _shownFiles.clear();  // the cells follow the width
     refresh();
   }
   return QFrame::eventFilter(watched, event);
@@ -303,13 +282,6 @@ QCoro::Task<> BatchCompressDialog::askClose() {
   if (confirmed && self) DialogRoute::finishOf(self);
 }
 
-QCoro::Task<> BatchCompressDialog::onDrop(std::vector<DropItem> items) {
-  QStringList accepted;
-  for (const DropItem& item : items)
-    if (ptIsAcceptedPhoto(item.path) && !item.isDirectory) accepted.append(item.path);
-  if (!accepted.isEmpty()) _controller.addFiles(accepted);
-  co_return;
-}
 
 QCoro::Task<> showBatchCompressDialog(QWidget* context, ServiceRegistry& registry, PtToolEnv env,
                                       PtCompressCall compress) {

@@ -13,6 +13,7 @@
 #include "app_export.h"
 #include "photo_tools/controller/batch_compress_tool_controller.h"
 #include "photo_tools/page/pt_dialog_parts.h"
+#include "photo_tools/page/pt_photo_list_area.h"
 #include "utils/detached_tasks.h"
 #include "utils/drop_import_paths.h"
 
@@ -40,7 +41,7 @@ class APP_EXPORT BatchCompressDialog : public QFrame {
 
   QPushButton* closeButton() const { return _header.close; }
   QPushButton* startButton() const { return _start; }
-  QPushButton* addBox() const { return _emptyAdd; }
+  QPushButton* addBox() const { return _list.emptyAdd; }
   QPushButton* sizeModeButton() const { return _sizeMode; }
   QPushButton* fileSizeModeButton() const { return _fileSizeMode; }
   QLineEdit* longEdgeField() const { return _longEdge; }
@@ -64,23 +65,17 @@ class APP_EXPORT BatchCompressDialog : public QFrame {
   void refresh();
   void rebuildGrid();
   QCoro::Task<> askClose();
-  QCoro::Task<> onDrop(std::vector<DropItem> items);
 
   BatchCompressToolController& _controller;
   std::shared_ptr<AppClock> _clock;
   DetachedTasks _tasks;
   PtDialogHeader _header;
   QLabel* _count = nullptr;
-  QStackedWidget* _listStack = nullptr;
-  QPushButton* _emptyAdd = nullptr;
-  QWidget* _gridHost = nullptr;
-  QWidget* _gridViewport = nullptr;
-  QGridLayout* _grid = nullptr;
+  PtPhotoListArea _list;
   QList<QPushButton*> _removeButtons;
   QPushButton* _gridAdd = nullptr;
   QStringList _shownFiles;
   bool _shownRunning = false;
-  DesktopImageDropTarget* _drop = nullptr;
   QPushButton* _sizeMode = nullptr;
   QPushButton* _fileSizeMode = nullptr;
   QStackedWidget* _modeFields = nullptr;

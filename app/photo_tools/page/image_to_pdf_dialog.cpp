@@ -22,6 +22,7 @@
 #include "photo_tools/controller/pt_photo_files.h"
 #include "photo_tools/page/pt_image_preview.h"
 #include "photo_tools/page/pt_pdf_thumb_cell.h"
+#include "photo_tools/page/pt_photo_list_area.h"
 #include "photo_tools/page/pt_tool_dialog_route.h"
 
 namespace {
@@ -92,29 +93,11 @@ QWidget* ImageToPdfDialog::buildLeft() {
           [this] { _sortMenu->popup(_sort->mapToGlobal(QPoint(0, _sort->height()))); });
   connect(_clear, &QPushButton::clicked, this, [this] { _controller.clearAll(); });
   connect(_add, &QPushButton::clicked, this, [this] { _tasks.keep(_controller.pickImages()); });
-  _listStack = new QStackedWidget(left);
-  _listStack->addWidget(ptAddBox(200, QStringLiteral("拖拽 JPG / PNG 到此处，或点击添加"), &_emptyAdd, _listStack));
-  connect(_emptyAdd, &QPushButton::clicked, this, [this] { _tasks.keep(_controller.pickImages()); });
-  auto* scroll = new QScrollArea(_listStack);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  _gridHost = new QWidget(scroll);
-  _grid = new QGridLayout(_gridHost);
-  _grid->setContentsMargins(0, 0, 0, 0);
-  _grid->setSpacing(kPdfCellGap);
-  _grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-  scroll->setWidget(_gridHost);
-  _listStack->addWidget(scroll);
-  _gridViewport = scroll->viewport();
-  _gridViewport->installEventFilter(this);
-  QPointer<ImageToPdfDialog> self(this);
-  _drop = new DesktopImageDropTarget(
-      _listStack,
-      [self](std::vector<DropItem> items) -> QCoro::Task<> {
-        if (self) co_await self->onDrop(std::move(items));
-      },
-      [](const QWidget*) { return true; }, std::nullopt, left);
-  column->addWidget(_drop, 1);
+  _list = ptPhotoListArea(left, 200, QStringLiteral("拖拽 JPG / PNG 到此处，或点击添加"), kPdfCellGap,
+                          [this](QStringList photos) { _controller.addFiles(photos); });
+  _list.viewport->installEventFilter(this);
+  connect(_list.emptyAdd, &QPushButton::clicked, this, [this] { _tasks.keep(_controller.pickImages()); });
+  column->addWidget(_list.drop, 1);
   return left;
 }
 
@@ -217,8 +200,8 @@ void ImageToPdfDialog::refresh() {
   _clear->setEnabled(!exporting && !empty);
   _add->setEnabled(!exporting);
   if (_shownFiles != _controller.files() || _shownExporting != exporting) rebuildGrid();
-  _listStack->setCurrentIndex(empty ? 0 : 1);
-  _drop->setEnable(!exporting);
+  _list.showEmpty(empty);
+  _list.drop->setEnable(!exporting);
   for (int key = 0; key < _sortKeys.size(); ++key) _sortKeys.at(key)->setChecked(key == _controller.sortKey());
   _ascending->setChecked(_controller.sortAscending());
   _descending->setChecked(!_controller.sortAscending());
@@ -242,25 +225,21 @@ void ImageToPdfDialog::refresh() {
 void ImageToPdfDialog::rebuildGrid() {
   _shownFiles = _controller.files();
   _shownExporting = _controller.exporting();
-  while (QLayoutItem* item = _grid->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  _list.clear();
   _cells.clear();
-  const int available = std::max(kColumns * 40, _gridViewport->width() - 4);
-  const int side = (available - kPdfCellGap * (kColumns - 1)) / kColumns;
+  const int side = _list.cellSide(kColumns, kPdfCellGap);
   for (int index = 0; index < _shownFiles.size(); ++index) {
     const QString path = _shownFiles.at(index);
     auto* cell = new PtPdfThumbCell(
         path, side, !_shownExporting, [this, index] { _controller.removeAt(index); },
-        [this, path] { _tasks.keep(showPreview(path)); }, _gridHost);
+        [this, path] { _tasks.keep(showPreview(path)); }, _list.gridHost);
     _cells.append(cell);
-    _grid->addWidget(cell, index / kColumns, index % kColumns);
+    _list.grid->addWidget(cell, index / kColumns, index % kColumns);
   }
 }
 
 bool ImageToPdfDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == _gridViewport && event->type() == QEvent::Resize) {
+  if (watched == _list.viewport && event->type() == QEvent::Resize) {
     _shownFiles.clear();  // the cells follow the width
     refresh();
   }
@@ -284,13 +263,6 @@ QCoro::Task<> ImageToPdfDialog::showPreview(QString path) {
   co_await showMyDialog(this, std::make_unique<PtImagePreview>(path, this), options);
 }
 
-QCoro::Task<> ImageToPdfDialog::onDrop(std::vector<DropItem> items) {
-  QStringList accepted;
-  for (const DropItem& item : items)
-    if (!item.isDirectory && ptIsAcceptedPhoto(item.path)) accepted.append(item.path);
-  if (!accepted.isEmpty()) _controller.addFiles(accepted);
-  co_return;
-}
 
 QCoro::Task<> showImageToPdfDialog(QWidget* context, ServiceRegistry& registry, PtToolEnv env,
                                    PtPdfExportCall exportPdf) {

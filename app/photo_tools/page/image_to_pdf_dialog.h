@@ -14,6 +14,7 @@
 #include "app_export.h"
 #include "photo_tools/controller/image_to_pdf_tool_controller.h"
 #include "photo_tools/page/pt_dialog_parts.h"
+#include "photo_tools/page/pt_photo_list_area.h"
 #include "utils/detached_tasks.h"
 #include "utils/drop_import_paths.h"
 
@@ -53,7 +54,7 @@ class APP_EXPORT ImageToPdfDialog : public QFrame {
   QPushButton* sortButton() const { return _sort; }
   QPushButton* clearButton() const { return _clear; }
   QPushButton* addButton() const { return _add; }
-  QPushButton* addBox() const { return _emptyAdd; }
+  QPushButton* addBox() const { return _list.emptyAdd; }
   QPushButton* exportButton() const { return _export; }
   QComboBox* paperBox() const { return _paper; }
   QComboBox* marginBox() const { return _margin; }
@@ -75,7 +76,6 @@ class APP_EXPORT ImageToPdfDialog : public QFrame {
   void rebuildGrid();
   QCoro::Task<> askClose();
   QCoro::Task<> showPreview(QString path);
-  QCoro::Task<> onDrop(std::vector<DropItem> items);
 
   ImageToPdfToolController& _controller;
   DetachedTasks _tasks;
@@ -88,15 +88,10 @@ class APP_EXPORT ImageToPdfDialog : public QFrame {
   QList<QAction*> _sortKeys;
   QAction* _ascending = nullptr;
   QAction* _descending = nullptr;
-  QStackedWidget* _listStack = nullptr;
-  QPushButton* _emptyAdd = nullptr;
-  QWidget* _gridHost = nullptr;
-  QWidget* _gridViewport = nullptr;
-  QGridLayout* _grid = nullptr;
+  PtPhotoListArea _list;
   QList<PtPdfThumbCell*> _cells;
   QStringList _shownFiles;
   bool _shownExporting = false;
-  DesktopImageDropTarget* _drop = nullptr;
   QComboBox* _paper = nullptr;
   QRadioButton* _portrait = nullptr;
   QRadioButton* _landscape = nullptr;
