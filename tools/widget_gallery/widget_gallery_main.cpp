@@ -27,6 +27,7 @@
 #include "ogp_tools_gallery_scenes.h"
 #include "pr_page_gallery_scenes.h"
 #include "pr_panels_gallery_scenes.h"
+#include "pt_tools_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
 #include "page/component/common/ai_image_api_settings_dialog.h"
 #include "page/component/common/add_face_region_overlay.h"
@@ -255,6 +256,15 @@ int main(int argc, char** argv) {
       {"pr_portrait_eyebrows.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 1); }},
       {"pr_portrait_eyes.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 2); }},
       {"pr_portrait_nose.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 3); }},
+      {"pt_batch_compress_empty.png", {1100, 720}, [] { return ptBatchCompressScene(0, false); }},
+      {"pt_batch_compress_size_mode.png", {1100, 720}, [] { return ptBatchCompressScene(0, true); }},
+      {"pt_batch_compress_file_size_mode.png", {1100, 720}, [] { return ptBatchCompressScene(1, true); }},
+      {"pt_image_to_pdf_empty.png", {1100, 720}, [] { return ptImageToPdfScene(false); }},
+      {"pt_image_to_pdf.png", {1100, 720}, [] { return ptImageToPdfScene(true); }},
+      {"pt_raw_embedded_jpg_empty.png", {460, 330}, [] { return ptRawEmbeddedJpgScene(false); }},
+      {"pt_raw_embedded_jpg.png", {460, 330}, [] { return ptRawEmbeddedJpgScene(true); }},
+      {"pt_exif_viewer_empty.png", {880, 560}, [] { return ptExifViewerScene(false); }},
+      {"pt_exif_viewer.png", {880, 560}, [] { return ptExifViewerScene(true); }},
       {"pr_portrait_mouth.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 4); }},
   };
   int failures = 0;

@@ -35,6 +35,8 @@ KEPT_NAMES = {
         "LocalPhoto", "PickPhotoController", "PickServerService", "RemoteDeliveryTokenRow", "RemotePickTokenRow",
     },
     "portrait_retouch": {"CropConfirmResult", "CropDisplayInfo"},
+    "photo_tools": {"BatchCompressToolController", "ImageToPdfToolController", "RawEmbeddedJpgToolController",
+                    "BatchCompressDialog", "ImageToPdfDialog", "RawEmbeddedJpgDialog", "ExifViewerDialog"},
 }
 
 # A top-level declaration that defines a type: `class APP_EXPORT Name final : Base {`, `struct Name {`,

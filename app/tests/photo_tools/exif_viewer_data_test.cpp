@@ -1,0 +1,146 @@
+// The EXIF viewer's data: descriptions by key, values cut with their length, and the tags Exiv2 reads from a
+// JPEG that Pillow wrote (tools/fixtures/make_exif_jpeg.py), from a PNG without EXIF and from a broken file.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "photo_tools/data/exif_tag_zh.h"
+#include "photo_tools/service/pt_exif_reader.h"
+#include "python_run.h"
+#include "vexilo_test_paths.h"
+
+namespace test_support {
+namespace {
+
+struct DescriptionCase {
+  const char* key;
+  const char* description;
+};
+
+class ExifDescriptionTest : public testing::TestWithParam<DescriptionCase> {};
+
+TEST_P(ExifDescriptionTest, DescribesTheKey) {
+  EXPECT_EQ(zhExifTagDescription(QString::fromUtf8(GetParam().key)), QString::fromUtf8(GetParam().description));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ExifDescriptionTest,
+                         testing::Values(DescriptionCase{"JPEGThumbnail", "JPEG 缩略图数据"},
+                                         DescriptionCase{"TIFFThumbnail", "TIFF 缩略图数据"},
+                                         DescriptionCase{"Image Make", "厂商/品牌"},
+                                         DescriptionCase{"Thumbnail Orientation", "方向（旋转）"},
+                                         DescriptionCase{"EXIF ExposureTime", "曝光时间"},
+                                         DescriptionCase{"GPS GPSLatitudeRef", "纬度参考（南/北）"},
+                                         DescriptionCase{"EXIF IPTC/NAA", "IPTC/NAA 元数据"},
+                                         DescriptionCase{"MakerNote WhiteBalance", "白平衡"},
+                                         DescriptionCase{"MakerNote LensType", "厂商备注：LensType"},
+                                         DescriptionCase{"EXIF LensType", "—"},
+                                         DescriptionCase{"Make", "—"},
+                                         DescriptionCase{" Make", "—"},
+                                         DescriptionCase{"Image ", "—"},
+                                         DescriptionCase{"", "—"}));
+
+TEST(ExifDescriptionTable, GivesEveryTagOfTheTableAText) {
+  for (const char* tag : {"InteroperabilityIndex", "GPSDifferential", "NumberofInks", "XPSubject", "SerialNumber",
+                          "OffsetSchema", "CVAPattern", "PrintIM", "ExifOffset", "GPSInfo"})
+    EXPECT_NE(zhExifTagDescription(QStringLiteral("Image ") + QString::fromLatin1(tag)), QStringLiteral("—")) << tag;
+}
+
+TEST(ExifValueCut, CutsOnlyBeyondTheLimitAndNamesTheLength) {
+  const QString exact(1200, QLatin1Char('a'));
+  EXPECT_EQ(ptTruncateExifValue(exact), exact);
+  const QString over(1201, QLatin1Char('b'));
+  EXPECT_EQ(ptTruncateExifValue(over), QString(1200, QLatin1Char('b')) + QStringLiteral("…（共 1201 字符）"));
+  const QString huge(150000, QLatin1Char('c'));
+  EXPECT_EQ(ptTruncateExifValue(huge, 100000), QString(100000, QLatin1Char('c')) + QStringLiteral("…（共 150000 字符）"));
+  EXPECT_EQ(ptTruncateExifValue(QString(100000, QLatin1Char('d')), 100000), QString(100000, QLatin1Char('d')));
+}
+
+TEST(ExifNames, MapsReaderGroupsAndTagNamesToTheViewersNames) {
+  const std::pair<const char*, const char*> directories[] = {
+      {"Image", "Image"}, {"Photo", "EXIF"}, {"GPSInfo", "GPS"},        {"Iop", "Interoperability"},
+      {"Thumbnail", "Thumbnail"}, {"Canon", "MakerNote"}, {"Nikon3", "MakerNote"}};
+  for (const auto& [group, name] : directories) EXPECT_EQ(ptExifDirectoryName(group), name) << group;
+  const std::pair<const char*, const char*> tags[] = {{"PixelXDimension", "ExifImageWidth"},
+                                                      {"ExifTag", "ExifOffset"},
+                                                      {"GPSTag", "GPSInfo"},
+                                                      {"InteroperabilityTag", "InteroperabilityOffset"},
+                                                      {"FlashpixVersion", "FlashPixVersion"},
+                                                      {"Make", "Make"}};
+  for (const auto& [tag, name] : tags) EXPECT_EQ(ptExifTagName(tag), name) << tag;
+}
+
+class ExifReaderTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+  QTemporaryDir folder;
+};
+
+TEST_F(ExifReaderTest, ReadsTheTagsPillowWroteInKeyOrder) {
+  const QString path = folder.filePath("camera.jpg");
+  const QString script = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")) +
+                         QStringLiteral("/tools/fixtures/make_exif_jpeg.py");
+  const int thumbnailBytes = QString::fromUtf8(runPython3({script, path})).trimmed().toInt();
+  ASSERT_GT(thumbnailBytes, 0);
+  const std::expected<PtExifTags, QString> read = ptReadExifTags(path);
+  ASSERT_TRUE(read.has_value()) << read.error().toStdString();
+  const PtExifTags& tags = *read;
+  const std::map<QString, QString> expected{
+      {"Image Make", "VexiloCam"},
+      {"Image Model", "VX-100"},
+      {"Image DateTime", "2026:01:02 03:04:05"},
+      {"Image Orientation", "right, top"},
+      {"EXIF DateTimeOriginal", "2026:01:02 03:04:00"},
+      {"EXIF ExposureTime", "1/250 s"},
+      {"EXIF ExifImageWidth", "64"},
+      {"EXIF WhiteBalance", "Manual"},
+      {"GPS GPSLatitudeRef", "North"},
+      {"GPS GPSLongitudeRef", "East"},
+      {"JPEGThumbnail", QStringLiteral("(%1 字节的缩略图数据)").arg(thumbnailBytes)},
+  };
+  for (const auto& [key, value] : expected) {
+    ASSERT_TRUE(tags.count(key)) << key.toStdString();
+    EXPECT_EQ(tags.at(key), value) << key.toStdString();
+  }
+  EXPECT_TRUE(tags.at("GPS GPSLatitude").startsWith(QStringLiteral("31deg 14' 30")))
+      << tags.at("GPS GPSLatitude").toStdString();
+  for (const char* key : {"Image ExifOffset", "Image GPSInfo", "Thumbnail Compression"})
+    EXPECT_TRUE(tags.count(QString::fromLatin1(key))) << key;
+  // Code-unit order: EXIF before GPS before Image, "TIFF…"/"Thumbnail" after them.
+  QStringList keys;
+  for (const auto& entry : tags) keys.append(entry.first);
+  QStringList sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(keys, sorted);
+  EXPECT_LT(keys.indexOf("EXIF ExposureTime"), keys.indexOf("GPS GPSLatitude"));
+  EXPECT_LT(keys.indexOf("GPS GPSLatitude"), keys.indexOf("Image Make"));
+  EXPECT_LT(keys.indexOf("JPEGThumbnail"), keys.indexOf("Thumbnail Compression"));
+}
+
+TEST_F(ExifReaderTest, PngWithoutExifGivesNoTags) {
+  const QString path = folder.filePath("plain.png");
+  QImage image(8, 8, QImage::Format_RGB888);
+  image.fill(Qt::gray);
+  ASSERT_TRUE(image.save(path, "PNG"));
+  const std::expected<PtExifTags, QString> read = ptReadExifTags(path);
+  ASSERT_TRUE(read.has_value()) << read.error().toStdString();
+  EXPECT_TRUE(read->empty());
+}
+
+TEST_F(ExifReaderTest, UnreadableFileGivesTheReadersText) {
+  const QString path = folder.filePath("broken.jpg");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not an image at all");
+  file.close();
+  const std::expected<PtExifTags, QString> broken = ptReadExifTags(path);
+  ASSERT_FALSE(broken.has_value());
+  EXPECT_FALSE(broken.error().isEmpty());
+  const std::expected<PtExifTags, QString> missing = ptReadExifTags(folder.filePath("gone.jpg"));
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_FALSE(missing.error().isEmpty());
+}
+
+}  // namespace
+}  // namespace test_support

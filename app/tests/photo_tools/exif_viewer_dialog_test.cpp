@@ -1,0 +1,109 @@
+// The EXIF viewer driven through its window: a photo chosen from the add box, its table and the copied text,
+// a PNG without EXIF and a broken file with their banners, and a cancelled second choice.
+#include <QAbstractItemModel>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPointer>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include "photo_tools/data/pt_exif_text.h"
+#include "photo_tools/page/exif_viewer_dialog.h"
+#include "pt_dialog_fixture.h"
+#include "pump_until.h"
+#include "python_run.h"
+#include "vexilo_test_paths.h"
+
+namespace test_support {
+namespace {
+
+class ExifViewerDialogTest : public PtDialogTest {
+ protected:
+  void open() {
+    dialog = openDialog<ExifViewerDialog>(showExifViewerDialog(&window, viewUtil, env().pickers));
+    ASSERT_NE(dialog, nullptr);
+  }
+
+  // Chooses `path` through the add box (or "重选图片" once a photo is shown) and waits for the reading.
+  void choose(std::optional<QString> path) {
+    pickedOpenFile = std::move(path);
+    ptClickOn(dialog->path() ? static_cast<QWidget*>(dialog->repickButton()) : dialog->addBox());
+    ASSERT_TRUE(pumpUntil([this] { return !dialog->loading(); }));
+  }
+
+  QString cameraJpeg() {
+    const QString path = folder.filePath("camera.jpg");
+    const QString script = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")) +
+                           QStringLiteral("/tools/fixtures/make_exif_jpeg.py");
+    runPython3({script, path});
+    return path;
+  }
+
+  QPointer<ExifViewerDialog> dialog;
+};
+
+TEST_F(ExifViewerDialogTest, ChosenPhotoShowsItsTagsAndCopiesThem) {
+  open();
+  EXPECT_FALSE(dialog->repickButton()->isVisible());
+  choose(cameraJpeg());
+  EXPECT_EQ(pickedGroup->extensions,
+            (QStringList{"jpg", "jpeg", "png", "tif", "tiff", "webp", "heic", "heif"}));
+  ASSERT_TRUE(dialog->table()->isVisible());
+  EXPECT_FALSE(dialog->banner()->isVisible());
+  QAbstractItemModel* model = dialog->table()->model();
+  const int rows = model->rowCount();
+  EXPECT_EQ(dialog->countLabel()->text(), QStringLiteral("%1 项").arg(rows));
+  int makeRow = -1;
+  for (int row = 0; row < rows; ++row)
+    if (model->index(row, 0).data().toString() == QStringLiteral("Image Make")) makeRow = row;
+  ASSERT_GE(makeRow, 0);
+  EXPECT_EQ(model->index(makeRow, 1).data().toString(), QStringLiteral("厂商/品牌"));
+  EXPECT_EQ(model->index(makeRow, 2).data().toString(), QStringLiteral("VexiloCam"));
+  EXPECT_EQ(model->index(0, 0).data().toString().left(4), QStringLiteral("EXIF"));
+  ASSERT_TRUE(dialog->copyButton()->isEnabled());
+  ptClickOn(dialog->copyButton());
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(copied.contains(QStringLiteral("Image Make\t厂商/品牌\tVexiloCam\n"))) << copied.toStdString();
+  EXPECT_EQ(copied.count(QLatin1Char('\n')), rows);
+  EXPECT_EQ(viewUtil.bars.at(0).content, QStringLiteral("已复制 EXIF"));
+  EXPECT_EQ(viewUtil.bars.at(0).severity, InfoBarSeverity::Success);
+
+  const std::optional<QString> shown = dialog->path();
+  choose(std::nullopt);  // a cancelled chooser keeps the photo
+  EXPECT_EQ(dialog->path(), shown);
+  EXPECT_EQ(dialog->table()->model()->rowCount(), rows);
+}
+
+TEST_F(ExifViewerDialogTest, PngWithoutExifAndBrokenFileShowTheirBanners) {
+  open();
+  const QString png = folder.filePath("plain.png");
+  QImage image(8, 8, QImage::Format_RGB888);
+  image.fill(Qt::gray);
+  ASSERT_TRUE(image.save(png));
+  choose(png);
+  ASSERT_TRUE(dialog->banner()->isVisible());
+  EXPECT_EQ(dialog->banner()->text(), QStringLiteral("未解析到 EXIF 标签（可能无 EXIF 或格式不受支持）"));
+  EXPECT_TRUE(dialog->emptyTableText()->isVisible());
+  EXPECT_FALSE(dialog->copyButton()->isEnabled());
+  choose(touch("broken.jpg", "no picture here"));
+  EXPECT_TRUE(dialog->banner()->text().startsWith(QStringLiteral("读取失败："))) << dialog->banner()->text().toStdString();
+  EXPECT_GT(dialog->banner()->text().size(), 5);
+  EXPECT_EQ(dialog->path(), folder.filePath("broken.jpg"));
+  EXPECT_FALSE(dialog->copyButton()->isEnabled());
+  ptClickOn(dialog->closeButton());
+  waitClosed();
+  EXPECT_TRUE(dialog.isNull());
+}
+
+TEST(ExifClipboardText, KeepsValuesWholeUpToTheLimitAndCutsLongerOnes) {
+  const QString whole(100000, QLatin1Char('w'));
+  const QString longer(150000, QLatin1Char('l'));
+  const QString text = ptExifClipboardText({{"EXIF MakerNote", longer}, {"Image Make", whole}, {"Odd", "v"}});
+  EXPECT_EQ(text, QStringLiteral("EXIF MakerNote\t厂商私有数据块\t") + QString(100000, QLatin1Char('l')) +
+                      QStringLiteral("…（共 150000 字符）\nImage Make\t厂商/品牌\t") + whole +
+                      QStringLiteral("\nOdd\t—\tv\n"));
+}
+
+}  // namespace
+}  // namespace test_support

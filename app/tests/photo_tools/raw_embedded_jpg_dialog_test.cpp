@@ -1,0 +1,81 @@
+// The RAW embedded JPEG dialog driven through its window: folders chosen by their buttons, a run with its
+// progress line and cancel button, the close button held during the run.
+#include <QPointer>
+#include <QProgressBar>
+#include <gtest/gtest.h>
+
+#include "answer_gate.h"
+#include "photo_tools/page/raw_embedded_jpg_dialog.h"
+#include "pt_dialog_fixture.h"
+#include "pump_until.h"
+
+namespace test_support {
+namespace {
+
+class RawEmbeddedJpgDialogTest : public PtDialogTest {
+ protected:
+  void open() {
+    dialog = openDialog<RawEmbeddedJpgDialog>(
+        showRawEmbeddedJpgDialog(&window, registry, env(), [this](QString) -> QCoro::Task<QByteArray> {
+          co_await gate.pass();
+          co_return QByteArray("jpeg");
+        }));
+    ASSERT_NE(dialog, nullptr);
+  }
+
+  RawEmbeddedJpgToolController* controller() const { return registry.find<RawEmbeddedJpgToolController>(); }
+
+  QPointer<RawEmbeddedJpgDialog> dialog;
+  AnswerGate gate;
+};
+
+TEST_F(RawEmbeddedJpgDialogTest, FoldersChosenThenARunCancelledFromTheScreen) {
+  open();
+  for (int i = 0; i < 6; ++i) touch(QStringLiteral("raw/IMG_%1.CR2").arg(i));
+  EXPECT_EQ(dialog->rawRow().path->text(), QStringLiteral("未选择"));
+  EXPECT_TRUE(dialog->startButton()->isEnabled());
+  pickedFolder = folder.filePath("raw");
+  ptClickOn(dialog->rawRow().path);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog->rawRow().path->toolTip(), *pickedFolder);
+  EXPECT_EQ(dialog->outputRow().path->toolTip(), *pickedFolder);
+  EXPECT_FALSE(dialog->cancelButton()->isVisible());
+  gate.close();
+  ptClickOn(dialog->startButton());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(controller()->running());
+  EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("提取中…"));
+  EXPECT_FALSE(dialog->startButton()->isEnabled());
+  EXPECT_FALSE(dialog->closeButton()->isEnabled());
+  EXPECT_FALSE(dialog->rawRow().pick->isEnabled());
+  EXPECT_EQ(dialog->statusLabel()->text(), QStringLiteral("正在处理：IMG_3.CR2（0/6）"));
+  ptClickOn(dialog->cancelButton());
+  EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("取消中…"));
+  EXPECT_FALSE(dialog->cancelButton()->isEnabled());
+  EXPECT_FALSE(dialog->closeButton()->isEnabled());
+  gate.open();
+  ASSERT_TRUE(pumpUntil([this] { return !controller()->busy(); }));  // the files in work are written off the UI thread
+  ASSERT_EQ(viewUtil.bars.size(), 1u);
+  EXPECT_EQ(viewUtil.bars.at(0).title, QStringLiteral("已取消"));
+  EXPECT_EQ(viewUtil.bars.at(0).content, QStringLiteral("成功 4，失败 0，未处理 2"));
+  EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("开始提取"));
+  EXPECT_TRUE(dialog->closeButton()->isEnabled());
+  ptClickOn(dialog->closeButton());
+  waitClosed();
+  EXPECT_EQ(controller(), nullptr);
+}
+
+TEST_F(RawEmbeddedJpgDialogTest, StartWithoutFoldersExplainsWhatIsMissing) {
+  open();
+  ptClickOn(dialog->startButton());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(viewUtil.bars.at(0).title, QStringLiteral("请选择 RAW 所在文件夹"));
+  pickedFolder = subfolder("out");
+  ptClickOn(dialog->outputRow().pick);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog->outputRow().path->toolTip(), *pickedFolder);
+  EXPECT_EQ(dialog->rawRow().path->text(), QStringLiteral("未选择"));
+}
+
+}  // namespace
+}  // namespace test_support

@@ -1,0 +1,208 @@
+// Runs each photo tool's dialog once on the real engine in a real window: photos chosen, settings clicked and
+// the run started with pointer and key events through the window system, then the window as the screen shows
+// it written as pt_batch_compress.png, pt_raw_embedded_jpg.png, pt_image_to_pdf.png and pt_exif_viewer.png
+// into the folder given. Run it in a desktop session of its own, e.g.
+//   tools/desktop_session/run_in_desktop_session.sh build/bin/vexilo_photo_tools_shots shots/
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+
+#include "bridge_client/engine_api_client.h"
+#include "bridge_client/engine_image_tools_api.h"
+#include "bridge_client/engine_lib.h"
+#include "event_loop_wait.h"
+#include "page/component/common/app_style.h"
+#include "page/component/common/app_theme.h"
+#include "page/component/common/dialog_route.h"
+#include "photo_tools/page/batch_compress_dialog.h"
+#include "photo_tools/page/exif_viewer_dialog.h"
+#include "photo_tools/page/image_to_pdf_dialog.h"
+#include "photo_tools/page/raw_embedded_jpg_dialog.h"
+#include "photo_tools/service/pt_engine_calls.h"
+#include "routes/service_registry.h"
+#include "screen_shot.h"
+#include "service/tracking/app_telemetry.h"
+#include "shot_program.h"
+#include "support/dng_writer.h"
+#include "utils/view_util.h"
+#include "vexilo_test_paths.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecordedBars final : public ViewUtil {
+ public:
+  void showInfoBar(const InfoBarOptions& options) override { bars.append(options.title + options.content); }
+  void releaseAllLoading() override {}
+  QStringList bars;
+};
+
+class NoTelemetry final : public AppTelemetry {
+ public:
+  void track(const QString&, const QString&, const TrackEventFields&) override {}
+  QCoro::Task<> flush() override { co_return; }
+};
+
+void click(QWidget* widget, QPoint local = {}) {
+  const QPoint at = local.isNull() ? widget->rect().center() : local;
+  QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {}, widget->mapTo(widget->window(), at));
+}
+
+QString writePhoto(const QString& path, QColor colour) {
+  QImage image(1600, 1200, QImage::Format_RGB888);
+  image.fill(colour);
+  image.save(path, "JPEG", 92);
+  return path;
+}
+
+struct Shots {
+  QWidget window;
+  ServiceRegistry registry;
+  RecordedBars viewUtil;
+  NoTelemetry telemetry;
+  EngineImageToolsApi* api = nullptr;
+  QString folder;
+  QString output;
+  QStringList pickedFiles;
+  std::optional<QString> pickedFolder;
+  std::optional<QString> pickedPath;
+
+  PtToolEnv env() {
+    PtToolEnv made;
+    made.viewUtil = &viewUtil;
+    made.telemetry = &telemetry;
+    made.clock = systemAppClock();
+    made.pickers.pickFiles = [this](FilePickerTypeGroup) -> QCoro::Task<QStringList> {
+      QStringList answer = pickedFiles;
+      co_return answer;
+    };
+    made.pickers.pickFolder = [this]() -> QCoro::Task<std::optional<QString>> {
+      std::optional<QString> answer = pickedFolder;
+      co_return answer;
+    };
+    made.pickers.pickSavePath = [this](QString, FilePickerTypeGroup) -> QCoro::Task<std::optional<QString>> {
+      std::optional<QString> answer = pickedPath;
+      co_return answer;
+    };
+    made.pickers.pickOpenFile = [this](FilePickerTypeGroup) -> QCoro::Task<std::optional<QString>> {
+      std::optional<QString> answer = pickedPath;
+      co_return answer;
+    };
+    made.openFolder = [](QString) -> QCoro::Task<> { co_return; };
+    return made;
+  }
+
+  // Waits for `done`, writes the shot, closes the dialog with Escape and waits for it to go.
+  bool shoot(const char* name, const std::function<bool()>& done, QCoro::Task<> opened) {
+    const auto waited = waitUntil(done, 120s, QString::fromLatin1(name));
+    if (!waited) {
+      std::fprintf(stderr, "%s: %s\n", name, qPrintable(waited.error()));
+      return false;
+    }
+    if (!viewUtil.bars.isEmpty() && !viewUtil.bars.front().startsWith(QStringLiteral("完成：成功")) &&
+        viewUtil.bars.front() != QStringLiteral("导出完成")) {
+      std::fprintf(stderr, "%s: the run reported %s\n", name, qPrintable(viewUtil.bars.front()));
+      return false;
+    }
+    QTest::qWait(300);  // the last frame painted
+    const bool saved = screenShotOf(window).save(QDir(output).filePath(QString::fromLatin1(name) + ".png"));
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    const auto closed = runTaskToEnd([&]() -> QCoro::Task<> { co_await std::move(opened); }, 30s, "closing");
+    return saved && closed.has_value();
+  }
+};
+
+bool batchCompress(Shots& shots) {
+  shots.pickedFiles = {writePhoto(shots.folder + "/wedding_01.jpg", QColor(200, 120, 90)),
+                       writePhoto(shots.folder + "/wedding_02.jpg", QColor(90, 140, 200))};
+  shots.pickedFolder = shots.folder;
+  auto opened = showBatchCompressDialog(&shots.window, shots.registry, shots.env(), ptCompressCall(*shots.api));
+  QCoreApplication::processEvents();
+  auto* dialog = shots.window.findChild<BatchCompressDialog*>();
+  click(dialog->addBox());
+  QCoreApplication::processEvents();
+  click(dialog->longEdgeField());
+  for (Qt::Key key : {Qt::Key_8, Qt::Key_0, Qt::Key_0}) QTest::keyClick(shots.window.windowHandle(), key);
+  click(dialog->folderRow().pick);
+  QCoreApplication::processEvents();
+  click(dialog->startButton());
+  return shots.shoot("pt_batch_compress", [&] { return !shots.viewUtil.bars.isEmpty(); }, std::move(opened));
+}
+
+bool rawEmbeddedJpg(Shots& shots) {
+  shots.viewUtil.bars.clear();
+  const QString raw = shots.folder + "/raw";
+  QDir().mkpath(raw);
+  for (int i = 1; i <= 3; ++i) engine::testing::write_dng((raw + QStringLiteral("/DSC_%1.DNG").arg(i)).toStdString(), {});
+  shots.pickedFolder = raw;
+  auto opened = showRawEmbeddedJpgDialog(&shots.window, shots.registry, shots.env(), ptRawExtractCall(*shots.api));
+  QCoreApplication::processEvents();
+  auto* dialog = shots.window.findChild<RawEmbeddedJpgDialog*>();
+  click(dialog->rawRow().pick);
+  QCoreApplication::processEvents();
+  click(dialog->startButton());
+  return shots.shoot("pt_raw_embedded_jpg", [&] { return !shots.viewUtil.bars.isEmpty(); }, std::move(opened));
+}
+
+bool imageToPdf(Shots& shots) {
+  shots.viewUtil.bars.clear();
+  shots.pickedPath = shots.folder + "/album";
+  auto opened = showImageToPdfDialog(&shots.window, shots.registry, shots.env(), ptPdfExportCall(*shots.api));
+  QCoreApplication::processEvents();
+  auto* dialog = shots.window.findChild<ImageToPdfDialog*>();
+  click(dialog->addBox());
+  QCoreApplication::processEvents();
+  click(dialog->exportButton());
+  return shots.shoot("pt_image_to_pdf",
+                     [&] { return !shots.viewUtil.bars.isEmpty() && QFileInfo::exists(shots.folder + "/album.pdf"); },
+                     std::move(opened));
+}
+
+bool exifViewer(Shots& shots) {
+  const QString photo = shots.folder + "/DSC_0412.jpg";
+  const QString script = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")) + "/tools/fixtures/make_exif_jpeg.py";
+  QProcess::execute("/usr/bin/python3", {script, photo});
+  shots.pickedPath = photo;
+  auto opened = showExifViewerDialog(&shots.window, shots.viewUtil, shots.env().pickers);
+  QCoreApplication::processEvents();
+  auto* dialog = shots.window.findChild<ExifViewerDialog*>();
+  click(dialog->addBox());
+  return shots.shoot("pt_exif_viewer", [&] { return !dialog->loading() && !dialog->entries().empty(); },
+                     std::move(opened));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  applyAppTheme(app);
+  app.setStyleSheet(appStyleSheet());
+  const auto program = startShotProgram(argc, argv, QStringLiteral("vexilo_photo_tools_shots"));
+  if (!program) {
+    std::fprintf(stderr, "vexilo_photo_tools_shots: %s\n", qPrintable(program.error()));
+    return 1;
+  }
+  initEngineLib();
+  EngineImageToolsApi api(engineClient());
+  Shots shots;
+  shots.api = &api;
+  shots.folder = program->folder->path();
+  shots.output = program->output;
+  shots.window.resize(1400, 900);
+  shots.window.setObjectName(QStringLiteral("ptShotWindow"));
+  shots.window.setStyleSheet(QStringLiteral("#ptShotWindow { background: #101012; }"));
+  shots.window.show();
+  shots.window.activateWindow();
+  if (!QTest::qWaitForWindowExposed(&shots.window) || !QTest::qWaitForWindowActive(&shots.window)) return 1;
+  const bool ok = batchCompress(shots) && rawEmbeddedJpg(shots) && imageToPdf(shots) && exifViewer(shots);
+  return ok ? 0 : 1;
+}

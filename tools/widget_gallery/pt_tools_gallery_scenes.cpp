@@ -1,0 +1,128 @@
+#include "pt_tools_gallery_scenes.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include "gallery_run_to_end.h"
+#include "photo_tools/page/batch_compress_dialog.h"
+#include "photo_tools/page/exif_viewer_dialog.h"
+#include "photo_tools/page/image_to_pdf_dialog.h"
+#include "photo_tools/page/raw_embedded_jpg_dialog.h"
+#include "page/component/common/app_style.h"
+#include "service/tracking/app_telemetry.h"
+#include "utils/view_util.h"
+
+namespace {
+
+class QuietViewUtil final : public ViewUtil {
+ public:
+  void showInfoBar(const InfoBarOptions&) override {}
+  void releaseAllLoading() override {}
+};
+
+class QuietTelemetry final : public AppTelemetry {
+ public:
+  void track(const QString&, const QString&, const TrackEventFields&) override {}
+  QCoro::Task<> flush() override { co_return; }
+};
+
+// Owns what the dialog shows: sample photos, the doubles and the controller, and shows the dialog filling it.
+class ToolHost : public QWidget {
+ public:
+  ToolHost() {
+    env.viewUtil = &viewUtil;
+    env.telemetry = &telemetry;
+    env.clock = systemAppClock();
+    env.openFolder = [](QString) -> QCoro::Task<> { co_return; };
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setStyleSheet(appStyleSheet() + QStringLiteral("QWidget#ptGalleryHost { background: #101012; }"));
+    setObjectName(QStringLiteral("ptGalleryHost"));
+  }
+
+  QStringList samplePhotos(int count) {
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+      QImage image(320, 240, QImage::Format_RGB888);
+      image.fill(QColor::fromHsv(i * 57 % 360, 120, 200));
+      QPainter painter(&image);
+      painter.setBrush(QColor(250, 230, 210));
+      painter.drawEllipse(QPoint(160, 120), 60 + i * 6, 70);
+      painter.end();
+      const QString path = folder.filePath(QStringLiteral("IMG_%1.jpg").arg(1000 + i));
+      image.save(path, "JPEG");
+      paths.append(path);
+    }
+    return paths;
+  }
+
+  QTemporaryDir folder;
+  QuietViewUtil viewUtil;
+  QuietTelemetry telemetry;
+  PtToolEnv env;
+};
+
+class CompressHost final : public ToolHost {
+ public:
+  CompressHost()
+      : controller(env, [](QString, QString, uint32_t, uint32_t, uint8_t, uint64_t)
+                            -> QCoro::Task<bridge::BatchCompressResult> { co_return bridge::BatchCompressResult{}; }) {}
+  BatchCompressToolController controller;
+};
+
+class PdfHost final : public ToolHost {
+ public:
+  PdfHost()
+      : controller(env, [](QStringList, QString, bridge::ImageToPdfParams, PtPdfProgress) -> QCoro::Task<> { co_return; }) {}
+  ImageToPdfToolController controller;
+};
+
+class RawHost final : public ToolHost {
+ public:
+  RawHost() : controller(env, [](QString) -> QCoro::Task<QByteArray> { co_return QByteArray(); }) {}
+  RawEmbeddedJpgToolController controller;
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> ptRawEmbeddedJpgScene(bool withFolders) {
+  auto host = std::make_unique<RawHost>();
+  if (withFolders) host->controller.setRawSourceDir(QStringLiteral("/home/photographer/Pictures/2026-03-07 婚礼 RAW"));
+  host->layout()->addWidget(new RawEmbeddedJpgDialog(host->controller, host.get()));
+  return host;
+}
+
+std::unique_ptr<QWidget> ptExifViewerScene(bool withPhoto) {
+  auto host = std::make_unique<ToolHost>();
+  auto* dialog = new ExifViewerDialog(host->viewUtil, host->env.pickers, host.get());
+  host->layout()->addWidget(dialog);
+  if (withPhoto) {
+    // The tags of a photo written by the test fixture's script (Pillow).
+    const QString path = host->folder.filePath(QStringLiteral("DSC_0412.jpg"));
+    QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PT_EXIF_FIXTURE_SCRIPT), path});
+    galleryRunToEnd(dialog->load(path));
+  }
+  return host;
+}
+
+std::unique_ptr<QWidget> ptImageToPdfScene(bool withImages) {
+  auto host = std::make_unique<PdfHost>();
+  if (withImages) host->controller.addFiles(host->samplePhotos(8));
+  host->controller.setOrientation(1);
+  host->layout()->addWidget(new ImageToPdfDialog(host->controller, host.get()));
+  return host;
+}
+
+std::unique_ptr<QWidget> ptBatchCompressScene(int mode, bool withPhotos) {
+  auto host = std::make_unique<CompressHost>();
+  if (withPhotos) {
+    host->controller.addFiles(host->samplePhotos(5));
+    host->controller.setOutputDir(QStringLiteral("/home/photographer/Pictures/交付"));
+  }
+  host->controller.setCompressMode(mode);
+  host->layout()->addWidget(new BatchCompressDialog(host->controller, host->env.clock, host.get()));
+  return host;
+}
