@@ -35,6 +35,7 @@ KEPT_NAMES = {
         "LocalPhoto", "PickPhotoController", "PickServerService", "RemoteDeliveryTokenRow", "RemotePickTokenRow",
     },
     "portrait_retouch": {"CropConfirmResult"},
+    "portrait_matting": {"IdPhotoCategory", "IdPhotoSpecService", "IdPhotoSpecsConfig", "PortraitMattingService"},
 }
 
 # A top-level declaration that defines a type: `class APP_EXPORT Name final : Base {`, `struct Name {`,
