@@ -21,8 +21,8 @@ struct PmProjectChanges {
 
 struct APP_EXPORT PmProject {
   std::int64_t id = 0;
-  QString name;
-  QString path;
+  QString name{};
+  QString path{};
   std::int64_t createdAt = 0;
   std::int64_t updatedAt = 0;
   std::int64_t imageCount = 0;
@@ -42,7 +42,7 @@ struct APP_EXPORT PmProject {
 struct APP_EXPORT PmImage {
   std::int64_t id = 0;
   std::int64_t projectId = 0;
-  QString path;
+  QString path{};
   std::int64_t backgroundIndex = 0;  // 0: transparent
   double edgeAdjust = 0;
   double subjectOffsetX = 0;
@@ -51,7 +51,7 @@ struct APP_EXPORT PmImage {
   bool hasPreview = false;
   double previewEdgeAdjust = 0;  // the edge adjustment the cached preview was made with
   bool idPhotoCropEnabled = false;
-  QString idPhotoSpecId;  // empty: none
+  QString idPhotoSpecId{};  // empty: none
 
   // Reals accept integers; a NULL real reads as 0 (the scale as 1); the flags hold only for exactly 1.
   static PmImage fromMap(const RecordRow& row);

@@ -35,7 +35,10 @@ KEPT_NAMES = {
         "LocalPhoto", "PickPhotoController", "PickServerService", "RemoteDeliveryTokenRow", "RemotePickTokenRow",
     },
     "portrait_retouch": {"CropConfirmResult"},
-    "portrait_matting": {"IdPhotoCategory", "IdPhotoSpecService", "IdPhotoSpecsConfig", "PortraitMattingService"},
+    "portrait_matting": {
+        "IdPhotoCategory", "IdPhotoSpecService", "IdPhotoSpecsConfig", "PortraitMattingBackgroundPreset",
+        "PortraitMattingCheckerboardPainter", "PortraitMattingService", "PortraitMattingSubjectLayout",
+    },
 }
 
 # A top-level declaration that defines a type: `class APP_EXPORT Name final : Base {`, `struct Name {`,
