@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -23,6 +24,10 @@ class PmRecordingEngine final : public PmMattingEngine {
   bridge::SubjectPlacement lastPlacement;
   bridge::CropRect lastCrop;
   std::optional<float> lastEdge;
+  QByteArray previewAnswer = "preview";
+  std::map<QString, QByteArray> previewAnswers;  // by photo path, else previewAnswer
+  QByteArray compositeAnswer = "composite";
+  std::map<QString, std::shared_ptr<SharedCompletion>> previewGates;  // by photo path: previews wait for them
 
   int count(const QString& name) const { return static_cast<int>(calls.count(name)); }
 
@@ -60,7 +65,13 @@ class PmRecordingEngine final : public PmMattingEngine {
     calls << QStringLiteral("preview %1 %2 %3").arg(imagePath).arg(quality).arg(maxSide.value_or(0));
     lastBackground = background;
     lastEdge = edgeAdjust;
-    co_return QByteArray("preview");
+    const auto own = previewAnswers.find(imagePath);
+    QByteArray answer = own != previewAnswers.end() ? own->second : previewAnswer;
+    if (const auto gate = previewGates.find(imagePath); gate != previewGates.end()) {
+      auto waiting = SharedCompletion::wait(gate->second);
+      co_await waiting;
+    }
+    co_return answer;
   }
   QCoro::Task<QByteArray> portraitMattingCompositePreviewFromRgba(QByteArray rgba, std::uint32_t width,
                                                                   std::uint32_t height,
@@ -69,7 +80,8 @@ class PmRecordingEngine final : public PmMattingEngine {
     calls << QStringLiteral("composite %1 %2x%3").arg(rgba.size()).arg(width).arg(height);
     lastBackground = background;
     lastPlacement = placement;
-    co_return QByteArray("composite");
+    QByteArray answer = compositeAnswer;
+    co_return answer;
   }
   QCoro::Task<QString> portraitMattingImage(QString inputPath, QString outputPath, std::uint32_t quality,
                                             bridge::MattingBackground background, std::optional<float> edgeAdjust,
