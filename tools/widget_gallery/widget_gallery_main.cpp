@@ -25,6 +25,7 @@
 #include "ogp_pane_gallery_scenes.h"
 #include "ogp_preview_gallery_scenes.h"
 #include "ogp_tools_gallery_scenes.h"
+#include "pm_gallery_scenes.h"
 #include "pr_panels_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
 #include "page/component/common/ai_image_api_settings_dialog.h"
@@ -240,6 +241,8 @@ int main(int argc, char** argv) {
       {"ogp_ai_inpaint_panel_configured.png", {800, 720}, [] { return ogpAiInpaintPanelScene(true); }},
       {"pr_color_panel.png", {320, 4300}, prColorPanelScene, prColorPanelAllOpen},
       {"pr_crop_panel_overlay.png", {940, 520}, prCropScene},
+      {"pm_background_grid.png", {300, 640}, pmBackgroundGridScene},
+      {"pm_matting_backgrounds.png", {656, 216}, pmMattingBackgroundsScene},
       {"pr_curve_parametric.png", {330, 560}, prCurveEditorScene, prCurveParametricHovered},
       {"pr_curve_rgb.png", {330, 420}, prCurveEditorScene, prCurveRgbChannel},
       {"pr_grading_three_wheels.png", {320, 300}, prColorGradingScene},
