@@ -1,11 +1,14 @@
 #include "pm_gallery_scenes.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "portrait_matting/data/pm_background_presets.h"
 #include "portrait_matting/page/pm_background_swatch_grid.h"
+#include "portrait_matting/page/pm_id_photo_spec_dialog.h"
 #include "portrait_matting/page/pm_matting_background.h"
 
 namespace {
@@ -49,4 +52,18 @@ std::unique_ptr<QWidget> pmMattingBackgroundsScene() {
   auto strip = std::make_unique<BackgroundStrip>();
   strip->resize(656, 216);
   return strip;
+}
+
+std::unique_ptr<QWidget> pmSpecDialogScene() {
+  const auto spec = [](const char* id, const char* name, const char* category, int width, int height) {
+    return QJsonObject{{"id", id}, {"name", name}, {"category", category}, {"widthPx", width}, {"heightPx", height}};
+  };
+  IdPhotoSpecsConfig config = IdPhotoSpecsConfig::parseConfigPayload(
+      QJsonArray{spec("1", "一寸", "standard", 295, 413), spec("2", "二寸", "standard", 413, 579),
+                 spec("3", "护照", "document", 390, 567), spec("4", "英语等级考试", "exam", 240, 320),
+                 spec("5", "签证（美国）", "visa", 600, 600)});
+  auto dialog = std::make_unique<PmIdPhotoSpecDialog>(config, QStringLiteral("standard"), QStringLiteral("1"));
+  dialog->setStyleSheet(QStringLiteral("QDialog { background: #2A2A2D; } QLineEdit { color: white; }"));
+  dialog->resize(400, 520);
+  return dialog;
 }

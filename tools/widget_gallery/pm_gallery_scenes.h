@@ -8,3 +8,5 @@
 
 std::unique_ptr<QWidget> pmBackgroundGridScene();
 std::unique_ptr<QWidget> pmMattingBackgroundsScene();
+// The specification dialog on the "standard" tab with the first specification highlighted.
+std::unique_ptr<QWidget> pmSpecDialogScene();

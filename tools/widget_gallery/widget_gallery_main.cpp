@@ -243,6 +243,7 @@ int main(int argc, char** argv) {
       {"pr_crop_panel_overlay.png", {940, 520}, prCropScene},
       {"pm_background_grid.png", {300, 640}, pmBackgroundGridScene},
       {"pm_matting_backgrounds.png", {656, 216}, pmMattingBackgroundsScene},
+      {"pm_id_photo_spec_dialog.png", {400, 520}, pmSpecDialogScene},
       {"pr_curve_parametric.png", {330, 560}, prCurveEditorScene, prCurveParametricHovered},
       {"pr_curve_rgb.png", {330, 420}, prCurveEditorScene, prCurveRgbChannel},
       {"pr_grading_three_wheels.png", {320, 300}, prColorGradingScene},

@@ -36,7 +36,7 @@ KEPT_NAMES = {
     },
     "portrait_retouch": {"CropConfirmResult"},
     "portrait_matting": {
-        "IdPhotoCategory", "IdPhotoSpecService", "IdPhotoSpecsConfig", "PortraitMattingBackgroundPreset",
+        "IdPhotoCategory", "IdPhotoSpecPickerField", "IdPhotoSpecService", "IdPhotoSpecsConfig", "PortraitMattingBackgroundPreset",
         "PortraitMattingCheckerboardPainter", "PortraitMattingService", "PortraitMattingSubjectLayout",
     },
 }
