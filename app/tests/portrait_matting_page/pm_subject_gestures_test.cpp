@@ -3,7 +3,10 @@
 // the person.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "portrait_matting/page/pm_subject_gestures.h"
+#include "portrait_matting/page/pm_subject_overlay_painter.h"
 
 namespace {
 
@@ -82,6 +85,20 @@ TEST(PmSubjectTapGesture, OnlyATapOnThePersonSelects) {
   tap.pointerDown(QPointF(10, 10), true, true);
   tap.pointerUp(QPointF(14, 10), true);
   EXPECT_EQ(taps, 1);
+}
+
+TEST(PmSubjectOverlayPainter, FrameAndHandlesAroundTheBounds) {
+  QImage image(100, 100, QImage::Format_ARGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  pmPaintSubjectOverlay(painter, QRectF(20, 20, 60, 60), false);
+  pmPaintSubjectOverlay(painter, QRectF(5, 5, 0, 30), true);  // nothing: no width
+  painter.end();
+  EXPECT_EQ(image.pixelColor(20, 20), QColor(0x00, 0xE6, 0x4B)) << "a handle's fill";
+  EXPECT_EQ(image.pixelColor(80, 80), QColor(0x00, 0xE6, 0x4B));
+  EXPECT_GT(image.pixelColor(50, 20).green(), 0x60) << "the frame";
+  EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::black)) << "the inside stays clear";
+  EXPECT_EQ(image.pixelColor(5, 20), QColor(Qt::black));
 }
 
 }  // namespace
