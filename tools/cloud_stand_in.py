@@ -38,12 +38,13 @@ HELP_DOCS = [
     ("0006", "证件照"), ("0007", "批量处理"), ("0008", "帮助中心"), ("0009", "常见问题"), ("0010", "隐私说明"),
 ]
 ID_PHOTO_SPECS = [
-    {"id": "1", "name": "一寸", "category": "common", "widthPx": 295, "heightPx": 413, "widthMm": 25, "heightMm": 35, "dpi": 300, "custom": False},
-    {"id": "2", "name": "二寸", "category": "common", "widthPx": 413, "heightPx": 579, "widthMm": 35, "heightMm": 49, "dpi": 300, "custom": False},
-    {"id": "3", "name": "小一寸", "category": "common", "widthPx": 260, "heightPx": 378, "widthMm": 22, "heightMm": 32, "dpi": 300, "custom": False},
-    {"id": "4", "name": "护照", "category": "certificate", "widthPx": 390, "heightPx": 567, "widthMm": 33, "heightMm": 48, "dpi": 300, "custom": False},
-    {"id": "5", "name": "签证（美国）", "category": "visa", "widthPx": 600, "heightPx": 600, "widthMm": 50.8, "heightMm": 50.8, "dpi": 300, "custom": False},
-    {"id": "6", "name": "自定义尺寸", "category": None, "widthPx": None, "heightPx": None, "widthMm": None, "heightMm": None, "dpi": None, "custom": True},
+    {"id": "1", "name": "一寸", "category": "standard", "widthPx": 295, "heightPx": 413, "widthMm": 25, "heightMm": 35, "dpi": 300, "custom": False},
+    {"id": "2", "name": "二寸", "category": "standard", "widthPx": 413, "heightPx": 579, "widthMm": 35, "heightMm": 49, "dpi": 300, "custom": False},
+    {"id": "3", "name": "驾驶证", "category": "license", "widthPx": 260, "heightPx": 378, "widthMm": 22, "heightMm": 32, "dpi": 300, "custom": False},
+    {"id": "4", "name": "护照", "category": "document", "widthPx": 390, "heightPx": 567, "widthMm": 33, "heightMm": 48, "dpi": 300, "custom": False},
+    {"id": "5", "name": "英语等级考试", "category": "exam", "widthPx": 240, "heightPx": 320, "widthMm": None, "heightMm": None, "dpi": 300, "custom": False},
+    {"id": "6", "name": "签证（美国）", "category": "visa", "widthPx": 600, "heightPx": 600, "widthMm": 50.8, "heightMm": 50.8, "dpi": 300, "custom": False},
+    {"id": "7", "name": "自定义尺寸", "category": None, "widthPx": None, "heightPx": None, "widthMm": None, "heightMm": None, "dpi": None, "custom": True},
 ]
 INVITE_DAILY_LIMIT = 3
 INVITE_UNUSED_LIMIT = 3

@@ -26,6 +26,7 @@
 #include "ogp_preview_gallery_scenes.h"
 #include "ogp_tools_gallery_scenes.h"
 #include "pr_page_gallery_scenes.h"
+#include "pm_gallery_scenes.h"
 #include "pr_panels_gallery_scenes.h"
 #include "pt_tools_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
@@ -248,6 +249,9 @@ int main(int argc, char** argv) {
       {"pr_page_colour.png", {1280, 760}, [] { return prPageScene(0); }},
       {"pr_page_portrait.png", {1280, 760}, [] { return prPageScene(1); }},
       {"pr_page_crop.png", {1280, 760}, [] { return prPageScene(2); }},
+      {"pm_background_grid.png", {300, 640}, pmBackgroundGridScene},
+      {"pm_matting_backgrounds.png", {656, 216}, pmMattingBackgroundsScene},
+      {"pm_id_photo_spec_dialog.png", {400, 520}, pmSpecDialogScene},
       {"pr_curve_parametric.png", {330, 560}, prCurveEditorScene, prCurveParametricHovered},
       {"pr_curve_rgb.png", {330, 420}, prCurveEditorScene, prCurveRgbChannel},
       {"pr_grading_three_wheels.png", {320, 300}, prColorGradingScene},

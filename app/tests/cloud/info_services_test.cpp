@@ -86,9 +86,9 @@ TEST_F(StandInServicesTest, AdvertHelpDocumentsAndIdPhotoSpecificationsRead) {
     labels.append(spec.comboLabel());
     selectable.append(spec.selectable());
   }
-  EXPECT_EQ(labels, (QStringList{"一寸 (25×35mm)", "二寸 (35×49mm)", "小一寸 (22×32mm)", "护照 (33×48mm)",
-                                 "签证（美国） (50.8×50.8mm)", "自定义尺寸"}));
-  EXPECT_EQ(selectable, (QList<bool>{true, true, true, true, true, false}));
+  EXPECT_EQ(labels, (QStringList{"一寸 (25×35mm)", "二寸 (35×49mm)", "驾驶证 (22×32mm)", "护照 (33×48mm)",
+                                 "英语等级考试 (240×320px)", "签证（美国） (50.8×50.8mm)", "自定义尺寸"}));
+  EXPECT_EQ(selectable, (QList<bool>{true, true, true, true, true, true, false}));
 }
 
 TEST_F(StandInServicesTest, HelpDocumentsLoadOnceForEveryWaiter) {

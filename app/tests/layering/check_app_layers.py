@@ -35,11 +35,13 @@ TOOLS = {
     "portrait retouch": "portrait_retouch",
     "client photo selection": "pick_photo",
     "photo tools": "photo_tools",
+    "portrait matting": "portrait_matting",
 }
 # The prefix of every type a tool's headers declare (check_tool_names.py).
 TOOL_PREFIXES = {"face_cluster": "Fc", "group_photo_roster": "Gpr", "optimal_group_photo": "Ogp",
                  "pick_photo": "Pp", "portrait_retouch": "Pr",
-                 "photo_tools": "Pt"}
+                 "photo_tools": "Pt",
+                 "portrait_matting": "Pm"}
 # A tool's own folders, lowest first.
 TOOL_LAYERS = ["data", "service", "flow", "controller", "preview", "tools", "page"]
 

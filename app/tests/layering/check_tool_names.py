@@ -37,6 +37,10 @@ KEPT_NAMES = {
     "portrait_retouch": {"CropConfirmResult", "CropDisplayInfo"},
     "photo_tools": {"BatchCompressToolController", "ImageToPdfToolController", "RawEmbeddedJpgToolController",
                     "BatchCompressDialog", "ImageToPdfDialog", "RawEmbeddedJpgDialog", "ExifViewerDialog"},
+    "portrait_matting": {
+        "IdPhotoCategory", "IdPhotoSpecPickerField", "IdPhotoSpecService", "IdPhotoSpecsConfig", "PortraitMattingBackgroundPreset",
+        "PortraitMattingCheckerboardPainter", "PortraitMattingService", "PortraitMattingSubjectLayout",
+    },
 }
 
 # A top-level declaration that defines a type: `class APP_EXPORT Name final : Base {`, `struct Name {`,

@@ -1,0 +1,307 @@
+#include "portrait_matting/controller/pm_project_detail_controller.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include "portrait_matting/data/pm_edit_store.h"
+#include "portrait_matting/data/pm_image_repository.h"
+#include "portrait_matting/data/pm_project_repository.h"
+#include "portrait_matting/service/pm_id_photo_crop.h"
+#include "utils/app_platform_paths.h"
+#include "utils/event_bus.h"
+
+// The import's overlay goes however the import ends.
+struct PmProgressHold {
+  PmDetailView* view = nullptr;
+  PmProgressHold() = default;
+  PmProgressHold(const PmProgressHold&) = delete;
+  PmProgressHold& operator=(const PmProgressHold&) = delete;
+  ~PmProgressHold() {
+    if (view) view->endProgress();
+  }
+};
+
+namespace {
+
+QSet<std::int64_t> idsOf(const std::vector<PmImage>& images) {
+  QSet<std::int64_t> ids;
+  for (const PmImage& image : images) ids.insert(image.id);
+  return ids;
+}
+
+}  // namespace
+
+PmProjectDetailController::PmProjectDetailController(PmProjectDetailDeps deps)
+    : _deps(std::move(deps)), _alive(std::make_shared<bool>(true)) {
+  _pipeline = std::make_unique<PmPreviewPipeline>(PmPreviewPipelineDeps{.host = *this,
+                                                                        .matting = _deps.matting,
+                                                                        .images = _deps.images,
+                                                                        .store = _deps.store,
+                                                                        .projectFolder = _deps.project.path});
+}
+
+PmProjectDetailController::~PmProjectDetailController() { *_alive = false; }
+
+PmImage* PmProjectDetailController::current() {
+  if (_currentIndex < 0 || _currentIndex >= int(_images.size())) return nullptr;
+  return &_images[std::size_t(_currentIndex)];
+}
+
+bool PmProjectDetailController::isMounted() const { return *_alive && _deps.view.isMounted(); }
+qreal PmProjectDetailController::devicePixelRatio() const { return _deps.view.devicePixelRatio(); }
+
+PmImage* PmProjectDetailController::photo(std::int64_t imageId) {
+  for (PmImage& image : _images) {
+    if (image.id == imageId) return &image;
+  }
+  return nullptr;
+}
+
+std::optional<std::int64_t> PmProjectDetailController::currentImageId() const {
+  if (_currentIndex < 0 || _currentIndex >= int(_images.size())) return std::nullopt;
+  return _images[std::size_t(_currentIndex)].id;
+}
+
+void PmProjectDetailController::makeCurrent(std::int64_t imageId) {
+  for (std::size_t i = 0; i < _images.size(); ++i) {
+    if (_images[i].id == imageId) _currentIndex = int(i);
+  }
+}
+
+void PmProjectDetailController::previewChanged() { _deps.view.stateChanged(); }
+
+void PmProjectDetailController::setSpecsConfig(std::optional<IdPhotoSpecsConfig> config) {
+  _specsConfig = std::move(config);
+  for (PmImage& image : _images) pmEnsureIdPhotoSpecId(image, _specsConfig);
+  _deps.view.stateChanged();
+}
+
+void PmProjectDetailController::emitEvent(const char* event) {
+  _deps.events.emit(QString::fromLatin1(event), QVariant::fromValue<qlonglong>(_deps.project.id));
+}
+
+void PmProjectDetailController::warn(const QString& text) {
+  _deps.view.showInfoBar(PmDetailView::Severity::Warning, QString(), text);
+}
+
+QCoro::Task<> PmProjectDetailController::loadImages() {
+  const std::shared_ptr<bool> alive = _alive;
+  _loading = true;
+  _deps.view.stateChanged();
+  try {
+    auto reading = _deps.images->getProjectImages(_deps.project.id);
+    std::vector<PmImage> rows = co_await reading;
+    auto pruning = PmEditStore::pruneOrphanCaches(_deps.project.path, idsOf(rows));
+    co_await pruning;
+    if (!*alive || !_deps.view.isMounted()) co_return;
+    int selected = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (_deps.project.currentSelectedImageId > 0 && rows[i].id == _deps.project.currentSelectedImageId) {
+        selected = int(i);
+      }
+    }
+    _images = std::move(rows);
+    for (PmImage& image : _images) pmEnsureIdPhotoSpecId(image, _specsConfig);
+    _currentIndex = selected;
+    _loading = false;
+    _deps.view.stateChanged();
+    if (!_images.empty()) {
+      std::erase_if(_pending, [](const QCoro::Task<>& task) { return task.isReady(); });
+      _pending.push_back([](PmPreviewPipeline& pipeline, std::int64_t id) -> QCoro::Task<> {
+        auto switching = pipeline.trySwitchToCachedPreview(id);
+        co_await switching;
+      }(*_pipeline, _images[std::size_t(selected)].id));
+    }
+  } catch (const std::exception& error) {
+    if (!*alive || !_deps.view.isMounted()) co_return;
+    _loading = false;
+    _deps.view.showInfoBar(PmDetailView::Severity::Error, QStringLiteral("加载失败"), QString::fromUtf8(error.what()));
+  }
+}
+
+QStringList PmProjectDetailController::newPaths(const QStringList& paths) const {
+  QSet<QString> known;
+  for (const PmImage& image : _images) known.insert(normalizeAppPath(image.path));
+  QStringList fresh;
+  for (const QString& path : paths) {
+    const QString normalised = normalizeAppPath(path);
+    if (known.contains(normalised)) continue;
+    known.insert(normalised);
+    fresh << path;
+  }
+  return fresh;
+}
+
+QCoro::Task<> PmProjectDetailController::importPaths(QStringList paths) {
+  if (!_modelsReady) {
+    warn(QStringLiteral("请先下载模型后再导入照片"));
+    co_return;
+  }
+  const QStringList fresh = newPaths(paths);
+  if (fresh.isEmpty()) {
+    warn(paths.size() == 1 ? QStringLiteral("照片重复了，请重新导入") : QStringLiteral("照片均已存在，无需导入"));
+    co_return;
+  }
+  const std::shared_ptr<bool> alive = _alive;
+  const bool wasEmpty = _images.empty();
+  const int total = int(fresh.size());
+  PmProgressHold hold;
+  std::function<void(int, int)> progress;
+  if (total >= kProgressFrom) {
+    progress = _deps.view.beginProgress(QStringLiteral("正在导入照片"));
+    hold.view = &_deps.view;
+  }
+  const std::shared_ptr<PmImageRepository> images = _deps.images;
+  const std::shared_ptr<AppClock> clock = _deps.clock;
+  const std::int64_t projectId = _deps.project.id;
+  for (int i = 0; i < total; ++i) {
+    const QString& path = fresh[i];
+    const QFileInfo file(path);
+    auto adding = images->addImage(projectId, path, file.exists() ? std::optional(file.size()) : std::nullopt);
+    const std::int64_t id = co_await adding;
+    if (progress) progress(i + 1, total);
+    if (!*alive || !_deps.view.isMounted()) co_return;
+    PmImage image{.id = id, .projectId = projectId, .path = path};
+    pmEnsureIdPhotoSpecId(image, _specsConfig);
+    _images.push_back(std::move(image));
+    _deps.view.stateChanged();
+    if ((i + 1) % kYieldEvery == 0) {
+      // Lets the screen paint during a long import.
+      auto yielding = clock->sleepFor(0);
+      co_await yielding;
+      if (!*alive) co_return;
+    }
+  }
+  auto counting = _deps.projects->updateProjectStats(projectId);
+  co_await counting;
+  if (!*alive) co_return;
+  auto pruning = PmEditStore::pruneOrphanCaches(_deps.project.path, idsOf(_images));
+  co_await pruning;
+  if (!*alive) co_return;
+  emitEvent("pm_images_imported");
+  _deps.view.showInfoBar(PmDetailView::Severity::Success, QString(), QStringLiteral("成功导入%1张照片").arg(total));
+  if (wasEmpty && !_images.empty()) {
+    _currentIndex = 0;
+    _pipeline->disposeAllPreviewCaches();
+    _pipeline->setLastPreviewImageId(std::nullopt);
+    _deps.view.stateChanged();
+    auto syncing = syncProjectState();
+    co_await syncing;
+  }
+}
+
+void PmProjectDetailController::scheduleSaveCurrent() {
+  if (!current()) return;
+  _saveTimer = _deps.clock->singleShot(kSaveDelayMs, [this] {
+    _saveTimer.reset();
+    std::erase_if(_pending, [](const QCoro::Task<>& task) { return task.isReady(); });
+    _pending.push_back(persistCurrentImage());
+  });
+}
+
+QCoro::Task<> PmProjectDetailController::flushSaveCurrent() {
+  _saveTimer.reset();
+  auto persisting = persistCurrentImage();
+  co_await persisting;
+}
+
+QCoro::Task<> PmProjectDetailController::persistCurrentImage() {
+  const std::shared_ptr<bool> alive = _alive;
+  const PmImage* photo = current();
+  if (!photo) co_return;
+  auto writing = _deps.images->updateImageSettings(*photo);
+  co_await writing;
+  if (!*alive) co_return;
+  auto syncing = syncProjectState();
+  co_await syncing;
+}
+
+QCoro::Task<> PmProjectDetailController::syncProjectState() {
+  const std::shared_ptr<bool> alive = _alive;
+  _deps.project = _deps.project.copyWith({.updatedAt = _deps.clock->now().toMSecsSinceEpoch(),
+                                          .currentSelectedImageId = currentImageId().value_or(0)});
+  auto writing = _deps.projects->updateProject(_deps.project);
+  co_await writing;
+  if (*alive) emitEvent("pm_project_updated");
+}
+
+QCoro::Task<> PmProjectDetailController::selectImage(int index) {
+  const std::shared_ptr<bool> alive = _alive;
+  if (index == _currentIndex || index < 0 || index >= int(_images.size())) co_return;
+  auto flushing = flushSaveCurrent();
+  co_await flushing;
+  if (!*alive || index >= int(_images.size())) co_return;
+  const std::int64_t id = _images[std::size_t(index)].id;
+  auto switching = _pipeline->trySwitchToCachedPreview(id);
+  if (co_await switching) {
+    auto syncing = syncProjectState();
+    co_await syncing;
+    co_return;
+  }
+  if (!*alive || !_deps.view.isMounted() || !photo(id)) co_return;
+  makeCurrent(id);
+  _pipeline->detachCurrentPreview();
+  _pipeline->setLastPreviewImageId(id);
+  _deps.view.stateChanged();
+  auto syncing = syncProjectState();
+  co_await syncing;
+  if (!*alive) co_return;
+  if (const PmImage* selected = photo(id)) {
+    std::erase_if(_pending, [](const QCoro::Task<>& task) { return task.isReady(); });
+    _pending.push_back(_pipeline->loadMattingPreview(id, true, selected->edgeAdjust));
+  }
+}
+
+QCoro::Task<> PmProjectDetailController::removeImage(int index) {
+  const std::shared_ptr<bool> alive = _alive;
+  if (index < 0 || index >= int(_images.size())) co_return;
+  const std::int64_t id = _images[std::size_t(index)].id;
+  if (index == _currentIndex) {
+    auto flushing = flushSaveCurrent();
+    co_await flushing;
+  } else {
+    _saveTimer.reset();
+  }
+  auto deleting = _deps.images->deleteImage(id);
+  co_await deleting;
+  auto deletingFiles = PmEditStore::deleteImageFiles(_deps.project.path, id);
+  co_await deletingFiles;
+  if (!*alive) co_return;
+  emitEvent("pm_images_deleted");
+  auto counting = _deps.projects->updateProjectStats(_deps.project.id);
+  co_await counting;
+  if (!*alive || !_deps.view.isMounted()) co_return;
+  const auto position = std::ranges::find(_images, id, &PmImage::id);
+  if (position == _images.end()) co_return;
+  const int removed = int(position - _images.begin());
+  _images.erase(position);
+  _pipeline->disposePreviewForImage(id);
+  const int count = int(_images.size());
+  _currentIndex = count == 0 ? 0 : std::min(count - 1, std::max(0, _currentIndex < removed ? _currentIndex : _currentIndex - 1));
+  _pipeline->detachCurrentPreview();
+  _pipeline->setLastPreviewImageId(std::nullopt);
+  _deps.view.stateChanged();
+  auto syncing = syncProjectState();
+  co_await syncing;
+  if (!*alive || _images.empty()) co_return;
+  const std::int64_t next = _images[std::size_t(_currentIndex)].id;
+  auto switching = _pipeline->trySwitchToCachedPreview(next);
+  if (co_await switching || !*alive || !_deps.view.isMounted()) co_return;
+  if (const PmImage* nextPhoto = photo(next)) {
+    std::erase_if(_pending, [](const QCoro::Task<>& task) { return task.isReady(); });
+    _pending.push_back(_pipeline->loadMattingPreview(next, true, nextPhoto->edgeAdjust));
+  }
+}
+
+QCoro::Task<> PmProjectDetailController::close() {
+  auto flushing = flushSaveCurrent();
+  co_await flushing;
+  while (!_pending.empty()) {
+    QCoro::Task<> next = std::move(_pending.front());
+    _pending.erase(_pending.begin());
+    co_await next;
+  }
+  auto writes = _pipeline->idle();
+  co_await writes;
+}

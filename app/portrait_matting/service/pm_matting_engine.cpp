@@ -1,0 +1,61 @@
+#include "portrait_matting/service/pm_matting_engine.h"
+
+#include "bridge_client/engine_lib.h"
+#include "bridge_client/engine_single_model_api.h"
+#include "bridge_client/engine_system_api.h"
+#include "service/ai_model/model_bundle_files.h"
+#include "service/ai_model/model_file_check.h"
+#include "utils/app_paths.h"
+
+namespace {
+
+// Throws EngineStateError before initEngineLib.
+EngineSingleModelApi singleModelApi() { return EngineSingleModelApi(engineClient()); }
+
+}  // namespace
+
+QCoro::Task<MissingModelFiles> PmBridgeMattingEngine::missingModelFiles(QStringList urls, QString folderKey) {
+  auto checking = checkModelFiles(std::move(urls), std::move(folderKey));
+  MissingModelFiles missing = co_await checking;
+  auto subtracting = subtractEmbeddedSatisfied(std::move(missing));
+  co_return co_await subtracting;
+}
+
+QCoro::Task<QString> PmBridgeMattingEngine::resolveModelFile(QString relativePath) {
+  return AppPaths::resolveModelFile(std::move(relativePath));
+}
+
+QCoro::Task<> PmBridgeMattingEngine::loadModel(QString modelId, QString modelPath, QString relativePath) {
+  return EngineApi::loadModel(modelId, modelPath, relativePath);
+}
+
+QCoro::Task<> PmBridgeMattingEngine::warmupPortraitMatting() { return singleModelApi().warmupPortraitMatting(); }
+
+QCoro::Task<> PmBridgeMattingEngine::trimMemory() { return EngineApi::trimMemory(); }
+
+QCoro::Task<QByteArray> PmBridgeMattingEngine::portraitMattingPreview(QString imagePath, std::uint32_t quality,
+                                                                      std::optional<std::uint32_t> maxSide,
+                                                                      bridge::MattingBackground background,
+                                                                      std::optional<float> edgeAdjust) {
+  return singleModelApi().portraitMattingPreview(imagePath, quality, maxSide, background, edgeAdjust);
+}
+
+QCoro::Task<QByteArray> PmBridgeMattingEngine::portraitMattingCompositePreviewFromRgba(
+    QByteArray rgba, std::uint32_t width, std::uint32_t height, bridge::MattingBackground background,
+    bridge::SubjectPlacement placement) {
+  return singleModelApi().portraitMattingCompositePreviewFromRgba(rgba, width, height, background, placement);
+}
+
+QCoro::Task<QString> PmBridgeMattingEngine::portraitMattingImage(QString inputPath, QString outputPath,
+                                                                 std::uint32_t quality,
+                                                                 bridge::MattingBackground background,
+                                                                 std::optional<float> edgeAdjust,
+                                                                 bridge::SubjectPlacement placement,
+                                                                 bridge::CropRect crop) {
+  return singleModelApi().portraitMattingImage(inputPath, outputPath, quality, background, edgeAdjust, placement,
+                                               crop);
+}
+
+QCoro::Task<QString> PmBridgeMattingEngine::releasePortraitMatting() {
+  return singleModelApi().releasePortraitMatting();
+}

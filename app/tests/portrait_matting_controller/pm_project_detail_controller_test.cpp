@@ -1,0 +1,193 @@
+// The open matting project on a real database with a recording engine: imports without duplicates and with
+// their texts and overlay, the current photo stored and restored, removals, and the debounced save that a
+// switch or a close still writes.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "pm_project_fixture.h"
+#include "pm_recording_engine.h"
+#include "portrait_matting/controller/pm_project_detail_controller.h"
+#include "portrait_matting/data/pm_edit_store.h"
+#include "portrait_matting/data/pm_image_repository.h"
+#include "portrait_matting/data/pm_project_repository.h"
+#include "portrait_matting/service/portrait_matting_service.h"
+#include "utils/event_bus.h"
+
+namespace {
+
+class FakeView final : public PmDetailView {
+ public:
+  QStringList infoBars;
+  QStringList progress;
+  int overlays = 0;
+
+  bool isMounted() const override { return true; }
+  qreal devicePixelRatio() const override { return 1; }
+  void showInfoBar(Severity, const QString& title, const QString& content) override { infoBars << title + content; }
+  std::function<void(int, int)> beginProgress(const QString& message) override {
+    ++overlays;
+    return [this, message](int done, int total) { progress << QStringLiteral("%1 %2/%3").arg(message).arg(done).arg(total); };
+  }
+  void endProgress() override { --overlays; }
+  void stateChanged() override {}
+};
+
+class PmProjectDetailControllerTest : public pm_test::PmProjectFixture {
+ protected:
+  void SetUp() override {
+    PmProjectFixture::SetUp();
+    projects = std::make_shared<PmProjectRepository>(database(), clock());
+    images = std::make_shared<PmImageRepository>(database(), clock());
+    projectId = await(projects->createProject(QStringLiteral("客户A")));
+    open();
+  }
+  void TearDown() override {
+    closePage();
+    PmProjectFixture::TearDown();
+  }
+  void open() {
+    closePage();
+    controller = std::make_unique<PmProjectDetailController>(PmProjectDetailDeps{.view = view,
+                                                                                 .project = *await(projects->getProject(projectId)),
+                                                                                 .projects = projects,
+                                                                                 .images = images,
+                                                                                 .store = store,
+                                                                                 .matting = service,
+                                                                                 .events = events,
+                                                                                 .clock = clock()});
+    controller->setModelsReady(true);
+    await(controller->loadImages());
+  }
+  void closePage() {
+    if (!controller) return;
+    await(controller->close());
+    controller.reset();
+  }
+  QStringList importedPaths() const {
+    QStringList paths;
+    for (const PmImage& image : controller->images()) paths << image.path;
+    return paths;
+  }
+  std::int64_t storedCurrent() { return await(projects->getProject(projectId))->currentSelectedImageId; }
+  void importNumbered(int count) {
+    QStringList paths;
+    for (int i = 0; i < count; ++i) paths << QStringLiteral("/shots/%1.jpg").arg(i);
+    await(controller->importPaths(paths));
+  }
+
+  FakeView view;
+  pm_test::PmRecordingEngine engine;
+  PortraitMattingService service{std::make_shared<PmMattingServiceState>(), engine};
+  std::shared_ptr<PmProjectRepository> projects;
+  std::shared_ptr<PmImageRepository> images;
+  std::shared_ptr<PmEditStore> store = std::make_shared<PmEditStore>();
+  EventBus events;
+  std::int64_t projectId = 0;
+  std::unique_ptr<PmProjectDetailController> controller;
+};
+
+TEST_F(PmProjectDetailControllerTest, DuplicatesGoByNormalisedPathAndLetterCaseCounts) {
+  await(controller->importPaths({"/shots/a.jpg", "/shots/./a.jpg", "/shots//a.jpg", "/shots/x/../a.jpg",
+                                 "/shots/A.jpg"}));
+  EXPECT_EQ(importedPaths(), (QStringList{"/shots/a.jpg", "/shots/A.jpg"}));
+  EXPECT_EQ(view.infoBars.back(), QStringLiteral("成功导入2张照片"));
+  struct Case {
+    QStringList paths;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{"/shots/a.jpg"}, "照片重复了，请重新导入"},
+      {{"/shots/a.jpg", "/shots/A.jpg"}, "照片均已存在，无需导入"},
+  };
+  for (const Case& entry : cases) {
+    await(controller->importPaths(entry.paths));
+    EXPECT_EQ(view.infoBars.back(), QString::fromUtf8(entry.text));
+  }
+  controller->setModelsReady(false);
+  await(controller->importPaths({"/shots/new.jpg"}));
+  EXPECT_EQ(view.infoBars.back(), QStringLiteral("请先下载模型后再导入照片"));
+  EXPECT_EQ(importedPaths().size(), 2);
+}
+
+TEST_F(PmProjectDetailControllerTest, FiveNewPhotosShowTheProgressOverlayFourDoNot) {
+  importNumbered(4);
+  EXPECT_TRUE(view.progress.isEmpty());
+  QStringList five;
+  for (int i = 10; i < 15; ++i) five << QStringLiteral("/shots/%1.jpg").arg(i);
+  await(controller->importPaths(five));
+  EXPECT_EQ(view.progress, (QStringList{"正在导入照片 1/5", "正在导入照片 2/5", "正在导入照片 3/5", "正在导入照片 4/5",
+                                        "正在导入照片 5/5"}));
+  EXPECT_EQ(view.overlays, 0) << "released at the end";
+}
+
+TEST_F(PmProjectDetailControllerTest, TheFirstImportMakesTheFirstPhotoCurrentAndStoresIt) {
+  importNumbered(3);
+  ASSERT_NE(controller->current(), nullptr);
+  EXPECT_EQ(controller->currentIndex(), 0);
+  EXPECT_EQ(storedCurrent(), controller->images()[0].id);
+  await(controller->selectImage(2));
+  await(controller->importPaths({"/shots/more.jpg"}));
+  EXPECT_EQ(controller->currentIndex(), 2) << "an import into a project with photos keeps the current one";
+  EXPECT_EQ(storedCurrent(), controller->images()[2].id);
+}
+
+TEST_F(PmProjectDetailControllerTest, ReopeningRestoresTheStoredPhotoOrTheFirst) {
+  importNumbered(3);
+  await(controller->selectImage(1));
+  const std::int64_t second = controller->images()[1].id;
+  open();
+  EXPECT_EQ(controller->currentIndex(), 1);
+  EXPECT_EQ(controller->current()->id, second);
+  closePage();  // closing stores the current photo again
+  exec(QStringLiteral("UPDATE pm_projects SET current_selected_image_id = 999"));
+  open();
+  EXPECT_EQ(controller->currentIndex(), 0);
+}
+
+TEST_F(PmProjectDetailControllerTest, RemovalsMoveTheCurrentPhoto) {
+  importNumbered(3);
+  const std::vector<PmImage> photos = controller->images();
+  await(controller->selectImage(1));
+  await(controller->removeImage(1));  // the current one: the previous becomes current
+  EXPECT_EQ(controller->current()->id, photos[0].id);
+  await(controller->removeImage(0));  // the first while current: the new first
+  EXPECT_EQ(controller->current()->id, photos[2].id);
+  EXPECT_EQ(storedCurrent(), photos[2].id);
+  await(controller->removeImage(0));  // the last: nothing is current
+  EXPECT_EQ(controller->current(), nullptr);
+  EXPECT_EQ(storedCurrent(), 0);
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT image_count FROM pm_projects")), 0);
+}
+
+TEST_F(PmProjectDetailControllerTest, AChangeJustBeforeASwitchOrACloseIsWritten) {
+  importNumbered(2);
+  const auto storedBackground = [this](int index) {
+    return await(images->getProjectImages(projectId))[std::size_t(index)].backgroundIndex;
+  };
+  controller->current()->backgroundIndex = 5;
+  controller->scheduleSaveCurrent();
+  clock()->advanceBy(200);
+  controller->current()->backgroundIndex = 6;
+  controller->scheduleSaveCurrent();
+  clock()->advanceBy(200);
+  EXPECT_EQ(storedBackground(0), 0) << "one write, 300 ms after the last change";
+  clock()->advanceBy(100);
+  await(controller->close());
+  EXPECT_EQ(storedBackground(0), 6);
+
+  open();
+  await(controller->selectImage(1));
+  controller->current()->backgroundIndex = 9;
+  controller->scheduleSaveCurrent();
+  clock()->advanceBy(100);
+  await(controller->selectImage(0));
+  EXPECT_EQ(storedBackground(1), 9) << "written before the switch";
+  controller->current()->edgeAdjust = 0.5;
+  controller->scheduleSaveCurrent();
+  clock()->advanceBy(100);
+  closePage();
+  EXPECT_DOUBLE_EQ(await(images->getProjectImages(projectId))[0].edgeAdjust, 0.5) << "written at the close";
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// A matting engine that records each call by name and can hold the model load until the test lets it go, or
+// fail the next load or release.
+#pragma once
+
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "portrait_matting/service/pm_matting_engine.h"
+#include "utils/shared_completion.h"
+
+namespace pm_test {
+
+class PmRecordingEngine final : public PmMattingEngine {
+ public:
+  QStringList calls;
+  MissingModelFiles missing;
+  bool failNextLoad = false;
+  bool failNextRelease = false;
+  std::shared_ptr<SharedCompletion> loadGate;  // set: loads wait for it
+  bridge::MattingBackground lastBackground;
+  bridge::SubjectPlacement lastPlacement;
+  bridge::CropRect lastCrop;
+  std::optional<float> lastEdge;
+  QByteArray previewAnswer = "preview";
+  std::map<QString, QByteArray> previewAnswers;  // by photo path, else previewAnswer
+  QByteArray compositeAnswer = "composite";
+  std::map<QString, std::shared_ptr<SharedCompletion>> previewGates;  // by photo path: previews wait for them
+
+  int count(const QString& name) const { return static_cast<int>(calls.count(name)); }
+
+  QCoro::Task<MissingModelFiles> missingModelFiles(QStringList urls, QString folderKey) override {
+    calls << QStringLiteral("check %1 %2").arg(folderKey).arg(urls.size());
+    MissingModelFiles answer = missing;  // co_return would move from the member
+    co_return answer;
+  }
+  QCoro::Task<QString> resolveModelFile(QString relativePath) override {
+    co_return QStringLiteral("/models/") + relativePath;
+  }
+  QCoro::Task<> loadModel(QString modelId, QString modelPath, QString relativePath) override {
+    calls << QStringLiteral("loadModel %1 %2 %3").arg(modelId, modelPath, relativePath);
+    if (loadGate) {
+      auto waiting = SharedCompletion::wait(loadGate);
+      co_await waiting;
+    }
+    if (failNextLoad) {
+      failNextLoad = false;
+      throw std::runtime_error("model load failed");
+    }
+  }
+  QCoro::Task<> warmupPortraitMatting() override {
+    calls << QStringLiteral("warmup");
+    co_return;
+  }
+  QCoro::Task<> trimMemory() override {
+    calls << QStringLiteral("trimMemory");
+    co_return;
+  }
+  QCoro::Task<QByteArray> portraitMattingPreview(QString imagePath, std::uint32_t quality,
+                                                 std::optional<std::uint32_t> maxSide,
+                                                 bridge::MattingBackground background,
+                                                 std::optional<float> edgeAdjust) override {
+    calls << QStringLiteral("preview %1 %2 %3").arg(imagePath).arg(quality).arg(maxSide.value_or(0));
+    lastBackground = background;
+    lastEdge = edgeAdjust;
+    const auto own = previewAnswers.find(imagePath);
+    QByteArray answer = own != previewAnswers.end() ? own->second : previewAnswer;
+    if (const auto gate = previewGates.find(imagePath); gate != previewGates.end()) {
+      auto waiting = SharedCompletion::wait(gate->second);
+      co_await waiting;
+    }
+    co_return answer;
+  }
+  QCoro::Task<QByteArray> portraitMattingCompositePreviewFromRgba(QByteArray rgba, std::uint32_t width,
+                                                                  std::uint32_t height,
+                                                                  bridge::MattingBackground background,
+                                                                  bridge::SubjectPlacement placement) override {
+    calls << QStringLiteral("composite %1 %2x%3").arg(rgba.size()).arg(width).arg(height);
+    lastBackground = background;
+    lastPlacement = placement;
+    QByteArray answer = compositeAnswer;
+    co_return answer;
+  }
+  QCoro::Task<QString> portraitMattingImage(QString inputPath, QString outputPath, std::uint32_t quality,
+                                            bridge::MattingBackground background, std::optional<float> edgeAdjust,
+                                            bridge::SubjectPlacement placement, bridge::CropRect crop) override {
+    calls << QStringLiteral("image %1 %2 %3").arg(inputPath, outputPath).arg(quality);
+    lastBackground = background;
+    lastEdge = edgeAdjust;
+    lastPlacement = placement;
+    lastCrop = crop;
+    co_return QStringLiteral("done");
+  }
+  QCoro::Task<QString> releasePortraitMatting() override {
+    calls << QStringLiteral("release");
+    if (failNextRelease) {
+      failNextRelease = false;
+      throw std::runtime_error("release failed");
+    }
+    co_return QStringLiteral("released");
+  }
+};
+
+}  // namespace pm_test

@@ -1,0 +1,69 @@
+#include "pm_gallery_scenes.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "portrait_matting/data/pm_background_presets.h"
+#include "portrait_matting/page/pm_background_swatch_grid.h"
+#include "portrait_matting/page/pm_id_photo_spec_dialog.h"
+#include "portrait_matting/page/pm_matting_background.h"
+
+namespace {
+
+// Presets 0, 3, 7 and 13 behind a drawn head and shoulders.
+class BackgroundStrip : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int presets[] = {0, 3, 7, 13};
+    for (int i = 0; i < 4; ++i) {
+      const QRectF tile(i * 160 + 8, 8, 150, 200);
+      pmPaintMattingBackground(painter, tile, pmBackgroundPresetAt(presets[i]), 10);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(0xE0, 0xB0, 0x90));
+      painter.drawEllipse(QPointF(tile.center().x(), tile.top() + 70), 32, 40);
+      painter.setBrush(QColor(0x30, 0x40, 0x60));
+      painter.drawRoundedRect(QRectF(tile.center().x() - 60, tile.top() + 120, 120, 80), 30, 30);
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> pmBackgroundGridScene() {
+  auto host = std::make_unique<QWidget>();
+  host->setObjectName(QStringLiteral("pmGridHost"));
+  host->setAttribute(Qt::WA_StyledBackground);
+  host->setStyleSheet(QStringLiteral("#pmGridHost { background: #232325; }"));
+  auto* layout = new QVBoxLayout(host.get());
+  auto* grid = new PmBackgroundSwatchGrid;
+  grid->setSelectedIndex(7);
+  grid->setFixedSize(280, grid->heightForWidth(280));
+  layout->addWidget(grid);
+  host->resize(300, grid->height() + 20);
+  return host;
+}
+
+std::unique_ptr<QWidget> pmMattingBackgroundsScene() {
+  auto strip = std::make_unique<BackgroundStrip>();
+  strip->resize(656, 216);
+  return strip;
+}
+
+std::unique_ptr<QWidget> pmSpecDialogScene() {
+  const auto spec = [](const char* id, const char* name, const char* category, int width, int height) {
+    return QJsonObject{{"id", id}, {"name", name}, {"category", category}, {"widthPx", width}, {"heightPx", height}};
+  };
+  IdPhotoSpecsConfig config = IdPhotoSpecsConfig::parseConfigPayload(
+      QJsonArray{spec("1", "一寸", "standard", 295, 413), spec("2", "二寸", "standard", 413, 579),
+                 spec("3", "护照", "document", 390, 567), spec("4", "英语等级考试", "exam", 240, 320),
+                 spec("5", "签证（美国）", "visa", 600, 600)});
+  auto dialog = std::make_unique<PmIdPhotoSpecDialog>(config, QStringLiteral("standard"), QStringLiteral("1"));
+  dialog->setStyleSheet(QStringLiteral("QDialog { background: #2A2A2D; } QLineEdit { color: white; }"));
+  dialog->resize(400, 520);
+  return dialog;
+}
