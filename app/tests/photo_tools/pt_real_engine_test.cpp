@@ -47,8 +47,9 @@ class PtRealEngineTest : public PtToolTest {
                              {dir});
   }
 
-  static QString run(const QString& program, const QStringList& arguments) {
+  static QString runOutsideReader(const QString& program, const QStringList& arguments) {
     QProcess process;
+    // test-programs: from callers of runOutsideReader (program)
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
@@ -138,8 +139,8 @@ TEST_F(PtRealEngineTest, MergedAndSeparatePdfsHaveTheChosenPages) {
   runUntilDone(tool.runExport());
   const QString merged = folder.filePath("merged.pdf");
   ASSERT_EQ(viewUtil.bars.at(0).content, QStringLiteral("导出完成")) << viewUtil.bars.at(0).content.toStdString();
-  run("qpdf", {"--check", merged});
-  const QString info = run("pdfinfo", {"-f", "1", "-l", "2", merged});
+  runOutsideReader("qpdf", {"--check", merged});
+  const QString info = runOutsideReader("pdfinfo", {"-f", "1", "-l", "2", merged});
   EXPECT_TRUE(info.contains(QRegularExpression("Page +1 size: +595\\.\\d* x 841\\.\\d* pts \\(A4\\)"))) << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression("Pages: +2"))) << info.toStdString();
 
@@ -147,7 +148,7 @@ TEST_F(PtRealEngineTest, MergedAndSeparatePdfsHaveTheChosenPages) {
   tool.setPaper(1);
   pickedSavePath = folder.filePath("a3.PDF");
   runUntilDone(tool.runExport());
-  const QString a3 = run("pdfinfo", {folder.filePath("a3.PDF")});
+  const QString a3 = runOutsideReader("pdfinfo", {folder.filePath("a3.PDF")});
   EXPECT_TRUE(a3.contains(QRegularExpression("Page size: +1190\\.\\d* x 841\\.\\d* pts"))) << a3.toStdString();
 
   tool.setPaper(2);
@@ -157,10 +158,10 @@ TEST_F(PtRealEngineTest, MergedAndSeparatePdfsHaveTheChosenPages) {
   runUntilDone(tool.runExport());
   for (const auto& [name, size] : {std::pair{"a.pdf", "400 x 300"}, std::pair{"b.pdf", "200 x 500"}}) {
     const QString path = folder.filePath(QStringLiteral("each/") + QString::fromLatin1(name));
-    run("qpdf", {"--check", path});
-    EXPECT_TRUE(run("pdfinfo", {path}).contains(QString::fromLatin1(size) + QStringLiteral(" pts"))) << name;
+    runOutsideReader("qpdf", {"--check", path});
+    EXPECT_TRUE(runOutsideReader("pdfinfo", {path}).contains(QString::fromLatin1(size) + QStringLiteral(" pts"))) << name;
   }
-  run("pdftoppm", {"-r", "10", "-png", merged, folder.filePath("page")});
+  runOutsideReader("pdftoppm", {"-r", "10", "-png", merged, folder.filePath("page")});
   EXPECT_TRUE(QFileInfo::exists(folder.filePath("page-1.png")));
   EXPECT_EQ(telemetry.named("image_to_pdf_task_finish").size(), 3);
 }
