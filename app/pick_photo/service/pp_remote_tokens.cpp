@@ -4,27 +4,6 @@
 #include "pick_photo/service/pp_token_text.h"
 #include "utils/app_clock.h"
 #include "utils/app_key_value_store.h"
-#include "utils/shared_completion.h"
-
-// Marks one ensure as under way for its key until it ends, however it ends.
-class PpRemoteTokens::EnsureInFlight {
- public:
-  EnsureInFlight(std::map<Key, std::shared_ptr<SharedCompletion>>& ensuring, Key key)
-      : _ensuring(ensuring), _key(key), _completion(std::make_shared<SharedCompletion>()) {
-    _ensuring.emplace(_key, _completion);
-  }
-  ~EnsureInFlight() {
-    _ensuring.erase(_key);
-    _completion->complete();
-  }
-  EnsureInFlight(const EnsureInFlight&) = delete;
-  EnsureInFlight& operator=(const EnsureInFlight&) = delete;
-
- private:
-  std::map<Key, std::shared_ptr<SharedCompletion>>& _ensuring;
-  Key _key;
-  std::shared_ptr<SharedCompletion> _completion;
-};
 
 PpRemoteTokens::PpRemoteTokens(AppDatabase& database, std::function<AppKeyValueStore&()> store,
                                std::shared_ptr<AppClock> clock)
@@ -65,11 +44,8 @@ QCoro::Task<std::optional<QString>> PpRemoteTokens::usableToken(std::int64_t pro
 }
 
 QCoro::Task<QString> PpRemoteTokens::ensureToken(std::int64_t projectId, PpLinkKind kind) {
-  const Key key{projectId, kind};
-  // Each finished ensure may have stored a token; the loop ends when no other ensure of the key is under way.
-  for (auto running = _ensuring.find(key); running != _ensuring.end(); running = _ensuring.find(key))
-    co_await SharedCompletion::wait(running->second);
-  const EnsureInFlight inFlight(_ensuring, key);
+  // The turn's earlier holder may have stored a token, so the lookup comes after the wait.
+  const AsyncTurns::Turn turn = co_await _ensuring[Key{projectId, kind}].take();
   if (std::optional<QString> token = co_await usableToken(projectId, kind)) co_return *token;
   co_return co_await makeToken(projectId, kind);
 }

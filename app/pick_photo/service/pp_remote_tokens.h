@@ -15,10 +15,10 @@
 
 #include "app_export.h"
 #include "pick_photo/data/pp_project_repository.h"
+#include "utils/async_turns.h"
 
 class AppKeyValueStore;
 class AppClock;
-class SharedCompletion;
 
 enum class PpLinkKind { Pick, Delivery };
 
@@ -43,7 +43,6 @@ class APP_EXPORT PpRemoteTokens {
 
  private:
   using Key = std::pair<std::int64_t, PpLinkKind>;
-  class EnsureInFlight;
 
   QCoro::Task<PpRemoteLinkRow> linkRow(std::int64_t projectId, PpLinkKind kind);
   QCoro::Task<> moveLegacyPickToken(std::int64_t projectId);
@@ -53,5 +52,5 @@ class APP_EXPORT PpRemoteTokens {
   PpProjectRepository _projects;
   std::function<AppKeyValueStore&()> _store;
   std::shared_ptr<AppClock> _clock;
-  std::map<Key, std::shared_ptr<SharedCompletion>> _ensuring;
+  std::map<Key, AsyncTurns> _ensuring;  // one entry per project and kind ever ensured: small
 };

@@ -4,15 +4,6 @@
 
 namespace server_test {
 
-QByteArray CurlAnswer::header(const QByteArray& name) const {
-  for (const QByteArray& line : head.split('\n')) {
-    const qsizetype colon = line.indexOf(':');
-    if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-      return line.mid(colon + 1).trimmed();
-  }
-  return {};
-}
-
 CurlAnswer curlGet(quint16 port, const QByteArray& pathAndQuery, const QStringList& extra) {
   QProcess curl;
   QStringList arguments{QStringLiteral("-s"), QStringLiteral("-g"), QStringLiteral("--path-as-is"), QStringLiteral("-i"),

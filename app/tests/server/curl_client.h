@@ -4,13 +4,15 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include "raw_client.h"
+
 namespace server_test {
 
 struct CurlAnswer {
   int status = 0;
   QByteArray head;
   QByteArray body;
-  QByteArray header(const QByteArray& name) const;
+  QByteArray header(const QByteArray& name) const { return headerValue(head, name); }
 };
 
 // `curl -g --path-as-is -i` on http://[::1]:port followed by `pathAndQuery`, with any further arguments;

@@ -10,7 +10,7 @@
 
 namespace server_test {
 
-QByteArray RawAnswer::header(const QByteArray& name) const {
+QByteArray headerValue(const QByteArray& head, const QByteArray& name) {
   for (const QByteArray& line : head.split('\n')) {
     const qsizetype colon = line.indexOf(':');
     if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)

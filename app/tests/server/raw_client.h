@@ -12,11 +12,14 @@ namespace server_test {
 
 inline constexpr int kSafetyMs = 10'000;
 
+// The value of a field in an answer's head; empty when absent.
+QByteArray headerValue(const QByteArray& head, const QByteArray& name);
+
 struct RawAnswer {
   int status = 0;
   QByteArray head;
   QByteArray body;
-  QByteArray header(const QByteArray& name) const;
+  QByteArray header(const QByteArray& name) const { return headerValue(head, name); }
 };
 
 class RawClient {
