@@ -45,8 +45,9 @@ QCoro::Task<> Server::startInTurn() {
   co_await stopInTurn();
   _lastError.reset();
   refreshNetworkInfo();
-  std::expected<RemoteServerBinding, QString> started =
-      _runner != nullptr ? co_await _runner->start() : std::unexpected(QStringLiteral("远程选片服务不可用"));
+  // Kept apart from a conditional expression: GCC 12 mishandles temporaries beside co_await there.
+  std::expected<RemoteServerBinding, QString> started = std::unexpected(QStringLiteral("远程选片服务不可用"));
+  if (_runner != nullptr) started = co_await _runner->start();
   if (started) {
     _binding = *started;
     _running = true;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "pick_photo/service/pick_server_service.h"
+#include "pick_photo/service/pp_guest_links.h"
 #include "pick_photo/service/pp_remote_token_validity.h"
 #include "pick_photo/service/pp_token_text.h"
 #include "pp_data_fixture.h"
@@ -196,6 +197,33 @@ TEST_F(PpRemoteTokensTest, NoTokenReachesTheLog) {
   sink = nullptr;
   for (const QString& line : lines)
     for (const QString& token : tokens) EXPECT_FALSE(line.contains(token)) << line.toStdString();
+}
+
+TEST_F(PpRemoteTokensTest, GuestLinksNameTheAddressPortProjectAndToken) {
+  const std::int64_t id = addProject(QStringLiteral("p"));
+  Server server([this]() -> AppKeyValueStore& { return *store; }, nullptr);
+  std::optional<QStringList> listed;
+  ServerNetworkSeams seams;
+  seams.listAddresses = [&listed] { return listed; };
+  server.setNetworkSeams(seams);
+  PpGuestLinks links(service->tokens(), &server);
+  server.refreshNetworkInfo();
+  EXPECT_EQ(await(links.pickGuestUrlForProject(id)), QString());
+  EXPECT_EQ(await(links.deliveryGuestUrlForProject(id)), QString());
+  EXPECT_EQ(storedPickToken(id), std::nullopt) << "no address, no token";
+  EXPECT_EQ(await(PpGuestLinks(service->tokens(), nullptr).pickGuestUrlForProject(id)), QString());
+
+  listed = QStringList{QStringLiteral("2001:db8::a"), QStringLiteral("2001:db8::5")};
+  server.refreshNetworkInfo();
+  const QString pick = await(links.pickGuestUrlForProject(id));
+  const QString token = *storedPickToken(id);
+  EXPECT_EQ(pick, QStringLiteral("http://[2001:db8::5]:9876/pick/%1?t=%2").arg(id).arg(token));
+  EXPECT_EQ(await(links.pickGuestUrlForProject(id)), pick) << "the usable token is kept";
+  const QString delivery = await(links.deliveryGuestUrlForProject(id));
+  EXPECT_TRUE(delivery.startsWith(QStringLiteral("http://[2001:db8::5]:9876/deliver/%1?t=").arg(id)));
+  EXPECT_NE(delivery.mid(delivery.indexOf(u'=') + 1), token) << "pick and delivery tokens are independent";
+  EXPECT_EQ(ppGuestUrl(QStringLiteral("host.example"), PpLinkKind::Pick, 12, QStringLiteral("t")),
+            QStringLiteral("http://host.example:9876/pick/12?t=t"));
 }
 
 }  // namespace
