@@ -1,5 +1,5 @@
 // The servers of remote picking on the listeners: HTTP with the route table over the web client folder
-// (indexed at each start). Address and ports are values, so tests bind [::1] on free ports.
+// (indexed at each start), and WebSocket with the handlers of its owner. Address and ports are values, so tests bind [::1] on free ports.
 #pragma once
 
 #include <QHostAddress>
@@ -10,6 +10,7 @@
 #include "server/http/http_route_table.h"
 #include "server/http/server_clock.h"
 #include "server/server.h"
+#include "server/ws/ws_listener.h"
 
 class HttpListener;
 
@@ -19,6 +20,8 @@ struct APP_EXPORT ListenerServerConfig {
   quint16 wsPort = 9875;
   QString webFolder;
   HttpRouteHooks hooks;
+  // None accepting a path: every upgrade is answered 404.
+  WsHandlers ws;
   std::shared_ptr<const ServerClock> clock = steadyServerClock();
 };
 
@@ -32,8 +35,10 @@ class APP_EXPORT ListenerServerRunner final : public RemoteServerRunner {
 
   // The bound HTTP listener while running (tests look at its connections).
   HttpListener* http() const { return _http.get(); }
+  WsListener* ws() const { return _ws.get(); }
 
  private:
   ListenerServerConfig _config;
   std::unique_ptr<HttpListener> _http;
+  std::unique_ptr<WsListener> _ws;
 };

@@ -12,6 +12,7 @@
 #include "raw_client.h"
 #include "server/http/http_listener.h"
 #include "server/listener_server_runner.h"
+#include "server/ws/ws_listener.h"
 #include "utils/app_key_value_store.h"
 
 namespace {
@@ -81,4 +82,21 @@ TEST_F(ServerEndToEndTest, GuestLinkServesThePageAndStopDropsADownloadUnderWay) 
   EXPECT_FALSE(server_test::RawClient(QStringLiteral("::1"), port).connected());
 }
 
+TEST_F(ServerEndToEndTest, TakenWebSocketPortClosesTheHttpServerAgain) {
+  auto taken = WsListener::bind(QHostAddress(QStringLiteral("::1")), 0, {});
+  ASSERT_TRUE(taken);
+  ListenerServerConfig config;
+  config.address = QHostAddress(QStringLiteral("::1"));
+  config.httpPort = 0;
+  config.wsPort = (*taken)->port();
+  ListenerServerRunner clashing(std::move(config));
+  Server blocked([this]() -> AppKeyValueStore& { return *store; }, &clashing);
+  await(blocked.setServerEnabled(true));
+  EXPECT_FALSE(blocked.isRunning());
+  ASSERT_TRUE(blocked.lastError());
+  EXPECT_TRUE(blocked.lastError()->contains(QString::number((*taken)->port()))) << blocked.lastError()->toStdString();
+  EXPECT_EQ(clashing.http(), nullptr);
+  EXPECT_EQ(clashing.ws(), nullptr);
+  EXPECT_TRUE(store->readBool(QString::fromLatin1(kRemoteServerEnabledKey)).value_or(false)) << "the switch stays on";
+}
 }  // namespace
