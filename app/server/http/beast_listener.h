@@ -131,6 +131,18 @@ class Listener {
   std::thread _thread;
 };
 
+// A listener whose connections are sessions of one type, each sharing `shared` (their owner's handlers).
+template <class SessionType, class Shared>
+std::expected<std::unique_ptr<Listener>, QString> bindSessions(const QHostAddress& address, quint16 port,
+                                                              ConnectionCaps caps,
+                                                              std::shared_ptr<const ServerClock> clock,
+                                                              std::shared_ptr<const Shared> shared) {
+  auto factory = [shared](std::shared_ptr<Core> core, tcp::socket socket) -> std::shared_ptr<Session> {
+    return std::make_shared<SessionType>(std::move(core), std::move(socket), shared);
+  };
+  return Listener::bind(address, port, caps, std::move(clock), std::move(factory));
+}
+
 // The /64 of an IPv6 peer.
 std::uint64_t sourceKey(const tcp::endpoint& peer);
 

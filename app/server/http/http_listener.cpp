@@ -216,12 +216,8 @@ std::expected<std::unique_ptr<HttpListener>, QString> HttpListener::bind(const Q
                                                                         HttpHandler handler,
                                                                         std::shared_ptr<const ServerClock> clock,
                                                                         ConnectionCaps caps) {
-  auto shared = std::make_shared<const HttpHandler>(std::move(handler));
-  auto factory = [shared](std::shared_ptr<beast_listener::Core> core, tcp::socket socket) {
-    return std::make_shared<HttpSession>(std::move(core), std::move(socket), shared);
-  };
-  auto listener = beast_listener::Listener::bind(address, port, caps,
-                                                 std::move(clock), std::move(factory));
+  auto listener = beast_listener::bindSessions<HttpSession>(address, port, caps, std::move(clock),
+                                                            std::make_shared<const HttpHandler>(std::move(handler)));
   if (!listener) return std::unexpected(listener.error());
   return std::unique_ptr<HttpListener>(new HttpListener(address, std::move(*listener)));
 }

@@ -157,11 +157,8 @@ std::expected<std::unique_ptr<WsListener>, QString> WsListener::bind(const QHost
                                                                     WsHandlers handlers,
                                                                     std::shared_ptr<const ServerClock> clock,
                                                                     ConnectionCaps caps) {
-  auto shared = std::make_shared<const WsHandlers>(std::move(handlers));
-  auto factory = [shared](std::shared_ptr<beast_listener::Core> core, tcp::socket socket) {
-    return std::make_shared<WsSession>(std::move(core), std::move(socket), shared);
-  };
-  auto listener = beast_listener::Listener::bind(address, port, caps, std::move(clock), std::move(factory));
+  auto listener = beast_listener::bindSessions<WsSession>(address, port, caps, std::move(clock),
+                                                          std::make_shared<const WsHandlers>(std::move(handlers)));
   if (!listener) return std::unexpected(listener.error());
   return std::unique_ptr<WsListener>(new WsListener(std::move(*listener)));
 }
