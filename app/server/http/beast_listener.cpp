@@ -33,6 +33,8 @@ Session::Session(std::shared_ptr<Core> core, tcp::socket socket) : _core(std::mo
     _peer = toQt(peer.address());
     _source = sourceKey(peer);
   }
+  // An answer's head and its first chunk leave in separate writes; Nagle would hold the second back.
+  _socket.set_option(tcp::no_delay(true), error);
 }
 
 Session::~Session() = default;

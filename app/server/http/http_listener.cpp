@@ -6,6 +6,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -155,7 +156,7 @@ class HttpSession final : public beast_listener::Session {
     std::fseek(file.get(), 0, SEEK_SET);
     _file = std::make_unique<FileSend>();
     _file->file = std::move(file);
-    _file->chunk.resize(kFileChunkBytes);
+    _file->chunk.resize(std::clamp<std::size_t>(static_cast<std::size_t>(std::max(size, 1L)), 1, kFileChunkBytes));
     fillHead(_file->response, answer);
     _file->response.content_length(static_cast<std::uint64_t>(size < 0 ? 0 : size));
     _file->response.body().data = nullptr;
