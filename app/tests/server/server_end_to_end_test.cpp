@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMutex>
+#include <QStringList>
 
 #include "curl_client.h"
 #include "pick_photo/service/pick_server_service.h"
@@ -16,6 +18,34 @@
 #include "utils/app_key_value_store.h"
 
 namespace {
+
+// Every log line of the test, from any thread.
+class LogCapture {
+ public:
+  LogCapture() {
+    _active = this;
+    _previous = qInstallMessageHandler(&LogCapture::record);
+  }
+  ~LogCapture() {
+    qInstallMessageHandler(_previous);
+    _active = nullptr;
+  }
+  QStringList lines() {
+    const QMutexLocker lock(&_mutex);
+    return _lines;
+  }
+
+ private:
+  static void record(QtMsgType, const QMessageLogContext&, const QString& message) {
+    const QMutexLocker lock(&_active->_mutex);
+    _active->_lines.append(message);
+  }
+
+  static inline LogCapture* _active = nullptr;
+  QtMessageHandler _previous;
+  QMutex _mutex;
+  QStringList _lines;
+};
 
 class ServerEndToEndTest : public pp_test::PpDataFixture {
  protected:
@@ -52,6 +82,7 @@ class ServerEndToEndTest : public pp_test::PpDataFixture {
 };
 
 TEST_F(ServerEndToEndTest, GuestLinkServesThePageAndStopDropsADownloadUnderWay) {
+  LogCapture log;
   const std::int64_t id = addProject(QStringLiteral("wedding"));
   await(server->setServerEnabled(true));
   ASSERT_TRUE(server->isRunning()) << server->lastError().value_or(QString()).toStdString();
@@ -80,6 +111,10 @@ TEST_F(ServerEndToEndTest, GuestLinkServesThePageAndStopDropsADownloadUnderWay) 
   EXPECT_FALSE(download.timedOut());
   EXPECT_TRUE(idle.closedByPeer());
   EXPECT_FALSE(server_test::RawClient(QStringLiteral("::1"), port).connected());
+  const QString token = link.mid(link.indexOf(u'=') + 1);
+  const QStringList lines = log.lines();
+  EXPECT_TRUE(lines.contains(QStringLiteral("[Server] 已停止")));
+  for (const QString& line : lines) EXPECT_FALSE(line.contains(token)) << line.toStdString();
 }
 
 TEST_F(ServerEndToEndTest, TakenWebSocketPortClosesTheHttpServerAgain) {
