@@ -31,8 +31,11 @@ if [[ -z "${VEXILO_API_HOST:-}" ]]; then
   fi
   /usr/bin/python3 "$root/tools/ai_image_stand_in.py" > "$stand_ins/ai_image" &
   ai_image_host=$(address_of "$stand_ins/ai_image")
+  # A development address for remote picking comes with the configuration's permission to use it.
+  ipv6_option=()
+  [[ -n "${VEXILO_PICK_ADDRESS:-}" ]] && ipv6_option=(--ipv6-enable)
   /usr/bin/python3 "$root/tools/cloud_stand_in.py" --model-host "$VEXILO_MODEL_HOST" \
-    --ai-image-host "$ai_image_host" > "$stand_ins/cloud" &
+    --ai-image-host "$ai_image_host" "${ipv6_option[@]}" > "$stand_ins/cloud" &
   VEXILO_API_HOST=$(address_of "$stand_ins/cloud")
   export VEXILO_API_HOST
   echo "run: local cloud stand-in at $VEXILO_API_HOST, model host at $VEXILO_MODEL_HOST, AI image stand-in at $ai_image_host" >&2

@@ -435,7 +435,7 @@ def helper_docs(handler):
 
 
 def system_config(handler):
-    entries = [("invite_enable", "1"), ("ipv6_enable", "0")]
+    entries = [("invite_enable", "1"), ("ipv6_enable", "1" if handler.server.ipv6_enable else "0")]
     model_host = handler.server.state.model_host
     if model_host:
         entries.insert(0, ("dn_host", model_host))
@@ -551,6 +551,8 @@ def main():
     parser.add_argument("--ai-image-host", default="",
                         help="origin of the AI image stand-in; turns AI repaint on with it as the vendor of both presets")
     parser.add_argument("--test-control", action="store_true", help="enable /__control/ for tests")
+    parser.add_argument("--ipv6-enable", action="store_true",
+                        help="allow direct IPv6 connections (\"ipv6_enable\" \"1\") in the system configuration")
     parser.add_argument("--verbose", action="store_true", help="log every request to stderr")
     args = parser.parse_args()
 
@@ -561,6 +563,7 @@ def main():
     server.state = CloudState(base_url, args.model_host.rstrip("/"), args.ai_image_host.rstrip("/"))
     server.control = TestControl() if args.test_control else None
     server.verbose = args.verbose
+    server.ipv6_enable = args.ipv6_enable
     print("cloud stand-in listening on " + base_url, flush=True)
     try:
         server.serve_forever()

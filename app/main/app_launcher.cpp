@@ -41,7 +41,9 @@
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/app_shell.h"
+#include "server/listener_server_runner.h"
 #include "server/server.h"
+#include "server/server_system_seams.h"
 #include "service/ai_model/qt_model_http_client.h"
 #include "service/api/account_cloud_session.h"
 #include "service/api/cloud_service_context.h"
@@ -130,7 +132,14 @@ AppLauncher::AppLauncher(AppHostContext host) : _host(std::move(host)), _clock(s
   _inferTelemetry = std::make_unique<OnnxInferTelemetry>(*_engine, telemetry, _clock);
   _engineErrors = std::make_unique<AiEngineErrorTracker>(telemetry, _clock);
   _models = std::make_unique<ModelInitManager>(*_engine, *_http, telemetry, *_inferTelemetry, _clock);
-  _server = std::make_unique<Server>([]() -> AppKeyValueStore& { return appStorage(); }, nullptr);
+  ListenerServerConfig serverConfig;
+  serverConfig.webFolder = WebClientFolder::installedFolder();
+  _serverRunner = std::make_unique<ListenerServerRunner>(std::move(serverConfig));
+  _server = std::make_unique<Server>([]() -> AppKeyValueStore& { return appStorage(); }, _serverRunner.get());
+  ServerNetworkSeams seams = systemServerSeams(makeCloudServiceContext(appCloudSession(), _clock), [](QString text) {
+    qWarning().noquote() << "[Server]" << text;
+  });
+  _server->setNetworkSeams(std::move(seams));
   _crashReporter = std::make_unique<CrashReporter>([]() -> AppTelemetry& { return TrackingService::instance(); }, _clock,
                                                    [this] { return _engineErrors.get(); });
 }

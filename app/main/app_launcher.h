@@ -23,6 +23,7 @@ class AppDatabase;
 class AppProcessControl;
 class AppStartupServices;
 class AppWindowListener;
+class ListenerServerRunner;
 class BridgeModelEngineClient;
 class CrashHooks;
 class CrashReporter;
@@ -88,6 +89,7 @@ class APP_EXPORT AppLauncher {
   std::unique_ptr<OnnxInferTelemetry> _inferTelemetry;
   std::unique_ptr<AiEngineErrorTracker> _engineErrors;
   std::unique_ptr<ModelInitManager> _models;
+  std::unique_ptr<ListenerServerRunner> _serverRunner;
   std::unique_ptr<Server> _server;
   std::unique_ptr<AppStartupServices> _startupServices;
   std::unique_ptr<AppWindowListener> _windowListener;

@@ -1,0 +1,173 @@
+#include "server/ws/ws_listener.h"
+
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <deque>
+#include <limits>
+#include <string>
+
+#include "server/http/beast_listener.h"
+#include "server/http/http_target.h"
+
+namespace {
+
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+namespace websocket = boost::beast::websocket;
+using beast_listener::tcp;
+using boost::system::error_code;
+using namespace server_limits;
+
+QByteArray bytesOf(beast::string_view text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+
+class WsSession;
+
+// The owner's handle: every call hops to the network thread.
+class WsHandle final : public WsConnection {
+ public:
+  explicit WsHandle(std::function<void(std::function<void(beast_listener::Session&)>)> defer) : _defer(std::move(defer)) {}
+  void send(QByteArray text) override;
+  void close() override;
+
+ private:
+  std::function<void(std::function<void(beast_listener::Session&)>)> _defer;
+};
+
+class WsSession final : public beast_listener::Session {
+ public:
+  WsSession(std::shared_ptr<beast_listener::Core> core, tcp::socket socket, std::shared_ptr<const WsHandlers> handlers)
+      : Session(std::move(core), std::move(socket)), _handlers(std::move(handlers)) {}
+  ~WsSession() override {
+    if (_handle && _handlers->closed) _handlers->closed(*_handle);
+  }
+
+  void start() override {
+    _parser.emplace();
+    _parser->header_limit(static_cast<std::uint32_t>(kHeadMaxBytes));
+    _parser->body_limit(std::numeric_limits<std::uint64_t>::max());
+    setDeadlineIn(kHeadTimeoutMs);
+    http::async_read_header(socket(), _buffer, *_parser,
+                            [self = self()](error_code error, std::size_t) { self->onHead(error); });
+  }
+
+  void queue(QByteArray text) {
+    _outbox.emplace_back(text.constData(), static_cast<std::size_t>(text.size()));
+    if (_outbox.size() == 1) writeNext();
+  }
+
+  void closeSocket() { close(); }
+
+ private:
+  std::shared_ptr<WsSession> self() { return std::static_pointer_cast<WsSession>(shared_from_this()); }
+
+  void onHead(error_code error) {
+    if (error == http::error::end_of_stream || error == boost::asio::error::eof ||
+        error == boost::asio::error::operation_aborted)
+      return close();
+    if (error == http::error::header_limit || error == http::error::buffer_overflow) return refuse(431);
+    if (error) return refuse(400);
+    const auto& request = _parser->get();
+    if (static_cast<std::size_t>(std::distance(request.begin(), request.end())) + 1 > kHeadMaxLines) return refuse(431);
+    const auto length = _parser->content_length();
+    if ((length && *length > 0) || request.count(http::field::transfer_encoding) > 0) return refuse(400);
+    const beast::string_view target = request.target();
+    if (target.empty() || target.front() != '/') return refuse(400);
+    const HttpTarget parsed = HttpTarget::parse(bytesOf(target));
+    if (!_handlers->acceptsPath || !_handlers->acceptsPath(parsed.path)) return refuse(404);
+    if (!websocket::is_upgrade(request)) return refuse(426);
+    _upgrade.method = bytesOf(request.method_string());
+    _upgrade.target = bytesOf(target);
+    _upgrade.path = parsed.path;
+    _upgrade.query = parsed.query;
+    for (const auto& field : request) _upgrade.headers.append({bytesOf(field.name_string()), bytesOf(field.value())});
+    _upgrade.peer = peer();
+    _ws.emplace(socket());
+    _ws->read_message_max(kWsMessageMaxBytes);
+    _ws->async_accept(request, [self = self()](error_code failed) { self->onAccepted(failed); });
+  }
+
+  void onAccepted(error_code error) {
+    if (error) return close();
+    clearDeadline();
+    _handle = std::make_shared<WsHandle>(deferrer());
+    if (_handlers->opened) _handlers->opened(_handle, _upgrade);
+    readNext();
+  }
+
+  void readNext() {
+    _ws->async_read(_incoming, [self = self()](error_code error, std::size_t) {
+      if (error) return self->close();  // a message beyond the limit included: Beast closes with 1009 first
+      const QByteArray message = bytesOf(beast::buffers_to_string(self->_incoming.data()));
+      self->_incoming.consume(self->_incoming.size());
+      if (self->_handlers->message) self->_handlers->message(*self->_handle, message);
+      self->readNext();
+    });
+  }
+
+  void writeNext() {
+    setDeadlineIn(kStalledAnswerTimeoutMs);
+    _ws->text(true);
+    _ws->async_write(boost::asio::buffer(_outbox.front()), [self = self()](error_code error, std::size_t) {
+      if (error) return self->close();
+      self->_outbox.pop_front();
+      if (self->_outbox.empty()) return self->clearDeadline();
+      self->writeNext();
+    });
+  }
+
+  void refuse(int status) {
+    _answer.emplace(static_cast<http::status>(status), 11);
+    _answer->set("X-Content-Type-Options", "nosniff");
+    _answer->set("Referrer-Policy", "no-referrer");
+    _answer->keep_alive(false);
+    _answer->prepare_payload();
+    setDeadlineIn(kStalledAnswerTimeoutMs);
+    http::async_write(socket(), *_answer, [self = self()](error_code, std::size_t) { self->close(); });
+  }
+
+  std::shared_ptr<const WsHandlers> _handlers;
+  beast::flat_buffer _buffer{4 * kHeadMaxBytes};
+  std::optional<http::request_parser<http::empty_body>> _parser;
+  std::optional<http::response<http::empty_body>> _answer;
+  std::optional<websocket::stream<tcp::socket&>> _ws;
+  HttpRequestView _upgrade;
+  beast::flat_buffer _incoming;
+  std::deque<std::string> _outbox;
+  std::shared_ptr<WsHandle> _handle;
+};
+
+void WsHandle::send(QByteArray text) {
+  _defer([text = std::move(text)](beast_listener::Session& session) mutable {
+    static_cast<WsSession&>(session).queue(std::move(text));
+  });
+}
+
+void WsHandle::close() {
+  _defer([](beast_listener::Session& session) { static_cast<WsSession&>(session).closeSocket(); });
+}
+
+}  // namespace
+
+WsConnection::~WsConnection() = default;
+
+std::expected<std::unique_ptr<WsListener>, QString> WsListener::bind(const QHostAddress& address, quint16 port,
+                                                                    WsHandlers handlers,
+                                                                    std::shared_ptr<const ServerClock> clock,
+                                                                    ConnectionCaps caps) {
+  auto listener = beast_listener::bindSessions<WsSession>(address, port, caps, std::move(clock),
+                                                          std::make_shared<const WsHandlers>(std::move(handlers)));
+  if (!listener) return std::unexpected(listener.error());
+  return std::unique_ptr<WsListener>(new WsListener(std::move(*listener)));
+}
+
+WsListener::WsListener(std::unique_ptr<beast_listener::Listener> listener) : _listener(std::move(listener)) {}
+
+WsListener::~WsListener() = default;
+
+quint16 WsListener::port() const { return _listener->port(); }
+std::size_t WsListener::connectionCount() { return _listener->connectionCount(); }
+void WsListener::sweepNow() { _listener->sweepNow(); }
+void WsListener::close() { _listener->stop(); }

@@ -1,0 +1,62 @@
+// A WebSocket server on one IPv6 address and port, on a network thread of its own: the upgrade request is
+// read under the HTTP heads' limits and time-out, a path the owner does not accept is answered 404, a
+// request that is no upgrade 426; messages are at most 64 KiB and each connection writes in order.
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+
+#include <expected>
+#include <functional>
+#include <memory>
+
+#include "app_export.h"
+#include "server/http/connection_caps.h"
+#include "server/http/http_exchange.h"
+#include "server/http/server_clock.h"
+#include "server/http/server_limits.h"
+
+namespace beast_listener {
+class Listener;
+}
+
+// One open WebSocket connection as its owner holds it; usable from any thread, also after it closed
+// (then nothing happens).
+class APP_EXPORT WsConnection {
+ public:
+  virtual ~WsConnection();
+  // Queued behind the messages sent before it.
+  virtual void send(QByteArray text) = 0;
+  virtual void close() = 0;
+};
+
+// Called on the listener's network thread.
+struct APP_EXPORT WsHandlers {
+  std::function<bool(const QString& path)> acceptsPath;
+  std::function<void(std::shared_ptr<WsConnection>, HttpRequestView upgrade)> opened;
+  std::function<void(WsConnection&, QByteArray message)> message;
+  std::function<void(WsConnection&)> closed;
+};
+
+class APP_EXPORT WsListener {
+ public:
+  static std::expected<std::unique_ptr<WsListener>, QString> bind(
+      const QHostAddress& address, quint16 port, WsHandlers handlers,
+      std::shared_ptr<const ServerClock> clock = steadyServerClock(),
+      ConnectionCaps caps = {server_limits::kWsConnections, 0});
+  ~WsListener();
+  WsListener(const WsListener&) = delete;
+  WsListener& operator=(const WsListener&) = delete;
+
+  quint16 port() const;
+  std::size_t connectionCount();
+  void sweepNow();
+  // Drops every connection at once. Also done by the destructor.
+  void close();
+
+ private:
+  explicit WsListener(std::unique_ptr<beast_listener::Listener> listener);
+
+  std::unique_ptr<beast_listener::Listener> _listener;
+};

@@ -1,0 +1,257 @@
+// The HTTP listener on [::1] and a free port, driven by a raw socket client as a hostile peer would drive
+// it: bounded heads, refused bodies and targets, deadlines on a manual clock, keep-alive, pipelining,
+// HTTP/1.0, connection caps, streamed files and a randomised run of mutated requests.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <random>
+#include <stdexcept>
+
+#include "manual_server_clock.h"
+#include "raw_client.h"
+#include "server/http/connection_caps.h"
+#include "server/http/http_listener.h"
+
+namespace {
+
+using server_test::ManualServerClock;
+using server_test::RawClient;
+
+const QHostAddress kLoopback(QStringLiteral("::1"));
+
+// Answers the path and the sorted query; "/file" streams the fixture file, "/throw" throws.
+class HttpListenerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    bigFile = dir.filePath(QStringLiteral("big.bin"));
+    QFile file(bigFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 3 * 1024 * 1024 / 16; ++i) file.write(QByteArray::number(i, 16).rightJustified(15, '0') + '\n');
+    file.close();
+    listener = bindOrFail(kLoopback, {16, 8});
+  }
+
+  std::unique_ptr<HttpListener> bindOrFail(const QHostAddress& address, ConnectionCaps caps) {
+    auto bound = HttpListener::bind(address, 0, [this](HttpRequestView request, HttpRespond respond) {
+      handle(std::move(request), std::move(respond));
+    }, clock, caps);
+    if (!bound) {
+      ADD_FAILURE() << "no IPv6 loopback to bind: " << bound.error().toStdString();
+      return nullptr;
+    }
+    return std::move(*bound);
+  }
+
+  void handle(HttpRequestView request, HttpRespond respond) {
+    if (request.path == u"/throw") throw std::runtime_error("handler failed");
+    if (request.path == u"/file") {
+      HttpAnswer answer;
+      answer.filePath = bigFile;
+      return respond(answer);
+    }
+    QByteArray body = request.method + ' ' + request.path.toUtf8();
+    for (auto it = request.query.cbegin(); it != request.query.cend(); ++it)
+      body += ' ' + it.key().toUtf8() + '=' + it.value().toUtf8();
+    respond(HttpAnswer::text(200, body));
+  }
+
+  RawClient client() { return RawClient(QStringLiteral("::1"), listener->port()); }
+
+  QTemporaryDir dir;
+  QString bigFile;
+  std::shared_ptr<ManualServerClock> clock = std::make_shared<ManualServerClock>();
+  std::unique_ptr<HttpListener> listener;
+};
+
+TEST_F(HttpListenerTest, HostileHeadsAreAnsweredThenClosed) {
+  ASSERT_TRUE(listener);
+  QByteArray manyHeaders = "GET / HTTP/1.1\r\nHost: x\r\n";
+  for (int i = 0; i < 120; ++i) manyHeaders += "X-" + QByteArray::number(i) + ": v\r\n";
+  const struct {
+    const char* name;
+    QByteArray request;
+    int status;
+    QByteArray body;
+  } cases[] = {
+      {"long line", "GET /" + QByteArray(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 431, ""},
+      {"many headers", manyHeaders + "\r\n", 431, ""},
+      {"POST announcing 10 GB", "POST /pick/1 HTTP/1.1\r\nHost: x\r\nContent-Length: 10737418240\r\nExpect: 100-continue\r\n\r\n", 403, "method"},
+      {"PUT with a body", "PUT /x HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", 403, "method"},
+      {"chunked GET", "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400, ""},
+      {"GET with a body", "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc", 400, ""},
+      {"absolute form", "GET http://[::1]/pick/1 HTTP/1.1\r\nHost: x\r\n\r\n", 400, ""},
+      {"asterisk", "OPTIONS * HTTP/1.1\r\nHost: x\r\n\r\n", 400, ""},
+      {"NUL in the target", QByteArray("GET /a\0b HTTP/1.1\r\nHost: x\r\n\r\n", 30), 400, ""},
+      {"control byte in a field", "GET / HTTP/1.1\r\nHost: x\x01y\r\n\r\n", 400, ""},
+      {"not HTTP", "HELLO THERE\r\n\r\n", 400, ""},
+  };
+  for (const auto& c : cases) {
+    RawClient peer = client();
+    ASSERT_TRUE(peer.connected()) << c.name;
+    peer.send(c.request);
+    const auto answer = peer.readAnswer();
+    ASSERT_TRUE(answer) << c.name;
+    EXPECT_EQ(answer->status, c.status) << c.name;
+    EXPECT_EQ(answer->body, c.body) << c.name;
+    EXPECT_EQ(answer->header("X-Content-Type-Options"), "nosniff") << c.name;
+    EXPECT_TRUE(peer.closedByPeer()) << c.name;
+  }
+}
+
+TEST_F(HttpListenerTest, SlowHeadAndIdleConnectionsCloseOnTheClock) {
+  ASSERT_TRUE(listener);
+  RawClient slow = client();
+  slow.send("GET / HTTP/1.1\r\nHost:");
+  RawClient idle = client();
+  idle.send("GET /a HTTP/1.1\r\nHost: x\r\n\r\n");
+  ASSERT_TRUE(idle.readAnswer());
+  clock->advanceBy(9'999);
+  listener->sweepNow();
+  EXPECT_EQ(listener->connectionCount(), 2u);
+  clock->advanceBy(1);
+  listener->sweepNow();
+  EXPECT_TRUE(slow.closedByPeer());
+  EXPECT_EQ(listener->connectionCount(), 1u);
+  // The idle time counts from the answer's end, which the network thread may record a moment late.
+  clock->advanceBy(30'000);
+  listener->sweepNow();
+  EXPECT_TRUE(idle.closedByPeer());
+  EXPECT_EQ(listener->connectionCount(), 0u);
+}
+
+TEST_F(HttpListenerTest, KeepAlivePipeliningAndHttp10) {
+  ASSERT_TRUE(listener);
+  RawClient peer = client();
+  peer.send("GET /a?x=1&y=%E4%BD%A0&z HTTP/1.1\r\nHost: x\r\n\r\nGET /b/../c/./d HTTP/1.1\r\nHost: x\r\n\r\n");
+  const auto first = peer.readAnswer();
+  const auto second = peer.readAnswer();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->body, QByteArray("GET /a x=1 y=\xE4\xBD\xA0 z="));
+  EXPECT_EQ(second->body, "GET /c/d");
+  peer.send("HEAD /e HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  const auto third = peer.readToClose();
+  EXPECT_TRUE(third.startsWith("HTTP/1.1 200")) << third.toStdString();
+
+  RawClient old = client();
+  old.send("GET /old HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
+  const auto answer = old.readAnswer();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->body, "GET /old");
+  EXPECT_TRUE(answer->head.startsWith("HTTP/1.0 200"));
+  EXPECT_TRUE(old.closedByPeer());
+}
+
+TEST_F(HttpListenerTest, HandlerErrorsAnswer500AndTheServerGoesOn) {
+  ASSERT_TRUE(listener);
+  RawClient peer = client();
+  peer.send("GET /throw HTTP/1.1\r\nHost: x\r\n\r\nGET /after HTTP/1.1\r\nHost: x\r\n\r\n");
+  const auto failed = peer.readAnswer();
+  const auto after = peer.readAnswer();
+  ASSERT_TRUE(failed && after);
+  EXPECT_EQ(failed->status, 500);
+  EXPECT_EQ(after->body, "GET /after");
+  EXPECT_EQ(after->header("Referrer-Policy"), "no-referrer");
+}
+
+TEST(ConnectionCapsTest, EitherCapRefusesOnlyTheConnectionBeyondIt) {
+  ConnectionCaps caps(5, 2);
+  const struct {
+    std::uint64_t source;
+    bool admitted;
+  } steps[] = {{1, true}, {1, true}, {1, false}, {2, true}, {3, true}, {3, true}, {4, false}, {2, false}};
+  for (const auto& step : steps) EXPECT_EQ(caps.tryAdmit(step.source), step.admitted) << step.source;
+  EXPECT_EQ(caps.count(), 5u);
+  caps.release(1);
+  EXPECT_TRUE(caps.tryAdmit(4));
+  EXPECT_FALSE(caps.tryAdmit(1));
+  caps.release(3);
+  EXPECT_TRUE(caps.tryAdmit(1));
+  caps.release(9);  // never admitted: no change
+  EXPECT_EQ(caps.count(), 5u);
+}
+
+TEST_F(HttpListenerTest, ConnectionsBeyondTheCapCloseAtOnceWhileOthersAreServed) {
+  listener.reset();
+  listener = bindOrFail(kLoopback, {3, 2});
+  ASSERT_TRUE(listener);
+  RawClient first = client();
+  RawClient second = client();
+  ASSERT_TRUE(first.send("GET /1 HTTP/1.1\r\nHost: x\r\n\r\n") && first.readAnswer());
+  ASSERT_TRUE(second.send("GET /2 HTTP/1.1\r\nHost: x\r\n\r\n") && second.readAnswer());
+  RawClient third = client();  // a third from the same /64
+  third.send("GET /3 HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_TRUE(third.closedByPeer());
+  first.send("GET /again HTTP/1.1\r\nHost: x\r\n\r\n");
+  const auto again = first.readAnswer();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->body, "GET /again");
+}
+
+TEST_F(HttpListenerTest, AnyAddressTakesNoIpv4Peers) {
+  listener.reset();
+  listener = bindOrFail(QHostAddress(QStringLiteral("::")), {4, 4});
+  ASSERT_TRUE(listener);
+  EXPECT_FALSE(RawClient(QStringLiteral("127.0.0.1"), listener->port()).connected());
+  RawClient v6 = client();
+  ASSERT_TRUE(v6.connected());
+  v6.send("GET /v6 HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_TRUE(v6.readAnswer());
+}
+
+TEST_F(HttpListenerTest, FilesStreamWholeAndCloseDropsADownloadUnderWay) {
+  ASSERT_TRUE(listener);
+  QFile file(bigFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray expected = file.readAll();
+  RawClient whole = client();
+  whole.send("GET /file HTTP/1.1\r\nHost: x\r\n\r\n");
+  const auto answer = whole.readAnswer();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->body.size(), expected.size());
+  EXPECT_TRUE(answer->body == expected);
+
+  RawClient slow = client();
+  slow.send("GET /file HTTP/1.1\r\nHost: x\r\n\r\n");
+  ASSERT_TRUE(slow.readable());  // the download has begun; the client reads no further
+  listener->close();
+  const QByteArray rest = slow.readToClose();
+  EXPECT_FALSE(slow.timedOut());
+  EXPECT_LT(rest.size(), expected.size());
+}
+
+TEST_F(HttpListenerTest, MutatedRequestsGetWholeAnswersOrAClose) {
+  ASSERT_TRUE(listener);
+  const QByteArray seeds[] = {
+      "GET /pick/12?t=abc HTTP/1.1\r\nHost: [::1]:9876\r\nAccept: */*\r\n\r\n",
+      "GET /a HTTP/1.1\r\nHost: x\r\n\r\nGET /b HTTP/1.0\r\n\r\n",
+      "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n\r\nbody",
+  };
+  const char alphabet[] = {'\0', '\r', '\n', ' ', ':', '/', '?', '%', '\x7f', '\xff', 'A', '0', '\t', ';', '.'};
+  std::mt19937 random(76);
+  for (int round = 0; round < 300; ++round) {
+    QByteArray request = seeds[random() % std::size(seeds)];
+    const int edits = 1 + static_cast<int>(random() % 6);
+    for (int e = 0; e < edits && !request.isEmpty(); ++e) {
+      const qsizetype at = static_cast<qsizetype>(random() % static_cast<unsigned>(request.size()));
+      switch (random() % 4) {
+        case 0: request[at] = alphabet[random() % std::size(alphabet)]; break;
+        case 1: request.remove(at, 1 + static_cast<qsizetype>(random() % 8)); break;
+        case 2: request.insert(at, QByteArray(1 + static_cast<qsizetype>(random() % 40), alphabet[random() % std::size(alphabet)])); break;
+        default: request.insert(at, request.mid(at, 1 + static_cast<qsizetype>(random() % 30))); break;
+      }
+    }
+    RawClient peer = client();
+    ASSERT_TRUE(peer.connected()) << round;
+    peer.send(request);
+    peer.finishSending();
+    while (peer.readAnswer()) {
+    }
+    EXPECT_TRUE(peer.readToClose().isEmpty()) << "a partial answer in round " << round << ": " << request.toStdString();
+    EXPECT_FALSE(peer.timedOut()) << round;
+  }
+}
+
+}  // namespace
