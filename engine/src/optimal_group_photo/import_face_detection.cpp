@@ -88,7 +88,11 @@ void report_detection_progress(const ImportFacePipelineInput& input, std::string
 
 std::expected<ImportFaceDetection, std::string> detect_import_faces(const ImportFacePipelineInput& input,
                                                                     const SlotModel& detector) {
-  const ImportDetectionChoice choice = import_detection_choice(input.photo->width, input.photo->height);
+  const uint32_t width = input.photo->width;
+  const uint32_t height = input.photo->height;
+  const DetectionWindowPlan plan =
+      plan_and_log_detection_windows(width, height, detector, kMinFaceLongSide, kLargePhotoLogModule);
+  const ImportDetectionChoice choice = import_detection_choice(plan, width, height);
   return choice.tiled ? detect_in_windows(input, detector, choice) : detect_whole_photo(input, detector, choice);
 }
 

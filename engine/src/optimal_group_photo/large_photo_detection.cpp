@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "face/detection/face_detection.h"
-#include "face/detection/scrfd_geometry.h"
+#include "face/detection/face_box_filters.h"
 
 namespace engine {
 namespace {
@@ -19,10 +19,14 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_large_photo_of(cons
 
 }  // namespace
 
-ImportDetectionChoice import_detection_choice(uint32_t width, uint32_t height) {
-  if (uses_detection_windows(width, height)) return {true, kTiledDetectionScale};
+ImportDetectionChoice import_detection_choice(const DetectionWindowPlan& plan, uint32_t width, uint32_t height) {
+  if (plan.windowed()) return {true, kTiledDetectionScale};
   const uint32_t long_side = std::max({width, height, 1u});
   return {false, static_cast<float>(kScrfdInputSide) / static_cast<float>(long_side)};
+}
+
+ImportDetectionChoice import_detection_choice(uint32_t width, uint32_t height) {
+  return import_detection_choice(plan_detection_windows(width, height, std::nullopt, kMinFaceLongSide), width, height);
 }
 
 std::expected<std::vector<DetectedFace>, EngineError> detect_faces_large_photo(const Rgb8Image& photo,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "face/detection/detected_face.h"
+#include "face/detection/detection_window_plan.h"
 #include "face/detection/large_photo_windows.h"
 #include "image/decoded_image.h"
 #include "image/rgb8_image.h"
@@ -28,8 +29,10 @@ struct ImportDetectionChoice {
   bool operator==(const ImportDetectionChoice&) const = default;
 };
 
-// Tiled when the long side is at least 6001 pixels and long ÷ max(short, 1), in single precision, is above
-// 16:9; the scale is then 0.3125, else 640 ÷ max(width, height, 1).
+// Tiled when the plan has windows; the scale is then 0.3125, else 640 ÷ max(width, height, 1).
+ImportDetectionChoice import_detection_choice(const DetectionWindowPlan& plan, uint32_t width, uint32_t height);
+// For a detector that states no smallest face: tiled when the long side is at least 6001 pixels and
+// long ÷ max(short, 1), in single precision, is above 16:9.
 ImportDetectionChoice import_detection_choice(uint32_t width, uint32_t height);
 
 // Every window detected with the score threshold 0.4 and `on_window` called after each; the detections in

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "face/alignment/crop_align_face_112.h"
+#include "face/detection/detection_window_plan.h"
+#include "face/detection/face_box_filters.h"
 #include "face/detection/face_detection.h"
 #include "face/preprocess/preprocess_log.h"
 #include "face/preprocess/quality_gate.h"
@@ -182,7 +184,9 @@ void prepare_photo(const StepContext& step, PreparedImage& result) {
   step.units.add(kUnitsHashed);
   const std::optional<SaliencyMap> saliency = saliency_stage(step, *decoded);
   step.units.add(kUnitsSaliency);
-  const bool large = takes_large_image_branch(decoded->width, decoded->height);
+  const bool large = plan_and_log_detection_windows(decoded->width, decoded->height, *step.settings.face_detector,
+                                                    kMinFaceLongSide, kPreprocessLogModule)
+                         .windowed();
   step.units.add(kUnitsBranch);
   // From here only the 8-bit copy is held: windows and context squares are cut from it too.
   decoded = DecodedImage{};
