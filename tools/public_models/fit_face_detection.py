@@ -26,7 +26,7 @@ TILE_LOGIT_OFFSET = 1.0  # a tile sees textures at full size: it must be surer t
 MOUTH_HALF_WIDTH = 0.415  # half the mouth-corner distance over the eye distance, in the 112 template
 CHIN = 0.1  # BlazeFace's box ends at the lower lip: grown downwards by this share of its height to the chin
 ROWS = {8: 12800, 16: 3200, 32: 800}
-MIN_FACE_PX = 16  # below this face side in the 640 input the full-size tiles lose faces
+MIN_FACE_PX = 20  # below this face side in the 640 input the boxes shrink under the face, then faces are lost
 
 
 def blazeface_anchors():

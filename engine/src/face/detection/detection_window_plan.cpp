@@ -15,8 +15,15 @@
 namespace engine {
 namespace {
 
-uint64_t window_count(uint32_t width, uint32_t height) {
-  return uint64_t{sliding_window_starts(width).size()} * sliding_window_starts(height).size();
+uint64_t window_count(uint32_t width, uint32_t height, const WindowGrid& grid) {
+  return uint64_t{sliding_window_starts(width, grid).size()} * sliding_window_starts(height, grid).size();
+}
+
+WindowGrid small_face_grid(float smallest_face, float min_face_px) {
+  const float fitting = std::floor(smallest_face * static_cast<float>(kScrfdInputSide) / min_face_px);
+  const auto side = static_cast<uint32_t>(
+      std::max(std::min(fitting, static_cast<float>(kDetectionWindowSide)), static_cast<float>(kScrfdInputSide)));
+  return {side, side - side / 4};
 }
 
 std::expected<std::optional<std::string>, std::string> read_entry(ModelSession& session) {
@@ -65,12 +72,16 @@ DetectionWindowPlan plan_detection_windows(uint32_t width, uint32_t height, std:
   const uint32_t long_side = std::max({width, height, 1u});
   const float in_pass = smallest_face * static_cast<float>(kScrfdInputSide) / static_cast<float>(long_side);
   if (uses_detection_windows(width, height)) {
-    return {WindowReason::elongated_large_photo, window_count(width, height), smallest_face, in_pass};
+    const WindowGrid grid;
+    return {WindowReason::elongated_large_photo, window_count(width, height, grid), grid, smallest_face, in_pass};
   }
-  if (min_face_px && in_pass < *min_face_px && long_side > kDetectionWindowSide) {
-    return {WindowReason::small_faces, window_count(width, height), smallest_face, in_pass};
+  if (min_face_px && in_pass < *min_face_px) {
+    const WindowGrid grid = small_face_grid(smallest_face, *min_face_px);
+    if (long_side > grid.side) {
+      return {WindowReason::small_faces, window_count(width, height, grid), grid, smallest_face, in_pass};
+    }
   }
-  return {WindowReason::none, 0, smallest_face, in_pass};
+  return {WindowReason::none, 0, WindowGrid{}, smallest_face, in_pass};
 }
 
 std::string describe_window_plan(const DetectionWindowPlan& plan, uint32_t width, uint32_t height,
@@ -80,9 +91,10 @@ std::string describe_window_plan(const DetectionWindowPlan& plan, uint32_t width
       return fmt::format("分块检测: 原图 {}x{}, 共 {} 块, 原因: 超大长图 (长边超过 6000 且长宽比超过 16:9)", width,
                          height, plan.windows);
     case WindowReason::small_faces:
-      return fmt::format("分块检测: 原图 {}x{}, 共 {} 块, 原因: 最小人脸 {:.0f}px 整图检测时约 {:.1f}px, 低于检测器最小人脸 {:.1f}px",
-                         width, height, plan.windows, plan.smallest_face, plan.smallest_face_in_pass,
-                         min_face_px.value_or(0.0f));
+      return fmt::format(
+          "分块检测: 原图 {}x{}, 共 {} 块 (窗口 {}, 步长 {}), 原因: 最小人脸 {:.0f}px 整图检测时约 {:.1f}px, 低于检测器最小人脸 {:.1f}px",
+          width, height, plan.windows, plan.grid.side, plan.grid.step, plan.smallest_face, plan.smallest_face_in_pass,
+          min_face_px.value_or(0.0f));
     case WindowReason::none:
       break;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "face/detection/face_box_filters.h"
 #include "models/registry/model_records.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ enum class WindowReason : uint8_t { none, elongated_large_photo, small_faces };
 struct DetectionWindowPlan {
   WindowReason reason = WindowReason::none;
   uint64_t windows = 0;           // 0 without windows
+  WindowGrid grid;
   float smallest_face = 0;          // the smallest face side the tool keeps, in photo pixels
   float smallest_face_in_pass = 0;  // that side as the whole-photo pass would see it
   bool windowed() const { return reason != WindowReason::none; }
@@ -34,8 +36,9 @@ std::expected<float, std::string> parse_min_face_px(std::string_view value);
 // so the detector runs as if it had said nothing.
 std::optional<float> detector_min_face_px(const SlotModel& detector, std::string_view log_module);
 
-// `smallest_face` is the smallest face side the tool keeps (its size filter), in photo pixels. Photos that
-// fit one window are never windowed for small faces: a window would see them as the whole pass does.
+// `smallest_face` is the smallest face side the tool keeps (its size filter), in photo pixels. Small-face
+// windows are as large as lets that face reach the detector's smallest (at most 2048, at least the input
+// side), overlapping by a quarter; a photo that fits one such window is searched whole.
 DetectionWindowPlan plan_detection_windows(uint32_t width, uint32_t height, std::optional<float> min_face_px,
                                            float smallest_face);
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "face/detection/face_box_filters.h"
 #include "face/saliency/saliency_map.h"
 #include "face_cluster/preprocess/face_preprocess.h"
 #include "face_cluster/preprocess/photo_units.h"
@@ -30,6 +31,7 @@ struct LargeImageContext {
   std::string_view stage_text;
   PhotoUnits& units;
   PipelineTiming* timing = nullptr;  // the clustering form only
+  WindowGrid grid;
 };
 
 // Appends the kept faces to `faces` (which a caller keeps even when this throws). Returns the detector's

@@ -54,26 +54,35 @@ TEST(PlanDetectionWindows, WindowsWhereTheSmallestKeptFaceFallsBelowTheDetectors
     float smallest_face;
     WindowReason reason;
     uint64_t windows;
+    WindowGrid grid;
   } cases[] = {
       // Without an entry only the elongated very large photos take windows.
-      {6000, 4000, std::nullopt, kKeptFace, WindowReason::none, 0},
-      {8000, 5333, std::nullopt, kKeptFace, WindowReason::none, 0},
-      {12000, 3000, std::nullopt, kKeptFace, WindowReason::elongated_large_photo, 16},
-      {3000, 12000, std::nullopt, kKeptFace, WindowReason::elongated_large_photo, 16},
+      {6000, 4000, std::nullopt, kKeptFace, WindowReason::none, 0, {}},
+      {8000, 5333, std::nullopt, kKeptFace, WindowReason::none, 0, {}},
+      {12000, 3000, std::nullopt, kKeptFace, WindowReason::elongated_large_photo, 16, {2048, 1536}},
+      {3000, 12000, std::nullopt, kKeptFace, WindowReason::elongated_large_photo, 16, {2048, 1536}},
       // 48 px at 640 / 1920 is exactly 16: not below.
-      {1920, 1280, 16.0f, kKeptFace, WindowReason::none, 0},
-      // Below, but the photo fits one window: a window would see it as the whole pass does.
-      {2048, 1365, 16.0f, kKeptFace, WindowReason::none, 0},
-      {2049, 1366, 16.0f, kKeptFace, WindowReason::small_faces, 2},
-      {6000, 4000, 16.0f, kKeptFace, WindowReason::small_faces, 12},
-      {4000, 6000, 16.0f, kKeptFace, WindowReason::small_faces, 12},
-      {8000, 5333, 16.0f, kKeptFace, WindowReason::small_faces, 20},
+      {1920, 1280, 16.0f, kKeptFace, WindowReason::none, 0, {}},
+      // Windows of 48 × 640 / 16 = 1920 pixels, overlapping by a quarter.
+      {2048, 1365, 16.0f, kKeptFace, WindowReason::small_faces, 2, {1920, 1440}},
+      {2049, 1366, 16.0f, kKeptFace, WindowReason::small_faces, 2, {1920, 1440}},
+      {6000, 4000, 16.0f, kKeptFace, WindowReason::small_faces, 12, {1920, 1440}},
+      {4000, 6000, 16.0f, kKeptFace, WindowReason::small_faces, 12, {1920, 1440}},
+      {8000, 5333, 16.0f, kKeptFace, WindowReason::small_faces, 24, {1920, 1440}},
+      // Windows of 1536 pixels: the 1920 photo no longer fits one.
+      {6000, 4000, 20.0f, kKeptFace, WindowReason::small_faces, 20, {1536, 1152}},
+      {1920, 1280, 20.0f, kKeptFace, WindowReason::small_faces, 2, {1536, 1152}},
+      {1536, 1024, 20.0f, kKeptFace, WindowReason::none, 0, {}},
+      // Never smaller than the detector's input, never larger than 2048.
+      {6000, 4000, 100.0f, kKeptFace, WindowReason::small_faces, 104, {640, 480}},
+      {6000, 4000, 10.0f, 30.0f, WindowReason::small_faces, 12, {1920, 1440}},
+      {6000, 4000, 6.0f, kKeptFace, WindowReason::small_faces, 12, {2048, 1536}},
       // A detector that finds faces of 4 px sees the 48 px faces of 6000 px photos (5.12 px) whole.
-      {6000, 4000, 4.0f, kKeptFace, WindowReason::none, 0},
+      {6000, 4000, 4.0f, kKeptFace, WindowReason::none, 0, {}},
       // A tool keeping only large faces needs no windows.
-      {6000, 4000, 16.0f, 200.0f, WindowReason::none, 0},
-      // The elongated rule comes first, with the same windows.
-      {12000, 3000, 16.0f, kKeptFace, WindowReason::elongated_large_photo, 16},
+      {6000, 4000, 16.0f, 200.0f, WindowReason::none, 0, {}},
+      // The elongated rule comes first, with its own windows.
+      {12000, 3000, 16.0f, kKeptFace, WindowReason::elongated_large_photo, 16, {2048, 1536}},
   };
   for (const auto& c : cases) {
     const DetectionWindowPlan plan = plan_detection_windows(c.width, c.height, c.min_face_px, c.smallest_face);
@@ -81,6 +90,7 @@ TEST(PlanDetectionWindows, WindowsWhereTheSmallestKeptFaceFallsBelowTheDetectors
                              (c.min_face_px ? std::to_string(*c.min_face_px) : "none");
     EXPECT_EQ(plan.reason, c.reason) << name;
     EXPECT_EQ(plan.windows, c.windows) << name;
+    EXPECT_EQ(plan.grid, c.grid) << name << ": " << plan.grid.side << "/" << plan.grid.step;
     EXPECT_EQ(plan.windowed(), c.reason != WindowReason::none) << name;
     EXPECT_FLOAT_EQ(plan.smallest_face_in_pass,
                     c.smallest_face * 640.0f / static_cast<float>(std::max(c.width, c.height)))
@@ -95,7 +105,7 @@ TEST(DescribeWindowPlan, NamesTheWindowCountAndTheReason) {
     std::string line;
   } cases[] = {
       {6000, 4000, 16.0f,
-       "分块检测: 原图 6000x4000, 共 12 块, 原因: 最小人脸 48px 整图检测时约 5.1px, 低于检测器最小人脸 16.0px"},
+       "分块检测: 原图 6000x4000, 共 12 块 (窗口 1920, 步长 1440), 原因: 最小人脸 48px 整图检测时约 5.1px, 低于检测器最小人脸 16.0px"},
       {12000, 3000, std::nullopt, "分块检测: 原图 12000x3000, 共 16 块, 原因: 超大长图 (长边超过 6000 且长宽比超过 16:9)"},
       {1920, 1280, 16.0f, "整图检测: 原图 1920x1280, 共 0 块, 最小人脸 48px 整图检测时约 16.0px"},
       {6000, 4000, std::nullopt, "整图检测: 原图 6000x4000, 共 0 块, 最小人脸 48px 整图检测时约 5.1px"},
@@ -138,19 +148,20 @@ TEST_F(DetectorWindowPlanTest, TheEntryIsReadFromTheModelAndAMalformedOneCountsA
 TEST_F(DetectorWindowPlanTest, ASmallFacePhotoIsSearchedInWindowsMergedAndMappedBack) {
   const auto model = load_contract_detector("face_detection_min_face_16.onnx");
   Rgb8Image photo = black(6000, 4000);
-  // 20 × 20 pixels once a window is letterboxed: one face per block and window.
-  paint_white(photo, 1664, 1664, 64, 64);  // in the overlap of four windows
-  paint_white(photo, 5900, 3900, 64, 64);  // only in the last window, origin (3952, 1952)
-  paint_white(photo, 100, 100, 64, 64);    // only in the first
+  // 20 × 20 pixels once a 1920-pixel window is letterboxed: one face per block and window.
+  paint_white(photo, 1664, 1664, 60, 60);  // in the overlap of four windows
+  paint_white(photo, 5900, 3900, 60, 60);  // only in the last window, origin (4080, 2080)
+  paint_white(photo, 100, 100, 60, 60);    // only in the first
   const DetectionWindowPlan plan = plan_detection_windows(6000, 4000, detector_min_face_px(*model, kPlanTestLog), 48);
   ASSERT_TRUE(plan.windowed());
+  ASSERT_EQ(plan.grid, (WindowGrid{1920, 1440}));
 
   uint64_t windows_done = 0;
   uint64_t windows_total = 0;
   auto found = detect_in_photo_windows(*model, photo, 0.5f, kPlanTestLog, [&](uint64_t done, uint64_t total) {
     windows_done = done;
     windows_total = total;
-  });
+  }, plan.grid);
   ASSERT_TRUE(found) << found.error().text();
   EXPECT_EQ(windows_done, plan.windows);
   EXPECT_EQ(windows_total, plan.windows);
@@ -158,7 +169,7 @@ TEST_F(DetectorWindowPlanTest, ASmallFacePhotoIsSearchedInWindowsMergedAndMapped
   LogCapture log;
   const auto faces = merge_window_faces(std::move(*found), 6000, 4000, kPlanTestLog);
   ASSERT_EQ(faces.size(), 3u);
-  for (const auto& [x, y] : {std::pair{1696.0f, 1696.0f}, {5932.0f, 3932.0f}, {132.0f, 132.0f}}) {
+  for (const auto& [x, y] : {std::pair{1694.0f, 1694.0f}, {5930.0f, 3930.0f}, {130.0f, 130.0f}}) {
     const auto on = std::ranges::count_if(faces, [&](const DetectedFace& f) { return contains_point(f.box, x, y); });
     EXPECT_EQ(on, 1) << "one face on the block at " << x << "," << y;
   }
