@@ -1,6 +1,6 @@
 // Face detection of the photos of a group-photo import: which photos are searched window by window, the
-// scale their faces are seen at, and the windowed search itself for very large elongated photos, whose
-// faces would shrink below what the detector finds in one 640-pixel pass.
+// scale their faces are seen at, and the windowed search itself for very large elongated photos and for photos
+// whose smallest faces would shrink below what the detector finds in one 640-pixel pass.
 #pragma once
 
 #include <cstdint>

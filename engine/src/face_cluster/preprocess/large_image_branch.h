@@ -1,4 +1,5 @@
-// Faces of very large elongated photos: detection in overlapping 2048-pixel windows, merge, filters,
+// Faces of photos searched in windows (very large elongated ones, and those whose smallest faces the detector
+// would miss whole): detection in overlapping windows, merge, filters,
 // refinement of each face inside its context square, the quality gate and de-duplication against the
 // faces already kept, with the photo's face diagnostics logged at the end.
 #pragma once
