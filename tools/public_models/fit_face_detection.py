@@ -6,7 +6,10 @@ full size for the small ones. Every BlazeFace anchor becomes one row of the stri
 points written relative to that row's anchor centre, so the engine's own decoding gives them back; the
 stride-16 and stride-32 heads score nothing. BlazeFace has no mouth corners: they are set either side of the
 mouth centre along the eye line, at the ratio of the aligned-face template. A tile keeps only the small faces
-lying wholly inside it, the ones the whole view may miss; the engine's suppression merges the rest."""
+lying wholly inside it, the ones the whole view may miss; the engine's suppression merges the rest.
+
+The model states the smallest face it finds in its 640 input ("min_face_px"), so that the engine searches
+large photos window by window wherever their smallest faces would fall below it."""
 
 import numpy as np
 import onnx
@@ -23,6 +26,7 @@ TILE_LOGIT_OFFSET = 1.0  # a tile sees textures at full size: it must be surer t
 MOUTH_HALF_WIDTH = 0.415  # half the mouth-corner distance over the eye distance, in the 112 template
 CHIN = 0.1  # BlazeFace's box ends at the lower lip: grown downwards by this share of its height to the chin
 ROWS = {8: 12800, 16: 3200, 32: 800}
+MIN_FACE_PX = 20  # below this face side in the 640 input the boxes shrink under the face, then faces are lost
 
 
 def blazeface_anchors():
@@ -145,4 +149,6 @@ def fit(blazeface_path):
     outputs = [helper.make_tensor_value_info(n, TensorProto.FLOAT, [ROWS[int(n.split("_")[1])], widths[n.split("_")[0]]])
                for n in order]
     inputs = [helper.make_tensor_value_info("input.1", TensorProto.FLOAT, [1, 3, SIDE, SIDE])]
-    return g.model("face_detection_blazeface", inputs, outputs, "BlazeFace (Apache-2.0) in the SCRFD layout")
+    model = g.model("face_detection_blazeface", inputs, outputs, "BlazeFace (Apache-2.0) in the SCRFD layout")
+    helper.set_model_props(model, {"min_face_px": str(MIN_FACE_PX)})
+    return model

@@ -8,7 +8,8 @@ threshold of 0.5 only sees stride 8. Box distances and key-point offsets are fix
 so that their order is checked.
 
 Writes: face_detection.onnx, and face_detection_short_rows.onnx whose stride-8 score head has one anchor per
-cell (too few rows)."""
+cell (too few rows); face_detection_min_face_16.onnx and face_detection_min_face_bad.onnx are face_detection.onnx
+stating the smallest face it finds ("min_face_px"), as 16 and as a text that is no number."""
 
 import sys
 
@@ -23,7 +24,7 @@ BOX_DISTANCES = [4.0, 4.5, 5.0, 5.5]
 KEY_POINT_OFFSETS = [-0.5, -0.25, 0.5, -0.25, 0.0, 0.25, -0.4, 0.75, 0.4, 0.75]
 
 
-def build(path, short_rows=False):
+def build(path, short_rows=False, min_face_px=None):
     nodes = [helper.make_node("Slice", ["input", "c_start", "c_end", "c_axis"], ["red"])]
     inits = [
         constant("c_start", np.array([0], dtype=np.int64)),
@@ -59,10 +60,14 @@ def build(path, short_rows=False):
         boxes.append(tensor(f"bbox_{s}", [rows, 4]))
         points.append(tensor(f"kps_{s}", [rows, 10]))
     outputs = scores + boxes + points
-    save_model(path, nodes, [tensor("input", [1, 3, 640, 640])], outputs, inits, name="face_detection")
+    metadata = {"min_face_px": min_face_px} if min_face_px is not None else None
+    save_model(path, nodes, [tensor("input", [1, 3, 640, 640])], outputs, inits, name="face_detection",
+               metadata=metadata)
 
 
 if __name__ == "__main__":
     folder = sys.argv[1]
     build(f"{folder}/face_detection.onnx")
     build(f"{folder}/face_detection_short_rows.onnx", short_rows=True)
+    build(f"{folder}/face_detection_min_face_16.onnx", min_face_px="16")
+    build(f"{folder}/face_detection_min_face_bad.onnx", min_face_px="small")

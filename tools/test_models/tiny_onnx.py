@@ -18,9 +18,11 @@ def constant(name, array):
     return numpy_helper.from_array(np.asarray(array), name=name)
 
 
-def save_model(path, nodes, inputs, outputs, initializers=(), name="test_model"):
+def save_model(path, nodes, inputs, outputs, initializers=(), name="test_model", metadata=None):
     graph = helper.make_graph(nodes, name, inputs, outputs, initializer=list(initializers))
     model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)], producer_name="vexilo_tests")
+    if metadata:
+        helper.set_model_props(model, metadata)
     model.ir_version = IR_VERSION
     checker.check_model(model)
     os.makedirs(os.path.dirname(path) or ".", exist_ok=True)

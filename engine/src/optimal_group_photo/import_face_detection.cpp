@@ -64,14 +64,14 @@ std::expected<ImportFaceDetection, std::string> detect_whole_photo(const ImportF
 
 std::expected<ImportFaceDetection, std::string> detect_in_windows(const ImportFacePipelineInput& input,
                                                                   const SlotModel& detector,
-                                                                  ImportDetectionChoice choice) {
+                                                                  ImportDetectionChoice choice, const WindowGrid& grid) {
   const FaceProgressRange& range = input.range;
   auto photo = std::make_shared<const Rgb8Image>(to_rgb8(*input.photo));
   post_faces_item(input, kFindingFacesLabel, range.det_start);
   auto faces = detect_faces_large_photo(*photo, detector, [&](uint64_t done, uint64_t total) {
     const double share = std::min(static_cast<double>(done) / static_cast<double>(std::max<uint64_t>(total, 1)), 1.0);
     post_faces_item(input, kFindingFacesLabel, range.det_start + range.det_span * share);
-  });
+  }, grid);
   if (!faces) return std::unexpected(faces.error().text());
   post_faces_item(input, kSortingDetectionsLabel, range.det_start + range.det_span);
   drop_faces_below_min_side(*faces);
@@ -88,8 +88,13 @@ void report_detection_progress(const ImportFacePipelineInput& input, std::string
 
 std::expected<ImportFaceDetection, std::string> detect_import_faces(const ImportFacePipelineInput& input,
                                                                     const SlotModel& detector) {
-  const ImportDetectionChoice choice = import_detection_choice(input.photo->width, input.photo->height);
-  return choice.tiled ? detect_in_windows(input, detector, choice) : detect_whole_photo(input, detector, choice);
+  const uint32_t width = input.photo->width;
+  const uint32_t height = input.photo->height;
+  const DetectionWindowPlan plan =
+      plan_and_log_detection_windows(width, height, detector, kMinFaceLongSide, kLargePhotoLogModule);
+  const ImportDetectionChoice choice = import_detection_choice(plan, width, height);
+  return choice.tiled ? detect_in_windows(input, detector, choice, plan.grid)
+                      : detect_whole_photo(input, detector, choice);
 }
 
 }  // namespace engine

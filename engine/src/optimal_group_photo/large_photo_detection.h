@@ -1,6 +1,6 @@
 // Face detection of the photos of a group-photo import: which photos are searched window by window, the
-// scale their faces are seen at, and the windowed search itself for very large elongated photos, whose
-// faces would shrink below what the detector finds in one 640-pixel pass.
+// scale their faces are seen at, and the windowed search itself for very large elongated photos and for photos
+// whose smallest faces would shrink below what the detector finds in one 640-pixel pass.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "face/detection/detected_face.h"
+#include "face/detection/detection_window_plan.h"
 #include "face/detection/large_photo_windows.h"
 #include "image/decoded_image.h"
 #include "image/rgb8_image.h"
@@ -28,18 +29,23 @@ struct ImportDetectionChoice {
   bool operator==(const ImportDetectionChoice&) const = default;
 };
 
-// Tiled when the long side is at least 6001 pixels and long ÷ max(short, 1), in single precision, is above
-// 16:9; the scale is then 0.3125, else 640 ÷ max(width, height, 1).
+// Tiled when the plan has windows; the scale is then 640 ÷ the window side (0.3125 for the 2048-pixel
+// windows), else 640 ÷ max(width, height, 1).
+ImportDetectionChoice import_detection_choice(const DetectionWindowPlan& plan, uint32_t width, uint32_t height);
+// For a detector that states no smallest face: tiled when the long side is at least 6001 pixels and
+// long ÷ max(short, 1), in single precision, is above 16:9.
 ImportDetectionChoice import_detection_choice(uint32_t width, uint32_t height);
 
-// Every window detected with the score threshold 0.4 and `on_window` called after each; the detections in
-// photo pixels, merged (descending score). The caller decides beforehand that the photo is tiled. The first
+// Every window of `grid` detected with the score threshold 0.4 and `on_window` called after each; the
+// detections in photo pixels, merged (descending score). The caller decides beforehand that the photo is tiled. The first
 // detector error is returned as it is, and nothing found before it.
 std::expected<std::vector<DetectedFace>, EngineError> detect_faces_large_photo(const Rgb8Image& photo,
                                                                                const SlotModel& detector,
-                                                                               const WindowDone& on_window);
+                                                                               const WindowDone& on_window,
+                                                                               const WindowGrid& grid = {});
 std::expected<std::vector<DetectedFace>, EngineError> detect_faces_large_photo(const DecodedImage& photo,
                                                                                const SlotModel& detector,
-                                                                               const WindowDone& on_window);
+                                                                               const WindowDone& on_window,
+                                                                               const WindowGrid& grid = {});
 
 }  // namespace engine

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "face/detection/contract_detector.h"
+#include "face/detection/detection_window_plan.h"
+#include "face/detection/face_box_filters.h"
 #include "image/rgb8_to_rgba_f32.h"
 #include "optimal_group_photo/large_photo_detection.h"
 #include "support/log_capture.h"
@@ -47,6 +50,24 @@ TEST(ImportDetectionChoice, TilingTriggerAndScale) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(import_detection_choice(c.width, c.height), c.choice) << c.width << "x" << c.height;
+  }
+}
+
+TEST(ImportDetectionChoice, SmallFaceWindowsSeeFacesAtTheirOwnScale) {
+  const struct {
+    uint32_t width, height;
+    std::optional<float> min_face_px;
+    ImportDetectionChoice choice;
+  } cases[] = {
+      {6000, 4000, std::nullopt, {false, 640.0f / 6000.0f}},
+      {6000, 4000, 20.0f, {true, 640.0f / 1536.0f}},
+      {8000, 5333, 16.0f, {true, 640.0f / 1920.0f}},
+      {1920, 1280, 16.0f, {false, 640.0f / 1920.0f}},
+      {12000, 1000, 20.0f, {true, 0.3125f}},  // the elongated photos keep their 2048-pixel windows
+  };
+  for (const auto& c : cases) {
+    const auto plan = plan_detection_windows(c.width, c.height, c.min_face_px, kMinFaceLongSide);
+    EXPECT_EQ(import_detection_choice(plan, c.width, c.height), c.choice) << c.width << "x" << c.height;
   }
 }
 

@@ -51,13 +51,15 @@ void drop_faces_below_min_side(std::vector<DetectedFace>& faces) {
   std::erase_if(faces, [](const DetectedFace& f) { return !(face_box_long_side(f.box) >= kMinFaceLongSide); });
 }
 
-std::vector<uint32_t> sliding_window_starts(uint32_t length) {
-  if (length <= kDetectionWindowSide) return {0};
+std::vector<uint32_t> sliding_window_starts(uint32_t length) { return sliding_window_starts(length, WindowGrid{}); }
+
+std::vector<uint32_t> sliding_window_starts(uint32_t length, const WindowGrid& grid) {
+  if (length <= grid.side) return {0};
   std::vector<uint32_t> starts;
-  for (uint64_t origin = 0; origin + kDetectionWindowSide < length; origin += kDetectionWindowStep) {
+  for (uint64_t origin = 0; origin + grid.side < length; origin += std::max(grid.step, 1u)) {
     starts.push_back(static_cast<uint32_t>(origin));
   }
-  starts.push_back(length - kDetectionWindowSide);
+  starts.push_back(length - grid.side);
   std::ranges::sort(starts);
   const auto tail = std::ranges::unique(starts);
   starts.erase(tail.begin(), tail.end());

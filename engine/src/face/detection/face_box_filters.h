@@ -12,6 +12,13 @@ namespace engine {
 
 inline constexpr uint32_t kDetectionWindowSide = 2048;
 inline constexpr uint32_t kDetectionWindowStep = 1536;
+
+// The windows of a windowed search: square windows of `side` every `step` pixels.
+struct WindowGrid {
+  uint32_t side = kDetectionWindowSide;
+  uint32_t step = kDetectionWindowStep;
+  bool operator==(const WindowGrid&) const = default;
+};
 // Faces with a shorter long side are too small to embed.
 inline constexpr float kMinFaceLongSide = 48.0f;
 
@@ -29,6 +36,8 @@ void drop_faces_below_min_side(std::vector<DetectedFace>& faces);
 
 // Ascending origins of 2048-pixel windows every 1536 pixels, the last flush with the end; {0} up to 2048.
 std::vector<uint32_t> sliding_window_starts(uint32_t length);
+// The same for the windows of `grid`.
+std::vector<uint32_t> sliding_window_starts(uint32_t length, const WindowGrid& grid);
 
 // Descending score, stable; a NaN score compares equal to every score. Insertion sort (moves an item left
 // past strictly lower scores); meant for at most 20 items.

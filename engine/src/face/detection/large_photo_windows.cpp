@@ -25,19 +25,19 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_window(const SlotMo
 template <class Photo>
 std::expected<std::vector<DetectedFace>, EngineError> detect_windows_of(const SlotModel& detector, const Photo& photo,
                                                                         float threshold, std::string_view log_module,
-                                                                        const WindowDone& on_window) {
-  const std::vector<uint32_t> xs = sliding_window_starts(photo.width);
-  const std::vector<uint32_t> ys = sliding_window_starts(photo.height);
+                                                                        const WindowDone& on_window, const WindowGrid& grid) {
+  const std::vector<uint32_t> xs = sliding_window_starts(photo.width, grid);
+  const std::vector<uint32_t> ys = sliding_window_starts(photo.height, grid);
   const uint64_t window_count = uint64_t{xs.size()} * ys.size();
   log_info(log_module, "超大图改走分块检测: 原图 {}x{}, 横向 {} 块, 纵向 {} 块, 共 {} 块, 步长 {}", photo.width,
-           photo.height, xs.size(), ys.size(), window_count, kDetectionWindowStep);
+           photo.height, xs.size(), ys.size(), window_count, grid.step);
   std::vector<DetectedFace> merged;
   uint64_t window = 0;
   for (const uint32_t y : ys) {
     for (const uint32_t x : xs) {
       ++window;
-      const uint32_t w = std::min(photo.width - x, kDetectionWindowSide);
-      const uint32_t h = std::min(photo.height - y, kDetectionWindowSide);
+      const uint32_t w = std::min(photo.width - x, grid.side);
+      const uint32_t h = std::min(photo.height - y, grid.side);
       auto found = detect_window(detector, photo, x, y, w, h, threshold);
       if (!found) return std::unexpected(std::move(found.error()));
       for (auto& face : *found) {
@@ -68,16 +68,18 @@ void shift_face_into_photo(DetectedFace& face, uint32_t x, uint32_t y) {
 std::expected<std::vector<DetectedFace>, EngineError> detect_in_photo_windows(const SlotModel& detector,
                                                                               const Rgb8Image& photo, float threshold,
                                                                               std::string_view log_module,
-                                                                              const WindowDone& on_window) {
-  return detect_windows_of(detector, photo, threshold, log_module, on_window);
+                                                                              const WindowDone& on_window,
+                                                                              const WindowGrid& grid) {
+  return detect_windows_of(detector, photo, threshold, log_module, on_window, grid);
 }
 
 std::expected<std::vector<DetectedFace>, EngineError> detect_in_photo_windows(const SlotModel& detector,
                                                                               const DecodedImage& photo,
                                                                               float threshold,
                                                                               std::string_view log_module,
-                                                                              const WindowDone& on_window) {
-  return detect_windows_of(detector, photo, threshold, log_module, on_window);
+                                                                              const WindowDone& on_window,
+                                                                              const WindowGrid& grid) {
+  return detect_windows_of(detector, photo, threshold, log_module, on_window, grid);
 }
 
 std::vector<DetectedFace> merge_window_faces(std::vector<DetectedFace> merged, uint32_t width, uint32_t height,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "face/detection/detected_face.h"
+#include "face/detection/face_box_filters.h"
 #include "image/decoded_image.h"
 #include "image/rgb8_image.h"
 #include "models/registry/model_records.h"
@@ -26,18 +27,20 @@ void shift_face_into_photo(DetectedFace& face, uint32_t x, uint32_t y);
 // Called after each window with (windows done, window count).
 using WindowDone = std::function<void(uint64_t done, uint64_t total)>;
 
-// Every window, rows outer, detected with `threshold`; the detections of all windows in photo pixels, in
-// window order. The first failing window ends the scan with its error and drops what was found. The opening
+// Every window of `grid`, rows outer, detected with `threshold`; the detections of all windows in photo
+// pixels, in window order. The first failing window ends the scan with its error and drops what was found. The opening
 // line goes to `log_module`. The RGB8 form reads packed bytes, the other the detector's float layout.
 std::expected<std::vector<DetectedFace>, EngineError> detect_in_photo_windows(const SlotModel& detector,
                                                                               const Rgb8Image& photo, float threshold,
                                                                               std::string_view log_module,
-                                                                              const WindowDone& on_window);
+                                                                              const WindowDone& on_window,
+                                                                              const WindowGrid& grid = {});
 std::expected<std::vector<DetectedFace>, EngineError> detect_in_photo_windows(const SlotModel& detector,
                                                                               const DecodedImage& photo,
                                                                               float threshold,
                                                                               std::string_view log_module,
-                                                                              const WindowDone& on_window);
+                                                                              const WindowDone& on_window,
+                                                                              const WindowGrid& grid = {});
 
 // Suppression, then duplicate and nested removal, with the diagnostics lines written to `log_module`.
 std::vector<DetectedFace> merge_window_faces(std::vector<DetectedFace> merged, uint32_t width, uint32_t height,

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "face/detection/scrfd_geometry.h"
+#include "face/detection/detection_window_plan.h"
+#include "face/detection/face_box_filters.h"
 
 namespace engine {
 
@@ -10,7 +11,8 @@ bool saliency_size_allowed(uint32_t width, uint32_t height) {
   return std::max(width, height) <= kLargeImageLongSide && uint64_t{width} * height <= kSaliencyMaxPixels;
 }
 
-// The same rule that sends a photo to detection in windows.
-bool takes_large_image_branch(uint32_t width, uint32_t height) { return uses_detection_windows(width, height); }
+bool takes_large_image_branch(uint32_t width, uint32_t height) {
+  return plan_detection_windows(width, height, std::nullopt, kMinFaceLongSide).windowed();
+}
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "face/alignment/crop_align_face_112.h"
+#include "face/detection/detection_window_plan.h"
+#include "face/detection/face_box_filters.h"
 #include "face/detection/face_detection.h"
 #include "face/preprocess/preprocess_log.h"
 #include "face/preprocess/quality_gate.h"
@@ -135,9 +137,9 @@ std::string failure_text(std::exception_ptr failure) {
 }
 
 void large_image_branch(const StepContext& step, const Rgb8Image& rgb, const SaliencyMap* saliency,
-                        PreparedImage& result) {
+                        const WindowGrid& grid, PreparedImage& result) {
   const std::string text = stage_text(step.settings);
-  const LargeImageContext context{step.settings, step.path, saliency, text, step.units, step.timing};
+  const LargeImageContext context{step.settings, step.path, saliency, text, step.units, step.timing, grid};
   std::optional<EngineError> error;
   if (!step.guard_large_branch) {
     error = prepare_large_image_faces(rgb, context, result.faces);
@@ -182,13 +184,14 @@ void prepare_photo(const StepContext& step, PreparedImage& result) {
   step.units.add(kUnitsHashed);
   const std::optional<SaliencyMap> saliency = saliency_stage(step, *decoded);
   step.units.add(kUnitsSaliency);
-  const bool large = takes_large_image_branch(decoded->width, decoded->height);
+  const DetectionWindowPlan plan = plan_and_log_detection_windows(
+      decoded->width, decoded->height, *step.settings.face_detector, kMinFaceLongSide, kPreprocessLogModule);
   step.units.add(kUnitsBranch);
   // From here only the 8-bit copy is held: windows and context squares are cut from it too.
   decoded = DecodedImage{};
   const SaliencyMap* map = saliency ? &*saliency : nullptr;
-  if (large) {
-    large_image_branch(step, rgb, map, result);
+  if (plan.windowed()) {
+    large_image_branch(step, rgb, map, plan.grid, result);
   } else {
     normal_branch(step, rgb, map, result);
   }

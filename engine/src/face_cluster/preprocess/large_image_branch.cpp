@@ -35,7 +35,7 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_in_windows(const Rg
     previous_target = std::max(previous_target, target);
   };
   return detect_in_photo_windows(*context.settings.face_detector, image, context.settings.face_detect_score_threshold,
-                                 kPreprocessLogModule, window_done);
+                                 kPreprocessLogModule, window_done, context.grid);
 }
 
 std::vector<DetectedFace> dedup_after_filters(std::vector<DetectedFace> faces) {

@@ -1,4 +1,5 @@
-// Faces of very large elongated photos: detection in overlapping 2048-pixel windows, merge, filters,
+// Faces of photos searched in windows (very large elongated ones, and those whose smallest faces the detector
+// would miss whole): detection in overlapping windows, merge, filters,
 // refinement of each face inside its context square, the quality gate and de-duplication against the
 // faces already kept, with the photo's face diagnostics logged at the end.
 #pragma once
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "face/detection/face_box_filters.h"
 #include "face/saliency/saliency_map.h"
 #include "face_cluster/preprocess/face_preprocess.h"
 #include "face_cluster/preprocess/photo_units.h"
@@ -30,6 +32,7 @@ struct LargeImageContext {
   std::string_view stage_text;
   PhotoUnits& units;
   PipelineTiming* timing = nullptr;  // the clustering form only
+  WindowGrid grid;
 };
 
 // Appends the kept faces to `faces` (which a caller keeps even when this throws). Returns the detector's

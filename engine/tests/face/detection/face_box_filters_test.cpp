@@ -45,6 +45,25 @@ TEST(SlidingWindowStarts, OriginsForAxisLengths) {
   for (const auto& c : cases) EXPECT_EQ(sliding_window_starts(c.length), c.starts) << c.length;
 }
 
+TEST(SlidingWindowStarts, OtherGridsStepTheirWayAndEndFlush) {
+  const struct {
+    uint32_t length;
+    WindowGrid grid;
+    std::vector<uint32_t> starts;
+  } cases[] = {
+      {1536, {1536, 1152}, {0}},
+      {1537, {1536, 1152}, {0, 1}},
+      {1920, {1536, 1152}, {0, 384}},
+      {6000, {1536, 1152}, {0, 1152, 2304, 3456, 4464}},
+      {6000, {1920, 1440}, {0, 1440, 2880, 4080}},
+      {2000, {640, 480}, {0, 480, 960, 1360}},
+      {6000, {2048, 1536}, {0, 1536, 3072, 3952}},  // the default grid
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sliding_window_starts(c.length, c.grid), c.starts) << c.length << " by " << c.grid.side;
+  }
+}
+
 TEST(DropFacesBelowMinSide, TheLongerSideDecidesAndOrderStays) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   std::vector<DetectedFace> faces = {

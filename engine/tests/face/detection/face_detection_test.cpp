@@ -5,6 +5,7 @@
 
 #include "face/detection/contract_detector.h"
 #include "face/detection/face_detection.h"
+#include "face/detection/painted_photo.h"
 #include "image/rgb8_to_rgba_f32.h"
 #include "models/load_model.h"
 #include "models/model_runtime_fixture.h"
@@ -13,18 +14,6 @@
 
 namespace engine::testing {
 namespace {
-
-Rgb8Image black(uint32_t w, uint32_t h) { return Rgb8Image{w, h, std::vector<uint8_t>(size_t(w) * h * 3, 0)}; }
-
-void paint_white(Rgb8Image& image, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
-  for (uint32_t r = y; r < y + h; ++r) {
-    std::fill_n(image.pixels.begin() + (size_t(r) * image.width + x) * 3, size_t(w) * 3, uint8_t{255});
-  }
-}
-
-bool contains_point(const FaceBox& b, float x, float y) {
-  return x >= b.x && x <= b.x + b.width && y >= b.y && y <= b.y + b.height;
-}
 
 class FaceDetectionTest : public ModelRuntimeTest {
  protected:

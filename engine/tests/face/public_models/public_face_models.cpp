@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <fmt/format.h>
 
 #include "face/detection/face_detection.h"
+#include "image/jpeg/jpeg_encode.h"
 #include "models/load_model.h"
 #include "vexilo_test_paths.h"
 
@@ -46,6 +48,24 @@ template std::shared_ptr<KindRecordT<ModelKind::rtmpose>> public_model<ModelKind
                                                                                          const std::string&);
 template std::shared_ptr<KindRecordT<ModelKind::landmark_106>> public_model<ModelKind::landmark_106>(
     const std::string&, const std::string&);
+
+void load_public_face_models() {
+  ASSERT_TRUE(public_model<ModelKind::face_detection>("face_detection", "antelopev2/scrfd_10g_bnkps_fp16.onnx"));
+  ASSERT_TRUE(public_model<ModelKind::face_recognition>("face_recognition", "antelopev2/glintr100_fp16.onnx"));
+  ASSERT_TRUE(public_model<ModelKind::face_quality>("face_quality", "antelopev2/face_qa_fp16.onnx"));
+  ASSERT_TRUE(public_model<ModelKind::landmark_106>("landmark_106", "antelopev2/2d106det_fp16.onnx"));
+  ASSERT_TRUE(public_model<ModelKind::face_mesh>("face_mesh", "mediapipe/face_landmarks_detector_fp16.onnx"));
+  ASSERT_TRUE(
+      public_model<ModelKind::eye_classifier>("eye_classifier", "eye_detection/eye_state_detection.qdq.U8S8.onnx"));
+}
+
+std::string write_jpeg(const TempFolder& folder, const std::string& name, const Rgb8Image& image) {
+  const std::string path = (folder.path() / name).string();
+  const auto bytes = encode_jpeg_turbo(image, 0, 92.0f);
+  EXPECT_TRUE(bytes);
+  if (bytes) std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  return path;
+}
 
 std::vector<DetectedFace> detect_with_public_detector(const Rgb8Image& photo) {
   constexpr float kThreshold = 0.5f;

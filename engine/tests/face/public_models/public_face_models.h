@@ -7,6 +7,7 @@
 
 #include "face/detection/detected_face.h"
 #include "image/rgb8_image.h"
+#include "models/model_runtime_fixture.h"
 #include "models/registry/loaded_models.h"
 
 namespace engine::testing {
@@ -18,6 +19,12 @@ std::string public_model_path(const std::string& relative_path);
 // test with the set-up step that makes it.
 template <ModelKind K>
 std::shared_ptr<KindRecordT<K>> public_model(const std::string& model_id, const std::string& relative_path);
+
+// The detector and the models that face clustering and the group-photo import run after it.
+void load_public_face_models();
+
+// `image` written into `folder` as a JPEG of quality 92; the file's path.
+std::string write_jpeg(const TempFolder& folder, const std::string& name, const Rgb8Image& image);
 
 // The faces the public detector finds in `photo` at the engine's usual score threshold (0.5), windows and
 // all; a failing run fails the test.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -14,7 +13,6 @@
 #include "bridge/records/group_photo_import.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
-#include "image/jpeg/jpeg_encode.h"
 #include "models/model_runtime_fixture.h"
 #include "support/bridge_call.h"
 
@@ -28,29 +26,11 @@ constexpr float kQualityThreshold = 0.3f;
 constexpr float kImportOpenThreshold = 0.9f;     // the import's eye and quality thresholds as the app sends them
 constexpr float kImportQualityThreshold = 0.4f;
 
-void load_public_face_models() {
-  ASSERT_TRUE(public_model<ModelKind::face_detection>("face_detection", "antelopev2/scrfd_10g_bnkps_fp16.onnx"));
-  ASSERT_TRUE(public_model<ModelKind::face_recognition>("face_recognition", "antelopev2/glintr100_fp16.onnx"));
-  ASSERT_TRUE(public_model<ModelKind::face_quality>("face_quality", "antelopev2/face_qa_fp16.onnx"));
-  ASSERT_TRUE(public_model<ModelKind::landmark_106>("landmark_106", "antelopev2/2d106det_fp16.onnx"));
-  ASSERT_TRUE(public_model<ModelKind::face_mesh>("face_mesh", "mediapipe/face_landmarks_detector_fp16.onnx"));
-  ASSERT_TRUE(
-      public_model<ModelKind::eye_classifier>("eye_classifier", "eye_detection/eye_state_detection.qdq.U8S8.onnx"));
-}
-
 // A photo of the folder and who is where in it.
 struct FolderPhoto {
   std::string path;
   std::vector<std::pair<FaceBox, std::string>> people;
 };
-
-std::string write_jpeg(const TempFolder& folder, const std::string& name, const Rgb8Image& image) {
-  const std::string path = (folder.path() / name).string();
-  const auto bytes = encode_jpeg_turbo(image, 0, 92.0f);
-  EXPECT_TRUE(bytes);
-  if (bytes) std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  return path;
-}
 
 FaceBox mirrored_box(const FaceBox& box, uint32_t width) {
   return {static_cast<float>(width) - box.x - box.width, box.y, box.width, box.height};

@@ -1,0 +1,25 @@
+// Black photos with white blocks, which the generated contract detector reports as faces.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "face/detection/detected_face.h"
+#include "image/rgb8_image.h"
+
+namespace engine::testing {
+
+inline Rgb8Image black(uint32_t w, uint32_t h) { return Rgb8Image{w, h, std::vector<uint8_t>(size_t(w) * h * 3, 0)}; }
+
+inline void paint_white(Rgb8Image& image, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+  for (uint32_t r = y; r < y + h; ++r) {
+    std::fill_n(image.pixels.begin() + (size_t(r) * image.width + x) * 3, size_t(w) * 3, uint8_t{255});
+  }
+}
+
+inline bool contains_point(const FaceBox& b, float x, float y) {
+  return x >= b.x && x <= b.x + b.width && y >= b.y && y <= b.y + b.height;
+}
+
+}  // namespace engine::testing

@@ -1,0 +1,152 @@
+// Large group photos on the public models: class photos of 6000 × 4000 and 8000 × 5333 made of real faces of
+// 60 to 150 pixels, through face clustering and the group-photo import as a fresh install runs them. Nearly
+// every face is found, with no more false faces than on the same faces in 1920-pixel photos.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bridge/records/cluster.h"
+#include "bridge/records/group_photo_import.h"
+#include "face/public_models/class_photos.h"
+#include "face/public_models/public_face_models.h"
+#include "face/public_models/real_photos.h"
+#include "support/bridge_call.h"
+
+namespace engine::testing {
+namespace {
+
+using bridge::FunctionId;
+
+constexpr double kFoundShare = 0.95;
+
+// Faces found on the truth, and faces found on none.
+struct Tally {
+  size_t found = 0;
+  size_t faces = 0;
+  size_t false_faces = 0;
+  std::string missed;
+};
+
+Tally tally(const std::vector<FaceBox>& truth, const std::vector<DetectedFace>& found) {
+  Tally t{0, truth.size(), 0, {}};
+  for (const FaceBox& face : truth) {
+    if (face_on(found, face) != nullptr) {
+      ++t.found;
+    } else {
+      t.missed += fmt::format(" [{:.0f},{:.0f} {:.0f}x{:.0f}]", face.x, face.y, face.width, face.height);
+    }
+  }
+  for (const DetectedFace& face : found) {
+    t.false_faces += std::ranges::none_of(truth, [&](const FaceBox& b) { return face_on({face}, b) != nullptr; });
+  }
+  return t;
+}
+
+// The photos of one run: the large ones first, then every panel.
+struct RunPhotos {
+  std::vector<std::string> paths;
+  std::vector<const GroupShot*> shots;
+  size_t large_count = 0;
+};
+
+RunPhotos write_run(const TempFolder& folder, const std::vector<ClassPhoto>& photos) {
+  RunPhotos run;
+  for (size_t i = 0; i < photos.size(); ++i) {
+    run.paths.push_back(write_jpeg(folder, "class_" + std::to_string(i) + ".jpg", photos[i].whole.image));
+    run.shots.push_back(&photos[i].whole);
+  }
+  run.large_count = photos.size();
+  for (size_t i = 0; i < photos.size(); ++i) {
+    for (size_t k = 0; k < photos[i].panels.size(); ++k) {
+      run.paths.push_back(
+          write_jpeg(folder, "class_" + std::to_string(i) + "_panel_" + std::to_string(k) + ".jpg", photos[i].panels[k].image));
+      run.shots.push_back(&photos[i].panels[k]);
+    }
+  }
+  return run;
+}
+
+// Each large photo finds at least 95 % of its faces, and the large photos together have no more false faces
+// than their panels.
+void expect_large_photos_found(const RunPhotos& run, const std::vector<std::vector<DetectedFace>>& found,
+                               const char* tool) {
+  ASSERT_EQ(found.size(), run.shots.size()) << tool;
+  size_t large_false = 0;
+  size_t panel_false = 0;
+  for (size_t i = 0; i < run.shots.size(); ++i) {
+    const Tally t = tally(run.shots[i]->faces, found[i]);
+    if (i < run.large_count) {
+      const auto needed = static_cast<size_t>(std::ceil(kFoundShare * static_cast<double>(t.faces)));
+      EXPECT_GE(t.found, needed) << tool << " " << run.paths[i] << ": " << t.found << " of " << t.faces << " faces, missed:"
+                                 << t.missed << "; found:" << boxes_of(found[i]);
+      large_false += t.false_faces;
+    } else {
+      panel_false += t.false_faces;
+    }
+  }
+  EXPECT_LE(large_false, panel_false) << tool << ": false faces on the large photos against their 1920 panels";
+}
+
+class PublicLargeGroupPhotos : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const Portraits portraits;
+    const auto sized = sized_portraits(portraits);
+    photos_ = new std::vector<ClassPhoto>{class_photo(sized, 6000, 4000), class_photo(sized, 8000, 5333)};
+  }
+  static void TearDownTestSuite() {
+    delete photos_;
+    photos_ = nullptr;
+  }
+  void SetUp() override {
+    load_public_face_models();
+    RecordingPort::instance().install();
+  }
+  static std::vector<ClassPhoto>* photos_;
+  TempFolder folder_;
+};
+std::vector<ClassPhoto>* PublicLargeGroupPhotos::photos_ = nullptr;
+
+TEST_F(PublicLargeGroupPhotos, FaceClusteringFindsTheSmallFacesOfLargeClassPhotos) {
+  const RunPhotos run = write_run(folder_, *photos_);
+  const int64_t stream = RecordingPort::instance().new_port();
+  const Bytes reply = call(FunctionId::batch_process_with_progress, run.paths, 0.55, false, bridge::StreamPort{stream},
+                           std::optional<bool>{false}, std::optional<float>{}, std::optional<bool>{false},
+                           std::optional<float>{0.3f}, std::optional<float>{0.5f}, std::optional<bool>{false});
+  ASSERT_EQ(reply.at(0), 0) << text_of(reply);
+  const auto result = result_of<bridge::ClusterResult>(call(FunctionId::get_last_cluster_result));
+  ASSERT_TRUE(result.success) << result.error_message.value_or("");
+  std::vector<std::vector<DetectedFace>> found(run.paths.size());
+  for (const auto& image : result.image_results) {
+    const auto at = std::ranges::find(run.paths, image.image_path);
+    ASSERT_NE(at, run.paths.end()) << image.image_path;
+    found[static_cast<size_t>(at - run.paths.begin())] = image.faces;
+  }
+  expect_large_photos_found(run, found, "clustering");
+}
+
+TEST_F(PublicLargeGroupPhotos, TheGroupPhotoImportFindsTheSmallFacesOfLargeClassPhotos) {
+  const RunPhotos run = write_run(folder_, *photos_);
+  std::vector<bridge::OgpImportPipelineImageInput> inputs;
+  for (const auto& path : run.paths) inputs.push_back({path, {}, {}, {}});
+  const int64_t stream = RecordingPort::instance().new_port();
+  const Bytes reply = call(FunctionId::ogp_run_import_pipeline_batch_with_progress, inputs, 0.9f, true, 0.4f,
+                           bridge::StreamPort{stream});
+  ASSERT_EQ(reply.at(0), 0) << text_of(reply);
+  const auto output =
+      result_of<bridge::OgpImportPipelineBatchOutput>(call(FunctionId::ogp_take_import_pipeline_batch_result));
+  ASSERT_EQ(output.image_results.size(), run.paths.size());
+  std::vector<std::vector<DetectedFace>> found;
+  for (const auto& image : output.image_results) {
+    ASSERT_FALSE(image.error) << *image.error;
+    found.push_back(image.faces);
+  }
+  expect_large_photos_found(run, found, "import");
+}
+
+}  // namespace
+}  // namespace engine::testing
