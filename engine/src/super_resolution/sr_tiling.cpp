@@ -65,26 +65,31 @@ Rgb8Image pad_rgb_replicate_edge(const Rgb8Image& image, uint32_t right, uint32_
   return padded;
 }
 
-AccumulationPlanes::AccumulationPlanes(uint32_t plane_width, uint32_t plane_height)
-    : width(plane_width),
-      height(plane_height),
-      red(zeroed_vector<float>(size_t{plane_width} * plane_height)),
-      green(zeroed_vector<float>(red.size())),
-      blue(zeroed_vector<float>(red.size())),
-      weight(zeroed_vector<float>(red.size())) {}
+AccumulationPlanes::AccumulationPlanes(uint32_t plane_width, uint32_t plane_height) {
+  reset(plane_width, plane_height);
+}
 
 void AccumulationPlanes::reset(uint32_t plane_width, uint32_t plane_height) {
   width = plane_width;
   height = plane_height;
   const size_t size = size_t{plane_width} * plane_height;
-  // Fresh room in huge pages: the blocks add into rows far apart, which in small pages costs a TLB miss a row.
+  // Fresh room in huge pages (the blocks add into rows far apart, which in small pages costs a TLB miss a
+  // row), zeroed by several threads: faulting in hundreds of megabytes in one thread costs more than a band.
   for (auto* plane : {&red, &green, &blue, &weight}) {
     if (plane->capacity() < size) {
-      *plane = zeroed_vector<float>(size);
-    } else {
-      plane->assign(size, 0.0f);
+      SrPlaneValues room;
+      room.reserve(size);
+      advise_huge_pages(room.data(), size * sizeof(float));
+      *plane = std::move(room);
     }
+    plane->resize(size);
   }
+  constexpr size_t kChunk = size_t{1} << 16;
+  grid_for_each_row_run((size + kChunk - 1) / kChunk, 4, [&](size_t first, size_t last) {
+    const size_t from = first * kChunk;
+    const size_t to = std::min(size, last * kChunk);
+    for (auto* plane : {&red, &green, &blue, &weight}) std::fill(plane->data() + from, plane->data() + to, 0.0f);
+  });
 }
 
 FeatherRamps::FeatherRamps(uint32_t tile_width, uint32_t tile_height, uint32_t ramp, const TilePlacement& placement)

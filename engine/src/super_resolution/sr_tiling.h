@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -22,15 +24,36 @@ Rgb8Image copy_rgb_region(const Rgb8Image& image, uint32_t x, uint32_t y, uint32
 // The image continued by `right` copies of each row's last pixel and `bottom` copies of the last row.
 Rgb8Image pad_rgb_replicate_edge(const Rgb8Image& image, uint32_t right, uint32_t bottom);
 
+// Leaves new elements unwritten, so that fresh room is first touched by the threads that fill it.
+template <class T>
+struct SrUnwrittenAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = SrUnwrittenAllocator<U>;
+  };
+  SrUnwrittenAllocator() = default;
+  template <class U>
+  explicit SrUnwrittenAllocator(const SrUnwrittenAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using SrPlaneValues = std::vector<float, SrUnwrittenAllocator<float>>;
+
 // Weighted sums of red, green and blue and the weight sum, zeroed at creation.
 struct AccumulationPlanes {
   AccumulationPlanes(uint32_t plane_width, uint32_t plane_height);
   // Zeroed planes of the new size in the memory already held: refilling is far cheaper than faulting in fresh
   // pages for every tile.
   void reset(uint32_t plane_width, uint32_t plane_height);
-  uint32_t width;
-  uint32_t height;
-  std::vector<float> red, green, blue, weight;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  SrPlaneValues red, green, blue, weight;
 };
 
 // Where a tile sits among its neighbours, in the coordinates in which they are tested: a side facing a
