@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include <tbb/parallel_for.h>
 
@@ -86,49 +87,81 @@ void box_columns(const std::array<const float*, N>& inputs, uint32_t width, uint
 // A colour sample in 0..1.
 float channel_value(const Rgba8Image& image, size_t pixel, size_t channel) { return image.pixels[pixel * 4 + channel] / 255.0f; }
 
-// Fresh planes are faulted in as huge pages: in small pages the faults cost more than the blur itself.
 FloatPlane plane_like(const FloatPlane& shape) {
   return FloatPlane{shape.width, shape.height, zeroed_vector<float>(shape.values.size())};
 }
 
-// The planes of one channel's blur-fusion passes besides its inputs: the row means of F·α and B·(1 − α).
-struct FusionWorkspace {
-  explicit FusionWorkspace(const FloatPlane& shape) : row_mean_fg(plane_like(shape)), row_mean_bg(plane_like(shape)) {}
-  FloatPlane row_mean_fg, row_mean_bg;
+// The mean over the k-square window of `in` into `out`, through `scratch` (all width × height).
+void box_blur(const float* in, float* scratch, float* out, uint32_t width, uint32_t height, uint32_t k) {
+  const int32_t offset = box_window_offset(k);
+  grid_for_each_row(height, [&](uint32_t y) {
+    const size_t row = size_t{y} * width;
+    box_lines<1>({in + row}, {scratch + row}, width, k, offset);
+  });
+  const std::array<const float*, 1> rows = {scratch};
+  box_columns(rows, width, height, k, offset,
+              [&](uint32_t y, uint32_t x0, uint32_t x1, const std::array<const float*, 1>& means) {
+                std::copy(means[0], means[0] + (x1 - x0), out + size_t{y} * width + x0);
+              });
+}
+
+// The planes of the blur fusion, in one buffer left unwritten: each plane is written whole before it is read,
+// by loops that spread over the pool, so the faults of fresh huge pages are spread too.
+class FusionPlanes {
+ public:
+  FusionPlanes(uint32_t plane_width, uint32_t plane_height)
+      : width(plane_width), height(plane_height), size_(size_t{plane_width} * plane_height),
+        values_(advised_scratch<float>(size_ * 7)) {}
+  float* plane(size_t index) const { return values_.get() + index * size_; }
+  float* alpha() const { return plane(0); }
+  float* wide_alpha() const { return plane(1); }
+  float* fine_alpha() const { return plane(2); }
+  float* fg() const { return plane(3); }
+  float* bg() const { return plane(4); }
+  float* row_mean_fg() const { return plane(5); }  // the row means of F·α, and the blur's scratch
+  float* row_mean_bg() const { return plane(6); }
+  uint32_t width, height;
+
+ private:
+  size_t size_;
+  std::unique_ptr<float[]> values_;
 };
 
 // One blur-fusion pass of one channel at window r: fg becomes F′ from the local means of F·α and B·(1 − α),
 // bg becomes the mean background. The products are formed row by row as the horizontal pass reads them, and
 // the vertical pass writes F′ and B straight from its means.
-void blur_fusion_pass(const Rgba8Image& image, size_t channel, FloatPlane& fg, FloatPlane& bg, const FloatPlane& alpha,
-                      const FloatPlane& blurred_alpha, uint32_t r, FusionWorkspace& ws) {
-  const size_t w = alpha.width;
+void blur_fusion_pass(const Rgba8Image& image, size_t channel, const FusionPlanes& planes, const float* blurred_alpha,
+                      uint32_t r) {
+  const size_t w = planes.width;
   const int32_t offset = box_window_offset(r);
-  grid_for_each_row_run(alpha.height, 4, [&](size_t first, size_t last) {
+  const float* alpha = planes.alpha();
+  float* fg = planes.fg();
+  float* bg = planes.bg();
+  grid_for_each_row_run(planes.height, 4, [&](size_t first, size_t last) {
     std::vector<float> weighted_fg(w);
     std::vector<float> weighted_bg(w);
     for (size_t y = first; y < last; ++y) {
       const size_t row = y * w;
       for (size_t x = 0; x < w; ++x) {
-        weighted_fg[x] = fg.values[row + x] * alpha.values[row + x];
-        weighted_bg[x] = bg.values[row + x] * (1.0f - alpha.values[row + x]);
+        weighted_fg[x] = fg[row + x] * alpha[row + x];
+        weighted_bg[x] = bg[row + x] * (1.0f - alpha[row + x]);
       }
-      box_lines<2>({weighted_fg.data(), weighted_bg.data()},
-                   {ws.row_mean_fg.values.data() + row, ws.row_mean_bg.values.data() + row}, alpha.width, r, offset);
+      box_lines<2>({weighted_fg.data(), weighted_bg.data()}, {planes.row_mean_fg() + row, planes.row_mean_bg() + row},
+                   planes.width, r, offset);
     }
   });
-  const std::array<const float*, 2> row_means = {ws.row_mean_fg.values.data(), ws.row_mean_bg.values.data()};
-  box_columns(row_means, alpha.width, alpha.height, r, offset,
+  const std::array<const float*, 2> row_means = {planes.row_mean_fg(), planes.row_mean_bg()};
+  box_columns(row_means, planes.width, planes.height, r, offset,
               [&](uint32_t y, uint32_t x0, uint32_t x1, const std::array<const float*, 2>& means) {
                 for (uint32_t x = x0; x < x1; ++x) {
                   const size_t i = y * w + x;
-                  const float a = alpha.values[i];
-                  const float ba = blurred_alpha.values[i];
+                  const float a = alpha[i];
+                  const float ba = blurred_alpha[i];
                   const float f = means[0][x - x0] / (ba + kFusionEpsilon);
                   const float b = means[1][x - x0] / ((1.0f - ba) + kFusionEpsilon);
                   const float colour = channel_value(image, i, channel);
-                  fg.values[i] = std::min(std::max(f + a * (colour - a * f - (1.0f - a) * b), 0.0f), 1.0f);
-                  bg.values[i] = b;
+                  fg[i] = std::min(std::max(f + a * (colour - a * f - (1.0f - a) * b), 0.0f), 1.0f);
+                  bg[i] = b;
                 }
               });
 }
@@ -177,16 +210,7 @@ int32_t box_window_offset(uint32_t k) {
 
 void box_blur_into(const FloatPlane& plane, uint32_t k, std::vector<float>& scratch, FloatPlane& out) {
   if (plane.values.empty() || k == 0) return;
-  const int32_t offset = box_window_offset(k);
-  grid_for_each_row(plane.height, [&](uint32_t y) {
-    const size_t row = size_t{y} * plane.width;
-    box_lines<1>({plane.values.data() + row}, {scratch.data() + row}, plane.width, k, offset);
-  });
-  const std::array<const float*, 1> rows = {scratch.data()};
-  box_columns(rows, plane.width, plane.height, k, offset,
-              [&](uint32_t y, uint32_t x0, uint32_t x1, const std::array<const float*, 1>& means) {
-                std::copy(means[0], means[0] + (x1 - x0), out.values.data() + size_t{y} * plane.width + x0);
-              });
+  box_blur(plane.values.data(), scratch.data(), out.values.data(), plane.width, plane.height, k);
 }
 
 FloatPlane box_blur_channel(const FloatPlane& plane, uint32_t k) {
@@ -239,25 +263,23 @@ Rgba8Image refine_fg(Rgba8Image image) {
   if (image.empty()) return image;
   const StageMs step;
   const size_t w = image.width;
-  FloatPlane alpha{image.width, image.height, zeroed_vector<float>(w * image.height)};
+  const FusionPlanes planes(image.width, image.height);
+  float* alpha = planes.alpha();
+  float* fg = planes.fg();
+  float* bg = planes.bg();
   grid_for_each_row(image.height, [&](uint32_t y) {
-    for (size_t i = y * w; i < (y + 1) * w; ++i) alpha.values[i] = image.pixels[i * 4 + 3] / 255.0f;
+    for (size_t i = y * w; i < (y + 1) * w; ++i) alpha[i] = image.pixels[i * 4 + 3] / 255.0f;
   });
-  FusionWorkspace ws(alpha);
-  FloatPlane wide_alpha = plane_like(alpha);
-  FloatPlane fine_alpha = plane_like(alpha);
-  box_blur_into(alpha, 90, ws.row_mean_fg.values, wide_alpha);
-  box_blur_into(alpha, 6, ws.row_mean_fg.values, fine_alpha);
-  FloatPlane fg = plane_like(alpha);
-  FloatPlane bg = plane_like(alpha);
+  box_blur(alpha, planes.row_mean_fg(), planes.wide_alpha(), image.width, image.height, 90);
+  box_blur(alpha, planes.row_mean_fg(), planes.fine_alpha(), image.width, image.height, 6);
   for (size_t c = 0; c < 3; ++c) {
     grid_for_each_row(image.height, [&](uint32_t y) {
-      for (size_t i = y * w; i < (y + 1) * w; ++i) fg.values[i] = bg.values[i] = channel_value(image, i, c);
+      for (size_t i = y * w; i < (y + 1) * w; ++i) fg[i] = bg[i] = channel_value(image, i, c);
     });
-    blur_fusion_pass(image, c, fg, bg, alpha, wide_alpha, 90, ws);
-    blur_fusion_pass(image, c, fg, bg, alpha, fine_alpha, 6, ws);
+    blur_fusion_pass(image, c, planes, planes.wide_alpha(), 90);
+    blur_fusion_pass(image, c, planes, planes.fine_alpha(), 6);
     grid_for_each_row(image.height, [&](uint32_t y) {
-      for (size_t i = y * w; i < (y + 1) * w; ++i) image.pixels[i * 4 + c] = rounded_byte(fg.values[i] * 255.0);
+      for (size_t i = y * w; i < (y + 1) * w; ++i) image.pixels[i * 4 + c] = rounded_byte(fg[i] * 255.0);
     });
   }
   log_info(kMattingServiceLog, "{} postprocess refine_fg(r=90): {}ms {}x{}", kMattingTag, step.count(), image.width,
