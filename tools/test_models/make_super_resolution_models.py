@@ -7,6 +7,8 @@ by nearest neighbour, so the whole enlarged photo equals the pixel replication o
   variants/x2_smaller.onnx         no enlargement: [1,3,H,W]
   variants/x2_larger.onnx          the x2 output padded with 1.0 by 6 columns right and 2 rows below
   variants/x2_integer.onnx         the x2 output as 32-bit integers
+  variants/x4_position_ramp.onnx   the x4 contract's shapes; a bilinear enlargement scaled by 0.8 plus a ramp
+                                   over the block's own positions, so that overlapping blocks disagree
 """
 
 import os
@@ -63,6 +65,15 @@ def integer(path):
                name="sr_integer")
 
 
+def position_ramp(path):
+    ramp = (np.add.outer(np.arange(256), np.arange(256)) / 2040.0).astype(np.float32).reshape(1, 1, 256, 256)
+    nodes = [helper.make_node("Resize", ["input", "", "scales_4"], ["big"], mode="linear"),
+             helper.make_node("Mul", ["big", "gain"], ["scaled"]), helper.make_node("Add", ["scaled", "ramp"], ["output"])]
+    save_model(path, nodes, [tensor("input", [1, 3, 64, 64])], [tensor("output", [1, 3, 256, 256])],
+               [scales(4), constant("gain", np.array(0.8, dtype=np.float32)), constant("ramp", ramp)],
+               name="sr_x4_position_ramp")
+
+
 def main(folder):
     x2(os.path.join(folder, "real_esrgan", "RealESRGAN_x2.onnx"))
     x4(os.path.join(folder, "real_esrgan", "RealESRGAN_x4.onnx"))
@@ -70,6 +81,7 @@ def main(folder):
     smaller(os.path.join(folder, "variants", "x2_smaller.onnx"))
     larger(os.path.join(folder, "variants", "x2_larger.onnx"))
     integer(os.path.join(folder, "variants", "x2_integer.onnx"))
+    position_ramp(os.path.join(folder, "variants", "x4_position_ramp.onnx"))
 
 
 if __name__ == "__main__":

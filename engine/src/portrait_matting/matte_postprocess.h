@@ -36,6 +36,8 @@ ErosionPlan erosion_plan(std::optional<float> edge_adjust, uint32_t width, uint3
 
 // One 3 × 3 minimum pass of the alpha; colours stay.
 void erode_alpha_once(Rgba8Image& image);
+// The minimum over the (2·radius + 1)-square window inside the image: the same as `radius` 3 × 3 passes, in two.
+void erode_alpha_square(Rgba8Image& image, uint32_t radius);
 // The erosion for the edge adjustment (absent or ≤ 1e-6: unchanged).
 Rgba8Image erode_alpha(Rgba8Image image, std::optional<float> edge_adjust);
 

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "runtime/huge_pages.h"
 #include "runtime/logging.h"
 #include "super_resolution/sr_log.h"
 #include "super_resolution/sr_memory_plan.h"
@@ -107,16 +108,17 @@ void blend_band_into_output(Rgb8Image& output, const Rgb8Image& band, uint32_t y
                             uint32_t fade_rows, bool first_band) {
   const size_t row_bytes = size_t{output.width} * 3;
   const size_t out_y = size_t{y} * scale;
-  for (uint32_t i = 0; i < band.height; ++i) {
+  // Rows are independent: a band's hundreds of megabytes are copied by several threads.
+  for_each_row_by_size(band.height, size_t{band.width} * band.height, [&](size_t i) {
     const uint8_t* fresh = band.pixels.data() + i * row_bytes;
     uint8_t* target = output.pixels.data() + (out_y + i) * row_bytes;
     if (first_band || i >= fade_rows) {
       std::memcpy(target, fresh, row_bytes);
-      continue;
+      return;
     }
     const float v = std::min(static_cast<float>(i + 1) / static_cast<float>(fade_rows), 1.0f);
     for (size_t b = 0; b < row_bytes; ++b) target[b] = faded(fresh[b], target[b], v);
-  }
+  });
 }
 
 std::expected<Rgb8Image, EngineError> upscale_in_bands(const Rgb8Image& photo, uint32_t scale,
@@ -132,7 +134,7 @@ std::expected<Rgb8Image, EngineError> upscale_in_bands(const Rgb8Image& photo, u
   if (auto fits = check_buffer_fits("输出图像", sr_output_bytes(width, height, scale), available); !fits) {
     return std::unexpected(std::move(fits.error()));
   }
-  Rgb8Image output{scale * width, scale * height, std::vector<uint8_t>(sr_output_bytes(width, height, scale))};
+  Rgb8Image output{scale * width, scale * height, zeroed_vector<uint8_t>(sr_output_bytes(width, height, scale))};
   AccumulationPlanes band_planes(0, 0);  // one band's planes at a time, their memory kept from band to band
   for (size_t k = 0; k < starts.size(); ++k) {
     const uint32_t y = starts[k];

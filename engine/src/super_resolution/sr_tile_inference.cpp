@@ -4,6 +4,10 @@
 #include <array>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -11,13 +15,12 @@
 #include "models/registry/gpu_recovery.h"
 #include "runtime/logging.h"
 #include "super_resolution/sr_log.h"
+#include "super_resolution/sr_x4_blocks.h"
 
 namespace engine {
 namespace {
 
 constexpr uint32_t kX4Block = 64;
-constexpr uint32_t kX4BlockOverlap = 16;
-constexpr uint32_t kX4BlockRamp = 64;
 constexpr float kByteToUnit = 0.003921569f;
 
 std::vector<float> input_planes(const Rgb8Image& image) {
@@ -31,7 +34,10 @@ std::vector<float> input_planes(const Rgb8Image& image) {
   return values;
 }
 
-uint8_t unit_to_byte(float value) { return static_cast<uint8_t>(std::min(std::max(value, 0.0f), 1.0f) * 255.0f); }
+// A model value clamped to 0..1, NaN to 0.
+float clamped_unit(float value) { return value > 0.0f ? std::min(value, 1.0f) : 0.0f; }
+
+uint8_t unit_to_byte(float value) { return static_cast<uint8_t>(clamped_unit(value) * 255.0f); }
 
 std::expected<TensorLayout, std::string> output_layout(const std::vector<int64_t>& shape, uint32_t expected_height,
                                                        uint32_t expected_width) {
@@ -51,28 +57,19 @@ std::expected<TensorLayout, std::string> output_layout(const std::vector<int64_t
   return TensorLayout{expected_width, expected_height, static_cast<size_t>(ow), static_cast<size_t>(oh * ow)};
 }
 
-std::expected<Rgb8Image, EngineError> upscale_x4_in_blocks(SessionSlotCell& slot, const Rgb8Image& tile,
-                                                          AccumulationPlanes& planes) {
-  const uint32_t w = tile.width;
-  const uint32_t h = tile.height;
-  planes.reset(4 * w, 4 * h);
-  const auto xs = tile_starts(w, kX4Block, kX4BlockOverlap);
-  const auto ys = tile_starts(h, kX4Block, kX4BlockOverlap);
-  for (uint32_t by : ys) {
-    for (uint32_t bx : xs) {
-      const uint32_t bw = std::min(std::max(w - bx, 1u), kX4Block);
-      const uint32_t bh = std::min(std::max(h - by, 1u), kX4Block);
-      Rgb8Image block = copy_rgb_region(tile, bx, by, bw, bh);
-      if (w - bx < kX4Block || h - by < kX4Block) block = pad_rgb_replicate_edge(block, kX4Block - bw, kX4Block - bh);
-      auto enlarged = sr_infer_tile(slot, block, bw, bh, 4);
-      if (!enlarged) return std::unexpected(std::move(enlarged.error()));
-      accumulate_feathered_tile(planes, *enlarged, 4 * bx, 4 * by, kX4BlockRamp, {bx, by, bw, bh, w, h});
-    }
-  }
-  return finalize_acc_to_rgb(planes);
-}
-
 }  // namespace
+
+void unit_byte_values(const float* values, float* out, size_t count) {
+  size_t i = 0;
+#if defined(__x86_64__)
+  // max keeps its second operand (0) for NaN, as clamped_unit does.
+  for (; i + 4 <= count; i += 4) {
+    const __m128 unit = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(values + i), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    _mm_storeu_ps(out + i, _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(unit, _mm_set1_ps(255.0f)))));
+  }
+#endif
+  for (; i < count; ++i) out[i] = static_cast<float>(unit_to_byte(values[i]));
+}
 
 Rgb8Image tensor_to_rgb(const TensorLayout& layout, std::span<const float> values) {
   Rgb8Image image{layout.width, layout.height, std::vector<uint8_t>(size_t{layout.width} * layout.height * 3)};
@@ -90,11 +87,11 @@ Rgb8Image tensor_to_rgb(const TensorLayout& layout, std::span<const float> value
   return image;
 }
 
-std::expected<Rgb8Image, std::string> sr_run_model(SessionSlotCell& slot, const Rgb8Image& image,
-                                                   uint32_t expected_height, uint32_t expected_width) {
+std::expected<SrModelOutput, std::string> sr_run_model_output(SessionSlotCell& slot, const Rgb8Image& image,
+                                                              uint32_t expected_height, uint32_t expected_width) {
   const std::vector<float> input = input_planes(image);
   const std::array<int64_t, 4> shape = {1, 3, image.height, image.width};
-  return run_in_slot(slot, [&](ModelSession& session) -> std::expected<Rgb8Image, std::string> {
+  return run_in_slot(slot, [&](ModelSession& session) -> std::expected<SrModelOutput, std::string> {
     const std::array inputs = {float_input_tensor_over(input, shape)};
     auto outputs = session.run(inputs);
     if (!outputs) return std::unexpected(std::move(outputs.error()));
@@ -103,8 +100,15 @@ std::expected<Rgb8Image, std::string> sr_run_model(SessionSlotCell& slot, const 
     if (!view) return std::unexpected(std::move(view.error()));
     auto layout = output_layout(view->shape, expected_height, expected_width);
     if (!layout) return std::unexpected(std::move(layout.error()));
-    return tensor_to_rgb(*layout, view->values);
+    return SrModelOutput{std::move(*outputs), *layout, view->values};
   });
+}
+
+std::expected<Rgb8Image, std::string> sr_run_model(SessionSlotCell& slot, const Rgb8Image& image,
+                                                   uint32_t expected_height, uint32_t expected_width) {
+  auto output = sr_run_model_output(slot, image, expected_height, expected_width);
+  if (!output) return std::unexpected(std::move(output.error()));
+  return tensor_to_rgb(output->layout, output->values);
 }
 
 std::expected<Rgb8Image, EngineError> sr_infer_tile(SessionSlotCell& slot, const Rgb8Image& image,

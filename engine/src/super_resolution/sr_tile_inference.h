@@ -7,6 +7,9 @@
 #include <expected>
 #include <span>
 #include <string>
+#include <vector>
+
+#include <onnxruntime_cxx_api.h>
 
 #include "image/rgb8_image.h"
 #include "models/onnx_runtime/session_slot.h"
@@ -26,8 +29,23 @@ struct TensorLayout {
   size_t plane_stride;
 };
 
+// Each model value clamped to 0..1 (NaN to 0), times 255, truncated: the bytes of tensor_to_rgb, as floats.
+void unit_byte_values(const float* values, float* out, size_t count);
+
 // The top-left width × height of three planes, each value clamped to 0..1, times 255, truncated.
 Rgb8Image tensor_to_rgb(const TensorLayout& layout, std::span<const float> values);
+
+// A model run's output with the tensors that hold its values, so that it is read after the slot is free.
+struct SrModelOutput {
+  std::vector<Ort::Value> tensors;
+  TensorLayout layout;
+  std::span<const float> values;
+};
+
+// Runs the [1, 3, H, W] tensor of the image; the output's shape is checked against its expected_width ×
+// expected_height enlargement.
+std::expected<SrModelOutput, std::string> sr_run_model_output(SessionSlotCell& slot, const Rgb8Image& image,
+                                                              uint32_t expected_height, uint32_t expected_width);
 
 // Runs the [1, 3, H, W] tensor of the image and reads its expected_width × expected_height enlargement;
 // a larger output is read by its own strides. Errors are texts (shape faults, the runtime's).

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "image/rounded_sample.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -64,57 +65,139 @@ Rgb8Image pad_rgb_replicate_edge(const Rgb8Image& image, uint32_t right, uint32_
   return padded;
 }
 
-AccumulationPlanes::AccumulationPlanes(uint32_t plane_width, uint32_t plane_height)
-    : width(plane_width),
-      height(plane_height),
-      red(size_t{plane_width} * plane_height),
-      green(red.size()),
-      blue(red.size()),
-      weight(red.size()) {}
+AccumulationPlanes::AccumulationPlanes(uint32_t plane_width, uint32_t plane_height) {
+  reset(plane_width, plane_height);
+}
 
 void AccumulationPlanes::reset(uint32_t plane_width, uint32_t plane_height) {
   width = plane_width;
   height = plane_height;
   const size_t size = size_t{plane_width} * plane_height;
-  for (auto* plane : {&red, &green, &blue, &weight}) plane->assign(size, 0.0f);
+  // Fresh room in huge pages (the blocks add into rows far apart, which in small pages costs a TLB miss a
+  // row), zeroed by several threads: faulting in hundreds of megabytes in one thread costs more than a band.
+  for (auto* plane : {&red, &green, &blue, &weight}) {
+    if (plane->capacity() < size) {
+      SrPlaneValues room;
+      room.reserve(size);
+      advise_huge_pages(room.data(), size * sizeof(float));
+      *plane = std::move(room);
+    }
+    plane->resize(size);
+  }
+  constexpr size_t kChunk = size_t{1} << 16;
+  grid_for_each_row_run((size + kChunk - 1) / kChunk, 4, [&](size_t first, size_t last) {
+    const size_t from = first * kChunk;
+    const size_t to = std::min(size, last * kChunk);
+    for (auto* plane : {&red, &green, &blue, &weight}) std::fill(plane->data() + from, plane->data() + to, 0.0f);
+  });
+}
+
+FeatherRamps::FeatherRamps(uint32_t tile_width, uint32_t tile_height, uint32_t ramp, const TilePlacement& placement)
+    : horizontal(tile_width),
+      r_(static_cast<float>(std::max<uint32_t>(ramp, 1))),
+      height_(tile_height),
+      top_(placement.y > 0),
+      bottom_(uint64_t{placement.y} + placement.height < placement.total_height) {
+  const bool left = placement.x > 0;
+  const bool right = uint64_t{placement.x} + placement.width < placement.total_width;
+  for (uint32_t j = 0; j < tile_width; ++j) {
+    horizontal[j] = ramp_factor(left, j + 1, r_) * ramp_factor(right, tile_width - j, r_);
+  }
+}
+
+float FeatherRamps::vertical(uint32_t row) const {
+  return ramp_factor(top_, row + 1, r_) * ramp_factor(bottom_, height_ - row, r_);
+}
+
+void add_feathered_row(const AccumulationRow& target, const SourceRow& source, const float* horizontal, float vertical,
+                       uint32_t count) {
+  uint32_t j = 0;
+#if defined(__x86_64__)
+  // Four at a time, with the same operations in the same order as one at a time below.
+  const __m128 row_factor = _mm_set1_ps(vertical);
+  const __m128 floor = _mm_set1_ps(kWeightFloor);
+  auto add = [](float* sum, const float* sample, __m128 w) {
+    _mm_storeu_ps(sum, _mm_add_ps(_mm_loadu_ps(sum), _mm_mul_ps(_mm_loadu_ps(sample), w)));
+  };
+  for (; j + 4 <= count; j += 4) {
+    const __m128 w = _mm_max_ps(_mm_mul_ps(_mm_loadu_ps(horizontal + j), row_factor), floor);
+    add(target.red + j, source.red + j, w);
+    add(target.green + j, source.green + j, w);
+    add(target.blue + j, source.blue + j, w);
+    _mm_storeu_ps(target.weight + j, _mm_add_ps(_mm_loadu_ps(target.weight + j), w));
+  }
+#endif
+  for (; j < count; ++j) {
+    const float w = std::max(horizontal[j] * vertical, kWeightFloor);
+    target.red[j] += source.red[j] * w;
+    target.green[j] += source.green[j] * w;
+    target.blue[j] += source.blue[j] * w;
+    target.weight[j] += w;
+  }
+}
+
+AccumulationRow accumulation_row(AccumulationPlanes& planes, uint32_t x, uint32_t y) {
+  const size_t at = size_t{y} * planes.width + x;
+  return {planes.red.data() + at, planes.green.data() + at, planes.blue.data() + at, planes.weight.data() + at};
 }
 
 void accumulate_feathered_tile(AccumulationPlanes& planes, const Rgb8Image& tile, uint32_t out_x, uint32_t out_y,
                                uint32_t ramp, const TilePlacement& placement) {
-  const float r = static_cast<float>(std::max<uint32_t>(ramp, 1));
-  const bool top = placement.y > 0;
-  const bool bottom = uint64_t{placement.y} + placement.height < placement.total_height;
-  const bool left = placement.x > 0;
-  const bool right = uint64_t{placement.x} + placement.width < placement.total_width;
-  // The column factors are the same on every row: computed once.
-  std::vector<float> horizontal(tile.width);
-  for (uint32_t j = 0; j < tile.width; ++j) {
-    horizontal[j] = ramp_factor(left, j + 1, r) * ramp_factor(right, tile.width - j, r);
-  }
-  // Each tile row adds into its own plane row, so rows may run at once.
-  for_each_row_by_size(tile.height, size_t{tile.width} * tile.height, [&](size_t row_index) {
-    const auto i = static_cast<uint32_t>(row_index);
-    const float vertical = ramp_factor(top, i + 1, r) * ramp_factor(bottom, tile.height - i, r);
-    const size_t row = size_t{out_y + i} * planes.width + out_x;
-    const uint8_t* source = tile.pixels.data() + size_t{i} * tile.width * 3;
-    float* red = planes.red.data() + row;
-    float* green = planes.green.data() + row;
-    float* blue = planes.blue.data() + row;
-    float* weight = planes.weight.data() + row;
-    for (uint32_t j = 0; j < tile.width; ++j) {
-      const float w = std::max(horizontal[j] * vertical, kWeightFloor);
-      red[j] += static_cast<float>(source[j * 3]) * w;
-      green[j] += static_cast<float>(source[j * 3 + 1]) * w;
-      blue[j] += static_cast<float>(source[j * 3 + 2]) * w;
-      weight[j] += w;
+  const FeatherRamps ramps(tile.width, tile.height, ramp, placement);
+  const size_t width = tile.width;
+  // Each tile row adds into its own plane row, so rows may run at once; a run of rows shares its scratch row.
+  auto add_rows = [&](size_t first, size_t last) {
+    std::vector<float> scratch(width * 3);
+    const SourceRow source{scratch.data(), scratch.data() + width, scratch.data() + 2 * width};
+    for (size_t i = first; i < last; ++i) {
+      const uint8_t* pixels = tile.pixels.data() + i * width * 3;
+      for (size_t j = 0; j < width; ++j) {
+        scratch[j] = static_cast<float>(pixels[j * 3]);
+        scratch[width + j] = static_cast<float>(pixels[j * 3 + 1]);
+        scratch[2 * width + j] = static_cast<float>(pixels[j * 3 + 2]);
+      }
+      const auto row = static_cast<uint32_t>(i);
+      add_feathered_row(accumulation_row(planes, out_x, out_y + row), source, ramps.horizontal.data(),
+                        ramps.vertical(row), tile.width);
     }
-  });
+  };
+  if (width * tile.height < kSrParallelPixels) {
+    add_rows(0, tile.height);
+    return;
+  }
+  grid_for_each_row_run(tile.height, 16, add_rows);
 }
 
+namespace {
+
+#if defined(__x86_64__)
+// Four pixels of the finalisation at once: the same division, products and rounding as one at a time.
+void finalize_four(const AccumulationPlanes& planes, size_t at, uint8_t* out) {
+  const __m128 inverse =
+      _mm_div_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_loadu_ps(planes.weight.data() + at), _mm_set1_ps(kWeightFloor)));
+  const uint32_t red = rounded_bytes(_mm_mul_ps(_mm_loadu_ps(planes.red.data() + at), inverse));
+  const uint32_t green = rounded_bytes(_mm_mul_ps(_mm_loadu_ps(planes.green.data() + at), inverse));
+  const uint32_t blue = rounded_bytes(_mm_mul_ps(_mm_loadu_ps(planes.blue.data() + at), inverse));
+  for (int lane = 0; lane < 4; ++lane) {
+    out[lane * 3] = static_cast<uint8_t>(red >> (8 * lane));
+    out[lane * 3 + 1] = static_cast<uint8_t>(green >> (8 * lane));
+    out[lane * 3 + 2] = static_cast<uint8_t>(blue >> (8 * lane));
+  }
+}
+#endif
+
+}  // namespace
+
 Rgb8Image finalize_acc_to_rgb(const AccumulationPlanes& planes) {
-  Rgb8Image image{planes.width, planes.height, std::vector<uint8_t>(size_t{planes.width} * planes.height * 3)};
+  Rgb8Image image{planes.width, planes.height, zeroed_vector<uint8_t>(size_t{planes.width} * planes.height * 3)};
   for_each_row_by_size(planes.height, size_t{planes.width} * planes.height, [&](size_t y) {
-    for (size_t x = 0; x < planes.width; ++x) {
+    size_t x = 0;
+#if defined(__x86_64__)
+    for (; x + 4 <= planes.width; x += 4) {
+      finalize_four(planes, y * planes.width + x, image.pixels.data() + (y * planes.width + x) * 3);
+    }
+#endif
+    for (; x < planes.width; ++x) {
       const size_t at = y * planes.width + x;
       const float inverse = 1.0f / std::max(planes.weight[at], kWeightFloor);
       image.pixels[at * 3] = rounded_byte(planes.red[at] * inverse);

@@ -16,6 +16,37 @@ Rgba8Image uniform(uint32_t width, uint32_t height, uint8_t alpha) {
   return image;
 }
 
+// Colours and alpha that vary from pixel to pixel, so windows and edges all matter.
+Rgba8Image patterned(uint32_t width, uint32_t height) {
+  Rgba8Image image{width, height, std::vector<uint8_t>(size_t{width} * height * 4)};
+  for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>((i * 97 + i / 7 * 13) % 256);
+  return image;
+}
+
+// Means over the k-square windows, positions outside clamped to the edge: each window summed afresh, its rows
+// first and then its column of row sums.
+std::vector<float> direct_box_means(const std::vector<float>& plane, int width, int height, int k) {
+  const int offset = box_window_offset(static_cast<uint32_t>(k));
+  auto clamp = [](int v, int size) { return std::min(std::max(v, 0), size - 1); };
+  std::vector<double> rows(plane.size());
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      double sum = 0;
+      for (int d = offset; d < offset + k; ++d) sum += plane[static_cast<size_t>(y * width + clamp(x + d, width))];
+      rows[static_cast<size_t>(y * width + x)] = sum;
+    }
+  }
+  std::vector<float> means(plane.size());
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      double sum = 0;
+      for (int d = offset; d < offset + k; ++d) sum += rows[static_cast<size_t>(clamp(y + d, height) * width + x)];
+      means[static_cast<size_t>(y * width + x)] = static_cast<float>(sum / (k * k));
+    }
+  }
+  return means;
+}
+
 TEST(MattingErosion, PassesFollowTheEdgeAdjustmentAndThePhotoSize) {
   struct Case {
     std::optional<float> edge;
@@ -81,6 +112,74 @@ TEST(MattingRefine, OpaqueAreasKeepTheirColourAndAlphaStays) {
   EXPECT_EQ((std::vector<uint8_t>(refined.pixels.begin() + centre, refined.pixels.begin() + centre + 3)),
             (std::vector<uint8_t>{200, 120, 40}));
   EXPECT_TRUE(refine_fg(Rgba8Image{}).pixels.empty());
+}
+
+TEST(MattingErosion, AWideSquareEqualsThatManySinglePassesAndTheDirectWindowMinimum) {
+  const Rgba8Image source = patterned(13, 9);
+  for (uint32_t radius : {1u, 2u, 4u, 7u}) {
+    Rgba8Image square = source;
+    erode_alpha_square(square, radius);
+    Rgba8Image passes = source;
+    for (uint32_t i = 0; i < radius; ++i) erode_alpha_once(passes);
+    EXPECT_EQ(square.pixels, passes.pixels) << "radius " << radius;
+    const auto r = static_cast<int>(radius);
+    for (int y = 0; y < 9; ++y) {
+      for (int x = 0; x < 13; ++x) {
+        uint8_t least = 255;
+        for (int sy = std::max(y - r, 0); sy <= std::min(y + r, 8); ++sy) {
+          for (int sx = std::max(x - r, 0); sx <= std::min(x + r, 12); ++sx) {
+            least = std::min(least, source.pixels[static_cast<size_t>(sy * 13 + sx) * 4 + 3]);
+          }
+        }
+        ASSERT_EQ(square.pixels[static_cast<size_t>(y * 13 + x) * 4 + 3], least) << radius << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(MattingRefine, ColoursFollowTwoFusionPassesOfDirectWindowMeans) {
+  // Wider than one strip of the vertical pass and taller than the wide window, on a varied picture.
+  const int width = 270;
+  const int height = 95;
+  const Rgba8Image cutout = patterned(width, height);
+  const Rgba8Image refined = refine_fg(cutout);
+  const size_t count = static_cast<size_t>(width * height);
+  std::vector<float> alpha(count);
+  for (size_t i = 0; i < count; ++i) alpha[i] = cutout.pixels[i * 4 + 3] / 255.0f;
+  int off_by_one = 0;
+  for (size_t c = 0; c < 3; ++c) {
+    std::vector<float> colour(count);
+    for (size_t i = 0; i < count; ++i) colour[i] = cutout.pixels[i * 4 + c] / 255.0f;
+    std::vector<float> fg = colour;
+    std::vector<float> bg = colour;
+    for (int r : {90, 6}) {
+      std::vector<float> weighted_fg(count);
+      std::vector<float> weighted_bg(count);
+      for (size_t i = 0; i < count; ++i) {
+        weighted_fg[i] = fg[i] * alpha[i];
+        weighted_bg[i] = bg[i] * (1.0f - alpha[i]);
+      }
+      const std::vector<float> blurred_alpha = direct_box_means(alpha, width, height, r);
+      const std::vector<float> mean_fg = direct_box_means(weighted_fg, width, height, r);
+      const std::vector<float> mean_bg = direct_box_means(weighted_bg, width, height, r);
+      for (size_t i = 0; i < count; ++i) {
+        const float a = alpha[i];
+        const float f = mean_fg[i] / (blurred_alpha[i] + 1e-5f);
+        const float b = mean_bg[i] / ((1.0f - blurred_alpha[i]) + 1e-5f);
+        fg[i] = std::min(std::max(f + a * (colour[i] - a * f - (1.0f - a) * b), 0.0f), 1.0f);
+        bg[i] = b;
+      }
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const int expected = static_cast<int>(std::round(fg[i] * 255.0));
+      const int got = refined.pixels[i * 4 + c];
+      ASSERT_LE(std::abs(got - expected), 1) << "channel " << c << " pixel " << i;
+      off_by_one += got != expected;
+    }
+  }
+  // Only sums taken in another order may differ, and then by a rounding step at most.
+  EXPECT_LT(off_by_one, static_cast<int>(count * 3 / 100));
+  for (size_t i = 3; i < cutout.pixels.size(); i += 4) ASSERT_EQ(refined.pixels[i], cutout.pixels[i]);
 }
 
 TEST(MattingHairBleed, OnlyPixelsBetweenTheThresholdsTakeTheirMostOpaqueNeighboursColour) {

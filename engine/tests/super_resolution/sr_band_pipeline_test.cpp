@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "models/registry/loaded_models.h"
 #include "super_resolution/sr_test_support.h"
 #include "super_resolution/sr_tile_inference.h"
+#include "super_resolution/sr_tiling.h"
 #include "support/log_capture.h"
 
 namespace engine {
@@ -54,6 +56,37 @@ TEST_F(SrBandPipelineTest, TheWholeEnlargedPhotoIsThePixelReplication) {
         << "x" << c.scale << " " << c.width << "x" << c.height;
   }
   EXPECT_EQ(runs_, 4 + 3 * 3 + 3 * 2) << "the small figures split the last photos into bands of several tiles";
+}
+
+TEST_F(SrBandPipelineTest, X4BlocksThatDisagreeJoinAsTheirFeatheredMeanInBlockOrder) {
+  testing::load_super_resolution_model("variants/x4_position_ramp.onnx", "real_esrgan/RealESRGAN_x4.onnx");
+  const auto model = get_loaded_model_as<ModelKind::super_resolution>("super_resolution");
+  struct TileCase {
+    uint32_t width, height;
+  };
+  // Several rows and columns of blocks with padded edge blocks; one block; a tile narrower than a block.
+  for (const TileCase c : {TileCase{150, 110}, TileCase{64, 64}, TileCase{20, 90}}) {
+    const Rgb8Image tile = testing::varied_rgb8(c.width, c.height);
+    const auto joined = sr_upscale_block(*model, tile, 4);
+    ASSERT_TRUE(joined) << joined.error().text();
+    // One block after another, each enlarged on its own and added with the same ramps.
+    AccumulationPlanes planes(4 * c.width, 4 * c.height);
+    for (uint32_t by : tile_starts(c.height, 64, 16)) {
+      for (uint32_t bx : tile_starts(c.width, 64, 16)) {
+        const uint32_t bw = std::min(c.width - bx, 64u);
+        const uint32_t bh = std::min(c.height - by, 64u);
+        const Rgb8Image block = pad_rgb_replicate_edge(copy_rgb_region(tile, bx, by, bw, bh), 64 - bw, 64 - bh);
+        const auto enlarged = sr_infer_tile(*model->slot, block, bw, bh, 4);
+        ASSERT_TRUE(enlarged) << enlarged.error().text();
+        accumulate_feathered_tile(planes, *enlarged, 4 * bx, 4 * by, 64, {bx, by, bw, bh, c.width, c.height});
+      }
+    }
+    const Rgb8Image expected = c.width == 64 && c.height == 64 ? *sr_infer_tile(*model->slot, tile, 64, 64, 4)
+                                                               : finalize_acc_to_rgb(planes);
+    EXPECT_TRUE(testing::same_picture(*joined, expected, 0)) << c.width << "x" << c.height;
+    EXPECT_FALSE(testing::same_picture(*joined, testing::pixel_replication(tile, 4), 2))
+        << "the blocks must disagree for the join to show";
+  }
 }
 
 TEST_F(SrBandPipelineTest, AnAllocationFailureRestartsTheBandWithTheNextSizeAndItsTileCount) {

@@ -47,7 +47,7 @@ TEST(SrAccumulation, RampsOnlyTheSidesFacingNeighboursAndNeverDividesByZero) {
   // A left neighbour only: weights rise 1/4, 2/4, 3/4, then 1.
   accumulate_feathered_tile(planes, tile, 0, 0, 4, {4, 0, 8, 1, 12, 1});
   const std::vector<float> expected = {0.25f, 0.5f, 0.75f, 1, 1, 1, 1, 1};
-  EXPECT_EQ(planes.weight, expected);
+  EXPECT_EQ(std::vector<float>(planes.weight.begin(), planes.weight.end()), expected);
   const Rgb8Image colour = finalize_acc_to_rgb(planes);
   EXPECT_EQ(colour.pixels, std::vector<uint8_t>(24, 100));
   const Rgb8Image empty = finalize_acc_to_rgb(AccumulationPlanes(2, 2));
