@@ -34,10 +34,12 @@ TOOLS = {
     "best group photo": "optimal_group_photo",
     "portrait retouch": "portrait_retouch",
     "client photo selection": "pick_photo",
+    "jigsaw": "jigsaw",
 }
 # The prefix of every type a tool's headers declare (check_tool_names.py).
 TOOL_PREFIXES = {"face_cluster": "Fc", "group_photo_roster": "Gpr", "optimal_group_photo": "Ogp",
-                 "pick_photo": "Pp", "portrait_retouch": "Pr"}
+                 "pick_photo": "Pp", "portrait_retouch": "Pr",
+                 "jigsaw": "Jigsaw"}
 # A tool's own folders, lowest first.
 TOOL_LAYERS = ["data", "service", "flow", "controller", "preview", "tools", "page"]
 

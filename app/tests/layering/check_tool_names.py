@@ -35,6 +35,10 @@ KEPT_NAMES = {
         "LocalPhoto", "PickPhotoController", "PickServerService", "RemoteDeliveryTokenRow", "RemotePickTokenRow",
     },
     "portrait_retouch": {"CropConfirmResult"},
+    "jigsaw": {
+        "GridCell", "GridLayout", "ImageTransform", "SvgLayout", "SvgPhotoSlot", "SvgTemplate", "SvgTemplateGroups",
+        "SvgTemplateService", "TemplatePresets", "TemplateType",
+    },
 }
 
 # A top-level declaration that defines a type: `class APP_EXPORT Name final : Base {`, `struct Name {`,
