@@ -20,6 +20,7 @@
 #include "bridge/records/image_tools.h"
 #include "jigsaw/data/jigsaw_template.h"
 #include "jigsaw/data/jigsaw_tool_state.h"
+#include "jigsaw/service/jigsaw_export_frame.h"
 #include "utils/detached_tasks.h"
 
 class AppClock;
@@ -118,6 +119,9 @@ class APP_EXPORT JigsawToolController : public QObject {
   void selectFirstGridTemplateIfNone();
   void startWithoutWaiting(QCoro::Task<> task) { _started.keep(std::move(task)); }
   QCoro::Task<bool> savePngImage(QByteArray png);
+  JigsawExportFrame exportFrame(int width, int height) const;
+  // Saves an encoded export; an empty encoding ends it, a failed one throws to the export's own handler.
+  QCoro::Task<> finishPngExport(std::expected<QByteArray, QString> png);
   QCoro::Task<> runExportPath();
   void endExport();
   // False, with the reason logged and the export ended, when a W × H raster with `photoBytes` of decoded

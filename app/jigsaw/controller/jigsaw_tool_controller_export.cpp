@@ -36,27 +36,34 @@ qint64 decodedBytes(const QString& path) {
   return size.isValid() ? qint64(size.width()) * size.height() * 4 : 0;
 }
 
-QList<std::optional<QImage>> decodePhotos(const QList<QString>& paths, const QSet<int>& used,
-                                          const std::function<std::expected<QImage, QString>(QString)>& decode) {
+using PhotoDecoder = std::function<std::expected<QImage, QString>(QString)>;
+// The PNG, or why the photos could not be read or the image not encoded (errors cross the worker as values:
+// QtConcurrent keeps no message of a plain exception).
+using PngOutcome = std::expected<QByteArray, QString>;
+
+std::expected<QList<std::optional<QImage>>, QString> decodePhotos(const QList<QString>& paths, const QSet<int>& used,
+                                                                  const PhotoDecoder& decode) {
   QList<std::optional<QImage>> photos(paths.size());
   for (int index : used) {
     auto image = decode(paths[index]);
-    if (!image) throw std::runtime_error(image.error().toStdString());
+    if (!image) return std::unexpected(image.error());
     photos[index] = std::move(*image);
   }
   return photos;
 }
 
-using PhotoDecoder = std::function<std::expected<QImage, QString>(QString)>;
-
 // Worker steps: decode the photos, draw the jigsaw, encode it.
-QByteArray gridPng(JigsawGridImageInput input, QList<QString> paths, QSet<int> used, PhotoDecoder decode) {
-  input.photos = decodePhotos(paths, used, decode);
+PngOutcome gridPng(JigsawGridImageInput input, QList<QString> paths, QSet<int> used, PhotoDecoder decode) {
+  auto photos = decodePhotos(paths, used, decode);
+  if (!photos) return std::unexpected(photos.error());
+  input.photos = std::move(*photos);
   return encodePng(renderJigsawGridImage(input));
 }
 
-QByteArray svgPng(JigsawSvgImageInput input, QList<QString> paths, QSet<int> used, PhotoDecoder decode) {
-  input.photos = decodePhotos(paths, used, decode);
+PngOutcome svgPng(JigsawSvgImageInput input, QList<QString> paths, QSet<int> used, PhotoDecoder decode) {
+  auto photos = decodePhotos(paths, used, decode);
+  if (!photos) return std::unexpected(photos.error());
+  input.photos = std::move(*photos);
   return encodePng(renderJigsawSvgImage(input));
 }
 
@@ -111,6 +118,19 @@ QCoro::Task<bool> JigsawToolController::savePngImage(QByteArray png) {
   co_return true;
 }
 
+JigsawExportFrame JigsawToolController::exportFrame(int width, int height) const {
+  return JigsawExportFrame{_state.imageTransforms, _state.imageCellOffsets, _state.bgColor, width, height,
+                           _state.scale, _state.jigsawWidth, _state.jigsawHeight};
+}
+
+QCoro::Task<> JigsawToolController::finishPngExport(std::expected<QByteArray, QString> png) {
+  if (!png) throw std::runtime_error(png.error().toStdString());
+  if (png->isEmpty()) co_return endExport();
+  const QPointer<JigsawToolController> alive(this);
+  co_await savePngImage(*png);
+  if (alive) notify();
+}
+
 QCoro::Task<> JigsawToolController::exportJigsawFastGridPNG(int width, int height) {
   if (_state.photos.isEmpty() || !_state.hasTemplateOfType(TemplateType::grid)) co_return;
   _state.exportState = 1;
@@ -127,23 +147,13 @@ QCoro::Task<> JigsawToolController::exportJigsawFastGridPNG(int width, int heigh
         photoBytes += decodedBytes(_state.photos[cell.index]);
       }
     if (!rasterFits(width, height, photoBytes)) co_return endExport();
-    input.transforms = _state.imageTransforms;
-    input.offsets = _state.imageCellOffsets;
+    input.frame = exportFrame(width, height);
     input.borderWidth = _state.borderWidth;
     input.spacing = _state.spacing;
     input.shadowBlur = _state.shadowBlur;
-    input.background = _state.bgColor;
-    input.width = width;
-    input.height = height;
-    input.scale = _state.scale;
-    input.jigsawWidth = _state.jigsawWidth;
-    input.jigsawHeight = _state.jigsawHeight;
     // Decoding, drawing and encoding run on a worker; the UI thread only waits.
-    const QByteArray png = co_await QtConcurrent::run(gridPng, std::move(input), _state.photos, used, _deps.decodeFullImage);
-    if (!alive) co_return;
-    if (png.isEmpty()) co_return endExport();
-    co_await savePngImage(png);
-    if (alive) notify();
+    const PngOutcome png = co_await QtConcurrent::run(gridPng, std::move(input), _state.photos, used, _deps.decodeFullImage);
+    if (alive) co_await finishPngExport(png);
   } catch (const std::exception& error) {
     qWarning().noquote() << QStringLiteral("导出快速模板失败: ") + QString::fromUtf8(error.what());
     if (alive) endExport();
@@ -172,19 +182,9 @@ QCoro::Task<> JigsawToolController::exportJigsawFastSvgPNG(int width, int height
       if (fetched) input.artText = *fetched;
       else qWarning().noquote() << QStringLiteral("❌ 绘制SVG底图失败: ") + fetched.error();
     }
-    input.transforms = _state.imageTransforms;
-    input.offsets = _state.imageCellOffsets;
-    input.background = _state.bgColor;
-    input.width = width;
-    input.height = height;
-    input.scale = _state.scale;
-    input.jigsawWidth = _state.jigsawWidth;
-    input.jigsawHeight = _state.jigsawHeight;
-    const QByteArray png = co_await QtConcurrent::run(svgPng, std::move(input), _state.photos, used, _deps.decodeFullImage);
-    if (!alive) co_return;
-    if (png.isEmpty()) co_return endExport();
-    co_await savePngImage(png);
-    if (alive) notify();
+    input.frame = exportFrame(width, height);
+    const PngOutcome png = co_await QtConcurrent::run(svgPng, std::move(input), _state.photos, used, _deps.decodeFullImage);
+    if (alive) co_await finishPngExport(png);
   } catch (const std::exception& error) {
     qWarning().noquote() << QStringLiteral("导出SVG模板失败: ") + QString::fromUtf8(error.what());
     if (alive) endExport();

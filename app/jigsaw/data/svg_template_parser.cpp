@@ -103,7 +103,7 @@ class SlotFinder {
 
   std::expected<QList<SvgPhotoSlot>, QString> find() {
     if (auto clips = clipPathPass(); !clips) return std::unexpected(clips.error());
-    if (!full())
+    if (!_reachedCount)
       if (auto shapes = shapePass(); !shapes) return std::unexpected(shapes.error());
     std::stable_sort(_slots.begin(), _slots.end(),
                      [](const SvgPhotoSlot& a, const SvgPhotoSlot& b) { return a.index < b.index; });
@@ -111,7 +111,11 @@ class SlotFinder {
   }
 
  private:
-  bool full() const { return _slots.size() >= _photoCount; }
+  // Checked after each added slot, so a count of 0 still takes the first one.
+  bool full() {
+    _reachedCount = _slots.size() >= _photoCount;
+    return _reachedCount;
+  }
 
   std::expected<void, QString> clipPathPass() {
     std::vector<pugi::xml_node> clips;
@@ -158,6 +162,7 @@ class SlotFinder {
   int _photoCount;
   QList<SvgPhotoSlot> _slots;
   QSet<int> _taken;
+  bool _reachedCount = false;
 };
 
 }  // namespace

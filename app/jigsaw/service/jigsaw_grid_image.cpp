@@ -40,30 +40,30 @@ void drawCellShadows(QPainter& painter, QImage& canvas, const QRectF& cell, doub
 }  // namespace
 
 QImage renderJigsawGridImage(const JigsawGridImageInput& input) {
-  QImage canvas(input.width, input.height, QImage::Format_ARGB32_Premultiplied);
+  QImage canvas(input.frame.width, input.frame.height, QImage::Format_ARGB32_Premultiplied);
   if (canvas.isNull()) return canvas;
-  canvas.fill(input.background);
-  const double side = std::min(input.width, input.height);
-  const double s = input.scale > 0 ? input.scale / 100 : 1;
-  const double pw = (input.jigsawWidth >= 1 ? input.jigsawWidth : 1200) * s;
-  const double ph = (input.jigsawHeight >= 1 ? input.jigsawHeight : 1200) * s;
+  canvas.fill(input.frame.background);
+  const double side = std::min(input.frame.width, input.frame.height);
+  const double s = input.frame.scale > 0 ? input.frame.scale / 100 : 1;
+  const double pw = (input.frame.jigsawWidth >= 1 ? input.frame.jigsawWidth : 1200) * s;
+  const double ph = (input.frame.jigsawHeight >= 1 ? input.frame.jigsawHeight : 1200) * s;
   const double shadow = input.shadowBlur > 0 ? input.shadowBlur * side / 100 * 0.05 : 0;
   QPainter painter(&canvas);
   for (const GridCell& cell : input.layout.cells) {
     if (cell.index < 0 || cell.index >= input.photos.size() || !input.photos[cell.index]) continue;
     const QImage& photo = *input.photos[cell.index];
-    const QRectF rect = jigsawGridCellRect(input.layout, cell, input.width, input.height, input.borderWidth,
+    const QRectF rect = jigsawGridCellRect(input.layout, cell, input.frame.width, input.frame.height, input.borderWidth,
                                            input.spacing);
     if (rect.width() <= 0 || rect.height() <= 0) continue;
     QPointF shift;
-    if (cell.index < input.offsets.size()) {
+    if (cell.index < input.frame.offsets.size()) {
       const QRectF preview = jigsawGridCellRect(input.layout, cell, pw, ph, input.borderWidth, input.spacing);
-      shift = jigsawExportPanShift(input.offsets[cell.index], QSizeF(photo.size()), preview.size(), rect.size());
+      shift = jigsawExportPanShift(input.frame.offsets[cell.index], QSizeF(photo.size()), preview.size(), rect.size());
     }
     if (shadow > 0) drawCellShadows(painter, canvas, rect, shadow);
     QPainterPath clip;
     clip.addRect(rect);
-    drawJigsawCoverPhoto(painter, photo, rect, clip, shift, input.transforms.value(cell.index));
+    drawJigsawCoverPhoto(painter, photo, rect, clip, shift, input.frame.transforms.value(cell.index));
   }
   painter.end();
   return canvas;

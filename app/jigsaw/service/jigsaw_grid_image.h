@@ -12,22 +12,15 @@
 
 #include "app_export.h"
 #include "jigsaw/data/jigsaw_template.h"
+#include "jigsaw/service/jigsaw_export_frame.h"
 
 struct JigsawGridImageInput {
   GridLayout layout;
   QList<std::optional<QImage>> photos;  // by photo index; none: the cell keeps the background
-  QList<ImageTransform> transforms;
-  QList<QPointF> offsets;  // preview pixels
+  JigsawExportFrame frame;
   double borderWidth = 15;
   double spacing = 15;
   double shadowBlur = 15;
-  QColor background = Qt::white;
-  int width = 2000;
-  int height = 2000;
-  // The preview frame of the offsets: the controller's scale and stored jigsaw size.
-  double scale = 100;
-  int jigsawWidth = 0;
-  int jigsawHeight = 0;
 };
 
 // The output rectangle of a cell (border and gaps laid as at the output size).

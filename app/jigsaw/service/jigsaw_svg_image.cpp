@@ -25,16 +25,16 @@ void drawJigsawSvgBackground(QImage& canvas, const QString& artText) {
 }
 
 QImage renderJigsawSvgImage(const JigsawSvgImageInput& input) {
-  QImage canvas(input.width, input.height, QImage::Format_ARGB32_Premultiplied);
+  QImage canvas(input.frame.width, input.frame.height, QImage::Format_ARGB32_Premultiplied);
   if (canvas.isNull()) return canvas;
-  canvas.fill(input.background);
+  canvas.fill(input.frame.background);
   if (input.artText) drawJigsawSvgBackground(canvas, *input.artText);
-  if (input.jigsawWidth <= 0 || input.jigsawHeight <= 0) return canvas;
-  const double s = input.scale > 0 ? input.scale / 100 : 1;
-  const double pw = input.jigsawWidth * s;
-  const double ph = input.jigsawHeight * s;
-  const double sx = double(input.width) / input.jigsawWidth;
-  const double sy = double(input.height) / input.jigsawHeight;
+  if (input.frame.jigsawWidth <= 0 || input.frame.jigsawHeight <= 0) return canvas;
+  const double s = input.frame.scale > 0 ? input.frame.scale / 100 : 1;
+  const double pw = input.frame.jigsawWidth * s;
+  const double ph = input.frame.jigsawHeight * s;
+  const double sx = double(input.frame.width) / input.frame.jigsawWidth;
+  const double sy = double(input.frame.height) / input.frame.jigsawHeight;
   QPainter painter(&canvas);
   for (qsizetype i = 0; i < input.layout.slots.size() && i < input.photos.size(); ++i) {
     if (!input.photos[i]) continue;
@@ -43,11 +43,11 @@ QImage renderJigsawSvgImage(const JigsawSvgImageInput& input) {
                       slot.bounds.height() * sy);
     const QPainterPath outline = QTransform::fromScale(sx, sy).map(slot.path);
     QPointF shift;
-    if (i < input.offsets.size()) {
-      const QSizeF preview(slot.bounds.width() * pw / input.jigsawWidth, slot.bounds.height() * ph / input.jigsawHeight);
-      shift = jigsawExportPanShift(input.offsets[i], QSizeF(input.photos[i]->size()), preview, rect.size());
+    if (i < input.frame.offsets.size()) {
+      const QSizeF preview(slot.bounds.width() * pw / input.frame.jigsawWidth, slot.bounds.height() * ph / input.frame.jigsawHeight);
+      shift = jigsawExportPanShift(input.frame.offsets[i], QSizeF(input.photos[i]->size()), preview, rect.size());
     }
-    drawJigsawCoverPhoto(painter, *input.photos[i], rect, outline, shift, input.transforms.value(i));
+    drawJigsawCoverPhoto(painter, *input.photos[i], rect, outline, shift, input.frame.transforms.value(i));
   }
   return canvas;
 }

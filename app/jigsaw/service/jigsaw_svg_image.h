@@ -11,19 +11,13 @@
 
 #include "app_export.h"
 #include "jigsaw/data/jigsaw_template.h"
+#include "jigsaw/service/jigsaw_export_frame.h"
 
 struct JigsawSvgImageInput {
   SvgLayout layout;
   std::optional<QString> artText;  // the template's SVG; none: photos over the plain background
   QList<std::optional<QImage>> photos;  // by slot position
-  QList<ImageTransform> transforms;
-  QList<QPointF> offsets;
-  QColor background = Qt::white;
-  int width = 1200;
-  int height = 1200;
-  double scale = 100;
-  int jigsawWidth = 0;
-  int jigsawHeight = 0;
+  JigsawExportFrame frame;
 };
 
 APP_EXPORT QImage renderJigsawSvgImage(const JigsawSvgImageInput& input);
