@@ -9,6 +9,7 @@
 #include "jigsaw/controller/jigsaw_tool_controller.h"
 #include "jigsaw/data/template_presets.h"
 #include "jigsaw/page/jigsaw_grid_template_preview.h"
+#include "jigsaw/page/jigsaw_template_selector.h"
 #include "page/component/common/decoded_image_cache.h"
 
 namespace {
@@ -58,7 +59,28 @@ class JigsawPreviewHost : public QWidget {
   DecodedImageCache images;
 };
 
+class JigsawSelectorHost : public QWidget {
+ public:
+  JigsawSelectorHost() : controller(JigsawToolDeps{}) {
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(0xFF232326));
+    setPalette(palette);
+    controller.changeJigsawType(2);
+    for (const JigsawTemplate& t : TemplatePresets::allGridTemplates())
+      if (t.id == QLatin1String("grid_4_6")) controller.selectTemplate(t);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new JigsawTemplateSelector(controller, {}, this));
+  }
+
+ private:
+  JigsawToolController controller;
+};
+
 }  // namespace
+
+std::unique_ptr<QWidget> jigsawTemplateSelectorScene() { return std::make_unique<JigsawSelectorHost>(); }
 
 std::unique_ptr<QWidget> jigsawGridPreviewScene(const std::function<QImage(QSize)>& samplePhoto) {
   return std::make_unique<JigsawPreviewHost>(samplePhoto);

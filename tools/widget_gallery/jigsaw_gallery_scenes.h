@@ -1,4 +1,5 @@
-// Gallery scenes of the jigsaw: the grid preview with photos, a selected cell, shadows and an empty cell.
+// Gallery scenes of the jigsaw: the grid preview with photos, a selected cell, shadows and an empty cell;
+// the template selector.
 #pragma once
 
 #include <QImage>
@@ -9,3 +10,5 @@
 #include <memory>
 
 std::unique_ptr<QWidget> jigsawGridPreviewScene(const std::function<QImage(QSize)>& samplePhoto);
+// The template selector on the dark panel with "T型" selected.
+std::unique_ptr<QWidget> jigsawTemplateSelectorScene();
