@@ -12,8 +12,6 @@
 
 namespace {
 
-const QColor kPreviewBackground = QColor::fromRgba(0xFF18181A);
-
 const GridLayout* gridOf(const JigsawToolState& state) {
   return state.hasTemplateOfType(TemplateType::grid) ? state.selectedTemplate->grid() : nullptr;
 }
@@ -84,7 +82,7 @@ void JigsawGridTemplatePreview::scheduleAfterFrame(const JigsawGridGeometry& geo
 
 void JigsawGridTemplatePreview::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), kPreviewBackground);
+  painter.fillRect(rect(), kJigsawPreviewBackground);
   const JigsawToolState& state = _controller.state();
   const GridLayout* layout = gridOf(state);
   if (!layout) {
@@ -170,8 +168,10 @@ void JigsawGridTemplatePreview::dragStep(QPointF at, QPointF delta) {
   QRectF box;
   for (const GridCell& c : layout.cells)
     if (c.index == index) box = g.cellInArea(layout, c);
-  if (!box.contains(at))
-    return _controller.startDragSwap(index);
+  if (!box.contains(at)) {
+    _controller.startDragSwap(index);
+    return trackDropTarget(at);
+  }
   _controller.setImageCellOffset(index, jigsawPannedOffset(state, index, box.size(), delta));
 }
 

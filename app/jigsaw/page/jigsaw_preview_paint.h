@@ -14,6 +14,7 @@
 #include "utils/file_pickers.h"
 
 inline const QColor kJigsawAccent = QColor::fromRgba(0xFF00E64B);
+inline const QColor kJigsawPreviewBackground = QColor::fromRgba(0xFF18181A);
 
 // The picker's one type group for photos: "jpg" with jpg, jpeg and png.
 APP_EXPORT FilePickerTypeGroup jigsawPhotoPickerGroup();
