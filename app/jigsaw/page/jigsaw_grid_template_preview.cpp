@@ -20,20 +20,12 @@ const GridLayout* gridOf(const JigsawToolState& state) {
 
 JigsawGridTemplatePreview::JigsawGridTemplatePreview(JigsawToolController& controller, DecodedImageCache& images,
                                                      FilePickers pickers, QWidget* parent)
-    : QWidget(parent), _controller(controller), _images(images), _pickers(std::move(pickers)) {
+    : QWidget(parent), _controller(controller), _images(images), _input(controller, std::move(pickers)) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   connect(&controller, &JigsawToolController::changed, this, &JigsawGridTemplatePreview::rebuild);
   connect(&images, &DecodedImageCache::imageReady, this, [this] { update(); });
-  _actions = new JigsawActionColumn(
-      JigsawPhotoActions{
-          [this] { _controller.flipPhotoHorizontal(_controller.state().currentIndex); },
-          [this] { _controller.flipPhotoVertical(_controller.state().currentIndex); },
-          [this] { _picks.keep(pickAndReplace(_controller.state().currentIndex)); },
-          [this] { _controller.removePhoto(_controller.state().currentIndex); },
-      },
-      this);
-  _actions->hide();
+  _actions = _input.makeActionColumn(this);
   rebuild();
 }
 
@@ -138,7 +130,7 @@ void JigsawGridTemplatePreview::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const std::optional<int> cell = cellAt(event->position());
   const bool photoCell = cell && *cell < _controller.state().photos.size();
-  _gesture = Gesture{event->position(), event->position(), photoCell ? cell : std::nullopt, cell && !photoCell, false};
+  _gesture = JigsawPreviewGesture{event->position(), event->position(), photoCell ? cell : std::nullopt, cell && !photoCell, false};
 }
 
 void JigsawGridTemplatePreview::mouseMoveEvent(QMouseEvent* event) {
@@ -148,18 +140,18 @@ void JigsawGridTemplatePreview::mouseMoveEvent(QMouseEvent* event) {
   const QPointF delta = event->position() - _gesture->lastAt;
   _gesture->lastAt = event->position();
   if (state.handsFreeMode) return _controller.updateDragOffset(delta);
-  if (!_gesture->cell) return;
+  if (!_gesture->target) return;
   if (!_gesture->dragging) {
     if ((event->position() - _gesture->pressAt).manhattanLength() < QApplication::startDragDistance()) return;
     _gesture->dragging = true;
-    _controller.changeIndex(*_gesture->cell);
+    _controller.changeIndex(*_gesture->target);
     _controller.updateDragMousePosition(mapToGlobal(event->position()));
   }
   dragStep(event->position(), delta);
 }
 
 void JigsawGridTemplatePreview::dragStep(QPointF at, QPointF delta) {
-  const int index = *_gesture->cell;
+  const int index = *_gesture->target;
   _controller.updateDragMousePosition(mapToGlobal(at));
   const JigsawToolState& state = _controller.state();
   if (state.dragSourceIndex) return;
@@ -183,27 +175,9 @@ void JigsawGridTemplatePreview::trackDropTarget(QPointF at) {
 
 void JigsawGridTemplatePreview::mouseReleaseEvent(QMouseEvent* event) {
   if (!_gesture || event->button() != Qt::LeftButton) return;
-  const Gesture gesture = *std::exchange(_gesture, std::nullopt);
-  if (_controller.state().handsFreeMode) return;
-  if (gesture.dragging) return _controller.endDragSwap();
-  if (gesture.cell) return _controller.changeIndex(*gesture.cell);
-  if (gesture.emptyCell) _picks.keep(pickAndAdd());
+  _input.release(*std::exchange(_gesture, std::nullopt));
 }
 
 void JigsawGridTemplatePreview::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (_controller.state().handsFreeMode && event->button() == Qt::LeftButton) _controller.resetDragOffset();
-}
-
-QCoro::Task<> JigsawGridTemplatePreview::pickAndAdd() {
-  if (!_pickers.pickOpenFile) co_return;
-  const QPointer<JigsawGridTemplatePreview> alive(this);
-  const std::optional<QString> chosen = co_await _pickers.pickOpenFile(jigsawPhotoPickerGroup());
-  if (alive && chosen) _controller.addPhoto(*chosen);
-}
-
-QCoro::Task<> JigsawGridTemplatePreview::pickAndReplace(int index) {
-  if (!_pickers.pickOpenFile) co_return;
-  const QPointer<JigsawGridTemplatePreview> alive(this);
-  const std::optional<QString> chosen = co_await _pickers.pickOpenFile(jigsawPhotoPickerGroup());
-  if (alive && chosen && index >= 0 && index < _controller.state().photos.size()) _controller.replacePhoto(index, *chosen);
+  if (event->button() == Qt::LeftButton) _input.doubleClick();
 }

@@ -12,6 +12,7 @@
 
 #include "app_export.h"
 #include "jigsaw/data/jigsaw_grid_geometry.h"
+#include "jigsaw/page/jigsaw_preview_input.h"
 #include "utils/detached_tasks.h"
 #include "utils/file_pickers.h"
 
@@ -41,15 +42,6 @@ class APP_EXPORT JigsawGridTemplatePreview : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // A press and what it became.
-  struct Gesture {
-    QPointF pressAt;
-    QPointF lastAt;
-    std::optional<int> cell;  // the photo cell pressed, if any
-    bool emptyCell = false;
-    bool dragging = false;
-  };
-
   void rebuild();
   void scheduleAfterFrame(const JigsawGridGeometry& geometry);
   std::optional<int> cellAt(QPointF point) const;
@@ -58,13 +50,10 @@ class APP_EXPORT JigsawGridTemplatePreview : public QWidget {
   void dragStep(QPointF at, QPointF delta);
   void trackDropTarget(QPointF at);
   void placeActions();
-  QCoro::Task<> pickAndAdd();
-  QCoro::Task<> pickAndReplace(int index);
 
   JigsawToolController& _controller;
   DecodedImageCache& _images;
-  FilePickers _pickers;
-  std::optional<Gesture> _gesture;
+  std::optional<JigsawPreviewGesture> _gesture;
   JigsawActionColumn* _actions = nullptr;
-  DetachedTasks _picks;
+  JigsawPreviewInput _input;
 };

@@ -26,21 +26,13 @@ JigsawSvgTemplatePreview::JigsawSvgTemplatePreview(JigsawToolController& control
     : QWidget(parent),
       _controller(controller),
       _images(images),
-      _pickers(std::move(pickers)),
+      _input(controller, std::move(pickers)),
       _fetchSvg(std::move(fetchSvg)) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   connect(&controller, &JigsawToolController::changed, this, &JigsawSvgTemplatePreview::rebuild);
   connect(&images, &DecodedImageCache::imageReady, this, [this] { update(); });
-  _actions = new JigsawActionColumn(
-      JigsawPhotoActions{
-          [this] { _controller.flipPhotoHorizontal(_controller.state().currentIndex); },
-          [this] { _controller.flipPhotoVertical(_controller.state().currentIndex); },
-          [this] { _work.keep(pickAndReplace(_controller.state().currentIndex)); },
-          [this] { _controller.removePhoto(_controller.state().currentIndex); },
-      },
-      this);
-  _actions->hide();
+  _actions = _input.makeActionColumn(this);
   rebuild();
 }
 
@@ -222,7 +214,7 @@ void JigsawSvgTemplatePreview::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const std::optional<int> slot = slotAt(event->position());
   const bool photo = slot && *slot < _controller.state().photos.size();
-  _gesture = Gesture{event->position(), event->position(), photo ? slot : std::nullopt, slot && !photo, false};
+  _gesture = JigsawPreviewGesture{event->position(), event->position(), photo ? slot : std::nullopt, slot && !photo, false};
 }
 
 void JigsawSvgTemplatePreview::mouseMoveEvent(QMouseEvent* event) {
@@ -232,8 +224,8 @@ void JigsawSvgTemplatePreview::mouseMoveEvent(QMouseEvent* event) {
   const QPointF delta = event->position() - _gesture->lastAt;
   _gesture->lastAt = event->position();
   if (state.handsFreeMode) return _controller.updateDragOffset(delta);
-  if (!_gesture->slot) return;
-  const int index = *_gesture->slot;
+  if (!_gesture->target) return;
+  const int index = *_gesture->target;
   if (!_gesture->dragging) {
     if ((event->position() - _gesture->pressAt).manhattanLength() < QApplication::startDragDistance()) return;
     _gesture->dragging = true;
@@ -259,27 +251,9 @@ void JigsawSvgTemplatePreview::trackDropTarget(QPointF at) {
 
 void JigsawSvgTemplatePreview::mouseReleaseEvent(QMouseEvent* event) {
   if (!_gesture || event->button() != Qt::LeftButton) return;
-  const Gesture gesture = *std::exchange(_gesture, std::nullopt);
-  if (_controller.state().handsFreeMode) return;
-  if (gesture.dragging) return _controller.endDragSwap();
-  if (gesture.slot) return _controller.changeIndex(*gesture.slot);
-  if (gesture.emptySlot) _work.keep(pickAndAdd());
+  _input.release(*std::exchange(_gesture, std::nullopt));
 }
 
 void JigsawSvgTemplatePreview::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (_controller.state().handsFreeMode && event->button() == Qt::LeftButton) _controller.resetDragOffset();
-}
-
-QCoro::Task<> JigsawSvgTemplatePreview::pickAndAdd() {
-  if (!_pickers.pickOpenFile) co_return;
-  const QPointer<JigsawSvgTemplatePreview> alive(this);
-  const std::optional<QString> chosen = co_await _pickers.pickOpenFile(jigsawPhotoPickerGroup());
-  if (alive && chosen) _controller.addPhoto(*chosen);
-}
-
-QCoro::Task<> JigsawSvgTemplatePreview::pickAndReplace(int index) {
-  if (!_pickers.pickOpenFile) co_return;
-  const QPointer<JigsawSvgTemplatePreview> alive(this);
-  const std::optional<QString> chosen = co_await _pickers.pickOpenFile(jigsawPhotoPickerGroup());
-  if (alive && chosen && index >= 0 && index < _controller.state().photos.size()) _controller.replacePhoto(index, *chosen);
+  if (event->button() == Qt::LeftButton) _input.doubleClick();
 }

@@ -15,6 +15,7 @@
 
 #include "app_export.h"
 #include "jigsaw/data/jigsaw_template.h"
+#include "jigsaw/page/jigsaw_preview_input.h"
 #include "utils/detached_tasks.h"
 #include "utils/file_pickers.h"
 
@@ -48,14 +49,6 @@ class APP_EXPORT JigsawSvgTemplatePreview : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  struct Gesture {
-    QPointF pressAt;
-    QPointF lastAt;
-    std::optional<int> slot;  // a slot showing a photo
-    bool emptySlot = false;
-    bool dragging = false;
-  };
-
   void rebuild();
   const SvgLayout* parsedLayout() const;
   std::optional<int> slotAt(QPointF point) const;
@@ -67,14 +60,12 @@ class APP_EXPORT JigsawSvgTemplatePreview : public QWidget {
   void paintSlots(QPainter& painter) const;
   void paintLoading(QPainter& painter, const QRectF& area) const;
   void placeActions();
-  QCoro::Task<> pickAndAdd();
-  QCoro::Task<> pickAndReplace(int index);
 
   JigsawToolController& _controller;
   DecodedImageCache& _images;
-  FilePickers _pickers;
+  JigsawPreviewInput _input;
   FetchSvg _fetchSvg;
-  std::optional<Gesture> _gesture;
+  std::optional<JigsawPreviewGesture> _gesture;
   JigsawActionColumn* _actions = nullptr;
   // The art layer: kept while the same template stays selected.
   QString _artTemplateId;
