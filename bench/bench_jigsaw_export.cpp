@@ -5,12 +5,12 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 
 #include <cstdio>
 #include <string>
 
+#include "jigsaw/controller/jigsaw_system_deps.h"
 #include "jigsaw/controller/jigsaw_tool_controller.h"
 #include "jigsaw/data/template_presets.h"
 #include "jigsaw/service/jigsaw_memory.h"
@@ -99,13 +99,7 @@ int main(int argc, char** argv) {
     std::optional<QString> path = QDir(folder).filePath(QStringLiteral("ours.png"));
     co_return path;
   };
-  deps.decodeFullImage = [](QString path) -> std::expected<QImage, QString> {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull()) return std::unexpected(reader.errorString());
-    return image;
-  };
+  deps.decodeFullImage = decodeJigsawPhoto;
   deps.availableMemoryBytes = jigsawAvailableMemoryBytes;
   deps.telemetry = &telemetry;
   deps.clock = systemAppClock();

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "answer_gate.h"
+#include "jigsaw/controller/jigsaw_system_deps.h"
 #include "jigsaw/controller/jigsaw_tool_controller.h"
 #include "manual_clock.h"
 #include "recording_telemetry.h"
@@ -54,11 +55,7 @@ inline JigsawToolDeps jigsawTestDeps(JigsawControllerDoubles& doubles) {
     std::optional<QString> answer = doubles.savePath;
     co_return answer;
   };
-  deps.decodeFullImage = [](QString path) -> std::expected<QImage, QString> {
-    QImage image(path);
-    if (image.isNull()) return std::unexpected(QStringLiteral("cannot decode ") + path);
-    return image;
-  };
+  deps.decodeFullImage = decodeJigsawPhoto;
   deps.availableMemoryBytes = [&doubles] { return doubles.availableMemory; };
   deps.telemetry = &doubles.telemetry;
   deps.clock = doubles.clock;
