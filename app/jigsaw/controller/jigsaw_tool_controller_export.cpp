@@ -5,6 +5,7 @@
 #include <QImageWriter>
 #include <QPointer>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
@@ -43,11 +44,14 @@ using PngOutcome = std::expected<QByteArray, QString>;
 
 std::expected<QList<std::optional<QImage>>, QString> decodePhotos(const QList<QString>& paths, const QSet<int>& used,
                                                                   const PhotoDecoder& decode) {
+  // The photos decode side by side: each is a whole-file JPEG decode, the longest step of an export.
+  const QList<int> indexes(used.begin(), used.end());
+  const QList<std::expected<QImage, QString>> decoded =
+      QtConcurrent::blockingMapped(indexes, [&](int index) { return decode(paths[index]); });
   QList<std::optional<QImage>> photos(paths.size());
-  for (int index : used) {
-    auto image = decode(paths[index]);
-    if (!image) return std::unexpected(image.error());
-    photos[index] = std::move(*image);
+  for (qsizetype i = 0; i < indexes.size(); ++i) {
+    if (!decoded[i]) return std::unexpected(decoded[i].error());
+    photos[indexes[i]] = *decoded[i];
   }
   return photos;
 }
