@@ -520,7 +520,51 @@ def invite_generate(handler):
     return envelope(None, message="已生成")
 
 
+# ----- jigsaw SVG templates (our own designs) -----
+
+def _svg(view_box, body):
+    return ('<svg xmlns="http://www.w3.org/2000/svg" viewBox="%s">%s</svg>' % (view_box, body)).encode("utf-8")
+
+
+JIGSAW_SVGS = {
+    # Two clip-path slots over a soft background, one clipping a decorated rectangle.
+    "clip_pair.svg": _svg("0 0 1200 800",
+        '<defs><clipPath id="slot-0"><rect x="60" y="60" width="520" height="680"/></clipPath>'
+        '<clipPath id="slot-1"><circle cx="900" cy="400" r="260"/></clipPath></defs>'
+        '<rect width="1200" height="800" fill="#f3ece4"/>'
+        '<rect clip-path="url(#slot-0)" x="60" y="60" width="520" height="680" fill="#c9c2ba"/>'
+        '<rect clip-path="url(#slot-1)" x="640" y="140" width="520" height="520" fill="#c9c2ba"/>'),
+    # One slot of every shape kind, two of them inside nested groups with transforms.
+    "shapes.svg": _svg("0 0 1200 1200",
+        '<rect width="1200" height="1200" fill="#20242a"/>'
+        '<path id="slot-0" d="M40 40 H560 V560 H40 Z" fill="#555"/>'
+        '<rect id="slot-1" x="640" y="40" width="520" height="520" fill="#555"/>'
+        '<circle id="slot-2" cx="300" cy="880" r="260" fill="#555"/>'
+        '<g transform="translate(600 600)"><g transform="scale(0.5)">'
+        '<ellipse id="slot-3" cx="600" cy="560" rx="500" ry="400" fill="#555"/></g></g>'
+        '<polygon id="slot-4" points="600,620 760,900 440,900" fill="#777"/>'
+        '<g transform="rotate(10 1000 1100)"><polyline id="slot-5" points="880,1000 1120,1000 1120,1160 880,1160" '
+        'fill="#777"/></g>'),
+}
+
+STATIC_FILES.update({"/static/jigsaw/" + name: ("image/svg+xml", body) for name, body in JIGSAW_SVGS.items()})
+
+
+def jigsaw_svg_templates(handler):
+    base = handler.base_url()
+    return envelope([
+        {"id": 1, "title": "双窗 ,", "url": base + "/static/jigsaw/clip_pair.svg", "photoCount": 2, "orderNum": 1},
+        {"id": 2, "title": "六形", "url": None, "link": base + "/static/jigsaw/shapes.svg", "photo_count": "6",
+         "order_num": 1},
+        # Ill-typed members take their defaults: it lands under 0 photos.
+        {"id": "x", "title": 7, "url": base + "/static/jigsaw/clip_pair.svg", "photoCount": 4.5, "orderNum": True},
+        # An address that cannot be fetched: the template stays in its loading state.
+        {"id": 4, "title": "失联", "url": base + "/static/jigsaw/missing.svg", "photoCount": 2, "orderNum": 2},
+    ])
+
+
 ROUTES = {
+    ("GET", "/jigsaw/svg/template/list"): jigsaw_svg_templates,
     ("GET", "/login/prefix/list"): prefix_list,
     ("POST", "/login/code/get"): send_code,
     ("POST", "/login/staff/code/get"): send_staff_code,

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fc_pane_gallery_scenes.h"
+#include "jigsaw_gallery_scenes.h"
 #include "ogp_face_flyout_gallery_scenes.h"
 #include "ogp_pane_gallery_scenes.h"
 #include "ogp_preview_gallery_scenes.h"
@@ -220,6 +221,9 @@ int main(int argc, char** argv) {
       {"fade_in_image.png", {300, 200}, fadeInImageScene},
       {"face_cluster_pane.png", {1000, 700}, [] { return faceClusterPaneScene(samplePhoto); }},
       {"face_box_avatars.png", {420, 180}, [] { return faceBoxAvatarsScene(samplePhoto); }},
+      {"jigsaw_grid_preview.png", {700, 560}, [] { return jigsawGridPreviewScene(samplePhoto); }},
+      {"jigsaw_template_selector.png", {260, 760}, jigsawTemplateSelectorScene},
+      {"jigsaw_svg_preview.png", {720, 480}, [] { return jigsawSvgPreviewScene(samplePhoto); }},
       {"ogp_project_pane.png", {1000, 700}, [] { return ogpProjectPaneScene(samplePhoto); }},
       {"ogp_project_pane_empty.png", {1000, 700}, ogpEmptyProjectPaneScene},
       {"standard_widgets.png", {760, 620}, standardWidgetsScene},

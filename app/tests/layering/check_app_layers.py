@@ -36,12 +36,14 @@ TOOLS = {
     "client photo selection": "pick_photo",
     "photo tools": "photo_tools",
     "portrait matting": "portrait_matting",
+    "jigsaw": "jigsaw",
 }
 # The prefix of every type a tool's headers declare (check_tool_names.py).
 TOOL_PREFIXES = {"face_cluster": "Fc", "group_photo_roster": "Gpr", "optimal_group_photo": "Ogp",
                  "pick_photo": "Pp", "portrait_retouch": "Pr",
                  "photo_tools": "Pt",
-                 "portrait_matting": "Pm"}
+                 "portrait_matting": "Pm",
+                 "jigsaw": "Jigsaw"}
 # A tool's own folders, lowest first.
 TOOL_LAYERS = ["data", "service", "flow", "controller", "preview", "tools", "page"]
 

@@ -41,6 +41,10 @@ KEPT_NAMES = {
         "IdPhotoCategory", "IdPhotoSpecPickerField", "IdPhotoSpecService", "IdPhotoSpecsConfig", "PortraitMattingBackgroundPreset",
         "PortraitMattingCheckerboardPainter", "PortraitMattingService", "PortraitMattingSubjectLayout",
     },
+    "jigsaw": {
+        "GridCell", "GridLayout", "ImageTransform", "SvgLayout", "SvgPhotoSlot", "SvgTemplate", "SvgTemplateGroups",
+        "SvgTemplateService", "TemplatePresets", "TemplateType",
+    },
 }
 
 # A top-level declaration that defines a type: `class APP_EXPORT Name final : Base {`, `struct Name {`,

@@ -1,0 +1,16 @@
+// The controller's reach in the running app: the engine's dimension read, the cloud's template list, SVG
+// downloads under their limits, the system save dialog, full decodes with the EXIF orientation applied, the
+// system's memory figure, the app's telemetry and clock.
+#pragma once
+
+#include <memory>
+
+#include "app_export.h"
+#include "jigsaw/controller/jigsaw_tool_controller.h"
+#include "utils/file_pickers.h"
+
+class CloudSession;
+
+APP_EXPORT JigsawToolDeps jigsawSystemDeps(std::shared_ptr<CloudSession> session, FilePickers pickers);
+// A photo at full resolution, turned upright as its EXIF orientation says.
+APP_EXPORT std::expected<QImage, QString> decodeJigsawPhoto(QString path);

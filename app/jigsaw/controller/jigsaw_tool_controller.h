@@ -1,0 +1,138 @@
+// The state of one opening of the jigsaw and every operation on it. Each operation changes the state and
+// then emits `changed` once; the views rebuild from `state()`. Work that waits (size reads, the SVG list and
+// downloads, exports) runs on the UI thread; a late answer stores only into the photo entry or template it
+// was asked for.
+#pragma once
+
+#include <QImage>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app_export.h"
+#include "bridge/records/image_tools.h"
+#include "jigsaw/data/jigsaw_template.h"
+#include "jigsaw/data/jigsaw_tool_state.h"
+#include "jigsaw/service/jigsaw_export_frame.h"
+#include "utils/detached_tasks.h"
+
+class AppClock;
+class AppTelemetry;
+
+// What the controller reaches outside itself, each replaceable in tests.
+struct JigsawToolDeps {
+  // The pixel size of an image file (the engine's dimension read); throws on failure.
+  std::function<QCoro::Task<bridge::ImageDimensions>(QString path)> readImageSize;
+  // The cloud's SVG template list envelope.
+  std::function<QCoro::Task<QJsonObject>()> fetchSvgTemplateList;
+  // An SVG template's text, or why it could not be fetched.
+  std::function<QCoro::Task<std::expected<QString, QString>>(QString url)> fetchSvgText;
+  // The path to save under, the suggested name given; none when cancelled.
+  std::function<QCoro::Task<std::optional<QString>>(QString suggestedName)> pickSavePath;
+  // A photo at full resolution with its EXIF orientation applied, or why it could not be read.
+  std::function<std::expected<QImage, QString>(QString path)> decodeFullImage;
+  // Bytes the system can still hand out; none when unknown.
+  std::function<std::optional<qint64>()> availableMemoryBytes;
+  AppTelemetry* telemetry = nullptr;
+  std::shared_ptr<AppClock> clock;
+};
+
+class APP_EXPORT JigsawToolController : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit JigsawToolController(JigsawToolDeps deps, QObject* parent = nullptr);
+  ~JigsawToolController() override;
+
+  const JigsawToolState& state() const { return _state; }
+  // The serial of photo entry i; it follows the entry through swaps and reorders.
+  quint64 photoSerial(int index) const { return _serials.value(index); }
+  // Starts loading the SVG template list and the PSD templates without waiting.
+  void onInit();
+  // Completes once every operation started without waiting has ended (tests and shutdown).
+  bool drainStartedWork(std::chrono::milliseconds limit) { return _started.drain(limit); }
+
+  // Photos.
+  void addPhoto(const QString& path);
+  void addPhotos(const QStringList& paths);
+  void replacePhoto(int index, const QString& path);
+  void removePhoto(int index);
+  void flipPhotoHorizontal(int index);
+  void flipPhotoVertical(int index);
+  void swapPhotos(int fromIndex, int toIndex);
+  void reorderPhotos(int oldIndex, int newIndex);
+  // Stores a pan offset at the photo's position (appended when the list is shorter) and notifies.
+  void setImageCellOffset(int index, QPointF offset);
+
+  // Selection, hover and drag-swap.
+  void changeIndex(int index);
+  void updateHoveredCellIndex(std::optional<int> index);
+  void startDragSwap(int index);
+  void updateDragMousePosition(QPointF globalPosition);
+  void endDragSwap();
+
+  // Canvas and scale.
+  void updateDragOffset(QPointF delta);
+  void resetDragOffset();
+  void resetAllImageCellOffsets();
+  void changeScale(const std::optional<QString>& text);
+  void applyAutoScale(double percent);
+  void setHandsFreeMode(bool on);
+  // Sets both sides of the output size and notifies (the grid preview's default of 1200).
+  void setJigsawSize(int width, int height);
+
+  // Kind, template and look.
+  void changeJigsawType(int type);
+  void changeLongImageType(int type);
+  void selectTemplate(const JigsawTemplate& chosen);
+  void changeBgColor(const QColor& colour);
+  void changeShadowBlur(double value);
+  void changeSpacing(double value);
+  void changeBorderWidth(double value);
+
+  // Export.
+  QCoro::Task<> exportJigsaw();
+  QCoro::Task<> exportJigsawFastGridPNG(int width, int height);
+  QCoro::Task<> exportJigsawFastSvgPNG(int width, int height);
+  void updateExportProgress(const QString& text, double value);
+  void resetExportProgress();
+
+  // Asynchronous steps, public for the views and tests that await them.
+  QCoro::Task<> prefetchImageSize(int index);
+  QCoro::Task<> loadSvgTemplates();
+  QCoro::Task<> ensureSvgParsed();
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void notify() { Q_EMIT changed(); }
+  void appendSideEntries();
+  void multiplyOffsets(double factor);
+  void selectFirstGridTemplateIfNone();
+  void startWithoutWaiting(QCoro::Task<> task) { _started.keep(std::move(task)); }
+  QCoro::Task<bool> savePngImage(QByteArray png);
+  JigsawExportFrame exportFrame(int width, int height) const;
+  // Saves an encoded export; an empty encoding ends it, a failed one throws to the export's own handler.
+  QCoro::Task<> finishPngExport(std::expected<QByteArray, QString> png);
+  QCoro::Task<> runExportPath();
+  void endExport();
+  // False, with the reason logged and the export ended, when a W × H raster with `photoBytes` of decoded
+  // photos would not fit in the memory the system can still give.
+  bool rasterFits(int width, int height, qint64 photoBytes);
+
+  JigsawToolDeps _deps;
+  JigsawToolState _state;
+  QList<quint64> _serials;
+  quint64 _nextSerial = 1;
+  // Counts template selections, so an SVG parse result lands only on the selection it started for.
+  quint64 _selection = 0;
+  DetachedTasks _started;
+};

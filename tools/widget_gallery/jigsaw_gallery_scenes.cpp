@@ -1,0 +1,121 @@
+#include "jigsaw_gallery_scenes.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QFuture>
+
+#include "jigsaw/controller/jigsaw_tool_controller.h"
+#include "jigsaw/data/template_presets.h"
+#include "jigsaw/data/svg_template.h"
+#include "jigsaw/page/jigsaw_grid_template_preview.h"
+#include "jigsaw/page/jigsaw_svg_template_preview.h"
+#include "jigsaw/page/jigsaw_template_selector.h"
+#include "page/component/common/decoded_image_cache.h"
+
+namespace {
+
+const char kGalleryArt[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200\" height=\"800\" viewBox=\"0 0 1200 800\">"
+    "<defs><clipPath id=\"slot-1\"><circle cx=\"600\" cy=\"400\" r=\"230\"/></clipPath></defs>"
+    "<rect width=\"1200\" height=\"800\" fill=\"#f4e9dc\"/>"
+    "<path d=\"M0 700 Q 300 600 600 700 T 1200 700 V 800 H 0 Z\" fill=\"#d9b99b\"/>"
+    "<rect id=\"slot-0\" x=\"60\" y=\"120\" width=\"300\" height=\"420\" fill=\"#c8c8c8\"/>"
+    "<rect clip-path=\"url(#slot-1)\" x=\"370\" y=\"170\" width=\"460\" height=\"460\" fill=\"#c8c8c8\"/>"
+    "<g transform=\"rotate(8 990 330)\"><rect id=\"slot-2\" x=\"860\" y=\"140\" width=\"260\" height=\"380\" "
+    "fill=\"#c8c8c8\"/></g></svg>";
+
+// Owns what the preview reads: the controller, decoded photos (decoded at once, so the picture is whole)
+// and the photo files.
+class JigsawPreviewHost : public QWidget {
+ public:
+  explicit JigsawPreviewHost(const std::function<QImage(QSize)>& samplePhoto, bool grid = true)
+      : controller(deps()), images([](const QString& path, QSize size) {
+          QImageReader reader(path);
+          const QSize natural = reader.size();
+          reader.setScaledSize(QSize(size.width(), natural.height() * size.width() / std::max(1, natural.width())));
+          return QtFuture::makeReadyFuture(reader.read());
+        }) {
+    const QList<QSize> sizes = {{1600, 1000}, {900, 1200}, {1200, 1200}, {1000, 1400}};
+    QStringList paths;
+    for (int i = 0; i < sizes.size(); ++i) {
+      const QString path = folder.filePath(QStringLiteral("photo%1.png").arg(i));
+      samplePhoto(sizes[i]).save(path);
+      paths.append(path);
+    }
+    controller.changeJigsawType(2);
+    for (const JigsawTemplate& t : TemplatePresets::allGridTemplates())
+      if (t.id == QLatin1String("grid_5_9")) controller.selectTemplate(t);
+    controller.addPhotos(paths);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (!grid) return;
+    controller.drainStartedWork(std::chrono::seconds(5));
+    controller.applyAutoScale(45);
+    controller.changeIndex(1);
+    layout->addWidget(new JigsawGridTemplatePreview(controller, images, FilePickers{}, this));
+  }
+
+ protected:
+  static JigsawToolDeps deps() {
+    JigsawToolDeps deps;
+    deps.readImageSize = [](QString path) -> QCoro::Task<bridge::ImageDimensions> {
+      const QSize size = QImageReader(path).size();
+      co_return bridge::ImageDimensions{uint32_t(size.width()), uint32_t(size.height())};
+    };
+    deps.fetchSvgText = [](QString) -> QCoro::Task<std::expected<QString, QString>> {
+      co_return QString::fromUtf8(kGalleryArt);
+    };
+    return deps;
+  }
+
+  QTemporaryDir folder;
+  JigsawToolController controller;
+  DecodedImageCache images;
+};
+
+// The SVG preview with its art given in the layout, so no download is needed.
+class JigsawSvgHost : public JigsawPreviewHost {
+ public:
+  explicit JigsawSvgHost(const std::function<QImage(QSize)>& samplePhoto) : JigsawPreviewHost(samplePhoto, false) {
+    controller.selectTemplate(SvgTemplate{1, "gallery", "http://gallery.invalid/art.svg", 3, 0}.toJigsawTemplate());
+    controller.drainStartedWork(std::chrono::seconds(5));
+    controller.removePhoto(3);
+    controller.removePhoto(2);
+    controller.applyAutoScale(50);
+    controller.changeIndex(1);
+    layout()->addWidget(new JigsawSvgTemplatePreview(controller, images, FilePickers{}, {}, this));
+  }
+};
+
+class JigsawSelectorHost : public QWidget {
+ public:
+  JigsawSelectorHost() : controller(JigsawToolDeps{}) {
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(0xFF232326));
+    setPalette(palette);
+    controller.changeJigsawType(2);
+    for (const JigsawTemplate& t : TemplatePresets::allGridTemplates())
+      if (t.id == QLatin1String("grid_4_6")) controller.selectTemplate(t);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new JigsawTemplateSelector(controller, {}, this));
+  }
+
+ private:
+  JigsawToolController controller;
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> jigsawSvgPreviewScene(const std::function<QImage(QSize)>& samplePhoto) {
+  return std::make_unique<JigsawSvgHost>(samplePhoto);
+}
+
+std::unique_ptr<QWidget> jigsawTemplateSelectorScene() { return std::make_unique<JigsawSelectorHost>(); }
+
+std::unique_ptr<QWidget> jigsawGridPreviewScene(const std::function<QImage(QSize)>& samplePhoto) {
+  return std::make_unique<JigsawPreviewHost>(samplePhoto);
+}

@@ -1,0 +1,16 @@
+// Gallery scenes of the jigsaw: the grid preview with photos, a selected cell, shadows and an empty cell;
+// the template selector.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+std::unique_ptr<QWidget> jigsawGridPreviewScene(const std::function<QImage(QSize)>& samplePhoto);
+// The SVG preview: a template of three slots, two filled, one with the selection.
+std::unique_ptr<QWidget> jigsawSvgPreviewScene(const std::function<QImage(QSize)>& samplePhoto);
+// The template selector on the dark panel with "T型" selected.
+std::unique_ptr<QWidget> jigsawTemplateSelectorScene();
