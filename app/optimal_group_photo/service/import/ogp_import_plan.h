@@ -14,9 +14,9 @@
 #include "app_export.h"
 #include "optimal_group_photo/data/ogp_face_model.h"
 #include "optimal_group_photo/data/ogp_image_model.h"
+#include "optimal_group_photo/data/ogp_project_folders.h"
 
 class SqliteConnection;
-struct OgpProjectFolders;
 
 using OgpFacesByImage = std::map<std::int64_t, std::vector<OgpFaceModel>>;
 
