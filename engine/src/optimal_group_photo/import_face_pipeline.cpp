@@ -170,6 +170,11 @@ PipelineResult run_face_stages(const ImportFacePipelineInput& input, ImportFaceD
 
   ChannelReceiver<FaceOutcome> outcomes;
   ImportStageThreads run = start_stage_threads(input, stages, std::move(detection.faces), outcomes);
+  // However the call ends, no crop or alignment job of this photo is left on the shared pools.
+  struct JobsWait {
+    ImportJobsInFlight& jobs;
+    ~JobsWait() { jobs.wait_until_none(); }
+  } jobs_wait{stages->jobs};
   ImportOutcomeCollection collection(n);
   if (collect_face_outcomes(outcomes, collection, input.task_id)) {
     outcomes.close();

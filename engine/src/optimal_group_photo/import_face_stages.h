@@ -15,6 +15,7 @@
 #include "models/registry/model_records.h"
 #include "optimal_group_photo/face_progress.h"
 #include "optimal_group_photo/import_face_records.h"
+#include "optimal_group_photo/import_jobs_in_flight.h"
 #include "runtime/bounded_channel.h"
 
 namespace engine {
@@ -83,6 +84,7 @@ struct ImportFaceStages {
   FaceProgressTicker progress;
   ImportStageTimes times;
   EyeNotice eye_notice;
+  ImportJobsInFlight jobs;
 };
 
 // The face's tick, then its skip outcome (dropped when the collector is gone).

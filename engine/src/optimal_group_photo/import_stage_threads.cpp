@@ -87,7 +87,9 @@ double crop_stage(std::shared_ptr<ImportFaceStages> stages, std::vector<Detected
   const uint64_t task_id = stages->settings.task_id;
   for (uint64_t i = 0; i < faces.size(); ++i) {
     if (is_task_cancelled(task_id) || !take_crop_slot(slots, task_id, probe, i)) break;
-    enqueue_import_crop_job([stages, face = std::move(faces[i]), i, tiles] { guarded_crop_job(*stages, face, i, tiles); });
+    enqueue_import_crop_job([stages, face = std::move(faces[i]), i, tiles, job = stages->jobs.start(stages)] {
+      guarded_crop_job(*stages, face, i, tiles);
+    });
     notify_probe(probe, ImportPipelineEvent::crop_scheduled, i);
   }
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -101,7 +103,7 @@ void prep_stage(std::shared_ptr<ImportFaceStages> stages, ChannelReceiver<Refine
       prepared.send(PreparedImportFace{face->face_index, std::nullopt});
       continue;
     }
-    enqueue_import_prep_job([stages, face = std::move(*face), prepared]() mutable {
+    enqueue_import_prep_job([stages, face = std::move(*face), prepared, job = stages->jobs.start(stages)]() mutable {
       guarded_align_job(*stages, std::move(face), prepared);
     });
   }
