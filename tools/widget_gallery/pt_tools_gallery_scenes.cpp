@@ -97,7 +97,7 @@ std::unique_ptr<QWidget> ptRawEmbeddedJpgScene(bool withFolders) {
 
 std::unique_ptr<QWidget> ptExifViewerScene(bool withPhoto) {
   auto host = std::make_unique<ToolHost>();
-  auto* dialog = new ExifViewerDialog(host->viewUtil, host->env.pickers, host.get());
+  auto* dialog = new ExifViewerDialog(host->viewUtil, host->env.pickers, ptExifReadingOnWorker(), host.get());
   host->layout()->addWidget(dialog);
   if (withPhoto) {
     // The tags of a photo written by the test fixture's script (Pillow).
