@@ -39,7 +39,9 @@ int bodyHeight(const QWidget* window) {
 }  // namespace
 
 PtExifReading ptExifReadingOnWorker() {
-  return [](const QString& path) { return QtConcurrent::run(QThreadPool::globalInstance(), [path] { return ptReadExifTags(path); }); };
+  return [](const QString& path) {
+    return QtConcurrent::run(QThreadPool::globalInstance(), [path] { return ptReadExifTags(path); });
+  };
 }
 
 ExifViewerDialog::ExifViewerDialog(ViewUtil& viewUtil, FilePickers pickers, PtExifReading reading, QWidget* parent)

@@ -30,7 +30,8 @@ PtImagePreview::PtImagePreview(const QString& path, const QWidget* context, QWid
   _close = header.close;
   connect(_close, &QPushButton::clicked, this, [this] { DialogRoute::finishOf(this); });
   column->addWidget(header.widget);
-  const QString ground = QStringLiteral("background: black; color: %1;").arg(app_style::styleSheetColour(app_style::kSecondaryText));
+  const QString ground =
+      QStringLiteral("background: black; color: %1;").arg(app_style::styleSheetColour(app_style::kSecondaryText));
   QImageReader reader(path);
   reader.setAutoTransform(true);
   QImage image = reader.read();

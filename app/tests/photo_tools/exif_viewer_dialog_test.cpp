@@ -29,12 +29,13 @@ namespace {
 class ExifViewerDialogTest : public PtDialogTest {
  protected:
   void open() {
-    dialog = openDialog<ExifViewerDialog>(showExifViewerDialog(&window, viewUtil, env().pickers, [this](const QString& path) {
+    PtExifReading reading = [this](const QString& path) {
       if (!holdReading) return ptExifReadingOnWorker()(path);
       held.emplace();
       held->start();
       return held->future();
-    }));
+    };
+    dialog = openDialog<ExifViewerDialog>(showExifViewerDialog(&window, viewUtil, env().pickers, std::move(reading)));
     ASSERT_NE(dialog, nullptr);
   }
 
@@ -174,7 +175,9 @@ TEST_F(ExifViewerDialogTest, CellsAreSelectableTextBuiltAsTheyScrollIn) {
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(menu, nullptr) << "a right click opens the cell's menu";
   // The standard entries name their shortcuts.
-  const auto shortcut = [](QKeySequence::StandardKey key) { return QKeySequence(key).toString(QKeySequence::NativeText); };
+  const auto shortcut = [](QKeySequence::StandardKey key) {
+    return QKeySequence(key).toString(QKeySequence::NativeText);
+  };
   QStringList offered;
   QAction* copy = nullptr;
   for (QAction* action : menu->actions()) {

@@ -31,7 +31,8 @@ inline void ptDragOn(QWidget* widget, QPoint from, QPoint to, int steps = 4) {
   QWindow* window = widget->window()->windowHandle();
   QTest::mouseMove(window, ptInWindow(widget, from));
   QTest::mousePress(window, Qt::LeftButton, {}, ptInWindow(widget, from));
-  for (int step = 1; step <= steps; ++step) QTest::mouseMove(window, ptInWindow(widget, from + (to - from) * step / steps));
+  for (int step = 1; step <= steps; ++step)
+    QTest::mouseMove(window, ptInWindow(widget, from + (to - from) * step / steps));
   QTest::mouseRelease(window, Qt::LeftButton, {}, ptInWindow(widget, to));
 }
 
@@ -44,7 +45,8 @@ inline void ptWheelOn(QWidget* widget, QPoint local, int notches) {
   QWidget* under = root->childAt(at);
   ASSERT_NE(under, nullptr);
   for (int notch = 0; notch < std::abs(notches); ++notch) {
-    for (QWidget* receiver = under; receiver != nullptr; receiver = receiver->isWindow() ? nullptr : receiver->parentWidget()) {
+    for (QWidget* receiver = under; receiver != nullptr;
+         receiver = receiver->isWindow() ? nullptr : receiver->parentWidget()) {
       const QPoint there = receiver->mapFrom(root, at);
       QWheelEvent wheel(there, receiver->mapToGlobal(there), QPoint(), QPoint(0, notches > 0 ? 120 : -120),
                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
