@@ -5,13 +5,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "gallery_run_to_end.h"
 #include "photo_tools/page/batch_compress_dialog.h"
 #include "photo_tools/page/exif_viewer_dialog.h"
 #include "photo_tools/page/image_to_pdf_dialog.h"
+#include "photo_tools/page/pt_image_preview.h"
 #include "photo_tools/page/raw_embedded_jpg_dialog.h"
 #include "page/component/common/app_style.h"
+#include "page/component/common/zoomable_viewport.h"
 #include "service/tracking/app_telemetry.h"
 #include "utils/view_util.h"
 
@@ -97,7 +100,7 @@ std::unique_ptr<QWidget> ptRawEmbeddedJpgScene(bool withFolders) {
 
 std::unique_ptr<QWidget> ptExifViewerScene(bool withPhoto) {
   auto host = std::make_unique<ToolHost>();
-  auto* dialog = new ExifViewerDialog(host->viewUtil, host->env.pickers, host.get());
+  auto* dialog = new ExifViewerDialog(host->viewUtil, host->env.pickers, ptExifReadingOnWorker(), host.get());
   host->layout()->addWidget(dialog);
   if (withPhoto) {
     // The tags of a photo written by the test fixture's script (Pillow).
@@ -125,4 +128,34 @@ std::unique_ptr<QWidget> ptBatchCompressScene(int mode, bool withPhotos) {
   host->controller.setCompressMode(mode);
   host->layout()->addWidget(new BatchCompressDialog(host->controller, host->env.clock, host.get()));
   return host;
+}
+
+QWidget* ptBatchCompressStartBusy(QWidget& shown) {
+  shown.findChild<BatchCompressDialog*>()->startButton()->setBusy(true);
+  return &shown;
+}
+
+std::unique_ptr<QWidget> ptExifViewerReadingScene() {
+  std::unique_ptr<QWidget> host = ptExifViewerScene(true);
+  host->findChild<ExifViewerDialog*>()->repickButton()->setBusy(true);
+  return host;
+}
+
+std::unique_ptr<QWidget> ptImagePreviewScene() {
+  auto host = std::make_unique<ToolHost>();
+  const QString photo = host->samplePhotos(1).front();
+  host->layout()->addWidget(new PtImagePreview(photo, nullptr, host.get()));
+  return host;
+}
+
+QWidget* ptImagePreviewZoomedIn(QWidget& shown) {
+  auto* view = shown.findChild<ZoomableViewport*>();
+  const QPointF middle = QRectF(view->rect()).center();
+  while (view->state().scale() < 1.6 * view->state().fitScale()) {
+    QWheelEvent notch(middle, view->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &notch);
+  }
+  view->applyPanDelta({1000, 0});
+  return &shown;
 }

@@ -13,3 +13,11 @@ std::unique_ptr<QWidget> ptImageToPdfScene(bool withImages);
 std::unique_ptr<QWidget> ptRawEmbeddedJpgScene(bool withFolders);
 // The EXIF viewer before a photo is chosen, or showing the tags of a camera photo.
 std::unique_ptr<QWidget> ptExifViewerScene(bool withPhoto);
+// The shown batch compression dialog's start button as a run shows it: its ring and "压缩中...".
+QWidget* ptBatchCompressStartBusy(QWidget& shown);
+// The EXIF viewer reading another photo: the ring in place of "重选图片".
+std::unique_ptr<QWidget> ptExifViewerReadingScene();
+// The preview of one images-to-PDF image, fitted.
+std::unique_ptr<QWidget> ptImagePreviewScene();
+// The shown preview zoomed in to 1.6 times its fit around the middle and dragged right to its margin.
+QWidget* ptImagePreviewZoomedIn(QWidget& shown);

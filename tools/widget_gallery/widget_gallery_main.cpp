@@ -273,6 +273,11 @@ int main(int argc, char** argv) {
       {"pt_raw_embedded_jpg.png", {460, 330}, [] { return ptRawEmbeddedJpgScene(true); }},
       {"pt_exif_viewer_empty.png", {880, 560}, [] { return ptExifViewerScene(false); }},
       {"pt_exif_viewer.png", {880, 560}, [] { return ptExifViewerScene(true); }},
+      {"pt_exif_viewer_reading.png", {880, 560}, ptExifViewerReadingScene},
+      {"pt_batch_compress_running.png", {1100, 720}, [] { return ptBatchCompressScene(0, true); },
+       ptBatchCompressStartBusy},
+      {"pt_image_preview.png", {900, 720}, ptImagePreviewScene},
+      {"pt_image_preview_zoomed.png", {900, 720}, ptImagePreviewScene, ptImagePreviewZoomedIn},
       {"pr_portrait_mouth.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 4); }},
   };
   int failures = 0;

@@ -182,7 +182,8 @@ QWidget* BatchCompressDialog::buildRight() {
   progress->addWidget(_progress);
   progress->addWidget(_status);
   column->addWidget(_progressBlock);
-  _start = ptPrimaryButton(QStringLiteral("开始压缩"), 38, right);
+  _start = new PtBusyButton(QStringLiteral("开始压缩"), QStringLiteral("压缩中..."), right);
+  ptStylePrimaryButton(*_start, 38);
   connect(_start, &QPushButton::clicked, this, [this] { _tasks.keep(_controller.runBatch()); });
   column->addWidget(_start);
   return right;
@@ -220,8 +221,7 @@ void BatchCompressDialog::refresh() {
   _progressLine->setText(QStringLiteral("处理中 %1/%2").arg(_controller.currentIndex()).arg(count));
   _progress->setValue(static_cast<int>(std::lround(_controller.progress())));
   _status->setText(_controller.statusText());
-  _start->setText(running ? QStringLiteral("压缩中...") : QStringLiteral("开始压缩"));
-  _start->setEnabled(!running && count > 0);
+  _start->setBusy(running, count > 0);
 }
 
 void BatchCompressDialog::rebuildGrid() {

@@ -12,6 +12,7 @@
 
 #include "app_export.h"
 #include "photo_tools/controller/batch_compress_tool_controller.h"
+#include "photo_tools/page/pt_busy_button.h"
 #include "photo_tools/page/pt_dialog_parts.h"
 #include "photo_tools/page/pt_photo_list_area.h"
 #include "utils/detached_tasks.h"
@@ -40,7 +41,7 @@ class APP_EXPORT BatchCompressDialog : public QFrame {
   QSize sizeHint() const override;
 
   QPushButton* closeButton() const { return _header.close; }
-  QPushButton* startButton() const { return _start; }
+  PtBusyButton* startButton() const { return _start; }
   QPushButton* addBox() const { return _list.emptyAdd; }
   QPushButton* sizeModeButton() const { return _sizeMode; }
   QPushButton* fileSizeModeButton() const { return _fileSizeMode; }
@@ -88,7 +89,7 @@ class APP_EXPORT BatchCompressDialog : public QFrame {
   QLabel* _progressLine = nullptr;
   QProgressBar* _progress = nullptr;
   QLabel* _status = nullptr;
-  QPushButton* _start = nullptr;
+  PtBusyButton* _start = nullptr;
 };
 
 // Opens the tool over the window of `context`: a fresh controller registered in `registry` (replacing one

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QStackedWidget>
-#include <QTableView>
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -18,7 +17,7 @@
 #include "page/component/icon_font/icon_font.h"
 #include "photo_tools/controller/pt_photo_files.h"
 #include "photo_tools/page/pt_exif_table_model.h"
-#include "photo_tools/service/pt_exif_reader.h"
+#include "photo_tools/page/pt_exif_table_view.h"
 
 namespace {
 
@@ -39,13 +38,19 @@ int bodyHeight(const QWidget* window) {
 
 }  // namespace
 
-ExifViewerDialog::ExifViewerDialog(ViewUtil& viewUtil, FilePickers pickers, QWidget* parent)
-    : QFrame(parent), _viewUtil(viewUtil), _pickers(std::move(pickers)) {
+PtExifReading ptExifReadingOnWorker() {
+  return [](const QString& path) {
+    return QtConcurrent::run(QThreadPool::globalInstance(), [path] { return ptReadExifTags(path); });
+  };
+}
+
+ExifViewerDialog::ExifViewerDialog(ViewUtil& viewUtil, FilePickers pickers, PtExifReading reading, QWidget* parent)
+    : QFrame(parent), _viewUtil(viewUtil), _pickers(std::move(pickers)), _reading(std::move(reading)) {
   QVBoxLayout* column =
       ptDialogFrame(*this, QStringLiteral("ptExifViewerDialog"), QStringLiteral("查看图片 EXIF"), _header);
-  _repick = new QPushButton(QStringLiteral("重选图片"), _header.widget);
+  _repick = new PtBusyButton(QStringLiteral("重选图片"), {}, _header.widget);
   _repick->setObjectName(app_style_names::kPlainButton);
-  _repick->setIcon(QIcon(IconFont::render(IconNames::xuantupian, QStringLiteral("#FFFFFFFF"), 16, 2)));
+  _repick->setIdleIcon(QIcon(IconFont::render(IconNames::xuantupian, QStringLiteral("#FFFFFFFF"), 16, 2)));
   _repick->setFixedHeight(30);
   _header.trailing->addWidget(_repick);
   connect(_repick, &QPushButton::clicked, this, [this] { _tasks.keep(pickAndLoad()); });
@@ -121,12 +126,10 @@ QWidget* ExifViewerDialog::buildWithImage() {
   _countLabel->setAlignment(Qt::AlignRight);
   tableColumn->addWidget(_countLabel);
   _model = new PtExifTableModel(this);
-  _table = new QTableView(tablePanel);
+  _table = new PtExifTableView(tablePanel);
   _table->setModel(_model);
   _table->setAlternatingRowColors(true);
   _table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  _table->setSelectionMode(QAbstractItemView::ContiguousSelection);
-  _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   _table->setWordWrap(false);
   _table->verticalHeader()->hide();
   _table->horizontalHeader()->setStretchLastSection(true);
@@ -135,16 +138,6 @@ QWidget* ExifViewerDialog::buildWithImage() {
   _table->setShowGrid(false);
   _table->setStyleSheet(QStringLiteral("QTableView { border: none; alternate-background-color: rgba(255,255,255,8); } "
                                        "QTableView::item { border-bottom: 1px solid rgba(255,255,255,18); }"));
-  auto* copyCell = new QAction(QStringLiteral("复制"), _table);
-  copyCell->setShortcut(QKeySequence::Copy);
-  connect(copyCell, &QAction::triggered, this, [this] {
-    QStringList texts;
-    for (const QModelIndex& index : _table->selectionModel()->selectedIndexes())
-      texts.append(_model->data(index).toString());
-    QGuiApplication::clipboard()->setText(texts.join(QLatin1Char('\t')));
-  });
-  _table->addAction(copyCell);
-  _table->setContextMenuPolicy(Qt::ActionsContextMenu);
   tableColumn->addWidget(_table, 1);
   _tableStack->addWidget(tablePanel);
   column->addWidget(_tableStack, 1);
@@ -165,8 +158,7 @@ QCoro::Task<> ExifViewerDialog::load(QString path) {
   refresh();
   QPointer<ExifViewerDialog> self(this);
   // The file is opened, read and closed on a worker; the dialog may be gone when it answers.
-  QFuture<std::expected<PtExifTags, QString>> reading =
-      QtConcurrent::run(QThreadPool::globalInstance(), [path] { return ptReadExifTags(path); });
+  QFuture<std::expected<PtExifTags, QString>> reading = _reading(path);
   const std::expected<PtExifTags, QString> read = co_await reading;
   if (!self) co_return;
   _loading = false;
@@ -191,8 +183,7 @@ void ExifViewerDialog::copyExif() {
 void ExifViewerDialog::refresh() {
   _content->setCurrentIndex(_path ? 1 : 0);
   _repick->setVisible(_path.has_value());
-  _repick->setEnabled(!_loading);
-  _repick->setText(_loading ? QStringLiteral("…") : QStringLiteral("重选图片"));
+  _repick->setBusy(_loading);
   const QString path = _path.value_or(QString());
   _fileName->setText(_fileName->fontMetrics().elidedText(ptFileName(path), Qt::ElideRight, 480));
   _filePath->setText(path);
@@ -204,6 +195,6 @@ void ExifViewerDialog::refresh() {
   _countLabel->setText(QStringLiteral("%1 项").arg(_entries.size()));
 }
 
-QCoro::Task<> showExifViewerDialog(QWidget* context, ViewUtil& viewUtil, FilePickers pickers) {
-  co_await showMyDialog(context, std::make_unique<ExifViewerDialog>(viewUtil, std::move(pickers)));
+QCoro::Task<> showExifViewerDialog(QWidget* context, ViewUtil& viewUtil, FilePickers pickers, PtExifReading reading) {
+  co_await showMyDialog(context, std::make_unique<ExifViewerDialog>(viewUtil, std::move(pickers), std::move(reading)));
 }

@@ -110,11 +110,15 @@ PtFolderRow ptFolderRow(QWidget* parent) {
   return row;
 }
 
+void ptStylePrimaryButton(QPushButton& button, int height) {
+  button.setObjectName(app_style_names::kFilledButton);
+  button.setFixedHeight(height);
+  button.setCursor(Qt::PointingHandCursor);
+}
+
 QPushButton* ptPrimaryButton(const QString& text, int height, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
-  button->setObjectName(app_style_names::kFilledButton);
-  button->setFixedHeight(height);
-  button->setCursor(Qt::PointingHandCursor);
+  ptStylePrimaryButton(*button, height);
   return button;
 }
 

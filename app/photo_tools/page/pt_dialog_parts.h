@@ -38,6 +38,8 @@ struct PtFolderRow {
 };
 PtFolderRow ptFolderRow(QWidget* parent);
 
+// The filled full-width look of a start button, `height` tall.
+void ptStylePrimaryButton(QPushButton& button, int height);
 QPushButton* ptPrimaryButton(const QString& text, int height, QWidget* parent);
 QLabel* ptSecondaryLabel(const QString& text, QWidget* parent, int pixelSize = 12);
 // A side × side framed box with a green add icon, and the hint below it.

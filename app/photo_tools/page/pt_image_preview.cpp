@@ -9,6 +9,7 @@
 
 #include "page/component/common/app_style.h"
 #include "page/component/common/dialog_route.h"
+#include "page/component/common/zoomable_viewport.h"
 #include "photo_tools/controller/pt_photo_files.h"
 #include "photo_tools/page/pt_dialog_parts.h"
 
@@ -29,26 +30,25 @@ PtImagePreview::PtImagePreview(const QString& path, const QWidget* context, QWid
   _close = header.close;
   connect(_close, &QPushButton::clicked, this, [this] { DialogRoute::finishOf(this); });
   column->addWidget(header.widget);
-  _area = new QLabel(this);
-  _area->setAlignment(Qt::AlignCenter);
-  _area->setStyleSheet(QStringLiteral("background: black; color: %1;").arg(app_style::styleSheetColour(app_style::kSecondaryText)));
-  _area->setMinimumSize(1, 1);
-  column->addWidget(_area, 1);
+  const QString ground =
+      QStringLiteral("background: black; color: %1;").arg(app_style::styleSheetColour(app_style::kSecondaryText));
   QImageReader reader(path);
   reader.setAutoTransform(true);
-  _image = reader.read();
-  fit();
-}
-
-void PtImagePreview::resizeEvent(QResizeEvent* event) {
-  QFrame::resizeEvent(event);
-  fit();
-}
-
-void PtImagePreview::fit() {
-  if (_image.isNull()) {
-    _area->setText(QStringLiteral("无法加载图片"));
-    return;
-  }
-  _area->setPixmap(QPixmap::fromImage(_image.scaled(_area->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  QImage image = reader.read();
+  _area = new QLabel(QStringLiteral("无法加载图片"), this);
+  _area->setAlignment(Qt::AlignCenter);
+  _area->setStyleSheet(ground);
+  _area->setMinimumSize(1, 1);
+  _area->setVisible(image.isNull());
+  column->addWidget(_area, 1);
+  _viewport = new ZoomableViewport(this);
+  QPalette black = _viewport->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  _viewport->setPalette(black);
+  _viewport->setAutoFillBackground(true);
+  _viewport->setFitRelativeScaleLimits(kPtPreviewMinZoom, kPtPreviewMaxZoom);
+  _viewport->setPanMargin(kPtPreviewPanMargin);
+  _viewport->setVisible(!image.isNull());
+  if (!image.isNull()) _viewport->setImage(std::move(image));
+  column->addWidget(_viewport, 1);
 }

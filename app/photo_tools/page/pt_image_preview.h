@@ -1,15 +1,20 @@
-// The preview of one image of the images-to-PDF list: its file name with a close button over the image fitted
-// whole onto a black area, or "无法加载图片".
+// The preview of one image of the images-to-PDF list: its file name with a close button over the image,
+// fitted whole onto a black area at first, then zoomed (0.12 to 6 times the fit) and panned, or
+// "无法加载图片".
 #pragma once
 
 #include <QFrame>
-#include <QImage>
 #include <QString>
 
 #include "app_export.h"
 
 class QLabel;
 class QPushButton;
+class ZoomableViewport;
+
+inline constexpr double kPtPreviewMinZoom = 0.12;
+inline constexpr double kPtPreviewMaxZoom = 6;
+inline constexpr double kPtPreviewPanMargin = 80;
 
 class APP_EXPORT PtImagePreview : public QFrame {
   Q_OBJECT
@@ -20,16 +25,14 @@ class APP_EXPORT PtImagePreview : public QFrame {
 
   QSize sizeHint() const override { return _size; }
   QPushButton* closeButton() const { return _close; }
+  // The text shown in place of an image that cannot be loaded; hidden otherwise.
   QLabel* area() const { return _area; }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
+  // The image's view; hidden when it cannot be loaded.
+  ZoomableViewport* viewport() const { return _viewport; }
 
  private:
-  void fit();
-
   QSize _size;
-  QImage _image;
   QLabel* _area = nullptr;
+  ZoomableViewport* _viewport = nullptr;
   QPushButton* _close = nullptr;
 };

@@ -46,7 +46,8 @@ RawEmbeddedJpgDialog::RawEmbeddedJpgDialog(RawEmbeddedJpgToolController& control
   progress->addWidget(_progress);
   progress->addWidget(_cancel);
   body->addWidget(_progressBlock);
-  _start = ptPrimaryButton(QStringLiteral("开始提取"), 40, this);
+  _start = new PtBusyButton(QStringLiteral("开始提取"), QStringLiteral("提取中…"), this);
+  ptStylePrimaryButton(*_start, 40);
   connect(_start, &QPushButton::clicked, this, [this] { _tasks.keep(_controller.runBatch()); });
   body->addWidget(_start);
   column->addLayout(body);
@@ -94,8 +95,7 @@ void RawEmbeddedJpgDialog::refresh() {
   _progress->setValue(static_cast<int>(std::lround(_controller.progress())));
   _cancel->setText(_controller.cancelled() ? QStringLiteral("取消中…") : QStringLiteral("取消任务"));
   _cancel->setEnabled(running && !_controller.cancelled());
-  _start->setText(running ? QStringLiteral("提取中…") : QStringLiteral("开始提取"));
-  _start->setEnabled(!busy);
+  _start->setBusy(running, !busy);
 }
 
 QCoro::Task<> showRawEmbeddedJpgDialog(QWidget* context, ServiceRegistry& registry, PtToolEnv env,

@@ -7,6 +7,7 @@
 
 #include "app_export.h"
 #include "photo_tools/controller/raw_embedded_jpg_tool_controller.h"
+#include "photo_tools/page/pt_busy_button.h"
 #include "photo_tools/page/pt_dialog_parts.h"
 #include "utils/detached_tasks.h"
 
@@ -23,7 +24,7 @@ class APP_EXPORT RawEmbeddedJpgDialog : public QFrame {
   QSize sizeHint() const override;
 
   QPushButton* closeButton() const { return _header.close; }
-  QPushButton* startButton() const { return _start; }
+  PtBusyButton* startButton() const { return _start; }
   QPushButton* cancelButton() const { return _cancel; }
   const PtFolderRow& rawRow() const { return _raw; }
   const PtFolderRow& outputRow() const { return _output; }
@@ -45,7 +46,7 @@ class APP_EXPORT RawEmbeddedJpgDialog : public QFrame {
   QLabel* _status = nullptr;
   QProgressBar* _progress = nullptr;
   QPushButton* _cancel = nullptr;
-  QPushButton* _start = nullptr;
+  PtBusyButton* _start = nullptr;
 };
 
 // Opens the tool over the window of `context` with a fresh controller registered in `registry` for the

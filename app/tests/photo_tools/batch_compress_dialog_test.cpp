@@ -16,6 +16,7 @@
 #include "page/component/common/custom_slider_track_area.h"
 #include "page/component/common/dialog_route.h"
 #include "photo_tools/page/batch_compress_dialog.h"
+#include "pt_busy_seen.h"
 #include "pt_dialog_fixture.h"
 #include "routes/service_registry.h"
 #include "run_until_done.h"
@@ -68,9 +69,9 @@ TEST_F(BatchCompressDialogTest, PhotosPickedSizeTypedAndStartedFromTheScreen) {
   QCoreApplication::processEvents();
   EXPECT_EQ(dialog->folderRow().path->toolTip(), *pickedFolder);
   gate.close();
+  ptExpectIdleLook(*dialog->startButton(), QStringLiteral("开始压缩"));
   ptClickOn(dialog->startButton());
-  EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("压缩中..."));
-  EXPECT_FALSE(dialog->startButton()->isEnabled());
+  ptExpectBusyLook(*dialog->startButton(), QStringLiteral("压缩中..."));
   EXPECT_FALSE(dialog->closeButton()->isEnabled());
   EXPECT_FALSE(dialog->longEdgeField()->isEnabled());
   EXPECT_FALSE(dialog->removeButton(0)->isEnabled());
@@ -80,7 +81,8 @@ TEST_F(BatchCompressDialogTest, PhotosPickedSizeTypedAndStartedFromTheScreen) {
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].maxEdge, 1200u);
   EXPECT_EQ(calls[0].quality, 90);
-  EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("开始压缩"));
+  ptExpectIdleLook(*dialog->startButton(), QStringLiteral("开始压缩"));
+  EXPECT_TRUE(dialog->startButton()->isEnabled());
   EXPECT_TRUE(dialog->closeButton()->isEnabled());
   EXPECT_EQ(viewUtil.bars.at(0).content, QStringLiteral("完成：成功 2 张"));
   ptClickOn(dialog->removeButton(0));

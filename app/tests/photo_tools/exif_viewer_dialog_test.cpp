@@ -1,15 +1,23 @@
 // The EXIF viewer driven through its window: a photo chosen from the add box, its table and the copied text,
-// a PNG without EXIF and a broken file with their banners, and a cancelled second choice.
+// a PNG without EXIF and a broken file with their banners, a cancelled second choice, the ring of "重选图片"
+// while a reading runs, and the cells' selectable text.
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
-#include <QTableView>
+#include <QPromise>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "photo_tools/data/pt_exif_text.h"
 #include "photo_tools/page/exif_viewer_dialog.h"
+#include "photo_tools/page/pt_exif_table_view.h"
+#include "pt_busy_seen.h"
 #include "pt_dialog_fixture.h"
 #include "pump_until.h"
 #include "python_run.h"
@@ -21,7 +29,13 @@ namespace {
 class ExifViewerDialogTest : public PtDialogTest {
  protected:
   void open() {
-    dialog = openDialog<ExifViewerDialog>(showExifViewerDialog(&window, viewUtil, env().pickers));
+    PtExifReading reading = [this](const QString& path) {
+      if (!holdReading) return ptExifReadingOnWorker()(path);
+      held.emplace();
+      held->start();
+      return held->future();
+    };
+    dialog = openDialog<ExifViewerDialog>(showExifViewerDialog(&window, viewUtil, env().pickers, std::move(reading)));
     ASSERT_NE(dialog, nullptr);
   }
 
@@ -40,7 +54,15 @@ class ExifViewerDialogTest : public PtDialogTest {
     return path;
   }
 
+  PtExifTableView* shownTable() {
+    PtExifTableView* table = dialog->table();
+    EXPECT_TRUE(pumpUntil([table] { return table->builtRows() > 0; }));
+    return table;
+  }
+
   QPointer<ExifViewerDialog> dialog;
+  bool holdReading = false;
+  std::optional<QPromise<std::expected<PtExifTags, QString>>> held;
 };
 
 TEST_F(ExifViewerDialogTest, ChosenPhotoShowsItsTagsAndCopiesThem) {
@@ -92,6 +114,85 @@ TEST_F(ExifViewerDialogTest, PngWithoutExifAndBrokenFileShowTheirBanners) {
   EXPECT_EQ(dialog->path(), folder.filePath("broken.jpg"));
   EXPECT_FALSE(dialog->copyButton()->isEnabled());
   ptClickOn(dialog->closeButton());
+  waitClosed();
+  EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(ExifViewerDialogTest, RepickShowsOnlyItsRingWhileReading) {
+  open();
+  choose(cameraJpeg());
+  PtBusyButton& repick = *dialog->repickButton();
+  ptExpectIdleLook(repick, QStringLiteral("重选图片"));
+  EXPECT_FALSE(repick.icon().isNull());
+  holdReading = true;
+  pickedOpenFile = folder.filePath("camera.jpg");
+  ptClickOn(&repick);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(dialog->loading());
+  ASSERT_TRUE(held.has_value());
+  ptExpectBusyLook(repick, QString());
+  EXPECT_TRUE(repick.icon().isNull()) << "the ring in place of label and icon";
+  held->addResult(PtExifTags{{"Image Make", "VexiloCam"}});
+  held->finish();
+  ASSERT_TRUE(pumpUntil([this] { return !dialog->loading(); }));
+  ptExpectIdleLook(repick, QStringLiteral("重选图片"));
+  EXPECT_TRUE(repick.isEnabled());
+  EXPECT_FALSE(repick.icon().isNull());
+  EXPECT_EQ(dialog->table()->model()->rowCount(), 1);
+}
+
+// The rows in view carry their texts; a selection dragged over a cell is copied by Ctrl+C and by the cell's
+// own menu, and Escape from a cell still closes the dialog.
+TEST_F(ExifViewerDialogTest, CellsAreSelectableTextBuiltAsTheyScrollIn) {
+  open();
+  choose(cameraJpeg());
+  PtExifTableView* table = shownTable();
+  QAbstractItemModel* model = table->model();
+  const int rows = model->rowCount();
+  ASSERT_LT(table->builtRows(), rows) << "a list longer than the view builds only the rows in view";
+  ASSERT_NE(table->cellText(0, 0), nullptr);
+  for (int column = 0; column < 3; ++column)
+    EXPECT_EQ(table->cellText(0, column)->text(), model->index(0, column).data().toString()) << column;
+  EXPECT_TRUE(table->cellText(0, 0)->font().bold());
+  EXPECT_FALSE(table->cellText(0, 1)->font().bold());
+  EXPECT_EQ(table->cellText(rows - 1, 0), nullptr);
+
+  ptWheelOn(table->viewport(), table->viewport()->rect().center(), -3 * rows);
+  ASSERT_TRUE(pumpUntil([table, rows] { return table->cellText(rows - 1, 1) != nullptr; }));
+  EXPECT_EQ(table->cellText(0, 0), nullptr) << "rows scrolled out drop their texts";
+
+  QLineEdit* cell = table->cellText(rows - 1, 1);
+  const QString text = model->index(rows - 1, 1).data().toString();
+  ASSERT_FALSE(text.isEmpty());
+  ptDragOn(cell, {1, cell->height() / 2}, {cell->width() - 1, cell->height() / 2});
+  EXPECT_EQ(cell->selectedText(), text);
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(window.windowHandle(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+
+  QGuiApplication::clipboard()->clear();
+  ptClickOn(cell, {}, Qt::RightButton);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr) << "a right click opens the cell's menu";
+  // The standard entries name their shortcuts.
+  const auto shortcut = [](QKeySequence::StandardKey key) {
+    return QKeySequence(key).toString(QKeySequence::NativeText);
+  };
+  QStringList offered;
+  QAction* copy = nullptr;
+  for (QAction* action : menu->actions()) {
+    offered.append(action->text());
+    if (action->text().endsWith(shortcut(QKeySequence::Copy))) copy = action;
+  }
+  ASSERT_NE(copy, nullptr) << offered.join(',').toStdString();
+  EXPECT_TRUE(copy->isEnabled());
+  QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+  EXPECT_TRUE(std::any_of(offered.begin(), offered.end(), [&](const QString& entry) {
+    return entry.endsWith(shortcut(QKeySequence::SelectAll));
+  })) << offered.join(',').toStdString();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+
+  QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
   waitClosed();
   EXPECT_TRUE(dialog.isNull());
 }

@@ -7,12 +7,14 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "answer_gate.h"
 #include "photo_tools/page/image_to_pdf_dialog.h"
 #include "photo_tools/page/pt_image_preview.h"
 #include "photo_tools/page/pt_pdf_thumb_cell.h"
+#include "page/component/common/zoomable_viewport.h"
 #include "pt_dialog_fixture.h"
 
 namespace test_support {
@@ -135,6 +137,47 @@ TEST_F(ImageToPdfDialogTest, HoveredCellOffersPreviewAndDelete) {
   QCoreApplication::processEvents();
   ptClickOn(dialog->cell(1)->removeButton());
   EXPECT_EQ(controller()->files(), QStringList{a});
+}
+
+// The preview fits the image, zooms with the wheel between 0.12 and 6 times the fit and lets a drag take
+// the image at most 80 pixels past the viewport's edge; what the user sees is read from the viewport's pixels.
+TEST_F(ImageToPdfDialogTest, PreviewZoomsWithinItsBoundsAndPansWithItsMargin) {
+  open();
+  controller()->addFiles({writeImage("a.png", Qt::green)});  // lossless, so its pixels stay pure green
+  ptHover(dialog->cell(0));
+  QCoreApplication::processEvents();
+  ptClickOn(dialog->cell(0)->previewButton());
+  QCoreApplication::processEvents();
+  PtImagePreview* preview = window.findChild<PtImagePreview*>();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_FALSE(preview->area()->isVisible());
+  ZoomableViewport* view = preview->viewport();
+  ASSERT_TRUE(view->isVisible());
+  const ZoomableViewportState& state = view->state();
+  const double fit = state.fitScale();
+  const QSize room = view->size();
+  EXPECT_NEAR(fit, std::min(room.width() / 120.0, room.height() / 90.0), 1e-9);
+  const auto seen = [view](QPoint at) { return view->grab().toImage().pixelColor(at); };
+  const QPoint centre = view->rect().center();
+  EXPECT_EQ(seen(centre), QColor(Qt::green));
+
+  ptWheelOn(view, centre, 40);
+  EXPECT_NEAR(state.scale(), 6 * fit, 1e-9) << "zoomed in to its ceiling";
+  ptWheelOn(view, centre, -80);
+  EXPECT_NEAR(state.scale(), 0.12 * fit, 1e-9) << "zoomed out to its floor";
+  const QSizeF shown = QSizeF(120, 90) * state.scale();
+
+  ptDragOn(view, centre, centre + QPoint(2 * room.width(), 2 * room.height()));
+  EXPECT_NEAR(state.offset().x(), room.width() - shown.width() + 80, 1e-9);
+  EXPECT_NEAR(state.offset().y(), room.height() - shown.height() + 80, 1e-9);
+  EXPECT_EQ(seen({room.width() - 2, room.height() - 2}), QColor(Qt::green)) << "the image reaches the corner";
+  EXPECT_EQ(seen({room.width() - 2, room.height() - static_cast<int>(shown.height()) + 60}), QColor(Qt::black));
+
+  ptDragOn(view, {room.width() - 10, room.height() - 10}, {-2 * room.width(), -2 * room.height()});
+  EXPECT_NEAR(state.offset().x(), -80, 1e-9);
+  EXPECT_NEAR(state.offset().y(), -80, 1e-9);
+  EXPECT_EQ(seen({1, 1}), QColor(Qt::green));
+  ptClickOn(preview->closeButton());
 }
 
 TEST_F(ImageToPdfDialogTest, FailedExportKeepsTheListAndCloseAsksFirst) {

@@ -6,6 +6,7 @@
 
 #include "answer_gate.h"
 #include "photo_tools/page/raw_embedded_jpg_dialog.h"
+#include "pt_busy_seen.h"
 #include "pt_dialog_fixture.h"
 #include "pump_until.h"
 
@@ -44,8 +45,7 @@ TEST_F(RawEmbeddedJpgDialogTest, FoldersChosenThenARunCancelledFromTheScreen) {
   ptClickOn(dialog->startButton());
   QCoreApplication::processEvents();
   ASSERT_TRUE(controller()->running());
-  EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("提取中…"));
-  EXPECT_FALSE(dialog->startButton()->isEnabled());
+  ptExpectBusyLook(*dialog->startButton(), QStringLiteral("提取中…"));
   EXPECT_FALSE(dialog->closeButton()->isEnabled());
   EXPECT_FALSE(dialog->rawRow().pick->isEnabled());
   EXPECT_EQ(dialog->statusLabel()->text(), QStringLiteral("正在处理：IMG_3.CR2（0/6）"));
@@ -58,7 +58,8 @@ TEST_F(RawEmbeddedJpgDialogTest, FoldersChosenThenARunCancelledFromTheScreen) {
   ASSERT_EQ(viewUtil.bars.size(), 1u);
   EXPECT_EQ(viewUtil.bars.at(0).title, QStringLiteral("已取消"));
   EXPECT_EQ(viewUtil.bars.at(0).content, QStringLiteral("成功 4，失败 0，未处理 2"));
-  EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("开始提取"));
+  ptExpectIdleLook(*dialog->startButton(), QStringLiteral("开始提取"));
+  EXPECT_TRUE(dialog->startButton()->isEnabled());
   EXPECT_TRUE(dialog->closeButton()->isEnabled());
   ptClickOn(dialog->closeButton());
   waitClosed();

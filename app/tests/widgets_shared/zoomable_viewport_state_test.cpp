@@ -81,6 +81,25 @@ TEST(ZoomableViewportWheel, ViewportZoomStopsAtItsFloorAndCeiling) {
   EXPECT_NEAR(fitsAtTwenty.scale(), 10.0, kViewportEps);
 }
 
+TEST(ZoomableViewportWheel, FitRelativeLimitsFollowTheFitAcrossResizes) {
+  // 4000 × 2000 in 1000 × 1000 fits at 0.25: the bounds are 0.12 and 6 times that.
+  ZoomableViewportState state({4000, 2000});
+  state.setFitRelativeScaleLimits(0.12, 6);
+  state.layout({1000, 1000});
+  for (int i = 0; i < 200; ++i) state.applyWheelZoom({500, 500}, -1000);
+  EXPECT_NEAR(state.scale(), 1.5, kViewportEps);
+  for (int i = 0; i < 200; ++i) state.applyWheelZoom({500, 500}, 1000);
+  EXPECT_NEAR(state.scale(), 0.03, kViewportEps);
+  // Twice the width fits at 0.5; the zoomed-out view follows the width and the new floor holds it.
+  state.layout({2000, 1000});
+  EXPECT_NEAR(state.fitScale(), 0.5, kViewportEps);
+  EXPECT_NEAR(state.minScale(), 0.06, kViewportEps);
+  EXPECT_NEAR(state.maxScale(), 3.0, kViewportEps);
+  EXPECT_NEAR(state.scale(), 0.06, kViewportEps);
+  state.applyWheelZoom({1000, 500}, 1000);
+  EXPECT_NEAR(state.scale(), 0.06, kViewportEps);
+}
+
 TEST(ZoomableViewportPinch, DampsTheFactorAndTracksCumulativeScale) {
   EXPECT_FALSE(computePreviewPinchZoom({0, 0}, {0, 0}, 1.0, 1.0, 100, 100).has_value());
   EXPECT_NEAR(computePreviewPinchZoom({0, 0}, {0, 0}, 1.0, 2.0, 100, 100)->scale, 1.2, kViewportEps);
@@ -137,6 +156,31 @@ TEST(ZoomableViewportPan, ClampRuleAtFixedScale) {
   for (const Case& c : cases) {
     EXPECT_EQ(zoomableClampPanOffset(c.offset, {1000, 1000}, c.content, 1.0), c.expected);
   }
+}
+
+TEST(ZoomableViewportPan, MarginLetsTheContentGoThatFarPastItsBounds) {
+  struct Case {
+    QPointF offset;
+    QSizeF content;
+    QPointF expected;
+  };
+  const Case cases[] = {
+      {{5000, -5000}, {100, 100}, {980, -80}},       // smaller: up to 80 past each viewport edge
+      {{300, 400}, {100, 100}, {300, 400}},          // smaller: free placement inside
+      {{5000, 50}, {2000, 2000}, {80, 50}},          // larger: a gap of at most 80 on the left
+      {{-5000, -1070}, {2000, 2000}, {-1080, -1070}}, // larger: and on the right
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(zoomableClampPanOffset(c.offset, {1000, 1000}, c.content, 1.0, 80), c.expected);
+  }
+  ZoomableViewportState state({2000, 1000});
+  state.setPanMargin(80);
+  state.layout({1000, 1000});  // fits at 0.5: 1000 × 500 at (0, 250)
+  state.applyPanDelta({500, -1000});
+  EXPECT_EQ(state.offset(), QPointF(80, -80));
+  state.fitToViewport();
+  state.layout({1000, 1000});
+  EXPECT_EQ(state.offset(), QPointF(0, 250)) << "the fit still centres without the margin";
 }
 
 TEST(ZoomableViewportPan, PanDeltaNeedsLayoutPanningAndMovement) {

@@ -36,6 +36,8 @@ class APP_EXPORT ZoomableViewport : public QWidget {
   void setPanCursor(std::optional<QCursor> cursor);
   // Zoom bounds of this view (by default the fit-relative floor and the common ceiling).
   void setScaleLimits(double min, double max) { _state.setScaleLimits(min, max); }
+  void setFitRelativeScaleLimits(double min, double max) { _state.setFitRelativeScaleLimits(min, max); }
+  void setPanMargin(double margin) { _state.setPanMargin(margin); }
   // The widget is kept covering the viewport, above the content.
   void addOverlay(QWidget* overlay);
   // The widget is kept on the content's rectangle in the viewport (content size × scale at the offset),

@@ -10,8 +10,8 @@ constexpr double kGestureDamping = 0.2;
 
 double clampBetween(double value, double low, double high) { return std::max(low, std::min(value, high)); }
 
-double clampAxis(double coordinate, double freeSpace) {
-  return clampBetween(coordinate, std::min(freeSpace, 0.0), std::max(freeSpace, 0.0));
+double clampAxis(double coordinate, double freeSpace, double margin) {
+  return clampBetween(coordinate, std::min(freeSpace, 0.0) - margin, std::max(freeSpace, 0.0) + margin);
 }
 
 }  // namespace
@@ -29,9 +29,9 @@ QPointF zoomableCenterOffset(QSizeF viewport, QSizeF content, double scale) {
   return {(viewport.width() - content.width() * scale) / 2, (viewport.height() - content.height() * scale) / 2};
 }
 
-QPointF zoomableClampPanOffset(QPointF offset, QSizeF viewport, QSizeF content, double scale) {
-  return {clampAxis(offset.x(), viewport.width() - content.width() * scale),
-          clampAxis(offset.y(), viewport.height() - content.height() * scale)};
+QPointF zoomableClampPanOffset(QPointF offset, QSizeF viewport, QSizeF content, double scale, double margin) {
+  return {clampAxis(offset.x(), viewport.width() - content.width() * scale, margin),
+          clampAxis(offset.y(), viewport.height() - content.height() * scale, margin)};
 }
 
 ZoomableViewportEffects& ZoomableViewportEffects::operator|=(const ZoomableViewportEffects& other) {
@@ -105,7 +105,17 @@ void ZoomableViewportState::fitToViewport() {
 }
 
 QPointF ZoomableViewportState::clampPan(QPointF offset, double scale) const {
-  return zoomableClampPanOffset(offset, _viewportSize.value_or(QSizeF()), _contentSize, scale);
+  return zoomableClampPanOffset(offset, _viewportSize.value_or(QSizeF()), _contentSize, scale, _panMargin);
+}
+
+double ZoomableViewportState::minScale() const {
+  if (!_limits) return zoomableMinScale(_fitScale);
+  return _limits->relativeToFit ? _limits->min * _fitScale : _limits->min;
+}
+
+double ZoomableViewportState::maxScale() const {
+  if (!_limits) return kZoomableMaxScale;
+  return _limits->relativeToFit ? _limits->max * _fitScale : _limits->max;
 }
 
 ZoomableViewportEffects ZoomableViewportState::applyPanDelta(QPointF delta) {

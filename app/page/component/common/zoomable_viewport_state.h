@@ -20,8 +20,10 @@ APP_EXPORT double zoomableFitScale(QSizeF viewport, QSizeF content);
 // The zoom floor: 5 % of the natural size, or the fit when that is smaller.
 APP_EXPORT double zoomableMinScale(double fitScale);
 APP_EXPORT QPointF zoomableCenterOffset(QSizeF viewport, QSizeF content, double scale);
-// Content larger than the viewport shows no gap at an edge; smaller content stays wholly inside.
-APP_EXPORT QPointF zoomableClampPanOffset(QPointF offset, QSizeF viewport, QSizeF content, double scale);
+// Content larger than the viewport shows no gap at an edge; smaller content stays wholly inside. A `margin`
+// widens both bounds of each axis by that many viewport units.
+APP_EXPORT QPointF zoomableClampPanOffset(QPointF offset, QSizeF viewport, QSizeF content, double scale,
+                                          double margin = 0);
 
 // What the widget must do after a state change.
 struct ZoomableViewportEffects {
@@ -46,7 +48,11 @@ class APP_EXPORT ZoomableViewportState {
   ZoomableViewportEffects setPanEnabled(bool enabled);
   void setHasPanCursor(bool hasPanCursor) { _hasPanCursor = hasPanCursor; }
   // Fixed zoom bounds in place of the fit-relative floor and the default ceiling.
-  void setScaleLimits(double min, double max) { _limits = ScaleLimits{min, max}; }
+  void setScaleLimits(double min, double max) { _limits = ScaleLimits{min, max, false}; }
+  // Zoom bounds as multiples of the fit scale, so they follow the viewport's size.
+  void setFitRelativeScaleLimits(double min, double max) { _limits = ScaleLimits{min, max, true}; }
+  // How far (viewport units) a pan may take the content past the bounds that keep it in view.
+  void setPanMargin(double margin) { _panMargin = margin; }
 
   // One layout pass at the given viewport size.
   ZoomableViewportEffects layout(QSizeF viewportSize);
@@ -67,8 +73,9 @@ class APP_EXPORT ZoomableViewportState {
   double scale() const { return _scale; }
   QPointF offset() const { return _offset; }
   double fitScale() const { return _fitScale; }
-  double minScale() const { return _limits ? _limits->min : zoomableMinScale(_fitScale); }
-  double maxScale() const { return _limits ? _limits->max : kZoomableMaxScale; }
+  double minScale() const;
+  double maxScale() const;
+  double panMargin() const { return _panMargin; }
   const std::optional<QSizeF>& viewportSize() const { return _viewportSize; }
   QSizeF contentSize() const { return _contentSize; }
   bool autoFit() const { return _autoFit; }
@@ -94,9 +101,11 @@ class APP_EXPORT ZoomableViewportState {
   std::optional<ZoomableViewportTransform> _lastEmitted;
   bool _panActive = false;
   PreviewPanZoomScaleTracker _scaleTracker;
+  double _panMargin = 0;
   struct ScaleLimits {
     double min;
     double max;
+    bool relativeToFit;
   };
   std::optional<ScaleLimits> _limits;
 };
