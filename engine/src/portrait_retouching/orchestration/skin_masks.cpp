@@ -1,6 +1,7 @@
 #include "portrait_retouching/orchestration/skin_masks.h"
 
 #include <optional>
+#include <utility>
 
 #include "portrait_retouching/face_reshaping/displacement_field_ops.h"
 #include "portrait_retouching/shared/face_protect_mask.h"
@@ -27,8 +28,8 @@ std::expected<FloatGrid, std::string> skin_mask_for_size(PipelineContext& contex
 }
 
 FloatGrid warp_mask_through_fields(FloatGrid mask, const PipelineContext& context) {
-  for (const DisplacementField& field : context.face_fields) mask = remap_map_through_field(mask, field);
-  for (const DisplacementField& field : context.hair_fields) mask = remap_map_through_field(mask, field);
+  for (const DisplacementField& field : context.face_fields) mask = remap_map_through_field(std::move(mask), field);
+  for (const DisplacementField& field : context.hair_fields) mask = remap_map_through_field(std::move(mask), field);
   return mask;
 }
 
