@@ -10,6 +10,7 @@
 #include "image/display_curve_constants.h"
 #include "image/srgb_byte_table.h"
 #include "image/working_display_avx2.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -189,19 +190,26 @@ Rgb3f srgb_plain_to_working(Rgb3f encoded) {
 }
 
 WorkingRgb working_rgb_from_rgb8(const Rgb8Image& image) {
+  WorkingRgb out{advised_empty_vector<float>(size_t{image.width} * image.height * 3), image.width, image.height};
+  working_rgb_from_rgb8_into(image, out);
+  return out;
+}
+
+void working_rgb_from_rgb8_into(const Rgb8Image& image, WorkingRgb& out) {
   // The decode of every byte, once: the same values as decoding each pixel, without a pow per channel.
   static const std::array<float, 256> decoded = [] {
     std::array<float, 256> table{};
     for (size_t b = 0; b < table.size(); ++b) table[b] = srgb_decode(static_cast<float>(b) * kInv255);
     return table;
   }();
-  WorkingRgb out{std::vector<float>(size_t{image.width} * image.height * 3), image.width, image.height};
+  out.width = image.width;
+  out.height = image.height;
+  out.data.resize(size_t{image.width} * image.height * 3);
   for_each_pixel(size_t{image.width} * image.height, [&](size_t i) {
     const uint8_t* p = image.pixels.data() + i * 3;
     const Rgb3f w = apply(srgb_to_prophoto_matrix(), {decoded[p[0]], decoded[p[1]], decoded[p[2]]});
     std::copy(w.begin(), w.end(), out.data.begin() + static_cast<ptrdiff_t>(i * 3));
   });
-  return out;
 }
 
 std::expected<Rgb8Image, std::string> working_rgb_to_rgb8(const WorkingRgb& image) {

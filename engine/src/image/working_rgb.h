@@ -51,6 +51,9 @@ Rgb3f srgb_linear_to_working(Rgb3f linear);
 Rgb3f srgb_plain_to_working(Rgb3f encoded);
 
 WorkingRgb working_rgb_from_rgb8(const Rgb8Image& image);
+// The same values written over `out`, which is resized to the image first: a buffer of that size already
+// held is reused rather than a fresh one faulted in.
+void working_rgb_from_rgb8_into(const Rgb8Image& image, WorkingRgb& out);
 // "working rgb size" when data holds fewer than width × height × 3 values.
 std::expected<Rgb8Image, std::string> working_rgb_to_rgb8(const WorkingRgb& image);
 // The same bytes as working_rgb_to_rgb8, written as RGBA with opaque alpha into `rgba` (width × height × 4

@@ -55,6 +55,21 @@ TEST(WorkingRgb, EightBitRoundTrips) {
   for (float v : white.data) EXPECT_NEAR(v, 1.0f, 3e-7f);
 }
 
+// Written over a buffer already held, the conversion gives the allocating form's values and the image's size,
+// whether that buffer was larger, smaller or of the same size.
+TEST(WorkingRgb, ConversionIntoAHeldBufferMatchesTheFreshOne) {
+  Rgb8Image bytes{3, 2, {}};
+  for (uint8_t i = 0; i < 18; ++i) bytes.pixels.push_back(static_cast<uint8_t>(i * 14 + 3));
+  const WorkingRgb fresh = working_rgb_from_rgb8(bytes);
+  for (const std::size_t held : {std::size_t{3}, std::size_t{18}, std::size_t{30}}) {
+    WorkingRgb out{std::vector<float>(held, -7.0f), 1, 1};
+    working_rgb_from_rgb8_into(bytes, out);
+    EXPECT_EQ(out.width, 3u) << held;
+    EXPECT_EQ(out.height, 2u) << held;
+    EXPECT_EQ(out.data, fresh.data) << held;
+  }
+}
+
 // The table gives the formula's byte for every float: checked around the first value of each byte, over a
 // spread of bit patterns across 0..1, and for the values the table does not look up.
 TEST(WorkingRgb, EncodedByteTableGivesTheFormulasBytes) {

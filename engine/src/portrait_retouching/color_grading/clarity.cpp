@@ -1,6 +1,7 @@
 #include "portrait_retouching/color_grading/clarity.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "portrait_retouching/color_grading/detail_filters.h"
@@ -27,21 +28,22 @@ uint32_t clarity_radius(uint32_t width, uint32_t height) {
   return std::clamp<uint32_t>(std::min(width, height) / 25, 12, 120);
 }
 
-WorkingRgb apply_clarity(const WorkingRgb& image, float clarity) {
+WorkingRgb apply_clarity(WorkingRgb image, float clarity) {
   const std::size_t count = std::size_t{image.width} * image.height;
-  std::vector<float> luminance = zeroed_vector<float>(count);
+  const auto luminance = advised_scratch<float>(count);
   grading_for_each_index(count, [&](std::size_t i) {
     luminance[i] = grading_luminance(image.data[3 * i], image.data[3 * i + 1], image.data[3 * i + 2]);
   });
-  const std::vector<float> blurred =
-      box_mean_separable(luminance, count, image.width, image.height, clarity_radius(image.width, image.height));
+  const std::vector<float> blurred = box_mean_separable(std::span<const float>(luminance.get(), count), count,
+                                                        image.width, image.height,
+                                                        clarity_radius(image.width, image.height));
   const float amount = clarity * 0.8f;
-  WorkingRgb out{zeroed_vector<float>(image.data.size()), image.width, image.height};
+  // Each pixel reads only its own channels and its own luminance, so the image is rewritten where it lies.
   grading_for_each_index(count, [&](std::size_t i) {
     const float s = clarity_luminance_scale(luminance[i], blurred[i], amount);
-    for (std::size_t c = 0; c < 3; ++c) out.data[3 * i + c] = grading_zero_clamp(image.data[3 * i + c] * s);
+    for (std::size_t c = 0; c < 3; ++c) image.data[3 * i + c] = grading_zero_clamp(image.data[3 * i + c] * s);
   });
-  return out;
+  return image;
 }
 
 }  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 // ⌊min(width, height) / 25⌋ kept within 12..120.
 uint32_t clarity_radius(uint32_t width, uint32_t height);
 
-// clarity in −1..1; no pixel's luminance moves by more than a factor 1.55.
-WorkingRgb apply_clarity(const WorkingRgb& image, float clarity);
+// clarity in −1..1; no pixel's luminance moves by more than a factor 1.55. The image is rewritten in place.
+WorkingRgb apply_clarity(WorkingRgb image, float clarity);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "portrait_retouching/color_grading/tone_block.h"
 
 #include <optional>
+#include <utility>
 
 #include "portrait_retouching/color_grading/clarity.h"
 #include "portrait_retouching/color_grading/grading_math.h"
@@ -23,7 +24,7 @@ WorkingRgb apply_tone_block(const WorkingRgb& image, const RetouchParams& params
     if (!curves_are_identity(params)) tables = tone_curve_tables(params);
     toned = finish_tone_planes(planes, levels ? &*levels : nullptr, tables ? &*tables : nullptr, params, formulas);
   }
-  if (grading_active(params.clarity)) return apply_clarity(toned, params.clarity);
+  if (grading_active(params.clarity)) return apply_clarity(std::move(toned), params.clarity);
   return toned;
 }
 

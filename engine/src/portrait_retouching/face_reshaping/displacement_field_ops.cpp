@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "image/grid_parallel.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -71,40 +74,45 @@ void scale_field_by_mask(DisplacementField& field, std::span<const float> weight
   });
 }
 
-FloatGrid remap_map_through_field(const FloatGrid& map, const DisplacementField& field) {
-  FloatGrid out = map;
-  if (map.empty() || field.width == 0) return out;
+FloatGrid remap_map_through_field(FloatGrid map, const DisplacementField& field) {
+  if (map.empty() || field.width == 0) return map;
   const auto mapWidth = static_cast<int64_t>(map.cols);
   const auto mapHeight = static_cast<int64_t>(map.rows);
   const float maxX = static_cast<float>(map.cols - 1);
   const float maxY = static_cast<float>(map.rows - 1);
   const std::size_t elements = std::min(field.dx.size(), field.dy.size());
-  grid_for_each_row(field.height, [&](std::size_t j) {
+  // The element of the region at (j, i), when it lies on the map and has a displacement.
+  const auto region_pixel = [&](std::size_t j, std::size_t i) -> std::optional<std::pair<std::size_t, std::size_t>> {
     const int64_t y = static_cast<int64_t>(field.y0) + static_cast<int64_t>(j);
-    if (y < 0 || y >= mapHeight) return;
-    std::vector<float> line(field.width);
+    const int64_t x = static_cast<int64_t>(field.x0) + static_cast<int64_t>(i);
+    if (y < 0 || y >= mapHeight || x < 0 || x >= mapWidth || j * field.width + i >= elements) return std::nullopt;
+    return std::pair{static_cast<std::size_t>(y), static_cast<std::size_t>(x)};
+  };
+  // The region's samples are all taken from the map as it came before any is written back, so the map is
+  // changed in place with scratch of the region's size only.
+  const auto samples = advised_scratch<float>(field.width * field.height);
+  grid_for_each_row(field.height, [&](std::size_t j) {
     for (std::size_t i = 0; i < field.width; ++i) {
+      const auto at = region_pixel(j, i);
+      if (!at) continue;
       const std::size_t k = j * field.width + i;
-      const int64_t x = static_cast<int64_t>(field.x0) + static_cast<int64_t>(i);
-      if (k >= elements || x < 0 || x >= mapWidth) continue;
-      const float sx = std::clamp(static_cast<float>(x) + field.dx[k], 0.0f, maxX);
-      const float sy = std::clamp(static_cast<float>(y) + field.dy[k], 0.0f, maxY);
+      const float sx = std::clamp(static_cast<float>(at->second) + field.dx[k], 0.0f, maxX);
+      const float sy = std::clamp(static_cast<float>(at->first) + field.dy[k], 0.0f, maxY);
       const auto xa = static_cast<std::size_t>(std::floor(sx));
       const auto ya = static_cast<std::size_t>(std::floor(sy));
       const std::size_t xb = std::min(xa + 1, map.cols - 1);
       const std::size_t yb = std::min(ya + 1, map.rows - 1);
       const float fx = sx - static_cast<float>(xa);
       const float fy = sy - static_cast<float>(ya);
-      line[i] = (1.0f - fy) * ((1.0f - fx) * map.at(ya, xa) + fx * map.at(ya, xb)) +
-                fy * ((1.0f - fx) * map.at(yb, xa) + fx * map.at(yb, xb));
-    }
-    for (std::size_t i = 0; i < field.width; ++i) {
-      const std::size_t k = j * field.width + i;
-      const int64_t x = static_cast<int64_t>(field.x0) + static_cast<int64_t>(i);
-      if (k < elements && x >= 0 && x < mapWidth) out.at(static_cast<std::size_t>(y), static_cast<std::size_t>(x)) = line[i];
+      samples[k] = (1.0f - fy) * ((1.0f - fx) * map.at(ya, xa) + fx * map.at(ya, xb)) +
+                   fy * ((1.0f - fx) * map.at(yb, xa) + fx * map.at(yb, xb));
     }
   });
-  return out;
+  grid_for_each_row(field.height, [&](std::size_t j) {
+    for (std::size_t i = 0; i < field.width; ++i)
+      if (const auto at = region_pixel(j, i)) map.at(at->first, at->second) = samples[j * field.width + i];
+  });
+  return map;
 }
 
 }  // namespace engine

@@ -33,7 +33,7 @@ void scale_field_by_mask(DisplacementField& field, std::span<const float> weight
 
 // The map carried through the field: every region pixel takes the bilinear sample of the input map at its
 // displaced position (clamped to the map); pixels outside the region, or region parts outside the map,
-// keep their values.
-FloatGrid remap_map_through_field(const FloatGrid& map, const DisplacementField& field);
+// keep their values. Every sample reads the map as it came in; the map is rewritten where it lies.
+FloatGrid remap_map_through_field(FloatGrid map, const DisplacementField& field);
 
 }  // namespace engine

@@ -158,8 +158,11 @@ std::optional<FloatGrid> face_feature_mask(const FaceClassMap* classes, uint32_t
   for (uint64_t id = 2; id <= 6; ++id)
     if (const FloatGrid* grid = image_sized_class(classes, id, width, height)) features.emplace_back(grid->values);
   if (features.empty()) return std::nullopt;
-  FloatGrid mask(height, width);
-  mask.values = union_masks(features, mask.values.size());
+  // The union is the grid's storage: no full-size grid is filled only to be replaced.
+  FloatGrid mask;
+  mask.rows = height;
+  mask.cols = width;
+  mask.values = union_masks(features, std::size_t{width} * height);
   if (std::none_of(mask.values.begin(), mask.values.end(), [](float v) { return v > 0.0f; })) return std::nullopt;
   return mask;
 }

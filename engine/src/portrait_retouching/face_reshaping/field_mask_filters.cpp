@@ -6,6 +6,7 @@
 #include "image/mask_utils.h"
 
 #include "image/grid_parallel.h"
+#include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
@@ -131,7 +132,7 @@ std::vector<uint8_t> bool_mask_erode_disk(std::span<const uint8_t> mask, std::si
 }
 
 std::vector<float> union_masks(std::span<const std::span<const float>> masks, std::size_t count) {
-  std::vector<float> out(count, 0.0f);
+  std::vector<float> out = zeroed_vector<float>(count);
   constexpr std::size_t kRun = 1 << 16;
   grid_for_each_row((count + kRun - 1) / kRun, [&](std::size_t run) {
     for (std::size_t i = run * kRun; i < std::min(count, (run + 1) * kRun); ++i) {

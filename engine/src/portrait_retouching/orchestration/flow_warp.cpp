@@ -92,7 +92,9 @@ WorkingRgb face_hair_warp(WorkingRgb image, std::span<const DisplacementField> f
   for (const DisplacementField& field : face_fields) warp_field_on_cpu(current, field, width, height);
   for (const DisplacementField& field : hair_fields) warp_field_on_cpu(current, field, width, height);
   log_info(kRetouchLogModule, "[Warp] 脸发 flow_warp: {} ms [CPU 逐脸]", warp_ms_since(start));
-  return working_rgb_from_rgb8(current);
+  // The warped bytes go back into the image's own buffer, which nothing reads any more.
+  working_rgb_from_rgb8_into(current, image);
+  return image;
 }
 
 WorkingRgb flow_warp(const WorkingRgb& image, const DenseFlow& flow, uint32_t width, uint32_t height) {

@@ -41,7 +41,7 @@ std::expected<WorkingRgb, std::string> whiten_and_brighten_skin(PipelineContext&
   if (params.skin_whitening_degree > 0.0f) {
     auto mask = skin_mask_for_size(context, width, height);
     if (!mask) return std::unexpected(std::move(mask.error()));
-    image = whiten_skin(image, *mask, params.skin_whitening_degree);
+    whiten_skin_in_place(image, *mask, params.skin_whitening_degree);
   }
   if (params.skin_tone_unify_body_degree > 0.0f) {
     auto mask = skin_mask_for_size(context, width, height);

@@ -137,12 +137,9 @@ Rgb3f skin_sheen_lift_kernel(Rgb3f pixel, float h, float k) {
   return srgb_plain_to_working(plain);
 }
 
-float whitening_weight_kernel(Rgb3f pixel, float m) {
-  return whitening_weight_of_luma(luma601(working_pixel_to_srgb_linear(pixel))) * m;
-}
-
-Rgb3f whitening_lift_kernel(Rgb3f pixel, float e, float s) {
+Rgb3f whitening_kernel(Rgb3f pixel, float m, float s) {
   Rgb3f linear = working_pixel_to_srgb_linear(pixel);
+  const float e = whitening_weight_of_luma(luma601(linear)) * m;
   for (float& c : linear) c += (1.0f - c) * e * s;
   return srgb_linear_to_working(linear);
 }

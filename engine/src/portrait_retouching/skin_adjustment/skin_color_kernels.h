@@ -41,9 +41,9 @@ Rgb3f skin_brighten_kernel(Rgb3f pixel, float m, float s);
 float skin_row_kernel_b(Rgb3f pixel, float m);
 // The sheen lift by the blurred highlight weight h and strength k.
 Rgb3f skin_sheen_lift_kernel(Rgb3f pixel, float h, float k);
-// The whitening weight: dark skin is whitened least.
-float whitening_weight_kernel(Rgb3f pixel, float m);
-Rgb3f whitening_lift_kernel(Rgb3f pixel, float e, float s);
+// Whitening of skin mask value m by degree s: the linear sRGB pixel lifted towards white by a weight of its
+// luma, so that dark skin is whitened least.
+Rgb3f whitening_kernel(Rgb3f pixel, float m, float s);
 
 struct ToneLevelTarget {
   float target_luma = 0.0f;  // luma byte

@@ -27,6 +27,19 @@ WorkingRgb map_working_pixels(const WorkingRgb& image, Fn&& fn) {
   return out;
 }
 
+// Pixel i of the image rewritten in place as fn(pixel, i), for kernels that read nothing but their own pixel.
+template <class Fn>
+void update_working_pixels(WorkingRgb& image, Fn&& fn) {
+  grid_for_each_row(image.height, [&](std::size_t y) {
+    const std::size_t first = y * image.width;
+    for (std::size_t i = first; i < first + image.width; ++i) {
+      float* p = image.data.data() + i * 3;
+      const Rgb3f mapped = fn(Rgb3f{p[0], p[1], p[2]}, i);
+      std::copy(mapped.begin(), mapped.end(), p);
+    }
+  });
+}
+
 // A grid of the image's size whose element i is fn(pixel, i).
 template <class Fn>
 FloatGrid map_working_pixels_to_grid(const WorkingRgb& image, Fn&& fn) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "portrait_retouching/face_reshaping/displacement_field_ops.h"
 #include "portrait_retouching/shared/face_class_mask.h"
@@ -66,8 +67,8 @@ std::vector<FloatGrid> unify_face_masks(std::span<const RetouchFace> faces, std:
       for (std::size_t i = 0; i < mask->values.size(); ++i)
         mask->values[i] = std::max(mask->values[i], nose->values[i]);
     }
-    if (k < face_fields.size()) *mask = remap_map_through_field(*mask, face_fields[k]);
-    if (k < hair_fields.size()) *mask = remap_map_through_field(*mask, hair_fields[k]);
+    if (k < face_fields.size()) *mask = remap_map_through_field(std::move(*mask), face_fields[k]);
+    if (k < hair_fields.size()) *mask = remap_map_through_field(std::move(*mask), hair_fields[k]);
     masks.push_back(std::move(*mask));
   }
   return masks;

@@ -152,6 +152,35 @@ TEST(DisplacementFieldOps, RemapShiftsLeftAndRepeatsTheLastColumn) {
   EXPECT_EQ(remap_map_through_field(map, outward).at(2, 2), 3.0f);
 }
 
+// A region whose samples land on its own pixels, to the left and above: each must read the map as it came in,
+// not a value the same call has already written.
+TEST(DisplacementFieldOps, RemapSamplesTheIncomingMapInsideItsOwnRegion) {
+  FloatGrid map(4, 5);
+  for (std::size_t y = 0; y < 4; ++y)
+    for (std::size_t x = 0; x < 5; ++x) map.at(y, x) = static_cast<float>(10 * y + x);
+  struct Case {
+    const char* name;
+    float dx;
+    float dy;
+  };
+  for (const Case& c : {Case{"left", -1.0f, 0.0f}, Case{"up", 0.0f, -1.0f}}) {
+    DisplacementField shift;
+    shift.x0 = 1;
+    shift.y0 = 1;
+    shift.width = 4;
+    shift.height = 3;
+    shift.dx.assign(12, c.dx);
+    shift.dy.assign(12, c.dy);
+    const FloatGrid out = remap_map_through_field(map, shift);
+    for (std::size_t y = 1; y < 4; ++y)
+      for (std::size_t x = 1; x < 5; ++x) {
+        const float expected = map.at(y - (c.dy < 0 ? 1 : 0), x - (c.dx < 0 ? 1 : 0));
+        EXPECT_EQ(out.at(y, x), expected) << c.name << " at (" << y << ", " << x << ")";
+      }
+    for (std::size_t x = 0; x < 5; ++x) EXPECT_EQ(out.at(0, x), map.at(0, x)) << c.name << ": row 0 is outside";
+  }
+}
+
 TEST(DisplacementFieldOps, RegionsPastTheMapNeverWriteOutside) {
   const FloatGrid map(2, 2, 1.0f);
   const DisplacementField past = field_ops_filled(1, 1, 4, 4, 0.0f, 0.0f);
