@@ -61,6 +61,9 @@ class InstalledProgram : public testing::Test {
     ASSERT_EQ(install->exitCode, 0) << install->output.toStdString();
   }
 
+  // Test programs end without running exit handlers, so the prefix is removed here, not by a destructor.
+  static void TearDownTestSuite() { prefix_.reset(); }
+
   static QString installed(const QString& relative) { return QDir(prefix_->path()).filePath(relative); }
 
   static inline std::optional<QTemporaryDir> prefix_{std::in_place};
