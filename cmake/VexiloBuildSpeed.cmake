@@ -37,15 +37,22 @@ endif()
 # Unity batches: a target's sources compiled a few at a time in one translation unit.
 set(VEXILO_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch (0 turns unity builds off)")
 
-# Libraries of many sources compiled in batches twice as large: each batch parses the same heavy headers
-# again, and for these that was about a sixth of their compile time (a batch stays under 1.5 GiB).
+# Libraries of many sources compiled in batches twice as large again: each batch parses the same heavy
+# headers again, and for these that was about a sixth of their compile time (the largest batch, of the
+# group photo engine, takes under 2 GiB).
 set(VEXILO_WIDE_UNITY_TARGETS vexilo_app_plain vexilo_app_services vexilo_engine_image
     vexilo_engine_optimal_group_photo vexilo_engine_portrait_retouching_stages)
 
-# Compiles TARGET's sources in unity batches.
+# Compiles TARGET's sources in unity batches; SCALE multiplies the batch size. The engine's folders take
+# batches twice as large: their units instantiate the same numeric templates again in every batch, and
+# halving the batches saved about a sixth of their compile time (the app's gained nothing).
 function(vexilo_unity target)
+  cmake_parse_arguments(ARG "" "SCALE" "" ${ARGN})
   if(VEXILO_UNITY_BATCH_SIZE GREATER 0)
     set(size ${VEXILO_UNITY_BATCH_SIZE})
+    if(ARG_SCALE)
+      math(EXPR size "${size} * ${ARG_SCALE}")
+    endif()
     if(target IN_LIST VEXILO_WIDE_UNITY_TARGETS)
       math(EXPR size "${size} * 2")
     endif()
@@ -104,6 +111,10 @@ endfunction()
 function(vexilo_reuse_test_precompiled_headers_of target from)
   if(VEXILO_PRECOMPILED_HEADERS AND TARGET ${from})
     target_precompile_headers(${target} REUSE_FROM ${from})
+    get_target_property(uninstrumented ${from} VEXILO_TEST_CODE_UNINSTRUMENTED)
+    if(uninstrumented)
+      vexilo_uninstrument_test_code(${target})
+    endif()
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
       target_compile_options(${target} PRIVATE -fPIC)

@@ -34,7 +34,7 @@ function(vexilo_engine_module name)
   target_compile_definitions(${target} PRIVATE VEXILO_ENGINE_BUILDING)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   vexilo_warnings(${target})
-  vexilo_unity(${target})
+  vexilo_unity(${target} SCALE 2)
   vexilo_reuse_precompiled_headers(${target} vexilo_engine_precompiled_headers)
   # Linked directly, an object library puts its objects into the archive and passes its usage on.
   target_link_libraries(vexilo_engine_core PUBLIC ${target})

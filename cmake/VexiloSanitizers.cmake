@@ -17,15 +17,37 @@ endif()
 function(vexilo_sanitize_test_code target)
   if(VEXILO_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined -fno-sanitize-address-use-after-scope)
+    # For tests that size their work to the sanitized build, also where their own unit is not instrumented.
+    target_compile_definitions(${target} PRIVATE VEXILO_SANITIZED_BUILD)
+    if(VEXILO_TEST_CODE_UNINSTRUMENTED)
+      vexilo_uninstrument_test_code(${target})
+    endif()
+  endif()
+endfunction()
+
+# Test code of a folder that sets VEXILO_TEST_CODE_UNINSTRUMENTED is built without AddressSanitizer too: the
+# app's tests reach the app only through its shared library, whose code (with its own copies of
+# every inline function and template, hidden) keeps every check, and the sanitizer runtime still guards every
+# allocation and free of the process and runs the leak check. Instrumenting the tests' own accesses was about a
+# sixth of an app test unit's compile time. The engine's tests link the engine's objects statically, where the
+# linker could keep an uninstrumented copy of an inline function for the product too: they stay instrumented.
+# The property marks the precompiled header made this way, so that every unit reusing it is built alike.
+function(vexilo_uninstrument_test_code target)
+  if(VEXILO_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=address)
+    set_property(TARGET ${target} PROPERTY VEXILO_TEST_CODE_UNINSTRUMENTED ON)
   endif()
 endfunction()
 
 # The app's Qt code skips UBSan's null and alignment checks, which share one guard on every pointer and
 # reference use: together they took nearly a third of an app unit's compile time (either alone saves little).
 # The app passes no packed or reinterpreted buffers of its own; a null dereference there is still reported,
-# with its stack, by AddressSanitizer. The engine and the bridge, which read and write raw buffers, keep both.
+# with its stack, by AddressSanitizer. Its pointer-overflow check (pointer arithmetic that wraps around the
+# address space) guarded every iterator and pointer step and took another twelfth: a step past a buffer is
+# still caught by AddressSanitizer where it is used. The engine and the bridge, which read and write raw
+# buffers, keep all three.
 function(vexilo_sanitize_widget_code target)
   if(VEXILO_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment)
+    target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment,pointer-overflow)
   endif()
 endfunction()

@@ -53,10 +53,18 @@ function(vexilo_test_code target)
   endif()
 endfunction()
 
+# A test program is linked at a fixed address: the engine's test programs hold the whole engine, and as
+# position-independent executables each carried about 70 MB of relocations that the loader applied at every
+# start, a third of the time a sanitized test process took to start.
+function(vexilo_test_executable target)
+  vexilo_executable(${target})
+  target_link_options(${target} PRIVATE -no-pie)
+endfunction()
+
 # A helper program NAME of SOURCES that a test starts as a second process.
 function(vexilo_test_helper_program name)
   add_executable(${name} ${ARGN})
-  vexilo_executable(${name})
+  vexilo_test_executable(${name})
   vexilo_test_code(${name})
 endfunction()
 
@@ -72,7 +80,7 @@ function(vexilo_gtest target)
     set(ARG_SHARD_SIZE ${VEXILO_TEST_SHARD_SIZE})
   endif()
   add_executable(${target} ${ARG_SOURCES})
-  vexilo_executable(${target})
+  vexilo_test_executable(${target})
   vexilo_sanitize_test_code(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   vexilo_unity(${target})

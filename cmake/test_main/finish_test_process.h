@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+// The leak checker's entry, present whenever the program is linked with AddressSanitizer's runtime, also when
+// the test code calling it is built without instrumentation.
+extern "C" __attribute__((weak)) void __lsan_do_leak_check();
 
 namespace vexilo {
 
@@ -18,9 +18,8 @@ namespace vexilo {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_do_leak_check();  // reports and fails the program when memory leaked; nothing when leak checks are off
-#endif
+  // Reports and fails the program when memory leaked; nothing when leak checks are off.
+  if (__lsan_do_leak_check != nullptr) __lsan_do_leak_check();
   std::_Exit(result);
 }
 

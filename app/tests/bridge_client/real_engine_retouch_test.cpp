@@ -54,7 +54,7 @@ QString pilSizeAndMake(const QString& path) {
 
 // A camera's 6000 × 4000 photo; under the sanitizers, which CI builds with on two cores, half as large, so
 // that its full-size export stays within seconds there. The preview is 2000 pixels wide either way.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEXILO_SANITIZED_BUILD)
 constexpr int kPhotoScale = 1;
 #else
 constexpr int kPhotoScale = 2;

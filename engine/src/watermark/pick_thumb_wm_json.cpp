@@ -19,12 +19,12 @@ constexpr std::array<JsonFieldSpec, 4> kSizeFields{{
     {"wmThumbTiledUnitCap", JsonFieldKind::NumberOrNull, false},
 }};
 
-constexpr auto kFields = join_json_fields(join_json_fields(kEnabledField, kWatermarkJsonFields), kSizeFields);
+constexpr auto kPickThumbFields = join_json_fields(join_json_fields(kEnabledField, kWatermarkJsonFields), kSizeFields);
 
 }  // namespace
 
 std::expected<PickThumbWmJson, std::string> parse_pick_thumb_wm_json(std::string_view text) {
-  auto values = read_strict_json_record(text, kFields);
+  auto values = read_strict_json_record(text, kPickThumbFields);
   if (!values) return std::unexpected(std::move(values.error()));
   auto& v = *values;
   return PickThumbWmJson{

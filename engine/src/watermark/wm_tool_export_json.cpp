@@ -18,12 +18,12 @@ constexpr std::array<JsonFieldSpec, 6> kToolFields{{
     {"jpgQuality", JsonFieldKind::Integer, true, 0, 255},
 }};
 
-constexpr auto kFields = join_json_fields(kWatermarkJsonFields, kToolFields);
+constexpr auto kToolExportFields = join_json_fields(kWatermarkJsonFields, kToolFields);
 
 }  // namespace
 
 std::expected<WmToolExportJson, std::string> parse_wm_tool_export_json(std::string_view text) {
-  auto values = read_strict_json_record(text, kFields);
+  auto values = read_strict_json_record(text, kToolExportFields);
   if (!values) return std::unexpected(std::move(values.error()));
   auto& v = *values;
   return WmToolExportJson{

@@ -16,7 +16,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kClusteringStage = "clustering";
-constexpr const char* kClusteringMessage = "正在分片…";
 
 using Clock = std::chrono::steady_clock;
 

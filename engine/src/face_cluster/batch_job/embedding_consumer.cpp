@@ -15,7 +15,6 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kEmbeddingConsumerLogModule = "vexilo_ai_native::face_cluster::embedding_consumer";
-constexpr double kDetectionStageShare = 0.85;
 
 using Clock = std::chrono::steady_clock;
 

@@ -25,7 +25,6 @@
 namespace engine {
 namespace {
 
-constexpr const char* kClusteringMessage = "正在分片…";
 // The per-image step's detection score threshold; the app cannot change it for this job.
 constexpr float kDetectScoreThreshold = 0.5f;
 

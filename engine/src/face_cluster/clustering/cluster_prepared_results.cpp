@@ -18,7 +18,6 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kLogModule = "vexilo_ai_native::face_cluster::service";
-constexpr const char* kClusteringMessage = "正在分片…";
 
 using Clock = std::chrono::steady_clock;
 

@@ -6,12 +6,12 @@
 #include <fmt/format.h>
 
 #include "bridge/records/cluster.h"
+#include "runtime/cluster_progress_post.h"
 #include "runtime/lock_or_recover.h"
 
 namespace engine {
 namespace {
 
-constexpr double kDetectionStageShare = 0.85;
 constexpr double kDetectionUnitsWeight = 0.55;
 constexpr double kEmbeddingUnitsWeight = 0.45;
 constexpr double kMinFractionStep = 0.00005;

@@ -6,14 +6,13 @@
 #include <optional>
 #include <span>
 
+#include "face/eyes/eye_segmentation.h"
 #include "portrait_retouching/face_reshaping/face_class_map.h"
 #include "portrait_retouching/face_reshaping/face_shape_values.h"
 #include "portrait_retouching/face_reshaping/warp_point.h"
 #include "portrait_retouching/shared/displacement_field.h"
 
 namespace engine {
-
-inline constexpr std::size_t kFaceMeshPointCount = 478;
 
 // None when the sliders are quiet or fewer than 478 mesh points are given. The field spares the eyes, the
 // lips (classes 11 … 13 when present) and fades out downward toward landmark 71.
