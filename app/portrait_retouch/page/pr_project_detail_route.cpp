@@ -1,0 +1,94 @@
+#include "portrait_retouch/page/pr_project_detail_route.h"
+
+#include <QVBoxLayout>
+
+#include "bridge_client/engine_image_tools_api.h"
+#include "portrait_retouch/page/pr_project_detail_page.h"
+#include "portrait_retouch/page/preview/pr_preview_pipeline.h"
+#include "portrait_retouch/page/state/pr_page_state.h"
+#include "portrait_retouch/service/pr_retouch_engine_calls.h"
+#include "portrait_retouch/service/pr_retouching_service.h"
+#include "routes/app_router.h"
+#include "service/native/model_init_manager.h"
+#include "utils/detached_tasks.h"
+
+namespace {
+
+// The displayed size from the engine; a size it cannot read is an error, not 0 × 0.
+std::function<QCoro::Task<PrPixelSize>(QString)> engineImageDimensions(EngineApiClient& engine) {
+  return [&engine](QString path) -> QCoro::Task<PrPixelSize> {
+    EngineImageToolsApi tools(engine);
+    const bridge::ImageDimensions size = co_await tools.getImageDimensions(path);
+    co_return PrPixelSize{.width = size.width, .height = size.height};
+  };
+}
+
+PrPageStateDeps pageStateDeps(const PrProjectDetailAppServices& services, PrRetouchingService& service) {
+  ModelInitManager* models = services.models;
+  DetachedTasks* detached = services.detachedTasks;
+  const QString pack = QString::fromLatin1(PrRetouchingService::kPackName);
+  return PrPageStateDeps{
+      .database = services.database,
+      .events = services.events,
+      .clock = services.clock,
+      .imageDimensions = engineImageDimensions(services.engine),
+      .ensurePack = [models, pack]() { return models->ensurePack(pack); },
+      .releasePack =
+          [models, pack, detached]() {
+            if (detached) detached->keep(models->releasePack(pack));
+          },
+      .cleanupDiskCache = [&service](QString cacheDir) { return service.cleanupDiskCache(std::move(cacheDir)); },
+  };
+}
+
+// Holds what the closed page's last work uses until that work has ended.
+QCoro::Task<> keepUntilIdle(std::unique_ptr<PrRetouchEngineCalls> engineCalls,
+                            std::unique_ptr<PrRetouchingService> service, std::unique_ptr<PrPageState> state,
+                            std::unique_ptr<PrPreviewPipeline> pipeline) {
+  co_await state->idle();
+  co_await pipeline->idle();
+  // Users before what they use.
+  pipeline.reset();
+  state.reset();
+  service.reset();
+  engineCalls.reset();
+}
+
+}  // namespace
+
+PrProjectDetailRoute::PrProjectDetailRoute(const PrProjectDetailAppServices& services, const PrProject& project,
+                                           const QStringList& initialImportPaths, QWidget* parent)
+    : QWidget(parent),
+      _detachedTasks(services.detachedTasks),
+      _engineCalls(std::make_unique<PrEngineClientRetouchCalls>(services.engine)),
+      _service(std::make_unique<PrRetouchingService>(*_engineCalls, prModelManagerReadiness(*services.models))) {
+  Q_ASSERT(services.models != nullptr && services.clock);
+  _state = std::make_unique<PrPageState>(pageStateDeps(services, *_service), project);
+  _pipeline = std::make_unique<PrPreviewPipeline>(PrPreviewPipelineDeps{
+      .service = *_service,
+      .events = services.events,
+      .clock = services.clock,
+      .imageDimensions = engineImageDimensions(services.engine),
+  });
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  _page = new PrProjectDetailPage(*_state, *_pipeline, services.events, services.clock, this);
+  layout->addWidget(_page);
+  _pipeline->start();
+  _state->start(initialImportPaths);
+}
+
+PrProjectDetailRoute::~PrProjectDetailRoute() {
+  delete _page;  // before the state and pipeline it observes
+  _state->dispose();
+  _pipeline->dispose();
+  if (_detachedTasks)
+    _detachedTasks->keep(
+        keepUntilIdle(std::move(_engineCalls), std::move(_service), std::move(_state), std::move(_pipeline)));
+}
+
+void openPrProjectDetailPage(const PrProjectDetailAppServices& services, const PrProject& project,
+                             const QStringList& initialImportPaths) {
+  services.router().pushPage(std::make_unique<PrProjectDetailRoute>(services, project, initialImportPaths),
+                             QString::fromLatin1(kPrProjectDetailLocation));
+}
