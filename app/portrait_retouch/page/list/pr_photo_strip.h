@@ -23,23 +23,23 @@ class AppFlyoutController;
 class PrThumbnailCache;
 
 struct PrStripContent {
-  std::vector<PrImage> photos;
-  std::vector<int> order;  // indices into photos, in display order
+  std::vector<PrImage> photos{};
+  std::vector<int> order{};  // indices into photos, in display order
   int currentIndex = -1;
-  std::set<int> selectedIndices;
-  std::set<std::int64_t> thumbnailBusyIds;
-  std::set<std::int64_t> editedIds;
-  std::map<std::int64_t, CropDisplayInfo> cropInfos;
-  std::map<std::int64_t, int> thumbVersions;  // a missing id counts as 0
+  std::set<int> selectedIndices{};
+  std::set<std::int64_t> thumbnailBusyIds{};
+  std::set<std::int64_t> editedIds{};
+  std::map<std::int64_t, CropDisplayInfo> cropInfos{};
+  std::map<std::int64_t, int> thumbVersions{};  // a missing id counts as 0
   bool busy = false;
-  QString thumbDir;
+  QString thumbDir{};
 };
 
 struct PrStripActions {
-  std::function<void(int index)> onPhotoTap;
-  std::function<void()> onClearSelection;
-  std::function<void(int index)> onDeletePhotos;  // after the user confirmed
-  std::function<void(const QString& path)> revealFile;
+  std::function<void(int index)> onPhotoTap{};
+  std::function<void()> onClearSelection{};
+  std::function<void(int index)> onDeletePhotos{};  // after the user confirmed
+  std::function<void(const QString& path)> revealFile{};
 };
 
 class APP_EXPORT PrPhotoStrip : public QAbstractScrollArea {
