@@ -28,7 +28,22 @@ std::optional<QSizeF> PrPreviewWidget::_contentSize() const {
   return clip ? clip->size : turned.size;
 }
 
-void PrPreviewWidget::_relayout() { _viewport.layout(QSizeF(size()), _contentSize()); }
+void PrPreviewWidget::_relayout() {
+  _viewport.layout(QSizeF(size()), _contentSize());
+  Q_EMIT viewChanged();
+}
+
+void PrPreviewWidget::selectScale(int key) {
+  _viewport.selectScale(key);
+  _relayout();
+  update();
+}
+
+void PrPreviewWidget::fit() {
+  _viewport.requestRefit();
+  _relayout();
+  update();
+}
 
 void PrPreviewWidget::_onPipelineChanged() {
   if (_pipeline.refitPending()) {
@@ -86,6 +101,7 @@ void PrPreviewWidget::wheelEvent(QWheelEvent* event) {
   if (!_contentSize()) return;
   // A wheel turned towards the user scrolls down, which zooms out.
   _viewport.wheelZoom(event->position(), -event->angleDelta().y());
+  Q_EMIT viewChanged();
   update();
   event->accept();
 }

@@ -21,6 +21,13 @@ class APP_EXPORT PrPreviewWidget : public QWidget {
   const PrPreviewViewport& viewport() const { return _viewport; }
   // The picture's on-screen rectangle (after crop), empty when nothing is drawn.
   QRectF pictureRect() const;
+  // The zoom of the toolbar's menu: 0 fits, any other key is a percentage.
+  void selectScale(int key);
+  void fit();
+
+ Q_SIGNALS:
+  // The zoom or the offset may have changed.
+  void viewChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
