@@ -5,6 +5,8 @@
 #include "bridge_client/engine_image_tools_api.h"
 #include "portrait_retouch/page/pr_project_detail_page.h"
 #include "portrait_retouch/page/preview/pr_preview_pipeline.h"
+#include "portrait_retouch/page/raw/pr_camera_raw_preview_cache.h"
+#include "portrait_retouch/page/raw/pr_original_bytes.h"
 #include "portrait_retouch/page/state/pr_page_state.h"
 #include "portrait_retouch/service/pr_retouch_engine_calls.h"
 #include "portrait_retouch/service/pr_retouching_service.h"
@@ -20,6 +22,14 @@ std::function<QCoro::Task<PrPixelSize>(QString)> engineImageDimensions(EngineApi
     EngineImageToolsApi tools(engine);
     const bridge::ImageDimensions size = co_await tools.getImageDimensions(path);
     co_return PrPixelSize{.width = size.width, .height = size.height};
+  };
+}
+
+// The engine's development of a camera RAW file into a JPEG.
+PrRawDevelop engineRawDevelop(EngineApiClient& engine) {
+  return [&engine](QString path, std::uint32_t maxSide, std::uint8_t quality) -> QCoro::Task<QByteArray> {
+    EngineImageToolsApi tools(engine);
+    co_return co_await tools.decodeCameraRawPreviewJpeg(path, maxSide, quality, 0);
   };
 }
 
@@ -43,13 +53,14 @@ PrPageStateDeps pageStateDeps(const PrProjectDetailAppServices& services, PrReto
 
 // Holds what the closed page's last work uses until that work has ended.
 QCoro::Task<> keepUntilIdle(std::unique_ptr<PrRetouchEngineCalls> engineCalls,
-                            std::unique_ptr<PrRetouchingService> service, std::unique_ptr<PrPageState> state,
-                            std::unique_ptr<PrPreviewPipeline> pipeline) {
+                            std::unique_ptr<PrRetouchingService> service, std::unique_ptr<PrCameraRawPreviewCache> raw,
+                            std::unique_ptr<PrPageState> state, std::unique_ptr<PrPreviewPipeline> pipeline) {
   co_await state->idle();
   co_await pipeline->idle();
   // Users before what they use.
   pipeline.reset();
   state.reset();
+  raw.reset();
   service.reset();
   engineCalls.reset();
 }
@@ -61,13 +72,15 @@ PrProjectDetailRoute::PrProjectDetailRoute(const PrProjectDetailAppServices& ser
     : QWidget(parent),
       _detachedTasks(services.detachedTasks),
       _engineCalls(std::make_unique<PrEngineClientRetouchCalls>(services.engine)),
-      _service(std::make_unique<PrRetouchingService>(*_engineCalls, prModelManagerReadiness(*services.models))) {
+      _service(std::make_unique<PrRetouchingService>(*_engineCalls, prModelManagerReadiness(*services.models))),
+      _rawCache(std::make_unique<PrCameraRawPreviewCache>(engineRawDevelop(services.engine))) {
   Q_ASSERT(services.models != nullptr && services.clock);
   _state = std::make_unique<PrPageState>(pageStateDeps(services, *_service), project);
   _pipeline = std::make_unique<PrPreviewPipeline>(PrPreviewPipelineDeps{
       .service = *_service,
       .events = services.events,
       .clock = services.clock,
+      .originalBytes = prOriginalBytesFrom(*_rawCache),
       .imageDimensions = engineImageDimensions(services.engine),
   });
   auto* layout = new QVBoxLayout(this);
@@ -84,7 +97,8 @@ PrProjectDetailRoute::~PrProjectDetailRoute() {
   _pipeline->dispose();
   if (_detachedTasks)
     _detachedTasks->keep(
-        keepUntilIdle(std::move(_engineCalls), std::move(_service), std::move(_state), std::move(_pipeline)));
+        keepUntilIdle(std::move(_engineCalls), std::move(_service), std::move(_rawCache), std::move(_state),
+                      std::move(_pipeline)));
 }
 
 void openPrProjectDetailPage(const PrProjectDetailAppServices& services, const PrProject& project,

@@ -20,6 +20,7 @@ class DetachedTasks;
 class EngineApiClient;
 class EventBus;
 class ModelInitManager;
+class PrCameraRawPreviewCache;
 class PrPageState;
 class PrPreviewPipeline;
 class PrProjectDetailPage;
@@ -58,6 +59,7 @@ class APP_EXPORT PrProjectDetailRoute : public QWidget {
   DetachedTasks* _detachedTasks = nullptr;
   std::unique_ptr<PrRetouchEngineCalls> _engineCalls;
   std::unique_ptr<PrRetouchingService> _service;
+  std::unique_ptr<PrCameraRawPreviewCache> _rawCache;
   std::unique_ptr<PrPageState> _state;
   std::unique_ptr<PrPreviewPipeline> _pipeline;
   PrProjectDetailPage* _page = nullptr;
