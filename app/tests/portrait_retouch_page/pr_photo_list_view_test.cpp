@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "portrait_retouch/page/list/pr_photo_list_view.h"
+#include "portrait_retouch/page/list/pr_show_original_button.h"
 #include "portrait_retouch/page/list/pr_thumbnail_crop.h"
 #include "portrait_retouch/page/state/pr_page_events.h"
 #include "support/project_pane_probe.h"
@@ -206,6 +207,36 @@ TEST_F(PrPhotoListViewTest, AThumbnailUpdateReplacesTheCellsPicture) {
   EXPECT_GT(cellPixel(0, QPoint(40, 30)).red(), 200) << "the same file name keeps the decoded picture";
   bus.emit(QString::fromLatin1(kPrThumbnailUpdated), QVariant::fromValue<qint64>(100));
   ASSERT_TRUE(test_support::settleUntil([this] { return cellPixel(0, QPoint(40, 30)).blue() > 200; }));
+}
+
+TEST_F(PrPhotoListViewTest, TheCompareButtonShowsTheOriginalOnlyWhileHeldAndNotWhileBusy) {
+  std::vector<bool> shown;
+  auto watching = bus.on(QString::fromLatin1(kPrShowOriginal), [&shown](const QVariant& v) { shown.push_back(v.toBool()); });
+  show({.photos = photos(1), .currentIndex = 0});
+  PrShowOriginalButton* button = list->showOriginalButton();
+  ASSERT_TRUE(button->isVisible());
+  EXPECT_EQ(button->toolTip(), QStringLiteral("按住查看原图"));
+  const QPoint at = button->mapTo(window.get(), button->rect().center());
+  QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  settle();
+  EXPECT_TRUE(button->pressed());
+  QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  settle();
+  EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+  QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(button, &leave);  // the pointer left the button while held
+  EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false}));
+  QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  settle();
+  shown.clear();
+  show({.photos = photos(1), .currentIndex = 0, .busy = true});
+  QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  settle();
+  EXPECT_TRUE(button->pressed()) << "the pressed look still changes";
+  QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  settle();
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST(PrThumbnailCrop, TheCellShowsTheCropWindowAndTheTurnsOfTheCoveringPicture) {

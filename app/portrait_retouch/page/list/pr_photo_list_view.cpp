@@ -9,6 +9,7 @@
 
 #include "page/component/common/app_flyout_controller.h"
 #include "portrait_retouch/page/list/pr_effect_mode_bar.h"
+#include "portrait_retouch/page/list/pr_show_original_button.h"
 #include "portrait_retouch/page/list/pr_thumbnail_cache.h"
 #include "portrait_retouch/page/state/pr_page_events.h"
 
@@ -95,6 +96,11 @@ PrPhotoListView::PrPhotoListView(EventBus& bus, PrPhotoListActions actions, QWid
       },
       bar);
   row->addWidget(_modeBar);
+  _modeBarGap = new QWidget(bar);
+  _modeBarGap->setFixedWidth(8);
+  row->addWidget(_modeBarGap);
+  _showOriginal = new PrShowOriginalButton(_bus, bar);
+  row->addWidget(_showOriginal);
   column->addWidget(bar);
   // The file name sits over the middle of the toolbar row, whatever the controls beside it take.
   _fileName = new QLabel(bar);
@@ -187,6 +193,8 @@ void PrPhotoListView::_rebuild() {
   _sort->setText((_order.ascending ? QStringLiteral("↑ ") : QStringLiteral("↓ ")) + sortLabel(_order.field));
   for (QPushButton* button : {_add, _filter, _sort}) button->setEnabled(!_inputs.busy);
   _modeBar->setVisible(_inputs.showEffectModeBar);
+  _modeBarGap->setVisible(_inputs.showEffectModeBar);
+  _showOriginal->setDisabledFlag(_inputs.busy);
   _strip->setContent(PrStripContent{.photos = _inputs.photos,
                                     .order = order,
                                     .currentIndex = _inputs.currentIndex,

@@ -1,8 +1,9 @@
 // The photo strip at the bottom of the retouch page with its toolbar row: add photos, the filter (全部,
-// 已修, 未修), the sort field and direction, the count, the current file name and, while the colour panel
-// is open, the mode bar. It decides which photos show in which order and reports that order to the page
-// after the frame in which it changed; the page owns the photos, the current photo and the selection.
-// Thumbnail updates give the photo a new picture version and drop its decoded pictures and the sort keys.
+// 已修, 未修), the sort field and direction, the count, the current file name, the mode bar while the
+// colour panel is open, and the hold-to-compare button. It decides which photos show in which order and
+// reports that order to the page after the frame in which it changed; the page owns the photos, the
+// current photo and the selection. Thumbnail updates give the photo a new picture version and drop its
+// decoded pictures and the sort keys.
 #pragma once
 
 #include <QString>
@@ -22,6 +23,7 @@
 
 class AppFlyoutController;
 class PrEffectModeBar;
+class PrShowOriginalButton;
 class PrThumbnailCache;
 class QLabel;
 class QPushButton;
@@ -68,6 +70,7 @@ class APP_EXPORT PrPhotoListView : public QWidget {
   QLabel* countLabel() const { return _count; }
   QLabel* fileNameLabel() const { return _fileName; }
   PrEffectModeBar* effectModeBar() const { return _modeBar; }
+  PrShowOriginalButton* showOriginalButton() const { return _showOriginal; }
   QMenu* openMenu() const;
 
  private:
@@ -95,6 +98,8 @@ class APP_EXPORT PrPhotoListView : public QWidget {
   QLabel* _count = nullptr;
   QLabel* _fileName = nullptr;
   PrEffectModeBar* _modeBar = nullptr;
+  QWidget* _modeBarGap = nullptr;
+  PrShowOriginalButton* _showOriginal = nullptr;
   AppFlyoutController* _menus = nullptr;
   EventSubscription _thumbnailUpdates;
 };
