@@ -7,6 +7,9 @@
 #include "portrait_retouch/page/preview/pr_preview_pipeline.h"
 #include "portrait_retouch/page/raw/pr_camera_raw_preview_cache.h"
 #include "portrait_retouch/page/raw/pr_original_bytes.h"
+#include "portrait_retouch/page/raw/pr_original_raster_image.h"
+#include "portrait_retouch/page/preview/pr_preview_pane.h"
+#include "portrait_retouch/page/preview/pr_preview_widget.h"
 #include "portrait_retouch/page/state/pr_page_state.h"
 #include "portrait_retouch/service/pr_retouch_engine_calls.h"
 #include "portrait_retouch/service/pr_retouching_service.h"
@@ -51,55 +54,67 @@ PrPageStateDeps pageStateDeps(const PrProjectDetailAppServices& services, PrReto
   };
 }
 
+}  // namespace
+
+struct PrProjectDetailRoute::Parts {
+  Parts(const PrProjectDetailAppServices& services, const PrProject& project)
+      : engineCalls(std::make_unique<PrEngineClientRetouchCalls>(services.engine)),
+        service(*engineCalls, prModelManagerReadiness(*services.models)),
+        rawCache(engineRawDevelop(services.engine)),
+        original(rawCache, services.clock),
+        state(pageStateDeps(services, service), project),
+        pipeline(PrPreviewPipelineDeps{
+            .service = service,
+            .events = services.events,
+            .clock = services.clock,
+            .originalBytes = prOriginalBytesFrom(rawCache),
+            .imageDimensions = engineImageDimensions(services.engine),
+        }) {}
+
+  // Destroyed in reverse: the users before what they use.
+  std::unique_ptr<PrRetouchEngineCalls> engineCalls;
+  PrRetouchingService service;
+  PrCameraRawPreviewCache rawCache;
+  PrOriginalRasterImage original;
+  PrPageState state;
+  PrPreviewPipeline pipeline;
+};
+
+namespace {
+
 // Holds what the closed page's last work uses until that work has ended.
-QCoro::Task<> keepUntilIdle(std::unique_ptr<PrRetouchEngineCalls> engineCalls,
-                            std::unique_ptr<PrRetouchingService> service, std::unique_ptr<PrCameraRawPreviewCache> raw,
-                            std::unique_ptr<PrPageState> state, std::unique_ptr<PrPreviewPipeline> pipeline) {
-  co_await state->idle();
-  co_await pipeline->idle();
-  // Users before what they use.
-  pipeline.reset();
-  state.reset();
-  raw.reset();
-  service.reset();
-  engineCalls.reset();
+QCoro::Task<> keepUntilIdle(std::unique_ptr<PrProjectDetailRoute::Parts> parts) {
+  co_await parts->state.idle();
+  co_await parts->pipeline.idle();
+  co_await parts->original.idle();
 }
 
 }  // namespace
 
 PrProjectDetailRoute::PrProjectDetailRoute(const PrProjectDetailAppServices& services, const PrProject& project,
                                            const QStringList& initialImportPaths, QWidget* parent)
-    : QWidget(parent),
-      _detachedTasks(services.detachedTasks),
-      _engineCalls(std::make_unique<PrEngineClientRetouchCalls>(services.engine)),
-      _service(std::make_unique<PrRetouchingService>(*_engineCalls, prModelManagerReadiness(*services.models))),
-      _rawCache(std::make_unique<PrCameraRawPreviewCache>(engineRawDevelop(services.engine))) {
+    : QWidget(parent), _detachedTasks(services.detachedTasks) {
   Q_ASSERT(services.models != nullptr && services.clock);
-  _state = std::make_unique<PrPageState>(pageStateDeps(services, *_service), project);
-  _pipeline = std::make_unique<PrPreviewPipeline>(PrPreviewPipelineDeps{
-      .service = *_service,
-      .events = services.events,
-      .clock = services.clock,
-      .originalBytes = prOriginalBytesFrom(*_rawCache),
-      .imageDimensions = engineImageDimensions(services.engine),
-  });
+  _parts = std::make_unique<Parts>(services, project);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  _page = new PrProjectDetailPage(*_state, *_pipeline, services.events, services.clock, this);
+  _page = new PrProjectDetailPage(_parts->state, _parts->pipeline, services.events, services.clock, this);
+  _page->previewPane()->preview()->setOriginal(&_parts->original);
   layout->addWidget(_page);
-  _pipeline->start();
-  _state->start(initialImportPaths);
+  _parts->pipeline.start();
+  _parts->state.start(initialImportPaths);
 }
 
 PrProjectDetailRoute::~PrProjectDetailRoute() {
   delete _page;  // before the state and pipeline it observes
-  _state->dispose();
-  _pipeline->dispose();
-  if (_detachedTasks)
-    _detachedTasks->keep(
-        keepUntilIdle(std::move(_engineCalls), std::move(_service), std::move(_rawCache), std::move(_state),
-                      std::move(_pipeline)));
+  _parts->state.dispose();
+  _parts->pipeline.dispose();
+  if (_detachedTasks) _detachedTasks->keep(keepUntilIdle(std::move(_parts)));
 }
+
+PrPageState& PrProjectDetailRoute::state() const { return _parts->state; }
+
+PrPreviewPipeline& PrProjectDetailRoute::pipeline() const { return _parts->pipeline; }
 
 void openPrProjectDetailPage(const PrProjectDetailAppServices& services, const PrProject& project,
                              const QStringList& initialImportPaths) {

@@ -20,12 +20,9 @@ class DetachedTasks;
 class EngineApiClient;
 class EventBus;
 class ModelInitManager;
-class PrCameraRawPreviewCache;
 class PrPageState;
 class PrPreviewPipeline;
 class PrProjectDetailPage;
-class PrRetouchEngineCalls;
-class PrRetouchingService;
 
 struct PrProjectDetailAppServices {
   std::function<AppRouter&()> router;  // asked when a page opens
@@ -51,17 +48,16 @@ class APP_EXPORT PrProjectDetailRoute : public QWidget {
                        const QStringList& initialImportPaths, QWidget* parent = nullptr);
   ~PrProjectDetailRoute() override;
 
-  PrPageState& state() const { return *_state; }
-  PrPreviewPipeline& pipeline() const { return *_pipeline; }
+  PrPageState& state() const;
+  PrPreviewPipeline& pipeline() const;
   PrProjectDetailPage* page() const { return _page; }
+
+  // What the page runs on, declared in the order they are made.
+  struct Parts;
 
  private:
   DetachedTasks* _detachedTasks = nullptr;
-  std::unique_ptr<PrRetouchEngineCalls> _engineCalls;
-  std::unique_ptr<PrRetouchingService> _service;
-  std::unique_ptr<PrCameraRawPreviewCache> _rawCache;
-  std::unique_ptr<PrPageState> _state;
-  std::unique_ptr<PrPreviewPipeline> _pipeline;
+  std::unique_ptr<Parts> _parts;
   PrProjectDetailPage* _page = nullptr;
 };
 
