@@ -401,6 +401,26 @@ TEST_F(PrPreviewWidgetTest, AWheelTurnUnderThePointerZooms) {
   EXPECT_LT(widget->viewport().scale(), fitted);
 }
 
+TEST_F(PrPreviewWidgetTest, ADragPansAZoomedPictureWithinItsBoundsAndLeavesTheFit) {
+  engine.openFrame = engine.renderFrame = packedFrame(200, 100);
+  request(photoA, 1, edited(10));
+  settle();
+  widget->selectScale(400);  // 800 × 400 in a 400 × 200 view
+  const QPointF before = widget->viewport().offset();
+  QWindow* handle = window.windowHandle();
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
+  QTest::mouseMove(handle, QPoint(170, 90));
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(170, 90));
+  settle();
+  EXPECT_EQ(widget->viewport().offset(), before + QPointF(-30, -10));
+  EXPECT_FALSE(widget->viewport().autoFit());
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  QTest::mouseMove(handle, QPoint(390, 190));
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(390, 190));
+  settle();
+  EXPECT_EQ(widget->viewport().offset(), QPointF(0, 0)) << "the picture's edge stops at the view's";
+}
+
 TEST_F(PrPreviewWidgetTest, TheBusyNoteShowsWhileTheEngineRenders) {
   showA();
   engine.renderGate.close();

@@ -1,5 +1,6 @@
 #include "portrait_retouch/page/preview/pr_preview_widget.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -130,6 +131,21 @@ void PrPreviewWidget::_paintSource(QPainter& painter, const Source& source) {
   painter.drawImage(QRectF(QPointF(0, 0), *source.size), *image);
   painter.restore();
 }
+
+void PrPreviewWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !_contentSize()) return;
+  _dragFrom = event->position();
+}
+
+void PrPreviewWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!_dragFrom) return;
+  _viewport.dragPan(event->position() - *_dragFrom);
+  _dragFrom = event->position();
+  Q_EMIT viewChanged();
+  update();
+}
+
+void PrPreviewWidget::mouseReleaseEvent(QMouseEvent*) { _dragFrom.reset(); }
 
 void PrPreviewWidget::wheelEvent(QWheelEvent* event) {
   if (!_contentSize()) return;

@@ -38,6 +38,9 @@ class APP_EXPORT PrPreviewWidget : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   struct Source {
@@ -53,4 +56,5 @@ class APP_EXPORT PrPreviewWidget : public QWidget {
   PrPreviewPipeline& _pipeline;
   PrPreviewViewport _viewport;
   PrOriginalRasterImage* _original = nullptr;
+  std::optional<QPointF> _dragFrom;
 };
