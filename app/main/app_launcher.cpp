@@ -35,6 +35,8 @@
 #include "optimal_group_photo/page/detail/ogp_project_detail_route.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
 #include "page/home/app_home_frame.h"
+#include "portrait_retouch/page/pane/pr_home_pane.h"
+#include "portrait_retouch/page/pr_project_detail_route.h"
 #include "page/home/home_pane_help.h"
 #include "page/login/login_page.h"
 #include "page/splash/splash_page.h"
@@ -325,6 +327,27 @@ void AppLauncher::installShell() {
                           openHomePaneHelpDocument(context, cloud, std::move(docId));
                         },
                     .settings = openedAppStorage(),
+                    .detachedTasks = &_detachedTasks,
+                },
+                project, initialImportPaths);
+          },
+  });
+  panes[kPrPaneIndex] = prHomePane({
+      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+      .router = [this]() -> const AppRouter* { return &_shell->router(); },
+      .database = *_database,
+      .events = bus(),
+      .cloud = makeCloudServiceContext(_session, _clock),
+      .openProject =
+          [this](const PrProject& project, const QStringList& initialImportPaths) {
+            openPrProjectDetailPage(
+                PrProjectDetailAppServices{
+                    .router = [this]() -> AppRouter& { return _shell->router(); },
+                    .database = *_database,
+                    .events = bus(),
+                    .engine = engineClient(),
+                    .models = _models.get(),
+                    .clock = _clock,
                     .detachedTasks = &_detachedTasks,
                 },
                 project, initialImportPaths);

@@ -27,6 +27,7 @@
 #include "ogp_preview_gallery_scenes.h"
 #include "ogp_tools_gallery_scenes.h"
 #include "pr_page_gallery_scenes.h"
+#include "pr_pane_gallery_scenes.h"
 #include "pm_gallery_scenes.h"
 #include "pr_panels_gallery_scenes.h"
 #include "pt_tools_gallery_scenes.h"
@@ -226,6 +227,8 @@ int main(int argc, char** argv) {
       {"jigsaw_svg_preview.png", {720, 480}, [] { return jigsawSvgPreviewScene(samplePhoto); }},
       {"ogp_project_pane.png", {1000, 700}, [] { return ogpProjectPaneScene(samplePhoto); }},
       {"ogp_project_pane_empty.png", {1000, 700}, ogpEmptyProjectPaneScene},
+      {"pr_project_pane.png", {1000, 700}, [] { return prProjectPaneScene(samplePhoto); }},
+      {"pr_project_pane_empty.png", {1000, 700}, prEmptyProjectPaneScene},
       {"standard_widgets.png", {760, 620}, standardWidgetsScene},
       {"field_context_menu.png", {}, fieldContextMenuScene},
       {"message_box.png", {}, messageBoxScene},
