@@ -35,6 +35,7 @@
 #include "optimal_group_photo/page/detail/ogp_project_detail_route.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
 #include "page/home/app_home_frame.h"
+#include "portrait_matting/page/pane/pm_home_pane.h"
 #include "page/home/home_pane_help.h"
 #include "page/login/login_page.h"
 #include "page/splash/splash_page.h"
@@ -329,6 +330,15 @@ void AppLauncher::installShell() {
                 },
                 project, initialImportPaths);
           },
+  });
+  // Opening a matting project waits for its detail page.
+  panes[kPmPaneIndex] = pmHomePane({
+      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+      .router = [this]() -> const AppRouter* { return &_shell->router(); },
+      .database = *_database,
+      .events = bus(),
+      .cloud = makeCloudServiceContext(_session, _clock),
+      .openProject = {},
   });
   _shell = std::make_unique<AppShell>(AppShellDeps{
       .root = _rootView,
