@@ -194,7 +194,11 @@ void PmPreviewPanel::_paintContent(QPainter& painter) const {
   const QSizeF full = _fullSize();
   const std::optional<QRectF> crop = _crop();
   painter.save();
-  if (crop) painter.translate(-crop->topLeft());
+  if (crop) {
+    // Only the crop window shows.
+    painter.setClipRect(QRectF(QPointF(0, 0), crop->size()), Qt::IntersectClip);
+    painter.translate(-crop->topLeft());
+  }
   const QRectF box(QPointF(0, 0), full);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   if (!showsOriginal()) {

@@ -56,11 +56,12 @@ QLabel* textLabel(const QString& text, int pixelSize, QWidget* parent, const QSt
 
 // Reads the header only, on a worker.
 QCoro::Task<std::optional<QSizeF>> readImageSizeOnWorker(QString path, qreal devicePixelRatio) {
-  const QSize size = co_await QtConcurrent::run([path] {
+  QFuture<QSize> reading = QtConcurrent::run([path] {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     return reader.size();
   });
+  const QSize size = co_await reading;
   if (!size.isValid() || size.isEmpty()) co_return std::nullopt;
   co_return QSizeF(size) / devicePixelRatio;
 }

@@ -23,6 +23,7 @@
 #include "app_export.h"
 #include "portrait_matting/controller/pm_project_detail_controller.h"
 #include "portrait_matting/data/pm_project.h"
+#include "portrait_matting/page/detail/pm_detail_photo_list.h"
 #include "portrait_matting/service/id_photo_specs_config.h"
 #include "utils/app_clock.h"
 #include "utils/drop_import_paths.h"
@@ -34,7 +35,6 @@ class ModelDownloadService;
 class PmDetailBootstrap;
 class PmIdPhotoCropSection;
 class PmMattingEngine;
-class PmPhotoList;
 class PmPreviewPanel;
 class PortraitMattingService;
 class QLabel;
