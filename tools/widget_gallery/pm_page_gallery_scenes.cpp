@@ -185,6 +185,7 @@ class PmPageScene final : public QWidget {
             .pickFiles = {},
             .pickFolder = {},
             .popRoute = {},
+            .keepEndWork = {},
             .clock = systemAppClock(),
         },
         *_data.project(id), {}, this);

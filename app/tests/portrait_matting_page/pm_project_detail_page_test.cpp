@@ -69,6 +69,7 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
             .pickFiles = {},
             .pickFolder = {},
             .popRoute = [this] { ++pops; },
+            .keepEndWork = {},
             .clock = clock(),
         },
         *await(projects->getProject(projectId)));

@@ -204,7 +204,7 @@ PmProjectDetailPage::~PmProjectDetailPage() {
   _disposed = true;
   _bootstrap.reset();
   // The pending change is still written and the engine released once the page has gone.
-  [](std::unique_ptr<PmProjectDetailController> detail, std::unique_ptr<PortraitMattingService> service,
+  auto ending = [](std::unique_ptr<PmProjectDetailController> detail, std::unique_ptr<PortraitMattingService> service,
      std::vector<QCoro::Task<>> running) -> QCoro::Task<> {
     running.clear();
     detail->previews().disposeAllPreviewCaches();
@@ -218,6 +218,7 @@ PmProjectDetailPage::~PmProjectDetailPage() {
       qWarning().noquote() << QStringLiteral("[PortraitMatting] release failed: ") + QString::fromUtf8(error.what());
     }
   }(std::move(_detail), std::move(_service), std::move(_tasks));
+  if (_deps.keepEndWork) _deps.keepEndWork(std::move(ending));
 }
 
 QCoro::Task<> PmProjectDetailPage::started() {

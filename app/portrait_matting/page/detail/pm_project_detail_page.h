@@ -58,6 +58,8 @@ struct PmProjectDetailPageDeps {
   std::function<QStringList()> pickFiles;
   std::function<QString()> pickFolder;
   std::function<void()> popRoute;  // leaves the page
+  // Keeps the page's end work (its last save, the engine's release) until it ends; none: it runs on its own.
+  std::function<void(QCoro::Task<>)> keepEndWork;
   std::shared_ptr<AppClock> clock = systemAppClock();
 };
 
