@@ -21,6 +21,7 @@
 #include "portrait_matting/page/detail/pm_preview_panel.h"
 #include "portrait_matting/page/detail/pm_project_detail_page.h"
 #include "portrait_matting/page/pm_background_swatch_grid.h"
+#include "portrait_matting/page/pm_subject_overlay.h"
 #include "portrait_matting/service/portrait_matting_service.h"
 #include "support/project_pane_probe.h"
 #include "utils/event_bus.h"
@@ -211,6 +212,33 @@ TEST_F(PmProjectDetailPageTest, ABackgroundPickedJustBeforeClosingIsWrittenAndTh
       << "written at once, not 300 ms later";
   page.reset();
   ASSERT_TRUE(test_support::settleUntil([this] { return engine.count(QStringLiteral("release")) == 1; }));
+}
+
+TEST_F(PmProjectDetailPageTest, ATapOnThePersonSelectsItAndADragMovesItThenTheLayoutIsSaved) {
+  open();
+  importPhotos({"/shots/a.jpg"});
+  ASSERT_TRUE(test_support::settleUntil([this] { return !page->logic().previews().previewImage().isNull(); }));
+  settle();
+  PmPreviewPanel* panel = page->previewPanel();
+  PmSubjectOverlay* overlay = panel->subjectOverlay();
+  ASSERT_TRUE(overlay->isVisible());
+  EXPECT_FALSE(overlay->selected());
+  ZoomableViewport* viewport = panel->viewport();
+  const QPoint centre = viewport->mapTo(page.get(), viewport->rect().center());
+  QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {}, centre);
+  settle();
+  ASSERT_TRUE(overlay->selected()) << "a tap on an opaque pixel selects the person";
+
+  QTest::mousePress(page->windowHandle(), Qt::LeftButton, {}, centre);
+  for (int step = 1; step <= 4; ++step) QTest::mouseMove(page->windowHandle(), centre + QPoint(10 * step, 0));
+  QTest::mouseRelease(page->windowHandle(), Qt::LeftButton, {}, centre + QPoint(40, 0));
+  settle();
+  const double moved = page->logic().current()->subjectOffsetX;
+  EXPECT_GT(moved, 0) << "the drag moved the person right";
+  EXPECT_DOUBLE_EQ(page->logic().current()->subjectOffsetY, 0);
+  clock()->advanceBy(300);
+  const QString saved = QStringLiteral("SELECT COUNT(*) FROM pm_images WHERE abs(subject_offset_x - %1) < 1e-6").arg(moved, 0, 'g', 17);
+  ASSERT_TRUE(test_support::settleUntil([this, &saved] { return queryInt(saved) == 1; })) << "written 300 ms after the drag";
 }
 
 }  // namespace

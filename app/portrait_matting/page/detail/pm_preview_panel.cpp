@@ -14,6 +14,7 @@
 #include "portrait_matting/data/pm_background_presets.h"
 #include "portrait_matting/data/pm_subject_layout.h"
 #include "portrait_matting/page/pm_matting_background.h"
+#include "portrait_matting/page/pm_subject_overlay.h"
 #include "portrait_matting/service/pm_id_photo_crop.h"
 
 namespace {
@@ -125,13 +126,29 @@ PmPreviewPanel::PmPreviewPanel(QWidget* parent) : QWidget(parent) {
   _generatingBox->setStyleSheet(
       QStringLiteral("background: rgba(0,0,0,200); color: white; border-radius: 8px; font-size: 13px;"));
   _generatingBox->hide();
+  _subject = new PmSubjectOverlay(
+      [this]() -> std::optional<PmViewportMapping> {
+        const std::optional<ZoomableViewportTransform> mapping = _viewport->transform();
+        if (!mapping) return std::nullopt;
+        return PmViewportMapping{.scale = mapping->scale, .offset = mapping->offset};
+      },
+      _viewport);
+  _viewport->addOverlay(_subject);
+  _subject->hide();
+  connect(_subject, &PmSubjectOverlay::selectionChanged, this, &PmPreviewPanel::subjectSelectionChanged);
+  connect(_subject, &PmSubjectOverlay::layoutChanged, this, &PmPreviewPanel::subjectLayoutChanged);
+  connect(_subject, &PmSubjectOverlay::dragActiveChanged, this, &PmPreviewPanel::subjectDragActiveChanged);
+  connect(_subject, &PmSubjectOverlay::panDelta, _viewport, &ZoomableViewport::applyPanDelta);
   _pages->addWidget(_viewPage);
 
   connect(_fit, &QPushButton::clicked, _viewport, &ZoomableViewport::fitToViewport);
   connect(_viewport, &ZoomableViewport::scaleChanged, this, [this](double scale) {
     _zoom->setText(pmZoomText(scale));
   });
-  connect(_compare, &PmCompareButton::heldChanged, _viewport, [this] { _viewport->update(); });
+  connect(_compare, &PmCompareButton::heldChanged, _viewport, [this] {
+    _showSubjectOverlay(_crop());
+    _viewport->update();
+  });
 }
 
 QSizeF PmPreviewPanel::_fullSize() const {
@@ -186,7 +203,26 @@ void PmPreviewPanel::showInput(PmPreviewInput input) {
     _contentKey = key;
     _viewport->setFitKey(key);
   }
+  _showSubjectOverlay(crop);
   _viewport->update();
+}
+
+void PmPreviewPanel::_showSubjectOverlay(const std::optional<QRectF>& crop) {
+  const bool mattedShown = !showsOriginal();
+  if (!mattedShown || _input.generating || _input.rgba.isEmpty()) {
+    _subject->hide();
+    return;
+  }
+  const QSizeF full = _fullSize();
+  _subject->setState(_input.subjectSelected,
+                     PmSubjectOverlayInputs{.transform = std::nullopt,
+                                            .layout = PortraitMattingSubjectLayout::of(*_input.photo),
+                                            .opaqueBoundsNorm = _input.opaqueBounds,
+                                            .contentSize = full,
+                                            .contentOrigin = crop ? crop->topLeft() : QPointF()},
+                     _input.rgba, _input.rgbaSize);
+  _subject->show();
+  _subject->raise();
 }
 
 void PmPreviewPanel::_paintContent(QPainter& painter) const {

@@ -17,8 +17,10 @@
 #include "portrait_matting/data/pm_project.h"
 #include "portrait_matting/service/id_photo_specs_config.h"
 
+class PmSubjectOverlay;
 class QStackedWidget;
 class ZoomableViewport;
+struct PortraitMattingSubjectLayout;
 
 struct PmPreviewInput {
   std::optional<PmImage> photo;  // none: no current photo
@@ -30,6 +32,11 @@ struct PmPreviewInput {
   bool generating = false;
   bool subjectDragActive = false;
   std::optional<IdPhotoSpecsConfig> specs;
+  // The person's selection and what its overlay needs: the cut-out's pixels and normalised opaque bounds.
+  bool subjectSelected = false;
+  QByteArray rgba;
+  QSize rgbaSize;
+  QRectF opaqueBounds{0, 0, 1, 1};
 };
 
 // "<id>_mat" or "<id>_orig", then "_" and the specification id when cropped, else "_full".
@@ -79,13 +86,20 @@ class APP_EXPORT PmPreviewPanel : public QWidget {
   PmCompareButton* compareButton() const { return _compare; }
   ZoomableViewport* viewport() const { return _viewport; }
   QLabel* generatingBox() const { return _generatingBox; }
+  PmSubjectOverlay* subjectOverlay() const { return _subject; }
   QString contentKey() const { return _contentKey; }
   bool showsOriginal() const { return _compare->held() || _input.preview.isNull(); }
   // The content's size in the view: the crop's, else the photo's or the preview's.
   QSizeF contentSize() const;
 
+ Q_SIGNALS:
+  void subjectSelectionChanged(bool selected);
+  void subjectLayoutChanged(const PortraitMattingSubjectLayout& layout);
+  void subjectDragActiveChanged(bool active);
+
  private:
   void _paintContent(QPainter& painter) const;
+  void _showSubjectOverlay(const std::optional<QRectF>& crop);
   QSizeF _fullSize() const;
   std::optional<QRectF> _crop() const;
 
@@ -99,6 +113,7 @@ class APP_EXPORT PmPreviewPanel : public QWidget {
   PmCompareButton* _compare = nullptr;
   ZoomableViewport* _viewport = nullptr;
   QLabel* _generatingBox = nullptr;
+  PmSubjectOverlay* _subject = nullptr;
   QString _contentKey;
   QImage _photoImage;
   QString _photoImagePath;

@@ -26,6 +26,7 @@
 #include "portrait_matting/data/pm_edit_store.h"
 #include "portrait_matting/data/pm_image_repository.h"
 #include "portrait_matting/data/pm_project_repository.h"
+#include "portrait_matting/data/pm_subject_layout.h"
 #include "portrait_matting/page/detail/pm_detail_photo_list.h"
 #include "portrait_matting/page/detail/pm_preview_panel.h"
 #include "portrait_matting/page/pm_background_swatch_grid.h"
@@ -168,6 +169,7 @@ PmProjectDetailPage::PmProjectDetailPage(PmProjectDetailPageDeps deps, PmProject
   photos->setContentsMargins(0, 0, 0, 0);
   photos->setSpacing(0);
   _preview = new PmPreviewPanel(_photosPage);
+  _connectSubject();
   photos->addWidget(line(Qt::Vertical, _photosPage));
   photos->addWidget(_preview, 1);
   photos->addWidget(line(Qt::Vertical, _photosPage));
@@ -451,6 +453,11 @@ void PmProjectDetailPage::_showPreview() {
     input.preview = previews.previewImage();
     input.composite = previews.compositeImage();
     input.generating = previews.generatingPreview();
+    input.subjectDragActive = _subjectDragActive;
+    input.subjectSelected = _subjectSelectedById[current->id];
+    input.rgba = previews.previewRgba();
+    input.rgbaSize = previews.previewPixelSize();
+    input.opaqueBounds = previews.opaqueBounds(current->id).value_or(kPmUnitBounds);
     if (!input.sizeUnreadable && !input.imageSize) _readSizeOf(*current);
     if (input.imageSize && !input.generating && previews.lastPreviewImageId() != current->id) {
       previews.setLastPreviewImageId(current->id);
@@ -545,4 +552,28 @@ QCoro::Task<> PmProjectDetailPage::_importFound(QStringList paths) {
   }
   auto importing = _detail->importPaths(std::move(paths));
   co_await importing;
+}
+
+void PmProjectDetailPage::_connectSubject() {
+  connect(_preview, &PmPreviewPanel::subjectSelectionChanged, this, [this](bool selected) {
+    if (PmImage* photo = _detail->current()) _subjectSelectedById[photo->id] = selected;
+    stateChanged();
+  });
+  connect(_preview, &PmPreviewPanel::subjectLayoutChanged, this, [this](const PortraitMattingSubjectLayout& layout) {
+    PmImage* photo = _detail->current();
+    if (!photo) return;
+    const PortraitMattingSubjectLayout kept = layout.clamped();
+    photo->subjectOffsetX = kept.offset.x();
+    photo->subjectOffsetY = kept.offset.y();
+    photo->subjectScale = kept.scale;
+    stateChanged();
+    _detail->scheduleSaveCurrent();
+  });
+  connect(_preview, &PmPreviewPanel::subjectDragActiveChanged, this, [this](bool active) {
+    _subjectDragActive = active;
+    PmImage* photo = _detail->current();
+    // The engine's composition returns once the drag ends.
+    if (!active && photo) _run(_detail->previews().refreshPreviewDisplay(photo->id));
+    stateChanged();
+  });
 }

@@ -105,6 +105,7 @@ class APP_EXPORT PmProjectDetailPage : public QWidget, private PmDetailView {
   void _rebuildSidePanel();
   void _showPreview();
   void _readSizeOf(const PmImage& photo);
+  void _connectSubject();
   QCoro::Task<> _onDrop(std::vector<DropItem> items);
   void _addFiles();
   void _showUploadMenu(QPoint at);
@@ -123,6 +124,8 @@ class APP_EXPORT PmProjectDetailPage : public QWidget, private PmDetailView {
   std::map<std::int64_t, QSizeF> _imageSizes;
   QSet<std::int64_t> _unreadableSizeIds;
   QSet<std::int64_t> _sizeReads;
+  std::map<std::int64_t, bool> _subjectSelectedById;
+  bool _subjectDragActive = false;
   bool _disposed = false;
   bool _rebuildQueued = false;
 
