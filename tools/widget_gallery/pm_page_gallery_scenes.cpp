@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QtEndian>
 
@@ -16,7 +17,9 @@
 #include "portrait_matting/controller/pm_project_controller.h"
 #include "portrait_matting/data/pm_image_repository.h"
 #include "portrait_matting/data/pm_project_repository.h"
+#include "portrait_matting/page/detail/pm_preview_panel.h"
 #include "portrait_matting/page/detail/pm_project_detail_page.h"
+#include "page/component/common/zoomable_viewport.h"
 #include "portrait_matting/page/pane/pm_project_pane.h"
 #include "portrait_matting/service/pm_matting_engine.h"
 #include "portrait_matting/service/portrait_matting_service.h"
@@ -200,6 +203,15 @@ class PmPageScene final : public QWidget {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
   }
+  // Selects the person with a click on the middle of the view.
+  void selectPerson() {
+    ZoomableViewport* viewport = _page->previewPanel()->viewport();
+    QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, viewport->mapTo(window(), viewport->rect().center()));
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+  }
   ~PmPageScene() override {
     galleryRunToEnd(_page->tryClose());
     delete _page;
@@ -229,5 +241,12 @@ std::unique_ptr<QWidget> pmProjectPageScene(const std::function<QImage(QSize)>& 
 
 QWidget* pmSettledPage(QWidget& scene) {
   static_cast<PmPageScene&>(scene).settlePreview();
+  return &scene;
+}
+
+QWidget* pmPageWithSelectedPerson(QWidget& scene) {
+  auto& page = static_cast<PmPageScene&>(scene);
+  page.settlePreview();
+  page.selectPerson();
   return &scene;
 }

@@ -15,3 +15,5 @@ std::unique_ptr<QWidget> pmEmptyProjectPageScene();
 std::unique_ptr<QWidget> pmProjectPageScene(const std::function<QImage(QSize)>& photo);
 // The page scene once its first preview has arrived (a bounded wait).
 QWidget* pmSettledPage(QWidget& scene);
+// The same with the person selected by a click, showing its frame and handles.
+QWidget* pmPageWithSelectedPerson(QWidget& scene);

@@ -260,6 +260,8 @@ int main(int argc, char** argv) {
       {"pm_project_pane.png", {1000, 640}, [] { return pmProjectPaneScene(samplePhoto); }},
       {"pm_project_page_empty.png", {1280, 760}, pmEmptyProjectPageScene},
       {"pm_project_page.png", {1280, 760}, [] { return pmProjectPageScene(samplePhoto); }, pmSettledPage},
+      {"pm_project_page_selected.png", {1280, 760}, [] { return pmProjectPageScene(samplePhoto); },
+       pmPageWithSelectedPerson},
       {"pr_curve_parametric.png", {330, 560}, prCurveEditorScene, prCurveParametricHovered},
       {"pr_curve_rgb.png", {330, 420}, prCurveEditorScene, prCurveRgbChannel},
       {"pr_grading_three_wheels.png", {320, 300}, prColorGradingScene},
