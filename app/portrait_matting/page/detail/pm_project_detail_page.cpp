@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <cmath>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
@@ -23,6 +24,7 @@
 #include "page/component/model_download/model_download_progress_panel.h"
 #include "page/component/model_download/model_download_prompt.h"
 #include "portrait_matting/controller/pm_detail_bootstrap.h"
+#include "portrait_matting/data/pm_background_presets.h"
 #include "portrait_matting/data/pm_edit_store.h"
 #include "portrait_matting/data/pm_image_repository.h"
 #include "portrait_matting/data/pm_project_repository.h"
@@ -242,6 +244,12 @@ QCoro::Task<> PmProjectDetailPage::importPaths(QStringList paths) {
   co_await importing;
 }
 
+void PmProjectDetailPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The background grid's share of the panel follows the page's height.
+  stateChanged();
+}
+
 QWidget* PmProjectDetailPage::currentCentral() const { return _central->currentWidget(); }
 
 void PmProjectDetailPage::_run(QCoro::Task<> task) {
@@ -395,7 +403,14 @@ void PmProjectDetailPage::_rebuildSidePanel() {
   gridScroll->setWidgetResizable(true);
   gridScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   gridScroll->setWidget(grid);
-  column->addWidget(gridScroll, 1);
+  const QMargins margins = _side->contentsMargins();
+  const PmSwatchGridFit fit =
+      pmSwatchGridFit(static_cast<int>(portraitMattingBackgroundPresets().size()),
+                      kSidePanelWidth - margins.left() - margins.right(),
+                      _side->parentWidget()->height() - margins.top() - margins.bottom());
+  gridScroll->setFixedHeight(static_cast<int>(std::ceil(fit.height)));
+  gridScroll->setVerticalScrollBarPolicy(fit.scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  column->addWidget(gridScroll);
 
   auto slider = buildParameterSlider(
       QStringLiteral("边缘调整"), shown ? shown->edgeAdjust : 0,
@@ -433,6 +448,7 @@ void PmProjectDetailPage::_rebuildSidePanel() {
   });
   column->addWidget(_crop);
 
+  column->addStretch(1);
   _sync = new QPushButton(QStringLiteral("同步到全部照片"), _sideContent);
   _sync->setObjectName(QStringLiteral("syncToAll"));
   _sync->setEnabled(_detail->images().size() >= 2);

@@ -90,6 +90,9 @@ class APP_EXPORT PmProjectDetailPage : public QWidget, private PmDetailView {
   CustomSlider* edgeSlider() const { return _edge; }
   PmIdPhotoCropSection* cropSection() const { return _crop; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   // PmDetailView
   bool isMounted() const override { return !_disposed; }
