@@ -241,5 +241,21 @@ TEST_F(PmProjectDetailPageTest, ATapOnThePersonSelectsItAndADragMovesItThenTheLa
   ASSERT_TRUE(test_support::settleUntil([this, &saved] { return queryInt(saved) == 1; })) << "written 300 ms after the drag";
 }
 
+TEST_F(PmProjectDetailPageTest, TheDeleteButtonShowsUnderThePointerAndRemovesThatPhoto) {
+  open();
+  importPhotos({"/shots/a.jpg", "/shots/b.jpg"});
+  PmPhotoThumbnail* second = page->photoList()->thumbnail(1);
+  EXPECT_FALSE(second->deleteButton()->isVisible()) << "hidden until the pointer is over the photo";
+  QTest::mouseMove(page->windowHandle(), second->mapTo(page.get(), second->rect().center()));
+  settle();
+  ASSERT_TRUE(second->deleteButton()->isVisible());
+  clickInWindow(second->deleteButton());
+  ASSERT_TRUE(test_support::settleUntil([this] { return page->logic().images().size() == 1; }));
+  settle();
+  EXPECT_EQ(page->logic().images()[0].path, QStringLiteral("/shots/a.jpg"));
+  EXPECT_EQ(page->photoList()->thumbnailCount(), 1);
+  EXPECT_EQ(page->countLabel()->text(), QStringLiteral("共 1 张照片"));
+}
+
 }  // namespace
 }  // namespace pm_page_test
