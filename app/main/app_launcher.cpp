@@ -35,6 +35,11 @@
 #include "optimal_group_photo/page/detail/ogp_project_detail_route.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
 #include "page/home/app_home_frame.h"
+#include "portrait_matting/page/detail/pm_project_detail_route.h"
+#include "portrait_matting/page/pane/pm_home_pane.h"
+#include "portrait_matting/service/id_photo_spec_service.h"
+#include "portrait_matting/service/pm_matting_engine.h"
+#include "portrait_matting/service/portrait_matting_service.h"
 #include "portrait_retouch/page/pane/pr_home_pane.h"
 #include "portrait_retouch/page/pr_project_detail_route.h"
 #include "page/home/home_pane_help.h"
@@ -349,6 +354,32 @@ void AppLauncher::installShell() {
                     .models = _models.get(),
                     .clock = _clock,
                     .detachedTasks = &_detachedTasks,
+                },
+                project, initialImportPaths);
+          },
+  });
+  _pmEngine = std::make_unique<PmBridgeMattingEngine>();
+  _pmState = std::make_shared<PmMattingServiceState>();
+  _pmSpecs = std::make_unique<PmIdPhotoSpecsStore>(makeCloudServiceContext(_session, _clock));
+  panes[kPmPaneIndex] = pmHomePane({
+      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+      .router = [this]() -> const AppRouter* { return &_shell->router(); },
+      .database = *_database,
+      .events = bus(),
+      .cloud = makeCloudServiceContext(_session, _clock),
+      .openProject =
+          [this](const PmProject& project, const QStringList& initialImportPaths) {
+            openPmProjectDetailPage(
+                PmProjectDetailAppServices{
+                    .router = [this]() -> AppRouter& { return _shell->router(); },
+                    .database = *_database,
+                    .events = bus(),
+                    .engine = *_pmEngine,
+                    .mattingState = _pmState,
+                    .specs = *_pmSpecs,
+                    .downloads = nullptr,
+                    .detachedTasks = &_detachedTasks,
+                    .clock = _clock,
                 },
                 project, initialImportPaths);
           },

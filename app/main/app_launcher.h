@@ -32,6 +32,9 @@ class MainController;
 class MainWindowControl;
 class ModelInitManager;
 class OnnxInferTelemetry;
+class PmIdPhotoSpecsStore;
+class PmMattingEngine;
+struct PmMattingServiceState;
 class QStackedWidget;
 class QWidget;
 class QtModelHttpClient;
@@ -96,6 +99,10 @@ class APP_EXPORT AppLauncher {
   std::shared_ptr<SplashStartup> _splashStartup;
   std::shared_ptr<AccountCloudSession> _session;
   std::unique_ptr<AppShell> _shell;
+  // The matting tool's engine client state and specifications, one each for the process.
+  std::unique_ptr<PmMattingEngine> _pmEngine;
+  std::shared_ptr<PmMattingServiceState> _pmState;
+  std::unique_ptr<PmIdPhotoSpecsStore> _pmSpecs;
   StartupNavigator* _navigator = nullptr;
   std::unique_ptr<StartupNavigator> _forwardingNavigator;
   QPointer<QStackedWidget> _rootView;  // owned by the host's window

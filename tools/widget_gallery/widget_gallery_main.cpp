@@ -29,6 +29,7 @@
 #include "pr_page_gallery_scenes.h"
 #include "pr_pane_gallery_scenes.h"
 #include "pm_gallery_scenes.h"
+#include "pm_page_gallery_scenes.h"
 #include "pr_panels_gallery_scenes.h"
 #include "pt_tools_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
@@ -259,6 +260,11 @@ int main(int argc, char** argv) {
       {"pm_background_grid.png", {300, 640}, pmBackgroundGridScene},
       {"pm_matting_backgrounds.png", {656, 216}, pmMattingBackgroundsScene},
       {"pm_id_photo_spec_dialog.png", {400, 520}, pmSpecDialogScene},
+      {"pm_project_pane.png", {1000, 640}, [] { return pmProjectPaneScene(samplePhoto); }},
+      {"pm_project_page_empty.png", {1280, 760}, pmEmptyProjectPageScene},
+      {"pm_project_page.png", {1280, 760}, [] { return pmProjectPageScene(samplePhoto); }, pmSettledPage},
+      {"pm_project_page_selected.png", {1280, 760}, [] { return pmProjectPageScene(samplePhoto); },
+       pmPageWithSelectedPerson},
       {"pr_curve_parametric.png", {330, 560}, prCurveEditorScene, prCurveParametricHovered},
       {"pr_curve_rgb.png", {330, 420}, prCurveEditorScene, prCurveRgbChannel},
       {"pr_grading_three_wheels.png", {320, 300}, prColorGradingScene},
