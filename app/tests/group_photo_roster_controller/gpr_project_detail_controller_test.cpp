@@ -1,150 +1,20 @@
 // The open roster project on a real database: the delayed first load with its size repair, the refresh,
 // a first load that fails, and the task protocol over every way out of a long task, with the progress
 // dialog, the cancel and the engine's stop of face tasks scripted.
-#include <QWidget>
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
-#include "group_photo_roster/controller/gpr_detail_engine.h"
-#include "group_photo_roster/controller/gpr_progress.h"
-#include "group_photo_roster/controller/gpr_project_detail_controller.h"
-#include "group_photo_roster/data/gpr_store_repository.h"
-#include "group_photo_roster_data/gpr_data_fixture.h"
-#include "utils/event_bus.h"
-#include "utils/view_util.h"
+#include "group_photo_roster_controller/gpr_detail_fixture.h"
 
 namespace gpr_project_detail_controller_test {
 namespace {
 
-class RecordingView : public ViewUtil {
- public:
-  void showInfoBar(const InfoBarOptions& options) override { bars.push_back(options); }
-  void releaseAllLoading() override {}
-  std::vector<InfoBarOptions> bars;
-};
+using gpr_test::projectRecord;
+using gpr_test::StepContext;
+using gpr_test::TaskHarness;
 
-class ScriptedEngine : public GprDetailEngine {
- public:
-  QCoro::Task<bridge::ImageDimensions> imageDimensions(QString path) override {
-    sizeRequests.push_back(path);
-    if (!size) throw std::runtime_error("unreadable photo");
-    co_return *size;
-  }
-  QCoro::Task<> cancelAllFaceTasks() override {
-    ++faceTaskCancels;
-    co_return;
-  }
-  std::optional<bridge::ImageDimensions> size;
-  std::vector<QString> sizeRequests;
-  int faceTaskCancels = 0;
-};
-
-// Runs scripted steps through the controller's own task protocol.
-class TaskHarness : public GprProjectDetailController {
- public:
-  using GprProjectDetailController::EngineStreamScope;
-  using GprProjectDetailController::GprProjectDetailController;
-
-  QCoro::Task<bool> run(GprPageHandle page, GprBusyTest busyTest, std::function<QCoro::Task<>()> steps) {
-    return _runLongTask(page, busyTest, std::move(steps));
-  }
-  void publishPhase(const QString& message, double t) { _emitPhaseProgress(message, t, 0.5, 0.9); }
-  void publishFinal(const QString& message) { _emitFinal(message); }
-  QCoro::Task<> finishWith(QString message) { return _finishWith(std::move(message)); }
-};
-
-GprProject projectRecord(std::int64_t id, const QString& name = {}) {
-  GprProject project;
-  project.id = id;
-  project.name = name;
-  return project;
-}
-
-// What the scripted steps of a task may touch.
-struct StepContext {
-  TaskHarness& controller;
-  std::function<void()> pressCancel;
-  std::unique_ptr<QWidget>& page;
-  std::function<void(const QString&)> exec;
-};
-
-class GprProjectDetailControllerTest : public gpr_test::GprDataFixture {
- protected:
-  void SetUp() override {
-    GprDataFixture::SetUp();
-    projectId = addGprProject(QStringLiteral("三年二班"), folder(QStringLiteral("gpr_1")));
-    otherProjectId = addGprProject(QStringLiteral("其他"), folder(QStringLiteral("gpr_2")));
-    store = std::make_unique<GprStoreRepository>(database(), clock());
-    progressCb = events.on(QString::fromLatin1(kGprProgressEventName),
-                           [this](const QVariant& value) { progress.push_back(value.value<GprProgressEvent>()); });
-    updatedCb = events.on(QString::fromLatin1(kGprProjectUpdatedEventName),
-                          [this](const QVariant& value) { announced.push_back(value.toLongLong()); });
-    controller = makeController(projectRecord(projectId, QStringLiteral("旧名")));
-  }
-  void TearDown() override {
-    await(controller->idle());
-    controller.reset();
-    GprDataFixture::TearDown();
-  }
-
-  std::unique_ptr<TaskHarness> makeController(GprProject project) {
-    auto made = std::make_unique<TaskHarness>(
-        std::move(project), GprProjectDetailControllerDeps{
-                                .database = database(),
-                                .events = events,
-                                .view = view,
-                                .engine = engine,
-                                .enginesReady = [this] { return enginesReady; },
-                                .clock = clock(),
-                                .openProgressDialog =
-                                    [this](QWidget& page, std::int64_t id, std::function<void()> onCancel) {
-                                      dialogs.push_back({&page, id});
-                                      pressCancel = std::move(onCancel);
-                                    },
-                            });
-    QObject::connect(made.get(), &GprProjectDetailController::changed, [this] { ++changes; });
-    return made;
-  }
-
-  // Starts the task, lets the progress dialog's settling wait pass on the clock and awaits the end.
-  bool runTask(GprPageHandle page, GprBusyTest busyTest, std::function<QCoro::Task<>()> steps) {
-    QCoro::Task<bool> task = controller->run(page, busyTest, std::move(steps));
-    clock()->advanceBy(GprProjectDetailController::kProgressDialogSettleMs);
-    return await(std::move(task));
-  }
-
-  std::vector<GprProgressEvent> finalEvents() const {
-    std::vector<GprProgressEvent> finals;
-    for (const GprProgressEvent& event : progress) {
-      if (!event.running) finals.push_back(event);
-    }
-    return finals;
-  }
-
-  struct OpenedDialog {
-    QWidget* page;
-    std::int64_t projectId;
-  };
-
-  std::int64_t projectId = 0;
-  std::int64_t otherProjectId = 0;
-  EventBus events;
-  RecordingView view;
-  ScriptedEngine engine;
-  bool enginesReady = true;
-  std::unique_ptr<GprStoreRepository> store;
-  std::unique_ptr<TaskHarness> controller;
-  std::optional<EventSubscription> progressCb;
-  std::optional<EventSubscription> updatedCb;
-  std::vector<GprProgressEvent> progress;
-  std::vector<std::int64_t> announced;
-  std::vector<OpenedDialog> dialogs;
-  std::function<void()> pressCancel;
-  int changes = 0;
-};
+class GprProjectDetailControllerTest : public gpr_test::GprDetailControllerFixture {};
 
 TEST_F(GprProjectDetailControllerTest, TheFirstLoadRunsOnTheClock200MsAfterInitAndFillsEveryList) {
   const std::int64_t photoId = addIdImage(projectId, QStringLiteral("张三"), folder(QStringLiteral("gpr_1/a.jpg")));
