@@ -14,3 +14,26 @@ QCoro::Task<> GprDetailEngineClient::cancelAllFaceTasks() {
   // The count of stopped tasks is of no use to the roster.
   (void)co_await FaceClusterService(*_client).cancelAllFaceTasks();
 }
+
+QCoro::Task<std::optional<bridge::ClusterResult>> GprDetailEngineClient::runFacePipeline(GprFacePipelineRequest request,
+                                                                                         GprFacePipelineCalls calls) {
+  const FaceClusterService service(*_client);
+  auto locking = service.lockHeldResult();
+  EngineHeldResultLock::Guard heldResult = co_await locking;
+  EngineStream<bridge::ClusterProgress> stream = service.clusterWithProgress(
+      request.paths, request.singlePersonPhotos, request.similarityThreshold, request.options);
+  calls.streamStarted([stream]() mutable { stream.cancel(); });
+  while (true) {
+    auto next = stream.next();
+    const std::optional<bridge::ClusterProgress> item = co_await next;
+    if (!item) break;
+    if (!calls.onItem(*item)) {
+      stream.cancel();
+      co_return std::nullopt;
+    }
+  }
+  if (!calls.stillWanted()) co_return std::nullopt;
+  auto fetching = service.getLastClusterResult();
+  bridge::ClusterResult result = co_await fetching;
+  co_return result;
+}

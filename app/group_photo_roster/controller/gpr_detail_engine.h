@@ -3,12 +3,35 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <bridge/records/cluster.h>
 #include <bridge/records/image_tools.h>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <optional>
+
 #include "app_export.h"
+#include "bridge_client/engine_face_cluster_api.h"
 
 class EngineApiClient;
+
+// How a run of the batch face pipeline reports back while its stream is read.
+struct GprFacePipelineCalls {
+  // The stream's cancel, once the stream has started.
+  std::function<void(std::function<void()> cancelStream)> streamStarted;
+  // Every stream item; false leaves the stream and fetches nothing.
+  std::function<bool(const bridge::ClusterProgress&)> onItem;
+  // Asked once the stream has ended: false fetches nothing.
+  std::function<bool()> stillWanted;
+};
+
+struct GprFacePipelineRequest {
+  QStringList paths;
+  double similarityThreshold = 0.45;
+  bool singlePersonPhotos = false;
+  FaceBatchOptions options;
+};
 
 class APP_EXPORT GprDetailEngine {
  public:
@@ -17,6 +40,10 @@ class APP_EXPORT GprDetailEngine {
   virtual QCoro::Task<bridge::ImageDimensions> imageDimensions(QString path) = 0;
   // Every face task of the engine, whichever tool started it.
   virtual QCoro::Task<> cancelAllFaceTasks() = 0;
+  // The batch face pipeline over the paths and then its result; none when the stream was left or the
+  // result is no longer wanted. The engine's one held result is kept for this run until it is taken.
+  virtual QCoro::Task<std::optional<bridge::ClusterResult>> runFacePipeline(GprFacePipelineRequest request,
+                                                                            GprFacePipelineCalls calls) = 0;
 };
 
 // The engine through the bridge client.
@@ -25,6 +52,8 @@ class APP_EXPORT GprDetailEngineClient final : public GprDetailEngine {
   explicit GprDetailEngineClient(EngineApiClient& client) : _client(&client) {}
   QCoro::Task<bridge::ImageDimensions> imageDimensions(QString path) override;
   QCoro::Task<> cancelAllFaceTasks() override;
+  QCoro::Task<std::optional<bridge::ClusterResult>> runFacePipeline(GprFacePipelineRequest request,
+                                                                    GprFacePipelineCalls calls) override;
 
  private:
   EngineApiClient* _client;

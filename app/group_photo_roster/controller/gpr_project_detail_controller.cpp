@@ -107,8 +107,8 @@ void GprProjectDetailController::cancelPipeline() {
   // The engine can only stop all face tasks at once, so it is asked only while a roster stream runs: a
   // cancel between engine steps never stops another tool's job.
   if (!_cancelOpenStream) return;
-  std::function<void()> cancelStream = std::exchange(_cancelOpenStream, {});
-  cancelStream();
+  const std::function<void()> cancelStream = std::exchange(_cancelOpenStream, std::nullopt).value();
+  if (cancelStream) cancelStream();
   _start(_cancelEngineFaceTasks());
 }
 
@@ -132,8 +132,17 @@ GprProjectDetailController::EngineStreamScope::EngineStreamScope(GprProjectDetai
   owner._cancelOpenStream = std::move(cancelStream);
 }
 
+void GprProjectDetailController::EngineStreamScope::setCancel(std::function<void()> cancelStream) {
+  // Already cancelled before the stream had started: the engine has been told, the stream goes too.
+  if (_owner && !_owner->_cancelOpenStream) {
+    if (cancelStream) cancelStream();
+    return;
+  }
+  if (_owner) _owner->_cancelOpenStream = std::move(cancelStream);
+}
+
 GprProjectDetailController::EngineStreamScope::~EngineStreamScope() {
-  if (_owner) _owner->_cancelOpenStream = {};
+  if (_owner) _owner->_cancelOpenStream = std::nullopt;
 }
 
 void GprProjectDetailController::_emitProgress(const QString& message, bool running, double fraction) {

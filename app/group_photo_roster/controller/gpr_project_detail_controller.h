@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <bridge/records/face.h>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
@@ -108,6 +109,10 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   // The page has scheduled the row-count prompt.
   void clearPendingRowConnectPrompt();
 
+  // Replaces the group photo and all its faces with the photo at the path, detects its faces and seats
+  // them; outliers and faces alone in a row go to the recycle bin. Returns when the task has ended.
+  QCoro::Task<> importGroupPhotoWithIdPhotos(GprPageHandle page, QString groupPhotoPath);
+
   // Queries of the loaded lists.
   bool hasDetectedFaces() const { return !_groupFaces.empty(); }
   int groupUnnamedFaceCount() const;
@@ -154,10 +159,12 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   // A running engine stream the roster reads; while one is open, a cancel stops it and the engine's face tasks.
   class EngineStreamScope {
    public:
-    EngineStreamScope(GprProjectDetailController& owner, std::function<void()> cancelStream);
+    EngineStreamScope(GprProjectDetailController& owner, std::function<void()> cancelStream = {});
     EngineStreamScope(const EngineStreamScope&) = delete;
     EngineStreamScope& operator=(const EngineStreamScope&) = delete;
     ~EngineStreamScope();
+    // The stream's own cancel, once it has started.
+    void setCancel(std::function<void()> cancelStream);
 
    private:
     QPointer<GprProjectDetailController> _owner;
@@ -195,6 +202,10 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   QCoro::Task<> _loadOrShowError();
   QCoro::Task<> _repairGroupImageSize();
   QCoro::Task<> _cancelEngineFaceTasks();
+  QCoro::Task<> _importGroupPhotoSteps(GprPageHandle page, QString groupPhotoPath);
+  // Whether faces were stored, and how many went to the recycle bin.
+  QCoro::Task<std::pair<bool, int>> _detectGroupFacesAndPersist(double spanEnd, double spanStart);
+  QCoro::Task<std::pair<bool, int>> _seatAndStoreDetectedFaces(bridge::ImageFaceResult image, double spanEnd);
   QCoro::Task<> _reapplyGroupGrid(std::optional<int> fixedRowCount);
   QCoro::Task<> _batchPersistGroupGridLayout(std::vector<GprSeat> layout);
   QCoro::Task<> _batchUpdateColSlotsForPlacedFaces(std::int64_t faceId, std::int64_t row);
@@ -219,7 +230,8 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   bool _pendingRowConnectPrompt = false;
 
   bool _finalPublished = false;
-  std::function<void()> _cancelOpenStream;
+  // Set while a roster stream is read; holds its cancel once known.
+  std::optional<std::function<void()>> _cancelOpenStream;
   std::unique_ptr<AppTimer> _initTimer;
   RunningWork _work{*this};
   std::vector<QCoro::Task<>> _pending;

@@ -40,9 +40,28 @@ class ScriptedEngine : public GprDetailEngine {
     ++faceTaskCancels;
     co_return;
   }
+  // Sends the scripted items, then answers the scripted result (none: the engine fails).
+  QCoro::Task<std::optional<bridge::ClusterResult>> runFacePipeline(GprFacePipelineRequest request,
+                                                                    GprFacePipelineCalls calls) override {
+    requests.push_back(request);
+    calls.streamStarted([this] { ++streamCancels; });
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (!calls.onItem(items[i])) co_return std::nullopt;
+      if (afterItem) afterItem(i);
+    }
+    if (!calls.stillWanted()) co_return std::nullopt;
+    if (!result) throw std::runtime_error("engine crashed");
+    bridge::ClusterResult answer = *result;  // co_return moves from what it names
+    co_return answer;
+  }
   std::optional<bridge::ImageDimensions> size;
   std::vector<QString> sizeRequests;
   int faceTaskCancels = 0;
+  std::vector<bridge::ClusterProgress> items;
+  std::optional<bridge::ClusterResult> result;
+  std::function<void(std::size_t)> afterItem;
+  std::vector<GprFacePipelineRequest> requests;
+  int streamCancels = 0;
 };
 
 // Runs scripted steps through the controller's own task protocol.
