@@ -27,6 +27,7 @@
 #include "ogp_preview_gallery_scenes.h"
 #include "ogp_tools_gallery_scenes.h"
 #include "pr_page_gallery_scenes.h"
+#include "gpr_gallery_scenes.h"
 #include "pm_gallery_scenes.h"
 #include "pr_panels_gallery_scenes.h"
 #include "pt_tools_gallery_scenes.h"
@@ -256,6 +257,7 @@ int main(int argc, char** argv) {
       {"pm_background_grid.png", {300, 640}, pmBackgroundGridScene},
       {"pm_matting_backgrounds.png", {656, 216}, pmMattingBackgroundsScene},
       {"pm_id_photo_spec_dialog.png", {400, 520}, pmSpecDialogScene},
+      {"gpr_progress_dialog.png", {360, 320}, gprProgressDialogScene},
       {"pr_curve_parametric.png", {330, 560}, prCurveEditorScene, prCurveParametricHovered},
       {"pr_curve_rgb.png", {330, 420}, prCurveEditorScene, prCurveRgbChannel},
       {"pr_grading_three_wheels.png", {320, 300}, prColorGradingScene},
