@@ -37,3 +37,12 @@ QCoro::Task<std::optional<bridge::ClusterResult>> GprDetailEngineClient::runFace
   bridge::ClusterResult result = co_await fetching;
   co_return result;
 }
+
+QCoro::Task<bridge::GprCropRegionJpegResult> GprDetailEngineClient::cropRegionToJpeg(QString path, QRectF region,
+                                                                                   QString outputPath,
+                                                                                   std::uint8_t quality) {
+  EngineImageToolsApi api(*_client);
+  co_return co_await api.cropImageRegionToJpeg(path, static_cast<float>(region.x()), static_cast<float>(region.y()),
+                                               static_cast<float>(region.width()), static_cast<float>(region.height()),
+                                               outputPath, quality);
+}

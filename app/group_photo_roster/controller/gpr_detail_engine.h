@@ -2,12 +2,14 @@
 // size and the stop of every running face task. A test gives a double.
 #pragma once
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <bridge/records/cluster.h>
 #include <bridge/records/image_tools.h>
 #include <qcoro/qcorotask.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -44,6 +46,9 @@ class APP_EXPORT GprDetailEngine {
   // result is no longer wanted. The engine's one held result is kept for this run until it is taken.
   virtual QCoro::Task<std::optional<bridge::ClusterResult>> runFacePipeline(GprFacePipelineRequest request,
                                                                             GprFacePipelineCalls calls) = 0;
+  // Writes the region (photo pixels) as a JPEG and answers the area it shows with the JPEG's size.
+  virtual QCoro::Task<bridge::GprCropRegionJpegResult> cropRegionToJpeg(QString path, QRectF region, QString outputPath,
+                                                                        std::uint8_t quality) = 0;
 };
 
 // The engine through the bridge client.
@@ -54,6 +59,8 @@ class APP_EXPORT GprDetailEngineClient final : public GprDetailEngine {
   QCoro::Task<> cancelAllFaceTasks() override;
   QCoro::Task<std::optional<bridge::ClusterResult>> runFacePipeline(GprFacePipelineRequest request,
                                                                     GprFacePipelineCalls calls) override;
+  QCoro::Task<bridge::GprCropRegionJpegResult> cropRegionToJpeg(QString path, QRectF region, QString outputPath,
+                                                                std::uint8_t quality) override;
 
  private:
   EngineApiClient* _client;

@@ -46,3 +46,24 @@ GprGroupFaceInsertRow gprGroupFaceInsertRow(const bridge::ImageFaceResult& image
   }
   return row;
 }
+
+bridge::FaceDetection gprFaceFromCrop(const bridge::FaceDetection& face, const bridge::GprCropRegionJpegResult& crop) {
+  const double sx = crop.jpeg_width >= 1 ? crop.crop_width / crop.jpeg_width : 1;
+  const double sy = crop.jpeg_height >= 1 ? crop.crop_height / crop.jpeg_height : 1;
+  const auto mapX = [&](float u) { return static_cast<float>(crop.crop_x + u * sx); };
+  const auto mapY = [&](float v) { return static_cast<float>(crop.crop_y + v * sy); };
+  const auto mapPoint = [&](const bridge::Point2F& point) { return bridge::Point2F{mapX(point.x), mapY(point.y)}; };
+  bridge::FaceDetection mapped = face;
+  mapped.box = {mapX(face.box.x), mapY(face.box.y), static_cast<float>(face.box.width * sx),
+                static_cast<float>(face.box.height * sy)};
+  if (mapped.landmarks) {
+    bridge::FaceLandmark& points = *mapped.landmarks;
+    for (bridge::Point2F* point : {&points.left_eye, &points.right_eye, &points.nose, &points.left_mouth, &points.right_mouth}) {
+      *point = mapPoint(*point);
+    }
+    if (points.points) {
+      for (bridge::Point2F& point : *points.points) point = mapPoint(point);
+    }
+  }
+  return mapped;
+}

@@ -7,6 +7,7 @@
 #include <QString>
 #include <bridge/records/cluster.h>
 #include <bridge/records/face.h>
+#include <bridge/records/image_tools.h>
 
 #include <cstddef>
 #include <optional>
@@ -24,6 +25,8 @@ APP_EXPORT QByteArray gprDetectedFaceFeature(const bridge::ImageFaceResult& imag
 APP_EXPORT std::optional<QByteArray> gprDetectedFaceLandmarkBlob(const bridge::FaceDetection& face);
 APP_EXPORT GprFaceBox gprDetectedFaceBox(const bridge::FaceDetection& face);
 APP_EXPORT QRectF gprDetectedFaceRect(const bridge::FaceDetection& face);
+// A face found on a region crop, its box and every landmark point moved onto the group photo.
+APP_EXPORT bridge::FaceDetection gprFaceFromCrop(const bridge::FaceDetection& face, const bridge::GprCropRegionJpegResult& crop);
 // Seated when a seat is given, unbound.
 APP_EXPORT GprGroupFaceInsertRow gprGroupFaceInsertRow(const bridge::ImageFaceResult& image, std::size_t index,
                                                       std::optional<GprSeat> seat);

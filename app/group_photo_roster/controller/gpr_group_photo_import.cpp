@@ -131,25 +131,8 @@ QCoro::Task<std::pair<bool, int>> GprProjectDetailController::_detectGroupFacesA
   const std::optional<GprGroupImage> image = co_await _store().getGroupImage(_project.id);
   if (!image) co_return std::pair{false, 0};
   try {
-    GprFacePipelineRequest request;
-    request.paths = QStringList{image->storedPath};
-    request.similarityThreshold = kDetectionSimilarity;
-    request.singlePersonPhotos = false;
-    request.options.enableSaliencyDetection = false;
-    request.options.faceQualityThreshold = kDetectionThreshold;
-    request.options.faceDetectScoreThreshold = kDetectionThreshold;
-    request.options.skipClustering = true;
-    EngineStreamScope stream(*this);
-    GprFacePipelineCalls calls;
-    calls.streamStarted = [&stream](std::function<void()> cancel) { stream.setCancel(std::move(cancel)); };
-    calls.onItem = [this, spanStart, spanEnd](const bridge::ClusterProgress& item) {
-      if (_cancelRequested) return false;
-      _emitProgress(gprDetectionProgressLabel(item), true,
-                    spanStart + (spanEnd - spanStart) * gprClusterProgress01(item));
-      return true;
-    };
-    calls.stillWanted = [this] { return !_cancelRequested; };
-    const std::optional<bridge::ClusterResult> result = co_await _engine().runFacePipeline(request, calls);
+    const std::optional<bridge::ClusterResult> result =
+        co_await _runDetection(image->storedPath, kDetectionThreshold, spanStart, spanEnd);
     if (_cancelRequested || !result) co_return std::pair{false, 0};
     if (!result->success) {
       _showError(result->error_message ? QString::fromStdString(*result->error_message) : QStringLiteral("处理失败"));
@@ -165,6 +148,30 @@ QCoro::Task<std::pair<bool, int>> GprProjectDetailController::_detectGroupFacesA
     _showError(QString::fromUtf8(error.what()));
   }
   co_return std::pair{false, 0};
+}
+
+QCoro::Task<std::optional<bridge::ClusterResult>> GprProjectDetailController::_runDetection(QString path,
+                                                                                         double threshold,
+                                                                                         double spanStart,
+                                                                                         double spanEnd) {
+  GprFacePipelineRequest request;
+  request.paths = QStringList{path};
+  request.similarityThreshold = kDetectionSimilarity;
+  request.singlePersonPhotos = false;
+  request.options.enableSaliencyDetection = false;
+  request.options.faceQualityThreshold = static_cast<float>(threshold);
+  request.options.faceDetectScoreThreshold = static_cast<float>(threshold);
+  request.options.skipClustering = true;
+  EngineStreamScope stream(*this);
+  GprFacePipelineCalls calls;
+  calls.streamStarted = [&stream](std::function<void()> cancel) { stream.setCancel(std::move(cancel)); };
+  calls.onItem = [this, spanStart, spanEnd](const bridge::ClusterProgress& item) {
+    if (_cancelRequested) return false;
+    _emitProgress(gprDetectionProgressLabel(item), true, spanStart + (spanEnd - spanStart) * gprClusterProgress01(item));
+    return true;
+  };
+  calls.stillWanted = [this] { return !_cancelRequested; };
+  co_return co_await _engine().runFacePipeline(request, calls);
 }
 
 QCoro::Task<std::pair<bool, int>> GprProjectDetailController::_seatAndStoreDetectedFaces(bridge::ImageFaceResult image,

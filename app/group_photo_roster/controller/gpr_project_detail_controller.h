@@ -6,9 +6,12 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <bridge/records/cluster.h>
 #include <bridge/records/face.h>
+#include <bridge/records/image_tools.h>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
@@ -61,6 +64,8 @@ struct GprProjectDetailControllerDeps {
   std::function<void(QWidget& page, std::int64_t projectId, std::function<void()> onCancel)> openProgressDialog{};
   // Asks the row count over the page; none when the dialog was closed without "好的". None: never answered.
   std::function<QCoro::Task<std::optional<GprRowCountAnswer>>(QWidget& page, GprRowCountPrompt prompt)> askRowCount{};
+  // Where the per-user temporary folder goes; empty: the system's temporary folder.
+  QString systemTempFolder{};
 };
 
 // Whether a long task refuses to start while another one runs.
@@ -112,6 +117,10 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   // Replaces the group photo and all its faces with the photo at the path, detects its faces and seats
   // them; outliers and faces alone in a row go to the recycle bin. Returns when the task has ended.
   QCoro::Task<> importGroupPhotoWithIdPhotos(GprPageHandle page, QString groupPhotoPath);
+
+  // Adds the faces a search of the selection (left, top, right, bottom in the stored size's pixels)
+  // finds that repeat no known or recycled face, then re-seats every face.
+  QCoro::Task<> addFacesInSelectedRegion(GprPageHandle page, QRectF selection);
 
   // Queries of the loaded lists.
   bool hasDetectedFaces() const { return !_groupFaces.empty(); }
@@ -206,6 +215,13 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   // Whether faces were stored, and how many went to the recycle bin.
   QCoro::Task<std::pair<bool, int>> _detectGroupFacesAndPersist(double spanEnd, double spanStart);
   QCoro::Task<std::pair<bool, int>> _seatAndStoreDetectedFaces(bridge::ImageFaceResult image, double spanEnd);
+  QCoro::Task<> _addFacesSteps(GprPageHandle page, QRectF selection, double storedWidth, double storedHeight);
+  QCoro::Task<> _addDetectedRegionFaces(bridge::ImageFaceResult image, bridge::GprCropRegionJpegResult crop,
+                                        QRectF region, double pixelWidth, double pixelHeight);
+  // The photo's real pixel size, stored when the record holds another one.
+  QCoro::Task<std::pair<double, double>> _ensureGroupImagePixelSize(QString storedPath);
+  QCoro::Task<std::optional<bridge::ClusterResult>> _runDetection(QString path, double threshold, double spanStart,
+                                                                  double spanEnd);
   QCoro::Task<> _reapplyGroupGrid(std::optional<int> fixedRowCount);
   QCoro::Task<> _batchPersistGroupGridLayout(std::vector<GprSeat> layout);
   QCoro::Task<> _batchUpdateColSlotsForPlacedFaces(std::int64_t faceId, std::int64_t row);

@@ -3,6 +3,8 @@
 // press), the row-count question, and the events it emits.
 #pragma once
 
+#include <QFile>
+#include <QRectF>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -52,8 +54,28 @@ class ScriptedEngine : public GprDetailEngine {
     if (!calls.stillWanted()) co_return std::nullopt;
     if (!result) throw std::runtime_error("engine crashed");
     bridge::ClusterResult answer = *result;  // co_return moves from what it names
+    // An image result without a path answers for the path asked (a crop's name is made at run time).
+    for (bridge::ImageFaceResult& image : answer.image_results) {
+      if (image.image_path.empty()) image.image_path = request.paths.value(0).toStdString();
+    }
     co_return answer;
   }
+  // Writes a stand-in JPEG where asked and answers the scripted crop.
+  QCoro::Task<bridge::GprCropRegionJpegResult> cropRegionToJpeg(QString path, QRectF region, QString outputPath,
+                                                                std::uint8_t quality) override {
+    crops.push_back({path, region, outputPath, quality});
+    QFile file(outputPath);
+    if (file.open(QIODevice::WriteOnly)) file.write("jpeg");
+    co_return crop;
+  }
+  struct CropRequest {
+    QString path;
+    QRectF region;
+    QString outputPath;
+    std::uint8_t quality;
+  };
+  std::vector<CropRequest> crops;
+  bridge::GprCropRegionJpegResult crop;
   std::optional<bridge::ImageDimensions> size;
   std::vector<QString> sizeRequests;
   int faceTaskCancels = 0;
@@ -112,7 +134,11 @@ class GprDetailControllerFixture : public GprDataFixture {
     GprDataFixture::TearDown();
   }
 
+  // Stands in for the system's temporary folder.
+  QString systemTempFolder() const { return folder(QStringLiteral("system_tmp")); }
+
   std::unique_ptr<TaskHarness> makeController(GprProject project) {
+    makeFolder(systemTempFolder());
     auto made = std::make_unique<TaskHarness>(
         std::move(project), GprProjectDetailControllerDeps{
                                 .database = database(),
@@ -131,6 +157,7 @@ class GprDetailControllerFixture : public GprDataFixture {
                                   prompts.push_back(prompt);
                                   co_return answerRowCount ? answerRowCount(prompt) : std::nullopt;
                                 },
+                                .systemTempFolder = systemTempFolder(),
                             });
     QObject::connect(made.get(), &GprProjectDetailController::changed, [this] { ++changes; });
     return made;
