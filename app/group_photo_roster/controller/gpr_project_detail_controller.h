@@ -25,6 +25,7 @@
 #include "group_photo_roster/data/gpr_group_face.h"
 #include "group_photo_roster/data/gpr_photo_records.h"
 #include "group_photo_roster/data/gpr_project.h"
+#include "group_photo_roster/data/gpr_store_repository.h"
 #include "group_photo_roster/service/gpr_grid_measures.h"
 #include "routes/service_registry.h"
 #include "utils/app_clock.h"
@@ -122,6 +123,9 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   // finds that repeat no known or recycled face, then re-seats every face.
   QCoro::Task<> addFacesInSelectedRegion(GprPageHandle page, QRectF selection);
 
+  // A single photo made from a group face: no file of its own, or one named "from_group_face_…".
+  static bool idStoredPathIsSynthesizedPortraitFromGroup(const QString& storedPath);
+
   // Queries of the loaded lists.
   bool hasDetectedFaces() const { return !_groupFaces.empty(); }
   int groupUnnamedFaceCount() const;
@@ -216,12 +220,25 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   QCoro::Task<std::pair<bool, int>> _detectGroupFacesAndPersist(double spanEnd, double spanStart);
   QCoro::Task<std::pair<bool, int>> _seatAndStoreDetectedFaces(bridge::ImageFaceResult image, double spanEnd);
   QCoro::Task<> _addFacesSteps(GprPageHandle page, QRectF selection, double storedWidth, double storedHeight);
-  QCoro::Task<> _addDetectedRegionFaces(bridge::ImageFaceResult image, bridge::GprCropRegionJpegResult crop,
+  QCoro::Task<> _addDetectedRegionFaces(GprPageHandle page, bridge::ImageFaceResult image,
+                                        bridge::GprCropRegionJpegResult crop,
                                         QRectF region, double pixelWidth, double pixelHeight);
   // The photo's real pixel size, stored when the record holds another one.
   QCoro::Task<std::pair<double, double>> _ensureGroupImagePixelSize(QString storedPath);
   QCoro::Task<std::optional<bridge::ClusterResult>> _runDetection(QString path, double threshold, double spanStart,
                                                                   double spanEnd);
+  // The chosen face of each photo with its embedding; none when the run was cancelled or stopped (its
+  // message and last event already given).
+  struct PhotoFace {
+    std::vector<double> embedding;
+    GprFaceBox box;
+  };
+  QCoro::Task<std::optional<std::vector<PhotoFace>>> _embedPhotos(std::vector<GprIdImage> photos, double spanStart,
+                                                                  double spanEnd, bool largestFace);
+  // Binds the given photos that are neither bound nor cut from the group photo to the unbound faces.
+  QCoro::Task<> _matchAllIdImagesToUnmatchedGroupFacesInner(GprPageHandle page, std::vector<GprIdImage> photos,
+                                                            double assignAt, double spanStart, double spanEnd,
+                                                            double saveAt);
   QCoro::Task<> _reapplyGroupGrid(std::optional<int> fixedRowCount);
   QCoro::Task<> _batchPersistGroupGridLayout(std::vector<GprSeat> layout);
   QCoro::Task<> _batchUpdateColSlotsForPlacedFaces(std::int64_t faceId, std::int64_t row);

@@ -121,10 +121,10 @@ QCoro::Task<> GprProjectDetailController::_addFacesSteps(GprPageHandle page, QRe
     _showInfoBar(QStringLiteral("提示"), QStringLiteral("框选区域内未检测到人脸"), InfoBarSeverity::Warning);
     co_return;
   }
-  co_await _addDetectedRegionFaces(*found, cropped, region, pixelWidth, pixelHeight);
+  co_await _addDetectedRegionFaces(page, *found, cropped, region, pixelWidth, pixelHeight);
 }
 
-QCoro::Task<> GprProjectDetailController::_addDetectedRegionFaces(bridge::ImageFaceResult image,
+QCoro::Task<> GprProjectDetailController::_addDetectedRegionFaces(GprPageHandle page, bridge::ImageFaceResult image,
                                                                  bridge::GprCropRegionJpegResult crop, QRectF region,
                                                                  double pixelWidth, double pixelHeight) {
   const std::int64_t projectId = _project.id;
@@ -178,4 +178,14 @@ QCoro::Task<> GprProjectDetailController::_addDetectedRegionFaces(bridge::ImageF
                QStringLiteral("已添加 %1 个人脸").arg(added) +
                    (repeats > 0 ? QStringLiteral("，已跳过 %1 个重复").arg(repeats) : QString()),
                InfoBarSeverity::Success);
+  if (!page || _cancelRequested) co_return;
+  // The new faces may be the ones unbound single photos were waiting for.
+  std::vector<GprIdImage> photos = co_await _store().listIdImages(projectId);
+  if (!page || _cancelRequested) co_return;
+  const bool waiting = std::ranges::any_of(photos, [this](const GprIdImage& photo) {
+    return !idStoredPathIsSynthesizedPortraitFromGroup(photo.storedPath) && !idImageHasGroupFaceMatch(photo.id);
+  });
+  if (!waiting) co_return;
+  _emitPhaseProgress(QStringLiteral("正在与人物库匹配…"), 0.95, 0, 1);
+  co_await _matchAllIdImagesToUnmatchedGroupFacesInner(page, std::move(photos), 0.992, 0.95, 0.99, 0.998);
 }

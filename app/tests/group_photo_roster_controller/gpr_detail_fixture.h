@@ -52,8 +52,8 @@ class ScriptedEngine : public GprDetailEngine {
       if (afterItem) afterItem(i);
     }
     if (!calls.stillWanted()) co_return std::nullopt;
-    if (!result) throw std::runtime_error("engine crashed");
-    bridge::ClusterResult answer = *result;  // co_return moves from what it names
+    if (!answerFor && !result) throw std::runtime_error("engine crashed");
+    bridge::ClusterResult answer = answerFor ? answerFor(request) : *result;  // co_return moves from what it names
     // An image result without a path answers for the path asked (a crop's name is made at run time).
     for (bridge::ImageFaceResult& image : answer.image_results) {
       if (image.image_path.empty()) image.image_path = request.paths.value(0).toStdString();
@@ -81,6 +81,8 @@ class ScriptedEngine : public GprDetailEngine {
   int faceTaskCancels = 0;
   std::vector<bridge::ClusterProgress> items;
   std::optional<bridge::ClusterResult> result;
+  // Answers instead of `result` when set (a task that runs the pipeline more than once).
+  std::function<bridge::ClusterResult(const GprFacePipelineRequest&)> answerFor;
   std::function<void(std::size_t)> afterItem;
   std::vector<GprFacePipelineRequest> requests;
   int streamCancels = 0;

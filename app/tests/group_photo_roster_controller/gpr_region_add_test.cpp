@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "group_photo_roster/data/gpr_blobs.h"
+#include "group_photo_roster/service/gpr_id_matching.h"
 #include "group_photo_roster_controller/gpr_detail_fixture.h"
 #include "utils/user_temp_folder.h"
 
@@ -169,6 +170,69 @@ TEST_F(GprRegionAddTest, ASelectionTooSmallStartsNothingAndAStaleStoredSizeIsCor
   EXPECT_EQ(controller->groupImage()->width, 4000);
   EXPECT_EQ(await(store->getGroupImage(projectId))->height, 3000);
   EXPECT_EQ(controller->groupFaces().size(), 4u);
+}
+
+TEST_F(GprRegionAddTest, AnUnboundSinglePhotoIsMatchedToTheAddedFace) {
+  const QString photoPath = folder(QStringLiteral("gpr_1/id_photos/a.jpg"));
+  const std::int64_t waiting = addIdImage(projectId, QStringLiteral("张三"), photoPath);
+  addIdImage(projectId, QStringLiteral("裁剪"), QString());  // cut from the group photo: never matched
+  load();
+  const bridge::ClusterResult regionResult = *engine.result;
+  struct Case {
+    const char* name;
+    std::vector<bridge::FaceDetection> photoFaces;
+    bool bound;
+    QString lastBar;
+  };
+  const Case cases[] = {
+      {"no face on it", {}, false, QStringLiteral("人物照未检测到人脸：张三")},
+      {"its face found", {cropFace(10, 10, 80), cropFace(0, 0, 200)}, true, QStringLiteral("匹配完成")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec(QStringLiteral("DELETE FROM gpr_group_face WHERE id > 3"));
+    load();
+    engine.requests.clear();
+    progress.clear();
+    view.bars.clear();
+    engine.answerFor = [&](const GprFacePipelineRequest& request) {
+      if (!request.singlePersonPhotos) return regionResult;
+      bridge::ClusterResult answer;
+      answer.success = true;
+      bridge::ImageFaceResult image;
+      image.image_path = photoPath.toStdString();
+      image.faces = c.photoFaces;
+      image.faces.empty() ? void() : void(image.faces[0].score = 0.95F);
+      for (std::size_t i = 0; i < image.faces.size(); ++i) image.embeddings.push_back(std::vector<float>(4, i == 0 ? 2 : -1));
+      answer.image_results = {image};
+      return answer;
+    };
+
+    addInRegion(selection);
+
+    ASSERT_EQ(engine.requests.size(), 2u);
+    EXPECT_EQ(engine.requests[1].paths, QStringList{photoPath});
+    EXPECT_EQ(engine.requests[1].options.useWholeImageIfNoFace, true);
+    const GprGroupFace added = controller->groupFaces().back();
+    const GprIdImage photo = controller->idImages()[0];
+    ASSERT_EQ(photo.id, waiting);
+    if (c.bound) {
+      EXPECT_EQ(added.idImageId, waiting);
+      EXPECT_EQ(added.matchedName, QStringLiteral("张三"));
+      EXPECT_NEAR(added.matchScore.value_or(0), 1.0, 1e-9);
+      EXPECT_EQ(gprFaceEmbeddingFromFeature(photo.feature), std::vector<float>(4, 2));
+      EXPECT_EQ(photo.avatarW, 80);  // the best-scored face of the photo
+      EXPECT_EQ(controller->groupFaces()[0].idImageId, std::nullopt) << "a face without an embedding was bound";
+    } else {
+      EXPECT_EQ(added.idImageId, std::nullopt);
+      EXPECT_FALSE(photo.avatarW.has_value());
+    }
+    ASSERT_FALSE(view.bars.empty());
+    EXPECT_EQ(view.bars.back().content, c.lastBar);
+    ASSERT_EQ(finalEvents().size(), 1u);
+    EXPECT_EQ(finalEvents()[0].message, QStringLiteral("完成"));
+    EXPECT_FALSE(controller->busy());
+  }
 }
 
 }  // namespace
