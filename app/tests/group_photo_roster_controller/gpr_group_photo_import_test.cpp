@@ -195,6 +195,18 @@ TEST_F(GprGroupPhotoImportTest, EveryWayOutEndsWithOneLastEventAndTheBarThePartN
   }
 }
 
+TEST_F(GprGroupPhotoImportTest, APageClosedDuringTheDetectionEndsTheTaskWithoutItsInfoBar) {
+  auto page = std::make_unique<QWidget>();
+  engine.afterItem = [&](std::size_t) { page.reset(); };
+  import(source, page.get());
+
+  ASSERT_EQ(finalEvents().size(), 1u);
+  EXPECT_EQ(finalEvents()[0].message, QStringLiteral("完成"));
+  EXPECT_EQ(controller->groupFaces().size(), 24u);  // what the engine found is kept
+  EXPECT_TRUE(view.bars.empty());
+  EXPECT_FALSE(controller->busy());
+}
+
 TEST_F(GprGroupPhotoImportTest, AnUnsupportedPhotoOrABusyRosterStartsNothing) {
   auto page = std::make_unique<QWidget>();
   const QString gif = folder(QStringLiteral("picked/a.gif"));

@@ -153,6 +153,20 @@ TEST_F(GprRegionAddTest, EveryOtherWayOutEndsWithOneLastEventTheBarItNamesAndNoC
   }
 }
 
+TEST_F(GprRegionAddTest, APageClosedDuringTheSearchStillStoresTheFacesAndEndsTheTask) {
+  auto page = std::make_unique<QWidget>();
+  engine.afterItem = [&](std::size_t) { page.reset(); };
+  QCoro::Task<> task = controller->addFacesInSelectedRegion(GprPageHandle(page.get()), selection);
+  clock()->advanceBy(GprProjectDetailController::kProgressDialogSettleMs);
+  await(std::move(task));
+
+  ASSERT_EQ(finalEvents().size(), 1u);
+  EXPECT_EQ(finalEvents()[0].message, QStringLiteral("完成"));
+  EXPECT_EQ(controller->groupFaces().size(), 4u);
+  EXPECT_FALSE(controller->busy());
+  EXPECT_TRUE(QDir(privateFolder()).isEmpty());
+}
+
 TEST_F(GprRegionAddTest, ASelectionTooSmallStartsNothingAndAStaleStoredSizeIsCorrected) {
   addInRegion(QRectF(1000, 1000, 40, 200));
   ASSERT_EQ(view.bars.size(), 1u);
