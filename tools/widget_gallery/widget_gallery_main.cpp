@@ -28,6 +28,7 @@
 #include "ogp_tools_gallery_scenes.h"
 #include "pr_page_gallery_scenes.h"
 #include "pr_pane_gallery_scenes.h"
+#include "gpr_gallery_scenes.h"
 #include "pm_gallery_scenes.h"
 #include "pm_page_gallery_scenes.h"
 #include "pr_panels_gallery_scenes.h"
@@ -265,6 +266,7 @@ int main(int argc, char** argv) {
       {"pm_project_page.png", {1280, 760}, [] { return pmProjectPageScene(samplePhoto); }, pmSettledPage},
       {"pm_project_page_selected.png", {1280, 760}, [] { return pmProjectPageScene(samplePhoto); },
        pmPageWithSelectedPerson},
+      {"gpr_progress_dialog.png", {360, 320}, gprProgressDialogScene},
       {"pr_curve_parametric.png", {330, 560}, prCurveEditorScene, prCurveParametricHovered},
       {"pr_curve_rgb.png", {330, 420}, prCurveEditorScene, prCurveRgbChannel},
       {"pr_grading_three_wheels.png", {320, 300}, prColorGradingScene},
