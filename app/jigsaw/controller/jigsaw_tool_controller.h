@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointF>
+#include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -118,6 +120,11 @@ class APP_EXPORT JigsawToolController : public QObject {
   void setHandsFreeMode(bool on);
   // Sets both sides of the output size and notifies (the grid preview's default of 1200).
   void setJigsawSize(int width, int height);
+  // A new output size from the size dialog: a long image's other side follows from its photos, grid pans
+  // and SVG slots are rescaled with it.
+  void updateJigsawSize(int width, int height);
+  // What the size dialog's saving stores: the strip's cross size or the template size, then the size.
+  void storeChosenSize(QSize size);
 
   // Kind, template and look.
   void changeJigsawType(int type);
@@ -170,6 +177,8 @@ class APP_EXPORT JigsawToolController : public QObject {
   bool exportAbandoned() const { return _state.exportState == -1; }
   void selectPsdTemplateAfterListing(const std::optional<QString>& previousId);
   void showInfoBar(const QString& title, const QString& content);
+  void rescaleGridOffsets(const GridLayout& layout, QSizeF from, QSizeF to);
+  void rescaleSvgTemplate(double fx, double fy);
   JigsawExportFrame exportFrame(int width, int height) const;
   // Saves an encoded export; an empty encoding ends it, a failed one throws to the export's own handler.
   QCoro::Task<> finishPngExport(std::expected<QByteArray, QString> png);
