@@ -89,60 +89,44 @@ JigsawSizeForm::JigsawSizeForm(const JigsawToolState& state)
 
 bool JigsawSizeForm::ratioAdjustable() const { return !isLongImage() && !(_jigsawType == 2 && _svgTemplate); }
 
-void JigsawSizeForm::editWidth(const QString& text) {
-  _width = text;
-  int a = fieldValue(text);
-  if (a > kJigsawLargestSide) {
-    a = kJigsawLargestSide;
-    _width = QString::number(a);
-  }
-  if (!isLongImage()) {
-    if (!_locked) return;
-    int h = rounded(a / _ratio);
-    if (h > kJigsawLargestSide) {
-      _width = QString::number(rounded(_ratio * kJigsawLargestSide));
-      h = kJigsawLargestSide;
-    }
-    _height = sideText(h);
-    return;
-  }
-  if (a <= 0) return;
-  int h = vertical() ? _strip.heightOfVerticalStrip(a) : _strip.solveHeightByTargetWidth(a);
-  if (h > kJigsawLargestSide) {
-    const int widest = vertical() ? _strip.solveWidthByTargetHeight(kJigsawLargestSide)
-                                  : _strip.widthOfHorizontalStrip(kJigsawLargestSide);
-    _width = QString::number(std::min(kJigsawLargestSide, widest));
-    h = kJigsawLargestSide;
-  }
-  _height = QString::number(h);
-}
+void JigsawSizeForm::editWidth(const QString& text) { editSide(_width, _height, text, true); }
 
-void JigsawSizeForm::editHeight(const QString& text) {
-  _height = text;
+void JigsawSizeForm::editHeight(const QString& text) { editSide(_height, _width, text, false); }
+
+void JigsawSizeForm::editSide(QString& edited, QString& other, const QString& text, bool widthEdited) {
+  edited = text;
   int a = fieldValue(text);
   if (a > kJigsawLargestSide) {
     a = kJigsawLargestSide;
-    _height = QString::number(a);
+    edited = QString::number(a);
   }
   if (!isLongImage()) {
     if (!_locked) return;
-    int w = rounded(a * _ratio);
-    if (w > kJigsawLargestSide) {
-      _height = QString::number(rounded(kJigsawLargestSide / _ratio));
-      w = kJigsawLargestSide;
+    const double toOther = widthEdited ? 1 / _ratio : _ratio;
+    int side = rounded(a * toOther);
+    if (side > kJigsawLargestSide) {
+      edited = QString::number(rounded(kJigsawLargestSide / toOther));
+      side = kJigsawLargestSide;
     }
-    _width = sideText(w);
+    other = sideText(side);
     return;
   }
   if (a <= 0) return;
-  int w = vertical() ? _strip.solveWidthByTargetHeight(a) : _strip.widthOfHorizontalStrip(a);
-  if (w > kJigsawLargestSide) {
-    const int tallest = vertical() ? _strip.heightOfVerticalStrip(kJigsawLargestSide)
-                                   : _strip.solveHeightByTargetWidth(kJigsawLargestSide);
-    _height = QString::number(std::min(kJigsawLargestSide, tallest));
-    w = kJigsawLargestSide;
+  // The strip's length follows directly from its cross size; the cross size from a length is searched.
+  const auto direct = [&](int cross) {
+    return vertical() ? _strip.heightOfVerticalStrip(cross) : _strip.widthOfHorizontalStrip(cross);
+  };
+  const auto solve = [&](int length) {
+    return vertical() ? _strip.solveWidthByTargetHeight(length) : _strip.solveHeightByTargetWidth(length);
+  };
+  const bool crossEdited = widthEdited == vertical();
+  int side = crossEdited ? direct(a) : solve(a);
+  if (side > kJigsawLargestSide) {
+    const int largest = crossEdited ? solve(kJigsawLargestSide) : direct(kJigsawLargestSide);
+    edited = QString::number(std::min(kJigsawLargestSide, largest));
+    side = kJigsawLargestSide;
   }
-  _width = QString::number(w);
+  other = QString::number(side);
 }
 
 std::optional<QString> JigsawSizeForm::toggleLock() {

@@ -53,6 +53,7 @@ class APP_EXPORT JigsawSizeForm {
  private:
   bool isLongImage() const { return _jigsawType == 1; }
   bool vertical() const { return _longImageType == 1; }
+  void editSide(QString& edited, QString& other, const QString& text, bool widthEdited);
 
   int _jigsawType;
   int _longImageType;
