@@ -10,6 +10,7 @@
 #include "jigsaw/data/template_presets.h"
 #include "jigsaw/data/svg_template.h"
 #include "jigsaw/page/jigsaw_grid_template_preview.h"
+#include "jigsaw/page/jigsaw_long_image_preview.h"
 #include "jigsaw/page/jigsaw_svg_template_preview.h"
 #include "jigsaw/page/jigsaw_template_selector.h"
 #include "page/component/common/decoded_image_cache.h"
@@ -89,6 +90,18 @@ class JigsawSvgHost : public JigsawPreviewHost {
   }
 };
 
+// The vertical long image of the four photos with the second selected.
+class JigsawLongHost : public JigsawPreviewHost {
+ public:
+  explicit JigsawLongHost(const std::function<QImage(QSize)>& samplePhoto) : JigsawPreviewHost(samplePhoto, false) {
+    controller.drainStartedWork(std::chrono::seconds(5));
+    controller.changeJigsawType(1);
+    controller.changeBgColor(QColor::fromRgba(0xFFF4E9DC));
+    controller.changeIndex(1);
+    layout()->addWidget(new JigsawLongImagePreview(controller, images, FilePickers{}, this));
+  }
+};
+
 class JigsawSelectorHost : public QWidget {
  public:
   JigsawSelectorHost() : controller(JigsawToolDeps{}) {
@@ -118,4 +131,8 @@ std::unique_ptr<QWidget> jigsawTemplateSelectorScene() { return std::make_unique
 
 std::unique_ptr<QWidget> jigsawGridPreviewScene(const std::function<QImage(QSize)>& samplePhoto) {
   return std::make_unique<JigsawPreviewHost>(samplePhoto);
+}
+
+std::unique_ptr<QWidget> jigsawLongPreviewScene(const std::function<QImage(QSize)>& samplePhoto) {
+  return std::make_unique<JigsawLongHost>(samplePhoto);
 }

@@ -14,3 +14,5 @@ std::unique_ptr<QWidget> jigsawGridPreviewScene(const std::function<QImage(QSize
 std::unique_ptr<QWidget> jigsawSvgPreviewScene(const std::function<QImage(QSize)>& samplePhoto);
 // The template selector on the dark panel with "T型" selected.
 std::unique_ptr<QWidget> jigsawTemplateSelectorScene();
+// The vertical long image preview of four photos, the second selected.
+std::unique_ptr<QWidget> jigsawLongPreviewScene(const std::function<QImage(QSize)>& samplePhoto);
