@@ -7,9 +7,7 @@
 #include <QPointer>
 
 #include "jigsaw/controller/jigsaw_tool_controller.h"
-#include "jigsaw/page/jigsaw_action_column.h"
 #include "jigsaw/page/jigsaw_preview_paint.h"
-#include "page/component/common/decoded_image_cache.h"
 
 namespace {
 
@@ -19,16 +17,7 @@ bool verticalStrip(const JigsawToolState& state) { return state.longImageType ==
 
 JigsawLongImagePreview::JigsawLongImagePreview(JigsawToolController& controller, DecodedImageCache& images,
                                                FilePickers pickers, QWidget* parent)
-    : QWidget(parent), _controller(controller), _images(images), _input(controller, std::move(pickers)) {
-  setMouseTracking(true);
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  connect(&controller, &JigsawToolController::changed, this, &JigsawLongImagePreview::rebuild);
-  connect(&images, &DecodedImageCache::imageReady, this, [this] { update(); });
-  _actions = _input.makeActionColumn(this);
-  rebuild();
-}
-
-JigsawLongImagePreview::~JigsawLongImagePreview() = default;
+    : JigsawPreviewView(controller, images, std::move(pickers), parent) {}
 
 JigsawLongLayout JigsawLongImagePreview::layout() const {
   const JigsawToolState& state = _controller.state();
@@ -54,39 +43,25 @@ QRectF JigsawLongImagePreview::itemRect(int index) const {
                   : QRectF(origin.x() + along, origin.y() + l.displayBorder(), length, l.displayInnerSize());
 }
 
-void JigsawLongImagePreview::rebuild() {
-  setCursor(_controller.state().handsFreeMode ? Qt::SizeAllCursor : Qt::ArrowCursor);
-  placeActions();
-  update();
-}
-
-void JigsawLongImagePreview::resizeEvent(QResizeEvent*) { placeActions(); }
-
-void JigsawLongImagePreview::placeActions() {
+std::optional<QPoint> JigsawLongImagePreview::actionsAt() const {
   const JigsawToolState& state = _controller.state();
   const int current = state.currentIndex;
-  if (state.handsFreeMode || current < 0 || current >= state.photos.size()) return _actions->hide();
+  if (state.handsFreeMode || current < 0 || current >= state.photos.size()) return std::nullopt;
   const QRectF item = itemRect(current);
   // Beside the whole strip when vertical, beside the selected photo when horizontal.
   const double left = verticalStrip(state) ? canvas().right() + 10 : item.right() + 10;
-  _actions->move(int(left), int(item.top()));
-  _actions->show();
-  _actions->raise();
+  return QPoint(int(left), int(item.top()));
 }
 
-void JigsawLongImagePreview::scheduleAfterFrame(const JigsawLongLayout& layout) {
+void JigsawLongImagePreview::scheduleRealSize(const JigsawLongLayout& layout) {
   const JigsawToolState& state = _controller.state();
-  QPointer<JigsawLongImagePreview> alive(this);
   const bool sizeChanged = layout.realWidth != state.jigsawWidth || layout.realHeight != state.jigsawHeight ||
                            (verticalStrip(state) ? state.longImageWidth : state.longImageHeight) == 0;
-  if (sizeChanged)
-    QMetaObject::invokeMethod(this, [alive, layout] {
-      if (alive) alive->_controller.updateLongImageRealSize(layout.realWidth, layout.realHeight, layout.baseSize);
-    }, Qt::QueuedConnection);
-  if (state.needsAutoScale)
-    QMetaObject::invokeMethod(this, [alive, percent = layout.fitScale * 100] {
-      if (alive) alive->_controller.applyAutoScale(percent);
-    }, Qt::QueuedConnection);
+  if (!sizeChanged) return;
+  QPointer<JigsawLongImagePreview> alive(this);
+  QMetaObject::invokeMethod(this, [alive, layout] {
+    if (alive) alive->_controller.updateLongImageRealSize(layout.realWidth, layout.realHeight, layout.baseSize);
+  }, Qt::QueuedConnection);
 }
 
 void JigsawLongImagePreview::paintEvent(QPaintEvent*) {
@@ -95,13 +70,13 @@ void JigsawLongImagePreview::paintEvent(QPaintEvent*) {
   const JigsawToolState& state = _controller.state();
   if (state.photos.isEmpty()) return;
   const JigsawLongLayout l = layout();
-  scheduleAfterFrame(l);
+  scheduleRealSize(l);
+  scheduleAutoScale(l.fitScale * 100);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillRect(canvas(), state.bgColor);
   for (int i = 0; i < l.lengths.size(); ++i) paintItem(painter, i);
   if (state.dragSourceIndex && state.dragMousePosition && *state.dragSourceIndex < state.photos.size()) {
-    const std::optional<QImage> photo =
-        _images.image(state.photos[*state.dragSourceIndex], QSize(kDisplayDecodeWidth, 0));
+    const std::optional<QImage> photo = displayPhoto(*state.dragSourceIndex);
     paintJigsawDragImage(painter, state, *state.dragSourceIndex, photo, mapFromGlobal(*state.dragMousePosition));
   }
 }
@@ -119,8 +94,7 @@ void JigsawLongImagePreview::paintItem(QPainter& painter, int index) const {
   } else if (!state.imageSizes.value(index)) {
     painter.fillRect(box, QColor(255, 255, 255, 26));  // a size that cannot be read: an empty square
   } else {
-    const std::optional<QImage> photo = _images.image(state.photos[index], QSize(kDisplayDecodeWidth, 0));
-    paintJigsawCellPhoto(painter, state, index, photo, box, clip);
+    paintJigsawCellPhoto(painter, state, index, displayPhoto(index), box, clip);
   }
   if (state.handsFreeMode) return;
   const bool dropTarget = state.dragSourceIndex && !dragged && state.hoveredCellIndex == index;
@@ -156,13 +130,4 @@ void JigsawLongImagePreview::mouseMoveEvent(QMouseEvent* event) {
   _controller.updateDragMousePosition(mapToGlobal(event->position()));
   const std::optional<int> over = itemAt(event->position());
   _controller.updateHoveredCellIndex(over && over != _gesture->target ? over : std::nullopt);
-}
-
-void JigsawLongImagePreview::mouseReleaseEvent(QMouseEvent* event) {
-  if (!_gesture || event->button() != Qt::LeftButton) return;
-  _input.release(*std::exchange(_gesture, std::nullopt));
-}
-
-void JigsawLongImagePreview::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) _input.doubleClick();
 }
