@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QFuture>
@@ -11,6 +12,7 @@
 #include "jigsaw/data/svg_template.h"
 #include "jigsaw/page/jigsaw_grid_template_preview.h"
 #include "jigsaw/page/jigsaw_long_image_preview.h"
+#include "jigsaw/page/jigsaw_psd_template_preview.h"
 #include "jigsaw/page/jigsaw_svg_template_preview.h"
 #include "jigsaw/page/jigsaw_template_selector.h"
 #include "page/component/common/decoded_image_cache.h"
@@ -102,6 +104,42 @@ class JigsawLongHost : public JigsawPreviewHost {
   }
 };
 
+// A PSD template of three slots drawn here: a warm preview, an oval mask and a rounded one; two photos, the
+// first selected, the third slot empty.
+class JigsawPsdHost : public JigsawPreviewHost {
+ public:
+  explicit JigsawPsdHost(const std::function<QImage(QSize)>& samplePhoto) : JigsawPreviewHost(samplePhoto, false) {
+    controller.drainStartedWork(std::chrono::seconds(5));
+    QImage preview(1200, 800, QImage::Format_RGB32);
+    preview.fill(QColor::fromRgba(0xFFF4E9DC));
+    QPainter(&preview).fillRect(0, 650, 1200, 150, QColor::fromRgba(0xFFD9B99B));
+    preview.save(folder.filePath("poster.preview.png"));
+    PsdLayout layout{folder.filePath("poster.psd"), folder.filePath("poster.preview.png"), 1200, 800, {}};
+    const QList<QRectF> slots = {{60, 120, 340, 460}, {430, 170, 360, 360}, {820, 140, 320, 420}};
+    for (int i = 0; i < slots.size(); ++i) {
+      QImage mask(slots[i].size().toSize(), QImage::Format_ARGB32);
+      mask.fill(Qt::transparent);
+      QPainter painter(&mask);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setBrush(Qt::white);
+      painter.setPen(Qt::NoPen);
+      if (i == 1) painter.drawEllipse(mask.rect());
+      else painter.drawRoundedRect(mask.rect(), 40, 40);
+      painter.end();
+      const QString maskPath = folder.filePath(QStringLiteral("poster.slot_%1.mask.png").arg(i));
+      mask.save(maskPath);
+      layout.slots.append(PsdPhotoSlot{slots[i], maskPath});
+    }
+    controller.changeJigsawType(3);
+    controller.selectTemplate(JigsawTemplate{"psd_poster", "poster", 3, TemplateType::psd, layout});
+    controller.removePhoto(3);
+    controller.removePhoto(2);
+    controller.applyAutoScale(50);
+    controller.changeIndex(0);
+    this->layout()->addWidget(new JigsawPsdTemplatePreview(controller, images, FilePickers{}, this));
+  }
+};
+
 class JigsawSelectorHost : public QWidget {
  public:
   JigsawSelectorHost() : controller(JigsawToolDeps{}) {
@@ -135,4 +173,8 @@ std::unique_ptr<QWidget> jigsawGridPreviewScene(const std::function<QImage(QSize
 
 std::unique_ptr<QWidget> jigsawLongPreviewScene(const std::function<QImage(QSize)>& samplePhoto) {
   return std::make_unique<JigsawLongHost>(samplePhoto);
+}
+
+std::unique_ptr<QWidget> jigsawPsdPreviewScene(const std::function<QImage(QSize)>& samplePhoto) {
+  return std::make_unique<JigsawPsdHost>(samplePhoto);
 }

@@ -16,3 +16,5 @@ std::unique_ptr<QWidget> jigsawSvgPreviewScene(const std::function<QImage(QSize)
 std::unique_ptr<QWidget> jigsawTemplateSelectorScene();
 // The vertical long image preview of four photos, the second selected.
 std::unique_ptr<QWidget> jigsawLongPreviewScene(const std::function<QImage(QSize)>& samplePhoto);
+// The PSD template preview: three masked slots, two filled, the first selected.
+std::unique_ptr<QWidget> jigsawPsdPreviewScene(const std::function<QImage(QSize)>& samplePhoto);

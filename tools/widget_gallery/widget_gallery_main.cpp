@@ -225,6 +225,7 @@ int main(int argc, char** argv) {
       {"jigsaw_template_selector.png", {260, 760}, jigsawTemplateSelectorScene},
       {"jigsaw_svg_preview.png", {720, 480}, [] { return jigsawSvgPreviewScene(samplePhoto); }},
       {"jigsaw_long_preview.png", {520, 720}, [] { return jigsawLongPreviewScene(samplePhoto); }},
+      {"jigsaw_psd_preview.png", {720, 480}, [] { return jigsawPsdPreviewScene(samplePhoto); }},
       {"ogp_project_pane.png", {1000, 700}, [] { return ogpProjectPaneScene(samplePhoto); }},
       {"ogp_project_pane_empty.png", {1000, 700}, ogpEmptyProjectPaneScene},
       {"standard_widgets.png", {760, 620}, standardWidgetsScene},
