@@ -13,6 +13,8 @@
 #include "jigsaw/page/jigsaw_grid_template_preview.h"
 #include "jigsaw/page/jigsaw_long_image_preview.h"
 #include "jigsaw/page/jigsaw_psd_template_preview.h"
+#include "jigsaw/page/jigsaw_size_dialog.h"
+#include "page/component/common/common_dialog.h"
 #include "jigsaw/page/jigsaw_svg_template_preview.h"
 #include "jigsaw/page/jigsaw_template_selector.h"
 #include "page/component/common/decoded_image_cache.h"
@@ -140,6 +142,28 @@ class JigsawPsdHost : public JigsawPreviewHost {
   }
 };
 
+// The size dialog's frame and body for a grid template of 2400 × 1200.
+class JigsawSizeDialogHost : public QWidget {
+ public:
+  JigsawSizeDialogHost() : controller(JigsawToolDeps{}) {
+    controller.changeJigsawType(2);
+    controller.selectTemplate(TemplatePresets::getTemplatesByCount(2).front());
+    controller.setJigsawSize(2400, 1200);
+    CommonDialogOptions options;
+    options.width = JigsawSizeDialogContent::kWidth;
+    options.height = JigsawSizeDialogContent::kHeight;
+    options.title = QStringLiteral("尺寸设置");
+    options.headerColor = QColor::fromRgba(0xFF272729);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new CommonDialog(std::move(options),
+                                       std::make_unique<JigsawSizeDialogContent>(controller, nullptr), this));
+  }
+
+ private:
+  JigsawToolController controller;
+};
+
 class JigsawSelectorHost : public QWidget {
  public:
   JigsawSelectorHost() : controller(JigsawToolDeps{}) {
@@ -178,3 +202,5 @@ std::unique_ptr<QWidget> jigsawLongPreviewScene(const std::function<QImage(QSize
 std::unique_ptr<QWidget> jigsawPsdPreviewScene(const std::function<QImage(QSize)>& samplePhoto) {
   return std::make_unique<JigsawPsdHost>(samplePhoto);
 }
+
+std::unique_ptr<QWidget> jigsawSizeDialogScene() { return std::make_unique<JigsawSizeDialogHost>(); }

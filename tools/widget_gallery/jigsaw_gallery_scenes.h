@@ -18,3 +18,5 @@ std::unique_ptr<QWidget> jigsawTemplateSelectorScene();
 std::unique_ptr<QWidget> jigsawLongPreviewScene(const std::function<QImage(QSize)>& samplePhoto);
 // The PSD template preview: three masked slots, two filled, the first selected.
 std::unique_ptr<QWidget> jigsawPsdPreviewScene(const std::function<QImage(QSize)>& samplePhoto);
+// The size dialog of a 2400 × 1200 grid jigsaw.
+std::unique_ptr<QWidget> jigsawSizeDialogScene();

@@ -122,3 +122,14 @@ inline JigsawToolDeps jigsawTestDeps(JigsawControllerDoubles& doubles) {
   deps.clock = doubles.clock;
   return deps;
 }
+
+// A one-colour photo written into the folder, its size known to the size reads.
+inline QString jigsawSolidPhoto(const QTemporaryDir& folder, JigsawControllerDoubles& doubles, const QString& name,
+                                QColor colour, QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  const QString path = folder.filePath(name + ".png");
+  if (!image.save(path)) return {};
+  doubles.sizes.insert(path, {uint32_t(size.width()), uint32_t(size.height())});
+  return path;
+}

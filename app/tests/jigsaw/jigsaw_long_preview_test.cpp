@@ -39,12 +39,7 @@ class JigsawLongPreviewTest : public ::testing::Test {
   }
 
   QString photo(const QString& name, QColor colour, QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    const QString path = folder.filePath(name + ".png");
-    EXPECT_TRUE(image.save(path));
-    doubles.sizes.insert(path, {uint32_t(size.width()), uint32_t(size.height())});
-    return path;
+    return jigsawSolidPhoto(folder, doubles, name, colour, size);
   }
 
   QPoint centre(int i) const { return preview->itemRect(i).center().toPoint(); }

@@ -73,12 +73,7 @@ class JigsawPsdPreviewTest : public ::testing::Test {
   }
 
   QString photo(const QString& name, QColor colour, QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    const QString path = folder.filePath(name + ".png");
-    EXPECT_TRUE(image.save(path));
-    doubles.sizes.insert(path, {uint32_t(size.width()), uint32_t(size.height())});
-    return path;
+    return jigsawSolidPhoto(folder, doubles, name, colour, size);
   }
 
   QPoint inSlot(int i, double x, double y) const { return (preview->slotRect(i).topLeft() + QPointF(x, y)).toPoint(); }
