@@ -1,6 +1,7 @@
 #include "jigsaw_gallery_scenes.h"
 
 #include <QDir>
+#include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include "jigsaw/data/svg_template.h"
 #include "jigsaw/page/jigsaw_grid_template_preview.h"
 #include "jigsaw/page/jigsaw_long_image_preview.h"
+#include "jigsaw/page/jigsaw_psd_template_panel.h"
 #include "jigsaw/page/jigsaw_psd_template_preview.h"
 #include "jigsaw/page/jigsaw_size_dialog.h"
 #include "page/component/common/common_dialog.h"
@@ -164,6 +166,55 @@ class JigsawSizeDialogHost : public QWidget {
   JigsawToolController controller;
 };
 
+// The PSD panel with two imported templates (their previews drawn here), the second selected.
+class JigsawPsdPanelHost : public QWidget {
+ public:
+  explicit JigsawPsdPanelHost(const std::function<QImage(QSize)>& samplePhoto) : controller(deps(samplePhoto)) {
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(0xFF232326));
+    setPalette(palette);
+    for (const char* name : {"婚礼海报.psd", "毕业季相册封面.psd"}) {
+      QFile file(folder.filePath(name));
+      file.open(QIODevice::WriteOnly);
+      file.write("8BPS");
+      file.close();
+      picked = file.fileName();
+      controller.drainStartedWork(std::chrono::seconds(5));
+      QCoro::Task<> importing = controller.importPsdTemplate();
+      controller.drainStartedWork(std::chrono::seconds(5));
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new JigsawPsdTemplatePanel(controller, this));
+  }
+
+ private:
+  JigsawToolDeps deps(const std::function<QImage(QSize)>& samplePhoto) {
+    JigsawToolDeps made;
+    made.psdStore.templateFolder = [this]() -> QCoro::Task<QString> {
+      QDir().mkpath(folder.filePath("psd"));
+      co_return folder.filePath("psd");
+    };
+    made.psdStore.parsePsd = [samplePhoto](QString) -> QCoro::Task<bridge::PsdTemplateParseResult> {
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      samplePhoto(QSize(600, 400)).save(&buffer, "PNG");
+      co_return bridge::PsdTemplateParseResult{600, 400, {}, std::vector<uint8_t>(png.begin(), png.end())};
+    };
+    made.psdStore.pickPsdFile = [this]() -> QCoro::Task<std::optional<QString>> {
+      std::optional<QString> answer = picked;
+      co_return answer;
+    };
+    return made;
+  }
+
+  QTemporaryDir folder;
+  std::optional<QString> picked;
+  JigsawToolController controller;
+};
+
 class JigsawSelectorHost : public QWidget {
  public:
   JigsawSelectorHost() : controller(JigsawToolDeps{}) {
@@ -204,3 +255,7 @@ std::unique_ptr<QWidget> jigsawPsdPreviewScene(const std::function<QImage(QSize)
 }
 
 std::unique_ptr<QWidget> jigsawSizeDialogScene() { return std::make_unique<JigsawSizeDialogHost>(); }
+
+std::unique_ptr<QWidget> jigsawPsdPanelScene(const std::function<QImage(QSize)>& samplePhoto) {
+  return std::make_unique<JigsawPsdPanelHost>(samplePhoto);
+}

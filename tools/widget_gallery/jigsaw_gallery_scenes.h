@@ -20,3 +20,5 @@ std::unique_ptr<QWidget> jigsawLongPreviewScene(const std::function<QImage(QSize
 std::unique_ptr<QWidget> jigsawPsdPreviewScene(const std::function<QImage(QSize)>& samplePhoto);
 // The size dialog of a 2400 × 1200 grid jigsaw.
 std::unique_ptr<QWidget> jigsawSizeDialogScene();
+// The PSD template panel with two imported templates, the second selected.
+std::unique_ptr<QWidget> jigsawPsdPanelScene(const std::function<QImage(QSize)>& samplePhoto);

@@ -227,6 +227,7 @@ int main(int argc, char** argv) {
       {"jigsaw_long_preview.png", {520, 720}, [] { return jigsawLongPreviewScene(samplePhoto); }},
       {"jigsaw_psd_preview.png", {720, 480}, [] { return jigsawPsdPreviewScene(samplePhoto); }},
       {"jigsaw_size_dialog.png", {460, 240}, jigsawSizeDialogScene},
+      {"jigsaw_psd_panel.png", {260, 400}, [] { return jigsawPsdPanelScene(samplePhoto); }},
       {"ogp_project_pane.png", {1000, 700}, [] { return ogpProjectPaneScene(samplePhoto); }},
       {"ogp_project_pane_empty.png", {1000, 700}, ogpEmptyProjectPaneScene},
       {"standard_widgets.png", {760, 620}, standardWidgetsScene},
