@@ -41,6 +41,7 @@ void JigsawToolController::selectPsdTemplateAfterListing(const std::optional<QSt
 }
 
 QCoro::Task<> JigsawToolController::loadPsdTemplates() {
+  if (!_deps.psdStore.templateFolder) co_return;  // a controller made without the PSD store
   const QPointer<JigsawToolController> alive(this);
   QList<PsdTemplateMeta> listed = co_await _psdStore.listTemplates();
   if (!alive) co_return;
