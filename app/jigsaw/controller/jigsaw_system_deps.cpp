@@ -40,9 +40,19 @@ std::expected<QImage, QString> decodeJigsawPhoto(QString path) {
   return image;
 }
 
+void withJigsawEngineCalls(JigsawToolDeps& deps) {
+  deps.readImageSize = [](QString path) { return EngineImageTools::getImageDimensions(path); };
+  deps.psdStore.parsePsd = [](QString path) { return EngineImageTools::parsePsdTemplate(path); };
+  deps.exportPsdPng = [](QString templatePath, std::vector<bridge::PsdJigsawPhotoItem> photos, int width, int height) {
+    return EngineImageTools::exportPsdJigsawPng(templatePath, photos, uint32_t(width), uint32_t(height));
+  };
+  deps.streamLongJigsaw = streamLongJigsaw;
+  deps.takeLongJigsawResult = [] { return EngineImageTools::takeLongJigsawExportResult(); };
+}
+
 JigsawToolDeps jigsawSystemDeps(std::shared_ptr<CloudSession> session, FilePickers pickers) {
   JigsawToolDeps deps;
-  deps.readImageSize = [](QString path) { return EngineImageTools::getImageDimensions(path); };
+  withJigsawEngineCalls(deps);
   deps.fetchSvgTemplateList = [session]() -> QCoro::Task<QJsonObject> {
     // A fresh service object for each load, on the cloud's API host.
     SvgTemplateService service(makeCloudServiceContext(session));
@@ -56,15 +66,10 @@ JigsawToolDeps jigsawSystemDeps(std::shared_ptr<CloudSession> session, FilePicke
   };
   deps.decodeFullImage = decodeJigsawPhoto;
   deps.psdStore.templateFolder = psdTemplateFolder;
-  deps.psdStore.parsePsd = [](QString path) { return EngineImageTools::parsePsdTemplate(path); };
   deps.psdStore.pickPsdFile = [pickers]() {
     return pickers.pickOpenFile(FilePickerTypeGroup{QStringLiteral("psd"), {QStringLiteral("psd")}});
   };
-  deps.exportPsdPng = [](QString templatePath, std::vector<bridge::PsdJigsawPhotoItem> photos, int width, int height) {
-    return EngineImageTools::exportPsdJigsawPng(templatePath, photos, uint32_t(width), uint32_t(height));
-  };
-  deps.streamLongJigsaw = streamLongJigsaw;
-  deps.takeLongJigsawResult = [] { return EngineImageTools::takeLongJigsawExportResult(); };
+
   deps.availableMemoryBytes = jigsawAvailableMemoryBytes;
   deps.telemetry = &TrackingService::instance();
   deps.clock = systemAppClock();
