@@ -1,0 +1,35 @@
+#include "pick_photo/service/pp_http_hooks.h"
+
+#include <QDebug>
+
+#include <exception>
+
+#include "pick_photo/service/pp_work_gate.h"
+
+PpHttpHooks::PpHttpHooks(AppDatabase& database, PpPickThumbSeams thumbSeams, std::unique_ptr<PpWorkGate> engineCalls,
+                         QObject* parent)
+    : QObject(parent), _engineCalls(std::move(engineCalls)), _thumb(database, std::move(thumbSeams), *_engineCalls) {}
+
+PpHttpHooks::~PpHttpHooks() = default;
+
+HttpHandler PpHttpHooks::handlerFor(Route route) {
+  return [this, route = std::move(route)](HttpRequestView request, HttpRespond respond) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, route, request = std::move(request), respond = std::move(respond)]() mutable {
+          _tasks.keep(run(route, std::move(request), std::move(respond)));
+        },
+        Qt::QueuedConnection);
+  };
+}
+
+QCoro::Task<> PpHttpHooks::run(Route route, HttpRequestView request, HttpRespond respond) {
+  HttpAnswer answer;
+  try {
+    answer = co_await route(std::move(request));
+  } catch (const std::exception& error) {
+    qWarning().noquote() << "[PickServer] 请求处理失败:" << error.what();
+    answer = HttpAnswer::empty(500);
+  }
+  respond(std::move(answer));
+}
