@@ -39,7 +39,7 @@
 #include "page/login/login_page.h"
 #include "page/splash/splash_page.h"
 #include "pick_photo/service/pick_server_service.h"
-#include "pick_photo/service/pp_app_thumb_seams.h"
+#include "pick_photo/service/pp_app_route_seams.h"
 #include "pick_photo/service/pp_http_hooks.h"
 #include "pick_photo/service/pp_work_gate.h"
 #include "routes/app_router.h"
@@ -137,10 +137,12 @@ AppLauncher::AppLauncher(AppHostContext host) : _host(std::move(host)), _clock(s
   _engineErrors = std::make_unique<AiEngineErrorTracker>(telemetry, _clock);
   _models = std::make_unique<ModelInitManager>(*_engine, *_http, telemetry, *_inferTelemetry, _clock);
   _pickService = std::make_unique<PickServerService>(*_database, []() -> AppKeyValueStore& { return appStorage(); }, _clock);
-  _pickHttp = std::make_unique<PpHttpHooks>(*_database, ppAppThumbSeams(*_pickService), PpWorkGate::forEngineCalls());
+  _pickHttp = std::make_unique<PpHttpHooks>(*_database, ppAppThumbSeams(*_pickService), ppAppDeliverySeams(*_pickService),
+                                            PpWorkGate::forEngineCalls());
   ListenerServerConfig serverConfig;
   serverConfig.webFolder = WebClientFolder::installedFolder();
   serverConfig.hooks.pickThumb = _pickHttp->pickThumb();
+  serverConfig.hooks.deliverApi = _pickHttp->deliverApi();
   _serverRunner = std::make_unique<ListenerServerRunner>(std::move(serverConfig));
   _server = std::make_unique<Server>([]() -> AppKeyValueStore& { return appStorage(); }, _serverRunner.get());
   ServerNetworkSeams seams = systemServerSeams(makeCloudServiceContext(appCloudSession(), _clock), [](QString text) {

@@ -8,6 +8,7 @@
 
 #include <expected>
 #include <optional>
+#include <utility>
 #include <sys/stat.h>
 
 #include "app_export.h"
@@ -44,6 +45,8 @@ class APP_EXPORT PpDeliveryEntry {
                                                                    Way way = Way::KernelBeneath);
 
   int descriptor() const { return _fd; }
+  // Hands the descriptor over; the entry keeps its status and path.
+  int releaseDescriptor() { return std::exchange(_fd, -1); }
   const struct stat& status() const { return _status; }
   // The canonical path the descriptor was opened at.
   const QString& path() const { return _path; }

@@ -6,9 +6,12 @@
 
 #include "pick_photo/service/pp_work_gate.h"
 
-PpHttpHooks::PpHttpHooks(AppDatabase& database, PpPickThumbSeams thumbSeams, std::unique_ptr<PpWorkGate> engineCalls,
-                         QObject* parent)
-    : QObject(parent), _engineCalls(std::move(engineCalls)), _thumb(database, std::move(thumbSeams), *_engineCalls) {}
+PpHttpHooks::PpHttpHooks(AppDatabase& database, PpPickThumbSeams thumbSeams, PpDeliverySeams deliverySeams,
+                         std::unique_ptr<PpWorkGate> engineCalls, QObject* parent)
+    : QObject(parent),
+      _engineCalls(std::move(engineCalls)),
+      _thumb(database, std::move(thumbSeams), *_engineCalls),
+      _delivery(database, std::move(deliverySeams), *_engineCalls) {}
 
 PpHttpHooks::~PpHttpHooks() = default;
 

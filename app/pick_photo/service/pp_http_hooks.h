@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app_export.h"
+#include "pick_photo/service/pp_delivery_route.h"
 #include "pick_photo/service/pp_pick_thumb_route.h"
 #include "server/http/http_exchange.h"
 #include "utils/detached_tasks.h"
@@ -23,11 +24,14 @@ class APP_EXPORT PpHttpHooks : public QObject {
   using Route = std::function<QCoro::Task<HttpAnswer>(HttpRequestView)>;
 
   // Lives on the UI thread and must outlive the listeners that call its handlers.
-  PpHttpHooks(AppDatabase& database, PpPickThumbSeams thumbSeams, std::unique_ptr<PpWorkGate> engineCalls,
-              QObject* parent = nullptr);
+  PpHttpHooks(AppDatabase& database, PpPickThumbSeams thumbSeams, PpDeliverySeams deliverySeams,
+              std::unique_ptr<PpWorkGate> engineCalls, QObject* parent = nullptr);
   ~PpHttpHooks() override;
 
   HttpHandler pickThumb() { return handlerFor([this](HttpRequestView request) { return _thumb.answer(std::move(request)); }); }
+  HttpHandler deliverApi() {
+    return handlerFor([this](HttpRequestView request) { return _delivery.answer(std::move(request)); });
+  }
 
   // The answers still being made.
   int running() const { return _tasks.running(); }
@@ -38,5 +42,6 @@ class APP_EXPORT PpHttpHooks : public QObject {
 
   std::unique_ptr<PpWorkGate> _engineCalls;
   PpPickThumbRoute _thumb;
+  PpDeliveryRoute _delivery;
   DetachedTasks _tasks;
 };

@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <exception>
 
@@ -10,33 +9,14 @@
 #include "pick_photo/data/pp_project_folders.h"
 #include "pick_photo/data/pp_project_repository.h"
 #include "pick_photo/data/pp_settings_repository.h"
+#include "pick_photo/service/pp_query_values.h"
+#include "pick_photo/service/pp_route_answers.h"
 #include "pick_photo/service/pp_thumb_watermark_record.h"
 #include "pick_photo/service/pp_work_gate.h"
 
-namespace {
-
-// Digits with an optional minus sign, within 64 bits; anything else is missing.
-std::optional<std::int64_t> decimal(const QMap<QString, QString>& query, const QString& key) {
-  static const QRegularExpression digits(QStringLiteral("^-?[0-9]+$"));
-  const auto found = query.constFind(key);
-  if (found == query.cend() || !digits.match(*found).hasMatch()) return std::nullopt;
-  bool ok = false;
-  const qlonglong value = found->toLongLong(&ok, 10);
-  if (!ok) return std::nullopt;
-  return value;
-}
-
-HttpAnswer busy() {
-  HttpAnswer answer = HttpAnswer::empty(503);
-  answer.setHeader("Retry-After", "1");
-  return answer;
-}
-
-}  // namespace
-
 QCoro::Task<HttpAnswer> PpPickThumbRoute::answer(HttpRequestView request) {
-  const std::optional<std::int64_t> projectId = decimal(request.query, QStringLiteral("projectId"));
-  const std::optional<std::int64_t> imageId = decimal(request.query, QStringLiteral("id"));
+  const std::optional<std::int64_t> projectId = ppQueryInteger(request.query, QStringLiteral("projectId"));
+  const std::optional<std::int64_t> imageId = ppQueryInteger(request.query, QStringLiteral("id"));
   if (!projectId || !imageId) co_return HttpAnswer::text(400, "bad query");
   const QString token = request.query.value(QStringLiteral("t"));
   if (!co_await _seams.validateToken(*projectId, token)) co_return HttpAnswer::text(403, "bad token");
@@ -65,7 +45,7 @@ QCoro::Task<std::optional<QString>> PpPickThumbRoute::watermarkRecord(std::int64
 QCoro::Task<HttpAnswer> PpPickThumbRoute::thumbnail(QString sourcePath, std::uint32_t maxEdge,
                                                     std::optional<QString> record) {
   std::optional<PpWorkGate::Slot> slot = co_await _engineCalls.enter();
-  if (!slot) co_return busy();
+  if (!slot) co_return ppEngineBusyAnswer();
   const bool watermarked = record.has_value();
   QByteArray jpeg;
   try {

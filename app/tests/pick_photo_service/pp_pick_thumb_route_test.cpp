@@ -11,19 +11,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "server/curl_client.h"
-#include "pick_photo/service/pick_server_service.h"
-#include "pick_photo/service/pp_http_hooks.h"
 #include "pick_photo/service/pp_work_gate.h"
-#include "pick_photo_data/pp_data_fixture.h"
+#include "pp_route_fixture.h"
 #include "run_until_done.h"
-#include "server/http/http_listener.h"
-#include "server/http/http_route_table.h"
-#include "utils/app_key_value_store.h"
 
 namespace {
-
-using server_test::curlGetServed;
 
 struct EngineCall {
   QString path;
@@ -31,20 +23,11 @@ struct EngineCall {
   std::optional<QString> watermarkJson;
 };
 
-class PpPickThumbRouteTest : public pp_test::PpDataFixture {
+class PpPickThumbRouteTest : public pp_test::PpRouteFixture {
  protected:
   void SetUp() override {
-    PpDataFixture::SetUp();
-    store = await(AppKeyValueStore::open(appDataDir(), QStringLiteral("kv")));
-    service = std::make_unique<PickServerService>(database(), [this]() -> AppKeyValueStore& { return *store; }, clock());
-    hooks = std::make_unique<PpHttpHooks>(database(), seams(), std::make_unique<PpWorkGate>(2, 8));
-    HttpRouteHooks routeHooks;
-    routeHooks.pickThumb = hooks->pickThumb();
-    auto table = std::make_shared<const HttpRouteTable>(
-        std::make_shared<const WebClientFolder>(appDataDir() + QStringLiteral("/web")), routeHooks);
-    auto bound = HttpListener::bind(QHostAddress(QStringLiteral("::1")), 0, HttpRouteTable::handler(table));
-    ASSERT_TRUE(bound) << "no IPv6 loopback to bind: " << bound.error().toStdString();
-    listener = std::move(*bound);
+    PpRouteFixture::SetUp();
+    serve(seams(), PpDeliverySeams{}, std::make_unique<PpWorkGate>(2, 8));
 
     project = addProject(QStringLiteral("wedding"));
     other = addProject(QStringLiteral("party"));
@@ -52,14 +35,6 @@ class PpPickThumbRouteTest : public pp_test::PpDataFixture {
     photo = addPhoto(project, QStringLiteral("a.jpg"));
     otherPhoto = addPhoto(other, QStringLiteral("b.jpg"));
   }
-  void TearDown() override {
-    listener.reset();
-    hooks.reset();
-    service.reset();
-    store.reset();
-    PpDataFixture::TearDown();
-  }
-
   PpPickThumbSeams seams() {
     PpPickThumbSeams s;
     s.validateToken = [this](std::int64_t projectId, QString given) -> QCoro::Task<bool> {
@@ -91,12 +66,6 @@ class PpPickThumbRouteTest : public pp_test::PpDataFixture {
   QByteArray query(std::int64_t imageId) const {
     return QStringLiteral("/pick/api/thumb?projectId=%1&id=%2&t=%3").arg(project).arg(imageId).arg(token).toLatin1();
   }
-  server_test::CurlAnswer get(const QByteArray& pathAndQuery) { return curlGetServed(listener->port(), pathAndQuery); }
-
-  std::unique_ptr<AppKeyValueStore> store;
-  std::unique_ptr<PickServerService> service;
-  std::unique_ptr<PpHttpHooks> hooks;
-  std::unique_ptr<HttpListener> listener;
   std::int64_t project = 0, other = 0, photo = 0, otherPhoto = 0;
   QString token;
   int tokenChecks = 0;
@@ -104,7 +73,7 @@ class PpPickThumbRouteTest : public pp_test::PpDataFixture {
 };
 
 TEST_F(PpPickThumbRouteTest, FailuresAnswerAsTheTableSaysWithoutEngineWork) {
-  ASSERT_TRUE(listener);
+  ASSERT_TRUE(serving());
   const std::int64_t gone = addImage(project, QStringLiteral("gone.jpg"));
   const std::int64_t copyGone = addPhoto(project, QStringLiteral("c.jpg"));
   exec(QStringLiteral("UPDATE pp_images SET retouched_path = '%1/missing.jpg' WHERE id = %2").arg(photoDir()).arg(copyGone));
@@ -149,7 +118,7 @@ TEST_F(PpPickThumbRouteTest, FailuresAnswerAsTheTableSaysWithoutEngineWork) {
 }
 
 TEST_F(PpPickThumbRouteTest, AnExpiredOrRevokedLinkIsRefused) {
-  ASSERT_TRUE(listener);
+  ASSERT_TRUE(serving());
   EXPECT_EQ(get(query(photo)).status, 200);
   exec(QStringLiteral("UPDATE pp_projects SET remote_pick_token_expires_at = %1 WHERE id = %2").arg(nowMs() - 1).arg(project));
   EXPECT_EQ(get(query(photo)).status, 403);
@@ -158,7 +127,7 @@ TEST_F(PpPickThumbRouteTest, AnExpiredOrRevokedLinkIsRefused) {
 }
 
 TEST_F(PpPickThumbRouteTest, PlainThumbnailsWithinTheLimitAndBrowserOnlyCaching) {
-  ASSERT_TRUE(listener);
+  ASSERT_TRUE(serving());
   const struct {
     std::optional<int> stored;
     std::uint32_t applied;
@@ -185,7 +154,7 @@ TEST_F(PpPickThumbRouteTest, PlainThumbnailsWithinTheLimitAndBrowserOnlyCaching)
 }
 
 TEST_F(PpPickThumbRouteTest, TheRetouchedCopyCarriesTheWatermarkRecordKeyByKey) {
-  ASSERT_TRUE(listener);
+  ASSERT_TRUE(serving());
   writeFile(photoDir() + QStringLiteral("/a_retouched.jpg"), "copy");
   exec(QStringLiteral("UPDATE pp_images SET retouched_path = '%1/a_retouched.jpg' WHERE id = %2").arg(photoDir()).arg(photo));
   addSettings(QStringLiteral("wm_enabled = 1, wm_type = 0, wm_layout = 1, wm_grid_index = 7, wm_opacity = 55, "
@@ -218,7 +187,7 @@ TEST_F(PpPickThumbRouteTest, TheRetouchedCopyCarriesTheWatermarkRecordKeyByKey) 
 }
 
 TEST_F(PpPickThumbRouteTest, AnImageWatermarkNamesItsFileOnlyWhileItExists) {
-  ASSERT_TRUE(listener);
+  ASSERT_TRUE(serving());
   addSettings(QStringLiteral("wm_enabled = 1, wm_type = 1, wm_text = NULL, wm_image_file = 'logo.png'"));
   const QString logo = watermarkDir() + QStringLiteral("/logo.png");
   writeFile(logo, "png");
