@@ -138,7 +138,7 @@ AppLauncher::AppLauncher(AppHostContext host) : _host(std::move(host)), _clock(s
   _models = std::make_unique<ModelInitManager>(*_engine, *_http, telemetry, *_inferTelemetry, _clock);
   _pickService = std::make_unique<PickServerService>(*_database, []() -> AppKeyValueStore& { return appStorage(); }, _clock);
   _pickHttp = std::make_unique<PpHttpHooks>(*_database, ppAppThumbSeams(*_pickService), ppAppDeliverySeams(*_pickService),
-                                            PpWorkGate::forEngineCalls());
+                                            PpWorkGate::forEngineCalls(), _clock);
   ListenerServerConfig serverConfig;
   serverConfig.webFolder = WebClientFolder::installedFolder();
   serverConfig.hooks.pickThumb = _pickHttp->pickThumb();

@@ -1,6 +1,7 @@
 // The client selection tool's HTTP routes as hooks of the server's route table. The route table calls a
 // hook on its network thread; the hook hands the request to the UI thread, where the route's coroutine
-// runs against the repositories, and answers from there.
+// runs against the repositories, and answers from there. A source that keeps sending bad tokens is
+// answered 429 for a while, before any route looks at its request.
 #pragma once
 
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "app_export.h"
+#include "pick_photo/service/pp_bad_token_limiter.h"
 #include "pick_photo/service/pp_delivery_route.h"
 #include "pick_photo/service/pp_pick_thumb_route.h"
 #include "server/http/http_exchange.h"
@@ -25,7 +27,7 @@ class APP_EXPORT PpHttpHooks : public QObject {
 
   // Lives on the UI thread and must outlive the listeners that call its handlers.
   PpHttpHooks(AppDatabase& database, PpPickThumbSeams thumbSeams, PpDeliverySeams deliverySeams,
-              std::unique_ptr<PpWorkGate> engineCalls, QObject* parent = nullptr);
+              std::unique_ptr<PpWorkGate> engineCalls, std::shared_ptr<AppClock> clock, QObject* parent = nullptr);
   ~PpHttpHooks() override;
 
   HttpHandler pickThumb() { return handlerFor([this](HttpRequestView request) { return _thumb.answer(std::move(request)); }); }
@@ -38,10 +40,11 @@ class APP_EXPORT PpHttpHooks : public QObject {
 
  private:
   HttpHandler handlerFor(Route route);
-  static QCoro::Task<> run(Route route, HttpRequestView request, HttpRespond respond);
+  QCoro::Task<> run(Route route, HttpRequestView request, HttpRespond respond);
 
   std::unique_ptr<PpWorkGate> _engineCalls;
   PpPickThumbRoute _thumb;
   PpDeliveryRoute _delivery;
+  PpBadTokenLimiter _badTokens;
   DetachedTasks _tasks;
 };

@@ -23,7 +23,8 @@ void PpRouteFixture::TearDown() {
 
 void PpRouteFixture::serve(PpPickThumbSeams thumbSeams, PpDeliverySeams deliverySeams,
                            std::unique_ptr<PpWorkGate> engineCalls) {
-  hooks = std::make_unique<PpHttpHooks>(database(), std::move(thumbSeams), std::move(deliverySeams), std::move(engineCalls));
+  hooks = std::make_unique<PpHttpHooks>(database(), std::move(thumbSeams), std::move(deliverySeams), std::move(engineCalls),
+                                        clock());
   HttpRouteHooks routeHooks;
   routeHooks.pickThumb = hooks->pickThumb();
   routeHooks.deliverApi = hooks->deliverApi();
