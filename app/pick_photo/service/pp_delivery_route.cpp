@@ -8,12 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <unistd.h>
 
 #include "pick_photo/data/pp_project_repository.h"
 #include "pick_photo/service/pp_delivery_listing.h"
 #include "pick_photo/service/pp_delivery_path.h"
+#include "pick_photo/service/pp_file_work.h"
 #include "pick_photo/service/pp_query_values.h"
 #include "pick_photo/service/pp_route_answers.h"
 #include "pick_photo/service/pp_work_gate.h"
@@ -112,10 +114,20 @@ QCoro::Task<PpDeliveryRoute::Checked> PpDeliveryRoute::check(const HttpRequestVi
   co_return checked;
 }
 
+QCoro::Task<std::expected<PpDeliveryEntry, PpDeliveryOpenError>> PpDeliveryRoute::openFile(QString root, QString rel) {
+  // Named, so that no lambda (a type without linkage) lives in the coroutine frame.
+  std::function<std::expected<PpDeliveryEntry, PpDeliveryOpenError>()> work = [root, rel] {
+    return PpDeliveryEntry::open(root, rel, PpDeliveryEntry::Kind::File);
+  };
+  co_return co_await _fileWork.run(std::move(work));
+}
+
 QCoro::Task<HttpAnswer> PpDeliveryRoute::meta(HttpRequestView request) {
   Checked checked = co_await check(request);
   if (checked.failure) co_return std::move(*checked.failure);
-  if (!QFileInfo(checked.root).isDir()) co_return error(400, "root_missing");
+  const QString root = checked.root;
+  std::function<bool()> rootExists = [root] { return QFileInfo(root).isDir(); };
+  if (!co_await _fileWork.run(std::move(rootExists))) co_return error(400, "root_missing");
   const std::optional<PpProject> project = co_await PpProjectRepository(_database).getProject(checked.projectId);
   const QString projectName = project ? project->name : QString();
   co_return jsonAnswer(200, json{{"projectName", utf8(projectName)}, {"rootName", utf8(QFileInfo(checked.root).fileName())}});
@@ -126,15 +138,20 @@ QCoro::Task<HttpAnswer> PpDeliveryRoute::list(HttpRequestView request) {
   if (checked.failure) co_return std::move(*checked.failure);
   const QString rel = request.query.value(QStringLiteral("rel"));
   if (!pp_delivery_path::resolveLexically(checked.root, rel)) co_return error(400, "bad_path");
-  auto folder = PpDeliveryEntry::open(checked.root, rel, PpDeliveryEntry::Kind::Folder);
-  if (!folder) co_return openError(folder.error());
-  const std::vector<PpDeliveryListItem> all = ppReadDeliveryFolder(*folder);
+  using Listing = std::expected<std::vector<PpDeliveryListItem>, PpDeliveryOpenError>;
+  std::function<Listing()> read = [root = checked.root, rel]() -> Listing {
+    auto folder = PpDeliveryEntry::open(root, rel, PpDeliveryEntry::Kind::Folder);
+    if (!folder) return std::unexpected(folder.error());
+    return ppReadDeliveryFolder(*folder);
+  };
+  const Listing all = co_await _fileWork.run(std::move(read));
+  if (!all) co_return openError(all.error());
   const PpDeliveryPaging paging = PpDeliveryPaging::fromQuery(request.query);
   json entries = json::array();
-  for (const PpDeliveryListItem& item : paging.page(all))
+  for (const PpDeliveryListItem& item : paging.page(*all))
     entries.push_back({{"name", utf8(item.name)}, {"isDir", item.isDir}, {"size", item.size}, {"mtimeMs", item.mtimeMs}});
   co_return jsonAnswer(200, json{{"entries", std::move(entries)},
-                                 {"total", all.size()},
+                                 {"total", all->size()},
                                  {"offset", paging.offset},
                                  {"limit", paging.limit}});
 }
@@ -147,14 +164,16 @@ QCoro::Task<HttpAnswer> PpDeliveryRoute::preview(HttpRequestView request) {
   Checked checked = co_await check(request);
   if (checked.failure) co_return std::move(*checked.failure);
   if (!pp_delivery_path::resolveLexically(checked.root, rel)) co_return error(400, "bad_path");
-  auto entry = PpDeliveryEntry::open(checked.root, rel, PpDeliveryEntry::Kind::File);
+  auto entry = co_await openFile(checked.root, rel);
   if (!entry) co_return openError(entry.error());
   const std::int64_t size = entry->status().st_size;
 
   HttpAnswer answer;
   if (isSvg(rel)) {
     if (size > kSvgPreviewLimit) co_return error(413, "too_large");
-    std::optional<QByteArray> bytes = readAll(entry->descriptor(), kSvgPreviewLimit);
+    const int fd = entry->descriptor();
+    std::function<std::optional<QByteArray>()> read = [fd] { return readAll(fd, kSvgPreviewLimit); };
+    std::optional<QByteArray> bytes = co_await _fileWork.run(std::move(read));
     if (!bytes) co_return error(413, "too_large");
     answer.body = std::move(*bytes);
     answer.setHeader("Content-Type", "image/svg+xml; charset=utf-8");
@@ -182,7 +201,7 @@ QCoro::Task<HttpAnswer> PpDeliveryRoute::file(HttpRequestView request) {
   Checked checked = co_await check(request);
   if (checked.failure) co_return std::move(*checked.failure);
   if (!pp_delivery_path::resolveLexically(checked.root, rel)) co_return error(400, "bad_path");
-  auto entry = PpDeliveryEntry::open(checked.root, rel, PpDeliveryEntry::Kind::File);
+  auto entry = co_await openFile(checked.root, rel);
   if (!entry) co_return openError(entry.error());
   if (entry->status().st_size > (isSvg(rel) ? kSvgFileLimit : kFileLimit)) co_return error(413, "too_large");
 

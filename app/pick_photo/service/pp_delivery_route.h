@@ -1,7 +1,8 @@
 // The delivery endpoints "/deliver/api/meta", "list", "preview" and "file": read-only, behind the
 // project's delivery token, every path resolved inside the project's delivery folder and opened there
 // without following links. Errors are JSON objects {"error": code}; delivered files and previews are
-// sandboxed, and SVG files are only ever downloads. Runs on the UI thread.
+// sandboxed, and SVG files are only ever downloads. Runs on the UI thread; the file-system work runs on
+// the workers of PpFileWork.
 #pragma once
 
 #include <QByteArray>
@@ -9,12 +10,15 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 
 #include "app_export.h"
+#include "pick_photo/service/pp_delivery_path.h"
 #include "server/http/http_exchange.h"
 
 class AppDatabase;
+class PpFileWork;
 class PpWorkGate;
 
 struct APP_EXPORT PpDeliverySeams {
@@ -33,8 +37,8 @@ class APP_EXPORT PpDeliveryRoute {
   static constexpr std::uint32_t kPreviewLongSide = 512;
   static constexpr std::uint8_t kPreviewQuality = 82;
 
-  PpDeliveryRoute(AppDatabase& database, PpDeliverySeams seams, PpWorkGate& engineCalls)
-      : _database(database), _seams(std::move(seams)), _engineCalls(engineCalls) {}
+  PpDeliveryRoute(AppDatabase& database, PpDeliverySeams seams, PpWorkGate& engineCalls, PpFileWork& fileWork)
+      : _database(database), _seams(std::move(seams)), _engineCalls(engineCalls), _fileWork(fileWork) {}
 
   QCoro::Task<HttpAnswer> answer(HttpRequestView request);
 
@@ -48,6 +52,7 @@ class APP_EXPORT PpDeliveryRoute {
   struct Checked;
   // projectId, token and root, in that order; the error answer or the project's id and root.
   QCoro::Task<Checked> check(const HttpRequestView& request);
+  QCoro::Task<std::expected<PpDeliveryEntry, PpDeliveryOpenError>> openFile(QString root, QString rel);
   QCoro::Task<HttpAnswer> meta(HttpRequestView request);
   QCoro::Task<HttpAnswer> list(HttpRequestView request);
   QCoro::Task<HttpAnswer> preview(HttpRequestView request);
@@ -56,4 +61,5 @@ class APP_EXPORT PpDeliveryRoute {
   AppDatabase& _database;
   PpDeliverySeams _seams;
   PpWorkGate& _engineCalls;
+  PpFileWork& _fileWork;
 };

@@ -11,7 +11,7 @@ PpHttpHooks::PpHttpHooks(AppDatabase& database, PpPickThumbSeams thumbSeams, PpD
     : QObject(parent),
       _engineCalls(std::move(engineCalls)),
       _thumb(database, std::move(thumbSeams), *_engineCalls),
-      _delivery(database, std::move(deliverySeams), *_engineCalls),
+      _delivery(database, std::move(deliverySeams), *_engineCalls, _fileWork),
       _badTokens(std::move(clock)) {}
 
 PpHttpHooks::~PpHttpHooks() = default;

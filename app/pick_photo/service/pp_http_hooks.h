@@ -13,6 +13,7 @@
 #include "app_export.h"
 #include "pick_photo/service/pp_bad_token_limiter.h"
 #include "pick_photo/service/pp_delivery_route.h"
+#include "pick_photo/service/pp_file_work.h"
 #include "pick_photo/service/pp_pick_thumb_route.h"
 #include "server/http/http_exchange.h"
 #include "utils/detached_tasks.h"
@@ -43,6 +44,7 @@ class APP_EXPORT PpHttpHooks : public QObject {
   QCoro::Task<> run(Route route, HttpRequestView request, HttpRespond respond);
 
   std::unique_ptr<PpWorkGate> _engineCalls;
+  PpFileWork _fileWork;
   PpPickThumbRoute _thumb;
   PpDeliveryRoute _delivery;
   PpBadTokenLimiter _badTokens;
