@@ -207,6 +207,31 @@ TEST_F(PpDeliveryRouteTest, FilesAreSandboxedAndSvgOnlyEverADownload) {
   }
 }
 
+// The process's peak resident size in KiB.
+std::int64_t peakResidentKib() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+TEST_F(PpDeliveryRouteTest, ALargeDownloadIsStreamedNotHeldInMemory) {
+  ASSERT_TRUE(serving());
+  constexpr qint64 kSize = 200LL * 1024 * 1024;
+  {
+    QFile file(root + QStringLiteral("/large.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(kSize));
+  }
+  const std::int64_t before = peakResidentKib();
+  ASSERT_GT(before, 0);
+  const auto answer = get(q("file", "rel=large.bin"), {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-D"), QStringLiteral("-")});
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.header("Content-Length"), QByteArray::number(kSize));
+  EXPECT_LT(peakResidentKib() - before, 16 * 1024) << "the download raised the peak by more than 16 MiB";
+}
+
 TEST_F(PpDeliveryRouteTest, PreviewsComeFromTheEngineOrAsSvgWithAStrictPolicy) {
   ASSERT_TRUE(serving());
   const auto jpeg = get(q("preview", "rel=a.jpg"));
