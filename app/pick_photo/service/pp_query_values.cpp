@@ -2,12 +2,17 @@
 
 #include <QRegularExpression>
 
-std::optional<std::int64_t> ppQueryInteger(const QMap<QString, QString>& query, const QString& key) {
+std::optional<std::int64_t> ppDecimalInteger(const QString& text) {
   static const QRegularExpression digits(QStringLiteral("^-?[0-9]+$"));
-  const auto found = query.constFind(key);
-  if (found == query.cend() || !digits.match(*found).hasMatch()) return std::nullopt;
+  if (!digits.match(text).hasMatch()) return std::nullopt;
   bool ok = false;
-  const qlonglong value = found->toLongLong(&ok, 10);
+  const qlonglong value = text.toLongLong(&ok, 10);
   if (!ok) return std::nullopt;
   return value;
+}
+
+std::optional<std::int64_t> ppQueryInteger(const QMap<QString, QString>& query, const QString& key) {
+  const auto found = query.constFind(key);
+  if (found == query.cend()) return std::nullopt;
+  return ppDecimalInteger(*found);
 }
