@@ -45,6 +45,10 @@
 #include "page/home/home_pane_help.h"
 #include "page/login/login_page.h"
 #include "page/splash/splash_page.h"
+#include "pick_photo/service/pick_server_service.h"
+#include "pick_photo/service/pp_app_route_seams.h"
+#include "pick_photo/service/pp_http_hooks.h"
+#include "pick_photo/service/pp_work_gate.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/app_shell.h"
@@ -139,8 +143,13 @@ AppLauncher::AppLauncher(AppHostContext host) : _host(std::move(host)), _clock(s
   _inferTelemetry = std::make_unique<OnnxInferTelemetry>(*_engine, telemetry, _clock);
   _engineErrors = std::make_unique<AiEngineErrorTracker>(telemetry, _clock);
   _models = std::make_unique<ModelInitManager>(*_engine, *_http, telemetry, *_inferTelemetry, _clock);
+  _pickService = std::make_unique<PickServerService>(*_database, []() -> AppKeyValueStore& { return appStorage(); }, _clock);
+  _pickHttp = std::make_unique<PpHttpHooks>(*_database, ppAppThumbSeams(*_pickService), ppAppDeliverySeams(*_pickService),
+                                            PpWorkGate::forEngineCalls(), _clock);
   ListenerServerConfig serverConfig;
   serverConfig.webFolder = WebClientFolder::installedFolder();
+  serverConfig.hooks.pickThumb = _pickHttp->pickThumb();
+  serverConfig.hooks.deliverApi = _pickHttp->deliverApi();
   _serverRunner = std::make_unique<ListenerServerRunner>(std::move(serverConfig));
   _server = std::make_unique<Server>([]() -> AppKeyValueStore& { return appStorage(); }, _serverRunner.get());
   ServerNetworkSeams seams = systemServerSeams(makeCloudServiceContext(appCloudSession(), _clock), [](QString text) {

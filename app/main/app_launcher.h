@@ -32,9 +32,11 @@ class MainController;
 class MainWindowControl;
 class ModelInitManager;
 class OnnxInferTelemetry;
+class PickServerService;
 class PmIdPhotoSpecsStore;
 class PmMattingEngine;
 struct PmMattingServiceState;
+class PpHttpHooks;
 class QStackedWidget;
 class QWidget;
 class QtModelHttpClient;
@@ -92,6 +94,9 @@ class APP_EXPORT AppLauncher {
   std::unique_ptr<OnnxInferTelemetry> _inferTelemetry;
   std::unique_ptr<AiEngineErrorTracker> _engineErrors;
   std::unique_ptr<ModelInitManager> _models;
+  // The listeners call into the pick routes: these go after the runner.
+  std::unique_ptr<PickServerService> _pickService;
+  std::unique_ptr<PpHttpHooks> _pickHttp;
   std::unique_ptr<ListenerServerRunner> _serverRunner;
   std::unique_ptr<Server> _server;
   std::unique_ptr<AppStartupServices> _startupServices;
