@@ -35,9 +35,20 @@
 #include "optimal_group_photo/page/detail/ogp_project_detail_route.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
 #include "page/home/app_home_frame.h"
+#include "portrait_matting/page/detail/pm_project_detail_route.h"
+#include "portrait_matting/page/pane/pm_home_pane.h"
+#include "portrait_matting/service/id_photo_spec_service.h"
+#include "portrait_matting/service/pm_matting_engine.h"
+#include "portrait_matting/service/portrait_matting_service.h"
+#include "portrait_retouch/page/pane/pr_home_pane.h"
+#include "portrait_retouch/page/pr_project_detail_route.h"
 #include "page/home/home_pane_help.h"
 #include "page/login/login_page.h"
 #include "page/splash/splash_page.h"
+#include "pick_photo/service/pick_server_service.h"
+#include "pick_photo/service/pp_app_route_seams.h"
+#include "pick_photo/service/pp_http_hooks.h"
+#include "pick_photo/service/pp_work_gate.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/app_shell.h"
@@ -132,8 +143,13 @@ AppLauncher::AppLauncher(AppHostContext host) : _host(std::move(host)), _clock(s
   _inferTelemetry = std::make_unique<OnnxInferTelemetry>(*_engine, telemetry, _clock);
   _engineErrors = std::make_unique<AiEngineErrorTracker>(telemetry, _clock);
   _models = std::make_unique<ModelInitManager>(*_engine, *_http, telemetry, *_inferTelemetry, _clock);
+  _pickService = std::make_unique<PickServerService>(*_database, []() -> AppKeyValueStore& { return appStorage(); }, _clock);
+  _pickHttp = std::make_unique<PpHttpHooks>(*_database, ppAppThumbSeams(*_pickService), ppAppDeliverySeams(*_pickService),
+                                            PpWorkGate::forEngineCalls(), _clock);
   ListenerServerConfig serverConfig;
   serverConfig.webFolder = WebClientFolder::installedFolder();
+  serverConfig.hooks.pickThumb = _pickHttp->pickThumb();
+  serverConfig.hooks.deliverApi = _pickHttp->deliverApi();
   _serverRunner = std::make_unique<ListenerServerRunner>(std::move(serverConfig));
   _server = std::make_unique<Server>([]() -> AppKeyValueStore& { return appStorage(); }, _serverRunner.get());
   ServerNetworkSeams seams = systemServerSeams(makeCloudServiceContext(appCloudSession(), _clock), [](QString text) {
@@ -326,6 +342,53 @@ void AppLauncher::installShell() {
                         },
                     .settings = openedAppStorage(),
                     .detachedTasks = &_detachedTasks,
+                },
+                project, initialImportPaths);
+          },
+  });
+  panes[kPrPaneIndex] = prHomePane({
+      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+      .router = [this]() -> const AppRouter* { return &_shell->router(); },
+      .database = *_database,
+      .events = bus(),
+      .cloud = makeCloudServiceContext(_session, _clock),
+      .openProject =
+          [this](const PrProject& project, const QStringList& initialImportPaths) {
+            openPrProjectDetailPage(
+                PrProjectDetailAppServices{
+                    .router = [this]() -> AppRouter& { return _shell->router(); },
+                    .database = *_database,
+                    .events = bus(),
+                    .engine = engineClient(),
+                    .models = _models.get(),
+                    .clock = _clock,
+                    .detachedTasks = &_detachedTasks,
+                },
+                project, initialImportPaths);
+          },
+  });
+  _pmEngine = std::make_unique<PmBridgeMattingEngine>();
+  _pmState = std::make_shared<PmMattingServiceState>();
+  _pmSpecs = std::make_unique<PmIdPhotoSpecsStore>(makeCloudServiceContext(_session, _clock));
+  panes[kPmPaneIndex] = pmHomePane({
+      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+      .router = [this]() -> const AppRouter* { return &_shell->router(); },
+      .database = *_database,
+      .events = bus(),
+      .cloud = makeCloudServiceContext(_session, _clock),
+      .openProject =
+          [this](const PmProject& project, const QStringList& initialImportPaths) {
+            openPmProjectDetailPage(
+                PmProjectDetailAppServices{
+                    .router = [this]() -> AppRouter& { return _shell->router(); },
+                    .database = *_database,
+                    .events = bus(),
+                    .engine = *_pmEngine,
+                    .mattingState = _pmState,
+                    .specs = *_pmSpecs,
+                    .downloads = nullptr,
+                    .detachedTasks = &_detachedTasks,
+                    .clock = _clock,
                 },
                 project, initialImportPaths);
           },

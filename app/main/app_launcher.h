@@ -32,6 +32,11 @@ class MainController;
 class MainWindowControl;
 class ModelInitManager;
 class OnnxInferTelemetry;
+class PickServerService;
+class PmIdPhotoSpecsStore;
+class PmMattingEngine;
+struct PmMattingServiceState;
+class PpHttpHooks;
 class QStackedWidget;
 class QWidget;
 class QtModelHttpClient;
@@ -89,6 +94,9 @@ class APP_EXPORT AppLauncher {
   std::unique_ptr<OnnxInferTelemetry> _inferTelemetry;
   std::unique_ptr<AiEngineErrorTracker> _engineErrors;
   std::unique_ptr<ModelInitManager> _models;
+  // The listeners call into the pick routes: these go after the runner.
+  std::unique_ptr<PickServerService> _pickService;
+  std::unique_ptr<PpHttpHooks> _pickHttp;
   std::unique_ptr<ListenerServerRunner> _serverRunner;
   std::unique_ptr<Server> _server;
   std::unique_ptr<AppStartupServices> _startupServices;
@@ -96,6 +104,10 @@ class APP_EXPORT AppLauncher {
   std::shared_ptr<SplashStartup> _splashStartup;
   std::shared_ptr<AccountCloudSession> _session;
   std::unique_ptr<AppShell> _shell;
+  // The matting tool's engine client state and specifications, one each for the process.
+  std::unique_ptr<PmMattingEngine> _pmEngine;
+  std::shared_ptr<PmMattingServiceState> _pmState;
+  std::unique_ptr<PmIdPhotoSpecsStore> _pmSpecs;
   StartupNavigator* _navigator = nullptr;
   std::unique_ptr<StartupNavigator> _forwardingNavigator;
   QPointer<QStackedWidget> _rootView;  // owned by the host's window

@@ -11,6 +11,8 @@
 
 #include <filesystem>
 
+#include "utils/unique_fd.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,22 +26,6 @@ AppFsError errnoError(const char* operation, const QString& path) {
 AppFsError codeError(const char* operation, const QString& path, std::error_code code) {
   return AppFsError{QString::fromUtf8(operation), path, code};
 }
-
-// Closes the descriptor when it goes out of scope.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : _fd(fd) {}
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() {
-    if (_fd >= 0) ::close(_fd);
-  }
-  int get() const { return _fd; }
-  int release() { return std::exchange(_fd, -1); }
-
- private:
-  int _fd;
-};
 
 bool writeAll(int fd, const QByteArray& bytes) {
   const char* data = bytes.constData();

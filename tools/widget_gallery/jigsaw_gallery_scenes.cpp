@@ -1,7 +1,9 @@
 #include "jigsaw_gallery_scenes.h"
 
 #include <QDir>
+#include <QBuffer>
 #include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QFuture>
@@ -10,6 +12,11 @@
 #include "jigsaw/data/template_presets.h"
 #include "jigsaw/data/svg_template.h"
 #include "jigsaw/page/jigsaw_grid_template_preview.h"
+#include "jigsaw/page/jigsaw_long_image_preview.h"
+#include "jigsaw/page/jigsaw_psd_template_panel.h"
+#include "jigsaw/page/jigsaw_psd_template_preview.h"
+#include "jigsaw/page/jigsaw_size_dialog.h"
+#include "page/component/common/common_dialog.h"
 #include "jigsaw/page/jigsaw_svg_template_preview.h"
 #include "jigsaw/page/jigsaw_template_selector.h"
 #include "page/component/common/decoded_image_cache.h"
@@ -89,6 +96,125 @@ class JigsawSvgHost : public JigsawPreviewHost {
   }
 };
 
+// The vertical long image of the four photos with the second selected.
+class JigsawLongHost : public JigsawPreviewHost {
+ public:
+  explicit JigsawLongHost(const std::function<QImage(QSize)>& samplePhoto) : JigsawPreviewHost(samplePhoto, false) {
+    controller.drainStartedWork(std::chrono::seconds(5));
+    controller.changeJigsawType(1);
+    controller.changeBgColor(QColor::fromRgba(0xFFF4E9DC));
+    controller.changeIndex(1);
+    layout()->addWidget(new JigsawLongImagePreview(controller, images, FilePickers{}, this));
+  }
+};
+
+// A PSD template of three slots drawn here: a warm preview, an oval mask and a rounded one; two photos, the
+// first selected, the third slot empty.
+class JigsawPsdHost : public JigsawPreviewHost {
+ public:
+  explicit JigsawPsdHost(const std::function<QImage(QSize)>& samplePhoto) : JigsawPreviewHost(samplePhoto, false) {
+    controller.drainStartedWork(std::chrono::seconds(5));
+    QImage preview(1200, 800, QImage::Format_RGB32);
+    preview.fill(QColor::fromRgba(0xFFF4E9DC));
+    QPainter(&preview).fillRect(0, 650, 1200, 150, QColor::fromRgba(0xFFD9B99B));
+    preview.save(folder.filePath("poster.preview.png"));
+    PsdLayout layout{folder.filePath("poster.psd"), folder.filePath("poster.preview.png"), 1200, 800, {}};
+    const QList<QRectF> slots = {{60, 120, 340, 460}, {430, 170, 360, 360}, {820, 140, 320, 420}};
+    for (int i = 0; i < slots.size(); ++i) {
+      QImage mask(slots[i].size().toSize(), QImage::Format_ARGB32);
+      mask.fill(Qt::transparent);
+      QPainter painter(&mask);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setBrush(Qt::white);
+      painter.setPen(Qt::NoPen);
+      if (i == 1) painter.drawEllipse(mask.rect());
+      else painter.drawRoundedRect(mask.rect(), 40, 40);
+      painter.end();
+      const QString maskPath = folder.filePath(QStringLiteral("poster.slot_%1.mask.png").arg(i));
+      mask.save(maskPath);
+      layout.slots.append(PsdPhotoSlot{slots[i], maskPath});
+    }
+    controller.changeJigsawType(3);
+    controller.selectTemplate(JigsawTemplate{"psd_poster", "poster", 3, TemplateType::psd, layout});
+    controller.removePhoto(3);
+    controller.removePhoto(2);
+    controller.applyAutoScale(50);
+    controller.changeIndex(0);
+    this->layout()->addWidget(new JigsawPsdTemplatePreview(controller, images, FilePickers{}, this));
+  }
+};
+
+// The size dialog's frame and body for a grid template of 2400 × 1200.
+class JigsawSizeDialogHost : public QWidget {
+ public:
+  JigsawSizeDialogHost() : controller(JigsawToolDeps{}) {
+    controller.changeJigsawType(2);
+    controller.selectTemplate(TemplatePresets::getTemplatesByCount(2).front());
+    controller.setJigsawSize(2400, 1200);
+    CommonDialogOptions options;
+    options.width = JigsawSizeDialogContent::kWidth;
+    options.height = JigsawSizeDialogContent::kHeight;
+    options.title = QStringLiteral("尺寸设置");
+    options.headerColor = QColor::fromRgba(0xFF272729);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new CommonDialog(std::move(options),
+                                       std::make_unique<JigsawSizeDialogContent>(controller, nullptr), this));
+  }
+
+ private:
+  JigsawToolController controller;
+};
+
+// The PSD panel with two imported templates (their previews drawn here), the second selected.
+class JigsawPsdPanelHost : public QWidget {
+ public:
+  explicit JigsawPsdPanelHost(const std::function<QImage(QSize)>& samplePhoto) : controller(deps(samplePhoto)) {
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(0xFF232326));
+    setPalette(palette);
+    for (const char* name : {"婚礼海报.psd", "毕业季相册封面.psd"}) {
+      QFile file(folder.filePath(name));
+      file.open(QIODevice::WriteOnly);
+      file.write("8BPS");
+      file.close();
+      picked = file.fileName();
+      controller.drainStartedWork(std::chrono::seconds(5));
+      QCoro::Task<> importing = controller.importPsdTemplate();
+      controller.drainStartedWork(std::chrono::seconds(5));
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new JigsawPsdTemplatePanel(controller, this));
+  }
+
+ private:
+  JigsawToolDeps deps(const std::function<QImage(QSize)>& samplePhoto) {
+    JigsawToolDeps made;
+    made.psdStore.templateFolder = [this]() -> QCoro::Task<QString> {
+      QDir().mkpath(folder.filePath("psd"));
+      co_return folder.filePath("psd");
+    };
+    made.psdStore.parsePsd = [samplePhoto](QString) -> QCoro::Task<bridge::PsdTemplateParseResult> {
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      samplePhoto(QSize(600, 400)).save(&buffer, "PNG");
+      co_return bridge::PsdTemplateParseResult{600, 400, {}, std::vector<uint8_t>(png.begin(), png.end())};
+    };
+    made.psdStore.pickPsdFile = [this]() -> QCoro::Task<std::optional<QString>> {
+      std::optional<QString> answer = picked;
+      co_return answer;
+    };
+    return made;
+  }
+
+  QTemporaryDir folder;
+  std::optional<QString> picked;
+  JigsawToolController controller;
+};
+
 class JigsawSelectorHost : public QWidget {
  public:
   JigsawSelectorHost() : controller(JigsawToolDeps{}) {
@@ -118,4 +244,18 @@ std::unique_ptr<QWidget> jigsawTemplateSelectorScene() { return std::make_unique
 
 std::unique_ptr<QWidget> jigsawGridPreviewScene(const std::function<QImage(QSize)>& samplePhoto) {
   return std::make_unique<JigsawPreviewHost>(samplePhoto);
+}
+
+std::unique_ptr<QWidget> jigsawLongPreviewScene(const std::function<QImage(QSize)>& samplePhoto) {
+  return std::make_unique<JigsawLongHost>(samplePhoto);
+}
+
+std::unique_ptr<QWidget> jigsawPsdPreviewScene(const std::function<QImage(QSize)>& samplePhoto) {
+  return std::make_unique<JigsawPsdHost>(samplePhoto);
+}
+
+std::unique_ptr<QWidget> jigsawSizeDialogScene() { return std::make_unique<JigsawSizeDialogHost>(); }
+
+std::unique_ptr<QWidget> jigsawPsdPanelScene(const std::function<QImage(QSize)>& samplePhoto) {
+  return std::make_unique<JigsawPsdPanelHost>(samplePhoto);
 }

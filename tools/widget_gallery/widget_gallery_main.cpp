@@ -27,7 +27,10 @@
 #include "ogp_preview_gallery_scenes.h"
 #include "ogp_tools_gallery_scenes.h"
 #include "pr_page_gallery_scenes.h"
+#include "pr_pane_gallery_scenes.h"
+#include "gpr_gallery_scenes.h"
 #include "pm_gallery_scenes.h"
+#include "pm_page_gallery_scenes.h"
 #include "pr_panels_gallery_scenes.h"
 #include "pt_tools_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
@@ -224,8 +227,14 @@ int main(int argc, char** argv) {
       {"jigsaw_grid_preview.png", {700, 560}, [] { return jigsawGridPreviewScene(samplePhoto); }},
       {"jigsaw_template_selector.png", {260, 760}, jigsawTemplateSelectorScene},
       {"jigsaw_svg_preview.png", {720, 480}, [] { return jigsawSvgPreviewScene(samplePhoto); }},
+      {"jigsaw_long_preview.png", {520, 720}, [] { return jigsawLongPreviewScene(samplePhoto); }},
+      {"jigsaw_psd_preview.png", {720, 480}, [] { return jigsawPsdPreviewScene(samplePhoto); }},
+      {"jigsaw_size_dialog.png", {460, 240}, jigsawSizeDialogScene},
+      {"jigsaw_psd_panel.png", {260, 400}, [] { return jigsawPsdPanelScene(samplePhoto); }},
       {"ogp_project_pane.png", {1000, 700}, [] { return ogpProjectPaneScene(samplePhoto); }},
       {"ogp_project_pane_empty.png", {1000, 700}, ogpEmptyProjectPaneScene},
+      {"pr_project_pane.png", {1000, 700}, [] { return prProjectPaneScene(samplePhoto); }},
+      {"pr_project_pane_empty.png", {1000, 700}, prEmptyProjectPaneScene},
       {"standard_widgets.png", {760, 620}, standardWidgetsScene},
       {"field_context_menu.png", {}, fieldContextMenuScene},
       {"message_box.png", {}, messageBoxScene},
@@ -256,6 +265,12 @@ int main(int argc, char** argv) {
       {"pm_background_grid.png", {300, 640}, pmBackgroundGridScene},
       {"pm_matting_backgrounds.png", {656, 216}, pmMattingBackgroundsScene},
       {"pm_id_photo_spec_dialog.png", {400, 520}, pmSpecDialogScene},
+      {"pm_project_pane.png", {1000, 640}, [] { return pmProjectPaneScene(samplePhoto); }},
+      {"pm_project_page_empty.png", {1280, 760}, pmEmptyProjectPageScene},
+      {"pm_project_page.png", {1280, 760}, [] { return pmProjectPageScene(samplePhoto); }, pmSettledPage},
+      {"pm_project_page_selected.png", {1280, 760}, [] { return pmProjectPageScene(samplePhoto); },
+       pmPageWithSelectedPerson},
+      {"gpr_progress_dialog.png", {360, 320}, gprProgressDialogScene},
       {"pr_curve_parametric.png", {330, 560}, prCurveEditorScene, prCurveParametricHovered},
       {"pr_curve_rgb.png", {330, 420}, prCurveEditorScene, prCurveRgbChannel},
       {"pr_grading_three_wheels.png", {320, 300}, prColorGradingScene},

@@ -11,6 +11,8 @@
 
 class CloudSession;
 
+// The engine's size reads, PSD reading and composition and the long-image stream and take.
+APP_EXPORT void withJigsawEngineCalls(JigsawToolDeps& deps);
 APP_EXPORT JigsawToolDeps jigsawSystemDeps(std::shared_ptr<CloudSession> session, FilePickers pickers);
 // A photo at full resolution, turned upright as its EXIF orientation says.
 APP_EXPORT std::expected<QImage, QString> decodeJigsawPhoto(QString path);

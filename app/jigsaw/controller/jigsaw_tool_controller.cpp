@@ -28,13 +28,13 @@ QString scaleTextOf(double percent) { return QString::number(qint64(percent)) + 
 }  // namespace
 
 JigsawToolController::JigsawToolController(JigsawToolDeps deps, QObject* parent)
-    : QObject(parent), _deps(std::move(deps)) {}
+    : QObject(parent), _deps(std::move(deps)), _psdStore(_deps.psdStore) {}
 
 JigsawToolController::~JigsawToolController() = default;
 
 void JigsawToolController::onInit() {
   startWithoutWaiting(loadSvgTemplates());
-  // PSD templates arrive with the PSD store; until then there are none to load.
+  startWithoutWaiting(loadPsdTemplates());
 }
 
 void JigsawToolController::appendSideEntries() {

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointF>
+#include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -17,14 +19,34 @@
 #include <optional>
 
 #include "app_export.h"
+#include "bridge/records/cluster.h"
 #include "bridge/records/image_tools.h"
 #include "jigsaw/data/jigsaw_template.h"
 #include "jigsaw/data/jigsaw_tool_state.h"
 #include "jigsaw/service/jigsaw_export_frame.h"
+#include "jigsaw/service/psd_template_service.h"
 #include "utils/detached_tasks.h"
 
 class AppClock;
 class AppTelemetry;
+class ViewUtil;
+
+// The engine's input for one long image, its arguments in the engine's order.
+struct JigsawLongExportRequest {
+  std::vector<bridge::LongJigsawExportItem> items;
+  uint32_t direction = 1;  // 1 vertical, 2 horizontal
+  float border = 0;
+  float spacing = 0;
+  float shadow = 0;
+  uint32_t backgroundArgb = 0;
+  std::optional<uint32_t> baseSize;
+  uint8_t quality = 95;
+  bool chromaSubsampling = true;
+  bool operator==(const JigsawLongExportRequest&) const = default;
+};
+
+// Called for each progress item of a long-image export; false cancels the stream.
+using JigsawLongProgress = std::function<bool(const bridge::ClusterProgress&)>;
 
 // What the controller reaches outside itself, each replaceable in tests.
 struct JigsawToolDeps {
@@ -40,6 +62,17 @@ struct JigsawToolDeps {
   std::function<std::expected<QImage, QString>(QString path)> decodeFullImage;
   // Bytes the system can still hand out; none when unknown.
   std::function<std::optional<qint64>()> availableMemoryBytes;
+  // The PSD template folder, the engine's PSD reading and the PSD file dialog.
+  JigsawPsdStoreDeps psdStore;
+  // The engine's composition of a PSD jigsaw as PNG bytes; throws with the engine's text.
+  std::function<QCoro::Task<QByteArray>(QString templatePath, std::vector<bridge::PsdJigsawPhotoItem> photos, int width,
+                                        int height)>
+      exportPsdPng;
+  // Reads a long-image export's progress stream to its end; throws the job's error the stream ends with.
+  std::function<QCoro::Task<>(JigsawLongExportRequest request, JigsawLongProgress onProgress)> streamLongJigsaw;
+  // The finished long image's JPEG, taken from the engine; throws when it holds none.
+  std::function<QCoro::Task<QByteArray>()> takeLongJigsawResult;
+  ViewUtil* viewUtil = nullptr;
   AppTelemetry* telemetry = nullptr;
   std::shared_ptr<AppClock> clock;
 };
@@ -87,6 +120,11 @@ class APP_EXPORT JigsawToolController : public QObject {
   void setHandsFreeMode(bool on);
   // Sets both sides of the output size and notifies (the grid preview's default of 1200).
   void setJigsawSize(int width, int height);
+  // A new output size from the size dialog: a long image's other side follows from its photos, grid pans
+  // and SVG slots are rescaled with it.
+  void updateJigsawSize(int width, int height);
+  // What the size dialog's saving stores: the strip's cross size or the template size, then the size.
+  void storeChosenSize(QSize size);
 
   // Kind, template and look.
   void changeJigsawType(int type);
@@ -101,6 +139,10 @@ class APP_EXPORT JigsawToolController : public QObject {
   QCoro::Task<> exportJigsaw();
   QCoro::Task<> exportJigsawFastGridPNG(int width, int height);
   QCoro::Task<> exportJigsawFastSvgPNG(int width, int height);
+  QCoro::Task<> exportJigsawFastPsdPNG(int width, int height);
+  QCoro::Task<> exportJigsawFastLongPNG();
+  // Stops a running export at its next step: nothing is saved (the dialog closing during an export).
+  void abandonExport();
   void updateExportProgress(const QString& text, double value);
   void resetExportProgress();
 
@@ -108,6 +150,16 @@ class APP_EXPORT JigsawToolController : public QObject {
   QCoro::Task<> prefetchImageSize(int index);
   QCoro::Task<> loadSvgTemplates();
   QCoro::Task<> ensureSvgParsed();
+
+  // PSD templates.
+  QCoro::Task<> loadPsdTemplates();
+  QList<JigsawTemplate> buildPsdTemplates() const;
+  QCoro::Task<> importPsdTemplate();
+  QCoro::Task<> renamePsdTemplate(QString id, QString newName);
+  QCoro::Task<> deletePsdTemplate(QString id);
+
+  // The long image preview's real size: the output size, and the automatic base stored once.
+  void updateLongImageRealSize(int realWidth, int realHeight, double baseSize);
 
  Q_SIGNALS:
   void changed();
@@ -119,6 +171,14 @@ class APP_EXPORT JigsawToolController : public QObject {
   void selectFirstGridTemplateIfNone();
   void startWithoutWaiting(QCoro::Task<> task) { _started.keep(std::move(task)); }
   QCoro::Task<bool> savePngImage(QByteArray png);
+  QCoro::Task<bool> saveImage(QByteArray bytes, QString suffix);
+  QCoro::Task<bool> tryExportLongImageWithEngineJpeg();
+  JigsawLongExportRequest longExportRequest() const;
+  bool exportAbandoned() const { return _state.exportState == -1; }
+  void selectPsdTemplateAfterListing(const std::optional<QString>& previousId);
+  void showInfoBar(const QString& title, const QString& content);
+  void rescaleGridOffsets(const GridLayout& layout, QSizeF from, QSizeF to);
+  void rescaleSvgTemplate(double fx, double fy);
   JigsawExportFrame exportFrame(int width, int height) const;
   // Saves an encoded export; an empty encoding ends it, a failed one throws to the export's own handler.
   QCoro::Task<> finishPngExport(std::expected<QByteArray, QString> png);
@@ -135,4 +195,5 @@ class APP_EXPORT JigsawToolController : public QObject {
   // Counts template selections, so an SVG parse result lands only on the selection it started for.
   quint64 _selection = 0;
   DetachedTasks _started;
+  PsdTemplateService _psdStore;
 };

@@ -73,10 +73,6 @@ PngOutcome svgPng(JigsawSvgImageInput input, QList<QString> paths, QSet<int> use
 
 int sideOr(int value, int fallback) { return value > 0 ? value : fallback; }
 
-QString pngSuggestedName(const AppClock& clock) {
-  return QStringLiteral("jigsaw_%1.png").arg(clock.now().toMSecsSinceEpoch());
-}
-
 }  // namespace
 
 void JigsawToolController::updateExportProgress(const QString& text, double value) {
@@ -105,21 +101,29 @@ bool JigsawToolController::rasterFits(int width, int height, qint64 photoBytes) 
   return false;
 }
 
-QCoro::Task<bool> JigsawToolController::savePngImage(QByteArray png) {
+QCoro::Task<bool> JigsawToolController::savePngImage(QByteArray png) { return saveImage(std::move(png), QStringLiteral("png")); }
+
+QCoro::Task<bool> JigsawToolController::saveImage(QByteArray bytes, QString suffix) {
+  if (exportAbandoned()) co_return false;  // the dialog closed during the export: no save dialog
   const QPointer<JigsawToolController> alive(this);
-  const std::optional<QString> path = co_await _deps.pickSavePath(pngSuggestedName(*_deps.clock));
-  if (!alive) co_return false;
+  const QString suggested = QStringLiteral("jigsaw_%1.%2").arg(_deps.clock->now().toMSecsSinceEpoch()).arg(suffix);
+  const std::optional<QString> path = co_await _deps.pickSavePath(suggested);
+  if (!alive || exportAbandoned()) co_return false;
   if (!path) {
     _state.exportState = 0;
     co_return false;
   }
   QFile file(*path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size())
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
     throw std::runtime_error(QStringLiteral("无法写入 %1: %2").arg(*path, file.errorString()).toStdString());
   _state.exportedPath = *path;
   _state.exportState = 2;
   _state.hasExported = true;
   co_return true;
+}
+
+void JigsawToolController::abandonExport() {
+  if (_state.exportState == 1) _state.exportState = -1;
 }
 
 JigsawExportFrame JigsawToolController::exportFrame(int width, int height) const {
@@ -202,7 +206,10 @@ QCoro::Task<> JigsawToolController::runExportPath() {
     co_return co_await exportJigsawFastGridPNG(sideOr(_state.jigsawWidth, 2000), sideOr(_state.jigsawHeight, 2000));
   if (_state.jigsawType == 2 && svg)
     co_return co_await exportJigsawFastSvgPNG(sideOr(_state.jigsawWidth, 1200), sideOr(_state.jigsawHeight, 1200));
-  // The long image and PSD exports come with their own paths; until then nothing is produced for them.
+  if (_state.jigsawType == 1) co_return co_await exportJigsawFastLongPNG();
+  if (_state.jigsawType == 3 && _state.hasTemplateOfType(TemplateType::psd))
+    co_return co_await exportJigsawFastPsdPNG(sideOr(_state.jigsawWidth, 1200), sideOr(_state.jigsawHeight, 1200));
+  // A kind without its template draws nothing.
   _state.exportState = 1;
   notify();
   endExport();

@@ -18,7 +18,7 @@ void JigsawToolController::selectTemplate(const JigsawTemplate& chosen) {
       _state.templateWidth = _state.templateHeight = _state.jigsawWidth = _state.jigsawHeight = 1200;
       break;
     case TemplateType::psd:
-      if (const JigsawPsdLayout* psd = chosen.psd()) {
+      if (const PsdLayout* psd = chosen.psd()) {
         _state.templateWidth = _state.jigsawWidth = psd->canvasWidth;
         _state.templateHeight = _state.jigsawHeight = psd->canvasHeight;
       }
@@ -38,12 +38,18 @@ void JigsawToolController::selectFirstGridTemplateIfNone() {
 void JigsawToolController::changeJigsawType(int type) {
   _state.jigsawType = type;
   startWithoutWaiting(loadSvgTemplates());
+  startWithoutWaiting(loadPsdTemplates());
   if (type == 2) {
     selectFirstGridTemplateIfNone();
   } else if (type == 3 && !_state.hasTemplateOfType(TemplateType::psd)) {
-    // The PSD store lists no templates yet, so nothing can be chosen for this kind.
-    _state.selectedTemplate.reset();
+    const QList<JigsawTemplate> psdTemplates = buildPsdTemplates();
+    if (psdTemplates.isEmpty()) _state.selectedTemplate.reset();
+    else _state.selectedTemplate = psdTemplates.front();
     ++_selection;
+    if (const PsdLayout* psd = psdTemplates.isEmpty() ? nullptr : psdTemplates.front().psd()) {
+      _state.templateWidth = psd->canvasWidth;
+      _state.templateHeight = psd->canvasHeight;
+    }
   }
   changeIndex(-1);
   resetDragOffset();

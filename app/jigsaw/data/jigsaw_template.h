@@ -47,13 +47,24 @@ struct SvgLayout {
   std::optional<QString> svgContent;  // absent until parsed
 };
 
-// The PSD template's layout comes with the PSD store; until then it holds only its canvas size.
-struct JigsawPsdLayout {
-  int canvasWidth = 0;
-  int canvasHeight = 0;
+// One photo slot of an imported PSD template: its rectangle in canvas pixels and the PNG whose alpha says
+// where the photo shows.
+struct PsdPhotoSlot {
+  QRectF rect;
+  QString maskPath;
+  bool operator==(const PsdPhotoSlot&) const = default;
 };
 
-using JigsawLayout = std::variant<GridLayout, SvgLayout, JigsawPsdLayout>;
+struct PsdLayout {
+  QString psdPath;
+  QString previewPath;
+  int canvasWidth = 0;
+  int canvasHeight = 0;
+  QList<PsdPhotoSlot> slots;
+  bool operator==(const PsdLayout&) const = default;
+};
+
+using JigsawLayout = std::variant<GridLayout, SvgLayout, PsdLayout>;
 
 struct JigsawTemplate {
   QString id;
@@ -64,7 +75,7 @@ struct JigsawTemplate {
 
   const GridLayout* grid() const { return std::get_if<GridLayout>(&layout); }
   const SvgLayout* svg() const { return std::get_if<SvgLayout>(&layout); }
-  const JigsawPsdLayout* psd() const { return std::get_if<JigsawPsdLayout>(&layout); }
+  const PsdLayout* psd() const { return std::get_if<PsdLayout>(&layout); }
 };
 
 // The flips of one photo; created with both false.

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "jigsaw/data/jigsaw_template.h"
+#include "jigsaw/data/psd_template_meta.h"
 
 struct JigsawToolState {
   // The four photo lists run in step: entry i of each belongs to photo i.
@@ -31,6 +32,7 @@ struct JigsawToolState {
   int longImageType = 1;  // 1 vertical, 2 horizontal
   std::optional<JigsawTemplate> selectedTemplate;
   bool svgTemplatesLoaded = false;
+  QList<PsdTemplateMeta> psdTemplates;  // as last listed
 
   double scale = 100;  // percent
   double borderWidth = 15;

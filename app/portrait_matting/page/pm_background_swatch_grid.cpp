@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "portrait_matting/data/pm_background_presets.h"
@@ -37,6 +38,18 @@ QRectF PmBackgroundSwatchGrid::cellRect(int index) const {
   const int row = index / kColumns;
   const int column = index % kColumns;
   return {column * (cellWidth + kColumnGap), row * (cellHeight + kRowGap), cellWidth, cellHeight};
+}
+
+PmSwatchGridFit pmSwatchGridFit(int presetCount, double innerWidth, double availableHeight) {
+  constexpr int kColumns = 4;
+  constexpr double kGap = 8;
+  constexpr double kPanelRest = 210;  // the title, the slider, the crop section and the sync button
+  constexpr double kMostHeight = 600;
+  const int rows = innerWidth <= 0 || presetCount <= 0 ? 0 : (presetCount + kColumns - 1) / kColumns;
+  const double full = rows == 0 ? 0 : rows * ((innerWidth - 6) / kColumns / PmBackgroundSwatchGrid::kCellAspect) + (rows - 1) * kGap;
+  const double most = std::min(std::max(availableHeight - kPanelRest, 0.0), kMostHeight);
+  const double height = std::min(std::max(full, 0.0), most);
+  return {.height = height, .scrolls = full > height + 0.5};
 }
 
 int PmBackgroundSwatchGrid::heightForWidth(int width) const {

@@ -10,6 +10,14 @@
 
 #include "app_export.h"
 
+// The height the settings panel gives the grid of `presetCount` swatches at `innerWidth`, with
+// `availableHeight` left in the panel, and whether the grid scrolls in it.
+struct PmSwatchGridFit {
+  double height = 0;
+  bool scrolls = false;
+};
+APP_EXPORT PmSwatchGridFit pmSwatchGridFit(int presetCount, double innerWidth, double availableHeight);
+
 class APP_EXPORT PmBackgroundSwatchGrid : public QWidget {
   Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "portrait_retouch/page/pr_project_detail_page.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +18,10 @@
 #include "portrait_retouch/page/pr_adjust_view.h"
 #include "portrait_retouch/page/pr_color_adjust_view.h"
 #include "portrait_retouch/page/pr_crop_tool_view.h"
+#include "page/component/common/overlay_view_util.h"
+#include "page/component/common/view_util_system.h"
+#include "portrait_retouch/page/list/pr_photo_list_view.h"
+#include "portrait_retouch/page/preview/pr_preview_pane.h"
 #include "portrait_retouch/page/preview/pr_preview_widget.h"
 #include "portrait_retouch/page/state/pr_page_events.h"
 #include "portrait_retouch/page/state/pr_page_state.h"
@@ -70,7 +75,12 @@ bool focusInTextField() {
 
 PrProjectDetailPage::PrProjectDetailPage(PrPageState& state, PrPreviewPipeline& pipeline, EventBus& bus,
                                          std::shared_ptr<AppClock> clock, QWidget* parent)
-    : QWidget(parent), _state(state), _bus(bus), _pipeline(pipeline) {
+    : QWidget(parent),
+      _state(state),
+      _bus(bus),
+      _pipeline(pipeline),
+      _work(clock),
+      _view(std::make_unique<OverlayViewUtil>(this, clock)) {
   setObjectName(QStringLiteral("prProjectDetailPage"));
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#prProjectDetailPage { background: #1c1c1e; }"));
@@ -125,8 +135,16 @@ QWidget* PrProjectDetailPage::_buildCentre() {
   promptColumn->addSpacing(20);
   promptColumn->addStretch(1);
   _centre->addWidget(prompt);
-  _preview = new PrPreviewWidget(_pipeline);
-  _centre->addWidget(_preview);
+  auto* photosColumn = new QWidget;
+  auto* column = new QVBoxLayout(photosColumn);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  _previewPane = new PrPreviewPane(_pipeline, _bus);
+  column->addWidget(_previewPane, 1);
+  column->addWidget(blackLine(Qt::Horizontal));
+  _photoList = new PrPhotoListView(_bus, _photoListActions());
+  column->addWidget(_photoList);
+  _centre->addWidget(photosColumn);
   return _centre;
 }
 
@@ -161,6 +179,7 @@ QString PrProjectDetailPage::editedCountText() const { return _editedCount->isVi
 void PrProjectDetailPage::_refresh() {
   const bool hasPhotos = !_state.photos().empty();
   _centre->setCurrentIndex(hasPhotos ? 1 : 0);
+  _refreshPhotoList();
   _editedCount->setVisible(hasPhotos);
   _editedCount->setText(QStringLiteral("已初修 %1/%2")
                             .arg(static_cast<int>(_state.editedImageIds().size()))
@@ -179,6 +198,45 @@ void PrProjectDetailPage::_refresh() {
   _panels->setCurrentIndex(panel);
   _shownPanel = panel;
   _toolbar->setSelectedIndex(panel);
+}
+
+PrPhotoListActions PrProjectDetailPage::_photoListActions() {
+  return PrPhotoListActions{
+      .onPhotoTap =
+          [this](int index) {
+            const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
+            _state.handlePhotoTap(index, PrTapKeys{.shift = keys.testFlag(Qt::ShiftModifier),
+                                                   .control = keys.testFlag(Qt::ControlModifier)});
+          },
+      .onClearSelection = [this] { _state.clearNormalSelection(); },
+      .onDeletePhotos = [this](int index) { _work.start(_state.deletePhotos(index)); },
+      .onRealtimeModeTap =
+          [this] {
+            _view->showInfoBar(InfoBarOptions{.content = QStringLiteral("该功能尚在开发，敬请期待"),
+                                              .title = {},
+                                              .severity = InfoBarSeverity::Info,
+                                              .seconds = std::nullopt});
+          },
+      .onVisibleOrderChanged = [this](std::vector<int> order) { _state.setVisibleOrder(std::move(order)); },
+      .onListFilterChanged = [this] { _state.onListFilterChanged(); },
+      .revealFile = [this](const QString& path) { _work.start(_reveal(path)); },
+  };
+}
+
+QCoro::Task<> PrProjectDetailPage::_reveal(QString path) { co_await ViewUtilSystem::revealFile(std::move(path)); }
+
+void PrProjectDetailPage::_refreshPhotoList() {
+  _photoList->setInputs(PrPhotoListInputs{
+      .photos = _state.photos(),
+      .currentIndex = _state.currentIndex(),
+      .selectedIndices = _state.selectedIndices(),
+      .thumbnailBusyIds = {},
+      .editedIds = _state.editedImageIds(),
+      .busy = _state.isBusy(),
+      .thumbDir = _state.cacheDir(),
+      .cropInfos = _state.cropDisplayInfos(),
+      .showEffectModeBar = _state.currentPanel() == PrPanel::Color,
+  });
 }
 
 void PrProjectDetailPage::_showImportMenu(QPoint at) {

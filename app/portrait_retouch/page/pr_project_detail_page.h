@@ -7,7 +7,10 @@
 
 #include <memory>
 
+#include <qcoro/qcorotask.h>
+
 #include "app_export.h"
+#include "portrait_retouch/page/pr_started_work.h"
 #include "utils/app_clock.h"
 
 class EventBus;
@@ -16,6 +19,10 @@ class PrAdjustView;
 class PrColorAdjustView;
 class PrCropToolView;
 class PrPageState;
+class PrPhotoListView;
+class PrPreviewPane;
+struct PrPhotoListActions;
+class ViewUtil;
 class PrPreviewPipeline;
 class PrPreviewWidget;
 class QLabel;
@@ -34,6 +41,8 @@ class APP_EXPORT PrProjectDetailPage : public QWidget {
   PrAdjustSideToolbar* sideToolbar() const { return _toolbar; }
   QWidget* importPrompt() const { return _importPrompt; }
   QWidget* shownPanel() const;
+  PrPreviewPane* previewPane() const { return _previewPane; }
+  PrPhotoListView* photoList() const { return _photoList; }
   QString editedCountText() const;
 
  protected:
@@ -48,14 +57,20 @@ class APP_EXPORT PrProjectDetailPage : public QWidget {
   bool _handleShortcut(const QKeyEvent& event);
   bool _handleCompareKey(const QKeyEvent& event);
   void _showImportMenu(QPoint at);
+  PrPhotoListActions _photoListActions();
+  void _refreshPhotoList();
+  QCoro::Task<> _reveal(QString path);
 
   PrPageState& _state;
   EventBus& _bus;
   QLabel* _editedCount = nullptr;
   QStackedWidget* _centre = nullptr;
   QWidget* _importPrompt = nullptr;
-  PrPreviewWidget* _preview = nullptr;
   PrPreviewPipeline& _pipeline;
+  PrStartedWork _work;
+  std::unique_ptr<ViewUtil> _view;
+  PrPreviewPane* _previewPane = nullptr;
+  PrPhotoListView* _photoList = nullptr;
   QStackedWidget* _panels = nullptr;
   PrColorAdjustView* _colorPanel = nullptr;
   PrAdjustView* _portraitPanel = nullptr;

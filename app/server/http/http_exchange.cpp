@@ -15,7 +15,7 @@ QByteArray HttpRequestView::header(const QByteArray& name) const { return findHe
 QByteArray HttpAnswer::header(const QByteArray& name) const { return findHeader(headers, name); }
 
 HttpAnswer HttpAnswer::text(int status, const QByteArray& body, const QByteArray& contentType) {
-  HttpAnswer answer{status, {}, body, std::nullopt};
+  HttpAnswer answer{status, {}, body, std::nullopt, nullptr};
   answer.setHeader("Content-Type", contentType);
   return answer;
 }

@@ -10,10 +10,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "app_export.h"
+#include "utils/unique_fd.h"
 
 struct APP_EXPORT HttpRequestView {
   QByteArray method;
@@ -32,9 +34,12 @@ struct APP_EXPORT HttpAnswer {
   QByteArray body;
   // When set, the body is this file, streamed; a file that cannot be opened is answered 404.
   std::optional<QString> filePath;
+  // When set instead, the body is this open file from its start, streamed: a file checked through its
+  // descriptor is the one sent, whatever happens to its path meanwhile.
+  std::shared_ptr<const UniqueFd> openFile;
 
   static HttpAnswer text(int status, const QByteArray& body, const QByteArray& contentType = "text/plain; charset=utf-8");
-  static HttpAnswer empty(int status) { return HttpAnswer{status, {}, {}, std::nullopt}; }
+  static HttpAnswer empty(int status) { return HttpAnswer{status, {}, {}, std::nullopt, nullptr}; }
   void setHeader(const QByteArray& name, const QByteArray& value);
   QByteArray header(const QByteArray& name) const;
 };

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 #include <vector>
 
 #include "server/http/beast_listener.h"
@@ -120,14 +122,24 @@ class HttpSession final : public beast_listener::Session {
     answer.setHeader("X-Content-Type-Options", "nosniff");
     answer.setHeader("Referrer-Policy", "no-referrer");
     setDeadlineIn(kStalledAnswerTimeoutMs);
-    if (answer.filePath) {
-      FileHandle file(std::fopen(answer.filePath->toLocal8Bit().constData(), "rb"));
+    if (answer.filePath || answer.openFile) {
+      FileHandle file = bodyFile(answer);
       if (file) return sendFile(answer, std::move(file));
       answer = HttpAnswer::empty(404);
       answer.setHeader("X-Content-Type-Options", "nosniff");
       answer.setHeader("Referrer-Policy", "no-referrer");
     }
     sendBytes(answer);
+  }
+
+  static FileHandle bodyFile(const HttpAnswer& answer) {
+    if (!answer.openFile) return FileHandle(std::fopen(answer.filePath->toLocal8Bit().constData(), "rb"));
+    // A duplicate for the stream to own; the answer's descriptor closes with the answer.
+    const int fd = ::fcntl(answer.openFile->get(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    FileHandle file(::fdopen(fd, "rb"));
+    if (!file) ::close(fd);
+    return file;
   }
 
   template <class Response>

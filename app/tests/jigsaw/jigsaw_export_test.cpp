@@ -267,7 +267,13 @@ TEST_F(JigsawExportTest, EveryEndingOfAnExportReportsItsResultAndDuration) {
   const QList<TelemetryCase> cases = {
       {"saved", [](JigsawExportTest&) {}, 1, 1234, true},
       {"save dialog cancelled", [](JigsawExportTest& t) { t.doubles.savePath.reset(); }, 0, 1234, false},
-      {"long image (no path yet)", [](JigsawExportTest& t) { t.controller.changeJigsawType(1); }, 0, 0, false},
+      {"long image saved", [](JigsawExportTest& t) { t.controller.changeJigsawType(1); }, 1, 1234, true},
+      {"long image whose engine job fails",
+       [](JigsawExportTest& t) {
+         t.controller.changeJigsawType(1);
+         t.doubles.longStreamError = QStringLiteral("no photo could be read");
+       },
+       0, 0, false},
       {"PSD kind without a PSD template", [](JigsawExportTest& t) { t.controller.changeJigsawType(3); }, 0, 0, false},
       {"an undecodable photo",
        [](JigsawExportTest& t) { t.controller.replacePhoto(0, t.folder.filePath("missing.png")); }, 0, 0, false},

@@ -43,7 +43,8 @@ KEPT_NAMES = {
     },
     "jigsaw": {
         "GridCell", "GridLayout", "ImageTransform", "SvgLayout", "SvgPhotoSlot", "SvgTemplate", "SvgTemplateGroups",
-        "SvgTemplateService", "TemplatePresets", "TemplateType",
+        "SvgTemplateService", "TemplatePresets", "TemplateType", "PsdLayout", "PsdPhotoSlot", "PsdTemplateMeta",
+        "PsdTemplateSlotMeta", "PsdTemplateService",
     },
 }
 

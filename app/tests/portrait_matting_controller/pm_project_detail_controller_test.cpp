@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "pm_fake_detail_view.h"
 #include "pm_project_fixture.h"
 #include "pm_recording_engine.h"
 #include "portrait_matting/controller/pm_project_detail_controller.h"
@@ -16,22 +17,7 @@
 
 namespace {
 
-class FakeView final : public PmDetailView {
- public:
-  QStringList infoBars;
-  QStringList progress;
-  int overlays = 0;
-
-  bool isMounted() const override { return true; }
-  qreal devicePixelRatio() const override { return 1; }
-  void showInfoBar(Severity, const QString& title, const QString& content) override { infoBars << title + content; }
-  std::function<void(int, int)> beginProgress(const QString& message) override {
-    ++overlays;
-    return [this, message](int done, int total) { progress << QStringLiteral("%1 %2/%3").arg(message).arg(done).arg(total); };
-  }
-  void endProgress() override { --overlays; }
-  void stateChanged() override {}
-};
+using FakeView = pm_test::PmFakeDetailView;
 
 class PmProjectDetailControllerTest : public pm_test::PmProjectFixture {
  protected:

@@ -13,6 +13,29 @@
 
 namespace {
 
+TEST(PmSwatchGridFit, TheGridTakesWhatThePanelLeavesUpTo600AndScrollsBeyondIt) {
+  const double row = (268.0 - 6) / 4 / 0.742;
+  struct Case {
+    int presets;
+    double width, available, height;
+    bool scrolls;
+  };
+  const Case cases[] = {
+      {32, 268, 760, 550, true},           // 8 rows want 762: the panel leaves 550
+      {32, 268, 2000, 600, true},          // never more than 600
+      {4, 268, 760, row, false},           // one row fits
+      {8, 268, 210 + 2 * row + 8, 2 * row + 8, false},
+      {32, 0, 760, 0, false},              // no width: no rows
+      {0, 268, 760, 0, false},             // no presets
+      {32, 268, 100, 0, true},             // nothing left
+  };
+  for (const Case& c : cases) {
+    const PmSwatchGridFit fit = pmSwatchGridFit(c.presets, c.width, c.available);
+    EXPECT_NEAR(fit.height, c.height, 1e-9) << c.presets << " " << c.width << " " << c.available;
+    EXPECT_EQ(fit.scrolls, c.scrolls) << c.presets << " " << c.width << " " << c.available;
+  }
+}
+
 TEST(PmCheckerboard, CellSizeGrowsWithLongAreas) {
   struct Case {
     double cell;

@@ -19,6 +19,7 @@ class PmRecordingEngine final : public PmMattingEngine {
   MissingModelFiles missing;
   bool failNextLoad = false;
   bool failNextRelease = false;
+  bool failNextWarmup = false;
   std::shared_ptr<SharedCompletion> loadGate;  // set: loads wait for it
   bridge::MattingBackground lastBackground;
   bridge::SubjectPlacement lastPlacement;
@@ -52,6 +53,10 @@ class PmRecordingEngine final : public PmMattingEngine {
   }
   QCoro::Task<> warmupPortraitMatting() override {
     calls << QStringLiteral("warmup");
+    if (failNextWarmup) {
+      failNextWarmup = false;
+      throw std::runtime_error("warm-up failed");
+    }
     co_return;
   }
   QCoro::Task<> trimMemory() override {

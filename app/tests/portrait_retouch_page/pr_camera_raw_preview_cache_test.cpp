@@ -10,6 +10,7 @@
 
 #include "answer_gate.h"
 #include "portrait_retouch/page/raw/pr_camera_raw_preview_cache.h"
+#include "portrait_retouch/page/raw/pr_original_bytes.h"
 #include "run_until_done.h"
 #include "utils/app_file_system.h"
 
@@ -100,6 +101,23 @@ TEST_F(PrCameraRawPreviewCacheTest, AFailedDevelopmentLeavesNothingBehind) {
   EXPECT_THROW(runUntilDone(failing.decodeCached(raw, 2000, 7, cacheDir, 90)), std::runtime_error);
   EXPECT_EQ(failing.developmentsInFlight(), 0);
   EXPECT_FALSE(QFile::exists(cacheFile()));
+}
+
+TEST_F(PrCameraRawPreviewCacheTest, AnOriginalsBytesAreTheRawsCachedDevelopmentOrTheFileItself) {
+  const PrOriginalBytes original = prOriginalBytesFrom(cache);
+  EXPECT_EQ(runUntilDone(original(raw, 7, cacheDir)), QByteArray("\xFF\xD8\xFF developed", 13));
+  EXPECT_EQ(runUntilDone(original(raw, 7, cacheDir)).size(), 13);
+  EXPECT_EQ(developments, QStringList{QStringLiteral("2048/92")}) << "developed once, then read from the cache";
+  EXPECT_TRUE(QFile::exists(cacheFile()));
+
+  const QString jpeg = dir.filePath(QStringLiteral("shot.jpg"));
+  QFile file(jpeg);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("plain bytes");
+  file.close();
+  EXPECT_EQ(runUntilDone(original(jpeg, 8, cacheDir)), QByteArray("plain bytes"));
+  EXPECT_EQ(developments.size(), 1) << "a JPEG is never developed";
+  EXPECT_THROW(runUntilDone(original(dir.filePath(QStringLiteral("gone.jpg")), 9, cacheDir)), std::runtime_error);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ class PrPageFixture : public PrProjectFixture {
                              .loadSidecar = [this](QString path, std::int64_t id) { return gatedLoad(path, id, sidecarGate); }};
     if (deps) deps(pageDeps);
     page = std::make_unique<PrPageState>(std::move(pageDeps), record.value_or(projectRecord()));
-    page->start();
+    page->start(initialImportPaths);
     settle();
   }
   // Runs the started work to its end, letting frames and zero-length waits pass on the clock meanwhile.
@@ -109,6 +109,7 @@ class PrPageFixture : public PrProjectFixture {
   std::int64_t projectId = 0;
   std::shared_ptr<SharedCompletion> sidecarGate;
   std::function<void(PrPageStateDeps&)> deps;
+  QStringList initialImportPaths;  // handed to the page's start
   EventBus events;
   std::unique_ptr<PrImageRepository> images;
   std::unique_ptr<PrPageState> page;

@@ -94,6 +94,17 @@ TEST_F(PrPhotoActionsTest, TheFirstImportIntoAnEmptyProjectRendersTheFirstPhoto)
   EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM pr_images")), 2);
 }
 
+TEST_F(PrPhotoActionsTest, PhotosGivenAtCreationAreImportedAfterTheFirstLoad) {
+  const QStringList paths = files(3);
+  addPhotos(1);
+  initialImportPaths = paths;
+  open();
+  ASSERT_EQ(page->photos().size(), 4u) << "the stored photo and the three given";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(page->photos()[static_cast<std::size_t>(i) + 1].path, paths[i]);
+  EXPECT_EQ(feedback->shown, QStringList{QStringLiteral("成功导入3张照片")});
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM pr_images")), 4);
+}
+
 TEST_F(PrPhotoActionsTest, AMissingFileEndsTheImportAndReleasesTheOverlay) {
   open();
   QStringList paths = files(12);

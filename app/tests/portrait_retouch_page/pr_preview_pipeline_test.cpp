@@ -19,6 +19,8 @@
 #include "manual_clock.h"
 #include "portrait_retouch/page/preview/pr_preview_pipeline.h"
 #include "portrait_retouch/page/preview/pr_preview_widget.h"
+#include "portrait_retouch/page/raw/pr_camera_raw_preview_cache.h"
+#include "portrait_retouch/page/raw/pr_original_raster_image.h"
 #include "portrait_retouch/service/pr_retouching_service.h"
 #include "pr_recording_retouch_calls.h"
 
@@ -42,8 +44,12 @@ class PrPreviewPipelineTest : public ::testing::Test {
     }));
     subscriptions.push_back(events.on(QString::fromLatin1(kPrThumbnailUpdated),
                                       [this](const QVariant& v) { thumbnailEvents.push_back(v.toLongLong()); }));
-    pipeline = std::make_unique<PrPreviewPipeline>(PrPreviewPipelineDeps{
-        .service = service, .events = events, .clock = clock, .log = [this](const QString& line) { logs << line; }});
+    pipeline = std::make_unique<PrPreviewPipeline>(PrPreviewPipelineDeps{.service = service,
+                                                                          .events = events,
+                                                                          .clock = clock,
+                                                                          .originalBytes = {},
+                                                                          .imageDimensions = dimensions,
+                                                                          .log = [this](const QString& line) { logs << line; }});
     QObject::connect(pipeline.get(), &PrPreviewPipeline::pictureChanged, [this] {
       if (pipeline->picture()) ++picturesShown;
     });
@@ -114,6 +120,8 @@ class PrPreviewPipelineTest : public ::testing::Test {
   EventBus events;
   pr_test::PrRecordingRetouchCalls engine;
   PrRetouchingService service{engine, [](QString) -> QCoro::Task<> { co_return; }};
+  // The original's size lookup; none: sizes are not looked up.
+  std::function<QCoro::Task<PrPixelSize>(QString)> dimensions;
   std::unique_ptr<PrPreviewPipeline> pipeline;
   std::vector<EventSubscription> subscriptions;
   std::vector<PrHistogramPtr> histograms, originalHistograms;
@@ -393,6 +401,26 @@ TEST_F(PrPreviewWidgetTest, AWheelTurnUnderThePointerZooms) {
   EXPECT_LT(widget->viewport().scale(), fitted);
 }
 
+TEST_F(PrPreviewWidgetTest, ADragPansAZoomedPictureWithinItsBoundsAndLeavesTheFit) {
+  engine.openFrame = engine.renderFrame = packedFrame(200, 100);
+  request(photoA, 1, edited(10));
+  settle();
+  widget->selectScale(400);  // 800 × 400 in a 400 × 200 view
+  const QPointF before = widget->viewport().offset();
+  QWindow* handle = window.windowHandle();
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
+  QTest::mouseMove(handle, QPoint(170, 90));
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(170, 90));
+  settle();
+  EXPECT_EQ(widget->viewport().offset(), before + QPointF(-30, -10));
+  EXPECT_FALSE(widget->viewport().autoFit());
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  QTest::mouseMove(handle, QPoint(390, 190));
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(390, 190));
+  settle();
+  EXPECT_EQ(widget->viewport().offset(), QPointF(0, 0)) << "the picture's edge stops at the view's";
+}
+
 TEST_F(PrPreviewWidgetTest, TheBusyNoteShowsWhileTheEngineRenders) {
   showA();
   engine.renderGate.close();
@@ -405,6 +433,53 @@ TEST_F(PrPreviewWidgetTest, TheBusyNoteShowsWhileTheEngineRenders) {
   settle();
   EXPECT_FALSE(pipeline->loadingPreview());
   EXPECT_NE(busy, widget->grab().toImage()) << "the note is gone with the rendering";
+}
+
+class PrPreviewOriginalTest : public PrPreviewWidgetTest {
+ protected:
+  void SetUp() override {
+    // The engine's frames below have the photo's size, as the engine's picture of a small photo has.
+    dimensions = [](QString) -> QCoro::Task<PrPixelSize> { co_return PrPixelSize{.width = 40, .height = 30}; };
+    PrPreviewWidgetTest::SetUp();
+    widget->setOriginal(&original);
+  }
+  PrCameraRawPreviewCache rawCache{[](QString, std::uint32_t, std::uint8_t) -> QCoro::Task<QByteArray> {
+    throw std::runtime_error("no RAW here");
+    co_return QByteArray();
+  }};
+  PrOriginalRasterImage original{rawCache, systemAppClock()};
+};
+
+TEST_F(PrPreviewOriginalTest, HoldingShowOriginalShowsTheOriginalInThePicturesPlaceUntilReleased) {
+  engine.openFrame = packedFrame(40, 30, 0x000000ffu);
+  engine.renderFrame = packedFrame(40, 30, 0x20c040ffu);
+  request(photoA, 1, edited(10));
+  settle();
+  ASSERT_EQ(shownAt(QPoint(200, 100)), QColor(0x20, 0xc0, 0x40));
+  const QRectF adjusted = widget->pictureRect();
+  events.emit(QString::fromLatin1(kPrShowOriginal), true);
+  settle();
+  EXPECT_TRUE(widget->showsOriginal());
+  const QColor held = shownAt(QPoint(200, 100));
+  EXPECT_GT(held.red(), 200) << "the red photo itself";
+  EXPECT_LT(held.green(), 60);
+  EXPECT_EQ(widget->pictureRect(), adjusted) << "in the adjusted picture's box";
+  events.emit(QString::fromLatin1(kPrShowOriginal), false);
+  settle();
+  EXPECT_FALSE(widget->showsOriginal());
+  EXPECT_EQ(shownAt(QPoint(200, 100)), QColor(0x20, 0xc0, 0x40));
+}
+
+TEST_F(PrPreviewOriginalTest, WithoutAPictureTheOriginalIsLaidOutAtItsOwnSizeOnceKnown) {
+  engine.openGate.close();
+  request(photoA, 1, edited(10));
+  events.emit(QString::fromLatin1(kPrShowOriginal), true);
+  settle();
+  EXPECT_FALSE(pipeline->picture());
+  EXPECT_TRUE(widget->showsOriginal());
+  EXPECT_NEAR(widget->pictureRect().width() / widget->pictureRect().height(), 40.0 / 30.0, 1e-6)
+      << "the original's own proportions";
+  EXPECT_GT(shownAt(widget->pictureRect().center().toPoint()).red(), 200);
 }
 
 }  // namespace

@@ -11,7 +11,12 @@
 #include "portrait_retouch/page/pr_adjust_view.h"
 #include "portrait_retouch/page/pr_color_adjust_view.h"
 #include "portrait_retouch/page/pr_crop_tool_view.h"
+#include "portrait_retouch/page/list/pr_effect_mode_bar.h"
+#include "portrait_retouch/page/list/pr_photo_list_view.h"
 #include "portrait_retouch/page/pr_project_detail_page.h"
+#include "portrait_retouch/page/preview/pr_preview_pane.h"
+#include "portrait_retouch/page/preview/pr_preview_toolbar.h"
+#include "portrait_retouch/page/preview/pr_toolbar_glyph_button.h"
 #include "portrait_retouch/page/preview/pr_preview_pipeline.h"
 #include "portrait_retouch/service/pr_retouching_service.h"
 #include "pr_page_fixture.h"
@@ -91,6 +96,40 @@ TEST_F(PrProjectDetailPageTest, TheBackslashHeldShowsTheOriginalAndCtrlZUndoes) 
   settle();
   EXPECT_TRUE(page->adjustState()->isSameAsInitial());
   EXPECT_EQ(sidecar(ids[0])->skinWhiteningDegree, 0.0);
+}
+
+TEST_F(PrProjectDetailPageTest, TheStripShowsThePhotosAndACellClickMakesItsPhotoCurrent) {
+  const auto ids = addPhotos(3);
+  show();
+  settle();
+  PrPhotoListView* list = window->photoList();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_EQ(list->countLabel()->text(), QStringLiteral("已选中 1 张 / 共 3 张"));
+  EXPECT_EQ(list->strip()->content().currentIndex, page->currentIndex());
+  const QPoint cell = list->strip()->cellRect(2).center();
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    list->strip()->viewport()->mapTo(window.get(), cell));
+  settle();
+  EXPECT_EQ(page->currentPhoto()->id, ids[list->strip()->indexAt(2)]);
+  EXPECT_EQ(list->strip()->content().currentIndex, page->currentIndex()) << "the strip follows the page";
+}
+
+TEST_F(PrProjectDetailPageTest, ThePreviewToolbarsResetAsksThePageToResetAndTheModeBarShowsWithTheColourPanel) {
+  const auto ids = addPhotos(1);
+  writeSidecar(ids[0], {.skinWhiteningDegree = 30.0});
+  show();
+  settle();
+  PrEffectModeBar* modeBar = window->photoList()->effectModeBar();
+  clickToolbar(1);
+  EXPECT_FALSE(modeBar->isVisible());
+  clickToolbar(0);
+  EXPECT_TRUE(modeBar->isVisible()) << "only while the colour panel is open";
+  PrToolbarGlyphButton* reset = window->previewPane()->toolbar()->resetButton();
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    reset->mapTo(window.get(), reset->rect().center()));
+  settle();
+  EXPECT_TRUE(page->adjustState()->isSameAsInitial());
+  EXPECT_FALSE(sidecarExists(ids[0])) << "reset all deletes the sidecar";
 }
 
 }  // namespace

@@ -18,5 +18,7 @@ struct CurlAnswer {
 // `curl -g --path-as-is -i` on http://[::1]:port followed by `pathAndQuery`, with any further arguments;
 // status 0 when curl failed.
 CurlAnswer curlGet(quint16 port, const QByteArray& pathAndQuery, const QStringList& extra = {});
+// The same, running this thread's event loop meanwhile: for handlers that answer on this thread.
+CurlAnswer curlGetServed(quint16 port, const QByteArray& pathAndQuery, const QStringList& extra = {});
 
 }  // namespace server_test

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr double kTutorialIconSize = 16;
+constexpr double kBadgeGlyphSize = 28;
 
 QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -31,13 +32,27 @@ ProjectPaneHeader buildProjectPaneHeader(const ProjectPaneHeaderLook& look, std:
   auto* texts = new QVBoxLayout;
   texts->setSpacing(4);
   header.title = textLabel(look.title, look.titlePixelSize, look.titleWeight, host);
-  texts->addWidget(header.title);
+  if (look.betaBadge) {
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(4);
+    titleRow->addWidget(header.title);
+    header.badge = new QLabel(host);
+    header.badge->setObjectName(QStringLiteral("betaBadge"));
+    header.badge->setPixmap(
+        IconFont::render(IconNames::beta, std::nullopt, kBadgeGlyphSize, host->devicePixelRatioF()));
+    titleRow->addWidget(header.badge, 0, Qt::AlignVCenter);
+    titleRow->addStretch();
+    texts->addLayout(titleRow);
+  } else {
+    texts->addWidget(header.title);
+  }
   header.subtitle = textLabel(look.subtitle, look.subtitlePixelSize, QFont::Normal, host);
   header.subtitle->setStyleSheet(
       QStringLiteral("color: %1;").arg(QColor::fromRgba(app_style::kSecondaryText).name(QColor::HexArgb)));
   texts->addWidget(header.subtitle);
   row->addLayout(texts);
   row->addStretch();
+  if (!look.tutorial) return header;
   header.tutorial = new QPushButton(QStringLiteral("使用教程"), host);
   header.tutorial->setObjectName(app_style_names::kPlainButton);
   header.tutorial->setToolTip(QStringLiteral("查看教程"));

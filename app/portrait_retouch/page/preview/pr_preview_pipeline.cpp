@@ -395,8 +395,12 @@ QCoro::Task<> PrPreviewPipeline::_publishOriginalHistogram(QString path, std::op
   QPointer<PrPreviewPipeline> self(this);
   QByteArray bytes;
   try {
-    bytes = _deps.originalBytes ? co_await _deps.originalBytes(path, _shown.imageId, _cacheDir.value_or(QString()))
-                                : co_await fileBytes(path);
+    // Two plain awaits: GCC 12 frees the result of a co_await inside a conditional expression too early.
+    if (_deps.originalBytes) {
+      bytes = co_await _deps.originalBytes(path, _shown.imageId, _cacheDir.value_or(QString()));
+    } else {
+      bytes = co_await fileBytes(path);
+    }
   } catch (const std::exception& error) {
     if (self) _log(QStringLiteral("计算原始直方图失败: ") + whatOf(error));
     co_return;

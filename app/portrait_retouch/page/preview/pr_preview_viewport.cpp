@@ -78,6 +78,18 @@ void PrPreviewViewport::panZoomUpdate(QPointF pointer, QPointF panDelta, double 
   if (const auto step = _tracker.consumeScaleDelta(cumulativeScale)) pinchZoom(pointer, *step);
 }
 
+void PrPreviewViewport::dragPan(QPointF movement) {
+  if (movement.isNull()) return;
+  if (_refitPending) {
+    // The frame on screen was drawn fitted: the drag starts from there.
+    _scale = _fitScale;
+    _offset = drawOffset();
+    _refitPending = false;
+  }
+  _autoFit = false;
+  _offset = _clamped(_offset + movement, _scale);
+}
+
 void PrPreviewViewport::selectScale(int percent) {
   if (percent == 0) {
     requestRefit();

@@ -31,6 +31,8 @@ class APP_EXPORT PrPreviewViewport {
   // A trackpad pan-zoom update: its pan zooms as a wheel, its cumulative scale as pinch steps.
   void panZoomStart() { _tracker.onStart(); }
   void panZoomUpdate(QPointF pointer, QPointF panDelta, double cumulativeScale);
+  // A drag moved the picture by `movement`: it stays within the viewport's bounds and leaves the fit.
+  void dragPan(QPointF movement);
   // 0 fits; another percentage sets that scale, centred.
   void selectScale(int percent);
 

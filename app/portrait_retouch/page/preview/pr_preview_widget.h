@@ -1,6 +1,6 @@
 // The live preview: the picture the pipeline holds, laid out with the applied mirrors, turns and crop,
 // zoomed and panned in the viewport, with the busy note while the engine renders. Black while there is no
-// picture; the original is shown through its own layer once that layer exists.
+// picture. While show-original is held the original is shown in the same place, once its size is known.
 #pragma once
 
 #include <QWidget>
@@ -8,6 +8,7 @@
 #include "app_export.h"
 #include "portrait_retouch/page/preview/pr_preview_viewport.h"
 
+class PrOriginalRasterImage;
 class PrPreviewPipeline;
 
 class APP_EXPORT PrPreviewWidget : public QWidget {
@@ -21,17 +22,39 @@ class APP_EXPORT PrPreviewWidget : public QWidget {
   const PrPreviewViewport& viewport() const { return _viewport; }
   // The picture's on-screen rectangle (after crop), empty when nothing is drawn.
   QRectF pictureRect() const;
+  // The zoom of the toolbar's menu: 0 fits, any other key is a percentage.
+  void selectScale(int key);
+  void fit();
+  // The original shown while show-original is held; none: nothing is shown then.
+  void setOriginal(PrOriginalRasterImage* original);
+  // Whether the original is the picture on show.
+  bool showsOriginal() const { return _source().original; }
+
+ Q_SIGNALS:
+  // The zoom or the offset may have changed.
+  void viewChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  struct Source {
+    std::optional<QSizeF> size;  // before the applied geometry; none: nothing to show
+    bool original = false;
+  };
+  Source _source() const;
   std::optional<QSizeF> _contentSize() const;
+  void _paintSource(QPainter& painter, const Source& source);
   void _relayout();
   void _onPipelineChanged();
 
   PrPreviewPipeline& _pipeline;
   PrPreviewViewport _viewport;
+  PrOriginalRasterImage* _original = nullptr;
+  std::optional<QPointF> _dragFrom;
 };

@@ -51,10 +51,10 @@ std::optional<PrImage> PrPageState::currentPhoto() const {
   return _photos[static_cast<std::size_t>(_currentIndex)];
 }
 
-void PrPageState::start() {
+void PrPageState::start(QStringList initialImportPaths) {
   _mounted = true;
   _afterFrame([this] { _start(_ensureRetouchPack()); });
-  _start(_loadPhotos());
+  _start(_firstLoad(std::move(initialImportPaths)));
   _subscriptions.push_back(
       _deps.events.on(QString::fromLatin1(kPrResetAllEffects), [this](const QVariant&) { _onResetAllEffects(); }));
   _subscriptions.push_back(
@@ -130,6 +130,13 @@ void PrPageState::_updateCropDisplayInfo(std::int64_t imageId, const PrAdjustSta
   } else {
     _cropDisplayInfos.erase(imageId);
   }
+}
+
+QCoro::Task<> PrPageState::_firstLoad(QStringList initialImportPaths) {
+  QPointer<PrPageState> self(this);
+  co_await _loadPhotos();
+  if (!self || !_mounted || initialImportPaths.isEmpty()) co_return;
+  _afterFrame([this, paths = std::move(initialImportPaths)] { _start(importPaths(paths)); });
 }
 
 QCoro::Task<> PrPageState::_loadPhotos() {

@@ -63,7 +63,9 @@ class APP_EXPORT PrPageState : public QObject {
   ~PrPageState() override;
 
   // Loads the photos, subscribes to the page's events and, after the first frame, loads the model pack.
-  void start();
+  // `initialImportPaths` (the photos a new project was created with) are imported after the frame that
+  // follows the first load.
+  void start(QStringList initialImportPaths = {});
   // Unsubscribes, drops the undo histories, trims the cache folder and releases the model pack.
   void dispose();
   // Completes once the work started without waiting has ended.
@@ -158,6 +160,7 @@ class APP_EXPORT PrPageState : public QObject {
   QCoro::Task<> _pickAndImport(QString kind);
 
   QCoro::Task<> _loadPhotos();
+  QCoro::Task<> _firstLoad(QStringList initialImportPaths);
   QCoro::Task<> _loadCurrentXmp();
   QCoro::Task<PrAdjustStatePtr> _loadSidecar(std::int64_t imageId);
   QCoro::Task<> _loadCurrentImageDimensions();

@@ -1,0 +1,43 @@
+// Refuses sources that guess tokens: bad-token answers are counted per source network (an IPv6 /64, an
+// IPv4 address), and a source with 20 of them within a minute is refused for the next minute. Memory is
+// bounded: a source whose failures and refusal have run out is forgotten, and beyond 4,096 sources the
+// oldest go first. Single-threaded.
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "app_export.h"
+
+class AppClock;
+
+class APP_EXPORT PpBadTokenLimiter {
+ public:
+  static constexpr int kFailuresAllowed = 20;
+  static constexpr std::int64_t kWindowMs = 60'000;
+  static constexpr std::size_t kSourcesKept = 4096;
+
+  explicit PpBadTokenLimiter(std::shared_ptr<AppClock> clock) : _clock(std::move(clock)) {}
+
+  bool isRefused(const QHostAddress& peer);
+  void recordFailure(const QHostAddress& peer);
+
+  // The network a peer is counted under.
+  static QByteArray sourceOf(const QHostAddress& peer);
+
+ private:
+  struct Source {
+    std::deque<std::int64_t> failuresMs;
+    std::int64_t refusedUntilMs = 0;
+    std::int64_t lastSeenMs = 0;
+  };
+  void forgetExpired(std::int64_t nowMs);
+
+  std::shared_ptr<AppClock> _clock;
+  std::map<QByteArray, Source> _sources;
+};

@@ -1,0 +1,106 @@
+#include "pick_photo/service/pp_pick_snapshot.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "pick_photo/data/pp_column_codecs.h"
+#include "pick_photo/service/pp_wm_revision.h"
+#include "utils/file_util.h"
+
+namespace {
+
+using Ordered = nlohmann::ordered_json;
+
+Ordered textOrNull(const std::optional<QString>& text) { return text ? Ordered(text->toStdString()) : Ordered(nullptr); }
+
+Ordered photoJson(const PpImage& photo) {
+  return Ordered{{"id", photo.id},
+                 {"name", photo.name.toStdString()},
+                 {"width", photo.width},
+                 {"height", photo.height},
+                 {"status", photo.status},
+                 {"stars", photo.stars},
+                 {"flag", photo.flag},
+                 {"recommended", photo.recommended},
+                 {"tags", textOrNull(photo.tags)},
+                 {"remark", textOrNull(photo.remark)}};
+}
+
+Ordered packageJson(const PpProjectUpsellPackage& package) {
+  Ordered services = Ordered::array();
+  for (const QString& line : package.services) services.push_back(line.toStdString());
+  return Ordered{{"id", package.id},
+                 {"name", package.name.toStdString()},
+                 {"photoCount", package.photoCount},
+                 {"services", std::move(services)},
+                 {"priceCents", package.priceCents},
+                 {"strikePriceCents", package.strikePriceCents ? Ordered(*package.strikePriceCents) : Ordered(nullptr)},
+                 {"isRecommended", package.isRecommended},
+                 {"isRequired", package.isRequired}};
+}
+
+Ordered settingsJson(const std::optional<PpProjectSettings>& settings, const std::vector<PpProjectUpsellPackage>& packages) {
+  Ordered list = Ordered::array();
+  for (const auto& package : packages) list.push_back(packageJson(package));
+  Ordered object{{"upsellPackages", std::move(list)}};
+  if (!settings) return object;
+  const PpProjectSettings& s = *settings;
+  Ordered selected = Ordered::array();
+  for (const std::int64_t id : pp_codecs::decodePackageIds(s.selectedUpsellPackageIds)) selected.push_back(id);
+  object["pickMode"] = s.pickMode;
+  object["statusRemark"] = s.statusRemark;
+  object["statusTags"] = s.statusTags;
+  object["tags"] = textOrNull(s.tags);
+  object["randomOrder"] = s.randomOrder;
+  object["isPassMode"] = s.isPassMode;
+  object["recommendPinFirst"] = s.recommendPinFirst;
+  object["baseSelectableCount"] = s.baseSelectableCount ? Ordered(*s.baseSelectableCount) : Ordered(nullptr);
+  object["upsellEnabled"] = s.upsellEnabled;
+  object["upsellPerPhotoExtraCents"] = s.upsellPerPhotoExtra;
+  object["upsellPackagesAllowMulti"] = s.upsellPackagesAllowMulti;
+  object["wmEnabled"] = s.wmEnabled;
+  object["wmType"] = s.wmType;
+  object["wmLayout"] = s.wmLayout;
+  object["wmGridIndex"] = s.wmGridIndex;
+  object["wmOpacity"] = s.wmOpacity;
+  object["wmText"] = textOrNull(s.wmText);
+  object["wmTextColor"] = s.wmTextColor;
+  object["wmImageFile"] = textOrNull(s.wmImageFile);
+  object["wmRevision"] = ppWmRevision(s);
+  object["selectedUpsellPackageIds"] = std::move(selected);
+  return object;
+}
+
+QByteArray encoded(const Ordered& message) {
+  return QByteArray::fromStdString(message.dump(-1, ' ', false, Ordered::error_handler_t::replace));
+}
+
+}  // namespace
+
+std::vector<PpImage> ppSortRemotePickPhotos(std::vector<PpImage> photos, const std::optional<PpProjectSettings>& settings) {
+  if (photos.empty() || (settings && settings->randomOrder > 0)) return photos;
+  const bool pinRecommended = settings && settings->recommendPinFirst > 0;
+  std::stable_sort(photos.begin(), photos.end(), [pinRecommended](const PpImage& a, const PpImage& b) {
+    const bool aPinned = a.recommended > 0;
+    const bool bPinned = b.recommended > 0;
+    if (pinRecommended && aPinned != bPinned) return aPinned;
+    return FileUtil::compareFileNames(a.name, b.name) < 0;
+  });
+  return photos;
+}
+
+QByteArray ppPickSnapshotJson(const PpPickSnapshotData& data) {
+  Ordered photos = Ordered::array();
+  for (const PpImage& photo : ppSortRemotePickPhotos(data.photos, data.settings)) photos.push_back(photoJson(photo));
+  return encoded(Ordered{{"type", "snapshot"},
+                         {"projectId", data.projectId},
+                         {"projectName", data.project ? data.project->name.toStdString() : std::string()},
+                         {"pickPhase", data.project ? data.project->pickPhase : pp_pick_phase::kNotStarted},
+                         {"settings", settingsJson(data.settings, data.packages)},
+                         {"photos", std::move(photos)}});
+}
+
+QByteArray ppPickPatchJson(std::int64_t projectId, const PpImage& photo) {
+  return encoded(Ordered{{"type", "patch"}, {"projectId", projectId}, {"photos", Ordered::array({photoJson(photo)})}});
+}

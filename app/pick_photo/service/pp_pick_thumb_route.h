@@ -1,0 +1,46 @@
+// "/pick/api/thumb": a photo of a pick project as a JPEG thumbnail within the project's long-edge limit,
+// with the project's watermark when it is on, made by the engine on every request. Answers in plain text
+// on failure; database errors escape to the caller. Runs on the UI thread.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "app_export.h"
+#include "server/http/http_exchange.h"
+
+class AppDatabase;
+class PpWorkGate;
+
+struct APP_EXPORT PpPickThumbSeams {
+  // Whether the token is the project's valid pick token.
+  std::function<QCoro::Task<bool>(std::int64_t projectId, QString token)> validateToken;
+  // The engine's JPEG of the file within maxEdge, with the watermark record when given; throws on failure.
+  std::function<QCoro::Task<QByteArray>(QString path, std::uint32_t maxEdge, std::optional<QString> watermarkJson)>
+      makeThumbnail;
+};
+
+class APP_EXPORT PpPickThumbRoute {
+ public:
+  // Browsers only: shared caches must not keep a client's photos.
+  static constexpr char kCachePlain[] = "private, max-age=3600";
+  static constexpr char kCacheWatermarked[] = "private, max-age=120";
+
+  PpPickThumbRoute(AppDatabase& database, PpPickThumbSeams seams, PpWorkGate& engineCalls)
+      : _database(database), _seams(std::move(seams)), _engineCalls(engineCalls) {}
+
+  QCoro::Task<HttpAnswer> answer(HttpRequestView request);
+
+ private:
+  QCoro::Task<std::optional<QString>> watermarkRecord(std::int64_t projectId);
+  QCoro::Task<HttpAnswer> thumbnail(QString sourcePath, std::uint32_t maxEdge, std::optional<QString> record);
+
+  AppDatabase& _database;
+  PpPickThumbSeams _seams;
+  PpWorkGate& _engineCalls;
+};

@@ -1,0 +1,595 @@
+#include "portrait_matting/page/detail/pm_project_detail_page.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <cmath>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+#include "page/component/common/custom_slider.h"
+#include "page/component/common/custom_slider_builders.h"
+#include "page/component/common/desktop_image_drop_target.h"
+#include "page/component/common/progress_ring.h"
+#include "page/component/common/view_util_loading.h"
+#include "page/component/model_download/model_download_progress_panel.h"
+#include "page/component/model_download/model_download_prompt.h"
+#include "portrait_matting/controller/pm_detail_bootstrap.h"
+#include "portrait_matting/data/pm_background_presets.h"
+#include "portrait_matting/data/pm_edit_store.h"
+#include "portrait_matting/data/pm_image_repository.h"
+#include "portrait_matting/data/pm_project_repository.h"
+#include "portrait_matting/data/pm_subject_layout.h"
+#include "portrait_matting/page/detail/pm_detail_photo_list.h"
+#include "portrait_matting/page/detail/pm_preview_panel.h"
+#include "portrait_matting/page/pm_background_swatch_grid.h"
+#include "portrait_matting/page/pm_id_photo_crop_view.h"
+#include "portrait_matting/service/portrait_matting_service.h"
+#include "service/ai_model/model_download_service.h"
+#include "utils/view_util.h"
+
+namespace {
+
+constexpr int kTitleBarHeight = 44;
+constexpr int kSidePanelWidth = 300;
+constexpr int kUploadBoxSide = 200;
+const QString kDownloadKey = QString::fromLatin1(PortraitMattingService::kModelId);
+
+QFrame* line(Qt::Orientation orientation, QWidget* parent) {
+  auto* frame = new QFrame(parent);
+  frame->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
+  frame->setStyleSheet(QStringLiteral("color: rgba(255,255,255,25);"));
+  return frame;
+}
+
+QLabel* textLabel(const QString& text, int pixelSize, QWidget* parent, const QString& colour = QStringLiteral("white")) {
+  auto* label = new QLabel(text, parent);
+  label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colour).arg(pixelSize));
+  return label;
+}
+
+// Reads the header only, on a worker.
+QCoro::Task<std::optional<QSizeF>> readImageSizeOnWorker(QString path, qreal devicePixelRatio) {
+  QFuture<QSize> reading = QtConcurrent::run([path] {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.size();
+  });
+  const QSize size = co_await reading;
+  if (!size.isValid() || size.isEmpty()) co_return std::nullopt;
+  co_return QSizeF(size) / devicePixelRatio;
+}
+
+InfoBarSeverity severityOf(PmDetailView::Severity severity) {
+  switch (severity) {
+    case PmDetailView::Severity::Success:
+      return InfoBarSeverity::Success;
+    case PmDetailView::Severity::Warning:
+      return InfoBarSeverity::Warning;
+    case PmDetailView::Severity::Error:
+      return InfoBarSeverity::Error;
+  }
+  return InfoBarSeverity::Error;
+}
+
+// The dashed square of an empty project; a release of the primary button on it asks for the upload menu.
+class PmUploadBox final : public QWidget {
+ public:
+  PmUploadBox(std::function<void(QPoint)> onRelease, QWidget* parent) : QWidget(parent), _onRelease(std::move(onRelease)) {
+    setObjectName(QStringLiteral("uploadBox"));
+    setFixedSize(kUploadBoxSide, kUploadBoxSide);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QColor(255, 255, 255, _hovered ? 160 : 80), 1.5, Qt::DashLine);
+    painter.setPen(pen);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+    painter.setPen(QPen(QColor(255, 255, 255, _hovered ? 220 : 150), 2));
+    const QPointF centre = QRectF(rect()).center();
+    painter.drawLine(centre - QPointF(16, 0), centre + QPointF(16, 0));
+    painter.drawLine(centre - QPointF(0, 16), centre + QPointF(0, 16));
+  }
+  void enterEvent(QEnterEvent*) override {
+    _hovered = true;
+    update();
+  }
+  void leaveEvent(QEvent*) override {
+    _hovered = false;
+    update();
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+      _onRelease(event->position().toPoint());
+    }
+  }
+
+ private:
+  std::function<void(QPoint)> _onRelease;
+  bool _hovered = false;
+};
+
+}  // namespace
+
+PmProjectDetailPage::PmProjectDetailPage(PmProjectDetailPageDeps deps, PmProject project, QStringList initialImportPaths,
+                                         QWidget* parent)
+    : QWidget(parent), _deps(std::move(deps)), _project(std::move(project)) {
+  Q_ASSERT(_deps.view);
+  if (!_deps.readImageSize) {
+    _deps.readImageSize = [this](QString path) { return readImageSizeOnWorker(std::move(path), devicePixelRatioF()); };
+  }
+  _service = std::make_unique<PortraitMattingService>(_deps.mattingState, _deps.engine);
+  _detail = std::make_unique<PmProjectDetailController>(PmProjectDetailDeps{
+      .view = *this,
+      .project = _project,
+      .projects = std::make_shared<PmProjectRepository>(_deps.database, _deps.clock),
+      .images = std::make_shared<PmImageRepository>(_deps.database, _deps.clock),
+      .store = std::make_shared<PmEditStore>(),
+      .matting = *_service,
+      .events = _deps.events,
+      .clock = _deps.clock,
+  });
+  _bootstrap = std::make_unique<PmDetailBootstrap>(PmDetailBootstrapDeps{
+      .detail = *_detail,
+      .matting = *_service,
+      .view = *this,
+      .loadSpecs = _deps.loadSpecs,
+      .showLoading = [](const QString& message) { ViewUtilLoading::acquire({.message = message, .onCancel = {}, .progress = std::nullopt}); },
+      .releaseLoading = [] { ViewUtilLoading::release(); },
+      .initialImportPaths = std::move(initialImportPaths),
+  });
+
+  setObjectName(QStringLiteral("pmProjectDetailPage"));
+  setStyleSheet(QStringLiteral("#pmProjectDetailPage { background: #0d0d0d; }"));
+  setAttribute(Qt::WA_StyledBackground);
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  root->addWidget(_buildTitleBar());
+  root->addWidget(line(Qt::Horizontal, this));
+  auto* body = new QHBoxLayout();
+  body->setSpacing(0);
+  root->addLayout(body, 1);
+
+  _central = new QStackedWidget();
+  _ringPage = new QWidget(_central);
+  (new QVBoxLayout(_ringPage))->addWidget(new ProgressRing(_ringPage), 0, Qt::AlignCenter);
+  _photosPage = new QWidget(_central);
+  auto* photos = new QHBoxLayout(_photosPage);
+  photos->setContentsMargins(0, 0, 0, 0);
+  photos->setSpacing(0);
+  _preview = new PmPreviewPanel(_photosPage);
+  _connectSubject();
+  photos->addWidget(line(Qt::Vertical, _photosPage));
+  photos->addWidget(_preview, 1);
+  photos->addWidget(line(Qt::Vertical, _photosPage));
+  _emptyPage = new QWidget(_central);
+  new QVBoxLayout(_emptyPage);
+  _central->addWidget(_ringPage);
+  _central->addWidget(_photosPage);
+  _central->addWidget(_emptyPage);
+  auto* drop = new DesktopImageDropTarget(
+      _central, [this](std::vector<DropItem> items) { return _onDrop(std::move(items)); }, {}, std::nullopt, this);
+  body->addWidget(drop, 1);
+
+  auto* side = new QWidget(this);
+  side->setFixedWidth(kSidePanelWidth);
+  _side = new QVBoxLayout(side);
+  _side->setContentsMargins(16, 16, 16, 16);
+  body->addWidget(side);
+
+  if (_deps.downloads) {
+    connect(_deps.downloads, &ModelDownloadService::changed, this, [this] {
+      const auto snapshot = _deps.downloads->snapshotOf(kDownloadKey);
+      if (snapshot && snapshot->status == ModelDownloadStatus::Success) {
+        _run(_bootstrap->onModelsDownloaded());
+      } else {
+        stateChanged();
+      }
+    });
+  }
+  _rebuild();
+  _starting = _bootstrap->run();
+}
+
+PmProjectDetailPage::~PmProjectDetailPage() {
+  _disposed = true;
+  _bootstrap.reset();
+  // The pending change is still written and the engine released once the page has gone.
+  auto ending = [](std::unique_ptr<PmProjectDetailController> detail, std::unique_ptr<PortraitMattingService> service,
+     std::vector<QCoro::Task<>> running) -> QCoro::Task<> {
+    running.clear();
+    detail->previews().disposeAllPreviewCaches();
+    auto closing = detail->close();
+    co_await closing;
+    detail.reset();
+    auto releasing = service->releaseEngine();
+    try {
+      co_await releasing;
+    } catch (const std::exception& error) {
+      qWarning().noquote() << QStringLiteral("[PortraitMatting] release failed: ") + QString::fromUtf8(error.what());
+    }
+  }(std::move(_detail), std::move(_service), std::move(_tasks));
+  if (_deps.keepEndWork) _deps.keepEndWork(std::move(ending));
+}
+
+QCoro::Task<> PmProjectDetailPage::started() {
+  if (!_starting) co_return;
+  QCoro::Task<> starting = std::move(*_starting);
+  _starting.reset();
+  co_await starting;
+}
+
+QCoro::Task<> PmProjectDetailPage::tryClose() {
+  const QPointer<PmProjectDetailPage> self(this);
+  auto flushing = _detail->flushSaveCurrent();
+  co_await flushing;
+  if (self && _deps.popRoute) _deps.popRoute();
+}
+
+QCoro::Task<> PmProjectDetailPage::importPaths(QStringList paths) {
+  auto importing = _detail->importPaths(std::move(paths));
+  co_await importing;
+}
+
+void PmProjectDetailPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The background grid's share of the panel follows the page's height.
+  stateChanged();
+}
+
+QWidget* PmProjectDetailPage::currentCentral() const { return _central->currentWidget(); }
+
+void PmProjectDetailPage::_run(QCoro::Task<> task) {
+  std::erase_if(_tasks, [](const QCoro::Task<>& running) { return running.isReady(); });
+  _tasks.push_back(std::move(task));
+}
+
+void PmProjectDetailPage::showInfoBar(Severity severity, const QString& title, const QString& content) {
+  _deps.view->showInfoBar(InfoBarOptions{.content = content, .title = title, .severity = severityOf(severity), .seconds = std::nullopt});
+}
+
+std::function<void(int, int)> PmProjectDetailPage::beginProgress(const QString& message) {
+  ViewUtilLoading::acquire({.message = message, .onCancel = {}, .progress = 0.0});
+  return [message](int done, int total) {
+    const LoadingProgressStep step = loadingCountStep(message, done, total);
+    ViewUtilLoading::setProgress(step.message, step.progress);
+  };
+}
+
+void PmProjectDetailPage::endProgress() { ViewUtilLoading::release(); }
+
+void PmProjectDetailPage::stateChanged() {
+  if (_disposed || _rebuildQueued) return;
+  _rebuildQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        _rebuildQueued = false;
+        _rebuild();
+      },
+      Qt::QueuedConnection);
+}
+
+QWidget* PmProjectDetailPage::_buildTitleBar() {
+  auto* bar = new QWidget(this);
+  bar->setFixedHeight(kTitleBarHeight);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(16, 0, 8, 0);
+  _title = textLabel(_project.name, 18, bar);
+  QFont font = _title->font();
+  font.setWeight(QFont::DemiBold);
+  _title->setFont(font);
+  _count = textLabel(QString(), 12, bar, QStringLiteral("rgba(255,255,255,140)"));
+  _close = new QPushButton(QStringLiteral("✕"), bar);
+  _close->setObjectName(QStringLiteral("closePage"));
+  _close->setFixedSize(32, 32);
+  _close->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,128); background: transparent; border: none;"
+                                       " font-size: 16px; } QPushButton:hover { color: white; }"));
+  connect(_close, &QPushButton::clicked, this, [this] { _run(tryClose()); });
+  row->addWidget(_title);
+  row->addSpacing(10);
+  row->addWidget(_count);
+  row->addStretch(1);
+  row->addWidget(_close);
+  return bar;
+}
+
+void PmProjectDetailPage::_rebuild() {
+  if (_disposed) return;
+  const std::vector<PmImage>& images = _detail->images();
+  _count->setVisible(!images.empty());
+  _count->setText(QStringLiteral("共 ") + QString::number(images.size()) + QStringLiteral(" 张照片"));
+  if (_detail->loading()) {
+    _central->setCurrentWidget(_ringPage);
+  } else if (!images.empty()) {
+    delete _list;
+    _list = new PmPhotoList(PmPhotoListState{.photos = images,
+                                             .currentIndex = _detail->currentIndex(),
+                                             .deleteAllowed = true,
+                                             .addEnabled = true},
+                            _photosPage);
+    connect(_list, &PmPhotoList::selectRequested, this, [this](int index) { _run(_detail->selectImage(index)); });
+    connect(_list, &PmPhotoList::removeRequested, this, [this](int index) { _run(_detail->removeImage(index)); });
+    connect(_list, &PmPhotoList::addRequested, this, [this] { _addFiles(); });
+    static_cast<QHBoxLayout*>(_photosPage->layout())->insertWidget(0, _list);
+    _central->setCurrentWidget(_photosPage);
+    _showPreview();
+  } else {
+    _rebuildEmptyState();
+    _central->setCurrentWidget(_emptyPage);
+  }
+  _rebuildSidePanel();
+}
+
+void PmProjectDetailPage::_rebuildEmptyState() {
+  QLayout* layout = _emptyPage->layout();
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* widget = item->widget()) widget->deleteLater();
+    delete item;
+  }
+  auto* content = new QWidget(_emptyPage);
+  auto* column = new QVBoxLayout(content);
+  column->setAlignment(Qt::AlignCenter);
+  if (_bootstrap && _bootstrap->checkingModels()) {
+    column->addWidget(new ProgressRing(content), 0, Qt::AlignHCenter);
+    column->addWidget(textLabel(QStringLiteral("正在检查模型..."), 13, content), 0, Qt::AlignHCenter);
+  } else if (_detail->modelsReady()) {
+    column->addWidget(new PmUploadBox([this](QPoint at) { _showUploadMenu(at); }, content), 0, Qt::AlignHCenter);
+    column->addSpacing(16);
+    column->addWidget(textLabel(QStringLiteral("点击导入需要抠图的照片（jpg,png）"), 13, content,
+                                QStringLiteral("rgba(255,255,255,140)")),
+                      0, Qt::AlignHCenter);
+  } else if (_deps.downloads && _deps.downloads->isDownloading(kDownloadKey)) {
+    column->addWidget(new ModelDownloadProgressPanel(kDownloadKey, *_deps.downloads, content), 0, Qt::AlignHCenter);
+  } else if (_deps.downloads) {
+    const QPointer<PmProjectDetailPage> self(this);
+    column->addWidget(
+        new ModelDownloadPrompt(
+            ModelDownloadPromptOptions{
+                .taskId = kDownloadKey,
+                .message = QStringLiteral("首次使用人像抠图需先下载模型文件"),
+                .hint = QStringLiteral("下载完成后可导入照片（jpg,png）"),
+                .loadMissingFiles = [self]() -> QCoro::Task<MissingModelFiles> {
+                  if (!self) co_return MissingModelFiles{};
+                  auto checking = self->_service->checkPortraitMattingModels();
+                  ModelCheckResult result = co_await checking;
+                  co_return result.missingFiles;
+                },
+                .onAlreadyComplete = [self] { if (self) self->_run(self->_bootstrap->onModelsDownloaded()); },
+            },
+            *_deps.downloads, content),
+        0, Qt::AlignHCenter);
+  } else {
+    column->addWidget(textLabel(QStringLiteral("首次使用人像抠图需先下载模型文件"), 13, content), 0, Qt::AlignHCenter);
+  }
+  layout->addWidget(content);
+}
+
+void PmProjectDetailPage::_rebuildSidePanel() {
+  if (_sideContent) _sideContent->deleteLater();
+  _sideContent = new QWidget(_side->parentWidget());
+  auto* column = new QVBoxLayout(_sideContent);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(12);
+  PmImage* current = _detail->current();
+  const std::optional<PmImage> shown = current ? std::optional<PmImage>(*current) : std::nullopt;
+
+  column->addWidget(textLabel(QStringLiteral("背景"), 14, _sideContent));
+  auto* grid = new PmBackgroundSwatchGrid(_sideContent);
+  grid->setSelectedIndex(shown ? std::optional<std::int64_t>(shown->backgroundIndex) : std::nullopt);
+  connect(grid, &PmBackgroundSwatchGrid::backgroundPicked, this, [this](int index) {
+    PmImage* photo = _detail->current();
+    if (!photo) return;
+    photo->backgroundIndex = index;
+    stateChanged();
+    _run(_detail->previews().refreshPreviewDisplay(photo->id));
+    _detail->scheduleSaveCurrent();
+  });
+  auto* gridScroll = new QScrollArea(_sideContent);
+  gridScroll->setFrameShape(QFrame::NoFrame);
+  gridScroll->setWidgetResizable(true);
+  gridScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  gridScroll->setWidget(grid);
+  const QMargins margins = _side->contentsMargins();
+  const PmSwatchGridFit fit =
+      pmSwatchGridFit(static_cast<int>(portraitMattingBackgroundPresets().size()),
+                      kSidePanelWidth - margins.left() - margins.right(),
+                      _side->parentWidget()->height() - margins.top() - margins.bottom());
+  gridScroll->setFixedHeight(static_cast<int>(std::ceil(fit.height)));
+  gridScroll->setVerticalScrollBarPolicy(fit.scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  column->addWidget(gridScroll);
+
+  auto slider = buildParameterSlider(
+      QStringLiteral("边缘调整"), shown ? shown->edgeAdjust : 0,
+      SliderCallbacks{
+          .onChanged =
+              [this](double value) {
+                PmImage* photo = _detail->current();
+                if (!photo) return;
+                photo->edgeAdjust = value;
+                _detail->scheduleSaveCurrent();
+              },
+          .onChangeEnd =
+              [this] {
+                PmImage* photo = _detail->current();
+                if (!photo) return;
+                _detail->previews().setLastPreviewImageId(photo->id);
+                _run(_detail->previews().loadMattingPreview(photo->id, false, photo->edgeAdjust, true));
+              },
+          .disabled = false,
+          .defaultValue = {},
+      },
+      _deps.clock);
+  _edge = slider.release();
+  _edge->setParent(_sideContent);
+  column->addWidget(_edge);
+
+  _crop = new PmIdPhotoCropSection(shown, _detail->specsConfig(), _sideContent);
+  connect(_crop, &PmIdPhotoCropSection::photoChanged, this, [this](const PmImage& changed) {
+    PmImage* photo = _detail->current();
+    if (!photo || photo->id != changed.id) return;
+    photo->idPhotoCropEnabled = changed.idPhotoCropEnabled;
+    photo->idPhotoSpecId = changed.idPhotoSpecId;
+    stateChanged();
+    _detail->scheduleSaveCurrent();
+  });
+  column->addWidget(_crop);
+
+  column->addStretch(1);
+  _sync = new QPushButton(QStringLiteral("同步到全部照片"), _sideContent);
+  _sync->setObjectName(QStringLiteral("syncToAll"));
+  _sync->setEnabled(_detail->images().size() >= 2);
+  column->addWidget(_sync);
+  _side->addWidget(_sideContent);
+}
+
+void PmProjectDetailPage::_showPreview() {
+  PmImage* current = _detail->current();
+  PmPreviewInput input;
+  input.specs = _detail->specsConfig();
+  input.devicePixelRatio = devicePixelRatioF();
+  if (current) {
+    input.photo = *current;
+    input.sizeUnreadable = _unreadableSizeIds.contains(current->id);
+    if (const auto size = _imageSizes.find(current->id); size != _imageSizes.end()) input.imageSize = size->second;
+    PmPreviewPipeline& previews = _detail->previews();
+    input.preview = previews.previewImage();
+    input.composite = previews.compositeImage();
+    input.generating = previews.generatingPreview();
+    input.subjectDragActive = _subjectDragActive;
+    input.subjectSelected = _subjectSelectedById[current->id];
+    input.rgba = previews.previewRgba();
+    input.rgbaSize = previews.previewPixelSize();
+    input.opaqueBounds = previews.opaqueBounds(current->id).value_or(kPmUnitBounds);
+    if (!input.sizeUnreadable && !input.imageSize) _readSizeOf(*current);
+    if (input.imageSize && !input.generating && previews.lastPreviewImageId() != current->id) {
+      previews.setLastPreviewImageId(current->id);
+      const std::int64_t id = current->id;
+      const double edge = current->edgeAdjust;
+      QMetaObject::invokeMethod(
+          this, [this, id, edge] { _run(_detail->previews().loadMattingPreview(id, true, edge)); },
+          Qt::QueuedConnection);
+    }
+  }
+  _preview->showInput(std::move(input));
+}
+
+void PmProjectDetailPage::_readSizeOf(const PmImage& photo) {
+  if (_sizeReads.contains(photo.id)) return;
+  _sizeReads.insert(photo.id);
+  const QPointer<PmProjectDetailPage> self(this);
+  _run([](QPointer<PmProjectDetailPage> page, QCoro::Task<std::optional<QSizeF>> reading, std::int64_t id) -> QCoro::Task<> {
+    const std::optional<QSizeF> size = co_await reading;
+    if (!page || page->_disposed) co_return;
+    if (size) {
+      page->_imageSizes[id] = *size;
+      page->_unreadableSizeIds.remove(id);
+    } else {
+      page->_unreadableSizeIds.insert(id);
+    }
+    qDebug().noquote() << QStringLiteral("[PortraitMatting] image size of %1: %2")
+                              .arg(id)
+                              .arg(size ? QStringLiteral("%1x%2").arg(size->width()).arg(size->height())
+                                        : QStringLiteral("unreadable"));
+    page->stateChanged();
+  }(self, _deps.readImageSize(photo.path), photo.id));
+}
+
+QCoro::Task<> PmProjectDetailPage::_onDrop(std::vector<DropItem> items) {
+  const QPointer<PmProjectDetailPage> self(this);
+  if (!_detail->modelsReady()) {
+    showInfoBar(Severity::Warning, {}, QStringLiteral("请先下载模型后再导入照片"));
+    co_return;
+  }
+  auto expanding = expandDropItemsToImagePaths(std::move(items), imageImportExtensions());
+  const QStringList paths = co_await expanding;
+  if (!self || _disposed) co_return;
+  auto importing = _importFound(paths);
+  co_await importing;
+}
+
+void PmProjectDetailPage::_addFiles() {
+  if (!_detail->modelsReady()) {
+    showInfoBar(Severity::Warning, {}, QStringLiteral("请先下载模型后再导入照片"));
+    return;
+  }
+  const QStringList picked = _deps.pickFiles ? _deps.pickFiles() : QStringList();
+  if (!picked.isEmpty()) _run(_detail->importPaths(picked));
+}
+
+void PmProjectDetailPage::_showUploadMenu(QPoint at) {
+  if (!_detail->modelsReady()) {
+    showInfoBar(Severity::Warning, {}, QStringLiteral("模型未准备好，暂时无法导入照片"));
+    return;
+  }
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->setObjectName(QStringLiteral("uploadMenu"));
+  menu->addAction(QStringLiteral("选择文件夹"), this, [this] {
+    const QString folder = _deps.pickFolder ? _deps.pickFolder() : QString();
+    if (!folder.isEmpty()) _run(_importFolder(folder));
+  });
+  menu->addAction(QStringLiteral("选择照片"), this, [this] { _addFiles(); });
+  QWidget* box = _emptyPage->findChild<QWidget*>(QStringLiteral("uploadBox"));
+  menu->popup(box ? box->mapToGlobal(at) : QCursor::pos());
+}
+
+QCoro::Task<> PmProjectDetailPage::_importFolder(QString folder) {
+  if (!QFileInfo(folder).isDir()) {
+    showInfoBar(Severity::Error, QStringLiteral("目录不存在："), folder);
+    co_return;
+  }
+  const QPointer<PmProjectDetailPage> self(this);
+  LoadingOverlayHold overlay(QStringLiteral("正在从 ") + folder + QStringLiteral(" 中加载图片..."));
+  auto expanding = expandDropItemsToImagePaths({DropItem{.path = folder, .isDirectory = true}}, imageImportExtensions());
+  const QStringList paths = co_await expanding;
+  if (!self || _disposed) co_return;
+  auto importing = _importFound(paths);
+  co_await importing;
+}
+
+QCoro::Task<> PmProjectDetailPage::_importFound(QStringList paths) {
+  if (paths.isEmpty()) {
+    showInfoBar(Severity::Warning, {}, QStringLiteral("未找到任何相应的图片文件"));
+    co_return;
+  }
+  auto importing = _detail->importPaths(std::move(paths));
+  co_await importing;
+}
+
+void PmProjectDetailPage::_connectSubject() {
+  connect(_preview, &PmPreviewPanel::subjectSelectionChanged, this, [this](bool selected) {
+    if (PmImage* photo = _detail->current()) _subjectSelectedById[photo->id] = selected;
+    stateChanged();
+  });
+  connect(_preview, &PmPreviewPanel::subjectLayoutChanged, this, [this](const PortraitMattingSubjectLayout& layout) {
+    PmImage* photo = _detail->current();
+    if (!photo) return;
+    const PortraitMattingSubjectLayout kept = layout.clamped();
+    photo->subjectOffsetX = kept.offset.x();
+    photo->subjectOffsetY = kept.offset.y();
+    photo->subjectScale = kept.scale;
+    stateChanged();
+    _detail->scheduleSaveCurrent();
+  });
+  connect(_preview, &PmPreviewPanel::subjectDragActiveChanged, this, [this](bool active) {
+    _subjectDragActive = active;
+    PmImage* photo = _detail->current();
+    // The engine's composition returns once the drag ends.
+    if (!active && photo) _run(_detail->previews().refreshPreviewDisplay(photo->id));
+    stateChanged();
+  });
+}

@@ -1,0 +1,123 @@
+#include "portrait_retouch/page/pr_project_detail_route.h"
+
+#include <QVBoxLayout>
+
+#include "bridge_client/engine_image_tools_api.h"
+#include "portrait_retouch/page/pr_project_detail_page.h"
+#include "portrait_retouch/page/preview/pr_preview_pipeline.h"
+#include "portrait_retouch/page/raw/pr_camera_raw_preview_cache.h"
+#include "portrait_retouch/page/raw/pr_original_bytes.h"
+#include "portrait_retouch/page/raw/pr_original_raster_image.h"
+#include "portrait_retouch/page/preview/pr_preview_pane.h"
+#include "portrait_retouch/page/preview/pr_preview_widget.h"
+#include "portrait_retouch/page/state/pr_page_state.h"
+#include "portrait_retouch/service/pr_retouch_engine_calls.h"
+#include "portrait_retouch/service/pr_retouching_service.h"
+#include "routes/app_router.h"
+#include "service/native/model_init_manager.h"
+#include "utils/detached_tasks.h"
+
+namespace {
+
+// The displayed size from the engine; a size it cannot read is an error, not 0 × 0.
+std::function<QCoro::Task<PrPixelSize>(QString)> engineImageDimensions(EngineApiClient& engine) {
+  return [&engine](QString path) -> QCoro::Task<PrPixelSize> {
+    EngineImageToolsApi tools(engine);
+    const bridge::ImageDimensions size = co_await tools.getImageDimensions(path);
+    co_return PrPixelSize{.width = size.width, .height = size.height};
+  };
+}
+
+// The engine's development of a camera RAW file into a JPEG.
+PrRawDevelop engineRawDevelop(EngineApiClient& engine) {
+  return [&engine](QString path, std::uint32_t maxSide, std::uint8_t quality) -> QCoro::Task<QByteArray> {
+    EngineImageToolsApi tools(engine);
+    co_return co_await tools.decodeCameraRawPreviewJpeg(path, maxSide, quality, 0);
+  };
+}
+
+PrPageStateDeps pageStateDeps(const PrProjectDetailAppServices& services, PrRetouchingService& service) {
+  ModelInitManager* models = services.models;
+  DetachedTasks* detached = services.detachedTasks;
+  const QString pack = QString::fromLatin1(PrRetouchingService::kPackName);
+  return PrPageStateDeps{
+      .database = services.database,
+      .events = services.events,
+      .clock = services.clock,
+      .imageDimensions = engineImageDimensions(services.engine),
+      .ensurePack = [models, pack]() { return models->ensurePack(pack); },
+      .releasePack =
+          [models, pack, detached]() {
+            if (detached) detached->keep(models->releasePack(pack));
+          },
+      .cleanupDiskCache = [&service](QString cacheDir) { return service.cleanupDiskCache(std::move(cacheDir)); },
+  };
+}
+
+}  // namespace
+
+struct PrProjectDetailRoute::Parts {
+  Parts(const PrProjectDetailAppServices& services, const PrProject& project)
+      : engineCalls(std::make_unique<PrEngineClientRetouchCalls>(services.engine)),
+        service(*engineCalls, prModelManagerReadiness(*services.models)),
+        rawCache(engineRawDevelop(services.engine)),
+        original(rawCache, services.clock),
+        state(pageStateDeps(services, service), project),
+        pipeline(PrPreviewPipelineDeps{
+            .service = service,
+            .events = services.events,
+            .clock = services.clock,
+            .originalBytes = prOriginalBytesFrom(rawCache),
+            .imageDimensions = engineImageDimensions(services.engine),
+        }) {}
+
+  // Destroyed in reverse: the users before what they use.
+  std::unique_ptr<PrRetouchEngineCalls> engineCalls;
+  PrRetouchingService service;
+  PrCameraRawPreviewCache rawCache;
+  PrOriginalRasterImage original;
+  PrPageState state;
+  PrPreviewPipeline pipeline;
+};
+
+namespace {
+
+// Holds what the closed page's last work uses until that work has ended.
+QCoro::Task<> keepUntilIdle(std::unique_ptr<PrProjectDetailRoute::Parts> parts) {
+  co_await parts->state.idle();
+  co_await parts->pipeline.idle();
+  co_await parts->original.idle();
+}
+
+}  // namespace
+
+PrProjectDetailRoute::PrProjectDetailRoute(const PrProjectDetailAppServices& services, const PrProject& project,
+                                           const QStringList& initialImportPaths, QWidget* parent)
+    : QWidget(parent), _detachedTasks(services.detachedTasks) {
+  Q_ASSERT(services.models != nullptr && services.clock);
+  _parts = std::make_unique<Parts>(services, project);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  _page = new PrProjectDetailPage(_parts->state, _parts->pipeline, services.events, services.clock, this);
+  _page->previewPane()->preview()->setOriginal(&_parts->original);
+  layout->addWidget(_page);
+  _parts->pipeline.start();
+  _parts->state.start(initialImportPaths);
+}
+
+PrProjectDetailRoute::~PrProjectDetailRoute() {
+  delete _page;  // before the state and pipeline it observes
+  _parts->state.dispose();
+  _parts->pipeline.dispose();
+  if (_detachedTasks) _detachedTasks->keep(keepUntilIdle(std::move(_parts)));
+}
+
+PrPageState& PrProjectDetailRoute::state() const { return _parts->state; }
+
+PrPreviewPipeline& PrProjectDetailRoute::pipeline() const { return _parts->pipeline; }
+
+void openPrProjectDetailPage(const PrProjectDetailAppServices& services, const PrProject& project,
+                             const QStringList& initialImportPaths) {
+  services.router().pushPage(std::make_unique<PrProjectDetailRoute>(services, project, initialImportPaths),
+                             QString::fromLatin1(kPrProjectDetailLocation));
+}

@@ -1,0 +1,208 @@
+// An open roster project on a real database with its collaborators scripted: the info bars it shows, the
+// engine's size reads and face-task stops, the progress dialog it opens (its cancel kept for the test to
+// press), the row-count question, and the events it emits.
+#pragma once
+
+#include <QFile>
+#include <QRectF>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "group_photo_roster/controller/gpr_detail_engine.h"
+#include "group_photo_roster/controller/gpr_progress.h"
+#include "group_photo_roster/controller/gpr_project_detail_controller.h"
+#include "group_photo_roster/data/gpr_store_repository.h"
+#include "group_photo_roster_data/gpr_data_fixture.h"
+#include "utils/event_bus.h"
+#include "utils/view_util.h"
+
+namespace gpr_test {
+
+class RecordingView : public ViewUtil {
+ public:
+  void showInfoBar(const InfoBarOptions& options) override { bars.push_back(options); }
+  void releaseAllLoading() override {}
+  std::vector<InfoBarOptions> bars;
+};
+
+class ScriptedEngine : public GprDetailEngine {
+ public:
+  QCoro::Task<bridge::ImageDimensions> imageDimensions(QString path) override {
+    sizeRequests.push_back(path);
+    if (!size) throw std::runtime_error("unreadable photo");
+    co_return *size;
+  }
+  QCoro::Task<> cancelAllFaceTasks() override {
+    ++faceTaskCancels;
+    co_return;
+  }
+  // Sends the scripted items, then answers the scripted result (none: the engine fails).
+  QCoro::Task<std::optional<bridge::ClusterResult>> runFacePipeline(GprFacePipelineRequest request,
+                                                                    GprFacePipelineCalls calls) override {
+    requests.push_back(request);
+    calls.streamStarted([this] { ++streamCancels; });
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (!calls.onItem(items[i])) co_return std::nullopt;
+      if (afterItem) afterItem(i);
+    }
+    if (!calls.stillWanted()) co_return std::nullopt;
+    if (!answerFor && !result) throw std::runtime_error("engine crashed");
+    bridge::ClusterResult answer = answerFor ? answerFor(request) : *result;  // co_return moves from what it names
+    // An image result without a path answers for the path asked (a crop's name is made at run time).
+    for (bridge::ImageFaceResult& image : answer.image_results) {
+      if (image.image_path.empty()) image.image_path = request.paths.value(0).toStdString();
+    }
+    co_return answer;
+  }
+  // Writes a stand-in JPEG where asked and answers the scripted crop.
+  QCoro::Task<bridge::GprCropRegionJpegResult> cropRegionToJpeg(QString path, QRectF region, QString outputPath,
+                                                                std::uint8_t quality) override {
+    crops.push_back({path, region, outputPath, quality});
+    QFile file(outputPath);
+    if (file.open(QIODevice::WriteOnly)) file.write("jpeg");
+    co_return crop;
+  }
+  struct CropRequest {
+    QString path;
+    QRectF region;
+    QString outputPath;
+    std::uint8_t quality;
+  };
+  std::vector<CropRequest> crops;
+  bridge::GprCropRegionJpegResult crop;
+  std::optional<bridge::ImageDimensions> size;
+  std::vector<QString> sizeRequests;
+  int faceTaskCancels = 0;
+  std::vector<bridge::ClusterProgress> items;
+  std::optional<bridge::ClusterResult> result;
+  // Answers instead of `result` when set (a task that runs the pipeline more than once).
+  std::function<bridge::ClusterResult(const GprFacePipelineRequest&)> answerFor;
+  std::function<void(std::size_t)> afterItem;
+  std::vector<GprFacePipelineRequest> requests;
+  int streamCancels = 0;
+};
+
+// Runs scripted steps through the controller's own task protocol.
+class TaskHarness : public GprProjectDetailController {
+ public:
+  using GprProjectDetailController::EngineStreamScope;
+  using GprProjectDetailController::GprProjectDetailController;
+
+  QCoro::Task<bool> run(GprPageHandle page, GprBusyTest busyTest, std::function<QCoro::Task<>()> steps) {
+    return _runLongTask(page, busyTest, std::move(steps));
+  }
+  void publishPhase(const QString& message, double t) { _emitPhaseProgress(message, t, 0.5, 0.9); }
+  void publishFinal(const QString& message) { _emitFinal(message); }
+  QCoro::Task<> finishWith(QString message) { return _finishWith(std::move(message)); }
+};
+
+inline GprProject projectRecord(std::int64_t id, const QString& name = {}) {
+  GprProject project;
+  project.id = id;
+  project.name = name;
+  return project;
+}
+
+// What the scripted steps of a task may touch.
+struct StepContext {
+  TaskHarness& controller;
+  std::function<void()> pressCancel;
+  std::unique_ptr<QWidget>& page;
+  std::function<void(const QString&)> exec;
+};
+
+class GprDetailControllerFixture : public GprDataFixture {
+ protected:
+  void SetUp() override {
+    GprDataFixture::SetUp();
+    projectId = addGprProject(QStringLiteral("三年二班"), folder(QStringLiteral("gpr_1")));
+    otherProjectId = addGprProject(QStringLiteral("其他"), folder(QStringLiteral("gpr_2")));
+    store = std::make_unique<GprStoreRepository>(database(), clock());
+    progressCb = events.on(QString::fromLatin1(kGprProgressEventName),
+                           [this](const QVariant& value) { progress.push_back(value.value<GprProgressEvent>()); });
+    updatedCb = events.on(QString::fromLatin1(kGprProjectUpdatedEventName),
+                          [this](const QVariant& value) { announced.push_back(value.toLongLong()); });
+    controller = makeController(projectRecord(projectId, QStringLiteral("旧名")));
+  }
+  void TearDown() override {
+    await(controller->idle());
+    controller.reset();
+    GprDataFixture::TearDown();
+  }
+
+  // Stands in for the system's temporary folder.
+  QString systemTempFolder() const { return folder(QStringLiteral("system_tmp")); }
+
+  std::unique_ptr<TaskHarness> makeController(GprProject project) {
+    makeFolder(systemTempFolder());
+    auto made = std::make_unique<TaskHarness>(
+        std::move(project), GprProjectDetailControllerDeps{
+                                .database = database(),
+                                .events = events,
+                                .view = view,
+                                .engine = engine,
+                                .enginesReady = [this] { return enginesReady; },
+                                .clock = clock(),
+                                .openProgressDialog =
+                                    [this](QWidget& page, std::int64_t id, std::function<void()> onCancel) {
+                                      dialogs.push_back({&page, id});
+                                      pressCancel = std::move(onCancel);
+                                    },
+                                .askRowCount = [this](QWidget&, GprRowCountPrompt prompt)
+                                    -> QCoro::Task<std::optional<GprRowCountAnswer>> {
+                                  prompts.push_back(prompt);
+                                  co_return answerRowCount ? answerRowCount(prompt) : std::nullopt;
+                                },
+                                .systemTempFolder = systemTempFolder(),
+                            });
+    QObject::connect(made.get(), &GprProjectDetailController::changed, [this] { ++changes; });
+    return made;
+  }
+
+  // Starts the task, lets the progress dialog's settling wait pass on the clock and awaits the end.
+  bool runTask(GprPageHandle page, GprBusyTest busyTest, std::function<QCoro::Task<>()> steps) {
+    QCoro::Task<bool> task = controller->run(page, busyTest, std::move(steps));
+    clock()->advanceBy(GprProjectDetailController::kProgressDialogSettleMs);
+    return await(std::move(task));
+  }
+
+  std::vector<GprProgressEvent> finalEvents() const {
+    std::vector<GprProgressEvent> finals;
+    for (const GprProgressEvent& event : progress) {
+      if (!event.running) finals.push_back(event);
+    }
+    return finals;
+  }
+
+  struct OpenedDialog {
+    QWidget* page;
+    std::int64_t projectId;
+  };
+
+  std::int64_t projectId = 0;
+  std::int64_t otherProjectId = 0;
+  EventBus events;
+  RecordingView view;
+  ScriptedEngine engine;
+  bool enginesReady = true;
+  std::unique_ptr<GprStoreRepository> store;
+  std::unique_ptr<TaskHarness> controller;
+  std::optional<EventSubscription> progressCb;
+  std::optional<EventSubscription> updatedCb;
+  std::vector<GprProgressEvent> progress;
+  std::vector<std::int64_t> announced;
+  std::vector<OpenedDialog> dialogs;
+  std::function<void()> pressCancel;
+  std::vector<GprRowCountPrompt> prompts;
+  std::function<std::optional<GprRowCountAnswer>(const GprRowCountPrompt&)> answerRowCount;
+  int changes = 0;
+};
+
+
+}  // namespace gpr_test

@@ -1,0 +1,262 @@
+// Pick thumbnails through curl on a listener on [::1]: the route table hands "/pick/api/thumb" to the
+// tool's hook, which answers from the UI thread over a real database, with a recording engine in place of
+// the image tools: the failure table, the source file, the long-edge limit, the watermark record key by
+// key and the cache lifetimes; then the bound on engine calls and its queue.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <stdexcept>
+
+#include "pick_photo/service/pp_work_gate.h"
+#include "pp_route_fixture.h"
+#include "run_until_done.h"
+
+namespace {
+
+struct EngineCall {
+  QString path;
+  std::uint32_t maxEdge = 0;
+  std::optional<QString> watermarkJson;
+};
+
+class PpPickThumbRouteTest : public pp_test::PpRouteFixture {
+ protected:
+  void SetUp() override {
+    PpRouteFixture::SetUp();
+    serve(seams(), PpDeliverySeams{}, std::make_unique<PpWorkGate>(2, 8));
+
+    project = addProject(QStringLiteral("wedding"));
+    other = addProject(QStringLiteral("party"));
+    token = await(service->ensureProjectToken(project));
+    photo = addPhoto(project, QStringLiteral("a.jpg"));
+    otherPhoto = addPhoto(other, QStringLiteral("b.jpg"));
+  }
+  PpPickThumbSeams seams() {
+    PpPickThumbSeams s;
+    s.validateToken = [this](std::int64_t projectId, QString given) -> QCoro::Task<bool> {
+      ++tokenChecks;
+      co_return co_await service->validateProjectToken(projectId, given);
+    };
+    s.makeThumbnail = [this](QString path, std::uint32_t maxEdge, std::optional<QString> json) -> QCoro::Task<QByteArray> {
+      calls.push_back({path, maxEdge, json});
+      if (path.endsWith(u"broken.jpg")) throw std::runtime_error("decode failed");
+      co_return "JPEG of " + QFileInfo(path).fileName().toUtf8();
+    };
+    return s;
+  }
+
+  std::int64_t addPhoto(std::int64_t projectId, const QString& name) {
+    const std::int64_t id = addImage(projectId, name);
+    const QString path = photoDir() + u'/' + name;
+    writeFile(path, "photo");
+    exec(QStringLiteral("UPDATE pp_images SET path = '%1' WHERE id = %2").arg(path).arg(id));
+    return id;
+  }
+  QString photoDir() const { return appDataDir() + QStringLiteral("/photos"); }
+  QString watermarkDir() const { return ppFolder(QStringLiteral("pp_%1").arg(project)) + QStringLiteral("/watermark"); }
+  void addSettings(const QString& columns) {
+    exec(QStringLiteral("INSERT INTO pp_project_settings (project_id) VALUES (%1)").arg(project));
+    if (!columns.isEmpty())
+      exec(QStringLiteral("UPDATE pp_project_settings SET %1 WHERE project_id = %2").arg(columns).arg(project));
+  }
+  QByteArray query(std::int64_t imageId) const {
+    return QStringLiteral("/pick/api/thumb?projectId=%1&id=%2&t=%3").arg(project).arg(imageId).arg(token).toLatin1();
+  }
+  std::int64_t project = 0, other = 0, photo = 0, otherPhoto = 0;
+  QString token;
+  int tokenChecks = 0;
+  std::vector<EngineCall> calls;
+};
+
+TEST_F(PpPickThumbRouteTest, FailuresAnswerAsTheTableSaysWithoutEngineWork) {
+  ASSERT_TRUE(serving());
+  const std::int64_t gone = addImage(project, QStringLiteral("gone.jpg"));
+  const std::int64_t copyGone = addPhoto(project, QStringLiteral("c.jpg"));
+  exec(QStringLiteral("UPDATE pp_images SET retouched_path = '%1/missing.jpg' WHERE id = %2").arg(photoDir()).arg(copyGone));
+  const std::int64_t broken = addPhoto(project, QStringLiteral("broken.jpg"));
+  const QByteArray p = QByteArray::number(project);
+  const QByteArray t = token.toLatin1();
+  const struct {
+    QByteArray query;
+    int status;
+    QByteArray body;
+    bool tokenLooked;
+  } cases[] = {
+      {"projectId=" + p + "&id=abc&t=" + t, 400, "bad query", false},
+      {"projectId=12&id=abc", 400, "bad query", false},
+      {"id=" + QByteArray::number(photo) + "&t=" + t, 400, "bad query", false},
+      {"projectId=" + p + "&t=" + t, 400, "bad query", false},
+      {"projectId=" + p + "&id=1.5&t=" + t, 400, "bad query", false},
+      {"projectId=" + p + "&id=%2B1&t=" + t, 400, "bad query", false},
+      {"projectId=" + p + "&id=99999999999999999999&t=" + t, 400, "bad query", false},
+      {"projectId=" + p + "&id=" + QByteArray::number(photo), 403, "bad token", true},
+      {"projectId=" + p + "&id=" + QByteArray::number(photo) + "&t=wrong", 403, "bad token", true},
+      {"projectId=" + QByteArray::number(other) + "&id=" + QByteArray::number(otherPhoto) + "&t=" + t, 403, "bad token", true},
+      {"projectId=" + p + "&id=" + QByteArray::number(otherPhoto) + "&t=" + t, 404, "image", true},
+      {"projectId=" + p + "&id=424242&t=" + t, 404, "image", true},
+      {"projectId=" + p + "&id=" + QByteArray::number(gone) + "&t=" + t, 404, "file", true},
+      {"projectId=" + p + "&id=" + QByteArray::number(copyGone) + "&t=" + t, 404, "file", true},
+  };
+  for (const auto& c : cases) {
+    const int checksBefore = tokenChecks;
+    const auto answer = get("/pick/api/thumb?" + c.query);
+    EXPECT_EQ(answer.status, c.status) << c.query.toStdString();
+    EXPECT_EQ(answer.body, c.body) << c.query.toStdString();
+    EXPECT_EQ(answer.header("Content-Type"), "text/plain; charset=utf-8") << c.query.toStdString();
+    EXPECT_EQ(tokenChecks > checksBefore, c.tokenLooked) << c.query.toStdString();
+  }
+  EXPECT_TRUE(calls.empty());
+
+  const auto failed = get(query(broken));
+  EXPECT_EQ(failed.status, 500);
+  EXPECT_EQ(failed.body, "resize");
+  EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(PpPickThumbRouteTest, AnExpiredOrRevokedLinkIsRefused) {
+  ASSERT_TRUE(serving());
+  EXPECT_EQ(get(query(photo)).status, 200);
+  exec(QStringLiteral("UPDATE pp_projects SET remote_pick_token_expires_at = %1 WHERE id = %2").arg(nowMs() - 1).arg(project));
+  EXPECT_EQ(get(query(photo)).status, 403);
+  exec(QStringLiteral("UPDATE pp_projects SET remote_pick_token_expires_at = NULL, remote_pick_token = NULL WHERE id = %1").arg(project));
+  EXPECT_EQ(get(query(photo)).body, "bad token");
+}
+
+TEST_F(PpPickThumbRouteTest, PlainThumbnailsWithinTheLimitAndBrowserOnlyCaching) {
+  ASSERT_TRUE(serving());
+  const struct {
+    std::optional<int> stored;
+    std::uint32_t applied;
+  } limits[] = {{std::nullopt, 1280}, {8000, 4000}, {300, 500}, {2048, 2048}};
+  for (const auto& c : limits) {
+    if (c.stored) exec(QStringLiteral("UPDATE pp_projects SET remote_pick_thumb_max_edge = %1 WHERE id = %2").arg(*c.stored).arg(project));
+    calls.clear();
+    const auto answer = get(query(photo));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, "JPEG of a.jpg");
+    EXPECT_EQ(answer.header("Content-Type"), "image/jpeg");
+    EXPECT_EQ(answer.header("Cache-Control"), "private, max-age=3600");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].path, photoDir() + QStringLiteral("/a.jpg"));
+    EXPECT_EQ(calls[0].maxEdge, c.applied) << c.stored.value_or(0);
+    EXPECT_FALSE(calls[0].watermarkJson);
+  }
+  // A settings row with the watermark off sends no record either.
+  addSettings(QStringLiteral("wm_enabled = 0, wm_type = 1, wm_image_file = 'logo.png'"));
+  calls.clear();
+  EXPECT_EQ(get(query(photo)).header("Cache-Control"), "private, max-age=3600");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_FALSE(calls[0].watermarkJson);
+}
+
+TEST_F(PpPickThumbRouteTest, TheRetouchedCopyCarriesTheWatermarkRecordKeyByKey) {
+  ASSERT_TRUE(serving());
+  writeFile(photoDir() + QStringLiteral("/a_retouched.jpg"), "copy");
+  exec(QStringLiteral("UPDATE pp_images SET retouched_path = '%1/a_retouched.jpg' WHERE id = %2").arg(photoDir()).arg(photo));
+  addSettings(QStringLiteral("wm_enabled = 1, wm_type = 0, wm_layout = 1, wm_grid_index = 7, wm_opacity = 55, "
+                             "wm_text = '样片 © Studio', wm_text_color = 4278190335"));
+  const auto answer = get(query(photo));
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.body, "JPEG of a_retouched.jpg");
+  EXPECT_EQ(answer.header("Cache-Control"), "private, max-age=120");
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_TRUE(calls[0].watermarkJson);
+  const auto record = nlohmann::ordered_json::parse(calls[0].watermarkJson->toStdString());
+  const nlohmann::ordered_json expected = {{"enabled", true},
+                                           {"wmType", 0},
+                                           {"wmLayout", 1},
+                                           {"wmGridIndex", 7},
+                                           {"wmOpacity", 55},
+                                           {"wmText", "样片 © Studio"},
+                                           {"wmTextColor", 4278190335},
+                                           {"wmThumbGridShortSideFrac", 0.32},
+                                           {"wmThumbTiledShortSideFrac", 0.21},
+                                           {"wmThumbGridUnitCap", 560.0},
+                                           {"wmThumbTiledUnitCap", 360.0}};
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : record.items()) keys.push_back(key);
+  std::vector<std::string> expectedKeys;
+  for (const auto& [key, value] : expected.items()) expectedKeys.push_back(key);
+  EXPECT_EQ(keys, expectedKeys);
+  for (const auto& [key, value] : expected.items()) EXPECT_EQ(record.at(key), value) << key;
+  EXPECT_TRUE(record.at("wmThumbGridUnitCap").is_number_float());
+}
+
+TEST_F(PpPickThumbRouteTest, AnImageWatermarkNamesItsFileOnlyWhileItExists) {
+  ASSERT_TRUE(serving());
+  addSettings(QStringLiteral("wm_enabled = 1, wm_type = 1, wm_text = NULL, wm_image_file = 'logo.png'"));
+  const QString logo = watermarkDir() + QStringLiteral("/logo.png");
+  writeFile(logo, "png");
+  EXPECT_EQ(get(query(photo)).header("Cache-Control"), "private, max-age=120");
+  ASSERT_EQ(calls.size(), 1u);
+  auto record = nlohmann::ordered_json::parse(calls[0].watermarkJson.value().toStdString());
+  EXPECT_TRUE(record.at("wmText").is_null());
+  EXPECT_EQ(record.at("wmImagePath"), logo.toStdString());
+  EXPECT_EQ(record.size(), 12u);
+
+  ASSERT_TRUE(QFile::remove(logo));
+  EXPECT_EQ(get(query(photo)).header("Cache-Control"), "private, max-age=120");
+  ASSERT_EQ(calls.size(), 2u);
+  record = nlohmann::ordered_json::parse(calls[1].watermarkJson.value().toStdString());
+  EXPECT_FALSE(record.contains("wmImagePath"));
+  EXPECT_EQ(record.size(), 11u);
+
+  // A text watermark never names the image, even when the file is there.
+  writeFile(logo, "png");
+  exec(QStringLiteral("UPDATE pp_project_settings SET wm_type = 0 WHERE project_id = %1").arg(project));
+  get(query(photo));
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_FALSE(nlohmann::ordered_json::parse(calls[2].watermarkJson.value().toStdString()).contains("wmImagePath"));
+}
+
+TEST_F(PpPickThumbRouteTest, BeyondTheEngineBoundAndItsQueueTheAnswerIsBusy) {
+  PpWorkGate full(1, 0);
+  std::optional<PpWorkGate::Slot> held = await(full.enter());
+  ASSERT_TRUE(held);
+  PpPickThumbRoute route(database(), seams(), full);
+  HttpRequestView request;
+  request.path = QStringLiteral("/pick/api/thumb");
+  request.query = {{QStringLiteral("projectId"), QString::number(project)},
+                   {QStringLiteral("id"), QString::number(photo)},
+                   {QStringLiteral("t"), token}};
+  const HttpAnswer busy = await(route.answer(request));
+  EXPECT_EQ(busy.status, 503);
+  EXPECT_EQ(busy.header("Retry-After"), "1");
+  EXPECT_TRUE(calls.empty());
+  held.reset();
+  EXPECT_EQ(await(route.answer(request)).status, 200);
+  EXPECT_EQ(full.running(), 0);
+}
+
+TEST(PpWorkGateTest, RunsAtMostTheBoundAndLetsWaitersInInOrder) {
+  PpWorkGate gate(2, 2);
+  std::vector<int> order;
+  std::vector<std::optional<PpWorkGate::Slot>> slots;
+  auto take = [&](int n) -> QCoro::Task<> {
+    std::optional<PpWorkGate::Slot> slot = co_await gate.enter();
+    order.push_back(slot ? n : -n);
+    if (slot) slots.push_back(std::move(slot));
+  };
+  std::vector<QCoro::Task<>> tasks;
+  for (int n = 1; n <= 5; ++n) tasks.push_back(take(n));
+  EXPECT_EQ(order, (std::vector<int>{1, 2, -5}));
+  EXPECT_EQ(gate.running(), 2);
+  EXPECT_EQ(gate.waiting(), 2);
+  // One slot freed lets one waiter in; the other waits for the next.
+  slots.erase(slots.begin());
+  test_support::runUntilDone(std::move(tasks[2]));
+  EXPECT_EQ(order, (std::vector<int>{1, 2, -5, 3}));
+  EXPECT_EQ(gate.waiting(), 1);
+  slots.erase(slots.begin());
+  test_support::runUntilDone(std::move(tasks[3]));
+  EXPECT_EQ(order, (std::vector<int>{1, 2, -5, 3, 4}));
+  EXPECT_EQ(gate.running(), 2);
+  slots.clear();
+  EXPECT_EQ(gate.running(), 0);
+}
+
+}  // namespace

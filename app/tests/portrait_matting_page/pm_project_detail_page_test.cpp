@@ -1,0 +1,261 @@
+// The matting project page over a real database and a recording engine, in a shown window, driven as a user
+// does: the empty project's upload box, the photo list with its count and the sync button's rule, an
+// unreadable size that keeps its message, the content key and the compare button held through the window, a
+// background picked just before closing still written, and the engine released when the page goes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QtEndian>
+#include <memory>
+#include <optional>
+
+#include "page/component/common/view_util_loading.h"
+#include "page/component/common/zoomable_viewport.h"
+#include "pm_project_fixture.h"
+#include "pm_recording_engine.h"
+#include "portrait_matting/data/pm_project_repository.h"
+#include "portrait_matting/page/detail/pm_detail_photo_list.h"
+#include "portrait_matting/page/detail/pm_preview_panel.h"
+#include "portrait_matting/page/detail/pm_project_detail_page.h"
+#include "portrait_matting/page/pm_background_swatch_grid.h"
+#include "portrait_matting/page/pm_subject_overlay.h"
+#include "portrait_matting/service/portrait_matting_service.h"
+#include "support/project_pane_probe.h"
+#include "utils/event_bus.h"
+#include "widgets_shared/recording_view_util.h"
+
+namespace pm_page_test {
+namespace {
+
+// A preview buffer: little-endian width and height, then opaque grey RGBA.
+QByteArray previewBuffer(quint32 width, quint32 height) {
+  QByteArray bytes(8 + static_cast<qsizetype>(width * height * 4), char(0x80));
+  qToLittleEndian(width, bytes.data());
+  qToLittleEndian(height, bytes.data() + 4);
+  return bytes;
+}
+
+class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
+ protected:
+  void SetUp() override {
+    PmProjectFixture::SetUp();
+    projects = std::make_shared<PmProjectRepository>(database(), clock());
+    projectId = await(projects->createProject(QStringLiteral("客户A")));
+    engine.previewAnswer = previewBuffer(40, 30);
+  }
+  void TearDown() override {
+    page.reset();
+    test_support::settleUntil([this] { return engine.count(QStringLiteral("release")) > 0 || !opened; });
+    ViewUtilLoading::releaseAll();
+    PmProjectFixture::TearDown();
+  }
+  void open() {
+    opened = true;
+    page = std::make_unique<PmProjectDetailPage>(
+        PmProjectDetailPageDeps{
+            .database = database(),
+            .events = events,
+            .engine = engine,
+            .mattingState = state,
+            .loadSpecs = []() -> QCoro::Task<std::optional<IdPhotoSpecsConfig>> { co_return std::nullopt; },
+            .downloads = nullptr,
+            .view = bars,
+            .readImageSize = [this](QString path) -> QCoro::Task<std::optional<QSizeF>> {
+              if (unreadable.contains(path)) co_return std::nullopt;
+              co_return QSizeF(40, 30);
+            },
+            .pickFiles = {},
+            .pickFolder = {},
+            .popRoute = [this] { ++pops; },
+            .keepEndWork = {},
+            .clock = clock(),
+        },
+        *await(projects->getProject(projectId)));
+    page->resize(1400, 800);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    await(page->started());
+    settle();
+  }
+  static void settle() {
+    for (int i = 0; i < 3; ++i) test_support::settlePosted();
+  }
+  // Lets a rebuild just asked for show its widgets first.
+  void clickInWindow(const std::function<QWidget*()>& find, std::optional<QPoint> local = std::nullopt) {
+    settle();
+    clickInWindow(find(), local);
+  }
+  void clickInWindow(QWidget* target, std::optional<QPoint> local = std::nullopt) {
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->isVisible());
+    QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {},
+                      target->mapTo(page.get(), local.value_or(target->rect().center())));
+    settle();
+  }
+  void importPhotos(const QStringList& paths) {
+    await(page->importPaths(paths));
+    settle();
+  }
+
+  EventBus events;
+  pm_test::PmRecordingEngine engine;
+  std::shared_ptr<PmMattingServiceState> state = std::make_shared<PmMattingServiceState>();
+  std::shared_ptr<PmProjectRepository> projects;
+  std::shared_ptr<RecordingViewUtil> bars = std::make_shared<RecordingViewUtil>();
+  QStringList unreadable;
+  std::int64_t projectId = 0;
+  std::unique_ptr<PmProjectDetailPage> page;
+  int pops = 0;
+  bool opened = false;
+};
+
+TEST_F(PmProjectDetailPageTest, AnEmptyProjectWithTheModelOffersTheUploadBoxAndNoCount) {
+  open();
+  EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("客户A"));
+  EXPECT_FALSE(page->countLabel()->isVisible());
+  ASSERT_EQ(page->currentCentral(), page->emptyState());
+  QWidget* box = page->emptyState()->findChild<QWidget*>(QStringLiteral("uploadBox"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->size(), QSize(200, 200));
+  bool hinted = false;
+  for (QLabel* label : page->emptyState()->findChildren<QLabel*>())
+    hinted |= label->text() == QStringLiteral("点击导入需要抠图的照片（jpg,png）");
+  EXPECT_TRUE(hinted);
+  EXPECT_FALSE(page->syncButton()->isEnabled());
+}
+
+TEST_F(PmProjectDetailPageTest, ThePhotoListCountsThePhotosAndSyncNeedsTwo) {
+  open();
+  struct Case {
+    QStringList add;
+    int thumbnails;
+    bool syncEnabled;
+  };
+  for (const Case& row : {Case{{"/shots/a.jpg"}, 1, false}, Case{{"/shots/b.jpg"}, 2, true}}) {
+    SCOPED_TRACE(row.thumbnails);
+    importPhotos(row.add);
+    ASSERT_NE(page->photoList(), nullptr);
+    EXPECT_EQ(page->photoList()->thumbnailCount(), row.thumbnails);
+    EXPECT_EQ(page->countLabel()->text(), QStringLiteral("共 %1 张照片").arg(row.thumbnails));
+    EXPECT_EQ(page->syncButton()->isEnabled(), row.syncEnabled);
+    EXPECT_TRUE(page->photoList()->thumbnail(0)->isCurrent()) << "the first import makes photo 1 current";
+  }
+  clickInWindow(page->photoList()->thumbnail(1));
+  await(page->logic().flushSaveCurrent());
+  settle();
+  EXPECT_EQ(page->logic().currentIndex(), 1);
+  EXPECT_TRUE(page->photoList()->thumbnail(1)->isCurrent());
+}
+
+TEST_F(PmProjectDetailPageTest, AnUnreadableSizeKeepsItsMessage) {
+  unreadable << QStringLiteral("/shots/broken.jpg");
+  open();
+  importPhotos({"/shots/broken.jpg", "/shots/fine.jpg"});
+  ASSERT_TRUE(test_support::settleUntil(
+      [this] { return page->previewPanel()->message()->text() == QStringLiteral("无法读取图片尺寸"); }));
+  EXPECT_TRUE(page->previewPanel()->message()->isVisible());
+  clickInWindow([this] { return page->photoList()->thumbnail(1); });
+  ASSERT_TRUE(test_support::settleUntil([this] { return page->logic().currentIndex() == 1; }));
+  clickInWindow([this] { return page->photoList()->thumbnail(0); });
+  ASSERT_TRUE(test_support::settleUntil([this] { return page->logic().currentIndex() == 0; }));
+  settle();
+  EXPECT_EQ(page->previewPanel()->message()->text(), QStringLiteral("无法读取图片尺寸"));
+  EXPECT_TRUE(page->previewPanel()->message()->isVisible()) << "read once, for as long as the page is open";
+}
+
+TEST(PmPreviewContentKey, ChangesWithMattingAndCropAndTheZoomIsAWholePercentage) {
+  EXPECT_EQ(pmPreviewContentKey(5, false, std::nullopt), QStringLiteral("5_orig_full"));
+  EXPECT_EQ(pmPreviewContentKey(5, true, std::nullopt), QStringLiteral("5_mat_full"));
+  EXPECT_EQ(pmPreviewContentKey(5, true, QStringLiteral("one_inch")), QStringLiteral("5_mat_one_inch"));
+  struct Case {
+    double scale;
+    const char* text;
+  };
+  for (const Case& row : {Case{1, "100%"}, Case{0.755, "76%"}, Case{2.004, "200%"}, Case{0.05, "5%"}}) {
+    EXPECT_EQ(pmZoomText(row.scale), QString::fromLatin1(row.text)) << row.scale;
+  }
+}
+
+TEST_F(PmProjectDetailPageTest, OnceMattedHoldingCompareShowsThePhotoWithoutChangingTheContentKey) {
+  open();
+  importPhotos({"/shots/a.jpg"});
+  ASSERT_TRUE(test_support::settleUntil([this] { return !page->logic().previews().previewImage().isNull(); }));
+  settle();
+  PmPreviewPanel* panel = page->previewPanel();
+  const QString matted = panel->contentKey();
+  EXPECT_TRUE(matted.endsWith(QStringLiteral("_mat_full"))) << matted.toStdString();
+  ASSERT_TRUE(panel->compareButton()->isVisible());
+  EXPECT_FALSE(panel->showsOriginal());
+  const QPoint at = panel->compareButton()->mapTo(page.get(), panel->compareButton()->rect().center());
+  QTest::mousePress(page->windowHandle(), Qt::LeftButton, {}, at);
+  settle();
+  EXPECT_TRUE(panel->showsOriginal());
+  EXPECT_EQ(panel->contentKey(), matted) << "the compare button does not refit the view";
+  QTest::mouseRelease(page->windowHandle(), Qt::LeftButton, {}, at);
+  settle();
+  EXPECT_FALSE(panel->showsOriginal());
+}
+
+TEST_F(PmProjectDetailPageTest, ABackgroundPickedJustBeforeClosingIsWrittenAndThePageReleasesTheEngine) {
+  open();
+  importPhotos({"/shots/a.jpg"});
+  auto* grid = page->findChild<PmBackgroundSwatchGrid*>();
+  ASSERT_NE(grid, nullptr);
+  clickInWindow(grid, grid->cellRect(3).center().toPoint());
+  EXPECT_EQ(page->logic().current()->backgroundIndex, 3);
+  clickInWindow(page->closeButton());
+  ASSERT_TRUE(test_support::settleUntil([this] { return pops == 1; }));
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT background_index FROM pm_images WHERE project_id = %1").arg(projectId)), 3)
+      << "written at once, not 300 ms later";
+  page.reset();
+  ASSERT_TRUE(test_support::settleUntil([this] { return engine.count(QStringLiteral("release")) == 1; }));
+}
+
+TEST_F(PmProjectDetailPageTest, ATapOnThePersonSelectsItAndADragMovesItThenTheLayoutIsSaved) {
+  open();
+  importPhotos({"/shots/a.jpg"});
+  ASSERT_TRUE(test_support::settleUntil([this] { return !page->logic().previews().previewImage().isNull(); }));
+  settle();
+  PmPreviewPanel* panel = page->previewPanel();
+  PmSubjectOverlay* overlay = panel->subjectOverlay();
+  ASSERT_TRUE(overlay->isVisible());
+  EXPECT_FALSE(overlay->selected());
+  ZoomableViewport* viewport = panel->viewport();
+  const QPoint centre = viewport->mapTo(page.get(), viewport->rect().center());
+  QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {}, centre);
+  settle();
+  ASSERT_TRUE(overlay->selected()) << "a tap on an opaque pixel selects the person";
+
+  QTest::mousePress(page->windowHandle(), Qt::LeftButton, {}, centre);
+  for (int step = 1; step <= 4; ++step) QTest::mouseMove(page->windowHandle(), centre + QPoint(10 * step, 0));
+  QTest::mouseRelease(page->windowHandle(), Qt::LeftButton, {}, centre + QPoint(40, 0));
+  settle();
+  const double moved = page->logic().current()->subjectOffsetX;
+  EXPECT_GT(moved, 0) << "the drag moved the person right";
+  EXPECT_DOUBLE_EQ(page->logic().current()->subjectOffsetY, 0);
+  clock()->advanceBy(300);
+  const QString saved = QStringLiteral("SELECT COUNT(*) FROM pm_images WHERE abs(subject_offset_x - %1) < 1e-6").arg(moved, 0, 'g', 17);
+  ASSERT_TRUE(test_support::settleUntil([this, &saved] { return queryInt(saved) == 1; })) << "written 300 ms after the drag";
+}
+
+TEST_F(PmProjectDetailPageTest, TheDeleteButtonShowsUnderThePointerAndRemovesThatPhoto) {
+  open();
+  importPhotos({"/shots/a.jpg", "/shots/b.jpg"});
+  PmPhotoThumbnail* second = page->photoList()->thumbnail(1);
+  EXPECT_FALSE(second->deleteButton()->isVisible()) << "hidden until the pointer is over the photo";
+  QTest::mouseMove(page->windowHandle(), second->mapTo(page.get(), second->rect().center()));
+  settle();
+  ASSERT_TRUE(second->deleteButton()->isVisible());
+  clickInWindow(second->deleteButton());
+  ASSERT_TRUE(test_support::settleUntil([this] { return page->logic().images().size() == 1; }));
+  settle();
+  EXPECT_EQ(page->logic().images()[0].path, QStringLiteral("/shots/a.jpg"));
+  EXPECT_EQ(page->photoList()->thumbnailCount(), 1);
+  EXPECT_EQ(page->countLabel()->text(), QStringLiteral("共 1 张照片"));
+}
+
+}  // namespace
+}  // namespace pm_page_test
