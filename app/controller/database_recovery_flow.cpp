@@ -32,8 +32,13 @@ QCoro::Task<bool> DatabaseRecoveryFlow::openWithCompatHandling() {
     } catch (const DatabaseReadonlyException& error) {
       readonly = error;
     }
-    const std::optional<bool> answer =
-        incompatible ? co_await handleIncompatible(*incompatible) : co_await handleReadonly(*readonly);
+    // Each awaited in a statement of its own: GCC 12 frees a task awaited inside a conditional expression
+    // before its result is read.
+    std::optional<bool> answer;
+    if (incompatible)
+      answer = co_await handleIncompatible(*incompatible);
+    else
+      answer = co_await handleReadonly(*readonly);
     if (answer) co_return *answer;
   }
   co_return false;

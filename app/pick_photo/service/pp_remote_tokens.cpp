@@ -53,8 +53,13 @@ QCoro::Task<QString> PpRemoteTokens::ensureToken(std::int64_t projectId, PpLinkK
 QCoro::Task<QString> PpRemoteTokens::makeToken(std::int64_t projectId, PpLinkKind kind) {
   const QString token = ppRandomToken();
   const bool pick = kind == PpLinkKind::Pick;
-  std::int64_t code = pick ? co_await _projects.getRemotePickTokenValidity(projectId)
-                           : co_await _projects.getRemoteDeliveryTokenValidity(projectId);
+  // Each awaited in a statement of its own: GCC 12 frees a task awaited inside a conditional expression
+  // before its result is read.
+  std::int64_t code = 0;
+  if (pick)
+    code = co_await _projects.getRemotePickTokenValidity(projectId);
+  else
+    code = co_await _projects.getRemoteDeliveryTokenValidity(projectId);
   if (code == PickRemoteTokenValidity::kRevoked) {
     code = PpRemoteLinkRow::kDefaultValidity;
     if (pick)
