@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThreadPool>
 
 #include "app_menu_channel.h"
 #include "controller/login_controller.h"
@@ -84,6 +85,9 @@ GuiRun::~GuiRun() {
   _window.reset();
   _channels.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // The global pool's threads (image decodes of the last screens) end before the program does: one still
+  // ending while the process exits leaves its thread data unreachable, and the leak check reports it.
+  QThreadPool::globalInstance()->waitForDone();
 }
 
 std::expected<GuiRunReport, QString> GuiRun::run() {
