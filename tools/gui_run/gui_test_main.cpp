@@ -1,16 +1,18 @@
 // The main of the real-window test programs: their user folders moved into a temporary folder, then the
-// host's application object, which the runs need, around the tests.
+// host's application object, which the runs need, around the tests; both gone before the leak check.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
+#include "finish_test_process.h"
 #include "user_folders.h"
 #include "vexilo_application.h"
 
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
+namespace {
+
+int runTests(int argc, char** argv) {
   const QTemporaryDir folder;
   if (!folder.isValid()) {
     std::fprintf(stderr, "cannot create a temporary folder: %s\n", qPrintable(folder.errorString()));
@@ -23,4 +25,11 @@ int main(int argc, char** argv) {
   VexiloApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   return RUN_ALL_TESTS();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  vexilo::finish_test_process(runTests(argc, argv));
 }

@@ -19,6 +19,7 @@
 #include "bridge_client/engine_image_tools_api.h"
 #include "bridge_client/engine_lib.h"
 #include "event_loop_wait.h"
+#include "finish_test_process.h"
 #include "page/component/common/app_style.h"
 #include "page/component/common/app_theme.h"
 #include "page/component/common/dialog_route.h"
@@ -180,9 +181,7 @@ bool exifViewer(Shots& shots) {
                      std::move(opened));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runShots(int argc, char** argv) {
   QApplication app(argc, argv);
   applyAppTheme(app);
   app.setStyleSheet(appStyleSheet());
@@ -206,3 +205,8 @@ int main(int argc, char** argv) {
   const bool ok = batchCompress(shots) && rawEmbeddedJpg(shots) && imageToPdf(shots) && exifViewer(shots);
   return ok ? 0 : 1;
 }
+
+}  // namespace
+
+// Ends as the test programs do: the application gone, then the leak check.
+int main(int argc, char** argv) { vexilo::finish_test_process(runShots(argc, argv)); }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "face_cluster_real_photo_shots.h"
+#include "finish_test_process.h"
 #include "gui_run.h"
 #include "screen_shot.h"
 #include "shot_program.h"
@@ -26,9 +27,7 @@ int fail(const QString& message) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runShots(int argc, char** argv) {
   const auto program = startShotProgram(argc, argv, QStringLiteral("vexilo_gui_real_photo_shots"));
   if (!program) return fail(program.error());
   const QString& output = program->output;
@@ -61,3 +60,8 @@ int main(int argc, char** argv) {
   if (failure) return fail(*failure);
   return 0;
 }
+
+}  // namespace
+
+// Ends as the test programs do: the run's application and folders gone, then the leak check.
+int main(int argc, char** argv) { vexilo::finish_test_process(runShots(argc, argv)); }

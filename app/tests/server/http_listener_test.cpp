@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 
@@ -21,16 +24,27 @@ using server_test::RawClient;
 
 const QHostAddress kLoopback(QStringLiteral("::1"));
 
+// The receive window of a client that stops reading.
+constexpr int kSlowClientWindow = 64 * 1024;
+
+// The most a TCP socket's send buffer may grow to here (the last of the kernel's three tcp_wmem figures).
+qint64 largestSendBuffer() {
+  std::ifstream limits("/proc/sys/net/ipv4/tcp_wmem");
+  qint64 least = 0, initial = 0, most = 0;
+  limits >> least >> initial >> most;
+  return most;
+}
+
+// Larger than the bytes a stalled download can hold in the kernel on both ends together, so that a close
+// while it is under way always leaves some of the file unsent.
+qint64 streamedFileBytes() { return std::max<qint64>(3 << 20, 2 * largestSendBuffer() + (1 << 20)); }
+
 // Answers the path and the sorted query; "/file" streams the fixture file, "/throw" throws.
 class HttpListenerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     bigFile = dir.filePath(QStringLiteral("big.bin"));
-    QFile file(bigFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    for (int i = 0; i < 3 * 1024 * 1024 / 16; ++i) file.write(QByteArray::number(i, 16).rightJustified(15, '0') + '\n');
-    file.close();
     listener = bindOrFail(kLoopback, {16, 8});
   }
 
@@ -59,6 +73,21 @@ class HttpListenerTest : public ::testing::Test {
   }
 
   RawClient client() { return RawClient(QStringLiteral("::1"), listener->port()); }
+
+  // The file "/file" streams: numbered lines of 16 bytes.
+  QByteArray writeBigFile() const {
+    const qint64 lines = streamedFileBytes() / 16;
+    QByteArray content;
+    content.reserve(lines * 16);
+    char line[17];
+    for (qint64 i = 0; i < lines; ++i) {
+      std::snprintf(line, sizeof line, "%015llx\n", static_cast<unsigned long long>(i));
+      content.append(line, 16);
+    }
+    QFile file(bigFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return {};
+    return content;
+  }
 
   QTemporaryDir dir;
   QString bigFile;
@@ -203,9 +232,8 @@ TEST_F(HttpListenerTest, AnyAddressTakesNoIpv4Peers) {
 
 TEST_F(HttpListenerTest, FilesStreamWholeAndCloseDropsADownloadUnderWay) {
   ASSERT_TRUE(listener);
-  QFile file(bigFile);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray expected = file.readAll();
+  const QByteArray expected = writeBigFile();
+  ASSERT_FALSE(expected.isEmpty()) << "cannot write " << bigFile.toStdString();
   RawClient whole = client();
   whole.send("GET /file HTTP/1.1\r\nHost: x\r\n\r\n");
   const auto answer = whole.readAnswer();
@@ -213,7 +241,7 @@ TEST_F(HttpListenerTest, FilesStreamWholeAndCloseDropsADownloadUnderWay) {
   EXPECT_EQ(answer->body.size(), expected.size());
   EXPECT_TRUE(answer->body == expected);
 
-  RawClient slow = client();
+  RawClient slow(QStringLiteral("::1"), listener->port(), kSlowClientWindow);
   slow.send("GET /file HTTP/1.1\r\nHost: x\r\n\r\n");
   ASSERT_TRUE(slow.readable());  // the download has begun; the client reads no further
   listener->close();

@@ -19,7 +19,7 @@ QByteArray headerValue(const QByteArray& head, const QByteArray& name) {
   return {};
 }
 
-RawClient::RawClient(const QString& address, quint16 port) {
+RawClient::RawClient(const QString& address, quint16 port, int receiveBufferBytes) {
   const QByteArray text = address.toLatin1();
   sockaddr_in6 v6{};
   sockaddr_in v4{};
@@ -27,6 +27,7 @@ RawClient::RawClient(const QString& address, quint16 port) {
   if (!isV6 && inet_pton(AF_INET, text.constData(), &v4.sin_addr) != 1) return;
   _fd = ::socket(isV6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (_fd < 0) return;
+  if (receiveBufferBytes > 0) ::setsockopt(_fd, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
   int result;
   if (isV6) {
     v6.sin6_family = AF_INET6;

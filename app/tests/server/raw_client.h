@@ -24,8 +24,9 @@ struct RawAnswer {
 
 class RawClient {
  public:
-  // Connects to `address` (an IPv6 text such as "::1" or an IPv4 one); check connected().
-  RawClient(const QString& address, quint16 port);
+  // Connects to `address` (an IPv6 text such as "::1" or an IPv4 one); check connected(). A receive buffer
+  // size above 0 fixes the socket's window to about that size instead of letting the kernel grow it.
+  RawClient(const QString& address, quint16 port, int receiveBufferBytes = 0);
   ~RawClient();
   RawClient(const RawClient&) = delete;
   RawClient& operator=(const RawClient&) = delete;
