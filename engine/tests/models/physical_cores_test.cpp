@@ -1,10 +1,12 @@
 // Physical cores from the processor topology, and the intra-op thread counts drawn from them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -72,7 +74,28 @@ TEST(PhysicalCores, NoTopologyAtAllGivesNothing) {
   EXPECT_EQ(count_physical_cores(tree.root() / "missing"), std::nullopt);
 }
 
-TEST(PhysicalCores, ThisMachineHasAtLeastOne) { EXPECT_GE(physical_core_count(), 1u); }
+TEST(PhysicalCores, OnlyTheProcessorsTheProcessMayUseAreCounted) {
+  CpuTree tree;
+  // Two cores of two hardware threads: processors 0 and 1 share core 0, 2 and 3 share core 1.
+  for (int index = 0; index < 4; ++index) tree.processor(index, "0", std::to_string(index / 2));
+  struct Case {
+    std::vector<long> usable;
+    std::optional<uint32_t> cores;
+  };
+  for (const Case& c : {Case{{0, 1, 2, 3}, 2u}, Case{{0, 1}, 1u}, Case{{1, 2}, 2u}, Case{{3}, 1u}, Case{{7}, std::nullopt}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.usable));
+    const auto usable = [&](long processor) { return std::ranges::find(c.usable, processor) != c.usable.end(); };
+    EXPECT_EQ(count_physical_cores(tree.root(), usable), c.cores);
+  }
+}
+
+TEST(PhysicalCores, ThisProcessCountsAtLeastOneAndNoMoreThanItsProcessors) {
+  cpu_set_t affinity;
+  CPU_ZERO(&affinity);
+  ASSERT_EQ(sched_getaffinity(0, sizeof affinity, &affinity), 0);
+  EXPECT_GE(physical_core_count(), 1u);
+  EXPECT_LE(physical_core_count(), static_cast<uint32_t>(CPU_COUNT(&affinity)));
+}
 
 TEST(IntraOpThreads, HalfTheCoresOnTheCpuAtMostTwoOnTheGpuAlwaysOneToSixteen) {
   struct Case {

@@ -1,5 +1,6 @@
 #include "models/onnx_runtime/physical_cores.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,15 +38,31 @@ uint32_t online_processor_count() {
   return online < 1 ? 1 : static_cast<uint32_t>(online);
 }
 
+// The processors this process may run on; nothing when the system won't tell.
+std::optional<cpu_set_t> processor_affinity() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) == 0) return std::nullopt;
+  return set;
+}
+
+bool allows(const cpu_set_t& set, long processor) {
+  return processor >= 0 && processor < CPU_SETSIZE && CPU_ISSET(static_cast<int>(processor), &set);
+}
+
 }  // namespace
 
-std::optional<uint32_t> count_physical_cores(const std::filesystem::path& cpu_root) {
+std::optional<uint32_t> count_physical_cores(const std::filesystem::path& cpu_root, const ProcessorFilter& usable) {
   std::error_code error;
   std::filesystem::directory_iterator entries(cpu_root, error);
   if (error) return std::nullopt;
   std::set<std::pair<long, long>> cores;
   for (const auto& entry : entries) {
-    if (!is_processor_folder(entry.path().filename().string())) continue;
+    const std::string name = entry.path().filename().string();
+    if (!is_processor_folder(name)) continue;
+    long processor = 0;
+    std::from_chars(name.data() + 3, name.data() + name.size(), processor);
+    if (usable && !usable(processor)) continue;
     const auto topology = entry.path() / "topology";
     const auto package = read_number_file(topology / "physical_package_id");
     const auto core = read_number_file(topology / "core_id");
@@ -58,8 +75,11 @@ std::optional<uint32_t> count_physical_cores(const std::filesystem::path& cpu_ro
 
 uint32_t physical_core_count() {
   static const uint32_t count = [] {
-    const auto physical = count_physical_cores("/sys/devices/system/cpu");
-    return physical ? *physical : online_processor_count();
+    const std::optional<cpu_set_t> affinity = processor_affinity();
+    ProcessorFilter usable;
+    if (affinity) usable = [&set = *affinity](long processor) { return allows(set, processor); };
+    if (const auto physical = count_physical_cores("/sys/devices/system/cpu", usable)) return *physical;
+    return affinity ? static_cast<uint32_t>(CPU_COUNT(&*affinity)) : online_processor_count();
   }();
   return count;
 }

@@ -3,17 +3,23 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "models/onnx_ep_policy.h"
 
 namespace engine {
 
-// Distinct (physical_package_id, core_id) pairs of the cpu<N>/topology folders under `cpu_root`
-// (normally /sys/devices/system/cpu); nothing when no processor's topology can be read.
-std::optional<uint32_t> count_physical_cores(const std::filesystem::path& cpu_root);
+// Tells whether the process may run on processor N (the N of a cpu<N> folder).
+using ProcessorFilter = std::function<bool(long processor)>;
 
-// The physical cores of this machine, else the online processors, at least 1. Read once per process.
+// Distinct (physical_package_id, core_id) pairs of the cpu<N>/topology folders under `cpu_root`
+// (normally /sys/devices/system/cpu), of the processors `usable` lets through (all when it is empty);
+// nothing when no such processor's topology can be read.
+std::optional<uint32_t> count_physical_cores(const std::filesystem::path& cpu_root, const ProcessorFilter& usable = {});
+
+// The physical cores this process may run on (its processor affinity: a machine shared through taskset,
+// cpusets or a container's limits), else the processors it may use, at least 1. Read once per process.
 uint32_t physical_core_count();
 
 // Intra-op threads of a session on `provider` for `physical_cores` cores: half the cores on the CPU, at
