@@ -357,12 +357,14 @@ void AppLauncher::installShell() {
             openPrProjectDetailPage(
                 PrProjectDetailAppServices{
                     .router = [this]() -> AppRouter& { return _shell->router(); },
+                    .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
                     .database = *_database,
                     .events = bus(),
                     .engine = engineClient(),
                     .models = _models.get(),
                     .clock = _clock,
                     .detachedTasks = &_detachedTasks,
+                    .pickers = {},
                 },
                 project, initialImportPaths);
           },

@@ -126,6 +126,18 @@ QCoro::Task<QStringList> collectImagePathsUnderRoot(QString folder) {
   co_return found.sortedByFileName();
 }
 
+QCoro::Task<QStringList> collectImportableFilesInWalkOrder(QString folder, ImportExtensions extensions) {
+  QStringList files;
+  auto walk = safeDirectoryEntities(folder);
+  for (auto it = co_await walk.begin(), end = walk.end(); it != end; co_await ++it) {
+    const AppDirEntry& entry = *it;
+    if (entry.type == AppEntryType::File && drop_import_detail::isImportableFile(entry.path, extensions)) {
+      files.push_back(entry.path);
+    }
+  }
+  co_return files;
+}
+
 bool dropItemIsDirectory(const DropItem& item) {
   return item.isDirectory || (!item.path.isEmpty() && AppFileSystem::current().isDirectory(item.path));
 }

@@ -38,6 +38,9 @@ APP_EXPORT QCoro::Task<QStringList> expandDropItemsToImagePaths(std::vector<Drop
 APP_EXPORT QCoro::Task<QStringList> expandPickPhotoDropItems(std::vector<DropItem> items);
 // The JPEG and PNG paths below the folder, in natural file-name order.
 APP_EXPORT QCoro::Task<QStringList> collectImagePathsUnderRoot(QString folder);
+// The plain files below the folder with one of the extensions, in walk order and as the walk gives them:
+// links not followed, hidden and system entries and unreadable folders left out.
+APP_EXPORT QCoro::Task<QStringList> collectImportableFilesInWalkOrder(QString folder, ImportExtensions extensions);
 // True when an item is reported as a folder or its path is one (links followed).
 APP_EXPORT bool dropItemsHaveDirectory(const std::vector<DropItem>& items);
 // Whether the item is a folder by the drop's report or by its path's type; a failed lookup is not a folder.

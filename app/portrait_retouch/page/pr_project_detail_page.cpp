@@ -10,10 +10,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTextEdit>
 
 #include "page/component/common/black_line.h"
+#include "page/component/common/desktop_image_drop_target.h"
+#include "page/component/common/view_util_dialogs.h"
+#include "portrait_retouch/page/pr_page_title_bar.h"
 #include "portrait_retouch/page/pr_adjust_side_toolbar.h"
 #include "portrait_retouch/page/pr_adjust_view.h"
 #include "portrait_retouch/page/pr_color_adjust_view.h"
@@ -74,10 +78,11 @@ bool focusInTextField() {
 }  // namespace
 
 PrProjectDetailPage::PrProjectDetailPage(PrPageState& state, PrPreviewPipeline& pipeline, EventBus& bus,
-                                         std::shared_ptr<AppClock> clock, QWidget* parent)
+                                         std::shared_ptr<AppClock> clock, PrPageShell shell, QWidget* parent)
     : QWidget(parent),
       _state(state),
       _bus(bus),
+      _shell(std::move(shell)),
       _pipeline(pipeline),
       _work(clock),
       _view(std::make_unique<OverlayViewUtil>(this, clock)) {
@@ -88,7 +93,7 @@ PrProjectDetailPage::PrProjectDetailPage(PrPageState& state, PrPreviewPipeline& 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(_buildTitleBar());
+  column->addWidget(_buildTitleBar(_shell.chrome));
   column->addWidget(blackLine(Qt::Horizontal));
   auto* row = new QHBoxLayout;
   row->setSpacing(0);
@@ -106,19 +111,22 @@ PrProjectDetailPage::PrProjectDetailPage(PrPageState& state, PrPreviewPipeline& 
   _refresh();
 }
 
-QWidget* PrProjectDetailPage::_buildTitleBar() {
-  auto* bar = new QWidget;
-  bar->setFixedHeight(kTitleHeight);
-  auto* layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(15, 0, 10, 0);
-  auto* name = new QLabel(_state.project().name);
-  name->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold; letter-spacing: 1px;"));
-  layout->addWidget(name);
-  layout->addStretch(1);
-  _editedCount = new QLabel;
-  _editedCount->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 128); font-size: 12px;"));
-  layout->addWidget(_editedCount);
-  return bar;
+QWidget* PrProjectDetailPage::_buildTitleBar(WindowChrome chrome) {
+  _titleBar = new PrPageTitleBar(_state.project().name, std::move(chrome));
+  connect(_titleBar, &PrPageTitleBar::exportRequested, this, &PrProjectDetailPage::exportRequested);
+  connect(_titleBar, &PrPageTitleBar::closeRequested, this, [this] { _work.start(closePage()); });
+  return _titleBar;
+}
+
+QCoro::Task<> PrProjectDetailPage::closePage() {
+  QPointer<PrProjectDetailPage> self(this);
+  if (!_state.photos().empty() && _state.isExporting()) {
+    const bool confirmed = co_await ViewUtilDialogs::askConfirmation(this, QStringLiteral("确定关闭吗？"));
+    if (!self || !confirmed) co_return;
+    co_await _state.cancelTask();
+    if (!self) co_return;
+  }
+  if (_shell.chrome.popRoute) _shell.chrome.popRoute();
 }
 
 QWidget* PrProjectDetailPage::_buildCentre() {
@@ -145,7 +153,14 @@ QWidget* PrProjectDetailPage::_buildCentre() {
   _photoList = new PrPhotoListView(_bus, _photoListActions());
   column->addWidget(_photoList);
   _centre->addWidget(photosColumn);
-  return _centre;
+  _dropTarget = new DesktopImageDropTarget(
+      _centre,
+      [this](std::vector<DropItem> items) -> QCoro::Task<> {
+        _state.importDropped(std::move(items));
+        co_return;
+      },
+      _shell.isTopmost);
+  return _dropTarget;
 }
 
 QWidget* PrProjectDetailPage::_buildPanels(EventBus& bus, std::shared_ptr<AppClock> clock) {
@@ -174,16 +189,15 @@ QWidget* PrProjectDetailPage::_buildPanels(EventBus& bus, std::shared_ptr<AppClo
 
 QWidget* PrProjectDetailPage::shownPanel() const { return _panels->currentWidget(); }
 
-QString PrProjectDetailPage::editedCountText() const { return _editedCount->isVisible() ? _editedCount->text() : QString(); }
+QString PrProjectDetailPage::editedCountText() const { return _titleBar->editedCountText(); }
 
 void PrProjectDetailPage::_refresh() {
   const bool hasPhotos = !_state.photos().empty();
   _centre->setCurrentIndex(hasPhotos ? 1 : 0);
   _refreshPhotoList();
-  _editedCount->setVisible(hasPhotos);
-  _editedCount->setText(QStringLiteral("已初修 %1/%2")
-                            .arg(static_cast<int>(_state.editedImageIds().size()))
-                            .arg(static_cast<int>(_state.photos().size())));
+  _titleBar->setState(PrTitleBarState{.editedCount = static_cast<int>(_state.editedImageIds().size()),
+                                       .photoCount = static_cast<int>(_state.photos().size()),
+                                       .exporting = _state.isExporting()});
   const int panel = static_cast<int>(_state.currentPanel());
   const PrAdjustStatePtr& state = _state.adjustState();
   _colorPanel->setAdjustState(state);

@@ -1,16 +1,19 @@
-// The retouch project page: the title bar with the edited count, the import prompt or the live preview,
-// the three adjustment panels and the panel toolbar, and the page's keys (undo, redo, select all and the
-// hold-to-compare backslash). It shows the page state and hands every gesture to it.
+// The retouch project page: the title bar with the edited count, export and close, the import prompt or the
+// live preview (both taking dropped photos and folders), the three adjustment panels and the panel toolbar,
+// and the page's keys (undo, redo, select all and the hold-to-compare backslash). It shows the page state
+// and hands every gesture to it.
 #pragma once
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include <qcoro/qcorotask.h>
 
 #include "app_export.h"
 #include "portrait_retouch/page/pr_started_work.h"
+#include "page/component/window/window_chrome.h"
 #include "utils/app_clock.h"
 
 class EventBus;
@@ -25,8 +28,16 @@ struct PrPhotoListActions;
 class ViewUtil;
 class PrPreviewPipeline;
 class PrPreviewWidget;
-class QLabel;
+class DesktopImageDropTarget;
+class PrPageTitleBar;
 class QStackedWidget;
+
+// What the page needs of the window it is shown in.
+struct PrPageShell {
+  WindowChrome chrome;  // the title bar's move strip; its popRoute closes the page
+  // Whether the page is the one on top, for desktop drops; none: always.
+  std::function<bool(const QWidget* view)> isTopmost;
+};
 
 class APP_EXPORT PrProjectDetailPage : public QWidget {
   Q_OBJECT
@@ -36,7 +47,8 @@ class APP_EXPORT PrProjectDetailPage : public QWidget {
   static constexpr int kPanelWidth = 280;
 
   PrProjectDetailPage(PrPageState& state, PrPreviewPipeline& pipeline, EventBus& bus,
-                      std::shared_ptr<AppClock> clock = systemAppClock(), QWidget* parent = nullptr);
+                      std::shared_ptr<AppClock> clock = systemAppClock(), PrPageShell shell = {},
+                      QWidget* parent = nullptr);
 
   PrAdjustSideToolbar* sideToolbar() const { return _toolbar; }
   QWidget* importPrompt() const { return _importPrompt; }
@@ -44,13 +56,22 @@ class APP_EXPORT PrProjectDetailPage : public QWidget {
   PrPreviewPane* previewPane() const { return _previewPane; }
   PrPhotoListView* photoList() const { return _photoList; }
   QString editedCountText() const;
+  PrPageTitleBar* titleBar() const { return _titleBar; }
+  DesktopImageDropTarget* dropTarget() const { return _dropTarget; }
+
+  // The close button: while an export runs it asks first and stops the export; then the page closes.
+  QCoro::Task<> closePage();
+
+ Q_SIGNALS:
+  // "导出" was clicked; the export menu opens at the title bar's export button.
+  void exportRequested();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
-  QWidget* _buildTitleBar();
+  QWidget* _buildTitleBar(WindowChrome chrome);
   QWidget* _buildCentre();
   QWidget* _buildPanels(EventBus& bus, std::shared_ptr<AppClock> clock);
   void _refresh();
@@ -63,7 +84,9 @@ class APP_EXPORT PrProjectDetailPage : public QWidget {
 
   PrPageState& _state;
   EventBus& _bus;
-  QLabel* _editedCount = nullptr;
+  PrPageShell _shell;
+  PrPageTitleBar* _titleBar = nullptr;
+  DesktopImageDropTarget* _dropTarget = nullptr;
   QStackedWidget* _centre = nullptr;
   QWidget* _importPrompt = nullptr;
   PrPreviewPipeline& _pipeline;

@@ -1,8 +1,10 @@
 #include "portrait_retouch/page/pr_project_detail_route.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "bridge_client/engine_image_tools_api.h"
+#include "portrait_retouch/page/pr_page_screen_feedback.h"
 #include "portrait_retouch/page/pr_project_detail_page.h"
 #include "portrait_retouch/page/preview/pr_preview_pipeline.h"
 #include "portrait_retouch/page/raw/pr_camera_raw_preview_cache.h"
@@ -14,6 +16,7 @@
 #include "portrait_retouch/service/pr_retouch_engine_calls.h"
 #include "portrait_retouch/service/pr_retouching_service.h"
 #include "routes/app_router.h"
+#include "routes/topmost_route.h"
 #include "service/native/model_init_manager.h"
 #include "utils/detached_tasks.h"
 
@@ -36,7 +39,8 @@ PrRawDevelop engineRawDevelop(EngineApiClient& engine) {
   };
 }
 
-PrPageStateDeps pageStateDeps(const PrProjectDetailAppServices& services, PrRetouchingService& service) {
+PrPageStateDeps pageStateDeps(const PrProjectDetailAppServices& services, PrRetouchingService& service,
+                              PrPageFeedback& feedback) {
   ModelInitManager* models = services.models;
   DetachedTasks* detached = services.detachedTasks;
   const QString pack = QString::fromLatin1(PrRetouchingService::kPackName);
@@ -51,18 +55,21 @@ PrPageStateDeps pageStateDeps(const PrProjectDetailAppServices& services, PrReto
             if (detached) detached->keep(models->releasePack(pack));
           },
       .cleanupDiskCache = [&service](QString cacheDir) { return service.cleanupDiskCache(std::move(cacheDir)); },
+      .feedback = &feedback,
+      .pickers = withSystemFilePickers(services.pickers),
   };
 }
 
 }  // namespace
 
 struct PrProjectDetailRoute::Parts {
-  Parts(const PrProjectDetailAppServices& services, const PrProject& project)
-      : engineCalls(std::make_unique<PrEngineClientRetouchCalls>(services.engine)),
+  Parts(const PrProjectDetailAppServices& services, const PrProject& project, QWidget* context)
+      : feedback(context, services.clock),
+        engineCalls(std::make_unique<PrEngineClientRetouchCalls>(services.engine)),
         service(*engineCalls, prModelManagerReadiness(*services.models)),
         rawCache(engineRawDevelop(services.engine)),
         original(rawCache, services.clock),
-        state(pageStateDeps(services, service), project),
+        state(pageStateDeps(services, service, feedback), project),
         pipeline(PrPreviewPipelineDeps{
             .service = service,
             .events = services.events,
@@ -72,6 +79,7 @@ struct PrProjectDetailRoute::Parts {
         }) {}
 
   // Destroyed in reverse: the users before what they use.
+  PrPageScreenFeedback feedback;
   std::unique_ptr<PrRetouchEngineCalls> engineCalls;
   PrRetouchingService service;
   PrCameraRawPreviewCache rawCache;
@@ -92,13 +100,20 @@ QCoro::Task<> keepUntilIdle(std::unique_ptr<PrProjectDetailRoute::Parts> parts) 
 }  // namespace
 
 PrProjectDetailRoute::PrProjectDetailRoute(const PrProjectDetailAppServices& services, const PrProject& project,
-                                           const QStringList& initialImportPaths, QWidget* parent)
+                                           const QStringList& initialImportPaths, AppRouter* router, QWidget* parent)
     : QWidget(parent), _detachedTasks(services.detachedTasks) {
   Q_ASSERT(services.models != nullptr && services.clock);
-  _parts = std::make_unique<Parts>(services, project);
+  _parts = std::make_unique<Parts>(services, project, this);
+  QPointer<AppRouter> routerHandle(router);
+  PrPageShell shell{.chrome = services.chrome,
+                    .isTopmost = [routerHandle](const QWidget* view) { return isViewOnTopmostRoute(view, routerHandle.data()); }};
+  shell.chrome.popRoute = [routerHandle] {
+    if (routerHandle) routerHandle->pop();
+  };
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  _page = new PrProjectDetailPage(_parts->state, _parts->pipeline, services.events, services.clock, this);
+  _page = new PrProjectDetailPage(_parts->state, _parts->pipeline, services.events, services.clock, std::move(shell),
+                                  this);
   _page->previewPane()->preview()->setOriginal(&_parts->original);
   layout->addWidget(_page);
   _parts->pipeline.start();
@@ -118,6 +133,7 @@ PrPreviewPipeline& PrProjectDetailRoute::pipeline() const { return _parts->pipel
 
 void openPrProjectDetailPage(const PrProjectDetailAppServices& services, const PrProject& project,
                              const QStringList& initialImportPaths) {
-  services.router().pushPage(std::make_unique<PrProjectDetailRoute>(services, project, initialImportPaths),
-                             QString::fromLatin1(kPrProjectDetailLocation));
+  AppRouter& router = services.router();
+  router.pushPage(std::make_unique<PrProjectDetailRoute>(services, project, initialImportPaths, &router),
+                  QString::fromLatin1(kPrProjectDetailLocation));
 }

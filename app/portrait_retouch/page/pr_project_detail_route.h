@@ -11,7 +11,9 @@
 #include <memory>
 
 #include "app_export.h"
+#include "page/component/window/window_chrome.h"
 #include "portrait_retouch/data/pr_project.h"
+#include "utils/file_pickers.h"
 
 class AppClock;
 class AppDatabase;
@@ -26,6 +28,7 @@ class PrProjectDetailPage;
 
 struct PrProjectDetailAppServices {
   std::function<AppRouter&()> router;  // asked when a page opens
+  WindowChrome chrome;                 // the title bar's; the route closes the page itself
   AppDatabase& database;               // outlives every page
   EventBus& events;                    // likewise
   EngineApiClient& engine;             // likewise
@@ -34,6 +37,8 @@ struct PrProjectDetailAppServices {
   // Keeps a closed page's last engine and file work (the pack's release, the cache trim) until it ends;
   // none: that work is dropped with the page.
   DetachedTasks* detachedTasks = nullptr;
+  // The add requests' choosers; members left empty are the system's.
+  FilePickers pickers{};
 };
 
 // The location the router reports while a retouch project page is on top.
@@ -44,8 +49,9 @@ class APP_EXPORT PrProjectDetailRoute : public QWidget {
 
  public:
   // Starts the state with the photos to import after its first load.
+  // `router` is popped by the page's close button; none: the button closes nothing.
   PrProjectDetailRoute(const PrProjectDetailAppServices& services, const PrProject& project,
-                       const QStringList& initialImportPaths, QWidget* parent = nullptr);
+                       const QStringList& initialImportPaths, AppRouter* router = nullptr, QWidget* parent = nullptr);
   ~PrProjectDetailRoute() override;
 
   PrPageState& state() const;

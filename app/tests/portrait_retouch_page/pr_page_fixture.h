@@ -1,7 +1,9 @@
 // A retouch project on a real database and folder, and the page state over it with its events recorded.
 #pragma once
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QVariant>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,16 @@ class PrPageFixture : public PrProjectFixture {
   void writeSidecar(std::int64_t imageId, const PrAdjustChanges& changes) {
     await(PrXmpUtil::save(projectFolder, imageId, PrAdjustState::initial()->copyWith(changes)));
   }
+  // A small file at `name` (sub-folders allowed) under the shots folder beside the project; its clean path.
+  QString shotFile(const QString& name) {
+    const QString path = QDir::cleanPath(shotsFolder() + u'/' + name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("jpeg");
+    return path;
+  }
+  QString shotsFolder() const { return QDir::cleanPath(projectFolder + QStringLiteral("/../shots")); }
   bool sidecarExists(std::int64_t imageId) const { return QFile::exists(PrXmpUtil::xmpPath(projectFolder, imageId)); }
   PrAdjustStatePtr sidecar(std::int64_t imageId) { return await(PrXmpUtil::load(projectFolder, imageId)); }
 

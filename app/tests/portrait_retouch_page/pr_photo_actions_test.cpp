@@ -4,6 +4,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "pr_page_fixture.h"
@@ -54,6 +56,15 @@ class PrPhotoActionsTest : public PrPageFixture {
   void import(const QStringList& paths) {
     await(page->importPaths(paths));
     settle();
+  }
+  void request(const char* kind) {
+    events.emit(QString::fromLatin1(kPrPhotosAppendRequest), QString::fromLatin1(kind));
+    settle();
+  }
+  QStringList photoPaths() const {
+    QStringList paths;
+    for (const PrImage& photo : page->photos()) paths << photo.path;
+    return paths;
   }
   std::unique_ptr<RecordingFeedback> feedback;
 };
@@ -166,6 +177,119 @@ TEST_F(PrPhotoActionsTest, DeletingRemovesCachedFilesSidecarAndHistory) {
   settle();
   EXPECT_TRUE(page->photos().empty());
   EXPECT_FALSE(previewRequests.back().path.has_value());
+}
+
+TEST_F(PrPhotoActionsTest, AFolderRequestImportsTheAcceptedFilesOfTheWholeTree) {
+  const QStringList accepted{shotFile(QStringLiteral("a.JPG")), shotFile(QStringLiteral("day2/b.png")),
+                             shotFile(QStringLiteral("day2/raw/c.dng")), shotFile(QStringLiteral("d.jpeg"))};
+  for (const char* skipped : {"notes.txt", ".hidden/e.jpg", "day2/.f.jpg", "__MACOSX/g.jpg", "h.jpg.bak"}) {
+    shotFile(QString::fromLatin1(skipped));
+  }
+  std::optional<QString> chosen = shotsFolder();
+  deps = [&](PrPageStateDeps& d) {
+    d.feedback = feedback.get();
+    d.pickers.pickFolder = [&]() -> QCoro::Task<std::optional<QString>> { co_return chosen; };
+  };
+  open();
+  request("folder");
+  QStringList imported = photoPaths();
+  std::sort(imported.begin(), imported.end());
+  QStringList expected = accepted;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(imported, expected);
+  EXPECT_EQ(feedback->shown, (QStringList{QStringLiteral("loading 正在从 ") + shotsFolder() + QStringLiteral(" 中加载照片..."),
+                                          QStringLiteral("成功导入4张照片")}));
+  EXPECT_EQ(feedback->held, 0);
+}
+
+TEST_F(PrPhotoActionsTest, AFolderRequestThatFindsNothingToImportSaysWhy) {
+  shotFile(QStringLiteral("notes.txt"));
+  struct Case {
+    const char* name;
+    std::optional<QString> chosen;
+    QStringList shown;
+  };
+  const QString missing = shotsFolder() + QStringLiteral("/gone");
+  const std::vector<Case> cases = {
+      {"cancelled", std::nullopt, {}},
+      {"empty path", QString(), {}},
+      {"missing folder", missing, {QStringLiteral("目录不存在：|") + missing}},
+      {"no photos in it",
+       shotsFolder(),
+       {QStringLiteral("loading 正在从 ") + shotsFolder() + QStringLiteral(" 中加载照片..."),
+        QStringLiteral("未找到任何相应的照片文件")}},
+  };
+  std::optional<QString> chosen;
+  deps = [&](PrPageStateDeps& d) {
+    d.feedback = feedback.get();
+    d.pickers.pickFolder = [&]() -> QCoro::Task<std::optional<QString>> { co_return chosen; };
+  };
+  open();
+  for (const Case& item : cases) {
+    feedback->shown.clear();
+    chosen = item.chosen;
+    request("folder");
+    EXPECT_EQ(feedback->shown, item.shown) << item.name;
+    EXPECT_EQ(feedback->held, 0) << item.name;
+  }
+  EXPECT_TRUE(page->photos().empty());
+}
+
+TEST_F(PrPhotoActionsTest, AFileRequestOffersThePhotoTypesAndImportsTheChoiceInItsOrder) {
+  const QStringList chosen{shotFile(QStringLiteral("b.cr3")), shotFile(QStringLiteral("a.jpg"))};
+  std::vector<FilePickerTypeGroup> offered;
+  QStringList answer;
+  deps = [&](PrPageStateDeps& d) {
+    d.feedback = feedback.get();
+    d.pickers.pickFiles = [&](FilePickerTypeGroup group) -> QCoro::Task<QStringList> {
+      offered.push_back(group);
+      co_return answer;
+    };
+  };
+  open();
+  request("file");
+  EXPECT_TRUE(feedback->shown.isEmpty()) << "an empty choice says nothing";
+  answer = chosen;
+  request("file");
+  request("neither");
+  events.emit(QString::fromLatin1(kPrPhotosAppendRequest), QVariant(7));
+  settle();
+  ASSERT_EQ(offered.size(), 2u) << "other texts and payloads ask nothing";
+  EXPECT_EQ(offered[0].label, QStringLiteral("Photos"));
+  EXPECT_EQ(offered[0].extensions.size(), 43);
+  EXPECT_TRUE(offered[0].extensions.contains(QStringLiteral("jpeg")));
+  EXPECT_TRUE(offered[0].extensions.contains(QStringLiteral("x3f")));
+  EXPECT_EQ(photoPaths(), chosen) << "the picker's order";
+}
+
+TEST_F(PrPhotoActionsTest, DroppedFilesAndFoldersAreImportedOnceInFileNameOrder) {
+  const QString loose = shotFile(QStringLiteral("IMG_10.jpg"));
+  const QStringList inFolder{shotFile(QStringLiteral("set/IMG_2.nef")), shotFile(QStringLiteral("set/IMG_3.png"))};
+  shotFile(QStringLiteral("set/readme.txt"));
+  open();
+  import({loose});
+  feedback->shown.clear();
+  page->importDropped({DropItem{.path = shotsFolder() + QStringLiteral("/set"), .isDirectory = true},
+                       DropItem{.path = loose, .isDirectory = false},
+                       DropItem{.path = shotsFolder() + QStringLiteral("/set/readme.txt"), .isDirectory = false}});
+  settle();
+  EXPECT_EQ(photoPaths(), (QStringList{loose, inFolder[0], inFolder[1]})) << "the photo already there is not added again";
+  EXPECT_EQ(feedback->shown, QStringList{QStringLiteral("成功导入2张照片")});
+}
+
+TEST_F(PrPhotoActionsTest, CancellingTheTaskStopsTheExportAndClearsTheBusyFlag) {
+  int cancels = 0;
+  deps = [&](PrPageStateDeps& d) {
+    d.cancelExport = [&]() -> QCoro::Task<> {
+      ++cancels;
+      co_return;
+    };
+  };
+  open();
+  page->setExporting(true);
+  await(page->cancelTask());
+  EXPECT_EQ(cancels, 1);
+  EXPECT_FALSE(page->isExporting());
 }
 
 TEST_F(PrPhotoActionsTest, TheCompareKeyShowsTheOriginalUntilReleasedOrClosed) {

@@ -1,6 +1,12 @@
 // The retouch page in a window, driven as a user does: the import prompt of an empty project, the panel
 // toolbar's clicks, crop mode, and the keys (compare, undo) delivered to the window.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QUrl>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -13,6 +19,9 @@
 #include "portrait_retouch/page/pr_crop_tool_view.h"
 #include "portrait_retouch/page/list/pr_effect_mode_bar.h"
 #include "portrait_retouch/page/list/pr_photo_list_view.h"
+#include "page/component/common/content_dialog.h"
+#include "page/component/common/desktop_image_drop_target.h"
+#include "portrait_retouch/page/pr_page_title_bar.h"
 #include "portrait_retouch/page/pr_project_detail_page.h"
 #include "portrait_retouch/page/preview/pr_preview_pane.h"
 #include "portrait_retouch/page/preview/pr_preview_toolbar.h"
@@ -36,7 +45,9 @@ class PrProjectDetailPageTest : public pr_test::PrPageFixture {
     pipeline = std::make_unique<PrPreviewPipeline>(PrPreviewPipelineDeps{
         .service = service, .events = events, .clock = clock(), .log = [](const QString&) {}});
     pipeline->start();
-    window = std::make_unique<PrProjectDetailPage>(*page, *pipeline, events, clock());
+    PrPageShell shell;
+    shell.chrome.popRoute = [this] { ++pops; };
+    window = std::make_unique<PrProjectDetailPage>(*page, *pipeline, events, clock(), std::move(shell));
     window->resize(1200, 760);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -49,11 +60,48 @@ class PrProjectDetailPageTest : public pr_test::PrPageFixture {
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     settle();
   }
+  void clickOn(QWidget* widget) {
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(window.get(), widget->rect().center()));
+    settle();
+  }
+  // Drags the paths over the page's centre and drops them there, delivered as the window delivers a drag:
+  // to the widget under the pointer that takes drops, or its nearest ancestor that does.
+  void dropOnCentre(const QStringList& paths) {
+    const QPoint at = window->dropTarget()->mapTo(window.get(), window->dropTarget()->rect().center());
+    QWidget* receiver = window->childAt(at);
+    while (receiver && !receiver->acceptDrops()) receiver = receiver->parentWidget();
+    ASSERT_NE(receiver, nullptr) << "something under the pointer takes drops";
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    mime.setUrls(urls);
+    const QPoint local = receiver->mapFrom(window.get(), at);
+    QDragEnterEvent enter(local, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(receiver, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(local), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(receiver, &drop);
+    settle();
+  }
+  ContentDialog* closeQuestion() const {
+    for (ContentDialog* dialog : window->findChildren<ContentDialog*>()) {
+      if (dialog->isVisible() && dialog->title() == QStringLiteral("确定关闭吗？")) return dialog;
+    }
+    return nullptr;
+  }
+  QPushButton* dialogButton(ContentDialog* dialog, const QString& text) const {
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      if (button->text() == text) return button;
+    }
+    return nullptr;
+  }
 
   pr_test::PrRecordingRetouchCalls engine;
   PrRetouchingService service{engine, [](QString) -> QCoro::Task<> { co_return; }};
   std::unique_ptr<PrPreviewPipeline> pipeline;
   std::unique_ptr<PrProjectDetailPage> window;
+  int pops = 0;
 };
 
 TEST_F(PrProjectDetailPageTest, AnEmptyProjectShowsTheImportPromptAndNoCount) {
@@ -130,6 +178,73 @@ TEST_F(PrProjectDetailPageTest, ThePreviewToolbarsResetAsksThePageToResetAndTheM
   settle();
   EXPECT_TRUE(page->adjustState()->isSameAsInitial());
   EXPECT_FALSE(sidecarExists(ids[0])) << "reset all deletes the sidecar";
+}
+
+TEST_F(PrProjectDetailPageTest, TheExportButtonNeedsPhotosAndGivesWayWhileAnExportRuns) {
+  show();
+  QPushButton* exportButton = window->titleBar()->exportButton();
+  EXPECT_TRUE(exportButton->isVisible());
+  EXPECT_FALSE(exportButton->isEnabled()) << "no photos";
+  int asked = 0;
+  QObject::connect(window.get(), &PrProjectDetailPage::exportRequested, [&] { ++asked; });
+  clickOn(exportButton);
+  EXPECT_EQ(asked, 0);
+  page->importDropped({DropItem{.path = shotFile(QStringLiteral("a.jpg")), .isDirectory = false}});
+  settle();
+  ASSERT_TRUE(exportButton->isEnabled());
+  clickOn(exportButton);
+  EXPECT_EQ(asked, 1);
+  page->setExporting(true);
+  EXPECT_FALSE(exportButton->isVisible());
+}
+
+TEST_F(PrProjectDetailPageTest, TheCloseButtonClosesAtOnceUnlessAnExportRuns) {
+  int cancels = 0;
+  deps = [&](PrPageStateDeps& d) {
+    d.cancelExport = [&]() -> QCoro::Task<> {
+      ++cancels;
+      co_return;
+    };
+  };
+  addPhotos(1);
+  show();
+  QAbstractButton* close = window->titleBar()->closeButton();
+  clickOn(close);
+  EXPECT_EQ(pops, 1) << "nothing runs: closed without a question";
+  EXPECT_EQ(closeQuestion(), nullptr);
+  page->setExporting(true);
+  clickOn(close);
+  ContentDialog* question = closeQuestion();
+  ASSERT_NE(question, nullptr);
+  clickOn(dialogButton(question, QStringLiteral("再想想")));
+  EXPECT_EQ(pops, 1);
+  EXPECT_EQ(cancels, 0);
+  EXPECT_TRUE(page->isExporting());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  clickOn(close);
+  question = closeQuestion();
+  ASSERT_NE(question, nullptr);
+  clickOn(dialogButton(question, QStringLiteral("确定")));
+  EXPECT_EQ(cancels, 1) << "the export is stopped first";
+  EXPECT_FALSE(page->isExporting());
+  EXPECT_EQ(pops, 2);
+}
+
+TEST_F(PrProjectDetailPageTest, PhotosDroppedOnTheEmptyPageAreImportedAndTheFirstIsShown) {
+  const QString folderPhoto = shotFile(QStringLiteral("set/IMG_2.jpg"));
+  const QString loose = shotFile(QStringLiteral("IMG_10.png"));
+  shotFile(QStringLiteral("set/notes.txt"));
+  show();
+  ASSERT_TRUE(window->importPrompt()->isVisible());
+  dropOnCentre({QFileInfo(folderPhoto).path(), loose});
+  ASSERT_EQ(page->photos().size(), 2u);
+  EXPECT_EQ(page->photos()[0].path, folderPhoto) << "file-name order: IMG_2 before IMG_10";
+  EXPECT_EQ(page->photos()[1].path, loose);
+  EXPECT_FALSE(window->importPrompt()->isVisible());
+  ASSERT_FALSE(previewRequests.empty());
+  EXPECT_EQ(previewRequests.back().path, folderPhoto);
+  dropOnCentre({loose, shotFile(QStringLiteral("IMG_11.jpg"))});
+  EXPECT_EQ(page->photos().size(), 3u) << "drops on the preview import too, without the repeat";
 }
 
 }  // namespace

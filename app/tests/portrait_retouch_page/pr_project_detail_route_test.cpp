@@ -30,12 +30,14 @@ class PrProjectDetailRouteTest : public pr_test::PrPageFixture {
   PrProjectDetailAppServices services() {
     return PrProjectDetailAppServices{
         .router = [this]() -> AppRouter& { return router; },
+        .chrome = {},
         .database = database(),
         .events = events,
         .engine = engineClient,
         .models = &models,
         .clock = clock(),
         .detachedTasks = &detached,
+        .pickers = pickers,
     };
   }
   QString photoFile(const QString& name) {
@@ -56,6 +58,7 @@ class PrProjectDetailRouteTest : public pr_test::PrPageFixture {
   OnnxInferTelemetry inferTelemetry{modelEngine, telemetry, clock()};
   ModelInitManager models{modelEngine, http, telemetry, inferTelemetry, clock()};
   DetachedTasks detached;
+  FilePickers pickers;
 };
 
 TEST_F(PrProjectDetailRouteTest, TheOpenedPageImportsTheCreationsPhotosAndClosingPopsBack) {

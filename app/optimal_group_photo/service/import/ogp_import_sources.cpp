@@ -1,11 +1,8 @@
 #include "optimal_group_photo/service/import/ogp_import_sources.h"
 
-#include <qcoro/qcoroasyncgenerator.h>
-
 #include "utils/app_platform_paths.h"
 #include "utils/drop_import_paths.h"
 #include "utils/import_path_filter.h"
-#include "utils/safe_directory_walk.h"
 
 QStringList ogpImportablePaths(const QStringList& paths) {
   QStringList kept;
@@ -16,14 +13,7 @@ QStringList ogpImportablePaths(const QStringList& paths) {
 }
 
 QCoro::Task<QStringList> ogpImportableFolderFiles(QString folder) {
-  QStringList files;
-  auto walk = safeDirectoryEntities(folder);
-  for (auto it = co_await walk.begin(), end = walk.end(); it != end; co_await ++it) {
-    const AppDirEntry& entry = *it;
-    if (entry.type != AppEntryType::File || shouldSkipPathForUserFolderImport(entry.path)) continue;
-    if (kDropExtOgp().contains(importPathExtension(entry.path))) files.push_back(entry.path);
-  }
-  co_return files;
+  return collectImportableFilesInWalkOrder(std::move(folder), kDropExtOgp());
 }
 
 std::optional<OgpImportOutcomeMessage> ogpImportOutcomeMessage(const OgpImageImportOutcome& outcome) {

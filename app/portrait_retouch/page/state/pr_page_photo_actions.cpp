@@ -76,14 +76,72 @@ void PrPageState::releaseCompare() {
 }
 
 void PrPageState::_onPhotosAppendRequest(const QVariant& payload) {
-  if (!_mounted || payload.typeId() != QMetaType::QString || !_deps.pickImportPaths) return;
+  if (!_mounted || payload.typeId() != QMetaType::QString) return;
   const QString kind = payload.toString();
-  if (kind == QStringLiteral("file") || kind == QStringLiteral("folder")) _start(_pickAndImport(kind));
+  if (kind == QStringLiteral("file") && _deps.pickers.pickFiles) {
+    _startImport(_pickFilesAndImport());
+  } else if (kind == QStringLiteral("folder") && _deps.pickers.pickFolder) {
+    _startImport(_pickFolderAndImport());
+  }
 }
 
-QCoro::Task<> PrPageState::_pickAndImport(QString kind) {
+namespace {
+
+// An import started without a caller to report to ends here: its overlay is released, the rows added stay.
+QCoro::Task<> loggingFailure(QCoro::Task<> import) {
+  try {
+    co_await import;
+  } catch (const std::exception& error) {
+    qWarning("photo import failed: %s", error.what());
+  }
+}
+
+}  // namespace
+
+void PrPageState::_startImport(QCoro::Task<> import) { _start(loggingFailure(std::move(import))); }
+
+QCoro::Task<> PrPageState::_pickFilesAndImport() {
   QPointer<PrPageState> self(this);
-  QStringList paths = co_await _deps.pickImportPaths(kind);
+  QStringList extensions;
+  for (const QString& dotted : kDropExtPortraitRetouch()) extensions << dotted.mid(1);
+  QStringList paths = co_await _deps.pickers.pickFiles(FilePickerTypeGroup{QStringLiteral("Photos"), extensions});
+  if (!self || !_mounted) co_return;
+  co_await importPaths(std::move(paths));
+}
+
+QCoro::Task<> PrPageState::_pickFolderAndImport() {
+  QPointer<PrPageState> self(this);
+  const std::optional<QString> folder = co_await _deps.pickers.pickFolder();
+  if (!self || !folder || folder->isEmpty()) co_return;
+  if (!QFileInfo(*folder).isDir()) {
+    _info(InfoBarSeverity::Error, QStringLiteral("目录不存在："), *folder);
+    co_return;
+  }
+  if (_deps.feedback) _deps.feedback->showLoading(QStringLiteral("正在从 ") + *folder + QStringLiteral(" 中加载照片..."));
+  QStringList found;
+  try {
+    found = co_await collectImportableFilesInWalkOrder(*folder, kDropExtPortraitRetouch());
+  } catch (...) {
+    if (self && _deps.feedback) _deps.feedback->releaseLoading();
+    throw;
+  }
+  if (!self) co_return;
+  if (_deps.feedback) _deps.feedback->releaseLoading();
+  if (!_mounted) co_return;
+  if (found.isEmpty()) {
+    _info(InfoBarSeverity::Warning, QString(), QStringLiteral("未找到任何相应的照片文件"));
+    co_return;
+  }
+  co_await importPaths(std::move(found));
+}
+
+void PrPageState::importDropped(std::vector<DropItem> items) {
+  if (_mounted) _startImport(_importDroppedItems(std::move(items)));
+}
+
+QCoro::Task<> PrPageState::_importDroppedItems(std::vector<DropItem> items) {
+  QPointer<PrPageState> self(this);
+  QStringList paths = co_await expandDropItemsToImagePaths(std::move(items), kDropExtPortraitRetouch());
   if (!self || !_mounted) co_return;
   co_await importPaths(std::move(paths));
 }

@@ -103,6 +103,12 @@ void PrPageState::setSyncing(bool syncing) {
   Q_EMIT changed();
 }
 
+QCoro::Task<> PrPageState::cancelTask() {
+  QPointer<PrPageState> self(this);
+  if (_deps.cancelExport) co_await _deps.cancelExport();
+  if (self && _isExporting) setExporting(false);
+}
+
 int PrPageState::_indexOfImageId(std::int64_t imageId) const {
   const auto found = std::ranges::find(_photos, imageId, &PrImage::id);
   return found == _photos.end() ? 0 : static_cast<int>(found - _photos.begin());
@@ -136,7 +142,7 @@ QCoro::Task<> PrPageState::_firstLoad(QStringList initialImportPaths) {
   QPointer<PrPageState> self(this);
   co_await _loadPhotos();
   if (!self || !_mounted || initialImportPaths.isEmpty()) co_return;
-  _afterFrame([this, paths = std::move(initialImportPaths)] { _start(importPaths(paths)); });
+  _afterFrame([this, paths = std::move(initialImportPaths)] { _startImport(importPaths(paths)); });
 }
 
 QCoro::Task<> PrPageState::_loadPhotos() {

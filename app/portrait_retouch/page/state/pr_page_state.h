@@ -28,7 +28,9 @@
 #include "portrait_retouch/service/pr_undo_redo_manager.h"
 #include "portrait_retouch/page/pr_started_work.h"
 #include "utils/app_clock.h"
+#include "utils/drop_import_paths.h"
 #include "utils/event_bus.h"
+#include "utils/file_pickers.h"
 
 class AppDatabase;
 class PrImageRepository;
@@ -47,8 +49,11 @@ struct PrPageStateDeps {
   std::function<QCoro::Task<>(QString cacheDir)> cleanupDiskCache{};
   std::function<void(const QString& title, const QString& content)> showError{};
   PrPageFeedback* feedback = nullptr;  // none: nothing is shown
-  // Asks the user for photos ("file") or a folder's photos ("folder"); an empty list when nothing was chosen.
-  std::function<QCoro::Task<QStringList>(QString kind)> pickImportPaths{};
+  // The choosers of the add requests: several photos, or a folder whose photos are imported. A request
+  // whose chooser is missing does nothing.
+  FilePickers pickers{};
+  // Stops the running export; none: there is nothing to stop.
+  std::function<QCoro::Task<>()> cancelExport{};
   // Reads a photo's sidecar; none: PrXmpUtil::load.
   std::function<QCoro::Task<PrAdjustStatePtr>(QString projectPath, std::int64_t imageId)> loadSidecar{};
 };
@@ -84,12 +89,15 @@ class APP_EXPORT PrPageState : public QObject {
   PrPanel currentPanel() const { return _currentPanel; }
   PrPixelSize imageSize() const { return _imageSize; }
   bool isBusy() const { return _isExporting || _isSyncing; }
+  bool isExporting() const { return _isExporting; }
   // The colour and portrait panels take no input while busy or while the current sidecar is read.
   bool panelsDisabled() const { return isBusy() || !_xmpLoaded; }
   const PrUndoRedoManager& undoRedo() const { return _undoRedo; }
 
   void setExporting(bool exporting);
   void setSyncing(bool syncing);
+  // Stops the running export and clears the busy flag once it has stopped.
+  QCoro::Task<> cancelTask();
 
   // The panels' reports.
   void onColorStateChanged(PrAdjustStatePtr state);
@@ -122,6 +130,8 @@ class APP_EXPORT PrPageState : public QObject {
   void onListFilterChanged();
   // Adds the photos not yet in the project, in the order given.
   QCoro::Task<> importPaths(QStringList paths);
+  // Starts importing the accepted photos among dropped files and inside dropped folders.
+  void importDropped(std::vector<DropItem> items);
   // Deletes the photos of `index`'s menu (the selection when it holds `index`) with their cached files.
   QCoro::Task<> deletePhotos(int index);
   // The compare key; true when the page took the key.
@@ -157,7 +167,10 @@ class APP_EXPORT PrPageState : public QObject {
   void _info(InfoBarSeverity severity, const QString& title, const QString& content) const;
   QCoro::Task<> _importPhotos(QStringList kept);
   QCoro::Task<> _deleteTargets(std::vector<PrImage> targets);
-  QCoro::Task<> _pickAndImport(QString kind);
+  void _startImport(QCoro::Task<> import);
+  QCoro::Task<> _importDroppedItems(std::vector<DropItem> items);
+  QCoro::Task<> _pickFilesAndImport();
+  QCoro::Task<> _pickFolderAndImport();
 
   QCoro::Task<> _loadPhotos();
   QCoro::Task<> _firstLoad(QStringList initialImportPaths);
