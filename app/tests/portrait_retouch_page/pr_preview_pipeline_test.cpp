@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "manual_clock.h"
+#include "portrait_retouch/page/pr_crop_events.h"
+#include "portrait_retouch/page/pr_crop_overlay.h"
 #include "portrait_retouch/page/preview/pr_preview_pipeline.h"
 #include "portrait_retouch/page/preview/pr_preview_widget.h"
 #include "portrait_retouch/page/raw/pr_camera_raw_preview_cache.h"
@@ -419,6 +421,62 @@ TEST_F(PrPreviewWidgetTest, ADragPansAZoomedPictureWithinItsBoundsAndLeavesTheFi
   QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(390, 190));
   settle();
   EXPECT_EQ(widget->viewport().offset(), QPointF(0, 0)) << "the picture's edge stops at the view's";
+}
+
+TEST_F(PrPreviewWidgetTest, CropModeShowsTheWholePhotoWithTheEditedTurnsUnderTheOverlay) {
+  engine.renderFrame = packedFrame(40, 20, 0x20c040ffu);
+  const PrCropValues stored{.left = 0, .top = 0, .right = 0.5, .bottom = 1};
+  PrPreviewUpdateEvent cropped;
+  cropped.path = photoA;
+  cropped.imageId = 1;
+  cropped.params = PrRetouchParams::fromState(*edited(10));
+  cropped.cacheDir = cacheDir;
+  cropped.crop = stored;
+  events.emit(QString::fromLatin1(kPrPreviewUpdate), QVariant::fromValue(cropped));
+  settle();
+  ASSERT_EQ(widget->pictureRect(), QRectF(100, 0, 200, 200));
+  engine.take();
+  PrCropOverlay* overlay = widget->cropOverlay();
+  EXPECT_FALSE(overlay->isVisible());
+  const auto cropRect = [&](PrCropValues crop, const char* source) {
+    events.emit(QString::fromLatin1(kPrCropRectUpdate),
+                QVariant::fromValue(PrCropRectEvent{.crop = crop, .source = QString::fromLatin1(source)}));
+    settle();
+  };
+  cropRect(PrCropValues{.right = 0.2}, kPrCropSourcePanel);
+  EXPECT_EQ(pipeline->cropMode().edited(), PrCropValues{}) << "outside crop mode the working crop is not taken";
+
+  events.emit(QString::fromLatin1(kPrCropModeChanged), QVariant::fromValue(PrCropModeEvent{.entering = true, .crop = stored}));
+  settle();
+  ASSERT_TRUE(overlay->isVisible());
+  EXPECT_EQ(widget->pictureRect(), QRectF(0, 0, 400, 200)) << "the whole photo, uncut";
+  EXPECT_EQ(overlay->cropScreenRect(), QRectF(0, 0, 200, 200)) << "the stored crop over it";
+
+  cropRect(PrCropValues{.left = 0, .top = 0, .right = 0.5, .bottom = 1, .rotation90 = 1}, kPrCropSourcePanel);
+  EXPECT_EQ(widget->pictureRect(), QRectF(150, 0, 100, 200)) << "a quarter turn swaps the sides and refits";
+  cropRect(PrCropValues{.left = 0, .top = 0, .right = 0.6, .bottom = 1}, kPrCropSourceOverlay);
+  EXPECT_EQ(pipeline->cropMode().edited().rotation90, 1) << "the overlay never sets turns";
+  EXPECT_EQ(overlay->cropScreenRect(), QRectF(150, 0, 60, 200));
+
+  // The overlay takes the pointer: dragging the rectangle's right edge widens the working crop.
+  QWindow* handle = window.windowHandle();
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(210, 100));
+  QTest::mouseMove(handle, QPoint(230, 100));
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(230, 100));
+  settle();
+  EXPECT_NEAR(pipeline->cropMode().edited().right, 0.8, 1e-9);
+  const double scale = widget->viewport().scale();
+  wheelAt(QPoint(200, 100), 1);
+  EXPECT_EQ(widget->viewport().scale(), scale) << "no zoom in crop mode";
+
+  const PrCropValues confirmed{.left = 0, .top = 0, .right = 1, .bottom = 0.5};
+  events.emit(QString::fromLatin1(kPrCropModeChanged),
+              QVariant::fromValue(PrCropModeEvent{.entering = false, .crop = confirmed}));
+  settle();
+  EXPECT_FALSE(overlay->isVisible());
+  EXPECT_EQ(pipeline->appliedCrop(), confirmed) << "the result shows before the page's next request";
+  EXPECT_EQ(widget->pictureRect(), QRectF(0, 50, 400, 100));
+  EXPECT_TRUE(engine.take().isEmpty()) << "cropping asks the engine for nothing";
 }
 
 TEST_F(PrPreviewWidgetTest, TheBusyNoteShowsWhileTheEngineRenders) {

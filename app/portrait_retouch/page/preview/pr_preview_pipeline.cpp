@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "portrait_retouch/page/pr_crop_events.h"
 #include "portrait_retouch/page/preview/pr_file_read.h"
 #include "portrait_retouch/page/preview/pr_histogram.h"
 #include "portrait_retouch/page/preview/pr_original_size.h"
@@ -55,6 +56,24 @@ void PrPreviewPipeline::start() {
     Q_EMIT changed();
   });
   on(kPrExportMemoryPrepare, [this](const QVariant&) { _onExportMemoryPrepare(); });
+  on(kPrCropModeChanged, [this](const QVariant& payload) { _onCropModeChanged(payload); });
+  on(kPrCropRectUpdate, [this](const QVariant& payload) { _onCropRectUpdate(payload); });
+}
+
+void PrPreviewPipeline::_onCropModeChanged(const QVariant& payload) {
+  if (!payload.canConvert<PrCropModeEvent>()) return;
+  const auto event = payload.value<PrCropModeEvent>();
+  _cropMode.onModeChanged(event);
+  // Leaving shows the crop in force at once; the page's next request then finds it unchanged.
+  if (!event.entering) _shown.crop = event.crop;
+  _refitPending = true;
+  Q_EMIT changed();
+}
+
+void PrPreviewPipeline::_onCropRectUpdate(const QVariant& payload) {
+  if (!_cropMode.active() || !payload.canConvert<PrCropRectEvent>()) return;
+  if (_cropMode.onRectUpdate(payload.value<PrCropRectEvent>())) _refitPending = true;
+  Q_EMIT changed();
 }
 
 void PrPreviewPipeline::dispose() {

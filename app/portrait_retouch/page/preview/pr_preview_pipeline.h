@@ -20,6 +20,7 @@
 #include "portrait_retouch/data/pr_retouch_params.h"
 #include "portrait_retouch/page/pr_crop_geometry.h"
 #include "portrait_retouch/page/pr_histogram_data.h"
+#include "portrait_retouch/page/preview/pr_preview_crop_mode.h"
 #include "portrait_retouch/page/preview/pr_preview_decision.h"
 #include "portrait_retouch/page/preview/pr_rgba_frame.h"
 #include "portrait_retouch/page/state/pr_page_events.h"
@@ -75,6 +76,9 @@ class APP_EXPORT PrPreviewPipeline : public QObject {
   const std::optional<QString>& currentPath() const { return _shown.path; }
   const std::optional<std::int64_t>& currentImageId() const { return _shown.imageId; }
   const PrCropValues& appliedCrop() const { return _shown.crop; }
+  // While the crop tool is open the picture shows the crop being edited, uncut, under the crop overlay.
+  const PrPreviewCropMode& cropMode() const { return _cropMode; }
+  EventBus& events() const { return _deps.events; }
   std::optional<std::int64_t> appliedPresetId() const { return _appliedPresetId; }
   const std::optional<QString>& cacheDir() const { return _cacheDir; }
   bool sessionInitialized() const;
@@ -95,6 +99,8 @@ class APP_EXPORT PrPreviewPipeline : public QObject {
   void _handlePreviewUpdateEvent(const QVariant& payload);
   void _dispatchPreview(PrPendingPreview request);
   void _onExportMemoryPrepare();
+  void _onCropModeChanged(const QVariant& payload);
+  void _onCropRectUpdate(const QVariant& payload);
   void _forgetSession();
   void _releaseSession(std::int64_t imageId);
   void _sessionOpened(std::int64_t imageId);
@@ -133,6 +139,7 @@ class APP_EXPORT PrPreviewPipeline : public QObject {
   std::uint64_t _histogramTickets = 0;
   std::uint64_t _publishedHistogramTicket = 0;
   PrPreviewShown _shown;
+  PrPreviewCropMode _cropMode;
   std::optional<QString> _cacheDir;
   std::optional<std::int64_t> _appliedPresetId;
   // The photo whose session is open, and the opening under way.

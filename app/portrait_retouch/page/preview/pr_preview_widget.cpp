@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "portrait_retouch/page/pr_crop_overlay.h"
 #include "portrait_retouch/page/preview/pr_preview_geometry.h"
 #include "portrait_retouch/page/preview/pr_preview_pipeline.h"
 #include "portrait_retouch/page/raw/pr_original_raster_image.h"
@@ -18,6 +19,36 @@ PrPreviewWidget::PrPreviewWidget(PrPreviewPipeline& pipeline, QWidget* parent) :
   setAttribute(Qt::WA_OpaquePaintEvent);
   connect(&_pipeline, &PrPreviewPipeline::changed, this, &PrPreviewWidget::_onPipelineChanged);
   connect(&_pipeline, &PrPreviewPipeline::pictureChanged, this, &PrPreviewWidget::_onPipelineChanged);
+  _cropOverlay = new PrCropOverlay(QRectF(), PrCropRect{}, 0, _pipeline.events(), this);
+  _cropOverlay->hide();
+}
+
+const PrCropValues& PrPreviewWidget::_shownGeometry() const {
+  return _pipeline.cropMode().active() ? _pipeline.cropMode().edited() : _pipeline.appliedCrop();
+}
+
+struct PrPreviewWidget::Layout {
+  PrTurnedContent turned;
+  std::optional<PrCropClip> clip;
+};
+
+PrPreviewWidget::Layout PrPreviewWidget::_layoutOf(QSizeF sourceSize) const {
+  const PrCropValues& geometry = _shownGeometry();
+  Layout layout{applyPrFlipRotateTransform(sourceSize, geometry.flipH, geometry.flipV, geometry.rotation90, geometry.angle),
+                std::nullopt};
+  if (!_pipeline.cropMode().active()) layout.clip = prCropClip(layout.turned.size, geometry);
+  return layout;
+}
+
+void PrPreviewWidget::_syncCropOverlay() {
+  const PrPreviewCropMode& mode = _pipeline.cropMode();
+  _cropOverlay->setVisible(mode.active());
+  if (!mode.active()) return;
+  const PrCropValues& edited = mode.edited();
+  _cropOverlay->setGeometry(rect());
+  _cropOverlay->setImageBox(pictureRect());
+  _cropOverlay->setCropInputs(PrCropRect{edited.left, edited.top, edited.right, edited.bottom}, edited.angle);
+  _cropOverlay->raise();
 }
 
 PrPreviewWidget::Source PrPreviewWidget::_source() const {
@@ -36,10 +67,8 @@ PrPreviewWidget::Source PrPreviewWidget::_source() const {
 std::optional<QSizeF> PrPreviewWidget::_contentSize() const {
   const Source source = _source();
   if (!source.size) return std::nullopt;
-  const PrCropValues& crop = _pipeline.appliedCrop();
-  const PrTurnedContent turned = applyPrFlipRotateTransform(*source.size, crop.flipH, crop.flipV, crop.rotation90, crop.angle);
-  const auto clip = prCropClip(turned.size, crop);
-  return clip ? clip->size : turned.size;
+  const Layout layout = _layoutOf(*source.size);
+  return layout.clip ? layout.clip->size : layout.turned.size;
 }
 
 void PrPreviewWidget::setOriginal(PrOriginalRasterImage* original) {
@@ -50,6 +79,7 @@ void PrPreviewWidget::setOriginal(PrOriginalRasterImage* original) {
 
 void PrPreviewWidget::_relayout() {
   _viewport.layout(QSizeF(size()), _contentSize());
+  _syncCropOverlay();
   Q_EMIT viewChanged();
 }
 
@@ -118,22 +148,20 @@ void PrPreviewWidget::_paintSource(QPainter& painter, const Source& source) {
     image = &_pipeline.picture()->image;
   }
   if (!image || image->isNull()) return;
-  const PrCropValues& crop = _pipeline.appliedCrop();
-  const PrTurnedContent turned = applyPrFlipRotateTransform(*source.size, crop.flipH, crop.flipV, crop.rotation90, crop.angle);
-  const auto clip = prCropClip(turned.size, crop);
+  const Layout layout = _layoutOf(*source.size);
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setClipRect(pictureRect());
   painter.translate(_viewport.drawOffset());
   painter.scale(_viewport.drawScale(), _viewport.drawScale());
-  if (clip) painter.translate(-clip->origin);
-  painter.setTransform(turned.transform, true);
+  if (layout.clip) painter.translate(-layout.clip->origin);
+  painter.setTransform(layout.turned.transform, true);
   painter.drawImage(QRectF(QPointF(0, 0), *source.size), *image);
   painter.restore();
 }
 
 void PrPreviewWidget::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !_contentSize()) return;
+  if (event->button() != Qt::LeftButton || !_contentSize() || _pipeline.cropMode().active()) return;
   _dragFrom = event->position();
 }
 
@@ -148,7 +176,7 @@ void PrPreviewWidget::mouseMoveEvent(QMouseEvent* event) {
 void PrPreviewWidget::mouseReleaseEvent(QMouseEvent*) { _dragFrom.reset(); }
 
 void PrPreviewWidget::wheelEvent(QWheelEvent* event) {
-  if (!_contentSize()) return;
+  if (!_contentSize() || _pipeline.cropMode().active()) return;
   // A wheel turned towards the user scrolls down, which zooms out.
   _viewport.wheelZoom(event->position(), -event->angleDelta().y());
   Q_EMIT viewChanged();

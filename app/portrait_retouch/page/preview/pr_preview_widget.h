@@ -1,6 +1,8 @@
 // The live preview: the picture the pipeline holds, laid out with the applied mirrors, turns and crop,
 // zoomed and panned in the viewport, with the busy note while the engine renders. Black while there is no
 // picture. While show-original is held the original is shown in the same place, once its size is known.
+// While the crop tool is open the whole photo is shown with the mirrors, turns and angle being edited,
+// under the crop overlay, which takes all pointer input.
 #pragma once
 
 #include <QWidget>
@@ -8,6 +10,7 @@
 #include "app_export.h"
 #include "portrait_retouch/page/preview/pr_preview_viewport.h"
 
+class PrCropOverlay;
 class PrOriginalRasterImage;
 class PrPreviewPipeline;
 
@@ -29,6 +32,8 @@ class APP_EXPORT PrPreviewWidget : public QWidget {
   void setOriginal(PrOriginalRasterImage* original);
   // Whether the original is the picture on show.
   bool showsOriginal() const { return _source().original; }
+  // Shown only in crop mode.
+  PrCropOverlay* cropOverlay() const { return _cropOverlay; }
 
  Q_SIGNALS:
   // The zoom or the offset may have changed.
@@ -49,6 +54,12 @@ class APP_EXPORT PrPreviewWidget : public QWidget {
   };
   Source _source() const;
   std::optional<QSizeF> _contentSize() const;
+  // The geometry the picture is shown with: the edited one in crop mode, else the applied one.
+  const PrCropValues& _shownGeometry() const;
+  // The turned content and, outside crop mode, the part of it the applied crop keeps.
+  struct Layout;
+  Layout _layoutOf(QSizeF sourceSize) const;
+  void _syncCropOverlay();
   void _paintSource(QPainter& painter, const Source& source);
   void _relayout();
   void _onPipelineChanged();
@@ -56,5 +67,6 @@ class APP_EXPORT PrPreviewWidget : public QWidget {
   PrPreviewPipeline& _pipeline;
   PrPreviewViewport _viewport;
   PrOriginalRasterImage* _original = nullptr;
+  PrCropOverlay* _cropOverlay = nullptr;
   std::optional<QPointF> _dragFrom;
 };
