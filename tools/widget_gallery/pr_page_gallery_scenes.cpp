@@ -82,18 +82,18 @@ class PageScene final : public QWidget {
     _state = std::make_unique<PrPageState>(PrPageStateDeps{.database = *_database, .events = _bus}, _project);
     _state->start();
     galleryRunToEnd(_state->idle());
+    _pipeline.start();  // before crop mode, so the preview shows its overlay
     if (panel == 2) {
       _state->enterCropMode();
     } else {
       _state->switchAdjustPanel(static_cast<PrPanel>(panel));
     }
-    _pipeline.start();
     _state->emitPreviewUpdate();
     galleryRunToEnd(_pipeline.idle());
     galleryRunToEnd(_state->idle());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _page = new PrProjectDetailPage(*_state, _pipeline, _bus, systemAppClock(), this);
+    _page = new PrProjectDetailPage(*_state, _pipeline, _bus, systemAppClock(), PrPageShell{}, this);
     layout->addWidget(_page);
   }
   ~PageScene() override {

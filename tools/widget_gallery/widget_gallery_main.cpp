@@ -42,6 +42,7 @@
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/custom_slider_builders.h"
 #include "page/component/common/desktop_image_drop_target.h"
+#include "page/component/common/pr_embedded_raw_jpeg_fade_in.h"
 #include "page/component/common/fade_in_image_widget.h"
 #include "page/component/common/flat_triple_switch.h"
 #include "page/component/common/lazy_project_list_grid.h"
@@ -150,6 +151,25 @@ std::unique_ptr<QWidget> fadeInImageScene() {
   return std::move(*created);
 }
 
+// A RAW photo's embedded preview beside the look of a photo without one.
+std::unique_ptr<QWidget> embeddedRawJpegScene() {
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  samplePhoto({600, 400}).save(&buffer, "JPG");
+  const auto extract = [jpeg](QString) -> QCoro::Task<QByteArray> { co_return jpeg; };
+  const auto box = [&](const char* path) {
+    return new PrEmbeddedRawJpegFadeIn(
+        {.path = QString::fromLatin1(path), .cacheWidth = 300, .fit = ImageFit::Cover, .width = 150, .height = 100}, extract);
+  };
+  auto* row = new QWidget;
+  auto* layout = new QHBoxLayout(row);
+  layout->addWidget(box("/shoot/IMG_1.NEF"));
+  layout->addWidget(box("/shoot/IMG_2.jpg"));
+  layout->addStretch(1);
+  return page({row});
+}
+
 std::unique_ptr<QWidget> listedFileDialogScene() {
   std::unique_ptr<QFileDialog> dialog = fileDialogScene();
   if (!waitForFileDialogListing(*dialog)) std::fprintf(stderr, "the file dialog did not list its folder\n");
@@ -222,6 +242,7 @@ int main(int argc, char** argv) {
       {"lazy_project_list_grid.png", {760, 620}, gridScene},
       {"desktop_image_drop_target.png", {400, 240}, dropTargetScene},
       {"fade_in_image.png", {300, 200}, fadeInImageScene},
+      {"pr_embedded_raw_jpeg.png", {380, 150}, embeddedRawJpegScene},
       {"face_cluster_pane.png", {1000, 700}, [] { return faceClusterPaneScene(samplePhoto); }},
       {"face_box_avatars.png", {420, 180}, [] { return faceBoxAvatarsScene(samplePhoto); }},
       {"jigsaw_grid_preview.png", {700, 560}, [] { return jigsawGridPreviewScene(samplePhoto); }},

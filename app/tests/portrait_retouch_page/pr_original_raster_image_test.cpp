@@ -16,18 +16,11 @@
 #include "portrait_retouch/page/raw/pr_original_raster_image.h"
 #include "run_until_done.h"
 #include "support/project_pane_probe.h"
+#include "support/encoded_image.h"
 
 namespace {
 
-QByteArray jpegOf(QSize size, QColor colour) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG", 90);
-  return bytes;
-}
+using test_support::jpegOf;
 
 class PrOriginalRasterImageTest : public ::testing::Test {
  protected:
