@@ -76,6 +76,14 @@ struct PrProjectDetailRoute::Parts {
             .clock = services.clock,
             .originalBytes = prOriginalBytesFrom(rawCache),
             .imageDimensions = engineImageDimensions(services.engine),
+            .log = {},
+            .preloadOriginal =
+                [this](QString path, std::optional<std::int64_t> imageId, QString cacheDir, PrPixelSize size) {
+                  return original.preload(PrOriginalRasterInputs{.path = std::move(path),
+                                                                 .imageId = imageId,
+                                                                 .cacheDir = std::move(cacheDir),
+                                                                 .portrait = size.width < size.height});
+                },
         }) {}
 
   // Destroyed in reverse: the users before what they use.

@@ -105,4 +105,36 @@ TEST_F(PrOriginalRasterImageTest, ALoadForAPhotoNoLongerShownIsDropped) {
   EXPECT_EQ(original.image().size(), QSize(200, 100)) << "the RAW's late development does not replace it";
 }
 
+TEST_F(PrOriginalRasterImageTest, APreloadedOriginalIsShownAtOnceAndOnlyTheLastFewAreKept) {
+  std::vector<QString> photos;
+  for (int i = 0; i < 4; ++i) {
+    photos.push_back(dir.filePath(QStringLiteral("p%1.jpg").arg(i)));
+    write(photos.back(), jpegOf(QSize(2400, 3600), QColor::fromHsv(60 * i, 200, 200)));
+  }
+  const auto inputs = [&](int i) {
+    return PrOriginalRasterInputs{.path = photos[static_cast<std::size_t>(i)], .imageId = i, .cacheDir = cacheDir, .portrait = true};
+  };
+  for (int i = 0; i < 4; ++i) test_support::runUntilDone(original.preload(inputs(i)));
+  EXPECT_FALSE(original.isPreloaded(inputs(0))) << "the oldest gave way";
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(original.isPreloaded(inputs(i))) << i;
+  original.setInputs(inputs(3));
+  ASSERT_EQ(original.state(), PrOriginalRasterImage::State::Shown) << "in the same frame";
+  EXPECT_EQ(original.image().size(), QSize(1333, 2000)) << "a portrait is limited by its height";
+
+  test_support::runUntilDone(original.preload({.path = dir.filePath(QStringLiteral("gone.jpg")), .imageId = 9, .cacheDir = {}, .portrait = false}));
+  EXPECT_FALSE(original.isPreloaded({.path = dir.filePath(QStringLiteral("gone.jpg")), .imageId = 9, .cacheDir = {}, .portrait = false}))
+      << "a failed pre-load keeps nothing";
+}
+
+TEST_F(PrOriginalRasterImageTest, ARawPreloadDevelopsOnceThroughTheCache) {
+  const PrOriginalRasterInputs shot{.path = raw, .imageId = 7, .cacheDir = cacheDir, .portrait = false};
+  test_support::runUntilDone(original.preload(shot));
+  EXPECT_EQ(developments, 1);
+  original.setInputs(shot);
+  EXPECT_EQ(original.state(), PrOriginalRasterImage::State::Shown);
+  EXPECT_EQ(original.image().size(), QSize(2000, 1333));
+  settleLoads();
+  EXPECT_EQ(developments, 1) << "showing it develops nothing more";
+}
+
 }  // namespace

@@ -51,7 +51,8 @@ class PrPreviewPipelineTest : public ::testing::Test {
                                                                           .clock = clock,
                                                                           .originalBytes = {},
                                                                           .imageDimensions = dimensions,
-                                                                          .log = [this](const QString& line) { logs << line; }});
+                                                                          .log = [this](const QString& line) { logs << line; },
+                                                                          .preloadOriginal = preloader()});
     QObject::connect(pipeline.get(), &PrPreviewPipeline::pictureChanged, [this] {
       if (pipeline->picture()) ++picturesShown;
     });
@@ -124,6 +125,14 @@ class PrPreviewPipelineTest : public ::testing::Test {
   PrRetouchingService service{engine, [](QString) -> QCoro::Task<> { co_return; }};
   // The original's size lookup; none: sizes are not looked up.
   std::function<QCoro::Task<PrPixelSize>(QString)> dimensions;
+  // Each pre-load asked for, as "path width×height".
+  QStringList preloads;
+  std::function<QCoro::Task<>(QString, std::optional<std::int64_t>, QString, PrPixelSize)> preloader() {
+    return [this](QString path, std::optional<std::int64_t>, QString, PrPixelSize size) -> QCoro::Task<> {
+      preloads << QStringLiteral("%1 %2×%3").arg(QFileInfo(path).fileName()).arg(size.width).arg(size.height);
+      co_return;
+    };
+  }
   std::unique_ptr<PrPreviewPipeline> pipeline;
   std::vector<EventSubscription> subscriptions;
   std::vector<PrHistogramPtr> histograms, originalHistograms;
@@ -538,6 +547,45 @@ TEST_F(PrPreviewOriginalTest, WithoutAPictureTheOriginalIsLaidOutAtItsOwnSizeOnc
   EXPECT_NEAR(widget->pictureRect().width() / widget->pictureRect().height(), 40.0 / 30.0, 1e-6)
       << "the original's own proportions";
   EXPECT_GT(shownAt(widget->pictureRect().center().toPoint()).red(), 200);
+}
+
+// The original is pre-loaded for the show-original view once its size is known, and again on later
+// requests for the same photo without asking for the size anew.
+class PrPreviewPreloadTest : public PrPreviewPipelineTest {
+ protected:
+  void SetUp() override {
+    dimensions = [this](QString path) -> QCoro::Task<PrPixelSize> {
+      sizeAsks << QFileInfo(path).fileName();
+      co_await sizeGate.pass();
+      co_return PrPixelSize{.width = 40, .height = 30};
+    };
+    PrPreviewPipelineTest::SetUp();
+  }
+  QStringList sizeAsks;
+  AnswerGate sizeGate;
+};
+
+TEST_F(PrPreviewPreloadTest, TheOriginalIsPreloadedOnceItsSizeIsKnownAndAgainWithoutAskingAnew) {
+  request(photoA, 1, edited(10));
+  settle();
+  EXPECT_EQ(preloads, QStringList{QStringLiteral("a.jpg 40×30")});
+  request(photoA, 1, edited(20));
+  settle();
+  EXPECT_EQ(sizeAsks, QStringList{QStringLiteral("a.jpg")}) << "the known size is not asked again";
+  EXPECT_EQ(preloads, (QStringList{QStringLiteral("a.jpg 40×30"), QStringLiteral("a.jpg 40×30")}));
+}
+
+TEST_F(PrPreviewPreloadTest, ASizeThatArrivesAfterASwitchIsNotStoredNorPreloaded) {
+  sizeGate.close();
+  request(photoA, 1, edited(10));
+  settle();
+  request(photoB, 2, edited(10));
+  settle();
+  sizeGate.open();
+  settle();
+  EXPECT_FALSE(pipeline->originalSize(photoA)) << "A's late size";
+  EXPECT_TRUE(pipeline->originalSize(photoB));
+  EXPECT_EQ(preloads, QStringList{QStringLiteral("b.jpg 40×30")});
 }
 
 }  // namespace

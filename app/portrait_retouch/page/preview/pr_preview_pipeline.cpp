@@ -144,9 +144,13 @@ void PrPreviewPipeline::_handlePreviewUpdateEvent(const QVariant& payload) {
     _refitPending = true;
     Q_EMIT changed();
   }
-  if (event.path && !event.path->isEmpty() &&
-      (pathChanged || cropChanged || !_originalDimensions.contains(*event.path))) {
-    _start(_refreshImageDimensions(*event.path, event.imageId, event.cacheDir));
+  if (event.path && !event.path->isEmpty()) {
+    const std::optional<PrPixelSize> known = originalSize(*event.path);
+    if (pathChanged || cropChanged || !known) {
+      _start(_refreshImageDimensions(*event.path, event.imageId, event.cacheDir));
+    } else {
+      _preloadOriginal(*event.path, event.imageId, *known);
+    }
   }
   _dispatchPreview(PrPendingPreview{.path = event.path,
                                     .imageId = event.imageId,
@@ -445,4 +449,9 @@ QCoro::Task<> PrPreviewPipeline::_refreshImageDimensions(QString path, std::opti
   if (!size || !self || !_alive() || _shown.path != path) co_return;
   _originalDimensions[path] = *size;
   Q_EMIT changed();
+  _preloadOriginal(path, imageId, *size);
+}
+
+void PrPreviewPipeline::_preloadOriginal(const QString& path, std::optional<std::int64_t> imageId, PrPixelSize size) {
+  if (_deps.preloadOriginal) _start(_deps.preloadOriginal(path, imageId, _cacheDir.value_or(QString()), size));
 }

@@ -41,6 +41,10 @@ struct PrPreviewPipelineDeps {
   // The pixel size of a picture file; throws on failure. None: sizes are not looked up.
   std::function<QCoro::Task<PrPixelSize>(QString path)> imageDimensions{};
   std::function<void(const QString&)> log{};
+  // Decodes an original ahead of the show-original view, its pixel size known; failures are its own.
+  // None: nothing is pre-loaded.
+  std::function<QCoro::Task<>(QString path, std::optional<std::int64_t> imageId, QString cacheDir, PrPixelSize size)>
+      preloadOriginal{};
 };
 
 struct PrPendingPreview {
@@ -123,6 +127,7 @@ class APP_EXPORT PrPreviewPipeline : public QObject {
                                          const char* event);
   QCoro::Task<> _publishOriginalHistogram(QString path, std::optional<std::uint64_t> generation, const char* event);
   QCoro::Task<> _refreshImageDimensions(QString path, std::optional<std::int64_t> imageId, QString cacheDir);
+  void _preloadOriginal(const QString& path, std::optional<std::int64_t> imageId, PrPixelSize size);
 
   PrPreviewPipelineDeps _deps;
   bool _disposed = false;

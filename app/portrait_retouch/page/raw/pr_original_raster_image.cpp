@@ -1,6 +1,7 @@
 #include "portrait_retouch/page/raw/pr_original_raster_image.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <exception>
 
 #include "portrait_retouch/page/preview/pr_file_read.h"
@@ -18,6 +19,10 @@ QImage limited(const QImage& image, bool portrait) {
   return image;
 }
 
+bool samePhoto(const PrOriginalRasterInputs& a, const PrOriginalRasterInputs& b) {
+  return a.path == b.path && a.imageId == b.imageId && a.cacheDir == b.cacheDir;
+}
+
 }  // namespace
 
 PrOriginalRasterImage::PrOriginalRasterImage(PrCameraRawPreviewCache& cache, std::shared_ptr<AppClock> clock,
@@ -27,10 +32,9 @@ PrOriginalRasterImage::PrOriginalRasterImage(PrCameraRawPreviewCache& cache, std
 PrOriginalRasterImage::~PrOriginalRasterImage() = default;
 
 void PrOriginalRasterImage::setInputs(PrOriginalRasterInputs inputs) {
-  const bool samePhoto =
-      inputs.path == _inputs.path && inputs.imageId == _inputs.imageId && inputs.cacheDir == _inputs.cacheDir;
+  const bool unchanged = samePhoto(inputs, _inputs);
   _inputs = std::move(inputs);
-  if (samePhoto && (_state != State::Loading || !_image.isNull())) return;
+  if (unchanged && (_state != State::Loading || !_image.isNull())) return;
   ++_generation;
   if (_inputs.path.isEmpty()) {
     _image = {};
@@ -38,6 +42,7 @@ void PrOriginalRasterImage::setInputs(PrOriginalRasterInputs inputs) {
     Q_EMIT changed();
     return;
   }
+  if (_showPreloaded()) return;
   const bool raw = isCameraRawPath(_inputs.path);
   if (raw && _readCachedRaw()) return;
   if (raw) {
@@ -58,21 +63,49 @@ bool PrOriginalRasterImage::_readCachedRaw() {
   return true;
 }
 
-QCoro::Task<> PrOriginalRasterImage::_load(PrOriginalRasterInputs inputs, std::uint64_t generation, bool raw) {
+bool PrOriginalRasterImage::isPreloaded(const PrOriginalRasterInputs& inputs) const {
+  return std::any_of(_preloaded.begin(), _preloaded.end(),
+                     [&](const Preloaded& entry) { return samePhoto(entry.inputs, inputs); });
+}
+
+bool PrOriginalRasterImage::_showPreloaded() {
+  const auto found = std::find_if(_preloaded.begin(), _preloaded.end(),
+                                  [&](const Preloaded& entry) { return samePhoto(entry.inputs, _inputs); });
+  if (found == _preloaded.end()) return false;
+  _show(limited(found->image, _inputs.portrait));
+  return true;
+}
+
+QCoro::Task<> PrOriginalRasterImage::preload(PrOriginalRasterInputs inputs) {
+  if (inputs.path.isEmpty() || isPreloaded(inputs)) co_return;
+  const QPointer<PrOriginalRasterImage> self(this);
+  QImage decoded = co_await _decodeOriginal(inputs, isCameraRawPath(inputs.path), kPreloadQuality);
+  if (!self || decoded.isNull() || isPreloaded(inputs)) co_return;
+  _preloaded.push_front(Preloaded{inputs, limited(decoded, inputs.portrait)});
+  if (_preloaded.size() > kPreloadedKept) _preloaded.pop_back();
+}
+
+// Null when the original cannot be read or decoded.
+QCoro::Task<QImage> PrOriginalRasterImage::_decodeOriginal(PrOriginalRasterInputs inputs, bool raw,
+                                                           std::uint8_t quality) {
   const QPointer<PrOriginalRasterImage> self(this);
   std::optional<QByteArray> bytes;
   try {
     if (raw) {
-      bytes = co_await _cache.decodeCached(inputs.path, kMaxSide, inputs.imageId, inputs.cacheDir, kQuality);
+      bytes = co_await _cache.decodeCached(inputs.path, kMaxSide, inputs.imageId, inputs.cacheDir, quality);
     } else {
       bytes = (co_await prReadWholeFile(inputs.path)).bytes;
     }
   } catch (const std::exception&) {
-    bytes.reset();  // the failed look below tells the user
+    bytes.reset();
   }
-  if (!self || generation != _generation) co_return;
-  QImage decoded;
-  if (bytes) decoded = co_await prDecodePicture(*bytes);
+  if (!self || !bytes) co_return QImage();
+  co_return co_await prDecodePicture(*bytes);
+}
+
+QCoro::Task<> PrOriginalRasterImage::_load(PrOriginalRasterInputs inputs, std::uint64_t generation, bool raw) {
+  const QPointer<PrOriginalRasterImage> self(this);
+  QImage decoded = co_await _decodeOriginal(inputs, raw, kQuality);
   if (!self || generation != _generation) co_return;
   if (decoded.isNull()) {
     _state = State::Failed;
