@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pr_page_fixture.h"
+#include "support/answer_gate.h"
 
 namespace {
 
@@ -290,6 +291,63 @@ TEST_F(PrPhotoActionsTest, CancellingTheTaskStopsTheExportAndClearsTheBusyFlag) 
   await(page->cancelTask());
   EXPECT_EQ(cancels, 1);
   EXPECT_FALSE(page->isExporting());
+}
+
+// Shoot times of imported photos, filled in beside the user's work: "IMG_<n>.jpg" was taken at n × 1000.
+class PrShootBackfillTest : public PrPhotoActionsTest {
+ protected:
+  void SetUp() override {
+    PrPhotoActionsTest::SetUp();
+    deps = [this](PrPageStateDeps& d) {
+      d.feedback = feedback.get();
+      d.resolveShootTime = [this](QString path) -> QCoro::Task<std::int64_t> {
+        const QString name = QFileInfo(path).completeBaseName();
+        asked << name;
+        co_await gate.pass();
+        co_return name.mid(4).toLongLong() * 1000;
+      };
+    };
+  }
+  std::vector<std::optional<std::int64_t>> shootTimes() const {
+    std::vector<std::optional<std::int64_t>> times;
+    for (const PrImage& photo : page->photos()) times.push_back(photo.shootTimeMs);
+    return times;
+  }
+  QStringList asked;
+  AnswerGate gate;
+};
+
+TEST_F(PrShootBackfillTest, ImportedPhotosGetTheirShootTimesWithoutMovingTheCurrentPhotoOrSelection) {
+  open();
+  import(files(3));
+  EXPECT_EQ(asked, (QStringList{QStringLiteral("IMG_0"), QStringLiteral("IMG_1"), QStringLiteral("IMG_2")}));
+  EXPECT_EQ(shootTimes(), (std::vector<std::optional<std::int64_t>>{0, 1000, 2000}));
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT shoot_time_ms FROM pr_images WHERE path LIKE '%IMG_2.jpg'")), 2000);
+  page->handlePhotoTap(2, {});
+  settle();
+  page->handlePhotoTap(0, {.shift = false, .control = true});
+  settle();
+  asked.clear();
+  import(files(1, 3));
+  EXPECT_EQ(asked, QStringList{QStringLiteral("IMG_3")}) << "photos with a time are not read again";
+  EXPECT_EQ(page->currentIndex(), 2);
+  EXPECT_EQ(page->selectedIndices(), std::set<int>{0});
+  EXPECT_EQ(shootTimes().back(), 3000);
+}
+
+TEST_F(PrShootBackfillTest, AReloadStopsTheRunningFillInBetweenPhotos) {
+  open();
+  gate.close();
+  await(page->importPaths(files(3)));
+  ASSERT_EQ(asked, QStringList{QStringLiteral("IMG_0")});
+  await(page->reloadPhotos());  // a new fill-in starts over the photos still without a time
+  ASSERT_EQ(asked, (QStringList{QStringLiteral("IMG_0"), QStringLiteral("IMG_0")}));
+  gate.open();
+  settle();
+  EXPECT_EQ(asked, (QStringList{QStringLiteral("IMG_0"), QStringLiteral("IMG_0"), QStringLiteral("IMG_1"),
+                                QStringLiteral("IMG_2")}))
+      << "the stopped run reads no further photo";
+  EXPECT_EQ(shootTimes(), (std::vector<std::optional<std::int64_t>>{0, 1000, 2000}));
 }
 
 TEST_F(PrPhotoActionsTest, TheCompareKeyShowsTheOriginalUntilReleasedOrClosed) {

@@ -161,6 +161,7 @@ QCoro::Task<> PrPageState::_loadPhotos() {
   _currentIndex = _indexOfImageId(openId);
   _currentPanel = _panelBeforeCrop = panel;
   Q_EMIT changed();
+  _startShootBackfillFor(_photos);
   co_await _loadCurrentXmp();
   if (!self || !_mounted) co_return;
   _start(_loadAllCropDisplayInfo());
@@ -461,6 +462,8 @@ QCoro::Task<> PrPageState::reloadPhotos() {
   if (_currentIndex >= count && count > 0) _currentIndex = count - 1;
   std::erase_if(_selectedIndices, [&](int i) { return i >= count || i == _currentIndex; });
   Q_EMIT changed();
+  ++_shootBackfillGeneration;  // a fill-in over the rows read before stops here
+  _startShootBackfillFor(_photos);
   co_await _loadCurrentXmp();
   if (!self || !_mounted) co_return;
   _start(_loadAllCropDisplayInfo());

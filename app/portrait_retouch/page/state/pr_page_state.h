@@ -54,6 +54,8 @@ struct PrPageStateDeps {
   FilePickers pickers{};
   // Stops the running export; none: there is nothing to stop.
   std::function<QCoro::Task<>()> cancelExport{};
+  // When a photo was taken (EXIF date, else file time, else 0); none: read off the interface thread.
+  std::function<QCoro::Task<std::int64_t>(QString path)> resolveShootTime{};
   // Reads a photo's sidecar; none: PrXmpUtil::load.
   std::function<QCoro::Task<PrAdjustStatePtr>(QString projectPath, std::int64_t imageId)> loadSidecar{};
 };
@@ -169,6 +171,12 @@ class APP_EXPORT PrPageState : public QObject {
   QCoro::Task<> _deleteTargets(std::vector<PrImage> targets);
   void _startImport(QCoro::Task<> import);
   QCoro::Task<> _importDroppedItems(std::vector<DropItem> items);
+  void _startShootBackfillFor(const std::vector<PrImage>& rows);
+  bool _isShootBackfillCurrent(std::uint64_t generation) const {
+    return _mounted && _shootBackfillGeneration == generation;
+  }
+  QCoro::Task<> _runShootBackfill(std::uint64_t generation, std::vector<PrImage> pending);
+  QCoro::Task<std::int64_t> _resolveShootTime(QString path);
   QCoro::Task<> _pickFilesAndImport();
   QCoro::Task<> _pickFolderAndImport();
 
@@ -205,6 +213,8 @@ class APP_EXPORT PrPageState : public QObject {
   bool _isExporting = false;
   bool _isSyncing = false;
   bool _comparing = false;
+  // Each fill-in of shoot times runs under one number; a newer one, or a reload, stops the older.
+  std::uint64_t _shootBackfillGeneration = 0;
   PrUndoRedoManager _undoRedo;
   std::shared_ptr<SharedCompletion> _lastSave;
 
