@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QNativeGestureEvent>
 #include <QWheelEvent>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -377,6 +378,12 @@ class PrPreviewWidgetTest : public PrPreviewPipelineTest {
     QCoreApplication::sendEvent(handle, &wheel);
   }
 
+  void pinchAt(QPoint at, Qt::NativeGestureType type, double value = 0) {
+    QNativeGestureEvent gesture(type, QPointingDevice::primaryPointingDevice(), 2, QPointF(at), QPointF(at),
+                                QPointF(window.mapToGlobal(at)), value, QPointF());
+    QCoreApplication::sendEvent(window.windowHandle(), &gesture);
+  }
+
   QWidget window;
   PrPreviewWidget* widget = nullptr;
 };
@@ -410,6 +417,25 @@ TEST_F(PrPreviewWidgetTest, AWheelTurnUnderThePointerZooms) {
   EXPECT_FALSE(widget->viewport().autoFit());
   wheelAt(QPoint(200, 100), -2);
   EXPECT_LT(widget->viewport().scale(), fitted);
+}
+
+TEST_F(PrPreviewWidgetTest, ATrackpadPinchZoomsInDampedStepsAndNotInCropMode) {
+  engine.openFrame = engine.renderFrame = packedFrame(200, 100);
+  request(photoA, 1, edited(10));
+  settle();
+  const double fitted = widget->viewport().scale();
+  pinchAt(QPoint(200, 100), Qt::BeginNativeGesture);
+  pinchAt(QPoint(200, 100), Qt::ZoomNativeGesture, 0.1);  // cumulative 1.1
+  pinchAt(QPoint(200, 100), Qt::ZoomNativeGesture, 0.1);  // cumulative 1.21
+  pinchAt(QPoint(200, 100), Qt::EndNativeGesture);
+  EXPECT_NEAR(widget->viewport().scale(), fitted * 1.02 * 1.02, 1e-9) << "two steps of 1.1, each damped to 1.02";
+  EXPECT_FALSE(widget->viewport().autoFit());
+  events.emit(QString::fromLatin1(kPrCropModeChanged), QVariant::fromValue(PrCropModeEvent{.entering = true, .crop = {}}));
+  settle();
+  const double cropping = widget->viewport().scale();
+  pinchAt(QPoint(200, 100), Qt::BeginNativeGesture);
+  pinchAt(QPoint(200, 100), Qt::ZoomNativeGesture, 0.5);
+  EXPECT_EQ(widget->viewport().scale(), cropping) << "the overlay has the pointer";
 }
 
 TEST_F(PrPreviewWidgetTest, ADragPansAZoomedPictureWithinItsBoundsAndLeavesTheFit) {

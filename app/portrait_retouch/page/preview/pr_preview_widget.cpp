@@ -1,6 +1,7 @@
 #include "portrait_retouch/page/preview/pr_preview_widget.h"
 
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -182,4 +183,27 @@ void PrPreviewWidget::wheelEvent(QWheelEvent* event) {
   Q_EMIT viewChanged();
   update();
   event->accept();
+}
+
+bool PrPreviewWidget::event(QEvent* event) {
+  if (event->type() != QEvent::NativeGesture) return QWidget::event(event);
+  auto* gesture = static_cast<QNativeGestureEvent*>(event);
+  if (!_contentSize() || _pipeline.cropMode().active()) return QWidget::event(event);
+  switch (gesture->gestureType()) {
+    case Qt::BeginNativeGesture:
+      _pinchScale = 1.0;
+      _viewport.panZoomStart();
+      break;
+    case Qt::ZoomNativeGesture:
+      // Each update carries the change of scale since the one before.
+      _pinchScale *= 1.0 + gesture->value();
+      _viewport.panZoomUpdate(gesture->position(), QPointF(), _pinchScale);
+      Q_EMIT viewChanged();
+      update();
+      break;
+    default:
+      return QWidget::event(event);
+  }
+  event->accept();
+  return true;
 }

@@ -43,6 +43,8 @@ class APP_EXPORT PrPreviewWidget : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // A trackpad pinch (the platform's zoom gesture) zooms about the pointer.
+  bool event(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -69,4 +71,5 @@ class APP_EXPORT PrPreviewWidget : public QWidget {
   PrOriginalRasterImage* _original = nullptr;
   PrCropOverlay* _cropOverlay = nullptr;
   std::optional<QPointF> _dragFrom;
+  double _pinchScale = 1.0;  // the running pinch's cumulative scale
 };
