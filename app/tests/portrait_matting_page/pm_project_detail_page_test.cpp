@@ -1,10 +1,12 @@
 // The matting project page over a real database and a recording engine, in a shown window, driven as a user
 // does: the empty project's upload box, the photo list with its count and the sync button's rule, an
 // unreadable size that keeps its message, the content key and the compare button held through the window, a
-// background picked just before closing still written, and the engine released when the page goes.
+// background picked just before closing still written, the sync dialog's choice copied to the other photo, and
+// the engine released when the page goes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -22,6 +24,7 @@
 #include "portrait_matting/page/detail/pm_project_detail_page.h"
 #include "portrait_matting/page/pm_background_swatch_grid.h"
 #include "portrait_matting/page/pm_subject_overlay.h"
+#include "portrait_matting/page/pm_sync_settings_dialog.h"
 #include "portrait_matting/service/portrait_matting_service.h"
 #include "support/project_pane_probe.h"
 #include "utils/event_bus.h"
@@ -255,6 +258,51 @@ TEST_F(PmProjectDetailPageTest, TheDeleteButtonShowsUnderThePointerAndRemovesTha
   EXPECT_EQ(page->logic().images()[0].path, QStringLiteral("/shots/a.jpg"));
   EXPECT_EQ(page->photoList()->thumbnailCount(), 1);
   EXPECT_EQ(page->countLabel()->text(), QStringLiteral("共 1 张照片"));
+}
+
+TEST_F(PmProjectDetailPageTest, TheSyncDialogHandsItsChoiceToTheOtherPhotos) {
+  open();
+  importPhotos({"/shots/a.jpg", "/shots/b.jpg"});
+  auto* grid = page->findChild<PmBackgroundSwatchGrid*>();
+  ASSERT_NE(grid, nullptr);
+  clickInWindow(grid, grid->cellRect(3).center().toPoint());
+  const auto dialog = [this] { return page->findChild<PortraitMattingSyncSettingsDialog*>(); };
+  const auto checks = [&dialog] {
+    std::vector<bool> shown;
+    for (int row = 0; row < 4; ++row) shown.push_back(dialog()->optionCheck(row)->isChecked());
+    return shown;
+  };
+
+  clickInWindow(page->syncButton());
+  ASSERT_NE(dialog(), nullptr);
+  ASSERT_TRUE(dialog()->isVisible());
+  EXPECT_EQ(dialog()->title(), QStringLiteral("同步设置"));
+  EXPECT_LE(dialog()->width(), 360);
+  const QString summary = dialog()->summary()->text();
+  EXPECT_TRUE(summary.startsWith(QStringLiteral("将当前照片的设置同步到其余 ")));
+  EXPECT_TRUE(summary.contains(QStringLiteral(">1</span> 张照片"))) << summary.toStdString();
+  EXPECT_EQ(checks(), std::vector<bool>(4, true));
+  for (QPushButton* row : dialog()->optionRows()) clickInWindow(row);
+  EXPECT_EQ(checks(), std::vector<bool>(4, false));
+  EXPECT_FALSE(dialog()->confirmButton()->isEnabled());
+  clickInWindow(dialog()->optionRows()[2]);
+  EXPECT_EQ(checks(), (std::vector<bool>{false, false, true, false}));
+  EXPECT_TRUE(dialog()->confirmButton()->isEnabled());
+  clickInWindow(dialog()->cancelButton());
+  ASSERT_TRUE(test_support::settleUntil([&dialog] { return dialog() == nullptr; }));
+  EXPECT_EQ(page->logic().images()[1].backgroundIndex, 0) << "cancelled: nothing copied";
+
+  clickInWindow(page->syncButton());
+  ASSERT_NE(dialog(), nullptr);
+  EXPECT_EQ(checks(), std::vector<bool>(4, true)) << "the choice is not remembered";
+  for (int row : {1, 2, 3}) clickInWindow(dialog()->optionRows()[std::size_t(row)]);
+  const std::size_t barsBefore = bars->bars.size();
+  clickInWindow(dialog()->confirmButton());
+  ASSERT_TRUE(test_support::settleUntil([this, barsBefore] { return bars->bars.size() > barsBefore; }));
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_EQ(bars->bars.back().content, QStringLiteral("已将设置同步到 1 张照片"));
+  EXPECT_EQ(page->logic().images()[1].backgroundIndex, 3);
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT background_index FROM pm_images WHERE path = '/shots/b.jpg'")), 3);
 }
 
 }  // namespace
