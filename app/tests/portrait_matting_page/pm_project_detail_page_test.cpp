@@ -2,13 +2,15 @@
 // does: the empty project's upload box, the photo list with its count and the sync button's rule, an
 // unreadable size that keeps its message, the content key and the compare button held through the window, a
 // background picked just before closing still written, the sync dialog's choice copied to the other photo, and
-// the engine released when the page goes.
+// the engine released when the page goes; the photo list's scroll bar shown only under the pointer and the
+// list kept where it stood when a photo further down is selected.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QtEndian>
 #include <memory>
@@ -303,6 +305,47 @@ TEST_F(PmProjectDetailPageTest, TheSyncDialogHandsItsChoiceToTheOtherPhotos) {
   EXPECT_EQ(bars->bars.back().content, QStringLiteral("已将设置同步到 1 张照片"));
   EXPECT_EQ(page->logic().images()[1].backgroundIndex, 3);
   EXPECT_EQ(queryInt(QStringLiteral("SELECT background_index FROM pm_images WHERE path = '/shots/b.jpg'")), 3);
+}
+
+TEST_F(PmProjectDetailPageTest, TheListScrollbarShowsUnderThePointerAndTheListStaysWhereItStood) {
+  open();
+  importPhotos({"/shots/0.jpg", "/shots/1.jpg"});
+  const auto pointAt = [this](QWidget* widget, QPoint local) { return widget->mapTo(page.get(), local); };
+  QTest::mouseMove(page->windowHandle(), pointAt(page->photoList()->thumbnail(0), {40, 40}));
+  settle();
+  EXPECT_FALSE(page->photoList()->scrollbar()->isVisible()) << "two photos fit: nothing to scroll";
+
+  QStringList more;
+  for (int i = 2; i < 12; ++i) more << QStringLiteral("/shots/%1.jpg").arg(i);
+  importPhotos(more);  // its overlay covers the list for a while
+  QTest::mouseMove(page->windowHandle(), pointAt(page->photoList()->thumbnail(0), {30, 30}));
+  settle();
+  QScrollBar* bar = page->photoList()->scrollbar();
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->width(), PmPhotoList::kScrollbarWidth);
+  EXPECT_EQ(page->photoList()->thumbnail(0)->width(), 80) << "the bar lies over the list and takes no width";
+
+  const QPoint top = pointAt(bar, {bar->width() / 2, 4});
+  QTest::mousePress(page->windowHandle(), Qt::LeftButton, {}, top);
+  for (int step = 1; step <= 8; ++step) QTest::mouseMove(page->windowHandle(), top + QPoint(0, 100 * step));
+  QTest::mouseRelease(page->windowHandle(), Qt::LeftButton, {}, top + QPoint(0, 800));
+  settle();
+  ASSERT_EQ(bar->value(), bar->maximum()) << "dragged to the end";
+  const int scrolled = bar->value();
+
+  PmPhotoThumbnail* last = page->photoList()->thumbnail(11);
+  QTest::mouseMove(page->windowHandle(), pointAt(last, {30, 30}));  // back over the list after the drag
+  clickInWindow(last, QPoint(30, 30));
+  ASSERT_TRUE(test_support::settleUntil([this] { return page->logic().currentIndex() == 11; }));
+  settle();
+  ASSERT_TRUE(page->photoList()->thumbnail(11)->isCurrent());
+  EXPECT_EQ(page->photoList()->scrollbar()->value(), scrolled) << "selecting did not send the list back to the top";
+  EXPECT_TRUE(page->photoList()->scrollbar()->isVisible()) << "the pointer is still over the rebuilt list";
+
+  QTest::mouseMove(page->windowHandle(), pointAt(page->previewPanel(), page->previewPanel()->rect().center()));
+  settle();
+  EXPECT_FALSE(page->photoList()->scrollbar()->isVisible()) << "hidden once the pointer left the list";
 }
 
 }  // namespace

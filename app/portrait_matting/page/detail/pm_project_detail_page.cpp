@@ -317,16 +317,19 @@ void PmProjectDetailPage::_rebuild() {
   if (_detail->loading()) {
     _central->setCurrentWidget(_ringPage);
   } else if (!images.empty()) {
-    delete _list;
-    _list = new PmPhotoList(PmPhotoListState{.photos = images,
-                                             .currentIndex = _detail->currentIndex(),
-                                             .deleteAllowed = true,
-                                             .addEnabled = true},
-                            _photosPage);
-    connect(_list, &PmPhotoList::selectRequested, this, [this](int index) { _run(_detail->selectImage(index)); });
-    connect(_list, &PmPhotoList::removeRequested, this, [this](int index) { _run(_detail->removeImage(index)); });
-    connect(_list, &PmPhotoList::addRequested, this, [this] { _addFiles(); });
-    static_cast<QHBoxLayout*>(_photosPage->layout())->insertWidget(0, _list);
+    const PmPhotoListState listState{.photos = images,
+                                     .currentIndex = _detail->currentIndex(),
+                                     .deleteAllowed = true,
+                                     .addEnabled = true};
+    if (_list) {
+      _list->setState(listState);
+    } else {
+      _list = new PmPhotoList(listState, _photosPage);
+      connect(_list, &PmPhotoList::selectRequested, this, [this](int index) { _run(_detail->selectImage(index)); });
+      connect(_list, &PmPhotoList::removeRequested, this, [this](int index) { _run(_detail->removeImage(index)); });
+      connect(_list, &PmPhotoList::addRequested, this, [this] { _addFiles(); });
+      static_cast<QHBoxLayout*>(_photosPage->layout())->insertWidget(0, _list);
+    }
     _central->setCurrentWidget(_photosPage);
     _showPreview();
   } else {
