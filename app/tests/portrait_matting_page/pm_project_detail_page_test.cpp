@@ -2,12 +2,14 @@
 // does: the empty project's upload box, the photo list with its count and the sync button's rule, an
 // unreadable size that keeps its message, the content key and the compare button held through the window, a
 // background picked just before closing still written, the sync dialog's choice copied to the other photo, and
-// the engine released when the page goes; the photo list's scroll bar shown only under the pointer and the
+// the engine released when the page goes; the missing model offered, downloaded and then the upload box; the photo list's scroll bar shown only under the pointer and the
 // list kept where it stood when a photo further down is selected.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -16,7 +18,9 @@
 #include <memory>
 #include <optional>
 
+#include "models/fake_model_http.h"
 #include "page/component/common/view_util_loading.h"
+#include "page/component/model_download/model_download_prompt.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "pm_project_fixture.h"
 #include "pm_recording_engine.h"
@@ -28,6 +32,7 @@
 #include "portrait_matting/page/pm_subject_overlay.h"
 #include "portrait_matting/page/pm_sync_settings_dialog.h"
 #include "portrait_matting/service/portrait_matting_service.h"
+#include "service/ai_model/model_download_service.h"
 #include "support/project_pane_probe.h"
 #include "utils/event_bus.h"
 #include "widgets_shared/recording_view_util.h"
@@ -66,7 +71,7 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
             .engine = engine,
             .mattingState = state,
             .loadSpecs = []() -> QCoro::Task<std::optional<IdPhotoSpecsConfig>> { co_return std::nullopt; },
-            .downloads = nullptr,
+            .downloads = downloads,
             .view = bars,
             .readImageSize = [this](QString path) -> QCoro::Task<std::optional<QSizeF>> {
               if (unreadable.contains(path)) co_return std::nullopt;
@@ -112,6 +117,7 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
   std::shared_ptr<RecordingViewUtil> bars = std::make_shared<RecordingViewUtil>();
   QStringList unreadable;
   std::int64_t projectId = 0;
+  ModelDownloadService* downloads = nullptr;  // declared before the page, which it outlives
   std::unique_ptr<PmProjectDetailPage> page;
   int pops = 0;
   bool opened = false;
@@ -346,6 +352,32 @@ TEST_F(PmProjectDetailPageTest, TheListScrollbarShowsUnderThePointerAndTheListSt
   QTest::mouseMove(page->windowHandle(), pointAt(page->previewPanel(), page->previewPanel()->rect().center()));
   settle();
   EXPECT_FALSE(page->photoList()->scrollbar()->isVisible()) << "hidden once the pointer left the list";
+}
+
+TEST_F(PmProjectDetailPageTest, AMissingModelIsOfferedAndOnceDownloadedThePhotosCanComeIn) {
+  const QString url = QStringLiteral("http://models.test/portrait_matting.onnx");
+  const QString destination = QDir(root()).filePath(QStringLiteral("models/portrait_matting.onnx"));
+  model_test::FakeModelHttp http;
+  http.files.insert(url, model_test::FakeModelFile{.body = QByteArray(64, 'm')});
+  http.onGet = [this](const QString&) { engine.missing = {}; };  // the engine finds the file from now on
+  ModelDownloadService service(http);
+  downloads = &service;
+  engine.missing = {{url, destination}};
+  open();
+  ASSERT_EQ(page->currentCentral(), page->emptyState());
+  auto* prompt = page->emptyState()->findChild<ModelDownloadPrompt*>();
+  ASSERT_NE(prompt, nullptr) << "with a download service the page offers the model";
+  EXPECT_EQ(page->emptyState()->findChild<QWidget*>(QStringLiteral("uploadBox")), nullptr);
+
+  clickInWindow(prompt->downloadButton());
+  ASSERT_TRUE(test_support::settleUntil(
+      [this] { return page->emptyState()->findChild<QWidget*>(QStringLiteral("uploadBox")) != nullptr; }));
+  EXPECT_EQ(http.countOf(QStringLiteral("GET ") + url), 1);
+  QFile file(destination);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray(64, 'm'));
+  EXPECT_TRUE(page->logic().modelsReady());
+  page.reset();  // before the service goes
 }
 
 }  // namespace
