@@ -55,6 +55,7 @@
 #include "server/listener_server_runner.h"
 #include "server/server.h"
 #include "server/server_system_seams.h"
+#include "service/ai_model/model_download_service.h"
 #include "service/ai_model/qt_model_http_client.h"
 #include "service/api/account_cloud_session.h"
 #include "service/api/cloud_service_context.h"
@@ -139,6 +140,7 @@ AppLauncher::AppLauncher(AppHostContext host) : _host(std::move(host)), _clock(s
                                       }});
   _engine = std::make_unique<BridgeModelEngineClient>();
   _http = std::make_unique<QtModelHttpClient>();
+  _downloads = std::make_unique<ModelDownloadService>(*_http);
   AppTelemetry& telemetry = TrackingService::instance();
   _inferTelemetry = std::make_unique<OnnxInferTelemetry>(*_engine, telemetry, _clock);
   _engineErrors = std::make_unique<AiEngineErrorTracker>(telemetry, _clock);
@@ -388,7 +390,7 @@ void AppLauncher::installShell() {
                     .engine = *_pmEngine,
                     .mattingState = _pmState,
                     .specs = *_pmSpecs,
-                    .downloads = nullptr,
+                    .downloads = _downloads.get(),
                     .detachedTasks = &_detachedTasks,
                     .clock = _clock,
                 },

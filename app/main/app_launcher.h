@@ -30,6 +30,7 @@ class CrashReporter;
 class DesktopWindow;
 class MainController;
 class MainWindowControl;
+class ModelDownloadService;
 class ModelInitManager;
 class OnnxInferTelemetry;
 class PickServerService;
@@ -91,6 +92,7 @@ class APP_EXPORT AppLauncher {
   std::unique_ptr<StartupMarks> _marks;
   std::unique_ptr<BridgeModelEngineClient> _engine;
   std::unique_ptr<QtModelHttpClient> _http;
+  std::unique_ptr<ModelDownloadService> _downloads;  // the on-demand model downloads, over _http
   std::unique_ptr<OnnxInferTelemetry> _inferTelemetry;
   std::unique_ptr<AiEngineErrorTracker> _engineErrors;
   std::unique_ptr<ModelInitManager> _models;

@@ -1,5 +1,6 @@
 #include "portrait_matting/controller/pm_project_detail_controller.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -292,6 +293,47 @@ QCoro::Task<> PmProjectDetailController::removeImage(int index) {
     std::erase_if(_pending, [](const QCoro::Task<>& task) { return task.isReady(); });
     _pending.push_back(_pipeline->loadMattingPreview(next, true, nextPhoto->edgeAdjust));
   }
+}
+
+QCoro::Task<> PmProjectDetailController::syncSettingsToAllPhotos(std::int64_t sourceId,
+                                                                 PmSyncMattingSettings settings) {
+  const std::shared_ptr<bool> alive = _alive;
+  const PmImage* found = photo(sourceId);
+  if (!settings.any() || !found) co_return;
+  const PmImage source = *found;
+  std::vector<std::int64_t> others;
+  for (const PmImage& image : _images) {
+    if (image.id != sourceId) others.push_back(image.id);
+  }
+  const std::shared_ptr<PmImageRepository> images = _deps.images;
+  const QString folder = _deps.project.path;
+  std::vector<PmImage> changed;
+  try {
+    for (const std::int64_t id : others) {
+      PmImage* target = photo(id);
+      if (!target) continue;
+      pmCopySyncedSettings(source, *target, settings);
+      changed.push_back(*target);
+      if (settings.syncEdgeAdjust) {
+        _pipeline->disposePreviewForImage(id);
+        auto deleting = PmEditStore::deletePreviewCache(folder, id);
+        co_await deleting;
+        if (!*alive) co_return;
+      }
+    }
+    for (const PmImage& image : changed) {
+      auto writing = images->updateImageSettings(image);
+      co_await writing;
+    }
+  } catch (const std::exception& error) {
+    qWarning().noquote() << QStringLiteral("[PortraitMatting] 同步设置失败: %1").arg(QString::fromUtf8(error.what()));
+    co_return;
+  }
+  if (!*alive || !_deps.view.isMounted()) co_return;
+  _deps.view.stateChanged();
+  _deps.view.showInfoBar(PmDetailView::Severity::Success, QString(),
+                         QStringLiteral("已将设置同步到 %1 张照片").arg(changed.size()));
+  emitEvent("pm_project_updated");
 }
 
 QCoro::Task<> PmProjectDetailController::close() {

@@ -17,6 +17,7 @@
 
 #include "app_export.h"
 #include "portrait_matting/data/pm_project.h"
+#include "portrait_matting/data/pm_sync_matting_settings.h"
 #include "portrait_matting/flow/pm_preview_pipeline.h"
 #include "portrait_matting/service/id_photo_specs_config.h"
 #include "utils/app_clock.h"
@@ -85,6 +86,10 @@ class APP_EXPORT PmProjectDetailController final : private PmPreviewHost {
   void scheduleSaveCurrent();
   QCoro::Task<> flushSaveCurrent();
   QCoro::Task<> removeImage(int index);
+  // Copies the chosen settings of the source photo to every other photo, drops the previews a copied edge
+  // adjustment makes stale, and writes the photos; the source itself is left as it is. A failed deletion or
+  // write ends the copying without a message.
+  QCoro::Task<> syncSettingsToAllPhotos(std::int64_t sourceId, PmSyncMattingSettings settings);
   // Before the page goes: a pending save is still written.
   QCoro::Task<> close();
 

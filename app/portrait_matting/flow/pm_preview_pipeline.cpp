@@ -227,6 +227,56 @@ QCoro::Task<> PmPreviewPipeline::takeFromEngine(std::int64_t imageId, std::uint6
   if (shared->alive && isCurrentLoad(sequence)) settle(imageId);
 }
 
+QCoro::Task<std::optional<PmPreviewPixels>> PmPreviewPipeline::fetchPreviewRgbaForState(std::int64_t imageId) {
+  const std::shared_ptr<Shared> shared = _shared;
+  const PmImage* photo = _deps.host.photo(imageId);
+  if (!photo) co_return std::nullopt;
+  if (cacheIsValid(*photo)) {
+    if (const PmCachedPreview* cached = _memory.get(imageId)) {
+      co_return PmPreviewPixels{.width = cached->width, .height = cached->height, .rgba = cached->rgba};
+    }
+    auto reading = PmEditStore::loadPreviewCache(_deps.projectFolder, imageId);
+    std::optional<PmPreviewCache> file = co_await reading;
+    if (file) {
+      PmPreviewPixels pixels{.width = file->width, .height = file->height, .rgba = file->rgba};
+      if (shared->alive && _deps.host.isMounted()) {
+        storeCachedPreview(imageId, decode(pixels.rgba, pixels.width, pixels.height));
+      }
+      co_return pixels;
+    }
+    if (!shared->alive) co_return std::nullopt;
+  }
+  auto fetching = fetchFromEngine(imageId);
+  std::optional<PmPreviewPixels> fresh = co_await fetching;
+  co_return fresh;
+}
+
+QCoro::Task<std::optional<PmPreviewPixels>> PmPreviewPipeline::fetchFromEngine(std::int64_t imageId) {
+  const std::shared_ptr<Shared> shared = _shared;
+  if (!_deps.host.isMounted()) co_return std::nullopt;
+  PortraitMattingService& matting = _deps.matting;
+  auto loading = matting.ensureModelLoaded();
+  co_await loading;
+  const PmImage* photo = shared->alive && _deps.host.isMounted() ? _deps.host.photo(imageId) : nullptr;
+  if (!photo) co_return std::nullopt;
+  const double edgeAdjust = photo->edgeAdjust;
+  auto previewing = matting.portraitMattingPreview(photo->path, edgeAdjust);
+  const QByteArray bytes = co_await previewing;
+  if (!shared->alive || !_deps.host.isMounted()) co_return std::nullopt;
+  std::optional<PmPreviewPixels> pixels = pmParsePreviewBytes(bytes);
+  PmImage* current = _deps.host.photo(imageId);
+  if (!pixels || !current) co_return pixels;  // a photo removed meanwhile leaves no cache behind
+  saveInBackground(imageId, pixels->rgba, pixels->width, pixels->height, edgeAdjust);
+  current->hasPreview = true;
+  current->previewEdgeAdjust = edgeAdjust;
+  storeCachedPreview(imageId, decode(pixels->rgba, pixels->width, pixels->height));
+  if (_deps.host.currentImageId() == imageId) {
+    _lastPreviewImageId = imageId;
+    _deps.host.previewChanged();
+  }
+  co_return pixels;
+}
+
 void PmPreviewPipeline::saveInBackground(std::int64_t imageId, const QByteArray& rgba, int width, int height,
                                          double edgeAdjust) {
   std::erase_if(_shared->writes, [](const QCoro::Task<>& write) { return write.isReady(); });

@@ -19,6 +19,7 @@
 
 #include "app_export.h"
 #include "portrait_matting/data/pm_project.h"
+#include "portrait_matting/flow/pm_preview_buffer.h"
 #include "utils/preview_memory_lru.h"
 
 class PmEditStore;
@@ -74,6 +75,10 @@ class APP_EXPORT PmPreviewPipeline {
   // Recomposes the attached preview on the photo's background.
   QCoro::Task<> refreshPreviewDisplay(std::int64_t imageId);
   QCoro::Task<> invalidatePreviewCache(std::int64_t imageId);
+  // The photo's matted RGBA for work on photos that may not be current: from a valid cache, else from the engine
+  // (written to the caches as a load would). None when the page went or the engine's buffer is invalid; engine
+  // errors reach the caller.
+  QCoro::Task<std::optional<PmPreviewPixels>> fetchPreviewRgbaForState(std::int64_t imageId);
   void detachCurrentPreview();
   void disposePreviewForImage(std::int64_t imageId);
   void disposeAllPreviewCaches();
@@ -102,6 +107,7 @@ class APP_EXPORT PmPreviewPipeline {
   void attach(const PmCachedPreview& preview, std::int64_t imageId);
   void settle(std::int64_t imageId);
   QCoro::Task<bool> tryApplyCachedPreviewForLoad(std::int64_t imageId, std::uint64_t sequence);
+  QCoro::Task<std::optional<PmPreviewPixels>> fetchFromEngine(std::int64_t imageId);
   QCoro::Task<> takeFromEngine(std::int64_t imageId, std::uint64_t sequence, double edgeAdjust);
   void saveInBackground(std::int64_t imageId, const QByteArray& rgba, int width, int height, double edgeAdjust);
 

@@ -40,6 +40,7 @@ KEPT_NAMES = {
     "portrait_matting": {
         "IdPhotoCategory", "IdPhotoSpecPickerField", "IdPhotoSpecService", "IdPhotoSpecsConfig", "PortraitMattingBackgroundPreset",
         "PortraitMattingCheckerboardPainter", "PortraitMattingService", "PortraitMattingSubjectLayout",
+        "PortraitMattingSyncSettingsDialog",
     },
     "jigsaw": {
         "GridCell", "GridLayout", "ImageTransform", "SvgLayout", "SvgPhotoSlot", "SvgTemplate", "SvgTemplateGroups",

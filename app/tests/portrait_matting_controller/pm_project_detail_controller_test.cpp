@@ -1,6 +1,7 @@
 // The open matting project on a real database with a recording engine: imports without duplicates and with
 // their texts and overlay, the current photo stored and restored, removals, and the debounced save that a
-// switch or a close still writes.
+// switch or a close still writes; the current photo's settings copied to the others.
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "portrait_matting/data/pm_edit_store.h"
 #include "portrait_matting/data/pm_image_repository.h"
 #include "portrait_matting/data/pm_project_repository.h"
+#include "portrait_matting/flow/pm_preview_buffer.h"
 #include "portrait_matting/service/portrait_matting_service.h"
 #include "utils/event_bus.h"
 
@@ -174,6 +176,90 @@ TEST_F(PmProjectDetailControllerTest, AChangeJustBeforeASwitchOrACloseIsWritten)
   clock()->advanceBy(100);
   closePage();
   EXPECT_DOUBLE_EQ(await(images->getProjectImages(projectId))[0].edgeAdjust, 0.5) << "written at the close";
+}
+
+// Copying the current photo's settings to the other photos.
+class PmSyncSettingsTest : public PmProjectDetailControllerTest {
+ protected:
+  void SetUp() override {
+    PmProjectDetailControllerTest::SetUp();
+    engine.previewAnswer = pmPreviewBytes({.width = 2, .height = 1, .rgba = QByteArray(8, '\x7f')});
+    importNumbered(3);
+    PmImage& source = *controller->current();
+    source.backgroundIndex = 4;
+    source.edgeAdjust = 0.25;
+    source.subjectScale = 5;
+    source.idPhotoCropEnabled = true;
+    source.idPhotoSpecId = QStringLiteral("one_inch");
+    for (const std::size_t other : {1u, 2u}) {
+      ASSERT_TRUE(await(controller->previews().fetchPreviewRgbaForState(id(other))).has_value());
+    }
+    await(controller->close());  // lets the cache writes end
+    subscription = events.on(QStringLiteral("pm_project_updated"), [this](const QVariant& value) {
+      updates.push_back(value.toLongLong());
+    });
+    view.infoBars.clear();
+    folder = await(projects->getProject(projectId))->path;
+  }
+  std::int64_t id(std::size_t index) const { return controller->images()[index].id; }
+  bool cached(std::size_t index) const {
+    const std::list<std::int64_t> kept = controller->previews().memoryImageIds();
+    return std::ranges::find(kept, id(index)) != kept.end();
+  }
+  bool fileOf(std::size_t index) const { return QFile::exists(PmEditStore::previewCachePath(folder, id(index))); }
+  PmImage row(std::size_t index) { return await(images->getProjectImages(projectId))[index]; }
+
+  EventSubscription subscription;
+  std::vector<qlonglong> updates;
+  QString folder;
+};
+
+TEST_F(PmSyncSettingsTest, EveryOtherPhotoTakesTheChoiceAndTheSourceStaysAsItWas) {
+  const PmImage sourceBefore = row(0);
+  await(controller->syncSettingsToAllPhotos(id(0), PmSyncMattingSettings{}));
+  for (const std::size_t other : {1u, 2u}) {
+    SCOPED_TRACE(other);
+    const PmImage stored = row(other);
+    EXPECT_EQ(stored, controller->images()[other]) << "written as held";
+    EXPECT_EQ(stored.backgroundIndex, 4);
+    EXPECT_DOUBLE_EQ(stored.edgeAdjust, 0.25);
+    EXPECT_DOUBLE_EQ(stored.subjectScale, 4.0) << "a stored scale above 4 arrives as 4";
+    EXPECT_TRUE(stored.idPhotoCropEnabled);
+    EXPECT_EQ(stored.idPhotoSpecId, QStringLiteral("one_inch"));
+    EXPECT_FALSE(stored.hasPreview) << "an edge change makes the preview stale";
+    EXPECT_FALSE(cached(other));
+    EXPECT_FALSE(fileOf(other));
+  }
+  EXPECT_EQ(row(0), sourceBefore) << "the source is not written";
+  EXPECT_DOUBLE_EQ(controller->images()[0].subjectScale, 5) << "nor changed";
+  EXPECT_EQ(view.infoBars, QStringList{QStringLiteral("已将设置同步到 2 张照片")});
+  EXPECT_EQ(updates, std::vector<qlonglong>{projectId});
+}
+
+TEST_F(PmSyncSettingsTest, WithoutTheEdgeTheCachedPreviewsStay) {
+  await(controller->syncSettingsToAllPhotos(id(0), PmSyncMattingSettings{.syncBackground = true,
+                                                                          .syncSubjectLayout = false,
+                                                                          .syncEdgeAdjust = false,
+                                                                          .syncIdPhotoCrop = false}));
+  for (const std::size_t other : {1u, 2u}) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(row(other).backgroundIndex, 4);
+    EXPECT_DOUBLE_EQ(row(other).edgeAdjust, 0);
+    EXPECT_TRUE(row(other).hasPreview);
+    EXPECT_TRUE(cached(other));
+    EXPECT_TRUE(fileOf(other));
+  }
+  EXPECT_EQ(view.infoBars, QStringList{QStringLiteral("已将设置同步到 2 张照片")}) << "counted whether or not a value differed";
+}
+
+TEST_F(PmSyncSettingsTest, NoChoiceChangesNothing) {
+  await(controller->syncSettingsToAllPhotos(id(0), PmSyncMattingSettings{.syncBackground = false,
+                                                                          .syncSubjectLayout = false,
+                                                                          .syncEdgeAdjust = false,
+                                                                          .syncIdPhotoCrop = false}));
+  EXPECT_EQ(row(1).backgroundIndex, 0);
+  EXPECT_TRUE(view.infoBars.isEmpty());
+  EXPECT_TRUE(updates.empty());
 }
 
 }  // namespace

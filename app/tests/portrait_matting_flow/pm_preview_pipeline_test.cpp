@@ -23,8 +23,9 @@ class FakeHost final : public PmPreviewHost {
   std::vector<PmImage> photos;
   std::optional<std::int64_t> current;
   int changes = 0;
+  bool mounted = true;
 
-  bool isMounted() const override { return true; }
+  bool isMounted() const override { return mounted; }
   qreal devicePixelRatio() const override { return 2; }
   PmImage* photo(std::int64_t imageId) override {
     for (PmImage& photo : photos) {
@@ -195,6 +196,91 @@ TEST_F(PmPreviewPipelineTest, OnlyAColouredBackgroundAsksForAComposite) {
   await(pipeline->refreshPreviewDisplay(id(0)));
   EXPECT_EQ(composites(), 1);
   EXPECT_TRUE(pipeline->compositeImage().isNull());
+}
+
+// The matted RGBA for work on photos that may not be current.
+class PmFetchPreviewRgbaTest : public PmPreviewPipelineTest {
+ protected:
+  std::optional<PmPreviewPixels> fetch(int index) { return await(pipeline->fetchPreviewRgbaForState(id(index))); }
+};
+
+TEST_F(PmFetchPreviewRgbaTest, AValidCacheAnswersWithoutTheEngine) {
+  show(0);
+  show(1);
+  await(pipeline->idle());
+  const std::optional<PmPreviewPixels> fromMemory = fetch(0);
+  ASSERT_TRUE(fromMemory.has_value());
+  EXPECT_EQ(fromMemory->width, 4);
+  EXPECT_EQ(fromMemory->rgba, pmParsePreviewBytes(buffer(4, 'x'))->rgba);
+
+  pipeline = makePipeline();  // a new page: only the files are left
+  host.photos[0] = row(0);
+  const std::optional<PmPreviewPixels> fromFile = fetch(0);
+  ASSERT_TRUE(fromFile.has_value());
+  EXPECT_EQ(fromFile->rgba, fromMemory->rgba);
+  EXPECT_EQ(pipeline->memoryImageIds(), std::list<std::int64_t>{id(0)}) << "decoded into memory";
+  EXPECT_TRUE(pipeline->previewRgba().isEmpty()) << "photo 1 is not current, so nothing is attached";
+  EXPECT_EQ(previews(), 2);
+}
+
+TEST_F(PmFetchPreviewRgbaTest, AFileReadForAPageThatWentIsGivenButNotKept) {
+  show(0);
+  await(pipeline->idle());
+  pipeline = makePipeline();
+  host.photos[0] = row(0);
+  host.mounted = false;
+  ASSERT_TRUE(fetch(0).has_value());
+  EXPECT_TRUE(pipeline->memoryImageIds().empty());
+  EXPECT_EQ(previews(), 1);
+}
+
+TEST_F(PmFetchPreviewRgbaTest, WithoutAValidCacheTheEngineMattesAndTheCachesAreWritten) {
+  show(0);
+  await(pipeline->idle());
+  host.photos[0].edgeAdjust = 0.4;  // the cached preview was made with another edge value
+  host.photos[3].edgeAdjust = -0.2;
+  const struct {
+    int index;
+    double edge;
+    int width;
+    bool attached;
+  } cases[] = {{0, 0.4, 6, true}, {3, -0.2, 8, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    engine.previewAnswers[host.photos[std::size_t(c.index)].path] = buffer(c.width, 'f');
+    const std::optional<PmPreviewPixels> pixels = fetch(c.index);
+    ASSERT_TRUE(pixels.has_value());
+    EXPECT_EQ(pixels->width, c.width);
+    EXPECT_FLOAT_EQ(engine.lastEdge.value_or(99), float(c.edge));
+    EXPECT_TRUE(host.photos[std::size_t(c.index)].hasPreview);
+    EXPECT_EQ(host.photos[std::size_t(c.index)].previewEdgeAdjust, c.edge);
+    EXPECT_EQ(pipeline->memoryImageIds().back(), id(c.index));
+    EXPECT_EQ(pipeline->previewPixelSize() == QSize(c.width, 2), c.attached) << "only the current photo is attached";
+    EXPECT_EQ(pipeline->lastPreviewImageId() == id(c.index), c.attached);
+    await(pipeline->idle());
+    EXPECT_TRUE(fileOf(c.index));
+    EXPECT_TRUE(row(c.index).hasPreview);
+    EXPECT_DOUBLE_EQ(row(c.index).previewEdgeAdjust, c.edge);
+  }
+}
+
+TEST_F(PmFetchPreviewRgbaTest, NothingIsGivenOrWrittenForABadBufferOrAPageThatWent) {
+  engine.previewAnswer = QByteArray("short");
+  EXPECT_EQ(fetch(2), std::nullopt);
+  EXPECT_EQ(previews(), 1);
+  host.mounted = false;
+  EXPECT_EQ(fetch(2), std::nullopt);
+  EXPECT_EQ(previews(), 1) << "no engine call for a page that went";
+  await(pipeline->idle());
+  EXPECT_FALSE(fileOf(2));
+  EXPECT_FALSE(row(2).hasPreview);
+  EXPECT_TRUE(pipeline->memoryImageIds().empty());
+}
+
+TEST_F(PmFetchPreviewRgbaTest, EngineErrorsReachTheCaller) {
+  engine.failNextLoad = true;
+  EXPECT_THROW(fetch(2), std::runtime_error);
+  EXPECT_FALSE(fileOf(2));
 }
 
 TEST(PmPreviewBuffer, OnlyExactBuffersAreAccepted) {

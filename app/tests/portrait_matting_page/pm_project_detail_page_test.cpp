@@ -1,18 +1,26 @@
 // The matting project page over a real database and a recording engine, in a shown window, driven as a user
 // does: the empty project's upload box, the photo list with its count and the sync button's rule, an
 // unreadable size that keeps its message, the content key and the compare button held through the window, a
-// background picked just before closing still written, and the engine released when the page goes.
+// background picked just before closing still written, the sync dialog's choice copied to the other photo, and
+// the engine released when the page goes; the missing model offered, downloaded and then the upload box; the photo list's scroll bar shown only under the pointer and the
+// list kept where it stood when a photo further down is selected.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QtEndian>
 #include <memory>
 #include <optional>
 
+#include "models/fake_model_http.h"
 #include "page/component/common/view_util_loading.h"
+#include "page/component/model_download/model_download_prompt.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "pm_project_fixture.h"
 #include "pm_recording_engine.h"
@@ -22,7 +30,9 @@
 #include "portrait_matting/page/detail/pm_project_detail_page.h"
 #include "portrait_matting/page/pm_background_swatch_grid.h"
 #include "portrait_matting/page/pm_subject_overlay.h"
+#include "portrait_matting/page/pm_sync_settings_dialog.h"
 #include "portrait_matting/service/portrait_matting_service.h"
+#include "service/ai_model/model_download_service.h"
 #include "support/project_pane_probe.h"
 #include "utils/event_bus.h"
 #include "widgets_shared/recording_view_util.h"
@@ -61,7 +71,7 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
             .engine = engine,
             .mattingState = state,
             .loadSpecs = []() -> QCoro::Task<std::optional<IdPhotoSpecsConfig>> { co_return std::nullopt; },
-            .downloads = nullptr,
+            .downloads = downloads,
             .view = bars,
             .readImageSize = [this](QString path) -> QCoro::Task<std::optional<QSizeF>> {
               if (unreadable.contains(path)) co_return std::nullopt;
@@ -107,6 +117,7 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
   std::shared_ptr<RecordingViewUtil> bars = std::make_shared<RecordingViewUtil>();
   QStringList unreadable;
   std::int64_t projectId = 0;
+  ModelDownloadService* downloads = nullptr;  // declared before the page, which it outlives
   std::unique_ptr<PmProjectDetailPage> page;
   int pops = 0;
   bool opened = false;
@@ -255,6 +266,118 @@ TEST_F(PmProjectDetailPageTest, TheDeleteButtonShowsUnderThePointerAndRemovesTha
   EXPECT_EQ(page->logic().images()[0].path, QStringLiteral("/shots/a.jpg"));
   EXPECT_EQ(page->photoList()->thumbnailCount(), 1);
   EXPECT_EQ(page->countLabel()->text(), QStringLiteral("共 1 张照片"));
+}
+
+TEST_F(PmProjectDetailPageTest, TheSyncDialogHandsItsChoiceToTheOtherPhotos) {
+  open();
+  importPhotos({"/shots/a.jpg", "/shots/b.jpg"});
+  auto* grid = page->findChild<PmBackgroundSwatchGrid*>();
+  ASSERT_NE(grid, nullptr);
+  clickInWindow(grid, grid->cellRect(3).center().toPoint());
+  const auto dialog = [this] { return page->findChild<PortraitMattingSyncSettingsDialog*>(); };
+  const auto checks = [&dialog] {
+    std::vector<bool> shown;
+    for (int row = 0; row < 4; ++row) shown.push_back(dialog()->optionCheck(row)->isChecked());
+    return shown;
+  };
+
+  clickInWindow(page->syncButton());
+  ASSERT_NE(dialog(), nullptr);
+  ASSERT_TRUE(dialog()->isVisible());
+  EXPECT_EQ(dialog()->title(), QStringLiteral("同步设置"));
+  EXPECT_LE(dialog()->width(), 360);
+  const QString summary = dialog()->summary()->text();
+  EXPECT_TRUE(summary.startsWith(QStringLiteral("将当前照片的设置同步到其余 ")));
+  EXPECT_TRUE(summary.contains(QStringLiteral(">1</span> 张照片"))) << summary.toStdString();
+  EXPECT_EQ(checks(), std::vector<bool>(4, true));
+  for (QPushButton* row : dialog()->optionRows()) clickInWindow(row);
+  EXPECT_EQ(checks(), std::vector<bool>(4, false));
+  EXPECT_FALSE(dialog()->confirmButton()->isEnabled());
+  clickInWindow(dialog()->optionRows()[2]);
+  EXPECT_EQ(checks(), (std::vector<bool>{false, false, true, false}));
+  EXPECT_TRUE(dialog()->confirmButton()->isEnabled());
+  clickInWindow(dialog()->cancelButton());
+  ASSERT_TRUE(test_support::settleUntil([&dialog] { return dialog() == nullptr; }));
+  EXPECT_EQ(page->logic().images()[1].backgroundIndex, 0) << "cancelled: nothing copied";
+
+  clickInWindow(page->syncButton());
+  ASSERT_NE(dialog(), nullptr);
+  EXPECT_EQ(checks(), std::vector<bool>(4, true)) << "the choice is not remembered";
+  for (int row : {1, 2, 3}) clickInWindow(dialog()->optionRows()[std::size_t(row)]);
+  const std::size_t barsBefore = bars->bars.size();
+  clickInWindow(dialog()->confirmButton());
+  ASSERT_TRUE(test_support::settleUntil([this, barsBefore] { return bars->bars.size() > barsBefore; }));
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_EQ(bars->bars.back().content, QStringLiteral("已将设置同步到 1 张照片"));
+  EXPECT_EQ(page->logic().images()[1].backgroundIndex, 3);
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT background_index FROM pm_images WHERE path = '/shots/b.jpg'")), 3);
+}
+
+TEST_F(PmProjectDetailPageTest, TheListScrollbarShowsUnderThePointerAndTheListStaysWhereItStood) {
+  open();
+  importPhotos({"/shots/0.jpg", "/shots/1.jpg"});
+  const auto pointAt = [this](QWidget* widget, QPoint local) { return widget->mapTo(page.get(), local); };
+  QTest::mouseMove(page->windowHandle(), pointAt(page->photoList()->thumbnail(0), {40, 40}));
+  settle();
+  EXPECT_FALSE(page->photoList()->scrollbar()->isVisible()) << "two photos fit: nothing to scroll";
+
+  QStringList more;
+  for (int i = 2; i < 12; ++i) more << QStringLiteral("/shots/%1.jpg").arg(i);
+  importPhotos(more);  // its overlay covers the list for a while
+  QTest::mouseMove(page->windowHandle(), pointAt(page->photoList()->thumbnail(0), {30, 30}));
+  settle();
+  QScrollBar* bar = page->photoList()->scrollbar();
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->width(), PmPhotoList::kScrollbarWidth);
+  EXPECT_EQ(page->photoList()->thumbnail(0)->width(), 80) << "the bar lies over the list and takes no width";
+
+  const QPoint top = pointAt(bar, {bar->width() / 2, 4});
+  QTest::mousePress(page->windowHandle(), Qt::LeftButton, {}, top);
+  for (int step = 1; step <= 8; ++step) QTest::mouseMove(page->windowHandle(), top + QPoint(0, 100 * step));
+  QTest::mouseRelease(page->windowHandle(), Qt::LeftButton, {}, top + QPoint(0, 800));
+  settle();
+  ASSERT_EQ(bar->value(), bar->maximum()) << "dragged to the end";
+  const int scrolled = bar->value();
+
+  PmPhotoThumbnail* last = page->photoList()->thumbnail(11);
+  QTest::mouseMove(page->windowHandle(), pointAt(last, {30, 30}));  // back over the list after the drag
+  clickInWindow(last, QPoint(30, 30));
+  ASSERT_TRUE(test_support::settleUntil([this] { return page->logic().currentIndex() == 11; }));
+  settle();
+  ASSERT_TRUE(page->photoList()->thumbnail(11)->isCurrent());
+  EXPECT_EQ(page->photoList()->scrollbar()->value(), scrolled) << "selecting did not send the list back to the top";
+  EXPECT_TRUE(page->photoList()->scrollbar()->isVisible()) << "the pointer is still over the rebuilt list";
+
+  QTest::mouseMove(page->windowHandle(), pointAt(page->previewPanel(), page->previewPanel()->rect().center()));
+  settle();
+  EXPECT_FALSE(page->photoList()->scrollbar()->isVisible()) << "hidden once the pointer left the list";
+}
+
+TEST_F(PmProjectDetailPageTest, AMissingModelIsOfferedAndOnceDownloadedThePhotosCanComeIn) {
+  const QString url = QStringLiteral("http://models.test/portrait_matting.onnx");
+  const QString destination = QDir(root()).filePath(QStringLiteral("models/portrait_matting.onnx"));
+  model_test::FakeModelHttp http;
+  http.files.insert(url, model_test::FakeModelFile{.body = QByteArray(64, 'm')});
+  http.onGet = [this](const QString&) { engine.missing = {}; };  // the engine finds the file from now on
+  ModelDownloadService service(http);
+  downloads = &service;
+  engine.missing = {{url, destination}};
+  open();
+  ASSERT_EQ(page->currentCentral(), page->emptyState());
+  auto* prompt = page->emptyState()->findChild<ModelDownloadPrompt*>();
+  ASSERT_NE(prompt, nullptr) << "with a download service the page offers the model";
+  EXPECT_EQ(page->emptyState()->findChild<QWidget*>(QStringLiteral("uploadBox")), nullptr);
+
+  clickInWindow(prompt->downloadButton());
+  ASSERT_TRUE(test_support::settleUntil(
+      [this] { return page->emptyState()->findChild<QWidget*>(QStringLiteral("uploadBox")) != nullptr; }));
+  EXPECT_EQ(http.countOf(QStringLiteral("GET ") + url), 1);
+  QFile file(destination);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray(64, 'm'));
+  EXPECT_TRUE(page->logic().modelsReady());
+  page.reset();  // before the service goes
 }
 
 }  // namespace

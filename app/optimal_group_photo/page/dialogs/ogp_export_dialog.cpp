@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "optimal_group_photo/page/dialogs/ogp_dialog_parts.h"
 #include "page/component/common/app_style.h"
 #include "page/component/common/dialog_route.h"
 #include "utils/join_path.h"
@@ -63,8 +62,8 @@ OgpExportDialog::OgpExportDialog(OgpExportDialogInputs inputs, OnConfirm onConfi
       _scope(_inputs.initialScope) {
   setTitle(QStringLiteral("导出设置"), 20);
   setBody(_buildBody());
-  _cancel = ogpDialogActionButton(*this, QStringLiteral("取消"), app_style_names::kPlainButton);
-  _confirm = ogpDialogActionButton(*this, QStringLiteral("确定"), app_style_names::kFilledButton);
+  _cancel = addStyledAction(QStringLiteral("取消"), app_style_names::kPlainButton);
+  _confirm = addStyledAction(QStringLiteral("确定"), app_style_names::kFilledButton);
   connect(_cancel, &QPushButton::clicked, this, [this] { DialogRoute::finishOf(this); });
   connect(_confirm, &QPushButton::clicked, this, &OgpExportDialog::_handleConfirm);
   setBounds(kMaxWidth, std::nullopt);

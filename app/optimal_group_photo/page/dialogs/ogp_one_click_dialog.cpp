@@ -14,7 +14,6 @@
 #include "optimal_group_photo/data/ogp_crop_scale.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
 #include "optimal_group_photo/page/dialogs/ogp_base_image_grid.h"
-#include "optimal_group_photo/page/dialogs/ogp_dialog_parts.h"
 #include "optimal_group_photo/page/dialogs/ogp_base_image_preview_dialog.h"
 #include "optimal_group_photo/tools/ogp_face_edit_help_texts.h"
 #include "optimal_group_photo/tools/ogp_face_flyout_actions.h"
@@ -47,8 +46,8 @@ OgpOneClickDialog::OgpOneClickDialog(OgpOneClickDialogInputs inputs, OgpOneClick
     : ContentDialog(parent), _inputs(std::move(inputs)), _options(options), _view(view), _clock(std::move(clock)) {
   setTitle(QStringLiteral("一键合成最佳合照"), 20);
   setBody(_buildBody());
-  _cancel = ogpDialogActionButton(*this, QStringLiteral("取消"), app_style_names::kPlainButton);
-  _start = ogpDialogActionButton(*this, QStringLiteral("开始合成"), app_style_names::kFilledButton);
+  _cancel = addStyledAction(QStringLiteral("取消"), app_style_names::kPlainButton);
+  _start = addStyledAction(QStringLiteral("开始合成"), app_style_names::kFilledButton);
   connect(_cancel, &QPushButton::clicked, this, [this] { DialogRoute::finishOf(this); });
   connect(_start, &QPushButton::clicked, this, [this] {
     // The options are handed over first: the dialog goes with its route once that has closed.

@@ -3,6 +3,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "page/component/common/app_style.h"
@@ -93,6 +94,16 @@ QSize ContentDialog::sizeHint() const {
   const int width = maximumWidth();
   const int height = hasHeightForWidth() ? heightForWidth(width) : hint.height();
   return {width, std::min(height, maximumHeight())};
+}
+
+QPushButton* ContentDialog::addStyledAction(const QString& text, const char* styleName) {
+  auto button = std::make_unique<QPushButton>(text);
+  button->setObjectName(QString::fromLatin1(styleName));
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFixedHeight(38);
+  QPushButton* raw = button.get();
+  addAction(dialogActionSized(std::move(button)));
+  return raw;
 }
 
 std::unique_ptr<QWidget> dialogActionSized(std::unique_ptr<QWidget> button) {

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QHBoxLayout;
+class QPushButton;
 class QVBoxLayout;
 
 class APP_EXPORT ContentDialog : public QFrame {
@@ -25,6 +26,8 @@ class APP_EXPORT ContentDialog : public QFrame {
   void setBody(std::unique_ptr<QWidget> body);
   void setBodyText(const QString& text);
   void addAction(std::unique_ptr<QWidget> action);
+  // A button of the action row in the named app style ("plainButton", "filledButton"), 38 high.
+  QPushButton* addStyledAction(const QString& text, const char* styleName);
   // The most the box takes: `maxWidth` wide and, when given, `maxHeight` high.
   void setBounds(int maxWidth, std::optional<int> maxHeight);
 

@@ -19,6 +19,7 @@
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/custom_slider_builders.h"
 #include "page/component/common/desktop_image_drop_target.h"
+#include "page/component/common/dialog_route.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/view_util_loading.h"
 #include "page/component/model_download/model_download_progress_panel.h"
@@ -33,6 +34,7 @@
 #include "portrait_matting/page/detail/pm_preview_panel.h"
 #include "portrait_matting/page/pm_background_swatch_grid.h"
 #include "portrait_matting/page/pm_id_photo_crop_view.h"
+#include "portrait_matting/page/pm_sync_settings_dialog.h"
 #include "portrait_matting/service/portrait_matting_service.h"
 #include "service/ai_model/model_download_service.h"
 #include "utils/view_util.h"
@@ -315,16 +317,19 @@ void PmProjectDetailPage::_rebuild() {
   if (_detail->loading()) {
     _central->setCurrentWidget(_ringPage);
   } else if (!images.empty()) {
-    delete _list;
-    _list = new PmPhotoList(PmPhotoListState{.photos = images,
-                                             .currentIndex = _detail->currentIndex(),
-                                             .deleteAllowed = true,
-                                             .addEnabled = true},
-                            _photosPage);
-    connect(_list, &PmPhotoList::selectRequested, this, [this](int index) { _run(_detail->selectImage(index)); });
-    connect(_list, &PmPhotoList::removeRequested, this, [this](int index) { _run(_detail->removeImage(index)); });
-    connect(_list, &PmPhotoList::addRequested, this, [this] { _addFiles(); });
-    static_cast<QHBoxLayout*>(_photosPage->layout())->insertWidget(0, _list);
+    const PmPhotoListState listState{.photos = images,
+                                     .currentIndex = _detail->currentIndex(),
+                                     .deleteAllowed = true,
+                                     .addEnabled = true};
+    if (_list) {
+      _list->setState(listState);
+    } else {
+      _list = new PmPhotoList(listState, _photosPage);
+      connect(_list, &PmPhotoList::selectRequested, this, [this](int index) { _run(_detail->selectImage(index)); });
+      connect(_list, &PmPhotoList::removeRequested, this, [this](int index) { _run(_detail->removeImage(index)); });
+      connect(_list, &PmPhotoList::addRequested, this, [this] { _addFiles(); });
+      static_cast<QHBoxLayout*>(_photosPage->layout())->insertWidget(0, _list);
+    }
     _central->setCurrentWidget(_photosPage);
     _showPreview();
   } else {
@@ -452,8 +457,24 @@ void PmProjectDetailPage::_rebuildSidePanel() {
   _sync = new QPushButton(QStringLiteral("同步到全部照片"), _sideContent);
   _sync->setObjectName(QStringLiteral("syncToAll"));
   _sync->setEnabled(_detail->images().size() >= 2);
+  connect(_sync, &QPushButton::clicked, this, &PmProjectDetailPage::_showSyncToAllDialog);
   column->addWidget(_sync);
   _side->addWidget(_sideContent);
+}
+
+void PmProjectDetailPage::_showSyncToAllDialog() {
+  const PmImage* source = _detail->current();
+  if (!source) return;
+  const int count = int(_detail->images().size());
+  if (count < 2) {
+    showInfoBar(Severity::Warning, {}, QStringLiteral("至少需要两张照片才能同步"));
+    return;
+  }
+  const std::int64_t sourceId = source->id;
+  auto onConfirm = [this, self = QPointer<PmProjectDetailPage>(this), sourceId](PmSyncMattingSettings chosen) {
+    if (self && !_disposed) _run(_detail->syncSettingsToAllPhotos(sourceId, chosen));
+  };
+  DialogRoute::open(this, std::make_unique<PortraitMattingSyncSettingsDialog>(count - 1, std::move(onConfirm)));
 }
 
 void PmProjectDetailPage::_showPreview() {

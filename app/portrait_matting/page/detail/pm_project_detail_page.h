@@ -106,6 +106,8 @@ class APP_EXPORT PmProjectDetailPage : public QWidget, private PmDetailView {
   void _rebuild();
   void _rebuildEmptyState();
   void _rebuildSidePanel();
+  // Asks which settings of the current photo go to the other photos, then copies them.
+  void _showSyncToAllDialog();
   void _showPreview();
   void _readSizeOf(const PmImage& photo);
   void _connectSubject();
