@@ -38,7 +38,7 @@ DialogOptions jigsawDialogOptions() {
 JigsawToolDialog::JigsawToolDialog(std::shared_ptr<JigsawToolController> controller, JigsawDialogDeps deps,
                                    QWidget* parent)
     : QWidget(parent), _controller(std::move(controller)), _deps(std::move(deps)),
-      _images(std::make_unique<DecodedImageCache>()) {
+      _images(std::make_unique<DecodedImageCache>(_deps.decodeImage)) {
   setObjectName(QStringLiteral("jigsawToolDialog"));
   setFocusPolicy(Qt::StrongFocus);
   auto* column = new QVBoxLayout(this);
