@@ -22,6 +22,7 @@
 #include "jigsaw/page/jigsaw_middle_panel.h"
 #include "jigsaw/data/svg_template.h"
 #include "jigsaw/page/jigsaw_photo_strip.h"
+#include "jigsaw/page/jigsaw_psd_template_panel.h"
 #include "jigsaw/page/jigsaw_size_dialog.h"
 #include "jigsaw/page/jigsaw_right_panel.h"
 #include "jigsaw/page/jigsaw_style_controls.h"
@@ -413,6 +414,32 @@ TEST_F(JigsawToolDialogTest, AGridExportWritesThePictureRevealsItAndSaysSo) {
   const QImage written(photos.filePath("grid.png"));
   EXPECT_EQ(written.size(), QSize(dialog->controller().state().jigsawWidth, dialog->controller().state().jigsawHeight));
   EXPECT_EQ(doubles.bars.bars.back().content, "导出成功");
+}
+
+TEST_F(JigsawToolDialogTest, APsdTemplateImportedInThePanelExportsThroughTheEngineCall) {
+  JigsawToolDialog* dialog = openWithPhotos(2);
+  ASSERT_NE(dialog, nullptr);
+  ptClickOn(dialog->rightPanel()->kindButton(3));
+  JigsawPsdTemplatePanel* panel = nullptr;
+  ASSERT_TRUE(test_support::pumpUntil([&] {
+    panel = dialog->findChild<JigsawPsdTemplatePanel*>();
+    return panel && panel->isVisible() && panel->height() > 100;
+  }));
+  QFile psd(photos.filePath("poster.psd"));
+  ASSERT_TRUE(psd.open(QIODevice::WriteOnly));
+  psd.write("8BPS");
+  psd.close();
+  doubles.pickedPsd = psd.fileName();
+  doubles.psdParse = bridge::PsdTemplateParseResult{600, 400, {}, {}};
+  ptClickOn(panel, panel->tileRect(0).center().toPoint());
+  ASSERT_TRUE(test_support::pumpUntil([&] { return dialog->controller().state().hasTemplateOfType(TemplateType::psd); }));
+  EXPECT_EQ(dialog->workArea()->middlePanel()->sizeText()->text(), "600*400");
+  doubles.savePath = photos.filePath("psd.png");
+  ptClickOn(dialog->rightPanel()->exportButton());
+  ASSERT_TRUE(test_support::pumpUntil([&] { return revealed.size() == 1; }));
+  QFile written(photos.filePath("psd.png"));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), doubles.psdPng);
 }
 
 TEST_F(JigsawToolDialogTest, EscapeDuringALongExportClosesAtOnceStopsItAndSavesNothing) {
