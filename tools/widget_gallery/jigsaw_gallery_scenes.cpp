@@ -13,6 +13,8 @@
 #include "jigsaw/data/svg_template.h"
 #include "jigsaw/page/jigsaw_grid_template_preview.h"
 #include "jigsaw/page/jigsaw_long_image_preview.h"
+#include "jigsaw/page/jigsaw_long_progress_dialog.h"
+#include "jigsaw/page/jigsaw_tool_dialog.h"
 #include "jigsaw/page/jigsaw_psd_template_panel.h"
 #include "jigsaw/page/jigsaw_psd_template_preview.h"
 #include "jigsaw/page/jigsaw_size_dialog.h"
@@ -33,17 +35,20 @@ const char kGalleryArt[] =
     "<g transform=\"rotate(8 990 330)\"><rect id=\"slot-2\" x=\"860\" y=\"140\" width=\"260\" height=\"380\" "
     "fill=\"#c8c8c8\"/></g></svg>";
 
+// Decodes at once, so the picture is whole when it is taken.
+QFuture<QImage> galleryDecode(const QString& path, QSize size) {
+  QImageReader reader(path);
+  const QSize natural = reader.size();
+  reader.setScaledSize(QSize(size.width(), natural.height() * size.width() / std::max(1, natural.width())));
+  return QtFuture::makeReadyFuture(reader.read());
+}
+
 // Owns what the preview reads: the controller, decoded photos (decoded at once, so the picture is whole)
 // and the photo files.
 class JigsawPreviewHost : public QWidget {
  public:
   explicit JigsawPreviewHost(const std::function<QImage(QSize)>& samplePhoto, bool grid = true)
-      : controller(deps()), images([](const QString& path, QSize size) {
-          QImageReader reader(path);
-          const QSize natural = reader.size();
-          reader.setScaledSize(QSize(size.width(), natural.height() * size.width() / std::max(1, natural.width())));
-          return QtFuture::makeReadyFuture(reader.read());
-        }) {
+      : controller(deps()), images(galleryDecode) {
     const QList<QSize> sizes = {{1600, 1000}, {900, 1200}, {1200, 1200}, {1000, 1400}};
     QStringList paths;
     for (int i = 0; i < sizes.size(); ++i) {
@@ -215,6 +220,53 @@ class JigsawPsdPanelHost : public QWidget {
   JigsawToolController controller;
 };
 
+// The whole jigsaw dialog on a dimmed window: `arrange` sets the controller up after the four photos were
+// added (none when `withPhotos` is false).
+class JigsawDialogHost : public JigsawPreviewHost {
+ public:
+  JigsawDialogHost(const std::function<QImage(QSize)>& samplePhoto, bool withPhotos,
+                   const std::function<void(JigsawToolController&)>& arrange)
+      : JigsawPreviewHost(samplePhoto, false), shared(std::make_shared<JigsawToolController>(deps())) {
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(0xFF0B0B0C));
+    setPalette(palette);
+    QStringList paths;
+    for (int i = 0; i < 4; ++i) paths.append(folder.filePath(QStringLiteral("photo%1.png").arg(i)));
+    if (withPhotos) shared->addPhotos(paths);
+    shared->drainStartedWork(std::chrono::seconds(5));
+    if (arrange) arrange(*shared);
+    JigsawDialogDeps dialogDeps;
+    dialogDeps.decodeImage = galleryDecode;
+    dialogDeps.fetchSvg = [](QString) -> QCoro::Task<std::expected<QString, QString>> {
+      co_return QString::fromUtf8(kGalleryArt);
+    };
+    layout()->setContentsMargins(40, 30, 40, 30);
+    layout()->addWidget(new JigsawToolDialog(shared, std::move(dialogDeps), this));
+  }
+  ~JigsawDialogHost() override { shared->drainStartedWork(std::chrono::seconds(5)); }
+
+ private:
+  std::shared_ptr<JigsawToolController> shared;
+};
+
+// The long-image progress dialog in the middle of its merge step.
+class JigsawLongProgressHost : public QWidget {
+ public:
+  JigsawLongProgressHost() : controller(JigsawToolDeps{}) {
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(0xFF0B0B0C));
+    setPalette(palette);
+    controller.updateExportProgress(QStringLiteral("正在合并图片 2/4"), 42.5);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new JigsawLongProgressDialog(controller, this), 0, Qt::AlignCenter);
+  }
+
+ private:
+  JigsawToolController controller;
+};
+
 class JigsawSelectorHost : public QWidget {
  public:
   JigsawSelectorHost() : controller(JigsawToolDeps{}) {
@@ -253,6 +305,33 @@ std::unique_ptr<QWidget> jigsawLongPreviewScene(const std::function<QImage(QSize
 std::unique_ptr<QWidget> jigsawPsdPreviewScene(const std::function<QImage(QSize)>& samplePhoto) {
   return std::make_unique<JigsawPsdHost>(samplePhoto);
 }
+
+std::unique_ptr<QWidget> jigsawDialogEmptyScene(const std::function<QImage(QSize)>& samplePhoto) {
+  return std::make_unique<JigsawDialogHost>(samplePhoto, false, nullptr);
+}
+
+std::unique_ptr<QWidget> jigsawDialogLongScene(const std::function<QImage(QSize)>& samplePhoto) {
+  return std::make_unique<JigsawDialogHost>(samplePhoto, true, [](JigsawToolController& controller) {
+    controller.changeIndex(1);
+  });
+}
+
+std::unique_ptr<QWidget> jigsawDialogTemplateScene(const std::function<QImage(QSize)>& samplePhoto) {
+  return std::make_unique<JigsawDialogHost>(samplePhoto, true, [](JigsawToolController& controller) {
+    controller.changeJigsawType(2);
+    for (const JigsawTemplate& t : TemplatePresets::allGridTemplates())
+      if (t.id == QLatin1String("grid_4_1")) controller.selectTemplate(t);
+    controller.changeBgColor(QColor::fromRgba(0xFF0078D4));
+    controller.setHandsFreeMode(true);
+  });
+}
+
+std::unique_ptr<QWidget> jigsawDialogPsdScene(const std::function<QImage(QSize)>& samplePhoto) {
+  return std::make_unique<JigsawDialogHost>(samplePhoto, true,
+                                            [](JigsawToolController& controller) { controller.changeJigsawType(3); });
+}
+
+std::unique_ptr<QWidget> jigsawLongProgressScene() { return std::make_unique<JigsawLongProgressHost>(); }
 
 std::unique_ptr<QWidget> jigsawSizeDialogScene() { return std::make_unique<JigsawSizeDialogHost>(); }
 

@@ -1,5 +1,5 @@
-// Gallery scenes of the jigsaw: the grid preview with photos, a selected cell, shadows and an empty cell;
-// the template selector.
+// Gallery scenes of the jigsaw: the dialog in its kinds, the long-image progress, the previews, the template
+// selector, the size dialog and the PSD panel.
 #pragma once
 
 #include <QImage>
@@ -22,3 +22,13 @@ std::unique_ptr<QWidget> jigsawPsdPreviewScene(const std::function<QImage(QSize)
 std::unique_ptr<QWidget> jigsawSizeDialogScene();
 // The PSD template panel with two imported templates, the second selected.
 std::unique_ptr<QWidget> jigsawPsdPanelScene(const std::function<QImage(QSize)>& samplePhoto);
+// The jigsaw dialog without photos.
+std::unique_ptr<QWidget> jigsawDialogEmptyScene(const std::function<QImage(QSize)>& samplePhoto);
+// The dialog with four photos as a vertical long image, the second selected.
+std::unique_ptr<QWidget> jigsawDialogLongScene(const std::function<QImage(QSize)>& samplePhoto);
+// The dialog with a four-cell grid on blue, in hand mode.
+std::unique_ptr<QWidget> jigsawDialogTemplateScene(const std::function<QImage(QSize)>& samplePhoto);
+// The dialog in PSD mode before any template was imported, with the layer-name hint.
+std::unique_ptr<QWidget> jigsawDialogPsdScene(const std::function<QImage(QSize)>& samplePhoto);
+// The long-image progress dialog half-way through merging.
+std::unique_ptr<QWidget> jigsawLongProgressScene();

@@ -227,6 +227,11 @@ void JigsawToolController::applyAutoScale(double percent) {
   notify();
 }
 
+void JigsawToolController::requestAutoScale() {
+  _state.needsAutoScale = true;
+  notify();
+}
+
 void JigsawToolController::setHandsFreeMode(bool on) {
   _state.handsFreeMode = on;
   notify();

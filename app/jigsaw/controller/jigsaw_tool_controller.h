@@ -117,6 +117,8 @@ class APP_EXPORT JigsawToolController : public QObject {
   void resetAllImageCellOffsets();
   void changeScale(const std::optional<QString>& text);
   void applyAutoScale(double percent);
+  // Asks the preview to fit the jigsaw into its view (the full-view button).
+  void requestAutoScale();
   void setHandsFreeMode(bool on);
   // Sets both sides of the output size and notifies (the grid preview's default of 1200).
   void setJigsawSize(int width, int height);
@@ -145,6 +147,8 @@ class APP_EXPORT JigsawToolController : public QObject {
   void abandonExport();
   void updateExportProgress(const QString& text, double value);
   void resetExportProgress();
+  // The dialog has shown a saved export (revealed the file, told the user): back to idle.
+  void clearFinishedExport();
 
   // Asynchronous steps, public for the views and tests that await them.
   QCoro::Task<> prefetchImageSize(int index);

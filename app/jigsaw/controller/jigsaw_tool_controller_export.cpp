@@ -83,6 +83,11 @@ void JigsawToolController::updateExportProgress(const QString& text, double valu
 
 void JigsawToolController::resetExportProgress() { updateExportProgress(QString(), 0); }
 
+void JigsawToolController::clearFinishedExport() {
+  if (_state.exportState == 2) _state.exportState = 0;
+  resetExportProgress();
+}
+
 void JigsawToolController::endExport() {
   _state.exportState = 0;
   notify();

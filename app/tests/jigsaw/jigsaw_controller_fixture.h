@@ -31,6 +31,7 @@ struct JigsawControllerDoubles {
   std::optional<QString> savePath;
   QStringList suggestedNames;
   qint64 saveDialogMs = 0;  // how long the user takes in the save dialog
+  AnswerGate saveGate;      // closed: the save dialog stays open until the gate opens
   std::optional<qint64> availableMemory;
   RecordingTelemetry telemetry;
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
@@ -74,6 +75,7 @@ inline JigsawToolDeps jigsawTestDeps(JigsawControllerDoubles& doubles) {
   };
   deps.pickSavePath = [&doubles](QString suggested) -> QCoro::Task<std::optional<QString>> {
     doubles.suggestedNames.append(suggested);
+    co_await doubles.saveGate.pass();
     doubles.clock->advanceBy(doubles.saveDialogMs);
     std::optional<QString> answer = doubles.savePath;
     co_return answer;
