@@ -1,6 +1,6 @@
 // Remote picking from the app's side: a real data folder and database, the server switched on with the
 // development address, a browser's request on the guest link's path and query, and a stop that drops the
-// connections still open, a slow download among them.
+// connections still open, a slow download and a pick connection among them.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -15,6 +15,7 @@
 #include "server/http/http_listener.h"
 #include "server/listener_server_runner.h"
 #include "server/ws/ws_listener.h"
+#include "server/ws_session_client.h"
 #include "utils/app_key_value_store.h"
 
 namespace {
@@ -55,17 +56,19 @@ class ServerEndToEndTest : public pp_test::PpDataFixture {
     writeFile(web + QStringLiteral("/index.html"), "<html>pick</html>");
     writeFile(web + QStringLiteral("/assets/big.bin"), QByteArray(16 * 1024 * 1024, 'x'));
     store = await(AppKeyValueStore::open(appDataDir(), QStringLiteral("kv")));
+    service = std::make_unique<PickServerService>(database(), [this]() -> AppKeyValueStore& { return *store; }, clock());
     ListenerServerConfig config;
     config.address = QHostAddress(QStringLiteral("::1"));
     config.httpPort = 0;
     config.wsPort = 0;
     config.webFolder = web;
+    config.ws = service->buildWsHandler();
+    config.releaseConnections = [this] { service->dispose(); };
     runner = std::make_unique<ListenerServerRunner>(std::move(config));
     server = std::make_unique<Server>([this]() -> AppKeyValueStore& { return *store; }, runner.get());
     ServerNetworkSeams seams;
     seams.addressOverride = [] { return std::optional<QString>(QStringLiteral("::1")); };
     server->setNetworkSeams(seams);
-    service = std::make_unique<PickServerService>(database(), [this]() -> AppKeyValueStore& { return *store; }, clock());
   }
   void TearDown() override {
     server.reset();
@@ -115,6 +118,24 @@ TEST_F(ServerEndToEndTest, GuestLinkServesThePageAndStopDropsADownloadUnderWay) 
   const QStringList lines = log.lines();
   EXPECT_TRUE(lines.contains(QStringLiteral("[Server] 已停止")));
   for (const QString& line : lines) EXPECT_FALSE(line.contains(token)) << line.toStdString();
+}
+
+TEST_F(ServerEndToEndTest, PickConnectionsAnswerWhileRunningAndStopLetsGoOfThem) {
+  const std::int64_t id = addProject(QStringLiteral("wedding"));
+  const std::int64_t photoId = addImage(id, QStringLiteral("a.jpg"));
+  await(server->setServerEnabled(true));
+  ASSERT_TRUE(server->isRunning()) << server->lastError().value_or(QString()).toStdString();
+  const QString query = QStringLiteral("/pick/ws?projectId=%1&t=%2").arg(id).arg(await(service->ensureProjectToken(id)));
+  server_test::WsSessionClient browser(server->binding()->wsPort, query);
+  ASSERT_EQ(browser.greeting(), QStringLiteral("open"));
+  EXPECT_TRUE(browser.message().startsWith(R"({"type":"snapshot")"));
+  browser.send(R"({"type":"setStars","imageId":)" + QByteArray::number(photoId) + R"(,"stars":4})");
+  EXPECT_TRUE(browser.message().startsWith(R"({"type":"patch")"));
+  ASSERT_EQ(service->channels(id).size(), 1u);
+
+  await(server->stop());
+  EXPECT_TRUE(service->channels(id).empty());
+  EXPECT_TRUE(browser.receive().startsWith(QStringLiteral("closed")));
 }
 
 TEST_F(ServerEndToEndTest, TakenWebSocketPortClosesTheHttpServerAgain) {
