@@ -1,7 +1,8 @@
 // The pick service over its WebSocket server on [::1], a real database and Debian's python3-websockets as
 // the browsers: the link's check when opening and later, the snapshot, photo messages brought into range
 // and sent to every connection, the package rules of the selection and the confirmation, messages handled
-// in order under the rate limit, a browser that stops reading, and the close of everything on dispose.
+// in order under the rate limit, a browser that stops reading or sends too much, and the close of
+// everything on dispose.
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
@@ -342,6 +343,18 @@ TEST_F(PpPickWsTest, ABrowserThatStopsReadingIsLetGoWhileOthersStillReceive) {
   ASSERT_EQ(service->channels(id).size(), 1u);
   EXPECT_GT(sent, 8 * 1024 * 1024 / 3'200'000);
   EXPECT_EQ(parsed(reader->message()).value("type", ""), "snapshot");
+}
+
+TEST_F(PpPickWsTest, AnOversizedMessageClosesItsConnectionAlone) {
+  const std::int64_t id = addProject(QStringLiteral("p"));
+  auto sender = browser(id);
+  auto other = browser(id);
+  sender->send(R"({"type":"setTagsRemark","imageId":1,"tags":")" + QByteArray(70 * 1024, 'x') + R"("})");
+  EXPECT_TRUE(sender->receive().startsWith(QStringLiteral("closed 1009")));
+  settle();
+  EXPECT_EQ(service->channels(id).size(), 1u);
+  service->broadcastSnapshot(id);
+  EXPECT_EQ(parsed(other->message()).value("type", ""), "snapshot");
 }
 
 TEST_F(PpPickWsTest, DisposeClosesEveryConnectionAndForgetsThem) {

@@ -46,7 +46,7 @@ async def obey(socket, command, argument):
 
 async def session(url):
     loop = asyncio.get_running_loop()
-    commands = asyncio.StreamReader()
+    commands = asyncio.StreamReader(limit=16 * 1024 * 1024)
     await loop.connect_read_pipe(lambda: asyncio.StreamReaderProtocol(commands), sys.stdin)
     try:
         socket = await websockets.connect(url, open_timeout=10, close_timeout=5, max_size=None, max_queue=None)
