@@ -66,6 +66,7 @@ PickServerService::PickServerService(AppDatabase& database, std::function<AppKey
                                     ppNotifyDesktopOfRemoteChange(*_events, change);
                                   },
                           }),
+      _badTokens(_clock),
       _owner(std::make_unique<QObject>()),
       _mailbox(std::make_shared<Mailbox>()) {
   _mailbox->context = _owner.get();
@@ -89,8 +90,8 @@ WsHandlers PickServerService::buildWsHandler() {
   };
   handlers.opened = [mailbox = _mailbox, this](std::shared_ptr<WsConnection> socket, HttpRequestView upgrade) {
     qDebug().noquote() << "[PickWS] 握手" << QString::fromLatin1(upgrade.method) << upgrade.path;
-    mailbox->post([this, socket = std::move(socket), query = std::move(upgrade.query)]() mutable {
-      onOpened(std::move(socket), std::move(query));
+    mailbox->post([this, socket = std::move(socket), query = std::move(upgrade.query), peer = upgrade.peer]() mutable {
+      attachPickWsSession(query, peer, std::move(socket));
     });
   };
   handlers.message = [mailbox = _mailbox, this](WsConnection& socket, QByteArray frame) {
@@ -102,19 +103,20 @@ WsHandlers PickServerService::buildWsHandler() {
   return handlers;
 }
 
-void PickServerService::onOpened(std::shared_ptr<WsConnection> socket, QMap<QString, QString> query) {
-  attachPickWsSession(query, std::move(socket));
-}
-
-void PickServerService::attachPickWsSession(const QMap<QString, QString>& query, std::shared_ptr<WsConnection> socket) {
+void PickServerService::attachPickWsSession(const QMap<QString, QString>& query, const QHostAddress& peer,
+                                            std::shared_ptr<WsConnection> socket) {
+  if (_badTokens.isRefused(peer)) {
+    socket->closeWith(pp_close::kTokenInvalid, pp_close::kTokenInvalidReason);
+    return;
+  }
   WsConnection* key = socket.get();
   auto* connection = new PpPickConnection(std::move(socket), ppQueryInteger(query, QStringLiteral("projectId")),
                                           query.value(QStringLiteral("t")), _clock->monotonicMs(), _owner.get());
   _bySocket.insert(key, connection);
-  connection->queue().push([this, connection = QPointer(connection)] { return authenticate(connection); });
+  connection->queue().push([this, connection = QPointer(connection), peer] { return authenticate(connection, peer); });
 }
 
-QCoro::Task<> PickServerService::authenticate(QPointer<PpPickConnection> connection) {
+QCoro::Task<> PickServerService::authenticate(QPointer<PpPickConnection> connection, QHostAddress peer) {
   const RunningWork running(_running);
   const std::optional<std::int64_t> projectId = connection->projectId();
   const bool valid = projectId && co_await validateProjectToken(*projectId, connection->token());
@@ -122,6 +124,7 @@ QCoro::Task<> PickServerService::authenticate(QPointer<PpPickConnection> connect
   if (!valid) {
     qInfo().noquote() << "[PickWS] 鉴权失败 projectId=" + projectText(projectId)
                       << (projectId ? QStringLiteral("token") : QStringLiteral("projectId"));
+    _badTokens.recordFailure(peer);
     connection->end(pp_close::kTokenInvalid, pp_close::kTokenInvalidReason);
     co_return;
   }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QPointer>
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "pick_photo/service/pp_bad_token_limiter.h"
 #include "pick_photo/service/pp_pick_connection.h"
 #include "pick_photo/service/pp_pick_message_handler.h"
 #include "pick_photo/service/pp_pick_snapshot.h"
@@ -58,8 +60,10 @@ class APP_EXPORT PickServerService {
   // path answered 404; connections are handed to the UI thread.
   WsHandlers buildWsHandler();
 
-  // Authenticates a new connection from its upgrade's query, then lists it and sends it the snapshot.
-  void attachPickWsSession(const QMap<QString, QString>& query, std::shared_ptr<WsConnection> socket);
+  // Authenticates a new connection from its upgrade's query, then lists it and sends it the snapshot. A
+  // source that sent 20 bad links within a minute is closed at once for the next minute.
+  void attachPickWsSession(const QMap<QString, QString>& query, const QHostAddress& peer,
+                           std::shared_ptr<WsConnection> socket);
   void addChannel(std::int64_t projectId, PpPickConnection* connection);
   void removeChannel(std::int64_t projectId, PpPickConnection* connection);
   // The project's open connections, in the order they opened.
@@ -82,10 +86,9 @@ class APP_EXPORT PickServerService {
  private:
   struct Mailbox;
 
-  void onOpened(std::shared_ptr<WsConnection> socket, QMap<QString, QString> query);
   void onMessage(WsConnection* socket, QByteArray frame);
   void onClosed(WsConnection* socket);
-  QCoro::Task<> authenticate(QPointer<PpPickConnection> connection);
+  QCoro::Task<> authenticate(QPointer<PpPickConnection> connection, QHostAddress peer);
   QCoro::Task<> handleMessage(QPointer<PpPickConnection> connection, PpPickClientMessage message);
   // Queues `job` behind the project's earlier broadcasts.
   void startBroadcast(std::int64_t projectId, std::function<QCoro::Task<>()> job);
@@ -104,6 +107,7 @@ class APP_EXPORT PickServerService {
   std::shared_ptr<AppClock> _clock;
   EventBus* _events;
   PpPickMessageHandler _messages;
+  PpBadTokenLimiter _badTokens;
   std::unique_ptr<QObject> _owner;  // parent of the connections, on the UI thread
   std::shared_ptr<Mailbox> _mailbox;
   QHash<WsConnection*, QPointer<PpPickConnection>> _bySocket;

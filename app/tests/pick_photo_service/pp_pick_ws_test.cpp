@@ -128,6 +128,26 @@ TEST_F(PpPickWsTest, OnlyAValidLinkOnThePickPathIsServed) {
   EXPECT_TRUE(service->channels(id + 1).empty());
 }
 
+TEST_F(PpPickWsTest, ASourceThatKeepsGuessingLinksIsClosedAtOnceForAMinute) {
+  const std::int64_t id = addProject(QStringLiteral("wedding"));
+  const QString guess = QStringLiteral("/pick/ws?projectId=%1&t=guess").arg(id);
+  const QString refused = QStringLiteral("closed 4001 pick_token_invalid");
+  for (int i = 0; i < PpBadTokenLimiter::kFailuresAllowed; ++i) {
+    WsSessionClient client(listener->port(), guess);
+    ASSERT_EQ(client.receive(), refused) << i;
+  }
+  settle();
+  {
+    WsSessionClient client(listener->port(), link(id));
+    EXPECT_EQ(client.receive(), refused);
+  }
+  settle();
+  EXPECT_TRUE(service->channels(id).empty());
+  clock()->advanceBy(PpBadTokenLimiter::kWindowMs + 1);
+  WsSessionClient client(listener->port(), link(id));
+  EXPECT_EQ(parsed(client.message()).value("type", ""), "snapshot");
+}
+
 TEST_F(PpPickWsTest, SnapshotOnOpeningHoldsTheProjectWithoutPathsOrASettingsRow) {
   const std::int64_t id = addProject(QStringLiteral("婚礼"));
   addImage(id, QStringLiteral("IMG_10.jpg"));
