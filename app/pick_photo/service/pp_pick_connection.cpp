@@ -11,7 +11,9 @@ PpPickConnection::~PpPickConnection() = default;
 bool PpPickConnection::send(const QByteArray& text) {
   if (_ended) return false;
   if (_socket->unsentBytes() > kMaxUnsentBytes) {
-    end(pp_close::kPolicy, "output_not_read");
+    // A close frame would wait behind what the browser does not read: the connection is dropped.
+    _ended = true;
+    _socket->close();
     return false;
   }
   _socket->send(text);

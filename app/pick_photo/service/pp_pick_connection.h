@@ -1,6 +1,6 @@
 // One browser's pick connection as the service holds it: the socket, the project and token it opened
 // with, its message rate and the queue that handles its messages one after another. Sends are refused,
-// and the connection closed with 1008, once more than 8 MiB wait unread. UI thread only.
+// and the connection dropped, once more than 8 MiB wait unread. UI thread only.
 #pragma once
 
 #include <QByteArray>
