@@ -152,6 +152,8 @@ AppLauncher::AppLauncher(AppHostContext host) : _host(std::move(host)), _clock(s
   serverConfig.webFolder = WebClientFolder::installedFolder();
   serverConfig.hooks.pickThumb = _pickHttp->pickThumb();
   serverConfig.hooks.deliverApi = _pickHttp->deliverApi();
+  serverConfig.ws = _pickService->buildWsHandler();
+  serverConfig.releaseConnections = [this] { _pickService->dispose(); };
   _serverRunner = std::make_unique<ListenerServerRunner>(std::move(serverConfig));
   _server = std::make_unique<Server>([]() -> AppKeyValueStore& { return appStorage(); }, _serverRunner.get());
   ServerNetworkSeams seams = systemServerSeams(makeCloudServiceContext(appCloudSession(), _clock), [](QString text) {

@@ -21,6 +21,7 @@ QCoro::Task<std::expected<RemoteServerBinding, QString>> ListenerServerRunner::s
 }
 
 QCoro::Task<> ListenerServerRunner::stop() {
+  if (_ws && _config.releaseConnections) _config.releaseConnections();
   if (_http) _http->close();
   if (_ws) _ws->close();
   _http.reset();

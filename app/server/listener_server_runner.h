@@ -4,6 +4,7 @@
 
 #include <QHostAddress>
 
+#include <functional>
 #include <memory>
 
 #include "app_export.h"
@@ -22,6 +23,8 @@ struct APP_EXPORT ListenerServerConfig {
   HttpRouteHooks hooks;
   // None accepting a path: every upgrade is answered 404.
   WsHandlers ws;
+  // Called on stopping, before the listeners close: the owner of the WebSocket connections lets go of them.
+  std::function<void()> releaseConnections;
   std::shared_ptr<const ServerClock> clock = steadyServerClock();
 };
 

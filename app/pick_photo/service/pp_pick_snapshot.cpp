@@ -104,3 +104,7 @@ QByteArray ppPickSnapshotJson(const PpPickSnapshotData& data) {
 QByteArray ppPickPatchJson(std::int64_t projectId, const PpImage& photo) {
   return encoded(Ordered{{"type", "patch"}, {"projectId", projectId}, {"photos", Ordered::array({photoJson(photo)})}});
 }
+
+QByteArray ppPickErrorJson(const QString& message) {
+  return encoded(Ordered{{"type", "error"}, {"message", message.toStdString()}});
+}

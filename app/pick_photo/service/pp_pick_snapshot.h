@@ -1,9 +1,10 @@
 // The messages a pick connection receives, built from the records: the whole project ("snapshot": name,
 // phase, settings with the project's packages, photos in the order the client shows them) and one photo
-// ("patch"). Keys come in a fixed order; paths and desktop-only settings are never sent.
+// ("patch"), and a refusal ("error"). Keys come in a fixed order; paths and desktop-only settings are never sent.
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -29,3 +30,5 @@ APP_EXPORT std::vector<PpImage> ppSortRemotePickPhotos(std::vector<PpImage> phot
                                                        const std::optional<PpProjectSettings>& settings);
 APP_EXPORT QByteArray ppPickSnapshotJson(const PpPickSnapshotData& data);
 APP_EXPORT QByteArray ppPickPatchJson(std::int64_t projectId, const PpImage& photo);
+// The answer to the one connection whose message was refused.
+APP_EXPORT QByteArray ppPickErrorJson(const QString& message);

@@ -5,7 +5,9 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <atomic>
 #include <deque>
+#include <optional>
 #include <limits>
 #include <string>
 
@@ -31,9 +33,14 @@ class WsHandle final : public WsConnection {
   explicit WsHandle(std::function<void(std::function<void(beast_listener::Session&)>)> defer) : _defer(std::move(defer)) {}
   void send(QByteArray text) override;
   void close() override;
+  void closeWith(std::uint16_t code, QByteArray reason) override;
+  std::size_t unsentBytes() const override { return _unsent->load(); }
+  // Shared with the session, which counts down what it wrote or dropped.
+  std::shared_ptr<std::atomic_size_t> unsentCounter() const { return _unsent; }
 
  private:
   std::function<void(std::function<void(beast_listener::Session&)>)> _defer;
+  std::shared_ptr<std::atomic_size_t> _unsent = std::make_shared<std::atomic_size_t>(0);
 };
 
 class WsSession final : public beast_listener::Session {
@@ -41,6 +48,8 @@ class WsSession final : public beast_listener::Session {
   WsSession(std::shared_ptr<beast_listener::Core> core, tcp::socket socket, std::shared_ptr<const WsHandlers> handlers)
       : Session(std::move(core), std::move(socket)), _handlers(std::move(handlers)) {}
   ~WsSession() override {
+    if (_unsent)
+      for (const Outgoing& outgoing : _outbox) *_unsent -= outgoing.text.size();
     if (_handle && _handlers->closed) _handlers->closed(*_handle);
   }
 
@@ -54,7 +63,18 @@ class WsSession final : public beast_listener::Session {
   }
 
   void queue(QByteArray text) {
-    _outbox.emplace_back(text.constData(), static_cast<std::size_t>(text.size()));
+    if (_closing) {
+      *_unsent -= static_cast<std::size_t>(text.size());
+      return;
+    }
+    _outbox.push_back(Outgoing{std::string(text.constData(), static_cast<std::size_t>(text.size())), std::nullopt});
+    if (_outbox.size() == 1) writeNext();
+  }
+
+  void queueClose(websocket::close_reason reason) {
+    if (_closing) return;
+    _closing = true;
+    _outbox.push_back(Outgoing{{}, std::move(reason)});
     if (_outbox.size() == 1) writeNext();
   }
 
@@ -93,6 +113,7 @@ class WsSession final : public beast_listener::Session {
     if (error) return close();
     clearDeadline();
     _handle = std::make_shared<WsHandle>(deferrer());
+    _unsent = _handle->unsentCounter();
     if (_handlers->opened) _handlers->opened(_handle, _upgrade);
     readNext();
   }
@@ -109,9 +130,14 @@ class WsSession final : public beast_listener::Session {
 
   void writeNext() {
     setDeadlineIn(kStalledAnswerTimeoutMs);
+    if (_outbox.front().closeReason) {
+      _ws->async_close(*_outbox.front().closeReason, [self = self()](error_code) { self->close(); });
+      return;
+    }
     _ws->text(true);
-    _ws->async_write(boost::asio::buffer(_outbox.front()), [self = self()](error_code error, std::size_t) {
+    _ws->async_write(boost::asio::buffer(_outbox.front().text), [self = self()](error_code error, std::size_t) {
       if (error) return self->close();
+      *self->_unsent -= self->_outbox.front().text.size();
       self->_outbox.pop_front();
       if (self->_outbox.empty()) return self->clearDeadline();
       self->writeNext();
@@ -135,11 +161,19 @@ class WsSession final : public beast_listener::Session {
   std::optional<websocket::stream<tcp::socket&>> _ws;
   HttpRequestView _upgrade;
   beast::flat_buffer _incoming;
-  std::deque<std::string> _outbox;
+  // A message, or the close frame that ends the queue.
+  struct Outgoing {
+    std::string text;
+    std::optional<websocket::close_reason> closeReason;
+  };
+  std::deque<Outgoing> _outbox;
+  bool _closing = false;
   std::shared_ptr<WsHandle> _handle;
+  std::shared_ptr<std::atomic_size_t> _unsent;
 };
 
 void WsHandle::send(QByteArray text) {
+  *_unsent += static_cast<std::size_t>(text.size());
   _defer([text = std::move(text)](beast_listener::Session& session) mutable {
     static_cast<WsSession&>(session).queue(std::move(text));
   });
@@ -147,6 +181,14 @@ void WsHandle::send(QByteArray text) {
 
 void WsHandle::close() {
   _defer([](beast_listener::Session& session) { static_cast<WsSession&>(session).closeSocket(); });
+}
+
+void WsHandle::closeWith(std::uint16_t code, QByteArray reason) {
+  websocket::close_reason frame;
+  if (code != 0) frame = websocket::close_reason(static_cast<websocket::close_code>(code), beast::string_view(reason.constData(), static_cast<std::size_t>(reason.size())));
+  _defer([frame = std::move(frame)](beast_listener::Session& session) mutable {
+    static_cast<WsSession&>(session).queueClose(std::move(frame));
+  });
 }
 
 }  // namespace

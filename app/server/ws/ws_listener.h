@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QString>
 
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -28,7 +29,13 @@ class APP_EXPORT WsConnection {
   virtual ~WsConnection();
   // Queued behind the messages sent before it.
   virtual void send(QByteArray text) = 0;
+  // Ends the connection without a close frame.
   virtual void close() = 0;
+  // Sends a close frame after the messages queued before it (no code when `code` is 0), then ends the
+  // connection.
+  virtual void closeWith(std::uint16_t code, QByteArray reason) = 0;
+  // The bytes handed to `send` that the peer has not yet taken.
+  virtual std::size_t unsentBytes() const = 0;
 };
 
 // Called on the listener's network thread.

@@ -1,6 +1,7 @@
 // Remote picking from the app's side: a real data folder and database, the server switched on with the
 // development address, a browser's request on the guest link's path and query, and a stop that drops the
-// connections still open, a slow download among them.
+// connections still open, a slow download and pick connections among them; two browsers and the desktop
+// picking one project together.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -8,6 +9,9 @@
 #include <QStringList>
 
 #include "curl_client.h"
+#include "pick_photo/data/pp_image_repository.h"
+#include "pick_photo/data/pp_project_repository.h"
+#include "pick_photo/service/pick_server_bridge.h"
 #include "pick_photo/service/pick_server_service.h"
 #include "pick_photo/service/pp_guest_links.h"
 #include "pick_photo_data/pp_data_fixture.h"
@@ -15,7 +19,9 @@
 #include "server/http/http_listener.h"
 #include "server/listener_server_runner.h"
 #include "server/ws/ws_listener.h"
+#include "server/ws_session_client.h"
 #include "utils/app_key_value_store.h"
+#include "utils/event_bus.h"
 
 namespace {
 
@@ -55,17 +61,19 @@ class ServerEndToEndTest : public pp_test::PpDataFixture {
     writeFile(web + QStringLiteral("/index.html"), "<html>pick</html>");
     writeFile(web + QStringLiteral("/assets/big.bin"), QByteArray(16 * 1024 * 1024, 'x'));
     store = await(AppKeyValueStore::open(appDataDir(), QStringLiteral("kv")));
+    service = std::make_unique<PickServerService>(database(), [this]() -> AppKeyValueStore& { return *store; }, clock());
     ListenerServerConfig config;
     config.address = QHostAddress(QStringLiteral("::1"));
     config.httpPort = 0;
     config.wsPort = 0;
     config.webFolder = web;
+    config.ws = service->buildWsHandler();
+    config.releaseConnections = [this] { service->dispose(); };
     runner = std::make_unique<ListenerServerRunner>(std::move(config));
     server = std::make_unique<Server>([this]() -> AppKeyValueStore& { return *store; }, runner.get());
     ServerNetworkSeams seams;
     seams.addressOverride = [] { return std::optional<QString>(QStringLiteral("::1")); };
     server->setNetworkSeams(seams);
-    service = std::make_unique<PickServerService>(database(), [this]() -> AppKeyValueStore& { return *store; }, clock());
   }
   void TearDown() override {
     server.reset();
@@ -115,6 +123,48 @@ TEST_F(ServerEndToEndTest, GuestLinkServesThePageAndStopDropsADownloadUnderWay) 
   const QStringList lines = log.lines();
   EXPECT_TRUE(lines.contains(QStringLiteral("[Server] 已停止")));
   for (const QString& line : lines) EXPECT_FALSE(line.contains(token)) << line.toStdString();
+}
+
+TEST_F(ServerEndToEndTest, TwoBrowsersAndTheDesktopPickTogetherUntilStopLetsGoOfThem) {
+  const std::int64_t id = addProject(QStringLiteral("wedding"));
+  const std::int64_t photoId = addImage(id, QStringLiteral("a.jpg"));
+  std::vector<PpPickRemoteSyncPayload> syncs;
+  const EventSubscription listening = bus().on(QString::fromLatin1(kPpPickRemoteSyncEvent), [&](const QVariant& value) {
+    syncs.push_back(value.value<PpPickRemoteSyncPayload>());
+  });
+  await(server->setServerEnabled(true));
+  ASSERT_TRUE(server->isRunning()) << server->lastError().value_or(QString()).toStdString();
+  const QString query = QStringLiteral("/pick/ws?projectId=%1&t=%2").arg(id).arg(await(service->ensureProjectToken(id)));
+  server_test::WsSessionClient first(server->binding()->wsPort, query);
+  server_test::WsSessionClient second(server->binding()->wsPort, query);
+  for (server_test::WsSessionClient* browser : {&first, &second}) {
+    ASSERT_EQ(browser->greeting(), QStringLiteral("open"));
+    EXPECT_TRUE(browser->message().startsWith(R"({"type":"snapshot")"));
+  }
+  first.send(R"({"type":"setStars","imageId":)" + QByteArray::number(photoId) + R"(,"stars":4})");
+  EXPECT_TRUE(first.message().contains(R"("stars":4)"));
+  const QByteArray patch = second.message();
+  EXPECT_TRUE(patch.startsWith(R"({"type":"patch")") && patch.contains(R"("stars":4)")) << patch.toStdString();
+  ASSERT_EQ(syncs.size(), 1u);
+  EXPECT_EQ(syncs[0], (PpPickRemoteSyncPayload{id, false, photoId, false}));
+
+  // The desktop changes the photo, then withdraws the link.
+  PickServerBridge desktop(*service, server.get());
+  await(PpImageRepository(database()).updateImageFlag(photoId, 2));
+  desktop.afterImageChange(id, photoId);
+  for (server_test::WsSessionClient* browser : {&first, &second}) EXPECT_TRUE(browser->message().contains(R"("flag":2)"));
+  await(PpProjectRepository(database()).setRemotePickToken(id, std::nullopt, std::nullopt));
+  desktop.afterTokenChange(id);
+  for (server_test::WsSessionClient* browser : {&first, &second})
+    EXPECT_EQ(browser->receive(), QStringLiteral("closed 4001 pick_token_invalid"));
+
+  server_test::WsSessionClient third(server->binding()->wsPort,
+                                     QStringLiteral("/pick/ws?projectId=%1&t=%2").arg(id).arg(await(service->ensureProjectToken(id))));
+  EXPECT_TRUE(third.message().startsWith(R"({"type":"snapshot")"));
+  ASSERT_EQ(service->channels(id).size(), 1u);
+  await(server->stop());
+  EXPECT_TRUE(service->channels(id).empty());
+  EXPECT_TRUE(third.receive().startsWith(QStringLiteral("closed")));
 }
 
 TEST_F(ServerEndToEndTest, TakenWebSocketPortClosesTheHttpServerAgain) {
