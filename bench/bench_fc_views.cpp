@@ -192,17 +192,7 @@ std::unique_ptr<QWidget> newWindow() {
   return window;
 }
 
-struct Spread {
-  double median = 0;
-  double p99 = 0;
-  double max = 0;
-};
-
-Spread spreadOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const auto p99 = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(values.size()))) - 1;
-  return {bench::median(values), values[p99], values.back()};
-}
+using bench::Spread;
 
 const char* verdict(double value, double limit) { return value < limit ? "within" : "OVER"; }
 
@@ -293,7 +283,7 @@ ScrollResult measureScroll(QScrollBar& bar, QWidget& surface, int range, Decoded
 }
 
 void printFrames(const char* kind, const Frames& frames) {
-  const Spread spread = spreadOf(frames.ms);
+  const Spread spread = bench::spread_of(frames.ms);
   std::printf("    %s: %zu frames: median %.2f ms, p99 %.2f ms (limit %.0f ms): %s; max %.2f ms", kind, frames.ms.size(),
               spread.median, spread.p99, kFrameLimitMs, verdict(spread.p99, kFrameLimitMs), spread.max);
   if (frames.unpainted > 0) std::printf(" (%d frames painted nothing)", frames.unpainted);
@@ -308,7 +298,7 @@ void printScroll(const char* what, int range, const ScrollResult& result) {
 }
 
 void printFirstPaint(const char* what, const std::vector<double>& rounds) {
-  const Spread spread = spreadOf(rounds);
+  const Spread spread = bench::spread_of(rounds);
   std::printf("  %s: median %.1f ms, max %.1f ms over %d views (limit %.0f ms): %s\n", what, spread.median, spread.max,
               kFirstPaintRounds, kFirstPaintLimitMs, verdict(spread.max, kFirstPaintLimitMs));
 }
@@ -432,7 +422,7 @@ class Bench {
     printFirstPaint("first frame (the loading ring)", ringPaints);
     printFirstPaint("first paint with content (project read, persons listed, first person's photos listed)", firstPaints);
     std::printf("  every visible avatar (%zu) decoded and painted: median %.1f ms, max %.1f ms from the start (no limit)\n",
-                avatarsOf(*view, AvatarsWanted::Visible).size(), bench::median(avatarPaints), spreadOf(avatarPaints).max);
+                avatarsOf(*view, AvatarsWanted::Visible).size(), bench::median(avatarPaints), bench::spread_of(avatarPaints).max);
 
     QScrollArea* list = view->personList()->scrollArea();
     const int listRange = list->verticalScrollBar()->maximum();

@@ -1,6 +1,7 @@
 #include "support/bench_rounds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,12 @@ void print_figures(const char* name, const Figures& ms) {
 double median(std::vector<double> values) {
   std::ranges::sort(values);
   return values[values.size() / 2];
+}
+
+Spread spread_of(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const auto p99 = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(values.size()))) - 1;
+  return {median(values), values[p99], values.back()};
 }
 
 std::vector<double> run_seconds(int runs, const std::function<void()>& body) {

@@ -26,6 +26,15 @@ void print_figures(const char* name, const Figures& ms);
 // The middle value (the upper one of an even count); `values` must not be empty.
 double median(std::vector<double> values);
 
+// The median, the 99th percentile and the largest of a set of frame times.
+struct Spread {
+  double median = 0;
+  double p99 = 0;
+  double max = 0;
+};
+// `values` must not be empty.
+Spread spread_of(std::vector<double> values);
+
 // Seconds of each of `runs` runs of `body`, in run order.
 std::vector<double> run_seconds(int runs, const std::function<void()>& body);
 

@@ -11,7 +11,6 @@
 #include "page/component/common/view_util_dialogs.h"
 #include "portrait_retouch/page/list/pr_photo_list_order.h"
 #include "portrait_retouch/page/list/pr_thumbnail_cache.h"
-#include "portrait_retouch/page/list/pr_thumbnail_crop.h"
 
 namespace {
 
@@ -114,9 +113,8 @@ void PrPhotoStrip::_paintCell(QPainter& painter, int position) {
   if (const std::optional<QImage> picture = _thumbnails.picture(photo.id, source)) {
     const auto crop = _content.cropInfos.find(photo.id);
     const bool cropped = crop != _content.cropInfos.end() && crop->second.hasAny();
-    painter.drawImage(cell.topLeft(),
-                      cropped ? prCroppedThumbnail(*picture, cell.size(), crop->second.crop)
-                              : prCoverImage(*picture, cell.size()));
+    painter.drawImage(cell.topLeft(), _cellPictures.cellPicture(photo.id, *picture, cell.size(),
+                                                                cropped ? std::optional(crop->second.crop) : std::nullopt));
   }
   const bool current = index == _content.currentIndex;
   if (current || _content.selectedIndices.contains(index)) {

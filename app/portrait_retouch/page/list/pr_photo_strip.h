@@ -17,6 +17,7 @@
 
 #include "app_export.h"
 #include "portrait_retouch/data/pr_project.h"
+#include "portrait_retouch/page/list/pr_cell_pictures.h"
 #include "portrait_retouch/page/state/pr_crop_display_info.h"
 
 class AppFlyoutController;
@@ -80,4 +81,5 @@ class APP_EXPORT PrPhotoStrip : public QAbstractScrollArea {
   PrStripActions _actions;
   PrStripContent _content;
   AppFlyoutController* _menu = nullptr;
+  PrCellPictures _cellPictures;
 };
