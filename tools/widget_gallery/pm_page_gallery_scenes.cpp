@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QtEndian>
 
+#include <optional>
+
 #include "data/app_database.h"
 #include "gallery_run_to_end.h"
 #include "portrait_matting/controller/pm_project_controller.h"
@@ -70,11 +72,7 @@ class GalleryMattingEngine final : public PmMattingEngine {
                                             std::optional<float>, bridge::SubjectPlacement, bridge::CropRect) override {
     co_return QString();
   }
-  QCoro::Task<QString> releasePortraitMatting() override {
-    released = true;
-    co_return QString();
-  }
-  bool released = false;
+  QCoro::Task<QString> releasePortraitMatting() override { co_return QString(); }
 };
 
 class SilentBars final : public ViewUtil {
@@ -188,7 +186,7 @@ class PmPageScene final : public QWidget {
             .pickFiles = {},
             .pickFolder = {},
             .popRoute = {},
-            .keepEndWork = {},
+            .keepEndWork = [this](QCoro::Task<> ending) { _endWork = std::move(ending); },
             .clock = systemAppClock(),
         },
         *_data.project(id), {}, this);
@@ -215,14 +213,16 @@ class PmPageScene final : public QWidget {
   ~PmPageScene() override {
     galleryRunToEnd(_page->tryClose());
     delete _page;
-    // The page's end work (its last save and the engine's release) runs before the database goes.
-    for (int i = 0; i < 200 && !_engine.released; ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    // The page's end work (its last save and the engine's release) ends before the database and the event
+    // bus go, however long it takes.
+    if (_endWork) galleryRunToEnd(std::move(*_endWork));
   }
 
  private:
   PmSampleData _data;
   GalleryMattingEngine _engine;
   PmProjectDetailPage* _page = nullptr;
+  std::optional<QCoro::Task<>> _endWork;
 };
 
 }  // namespace
