@@ -118,8 +118,11 @@ void PickServerService::attachPickWsSession(const QMap<QString, QString>& query,
 
 QCoro::Task<> PickServerService::authenticate(QPointer<PpPickConnection> connection, QHostAddress peer) {
   const RunningWork running(_running);
+  if (!connection) co_return;
   const std::optional<std::int64_t> projectId = connection->projectId();
-  const bool valid = projectId && co_await validateProjectToken(*projectId, connection->token());
+  // Awaited in a statement of its own: GCC 12 frees a task awaited inside a condition too early.
+  bool valid = false;
+  if (projectId) valid = co_await validateProjectToken(*projectId, connection->token());
   if (!connection || connection->ended()) co_return;
   if (!valid) {
     qInfo().noquote() << "[PickWS] 鉴权失败 projectId=" + projectText(projectId)
@@ -152,7 +155,8 @@ void PickServerService::onMessage(WsConnection* socket, QByteArray frame) {
 QCoro::Task<> PickServerService::handleMessage(QPointer<PpPickConnection> connection, PpPickClientMessage message) {
   const RunningWork running(_running);
   if (!connection || !connection->registered()) co_return;
-  if (!co_await stillAuthorised(*connection)) co_return;
+  const bool authorised = co_await stillAuthorised(*connection);
+  if (!authorised) co_return;
   const std::int64_t projectId = *connection->projectId();
   std::optional<QString> refusal;
   try {
