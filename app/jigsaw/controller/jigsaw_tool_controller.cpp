@@ -151,6 +151,9 @@ QCoro::Task<> JigsawToolController::prefetchImageSize(int index) {
   const int now = int(_serials.indexOf(serial));
   if (now < 0 || now >= _state.imageSizes.size()) co_return;
   _state.imageSizes[now] = QSize(int(size.width), int(size.height));
+  // The views lay the photo out anew: a strip measured before its sizes were known has no extent, shows
+  // "--*--" and would be fitted at the largest zoom step.
+  notify();
 }
 
 void JigsawToolController::changeIndex(int index) {

@@ -71,7 +71,9 @@ void JigsawLongImagePreview::paintEvent(QPaintEvent*) {
   if (state.photos.isEmpty()) return;
   const JigsawLongLayout l = layout();
   scheduleRealSize(l);
-  scheduleAutoScale(l.fitScale * 100);
+  // Before any photo's size is known the strip has no extent, and fitting it would zoom to the largest step;
+  // the fit waits for a strip it can measure.
+  if (l.baseSize >= 1 && l.length >= 1) scheduleAutoScale(l.fitScale * 100);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillRect(canvas(), state.bgColor);
   for (int i = 0; i < l.lengths.size(); ++i) paintItem(painter, i);

@@ -36,7 +36,10 @@ class APP_EXPORT JigsawToolDialog : public QWidget {
   JigsawRightPanel* rightPanel() const { return _right; }
   // The long-image progress dialog while an export shows it.
   DialogRoute* progressRoute() const { return _progress; }
+  // 90 % of the window, whatever the content: a wrapping text inside must not make the dialog as short as
+  // the text allows.
   QSize sizeHint() const override;
+  bool hasHeightForWidth() const override { return false; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -210,6 +210,23 @@ TEST_F(JigsawToolDialogTest, OpensEmptyWithTheDefaultLookAndTakesPickedPhotos) {
   EXPECT_EQ(dialog->workArea()->countLabel()->text(), "共  2 张");
 }
 
+TEST_F(JigsawToolDialogTest, TheFirstFitWaitsUntilThePhotosSizesAreKnown) {
+  JigsawToolDialog* dialog = open();
+  ASSERT_NE(dialog, nullptr);
+  doubles.sizeGate.close();
+  pickAnswer = paths;
+  ptClickOn(dialog->workArea()->emptyBox());
+  ASSERT_TRUE(test_support::pumpUntil([&] { return dialog->workArea()->middlePanel()->preview() != nullptr; }));
+  for (int frame = 0; frame < 5; ++frame) QTest::qWait(20);
+  EXPECT_TRUE(dialog->controller().state().needsAutoScale);
+  EXPECT_NE(scaleShown(dialog), "400%");
+  doubles.sizeGate.open();
+  ASSERT_TRUE(test_support::pumpUntil([&] { return !dialog->controller().state().needsAutoScale; }));
+  EXPECT_LT(dialog->controller().state().scale, 100);  // a strip of four photos fitted into the view
+  EXPECT_EQ(scaleShown(dialog), QStringLiteral("%1%").arg(qint64(dialog->controller().state().scale)));
+  EXPECT_NE(dialog->workArea()->middlePanel()->sizeText()->text(), "--*--");
+}
+
 TEST_F(JigsawToolDialogTest, WheelAndTypedScalesMoveOneStepEach) {
   JigsawToolDialog* dialog = openWithPhotos(2);
   ASSERT_NE(dialog, nullptr);
@@ -425,6 +442,7 @@ TEST_F(JigsawToolDialogTest, APsdTemplateImportedInThePanelExportsThroughTheEngi
     panel = dialog->findChild<JigsawPsdTemplatePanel*>();
     return panel && panel->isVisible() && panel->height() > 100;
   }));
+  EXPECT_EQ(dialog->size(), QSize(1440, 900));  // the hint's wrapping text leaves the dialog's size alone
   QFile psd(photos.filePath("poster.psd"));
   ASSERT_TRUE(psd.open(QIODevice::WriteOnly));
   psd.write("8BPS");
