@@ -14,7 +14,7 @@
 #include "jigsaw/controller/jigsaw_tool_controller.h"
 #include "jigsaw/data/template_presets.h"
 #include "jigsaw/service/jigsaw_memory.h"
-#include "service/tracking/app_telemetry.h"
+#include "support/bench_jigsaw_export.h"
 #include "support/bench_process.h"
 #include "support/bench_temp_dir.h"
 #include "utils/app_clock.h"
@@ -25,12 +25,6 @@ constexpr int kPhotoWidth = 6000;
 constexpr int kPhotoHeight = 4000;
 constexpr int kSide = 6000;
 constexpr int kRuns = 3;
-
-class SilentTelemetry final : public AppTelemetry {
- public:
-  void track(const QString&, const QString&, const TrackEventFields&) override {}
-  QCoro::Task<> flush() override { co_return; }
-};
 
 // Gradients, stripes and blocks, different per photo: compresses like a detailed photo.
 QImage photo(int seed) {
@@ -68,18 +62,6 @@ std::string vipsScript(const QStringList& photos, const QString& folder) {
   return script;
 }
 
-double oursSeconds(JigsawToolController& controller) {
-  const auto start = std::chrono::steady_clock::now();
-  bool done = false;
-  auto run = [&]() -> QCoro::Task<> {
-    co_await controller.exportJigsaw();
-    done = true;
-  };
-  auto task = run();
-  while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,7 +75,7 @@ int main(int argc, char** argv) {
     photo(i).save(path, "JPEG", 92);
     photos.append(path);
   }
-  SilentTelemetry telemetry;
+  bench::SilentTelemetry telemetry;
   JigsawToolDeps deps;
   deps.pickSavePath = [folder](QString) -> QCoro::Task<std::optional<QString>> {
     std::optional<QString> path = QDir(folder).filePath(QStringLiteral("ours.png"));
@@ -111,7 +93,7 @@ int main(int argc, char** argv) {
   controller.setJigsawSize(kSide, kSide);
 
   double best = 1e9;
-  for (int run = 0; run < kRuns; ++run) best = std::min(best, oursSeconds(controller));
+  for (int run = 0; run < kRuns; ++run) best = std::min(best, bench::jigsawExportSeconds(controller));
   if (controller.state().exportState != 2) {
     std::fprintf(stderr, "the export did not save its PNG\n");
     return 1;

@@ -14,7 +14,7 @@
 #include "jigsaw/controller/jigsaw_system_deps.h"
 #include "jigsaw/controller/jigsaw_tool_controller.h"
 #include "jigsaw/data/jigsaw_long_layout.h"
-#include "service/tracking/app_telemetry.h"
+#include "support/bench_jigsaw_export.h"
 #include "support/bench_process.h"
 #include "support/bench_temp_dir.h"
 #include "utils/app_clock.h"
@@ -26,12 +26,6 @@ constexpr int kPhotoHeight = 4000;
 constexpr int kPhotos = 30;
 constexpr int kAskedWidth = 4000;
 constexpr int kRuns = 3;
-
-class SilentTelemetry final : public AppTelemetry {
- public:
-  void track(const QString&, const QString&, const TrackEventFields&) override {}
-  QCoro::Task<> flush() override { co_return; }
-};
 
 // Gradients, stripes and noise, different per photo: compresses like a detailed photo.
 QImage photo(int seed) {
@@ -67,18 +61,6 @@ std::string vipsScript(const QStringList& photos, const QString& folder, const J
   return script;
 }
 
-double oursSeconds(JigsawToolController& controller) {
-  const auto start = std::chrono::steady_clock::now();
-  bool done = false;
-  auto run = [&]() -> QCoro::Task<> {
-    co_await controller.exportJigsaw();
-    done = true;
-  };
-  auto task = run();
-  while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,7 +75,7 @@ int main(int argc, char** argv) {
     photo(i).save(path, "JPEG", 92);
     photos.append(path);
   }
-  SilentTelemetry telemetry;
+  bench::SilentTelemetry telemetry;
   JigsawToolDeps deps;
   withJigsawEngineCalls(deps);
   deps.pickSavePath = [folder](QString) -> QCoro::Task<std::optional<QString>> {
@@ -115,7 +97,7 @@ int main(int argc, char** argv) {
   controller.updateLongImageRealSize(layout.realWidth, layout.realHeight, layout.baseSize);
 
   double best = 1e9;
-  for (int run = 0; run < kRuns; ++run) best = std::min(best, oursSeconds(controller));
+  for (int run = 0; run < kRuns; ++run) best = std::min(best, bench::jigsawExportSeconds(controller));
   if (controller.state().exportState != 2) {
     std::fprintf(stderr, "the export did not save its JPEG\n");
     return 1;
