@@ -30,33 +30,14 @@
 #include "photo_tools/service/pt_engine_calls.h"
 #include "routes/service_registry.h"
 #include "screen_shot.h"
-#include "service/tracking/app_telemetry.h"
+#include "shot_doubles.h"
 #include "shot_program.h"
 #include "support/dng_writer.h"
-#include "utils/view_util.h"
 #include "vexilo_test_paths.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-class RecordedBars final : public ViewUtil {
- public:
-  void showInfoBar(const InfoBarOptions& options) override { bars.append(options.title + options.content); }
-  void releaseAllLoading() override {}
-  QStringList bars;
-};
-
-class NoTelemetry final : public AppTelemetry {
- public:
-  void track(const QString&, const QString&, const TrackEventFields&) override {}
-  QCoro::Task<> flush() override { co_return; }
-};
-
-void click(QWidget* widget, QPoint local = {}) {
-  const QPoint at = local.isNull() ? widget->rect().center() : local;
-  QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {}, widget->mapTo(widget->window(), at));
-}
 
 QString writePhoto(const QString& path, QColor colour) {
   QImage image(1600, 1200, QImage::Format_RGB888);
@@ -68,8 +49,8 @@ QString writePhoto(const QString& path, QColor colour) {
 struct Shots {
   QWidget window;
   ServiceRegistry registry;
-  RecordedBars viewUtil;
-  NoTelemetry telemetry;
+  ShotBars viewUtil;
+  ShotNoTelemetry telemetry;
   EngineImageToolsApi* api = nullptr;
   QString folder;
   QString output;
@@ -129,13 +110,13 @@ bool batchCompress(Shots& shots) {
   auto opened = showBatchCompressDialog(&shots.window, shots.registry, shots.env(), ptCompressCall(*shots.api));
   QCoreApplication::processEvents();
   auto* dialog = shots.window.findChild<BatchCompressDialog*>();
-  click(dialog->addBox());
+  shotClick(dialog->addBox());
   QCoreApplication::processEvents();
-  click(dialog->longEdgeField());
+  shotClick(dialog->longEdgeField());
   for (Qt::Key key : {Qt::Key_8, Qt::Key_0, Qt::Key_0}) QTest::keyClick(shots.window.windowHandle(), key);
-  click(dialog->folderRow().pick);
+  shotClick(dialog->folderRow().pick);
   QCoreApplication::processEvents();
-  click(dialog->startButton());
+  shotClick(dialog->startButton());
   return shots.shoot("pt_batch_compress", [&] { return !shots.viewUtil.bars.isEmpty(); }, std::move(opened));
 }
 
@@ -148,9 +129,9 @@ bool rawEmbeddedJpg(Shots& shots) {
   auto opened = showRawEmbeddedJpgDialog(&shots.window, shots.registry, shots.env(), ptRawExtractCall(*shots.api));
   QCoreApplication::processEvents();
   auto* dialog = shots.window.findChild<RawEmbeddedJpgDialog*>();
-  click(dialog->rawRow().pick);
+  shotClick(dialog->rawRow().pick);
   QCoreApplication::processEvents();
-  click(dialog->startButton());
+  shotClick(dialog->startButton());
   return shots.shoot("pt_raw_embedded_jpg", [&] { return !shots.viewUtil.bars.isEmpty(); }, std::move(opened));
 }
 
@@ -160,9 +141,9 @@ bool imageToPdf(Shots& shots) {
   auto opened = showImageToPdfDialog(&shots.window, shots.registry, shots.env(), ptPdfExportCall(*shots.api));
   QCoreApplication::processEvents();
   auto* dialog = shots.window.findChild<ImageToPdfDialog*>();
-  click(dialog->addBox());
+  shotClick(dialog->addBox());
   QCoreApplication::processEvents();
-  click(dialog->exportButton());
+  shotClick(dialog->exportButton());
   return shots.shoot("pt_image_to_pdf",
                      [&] { return !shots.viewUtil.bars.isEmpty() && QFileInfo::exists(shots.folder + "/album.pdf"); },
                      std::move(opened));
@@ -176,7 +157,7 @@ bool exifViewer(Shots& shots) {
   auto opened = showExifViewerDialog(&shots.window, shots.viewUtil, shots.env().pickers);
   QCoreApplication::processEvents();
   auto* dialog = shots.window.findChild<ExifViewerDialog*>();
-  click(dialog->addBox());
+  shotClick(dialog->addBox());
   return shots.shoot("pt_exif_viewer", [&] { return !dialog->loading() && !dialog->entries().empty(); },
                      std::move(opened));
 }
