@@ -7,9 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -18,26 +16,14 @@
 
 #include "server/http/http_listener.h"
 #include "server/http/http_route_table.h"
+#include "support/bench_wrk.h"
 
 namespace {
 
 constexpr int kSeconds = 5;
 
-struct WrkFigures {
-  double requestsPerSecond = 0;
-  double bytesPerSecond = 0;
-};
-
-double scaled(const QString& number, const QString& unit) {
-  const double value = number.toDouble();
-  if (unit.startsWith(u'K')) return value * 1024;
-  if (unit.startsWith(u'M')) return value * 1024 * 1024;
-  if (unit.startsWith(u'G')) return value * 1024 * 1024 * 1024;
-  return value;
-}
-
 // Runs wrk while the event loop turns, measuring the longest gap between 1 ms timer ticks.
-WrkFigures runWrk(const QString& url, qint64& longestStallMs) {
+bench::WrkFigures runWrk(const QString& url, qint64& longestStallMs) {
   QProcess wrk;
   wrk.start(QStringLiteral("wrk"), {QStringLiteral("-t2"), QStringLiteral("-c64"),
                                     QStringLiteral("-d%1s").arg(kSeconds), url});
@@ -51,13 +37,7 @@ WrkFigures runWrk(const QString& url, qint64& longestStallMs) {
   QEventLoop loop;
   QObject::connect(&wrk, &QProcess::finished, &loop, &QEventLoop::quit);
   loop.exec();
-  const QString out = QString::fromUtf8(wrk.readAllStandardOutput());
-  WrkFigures figures;
-  const auto requests = QRegularExpression(QStringLiteral("Requests/sec:\\s+([0-9.]+)")).match(out);
-  const auto bytes = QRegularExpression(QStringLiteral("Transfer/sec:\\s+([0-9.]+)(\\w*)")).match(out);
-  if (requests.hasMatch()) figures.requestsPerSecond = requests.captured(1).toDouble();
-  if (bytes.hasMatch()) figures.bytesPerSecond = scaled(bytes.captured(1), bytes.captured(2));
-  return figures;
+  return bench::parsedWrk(QString::fromUtf8(wrk.readAllStandardOutput()));
 }
 
 qint64 idleStall() {
@@ -71,12 +51,6 @@ qint64 idleStall() {
   QTimer::singleShot(kSeconds * 1000, &loop, &QEventLoop::quit);
   loop.exec();
   return longest;
-}
-
-quint16 freeLoopbackPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress(QStringLiteral("::1")), 0);
-  return probe.serverPort();
 }
 
 std::unique_ptr<QProcess> startNginx(const QString& work, const QString& web, quint16 port) {
@@ -100,7 +74,7 @@ std::unique_ptr<QProcess> startNginx(const QString& work, const QString& web, qu
   return nginx;
 }
 
-void report(const char* what, const WrkFigures& ours, const WrkFigures& peer) {
+void report(const char* what, const bench::WrkFigures& ours, const bench::WrkFigures& peer) {
   std::printf("%-10s ours %10.0f req/s %8.1f MiB/s | nginx %10.0f req/s %8.1f MiB/s | ratio %.2f req, %.2f bytes (goal >= 0.25)\n",
               what, ours.requestsPerSecond, ours.bytesPerSecond / 1048576, peer.requestsPerSecond,
               peer.bytesPerSecond / 1048576, peer.requestsPerSecond > 0 ? ours.requestsPerSecond / peer.requestsPerSecond : 0,
@@ -137,7 +111,7 @@ int main(int argc, char** argv) {
     std::printf("no IPv6 loopback: %s\n", qPrintable(ours.error()));
     return 1;
   }
-  const quint16 nginxPort = freeLoopbackPort();
+  const quint16 nginxPort = bench::freeLoopbackPort();
   const auto nginx = startNginx(work.path(), web, nginxPort);
   if (!nginx) return 1;
   QEventLoop settle;
@@ -154,7 +128,7 @@ int main(int argc, char** argv) {
          runWrk(peerBase + QStringLiteral("/assets/asset.bin"), ignored));
   std::printf("UI thread's longest stall: %lld ms under load, %lld ms idle\n", static_cast<long long>(loadedStall),
               static_cast<long long>(idleStall()));
-  nginx->kill();
-  nginx->waitForFinished();
+  nginx->terminate();  // the master stops its workers; a kill would leave them serving
+  if (!nginx->waitForFinished(5000)) nginx->kill();
   return 0;
 }

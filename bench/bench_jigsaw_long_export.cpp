@@ -42,15 +42,16 @@ QImage photo(int seed) {
 }
 
 // The vips pipeline for the strip of `layout`: each photo resized to the inner width, joined top to bottom
-// with the gaps, embedded in the border, saved at quality 95.
+// with the gaps, embedded in the border, saved at quality 95. The resized photos go through uncompressed TIFF
+// files: Debian's vips 8.14 crashes when arrayjoin reads its own .v files.
 std::string vipsScript(const QStringList& photos, const QString& folder, const JigsawLongLayout& layout) {
   const double scale = layout.innerSize / kPhotoWidth;
   std::string script = "set -e; cd '" + folder.toStdString() + "'; ";
   std::string joined;
   for (int i = 0; i < photos.size(); ++i) {
     const std::string n = std::to_string(i);
-    script += "vips resize '" + photos[i].toStdString() + "' r" + n + ".v " + std::to_string(scale) + "; ";
-    joined += "r" + n + ".v ";
+    script += "vips resize '" + photos[i].toStdString() + "' r" + n + ".tif " + std::to_string(scale) + "; ";
+    joined += "r" + n + ".tif ";
   }
   const int border = int(layout.border + 0.5);
   script += "vips arrayjoin '" + joined + "' strip.v --across 1 --shim " + std::to_string(int(layout.spacing + 0.5)) +

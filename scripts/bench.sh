@@ -5,6 +5,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${BENCH_BUILD_DIR:-$root/build-bench}"
 
 "$root/scripts/setup.sh" --no-build --with-bench-tools
+# The WebSocket peer of the pick socket benchmark, pinned by its lock file.
+npm ci --silent --no-audit --no-fund --prefix "$root/bench/pick_socket"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXILO_SANITIZE=OFF \
   -DVEXILO_BUILD_TESTS=ON -DVEXILO_BUILD_BENCH=ON >/dev/null
 cmake --build "$build"

@@ -6,7 +6,7 @@ namespace {
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-qsizetype digitRunEnd(const QString& text, qsizetype from) {
+qsizetype digitRunEnd(QStringView text, qsizetype from) {
   while (from < text.size() && isAsciiDigit(text[from])) ++from;
   return from;
 }
@@ -36,15 +36,17 @@ QString baseName(const QString& path) { return path.mid(path.lastIndexOf(u'/') +
 
 int FileUtil::compareFileNames(const QString& a, const QString& b) {
   if (a == b) return 0;
-  const QString x = a.toLower();
-  const QString y = b.toLower();
+  return compareLoweredFileNames(a.toLower(), b.toLower());
+}
+
+int FileUtil::compareLoweredFileNames(QStringView x, QStringView y) {
   qsizetype i = 0;
   qsizetype j = 0;
   while (i < x.size() && j < y.size()) {
     if (isAsciiDigit(x[i]) && isAsciiDigit(y[j])) {
       const qsizetype endX = digitRunEnd(x, i);
       const qsizetype endY = digitRunEnd(y, j);
-      const int order = compareNumberRuns(QStringView(x).mid(i, endX - i), QStringView(y).mid(j, endY - j));
+      const int order = compareNumberRuns(x.mid(i, endX - i), y.mid(j, endY - j));
       if (order != 0) return order;
       i = endX;
       j = endY;

@@ -12,6 +12,9 @@ class APP_EXPORT FileUtil {
   // Negative, zero or positive as `a` sorts before, with or after `b`. Case is ignored; digit runs compare
   // as numbers, and of two equal numbers the shorter run (fewer leading zeros) comes first.
   static int compareFileNames(const QString& a, const QString& b);
+  // compareFileNames of two names already in lower case (QString::toLower): for a sort that lowers each
+  // name once instead of at every comparison.
+  static int compareLoweredFileNames(QStringView x, QStringView y);
   // Sorts the paths in place by compareFileNames of their base names (the folders do not count).
   static void sortPathsByFileName(QStringList& paths);
 };

@@ -81,13 +81,24 @@ QByteArray encoded(const Ordered& message) {
 std::vector<PpImage> ppSortRemotePickPhotos(std::vector<PpImage> photos, const std::optional<PpProjectSettings>& settings) {
   if (photos.empty() || (settings && settings->randomOrder > 0)) return photos;
   const bool pinRecommended = settings && settings->recommendPinFirst > 0;
-  std::stable_sort(photos.begin(), photos.end(), [pinRecommended](const PpImage& a, const PpImage& b) {
-    const bool aPinned = a.recommended > 0;
-    const bool bPinned = b.recommended > 0;
-    if (pinRecommended && aPinned != bPinned) return aPinned;
-    return FileUtil::compareFileNames(a.name, b.name) < 0;
+  // Each name lowered once: lowering at every comparison made the sort of a large project most of its cost.
+  struct Key {
+    bool pinned;
+    QString lowered;
+    std::size_t index;
+  };
+  std::vector<Key> keys;
+  keys.reserve(photos.size());
+  for (std::size_t i = 0; i < photos.size(); ++i)
+    keys.push_back({pinRecommended && photos[i].recommended > 0, photos[i].name.toLower(), i});
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.pinned != b.pinned) return a.pinned;
+    return FileUtil::compareLoweredFileNames(a.lowered, b.lowered) < 0;
   });
-  return photos;
+  std::vector<PpImage> sorted;
+  sorted.reserve(photos.size());
+  for (const Key& key : keys) sorted.push_back(std::move(photos[key.index]));
+  return sorted;
 }
 
 QByteArray ppPickSnapshotJson(const PpPickSnapshotData& data) {

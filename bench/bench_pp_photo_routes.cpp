@@ -1,0 +1,295 @@
+// The client selection tool's photo routes under wrk, each beside nginx on the same files in the same run.
+// Thumbnails: wrk cycling over 200 photos of 6000 × 4000 through "/pick/api/thumb" at the 1280 limit, with as
+// many connections as engine calls may run at once, beside nginx's image filter (resize 1280, quality 82) with
+// as many workers; goal: at least nginx's thumbnails a second. Originals: the delivery file endpoint over 50
+// files of 20 MB beside nginx serving them as static files: MB/s, goal at least a quarter of nginx's; the UI
+// thread's longest stall meanwhile beside an idle run's in the same process. Every answer must be a 200.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include <unistd.h>
+
+#include "bridge_client/engine_lib.h"
+#include "data/app_database.h"
+#include "run_until_done.h"
+#include "data/sqlite_database.h"
+#include "pick_photo/data/pp_project_repository.h"
+#include "pick_photo/service/pick_server_service.h"
+#include "pick_photo/service/pp_app_route_seams.h"
+#include "pick_photo/service/pp_http_hooks.h"
+#include "pick_photo/service/pp_work_gate.h"
+#include "server/http/http_listener.h"
+#include "server/http/http_route_table.h"
+#include "server/http/server_limits.h"
+#include "support/bench_photos.h"
+#include "support/bench_stall_meter.h"
+#include "support/bench_temp_dir.h"
+#include "support/bench_wrk.h"
+#include "utils/app_clock.h"
+#include "utils/app_key_value_store.h"
+
+namespace {
+
+constexpr int kThumbPhotos = 200;
+constexpr int kDistinctPhotos = 8;  // the 200 names are hard links to these, so the disk holds 8 photos
+constexpr int kPhotoWidth = 6000;
+constexpr int kPhotoHeight = 4000;
+constexpr int kThumbLimit = 1280;
+constexpr int kOriginals = 50;
+constexpr qint64 kOriginalBytes = 20 * 1000 * 1000;
+constexpr int kSeconds = 10;
+constexpr std::int64_t kProjectId = 1;
+
+// A Lua script for wrk that requests the paths in turn (each wrk thread from the first).
+QString writeCyclingScript(const QString& file, const QStringList& paths) {
+  QString script = QStringLiteral("local paths = {\n");
+  for (const QString& path : paths) script += QStringLiteral("  \"%1\",\n").arg(path);
+  script += QStringLiteral("}\nlocal i = 0\nrequest = function()\n  i = i %% #paths + 1\n"
+                           "  return wrk.format(\"GET\", paths[i])\nend\n")
+                .replace(QStringLiteral("%%"), QStringLiteral("%"));
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + file.toStdString());
+  out.write(script.toUtf8());
+  return file;
+}
+
+// Runs wrk over the script's paths while this thread's event loop serves.
+bench::WrkFigures runWrk(const QString& base, const QString& script, int connections) {
+  QProcess wrk;
+  wrk.start(QStringLiteral("wrk"), {QStringLiteral("-t%1").arg(std::min(connections, 4)), QStringLiteral("-c%1").arg(connections),
+                                    QStringLiteral("-d%1s").arg(kSeconds), QStringLiteral("--timeout"), QStringLiteral("60s"),
+                                    QStringLiteral("-s"), script, base});
+  QEventLoop loop;
+  QObject::connect(&wrk, &QProcess::finished, &loop, &QEventLoop::quit);
+  loop.exec();
+  return bench::parsedWrk(QString::fromUtf8(wrk.readAllStandardOutput()));
+}
+
+double idleStallMs() {
+  const bench::StallMeter meter;
+  QEventLoop loop;
+  QTimer::singleShot(kSeconds * 1000, &loop, &QEventLoop::quit);
+  loop.exec();
+  return meter.longestMs();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+// 200 names of camera-sized JPEGs (hard links to a few distinct ones).
+QStringList writeThumbPhotos(const QString& folder) {
+  QDir().mkpath(folder);
+  QStringList paths;
+  for (int i = 0; i < kThumbPhotos; ++i) {
+    const QString path = folder + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+    if (i < kDistinctPhotos) {
+      const engine::Rgb8Image photo = bench::detailed_photo(kPhotoWidth, kPhotoHeight, static_cast<uint32_t>(i + 1));
+      const QImage image(photo.pixels.data(), kPhotoWidth, kPhotoHeight, kPhotoWidth * 3, QImage::Format_RGB888);
+      if (!image.save(path, "JPEG", 92)) throw std::runtime_error("cannot write " + path.toStdString());
+    } else if (::link(QFile::encodeName(paths[i % kDistinctPhotos]).constData(), QFile::encodeName(path).constData()) != 0) {
+      throw std::runtime_error("cannot link " + path.toStdString());
+    }
+    paths << path;
+  }
+  return paths;
+}
+
+QStringList writeOriginals(const QString& folder) {
+  QDir().mkpath(folder);
+  QStringList names;
+  QByteArray bytes(kOriginalBytes, '\0');
+  for (int i = 0; i < kOriginals; ++i) {
+    bench::XorShift32 noise(static_cast<uint32_t>(i + 7));
+    for (qsizetype at = 0; at + 4 <= bytes.size(); at += 4) {
+      const uint32_t value = noise.next();
+      std::memcpy(bytes.data() + at, &value, 4);
+    }
+    const QString name = QStringLiteral("DSC_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+    writeFile(folder + u'/' + name, bytes);
+    names << name;
+  }
+  return names;
+}
+
+void insertProject(AppDatabase& database, const QStringList& photoPaths) {
+  test_support::runUntilDone(database.runWrite([&photoPaths](SqliteConnection& db) {
+    db.execute(QStringLiteral("INSERT INTO pp_projects (id, name, path, created_at, updated_at) VALUES (%1, 'bench', '/bench', 0, 0)")
+                   .arg(kProjectId)
+                   .toStdString());
+    db.execute(QStringLiteral("UPDATE pp_projects SET remote_pick_thumb_max_edge = %1 WHERE id = %2")
+                   .arg(kThumbLimit)
+                   .arg(kProjectId)
+                   .toStdString());
+    db.execute("BEGIN");
+    for (int i = 0; i < photoPaths.size(); ++i) {
+      db.execute(QStringLiteral("INSERT INTO pp_images (id, project_id, path, name, width, height, status, stars, flag, "
+                                "recommended, order_num, created_at) VALUES (%1, %2, '%3', 'IMG_%1.jpg', %4, %5, 0, 0, 0, 0, %1, 0)")
+                     .arg(i + 1)
+                     .arg(kProjectId)
+                     .arg(photoPaths[i])
+                     .arg(kPhotoWidth)
+                     .arg(kPhotoHeight)
+                     .toStdString());
+    }
+    db.execute("COMMIT");
+    return true;
+  }));
+}
+
+std::unique_ptr<QProcess> startNginx(const QString& work, int workers, quint16 port, const QString& photos,
+                                     const QString& originals) {
+  const QString config = work + QStringLiteral("/nginx.conf");
+  writeFile(config,
+            QStringLiteral("load_module /usr/lib/nginx/modules/ngx_http_image_filter_module.so;\n"
+                           "daemon off; worker_processes %1; pid %2/nginx.pid; error_log %2/error.log;\n"
+                           "events { worker_connections 1024; }\n"
+                           "http { access_log off; sendfile on; tcp_nopush on;\n"
+                           "  client_body_temp_path %2; proxy_temp_path %2; fastcgi_temp_path %2;\n"
+                           "  uwsgi_temp_path %2; scgi_temp_path %2;\n"
+                           "  server { listen [::1]:%3;\n"
+                           "    location /thumb/ { alias %4/; image_filter resize %6 %6; image_filter_jpeg_quality 82;\n"
+                           "      image_filter_buffer 64M; }\n"
+                           "    location /orig/ { alias %5/; } } }\n")
+                .arg(workers)
+                .arg(work)
+                .arg(port)
+                .arg(photos, originals)
+                .arg(kThumbLimit)
+                .toUtf8());
+  auto nginx = std::make_unique<QProcess>();
+  nginx->setProcessChannelMode(QProcess::ForwardedChannels);
+  nginx->start(QStringLiteral("nginx"), {QStringLiteral("-p"), work, QStringLiteral("-c"), config});
+  if (!nginx->waitForStarted()) return nullptr;
+  return nginx;
+}
+
+void settle(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+bool valid(const char* side, const bench::WrkFigures& figures) {
+  if (figures.requests == 0 || figures.failed > 0) {
+    std::printf("  %s: %lld answers, %lld of them failed: no figure\n", side, static_cast<long long>(figures.requests),
+                static_cast<long long>(figures.failed));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  for (const char* tool : {"wrk", "nginx"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty() &&
+        !QFile::exists(QStringLiteral("/usr/sbin/") + QString::fromLatin1(tool))) {
+      std::printf("%s is not installed: scripts/setup.sh --with-bench-tools installs it\n", tool);
+      return 1;
+    }
+  if (!QFile::exists(QStringLiteral("/usr/lib/nginx/modules/ngx_http_image_filter_module.so"))) {
+    std::printf("nginx's image filter is not installed: scripts/setup.sh --with-bench-tools installs it\n");
+    return 1;
+  }
+  bench::TempDir root("bench_pp_photo_routes");
+  const QString work = QString::fromStdString(root.root().string());
+  const QString photos = work + QStringLiteral("/photos");
+  const QString originals = work + QStringLiteral("/originals");
+  std::printf("writing %d photos of %d x %d (%d distinct) and %d files of %lld MB...\n", kThumbPhotos, kPhotoWidth,
+              kPhotoHeight, kDistinctPhotos, kOriginals, static_cast<long long>(kOriginalBytes / 1000000));
+  std::fflush(stdout);
+  const QStringList photoPaths = writeThumbPhotos(photos);
+  const QStringList originalNames = writeOriginals(originals);
+  QDir().mkpath(work + QStringLiteral("/web"));
+  writeFile(work + QStringLiteral("/web/index.html"), "<!doctype html><title>pick</title>");
+
+  initEngineLib();
+  AppDatabase database(AppDatabaseConfig::inFolder(work + QStringLiteral("/db"), QStringLiteral("bench")));
+  insertProject(database, photoPaths);
+  QDir().mkpath(work + QStringLiteral("/kv"));
+  const auto store = test_support::runUntilDone(AppKeyValueStore::open(work + QStringLiteral("/kv"), QStringLiteral("kv")));
+  PickServerService service(database, [&store]() -> AppKeyValueStore& { return *store; }, systemAppClock());
+  test_support::runUntilDone(PpProjectRepository(database).setRemoteDeliveryRootPath(kProjectId, originals));
+  const QString pickToken = test_support::runUntilDone(service.ensureProjectToken(kProjectId));
+  const QString deliveryToken = test_support::runUntilDone(service.ensureDeliveryToken(kProjectId));
+
+  auto engineCalls = PpWorkGate::forEngineCalls();
+  const int engineLimit = std::max(2, QThread::idealThreadCount() / 2);  // as forEngineCalls sizes it
+  PpHttpHooks hooks(database, ppAppThumbSeams(service), ppAppDeliverySeams(service), std::move(engineCalls), systemAppClock());
+  HttpRouteHooks routeHooks;
+  routeHooks.pickThumb = hooks.pickThumb();
+  routeHooks.deliverApi = hooks.deliverApi();
+  auto table = std::make_shared<const HttpRouteTable>(std::make_shared<const WebClientFolder>(work + QStringLiteral("/web")),
+                                                      routeHooks);
+  // Every connection comes from one source here, so the cap per /64 is lifted; the total cap stays.
+  auto ours = HttpListener::bind(QHostAddress(QStringLiteral("::1")), 0, HttpRouteTable::handler(table), steadyServerClock(),
+                                 {server_limits::kHttpConnections, 0});
+  if (!ours) {
+    std::printf("no IPv6 loopback: %s\n", qPrintable(ours.error()));
+    return 1;
+  }
+  const quint16 nginxPort = bench::freeLoopbackPort();
+  const auto nginx = startNginx(work, engineLimit, nginxPort, photos, originals);
+  if (!nginx) return 1;
+  settle(500);
+
+  QStringList ourThumbs;
+  QStringList peerThumbs;
+  for (int i = 0; i < kThumbPhotos; ++i) {
+    ourThumbs << QStringLiteral("/pick/api/thumb?projectId=%1&id=%2&t=%3").arg(kProjectId).arg(i + 1).arg(pickToken);
+    peerThumbs << QStringLiteral("/thumb/") + QFileInfo(photoPaths[i]).fileName();
+  }
+  QStringList ourFiles;
+  QStringList peerFiles;
+  for (const QString& name : originalNames) {
+    ourFiles << QStringLiteral("/deliver/api/file?projectId=%1&t=%2&rel=%3").arg(kProjectId).arg(deliveryToken, name);
+    peerFiles << QStringLiteral("/orig/") + name;
+  }
+  const QString oursBase = QStringLiteral("http://[::1]:%1").arg((*ours)->port());
+  const QString peerBase = QStringLiteral("http://[::1]:%1").arg(nginxPort);
+
+  std::printf("thumbnails: %d connections (the engine-call limit), nginx with %d workers, %d s each\n", engineLimit,
+              engineLimit, kSeconds);
+  const bench::WrkFigures ourThumbFigures = runWrk(oursBase, writeCyclingScript(work + QStringLiteral("/our_thumbs.lua"), ourThumbs), engineLimit);
+  const bench::WrkFigures peerThumbFigures =
+      runWrk(peerBase, writeCyclingScript(work + QStringLiteral("/peer_thumbs.lua"), peerThumbs), engineLimit);
+  if (valid("ours", ourThumbFigures) && valid("nginx", peerThumbFigures))
+    std::printf("  ours %.1f thumbnails/s | nginx image filter %.1f thumbnails/s | ratio %.2f (goal >= 1)\n",
+                ourThumbFigures.requestsPerSecond, peerThumbFigures.requestsPerSecond,
+                ourThumbFigures.requestsPerSecond / peerThumbFigures.requestsPerSecond);
+
+  constexpr int kFileConnections = 8;
+  std::printf("originals: %d connections, %d s each\n", kFileConnections, kSeconds);
+  std::optional<bench::StallMeter> loaded;
+  loaded.emplace();
+  const bench::WrkFigures ourFileFigures = runWrk(oursBase, writeCyclingScript(work + QStringLiteral("/our_files.lua"), ourFiles), kFileConnections);
+  const double loadedStall = loaded->longestMs();
+  loaded.reset();
+  const bench::WrkFigures peerFileFigures =
+      runWrk(peerBase, writeCyclingScript(work + QStringLiteral("/peer_files.lua"), peerFiles), kFileConnections);
+  if (valid("ours", ourFileFigures) && valid("nginx", peerFileFigures))
+    std::printf("  ours %.1f MB/s | nginx static %.1f MB/s | ratio %.2f (goal >= 0.25)\n", ourFileFigures.bytesPerSecond / 1e6,
+                peerFileFigures.bytesPerSecond / 1e6, ourFileFigures.bytesPerSecond / peerFileFigures.bytesPerSecond);
+  std::printf("  UI thread's longest stall: %.1f ms serving originals, %.1f ms idle\n", loadedStall, idleStallMs());
+  nginx->terminate();  // the master stops its workers; a kill would leave them serving
+  if (!nginx->waitForFinished(5000)) nginx->kill();
+  return 0;
+}

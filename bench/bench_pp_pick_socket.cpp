@@ -1,0 +1,182 @@
+// The pick service over its WebSocket server on a project of 5,000 photos, with Debian's python3-websockets as
+// the browsers (bench/pick_socket/socket_client.py). A star change to its patch on one connection while ten are
+// open on the project, beside a server on the npm package ws that sends each message to every connection
+// (bench/pick_socket/broadcast_peer.js) over the same loopback: median and p99 round trips, goal p99 under 20×
+// the peer's. The snapshot of the 5,000 photos built and sent (opening to the whole first message) beside the
+// sqlite3 shell selecting the same rows as JSON: medians, goal under 3×.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <qcoro/qcorotask.h>
+
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "data/app_database.h"
+#include "run_until_done.h"
+#include "data/sqlite_database.h"
+#include "pick_photo/service/pick_server_service.h"
+#include "pick_photo/service/pp_pick_snapshot.h"
+#include "server/ws/ws_listener.h"
+#include "support/bench_process.h"
+#include "support/bench_rounds.h"
+#include "support/bench_temp_dir.h"
+#include "utils/app_clock.h"
+#include "utils/app_key_value_store.h"
+
+namespace {
+
+constexpr int kPhotos = 5000;
+constexpr int kListeners = 10;
+constexpr int kStarChanges = 300;
+constexpr int kSnapshotRounds = 20;
+constexpr std::int64_t kProjectId = 1;
+constexpr const char* kSelectAsJson =
+    "SELECT id, name, width, height, status, stars, flag, recommended, tags, remark FROM pp_images "
+    "WHERE project_id = 1 ORDER BY name";
+
+const QString kSocketFolder = QStringLiteral(VEXILO_BENCH_SOURCE_DIR "/pick_socket");
+
+void insertProject(AppDatabase& database) {
+  test_support::runUntilDone(database.runWrite([](SqliteConnection& db) {
+    db.execute("INSERT INTO pp_projects (id, name, path, created_at, updated_at) VALUES (1, 'bench', '/bench', 0, 0)");
+    db.execute("BEGIN");
+    for (int i = 1; i <= kPhotos; ++i)
+      db.execute(QStringLiteral("INSERT INTO pp_images (id, project_id, path, name, width, height, status, stars, flag, "
+                                "recommended, order_num, created_at) VALUES (%1, 1, '/bench/IMG_%2.jpg', 'IMG_%2.jpg', "
+                                "6000, 4000, %3, %4, 0, 0, %1, 0)")
+                     .arg(i)
+                     .arg(i, 5, 10, QLatin1Char('0'))
+                     .arg(i % 3 == 0 ? 1 : 0)
+                     .arg(i % 6)
+                     .toStdString());
+    db.execute("COMMIT");
+    return true;
+  }));
+}
+
+// Runs the browsers' script to its end while this thread's event loop serves; its "ms" list and the rest.
+QJsonObject runClient(const QStringList& arguments) {
+  QProcess client;
+  client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  client.start(QStringLiteral("/usr/bin/python3"), QStringList{kSocketFolder + QStringLiteral("/socket_client.py")} + arguments);
+  QEventLoop loop;
+  QObject::connect(&client, &QProcess::finished, &loop, &QEventLoop::quit);
+  loop.exec();
+  const QJsonObject result = QJsonDocument::fromJson(client.readAllStandardOutput()).object();
+  if (client.exitCode() != 0 || result.value(QStringLiteral("ms")).toArray().isEmpty())
+    throw std::runtime_error("the browsers' script failed: " + arguments.join(u' ').toStdString());
+  return result;
+}
+
+std::vector<double> millis(const QJsonObject& result) {
+  std::vector<double> values;
+  for (const QJsonValue& value : result.value(QStringLiteral("ms")).toArray()) values.push_back(value.toDouble());
+  return values;
+}
+
+// The peer server, started and its port read from its first line.
+std::optional<quint16> startPeer(QProcess& peer) {
+  peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  peer.setWorkingDirectory(kSocketFolder);
+  peer.start(QStringLiteral("node"), {QStringLiteral("broadcast_peer.js")});
+  if (!peer.waitForStarted() || !peer.waitForReadyRead(10000)) return std::nullopt;
+  bool ok = false;
+  const quint16 port = peer.readLine().trimmed().toUShort(&ok);
+  return ok ? std::optional<quint16>(port) : std::nullopt;
+}
+
+void printSpread(const char* name, const bench::Spread& spread) {
+  std::printf("  %-34s median %7.3f ms  p99 %7.3f ms  max %7.3f ms\n", name, spread.median, spread.p99, spread.max);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()) {
+    std::printf("sqlite3 and node are needed: scripts/setup.sh --with-bench-tools installs them\n");
+    return 1;
+  }
+  if (!QFile::exists(kSocketFolder + QStringLiteral("/node_modules/ws/package.json"))) {
+    std::printf("the ws package is missing: npm ci --prefix bench/pick_socket (scripts/bench.sh runs it)\n");
+    return 1;
+  }
+  try {
+    bench::TempDir root("bench_pp_pick_socket");
+    const QString work = QString::fromStdString(root.root().string());
+    const QString databaseFolder = work + QStringLiteral("/db");
+    AppDatabase database(AppDatabaseConfig::inFolder(databaseFolder, QStringLiteral("bench")));
+    insertProject(database);
+    QDir().mkpath(work + QStringLiteral("/kv"));
+    const auto store = test_support::runUntilDone(AppKeyValueStore::open(work + QStringLiteral("/kv"), QStringLiteral("kv")));
+    PickServerService service(database, [&store]() -> AppKeyValueStore& { return *store; }, systemAppClock());
+    auto listener = WsListener::bind(QHostAddress(QStringLiteral("::1")), 0, service.buildWsHandler());
+    if (!listener) throw std::runtime_error("no IPv6 loopback: " + listener.error().toStdString());
+    const QString link = QStringLiteral("ws://[::1]:%1/pick/ws?projectId=%2&t=%3")
+                             .arg((*listener)->port())
+                             .arg(kProjectId)
+                             .arg(test_support::runUntilDone(service.ensureProjectToken(kProjectId)));
+    QProcess peer;
+    const std::optional<quint16> peerPort = startPeer(peer);
+    if (!peerPort) throw std::runtime_error("the ws peer did not start");
+    const QString peerLink = QStringLiteral("ws://[::1]:%1/").arg(*peerPort);
+
+    std::printf("star change to its patch: %d changes on one of %d connections, %d photos in the project\n", kStarChanges,
+                kListeners, kPhotos);
+    const auto count = QString::number(kStarChanges);
+    const auto listeners = QString::number(kListeners);
+    const bench::Spread ours =
+        bench::spread_of(millis(runClient({QStringLiteral("latency"), link, count, listeners, QStringLiteral("1")})));
+    const bench::Spread echo =
+        bench::spread_of(millis(runClient({QStringLiteral("latency"), peerLink, count, listeners, QStringLiteral("0")})));
+    printSpread("pick service (setStars -> patch)", ours);
+    printSpread("ws broadcast peer (same text)", echo);
+    std::printf("  ratio: median %.1fx, p99 %.1fx (goal: p99 under 20x)\n", ours.median / echo.median, ours.p99 / echo.p99);
+    peer.kill();
+    peer.waitForFinished();
+
+    std::printf("snapshot of %d photos: %d openings one after another\n", kPhotos, kSnapshotRounds);
+    const QJsonObject snapshot = runClient({QStringLiteral("snapshot"), link, QString::number(kSnapshotRounds)});
+    const double oursMedian = bench::median(millis(snapshot));
+    const bench::Command shell{.args = {"sqlite3", "-json", QFile::encodeName(QDir(databaseFolder).filePath(QStringLiteral("vexilo_ai.db"))).toStdString(),
+                                        kSelectAsJson},
+                               .output_file = "/dev/null"};
+    const auto shellRuns = bench::run_timed_ms(shell, kSnapshotRounds);
+    if (!shellRuns) throw std::runtime_error("sqlite3 failed on the SELECT");
+    const double shellMedian = bench::median(*shellRuns);
+    std::printf("  pick service snapshot (%d bytes) median %.2f ms | sqlite3 -json median %.2f ms | ratio %.2f (goal under 3)\n",
+                snapshot.value(QStringLiteral("bytes")).toInt(), oursMedian, shellMedian, oursMedian / shellMedian);
+    // Where the snapshot's time goes: its rows read, then encoded, in this process.
+    std::vector<double> readMs;
+    std::vector<double> encodeMs;
+    std::vector<double> sortMs;
+    for (int round = 0; round < kSnapshotRounds; ++round) {
+      QElapsedTimer timer;
+      timer.start();
+      const PpPickSnapshotData data = test_support::runUntilDone(service.buildSnapshotMap(kProjectId));
+      readMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+      timer.restart();
+      const QByteArray json = ppPickSnapshotJson(data);
+      encodeMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+      timer.restart();
+      const std::vector<PpImage> sorted = ppSortRemotePickPhotos(data.photos, data.settings);
+      sortMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("  of which: rows read median %.2f ms, sorted and encoded median %.2f ms (the sort alone %.2f ms)\n",
+                bench::median(readMs), bench::median(encodeMs), bench::median(sortMs));
+  } catch (const std::exception& error) {
+    std::printf("failed: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
