@@ -1,0 +1,112 @@
+#include "pick_photo/controller/pick_photo_controller.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <exception>
+
+#include "data/app_database.h"
+#include "page/component/common/view_util_dialogs.h"
+#include "pick_photo/controller/pick_photo_repositories.h"
+#include "pick_photo/service/pp_pick_remote_sync.h"
+#include "utils/file_util.h"
+
+PickPhotoController::PickPhotoController(PickPhotoControllerDeps deps, PpProject project,
+                                         std::optional<QSet<QString>> pickOnlyNormalizedPaths, QObject* parent)
+    : QObject(parent),
+      _repositories(std::make_shared<Repositories>(deps.database, deps.clock)),
+      _events(deps.events),
+      _viewUtil(deps.viewUtil),
+      _telemetry(deps.telemetry),
+      _sizes(deps.sizes),
+      _retoucher(deps.preRetouch),
+      _watcher(deps.watcher),
+      _server(deps.server),
+      _imageCache(deps.imageCache),
+      _clock(std::move(deps.clock)),
+      _shuffle(deps.shuffleSeed),
+      _ask(std::move(deps.ask)),
+      _debugLog(std::move(deps.debugLog)),
+      _project(std::move(project)),
+      _pickOnly(pickOnlyNormalizedPaths.value_or(QSet<QString>{})) {
+  if (!_ask) {
+    _ask = [](QWidget* context, QString title, QString content) {
+      return ViewUtilDialogs::askConfirmation(context, title, {.content = std::move(content), .contentWidget = nullptr, .maxWidth = std::nullopt});
+    };
+  }
+  if (!_debugLog) _debugLog = [](const QString& line) { qDebug().noquote() << line; };
+}
+
+PickPhotoController::~PickPhotoController() = default;
+
+void PickPhotoController::onInit() {
+  _closed = false;
+  _remoteSync = _events.on(QString::fromLatin1(kPpPickRemoteSyncEvent), [this](const QVariant& value) { _onRemoteSync(value); });
+  _start(_initialise());
+}
+
+void PickPhotoController::onClose() {
+  _closed = true;
+  _work.close();
+  _remoteSync.cancel();
+  _folderWatch.reset();
+  const auto repositories = _repositories;
+  const std::int64_t projectId = _project.id;
+  _start([](std::shared_ptr<Repositories> held, std::int64_t id) -> QCoro::Task<> {
+    auto counting = held->projects.updateProjectStats(id);
+    co_await counting;
+  }(repositories, projectId));
+  _events.emit(QString::fromLatin1(kPpProjectUpdatedEvent), QVariant::fromValue(projectId));
+}
+
+void PickPhotoController::release(std::unique_ptr<RegisteredController> self) {
+  if (_work.deleteOwnerWhenIdle()) (void)self.release();  // deletes itself after its last run
+}
+
+void PickPhotoController::_start(QCoro::Task<> task) {
+  std::erase_if(_pending, [](const QCoro::Task<>& pending) { return pending.isReady(); });
+  _pending.push_back(std::move(task));
+}
+
+QCoro::Task<> PickPhotoController::idle() {
+  QPointer<PickPhotoController> self(this);
+  while (self && !_pending.empty()) {
+    QCoro::Task<> next = std::move(_pending.front());
+    _pending.erase(_pending.begin());
+    co_await next;
+  }
+}
+
+void PickPhotoController::_log(const QString& line) const { _debugLog(line); }
+
+LocalPhoto* PickPhotoController::_photoWithId(std::int64_t imageId) const {
+  const auto found = std::ranges::find(_photos, imageId, [](const auto& photo) { return photo->imageId; });
+  return found == _photos.end() ? nullptr : found->get();
+}
+
+LocalPhoto* PickPhotoController::_photoWithPath(const QString& path) const {
+  const auto found = std::ranges::find(_photos, path, [](const auto& photo) { return photo->path; });
+  return found == _photos.end() ? nullptr : found->get();
+}
+
+bool PickPhotoController::_isPinFirst() const { return _settings && _settings->recommendPinFirst > 0; }
+
+void PickPhotoController::applyPhotoListOrdering() {
+  const bool random = _settings && _settings->randomOrder >= 1;
+  const auto recommended = [](const std::unique_ptr<LocalPhoto>& photo) { return photo->recommended > 0; };
+  const auto byName = [](const std::unique_ptr<LocalPhoto>& a, const std::unique_ptr<LocalPhoto>& b) {
+    return FileUtil::compareFileNames(a->fileName, b->fileName) < 0;
+  };
+  if (!random) {
+    std::ranges::stable_sort(_photos, byName);
+    if (_isPinFirst()) std::ranges::stable_partition(_photos, recommended);
+  } else if (_isPinFirst()) {
+    const auto others = std::ranges::stable_partition(_photos, recommended).begin();
+    std::shuffle(_photos.begin(), others, _shuffle);
+    std::shuffle(others, _photos.end(), _shuffle);
+  } else {
+    std::ranges::shuffle(_photos, _shuffle);
+  }
+  if (!_photos.empty()) ++_masonryEpoch;
+  _notify();
+}
