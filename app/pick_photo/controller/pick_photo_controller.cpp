@@ -1,6 +1,7 @@
 #include "pick_photo/controller/pick_photo_controller.h"
 
 #include <QDebug>
+#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 #include <exception>
@@ -9,6 +10,7 @@
 #include "page/component/common/view_util_dialogs.h"
 #include "pick_photo/controller/pick_photo_repositories.h"
 #include "pick_photo/service/pp_pick_remote_sync.h"
+#include "utils/detached_tasks.h"
 #include "utils/file_util.h"
 
 PickPhotoController::PickPhotoController(PickPhotoControllerDeps deps, PpProject project,
@@ -23,6 +25,7 @@ PickPhotoController::PickPhotoController(PickPhotoControllerDeps deps, PpProject
       _watcher(deps.watcher),
       _server(deps.server),
       _imageCache(deps.imageCache),
+      _detachedTasks(deps.detachedTasks),
       _clock(std::move(deps.clock)),
       _shuffle(deps.shuffleSeed),
       _ask(std::move(deps.ask)),
@@ -59,7 +62,33 @@ void PickPhotoController::onClose() {
   _events.emit(QString::fromLatin1(kPpProjectUpdatedEvent), QVariant::fromValue(projectId));
 }
 
+namespace {
+
+// A failed step is logged and the steps after it are still waited for.
+QCoro::Task<> deleteWhenIdle(std::unique_ptr<RegisteredController> self, QPointer<PickPhotoController> controller) {
+  // Work someone else awaits holds a ticket without being pending here: its end is waited for by turns.
+  while (controller && (controller->hasPendingWork() || controller->hasRunningWork())) {
+    try {
+      auto waiting = controller->idle();
+      co_await waiting;
+    } catch (const std::exception& error) {
+      qWarning().noquote() << QStringLiteral("选片页面关闭后的操作失败: ") + QString::fromUtf8(error.what());
+    }
+    if (controller && controller->hasRunningWork()) {
+      auto turn = QCoro::sleepFor(std::chrono::milliseconds(1));
+      co_await turn;
+    }
+  }
+  self.reset();
+}
+
+}  // namespace
+
 void PickPhotoController::release(std::unique_ptr<RegisteredController> self) {
+  if (_detachedTasks != nullptr) {
+    _detachedTasks->keep(deleteWhenIdle(std::move(self), this));
+    return;
+  }
   if (_work.deleteOwnerWhenIdle()) (void)self.release();  // deletes itself after its last run
 }
 

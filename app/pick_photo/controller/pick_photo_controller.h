@@ -33,6 +33,7 @@
 class AppDatabase;
 class AppTelemetry;
 class DecodedImageCache;
+class DetachedTasks;
 class QWidget;
 class ViewUtil;
 struct PpPickRemoteSyncPayload;
@@ -47,6 +48,9 @@ struct PickPhotoControllerDeps {
   PpFolderWatcher& watcher;
   PpPickServerNotices& server;
   DecodedImageCache* imageCache = nullptr;  // the app-wide decoded photos; none: nothing to evict
+  // Where a closed page's remaining work is kept, so that a quit lets it end before the services go; none:
+  // the controller keeps itself until its work has ended.
+  DetachedTasks* detachedTasks = nullptr;
   std::shared_ptr<AppClock> clock = systemAppClock();
   std::uint64_t shuffleSeed = std::random_device{}();
   // Asks a yes-or-no question over the context; none: the app's confirmation dialog.
@@ -74,6 +78,9 @@ class APP_EXPORT PickPhotoController : public QObject, public RegisteredControll
   void release(std::unique_ptr<RegisteredController> self) override;
   // Completes once the work started without waiting has ended.
   QCoro::Task<> idle();
+  bool hasPendingWork() const { return !_pending.empty(); }
+  // Some step, awaited here or by the page, is still under way.
+  bool hasRunningWork() const { return !_work.isIdle(); }
 
   // Adds the dropped photos that the project does not hold yet, under the loading overlay.
   QCoro::Task<> importDroppedPaths(QStringList paths);
@@ -217,6 +224,7 @@ class APP_EXPORT PickPhotoController : public QObject, public RegisteredControll
   PpFolderWatcher& _watcher;
   PpPickServerNotices& _server;
   QPointer<DecodedImageCache> _imageCache;
+  DetachedTasks* _detachedTasks;
   std::shared_ptr<AppClock> _clock;
   std::mt19937_64 _shuffle;
   std::function<QCoro::Task<bool>(QWidget*, QString, QString)> _ask;

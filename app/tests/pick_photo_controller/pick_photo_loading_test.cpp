@@ -2,6 +2,7 @@
 // mode, pick-only paths, a close during the scan, rows with gone retouched copies, and the photo order.
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include "pp_pick_fixture.h"
@@ -85,14 +86,20 @@ TEST_F(PickPhotoLoadingTest, PickOnlyPathsLimitTheFirstScanAndWatchButNotALaterO
 TEST_F(PickPhotoLoadingTest, ClosingDuringTheScanKeepsThePhotosScannedSoFar) {
   for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg"}) writePhoto(QString::fromLatin1(name));
   const std::int64_t projectId = makeProject();
-  sizes.onAsk = [this](const QString& path) {
-    if (path.endsWith(QStringLiteral("/2.jpg"))) controller->onClose();
+  QPointer<PickPhotoController> released;
+  // The page goes while the second size is read: the registry closes the controller and hands it over.
+  sizes.onAsk = [&](const QString& path) {
+    if (!path.endsWith(QStringLiteral("/2.jpg"))) return;
+    released = controller.get();
+    closeAndRelease();
   };
   open(projectId);
+  ASSERT_TRUE(detachedTasks.drain(std::chrono::seconds(30)));
+  EXPECT_TRUE(released.isNull());  // deleted once its last step ended
   EXPECT_EQ(rowNames(), (QStringList{"1.jpg", "2.jpg"}));
   EXPECT_EQ(sizes.asked.size(), 2);
   EXPECT_EQ(watcher.activeCount(), 0);
-  controller.reset();
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT image_count FROM pp_projects WHERE id = %1").arg(projectId)), 2);
 }
 
 TEST_F(PickPhotoLoadingTest, AGoneRetouchedCopyIsForgottenAndAKeptOneStays) {

@@ -21,6 +21,7 @@ void PpPickFixture::SetUp() {
 
 void PpPickFixture::TearDown() {
   if (controller) close();
+  EXPECT_TRUE(detachedTasks.drain(std::chrono::seconds(30)));
   _listening.clear();
   PpDataFixture::TearDown();
 }
@@ -72,6 +73,7 @@ PickPhotoController& PpPickFixture::open(std::int64_t projectId, std::optional<Q
           .watcher = watcher,
           .server = server,
           .imageCache = nullptr,
+          .detachedTasks = &detachedTasks,
           .clock = clock(),
           .shuffleSeed = 7,
           .ask =
@@ -92,6 +94,12 @@ void PpPickFixture::close() {
   controller->onClose();
   settle();
   controller.reset();
+}
+
+void PpPickFixture::closeAndRelease() {
+  controller->onClose();
+  PickPhotoController* released = controller.release();
+  released->release(std::unique_ptr<RegisteredController>(released));
 }
 
 void PpPickFixture::settle() {

@@ -15,6 +15,7 @@
 #include "pick_photo_data/pp_data_fixture.h"
 #include "pp_pick_doubles.h"
 #include "support/recording_telemetry.h"
+#include "utils/detached_tasks.h"
 #include "utils/event_bus.h"
 
 namespace pp_test {
@@ -44,6 +45,8 @@ class PpPickFixture : public PpDataFixture {
   PickPhotoController& open(std::int64_t projectId, std::optional<QSet<QString>> pickOnly = std::nullopt);
   // Closes and drops the controller after its work has ended.
   void close();
+  // As the registry does when the page goes: closes the controller and hands it over for deletion.
+  void closeAndRelease();
   void settle();
 
   QStringList listedNames() const;
@@ -62,6 +65,7 @@ class PpPickFixture : public PpDataFixture {
   QStringList logs;
   QList<std::pair<QString, QString>> asked;  // title, content
   bool answer = true;
+  DetachedTasks detachedTasks;  // where a released controller's last work runs
   std::unique_ptr<PickPhotoController> controller;
 
  private:
