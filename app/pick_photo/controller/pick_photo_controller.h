@@ -176,6 +176,15 @@ class APP_EXPORT PickPhotoController : public QObject, public RegisteredControll
     ~PreRetouchRunning();
   };
 
+  // Counts a photo addition (folder watch, drop) while it runs; its end is announced, so that the
+  // pre-retouch can wait for photos about to join before it ends.
+  struct PhotoAddition {
+    explicit PhotoAddition(PickPhotoController& controller);
+    ~PhotoAddition();
+    PickPhotoController* controller;
+    WorkTicket ticket;
+  };
+
   void _notify() { Q_EMIT changed(); }
   void _start(QCoro::Task<> task);
   void _log(const QString& line) const;
@@ -254,6 +263,7 @@ class APP_EXPORT PickPhotoController : public QObject, public RegisteredControll
   std::uint64_t _masonryEpoch = 0;
   std::uint64_t _watermarkEpoch = 0;
   PreRetouchState _preRetouch;
+  int _photosBeingAdded = 0;
   bool _closed = false;
   std::unique_ptr<PpFolderSubscription> _folderWatch;
   EventSubscription _remoteSync;

@@ -52,6 +52,7 @@ QCoro::Task<> PickPhotoController::importDroppedPaths(QStringList paths) {
     co_return;
   }
 
+  const PhotoAddition addition(*this);
   // The hold gives the overlay back on every way out.
   const LoadingOverlayHold overlay(LoadingAcquireOptions{kImporting, nullptr, 0.0});
   const int total = static_cast<int>(fresh.size());

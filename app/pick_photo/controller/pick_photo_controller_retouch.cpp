@@ -1,6 +1,7 @@
 // The pre-retouch: every photo of a project that names a portrait-retouch preset gets a retouched copy in
 // the project's cache folder, one at a time, while the page is open.
 #include <QDir>
+#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <exception>
@@ -38,8 +39,22 @@ QCoro::Task<> PickPhotoController::_runPreRetouch() {
   for (;;) {
     auto passing = _retouchPass(presetId, tried);
     const bool more = co_await passing;
-    if (!more) break;
+    if (more) continue;
+    if (!ticket || _photosBeingAdded == 0) break;
+    auto ending = qCoro(this, &PickPhotoController::changed);  // a photo about to join is waited for
+    co_await ending;
   }
+}
+
+PickPhotoController::PhotoAddition::PhotoAddition(PickPhotoController& owner)
+    : controller(&owner), ticket(owner._work.ticket()) {
+  ++owner._photosBeingAdded;
+}
+
+PickPhotoController::PhotoAddition::~PhotoAddition() {
+  if (!ticket.ownerAlive()) return;
+  --controller->_photosBeingAdded;
+  controller->_notify();
 }
 
 PickPhotoController::PreRetouchRunning::~PreRetouchRunning() {

@@ -41,6 +41,7 @@ QCoro::Task<> PickPhotoController::_addWatchedFile(QString path, PpFolderEventKi
   if (_closed) co_return;
   if (!_pickOnly.isEmpty() && !_pickOnly.contains(QDir::cleanPath(path))) co_return;
   if (_photoWithPath(path) || kind != PpFolderEventKind::Created) co_return;
+  const PhotoAddition addition(*this);
   auto sizing = _sizeOrDefault(path);
   const QSize size = co_await sizing;
   if (!ticket) co_return;

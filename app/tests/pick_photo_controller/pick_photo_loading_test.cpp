@@ -152,4 +152,14 @@ TEST_F(PickPhotoLoadingTest, OrderingFollowsPinFirstAndRandomOrder) {
   }
 }
 
+TEST_F(PickPhotoLoadingTest, LoadingNotifiesInStepsOfTwelvePhotos) {
+  const std::int64_t projectId = makeProject();
+  for (int i = 0; i < 25; ++i) addImage(projectId, QStringLiteral("%1.jpg").arg(i));
+  QSet<std::size_t> listedAtNotice;
+  onChange = [&](const PickPhotoController& page) { listedAtNotice.insert(page.photos().size()); };
+  open(projectId);
+  EXPECT_EQ(controller->photos().size(), 25u);
+  EXPECT_EQ(listedAtNotice, (QSet<std::size_t>{0, 12, 24, 25}));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "pick_photo/controller/pp_project_controller.h"
 #include "pick_photo/data/pp_settings_repository.h"
 #include "pick_photo/data/pp_sql.h"
 #include "pp_pick_fixture.h"
@@ -289,6 +290,24 @@ TEST_F(PickPhotoMarksTest, TogglingPackagesFollowsTheChoiceRulesAndStoresAccepte
   EXPECT_EQ(controller->chosenPackageIds(), (std::set<std::int64_t>{required, extra}));
   EXPECT_EQ(stored(), (std::set<std::int64_t>{required, extra}));
   EXPECT_EQ(server.snapshots, QList<std::int64_t>{projectId});
+}
+
+TEST_F(PickPhotoMarksTest, AfterThePageClosesItsProjectCardShowsTheRecountedNumbers) {
+  const std::int64_t projectId = makeProject({.pickMode = 0});
+  PpProjectController list({.database = database(), .events = events, .clock = clock(), .debugLog = {}});
+  list.onInit();
+  await(list.idle());
+  for (const char* name : {"1.jpg", "2.jpg", "3.jpg"}) addImage(projectId, QString::fromLatin1(name));
+  open(projectId);
+  await(controller->check(photoNamed(QStringLiteral("1.jpg"))));
+  await(controller->check(photoNamed(QStringLiteral("3.jpg"))));
+  close();
+  await(list.idle());
+  ASSERT_EQ(list.projects().size(), 1u);
+  EXPECT_EQ(list.projects().front().imageCount, 3);
+  EXPECT_EQ(list.projects().front().selectedCount, 2);
+  EXPECT_EQ(list.projects().front().pickPhase, 1);
+  list.onClose();
 }
 
 }  // namespace

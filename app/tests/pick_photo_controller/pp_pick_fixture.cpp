@@ -71,7 +71,7 @@ PickPhotoController& PpPickFixture::open(std::int64_t projectId, std::optional<Q
           .sizes = sizes,
           .preRetouch = retouch,
           .watcher = watcher,
-          .server = server,
+          .server = *notices,
           .imageCache = nullptr,
           .detachedTasks = &detachedTasks,
           .clock = clock(),
@@ -84,7 +84,10 @@ PickPhotoController& PpPickFixture::open(std::int64_t projectId, std::optional<Q
           .debugLog = [this](const QString& line) { logs << line; },
       },
       project.value_or(PpProject{}), std::move(pickOnly));
-  QObject::connect(controller.get(), &PickPhotoController::changed, [this] { ++_changes; });
+  QObject::connect(controller.get(), &PickPhotoController::changed, [this] {
+    ++_changes;
+    if (onChange) onChange(*controller);
+  });
   controller->onInit();
   settle();
   return *controller;

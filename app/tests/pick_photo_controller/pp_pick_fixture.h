@@ -62,9 +62,11 @@ class PpPickFixture : public PpDataFixture {
   CopyingRetouch retouch;
   FakeFolderWatcher watcher;
   RecordingServerNotices server;
+  PpPickServerNotices* notices = &server;  // where the controller's notices to the browsers go
   QStringList logs;
   QList<std::pair<QString, QString>> asked;  // title, content
   bool answer = true;
+  std::function<void(const PickPhotoController&)> onChange;  // called at every change notice
   DetachedTasks detachedTasks;  // where a released controller's last work runs
   std::unique_ptr<PickPhotoController> controller;
 
