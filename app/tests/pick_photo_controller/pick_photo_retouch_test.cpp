@@ -137,4 +137,32 @@ TEST(PpEvictFileImageCache, EveryDecodedSizeOfTheFileIsReadAgain) {
   EXPECT_EQ(cache.image(path)->pixelColor(0, 0), QColor(Qt::blue));
 }
 
+TEST_F(PickPhotoRetouchTest, AReplacedWatermarkImageIsReadAgainAfterTheEpochIsBumped) {
+  const std::int64_t projectId = makeProject();
+  const QString watermark = ppFolder(QStringLiteral("pp_%1/watermark/wm_custom.png").arg(projectId));
+  QImage picture(6, 6, QImage::Format_ARGB32);
+  picture.fill(Qt::green);
+  makeFolder(QFileInfo(watermark).path());
+  ASSERT_TRUE(picture.save(watermark));
+  int reads = 0;
+  DecodedImageCache cache([&](const QString& file, QSize size) {
+    ++reads;
+    return DecodedImageCache::decodeOffThread(file, size);
+  });
+  imageCache = &cache;
+  open(projectId);
+  EXPECT_EQ(controller->watermarkFolder(), QFileInfo(watermark).path());
+  ASSERT_TRUE(test_support::pumpUntil([&] { return cache.image(watermark).has_value(); }));
+
+  picture.fill(Qt::magenta);
+  ASSERT_TRUE(picture.save(watermark));
+  const std::uint64_t epoch = controller->watermarkImageEpoch();
+  controller->bumpWatermarkImageEpoch();
+  EXPECT_EQ(controller->watermarkImageEpoch(), epoch + 1);
+  ASSERT_TRUE(test_support::pumpUntil([&] { return cache.image(watermark).has_value(); }));
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(cache.image(watermark)->pixelColor(0, 0), QColor(Qt::magenta));
+  close();
+}
+
 }  // namespace

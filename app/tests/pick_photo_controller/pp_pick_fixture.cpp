@@ -72,7 +72,7 @@ PickPhotoController& PpPickFixture::open(std::int64_t projectId, std::optional<Q
           .preRetouch = retouch,
           .watcher = watcher,
           .server = *notices,
-          .imageCache = nullptr,
+          .imageCache = imageCache,
           .detachedTasks = &detachedTasks,
           .clock = clock(),
           .shuffleSeed = 7,

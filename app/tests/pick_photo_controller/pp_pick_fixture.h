@@ -18,6 +18,8 @@
 #include "utils/detached_tasks.h"
 #include "utils/event_bus.h"
 
+class DecodedImageCache;
+
 namespace pp_test {
 
 struct PickSettings {
@@ -67,7 +69,8 @@ class PpPickFixture : public PpDataFixture {
   QList<std::pair<QString, QString>> asked;  // title, content
   bool answer = true;
   std::function<void(const PickPhotoController&)> onChange;  // called at every change notice
-  DetachedTasks detachedTasks;  // where a released controller's last work runs
+  DetachedTasks detachedTasks;
+  DecodedImageCache* imageCache = nullptr;  // handed to the controller  // where a released controller's last work runs
   std::unique_ptr<PickPhotoController> controller;
 
  private:
