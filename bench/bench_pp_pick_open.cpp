@@ -15,6 +15,7 @@
 
 #include "bridge_client/engine_lib.h"
 #include "data/app_database.h"
+#include "data/database_files.h"
 #include "pick_photo/controller/pick_photo_controller.h"
 #include "pick_photo/controller/pp_app_pick_seams.h"
 #include "pick_photo/data/pp_image_repository.h"
@@ -122,7 +123,7 @@ void benchOpen(const bench::TempDir& root) {
     if (openAndList(world, projectId, sizes) != std::size_t{kRows}) throw std::runtime_error("the list missed photos");
   });
   report("PickPhotoController open (rows, copies checked, order)", ours);
-  const QString databasePath = folder + QStringLiteral("/bench.db");
+  const QString databasePath = QDir(folder).filePath(QString::fromLatin1(kDatabaseFileName));
   const bench::BestAndMedian peer = timeCommand(
       {.args = {"sqlite3", QFile::encodeName(databasePath).toStdString(),
                 "SELECT * FROM pp_images WHERE project_id = " + std::to_string(projectId) + " ORDER BY order_num, name"},
@@ -150,6 +151,11 @@ void benchScan(const bench::TempDir& root) {
     World world(QString::fromStdString(root.path("scan_" + std::to_string(round++))));
     const std::int64_t projectId = makeProject(world, photos);
     if (openAndList(world, projectId, sizes) != std::size_t{kScanned}) throw std::runtime_error("the scan missed photos");
+    // The sizes came from the engine, not from the fallback of an engine that failed.
+    const auto sized = QCoro::waitFor(world.database.run([](SqliteConnection& db) {
+      return db.queryInt64("SELECT COUNT(*) FROM pp_images WHERE width = 1600 AND height = 1067").value_or(0);
+    }));
+    if (sized != kScanned) throw std::runtime_error("the engine gave " + std::to_string(sized) + " sizes");
   });
   report("PickPhotoController first scan (engine sizes, one batch)", ours);
   const bench::BestAndMedian peer = timeCommand(
