@@ -180,6 +180,8 @@ AppLauncher::~AppLauncher() {
   settleAtShutdown({.tasks = &_detachedTasks,
                     .ports = &BridgePortRegistry::instance(),
                     .databaseIdle = [this] { return _database->idle(); },
+                    // The pick service's messages and broadcasts in flight use the database and the pages' data.
+                    .servicesIdle = [this] { return !_pickService->busy(); },
                     .closePages = [this] { delete _rootView.data(); }},
                    kShutdownSettleLimits);
 }
