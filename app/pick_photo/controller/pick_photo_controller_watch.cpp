@@ -18,7 +18,10 @@ bool isPickImageFile(const QString& path) {
 void PickPhotoController::_startFolderWatch() {
   _folderWatch.reset();
   if (_closed) return;
-  _folderWatch = _watcher.watch(_project.path, [this](const PpFolderEvent& event) { _onFolderEvent(event); });
+  // The photos' paths are normalised: so must be the paths the watch reports.
+  _folderWatch = _watcher.watch(QDir::cleanPath(_project.path), [this](const PpFolderEvent& event) {
+    _onFolderEvent({event.kind, QDir::cleanPath(event.path)});
+  });
 }
 
 void PickPhotoController::_onFolderEvent(const PpFolderEvent& event) {

@@ -16,6 +16,7 @@ class PickPhotoSyncTest : public pp_test::PpPickFixture {};
 TEST_F(PickPhotoSyncTest, TheFolderWatchAddsCompleteImagesAndDropsDeletedOnes) {
   writePhoto(QStringLiteral("a.jpg"));
   const std::int64_t projectId = makeProject({.passMode = 1});
+  exec(QStringLiteral("UPDATE pp_projects SET path = path || '/./' WHERE id = %1").arg(projectId));
   open(projectId);
   ASSERT_EQ(watcher.activeCount(), 1);
   EXPECT_EQ(watcher.watches.front()->folder, shots());
