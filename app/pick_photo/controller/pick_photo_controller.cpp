@@ -123,11 +123,8 @@ bool PickPhotoController::_isPinFirst() const { return _settings && _settings->r
 void PickPhotoController::applyPhotoListOrdering() {
   const bool random = _settings && _settings->randomOrder >= 1;
   const auto recommended = [](const std::unique_ptr<LocalPhoto>& photo) { return photo->recommended > 0; };
-  const auto byName = [](const std::unique_ptr<LocalPhoto>& a, const std::unique_ptr<LocalPhoto>& b) {
-    return FileUtil::compareFileNames(a->fileName, b->fileName) < 0;
-  };
   if (!random) {
-    std::ranges::stable_sort(_photos, byName);
+    _sortByFileName();
     if (_isPinFirst()) std::ranges::stable_partition(_photos, recommended);
   } else if (_isPinFirst()) {
     const auto others = std::ranges::stable_partition(_photos, recommended).begin();
@@ -138,4 +135,14 @@ void PickPhotoController::applyPhotoListOrdering() {
   }
   if (!_photos.empty()) ++_masonryEpoch;
   _notify();
+}
+
+// Natural order of the file names. The names are lower-cased once: the comparison lower-cases its texts,
+// which costs nothing for a text already in lower case.
+void PickPhotoController::_sortByFileName() {
+  std::vector<std::pair<QString, std::unique_ptr<LocalPhoto>>> keyed;
+  keyed.reserve(_photos.size());
+  for (auto& photo : _photos) keyed.emplace_back(photo->fileName.toLower(), std::move(photo));
+  std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) { return FileUtil::compareFileNames(a.first, b.first) < 0; });
+  for (std::size_t i = 0; i < keyed.size(); ++i) _photos[i] = std::move(keyed[i].second);
 }

@@ -191,6 +191,7 @@ class APP_EXPORT PickPhotoController : public QObject, public RegisteredControll
   LocalPhoto* _photoWithId(std::int64_t imageId) const;
   LocalPhoto* _photoWithPath(const QString& path) const;
   bool _isPinFirst() const;
+  void _sortByFileName();
 
   // Loading (pick_photo_controller_loading.cpp).
   QCoro::Task<> _initialise();
