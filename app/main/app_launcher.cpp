@@ -45,6 +45,7 @@
 #include "page/home/home_pane_help.h"
 #include "page/login/login_page.h"
 #include "page/splash/splash_page.h"
+#include "main/pp_pick_app_services.h"
 #include "pick_photo/service/pick_server_service.h"
 #include "pick_photo/service/pp_app_route_seams.h"
 #include "pick_photo/service/pp_http_hooks.h"
@@ -160,6 +161,15 @@ AppLauncher::AppLauncher(AppHostContext host) : _host(std::move(host)), _clock(s
     qWarning().noquote() << "[Server]" << text;
   });
   _server->setNetworkSeams(std::move(seams));
+  _pickPages = std::make_unique<PpPickAppServices>(PpPickAppServicesDeps{
+      .database = *_database,
+      .engine = engineClient(),
+      .models = *_models,
+      .pickService = *_pickService,
+      .server = _server.get(),
+      .detachedTasks = _detachedTasks,
+      .clock = _clock,
+  });
   _crashReporter = std::make_unique<CrashReporter>([]() -> AppTelemetry& { return TrackingService::instance(); }, _clock,
                                                    [this] { return _engineErrors.get(); });
 }
@@ -170,6 +180,8 @@ AppLauncher::~AppLauncher() {
   settleAtShutdown({.tasks = &_detachedTasks,
                     .ports = &BridgePortRegistry::instance(),
                     .databaseIdle = [this] { return _database->idle(); },
+                    // The pick service's messages and broadcasts in flight use the database and the pages' data.
+                    .servicesIdle = [this] { return !_pickService->busy(); },
                     .closePages = [this] { delete _rootView.data(); }},
                    kShutdownSettleLimits);
 }

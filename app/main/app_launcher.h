@@ -38,6 +38,7 @@ class PmIdPhotoSpecsStore;
 class PmMattingEngine;
 struct PmMattingServiceState;
 class PpHttpHooks;
+class PpPickAppServices;
 class QStackedWidget;
 class QWidget;
 class QtModelHttpClient;
@@ -101,6 +102,8 @@ class APP_EXPORT AppLauncher {
   std::unique_ptr<PpHttpHooks> _pickHttp;
   std::unique_ptr<ListenerServerRunner> _serverRunner;
   std::unique_ptr<Server> _server;
+  // What the pick pages' controllers use of the above, with the app-wide decoded-photo cache.
+  std::unique_ptr<PpPickAppServices> _pickPages;
   std::unique_ptr<AppStartupServices> _startupServices;
   std::unique_ptr<AppWindowListener> _windowListener;
   std::shared_ptr<SplashStartup> _splashStartup;

@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kPollMs = 2;
 
+// No database work and no service job of its own is queued or running.
+bool workIdle(const ShutdownSettleSteps& steps) {
+  return steps.databaseIdle() && (!steps.servicesIdle || steps.servicesIdle());
+}
+
 // Runs the event loop until `settled` holds or `limit` passed; false on the limit.
 bool runEventsUntil(const std::function<bool()>& settled, std::chrono::milliseconds limit) {
   if (settled()) return true;
@@ -42,17 +47,21 @@ void giveUpEngineAnswers(const ShutdownSettleSteps& steps, std::chrono::millisec
     QCoreApplication::sendPostedEvents();
     const int cancelled = steps.ports->cancelPortsOfCurrentThread();
     givenUp += cancelled;
-    if (cancelled == 0 && steps.databaseIdle()) {
+    if (cancelled == 0 && workIdle(steps)) {
       // The database's last answers are posted before it counts as idle: hand them over, and stop when
       // that started nothing new.
       QCoreApplication::sendPostedEvents();
-      if (steps.databaseIdle() && steps.ports->openPortsOfCurrentThread() == 0) break;
+      if (workIdle(steps) && steps.ports->openPortsOfCurrentThread() == 0) break;
     }
     if (elapsed.elapsed() >= limit.count()) {
       qWarning().noquote() << "[SHUTDOWN] the database work left at quitting did not end in time";
       break;
     }
-    if (!steps.databaseIdle()) QThread::msleep(kPollMs);
+    if (!workIdle(steps)) {
+      // A service's job may wait for a timer or another thread's signal, which only the event loop delivers.
+      QCoreApplication::processEvents(QEventLoop::AllEvents, kPollMs);
+      if (!workIdle(steps)) QThread::msleep(kPollMs);
+    }
   }
   if (givenUp > 0) qInfo().noquote() << "[SHUTDOWN]" << givenUp << "engine answers given up";
 }
@@ -64,7 +73,7 @@ void settleAtShutdown(const ShutdownSettleSteps& steps, ShutdownSettleLimits lim
       [&] {
         // An answer the engine has posted leaves its port closed before it is read: it is read first.
         QCoreApplication::sendPostedEvents();
-        return steps.ports->openPortsOfCurrentThread() == 0 && steps.databaseIdle();
+        return steps.ports->openPortsOfCurrentThread() == 0 && workIdle(steps);
       },
       limits.running);
   if (!ended) qWarning().noquote() << "[SHUTDOWN] work in flight did not end in time; the pages close all the same";

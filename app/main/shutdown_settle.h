@@ -23,6 +23,7 @@ struct ShutdownSettleSteps {
   DetachedTasks* tasks = nullptr;
   BridgePortRegistry* ports = nullptr;
   std::function<bool()> databaseIdle;  // no database work is queued or running
+  std::function<bool()> servicesIdle;  // no app-wide service has a job of its own in flight; none: none has
   std::function<void()> closePages;
 };
 

@@ -55,12 +55,14 @@ class CoveredProjectListController : public ProjectListController<Record> {
     if (!_debugLog) _debugLog = [](const QString& line) { qDebug().noquote() << line; };
   }
 
-  // Refreshes the named project on each of the events until _stopListening; then loads the list.
-  void _listenAndLoad(EventBus& events, std::initializer_list<const char*> refreshEvents) {
+  // Refreshes the named project on each of the events until _stopListening; then loads the list, once
+  // `prepare` (when given) has ended. A failed preparation stops the load and is the tool's to report.
+  void _listenAndLoad(EventBus& events, std::initializer_list<const char*> refreshEvents,
+                      std::function<QCoro::Task<>()> prepare = {}) {
     for (const char* event : refreshEvents) {
       this->_listenForProjectIds(events, event, [this](std::int64_t projectId) { _start(_refreshProject(projectId)); });
     }
-    _start(this->loadProjects());
+    _start(prepare ? _loadAfter(std::move(prepare)) : this->loadProjects());
   }
 
  private:
@@ -71,6 +73,15 @@ class CoveredProjectListController : public ProjectListController<Record> {
 
   void _log(const QString& prefix, const std::exception& error) const {
     _debugLog(prefix + QString::fromUtf8(error.what()));
+  }
+
+  QCoro::Task<> _loadAfter(std::function<QCoro::Task<>()> prepare) {
+    QPointer<ProjectListSource> self(this);
+    auto preparing = prepare();
+    co_await preparing;
+    if (!self) co_return;
+    auto loading = this->loadProjects();
+    co_await loading;
   }
 
   void _onListLoaded(std::vector<Record> projects) override {

@@ -74,6 +74,20 @@ QCoro::Task<> PpImageRepository::updateImageStatus(std::int64_t imageId, std::in
   return updateColumns(imageId, {{"status", pp_sql::integer(status)}});
 }
 
+QCoro::Task<> PpImageRepository::updateImagesStatus(std::vector<std::int64_t> imageIds, std::int64_t status) {
+  auto task = _database.runWrite([imageIds = std::move(imageIds), status](SqliteConnection& db) {
+    SqliteTransaction transaction(db);
+    SqliteStatement statement = db.prepare("UPDATE pp_images SET status = ? WHERE id = ?");
+    for (const std::int64_t imageId : imageIds) {
+      pp_sql::bindAll(statement, {{"status", pp_sql::integer(status)}, {"id", pp_sql::integer(imageId)}});
+      statement.run();
+      statement.reset();
+    }
+    transaction.commit();
+  });
+  co_await task;
+}
+
 QCoro::Task<> PpImageRepository::updateImageStars(std::int64_t imageId, std::int64_t stars) {
   return updateColumns(imageId, {{"stars", pp_sql::integer(stars)}});
 }

@@ -33,6 +33,8 @@ class APP_EXPORT PpImageRepository {
   QCoro::Task<> deleteImage(std::int64_t imageId);
   // The values are stored as given.
   QCoro::Task<> updateImageStatus(std::int64_t imageId, std::int64_t status);
+  // The same status for every photo, in one transaction.
+  QCoro::Task<> updateImagesStatus(std::vector<std::int64_t> imageIds, std::int64_t status);
   QCoro::Task<> updateImageStars(std::int64_t imageId, std::int64_t stars);
   QCoro::Task<> updateImageFlag(std::int64_t imageId, std::int64_t flag);
   QCoro::Task<> updateImageRecommended(std::int64_t imageId, std::int64_t recommended);

@@ -15,6 +15,7 @@
 #include "data/sqlite_database.h"
 #include "main/shutdown_settle.h"
 #include "utils/detached_tasks.h"
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -50,10 +51,11 @@ class ShutdownSettleTest : public testing::Test {
   AppDatabase database{test_database::testConfig(dir.path())};
   BridgePortRegistry& ports = BridgePortRegistry::instance();
 
-  void settle(DetachedTasks& tasks, std::function<void()> closePages = {}) {
+  void settle(DetachedTasks& tasks, std::function<void()> closePages = {}, std::function<bool()> servicesIdle = {},
+              ShutdownSettleLimits limits = kLimits) {
     settleAtShutdown({.tasks = &tasks, .ports = &ports, .databaseIdle = [this] { return database.idle(); },
-                      .closePages = std::move(closePages)},
-                     kLimits);
+                      .servicesIdle = std::move(servicesIdle), .closePages = std::move(closePages)},
+                     limits);
   }
 };
 
@@ -100,6 +102,31 @@ TEST_F(ShutdownSettleTest, AnAnswerOnItsWayIsReadBeforeThePagesClose) {
   EXPECT_EQ(endedWhenThePagesClosed, true);
   EXPECT_TRUE(outcome->answered);
   EXPECT_FALSE(outcome->stored.has_value());
+}
+
+// A service's own job in flight (a message that goes out on a socket, then a row that is read) ends before
+// the pages close and the services go, whatever it waits for on the way.
+TEST_F(ShutdownSettleTest, AServicesJobInFlightEndsBeforeThePagesClose) {
+  DetachedTasks tasks;
+  auto outcome = std::make_shared<Outcome>();
+  const auto job = [](AppDatabase& db, std::shared_ptr<Outcome> done) -> QCoro::Task<> {
+    auto turn = QCoro::sleepFor(milliseconds(0));  // a turn of the event loop: the socket's write completes
+    co_await turn;
+    auto reading = db.run([](SqliteConnection& connection) {
+      return static_cast<int>(connection.queryInt64("SELECT 7").value_or(-1));
+    });
+    done->stored = co_await reading;
+    done->ended = true;
+  };
+  QCoro::Task<> running = job(database, outcome);
+  std::optional<bool> endedWhenThePagesClosed;
+
+  settle(
+      tasks, [&] { endedWhenThePagesClosed = outcome->ended; }, [outcome] { return outcome->ended; },
+      {.running = milliseconds(5000), .tasks = milliseconds(0), .leftovers = milliseconds(5000)});
+
+  EXPECT_EQ(endedWhenThePagesClosed, true);
+  EXPECT_EQ(outcome->stored, 7);
 }
 
 }  // namespace

@@ -50,6 +50,14 @@ void DecodedImageCache::evict(const QString& path, QSize decodeSize) {
   _failed.remove(key);
 }
 
+void DecodedImageCache::evictFile(const QString& path) {
+  QList<Key> keys = _images.keys();
+  keys.append(_pending.keys());
+  keys.append(_failed.keys());
+  for (const Key& key : keys)
+    if (key.path == path) evict(key.path, key.size);
+}
+
 std::optional<ImageDecodeFailure> DecodedImageCache::failure(const QString& path) const {
   const auto found = _failed.constFind(_defaultKey(path));
   if (found == _failed.cend()) return std::nullopt;

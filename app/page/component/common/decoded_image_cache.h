@@ -49,6 +49,8 @@ class APP_EXPORT DecodedImageCache : public QObject {
   // Forgets the file at the size, its failure included; a decode under way is not kept when it ends, so
   // the next ask decodes the file as it is now.
   void evict(const QString& path, QSize decodeSize);
+  // The same for every decode size of the file.
+  void evictFile(const QString& path);
   // The file could not be decoded at the cache's width (missing, unreadable, not an image).
   bool hasFailed(const QString& path) const { return failure(path).has_value(); }
   // Why, once its decode has failed; none otherwise.
