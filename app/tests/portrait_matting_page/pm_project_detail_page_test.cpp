@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 #include <memory>
@@ -36,6 +37,8 @@
 #include "support/project_pane_probe.h"
 #include "utils/event_bus.h"
 #include "widgets_shared/recording_view_util.h"
+#include "support/recording_telemetry.h"
+#include "page/component/common/content_dialog.h"
 
 namespace pm_page_test {
 namespace {
@@ -79,6 +82,14 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
             },
             .pickFiles = {},
             .pickFolder = {},
+            .pickExportFolder = [this]() -> QCoro::Task<std::optional<QString>> { std::optional<QString> answer = pickedExportFolder;  // co_return would move from the member
+              co_return answer;
+            },
+            .openFolder = [this](QString folder) -> QCoro::Task<> {
+              openedFolders << folder;
+              co_return;
+            },
+            .telemetry = &telemetry,
             .popRoute = [this] { ++pops; },
             .keepEndWork = {},
             .clock = clock(),
@@ -115,6 +126,10 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
   std::shared_ptr<PmMattingServiceState> state = std::make_shared<PmMattingServiceState>();
   std::shared_ptr<PmProjectRepository> projects;
   std::shared_ptr<RecordingViewUtil> bars = std::make_shared<RecordingViewUtil>();
+  RecordingTelemetry telemetry;
+  QTemporaryDir exportRoot;
+  std::optional<QString> pickedExportFolder = exportRoot.path();
+  QStringList openedFolders;
   QStringList unreadable;
   std::int64_t projectId = 0;
   ModelDownloadService* downloads = nullptr;  // declared before the page, which it outlives
@@ -378,6 +393,91 @@ TEST_F(PmProjectDetailPageTest, AMissingModelIsOfferedAndOnceDownloadedThePhotos
   EXPECT_EQ(file.readAll(), QByteArray(64, 'm'));
   EXPECT_TRUE(page->logic().modelsReady());
   page.reset();  // before the service goes
+}
+
+// The export buttons, the add button, the sync button and whether a thumbnail offers its delete button.
+struct ExportControls {
+  bool exportEnabled;
+  bool layoutEnabled;
+  bool addEnabled;
+  bool syncEnabled;
+  bool deleteOffered;
+  bool operator==(const ExportControls&) const = default;
+};
+
+class PmProjectDetailExportTest : public PmProjectDetailPageTest {
+ protected:
+  ExportControls controls() {
+    settle();
+    PmPhotoThumbnail* first = page->photoList()->thumbnail(0);
+    QTest::mouseMove(page->windowHandle(), first->mapTo(page.get(), first->rect().center()));
+    settle();
+    const bool offered = page->photoList()->thumbnail(0)->deleteButton()->isVisible();
+    QTest::mouseMove(page->windowHandle(), page->titleLabel()->mapTo(page.get(), QPoint(2, 2)));
+    settle();
+    return {page->exportButton()->isEnabled(), page->layoutExportButton()->isEnabled(),
+            page->photoList()->addButton()->isEnabled(), page->syncButton()->isEnabled(), offered};
+  }
+  QString outputDir() const { return QDir(exportRoot.path()).filePath(QStringLiteral("抠图结果")); }
+  ContentDialog* closeQuestion() const {
+    for (ContentDialog* dialog : page->findChildren<ContentDialog*>()) {
+      if (dialog->isVisible() && dialog->title() == QStringLiteral("确定关闭吗？")) return dialog;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(PmProjectDetailExportTest, TheExportButtonsShowWithPhotosAndARunHoldsTheEditingBack) {
+  open();
+  EXPECT_FALSE(page->exportButton()->isVisible());
+  EXPECT_FALSE(page->layoutExportButton()->isVisible());
+  importPhotos({"/shots/a.jpg", "/shots/b.png"});
+  ASSERT_TRUE(page->exportButton()->isVisible());
+  ASSERT_TRUE(page->layoutExportButton()->isVisible());
+  EXPECT_LT(page->layoutExportButton()->x(), page->exportButton()->x()) << "拼版导出 left of 导出";
+  EXPECT_EQ(controls(), (ExportControls{true, true, true, true, true}));
+
+  engine.imageGate = std::make_shared<SharedCompletion>();
+  clickInWindow(page->exportButton());
+  ASSERT_TRUE(test_support::settleUntil([this] { return engine.count(QStringLiteral("image /shots/a.jpg ") + outputDir() + QStringLiteral("/a.png 98")) == 1; }));
+  EXPECT_EQ(ViewUtilLoading::ui().message, QStringLiteral("已导出 0/2"));
+  EXPECT_EQ(controls(), (ExportControls{false, false, false, false, false})) << "while running";
+
+  engine.imageGate->complete();
+  ASSERT_TRUE(test_support::settleUntil([this] { return !openedFolders.isEmpty(); }));
+  settle();
+  EXPECT_EQ(openedFolders, QStringList{outputDir()});
+  EXPECT_EQ(engine.count(QStringLiteral("image /shots/b.png ") + outputDir() + QStringLiteral("/b.png 98")), 1);
+  ASSERT_FALSE(bars->bars.empty());
+  EXPECT_EQ(bars->bars.back().title, QStringLiteral("成功"));
+  EXPECT_EQ(bars->bars.back().content, PortraitMattingService::buildBatchInfoBarMessage(0, 0, 2));
+  EXPECT_EQ(ViewUtilLoading::referenceCount(), 0);
+  EXPECT_EQ(controls(), (ExportControls{true, true, true, true, false})) << "after a finished run";
+}
+
+TEST_F(PmProjectDetailExportTest, ClosingDuringARunAsksAndThenStopsBeforeTheNextPhoto) {
+  open();
+  importPhotos({"/shots/a.jpg", "/shots/b.jpg"});
+  engine.imageGate = std::make_shared<SharedCompletion>();
+  clickInWindow(page->exportButton());
+  ASSERT_TRUE(test_support::settleUntil([this] { return engine.count(QStringLiteral("image /shots/a.jpg ") + outputDir() + QStringLiteral("/a.png 98")) == 1; }));
+  clickInWindow(page->closeButton());
+  ASSERT_TRUE(test_support::settleUntil([this] { return closeQuestion() != nullptr; }));
+  EXPECT_EQ(pops, 0) << "nothing closes before the answer";
+  QPushButton* confirm = nullptr;
+  for (QPushButton* button : closeQuestion()->findChildren<QPushButton*>()) {
+    if (button->text() == QStringLiteral("确定")) confirm = button;
+  }
+  ASSERT_NE(confirm, nullptr);
+  clickInWindow(confirm);
+  ASSERT_TRUE(test_support::settleUntil([this] { return pops == 1; }));
+  engine.imageGate->complete();
+  settle();
+  settle();
+  EXPECT_EQ(engine.count(QStringLiteral("image /shots/b.jpg ") + outputDir() + QStringLiteral("/b.png 98")), 0);
+  EXPECT_TRUE(openedFolders.isEmpty());
+  EXPECT_TRUE(telemetry.named(QStringLiteral("portrait_matting_task_finish")).isEmpty());
+  EXPECT_EQ(controls(), (ExportControls{true, true, true, true, true})) << "a cancelled run gives the delete buttons back";
 }
 
 }  // namespace

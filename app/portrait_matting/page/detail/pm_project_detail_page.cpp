@@ -24,6 +24,9 @@
 #include "page/component/common/view_util_loading.h"
 #include "page/component/model_download/model_download_progress_panel.h"
 #include "page/component/model_download/model_download_prompt.h"
+#include "page/component/common/view_util_dialogs.h"
+#include "page/component/common/view_util_system.h"
+#include "portrait_matting/controller/pm_batch_export.h"
 #include "portrait_matting/controller/pm_detail_bootstrap.h"
 #include "portrait_matting/data/pm_background_presets.h"
 #include "portrait_matting/data/pm_edit_store.h"
@@ -37,6 +40,7 @@
 #include "portrait_matting/page/pm_sync_settings_dialog.h"
 #include "portrait_matting/service/portrait_matting_service.h"
 #include "service/ai_model/model_download_service.h"
+#include "service/tracking/tracking_service.h"
 #include "utils/view_util.h"
 
 namespace {
@@ -153,6 +157,23 @@ PmProjectDetailPage::PmProjectDetailPage(PmProjectDetailPageDeps deps, PmProject
       .initialImportPaths = std::move(initialImportPaths),
   });
 
+  _batch = std::make_unique<PmBatchExport>(PmBatchExportDeps{
+      .view = *this,
+      .matting = *_service,
+      .telemetry = _deps.telemetry ? *_deps.telemetry : static_cast<AppTelemetry&>(TrackingService::instance()),
+      .sources =
+          [this] {
+            PmExportSources sources{.photos = _detail->images(), .specs = _detail->specsConfig(), .previewSizes = {}};
+            for (const PmImage& photo : sources.photos) {
+              if (const auto size = _detail->previews().previewSize(photo.id)) sources.previewSizes[photo.id] = *size;
+            }
+            return sources;
+          },
+      .sheetExportRunning = [this] { return _layoutExporting; },
+      .pickFolder = _deps.pickExportFolder,
+      .openFolder = _deps.openFolder ? _deps.openFolder : [](QString folder) { return ViewUtilSystem::openFolder(folder); },
+  });
+
   setObjectName(QStringLiteral("pmProjectDetailPage"));
   setStyleSheet(QStringLiteral("#pmProjectDetailPage { background: #0d0d0d; }"));
   setAttribute(Qt::WA_StyledBackground);
@@ -209,6 +230,8 @@ PmProjectDetailPage::PmProjectDetailPage(PmProjectDetailPageDeps deps, PmProject
 PmProjectDetailPage::~PmProjectDetailPage() {
   _disposed = true;
   _bootstrap.reset();
+  // A running export stops before its next photo.
+  _batch.reset();
   // The pending change is still written and the engine released once the page has gone.
   auto ending = [](std::unique_ptr<PmProjectDetailController> detail, std::unique_ptr<PortraitMattingService> service,
      std::vector<QCoro::Task<>> running) -> QCoro::Task<> {
@@ -236,6 +259,16 @@ QCoro::Task<> PmProjectDetailPage::started() {
 
 QCoro::Task<> PmProjectDetailPage::tryClose() {
   const QPointer<PmProjectDetailPage> self(this);
+  if (_batch->state() == PmBatchExport::State::Running) {
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("关闭后将停止抠图");
+    auto asking = ViewUtilDialogs::askConfirmation(this, QStringLiteral("确定关闭吗？"), std::move(options));
+    const bool confirmed = co_await asking;
+    if (!self || !confirmed) co_return;
+    _batch->cancel();
+    if (_deps.popRoute) _deps.popRoute();
+    co_return;
+  }
   auto flushing = _detail->flushSaveCurrent();
   co_await flushing;
   if (self && _deps.popRoute) _deps.popRoute();
@@ -301,10 +334,24 @@ QWidget* PmProjectDetailPage::_buildTitleBar() {
   _close->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,128); background: transparent; border: none;"
                                        " font-size: 16px; } QPushButton:hover { color: white; }"));
   connect(_close, &QPushButton::clicked, this, [this] { _run(tryClose()); });
+  _layoutExportButton = new QPushButton(QStringLiteral("拼版导出"), bar);
+  _layoutExportButton->setObjectName(QStringLiteral("layoutExport"));
+  _exportButton = new QPushButton(QStringLiteral("导出"), bar);
+  _exportButton->setObjectName(QStringLiteral("batchExport"));
+  _exportButton->setStyleSheet(QStringLiteral("QPushButton { color: black; background: #00E64B; border: none; border-radius: 6px;"
+                                              " padding: 6px 18px; } QPushButton:disabled { background: rgba(0,230,75,90); }"));
+  _layoutExportButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,30); border: none;"
+                                                    " border-radius: 6px; padding: 6px 14px; }"
+                                                    " QPushButton:disabled { color: rgba(255,255,255,90); }"));
+  connect(_exportButton, &QPushButton::clicked, this, [this] { _run(_batch->startExport()); });
   row->addWidget(_title);
   row->addSpacing(10);
   row->addWidget(_count);
   row->addStretch(1);
+  row->addWidget(_layoutExportButton);
+  row->addSpacing(8);
+  row->addWidget(_exportButton);
+  row->addSpacing(8);
   row->addWidget(_close);
   return bar;
 }
@@ -312,15 +359,14 @@ QWidget* PmProjectDetailPage::_buildTitleBar() {
 void PmProjectDetailPage::_rebuild() {
   if (_disposed) return;
   const std::vector<PmImage>& images = _detail->images();
-  _count->setVisible(!images.empty());
-  _count->setText(QStringLiteral("共 ") + QString::number(images.size()) + QStringLiteral(" 张照片"));
+  _rebuildTitleBar();
   if (_detail->loading()) {
     _central->setCurrentWidget(_ringPage);
   } else if (!images.empty()) {
     const PmPhotoListState listState{.photos = images,
                                      .currentIndex = _detail->currentIndex(),
-                                     .deleteAllowed = true,
-                                     .addEnabled = true};
+                                     .deleteAllowed = _batch->state() == PmBatchExport::State::Idle,
+                                     .addEnabled = _batch->state() != PmBatchExport::State::Running};
     if (_list) {
       _list->setState(listState);
     } else {
@@ -337,6 +383,21 @@ void PmProjectDetailPage::_rebuild() {
     _central->setCurrentWidget(_emptyPage);
   }
   _rebuildSidePanel();
+}
+
+void PmProjectDetailPage::_rebuildTitleBar() {
+  const std::size_t count = _detail->images().size();
+  _count->setVisible(count > 0);
+  _count->setText(QStringLiteral("共 ") + QString::number(count) + QStringLiteral(" 张照片"));
+  const bool enabled = count > 0 && _exportsIdle();
+  for (QPushButton* button : {_layoutExportButton, _exportButton}) {
+    button->setVisible(count > 0);
+    button->setEnabled(enabled);
+  }
+}
+
+bool PmProjectDetailPage::_exportsIdle() const {
+  return _batch->state() != PmBatchExport::State::Running && !_layoutExporting;
 }
 
 void PmProjectDetailPage::_rebuildEmptyState() {
@@ -456,7 +517,7 @@ void PmProjectDetailPage::_rebuildSidePanel() {
   column->addStretch(1);
   _sync = new QPushButton(QStringLiteral("同步到全部照片"), _sideContent);
   _sync->setObjectName(QStringLiteral("syncToAll"));
-  _sync->setEnabled(_detail->images().size() >= 2);
+  _sync->setEnabled(_detail->images().size() >= 2 && _batch->state() != PmBatchExport::State::Running);
   connect(_sync, &QPushButton::clicked, this, &PmProjectDetailPage::_showSyncToAllDialog);
   column->addWidget(_sync);
   _side->addWidget(_sideContent);
