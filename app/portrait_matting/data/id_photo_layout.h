@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -131,3 +132,10 @@ APP_EXPORT IdPhotoLayoutGeometry computeIdPhotoLayoutGeometry(const IdPhotoPrint
 // The manual grid's limits for the settings' paper, orientation, distances and rotation.
 APP_EXPORT IdPhotoLayoutGridLimits idPhotoLayoutGridLimitsFor(const IdPhotoLayoutSettings& settings,
                                                               const IdPhotoSpec& spec);
+
+// One photo offered for a print sheet: its id, file and resolved specification.
+struct IdPhotoLayoutPreviewItem {
+  std::int64_t imageId = 0;
+  QString path;
+  IdPhotoSpec spec;
+};

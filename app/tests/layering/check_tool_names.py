@@ -39,7 +39,7 @@ KEPT_NAMES = {
                     "BatchCompressDialog", "ImageToPdfDialog", "RawEmbeddedJpgDialog", "ExifViewerDialog"},
     "portrait_matting": {
         "IdPhotoCategory", "IdPhotoLayoutGeometry", "IdPhotoLayoutGridLimits", "IdPhotoLayoutJudgeResult",
-        "IdPhotoLayoutOrientation", "IdPhotoLayoutSettings", "IdPhotoLayoutSettingsChanges", "IdPhotoPrintPaper",
+        "IdPhotoLayoutOrientation", "IdPhotoLayoutPreviewItem", "IdPhotoLayoutSettings", "IdPhotoLayoutSettingsChanges", "IdPhotoPrintPaper",
         "IdPhotoSpecPickerField", "IdPhotoSpecService", "IdPhotoSpecsConfig", "PortraitMattingBackgroundPreset",
         "PortraitMattingCheckerboardPainter", "PortraitMattingService", "PortraitMattingSubjectLayout",
         "PortraitMattingSyncSettingsDialog",
