@@ -203,6 +203,7 @@ class PmPageScene final : public QWidget {
             .pickExportFolder = {},
             .openFolder = {},
             .telemetry = &_telemetry,
+            .settingsStore = nullptr,
             .popRoute = {},
             .keepEndWork = [this](QCoro::Task<> ending) { _endWork = std::move(ending); },
             .clock = systemAppClock(),

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "portrait_matting/service/pm_log.h"
 #include "portrait_matting/service/pm_export_values.h"
 #include "portrait_matting/service/portrait_matting_service.h"
 #include "service/tracking/app_telemetry.h"
@@ -18,8 +19,6 @@ const QString kModuleCode = QStringLiteral("portrait_matting");
 const QString kTaskStart = QStringLiteral("portrait_matting_task_start");
 const QString kTaskFinish = QStringLiteral("portrait_matting_task_finish");
 const QString kModelsMissing = QStringLiteral("请先下载人像抠图模型");
-
-void log(const QString& text) { qDebug().noquote() << QStringLiteral("[PortraitMatting]") + text; }
 
 }  // namespace
 
@@ -109,7 +108,7 @@ QCoro::Task<> PmBatchExport::start(QString outputDir) {
       releaseOverlay(*run);
       co_return;
     }
-    log(QStringLiteral(" 模型就绪: %1ms").arg(loadClock.elapsed()));
+    pmLog(QStringLiteral(" 模型就绪: %1ms").arg(loadClock.elapsed()));
     if (!QDir().mkpath(outputDir)) throw std::runtime_error("无法创建导出文件夹: " + outputDir.toStdString());
 
     QStringList sourcePaths;
@@ -137,7 +136,7 @@ QCoro::Task<> PmBatchExport::start(QString outputDir) {
                                                           values.edgeAdjust, values.crop, values.placement,
                                                           values.background);
         co_await matting;
-        log(QStringLiteral(" 导出 [%1/%2] %3: %4ms")
+        pmLog(QStringLiteral(" 导出 [%1/%2] %3: %4ms")
                 .arg(processed)
                 .arg(total)
                 .arg(QFileInfo(photo.path).fileName())
@@ -153,7 +152,7 @@ QCoro::Task<> PmBatchExport::start(QString outputDir) {
         } else {
           ++otherFailures;
         }
-        log(QStringLiteral(" 处理图片失败: %1, 错误: %2").arg(photo.path, error));
+        pmLog(QStringLiteral(" 处理图片失败: %1, 错误: %2").arg(photo.path, error));
       }
       if (run->stopped()) break;
       progress(processed, total);
@@ -173,7 +172,7 @@ QCoro::Task<> PmBatchExport::start(QString outputDir) {
 
   const qint64 elapsed = runClock.elapsed();
   const qint64 average = successes > 0 ? std::llround(double(elapsed) / successes) : 0;
-  log(QStringLiteral(" 批量导出完成: 成功=%1 失败=%2 总耗时=%3ms 平均=%4ms/张")
+  pmLog(QStringLiteral(" 批量导出完成: 成功=%1 失败=%2 总耗时=%3ms 平均=%4ms/张")
           .arg(successes)
           .arg(outOfMemory + otherFailures)
           .arg(elapsed)

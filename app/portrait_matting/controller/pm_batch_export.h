@@ -19,16 +19,11 @@
 #include "portrait_matting/controller/pm_project_detail_controller.h"
 #include "portrait_matting/data/pm_project.h"
 #include "portrait_matting/service/id_photo_specs_config.h"
+#include "portrait_matting/service/pm_export_values.h"
 #include "utils/file_pickers.h"
 
 class AppTelemetry;
 class PortraitMattingService;
-
-struct PmExportSources {
-  std::vector<PmImage> photos;
-  std::optional<IdPhotoSpecsConfig> specs;
-  std::map<std::int64_t, QSizeF> previewSizes;  // logical preview size by photo id
-};
 
 struct PmBatchExportDeps {
   PmDetailView& view;  // the three outlive the exporter; the view is used only while the run is not cancelled

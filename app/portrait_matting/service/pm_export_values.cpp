@@ -30,6 +30,17 @@ PmExportValues pmExportValuesFor(const PmImage& photo, const std::optional<IdPho
   return values;
 }
 
+std::vector<IdPhotoLayoutPreviewItem> pmLayoutExportableItems(const PmExportSources& sources) {
+  std::vector<IdPhotoLayoutPreviewItem> items;
+  for (const PmImage& photo : sources.photos) {
+    if (!photo.idPhotoCropEnabled) continue;
+    const std::optional<IdPhotoSpec> spec = pmResolvedIdPhotoSpec(photo, sources.specs);
+    if (!spec || spec->widthPx.value_or(0) <= 0 || spec->heightPx.value_or(0) <= 0) continue;
+    items.push_back({.imageId = photo.id, .path = photo.path, .spec = *spec});
+  }
+  return items;
+}
+
 QString pmMattingOutputFileName(const QString& photoPath, const PortraitMattingBackgroundPreset& preset) {
   const QFileInfo info(photoPath);
   const QString name = info.fileName();

@@ -8,12 +8,22 @@
 #include <bridge/records/matting.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "app_export.h"
+#include "portrait_matting/data/id_photo_layout.h"
 #include "portrait_matting/data/pm_background_presets.h"
 #include "portrait_matting/data/pm_project.h"
 #include "portrait_matting/service/id_photo_specs_config.h"
+
+// What an export reads of the page: its photos in project order, the specifications and the preview sizes.
+struct PmExportSources {
+  std::vector<PmImage> photos;
+  std::optional<IdPhotoSpecsConfig> specs;
+  std::map<std::int64_t, QSizeF> previewSizes;  // logical preview size by photo id
+};
 
 struct PmExportValues {
   bridge::MattingBackground background;
@@ -26,6 +36,9 @@ struct PmExportValues {
 // (logical pixels; none: the image size stands in). A transparent or colourless preset sends no background.
 APP_EXPORT PmExportValues pmExportValuesFor(const PmImage& photo, const std::optional<IdPhotoSpecsConfig>& specs,
                                             QSizeF imageSize, std::optional<QSizeF> previewSize);
+
+// The photos with the crop on and a specification of positive pixel size, in project order.
+APP_EXPORT std::vector<IdPhotoLayoutPreviewItem> pmLayoutExportableItems(const PmExportSources& sources);
 
 // The matted photo's file name: PNG for a transparent or colourless preset, else JPEG; a name that already has
 // such an extension (in any letter case) is kept as it is.

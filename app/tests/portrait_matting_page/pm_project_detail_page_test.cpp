@@ -35,9 +35,16 @@
 #include "portrait_matting/service/portrait_matting_service.h"
 #include "service/ai_model/model_download_service.h"
 #include "support/project_pane_probe.h"
+#include "utils/app_key_value_store.h"
 #include "utils/event_bus.h"
 #include "widgets_shared/recording_view_util.h"
 #include "support/recording_telemetry.h"
+#include "support/encoded_image.h"
+#include "portrait_matting/page/pm_id_photo_layout_export_dialog.h"
+#include "portrait_matting/controller/pm_sheet_export.h"
+#include "portrait_matting/page/pm_id_photo_crop_view.h"
+#include <QJsonArray>
+#include <QJsonObject>
 #include "page/component/common/content_dialog.h"
 
 namespace pm_page_test {
@@ -58,6 +65,7 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
     projects = std::make_shared<PmProjectRepository>(database(), clock());
     projectId = await(projects->createProject(QStringLiteral("客户A")));
     engine.previewAnswer = previewBuffer(40, 30);
+    settingsStore = await(AppKeyValueStore::open(exportRoot.path(), QStringLiteral("settings")));
   }
   void TearDown() override {
     page.reset();
@@ -73,7 +81,10 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
             .events = events,
             .engine = engine,
             .mattingState = state,
-            .loadSpecs = []() -> QCoro::Task<std::optional<IdPhotoSpecsConfig>> { co_return std::nullopt; },
+            .loadSpecs = [this]() -> QCoro::Task<std::optional<IdPhotoSpecsConfig>> {
+              std::optional<IdPhotoSpecsConfig> answer = specsConfig;  // co_return would move from the member
+              co_return answer;
+            },
             .downloads = downloads,
             .view = bars,
             .readImageSize = [this](QString path) -> QCoro::Task<std::optional<QSizeF>> {
@@ -90,6 +101,7 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
               co_return;
             },
             .telemetry = &telemetry,
+            .settingsStore = settingsStore.get(),
             .popRoute = [this] { ++pops; },
             .keepEndWork = {},
             .clock = clock(),
@@ -130,6 +142,8 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
   QTemporaryDir exportRoot;
   std::optional<QString> pickedExportFolder = exportRoot.path();
   QStringList openedFolders;
+  std::optional<IdPhotoSpecsConfig> specsConfig;
+  std::unique_ptr<AppKeyValueStore> settingsStore;
   QStringList unreadable;
   std::int64_t projectId = 0;
   ModelDownloadService* downloads = nullptr;  // declared before the page, which it outlives
@@ -272,6 +286,9 @@ TEST_F(PmProjectDetailPageTest, TheDeleteButtonShowsUnderThePointerAndRemovesTha
   importPhotos({"/shots/a.jpg", "/shots/b.jpg"});
   PmPhotoThumbnail* second = page->photoList()->thumbnail(1);
   EXPECT_FALSE(second->deleteButton()->isVisible()) << "hidden until the pointer is over the photo";
+  // From outside the list, wherever an earlier test left the pointer.
+  QTest::mouseMove(page->windowHandle(), page->titleLabel()->mapTo(page.get(), QPoint(2, 2)));
+  settle();
   QTest::mouseMove(page->windowHandle(), second->mapTo(page.get(), second->rect().center()));
   settle();
   ASSERT_TRUE(second->deleteButton()->isVisible());
@@ -478,6 +495,45 @@ TEST_F(PmProjectDetailExportTest, ClosingDuringARunAsksAndThenStopsBeforeTheNext
   EXPECT_TRUE(openedFolders.isEmpty());
   EXPECT_TRUE(telemetry.named(QStringLiteral("portrait_matting_task_finish")).isEmpty());
   EXPECT_EQ(controls(), (ExportControls{true, true, true, true, true})) << "a cancelled run gives the delete buttons back";
+}
+
+TEST_F(PmProjectDetailExportTest, ThePrintSheetButtonOpensTheDialogAndItsConfirmWritesTheSheets) {
+  specsConfig = IdPhotoSpecsConfig::parseConfigPayload(QJsonArray{
+      QJsonObject{{"id", "one_inch"}, {"name", "一寸"}, {"category", "standard"}, {"widthPx", 295}, {"heightPx", 413}}});
+  engine.tileAnswer = test_support::jpegOf(QSize(59, 83), Qt::blue);
+  open();
+  importPhotos({"/shots/a.jpg", "/shots/b.jpg"});
+  clickInWindow(page->layoutExportButton());
+  ASSERT_FALSE(bars->bars.empty());
+  EXPECT_EQ(bars->bars.back().content, QStringLiteral("没有可拼版导出的照片，请开启证件照裁切并选择规格"));
+  EXPECT_EQ(page->findChild<PmIdPhotoLayoutExportDialog*>(), nullptr);
+
+  // The crop switched on for the second photo, as the user does.
+  clickInWindow(page->photoList()->thumbnail(1));
+  ASSERT_TRUE(test_support::settleUntil([this] { return page->logic().currentIndex() == 1; }));
+  clickInWindow([this] { return static_cast<QWidget*>(page->cropSection()->checkBox()); });
+  ASSERT_TRUE(test_support::settleUntil([this] { return page->logic().images()[1].idPhotoCropEnabled; }));
+  clickInWindow(page->layoutExportButton());
+  PmIdPhotoLayoutExportDialog* dialog = nullptr;
+  ASSERT_TRUE(test_support::settleUntil([&] {
+    dialog = page->findChild<PmIdPhotoLayoutExportDialog*>();
+    return dialog && dialog->tileReady();
+  }));
+  EXPECT_EQ(engine.count(QStringLiteral("tile 40x30 295x413")), 1);
+  clickInWindow(dialog->confirmButton());
+  ASSERT_TRUE(test_support::settleUntil([this] {
+    clock()->advanceBy(PmSheetExport::kPauseMs);  // the pause after each sheet
+    return !openedFolders.isEmpty();
+  }));
+  const QString folder = QDir(exportRoot.path()).filePath(QStringLiteral("证件照拼版"));
+  EXPECT_EQ(engine.count(QStringLiteral("sheet /shots/b.jpg ") + folder + QStringLiteral("/b_拼版.jpg")), 1);
+  EXPECT_EQ(bars->bars.back().title, QStringLiteral("拼版导出完成"));
+  EXPECT_EQ(bars->bars.back().content, QStringLiteral("成功导出 1 张拼版，跳过 1 张（未开启裁切或无规格）"));
+  settle();
+  EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open after the export";
+  clickInWindow(dialog->closeButton());
+  ASSERT_TRUE(test_support::settleUntil([this] { return page->findChild<PmIdPhotoLayoutExportDialog*>() == nullptr; }));
+  EXPECT_TRUE(settingsStore->read(QStringLiteral("pm_id_photo_layout_settings_v1")).has_value()) << "stored on closing";
 }
 
 }  // namespace

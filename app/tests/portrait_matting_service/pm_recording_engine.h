@@ -34,7 +34,7 @@ class PmRecordingEngine final : public PmMattingEngine {
   bridge::ImageDimensions defaultDimensions{.width = 4000, .height = 3000};
   QStringList unreadableSizes;            // photo paths whose size query fails
   std::map<QString, QString> failures;    // photo path -> the error text its export throws
-  std::shared_ptr<SharedCompletion> imageGate;  // set: full-size mattings wait for it
+  std::shared_ptr<SharedCompletion> imageGate;  // set: full-size mattings and sheets wait for it
   MattingSheetLayout lastSheet;
   QByteArray tileAnswer;
 
@@ -133,6 +133,10 @@ class PmRecordingEngine final : public PmMattingEngine {
     lastPlacement = placement;
     lastCrop = crop;
     lastSheet = layout;
+    if (imageGate) {
+      auto waiting = SharedCompletion::wait(imageGate);
+      co_await waiting;
+    }
     failIfScripted(inputPath);
     co_return QStringLiteral("Id photo layout export completed");
   }

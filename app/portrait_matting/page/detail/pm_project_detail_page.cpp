@@ -28,6 +28,9 @@
 #include "page/component/common/view_util_system.h"
 #include "portrait_matting/controller/pm_batch_export.h"
 #include "portrait_matting/controller/pm_detail_bootstrap.h"
+#include "portrait_matting/controller/pm_sheet_export.h"
+#include "portrait_matting/page/pm_id_photo_layout_export_dialog.h"
+#include "data/app_storage.h"
 #include "portrait_matting/data/pm_background_presets.h"
 #include "portrait_matting/data/pm_edit_store.h"
 #include "portrait_matting/data/pm_image_repository.h"
@@ -161,17 +164,20 @@ PmProjectDetailPage::PmProjectDetailPage(PmProjectDetailPageDeps deps, PmProject
       .view = *this,
       .matting = *_service,
       .telemetry = _deps.telemetry ? *_deps.telemetry : static_cast<AppTelemetry&>(TrackingService::instance()),
-      .sources =
-          [this] {
-            PmExportSources sources{.photos = _detail->images(), .specs = _detail->specsConfig(), .previewSizes = {}};
-            for (const PmImage& photo : sources.photos) {
-              if (const auto size = _detail->previews().previewSize(photo.id)) sources.previewSizes[photo.id] = *size;
-            }
-            return sources;
-          },
-      .sheetExportRunning = [this] { return _layoutExporting; },
+      .sources = [this] { return _exportSources(); },
+      .sheetExportRunning = [this] { return _sheets->running(); },
       .pickFolder = _deps.pickExportFolder,
       .openFolder = _deps.openFolder ? _deps.openFolder : [](QString folder) { return ViewUtilSystem::openFolder(folder); },
+  });
+  _sheets = std::make_unique<PmSheetExport>(PmSheetExportDeps{
+      .view = *this,
+      .matting = std::make_shared<PortraitMattingService>(_deps.mattingState, _deps.engine),
+      .sources = [this] { return _exportSources(); },
+      .previewPixels = [this](std::int64_t imageId) { return _detail->previews().fetchPreviewRgbaForState(imageId); },
+      .batchExportRunning = [this] { return _batch->state() == PmBatchExport::State::Running; },
+      .pickFolder = _deps.pickExportFolder,
+      .openFolder = _deps.openFolder ? _deps.openFolder : [](QString folder) { return ViewUtilSystem::openFolder(folder); },
+      .clock = _deps.clock,
   });
 
   setObjectName(QStringLiteral("pmProjectDetailPage"));
@@ -230,12 +236,16 @@ PmProjectDetailPage::PmProjectDetailPage(PmProjectDetailPageDeps deps, PmProject
 PmProjectDetailPage::~PmProjectDetailPage() {
   _disposed = true;
   _bootstrap.reset();
-  // A running export stops before its next photo.
+  // A running batch export stops before its next photo; a print-sheet export writes its remaining sheets
+  // before the engine is released.
   _batch.reset();
+  QCoro::Task<> sheetsWritten = _sheets->idle();
+  _sheets.reset();
   // The pending change is still written and the engine released once the page has gone.
   auto ending = [](std::unique_ptr<PmProjectDetailController> detail, std::unique_ptr<PortraitMattingService> service,
-     std::vector<QCoro::Task<>> running) -> QCoro::Task<> {
+     std::vector<QCoro::Task<>> running, QCoro::Task<> sheets) -> QCoro::Task<> {
     running.clear();
+    co_await sheets;
     detail->previews().disposeAllPreviewCaches();
     auto closing = detail->close();
     co_await closing;
@@ -246,7 +256,7 @@ PmProjectDetailPage::~PmProjectDetailPage() {
     } catch (const std::exception& error) {
       qWarning().noquote() << QStringLiteral("[PortraitMatting] release failed: ") + QString::fromUtf8(error.what());
     }
-  }(std::move(_detail), std::move(_service), std::move(_tasks));
+  }(std::move(_detail), std::move(_service), std::move(_tasks), std::move(sheetsWritten));
   if (_deps.keepEndWork) _deps.keepEndWork(std::move(ending));
 }
 
@@ -344,6 +354,7 @@ QWidget* PmProjectDetailPage::_buildTitleBar() {
                                                     " border-radius: 6px; padding: 6px 14px; }"
                                                     " QPushButton:disabled { color: rgba(255,255,255,90); }"));
   connect(_exportButton, &QPushButton::clicked, this, [this] { _run(_batch->startExport()); });
+  connect(_layoutExportButton, &QPushButton::clicked, this, [this] { _run(_showLayoutExportDialog()); });
   row->addWidget(_title);
   row->addSpacing(10);
   row->addWidget(_count);
@@ -397,7 +408,56 @@ void PmProjectDetailPage::_rebuildTitleBar() {
 }
 
 bool PmProjectDetailPage::_exportsIdle() const {
-  return _batch->state() != PmBatchExport::State::Running && !_layoutExporting;
+  return _batch->state() != PmBatchExport::State::Running && !_sheets->running();
+}
+
+PmExportSources PmProjectDetailPage::_exportSources() const {
+  PmExportSources sources{.photos = _detail->images(), .specs = _detail->specsConfig(), .previewSizes = {}};
+  for (const PmImage& photo : sources.photos) {
+    if (const auto size = _detail->previews().previewSize(photo.id)) sources.previewSizes[photo.id] = *size;
+  }
+  return sources;
+}
+
+QCoro::Task<> PmProjectDetailPage::_showLayoutExportDialog() {
+  if (_detail->images().empty() || !_exportsIdle()) co_return;
+  const QPointer<PmProjectDetailPage> self(this);
+  auto checking = _service->checkPortraitMattingModels();
+  const ModelCheckResult models = co_await checking;
+  if (!self || _disposed) co_return;
+  if (!models.allPresent()) {
+    showInfoBar(Severity::Warning, QStringLiteral("提示"), QStringLiteral("请先下载人像抠图模型"));
+    co_return;
+  }
+  std::vector<IdPhotoLayoutPreviewItem> items = pmLayoutExportableItems(_exportSources());
+  if (items.empty()) {
+    showInfoBar(Severity::Warning, {}, QStringLiteral("没有可拼版导出的照片，请开启证件照裁切并选择规格"));
+    co_return;
+  }
+  int initialIndex = 0;
+  if (const PmImage* current = _detail->current()) {
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [current](const IdPhotoLayoutPreviewItem& item) { return item.imageId == current->id; });
+    if (found != items.end()) initialIndex = int(found - items.begin());
+  }
+  auto showing = showIdPhotoLayoutExportDialog(
+      this, PmIdPhotoLayoutDialogDeps{
+                .items = std::move(items),
+                .initialIndex = initialIndex,
+                .loadTile = [self](IdPhotoLayoutPreviewItem item) -> QCoro::Task<std::optional<QByteArray>> {
+                  if (!self || self->_disposed) co_return std::nullopt;
+                  auto rendering = self->_sheets->renderTile(std::move(item));
+                  co_return co_await rendering;
+                },
+                .onExport = [self](IdPhotoLayoutSettings settings) -> QCoro::Task<> {
+                  if (!self || self->_disposed) co_return;
+                  auto exporting = self->_sheets->exportAll(std::move(settings));
+                  co_await exporting;
+                },
+                .store = _deps.settingsStore ? *_deps.settingsStore : appStorage(),
+                .view = _deps.view,
+            });
+  co_await showing;
 }
 
 void PmProjectDetailPage::_rebuildEmptyState() {

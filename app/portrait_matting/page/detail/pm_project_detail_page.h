@@ -30,8 +30,11 @@
 #include "utils/file_pickers.h"
 
 class AppDatabase;
+class AppKeyValueStore;
 class AppTelemetry;
 class PmBatchExport;
+class PmSheetExport;
+struct PmExportSources;
 class CustomSlider;
 class EventBus;
 class ModelDownloadService;
@@ -65,6 +68,7 @@ struct PmProjectDetailPageDeps {
   // Shows a written folder; empty: the system's file browser.
   std::function<QCoro::Task<>(QString folder)> openFolder;
   AppTelemetry* telemetry = nullptr;  // none: the app's tracking service
+  AppKeyValueStore* settingsStore = nullptr;  // none: the app's settings store
   std::function<void()> popRoute;  // leaves the page
   // Keeps the page's end work (its last save, the engine's release) until it ends; none: it runs on its own.
   std::function<void(QCoro::Task<>)> keepEndWork;
@@ -92,6 +96,7 @@ class APP_EXPORT PmProjectDetailPage : public QWidget, private PmDetailView {
   QPushButton* layoutExportButton() const { return _layoutExportButton; }
   QPushButton* exportButton() const { return _exportButton; }
   PmBatchExport& batchExport() { return *_batch; }
+  PmSheetExport& sheetExport() { return *_sheets; }
   QWidget* currentCentral() const;
   QWidget* loadingRing() const { return _ringPage; }
   QWidget* emptyState() const { return _emptyPage; }
@@ -117,6 +122,9 @@ class APP_EXPORT PmProjectDetailPage : public QWidget, private PmDetailView {
   void _rebuildTitleBar();
   // No export starts while one runs.
   bool _exportsIdle() const;
+  PmExportSources _exportSources() const;
+  // Checks the models and the eligible photos, then shows the print-sheet dialog until it closes.
+  QCoro::Task<> _showLayoutExportDialog();
   void _rebuild();
   void _rebuildEmptyState();
   void _rebuildSidePanel();
@@ -139,7 +147,7 @@ class APP_EXPORT PmProjectDetailPage : public QWidget, private PmDetailView {
   std::unique_ptr<PmProjectDetailController> _detail;
   std::unique_ptr<PmDetailBootstrap> _bootstrap;
   std::unique_ptr<PmBatchExport> _batch;
-  bool _layoutExporting = false;
+  std::unique_ptr<PmSheetExport> _sheets;
   std::vector<QCoro::Task<>> _tasks;
   std::optional<QCoro::Task<>> _starting;
   std::map<std::int64_t, QSizeF> _imageSizes;

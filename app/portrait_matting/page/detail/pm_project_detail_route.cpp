@@ -32,6 +32,7 @@ void openPmProjectDetailPage(const PmProjectDetailAppServices& services, const P
           .pickExportFolder = systemFilePickers().pickFolder,
           .openFolder = {},
           .telemetry = nullptr,
+          .settingsStore = nullptr,
           .popRoute =
               [router] {
                 if (router) router->pop();
