@@ -287,7 +287,7 @@ QWidget* PmIdPhotoLayoutExportDialog::_intStepper(const QString& text, bool colu
     auto* button = new QPushButton(glyph, row);
     button->setFixedSize(28, 28);
     connect(button, &QPushButton::clicked, this, [this, columns, delta] {
-      const IdPhotoLayoutSettings shown = effectiveSettings();
+      const IdPhotoLayoutGeometry shown = geometry();
       const IdPhotoLayoutGridLimits limits = _manualGridLimits();
       const int maximum = std::max(columns ? limits.maxCols : limits.maxRows, 1);
       const int next = std::clamp((columns ? shown.cols : shown.rows) + delta, 1, maximum);
@@ -406,7 +406,6 @@ void PmIdPhotoLayoutExportDialog::_setSettings(IdPhotoLayoutSettings next) {
 
 void PmIdPhotoLayoutExportDialog::_refresh() {
   const IdPhotoLayoutPreviewItem& item = _currentItem();
-  const IdPhotoLayoutSettings shown = effectiveSettings();
   const IdPhotoLayoutGeometry sheet = geometry();
   const IdPhotoLayoutGridLimits limits = _manualGridLimits();
 
@@ -439,13 +438,14 @@ void PmIdPhotoLayoutExportDialog::_refresh() {
   _rotate->setVisible(!_settings.autoLayout);
   _rotate->setChecked(_settings.photoRotated);
   _cropLines->setChecked(_settings.cropLines);
-  _colsValue->setText(QString::number(shown.cols));
-  _rowsValue->setText(QString::number(shown.rows));
+  // The grid the sheet is laid out with: a stored manual grid larger than what fits shows as what fits.
+  _colsValue->setText(QString::number(sheet.cols));
+  _rowsValue->setText(QString::number(sheet.rows));
   const bool manual = !_settings.autoLayout;
-  _colsMinus->setEnabled(manual && shown.cols > 1);
-  _colsPlus->setEnabled(manual && shown.cols < std::max(limits.maxCols, 1));
-  _rowsMinus->setEnabled(manual && shown.rows > 1);
-  _rowsPlus->setEnabled(manual && shown.rows < std::max(limits.maxRows, 1));
+  _colsMinus->setEnabled(manual && sheet.cols > 1);
+  _colsPlus->setEnabled(manual && sheet.cols < std::max(limits.maxCols, 1));
+  _rowsMinus->setEnabled(manual && sheet.rows > 1);
+  _rowsPlus->setEnabled(manual && sheet.rows < std::max(limits.maxRows, 1));
   const double values[] = {_settings.photoIntervalW, _settings.photoIntervalH, _settings.sidesIntervalW,
                            _settings.sidesIntervalH};
   for (std::size_t i = 0; i < _sliders.size(); ++i) {

@@ -211,6 +211,10 @@ TEST_F(PmIdPhotoLayoutDialogTest, ClosingAndReopeningRestoresTheSettings) {
   store->write(QString::fromLatin1(kIdPhotoLayoutSettingsKey), QJsonObject{{"autoLayout", false}, {"cols", 12}, {"rows", 7}});
   open();
   EXPECT_EQ(std::pair(dialog()->settings().cols, dialog()->settings().rows), std::pair(8, 3));
+  EXPECT_EQ(steppers(), std::pair(QStringLiteral("3"), QStringLiteral("3"))) << "what the sheet holds";
+  EXPECT_FALSE(dialog()->colsPlus()->isEnabled());
+  click(dialog()->colsMinus());
+  EXPECT_EQ(steppers().first, QStringLiteral("2")) << "one less than shown, not than stored";
 }
 
 TEST_F(PmIdPhotoLayoutDialogTest, WithoutATileConfirmingStaysDisabled) {
