@@ -75,13 +75,9 @@ class LayoutDialogHost : public QWidget {
       settings.rows = 2;
       _store->write(QString::fromLatin1(kIdPhotoLayoutSettingsKey), settings.toPersistMap());
     }
-    IdPhotoSpec spec;
-    spec.id = QStringLiteral("one_inch");
-    spec.name = QStringLiteral("一寸");
-    spec.widthPx = 295;
-    spec.heightPx = 413;
-    spec.widthMm = 25;
-    spec.heightMm = 35;
+    const IdPhotoSpec spec = IdPhotoSpec::fromJson(QJsonObject{{"id", "one_inch"}, {"name", "一寸"}, {"category", "standard"},
+                                                               {"widthPx", 295}, {"heightPx", 413}, {"widthMm", 25},
+                                                               {"heightMm", 35}});
     std::vector<IdPhotoLayoutPreviewItem> items;
     for (int i = 0; i < 3; ++i) items.push_back({.imageId = i + 1, .path = QString(), .spec = spec});
     auto* layout = new QVBoxLayout(this);
