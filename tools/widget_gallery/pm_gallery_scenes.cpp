@@ -4,12 +4,19 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
+#include <QBuffer>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include "gallery_run_to_end.h"
 
 #include "portrait_matting/data/pm_background_presets.h"
 #include "portrait_matting/page/pm_background_swatch_grid.h"
+#include "portrait_matting/page/pm_id_photo_layout_export_dialog.h"
 #include "portrait_matting/page/pm_id_photo_spec_dialog.h"
 #include "portrait_matting/page/pm_matting_background.h"
+#include "portrait_matting/page/pm_sync_settings_dialog.h"
+#include "utils/app_key_value_store.h"
 
 namespace {
 
@@ -32,7 +39,81 @@ class BackgroundStrip : public QWidget {
   }
 };
 
+// A one-inch ID photo: a head and shoulders on blue.
+QByteArray sampleTileJpeg() {
+  QImage tile(295, 413, QImage::Format_RGB32);
+  tile.fill(QColor(0x43, 0x8E, 0xDB));
+  QPainter painter(&tile);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0xE0, 0xB0, 0x90));
+  painter.drawEllipse(QPointF(147, 150), 70, 90);
+  painter.setBrush(QColor(0x30, 0x40, 0x60));
+  painter.drawRoundedRect(QRectF(27, 270, 240, 180), 60, 60);
+  painter.end();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  tile.save(&buffer, "JPG", 92);
+  return bytes;
+}
+
+// Holds the settings store the dialog reads and writes, in a folder of its own, for as long as it shows.
+class LayoutDialogHost : public QWidget {
+ public:
+  explicit LayoutDialogHost(bool turned) {
+    galleryRunToEnd([](LayoutDialogHost& host) -> QCoro::Task<> {
+      auto opening = AppKeyValueStore::open(host._folder.path(), QStringLiteral("settings"));
+      host._store = co_await opening;
+    }(*this));
+    if (turned) {
+      IdPhotoLayoutSettings settings;
+      settings.orientation = IdPhotoLayoutOrientation::landscape;
+      settings.autoLayout = false;
+      settings.photoRotated = true;
+      settings.cols = 4;
+      settings.rows = 2;
+      _store->write(QString::fromLatin1(kIdPhotoLayoutSettingsKey), settings.toPersistMap());
+    }
+    const IdPhotoSpec spec = IdPhotoSpec::fromJson(QJsonObject{{"id", "one_inch"}, {"name", "一寸"}, {"category", "standard"},
+                                                               {"widthPx", 295}, {"heightPx", 413}, {"widthMm", 25},
+                                                               {"heightMm", 35}});
+    std::vector<IdPhotoLayoutPreviewItem> items;
+    for (int i = 0; i < 3; ++i) items.push_back({.imageId = i + 1, .path = QString(), .spec = spec});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new PmIdPhotoLayoutExportDialog(
+        PmIdPhotoLayoutDialogDeps{
+            .items = std::move(items),
+            .initialIndex = 0,
+            .loadTile = [](IdPhotoLayoutPreviewItem) -> QCoro::Task<std::optional<QByteArray>> { co_return sampleTileJpeg(); },
+            .onExport = [](IdPhotoLayoutSettings) -> QCoro::Task<> { co_return; },
+            .store = *_store,
+            .view = nullptr,
+        },
+        this));
+  }
+  // The dialog stores its settings as it goes, before the store does.
+  ~LayoutDialogHost() override { qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)); }
+
+ private:
+  QTemporaryDir _folder;
+  std::unique_ptr<AppKeyValueStore> _store;
+};
+
 }  // namespace
+
+std::unique_ptr<QWidget> pmLayoutExportDialogScene(bool turned) {
+  auto host = std::make_unique<LayoutDialogHost>(turned);
+  host->resize(1280, 760);
+  return host;
+}
+
+std::unique_ptr<QWidget> pmSyncSettingsDialogScene() {
+  auto dialog = std::make_unique<PortraitMattingSyncSettingsDialog>(2, [](PmSyncMattingSettings) {});
+  dialog->resize(360, 330);
+  return dialog;
+}
 
 std::unique_ptr<QWidget> pmBackgroundGridScene() {
   auto host = std::make_unique<QWidget>();

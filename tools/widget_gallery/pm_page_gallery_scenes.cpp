@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "data/app_database.h"
+#include "gallery_quiet_telemetry.h"
 #include "gallery_run_to_end.h"
 #include "portrait_matting/controller/pm_project_controller.h"
 #include "portrait_matting/data/pm_image_repository.h"
@@ -71,6 +72,20 @@ class GalleryMattingEngine final : public PmMattingEngine {
   QCoro::Task<QString> portraitMattingImage(QString, QString, std::uint32_t, bridge::MattingBackground,
                                             std::optional<float>, bridge::SubjectPlacement, bridge::CropRect) override {
     co_return QString();
+  }
+  QCoro::Task<bridge::ImageDimensions> getImageDimensions(QString) override {
+    co_return bridge::ImageDimensions{.width = 600, .height = 400};
+  }
+  QCoro::Task<QString> portraitMattingLayoutExport(QString, QString, std::optional<float>, bridge::SubjectPlacement,
+                                                   bridge::CropRect, bridge::MattingBackground,
+                                                   MattingSheetLayout) override {
+    co_return QString();
+  }
+  QCoro::Task<QByteArray> portraitMattingRenderIdPhotoTileJpegFromRgba(QByteArray, std::uint32_t, std::uint32_t,
+                                                                       bridge::SubjectPlacement, bridge::CropRect,
+                                                                       bridge::MattingBackground, std::uint32_t,
+                                                                       std::uint32_t) override {
+    co_return QByteArray();
   }
   QCoro::Task<QString> releasePortraitMatting() override { co_return QString(); }
 };
@@ -185,6 +200,10 @@ class PmPageScene final : public QWidget {
             .readImageSize = {},
             .pickFiles = {},
             .pickFolder = {},
+            .pickExportFolder = {},
+            .openFolder = {},
+            .telemetry = &_telemetry,
+            .settingsStore = nullptr,
             .popRoute = {},
             .keepEndWork = [this](QCoro::Task<> ending) { _endWork = std::move(ending); },
             .clock = systemAppClock(),
@@ -221,6 +240,7 @@ class PmPageScene final : public QWidget {
  private:
   PmSampleData _data;
   GalleryMattingEngine _engine;
+  QuietTelemetry _telemetry;
   PmProjectDetailPage* _page = nullptr;
   std::optional<QCoro::Task<>> _endWork;
 };

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "gallery_quiet_telemetry.h"
 #include "gallery_run_to_end.h"
 #include "photo_tools/page/batch_compress_dialog.h"
 #include "photo_tools/page/exif_viewer_dialog.h"
@@ -24,12 +25,6 @@ class QuietViewUtil final : public ViewUtil {
  public:
   void showInfoBar(const InfoBarOptions&) override {}
   void releaseAllLoading() override {}
-};
-
-class QuietTelemetry final : public AppTelemetry {
- public:
-  void track(const QString&, const QString&, const TrackEventFields&) override {}
-  QCoro::Task<> flush() override { co_return; }
 };
 
 // Owns what the dialog shows: sample photos, the doubles and the controller, and shows the dialog filling it.

@@ -308,6 +308,7 @@ QCoro::Task<> PmProjectDetailController::syncSettingsToAllPhotos(std::int64_t so
   const std::shared_ptr<PmImageRepository> images = _deps.images;
   const QString folder = _deps.project.path;
   std::vector<PmImage> changed;
+  std::optional<QString> failure;
   try {
     for (const std::int64_t id : others) {
       PmImage* target = photo(id);
@@ -326,13 +327,18 @@ QCoro::Task<> PmProjectDetailController::syncSettingsToAllPhotos(std::int64_t so
       co_await writing;
     }
   } catch (const std::exception& error) {
-    qWarning().noquote() << QStringLiteral("[PortraitMatting] 同步设置失败: %1").arg(QString::fromUtf8(error.what()));
-    co_return;
+    failure = QString::fromUtf8(error.what());
+    qWarning().noquote() << QStringLiteral("[PortraitMatting] 同步设置失败: %1").arg(*failure);
   }
   if (!*alive || !_deps.view.isMounted()) co_return;
   _deps.view.stateChanged();
-  _deps.view.showInfoBar(PmDetailView::Severity::Success, QString(),
-                         QStringLiteral("已将设置同步到 %1 张照片").arg(changed.size()));
+  // The photos written before a failure keep their new settings, so the project still counts as changed.
+  if (failure) {
+    _deps.view.showInfoBar(PmDetailView::Severity::Error, QString(), QStringLiteral("同步设置失败: ") + *failure);
+  } else {
+    _deps.view.showInfoBar(PmDetailView::Severity::Success, QString(),
+                           QStringLiteral("已将设置同步到 %1 张照片").arg(changed.size()));
+  }
   emitEvent("pm_project_updated");
 }
 

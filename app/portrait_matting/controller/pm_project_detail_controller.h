@@ -88,7 +88,7 @@ class APP_EXPORT PmProjectDetailController final : private PmPreviewHost {
   QCoro::Task<> removeImage(int index);
   // Copies the chosen settings of the source photo to every other photo, drops the previews a copied edge
   // adjustment makes stale, and writes the photos; the source itself is left as it is. A failed deletion or
-  // write ends the copying without a message.
+  // write ends the copying with an error bar naming it; what was changed so far stays.
   QCoro::Task<> syncSettingsToAllPhotos(std::int64_t sourceId, PmSyncMattingSettings settings);
   // Before the page goes: a pending save is still written.
   QCoro::Task<> close();

@@ -79,11 +79,11 @@ std::vector<Preset> buildPresets() {
   };
 }
 
-std::uint8_t channel(double fraction) {
+}  // namespace
+
+std::uint8_t to255(double fraction) {
   return static_cast<std::uint8_t>(std::min(255.0, std::max(0.0, std::round(fraction * 255))));
 }
-
-}  // namespace
 
 const std::vector<PortraitMattingBackgroundPreset>& portraitMattingBackgroundPresets() {
   static const std::vector<PortraitMattingBackgroundPreset> presets = buildPresets();
@@ -99,14 +99,14 @@ const PortraitMattingBackgroundPreset& pmBackgroundPresetAt(std::int64_t index) 
 bridge::MattingBackground pmBackgroundApiParams(const PortraitMattingBackgroundPreset& preset) {
   bridge::MattingBackground values;
   if (!preset.transparent && preset.color) {
-    values.r = channel(preset.color->redF());
-    values.g = channel(preset.color->greenF());
-    values.b = channel(preset.color->blueF());
+    values.r = to255(preset.color->redF());
+    values.g = to255(preset.color->greenF());
+    values.b = to255(preset.color->blueF());
   }
   if (preset.gradient && preset.endColor && preset.color) {
-    values.r2 = channel(preset.endColor->redF());
-    values.g2 = channel(preset.endColor->greenF());
-    values.b2 = channel(preset.endColor->blueF());
+    values.r2 = to255(preset.endColor->redF());
+    values.g2 = to255(preset.endColor->greenF());
+    values.b2 = to255(preset.endColor->blueF());
   }
   const auto real = [](std::optional<double> value) -> std::optional<float> {
     if (!value) return std::nullopt;

@@ -42,6 +42,8 @@ struct PortraitMattingBackgroundPreset {
 APP_EXPORT const std::vector<PortraitMattingBackgroundPreset>& portraitMattingBackgroundPresets();
 // The preset at the index clamped to the list.
 APP_EXPORT const PortraitMattingBackgroundPreset& pmBackgroundPresetAt(std::int64_t index);
+// A colour channel 0 … 1 as 0 … 255: rounded half away from zero, kept within the range.
+APP_EXPORT std::uint8_t to255(double fraction);
 // The ten background values: a solid preset its colour, a linear one both colours and the angle, a radial one
 // both colours, centre and radius, the transparent one nothing.
 APP_EXPORT bridge::MattingBackground pmBackgroundApiParams(const PortraitMattingBackgroundPreset& preset);

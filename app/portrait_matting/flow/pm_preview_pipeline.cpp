@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include "portrait_matting/service/pm_log.h"
 #include "portrait_matting/data/pm_background_presets.h"
 #include "portrait_matting/data/pm_edit_store.h"
 #include "portrait_matting/data/pm_image_repository.h"
@@ -18,8 +19,6 @@ struct PmPreviewPipeline::Shared {
 };
 
 namespace {
-
-void log(const QString& line) { qDebug().noquote() << QStringLiteral("[PortraitMatting]") + line; }
 
 }  // namespace
 
@@ -169,7 +168,7 @@ QCoro::Task<> PmPreviewPipeline::loadMattingPreview(std::int64_t imageId, bool r
   const std::shared_ptr<Shared> shared = _shared;
   const std::uint64_t sequence = ++_previewLoadSeq;
   const PmImage* photo = _deps.host.photo(imageId);
-  log(QStringLiteral(" 预览开始 key=%1 file=%2 edge=%3 resetScale=%4")
+  pmLog(QStringLiteral(" 预览开始 key=%1 file=%2 edge=%3 resetScale=%4")
           .arg(sequence)
           .arg(photo ? QFileInfo(photo->path).fileName() : QString())
           .arg(edgeAdjust)
@@ -182,7 +181,7 @@ QCoro::Task<> PmPreviewPipeline::loadMattingPreview(std::int64_t imageId, bool r
   }
   auto trying = tryApplyCachedPreviewForLoad(imageId, sequence);
   if (co_await trying) {
-    log(QStringLiteral(" 预览命中缓存 key=%1 imageId=%2").arg(sequence).arg(imageId));
+    pmLog(QStringLiteral(" 预览命中缓存 key=%1 imageId=%2").arg(sequence).arg(imageId));
     co_return;
   }
   if (!shared->alive || !isCurrentLoad(sequence)) co_return;
@@ -195,7 +194,7 @@ QCoro::Task<> PmPreviewPipeline::loadMattingPreview(std::int64_t imageId, bool r
     auto taking = takeFromEngine(imageId, sequence, edgeAdjust);
     co_await taking;
   } catch (const std::exception& error) {
-    log(QStringLiteral(" 预览失败 key=%1 耗时=%2ms error=%3").arg(sequence).arg(clock.elapsed()).arg(error.what()));
+    pmLog(QStringLiteral(" 预览失败 key=%1 耗时=%2ms error=%3").arg(sequence).arg(clock.elapsed()).arg(error.what()));
   }
   if (shared->alive && isCurrentLoad(sequence) && _generating) {
     _generating = false;
@@ -315,6 +314,6 @@ QCoro::Task<> PmPreviewPipeline::refreshPreviewDisplay(std::int64_t imageId) {
     _compositeImage = decode(pixels->rgba, pixels->width, pixels->height).image;
     _deps.host.previewChanged();
   } catch (const std::exception& error) {
-    log(QStringLiteral(" 预览背景合成失败: %1").arg(error.what()));
+    pmLog(QStringLiteral(" 预览背景合成失败: %1").arg(error.what()));
   }
 }

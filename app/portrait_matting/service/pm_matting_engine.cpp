@@ -1,5 +1,6 @@
 #include "portrait_matting/service/pm_matting_engine.h"
 
+#include "bridge_client/engine_image_tools_api.h"
 #include "bridge_client/engine_lib.h"
 #include "bridge_client/engine_single_model_api.h"
 #include "bridge_client/engine_system_api.h"
@@ -54,6 +55,27 @@ QCoro::Task<QString> PmBridgeMattingEngine::portraitMattingImage(QString inputPa
                                                                  bridge::CropRect crop) {
   return singleModelApi().portraitMattingImage(inputPath, outputPath, quality, background, edgeAdjust, placement,
                                                crop);
+}
+
+QCoro::Task<bridge::ImageDimensions> PmBridgeMattingEngine::getImageDimensions(QString imagePath) {
+  return EngineImageTools::getImageDimensions(imagePath);
+}
+
+QCoro::Task<QString> PmBridgeMattingEngine::portraitMattingLayoutExport(QString inputPath, QString outputPath,
+                                                                        std::optional<float> edgeAdjust,
+                                                                        bridge::SubjectPlacement placement,
+                                                                        bridge::CropRect crop,
+                                                                        bridge::MattingBackground background,
+                                                                        MattingSheetLayout layout) {
+  return EngineSingleModel::portraitMattingLayoutExport(inputPath, outputPath, edgeAdjust, placement, crop,
+                                                        background, layout);
+}
+
+QCoro::Task<QByteArray> PmBridgeMattingEngine::portraitMattingRenderIdPhotoTileJpegFromRgba(
+    QByteArray rgba, std::uint32_t width, std::uint32_t height, bridge::SubjectPlacement placement,
+    bridge::CropRect crop, bridge::MattingBackground background, std::uint32_t tileWidth, std::uint32_t tileHeight) {
+  return EngineSingleModel::portraitMattingRenderIdPhotoTileJpegFromRgba(rgba, width, height, placement, crop,
+                                                                         background, tileWidth, tileHeight);
 }
 
 QCoro::Task<QString> PmBridgeMattingEngine::releasePortraitMatting() {

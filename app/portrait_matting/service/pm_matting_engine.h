@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <bridge/records/image_tools.h>
 #include <bridge/records/matting.h>
 #include <qcoro/qcorotask.h>
 
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include "app_export.h"
+#include "bridge_client/engine_single_model_api.h"
 #include "service/ai_model/missing_model_files.h"
 
 class APP_EXPORT PmMattingEngine {
@@ -38,6 +40,19 @@ class APP_EXPORT PmMattingEngine {
                                                     bridge::MattingBackground background,
                                                     std::optional<float> edgeAdjust,
                                                     bridge::SubjectPlacement placement, bridge::CropRect crop) = 0;
+  // The photo's pixel size from its header.
+  virtual QCoro::Task<bridge::ImageDimensions> getImageDimensions(QString imagePath) = 0;
+  // Mattes the photo and writes the print sheet of its ID photo as a JPEG at 300 DPI.
+  virtual QCoro::Task<QString> portraitMattingLayoutExport(QString inputPath, QString outputPath,
+                                                           std::optional<float> edgeAdjust,
+                                                           bridge::SubjectPlacement placement, bridge::CropRect crop,
+                                                           bridge::MattingBackground background,
+                                                           MattingSheetLayout layout) = 0;
+  // One ID-photo tile, tileWidth × tileHeight, as JPEG bytes from an already matted RGBA buffer.
+  virtual QCoro::Task<QByteArray> portraitMattingRenderIdPhotoTileJpegFromRgba(
+      QByteArray rgba, std::uint32_t width, std::uint32_t height, bridge::SubjectPlacement placement,
+      bridge::CropRect crop, bridge::MattingBackground background, std::uint32_t tileWidth,
+      std::uint32_t tileHeight) = 0;
   virtual QCoro::Task<QString> releasePortraitMatting() = 0;
 };
 
@@ -60,5 +75,14 @@ class APP_EXPORT PmBridgeMattingEngine final : public PmMattingEngine {
   QCoro::Task<QString> portraitMattingImage(QString inputPath, QString outputPath, std::uint32_t quality,
                                             bridge::MattingBackground background, std::optional<float> edgeAdjust,
                                             bridge::SubjectPlacement placement, bridge::CropRect crop) override;
+  QCoro::Task<bridge::ImageDimensions> getImageDimensions(QString imagePath) override;
+  QCoro::Task<QString> portraitMattingLayoutExport(QString inputPath, QString outputPath,
+                                                   std::optional<float> edgeAdjust, bridge::SubjectPlacement placement,
+                                                   bridge::CropRect crop, bridge::MattingBackground background,
+                                                   MattingSheetLayout layout) override;
+  QCoro::Task<QByteArray> portraitMattingRenderIdPhotoTileJpegFromRgba(
+      QByteArray rgba, std::uint32_t width, std::uint32_t height, bridge::SubjectPlacement placement,
+      bridge::CropRect crop, bridge::MattingBackground background, std::uint32_t tileWidth,
+      std::uint32_t tileHeight) override;
   QCoro::Task<QString> releasePortraitMatting() override;
 };

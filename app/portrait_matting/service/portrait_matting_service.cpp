@@ -105,6 +105,31 @@ QCoro::Task<QString> PortraitMattingService::portraitMattingImage(QString inputP
   co_return co_await matting;
 }
 
+QCoro::Task<bridge::ImageDimensions> PortraitMattingService::getImageDimensions(QString imagePath) {
+  auto reading = _engine.getImageDimensions(std::move(imagePath));
+  co_return co_await reading;
+}
+
+QCoro::Task<QString> PortraitMattingService::portraitMattingLayoutExport(QString inputPath, QString outputPath,
+                                                                         double edgeAdjust, bridge::CropRect crop,
+                                                                         bridge::SubjectPlacement placement,
+                                                                         bridge::MattingBackground background,
+                                                                         MattingSheetLayout layout) {
+  auto exporting = _engine.portraitMattingLayoutExport(std::move(inputPath), std::move(outputPath),
+                                                       static_cast<float>(edgeAdjust), placement, crop, background,
+                                                       std::move(layout));
+  co_return co_await exporting;
+}
+
+QCoro::Task<QByteArray> PortraitMattingService::portraitMattingRenderIdPhotoTileJpegFromRgba(
+    QByteArray rgba, std::uint32_t width, std::uint32_t height, bridge::CropRect crop,
+    bridge::SubjectPlacement placement, bridge::MattingBackground background, std::uint32_t tileWidth,
+    std::uint32_t tileHeight) {
+  auto rendering = _engine.portraitMattingRenderIdPhotoTileJpegFromRgba(std::move(rgba), width, height, placement,
+                                                                        crop, background, tileWidth, tileHeight);
+  co_return co_await rendering;
+}
+
 QCoro::Task<QString> PortraitMattingService::releaseEngine() {
   const std::shared_ptr<PmMattingServiceState> state = _state;
   auto releasing = _engine.releasePortraitMatting();

@@ -6,12 +6,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <bridge/records/image_tools.h>
 #include <bridge/records/matting.h>
 #include <qcoro/qcorotask.h>
 
 #include <memory>
 
 #include "app_export.h"
+#include "bridge_client/engine_single_model_api.h"
 #include "service/ai_model/model_check_result.h"
 
 class PmMattingEngine;
@@ -55,6 +57,18 @@ class APP_EXPORT PortraitMattingService {
   QCoro::Task<QString> portraitMattingImage(QString inputPath, QString outputPath, double edgeAdjust,
                                             bridge::CropRect crop, bridge::SubjectPlacement placement,
                                             bridge::MattingBackground background);
+  QCoro::Task<bridge::ImageDimensions> getImageDimensions(QString imagePath);
+  // Writes the print sheet of the photo's ID photo; the engine's completion text.
+  QCoro::Task<QString> portraitMattingLayoutExport(QString inputPath, QString outputPath, double edgeAdjust,
+                                                   bridge::CropRect crop, bridge::SubjectPlacement placement,
+                                                   bridge::MattingBackground background, MattingSheetLayout layout);
+  // One ID-photo tile of tileWidth × tileHeight as JPEG bytes, from a matted RGBA buffer.
+  QCoro::Task<QByteArray> portraitMattingRenderIdPhotoTileJpegFromRgba(QByteArray rgba, std::uint32_t width,
+                                                                       std::uint32_t height, bridge::CropRect crop,
+                                                                       bridge::SubjectPlacement placement,
+                                                                       bridge::MattingBackground background,
+                                                                       std::uint32_t tileWidth,
+                                                                       std::uint32_t tileHeight);
   // Afterwards the model counts as not loaded and the engine as cold; a failed release changes nothing.
   QCoro::Task<QString> releaseEngine();
 

@@ -38,7 +38,9 @@ KEPT_NAMES = {
     "photo_tools": {"BatchCompressToolController", "ImageToPdfToolController", "RawEmbeddedJpgToolController",
                     "BatchCompressDialog", "ImageToPdfDialog", "RawEmbeddedJpgDialog", "ExifViewerDialog"},
     "portrait_matting": {
-        "IdPhotoCategory", "IdPhotoSpecPickerField", "IdPhotoSpecService", "IdPhotoSpecsConfig", "PortraitMattingBackgroundPreset",
+        "IdPhotoCategory", "IdPhotoLayoutGeometry", "IdPhotoLayoutGridLimits", "IdPhotoLayoutJudgeResult",
+        "IdPhotoLayoutOrientation", "IdPhotoLayoutPreviewItem", "IdPhotoLayoutSettings", "IdPhotoLayoutSettingsChanges", "IdPhotoPrintPaper",
+        "IdPhotoSpecPickerField", "IdPhotoSpecService", "IdPhotoSpecsConfig", "PortraitMattingBackgroundPreset",
         "PortraitMattingCheckerboardPainter", "PortraitMattingService", "PortraitMattingSubjectLayout",
         "PortraitMattingSyncSettingsDialog",
     },

@@ -236,6 +236,21 @@ TEST_F(PmSyncSettingsTest, EveryOtherPhotoTakesTheChoiceAndTheSourceStaysAsItWas
   EXPECT_EQ(updates, std::vector<qlonglong>{projectId});
 }
 
+TEST_F(PmSyncSettingsTest, AFailedWriteEndsTheCopyingWithAnErrorAndStillCountsTheProjectChanged) {
+  exec(QStringLiteral("CREATE TRIGGER refuse_second BEFORE UPDATE ON pm_images WHEN OLD.id = %1 "
+                      "BEGIN SELECT RAISE(ABORT, 'disk is full'); END")
+           .arg(id(2)));
+  await(controller->syncSettingsToAllPhotos(id(0), PmSyncMattingSettings{}));
+  ASSERT_EQ(view.infoBars.size(), 1);
+  EXPECT_TRUE(view.infoBars.front().startsWith(QStringLiteral("同步设置失败: "))) << view.infoBars.front().toStdString();
+  EXPECT_TRUE(view.infoBars.front().contains(QStringLiteral("disk is full")));
+  EXPECT_EQ(view.severities.back(), PmDetailView::Severity::Error);
+  EXPECT_EQ(row(1).backgroundIndex, 4) << "written before the failure";
+  EXPECT_NE(row(2).backgroundIndex, 4);
+  EXPECT_EQ(controller->images()[2].backgroundIndex, 4) << "changed in memory";
+  EXPECT_EQ(updates, std::vector<qlonglong>{projectId});
+}
+
 TEST_F(PmSyncSettingsTest, WithoutTheEdgeTheCachedPreviewsStay) {
   await(controller->syncSettingsToAllPhotos(id(0), PmSyncMattingSettings{.syncBackground = true,
                                                                           .syncSubjectLayout = false,

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 #include <memory>
@@ -34,8 +35,17 @@
 #include "portrait_matting/service/portrait_matting_service.h"
 #include "service/ai_model/model_download_service.h"
 #include "support/project_pane_probe.h"
+#include "utils/app_key_value_store.h"
 #include "utils/event_bus.h"
 #include "widgets_shared/recording_view_util.h"
+#include "support/recording_telemetry.h"
+#include "support/encoded_image.h"
+#include "portrait_matting/page/pm_id_photo_layout_export_dialog.h"
+#include "portrait_matting/controller/pm_sheet_export.h"
+#include "portrait_matting/page/pm_id_photo_crop_view.h"
+#include <QJsonArray>
+#include <QJsonObject>
+#include "page/component/common/content_dialog.h"
 
 namespace pm_page_test {
 namespace {
@@ -55,6 +65,7 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
     projects = std::make_shared<PmProjectRepository>(database(), clock());
     projectId = await(projects->createProject(QStringLiteral("客户A")));
     engine.previewAnswer = previewBuffer(40, 30);
+    settingsStore = await(AppKeyValueStore::open(exportRoot.path(), QStringLiteral("settings")));
   }
   void TearDown() override {
     page.reset();
@@ -70,7 +81,10 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
             .events = events,
             .engine = engine,
             .mattingState = state,
-            .loadSpecs = []() -> QCoro::Task<std::optional<IdPhotoSpecsConfig>> { co_return std::nullopt; },
+            .loadSpecs = [this]() -> QCoro::Task<std::optional<IdPhotoSpecsConfig>> {
+              std::optional<IdPhotoSpecsConfig> answer = specsConfig;  // co_return would move from the member
+              co_return answer;
+            },
             .downloads = downloads,
             .view = bars,
             .readImageSize = [this](QString path) -> QCoro::Task<std::optional<QSizeF>> {
@@ -79,6 +93,15 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
             },
             .pickFiles = {},
             .pickFolder = {},
+            .pickExportFolder = [this]() -> QCoro::Task<std::optional<QString>> { std::optional<QString> answer = pickedExportFolder;  // co_return would move from the member
+              co_return answer;
+            },
+            .openFolder = [this](QString folder) -> QCoro::Task<> {
+              openedFolders << folder;
+              co_return;
+            },
+            .telemetry = &telemetry,
+            .settingsStore = settingsStore.get(),
             .popRoute = [this] { ++pops; },
             .keepEndWork = {},
             .clock = clock(),
@@ -115,6 +138,12 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
   std::shared_ptr<PmMattingServiceState> state = std::make_shared<PmMattingServiceState>();
   std::shared_ptr<PmProjectRepository> projects;
   std::shared_ptr<RecordingViewUtil> bars = std::make_shared<RecordingViewUtil>();
+  RecordingTelemetry telemetry;
+  QTemporaryDir exportRoot;
+  std::optional<QString> pickedExportFolder = exportRoot.path();
+  QStringList openedFolders;
+  std::optional<IdPhotoSpecsConfig> specsConfig;
+  std::unique_ptr<AppKeyValueStore> settingsStore;
   QStringList unreadable;
   std::int64_t projectId = 0;
   ModelDownloadService* downloads = nullptr;  // declared before the page, which it outlives
@@ -257,6 +286,9 @@ TEST_F(PmProjectDetailPageTest, TheDeleteButtonShowsUnderThePointerAndRemovesTha
   importPhotos({"/shots/a.jpg", "/shots/b.jpg"});
   PmPhotoThumbnail* second = page->photoList()->thumbnail(1);
   EXPECT_FALSE(second->deleteButton()->isVisible()) << "hidden until the pointer is over the photo";
+  // From outside the list, wherever an earlier test left the pointer.
+  QTest::mouseMove(page->windowHandle(), page->titleLabel()->mapTo(page.get(), QPoint(2, 2)));
+  settle();
   QTest::mouseMove(page->windowHandle(), second->mapTo(page.get(), second->rect().center()));
   settle();
   ASSERT_TRUE(second->deleteButton()->isVisible());
@@ -378,6 +410,130 @@ TEST_F(PmProjectDetailPageTest, AMissingModelIsOfferedAndOnceDownloadedThePhotos
   EXPECT_EQ(file.readAll(), QByteArray(64, 'm'));
   EXPECT_TRUE(page->logic().modelsReady());
   page.reset();  // before the service goes
+}
+
+// The export buttons, the add button, the sync button and whether a thumbnail offers its delete button.
+struct ExportControls {
+  bool exportEnabled;
+  bool layoutEnabled;
+  bool addEnabled;
+  bool syncEnabled;
+  bool deleteOffered;
+  bool operator==(const ExportControls&) const = default;
+};
+
+class PmProjectDetailExportTest : public PmProjectDetailPageTest {
+ protected:
+  ExportControls controls() {
+    settle();
+    PmPhotoThumbnail* first = page->photoList()->thumbnail(0);
+    QTest::mouseMove(page->windowHandle(), first->mapTo(page.get(), first->rect().center()));
+    settle();
+    const bool offered = page->photoList()->thumbnail(0)->deleteButton()->isVisible();
+    QTest::mouseMove(page->windowHandle(), page->titleLabel()->mapTo(page.get(), QPoint(2, 2)));
+    settle();
+    return {page->exportButton()->isEnabled(), page->layoutExportButton()->isEnabled(),
+            page->photoList()->addButton()->isEnabled(), page->syncButton()->isEnabled(), offered};
+  }
+  QString outputDir() const { return QDir(exportRoot.path()).filePath(QStringLiteral("抠图结果")); }
+  ContentDialog* closeQuestion() const {
+    for (ContentDialog* dialog : page->findChildren<ContentDialog*>()) {
+      if (dialog->isVisible() && dialog->title() == QStringLiteral("确定关闭吗？")) return dialog;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(PmProjectDetailExportTest, TheExportButtonsShowWithPhotosAndARunHoldsTheEditingBack) {
+  open();
+  EXPECT_FALSE(page->exportButton()->isVisible());
+  EXPECT_FALSE(page->layoutExportButton()->isVisible());
+  importPhotos({"/shots/a.jpg", "/shots/b.png"});
+  ASSERT_TRUE(page->exportButton()->isVisible());
+  ASSERT_TRUE(page->layoutExportButton()->isVisible());
+  EXPECT_LT(page->layoutExportButton()->x(), page->exportButton()->x()) << "拼版导出 left of 导出";
+  EXPECT_EQ(controls(), (ExportControls{true, true, true, true, true}));
+
+  engine.imageGate = std::make_shared<SharedCompletion>();
+  clickInWindow(page->exportButton());
+  ASSERT_TRUE(test_support::settleUntil([this] { return engine.count(QStringLiteral("image /shots/a.jpg ") + outputDir() + QStringLiteral("/a.png 98")) == 1; }));
+  EXPECT_EQ(ViewUtilLoading::ui().message, QStringLiteral("已导出 0/2"));
+  EXPECT_EQ(controls(), (ExportControls{false, false, false, false, false})) << "while running";
+
+  engine.imageGate->complete();
+  ASSERT_TRUE(test_support::settleUntil([this] { return !openedFolders.isEmpty(); }));
+  settle();
+  EXPECT_EQ(openedFolders, QStringList{outputDir()});
+  EXPECT_EQ(engine.count(QStringLiteral("image /shots/b.png ") + outputDir() + QStringLiteral("/b.png 98")), 1);
+  ASSERT_FALSE(bars->bars.empty());
+  EXPECT_EQ(bars->bars.back().title, QStringLiteral("成功"));
+  EXPECT_EQ(bars->bars.back().content, PortraitMattingService::buildBatchInfoBarMessage(0, 0, 2));
+  EXPECT_EQ(ViewUtilLoading::referenceCount(), 0);
+  EXPECT_EQ(controls(), (ExportControls{true, true, true, true, false})) << "after a finished run";
+}
+
+TEST_F(PmProjectDetailExportTest, ClosingDuringARunAsksAndThenStopsBeforeTheNextPhoto) {
+  open();
+  importPhotos({"/shots/a.jpg", "/shots/b.jpg"});
+  engine.imageGate = std::make_shared<SharedCompletion>();
+  clickInWindow(page->exportButton());
+  ASSERT_TRUE(test_support::settleUntil([this] { return engine.count(QStringLiteral("image /shots/a.jpg ") + outputDir() + QStringLiteral("/a.png 98")) == 1; }));
+  clickInWindow(page->closeButton());
+  ASSERT_TRUE(test_support::settleUntil([this] { return closeQuestion() != nullptr; }));
+  EXPECT_EQ(pops, 0) << "nothing closes before the answer";
+  QPushButton* confirm = nullptr;
+  for (QPushButton* button : closeQuestion()->findChildren<QPushButton*>()) {
+    if (button->text() == QStringLiteral("确定")) confirm = button;
+  }
+  ASSERT_NE(confirm, nullptr);
+  clickInWindow(confirm);
+  ASSERT_TRUE(test_support::settleUntil([this] { return pops == 1; }));
+  engine.imageGate->complete();
+  settle();
+  settle();
+  EXPECT_EQ(engine.count(QStringLiteral("image /shots/b.jpg ") + outputDir() + QStringLiteral("/b.png 98")), 0);
+  EXPECT_TRUE(openedFolders.isEmpty());
+  EXPECT_TRUE(telemetry.named(QStringLiteral("portrait_matting_task_finish")).isEmpty());
+  EXPECT_EQ(controls(), (ExportControls{true, true, true, true, true})) << "a cancelled run gives the delete buttons back";
+}
+
+TEST_F(PmProjectDetailExportTest, ThePrintSheetButtonOpensTheDialogAndItsConfirmWritesTheSheets) {
+  specsConfig = IdPhotoSpecsConfig::parseConfigPayload(QJsonArray{
+      QJsonObject{{"id", "one_inch"}, {"name", "一寸"}, {"category", "standard"}, {"widthPx", 295}, {"heightPx", 413}}});
+  engine.tileAnswer = test_support::jpegOf(QSize(59, 83), Qt::blue);
+  open();
+  importPhotos({"/shots/a.jpg", "/shots/b.jpg"});
+  clickInWindow(page->layoutExportButton());
+  ASSERT_FALSE(bars->bars.empty());
+  EXPECT_EQ(bars->bars.back().content, QStringLiteral("没有可拼版导出的照片，请开启证件照裁切并选择规格"));
+  EXPECT_EQ(page->findChild<PmIdPhotoLayoutExportDialog*>(), nullptr);
+
+  // The crop switched on for the second photo, as the user does.
+  clickInWindow(page->photoList()->thumbnail(1));
+  ASSERT_TRUE(test_support::settleUntil([this] { return page->logic().currentIndex() == 1; }));
+  clickInWindow([this] { return static_cast<QWidget*>(page->cropSection()->checkBox()); });
+  ASSERT_TRUE(test_support::settleUntil([this] { return page->logic().images()[1].idPhotoCropEnabled; }));
+  clickInWindow(page->layoutExportButton());
+  PmIdPhotoLayoutExportDialog* dialog = nullptr;
+  ASSERT_TRUE(test_support::settleUntil([&] {
+    dialog = page->findChild<PmIdPhotoLayoutExportDialog*>();
+    return dialog && dialog->tileReady();
+  }));
+  EXPECT_EQ(engine.count(QStringLiteral("tile 40x30 295x413")), 1);
+  clickInWindow(dialog->confirmButton());
+  ASSERT_TRUE(test_support::settleUntil([this] {
+    clock()->advanceBy(PmSheetExport::kPauseMs);  // the pause after each sheet
+    return !openedFolders.isEmpty();
+  }));
+  const QString folder = QDir(exportRoot.path()).filePath(QStringLiteral("证件照拼版"));
+  EXPECT_EQ(engine.count(QStringLiteral("sheet /shots/b.jpg ") + folder + QStringLiteral("/b_拼版.jpg")), 1);
+  EXPECT_EQ(bars->bars.back().title, QStringLiteral("拼版导出完成"));
+  EXPECT_EQ(bars->bars.back().content, QStringLiteral("成功导出 1 张拼版，跳过 1 张（未开启裁切或无规格）"));
+  settle();
+  EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open after the export";
+  clickInWindow(dialog->closeButton());
+  ASSERT_TRUE(test_support::settleUntil([this] { return page->findChild<PmIdPhotoLayoutExportDialog*>() == nullptr; }));
+  EXPECT_TRUE(settingsStore->read(QStringLiteral("pm_id_photo_layout_settings_v1")).has_value()) << "stored on closing";
 }
 
 }  // namespace

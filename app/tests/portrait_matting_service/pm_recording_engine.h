@@ -30,7 +30,21 @@ class PmRecordingEngine final : public PmMattingEngine {
   QByteArray compositeAnswer = "composite";
   std::map<QString, std::shared_ptr<SharedCompletion>> previewGates;  // by photo path: previews wait for them
 
+  std::map<QString, bridge::ImageDimensions> dimensions;  // by photo path, else defaultDimensions
+  bridge::ImageDimensions defaultDimensions{.width = 4000, .height = 3000};
+  QStringList unreadableSizes;            // photo paths whose size query fails
+  std::map<QString, QString> failures;    // photo path -> the error text its export throws
+  std::shared_ptr<SharedCompletion> imageGate;  // set: full-size mattings and sheets wait for it
+  MattingSheetLayout lastSheet;
+  QByteArray tileAnswer;
+
   int count(const QString& name) const { return static_cast<int>(calls.count(name)); }
+
+  void failIfScripted(const QString& inputPath) const {
+    if (const auto failure = failures.find(inputPath); failure != failures.end()) {
+      throw std::runtime_error(failure->second.toStdString());
+    }
+  }
 
   QCoro::Task<MissingModelFiles> missingModelFiles(QStringList urls, QString folderKey) override {
     calls << QStringLiteral("check %1 %2").arg(folderKey).arg(urls.size());
@@ -96,7 +110,50 @@ class PmRecordingEngine final : public PmMattingEngine {
     lastEdge = edgeAdjust;
     lastPlacement = placement;
     lastCrop = crop;
+    if (imageGate) {
+      auto waiting = SharedCompletion::wait(imageGate);
+      co_await waiting;
+    }
+    failIfScripted(inputPath);
     co_return QStringLiteral("done");
+  }
+  QCoro::Task<bridge::ImageDimensions> getImageDimensions(QString imagePath) override {
+    calls << QStringLiteral("dimensions %1").arg(imagePath);
+    if (const auto size = dimensions.find(imagePath); size != dimensions.end()) co_return size->second;
+    if (unreadableSizes.contains(imagePath)) throw std::runtime_error("cannot read the image header");
+    co_return defaultDimensions;
+  }
+  QCoro::Task<QString> portraitMattingLayoutExport(QString inputPath, QString outputPath,
+                                                   std::optional<float> edgeAdjust, bridge::SubjectPlacement placement,
+                                                   bridge::CropRect crop, bridge::MattingBackground background,
+                                                   MattingSheetLayout layout) override {
+    calls << QStringLiteral("sheet %1 %2").arg(inputPath, outputPath);
+    lastBackground = background;
+    lastEdge = edgeAdjust;
+    lastPlacement = placement;
+    lastCrop = crop;
+    lastSheet = layout;
+    if (imageGate) {
+      auto waiting = SharedCompletion::wait(imageGate);
+      co_await waiting;
+    }
+    failIfScripted(inputPath);
+    co_return QStringLiteral("Id photo layout export completed");
+  }
+  QCoro::Task<QByteArray> portraitMattingRenderIdPhotoTileJpegFromRgba(QByteArray rgba, std::uint32_t width,
+                                                                       std::uint32_t height,
+                                                                       bridge::SubjectPlacement placement,
+                                                                       bridge::CropRect crop,
+                                                                       bridge::MattingBackground background,
+                                                                       std::uint32_t tileWidth,
+                                                                       std::uint32_t tileHeight) override {
+    calls << QStringLiteral("tile %1x%2 %3x%4").arg(width).arg(height).arg(tileWidth).arg(tileHeight);
+    lastBackground = background;
+    lastPlacement = placement;
+    lastCrop = crop;
+    calls << QStringLiteral("tile bytes %1").arg(rgba.size());
+    QByteArray answer = tileAnswer;
+    co_return answer;
   }
   QCoro::Task<QString> releasePortraitMatting() override {
     calls << QStringLiteral("release");

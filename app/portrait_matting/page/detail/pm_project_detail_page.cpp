@@ -24,7 +24,13 @@
 #include "page/component/common/view_util_loading.h"
 #include "page/component/model_download/model_download_progress_panel.h"
 #include "page/component/model_download/model_download_prompt.h"
+#include "page/component/common/view_util_dialogs.h"
+#include "page/component/common/view_util_system.h"
+#include "portrait_matting/controller/pm_batch_export.h"
 #include "portrait_matting/controller/pm_detail_bootstrap.h"
+#include "portrait_matting/controller/pm_sheet_export.h"
+#include "portrait_matting/page/pm_id_photo_layout_export_dialog.h"
+#include "data/app_storage.h"
 #include "portrait_matting/data/pm_background_presets.h"
 #include "portrait_matting/data/pm_edit_store.h"
 #include "portrait_matting/data/pm_image_repository.h"
@@ -37,6 +43,7 @@
 #include "portrait_matting/page/pm_sync_settings_dialog.h"
 #include "portrait_matting/service/portrait_matting_service.h"
 #include "service/ai_model/model_download_service.h"
+#include "service/tracking/tracking_service.h"
 #include "utils/view_util.h"
 
 namespace {
@@ -153,6 +160,26 @@ PmProjectDetailPage::PmProjectDetailPage(PmProjectDetailPageDeps deps, PmProject
       .initialImportPaths = std::move(initialImportPaths),
   });
 
+  _batch = std::make_unique<PmBatchExport>(PmBatchExportDeps{
+      .view = *this,
+      .matting = *_service,
+      .telemetry = _deps.telemetry ? *_deps.telemetry : static_cast<AppTelemetry&>(TrackingService::instance()),
+      .sources = [this] { return _exportSources(); },
+      .sheetExportRunning = [this] { return _sheets->running(); },
+      .pickFolder = _deps.pickExportFolder,
+      .openFolder = _deps.openFolder ? _deps.openFolder : [](QString folder) { return ViewUtilSystem::openFolder(folder); },
+  });
+  _sheets = std::make_unique<PmSheetExport>(PmSheetExportDeps{
+      .view = *this,
+      .matting = std::make_shared<PortraitMattingService>(_deps.mattingState, _deps.engine),
+      .sources = [this] { return _exportSources(); },
+      .previewPixels = [this](std::int64_t imageId) { return _detail->previews().fetchPreviewRgbaForState(imageId); },
+      .batchExportRunning = [this] { return _batch->state() == PmBatchExport::State::Running; },
+      .pickFolder = _deps.pickExportFolder,
+      .openFolder = _deps.openFolder ? _deps.openFolder : [](QString folder) { return ViewUtilSystem::openFolder(folder); },
+      .clock = _deps.clock,
+  });
+
   setObjectName(QStringLiteral("pmProjectDetailPage"));
   setStyleSheet(QStringLiteral("#pmProjectDetailPage { background: #0d0d0d; }"));
   setAttribute(Qt::WA_StyledBackground);
@@ -209,10 +236,16 @@ PmProjectDetailPage::PmProjectDetailPage(PmProjectDetailPageDeps deps, PmProject
 PmProjectDetailPage::~PmProjectDetailPage() {
   _disposed = true;
   _bootstrap.reset();
+  // A running batch export stops before its next photo; a print-sheet export writes its remaining sheets
+  // before the engine is released.
+  _batch.reset();
+  QCoro::Task<> sheetsWritten = _sheets->idle();
+  _sheets.reset();
   // The pending change is still written and the engine released once the page has gone.
   auto ending = [](std::unique_ptr<PmProjectDetailController> detail, std::unique_ptr<PortraitMattingService> service,
-     std::vector<QCoro::Task<>> running) -> QCoro::Task<> {
+     std::vector<QCoro::Task<>> running, QCoro::Task<> sheets) -> QCoro::Task<> {
     running.clear();
+    co_await sheets;
     detail->previews().disposeAllPreviewCaches();
     auto closing = detail->close();
     co_await closing;
@@ -223,7 +256,7 @@ PmProjectDetailPage::~PmProjectDetailPage() {
     } catch (const std::exception& error) {
       qWarning().noquote() << QStringLiteral("[PortraitMatting] release failed: ") + QString::fromUtf8(error.what());
     }
-  }(std::move(_detail), std::move(_service), std::move(_tasks));
+  }(std::move(_detail), std::move(_service), std::move(_tasks), std::move(sheetsWritten));
   if (_deps.keepEndWork) _deps.keepEndWork(std::move(ending));
 }
 
@@ -236,6 +269,16 @@ QCoro::Task<> PmProjectDetailPage::started() {
 
 QCoro::Task<> PmProjectDetailPage::tryClose() {
   const QPointer<PmProjectDetailPage> self(this);
+  if (_batch->state() == PmBatchExport::State::Running) {
+    ConfirmDialogOptions options;
+    options.content = QStringLiteral("关闭后将停止抠图");
+    auto asking = ViewUtilDialogs::askConfirmation(this, QStringLiteral("确定关闭吗？"), std::move(options));
+    const bool confirmed = co_await asking;
+    if (!self || !confirmed) co_return;
+    _batch->cancel();
+    if (_deps.popRoute) _deps.popRoute();
+    co_return;
+  }
   auto flushing = _detail->flushSaveCurrent();
   co_await flushing;
   if (self && _deps.popRoute) _deps.popRoute();
@@ -301,10 +344,25 @@ QWidget* PmProjectDetailPage::_buildTitleBar() {
   _close->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,128); background: transparent; border: none;"
                                        " font-size: 16px; } QPushButton:hover { color: white; }"));
   connect(_close, &QPushButton::clicked, this, [this] { _run(tryClose()); });
+  _layoutExportButton = new QPushButton(QStringLiteral("拼版导出"), bar);
+  _layoutExportButton->setObjectName(QStringLiteral("layoutExport"));
+  _exportButton = new QPushButton(QStringLiteral("导出"), bar);
+  _exportButton->setObjectName(QStringLiteral("batchExport"));
+  _exportButton->setStyleSheet(QStringLiteral("QPushButton { color: black; background: #00E64B; border: none; border-radius: 6px;"
+                                              " padding: 6px 18px; } QPushButton:disabled { background: rgba(0,230,75,90); }"));
+  _layoutExportButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,30); border: none;"
+                                                    " border-radius: 6px; padding: 6px 14px; }"
+                                                    " QPushButton:disabled { color: rgba(255,255,255,90); }"));
+  connect(_exportButton, &QPushButton::clicked, this, [this] { _run(_batch->startExport()); });
+  connect(_layoutExportButton, &QPushButton::clicked, this, [this] { _run(_showLayoutExportDialog()); });
   row->addWidget(_title);
   row->addSpacing(10);
   row->addWidget(_count);
   row->addStretch(1);
+  row->addWidget(_layoutExportButton);
+  row->addSpacing(8);
+  row->addWidget(_exportButton);
+  row->addSpacing(8);
   row->addWidget(_close);
   return bar;
 }
@@ -312,15 +370,14 @@ QWidget* PmProjectDetailPage::_buildTitleBar() {
 void PmProjectDetailPage::_rebuild() {
   if (_disposed) return;
   const std::vector<PmImage>& images = _detail->images();
-  _count->setVisible(!images.empty());
-  _count->setText(QStringLiteral("共 ") + QString::number(images.size()) + QStringLiteral(" 张照片"));
+  _rebuildTitleBar();
   if (_detail->loading()) {
     _central->setCurrentWidget(_ringPage);
   } else if (!images.empty()) {
     const PmPhotoListState listState{.photos = images,
                                      .currentIndex = _detail->currentIndex(),
-                                     .deleteAllowed = true,
-                                     .addEnabled = true};
+                                     .deleteAllowed = _batch->state() == PmBatchExport::State::Idle,
+                                     .addEnabled = _batch->state() != PmBatchExport::State::Running};
     if (_list) {
       _list->setState(listState);
     } else {
@@ -337,6 +394,70 @@ void PmProjectDetailPage::_rebuild() {
     _central->setCurrentWidget(_emptyPage);
   }
   _rebuildSidePanel();
+}
+
+void PmProjectDetailPage::_rebuildTitleBar() {
+  const std::size_t count = _detail->images().size();
+  _count->setVisible(count > 0);
+  _count->setText(QStringLiteral("共 ") + QString::number(count) + QStringLiteral(" 张照片"));
+  const bool enabled = count > 0 && _exportsIdle();
+  for (QPushButton* button : {_layoutExportButton, _exportButton}) {
+    button->setVisible(count > 0);
+    button->setEnabled(enabled);
+  }
+}
+
+bool PmProjectDetailPage::_exportsIdle() const {
+  return _batch->state() != PmBatchExport::State::Running && !_sheets->running();
+}
+
+PmExportSources PmProjectDetailPage::_exportSources() const {
+  PmExportSources sources{.photos = _detail->images(), .specs = _detail->specsConfig(), .previewSizes = {}};
+  for (const PmImage& photo : sources.photos) {
+    if (const auto size = _detail->previews().previewSize(photo.id)) sources.previewSizes[photo.id] = *size;
+  }
+  return sources;
+}
+
+QCoro::Task<> PmProjectDetailPage::_showLayoutExportDialog() {
+  if (_detail->images().empty() || !_exportsIdle()) co_return;
+  const QPointer<PmProjectDetailPage> self(this);
+  auto checking = _service->checkPortraitMattingModels();
+  const ModelCheckResult models = co_await checking;
+  if (!self || _disposed) co_return;
+  if (!models.allPresent()) {
+    showInfoBar(Severity::Warning, QStringLiteral("提示"), QStringLiteral("请先下载人像抠图模型"));
+    co_return;
+  }
+  std::vector<IdPhotoLayoutPreviewItem> items = pmLayoutExportableItems(_exportSources());
+  if (items.empty()) {
+    showInfoBar(Severity::Warning, {}, QStringLiteral("没有可拼版导出的照片，请开启证件照裁切并选择规格"));
+    co_return;
+  }
+  int initialIndex = 0;
+  if (const PmImage* current = _detail->current()) {
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [current](const IdPhotoLayoutPreviewItem& item) { return item.imageId == current->id; });
+    if (found != items.end()) initialIndex = int(found - items.begin());
+  }
+  auto showing = showIdPhotoLayoutExportDialog(
+      this, PmIdPhotoLayoutDialogDeps{
+                .items = std::move(items),
+                .initialIndex = initialIndex,
+                .loadTile = [self](IdPhotoLayoutPreviewItem item) -> QCoro::Task<std::optional<QByteArray>> {
+                  if (!self || self->_disposed) co_return std::nullopt;
+                  auto rendering = self->_sheets->renderTile(std::move(item));
+                  co_return co_await rendering;
+                },
+                .onExport = [self](IdPhotoLayoutSettings settings) -> QCoro::Task<> {
+                  if (!self || self->_disposed) co_return;
+                  auto exporting = self->_sheets->exportAll(std::move(settings));
+                  co_await exporting;
+                },
+                .store = _deps.settingsStore ? *_deps.settingsStore : appStorage(),
+                .view = _deps.view,
+            });
+  co_await showing;
 }
 
 void PmProjectDetailPage::_rebuildEmptyState() {
@@ -456,7 +577,7 @@ void PmProjectDetailPage::_rebuildSidePanel() {
   column->addStretch(1);
   _sync = new QPushButton(QStringLiteral("同步到全部照片"), _sideContent);
   _sync->setObjectName(QStringLiteral("syncToAll"));
-  _sync->setEnabled(_detail->images().size() >= 2);
+  _sync->setEnabled(_detail->images().size() >= 2 && _batch->state() != PmBatchExport::State::Running);
   connect(_sync, &QPushButton::clicked, this, &PmProjectDetailPage::_showSyncToAllDialog);
   column->addWidget(_sync);
   _side->addWidget(_sideContent);

@@ -27,8 +27,14 @@
 #include "portrait_matting/service/id_photo_specs_config.h"
 #include "utils/app_clock.h"
 #include "utils/drop_import_paths.h"
+#include "utils/file_pickers.h"
 
 class AppDatabase;
+class AppKeyValueStore;
+class AppTelemetry;
+class PmBatchExport;
+class PmSheetExport;
+struct PmExportSources;
 class CustomSlider;
 class EventBus;
 class ModelDownloadService;
@@ -57,6 +63,12 @@ struct PmProjectDetailPageDeps {
   // The multi-file picker and the folder picker; empty: nothing picked.
   std::function<QStringList()> pickFiles;
   std::function<QString()> pickFolder;
+  // Where the exports go; none: nothing picked.
+  FilePickers::PickFolder pickExportFolder;
+  // Shows a written folder; empty: the system's file browser.
+  std::function<QCoro::Task<>(QString folder)> openFolder;
+  AppTelemetry* telemetry = nullptr;  // none: the app's tracking service
+  AppKeyValueStore* settingsStore = nullptr;  // none: the app's settings store
   std::function<void()> popRoute;  // leaves the page
   // Keeps the page's end work (its last save, the engine's release) until it ends; none: it runs on its own.
   std::function<void(QCoro::Task<>)> keepEndWork;
@@ -81,6 +93,10 @@ class APP_EXPORT PmProjectDetailPage : public QWidget, private PmDetailView {
   QLabel* titleLabel() const { return _title; }
   QLabel* countLabel() const { return _count; }
   QPushButton* closeButton() const { return _close; }
+  QPushButton* layoutExportButton() const { return _layoutExportButton; }
+  QPushButton* exportButton() const { return _exportButton; }
+  PmBatchExport& batchExport() { return *_batch; }
+  PmSheetExport& sheetExport() { return *_sheets; }
   QWidget* currentCentral() const;
   QWidget* loadingRing() const { return _ringPage; }
   QWidget* emptyState() const { return _emptyPage; }
@@ -103,6 +119,12 @@ class APP_EXPORT PmProjectDetailPage : public QWidget, private PmDetailView {
   void stateChanged() override;
 
   QWidget* _buildTitleBar();
+  void _rebuildTitleBar();
+  // No export starts while one runs.
+  bool _exportsIdle() const;
+  PmExportSources _exportSources() const;
+  // Checks the models and the eligible photos, then shows the print-sheet dialog until it closes.
+  QCoro::Task<> _showLayoutExportDialog();
   void _rebuild();
   void _rebuildEmptyState();
   void _rebuildSidePanel();
@@ -124,6 +146,8 @@ class APP_EXPORT PmProjectDetailPage : public QWidget, private PmDetailView {
   std::unique_ptr<PortraitMattingService> _service;
   std::unique_ptr<PmProjectDetailController> _detail;
   std::unique_ptr<PmDetailBootstrap> _bootstrap;
+  std::unique_ptr<PmBatchExport> _batch;
+  std::unique_ptr<PmSheetExport> _sheets;
   std::vector<QCoro::Task<>> _tasks;
   std::optional<QCoro::Task<>> _starting;
   std::map<std::int64_t, QSizeF> _imageSizes;
@@ -137,6 +161,8 @@ class APP_EXPORT PmProjectDetailPage : public QWidget, private PmDetailView {
   QLabel* _title = nullptr;
   QLabel* _count = nullptr;
   QPushButton* _close = nullptr;
+  QPushButton* _layoutExportButton = nullptr;
+  QPushButton* _exportButton = nullptr;
   QStackedWidget* _central = nullptr;
   QWidget* _ringPage = nullptr;
   QWidget* _photosPage = nullptr;

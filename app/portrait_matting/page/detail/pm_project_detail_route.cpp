@@ -29,6 +29,10 @@ void openPmProjectDetailPage(const PmProjectDetailAppServices& services, const P
                 return QFileDialog::getOpenFileNames(nullptr, {}, {}, QStringLiteral("图片 (*.jpg *.jpeg *.png)"));
               },
           .pickFolder = [] { return QFileDialog::getExistingDirectory(nullptr); },
+          .pickExportFolder = systemFilePickers().pickFolder,
+          .openFolder = {},
+          .telemetry = nullptr,
+          .settingsStore = nullptr,
           .popRoute =
               [router] {
                 if (router) router->pop();

@@ -1,0 +1,68 @@
+#include "portrait_matting/service/pm_export_values.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "portrait_matting/data/pm_subject_layout.h"
+#include "portrait_matting/service/pm_id_photo_crop.h"
+
+namespace {
+
+// Existing files compare by their resolved path, so that links and "." or ".." parts do not hide a source.
+QString sameFileKey(const QString& path) {
+  const QFileInfo info(path);
+  const QString canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+}  // namespace
+
+PmExportValues pmExportValuesFor(const PmImage& photo, const std::optional<IdPhotoSpecsConfig>& specs,
+                                 QSizeF imageSize, std::optional<QSizeF> previewSize) {
+  PmExportValues values;
+  const PortraitMattingBackgroundPreset& preset = pmBackgroundPresetAt(photo.backgroundIndex);
+  if (!preset.transparent && preset.color) values.background = pmBackgroundApiParams(preset);
+  values.crop = pmIdPhotoExportCropParams(photo, specs, imageSize.width(), imageSize.height());
+  const QSizeF preview = previewSize.value_or(imageSize);
+  values.placement = pmSubjectPlacement(PortraitMattingSubjectLayout::of(photo), imageSize.width(),
+                                        imageSize.height(), preview.width(), preview.height());
+  values.edgeAdjust = photo.edgeAdjust;
+  return values;
+}
+
+std::vector<IdPhotoLayoutPreviewItem> pmLayoutExportableItems(const PmExportSources& sources) {
+  std::vector<IdPhotoLayoutPreviewItem> items;
+  for (const PmImage& photo : sources.photos) {
+    if (!photo.idPhotoCropEnabled) continue;
+    const std::optional<IdPhotoSpec> spec = pmResolvedIdPhotoSpec(photo, sources.specs);
+    if (!spec || spec->widthPx.value_or(0) <= 0 || spec->heightPx.value_or(0) <= 0) continue;
+    items.push_back({.imageId = photo.id, .path = photo.path, .spec = *spec});
+  }
+  return items;
+}
+
+QString pmMattingOutputFileName(const QString& photoPath, const PortraitMattingBackgroundPreset& preset) {
+  const QFileInfo info(photoPath);
+  const QString name = info.fileName();
+  const QString extension = info.suffix().toLower();
+  if (preset.transparent || !preset.color) {
+    return extension == QStringLiteral("png") ? name : info.completeBaseName() + QStringLiteral(".png");
+  }
+  if (extension == QStringLiteral("jpg") || extension == QStringLiteral("jpeg")) return name;
+  return info.completeBaseName() + QStringLiteral(".jpg");
+}
+
+PmRunFileNames::PmRunFileNames(QString folder, const QStringList& sourcePaths) : _folder(std::move(folder)) {
+  for (const QString& path : sourcePaths) _sources.insert(sameFileKey(path));
+}
+
+bool PmRunFileNames::isSource(const QString& name) const {
+  return _sources.contains(sameFileKey(QDir(_folder).filePath(name)));
+}
+
+QString PmRunFileNames::claim(const QString& name, std::int64_t photoId) {
+  const QString given =
+      _used.contains(name) || isSource(name) ? QString::number(photoId) + QStringLiteral("_") + name : name;
+  _used.insert(given);
+  return given;
+}
