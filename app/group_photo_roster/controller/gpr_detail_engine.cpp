@@ -46,3 +46,9 @@ QCoro::Task<bridge::GprCropRegionJpegResult> GprDetailEngineClient::cropRegionTo
                                                static_cast<float>(region.width()), static_cast<float>(region.height()),
                                                outputPath, quality);
 }
+
+QCoro::Task<QList<QStringList>> GprDetailEngineClient::recogniseTexts(
+    QStringList paths, bool fastOcr, std::function<void(const bridge::OcrBatchProgress&)> onProgress) {
+  const FaceClusterService service(*_client);
+  co_return co_await service.ocrDetectBatch(fastOcr, std::move(paths), std::move(onProgress));
+}

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <bridge/records/cluster.h>
 #include <bridge/records/image_tools.h>
+#include <bridge/records/progress.h>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
@@ -49,6 +50,9 @@ class APP_EXPORT GprDetailEngine {
   // Writes the region (photo pixels) as a JPEG and answers the area it shows with the JPEG's size.
   virtual QCoro::Task<bridge::GprCropRegionJpegResult> cropRegionToJpeg(QString path, QRectF region, QString outputPath,
                                                                         std::uint8_t quality) = 0;
+  // The text lines recognised on each photo, in path order; onProgress runs for every stream item.
+  virtual QCoro::Task<QList<QStringList>> recogniseTexts(QStringList paths, bool fastOcr,
+                                                         std::function<void(const bridge::OcrBatchProgress&)> onProgress) = 0;
 };
 
 // The engine through the bridge client.
@@ -61,6 +65,8 @@ class APP_EXPORT GprDetailEngineClient final : public GprDetailEngine {
                                                                     GprFacePipelineCalls calls) override;
   QCoro::Task<bridge::GprCropRegionJpegResult> cropRegionToJpeg(QString path, QRectF region, QString outputPath,
                                                                 std::uint8_t quality) override;
+  QCoro::Task<QList<QStringList>> recogniseTexts(QStringList paths, bool fastOcr,
+                                                 std::function<void(const bridge::OcrBatchProgress&)> onProgress) override;
 
  private:
   EngineApiClient* _client;

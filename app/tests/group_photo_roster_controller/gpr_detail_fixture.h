@@ -19,6 +19,8 @@
 #include "group_photo_roster/controller/gpr_project_detail_controller.h"
 #include "group_photo_roster/data/gpr_store_repository.h"
 #include "group_photo_roster_data/gpr_data_fixture.h"
+#include "service/native/person_name_extractor.h"
+#include "support/recording_telemetry.h"
 #include "utils/event_bus.h"
 #include "utils/view_util.h"
 
@@ -74,6 +76,23 @@ class ScriptedEngine : public GprDetailEngine {
     QString outputPath;
     std::uint8_t quality;
   };
+  // Sends the scripted items, then answers the scripted texts (none: the batch fails).
+  QCoro::Task<QList<QStringList>> recogniseTexts(QStringList paths, bool fastOcr,
+                                                 std::function<void(const bridge::OcrBatchProgress&)> onProgress) override {
+    textRequests.push_back({paths, fastOcr});
+    for (const bridge::OcrBatchProgress& item : textItems) onProgress(item);
+    if (!textsFor) throw std::runtime_error("recogniser crashed");
+    QList<QStringList> texts;
+    for (const QString& path : paths) texts.append(textsFor(path));
+    co_return texts;
+  }
+  struct TextRequest {
+    QStringList paths;
+    bool fast;
+  };
+  std::vector<TextRequest> textRequests;
+  std::vector<bridge::OcrBatchProgress> textItems;
+  std::function<QStringList(const QString& path)> textsFor;
   std::vector<CropRequest> crops;
   bridge::GprCropRegionJpegResult crop;
   std::optional<bridge::ImageDimensions> size;
@@ -147,6 +166,17 @@ class GprDetailControllerFixture : public GprDataFixture {
                                 .events = events,
                                 .view = view,
                                 .engine = engine,
+                                .telemetry = telemetry,
+                                .nameExtractor = nameExtractor,
+                                .ensurePack = [this](QString pack) -> QCoro::Task<> {
+                                  packCalls.push_back(QStringLiteral("take ") + pack);
+                                  if (packFailure) throw std::runtime_error(packFailure->toStdString());
+                                  co_return;
+                                },
+                                .releasePack = [this](QString pack) -> QCoro::Task<> {
+                                  packCalls.push_back(QStringLiteral("give ") + pack);
+                                  co_return;
+                                },
                                 .enginesReady = [this] { return enginesReady; },
                                 .clock = clock(),
                                 .openProgressDialog =
@@ -190,6 +220,17 @@ class GprDetailControllerFixture : public GprDataFixture {
   EventBus events;
   RecordingView view;
   ScriptedEngine engine;
+  RecordingTelemetry telemetry;
+  // Surnames 王 and 张; the recogniser finds nothing, so names come from labels and the surname list.
+  PersonNameExtractor nameExtractor{[](const QString& asset) -> std::expected<QString, QString> {
+                                      return asset.contains(QStringLiteral("surnames")) ? QStringLiteral("王\n张")
+                                                                                         : QStringLiteral("john");
+                                    },
+                                    [](QStringList texts) -> QCoro::Task<QList<std::optional<QString>>> {
+                                      co_return QList<std::optional<QString>>(texts.size());
+                                    }};
+  std::vector<QString> packCalls;
+  std::optional<QString> packFailure;
   bool enginesReady = true;
   std::unique_ptr<GprStoreRepository> store;
   std::unique_ptr<TaskHarness> controller;
