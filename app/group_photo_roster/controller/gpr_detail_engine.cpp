@@ -1,9 +1,21 @@
 #include "group_photo_roster/controller/gpr_detail_engine.h"
 
 #include "bridge_client/engine_image_tools_api.h"
+#include "service/native/face_avatar_batch.h"
 #include "service/native/face_cluster_service.h"
 
 GprDetailEngine::~GprDetailEngine() = default;
+
+GprFacePipelineRequest gprSinglePhotoFaceRequest(QStringList paths) {
+  GprFacePipelineRequest request;
+  request.paths = std::move(paths);
+  request.similarityThreshold = 0.9;
+  request.singlePersonPhotos = true;
+  request.options.enableSaliencyDetection = false;
+  request.options.useWholeImageIfNoFace = true;
+  request.options.faceQualityThreshold = 0.4F;
+  return request;
+}
 
 QCoro::Task<bridge::ImageDimensions> GprDetailEngineClient::imageDimensions(QString path) {
   EngineImageToolsApi api(*_client);
@@ -51,4 +63,9 @@ QCoro::Task<QList<QStringList>> GprDetailEngineClient::recogniseTexts(
     QStringList paths, bool fastOcr, std::function<void(const bridge::OcrBatchProgress&)> onProgress) {
   const FaceClusterService service(*_client);
   co_return co_await service.ocrDetectBatch(fastOcr, std::move(paths), std::move(onProgress));
+}
+
+QCoro::Task<QList<QByteArray>> GprDetailEngineClient::cropAvatars(std::vector<bridge::FaceAvatarBatchItem> items,
+                                                                  std::function<void(int done, int total)> onProgress) {
+  co_return co_await extractFaceAvatarsBatch(std::move(items), true, FaceAvatarBatchOptions{std::move(onProgress), _client});
 }

@@ -11,6 +11,7 @@
 #include "group_photo_roster/controller/gpr_detail_engine.h"
 #include "group_photo_roster/controller/gpr_progress.h"
 #include "group_photo_roster/controller/gpr_project_detail_controller.h"
+#include "group_photo_roster/data/gpr_blobs.h"
 #include "group_photo_roster/data/gpr_id_photo_file.h"
 #include "group_photo_roster/data/gpr_store_repository.h"
 #include "service/native/person_name_extractor.h"
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr char kTextRecognitionPack[] = "ocr";
-// A single photo's embedding until a matching stores its real one: 512 zero floats.
-constexpr qsizetype kPlaceholderFeatureBytes = 2048;
 
 }  // namespace
 
@@ -177,7 +176,7 @@ QCoro::Task<std::vector<std::int64_t>> GprProjectDetailController::_saveIdPhotos
                        from + (0.88 - from) * static_cast<double>(j + 1) / static_cast<double>(std::max<qsizetype>(count, 1)),
                        spanStart, spanEnd);
     inserted.push_back(co_await _store().insertIdImage(_project.id, name, copy.path, copy.width, copy.height,
-                                                       QByteArray(kPlaceholderFeatureBytes, '\0')));
+                                                       QByteArray(kGprPlaceholderFeatureSize, '\0')));
   }
   co_return inserted;
 }

@@ -15,11 +15,6 @@
 #include "group_photo_roster/service/gpr_id_matching.h"
 #include "service/tracking/app_telemetry.h"
 
-namespace {
-constexpr double kPhotoSimilarity = 0.9;
-constexpr float kPhotoFaceQuality = 0.4F;
-}  // namespace
-
 bool GprProjectDetailController::idStoredPathIsSynthesizedPortraitFromGroup(const QString& storedPath) {
   const QString trimmed = storedPath.trimmed();
   return trimmed.isEmpty() || QFileInfo(trimmed).fileName().startsWith(QStringLiteral("from_group_face_"));
@@ -27,13 +22,9 @@ bool GprProjectDetailController::idStoredPathIsSynthesizedPortraitFromGroup(cons
 
 QCoro::Task<std::optional<std::vector<GprProjectDetailController::PhotoFace>>> GprProjectDetailController::_embedPhotos(
     std::vector<GprIdImage> photos, double spanStart, double spanEnd, bool largestFace) {
-  GprFacePipelineRequest request;
-  for (const GprIdImage& photo : photos) request.paths.append(photo.storedPath);
-  request.similarityThreshold = kPhotoSimilarity;
-  request.singlePersonPhotos = true;
-  request.options.enableSaliencyDetection = false;
-  request.options.useWholeImageIfNoFace = true;
-  request.options.faceQualityThreshold = kPhotoFaceQuality;
+  QStringList paths;
+  for (const GprIdImage& photo : photos) paths.append(photo.storedPath);
+  const GprFacePipelineRequest request = gprSinglePhotoFaceRequest(std::move(paths));
   const auto count = static_cast<std::int64_t>(photos.size());
   EngineStreamScope stream(*this);
   GprFacePipelineCalls calls;

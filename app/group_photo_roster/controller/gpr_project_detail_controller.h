@@ -30,6 +30,7 @@
 #include "group_photo_roster/service/gpr_grid_measures.h"
 #include "routes/service_registry.h"
 #include "utils/app_clock.h"
+#include "utils/file_pickers.h"
 #include "utils/running_work.h"
 #include "utils/view_util.h"
 
@@ -73,6 +74,12 @@ struct GprProjectDetailControllerDeps {
   std::function<void(QWidget& page, std::int64_t projectId, std::function<void()> onCancel)> openProgressDialog{};
   // Asks the row count over the page; none when the dialog was closed without "好的". None: never answered.
   std::function<QCoro::Task<std::optional<GprRowCountAnswer>>(QWidget& page, GprRowCountPrompt prompt)> askRowCount{};
+  // The save-file chooser of the workbook exports.
+  FilePickers pickers{};
+  // Shows the app's loading overlay with a bar and answers the setter of its percentage and message;
+  // hideLoadingBar takes it away. None: no overlay.
+  std::function<std::function<void(double percent, const QString& message)>()> showLoadingBar{};
+  std::function<void()> hideLoadingBar{};
   // Where the per-user temporary folder goes; empty: the system's temporary folder.
   QString systemTempFolder{};
 };
@@ -147,7 +154,17 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   // A single photo made from a group face: no file of its own, or one named "from_group_face_…".
   static bool idStoredPathIsSynthesizedPortraitFromGroup(const QString& storedPath);
 
+  // The assist-naming workbook of the seated faces (only the unnamed ones, when asked), written where the
+  // user chooses; the saved path, or none when nothing was written.
+  QCoro::Task<std::optional<QString>> exportAssistNamingExcel(GprPageHandle page, bool unnamedOnly);
+  // Reads a filled-in assist-naming workbook: one single photo per named row whose picture shows a face,
+  // then those photos bound to the free faces by their largest face.
+  QCoro::Task<> importNamingExcelFromAssistExport(GprPageHandle page, QString path);
+  // The roster workbook of the seated faces, written where the user chooses; the saved path or none.
+  QCoro::Task<std::optional<QString>> exportRosterExcel(GprPageHandle page);
+
   // Queries of the loaded lists.
+  bool canExportRoster() const;
   bool hasDetectedFaces() const { return !_groupFaces.empty(); }
   int groupUnnamedFaceCount() const;
   int distinctPlacedGridRowCount() const;
@@ -292,6 +309,11 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   QCoro::Task<bool> _prepareTextRecognition(GprPageHandle page, double spanStart, double spanEnd);
   QCoro::Task<> _releaseTextRecognition();
   QCoro::Task<QList<QStringList>> _recogniseTexts(QStringList paths, bool fastOcr, double spanStart, double spanEnd);
+  QCoro::Task<> _writeAssistNamingExcel(std::vector<GprGroupFace> faces, QString path);
+  QCoro::Task<> _reimportAssistNamingSteps(GprPageHandle page, QString path);
+  // One named row of the workbook: its picture written as a single photo's file, its face detected; the
+  // new photo's id, or none when the row is skipped (its file then removed).
+  QCoro::Task<std::optional<std::int64_t>> _reimportAssistNamingRow(QString name, QByteArray picture, QString file);
   QCoro::Task<> _reapplyGroupGrid(std::optional<int> fixedRowCount);
   QCoro::Task<> _batchPersistGroupGridLayout(std::vector<GprSeat> layout);
   QCoro::Task<> _batchUpdateColSlotsForPlacedFaces(std::int64_t faceId, std::int64_t row);

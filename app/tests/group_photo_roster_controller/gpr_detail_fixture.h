@@ -86,6 +86,20 @@ class ScriptedEngine : public GprDetailEngine {
     for (const QString& path : paths) texts.append(textsFor(path));
     co_return texts;
   }
+  // One progress item per crop, then the scripted avatars (empty where avatarFor gives none).
+  QCoro::Task<QList<QByteArray>> cropAvatars(std::vector<bridge::FaceAvatarBatchItem> items,
+                                             std::function<void(int done, int total)> onProgress) override {
+    avatarBatches.push_back(items);
+    const int total = static_cast<int>(items.size());
+    for (int done = 1; done <= total; ++done) onProgress(done, total);
+    if (avatarFailure) throw std::runtime_error(*avatarFailure);
+    QList<QByteArray> avatars;
+    for (int i = 0; i < total; ++i) avatars.append(avatarFor ? avatarFor(static_cast<std::size_t>(i)) : QByteArray());
+    co_return avatars;
+  }
+  std::vector<std::vector<bridge::FaceAvatarBatchItem>> avatarBatches;
+  std::function<QByteArray(std::size_t)> avatarFor;
+  std::optional<std::string> avatarFailure;
   struct TextRequest {
     QStringList paths;
     bool fast;
@@ -189,6 +203,21 @@ class GprDetailControllerFixture : public GprDataFixture {
                                   prompts.push_back(prompt);
                                   co_return answerRowCount ? answerRowCount(prompt) : std::nullopt;
                                 },
+                                .pickers = FilePickers{.pickSavePath = [this](QString suggested, FilePickerTypeGroup group)
+                                                           -> QCoro::Task<std::optional<QString>> {
+                                  savePrompts.push_back({suggested, group});
+                                  const std::optional<QString> answer = savePath;
+                                  co_return answer;
+                                }},
+                                .showLoadingBar =
+                                    [this] {
+                                      ++loadingShown;
+                                      return std::function<void(double, const QString&)>(
+                                          [this](double percent, const QString& message) {
+                                            loadingSteps.push_back({percent, message});
+                                          });
+                                    },
+                                .hideLoadingBar = [this] { ++loadingHidden; },
                                 .systemTempFolder = systemTempFolder(),
                             });
     QObject::connect(made.get(), &GprProjectDetailController::changed, [this] { ++changes; });
@@ -231,6 +260,12 @@ class GprDetailControllerFixture : public GprDataFixture {
                                     }};
   std::vector<QString> packCalls;
   std::optional<QString> packFailure;
+  // The save chooser's answer, and what it was asked.
+  std::optional<QString> savePath;
+  std::vector<std::pair<QString, FilePickerTypeGroup>> savePrompts;
+  int loadingShown = 0;
+  int loadingHidden = 0;
+  std::vector<std::pair<double, QString>> loadingSteps;
   bool enginesReady = true;
   std::unique_ptr<GprStoreRepository> store;
   std::unique_ptr<TaskHarness> controller;
