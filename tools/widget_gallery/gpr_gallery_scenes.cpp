@@ -2,10 +2,15 @@
 
 #include <QVBoxLayout>
 #include <QVariant>
+#include <QVariantAnimation>
+
+#include <array>
 
 #include "group_photo_roster/controller/gpr_progress.h"
+#include "group_photo_roster/page/gpr_empty_id_import_guide.h"
 #include "group_photo_roster/page/gpr_progress_dialog.h"
 #include "group_photo_roster/page/gpr_row_count_dialog.h"
+#include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/dialog_route.h"
 #include "utils/event_bus.h"
 
@@ -52,5 +57,29 @@ std::unique_ptr<QWidget> gprRowCountDialogScene() {
                     std::make_unique<GprRowCountDialog>(GprRowCountPrompt{.detectedRows = 3, .chosenRows = 4, .maxRows = 24,
                                                                           .linesOn = true}),
                     options);
+  return host;
+}
+
+namespace {
+
+// Holds the guide's menu controllers; the pulse stands at its midpoint.
+class GuideHost : public DarkHost {
+ public:
+  GuideHost() : DarkHost("gprGuideHost", {420, 560}) {
+    auto* guide = new GprEmptyIdImportGuide(true, {&_menus[0], &_menus[1], &_menus[2]}, {}, this);
+    guide->setGeometry(rect());
+    guide->flowAnimation()->pause();
+    guide->flowAnimation()->setCurrentTime(GprEmptyIdImportGuide::kFlowPeriodMs / 2);
+  }
+
+ private:
+  std::array<AppFlyoutController, 3> _menus;
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> gprEmptyIdImportGuideScene() {
+  auto host = std::make_unique<GuideHost>();
+  host->show();
   return host;
 }
