@@ -44,17 +44,11 @@ class GprIdPhotoImportTest : public gpr_test::GprDetailControllerFixture {
     touch(groupPhoto);
     await(store->setGroupImage(projectId, groupPhoto, 4000, 3000));
     // Three seated faces, each with an embedding of its own.
-    std::vector<GprGroupFaceInsertRow> rows(3);
+    std::vector<GprGroupFaceInsertRow> rows;
     for (int i = 0; i < 3; ++i) {
-      rows[i].x = 500 + 120 * i;
-      rows[i].y = 2000;
-      rows[i].width = 60;
-      rows[i].height = 60;
-      rows[i].gridRow = 1;
-      rows[i].gridCol = i + 1;
       Embedding axis(3, 0);
       axis[i] = 1;
-      rows[i].feature = gprEncodeEmbedding(axis);
+      rows.push_back(seatedFrontRowFace(500 + 120 * i, 2000, 60, i + 1, gprEncodeEmbedding(axis)));
     }
     await(store->appendGroupFaces(projectId, rows));
     engine.size = bridge::ImageDimensions{800, 1000};
