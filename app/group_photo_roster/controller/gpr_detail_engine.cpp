@@ -67,5 +67,8 @@ QCoro::Task<QList<QStringList>> GprDetailEngineClient::recogniseTexts(
 
 QCoro::Task<QList<QByteArray>> GprDetailEngineClient::cropAvatars(std::vector<bridge::FaceAvatarBatchItem> items,
                                                                   std::function<void(int done, int total)> onProgress) {
-  co_return co_await extractFaceAvatarsBatch(std::move(items), true, FaceAvatarBatchOptions{std::move(onProgress), _client});
+  // The options are named, not a temporary of the awaited expression: GCC 12 destroys such a temporary twice.
+  const FaceAvatarBatchOptions options{std::move(onProgress), _client};
+  auto cropping = extractFaceAvatarsBatch(std::move(items), true, options);
+  co_return co_await std::move(cropping);
 }

@@ -131,7 +131,8 @@ QCoro::Task<> GprProjectDetailController::_writeAssistNamingExcel(std::vector<Gp
   co_await project_cover_loader::yieldToEventLoop();
   std::vector<bridge::FaceAvatarBatchItem> items;
   for (const GprGroupFace& face : faces) items.push_back(avatarRequest(_groupImage->storedPath, face));
-  const QList<QByteArray> avatars = co_await _engine().cropAvatars(std::move(items), cropProgress(progress));
+  auto cropping = _engine().cropAvatars(std::move(items), cropProgress(progress));
+  const QList<QByteArray> avatars = co_await std::move(cropping);
   if (avatars.size() != static_cast<qsizetype>(faces.size())) throw std::runtime_error("头像数量与人脸数量不一致");
   progress(52, QStringLiteral("正在生成 Excel（后台）…"));
   co_await project_cover_loader::yieldToEventLoop();
