@@ -74,7 +74,7 @@ struct GprProjectDetailControllerDeps {
   std::function<void(QWidget& page, std::int64_t projectId, std::function<void()> onCancel)> openProgressDialog{};
   // Asks the row count over the page; none when the dialog was closed without "好的". None: never answered.
   std::function<QCoro::Task<std::optional<GprRowCountAnswer>>(QWidget& page, GprRowCountPrompt prompt)> askRowCount{};
-  // The save-file chooser of the workbook exports.
+  // The save-file chooser of the workbook exports; members left out are the system's choosers.
   FilePickers pickers{};
   // Shows the app's loading overlay with a bar and answers the setter of its percentage and message;
   // hideLoadingBar takes it away. None: no overlay.
