@@ -1,5 +1,5 @@
-// What the jigsaw export benchmarks share: a telemetry that records nothing, and one timed export through the
-// controller with the event loop running until it ends.
+// What the jigsaw export benchmarks share: a telemetry that records nothing (bench_silent_telemetry.h), and one
+// timed export through the controller with the event loop running until it ends.
 #pragma once
 
 #include <QCoreApplication>
@@ -9,15 +9,9 @@
 #include <chrono>
 
 #include "jigsaw/controller/jigsaw_tool_controller.h"
-#include "service/tracking/app_telemetry.h"
+#include "support/bench_silent_telemetry.h"
 
 namespace bench {
-
-class SilentTelemetry final : public AppTelemetry {
- public:
-  void track(const QString&, const QString&, const TrackEventFields&) override {}
-  QCoro::Task<> flush() override { co_return; }
-};
 
 // Seconds one export of the controller's current jigsaw takes.
 inline double jigsawExportSeconds(JigsawToolController& controller) {

@@ -1,4 +1,5 @@
-// Gallery scenes of the group photo roster: its progress dialog part-way through a detection.
+// Gallery scenes of the group photo roster: its progress dialog part-way through a detection the
+// row-count question after an import and the guide of a project without single photos.
 #pragma once
 
 #include <QWidget>
@@ -6,3 +7,5 @@
 #include <memory>
 
 std::unique_ptr<QWidget> gprProgressDialogScene();
+std::unique_ptr<QWidget> gprRowCountDialogScene();
+std::unique_ptr<QWidget> gprEmptyIdImportGuideScene();

@@ -300,6 +300,8 @@ int main(int argc, char** argv) {
       {"pm_project_page_selected.png", {1280, 760}, [] { return pmProjectPageScene(samplePhoto); },
        pmPageWithSelectedPerson},
       {"gpr_progress_dialog.png", {360, 320}, gprProgressDialogScene},
+      {"gpr_row_count_dialog.png", {480, 360}, gprRowCountDialogScene},
+      {"gpr_empty_id_import_guide.png", {420, 560}, gprEmptyIdImportGuideScene},
       {"pr_curve_parametric.png", {330, 560}, prCurveEditorScene, prCurveParametricHovered},
       {"pr_curve_rgb.png", {330, 420}, prCurveEditorScene, prCurveRgbChannel},
       {"pr_grading_three_wheels.png", {320, 300}, prColorGradingScene},

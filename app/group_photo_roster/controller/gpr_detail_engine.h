@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <bridge/records/cluster.h>
+#include <bridge/records/face_avatar.h>
 #include <bridge/records/image_tools.h>
+#include <bridge/records/progress.h>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
@@ -35,6 +37,9 @@ struct GprFacePipelineRequest {
   FaceBatchOptions options;
 };
 
+// The face pipeline run over single-person photos: one face each, the whole photo when none is found.
+APP_EXPORT GprFacePipelineRequest gprSinglePhotoFaceRequest(QStringList paths);
+
 class APP_EXPORT GprDetailEngine {
  public:
   virtual ~GprDetailEngine();
@@ -49,6 +54,13 @@ class APP_EXPORT GprDetailEngine {
   // Writes the region (photo pixels) as a JPEG and answers the area it shows with the JPEG's size.
   virtual QCoro::Task<bridge::GprCropRegionJpegResult> cropRegionToJpeg(QString path, QRectF region, QString outputPath,
                                                                         std::uint8_t quality) = 0;
+  // One encoded avatar per item, in item order (empty where the engine could not crop); onProgress gets the
+  // crops done and the total, and the batch yields to the UI after each.
+  virtual QCoro::Task<QList<QByteArray>> cropAvatars(std::vector<bridge::FaceAvatarBatchItem> items,
+                                                     std::function<void(int done, int total)> onProgress) = 0;
+  // The text lines recognised on each photo, in path order; onProgress runs for every stream item.
+  virtual QCoro::Task<QList<QStringList>> recogniseTexts(QStringList paths, bool fastOcr,
+                                                         std::function<void(const bridge::OcrBatchProgress&)> onProgress) = 0;
 };
 
 // The engine through the bridge client.
@@ -61,6 +73,10 @@ class APP_EXPORT GprDetailEngineClient final : public GprDetailEngine {
                                                                     GprFacePipelineCalls calls) override;
   QCoro::Task<bridge::GprCropRegionJpegResult> cropRegionToJpeg(QString path, QRectF region, QString outputPath,
                                                                 std::uint8_t quality) override;
+  QCoro::Task<QList<QStringList>> recogniseTexts(QStringList paths, bool fastOcr,
+                                                 std::function<void(const bridge::OcrBatchProgress&)> onProgress) override;
+  QCoro::Task<QList<QByteArray>> cropAvatars(std::vector<bridge::FaceAvatarBatchItem> items,
+                                             std::function<void(int done, int total)> onProgress) override;
 
  private:
   EngineApiClient* _client;

@@ -12,6 +12,7 @@
 #include "group_photo_roster/controller/gpr_project_detail_controller.h"
 #include "group_photo_roster/data/gpr_blobs.h"
 #include "group_photo_roster/data/gpr_group_photo_file.h"
+#include "group_photo_roster/data/gpr_id_photo_file.h"
 #include "group_photo_roster/data/gpr_project_repository.h"
 #include "group_photo_roster/data/gpr_store_repository.h"
 #include "group_photo_roster/service/gpr_grid_layout.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr double kDetectionThreshold = 0.4;
 constexpr double kDetectionSimilarity = 0.45;
-
-bool isRosterImagePath(const QString& path) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  return suffix == u"jpg" || suffix == u"jpeg" || suffix == u"png";
-}
 
 template <class T>
 void removeAt(std::vector<T>& values, const std::vector<std::size_t>& indices) {
@@ -71,15 +67,22 @@ std::optional<double> asReal(const std::optional<std::int64_t>& value) {
 
 }  // namespace
 
-QCoro::Task<> GprProjectDetailController::importGroupPhotoWithIdPhotos(GprPageHandle page, QString groupPhotoPath) {
+QCoro::Task<> GprProjectDetailController::importGroupPhotoWithIdPhotos(GprPageHandle page, QString groupPhotoPath,
+                                                                       QStringList idSourcePaths) {
   if (_busy) co_return;
   if (!co_await _ensureEngines() || !page) co_return;
-  if (!isRosterImagePath(groupPhotoPath)) {
+  if (!gprIsRosterImagePath(groupPhotoPath)) {
     _showInfoBar(QStringLiteral("提示"), QStringLiteral("不支持的图片格式"), InfoBarSeverity::Warning);
     co_return;
   }
+  QStringList idPhotoPaths;
+  for (const QString& path : idSourcePaths) {
+    if (gprIsRosterImagePath(path)) idPhotoPaths.append(path);
+  }
   WorkTicket ticket = _work.ticket();
-  std::function<QCoro::Task<>()> steps = [this, page, groupPhotoPath] { return _importGroupPhotoSteps(page, groupPhotoPath); };
+  std::function<QCoro::Task<>()> steps = [this, page, groupPhotoPath, idPhotoPaths] {
+    return _importGroupPhotoSteps(page, groupPhotoPath, idPhotoPaths);
+  };
   const bool ran = co_await _runLongTask(page, GprBusyTest::refuseWhenBusy, std::move(steps));
   // A cancel still pending here came during a later phase; the row-count question would then be unwanted.
   if (ran && !_cancelRequested) {
@@ -88,7 +91,8 @@ QCoro::Task<> GprProjectDetailController::importGroupPhotoWithIdPhotos(GprPageHa
   }
 }
 
-QCoro::Task<> GprProjectDetailController::_importGroupPhotoSteps(GprPageHandle page, QString groupPhotoPath) {
+QCoro::Task<> GprProjectDetailController::_importGroupPhotoSteps(GprPageHandle page, QString groupPhotoPath,
+                                                                 QStringList idPhotoPaths) {
   const std::int64_t projectId = _project.id;
   _emitPhaseProgress(QStringLiteral("正在复制合影…"), 0.02, 0, 1);
   const std::expected<QString, QString> stored = gprStoreGroupPhoto(groupPhotoPath, _project.path);
@@ -107,11 +111,18 @@ QCoro::Task<> GprProjectDetailController::_importGroupPhotoSteps(GprPageHandle p
   co_await _store().setGroupImage(projectId, *stored, width, height);
 
   _emitPhaseProgress(QStringLiteral("开始识别合影中的人脸…"), 0.05, 0, 1);
-  const auto [facesStored, recycled] = co_await _detectGroupFacesAndPersist(0.93, 0.06);
+  const bool withIdPhotos = !idPhotoPaths.isEmpty();
+  const auto [facesStored, recycled] = co_await _detectGroupFacesAndPersist(withIdPhotos ? 0.52 : 0.93, 0.06);
   if (_cancelRequested) {
     co_await refreshAll();
     _emitFinal(QString::fromUtf8(gpr_final_message::kCancelled));
     _cancelRequested = false;
+    co_return;
+  }
+  if (facesStored && withIdPhotos && page) {
+    // The single photos' phase publishes the task's last event.
+    co_await _importIdPhotoPathsPhase(page, GprIdImportNamingMode::fileName, false, std::move(idPhotoPaths), 0.99, 0.54,
+                                      true);
     co_return;
   }
   co_await _finishWith(QString::fromUtf8(gpr_final_message::kDone));

@@ -13,11 +13,7 @@
 #include "group_photo_roster/data/gpr_project_repository.h"
 #include "group_photo_roster/data/gpr_store_repository.h"
 #include "group_photo_roster/service/gpr_id_matching.h"
-
-namespace {
-constexpr double kPhotoSimilarity = 0.9;
-constexpr float kPhotoFaceQuality = 0.4F;
-}  // namespace
+#include "service/tracking/app_telemetry.h"
 
 bool GprProjectDetailController::idStoredPathIsSynthesizedPortraitFromGroup(const QString& storedPath) {
   const QString trimmed = storedPath.trimmed();
@@ -26,13 +22,9 @@ bool GprProjectDetailController::idStoredPathIsSynthesizedPortraitFromGroup(cons
 
 QCoro::Task<std::optional<std::vector<GprProjectDetailController::PhotoFace>>> GprProjectDetailController::_embedPhotos(
     std::vector<GprIdImage> photos, double spanStart, double spanEnd, bool largestFace) {
-  GprFacePipelineRequest request;
-  for (const GprIdImage& photo : photos) request.paths.append(photo.storedPath);
-  request.similarityThreshold = kPhotoSimilarity;
-  request.singlePersonPhotos = true;
-  request.options.enableSaliencyDetection = false;
-  request.options.useWholeImageIfNoFace = true;
-  request.options.faceQualityThreshold = kPhotoFaceQuality;
+  QStringList paths;
+  for (const GprIdImage& photo : photos) paths.append(photo.storedPath);
+  const GprFacePipelineRequest request = gprSinglePhotoFaceRequest(std::move(paths));
   const auto count = static_cast<std::int64_t>(photos.size());
   EngineStreamScope stream(*this);
   GprFacePipelineCalls calls;
@@ -99,7 +91,19 @@ QCoro::Task<> GprProjectDetailController::_matchAllIdImagesToUnmatchedGroupFaces
   }
   if (!embedded) co_return;
 
-  faces = co_await _store().listGroupFaces(projectId);
+  _emitPhaseProgress(QStringLiteral("与合影人脸匹配…"), assignAt, 0, 1);
+  co_await _bindToUnboundFaces(candidates, *embedded);
+  _emitPhaseProgress(QStringLiteral("正在保存人物…"), saveAt, 0, 1);
+  for (std::size_t j = 0; j < candidates.size() && !_cancelRequested; ++j) {
+    co_await _storePhotoFace(candidates[j].id, (*embedded)[j]);
+  }
+  co_await _finishWith(QString::fromUtf8(gpr_final_message::kDone));
+  if (page) _showInfoBar(QStringLiteral("成功"), QStringLiteral("匹配完成"), InfoBarSeverity::Success);
+}
+
+QCoro::Task<> GprProjectDetailController::_bindToUnboundFaces(std::vector<GprIdImage> photos,
+                                                              std::vector<PhotoFace> embedded) {
+  const std::vector<GprGroupFace> faces = co_await _store().listGroupFaces(_project.id);
   std::vector<const GprGroupFace*> unbound;
   std::vector<std::vector<float>> faceEmbeddings;
   for (const GprGroupFace& face : faces) {
@@ -107,20 +111,86 @@ QCoro::Task<> GprProjectDetailController::_matchAllIdImagesToUnmatchedGroupFaces
     unbound.push_back(&face);
     faceEmbeddings.push_back(gprFaceEmbeddingFromFeature(face.feature));
   }
+  if (unbound.empty()) co_return;
   std::vector<std::vector<double>> photoEmbeddings;
-  for (const PhotoFace& photo : *embedded) photoEmbeddings.push_back(photo.embedding);
+  for (const PhotoFace& photo : embedded) photoEmbeddings.push_back(photo.embedding);
   const std::vector<GprFaceAssignment> assigned = gprUniquePhotoPerFace(faceEmbeddings, photoEmbeddings);
-  _emitPhaseProgress(QStringLiteral("与合影人脸匹配…"), assignAt, 0, 1);
   for (std::size_t i = 0; i < unbound.size(); ++i) {
     if (!assigned[i].photo) continue;
-    const GprIdImage& photo = candidates[*assigned[i].photo];
+    const GprIdImage& photo = photos[*assigned[i].photo];
     co_await _store().updateGroupFaceMatch(unbound[i]->id, photo.id, assigned[i].similarity, photo.displayName);
   }
+}
+
+QCoro::Task<> GprProjectDetailController::runAppendIdMatchToExistingGroupFaces(
+    GprPageHandle page, std::vector<std::int64_t> idImageIds, double assignAt, double spanEnd, double spanStart,
+    double saveAt, bool pickFaceByLargestBoxArea) {
+  if (idImageIds.empty() || !co_await _ensureEngines()) co_return;
+  WorkTicket ticket = _work.ticket();
+  const std::vector<GprIdImage> photos = co_await _store().listIdImages(_project.id);
+  std::vector<GprIdImage> candidates;
+  for (const std::int64_t id : idImageIds) {
+    const auto found = std::ranges::find(photos, id, &GprIdImage::id);
+    if (found != photos.end()) candidates.push_back(*found);
+  }
+  if (candidates.empty()) co_return;
+  const QString module = QStringLiteral("group_photo_roster");
+  _deps.telemetry.track(QStringLiteral("group_photo_roster_task_start"), module);
+  const qint64 startedMs = _clock().monotonicMs();
+  std::optional<QString> failure;
+  bool finished = false;
+  try {
+    finished = co_await _appendMatchSteps(std::move(candidates), assignAt, spanEnd, spanStart, saveAt,
+                                          pickFaceByLargestBoxArea);
+  } catch (const std::exception& error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  TrackEventFields fields;
+  fields.durationMs = _clock().monotonicMs() - startedMs;
+  if (failure) {
+    fields.result = 0;
+    fields.errorMsg = failure->left(200);
+    _deps.telemetry.track(QStringLiteral("group_photo_roster_task_finish"), module, fields);
+    _showError(*failure);
+    _emitFinal(QString::fromUtf8(gpr_final_message::kFailed));
+    co_return;
+  }
+  if (!finished) co_return;
+  fields.result = 1;
+  _deps.telemetry.track(QStringLiteral("group_photo_roster_task_finish"), module, fields);
+  if (page) _showInfoBar(QStringLiteral("成功"), QStringLiteral("匹配完成"), InfoBarSeverity::Success);
+}
+
+QCoro::Task<bool> GprProjectDetailController::_appendMatchSteps(std::vector<GprIdImage> candidates, double assignAt,
+                                                                double spanEnd, double spanStart, double saveAt,
+                                                                bool largestFace) {
+  const QString cancelled = QString::fromUtf8(gpr_final_message::kCancelled);
+  const std::optional<std::vector<PhotoFace>> embedded =
+      co_await _embedPhotos(candidates, spanStart, spanEnd, largestFace);
+  if (_cancelRequested) {
+    _emitFinal(cancelled);
+    co_return false;
+  }
+  if (!embedded) co_return false;
+  _emitPhaseProgress(QStringLiteral("与合影未绑定人脸补匹配…"), assignAt, 0, 1);
+  co_await _bindToUnboundFaces(candidates, *embedded);
+  if (_cancelRequested) {
+    _emitFinal(cancelled);
+    co_return false;
+  }
   _emitPhaseProgress(QStringLiteral("正在保存人物…"), saveAt, 0, 1);
-  for (std::size_t j = 0; j < candidates.size() && !_cancelRequested; ++j) {
-    std::vector<float> values((*embedded)[j].embedding.begin(), (*embedded)[j].embedding.end());
-    co_await _store().updateIdImageClusterFields(candidates[j].id, gprEncodeEmbedding(values), (*embedded)[j].box);
+  for (std::size_t j = 0; j < candidates.size(); ++j) {
+    if (_cancelRequested) {
+      _emitFinal(cancelled);
+      co_return false;
+    }
+    co_await _storePhotoFace(candidates[j].id, (*embedded)[j]);
   }
   co_await _finishWith(QString::fromUtf8(gpr_final_message::kDone));
-  if (page) _showInfoBar(QStringLiteral("成功"), QStringLiteral("匹配完成"), InfoBarSeverity::Success);
+  co_return true;
+}
+
+QCoro::Task<> GprProjectDetailController::_storePhotoFace(std::int64_t idImageId, PhotoFace face) {
+  const std::vector<float> values(face.embedding.begin(), face.embedding.end());
+  co_await _store().updateIdImageClusterFields(idImageId, gprEncodeEmbedding(values), face.box);
 }

@@ -18,7 +18,10 @@ GprProjectDetailController::GprProjectDetailController(GprProject project, GprPr
       _deps(std::move(deps)),
       _projectRepository(std::make_unique<GprProjectRepository>(_deps.database, _deps.clock)),
       _storeRepository(std::make_unique<GprStoreRepository>(_deps.database, _deps.clock)),
-      _project(std::move(project)) {}
+      _project(std::move(project)) {
+  // Choosers the caller leaves out are the system's.
+  _deps.pickers = withSystemFilePickers(std::move(_deps.pickers));
+}
 
 GprProjectDetailController::~GprProjectDetailController() = default;
 

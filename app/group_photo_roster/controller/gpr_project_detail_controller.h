@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <bridge/records/cluster.h>
 #include <bridge/records/face.h>
@@ -29,14 +30,17 @@
 #include "group_photo_roster/service/gpr_grid_measures.h"
 #include "routes/service_registry.h"
 #include "utils/app_clock.h"
+#include "utils/file_pickers.h"
 #include "utils/running_work.h"
 #include "utils/view_util.h"
 
 class AppDatabase;
+class AppTelemetry;
 class EventBus;
 class GprDetailEngine;
 class GprProjectRepository;
 class GprStoreRepository;
+class PersonNameExtractor;
 
 // The page an operation was started from; a task stops at its next test once it is gone.
 using GprPageHandle = QPointer<QWidget>;
@@ -58,6 +62,11 @@ struct GprProjectDetailControllerDeps {
   EventBus& events;        // likewise
   ViewUtil& view;          // likewise
   GprDetailEngine& engine; // likewise
+  AppTelemetry& telemetry;  // likewise
+  PersonNameExtractor& nameExtractor;  // likewise: names single photos from their recognised texts
+  // Take and give back a model pack by its name; taking fails with an exception.
+  std::function<QCoro::Task<>(QString packName)> ensurePack;
+  std::function<QCoro::Task<>(QString packName)> releasePack;
   std::function<bool()> enginesReady;  // required: the basic models' start-up preparation has finished
   std::shared_ptr<AppClock> clock;     // required: every delay runs on it
   // Opens the project's modal progress dialog over the page, its cancel button calling onCancel; none: no
@@ -65,9 +74,18 @@ struct GprProjectDetailControllerDeps {
   std::function<void(QWidget& page, std::int64_t projectId, std::function<void()> onCancel)> openProgressDialog{};
   // Asks the row count over the page; none when the dialog was closed without "好的". None: never answered.
   std::function<QCoro::Task<std::optional<GprRowCountAnswer>>(QWidget& page, GprRowCountPrompt prompt)> askRowCount{};
+  // The save-file chooser of the workbook exports; members left out are the system's choosers.
+  FilePickers pickers{};
+  // Shows the app's loading overlay with a bar and answers the setter of its percentage and message;
+  // hideLoadingBar takes it away. None: no overlay.
+  std::function<std::function<void(double percent, const QString& message)>()> showLoadingBar{};
+  std::function<void()> hideLoadingBar{};
   // Where the per-user temporary folder goes; empty: the system's temporary folder.
   QString systemTempFolder{};
 };
+
+// How imported single photos get their names: the source's base name, or text recognition on the photo.
+enum class GprIdImportNamingMode { fileName, ocr };
 
 // Whether a long task refuses to start while another one runs.
 enum class GprBusyTest { refuseWhenBusy, ignoreBusy };
@@ -116,8 +134,18 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   void clearPendingRowConnectPrompt();
 
   // Replaces the group photo and all its faces with the photo at the path, detects its faces and seats
-  // them; outliers and faces alone in a row go to the recycle bin. Returns when the task has ended.
-  QCoro::Task<> importGroupPhotoWithIdPhotos(GprPageHandle page, QString groupPhotoPath);
+  // them; outliers and faces alone in a row go to the recycle bin. The single photos among idSourcePaths
+  // are then imported by file name and matched. Returns when the task has ended.
+  QCoro::Task<> importGroupPhotoWithIdPhotos(GprPageHandle page, QString groupPhotoPath, QStringList idSourcePaths = {});
+
+  // Copies the photos into the project, names them (file name, or recognised text with the fast or the
+  // precise recogniser) and binds them to unbound faces; a group photo without faces is searched first.
+  QCoro::Task<> importIdPhotoPaths(GprPageHandle page, QStringList paths, GprIdImportNamingMode naming, bool fastOcr);
+  // Binds the given single photos (bound ones and cuts from the group photo too) to the unbound faces,
+  // each represented by its highest-scoring face or, with pickFaceByLargestBoxArea, its largest one.
+  QCoro::Task<> runAppendIdMatchToExistingGroupFaces(GprPageHandle page, std::vector<std::int64_t> idImageIds,
+                                                     double assignAt, double spanEnd, double spanStart, double saveAt,
+                                                     bool pickFaceByLargestBoxArea = false);
 
   // Adds the faces a search of the selection (left, top, right, bottom in the stored size's pixels)
   // finds that repeat no known or recycled face, then re-seats every face.
@@ -126,7 +154,17 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   // A single photo made from a group face: no file of its own, or one named "from_group_face_…".
   static bool idStoredPathIsSynthesizedPortraitFromGroup(const QString& storedPath);
 
+  // The assist-naming workbook of the seated faces (only the unnamed ones, when asked), written where the
+  // user chooses; the saved path, or none when nothing was written.
+  QCoro::Task<std::optional<QString>> exportAssistNamingExcel(GprPageHandle page, bool unnamedOnly);
+  // Reads a filled-in assist-naming workbook: one single photo per named row whose picture shows a face,
+  // then those photos bound to the free faces by their largest face.
+  QCoro::Task<> importNamingExcelFromAssistExport(GprPageHandle page, QString path);
+  // The roster workbook of the seated faces, written where the user chooses; the saved path or none.
+  QCoro::Task<std::optional<QString>> exportRosterExcel(GprPageHandle page);
+
   // Queries of the loaded lists.
+  bool canExportRoster() const;
   bool hasDetectedFaces() const { return !_groupFaces.empty(); }
   int groupUnnamedFaceCount() const;
   int distinctPlacedGridRowCount() const;
@@ -215,7 +253,7 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   QCoro::Task<> _loadOrShowError();
   QCoro::Task<> _repairGroupImageSize();
   QCoro::Task<> _cancelEngineFaceTasks();
-  QCoro::Task<> _importGroupPhotoSteps(GprPageHandle page, QString groupPhotoPath);
+  QCoro::Task<> _importGroupPhotoSteps(GprPageHandle page, QString groupPhotoPath, QStringList idPhotoPaths);
   // Whether faces were stored, and how many went to the recycle bin.
   QCoro::Task<std::pair<bool, int>> _detectGroupFacesAndPersist(double spanEnd, double spanStart);
   QCoro::Task<std::pair<bool, int>> _seatAndStoreDetectedFaces(bridge::ImageFaceResult image, double spanEnd);
@@ -239,6 +277,43 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   QCoro::Task<> _matchAllIdImagesToUnmatchedGroupFacesInner(GprPageHandle page, std::vector<GprIdImage> photos,
                                                             double assignAt, double spanStart, double spanEnd,
                                                             double saveAt);
+  // The single-photo import inside a task that has set busy and opened the dialog; publishes its last event.
+  QCoro::Task<> _importIdPhotoPathsPhase(GprPageHandle page, GprIdImportNamingMode naming, bool fastOcr,
+                                         QStringList paths, double spanEnd, double spanStart,
+                                         bool skipMidRefresh = false);
+  // A single photo copied into the project: the source's base name, the copy and its pixel size.
+  struct IdPhotoCopy {
+    QString baseName;
+    QString path;
+    std::optional<std::int64_t> width;
+    std::optional<std::int64_t> height;
+  };
+  QCoro::Task<> _importIdPhotosSteps(GprPageHandle page, QStringList paths, QString folder, bool recognise,
+                                     bool fastOcr, double spanStart, double spanEnd, bool skipMidRefresh);
+  QCoro::Task<std::vector<IdPhotoCopy>> _copyIdPhotos(QStringList paths, QString folder, double copyEnd,
+                                                      double spanStart, double spanEnd);
+  QCoro::Task<std::vector<std::int64_t>> _saveIdPhotos(std::vector<IdPhotoCopy> copies, QList<QStringList> texts,
+                                                       bool recognise, double spanStart, double spanEnd);
+  // After the rows are saved: matching, or the group photo's own detection first when it has no faces.
+  QCoro::Task<> _matchImportedIdPhotos(GprPageHandle page, std::vector<std::int64_t> inserted, bool skipMidRefresh,
+                                       double spanStart, double spanEnd);
+  // Steps of runAppendIdMatchToExistingGroupFaces after its start; true when it ended with "完成".
+  QCoro::Task<bool> _appendMatchSteps(std::vector<GprIdImage> candidates, double assignAt, double spanEnd,
+                                      double spanStart, double saveAt, bool largestFace);
+  // Binds the photos, whose faces were embedded in the same order, to the faces no photo is bound to yet.
+  QCoro::Task<> _bindToUnboundFaces(std::vector<GprIdImage> photos, std::vector<PhotoFace> embedded);
+  // The photo's embedding and the box of its chosen face.
+  QCoro::Task<> _storePhotoFace(std::int64_t idImageId, PhotoFace face);
+  // Takes the recognition pack and the name lists; false (after the warning, the pack given back) means
+  // file names.
+  QCoro::Task<bool> _prepareTextRecognition(GprPageHandle page, double spanStart, double spanEnd);
+  QCoro::Task<> _releaseTextRecognition();
+  QCoro::Task<QList<QStringList>> _recogniseTexts(QStringList paths, bool fastOcr, double spanStart, double spanEnd);
+  QCoro::Task<> _writeAssistNamingExcel(std::vector<GprGroupFace> faces, QString path);
+  QCoro::Task<> _reimportAssistNamingSteps(GprPageHandle page, QString path);
+  // One named row of the workbook: its picture written as a single photo's file, its face detected; the
+  // new photo's id, or none when the row is skipped (its file then removed).
+  QCoro::Task<std::optional<std::int64_t>> _reimportAssistNamingRow(QString name, QByteArray picture, QString file);
   QCoro::Task<> _reapplyGroupGrid(std::optional<int> fixedRowCount);
   QCoro::Task<> _batchPersistGroupGridLayout(std::vector<GprSeat> layout);
   QCoro::Task<> _batchUpdateColSlotsForPlacedFaces(std::int64_t faceId, std::int64_t row);

@@ -1,9 +1,23 @@
-// Whether a single photo's stored file may be deleted with its row: only a file inside the project's
-// folder, compared on canonical paths so that links and ".." cannot lead outside it.
+// The files of a project's single photos: copies made on import, named by the time and their place in the
+// import, and the rule of which stored files may be deleted with their rows.
 #pragma once
 
 #include <QString>
 
+#include <cstdint>
+#include <expected>
+
 #include "app_export.h"
 
+// Whether the roster takes the photo at all: a ".jpg", ".jpeg" or ".png" file, in any case.
+APP_EXPORT bool gprIsRosterImagePath(const QString& path);
+
+// Whether a single photo's stored file may be deleted with its row: only a file inside the project's
+// folder, compared on canonical paths so that links and ".." cannot lead outside it.
 APP_EXPORT bool gprIdPhotoFileInsideProject(const QString& storedPath, const QString& projectFolder);
+
+// Copies the source into the folder as micros + "_" + index + its extension in lower case; a name already
+// taken moves on to the next microsecond, so no earlier copy is ever replaced. The copy's path, or why the
+// copy failed (nothing is left behind then).
+APP_EXPORT std::expected<QString, QString> gprCopyIdPhoto(const QString& sourcePath, const QString& folder,
+                                                          std::int64_t micros, int index);

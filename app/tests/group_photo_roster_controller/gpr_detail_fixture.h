@@ -19,6 +19,8 @@
 #include "group_photo_roster/controller/gpr_project_detail_controller.h"
 #include "group_photo_roster/data/gpr_store_repository.h"
 #include "group_photo_roster_data/gpr_data_fixture.h"
+#include "service/native/person_name_extractor.h"
+#include "support/recording_telemetry.h"
 #include "utils/event_bus.h"
 #include "utils/view_util.h"
 
@@ -74,6 +76,37 @@ class ScriptedEngine : public GprDetailEngine {
     QString outputPath;
     std::uint8_t quality;
   };
+  // Sends the scripted items, then answers the scripted texts (none: the batch fails).
+  QCoro::Task<QList<QStringList>> recogniseTexts(QStringList paths, bool fastOcr,
+                                                 std::function<void(const bridge::OcrBatchProgress&)> onProgress) override {
+    textRequests.push_back({paths, fastOcr});
+    for (const bridge::OcrBatchProgress& item : textItems) onProgress(item);
+    if (!textsFor) throw std::runtime_error("recogniser crashed");
+    QList<QStringList> texts;
+    for (const QString& path : paths) texts.append(textsFor(path));
+    co_return texts;
+  }
+  // One progress item per crop, then the scripted avatars (empty where avatarFor gives none).
+  QCoro::Task<QList<QByteArray>> cropAvatars(std::vector<bridge::FaceAvatarBatchItem> items,
+                                             std::function<void(int done, int total)> onProgress) override {
+    avatarBatches.push_back(items);
+    const int total = static_cast<int>(items.size());
+    for (int done = 1; done <= total; ++done) onProgress(done, total);
+    if (avatarFailure) throw std::runtime_error(*avatarFailure);
+    QList<QByteArray> avatars;
+    for (int i = 0; i < total; ++i) avatars.append(avatarFor ? avatarFor(static_cast<std::size_t>(i)) : QByteArray());
+    co_return avatars;
+  }
+  std::vector<std::vector<bridge::FaceAvatarBatchItem>> avatarBatches;
+  std::function<QByteArray(std::size_t)> avatarFor;
+  std::optional<std::string> avatarFailure;
+  struct TextRequest {
+    QStringList paths;
+    bool fast;
+  };
+  std::vector<TextRequest> textRequests;
+  std::vector<bridge::OcrBatchProgress> textItems;
+  std::function<QStringList(const QString& path)> textsFor;
   std::vector<CropRequest> crops;
   bridge::GprCropRegionJpegResult crop;
   std::optional<bridge::ImageDimensions> size;
@@ -147,6 +180,17 @@ class GprDetailControllerFixture : public GprDataFixture {
                                 .events = events,
                                 .view = view,
                                 .engine = engine,
+                                .telemetry = telemetry,
+                                .nameExtractor = nameExtractor,
+                                .ensurePack = [this](QString pack) -> QCoro::Task<> {
+                                  packCalls.push_back(QStringLiteral("take ") + pack);
+                                  if (packFailure) throw std::runtime_error(packFailure->toStdString());
+                                  co_return;
+                                },
+                                .releasePack = [this](QString pack) -> QCoro::Task<> {
+                                  packCalls.push_back(QStringLiteral("give ") + pack);
+                                  co_return;
+                                },
                                 .enginesReady = [this] { return enginesReady; },
                                 .clock = clock(),
                                 .openProgressDialog =
@@ -159,6 +203,21 @@ class GprDetailControllerFixture : public GprDataFixture {
                                   prompts.push_back(prompt);
                                   co_return answerRowCount ? answerRowCount(prompt) : std::nullopt;
                                 },
+                                .pickers = FilePickers{.pickSavePath = [this](QString suggested, FilePickerTypeGroup group)
+                                                           -> QCoro::Task<std::optional<QString>> {
+                                  savePrompts.push_back({suggested, group});
+                                  const std::optional<QString> answer = savePath;
+                                  co_return answer;
+                                }},
+                                .showLoadingBar =
+                                    [this] {
+                                      ++loadingShown;
+                                      return std::function<void(double, const QString&)>(
+                                          [this](double percent, const QString& message) {
+                                            loadingSteps.push_back({percent, message});
+                                          });
+                                    },
+                                .hideLoadingBar = [this] { ++loadingHidden; },
                                 .systemTempFolder = systemTempFolder(),
                             });
     QObject::connect(made.get(), &GprProjectDetailController::changed, [this] { ++changes; });
@@ -190,6 +249,23 @@ class GprDetailControllerFixture : public GprDataFixture {
   EventBus events;
   RecordingView view;
   ScriptedEngine engine;
+  RecordingTelemetry telemetry;
+  // Surnames 王 and 张; the recogniser finds nothing, so names come from labels and the surname list.
+  PersonNameExtractor nameExtractor{[](const QString& asset) -> std::expected<QString, QString> {
+                                      return asset.contains(QStringLiteral("surnames")) ? QStringLiteral("王\n张")
+                                                                                         : QStringLiteral("john");
+                                    },
+                                    [](QStringList texts) -> QCoro::Task<QList<std::optional<QString>>> {
+                                      co_return QList<std::optional<QString>>(texts.size());
+                                    }};
+  std::vector<QString> packCalls;
+  std::optional<QString> packFailure;
+  // The save chooser's answer, and what it was asked.
+  std::optional<QString> savePath;
+  std::vector<std::pair<QString, FilePickerTypeGroup>> savePrompts;
+  int loadingShown = 0;
+  int loadingHidden = 0;
+  std::vector<std::pair<double, QString>> loadingSteps;
   bool enginesReady = true;
   std::unique_ptr<GprStoreRepository> store;
   std::unique_ptr<TaskHarness> controller;

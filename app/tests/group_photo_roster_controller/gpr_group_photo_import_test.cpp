@@ -91,8 +91,8 @@ class GprGroupPhotoImportTest : public gpr_test::GprDetailControllerFixture {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
-  void import(const QString& path, QWidget* page) {
-    QCoro::Task<> task = controller->importGroupPhotoWithIdPhotos(GprPageHandle(page), path);
+  void import(const QString& path, QWidget* page, QStringList idPhotos = {}) {
+    QCoro::Task<> task = controller->importGroupPhotoWithIdPhotos(GprPageHandle(page), path, std::move(idPhotos));
     clock()->advanceBy(GprProjectDetailController::kProgressDialogSettleMs);
     await(std::move(task));
   }
@@ -236,6 +236,64 @@ TEST_F(GprGroupPhotoImportTest, ASecondImportReplacesEveryFaceAndUnbindsTheSingl
   EXPECT_EQ(controller->recycledFaces().size(), 1u) << "the first import's recycle bin was kept";
   ASSERT_EQ(controller->idImages().size(), 1u);
   EXPECT_FALSE(controller->hasAnyIdImageMatchedToGroupFace());
+}
+
+TEST_F(GprGroupPhotoImportTest, SinglePhotosThatComeWithTheGroupPhotoAreImportedByFileNameAndBound) {
+  // Every designed face looks like no other; 王芳 is face 3 and 陈晨 face 10.
+  for (std::size_t i = 0; i < design.image.embeddings.size(); ++i) {
+    design.image.embeddings[i] = std::vector<float>(design.image.embeddings.size(), 0);
+    design.image.embeddings[i][i] = 1;
+  }
+  const std::map<QString, std::size_t> faceOf = {{QStringLiteral("0"), 3}, {QStringLiteral("1"), 10}};
+  engine.answerFor = [&](const GprFacePipelineRequest& request) {
+    bridge::ClusterResult answer;
+    answer.success = true;
+    if (request.paths == QStringList{storedPath}) {
+      answer.image_results = {design.image};
+      return answer;
+    }
+    for (const QString& path : request.paths) {
+      bridge::ImageFaceResult image;
+      image.image_path = path.toStdString();
+      image.faces = {faceAt(0, 0)};
+      image.embeddings = {design.image.embeddings[faceOf.at(QFileInfo(path).completeBaseName().section(u'_', 1))]};
+      answer.image_results.push_back(image);
+    }
+    return answer;
+  };
+  QStringList idPhotos;
+  for (const char* name : {"王芳.jpg", "陈晨.png", "说明.txt"}) {
+    idPhotos.append(folder(QStringLiteral("picked/") + QString::fromUtf8(name)));
+    writeFile(idPhotos.back(), "portrait");
+  }
+  auto page = std::make_unique<QWidget>();
+
+  import(source, page.get(), idPhotos);
+
+  ASSERT_EQ(controller->idImages().size(), 2u);
+  std::map<QString, std::int64_t> faceNamed;
+  for (const GprGroupFace& face : controller->groupFaces()) {
+    if (face.matchedName) faceNamed[*face.matchedName] = face.id;
+  }
+  ASSERT_EQ(faceNamed.size(), 2u);
+  EXPECT_EQ(faceNamed.at(QStringLiteral("王芳")), controller->groupFaces()[3].id);
+  EXPECT_EQ(faceNamed.at(QStringLiteral("陈晨")), controller->groupFaces()[10].id);
+  // The detection takes the first half of the task, the single photos the second.
+  EXPECT_EQ(engine.requests.size(), 2u);
+  for (const GprProgressEvent& event : progress) {
+    if (event.message == u"准备导入 2 张…") {
+      EXPECT_DOUBLE_EQ(event.progress, 0.54);
+    }
+    if (event.message == u"正在检测合影人脸…" || event.message == u"处理检测数据…") {
+      EXPECT_LE(event.progress, 0.52);
+    }
+  }
+  ASSERT_EQ(finalEvents().size(), 1u);
+  EXPECT_EQ(finalEvents()[0].message, QStringLiteral("完成"));
+  ASSERT_EQ(view.bars.size(), 1u);
+  EXPECT_EQ(view.bars[0].content, QStringLiteral("匹配完成"));
+  EXPECT_TRUE(controller->pendingRowConnectPrompt());
+  EXPECT_FALSE(controller->busy());
 }
 
 TEST(GprGroupPhotoFile, TheStoredCopyIsReplacedOnlyByAWholeCopy) {

@@ -54,6 +54,19 @@ std::int64_t GprDataFixture::addGroupFace(std::int64_t projectId, int i, std::op
 
 void GprDataFixture::makeFolder(const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }
 
+GprGroupFaceInsertRow GprDataFixture::seatedFrontRowFace(double x, double y, double side, std::int64_t column,
+                                                          QByteArray feature) {
+  GprGroupFaceInsertRow row;
+  row.x = x;
+  row.y = y;
+  row.width = side;
+  row.height = side;
+  row.gridRow = 1;
+  row.gridCol = column;
+  row.feature = std::move(feature);
+  return row;
+}
+
 void GprDataFixture::touch(const QString& path) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));

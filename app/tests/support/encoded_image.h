@@ -1,4 +1,4 @@
-// Encoded pictures for tests: a JPEG of one colour, as bytes in memory.
+// Encoded pictures for tests: a JPEG or a PNG of one colour, as bytes in memory.
 #pragma once
 
 #include <QBuffer>
@@ -9,14 +9,18 @@
 
 namespace test_support {
 
-inline QByteArray jpegOf(QSize size, QColor colour, int quality = 90) {
+inline QByteArray encodedOf(QSize size, QColor colour, const char* format, int quality = -1) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(colour);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG", quality);
+  image.save(&buffer, format, quality);
   return bytes;
 }
+
+inline QByteArray jpegOf(QSize size, QColor colour, int quality = 90) { return encodedOf(size, colour, "JPG", quality); }
+
+inline QByteArray pngOf(QSize size, QColor colour) { return encodedOf(size, colour, "PNG"); }
 
 }  // namespace test_support

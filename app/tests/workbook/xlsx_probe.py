@@ -16,6 +16,10 @@ def colour(fill):
     return fill.fgColor.rgb
 
 
+def rgb(color):
+    return color.rgb if color is not None and color.type == "rgb" else None
+
+
 def dump(path):
     workbook = openpyxl.load_workbook(path)
     sheet = workbook.worksheets[0]
@@ -31,6 +35,9 @@ def dump(path):
                 "horizontal": cell.alignment.horizontal,
                 "vertical": cell.alignment.vertical,
                 "locked": cell.protection.locked,
+                "fontColour": rgb(cell.font.color),
+                "border": [[side.style, rgb(side.color)]
+                           for side in (cell.border.left, cell.border.right, cell.border.top, cell.border.bottom)],
             }
     columns = {key: {"width": dim.width, "hidden": bool(dim.hidden)} for key, dim in sheet.column_dimensions.items()}
     rows = {str(key): dim.ht for key, dim in sheet.row_dimensions.items() if dim.ht is not None}
@@ -42,6 +49,7 @@ def dump(path):
         "columns": columns,
         "rows": rows,
         "images": images,
+        "freeze": sheet.freeze_panes,
         "protection": {
             "sheet": bool(protection.sheet),
             "password": protection.password,

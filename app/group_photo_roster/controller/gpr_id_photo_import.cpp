@@ -1,0 +1,219 @@
+// The single-photo import: photos copied into the project's single-photo folder, named by their file
+// names or by the texts recognised on them, stored, and bound to the group photo's unbound faces.
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "group_photo_roster/controller/gpr_detail_engine.h"
+#include "group_photo_roster/controller/gpr_progress.h"
+#include "group_photo_roster/controller/gpr_project_detail_controller.h"
+#include "group_photo_roster/data/gpr_blobs.h"
+#include "group_photo_roster/data/gpr_id_photo_file.h"
+#include "group_photo_roster/data/gpr_store_repository.h"
+#include "service/native/person_name_extractor.h"
+#include "utils/app_paths.h"
+
+namespace {
+
+constexpr char kTextRecognitionPack[] = "ocr";
+
+}  // namespace
+
+QCoro::Task<> GprProjectDetailController::importIdPhotoPaths(GprPageHandle page, QStringList paths,
+                                                             GprIdImportNamingMode naming, bool fastOcr) {
+  if (paths.isEmpty()) co_return;
+  if (!_groupImage) {
+    _showInfoBar(QStringLiteral("提示"), QStringLiteral("请先导入合影"), InfoBarSeverity::Warning);
+    co_return;
+  }
+  WorkTicket ticket = _work.ticket();
+  // The page disables the command while a task runs.
+  std::function<QCoro::Task<>()> steps = [this, page, paths, naming, fastOcr]() -> QCoro::Task<> {
+    if (!page) return []() -> QCoro::Task<> { co_return; }();
+    return _importIdPhotoPathsPhase(page, naming, fastOcr, paths, 1, 0);
+  };
+  co_await _runLongTask(page, GprBusyTest::ignoreBusy, std::move(steps));
+}
+
+QCoro::Task<> GprProjectDetailController::_importIdPhotoPathsPhase(GprPageHandle page, GprIdImportNamingMode naming,
+                                                                   bool fastOcr, QStringList paths, double spanEnd,
+                                                                   double spanStart, bool skipMidRefresh) {
+  const QString folder = AppPaths::projectSubdir(_project.path, app_project_subdirs::kIdPhotos);
+  if (!QDir().mkpath(folder)) throw std::runtime_error(("无法创建人物照文件夹：" + folder).toStdString());
+  const bool recognise =
+      naming == GprIdImportNamingMode::ocr && co_await _prepareTextRecognition(page, spanStart, spanEnd);
+  std::exception_ptr failure;
+  try {
+    co_await _importIdPhotosSteps(page, std::move(paths), folder, recognise, fastOcr, spanStart, spanEnd,
+                                  skipMidRefresh);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // The pack is given back however the phase ended.
+  if (recognise) co_await _releaseTextRecognition();
+  if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<bool> GprProjectDetailController::_prepareTextRecognition(GprPageHandle page, double spanStart,
+                                                                      double spanEnd) {
+  _emitPhaseProgress(QStringLiteral("加载 OCR 模型…"), 0, spanStart, spanEnd);
+  bool packTaken = false;
+  QString failure;
+  try {
+    co_await _deps.ensurePack(QString::fromLatin1(kTextRecognitionPack));
+    packTaken = true;
+    co_await _deps.nameExtractor.initialize();
+    co_return true;
+  } catch (const std::exception& error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  if (packTaken) co_await _releaseTextRecognition();
+  if (page) {
+    _showInfoBar(QStringLiteral("提示"), QStringLiteral("OCR 初始化失败，已改为按文件名命名：") + failure,
+                 InfoBarSeverity::Warning);
+  }
+  co_return false;
+}
+
+QCoro::Task<> GprProjectDetailController::_releaseTextRecognition() {
+  try {
+    co_await _deps.releasePack(QString::fromLatin1(kTextRecognitionPack));
+  } catch (const std::exception& error) {
+    // The pack manager keeps its own count; nothing of the import depends on this.
+    qDebug().noquote() << QStringLiteral("[GPR] 释放 OCR 模型失败:") << QString::fromUtf8(error.what());
+  }
+}
+
+QCoro::Task<> GprProjectDetailController::_importIdPhotosSteps(GprPageHandle page, QStringList paths, QString folder,
+                                                               bool recognise, bool fastOcr, double spanStart,
+                                                               double spanEnd, bool skipMidRefresh) {
+  QStringList kept;
+  for (const QString& path : paths) {
+    if (gprIsRosterImagePath(path)) kept.append(path);
+  }
+  if (kept.isEmpty()) {
+    _emitFinal(QString::fromUtf8(gpr_final_message::kDone));
+    co_return;
+  }
+  _emitPhaseProgress(QStringLiteral("准备导入 %1 张…").arg(kept.size()), 0, spanStart, spanEnd);
+  std::vector<IdPhotoCopy> copies =
+      co_await _copyIdPhotos(std::move(kept), folder, recognise ? 0.05 : 0.15, spanStart, spanEnd);
+  QList<QStringList> texts;
+  if (recognise && !copies.empty() && !_cancelRequested) {
+    QStringList copyPaths;
+    for (const IdPhotoCopy& copy : copies) copyPaths.append(copy.path);
+    texts = co_await _recogniseTexts(std::move(copyPaths), fastOcr, spanStart, spanEnd);
+  }
+  std::vector<std::int64_t> inserted = co_await _saveIdPhotos(std::move(copies), std::move(texts), recognise,
+                                                              spanStart, spanEnd);
+  if (!skipMidRefresh) co_await _finish();
+  co_await _matchImportedIdPhotos(page, std::move(inserted), skipMidRefresh, spanStart, spanEnd);
+}
+
+QCoro::Task<std::vector<GprProjectDetailController::IdPhotoCopy>> GprProjectDetailController::_copyIdPhotos(
+    QStringList paths, QString folder, double copyEnd, double spanStart, double spanEnd) {
+  std::vector<IdPhotoCopy> copies;
+  const qsizetype count = paths.size();
+  for (qsizetype i = 0; i < count && !_cancelRequested; ++i) {
+    const std::int64_t micros = _clock().now().toMSecsSinceEpoch() * 1000;
+    const std::expected<QString, QString> copy = gprCopyIdPhoto(paths[i], folder, micros, static_cast<int>(i));
+    if (!copy) throw std::runtime_error(copy.error().toStdString());
+    IdPhotoCopy made{QFileInfo(paths[i]).completeBaseName(), *copy, std::nullopt, std::nullopt};
+    try {
+      const bridge::ImageDimensions size = co_await _engine().imageDimensions(*copy);
+      made.width = size.width;
+      made.height = size.height;
+    } catch (const std::exception& error) {
+      qDebug().noquote() << QStringLiteral("[GPR] 人物照尺寸读取失败:") << QString::fromUtf8(error.what());
+    }
+    copies.push_back(std::move(made));
+    _emitPhaseProgress(QStringLiteral("复制 %1/%2").arg(i + 1).arg(count),
+                       static_cast<double>(i + 1) / static_cast<double>(count) * copyEnd, spanStart, spanEnd);
+  }
+  co_return copies;
+}
+
+QCoro::Task<QList<QStringList>> GprProjectDetailController::_recogniseTexts(QStringList paths, bool fastOcr,
+                                                                            double spanStart, double spanEnd) {
+  std::function<void(const bridge::OcrBatchProgress&)> onProgress = [this, spanStart,
+                                                                      spanEnd](const bridge::OcrBatchProgress& item) {
+    if (_cancelRequested) return;
+    const double done = std::clamp(static_cast<double>(item.done) / std::max<double>(item.total, 1), 0.0, 1.0);
+    _emitPhaseProgress(QStringLiteral("OCR 识别 %1/%2").arg(item.done).arg(item.total), 0.05 + 0.73 * done, spanStart,
+                       spanEnd);
+  };
+  try {
+    co_return co_await _engine().recogniseTexts(std::move(paths), fastOcr, std::move(onProgress));
+  } catch (const std::exception& error) {
+    // The photos are still imported, without names.
+    qDebug().noquote() << QStringLiteral("[GPR] OCR 批量识别失败:") << QString::fromUtf8(error.what());
+  }
+  co_return QList<QStringList>{};
+}
+
+QCoro::Task<std::vector<std::int64_t>> GprProjectDetailController::_saveIdPhotos(std::vector<IdPhotoCopy> copies,
+                                                                                 QList<QStringList> texts,
+                                                                                 bool recognise, double spanStart,
+                                                                                 double spanEnd) {
+  const double from = recognise ? 0.78 : 0.15;
+  const QString label = recognise ? QStringLiteral("提取姓名并保存 ") : QStringLiteral("导入人物 ");
+  const auto count = static_cast<qsizetype>(copies.size());
+  std::vector<std::int64_t> inserted;
+  for (qsizetype j = 0; j < count && !_cancelRequested; ++j) {
+    const IdPhotoCopy& copy = copies[static_cast<std::size_t>(j)];
+    QString name = recognise ? QString() : copy.baseName;
+    if (recognise && j < texts.size() && !texts[j].isEmpty()) {
+      const PersonNameResult found = co_await _deps.nameExtractor.extractPersonName(texts[j]);
+      if (found.level >= 1 && found.level <= 3 && found.name && !found.name->trimmed().isEmpty()) {
+        name = found.name->trimmed();
+      }
+    }
+    _emitPhaseProgress(label + QStringLiteral("%1/%2").arg(j + 1).arg(count),
+                       from + (0.88 - from) * static_cast<double>(j + 1) / static_cast<double>(std::max<qsizetype>(count, 1)),
+                       spanStart, spanEnd);
+    inserted.push_back(co_await _store().insertIdImage(_project.id, name, copy.path, copy.width, copy.height,
+                                                       QByteArray(kGprPlaceholderFeatureSize, '\0')));
+  }
+  co_return inserted;
+}
+
+QCoro::Task<> GprProjectDetailController::_matchImportedIdPhotos(GprPageHandle page, std::vector<std::int64_t> inserted,
+                                                                 bool skipMidRefresh, double spanStart, double spanEnd) {
+  if (_cancelRequested || !page) {
+    if (skipMidRefresh) co_await _finish();
+    _emitFinal(QString::fromUtf8(_cancelRequested ? gpr_final_message::kCancelled : gpr_final_message::kDone));
+    co_return;
+  }
+  const std::vector<GprGroupFace> faces = co_await _store().listGroupFaces(_project.id);
+  if (!page) co_return;
+  if (!faces.empty() && !inserted.empty()) {
+    co_await runAppendIdMatchToExistingGroupFaces(
+        page, std::move(inserted), gprMapProgressSpan(0.975, spanStart, spanEnd),
+        gprMapProgressSpan(0.97, spanStart, spanEnd), gprMapProgressSpan(0.88, spanStart, spanEnd),
+        gprMapProgressSpan(0.992, spanStart, spanEnd));
+    co_return;
+  }
+  if (!faces.empty()) {
+    _emitFinal(QString::fromUtf8(gpr_final_message::kDone));
+    co_return;
+  }
+  // A group photo whose faces were all recycled or never found is searched before anything can bind.
+  _emitPhaseProgress(QStringLiteral("开始识别合影中的人脸…"), 0.88, spanStart, spanEnd);
+  const std::pair<bool, int> detected = co_await _detectGroupFacesAndPersist(
+      gprMapProgressSpan(0.935, spanStart, spanEnd), gprMapProgressSpan(0.88, spanStart, spanEnd));
+  if (_cancelRequested) {
+    _emitFinal(QString::fromUtf8(gpr_final_message::kCancelled));
+  } else if (!detected.first) {
+    _emitFinal(QString::fromUtf8(gpr_final_message::kDone));
+  } else if (page) {
+    std::vector<GprIdImage> photos = co_await _store().listIdImages(_project.id);
+    co_await _matchAllIdImagesToUnmatchedGroupFacesInner(
+        page, std::move(photos), gprMapProgressSpan(0.988, spanStart, spanEnd),
+        gprMapProgressSpan(0.935, spanStart, spanEnd), gprMapProgressSpan(0.985, spanStart, spanEnd),
+        gprMapProgressSpan(0.996, spanStart, spanEnd));
+  }
+}
