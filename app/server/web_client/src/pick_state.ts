@@ -7,7 +7,8 @@ export class PickState {
   pickPhase = 0;
   settings: PickSettings = { upsellPackages: [] };
   private photos: PickPhoto[] = [];
-  private indexById = new Map<number, number>();
+  // Built on the first lookup by id, after the first screen: a snapshot's own work stays small.
+  private byId: Map<number, number> | null = null;
   // The client's unsettled changes by photo id, laid over the server's rows.
   private pending = new Map<number, PhotoChange>();
 
@@ -16,14 +17,14 @@ export class PickState {
     this.pickPhase = snapshot.pickPhase;
     this.settings = snapshot.settings;
     this.photos = snapshot.photos;
-    this.indexById = new Map(snapshot.photos.map((photo, index) => [photo.id, index]));
+    this.byId = null;
     this.pending.clear();
   }
 
   // False when the photo is not in the snapshot (a patch for a photo added since: the next snapshot brings it).
   applyPatch(patch: Patch): boolean {
     const photo = patch.photos[0];
-    const index = this.indexById.get(photo.id);
+    const index = this.indexOf(photo.id);
     if (index === undefined) return false;
     this.photos[index] = photo;
     this.pending.delete(photo.id);
@@ -31,7 +32,7 @@ export class PickState {
   }
 
   changeLocally(imageId: number, change: PhotoChange): void {
-    if (!this.indexById.has(imageId)) return;
+    if (this.indexOf(imageId) === undefined) return;
     this.pending.set(imageId, { ...this.pending.get(imageId), ...change });
   }
 
@@ -44,16 +45,31 @@ export class PickState {
   }
 
   photo(id: number): PickPhoto | undefined {
-    const index = this.indexById.get(id);
+    const index = this.indexOf(id);
     return index === undefined ? undefined : this.photoAt(index);
   }
 
   indexOf(id: number): number | undefined {
-    return this.indexById.get(id);
+    if (!this.byId) {
+      this.byId = new Map();
+      for (let index = 0; index < this.photos.length; index++) this.byId.set(this.photos[index].id, index);
+    }
+    return this.byId.get(id);
   }
 
   all(): PickPhoto[] {
     return this.photos.map((photo) => this.withPending(photo));
+  }
+
+  // The photos that count as picked: ticked ones in tick mode, starred or flagged ones in star mode.
+  isPicked(photo: PickPhoto): boolean {
+    return this.pickMode === 0 ? photo.status === 1 : photo.stars > 0 || photo.flag > 0;
+  }
+
+  pickedCount(): number {
+    let count = 0;
+    for (let index = 0; index < this.photos.length; index++) if (this.isPicked(this.photoAt(index))) count++;
+    return count;
   }
 
   get pickMode(): number {

@@ -10,7 +10,7 @@ import { PickState } from './pick_state.ts';
 import type { PhotoChange, PickPhoto, ServerMessage } from './protocol.ts';
 import {
   confirmPackageGateMessage, extraTotalCentsWithSelection, floatingPickConfirmBlocked, formatYuanFromCents,
-  normalizeChosenPackageIds, optionalSelectableCount, pickedCount, togglePackage,
+  normalizeChosenPackageIds, optionalSelectableCount, togglePackage,
 } from './quota.ts';
 import { splitTags, tagEditor } from './tag_editor.ts';
 import { texts } from './texts.ts';
@@ -36,7 +36,8 @@ export class PickView {
   private readonly header = el('header', { class: 'bar' });
   private readonly status = el('div', { class: 'status', role: 'status' });
   private readonly toast = el('div', { class: 'toast', role: 'alert', hidden: true });
-  private shown: number[] = [];
+  // The ids of the photos shown, in order; null while every photo is shown.
+  private shown: number[] | null = null;
   private filter: Filter = 'all';
   private chosen = new Set<number>();
   private hadSnapshot = false;
@@ -46,7 +47,7 @@ export class PickView {
 
   constructor(private readonly root: HTMLElement, private readonly link: PageLink, private readonly deps: PickViewDeps) {
     this.thumbs = new ThumbLoader(deps.fetch, () => this.showInvalid(), deps.timers);
-    this.grid = new VirtualGrid({ count: () => this.shown.length, render: (index, cell) => this.renderCell(index, cell) });
+    this.grid = new VirtualGrid({ count: () => this.shownCount(), render: (index, cell) => this.renderCell(index, cell) });
     this.status.textContent = texts.connecting;
     root.replaceChildren(el('div', { class: 'pick' }, undefined, [this.header, this.status, this.grid.element]), this.toast);
     this.socket = new PickSocket(pickSocketUrl(deps.hostname, link.projectId, link.token), deps.openSocket, deps.timers, {
@@ -79,7 +80,8 @@ export class PickView {
       message.settings, message.settings.upsellPackages);
     if (first && (message.settings.isPassMode ?? 0) > 0) this.filter = 'selected';
     this.renderAll();
-    if (first) performance.mark('pick-first-screen');
+    // The first screen: its cells built and their thumbnails asked for; the frame that paints it begins.
+    if (first) requestAnimationFrame(() => performance.mark('pick-first-screen'));
     if (!first && wm !== this.state.settings.wmRevision) this.viewer?.show();
   }
 
@@ -92,16 +94,23 @@ export class PickView {
   }
 
   private computeShown(): void {
-    const all = this.state.all();
-    this.shown = this.filter === 'all' ? all.map((photo) => photo.id) : all.filter((p) => this.isPicked(p)).map((p) => p.id);
+    this.shown = this.filter === 'all' ? null : this.state.all().filter((p) => this.state.isPicked(p)).map((p) => p.id);
   }
 
-  private isPicked(photo: PickPhoto): boolean {
-    return this.state.pickMode === 0 ? photo.status === 1 : photo.stars > 0 || photo.flag > 0;
+  private shownCount(): number {
+    return this.shown ? this.shown.length : this.state.count;
+  }
+
+  private shownPhoto(index: number): PickPhoto | undefined {
+    return this.shown ? this.state.photo(this.shown[index]) : this.state.photoAt(index);
+  }
+
+  private shownIds(): number[] {
+    return this.shown ?? this.state.all().map((photo) => photo.id);
   }
 
   private picked(): number {
-    return pickedCount(this.state.all(), this.state.pickMode);
+    return this.state.pickedCount();
   }
 
   private renderHeader(): void {
@@ -139,13 +148,11 @@ export class PickView {
   }
 
   private renderCell(index: number, cell: HTMLElement): void {
-    const photo = this.state.photo(this.shown[index]);
+    const photo = this.shownPhoto(index);
     if (!photo) return;
     cell.dataset.photoId = String(photo.id);
     const picture = el('img', { alt: photo.name, draggable: 'false' });
-    void this.thumbFor(photo).then((url) => {
-      if (url && cell.dataset.photoId === String(photo.id)) picture.src = url;
-    });
+    this.thumbs.show(picture, this.thumbUrl(photo));
     const open = el('button', { type: 'button', class: 'open', 'aria-label': photo.name }, undefined, [picture]);
     open.addEventListener('click', () => this.openViewer(photo.id));
     cell.append(open, el('span', { class: 'name' }, photo.name));
@@ -154,9 +161,8 @@ export class PickView {
     else cell.append(markSummary(photo) ?? '');
   }
 
-  private thumbFor(photo: PickPhoto): Promise<string | null> {
-    const wm = this.state.settings.wmRevision ?? 0;
-    return this.thumbs.load(thumbUrl(this.link.projectId, photo.id, this.link.token, wm));
+  private thumbUrl(photo: PickPhoto): string {
+    return thumbUrl(this.link.projectId, photo.id, this.link.token, this.state.settings.wmRevision ?? 0);
   }
 
   private async change(photo: PickPhoto, change: PhotoChange): Promise<void> {
@@ -180,7 +186,7 @@ export class PickView {
       this.computeShown();
       this.grid.refresh();
     }
-    const at = this.shown.indexOf(id);
+    const at = this.shown ? this.shown.indexOf(id) : this.state.indexOf(id) ?? -1;
     if (at >= 0) this.grid.update(at);
     if (this.viewer?.photoId === id) this.viewer.show();
   }
@@ -188,9 +194,9 @@ export class PickView {
   private openViewer(id: number): void {
     this.viewer?.close();
     this.viewer = new Viewer({
-      ids: () => this.shown,
+      ids: () => this.shownIds(),
       photo: (photoId) => this.state.photo(photoId),
-      thumb: (photo) => this.thumbFor(photo),
+      showThumb: (img, photo) => this.thumbs.show(img, this.thumbUrl(photo)),
       controls: (photo) => this.controls(photo),
     }, id, () => { this.viewer = null; });
   }

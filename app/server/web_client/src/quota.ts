@@ -130,10 +130,3 @@ export function togglePackage(chosen: ReadonlySet<number>, packageId: number, se
   for (const id of required) next.add(id);
   return { chosen: next, changed: true, warning: null };
 }
-
-// The photos that count as picked: ticked ones in tick mode, starred or flagged ones in star mode.
-export function pickedCount(photos: readonly { status: number; stars: number; flag: number }[], pickMode: number): number {
-  return pickMode === 0
-    ? photos.filter((p) => p.status === 1).length
-    : photos.filter((p) => p.stars > 0 || p.flag > 0).length;
-}

@@ -1,65 +1,48 @@
-// Thumbnails fetched only for the cells on screen: a busy server (503) is asked again after its Retry-After,
-// a refused token (403, or 429 for too many refusals) turns the page to the invalid-link view.
+// Thumbnails load as the cells on screen show them: the image element asks the server itself (far cheaper
+// than a script's request per cell). Only when one fails is the answer looked at: a busy server (503) is
+// asked again after its Retry-After, a refused token (403, or 429 for too many refusals) turns the page to
+// the invalid-link view.
 
 export type ThumbFetch = (url: string) => Promise<Response>;
 
 const kDefaultRetrySeconds = 2;
-const kKeptThumbs = 600;
+
+export type ThumbFailure = { retryAfterMs: number } | 'refused' | 'failed';
 
 export class ThumbLoader {
-  private readonly urls = new Map<string, string>();
-  private readonly waiting = new Map<string, Promise<string | null>>();
-  // Every address asked for, in order (the page reads it when measuring its first screen).
-  readonly requested: string[] = [];
-
   constructor(private readonly fetcher: ThumbFetch, private readonly onRefused: () => void,
     private readonly timers: { setTimeout(run: () => void, ms: number): unknown } = globalThis) {}
 
-  // The object URL of the thumbnail, or null when it cannot be had.
-  load(url: string): Promise<string | null> {
-    const ready = this.urls.get(url);
-    if (ready) return Promise.resolve(ready);
-    const running = this.waiting.get(url);
-    if (running) return running;
-    const job = this.fetchOnce(url).finally(() => this.waiting.delete(url));
-    this.waiting.set(url, job);
-    return job;
+  show(img: HTMLImageElement, url: string): void {
+    img.onerror = () => void this.failed(img, url);
+    img.src = url;
   }
 
-  private async fetchOnce(url: string): Promise<string | null> {
-    for (;;) {
-      this.requested.push(url);
-      let answer: Response;
-      try {
-        answer = await this.fetcher(url);
-      } catch {
-        return null;
-      }
-      if (answer.status === 503) {
-        await this.pause(retryDelayMs(answer.headers.get('Retry-After')));
-        continue;
-      }
-      if (answer.status === 403 || answer.status === 429) {
-        this.onRefused();
-        return null;
-      }
-      if (!answer.ok) return null;
-      const objectUrl = URL.createObjectURL(await answer.blob());
-      this.keep(url, objectUrl);
-      return objectUrl;
+  private async failed(img: HTMLImageElement, url: string): Promise<void> {
+    const failure = await this.diagnose(url);
+    if (failure === 'refused') {
+      this.onRefused();
+    } else if (failure !== 'failed') {
+      this.timers.setTimeout(() => {
+        // A cell that shows another photo by now keeps it.
+        if (img.getAttribute('src') !== url) return;
+        img.removeAttribute('src');
+        img.src = url;
+      }, failure.retryAfterMs);
     }
   }
 
-  private keep(url: string, objectUrl: string): void {
-    this.urls.set(url, objectUrl);
-    if (this.urls.size <= kKeptThumbs) return;
-    const oldest = this.urls.keys().next().value as string;
-    URL.revokeObjectURL(this.urls.get(oldest) as string);
-    this.urls.delete(oldest);
-  }
-
-  private pause(ms: number): Promise<void> {
-    return new Promise((resolve) => this.timers.setTimeout(resolve, ms));
+  // What a failed thumbnail's answer says.
+  async diagnose(url: string): Promise<ThumbFailure> {
+    let answer: Response;
+    try {
+      answer = await this.fetcher(url);
+    } catch {
+      return 'failed';
+    }
+    if (answer.status === 503) return { retryAfterMs: retryDelayMs(answer.headers.get('Retry-After')) };
+    if (answer.status === 403 || answer.status === 429) return 'refused';
+    return 'failed';
   }
 }
 

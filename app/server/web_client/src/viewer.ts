@@ -8,7 +8,7 @@ import { texts } from './texts.ts';
 export interface ViewerSource {
   ids(): number[];
   photo(id: number): PickPhoto | undefined;
-  thumb(photo: PickPhoto): Promise<string | null>;
+  showThumb(img: HTMLImageElement, photo: PickPhoto): void;
   // The marks, tags and remark controls of a photo.
   controls(photo: PickPhoto): HTMLElement[];
 }
@@ -61,10 +61,7 @@ export class Viewer {
     }
     this.caption.textContent = photo.name;
     this.panel.replaceChildren(...this.source.controls(photo));
-    const shownId = this.id;
-    void this.source.thumb(photo).then((url) => {
-      if (url && shownId === this.id) this.picture.src = url;
-    });
+    this.source.showThumb(this.picture, photo);
   }
 
   close(): void {

@@ -5,23 +5,13 @@
 //   node run.mjs --modules DIR --harness PROGRAM --web FOLDER --shots FOLDER [--only NAME]
 import assert from 'node:assert/strict';
 import { mkdirSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
 
+import { option, playwright } from './cli_options.mjs';
 import { HarnessClient } from './harness_client.mjs';
 import { deliveryScenarios } from './delivery_scenarios.mjs';
 import { pickScenarios } from './pick_scenarios.mjs';
 
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  if (at < 0) {
-    if (fallback !== undefined) return fallback;
-    throw new Error(`${name} is missing`);
-  }
-  return process.argv[at + 1];
-}
-
-const modules = path.resolve(option('--modules'));
 const harnessProgram = option('--harness');
 const webFolder = option('--web');
 const shots = option('--shots');
@@ -29,7 +19,7 @@ const only = option('--only', '');
 rmSync(shots, { recursive: true, force: true });
 mkdirSync(shots, { recursive: true });
 
-const { chromium } = createRequire(path.join(modules, 'package.json'))('playwright-core');
+const { chromium } = playwright(option('--modules'));
 // CI runs as root, where Chromium refuses its sandbox.
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
 
