@@ -6,6 +6,7 @@
 //   {"cmd":"settings","values":{column: value}}                        the settings dialog saves
 //   {"cmd":"packages","list":[...]}                                    the project's packages change
 //   {"cmd":"revoke"}                                                   the pick link is revoked
+//   {"cmd":"deliveryRoot","path":P}                                    the delivery folder chosen ("": none)
 //   {"cmd":"stop"} / {"cmd":"start"}                                   the servers stop or start
 //   {"cmd":"state"}                                                    the rows the browser changed
 //   {"cmd":"quit"}
@@ -135,6 +136,9 @@ class Harness {
       PpProjectRepository projects(*_database);
       co_await projects.setRemotePickTokenValidity(project, PickRemoteTokenValidity::kRevoked);
       _service->closeInvalidTokenConnections(project);
+    } else if (name == "deliveryRoot") {
+      PpProjectRepository projects(*_database);
+      co_await projects.setRemoteDeliveryRootPath(project, QString::fromStdString(command.at("path").get<std::string>()));
     } else if (name == "stop") {
       co_await _runner->stop();
     } else if (name == "start") {

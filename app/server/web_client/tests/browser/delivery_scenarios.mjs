@@ -90,6 +90,18 @@ export const deliveryScenarios = [
     },
   },
   {
+    name: 'no folder chosen yet and a folder gone show their own texts',
+    async run({ page, harness, links }) {
+      const cases = [['', '摄影师尚未选择交付文件夹'], [path.join(links.deliveryRoot, '已删除'), '交付文件夹已不存在，请联系摄影师']];
+      for (const [root, text] of cases) {
+        await harness.send({ cmd: 'deliveryRoot', path: root });
+        await page.goto(links.deliver);
+        await page.locator('.message').filter({ hasText: text }).waitFor();
+        assert.equal(await page.locator('.entry').count(), 0, text);
+      }
+    },
+  },
+  {
     name: 'on a phone the delivery list fits 390 px',
     viewport: 'phone',
     async run({ page, links, shot }) {

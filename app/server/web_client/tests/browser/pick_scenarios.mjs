@@ -69,6 +69,21 @@ export const pickScenarios = [
     },
   },
   {
+    name: 'a watermark change asks for the thumbnails anew',
+    async run({ page, harness, links }) {
+      const revisions = new Set();
+      page.on('request', (request) => {
+        const url = new URL(request.url());
+        if (url.pathname === thumbPath && url.searchParams.get('id') === String(links.photos[0].id)) revisions.add(url.searchParams.get('wm'));
+      });
+      await openPick(page, links);
+      await thumbnailsShown(page);
+      await harness.send({ cmd: 'settings', values: { wm_enabled: 1, wm_text: '样片 SAMPLE' } });
+      await eventually(async () => revisions.size, (size) => size === 2, 'the first photo asked for under a second revision');
+      await thumbnailsShown(page);
+    },
+  },
+  {
     name: 'a switch to star mode shows without reload; stars and flags are stored, the same star again clears',
     async run({ page, harness, links, shot }) {
       const photo = links.photos[2];
