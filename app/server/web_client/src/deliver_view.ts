@@ -127,7 +127,7 @@ export class DeliverView {
     const rel = joinRel(this.folder, entry.name);
     if (entry.isDir) {
       return el('li', { class: 'entry dir' }, undefined, [
-        button(`📁 ${entry.name}`, () => void this.open(rel), { class: 'folder' }),
+        button(entry.name, () => void this.open(rel), { class: 'folder' }),
       ]);
     }
     const { projectId, token } = this.link;

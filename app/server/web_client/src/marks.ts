@@ -6,9 +6,11 @@ import { texts } from './texts.ts';
 
 export type MarkChange = (photo: PickPhoto, change: PhotoChange) => void;
 
-export function tickControl(photo: PickPhoto, change: MarkChange): HTMLButtonElement {
+// `labelled`: with its words (the large view); else the round mark of a grid cell.
+export function tickControl(photo: PickPhoto, change: MarkChange, labelled = false): HTMLButtonElement {
   const ticked = photo.status === 1;
-  return button(ticked ? '✔' : '', () => change(photo, { status: ticked ? 0 : 1 }), {
+  const label = labelled ? (ticked ? `✔ ${texts.ticked}` : texts.tick) : ticked ? '✔' : '';
+  return button(label, () => change(photo, { status: ticked ? 0 : 1 }), {
     class: ticked ? 'tick on' : 'tick', 'aria-label': ticked ? texts.untick : texts.tick, 'aria-pressed': String(ticked),
   });
 }

@@ -204,7 +204,7 @@ export class PickView {
   private controls(photo: PickPhoto): HTMLElement[] {
     const settings = this.state.settings;
     const onChange = (p: PickPhoto, change: PhotoChange) => void this.change(p, change);
-    const marks = this.state.pickMode === 0 ? tickControl(photo, onChange) : starControls(photo, onChange);
+    const marks = this.state.pickMode === 0 ? tickControl(photo, onChange, true) : starControls(photo, onChange);
     const recommended = photo.recommended > 0 ? el('span', { class: 'ribbon inline' }, texts.recommended) : null;
     const editor = tagEditor(photo, {
       offeredTags: (settings.statusTags ?? 0) > 0 && splitTags(settings.tags).length ? splitTags(settings.tags) : null,

@@ -29,6 +29,8 @@ export const texts = {
   eliminate: '淘汰',
   cancel: '取消',
   tick: '选中',
+  ticked: '已选中',
+  largeView: '查看大图',
   untick: '取消选中',
   stars: (n: number) => `${n} 星`,
   flagYes: '✓ 标记',

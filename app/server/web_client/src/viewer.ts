@@ -27,7 +27,7 @@ export class Viewer {
   };
 
   constructor(private readonly source: ViewerSource, private id: number, onClose: () => void) {
-    this.layer = new Overlay('viewer', texts.previous, () => {
+    this.layer = new Overlay('viewer', texts.largeView, () => {
       document.removeEventListener('keydown', this.onKey);
       onClose();
     });

@@ -26,7 +26,7 @@ export const deliveryScenarios = [
       assert.equal(await page.locator('h1.project b').count(), 0, 'the project name is text');
       const names = await page.locator('.entry').evaluateAll((rows) => rows.map((r) => r.querySelector('.folder, .file-name').textContent));
       // Folders first, then names by character code.
-      assert.deepEqual(names, ['📁 精修 全部', hostileName, '大图.svg', '照片 1.jpg', '说明 notes.txt']);
+      assert.deepEqual(names, ['精修 全部', hostileName, '大图.svg', '照片 1.jpg', '说明 notes.txt']);
       assert.equal(await page.locator('.entries img').count(), 0, 'the hostile name made no element');
       assert.equal(await page.locator('.crumb').first().textContent(), '交付 成片');
       await shot('deliver desktop root');
