@@ -13,13 +13,14 @@
 //
 //   pp_web_harness --web FOLDER [--photos N]
 #include <QCoreApplication>
+#include <QDir>
 #include <QHostAddress>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
-#include <cstdio>
+#include <deque>
 #include <iostream>
 #include <memory>
 #include <optional>

@@ -140,7 +140,10 @@ export class DeliverView {
   }
 
   private preview(name: string, rel: string): void {
-    const layer = new Overlay('preview', name);
+    let shown: string | null = null;
+    const layer = new Overlay('preview', name, () => {
+      if (shown) URL.revokeObjectURL(shown);
+    });
     const note = el('p', { class: 'message', role: 'alert', hidden: true });
     const picture = el('img', { class: 'large', alt: name });
     const download = el('a', { class: 'download', href: deliveryUrl('file', this.link.projectId, this.link.token,
@@ -148,7 +151,10 @@ export class DeliverView {
     layer.body.append(picture, note, download);
     void this.fetcher(deliveryUrl('preview', this.link.projectId, this.link.token, { rel })).then(async (answer) => {
       if (answer.ok) {
-        picture.src = URL.createObjectURL(await answer.blob());
+        const blob = await answer.blob();
+        if (!layer.element.isConnected) return;
+        shown = URL.createObjectURL(blob);
+        picture.src = shown;
         return;
       }
       const body = await answer.json().catch(() => null) as { error?: unknown } | null;

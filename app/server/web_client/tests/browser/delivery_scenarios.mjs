@@ -59,7 +59,7 @@ export const deliveryScenarios = [
     },
   },
   {
-    name: 'previews show images; a too-large one and a folder gone show their own texts',
+    name: 'previews show images reduced by the engine; a too-large one says so and a text file offers none',
     async run({ page, links, shot }) {
       await openDelivery(page, links);
       await page.getByRole('button', { name: '照片 1.jpg' }).click();
