@@ -21,6 +21,7 @@ function start(): void {
     openSocket: (url) => new WebSocket(url),
     fetch: (url) => fetch(url),
     timers: { setTimeout: (run, ms) => window.setTimeout(run, ms), clearTimeout: (h) => window.clearTimeout(h as number) },
+    nextFrame: (run) => void requestAnimationFrame(() => run()),
   });
 }
 

@@ -1,5 +1,6 @@
 // Thumbnails load as the cells on screen show them: the image element asks the server itself (far cheaper
-// than a script's request per cell). Only when one fails is the answer looked at: a busy server (503) is
+// than a script's request per cell), at the start of the next frame, so that the cells paint before the
+// answers' handling competes with them. Only when one fails is the answer looked at: a busy server (503) is
 // asked again after its Retry-After, a refused token (403, or 429 for too many refusals) turns the page to
 // the invalid-link view.
 
@@ -9,13 +10,29 @@ const kDefaultRetrySeconds = 2;
 
 export type ThumbFailure = { retryAfterMs: number } | 'refused' | 'failed';
 
+export interface ThumbScheduling {
+  setTimeout(run: () => void, ms: number): unknown;
+  nextFrame(run: () => void): void;
+}
+
 export class ThumbLoader {
+  private waiting: [HTMLImageElement, string][] = [];
+
   constructor(private readonly fetcher: ThumbFetch, private readonly onRefused: () => void,
-    private readonly timers: { setTimeout(run: () => void, ms: number): unknown } = globalThis) {}
+    private readonly scheduling: ThumbScheduling) {}
 
   show(img: HTMLImageElement, url: string): void {
     img.onerror = () => void this.failed(img, url);
-    img.src = url;
+    // The element names its photo at once, so that a later show of another photo wins.
+    img.dataset.thumb = url;
+    if (this.waiting.length === 0) this.scheduling.nextFrame(() => this.start());
+    this.waiting.push([img, url]);
+  }
+
+  private start(): void {
+    const batch = this.waiting;
+    this.waiting = [];
+    for (const [img, url] of batch) if (img.dataset.thumb === url) img.src = url;
   }
 
   private async failed(img: HTMLImageElement, url: string): Promise<void> {
@@ -23,9 +40,9 @@ export class ThumbLoader {
     if (failure === 'refused') {
       this.onRefused();
     } else if (failure !== 'failed') {
-      this.timers.setTimeout(() => {
+      this.scheduling.setTimeout(() => {
         // A cell that shows another photo by now keeps it.
-        if (img.getAttribute('src') !== url) return;
+        if (img.dataset.thumb !== url) return;
         img.removeAttribute('src');
         img.src = url;
       }, failure.retryAfterMs);

@@ -11,13 +11,22 @@ const flush = () => new Promise((resolve) => setImmediate(resolve));
 // What the loader uses of an image element.
 class FakeImage {
   onerror: (() => void) | null = null;
-  private source: string | null = null;
+  dataset: Record<string, string> = {};
   loads: string[] = [];
-  get src(): string { return this.source ?? ''; }
-  set src(url: string) { this.source = url; this.loads.push(url); }
-  getAttribute(): string | null { return this.source; }
-  removeAttribute(): void { this.source = null; }
+  set src(url: string) { this.loads.push(url); }
+  removeAttribute(): void {}
   fail(): void { this.onerror?.(); }
+}
+
+// Frames run when the test says so.
+class Frames {
+  private due: (() => void)[] = [];
+  nextFrame = (run: () => void) => { this.due.push(run); };
+  run(): void {
+    const due = this.due;
+    this.due = [];
+    for (const run of due) run();
+  }
 }
 
 function answer(status: number, headers: Record<string, string> = {}): Response {
@@ -27,23 +36,41 @@ function answer(status: number, headers: Record<string, string> = {}): Response 
 function loaderWith(answers: Response[], clock = new FakeClock()) {
   const asked: string[] = [];
   let refusals = 0;
+  const frames = new Frames();
   const loader = new ThumbLoader(async (url) => { asked.push(url); return answers.shift() ?? answer(200); },
-    () => refusals++, clock);
-  return { loader, asked, clock, refusals: () => refusals };
+    () => refusals++, { setTimeout: clock.setTimeout, nextFrame: frames.nextFrame });
+  const show = (img: FakeImage, url: string) => {
+    loader.show(img as unknown as HTMLImageElement, url);
+    frames.run();
+  };
+  return { loader, asked, clock, frames, show, refusals: () => refusals };
 }
 
-test('the image element itself asks for the thumbnail; nothing else is fetched while it loads', () => {
-  const { loader, asked } = loaderWith([]);
-  const img = new FakeImage();
-  loader.show(img as unknown as HTMLImageElement, '/pick/api/thumb?id=1');
-  assert.deepEqual(img.loads, ['/pick/api/thumb?id=1']);
+test('the image elements ask for their thumbnails at the next frame; nothing else is fetched', () => {
+  const { loader, asked, frames } = loaderWith([]);
+  const [a, b] = [new FakeImage(), new FakeImage()];
+  loader.show(a as unknown as HTMLImageElement, '/pick/api/thumb?id=1');
+  loader.show(b as unknown as HTMLImageElement, '/pick/api/thumb?id=2');
+  assert.deepEqual(a.loads, [], 'not before the frame');
+  frames.run();
+  assert.deepEqual(a.loads, ['/pick/api/thumb?id=1']);
+  assert.deepEqual(b.loads, ['/pick/api/thumb?id=2']);
   assert.deepEqual(asked, []);
 });
 
-test('a thumbnail refused with 503 loads again after Retry-After', async () => {
-  const { loader, asked, clock } = loaderWith([answer(503, { 'Retry-After': '3' })]);
+test('a cell shown again before the frame asks only for its last photo', () => {
+  const { loader, frames } = loaderWith([]);
   const img = new FakeImage();
   loader.show(img as unknown as HTMLImageElement, '/t?id=1');
+  loader.show(img as unknown as HTMLImageElement, '/t?id=2');
+  frames.run();
+  assert.deepEqual(img.loads, ['/t?id=2']);
+});
+
+test('a thumbnail refused with 503 loads again after Retry-After', async () => {
+  const { show, asked, clock } = loaderWith([answer(503, { 'Retry-After': '3' })]);
+  const img = new FakeImage();
+  show(img, '/t?id=1');
   img.fail();
   await flush();
   assert.deepEqual(asked, ['/t?id=1'], 'the failure is looked at once');
@@ -55,12 +82,12 @@ test('a thumbnail refused with 503 loads again after Retry-After', async () => {
 });
 
 test('a cell that moved on to another photo is not reloaded with the old one', async () => {
-  const { loader, clock } = loaderWith([answer(503, { 'Retry-After': '1' })]);
+  const { show, clock } = loaderWith([answer(503, { 'Retry-After': '1' })]);
   const img = new FakeImage();
-  loader.show(img as unknown as HTMLImageElement, '/t?id=1');
+  show(img, '/t?id=1');
   img.fail();
   await flush();
-  loader.show(img as unknown as HTMLImageElement, '/t?id=2');
+  show(img, '/t?id=2');
   clock.advance(1000);
   assert.deepEqual(img.loads, ['/t?id=1', '/t?id=2']);
 });
@@ -68,9 +95,9 @@ test('a cell that moved on to another photo is not reloaded with the old one', a
 test('403 and 429 report a refused link; other failures do nothing more', async () => {
   const cases: [number, boolean][] = [[403, true], [429, true], [404, false], [500, false]];
   for (const [status, refused] of cases) {
-    const { loader, clock, refusals } = loaderWith([answer(status)]);
+    const { show, clock, refusals } = loaderWith([answer(status)]);
     const img = new FakeImage();
-    loader.show(img as unknown as HTMLImageElement, '/t');
+    show(img, '/t');
     img.fail();
     await flush();
     assert.equal(refusals(), refused ? 1 : 0, String(status));
