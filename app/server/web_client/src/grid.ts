@@ -1,0 +1,101 @@
+// A grid that builds only the cells in view (and a row either side): the spacer gives the scroll height,
+// and cells are made and dropped as the view moves, so ten thousand photos cost no more than a screenful.
+
+export interface GridSource {
+  count(): number;
+  // Fills a fresh cell for the item at this index.
+  render(index: number, cell: HTMLElement): void;
+}
+
+const kGap = 4;
+const kMinCell = 112;
+
+export class VirtualGrid {
+  readonly element: HTMLElement;
+  private readonly spacer: HTMLElement;
+  private cells = new Map<number, HTMLElement>();
+  private columns = 1;
+  private cellSize = kMinCell;
+  private frame = 0;
+
+  constructor(private readonly source: GridSource) {
+    this.element = document.createElement('div');
+    this.element.className = 'grid';
+    this.spacer = document.createElement('div');
+    this.spacer.className = 'grid-spacer';
+    this.element.append(this.spacer);
+    this.element.addEventListener('scroll', () => this.schedule());
+    window.addEventListener('resize', () => this.refresh());
+  }
+
+  // Drops every cell and builds the visible ones anew (after a snapshot, a filter change or a resize).
+  refresh(): void {
+    for (const cell of this.cells.values()) cell.remove();
+    this.cells.clear();
+    this.layout();
+  }
+
+  // Rebuilds one cell if it is on screen.
+  update(index: number): void {
+    const cell = this.cells.get(index);
+    if (!cell) return;
+    cell.replaceChildren();
+    this.source.render(index, cell);
+  }
+
+  scrollToIndex(index: number): void {
+    const row = Math.floor(index / this.columns);
+    const top = row * (this.cellSize + kGap);
+    const view = this.element;
+    if (top < view.scrollTop || top + this.cellSize > view.scrollTop + view.clientHeight) view.scrollTop = top;
+    this.layout();
+  }
+
+  private schedule(): void {
+    if (this.frame) return;
+    this.frame = requestAnimationFrame(() => {
+      this.frame = 0;
+      this.layout();
+    });
+  }
+
+  private layout(): void {
+    const width = this.element.clientWidth || window.innerWidth;
+    this.columns = Math.max(1, Math.floor((width + kGap) / (kMinCell + kGap)));
+    this.cellSize = Math.floor((width - kGap * (this.columns - 1)) / this.columns);
+    const count = this.source.count();
+    const rows = Math.ceil(count / this.columns);
+    const rowHeight = this.cellSize + kGap;
+    this.spacer.style.height = `${rows * rowHeight}px`;
+    const height = this.element.clientHeight || window.innerHeight;
+    const firstRow = Math.max(0, Math.floor(this.element.scrollTop / rowHeight) - 1);
+    const lastRow = Math.min(rows - 1, Math.ceil((this.element.scrollTop + height) / rowHeight) + 1);
+    const wanted = new Set<number>();
+    for (let row = firstRow; row <= lastRow; row++) {
+      for (let column = 0; column < this.columns; column++) {
+        const index = row * this.columns + column;
+        if (index < count) wanted.add(index);
+      }
+    }
+    for (const [index, cell] of this.cells) {
+      if (!wanted.has(index)) {
+        cell.remove();
+        this.cells.delete(index);
+      }
+    }
+    for (const index of wanted) {
+      if (this.cells.has(index)) continue;
+      const cell = document.createElement('div');
+      cell.className = 'cell';
+      const row = Math.floor(index / this.columns);
+      const column = index % this.columns;
+      Object.assign(cell.style, {
+        top: `${row * rowHeight}px`, left: `${column * (this.cellSize + kGap)}px`,
+        width: `${this.cellSize}px`, height: `${this.cellSize}px`,
+      });
+      this.source.render(index, cell);
+      this.element.append(cell);
+      this.cells.set(index, cell);
+    }
+  }
+}

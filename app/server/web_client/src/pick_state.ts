@@ -1,0 +1,87 @@
+// The pick as the page shows it: the last snapshot, one-photo patches on top, and the client's own changes
+// shown at once until the server's patch or next snapshot settles them.
+import type { Patch, PhotoChange, PickPhoto, PickSettings, Snapshot } from './protocol.ts';
+
+export class PickState {
+  projectName = '';
+  pickPhase = 0;
+  settings: PickSettings = { upsellPackages: [] };
+  private photos: PickPhoto[] = [];
+  // Built on the first lookup by id, after the first screen: a snapshot's own work stays small.
+  private byId: Map<number, number> | null = null;
+  // The client's unsettled changes by photo id, laid over the server's rows.
+  private pending = new Map<number, PhotoChange>();
+
+  applySnapshot(snapshot: Snapshot): void {
+    this.projectName = snapshot.projectName;
+    this.pickPhase = snapshot.pickPhase;
+    this.settings = snapshot.settings;
+    this.photos = snapshot.photos;
+    this.byId = null;
+    this.pending.clear();
+  }
+
+  // False when the photo is not in the snapshot (a patch for a photo added since: the next snapshot brings it).
+  applyPatch(patch: Patch): boolean {
+    const photo = patch.photos[0];
+    const index = this.indexOf(photo.id);
+    if (index === undefined) return false;
+    this.photos[index] = photo;
+    this.pending.delete(photo.id);
+    return true;
+  }
+
+  changeLocally(imageId: number, change: PhotoChange): void {
+    if (this.indexOf(imageId) === undefined) return;
+    this.pending.set(imageId, { ...this.pending.get(imageId), ...change });
+  }
+
+  get count(): number {
+    return this.photos.length;
+  }
+
+  photoAt(index: number): PickPhoto {
+    return this.withPending(this.photos[index]);
+  }
+
+  photo(id: number): PickPhoto | undefined {
+    const index = this.indexOf(id);
+    return index === undefined ? undefined : this.photoAt(index);
+  }
+
+  indexOf(id: number): number | undefined {
+    if (!this.byId) {
+      this.byId = new Map();
+      for (let index = 0; index < this.photos.length; index++) this.byId.set(this.photos[index].id, index);
+    }
+    return this.byId.get(id);
+  }
+
+  all(): PickPhoto[] {
+    return this.photos.map((photo) => this.withPending(photo));
+  }
+
+  // The photos that count as picked: ticked ones in tick mode, starred or flagged ones in star mode.
+  isPicked(photo: PickPhoto): boolean {
+    return this.pickMode === 0 ? photo.status === 1 : photo.stars > 0 || photo.flag > 0;
+  }
+
+  pickedCount(): number {
+    let count = 0;
+    for (let index = 0; index < this.photos.length; index++) if (this.isPicked(this.photoAt(index))) count++;
+    return count;
+  }
+
+  get pickMode(): number {
+    return this.settings.pickMode ?? 0;
+  }
+
+  get confirmed(): boolean {
+    return this.pickPhase === 2 || this.pickPhase === 3;
+  }
+
+  private withPending(photo: PickPhoto): PickPhoto {
+    const change = this.pending.get(photo.id);
+    return change ? { ...photo, ...change } : photo;
+  }
+}

@@ -1,0 +1,34 @@
+// Waiting for what a user would wait for: a database row to change, a thumbnail to show.
+import assert from 'node:assert/strict';
+
+// Polls `read` until `check` holds for its value; fails with the last value after `ms`.
+export async function eventually(read, check, what, ms = 10000) {
+  const end = Date.now() + ms;
+  let value;
+  for (;;) {
+    value = await read();
+    if (check(value)) return value;
+    if (Date.now() > end) assert.fail(`${what}: still ${JSON.stringify(value)}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+export async function photoRow(harness, id) {
+  return (await harness.state()).photos.find((photo) => photo.id === id);
+}
+
+export function rowEventually(harness, id, check, what) {
+  return eventually(() => photoRow(harness, id), check, what);
+}
+
+export function cell(page, id) {
+  return page.locator(`.cell[data-photo-id="${id}"]`);
+}
+
+// Waits until every cell on screen shows its decoded thumbnail.
+export async function thumbnailsShown(page) {
+  await page.waitForFunction(() => {
+    const pictures = [...document.querySelectorAll('.cell img')];
+    return pictures.length > 0 && pictures.every((img) => img.complete && img.naturalWidth > 0);
+  }, null, { timeout: 20000 });
+}

@@ -1,0 +1,297 @@
+// The pick page: marking in both modes, the desktop's changes arriving live, elimination, tags and remark,
+// packages and the confirmation, the revoked link and the servers' restart.
+import assert from 'node:assert/strict';
+
+import { cell, eventually, photoRow, rowEventually, thumbnailsShown } from './helpers.mjs';
+
+const thumbPath = '/pick/api/thumb';
+
+async function openPick(page, links) {
+  await page.goto(links.pick);
+  await page.locator('.cell').first().waitFor();
+}
+
+async function tickedShown(page, id) {
+  return (await cell(page, id).locator('.tick').getAttribute('aria-pressed')) === 'true';
+}
+
+const tagSettings = { status_tags: 1, tags: '精修,放大,换背景', status_remark: 1 };
+
+const packages = [
+  { name: '基础套餐 <i>A</i>', photoCount: 2, priceCents: 80000, strikePriceCents: 100000, services: ['精修 2 张'] },
+  { name: '升级套餐 B', photoCount: 5, priceCents: 150050, isRecommended: 1, services: ['精修 5 张', '相册'] },
+];
+
+export const pickScenarios = [
+  {
+    name: 'the first screen asks only for the thumbnails it shows, and scrolling asks for the next',
+    photos: 400,
+    async run({ page, links, shot }) {
+      const asked = [];
+      page.on('request', (request) => {
+        const url = new URL(request.url());
+        if (url.pathname === thumbPath) asked.push(Number(url.searchParams.get('id')));
+      });
+      await openPick(page, links);
+      await thumbnailsShown(page);
+      const shown = await page.locator('.cell').evaluateAll((cells) => cells.map((c) => Number(c.dataset.photoId)));
+      assert.ok(shown.length > 0 && shown.length < 100, `a screenful of cells, not all 400: ${shown.length}`);
+      assert.ok(asked.length <= shown.length, `${asked.length} thumbnails asked for ${shown.length} cells`);
+      for (const id of asked) assert.ok(shown.includes(id), `photo ${id} was asked for without a cell`);
+      await shot('pick desktop first screen');
+      await page.mouse.move(640, 500);
+      await page.mouse.wheel(0, 1500);
+      await page.waitForFunction((last) => [...document.querySelectorAll('.cell')].some((c) => Number(c.dataset.photoId) > last),
+        Math.max(...shown));
+      await thumbnailsShown(page);
+      assert.ok(asked.some((id) => !shown.includes(id)), 'scrolling asked for the photos it brought into view');
+      const farEnd = links.photos.slice(-100).map((photo) => photo.id);
+      assert.ok(!asked.some((id) => farEnd.includes(id)), 'nothing asked for the end of the list, never in view');
+    },
+  },
+  {
+    name: 'ticking stores the status, the desktop sees it, and a desktop tick shows without reload',
+    async run({ page, harness, links, shot }) {
+      const [first, second] = links.photos;
+      await openPick(page, links);
+      await thumbnailsShown(page);
+      await cell(page, first.id).locator('.tick').click();
+      await rowEventually(harness, first.id, (row) => row.status === 1, 'the tick reached the database');
+      assert.ok(await tickedShown(page, first.id));
+      await page.locator('.count').filter({ hasText: '已选 1 /' }).waitFor();
+      await cell(page, first.id).locator('.tick').click();
+      await rowEventually(harness, first.id, (row) => row.status === 0, 'the untick reached the database');
+      await harness.send({ cmd: 'mark', id: second.id, column: 'status', value: 1 });
+      await page.waitForFunction((id) =>
+        document.querySelector(`.cell[data-photo-id="${id}"] .tick`)?.getAttribute('aria-pressed') === 'true', second.id);
+      await page.locator('.count').filter({ hasText: '已选 1 /' }).waitFor();
+      await shot('pick desktop ticked');
+    },
+  },
+  {
+    name: 'a watermark change asks for the thumbnails anew',
+    async run({ page, harness, links }) {
+      const revisions = new Set();
+      page.on('request', (request) => {
+        const url = new URL(request.url());
+        if (url.pathname === thumbPath && url.searchParams.get('id') === String(links.photos[0].id)) revisions.add(url.searchParams.get('wm'));
+      });
+      await openPick(page, links);
+      await thumbnailsShown(page);
+      await harness.send({ cmd: 'settings', values: { wm_enabled: 1, wm_text: '样片 SAMPLE' } });
+      await eventually(async () => revisions.size, (size) => size === 2, 'the first photo asked for under a second revision');
+      await thumbnailsShown(page);
+    },
+  },
+  {
+    name: 'a switch to star mode shows without reload; stars and flags are stored, the same star again clears',
+    async run({ page, harness, links, shot }) {
+      const photo = links.photos[2];
+      await openPick(page, links);
+      await harness.send({ cmd: 'settings', values: { pick_mode: 1 } });
+      await page.locator('.cell .tick').first().waitFor({ state: 'detached' });
+      await cell(page, photo.id).locator('.open').click();
+      const viewer = page.locator('.overlay.viewer');
+      await viewer.locator('.star').nth(2).click();
+      await rowEventually(harness, photo.id, (row) => row.stars === 3, 'three stars stored');
+      await viewer.locator('.flag').first().click();
+      await rowEventually(harness, photo.id, (row) => row.flag === 1, 'the first flag stored');
+      await viewer.locator('.star').nth(2).click();
+      await rowEventually(harness, photo.id, (row) => row.stars === 0 && row.flag === 1, 'the same star cleared them');
+      await viewer.locator('.flag').nth(1).click();
+      await rowEventually(harness, photo.id, (row) => row.flag === 2, 'the second flag replaced the first');
+      await shot('pick desktop star mode viewer');
+      // Arrow keys move through the photos.
+      await page.keyboard.press('ArrowRight');
+      await viewer.locator('.caption').filter({ hasText: links.photos[3].name }).waitFor();
+      await page.keyboard.press('Escape');
+      await viewer.waitFor({ state: 'detached' });
+      await cell(page, photo.id).locator('.mark-summary').filter({ hasText: '✗' }).waitFor();
+    },
+  },
+  {
+    name: 'elimination mode opens on the selected photos and asks before removing one',
+    async run({ page, harness, links, shot }) {
+      const [a, b, c] = links.photos;
+      await harness.send({ cmd: 'settings', values: { is_pass_mode: 1 } });
+      for (const photo of [a, b, c]) await harness.send({ cmd: 'mark', id: photo.id, column: 'status', value: 1 });
+      await openPick(page, links);
+      assert.equal(await page.locator('.cell').count(), 3, 'only the selected photos');
+      assert.equal(await page.locator('.tab.on').textContent(), '已选');
+      await cell(page, b.id).locator('.tick').click();
+      const question = page.locator('.overlay.question');
+      await question.getByText('确定淘汰这张照片吗？').waitFor();
+      await shot('pick desktop elimination question');
+      await question.getByRole('button', { name: '取消' }).click();
+      await question.waitFor({ state: 'detached' });
+      assert.equal((await photoRow(harness, b.id)).status, 1, 'cancelled: still selected');
+      await cell(page, b.id).locator('.tick').click();
+      await question.getByRole('button', { name: '淘汰' }).click();
+      await rowEventually(harness, b.id, (row) => row.status === 0, 'eliminated');
+      await cell(page, b.id).waitFor({ state: 'detached' });
+      assert.equal(await page.locator('.cell').count(), 2);
+    },
+  },
+  {
+    name: 'tags from the offered list and a remark are stored together; the remark holds at most 140 characters',
+    async run({ page, harness, links, shot }) {
+      const photo = links.photos[0];
+      await harness.send({ cmd: 'settings', values: tagSettings });
+      await openPick(page, links);
+      await cell(page, photo.id).locator('.open').click();
+      const viewer = page.locator('.overlay.viewer');
+      await viewer.getByRole('button', { name: '精修' }).click();
+      await viewer.getByRole('button', { name: '换背景' }).click();
+      const remark = viewer.locator('textarea.remark');
+      await remark.click();
+      await page.keyboard.type('请把背景换成<b>白色</b>');
+      await viewer.locator('.save').click();
+      await rowEventually(harness, photo.id, (row) => row.tags === '精修,换背景' && row.remark === '请把背景换成<b>白色</b>',
+        'tags and remark stored');
+      await shot('pick desktop tags and remark');
+      await remark.fill('');
+      await remark.click();
+      await page.keyboard.type('长'.repeat(150));
+      await viewer.getByRole('button', { name: '精修' }).click();
+      await viewer.locator('.save').click();
+      await rowEventually(harness, photo.id, (row) => row.tags === '换背景' && row.remark === '长'.repeat(140),
+        'the remark cut at 140 characters');
+    },
+  },
+  {
+    name: 'the package gate opens the packages; single choice replaces; confirm then revoke change the phase',
+    async run({ page, harness, links, shot }) {
+      await harness.send({ cmd: 'settings', values: { upsell_enabled: 1, base_selectable_count: 0, upsell_per_photo_extra: 0 } });
+      await harness.send({ cmd: 'packages', list: packages });
+      await openPick(page, links);
+      for (const photo of links.photos.slice(0, 3)) await cell(page, photo.id).locator('.tick').click();
+      await page.locator('.count').filter({ hasText: '已选 3 /' }).waitFor();
+      await page.locator('.done').click();
+      const sheet = page.locator('.overlay.packages-sheet');
+      await sheet.locator('.note').filter({ hasText: '请先选择优惠套餐' }).waitFor();
+      await sheet.getByText('基础套餐 <i>A</i>').waitFor();
+      assert.equal(await sheet.locator('i').count(), 0, 'a package name is text, not markup');
+      await sheet.locator('.package').nth(0).click();
+      await eventually(() => harness.state(), (s) => s.selectedUpsellPackageIds.length > 2, 'package A stored');
+      await sheet.locator('.overlay-bar .close').click();
+      await page.locator('.done').click();
+      await sheet.locator('.note').filter({ hasText: '所选套餐包含张数不足' }).waitFor();
+      await sheet.locator('.package').nth(1).click();
+      await page.locator('.package[aria-pressed="true"]').filter({ hasText: '升级套餐 B' }).waitFor();
+      assert.equal(await sheet.locator('.package[aria-pressed="true"]').count(), 1, 'single choice: B replaced A');
+      await shot('pick desktop packages');
+      await sheet.locator('.overlay-bar .close').click();
+      await page.locator('.done').click();
+      const summary = page.locator('.overlay.summary');
+      await summary.getByText('共选 3 张照片').waitFor();
+      await summary.getByText('升级套餐 B', { exact: false }).waitFor();
+      await shot('pick desktop summary');
+      await summary.locator('.submit').click();
+      const confirmed = await eventually(() => harness.state(), (s) => s.pickPhase === 2, 'the pick confirmed');
+      assert.equal(confirmed.selectedUpsellPackageIds.replace(/\s/g, '').split(',').length, 1);
+      await page.locator('.confirmed').waitFor();
+      await page.locator('.revoke').click();
+      await eventually(() => harness.state(), (s) => s.pickPhase === 1, 'the pick withdrawn');
+      await page.locator('.done').waitFor();
+    },
+  },
+  {
+    name: 'in multiple choice a required package is chosen and locked; the extra price shows',
+    async run({ page, harness, links, shot }) {
+      await harness.send({ cmd: 'settings', values: { upsell_enabled: 1, base_selectable_count: 1, upsell_per_photo_extra: 500,
+        upsell_packages_allow_multi: 1 } });
+      await harness.send({ cmd: 'packages', list: [{ ...packages[0], isRequired: 1 }, packages[1]] });
+      await openPick(page, links);
+      for (const photo of links.photos.slice(0, 3)) await cell(page, photo.id).locator('.tick').click();
+      // Two photos beyond the base of one: the required package (chosen from the start) covers them.
+      await page.locator('.extra').filter({ hasText: '¥800' }).waitFor();
+      await page.locator('.packages-button').click();
+      const sheet = page.locator('.overlay.packages-sheet');
+      const required = sheet.locator('.package').nth(0);
+      assert.equal(await required.getAttribute('aria-pressed'), 'true', 'the required package is chosen');
+      await required.click();
+      await sheet.locator('.note').filter({ hasText: '必选套餐不支持取消' }).waitFor();
+      await sheet.locator('.package').nth(1).click();
+      await eventually(() => harness.state(), (s) => s.selectedUpsellPackageIds.split(',').length === 2, 'both stored');
+      assert.equal(await sheet.locator('.package[aria-pressed="true"]').count(), 2);
+      await page.locator('.bar .extra').filter({ hasText: '¥2300.5' }).waitFor();
+      await shot('pick desktop packages multiple');
+    },
+  },
+  {
+    name: 'a pick that can never be confirmed disables 选好了',
+    async run({ page, harness, links }) {
+      await harness.send({ cmd: 'settings', values: { base_selectable_count: 0, upsell_enabled: 0 } });
+      await openPick(page, links);
+      assert.ok(await page.locator('.done').isDisabled(), 'nothing picked yet');
+      await cell(page, links.photos[0].id).locator('.tick').click();
+      await rowEventually(harness, links.photos[0].id, (row) => row.status === 1, 'ticked');
+      assert.ok(await page.locator('.done').isDisabled(), 'blocked by the plan');
+      assert.equal(await page.locator('.done').getAttribute('title'), '当前选片方案无法确认，请联系摄影师');
+    },
+  },
+  {
+    name: 'revoking the link turns the page to the invalid-link view at once',
+    async run({ page, harness, links, shot }) {
+      await openPick(page, links);
+      await harness.send({ cmd: 'revoke' });
+      await page.locator('.invalid').filter({ hasText: '链接无效或已过期' }).waitFor({ timeout: 5000 });
+      assert.equal(await page.locator('.cell').count(), 0);
+      await shot('pick desktop invalid link');
+    },
+  },
+  {
+    name: 'stopping and starting the servers reconnects and takes the new snapshot',
+    async run({ page, harness, links }) {
+      await openPick(page, links);
+      await harness.send({ cmd: 'stop' });
+      await page.locator('.status').filter({ hasText: '连接已断开' }).waitFor();
+      await harness.send({ cmd: 'mark', id: links.photos[4].id, column: 'status', value: 1 });
+      await harness.send({ cmd: 'start' });
+      await page.waitForFunction((id) =>
+        document.querySelector(`.cell[data-photo-id="${id}"] .tick`)?.getAttribute('aria-pressed') === 'true',
+      links.photos[4].id, { timeout: 20000 });
+      assert.ok(await page.locator('.status').isHidden());
+      await cell(page, links.photos[5].id).locator('.tick').click();
+      await rowEventually(harness, links.photos[5].id, (row) => row.status === 1, 'the new connection carries ticks');
+    },
+  },
+  {
+    name: 'on a phone the grid, the large view with a swipe and the packages fit 390 px',
+    viewport: 'phone',
+    async run({ page, harness, links, shot }) {
+      await harness.send({ cmd: 'settings', values: { ...tagSettings, upsell_enabled: 1, base_selectable_count: 2 } });
+      await harness.send({ cmd: 'packages', list: packages });
+      await openPick(page, links);
+      await thumbnailsShown(page);
+      const width = await page.evaluate(() => document.documentElement.scrollWidth);
+      assert.ok(width <= 390, `no sideways scrolling: ${width}`);
+      const tick = await cell(page, links.photos[0].id).locator('.tick').boundingBox();
+      assert.ok(tick.width >= 44 && tick.height >= 44, 'touch targets of 44 px');
+      await cell(page, links.photos[0].id).locator('.tick').tap();
+      await rowEventually(harness, links.photos[0].id, (row) => row.status === 1, 'a tap ticks');
+      await shot('pick phone grid');
+      await cell(page, links.photos[1].id).locator('.open').tap();
+      const viewer = page.locator('.overlay.viewer');
+      await viewer.locator('img.large[src]').waitFor();
+      // A finger swiped to the left through the browser's touch input, held still at the end so that the
+      // browser starts no fling (a fling would swallow the next tap); the events carry their own times.
+      const stage = await viewer.locator('.stage').boundingBox();
+      const y = stage.y + stage.height / 2;
+      const touch = await page.context().newCDPSession(page);
+      const start = Date.now() / 1000;
+      const finger = (type, share, at) => touch.send('Input.dispatchTouchEvent', {
+        type, timestamp: start + at, touchPoints: type === 'touchEnd' ? [] : [{ x: stage.x + stage.width * share, y }],
+      });
+      await finger('touchStart', 0.8, 0);
+      for (const [share, at] of [[0.65, 0.03], [0.5, 0.06], [0.35, 0.09], [0.2, 0.12], [0.2, 0.6]]) await finger('touchMove', share, at);
+      await finger('touchEnd', 0.2, 0.62);
+      await viewer.locator('.caption').filter({ hasText: links.photos[2].name }).waitFor();
+      await shot('pick phone viewer');
+      await viewer.locator('.overlay-bar .close').tap();
+      await page.locator('.packages-button').tap();
+      await page.locator('.overlay.packages-sheet .package').first().waitFor();
+      await shot('pick phone packages');
+    },
+  },
+];

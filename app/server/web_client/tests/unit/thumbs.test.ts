@@ -1,0 +1,112 @@
+// Thumbnails: the image element loads them; a failed one is looked at: a busy server is asked again after
+// Retry-After, a refused token ends the page, anything else leaves the cell without a picture.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { retryDelayMs, ThumbLoader } from '../../src/thumbs.ts';
+import { FakeClock } from './fake_clock.ts';
+
+const flush = () => new Promise((resolve) => setImmediate(resolve));
+
+// What the loader uses of an image element.
+class FakeImage {
+  onerror: (() => void) | null = null;
+  dataset: Record<string, string> = {};
+  loads: string[] = [];
+  set src(url: string) { this.loads.push(url); }
+  removeAttribute(): void {}
+  fail(): void { this.onerror?.(); }
+}
+
+// Frames run when the test says so.
+class Frames {
+  private due: (() => void)[] = [];
+  nextFrame = (run: () => void) => { this.due.push(run); };
+  run(): void {
+    const due = this.due;
+    this.due = [];
+    for (const run of due) run();
+  }
+}
+
+function answer(status: number, headers: Record<string, string> = {}): Response {
+  return new Response('x', { status, headers });
+}
+
+function loaderWith(answers: Response[], clock = new FakeClock()) {
+  const asked: string[] = [];
+  let refusals = 0;
+  const frames = new Frames();
+  const loader = new ThumbLoader(async (url) => { asked.push(url); return answers.shift() ?? answer(200); },
+    () => refusals++, { setTimeout: clock.setTimeout, nextFrame: frames.nextFrame });
+  const show = (img: FakeImage, url: string) => {
+    loader.show(img as unknown as HTMLImageElement, url);
+    frames.run();
+  };
+  return { loader, asked, clock, frames, show, refusals: () => refusals };
+}
+
+test('the image elements ask for their thumbnails at the next frame; nothing else is fetched', () => {
+  const { loader, asked, frames } = loaderWith([]);
+  const [a, b] = [new FakeImage(), new FakeImage()];
+  loader.show(a as unknown as HTMLImageElement, '/pick/api/thumb?id=1');
+  loader.show(b as unknown as HTMLImageElement, '/pick/api/thumb?id=2');
+  assert.deepEqual(a.loads, [], 'not before the frame');
+  frames.run();
+  assert.deepEqual(a.loads, ['/pick/api/thumb?id=1']);
+  assert.deepEqual(b.loads, ['/pick/api/thumb?id=2']);
+  assert.deepEqual(asked, []);
+});
+
+test('a cell shown again before the frame asks only for its last photo', () => {
+  const { loader, frames } = loaderWith([]);
+  const img = new FakeImage();
+  loader.show(img as unknown as HTMLImageElement, '/t?id=1');
+  loader.show(img as unknown as HTMLImageElement, '/t?id=2');
+  frames.run();
+  assert.deepEqual(img.loads, ['/t?id=2']);
+});
+
+test('a thumbnail refused with 503 loads again after Retry-After', async () => {
+  const { show, asked, clock } = loaderWith([answer(503, { 'Retry-After': '3' })]);
+  const img = new FakeImage();
+  show(img, '/t?id=1');
+  img.fail();
+  await flush();
+  assert.deepEqual(asked, ['/t?id=1'], 'the failure is looked at once');
+  assert.deepEqual(clock.pendingDelays(), [3000]);
+  clock.advance(2999);
+  assert.equal(img.loads.length, 1);
+  clock.advance(1);
+  assert.deepEqual(img.loads, ['/t?id=1', '/t?id=1']);
+});
+
+test('a cell that moved on to another photo is not reloaded with the old one', async () => {
+  const { show, clock } = loaderWith([answer(503, { 'Retry-After': '1' })]);
+  const img = new FakeImage();
+  show(img, '/t?id=1');
+  img.fail();
+  await flush();
+  show(img, '/t?id=2');
+  clock.advance(1000);
+  assert.deepEqual(img.loads, ['/t?id=1', '/t?id=2']);
+});
+
+test('403 and 429 report a refused link; other failures do nothing more', async () => {
+  const cases: [number, boolean][] = [[403, true], [429, true], [404, false], [500, false]];
+  for (const [status, refused] of cases) {
+    const { show, clock, refusals } = loaderWith([answer(status)]);
+    const img = new FakeImage();
+    show(img, '/t');
+    img.fail();
+    await flush();
+    assert.equal(refusals(), refused ? 1 : 0, String(status));
+    assert.deepEqual(clock.pendingDelays(), [], String(status));
+    assert.equal(img.loads.length, 1, String(status));
+  }
+});
+
+test('Retry-After is read in seconds, with a default for anything else', () => {
+  const cases: [string | null, number][] = [['5', 5000], [' 0 ', 0], [null, 2000], ['soon', 2000], ['-1', 2000]];
+  for (const [header, ms] of cases) assert.equal(retryDelayMs(header), ms, String(header));
+});

@@ -1,0 +1,61 @@
+// The pick page's first screen for a snapshot of 10,000 photos: the time from the snapshot's arrival to the
+// painted screen with its thumbnails asked for, beside the same browser's JSON.parse of the snapshot's text.
+// Limit: under 3 times the parse (a page that builds a cell per photo does not meet it). The first screen
+// ends when the frame that paints it begins (the page marks it in that frame's animation callback).
+//
+//   node bench_web_first_screen.mjs --modules DIR --harness PROGRAM --web FOLDER [--photos N] [--runs N]
+import { option, playwright } from '../app/server/web_client/tests/browser/cli_options.mjs';
+import { HarnessClient } from '../app/server/web_client/tests/browser/harness_client.mjs';
+
+const photos = Number(option('--photos', '10000'));
+const runs = Number(option('--runs', '5'));
+const { chromium } = playwright(option('--modules'));
+const harness = await HarnessClient.start(option('--harness'), option('--web'), photos);
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+const screens = [];
+const parses = [];
+let thumbsAsked = 0;
+for (let run = 0; run < runs; run++) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  // The first frame's arrival: a listener added before the page's own handler notes the event's time.
+  await page.addInitScript(() => {
+    const Native = WebSocket;
+    window.WebSocket = class extends Native {
+      constructor(...args) {
+        super(...args);
+        this.addEventListener('message', (event) => {
+          if (!performance.getEntriesByName('first-frame').length) performance.mark('first-frame', { startTime: event.timeStamp });
+        });
+      }
+    };
+  });
+  let snapshotText = null;
+  page.on('websocket', (socket) => socket.on('framereceived', ({ payload }) => { snapshotText ??= String(payload); }));
+  let asked = 0;
+  page.on('request', (request) => { if (request.url().includes('/pick/api/thumb')) asked++; });
+  await page.goto(harness.links.pick);
+  await page.waitForFunction(() => performance.getEntriesByName('pick-first-screen').length > 0, null, { timeout: 60000 });
+  screens.push(await page.evaluate(() =>
+    performance.getEntriesByName('pick-first-screen')[0].startTime - performance.getEntriesByName('first-frame')[0].startTime));
+  // The parse of the same text in the same page, best of a few to leave out a collection's pause.
+  parses.push(await page.evaluate((text) => {
+    let best = Infinity;
+    for (let n = 0; n < 5; n++) {
+      const start = performance.now();
+      JSON.parse(text);
+      best = Math.min(best, performance.now() - start);
+    }
+    return best;
+  }, snapshotText));
+  thumbsAsked = asked;
+  await page.close();
+}
+await browser.close();
+await harness.stop();
+const screen = median(screens);
+const parse = median(parses);
+console.log(`snapshot of ${photos} photos: first screen ${screen.toFixed(1)} ms (median of ${runs}), ` +
+  `JSON.parse ${parse.toFixed(1)} ms: ${(screen / parse).toFixed(2)}× (limit 3×: ${screen < 3 * parse ? 'met' : 'MISSED'}); ` +
+  `${thumbsAsked} thumbnails asked`);
