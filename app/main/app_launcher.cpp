@@ -161,15 +161,6 @@ AppLauncher::AppLauncher(AppHostContext host) : _host(std::move(host)), _clock(s
     qWarning().noquote() << "[Server]" << text;
   });
   _server->setNetworkSeams(std::move(seams));
-  _pickPages = std::make_unique<PpPickAppServices>(PpPickAppServicesDeps{
-      .database = *_database,
-      .engine = engineClient(),
-      .models = *_models,
-      .pickService = *_pickService,
-      .server = _server.get(),
-      .detachedTasks = _detachedTasks,
-      .clock = _clock,
-  });
   _crashReporter = std::make_unique<CrashReporter>([]() -> AppTelemetry& { return TrackingService::instance(); }, _clock,
                                                    [this] { return _engineErrors.get(); });
 }
@@ -299,6 +290,22 @@ std::unique_ptr<QWidget> AppLauncher::createSplashPage() {
   });
   _startupServices->setDatabaseOpener([splash = QPointer<SplashPage>(page.get())] { return openThroughSplash(splash); });
   return page;
+}
+
+// Made on first use: they hold the engine client, which exists once the start-up has loaded the engine.
+PpPickAppServices& AppLauncher::pickPages() {
+  if (!_pickPages) {
+    _pickPages = std::make_unique<PpPickAppServices>(PpPickAppServicesDeps{
+        .database = *_database,
+        .engine = engineClient(),
+        .models = *_models,
+        .pickService = *_pickService,
+        .server = _server.get(),
+        .detachedTasks = _detachedTasks,
+        .clock = _clock,
+    });
+  }
+  return *_pickPages;
 }
 
 void AppLauncher::installShell() {

@@ -78,6 +78,8 @@ class APP_EXPORT AppLauncher {
   QCoro::Task<> run();
   QCoro::Task<> startUserInterface();
   void installShell();
+  // The services every pick page's controller uses, made on first use.
+  PpPickAppServices& pickPages();
   void activateMainWindow();
 
   AppHostContext _host;

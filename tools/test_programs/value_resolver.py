@@ -46,6 +46,10 @@ class Resolver:
             found = re.search(r"\bset\s*\(\s*" + re.escape(name) + r"\s+([^\s)]+)", text)
             if found:
                 return found.group(1).strip('"')
+            # find_program(VAR name) or find_program(VAR NAMES name ...): the program it looks for.
+            found = re.search(r"\bfind_program\s*\(\s*" + re.escape(name) + r"\s+(?:NAMES\s+)?([^\s)]+)", text)
+            if found:
+                return found.group(1).strip('"')
         return None
 
     def cmake_value(self, value, depth=0, defines=None):
