@@ -369,6 +369,7 @@ void AppLauncher::installShell() {
                     .clock = _clock,
                     .detachedTasks = &_detachedTasks,
                     .pickers = {},
+                    .telemetry = &TrackingService::instance(),
                 },
                 project, initialImportPaths);
           },

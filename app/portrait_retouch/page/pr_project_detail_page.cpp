@@ -244,7 +244,7 @@ void PrProjectDetailPage::_refreshPhotoList() {
       .photos = _state.photos(),
       .currentIndex = _state.currentIndex(),
       .selectedIndices = _state.selectedIndices(),
-      .thumbnailBusyIds = {},
+      .thumbnailBusyIds = _state.thumbnailBusyIds(),
       .editedIds = _state.editedImageIds(),
       .busy = _state.isBusy(),
       .thumbDir = _state.cacheDir(),

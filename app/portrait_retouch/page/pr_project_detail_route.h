@@ -18,6 +18,7 @@
 class AppClock;
 class AppDatabase;
 class AppRouter;
+class AppTelemetry;
 class DetachedTasks;
 class EngineApiClient;
 class EventBus;
@@ -39,6 +40,7 @@ struct PrProjectDetailAppServices {
   DetachedTasks* detachedTasks = nullptr;
   // The add requests' choosers; members left empty are the system's.
   FilePickers pickers{};
+  AppTelemetry* telemetry = nullptr;  // the export's start and finish; none: not recorded
 };
 
 // The location the router reports while a retouch project page is on top.
