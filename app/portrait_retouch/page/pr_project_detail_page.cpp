@@ -18,6 +18,7 @@
 #include "page/component/common/desktop_image_drop_target.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "portrait_retouch/page/pr_page_title_bar.h"
+#include "portrait_retouch/page/export/pr_export_flow.h"
 #include "portrait_retouch/page/pr_adjust_side_toolbar.h"
 #include "portrait_retouch/page/pr_adjust_view.h"
 #include "portrait_retouch/page/pr_color_adjust_view.h"
@@ -86,6 +87,7 @@ PrProjectDetailPage::PrProjectDetailPage(PrPageState& state, PrPreviewPipeline& 
       _pipeline(pipeline),
       _work(clock),
       _view(std::make_unique<OverlayViewUtil>(this, clock)) {
+  const std::shared_ptr<AppClock> exportClock = clock;
   setObjectName(QStringLiteral("prProjectDetailPage"));
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#prProjectDetailPage { background: #1c1c1e; }"));
@@ -107,6 +109,17 @@ PrProjectDetailPage::PrProjectDetailPage(PrPageState& state, PrPreviewPipeline& 
       this);
   row->addWidget(_toolbar, 0, Qt::AlignTop);
   column->addLayout(row, 1);
+  _exportFlow = new PrExportFlow(PrExportFlowDeps{
+      .state = _state,
+      .events = _bus,
+      .clock = exportClock,
+      .host = this,
+      .pickFolder = _shell.pickFolder ? _shell.pickFolder : systemFilePickers().pickFolder,
+      .openFolder = _shell.openFolder ? _shell.openFolder : [](QString folder) { return ViewUtilSystem::openFolder(folder); },
+      .pickProjects = _shell.pickProjects,
+      .infoBar = [this](const InfoBarOptions& options) { _view->showInfoBar(options); },
+  });
+  connect(_titleBar, &PrPageTitleBar::exportRequested, this, [this] { _exportFlow->showExportMenu(_titleBar->exportButton()); });
   connect(&_state, &PrPageState::changed, this, &PrProjectDetailPage::_refresh);
   _refresh();
 }

@@ -15,8 +15,11 @@
 #include "portrait_retouch/page/pr_started_work.h"
 #include "page/component/window/window_chrome.h"
 #include "utils/app_clock.h"
+#include "utils/file_pickers.h"
 
 class EventBus;
+class PickProjectHandoff;
+class PrExportFlow;
 class PrAdjustSideToolbar;
 class PrAdjustView;
 class PrColorAdjustView;
@@ -37,6 +40,10 @@ struct PrPageShell {
   WindowChrome chrome;  // the title bar's move strip; its popRoute closes the page
   // Whether the page is the one on top, for desktop drops; none: always.
   std::function<bool(const QWidget* view)> isTopmost;
+  // The export's folder chooser and file manager; none: the system's.
+  FilePickers::PickFolder pickFolder{};
+  std::function<QCoro::Task<>(QString folder)> openFolder{};
+  PickProjectHandoff* pickProjects = nullptr;  // none: no export into a client-selection project
 };
 
 class APP_EXPORT PrProjectDetailPage : public QWidget {
@@ -58,12 +65,13 @@ class APP_EXPORT PrProjectDetailPage : public QWidget {
   QString editedCountText() const;
   PrPageTitleBar* titleBar() const { return _titleBar; }
   DesktopImageDropTarget* dropTarget() const { return _dropTarget; }
+  PrExportFlow* exportFlow() const { return _exportFlow; }
 
   // The close button: while an export runs it asks first and stops the export; then the page closes.
   QCoro::Task<> closePage();
 
  Q_SIGNALS:
-  // "导出" was clicked; the export menu opens at the title bar's export button.
+  // "导出" was clicked; the export menu opens below the title bar's export button.
   void exportRequested();
 
  protected:
@@ -99,5 +107,6 @@ class APP_EXPORT PrProjectDetailPage : public QWidget {
   PrAdjustView* _portraitPanel = nullptr;
   PrCropToolView* _cropPanel = nullptr;
   PrAdjustSideToolbar* _toolbar = nullptr;
+  PrExportFlow* _exportFlow = nullptr;
   int _shownPanel = -1;
 };

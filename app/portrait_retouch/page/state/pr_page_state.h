@@ -88,6 +88,8 @@ class APP_EXPORT PrPageState : public QObject {
   void start(QStringList initialImportPaths = {});
   // Unsubscribes, drops the undo histories, trims the cache folder and releases the model pack.
   void dispose();
+  // Keeps work the page starts (an export with its dialogs) until it ends, past the page's own end.
+  void keep(QCoro::Task<> task) { _start(std::move(task)); }
   // Completes once the work started without waiting has ended.
   QCoro::Task<> idle();
 
