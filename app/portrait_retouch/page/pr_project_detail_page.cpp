@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -19,6 +20,9 @@
 #include "page/component/common/view_util_dialogs.h"
 #include "portrait_retouch/page/pr_page_title_bar.h"
 #include "portrait_retouch/page/export/pr_export_flow.h"
+#include "portrait_retouch/page/sync/pr_sync_settings_dialog.h"
+#include "page/component/common/app_style.h"
+#include "page/component/common/dialog_route.h"
 #include "portrait_retouch/page/pr_adjust_side_toolbar.h"
 #include "portrait_retouch/page/pr_adjust_view.h"
 #include "portrait_retouch/page/pr_color_adjust_view.h"
@@ -197,7 +201,49 @@ QWidget* PrProjectDetailPage::_buildPanels(EventBus& bus, std::shared_ptr<AppClo
   _panels->addWidget(_colorPanel);
   _panels->addWidget(_portraitPanel);
   _panels->addWidget(_cropPanel);
-  return _panels;
+  auto* column = new QWidget;
+  column->setFixedWidth(kPanelWidth);
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(_panels, 1);
+  layout->addWidget(_buildFooter());
+  return column;
+}
+
+QWidget* PrProjectDetailPage::_buildFooter() {
+  _footer = new QWidget;
+  auto* row = new QHBoxLayout(_footer);
+  row->setContentsMargins(12, 10, 12, 12);
+  row->setSpacing(8);
+  _savePresetButton = new QPushButton(QStringLiteral("保存新预设"), _footer);
+  _syncButton = new QPushButton(QStringLiteral("同步到选中照片"), _footer);
+  for (QPushButton* button : {_savePresetButton, _syncButton}) {
+    button->setObjectName(app_style_names::kPlainButton);
+    button->setFixedHeight(32);
+    button->setCursor(Qt::PointingHandCursor);
+    row->addWidget(button, 1);
+  }
+  connect(_syncButton, &QPushButton::clicked, this, &PrProjectDetailPage::_showSyncDialog);
+  return _footer;
+}
+
+void PrProjectDetailPage::_showSyncDialog() {
+  if (_state.selectedIndices().empty()) {
+    _view->showInfoBar(InfoBarOptions{.content = QStringLiteral("请选中要同步的照片"),
+                                      .title = {},
+                                      .severity = InfoBarSeverity::Warning,
+                                      .seconds = std::nullopt});
+    return;
+  }
+  auto shown = std::make_shared<QPointer<QWidget>>();
+  auto dialog = std::make_unique<PrSyncSettingsDialog>(
+      static_cast<int>(_state.selectedIndices().size()), [this, shown](const PrSyncSettings& settings) {
+        if (*shown) DialogRoute::finishOf(*shown);
+        _state.keep(_state.syncToSelected(settings));
+      });
+  *shown = dialog.get();
+  DialogRoute::open(this, std::move(dialog));
 }
 
 QWidget* PrProjectDetailPage::shownPanel() const { return _panels->currentWidget(); }
@@ -223,6 +269,9 @@ void PrProjectDetailPage::_refresh() {
                           static_cast<int>(_state.imageSize().height));
   }
   _panels->setCurrentIndex(panel);
+  _footer->setVisible(hasPhotos && panel != static_cast<int>(PrPanel::Crop));
+  _savePresetButton->setEnabled(!_state.isBusy());
+  _syncButton->setEnabled(!_state.isBusy());
   _shownPanel = panel;
   _toolbar->setSelectedIndex(panel);
 }

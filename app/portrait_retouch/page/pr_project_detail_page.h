@@ -33,6 +33,7 @@ class PrPreviewPipeline;
 class PrPreviewWidget;
 class DesktopImageDropTarget;
 class PrPageTitleBar;
+class QPushButton;
 class QStackedWidget;
 
 // What the page needs of the window it is shown in.
@@ -66,6 +67,8 @@ class APP_EXPORT PrProjectDetailPage : public QWidget {
   PrPageTitleBar* titleBar() const { return _titleBar; }
   DesktopImageDropTarget* dropTarget() const { return _dropTarget; }
   PrExportFlow* exportFlow() const { return _exportFlow; }
+  QPushButton* savePresetButton() const { return _savePresetButton; }
+  QPushButton* syncButton() const { return _syncButton; }
 
   // The close button: while an export runs it asks first and stops the export; then the page closes.
   QCoro::Task<> closePage();
@@ -89,6 +92,8 @@ class APP_EXPORT PrProjectDetailPage : public QWidget {
   PrPhotoListActions _photoListActions();
   void _refreshPhotoList();
   QCoro::Task<> _reveal(QString path);
+  QWidget* _buildFooter();
+  void _showSyncDialog();
 
   PrPageState& _state;
   EventBus& _bus;
@@ -108,5 +113,8 @@ class APP_EXPORT PrProjectDetailPage : public QWidget {
   PrCropToolView* _cropPanel = nullptr;
   PrAdjustSideToolbar* _toolbar = nullptr;
   PrExportFlow* _exportFlow = nullptr;
+  QWidget* _footer = nullptr;
+  QPushButton* _savePresetButton = nullptr;
+  QPushButton* _syncButton = nullptr;
   int _shownPanel = -1;
 };

@@ -119,6 +119,7 @@ PrProjectDetailRoute::PrProjectDetailRoute(const PrProjectDetailAppServices& ser
   QPointer<AppRouter> routerHandle(router);
   PrPageShell shell{.chrome = services.chrome,
                     .isTopmost = [routerHandle](const QWidget* view) { return isViewOnTopmostRoute(view, routerHandle.data()); }};
+  shell.pickProjects = services.pickProjects;
   shell.chrome.popRoute = [routerHandle] {
     if (routerHandle) routerHandle->pop();
   };

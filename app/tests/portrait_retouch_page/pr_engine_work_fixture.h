@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <QWidget>
 
 #include <vector>
 
@@ -66,6 +67,13 @@ class PrEngineWorkFixture : public PrPageFixture {
       clock()->advanceBy(0);
       return done;
     }));
+  }
+
+  // With PR_SHOT_DIR set, the widget's picture is written there under `name`, as evidence of the screen.
+  static void shoot(QWidget* widget, const QString& name) {
+    const QByteArray folder = qgetenv("PR_SHOT_DIR");
+    if (folder.isEmpty() || !widget) return;
+    EXPECT_TRUE(widget->grab().save(QString::fromLocal8Bit(folder) + u'/' + name));
   }
 
   PrRecordingRetouchCalls engine;

@@ -157,6 +157,7 @@ TEST_F(PrExportFlowTest, TheLocalExportRunsFromTheMenuThroughTheDialogsAndOpensT
   clickOn(dialog->qualityButton(85));
   clickOn(dialog->sizeButton(1000));
   EXPECT_TRUE(dialog->qualityButton(85)->isChecked());
+  shoot(window.get(), QStringLiteral("pr_export_dialog.png"));
   engine.retouchGate.close();
   clickOn(dialog->confirmButton());
 
@@ -164,6 +165,7 @@ TEST_F(PrExportFlowTest, TheLocalExportRunsFromTheMenuThroughTheDialogsAndOpensT
   auto* progressDialog = shownDialog<PrExportProgressDialog>();
   ASSERT_NE(progressDialog, nullptr);
   EXPECT_FALSE(window->titleBar()->exportButton()->isVisible()) << "no second export while one runs";
+  shoot(window.get(), QStringLiteral("pr_export_progress_dialog.png"));
   engine.retouchGate.open();
   runToEnd();
   EXPECT_EQ(progressDialog->message(), QStringLiteral("处理完成"));
@@ -261,6 +263,7 @@ TEST_F(PrExportFlowTest, TheClientSelectionExportNamesChecksWritesIntoTheFolderA
   clickOn(dialog->chooseFolderButton());
   EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("Pick 1"));
   EXPECT_EQ(dialog->folderLabel()->text(), shotsFolder());
+  shoot(window.get(), QStringLiteral("pr_pick_project_export_dialog.png"));
 
   clickOn(dialog->nameField());
   QTest::keyClick(window->windowHandle(), Qt::Key_Return);  // Enter in the name field submits
