@@ -21,6 +21,8 @@
 #include "portrait_retouch/page/pr_page_title_bar.h"
 #include "portrait_retouch/page/export/pr_export_flow.h"
 #include "portrait_retouch/page/sync/pr_sync_settings_dialog.h"
+#include "portrait_retouch/page/presets/pr_preset_name_dialog.h"
+#include "portrait_retouch/data/pr_preset_repository.h"
 #include "page/component/common/app_style.h"
 #include "page/component/common/dialog_route.h"
 #include "portrait_retouch/page/pr_adjust_side_toolbar.h"
@@ -164,7 +166,8 @@ QWidget* PrProjectDetailPage::_buildCentre() {
   auto* column = new QVBoxLayout(photosColumn);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  _previewPane = new PrPreviewPane(_pipeline, _bus);
+  _previewPane = new PrPreviewPane(_pipeline, _bus, &_state.presetRepository(),
+                                   [this](const InfoBarOptions& options) { _view->showInfoBar(options); });
   column->addWidget(_previewPane, 1);
   column->addWidget(blackLine(Qt::Horizontal));
   _photoList = new PrPhotoListView(_bus, _photoListActions());
@@ -225,7 +228,47 @@ QWidget* PrProjectDetailPage::_buildFooter() {
     row->addWidget(button, 1);
   }
   connect(_syncButton, &QPushButton::clicked, this, &PrProjectDetailPage::_showSyncDialog);
+  connect(_savePresetButton, &QPushButton::clicked, this, &PrProjectDetailPage::_showSavePresetDialog);
   return _footer;
+}
+
+void PrProjectDetailPage::_showSavePresetDialog() {
+  _state.releaseCompare();
+  QPointer<PrProjectDetailPage> self(this);
+  const auto info = [self](InfoBarSeverity severity, const QString& title, const QString& content) {
+    if (self) self->_view->showInfoBar(InfoBarOptions{.content = content, .title = title, .severity = severity, .seconds = std::nullopt});
+  };
+  DialogRoute::open(this, std::make_unique<PrPresetNameDialog>(
+                              PrPresetNameMode::Save, QString(),
+                              [self, info](QString name) -> QCoro::Task<bool> {
+                                if (!self) co_return false;
+                                co_return co_await self->_savePreset(std::move(name), info);
+                              },
+                              [info](const QString& warning) { info(InfoBarSeverity::Warning, {}, warning); }));
+}
+
+QCoro::Task<bool> PrProjectDetailPage::_savePreset(QString name, PrInfo info) {
+  QPointer<PrProjectDetailPage> self(this);
+  PrPresetRepository& presets = _state.presetRepository();
+  const PrAdjustStatePtr state = _state.adjustState();
+  QString failure;
+  try {
+    const std::vector<PrPreset> all = co_await presets.getAllPresets();
+    if (!self) co_return false;
+    if (std::ranges::any_of(all, [&](const PrPreset& preset) { return preset.name == name; })) {
+      info(InfoBarSeverity::Error, {}, QStringLiteral("已存在同名预设「%1」").arg(name));
+      co_return false;
+    }
+    co_await presets.savePreset(name, state);
+    if (!self) co_return false;
+    info(InfoBarSeverity::Success, {}, QStringLiteral("预设「%1」保存成功").arg(name));
+    _bus.emit(QString::fromLatin1(kPrPresetSaved));
+    co_return true;
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  info(InfoBarSeverity::Error, QStringLiteral("保存预设失败"), failure);
+  co_return false;
 }
 
 void PrProjectDetailPage::_showSyncDialog() {

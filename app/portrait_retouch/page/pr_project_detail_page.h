@@ -16,6 +16,7 @@
 #include "page/component/window/window_chrome.h"
 #include "utils/app_clock.h"
 #include "utils/file_pickers.h"
+#include "utils/view_util.h"
 
 class EventBus;
 class PickProjectHandoff;
@@ -94,6 +95,9 @@ class APP_EXPORT PrProjectDetailPage : public QWidget {
   QCoro::Task<> _reveal(QString path);
   QWidget* _buildFooter();
   void _showSyncDialog();
+  using PrInfo = std::function<void(InfoBarSeverity, const QString& title, const QString& content)>;
+  void _showSavePresetDialog();
+  QCoro::Task<bool> _savePreset(QString name, PrInfo info);
 
   PrPageState& _state;
   EventBus& _bus;

@@ -22,7 +22,7 @@
 #include "portrait_retouch/page/pr_page_title_bar.h"
 #include "portrait_retouch/page/pr_project_detail_page.h"
 #include "portrait_retouch/page/preview/pr_preview_pipeline.h"
-#include "pr_engine_work_fixture.h"
+#include "pr_page_window_fixture.h"
 #include "service/pick_project_handoff.h"
 
 namespace {
@@ -42,18 +42,9 @@ class RecordingPickProjects final : public PickProjectHandoff {
   void openProjectPage(std::int64_t projectId) override { opened.push_back(projectId); }
 };
 
-class PrExportFlowTest : public pr_test::PrEngineWorkFixture {
+class PrExportFlowTest : public pr_test::PrPageWindowFixture {
  protected:
-  void TearDown() override {
-    window.reset();
-    if (pipeline) pipeline->dispose();
-    PrEngineWorkFixture::TearDown();
-  }
-  void show(bool withPickProjects) {
-    open();
-    pipeline = std::make_unique<PrPreviewPipeline>(PrPreviewPipelineDeps{
-        .service = service, .events = events, .clock = clock(), .log = [](const QString&) {}});
-    pipeline->start();
+  void showWith(bool withPickProjects) {
     PrPageShell shell;
     shell.pickFolder = [this]() -> QCoro::Task<std::optional<QString>> { co_return pickedFolder; };
     shell.openFolder = [this](QString folder) -> QCoro::Task<> {
@@ -61,25 +52,7 @@ class PrExportFlowTest : public pr_test::PrEngineWorkFixture {
       co_return;
     };
     if (withPickProjects) shell.pickProjects = &pickProjects;
-    window = std::make_unique<PrProjectDetailPage>(*page, *pipeline, events, clock(), std::move(shell));
-    window->resize(1200, 760);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->activateWindow();
-  }
-  // Lets the events of a gesture land; an export held in the engine keeps running.
-  void pump() {
-    for (int round = 0; round < 5; ++round) {
-      QCoreApplication::processEvents();
-      clock()->advanceBy(0);
-    }
-  }
-  void clickOn(QWidget* widget) {
-    ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(widget->isVisible());
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      widget->mapTo(window.get(), widget->rect().center()));
-    pump();
+    show(std::move(shell));
   }
   // Opens the export menu with a click on "导出"; its item texts.
   QStringList openMenu() {
@@ -90,17 +63,6 @@ class PrExportFlowTest : public pr_test::PrEngineWorkFixture {
     if (menu)
       for (QAction* action : menu->actions()) items << action->text();
     return items;
-  }
-  void chooseMenuItem(const QString& text) {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    for (QAction* action : menu->actions()) {
-      if (action->text() != text) continue;
-      QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-      pump();
-      return;
-    }
-    FAIL() << "no item " << text.toStdString();
   }
   template <class Dialog>
   Dialog* shownDialog() const {
@@ -114,11 +76,6 @@ class PrExportFlowTest : public pr_test::PrEngineWorkFixture {
     for (InfoBar* bar : window->findChildren<InfoBar*>()) texts << bar->title() + u'|' + bar->content();
     return texts;
   }
-  // Keys typed into the window, one character after the other.
-  void typeText(const QString& text) {
-    for (const QChar c : text) QTest::keyClick(window->windowHandle(), c.toLatin1());
-    pump();
-  }
   void runToEnd() {
     ASSERT_TRUE(test_support::pumpUntil([&] {
       clock()->advanceBy(0);
@@ -127,8 +84,6 @@ class PrExportFlowTest : public pr_test::PrEngineWorkFixture {
     pump();
   }
 
-  std::unique_ptr<PrPreviewPipeline> pipeline;
-  std::unique_ptr<PrProjectDetailPage> window;
   RecordingPickProjects pickProjects;
   std::optional<QString> pickedFolder;
   QStringList openedFolders;
@@ -136,7 +91,7 @@ class PrExportFlowTest : public pr_test::PrEngineWorkFixture {
 
 TEST_F(PrExportFlowTest, TheLocalExportRunsFromTheMenuThroughTheDialogsAndOpensTheFolder) {
   addShots({QStringLiteral("a.jpg"), QStringLiteral("b.CR3"), QStringLiteral("c.png")});
-  show(false);
+  showWith(false);
   EXPECT_EQ(openMenu(), QStringList{QStringLiteral("导出到本地")}) << "no client-selection tool given";
   chooseMenuItem(QStringLiteral("导出到本地"));
 
@@ -193,7 +148,7 @@ TEST_F(PrExportFlowTest, TheLocalExportRunsFromTheMenuThroughTheDialogsAndOpensT
 
 TEST_F(PrExportFlowTest, AnEmptyScopeIsRefusedAndTheDialogStays) {
   addShots({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
-  show(false);
+  showWith(false);
   openMenu();
   chooseMenuItem(QStringLiteral("导出到本地"));
   auto* dialog = shownDialog<PrExportDialog>();
@@ -210,7 +165,7 @@ TEST_F(PrExportFlowTest, AnEmptyScopeIsRefusedAndTheDialogStays) {
 
 TEST_F(PrExportFlowTest, CancellingInTheProgressDialogStopsAfterThePhotoInTheEngine) {
   addShots({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
-  show(false);
+  showWith(false);
   openMenu();
   chooseMenuItem(QStringLiteral("导出到本地"));
   pickedFolder = folder(QStringLiteral("out"));
@@ -237,7 +192,7 @@ TEST_F(PrExportFlowTest, CancellingInTheProgressDialogStopsAfterThePhotoInTheEng
 
 TEST_F(PrExportFlowTest, TheClientSelectionExportNamesChecksWritesIntoTheFolderAndOpensTheProjectLater) {
   addShots({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
-  show(true);
+  showWith(true);
   EXPECT_EQ(openMenu(), (QStringList{QStringLiteral("导出到本地"), QStringLiteral("导出到选片项目")}));
   chooseMenuItem(QStringLiteral("导出到选片项目"));
   auto* dialog = shownDialog<PrPickProjectExportDialog>();
@@ -286,7 +241,7 @@ TEST_F(PrExportFlowTest, TheClientSelectionExportNamesChecksWritesIntoTheFolderA
 
 TEST_F(PrExportFlowTest, ACancelledExportCreatesNoProjectAndAFailedCreationIsShown) {
   addShots({QStringLiteral("a.jpg")});
-  show(true);
+  showWith(true);
   const auto exportToProject = [&] {
     openMenu();
     chooseMenuItem(QStringLiteral("导出到选片项目"));

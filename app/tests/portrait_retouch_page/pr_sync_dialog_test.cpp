@@ -12,34 +12,17 @@
 #include "portrait_retouch/page/pr_project_detail_page.h"
 #include "portrait_retouch/page/preview/pr_preview_pipeline.h"
 #include "portrait_retouch/page/sync/pr_sync_settings_dialog.h"
-#include "pr_engine_work_fixture.h"
+#include "pr_page_window_fixture.h"
 
 namespace {
 
 using Group = PrSyncSettingsDialog::Group;
 
-class PrSyncDialogTest : public pr_test::PrEngineWorkFixture {
+class PrSyncDialogTest : public pr_test::PrPageWindowFixture {
  protected:
-  void TearDown() override {
-    window.reset();
-    if (pipeline) pipeline->dispose();
-    PrEngineWorkFixture::TearDown();
-  }
-  void show() {
-    open();
-    pipeline = std::make_unique<PrPreviewPipeline>(PrPreviewPipelineDeps{
-        .service = service, .events = events, .clock = clock(), .log = [](const QString&) {}});
-    pipeline->start();
-    window = std::make_unique<PrProjectDetailPage>(*page, *pipeline, events, clock(), PrPageShell{});
-    window->resize(1200, 760);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  }
-  void clickOn(QWidget* widget) {
-    ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(widget->isVisible());
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      widget->mapTo(window.get(), widget->rect().center()));
+  // A click whose consequences (a sync and its thumbnails) have run.
+  void tap(QWidget* widget) {
+    clickOn(widget);
     settle();
   }
   PrSyncSettingsDialog* dialog() const {
@@ -48,8 +31,6 @@ class PrSyncDialogTest : public pr_test::PrEngineWorkFixture {
     return nullptr;
   }
 
-  std::unique_ptr<PrPreviewPipeline> pipeline;
-  std::unique_ptr<PrProjectDetailPage> window;
 };
 
 TEST_F(PrSyncDialogTest, TheGroupsSwitchTheirLeavesAndTheChoiceReachesTheTargets) {
@@ -57,7 +38,7 @@ TEST_F(PrSyncDialogTest, TheGroupsSwitchTheirLeavesAndTheChoiceReachesTheTargets
   writeSidecar(ids[0], {.flawRemovalDegree = 0.4, .exposure = 0.3, .grainAmount = 20.0});
   show();
   finish(page->makeCurrent(0, {1, 2}));
-  clickOn(window->syncButton());
+  tap(window->syncButton());
   PrSyncSettingsDialog* shown = dialog();
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->groupBox(Group::Color)->checkState(), Qt::Checked);
@@ -65,21 +46,21 @@ TEST_F(PrSyncDialogTest, TheGroupsSwitchTheirLeavesAndTheChoiceReachesTheTargets
   EXPECT_EQ(shown->groupBox(Group::Crop)->checkState(), Qt::Unchecked);
   EXPECT_FALSE(shown->leafRow(QStringLiteral("白平衡"))->isVisible()) << "groups start closed";
 
-  clickOn(shown->groupBox(Group::Portrait));
+  tap(shown->groupBox(Group::Portrait));
   EXPECT_EQ(shown->groupBox(Group::Portrait)->checkState(), Qt::Unchecked);
-  clickOn(shown->chevron(Group::Color));
-  clickOn(shown->leafRow(QStringLiteral("白平衡")));
+  tap(shown->chevron(Group::Color));
+  tap(shown->leafRow(QStringLiteral("白平衡")));
   EXPECT_EQ(shown->groupBox(Group::Color)->checkState(), Qt::PartiallyChecked);
   EXPECT_FALSE(shown->leafBox(QStringLiteral("白平衡"))->isChecked());
-  clickOn(shown->groupBox(Group::Color));  // mixed: every leaf on again
+  tap(shown->groupBox(Group::Color));  // mixed: every leaf on again
   EXPECT_EQ(shown->groupBox(Group::Color)->checkState(), Qt::Checked);
-  clickOn(shown->groupBox(Group::Color));
+  tap(shown->groupBox(Group::Color));
   EXPECT_FALSE(shown->syncButton()->isEnabled()) << "no flag on";
-  clickOn(shown->leafRow(QStringLiteral("影调")));
+  tap(shown->leafRow(QStringLiteral("影调")));
   EXPECT_TRUE(shown->syncButton()->isEnabled());
   shoot(window.get(), QStringLiteral("pr_sync_dialog.png"));
 
-  clickOn(shown->syncButton());
+  tap(shown->syncButton());
 
   EXPECT_EQ(dialog(), nullptr);
   for (const std::int64_t id : {ids[1], ids[2]}) {
@@ -93,7 +74,7 @@ TEST_F(PrSyncDialogTest, TheGroupsSwitchTheirLeavesAndTheChoiceReachesTheTargets
 TEST_F(PrSyncDialogTest, WithoutASelectionTheButtonOnlyAsksForOne) {
   addShots({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
   show();
-  clickOn(window->syncButton());
+  tap(window->syncButton());
   EXPECT_EQ(dialog(), nullptr);
   bool asked = false;
   for (InfoBar* bar : window->findChildren<InfoBar*>()) asked = asked || bar->content() == QStringLiteral("请选中要同步的照片");

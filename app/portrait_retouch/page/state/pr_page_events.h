@@ -15,6 +15,7 @@ inline constexpr char kPrPreviewUpdate[] = "pr_preview_update";
 inline constexpr char kPrParamsChangedByUser[] = "pr_params_changed_by_user";
 inline constexpr char kPrProjectUpdated[] = "pr_project_updated";
 inline constexpr char kPrApplyPreset[] = "pr_apply_preset";
+inline constexpr char kPrPresetSaved[] = "pr_preset_saved";
 inline constexpr char kPrResetAllEffects[] = "pr_reset_all_effects";
 inline constexpr char kPrPhotosAppendRequest[] = "pr_photos_append_request";
 inline constexpr char kPrShowOriginal[] = "pr_show_original";

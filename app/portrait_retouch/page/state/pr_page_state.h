@@ -40,6 +40,7 @@ class AppDatabase;
 class AppTelemetry;
 class PrRetouchingService;
 class PrImageRepository;
+class PrPresetRepository;
 class PrProjectRepository;
 class SharedCompletion;
 
@@ -94,6 +95,7 @@ class APP_EXPORT PrPageState : public QObject {
   QCoro::Task<> idle();
 
   const PrProject& project() const { return _project; }
+  PrPresetRepository& presetRepository() const { return *_presets; }
   QString cacheDir() const;
   const std::vector<PrImage>& photos() const { return _photos; }
   int currentIndex() const { return _currentIndex; }
@@ -236,6 +238,7 @@ class APP_EXPORT PrPageState : public QObject {
   PrProject _project;
   std::unique_ptr<PrImageRepository> _images;
   std::unique_ptr<PrProjectRepository> _projects;
+  std::unique_ptr<PrPresetRepository> _presets;
   bool _mounted = false;
 
   std::vector<PrImage> _photos;
