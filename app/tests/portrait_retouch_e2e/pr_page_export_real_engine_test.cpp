@@ -12,7 +12,7 @@
 
 #include <map>
 
-#include "bridge_client/real_engine_models_fixture.h"
+#include "pr_real_engine_fixture.h"
 #include "data/app_database.h"
 #include "portrait_retouch/data/pr_image_repository.h"
 #include "portrait_retouch/data/pr_project_repository.h"
@@ -27,23 +27,13 @@
 namespace test_support {
 namespace {
 
-QCoro::Task<> contractPackLoaded(QString) { co_return; }
-
 QByteArray digestOf(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
 }
 
-class PrPageExportRealEngineTest : public RealEngineModelsTest {
+class PrPageExportRealEngineTest : public PrRealEngineFixture {
  protected:
-  void SetUp() override {
-    RealEngineModelsTest::SetUp();
-    loadRetouchContractModels();
-    registerAppDocumentsRoot(folder.filePath(QStringLiteral("documents")));
-    const QString dbFolder = folder.filePath(QStringLiteral("documents/vexilo_ai/db"));
-    ASSERT_TRUE(QDir().mkpath(dbFolder));
-    _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
-  }
   void TearDown() override {
     if (_page) {
       runUntilDone(_page->idle());
@@ -51,11 +41,7 @@ class PrPageExportRealEngineTest : public RealEngineModelsTest {
       runUntilDone(_page->idle());
       _page.reset();
     }
-    runUntilDone(EngineRetouch::releaseAllPreviewSessions());
-    releaseRetouchContractModels();
-    _database.reset();
-    resetAppDocumentsPathCache();
-    RealEngineModelsTest::TearDown();
+    PrRealEngineFixture::TearDown();
   }
   QString writePhoto(const QString& name, int width, int height) {
     QImage image(width, height, QImage::Format_RGB888);
@@ -87,10 +73,9 @@ class PrPageExportRealEngineTest : public RealEngineModelsTest {
     return PrExportJob{.outputFolder = std::move(outputFolder), .scope = PrExportScope::all, .quality = quality, .size = size, .isCancelled = {}};
   }
 
-  std::unique_ptr<AppDatabase> _database;
   EventBus _events;
   PrEngineClientRetouchCalls _calls{engineClient()};
-  PrRetouchingService _service{_calls, contractPackLoaded};
+  PrRetouchingService _service{_calls, packAlreadyLoaded};
   PrProject _project;
   std::unique_ptr<PrPageState> _page;
 };
