@@ -388,6 +388,7 @@ void AppLauncher::installShell() {
                     .clock = _clock,
                     .detachedTasks = &_detachedTasks,
                     .pickers = {},
+                    .telemetry = &TrackingService::instance(),
                 },
                 project, initialImportPaths);
           },

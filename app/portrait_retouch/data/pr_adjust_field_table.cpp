@@ -101,3 +101,20 @@ void prSetFieldDefault(PrAdjustState& state, const PrFieldInfo& field) {
       break;
   }
 }
+
+void prCopyFieldValue(PrAdjustState& to, const PrFieldInfo& written, const PrAdjustState& from, const PrFieldInfo& read) {
+  switch (written.kind) {
+    case PrFieldKind::Real:
+      to.*written.real = from.*read.real;
+      break;
+    case PrFieldKind::Integer:
+      to.*written.integer = from.*read.integer;
+      break;
+    case PrFieldKind::Flag:
+      to.*written.flag = from.*read.flag;
+      break;
+    case PrFieldKind::Points:
+      to.*written.points = from.*read.points;
+      break;
+  }
+}

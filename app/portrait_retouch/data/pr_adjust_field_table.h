@@ -43,3 +43,6 @@ APP_EXPORT bool prFieldIsDefault(const PrAdjustState& state, const PrFieldInfo& 
 APP_EXPORT bool prFieldsEqual(const PrAdjustState& a, const PrAdjustState& b, const PrFieldInfo& field);
 // Puts the field's default into the state.
 APP_EXPORT void prSetFieldDefault(PrAdjustState& state, const PrFieldInfo& field);
+// Puts `from`'s value of the field `read` into `to`'s field `written` (both of one kind).
+APP_EXPORT void prCopyFieldValue(PrAdjustState& to, const PrFieldInfo& written, const PrAdjustState& from,
+                                 const PrFieldInfo& read);

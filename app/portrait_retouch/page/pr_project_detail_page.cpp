@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -18,6 +19,12 @@
 #include "page/component/common/desktop_image_drop_target.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "portrait_retouch/page/pr_page_title_bar.h"
+#include "portrait_retouch/page/export/pr_export_flow.h"
+#include "portrait_retouch/page/sync/pr_sync_settings_dialog.h"
+#include "portrait_retouch/page/presets/pr_preset_name_dialog.h"
+#include "portrait_retouch/data/pr_preset_repository.h"
+#include "page/component/common/app_style.h"
+#include "page/component/common/dialog_route.h"
 #include "portrait_retouch/page/pr_adjust_side_toolbar.h"
 #include "portrait_retouch/page/pr_adjust_view.h"
 #include "portrait_retouch/page/pr_color_adjust_view.h"
@@ -86,6 +93,7 @@ PrProjectDetailPage::PrProjectDetailPage(PrPageState& state, PrPreviewPipeline& 
       _pipeline(pipeline),
       _work(clock),
       _view(std::make_unique<OverlayViewUtil>(this, clock)) {
+  const std::shared_ptr<AppClock> exportClock = clock;
   setObjectName(QStringLiteral("prProjectDetailPage"));
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#prProjectDetailPage { background: #1c1c1e; }"));
@@ -107,6 +115,17 @@ PrProjectDetailPage::PrProjectDetailPage(PrPageState& state, PrPreviewPipeline& 
       this);
   row->addWidget(_toolbar, 0, Qt::AlignTop);
   column->addLayout(row, 1);
+  _exportFlow = new PrExportFlow(PrExportFlowDeps{
+      .state = _state,
+      .events = _bus,
+      .clock = exportClock,
+      .host = this,
+      .pickFolder = _shell.pickFolder ? _shell.pickFolder : systemFilePickers().pickFolder,
+      .openFolder = _shell.openFolder ? _shell.openFolder : [](QString folder) { return ViewUtilSystem::openFolder(folder); },
+      .pickProjects = _shell.pickProjects,
+      .infoBar = [this](const InfoBarOptions& options) { _view->showInfoBar(options); },
+  });
+  connect(_titleBar, &PrPageTitleBar::exportRequested, this, [this] { _exportFlow->showExportMenu(_titleBar->exportButton()); });
   connect(&_state, &PrPageState::changed, this, &PrProjectDetailPage::_refresh);
   _refresh();
 }
@@ -147,7 +166,8 @@ QWidget* PrProjectDetailPage::_buildCentre() {
   auto* column = new QVBoxLayout(photosColumn);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  _previewPane = new PrPreviewPane(_pipeline, _bus);
+  _previewPane = new PrPreviewPane(_pipeline, _bus, &_state.presetRepository(),
+                                   [this](const InfoBarOptions& options) { _view->showInfoBar(options); });
   column->addWidget(_previewPane, 1);
   column->addWidget(blackLine(Qt::Horizontal));
   _photoList = new PrPhotoListView(_bus, _photoListActions());
@@ -184,7 +204,89 @@ QWidget* PrProjectDetailPage::_buildPanels(EventBus& bus, std::shared_ptr<AppClo
   _panels->addWidget(_colorPanel);
   _panels->addWidget(_portraitPanel);
   _panels->addWidget(_cropPanel);
-  return _panels;
+  auto* column = new QWidget;
+  column->setFixedWidth(kPanelWidth);
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(_panels, 1);
+  layout->addWidget(_buildFooter());
+  return column;
+}
+
+QWidget* PrProjectDetailPage::_buildFooter() {
+  _footer = new QWidget;
+  auto* row = new QHBoxLayout(_footer);
+  row->setContentsMargins(12, 10, 12, 12);
+  row->setSpacing(8);
+  _savePresetButton = new QPushButton(QStringLiteral("保存新预设"), _footer);
+  _syncButton = new QPushButton(QStringLiteral("同步到选中照片"), _footer);
+  for (QPushButton* button : {_savePresetButton, _syncButton}) {
+    button->setObjectName(app_style_names::kPlainButton);
+    button->setFixedHeight(32);
+    button->setCursor(Qt::PointingHandCursor);
+    row->addWidget(button, 1);
+  }
+  connect(_syncButton, &QPushButton::clicked, this, &PrProjectDetailPage::_showSyncDialog);
+  connect(_savePresetButton, &QPushButton::clicked, this, &PrProjectDetailPage::_showSavePresetDialog);
+  return _footer;
+}
+
+void PrProjectDetailPage::_showSavePresetDialog() {
+  _state.releaseCompare();
+  QPointer<PrProjectDetailPage> self(this);
+  const auto info = [self](InfoBarSeverity severity, const QString& title, const QString& content) {
+    if (self) self->_view->showInfoBar(InfoBarOptions{.content = content, .title = title, .severity = severity, .seconds = std::nullopt});
+  };
+  DialogRoute::open(this, std::make_unique<PrPresetNameDialog>(
+                              PrPresetNameMode::Save, QString(),
+                              [self, info](QString name) -> QCoro::Task<bool> {
+                                if (!self) co_return false;
+                                co_return co_await self->_savePreset(std::move(name), info);
+                              },
+                              [info](const QString& warning) { info(InfoBarSeverity::Warning, {}, warning); }));
+}
+
+QCoro::Task<bool> PrProjectDetailPage::_savePreset(QString name, PrInfo info) {
+  QPointer<PrProjectDetailPage> self(this);
+  PrPresetRepository& presets = _state.presetRepository();
+  const PrAdjustStatePtr state = _state.adjustState();
+  QString failure;
+  try {
+    const std::vector<PrPreset> all = co_await presets.getAllPresets();
+    if (!self) co_return false;
+    if (std::ranges::any_of(all, [&](const PrPreset& preset) { return preset.name == name; })) {
+      info(InfoBarSeverity::Error, {}, QStringLiteral("已存在同名预设「%1」").arg(name));
+      co_return false;
+    }
+    co_await presets.savePreset(name, state);
+    if (!self) co_return false;
+    info(InfoBarSeverity::Success, {}, QStringLiteral("预设「%1」保存成功").arg(name));
+    _bus.emit(QString::fromLatin1(kPrPresetSaved));
+    co_return true;
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  info(InfoBarSeverity::Error, QStringLiteral("保存预设失败"), failure);
+  co_return false;
+}
+
+void PrProjectDetailPage::_showSyncDialog() {
+  if (_state.selectedIndices().empty()) {
+    _view->showInfoBar(InfoBarOptions{.content = QStringLiteral("请选中要同步的照片"),
+                                      .title = {},
+                                      .severity = InfoBarSeverity::Warning,
+                                      .seconds = std::nullopt});
+    return;
+  }
+  auto shown = std::make_shared<QPointer<QWidget>>();
+  auto dialog = std::make_unique<PrSyncSettingsDialog>(
+      static_cast<int>(_state.selectedIndices().size()), [this, shown](const PrSyncSettings& settings) {
+        if (*shown) DialogRoute::finishOf(*shown);
+        _state.keep(_state.syncToSelected(settings));
+      });
+  *shown = dialog.get();
+  DialogRoute::open(this, std::move(dialog));
 }
 
 QWidget* PrProjectDetailPage::shownPanel() const { return _panels->currentWidget(); }
@@ -210,6 +312,9 @@ void PrProjectDetailPage::_refresh() {
                           static_cast<int>(_state.imageSize().height));
   }
   _panels->setCurrentIndex(panel);
+  _footer->setVisible(hasPhotos && panel != static_cast<int>(PrPanel::Crop));
+  _savePresetButton->setEnabled(!_state.isBusy());
+  _syncButton->setEnabled(!_state.isBusy());
   _shownPanel = panel;
   _toolbar->setSelectedIndex(panel);
 }
@@ -244,7 +349,7 @@ void PrProjectDetailPage::_refreshPhotoList() {
       .photos = _state.photos(),
       .currentIndex = _state.currentIndex(),
       .selectedIndices = _state.selectedIndices(),
-      .thumbnailBusyIds = {},
+      .thumbnailBusyIds = _state.thumbnailBusyIds(),
       .editedIds = _state.editedImageIds(),
       .busy = _state.isBusy(),
       .thumbDir = _state.cacheDir(),

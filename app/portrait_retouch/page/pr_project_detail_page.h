@@ -15,8 +15,12 @@
 #include "portrait_retouch/page/pr_started_work.h"
 #include "page/component/window/window_chrome.h"
 #include "utils/app_clock.h"
+#include "utils/file_pickers.h"
+#include "utils/view_util.h"
 
 class EventBus;
+class PickProjectHandoff;
+class PrExportFlow;
 class PrAdjustSideToolbar;
 class PrAdjustView;
 class PrColorAdjustView;
@@ -30,6 +34,7 @@ class PrPreviewPipeline;
 class PrPreviewWidget;
 class DesktopImageDropTarget;
 class PrPageTitleBar;
+class QPushButton;
 class QStackedWidget;
 
 // What the page needs of the window it is shown in.
@@ -37,6 +42,10 @@ struct PrPageShell {
   WindowChrome chrome;  // the title bar's move strip; its popRoute closes the page
   // Whether the page is the one on top, for desktop drops; none: always.
   std::function<bool(const QWidget* view)> isTopmost;
+  // The export's folder chooser and file manager; none: the system's.
+  FilePickers::PickFolder pickFolder{};
+  std::function<QCoro::Task<>(QString folder)> openFolder{};
+  PickProjectHandoff* pickProjects = nullptr;  // none: no export into a client-selection project
 };
 
 class APP_EXPORT PrProjectDetailPage : public QWidget {
@@ -58,12 +67,15 @@ class APP_EXPORT PrProjectDetailPage : public QWidget {
   QString editedCountText() const;
   PrPageTitleBar* titleBar() const { return _titleBar; }
   DesktopImageDropTarget* dropTarget() const { return _dropTarget; }
+  PrExportFlow* exportFlow() const { return _exportFlow; }
+  QPushButton* savePresetButton() const { return _savePresetButton; }
+  QPushButton* syncButton() const { return _syncButton; }
 
   // The close button: while an export runs it asks first and stops the export; then the page closes.
   QCoro::Task<> closePage();
 
  Q_SIGNALS:
-  // "导出" was clicked; the export menu opens at the title bar's export button.
+  // "导出" was clicked; the export menu opens below the title bar's export button.
   void exportRequested();
 
  protected:
@@ -81,6 +93,11 @@ class APP_EXPORT PrProjectDetailPage : public QWidget {
   PrPhotoListActions _photoListActions();
   void _refreshPhotoList();
   QCoro::Task<> _reveal(QString path);
+  QWidget* _buildFooter();
+  void _showSyncDialog();
+  using PrInfo = std::function<void(InfoBarSeverity, const QString& title, const QString& content)>;
+  void _showSavePresetDialog();
+  QCoro::Task<bool> _savePreset(QString name, PrInfo info);
 
   PrPageState& _state;
   EventBus& _bus;
@@ -99,5 +116,9 @@ class APP_EXPORT PrProjectDetailPage : public QWidget {
   PrAdjustView* _portraitPanel = nullptr;
   PrCropToolView* _cropPanel = nullptr;
   PrAdjustSideToolbar* _toolbar = nullptr;
+  PrExportFlow* _exportFlow = nullptr;
+  QWidget* _footer = nullptr;
+  QPushButton* _savePresetButton = nullptr;
+  QPushButton* _syncButton = nullptr;
   int _shownPanel = -1;
 };

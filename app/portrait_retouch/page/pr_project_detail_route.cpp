@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "bridge_client/engine_image_tools_api.h"
+#include "bridge_client/engine_system_api.h"
 #include "portrait_retouch/page/pr_page_screen_feedback.h"
 #include "portrait_retouch/page/pr_project_detail_page.h"
 #include "portrait_retouch/page/preview/pr_preview_pipeline.h"
@@ -57,6 +58,9 @@ PrPageStateDeps pageStateDeps(const PrProjectDetailAppServices& services, PrReto
       .cleanupDiskCache = [&service](QString cacheDir) { return service.cleanupDiskCache(std::move(cacheDir)); },
       .feedback = &feedback,
       .pickers = withSystemFilePickers(services.pickers),
+      .retouch = &service,
+      .trimEngineMemory = [&engine = services.engine]() -> QCoro::Task<> { co_await EngineSystemApi(engine).trimMemory(); },
+      .telemetry = services.telemetry,
   };
 }
 
@@ -115,6 +119,7 @@ PrProjectDetailRoute::PrProjectDetailRoute(const PrProjectDetailAppServices& ser
   QPointer<AppRouter> routerHandle(router);
   PrPageShell shell{.chrome = services.chrome,
                     .isTopmost = [routerHandle](const QWidget* view) { return isViewOnTopmostRoute(view, routerHandle.data()); }};
+  shell.pickProjects = services.pickProjects;
   shell.chrome.popRoute = [routerHandle] {
     if (routerHandle) routerHandle->pop();
   };

@@ -18,6 +18,8 @@
 class AppClock;
 class AppDatabase;
 class AppRouter;
+class AppTelemetry;
+class PickProjectHandoff;
 class DetachedTasks;
 class EngineApiClient;
 class EventBus;
@@ -39,6 +41,9 @@ struct PrProjectDetailAppServices {
   DetachedTasks* detachedTasks = nullptr;
   // The add requests' choosers; members left empty are the system's.
   FilePickers pickers{};
+  AppTelemetry* telemetry = nullptr;  // the export's start and finish; none: not recorded
+  // The client-selection tool's hand-off; none: the export menu offers the local export only.
+  PickProjectHandoff* pickProjects = nullptr;
 };
 
 // The location the router reports while a retouch project page is on top.

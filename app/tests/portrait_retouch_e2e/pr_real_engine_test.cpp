@@ -14,7 +14,7 @@
 #include "bridge_client/engine_preview_buffer.h"
 #include "bridge_client/engine_retouch_api.h"
 #include "bridge_client/engine_system_api.h"
-#include "bridge_client/real_engine_models_fixture.h"
+#include "pr_real_engine_fixture.h"
 #include "data/app_database.h"
 #include "portrait_retouch/data/pr_image_repository.h"
 #include "portrait_retouch/data/pr_project_repository.h"
@@ -26,28 +26,8 @@
 namespace test_support {
 namespace {
 
-// The contract models are loaded by the test itself, so the pack counts as ready.
-QCoro::Task<> packAlreadyLoaded(QString) { co_return; }
-
-class PrRealEngineTest : public RealEngineModelsTest {
+class PrRealEngineTest : public PrRealEngineFixture {
  protected:
-  void SetUp() override {
-    RealEngineModelsTest::SetUp();
-    loadRetouchContractModels();
-    registerAppDocumentsRoot(folder.filePath(QStringLiteral("documents")));
-    const QString dbFolder = folder.filePath(QStringLiteral("documents/vexilo_ai/db"));
-    ASSERT_TRUE(QDir().mkpath(dbFolder));
-    _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
-  }
-
-  void TearDown() override {
-    runUntilDone(EngineRetouch::releaseAllPreviewSessions());
-    releaseRetouchContractModels();
-    _database.reset();
-    resetAppDocumentsPathCache();
-    RealEngineModelsTest::TearDown();
-  }
-
   // A 3000 × 2000 grey photo with a skin-coloured disc the contract detector takes for a face.
   QString writePhoto(const QString& name) {
     QImage image(3000, 2000, QImage::Format_RGB888);
@@ -61,8 +41,6 @@ class PrRealEngineTest : public RealEngineModelsTest {
     EXPECT_TRUE(image.save(path, "JPG", 90));
     return path;
   }
-
-  std::unique_ptr<AppDatabase> _database;
 };
 
 TEST_F(PrRealEngineTest, AProjectsSavedStateIsPreviewedAndExported) {

@@ -9,31 +9,13 @@
 #include <vector>
 
 #include "pr_page_fixture.h"
+#include "pr_recording_feedback.h"
 #include "support/answer_gate.h"
 
 namespace {
 
 using pr_test::PrPageFixture;
-
-class RecordingFeedback final : public PrPageFeedback {
- public:
-  QStringList shown;
-  int held = 0;
-  void infoBar(InfoBarSeverity, const QString& title, const QString& content) override {
-    shown << (title.isEmpty() ? content : title + QStringLiteral("|") + content);
-  }
-  void showLoading(const QString& text) override {
-    ++held;
-    shown << QStringLiteral("loading ") + text;
-  }
-  std::function<void(int, int)> showProgress(const QString& text) override {
-    ++held;
-    shown << QStringLiteral("progress ") + text;
-    return [this](int done, int total) { lastProgress = QStringLiteral("%1/%2").arg(done).arg(total); };
-  }
-  void releaseLoading() override { --held; }
-  QString lastProgress;
-};
+using pr_test::RecordingFeedback;
 
 class PrPhotoActionsTest : public PrPageFixture {
  protected:

@@ -6,8 +6,13 @@
 #include <QStringList>
 #include <QtEndian>
 
+#include <QFile>
+#include <QSet>
+
 #include <cstdint>
 #include <map>
+#include <stdexcept>
+#include <vector>
 
 #include "answer_gate.h"
 #include "portrait_retouch/service/pr_retouch_engine_calls.h"
@@ -23,8 +28,22 @@ inline QByteArray packedFrame(std::uint32_t width, std::uint32_t height, std::ui
   return bytes;
 }
 
+// One full-resolution rendering as the engine was asked for it.
+struct PrRecordedRetouch {
+  QString input;
+  QString output;
+  bridge::RetouchValueRun values;
+  EngineRetouchCrop crop;
+  std::uint32_t maxSize = 0;
+  std::uint32_t quality = 0;
+};
+
 class PrRecordingRetouchCalls final : public PrRetouchEngineCalls {
  public:
+  std::vector<PrRecordedRetouch> retouches;
+  QSet<QString> failingInputs;  // renderings of these photos fail with the engine's error
+  AnswerGate retouchGate;
+  int releaseAllCount = 0;
   QStringList calls;
   QByteArray openFrame = packedFrame(4, 2, 0x000000ffu);
   QByteArray renderFrame = packedFrame(4, 2);
@@ -51,11 +70,24 @@ class PrRecordingRetouchCalls final : public PrRetouchEngineCalls {
     calls << QStringLiteral("release %1").arg(id);
     co_return;
   }
-  QCoro::Task<> releaseAllPreviewSessions() override { co_return; }
+  QCoro::Task<> releaseAllPreviewSessions() override {
+    ++releaseAllCount;
+    co_return;
+  }
   QCoro::Task<> cleanupDiskCache(QString, std::uint64_t) override { co_return; }
-  QCoro::Task<QString> retouchPortraitImage(QString, QString out, bridge::RetouchValueRun, EngineRetouchCrop,
-                                            std::uint32_t, std::uint32_t) override {
-    co_return out;
+  // Writes the input's path and the size limit into the output, so a test sees which photo landed where.
+  QCoro::Task<QString> retouchPortraitImage(QString input, QString out, bridge::RetouchValueRun values,
+                                            EngineRetouchCrop crop, std::uint32_t maxSize,
+                                            std::uint32_t quality) override {
+    retouches.push_back({input, out, values, crop, maxSize, quality});
+    calls << QStringLiteral("retouch %1").arg(input);
+    co_await retouchGate.pass();
+    if (failingInputs.contains(input)) throw std::runtime_error("无法解码图像");
+    QFile file(out);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("无法写入文件");
+    file.write(QStringLiteral("%1@%2").arg(input).arg(maxSize).toUtf8());
+    QString written = out;
+    co_return written;
   }
 
   QStringList take() { return std::exchange(calls, {}); }

@@ -16,6 +16,13 @@ class AnswerGate {
     _held.clear();
     for (const std::coroutine_handle<> request : held) request.resume();
   }
+  // Resumes the first held awaiter alone; the gate stays closed for the others and for new ones.
+  void releaseFirst() {
+    if (_held.empty()) return;
+    const std::coroutine_handle<> first = _held.front();
+    _held.erase(_held.begin());
+    first.resume();
+  }
   std::size_t heldCount() const { return _held.size(); }
 
   auto pass() {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "page/component/common/app_style.h"
+#include "page/component/common/export_choice_rows.h"
 #include "page/component/common/dialog_route.h"
 #include "utils/join_path.h"
 
@@ -18,30 +19,6 @@ namespace {
 constexpr std::array<OgpExportFormat, 3> kFormats{OgpExportFormat::jpg, OgpExportFormat::psd, OgpExportFormat::materialPack};
 constexpr std::array<PrExportScope, 4> kScopes{PrExportScope::all, PrExportScope::selected, PrExportScope::edited,
                                                PrExportScope::unedited};
-
-QString colourName(QRgb colour) { return QColor::fromRgba(colour).name(QColor::HexArgb); }
-
-QLabel* heading(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(colourName(app_style::kSecondaryText)));
-  return label;
-}
-
-
-// A one-line label that cuts its text with an ellipsis at whatever width the layout gives it.
-class ElidingLabel final : public QLabel {
- public:
-  using QLabel::QLabel;
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    QFrame::paintEvent(event);  // the styled ground
-    QPainter painter(this);
-    const QRect area = contentsRect().adjusted(10, 0, -10, 0);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft, fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
-  }
-};
 
 template <typename Value, std::size_t N>
 QRadioButton* buttonFor(const std::vector<QRadioButton*>& buttons, const std::array<Value, N>& values, Value value) {
@@ -77,7 +54,7 @@ std::unique_ptr<QWidget> OgpExportDialog::_buildBody() {
   auto* layout = new QVBoxLayout(body.get());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
-  layout->addWidget(heading(QStringLiteral("保存位置"), body.get()));
+  layout->addWidget(exportHeading(QStringLiteral("保存位置"), body.get()));
   layout->addWidget(_buildDirectoryRow(body.get()));
   auto* divider = new QFrame(body.get());
   divider->setFrameShape(QFrame::HLine);
@@ -90,12 +67,10 @@ std::unique_ptr<QWidget> OgpExportDialog::_buildBody() {
                            QStringLiteral("未修 (%1)").arg(_inputs.uneditedCount)};
   layout->addWidget(_section(body.get(), QStringLiteral("导出范围"), scopes,
                              [this](int i) { _scope = kScopes.at(static_cast<std::size_t>(i)); }, _scopes));
-  _qualitySection = _section(body.get(), QStringLiteral("输出质量"),
-                             {QStringLiteral("最佳"), QStringLiteral("高"), QStringLiteral("中"), QStringLiteral("低")},
+  _qualitySection = _section(body.get(), QStringLiteral("输出质量"), exportQualityLabels(),
                              [this](int i) { _quality = kQualities.at(static_cast<std::size_t>(i)); }, _qualities);
   layout->addWidget(_qualitySection);
-  layout->addWidget(_section(body.get(), QStringLiteral("输出尺寸"),
-                             {QStringLiteral("原图"), QStringLiteral("4000·px"), QStringLiteral("2000·px"), QStringLiteral("1000·px")},
+  layout->addWidget(_section(body.get(), QStringLiteral("输出尺寸"), exportSizeLabels(),
                              [this](int i) { _outputSize = kSizes.at(static_cast<std::size_t>(i)); }, _sizes));
   return body;
 }
@@ -105,7 +80,7 @@ QWidget* OgpExportDialog::_buildDirectoryRow(QWidget* parent) {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
-  _directoryLabel = new ElidingLabel(row);
+  _directoryLabel = new ElidedPathLabel(row);
   _directoryLabel->setFixedHeight(40);
   _directoryLabel->setMinimumWidth(1);
   layout->addWidget(_directoryLabel, 1);
@@ -120,28 +95,10 @@ QWidget* OgpExportDialog::_buildDirectoryRow(QWidget* parent) {
 
 QWidget* OgpExportDialog::_section(QWidget* parent, const QString& label, const QStringList& choices,
                                    std::function<void(int)> onChosen, std::vector<QRadioButton*>& buttons) {
-  auto* section = new QWidget(parent);
-  auto* column = new QVBoxLayout(section);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(6);
-  column->addWidget(heading(label, section));
-  auto* row = new QHBoxLayout;
-  row->setSpacing(18);
-  auto* group = new QButtonGroup(section);
-  for (int i = 0; i < choices.size(); ++i) {
-    auto* radio = new QRadioButton(choices[i], section);
-    radio->setCursor(Qt::PointingHandCursor);
-    group->addButton(radio);
-    connect(radio, &QRadioButton::clicked, this, [this, onChosen, i] {
-      onChosen(i);
-      _redraw();
-    });
-    row->addWidget(radio);
-    buttons.push_back(radio);
-  }
-  row->addStretch(1);
-  column->addLayout(row);
-  return section;
+  return exportChoiceSection(parent, label, choices, [this, onChosen](int i) {
+    onChosen(i);
+    _redraw();
+  }, buttons);
 }
 
 QCoro::Task<> OgpExportDialog::selectDirectory() {
@@ -176,7 +133,7 @@ void OgpExportDialog::_redraw() {
   const QString shown = hasDirectory ? *_directory : QStringLiteral("未选择保存位置");
   _directoryLabel->setText(shown);
   _directoryLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(255,255,255,12); border-radius: 4px; }")
-                                     .arg(hasDirectory ? QStringLiteral("white") : colourName(app_style::kSecondaryText)));
+                                     .arg(hasDirectory ? QStringLiteral("white") : QColor::fromRgba(app_style::kSecondaryText).name(QColor::HexArgb)));
   buttonFor(_formats, kFormats, _format)->setChecked(true);
   buttonFor(_scopes, kScopes, _scope)->setChecked(true);
   buttonFor(_qualities, kQualities, _quality)->setChecked(true);

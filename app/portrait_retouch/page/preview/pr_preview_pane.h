@@ -5,9 +5,15 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "app_export.h"
+#include "utils/view_util.h"
 
 class EventBus;
+class PrPresetRepository;
+class PrPresetShelf;
+class PrPreviewPresetPanel;
 class PrPreviewPipeline;
 class PrPreviewToolbar;
 class PrPreviewWidget;
@@ -16,14 +22,23 @@ class APP_EXPORT PrPreviewPane : public QWidget {
   Q_OBJECT
 
  public:
-  PrPreviewPane(PrPreviewPipeline& pipeline, EventBus& bus, QWidget* parent = nullptr);
+  // `presets` none: the presets button shows nothing beside the preview.
+  PrPreviewPane(PrPreviewPipeline& pipeline, EventBus& bus, PrPresetRepository* presets = nullptr,
+                std::function<void(const InfoBarOptions&)> infoBar = {}, QWidget* parent = nullptr);
 
   PrPreviewToolbar* toolbar() const { return _toolbar; }
   PrPreviewWidget* preview() const { return _preview; }
   bool presetPanelVisible() const { return _presetPanelVisible; }
+  PrPreviewPresetPanel* presetPanel() const { return _presetPanel; }
+  PrPresetShelf* presetShelf() const { return _presetShelf; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   PrPreviewToolbar* _toolbar = nullptr;
   PrPreviewWidget* _preview = nullptr;
   bool _presetPanelVisible = false;
+  PrPreviewPresetPanel* _presetPanel = nullptr;
+  PrPresetShelf* _presetShelf = nullptr;
 };

@@ -15,6 +15,7 @@ inline constexpr char kPrPreviewUpdate[] = "pr_preview_update";
 inline constexpr char kPrParamsChangedByUser[] = "pr_params_changed_by_user";
 inline constexpr char kPrProjectUpdated[] = "pr_project_updated";
 inline constexpr char kPrApplyPreset[] = "pr_apply_preset";
+inline constexpr char kPrPresetSaved[] = "pr_preset_saved";
 inline constexpr char kPrResetAllEffects[] = "pr_reset_all_effects";
 inline constexpr char kPrPhotosAppendRequest[] = "pr_photos_append_request";
 inline constexpr char kPrShowOriginal[] = "pr_show_original";
@@ -23,6 +24,7 @@ inline constexpr char kPrImagesDeleted[] = "pr_images_deleted";
 inline constexpr char kPrThumbnailUpdated[] = "pr_thumbnail_updated";
 inline constexpr char kPrCropModeChanged[] = "pr_crop_mode_changed";
 inline constexpr char kPrExportMemoryPrepare[] = "pr_export_memory_prepare";
+inline constexpr char kPrExportProgress[] = "pr_export_progress";
 inline constexpr char kPrHistogramUpdate[] = "pr_histogram_update";
 inline constexpr char kPrOriginalHistogramUpdate[] = "pr_original_histogram_update";
 
@@ -52,3 +54,11 @@ struct PrCropModeEvent {
   PrCropValues crop;
 };
 Q_DECLARE_METATYPE(PrCropModeEvent)
+
+// How far an export has come; the last event of an export has isRunning false.
+struct PrExportProgressEvent {
+  double progress = 0;  // share of the photos already handed to the engine
+  QString message;
+  bool isRunning = true;
+};
+Q_DECLARE_METATYPE(PrExportProgressEvent)

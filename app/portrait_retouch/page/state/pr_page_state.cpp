@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "portrait_retouch/data/pr_image_repository.h"
+#include "portrait_retouch/data/pr_preset_repository.h"
 #include "portrait_retouch/data/pr_project_repository.h"
 #include "portrait_retouch/data/pr_retouch_params.h"
 #include "portrait_retouch/data/pr_xmp_util.h"
@@ -40,7 +41,8 @@ PrPageState::PrPageState(PrPageStateDeps deps, PrProject project, QObject* paren
       _deps(std::move(deps)),
       _project(std::move(project)),
       _images(std::make_unique<PrImageRepository>(_deps.database, _deps.clock)),
-      _projects(std::make_unique<PrProjectRepository>(_deps.database, _deps.clock)) {}
+      _projects(std::make_unique<PrProjectRepository>(_deps.database, _deps.clock)),
+      _presets(std::make_unique<PrPresetRepository>(_deps.database, _deps.clock)) {}
 
 PrPageState::~PrPageState() = default;
 

@@ -4,7 +4,9 @@
 // so a change meant for the photo being left never lands in the new one's sidecar or history.
 #pragma once
 
+#include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
@@ -23,8 +25,10 @@
 #include "portrait_retouch/page/pr_crop_geometry.h"
 #include "portrait_retouch/page/state/pr_compare_key.h"
 #include "portrait_retouch/page/state/pr_crop_display_info.h"
+#include "portrait_retouch/page/state/pr_export_plan.h"
 #include "portrait_retouch/page/state/pr_page_feedback.h"
 #include "portrait_retouch/page/state/pr_photo_selection.h"
+#include "portrait_retouch/page/state/pr_sync_settings.h"
 #include "portrait_retouch/service/pr_undo_redo_manager.h"
 #include "portrait_retouch/page/pr_started_work.h"
 #include "utils/app_clock.h"
@@ -33,7 +37,10 @@
 #include "utils/file_pickers.h"
 
 class AppDatabase;
+class AppTelemetry;
+class PrRetouchingService;
 class PrImageRepository;
+class PrPresetRepository;
 class PrProjectRepository;
 class SharedCompletion;
 
@@ -58,6 +65,13 @@ struct PrPageStateDeps {
   std::function<QCoro::Task<std::int64_t>(QString path)> resolveShootTime{};
   // Reads a photo's sidecar; none: PrXmpUtil::load.
   std::function<QCoro::Task<PrAdjustStatePtr>(QString projectPath, std::int64_t imageId)> loadSidecar{};
+  // The full-resolution renderings of the export and the thumbnails; none: neither runs.
+  PrRetouchingService* retouch = nullptr;
+  // Returns the engine's freed memory to the system; none: nothing is trimmed.
+  std::function<QCoro::Task<>()> trimEngineMemory{};
+  AppTelemetry* telemetry = nullptr;  // none: nothing is recorded
+  // Debug lines of failed photos; none: qDebug.
+  std::function<void(const QString& line)> debugLog{};
 };
 
 enum class PrPanel { Color = 0, Portrait = 1, Crop = 2 };
@@ -75,10 +89,13 @@ class APP_EXPORT PrPageState : public QObject {
   void start(QStringList initialImportPaths = {});
   // Unsubscribes, drops the undo histories, trims the cache folder and releases the model pack.
   void dispose();
+  // Keeps work the page starts (an export with its dialogs) until it ends, past the page's own end.
+  void keep(QCoro::Task<> task) { _start(std::move(task)); }
   // Completes once the work started without waiting has ended.
   QCoro::Task<> idle();
 
   const PrProject& project() const { return _project; }
+  PrPresetRepository& presetRepository() const { return *_presets; }
   QString cacheDir() const;
   const std::vector<PrImage>& photos() const { return _photos; }
   int currentIndex() const { return _currentIndex; }
@@ -141,6 +158,21 @@ class APP_EXPORT PrPageState : public QObject {
   void releaseCompare();
   bool comparing() const { return _comparing; }
 
+  // Export: the photos of a scope, and the export itself, true when it ran to its end (also when every
+  // photo failed), false when it was cancelled or failed as a whole.
+  std::vector<int> indicesForExportScope(PrExportScope scope) const;
+  QCoro::Task<bool> doExport(PrExportJob job);
+  // Drops the engine's preview sessions and trims its memory before full-resolution work.
+  QCoro::Task<> prepareExportMemory();
+
+  // Renders the thumbnails of the photos at the indices again, one after the other.
+  QCoro::Task<> regenerateThumbnails(std::vector<int> indices);
+  const std::set<std::int64_t>& thumbnailBusyIds() const { return _thumbnailBusyIds; }
+
+  // Copies the chosen parts of the current photo's state into the sidecars of the selected photos.
+  QCoro::Task<> syncToSelected(PrSyncSettings settings);
+  bool isSyncing() const { return _isSyncing; }
+
   // The preview request of the current moment.
   void emitPreviewUpdate(std::optional<std::int64_t> appliedPresetId = std::nullopt);
 
@@ -190,11 +222,23 @@ class APP_EXPORT PrPageState : public QObject {
   QCoro::Task<> _loadAllCropDisplayInfo();
   QCoro::Task<> _ensureRetouchPack();
   QCoro::Task<> _writeProjectRow(PrProject row);
+  // The debug line of a failure caught after a wait, when the page may be gone.
+  static void _logFailure(const QPointer<PrPageState>& self, const QString& line);
+  void _finishExportTelemetry(qint64 startedMs, int result, std::optional<QString> error, QJsonObject counts);
+  void _publishExportProgress(double progress, const QString& message, bool isRunning);
+  void _clearExporting();
+  QCoro::Task<bool> _exportPhotos(const PrExportJob& job, qint64 startedMs);
+  QCoro::Task<bool> _exportOne(const PrImage& photo, const QString& outputPath, const PrExportJob& job);
+  QCoro::Task<> _regenerateThumbnail(const PrImage& photo);
+  // The number of targets written, in order; a write that fails stops the loop with its message in `failure`.
+  QCoro::Task<int> _writeSyncTargets(PrAdjustStatePtr source, const PrSyncSettings& settings,
+                                     const std::vector<int>& targets, std::optional<QString>& failure);
 
   PrPageStateDeps _deps;
   PrProject _project;
   std::unique_ptr<PrImageRepository> _images;
   std::unique_ptr<PrProjectRepository> _projects;
+  std::unique_ptr<PrPresetRepository> _presets;
   bool _mounted = false;
 
   std::vector<PrImage> _photos;
@@ -212,6 +256,7 @@ class APP_EXPORT PrPageState : public QObject {
   PrPixelSize _imageSize;
   bool _isExporting = false;
   bool _isSyncing = false;
+  std::set<std::int64_t> _thumbnailBusyIds;
   bool _comparing = false;
   // Each fill-in of shoot times runs under one number; a newer one, or a reload, stops the older.
   std::uint64_t _shootBackfillGeneration = 0;

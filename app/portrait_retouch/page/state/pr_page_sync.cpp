@@ -1,0 +1,62 @@
+// The page state's sync: the chosen parts of the current photo's state written into the sidecars of the
+// selected photos, one after the other, then their bookkeeping and thumbnails brought up to date.
+#include <QPointer>
+
+#include "portrait_retouch/data/pr_xmp_util.h"
+#include "portrait_retouch/page/state/pr_page_state.h"
+
+QCoro::Task<> PrPageState::syncToSelected(PrSyncSettings settings) {
+  if (_selectedIndices.empty()) co_return;
+  QPointer<PrPageState> self(this);
+  setSyncing(true);
+  const int count = static_cast<int>(_photos.size());
+  std::vector<int> targets;  // ascending: the selection is an ordered set
+  for (const int index : _selectedIndices) {
+    if (index >= 0 && index < count) targets.push_back(index);
+  }
+  std::optional<QString> failure;
+  const int written = co_await _writeSyncTargets(_adjustState, settings, targets, failure);
+  if (!self) co_return;
+  if (_mounted) {
+    setSyncing(false);
+    if (failure) {
+      _info(InfoBarSeverity::Error, QStringLiteral("同步失败"),
+            QStringLiteral("已同步 %1 张照片的参数，其余照片未同步：%2").arg(written).arg(*failure));
+    } else {
+      _info(InfoBarSeverity::Success, {}, QStringLiteral("已同步 %1 张照片的参数").arg(written));
+    }
+  } else {
+    _isSyncing = false;
+  }
+  targets.resize(static_cast<std::size_t>(written));
+  _start(regenerateThumbnails(std::move(targets)));
+}
+
+QCoro::Task<int> PrPageState::_writeSyncTargets(PrAdjustStatePtr source, const PrSyncSettings& settings,
+                                                const std::vector<int>& targets, std::optional<QString>& failure) {
+  QPointer<PrPageState> self(this);
+  const QString projectPath = _project.path;
+  std::vector<std::int64_t> ids;  // taken now: the list may change while the sidecars are written
+  for (const int index : targets) ids.push_back(_photos[static_cast<std::size_t>(index)].id);
+  int written = 0;
+  for (const std::int64_t id : ids) {
+    const PrAdjustStatePtr target = co_await _loadSidecar(id);
+    if (!self) co_return written;
+    const PrAdjustStatePtr merged = prMergeState(*source, *target, settings);
+    try {
+      co_await PrXmpUtil::save(projectPath, id, merged);
+    } catch (const std::exception& e) {
+      failure = QString::fromUtf8(e.what());
+    }
+    if (!self || failure) co_return written;
+    ++written;
+    _undoRedo.removeImage(id);
+    _updateCropDisplayInfo(id, *merged);
+    if (merged->isSameAsInitial()) {
+      _editedImageIds.erase(id);
+    } else {
+      _editedImageIds.insert(id);
+    }
+  }
+  co_return written;
+}

@@ -1,0 +1,150 @@
+// The retouch page's export and sync end to end on a real database, real folders and the real engine library
+// with the generated retouch contract models: three photos (one a DNG) exported at 1000 pixels and quality 85
+// into "初修结果" and read by Pillow, an export into the photos' own folder that leaves them untouched, and a
+// sync to two photos that rewrites their sidecars and renders their thumbnails again.
+#include <QColor>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "pr_real_engine_fixture.h"
+#include "data/app_database.h"
+#include "portrait_retouch/data/pr_image_repository.h"
+#include "portrait_retouch/data/pr_project_repository.h"
+#include "portrait_retouch/data/pr_xmp_util.h"
+#include "portrait_retouch/page/state/pr_page_state.h"
+#include "portrait_retouch/service/pr_retouching_service.h"
+#include "python_run.h"
+#include "support/dng_writer.h"
+#include "utils/app_documents_path.h"
+#include "utils/event_bus.h"
+
+namespace test_support {
+namespace {
+
+QByteArray digestOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+class PrPageExportRealEngineTest : public PrRealEngineFixture {
+ protected:
+  void TearDown() override {
+    if (_page) {
+      runUntilDone(_page->idle());
+      _page->dispose();
+      runUntilDone(_page->idle());
+      _page.reset();
+    }
+    PrRealEngineFixture::TearDown();
+  }
+  QString writePhoto(const QString& name, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(QColor(90, 100, 110));
+    QPainter painter(&image);
+    painter.setBrush(QColor(240, 170, 140));
+    painter.drawEllipse(QPointF(width / 2.0, height / 2.0), height / 8.0, height / 8.0);
+    painter.end();
+    const QString path = shots() + u'/' + name;
+    EXPECT_TRUE(image.save(path, name.endsWith(QStringLiteral(".png")) ? "PNG" : "JPG", 90));
+    return path;
+  }
+  QString shots() const { return folder.filePath(QStringLiteral("shots")); }
+  // A project with the photos, and the page state over it with the real engine.
+  void openProject(const QStringList& paths) {
+    ASSERT_TRUE(QDir().mkpath(shots()));
+    PrProjectRepository projects(*_database);
+    PrImageRepository images(*_database);
+    const std::int64_t projectId = runUntilDone(projects.createProject(QStringLiteral("人像精修")));
+    _project = *runUntilDone(projects.getProject(projectId));
+    for (const QString& path : paths) runUntilDone(images.addImage(projectId, path, QFileInfo(path).size()));
+    _page = std::make_unique<PrPageState>(PrPageStateDeps{.database = *_database, .events = _events, .retouch = &_service},
+                                          _project);
+    _page->start();
+    runUntilDone(_page->idle());
+    ASSERT_EQ(_page->photos().size(), static_cast<std::size_t>(paths.size()));
+  }
+  PrExportJob job(QString outputFolder, int size, int quality) {
+    return PrExportJob{.outputFolder = std::move(outputFolder), .scope = PrExportScope::all, .quality = quality, .size = size, .isCancelled = {}};
+  }
+
+  EventBus _events;
+  PrEngineClientRetouchCalls _calls{engineClient()};
+  PrRetouchingService _service{_calls, packAlreadyLoaded};
+  PrProject _project;
+  std::unique_ptr<PrPageState> _page;
+};
+
+TEST_F(PrPageExportRealEngineTest, ThreePhotosWithARawOneAreExportedSmallAndTheSourcesStayWhole) {
+  ASSERT_TRUE(QDir().mkpath(shots()));
+  const QString jpeg = writePhoto(QStringLiteral("a.jpg"), 2400, 1600);
+  const QString portrait = writePhoto(QStringLiteral("b.jpg"), 1200, 1800);
+  const QString dng = shots() + QStringLiteral("/IMG_7.DNG");
+  engine::testing::write_dng(dng.toStdString(), {.width = 1600, .height = 1200});
+  openProject({jpeg, portrait, dng});
+  runUntilDone(PrXmpUtil::save(_project.path, _page->photos()[0].id, PrAdjustState::initial()->copyWith({.exposure = 0.5})));
+  std::map<QString, QByteArray> before;
+  for (const QString& path : {jpeg, portrait, dng}) before[path] = digestOf(path);
+
+  const QString out = folder.filePath(QStringLiteral("out/初修结果"));
+  ASSERT_TRUE(runUntilDone(_page->doExport(job(out, 1000, 85))));
+
+  const QString report = runPython3Snippet(
+      QStringLiteral("import sys\nfrom PIL import Image\nfor p in sys.argv[1:]:\n    im = Image.open(p)\n    im.load()\n"
+                     "    print(im.format, max(im.size))\n"),
+      {out + QStringLiteral("/a.jpg"), out + QStringLiteral("/b.jpg"), out + QStringLiteral("/IMG_7.jpg")});
+  const QStringList lines = report.trimmed().split(u'\n');
+  ASSERT_EQ(lines.size(), 3) << report.toStdString();
+  for (const QString& line : lines) {
+    const QStringList fields = line.split(u' ');
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields[0], QStringLiteral("JPEG")) << line.toStdString();
+    EXPECT_LE(fields[1].toInt(), 1000);
+    EXPECT_GT(fields[1].toInt(), 0);
+  }
+
+  // Into the photos' own folder, as an export for a client-selection project does: the sources stay as they were.
+  ASSERT_TRUE(runUntilDone(_page->doExport(job(shots(), 1000, 85))));
+  for (const auto& [path, digest] : before) EXPECT_EQ(digestOf(path), digest) << path.toStdString();
+  EXPECT_TRUE(QFile::exists(shots() + QStringLiteral("/a_2.jpg")));
+  EXPECT_TRUE(QFile::exists(shots() + QStringLiteral("/b_2.jpg")));
+  EXPECT_TRUE(QFile::exists(shots() + QStringLiteral("/IMG_7.jpg")));
+}
+
+TEST_F(PrPageExportRealEngineTest, ASyncRewritesTheTargetsSidecarsAndRendersTheirThumbnailsAgain) {
+  ASSERT_TRUE(QDir().mkpath(shots()));
+  openProject({writePhoto(QStringLiteral("a.jpg"), 1200, 800), writePhoto(QStringLiteral("b.jpg"), 1200, 800),
+               writePhoto(QStringLiteral("c.jpg"), 1200, 800)});
+  const auto id = [&](int index) { return _page->photos()[static_cast<std::size_t>(index)].id; };
+  runUntilDone(PrXmpUtil::save(_project.path, id(0), PrAdjustState::initial()->copyWith({.exposure = 0.9, .contrast = 20.0})));
+  runUntilDone(_page->makeCurrent(1, {}));  // the first photo's new sidecar is read when it becomes current again
+  runUntilDone(_page->makeCurrent(0, {1, 2}));
+  const auto thumb = [&](int index) { return _page->cacheDir() + u'/' + QString::number(id(index)) + QStringLiteral("_thumb_full.jpg"); };
+  ASSERT_TRUE(QDir().mkpath(_page->cacheDir()));
+  for (int index : {1, 2}) {
+    QFile stale(thumb(index));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("stale");
+  }
+
+  runUntilDone(_page->syncToSelected(PrSyncSettings{}));
+  runUntilDone(_page->idle());
+
+  for (int index : {1, 2}) {
+    EXPECT_DOUBLE_EQ(runUntilDone(PrXmpUtil::load(_project.path, id(index)))->exposure, 0.9);
+    const QImage picture(thumb(index));
+    ASSERT_FALSE(picture.isNull()) << "a new thumbnail replaced the stale file";
+    EXPECT_LE(std::max(picture.width(), picture.height()), 300);
+    EXPECT_EQ(QImage(_page->cacheDir() + u'/' + QString::number(id(index)) + QStringLiteral("_thumb_realtime.jpg")).size(),
+              picture.size())
+        << "colour changes copy the realtime thumbnail";
+  }
+}
+
+}  // namespace
+}  // namespace test_support
