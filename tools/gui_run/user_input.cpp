@@ -36,14 +36,7 @@ std::expected<void, QString> clickAsUser(QWidget& widget, std::optional<QPoint> 
   // its dialog that follows would move it between the press and the release.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  if (auto refused = clickRefusal(widget, at)) return std::unexpected(*refused);
-  const QPoint global = widget.mapToGlobal(at.value_or(widget.rect().center()));
-  QWindow* window = QApplication::widgetAt(global)->window()->windowHandle();
-  const QPoint inWindow = window->mapFromGlobal(global);
-  QTest::mouseMove(window, inWindow);
-  QTest::mousePress(window, Qt::LeftButton, {}, inWindow);
-  QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
-  return {};
+  return holdAsUser(widget, [] {}, at);
 }
 
 std::expected<void, QString> dragAsUser(QWidget& widget, QPoint from, QPoint to, int steps,
@@ -58,6 +51,19 @@ std::expected<void, QString> dragAsUser(QWidget& widget, QPoint from, QPoint to,
     QTest::mouseMove(window, inWindow(from + (to - from) * step / steps));
   }
   QTest::mouseRelease(window, Qt::LeftButton, modifiers, inWindow(to));
+  return {};
+}
+
+std::expected<void, QString> holdAsUser(QWidget& widget, const std::function<void()>& whileHeld,
+                                        std::optional<QPoint> at) {
+  if (auto refused = clickRefusal(widget, at)) return std::unexpected(*refused);
+  const QPoint global = widget.mapToGlobal(at.value_or(widget.rect().center()));
+  QWindow* window = QApplication::widgetAt(global)->window()->windowHandle();
+  const QPoint inWindow = window->mapFromGlobal(global);
+  QTest::mouseMove(window, inWindow);
+  QTest::mousePress(window, Qt::LeftButton, {}, inWindow);
+  whileHeld();
+  QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
   return {};
 }
 
