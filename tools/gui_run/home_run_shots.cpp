@@ -7,9 +7,19 @@
 
 #include "gui_run.h"
 #include "screen_shot.h"
+#include "shot_colours.h"
+
+namespace {
+
+// A grab of a painted screen shows many colours; one that painted nothing, hardly any.
+constexpr int kEnoughColours = 16;
+constexpr int kBlankColours = 8;
+
+}  // namespace
 
 std::expected<ToolRunShots, QString> shootToolAfterFirstRun(const QString& sourceDir, const QString& output,
-                                                           const QString& failureShot, const ToolScreens& screens) {
+                                                           const QString& failureShot, const ToolScreens& screens,
+                                                           const QStringList& expectedShots) {
   if (output.isEmpty() || !QDir().mkpath(output)) return std::unexpected(QStringLiteral("no output folder: %1").arg(output));
   const QTemporaryDir photos;
   if (!photos.isValid()) return std::unexpected(QStringLiteral("cannot create a temporary folder"));
@@ -35,6 +45,12 @@ std::expected<ToolRunShots, QString> shootToolAfterFirstRun(const QString& sourc
   const auto report = run.run();
   if (!report) return std::unexpected(report.error());
   if (failure) return std::unexpected(*failure);
+  for (const QString& name : expectedShots) {
+    const auto shot = result.shots.find(name);
+    if (shot == result.shots.end()) return std::unexpected(QStringLiteral("no shot %1").arg(name));
+    if (distinctColours(shot->second, kEnoughColours) <= kBlankColours)
+      return std::unexpected(QStringLiteral("the shot %1 is blank").arg(name));
+  }
   result.painterWarnings = report->painterWarnings;
   return result;
 }

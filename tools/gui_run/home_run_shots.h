@@ -1,7 +1,8 @@
 // One tool's screens after a first run of the app that signs in: the run reaches the home frame, hands the
 // window to the tool's driver with an empty folder for its photos, and keeps every screen the driver shoots,
 // written as NAME.png into the output folder too. Where the driver stops, the window is written as
-// FAILURE_SHOT.png for the message.
+// FAILURE_SHOT.png for the message. Each of the expected shots must have been taken and show more than a
+// blank grab.
 #pragma once
 
 #include <QImage>
@@ -26,4 +27,5 @@ struct ToolRunShots {
 
 // `sourceDir`: the repository, for the stand-ins and the models.
 std::expected<ToolRunShots, QString> shootToolAfterFirstRun(const QString& sourceDir, const QString& output,
-                                                           const QString& failureShot, const ToolScreens& screens);
+                                                           const QString& failureShot, const ToolScreens& screens,
+                                                           const QStringList& expectedShots);

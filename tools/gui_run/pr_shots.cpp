@@ -362,13 +362,7 @@ std::expected<void, QString> PrRun::cropTall() {
 std::expected<void, QString> PrRun::run(const QString& folder) {
   const auto photos = writePhotos(QDir(folder).filePath(QStringLiteral("王先生婚纱")));
   if (!photos) return std::unexpected(photos.error());
-  const auto pane = openProjectPane(_window, kPrPaneIndex, 1, _safety);
-  if (!pane) return std::unexpected(pane.error());
-  _shoot(QStringLiteral("pr_pane"), _window);
-  const auto created = createProjectFromDrop(**pane, *photos, _safety, [&](ProjectNameDialog&) {
-    _shoot(QStringLiteral("pr_create_dialog"), _window);
-    return std::expected<void, QString>{};
-  });
+  const auto created = createProjectFromPaneDrop(_window, kPrPaneIndex, *photos, _safety, QStringLiteral("pr"), _shoot);
   if (!created) return created;
   if (auto opened = openImportedPage(); !opened) return opened;
   if (auto brightened = brightenWithExposure(); !brightened) return brightened;

@@ -67,3 +67,15 @@ std::expected<void, QString> createProjectFromDrop(ProjectListPane& pane, const 
   if (auto confirmed = clickAsUserWhenFree(*dialog->confirmButton(), safety); !confirmed) return confirmed;
   return waitUntil([&] { return !dialog || !dialog->isOpen(); }, safety, QStringLiteral("the create dialog closing"));
 }
+
+std::expected<void, QString> createProjectFromPaneDrop(QWidget& window, int railIndex, const QString& folder,
+                                                       std::chrono::milliseconds safety, const QString& shotPrefix,
+                                                       const std::function<void(const QString& name, QWidget& window)>& shoot) {
+  const auto pane = openProjectPane(window, railIndex, 1, safety);
+  if (!pane) return std::unexpected(pane.error());
+  shoot(shotPrefix + QStringLiteral("_pane"), window);
+  return createProjectFromDrop(**pane, folder, safety, [&](ProjectNameDialog&) -> std::expected<void, QString> {
+    shoot(shotPrefix + QStringLiteral("_create_dialog"), window);
+    return {};
+  });
+}

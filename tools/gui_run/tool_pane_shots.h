@@ -29,3 +29,9 @@ using NameDialogStep = std::function<std::expected<void, QString>(ProjectNameDia
 std::expected<void, QString> createProjectFromDrop(ProjectListPane& pane, const QString& folder,
                                                    std::chrono::milliseconds safety,
                                                    const NameDialogStep& beforeConfirm = {});
+
+// The pane of `railIndex` opened and shot as PREFIX_pane, then `folder` dropped on it and the create dialog
+// shot as PREFIX_create_dialog and confirmed with the folder's name.
+std::expected<void, QString> createProjectFromPaneDrop(QWidget& window, int railIndex, const QString& folder,
+                                                       std::chrono::milliseconds safety, const QString& shotPrefix,
+                                                       const std::function<void(const QString& name, QWidget& window)>& shoot);

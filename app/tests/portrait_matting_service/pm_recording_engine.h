@@ -29,6 +29,7 @@ class PmRecordingEngine final : public PmMattingEngine {
   std::map<QString, QByteArray> previewAnswers;  // by photo path, else previewAnswer
   QByteArray compositeAnswer = "composite";
   std::map<QString, std::shared_ptr<SharedCompletion>> previewGates;  // by photo path: previews wait for them
+  std::shared_ptr<SharedCompletion> compositeGate;                     // set: compositions wait for it
 
   int count(const QString& name) const { return static_cast<int>(calls.count(name)); }
 
@@ -86,6 +87,10 @@ class PmRecordingEngine final : public PmMattingEngine {
     lastBackground = background;
     lastPlacement = placement;
     QByteArray answer = compositeAnswer;
+    if (compositeGate) {
+      auto waiting = SharedCompletion::wait(compositeGate);
+      co_await waiting;
+    }
     co_return answer;
   }
   QCoro::Task<QString> portraitMattingImage(QString inputPath, QString outputPath, std::uint32_t quality,
