@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -35,6 +37,7 @@
 #include "portrait_retouch/page/state/pr_page_state.h"
 #include "screen_shot.h"
 #include "shot_colours.h"
+#include "shown_widgets.h"
 #include "support/dng_writer.h"
 #include "tool_pane_shots.h"
 #include "user_input.h"
@@ -132,6 +135,7 @@ class PrRun {
   std::expected<void, QString> holdCompare();
   std::expected<void, QString> selectPhotos();
   std::expected<void, QString> cropTall();
+  std::expected<void, QString> deleteEditedPhoto();
   std::expected<void, QString> showPanel(int button, const QString& shotName, const std::function<bool()>& shown);
   std::expected<void, QString> clickCell(const QString& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
@@ -359,6 +363,65 @@ std::expected<void, QString> PrRun::cropTall() {
   return {};
 }
 
+// The edited first photo deleted through its cell's menu: its sidecar and cache files go, its file stays.
+std::expected<void, QString> PrRun::deleteEditedPhoto() {
+  const PrImage photo = *_route->state().currentPhoto();
+  const QString sidecar = PrXmpUtil::xmpPath(_route->state().project().path, photo.id);
+  const QDir cache(_route->state().cacheDir());
+  const QStringList cached = cache.entryList({QStringLiteral("%1_*").arg(photo.id)}, QDir::Files);
+  if (!QFileInfo::exists(sidecar) || cached.isEmpty())
+    return std::unexpected(QStringLiteral("the edited photo has no sidecar or cache files to delete"));
+  PrPhotoStrip* strip = page().photoList()->strip();
+  const int position = stripPosition(*_route, QFileInfo(photo.path).fileName());
+  if (auto opened = rightClickAsUser(*strip->viewport(), strip->cellRect(position).center()); !opened) return opened;
+  QMenu* menu = nullptr;
+  const auto shown = waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+                               _safety, QStringLiteral("the cell's menu"));
+  if (!shown) return shown;
+  QAction* remove = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == QStringLiteral("删除")) remove = action;
+  if (remove == nullptr) return std::unexpected(QStringLiteral("the cell's menu offers no 删除"));
+  if (auto chosen = clickAsUser(*menu, menu->actionGeometry(remove).center()); !chosen) return chosen;
+  const QString question = QStringLiteral("确定要删除 该照片 吗？删除后无法撤销。");
+  const auto asks = [&] {
+    // As the label shows it: its rich text without the markup.
+    for (const QLabel* label : QApplication::activeWindow()->findChildren<QLabel*>())
+      if (label->isVisible() && label->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))).contains(question))
+        return true;
+    return false;
+  };
+  const auto asked = waitUntil(
+      [&] { return QApplication::activeWindow() != nullptr && asks() && shownButton(QStringLiteral("确定")) != nullptr; },
+      _safety, QStringLiteral("the question %1").arg(question));
+  if (!asked) return asked;
+  _shoot(QStringLiteral("pr_delete_question"), _window);
+  if (auto confirmed = clickAsUserWhenFree(*shownButton(QStringLiteral("确定")), _safety); !confirmed) return confirmed;
+  const auto deleted = waitUntil(
+      [&] {
+        return std::ssize(_route->state().photos()) == kPhotoCount - 1 && !QFileInfo::exists(sidecar) &&
+               cache.entryList({QStringLiteral("%1_*").arg(photo.id)}, QDir::Files).isEmpty();
+      },
+      _safety, QStringLiteral("the photo, its sidecar and its cache files %1 gone").arg(cached.join(u' ')));
+  if (!deleted) return deleted;
+  if (!QFileInfo::exists(photo.path)) return std::unexpected(QStringLiteral("deleting from the project removed %1").arg(photo.path));
+  if (stripPosition(*_route, QFileInfo(photo.path).fileName()) >= 0)
+    return std::unexpected(QStringLiteral("the strip still lists %1").arg(photo.path));
+  const QString noneEdited = QStringLiteral("已初修 0/%1").arg(kPhotoCount - 1);
+  const auto counted = waitUntil([&] { return page().editedCountText() == noneEdited; }, std::chrono::seconds(5),
+                                 QStringLiteral("the title reading %1").arg(noneEdited));
+  if (!counted) {
+    QStringList ids;
+    for (std::int64_t id : _route->state().editedImageIds()) ids << QString::number(id);
+    return std::unexpected(QStringLiteral("%1: it reads %2, edited ids %3, deleted %4")
+                               .arg(counted.error(), page().editedCountText(), ids.join(u' '))
+                               .arg(photo.id));
+  }
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("pr_deleted"), _window);
+  return {};
+}
+
 std::expected<void, QString> PrRun::run(const QString& folder) {
   const auto photos = writePhotos(QDir(folder).filePath(QStringLiteral("王先生婚纱")));
   if (!photos) return std::unexpected(photos.error());
@@ -372,7 +435,8 @@ std::expected<void, QString> PrRun::run(const QString& folder) {
                                 [&] { return qobject_cast<PrAdjustView*>(page().shownPanel()) != nullptr; });
       !portrait)
     return portrait;
-  return cropTall();
+  if (auto cropped = cropTall(); !cropped) return cropped;
+  return deleteEditedPhoto();
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ std::expected<void, QString> dragAsUser(QWidget& widget, QPoint from, QPoint to,
 std::expected<void, QString> holdAsUser(QWidget& widget, const std::function<void()>& whileHeld,
                                         std::optional<QPoint> at = std::nullopt);
 
+// A click of the right button, with the same refusals as a left click.
+std::expected<void, QString> rightClickAsUser(QWidget& widget, std::optional<QPoint> at = std::nullopt);
+
 // A key pressed and released as the window system hands it to the window of `inWindow`, which gives it to
 // the widget with the keyboard focus.
 void pressKeyAsUser(QWidget& inWindow, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
