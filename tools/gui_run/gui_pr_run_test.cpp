@@ -12,7 +12,7 @@ namespace {
 TEST(GuiPrRun, ADroppedFolderBecomesAProjectWhosePhotosAreEditedComparedAndCropped) {
   expectToolScreens(QStringLiteral("pr_failure"), capturePrScreens,
                     {"pr_pane", "pr_create_dialog", "pr_page_colour", "pr_exposure_raised", "pr_show_original",
-                     "pr_two_selected", "pr_page_portrait", "pr_crop_panel", "pr_crop_tall", "pr_cropped",
+                     "pr_two_selected", "pr_raw_photo", "pr_page_portrait", "pr_crop_panel", "pr_crop_tall", "pr_cropped",
                      "pr_delete_question", "pr_deleted"});
 }
 

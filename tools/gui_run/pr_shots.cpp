@@ -134,6 +134,7 @@ class PrRun {
   std::expected<void, QString> brightenWithExposure();
   std::expected<void, QString> holdCompare();
   std::expected<void, QString> selectPhotos();
+  std::expected<void, QString> showRawPhoto();
   std::expected<void, QString> cropTall();
   std::expected<void, QString> deleteEditedPhoto();
   std::expected<void, QString> showPanel(int button, const QString& shotName, const std::function<bool()>& shown);
@@ -296,6 +297,27 @@ std::expected<void, QString> PrRun::selectPhotos() {
   return {};
 }
 
+// The camera RAW photo chosen: the preview shows the picture the engine develops from it, kept in the
+// project's cache; then back to the first photo.
+std::expected<void, QString> PrRun::showRawPhoto() {
+  const QString first = currentName();
+  const QString raw = QString::fromUtf8(kRawName);
+  if (auto clicked = clickCell(raw); !clicked) return clicked;
+  const auto shown = shotOfPhoto(raw, QStringLiteral("the RAW photo %1 on show").arg(raw));
+  if (!shown) return std::unexpected(shown.error());
+  const std::int64_t id = _route->state().currentPhoto()->id;
+  const QString developed = QDir(_route->state().cacheDir()).filePath(QStringLiteral("%1_raw_preview.jpg").arg(id));
+  if (!QFileInfo(developed).isFile() || QFileInfo(developed).size() == 0)
+    return std::unexpected(QStringLiteral("no developed preview %1 in the cache").arg(developed));
+  if (pixelsNear(*shown, pictureSample(*shown), QColor(Qt::black), 4) == kSampleSide * kSampleSide)
+    return std::unexpected(QStringLiteral("the RAW photo's preview is black"));
+  _shoot(QStringLiteral("pr_raw_photo"), _window);
+  if (auto back = clickCell(first); !back) return back;
+  const auto again = shotOfPhoto(first, QStringLiteral("%1 again after the RAW photo").arg(first));
+  if (!again) return std::unexpected(again.error());
+  return {};
+}
+
 std::expected<void, QString> PrRun::showPanel(int button, const QString& shotName, const std::function<bool()>& shown) {
   PrAdjustSideToolbar& toolbar = *page().sideToolbar();
   if (auto clicked = clickAsUser(toolbar, toolbar.buttonRect(button).center()); !clicked) return clicked;
@@ -431,6 +453,7 @@ std::expected<void, QString> PrRun::run(const QString& folder) {
   if (auto brightened = brightenWithExposure(); !brightened) return brightened;
   if (auto compared = holdCompare(); !compared) return compared;
   if (auto selected = selectPhotos(); !selected) return selected;
+  if (auto rawShown = showRawPhoto(); !rawShown) return rawShown;
   if (auto portrait = showPanel(1, QStringLiteral("pr_page_portrait"),
                                 [&] { return qobject_cast<PrAdjustView*>(page().shownPanel()) != nullptr; });
       !portrait)
