@@ -13,15 +13,20 @@ AppClock::~AppClock() = default;
 
 namespace {
 
-// The handle may be destroyed from inside its own callback (a coroutine resumed by it finishes), so the
-// QTimer is stopped and disconnected at once but deleted later, never during its own signal.
+// The handle may be destroyed from inside its own callback (a coroutine resumed by it finishes, a debounce
+// clears its handle first), so the QTimer is stopped and disconnected at once but deleted later, never
+// during its own signal, and the callback is taken out of the handle before it runs: its captures outlive
+// the handle.
 class QtAppTimer final : public AppTimer {
  public:
   QtAppTimer(qint64 delayMs, std::function<void()> callback)
       : _timer(new QTimer), _callback(std::move(callback)) {
     _timer->setSingleShot(true);
     _timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(_timer.get(), &QTimer::timeout, [this] { _callback(); });
+    QObject::connect(_timer.get(), &QTimer::timeout, [this] {
+      const std::function<void()> callback = std::move(_callback);
+      callback();
+    });
     _timer->start(static_cast<int>(std::min<qint64>(std::max<qint64>(delayMs, 0), INT_MAX)));
   }
   ~QtAppTimer() override {

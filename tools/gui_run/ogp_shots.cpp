@@ -6,10 +6,8 @@
 #include <QTimer>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
-#include "desktop_drop.h"
 #include "event_loop_wait.h"
 #include "ogp_bake_shots.h"
 #include "ogp_detail_shots.h"
@@ -36,6 +34,7 @@
 #include "page/home/custom_app_nav_pane.h"
 #include "page/home/rail_button.h"
 #include "shown_widgets.h"
+#include "tool_pane_shots.h"
 #include "user_input.h"
 
 namespace {
@@ -43,52 +42,27 @@ namespace {
 constexpr char16_t kProjectName[] = u"毕业合影";
 constexpr int kSettleMs = 1000;
 
-OgpProjectPane* shownPane(QWidget& window) {
-  auto* home = window.findChild<AppHomeFrame*>();
-  if (home == nullptr || home->navPane() == nullptr) return nullptr;
-  auto* pane = qobject_cast<OgpProjectPane*>(home->navPane()->currentPane());
-  return pane != nullptr && pane->isVisible() ? pane : nullptr;
-}
-
-ProjectNameDialog* shownNameDialog() {
-  ProjectNameDialog* dialog = shownWidget<ProjectNameDialog>();
-  return dialog != nullptr && dialog->isOpen() ? dialog : nullptr;
-}
+OgpProjectPane* shownPane(QWidget& window) { return qobject_cast<OgpProjectPane*>(shownProjectPane(window)); }
 
 // The rail's best-group entry, then the pane with its list loaded (the create card, or the empty state).
 std::expected<OgpProjectPane*, QString> openPane(QWidget& window, std::chrono::milliseconds safety) {
-  auto* home = window.findChild<AppHomeFrame*>();
-  if (home == nullptr || home->navPane() == nullptr) return std::unexpected(QStringLiteral("no home frame to start from"));
-  RailButton* rail = home->navPane()->paneButton(kOgpPaneIndex);
-  if (rail == nullptr) return std::unexpected(QStringLiteral("the rail has no best group photo button"));
-  if (auto clicked = clickAsUserWhenFree(*rail, safety); !clicked) return std::unexpected(clicked.error());
-  const auto listed = waitUntil(
-      [&] {
-        const OgpProjectPane* pane = shownPane(window);
-        return pane != nullptr && pane->currentBody() != nullptr &&
-               (pane->currentBody() == pane->emptyState() ||
-                (pane->currentBody() == static_cast<QWidget*>(pane->grid()) && pane->grid()->itemCount() >= 1));
-      },
-      safety, QStringLiteral("the best group photo pane with its list loaded"));
-  if (!listed) return std::unexpected(listed.error());
-  return shownPane(window);
+  const auto pane = openProjectPane(window, kOgpPaneIndex, 1, safety);
+  if (!pane) return std::unexpected(pane.error());
+  auto* shown = qobject_cast<OgpProjectPane*>(*pane);
+  if (shown == nullptr) return std::unexpected(QStringLiteral("the best group photo button shows another pane"));
+  return shown;
 }
 
 // The folder dropped on the pane, the prefilled dialog renamed and confirmed.
 std::expected<void, QString> createFromDrop(QWidget& window, OgpProjectPane& pane, const QString& folder,
                                             std::chrono::milliseconds safety, const OgpShoot& shoot) {
-  if (!dropFolderOn(*pane.dropTarget(), folder)) return std::unexpected(QStringLiteral("the pane refused %1").arg(folder));
-  const auto asked = waitUntil([] { return shownNameDialog() != nullptr; }, safety,
-                               QStringLiteral("the create dialog after the drop"));
-  if (!asked) return asked;
-  QPointer<ProjectNameDialog> dialog = shownNameDialog();
-  if (dialog->enteredName().isEmpty()) return std::unexpected(QStringLiteral("the drop did not prefill the project name"));
-  if (auto typed = typeAsUser(*dialog->nameField(), QString::fromUtf16(kProjectName)); !typed) return typed;
-  if (dialog->nameField()->text() != QString::fromUtf16(kProjectName))
-    return std::unexpected(QStringLiteral("the typed name reads %1").arg(dialog->nameField()->text()));
-  shoot(QStringLiteral("ogp_create_dialog"), window);
-  if (auto confirmed = clickAsUserWhenFree(*dialog->confirmButton(), safety); !confirmed) return confirmed;
-  return waitUntil([&] { return !dialog || !dialog->isOpen(); }, safety, QStringLiteral("the create dialog closing"));
+  return createProjectFromDrop(pane, folder, safety, [&](ProjectNameDialog& dialog) -> std::expected<void, QString> {
+    if (auto typed = typeAsUser(*dialog.nameField(), QString::fromUtf16(kProjectName)); !typed) return typed;
+    if (dialog.nameField()->text() != QString::fromUtf16(kProjectName))
+      return std::unexpected(QStringLiteral("the typed name reads %1").arg(dialog.nameField()->text()));
+    shoot(QStringLiteral("ogp_create_dialog"), window);
+    return {};
+  });
 }
 
 // Back to the pane through the page's close control, the new project's card listed.

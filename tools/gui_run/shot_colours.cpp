@@ -47,3 +47,19 @@ int changedPixels(const QImage& before, const QImage& after, const QRect& area) 
   }
   return count;
 }
+
+QColor meanColour(const QImage& image, const QRect& area) {
+  const QRect clipped = area & image.rect();
+  if (clipped.isEmpty()) return QColor(Qt::black);
+  qint64 red = 0, green = 0, blue = 0;
+  for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+    for (int x = clipped.left(); x <= clipped.right(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      red += pixel.red();
+      green += pixel.green();
+      blue += pixel.blue();
+    }
+  }
+  const qint64 count = qint64(clipped.width()) * clipped.height();
+  return QColor(int(red / count), int(green / count), int(blue / count));
+}

@@ -18,3 +18,6 @@ int pixelsNear(const QImage& image, const QRect& area, QColor colour, int tolera
 
 // Pixels of `area` that differ between two shots of the same size.
 int changedPixels(const QImage& before, const QImage& after, const QRect& area);
+
+// The mean colour of `area` (clipped to the image); black when nothing of it lies on the image.
+QColor meanColour(const QImage& image, const QRect& area);

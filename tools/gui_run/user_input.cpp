@@ -36,14 +36,7 @@ std::expected<void, QString> clickAsUser(QWidget& widget, std::optional<QPoint> 
   // its dialog that follows would move it between the press and the release.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  if (auto refused = clickRefusal(widget, at)) return std::unexpected(*refused);
-  const QPoint global = widget.mapToGlobal(at.value_or(widget.rect().center()));
-  QWindow* window = QApplication::widgetAt(global)->window()->windowHandle();
-  const QPoint inWindow = window->mapFromGlobal(global);
-  QTest::mouseMove(window, inWindow);
-  QTest::mousePress(window, Qt::LeftButton, {}, inWindow);
-  QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
-  return {};
+  return holdAsUser(widget, [] {}, at);
 }
 
 std::expected<void, QString> dragAsUser(QWidget& widget, QPoint from, QPoint to, int steps,
@@ -59,6 +52,32 @@ std::expected<void, QString> dragAsUser(QWidget& widget, QPoint from, QPoint to,
   }
   QTest::mouseRelease(window, Qt::LeftButton, modifiers, inWindow(to));
   return {};
+}
+
+namespace {
+
+std::expected<void, QString> holdButton(QWidget& widget, Qt::MouseButton button, const std::function<void()>& whileHeld,
+                                        std::optional<QPoint> at) {
+  if (auto refused = clickRefusal(widget, at)) return std::unexpected(*refused);
+  const QPoint global = widget.mapToGlobal(at.value_or(widget.rect().center()));
+  QWindow* window = QApplication::widgetAt(global)->window()->windowHandle();
+  const QPoint inWindow = window->mapFromGlobal(global);
+  QTest::mouseMove(window, inWindow);
+  QTest::mousePress(window, button, {}, inWindow);
+  whileHeld();
+  QTest::mouseRelease(window, button, {}, inWindow);
+  return {};
+}
+
+}  // namespace
+
+std::expected<void, QString> holdAsUser(QWidget& widget, const std::function<void()>& whileHeld,
+                                        std::optional<QPoint> at) {
+  return holdButton(widget, Qt::LeftButton, whileHeld, at);
+}
+
+std::expected<void, QString> rightClickAsUser(QWidget& widget, std::optional<QPoint> at) {
+  return holdButton(widget, Qt::RightButton, [] {}, at);
 }
 
 std::expected<void, QString> clickAsUserWhenFree(QWidget& widget, std::chrono::milliseconds safety,

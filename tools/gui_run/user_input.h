@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <expected>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -32,6 +33,14 @@ std::expected<void, QString> clickAsUserWhenFree(QWidget& widget, std::chrono::m
 // same refusals as a click at `from`.
 std::expected<void, QString> dragAsUser(QWidget& widget, QPoint from, QPoint to, int steps,
                                         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The left button pressed at `at` of the widget (its centre when none) and held while `whileHeld` runs, then
+// released there. The same refusals as a click.
+std::expected<void, QString> holdAsUser(QWidget& widget, const std::function<void()>& whileHeld,
+                                        std::optional<QPoint> at = std::nullopt);
+
+// A click of the right button, with the same refusals as a left click.
+std::expected<void, QString> rightClickAsUser(QWidget& widget, std::optional<QPoint> at = std::nullopt);
 
 // A key pressed and released as the window system hands it to the window of `inWindow`, which gives it to
 // the widget with the keyboard focus.

@@ -12,18 +12,35 @@
 #include "utils/app_platform_paths.h"
 #include "utils/event_bus.h"
 
-// The import's overlay goes however the import ends.
-struct PmProgressHold {
-  PmDetailView* view = nullptr;
-  PmProgressHold() = default;
-  PmProgressHold(const PmProgressHold&) = delete;
-  PmProgressHold& operator=(const PmProgressHold&) = delete;
-  ~PmProgressHold() {
-    if (view) view->endProgress();
+// The import's overlay goes however the import ends, and with the view if that goes first.
+struct PmProjectDetailController::ProgressHold {
+  PmProjectDetailController* owner = nullptr;  // set while the overlay shows
+  std::shared_ptr<bool> alive;
+  ProgressHold() = default;
+  ProgressHold(const ProgressHold&) = delete;
+  ProgressHold& operator=(const ProgressHold&) = delete;
+  ~ProgressHold() {
+    if (owner && *alive) owner->endProgressHold();
   }
 };
 
 namespace {
+
+// What a controller reports to once its page has gone: nothing is shown any more.
+class PmGoneView final : public PmDetailView {
+ public:
+  bool isMounted() const override { return false; }
+  qreal devicePixelRatio() const override { return 1; }
+  void showInfoBar(Severity, const QString&, const QString&) override {}
+  std::function<void(int, int)> beginProgress(const QString&) override { return {}; }
+  void endProgress() override {}
+  void stateChanged() override {}
+};
+
+PmGoneView& goneView() {
+  static PmGoneView view;
+  return view;
+}
 
 QSet<std::int64_t> idsOf(const std::vector<PmImage>& images) {
   QSet<std::int64_t> ids;
@@ -34,7 +51,7 @@ QSet<std::int64_t> idsOf(const std::vector<PmImage>& images) {
 }  // namespace
 
 PmProjectDetailController::PmProjectDetailController(PmProjectDetailDeps deps)
-    : _deps(std::move(deps)), _alive(std::make_shared<bool>(true)) {
+    : _deps(std::move(deps)), _view(&_deps.view), _alive(std::make_shared<bool>(true)) {
   _pipeline = std::make_unique<PmPreviewPipeline>(PmPreviewPipelineDeps{.host = *this,
                                                                         .matting = _deps.matting,
                                                                         .images = _deps.images,
@@ -44,13 +61,24 @@ PmProjectDetailController::PmProjectDetailController(PmProjectDetailDeps deps)
 
 PmProjectDetailController::~PmProjectDetailController() { *_alive = false; }
 
+void PmProjectDetailController::detachView() {
+  for (; _progressHolds > 0; --_progressHolds) _view->endProgress();
+  _view = &goneView();
+}
+
+void PmProjectDetailController::endProgressHold() {
+  if (_progressHolds == 0) return;
+  --_progressHolds;
+  _view->endProgress();
+}
+
 PmImage* PmProjectDetailController::current() {
   if (_currentIndex < 0 || _currentIndex >= int(_images.size())) return nullptr;
   return &_images[std::size_t(_currentIndex)];
 }
 
-bool PmProjectDetailController::isMounted() const { return *_alive && _deps.view.isMounted(); }
-qreal PmProjectDetailController::devicePixelRatio() const { return _deps.view.devicePixelRatio(); }
+bool PmProjectDetailController::isMounted() const { return *_alive && _view->isMounted(); }
+qreal PmProjectDetailController::devicePixelRatio() const { return _view->devicePixelRatio(); }
 
 PmImage* PmProjectDetailController::photo(std::int64_t imageId) {
   for (PmImage& image : _images) {
@@ -70,12 +98,12 @@ void PmProjectDetailController::makeCurrent(std::int64_t imageId) {
   }
 }
 
-void PmProjectDetailController::previewChanged() { _deps.view.stateChanged(); }
+void PmProjectDetailController::previewChanged() { _view->stateChanged(); }
 
 void PmProjectDetailController::setSpecsConfig(std::optional<IdPhotoSpecsConfig> config) {
   _specsConfig = std::move(config);
   for (PmImage& image : _images) pmEnsureIdPhotoSpecId(image, _specsConfig);
-  _deps.view.stateChanged();
+  _view->stateChanged();
 }
 
 void PmProjectDetailController::emitEvent(const char* event) {
@@ -83,19 +111,19 @@ void PmProjectDetailController::emitEvent(const char* event) {
 }
 
 void PmProjectDetailController::warn(const QString& text) {
-  _deps.view.showInfoBar(PmDetailView::Severity::Warning, QString(), text);
+  _view->showInfoBar(PmDetailView::Severity::Warning, QString(), text);
 }
 
 QCoro::Task<> PmProjectDetailController::loadImages() {
   const std::shared_ptr<bool> alive = _alive;
   _loading = true;
-  _deps.view.stateChanged();
+  _view->stateChanged();
   try {
     auto reading = _deps.images->getProjectImages(_deps.project.id);
     std::vector<PmImage> rows = co_await reading;
     auto pruning = PmEditStore::pruneOrphanCaches(_deps.project.path, idsOf(rows));
     co_await pruning;
-    if (!*alive || !_deps.view.isMounted()) co_return;
+    if (!*alive || !_view->isMounted()) co_return;
     int selected = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (_deps.project.currentSelectedImageId > 0 && rows[i].id == _deps.project.currentSelectedImageId) {
@@ -106,7 +134,7 @@ QCoro::Task<> PmProjectDetailController::loadImages() {
     for (PmImage& image : _images) pmEnsureIdPhotoSpecId(image, _specsConfig);
     _currentIndex = selected;
     _loading = false;
-    _deps.view.stateChanged();
+    _view->stateChanged();
     if (!_images.empty()) {
       std::erase_if(_pending, [](const QCoro::Task<>& task) { return task.isReady(); });
       _pending.push_back([](PmPreviewPipeline& pipeline, std::int64_t id) -> QCoro::Task<> {
@@ -115,9 +143,9 @@ QCoro::Task<> PmProjectDetailController::loadImages() {
       }(*_pipeline, _images[std::size_t(selected)].id));
     }
   } catch (const std::exception& error) {
-    if (!*alive || !_deps.view.isMounted()) co_return;
+    if (!*alive || !_view->isMounted()) co_return;
     _loading = false;
-    _deps.view.showInfoBar(PmDetailView::Severity::Error, QStringLiteral("加载失败"), QString::fromUtf8(error.what()));
+    _view->showInfoBar(PmDetailView::Severity::Error, QStringLiteral("加载失败"), QString::fromUtf8(error.what()));
   }
 }
 
@@ -147,11 +175,13 @@ QCoro::Task<> PmProjectDetailController::importPaths(QStringList paths) {
   const std::shared_ptr<bool> alive = _alive;
   const bool wasEmpty = _images.empty();
   const int total = int(fresh.size());
-  PmProgressHold hold;
+  ProgressHold hold;
   std::function<void(int, int)> progress;
   if (total >= kProgressFrom) {
-    progress = _deps.view.beginProgress(QStringLiteral("正在导入照片"));
-    hold.view = &_deps.view;
+    progress = _view->beginProgress(QStringLiteral("正在导入照片"));
+    ++_progressHolds;
+    hold.owner = this;
+    hold.alive = alive;
   }
   const std::shared_ptr<PmImageRepository> images = _deps.images;
   const std::shared_ptr<AppClock> clock = _deps.clock;
@@ -161,12 +191,12 @@ QCoro::Task<> PmProjectDetailController::importPaths(QStringList paths) {
     const QFileInfo file(path);
     auto adding = images->addImage(projectId, path, file.exists() ? std::optional(file.size()) : std::nullopt);
     const std::int64_t id = co_await adding;
-    if (progress) progress(i + 1, total);
-    if (!*alive || !_deps.view.isMounted()) co_return;
+    if (progress && _progressHolds > 0) progress(i + 1, total);
+    if (!*alive || !_view->isMounted()) co_return;
     PmImage image{.id = id, .projectId = projectId, .path = path};
     pmEnsureIdPhotoSpecId(image, _specsConfig);
     _images.push_back(std::move(image));
-    _deps.view.stateChanged();
+    _view->stateChanged();
     if ((i + 1) % kYieldEvery == 0) {
       // Lets the screen paint during a long import.
       auto yielding = clock->sleepFor(0);
@@ -181,12 +211,12 @@ QCoro::Task<> PmProjectDetailController::importPaths(QStringList paths) {
   co_await pruning;
   if (!*alive) co_return;
   emitEvent("pm_images_imported");
-  _deps.view.showInfoBar(PmDetailView::Severity::Success, QString(), QStringLiteral("成功导入%1张照片").arg(total));
+  _view->showInfoBar(PmDetailView::Severity::Success, QString(), QStringLiteral("成功导入%1张照片").arg(total));
   if (wasEmpty && !_images.empty()) {
     _currentIndex = 0;
     _pipeline->disposeAllPreviewCaches();
     _pipeline->setLastPreviewImageId(std::nullopt);
-    _deps.view.stateChanged();
+    _view->stateChanged();
     auto syncing = syncProjectState();
     co_await syncing;
   }
@@ -240,11 +270,11 @@ QCoro::Task<> PmProjectDetailController::selectImage(int index) {
     co_await syncing;
     co_return;
   }
-  if (!*alive || !_deps.view.isMounted() || !photo(id)) co_return;
+  if (!*alive || !_view->isMounted() || !photo(id)) co_return;
   makeCurrent(id);
   _pipeline->detachCurrentPreview();
   _pipeline->setLastPreviewImageId(id);
-  _deps.view.stateChanged();
+  _view->stateChanged();
   auto syncing = syncProjectState();
   co_await syncing;
   if (!*alive) co_return;
@@ -272,7 +302,7 @@ QCoro::Task<> PmProjectDetailController::removeImage(int index) {
   emitEvent("pm_images_deleted");
   auto counting = _deps.projects->updateProjectStats(_deps.project.id);
   co_await counting;
-  if (!*alive || !_deps.view.isMounted()) co_return;
+  if (!*alive || !_view->isMounted()) co_return;
   const auto position = std::ranges::find(_images, id, &PmImage::id);
   if (position == _images.end()) co_return;
   const int removed = int(position - _images.begin());
@@ -282,13 +312,13 @@ QCoro::Task<> PmProjectDetailController::removeImage(int index) {
   _currentIndex = count == 0 ? 0 : std::min(count - 1, std::max(0, _currentIndex < removed ? _currentIndex : _currentIndex - 1));
   _pipeline->detachCurrentPreview();
   _pipeline->setLastPreviewImageId(std::nullopt);
-  _deps.view.stateChanged();
+  _view->stateChanged();
   auto syncing = syncProjectState();
   co_await syncing;
   if (!*alive || _images.empty()) co_return;
   const std::int64_t next = _images[std::size_t(_currentIndex)].id;
   auto switching = _pipeline->trySwitchToCachedPreview(next);
-  if (co_await switching || !*alive || !_deps.view.isMounted()) co_return;
+  if (co_await switching || !*alive || !_view->isMounted()) co_return;
   if (const PmImage* nextPhoto = photo(next)) {
     std::erase_if(_pending, [](const QCoro::Task<>& task) { return task.isReady(); });
     _pending.push_back(_pipeline->loadMattingPreview(next, true, nextPhoto->edgeAdjust));
@@ -330,13 +360,13 @@ QCoro::Task<> PmProjectDetailController::syncSettingsToAllPhotos(std::int64_t so
     failure = QString::fromUtf8(error.what());
     qWarning().noquote() << QStringLiteral("[PortraitMatting] 同步设置失败: %1").arg(*failure);
   }
-  if (!*alive || !_deps.view.isMounted()) co_return;
-  _deps.view.stateChanged();
+  if (!*alive || !_view->isMounted()) co_return;
+  _view->stateChanged();
   // The photos written before a failure keep their new settings, so the project still counts as changed.
   if (failure) {
-    _deps.view.showInfoBar(PmDetailView::Severity::Error, QString(), QStringLiteral("同步设置失败: ") + *failure);
+    _view->showInfoBar(PmDetailView::Severity::Error, QString(), QStringLiteral("同步设置失败: ") + *failure);
   } else {
-    _deps.view.showInfoBar(PmDetailView::Severity::Success, QString(),
+    _view->showInfoBar(PmDetailView::Severity::Success, QString(),
                            QStringLiteral("已将设置同步到 %1 张照片").arg(changed.size()));
   }
   emitEvent("pm_project_updated");

@@ -92,6 +92,8 @@ class APP_EXPORT PmProjectDetailController final : private PmPreviewHost {
   QCoro::Task<> syncSettingsToAllPhotos(std::int64_t sourceId, PmSyncMattingSettings settings);
   // Before the page goes: a pending save is still written.
   QCoro::Task<> close();
+  // The page has gone: an import overlay it shows ends, and nothing is reported to it any more.
+  void detachView();
 
  private:
   // PmPreviewHost
@@ -108,7 +110,12 @@ class APP_EXPORT PmProjectDetailController final : private PmPreviewHost {
   void emitEvent(const char* event);
   void warn(const QString& text);
 
+  struct ProgressHold;
+  void endProgressHold();
+
   PmProjectDetailDeps _deps;
+  PmDetailView* _view;  // the deps' view until it is detached
+  int _progressHolds = 0;
   std::shared_ptr<bool> _alive;
   std::unique_ptr<PmPreviewPipeline> _pipeline;
   std::vector<PmImage> _images;

@@ -339,6 +339,7 @@ PrPhotoListActions PrProjectDetailPage::_photoListActions() {
       .onVisibleOrderChanged = [this](std::vector<int> order) { _state.setVisibleOrder(std::move(order)); },
       .onListFilterChanged = [this] { _state.onListFilterChanged(); },
       .revealFile = [this](const QString& path) { _work.start(_reveal(path)); },
+      .extractEmbeddedJpeg = _shell.extractEmbeddedJpeg,
   };
 }
 

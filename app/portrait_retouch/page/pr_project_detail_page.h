@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "app_export.h"
+#include "portrait_retouch/page/list/pr_thumbnail_cache.h"
 #include "portrait_retouch/page/pr_started_work.h"
 #include "page/component/window/window_chrome.h"
 #include "utils/app_clock.h"
@@ -37,7 +38,7 @@ class PrPageTitleBar;
 class QPushButton;
 class QStackedWidget;
 
-// What the page needs of the window it is shown in.
+// What the page needs of the window it is shown in and of the app around it.
 struct PrPageShell {
   WindowChrome chrome;  // the title bar's move strip; its popRoute closes the page
   // Whether the page is the one on top, for desktop drops; none: always.
@@ -46,6 +47,9 @@ struct PrPageShell {
   FilePickers::PickFolder pickFolder{};
   std::function<QCoro::Task<>(QString folder)> openFolder{};
   PickProjectHandoff* pickProjects = nullptr;  // none: no export into a client-selection project
+  // The preview a camera RAW file embeds, for the photo list; none: a RAW photo's cell stays empty until
+  // the photo has a thumbnail.
+  PrEmbeddedJpegExtract extractEmbeddedJpeg;
 };
 
 class APP_EXPORT PrProjectDetailPage : public QWidget {

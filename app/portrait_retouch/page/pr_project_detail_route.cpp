@@ -40,6 +40,14 @@ PrRawDevelop engineRawDevelop(EngineApiClient& engine) {
   };
 }
 
+// The JPEG preview a camera RAW file embeds, read by the engine.
+PrEmbeddedJpegExtract engineEmbeddedJpeg(EngineApiClient& engine) {
+  return [&engine](QString path) -> QCoro::Task<QByteArray> {
+    EngineImageToolsApi tools(engine);
+    co_return co_await tools.extractCameraRawEmbeddedJpeg(path);
+  };
+}
+
 PrPageStateDeps pageStateDeps(const PrProjectDetailAppServices& services, PrRetouchingService& service,
                               PrPageFeedback& feedback) {
   ModelInitManager* models = services.models;
@@ -118,7 +126,8 @@ PrProjectDetailRoute::PrProjectDetailRoute(const PrProjectDetailAppServices& ser
   _parts = std::make_unique<Parts>(services, project, this);
   QPointer<AppRouter> routerHandle(router);
   PrPageShell shell{.chrome = services.chrome,
-                    .isTopmost = [routerHandle](const QWidget* view) { return isViewOnTopmostRoute(view, routerHandle.data()); }};
+                    .isTopmost = [routerHandle](const QWidget* view) { return isViewOnTopmostRoute(view, routerHandle.data()); },
+                    .extractEmbeddedJpeg = engineEmbeddedJpeg(services.engine)};
   shell.pickProjects = services.pickProjects;
   shell.chrome.popRoute = [routerHandle] {
     if (routerHandle) routerHandle->pop();

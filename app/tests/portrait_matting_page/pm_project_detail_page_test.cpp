@@ -4,6 +4,8 @@
 // background picked just before closing still written, the sync dialog's choice copied to the other photo, and
 // the engine released when the page goes; the missing model offered, downloaded and then the upload box; the photo list's scroll bar shown only under the pointer and the
 // list kept where it stood when a photo further down is selected.
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -252,6 +254,45 @@ TEST_F(PmProjectDetailPageTest, ABackgroundPickedJustBeforeClosingIsWrittenAndTh
       << "written at once, not 300 ms later";
   page.reset();
   ASSERT_TRUE(test_support::settleUntil([this] { return engine.count(QStringLiteral("release")) == 1; }));
+}
+
+// A change while another event loop runs (a modal dialog, a wait): the deletion of the panel it replaces
+// is held back until that loop ends, and the old panel must not stay in view meanwhile.
+TEST_F(PmProjectDetailPageTest, AChangeMadeBeforeANestedEventLoopShowsOnlyTheNewSidePanel) {
+  open();
+  importPhotos({"/shots/a.jpg"});
+  std::optional<int> shownGrids;
+  QEventLoop outer;
+  QTimer::singleShot(0, &outer, [&] {
+    auto* grid = page->findChild<PmBackgroundSwatchGrid*>();
+    QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {},
+                      grid->mapTo(page.get(), grid->cellRect(3).center().toPoint()));
+    QEventLoop nested;
+    QTimer::singleShot(50, &nested, &QEventLoop::quit);
+    nested.exec();
+    int visible = 0;
+    for (const auto* shown : page->findChildren<PmBackgroundSwatchGrid*>()) visible += shown->isVisible() ? 1 : 0;
+    shownGrids = visible;
+    outer.quit();
+  });
+  outer.exec();
+  EXPECT_EQ(page->logic().current()->backgroundIndex, 3);
+  EXPECT_EQ(shownGrids, 1);
+}
+
+TEST_F(PmProjectDetailPageTest, ACompositionAnsweringAfterThePageWentTouchesNothingOfIt) {
+  open();
+  importPhotos({"/shots/a.jpg"});
+  engine.compositeGate = std::make_shared<SharedCompletion>();
+  auto* grid = page->findChild<PmBackgroundSwatchGrid*>();
+  ASSERT_NE(grid, nullptr);
+  clickInWindow(grid, grid->cellRect(3).center().toPoint());
+  ASSERT_EQ(engine.count(QStringLiteral("composite %1 40x30").arg(40 * 30 * 4)), 1);
+  page.reset();
+  engine.compositeGate->complete();
+  // The closed page's end work still writes the change and releases the engine, without its view.
+  ASSERT_TRUE(test_support::settleUntil([this] { return engine.count(QStringLiteral("release")) == 1; }));
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT background_index FROM pm_images WHERE project_id = %1").arg(projectId)), 3);
 }
 
 TEST_F(PmProjectDetailPageTest, ATapOnThePersonSelectsItAndADragMovesItThenTheLayoutIsSaved) {

@@ -29,6 +29,7 @@ class PmRecordingEngine final : public PmMattingEngine {
   std::map<QString, QByteArray> previewAnswers;  // by photo path, else previewAnswer
   QByteArray compositeAnswer = "composite";
   std::map<QString, std::shared_ptr<SharedCompletion>> previewGates;  // by photo path: previews wait for them
+  std::shared_ptr<SharedCompletion> compositeGate;                     // set: compositions wait for it
 
   std::map<QString, bridge::ImageDimensions> dimensions;  // by photo path, else defaultDimensions
   bridge::ImageDimensions defaultDimensions{.width = 4000, .height = 3000};
@@ -100,6 +101,10 @@ class PmRecordingEngine final : public PmMattingEngine {
     lastBackground = background;
     lastPlacement = placement;
     QByteArray answer = compositeAnswer;
+    if (compositeGate) {
+      auto waiting = SharedCompletion::wait(compositeGate);
+      co_await waiting;
+    }
     co_return answer;
   }
   QCoro::Task<QString> portraitMattingImage(QString inputPath, QString outputPath, std::uint32_t quality,

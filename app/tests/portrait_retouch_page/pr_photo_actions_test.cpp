@@ -147,8 +147,10 @@ TEST_F(PrPhotoActionsTest, DeletingRemovesCachedFilesSidecarAndHistory) {
   const QString preview = page->cacheDir() + QStringLiteral("/%1_preview_realtime.jpg").arg(last);
   for (const QString& file : {thumb, preview}) QFile(file).open(QIODevice::WriteOnly);
   ASSERT_TRUE(sidecarExists(last));
+  ASSERT_TRUE(page->editedImageIds().contains(last));
   await(page->deletePhotos(2));
   settle();
+  EXPECT_FALSE(page->editedImageIds().contains(last)) << "the title bar's edited count drops with it";
   EXPECT_FALSE(QFile::exists(thumb));
   EXPECT_FALSE(QFile::exists(preview));
   EXPECT_FALSE(sidecarExists(last));

@@ -2,6 +2,7 @@
 // modifier, and while busy), the delete confirmation naming what goes, the count and the filter, the
 // visible order reported once per change, a thumbnail update replacing the cell's picture, and the crop a
 // thumbnail shows.
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QMenu>
@@ -10,7 +11,10 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "portrait_retouch/page/list/pr_photo_list_view.h"
@@ -59,6 +63,7 @@ class PrPhotoListViewTest : public ::testing::Test {
             .onVisibleOrderChanged = [this](std::vector<int> order) { calls.orders.push_back(std::move(order)); },
             .onListFilterChanged = [this] { ++calls.filterChanges; },
             .revealFile = {},
+            .extractEmbeddedJpeg = [this](QString path) { return embeddedJpeg(std::move(path)); },
         },
         window.get());
     list->setGeometry(0, 0, 1000, 200);
@@ -99,12 +104,24 @@ class PrPhotoListViewTest : public ::testing::Test {
     }
     FAIL() << "no entry " << text.toStdString();
   }
+  // The preview a camera RAW file of `rawPreviews` embeds; any other file has none.
+  QCoro::Task<QByteArray> embeddedJpeg(QString path) {
+    const auto found = rawPreviews.find(path);
+    if (found == rawPreviews.end()) throw std::runtime_error("no embedded preview");
+    co_return found->second;
+  }
+  // Within a JPEG round trip of `expected` in every channel.
+  static bool near(QColor seen, QColor expected) {
+    return std::abs(seen.red() - expected.red()) < 40 && std::abs(seen.green() - expected.green()) < 40 &&
+           std::abs(seen.blue() - expected.blue()) < 40;
+  }
   QColor cellPixel(int position, QPoint at) {
     const QImage shot = list->strip()->viewport()->grab().toImage();
     return shot.pixelColor(list->strip()->cellRect(position).topLeft() + at);
   }
 
   QTemporaryDir files;
+  std::map<QString, QByteArray> rawPreviews;
   EventBus bus;
   ListCalls calls;
   std::unique_ptr<QWidget> window;
@@ -207,6 +224,30 @@ TEST_F(PrPhotoListViewTest, AThumbnailUpdateReplacesTheCellsPicture) {
   EXPECT_GT(cellPixel(0, QPoint(40, 30)).red(), 200) << "the same file name keeps the decoded picture";
   bus.emit(QString::fromLatin1(kPrThumbnailUpdated), QVariant::fromValue<qint64>(100));
   ASSERT_TRUE(test_support::settleUntil([this] { return cellPixel(0, QPoint(40, 30)).blue() > 200; }));
+}
+
+TEST_F(PrPhotoListViewTest, ACameraRawPhotoWithoutAThumbnailShowsItsEmbeddedPreview) {
+  QImage green(80, 60, QImage::Format_RGB32);
+  green.fill(Qt::green);
+  QBuffer jpeg;
+  jpeg.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(green.save(&jpeg, "JPEG", 95));
+  const QString withPreview = files.filePath(QStringLiteral("DSC_0001.NEF"));
+  const QString withoutPreview = files.filePath(QStringLiteral("DSC_0002.dng"));
+  rawPreviews[withPreview] = jpeg.data();
+  show({.photos = {PrImage{.id = 7, .projectId = 1, .path = withPreview},
+                   PrImage{.id = 8, .projectId = 1, .path = withoutPreview}},
+        .currentIndex = 0});
+  ASSERT_TRUE(test_support::settleUntil([this] { return near(cellPixel(0, QPoint(40, 30)), Qt::green); }))
+      << "the RAW photo's cell shows " << cellPixel(0, QPoint(40, 30)).name().toStdString();
+  const QColor blank = cellPixel(1, QPoint(40, 30));
+  EXPECT_FALSE(near(blank, Qt::green)) << "a RAW file without a readable preview shows no picture";
+  // The engine's thumbnail, once written, takes the place of the embedded preview.
+  QImage blue(60, 60, QImage::Format_RGB32);
+  blue.fill(Qt::blue);
+  ASSERT_TRUE(blue.save(thumbDir() + QStringLiteral("/7_thumb_full.jpg")));
+  bus.emit(QString::fromLatin1(kPrThumbnailUpdated), QVariant::fromValue<qint64>(7));
+  EXPECT_TRUE(test_support::settleUntil([this] { return near(cellPixel(0, QPoint(40, 30)), Qt::blue); }));
 }
 
 TEST_F(PrPhotoListViewTest, TheCompareButtonShowsTheOriginalOnlyWhileHeldAndNotWhileBusy) {

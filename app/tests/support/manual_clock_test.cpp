@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <memory>
+#include <optional>
+
 #include "run_until_done.h"
 
 TEST(ManualClockTest, FiresTimersInDueOrderAndSkipsCancelledOnes) {
@@ -59,4 +62,33 @@ TEST(SystemAppClockTest, SingleShotRunsOnTheEventLoop) {
   }());
   EXPECT_TRUE(woke);
   EXPECT_GE(clock->monotonicMs(), 0);
+}
+
+// Marks its flag when it goes, so a test sees when the callback holding it is freed.
+struct GoneMark {
+  std::shared_ptr<bool> gone;
+  ~GoneMark() {
+    if (gone) *gone = true;
+  }
+};
+
+// A callback may drop its own timer (a debounce that clears its handle first) and still use what it holds.
+TEST(SystemAppClockTest, ACallbackThatDropsItsOwnTimerKeepsItsCapturesUntilItReturns) {
+  auto clock = systemAppClock();
+  std::unique_ptr<AppTimer> timer;
+  auto gone = std::make_shared<bool>(false);
+  std::optional<bool> goneInsideCallback;
+  bool done = false;
+  timer = clock->singleShot(1, [&timer, &goneInsideCallback, &done, mark = GoneMark{gone}] {
+    timer.reset();
+    goneInsideCallback = *mark.gone;
+    done = true;
+  });
+  *gone = false;  // the copies made while the timer was set up are gone by now
+  test_support::runUntilDone([&]() -> QCoro::Task<> {
+    while (!done) co_await clock->sleepFor(1);
+  }());
+  EXPECT_EQ(goneInsideCallback, false);
+  EXPECT_EQ(timer, nullptr);
+  EXPECT_TRUE(*gone) << "the callback is freed once it has returned";
 }

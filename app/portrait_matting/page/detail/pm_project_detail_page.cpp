@@ -241,6 +241,8 @@ PmProjectDetailPage::~PmProjectDetailPage() {
   _batch.reset();
   QCoro::Task<> sheetsWritten = _sheets->idle();
   _sheets.reset();
+  // The controller outlives the page in its end work below.
+  _detail->detachView();
   // The pending change is still written and the engine released once the page has gone.
   auto ending = [](std::unique_ptr<PmProjectDetailController> detail, std::unique_ptr<PortraitMattingService> service,
      std::vector<QCoro::Task<>> running, QCoro::Task<> sheets) -> QCoro::Task<> {
@@ -463,7 +465,10 @@ QCoro::Task<> PmProjectDetailPage::_showLayoutExportDialog() {
 void PmProjectDetailPage::_rebuildEmptyState() {
   QLayout* layout = _emptyPage->layout();
   while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->deleteLater();
+    }
     delete item;
   }
   auto* content = new QWidget(_emptyPage);
@@ -505,7 +510,13 @@ void PmProjectDetailPage::_rebuildEmptyState() {
 }
 
 void PmProjectDetailPage::_rebuildSidePanel() {
-  if (_sideContent) _sideContent->deleteLater();
+  if (_sideContent) {
+    // Out of view at once: its deletion waits for the event loop that asked for it, which a nested loop (a
+    // modal dialog) holds back, and it may still be handling the click that led here.
+    _side->removeWidget(_sideContent);
+    _sideContent->hide();
+    _sideContent->deleteLater();
+  }
   _sideContent = new QWidget(_side->parentWidget());
   auto* column = new QVBoxLayout(_sideContent);
   column->setContentsMargins(0, 0, 0, 0);

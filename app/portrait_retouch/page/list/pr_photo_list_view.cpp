@@ -64,7 +64,7 @@ PrPhotoListView::PrPhotoListView(EventBus& bus, PrPhotoListActions actions, QWid
     : QWidget(parent),
       _bus(bus),
       _actions(std::move(actions)),
-      _thumbnails(new PrThumbnailCache(256, this)),
+      _thumbnails(new PrThumbnailCache(256, _actions.extractEmbeddedJpeg, this)),
       _menus(new AppFlyoutController(this)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

@@ -19,6 +19,7 @@
 #include "app_export.h"
 #include "portrait_retouch/page/list/pr_photo_list_order.h"
 #include "portrait_retouch/page/list/pr_photo_strip.h"
+#include "portrait_retouch/page/list/pr_thumbnail_cache.h"
 #include "utils/event_bus.h"
 
 class AppFlyoutController;
@@ -48,6 +49,8 @@ struct PrPhotoListActions {
   std::function<void(std::vector<int> order)> onVisibleOrderChanged{};
   std::function<void()> onListFilterChanged{};  // just before another filter applies
   std::function<void(const QString& path)> revealFile{};
+  // For the cells of camera RAW photos without a thumbnail; none: those cells stay empty.
+  PrEmbeddedJpegExtract extractEmbeddedJpeg{};
 };
 
 class APP_EXPORT PrPhotoListView : public QWidget {

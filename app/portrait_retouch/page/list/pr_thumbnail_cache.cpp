@@ -1,22 +1,34 @@
 #include "portrait_retouch/page/list/pr_thumbnail_cache.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 #include "utils/drop_import_paths.h"
 
 namespace {
 
-QImage decodeAtWidth(const QString& path, int width) {
-  QImageReader reader(path);
+QImage readAtWidth(QImageReader& reader, int width) {
   reader.setAutoTransform(true);
   const QSize size = reader.size();
   if (size.isValid() && size.width() > width)
     reader.setScaledSize(QSize(width, std::max(1, size.height() * width / size.width())));
   return reader.read();
+}
+
+QImage decodeAtWidth(const QString& path, int width) {
+  QImageReader reader(path);
+  return readAtWidth(reader, width);
+}
+
+QImage decodeBytesAtWidth(QByteArray bytes, int width) {
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer);
+  return readAtWidth(reader, width);
 }
 
 }  // namespace
@@ -29,11 +41,12 @@ PrThumbnailSource prThumbnailSource(const QString& thumbDir, const PrImage& phot
     if (QFileInfo::exists(file))
       return {file, QStringLiteral("thumb_") + id + u'_' + QLatin1String(kind) + u'_' + v};
   }
-  if (isCameraRawPath(photo.path)) return {QString(), QStringLiteral("emb_") + id + u'_' + v};
+  if (isCameraRawPath(photo.path)) return {photo.path, QStringLiteral("emb_") + id + u'_' + v, true};
   return {photo.path, QStringLiteral("orig_") + id + u'_' + v};
 }
 
-PrThumbnailCache::PrThumbnailCache(std::size_t capacity, QObject* parent) : QObject(parent), _capacity(capacity) {}
+PrThumbnailCache::PrThumbnailCache(std::size_t capacity, PrEmbeddedJpegExtract extract, QObject* parent)
+    : QObject(parent), _capacity(capacity), _extract(std::move(extract)) {}
 
 PrThumbnailCache::~PrThumbnailCache() = default;
 
@@ -63,17 +76,42 @@ void PrThumbnailCache::drop(std::int64_t imageId) {
 }
 
 void PrThumbnailCache::_decode(std::int64_t imageId, PrThumbnailSource source) {
+  if (source.embedded) {
+    if (!_extract) return;
+    _loading.insert(source.key);
+    _extractions.keep(_decodeEmbedded(imageId, std::move(source)));
+    return;
+  }
   _loading.insert(source.key);
   auto* watcher = new QFutureWatcher<QImage>(this);
   const std::uint64_t generation = _generation;
   connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, imageId, key = source.key, generation] {
     watcher->deleteLater();
-    if (generation != _generation) return;
-    _loading.erase(key);
-    _store(imageId, key, watcher->result());
-    Q_EMIT ready(imageId);
+    _finishDecode(imageId, key, generation, watcher->result());
   });
   watcher->setFuture(QtConcurrent::run(decodeAtWidth, source.path, kDecodeWidth));
+}
+
+QCoro::Task<> PrThumbnailCache::_decodeEmbedded(std::int64_t imageId, PrThumbnailSource source) {
+  const QPointer<PrThumbnailCache> self(this);
+  const std::uint64_t generation = _generation;
+  QByteArray bytes;
+  try {
+    bytes = co_await _extract(source.path);
+  } catch (const std::exception&) {
+    bytes.clear();
+  }
+  // A file without a readable preview stays marked as loading, so the cells' paints do not ask again.
+  if (!self || generation != _generation || bytes.isEmpty()) co_return;
+  QImage image = co_await QtConcurrent::run(decodeBytesAtWidth, bytes, kDecodeWidth);
+  if (self) _finishDecode(imageId, source.key, generation, std::move(image));
+}
+
+void PrThumbnailCache::_finishDecode(std::int64_t imageId, const QString& key, std::uint64_t generation, QImage image) {
+  if (generation != _generation) return;
+  _loading.erase(key);
+  _store(imageId, key, std::move(image));
+  Q_EMIT ready(imageId);
 }
 
 void PrThumbnailCache::_store(std::int64_t imageId, const QString& key, QImage image) {

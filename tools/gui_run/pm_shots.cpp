@@ -1,0 +1,298 @@
+#include "pm_shots.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <cmath>
+
+#include "event_loop_wait.h"
+#include "page/component/common/zoomable_viewport.h"
+#include "page/component/model_download/model_download_prompt.h"
+#include "page/component/project_card/project_card.h"
+#include "page/component/project_card/project_list_pane.h"
+#include "portrait_matting/data/pm_background_presets.h"
+#include "portrait_matting/page/detail/pm_preview_panel.h"
+#include "portrait_matting/page/detail/pm_project_detail_page.h"
+#include "portrait_matting/page/id_photo_spec_picker_field.h"
+#include "portrait_matting/page/pane/pm_home_pane.h"
+#include "portrait_matting/page/pane/pm_project_card.h"
+#include "portrait_matting/page/pm_background_swatch_grid.h"
+#include "portrait_matting/page/pm_id_photo_crop_view.h"
+#include "portrait_matting/page/pm_subject_overlay.h"
+#include "screen_shot.h"
+#include "shot_colours.h"
+#include "shown_widgets.h"
+#include "tool_pane_shots.h"
+#include "user_input.h"
+
+namespace {
+
+using PmShoot = std::function<void(const QString& name, QWidget& window)>;
+
+constexpr int kSettleMs = 400;
+constexpr int kPhotoCount = 3;
+constexpr QSize kPhotoSize(1600, 1200);
+// The contract model mattes by brightness: the white figure stays, the black field goes.
+constexpr QRect kFigure(600, 200, 400, 1000);
+// A solid background, so every pixel of the field shows the same colour.
+constexpr int kBlueBackground = 2;
+constexpr int kColourTolerance = 12;
+constexpr int kDragPixels = 60;
+constexpr char16_t kWarmUpText[] = u"正在初始化抠图引擎";
+
+std::expected<QString, QString> writePhotos(const QString& folder) {
+  if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("cannot create %1").arg(folder));
+  for (int i = 1; i <= kPhotoCount; ++i) {
+    QImage image(kPhotoSize, QImage::Format_RGB888);
+    image.fill(Qt::black);
+    QPainter(&image).fillRect(kFigure, Qt::white);
+    const QString path = QDir(folder).filePath(QStringLiteral("证件照_%1.jpg").arg(i));
+    if (!image.save(path, "JPEG", 95)) return std::unexpected(QStringLiteral("cannot write %1").arg(path));
+  }
+  QFile notes(QDir(folder).filePath(QStringLiteral("客户要求.txt")));
+  if (!notes.open(QIODevice::WriteOnly) || notes.write("蓝底，一寸") < 0)
+    return std::unexpected(QStringLiteral("cannot write %1").arg(notes.fileName()));
+  return folder;
+}
+
+class PmRun {
+ public:
+  PmRun(QWidget& window, std::chrono::milliseconds safety, const PmShoot& shoot)
+      : _window(window), _safety(safety), _shoot(shoot) {}
+
+  std::expected<void, QString> run(const QString& folder);
+
+ private:
+  PmProjectDetailPage* page() const { return shownWidget<PmProjectDetailPage>(); }
+  // The current photo matted and on show, nothing left to do.
+  bool previewSettled() const;
+  // A content point of the preview in the window's shot.
+  std::optional<QPoint> inShot(QPointF contentPoint) const;
+  std::expected<QColor, QString> shownAt(const QImage& shot, QPointF contentPoint) const;
+  std::expected<void, QString> expectColourAt(const QImage& shot, QPointF contentPoint, QColor colour,
+                                              const QString& what) const;
+
+  std::expected<void, QString> downloadAndImport();
+  std::expected<void, QString> pickBackground();
+  std::expected<void, QString> dragFigure();
+  std::expected<void, QString> cropToSpecification();
+  std::expected<void, QString> reopenFromCache();
+
+  QWidget& _window;
+  std::chrono::milliseconds _safety;
+  const PmShoot& _shoot;
+  QColor _background;
+  double _figureShift = 0;  // content pixels the drag moved the figure to the right
+};
+
+bool PmRun::previewSettled() const {
+  PmProjectDetailPage* shown = page();
+  if (shown == nullptr) return false;
+  PmProjectDetailController& logic = shown->logic();
+  const PmImage* current = logic.current();
+  return !logic.loading() && current != nullptr && !logic.previews().generatingPreview() &&
+         logic.previews().lastPreviewImageId() == current->id && !logic.previews().previewImage().isNull() &&
+         shown->previewPanel()->viewport()->transform().has_value() && !shown->previewPanel()->showsOriginal();
+}
+
+std::optional<QPoint> PmRun::inShot(QPointF contentPoint) const {
+  ZoomableViewport* viewport = page()->previewPanel()->viewport();
+  const auto transform = viewport->transform();
+  if (!transform) return std::nullopt;
+  return transform->toViewport(contentPoint).toPoint() + frameInShot(_window, *viewport).topLeft();
+}
+
+std::expected<QColor, QString> PmRun::shownAt(const QImage& shot, QPointF contentPoint) const {
+  const auto at = inShot(contentPoint);
+  if (!at) return std::unexpected(QStringLiteral("the preview shows no content"));
+  QRect sample(0, 0, 5, 5);
+  sample.moveCenter(*at);
+  return meanColour(shot, sample);
+}
+
+std::expected<void, QString> PmRun::expectColourAt(const QImage& shot, QPointF contentPoint, QColor colour,
+                                                   const QString& what) const {
+  const auto seen = shownAt(shot, contentPoint);
+  if (!seen) return std::unexpected(seen.error());
+  const auto off = [&](int a, int b) { return std::abs(a - b) > kColourTolerance; };
+  if (off(seen->red(), colour.red()) || off(seen->green(), colour.green()) || off(seen->blue(), colour.blue()))
+    return std::unexpected(QStringLiteral("%1 shows %2, not %3").arg(what, seen->name(), colour.name()));
+  return {};
+}
+
+std::expected<void, QString> PmRun::downloadAndImport() {
+  const auto offered = waitUntil([] { return shownWidget<ModelDownloadPrompt>() != nullptr; }, _safety,
+                                 QStringLiteral("the matting model's download prompt"));
+  if (!offered) return offered;
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("pm_download_prompt"), _window);
+  if (auto pressed = clickAsUserWhenFree(*shownWidget<ModelDownloadPrompt>()->downloadButton(), _safety); !pressed)
+    return pressed;
+  bool warmUpShown = false;
+  const auto imported = waitUntil(
+      [&] {
+        warmUpShown = warmUpShown || shownLabel(QString::fromUtf16(kWarmUpText)) != nullptr;
+        return page() != nullptr && std::ssize(page()->logic().images()) == kPhotoCount && previewSettled();
+      },
+      _safety, QStringLiteral("the model downloaded, the engine warm and %1 photos imported and matted").arg(kPhotoCount));
+  if (!imported) return imported;
+  if (!warmUpShown) return std::unexpected(QStringLiteral("the engine warmed up without its overlay"));
+  const QString count = page()->countLabel()->text();
+  if (count != QStringLiteral("共 %1 张照片").arg(kPhotoCount))
+    return std::unexpected(QStringLiteral("the page counts %1").arg(count));
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("pm_page_matted"), _window);
+  return {};
+}
+
+std::expected<void, QString> PmRun::pickBackground() {
+  auto* grid = shownWidget<PmBackgroundSwatchGrid>();
+  if (grid == nullptr) return std::unexpected(QStringLiteral("the page shows no backgrounds"));
+  if (auto picked = clickAsUser(*grid, grid->cellRect(kBlueBackground).center().toPoint()); !picked) return picked;
+  const auto applied = waitUntil(
+      [&] { return previewSettled() && page()->logic().current()->backgroundIndex == kBlueBackground; }, _safety,
+      QStringLiteral("background %1 on the preview").arg(kBlueBackground));
+  if (!applied) return applied;
+  QTest::qWait(kSettleMs);
+  _background = *pmBackgroundPresetAt(kBlueBackground).color;
+  const QImage shot = screenShotOf(_window);
+  const QPointF field(kFigure.left() / 2.0, kFigure.center().y());
+  if (auto outside = expectColourAt(shot, field, _background, QStringLiteral("the field beside the figure")); !outside)
+    return outside;
+  if (auto inside = expectColourAt(shot, QPointF(kFigure.center()), Qt::white, QStringLiteral("the figure")); !inside)
+    return inside;
+  _shoot(QStringLiteral("pm_background_blue"), _window);
+  return {};
+}
+
+std::expected<void, QString> PmRun::dragFigure() {
+  PmSubjectOverlay* overlay = page()->previewPanel()->subjectOverlay();
+  const auto centre = inShot(QPointF(kFigure.center()));
+  if (overlay == nullptr || !centre) return std::unexpected(QStringLiteral("the preview has no figure to take"));
+  const QPoint onFigure = *centre - frameInShot(_window, *overlay).topLeft();
+  if (auto tapped = clickAsUser(*overlay, onFigure); !tapped) return tapped;
+  const auto selected = waitUntil([&] { return page()->previewPanel()->subjectOverlay()->selected(); }, _safety,
+                                  QStringLiteral("the figure selected by a tap"));
+  if (!selected) return selected;
+  overlay = page()->previewPanel()->subjectOverlay();
+  if (auto dragged = dragAsUser(*overlay, onFigure, onFigure + QPoint(kDragPixels, 0), 10); !dragged) return dragged;
+  const auto moved = waitUntil([&] { return previewSettled() && page()->logic().current()->subjectOffsetX > 0; },
+                               _safety, QStringLiteral("the figure moved to the right"));
+  if (!moved) return moved;
+  QTest::qWait(kSettleMs);
+  _figureShift = kDragPixels / page()->previewPanel()->viewport()->transform()->scale;
+  const QImage shot = screenShotOf(_window);
+  // Where the figure's left edge was, the field now shows; beyond its right edge, the figure.
+  const QPointF left(kFigure.left() + _figureShift / 2, kFigure.center().y());
+  const QPointF right(kFigure.right() + _figureShift / 2, kFigure.center().y());
+  if (auto uncovered = expectColourAt(shot, left, _background, QStringLiteral("the place the figure left")); !uncovered)
+    return uncovered;
+  if (auto covered = expectColourAt(shot, right, Qt::white, QStringLiteral("the place the figure took")); !covered)
+    return covered;
+  _shoot(QStringLiteral("pm_figure_dragged"), _window);
+  return {};
+}
+
+std::expected<void, QString> PmRun::cropToSpecification() {
+  auto* section = shownWidget<PmIdPhotoCropSection>();
+  if (section == nullptr) return std::unexpected(QStringLiteral("the page shows no ID-photo crop"));
+  if (auto switched = clickAsUser(*section->checkBox(), checkBoxIndicatorCentre(*section->checkBox())); !switched)
+    return switched;
+  std::optional<IdPhotoSpec> spec;
+  const auto cropped = waitUntil(
+      [&] {
+        auto* shown = shownWidget<PmIdPhotoCropSection>();
+        if (shown == nullptr || shown->picker() == nullptr || !previewSettled()) return false;
+        spec = shown->picker()->selectedSpec();
+        return page()->logic().current()->idPhotoCropEnabled && spec.has_value() && spec->selectable();
+      },
+      _safety, QStringLiteral("the ID-photo crop on with a specification"));
+  if (!cropped) return cropped;
+  QTest::qWait(kSettleMs);
+  const QSizeF content = page()->previewPanel()->contentSize();
+  const double expected = double(*spec->widthPx) / double(*spec->heightPx);
+  if (content.height() <= 0 || std::abs(content.width() / content.height() - expected) > 0.01)
+    return std::unexpected(QStringLiteral("the crop for %1 shows %2 × %3").arg(spec->name).arg(content.width()).arg(content.height()));
+  // On screen: the background's extent along a column and a row near the crop's corner.
+  const QImage shot = screenShotOf(_window);
+  const auto corner = inShot(QPointF(content.width() * 0.04, content.height() * 0.04));
+  if (!corner) return std::unexpected(QStringLiteral("the cropped preview shows no content"));
+  const QRect view = frameInShot(_window, *page()->previewPanel()->viewport());
+  const int wide = pixelsNear(shot, QRect(view.left(), corner->y(), view.width(), 1), _background, kColourTolerance);
+  const int high = pixelsNear(shot, QRect(corner->x(), view.top(), 1, view.height()), _background, kColourTolerance);
+  if (high == 0 || std::abs(double(wide) / high - expected) > 0.03)
+    return std::unexpected(QStringLiteral("the crop for %1 is drawn %2 × %3 pixels").arg(spec->name).arg(wide).arg(high));
+  if (!page()->cropSection()->picker()->text().contains(spec->name))
+    return std::unexpected(QStringLiteral("the picker reads %1").arg(page()->cropSection()->picker()->text()));
+  _shoot(QStringLiteral("pm_id_photo_crop"), _window);
+  return {};
+}
+
+std::expected<void, QString> PmRun::reopenFromCache() {
+  const std::int64_t projectId = page()->logic().current()->projectId;
+  if (auto closed = clickAsUserWhenFree(*page()->closeButton(), _safety); !closed) return closed;
+  const auto back = waitUntil([&] { return page() == nullptr && shownProjectPane(_window) != nullptr; }, _safety,
+                              QStringLiteral("the pane after the page closed"));
+  if (!back) return back;
+  ProjectCard* card = nullptr;
+  const auto listed = waitUntil(
+      [&] {
+        for (ProjectCard* candidate : shownProjectPane(_window)->findChildren<ProjectCard*>()) {
+          const auto* data = dynamic_cast<const PmProjectCardData*>(&candidate->data());
+          if (candidate->isVisible() && data != nullptr && data->project().id == projectId) card = candidate;
+        }
+        return card != nullptr;
+      },
+      _safety, QStringLiteral("the project's card on the pane"));
+  if (!listed) return listed;
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("pm_pane_project"), _window);
+  if (auto opened = clickAsUserWhenFree(*card, _safety); !opened) return opened;
+  bool matted = false;
+  const auto shown = waitUntil(
+      [&] {
+        matted = matted || (page() != nullptr && page()->logic().previews().generatingPreview());
+        return previewSettled();
+      },
+      _safety, QStringLiteral("the reopened page's preview"));
+  if (!shown) return shown;
+  if (matted) return std::unexpected(QStringLiteral("the reopened page matted the photo again"));
+  QTest::qWait(kSettleMs);
+  // The crop and the moved figure came back with the photo.
+  const QImage shot = screenShotOf(_window);
+  const QSizeF content = page()->previewPanel()->contentSize();
+  if (auto field = expectColourAt(shot, QPointF(content.width() * 0.04, content.height() * 0.5), _background,
+                                  QStringLiteral("the reopened preview's field"));
+      !field)
+    return field;
+  _shoot(QStringLiteral("pm_reopened"), _window);
+  return {};
+}
+
+std::expected<void, QString> PmRun::run(const QString& folder) {
+  const auto photos = writePhotos(QDir(folder).filePath(QStringLiteral("客户A")));
+  if (!photos) return std::unexpected(photos.error());
+  const auto created = createProjectFromPaneDrop(_window, kPmPaneIndex, *photos, _safety, QStringLiteral("pm"), _shoot);
+  if (!created) return created;
+  for (auto step : {&PmRun::downloadAndImport, &PmRun::pickBackground, &PmRun::dragFigure,
+                    &PmRun::cropToSpecification, &PmRun::reopenFromCache}) {
+    if (auto done = (this->*step)(); !done) return done;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::expected<void, QString> capturePmScreens(QWidget& window, const QString& folder, std::chrono::milliseconds safety,
+                                              const std::function<void(const QString& name, QWidget& window)>& shoot) {
+  PmRun run(window, safety, shoot);
+  return run.run(folder);
+}
