@@ -48,6 +48,7 @@
 #include "page/component/common/lazy_project_list_grid.h"
 #include "page/component/common/left_right_slider.h"
 #include "page/component/common/zoomable_viewport.h"
+#include "pp_gallery_scenes.h"
 #include "theme_gallery_scenes.h"
 
 namespace {
@@ -318,6 +319,7 @@ int main(int argc, char** argv) {
       {"pt_batch_compress_running.png", {1100, 720}, [] { return ptBatchCompressScene(0, true); },
        ptBatchCompressStartBusy},
       {"pt_image_preview.png", {900, 720}, ptImagePreviewScene},
+      {"pp_photo_info_strip.png", {}, [] { return ppPhotoInfoStripScene(samplePhoto); }},
       {"pt_image_preview_zoomed.png", {900, 720}, ptImagePreviewScene, ptImagePreviewZoomedIn},
       {"pr_portrait_mouth.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 4); }},
   };
