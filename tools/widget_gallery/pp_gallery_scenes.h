@@ -10,3 +10,7 @@
 
 // A grid cell's photo with its information strip at the bottom (size, pixel size and shoot time read).
 std::unique_ptr<QWidget> ppPhotoInfoStripScene(const std::function<QImage(QSize)>& samplePhoto);
+// The display-options flyout with the square layout, the filled cell and the information strip chosen.
+std::unique_ptr<QWidget> ppDisplayFlyoutScene();
+// The four pick-phase badges side by side on a card's background.
+std::unique_ptr<QWidget> ppPhaseBadgesScene();

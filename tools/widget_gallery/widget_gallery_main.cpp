@@ -320,6 +320,8 @@ int main(int argc, char** argv) {
        ptBatchCompressStartBusy},
       {"pt_image_preview.png", {900, 720}, ptImagePreviewScene},
       {"pp_photo_info_strip.png", {}, [] { return ppPhotoInfoStripScene(samplePhoto); }},
+      {"pp_display_flyout.png", {}, ppDisplayFlyoutScene},
+      {"pp_phase_badges.png", {}, ppPhaseBadgesScene},
       {"pt_image_preview_zoomed.png", {900, 720}, ptImagePreviewScene, ptImagePreviewZoomedIn},
       {"pr_portrait_mouth.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 4); }},
   };
