@@ -3,13 +3,18 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "pick_photo/page/grid/pp_pick_photo_info_bar.h"
+#include "pick_photo/page/marking/pp_photo_mark_overlay.h"
+#include "pick_photo/page/marking/pp_photo_marking_flow.h"
+#include "pick_photo/page/marking/pp_star_filter_bar.h"
 #include "pick_photo/page/grid/pp_pick_shoot_time_cache.h"
 #include "pick_photo/page/project/pp_pick_phase_badge.h"
 #include "pick_photo/page/title_bar/pick_list_display_flyout_body.h"
+#include "utils/app_clock.h"
 
 namespace {
 
@@ -62,4 +67,56 @@ std::unique_ptr<QWidget> ppPhaseBadgesScene() {
   row->setSpacing(12);
   for (std::int64_t phase = 0; phase <= 3; ++phase) row->addWidget(new PpPickPhaseBadge(phase));
   return host;
+}
+
+namespace {
+
+// Cells of one photo, each with the marking controls of one photo state and pick mode.
+class MarkingCellsHost final : public QWidget {
+ public:
+  explicit MarkingCellsHost(const std::function<QImage(QSize)>& samplePhoto)
+      : clock(systemAppClock()), picture(QPixmap::fromImage(samplePhoto(QSize(200, 140)))) {
+    setStyleSheet(QStringLiteral("background: #18181A;"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setSpacing(12);
+    const struct {
+      std::int64_t mode;
+      bool passMode;
+      std::int64_t status, stars, flag;
+    } looks[] = {{0, false, 0, 0, 0}, {0, false, 1, 0, 0}, {0, true, 1, 0, 0},
+                 {1, false, 0, 3, 0}, {1, false, 0, 5, 1}, {1, false, 0, 0, 2}};
+    int index = 0;
+    for (const auto& look : looks) {
+      PpMarkingSeams seams;
+      seams.state = [look] { return PpMarkingState{look.mode, look.passMode, 1}; };
+      auto& flow = *flows.emplace_back(std::make_unique<PpPhotoMarkingFlow>(std::move(seams), *clock));
+      LocalPhoto photo;
+      photo.status = look.status;
+      photo.stars = look.stars;
+      photo.flag = look.flag;
+      auto* cell = new QLabel;
+      cell->setPixmap(picture);
+      cell->setFixedSize(picture.size());
+      auto* overlay = new PpPhotoMarkOverlay(photo, flow, false, cell);
+      overlay->adjustSize();
+      overlay->move(cell->width() - overlay->width(), 0);
+      grid->addWidget(cell, index / 3, index % 3);
+      ++index;
+    }
+  }
+
+  std::shared_ptr<AppClock> clock;
+  QPixmap picture;
+  std::vector<std::unique_ptr<PpPhotoMarkingFlow>> flows;
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> ppMarkingControlsScene(const std::function<QImage(QSize)>& samplePhoto) {
+  return std::make_unique<MarkingCellsHost>(samplePhoto);
+}
+
+std::unique_ptr<QWidget> ppStarFilterBarScene() {
+  return std::make_unique<PpStarFilterBar>([] { return PpStarFilterView{4, 0, 2, 3, 120}; }, PpStarFilterActions{});
 }

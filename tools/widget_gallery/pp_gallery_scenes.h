@@ -14,3 +14,7 @@ std::unique_ptr<QWidget> ppPhotoInfoStripScene(const std::function<QImage(QSize)
 std::unique_ptr<QWidget> ppDisplayFlyoutScene();
 // The four pick-phase badges side by side on a card's background.
 std::unique_ptr<QWidget> ppPhaseBadgesScene();
+// Photo cells with their marking controls: the three tick looks, then stars and flags in star mode.
+std::unique_ptr<QWidget> ppMarkingControlsScene(const std::function<QImage(QSize)>& samplePhoto);
+// The star filter bar filtering on at least four stars and flag ✗: 3 of 120 photos.
+std::unique_ptr<QWidget> ppStarFilterBarScene();

@@ -322,6 +322,8 @@ int main(int argc, char** argv) {
       {"pp_photo_info_strip.png", {}, [] { return ppPhotoInfoStripScene(samplePhoto); }},
       {"pp_display_flyout.png", {}, ppDisplayFlyoutScene},
       {"pp_phase_badges.png", {}, ppPhaseBadgesScene},
+      {"pp_marking_controls.png", {}, [] { return ppMarkingControlsScene(samplePhoto); }},
+      {"pp_star_filter_bar.png", {900, 40}, ppStarFilterBarScene},
       {"pt_image_preview_zoomed.png", {900, 720}, ptImagePreviewScene, ptImagePreviewZoomedIn},
       {"pr_portrait_mouth.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 4); }},
   };
