@@ -1,12 +1,16 @@
 #include "pp_gallery_scenes.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "page/component/common/decoded_image_cache.h"
+#include "pick_photo/page/gallery/pick_gallery_page.h"
 #include "pick_photo/page/grid/pp_pick_photo_info_bar.h"
 #include "pick_photo/page/marking/pp_photo_mark_overlay.h"
 #include "pick_photo/page/marking/pp_photo_marking_flow.h"
@@ -119,4 +123,70 @@ std::unique_ptr<QWidget> ppMarkingControlsScene(const std::function<QImage(QSize
 
 std::unique_ptr<QWidget> ppStarFilterBarScene() {
   return std::make_unique<PpStarFilterBar>([] { return PpStarFilterView{4, 0, 2, 3, 120}; }, PpStarFilterActions{});
+}
+
+namespace {
+
+// A gallery over six sample photos in a folder of its own, shown once their pictures are decoded.
+class GalleryHost final : public QWidget {
+ public:
+  GalleryHost(const std::function<QImage(QSize)>& samplePhoto, bool comparing) {
+    for (int index = 0; index < 6; ++index) {
+      QImage image = samplePhoto(QSize(1500, 1000));
+      QPainter tint(&image);
+      tint.fillRect(image.rect(), QColor::fromHsv(index * 50, 160, 200, 70));
+      tint.end();
+      LocalPhoto photo;
+      photo.imageId = index + 1;
+      photo.fileName = QStringLiteral("IMG_%1.jpg").arg(2400 + index);
+      photo.path = folder.filePath(photo.fileName);
+      photo.width = 1500;
+      photo.height = 1000;
+      photo.stars = index % 4;
+      photo.flag = index == 2 ? 1 : 0;
+      photo.status = index % 2;
+      image.save(photo.path, "JPEG", 90);
+      photos.push_back(photo);
+    }
+    PpGallerySeams seams;
+    seams.photos = [this] { return photos; };
+    seams.state = [] { return PpMarkingState{1, false, 1}; };
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    page = new PickGalleryPage(2, std::move(seams), images);
+    layout->addWidget(page);
+    if (comparing) {
+      page->checkToCompare(photos[3]);
+      page->checkToCompare(photos[5]);
+    }
+  }
+
+  // Paints once so that every picture in view is asked for, then waits for the decodes.
+  void decodeInView() {
+    resize(1280, 800);
+    grab();
+    QElapsedTimer waited;
+    waited.start();
+    while ((images.pendingCount() > 0 || !decodedOnce) && waited.elapsed() < 10000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (images.pendingCount() == 0 && !decodedOnce) {
+        decodedOnce = true;
+        grab();
+      }
+    }
+  }
+
+  QTemporaryDir folder;
+  std::vector<LocalPhoto> photos;
+  DecodedImageCache images;
+  PickGalleryPage* page;
+  bool decodedOnce = false;
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> ppPickGalleryScene(const std::function<QImage(QSize)>& samplePhoto, bool comparing) {
+  auto host = std::make_unique<GalleryHost>(samplePhoto, comparing);
+  host->decodeInView();
+  return host;
 }

@@ -18,3 +18,5 @@ std::unique_ptr<QWidget> ppPhaseBadgesScene();
 std::unique_ptr<QWidget> ppMarkingControlsScene(const std::function<QImage(QSize)>& samplePhoto);
 // The star filter bar filtering on at least four stars and flag ✗: 3 of 120 photos.
 std::unique_ptr<QWidget> ppStarFilterBarScene();
+// The pick gallery on the third of six photos in star mode, or comparing three of them.
+std::unique_ptr<QWidget> ppPickGalleryScene(const std::function<QImage(QSize)>& samplePhoto, bool comparing);

@@ -36,7 +36,7 @@ class APP_EXPORT PpGalleryZoom {
   bool canZoomOut() const { return scale() > 1.0; }
   bool animating() const { return _animation.has_value(); }
 
-  // A wheel turn of `delta` (120 a notch, positive away from the user) at `point`: scale × e^(−delta / 500),
+  // A scroll of `delta` (120 a notch, positive scrolling down, towards the user) at `point`: scale × e^(−delta / 500),
   // kept within the limits, the point staying under the pointer. Stops an animation.
   void wheel(double delta, QPointF point);
   // A drag by `delta` view pixels.

@@ -52,3 +52,17 @@ void ppPaintSelectMark(QPainter& painter, const QRectF& box, PpSelectMarkLook lo
   }
   painter.restore();
 }
+
+void ppPaintCompareBox(QPainter& painter, const QRectF& box, bool compared) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(compared ? Qt::NoPen : QPen(Qt::white, 1.2));
+  painter.setBrush(compared ? QColor(Qt::white) : QColor(0, 0, 0, 140));
+  painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+  if (compared) {
+    painter.setPen(QPen(Qt::black, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF{box.topLeft() + QPointF(5, 9.5), box.topLeft() + QPointF(8.5, 13),
+                                   box.topLeft() + QPointF(14, 6.5)});
+  }
+  painter.restore();
+}

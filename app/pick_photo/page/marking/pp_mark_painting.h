@@ -14,3 +14,6 @@ enum class PpSelectMarkLook { Unselected, Selected, SelectedToRemove };
 inline constexpr unsigned kPpPickGreen = 0xFF00E64B;
 
 APP_EXPORT void ppPaintSelectMark(QPainter& painter, const QRectF& box, PpSelectMarkLook look);
+// The 19 × 19 compare box of the galleries: white with a black check mark for a compared photo, else dark
+// with a white border.
+APP_EXPORT void ppPaintCompareBox(QPainter& painter, const QRectF& box, bool compared);
