@@ -12,6 +12,8 @@
 #include "page/component/common/decoded_image_cache.h"
 #include "pick_photo/page/gallery/pick_gallery_page.h"
 #include "pick_photo/page/grid/pp_pick_photo_info_bar.h"
+#include "pick_photo/page/remark/photo_remark_dialog.h"
+#include "page/component/common/common_dialog.h"
 #include "pick_photo/page/marking/pp_photo_mark_overlay.h"
 #include "pick_photo/page/marking/pp_photo_marking_flow.h"
 #include "pick_photo/page/marking/pp_star_filter_bar.h"
@@ -189,4 +191,48 @@ std::unique_ptr<QWidget> ppPickGalleryScene(const std::function<QImage(QSize)>& 
   auto host = std::make_unique<GalleryHost>(samplePhoto, comparing);
   host->decodeInView();
   return host;
+}
+
+namespace {
+
+// The dialog's frame on a dimmed page, with the sample photo decoded before the picture is taken.
+class RemarkHost final : public QWidget {
+ public:
+  explicit RemarkHost(const std::function<QImage(QSize)>& samplePhoto) {
+    setStyleSheet(QStringLiteral("background: #0E0E10;"));
+    photo.imageId = 1;
+    photo.fileName = QStringLiteral("IMG_2401.jpg");
+    photo.path = folder.filePath(photo.fileName);
+    samplePhoto(QSize(900, 600)).save(photo.path, "JPEG", 90);
+    photo.tags = QStringLiteral("精修,加急");
+    photo.remark = QStringLiteral("皮肤提亮，背景换成浅灰");
+    PpRemarkSeams seams;
+    seams.settings = [] {
+      PpProjectSettings settings;
+      settings.statusTags = 1;
+      settings.statusRemark = 1;
+      settings.tags = QStringLiteral("精修,调色,换背景,加急");
+      return std::optional(settings);
+    };
+    CommonDialogOptions options;
+    options.width = 400;
+    options.height = 800;
+    options.headerColor = QColor(0xFF272729);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 30, 40, 30);
+    layout->addWidget(new CommonDialog(options, std::make_unique<PhotoRemarkDialog>(photo, std::move(seams), images)));
+    QElapsedTimer waited;
+    waited.start();
+    while (images.pendingCount() > 0 && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+
+  QTemporaryDir folder;
+  LocalPhoto photo;
+  DecodedImageCache images;
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> ppPhotoRemarkDialogScene(const std::function<QImage(QSize)>& samplePhoto) {
+  return std::make_unique<RemarkHost>(samplePhoto);
 }

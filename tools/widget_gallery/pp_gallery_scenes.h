@@ -20,3 +20,5 @@ std::unique_ptr<QWidget> ppMarkingControlsScene(const std::function<QImage(QSize
 std::unique_ptr<QWidget> ppStarFilterBarScene();
 // The pick gallery on the third of six photos in star mode, or comparing three of them.
 std::unique_ptr<QWidget> ppPickGalleryScene(const std::function<QImage(QSize)>& samplePhoto, bool comparing);
+// The photo remark dialog in its frame: two of four tags chosen and a remark written.
+std::unique_ptr<QWidget> ppPhotoRemarkDialogScene(const std::function<QImage(QSize)>& samplePhoto);
