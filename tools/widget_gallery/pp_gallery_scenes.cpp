@@ -11,6 +11,8 @@
 
 #include "page/component/common/decoded_image_cache.h"
 #include "pick_photo/page/gallery/pick_gallery_page.h"
+#include "page/component/watermark/pp_watermark_layer.h"
+#include "page/component/watermark/tiled_pattern_raster.h"
 #include "pick_photo/page/grid/pp_pick_photo_info_bar.h"
 #include "pick_photo/page/remark/photo_remark_dialog.h"
 #include "page/component/common/common_dialog.h"
@@ -235,4 +237,87 @@ class RemarkHost final : public QWidget {
 
 std::unique_ptr<QWidget> ppPhotoRemarkDialogScene(const std::function<QImage(QSize)>& samplePhoto) {
   return std::make_unique<RemarkHost>(samplePhoto);
+}
+
+namespace {
+
+// Four copies of one photo, each under a watermark layer, shown once the picture and the rasters are ready.
+class WatermarkHost final : public QWidget {
+ public:
+  explicit WatermarkHost(const std::function<QImage(QSize)>& samplePhoto) : clock(systemAppClock()) {
+    setStyleSheet(QStringLiteral("background: #18181A;"));
+    QImage mark(120, 60, QImage::Format_ARGB32);
+    mark.fill(Qt::transparent);
+    {
+      QPainter painter(&mark);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setBrush(QColor(255, 255, 255, 230));
+      painter.setPen(Qt::NoPen);
+      painter.drawRoundedRect(QRectF(4, 4, 112, 52), 10, 10);
+      painter.setPen(QColor(30, 30, 30));
+      QFont font = painter.font();
+      font.setPixelSize(26);
+      font.setBold(true);
+      painter.setFont(font);
+      painter.drawText(mark.rect(), Qt::AlignCenter, QStringLiteral("LOGO"));
+    }
+    mark.save(folder.filePath(QStringLiteral("wm_custom.png")));
+    const QPixmap picture = QPixmap::fromImage(samplePhoto(QSize(420, 280)));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setSpacing(12);
+    const struct {
+      std::int64_t type;
+      std::int64_t layout;
+    } looks[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    int index = 0;
+    for (const auto& look : looks) {
+      auto* photo = new QLabel;
+      photo->setPixmap(picture);
+      photo->setFixedSize(picture.size());
+      PpWatermarkLayerParams params;
+      params.config = PpWatermarkVisualConfig{1, look.type, look.layout, 8, 70, QStringLiteral("样片 仅供选片"), 0xFFFFFFFF,
+                                              QStringLiteral("wm_custom.png")};
+      params.imageDir = folder.path();
+      params.edgePadding = 8;
+      params.textShadow = true;
+      auto* layer = new PpWatermarkLayer(clock, params, photo);
+      layer->resize(photo->size());
+      layers.push_back(layer);
+      grid->addWidget(photo, index / 2, index % 2);
+      ++index;
+    }
+  }
+
+  // Paints until every picture is decoded and every tiled raster drawn.
+  void settle() {
+    resize(sizeHint());
+    QElapsedTimer waited;
+    waited.start();
+    const auto ready = [this] {
+      for (PpWatermarkLayer* layer : layers) {
+        PpWatermarkPainter& painter = layer->painter();
+        if (painter.params().config->isImage() && painter.picture().isNull()) return false;
+        if (painter.params().config->isTiled() && (painter.raster() == nullptr || painter.raster()->image().isNull()))
+          return false;
+      }
+      return true;
+    };
+    while (!ready() && waited.elapsed() < 10000) {
+      grab();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+  }
+
+  std::shared_ptr<AppClock> clock;
+  QTemporaryDir folder;
+  std::vector<PpWatermarkLayer*> layers;
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> ppWatermarkLayerScene(const std::function<QImage(QSize)>& samplePhoto) {
+  auto host = std::make_unique<WatermarkHost>(samplePhoto);
+  host->settle();
+  return host;
 }

@@ -22,3 +22,5 @@ std::unique_ptr<QWidget> ppStarFilterBarScene();
 std::unique_ptr<QWidget> ppPickGalleryScene(const std::function<QImage(QSize)>& samplePhoto, bool comparing);
 // The photo remark dialog in its frame: two of four tags chosen and a remark written.
 std::unique_ptr<QWidget> ppPhotoRemarkDialogScene(const std::function<QImage(QSize)>& samplePhoto);
+// A photo four times with the pick watermark: text and picture marks, each in the nine-grid and tiled.
+std::unique_ptr<QWidget> ppWatermarkLayerScene(const std::function<QImage(QSize)>& samplePhoto);

@@ -324,6 +324,7 @@ int main(int argc, char** argv) {
       {"pp_phase_badges.png", {}, ppPhaseBadgesScene},
       {"pp_marking_controls.png", {}, [] { return ppMarkingControlsScene(samplePhoto); }},
       {"pp_star_filter_bar.png", {900, 40}, ppStarFilterBarScene},
+      {"pp_watermark_layer.png", {}, [] { return ppWatermarkLayerScene(samplePhoto); }},
       {"pp_photo_remark_dialog.png", {480, 520}, [] { return ppPhotoRemarkDialogScene(samplePhoto); }},
       {"pp_pick_gallery.png", {1280, 800}, [] { return ppPickGalleryScene(samplePhoto, false); }},
       {"pp_pick_gallery_compare.png", {1280, 800}, [] { return ppPickGalleryScene(samplePhoto, true); }},
