@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "page/component/common/decoded_image_cache.h"
@@ -14,6 +15,7 @@
 #include "page/component/watermark/pp_watermark_layer.h"
 #include "page/component/watermark/tiled_pattern_raster.h"
 #include "pick_photo/page/grid/pp_pick_photo_info_bar.h"
+#include "pick_photo/page/slide_show/pick_slide_play_page.h"
 #include "pick_photo/page/remark/photo_remark_dialog.h"
 #include "page/component/common/common_dialog.h"
 #include "pick_photo/page/marking/pp_photo_mark_overlay.h"
@@ -319,5 +321,51 @@ class WatermarkHost final : public QWidget {
 std::unique_ptr<QWidget> ppWatermarkLayerScene(const std::function<QImage(QSize)>& samplePhoto) {
   auto host = std::make_unique<WatermarkHost>(samplePhoto);
   host->settle();
+  return host;
+}
+
+namespace {
+
+class SlideShowHost final : public QWidget {
+ public:
+  SlideShowHost(const std::function<QImage(QSize)>& samplePhoto, bool withPhotos) : clock(systemAppClock()) {
+    for (int index = 0; withPhotos && index < 3; ++index) {
+      LocalPhoto photo;
+      photo.imageId = index + 1;
+      photo.path = folder.filePath(QStringLiteral("IMG_%1.jpg").arg(index));
+      samplePhoto(QSize(1500, 1000)).save(photo.path, "JPEG", 90);
+      photos.push_back(photo);
+    }
+    PpSlideShowSeams seams;
+    seams.photos = [this] { return photos; };
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    page = new PickSlidePlayPage(std::move(seams), images, clock);
+    layout->addWidget(page);
+  }
+
+  // Pauses as the space bar does and waits for the first photo.
+  void pauseOnFirst() {
+    resize(1100, 700);
+    grab();
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(page, &space);
+    QElapsedTimer waited;
+    waited.start();
+    while (images.pendingCount() > 0 && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+
+  std::shared_ptr<AppClock> clock;
+  QTemporaryDir folder;
+  std::vector<LocalPhoto> photos;
+  DecodedImageCache images;
+  PickSlidePlayPage* page;
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> ppSlideShowScene(const std::function<QImage(QSize)>& samplePhoto, bool withPhotos) {
+  auto host = std::make_unique<SlideShowHost>(samplePhoto, withPhotos);
+  if (withPhotos) host->pauseOnFirst();
   return host;
 }

@@ -24,3 +24,5 @@ std::unique_ptr<QWidget> ppPickGalleryScene(const std::function<QImage(QSize)>& 
 std::unique_ptr<QWidget> ppPhotoRemarkDialogScene(const std::function<QImage(QSize)>& samplePhoto);
 // A photo four times with the pick watermark: text and picture marks, each in the nine-grid and tiled.
 std::unique_ptr<QWidget> ppWatermarkLayerScene(const std::function<QImage(QSize)>& samplePhoto);
+// The slide show paused on its first photo with its controls, or with no photos to play.
+std::unique_ptr<QWidget> ppSlideShowScene(const std::function<QImage(QSize)>& samplePhoto, bool withPhotos);

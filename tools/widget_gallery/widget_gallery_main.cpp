@@ -324,6 +324,8 @@ int main(int argc, char** argv) {
       {"pp_phase_badges.png", {}, ppPhaseBadgesScene},
       {"pp_marking_controls.png", {}, [] { return ppMarkingControlsScene(samplePhoto); }},
       {"pp_star_filter_bar.png", {900, 40}, ppStarFilterBarScene},
+      {"pp_slide_show_paused.png", {1100, 700}, [] { return ppSlideShowScene(samplePhoto, true); }},
+      {"pp_slide_show_empty.png", {1100, 700}, [] { return ppSlideShowScene(samplePhoto, false); }},
       {"pp_watermark_layer.png", {}, [] { return ppWatermarkLayerScene(samplePhoto); }},
       {"pp_photo_remark_dialog.png", {480, 520}, [] { return ppPhotoRemarkDialogScene(samplePhoto); }},
       {"pp_pick_gallery.png", {1280, 800}, [] { return ppPickGalleryScene(samplePhoto, false); }},
