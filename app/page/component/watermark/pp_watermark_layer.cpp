@@ -44,8 +44,9 @@ QString trimmedText(const PpWatermarkVisualConfig& config) { return config.wmTex
 
 }  // namespace
 
-PpWatermarkPainter::PpWatermarkPainter(std::shared_ptr<AppClock> clock, QObject* parent)
-    : QObject(parent), _clock(std::move(clock)) {}
+PpWatermarkPainter::PpWatermarkPainter(std::shared_ptr<AppClock> clock,
+                                       std::function<QFuture<QImage>(std::function<QImage()>)> runRaster, QObject* parent)
+    : QObject(parent), _clock(std::move(clock)), _runRaster(std::move(runRaster)) {}
 
 PpWatermarkPainter::~PpWatermarkPainter() = default;
 
@@ -139,7 +140,7 @@ void PpWatermarkPainter::_restartPattern() {
     _raster->setRender(std::move(render));
     return;
   }
-  _raster = std::make_unique<TiledPatternRaster>(_clock, std::move(render));
+  _raster = std::make_unique<TiledPatternRaster>(_clock, std::move(render), _runRaster);
   connect(_raster.get(), &TiledPatternRaster::changed, this, &PpWatermarkPainter::changed);
 }
 

@@ -5,11 +5,13 @@
 // ppWatermarkImageRect and clip it there.
 #pragma once
 
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,7 +39,9 @@ class APP_EXPORT PpWatermarkPainter : public QObject {
   Q_OBJECT
 
  public:
-  explicit PpWatermarkPainter(std::shared_ptr<AppClock> clock, QObject* parent = nullptr);
+  // `runRaster` none: tiled rasters are drawn on the shared thread pool.
+  explicit PpWatermarkPainter(std::shared_ptr<AppClock> clock, std::function<QFuture<QImage>(std::function<QImage()>)> runRaster = {},
+                              QObject* parent = nullptr);
   ~PpWatermarkPainter() override;
 
   void setParams(PpWatermarkLayerParams params);
@@ -59,6 +63,7 @@ class APP_EXPORT PpWatermarkPainter : public QObject {
   void _paintGridMark(QPainter& painter, const QRectF& area) const;
 
   std::shared_ptr<AppClock> _clock;
+  std::function<QFuture<QImage>(std::function<QImage()>)> _runRaster;
   PpWatermarkLayerParams _params;
   QString _key;
   QImage _picture;

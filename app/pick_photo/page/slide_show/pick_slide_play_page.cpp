@@ -151,7 +151,6 @@ void PickSlidePlayPage::paintEvent(QPaintEvent*) {
     _paintEmpty(painter);
     return;
   }
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const QSizeF page(size());
   const int count = static_cast<int>(shown.size());
   const int first = static_cast<int>(std::floor(_position));
@@ -162,6 +161,8 @@ void PickSlidePlayPage::paintEvent(QPaintEvent*) {
     if (look.blank) continue;
     painter.save();
     painter.setTransform(look.transform * QTransform::fromTranslate(p * width(), 0));
+    // A page turned in perspective is in motion: sampled plainly, which costs a fraction of filtering.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, look.transform.isAffine());
     painter.setOpacity(look.opacity);
     if (look.black) {
       painter.fillRect(QRectF(QPointF(0, 0), page), Qt::black);
