@@ -12,6 +12,7 @@
 
 #include "page/component/common/decoded_image_cache.h"
 #include "pick_photo/page/gallery/pick_gallery_page.h"
+#include "pick_photo/page/gallery/pp_gallery_watermark.h"
 #include "page/component/watermark/pp_watermark_layer.h"
 #include "page/component/watermark/tiled_pattern_raster.h"
 #include "pick_photo/page/grid/pp_pick_photo_info_bar.h"
@@ -154,9 +155,16 @@ class GalleryHost final : public QWidget {
       image.save(photo.path, "JPEG", 90);
       photos.push_back(photo);
     }
+    PpProjectSettings settings;
+    settings.wmEnabled = 1;
+    settings.wmLayout = 1;
+    settings.wmOpacity = 35;
+    settings.wmText = QStringLiteral("样片 仅供选片");
+    watermark.setSource({settings, folder.path(), 1});
     PpGallerySeams seams;
     seams.photos = [this] { return photos; };
     seams.state = [] { return PpMarkingState{1, false, 1}; };
+    seams.overlay = [this](const LocalPhoto& photo) { return watermark.overlayFor(photo); };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     page = new PickGalleryPage(2, std::move(seams), images);
@@ -173,18 +181,18 @@ class GalleryHost final : public QWidget {
     grab();
     QElapsedTimer waited;
     waited.start();
-    while ((images.pendingCount() > 0 || !decodedOnce) && waited.elapsed() < 10000) {
+    // The tiled watermark's rasters come from a worker after the photos' first paint.
+    while ((images.pendingCount() > 0 || !decodedOnce || waited.elapsed() < 600) && waited.elapsed() < 10000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      if (images.pendingCount() == 0 && !decodedOnce) {
-        decodedOnce = true;
-        grab();
-      }
+      if (images.pendingCount() == 0 && !decodedOnce) decodedOnce = true;
+      grab();
     }
   }
 
   QTemporaryDir folder;
   std::vector<LocalPhoto> photos;
   DecodedImageCache images;
+  PpGalleryWatermark watermark{systemAppClock(), [this] { update(); }};
   PickGalleryPage* page;
   bool decodedOnce = false;
 };

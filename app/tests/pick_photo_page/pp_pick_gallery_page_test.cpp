@@ -1,5 +1,6 @@
 // The pick gallery in a window: keys, zoom, the filmstrip, compare mode and a list that changes under it,
 // driven with the pointer and the keyboard.
+#include <QDir>
 #include <QLabel>
 #include <QTextDocumentFragment>
 #include <QPushButton>
@@ -9,7 +10,9 @@
 #include "pick_photo/page/gallery/pp_gallery_compare_view.h"
 #include "pick_photo/page/gallery/pp_gallery_filmstrip.h"
 #include "pick_photo/page/gallery/pp_gallery_viewer.h"
+#include "pick_photo/page/gallery/pp_gallery_watermark.h"
 #include "pp_gallery_fixture.h"
+#include "support/manual_clock.h"
 
 namespace {
 
@@ -21,7 +24,9 @@ class PpPickGallery : public ::testing::Test {
  protected:
   void open(int start, int count = 5) {
     controller.photos = writePhotos(folder, count);
-    page = std::make_unique<PickGalleryPage>(start, controller.seams(), images);
+    PpGallerySeams seams = controller.seams();
+    seams.overlay = [this](const LocalPhoto& photo) { return watermark.overlayFor(photo); };
+    page = std::make_unique<PickGalleryPage>(start, seams, images);
     page->resize(1280, 800);
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -50,6 +55,9 @@ class PpPickGallery : public ::testing::Test {
   QTemporaryDir folder;
   DecodedImageCache images;
   ControllerStandIn controller;
+  PpGalleryWatermark watermark{std::make_shared<ManualClock>(), [this] {
+                                 if (page) page->update();
+                               }};
   std::unique_ptr<PickGalleryPage> page;
 };
 
@@ -194,6 +202,40 @@ TEST_F(PpPickGallery, TheBottomButtonHidesAndShowsTheFilmstrip) {
   ptClickOn(toggle);
   EXPECT_TRUE(filmstrip()->isVisible());
   EXPECT_EQ(toggle->text(), QStringLiteral("隐藏缩略图"));
+}
+
+TEST_F(PpPickGallery, TheProjectsWatermarkLiesOverThePhotoAndAReplacedPictureShowsAfterTheEpochBump) {
+  QTemporaryDir marks;
+  const QString markPath = QDir(marks.path()).filePath(QStringLiteral("wm_custom.png"));
+  const auto writeMark = [&](Qt::GlobalColor colour) {
+    QImage mark(60, 60, QImage::Format_RGB32);
+    mark.fill(colour);
+    return mark.save(markPath);
+  };
+  ASSERT_TRUE(writeMark(Qt::red));
+  PpProjectSettings settings;
+  settings.wmEnabled = 1;
+  settings.wmType = 1;
+  settings.wmGridIndex = 4;
+  settings.wmOpacity = 100;
+  settings.wmImageFile = QStringLiteral("wm_custom.png");
+  watermark.setSource({settings, marks.path(), 1});
+  open(0);
+  ASSERT_TRUE(pumpUntil([&] { return !viewer()->photoRect().isEmpty(); }));
+  // The mark sits in the middle of the photo's rectangle.
+  const auto middle = [&] {
+    page->repaint();
+    return viewer()->grab().toImage().pixelColor(viewer()->overlayRect().center().toPoint());
+  };
+  ASSERT_TRUE(pumpUntil([&] { return middle() == QColor(Qt::red); }));
+  ASSERT_TRUE(writeMark(Qt::blue));
+  watermark.setSource({settings, marks.path(), 2});
+  page->refresh();
+  ASSERT_TRUE(pumpUntil([&] { return middle() == QColor(Qt::blue); }));
+  // Without settings the photo shows bare.
+  watermark.setSource({std::nullopt, marks.path(), 2});
+  page->refresh();
+  EXPECT_NE(middle(), QColor(Qt::blue));
 }
 
 }  // namespace
