@@ -48,6 +48,7 @@
 #include "page/component/common/lazy_project_list_grid.h"
 #include "page/component/common/left_right_slider.h"
 #include "page/component/common/zoomable_viewport.h"
+#include "pp_gallery_scenes.h"
 #include "theme_gallery_scenes.h"
 
 namespace {
@@ -323,6 +324,17 @@ int main(int argc, char** argv) {
       {"pt_batch_compress_running.png", {1100, 720}, [] { return ptBatchCompressScene(0, true); },
        ptBatchCompressStartBusy},
       {"pt_image_preview.png", {900, 720}, ptImagePreviewScene},
+      {"pp_photo_info_strip.png", {}, [] { return ppPhotoInfoStripScene(samplePhoto); }},
+      {"pp_display_flyout.png", {}, ppDisplayFlyoutScene},
+      {"pp_phase_badges.png", {}, ppPhaseBadgesScene},
+      {"pp_marking_controls.png", {}, [] { return ppMarkingControlsScene(samplePhoto); }},
+      {"pp_star_filter_bar.png", {900, 40}, ppStarFilterBarScene},
+      {"pp_slide_show_paused.png", {1100, 700}, [] { return ppSlideShowScene(samplePhoto, true); }},
+      {"pp_slide_show_empty.png", {1100, 700}, [] { return ppSlideShowScene(samplePhoto, false); }},
+      {"pp_watermark_layer.png", {}, [] { return ppWatermarkLayerScene(samplePhoto); }},
+      {"pp_photo_remark_dialog.png", {480, 520}, [] { return ppPhotoRemarkDialogScene(samplePhoto); }},
+      {"pp_pick_gallery.png", {1280, 800}, [] { return ppPickGalleryScene(samplePhoto, false); }},
+      {"pp_pick_gallery_compare.png", {1280, 800}, [] { return ppPickGalleryScene(samplePhoto, true); }},
       {"pt_image_preview_zoomed.png", {900, 720}, ptImagePreviewScene, ptImagePreviewZoomedIn},
       {"pr_portrait_mouth.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 4); }},
   };

@@ -1,0 +1,222 @@
+#include "page/component/watermark/pp_watermark_layer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+#include "page/component/watermark/tiled_pattern_raster.h"
+#include "page/component/watermark/tiled_watermark_lattice.h"
+
+namespace {
+
+constexpr double kGridUnitCap = 56;
+constexpr double kTiledUnitCap = 36;
+constexpr double kStepFactorX = 1.95;
+constexpr double kStepFactorY = 0.92;
+constexpr double kFontSize = 12;
+
+QFont markFont(double size) {
+  QFont font(QStringLiteral("Noto Sans CJK SC"));
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+  font.setWeight(QFont::DemiBold);
+  return font;
+}
+
+// The text with a soft shadow under it: black at `shadowAlpha`, spread over about `blur` units.
+void drawMarkText(QPainter& painter, const QRectF& box, const QString& text, const QColor& colour,
+                  std::optional<std::pair<double, double>> shadow, int flags) {
+  if (shadow) {
+    const auto [alpha, blur] = *shadow;
+    QColor dark(0, 0, 0);
+    dark.setAlphaF(static_cast<float>(alpha / 4));
+    painter.setPen(dark);
+    for (const QPointF offset : {QPointF(-blur / 2, 0), QPointF(blur / 2, 0), QPointF(0, -blur / 2), QPointF(0, blur / 2)})
+      painter.drawText(box.translated(offset + QPointF(0, 1)), flags, text);
+  }
+  painter.setPen(colour);
+  painter.drawText(box, flags, text);
+}
+
+QString trimmedText(const PpWatermarkVisualConfig& config) { return config.wmText.value_or(QString()).trimmed(); }
+
+}  // namespace
+
+PpWatermarkPainter::PpWatermarkPainter(std::shared_ptr<AppClock> clock,
+                                       std::function<QFuture<QImage>(std::function<QImage()>)> runRaster, QObject* parent)
+    : QObject(parent), _clock(std::move(clock)), _runRaster(std::move(runRaster)) {}
+
+PpWatermarkPainter::~PpWatermarkPainter() = default;
+
+QString PpWatermarkPainter::_picturePath() const {
+  const PpWatermarkVisualConfig& config = *_params.config;
+  const QString file = config.wmImageFile.value_or(QString());
+  if (file.isEmpty() || _params.imageDir.isEmpty()) return {};
+  const QString path = QDir(_params.imageDir).filePath(file);
+  return QFileInfo(path).isFile() ? path : QString();
+}
+
+QString PpWatermarkPainter::_patternKey() const {
+  if (!_params.config || !_params.config->isImage()) return QStringLiteral("text");
+  return _picturePath() + QLatin1Char('#') + QString::number(_params.imageEpoch);
+}
+
+void PpWatermarkPainter::setParams(PpWatermarkLayerParams params) {
+  _params = std::move(params);
+  const QString key = _patternKey();
+  if (key != _key) {
+    // Another picture, epoch or kind of mark: a fresh pattern.
+    _key = key;
+    _picture = QImage();
+    _raster.reset();
+    ++_decodeGeneration;
+    if (_params.config && _params.config->isImage() && !_picturePath().isEmpty()) _decode(_picturePath());
+  }
+  _restartPattern();
+  Q_EMIT changed();
+}
+
+QCoro::Task<> PpWatermarkPainter::_decode(QString path) {
+  QPointer<PpWatermarkPainter> self(this);
+  const quint64 mine = _decodeGeneration;
+  QFuture<QImage> reading = QtConcurrent::run([path] { return QImage(path); });
+  QImage picture = co_await reading;
+  if (!self || mine != _decodeGeneration || picture.isNull()) co_return;
+  _picture = std::move(picture);
+  _restartPattern();
+  Q_EMIT changed();
+}
+
+void PpWatermarkPainter::_restartPattern() {
+  const std::optional<PpWatermarkVisualConfig>& config = _params.config;
+  if (!config || !config->isTiled() || (config->isImage() && _picture.isNull()) ||
+      (!config->isImage() && trimmedText(*config).isEmpty())) {
+    _raster.reset();
+    return;
+  }
+  const double factorX = _params.tiledStepFactorX.value_or(kStepFactorX);
+  const double factorY = _params.tiledStepFactorY.value_or(kStepFactorY);
+  const double tile = _params.tiledUnitCap.value_or(kTiledUnitCap);
+  const double rotation = _params.rotation;
+  TiledPatternRaster::Render render;
+  if (config->isImage()) {
+    render = [picture = _picture, tile, factorX, factorY, rotation](QSize raster, QSizeF area) {
+      const tiled_watermark::PictureMark mark = tiled_watermark::pictureMark(picture.size(), tile, factorX, factorY);
+      QImage image(raster, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      if (mark.drawn.isEmpty()) return image;
+      QPainter painter(&image);
+      painter.scale(raster.width() / area.width(), raster.height() / area.height());
+      const QRectF box(-mark.drawn.width() / 2, -mark.drawn.height() / 2, mark.drawn.width(), mark.drawn.height());
+      tiled_watermark::drawLattice(painter, area, mark.steps, rotation,
+                                   [&](QPainter& at) { at.drawImage(box, picture); });
+      return image;
+    };
+  } else {
+    const QString text = trimmedText(*config);
+    const QFont font = markFont(_params.fontSize.value_or(kFontSize));
+    const QColor colour = QColor::fromRgba(static_cast<QRgb>(config->wmTextColor));
+    const auto shadow = _params.textShadow ? std::optional(std::pair(0.4, 1.5)) : std::nullopt;
+    render = [text, font, colour, shadow, tile, factorX, factorY, rotation](QSize raster, QSizeF area) {
+      QImage image(raster, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      const QSizeF textSize =
+          QFontMetricsF(font).boundingRect(QRectF(0, 0, area.width(), 1e6), Qt::TextWordWrap, text).size();
+      if (!(textSize.width() > 0) || !(textSize.height() > 0)) return image;
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::TextAntialiasing);
+      painter.scale(raster.width() / area.width(), raster.height() / area.height());
+      painter.setFont(font);
+      const QRectF box(-textSize.width() / 2, -textSize.height() / 2, textSize.width(), textSize.height());
+      tiled_watermark::drawLattice(
+          painter, area, tiled_watermark::textSteps(textSize, tile * 0.52, factorX, factorY), rotation,
+          [&](QPainter& at) { drawMarkText(at, box, text, colour, shadow, Qt::TextWordWrap | Qt::AlignCenter); });
+      return image;
+    };
+  }
+  if (_raster) {
+    _raster->setRender(std::move(render));
+    return;
+  }
+  _raster = std::make_unique<TiledPatternRaster>(_clock, std::move(render), _runRaster);
+  connect(_raster.get(), &TiledPatternRaster::changed, this, &PpWatermarkPainter::changed);
+}
+
+void PpWatermarkPainter::_paintGridMark(QPainter& painter, const QRectF& area) const {
+  const PpWatermarkVisualConfig& config = *_params.config;
+  const PpGridAlignment align = ppWatermarkGridAlignment(config.wmGridIndex);
+  const QRectF inset = area.adjusted(_params.edgePadding, _params.edgePadding, -_params.edgePadding, -_params.edgePadding);
+  const auto placed = [&](QSizeF size) {
+    const double left = inset.left() + (inset.width() - size.width()) * (align.horizontal + 1) / 2;
+    const double top = inset.top() + (inset.height() - size.height()) * (align.vertical + 1) / 2;
+    return QRectF(QPointF(left, top), size);
+  };
+  const auto turned = [&](const QRectF& box, const std::function<void()>& draw) {
+    painter.save();
+    if (_params.rotation != 0) {
+      painter.translate(box.center());
+      painter.rotate(_params.rotation * 180 / M_PI);
+      painter.translate(-box.center());
+    }
+    draw();
+    painter.restore();
+  };
+  if (config.isImage()) {
+    if (_picture.isNull()) return;
+    const double cap = _params.gridUnitCap.value_or(kGridUnitCap);
+    const QRectF box = placed(QSizeF(cap, cap));
+    turned(box, [&] {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(fittedRect(_picture.size(), box, ImageFit::Contain), _picture);
+    });
+    return;
+  }
+  const QString text = trimmedText(config);
+  if (text.isEmpty()) return;
+  const QFont font = markFont(_params.fontSize.value_or(kFontSize));
+  painter.setFont(font);
+  const QSizeF size =
+      QFontMetricsF(font).boundingRect(QRectF(0, 0, std::max(1.0, inset.width()), 1e6), Qt::TextWordWrap, text).size();
+  const QRectF box = placed(size);
+  const auto shadow = _params.textShadow ? std::optional(std::pair(0.45, 2.0)) : std::nullopt;
+  turned(box, [&] {
+    drawMarkText(painter, box, text, QColor::fromRgba(static_cast<QRgb>(config.wmTextColor)), shadow,
+                 Qt::TextWordWrap | Qt::AlignCenter);
+  });
+}
+
+void PpWatermarkPainter::paint(QPainter& painter, const QRectF& area, double devicePixelRatio) {
+  if (!_params.config || _params.config->wmEnabled == 0) return;
+  const double opacity = _params.config->opacity();
+  if (!(opacity > 0)) return;
+  painter.save();
+  painter.setOpacity(painter.opacity() * opacity);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  if (_params.config->isTiled()) {
+    if (_raster) {
+      _raster->ensure(area.size(), devicePixelRatio);
+      if (!_raster->image().isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(area, _raster->image());
+      }
+    }
+  } else {
+    _paintGridMark(painter, area);
+  }
+  painter.restore();
+}
+
+PpWatermarkLayer::PpWatermarkLayer(std::shared_ptr<AppClock> clock, PpWatermarkLayerParams params, QWidget* parent)
+    : QWidget(parent), _painter(std::move(clock)) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  connect(&_painter, &PpWatermarkPainter::changed, this, qOverload<>(&QWidget::update));
+  _painter.setParams(std::move(params));
+}
+
+void PpWatermarkLayer::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  _painter.paint(painter, QRectF(rect()), devicePixelRatioF());
+}

@@ -1,0 +1,80 @@
+#include "pick_photo/page/marking/pp_photo_mark_overlay.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "pick_photo/page/marking/pp_mark_painting.h"
+#include "pick_photo/page/marking/pp_photo_marking_flow.h"
+#include "pick_photo/page/marking/pp_star_flag_buttons.h"
+
+namespace {
+
+constexpr int kPanelEdge = 5;
+
+PpStarFlagLook cellLook() {
+  PpStarFlagLook look;
+  look.flags = {{IconNames::flag_checked, pp_flag::kFirst}, {IconNames::flag_cancel, pp_flag::kSecond}};
+  return look;
+}
+
+}  // namespace
+
+PpPhotoMarkOverlay::PpPhotoMarkOverlay(const LocalPhoto& photo, PpPhotoMarkingFlow& flow, bool cellHovered,
+                                       QWidget* parent)
+    : QWidget(parent), _photo(photo), _flow(flow), _cellHovered(cellHovered) {
+  const PpMarkingState state = flow.state();
+  _pickMode = state.pickMode;
+  _passMode = state.passMode;
+  if (_tickMode()) {
+    setFixedSize(kTickSize + 2 * kTickMargin, kTickSize + 2 * kTickMargin);
+    setCursor(Qt::PointingHandCursor);
+    return;
+  }
+  setAttribute(Qt::WA_TranslucentBackground);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, kPanelEdge, kPanelEdge, 0);
+  _panel = new QWidget;
+  _panel->setObjectName(QStringLiteral("ppMarkPanel"));
+  _panel->setAttribute(Qt::WA_StyledBackground);
+  _panel->setStyleSheet(QStringLiteral("QWidget#ppMarkPanel { background: rgba(0, 0, 0, 179); border-radius: 6px; }"));
+  auto* row = new QHBoxLayout(_panel);
+  row->setContentsMargins(6, 6, 6, 6);
+  auto* buttons = new PpStarFlagButtons(cellLook(), static_cast<int>(photo.stars), static_cast<int>(photo.flag));
+  connect(buttons, &PpStarFlagButtons::starsChosen, this, [this](int stars) { _flow.setStars(_photo, stars); });
+  connect(buttons, &PpStarFlagButtons::flagChosen, this, [this](int flag) { _flow.setFlag(_photo, flag); });
+  row->addWidget(buttons);
+  layout->addWidget(_panel);
+  _showStarPanel();
+}
+
+void PpPhotoMarkOverlay::setCellHovered(bool hovered) {
+  _cellHovered = hovered;
+  if (!_tickMode()) _showStarPanel();
+}
+
+void PpPhotoMarkOverlay::_showStarPanel() {
+  _panel->setVisible(_cellHovered || _photo.stars > 0 || _photo.flag != pp_flag::kNone);
+}
+
+void PpPhotoMarkOverlay::paintEvent(QPaintEvent*) {
+  if (!_tickMode()) return;
+  QPainter painter(this);
+  const bool selected = _photo.status == 1;
+  ppPaintSelectMark(painter, tickRect(),
+                    !selected ? PpSelectMarkLook::Unselected
+                              : (_passMode ? PpSelectMarkLook::SelectedToRemove : PpSelectMarkLook::Selected));
+}
+
+void PpPhotoMarkOverlay::mousePressEvent(QMouseEvent* event) {
+  if (_tickMode() && tickRect().contains(event->position().toPoint())) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+void PpPhotoMarkOverlay::mouseReleaseEvent(QMouseEvent* event) {
+  if (!_tickMode() || event->button() != Qt::LeftButton || !tickRect().contains(event->position().toPoint())) return;
+  _flow.tick(_photo);
+}

@@ -1,0 +1,28 @@
+// Lays its widgets out left to right, wrapping onto as many lines as the width needs, a fixed gap apart.
+#pragma once
+
+#include <QLayout>
+
+#include <vector>
+
+class PpWrapLayout final : public QLayout {
+ public:
+  explicit PpWrapLayout(int gap, QWidget* parent = nullptr) : QLayout(parent), _gap(gap) {}
+  ~PpWrapLayout() override;
+
+  void addItem(QLayoutItem* item) override { _items.push_back(item); }
+  int count() const override { return static_cast<int>(_items.size()); }
+  QLayoutItem* itemAt(int index) const override;
+  QLayoutItem* takeAt(int index) override;
+  QSize sizeHint() const override { return minimumSize(); }
+  QSize minimumSize() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return _arrange(QRect(0, 0, width, 0), false); }
+  void setGeometry(const QRect& rect) override;
+
+ private:
+  int _arrange(const QRect& rect, bool place) const;
+
+  int _gap;
+  std::vector<QLayoutItem*> _items;
+};
