@@ -76,7 +76,7 @@ class PrExportFlowTest : public pr_test::PrPageWindowFixture {
     for (InfoBar* bar : window->findChildren<InfoBar*>()) texts << bar->title() + u'|' + bar->content();
     return texts;
   }
-  void runToEnd() {
+  void runExportToItsEnd() {
     ASSERT_TRUE(test_support::pumpUntil([&] {
       clock()->advanceBy(0);
       return !progress.empty() && !progress.back().isRunning;
@@ -122,7 +122,7 @@ TEST_F(PrExportFlowTest, TheLocalExportRunsFromTheMenuThroughTheDialogsAndOpensT
   EXPECT_FALSE(window->titleBar()->exportButton()->isVisible()) << "no second export while one runs";
   shoot(window.get(), QStringLiteral("pr_export_progress_dialog.png"));
   engine.retouchGate.open();
-  runToEnd();
+  runExportToItsEnd();
   EXPECT_EQ(progressDialog->message(), QStringLiteral("处理完成"));
   clock()->advanceBy(PrExportProgressDialog::kCloseDelayMs);
   settle();
@@ -184,7 +184,7 @@ TEST_F(PrExportFlowTest, CancellingInTheProgressDialogStopsAfterThePhotoInTheEng
   EXPECT_EQ(shownDialog<PrExportProgressDialog>(), nullptr) << "closed at once";
   EXPECT_TRUE(window->titleBar()->exportButton()->isVisible());
   engine.retouchGate.open();
-  runToEnd();
+  runExportToItsEnd();
   EXPECT_EQ(engine.retouches.size(), 1u);
   EXPECT_EQ(progress.back().message, QStringLiteral("已取消"));
   EXPECT_TRUE(openedFolders.isEmpty());
@@ -224,7 +224,7 @@ TEST_F(PrExportFlowTest, TheClientSelectionExportNamesChecksWritesIntoTheFolderA
   QTest::keyClick(window->windowHandle(), Qt::Key_Return);  // Enter in the name field submits
   pump();
   EXPECT_EQ(shownDialog<PrPickProjectExportDialog>(), nullptr);
-  runToEnd();
+  runExportToItsEnd();
 
   // Written into the folder itself, beside the photos, never over them, and the folder is not opened.
   ASSERT_EQ(engine.retouches.size(), 2u);
@@ -255,13 +255,13 @@ TEST_F(PrExportFlowTest, ACancelledExportCreatesNoProjectAndAFailedCreationIsSho
   for (QPushButton* button : shownDialog<PrExportProgressDialog>()->findChildren<QPushButton*>())
     if (button->text() == QStringLiteral("取消")) clickOn(button);
   engine.retouchGate.open();
-  runToEnd();
+  runExportToItsEnd();
   EXPECT_TRUE(pickProjects.created.isEmpty());
 
   progress.clear();
   pickProjects.failure = QStringLiteral("无选片预设");
   exportToProject();
-  runToEnd();
+  runExportToItsEnd();
   clock()->advanceBy(PrExportFlow::kOpenProjectDelayMs);
   settle();
   EXPECT_EQ(pickProjects.created.size(), 1);
