@@ -5,7 +5,6 @@
 #include "bridge_client/engine_single_model_api.h"
 #include "bridge_client/engine_system_api.h"
 #include "service/ai_model/model_bundle_files.h"
-#include "service/ai_model/model_file_check.h"
 #include "utils/app_paths.h"
 
 namespace {
@@ -16,10 +15,7 @@ EngineSingleModelApi singleModelApi() { return EngineSingleModelApi(engineClient
 }  // namespace
 
 QCoro::Task<MissingModelFiles> PmBridgeMattingEngine::missingModelFiles(QStringList urls, QString folderKey) {
-  auto checking = checkModelFiles(std::move(urls), std::move(folderKey));
-  MissingModelFiles missing = co_await checking;
-  auto subtracting = subtractEmbeddedSatisfied(std::move(missing));
-  co_return co_await subtracting;
+  return missingFolderModelFiles(std::move(urls), std::move(folderKey));
 }
 
 QCoro::Task<QString> PmBridgeMattingEngine::resolveModelFile(QString relativePath) {

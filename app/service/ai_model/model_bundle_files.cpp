@@ -1,5 +1,6 @@
 #include "service/ai_model/model_bundle_files.h"
 
+#include "service/ai_model/model_file_check.h"
 #include "service/ai_model/models.h"
 #include "utils/app_file_system.h"
 #include "utils/app_paths.h"
@@ -27,4 +28,11 @@ QCoro::Task<bool> isModelFileResolvable(ModelBundleClient& bundle) {
   co_await bundle.initEmbeddedBundle(AppPaths::getVxaiBinPath());
   if (co_await bundle.embeddedModelExists(relativePath)) co_return true;
   co_return AppFileSystem::current().isFile(co_await AppPaths::resolveModelFile(relativePath));
+}
+
+QCoro::Task<MissingModelFiles> missingFolderModelFiles(QStringList urls, QString folderName) {
+  auto checking = checkModelFiles(std::move(urls), std::move(folderName));
+  MissingModelFiles missing = co_await checking;
+  auto subtracting = subtractEmbeddedSatisfied(std::move(missing));
+  co_return co_await subtracting;
 }

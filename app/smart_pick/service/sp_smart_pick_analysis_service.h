@@ -1,0 +1,53 @@
+// A pick run over one project's photos: at most three engine analyses at once in import order, each photo's
+// AI marks stored as its result arrives (a failing photo is stored as done with no marks), and, when the
+// settings ask for it, the duplicate pass over the analysed photos' hashes. A stop request starts nothing
+// more, lets the analyses in flight finish and skips the duplicate pass.
+#pragma once
+
+#include <QString>
+#include <bridge/records/smart_pick.h>
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app_export.h"
+#include "smart_pick/data/sp_smart_pick_settings.h"
+#include "smart_pick/service/sp_duplicate_groups.h"
+
+class AppDatabase;
+class SpAnalysisEngine;
+class SpImageRepository;
+
+class APP_EXPORT SpSmartPickAnalysisService {
+ public:
+  static constexpr int kMaxInFlight = 3;
+
+  using StopRequested = std::function<bool()>;
+  using Refresh = std::function<QCoro::Task<>()>;
+  using Progress = std::function<void(int finished, int total)>;
+
+  // Both outlive the service.
+  SpSmartPickAnalysisService(AppDatabase& database, SpAnalysisEngine& engine);
+
+  // None when the models are ready, else the message to show.
+  QCoro::Task<std::optional<QString>> ensureEnginesReady();
+  static bridge::SpSmartPickAnalysisParams paramsFromSettings(const SpSmartPickSettings& settings);
+  // None when the run ended (completely or stopped); the text of ensureEnginesReady when the models are not
+  // ready, and then nothing is touched. Failures to read the photos or of the duplicate writes propagate.
+  QCoro::Task<std::optional<QString>> runForProject(StopRequested stop, Refresh refresh, Progress progress,
+                                                    std::int64_t projectId, SpSmartPickSettings settings);
+  // Writes each analysed photo's duplicate flag, then refreshes once; nothing at all for no photos.
+  static QCoro::Task<> applyDuplicateClustersByHamming(int maxDistance, Refresh refresh, SpImageRepository& images,
+                                                       std::vector<SpDupAnalyzed> analyzed);
+
+ private:
+  struct Run;
+  static QCoro::Task<> analyzeOne(std::shared_ptr<Run> run, std::int64_t imageId, QString path);
+  static QCoro::Task<> storeFailure(std::shared_ptr<Run> run, std::int64_t imageId, QString path, QString error);
+
+  AppDatabase& _database;
+  SpAnalysisEngine& _engine;
+};

@@ -1,0 +1,246 @@
+// A pick run against a scripted engine on a real database: the parameters sent, at most three analyses in
+// flight finishing in any order, failing photos stored as done with no marks, a stop that lets the started
+// analyses finish and skips the duplicate pass, models that are not ready, and the duplicate grouping.
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "smart_pick/data/sp_image_repository.h"
+#include "smart_pick/service/sp_analysis_engine.h"
+#include "smart_pick/service/sp_smart_pick_analysis_service.h"
+#include "support/tool_project_fixture.h"
+#include "utils/shared_completion.h"
+
+namespace {
+
+// Holds every analysis until `releaseAt` are waiting (or every photo has been asked for), then lets them
+// finish in reverse order.
+class ScriptedAnalysisEngine final : public SpAnalysisEngine {
+ public:
+  bool basicModelsReady() const override { return ready; }
+  QCoro::Task<> ensureEyeModelLoaded() override {
+    ++eyeLoads;
+    if (failEyeLoad) throw std::runtime_error("no eye model");
+    co_return;
+  }
+  QCoro::Task<bridge::SpSmartPickAnalysisOutput> analyze(QString absolutePath,
+                                                         bridge::SpSmartPickAnalysisParams params) override {
+    const QString name = QFileInfo(absolutePath).fileName();
+    calls.append(name);
+    lastParams = params;
+    auto gate = std::make_shared<SharedCompletion>();
+    waiting.push_back(gate);
+    maxInFlight = std::max(maxInFlight, int(waiting.size()));
+    if (onCall) onCall();
+    if (int(waiting.size()) >= releaseAt || calls.size() == expectedCalls) releaseWaiting();
+    auto held = SharedCompletion::wait(gate);
+    co_await held;
+    if (failing.contains(name)) throw std::runtime_error("engine failed");
+    co_return outputs.contains(name) ? outputs.at(name) : bridge::SpSmartPickAnalysisOutput{};
+  }
+
+  void releaseWaiting() {
+    std::vector<std::shared_ptr<SharedCompletion>> gates = std::move(waiting);
+    waiting.clear();
+    QTimer::singleShot(0, [gates] {
+      for (auto gate = gates.rbegin(); gate != gates.rend(); ++gate) (*gate)->complete();
+    });
+  }
+
+  bool ready = true;
+  bool failEyeLoad = false;
+  int eyeLoads = 0;
+  int releaseAt = 3;
+  qsizetype expectedCalls = -1;
+  int maxInFlight = 0;
+  QStringList calls;
+  QStringList failing;
+  std::map<QString, bridge::SpSmartPickAnalysisOutput> outputs;
+  bridge::SpSmartPickAnalysisParams lastParams;
+  std::function<void()> onCall;
+  std::vector<std::shared_ptr<SharedCompletion>> waiting;
+};
+
+class SpAnalysisServiceTest : public test_support::ToolProjectFixture {
+ protected:
+  SpAnalysisServiceTest() : ToolProjectFixture("sp_projects") {}
+
+  void SetUp() override {
+    ToolProjectFixture::SetUp();
+    ASSERT_TRUE(_photos.isValid());
+    exec(QStringLiteral("INSERT INTO sp_projects (id, name, path, settings_json, created_at, updated_at) "
+                        "VALUES (1, 'p', '/p', '{}', 1, 1)"));
+    _service = std::make_unique<SpSmartPickAnalysisService>(database(), engine);
+  }
+
+  // Photos named 1.jpg ... n.jpg, in import order; `missing` names files that are not on disk.
+  void addPhotos(int count, const QStringList& missing = {}) {
+    for (int k = 1; k <= count; ++k) {
+      const QString name = QStringLiteral("%1.jpg").arg(k);
+      const QString path = _photos.filePath(name);
+      if (!missing.contains(name)) touch(path);
+      exec(QStringLiteral("INSERT INTO sp_images (id, project_id, path, created_at) VALUES (%1, 1, '%2', 1)")
+               .arg(k)
+               .arg(path));
+    }
+    engine.expectedCalls = count - missing.size();
+  }
+  std::optional<QString> run(SpSmartPickSettings settings = {}) {
+    return await(_service->runForProject([this] { return stop; },
+                                         [this]() -> QCoro::Task<> {
+                                           ++refreshes;
+                                           co_return;
+                                         },
+                                         [this](int finished, int total) { progress.push_back({finished, total}); },
+                                         1, settings));
+  }
+  std::int64_t column(const char* name, int id) {
+    return queryInt(QStringLiteral("SELECT %1 FROM sp_images WHERE id = %2").arg(QString::fromLatin1(name)).arg(id));
+  }
+  std::int64_t countWhere(const char* condition) {
+    return queryInt(QStringLiteral("SELECT COUNT(*) FROM sp_images WHERE %1").arg(QString::fromLatin1(condition)));
+  }
+
+  ScriptedAnalysisEngine engine;
+  QTemporaryDir _photos;
+  std::unique_ptr<SpSmartPickAnalysisService> _service;
+  bool stop = false;
+  int refreshes = 0;
+  std::vector<std::pair<int, int>> progress;
+};
+
+TEST(SpAnalysisParamsTest, SettingsBecomeTheEnginesThirteenValues) {
+  struct Case {
+    SpSensitivity closedEye;
+    float threshold;
+  };
+  for (const Case c : {Case{SpSensitivity::weak, 0.9F}, Case{SpSensitivity::standard, 0.8F},
+                       Case{SpSensitivity::strong, 0.7F}}) {
+    const auto params = SpSmartPickAnalysisService::paramsFromSettings(SpSmartPickSettings{}.copyWith(
+        {.closedEyeSensitivity = c.closedEye, .overexposureSensitivity = SpSensitivity::weak,
+         .blurSensitivity = SpSensitivity::strong, .blurSkipIfAnyFaceClear = true}));
+    EXPECT_FLOAT_EQ(params.closed_eye_open_threshold, c.threshold);
+    EXPECT_FLOAT_EQ(params.blur_clear_face_confidence, 0.5F);
+    EXPECT_EQ(params.blur_sensitivity, 2u);
+    EXPECT_EQ(params.overexposure_sensitivity, 0u);
+    EXPECT_EQ(params.underexposure_sensitivity, 1u);
+    EXPECT_TRUE(params.blur_skip_if_any_face_clear);
+  }
+  const auto off = SpSmartPickAnalysisService::paramsFromSettings(SpSmartPickSettings{}.copyWith(
+      {.closedEyeEnabled = false, .closedEyeSkipGroupOverN = true, .closedEyeGroupPeopleThreshold = 4,
+       .underexposureEnabled = false, .duplicateEnabled = false}));
+  EXPECT_FALSE(off.closed_eye_enabled);
+  EXPECT_TRUE(off.closed_eye_skip_group_over_n);
+  EXPECT_EQ(off.closed_eye_group_people_threshold, 4u);
+  EXPECT_FALSE(off.underexposure_enabled);
+  EXPECT_TRUE(off.overexposure_enabled);
+  EXPECT_FALSE(off.duplicate_enabled);
+}
+
+TEST(SpDuplicateGroupsTest, ConnectedGroupsKeepTheirBestPhoto) {
+  const std::uint64_t a = 0xFF00;
+  const std::uint64_t b = a ^ 0x1F;          // 5 from A
+  const std::uint64_t c = b ^ (0x1FULL << 20);  // 5 from B, 10 from A
+  // Fewest flags stays; among equals the smallest id.
+  const std::vector<SpDupAnalyzed> chain{{.imageId = 7, .perceptualHash = c},
+                                         {.imageId = 3, .perceptualHash = a, .isBlurry = true},
+                                         {.imageId = 5, .perceptualHash = b}};
+  EXPECT_EQ(spDuplicateFlags(chain, 6), (std::vector<SpDuplicateFlag>{{5, false}, {7, true}, {3, true}}));
+
+  struct Case {
+    int distance;
+    SpDuplicateSimilarity similarity;
+    bool grouped;
+  };
+  const Case cases[] = {{6, SpDuplicateSimilarity::duplicate, true},   {7, SpDuplicateSimilarity::duplicate, false},
+                        {7, SpDuplicateSimilarity::standard, true},    {7, SpDuplicateSimilarity::similar, true},
+                        {10, SpDuplicateSimilarity::standard, false},  {14, SpDuplicateSimilarity::similar, true},
+                        {15, SpDuplicateSimilarity::similar, false}};
+  for (const Case& c : cases) {
+    const std::uint64_t first = 0x0123456789ABCDEFULL;
+    const std::uint64_t second = first ^ ((std::uint64_t{1} << c.distance) - 1);
+    const auto flags = spDuplicateFlags({{.imageId = 1, .perceptualHash = first}, {.imageId = 2, .perceptualHash = second}},
+                                        spDupMaxHamming(c.similarity));
+    EXPECT_EQ(flags.back(), (SpDuplicateFlag{2, c.grouped})) << c.distance << " " << spText(c.similarity).toStdString();
+  }
+  // Zero hashes are never grouped, not even with each other.
+  EXPECT_EQ(spDuplicateFlags({{.imageId = 1}, {.imageId = 2}, {.imageId = 3, .perceptualHash = 1}}, 14),
+            (std::vector<SpDuplicateFlag>{{1, false}, {2, false}, {3, false}}));
+}
+
+TEST_F(SpAnalysisServiceTest, AtMostThreeRunAtOnceAndEveryPhotoEndsDone) {
+  addPhotos(8, {QStringLiteral("4.jpg")});
+  engine.outputs[QStringLiteral("1.jpg")] = {.closed_eye = true, .underexposed = true};
+  engine.outputs[QStringLiteral("2.jpg")] = {.blurry = true, .overexposed = true};
+  engine.failing = {QStringLiteral("3.jpg")};
+  exec(QStringLiteral("UPDATE sp_images SET ai_blur = 1 WHERE id = 3"));
+  EXPECT_EQ(run(SpSmartPickSettings{}.copyWith({.duplicateEnabled = false})), std::nullopt);
+
+  EXPECT_EQ(engine.maxInFlight, 3);
+  EXPECT_EQ(engine.calls.size(), 7);  // the missing file never reaches the engine
+  EXPECT_EQ(countWhere("analysis_state = 3"), 8);
+  EXPECT_EQ(column("ai_closed_eye", 1) + column("ai_underexposure", 1), 2);
+  EXPECT_EQ(column("ai_blur", 1) + column("ai_overexposure", 1), 0);
+  EXPECT_EQ(column("ai_blur", 2) + column("ai_overexposure", 2), 2);
+  EXPECT_EQ(countWhere("id IN (3, 4) AND ai_closed_eye + ai_blur + ai_overexposure + ai_underexposure = 0"), 2);
+  EXPECT_EQ(countWhere("ai_duplicate = 1"), 0);
+  ASSERT_EQ(progress.size(), 8u);
+  for (std::size_t k = 0; k < progress.size(); ++k) EXPECT_EQ(progress[k], (std::pair<int, int>{int(k) + 1, 8}));
+  EXPECT_EQ(refreshes, 16);  // one as each photo starts, one as it ends; no duplicate pass
+  EXPECT_FLOAT_EQ(engine.lastParams.closed_eye_open_threshold, 0.8F);
+}
+
+TEST_F(SpAnalysisServiceTest, TheDuplicatePassFlagsAllButTheBestOfEachGroup) {
+  addPhotos(4);
+  engine.outputs[QStringLiteral("1.jpg")] = {.blurry = true, .phash = 0xF0F0};
+  engine.outputs[QStringLiteral("2.jpg")] = {.phash = 0xF0F1};
+  engine.outputs[QStringLiteral("3.jpg")] = {.phash = 0xF0F3};
+  engine.outputs[QStringLiteral("4.jpg")] = {.phash = 0x0F0F0F0F0F0F0F0FULL};
+  EXPECT_EQ(run(), std::nullopt);
+  EXPECT_EQ(column("ai_duplicate", 1), 1);
+  EXPECT_EQ(column("ai_duplicate", 2), 0);
+  EXPECT_EQ(column("ai_duplicate", 3), 1);
+  EXPECT_EQ(column("ai_duplicate", 4), 0);
+  EXPECT_EQ(refreshes, 9);
+}
+
+TEST_F(SpAnalysisServiceTest, AStopLetsTheStartedAnalysesFinishAndSkipsTheDuplicatePass) {
+  addPhotos(10);
+  for (const char* name : {"1.jpg", "2.jpg", "3.jpg"}) engine.outputs[QString::fromLatin1(name)] = {.phash = 0xABCD};
+  engine.onCall = [this] {
+    if (engine.waiting.size() == 3) stop = true;
+  };
+  EXPECT_EQ(run(), std::nullopt);
+  EXPECT_EQ(engine.calls, (QStringList{QStringLiteral("1.jpg"), QStringLiteral("2.jpg"), QStringLiteral("3.jpg")}));
+  EXPECT_EQ(countWhere("analysis_state = 3"), 3);
+  EXPECT_EQ(countWhere("analysis_state = 0"), 7);
+  EXPECT_EQ(countWhere("ai_duplicate = 1"), 0);  // identical hashes, but no duplicate pass
+  EXPECT_EQ(progress.size(), 3u);
+  EXPECT_EQ(progress.back(), (std::pair<int, int>{3, 10}));
+}
+
+TEST_F(SpAnalysisServiceTest, ModelsThatAreNotReadyStopTheRunBeforeAnyPhoto) {
+  addPhotos(2);
+  engine.ready = false;
+  EXPECT_EQ(run(), QStringLiteral("人脸与闭眼所需模型未完成初始化，请先在启动流程中加载模型"));
+  EXPECT_EQ(engine.eyeLoads, 0);
+  engine.ready = true;
+  engine.failEyeLoad = true;
+  EXPECT_EQ(run(), QStringLiteral("闭眼模型加载失败：no eye model"));
+  EXPECT_TRUE(engine.calls.isEmpty());
+  EXPECT_EQ(countWhere("analysis_state = 0"), 2);
+  EXPECT_EQ(refreshes, 0);
+  EXPECT_TRUE(progress.empty());
+}
+
+TEST_F(SpAnalysisServiceTest, AProjectWithoutPhotosEndsAtOnce) {
+  EXPECT_EQ(run(), std::nullopt);
+  EXPECT_EQ(refreshes, 0);
+  EXPECT_TRUE(engine.calls.isEmpty());
+}
+
+}  // namespace
