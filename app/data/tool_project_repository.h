@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QString>
+#include <QVariantMap>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +83,24 @@ class ToolProjectRepository {
     co_return 1;
   }
 
+  // Writes every column of the record (its toMap) to the row with its id; the number of rows changed.
+  QCoro::Task<std::int64_t> updateProject(Record project) {
+    const QVariantMap columns = project.toMap();
+    std::string sql = "UPDATE " + _projects + " SET ";
+    for (auto column = columns.keyBegin(); column != columns.keyEnd(); ++column) {
+      sql += (column == columns.keyBegin() ? "" : ", ") + column->toStdString() + " = ?";
+    }
+    sql += " WHERE id = ?";
+    auto task = _database.runWrite([sql = std::move(sql), columns, projectId = project.id](SqliteConnection& db) {
+      SqliteStatement statement = db.prepare(sql);
+      int index = 1;
+      for (const QVariant& value : columns) bindColumn(statement, index++, value);
+      statement.bind(index, projectId).run();
+      return db.queryInt64("SELECT changes()").value_or(0);
+    });
+    co_return co_await task;
+  }
+
   // Whether a project other than `exceptProjectId` records `folder` as its folder.
   QCoro::Task<bool> isFolderOfOtherProject(QString folder, std::optional<std::int64_t> exceptProjectId) {
     auto checking = _folders.isFolderOfOtherProject(std::move(folder), exceptProjectId);
@@ -92,8 +111,8 @@ class ToolProjectRepository {
   // `projects` and `images` name the tool's tables.
   ToolProjectRepository(AppDatabase& database, AppProjectTool tool, const char* projects, const char* images,
                         std::shared_ptr<AppClock> clock)
-      : _database(database), _clock(clock), _folders(database, tool, projects, clock), _projects(projects),
-        _images(images) {}
+      : _database(database), _clock(clock), _folders(database, tool, projects, clock), _tool(tool),
+        _projects(projects), _images(images) {}
 
   // Runs before a project's folders and row go.
   virtual QCoro::Task<> beforeDelete(const Record& /*project*/) { co_return; }
@@ -120,12 +139,51 @@ class ToolProjectRepository {
     co_return projectId;
   }
 
+  // A new row with the name, an empty path, both times now and `columns`, given its fresh id-based folder
+  // with the tool's subfolders; the id. Throws as createWithFolder.
+  QCoro::Task<std::int64_t> createWithColumns(QString name, QVariantMap columns) {
+    columns.insert(QStringLiteral("name"), name);
+    columns.insert(QStringLiteral("path"), QString());
+    std::string names;
+    std::string marks;
+    for (auto column = columns.keyBegin(); column != columns.keyEnd(); ++column) {
+      names += (names.empty() ? "" : ", ") + column->toStdString();
+      marks += marks.empty() ? "?" : ", ?";
+    }
+    const std::string sql = "INSERT INTO " + _projects + " (" + names + ", created_at, updated_at) VALUES (" + marks +
+                            ", ?, ?)";
+    auto creating = createWithFolder(
+        std::move(name),
+        [sql, columns](SqliteConnection& db, std::int64_t now) {
+          SqliteStatement statement = db.prepare(sql);
+          int index = 1;
+          for (const QVariant& value : columns) bindColumn(statement, index++, value);
+          statement.bind(index, now).bind(index + 1, now).run();
+          return db.lastInsertRowId();
+        },
+        [tool = _tool](QString folder) { return AppPaths::ensureProjectDirs(tool, std::move(folder)); });
+    co_return co_await creating;
+  }
+
   std::int64_t nowMs() const { return _clock->now().toMSecsSinceEpoch(); }
 
   AppDatabase& _database;
   std::shared_ptr<AppClock> _clock;
 
  private:
+  // A record column's value: integers, reals, texts and NULL.
+  static void bindColumn(SqliteStatement& statement, int index, const QVariant& value) {
+    if (value.isNull()) {
+      statement.bind(index, nullptr);
+    } else if (value.typeId() == QMetaType::Double) {
+      statement.bind(index, value.toDouble());
+    } else if (value.typeId() == QMetaType::QString) {
+      statement.bind(index, value.toString());
+    } else {
+      statement.bind(index, std::int64_t{value.toLongLong()});
+    }
+  }
+
   static ToolProjectFolderRow folderRow(const Record& project) {
     return {.id = project.id, .name = project.name, .path = project.path};
   }
@@ -150,6 +208,7 @@ class ToolProjectRepository {
   }
 
   ToolProjectFolders _folders;
+  AppProjectTool _tool;
   std::string _projects;
   std::string _images;
 };
