@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "group_photo_roster/controller/gpr_system_font_loader.h"
 #include "group_photo_roster/service/gpr_seat_order.h"
 
 namespace {
@@ -76,7 +77,7 @@ QString GprNameSheetPlan::titleText() const {
 QString GprNameSheetPlan::rowLabel(int n) { return gprChineseOrdinal(n, QStringLiteral("排")); }
 
 QFont GprNameSheetPlan::font(double pixelSize, int weight) const {
-  QFont font(QString::fromLatin1(kGprPlatformFontFamily));
+  QFont font(GprExportFontDefaults::platformFamily());
   font.setPointSizeF(pixelSize * 72.0 / _device.logicalDpiY());
   font.setWeight(static_cast<QFont::Weight>(weight));
   return font;

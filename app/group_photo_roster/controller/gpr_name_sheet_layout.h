@@ -15,9 +15,6 @@
 #include "app_export.h"
 #include "group_photo_roster/data/gpr_group_face.h"
 
-// The family every export draws in when none is chosen.
-inline constexpr const char* kGprPlatformFontFamily = "Noto Sans CJK SC";
-
 // Fonts and spacings at one layout scale, in logical pixels.
 struct APP_EXPORT GprNameSheetSizes {
   double titleFont = 0;
