@@ -52,7 +52,9 @@ void paintTitle(QPainter& painter, const GprNameSheetTitle& title, double left, 
   }
 }
 
-std::optional<QByteArray> encodePng(const QImage& image) {
+}  // namespace
+
+std::optional<QByteArray> gprEncodePng(const QImage& image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -60,8 +62,6 @@ std::optional<QByteArray> encodePng(const QImage& image) {
   if (!writer.write(image) || bytes.isEmpty()) return std::nullopt;
   return bytes;
 }
-
-}  // namespace
 
 QCoro::Task<std::optional<GprNameSheetLayout>> gprSearchNameSheetScale(const GprNameSheetPlan& plan, double width) {
   if (!plan.tryLayout(kMinScale, width, 1e9)) co_return std::nullopt;
@@ -206,7 +206,7 @@ QCoro::Task<std::expected<GprNameSheetPng, QString>> gprBuildRosterNameSheetPng(
   co_await yieldOnce();
   progress(88, QStringLiteral("正在写入 PNG 文件…"));
   co_await yieldOnce();
-  std::optional<QByteArray> png = encodePng(image);
+  std::optional<QByteArray> png = gprEncodePng(image);
   if (!png) co_return std::unexpected(QStringLiteral("PNG 编码失败"));
   progress(100, QStringLiteral("即将完成"));
   co_return GprNameSheetPng{std::move(*png)};

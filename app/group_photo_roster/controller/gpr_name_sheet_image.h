@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -45,6 +46,8 @@ APP_EXPORT QCoro::Task<std::expected<GprNameSheetLayout, QString>> gprPickNameSh
 APP_EXPORT QCoro::Task<std::expected<GprNameSheetPng, QString>> gprBuildRosterNameSheetPng(
     int photoHeight, int photoWidth, GprExportProgress progress, std::vector<GprGroupFace> seatedFaces,
     QString projectName, GprAvailableMemory availableMemory);
+// The image as PNG bytes, alpha kept; none when the encoder gives nothing.
+APP_EXPORT std::optional<QByteArray> gprEncodePng(const QImage& image);
 // Fails when a raster of the pixel size would not fit in the memory left.
 APP_EXPORT std::optional<QString> gprRasterMemoryProblem(qint64 pixelWidth, qint64 pixelHeight,
                                                         const GprAvailableMemory& availableMemory);

@@ -52,9 +52,7 @@ GprNameSheetPlan::GprNameSheetPlan(int photoWidth, int photoHeight, const std::v
     : _photoWidth(std::max(photoWidth, 1)),
       _photoHeight(std::max(photoHeight, 1)),
       _projectName(std::move(projectName)),
-      _device(1, 1, QImage::Format_ARGB32_Premultiplied) {
-  _device.setDotsPerMeterX(kDotsPerMeter);
-  _device.setDotsPerMeterY(kDotsPerMeter);
+      _device(gprExportRasterImage(1, 1)) {
   std::int64_t rows = 0;
   for (const GprGroupFace& face : seatedFaces) rows = std::max(rows, face.gridRow.value_or(0));
   _rows.resize(static_cast<std::size_t>(rows));
@@ -77,10 +75,7 @@ QString GprNameSheetPlan::titleText() const {
 QString GprNameSheetPlan::rowLabel(int n) { return gprChineseOrdinal(n, QStringLiteral("排")); }
 
 QFont GprNameSheetPlan::font(double pixelSize, int weight) const {
-  QFont font(GprExportFontDefaults::platformFamily());
-  font.setPointSizeF(pixelSize * 72.0 / _device.logicalDpiY());
-  font.setWeight(static_cast<QFont::Weight>(weight));
-  return font;
+  return gprExportFont(GprExportFontDefaults::platformFamily(), pixelSize, weight);
 }
 
 GprVerticalText GprNameSheetPlan::measureVertical(const QString& text, const QFont& font) const {
@@ -193,11 +188,22 @@ std::optional<GprNameSheetFit> GprNameSheetPlan::tryLayout(double scale, double 
 }
 
 QImage GprNameSheetPlan::rasterImage(int pixelWidth, int pixelHeight) const {
+  return gprExportRasterImage(pixelWidth, pixelHeight);
+}
+
+QImage gprExportRasterImage(int pixelWidth, int pixelHeight) {
   QImage image(pixelWidth, pixelHeight, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return image;
   image.setDotsPerMeterX(kDotsPerMeter);
   image.setDotsPerMeterY(kDotsPerMeter);
   return image;
+}
+
+QFont gprExportFont(const QString& family, double pixelSize, int weight) {
+  QFont font(family);
+  font.setPointSizeF(pixelSize * 72.0 / 96.0);
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  return font;
 }
 
 double gprExportRasterScale(double width, double height) {

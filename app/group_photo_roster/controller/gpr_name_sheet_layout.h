@@ -104,6 +104,12 @@ class APP_EXPORT GprNameSheetPlan {
   QImage _device;
 };
 
+// An image of the exports' resolution (96 dpi), on which a font of gprExportFont draws at its pixel size;
+// a null image when it cannot be allocated.
+APP_EXPORT QImage gprExportRasterImage(int pixelWidth, int pixelHeight);
+// The family at the pixel size and weight, for measuring on and painting into gprExportRasterImage.
+APP_EXPORT QFont gprExportFont(const QString& family, double pixelSize, int weight);
+
 // The raster scale of an export of logical size w × h: 2 while the long side doubled stays within 16384,
 // else 16384 / long side held to 1..2.
 APP_EXPORT double gprExportRasterScale(double width, double height);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "group_photo_roster/controller/gpr_transparent_roster_style.h"
 #include "group_photo_roster/data/gpr_group_face.h"
 #include "group_photo_roster/data/gpr_photo_records.h"
 #include "group_photo_roster/data/gpr_project.h"
@@ -168,6 +169,9 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   // The name sheet PNG of the seated faces under the loading overlay, written where the user chooses;
   // the saved path or none.
   QCoro::Task<std::optional<QString>> exportRosterImage(GprPageHandle page);
+  // The transparent roster PNG of the seated faces in the style, written where the user chooses; the
+  // saved path or none.
+  QCoro::Task<std::optional<QString>> exportRosterTransparentPng(GprPageHandle page, GprTransparentRosterStyle style);
 
   // Queries of the loaded lists.
   bool canExportRoster() const;
@@ -319,6 +323,8 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   // operation's name) or, for a written path, "已保存: "; answers the path when one was written.
   std::optional<QString> _endOverlayExport(GprPageHandle page, const QString& operation, const QString& path,
                                            const std::optional<QString>& failure);
+  // The system's figure unless the deps give one.
+  std::function<std::optional<qint64>()> _availableMemory() const;
   QCoro::Task<QByteArray> _buildNameSheet(std::function<void(double, const QString&)> progress);
   QCoro::Task<> _writeAssistNamingExcel(std::vector<GprGroupFace> faces, QString path);
   QCoro::Task<> _reimportAssistNamingSteps(GprPageHandle page, QString path);

@@ -180,6 +180,26 @@ class GprDetailControllerFixture : public GprDataFixture {
     return groupPhoto;
   }
 
+  // After an export that wrote nothing: the one info bar holding `bar`, or none; the overlay gone, busy clear.
+  void expectExportEnded(const std::optional<QString>& bar) {
+    if (bar) {
+      ASSERT_EQ(view.bars.size(), 1u);
+      EXPECT_TRUE(view.bars[0].content.contains(*bar)) << view.bars[0].content.toStdString();
+    } else {
+      EXPECT_TRUE(view.bars.empty());
+    }
+    EXPECT_EQ(loadingHidden, loadingShown) << "the overlay outlived the export";
+    EXPECT_FALSE(controller->busy());
+  }
+  // Ends one case of a table of exports; the next starts with SetUp.
+  void endExportCase() {
+    TearDown();
+    view.bars.clear();
+    savePrompts.clear();
+    loadingShown = loadingHidden = 0;
+    memoryLeft.reset();
+  }
+
   // Stands in for the system's temporary folder.
   QString systemTempFolder() const { return folder(QStringLiteral("system_tmp")); }
 

@@ -334,21 +334,12 @@ TEST_F(GprNameSheetExportTest, ExportsThatWriteNothingSayWhy) {
 
     EXPECT_EQ(savePrompts.empty(), !c.asked);
     EXPECT_TRUE(QDir(folder(QStringLiteral("out"))).entryList(QDir::Files).isEmpty());
-    if (c.bar) {
-      ASSERT_EQ(view.bars.size(), 1u);
-      EXPECT_TRUE(view.bars[0].content.contains(*c.bar)) << view.bars[0].content.toStdString();
-      EXPECT_EQ(view.bars[0].title, c.overlay ? QStringLiteral("导出失败") : QStringLiteral("提示"));
-    } else {
-      EXPECT_TRUE(view.bars.empty());
-    }
     EXPECT_EQ(loadingShown, c.overlay ? 1 : 0);
-    EXPECT_EQ(loadingHidden, loadingShown) << "the overlay outlived the export";
-    EXPECT_FALSE(controller->busy());
-    TearDown();
-    view.bars.clear();
-    savePrompts.clear();
-    loadingShown = loadingHidden = 0;
-    memoryLeft.reset();
+    expectExportEnded(c.bar);
+    if (c.bar && !view.bars.empty()) {
+      EXPECT_EQ(view.bars[0].title, c.overlay ? QStringLiteral("导出失败") : QStringLiteral("提示"));
+    }
+    endExportCase();
   }
   SetUp();
 }
