@@ -13,7 +13,7 @@
 #include "jigsaw/controller/jigsaw_system_deps.h"
 #include "jigsaw/controller/jigsaw_tool_controller.h"
 #include "jigsaw/data/template_presets.h"
-#include "jigsaw/service/jigsaw_memory.h"
+#include "utils/available_memory.h"
 #include "support/bench_jigsaw_export.h"
 #include "support/bench_process.h"
 #include "support/bench_temp_dir.h"
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     co_return path;
   };
   deps.decodeFullImage = decodeJigsawPhoto;
-  deps.availableMemoryBytes = jigsawAvailableMemoryBytes;
+  deps.availableMemoryBytes = availableMemoryBytes;
   deps.telemetry = &telemetry;
   deps.clock = systemAppClock();
   JigsawToolController controller(std::move(deps));

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "group_photo_roster/controller/gpr_transparent_roster_style.h"
 #include "group_photo_roster/data/gpr_group_face.h"
 #include "group_photo_roster/data/gpr_photo_records.h"
 #include "group_photo_roster/data/gpr_project.h"
@@ -82,6 +83,9 @@ struct GprProjectDetailControllerDeps {
   std::function<void()> hideLoadingBar{};
   // Where the per-user temporary folder goes; empty: the system's temporary folder.
   QString systemTempFolder{};
+  // Bytes of memory the system can still hand out, asked before an export raster is made; none: the
+  // system's own figure.
+  std::function<std::optional<qint64>()> availableMemory{};
 };
 
 // How imported single photos get their names: the source's base name, or text recognition on the photo.
@@ -162,6 +166,12 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   QCoro::Task<> importNamingExcelFromAssistExport(GprPageHandle page, QString path);
   // The roster workbook of the seated faces, written where the user chooses; the saved path or none.
   QCoro::Task<std::optional<QString>> exportRosterExcel(GprPageHandle page);
+  // The name sheet PNG of the seated faces under the loading overlay, written where the user chooses;
+  // the saved path or none.
+  QCoro::Task<std::optional<QString>> exportRosterImage(GprPageHandle page);
+  // The transparent roster PNG of the seated faces in the style, written where the user chooses; the
+  // saved path or none.
+  QCoro::Task<std::optional<QString>> exportRosterTransparentPng(GprPageHandle page, GprTransparentRosterStyle style);
 
   // Queries of the loaded lists.
   bool canExportRoster() const;
@@ -309,6 +319,13 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   QCoro::Task<bool> _prepareTextRecognition(GprPageHandle page, double spanStart, double spanEnd);
   QCoro::Task<> _releaseTextRecognition();
   QCoro::Task<QList<QStringList>> _recogniseTexts(QStringList paths, bool fastOcr, double spanStart, double spanEnd);
+  // Takes the overlay away and clears busy; then the failure's "导出失败" (also logged under the
+  // operation's name) or, for a written path, "已保存: "; answers the path when one was written.
+  std::optional<QString> _endOverlayExport(GprPageHandle page, const QString& operation, const QString& path,
+                                           const std::optional<QString>& failure);
+  // The system's figure unless the deps give one.
+  std::function<std::optional<qint64>()> _availableMemory() const;
+  QCoro::Task<QByteArray> _buildNameSheet(std::function<void(double, const QString&)> progress);
   QCoro::Task<> _writeAssistNamingExcel(std::vector<GprGroupFace> faces, QString path);
   QCoro::Task<> _reimportAssistNamingSteps(GprPageHandle page, QString path);
   // One named row of the workbook: its picture written as a single photo's file, its face detected; the

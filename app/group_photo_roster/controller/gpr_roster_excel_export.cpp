@@ -1,6 +1,9 @@
 #include "group_photo_roster/controller/gpr_roster_excel_export.h"
 
+#include <QSaveFile>
+
 #include <algorithm>
+#include <stdexcept>
 #include <map>
 
 #include "group_photo_roster/service/gpr_seat_order.h"
@@ -140,4 +143,11 @@ QString gprExportFileStem(const QString& projectName) {
   QString stem = projectName;
   for (const QChar unsafe : QStringLiteral("<>:\"/\\|?*.")) stem.replace(unsafe, u'_');
   return stem;
+}
+
+void gprWriteFileReplacing(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    throw std::runtime_error(QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString()).toStdString());
+  }
 }

@@ -17,3 +17,6 @@ APP_EXPORT std::expected<QByteArray, QString> buildGprRosterExcelBytes(const std
 
 // A project name made safe for a file name: < > : " / \ | ? * and full stops become underscores.
 APP_EXPORT QString gprExportFileStem(const QString& projectName);
+// Writes the bytes beside the path and renames them into place, replacing a file there; throws
+// std::runtime_error ("无法写入文件：…") when that fails, leaving no half-written file.
+APP_EXPORT void gprWriteFileReplacing(const QString& path, const QByteArray& bytes);

@@ -2,7 +2,6 @@
 // to fill in the names, and the roster workbook, the seating list ready to print. Both are written beside
 // the chosen path and renamed into place, so a failed write never leaves half a file there.
 #include <QDebug>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
@@ -47,13 +46,6 @@ std::vector<GprGroupFace> seatedFaces(std::vector<GprGroupFace> faces) {
 }
 
 const FilePickerTypeGroup kExcelType{QStringLiteral("Excel"), {QStringLiteral("xlsx")}};
-
-void writeReplacing(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    throw std::runtime_error(QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString()).toStdString());
-  }
-}
 
 bridge::FaceAvatarBatchItem avatarRequest(const QString& groupPhoto, const GprGroupFace& face) {
   bridge::FaceAvatarBatchItem item;
@@ -112,16 +104,23 @@ QCoro::Task<std::optional<QString>> GprProjectDetailController::exportAssistNami
   } catch (const std::exception& error) {
     failure = QString::fromUtf8(error.what());
   }
+  co_return _endOverlayExport(page, QStringLiteral("exportAssistNamingExcel"), *path, failure);
+}
+
+std::optional<QString> GprProjectDetailController::_endOverlayExport(GprPageHandle page, const QString& operation,
+                                                                     const QString& path,
+                                                                     const std::optional<QString>& failure) {
   if (_deps.hideLoadingBar) _deps.hideLoadingBar();
   _busy = false;
   _notify();
   if (failure) {
-    qDebug().noquote() << QStringLiteral("exportAssistNamingExcel: ") + *failure;
+    qDebug().noquote() << operation + QStringLiteral(": ") + *failure;
     if (page) _showInfoBar(QStringLiteral("导出失败"), *failure, InfoBarSeverity::Error);
-    co_return std::nullopt;
+    return std::nullopt;
   }
-  if (page) _showInfoBar(QStringLiteral("成功"), QStringLiteral("已保存: ") + *path, InfoBarSeverity::Success);
-  co_return path;
+  if (path.isEmpty()) return std::nullopt;
+  if (page) _showInfoBar(QStringLiteral("成功"), QStringLiteral("已保存: ") + path, InfoBarSeverity::Success);
+  return path;
 }
 
 QCoro::Task<> GprProjectDetailController::_writeAssistNamingExcel(std::vector<GprGroupFace> faces, QString path) {
@@ -150,7 +149,7 @@ QCoro::Task<> GprProjectDetailController::_writeAssistNamingExcel(std::vector<Gp
   if (!bytes) throw std::runtime_error(bytes.error().toStdString());
   progress(96, QStringLiteral("正在写入文件…"));
   co_await project_cover_loader::yieldToEventLoop();
-  writeReplacing(path, *bytes);
+  gprWriteFileReplacing(path, *bytes);
   progress(100, QStringLiteral("完成"));
 }
 
@@ -170,7 +169,7 @@ QCoro::Task<std::optional<QString>> GprProjectDetailController::exportRosterExce
   try {
     const std::expected<QByteArray, QString> bytes = buildGprRosterExcelBytes(seated);
     if (!bytes) throw std::runtime_error(bytes.error().toStdString());
-    writeReplacing(*path, *bytes);
+    gprWriteFileReplacing(*path, *bytes);
   } catch (const std::exception& error) {
     const QString failure = QString::fromUtf8(error.what());
     qDebug().noquote() << QStringLiteral("exportRosterExcel: ") + failure;

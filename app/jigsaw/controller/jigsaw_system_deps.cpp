@@ -5,7 +5,7 @@
 
 #include "bridge_client/engine_image_tools_api.h"
 #include "bridge_client/engine_lib.h"
-#include "jigsaw/service/jigsaw_memory.h"
+#include "utils/available_memory.h"
 #include "jigsaw/service/jigsaw_svg_fetch.h"
 #include "jigsaw/service/svg_template_service.h"
 #include "service/api/cloud_service_context.h"
@@ -70,7 +70,7 @@ JigsawToolDeps jigsawSystemDeps(std::shared_ptr<CloudSession> session, FilePicke
     return pickers.pickOpenFile(FilePickerTypeGroup{QStringLiteral("psd"), {QStringLiteral("psd")}});
   };
 
-  deps.availableMemoryBytes = jigsawAvailableMemoryBytes;
+  deps.availableMemoryBytes = availableMemoryBytes;
   deps.telemetry = &TrackingService::instance();
   deps.clock = systemAppClock();
   return deps;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "optimal_group_photo/data/ogp_crop_scale.h"
+#include "utils/variant_number.h"
 
 namespace {
 
@@ -23,23 +24,7 @@ std::optional<std::size_t> ogpExpressionIndex(const QString& key) {
   return std::nullopt;
 }
 
-bool ogpIsNumber(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-      return true;
-    default:
-      return false;
-  }
-}
+bool ogpIsNumber(const QVariant& value) { return variantIsNumber(value); }
 
 OgpExpressionSliderDef ogpSlider(const char* key, const char* label, double min, double max, double step, const char* hint,
                                  double defaultValue = 0) {

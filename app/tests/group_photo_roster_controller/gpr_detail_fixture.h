@@ -169,6 +169,37 @@ class GprDetailControllerFixture : public GprDataFixture {
     GprDataFixture::TearDown();
   }
 
+  // A project named "a.b/c" with a 4000 × 3000 group photo and an "out" folder for exports; the photo's path.
+  QString prepareExportProject() {
+    makeFolder(folder(QStringLiteral("gpr_1")));
+    makeFolder(folder(QStringLiteral("out")));
+    exec(QStringLiteral("UPDATE gpr_projects SET name = 'a.b/c' WHERE id = %1").arg(projectId));
+    const QString groupPhoto = folder(QStringLiteral("gpr_1/group_photo.jpg"));
+    touch(groupPhoto);
+    await(store->setGroupImage(projectId, groupPhoto, 4000, 3000));
+    return groupPhoto;
+  }
+
+  // After an export that wrote nothing: the one info bar holding `bar`, or none; the overlay gone, busy clear.
+  void expectExportEnded(const std::optional<QString>& bar) {
+    if (bar) {
+      ASSERT_EQ(view.bars.size(), 1u);
+      EXPECT_TRUE(view.bars[0].content.contains(*bar)) << view.bars[0].content.toStdString();
+    } else {
+      EXPECT_TRUE(view.bars.empty());
+    }
+    EXPECT_EQ(loadingHidden, loadingShown) << "the overlay outlived the export";
+    EXPECT_FALSE(controller->busy());
+  }
+  // Ends one case of a table of exports; the next starts with SetUp.
+  void endExportCase() {
+    TearDown();
+    view.bars.clear();
+    savePrompts.clear();
+    loadingShown = loadingHidden = 0;
+    memoryLeft.reset();
+  }
+
   // Stands in for the system's temporary folder.
   QString systemTempFolder() const { return folder(QStringLiteral("system_tmp")); }
 
@@ -219,6 +250,7 @@ class GprDetailControllerFixture : public GprDataFixture {
                                     },
                                 .hideLoadingBar = [this] { ++loadingHidden; },
                                 .systemTempFolder = systemTempFolder(),
+                                .availableMemory = [this] { return memoryLeft; },
                             });
     QObject::connect(made.get(), &GprProjectDetailController::changed, [this] { ++changes; });
     return made;
@@ -266,6 +298,8 @@ class GprDetailControllerFixture : public GprDataFixture {
   int loadingShown = 0;
   int loadingHidden = 0;
   std::vector<std::pair<double, QString>> loadingSteps;
+  // What the system is said to have left for an export raster; none: unknown, nothing refused.
+  std::optional<qint64> memoryLeft;
   bool enginesReady = true;
   std::unique_ptr<GprStoreRepository> store;
   std::unique_ptr<TaskHarness> controller;

@@ -51,12 +51,7 @@ class GprWorkbooksTest : public gpr_test::GprDetailControllerFixture {
  protected:
   void SetUp() override {
     GprDetailControllerFixture::SetUp();
-    makeFolder(folder(QStringLiteral("gpr_1")));
-    makeFolder(folder(QStringLiteral("out")));
-    exec(QStringLiteral("UPDATE gpr_projects SET name = 'a.b/c' WHERE id = %1").arg(projectId));
-    groupPhoto = folder(QStringLiteral("gpr_1/group_photo.jpg"));
-    touch(groupPhoto);
-    await(store->setGroupImage(projectId, groupPhoto, 4000, 3000));
+    groupPhoto = prepareExportProject();
     // Row 1 left to right: 王五 (stored second), the unnamed face stored first, 赵六; one face not seated.
     std::vector<GprGroupFaceInsertRow> rows(4);
     const double xs[] = {300, 100, 500, 900};

@@ -1,4 +1,4 @@
-#include "jigsaw/service/jigsaw_memory.h"
+#include "utils/available_memory.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -13,7 +13,7 @@ std::optional<qint64> memAvailableFromMeminfo(const QString& meminfoText) {
   return ok ? std::optional(kib * 1024) : std::nullopt;
 }
 
-std::optional<qint64> jigsawAvailableMemoryBytes() {
+std::optional<qint64> availableMemoryBytes() {
   QFile meminfo(QStringLiteral("/proc/meminfo"));
   if (!meminfo.open(QIODevice::ReadOnly)) return std::nullopt;
   return memAvailableFromMeminfo(QString::fromLatin1(meminfo.readAll()));

@@ -8,6 +8,6 @@
 #include "app_export.h"
 
 // MemAvailable of /proc/meminfo in bytes; none when it cannot be read.
-APP_EXPORT std::optional<qint64> jigsawAvailableMemoryBytes();
+APP_EXPORT std::optional<qint64> availableMemoryBytes();
 // The figure read from the text of /proc/meminfo.
 APP_EXPORT std::optional<qint64> memAvailableFromMeminfo(const QString& meminfoText);
