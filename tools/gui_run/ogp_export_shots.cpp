@@ -3,16 +3,18 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
+
+#include "desktop_opener.h"
 #include "event_loop_wait.h"
-#include "info_bar_seen.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
-#include "optimal_group_photo/page/actions/ogp_reveal_file.h"
 #include "optimal_group_photo/page/detail/ogp_detail_top_bar.h"
 #include "optimal_group_photo/page/detail/ogp_project_detail_page.h"
 #include "optimal_group_photo/page/dialogs/ogp_export_dialog.h"
@@ -99,18 +101,22 @@ std::expected<void, QString> checkExportDialogBeforeEdits(QWidget& window, OgpPr
 
 std::expected<void, QString> checkExportFolderKept(QWidget& window, OgpProjectDetailPage& page,
                                                    const QString& exportFolder, const QString& firstFile,
-                                                   std::chrono::milliseconds safety, const OgpShoot& shoot) {
-  // The run's desktop has no file manager: the page says where the export lies.
-  const QString whereItIs = ogpRevealFailedText(firstFile);
-  const auto told = waitUntil(
-      [&] {
-        const InfoBar* bar = shownInfoBar(whereItIs);
-        return bar != nullptr && infoBarSeen(*bar);
-      },
-      safety,
-                              QStringLiteral("the word that no file manager could show the export"));
-  if (!told) return told;
-  shoot(QStringLiteral("ogp_export_reveal_failed"), window);
+                                                   qsizetype exportsMade, std::chrono::milliseconds safety,
+                                                   const OgpShoot& shoot) {
+  // Each export reveals its first file; with no file manager on the session bus to select it, the desktop's
+  // own opener is asked for the folder that holds it.
+  const QString holding = QFileInfo(firstFile).absolutePath();
+  const auto revealsOfTheFolder = [&] {
+    const QStringList opened = openedOnTheDesktop();
+    return std::ranges::count_if(opened, [&](const QString& path) { return QDir(path) == QDir(holding); });
+  };
+  const auto shown = waitUntil([&] { return revealsOfTheFolder() == exportsMade; }, safety,
+                               QStringLiteral("the desktop's file manager showing %1 once per export").arg(holding));
+  if (!shown) {
+    return std::unexpected(QStringLiteral("%1; the desktop was asked to open: %2")
+                               .arg(shown.error(), openedOnTheDesktop().join(QStringLiteral(", "))));
+  }
+  shoot(QStringLiteral("ogp_export_revealed"), window);
   const auto dialog = openExportDialog(page, safety);
   if (!dialog) return std::unexpected(dialog.error());
   if (auto folder = showsFolder(**dialog, exportFolder); !folder) return folder;

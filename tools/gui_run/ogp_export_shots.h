@@ -1,7 +1,7 @@
 // The export dialog of a best group photo page as a user meets it: opened through the top bar before any
 // edit, it proposes a range that has photos and the photos' own folder, and its chooser opens at the folder
-// shown; after the exports, the folder chosen for them is proposed again, and the reveal that finds no file
-// manager says where the files are.
+// shown; each export shows its folder in the desktop's file manager, and the folder chosen for the exports is
+// proposed again.
 #pragma once
 
 #include <QString>
@@ -17,7 +17,9 @@ class OgpProjectDetailPage;
 std::expected<void, QString> checkExportDialogBeforeEdits(QWidget& window, OgpProjectDetailPage& page,
                                                           const QString& photoFolder, std::chrono::milliseconds safety,
                                                           const OgpShoot& shoot);
-// After an export into `exportFolder` whose first file is `firstFile`: shoots "ogp_export_reveal_failed".
+// After `exportsMade` exports into `exportFolder`, each revealing its first file and the last one's being
+// `firstFile`: shoots "ogp_export_revealed".
 std::expected<void, QString> checkExportFolderKept(QWidget& window, OgpProjectDetailPage& page,
                                                    const QString& exportFolder, const QString& firstFile,
-                                                   std::chrono::milliseconds safety, const OgpShoot& shoot);
+                                                   qsizetype exportsMade, std::chrono::milliseconds safety,
+                                                   const OgpShoot& shoot);

@@ -143,7 +143,8 @@ std::expected<OgpRunReport, QString> captureOgpScreens(QWidget& window, const QS
   if (!jpegs) return std::unexpected(jpegs.error());
   auto psds = exportThroughDialog(window, **page, OgpExportFormat::psd, exports, QString(), safety, shoot);
   if (!psds) return std::unexpected(psds.error());
-  if (auto kept = checkExportFolderKept(window, **page, exports, psds->value(0), safety, shoot); !kept)
+  constexpr qsizetype kExportsMade = 2;  // the JPEG and the PSD export above, each revealing the folder
+  if (auto kept = checkExportFolderKept(window, **page, exports, psds->value(0), kExportsMade, safety, shoot); !kept)
     return std::unexpected(kept.error());
   report.jpegs = *jpegs;
   report.psds = *psds;

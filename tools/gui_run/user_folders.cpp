@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "desktop_opener.h"
+
 namespace {
 struct UserFolder {
   const char* variable;
@@ -25,5 +27,5 @@ std::expected<void, QString> isolateUserFolders(const QString& root) {
   const QString runtime = base.filePath(QStringLiteral("runtime"));
   if (!QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
     return std::unexpected(QStringLiteral("cannot restrict the folder %1 to its owner").arg(runtime));
-  return {};
+  return installDesktopOpener(root);
 }

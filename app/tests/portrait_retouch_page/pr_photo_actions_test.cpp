@@ -79,13 +79,30 @@ TEST_F(PrPhotoActionsTest, TwelvePhotosShowTheProgressAndRefreshOverlaysElevenDo
 }
 
 TEST_F(PrPhotoActionsTest, TheFirstImportIntoAnEmptyProjectRendersTheFirstPhoto) {
-  open();
-  EXPECT_TRUE(previewRequests.empty());
-  const QStringList paths = files(2);
-  import(paths);
-  ASSERT_FALSE(previewRequests.empty());
-  EXPECT_EQ(previewRequests.back().path, paths[0]);
-  EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM pr_images")), 2);
+  // The photo list reports its order a frame after it is given rows; the import's first render may come
+  // before the list has reported the order of the new rows.
+  struct Case {
+    const char* name;
+    std::optional<std::vector<int>> orderOfTheEmptyList;
+  };
+  const std::vector<Case> cases = {{"no order reported yet", std::nullopt},
+                                   {"the empty list's order reported", std::vector<int>{}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open();
+    if (c.orderOfTheEmptyList) page->setVisibleOrder(*c.orderOfTheEmptyList);
+    EXPECT_TRUE(previewRequests.empty());
+    const QStringList paths = files(2);
+    import(paths);
+    ASSERT_FALSE(previewRequests.empty());
+    for (const PrPreviewUpdateEvent& request : previewRequests)
+      EXPECT_EQ(request.path, paths[0]) << "no request goes out for a photo hidden by an order of other rows";
+    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM pr_images WHERE project_id = %1").arg(projectId)), 2);
+    page->dispose();
+    page.reset();
+    previewRequests.clear();
+    projectId = addRow(QStringLiteral("婚礼"), projectFolder);
+  }
 }
 
 TEST_F(PrPhotoActionsTest, PhotosGivenAtCreationAreImportedAfterTheFirstLoad) {

@@ -207,6 +207,10 @@ TEST_F(PrPhotoListViewTest, TheFilterCountsAndReportsTheVisibleOrderOncePerChang
   EXPECT_EQ(calls.orders.back(), std::vector<int>{}) << "no edited photo: an empty strip";
   EXPECT_EQ(list->countLabel()->text(), QStringLiteral("共 0 张照片"));
   EXPECT_TRUE(list->fileNameLabel()->text().isEmpty());
+  const std::size_t emptyReports = calls.orders.size();
+  show({.photos = photos(4), .currentIndex = 0, .editedIds = {}});
+  ASSERT_EQ(calls.orders.size(), emptyReports + 1) << "other rows: the same empty order is reported for them";
+  EXPECT_EQ(calls.orders.back(), std::vector<int>{});
 }
 
 TEST_F(PrPhotoListViewTest, AThumbnailUpdateReplacesTheCellsPicture) {

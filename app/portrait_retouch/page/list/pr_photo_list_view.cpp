@@ -133,7 +133,10 @@ void PrPhotoListView::setInputs(PrPhotoListInputs inputs) {
   };
   const bool photosSame = sameMeta(_inputs.photos, inputs.photos);
   const bool editedSame = _inputs.editedIds == inputs.editedIds;
-  if (!photosSame) _keys.reset();
+  if (!photosSame) {
+    _keys.reset();
+    _lastReported.reset();  // the same indices over other rows are another order
+  }
   _inputs = std::move(inputs);
   _rebuild();
   if (!photosSame || !editedSame) _reportAfterFrame();

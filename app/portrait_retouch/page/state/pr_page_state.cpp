@@ -459,6 +459,9 @@ QCoro::Task<> PrPageState::reloadPhotos() {
   for (const PrImage& old : _photos) {
     if (std::ranges::find(rows, old.id, &PrImage::id) == rows.end()) _cropDisplayInfos.erase(old.id);
   }
+  // The list's last order holds indices into the rows it was given: once the rows change it says nothing of
+  // what is shown, until the list reports the order of the new rows.
+  if (!std::ranges::equal(_photos, rows, {}, &PrImage::id, &PrImage::id)) _visibleOrder.reset();
   _photos = std::move(rows);
   const int count = static_cast<int>(_photos.size());
   if (_currentIndex >= count && count > 0) _currentIndex = count - 1;
