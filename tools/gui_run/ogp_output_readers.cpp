@@ -7,7 +7,7 @@ namespace {
 constexpr int kReadMs = 120000;
 
 // argv: width, height, then "jpg" or "psd" before each path.
-constexpr char kScript[] = R"(import sys
+constexpr char kOutputReaderScript[] = R"(import sys
 from PIL import Image
 from psd_tools import PSDImage
 size = (int(sys.argv[1]), int(sys.argv[2]))
@@ -44,5 +44,5 @@ std::expected<QString, QString> readExportsWithPython(const QStringList& jpegs, 
   QStringList arguments{QString::number(size.width()), QString::number(size.height())};
   for (const QString& path : jpegs) arguments << QStringLiteral("jpg") << path;
   for (const QString& path : psds) arguments << QStringLiteral("psd") << path;
-  return runPythonReader(kScript, arguments, QStringLiteral("the exports"));
+  return runPythonReader(kOutputReaderScript, arguments, QStringLiteral("the exports"));
 }

@@ -10,7 +10,7 @@
 namespace {
 
 // argv (after -c): the JPEG, the PSD, then the clone and the blur band as left, top, width, height fractions.
-constexpr char kScript[] = R"(import sys
+constexpr char kRetouchReaderScript[] = R"(import sys
 from PIL import Image
 from psd_tools import PSDImage
 jpeg_path, psd_path = sys.argv[1], sys.argv[2]
@@ -82,6 +82,6 @@ std::expected<QString, QString> readRetouchedExports(const QStringList& jpegs, c
   const QString psd = exported(psds);
   if (jpeg.isEmpty() || psd.isEmpty())
     return std::unexpected(QStringLiteral("the exports hold no JPEG and PSD of the retouched %1").arg(areas.photo));
-  return runPythonReader(kScript, QStringList{jpeg, psd} + fractionArguments(areas.clone) + fractionArguments(areas.blur),
+  return runPythonReader(kRetouchReaderScript, QStringList{jpeg, psd} + fractionArguments(areas.clone) + fractionArguments(areas.blur),
                          QStringLiteral("the retouched exports"));
 }
