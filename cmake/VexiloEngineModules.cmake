@@ -20,6 +20,7 @@ function(vexilo_engine_precompiled_headers)
   set_target_properties(vexilo_engine_precompiled_headers PROPERTIES
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   vexilo_warnings(vexilo_engine_precompiled_headers)
+  vexilo_optimise_sanitized_engine_code(vexilo_engine_precompiled_headers)
 endfunction()
 
 # Adds the engine folder NAME: SOURCES, the engine folders it USES, and the other LIBS it links.
@@ -34,6 +35,7 @@ function(vexilo_engine_module name)
   target_compile_definitions(${target} PRIVATE VEXILO_ENGINE_BUILDING)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   vexilo_warnings(${target})
+  vexilo_optimise_sanitized_engine_code(${target})
   vexilo_unity(${target} SCALE 2)
   vexilo_reuse_precompiled_headers(${target} vexilo_engine_precompiled_headers)
   # Linked directly, an object library puts its objects into the archive and passes its usage on.

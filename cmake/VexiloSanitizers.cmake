@@ -51,3 +51,17 @@ function(vexilo_sanitize_widget_code target)
     target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment,pointer-overflow)
   endif()
 endfunction()
+
+# The engine's own code in the sanitized Debug build is compiled at -Og. Unoptimised, every one-line
+# accessor, iterator step and std::min stayed a call with an instrumented frame of its own, and the engine's
+# tests spent a good part of their time in them: at -Og they took an eighth to a sixth less CPU time, while
+# the engine's units took no longer to compile and their objects half the space. -Og keeps every sanitizer
+# check and the line tables; the hot pixel loops still take -O2 (vexilo_hot_path_sources), the tests' own
+# code stays unoptimised (at -Og the engine's test units took a sixth longer to compile).
+set(VEXILO_SANITIZED_ENGINE_OPTIMISATION "-Og" CACHE STRING
+    "Optimisation of the engine's code in the sanitized Debug build (empty: the build type's own)")
+function(vexilo_optimise_sanitized_engine_code target)
+  if(VEXILO_SANITIZE AND VEXILO_SANITIZED_ENGINE_OPTIMISATION)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:${VEXILO_SANITIZED_ENGINE_OPTIMISATION}>)
+  endif()
+endfunction()

@@ -72,7 +72,7 @@ class PmRun {
 
  private:
   PmProjectDetailPage* page() const { return shownWidget<PmProjectDetailPage>(); }
-  // The current photo matted and on show, nothing left to do.
+  // The current photo matted and on show, on a colour composed for its current settings: nothing left to do.
   bool previewSettled() const;
   // A content point of the preview in the window's shot.
   std::optional<QPoint> inShot(QPointF contentPoint) const;
@@ -98,7 +98,11 @@ bool PmRun::previewSettled() const {
   if (shown == nullptr) return false;
   PmProjectDetailController& logic = shown->logic();
   const PmImage* current = logic.current();
-  return !logic.loading() && current != nullptr && !logic.previews().generatingPreview() &&
+  if (current == nullptr) return false;
+  // On a colour the engine's composite of the current settings is drawn once it has answered.
+  const PortraitMattingBackgroundPreset& background = pmBackgroundPresetAt(current->backgroundIndex);
+  const bool composed = background.transparent || !background.color || !logic.previews().compositeImage().isNull();
+  return !logic.loading() && composed && !logic.previews().generatingPreview() &&
          logic.previews().lastPreviewImageId() == current->id && !logic.previews().previewImage().isNull() &&
          shown->previewPanel()->viewport()->transform().has_value() && !shown->previewPanel()->showsOriginal();
 }

@@ -90,6 +90,7 @@ void PmPreviewPipeline::detachCurrentPreview() {
   _previewWidth = 0;
   _previewHeight = 0;
   _compositeImage = QImage();
+  _compositeSettings.reset();
 }
 
 void PmPreviewPipeline::disposePreviewForImage(std::int64_t imageId) { _memory.remove(imageId); }
@@ -296,6 +297,7 @@ QCoro::Task<> PmPreviewPipeline::refreshPreviewDisplay(std::int64_t imageId) {
   const std::uint64_t sequence = ++_compositeSeq;
   if (preset.transparent || !preset.color) {
     _compositeImage = QImage();
+    _compositeSettings.reset();
     _deps.host.previewChanged();
     co_return;
   }
@@ -303,6 +305,18 @@ QCoro::Task<> PmPreviewPipeline::refreshPreviewDisplay(std::int64_t imageId) {
   const bridge::SubjectPlacement placement =
       pmSubjectPlacement(PortraitMattingSubjectLayout::of(*photo), _previewWidth, _previewHeight,
                          _previewWidth / ratio, _previewHeight / ratio);
+  const CompositeSettings wanted{.imageId = imageId,
+                                 .backgroundIndex = photo->backgroundIndex,
+                                 .offsetX = photo->subjectOffsetX,
+                                 .offsetY = photo->subjectOffsetY,
+                                 .scale = photo->subjectScale};
+  if (_compositeSettings != wanted && !_compositeImage.isNull()) {
+    // A composite of other settings would show the person where it no longer is (or on the old colour) until
+    // the engine answers; the page draws the preview on the background meanwhile.
+    _compositeImage = QImage();
+    _compositeSettings.reset();
+    _deps.host.previewChanged();
+  }
   try {
     auto composing = _deps.matting.portraitMattingCompositePreviewFromRgba(
         _previewRgba, std::uint32_t(_previewWidth), std::uint32_t(_previewHeight), pmBackgroundApiParams(preset),
@@ -312,6 +326,7 @@ QCoro::Task<> PmPreviewPipeline::refreshPreviewDisplay(std::int64_t imageId) {
     const std::optional<PmPreviewPixels> pixels = pmParsePreviewBytes(bytes);
     if (!pixels) co_return;
     _compositeImage = decode(pixels->rgba, pixels->width, pixels->height).image;
+    _compositeSettings = wanted;
     _deps.host.previewChanged();
   } catch (const std::exception& error) {
     pmLog(QStringLiteral(" 预览背景合成失败: %1").arg(error.what()));

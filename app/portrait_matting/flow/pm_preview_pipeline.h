@@ -119,6 +119,16 @@ class APP_EXPORT PmPreviewPipeline {
   int _previewWidth = 0;
   int _previewHeight = 0;
   QImage _compositeImage;
+  // The photo, background and person's place `_compositeImage` was composed for.
+  struct CompositeSettings {
+    std::int64_t imageId = 0;
+    std::int64_t backgroundIndex = 0;
+    double offsetX = 0;
+    double offsetY = 0;
+    double scale = 1;
+    bool operator==(const CompositeSettings&) const = default;
+  };
+  std::optional<CompositeSettings> _compositeSettings;
   std::uint64_t _compositeSeq = 0;
   std::uint64_t _previewLoadSeq = 0;
   bool _generating = false;

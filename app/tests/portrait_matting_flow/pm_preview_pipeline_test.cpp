@@ -198,6 +198,37 @@ TEST_F(PmPreviewPipelineTest, OnlyAColouredBackgroundAsksForAComposite) {
   EXPECT_TRUE(pipeline->compositeImage().isNull());
 }
 
+TEST_F(PmPreviewPipelineTest, ACompositeOfAnEarlierPlaceIsNotShownWhileTheEngineComposesTheNewOne) {
+  show(0);
+  host.photos[0].backgroundIndex = 3;
+  await(pipeline->refreshPreviewDisplay(id(0)));
+  const QImage unmoved = pipeline->compositeImage();
+  ASSERT_FALSE(unmoved.isNull());
+
+  // The same settings again keep the shown composite until the answer replaces it.
+  engine.compositeGate = std::make_shared<SharedCompletion>();
+  QCoro::Task<> again = pipeline->refreshPreviewDisplay(id(0));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pipeline->compositeImage(), unmoved);
+  engine.compositeGate->complete();
+  await(std::move(again));
+
+  // The person dragged: the engine answers late, and the old composite would show the person where it was.
+  host.photos[0].subjectOffsetX = 30;
+  engine.compositeGate = std::make_shared<SharedCompletion>();
+  engine.compositeAnswer = buffer(4, 'm');
+  const int changesBefore = host.changes;
+  QCoro::Task<> moving = pipeline->refreshPreviewDisplay(id(0));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(pipeline->compositeImage().isNull());
+  EXPECT_GT(host.changes, changesBefore) << "the page is told to draw without the old composite";
+  EXPECT_EQ(engine.lastPlacement.offset_x, 60.0f) << "in preview pixels at a device pixel ratio of 2";
+  engine.compositeGate->complete();
+  await(std::move(moving));
+  ASSERT_FALSE(pipeline->compositeImage().isNull());
+  EXPECT_EQ(qRed(pipeline->compositeImage().pixel(0, 0)), 'm');
+}
+
 // The matted RGBA for work on photos that may not be current.
 class PmFetchPreviewRgbaTest : public PmPreviewPipelineTest {
  protected:

@@ -280,6 +280,25 @@ TEST_F(PmProjectDetailPageTest, AChangeMadeBeforeANestedEventLoopShowsOnlyTheNew
   EXPECT_EQ(shownGrids, 1);
 }
 
+// The rebuilt side panel is in view as soon as the page has rebuilt, not only once the event loop has run the
+// layout's own deferred show: a step right after the rebuild (a click, a shot) found no panel at all.
+TEST_F(PmProjectDetailPageTest, ARebuiltSidePanelIsInViewBeforeTheEventLoopRunsAgain) {
+  open();
+  importPhotos({"/shots/a.jpg"});
+  settle();
+  auto* grid = page->findChild<PmBackgroundSwatchGrid*>();
+  ASSERT_NE(grid, nullptr);
+  QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {},
+                    grid->mapTo(page.get(), grid->cellRect(3).center().toPoint()));
+  QCoreApplication::sendPostedEvents(page.get(), QEvent::MetaCall);  // the page's queued rebuild alone
+  EXPECT_EQ(page->logic().current()->backgroundIndex, 3);
+  int visible = 0;
+  for (const auto* shown : page->findChildren<PmBackgroundSwatchGrid*>()) visible += shown->isVisible() ? 1 : 0;
+  EXPECT_EQ(visible, 1);
+  ASSERT_NE(page->cropSection(), nullptr);
+  EXPECT_TRUE(page->cropSection()->isVisible());
+}
+
 TEST_F(PmProjectDetailPageTest, ACompositionAnsweringAfterThePageWentTouchesNothingOfIt) {
   open();
   importPhotos({"/shots/a.jpg"});

@@ -161,6 +161,29 @@ TEST_F(MattingJobsTest, CompositePreviewsCheckTheBufferAndAnEmptyOneIsEightBytes
   EXPECT_EQ((*scaled)[8 + (size_t{10} * 40 + 8) * 4 + 3], 0);
 }
 
+TEST_F(MattingJobsTest, ACompositeOnAColourMovesThePersonByItsShift) {
+  const Rgba8Image cutout = testing::shape_cutout(60, 30, {10, 10, 10, 10});
+  struct Case {
+    bridge::SubjectPlacement placement;
+    uint32_t person_x, person_y;  // inside the placed square
+    uint32_t field_x, field_y;    // where the unplaced square was
+  };
+  const Case cases[] = {{{30.0f, std::nullopt, std::nullopt}, 45, 15, 15, 15},
+                        {{30.0f, 0.0f, 1.0f}, 45, 15, 15, 15},
+                        {{-5.0f, 8.0f, std::nullopt}, 7, 22, 17, 11}};
+  for (const Case& c : cases) {
+    const auto composed = portrait_matting_composite_preview_from_rgba(cutout.pixels, 60, 30, solid(28, 143, 228),
+                                                                       c.placement);
+    ASSERT_TRUE(composed);
+    auto rgb = [&](uint32_t x, uint32_t y) {
+      const uint8_t* p = composed->data() + 8 + (size_t{y} * 60 + x) * 4;
+      return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(rgb(c.person_x, c.person_y), (std::array<int, 3>{200, 120, 40})) << *c.placement.offset_x;
+    EXPECT_EQ(rgb(c.field_x, c.field_y), (std::array<int, 3>{28, 143, 228})) << *c.placement.offset_x;
+  }
+}
+
 TEST_F(MattingJobsTest, APreviewThroughItsBridgeFunctionHandsFreedMemoryBack) {
   testing::load_matting_model();
   testing::LogCapture log;

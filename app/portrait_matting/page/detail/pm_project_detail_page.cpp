@@ -592,6 +592,9 @@ void PmProjectDetailPage::_rebuildSidePanel() {
   connect(_sync, &QPushButton::clicked, this, &PmProjectDetailPage::_showSyncToAllDialog);
   column->addWidget(_sync);
   _side->addWidget(_sideContent);
+  // Shown at once like the old one was hidden: a layout shows a widget added to a shown parent only from the
+  // event loop, and until then the page had no side panel at all.
+  _sideContent->show();
 }
 
 void PmProjectDetailPage::_showSyncToAllDialog() {
