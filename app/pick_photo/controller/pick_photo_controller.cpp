@@ -137,12 +137,12 @@ void PickPhotoController::applyPhotoListOrdering() {
   _notify();
 }
 
-// Natural order of the file names. The names are lower-cased once: the comparison lower-cases its texts,
-// which costs nothing for a text already in lower case.
+// Natural order of the file names, each name lower-cased once rather than at every comparison.
 void PickPhotoController::_sortByFileName() {
   std::vector<std::pair<QString, std::unique_ptr<LocalPhoto>>> keyed;
   keyed.reserve(_photos.size());
   for (auto& photo : _photos) keyed.emplace_back(photo->fileName.toLower(), std::move(photo));
-  std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) { return FileUtil::compareFileNames(a.first, b.first) < 0; });
+  std::ranges::stable_sort(keyed,
+                           [](const auto& a, const auto& b) { return FileUtil::compareLoweredFileNames(a.first, b.first) < 0; });
   for (std::size_t i = 0; i < keyed.size(); ++i) _photos[i] = std::move(keyed[i].second);
 }
