@@ -162,7 +162,7 @@ Rgb8Image lp_output_to_rgb(const LpArray& face) {
       for (size_t c = 0; c < 3; ++c) {
         const float raw = planes[c * plane + i];
         const float v = raw > 0.0f ? std::min(raw, 1.0f) : 0.0f;  // NaN counts as 0
-        out[3 * i + c] = round_to_byte(v * 255.0f);
+        out[3 * i + c] = round_small_to_byte(v * 255.0f);
       }
     }
   });

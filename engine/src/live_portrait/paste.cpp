@@ -96,7 +96,7 @@ inline std::optional<std::array<uint8_t, Channels>> sample_bilinear(const ByteIm
   };
   std::array<uint8_t, Channels> out{};
   for (size_t c = 0; c < Channels; ++c) {
-    out[c] = round_to_byte((1 - fx) * (1 - fy) * at(x0, y0, c) + fx * (1 - fy) * at(x1, y0, c) +
+    out[c] = round_small_to_byte((1 - fx) * (1 - fy) * at(x0, y0, c) + fx * (1 - fy) * at(x1, y0, c) +
                            (1 - fx) * fy * at(x0, y1, c) + fx * fy * at(x1, y1, c));
   }
   return out;
@@ -240,7 +240,7 @@ Rgb8Image paste_face_into_photo(const Rgb8Image& face, const Rgb8Image& photo, c
       const float l = unit_weight(weights[size_t{j} * 3] * covered[j]);
       for (size_t c = 0; c < 3; ++c) {
         const size_t k = size_t{j} * 3 + c;
-        target[k] = round_to_byte(static_cast<float>(under[k]) * (1.0f - l) + static_cast<float>(face_row[k]) * l);
+        target[k] = round_small_to_byte(static_cast<float>(under[k]) * (1.0f - l) + static_cast<float>(face_row[k]) * l);
       }
     }
   });
@@ -264,7 +264,7 @@ void paste_roi_patch(Rgb8Image& out, const Rgb8Image& patch, const Rgb8Image& ba
       const size_t from = local ? (size_t{i} * patch.width + j) * 3 : at;
       for (size_t c = 0; c < 3; ++c) {
         const float carried = static_cast<float>(out.pixels[at + c]) - static_cast<float>(base.pixels[at + c]);
-        out.pixels[at + c] = round_to_byte(carried * (1.0f - m) + static_cast<float>(patch.pixels[from + c]));
+        out.pixels[at + c] = round_small_to_byte(carried * (1.0f - m) + static_cast<float>(patch.pixels[from + c]));
       }
     }
   });

@@ -60,7 +60,7 @@ void face_hair_warp_row(const Rgb8Image& source, const DisplacementField& field,
     const auto x = static_cast<float>(int64_t{field.x0} + static_cast<int64_t>(i));
     const float sx = std::min(last_x, std::max(0.0f, x + field.dx[k]));
     const float sy = std::min(last_y, std::max(0.0f, y + field.dy[k]));
-    const BilinearTaps t = rgb8_bilinear_taps(source, sx, sy);
+    const Rgb8BilinearTaps t = rgb8_bilinear_taps(source, sx, sy);
     uint8_t* o = out.data() + (i - i_begin) * 3;
     for (int c = 0; c < 3; ++c) {
       const float top = static_cast<float>(t.p00[c]) * (1.0f - t.fx) + static_cast<float>(t.p10[c]) * t.fx;

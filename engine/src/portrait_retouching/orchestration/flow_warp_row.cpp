@@ -31,7 +31,7 @@ void warp_columns_plain(const Rgb8Image& source, const float* row_flow, uint32_t
       const uint32_t x = first + i;
       const float sx = std::min(std::max(0.0f, static_cast<float>(x) + row_flow[2 * x]), last_x);
       const float sy = std::min(std::max(0.0f, fy_row + row_flow[2 * x + 1]), last_y);
-      const BilinearTaps t = rgb8_bilinear_taps(source, sx, sy);
+      const Rgb8BilinearTaps t = rgb8_bilinear_taps(source, sx, sy);
       fx[i] = t.fx;
       fy[i] = t.fy;
       for (int c = 0; c < 3; ++c) {

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-struct BilinearTaps {
+struct Rgb8BilinearTaps {
   const uint8_t* p00;
   const uint8_t* p10;
   const uint8_t* p01;
@@ -20,7 +20,7 @@ struct BilinearTaps {
 };
 
 // (sx, sy) already clamped to the image.
-inline BilinearTaps rgb8_bilinear_taps(const Rgb8Image& source, float sx, float sy) {
+inline Rgb8BilinearTaps rgb8_bilinear_taps(const Rgb8Image& source, float sx, float sy) {
   // Through a signed conversion, which is one instruction; both lie in 0 … 2³¹.
   const auto x0 = static_cast<uint32_t>(static_cast<int32_t>(sx));
   const auto y0 = static_cast<uint32_t>(static_cast<int32_t>(sy));
