@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <numeric>
 #include <system_error>
 
 #include "portrait_retouch/data/pr_sidecar_text.h"
@@ -66,6 +67,8 @@ AppFsResult<void> syncFolder(const QString& folder) {
   return std::unexpected(AppFsError{QStringLiteral("sync"), folder, std::error_code(error, std::generic_category())});
 }
 
+constexpr int kBatchWriters = 64;
+
 struct StagedSidecar {
   QString path;
   QString staging;
@@ -95,7 +98,10 @@ PrSidecarBatchResult writeSidecars(const QString& folder, std::vector<StagedSide
   if (AppFsResult<void> created = AppFileSystem::current().createDirectories(folder); !created) {
     return PrSidecarBatchResult{.saved = 0, .failure = created.error().message()};
   }
-  QtConcurrent::blockingMap(batch, [](StagedSidecar& sidecar) { sidecar.written = stageSidecar(sidecar.staging, *sidecar.state); });
+  // Mostly waits on the disk: more writers than cores let its journal commit many files together.
+  QThreadPool writers;
+  writers.setMaxThreadCount(kBatchWriters);
+  QtConcurrent::blockingMap(&writers, batch, [](StagedSidecar& sidecar) { sidecar.written = stageSidecar(sidecar.staging, *sidecar.state); });
   PrSidecarBatchResult result = placeInOrder(batch);
   if (result.saved == 0) return result;
   if (AppFsResult<void> synced = syncFolder(folder); !synced && !result.failure) result.failure = synced.error().message();
@@ -132,6 +138,19 @@ QString PrXmpUtil::xmpPath(const QString& projectPath, std::int64_t imageId) {
 QCoro::Task<PrAdjustStatePtr> PrXmpUtil::load(QString projectPath, std::int64_t imageId) {
   const QString path = xmpPath(projectPath, imageId);
   auto reading = QtConcurrent::run(QThreadPool::globalInstance(), [path] { return readSidecar(path); });
+  co_return co_await reading;
+}
+
+QCoro::Task<std::vector<PrAdjustStatePtr>> PrXmpUtil::loadAll(QString projectPath, std::vector<std::int64_t> imageIds) {
+  QStringList paths;
+  for (const std::int64_t id : imageIds) paths << xmpPath(projectPath, id);
+  auto reading = QtConcurrent::run(QThreadPool::globalInstance(), [paths = std::move(paths)] {
+    std::vector<PrAdjustStatePtr> states(static_cast<std::size_t>(paths.size()));
+    std::vector<int> indices(states.size());
+    std::iota(indices.begin(), indices.end(), 0);
+    QtConcurrent::blockingMap(indices, [&](int i) { states[static_cast<std::size_t>(i)] = readSidecar(paths[i]); });
+    return states;
+  });
   co_return co_await reading;
 }
 

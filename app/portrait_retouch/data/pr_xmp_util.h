@@ -30,6 +30,8 @@ class APP_EXPORT PrXmpUtil {
   static QString xmpPath(const QString& projectPath, std::int64_t imageId);
 
   static QCoro::Task<PrAdjustStatePtr> load(QString projectPath, std::int64_t imageId);
+  // The sidecars of many photos, in the order of the ids, read and parsed at once on the workers.
+  static QCoro::Task<std::vector<PrAdjustStatePtr>> loadAll(QString projectPath, std::vector<std::int64_t> imageIds);
   // Writes beside the sidecar and renames over it, so a crash or a full disk leaves the old file whole.
   // A failure to create the folder or write the file fails the task (AppFileSystemException).
   static QCoro::Task<> save(QString projectPath, std::int64_t imageId, PrAdjustStatePtr state);

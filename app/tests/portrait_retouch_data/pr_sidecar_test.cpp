@@ -236,6 +236,20 @@ TEST_F(PrSidecarTest, AFailedSaveLeavesTheEarlierSidecarWhole) {
   EXPECT_EQ(QDir(PrXmpUtil::xmpDir(project())).entryList(QDir::Files), QStringList{QStringLiteral("3.xmp")});
 }
 
+TEST_F(PrSidecarTest, ABatchLoadGivesEachPhotosStateInTheOrderAskedAndTheInitialOneForAMissingOrDamagedSidecar) {
+  for (const std::int64_t id : {3, 8, 5}) {
+    runUntilDone(PrXmpUtil::save(project(), id, PrAdjustState::initial()->copyWith({.exposure = 0.1 * double(id)})));
+  }
+  writeSidecar(6, "<x:xmpmeta");  // cut short
+  const std::vector<std::int64_t> ids = {5, 9, 3, 6, 8};
+  const std::vector<PrAdjustStatePtr> states = runUntilDone(PrXmpUtil::loadAll(project(), ids));
+  ASSERT_EQ(states.size(), ids.size());
+  const double expected[] = {0.5, 0.0, 0.3, 0.0, 0.8};
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_DOUBLE_EQ(states[i]->exposure, expected[i]) << "photo " << ids[i];
+  EXPECT_TRUE(states[1]->isSameAsInitial());
+  EXPECT_TRUE(states[3]->isSameAsInitial());
+}
+
 // Writes of the sidecar of one photo fail as on a full disk, after half the text; every other write goes through.
 class OneFullSidecarFileSystem final : public AppFileSystem {
  public:

@@ -1,5 +1,5 @@
 // The page state's sync: the chosen parts of the current photo's state merged into the sidecars of the
-// selected photos, written as one batch, then their bookkeeping and thumbnails brought up to date.
+// selected photos, read and written as one batch each, then their bookkeeping and thumbnails brought up to date.
 #include <QPointer>
 
 #include <ranges>
@@ -40,11 +40,11 @@ QCoro::Task<int> PrPageState::_writeSyncTargets(PrAdjustStatePtr source, const P
   const QString projectPath = _project.path;
   std::vector<std::int64_t> ids;  // taken now: the list may change while the sidecars are written
   for (const int index : targets) ids.push_back(_photos[static_cast<std::size_t>(index)].id);
+  const std::vector<PrAdjustStatePtr> loaded = co_await _loadSidecars(ids);
+  if (!self) co_return 0;
   std::vector<PrSidecarWrite> writes;
-  for (const std::int64_t id : ids) {
-    const PrAdjustStatePtr target = co_await _loadSidecar(id);
-    if (!self) co_return 0;
-    writes.push_back(PrSidecarWrite{.imageId = id, .state = prMergeState(*source, *target, settings)});
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    writes.push_back(PrSidecarWrite{.imageId = ids[i], .state = prMergeState(*source, *loaded[i], settings)});
   }
   const PrSidecarBatchResult saved = co_await PrXmpUtil::saveAll(projectPath, writes);
   failure = saved.failure;
