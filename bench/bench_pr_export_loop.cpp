@@ -5,7 +5,6 @@
 // through the bridge as the loop calls it. Limit: the loop's own time at most 2 % of the engine's export.
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -26,24 +25,20 @@
 #include "portrait_retouch/page/state/pr_page_state.h"
 #include "portrait_retouch/service/pr_retouching_service.h"
 #include "run_until_done.h"
+#include "support/bench_export_share.h"
 #include "support/bench_limits.h"
+#include "support/bench_offscreen_app.h"
 #include "support/bench_photos.h"
 #include "support/bench_rounds.h"
 #include "support/bench_silent_telemetry.h"
-#include "support/bench_temp_dir.h"
 #include "utils/app_documents_path.h"
 #include "utils/event_bus.h"
 #include "vexilo_test_paths.h"
 
 namespace {
 
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
-constexpr int kLoopPhotos = 400;
-constexpr int kLoopRounds = 5;
-constexpr int kEngineRounds = 3;
+using namespace bench::export_share;
 constexpr int kQuality = 95;
-constexpr double kLimitPercent = 2.0;
 
 // Answers every call at once: what is left of an export run is the loop's own work.
 class InstantRetouchCalls final : public PrRetouchEngineCalls {
@@ -80,15 +75,15 @@ PrAdjustStatePtr typicalLook() {
 
 // The detailed photo with its red held low and three bright red discs where the contract detector finds faces.
 QString writeThreeFacePhoto(const QString& path) {
-  engine::Rgb8Image pixels = bench::detailed_photo(kWidth, kHeight, 11);
+  engine::Rgb8Image pixels = bench::detailed_photo(kPhotoWidth, kPhotoHeight, 11);
   for (std::size_t i = 0; i < pixels.pixels.size(); i += 3) pixels.pixels[i] = std::min<std::uint8_t>(pixels.pixels[i], 110);
-  QImage image(pixels.pixels.data(), kWidth, kHeight, kWidth * 3, QImage::Format_RGB888);
+  QImage image(pixels.pixels.data(), kPhotoWidth, kPhotoHeight, kPhotoWidth * 3, QImage::Format_RGB888);
   QImage photo = image.copy();
   QPainter painter(&photo);
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(240, 140, 90));
-  const double radius = kHeight / 40.0;
-  for (const double at : {0.25, 0.5, 0.75}) painter.drawEllipse(QPointF(at * kWidth, 0.45 * kHeight), radius, radius);
+  const double radius = kPhotoHeight / 40.0;
+  for (const double at : {0.25, 0.5, 0.75}) painter.drawEllipse(QPointF(at * kPhotoWidth, 0.45 * kPhotoHeight), radius, radius);
   painter.end();
   if (!photo.save(path, "JPEG", 92)) throw std::runtime_error("cannot write the 24 MP photo");
   return path;
@@ -113,14 +108,12 @@ std::vector<double> engineExportMs(const QString& photo, const QString& outputFo
   PrEngineClientRetouchCalls calls(engineClient());
   PrRetouchingService service(calls, packAlreadyLoaded);
   const PrAdjustStatePtr look = typicalLook();
-  std::vector<double> ms;
   const auto exportOnce = [&] {
     test_support::runUntilDone(service.retouchPortraitImage(photo, outputFolder + QStringLiteral("/engine.jpg"),
                                                             PrRetouchParams::fromState(*look), prEngineCrop(*look), 0,
                                                             kQuality));
   };
-  exportOnce();  // warm-up: the sessions' first runs
-  for (const double seconds : bench::run_seconds(kEngineRounds, exportOnce)) ms.push_back(seconds * 1000);
+  const std::vector<double> ms = bench::warm_runs_ms_per_item(kEngineRounds, exportOnce);  // warm: the sessions' first runs
   if (QImage(outputFolder + QStringLiteral("/engine.jpg")).isNull()) throw std::runtime_error("the engine wrote no JPEG");
   return ms;
 }
@@ -171,9 +164,7 @@ std::vector<double> loopMsPerPhoto(LoopWorld& world, const QString& outputFolder
     const PrExportJob job{.outputFolder = outputFolder, .scope = PrExportScope::all, .quality = kQuality, .size = 0, .isCancelled = {}};
     if (!test_support::runUntilDone(world.state->doExport(job))) throw std::runtime_error("the export did not finish");
   };
-  exportAll();  // warm-up
-  std::vector<double> ms;
-  for (const double seconds : bench::run_seconds(kLoopRounds, exportAll)) ms.push_back(seconds * 1000 / kLoopPhotos);
+  const std::vector<double> ms = bench::warm_runs_ms_per_item(kLoopRounds, exportAll, kLoopPhotos);
   if (world.calls.exports != kLoopPhotos * (kLoopRounds + 1)) throw std::runtime_error("the loop skipped photos");
   if (progressEvents != (kLoopPhotos + 2) * (kLoopRounds + 1)) throw std::runtime_error("the loop missed progress events");
   return ms;
@@ -182,11 +173,8 @@ std::vector<double> loopMsPerPhoto(LoopWorld& world, const QString& outputFolder
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  const bench::TempDir temp("bench_pr_export_loop");
-  const QString root = QString::fromStdString(temp.root().string());
-  std::printf("%s\n", bench::machine_load().c_str());
+  const bench::OffscreenApp app(argc, argv, "bench_pr_export_loop");
+  const QString& root = app.root;
   registerAppDocumentsRoot(root + QStringLiteral("/documents"));
   QDir().mkpath(root + QStringLiteral("/documents/vexilo_ai/db"));
   QDir().mkpath(root + QStringLiteral("/engine_out"));
@@ -202,10 +190,6 @@ int main(int argc, char** argv) {
       engineExportMs(writeThreeFacePhoto(root + QStringLiteral("/photo.jpg")), root + QStringLiteral("/engine_out"));
 
   std::printf("retouch export of a 24 MP photo, full size, quality %d\n", kQuality);
-  bench::print_figures("  loop's own time per photo (of 400)", bench::figures_of(loop));
-  bench::print_figures("  engine export of the photo", bench::figures_of(engine));
-  const double sharePercent = 100.0 * bench::median(loop) / bench::median(engine);
-  std::printf("  loop's share of the export: %.4f %%\n", sharePercent);
-  bench::print_limit("  loop / engine export", sharePercent, kLimitPercent, "%");
+  bench::print_share_limit("  loop's own time per photo (of 400)", loop, "  engine export of the photo", engine, kLimitPercent);
   return 0;
 }
