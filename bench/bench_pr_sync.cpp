@@ -1,6 +1,6 @@
 // The sync of adjustments to 500 selected photos, its sidecar work as the page does it (each target's
-// sidecar loaded, the chosen groups merged in, the result saved, one photo after the other), beside writing
-// the same 500 sidecar texts with plain file writes. Limit: at most 3x. Both sides run in alternation so
+// sidecar loaded as one batch and the chosen groups merged in, then the results saved as one crash-safe batch), beside
+// writing the same 500 sidecar texts with plain file writes. Limit: at most 3x. Both sides run in alternation so
 // that they see the same load; the medians count.
 #include <QCoreApplication>
 #include <QDir>
@@ -58,10 +58,15 @@ int main(int argc, char** argv) {
   };
   const auto sync = [&] {
     test_support::runUntilDone([&]() -> QCoro::Task<bool> {
-      for (int id = 1; id <= kTargets; ++id) {
-        const PrAdjustStatePtr target = co_await PrXmpUtil::load(project, id);
-        co_await PrXmpUtil::save(project, id, prMergeState(*source, *target, settings));
+      std::vector<std::int64_t> ids;
+      for (int id = 1; id <= kTargets; ++id) ids.push_back(id);
+      const std::vector<PrAdjustStatePtr> targets = co_await PrXmpUtil::loadAll(project, ids);
+      std::vector<PrSidecarWrite> writes;
+      for (std::size_t i = 0; i < ids.size(); ++i) {
+        writes.push_back(PrSidecarWrite{.imageId = ids[i], .state = prMergeState(*source, *targets[i], settings)});
       }
+      const PrSidecarBatchResult saved = co_await PrXmpUtil::saveAll(project, std::move(writes));
+      if (saved.failure || saved.saved != kTargets) throw std::runtime_error("the sync did not save every sidecar");
       co_return true;
     }());
   };

@@ -39,6 +39,13 @@ std::vector<double> run_seconds(int runs, const std::function<void()>& body) {
   return seconds;
 }
 
+std::vector<double> warm_runs_ms_per_item(int runs, const std::function<void()>& body, int items) {
+  body();
+  std::vector<double> ms;
+  for (const double seconds : run_seconds(runs, body)) ms.push_back(seconds * 1000 / items);
+  return ms;
+}
+
 BestAndMedian time_rounds(int rounds, const std::function<void()>& body) {
   body();
   std::vector<double> seconds = run_seconds(rounds, body);

@@ -37,6 +37,9 @@ Spread spread_of(std::vector<double> values);
 
 // Seconds of each of `runs` runs of `body`, in run order.
 std::vector<double> run_seconds(int runs, const std::function<void()>& body);
+// One warm-up run of `body` outside the figures, then the milliseconds of each of `runs` runs divided by `items`
+// (a run's time per item), in run order.
+std::vector<double> warm_runs_ms_per_item(int runs, const std::function<void()>& body, int items = 1);
 
 // One warm-up run of `body` outside the figures, then `rounds` timed runs; seconds.
 BestAndMedian time_rounds(int rounds, const std::function<void()>& body);

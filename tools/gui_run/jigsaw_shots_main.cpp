@@ -1,8 +1,9 @@
 // Runs the jigsaw dialog on the real engine in a real window: four photos chosen through the empty view, then
-// a vertical and a horizontal long image, a built-in grid and an imported PSD template, each exported with
-// pointer events through the window system and its file opened by Pillow at the size the dialog showed. The
-// window as the screen shows each preview is written as jigsaw_long_vertical.png, jigsaw_long_horizontal.png,
-// jigsaw_grid.png and jigsaw_psd.png into the folder given. Run it in a desktop session of its own, e.g.
+// a vertical and a horizontal long image, a built-in grid, an SVG template from the cloud stand-in and an
+// imported PSD template, each exported with pointer events through the window system and its file opened by
+// Pillow at the size the dialog showed (the SVG one also sampled in its windows). The window as the screen
+// shows each preview is written as jigsaw_long_vertical.png, jigsaw_long_horizontal.png, jigsaw_grid.png,
+// jigsaw_svg.png and jigsaw_psd.png into the folder given. Run it in a desktop session of its own, e.g.
 //   tools/desktop_session/run_in_desktop_session.sh build/bin/vexilo_jigsaw_shots shots/
 #include <QApplication>
 #include <QDir>
@@ -16,9 +17,11 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 
 #include "bridge_client/engine_lib.h"
+#include "data/app_storage.h"
 #include "event_loop_wait.h"
 #include "finish_test_process.h"
 #include "jigsaw/controller/jigsaw_system_deps.h"
@@ -30,10 +33,14 @@
 #include "page/component/common/app_style.h"
 #include "page/component/common/app_theme.h"
 #include "psd_template/psd_test_writer.h"
+#include "jigsaw/page/jigsaw_template_selector.h"
 #include "screen_shot.h"
+#include "service/api/cloud_session.h"
 #include "shot_doubles.h"
 #include "shot_program.h"
+#include "stand_in_process.h"
 #include "utils/app_clock.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -72,12 +79,45 @@ QString pillowSays(const QString& path) {
   return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }
 
+// The stand-in's template of two windows: a rectangle at the left, a circle at the right, on #f3ece4.
+constexpr char kSvgTemplateId[] = "svg_1";
+
+// "r,g,b" of each point given as fractions of the image's size, as Pillow reads the file.
+QStringList pillowPixels(const QString& path, const QList<QPointF>& fractions) {
+  QStringList arguments{path};
+  for (const QPointF& f : fractions) arguments << QStringLiteral("%1,%2").arg(f.x()).arg(f.y());
+  QProcess python;
+  python.start("/usr/bin/python3",
+               QStringList{"-c", "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n"
+                                 "for a in sys.argv[2:]:\n    fx, fy = map(float, a.split(','))\n"
+                                 "    print(','.join(map(str, im.getpixel((int(fx * im.size[0]), int(fy * im.size[1]))))))"} +
+                   arguments);
+  python.waitForFinished(60000);
+  return QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u'\n');
+}
+
+bool near(const QString& rgb, QColor colour) {
+  const QStringList parts = rgb.split(u',');
+  return parts.size() == 3 && std::abs(parts[0].toInt() - colour.red()) <= 12 &&
+         std::abs(parts[1].toInt() - colour.green()) <= 12 && std::abs(parts[2].toInt() - colour.blue()) <= 12;
+}
+
+// The first photo fills the left window, the second the circle, and the template's own colour lies between them.
+bool svgSlotsHoldThePhotos(const QString& path) {
+  const QStringList seen = pillowPixels(path, {{320.0 / 1200, 0.5}, {900.0 / 1200, 0.5}, {610.0 / 1200, 30.0 / 800}});
+  const bool ok = seen.size() == 3 && near(seen[0], QColor(200, 120, 90)) && near(seen[1], QColor(90, 140, 200)) &&
+                  near(seen[2], QColor(0xf3, 0xec, 0xe4));
+  if (!ok) std::fprintf(stderr, "jigsaw_svg: Pillow reads %s at the left window, the circle and between\n", qPrintable(seen.join(" | ")));
+  return ok;
+}
+
 struct Shots {
   QWidget window;
   ShotBars viewUtil;
   ShotNoTelemetry telemetry;
   QString folder;
   QString output;
+  QString cloud;  // the stand-in's address
   QStringList pickedFiles;
   std::optional<QString> savePath;
   std::optional<QString> pickedPsd;
@@ -86,10 +126,7 @@ struct Shots {
   JigsawToolDeps toolDeps() {
     JigsawToolDeps deps;
     withJigsawEngineCalls(deps);
-    deps.fetchSvgTemplateList = []() -> QCoro::Task<QJsonObject> { co_return QJsonObject{{"code", "0000"}}; };
-    deps.fetchSvgText = [](QString) -> QCoro::Task<std::expected<QString, QString>> {
-      co_return std::unexpected(QStringLiteral("no cloud in this run"));
-    };
+    withJigsawCloudCalls(deps, std::make_shared<AnonymousCloudSession>());  // the stand-in's list and files
     deps.pickSavePath = [this](QString) -> QCoro::Task<std::optional<QString>> {
       std::optional<QString> answer = savePath;
       co_return answer;
@@ -150,13 +187,57 @@ struct Shots {
   }
 };
 
+// The stand-in's two-window template, chosen by its button in the template list once its art has come.
+bool chooseSvgTemplate(JigsawToolDialog* dialog, const QString& artUrl) {
+  QWidget* button = nullptr;
+  JigsawTemplateSelector* selector = nullptr;
+  const auto shown = waitUntil([&] {
+    selector = dialog->findChild<JigsawTemplateSelector*>();
+    button = selector ? selector->findChild<QWidget*>(QString::fromLatin1(kSvgTemplateId)) : nullptr;
+    return button && button->isVisible() && selector->svgArt(artUrl).has_value();
+  }, 60s, "the SVG template's button");
+  if (!shown) {
+    QStringList buttons;
+    if (selector) {
+      for (const QWidget* child : selector->findChildren<QWidget*>()) {
+        if (!child->toolTip().isEmpty()) buttons << child->objectName();
+      }
+    }
+    std::fprintf(stderr, "jigsaw_svg: %s (the list holds %s; the button %s; its art %s)\n", qPrintable(shown.error()),
+                 qPrintable(buttons.join(u' ')), button && button->isVisible() ? "shows" : "does not show",
+                 selector && selector->svgArt(artUrl) ? "has come" : "has not come");
+    return false;
+  }
+  if (button->toolTip() != QStringLiteral("双窗 ")) {  // the list's "双窗 ," without its trailing comma
+    std::fprintf(stderr, "jigsaw_svg: the button's tooltip is %s\n", qPrintable(button->toolTip()));
+    return false;
+  }
+  selector->ensureWidgetVisible(button);
+  QTest::qWait(100);  // the scrolled list painted
+  // The list rebuilds its buttons as thumbnails arrive: the one under the pointer now.
+  button = selector->findChild<QWidget*>(QString::fromLatin1(kSvgTemplateId));
+  if (!button || !button->isVisible()) {
+    std::fprintf(stderr, "jigsaw_svg: the button went away\n");
+    return false;
+  }
+  shotClick(button);
+  const JigsawToolState& state = dialog->controller().state();
+  const auto chosen = waitUntil([&] { return state.selectedTemplate && state.selectedTemplate->id == QString::fromLatin1(kSvgTemplateId); },
+                                30s, "the SVG template chosen");
+  if (!chosen) std::fprintf(stderr, "jigsaw_svg: %s\n", qPrintable(chosen.error()));
+  return chosen.has_value();
+}
+
 bool runJigsaw(Shots& shots) {
   shots.pickedFiles = {writePhoto(shots.folder + "/a.jpg", QColor(200, 120, 90), QSize(1600, 1200)),
                        writePhoto(shots.folder + "/b.jpg", QColor(90, 140, 200), QSize(1200, 1600)),
                        writePhoto(shots.folder + "/c.jpg", QColor(120, 190, 110), QSize(1400, 1400)),
                        writePhoto(shots.folder + "/d.jpg", QColor(230, 200, 80), QSize(1800, 1000))};
   shots.pickedPsd = writePsd(shots.folder + "/poster.psd");
-  auto opened = showJigsawToolDialog(&shots.window, shots.toolDeps(), shots.dialogDeps());
+  JigsawToolDeps toolDeps = shots.toolDeps();
+  JigsawDialogDeps dialogDeps = shots.dialogDeps();
+  dialogDeps.fetchSvg = toolDeps.fetchSvgText;  // the template list's thumbnails come from the same downloads
+  auto opened = showJigsawToolDialog(&shots.window, std::move(toolDeps), std::move(dialogDeps));
   JigsawToolDialog* dialog = nullptr;
   if (!waitUntil([&] { return (dialog = shots.window.findChild<JigsawToolDialog*>()) && dialog->isVisible(); }, 30s,
                  "the dialog"))
@@ -170,6 +251,9 @@ bool runJigsaw(Shots& shots) {
 
   shotClick(dialog->rightPanel()->kindButton(2));
   ok = ok && shots.exportAndShoot(dialog, "jigsaw_grid", "grid.png", "PNG");
+
+  ok = ok && chooseSvgTemplate(dialog, shots.cloud + QStringLiteral("/static/jigsaw/clip_pair.svg"));
+  ok = ok && shots.exportAndShoot(dialog, "jigsaw_svg", "svg.png", "PNG") && svgSlotsHoldThePhotos(shots.folder + "/svg.png");
 
   shotClick(dialog->rightPanel()->kindButton(3));
   JigsawPsdTemplatePanel* panel = nullptr;
@@ -204,7 +288,22 @@ int runShots(int argc, char** argv) {
     return 1;
   }
   initEngineLib();
+  // The cloud calls send the stored version and platform.
+  if (const auto opened = runTaskToEnd([]() -> QCoro::Task<> { co_await initAppStorage(); }, 30s, "the app's store"); !opened) {
+    std::fprintf(stderr, "vexilo_jigsaw_shots: %s\n", qPrintable(opened.error()));
+    return 1;
+  }
+  // The cloud stand-in serves the SVG template list and the templates' files.
+  StandInProcess cloud(QStringLiteral("cloud stand-in"));
+  const auto address = cloud.start(QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")) + "/tools/cloud_stand_in.py",
+                                   {QStringLiteral("--port"), QStringLiteral("0")}, 30s);
+  if (!address) {
+    std::fprintf(stderr, "vexilo_jigsaw_shots: %s\n", qPrintable(address.error()));
+    return 1;
+  }
+  qputenv("VEXILO_API_HOST", address->toUtf8());
   Shots shots;
+  shots.cloud = *address;
   shots.folder = program->folder->path();
   shots.output = program->output;
   shots.window.resize(1600, 1000);

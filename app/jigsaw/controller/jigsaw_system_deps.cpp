@@ -50,15 +50,19 @@ void withJigsawEngineCalls(JigsawToolDeps& deps) {
   deps.takeLongJigsawResult = [] { return EngineImageTools::takeLongJigsawExportResult(); };
 }
 
-JigsawToolDeps jigsawSystemDeps(std::shared_ptr<CloudSession> session, FilePickers pickers) {
-  JigsawToolDeps deps;
-  withJigsawEngineCalls(deps);
+void withJigsawCloudCalls(JigsawToolDeps& deps, std::shared_ptr<CloudSession> session) {
   deps.fetchSvgTemplateList = [session]() -> QCoro::Task<QJsonObject> {
     // A fresh service object for each load, on the cloud's API host.
     SvgTemplateService service(makeCloudServiceContext(session));
     co_return co_await service.listEnvelope();
   };
   deps.fetchSvgText = [](QString url) { return fetchJigsawSvgText(std::move(url)); };
+}
+
+JigsawToolDeps jigsawSystemDeps(std::shared_ptr<CloudSession> session, FilePickers pickers) {
+  JigsawToolDeps deps;
+  withJigsawEngineCalls(deps);
+  withJigsawCloudCalls(deps, std::move(session));
   pickers = withSystemFilePickers(std::move(pickers));
   deps.pickSavePath = [pickers](QString suggested) {
     // No type filter: the suggested name carries the suffix.

@@ -13,6 +13,8 @@ class CloudSession;
 
 // The engine's size reads, PSD reading and composition and the long-image stream and take.
 APP_EXPORT void withJigsawEngineCalls(JigsawToolDeps& deps);
+// The SVG template list from the cloud's API host with the session, and the SVG downloads under their limits.
+APP_EXPORT void withJigsawCloudCalls(JigsawToolDeps& deps, std::shared_ptr<CloudSession> session);
 APP_EXPORT JigsawToolDeps jigsawSystemDeps(std::shared_ptr<CloudSession> session, FilePickers pickers);
 // A photo at full resolution, turned upright as its EXIF orientation says.
 APP_EXPORT std::expected<QImage, QString> decodeJigsawPhoto(QString path);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <limits>
+#include <optional>
 #include <semaphore>
 
 #include "portrait_retouch/data/pr_adjust_field_table.h"
@@ -233,6 +234,78 @@ TEST_F(PrSidecarTest, AFailedSaveLeavesTheEarlierSidecarWhole) {
   EXPECT_EQ(loaded->sharpenAmount, 0.4);
   EXPECT_EQ(loaded->calibBlueSat, 0.0);
   EXPECT_EQ(QDir(PrXmpUtil::xmpDir(project())).entryList(QDir::Files), QStringList{QStringLiteral("3.xmp")});
+}
+
+TEST_F(PrSidecarTest, ABatchLoadGivesEachPhotosStateInTheOrderAskedAndTheInitialOneForAMissingOrDamagedSidecar) {
+  for (const std::int64_t id : {3, 8, 5}) {
+    runUntilDone(PrXmpUtil::save(project(), id, PrAdjustState::initial()->copyWith({.exposure = 0.1 * double(id)})));
+  }
+  writeSidecar(6, "<x:xmpmeta");  // cut short
+  const std::vector<std::int64_t> ids = {5, 9, 3, 6, 8};
+  const std::vector<PrAdjustStatePtr> states = runUntilDone(PrXmpUtil::loadAll(project(), ids));
+  ASSERT_EQ(states.size(), ids.size());
+  const double expected[] = {0.5, 0.0, 0.3, 0.0, 0.8};
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_DOUBLE_EQ(states[i]->exposure, expected[i]) << "photo " << ids[i];
+  EXPECT_TRUE(states[1]->isSameAsInitial());
+  EXPECT_TRUE(states[3]->isSameAsInitial());
+}
+
+// Writes of the sidecar of one photo fail as on a full disk, after half the text; every other write goes through.
+class OneFullSidecarFileSystem final : public AppFileSystem {
+ public:
+  explicit OneFullSidecarFileSystem(QString sidecarPath) : _sidecarPath(std::move(sidecarPath)) {}
+  AppFsResult<void> writeFileSynced(const QString& path, const QByteArray& bytes) override {
+    if (!path.startsWith(_sidecarPath + u'.')) return AppFileSystem::writeFileSynced(path, bytes);
+    AppFileSystem::writeFileSynced(path, bytes.left(bytes.size() / 2));
+    return std::unexpected(AppFsError{QStringLiteral("write"), path, std::make_error_code(std::errc::no_space_on_device)});
+  }
+
+ private:
+  QString _sidecarPath;
+};
+
+TEST_F(PrSidecarTest, ABatchSaveStopsAtTheFirstSidecarItCannotWriteAndLeavesTheRestAsTheyWere) {
+  const std::vector<std::int64_t> ids = {4, 2, 9, 7};  // the batch's order, not the ids', decides where it stops
+  const struct {
+    const char* name;
+    std::optional<std::size_t> failingAt;
+    int saved;
+  } cases[] = {{"every write succeeds", std::nullopt, 4}, {"the first fails", 0, 0}, {"the third fails", 2, 2},
+               {"the last fails", 3, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(project()).removeRecursively();
+    const PrAdjustStatePtr old = PrAdjustState::initial()->copyWith({.exposure = -1.0});
+    for (const std::int64_t id : {ids[1], ids[3]}) runUntilDone(PrXmpUtil::save(project(), id, old));  // two had sidecars
+    std::vector<PrSidecarWrite> writes;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      writes.push_back({.imageId = ids[i], .state = PrAdjustState::initial()->copyWith({.exposure = 0.1 * double(i + 1)})});
+    }
+    OneFullSidecarFileSystem failing(c.failingAt ? PrXmpUtil::xmpPath(project(), ids[*c.failingAt]) : QStringLiteral("/none"));
+    PrSidecarBatchResult result;
+    {
+      const ScopedAppFileSystem installed(failing);
+      result = runUntilDone(PrXmpUtil::saveAll(project(), writes));
+    }
+    EXPECT_EQ(result.saved, c.saved);
+    EXPECT_EQ(result.failure.has_value(), c.failingAt.has_value());
+    if (result.failure && c.failingAt) {
+      EXPECT_TRUE(result.failure->contains(PrXmpUtil::xmpPath(project(), ids[*c.failingAt]))) << result.failure->toStdString();
+    }
+    QStringList expectedFiles;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      const std::int64_t id = ids[i];
+      const bool hadSidecar = id == ids[1] || id == ids[3];
+      const bool saved = static_cast<int>(i) < c.saved;
+      if (saved || hadSidecar) expectedFiles << QStringLiteral("%1.xmp").arg(id);
+      if (!saved && !hadSidecar) continue;
+      EXPECT_DOUBLE_EQ(runUntilDone(PrXmpUtil::load(project(), id))->exposure, saved ? 0.1 * double(i + 1) : -1.0) << "photo " << id;
+    }
+    QStringList files = QDir(PrXmpUtil::xmpDir(project())).entryList(QDir::Files);
+    files.sort();
+    expectedFiles.sort();
+    EXPECT_EQ(files, expectedFiles) << "no staging file is left behind";
+  }
 }
 
 // The first write stops halfway until a second save of the same photo has finished, as two overlapping

@@ -196,6 +196,18 @@ QCoro::Task<PrAdjustStatePtr> PrPageState::_loadSidecar(std::int64_t imageId) {
   return PrXmpUtil::load(_project.path, imageId);
 }
 
+// Through the injected reader one after the other, else all at once.
+QCoro::Task<std::vector<PrAdjustStatePtr>> PrPageState::_loadSidecars(std::vector<std::int64_t> imageIds) {
+  if (!_deps.loadSidecar) co_return co_await PrXmpUtil::loadAll(_project.path, std::move(imageIds));
+  QPointer<PrPageState> self(this);
+  std::vector<PrAdjustStatePtr> states;
+  for (const std::int64_t id : imageIds) {
+    states.push_back(co_await _deps.loadSidecar(_project.path, id));
+    if (!self) co_return states;
+  }
+  co_return states;
+}
+
 QCoro::Task<> PrPageState::_loadCurrentImageDimensions() {
   if (!_hasPhotos() || !_deps.imageDimensions) co_return;
   QPointer<PrPageState> self(this);

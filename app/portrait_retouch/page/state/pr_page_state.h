@@ -216,6 +216,7 @@ class APP_EXPORT PrPageState : public QObject {
   QCoro::Task<> _firstLoad(QStringList initialImportPaths);
   QCoro::Task<> _loadCurrentXmp();
   QCoro::Task<PrAdjustStatePtr> _loadSidecar(std::int64_t imageId);
+  QCoro::Task<std::vector<PrAdjustStatePtr>> _loadSidecars(std::vector<std::int64_t> imageIds);
   QCoro::Task<> _loadCurrentImageDimensions();
   QCoro::Task<> _saveCurrentXmp();
   QCoro::Task<> _resetAll();

@@ -1,6 +1,8 @@
-// The page state's sync: the chosen parts of the current photo's state written into the sidecars of the
-// selected photos, one after the other, then their bookkeeping and thumbnails brought up to date.
+// The page state's sync: the chosen parts of the current photo's state merged into the sidecars of the
+// selected photos, read and written as one batch each, then their bookkeeping and thumbnails brought up to date.
 #include <QPointer>
+
+#include <ranges>
 
 #include "portrait_retouch/data/pr_xmp_util.h"
 #include "portrait_retouch/page/state/pr_page_state.h"
@@ -38,25 +40,23 @@ QCoro::Task<int> PrPageState::_writeSyncTargets(PrAdjustStatePtr source, const P
   const QString projectPath = _project.path;
   std::vector<std::int64_t> ids;  // taken now: the list may change while the sidecars are written
   for (const int index : targets) ids.push_back(_photos[static_cast<std::size_t>(index)].id);
-  int written = 0;
-  for (const std::int64_t id : ids) {
-    const PrAdjustStatePtr target = co_await _loadSidecar(id);
-    if (!self) co_return written;
-    const PrAdjustStatePtr merged = prMergeState(*source, *target, settings);
-    try {
-      co_await PrXmpUtil::save(projectPath, id, merged);
-    } catch (const std::exception& e) {
-      failure = QString::fromUtf8(e.what());
-    }
-    if (!self || failure) co_return written;
-    ++written;
-    _undoRedo.removeImage(id);
-    _updateCropDisplayInfo(id, *merged);
-    if (merged->isSameAsInitial()) {
-      _editedImageIds.erase(id);
+  const std::vector<PrAdjustStatePtr> loaded = co_await _loadSidecars(ids);
+  if (!self) co_return 0;
+  std::vector<PrSidecarWrite> writes;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    writes.push_back(PrSidecarWrite{.imageId = ids[i], .state = prMergeState(*source, *loaded[i], settings)});
+  }
+  const PrSidecarBatchResult saved = co_await PrXmpUtil::saveAll(projectPath, writes);
+  failure = saved.failure;
+  if (!self) co_return saved.saved;
+  for (const PrSidecarWrite& write : writes | std::views::take(saved.saved)) {
+    _undoRedo.removeImage(write.imageId);
+    _updateCropDisplayInfo(write.imageId, *write.state);
+    if (write.state->isSameAsInitial()) {
+      _editedImageIds.erase(write.imageId);
     } else {
-      _editedImageIds.insert(id);
+      _editedImageIds.insert(write.imageId);
     }
   }
-  co_return written;
+  co_return saved.saved;
 }
