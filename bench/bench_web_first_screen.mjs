@@ -15,6 +15,7 @@ const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', hea
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const screens = [];
+const painted = [];
 const parses = [];
 let thumbsAsked = 0;
 for (let run = 0; run < runs; run++) {
@@ -30,15 +31,28 @@ for (let run = 0; run < runs; run++) {
         });
       }
     };
+    // The end of that frame's own work (style, layout, paint): a message posted in its animation callback
+    // is handled once the frame is done.
+    const mark = performance.mark.bind(performance);
+    performance.mark = (name, ...rest) => {
+      if (name === 'pick-first-screen') {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => mark('pick-first-screen-painted');
+        channel.port2.postMessage(null);
+      }
+      return mark(name, ...rest);
+    };
   });
   let snapshotText = null;
   page.on('websocket', (socket) => socket.on('framereceived', ({ payload }) => { snapshotText ??= String(payload); }));
   let asked = 0;
   page.on('request', (request) => { if (request.url().includes('/pick/api/thumb')) asked++; });
   await page.goto(harness.links.pick);
-  await page.waitForFunction(() => performance.getEntriesByName('pick-first-screen').length > 0, null, { timeout: 60000 });
-  screens.push(await page.evaluate(() =>
-    performance.getEntriesByName('pick-first-screen')[0].startTime - performance.getEntriesByName('first-frame')[0].startTime));
+  await page.waitForFunction(() => performance.getEntriesByName('pick-first-screen-painted').length > 0, null, { timeout: 60000 });
+  const since = (name) => page.evaluate((end) =>
+    performance.getEntriesByName(end)[0].startTime - performance.getEntriesByName('first-frame')[0].startTime, name);
+  screens.push(await since('pick-first-screen'));
+  painted.push(await since('pick-first-screen-painted'));
   // The parse of the same text in the same page, best of a few to leave out a collection's pause.
   parses.push(await page.evaluate((text) => {
     let best = Infinity;
@@ -58,4 +72,4 @@ const screen = median(screens);
 const parse = median(parses);
 console.log(`snapshot of ${photos} photos: first screen ${screen.toFixed(1)} ms (median of ${runs}), ` +
   `JSON.parse ${parse.toFixed(1)} ms: ${(screen / parse).toFixed(2)}× (limit 3×: ${screen < 3 * parse ? 'met' : 'MISSED'}); ` +
-  `${thumbsAsked} thumbnails asked`);
+  `${thumbsAsked} thumbnails asked; that frame painted at ${median(painted).toFixed(1)} ms`);
