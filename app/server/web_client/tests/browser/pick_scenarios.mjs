@@ -219,6 +219,32 @@ export const pickScenarios = [
     },
   },
   {
+    name: 'in single choice with a required package another package is refused and nothing is sent',
+    async run({ page, harness, links, shot }) {
+      await harness.send({ cmd: 'settings', values: { upsell_enabled: 1, base_selectable_count: 1, upsell_per_photo_extra: 500,
+        upsell_packages_allow_multi: 0 } });
+      await harness.send({ cmd: 'packages', list: [{ ...packages[0], isRequired: 1 }, packages[1]] });
+      const sent = [];
+      page.on('websocket', (socket) => socket.on('framesent', ({ payload }) => sent.push(JSON.parse(String(payload)))));
+      await openPick(page, links);
+      const stored = (await harness.state()).selectedUpsellPackageIds;
+      await page.locator('.packages-button').click();
+      const sheet = page.locator('.overlay.packages-sheet');
+      const [required, other] = [sheet.locator('.package').nth(0), sheet.locator('.package').nth(1)];
+      assert.equal(await required.getAttribute('aria-pressed'), 'true', 'the required package is the choice');
+      for (const [card, warning] of [[other, '不支持选择多个套餐'], [required, '必选套餐不支持取消']]) {
+        await card.click();
+        await sheet.locator('.note').filter({ hasText: warning }).waitFor();
+        await page.locator('.toast').filter({ hasText: warning }).waitFor();
+        assert.equal(await required.getAttribute('aria-pressed'), 'true', `${warning}: the required package stays chosen`);
+        assert.equal(await other.getAttribute('aria-pressed'), 'false', `${warning}: the other package stays unchosen`);
+        if (warning === '不支持选择多个套餐') await shot('pick desktop packages single choice refused');
+      }
+      assert.deepEqual(sent.filter((message) => message.type === 'setSelectedUpsellPackages'), [], 'no choice was sent');
+      assert.equal((await harness.state()).selectedUpsellPackageIds, stored, 'the stored choice is unchanged');
+    },
+  },
+  {
     name: 'a pick that can never be confirmed disables 选好了',
     async run({ page, harness, links }) {
       await harness.send({ cmd: 'settings', values: { base_selectable_count: 0, upsell_enabled: 0 } });
