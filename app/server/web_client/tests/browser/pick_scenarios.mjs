@@ -245,6 +245,28 @@ export const pickScenarios = [
     },
   },
   {
+    name: 'the server refusing a confirmation shows its message and leaves the pick open',
+    async run({ page, harness, links, shot }) {
+      await harness.send({ cmd: 'settings', values: { base_selectable_count: 5, upsell_enabled: 0 } });
+      await openPick(page, links);
+      await cell(page, links.photos[0].id).locator('.tick').click();
+      await rowEventually(harness, links.photos[0].id, (row) => row.status === 1, 'ticked');
+      await page.locator('.done').click();
+      const summary = page.locator('.overlay.summary');
+      await summary.getByText('共选 1 张照片').waitFor();
+      // While the summary is open the photographer changes the plan to one that can never be confirmed.
+      await harness.send({ cmd: 'settings', values: { base_selectable_count: 0 } });
+      await page.locator('.done[disabled]').waitFor({ state: 'attached' });
+      await summary.locator('.submit').click();
+      const toast = page.locator('.toast');
+      await toast.filter({ hasText: '当前选片方案无法确认，请联系摄影师' }).waitFor();
+      assert.ok(await toast.isVisible(), 'the message is on screen');
+      await shot('pick desktop confirmation refused');
+      assert.equal((await harness.state()).pickPhase, 1, 'the pick is not confirmed');
+      assert.equal(await page.locator('.confirmed').count(), 0, 'the page does not claim a confirmed pick');
+    },
+  },
+  {
     name: 'a pick that can never be confirmed disables 选好了',
     async run({ page, harness, links }) {
       await harness.send({ cmd: 'settings', values: { base_selectable_count: 0, upsell_enabled: 0 } });
