@@ -22,7 +22,6 @@ function start(): void {
     fetch: (url) => fetch(url),
     timers: { setTimeout: (run, ms) => window.setTimeout(run, ms), clearTimeout: (h) => window.clearTimeout(h as number) },
     nextFrame: (run) => void requestAnimationFrame(() => run()),
-    afterWork: (run) => queueMicrotask(run),
   });
 }
 

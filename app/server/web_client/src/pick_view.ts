@@ -25,7 +25,6 @@ export interface PickViewDeps {
   fetch(url: string): Promise<Response>;
   timers: Timers;
   nextFrame(run: () => void): void;
-  afterWork(run: () => void): void;
 }
 
 type Filter = 'all' | 'selected';
@@ -48,7 +47,7 @@ export class PickView {
   private toastTimer: unknown = null;
 
   constructor(private readonly root: HTMLElement, private readonly link: PageLink, private readonly deps: PickViewDeps) {
-    this.thumbs = new ThumbLoader(deps.fetch, () => this.showInvalid(), { ...deps.timers, afterWork: deps.afterWork });
+    this.thumbs = new ThumbLoader(deps.fetch, () => this.showInvalid(), { ...deps.timers, nextFrame: deps.nextFrame });
     this.grid = new VirtualGrid({ count: () => this.shownCount(), render: (index, cell) => this.renderCell(index, cell) });
     this.status.textContent = texts.connecting;
     root.replaceChildren(el('div', { class: 'pick' }, undefined, [this.header, this.status, this.grid.element]), this.toast);
@@ -82,8 +81,8 @@ export class PickView {
       message.settings, message.settings.upsellPackages);
     if (first && (message.settings.isPassMode ?? 0) > 0) this.filter = 'selected';
     this.renderAll();
-    // The first screen: its cells built and their thumbnails asked for, marked at the start of the frame
-    // that paints it.
+    // The first screen: its cells built and, at the start of the frame that paints it, their thumbnails
+    // asked for (the loader's frame callback came first).
     if (first) this.deps.nextFrame(() => performance.mark('pick-first-screen'));
     if (!first && wm !== this.state.settings.wmRevision) this.viewer?.show();
   }

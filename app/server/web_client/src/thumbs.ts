@@ -1,8 +1,8 @@
 // Thumbnails load as the cells on screen show them: the image element asks the server itself (far cheaper
-// than a script's request per cell), all of a screen's at the end of the work that built it, so that the
-// requests go out while the page waits for its next frame instead of holding that frame's paint back. Only
-// when one fails is the answer looked at: a busy server (503) is asked again after its Retry-After, a
-// refused token (403, or 429 for too many refusals) turns the page to the invalid-link view.
+// than a script's request per cell), at the start of the next frame, so that the cells paint before the
+// answers' handling competes with them. Only when one fails is the answer looked at: a busy server (503) is
+// asked again after its Retry-After, a refused token (403, or 429 for too many refusals) turns the page to
+// the invalid-link view.
 
 export type ThumbFetch = (url: string) => Promise<Response>;
 
@@ -12,8 +12,7 @@ export type ThumbFailure = { retryAfterMs: number } | 'refused' | 'failed';
 
 export interface ThumbScheduling {
   setTimeout(run: () => void, ms: number): unknown;
-  // Runs once the current piece of work is done (a microtask in the page).
-  afterWork(run: () => void): void;
+  nextFrame(run: () => void): void;
 }
 
 export class ThumbLoader {
@@ -26,7 +25,7 @@ export class ThumbLoader {
     img.onerror = () => void this.failed(img, url);
     // The element names its photo at once, so that a later show of another photo wins.
     img.dataset.thumb = url;
-    if (this.waiting.length === 0) this.scheduling.afterWork(() => this.start());
+    if (this.waiting.length === 0) this.scheduling.nextFrame(() => this.start());
     this.waiting.push([img, url]);
   }
 

@@ -18,10 +18,10 @@ class FakeImage {
   fail(): void { this.onerror?.(); }
 }
 
-// The page's current work ends when the test says so.
-class Work {
+// Frames run when the test says so.
+class Frames {
   private due: (() => void)[] = [];
-  afterWork = (run: () => void) => { this.due.push(run); };
+  nextFrame = (run: () => void) => { this.due.push(run); };
   run(): void {
     const due = this.due;
     this.due = [];
@@ -36,34 +36,34 @@ function answer(status: number, headers: Record<string, string> = {}): Response 
 function loaderWith(answers: Response[], clock = new FakeClock()) {
   const asked: string[] = [];
   let refusals = 0;
-  const work = new Work();
+  const frames = new Frames();
   const loader = new ThumbLoader(async (url) => { asked.push(url); return answers.shift() ?? answer(200); },
-    () => refusals++, { setTimeout: clock.setTimeout, afterWork: work.afterWork });
+    () => refusals++, { setTimeout: clock.setTimeout, nextFrame: frames.nextFrame });
   const show = (img: FakeImage, url: string) => {
     loader.show(img as unknown as HTMLImageElement, url);
-    work.run();
+    frames.run();
   };
-  return { loader, asked, clock, work, show, refusals: () => refusals };
+  return { loader, asked, clock, frames, show, refusals: () => refusals };
 }
 
-test('the image elements ask for their thumbnails once the work that showed them ends; nothing else is fetched', () => {
-  const { loader, asked, work } = loaderWith([]);
+test('the image elements ask for their thumbnails at the next frame; nothing else is fetched', () => {
+  const { loader, asked, frames } = loaderWith([]);
   const [a, b] = [new FakeImage(), new FakeImage()];
   loader.show(a as unknown as HTMLImageElement, '/pick/api/thumb?id=1');
   loader.show(b as unknown as HTMLImageElement, '/pick/api/thumb?id=2');
-  assert.deepEqual(a.loads, [], 'not while the screen is being built');
-  work.run();
+  assert.deepEqual(a.loads, [], 'not before the frame');
+  frames.run();
   assert.deepEqual(a.loads, ['/pick/api/thumb?id=1']);
   assert.deepEqual(b.loads, ['/pick/api/thumb?id=2']);
   assert.deepEqual(asked, []);
 });
 
-test('a cell shown again in the same piece of work asks only for its last photo', () => {
-  const { loader, work } = loaderWith([]);
+test('a cell shown again before the frame asks only for its last photo', () => {
+  const { loader, frames } = loaderWith([]);
   const img = new FakeImage();
   loader.show(img as unknown as HTMLImageElement, '/t?id=1');
   loader.show(img as unknown as HTMLImageElement, '/t?id=2');
-  work.run();
+  frames.run();
   assert.deepEqual(img.loads, ['/t?id=2']);
 });
 
