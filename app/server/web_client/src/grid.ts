@@ -10,6 +10,16 @@ export interface GridSource {
 const kGap = 4;
 const kMinCell = 112;
 
+// The rows with a pixel in view and one either side, for a view of `height` scrolled to `scrolled` (where
+// it will be once the browser lays out the list's height: it moves up when the list shrank).
+export function rowsToBuild(scrolled: number, height: number, rowHeight: number, rows: number):
+  { firstRow: number; lastRow: number } {
+  const top = Math.max(0, Math.min(scrolled, rows * rowHeight - height));
+  const firstRow = Math.max(0, Math.floor(top / rowHeight) - 1);
+  const lastRow = Math.min(rows - 1, Math.floor(Math.max(top + height - 1, 0) / rowHeight) + 1);
+  return { firstRow, lastRow };
+}
+
 export class VirtualGrid {
   readonly element: HTMLElement;
   private readonly spacer: HTMLElement;
@@ -85,10 +95,7 @@ export class VirtualGrid {
     const rowHeight = this.cellSize + kGap;
     this.spacer.style.height = `${rows * rowHeight}px`;
     const height = (this.size ? this.size.height : this.element.clientHeight) || window.innerHeight;
-    // Where the view will be once the browser lays out the new height (it moves up when the list shrank).
-    const top = Math.max(0, Math.min(this.scrolled, rows * rowHeight - height));
-    const firstRow = Math.max(0, Math.floor(top / rowHeight) - 1);
-    const lastRow = Math.min(rows - 1, Math.ceil((top + height) / rowHeight) + 1);
+    const { firstRow, lastRow } = rowsToBuild(this.scrolled, height, rowHeight, rows);
     const wanted = new Set<number>();
     for (let row = firstRow; row <= lastRow; row++) {
       for (let column = 0; column < this.columns; column++) {
