@@ -10,6 +10,16 @@ export interface GridSource {
 const kGap = 4;
 const kMinCell = 112;
 
+// The rows with a pixel in view and one either side, for a view of `height` scrolled to `scrolled` (where
+// it will be once the browser lays out the list's height: it moves up when the list shrank).
+export function rowsToBuild(scrolled: number, height: number, rowHeight: number, rows: number):
+  { firstRow: number; lastRow: number } {
+  const top = Math.max(0, Math.min(scrolled, rows * rowHeight - height));
+  const firstRow = Math.max(0, Math.floor(top / rowHeight) - 1);
+  const lastRow = Math.min(rows - 1, Math.floor(Math.max(top + height - 1, 0) / rowHeight) + 1);
+  return { firstRow, lastRow };
+}
+
 export class VirtualGrid {
   readonly element: HTMLElement;
   private readonly spacer: HTMLElement;
@@ -17,6 +27,8 @@ export class VirtualGrid {
   private columns = 1;
   private cellSize = kMinCell;
   private frame = 0;
+  private size: { width: number; height: number } | null = null;
+  private scrolled = 0;
 
   constructor(private readonly source: GridSource) {
     this.element = document.createElement('div');
@@ -24,8 +36,12 @@ export class VirtualGrid {
     this.spacer = document.createElement('div');
     this.spacer.className = 'grid-spacer';
     this.element.append(this.spacer);
-    this.element.addEventListener('scroll', () => this.schedule());
-    window.addEventListener('resize', () => this.refresh());
+    this.element.addEventListener('scroll', () => {
+      this.scrolled = this.element.scrollTop;
+      this.schedule();
+    });
+    // The size as the last layout left it, so that building cells never forces a layout of its own.
+    new ResizeObserver(([entry]) => this.resized(entry.contentRect.width, entry.contentRect.height)).observe(this.element);
   }
 
   // Drops every cell and builds the visible ones anew (after a snapshot, a filter change or a resize).
@@ -47,8 +63,19 @@ export class VirtualGrid {
     const row = Math.floor(index / this.columns);
     const top = row * (this.cellSize + kGap);
     const view = this.element;
-    if (top < view.scrollTop || top + this.cellSize > view.scrollTop + view.clientHeight) view.scrollTop = top;
+    if (top < view.scrollTop || top + this.cellSize > view.scrollTop + view.clientHeight) {
+      view.scrollTop = top;
+      this.scrolled = view.scrollTop;
+    }
     this.layout();
+  }
+
+  // A new width lays the cells out anew; a new height only adds or drops rows.
+  private resized(width: number, height: number): void {
+    const widthChanged = this.size !== null && this.size.width !== width;
+    this.size = { width, height };
+    if (widthChanged) this.refresh();
+    else this.layout();
   }
 
   private schedule(): void {
@@ -60,16 +87,15 @@ export class VirtualGrid {
   }
 
   private layout(): void {
-    const width = this.element.clientWidth || window.innerWidth;
+    const width = (this.size ? this.size.width : this.element.clientWidth) || window.innerWidth;
     this.columns = Math.max(1, Math.floor((width + kGap) / (kMinCell + kGap)));
     this.cellSize = Math.floor((width - kGap * (this.columns - 1)) / this.columns);
     const count = this.source.count();
     const rows = Math.ceil(count / this.columns);
     const rowHeight = this.cellSize + kGap;
     this.spacer.style.height = `${rows * rowHeight}px`;
-    const height = this.element.clientHeight || window.innerHeight;
-    const firstRow = Math.max(0, Math.floor(this.element.scrollTop / rowHeight) - 1);
-    const lastRow = Math.min(rows - 1, Math.ceil((this.element.scrollTop + height) / rowHeight) + 1);
+    const height = (this.size ? this.size.height : this.element.clientHeight) || window.innerHeight;
+    const { firstRow, lastRow } = rowsToBuild(this.scrolled, height, rowHeight, rows);
     const wanted = new Set<number>();
     for (let row = firstRow; row <= lastRow; row++) {
       for (let column = 0; column < this.columns; column++) {
@@ -83,19 +109,20 @@ export class VirtualGrid {
         this.cells.delete(index);
       }
     }
+    // The new cells go in together, built outside the document.
+    const added = document.createDocumentFragment();
     for (const index of wanted) {
       if (this.cells.has(index)) continue;
       const cell = document.createElement('div');
       cell.className = 'cell';
       const row = Math.floor(index / this.columns);
       const column = index % this.columns;
-      Object.assign(cell.style, {
-        top: `${row * rowHeight}px`, left: `${column * (this.cellSize + kGap)}px`,
-        width: `${this.cellSize}px`, height: `${this.cellSize}px`,
-      });
+      cell.style.cssText = `top:${row * rowHeight}px;left:${column * (this.cellSize + kGap)}px;` +
+        `width:${this.cellSize}px;height:${this.cellSize}px`;
       this.source.render(index, cell);
-      this.element.append(cell);
+      added.append(cell);
       this.cells.set(index, cell);
     }
+    this.element.append(added);
   }
 }

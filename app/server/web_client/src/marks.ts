@@ -8,11 +8,26 @@ export type MarkChange = (photo: PickPhoto, change: PhotoChange) => void;
 
 // `labelled`: with its words (the large view); else the round mark of a grid cell.
 export function tickControl(photo: PickPhoto, change: MarkChange, labelled = false): HTMLButtonElement {
+  return button(tickLabel(photo, labelled), () => change(photo, tickChange(photo)), tickAttributes(photo));
+}
+
+// The grid cell's tick, whose presses the grid takes for all of its cells.
+export function cellTick(photo: PickPhoto): HTMLButtonElement {
+  return el('button', { type: 'button', ...tickAttributes(photo) }, tickLabel(photo, false));
+}
+
+export function tickChange(photo: PickPhoto): PhotoChange {
+  return { status: photo.status === 1 ? 0 : 1 };
+}
+
+function tickLabel(photo: PickPhoto, labelled: boolean): string {
   const ticked = photo.status === 1;
-  const label = labelled ? (ticked ? `✔ ${texts.ticked}` : texts.tick) : ticked ? '✔' : '';
-  return button(label, () => change(photo, { status: ticked ? 0 : 1 }), {
-    class: ticked ? 'tick on' : 'tick', 'aria-label': ticked ? texts.untick : texts.tick, 'aria-pressed': String(ticked),
-  });
+  return labelled ? (ticked ? `✔ ${texts.ticked}` : texts.tick) : ticked ? '✔' : '';
+}
+
+function tickAttributes(photo: PickPhoto): Record<string, string> {
+  const ticked = photo.status === 1;
+  return { class: ticked ? 'tick on' : 'tick', 'aria-label': ticked ? texts.untick : texts.tick, 'aria-pressed': String(ticked) };
 }
 
 export function starControls(photo: PickPhoto, change: MarkChange): HTMLElement {

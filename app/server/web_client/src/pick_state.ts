@@ -67,8 +67,10 @@ export class PickState {
   }
 
   pickedCount(): number {
+    // No copies with the unsettled changes laid over unless there are any.
+    const overlay = this.pending.size > 0;
     let count = 0;
-    for (let index = 0; index < this.photos.length; index++) if (this.isPicked(this.photoAt(index))) count++;
+    for (const photo of this.photos) if (this.isPicked(overlay ? this.withPending(photo) : photo)) count++;
     return count;
   }
 

@@ -2,7 +2,7 @@
 // the confirmation with its withdrawal.
 import { button, el } from './dom.ts';
 import type { PageLink } from './link.ts';
-import { markSummary, starControls, tickControl } from './marks.ts';
+import { starControls, tickChange, tickControl } from './marks.ts';
 import { ask, Overlay } from './overlay.ts';
 import { PackagesSheet } from './packages_sheet.ts';
 import { PickSocket, type SocketLike, type Timers } from './pick_socket.ts';
@@ -16,6 +16,7 @@ import { splitTags, tagEditor } from './tag_editor.ts';
 import { texts } from './texts.ts';
 import { ThumbLoader } from './thumbs.ts';
 import { pickSocketUrl, thumbUrl } from './urls.ts';
+import { CellBuilder, cellPress } from './grid_cell.ts';
 import { VirtualGrid } from './grid.ts';
 import { Viewer } from './viewer.ts';
 
@@ -34,6 +35,7 @@ export class PickView {
   private readonly socket: PickSocket;
   readonly thumbs: ThumbLoader;
   private readonly grid: VirtualGrid;
+  private readonly cells = new CellBuilder();
   private readonly header = el('header', { class: 'bar' });
   private readonly status = el('div', { class: 'status', role: 'status' });
   private readonly toast = el('div', { class: 'toast', role: 'alert', hidden: true });
@@ -49,6 +51,7 @@ export class PickView {
   constructor(private readonly root: HTMLElement, private readonly link: PageLink, private readonly deps: PickViewDeps) {
     this.thumbs = new ThumbLoader(deps.fetch, () => this.showInvalid(), { ...deps.timers, nextFrame: deps.nextFrame });
     this.grid = new VirtualGrid({ count: () => this.shownCount(), render: (index, cell) => this.renderCell(index, cell) });
+    this.grid.element.addEventListener('click', (event) => this.pressCell(event));
     this.status.textContent = texts.connecting;
     root.replaceChildren(el('div', { class: 'pick' }, undefined, [this.header, this.status, this.grid.element]), this.toast);
     this.socket = new PickSocket(pickSocketUrl(deps.hostname, link.projectId, link.token), deps.openSocket, deps.timers, {
@@ -152,15 +155,18 @@ export class PickView {
   private renderCell(index: number, cell: HTMLElement): void {
     const photo = this.shownPhoto(index);
     if (!photo) return;
-    cell.dataset.photoId = String(photo.id);
-    const picture = el('img', { alt: photo.name, draggable: 'false' });
-    this.thumbs.show(picture, this.thumbUrl(photo));
-    const open = el('button', { type: 'button', class: 'open', 'aria-label': photo.name }, undefined, [picture]);
-    open.addEventListener('click', () => this.openViewer(photo.id));
-    cell.append(open, el('span', { class: 'name' }, photo.name));
-    if (photo.recommended > 0) cell.append(el('span', { class: 'ribbon' }, texts.recommended));
-    if (this.state.pickMode === 0) cell.append(tickControl(photo, (p, change) => void this.change(p, change)));
-    else cell.append(markSummary(photo) ?? '');
+    this.thumbs.show(this.cells.fill(cell, photo, this.state.pickMode === 0), this.thumbUrl(photo));
+  }
+
+  private pressCell(event: Event): void {
+    const press = cellPress(event.target);
+    if (!press) return;
+    if (press.control === 'open') {
+      this.openViewer(press.photoId);
+      return;
+    }
+    const photo = this.state.photo(press.photoId);
+    if (photo) void this.change(photo, tickChange(photo));
   }
 
   private thumbUrl(photo: PickPhoto): string {

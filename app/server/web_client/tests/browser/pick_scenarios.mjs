@@ -219,6 +219,54 @@ export const pickScenarios = [
     },
   },
   {
+    name: 'in single choice with a required package another package is refused and nothing is sent',
+    async run({ page, harness, links, shot }) {
+      await harness.send({ cmd: 'settings', values: { upsell_enabled: 1, base_selectable_count: 1, upsell_per_photo_extra: 500,
+        upsell_packages_allow_multi: 0 } });
+      await harness.send({ cmd: 'packages', list: [{ ...packages[0], isRequired: 1 }, packages[1]] });
+      const sent = [];
+      page.on('websocket', (socket) => socket.on('framesent', ({ payload }) => sent.push(JSON.parse(String(payload)))));
+      await openPick(page, links);
+      const stored = (await harness.state()).selectedUpsellPackageIds;
+      await page.locator('.packages-button').click();
+      const sheet = page.locator('.overlay.packages-sheet');
+      const [required, other] = [sheet.locator('.package').nth(0), sheet.locator('.package').nth(1)];
+      assert.equal(await required.getAttribute('aria-pressed'), 'true', 'the required package is the choice');
+      for (const [card, warning] of [[other, '不支持选择多个套餐'], [required, '必选套餐不支持取消']]) {
+        await card.click();
+        await sheet.locator('.note').filter({ hasText: warning }).waitFor();
+        await page.locator('.toast').filter({ hasText: warning }).waitFor();
+        assert.equal(await required.getAttribute('aria-pressed'), 'true', `${warning}: the required package stays chosen`);
+        assert.equal(await other.getAttribute('aria-pressed'), 'false', `${warning}: the other package stays unchosen`);
+        if (warning === '不支持选择多个套餐') await shot('pick desktop packages single choice refused');
+      }
+      assert.deepEqual(sent.filter((message) => message.type === 'setSelectedUpsellPackages'), [], 'no choice was sent');
+      assert.equal((await harness.state()).selectedUpsellPackageIds, stored, 'the stored choice is unchanged');
+    },
+  },
+  {
+    name: 'the server refusing a confirmation shows its message and leaves the pick open',
+    async run({ page, harness, links, shot }) {
+      await harness.send({ cmd: 'settings', values: { base_selectable_count: 5, upsell_enabled: 0 } });
+      await openPick(page, links);
+      await cell(page, links.photos[0].id).locator('.tick').click();
+      await rowEventually(harness, links.photos[0].id, (row) => row.status === 1, 'ticked');
+      await page.locator('.done').click();
+      const summary = page.locator('.overlay.summary');
+      await summary.getByText('共选 1 张照片').waitFor();
+      // While the summary is open the photographer changes the plan to one that can never be confirmed.
+      await harness.send({ cmd: 'settings', values: { base_selectable_count: 0 } });
+      await page.locator('.done[disabled]').waitFor({ state: 'attached' });
+      await summary.locator('.submit').click();
+      const toast = page.locator('.toast');
+      await toast.filter({ hasText: '当前选片方案无法确认，请联系摄影师' }).waitFor();
+      assert.ok(await toast.isVisible(), 'the message is on screen');
+      await shot('pick desktop confirmation refused');
+      assert.equal((await harness.state()).pickPhase, 1, 'the pick is not confirmed');
+      assert.equal(await page.locator('.confirmed').count(), 0, 'the page does not claim a confirmed pick');
+    },
+  },
+  {
     name: 'a pick that can never be confirmed disables 选好了',
     async run({ page, harness, links }) {
       await harness.send({ cmd: 'settings', values: { base_selectable_count: 0, upsell_enabled: 0 } });
