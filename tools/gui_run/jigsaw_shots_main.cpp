@@ -236,7 +236,6 @@ bool runJigsaw(Shots& shots) {
   shots.pickedPsd = writePsd(shots.folder + "/poster.psd");
   JigsawToolDeps toolDeps = shots.toolDeps();
   JigsawDialogDeps dialogDeps = shots.dialogDeps();
-  dialogDeps.fetchSvg = toolDeps.fetchSvgText;  // the template list's thumbnails come from the same downloads
   auto opened = showJigsawToolDialog(&shots.window, std::move(toolDeps), std::move(dialogDeps));
   JigsawToolDialog* dialog = nullptr;
   if (!waitUntil([&] { return (dialog = shots.window.findChild<JigsawToolDialog*>()) && dialog->isVisible(); }, 30s,

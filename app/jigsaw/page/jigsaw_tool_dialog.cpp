@@ -209,6 +209,8 @@ QCoro::Task<> JigsawToolDialog::runExport(std::shared_ptr<JigsawToolController> 
 
 QCoro::Task<> showJigsawToolDialog(QWidget* context, JigsawToolDeps toolDeps, JigsawDialogDeps dialogDeps) {
   if (!dialogDeps.viewUtil) dialogDeps.viewUtil = toolDeps.viewUtil;
+  // The template list's thumbnails and the preview come from the same downloads as the controller's templates.
+  if (!dialogDeps.fetchSvg) dialogDeps.fetchSvg = toolDeps.fetchSvgText;
   auto controller = std::make_shared<JigsawToolController>(std::move(toolDeps));
   controller->onInit();
   JigsawToolController* running = controller.get();
