@@ -18,6 +18,7 @@
 #include "pick_photo/data/pp_settings_repository.h"
 #include "pick_photo/page/gallery/pp_controller_gallery_seams.h"
 #include "pick_photo/page/gallery/pp_gallery_viewer.h"
+#include "pick_photo/page/grid/pp_pick_grid_area.h"
 #include "pick_photo/page/grid/pp_pick_photo_info_bar.h"
 #include "pp_info_strip_in_cell.h"
 #include "pick_photo/page/grid/pp_pick_shoot_time_cache.h"
@@ -263,6 +264,60 @@ TEST_F(PpScreensOverController, ACellsInformationStripNamesAListedPhotoWithItsFi
   shot.finish();
   ASSERT_TRUE(pumpUntil([&] { return !strip->detailText().endsWith(QStringLiteral("…")); }));
   EXPECT_EQ(strip->detailText(), QStringLiteral("2.9 KB · 6000×4000 · 2024-05-01 14:03:09"));
+}
+
+QStringList namesOf(const std::vector<LocalPhoto*>& photos) {
+  QStringList names;
+  for (const LocalPhoto* photo : photos) names << photo->fileName;
+  return names;
+}
+
+TEST_F(PpScreensOverController, TheGridAreaShowsTheListOfTheModeOrItsEmptyTextAndTheDockFollowsTheMarks) {
+  struct Case {
+    const char* name;
+    PickSettings settings;
+    std::int64_t status;
+    QList<int> stars;
+    std::function<void(PickPhotoController&)> change;
+    QStringList shown;
+    const char* emptyText;
+    bool dock;
+  };
+  const QStringList names{"a.jpg", "b.jpg", "c.jpg"};
+  const Case cases[] = {
+      {"tick mode, all photos", {.pickMode = 0}, 0, {}, {}, names, "", false},
+      {"tick mode, selected only, none selected", {.pickMode = 0}, 0, {},
+       [](PickPhotoController& c) { c.changeCondition(1); }, {}, "您还未选择任何照片~", false},
+      {"tick mode, selected only, all selected", {.pickMode = 0}, 1, {},
+       [](PickPhotoController& c) { c.changeCondition(1); }, names, "", true},
+      {"star mode, no filter", {.pickMode = 1}, 0, {4, 0, 2}, {}, names, "", true},
+      {"star mode, at least three stars", {.pickMode = 1}, 0, {4, 0, 2},
+       [](PickPhotoController& c) { c.changeStarFilter(3); }, {"a.jpg"}, "", true},
+      {"star mode, a filter that matches nothing", {.pickMode = 1}, 0, {4, 0, 2},
+       [](PickPhotoController& c) { c.changeStarFilter(5); }, {}, "没有符合筛选条件的照片", true},
+      {"star mode, nothing marked", {.pickMode = 1}, 0, {}, {}, names, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(projectOf(names, c.settings, c.status, c.stars));
+    if (c.change) c.change(*controller);
+    const PpPickGridArea area = ppPickGridArea(*controller);
+    EXPECT_EQ(area.kind, c.shown.isEmpty() ? PpPickGridArea::Kind::Empty : PpPickGridArea::Kind::Grid);
+    EXPECT_EQ(namesOf(area.shown), c.shown);
+    EXPECT_EQ(area.emptyText, QString::fromUtf8(c.emptyText));
+    EXPECT_EQ(ppPickFloatingDockVisible(*controller), c.dock);
+    close();
+    exec(QStringLiteral("DELETE FROM pp_images"));
+  }
+}
+
+TEST_F(PpScreensOverController, AFolderWithoutPhotosShowsItsOwnEmptyText) {
+  open(makeProject({.pickMode = 0}));
+  const PpPickGridArea area = ppPickGridArea(*controller);
+  EXPECT_EQ(area.kind, PpPickGridArea::Kind::Empty);
+  EXPECT_EQ(area.emptyText, QStringLiteral("该路径下还没有任何照片"));
+  EXPECT_FALSE(ppPickFloatingDockVisible(*controller));
+  EXPECT_EQ(ppPickLoadProgressNumerator(*controller), 0);
 }
 
 }  // namespace
