@@ -1,7 +1,9 @@
 // A pick grid cell in a window: tag chips, the hover layer and its "备注" button, the recommended ribbon,
 // the "待初修" badge with and without the information strip, the watermark over the photo's rectangle, and a
 // click that opens the photo.
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,6 +11,7 @@
 
 #include <memory>
 
+#include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/decoded_image_cache.h"
 #include "photo_tools/pt_dialog_input.h"
 #include "pick_photo/page/grid/pick_photo_grid_cell.h"
@@ -62,6 +65,7 @@ class PpGridCell : public ::testing::Test {
     PpGridCellHooks hooks;
     hooks.open = [this] { ++opened; };
     hooks.openRemark = [this] { ++remarks; };
+    hooks.toggleRecommended = [this] { ++recommendToggles; };
     cell.reset();
     host = std::make_unique<QWidget>();
     host->resize(size + QSize(80, 80));
@@ -89,6 +93,7 @@ class PpGridCell : public ::testing::Test {
   std::unique_ptr<PickPhotoGridCell> cell;
   int opened = 0;
   int remarks = 0;
+  int recommendToggles = 0;
 };
 
 TEST_F(PpGridCell, TagChipsShowUntilThePointerComesAndTheHoverLayerOffersWhatTheProjectCollects) {
@@ -176,6 +181,36 @@ TEST_F(PpGridCell, TheWatermarkLiesOverThePhotosRectangleOrTheWholeTileWhenItsSi
     open(c.tile);
     ASSERT_NE(cell->watermarkLayer(), nullptr);
     EXPECT_EQ(cell->watermarkLayer()->geometry(), c.layer) << c.width << "x" << c.height;
+  }
+}
+
+TEST_F(PpGridCell, TheContextMenuPreviewsAndRecommendsOrTakesTheRecommendationBack) {
+  struct Case {
+    std::int64_t recommended;
+    int entry;
+    const char* secondText;
+    int opens;
+    int toggles;
+  };
+  for (const Case& c : {Case{0, 0, "推荐", 1, 0}, Case{0, 1, "推荐", 0, 1}, Case{1, 1, "取消推荐", 0, 1}}) {
+    SCOPED_TRACE(testing::Message() << "recommended " << c.recommended << ", entry " << c.entry);
+    opened = 0;
+    recommendToggles = 0;
+    inputs.photo.recommended = c.recommended;
+    open();
+    ptClickOn(cell.get(), QPoint(150, 300), Qt::RightButton);
+    EXPECT_EQ(opened, 0) << "a right click does not open the photo";
+    QMenu* menu = cell->flyouts().openMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(test_support::pumpUntil([&] { return menu->isVisible(); }));
+    QStringList texts;
+    for (QAction* action : menu->actions()) texts << action->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("预览"), QString::fromUtf8(c.secondText)}));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().value(c.entry)).center());
+    ASSERT_TRUE(test_support::pumpUntil([&] { return opened + recommendToggles > 0; }));
+    EXPECT_EQ(opened, c.opens);
+    EXPECT_EQ(recommendToggles, c.toggles);
+    EXPECT_EQ(cell->flyouts().openMenu(), nullptr) << "the menu has closed";
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/fade_in_image_widget.h"
 #include "page/component/watermark/pp_watermark_layer.h"
 #include "page/component/watermark/pp_watermark_visual_config.h"
@@ -92,7 +93,8 @@ PickPhotoGridCell::PickPhotoGridCell(PpGridCellInputs inputs, PpGridCellHooks ho
       _hooks(std::move(hooks)),
       _images(images),
       _shootTimes(shootTimes),
-      _clock(std::move(clock)) {
+      _clock(std::move(clock)),
+      _flyouts(std::make_unique<AppFlyoutController>()) {
   setAttribute(Qt::WA_Hover);
   setCursor(Qt::PointingHandCursor);
   _rebuild(true);
@@ -283,5 +285,25 @@ void PickPhotoGridCell::leaveEvent(QEvent* event) {
 }
 
 void PickPhotoGridCell::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _hooks.open) _hooks.open();
+  if (!rect().contains(event->position().toPoint())) return;
+  if (event->button() == Qt::LeftButton && _hooks.open) _hooks.open();
+  if (event->button() == Qt::RightButton) _showPhotoContextMenu(event->globalPosition().toPoint());
+}
+
+void PickPhotoGridCell::_showPhotoContextMenu(QPoint globalPos) {
+  // Each entry runs once the menu has closed: the open action may cover this page with a gallery.
+  const auto afterClosing = [this](std::function<void()> action) {
+    return [this, action = std::move(action)] {
+      if (action) QMetaObject::invokeMethod(this, action, Qt::QueuedConnection);
+    };
+  };
+  const bool recommended = _inputs.photo.recommended > 0;
+  MenuItem preview;
+  preview.text = QStringLiteral("预览");
+  preview.onPressed = afterClosing(_hooks.open);
+  MenuItem recommend;
+  recommend.text = recommended ? QStringLiteral("取消推荐") : QStringLiteral("推荐");
+  recommend.onPressed = afterClosing(_hooks.toggleRecommended);
+  const std::vector<MenuEntry> entries{preview, recommend};
+  _flyouts->showMenu(this, globalPos, entries, FlyoutOptions{.barrierColor = QColor(0, 0, 0, 26)});
 }

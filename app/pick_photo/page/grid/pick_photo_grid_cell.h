@@ -2,7 +2,7 @@
 // pixels wide through the app's image cache) with the project's watermark over the photo's rectangle, the
 // tag chips, the information strip, the recommended ribbon, the pre-retouch badge, and while the pointer is
 // over it a veil with "点击看大图" and, where the project collects them, the "备注" button; the marking
-// controls lie on top. A click opens the photo. The cell is brought up to date with `setInputs`, keeping the
+// controls lie on top. A click opens the photo; a right click opens its small context menu. The cell is brought up to date with `setInputs`, keeping the
 // thumbnail and the strip while the photo's file stays the same.
 #pragma once
 
@@ -18,6 +18,7 @@
 #include "pick_photo/data/pp_project_settings.h"
 
 class AppClock;
+class AppFlyoutController;
 class DecodedImageCache;
 class FadeInImageWidget;
 class PpPickPhotoInfoBar;
@@ -39,6 +40,7 @@ struct PpGridCellInputs {
 struct PpGridCellHooks {
   std::function<void()> open;
   std::function<void()> openRemark;
+  std::function<void()> toggleRecommended;
   // The marking controls over the cell for its photo and hover state; none: no controls.
   std::function<std::unique_ptr<QWidget>(const LocalPhoto& photo, bool hovered)> markControls;
 };
@@ -68,6 +70,7 @@ class APP_EXPORT PickPhotoGridCell : public QWidget {
   std::optional<QRect> pendingBadgeRect() const;
   QWidget* watermarkLayer() const;
   QPushButton* remarkButton() const { return _remark; }
+  AppFlyoutController& flyouts() { return *_flyouts; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -82,12 +85,15 @@ class APP_EXPORT PickPhotoGridCell : public QWidget {
   void _setHovered(bool hovered);
   void _remakeMarks();
   void _paintBadges(QPainter& painter) const;
+  // "预览" and "推荐" or "取消推荐" at the pointer, over a faint barrier.
+  void _showPhotoContextMenu(QPoint globalPos);
 
   PpGridCellInputs _inputs;
   PpGridCellHooks _hooks;
   DecodedImageCache& _images;
   PpPickShootTimeCache& _shootTimes;
   std::shared_ptr<AppClock> _clock;
+  std::unique_ptr<AppFlyoutController> _flyouts;
   bool _hovered = false;
   // Children, bottom to top.
   std::unique_ptr<FadeInImageWidget> _thumbnail;
