@@ -124,6 +124,12 @@ TEST_F(PpGridCell, AClickOpensThePhotoAndTheThumbnailFadesIn) {
     const QColor middle = pixel(QPoint(150, 225));
     return middle.blue() > 150 && middle.red() < 90;
   })) << "the photo's colour in the middle";
+  // The corners are rounded off: the window shows through at the very corner, the photo just inside it.
+  const QImage shown = host->grab().toImage();
+  const QColor corner = shown.pixelColor(cell->geometry().topLeft());
+  const QColor inside = shown.pixelColor(cell->geometry().topLeft() + QPoint(8, 8));
+  EXPECT_NE(corner, inside);
+  EXPECT_EQ(corner, shown.pixelColor(5, 5)) << "the host's own background";
   ptClickOn(cell.get(), QPoint(150, 300));
   EXPECT_EQ(opened, 1);
 }

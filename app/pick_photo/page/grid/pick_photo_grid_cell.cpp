@@ -271,6 +271,10 @@ void PickPhotoGridCell::paintEvent(QPaintEvent*) {
 
 void PickPhotoGridCell::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  // The rounded corners clip every layer, the thumbnail's included.
+  QPainterPath rounded;
+  rounded.addRoundedRect(QRectF(rect()), 8, 8);
+  setMask(QRegion(rounded.toFillPolygon().toPolygon()));
   _layOut();
 }
 
