@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <map>
 #include <vector>
 
 #include "page/component/common/decoded_image_cache.h"
@@ -204,14 +205,22 @@ bool benchSlideTransitions(const QImage& photo) {
   if (pages == nullptr) throw std::runtime_error("the slide show has no page animation");
   std::vector<double> ours;
   std::vector<double> theirs;
+  std::map<QString, std::vector<double>> byEffect;
   for (int transition = 0; transition < kFrames / 10; ++transition) {
     clock->advanceBy(PpSlideShowState::kAdvanceMs);
+    std::vector<double>& effectFrames = byEffect[page->state().effect()];
     for (int tenth = 0; tenth < 10; ++tenth) {
       pages->setCurrentTime(tenth * PickSlidePlayPage::kTransitionMs / 10);
       ours.push_back(repaintMs(*page));
+      effectFrames.push_back(ours.back());
       theirs.push_back(repaintMs(*peerWidget));
     }
     pages->setCurrentTime(PickSlidePlayPage::kTransitionMs);
+  }
+  // Which effect costs the most, to see where the time goes.
+  for (const auto& [effect, frames] : byEffect) {
+    const bench::Spread spread = bench::spread_of(frames);
+    std::printf("  %-32s p99 %.2f ms (median %.2f)\n", qPrintable(effect), spread.p99, spread.median);
   }
   return report("slide show transitions", bench::spread_of(ours), bench::spread_of(theirs));
 }

@@ -36,6 +36,10 @@ class PortraitPreRetouch final : public PpPreRetouch {
 
 }  // namespace
 
+DecodedImageCacheLimits ppAppImageCacheLimits() {
+  return DecodedImageCacheLimits{.capacityKiB = qint64{2} * 1024 * 1024, .maxEntries = 2000};
+}
+
 struct PpPickAppServices::Parts {
   explicit Parts(const PpPickAppServicesDeps& deps)
       : sizes(deps.engine),
@@ -52,7 +56,7 @@ PpPickAppServices::PpPickAppServices(PpPickAppServicesDeps deps)
       _detachedTasks(deps.detachedTasks),
       _clock(deps.clock),
       _parts(std::make_unique<Parts>(deps)),
-      _imageCache(std::make_unique<DecodedImageCache>()) {}
+      _imageCache(std::make_unique<DecodedImageCache>(DecodedImageCache::Decode{}, ppAppImageCacheLimits())) {}
 
 PpPickAppServices::~PpPickAppServices() = default;
 

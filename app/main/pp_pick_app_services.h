@@ -15,6 +15,10 @@ class EngineApiClient;
 class ModelInitManager;
 class PickServerService;
 class Server;
+struct DecodedImageCacheLimits;
+
+// The bounds of the app-wide cache of decoded photos: 2,000 images and 2 GiB.
+APP_EXPORT DecodedImageCacheLimits ppAppImageCacheLimits();
 
 struct PpPickAppServicesDeps {
   AppDatabase& database;  // all of these outlive the services

@@ -15,6 +15,8 @@
 #include "pick_photo/page/gallery/pp_gallery_watermark.h"
 #include "page/component/watermark/pp_watermark_layer.h"
 #include "page/component/watermark/tiled_pattern_raster.h"
+#include "pick_photo/page/grid/pick_photo_grid_cell.h"
+#include "pick_photo/page/grid/pp_pick_photo_grid.h"
 #include "pick_photo/page/grid/pp_pick_photo_info_bar.h"
 #include "pick_photo/page/slide_show/pick_slide_play_page.h"
 #include "pick_photo/page/remark/photo_remark_dialog.h"
@@ -375,5 +377,84 @@ class SlideShowHost final : public QWidget {
 std::unique_ptr<QWidget> ppSlideShowScene(const std::function<QImage(QSize)>& samplePhoto, bool withPhotos) {
   auto host = std::make_unique<SlideShowHost>(samplePhoto, withPhotos);
   if (withPhotos) host->pauseOnFirst();
+  return host;
+}
+
+namespace {
+
+// The pick page's grid of 24 photos in the masonry layout with the information strip on: tags, ribbons,
+// pre-retouch badges and the project's text watermark, the thumbnails decoded before the picture is taken.
+class GridHost final : public QWidget {
+ public:
+  explicit GridHost(const std::function<QImage(QSize)>& samplePhoto)
+      : shootTimes([](const QString&) {
+          return QtFuture::makeReadyFuture<std::int64_t>(QDateTime(QDate(2024, 5, 1), QTime(14, 3, 9)).toMSecsSinceEpoch());
+        }) {
+    // The page's background; a style sheet would reach every layer of the cells.
+    QPalette page = palette();
+    page.setColor(QPalette::Window, QColor(0x10, 0x10, 0x12));
+    setPalette(page);
+    setAutoFillBackground(true);
+    settings.wmEnabled = 1;
+    settings.wmType = 0;
+    settings.wmLayout = 1;
+    settings.wmOpacity = 30;
+    settings.wmText = QStringLiteral("样片 仅供选片");
+    for (int index = 0; index < 24; ++index) {
+      LocalPhoto photo;
+      photo.imageId = index + 1;
+      photo.fileName = QStringLiteral("IMG_%1.jpg").arg(2400 + index);
+      photo.path = folder.filePath(photo.fileName);
+      const bool portrait = index % 3 == 1;
+      samplePhoto(portrait ? QSize(400, 600) : QSize(600, 400)).save(photo.path, "JPEG", 88);
+      photo.width = portrait ? 4000 : 6000;
+      photo.height = portrait ? 6000 : 4000;
+      photo.recommended = index % 7 == 2 ? 1 : 0;
+      if (index % 5 == 0) photo.tags = QStringLiteral("精修,加急");
+      photos.push_back(photo);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    grid = new PpPickPhotoGrid(
+        [this](const LocalPhoto& photo, int index, QSizeF) {
+          return std::make_unique<PickPhotoGridCell>(inputsOf(photo, index), PpGridCellHooks{}, images, shootTimes,
+                                                     systemAppClock());
+        },
+        [this](QWidget& cell, const LocalPhoto& photo, int index, QSizeF) {
+          static_cast<PickPhotoGridCell&>(cell).setInputs(inputsOf(photo, index));
+        });
+    layout->addWidget(grid);
+  }
+
+  PpGridCellInputs inputsOf(const LocalPhoto& photo, int index) const {
+    return PpGridCellInputs{.photo = photo, .fit = ImageFit::Contain, .showInfo = true, .settings = settings,
+                            .watermarkFolder = folder.path(), .watermarkEpoch = 0, .preRetouchPreset = index % 4 == 3};
+  }
+
+  void decodeInView() {
+    resize(1280, 800);
+    const PpPickGridGeometry geometry = PpPickGridGeometry::of(1280, 300, false);
+    grid->setInput({photos, geometry, 0, ppPickGridIdentityKey(0, 1, 1, geometry.columns, 24)});
+    QElapsedTimer waited;
+    waited.start();
+    while ((images.pendingCount() > 0 || waited.elapsed() < 600) && waited.elapsed() < 10000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      grab();
+    }
+  }
+
+  QTemporaryDir folder;
+  std::vector<LocalPhoto> photos;
+  PpProjectSettings settings;
+  DecodedImageCache images;
+  PpPickShootTimeCache shootTimes;
+  PpPickPhotoGrid* grid;
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> ppPickGridScene(const std::function<QImage(QSize)>& samplePhoto) {
+  auto host = std::make_unique<GridHost>(samplePhoto);
+  host->decodeInView();
   return host;
 }

@@ -26,3 +26,5 @@ std::unique_ptr<QWidget> ppPhotoRemarkDialogScene(const std::function<QImage(QSi
 std::unique_ptr<QWidget> ppWatermarkLayerScene(const std::function<QImage(QSize)>& samplePhoto);
 // The slide show paused on its first photo with its controls, or with no photos to play.
 std::unique_ptr<QWidget> ppSlideShowScene(const std::function<QImage(QSize)>& samplePhoto, bool withPhotos);
+// The pick grid of 24 photos, masonry, with the information strip, tags, ribbons, badges and a tiled text mark.
+std::unique_ptr<QWidget> ppPickGridScene(const std::function<QImage(QSize)>& samplePhoto);

@@ -12,6 +12,7 @@
 
 #include "photo_tools/pt_dialog_input.h"
 #include "pick_photo/page/grid/pp_pick_photo_info_bar.h"
+#include "pp_info_strip_in_cell.h"
 #include "pick_photo/page/grid/pp_pick_photo_info_texts.h"
 #include "pick_photo/page/grid/pp_pick_shoot_time_cache.h"
 #include "support/pump_until.h"
@@ -133,11 +134,8 @@ TEST(PpPickPhotoInfoBar, ShowsNameSizesAndShootTimeOnceReadAndLetsClicksThrough)
   photo.width = 6000;
   photo.height = 4000;
   ClickCountingCell cell;
-  cell.resize(360, 180);
-  auto* strip = new PpPickPhotoInfoBar(photo, cache, &cell);
-  strip->setGeometry(0, 180 - PpPickPhotoInfoBar::kHeight, 360, PpPickPhotoInfoBar::kHeight);
-  cell.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&cell));
+  PpPickPhotoInfoBar* strip = pp_info_strip_test::showStripInCell(cell, photo, cache);
+  ASSERT_NE(strip, nullptr);
   EXPECT_EQ(labelTexts(*strip), (QStringList{QStringLiteral("IMG_0001.jpg"), QStringLiteral("2.9 KB · 6000×4000 · …")}));
 
   answer.start();

@@ -1,5 +1,5 @@
 // The shared decoded-image cache: one decode per file at the cache's width, the memory bound with the least
-// recently used photo out first, a photo bigger than the whole cache kept smaller, and why a file failed.
+// recently used photo out first, the count bound, a photo bigger than the whole cache kept smaller, and why a file failed.
 #include <QCoreApplication>
 #include <QFuture>
 #include <QImage>
@@ -116,6 +116,35 @@ TEST(DecodedImageCacheTest, KeepsWithinItsBoundAndDropsTheLeastRecentlyUsedFirst
   QCoreApplication::processEvents();
   EXPECT_EQ(decode.decodes["/a.jpg"], 1);
   EXPECT_EQ(decode.decodes["/b.jpg"], 2);
+}
+
+TEST(DecodedImageCacheTest, KeepsWithinItsCountBoundWithEveryDecodeSizeCountedApart) {
+  CountingDecode decode;  // 39 KiB a photo, far below the memory bound
+  DecodedImageCache cache(decode.decode(), {.decodeWidth = 320, .maxEntries = 3});
+  ASSERT_TRUE(decoded(cache, "/a.jpg").has_value());
+  ASSERT_TRUE(decoded(cache, "/a.jpg", QSize(800, 0)).has_value());
+  ASSERT_TRUE(decoded(cache, "/b.jpg").has_value());
+  ASSERT_TRUE(cache.image("/a.jpg").has_value());  // the 320 entry of a is now the most recent
+  ASSERT_TRUE(decoded(cache, "/c.jpg").has_value());
+  EXPECT_EQ(cache.entryCount(), 3);
+  EXPECT_EQ(cache.usedKiB(), 3 * 39);
+
+  struct Case {
+    const char* path;
+    QSize size;
+    bool kept;
+  };
+  for (const Case& c : {Case{"/a.jpg", QSize(320, 0), true}, Case{"/b.jpg", QSize(320, 0), true},
+                        Case{"/c.jpg", QSize(320, 0), true}, Case{"/a.jpg", QSize(800, 0), false}})
+    EXPECT_EQ(cache.image(c.path, c.size).has_value(), c.kept) << c.path << " at " << c.size.width();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(decode.decodes["/a.jpg"], 3) << "the 800 entry, the least recently used, was dropped and decoded again";
+  EXPECT_EQ(cache.entryCount(), 3) << "and its return pushed out the next least recently used, a at 320";
+  EXPECT_TRUE(cache.image("/a.jpg", QSize(800, 0)).has_value());
+
+  cache.evictFile("/a.jpg");
+  EXPECT_EQ(cache.entryCount(), 2) << "a's one kept size is gone, b and c stay";
+  EXPECT_EQ(cache.usedKiB(), 2 * 39);
 }
 
 TEST(DecodedImageCacheTest, APhotoBiggerThanTheWholeCacheIsKeptSmaller) {

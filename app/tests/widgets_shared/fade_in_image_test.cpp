@@ -3,6 +3,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPromise>
+
+#include <map>
+#include <vector>
+
+#include "page/component/common/decoded_image_cache.h"
 #include "page/component/common/fade_in_image_decode.h"
 #include "page/component/common/fade_in_image_widget.h"
 
@@ -109,6 +116,114 @@ TEST(FadeInImageWidget, AnImageDecodedOffTheUiThreadIsShownAsDecoded) {
   missing.waitForFinished();
   ASSERT_EQ(missing.resultCount(), 1) << "a file that cannot be read still ends the decode";
   EXPECT_TRUE(missing.result().isNull());
+}
+
+// Decodes held until the test answers them, with the path and size of each.
+struct HeldDecodes {
+  struct Held {
+    QString path;
+    QSize size;
+    std::shared_ptr<QPromise<QImage>> promise;
+  };
+  std::vector<Held> held;
+
+  DecodedImageCache::Decode decode() {
+    return [this](const QString& path, QSize size) {
+      held.push_back({path, size, std::make_shared<QPromise<QImage>>()});
+      held.back().promise->start();
+      return held.back().promise->future();
+    };
+  }
+  void answer(std::size_t index, QImage image) {
+    held.at(index).promise->addResult(image);
+    held.at(index).promise->finish();
+    QCoreApplication::processEvents();
+  }
+};
+
+QImage filled(QSize size, QColor colour) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+TEST(FadeInImageWidget, APhotoFileDecodesThroughTheCacheAndFadesInOnItsAnswer) {
+  HeldDecodes decodes;
+  DecodedImageCache cache(decodes.decode());
+  struct Case {
+    FadeInImageSource source;
+    QSize asked;
+  };
+  const Case cases[] = {{{.filePath = QStringLiteral("/w.jpg"), .cacheWidth = 500}, QSize(500, 0)},
+                        {{.filePath = QStringLiteral("/h.jpg"), .cacheHeight = 90}, QSize(0, 90)},
+                        {{.filePath = QStringLiteral("/n.jpg")}, QSize()}};
+  for (const Case& c : cases) {
+    const std::size_t index = decodes.held.size();
+    auto created = FadeInImageWidget::create(c.source, ImageFit::Cover, {}, &cache);
+    ASSERT_TRUE(created.has_value());
+    FadeInImageWidget& widget = **created;
+    ASSERT_EQ(decodes.held.size(), index + 1) << c.source.filePath->toStdString();
+    EXPECT_EQ(decodes.held[index].size, c.asked) << "the cache's key for the decode size";
+    EXPECT_TRUE(widget.awaitsDecode());
+    EXPECT_TRUE(widget.image().isNull()) << "nothing decoded on the UI thread";
+    decodes.answer(index, filled({50, 40}, Qt::blue));
+    EXPECT_FALSE(widget.awaitsDecode());
+    EXPECT_EQ(widget.image().size(), QSize(50, 40));
+    EXPECT_FALSE(widget.showsError());
+    EXPECT_EQ(widget.opacity(), 0.0) << "and it fades in from nothing";
+  }
+
+  auto again = FadeInImageWidget::create({.filePath = QStringLiteral("/w.jpg"), .cacheWidth = 500}, ImageFit::Cover, {},
+                                         &cache);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_FALSE((*again)->awaitsDecode()) << "a photo the cache holds is shown at once";
+  EXPECT_EQ((*again)->image().size(), QSize(50, 40));
+  EXPECT_EQ(decodes.held.size(), 3u);
+}
+
+TEST(FadeInImageWidget, ThroughTheCacheALateAnswerForAnOldFileIsNotShownAndAFailureShowsTheErrorView) {
+  HeldDecodes decodes;
+  DecodedImageCache cache(decodes.decode());
+  int errorViews = 0;
+  auto created = FadeInImageWidget::create({.filePath = QStringLiteral("/old.jpg"), .cacheWidth = 300}, ImageFit::Cover,
+                                           [&] {
+                                             ++errorViews;
+                                             return std::make_unique<QLabel>(QStringLiteral("!"));
+                                           },
+                                           &cache);
+  ASSERT_TRUE(created.has_value());
+  FadeInImageWidget& widget = **created;
+  ASSERT_TRUE(widget.setSource({.filePath = QStringLiteral("/new.jpg"), .cacheWidth = 300}).has_value());
+  ASSERT_EQ(decodes.held.size(), 2u);
+  decodes.answer(0, filled({30, 30}, Qt::red));
+  EXPECT_TRUE(widget.awaitsDecode()) << "the old file's answer is not the new file's picture";
+  EXPECT_TRUE(widget.image().isNull());
+  decodes.answer(1, QImage());
+  EXPECT_FALSE(widget.awaitsDecode());
+  EXPECT_TRUE(widget.showsError());
+  EXPECT_EQ(errorViews, 1);
+
+  auto failedAgain = FadeInImageWidget::create({.filePath = QStringLiteral("/new.jpg"), .cacheWidth = 300},
+                                               ImageFit::Cover, {}, &cache);
+  ASSERT_TRUE(failedAgain.has_value());
+  EXPECT_TRUE((*failedAgain)->showsError()) << "a failed file shows its error view at once, without a new decode";
+  EXPECT_EQ(decodes.held.size(), 2u);
+}
+
+TEST(FadeInImageWidget, BytesAndDecodedImagesDoNotGoThroughTheCache) {
+  HeldDecodes decodes;
+  DecodedImageCache cache(decodes.decode());
+  const auto bytes = std::make_shared<const QByteArray>(pngOf({400, 200}));
+  auto fromBytes = FadeInImageWidget::create({.filePath = QStringLiteral("/x.png"), .bytes = bytes, .cacheWidth = 100},
+                                             ImageFit::Cover, {}, &cache);
+  ASSERT_TRUE(fromBytes.has_value());
+  EXPECT_EQ((*fromBytes)->image().size(), QSize(100, 50));
+  auto decoded = FadeInImageWidget::create(
+      {.filePath = QStringLiteral("/x.png"), .decoded = std::make_shared<const QImage>(filled({7, 7}, Qt::green))},
+      ImageFit::Cover, {}, &cache);
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ((*decoded)->image().size(), QSize(7, 7));
+  EXPECT_TRUE(decodes.held.empty());
 }
 
 }  // namespace

@@ -4,16 +4,16 @@
 #include <QFutureWatcher>
 
 #include <algorithm>
-#include <memory>
+#include <iterator>
 
 #include "page/component/common/fade_in_image_decode.h"
 
 DecodedImageCache::DecodedImageCache(Decode decode, DecodedImageCacheLimits limits, QObject* parent)
     : QObject(parent),
       _decode(decode ? std::move(decode) : Decode(&DecodedImageCache::decodeOffThread)),
-      _limits{.decodeWidth = std::max(1, limits.decodeWidth), .capacityKiB = std::max<qint64>(1, limits.capacityKiB)} {
-  _images.setMaxCost(_limits.capacityKiB);
-}
+      _limits{.decodeWidth = std::max(1, limits.decodeWidth),
+              .capacityKiB = std::max<qint64>(1, limits.capacityKiB),
+              .maxEntries = std::max(1, limits.maxEntries)} {}
 
 DecodedImageCache::~DecodedImageCache() = default;
 
@@ -27,7 +27,10 @@ std::optional<QImage> DecodedImageCache::image(const QString& path) { return ima
 
 std::optional<QImage> DecodedImageCache::image(const QString& path, QSize decodeSize) {
   const Key key{path, decodeSize};
-  if (const QImage* cached = _images.object(key)) return *cached;
+  if (const auto found = _images.constFind(key); found != _images.cend()) {
+    _entries.splice(_entries.begin(), _entries, *found);  // now the most recently used
+    return (*found)->image;
+  }
   if (_failed.contains(key) || _pending.contains(key)) return std::nullopt;
   const quint64 ticket = _nextTicket++;
   _pending.insert(key, ticket);
@@ -45,13 +48,14 @@ std::optional<QImage> DecodedImageCache::image(const QString& path, QSize decode
 
 void DecodedImageCache::evict(const QString& path, QSize decodeSize) {
   const Key key{path, decodeSize};
-  _images.remove(key);
+  if (const auto found = _images.constFind(key); found != _images.cend()) _drop(*found);
   _pending.remove(key);
   _failed.remove(key);
 }
 
 void DecodedImageCache::evictFile(const QString& path) {
-  QList<Key> keys = _images.keys();
+  QList<Key> keys;
+  for (const Entry& entry : _entries) keys.append(entry.key);
   keys.append(_pending.keys());
   keys.append(_failed.keys());
   for (const Key& key : keys)
@@ -59,7 +63,11 @@ void DecodedImageCache::evictFile(const QString& path) {
 }
 
 std::optional<ImageDecodeFailure> DecodedImageCache::failure(const QString& path) const {
-  const auto found = _failed.constFind(_defaultKey(path));
+  return failure(path, _defaultKey(path).size);
+}
+
+std::optional<ImageDecodeFailure> DecodedImageCache::failure(const QString& path, QSize decodeSize) const {
+  const auto found = _failed.constFind(Key{path, decodeSize});
   if (found == _failed.cend()) return std::nullopt;
   return *found;
 }
@@ -71,14 +79,29 @@ void DecodedImageCache::_store(const Key& key, const QImage& image) {
     // Asked once per failed file: a photo that is there but cannot be read is not a deleted one.
     _failed.insert(key, QFileInfo::exists(path) ? ImageDecodeFailure::Unreadable : ImageDecodeFailure::Missing);
   } else {
-    // A photo larger than the whole cache is kept smaller rather than decoded again on every paint.
-    QImage kept = image;
-    while (kept.sizeInBytes() / 1024 >= _limits.capacityKiB && (kept.width() > 1 || kept.height() > 1)) {
-      kept = kept.scaled(std::max(1, kept.width() / 2), std::max(1, kept.height() / 2), Qt::IgnoreAspectRatio,
-                         Qt::SmoothTransformation);
-    }
-    const qint64 kib = std::max<qint64>(1, kept.sizeInBytes() / 1024);
-    _images.insert(key, std::make_unique<QImage>(std::move(kept)).release(), kib);  // QCache takes ownership
+    _keep(key, image);
   }
   Q_EMIT imageReady(path);
+}
+
+void DecodedImageCache::_keep(const Key& key, QImage image) {
+  // A photo larger than the whole cache is kept smaller rather than decoded again on every paint.
+  while (image.sizeInBytes() / 1024 >= _limits.capacityKiB && (image.width() > 1 || image.height() > 1)) {
+    image = image.scaled(std::max(1, image.width() / 2), std::max(1, image.height() / 2), Qt::IgnoreAspectRatio,
+                         Qt::SmoothTransformation);
+  }
+  if (const auto found = _images.constFind(key); found != _images.cend()) _drop(*found);
+  const qint64 kib = std::max<qint64>(1, image.sizeInBytes() / 1024);
+  while (!_entries.empty() &&
+         (_usedKiB + kib > _limits.capacityKiB || static_cast<int>(_entries.size()) >= _limits.maxEntries))
+    _drop(std::prev(_entries.end()));
+  _entries.push_front(Entry{key, std::move(image), kib});
+  _images.insert(key, _entries.begin());
+  _usedKiB += kib;
+}
+
+void DecodedImageCache::_drop(Entries::iterator entry) {
+  _usedKiB -= entry->kib;
+  _images.remove(entry->key);
+  _entries.erase(entry);
 }

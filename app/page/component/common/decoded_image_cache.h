@@ -1,10 +1,10 @@
 // Decoded photos for views that paint many of them (photo grids, hover previews): each file is decoded once
-// per decode size, away from the UI thread, and kept up to a memory bound, least recently used first out.
+// per decode size, away from the UI thread, and kept up to a memory bound and a count bound, least recently
+// used first out.
 // Views ask on paint and repaint when `imageReady` names the file; a file that cannot be decoded is
 // remembered as failed, with whether it is still on disk. A file rewritten under the same name is evicted.
 #pragma once
 
-#include <QCache>
 #include <QFuture>
 #include <QHash>
 #include <QImage>
@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <list>
 #include <optional>
 
 #include "app_export.h"
@@ -27,6 +28,7 @@ enum class ImageDecodeFailure {
 struct DecodedImageCacheLimits {
   int decodeWidth = 1200;
   qint64 capacityKiB = 512 * 1024;
+  int maxEntries = 2000;  // decoded images kept, every decode size of a file counted apart
 };
 
 class APP_EXPORT DecodedImageCache : public QObject {
@@ -55,7 +57,11 @@ class APP_EXPORT DecodedImageCache : public QObject {
   bool hasFailed(const QString& path) const { return failure(path).has_value(); }
   // Why, once its decode has failed; none otherwise.
   std::optional<ImageDecodeFailure> failure(const QString& path) const;
+  // The same at another decode size.
+  std::optional<ImageDecodeFailure> failure(const QString& path, QSize decodeSize) const;
   int pendingCount() const { return static_cast<int>(_pending.size()); }
+  int entryCount() const { return static_cast<int>(_entries.size()); }
+  qint64 usedKiB() const { return _usedKiB; }
 
   // Decodes on the shared thread pool.
   static QFuture<QImage> decodeOffThread(const QString& path, QSize decodeSize);
@@ -74,12 +80,23 @@ class APP_EXPORT DecodedImageCache : public QObject {
     }
   };
 
+  struct Entry {
+    Key key;
+    QImage image;
+    qint64 kib;
+  };
+  using Entries = std::list<Entry>;  // most recently used first
+
   Key _defaultKey(const QString& path) const { return {path, QSize(_limits.decodeWidth, 0)}; }
   void _store(const Key& key, const QImage& image);
+  void _keep(const Key& key, QImage image);
+  void _drop(Entries::iterator entry);
 
   Decode _decode;
   DecodedImageCacheLimits _limits;
-  QCache<Key, QImage> _images;
+  Entries _entries;
+  QHash<Key, Entries::iterator> _images;
+  qint64 _usedKiB = 0;
   // The ticket of each decode under way: an answer whose ticket is no longer there was evicted meanwhile.
   QHash<Key, quint64> _pending;
   quint64 _nextTicket = 1;

@@ -4,15 +4,36 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
-std::expected<std::unique_ptr<FadeInImageWidget>, QString> FadeInImageWidget::create(FadeInImageSource source,
-                                                                                    ImageFit fit,
-                                                                                    ErrorBuilder errorBuilder) {
-  if (auto checked = checkFadeInImageSource(source); !checked) return std::unexpected(checked.error());
-  return std::unique_ptr<FadeInImageWidget>(new FadeInImageWidget(std::move(source), fit, std::move(errorBuilder)));
+#include "page/component/common/decoded_image_cache.h"
+
+namespace {
+
+// The cache's decode size of the source: a missing side as 0 (following the photo's proportions), neither
+// side as the natural size.
+QSize cacheDecodeSize(const FadeInImageSource& source) {
+  if (!source.cacheWidth && !source.cacheHeight) return QSize();
+  return QSize(source.cacheWidth.value_or(0), source.cacheHeight.value_or(0));
 }
 
-FadeInImageWidget::FadeInImageWidget(FadeInImageSource source, ImageFit fit, ErrorBuilder errorBuilder)
-    : _source(std::move(source)), _fit(fit), _errorBuilder(std::move(errorBuilder)) {
+}  // namespace
+
+std::expected<std::unique_ptr<FadeInImageWidget>, QString> FadeInImageWidget::create(FadeInImageSource source,
+                                                                                    ImageFit fit,
+                                                                                    ErrorBuilder errorBuilder,
+                                                                                    DecodedImageCache* images) {
+  if (auto checked = checkFadeInImageSource(source); !checked) return std::unexpected(checked.error());
+  return std::unique_ptr<FadeInImageWidget>(
+      new FadeInImageWidget(std::move(source), fit, std::move(errorBuilder), images));
+}
+
+FadeInImageWidget::FadeInImageWidget(FadeInImageSource source, ImageFit fit, ErrorBuilder errorBuilder,
+                                     DecodedImageCache* images)
+    : _source(std::move(source)), _fit(fit), _errorBuilder(std::move(errorBuilder)), _images(images) {
+  if (_images) {
+    connect(_images, &DecodedImageCache::imageReady, this, [this](const QString& path) {
+      if (_awaitsDecode && _source.filePath == path) _askCache();
+    });
+  }
   _fade = new QVariantAnimation(this);
   _fade->setDuration(kFadeInMs);
   connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -35,9 +56,33 @@ void FadeInImageWidget::setFit(ImageFit fit) {
   update();
 }
 
+bool FadeInImageWidget::_decodesThroughCache() const {
+  return _images && _source.filePath && !_source.bytes && !_source.decoded;
+}
+
 void FadeInImageWidget::load() {
   ++_decodeCount;
-  _image = decodeFadeInImage(_source);
+  _awaitsDecode = false;
+  if (!_decodesThroughCache()) {
+    _show(decodeFadeInImage(_source));
+    return;
+  }
+  _image = QImage();
+  _errorView.reset();
+  update();
+  _askCache();
+}
+
+void FadeInImageWidget::_askCache() {
+  const QSize size = cacheDecodeSize(_source);
+  std::optional<QImage> cached = _images->image(*_source.filePath, size);
+  // A failed decode is remembered by the cache and not started again: shown as the error view at once.
+  _awaitsDecode = !cached && !_images->failure(*_source.filePath, size);
+  if (!_awaitsDecode) _show(cached.value_or(QImage()));
+}
+
+void FadeInImageWidget::_show(QImage image) {
+  _image = std::move(image);
   _errorView.reset();
   if (_image.isNull()) {
     _errorView = _errorBuilder ? _errorBuilder() : std::make_unique<QLabel>();

@@ -1,6 +1,7 @@
 // The photo view of the tools' grids, thumbnails and covers: the image fades in over a transparent
 // placeholder, optionally decoded at a reduced size, and is decoded again only when its source really
-// changed. A failed load shows the error view.
+// changed. A failed load shows the error view. Given the app's decoded-image cache, a photo file is decoded
+// through it, away from the UI thread, and fades in once its decode has answered.
 #pragma once
 
 #include <QImage>
@@ -14,6 +15,7 @@
 #include "page/component/common/fade_in_image_source.h"
 #include "page/component/common/image_fit.h"
 
+class DecodedImageCache;
 class QVariantAnimation;
 
 class APP_EXPORT FadeInImageWidget : public QWidget {
@@ -26,13 +28,16 @@ class APP_EXPORT FadeInImageWidget : public QWidget {
   // Fails for a source with neither bytes nor a file (a mistake of the caller).
   static std::expected<std::unique_ptr<FadeInImageWidget>, QString> create(FadeInImageSource source,
                                                                           ImageFit fit = ImageFit::Cover,
-                                                                          ErrorBuilder errorBuilder = {});
+                                                                          ErrorBuilder errorBuilder = {},
+                                                                          DecodedImageCache* images = nullptr);
 
   // A new source decodes again only when fadeInImageNeedsRebuild says so.
   std::expected<void, QString> setSource(FadeInImageSource source);
   void setFit(ImageFit fit);
   const QImage& image() const { return _image; }
   int decodeCount() const { return _decodeCount; }
+  // Its photo file's decode has not answered yet.
+  bool awaitsDecode() const { return _awaitsDecode; }
   bool showsError() const { return _errorView != nullptr; }
   double opacity() const { return _opacity; }
 
@@ -41,12 +46,17 @@ class APP_EXPORT FadeInImageWidget : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  FadeInImageWidget(FadeInImageSource source, ImageFit fit, ErrorBuilder errorBuilder);
+  FadeInImageWidget(FadeInImageSource source, ImageFit fit, ErrorBuilder errorBuilder, DecodedImageCache* images);
   void load();
+  bool _decodesThroughCache() const;
+  void _askCache();
+  void _show(QImage image);
 
   FadeInImageSource _source;
   ImageFit _fit;
   ErrorBuilder _errorBuilder;
+  DecodedImageCache* _images;  // outlives the widget; none: decoded here
+  bool _awaitsDecode = false;
   QImage _image;
   int _decodeCount = 0;
   double _opacity = 0;

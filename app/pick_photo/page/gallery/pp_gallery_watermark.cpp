@@ -9,18 +9,25 @@ PpGalleryWatermark::PpGalleryWatermark(std::shared_ptr<AppClock> clock, std::fun
 
 PpGalleryWatermark::~PpGalleryWatermark() = default;
 
-void PpGalleryWatermark::setSource(const PpGalleryWatermarkSource& source) {
-  if (!source.settings) {
-    _params.reset();
-    _painters.clear();
-    return;
-  }
+std::optional<PpWatermarkLayerParams> ppPickWatermarkParams(const PpGalleryWatermarkSource& source) {
+  if (!source.settings) return std::nullopt;
   PpWatermarkLayerParams params;
   params.config = ppWatermarkConfigFrom(*source.settings);
   params.imageDir = source.watermarkFolder;
   params.imageEpoch = source.imageEpoch;
   params.edgePadding = 8;
   params.textShadow = true;
+  return params;
+}
+
+void PpGalleryWatermark::setSource(const PpGalleryWatermarkSource& source) {
+  const std::optional<PpWatermarkLayerParams> made = ppPickWatermarkParams(source);
+  if (!made) {
+    _params.reset();
+    _painters.clear();
+    return;
+  }
+  const PpWatermarkLayerParams& params = *made;
   const bool same = _params && _params->config == params.config && _params->imageDir == params.imageDir &&
                     _params->imageEpoch == params.imageEpoch;
   _params = params;

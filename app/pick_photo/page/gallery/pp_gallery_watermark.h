@@ -25,6 +25,10 @@ struct PpGalleryWatermarkSource {
   qint64 imageEpoch = 0;
 };
 
+// The layer's parameters for the source as the pick screens draw it (inset 8, text shadow, no rotation);
+// none while the project has no settings.
+APP_EXPORT std::optional<PpWatermarkLayerParams> ppPickWatermarkParams(const PpGalleryWatermarkSource& source);
+
 class APP_EXPORT PpGalleryWatermark : public QObject {
   Q_OBJECT
 

@@ -1,0 +1,313 @@
+#include "pick_photo/page/grid/pick_photo_grid_cell.h"
+
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/fade_in_image_widget.h"
+#include "page/component/watermark/pp_watermark_layer.h"
+#include "page/component/watermark/pp_watermark_visual_config.h"
+#include "pick_photo/page/gallery/pp_gallery_watermark.h"
+#include "pick_photo/page/gallery/pp_shown_file.h"
+#include "pick_photo/page/grid/pp_pick_photo_info_bar.h"
+#include "pick_photo/page/remark/pp_wrap_layout.h"
+
+namespace {
+
+const QColor kTileBackground(0x18, 0x18, 0x1A);
+const QColor kRibbon(0xFD, 0xD8, 0x35);
+const QColor kRibbonText(0x3D, 0x32, 0x08);
+const QColor kPendingText(0xFF, 0xAA, 0x00);
+constexpr int kChipBoxWidth = 300;
+
+QStringList tagsOf(const LocalPhoto& photo) {
+  if (!photo.tags || photo.tags->isEmpty()) return {};
+  return photo.tags->split(u',', Qt::SkipEmptyParts);
+}
+
+std::unique_ptr<FadeInImageWidget> thumbnailOf(const PpGridCellInputs& inputs, DecodedImageCache& images) {
+  auto created = FadeInImageWidget::create(
+      FadeInImageSource{.filePath = ppShownFile(inputs.photo), .cacheWidth = PickPhotoGridCell::kDecodeWidth},
+      inputs.fit, [] {
+        // The image glyph of a photo that cannot be shown, white at 50 %.
+        auto placeholder = std::make_unique<QLabel>(QStringLiteral("🖼"));
+        placeholder->setAlignment(Qt::AlignCenter);
+        placeholder->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 128); font-size: 40px;"));
+        return placeholder;
+      },
+      &images);
+  return created ? std::move(*created) : nullptr;
+}
+
+// A layer that lets the pointer through and paints what it is given.
+class PaintedLayer final : public QWidget {
+ public:
+  PaintedLayer(std::function<void(QPainter&)> paint, QWidget* parent) : QWidget(parent), _paint(std::move(paint)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    _paint(painter);
+  }
+
+ private:
+  std::function<void(QPainter&)> _paint;
+};
+
+std::unique_ptr<QWidget> chipsOf(const QStringList& tags, QWidget* parent) {
+  auto box = std::make_unique<QWidget>(parent);
+  auto* wrap = new PpWrapLayout(5, box.get());
+  wrap->setContentsMargins(10, 10, 10, 10);
+  for (const QString& tag : tags) {
+    auto* chip = new QLabel(tag, box.get());
+    chip->setObjectName(QStringLiteral("ppCellTagChip"));
+    chip->setStyleSheet(QStringLiteral("color: #00E64B; font-size: 10pt; background: #38383B; border: 1px solid "
+                                       "#00E64B; border-radius: 5px; padding: 1px 6px;"));
+    wrap->addWidget(chip);
+  }
+  box->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return box;
+}
+
+}  // namespace
+
+bool ppRemarkButtonAvailable(const std::optional<PpProjectSettings>& settings) {
+  if (!settings) return false;
+  const bool tagList = settings->tags && !settings->tags->trimmed().isEmpty();
+  return (settings->statusTags > 0 && tagList) || settings->statusRemark > 0;
+}
+
+PickPhotoGridCell::PickPhotoGridCell(PpGridCellInputs inputs, PpGridCellHooks hooks, DecodedImageCache& images,
+                                     PpPickShootTimeCache& shootTimes, std::shared_ptr<AppClock> clock,
+                                     QWidget* parent)
+    : QWidget(parent),
+      _inputs(std::move(inputs)),
+      _hooks(std::move(hooks)),
+      _images(images),
+      _shootTimes(shootTimes),
+      _clock(std::move(clock)),
+      _flyouts(std::make_unique<AppFlyoutController>()) {
+  setAttribute(Qt::WA_Hover);
+  setCursor(Qt::PointingHandCursor);
+  _rebuild(true);
+}
+
+PickPhotoGridCell::~PickPhotoGridCell() = default;
+
+void PickPhotoGridCell::setInputs(PpGridCellInputs inputs) {
+  const bool fileChanged = ppShownFile(inputs.photo) != ppShownFile(_inputs.photo) || inputs.fit != _inputs.fit;
+  _inputs = std::move(inputs);
+  _rebuild(fileChanged);
+}
+
+QStringList PickPhotoGridCell::tagChipTexts() const {
+  QStringList texts;
+  if (_chips == nullptr || !_chips->isVisible()) return texts;
+  for (const QLabel* chip : _chips->findChildren<QLabel*>()) texts << chip->text();
+  return texts;
+}
+
+std::optional<QRect> PickPhotoGridCell::pendingBadgeRect() const {
+  if (!_inputs.preRetouchPreset || _inputs.photo.retouchedPath || _hovered) return std::nullopt;
+  const QFontMetrics metrics(QFont(font().family(), 10));
+  const QSize box(metrics.horizontalAdvance(QStringLiteral("待初修")) + 12, metrics.height() + 4);
+  const int above = _inputs.showInfo ? kBadgeAboveStrip : kBadgeInset;
+  return QRect(QPoint(kBadgeInset, height() - above - box.height()), box);
+}
+
+QWidget* PickPhotoGridCell::watermarkLayer() const { return _watermark.get(); }
+
+void PickPhotoGridCell::_rebuild(bool fileChanged) {
+  if (fileChanged || !_thumbnail) {
+    _thumbnail = thumbnailOf(_inputs, _images);
+    if (_thumbnail) _thumbnail->setParent(this);
+  }
+  const std::optional<PpWatermarkLayerParams> params = ppPickWatermarkParams(
+      {.settings = _inputs.settings, .watermarkFolder = _inputs.watermarkFolder, .imageEpoch = _inputs.watermarkEpoch});
+  if (!_watermark) {
+    _watermark = std::make_unique<PpWatermarkLayer>(_clock, params.value_or(PpWatermarkLayerParams{}), this);
+  } else {
+    _watermark->setParams(params.value_or(PpWatermarkLayerParams{}));
+  }
+  if (!_veil) {
+    _veil = std::make_unique<PaintedLayer>([](QPainter& painter) {
+      painter.fillRect(QRect(0, 0, painter.device()->width(), painter.device()->height()), QColor(0, 0, 0, 128));
+    }, this);
+  }
+  _chips.reset();
+  if (const QStringList tags = tagsOf(_inputs.photo); !tags.isEmpty()) _chips = chipsOf(tags, this);
+  // The strip reads its texts once: it stays while shown, so the file size and shoot time stay loaded.
+  if (_inputs.showInfo && !_strip) _strip = std::make_unique<PpPickPhotoInfoBar>(_inputs.photo, _shootTimes, this);
+  if (!_inputs.showInfo) _strip.reset();
+
+  _hoverColumn = std::make_unique<QWidget>(this);
+  auto* column = new QVBoxLayout(_hoverColumn.get());
+  column->setAlignment(Qt::AlignCenter);
+  auto* hint = new QLabel(QStringLiteral("点击看大图"), _hoverColumn.get());
+  hint->setStyleSheet(QStringLiteral("color: white; font-size: 14pt;"));
+  hint->setAlignment(Qt::AlignCenter);
+  _remark = nullptr;
+  if (ppRemarkButtonAvailable(_inputs.settings)) {
+    column->addSpacing(20);
+    column->addWidget(hint);
+    column->addSpacing(20);
+    _remark = new QPushButton(QStringLiteral("✎  备注"), _hoverColumn.get());
+    _remark->setFixedSize(75, 26);
+    _remark->setCursor(Qt::PointingHandCursor);
+    _remark->setStyleSheet(QStringLiteral("QPushButton { color: white; font-size: 12pt; background: transparent; "
+                                          "border: 1px solid white; border-radius: 13px; }"));
+    connect(_remark, &QPushButton::clicked, this, [this] {
+      if (_hooks.openRemark) _hooks.openRemark();
+    });
+    column->addWidget(_remark, 0, Qt::AlignHCenter);
+  } else {
+    column->addWidget(hint);
+  }
+  if (!_badges) _badges = std::make_unique<PaintedLayer>([this](QPainter& painter) { _paintBadges(painter); }, this);
+  _remakeMarks();
+  _layOut();
+}
+
+void PickPhotoGridCell::_remakeMarks() {
+  _marks.reset();
+  _marks = _hooks.markControls ? _hooks.markControls(_inputs.photo, _hovered) : nullptr;
+  if (_marks) _marks->setParent(this);
+}
+
+void PickPhotoGridCell::_layOut() {
+  if (!_badges) return;  // a resize while the layers are still being made
+  const QRect whole = rect();
+  if (_thumbnail) {
+    _thumbnail->setGeometry(whole);
+    _thumbnail->setFit(_inputs.fit);
+    _thumbnail->show();
+  }
+  // Over the photo's own rectangle: the whole tile while its stored size is not known.
+  const QSizeF stored(_inputs.photo.width, _inputs.photo.height);
+  const QRectF photoRect = stored.width() > 0 && stored.height() > 0
+                               ? ppWatermarkImageRect(QSizeF(size()), stored, _inputs.fit)
+                               : QRectF(whole);
+  _watermark->setGeometry(photoRect.toAlignedRect().intersected(whole));
+  _veil->setGeometry(whole);
+  _veil->setVisible(_hovered);
+  if (_chips) {
+    const int boxWidth = std::min(kChipBoxWidth, std::max(0, width() - 10));
+    const int chipsHeight = _chips->layout()->heightForWidth(boxWidth);
+    const int bottom = height() - (_inputs.showInfo ? kChipsAboveStrip : 0);
+    _chips->setGeometry(10, bottom - chipsHeight, boxWidth, chipsHeight);
+  }
+  if (_strip) _strip->setGeometry(0, height() - PpPickPhotoInfoBar::kHeight, width(), PpPickPhotoInfoBar::kHeight);
+  _hoverColumn->setGeometry(whole);
+  _badges->setGeometry(whole);
+  if (_marks) _marks->setGeometry(whole);
+  // Stacked in the order of the members, bottom to top.
+  for (QWidget* layer : {static_cast<QWidget*>(_thumbnail.get()), static_cast<QWidget*>(_watermark.get()), _veil.get(),
+                         _chips.get(), static_cast<QWidget*>(_strip.get()), _hoverColumn.get(), _badges.get(),
+                         _marks.get()}) {
+    if (layer != nullptr) layer->raise();
+  }
+  _watermark->show();
+  if (_chips) _chips->setVisible(!_hovered);
+  if (_strip) _strip->show();
+  _hoverColumn->setVisible(_hovered);
+  _badges->show();
+  if (_marks) _marks->show();
+  update();
+}
+
+void PickPhotoGridCell::_setHovered(bool hovered) {
+  if (_hovered == hovered) return;
+  _hovered = hovered;
+  _remakeMarks();
+  _layOut();
+}
+
+void PickPhotoGridCell::_paintBadges(QPainter& painter) const {
+  if (_inputs.photo.recommended > 0) {
+    // A band across the top-left corner, turned by −45° about its centre.
+    const QRectF band(-20, 5, 72, 20);
+    painter.save();
+    painter.translate(band.center());
+    painter.rotate(-45);
+    const QRectF centred(-band.width() / 2, -band.height() / 2, band.width(), band.height());
+    painter.fillRect(centred.translated(0, 1.5), QColor(0, 0, 0, 60));
+    painter.fillRect(centred, kRibbon);
+    QFont font = painter.font();
+    font.setPointSizeF(10);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(kRibbonText);
+    painter.drawText(centred, Qt::AlignCenter, QStringLiteral("推荐"));
+    painter.restore();
+  }
+  if (const std::optional<QRect> badge = pendingBadgeRect()) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 153));
+    painter.drawRoundedRect(QRectF(*badge), 4, 4);
+    QFont font = painter.font();
+    font.setPointSizeF(10);
+    painter.setFont(font);
+    painter.setPen(kPendingText);
+    painter.drawText(*badge, Qt::AlignCenter, QStringLiteral("待初修"));
+  }
+}
+
+void PickPhotoGridCell::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath clip;
+  clip.addRoundedRect(QRectF(rect()), 8, 8);
+  painter.setClipPath(clip);
+  painter.fillRect(QRectF(rect()).adjusted(0.5, 0, -0.5, 0), kTileBackground);
+}
+
+void PickPhotoGridCell::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The rounded corners clip every layer, the thumbnail's included.
+  QPainterPath rounded;
+  rounded.addRoundedRect(QRectF(rect()), 8, 8);
+  setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+  _layOut();
+}
+
+void PickPhotoGridCell::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  _setHovered(true);
+}
+
+void PickPhotoGridCell::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  _setHovered(false);
+}
+
+void PickPhotoGridCell::mouseReleaseEvent(QMouseEvent* event) {
+  if (!rect().contains(event->position().toPoint())) return;
+  if (event->button() == Qt::LeftButton && _hooks.open) _hooks.open();
+  if (event->button() == Qt::RightButton) _showPhotoContextMenu(event->globalPosition().toPoint());
+}
+
+void PickPhotoGridCell::_showPhotoContextMenu(QPoint globalPos) {
+  // Each entry runs once the menu has closed: the open action may cover this page with a gallery.
+  const auto afterClosing = [this](std::function<void()> action) {
+    return [this, action = std::move(action)] {
+      if (action) QMetaObject::invokeMethod(this, action, Qt::QueuedConnection);
+    };
+  };
+  const bool recommended = _inputs.photo.recommended > 0;
+  MenuItem preview;
+  preview.text = QStringLiteral("预览");
+  preview.onPressed = afterClosing(_hooks.open);
+  MenuItem recommend;
+  recommend.text = recommended ? QStringLiteral("取消推荐") : QStringLiteral("推荐");
+  recommend.onPressed = afterClosing(_hooks.toggleRecommended);
+  const std::vector<MenuEntry> entries{preview, recommend};
+  _flyouts->showMenu(this, globalPos, entries, FlyoutOptions{.barrierColor = QColor(0, 0, 0, 26)});
+}

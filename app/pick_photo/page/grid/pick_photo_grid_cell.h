@@ -1,0 +1,108 @@
+// One tile of the pick grid: the photo's thumbnail (its retouched file when there is one, decoded at 500
+// pixels wide through the app's image cache) with the project's watermark over the photo's rectangle, the
+// tag chips, the information strip, the recommended ribbon, the pre-retouch badge, and while the pointer is
+// over it a veil with "点击看大图" and, where the project collects them, the "备注" button; the marking
+// controls lie on top. A click opens the photo; a right click opens its small context menu. The cell is brought up to date with `setInputs`, keeping the
+// thumbnail and the strip while the photo's file stays the same.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app_export.h"
+#include "page/component/common/image_fit.h"
+#include "pick_photo/data/local_photo.h"
+#include "pick_photo/data/pp_project_settings.h"
+
+class AppClock;
+class AppFlyoutController;
+class DecodedImageCache;
+class FadeInImageWidget;
+class PpPickPhotoInfoBar;
+class PpPickShootTimeCache;
+class PpWatermarkLayer;
+class QLabel;
+class QPushButton;
+
+struct PpGridCellInputs {
+  LocalPhoto photo;
+  ImageFit fit = ImageFit::Contain;  // Contain: the whole photo; Cover: fill the cell
+  bool showInfo = false;
+  std::optional<PpProjectSettings> settings;
+  QString watermarkFolder;
+  qint64 watermarkEpoch = 0;
+  bool preRetouchPreset = false;  // the project pre-retouches its photos
+};
+
+struct PpGridCellHooks {
+  std::function<void()> open;
+  std::function<void()> openRemark;
+  std::function<void()> toggleRecommended;
+  // The marking controls over the cell for its photo and hover state; none: no controls.
+  std::function<std::unique_ptr<QWidget>(const LocalPhoto& photo, bool hovered)> markControls;
+};
+
+// Whether the hover layer offers "备注": settings present, and tags collected with a non-empty tag list or
+// remarks collected.
+APP_EXPORT bool ppRemarkButtonAvailable(const std::optional<PpProjectSettings>& settings);
+
+class APP_EXPORT PickPhotoGridCell : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kDecodeWidth = 500;
+  static constexpr int kBadgeInset = 6;
+  static constexpr int kBadgeAboveStrip = 58;
+  static constexpr int kChipsAboveStrip = 52;
+
+  PickPhotoGridCell(PpGridCellInputs inputs, PpGridCellHooks hooks, DecodedImageCache& images,
+                    PpPickShootTimeCache& shootTimes, std::shared_ptr<AppClock> clock, QWidget* parent = nullptr);
+  ~PickPhotoGridCell() override;
+
+  void setInputs(PpGridCellInputs inputs);
+  const PpGridCellInputs& inputs() const { return _inputs; }
+  bool hovered() const { return _hovered; }
+  QStringList tagChipTexts() const;  // the chips shown now
+  // The "待初修" badge where it is drawn now; none while it is not shown.
+  std::optional<QRect> pendingBadgeRect() const;
+  QWidget* watermarkLayer() const;
+  QPushButton* remarkButton() const { return _remark; }
+  AppFlyoutController& flyouts() { return *_flyouts; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void _rebuild(bool fileChanged);
+  void _layOut();
+  void _setHovered(bool hovered);
+  void _remakeMarks();
+  void _paintBadges(QPainter& painter) const;
+  // "预览" and "推荐" or "取消推荐" at the pointer, over a faint barrier.
+  void _showPhotoContextMenu(QPoint globalPos);
+
+  PpGridCellInputs _inputs;
+  PpGridCellHooks _hooks;
+  DecodedImageCache& _images;
+  PpPickShootTimeCache& _shootTimes;
+  std::shared_ptr<AppClock> _clock;
+  std::unique_ptr<AppFlyoutController> _flyouts;
+  bool _hovered = false;
+  // Children, bottom to top.
+  std::unique_ptr<FadeInImageWidget> _thumbnail;
+  std::unique_ptr<PpWatermarkLayer> _watermark;
+  std::unique_ptr<QWidget> _veil;
+  std::unique_ptr<QWidget> _chips;
+  std::unique_ptr<PpPickPhotoInfoBar> _strip;
+  std::unique_ptr<QWidget> _hoverColumn;
+  std::unique_ptr<QWidget> _badges;  // the ribbon and "待初修"
+  std::unique_ptr<QWidget> _marks;
+  QPushButton* _remark = nullptr;  // in the hover column
+};

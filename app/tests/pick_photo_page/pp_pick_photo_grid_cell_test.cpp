@@ -1,0 +1,223 @@
+// A pick grid cell in a window: tag chips, the hover layer and its "备注" button, the recommended ribbon,
+// the "待初修" badge with and without the information strip, the watermark over the photo's rectangle, and a
+// click that opens the photo.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/decoded_image_cache.h"
+#include "photo_tools/pt_dialog_input.h"
+#include "pick_photo/page/grid/pick_photo_grid_cell.h"
+#include "pick_photo/page/grid/pp_pick_shoot_time_cache.h"
+#include "support/manual_clock.h"
+#include "support/pump_until.h"
+
+namespace {
+
+using test_support::ptClickOn;
+using test_support::ptHover;
+
+PpProjectSettings settingsWith(std::int64_t statusRemark, std::int64_t statusTags, std::optional<QString> tags) {
+  PpProjectSettings settings;
+  settings.statusRemark = statusRemark;
+  settings.statusTags = statusTags;
+  settings.tags = std::move(tags);
+  return settings;
+}
+
+TEST(PpRemarkButton, IsOfferedWhereTheProjectCollectsRemarksOrTagsFromAList) {
+  struct Case {
+    std::optional<PpProjectSettings> settings;
+    bool offered;
+  };
+  const Case cases[] = {{std::nullopt, false},
+                        {settingsWith(1, 0, std::nullopt), true},
+                        {settingsWith(0, 1, QStringLiteral("")), false},
+                        {settingsWith(0, 1, std::nullopt), false},
+                        {settingsWith(0, 1, QStringLiteral("外景,婚纱")), true},
+                        {settingsWith(0, 0, QStringLiteral("外景")), false}};
+  for (std::size_t index = 0; index < std::size(cases); ++index)
+    EXPECT_EQ(ppRemarkButtonAvailable(cases[index].settings), cases[index].offered) << "case " << index;
+}
+
+class PpGridCell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QImage photo(400, 600, QImage::Format_RGB32);
+    photo.fill(QColor(40, 90, 200));
+    path = folder.filePath(QStringLiteral("IMG_1.jpg"));
+    ASSERT_TRUE(photo.save(path, "JPEG", 90));
+    inputs.photo.imageId = 1;
+    inputs.photo.path = path;
+    inputs.photo.fileName = QStringLiteral("IMG_1.jpg");
+    inputs.photo.width = 4000;
+    inputs.photo.height = 6000;
+  }
+  // The cell in a window of its own with room around it, the pointer in that room.
+  void open(QSize size = {300, 450}) {
+    PpGridCellHooks hooks;
+    hooks.open = [this] { ++opened; };
+    hooks.openRemark = [this] { ++remarks; };
+    hooks.toggleRecommended = [this] { ++recommendToggles; };
+    cell.reset();
+    host = std::make_unique<QWidget>();
+    host->resize(size + QSize(80, 80));
+    cell = std::make_unique<PickPhotoGridCell>(inputs, hooks, images, shootTimes, std::make_shared<ManualClock>(),
+                                               host.get());
+    cell->setGeometry(QRect(QPoint(40, 40), size));
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    QTest::mouseMove(host->windowHandle(), QPoint(5, 5));
+    ASSERT_FALSE(cell->hovered());
+  }
+  bool labelShown(const QString& text) const {
+    for (QLabel* label : cell->findChildren<QLabel*>())
+      if (label->isVisible() && label->text() == text) return true;
+    return false;
+  }
+  QColor pixel(QPoint at) const { return cell->grab().toImage().pixelColor(at); }
+
+  QTemporaryDir folder;
+  QString path;
+  DecodedImageCache images;
+  PpPickShootTimeCache shootTimes{[](const QString&) { return QtFuture::makeReadyFuture<std::int64_t>(0); }};
+  PpGridCellInputs inputs;
+  std::unique_ptr<QWidget> host;
+  std::unique_ptr<PickPhotoGridCell> cell;
+  int opened = 0;
+  int remarks = 0;
+  int recommendToggles = 0;
+};
+
+TEST_F(PpGridCell, TagChipsShowUntilThePointerComesAndTheHoverLayerOffersWhatTheProjectCollects) {
+  inputs.photo.tags = QStringLiteral("外景,婚纱");
+  inputs.settings = settingsWith(0, 1, QStringLiteral(""));  // tags on, but no tag list
+  open();
+  EXPECT_EQ(cell->tagChipTexts(), (QStringList{"外景", "婚纱"}));
+  EXPECT_FALSE(labelShown(QStringLiteral("点击看大图")));
+  ptHover(cell.get());
+  EXPECT_TRUE(cell->hovered());
+  EXPECT_TRUE(cell->tagChipTexts().isEmpty());
+  EXPECT_TRUE(labelShown(QStringLiteral("点击看大图")));
+  EXPECT_EQ(cell->remarkButton(), nullptr) << "only the hint";
+
+  PpGridCellInputs remarking = inputs;
+  remarking.settings = settingsWith(1, 0, std::nullopt);
+  cell->setInputs(remarking);
+  ASSERT_NE(cell->remarkButton(), nullptr);
+  EXPECT_TRUE(cell->remarkButton()->isVisible());
+  ptClickOn(cell->remarkButton());
+  EXPECT_EQ(remarks, 1);
+  EXPECT_EQ(opened, 0) << "the remark button does not open the photo";
+}
+
+TEST_F(PpGridCell, AClickOpensThePhotoAndTheThumbnailFadesIn) {
+  open();
+  ASSERT_TRUE(test_support::pumpUntil([&] {
+    const QColor middle = pixel(QPoint(150, 225));
+    return middle.blue() > 150 && middle.red() < 90;
+  })) << "the photo's colour in the middle";
+  // The corners are rounded off: the window shows through at the very corner, the photo just inside it.
+  const QImage shown = host->grab().toImage();
+  const QColor corner = shown.pixelColor(cell->geometry().topLeft());
+  const QColor inside = shown.pixelColor(cell->geometry().topLeft() + QPoint(8, 8));
+  EXPECT_NE(corner, inside);
+  EXPECT_EQ(corner, shown.pixelColor(5, 5)) << "the host's own background";
+  ptClickOn(cell.get(), QPoint(150, 300));
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(PpGridCell, ARecommendedPhotoShowsTheRibbonAcrossTheCorner) {
+  struct Case {
+    std::int64_t recommended;
+    bool yellow;
+  };
+  for (const Case& c : {Case{1, true}, Case{0, false}}) {
+    inputs.photo.recommended = c.recommended;
+    open();
+    const QColor corner = pixel(QPoint(12, 12));  // on the band's middle line, clear of its text
+    const bool yellow = corner.red() > 200 && corner.green() > 180 && corner.blue() < 120;
+    EXPECT_EQ(yellow, c.yellow) << "recommended " << c.recommended << " shows " << corner.name().toStdString();
+  }
+}
+
+TEST_F(PpGridCell, ThePendingBadgeSitsAboveTheStripAndGoesOnHoverAndOnceRetouched) {
+  inputs.preRetouchPreset = true;
+  struct Case {
+    bool showInfo;
+    int gapBelow;
+  };
+  for (const Case& c : {Case{false, PickPhotoGridCell::kBadgeInset}, Case{true, PickPhotoGridCell::kBadgeAboveStrip}}) {
+    inputs.showInfo = c.showInfo;
+    open();
+    const std::optional<QRect> badge = cell->pendingBadgeRect();
+    ASSERT_TRUE(badge.has_value()) << "info " << c.showInfo;
+    EXPECT_EQ(badge->left(), PickPhotoGridCell::kBadgeInset);
+    EXPECT_EQ(cell->height() - (badge->bottom() + 1), c.gapBelow) << "info " << c.showInfo;
+    const QColor inside = pixel(badge->topLeft() + QPoint(2, 2));
+    EXPECT_LT(inside.value(), 110) << "a dark box behind the text";
+  }
+  ptHover(cell.get());
+  EXPECT_FALSE(cell->pendingBadgeRect().has_value());
+
+  PpGridCellInputs retouched = inputs;
+  retouched.photo.retouchedPath = path;
+  cell->setInputs(retouched);
+  EXPECT_FALSE(cell->pendingBadgeRect().has_value());
+}
+
+TEST_F(PpGridCell, TheWatermarkLiesOverThePhotosRectangleOrTheWholeTileWhenItsSizeIsUnknown) {
+  struct Case {
+    double width;
+    double height;
+    QSize tile;
+    QRect layer;
+  };
+  for (const Case& c : {Case{4000, 6000, {300, 450}, {0, 0, 300, 450}}, Case{4000, 6000, {300, 300}, {50, 0, 200, 300}},
+                        Case{0, 0, {300, 300}, {0, 0, 300, 300}}}) {
+    inputs.photo.width = c.width;
+    inputs.photo.height = c.height;
+    open(c.tile);
+    ASSERT_NE(cell->watermarkLayer(), nullptr);
+    EXPECT_EQ(cell->watermarkLayer()->geometry(), c.layer) << c.width << "x" << c.height;
+  }
+}
+
+TEST_F(PpGridCell, TheContextMenuPreviewsAndRecommendsOrTakesTheRecommendationBack) {
+  struct Case {
+    std::int64_t recommended;
+    int entry;
+    const char* secondText;
+    int opens;
+    int toggles;
+  };
+  for (const Case& c : {Case{0, 0, "推荐", 1, 0}, Case{0, 1, "推荐", 0, 1}, Case{1, 1, "取消推荐", 0, 1}}) {
+    SCOPED_TRACE(testing::Message() << "recommended " << c.recommended << ", entry " << c.entry);
+    opened = 0;
+    recommendToggles = 0;
+    inputs.photo.recommended = c.recommended;
+    open();
+    ptClickOn(cell.get(), QPoint(150, 300), Qt::RightButton);
+    EXPECT_EQ(opened, 0) << "a right click does not open the photo";
+    QMenu* menu = cell->flyouts().openMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(test_support::pumpUntil([&] { return menu->isVisible(); }));
+    QStringList texts;
+    for (QAction* action : menu->actions()) texts << action->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("预览"), QString::fromUtf8(c.secondText)}));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().value(c.entry)).center());
+    ASSERT_TRUE(test_support::pumpUntil([&] { return opened + recommendToggles > 0; }));
+    EXPECT_EQ(opened, c.opens);
+    EXPECT_EQ(recommendToggles, c.toggles);
+    EXPECT_EQ(cell->flyouts().openMenu(), nullptr) << "the menu has closed";
+  }
+}
+
+}  // namespace
