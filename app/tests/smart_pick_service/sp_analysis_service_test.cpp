@@ -96,7 +96,7 @@ class SpAnalysisServiceTest : public test_support::ToolProjectFixture {
                                            co_return;
                                          },
                                          [this](int finished, int total) { progress.push_back({finished, total}); },
-                                         1, settings));
+                                         1, settings, [this] { return superseded; }));
   }
   std::int64_t column(const char* name, int id) {
     return queryInt(QStringLiteral("SELECT %1 FROM sp_images WHERE id = %2").arg(QString::fromLatin1(name)).arg(id));
@@ -109,6 +109,7 @@ class SpAnalysisServiceTest : public test_support::ToolProjectFixture {
   QTemporaryDir _photos;
   std::unique_ptr<SpSmartPickAnalysisService> _service;
   bool stop = false;
+  bool superseded = false;
   int refreshes = 0;
   std::vector<std::pair<int, int>> progress;
 };
@@ -221,6 +222,30 @@ TEST_F(SpAnalysisServiceTest, AStopLetsTheStartedAnalysesFinishAndSkipsTheDuplic
   EXPECT_EQ(countWhere("ai_duplicate = 1"), 0);  // identical hashes, but no duplicate pass
   EXPECT_EQ(progress.size(), 3u);
   EXPECT_EQ(progress.back(), (std::pair<int, int>{3, 10}));
+}
+
+TEST_F(SpAnalysisServiceTest, ASupersededRunDropsTheAnswersStillToComeAndWritesNoDuplicates) {
+  addPhotos(10);
+  for (int k = 1; k <= 10; ++k) engine.outputs[QStringLiteral("%1.jpg").arg(k)] = {.closed_eye = true, .phash = 0xABCD};
+  int refreshesThen = -1;
+  std::size_t progressThen = 0;
+  engine.onCall = [&] {
+    if (engine.calls.size() != 5) return;
+    superseded = true;  // a newer run took over while photos 4 and 5 are with the engine
+    refreshesThen = refreshes;
+    progressThen = progress.size();
+    engine.releaseWaiting();
+  };
+  EXPECT_EQ(run(), std::nullopt);
+  EXPECT_EQ(engine.calls.size(), 5) << "nothing started once superseded";
+  for (int id : {4, 5}) {
+    EXPECT_EQ(column("ai_closed_eye", id), 0) << id << ": an answer after the take-over is dropped";
+    EXPECT_NE(column("analysis_state", id), 3) << id;
+  }
+  EXPECT_EQ(countWhere("id > 5 AND analysis_state = 0"), 5);
+  EXPECT_EQ(countWhere("ai_duplicate = 1"), 0) << "no duplicate pass";
+  EXPECT_EQ(progress.size(), progressThen) << "no progress reported after the take-over";
+  EXPECT_EQ(refreshes, refreshesThen) << "no refresh after the take-over";
 }
 
 TEST_F(SpAnalysisServiceTest, ModelsThatAreNotReadyStopTheRunBeforeAnyPhoto) {
