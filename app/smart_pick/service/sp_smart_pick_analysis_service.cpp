@@ -101,16 +101,15 @@ QCoro::Task<std::optional<QString>> SpSmartPickAnalysisService::runForProject(St
   std::vector<QCoro::Task<>> started;
   started.reserve(photos.size());
   std::size_t next = 0;
+  const StopRequested stopped = [&stop, &superseded] { return stop() || superseded(); };
   while (next < photos.size() || run->inFlight > 0) {
-    if (stop() || superseded()) {
-      next = photos.size();
-    } else {
-      while (run->inFlight < kMaxInFlight && next < photos.size()) {
-        ++run->inFlight;
-        started.push_back(analyzeOne(run, photos[next].id, photos[next].path));
-        ++next;
-      }
+    // Read before each further photo: an analysis that starts may be what a stop or a take-over follows.
+    while (run->inFlight < kMaxInFlight && next < photos.size() && !stopped()) {
+      ++run->inFlight;
+      started.push_back(analyzeOne(run, photos[next].id, photos[next].path));
+      ++next;
     }
+    if (stopped()) next = photos.size();
     if (run->inFlight == 0) break;
     run->slotFreed = std::make_shared<SharedCompletion>();
     auto waiting = SharedCompletion::wait(run->slotFreed);
@@ -130,10 +129,16 @@ QCoro::Task<> SpSmartPickAnalysisService::analyzeOne(std::shared_ptr<Run> run, s
   try {
     auto marking = run->images.setAnalysisState(imageId, SpImageAnalysisState::analyzing);
     co_await marking;
-    auto refreshing = run->refresh();
-    co_await refreshing;
+    if (!run->superseded()) {
+      auto refreshing = run->refresh();
+      co_await refreshing;
+    }
   } catch (const std::exception& error) {
     persistFailure = messageOf(error);
+  }
+  if (run->superseded()) {  // taken over while it was being marked: no engine call
+    freeSlot(*run);
+    co_return;
   }
   if (persistFailure) {
     qWarning().noquote() << QStringLiteral("sp analyze persist %1: %2").arg(path, *persistFailure);

@@ -12,58 +12,13 @@
 #include "smart_pick/data/sp_image_repository.h"
 #include "smart_pick/service/sp_analysis_engine.h"
 #include "smart_pick/service/sp_smart_pick_analysis_service.h"
+#include "smart_pick_service/sp_scripted_engine.h"
 #include "support/tool_project_fixture.h"
 #include "utils/shared_completion.h"
 
 namespace {
 
-// Holds every analysis until `releaseAt` are waiting (or every photo has been asked for), then lets them
-// finish in reverse order.
-class ScriptedAnalysisEngine final : public SpAnalysisEngine {
- public:
-  bool basicModelsReady() const override { return ready; }
-  QCoro::Task<> ensureEyeModelLoaded() override {
-    ++eyeLoads;
-    if (failEyeLoad) throw std::runtime_error("no eye model");
-    co_return;
-  }
-  QCoro::Task<bridge::SpSmartPickAnalysisOutput> analyze(QString absolutePath,
-                                                         bridge::SpSmartPickAnalysisParams params) override {
-    const QString name = QFileInfo(absolutePath).fileName();
-    calls.append(name);
-    lastParams = params;
-    auto gate = std::make_shared<SharedCompletion>();
-    waiting.push_back(gate);
-    maxInFlight = std::max(maxInFlight, int(waiting.size()));
-    if (onCall) onCall();
-    if (int(waiting.size()) >= releaseAt || calls.size() == expectedCalls) releaseWaiting();
-    auto held = SharedCompletion::wait(gate);
-    co_await held;
-    if (failing.contains(name)) throw std::runtime_error("engine failed");
-    co_return outputs.contains(name) ? outputs.at(name) : bridge::SpSmartPickAnalysisOutput{};
-  }
-
-  void releaseWaiting() {
-    std::vector<std::shared_ptr<SharedCompletion>> gates = std::move(waiting);
-    waiting.clear();
-    QTimer::singleShot(0, [gates] {
-      for (auto gate = gates.rbegin(); gate != gates.rend(); ++gate) (*gate)->complete();
-    });
-  }
-
-  bool ready = true;
-  bool failEyeLoad = false;
-  int eyeLoads = 0;
-  int releaseAt = 3;
-  qsizetype expectedCalls = -1;
-  int maxInFlight = 0;
-  QStringList calls;
-  QStringList failing;
-  std::map<QString, bridge::SpSmartPickAnalysisOutput> outputs;
-  bridge::SpSmartPickAnalysisParams lastParams;
-  std::function<void()> onCall;
-  std::vector<std::shared_ptr<SharedCompletion>> waiting;
-};
+using sp_test::ScriptedAnalysisEngine;
 
 class SpAnalysisServiceTest : public test_support::ToolProjectFixture {
  protected:
@@ -242,7 +197,7 @@ TEST_F(SpAnalysisServiceTest, ASupersededRunDropsTheAnswersStillToComeAndWritesN
     EXPECT_EQ(column("ai_closed_eye", id), 0) << id << ": an answer after the take-over is dropped";
     EXPECT_NE(column("analysis_state", id), 3) << id;
   }
-  EXPECT_EQ(countWhere("id > 5 AND analysis_state = 0"), 5);
+  EXPECT_EQ(countWhere("id > 5 AND (analysis_state = 3 OR ai_closed_eye = 1)"), 0) << "no photo after the fifth analysed";
   EXPECT_EQ(countWhere("ai_duplicate = 1"), 0) << "no duplicate pass";
   EXPECT_EQ(progress.size(), progressThen) << "no progress reported after the take-over";
   EXPECT_EQ(refreshes, refreshesThen) << "no refresh after the take-over";
