@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "page/component/common/view_util_loading.h"
+#include "smart_pick/controller/sp_photo_export.h"
 #include "smart_pick/controller/sp_photo_import.h"
 #include "smart_pick/data/sp_image_repository.h"
 #include "smart_pick/data/sp_project_repository.h"
@@ -575,4 +576,19 @@ QCoro::Task<> SpProjectDetailController::setManualFlagFromMenu(std::int64_t imag
   auto reloading = refreshProject();
   co_await reloading;
   if (self) _emitUpdated();
+}
+
+QCoro::Task<> SpProjectDetailController::exportPhotosWithOptions(std::shared_ptr<SpDetailContext> context,
+                                                                 QString destination, bool companions,
+                                                                 std::vector<SpImage> photos,
+                                                                 std::optional<QString> companionFolder) {
+  auto exporting = spExportPhotos(
+      {.projectName = _project.name,
+       .destination = std::move(destination),
+       .companions = companions,
+       .photos = std::move(photos),
+       .companionFolder = std::move(companionFolder)},
+      {.mounted = [context] { return mounted(context); },
+       .showInfoBar = [context](const InfoBarOptions& options) { context->showInfoBar(options); }});
+  co_await exporting;
 }

@@ -118,6 +118,12 @@ class APP_EXPORT SpProjectDetailController : public QObject, public RegisteredCo
 
   QCoro::Task<> setManualFlagFromMenu(std::int64_t imageId, SpPhotoFilterKind kind, bool value);
 
+  // Copies the photos into a new folder named after the project inside the destination (with companions
+  // of the same stem from the companion folder when asked); messages go to the context while mounted.
+  QCoro::Task<> exportPhotosWithOptions(std::shared_ptr<SpDetailContext> context, QString destination,
+                                        bool companions, std::vector<SpImage> photos,
+                                        std::optional<QString> companionFolder);
+
  Q_SIGNALS:
   void changed();
 

@@ -393,4 +393,15 @@ TEST_F(SpProjectDetailControllerTest, LeavingThePageDuringARunLetsTheRunFinishTh
   EXPECT_EQ(storedState(), SpPickSessionState::completed);
 }
 
+TEST_F(SpProjectDetailControllerTest, AnExportGoesIntoAFolderNamedAfterTheProjectAndReportsToItsView) {
+  addShots(2);
+  QTemporaryDir destination;
+  ASSERT_TRUE(destination.isValid());
+  tick(controller->exportPhotosWithOptions(page, destination.path(), false, controller->images(), std::nullopt));
+  EXPECT_EQ(QDir(destination.filePath(QStringLiteral("外景_AI挑图导出"))).entryList(QDir::Files).size(), 2);
+  ASSERT_EQ(page->bars.size(), 1u);
+  EXPECT_EQ(page->bars[0].title, QStringLiteral("导出完成"));
+  EXPECT_EQ(countWhere(QStringLiteral("1")), 2) << "the project is untouched";
+}
+
 }  // namespace
