@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "smart_pick/controller/sp_display_options.h"
+#include "smart_pick/page/detail/sp_title_bar_model.h"
 
 namespace {
 
@@ -38,18 +39,12 @@ QSizeF spHoverPreviewSize(std::optional<std::int64_t> width, std::optional<std::
 }
 
 QStringList spIssueChipTexts(const SpImage& photo) {
-  struct Chip {
-    SpPhotoFilterKind kind;
-    const char16_t* text;
-  };
-  static constexpr Chip kChips[] = {{SpPhotoFilterKind::closedEye, u"闭眼"},
-                                    {SpPhotoFilterKind::blur, u"模糊"},
-                                    {SpPhotoFilterKind::overexposure, u"过曝"},
-                                    {SpPhotoFilterKind::underexposure, u"欠曝"},
-                                    {SpPhotoFilterKind::duplicate, u"重复"}};
+  static constexpr SpPhotoFilterKind kIssues[] = {SpPhotoFilterKind::closedEye, SpPhotoFilterKind::blur,
+                                                  SpPhotoFilterKind::overexposure, SpPhotoFilterKind::underexposure,
+                                                  SpPhotoFilterKind::duplicate};
   QStringList texts;
-  for (const Chip& chip : kChips) {
-    if (photo.hasIssue(chip.kind)) texts << QString::fromUtf16(chip.text);
+  for (SpPhotoFilterKind kind : kIssues) {
+    if (photo.hasIssue(kind)) texts << spFilterKindLabel(kind);
   }
   return texts;
 }
