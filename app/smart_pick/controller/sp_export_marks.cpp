@@ -47,6 +47,14 @@ std::vector<SpImage> spExportSelection(const std::vector<SpImage>& images, const
   return selected;
 }
 
+bool spExportAllowed(std::size_t selectedCount, bool companions, const std::optional<QString>& companionFolder) {
+  return selectedCount > 0 && (!companions || (companionFolder && !companionFolder->isEmpty()));
+}
+
+QString spExportCountText(std::size_t selectedCount) {
+  return QStringLiteral("符合条件：") + QString::number(selectedCount) + QStringLiteral(" 张");
+}
+
 SpCompanionLabels spCompanionLabels(const std::vector<SpImage>& images) {
   const bool raw = std::any_of(images.begin(), images.end(), [](const SpImage& p) { return isCameraRawPath(p.path); });
   const bool raster =

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -24,6 +26,11 @@ struct SpCompanionLabels {
   QString folder;
   bool operator==(const SpCompanionLabels&) const = default;
 };
+
+// "导出" needs photos and, with companions asked for, their folder.
+APP_EXPORT bool spExportAllowed(std::size_t selectedCount, bool companions, const std::optional<QString>& companionFolder);
+// "符合条件：" + count + " 张".
+APP_EXPORT QString spExportCountText(std::size_t selectedCount);
 
 // Only camera RAW photos offer their JPEGs, only other photos their RAW files, a mix (or none) both.
 APP_EXPORT SpCompanionLabels spCompanionLabels(const std::vector<SpImage>& images);

@@ -64,6 +64,23 @@ TEST(SpExportMarksTest, CompanionTextsFollowTheKindsOfFilesOffered) {
   EXPECT_EQ(spCompanionLabels({}), both);
 }
 
+TEST(SpExportMarksTest, ExportNeedsPhotosAndWithCompanionsTheirFolder) {
+  struct Case {
+    std::size_t count;
+    bool companions;
+    std::optional<QString> folder;
+    bool allowed;
+  };
+  for (const Case& row : {Case{0, false, std::nullopt, false}, Case{3, false, std::nullopt, true},
+                          Case{3, true, std::nullopt, false}, Case{3, true, QString(), false},
+                          Case{3, true, QStringLiteral("/finals"), true}, Case{0, true, QStringLiteral("/finals"), false}}) {
+    EXPECT_EQ(spExportAllowed(row.count, row.companions, row.folder), row.allowed)
+        << row.count << " photos, companions " << row.companions;
+  }
+  EXPECT_EQ(spExportCountText(0), QStringLiteral("符合条件：0 张"));
+  EXPECT_EQ(spExportCountText(12), QStringLiteral("符合条件：12 张"));
+}
+
 TEST(SpExportFolderTest, NamesAreSanitisedTrimmedDefaultedAndCut) {
   struct Case {
     QString name;
