@@ -19,8 +19,7 @@ EngineStream<bridge::ClusterProgress> EngineEyeSmartPickApi::detectEyeStateAndMi
 }
 
 QCoro::Task<bridge::SpSmartPickAnalysisOutput> EngineEyeSmartPickApi::spAnalyzeImageForSmartPick(
-    const QString& imagePath, bridge::SpSmartPickAnalysisParams params) {
-  params.blur_clear_face_confidence = kBlurClearFaceConfidence;
+    const QString& imagePath, const bridge::SpSmartPickAnalysisParams& params) {
   return _client->call<FunctionId::sp_analyze_image_for_smart_pick>(imagePath.toStdString(), params);
 }
 

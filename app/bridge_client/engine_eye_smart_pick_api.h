@@ -20,8 +20,6 @@ class APP_EXPORT EngineEyeSmartPickApi {
  public:
   // The eye-open probability below which an eye counts as closed, for checks of given face boxes.
   static constexpr float kFaceBoxesOpenThreshold = 0.9f;
-  // What the app sends as the blur check's clear-face confidence, whatever the smart pick settings.
-  static constexpr float kBlurClearFaceConfidence = 0.5f;
 
   explicit EngineEyeSmartPickApi(EngineApiClient& client) : _client(&client) {}
 
@@ -32,10 +30,9 @@ class APP_EXPORT EngineEyeSmartPickApi {
   // the stream has ended, takeEyeStateDetectionResultForFaceBoxes takes the result.
   EngineStream<bridge::ClusterProgress> detectEyeStateAndMinOpenForFaceBboxesWithProgress(
       const QString& imagePath, const std::vector<bridge::FaceBox>& faceBoxes);
-  // The checks that params switches on, on one photo; its clear-face confidence always goes out as
-  // kBlurClearFaceConfidence.
+  // The checks that params switches on, on one photo; every field goes out as given.
   QCoro::Task<bridge::SpSmartPickAnalysisOutput> spAnalyzeImageForSmartPick(
-      const QString& imagePath, bridge::SpSmartPickAnalysisParams params);
+      const QString& imagePath, const bridge::SpSmartPickAnalysisParams& params);
   // The result of the last face-box check; the engine gives it up, so a second call fails with "无闭眼检测结果".
   QCoro::Task<bridge::EyeStateWithFaceMinOpenResult> takeEyeStateDetectionResultForFaceBoxes();
 

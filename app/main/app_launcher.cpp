@@ -37,6 +37,7 @@
 #include "page/home/app_home_frame.h"
 #include "portrait_matting/page/detail/pm_project_detail_route.h"
 #include "portrait_matting/page/pane/pm_home_pane.h"
+#include "smart_pick/page/pane/sp_home_pane.h"
 #include "portrait_matting/service/id_photo_spec_service.h"
 #include "portrait_matting/service/pm_matting_engine.h"
 #include "portrait_matting/service/portrait_matting_service.h"
@@ -418,6 +419,15 @@ void AppLauncher::installShell() {
                 },
                 project, initialImportPaths);
           },
+  });
+  // The project page comes later: until then a card opens nothing.
+  panes[kSpPaneIndex] = spHomePane({
+      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+      .router = [this]() -> const AppRouter* { return &_shell->router(); },
+      .database = *_database,
+      .events = bus(),
+      .cloud = makeCloudServiceContext(_session, _clock),
+      .openProject = {},
   });
   _shell = std::make_unique<AppShell>(AppShellDeps{
       .root = _rootView,

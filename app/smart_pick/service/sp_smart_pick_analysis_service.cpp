@@ -35,6 +35,7 @@ struct SpSmartPickAnalysisService::Run {
   bool duplicateEnabled;
   Refresh refresh;
   Progress progress;
+  StopRequested superseded;
   int total = 0;
   int finished = 0;
   int inFlight = 0;
@@ -81,7 +82,9 @@ bridge::SpSmartPickAnalysisParams SpSmartPickAnalysisService::paramsFromSettings
 QCoro::Task<std::optional<QString>> SpSmartPickAnalysisService::runForProject(StopRequested stop, Refresh refresh,
                                                                               Progress progress,
                                                                               std::int64_t projectId,
-                                                                              SpSmartPickSettings settings) {
+                                                                              SpSmartPickSettings settings,
+                                                                              StopRequested superseded) {
+  if (!superseded) superseded = [] { return false; };
   auto checking = ensureEnginesReady();
   if (std::optional<QString> notReady = co_await checking) co_return notReady;
 
@@ -90,45 +93,52 @@ QCoro::Task<std::optional<QString>> SpSmartPickAnalysisService::runForProject(St
                                        .params = paramsFromSettings(settings),
                                        .duplicateEnabled = settings.duplicateEnabled,
                                        .refresh = std::move(refresh),
-                                       .progress = std::move(progress)});
+                                       .progress = std::move(progress),
+                                       .superseded = superseded});
   auto reading = run->images.getProjectImagesPickOrder(projectId);
   const std::vector<SpImage> photos = co_await reading;
   run->total = int(photos.size());
   std::vector<QCoro::Task<>> started;
   started.reserve(photos.size());
   std::size_t next = 0;
+  const StopRequested stopped = [&stop, &superseded] { return stop() || superseded(); };
   while (next < photos.size() || run->inFlight > 0) {
-    if (stop()) {
-      next = photos.size();
-    } else {
-      while (run->inFlight < kMaxInFlight && next < photos.size()) {
-        ++run->inFlight;
-        started.push_back(analyzeOne(run, photos[next].id, photos[next].path));
-        ++next;
-      }
+    // Read before each further photo: an analysis that starts may be what a stop or a take-over follows.
+    while (run->inFlight < kMaxInFlight && next < photos.size() && !stopped()) {
+      ++run->inFlight;
+      started.push_back(analyzeOne(run, photos[next].id, photos[next].path));
+      ++next;
     }
+    if (stopped()) next = photos.size();
     if (run->inFlight == 0) break;
     run->slotFreed = std::make_shared<SharedCompletion>();
     auto waiting = SharedCompletion::wait(run->slotFreed);
     co_await waiting;
   }
-  if (!stop() && settings.duplicateEnabled) {
+  if (!stop() && !superseded() && settings.duplicateEnabled) {
     auto grouping = applyDuplicateClustersByHamming(spDupMaxHamming(settings.duplicateSimilarity), run->refresh,
-                                                    run->images, run->analyzed);
+                                                    run->images, run->analyzed, superseded);
     co_await grouping;
   }
   co_return std::nullopt;
 }
 
 QCoro::Task<> SpSmartPickAnalysisService::analyzeOne(std::shared_ptr<Run> run, std::int64_t imageId, QString path) {
+  bool dropped = false;
   std::optional<QString> persistFailure;
   try {
     auto marking = run->images.setAnalysisState(imageId, SpImageAnalysisState::analyzing);
     co_await marking;
-    auto refreshing = run->refresh();
-    co_await refreshing;
+    if (!run->superseded()) {
+      auto refreshing = run->refresh();
+      co_await refreshing;
+    }
   } catch (const std::exception& error) {
     persistFailure = messageOf(error);
+  }
+  if (run->superseded()) {  // taken over while it was being marked: no engine call
+    freeSlot(*run);
+    co_return;
   }
   if (persistFailure) {
     qWarning().noquote() << QStringLiteral("sp analyze persist %1: %2").arg(path, *persistFailure);
@@ -138,26 +148,25 @@ QCoro::Task<> SpSmartPickAnalysisService::analyzeOne(std::shared_ptr<Run> run, s
       if (!AppFileSystem::current().exists(path)) throw std::runtime_error("文件不存在");
       auto analyzing = run->engine.analyze(QFileInfo(path).absoluteFilePath(), run->params);
       const bridge::SpSmartPickAnalysisOutput output = co_await analyzing;
-      auto storing = run->images.updateImageAiAnalysis(imageId, output.closed_eye, output.blurry, output.overexposed,
-                                                       output.underexposed);
-      co_await storing;
-      if (run->duplicateEnabled) {
-        run->analyzed.push_back({.imageId = imageId,
-                                 .perceptualHash = output.phash,
-                                 .hasClosedEye = output.closed_eye,
-                                 .isBlurry = output.blurry,
-                                 .isOverexposed = output.overexposed,
-                                 .isUnderexposed = output.underexposed});
+      // The answer of a run that a newer run or a stop has made stale is dropped unwritten.
+      dropped = run->superseded();
+      if (!dropped) {
+        auto storing = storeResult(run, imageId, output);
+        co_await storing;
       }
     } catch (const std::exception& error) {
       failure = messageOf(error);
     }
-    if (failure) {
+    if (failure && !run->superseded()) {
       auto storing = storeFailure(run, imageId, path, *failure);
       co_await storing;
     }
   }
   ++run->finished;
+  if (dropped || run->superseded()) {
+    freeSlot(*run);
+    co_return;
+  }
   if (run->progress) run->progress(run->finished, run->total);
   try {
     auto refreshing = run->refresh();
@@ -165,8 +174,26 @@ QCoro::Task<> SpSmartPickAnalysisService::analyzeOne(std::shared_ptr<Run> run, s
   } catch (const std::exception& error) {
     qWarning().noquote() << QStringLiteral("sp analyze persist %1: %2").arg(path, messageOf(error));
   }
-  --run->inFlight;
-  if (std::shared_ptr<SharedCompletion> freed = std::exchange(run->slotFreed, nullptr)) freed->complete();
+  freeSlot(*run);
+}
+
+QCoro::Task<> SpSmartPickAnalysisService::storeResult(std::shared_ptr<Run> run, std::int64_t imageId,
+                                                     bridge::SpSmartPickAnalysisOutput output) {
+  auto storing = run->images.updateImageAiAnalysis(imageId, output.closed_eye, output.blurry, output.overexposed,
+                                                   output.underexposed);
+  co_await storing;
+  if (!run->duplicateEnabled) co_return;
+  run->analyzed.push_back({.imageId = imageId,
+                           .perceptualHash = output.phash,
+                           .hasClosedEye = output.closed_eye,
+                           .isBlurry = output.blurry,
+                           .isOverexposed = output.overexposed,
+                           .isUnderexposed = output.underexposed});
+}
+
+void SpSmartPickAnalysisService::freeSlot(Run& run) {
+  --run.inFlight;
+  if (std::shared_ptr<SharedCompletion> freed = std::exchange(run.slotFreed, nullptr)) freed->complete();
 }
 
 QCoro::Task<> SpSmartPickAnalysisService::storeFailure(std::shared_ptr<Run> run, std::int64_t imageId, QString path,
@@ -184,9 +211,11 @@ QCoro::Task<> SpSmartPickAnalysisService::storeFailure(std::shared_ptr<Run> run,
 
 QCoro::Task<> SpSmartPickAnalysisService::applyDuplicateClustersByHamming(int maxDistance, Refresh refresh,
                                                                          SpImageRepository& images,
-                                                                         std::vector<SpDupAnalyzed> analyzed) {
+                                                                         std::vector<SpDupAnalyzed> analyzed,
+                                                                         StopRequested superseded) {
   if (analyzed.empty()) co_return;
   for (const SpDuplicateFlag& flag : spDuplicateFlags(analyzed, maxDistance)) {
+    if (superseded && superseded()) co_return;
     auto writing = images.setAiDuplicateFlag(flag.imageId, flag.duplicate);
     co_await writing;
   }

@@ -37,15 +37,23 @@ class APP_EXPORT SpSmartPickAnalysisService {
   static bridge::SpSmartPickAnalysisParams paramsFromSettings(const SpSmartPickSettings& settings);
   // None when the run ended (completely or stopped); the text of ensureEnginesReady when the models are not
   // ready, and then nothing is touched. Failures to read the photos or of the duplicate writes propagate.
+  // Once `superseded` (none: never) says true, the run writes, reports and refreshes nothing more: a newer
+  // run or a stop owns the photos' states (it also counts as a stop request).
   QCoro::Task<std::optional<QString>> runForProject(StopRequested stop, Refresh refresh, Progress progress,
-                                                    std::int64_t projectId, SpSmartPickSettings settings);
-  // Writes each analysed photo's duplicate flag, then refreshes once; nothing at all for no photos.
+                                                    std::int64_t projectId, SpSmartPickSettings settings,
+                                                    StopRequested superseded = {});
+  // Writes each analysed photo's duplicate flag, then refreshes once; nothing at all for no photos. Stops
+  // writing once `superseded` (none: never) says true.
   static QCoro::Task<> applyDuplicateClustersByHamming(int maxDistance, Refresh refresh, SpImageRepository& images,
-                                                       std::vector<SpDupAnalyzed> analyzed);
+                                                       std::vector<SpDupAnalyzed> analyzed,
+                                                       StopRequested superseded = {});
 
  private:
   struct Run;
   static QCoro::Task<> analyzeOne(std::shared_ptr<Run> run, std::int64_t imageId, QString path);
+  static QCoro::Task<> storeResult(std::shared_ptr<Run> run, std::int64_t imageId,
+                                   bridge::SpSmartPickAnalysisOutput output);
+  static void freeSlot(Run& run);
   static QCoro::Task<> storeFailure(std::shared_ptr<Run> run, std::int64_t imageId, QString path, QString error);
 
   AppDatabase& _database;

@@ -83,9 +83,7 @@ class EngineEyeSmartPickApiTest : public BridgeClientTest {
     allOff.closed_eye_group_people_threshold = 10;
     allOff.closed_eye_open_threshold = 0.9f;
     SpSmartPickAnalysisParams otherConfidence = allChecksOn();
-    otherConfidence.blur_clear_face_confidence = 0.0f;
-    SpSmartPickAnalysisParams sentAllOff = allOff;
-    sentAllOff.blur_clear_face_confidence = 0.5f;
+    otherConfidence.blur_clear_face_confidence = 0.25f;
 
     const bridge::EyeStateWithFaceMinOpenResult perFace{kTwoClosed, {0.125f, std::nullopt, 0.75f}, {true, false, false}};
     WireBytes perFaceReply;
@@ -108,8 +106,8 @@ class EngineEyeSmartPickApiTest : public BridgeClientTest {
            return expectResult(api.spAnalyzeImageForSmartPick("/p/一.CR2", allChecksOn()),
                                SpSmartPickAnalysisOutput{true, false, true, false, 0x0123456789ABCDEFull});
          }},
-        {"spAnalyzeImageForSmartPick sends 0.5 as clear-face confidence", FunctionId::sp_analyze_image_for_smart_pick,
-         analyzeArguments("/p/b.jpg", allChecksOn()), WireBytes().success().boolean(false).boolean(true).boolean(false)
+        {"spAnalyzeImageForSmartPick sends the clear-face confidence it is given", FunctionId::sp_analyze_image_for_smart_pick,
+         analyzeArguments("/p/b.jpg", otherConfidence), WireBytes().success().boolean(false).boolean(true).boolean(false)
                                                           .boolean(true).u64(~0ull),
          true,
          [api, otherConfidence]() mutable {
@@ -117,7 +115,7 @@ class EngineEyeSmartPickApiTest : public BridgeClientTest {
                                SpSmartPickAnalysisOutput{false, true, false, true, ~0ull});
          }},
         {"spAnalyzeImageForSmartPick with every check off", FunctionId::sp_analyze_image_for_smart_pick,
-         analyzeArguments("/p/c.jpg", sentAllOff), WireBytes().success().u8(0).u8(0).u8(0).u8(0).u64(0), true,
+         analyzeArguments("/p/c.jpg", allOff), WireBytes().success().u8(0).u8(0).u8(0).u8(0).u64(0), true,
          [api, allOff]() mutable {
            return expectResult(api.spAnalyzeImageForSmartPick("/p/c.jpg", allOff), SpSmartPickAnalysisOutput{});
          }},

@@ -12,58 +12,13 @@
 #include "smart_pick/data/sp_image_repository.h"
 #include "smart_pick/service/sp_analysis_engine.h"
 #include "smart_pick/service/sp_smart_pick_analysis_service.h"
+#include "smart_pick_service/sp_scripted_engine.h"
 #include "support/tool_project_fixture.h"
 #include "utils/shared_completion.h"
 
 namespace {
 
-// Holds every analysis until `releaseAt` are waiting (or every photo has been asked for), then lets them
-// finish in reverse order.
-class ScriptedAnalysisEngine final : public SpAnalysisEngine {
- public:
-  bool basicModelsReady() const override { return ready; }
-  QCoro::Task<> ensureEyeModelLoaded() override {
-    ++eyeLoads;
-    if (failEyeLoad) throw std::runtime_error("no eye model");
-    co_return;
-  }
-  QCoro::Task<bridge::SpSmartPickAnalysisOutput> analyze(QString absolutePath,
-                                                         bridge::SpSmartPickAnalysisParams params) override {
-    const QString name = QFileInfo(absolutePath).fileName();
-    calls.append(name);
-    lastParams = params;
-    auto gate = std::make_shared<SharedCompletion>();
-    waiting.push_back(gate);
-    maxInFlight = std::max(maxInFlight, int(waiting.size()));
-    if (onCall) onCall();
-    if (int(waiting.size()) >= releaseAt || calls.size() == expectedCalls) releaseWaiting();
-    auto held = SharedCompletion::wait(gate);
-    co_await held;
-    if (failing.contains(name)) throw std::runtime_error("engine failed");
-    co_return outputs.contains(name) ? outputs.at(name) : bridge::SpSmartPickAnalysisOutput{};
-  }
-
-  void releaseWaiting() {
-    std::vector<std::shared_ptr<SharedCompletion>> gates = std::move(waiting);
-    waiting.clear();
-    QTimer::singleShot(0, [gates] {
-      for (auto gate = gates.rbegin(); gate != gates.rend(); ++gate) (*gate)->complete();
-    });
-  }
-
-  bool ready = true;
-  bool failEyeLoad = false;
-  int eyeLoads = 0;
-  int releaseAt = 3;
-  qsizetype expectedCalls = -1;
-  int maxInFlight = 0;
-  QStringList calls;
-  QStringList failing;
-  std::map<QString, bridge::SpSmartPickAnalysisOutput> outputs;
-  bridge::SpSmartPickAnalysisParams lastParams;
-  std::function<void()> onCall;
-  std::vector<std::shared_ptr<SharedCompletion>> waiting;
-};
+using sp_test::ScriptedAnalysisEngine;
 
 class SpAnalysisServiceTest : public test_support::ToolProjectFixture {
  protected:
@@ -96,7 +51,7 @@ class SpAnalysisServiceTest : public test_support::ToolProjectFixture {
                                            co_return;
                                          },
                                          [this](int finished, int total) { progress.push_back({finished, total}); },
-                                         1, settings));
+                                         1, settings, [this] { return superseded; }));
   }
   std::int64_t column(const char* name, int id) {
     return queryInt(QStringLiteral("SELECT %1 FROM sp_images WHERE id = %2").arg(QString::fromLatin1(name)).arg(id));
@@ -109,6 +64,7 @@ class SpAnalysisServiceTest : public test_support::ToolProjectFixture {
   QTemporaryDir _photos;
   std::unique_ptr<SpSmartPickAnalysisService> _service;
   bool stop = false;
+  bool superseded = false;
   int refreshes = 0;
   std::vector<std::pair<int, int>> progress;
 };
@@ -221,6 +177,30 @@ TEST_F(SpAnalysisServiceTest, AStopLetsTheStartedAnalysesFinishAndSkipsTheDuplic
   EXPECT_EQ(countWhere("ai_duplicate = 1"), 0);  // identical hashes, but no duplicate pass
   EXPECT_EQ(progress.size(), 3u);
   EXPECT_EQ(progress.back(), (std::pair<int, int>{3, 10}));
+}
+
+TEST_F(SpAnalysisServiceTest, ASupersededRunDropsTheAnswersStillToComeAndWritesNoDuplicates) {
+  addPhotos(10);
+  for (int k = 1; k <= 10; ++k) engine.outputs[QStringLiteral("%1.jpg").arg(k)] = {.closed_eye = true, .phash = 0xABCD};
+  int refreshesThen = -1;
+  std::size_t progressThen = 0;
+  engine.onCall = [&] {
+    if (engine.calls.size() != 5) return;
+    superseded = true;  // a newer run took over while photos 4 and 5 are with the engine
+    refreshesThen = refreshes;
+    progressThen = progress.size();
+    engine.releaseWaiting();
+  };
+  EXPECT_EQ(run(), std::nullopt);
+  EXPECT_EQ(engine.calls.size(), 5) << "nothing started once superseded";
+  for (int id : {4, 5}) {
+    EXPECT_EQ(column("ai_closed_eye", id), 0) << id << ": an answer after the take-over is dropped";
+    EXPECT_NE(column("analysis_state", id), 3) << id;
+  }
+  EXPECT_EQ(countWhere("id > 5 AND (analysis_state = 3 OR ai_closed_eye = 1)"), 0) << "no photo after the fifth analysed";
+  EXPECT_EQ(countWhere("ai_duplicate = 1"), 0) << "no duplicate pass";
+  EXPECT_EQ(progress.size(), progressThen) << "no progress reported after the take-over";
+  EXPECT_EQ(refreshes, refreshesThen) << "no refresh after the take-over";
 }
 
 TEST_F(SpAnalysisServiceTest, ModelsThatAreNotReadyStopTheRunBeforeAnyPhoto) {

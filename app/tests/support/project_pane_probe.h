@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -110,6 +111,55 @@ inline void dropPathsOn(QWidget* target, const QStringList& paths) {
   ASSERT_TRUE(enter.isAccepted());
   QDropEvent release(QPointF(50, 50), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &release);
+}
+
+// A shown 1400 × 800 window to host a pane and its dialogs.
+inline std::unique_ptr<QWidget> openPaneHostWindow() {
+  auto window = std::make_unique<QWidget>();
+  window->resize(1400, 800);
+  window->show();
+  return window;
+}
+
+// The pane over `deps`, filling the shown `window`, once the window is exposed.
+template <class Pane, class Deps>
+std::unique_ptr<Pane> showPaneIn(QWidget* window, Deps deps) {
+  auto pane = std::make_unique<Pane>(std::move(deps), window);
+  pane->setGeometry(window->rect());
+  pane->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+  settlePosted();
+  return pane;
+}
+
+// Takes down what showPaneIn and openPaneHostWindow made, then the list controller once its started work
+// has ended (`await` runs a task to its end).
+template <class Pane, class Controller, class Await>
+void closePaneWorld(std::unique_ptr<Pane>& pane, std::unique_ptr<QWidget>& window,
+                    std::unique_ptr<Controller>& controller, const Await& await) {
+  pane.reset();
+  window.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (controller) {
+    await(controller->idle());
+    controller->onClose();
+  }
+  controller.reset();
+}
+
+// A press and release delivered to the window at the centre of `target`, reaching whatever lies there.
+inline void clickThroughWindow(QWidget* target, Qt::MouseButton button = Qt::LeftButton) {
+  ASSERT_NE(target, nullptr);
+  QWidget* top = target->window();
+  ASSERT_NE(top->windowHandle(), nullptr);
+  QTest::mouseClick(top->windowHandle(), button, {}, target->mapTo(top, target->rect().center()));
+  settlePosted();
+}
+
+// Types `text` into whatever has the focus, one key at a time through the window.
+inline void typeThroughWindow(QWidget* window, const QString& text) {
+  for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, window->windowHandle(), Qt::Key_unknown, QString(ch), {});
+  settlePosted();
 }
 
 // A real image file of the given size at `path`.

@@ -50,6 +50,14 @@ void paintGlyph(QPainter& painter, CardGlyph glyph, const QRectF& box, const QCo
       }()));
       break;
     }
+    case CardGlyph::Check: {
+      QPainterPath tick;
+      tick.moveTo(inner.left(), inner.top() + inner.height() * 0.55);
+      tick.lineTo(inner.left() + inner.width() * 0.38, inner.bottom() - inner.height() * 0.12);
+      tick.lineTo(inner.right(), inner.top() + inner.height() * 0.15);
+      painter.drawPath(tick);
+      break;
+    }
     case CardGlyph::Error: {
       painter.drawEllipse(inner);
       const QRectF cross =

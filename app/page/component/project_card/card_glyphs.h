@@ -1,4 +1,4 @@
-// The small line icons of project cards and avatars (plus, photo, person, error), drawn in one colour so
+// The small line icons of project cards and avatars (plus, photo, person, check mark, error), drawn in one colour so
 // that placeholders need no icon assets or opacity effects.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 #include "app_export.h"
 
-enum class CardGlyph { Plus, Photo, Person, Error };
+enum class CardGlyph { Plus, Photo, Person, Check, Error };
 
 class APP_EXPORT CardGlyphWidget : public QWidget {
   Q_OBJECT

@@ -1,0 +1,37 @@
+// The home frame's smart pick pane as the running app builds it: the registry's project list controller,
+// drops only while no dialog or page covers the home frame.
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+#include "app_export.h"
+#include "page/home/custom_app_nav_pane.h"
+#include "service/api/cloud_service_context.h"
+#include "smart_pick/data/sp_project.h"
+
+class AppDatabase;
+class AppRouter;
+class EventBus;
+class ServiceRegistry;
+
+// The rail's index of the smart pick pane.
+inline constexpr int kSpPaneIndex = 5;
+
+struct SpHomePaneDeps {
+  // Asked when a pane is built: the shell that owns them exists by then.
+  std::function<ServiceRegistry&()> registry;
+  std::function<const AppRouter*()> router;
+  // The project list's database and bus; both outlive the panes.
+  AppDatabase& database;
+  EventBus& events;
+  CloudServiceContext cloud;
+  // Opens a project's page (after a card click or a new project, with the photos dropped for it); none:
+  // opening does nothing.
+  std::function<void(const SpProject& project, const QStringList& initialImportPaths)> openProject;
+};
+
+// Builds the smart pick pane, for the rail's kSpPaneIndex; null when the registry holds no project list
+// controller.
+APP_EXPORT HomePaneBuilder spHomePane(SpHomePaneDeps deps);

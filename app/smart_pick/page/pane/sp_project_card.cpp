@@ -1,0 +1,43 @@
+#include "smart_pick/page/pane/sp_project_card.h"
+
+#include "page/component/project_card/card_count_row.h"
+#include "smart_pick/page/pane/sp_project_cover.h"
+#include "utils/date_format_util.h"
+
+namespace {
+
+constexpr double kDesignInfoHeight = 63;
+
+}  // namespace
+
+ProjectCardMetrics spProjectCardMetrics(QSizeF cell) {
+  ProjectCardMetrics metrics = ProjectCardMetrics::scaledFromDesign(cell, kSpCardDesignHeight);
+  metrics.infoHeight = cell.height() * kDesignInfoHeight / kSpCardDesignHeight;
+  metrics.stripPaddingY = 8;
+  metrics.stripSpacing = 10;
+  return metrics;
+}
+
+std::unique_ptr<QWidget> SpProjectCardData::buildCover(QSizeF size) const {
+  std::vector<QString> paths;
+  if (_controller) {
+    const auto found = _controller->projectImages().find(_project.id);
+    if (found != _controller->projectImages().end()) paths = found->second;
+  }
+  return buildSpProjectCover(paths, _project.totalPhotoCount, size.toSize());
+}
+
+std::unique_ptr<QWidget> SpProjectCardData::buildDetails(double scale, double width) const {
+  return buildCardCountRow(scale, width,
+                           {.glyph = CardGlyph::Photo, .glyphSize = 14, .count = _project.totalPhotoCount,
+                            .objectName = QStringLiteral("photoCount")},
+                           {.glyph = CardGlyph::Check, .glyphSize = 12, .count = _project.normalPhotoCount,
+                            .objectName = QStringLiteral("normalCount")},
+                           DateFormatUtil::format(_project.createdAt, _now));
+}
+
+std::unique_ptr<ProjectCard> buildSpProjectCard(SpProjectController& controller, int projectIndex, QSizeF cell,
+                                                SpProjectCardHooks hooks) {
+  return buildListedProjectCard<SpProjectCardData>(controller, projectIndex, spProjectCardMetrics(cell),
+                                                   std::move(hooks));
+}
