@@ -13,6 +13,7 @@
 #include "pick_photo/data/pp_project_repository.h"
 #include "pick_photo/page/pane/pp_create_project_dialog.h"
 #include "pick_photo/page/pane/pp_project_pane.h"
+#include "server/server.h"
 #include "utils/app_clock.h"
 #include "utils/app_documents_path.h"
 #include "utils/event_bus.h"

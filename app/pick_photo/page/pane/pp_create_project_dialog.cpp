@@ -1,6 +1,7 @@
 #include "pick_photo/page/pane/pp_create_project_dialog.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +99,7 @@ std::unique_ptr<QWidget> PpCreateProjectDialog::_buildBody() {
   _folderLabel->setFixedHeight(kFieldHeight);
   _folderLabel->setMinimumWidth(0);
   _folderLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  _folderLabel->installEventFilter(this);  // cut again to each width it gets
   folderRow->addWidget(_folderLabel, 1);
   _choose = actionButton(QStringLiteral("选择"), app_style_names::kPlainButton).release();
   _choose->setParent(body.get());
@@ -142,8 +144,12 @@ void PpCreateProjectDialog::_showFolder() {
   const QColor colour = none ? QColor::fromRgba(app_style::kSecondaryText) : QColor(Qt::white);
   _folderLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour.name(QColor::HexArgb)));
   _folderLabel->setToolTip(none ? QString() : text);
-  const int width = std::max(40, _folderLabel->width());
-  _folderLabel->setText(_folderLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, width));
+  _folderLabel->setText(_folderLabel->fontMetrics().elidedText(text, Qt::ElideRight, _folderLabel->width()));
+}
+
+bool PpCreateProjectDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _folderLabel && event->type() == QEvent::Resize) _showFolder();
+  return ContentDialog::eventFilter(watched, event);
 }
 
 void PpCreateProjectDialog::_chooseFolder() {

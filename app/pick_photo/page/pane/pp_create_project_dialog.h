@@ -76,6 +76,9 @@ class APP_EXPORT PpCreateProjectDialog : public ContentDialog {
  Q_SIGNALS:
   void confirmed();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   std::unique_ptr<QWidget> _buildBody();
   void _showFolder();
