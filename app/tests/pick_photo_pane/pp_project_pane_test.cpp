@@ -332,6 +332,26 @@ TEST_F(PpProjectPaneTest, WithoutProjectsOnlyTheDashedSquareInvitesTheFirstAndWi
   EXPECT_NE(qobject_cast<CreateProjectCard*>(pane->grid()->card(0)), nullptr);
 }
 
+TEST_F(PpProjectPaneTest, TwoQuickPressesOnTheDashedSquareOpenOneDialog) {
+  showPane();
+  QWidget* square = pane->emptyState()->findChild<DashedCreateSquare*>();
+  {
+    test_support::DatabaseHold hold(database());  // the presets are still loading at the second press
+    clickInWindow(square);
+    clickInWindow(square);
+    hold.release();
+  }
+  ASSERT_TRUE(settleUntil([this] { return createDialog() != nullptr; }));
+  await(controller->idle());
+  settle();
+  int open = 0;
+  for (DialogRoute* route : window->findChildren<DialogRoute*>(Qt::FindDirectChildrenOnly)) open += !route->isFinished();
+  EXPECT_EQ(open, 1);
+  pressKey(Qt::Key_Escape);
+  clickInWindow(square);
+  EXPECT_TRUE(settleUntil([this] { return createDialog() != nullptr; })) << "opens again once closed";
+}
+
 TEST_F(PpProjectPaneTest, DropsOpenTheCreateDialogWithTheFolderOrWarn) {
   const QString whole = folderOf(QStringLiteral("客户A"));
   const QStringList wholePhotos{photoFile(QStringLiteral("客户A/1.jpg")), photoFile(QStringLiteral("客户A/2.jpg"))};

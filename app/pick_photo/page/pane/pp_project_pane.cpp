@@ -305,9 +305,13 @@ QCoro::Task<> PpProjectPane::_markDone(PpProject project) {
 
 QCoro::Task<QPointer<PpCreateProjectDialog>> PpProjectPane::showCreateProjectDialog(PpCreateProjectStart start) {
   const QPointer<PpProjectPane> self(this);
+  // A second press while the presets load opens no second dialog.
+  if (_openingCreateDialog) co_return QPointer<PpCreateProjectDialog>();
+  _openingCreateDialog = true;
   auto loading = loadPresets(*_deps.database, _deps.retouchPresets, _deps.debugLog);
   PpCreateProjectPresets presets = co_await loading;
   if (!self) co_return QPointer<PpCreateProjectDialog>();
+  _openingCreateDialog = false;
   auto dialog = std::make_unique<PpCreateProjectDialog>(std::move(start), std::move(presets), _deps.pickFolder);
   QPointer<PpCreateProjectDialog> view(dialog.get());
   const QPointer<PpProjectController> list(_deps.controller);

@@ -111,6 +111,7 @@ class APP_EXPORT PpProjectPane : public QWidget {
   DesktopImageDropTarget* _dropTarget = nullptr;
   ProjectListBody* _body = nullptr;
   std::unique_ptr<AppTimer> _probeTimer;
+  bool _openingCreateDialog = false;
 };
 
 // The remote pick button's label and tooltip for the switch and the last reachability verdict.
