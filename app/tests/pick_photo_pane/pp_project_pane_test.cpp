@@ -24,9 +24,11 @@
 #include "page/component/project_card/create_project_card.h"
 #include "pick_photo/controller/pp_project_controller.h"
 #include "pick_photo/page/pane/pp_create_project_dialog.h"
+#include "pick_photo/page/pane/pp_home_pane.h"
 #include "pick_photo/page/pane/pp_project_card.h"
 #include "pick_photo/page/pane/pp_project_pane.h"
 #include "pick_photo_data/pp_data_fixture.h"
+#include "routes/service_registry.h"
 #include "server/server.h"
 #include "support/database_hold.h"
 #include "support/project_pane_probe.h"
@@ -711,6 +713,53 @@ TEST_F(PpProjectPaneTest, DeletingAsksFirstAndOnlyTheConfirmationDeletes) {
     settle();
     EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM pp_projects WHERE id = %1").arg(id)), c.left);
   }
+}
+
+TEST_F(PpProjectPaneTest, TheHomePaneBuilderShowsThePaneOverTheOneRegisteredControllerAndOpensItsProjects) {
+  const std::int64_t id = addProject(QStringLiteral("首页"), 1);
+  ServiceRegistry registry;
+  std::vector<OpenedProject> openedFromHome;
+  const HomePaneBuilder build = ppHomePane(PpHomePaneDeps{
+      .registry = [&registry]() -> ServiceRegistry& { return registry; },
+      .router = []() -> const AppRouter* { return nullptr; },
+      .database = database(),
+      .events = events,
+      .cloud = CloudServiceContext{.baseUrl = {}, .transport = nullptr, .clock = clock(), .session = nullptr},
+      .server = server.get(),
+      .retouchPresets = {},
+      .hooks = {.openProject =
+                    [&openedFromHome](const PpProject& project, std::optional<QStringList> only) {
+                      openedFromHome.push_back({project, std::move(only)});
+                    },
+                .openSettings = {},
+                .openRemotePick = {},
+                .openPresetManager = {},
+                .openTemplateManager = {},
+                .openHelpDocument = {}},
+  });
+  std::unique_ptr<QWidget> first = build();
+  auto* shown = qobject_cast<PpProjectPane*>(first.get());
+  ASSERT_NE(shown, nullptr);
+  PpProjectController* registered = registry.find<PpProjectController>();
+  ASSERT_NE(registered, nullptr);
+  std::unique_ptr<QWidget> again = build();
+  EXPECT_EQ(registry.find<PpProjectController>(), registered) << "every pane finds the one controller";
+  again.reset();
+
+  first->setParent(window.get());
+  first->setGeometry(window->rect());
+  first->show();
+  ASSERT_TRUE(settleUntil([registered] { return !registered->isLoading() && !registered->projects().empty(); }));
+  await(registered->idle());
+  settle();
+  auto* projectCard = qobject_cast<ProjectCard*>(shown->grid()->card(1));
+  ASSERT_NE(projectCard, nullptr);
+  clickInWindow(projectCard);
+  ASSERT_EQ(openedFromHome.size(), 1u);
+  EXPECT_EQ(openedFromHome[0].project.id, id);
+  first.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  await(registered->idle());
 }
 
 }  // namespace
