@@ -31,6 +31,7 @@
 #include "routes/service_registry.h"
 #include "server/server.h"
 #include "support/database_hold.h"
+#include "support/home_pane_probe.h"
 #include "support/project_pane_probe.h"
 #include "utils/app_key_value_store.h"
 #include "utils/event_bus.h"
@@ -719,45 +720,28 @@ TEST_F(PpProjectPaneTest, TheHomePaneBuilderShowsThePaneOverTheOneRegisteredCont
   const std::int64_t id = addProject(QStringLiteral("首页"), 1);
   ServiceRegistry registry;
   std::vector<OpenedProject> openedFromHome;
-  const HomePaneBuilder build = ppHomePane(PpHomePaneDeps{
-      .registry = [&registry]() -> ServiceRegistry& { return registry; },
-      .router = []() -> const AppRouter* { return nullptr; },
-      .database = database(),
-      .events = events,
-      .cloud = CloudServiceContext{.baseUrl = {}, .transport = nullptr, .clock = clock(), .session = nullptr},
-      .server = server.get(),
-      .retouchPresets = {},
-      .hooks = {.openProject =
-                    [&openedFromHome](const PpProject& project, std::optional<QStringList> only) {
-                      openedFromHome.push_back({project, std::move(only)});
-                    },
-                .openSettings = {},
-                .openRemotePick = {},
-                .openPresetManager = {},
-                .openTemplateManager = {},
-                .openHelpDocument = {}},
-  });
-  std::unique_ptr<QWidget> first = build();
-  auto* shown = qobject_cast<PpProjectPane*>(first.get());
+  PpProjectPaneHooks hooks;
+  hooks.openProject = [&openedFromHome](const PpProject& project, std::optional<QStringList> only) {
+    openedFromHome.push_back({project, std::move(only)});
+  };
+  const HomePaneBuilder build = ppHomePane(PpHomePaneDeps{.registry = [&registry]() -> ServiceRegistry& { return registry; },
+                                                          .router = []() -> const AppRouter* { return nullptr; },
+                                                          .database = database(),
+                                                          .events = events,
+                                                          .cloud = test_support::cloudOnClock(clock()),
+                                                          .server = server.get(),
+                                                          .retouchPresets = {},
+                                                          .hooks = std::move(hooks)});
+  std::unique_ptr<QWidget> shown = test_support::shownHomePane<PpProjectPane, PpProjectController>(build, registry, window.get());
   ASSERT_NE(shown, nullptr);
   PpProjectController* registered = registry.find<PpProjectController>();
-  ASSERT_NE(registered, nullptr);
-  std::unique_ptr<QWidget> again = build();
-  EXPECT_EQ(registry.find<PpProjectController>(), registered) << "every pane finds the one controller";
-  again.reset();
-
-  first->setParent(window.get());
-  first->setGeometry(window->rect());
-  first->show();
-  ASSERT_TRUE(settleUntil([registered] { return !registered->isLoading() && !registered->projects().empty(); }));
   await(registered->idle());
   settle();
-  auto* projectCard = qobject_cast<ProjectCard*>(shown->grid()->card(1));
-  ASSERT_NE(projectCard, nullptr);
-  clickInWindow(projectCard);
+  clickInWindow(qobject_cast<ProjectCard*>(static_cast<PpProjectPane*>(shown.get())->grid()->card(1)));
   ASSERT_EQ(openedFromHome.size(), 1u);
   EXPECT_EQ(openedFromHome[0].project.id, id);
-  first.reset();
+  EXPECT_EQ(openedFromHome[0].onlyPaths, std::nullopt);
+  shown.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   await(registered->idle());
 }
