@@ -47,7 +47,9 @@
 #include "page/login/login_page.h"
 #include "page/splash/splash_page.h"
 #include "main/pp_pick_app_services.h"
+#include "pick_photo/page/pane/pp_home_pane.h"
 #include "pick_photo/service/pick_server_service.h"
+#include "portrait_retouch/data/pr_preset_repository.h"
 #include "pick_photo/service/pp_app_route_seams.h"
 #include "pick_photo/service/pp_http_hooks.h"
 #include "pick_photo/service/pp_work_gate.h"
@@ -293,6 +295,21 @@ std::unique_ptr<QWidget> AppLauncher::createSplashPage() {
   return page;
 }
 
+namespace {
+
+// The portrait retouch presets as the pick project's create dialog offers them.
+QCoro::Task<std::vector<PpRetouchPresetChoice>> retouchPresetChoices(AppDatabase& database,
+                                                                   std::shared_ptr<AppClock> clock) {
+  PrPresetRepository presets(database, std::move(clock));
+  auto listing = presets.getAllPresets();
+  const std::vector<PrPreset> all = co_await listing;
+  std::vector<PpRetouchPresetChoice> choices;
+  for (const PrPreset& preset : all) choices.push_back({.id = preset.id, .name = preset.name});
+  co_return choices;
+}
+
+}  // namespace
+
 // Made on first use: they hold the engine client, which exists once the start-up has loaded the engine.
 PpPickAppServices& AppLauncher::pickPages() {
   if (!_pickPages) {
@@ -313,6 +330,16 @@ void AppLauncher::installShell() {
   _session = appCloudSession();
   // Each tool's pane joins the home frame's table by its rail index.
   HomePaneTable panes;
+  panes[kPpPaneIndex] = ppHomePane({
+      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+      .router = [this]() -> const AppRouter* { return &_shell->router(); },
+      .database = *_database,
+      .events = bus(),
+      .cloud = makeCloudServiceContext(_session, _clock),
+      .server = _server.get(),
+      .retouchPresets = [this] { return retouchPresetChoices(*_database, _clock); },
+      .hooks = {},
+  });
   panes[kFaceClusterPaneIndex] = faceClusterHomePane({
       .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
       .router = [this]() -> const AppRouter* { return &_shell->router(); },

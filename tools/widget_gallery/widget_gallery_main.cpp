@@ -49,6 +49,7 @@
 #include "page/component/common/left_right_slider.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "pp_gallery_scenes.h"
+#include "pp_pane_gallery_scenes.h"
 #include "theme_gallery_scenes.h"
 
 namespace {
@@ -327,6 +328,9 @@ int main(int argc, char** argv) {
       {"pp_photo_info_strip.png", {}, [] { return ppPhotoInfoStripScene(samplePhoto); }},
       {"pp_display_flyout.png", {}, ppDisplayFlyoutScene},
       {"pp_phase_badges.png", {}, ppPhaseBadgesScene},
+      {"pp_project_pane.png", {1000, 700}, [] { return ppProjectPaneScene(samplePhoto); }},
+      {"pp_project_pane_empty.png", {1000, 500}, [] { return ppProjectPaneScene(nullptr); }},
+      {"pp_create_project_dialog.png", {}, ppCreateProjectDialogScene},
       {"pp_marking_controls.png", {}, [] { return ppMarkingControlsScene(samplePhoto); }},
       {"pp_star_filter_bar.png", {900, 40}, ppStarFilterBarScene},
       {"pp_slide_show_paused.png", {1100, 700}, [] { return ppSlideShowScene(samplePhoto, true); }},

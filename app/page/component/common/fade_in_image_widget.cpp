@@ -83,6 +83,7 @@ void FadeInImageWidget::_askCache() {
 
 void FadeInImageWidget::_show(QImage image) {
   _image = std::move(image);
+  _drawn = QImage();
   _errorView.reset();
   if (_image.isNull()) {
     _errorView = _errorBuilder ? _errorBuilder() : std::make_unique<QLabel>();
@@ -104,7 +105,18 @@ void FadeInImageWidget::paintEvent(QPaintEvent*) {
   painter.setClipRect(rect());
   painter.setOpacity(_opacity);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(fittedRect(_image.size(), rect(), _fit), _image);
+  const QRectF target = fittedRect(_image.size(), rect(), _fit);
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (target.size() * ratio).toSize();
+  if (pixels.width() >= _image.width() || pixels.isEmpty()) {
+    painter.drawImage(target, _image);  // drawn at full size or enlarged: nothing to save
+    return;
+  }
+  if (_drawn.size() != pixels) {
+    _drawn = _image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    _drawn.setDevicePixelRatio(ratio);
+  }
+  painter.drawImage(target.topLeft(), _drawn);
 }
 
 void FadeInImageWidget::resizeEvent(QResizeEvent* event) {

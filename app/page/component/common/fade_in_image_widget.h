@@ -58,6 +58,9 @@ class APP_EXPORT FadeInImageWidget : public QWidget {
   DecodedImageCache* _images;  // outlives the widget; none: decoded here
   bool _awaitsDecode = false;
   QImage _image;
+  // The image scaled to the size it is drawn at, made once per size: drawing it smoothly scaled at every
+  // paint costs far more than the copy.
+  QImage _drawn;
   int _decodeCount = 0;
   double _opacity = 0;
   QVariantAnimation* _fade = nullptr;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "page/component/project_card/project_card.h"
 #include "page/component/project_card/project_list_source.h"
@@ -26,6 +27,8 @@ struct ProjectCardHooks {
   std::function<void(const Record&)> rename;
   std::function<void(const Record&)> remove;
   std::function<QDateTime()> now;  // required
+  // The tool's own menu entries for the project, before "重命名"; none: no such entries.
+  std::function<std::vector<ProjectCardMenuAction>(const Record&)> leadingMenu = {};
 };
 
 // What a listed card shows: its project, the list controller its cover material comes from (gone: none) and
@@ -54,7 +57,9 @@ ProjectCardActions projectCardActions(std::shared_ptr<const ProjectCardHooks<Rec
   };
   return ProjectCardActions{.open = run(&ProjectCardHooks<Record>::open),
                             .rename = run(&ProjectCardHooks<Record>::rename),
-                            .remove = run(&ProjectCardHooks<Record>::remove)};
+                            .remove = run(&ProjectCardHooks<Record>::remove),
+                            .leadingMenu = hooks->leadingMenu ? hooks->leadingMenu(project)
+                                                              : std::vector<ProjectCardMenuAction>{}};
 }
 
 // The card of the project at `projectIndex` of the controller's list, showing a `Data` (a

@@ -107,6 +107,7 @@ class ListedProjectPane : public ProjectListPane {
                                       self->_runDeletion(listed_project_pane::deleteListed(self->_controller, project.id));
                                     },
                                 .now = [clock = _clock()] { return clock->now(); },
+                                .leadingMenu = {},
                             });
   }
 

@@ -3,6 +3,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainterPath>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -90,18 +91,25 @@ void ProjectCard::_build() {
 
   auto* strip = new QWidget(body.get());
   strip->setGeometry(0, _coverSize().height(), roundedPx(_metrics.size.width()), roundedPx(_metrics.infoHeight));
-  auto* column = new QVBoxLayout(strip);
+  auto* row = new QHBoxLayout(strip);
   const int padding = roundedPx(kStripPadding * s);
   const int paddingY = roundedPx(_metrics.stripPaddingY * s);
-  column->setContentsMargins(padding, paddingY, padding, paddingY);
+  row->setContentsMargins(padding, paddingY, padding, paddingY);
+  row->setSpacing(padding);
+  auto* column = new QVBoxLayout;
+  column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(roundedPx(_metrics.stripSpacing * s));
+  row->addLayout(column, 1);
+  std::unique_ptr<QWidget> stripEnd = _data->buildStripEnd(s);
+  const int endWidth = stripEnd ? stripEnd->sizeHint().width() + padding : 0;
+  if (stripEnd) row->addWidget(stripEnd.release(), 0, Qt::AlignVCenter);
   column->addStretch();
   _name = new QLabel(strip);
   QFont nameFont = _name->font();
   nameFont.setPixelSize(std::max(1, roundedPx(14 * s)));
   nameFont.setWeight(_metrics.nameWeight);
   _name->setFont(nameFont);
-  const int innerWidth = std::max(0, roundedPx(_metrics.size.width()) - 2 * padding);
+  const int innerWidth = std::max(0, roundedPx(_metrics.size.width()) - 2 * padding - endWidth);
   _name->setText(QFontMetrics(nameFont).elidedText(_data->name(), Qt::ElideRight, innerWidth));
   _name->setToolTip(_data->name());
   column->addWidget(_name);
@@ -129,7 +137,19 @@ void ProjectCard::_build() {
 
   // The menu's handlers outlive nothing: the card may be gone (a list reload) when the user answers.
   QPointer<ProjectCard> self(this);
-  std::vector<MenuEntry> menu{
+  std::vector<MenuEntry> menu;
+  for (std::size_t i = 0; i < _actions.leadingMenu.size(); ++i) {
+    menu.push_back(MenuItem{.text = _actions.leadingMenu[i].text,
+                            .leading = {},
+                            .trailing = {},
+                            .selected = false,
+                            .onPressed = [self, i] {
+                              if (self && i < self->_actions.leadingMenu.size() &&
+                                  self->_actions.leadingMenu[i].onPressed)
+                                self->_actions.leadingMenu[i].onPressed();
+                            }});
+  }
+  menu.insert(menu.end(), {
       MenuItem{.text = QStringLiteral("重命名"),
                .leading = {},
                .trailing = {},
@@ -140,7 +160,7 @@ void ProjectCard::_build() {
                    }},
       MenuItem{.text = QStringLiteral("删除"), .leading = {}, .trailing = {}, .selected = false, .onPressed = [self] {
                  if (self) self->confirmDelete();
-               }}};
+               }}});
   _container = new ContainerWithMore(
       std::move(body),
       [self] {

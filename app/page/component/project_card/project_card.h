@@ -1,5 +1,5 @@
 // The project card the tools' project panes share: a card frame whose click opens the project and whose
-// menu offers "重命名" and "删除" (the latter after a confirmation naming the project), holding a cover with
+// menu offers a tool's own entries, then "重命名" and "删除" (the latter after a confirmation naming the project), holding a cover with
 // rounded top corners above an information strip with the project's name and a tool-specific line, and an
 // optional badge over the cover's lower right corner. What a card shows comes from ProjectCardData, so
 // each tool supplies its own cover and line.
@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app_export.h"
 
@@ -30,12 +31,21 @@ class APP_EXPORT ProjectCardData {
   virtual std::unique_ptr<QWidget> buildDetails(double scale, double width) const = 0;
   // Text of the badge over the cover's lower right corner; empty for none.
   virtual QString badge() const { return {}; }
+  // A widget at the right end of the strip, beside the name and the line; none by default.
+  virtual std::unique_ptr<QWidget> buildStripEnd(double /*scale*/) const { return nullptr; }
+};
+
+// A menu entry of a tool's own, listed before "重命名".
+struct ProjectCardMenuAction {
+  QString text;
+  std::function<void()> onPressed;
 };
 
 struct ProjectCardActions {
   std::function<void()> open;
   std::function<void()> rename;
   std::function<void()> remove;  // after the user confirmed
+  std::vector<ProjectCardMenuAction> leadingMenu = {};
 };
 
 // The card's size and the sizes that follow from it.

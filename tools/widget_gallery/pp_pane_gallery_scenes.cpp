@@ -1,0 +1,125 @@
+#include "pp_pane_gallery_scenes.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include "data/app_database.h"
+#include "gallery_run_to_end.h"
+#include "pick_photo/controller/pp_project_controller.h"
+#include "pick_photo/data/pp_image_repository.h"
+#include "pick_photo/data/pp_project_repository.h"
+#include "pick_photo/page/pane/pp_create_project_dialog.h"
+#include "pick_photo/page/pane/pp_project_pane.h"
+#include "server/server.h"
+#include "utils/app_clock.h"
+#include "utils/app_documents_path.h"
+#include "utils/event_bus.h"
+
+namespace {
+
+struct SampleProject {
+  QString name;
+  int photos;
+  std::int64_t phase;
+};
+
+QCoro::Task<> seedPpProject(AppDatabase& database, SampleProject sample, QString root,
+                            std::function<QImage(QSize)> photo) {
+  PpProjectRepository projects(database);
+  PpImageRepository images(database);
+  const QString folder = root + u'/' + sample.name;
+  QDir().mkpath(folder);
+  const std::int64_t id = co_await projects.createProject(sample.name, folder, std::nullopt);
+  for (int i = 0; i < sample.photos; ++i) {
+    PpImage image;
+    image.projectId = id;
+    image.name = QStringLiteral("%1.jpg").arg(i);
+    image.path = folder + u'/' + image.name;
+    image.createdAt = i + 1;
+    photo(QSize(480 + 60 * i, 360)).save(image.path);
+    co_await images.insertImage(image);
+  }
+  co_await projects.updateProjectStats(id);
+  co_await projects.updatePickPhase(id, sample.phase);
+}
+
+// Owns the sample database and the list controller for as long as the pane shows.
+class PpProjectPaneScene final : public QWidget {
+ public:
+  explicit PpProjectPaneScene(const std::function<QImage(QSize)>& photo) {
+    registerAppDocumentsRoot(_root.path());
+    const QString dbFolder = _root.path() + QStringLiteral("/vexilo_ai/db");
+    QDir().mkpath(dbFolder);
+    _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
+    if (photo) {
+      const std::vector<SampleProject> samples{{QStringLiteral("空项目"), 0, 0},
+                                               {QStringLiteral("单张"), 1, 1},
+                                               {QStringLiteral("两张"), 2, 2},
+                                               {QStringLiteral("三张"), 3, 3},
+                                               {QStringLiteral("婚礼外景 第一天 上午 五张照片"), 5, 2}};
+      for (const SampleProject& sample : samples) {
+        galleryRunToEnd(seedPpProject(*_database, sample, _root.path(), photo));
+      }
+    }
+    _controller = std::make_unique<PpProjectController>(
+        PpProjectControllerDeps{.database = *_database, .events = _events, .clock = systemAppClock(), .debugLog = {}});
+    _controller->onInit();
+    galleryRunToEnd(_controller->idle());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _pane = new PpProjectPane(
+        PpProjectPaneDeps{
+            .controller = _controller.get(),
+            .database = _database.get(),
+            .events = &_events,
+            .clock = systemAppClock(),
+            .server = nullptr,
+            .view = nullptr,
+            .retouchPresets = {},
+            .pickFolder = {},
+            .isTopmost = {},
+            .debugLog = {},
+            .hooks = {},
+        },
+        this);
+    layout->addWidget(_pane);
+  }
+  ~PpProjectPaneScene() override {
+    delete _pane;  // before the controller it reads
+    galleryRunToEnd(_controller->idle());
+    _controller->onClose();
+  }
+
+ private:
+  QTemporaryDir _root;
+  EventBus _events;
+  std::unique_ptr<AppDatabase> _database;
+  std::unique_ptr<PpProjectController> _controller;
+  PpProjectPane* _pane = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> ppProjectPaneScene(const std::function<QImage(QSize)>& samplePhoto) {
+  return std::make_unique<PpProjectPaneScene>(samplePhoto);
+}
+
+std::unique_ptr<QWidget> ppCreateProjectDialogScene() {
+  PpPickPreset main;
+  main.id = 1;
+  PpPickPreset wedding;
+  wedding.id = 2;
+  wedding.name = QStringLiteral("婚礼套餐");
+  auto dialog = std::make_unique<PpCreateProjectDialog>(
+      PpCreateProjectStart{.name = QStringLiteral("张先生婚礼"),
+                           .folder = QStringLiteral("/home/studio/照片/2026/张先生婚礼 外景 第一天"),
+                           .onlyPaths = std::nullopt},
+      PpCreateProjectPresets{.pickPresets = {main, wedding},
+                             .chosenPickPresetId = 2,
+                             .retouchPresets = {{.id = 5, .name = QStringLiteral("柔肤")}}},
+      FilePickers::PickFolder{});
+  return dialog;
+}

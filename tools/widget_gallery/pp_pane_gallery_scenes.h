@@ -1,0 +1,15 @@
+// Gallery scenes of the client selection home pane: its wall of cards over sample photos, the empty pane,
+// and the create dialog with a chosen folder and both preset lists.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// Projects of none to five photos in each pick phase; none: the empty pane.
+std::unique_ptr<QWidget> ppProjectPaneScene(const std::function<QImage(QSize)>& samplePhoto);
+// The create dialog over the pane, a folder chosen and the presets offered.
+std::unique_ptr<QWidget> ppCreateProjectDialogScene();
