@@ -130,6 +130,13 @@ QCoro::Task<std::shared_ptr<SqliteConnection>> AppDatabase::database() {
   co_return connection;
 }
 
+QCoro::Task<> AppDatabase::runUntypedOnConnection(std::move_only_function<void(SqliteConnection&)> action) {
+  auto opening = database();
+  std::shared_ptr<SqliteConnection> connection = co_await opening;
+  auto task = _thread.run([connection, action = std::move(action)]() mutable { action(*connection); });
+  co_await task;
+}
+
 QCoro::Task<> AppDatabase::settlePendingOpen() {
   if (!_pendingOpen) co_return;
   const PendingOpen pending = *_pendingOpen;

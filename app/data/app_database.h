@@ -91,17 +91,20 @@ class APP_EXPORT AppDatabase {
   template <class F>
   auto runOnConnection(F action) -> QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>> {
     using R = std::invoke_result_t<F&, SqliteConnection&>;
-    return runErasedOnConnection<R>(std::move_only_function<R(SqliteConnection&)>(std::move(action)));
+    auto outcome = std::make_shared<DatabaseJobOutcome<R>>();
+    auto ran = runUntypedOnConnection(
+        [outcome, action = std::move(action)](SqliteConnection& db) mutable { outcome->capture(action, db); });
+    return takeOutcome(std::move(ran), std::move(outcome));
   }
 
-  // The action arrives type-erased, so that this coroutine's frame holds no type of the caller's.
+  // Runs the action, which throws nothing, on the open connection; the action arrives type-erased, so that
+  // this coroutine's frame holds no type of the caller's. Throws what opening the connection throws.
+  QCoro::Task<> runUntypedOnConnection(std::move_only_function<void(SqliteConnection&)> action);
+
   template <class R>
-  QCoro::Task<R> runErasedOnConnection(std::move_only_function<R(SqliteConnection&)> action) {
-    auto opening = database();
-    std::shared_ptr<SqliteConnection> connection = co_await opening;
-    auto job = [connection, action = std::move(action)]() mutable { return action(*connection); };
-    auto task = _thread.run(std::move(job));
-    co_return co_await task;
+  static QCoro::Task<R> takeOutcome(QCoro::Task<> ran, std::shared_ptr<DatabaseJobOutcome<R>> outcome) {
+    co_await ran;
+    co_return outcome->take();
   }
 
   void refuseOnDatabaseThread(const char* operation) const;

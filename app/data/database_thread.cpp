@@ -38,3 +38,14 @@ void DatabaseThread::post(std::function<void()> job) {
       },
       Qt::QueuedConnection);
 }
+
+QFuture<void> DatabaseThread::submitUntyped(std::move_only_function<void()> job) {
+  auto promise = std::make_shared<QPromise<void>>();
+  QFuture<void> future = promise->future();
+  promise->start();
+  post([promise, job = std::make_shared<std::move_only_function<void()>>(std::move(job))] {
+    (*job)();
+    promise->finish();
+  });
+  return future;
+}

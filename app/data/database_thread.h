@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "app_export.h"
+#include "data/database_job_outcome.h"
 
 class APP_EXPORT DatabaseThread {
  public:
@@ -55,21 +56,24 @@ class APP_EXPORT DatabaseThread {
   // Awaits `job` run as submit runs it. Hand it over as a temporary from a coroutine: a named lambda kept
   // across a co_await lives in the caller's coroutine frame, where its type is refused (GCC's
   // -Wsubobject-linkage in unity batches). For the same reason run itself is no coroutine.
+  // The result travels beside one untyped future (database_job_outcome.h).
   template <class F>
   auto run(F job) -> QCoro::Task<std::invoke_result_t<F&>> {
-    return awaitOutcome(submit(std::move(job)));
+    using R = std::invoke_result_t<F&>;
+    auto outcome = std::make_shared<DatabaseJobOutcome<R>>();
+    QFuture<void> done = submitUntyped([outcome, job = std::move(job)]() mutable { outcome->capture(job); });
+    return awaitOutcome(std::move(done), std::move(outcome));
   }
 
  private:
   template <class R>
-  static QCoro::Task<R> awaitOutcome(QFuture<R> future) {
-    if constexpr (std::is_void_v<R>) {
-      co_await future;
-    } else {
-      co_return co_await future;
-    }
+  static QCoro::Task<R> awaitOutcome(QFuture<void> done, std::shared_ptr<DatabaseJobOutcome<R>> outcome) {
+    co_await done;
+    co_return outcome->take();
   }
 
+  // Queues `job`, which throws nothing; the future finishes once it has run.
+  QFuture<void> submitUntyped(std::move_only_function<void()> job);
   void post(std::function<void()> job);
 
   QThread _thread;
