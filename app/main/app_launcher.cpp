@@ -33,6 +33,7 @@
 #include "face_cluster/page/fc_project_detail_route.h"
 #include "face_cluster/page/pane/face_cluster_home_pane.h"
 #include "optimal_group_photo/page/detail/ogp_project_detail_route.h"
+#include "group_photo_roster/page/pane/gpr_home_pane.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
 #include "page/home/app_home_frame.h"
 #include "portrait_matting/page/detail/pm_project_detail_route.h"
@@ -337,6 +338,14 @@ void AppLauncher::installShell() {
                 },
                 project, initialImportPaths);
           },
+  });
+  panes[kGprPaneIndex] = gprHomePane({
+      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+      .router = [this]() -> const AppRouter* { return &_shell->router(); },
+      .database = *_database,
+      .events = bus(),
+      .cloud = makeCloudServiceContext(_session, _clock),
+      .openProject = {},
   });
   panes[kOgpPaneIndex] = ogpHomePane({
       .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },

@@ -1,11 +1,10 @@
 #include "optimal_group_photo/page/pane/ogp_project_card.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <algorithm>
 
 #include "page/component/common/fade_in_image_widget.h"
-#include "page/component/project_card/card_glyphs.h"
+#include "page/component/project_card/card_count_line.h"
 #include "page/component/project_card/card_sizes.h"
 #include "page/component/project_card/cover_tiles.h"
 #include "utils/date_format_util.h"
@@ -44,14 +43,6 @@ std::unique_ptr<QWidget> coverCell(QSize tile, std::unique_ptr<QWidget> content,
   content.release()->setGeometry(cell->rect());  // owned by the cell from here on
   addOverflowVeil(cell.get(), overflow, cardWidth);
   return cell;
-}
-
-QLabel* stripLabel(const QString& text, double pixelSize, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  QFont font = label->font();
-  font.setPixelSize(project_card_sizes::px(pixelSize));
-  label->setFont(font);
-  return label;
 }
 
 }  // namespace
@@ -139,32 +130,12 @@ std::unique_ptr<QWidget> OgpProjectCardData::buildCover(QSizeF size) const {
 }
 
 std::unique_ptr<QWidget> OgpProjectCardData::buildDetails(double scale, double width) const {
-  auto row = std::make_unique<QWidget>();
-  row->setFixedWidth(static_cast<int>(width));
-  auto* layout = new QHBoxLayout(row.get());
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  const auto addCount = [&](CardGlyph glyph, double iconSize, std::int64_t count, const QString& name) {
-    layout->addWidget(new CardGlyphWidget(glyph, iconSize * scale, Qt::white, row.get()));
-    layout->addSpacing(project_card_sizes::px(5 * scale));
-    QLabel* label = stripLabel(QString::number(count), 12 * scale, row.get());
-    label->setObjectName(name);
-    layout->addWidget(label);
-  };
-  addCount(CardGlyph::Photo, 14, _project.imageCount, QStringLiteral("imageCount"));
-  layout->addSpacing(project_card_sizes::px(15 * scale));
-  addCount(CardGlyph::Person, 12, shownPersonCount(), QStringLiteral("personCount"));
-  // The creation time takes what the counts leave, on one line, elided.
-  const int left = std::max(0, static_cast<int>(width) - layout->sizeHint().width() - project_card_sizes::px(5 * scale));
-  const QString createdText = DateFormatUtil::format(_project.createdAt, _now);
-  QLabel* created = stripLabel(createdText, 10 * scale, row.get());
-  created->setObjectName(QStringLiteral("createdAt"));
-  created->setToolTip(createdText);
-  created->setText(QFontMetrics(created->font()).elidedText(createdText, Qt::ElideRight, left));
-  created->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  layout->addStretch();
-  layout->addWidget(created);
-  return row;
+  return buildCardCountLine(scale, width,
+                            {
+                                CardCount{CardGlyph::Photo, 14, _project.imageCount, QStringLiteral("imageCount")},
+                                CardCount{CardGlyph::Person, 12, shownPersonCount(), QStringLiteral("personCount")},
+                            },
+                            DateFormatUtil::format(_project.createdAt, _now));
 }
 
 std::unique_ptr<ProjectCard> buildOgpProjectCard(OgpProjectController& controller, int projectIndex, QSizeF cell,

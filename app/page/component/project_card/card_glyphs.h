@@ -7,7 +7,7 @@
 
 #include "app_export.h"
 
-enum class CardGlyph { Plus, Photo, Person, Error };
+enum class CardGlyph { Plus, Photo, Person, Contact, Error };
 
 class APP_EXPORT CardGlyphWidget : public QWidget {
   Q_OBJECT
