@@ -329,9 +329,10 @@ TEST_F(GprGroupPhotoImageLayerTest, ThePhotoIsDecodedOffTheUiThreadAndOnlyTheCur
   const QString second = writePhoto(QStringLiteral("second.png"), Qt::blue);
   GprImageLayerInputs in = inputs({face(1, 100, 100, 1)});
   in.imagePath = first;
-  show(in);
+  layer = std::make_unique<GprGroupPhotoImageLayer>(in, window.get());
   in.imagePath = second;
-  layer->setInputs(in);  // before the first decode has answered
+  layer->setInputs(in);  // before the first decode can have answered: no event has been handled yet
+  layer->show();
   ASSERT_TRUE(test_support::settleUntil([this] { return layer->photo() && !layer->photo()->image().isNull(); }));
   settle();
   EXPECT_EQ(layer->photo()->image().size(), QSize(kWidth, kHeight)) << "below 3000 pixels: its own size";

@@ -30,11 +30,15 @@ class GprGroupPhotoImageLayer::Overlay final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     const GprImageLayerInputs& in = _layer._inputs;
+    // Drawn in photo pixels, whatever size the viewport gives the layer.
+    painter.scale(width() / static_cast<double>(std::max(1, in.imageWidth)),
+                  height() / static_cast<double>(std::max(1, in.imageHeight)));
     const QSizeF imageSize(in.imageWidth, in.imageHeight);
     const bool active = _layer.rowConnectUiActive();
     if (active) {
       const double progress = _layer.rowConnectProgress();
-      painter.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(std::lround(255 * kDimOpacity * progress))));
+      painter.fillRect(QRectF(QPointF(0, 0), imageSize),
+                       QColor(0, 0, 0, static_cast<int>(std::lround(255 * kDimOpacity * progress))));
       paintGprRowConnectLines(painter, _layer._faces(), gprRowLineWidth(in.viewportScale), progress);
     }
     paintGprFaceOverlay(painter, GprFaceOverlayInputs{.faces = &_layer._faces(),
@@ -52,7 +56,7 @@ class GprGroupPhotoImageLayer::Overlay final : public QWidget {
 GprGroupPhotoImageLayer::GprGroupPhotoImageLayer(GprImageLayerInputs inputs, QWidget* parent)
     : QWidget(parent), _inputs(std::move(inputs)), _menu(std::make_unique<AppFlyoutController>()) {
   setMouseTracking(true);
-  setFixedSize(std::max(1, _inputs.imageWidth), std::max(1, _inputs.imageHeight));
+  resize(std::max(1, _inputs.imageWidth), std::max(1, _inputs.imageHeight));
   _rowConnect = new QVariantAnimation(this);
   _rowConnect->setDuration(kRowConnectMs);
   _rowConnect->setStartValue(0.0);
@@ -81,11 +85,7 @@ void GprGroupPhotoImageLayer::setInputs(GprImageLayerInputs inputs) {
                             inputs.imageHeight != _inputs.imageHeight;
   const bool linesSwitched = inputs.showRowConnectLines != _inputs.showRowConnectLines;
   _inputs = std::move(inputs);
-  if (photoChanged) {
-    setFixedSize(std::max(1, _inputs.imageWidth), std::max(1, _inputs.imageHeight));
-    _overlay->setGeometry(rect());
-    _decodePhoto();
-  }
+  if (photoChanged) _decodePhoto();
   if (linesSwitched) {
     // From wherever the animation stands, towards the new state.
     const int at = _rowConnect->currentTime();
@@ -106,7 +106,7 @@ void GprGroupPhotoImageLayer::setInputs(GprImageLayerInputs inputs) {
 bool GprGroupPhotoImageLayer::rowConnectUiActive() const {
   if (_inputs.showRowConnectLines) return true;
   // Switched off: active until the reverse run has brought the value back to 0.
-  return _rowConnect->currentValue().toDouble() > 0;
+  return _rowConnect->direction() == QAbstractAnimation::Backward && _rowConnect->currentValue().toDouble() > 0;
 }
 
 double GprGroupPhotoImageLayer::rowConnectProgress() const {
@@ -141,7 +141,19 @@ void GprGroupPhotoImageLayer::_decodePhoto() {
   });
 }
 
+QPointF GprGroupPhotoImageLayer::toImagePixels(QPointF point) const {
+  return QPointF(point.x() * std::max(1, _inputs.imageWidth) / std::max(1, width()),
+                 point.y() * std::max(1, _inputs.imageHeight) / std::max(1, height()));
+}
+
+void GprGroupPhotoImageLayer::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (_overlay) _overlay->setGeometry(rect());
+  if (_photo) _photo->setGeometry(rect());
+}
+
 std::optional<GprGroupFace> GprGroupPhotoImageLayer::faceAt(QPointF point) const {
+  point = toImagePixels(point);
   const QSizeF imageSize(_inputs.imageWidth, _inputs.imageHeight);
   const auto& faces = _faces();
   for (auto it = faces.rbegin(); it != faces.rend(); ++it)

@@ -1,5 +1,5 @@
-// The group photo at its own pixel size with everything drawn on it, the content a zoomable viewport
-// scales: the photo (decoded off the UI thread at a reduced size), on request a dimming and the seat rows'
+// The group photo with everything drawn on it in the photo's own pixels, scaled to whatever size the
+// zoomable viewport gives it (the photo's pixel size to begin with): the photo (decoded off the UI thread at a reduced size), on request a dimming and the seat rows'
 // lines that grow in over 420 ms and shrink back when switched off, the faces' labels and boxes, and one
 // hit area per face square: hover highlights the face, a click edits it and a right click opens a menu
 // with "编辑" and "删除". One widget paints and hit-tests every face. The layer changes no data: editing and
@@ -60,12 +60,14 @@ class APP_EXPORT GprGroupPhotoImageLayer : public QWidget {
   AppFlyoutController& faceMenu() const { return *_menu; }
   // The face whose square holds the point (layer pixels), the last drawn first; none elsewhere.
   std::optional<GprGroupFace> faceAt(QPointF point) const;
+  QPointF toImagePixels(QPointF layerPoint) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   class Overlay;

@@ -1,0 +1,296 @@
+// The roster's detail page over a real detail controller and database, in a shown window and driven through
+// it: the ring while the project loads, the title bar's commands by seat and busy state, the export menu
+// and its confirmation, the pick square, the group photo's preview and its sides, the Space key's table,
+// the controller's registration under the project's tag and photos dropped for a new project.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <memory>
+
+#include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
+#include "group_photo_roster/page/detail/gpr_pick_group_photo_button.h"
+#include "group_photo_roster/page/detail/gpr_project_detail_page.h"
+#include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
+#include "group_photo_roster_controller/gpr_detail_fixture.h"
+#include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/progress_ring.h"
+#include "page/component/common/zoomable_viewport.h"
+#include "routes/service_registry.h"
+#include "support/project_pane_probe.h"
+
+namespace gpr_detail_page_test {
+namespace {
+
+using gpr_test::projectRecord;
+
+TEST(GprDetailPageKeys, OnlyAPlainSpacePressTogglesTheRowLines) {
+  struct Case {
+    QEvent::Type type;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool autoRepeat;
+    bool toggles;
+  };
+  for (const Case& row : {Case{QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, false, true},
+                          Case{QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, true, false},
+                          Case{QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, false, false},
+                          Case{QEvent::KeyPress, Qt::Key_Space, Qt::ShiftModifier, false, false},
+                          Case{QEvent::KeyPress, Qt::Key_Space, Qt::ControlModifier, false, false},
+                          Case{QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier, false, false},
+                          Case{QEvent::KeyPress, Qt::Key_Space, Qt::MetaModifier, false, false},
+                          Case{QEvent::KeyPress, Qt::Key_Space, Qt::KeypadModifier, false, true},
+                          Case{QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier, false, false}}) {
+    SCOPED_TRACE(testing::Message() << row.type << " " << row.key << " " << row.modifiers.toInt() << " " << row.autoRepeat);
+    const QKeyEvent event(row.type, row.key, row.modifiers, QString(), row.autoRepeat);
+    EXPECT_EQ(gprKeyTogglesRowLines(event), row.toggles);
+  }
+}
+
+class GprDetailPageTest : public gpr_test::GprDetailControllerFixture {
+ protected:
+  void SetUp() override {
+    GprDetailControllerFixture::SetUp();
+    window = std::make_unique<QWidget>();
+    window->resize(1400, 800);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void TearDown() override {
+    closePage();
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    GprDetailControllerFixture::TearDown();
+  }
+
+  GprProjectDetailPage* openPage(std::optional<QStringList> paths = std::nullopt) {
+    page = std::make_unique<GprProjectDetailPage>(
+        GprProjectDetailPageDeps{
+            .registry = &registry,
+            .makeController = [this](const GprProject& project,
+                                     QWidget&) -> std::unique_ptr<GprProjectDetailController> {
+              ++made;
+              return makeController(project);
+            },
+            .chrome = WindowChrome{.window = {}, .mainController = {}, .popRoute = [this] { ++pops; }},
+            .pickers = FilePickers{.pickOpenFile = [this](FilePickerTypeGroup group) -> QCoro::Task<std::optional<QString>> {
+              openPrompts.push_back(group);
+              co_return pickedFile;
+            }},
+            .view = bars,
+            .clock = clock(),
+            .confirmExport = [this](QWidget&) -> QCoro::Task<bool> {
+              ++confirmations;
+              co_return confirmAnswer;
+            },
+            .revealFile = [this](const QString& path) { revealed.push_back(path); },
+        },
+        storedProject(), std::move(paths), window.get());
+    page->setGeometry(window->rect());
+    page->show();
+    test_support::settlePosted();
+    return page.get();
+  }
+  // A controller the page lets go stays until its running work has ended; that work must not outlive the
+  // test's database.
+  void closePage() {
+    if (!page) return;
+    test_support::settlePosted();
+    const QPointer<GprProjectDetailController> left = page->controller();
+    page.reset();
+    ASSERT_TRUE(test_support::settleUntil([&left] { return left.isNull(); })) << "the released controller kept working";
+  }
+  // The project as the list hands it over: with its folder.
+  GprProject storedProject() {
+    GprProject project = projectRecord(projectId, QStringLiteral("三年二班"));
+    project.path = folder(QStringLiteral("gpr_1"));
+    makeFolder(project.path);
+    return project;
+  }
+  // The controller's first load, 200 ms after it was registered.
+  void finishLoading() {
+    clock()->advanceBy(GprProjectDetailController::kInitDelayMs);
+    ASSERT_TRUE(test_support::settleUntil([this] { return page->controller() && !page->controller()->loading(); }));
+    await(page->controller()->idle());
+    test_support::settlePosted();
+  }
+  void clickThroughWindow(QWidget* target, Qt::MouseButton button = Qt::LeftButton) {
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->isVisible());
+    QTest::mouseClick(window->windowHandle(), button, {}, target->mapTo(window.get(), target->rect().center()));
+    test_support::settlePosted();
+  }
+  void keyThroughWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+    test_support::settlePosted();
+  }
+  void addGroupPhoto(std::optional<std::int64_t> width = 400, std::optional<std::int64_t> height = 300) {
+    makeFolder(folder(QStringLiteral("gpr_1")));
+    const QString photo = test_support::writeImageFile(folder(QStringLiteral("gpr_1/group_photo.png")), QSize(400, 300));
+    await(store->setGroupImage(projectId, photo, width, height));
+  }
+
+  ServiceRegistry registry;  // outlives the page, which removes its controller
+  std::unique_ptr<QWidget> window;
+  std::unique_ptr<GprProjectDetailPage> page;
+  std::shared_ptr<gpr_test::RecordingView> bars = std::make_shared<gpr_test::RecordingView>();
+  int made = 0;
+  int pops = 0;
+  int confirmations = 0;
+  bool confirmAnswer = false;
+  std::optional<QString> pickedFile;
+  std::vector<FilePickerTypeGroup> openPrompts;
+  std::vector<QString> revealed;
+};
+
+TEST_F(GprDetailPageTest, ARingWhileTheProjectLoadsThenTheTitleBarAndThePickSquare) {
+  openPage();
+  auto* stack = page->findChild<QStackedWidget*>();
+  ASSERT_NE(stack, nullptr);
+  EXPECT_TRUE(page->loadingRing()->isVisible()) << "only a ring until the first load";
+  EXPECT_FALSE(page->content()->isVisible());
+  finishLoading();
+  EXPECT_TRUE(page->content()->isVisible());
+  EXPECT_TRUE(page->pickSquare()->isVisible()) << "no group photo: the pick square";
+  EXPECT_EQ(page->pickSquare()->square()->size(), QSize(198, 198));
+  EXPECT_FALSE(page->assistNamingButton()->isVisible()) << "no seat: no 协助命名";
+  EXPECT_TRUE(page->exportRosterButton()->isVisible());
+  EXPECT_FALSE(page->exportRosterButton()->isEnabled());
+  clickThroughWindow(page->exportRosterButton());
+  EXPECT_FALSE(page->exportMenu().isOpen());
+}
+
+TEST_F(GprDetailPageTest, ThePickSquareAsksForOneJpegOrPngAndACancelImportsNothing) {
+  openPage();
+  finishLoading();
+  clickThroughWindow(page->pickSquare()->square());
+  ASSERT_EQ(openPrompts.size(), 1u);
+  EXPECT_EQ(openPrompts[0].label, QStringLiteral("images"));
+  EXPECT_EQ(openPrompts[0].extensions, (QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}));
+  await(page->controller()->idle());
+  EXPECT_TRUE(engine.sizeRequests.empty()) << "cancelled: no import";
+  EXPECT_FALSE(page->controller()->groupImage());
+}
+
+TEST_F(GprDetailPageTest, TheGroupPhotosSidesReachThePreviewHeldBetween1And99999) {
+  struct Case {
+    std::optional<std::int64_t> width;
+    std::optional<std::int64_t> height;
+    QSize shown;
+  };
+  for (const Case& row : {Case{400, 300, {400, 300}}, Case{std::nullopt, 300, {1, 300}},
+                          Case{200000, std::nullopt, {99999, 1}}}) {
+    SCOPED_TRACE(row.shown.width());
+    addGroupPhoto(row.width, row.height);
+    openPage();
+    finishLoading();
+    ASSERT_TRUE(page->preview()->isVisible());
+    ASSERT_NE(page->imageLayer(), nullptr);
+    EXPECT_EQ(QSize(page->imageLayer()->inputs().imageWidth, page->imageLayer()->inputs().imageHeight), row.shown);
+    closePage();
+  }
+}
+
+TEST_F(GprDetailPageTest, SpaceSwitchesTheRowLinesOncePerPlainPressAndOnlyWithAGroupPhoto) {
+  openPage();
+  finishLoading();
+  keyThroughWindow(Qt::Key_Space);
+  EXPECT_FALSE(page->controller()->showRowConnectLines()) << "no group photo: Space does nothing";
+  closePage();
+
+  addGroupPhoto();
+  addGroupFace(projectId, 1);
+  openPage();
+  finishLoading();
+  GprProjectDetailController* current = page->controller();
+  const bool before = current->showRowConnectLines();
+  keyThroughWindow(Qt::Key_Space);
+  EXPECT_NE(current->showRowConnectLines(), before);
+  EXPECT_EQ(page->imageLayer()->inputs().showRowConnectLines, current->showRowConnectLines()) << "the layer follows";
+  keyThroughWindow(Qt::Key_Space);
+  EXPECT_EQ(current->showRowConnectLines(), before);
+  for (const Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+                                           Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::MetaModifier)}) {
+    keyThroughWindow(Qt::Key_Space, held);
+    EXPECT_EQ(current->showRowConnectLines(), before) << held.toInt();
+  }
+}
+
+TEST_F(GprDetailPageTest, ASeatedRosterOffersItsExportsAfterAConfirmation) {
+  addGroupPhoto();
+  addGroupFace(projectId, 1);
+  openPage();
+  finishLoading();
+  ASSERT_TRUE(page->controller()->canExportRoster());
+  EXPECT_TRUE(page->assistNamingButton()->isVisible());
+  ASSERT_TRUE(page->exportRosterButton()->isEnabled());
+  const auto chooseFromMenu = [this](const QString& text) {
+    clickThroughWindow(page->exportRosterButton());
+    QMenu* menu = page->exportMenu().openMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QStringList texts;
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      texts << action->text();
+      if (action->text() == text) chosen = action;
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("导出为 Excel"), QStringLiteral("导出为图片")}));
+    const QPoint below = page->exportRosterButton()->mapToGlobal(QPoint(0, page->exportRosterButton()->height() + 2));
+    EXPECT_EQ(menu->pos().y(), below.y()) << "opened under the button (kept inside the window sideways)";
+    ASSERT_NE(chosen, nullptr);
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    test_support::settlePosted();
+    EXPECT_FALSE(page->exportMenu().isOpen());
+  };
+  chooseFromMenu(QStringLiteral("导出为 Excel"));
+  await(page->controller()->idle());
+  EXPECT_EQ(confirmations, 1);
+  EXPECT_TRUE(savePrompts.empty()) << "not confirmed: nothing exported";
+
+  confirmAnswer = true;
+  chooseFromMenu(QStringLiteral("导出为 Excel"));
+  ASSERT_TRUE(test_support::settleUntil([this] { return !savePrompts.empty(); }));
+  EXPECT_TRUE(savePrompts[0].first.startsWith(QStringLiteral("合影名单_"))) << savePrompts[0].first.toStdString();
+  EXPECT_TRUE(savePrompts[0].first.endsWith(QStringLiteral(".xlsx")));
+  EXPECT_TRUE(revealed.empty()) << "the chooser was cancelled: nothing saved, nothing shown";
+}
+
+TEST_F(GprDetailPageTest, ThePageReplacesAControllerLeftUnderItsTagAndRemovesItsOwnWhenItCloses) {
+  registry.put(std::unique_ptr<GprProjectDetailController>(makeController(projectRecord(projectId))),
+               controllerTag(projectId));
+  GprProjectDetailController* left = registry.find<GprProjectDetailController>(controllerTag(projectId));
+  ASSERT_NE(left, nullptr);
+  openPage();
+  EXPECT_EQ(made, 1);
+  ASSERT_NE(page->controller(), nullptr);
+  EXPECT_NE(page->controller(), left) << "a fresh controller";
+  finishLoading();
+  closePage();
+  EXPECT_EQ(registry.find<GprProjectDetailController>(controllerTag(projectId)), nullptr);
+}
+
+TEST_F(GprDetailPageTest, PhotosDroppedForANewProjectImportTheFirstAsTheGroupPhotoOnceThePageIsUp) {
+  const QString first = test_support::writeImageFile(folder(QStringLiteral("drop_a.jpg")), QSize(40, 30), "JPG");
+  const QString second = test_support::writeImageFile(folder(QStringLiteral("drop_b.jpg")), QSize(40, 30), "JPG");
+  engine.size = bridge::ImageDimensions{40, 30};
+  openPage(QStringList{first, second});
+  EXPECT_TRUE(engine.sizeRequests.empty()) << "not inside the first build";
+  clock()->advanceBy(GprProjectDetailController::kInitDelayMs);
+  clock()->advanceBy(GprProjectDetailController::kProgressDialogSettleMs);
+  ASSERT_TRUE(test_support::settleUntil([this] { return !dialogs.empty(); })) << "the import's progress dialog";
+  EXPECT_EQ(dialogs[0].page, page.get());
+  EXPECT_EQ(dialogs[0].projectId, projectId);
+  // The scripted engine has no detection to give: the task ends with its one last event.
+  ASSERT_TRUE(test_support::settleUntil([this] { return !finalEvents().empty(); }));
+  ASSERT_EQ(engine.requests.size(), 1u);
+  EXPECT_EQ(engine.requests[0].paths.size(), 1) << "the group photo's detection, of its stored copy";
+  EXPECT_TRUE(engine.requests[0].paths[0].startsWith(folder(QStringLiteral("gpr_1/group_photo"))))
+      << engine.requests[0].paths[0].toStdString();
+  EXPECT_FALSE(page->controller()->busy());
+}
+
+}  // namespace
+}  // namespace gpr_detail_page_test
