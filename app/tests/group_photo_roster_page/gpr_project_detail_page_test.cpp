@@ -6,16 +6,19 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <memory>
 
+#include "group_photo_roster/page/detail/gpr_assist_naming_scope_dialog.h"
 #include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
 #include "group_photo_roster/page/detail/gpr_pick_group_photo_button.h"
 #include "group_photo_roster/page/detail/gpr_project_detail_page.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
 #include "group_photo_roster_controller/gpr_detail_fixture.h"
 #include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/dialog_route.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "routes/service_registry.h"
@@ -290,6 +293,66 @@ TEST_F(GprDetailPageTest, PhotosDroppedForANewProjectImportTheFirstAsTheGroupPho
   EXPECT_TRUE(engine.requests[0].paths[0].startsWith(folder(QStringLiteral("gpr_1/group_photo"))))
       << engine.requests[0].paths[0].toStdString();
   EXPECT_FALSE(page->controller()->busy());
+}
+
+TEST_F(GprDetailPageTest, AssistNamingExportsEverySeatedFaceWithoutAskingWhileNoSinglePhotoIsBound) {
+  addGroupPhoto();
+  addGroupFace(projectId, 1);
+  addGroupFace(projectId, 2);
+  openPage();
+  finishLoading();
+  ASSERT_FALSE(page->controller()->hasAnyIdImageMatchedToGroupFace());
+  clickThroughWindow(page->assistNamingButton());
+  ASSERT_TRUE(test_support::settleUntil([this] { return !savePrompts.empty(); }));
+  EXPECT_EQ(test_support::openDialogOf(window.get()), nullptr) << "no scope question";
+  EXPECT_TRUE(savePrompts[0].first.startsWith(QStringLiteral("协助命名_"))) << savePrompts[0].first.toStdString();
+}
+
+TEST_F(GprDetailPageTest, OnceAPhotoIsBoundAssistNamingAsksTheScopeAndACancelExportsNothing) {
+  addGroupPhoto();
+  const std::int64_t photo = addIdImage(projectId, QStringLiteral("张三"), folder(QStringLiteral("gpr_1/id.jpg")));
+  addGroupFace(projectId, 1, photo);
+  addGroupFace(projectId, 2);
+  addGroupFace(projectId, 3);
+  openPage();
+  finishLoading();
+  ASSERT_TRUE(page->controller()->hasAnyIdImageMatchedToGroupFace());
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "确定" : "取消");
+    clickThroughWindow(page->assistNamingButton());
+    DialogRoute* route = test_support::openDialogOf(window.get());
+    ASSERT_NE(route, nullptr);
+    auto* dialog = qobject_cast<GprAssistNamingScopeDialog*>(route->content());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("协助命名导出"));
+    EXPECT_EQ(dialog->allChoice()->text(), QStringLiteral("全部（3 人）"));
+    EXPECT_EQ(dialog->unnamedChoice()->text(), QStringLiteral("未命名（2 人）"));
+    EXPECT_TRUE(dialog->allChoice()->isChecked()) << "starts at all";
+    EXPECT_TRUE(dialog->unnamedChoice()->isEnabled());
+    if (!confirm) {
+      clickThroughWindow(dialog->cancelButton());
+      await(page->controller()->idle());
+      EXPECT_TRUE(savePrompts.empty());
+      continue;
+    }
+    clickThroughWindow(dialog->unnamedChoice());
+    clickThroughWindow(dialog->confirmButton());
+    ASSERT_TRUE(test_support::settleUntil([this] { return !savePrompts.empty(); }));
+  }
+}
+
+TEST_F(GprDetailPageTest, TheUnnamedScopeIsOfferedOnlyWhenSomeSeatedFaceHasNoName) {
+  struct Case {
+    int placed;
+    int unnamed;
+    bool offered;
+  };
+  for (const Case& row : {Case{4, 0, false}, Case{4, 1, true}, Case{0, 0, false}}) {
+    SCOPED_TRACE(row.unnamed);
+    GprAssistNamingScopeDialog dialog(row.placed, row.unnamed);
+    EXPECT_EQ(dialog.unnamedChoice()->isEnabled(), row.offered);
+    EXPECT_EQ(dialog.allChoice()->text(), QStringLiteral("全部（%1 人）").arg(row.placed));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "group_photo_roster/page/detail/gpr_assist_naming_scope_dialog.h"
 #include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
 #include "group_photo_roster/page/detail/gpr_pick_group_photo_button.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
@@ -113,6 +114,7 @@ void GprProjectDetailPage::_buildFrame() {
   actionRow->addWidget(_assistNaming);
   actionRow->addWidget(_exportRoster);
   connect(_exportRoster, &QPushButton::clicked, this, &GprProjectDetailPage::_openExportRosterMenu);
+  connect(_assistNaming, &QPushButton::clicked, this, [this] { _flows.push_back(_exportAssistNaming()); });
   column->addWidget(new TitleBar(_deps.chrome, name, actions, false, _content));
   column->addWidget(blackLine(false, _content));
 
@@ -272,5 +274,22 @@ QCoro::Task<> GprProjectDetailPage::_runRosterExport(bool asImage) {
                                    .severity = InfoBarSeverity::Warning,
                                    .seconds = std::nullopt});
   }
+  if (saved && self && self->isVisible()) self->_deps.revealFile(*saved);
+}
+
+QCoro::Task<> GprProjectDetailPage::_exportAssistNaming() {
+  const QPointer<GprProjectDetailPage> self(this);
+  GprProjectDetailController* current = controller();
+  if (!current || current->busy()) co_return;
+  bool unnamedOnly = false;
+  if (current->hasAnyIdImageMatchedToGroupFace()) {
+    const std::optional<GprAssistNamingScope> scope = co_await GprAssistNamingScopeDialog::ask(
+        *this, current->assistNamingPlacedFaceCount(), current->assistNamingUnnamedPlacedFaceCount());
+    if (!self || !scope || !self->isVisible()) co_return;
+    unnamedOnly = *scope == GprAssistNamingScope::unnamedOnly;
+  }
+  current = self->controller();
+  if (!current) co_return;
+  const std::optional<QString> saved = co_await current->exportAssistNamingExcel(GprPageHandle(self.data()), unnamedOnly);
   if (saved && self && self->isVisible()) self->_deps.revealFile(*saved);
 }

@@ -1,6 +1,7 @@
 // The page one roster project is worked on: it registers the project's detail controller under the
 // project's tag (replacing one left there) and follows it. While the controller loads, a ring; then the
-// title bar with the project name, "协助命名" and "导出名单" and the close button, and below it the square
+// title bar with the project name, "协助命名" (asking the scope once single photos are bound) and
+// "导出名单" and the close button, and below it the square
 // that picks the group photo or, once there is one, the zoomable group photo with its face layer. Space
 // switches the row lines. Photos dropped for a new project are imported once the page is up.
 #pragma once
@@ -76,6 +77,7 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   QCoro::Task<> _pickGroupPhoto();
   void _openExportRosterMenu();
   QCoro::Task<> _runRosterExport(bool asImage);
+  QCoro::Task<> _exportAssistNaming();
   QCoro::Task<> _startInitialImport(QStringList paths);
 
   GprProjectDetailPageDeps _deps;
