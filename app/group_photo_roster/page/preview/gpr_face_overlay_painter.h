@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QStaticText>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -23,6 +24,7 @@ struct GprFaceOverlayInputs {
   QSizeF imageSize;
   std::optional<std::int64_t> hoveredFaceId;
   bool rowLinesActive = false;  // only the hovered face keeps its box
+  QRectF exposed;               // photo pixels to repaint; empty: all
 };
 
 // One face's label: its texts (either may be empty) and its plate; none for a face with neither a seat
@@ -33,12 +35,22 @@ struct GprFaceLabel {
   QRectF plate;
   QSizeF seatSize;
   QSizeF nameSize;
+  // The texts laid out once, so that repaints while panning only draw them.
+  QStaticText seat;
+  QStaticText nameText;
 };
+// One entry per face, in face order.
+using GprFaceLabels = std::vector<std::optional<GprFaceLabel>>;
 
 APP_EXPORT QFont gprFaceLabelFont(const GprFaceOverlayMetrics& metrics);
+// Every face's label; the seat positions are worked out once for the whole list.
+APP_EXPORT GprFaceLabels gprFaceLabels(const std::vector<GprGroupFace>& faces, const GprFaceOverlayMetrics& metrics,
+                                       QSizeF imageSize);
 APP_EXPORT std::optional<GprFaceLabel> gprFaceLabelOf(const std::vector<GprGroupFace>& faces, const GprGroupFace& face,
                                                       const GprFaceOverlayMetrics& metrics, QSizeF imageSize);
 
+// `labels` are gprFaceLabels of the inputs' faces at the inputs' scale.
+APP_EXPORT void paintGprFaceOverlay(QPainter& painter, const GprFaceOverlayInputs& inputs, const GprFaceLabels& labels);
 APP_EXPORT void paintGprFaceOverlay(QPainter& painter, const GprFaceOverlayInputs& inputs);
-APP_EXPORT void paintGprRowConnectLines(QPainter& painter, const std::vector<GprGroupFace>& faces, double lineWidth,
+APP_EXPORT void paintGprRowConnectLines(QPainter& painter, const std::vector<GprRowLine>& lines, double lineWidth,
                                         double progress);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -27,29 +28,66 @@ class GprGroupPhotoImageLayer::Overlay final : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     const GprImageLayerInputs& in = _layer._inputs;
     // Drawn in photo pixels, whatever size the viewport gives the layer.
-    painter.scale(width() / static_cast<double>(std::max(1, in.imageWidth)),
-                  height() / static_cast<double>(std::max(1, in.imageHeight)));
+    const double sx = width() / static_cast<double>(std::max(1, in.imageWidth));
+    const double sy = height() / static_cast<double>(std::max(1, in.imageHeight));
+    painter.scale(sx, sy);
     const QSizeF imageSize(in.imageWidth, in.imageHeight);
+    const QRectF exposed(event->rect().x() / sx, event->rect().y() / sy, event->rect().width() / sx,
+                         event->rect().height() / sy);
     const bool active = _layer.rowConnectUiActive();
     if (active) {
       const double progress = _layer.rowConnectProgress();
       painter.fillRect(QRectF(QPointF(0, 0), imageSize),
                        QColor(0, 0, 0, static_cast<int>(std::lround(255 * kDimOpacity * progress))));
-      paintGprRowConnectLines(painter, _layer._faces(), gprRowLineWidth(in.viewportScale), progress);
+      paintGprRowConnectLines(painter, _rowLines(), gprRowLineWidth(in.viewportScale), progress);
     }
-    paintGprFaceOverlay(painter, GprFaceOverlayInputs{.faces = &_layer._faces(),
-                                                      .hasIdImages = in.hasIdImages,
-                                                      .viewportScale = in.viewportScale,
-                                                      .imageSize = imageSize,
-                                                      .hoveredFaceId = _layer._hoveredFaceId,
-                                                      .rowLinesActive = active});
+    paintGprFaceOverlay(painter,
+                        GprFaceOverlayInputs{.faces = &_layer._faces(),
+                                             .hasIdImages = in.hasIdImages,
+                                             .viewportScale = in.viewportScale,
+                                             .imageSize = imageSize,
+                                             .hoveredFaceId = _layer._hoveredFaceId,
+                                             .rowLinesActive = active,
+                                             .exposed = exposed},
+                        _labels());
   }
 
  private:
+  // Laid out again only when the faces, the scale's font or the photo's size changed, not on every pan.
+  const GprFaceLabels& _labels() {
+    const GprImageLayerInputs& in = _layer._inputs;
+    const GprFaceOverlayMetrics metrics = gprFaceOverlayMetrics(in.viewportScale);
+    const QSizeF imageSize(in.imageWidth, in.imageHeight);
+    const void* faces = in.faces.get();
+    if (!_labelsFor || _labelsFor->faces != faces || _labelsFor->fontSize != metrics.fontSize ||
+        _labelsFor->imageSize != imageSize) {
+      _labelCache = gprFaceLabels(_layer._faces(), metrics, imageSize);
+      _labelsFor = LabelKey{faces, metrics.fontSize, imageSize};
+    }
+    return _labelCache;
+  }
+  const std::vector<GprRowLine>& _rowLines() {
+    const void* faces = _layer._inputs.faces.get();
+    if (!_linesFor || *_linesFor != faces) {
+      _lineCache = gprRowConnectLines(_layer._faces());
+      _linesFor = faces;
+    }
+    return _lineCache;
+  }
+
+  struct LabelKey {
+    const void* faces;
+    double fontSize;
+    QSizeF imageSize;
+  };
+  std::optional<LabelKey> _labelsFor;
+  GprFaceLabels _labelCache;
+  std::optional<const void*> _linesFor;
+  std::vector<GprRowLine> _lineCache;
   GprGroupPhotoImageLayer& _layer;
 };
 
