@@ -13,6 +13,8 @@
 
 #include "group_photo_roster/page/detail/gpr_assist_naming_scope_dialog.h"
 #include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
+#include "group_photo_roster/page/detail/gpr_ocr_mode_dialog.h"
+#include "group_photo_roster/page/gpr_empty_id_import_guide.h"
 #include "group_photo_roster/page/detail/gpr_pick_group_photo_button.h"
 #include "group_photo_roster/page/detail/gpr_project_detail_page.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
@@ -78,10 +80,19 @@ class GprDetailPageTest : public gpr_test::GprDetailControllerFixture {
               return makeController(project);
             },
             .chrome = WindowChrome{.window = {}, .mainController = {}, .popRoute = [this] { ++pops; }},
-            .pickers = FilePickers{.pickOpenFile = [this](FilePickerTypeGroup group) -> QCoro::Task<std::optional<QString>> {
-              openPrompts.push_back(group);
-              co_return pickedFile;
-            }},
+            .pickers = FilePickers{.pickFiles = [this](FilePickerTypeGroup group) -> QCoro::Task<QStringList> {
+                                     filesPrompts.push_back(group);
+                                     QStringList answer = pickedFiles;  // co_return moves from what it names
+                                     co_return answer;
+                                   },
+                                   .pickFolder = {},
+                                   .pickFolderAt = {},
+                                   .pickOpenFile = [this](FilePickerTypeGroup group) -> QCoro::Task<std::optional<QString>> {
+                                     openPrompts.push_back(group);
+                                     std::optional<QString> answer = pickedFile;
+                                     co_return answer;
+                                   },
+                                   .pickSavePath = {}},
             .view = bars,
             .clock = clock(),
             .confirmExport = [this](QWidget&) -> QCoro::Task<bool> {
@@ -145,6 +156,32 @@ class GprDetailPageTest : public gpr_test::GprDetailControllerFixture {
   bool confirmAnswer = false;
   std::optional<QString> pickedFile;
   std::vector<FilePickerTypeGroup> openPrompts;
+  QStringList pickedFiles;
+  std::vector<FilePickerTypeGroup> filesPrompts;
+
+  // Clicks the menu's item through the menu's own window; an item with a sub-menu opens it and the
+  // sub-menu is answered.
+  static QMenu* clickMenuItem(QMenu* menu, const QString& text) {
+    EXPECT_NE(menu, nullptr);
+    if (!menu) return nullptr;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+    for (QAction* action : menu->actions()) {
+      if (action->text() != text) continue;
+      const QPointer<QMenu> sub = action->menu<QMenu*>();  // read first: a chosen item's menu goes away
+      const QPoint at = menu->actionGeometry(action).center();
+      QTest::mouseMove(menu->windowHandle(), at);
+      QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, at);
+      test_support::settlePosted();
+      return sub.data();
+    }
+    ADD_FAILURE() << "no item " << text.toStdString();
+    return nullptr;
+  }
+  static QStringList textsOf(const QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) texts << action->text();
+    return texts;
+  }
   std::vector<QString> revealed;
 };
 
@@ -338,6 +375,75 @@ TEST_F(GprDetailPageTest, OnceAPhotoIsBoundAssistNamingAsksTheScopeAndACancelExp
     clickThroughWindow(dialog->unnamedChoice());
     clickThroughWindow(dialog->confirmButton());
     ASSERT_TRUE(test_support::settleUntil([this] { return !savePrompts.empty(); }));
+  }
+}
+
+TEST_F(GprDetailPageTest, WithoutSinglePhotosThePanelShowsTheGuideAndItsButtonOpensTheImportMenu) {
+  openPage();
+  finishLoading();
+  EXPECT_FALSE(page->rightPanel()->isVisible()) << "no group photo: no single photos' panel";
+  closePage();
+  addGroupPhoto();
+  openPage();
+  finishLoading();
+  ASSERT_TRUE(page->rightPanel()->isVisible());
+  EXPECT_EQ(page->rightPanel()->width(), 361) << "a 1-pixel line and the 360-pixel panel";
+  EXPECT_TRUE(page->importGuide()->isVisible());
+  EXPECT_TRUE(page->importGuide()->flowActive());
+  clickThroughWindow(page->importButton());
+  QMenu* menu = page->importMenu().openMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(textsOf(menu), (QStringList{QStringLiteral("按文件名"), QStringLiteral("OCR命名"), QStringLiteral("命名Excel")}));
+  clickMenuItem(menu, QStringLiteral("命名Excel"));
+  EXPECT_FALSE(page->importMenu().isOpen()) << "the menu closes before the flow";
+  ASSERT_TRUE(test_support::settleUntil([this] { return !openPrompts.empty(); }));
+  EXPECT_EQ(openPrompts[0], (FilePickerTypeGroup{QStringLiteral("Excel"), {QStringLiteral("xlsx")}}));
+  await(page->controller()->idle());
+  EXPECT_TRUE(finalEvents().empty()) << "cancelled: nothing read";
+}
+
+TEST_F(GprDetailPageTest, PhotosChosenByFileNameAreImportedAndTheRecognitionRouteAsksItsModeFirst) {
+  addGroupPhoto();
+  openPage();
+  finishLoading();
+  pickedFiles = {test_support::writeImageFile(folder(QStringLiteral("王小明.jpg")), QSize(40, 30), "JPG")};
+  engine.size = bridge::ImageDimensions{40, 30};
+  struct Case {
+    QString route;
+    bool cancelMode;
+    bool imports;
+  };
+  for (const Case& row : {Case{QStringLiteral("OCR命名"), true, false}, Case{QStringLiteral("按文件名"), false, true}}) {
+    SCOPED_TRACE(row.route.toStdString());
+    filesPrompts.clear();
+    clickThroughWindow(page->importButton());
+    QMenu* sub = clickMenuItem(page->importMenu().openMenu(), row.route);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(textsOf(sub), (QStringList{QStringLiteral("选择照片"), QStringLiteral("选择文件夹")}));
+    clickMenuItem(sub, QStringLiteral("选择照片"));
+    ASSERT_TRUE(test_support::settleUntil([this] { return !filesPrompts.empty(); }));
+    EXPECT_EQ(filesPrompts[0].label, QStringLiteral("images"));
+    if (row.cancelMode) {
+      test_support::settlePosted();
+      DialogRoute* route = test_support::openDialogOf(window.get());
+      ASSERT_NE(route, nullptr);
+      auto* dialog = qobject_cast<GprOcrModeDialog*>(route->content());
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->title(), QStringLiteral("OCR 识别方式"));
+      EXPECT_TRUE(dialog->fastChoice()->isChecked()) << "starts at fast";
+      clickThroughWindow(dialog->cancelButton());
+      await(page->controller()->idle());
+      EXPECT_TRUE(finalEvents().empty()) << "no mode: nothing imported";
+      continue;
+    }
+    for (int step = 0; step < 5 && progress.empty(); ++step) {
+      clock()->advanceBy(GprProjectDetailController::kProgressDialogSettleMs);  // the task's waits
+      test_support::settlePosted();
+    }
+    ASSERT_FALSE(progress.empty()) << "the chosen photos went to the controller's import";
+    EXPECT_EQ(progress.front().projectId, projectId);
+    EXPECT_TRUE(page->controller()->busy()) << "the import runs (closing the page stops it)";
+    EXPECT_EQ(dialogs.size(), 1u) << "under its progress dialog";
   }
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kDialogWidth = 368;
+constexpr int kScopeDialogWidth = 368;
 
 }  // namespace
 
@@ -51,7 +51,7 @@ GprAssistNamingScopeDialog::GprAssistNamingScopeDialog(int placedFaces, int unna
     DialogRoute::finishOf(this, QVariant(_unnamed->isChecked() ? static_cast<int>(GprAssistNamingScope::unnamedOnly)
                                                                : static_cast<int>(GprAssistNamingScope::all)));
   });
-  setBounds(kDialogWidth, std::nullopt);
+  setBounds(kScopeDialogWidth, std::nullopt);
 }
 
 QCoro::Task<std::optional<GprAssistNamingScope>> GprAssistNamingScopeDialog::ask(QWidget& page, int placedFaces,

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -10,6 +11,8 @@
 
 #include "group_photo_roster/page/detail/gpr_assist_naming_scope_dialog.h"
 #include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
+#include "group_photo_roster/page/detail/gpr_ocr_mode_dialog.h"
+#include "group_photo_roster/page/gpr_empty_id_import_guide.h"
 #include "group_photo_roster/page/detail/gpr_pick_group_photo_button.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
 #include "page/component/common/app_flyout_controller.h"
@@ -20,6 +23,7 @@
 #include "page/component/common/zoomable_viewport.h"
 #include "page/component/window/title_bar.h"
 #include "routes/service_registry.h"
+#include "utils/image_folder_walk.h"
 #include "utils/view_util.h"
 
 namespace {
@@ -44,6 +48,9 @@ QWidget* blackLine(bool vertical, QWidget* parent) {
 
 const FilePickerTypeGroup kImageTypes{QStringLiteral("images"),
                                       {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
+const FilePickerTypeGroup kWorkbookTypes{QStringLiteral("Excel"), {QStringLiteral("xlsx")}};
+constexpr int kRightPanelWidth = 360;
+constexpr int kEmptyColumnWidth = 320;
 
 QCoro::Task<bool> askExportConfirmation(QWidget* page) {
   ConfirmDialogOptions options;
@@ -62,7 +69,11 @@ GprProjectDetailPage::GprProjectDetailPage(GprProjectDetailPageDeps deps, GprPro
       _project(std::move(project)),
       _tag(controllerTag(_project.id)),
       _initialImagePaths(std::move(initialImagePaths)),
-      _exportMenu(std::make_unique<AppFlyoutController>()) {
+      _exportMenu(std::make_unique<AppFlyoutController>()),
+      _importMenu(std::make_unique<AppFlyoutController>()),
+      _toolbarImportMenu(std::make_unique<AppFlyoutController>()),
+      _guideMenus{std::make_unique<AppFlyoutController>(), std::make_unique<AppFlyoutController>(),
+                  std::make_unique<AppFlyoutController>()} {
   Q_ASSERT(_deps.registry != nullptr && _deps.makeController && _deps.clock);
   _deps.pickers = withSystemFilePickers(std::move(_deps.pickers));
   if (!_deps.view) _deps.view = std::make_shared<OverlayViewUtil>(this, _deps.clock);
@@ -79,6 +90,9 @@ GprProjectDetailPage::GprProjectDetailPage(GprProjectDetailPageDeps deps, GprPro
 
 GprProjectDetailPage::~GprProjectDetailPage() {
   _exportMenu->dismissIfOpen();
+  _importMenu->dismissIfOpen();
+  _toolbarImportMenu->dismissIfOpen();
+  for (const auto& menu : _guideMenus) menu->dismissIfOpen();
   // Closing the controller asks a running task to stop.
   _deps.registry->remove<GprProjectDetailController>(_tag);
 }
@@ -128,7 +142,12 @@ void GprProjectDetailPage::_buildFrame() {
     if (GprProjectDetailController* current = controller()) _syncPreview(*current);
   });
   _body->addWidget(_viewport);
-  column->addWidget(_body, 1);
+  auto* bodyRow = new QHBoxLayout();
+  bodyRow->setSpacing(0);
+  bodyRow->addWidget(_body, 1);
+  _right = _buildRight(_content);
+  bodyRow->addWidget(_right);
+  column->addLayout(bodyRow, 1);
   _stack->addWidget(_content);
 }
 
@@ -148,12 +167,137 @@ void GprProjectDetailPage::_sync() {
   _assistNaming->setEnabled(!busy);
   _exportRoster->setEnabled(exportable && !busy);
   _pick->setBusy(busy);
+  _right->setVisible(current->groupImage().has_value());
   if (!current->groupImage()) {
     _body->setCurrentWidget(_pick);
     return;
   }
   _body->setCurrentWidget(_viewport);
   _syncPreview(*current);
+  _syncRight(*current);
+}
+
+QWidget* GprProjectDetailPage::_buildRight(QWidget* parent) {
+  auto* panel = new QWidget(parent);
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(blackLine(true, panel));
+  _rightStates = new QStackedWidget(panel);
+  _rightStates->setFixedWidth(kRightPanelWidth);
+  row->addWidget(_rightStates);
+
+  _emptyRight = new QWidget(_rightStates);
+  auto* centred = new QVBoxLayout(_emptyRight);
+  centred->setAlignment(Qt::AlignCenter);
+  auto* column = new QWidget(_emptyRight);
+  column->setMaximumWidth(kEmptyColumnWidth);
+  auto* stack = new QVBoxLayout(column);
+  stack->setContentsMargins(0, 0, 0, 0);
+  _guide = new GprEmptyIdImportGuide(
+      true, {_guideMenus[0].get(), _guideMenus[1].get(), _guideMenus[2].get()},
+      [this](AppFlyoutController& flyout, QWidget& card) { _showIdImportMenu(flyout, card); }, column);
+  stack->addWidget(_guide);
+  _importButton = new QPushButton(QStringLiteral("＋ 含姓名的单人照"), column);
+  _importButton->setObjectName(QStringLiteral("accentButton"));
+  connect(_importButton, &QPushButton::clicked, this, [this] { _showIdImportMenu(*_importMenu, *_importButton); });
+  stack->addWidget(_importButton);
+  centred->addWidget(column);
+  _rightStates->addWidget(_emptyRight);
+
+  _toolbar = new QWidget(_rightStates);
+  auto* tools = new QHBoxLayout(_toolbar);
+  tools->addStretch();
+  _toolbarImport = new QPushButton(QStringLiteral("＋"), _toolbar);
+  _toolbarImport->setToolTip(QStringLiteral("导入单人照"));
+  connect(_toolbarImport, &QPushButton::clicked, this,
+          [this] { _showIdImportMenu(*_toolbarImportMenu, *_toolbarImport); });
+  tools->addWidget(_toolbarImport, 0, Qt::AlignTop);
+  _rightStates->addWidget(_toolbar);
+  return panel;
+}
+
+void GprProjectDetailPage::_syncRight(const GprProjectDetailController& current) {
+  const bool busy = current.busy();
+  if (current.idImages().empty()) {
+    _rightStates->setCurrentWidget(_emptyRight);
+    _guide->setFlowActive(!busy);
+    _importButton->setEnabled(!busy);
+    return;
+  }
+  _rightStates->setCurrentWidget(_toolbar);
+  _toolbarImport->setEnabled(!busy);
+}
+
+void GprProjectDetailPage::_showIdImportMenu(AppFlyoutController& flyout, QWidget& anchor) {
+  if (GprProjectDetailController* current = controller(); !current || current->busy()) return;
+  const QPointer<GprProjectDetailPage> self(this);
+  // Every entry closes the menu before its flow starts.
+  const auto run = [self, &flyout](std::function<QCoro::Task<>(GprProjectDetailPage&)> flow) {
+    return [self, &flyout, flow] {
+      if (!self) return;
+      flyout.dismissIfOpen();
+      self->_flows.push_back(flow(*self));
+    };
+  };
+  const auto byMode = [&run](GprIdImportNamingMode mode) {
+    return [run, mode] {
+      return std::vector<MenuEntry>{
+          MenuItem{.text = QStringLiteral("选择照片"), .leading = {}, .trailing = {}, .selected = false,
+                   .onPressed = run([mode](GprProjectDetailPage& page) { return page._importIdPhotos(mode); })},
+          MenuItem{.text = QStringLiteral("选择文件夹"), .leading = {}, .trailing = {}, .selected = false,
+                   .onPressed = run([mode](GprProjectDetailPage& page) { return page._importIdFolder(mode); })},
+      };
+    };
+  };
+  const std::vector<MenuEntry> entries{
+      MenuSubItem{.text = QStringLiteral("按文件名"), .leading = {}, .entries = byMode(GprIdImportNamingMode::fileName)},
+      MenuSubItem{.text = QStringLiteral("OCR命名"), .leading = {}, .entries = byMode(GprIdImportNamingMode::ocr)},
+      MenuItem{.text = QStringLiteral("命名Excel"), .leading = {}, .trailing = {}, .selected = false,
+               .onPressed = run([](GprProjectDetailPage& page) { return page._importNamingExcel(); })},
+  };
+  const QPoint below = anchor.mapToGlobal(QPoint(anchor.width() / 2, anchor.height()));
+  if (QMenu* menu = flyout.showMenu(&anchor, below, entries, FlyoutOptions{.barrierColor = std::nullopt, .dismissWithEsc = true}))
+    menu->move(below.x() - menu->sizeHint().width() / 2, below.y());  // centred under the anchor
+}
+
+QCoro::Task<> GprProjectDetailPage::_importIdPhotos(GprIdImportNamingMode mode) {
+  const QPointer<GprProjectDetailPage> self(this);
+  QStringList chosen = co_await _deps.pickers.pickFiles(kImageTypes);
+  if (!self || !self->isVisible() || chosen.isEmpty()) co_return;
+  co_await self->_importIdPaths(std::move(chosen), mode);
+}
+
+QCoro::Task<> GprProjectDetailPage::_importIdFolder(GprIdImportNamingMode mode) {
+  const QPointer<GprProjectDetailPage> self(this);
+  const std::optional<QString> folder = co_await _deps.pickers.pickFolder();
+  if (!self || !self->isVisible() || !folder) co_return;
+  const AppFsResult<QStringList> paths = collectImagePathsInDirectory(*folder);
+  if (!paths || paths->isEmpty()) co_return;  // nothing to import: no message
+  co_await self->_importIdPaths(*paths, mode);
+}
+
+QCoro::Task<> GprProjectDetailPage::_importIdPaths(QStringList paths, GprIdImportNamingMode mode) {
+  const QPointer<GprProjectDetailPage> self(this);
+  bool fast = false;
+  if (mode == GprIdImportNamingMode::ocr) {
+    const std::optional<bool> answer = co_await GprOcrModeDialog::ask(*this);
+    if (!self || !self->isVisible() || !answer) co_return;
+    fast = *answer;
+  }
+  GprProjectDetailController* current = self->controller();
+  if (!current) co_return;
+  co_await current->importIdPhotoPaths(GprPageHandle(self.data()), std::move(paths), mode, fast);
+}
+
+QCoro::Task<> GprProjectDetailPage::_importNamingExcel() {
+  const QPointer<GprProjectDetailPage> self(this);
+  if (GprProjectDetailController* current = controller(); !current || current->busy()) co_return;
+  const std::optional<QString> workbook = co_await _deps.pickers.pickOpenFile(kWorkbookTypes);
+  if (!self || !workbook || !self->isVisible()) co_return;
+  GprProjectDetailController* current = self->controller();
+  if (!current) co_return;
+  co_await current->importNamingExcelFromAssistExport(GprPageHandle(self.data()), *workbook);
 }
 
 void GprProjectDetailPage::_syncPreview(const GprProjectDetailController& current) {

@@ -2,7 +2,9 @@
 // project's tag (replacing one left there) and follows it. While the controller loads, a ring; then the
 // title bar with the project name, "协助命名" (asking the scope once single photos are bound) and
 // "导出名单" and the close button, and below it the square
-// that picks the group photo or, once there is one, the zoomable group photo with its face layer. Space
+// that picks the group photo or, once there is one, the zoomable group photo with its face layer beside the
+// single photos' panel (the import guide and the import menu: by file name or recognised text, of chosen
+// photos or a folder, or a filled-in naming workbook). Space
 // switches the row lines. Photos dropped for a new project are imported once the page is up.
 #pragma once
 
@@ -11,6 +13,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +25,7 @@
 #include "utils/file_pickers.h"
 
 class AppFlyoutController;
+class GprEmptyIdImportGuide;
 class GprGroupPhotoImageLayer;
 class GprPickGroupPhotoButton;
 class ProgressRing;
@@ -64,6 +68,14 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   ZoomableViewport* preview() const { return _viewport; }
   GprGroupPhotoImageLayer* imageLayer() const { return _layer; }
   AppFlyoutController& exportMenu() const { return *_exportMenu; }
+  // The single photos' panel beside the group photo: the import guide and its button while there are none,
+  // the toolbar's import button once there are some.
+  QWidget* rightPanel() const { return _right; }
+  GprEmptyIdImportGuide* importGuide() const { return _guide; }
+  QPushButton* importButton() const { return _importButton; }
+  QPushButton* toolbarImportButton() const { return _toolbarImport; }
+  AppFlyoutController& importMenu() const { return *_importMenu; }
+  AppFlyoutController& toolbarImportMenu() const { return *_toolbarImportMenu; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -78,6 +90,13 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   void _openExportRosterMenu();
   QCoro::Task<> _runRosterExport(bool asImage);
   QCoro::Task<> _exportAssistNaming();
+  QWidget* _buildRight(QWidget* parent);
+  void _syncRight(const GprProjectDetailController& controller);
+  void _showIdImportMenu(AppFlyoutController& flyout, QWidget& anchor);
+  QCoro::Task<> _importIdPhotos(GprIdImportNamingMode mode);
+  QCoro::Task<> _importIdFolder(GprIdImportNamingMode mode);
+  QCoro::Task<> _importIdPaths(QStringList paths, GprIdImportNamingMode mode);
+  QCoro::Task<> _importNamingExcel();
   QCoro::Task<> _startInitialImport(QStringList paths);
 
   GprProjectDetailPageDeps _deps;
@@ -85,6 +104,9 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   QString _tag;
   std::optional<QStringList> _initialImagePaths;
   std::unique_ptr<AppFlyoutController> _exportMenu;
+  std::unique_ptr<AppFlyoutController> _importMenu;
+  std::unique_ptr<AppFlyoutController> _toolbarImportMenu;
+  std::array<std::unique_ptr<AppFlyoutController>, 3> _guideMenus;
   QStackedWidget* _stack = nullptr;
   ProgressRing* _ring = nullptr;
   QWidget* _content = nullptr;
@@ -94,6 +116,13 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   GprPickGroupPhotoButton* _pick = nullptr;
   ZoomableViewport* _viewport = nullptr;
   GprGroupPhotoImageLayer* _layer = nullptr;
+  QWidget* _right = nullptr;
+  QStackedWidget* _rightStates = nullptr;
+  QWidget* _emptyRight = nullptr;
+  GprEmptyIdImportGuide* _guide = nullptr;
+  QPushButton* _importButton = nullptr;
+  QWidget* _toolbar = nullptr;
+  QPushButton* _toolbarImport = nullptr;
   double _viewportScale = 1;
   std::vector<QCoro::Task<>> _flows;
 };
