@@ -33,6 +33,10 @@
 #include "face_cluster/page/fc_project_detail_route.h"
 #include "face_cluster/page/pane/face_cluster_home_pane.h"
 #include "optimal_group_photo/page/detail/ogp_project_detail_route.h"
+#include "group_photo_roster/controller/gpr_detail_engine.h"
+#include "group_photo_roster/page/detail/gpr_project_detail_route.h"
+#include "group_photo_roster/page/pane/gpr_home_pane.h"
+#include "page/component/common/overlay_view_util.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
 #include "page/home/app_home_frame.h"
 #include "portrait_matting/page/detail/pm_project_detail_route.h"
@@ -362,6 +366,33 @@ void AppLauncher::installShell() {
                     .engineErrors = _engineErrors.get(),
                     .clock = _clock,
                     .makeClusteredView = {},
+                },
+                project, initialImportPaths);
+          },
+  });
+  _gprView = std::make_unique<OverlayViewUtil>(nullptr, _clock);
+  panes[kGprPaneIndex] = gprHomePane({
+      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+      .router = [this]() -> const AppRouter* { return &_shell->router(); },
+      .database = *_database,
+      .events = bus(),
+      .cloud = makeCloudServiceContext(_session, _clock),
+      .openProject =
+          [this](const GprProject& project, const QStringList& initialImportPaths) {
+            if (!_gprEngine) _gprEngine = std::make_unique<GprDetailEngineClient>(engineClient());
+            openGprProjectDetailPage(
+                GprProjectDetailAppServices{
+                    .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+                    .router = [this]() -> AppRouter& { return _shell->router(); },
+                    .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
+                    .database = *_database,
+                    .events = bus(),
+                    .engine = *_gprEngine,
+                    .view = *_gprView,
+                    .telemetry = TrackingService::instance(),
+                    .nameExtractor = PersonNameExtractor::instance(),
+                    .models = *_models,
+                    .clock = _clock,
                 },
                 project, initialImportPaths);
           },

@@ -23,6 +23,8 @@ class AppDatabase;
 class AppProcessControl;
 class AppStartupServices;
 class AppWindowListener;
+class GprDetailEngine;
+class ViewUtil;
 class ListenerServerRunner;
 class BridgeModelEngineClient;
 class CrashHooks;
@@ -115,6 +117,9 @@ class APP_EXPORT AppLauncher {
   std::unique_ptr<PmMattingEngine> _pmEngine;
   std::shared_ptr<PmMattingServiceState> _pmState;
   std::unique_ptr<PmIdPhotoSpecsStore> _pmSpecs;
+  // The roster's engine client and its controllers' app-wide bars; they outlive every roster page.
+  std::unique_ptr<GprDetailEngine> _gprEngine;
+  std::unique_ptr<ViewUtil> _gprView;
   StartupNavigator* _navigator = nullptr;
   std::unique_ptr<StartupNavigator> _forwardingNavigator;
   QPointer<QStackedWidget> _rootView;  // owned by the host's window

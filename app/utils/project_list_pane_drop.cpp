@@ -95,3 +95,10 @@ QString suggestedProjectNameForGprDrop(const std::vector<DropItem>& items, const
   if (items.size() == 1) return nameFromSingleItem(items.front(), paths);
   return baseNameOf(folderOf(paths.first()));
 }
+
+QCoro::Task<std::optional<NamedImagePathsDropParse>> parseNamedGprRosterListDrop(std::vector<DropItem> items) {
+  std::optional<QStringList> paths = co_await parseGprRosterListDrop(items);
+  if (!paths) co_return std::nullopt;
+  QString name = suggestedProjectNameForGprDrop(items, *paths);
+  co_return NamedImagePathsDropParse{std::move(name), std::move(*paths)};
+}

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct NamedImagePathsDropParse {
   QStringList imagePaths;
 };
 
+// A list's own reading of a drop: none when nothing usable was dropped.
+using ProjectListDropParser =
+    std::function<QCoro::Task<std::optional<NamedImagePathsDropParse>>(std::vector<DropItem> items)>;
+
 APP_EXPORT QCoro::Task<std::optional<PickPhotoDropParse>> parsePickPhotoListDrop(std::vector<DropItem> items);
 APP_EXPORT QCoro::Task<std::optional<NamedImagePathsDropParse>> parseNamedImagePathsDrop(std::vector<DropItem> items,
                                                                                          ImportExtensions extensions);
@@ -41,3 +46,5 @@ APP_EXPORT QCoro::Task<std::optional<NamedImagePathsDropParse>> parsePortraitRet
 // The roster list: the JPEG and PNG paths in plain text order of the whole path.
 APP_EXPORT QCoro::Task<std::optional<QStringList>> parseGprRosterListDrop(std::vector<DropItem> items);
 APP_EXPORT QString suggestedProjectNameForGprDrop(const std::vector<DropItem>& items, const QStringList& paths);
+// The roster list's photos with the name suggested for them.
+APP_EXPORT QCoro::Task<std::optional<NamedImagePathsDropParse>> parseNamedGprRosterListDrop(std::vector<DropItem> items);

@@ -1,12 +1,26 @@
 #include "gpr_gallery_scenes.h"
 
+#include <qcoro/qcorotimer.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QVariant>
 #include <QVariantAnimation>
 
 #include <array>
 
+#include "data/app_database.h"
+#include "gallery_run_to_end.h"
 #include "group_photo_roster/controller/gpr_progress.h"
+#include "group_photo_roster/controller/gpr_project_controller.h"
+#include "group_photo_roster/data/gpr_project_repository.h"
+#include "group_photo_roster/page/pane/gpr_project_pane.h"
+#include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
+#include "page/component/common/fade_in_image_widget.h"
+#include "utils/app_clock.h"
+#include "utils/app_documents_path.h"
 #include "group_photo_roster/page/gpr_empty_id_import_guide.h"
 #include "group_photo_roster/page/gpr_progress_dialog.h"
 #include "group_photo_roster/page/gpr_row_count_dialog.h"
@@ -82,4 +96,120 @@ std::unique_ptr<QWidget> gprEmptyIdImportGuideScene() {
   auto host = std::make_unique<GuideHost>();
   host->show();
   return host;
+}
+
+namespace {
+
+// Owns the sample database and the list controller for as long as the pane shows; the cover crop is the
+// sample photo itself.
+class GprProjectPaneScene final : public QWidget {
+ public:
+  explicit GprProjectPaneScene(const std::function<QImage(QSize)>& photo) {
+    registerAppDocumentsRoot(_root.path());
+    const QString dbFolder = _root.path() + QStringLiteral("/vexilo_ai/db");
+    QDir().mkpath(dbFolder);
+    _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
+    GprProjectRepository projects(*_database);
+    for (const QString& name : {QStringLiteral("空项目"), QStringLiteral("三年二班毕业合影"),
+                                QStringLiteral("公司年会 2026 全体员工大合影 第一排到第八排")})
+      galleryRunToEnd([](GprProjectRepository& repository, QString projectName) -> QCoro::Task<> {
+        co_await repository.createProject(std::move(projectName));
+      }(projects, name));
+    QByteArray cover;
+    QBuffer buffer(&cover);
+    buffer.open(QIODevice::WriteOnly);
+    photo(QSize(400, 225)).save(&buffer, "JPG");
+    _controller = std::make_unique<GprProjectController>(GprProjectControllerDeps{
+        .database = *_database,
+        .events = _events,
+        .centerCropThumbnail = [cover](QString) -> QCoro::Task<QByteArray> { co_return cover; },
+    });
+    _controller->onInit();
+    galleryRunToEnd(_controller->loadProjects());
+    galleryRunToEnd(_controller->idle());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    GprPaneDeps paneDeps;
+    paneDeps.controller = _controller.get();
+    paneDeps.clock = systemAppClock();
+    _pane = new GprProjectPane(std::move(paneDeps), this);
+    layout->addWidget(_pane);
+  }
+  ~GprProjectPaneScene() override {
+    delete _pane;  // before the controller it reads
+    galleryRunToEnd(_controller->idle());
+    _controller->onClose();
+  }
+
+ private:
+  QTemporaryDir _root;
+  EventBus _events;
+  std::unique_ptr<AppDatabase> _database;
+  std::unique_ptr<GprProjectController> _controller;
+  GprProjectPane* _pane = nullptr;
+};
+
+GprGroupFace sampleFace(std::int64_t id, double x, double y, std::int64_t row, std::optional<QString> name,
+                        bool bound) {
+  GprGroupFace face;
+  face.id = id;
+  face.x = x;
+  face.y = y;
+  face.width = 56;
+  face.height = 64;
+  face.gridRow = row;
+  face.matchedName = std::move(name);
+  if (bound) face.idImageId = id;
+  return face;
+}
+
+// The sample photo in a file and the layer over it, with two rows of faces, some named and bound.
+class GprFaceLayerScene final : public QWidget {
+ public:
+  GprFaceLayerScene(const std::function<QImage(QSize)>& photo, bool rowLines) {
+    const QString path = _folder.path() + QStringLiteral("/group.png");
+    photo(QSize(900, 560)).save(path);
+    std::vector<GprGroupFace> faces;
+    const QStringList names{QStringLiteral("王小明"), {}, QStringLiteral("李华"), QStringLiteral("张伟"), {}};
+    for (int i = 0; i < 5; ++i) {
+      faces.push_back(sampleFace(i + 1, 110 + 150.0 * i, 150 + 8 * (i % 2), 1, names[i].isEmpty() ? std::nullopt
+                                                                                                  : std::optional(names[i]),
+                                 !names[i].isEmpty()));
+      faces.push_back(sampleFace(i + 11, 60 + 160.0 * i, 330 + 6 * (i % 3), 2, std::nullopt, false));
+    }
+    faces.push_back(sampleFace(30, 820, 8, 1, QStringLiteral("边上的人"), true));
+    _layer = new GprGroupPhotoImageLayer(
+        GprImageLayerInputs{
+            .imagePath = path,
+            .imageWidth = 900,
+            .imageHeight = 560,
+            .faces = std::make_shared<const std::vector<GprGroupFace>>(std::move(faces)),
+            .hasIdImages = true,
+            .viewportScale = 1,
+            .showRowConnectLines = rowLines,
+            .onEditFace = [](const GprGroupFace&) {},
+            .onDeleteFace = [](const GprGroupFace&) {},
+        },
+        this);
+    resize(900, 560);
+    // The photo fades in: wait for its decode and show it whole.
+    galleryRunToEnd([](GprGroupPhotoImageLayer* layer) -> QCoro::Task<> {
+      while (!layer->photo() || layer->photo()->image().isNull()) co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+      co_await QCoro::sleepFor(std::chrono::milliseconds(260));
+    }(_layer));
+  }
+
+ private:
+  QTemporaryDir _folder;
+  GprGroupPhotoImageLayer* _layer = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> gprProjectPaneScene(const std::function<QImage(QSize)>& photo) {
+  return std::make_unique<GprProjectPaneScene>(photo);
+}
+
+std::unique_ptr<QWidget> gprFaceLayerScene(const std::function<QImage(QSize)>& photo, bool rowLines) {
+  return std::make_unique<GprFaceLayerScene>(photo, rowLines);
 }

@@ -1,11 +1,19 @@
 // Gallery scenes of the group photo roster: its progress dialog part-way through a detection the
-// row-count question after an import and the guide of a project without single photos.
+// row-count question after an import, the guide of a project without single photos, the project pane with
+// sample projects (one with a cover), and the group photo's face layer with its labels and boxes, with and
+// without the row lines.
 #pragma once
 
+#include <QImage>
+#include <QSize>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 std::unique_ptr<QWidget> gprProgressDialogScene();
 std::unique_ptr<QWidget> gprRowCountDialogScene();
 std::unique_ptr<QWidget> gprEmptyIdImportGuideScene();
+// `photo` draws the sample photos the projects and the face layer show.
+std::unique_ptr<QWidget> gprProjectPaneScene(const std::function<QImage(QSize)>& photo);
+std::unique_ptr<QWidget> gprFaceLayerScene(const std::function<QImage(QSize)>& photo, bool rowLines);

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "page/component/common/fade_in_image_widget.h"
-#include "page/component/project_card/card_count_row.h"
+#include "page/component/project_card/card_count_line.h"
 #include "page/component/project_card/card_sizes.h"
 #include "page/component/project_card/cover_tiles.h"
 #include "utils/date_format_util.h"
@@ -130,12 +130,12 @@ std::unique_ptr<QWidget> OgpProjectCardData::buildCover(QSizeF size) const {
 }
 
 std::unique_ptr<QWidget> OgpProjectCardData::buildDetails(double scale, double width) const {
-  return buildCardCountRow(scale, width,
-                           {.glyph = CardGlyph::Photo, .glyphSize = 14, .count = _project.imageCount,
-                            .objectName = QStringLiteral("imageCount")},
-                           {.glyph = CardGlyph::Person, .glyphSize = 12, .count = shownPersonCount(),
-                            .objectName = QStringLiteral("personCount")},
-                           DateFormatUtil::format(_project.createdAt, _now));
+  return buildCardCountLine(scale, width,
+                            {
+                                CardCount{CardGlyph::Photo, 14, _project.imageCount, QStringLiteral("imageCount")},
+                                CardCount{CardGlyph::Person, 12, shownPersonCount(), QStringLiteral("personCount")},
+                            },
+                            DateFormatUtil::format(_project.createdAt, _now));
 }
 
 std::unique_ptr<ProjectCard> buildOgpProjectCard(OgpProjectController& controller, int projectIndex, QSizeF cell,

@@ -58,6 +58,20 @@ void paintGlyph(QPainter& painter, CardGlyph glyph, const QRectF& box, const QCo
       painter.drawPath(tick);
       break;
     }
+    case CardGlyph::Contact: {
+      // A card with a head and shoulders on its left and two text lines on its right.
+      const QRectF card = inner.adjusted(0, inner.height() * 0.15, 0, -inner.height() * 0.15);
+      painter.drawRoundedRect(card, stroke, stroke);
+      const double head = card.height() * 0.16;
+      const QPointF headCentre(card.left() + card.width() * 0.3, card.top() + card.height() * 0.38);
+      painter.drawEllipse(headCentre, head, head);
+      painter.drawLine(QPointF(card.left() + card.width() * 0.16, card.bottom() - card.height() * 0.2),
+                       QPointF(card.left() + card.width() * 0.44, card.bottom() - card.height() * 0.2));
+      for (const double y : {0.38, 0.62})
+        painter.drawLine(QPointF(card.left() + card.width() * 0.58, card.top() + card.height() * y),
+                         QPointF(card.right() - card.width() * 0.12, card.top() + card.height() * y));
+      break;
+    }
     case CardGlyph::Error: {
       painter.drawEllipse(inner);
       const QRectF cross =

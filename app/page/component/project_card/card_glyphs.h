@@ -7,7 +7,7 @@
 
 #include "app_export.h"
 
-enum class CardGlyph { Plus, Photo, Person, Check, Error };
+enum class CardGlyph { Plus, Photo, Person, Check, Contact, Error };
 
 class APP_EXPORT CardGlyphWidget : public QWidget {
   Q_OBJECT

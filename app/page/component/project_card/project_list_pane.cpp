@@ -53,6 +53,7 @@ ProjectListPane::ProjectListPane(ProjectListPaneLook look, ProjectListPaneDeps<P
           .onDroppedPhotos = [this](QString name, QStringList photos) {
             showCreateProjectDialog(std::move(name), std::move(photos));
           },
+          .parseDrop = _look.parseDrop,
       },
       this);
   column->addWidget(_frame);

@@ -21,6 +21,7 @@
 #include "page/component/project_card/project_name_flows.h"
 #include "page/component/project_card/project_pane_header.h"
 #include "utils/drop_import_paths.h"
+#include "utils/project_list_pane_drop.h"
 
 class AppClock;
 class LazyProjectListGrid;
@@ -41,6 +42,8 @@ struct ProjectListPaneLook {
   ImportExtensions dropExtensions;
   QString createCheckBoxText;  // the create dialog's check box; empty: none
   QString logPrefix;           // the tool's short name at the head of its debug lines
+  // Turns a drop into the suggested project; none: the dropExtensions' photos in natural order.
+  ProjectListDropParser parseDrop{};
 };
 
 template <class List>

@@ -29,7 +29,8 @@ ProjectListPaneFrame::ProjectListPaneFrame(ProjectListPaneFrameOptions options, 
 
 QCoro::Task<> ProjectListPaneFrame::onListDrop(std::vector<DropItem> items) {
   QPointer<ProjectListPaneFrame> self(this);
-  auto parsing = parseNamedImagePathsDrop(std::move(items), _options.dropExtensions);
+  auto parsing = _options.parseDrop ? _options.parseDrop(std::move(items))
+                                    : parseNamedImagePathsDrop(std::move(items), _options.dropExtensions);
   std::optional<NamedImagePathsDropParse> parsed = co_await parsing;
   if (!self || !isVisible()) co_return;
   if (!parsed) {

@@ -18,6 +18,7 @@
 #include "page/component/project_card/project_list_body.h"
 #include "page/component/project_card/project_pane_header.h"
 #include "utils/drop_import_paths.h"
+#include "utils/project_list_pane_drop.h"
 
 class ViewUtil;
 
@@ -30,6 +31,7 @@ struct ProjectListPaneFrameOptions {
   DesktopImageDropTarget::TopmostProbe isTopmost;
   std::shared_ptr<ViewUtil> view;  // required: the drop's warning
   std::function<void(QString suggestedName, QStringList photos)> onDroppedPhotos;
+  ProjectListDropParser parseDrop{};  // none: parseNamedImagePathsDrop with dropExtensions
 };
 
 class APP_EXPORT ProjectListPaneFrame : public QWidget {

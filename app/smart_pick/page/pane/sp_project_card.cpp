@@ -1,6 +1,6 @@
 #include "smart_pick/page/pane/sp_project_card.h"
 
-#include "page/component/project_card/card_count_row.h"
+#include "page/component/project_card/card_count_line.h"
 #include "smart_pick/page/pane/sp_project_cover.h"
 #include "utils/date_format_util.h"
 
@@ -28,12 +28,12 @@ std::unique_ptr<QWidget> SpProjectCardData::buildCover(QSizeF size) const {
 }
 
 std::unique_ptr<QWidget> SpProjectCardData::buildDetails(double scale, double width) const {
-  return buildCardCountRow(scale, width,
-                           {.glyph = CardGlyph::Photo, .glyphSize = 14, .count = _project.totalPhotoCount,
-                            .objectName = QStringLiteral("photoCount")},
-                           {.glyph = CardGlyph::Check, .glyphSize = 12, .count = _project.normalPhotoCount,
-                            .objectName = QStringLiteral("normalCount")},
-                           DateFormatUtil::format(_project.createdAt, _now));
+  return buildCardCountLine(scale, width,
+                            {
+                                CardCount{CardGlyph::Photo, 14, _project.totalPhotoCount, QStringLiteral("photoCount")},
+                                CardCount{CardGlyph::Check, 12, _project.normalPhotoCount, QStringLiteral("normalCount")},
+                            },
+                            DateFormatUtil::format(_project.createdAt, _now));
 }
 
 std::unique_ptr<ProjectCard> buildSpProjectCard(SpProjectController& controller, int projectIndex, QSizeF cell,

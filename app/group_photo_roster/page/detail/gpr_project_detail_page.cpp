@@ -1,0 +1,439 @@
+#include "group_photo_roster/page/detail/gpr_project_detail_page.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "group_photo_roster/page/detail/gpr_assist_naming_scope_dialog.h"
+#include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
+#include "group_photo_roster/page/detail/gpr_ocr_mode_dialog.h"
+#include "group_photo_roster/page/gpr_empty_id_import_guide.h"
+#include "group_photo_roster/page/detail/gpr_pick_group_photo_button.h"
+#include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
+#include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/overlay_view_util.h"
+#include "page/component/common/progress_ring.h"
+#include "page/component/common/view_util_dialogs.h"
+#include "page/component/common/view_util_system.h"
+#include "page/component/common/zoomable_viewport.h"
+#include "page/component/window/title_bar.h"
+#include "routes/service_registry.h"
+#include "utils/image_folder_walk.h"
+#include "utils/view_util.h"
+
+namespace {
+
+constexpr int kMaxPhotoSide = 99999;
+
+int photoSide(std::optional<std::int64_t> side) {
+  return static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(side.value_or(1), 1), kMaxPhotoSide));
+}
+
+QWidget* blackLine(bool vertical, QWidget* parent) {
+  auto* line = new QWidget(parent);
+  line->setStyleSheet(QStringLiteral("background: black;"));
+  line->setAttribute(Qt::WA_StyledBackground);
+  if (vertical) {
+    line->setFixedWidth(1);
+  } else {
+    line->setFixedHeight(1);
+  }
+  return line;
+}
+
+const FilePickerTypeGroup kImageTypes{QStringLiteral("images"),
+                                      {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
+const FilePickerTypeGroup kWorkbookTypes{QStringLiteral("Excel"), {QStringLiteral("xlsx")}};
+constexpr int kRightPanelWidth = 360;
+constexpr int kEmptyColumnWidth = 320;
+
+QCoro::Task<bool> askExportConfirmation(QWidget* page) {
+  ConfirmDialogOptions options;
+  options.content = QStringLiteral("导出前建议核对座次，并确认无误");
+  options.confirmText = QStringLiteral("确定");
+  options.cancelText = QStringLiteral("取消");
+  co_return co_await ViewUtilDialogs::askConfirmation(page, QStringLiteral("是否确定导出？"), std::move(options));
+}
+
+}  // namespace
+
+GprProjectDetailPage::GprProjectDetailPage(GprProjectDetailPageDeps deps, GprProject project,
+                                           std::optional<QStringList> initialImagePaths, QWidget* parent)
+    : QWidget(parent),
+      _deps(std::move(deps)),
+      _project(std::move(project)),
+      _tag(controllerTag(_project.id)),
+      _initialImagePaths(std::move(initialImagePaths)),
+      _exportMenu(std::make_unique<AppFlyoutController>()),
+      _importMenu(std::make_unique<AppFlyoutController>()),
+      _toolbarImportMenu(std::make_unique<AppFlyoutController>()),
+      _guideMenus{std::make_unique<AppFlyoutController>(), std::make_unique<AppFlyoutController>(),
+                  std::make_unique<AppFlyoutController>()} {
+  Q_ASSERT(_deps.registry != nullptr && _deps.makeController && _deps.clock);
+  _deps.pickers = withSystemFilePickers(std::move(_deps.pickers));
+  if (!_deps.view) _deps.view = std::make_shared<OverlayViewUtil>(this, _deps.clock);
+  if (!_deps.confirmExport) _deps.confirmExport = [](QWidget& page) { return askExportConfirmation(&page); };
+  if (!_deps.revealFile) _deps.revealFile = [](const QString& path) { (void)ViewUtilSystem::revealFile(path); };
+  setFocusPolicy(Qt::StrongFocus);
+  // A controller a former page left under the tag is replaced by a fresh one.
+  _deps.registry->remove<GprProjectDetailController>(_tag);
+  GprProjectDetailController* registered = _deps.registry->put(_deps.makeController(_project, *this), _tag);
+  _buildFrame();
+  if (registered) connect(registered, &GprProjectDetailController::changed, this, &GprProjectDetailPage::_sync);
+  _sync();
+}
+
+GprProjectDetailPage::~GprProjectDetailPage() {
+  _exportMenu->dismissIfOpen();
+  _importMenu->dismissIfOpen();
+  _toolbarImportMenu->dismissIfOpen();
+  for (const auto& menu : _guideMenus) menu->dismissIfOpen();
+  // Closing the controller asks a running task to stop.
+  _deps.registry->remove<GprProjectDetailController>(_tag);
+}
+
+GprProjectDetailController* GprProjectDetailPage::controller() const {
+  return _deps.registry->find<GprProjectDetailController>(_tag);
+}
+
+void GprProjectDetailPage::_buildFrame() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  _stack = new QStackedWidget(this);
+  outer->addWidget(_stack);
+
+  auto* ringHost = new QWidget(_stack);
+  auto* ringLayout = new QVBoxLayout(ringHost);
+  _ring = new ProgressRing(ringHost);
+  ringLayout->addWidget(_ring, 0, Qt::AlignCenter);
+  _stack->addWidget(ringHost);
+
+  _content = new QWidget(_stack);
+  auto* column = new QVBoxLayout(_content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* name = new QLabel(_project.name);
+  name->setObjectName(QStringLiteral("projectName"));
+  auto* actions = new QWidget;
+  auto* actionRow = new QHBoxLayout(actions);
+  actionRow->setContentsMargins(0, 0, 8, 0);
+  _assistNaming = new QPushButton(QStringLiteral("协助命名"), actions);
+  _exportRoster = new QPushButton(QStringLiteral("导出名单"), actions);
+  _exportRoster->setObjectName(QStringLiteral("accentButton"));
+  actionRow->addWidget(_assistNaming);
+  actionRow->addWidget(_exportRoster);
+  connect(_exportRoster, &QPushButton::clicked, this, &GprProjectDetailPage::_openExportRosterMenu);
+  connect(_assistNaming, &QPushButton::clicked, this, [this] { _flows.push_back(_exportAssistNaming()); });
+  column->addWidget(new TitleBar(_deps.chrome, name, actions, false, _content));
+  column->addWidget(blackLine(false, _content));
+
+  _body = new QStackedWidget(_content);
+  _pick = new GprPickGroupPhotoButton([this] { _flows.push_back(_pickGroupPhoto()); }, _body);
+  _body->addWidget(_pick);
+  _viewport = new ZoomableViewport(_body);
+  _viewport->setObjectName(QStringLiteral("gpr-group-%1").arg(_project.id));
+  connect(_viewport, &ZoomableViewport::scaleChanged, this, [this](double scale) {
+    _viewportScale = scale;
+    if (GprProjectDetailController* current = controller()) _syncPreview(*current);
+  });
+  _body->addWidget(_viewport);
+  auto* bodyRow = new QHBoxLayout();
+  bodyRow->setSpacing(0);
+  bodyRow->addWidget(_body, 1);
+  _right = _buildRight(_content);
+  bodyRow->addWidget(_right);
+  column->addLayout(bodyRow, 1);
+  _stack->addWidget(_content);
+}
+
+void GprProjectDetailPage::_sync() {
+  std::erase_if(_flows, [](const QCoro::Task<>& flow) { return flow.isReady(); });
+  GprProjectDetailController* current = controller();
+  if (!current) return;
+  _scheduleRowConnectPromptIfNeeded(*current);
+  if (current->loading()) {
+    _stack->setCurrentWidget(_ring->parentWidget());
+    return;
+  }
+  _stack->setCurrentWidget(_content);
+  const bool busy = current->busy();
+  const bool exportable = current->canExportRoster();
+  _assistNaming->setVisible(exportable);
+  _assistNaming->setEnabled(!busy);
+  _exportRoster->setEnabled(exportable && !busy);
+  _pick->setBusy(busy);
+  _right->setVisible(current->groupImage().has_value());
+  if (!current->groupImage()) {
+    _body->setCurrentWidget(_pick);
+    return;
+  }
+  _body->setCurrentWidget(_viewport);
+  _syncPreview(*current);
+  _syncRight(*current);
+}
+
+QWidget* GprProjectDetailPage::_buildRight(QWidget* parent) {
+  auto* panel = new QWidget(parent);
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(blackLine(true, panel));
+  _rightStates = new QStackedWidget(panel);
+  _rightStates->setFixedWidth(kRightPanelWidth);
+  row->addWidget(_rightStates);
+
+  _emptyRight = new QWidget(_rightStates);
+  auto* centred = new QVBoxLayout(_emptyRight);
+  centred->setAlignment(Qt::AlignCenter);
+  auto* column = new QWidget(_emptyRight);
+  column->setMaximumWidth(kEmptyColumnWidth);
+  auto* stack = new QVBoxLayout(column);
+  stack->setContentsMargins(0, 0, 0, 0);
+  _guide = new GprEmptyIdImportGuide(
+      true, {_guideMenus[0].get(), _guideMenus[1].get(), _guideMenus[2].get()},
+      [this](AppFlyoutController& flyout, QWidget& card) { _showIdImportMenu(flyout, card); }, column);
+  stack->addWidget(_guide);
+  _importButton = new QPushButton(QStringLiteral("＋ 含姓名的单人照"), column);
+  _importButton->setObjectName(QStringLiteral("accentButton"));
+  connect(_importButton, &QPushButton::clicked, this, [this] { _showIdImportMenu(*_importMenu, *_importButton); });
+  stack->addWidget(_importButton);
+  centred->addWidget(column);
+  _rightStates->addWidget(_emptyRight);
+
+  _toolbar = new QWidget(_rightStates);
+  auto* tools = new QHBoxLayout(_toolbar);
+  tools->addStretch();
+  _toolbarImport = new QPushButton(QStringLiteral("＋"), _toolbar);
+  _toolbarImport->setToolTip(QStringLiteral("导入单人照"));
+  connect(_toolbarImport, &QPushButton::clicked, this,
+          [this] { _showIdImportMenu(*_toolbarImportMenu, *_toolbarImport); });
+  tools->addWidget(_toolbarImport, 0, Qt::AlignTop);
+  _rightStates->addWidget(_toolbar);
+  return panel;
+}
+
+void GprProjectDetailPage::_syncRight(const GprProjectDetailController& current) {
+  const bool busy = current.busy();
+  if (current.idImages().empty()) {
+    _rightStates->setCurrentWidget(_emptyRight);
+    _guide->setFlowActive(!busy);
+    _importButton->setEnabled(!busy);
+    return;
+  }
+  _rightStates->setCurrentWidget(_toolbar);
+  _toolbarImport->setEnabled(!busy);
+}
+
+void GprProjectDetailPage::_showIdImportMenu(AppFlyoutController& flyout, QWidget& anchor) {
+  if (GprProjectDetailController* current = controller(); !current || current->busy()) return;
+  const QPointer<GprProjectDetailPage> self(this);
+  // Every entry closes the menu before its flow starts.
+  const auto run = [self, &flyout](std::function<QCoro::Task<>(GprProjectDetailPage&)> flow) {
+    return [self, &flyout, flow] {
+      if (!self) return;
+      flyout.dismissIfOpen();
+      self->_flows.push_back(flow(*self));
+    };
+  };
+  const auto byMode = [&run](GprIdImportNamingMode mode) {
+    return [run, mode] {
+      return std::vector<MenuEntry>{
+          MenuItem{.text = QStringLiteral("选择照片"), .leading = {}, .trailing = {}, .selected = false,
+                   .onPressed = run([mode](GprProjectDetailPage& page) { return page._importIdPhotos(mode); })},
+          MenuItem{.text = QStringLiteral("选择文件夹"), .leading = {}, .trailing = {}, .selected = false,
+                   .onPressed = run([mode](GprProjectDetailPage& page) { return page._importIdFolder(mode); })},
+      };
+    };
+  };
+  const std::vector<MenuEntry> entries{
+      MenuSubItem{.text = QStringLiteral("按文件名"), .leading = {}, .entries = byMode(GprIdImportNamingMode::fileName)},
+      MenuSubItem{.text = QStringLiteral("OCR命名"), .leading = {}, .entries = byMode(GprIdImportNamingMode::ocr)},
+      MenuItem{.text = QStringLiteral("命名Excel"), .leading = {}, .trailing = {}, .selected = false,
+               .onPressed = run([](GprProjectDetailPage& page) { return page._importNamingExcel(); })},
+  };
+  const QPoint below = anchor.mapToGlobal(QPoint(anchor.width() / 2, anchor.height()));
+  if (QMenu* menu = flyout.showMenu(&anchor, below, entries, FlyoutOptions{.barrierColor = std::nullopt, .dismissWithEsc = true}))
+    menu->move(below.x() - menu->sizeHint().width() / 2, below.y());  // centred under the anchor
+}
+
+QCoro::Task<> GprProjectDetailPage::_importIdPhotos(GprIdImportNamingMode mode) {
+  const QPointer<GprProjectDetailPage> self(this);
+  QStringList chosen = co_await _deps.pickers.pickFiles(kImageTypes);
+  if (!self || !self->isVisible() || chosen.isEmpty()) co_return;
+  co_await self->_importIdPaths(std::move(chosen), mode);
+}
+
+QCoro::Task<> GprProjectDetailPage::_importIdFolder(GprIdImportNamingMode mode) {
+  const QPointer<GprProjectDetailPage> self(this);
+  const std::optional<QString> folder = co_await _deps.pickers.pickFolder();
+  if (!self || !self->isVisible() || !folder) co_return;
+  const AppFsResult<QStringList> paths = collectImagePathsInDirectory(*folder);
+  if (!paths || paths->isEmpty()) co_return;  // nothing to import: no message
+  co_await self->_importIdPaths(*paths, mode);
+}
+
+QCoro::Task<> GprProjectDetailPage::_importIdPaths(QStringList paths, GprIdImportNamingMode mode) {
+  const QPointer<GprProjectDetailPage> self(this);
+  bool fast = false;
+  if (mode == GprIdImportNamingMode::ocr) {
+    const std::optional<bool> answer = co_await GprOcrModeDialog::ask(*this);
+    if (!self || !self->isVisible() || !answer) co_return;
+    fast = *answer;
+  }
+  GprProjectDetailController* current = self->controller();
+  if (!current) co_return;
+  co_await current->importIdPhotoPaths(GprPageHandle(self.data()), std::move(paths), mode, fast);
+}
+
+QCoro::Task<> GprProjectDetailPage::_importNamingExcel() {
+  const QPointer<GprProjectDetailPage> self(this);
+  if (GprProjectDetailController* current = controller(); !current || current->busy()) co_return;
+  const std::optional<QString> workbook = co_await _deps.pickers.pickOpenFile(kWorkbookTypes);
+  if (!self || !workbook || !self->isVisible()) co_return;
+  GprProjectDetailController* current = self->controller();
+  if (!current) co_return;
+  co_await current->importNamingExcelFromAssistExport(GprPageHandle(self.data()), *workbook);
+}
+
+void GprProjectDetailPage::_syncPreview(const GprProjectDetailController& current) {
+  if (!current.groupImage()) return;
+  const GprGroupImage& photo = *current.groupImage();
+  GprImageLayerInputs inputs{
+      .imagePath = photo.storedPath,
+      .imageWidth = photoSide(photo.width),
+      .imageHeight = photoSide(photo.height),
+      .faces = std::make_shared<const std::vector<GprGroupFace>>(current.groupFaces()),
+      .hasIdImages = !current.idImages().empty(),
+      .viewportScale = _viewportScale,
+      .showRowConnectLines = current.showRowConnectLines(),
+      .onEditFace = {},
+      .onDeleteFace = {},
+  };
+  if (!_layer) {
+    _layer = new GprGroupPhotoImageLayer(std::move(inputs), _viewport);
+    _viewport->setContentSize(QSizeF(_layer->inputs().imageWidth, _layer->inputs().imageHeight));
+    _viewport->setContentWidget(_layer);
+    _viewport->fitToViewport();
+    return;
+  }
+  const bool resized = inputs.imageWidth != _layer->inputs().imageWidth || inputs.imageHeight != _layer->inputs().imageHeight;
+  _layer->setInputs(std::move(inputs));
+  if (resized) {
+    _viewport->setContentSize(QSizeF(_layer->inputs().imageWidth, _layer->inputs().imageHeight));
+    _viewport->fitToViewport();
+  }
+}
+
+void GprProjectDetailPage::_scheduleRowConnectPromptIfNeeded(GprProjectDetailController& current) {
+  if (!current.pendingRowConnectPrompt() || current.busy()) return;
+  current.clearPendingRowConnectPrompt();
+  // After the current frame, never inside a rebuild.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (GprProjectDetailController* now = controller()) _flows.push_back(now->runRowConnectCheckPrompt(GprPageHandle(this)));
+      },
+      Qt::QueuedConnection);
+}
+
+void GprProjectDetailPage::keyPressEvent(QKeyEvent* event) {
+  GprProjectDetailController* current = controller();
+  if (!gprKeyTogglesRowLines(*event) || !current || current->busy() || !current->groupImage()) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  current->setShowRowConnectLines(!current->showRowConnectLines());
+  event->accept();
+}
+
+void GprProjectDetailPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  setFocus(Qt::OtherFocusReason);
+  if (!_initialImagePaths || _initialImagePaths->isEmpty()) return;
+  QStringList paths = std::move(*_initialImagePaths);
+  _initialImagePaths.reset();  // imported once
+  const QPointer<GprProjectDetailPage> self(this);
+  // After the first frame.
+  QMetaObject::invokeMethod(
+      this, [self, paths] {
+        if (self) self->_flows.push_back(self->_startInitialImport(paths));
+      },
+      Qt::QueuedConnection);
+}
+
+QCoro::Task<> GprProjectDetailPage::_startInitialImport(QStringList paths) {
+  GprProjectDetailController* current = controller();
+  if (!current) co_return;
+  const QString groupPhoto = paths.takeFirst();
+  co_await current->importGroupPhotoWithIdPhotos(GprPageHandle(this), groupPhoto, paths);
+}
+
+QCoro::Task<> GprProjectDetailPage::_pickGroupPhoto() {
+  const QPointer<GprProjectDetailPage> self(this);
+  if (GprProjectDetailController* current = controller(); !current || current->busy()) co_return;
+  const std::optional<QString> chosen = co_await _deps.pickers.pickOpenFile(kImageTypes);
+  if (!self || !chosen || !self->isVisible()) co_return;
+  GprProjectDetailController* current = self->controller();
+  if (!current) co_return;
+  co_await current->importGroupPhotoWithIdPhotos(GprPageHandle(self.data()), *chosen, {});
+}
+
+void GprProjectDetailPage::_openExportRosterMenu() {
+  GprProjectDetailController* current = controller();
+  if (!current || current->busy() || !current->canExportRoster()) return;
+  if (!_exportRoster->isVisible() || _exportRoster->size().isEmpty()) return;
+  const QPoint at = _exportRoster->mapToGlobal(QPoint(0, _exportRoster->height() + 2));
+  const QPointer<GprProjectDetailPage> self(this);
+  const auto item = [self](const QString& text, bool asImage) {
+    return MenuItem{.text = text, .leading = {}, .trailing = {}, .selected = false, .onPressed = [self, asImage] {
+                      if (!self) return;
+                      self->_exportMenu->dismissIfOpen();
+                      self->_flows.push_back(self->_runRosterExport(asImage));
+                    }};
+  };
+  _exportMenu->showMenu(this, at, {item(QStringLiteral("导出为 Excel"), false), item(QStringLiteral("导出为图片"), true)},
+                        FlyoutOptions{.barrierColor = std::nullopt, .dismissWithEsc = true});
+}
+
+QCoro::Task<> GprProjectDetailPage::_runRosterExport(bool asImage) {
+  const QPointer<GprProjectDetailPage> self(this);
+  if (!isVisible()) co_return;
+  const bool confirmed = co_await _deps.confirmExport(*this);
+  if (!self || !confirmed || !self->isVisible()) co_return;
+  GprProjectDetailController* current = self->controller();
+  if (!current) co_return;
+  std::optional<QString> saved;
+  if (asImage) {
+    saved = co_await current->exportRosterImage(GprPageHandle(self.data()));
+  } else if (current->canExportRoster()) {
+    saved = co_await current->exportRosterExcel(GprPageHandle(self.data()));
+  } else {
+    self->_deps.view->showInfoBar({.content = QStringLiteral("暂无座次表数据，请先完成合影与人物匹配"),
+                                   .title = QStringLiteral("提示"),
+                                   .severity = InfoBarSeverity::Warning,
+                                   .seconds = std::nullopt});
+  }
+  if (saved && self && self->isVisible()) self->_deps.revealFile(*saved);
+}
+
+QCoro::Task<> GprProjectDetailPage::_exportAssistNaming() {
+  const QPointer<GprProjectDetailPage> self(this);
+  GprProjectDetailController* current = controller();
+  if (!current || current->busy()) co_return;
+  bool unnamedOnly = false;
+  if (current->hasAnyIdImageMatchedToGroupFace()) {
+    const std::optional<GprAssistNamingScope> scope = co_await GprAssistNamingScopeDialog::ask(
+        *this, current->assistNamingPlacedFaceCount(), current->assistNamingUnnamedPlacedFaceCount());
+    if (!self || !scope || !self->isVisible()) co_return;
+    unnamedOnly = *scope == GprAssistNamingScope::unnamedOnly;
+  }
+  current = self->controller();
+  if (!current) co_return;
+  const std::optional<QString> saved = co_await current->exportAssistNamingExcel(GprPageHandle(self.data()), unnamedOnly);
+  if (saved && self && self->isVisible()) self->_deps.revealFile(*saved);
+}

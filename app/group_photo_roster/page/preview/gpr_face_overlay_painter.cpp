@@ -1,0 +1,163 @@
+#include "group_photo_roster/page/preview/gpr_face_overlay_painter.h"
+
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <map>
+#include <algorithm>
+#include <cmath>
+
+#include "group_photo_roster/service/gpr_seat_order.h"
+
+namespace {
+
+const QColor kPlateFill = QColor::fromRgba(0x8C000000);
+constexpr double kHoverStrokeFactor = 1.4;
+
+// A pen `width` photo pixels wide, stroked in screen pixels: the same line as a scaled pen, without the
+// outline of every stroke being worked out again at each repaint.
+QPen screenPen(const QPainter& painter, const QColor& color, double width) {
+  QPen pen(color, width * painter.transform().m11());
+  pen.setCosmetic(true);
+  return pen;
+}
+
+// Laid out at most `maxWidth` wide, wrapping beyond it.
+QStaticText laidOut(const QString& text, const QFont& font, double maxWidth) {
+  QStaticText laid(text);
+  laid.setTextFormat(Qt::PlainText);
+  laid.setPerformanceHint(QStaticText::AggressiveCaching);
+  laid.setTextWidth(maxWidth);
+  // Prepared by its first draw, under the painter's scale; the font is the painter's.
+  (void)font;
+  return laid;
+}
+
+QSizeF usedSize(const QStaticText& laid, const QString& text, const QFontMetricsF& metrics, double maxWidth) {
+  if (text.isEmpty()) return {0, 0};
+  // The natural width of a text that fits; the wrapped block's otherwise.
+  const double natural = metrics.horizontalAdvance(text);
+  return {std::min(natural, maxWidth), laid.size().height()};
+}
+
+void drawLabel(QPainter& painter, const GprFaceLabel& label, const GprFaceOverlayMetrics& metrics) {
+  painter.setPen(screenPen(painter, Qt::black, metrics.labelOutline));
+  painter.setBrush(kPlateFill);
+  painter.drawRoundedRect(label.plate, metrics.labelRadius, metrics.labelRadius);
+  painter.setPen(Qt::white);
+  const double innerTop = label.plate.top() + metrics.labelPaddingY;
+  const double innerHeight = label.plate.height() - 2 * metrics.labelPaddingY;
+  double x = label.plate.left() + metrics.labelPaddingX;
+  const auto drawText = [&](const QStaticText& text, bool present, QSizeF size) {
+    if (!present) return;
+    painter.drawStaticText(QPointF(x, innerTop + (innerHeight - size.height()) / 2), text);
+    x += size.width() + metrics.textGap;
+  };
+  drawText(label.seat, !label.seatText.isEmpty(), label.seatSize);
+  drawText(label.nameText, !label.name.isEmpty(), label.nameSize);
+}
+
+// Each seated face's position in its row, counted from the left, by face id.
+std::map<std::int64_t, int> seatPositions(const std::vector<GprGroupFace>& faces) {
+  std::map<std::int64_t, int> positions;
+  std::optional<std::int64_t> row;
+  int position = 0;
+  for (const GprGroupFace& face : gprSortedPlacedFacesByRowSlot(faces)) {
+    position = face.gridRow == row ? position + 1 : 1;
+    row = face.gridRow;
+    positions[face.id] = position;
+  }
+  return positions;
+}
+
+}  // namespace
+
+QFont gprFaceLabelFont(const GprFaceOverlayMetrics& metrics) {
+  QFont font;
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(metrics.fontSize))));
+  font.setWeight(QFont::Medium);
+  return font;
+}
+
+GprFaceLabels gprFaceLabels(const std::vector<GprGroupFace>& faces, const GprFaceOverlayMetrics& metrics,
+                            QSizeF imageSize) {
+  const std::map<std::int64_t, int> positions = seatPositions(faces);
+  const QFont font = gprFaceLabelFont(metrics);
+  const QFontMetricsF fontMetrics(font);
+  const double maxWidth = std::max(1.0, imageSize.width() - 4);
+  GprFaceLabels labels;
+  labels.reserve(faces.size());
+  for (const GprGroupFace& face : faces) {
+    GprFaceLabel label;
+    if (const auto position = positions.find(face.id); face.gridRow && position != positions.end())
+      label.seatText = QString::number(*face.gridRow) + u'-' + QString::number(position->second);
+    if (face.matchedName && !face.matchedName->isEmpty()) label.name = *face.matchedName;
+    if (label.seatText.isEmpty() && label.name.isEmpty()) {
+      labels.emplace_back();
+      continue;
+    }
+    label.seat = laidOut(label.seatText, font, maxWidth);
+    label.nameText = laidOut(label.name, font, maxWidth);
+    label.seatSize = usedSize(label.seat, label.seatText, fontMetrics, maxWidth);
+    label.nameSize = usedSize(label.nameText, label.name, fontMetrics, maxWidth);
+    const bool both = !label.seatText.isEmpty() && !label.name.isEmpty();
+    const QSizeF plate(label.seatSize.width() + label.nameSize.width() + (both ? metrics.textGap : 0) +
+                           2 * metrics.labelPaddingX,
+                       std::max(label.seatSize.height(), label.nameSize.height()) + 2 * metrics.labelPaddingY);
+    label.plate = gprFaceLabelRect(plate, gprFaceSquare(face, imageSize), imageSize, metrics.labelGap);
+    labels.emplace_back(std::move(label));
+  }
+  return labels;
+}
+
+std::optional<GprFaceLabel> gprFaceLabelOf(const std::vector<GprGroupFace>& faces, const GprGroupFace& face,
+                                           const GprFaceOverlayMetrics& metrics, QSizeF imageSize) {
+  GprFaceLabels labels = gprFaceLabels(faces, metrics, imageSize);
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    if (faces[i].id == face.id) return std::move(labels[i]);
+  return std::nullopt;
+}
+
+void paintGprFaceOverlay(QPainter& painter, const GprFaceOverlayInputs& inputs) {
+  paintGprFaceOverlay(painter, inputs,
+                      gprFaceLabels(*inputs.faces, gprFaceOverlayMetrics(inputs.viewportScale), inputs.imageSize));
+}
+
+void paintGprFaceOverlay(QPainter& painter, const GprFaceOverlayInputs& inputs, const GprFaceLabels& labels) {
+  const GprFaceOverlayMetrics metrics = gprFaceOverlayMetrics(inputs.viewportScale);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setFont(gprFaceLabelFont(metrics));
+  const std::vector<GprGroupFace>& faces = *inputs.faces;
+  for (std::size_t i = 0; i < faces.size() && i < labels.size(); ++i) {
+    const std::optional<GprFaceLabel>& label = labels[i];
+    if (!label) continue;
+    const GprGroupFace& face = faces[i];
+    const QRectF square = gprFaceSquare(face, inputs.imageSize);
+    const double reach = metrics.strokeScale * kHoverStrokeFactor;
+    if (!inputs.exposed.isEmpty() &&
+        !inputs.exposed.intersects(square.united(label->plate).adjusted(-reach, -reach, reach, reach)))
+      continue;
+    drawLabel(painter, *label, metrics);
+    const bool hovered = inputs.hoveredFaceId == face.id;
+    if (inputs.rowLinesActive && !hovered) continue;
+    const QColor color = gprFaceBoxColor(inputs.hasIdImages, face.idImageId.has_value(), hovered);
+    painter.setPen(screenPen(painter, color, metrics.strokeScale * (hovered ? kHoverStrokeFactor : 1)));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(square, metrics.boxRadius, metrics.boxRadius);
+  }
+  painter.restore();
+}
+
+void paintGprRowConnectLines(QPainter& painter, const std::vector<GprRowLine>& lines, double lineWidth,
+                             double progress) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(Qt::NoBrush);
+  for (const GprRowLine& line : lines) {
+    const QPolygonF shown = gprPolylinePrefix(line.points, progress);
+    if (shown.size() < 2) continue;
+    painter.setPen(QPen(line.color, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(shown);
+  }
+  painter.restore();
+}

@@ -1,0 +1,465 @@
+// The roster's detail page over a real detail controller and database, in a shown window and driven through
+// it: the ring while the project loads, the title bar's commands by seat and busy state, the export menu
+// and its confirmation, the pick square, the group photo's preview and its sides, the Space key's table,
+// the controller's registration under the project's tag and photos dropped for a new project.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <memory>
+
+#include "group_photo_roster/page/detail/gpr_assist_naming_scope_dialog.h"
+#include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
+#include "group_photo_roster/page/detail/gpr_ocr_mode_dialog.h"
+#include "group_photo_roster/page/gpr_empty_id_import_guide.h"
+#include "group_photo_roster/page/detail/gpr_pick_group_photo_button.h"
+#include "group_photo_roster/page/detail/gpr_project_detail_page.h"
+#include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
+#include "group_photo_roster_controller/gpr_detail_fixture.h"
+#include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/dialog_route.h"
+#include "page/component/common/progress_ring.h"
+#include "page/component/common/zoomable_viewport.h"
+#include "routes/service_registry.h"
+#include "support/project_pane_probe.h"
+
+namespace gpr_detail_page_test {
+namespace {
+
+using gpr_test::projectRecord;
+
+TEST(GprDetailPageKeys, OnlyAPlainSpacePressTogglesTheRowLines) {
+  struct Case {
+    QEvent::Type type;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool autoRepeat;
+    bool toggles;
+  };
+  for (const Case& row : {Case{QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, false, true},
+                          Case{QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, true, false},
+                          Case{QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, false, false},
+                          Case{QEvent::KeyPress, Qt::Key_Space, Qt::ShiftModifier, false, false},
+                          Case{QEvent::KeyPress, Qt::Key_Space, Qt::ControlModifier, false, false},
+                          Case{QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier, false, false},
+                          Case{QEvent::KeyPress, Qt::Key_Space, Qt::MetaModifier, false, false},
+                          Case{QEvent::KeyPress, Qt::Key_Space, Qt::KeypadModifier, false, true},
+                          Case{QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier, false, false}}) {
+    SCOPED_TRACE(testing::Message() << row.type << " " << row.key << " " << row.modifiers.toInt() << " " << row.autoRepeat);
+    const QKeyEvent event(row.type, row.key, row.modifiers, QString(), row.autoRepeat);
+    EXPECT_EQ(gprKeyTogglesRowLines(event), row.toggles);
+  }
+}
+
+class GprDetailPageTest : public gpr_test::GprDetailControllerFixture {
+ protected:
+  void SetUp() override {
+    GprDetailControllerFixture::SetUp();
+    window = std::make_unique<QWidget>();
+    window->resize(1400, 800);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void TearDown() override {
+    closePage();
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    GprDetailControllerFixture::TearDown();
+  }
+
+  GprProjectDetailPage* openPage(std::optional<QStringList> paths = std::nullopt) {
+    page = std::make_unique<GprProjectDetailPage>(
+        GprProjectDetailPageDeps{
+            .registry = &registry,
+            .makeController = [this](const GprProject& project,
+                                     QWidget&) -> std::unique_ptr<GprProjectDetailController> {
+              ++made;
+              return makeController(project);
+            },
+            .chrome = WindowChrome{.window = {}, .mainController = {}, .popRoute = [this] { ++pops; }},
+            .pickers = FilePickers{.pickFiles = [this](FilePickerTypeGroup group) -> QCoro::Task<QStringList> {
+                                     filesPrompts.push_back(group);
+                                     QStringList answer = pickedFiles;  // co_return moves from what it names
+                                     co_return answer;
+                                   },
+                                   .pickFolder = {},
+                                   .pickFolderAt = {},
+                                   .pickOpenFile = [this](FilePickerTypeGroup group) -> QCoro::Task<std::optional<QString>> {
+                                     openPrompts.push_back(group);
+                                     std::optional<QString> answer = pickedFile;
+                                     co_return answer;
+                                   },
+                                   .pickSavePath = {}},
+            .view = bars,
+            .clock = clock(),
+            .confirmExport = [this](QWidget&) -> QCoro::Task<bool> {
+              ++confirmations;
+              co_return confirmAnswer;
+            },
+            .revealFile = [this](const QString& path) { revealed.push_back(path); },
+        },
+        storedProject(), std::move(paths), window.get());
+    page->setGeometry(window->rect());
+    page->show();
+    test_support::settlePosted();
+    return page.get();
+  }
+  // A controller the page lets go stays until its running work has ended; that work must not outlive the
+  // test's database.
+  void closePage() {
+    if (!page) return;
+    test_support::settlePosted();
+    const QPointer<GprProjectDetailController> left = page->controller();
+    page.reset();
+    ASSERT_TRUE(test_support::settleUntil([&left] { return left.isNull(); })) << "the released controller kept working";
+  }
+  // The project as the list hands it over: with its folder.
+  GprProject storedProject() {
+    GprProject project = projectRecord(projectId, QStringLiteral("三年二班"));
+    project.path = folder(QStringLiteral("gpr_1"));
+    makeFolder(project.path);
+    return project;
+  }
+  // The controller's first load, 200 ms after it was registered.
+  void finishLoading() {
+    clock()->advanceBy(GprProjectDetailController::kInitDelayMs);
+    ASSERT_TRUE(test_support::settleUntil([this] { return page->controller() && !page->controller()->loading(); }));
+    await(page->controller()->idle());
+    test_support::settlePosted();
+  }
+  void clickThroughWindow(QWidget* target, Qt::MouseButton button = Qt::LeftButton) {
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->isVisible());
+    QTest::mouseClick(window->windowHandle(), button, {}, target->mapTo(window.get(), target->rect().center()));
+    test_support::settlePosted();
+  }
+  void keyThroughWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+    test_support::settlePosted();
+  }
+  void addGroupPhoto(std::optional<std::int64_t> width = 400, std::optional<std::int64_t> height = 300) {
+    makeFolder(folder(QStringLiteral("gpr_1")));
+    const QString photo = test_support::writeImageFile(folder(QStringLiteral("gpr_1/group_photo.png")), QSize(400, 300));
+    await(store->setGroupImage(projectId, photo, width, height));
+  }
+
+  ServiceRegistry registry;  // outlives the page, which removes its controller
+  std::unique_ptr<QWidget> window;
+  std::unique_ptr<GprProjectDetailPage> page;
+  std::shared_ptr<gpr_test::RecordingView> bars = std::make_shared<gpr_test::RecordingView>();
+  int made = 0;
+  int pops = 0;
+  int confirmations = 0;
+  bool confirmAnswer = false;
+  std::optional<QString> pickedFile;
+  std::vector<FilePickerTypeGroup> openPrompts;
+  QStringList pickedFiles;
+  std::vector<FilePickerTypeGroup> filesPrompts;
+
+  // Clicks the menu's item through the menu's own window; an item with a sub-menu opens it and the
+  // sub-menu is answered.
+  static QMenu* clickMenuItem(QMenu* menu, const QString& text) {
+    EXPECT_NE(menu, nullptr);
+    if (!menu) return nullptr;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+    for (QAction* action : menu->actions()) {
+      if (action->text() != text) continue;
+      const QPointer<QMenu> sub = action->menu<QMenu*>();  // read first: a chosen item's menu goes away
+      const QPoint at = menu->actionGeometry(action).center();
+      QTest::mouseMove(menu->windowHandle(), at);
+      QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, at);
+      test_support::settlePosted();
+      return sub.data();
+    }
+    ADD_FAILURE() << "no item " << text.toStdString();
+    return nullptr;
+  }
+  static QStringList textsOf(const QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) texts << action->text();
+    return texts;
+  }
+  std::vector<QString> revealed;
+};
+
+TEST_F(GprDetailPageTest, ARingWhileTheProjectLoadsThenTheTitleBarAndThePickSquare) {
+  openPage();
+  auto* stack = page->findChild<QStackedWidget*>();
+  ASSERT_NE(stack, nullptr);
+  EXPECT_TRUE(page->loadingRing()->isVisible()) << "only a ring until the first load";
+  EXPECT_FALSE(page->content()->isVisible());
+  finishLoading();
+  EXPECT_TRUE(page->content()->isVisible());
+  EXPECT_TRUE(page->pickSquare()->isVisible()) << "no group photo: the pick square";
+  EXPECT_EQ(page->pickSquare()->square()->size(), QSize(198, 198));
+  EXPECT_FALSE(page->assistNamingButton()->isVisible()) << "no seat: no 协助命名";
+  EXPECT_TRUE(page->exportRosterButton()->isVisible());
+  EXPECT_FALSE(page->exportRosterButton()->isEnabled());
+  clickThroughWindow(page->exportRosterButton());
+  EXPECT_FALSE(page->exportMenu().isOpen());
+}
+
+TEST_F(GprDetailPageTest, ThePickSquareAsksForOneJpegOrPngAndACancelImportsNothing) {
+  openPage();
+  finishLoading();
+  clickThroughWindow(page->pickSquare()->square());
+  ASSERT_EQ(openPrompts.size(), 1u);
+  EXPECT_EQ(openPrompts[0].label, QStringLiteral("images"));
+  EXPECT_EQ(openPrompts[0].extensions, (QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}));
+  await(page->controller()->idle());
+  EXPECT_TRUE(engine.sizeRequests.empty()) << "cancelled: no import";
+  EXPECT_FALSE(page->controller()->groupImage());
+}
+
+TEST_F(GprDetailPageTest, TheGroupPhotosSidesReachThePreviewHeldBetween1And99999) {
+  struct Case {
+    std::optional<std::int64_t> width;
+    std::optional<std::int64_t> height;
+    QSize shown;
+  };
+  for (const Case& row : {Case{400, 300, {400, 300}}, Case{std::nullopt, 300, {1, 300}},
+                          Case{200000, std::nullopt, {99999, 1}}}) {
+    SCOPED_TRACE(row.shown.width());
+    addGroupPhoto(row.width, row.height);
+    openPage();
+    finishLoading();
+    ASSERT_TRUE(page->preview()->isVisible());
+    ASSERT_NE(page->imageLayer(), nullptr);
+    EXPECT_EQ(QSize(page->imageLayer()->inputs().imageWidth, page->imageLayer()->inputs().imageHeight), row.shown);
+    closePage();
+  }
+}
+
+TEST_F(GprDetailPageTest, SpaceSwitchesTheRowLinesOncePerPlainPressAndOnlyWithAGroupPhoto) {
+  openPage();
+  finishLoading();
+  keyThroughWindow(Qt::Key_Space);
+  EXPECT_FALSE(page->controller()->showRowConnectLines()) << "no group photo: Space does nothing";
+  closePage();
+
+  addGroupPhoto();
+  addGroupFace(projectId, 1);
+  openPage();
+  finishLoading();
+  GprProjectDetailController* current = page->controller();
+  const bool before = current->showRowConnectLines();
+  keyThroughWindow(Qt::Key_Space);
+  EXPECT_NE(current->showRowConnectLines(), before);
+  EXPECT_EQ(page->imageLayer()->inputs().showRowConnectLines, current->showRowConnectLines()) << "the layer follows";
+  keyThroughWindow(Qt::Key_Space);
+  EXPECT_EQ(current->showRowConnectLines(), before);
+  for (const Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+                                           Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::MetaModifier)}) {
+    keyThroughWindow(Qt::Key_Space, held);
+    EXPECT_EQ(current->showRowConnectLines(), before) << held.toInt();
+  }
+}
+
+TEST_F(GprDetailPageTest, ASeatedRosterOffersItsExportsAfterAConfirmation) {
+  addGroupPhoto();
+  addGroupFace(projectId, 1);
+  openPage();
+  finishLoading();
+  ASSERT_TRUE(page->controller()->canExportRoster());
+  EXPECT_TRUE(page->assistNamingButton()->isVisible());
+  ASSERT_TRUE(page->exportRosterButton()->isEnabled());
+  const auto chooseFromMenu = [this](const QString& text) {
+    clickThroughWindow(page->exportRosterButton());
+    QMenu* menu = page->exportMenu().openMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QStringList texts;
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      texts << action->text();
+      if (action->text() == text) chosen = action;
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("导出为 Excel"), QStringLiteral("导出为图片")}));
+    const QPoint below = page->exportRosterButton()->mapToGlobal(QPoint(0, page->exportRosterButton()->height() + 2));
+    EXPECT_EQ(menu->pos().y(), below.y()) << "opened under the button (kept inside the window sideways)";
+    ASSERT_NE(chosen, nullptr);
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    test_support::settlePosted();
+    EXPECT_FALSE(page->exportMenu().isOpen());
+  };
+  chooseFromMenu(QStringLiteral("导出为 Excel"));
+  await(page->controller()->idle());
+  EXPECT_EQ(confirmations, 1);
+  EXPECT_TRUE(savePrompts.empty()) << "not confirmed: nothing exported";
+
+  confirmAnswer = true;
+  chooseFromMenu(QStringLiteral("导出为 Excel"));
+  ASSERT_TRUE(test_support::settleUntil([this] { return !savePrompts.empty(); }));
+  EXPECT_TRUE(savePrompts[0].first.startsWith(QStringLiteral("合影名单_"))) << savePrompts[0].first.toStdString();
+  EXPECT_TRUE(savePrompts[0].first.endsWith(QStringLiteral(".xlsx")));
+  EXPECT_TRUE(revealed.empty()) << "the chooser was cancelled: nothing saved, nothing shown";
+}
+
+TEST_F(GprDetailPageTest, ThePageReplacesAControllerLeftUnderItsTagAndRemovesItsOwnWhenItCloses) {
+  registry.put(std::unique_ptr<GprProjectDetailController>(makeController(projectRecord(projectId))),
+               controllerTag(projectId));
+  GprProjectDetailController* left = registry.find<GprProjectDetailController>(controllerTag(projectId));
+  ASSERT_NE(left, nullptr);
+  openPage();
+  EXPECT_EQ(made, 1);
+  ASSERT_NE(page->controller(), nullptr);
+  EXPECT_NE(page->controller(), left) << "a fresh controller";
+  finishLoading();
+  closePage();
+  EXPECT_EQ(registry.find<GprProjectDetailController>(controllerTag(projectId)), nullptr);
+}
+
+TEST_F(GprDetailPageTest, PhotosDroppedForANewProjectImportTheFirstAsTheGroupPhotoOnceThePageIsUp) {
+  const QString first = test_support::writeImageFile(folder(QStringLiteral("drop_a.jpg")), QSize(40, 30), "JPG");
+  const QString second = test_support::writeImageFile(folder(QStringLiteral("drop_b.jpg")), QSize(40, 30), "JPG");
+  engine.size = bridge::ImageDimensions{40, 30};
+  openPage(QStringList{first, second});
+  EXPECT_TRUE(engine.sizeRequests.empty()) << "not inside the first build";
+  clock()->advanceBy(GprProjectDetailController::kInitDelayMs);
+  clock()->advanceBy(GprProjectDetailController::kProgressDialogSettleMs);
+  ASSERT_TRUE(test_support::settleUntil([this] { return !dialogs.empty(); })) << "the import's progress dialog";
+  EXPECT_EQ(dialogs[0].page, page.get());
+  EXPECT_EQ(dialogs[0].projectId, projectId);
+  // The scripted engine has no detection to give: the task ends with its one last event.
+  ASSERT_TRUE(test_support::settleUntil([this] { return !finalEvents().empty(); }));
+  ASSERT_EQ(engine.requests.size(), 1u);
+  EXPECT_EQ(engine.requests[0].paths.size(), 1) << "the group photo's detection, of its stored copy";
+  EXPECT_TRUE(engine.requests[0].paths[0].startsWith(folder(QStringLiteral("gpr_1/group_photo"))))
+      << engine.requests[0].paths[0].toStdString();
+  EXPECT_FALSE(page->controller()->busy());
+}
+
+TEST_F(GprDetailPageTest, AssistNamingExportsEverySeatedFaceWithoutAskingWhileNoSinglePhotoIsBound) {
+  addGroupPhoto();
+  addGroupFace(projectId, 1);
+  addGroupFace(projectId, 2);
+  openPage();
+  finishLoading();
+  ASSERT_FALSE(page->controller()->hasAnyIdImageMatchedToGroupFace());
+  clickThroughWindow(page->assistNamingButton());
+  ASSERT_TRUE(test_support::settleUntil([this] { return !savePrompts.empty(); }));
+  EXPECT_EQ(test_support::openDialogOf(window.get()), nullptr) << "no scope question";
+  EXPECT_TRUE(savePrompts[0].first.startsWith(QStringLiteral("协助命名_"))) << savePrompts[0].first.toStdString();
+}
+
+TEST_F(GprDetailPageTest, OnceAPhotoIsBoundAssistNamingAsksTheScopeAndACancelExportsNothing) {
+  addGroupPhoto();
+  const std::int64_t photo = addIdImage(projectId, QStringLiteral("张三"), folder(QStringLiteral("gpr_1/id.jpg")));
+  addGroupFace(projectId, 1, photo);
+  addGroupFace(projectId, 2);
+  addGroupFace(projectId, 3);
+  openPage();
+  finishLoading();
+  ASSERT_TRUE(page->controller()->hasAnyIdImageMatchedToGroupFace());
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "确定" : "取消");
+    clickThroughWindow(page->assistNamingButton());
+    DialogRoute* route = test_support::openDialogOf(window.get());
+    ASSERT_NE(route, nullptr);
+    auto* dialog = qobject_cast<GprAssistNamingScopeDialog*>(route->content());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("协助命名导出"));
+    EXPECT_EQ(dialog->allChoice()->text(), QStringLiteral("全部（3 人）"));
+    EXPECT_EQ(dialog->unnamedChoice()->text(), QStringLiteral("未命名（2 人）"));
+    EXPECT_TRUE(dialog->allChoice()->isChecked()) << "starts at all";
+    EXPECT_TRUE(dialog->unnamedChoice()->isEnabled());
+    if (!confirm) {
+      clickThroughWindow(dialog->cancelButton());
+      await(page->controller()->idle());
+      EXPECT_TRUE(savePrompts.empty());
+      continue;
+    }
+    clickThroughWindow(dialog->unnamedChoice());
+    clickThroughWindow(dialog->confirmButton());
+    ASSERT_TRUE(test_support::settleUntil([this] { return !savePrompts.empty(); }));
+  }
+}
+
+TEST_F(GprDetailPageTest, WithoutSinglePhotosThePanelShowsTheGuideAndItsButtonOpensTheImportMenu) {
+  openPage();
+  finishLoading();
+  EXPECT_FALSE(page->rightPanel()->isVisible()) << "no group photo: no single photos' panel";
+  closePage();
+  addGroupPhoto();
+  openPage();
+  finishLoading();
+  ASSERT_TRUE(page->rightPanel()->isVisible());
+  EXPECT_EQ(page->rightPanel()->width(), 361) << "a 1-pixel line and the 360-pixel panel";
+  EXPECT_TRUE(page->importGuide()->isVisible());
+  EXPECT_TRUE(page->importGuide()->flowActive());
+  clickThroughWindow(page->importButton());
+  QMenu* menu = page->importMenu().openMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(textsOf(menu), (QStringList{QStringLiteral("按文件名"), QStringLiteral("OCR命名"), QStringLiteral("命名Excel")}));
+  clickMenuItem(menu, QStringLiteral("命名Excel"));
+  EXPECT_FALSE(page->importMenu().isOpen()) << "the menu closes before the flow";
+  ASSERT_TRUE(test_support::settleUntil([this] { return !openPrompts.empty(); }));
+  EXPECT_EQ(openPrompts[0], (FilePickerTypeGroup{QStringLiteral("Excel"), {QStringLiteral("xlsx")}}));
+  await(page->controller()->idle());
+  EXPECT_TRUE(finalEvents().empty()) << "cancelled: nothing read";
+}
+
+TEST_F(GprDetailPageTest, PhotosChosenByFileNameAreImportedAndTheRecognitionRouteAsksItsModeFirst) {
+  addGroupPhoto();
+  openPage();
+  finishLoading();
+  pickedFiles = {test_support::writeImageFile(folder(QStringLiteral("王小明.jpg")), QSize(40, 30), "JPG")};
+  engine.size = bridge::ImageDimensions{40, 30};
+  struct Case {
+    QString route;
+    bool cancelMode;
+    bool imports;
+  };
+  for (const Case& row : {Case{QStringLiteral("OCR命名"), true, false}, Case{QStringLiteral("按文件名"), false, true}}) {
+    SCOPED_TRACE(row.route.toStdString());
+    filesPrompts.clear();
+    clickThroughWindow(page->importButton());
+    QMenu* sub = clickMenuItem(page->importMenu().openMenu(), row.route);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(textsOf(sub), (QStringList{QStringLiteral("选择照片"), QStringLiteral("选择文件夹")}));
+    clickMenuItem(sub, QStringLiteral("选择照片"));
+    ASSERT_TRUE(test_support::settleUntil([this] { return !filesPrompts.empty(); }));
+    EXPECT_EQ(filesPrompts[0].label, QStringLiteral("images"));
+    if (row.cancelMode) {
+      test_support::settlePosted();
+      DialogRoute* route = test_support::openDialogOf(window.get());
+      ASSERT_NE(route, nullptr);
+      auto* dialog = qobject_cast<GprOcrModeDialog*>(route->content());
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->title(), QStringLiteral("OCR 识别方式"));
+      EXPECT_TRUE(dialog->fastChoice()->isChecked()) << "starts at fast";
+      clickThroughWindow(dialog->cancelButton());
+      await(page->controller()->idle());
+      EXPECT_TRUE(finalEvents().empty()) << "no mode: nothing imported";
+      continue;
+    }
+    for (int step = 0; step < 5 && progress.empty(); ++step) {
+      clock()->advanceBy(GprProjectDetailController::kProgressDialogSettleMs);  // the task's waits
+      test_support::settlePosted();
+    }
+    ASSERT_FALSE(progress.empty()) << "the chosen photos went to the controller's import";
+    EXPECT_EQ(progress.front().projectId, projectId);
+    EXPECT_TRUE(page->controller()->busy()) << "the import runs (closing the page stops it)";
+    EXPECT_EQ(dialogs.size(), 1u) << "under its progress dialog";
+  }
+}
+
+TEST_F(GprDetailPageTest, TheUnnamedScopeIsOfferedOnlyWhenSomeSeatedFaceHasNoName) {
+  struct Case {
+    int placed;
+    int unnamed;
+    bool offered;
+  };
+  for (const Case& row : {Case{4, 0, false}, Case{4, 1, true}, Case{0, 0, false}}) {
+    SCOPED_TRACE(row.unnamed);
+    GprAssistNamingScopeDialog dialog(row.placed, row.unnamed);
+    EXPECT_EQ(dialog.unnamedChoice()->isEnabled(), row.offered);
+    EXPECT_EQ(dialog.allChoice()->text(), QStringLiteral("全部（%1 人）").arg(row.placed));
+  }
+}
+
+}  // namespace
+}  // namespace gpr_detail_page_test
