@@ -31,9 +31,14 @@ class IpDetailStateFixture : public IpProjectFixture {
     projects = std::make_shared<IpProjectRepository>(database(), clock());
     images = std::make_shared<IpImageRepository>(database(), clock());
     projectId = await(projects->createProject(QStringLiteral("修图")));
+    service = std::make_unique<InpaintService>(std::make_shared<InpaintServiceState>(), inpaintEngine(), modelPacks());
   }
+  // The engine and packs the service runs on: the scripted ones unless a suite brings others.
+  virtual IpInpaintEngine& inpaintEngine() { return engine; }
+  virtual IpModelPacks& modelPacks() { return packs; }
   void TearDown() override {
     closeState();
+    service.reset();
     IpProjectFixture::TearDown();
   }
 
@@ -45,7 +50,7 @@ class IpDetailStateFixture : public IpProjectFixture {
                             .project = *await(projects->getProject(projectId)),
                             .projects = projects,
                             .images = images,
-                            .service = service,
+                            .service = *service,
                             .events = events,
                             .telemetry = telemetry,
                             .pickers = FilePickers{.pickFolder = [this]() -> QCoro::Task<std::optional<QString>> {
@@ -102,7 +107,7 @@ class IpDetailStateFixture : public IpProjectFixture {
   IpFakeDetailView view;
   IpScriptedEngine engine;
   IpCountingPacks packs;
-  InpaintService service{std::make_shared<InpaintServiceState>(), engine, packs};
+  std::unique_ptr<InpaintService> service;
   EventBus events;
   RecordingTelemetry telemetry;
   std::shared_ptr<IpProjectRepository> projects;
