@@ -99,7 +99,10 @@ std::vector<std::int64_t> IpProjectDetailState::cachedPreviewIds() const {
   return {keys.begin(), keys.end()};
 }
 
-void IpProjectDetailState::changed() { _view->stateChanged(); }
+void IpProjectDetailState::changed() {
+  ++_revision;
+  _view->stateChanged();
+}
 
 void IpProjectDetailState::warn(const QString& text) {
   _view->showInfoBar(IpDetailView::Severity::Warning, QString(), text);
@@ -137,7 +140,10 @@ void IpProjectDetailState::setShowOriginal(bool shown) {
 
 bool IpProjectDetailState::takeFitRequest() { return std::exchange(_fitRequested, false); }
 
-void IpProjectDetailState::beginStroke(IpStroke stroke) { _currentStroke = std::move(stroke); }
+void IpProjectDetailState::beginStroke(IpStroke stroke) {
+  _currentStroke = std::move(stroke);
+  ++_strokeGeneration;
+}
 
 void IpProjectDetailState::extendStroke(QPointF point) {
   if (_currentStroke) _currentStroke->points.push_back(point);

@@ -112,6 +112,8 @@ class APP_EXPORT IpProjectDetailState {
   const std::optional<QStringList>& pendingImportPaths() const { return _pendingImportPaths; }
   const std::optional<QString>& exportDir() const { return _exportDir; }
   std::vector<std::int64_t> cachedPreviewIds() const;  // least recently used first
+  // Grows with every change the page is told of: what is drawn from the state may be cached until it moves.
+  std::uint64_t revision() const { return _revision; }
 
   // The canvas's view flags and brush.
   bool showOriginal() const { return _showOriginal; }
@@ -124,6 +126,8 @@ class APP_EXPORT IpProjectDetailState {
   // The stroke being drawn (the canvas's), in display units.
   const std::optional<IpStroke>& currentStroke() const { return _currentStroke; }
   void beginStroke(IpStroke stroke);
+  // Grows with every stroke begun.
+  std::uint64_t strokeGeneration() const { return _strokeGeneration; }
   void extendStroke(QPointF point);
   void cancelStroke();
 
@@ -228,5 +232,7 @@ class APP_EXPORT IpProjectDetailState {
   std::optional<QStringList> _pendingImportPaths;
   std::optional<QString> _exportDir;
   int _progressHolds = 0;
+  std::uint64_t _revision = 0;
+  std::uint64_t _strokeGeneration = 0;
   std::vector<QCoro::Task<>> _pending;
 };
