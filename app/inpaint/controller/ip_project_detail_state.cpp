@@ -2,6 +2,7 @@
 
 #include "inpaint/controller/ip_detail_progress_hold.h"
 #include "inpaint/controller/ip_edit_writes.h"
+#include "inpaint/controller/ip_silent_detail_view.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -18,25 +19,8 @@
 
 namespace {
 
-// What the state reports to once its page has gone: nothing is shown any more.
-class IpGoneView final : public IpDetailView {
- public:
-  bool isMounted() const override { return false; }
-  qreal devicePixelRatio() const override { return 1; }
-  void showInfoBar(Severity, const QString&, const QString&) override {}
-  std::function<void(int, int)> beginProgress(const QString&) override { return {}; }
-  void endProgress() override {}
-  QCoro::Task<bool> confirm(QString, QString) override { co_return false; }
-  QCoro::Task<bool> downloadModels(QString, MissingModelFiles) override { co_return false; }
-  QCoro::Task<> openFolder(QString) override { co_return; }
-  void stateChanged() override {}
-  void scrollPhotoListTo(int) override {}
-  void popPage() override {}
-  void stopBrushRepeat() override {}
-};
-
-IpGoneView& goneView() {
-  static IpGoneView view;
+IpDetailView& goneView() {
+  static IpSilentDetailView view(false);
   return view;
 }
 

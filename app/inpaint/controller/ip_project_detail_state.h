@@ -187,6 +187,8 @@ class APP_EXPORT IpProjectDetailState {
   QCoro::Task<> startExport();
   QCoro::Task<> batchSave();
 
+  // Keeps work started without a caller (a key's repair) until it ends; idle waits for it.
+  void keep(QCoro::Task<> task) { spawn(std::move(task)); }
   // Waits for the saves and runs started without a caller (tests and closing).
   QCoro::Task<> idle();
 

@@ -10,70 +10,16 @@
 #include <cmath>
 
 #include "inpaint/page/ip_canvas_view.h"
-#include "inpaint/page/ip_mask_canvas.h"
-#include "ip_detail_state_fixture.h"
-#include "photo_tools/pt_dialog_input.h"
+#include "ip_canvas_window_fixture.h"
 
 namespace {
 
+using ip_test::isGrey;
+using ip_test::isMaskRed;
+using ip_test::kFitScale;
 using test_support::ptInWindow;
 
-// A 40 × 20 photo in a 400 × 300 canvas fits at scale 10 with its top at y = 50.
-constexpr QSize kPhoto(40, 20);
-constexpr double kFitScale = 10;
-constexpr double kTop = 50;
-
-bool isMaskRed(QColor colour) { return colour.red() > colour.green() + 50 && colour.red() > colour.blue() + 50; }
-bool isGrey(QColor colour) { return std::abs(colour.red() - colour.green()) < 12 && std::abs(colour.red() - 128) < 12; }
-
-class IpMaskCanvasTest : public ip_test::IpDetailStateFixture {
- protected:
-  void SetUp() override {
-    IpDetailStateFixture::SetUp();
-    const QString path = photo("shot.jpg", kPhoto);
-    engine.sizes[path] = kPhoto;
-    open();
-    importPhotos({path});
-    window = std::make_unique<QWidget>();
-    auto* layout = new QVBoxLayout(window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    canvas = new IpMaskCanvas(*state, window.get());
-    canvas->setFixedSize(400, 300);
-    layout->addWidget(canvas);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    repaint();
-  }
-  void TearDown() override {
-    window.reset();
-    IpDetailStateFixture::TearDown();
-  }
-  QWindow* handle() const { return window->windowHandle(); }
-  QPoint at(QPointF imagePoint) const {
-    return ptInWindow(canvas, QPoint(int(std::lround(imagePoint.x() * kFitScale)),
-                                     int(std::lround(kTop + imagePoint.y() * kFitScale))));
-  }
-  void repaint() { canvas->repaint(); }
-  QColor pixel(QPointF imagePoint) {
-    const QImage shown = canvas->grab().toImage();
-    return shown.pixelColor(canvas->mapFrom(window.get(), at(imagePoint)));
-  }
-  void press(QPoint windowPoint, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {}) {
-    QTest::mouseMove(handle(), windowPoint);
-    QTest::mousePress(handle(), button, modifiers, windowPoint);
-  }
-  void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {}) {
-    press(from, button, modifiers);
-    constexpr int kSteps = 6;
-    for (int step = 1; step <= kSteps; ++step) QTest::mouseMove(handle(), from + (to - from) * step / kSteps);
-    QTest::mouseRelease(handle(), button, modifiers, to);
-    repaint();
-  }
-  const std::vector<IpStroke>& strokes() const { return currentPhoto().strokes; }
-
-  std::unique_ptr<QWidget> window;
-  IpMaskCanvas* canvas = nullptr;
-};
+class IpMaskCanvasTest : public ip_test::IpCanvasWindowFixture {};
 
 TEST_F(IpMaskCanvasTest, APressStartsAStrokeOnlyOnThePhotoEdgesIncluded) {
   ASSERT_DOUBLE_EQ(canvas->view().scale(), kFitScale);
