@@ -35,6 +35,10 @@
 #include "optimal_group_photo/page/detail/ogp_project_detail_route.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
 #include "page/home/app_home_frame.h"
+#include "inpaint/page/ip_project_detail_route.h"
+#include "inpaint/page/pane/ip_home_pane.h"
+#include "inpaint/service/inpaint_service.h"
+#include "inpaint/service/ip_inpaint_engine.h"
 #include "portrait_matting/page/detail/pm_project_detail_route.h"
 #include "portrait_matting/page/pane/pm_home_pane.h"
 #include "portrait_matting/service/id_photo_spec_service.h"
@@ -414,6 +418,30 @@ void AppLauncher::installShell() {
                     .specs = *_pmSpecs,
                     .downloads = _downloads.get(),
                     .detachedTasks = &_detachedTasks,
+                    .clock = _clock,
+                },
+                project, initialImportPaths);
+          },
+  });
+  _ipEngine = std::make_unique<IpBridgeInpaintEngine>();
+  _ipPacks = std::make_unique<IpModelInitPacks>(*_models);
+  _ipService = std::make_unique<InpaintService>(std::make_shared<InpaintServiceState>(), *_ipEngine, *_ipPacks);
+  panes[kIpPaneIndex] = ipHomePane({
+      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+      .router = [this]() -> const AppRouter* { return &_shell->router(); },
+      .database = *_database,
+      .events = bus(),
+      .cloud = makeCloudServiceContext(_session, _clock),
+      .openProject =
+          [this](const IpProject& project, const QStringList& initialImportPaths) {
+            openIpProjectDetailPage(
+                IpProjectDetailAppServices{
+                    .router = [this]() -> AppRouter& { return _shell->router(); },
+                    .database = *_database,
+                    .events = bus(),
+                    .service = *_ipService,
+                    .telemetry = TrackingService::instance(),
+                    .downloadModels = {},
                     .clock = _clock,
                 },
                 project, initialImportPaths);

@@ -35,6 +35,9 @@ class ModelInitManager;
 class OnnxInferTelemetry;
 class PickServerService;
 class PmIdPhotoSpecsStore;
+class InpaintService;
+class IpInpaintEngine;
+class IpModelPacks;
 class PmMattingEngine;
 struct PmMattingServiceState;
 class PpHttpHooks;
@@ -115,6 +118,10 @@ class APP_EXPORT AppLauncher {
   std::unique_ptr<PmMattingEngine> _pmEngine;
   std::shared_ptr<PmMattingServiceState> _pmState;
   std::unique_ptr<PmIdPhotoSpecsStore> _pmSpecs;
+  // The inpaint tool's engine client and its hold on the model pack, one each for the process.
+  std::unique_ptr<IpInpaintEngine> _ipEngine;
+  std::unique_ptr<IpModelPacks> _ipPacks;
+  std::unique_ptr<InpaintService> _ipService;
   StartupNavigator* _navigator = nullptr;
   std::unique_ptr<StartupNavigator> _forwardingNavigator;
   QPointer<QStackedWidget> _rootView;  // owned by the host's window

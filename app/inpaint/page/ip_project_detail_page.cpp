@@ -17,6 +17,7 @@
 #include "inpaint/page/ip_editor_keys.h"
 #include "inpaint/page/ip_mask_canvas.h"
 #include "page/component/common/custom_slider.h"
+#include "page/component/common/view_util_dialogs.h"
 #include "page/component/common/view_util_loading.h"
 #include "utils/view_util.h"
 
@@ -345,8 +346,13 @@ std::function<void(int, int)> IpProjectDetailPage::beginProgress(const QString& 
 void IpProjectDetailPage::endProgress() { ViewUtilLoading::release(); }
 
 QCoro::Task<bool> IpProjectDetailPage::confirm(QString title, QString content) {
-  if (!_deps.confirm) co_return false;
-  auto asking = _deps.confirm(std::move(title), std::move(content));
+  if (_deps.confirm) {
+    auto asking = _deps.confirm(std::move(title), std::move(content));
+    co_return co_await asking;
+  }
+  ConfirmDialogOptions options;
+  options.content = std::move(content);
+  auto asking = ViewUtilDialogs::askConfirmation(this, title, std::move(options));
   co_return co_await asking;
 }
 

@@ -42,7 +42,8 @@ struct IpProjectDetailPageDeps {
   AppTelemetry& telemetry;
   std::shared_ptr<ViewUtil> view;  // the info bars
   FilePickers pickers{};
-  // The confirmation dialog (true: confirmed) and the modal model download (true: downloaded).
+  // The confirmation dialog (true: confirmed; none: the app's dialog) and the modal model download (true:
+  // downloaded; none: no download).
   std::function<QCoro::Task<bool>(QString title, QString content)> confirm;
   std::function<QCoro::Task<bool>(QString featureTitle, MissingModelFiles missing)> downloadModels;
   std::function<QCoro::Task<>(QString folder)> openFolder;
