@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <memory>
@@ -16,74 +15,15 @@
 #include "inpaint/page/pane/ip_home_pane.h"
 #include "inpaint/page/pane/ip_project_pane.h"
 #include "ip_project_fixture.h"
-#include "page/component/common/lazy_project_list_grid.h"
-#include "page/component/common/view_util_loading.h"
 #include "routes/service_registry.h"
-#include "support/project_pane_probe.h"
-#include "utils/event_bus.h"
-#include "widgets_shared/recording_view_util.h"
+#include "support/listed_pane_window_fixture.h"
 
 namespace {
 
-struct OpenedProject {
-  IpProject project;
-  QStringList importPaths;
-};
+using IpPaneWindowFixture = test_support::ListedPaneWindowFixture<ip_test::IpProjectFixture, IpProjectController,
+                                                                   IpProjectControllerDeps, IpProjectPane, IpProject>;
 
-class IpProjectPaneTest : public ip_test::IpProjectFixture {
- protected:
-  void SetUp() override {
-    IpProjectFixture::SetUp();
-    ASSERT_TRUE(files.isValid());
-    controller = std::make_unique<IpProjectController>(
-        IpProjectControllerDeps{.database = database(), .events = events, .clock = clock()});
-    controller->onInit();
-    window = std::make_unique<QWidget>();
-    window->resize(1400, 800);
-    window->show();
-  }
-  void TearDown() override {
-    pane.reset();
-    window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    await(controller->idle());
-    controller->onClose();
-    controller.reset();
-    ViewUtilLoading::releaseAll();
-    IpProjectFixture::TearDown();
-  }
-  void showPane() {
-    await(controller->loadProjects());
-    await(controller->idle());
-    pane = std::make_unique<IpProjectPane>(
-        ProjectListPaneDeps<IpProjectController>{.controller = controller.get(), .view = bars, .clock = clock(),
-                                                 .openHelpDocument = {}, .isTopmost = {}, .debugLog = {}},
-        window.get());
-    QObject::connect(pane.get(), &IpProjectPane::openProjectRequested,
-                     [this](const IpProject& project, const QStringList& paths) { opened.push_back({project, paths}); });
-    pane->setGeometry(window->rect());
-    pane->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    test_support::settlePosted();
-  }
-  void clickInWindow(QWidget* target, QPoint local) const {
-    ASSERT_NE(target, nullptr);
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, target->mapTo(window.get(), local));
-    test_support::settlePosted();
-  }
-  ProjectNameDialog* nameDialog() const { return test_support::nameDialogOf(window.get()); }
-  QString photoFile(const QString& relative) const {
-    return test_support::writeImageFile(files.path() + u'/' + relative, QSize(40, 30), "JPG");
-  }
-
-  QTemporaryDir files;
-  EventBus events;
-  std::unique_ptr<IpProjectController> controller;
-  std::unique_ptr<QWidget> window;
-  std::unique_ptr<IpProjectPane> pane;
-  std::shared_ptr<RecordingViewUtil> bars = std::make_shared<RecordingViewUtil>();
-  std::vector<OpenedProject> opened;
-};
+class IpProjectPaneTest : public IpPaneWindowFixture {};
 
 TEST_F(IpProjectPaneTest, TheHeaderNamesTheToolWithItsGreenPhraseAndTutorial) {
   showPane();
@@ -104,7 +44,7 @@ TEST_F(IpProjectPaneTest, ADroppedFolderNamesTheNewProjectWhoseEditorImportsItsP
   ASSERT_TRUE(test_support::settleUntil([this] { return nameDialog() != nullptr; }));
   EXPECT_EQ(nameDialog()->title(), QStringLiteral("创建新项目"));
   EXPECT_EQ(nameDialog()->nameField()->text(), QStringLiteral("婚礼"));
-  clickInWindow(nameDialog()->confirmButton(), nameDialog()->confirmButton()->rect().center());
+  clickInWindow(nameDialog()->confirmButton());
   ASSERT_TRUE(test_support::settleUntil([this] { return !opened.empty(); }));
   EXPECT_EQ(opened[0].project.name, QStringLiteral("婚礼"));
   EXPECT_EQ(opened[0].importPaths, photos);
