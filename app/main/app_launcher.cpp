@@ -441,7 +441,7 @@ void AppLauncher::installShell() {
                     .events = bus(),
                     .service = *_ipService,
                     .telemetry = TrackingService::instance(),
-                    .downloadModels = {},
+                    .http = _http.get(),
                     .clock = _clock,
                 },
                 project, initialImportPaths);

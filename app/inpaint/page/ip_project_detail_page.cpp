@@ -358,7 +358,7 @@ QCoro::Task<bool> IpProjectDetailPage::confirm(QString title, QString content) {
 
 QCoro::Task<bool> IpProjectDetailPage::downloadModels(QString featureTitle, MissingModelFiles missing) {
   if (!_deps.downloadModels) co_return false;
-  auto downloading = _deps.downloadModels(std::move(featureTitle), std::move(missing));
+  auto downloading = _deps.downloadModels(this, std::move(featureTitle), std::move(missing));
   co_return co_await downloading;
 }
 

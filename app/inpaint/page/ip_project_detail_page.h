@@ -45,7 +45,7 @@ struct IpProjectDetailPageDeps {
   // The confirmation dialog (true: confirmed; none: the app's dialog) and the modal model download (true:
   // downloaded; none: no download).
   std::function<QCoro::Task<bool>(QString title, QString content)> confirm;
-  std::function<QCoro::Task<bool>(QString featureTitle, MissingModelFiles missing)> downloadModels;
+  std::function<QCoro::Task<bool>(QWidget* context, QString featureTitle, MissingModelFiles missing)> downloadModels;
   std::function<QCoro::Task<>(QString folder)> openFolder;
   std::function<void()> popRoute;  // leaves the page
   std::shared_ptr<AppClock> clock = systemAppClock();

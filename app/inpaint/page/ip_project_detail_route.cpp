@@ -6,7 +6,21 @@
 
 #include "inpaint/page/ip_project_detail_page.h"
 #include "page/component/common/overlay_view_util.h"
+#include "page/component/model_download/model_download_dialog.h"
 #include "routes/app_router.h"
+
+namespace {
+
+// The modal download dialog over the page; none without a client.
+std::function<QCoro::Task<bool>(QWidget*, QString, MissingModelFiles)> downloadsOver(ModelHttpClient* http) {
+  if (!http) return {};
+  return [http](QWidget* context, QString title, MissingModelFiles missing) {
+    return ModelDownloadDialog::show(context, std::move(title), std::move(missing),
+                                     ModelDownloadDialog::downloaderOver(*http));
+  };
+}
+
+}  // namespace
 
 void openIpProjectDetailPage(const IpProjectDetailAppServices& services, const IpProject& project,
                              const QStringList& initialImportPaths) {
@@ -20,7 +34,7 @@ void openIpProjectDetailPage(const IpProjectDetailAppServices& services, const I
           .view = std::make_shared<OverlayViewUtil>(nullptr, services.clock),
           .pickers = withSystemFilePickers({}),
           .confirm = {},
-          .downloadModels = services.downloadModels,
+          .downloadModels = downloadsOver(services.http),
           .openFolder = [](QString folder) -> QCoro::Task<> {
             QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
             co_return;

@@ -9,9 +9,6 @@
 
 #include "app_export.h"
 #include "inpaint/data/ip_project.h"
-#include "service/ai_model/missing_model_files.h"
-
-#include <qcoro/qcorotask.h>
 
 class AppClock;
 class AppDatabase;
@@ -19,6 +16,7 @@ class AppRouter;
 class AppTelemetry;
 class EventBus;
 class InpaintService;
+class ModelHttpClient;
 
 struct IpProjectDetailAppServices {
   std::function<AppRouter&()> router;  // asked when a page opens
@@ -26,8 +24,7 @@ struct IpProjectDetailAppServices {
   EventBus& events;
   InpaintService& service;
   AppTelemetry& telemetry;
-  // The modal model download; none: no download offered.
-  std::function<QCoro::Task<bool>(QString featureTitle, MissingModelFiles missing)> downloadModels;
+  ModelHttpClient* http = nullptr;  // the model downloads; none: no download offered
   std::shared_ptr<AppClock> clock;  // required
 };
 
