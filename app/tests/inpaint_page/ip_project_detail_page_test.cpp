@@ -24,6 +24,8 @@ class IpProjectDetailPageTest : public ip_test::IpDetailStateFixture {
     IpDetailStateFixture::SetUp();
     photoPath = photo("shot.jpg", QSize(400, 300));
     engine.sizes[photoPath] = QSize(400, 300);
+  }
+  void openPage() {
     IpProjectDetailPageDeps deps{
         .database = database(),
         .events = events,
@@ -37,7 +39,11 @@ class IpProjectDetailPageTest : public ip_test::IpDetailStateFixture {
                                  co_return std::optional<QString>(photos.filePath("out"));
                                }},
         .confirm = [](QString, QString) -> QCoro::Task<bool> { co_return true; },
-        .downloadModels = {},
+        .downloadModels = [this](QWidget*, QString title, MissingModelFiles) -> QCoro::Task<bool> {
+          downloads << title;
+          engine.missing = {};  // the files arrived
+          co_return true;
+        },
         .openFolder = [this](QString folder) -> QCoro::Task<> {
           opened << folder;
           co_return;
@@ -72,10 +78,12 @@ class IpProjectDetailPageTest : public ip_test::IpDetailStateFixture {
   std::shared_ptr<ViewUtil> viewUtil{std::shared_ptr<ViewUtil>(), &recordedBars};
   QString photoPath;
   QStringList opened;
+  QStringList downloads;
   std::unique_ptr<IpProjectDetailPage> page;
 };
 
 TEST_F(IpProjectDetailPageTest, ImportDrawRepairAndExportWithTheMouse) {
+  ASSERT_NO_FATAL_FAILURE(openPage());
   ASSERT_TRUE(page->emptyState()->isVisible());
   auto* box = page->emptyState()->findChild<QPushButton*>();
   ASSERT_NE(box, nullptr);
@@ -110,6 +118,27 @@ TEST_F(IpProjectDetailPageTest, ImportDrawRepairAndExportWithTheMouse) {
   settlePage();
   EXPECT_TRUE(QFile::exists(QDir(photos.filePath("out")).filePath(QStringLiteral("修复结果/shot.jpg"))));
   EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(IpProjectDetailPageTest, AMissingModelIsDownloadedFromTheEmptyPageThenPhotosCanBeImported) {
+  engine.missing.insert(QStringLiteral("https://host/lama/lama_fourier_fp32.onnx"), QStringLiteral("/models/lama"));
+  ASSERT_NO_FATAL_FAILURE(openPage());
+  QPushButton* download = nullptr;
+  for (auto* button : page->emptyState()->findChildren<QPushButton*>()) {
+    if (button->text() == QStringLiteral("下载模型")) download = button;
+  }
+  ASSERT_NE(download, nullptr) << "the download prompt";
+  ptClickOn(download);
+  settlePage();
+  EXPECT_EQ(downloads, (QStringList{"穿帮修复"}));
+  EXPECT_TRUE(page->state().modelReady());
+  EXPECT_EQ(packs.holders.value("inpaint"), 1) << "preloaded after the download";
+  auto* box = page->emptyState()->findChild<QPushButton*>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), QStringLiteral("＋")) << "the import box replaced the prompt";
+  ptClickOn(box);
+  settlePage();
+  EXPECT_EQ(page->state().images().size(), 1u);
 }
 
 }  // namespace
