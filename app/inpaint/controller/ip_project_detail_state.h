@@ -120,6 +120,11 @@ class APP_EXPORT IpProjectDetailState {
   void setShowOriginal(bool shown);
   // True once after something asked the canvas to fit the photo.
   bool takeFitRequest();
+  // The toolbar's fit button.
+  void requestFit() {
+    _fitRequested = true;
+    changed();
+  }
   double brushRatio() const { return _brushRatio; }
   void setBrushRatio(double ratio) { _brushRatio = ratio; }
 

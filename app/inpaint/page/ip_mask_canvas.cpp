@@ -42,7 +42,13 @@ void IpMaskCanvas::layoutView() {
   const std::optional<IpCanvasPhoto> shown = photo();
   const bool fit = _state.takeFitRequest();
   if (!shown) return;
+  const double before = _view.scale();
   _view.layout(QSizeF(size()), shown->size, fit);
+  reportView(before);
+}
+
+void IpMaskCanvas::reportView(double scaleBefore) {
+  if (viewChanged && _view.scale() != scaleBefore) viewChanged();
 }
 
 const QImage& IpMaskCanvas::photoImage() {
@@ -167,7 +173,9 @@ void IpMaskCanvas::wheelEvent(QWheelEvent* event) {
   if (!shown) return;
   const double dy = event->pixelDelta().y() != 0 ? -double(event->pixelDelta().y())
                                                  : -event->angleDelta().y() / 120.0 * kWheelPixelsPerNotch;
+  const double before = _view.scale();
   _view.wheelZoom(event->position(), dy, shown->size);
+  reportView(before);
   event->accept();
   update();
 }
@@ -181,7 +189,9 @@ bool IpMaskCanvas::event(QEvent* event) {
     } else if (gesture->gestureType() == Qt::ZoomNativeGesture && shown) {
       // The event's value is the change of scale since the last one.
       const std::optional<double> factor = _pinchTracker.consumeScaleDelta(_pinchTracker.lastScale() * (1 + gesture->value()));
+      const double before = _view.scale();
       if (factor) _view.pinchZoom(gesture->position(), *factor, shown->size);
+      reportView(before);
       update();
     }
     return true;

@@ -29,6 +29,8 @@ class APP_EXPORT IpMaskCanvas final : public QWidget {
   const IpCanvasView& view() const { return _view; }
   // The page's shortcuts: true when the key was handled. Backslash (compare) is handled here first.
   std::function<bool(QKeyEvent& event)> keyHandler;
+  // After the scale or the offset changed.
+  std::function<void()> viewChanged;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -46,6 +48,7 @@ class APP_EXPORT IpMaskCanvas final : public QWidget {
   bool busy() const;
   std::optional<IpCanvasPhoto> photo() const;
   void layoutView();
+  void reportView(double scaleBefore);
   void startStroke(QPointF at, bool erase);
   bool handleCompareKey(QKeyEvent& event, bool press);
   const QImage& photoImage();

@@ -14,6 +14,7 @@
 
 #include "inpaint/data/ip_image_repository.h"
 #include "inpaint/data/ip_project_repository.h"
+#include "inpaint/page/ip_canvas_area.h"
 #include "inpaint/page/ip_editor_keys.h"
 #include "inpaint/page/ip_mask_canvas.h"
 #include "page/component/common/custom_slider.h"
@@ -176,11 +177,12 @@ QWidget* IpProjectDetailPage::buildContent() {
   add->setToolTip(QStringLiteral("添加图片"));
   connect(add, &QPushButton::clicked, this, [this] { run(_state->addFilesViaDialog()); });
   columnLayout->addWidget(add);
-  _canvas = new IpMaskCanvas(*_state);
+  _area = new IpCanvasArea(*_state);
+  _canvas = _area->canvas();
   _canvas->keyHandler = [this](QKeyEvent& event) { return _keys->handleKey(event); };
   row->addWidget(column);
   row->addWidget(divider(true));
-  row->addWidget(_canvas, 1);
+  row->addWidget(_area, 1);
   row->addWidget(divider(true));
   row->addWidget(buildParamPanel());
   return content;
@@ -261,7 +263,7 @@ void IpProjectDetailPage::rebuild() {
   _single->setText(state.isRepairing() ? QStringLiteral("修复中…") : QStringLiteral("单张修复"));
   _single->setEnabled(!state.isRepairing() && state.canRunSingleInpaint());
   _batch->setEnabled(state.canRunBatchInpaint());
-  _canvas->update();
+  _area->refresh();
 }
 
 void IpProjectDetailPage::rebuildPhotoList() {

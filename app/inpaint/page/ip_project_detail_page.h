@@ -27,6 +27,7 @@ class AppTelemetry;
 class CustomSlider;
 class EventBus;
 class InpaintService;
+class IpCanvasArea;
 class IpEditorKeys;
 class IpMaskCanvas;
 class QLabel;
@@ -62,6 +63,7 @@ class APP_EXPORT IpProjectDetailPage : public QWidget, private IpDetailView {
 
   IpProjectDetailState& state() { return *_state; }
   IpMaskCanvas* canvas() const { return _canvas; }
+  IpCanvasArea* canvasArea() const { return _area; }
   QPushButton* exportButton() const { return _export; }
   QPushButton* singleButton() const { return _single; }
   QPushButton* batchButton() const { return _batch; }
@@ -106,6 +108,7 @@ class APP_EXPORT IpProjectDetailPage : public QWidget, private IpDetailView {
   QVBoxLayout* _emptyLayout = nullptr;
   QWidget* _list = nullptr;
   QVBoxLayout* _listLayout = nullptr;
+  IpCanvasArea* _area = nullptr;
   IpMaskCanvas* _canvas = nullptr;
   QLabel* _title = nullptr;
   QLabel* _count = nullptr;

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "inpaint/page/ip_canvas_area.h"
 #include "inpaint/page/ip_mask_canvas.h"
 #include "inpaint/page/ip_project_detail_page.h"
 #include "ip_detail_state_fixture.h"
@@ -118,6 +119,46 @@ TEST_F(IpProjectDetailPageTest, ImportDrawRepairAndExportWithTheMouse) {
   settlePage();
   EXPECT_TRUE(QFile::exists(QDir(photos.filePath("out")).filePath(QStringLiteral("修复结果/shot.jpg"))));
   EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(IpProjectDetailPageTest, TheToolbarZoomsFitsComparesAndClears) {
+  ASSERT_NO_FATAL_FAILURE(openPage());
+  ptClickOn(page->emptyState()->findChild<QPushButton*>());
+  settlePage();
+  IpCanvasArea* area = page->canvasArea();
+  IpMaskCanvas* canvas = page->canvas();
+  ASSERT_NE(area, nullptr);
+  EXPECT_FALSE(area->compareButton()->isVisible()) << "no repaired preview yet";
+  const QString fitted = area->zoomLabel()->text();
+  const QPoint centre = canvas->rect().center();
+  test_support::ptDragOn(canvas, centre - QPoint(30, 0), centre + QPoint(30, 0));
+  ptClickOn(page->singleButton());
+  settlePage();
+  ASSERT_TRUE(area->compareButton()->isVisible());
+  ASSERT_LT(canvasPixel(centre).lightness(), 30);
+
+  QWindow* window = page->windowHandle();
+  const QPoint onCompare = ptInWindow(area->compareButton(), area->compareButton()->rect().center());
+  QTest::mousePress(window, Qt::LeftButton, {}, onCompare);
+  EXPECT_TRUE(page->state().showOriginal());
+  EXPECT_GT(canvasPixel(centre).lightness(), 100) << "held: the original photo";
+  QTest::mouseRelease(window, Qt::LeftButton, {}, onCompare);
+  EXPECT_LT(canvasPixel(centre).lightness(), 30) << "released: the repair again";
+
+  test_support::ptWheelOn(canvas, centre, -1);
+  const double fitScale = canvas->view().scale() / 0.9;
+  EXPECT_EQ(area->zoomLabel()->text(), QStringLiteral("%1%").arg(std::lround(fitScale * 0.9 * 100)));
+  EXPECT_NE(area->zoomLabel()->text(), fitted);
+  ptClickOn(area->fitButton());
+  settlePage();
+  canvas->repaint();
+  EXPECT_EQ(area->zoomLabel()->text(), fitted);
+
+  ptClickOn(area->clearButton());
+  settlePage();
+  EXPECT_TRUE(page->state().current()->strokes.empty());
+  EXPECT_EQ(page->repairedCount()->text(), QStringLiteral("已修复 0/1"));
+  EXPECT_FALSE(area->compareButton()->isVisible());
 }
 
 TEST_F(IpProjectDetailPageTest, AMissingModelIsDownloadedFromTheEmptyPageThenPhotosCanBeImported) {
