@@ -39,6 +39,10 @@
 #include "page/component/common/overlay_view_util.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
 #include "page/home/app_home_frame.h"
+#include "inpaint/page/ip_project_detail_route.h"
+#include "inpaint/page/pane/ip_home_pane.h"
+#include "inpaint/service/inpaint_service.h"
+#include "inpaint/service/ip_inpaint_engine.h"
 #include "portrait_matting/page/detail/pm_project_detail_route.h"
 #include "portrait_matting/page/pane/pm_home_pane.h"
 #include "smart_pick/page/pane/sp_home_pane.h"
@@ -486,6 +490,30 @@ void AppLauncher::installShell() {
       .events = bus(),
       .cloud = makeCloudServiceContext(_session, _clock),
       .openProject = {},
+  });
+  _ipEngine = std::make_unique<IpBridgeInpaintEngine>();
+  _ipPacks = std::make_unique<IpModelInitPacks>(*_models);
+  _ipService = std::make_unique<InpaintService>(std::make_shared<InpaintServiceState>(), *_ipEngine, *_ipPacks);
+  panes[kIpPaneIndex] = ipHomePane({
+      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+      .router = [this]() -> const AppRouter* { return &_shell->router(); },
+      .database = *_database,
+      .events = bus(),
+      .cloud = makeCloudServiceContext(_session, _clock),
+      .openProject =
+          [this](const IpProject& project, const QStringList& initialImportPaths) {
+            openIpProjectDetailPage(
+                IpProjectDetailAppServices{
+                    .router = [this]() -> AppRouter& { return _shell->router(); },
+                    .database = *_database,
+                    .events = bus(),
+                    .service = *_ipService,
+                    .telemetry = TrackingService::instance(),
+                    .http = _http.get(),
+                    .clock = _clock,
+                },
+                project, initialImportPaths);
+          },
   });
   _shell = std::make_unique<AppShell>(AppShellDeps{
       .root = _rootView,

@@ -37,6 +37,9 @@ class ModelInitManager;
 class OnnxInferTelemetry;
 class PickServerService;
 class PmIdPhotoSpecsStore;
+class InpaintService;
+class IpInpaintEngine;
+class IpModelPacks;
 class PmMattingEngine;
 struct PmMattingServiceState;
 class PpHttpHooks;
@@ -120,6 +123,10 @@ class APP_EXPORT AppLauncher {
   // The roster's engine client and its controllers' app-wide bars; they outlive every roster page.
   std::unique_ptr<GprDetailEngine> _gprEngine;
   std::unique_ptr<ViewUtil> _gprView;
+  // The inpaint tool's engine client and its hold on the model pack, one each for the process.
+  std::unique_ptr<IpInpaintEngine> _ipEngine;
+  std::unique_ptr<IpModelPacks> _ipPacks;
+  std::unique_ptr<InpaintService> _ipService;
   StartupNavigator* _navigator = nullptr;
   std::unique_ptr<StartupNavigator> _forwardingNavigator;
   QPointer<QStackedWidget> _rootView;  // owned by the host's window

@@ -11,6 +11,7 @@
 #include "portrait_matting/service/pm_id_photo_crop.h"
 #include "utils/app_platform_paths.h"
 #include "utils/event_bus.h"
+#include "utils/new_import_paths.h"
 
 // The import's overlay goes however the import ends, and with the view if that goes first.
 struct PmProjectDetailController::ProgressHold {
@@ -150,16 +151,9 @@ QCoro::Task<> PmProjectDetailController::loadImages() {
 }
 
 QStringList PmProjectDetailController::newPaths(const QStringList& paths) const {
-  QSet<QString> known;
-  for (const PmImage& image : _images) known.insert(normalizeAppPath(image.path));
-  QStringList fresh;
-  for (const QString& path : paths) {
-    const QString normalised = normalizeAppPath(path);
-    if (known.contains(normalised)) continue;
-    known.insert(normalised);
-    fresh << path;
-  }
-  return fresh;
+  QStringList imported;
+  for (const PmImage& image : _images) imported << image.path;
+  return newImportPaths(imported, paths);
 }
 
 QCoro::Task<> PmProjectDetailController::importPaths(QStringList paths) {

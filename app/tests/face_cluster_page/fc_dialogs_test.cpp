@@ -17,7 +17,7 @@
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/runner_progress_dialog.h"
-#include "face_cluster/page/component/model_download_dialog.h"
+#include "page/component/model_download/model_download_dialog.h"
 #include "face_cluster/page/component/start_clustering_confirm_dialog.h"
 #include "run_until_done.h"
 #include "service/ai_model/model_downloader.h"
@@ -173,7 +173,7 @@ class ModelDownloadDialogTest : public WindowTest {
   ModelDownloadDialog* open(std::vector<DownloadProgress> records, std::optional<QString> failure = std::nullopt) {
     script = std::make_shared<DownloadScript>(DownloadScript{std::move(records), std::move(failure)});
     MissingModelFiles files{{QStringLiteral("http://models/a.onnx"), QStringLiteral("/m/a.onnx")}};
-    FcModelDownloadRun run = [clock = clock, script = script](MissingModelFiles, std::function<bool()> shouldCancel) {
+    ModelDownloadRun run = [clock = clock, script = script](MissingModelFiles, std::function<bool()> shouldCancel) {
       return scriptedDownload(clock, script, std::move(shouldCancel));
     };
     answer.emplace(ModelDownloadDialog::show(window.get(), QStringLiteral("闭眼检测"), files, run));

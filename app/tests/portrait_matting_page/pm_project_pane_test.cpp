@@ -27,76 +27,31 @@
 #include "portrait_matting/page/pane/pm_project_pane.h"
 #include "routes/service_registry.h"
 #include "support/database_hold.h"
-#include "support/project_pane_probe.h"
+#include "support/listed_pane_window_fixture.h"
 #include "utils/event_bus.h"
 #include "widgets_shared/recording_view_util.h"
 
 namespace pm_pane_test {
 namespace {
 
-struct OpenedProject {
-  PmProject project;
-  QStringList importPaths;
-};
+using PmPaneWindowFixture = test_support::ListedPaneWindowFixture<pm_test::PmProjectFixture, PmProjectController,
+                                                                   PmProjectControllerDeps, PmProjectPane, PmProject>;
 
-class PmProjectPaneTest : public pm_test::PmProjectFixture {
+class PmProjectPaneTest : public PmPaneWindowFixture {
  protected:
   void SetUp() override {
-    PmProjectFixture::SetUp();
-    ASSERT_TRUE(files.isValid());
+    PmPaneWindowFixture::SetUp();
     images = std::make_unique<PmImageRepository>(database(), clock());
-    controller = std::make_unique<PmProjectController>(
-        PmProjectControllerDeps{.database = database(), .events = events, .clock = clock()});
-    controller->onInit();
-    window = std::make_unique<QWidget>();
-    window->resize(1400, 800);
-    window->show();
   }
   void TearDown() override {
-    pane.reset();
-    window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    await(controller->idle());
-    controller->onClose();
-    controller.reset();
-    ViewUtilLoading::releaseAll();
-    PmProjectFixture::TearDown();
+    PmPaneWindowFixture::TearDown();
+    images.reset();
   }
 
-  void showPane() {
-    await(controller->loadProjects());
-    await(controller->idle());
-    pane = std::make_unique<PmProjectPane>(
-        PmPaneDeps{.controller = controller.get(), .view = bars, .clock = clock(), .openHelpDocument = {},
-                   .isTopmost = {}, .debugLog = {}},
-        window.get());
-    QObject::connect(pane.get(), &PmProjectPane::openProjectRequested,
-                     [this](const PmProject& project, const QStringList& paths) { opened.push_back({project, paths}); });
-    pane->setGeometry(window->rect());
-    pane->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    settle();
-  }
-
-  static void settle() { test_support::settlePosted(); }
   static bool settleUntil(const std::function<bool()>& done) { return test_support::settleUntil(done); }
-  ProjectNameDialog* nameDialog() const { return test_support::nameDialogOf(window.get()); }
-  ProjectCard* card(int index) const { return qobject_cast<ProjectCard*>(pane->grid()->card(index)); }
-
-  // A left click where the user sees `target`, delivered to the window.
-  void clickInWindow(QWidget* target, std::optional<QPoint> local = std::nullopt) const {
-    ASSERT_NE(target, nullptr);
-    ASSERT_TRUE(target->isVisible());
-    const QPoint at = target->mapTo(window.get(), local.value_or(target->rect().center()));
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-    settle();
-  }
   void typeName(const QString& name) const {
     ASSERT_NE(nameDialog(), nullptr);
     nameDialog()->nameField()->setText(name);
-  }
-  QString photoFile(const QString& relative) const {
-    return test_support::writeImageFile(files.path() + u'/' + relative, QSize(40, 30), "JPG");
   }
   void addPhotos(std::int64_t projectId, int count) {
     for (int i = 0; i < count; ++i) {
@@ -106,14 +61,7 @@ class PmProjectPaneTest : public pm_test::PmProjectFixture {
   }
   std::int64_t projectRows() { return queryInt(QStringLiteral("SELECT COUNT(*) FROM pm_projects")); }
 
-  QTemporaryDir files;
-  EventBus events;
   std::unique_ptr<PmImageRepository> images;
-  std::unique_ptr<PmProjectController> controller;
-  std::unique_ptr<QWidget> window;
-  std::unique_ptr<PmProjectPane> pane;
-  std::shared_ptr<RecordingViewUtil> bars = std::make_shared<RecordingViewUtil>();
-  std::vector<OpenedProject> opened;
 };
 
 TEST_F(PmProjectPaneTest, HeaderNamesTheToolWithItsLineAndNoTutorial) {

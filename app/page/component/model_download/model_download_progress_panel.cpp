@@ -9,22 +9,15 @@
 
 #include "page/component/common/app_style.h"
 #include "page/component/model_download/centred_text_label.h"
+#include "page/component/model_download/model_download_units.h"
 #include "service/ai_model/model_download_service.h"
-
-namespace {
-
-constexpr double kBytesPerMb = 1048576.0;
-
-QString megabytes(qint64 bytes) { return QString::number(double(bytes) / kBytesPerMb, 'f', 1); }
-
-}  // namespace
 
 QString modelDownloadProgressLine(const std::optional<DownloadProgress>& progress) {
   const double overall = progress ? progress->overallProgress() : 0.0;
   QString line = QString::number(std::max(0.0, std::min(1.0, overall)) * 100, 'f', 1) + QLatin1Char('%');
   if (progress && progress->totalBytes > 0)
-    line += QStringLiteral("  ·  ") + megabytes(progress->downloadedBytes) + QStringLiteral(" / ") +
-            megabytes(progress->totalBytes) + QStringLiteral(" MB");
+    line += QStringLiteral("  ·  ") + modelDownloadMegabyteText(progress->downloadedBytes) + QStringLiteral(" / ") +
+            modelDownloadMegabyteText(progress->totalBytes) + QStringLiteral(" MB");
   return line;
 }
 

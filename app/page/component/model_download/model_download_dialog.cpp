@@ -1,4 +1,4 @@
-#include "face_cluster/page/component/model_download_dialog.h"
+#include "page/component/model_download/model_download_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,17 +13,14 @@
 #include "page/component/common/app_style.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/runner_progress_dialog.h"
-#include "face_cluster/page/component/fc_dialog_widgets.h"
+#include "page/component/model_download/model_download_units.h"
 #include "service/ai_model/model_downloader.h"
 
 namespace {
 
-constexpr double kBytesPerMegabyte = 1048576.0;
 constexpr QRgb kSuccessGreen = 0xFF2BC87F;
 constexpr QRgb kErrorRed = 0xFFFF5A5A;
 constexpr int kIconSide = 56;
-
-QString megabytes(qint64 bytes) { return QString::number(static_cast<double>(bytes) / kBytesPerMegabyte, 'f', 1); }
 
 // A round, lightly tinted badge holding a symbol in the colour.
 void styleBadge(QLabel& badge, const QString& symbol, QRgb colour) {
@@ -46,11 +43,11 @@ QCoro::AsyncGenerator<DownloadProgress> downloadWithOwnDownloader(std::shared_pt
 }  // namespace
 
 QString modelDownloadMegabytes(const DownloadProgress& progress) {
-  const QString total = progress.totalBytes < 1 ? QStringLiteral("?") : megabytes(progress.totalBytes);
-  return megabytes(progress.downloadedBytes) + QStringLiteral(" MB / ") + total + QStringLiteral(" MB");
+  const QString total = progress.totalBytes < 1 ? QStringLiteral("?") : modelDownloadMegabyteText(progress.totalBytes);
+  return modelDownloadMegabyteText(progress.downloadedBytes) + QStringLiteral(" MB / ") + total + QStringLiteral(" MB");
 }
 
-ModelDownloadDialog::ModelDownloadDialog(QString featureName, MissingModelFiles models, FcModelDownloadRun download,
+ModelDownloadDialog::ModelDownloadDialog(QString featureName, MissingModelFiles models, ModelDownloadRun download,
                                          QWidget* parent)
     : ContentDialog(parent) {
   setTitle(QStringLiteral("首次使用「") + featureName + QStringLiteral("」\u200C需下载资源文件"), 20);
@@ -78,7 +75,10 @@ ModelDownloadDialog::ModelDownloadDialog(QString featureName, MissingModelFiles 
   auto row = std::make_unique<QWidget>();
   auto* rowLayout = new QHBoxLayout(row.get());
   rowLayout->setContentsMargins(0, 0, 0, 0);
-  _button = fc_dialog_widgets::sizedButton(QString(), app_style_names::kPlainButton, row.get(), 200, 36);
+  _button = new QPushButton(row.get());
+  _button->setObjectName(QString::fromLatin1(app_style_names::kPlainButton));
+  _button->setFixedSize(200, 36);
+  _button->setCursor(Qt::PointingHandCursor);
   rowLayout->addWidget(_button, 0, Qt::AlignHCenter);
   addAction(std::move(row));
   connect(_button, &QPushButton::clicked, this, [this] { _close(); });
@@ -92,7 +92,7 @@ ModelDownloadDialog::ModelDownloadDialog(QString featureName, MissingModelFiles 
 ModelDownloadDialog::~ModelDownloadDialog() { *_isCancelled = true; }
 
 QCoro::Task<bool> ModelDownloadDialog::show(QWidget* context, QString featureName, MissingModelFiles models,
-                                            FcModelDownloadRun download) {
+                                            ModelDownloadRun download) {
   DialogOptions options;
   options.barrierDismissible = false;
   options.dismissWithEsc = false;
@@ -103,7 +103,7 @@ QCoro::Task<bool> ModelDownloadDialog::show(QWidget* context, QString featureNam
   co_return result.has_value() && result->toBool();
 }
 
-FcModelDownloadRun ModelDownloadDialog::downloaderOver(ModelHttpClient& http) {
+ModelDownloadRun ModelDownloadDialog::downloaderOver(ModelHttpClient& http) {
   return [&http](MissingModelFiles files, std::function<bool()> shouldCancel) {
     return downloadWithOwnDownloader(std::make_shared<ModelDownloader>(http), std::move(files), std::move(shouldCancel));
   };
@@ -114,7 +114,7 @@ ModelDownloadDialog::State ModelDownloadDialog::state() const {
   return _isSuccess ? State::Succeeded : State::Failed;
 }
 
-QCoro::Task<> ModelDownloadDialog::_startDownload(MissingModelFiles models, FcModelDownloadRun download) {
+QCoro::Task<> ModelDownloadDialog::_startDownload(MissingModelFiles models, ModelDownloadRun download) {
   QPointer<ModelDownloadDialog> self(this);
   const std::shared_ptr<bool> cancelled = _isCancelled;
   std::optional<QString> failure;

@@ -24,7 +24,7 @@ class QPushButton;
 class RunnerProgressIndicator;
 
 // Starts the download of the files; `shouldCancel` is asked before each file and on each progress record.
-using FcModelDownloadRun =
+using ModelDownloadRun =
     std::function<QCoro::AsyncGenerator<DownloadProgress>(MissingModelFiles files, std::function<bool()> shouldCancel)>;
 
 // "12.3 MB / 45.6 MB"; "?" for a total below one byte.
@@ -40,16 +40,16 @@ class APP_EXPORT ModelDownloadDialog : public ContentDialog {
   enum class State { Preparing, Downloading, Succeeded, Failed };
 
   // Starts the download at once.
-  ModelDownloadDialog(QString featureName, MissingModelFiles models, FcModelDownloadRun download,
+  ModelDownloadDialog(QString featureName, MissingModelFiles models, ModelDownloadRun download,
                       QWidget* parent = nullptr);
   ~ModelDownloadDialog() override;
 
   // Shows the dialog modally over the window of `context` (a click beside it does not close it); true when
   // every file arrived and the user pressed "确定".
   static QCoro::Task<bool> show(QWidget* context, QString featureName, MissingModelFiles models,
-                                FcModelDownloadRun download);
+                                ModelDownloadRun download);
   // The app's downloader over `http`, which must outlive the runs.
-  static FcModelDownloadRun downloaderOver(ModelHttpClient& http);
+  static ModelDownloadRun downloaderOver(ModelHttpClient& http);
 
   State state() const;
   QString errorMessage() const { return _errorMessage; }
@@ -60,7 +60,7 @@ class APP_EXPORT ModelDownloadDialog : public ContentDialog {
   QPushButton* button() const { return _button; }
 
  private:
-  QCoro::Task<> _startDownload(MissingModelFiles models, FcModelDownloadRun download);
+  QCoro::Task<> _startDownload(MissingModelFiles models, ModelDownloadRun download);
   void _buildContent();
   void _close();
 

@@ -1,0 +1,391 @@
+#include "inpaint/page/ip_project_detail_page.h"
+
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "inpaint/data/ip_image_repository.h"
+#include "inpaint/data/ip_project_repository.h"
+#include "inpaint/page/ip_canvas_area.h"
+#include "inpaint/page/ip_editor_keys.h"
+#include "inpaint/page/ip_mask_canvas.h"
+#include "page/component/common/custom_slider.h"
+#include "page/component/common/view_util_dialogs.h"
+#include "page/component/common/view_util_loading.h"
+#include "utils/view_util.h"
+
+namespace {
+
+const QColor kCurrentBorder(0x00, 0xE6, 0x4B);
+const QColor kRepairedBadge(0x00, 0xAA, 0x44, 0xCC);
+constexpr int kThumbnail = 80;
+constexpr int kListWidth = 100;
+constexpr int kPanelWidth = 300;
+
+InfoBarSeverity severityOf(IpDetailView::Severity severity) {
+  switch (severity) {
+    case IpDetailView::Severity::Success:
+      return InfoBarSeverity::Success;
+    case IpDetailView::Severity::Warning:
+      return InfoBarSeverity::Warning;
+    case IpDetailView::Severity::Error:
+      break;
+  }
+  return InfoBarSeverity::Error;
+}
+
+QWidget* divider(bool vertical) {
+  auto* line = new QWidget;
+  line->setStyleSheet(QStringLiteral("background: #333;"));
+  if (vertical) {
+    line->setFixedWidth(1);
+  } else {
+    line->setFixedHeight(1);
+  }
+  return line;
+}
+
+// The thumbnail with the current frame and the repaired check painted on.
+QPixmap decorated(const QPixmap& thumbnail, bool current, bool repaired) {
+  QPixmap shown(kThumbnail, kThumbnail);
+  shown.fill(Qt::black);
+  QPainter painter(&shown);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.drawPixmap(0, 0, thumbnail);
+  if (current) {
+    painter.setPen(QPen(kCurrentBorder, 3));
+    painter.drawRect(QRectF(1.5, 1.5, kThumbnail - 3, kThumbnail - 3));
+  }
+  if (repaired) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kRepairedBadge);
+    painter.drawEllipse(QRectF(4, 4, 16, 16));
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawPolyline(QPolygonF({QPointF(8, 12), QPointF(11, 15), QPointF(16, 9)}));
+  }
+  return shown;
+}
+
+const QStringList& shortcutTexts() {
+  static const QStringList texts = {"减小笔刷半径：[",  "增大笔刷半径：]",  "涂抹：鼠标左键",
+                                    "擦除：鼠标右键",   "撤销：Ctrl+Z",     "重做：Ctrl+Shift+Z / Ctrl+Y",
+                                    "平移：Ctrl+左键拖动", "清空蒙版：Ctrl+R", "添加图片：Ctrl+O",
+                                    "切换照片：↑ / ↓",  "单张修复：Enter",  "批量修复：Ctrl+Enter"};
+  return texts;
+}
+
+}  // namespace
+
+IpProjectDetailPage::IpProjectDetailPage(IpProjectDetailPageDeps deps, IpProject project, QStringList initialImportPaths,
+                                         QWidget* parent)
+    : QWidget(parent), _deps(std::move(deps)) {
+  _state = std::make_unique<IpProjectDetailState>(
+      IpProjectDetailDeps{.view = *this,
+                          .project = std::move(project),
+                          .projects = std::make_shared<IpProjectRepository>(_deps.database, _deps.clock),
+                          .images = std::make_shared<IpImageRepository>(_deps.database, _deps.clock),
+                          .service = _deps.service,
+                          .events = _deps.events,
+                          .telemetry = _deps.telemetry,
+                          .pickers = _deps.pickers,
+                          .clock = _deps.clock},
+      std::move(initialImportPaths));
+  _keys = std::make_unique<IpEditorKeys>(*_state, _deps.clock, [this] { stateChanged(); });
+  setObjectName(QStringLiteral("ipProjectDetailPage"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("#ipProjectDetailPage { background: #1c1c1e; } QLabel { color: #e5e5e5; }"
+                               "QScrollArea, QScrollArea > QWidget > QWidget { background: #1c1c1e; }"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(buildTitleBar());
+  layout->addWidget(divider(false));
+  _body = new QStackedWidget;
+  _loading = new QLabel(QStringLiteral("加载中..."));
+  static_cast<QLabel*>(_loading)->setAlignment(Qt::AlignCenter);
+  _content = buildContent();
+  _empty = new QWidget;
+  _emptyLayout = new QVBoxLayout(_empty);
+  _emptyLayout->setAlignment(Qt::AlignCenter);
+  _body->addWidget(_loading);
+  _body->addWidget(_content);
+  _body->addWidget(_empty);
+  layout->addWidget(_body, 1);
+  rebuild();
+}
+
+IpProjectDetailPage::~IpProjectDetailPage() {
+  _disposed = true;
+  _state->dispose();
+}
+
+QCoro::Task<> IpProjectDetailPage::started() {
+  auto starting = _state->bootstrap();
+  co_await starting;
+}
+
+QWidget* IpProjectDetailPage::buildTitleBar() {
+  auto* bar = new QWidget;
+  bar->setFixedHeight(44);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(16, 0, 8, 0);
+  _title = new QLabel(_state->project().name);
+  _count = new QLabel;
+  _export = new QPushButton(QStringLiteral("导出"));
+  _close = new QPushButton(QStringLiteral("✕"));
+  _close->setFlat(true);
+  _close->setStyleSheet(QStringLiteral("color: #e5e5e5; font-size: 16px;"));
+  row->addWidget(_title);
+  row->addStretch(1);
+  row->addWidget(_count);
+  row->addWidget(_export);
+  row->addWidget(_close);
+  connect(_export, &QPushButton::clicked, this, [this] { run(_state->startExport()); });
+  connect(_close, &QPushButton::clicked, this, [this] { run(_state->tryClose()); });
+  return bar;
+}
+
+QWidget* IpProjectDetailPage::buildContent() {
+  auto* content = new QWidget;
+  auto* row = new QHBoxLayout(content);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  auto* column = new QWidget;
+  column->setFixedWidth(kListWidth);
+  auto* columnLayout = new QVBoxLayout(column);
+  columnLayout->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setFrameShape(QFrame::NoFrame);
+  _list = new QWidget;
+  _listLayout = new QVBoxLayout(_list);
+  _listLayout->setContentsMargins(10, 10, 10, 10);
+  _listLayout->setSpacing(10);
+  scroll->setWidget(_list);
+  columnLayout->addWidget(scroll, 1);
+  columnLayout->addWidget(divider(false));
+  auto* add = new QPushButton(QStringLiteral("＋"));
+  add->setToolTip(QStringLiteral("添加图片"));
+  connect(add, &QPushButton::clicked, this, [this] { run(_state->addFilesViaDialog()); });
+  columnLayout->addWidget(add);
+  _area = new IpCanvasArea(*_state);
+  _canvas = _area->canvas();
+  _canvas->keyHandler = [this](QKeyEvent& event) { return _keys->handleKey(event); };
+  row->addWidget(column);
+  row->addWidget(divider(true));
+  row->addWidget(_area, 1);
+  row->addWidget(divider(true));
+  row->addWidget(buildParamPanel());
+  return content;
+}
+
+QWidget* IpProjectDetailPage::buildParamPanel() {
+  auto* panel = new QWidget;
+  panel->setFixedWidth(kPanelWidth);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(16, 16, 16, 16);
+  _brushSection = new QWidget;
+  auto* brush = new QVBoxLayout(_brushSection);
+  brush->setContentsMargins(0, 0, 0, 0);
+  _brushLabel = new QLabel;
+  _slider = new CustomSlider(CustomSliderConfig{}, _deps.clock);
+  brush->addWidget(_brushLabel);
+  brush->addWidget(_slider);
+  brush->addSpacing(12);
+  brush->addWidget(new QLabel(QStringLiteral("快捷键：")));
+  for (const QString& text : shortcutTexts()) {
+    auto* line = new QLabel(text);
+    line->setStyleSheet(QStringLiteral("color: #8e8e93; font-size: 11px;"));
+    brush->addWidget(line);
+  }
+  layout->addWidget(_brushSection);
+  layout->addStretch(1);
+  _single = new QPushButton(QStringLiteral("单张修复"));
+  _single->setStyleSheet(QStringLiteral("QPushButton { background: #00b050; color: white; padding: 8px; }"
+                                        "QPushButton:disabled { background: #2f4f3a; color: #888; }"));
+  _batch = new QPushButton(QStringLiteral("批量修复"));
+  layout->addWidget(_single);
+  layout->addWidget(_batch);
+  connect(_single, &QPushButton::clicked, this, [this] { run(_state->runInpaint()); });
+  connect(_batch, &QPushButton::clicked, this, [this] { run(_state->onBatchRepairPressed()); });
+  return panel;
+}
+
+void IpProjectDetailPage::rebuild() {
+  const IpProjectDetailState& state = *_state;
+  const auto repaired = std::ranges::count_if(state.images(), &IpImageEditState::hasEdits);
+  const bool hasPhotos = !state.images().empty();
+  _count->setVisible(hasPhotos);
+  _export->setVisible(hasPhotos);
+  _count->setText(QStringLiteral("已修复 %1/%2").arg(repaired).arg(state.images().size()));
+  _export->setEnabled(state.canExport());
+  if (state.loadingImages()) {
+    _body->setCurrentWidget(_loading);
+    return;
+  }
+  if (!hasPhotos) {
+    rebuildEmptyState();
+    _body->setCurrentWidget(_empty);
+    return;
+  }
+  _body->setCurrentWidget(_content);
+  rebuildPhotoList();
+  const IpImageEditState* current = state.current();
+  const std::optional<QSizeF> photo =
+      current ? std::optional(QSizeF(current->width, current->height)) : std::nullopt;
+  _brushLabel->setText(ipBrushLabel(photo, state.brushRatio()));
+  const double position = std::min(1.0, std::max(0.0, (state.brushRatio() - IpEditorKeys::kMinBrushRatio) / 0.245));
+  CustomSliderConfig slider;
+  slider.value = position;
+  slider.onChanged = [this](double value) {
+    _state->setBrushRatio(value * 0.245 + IpEditorKeys::kMinBrushRatio);
+    stateChanged();
+  };
+  slider.valueFormatter = [](double value) { return QString::number(int(value * 100)); };
+  slider.valueParser = [](const QString& text) -> std::optional<double> {
+    bool ok = false;
+    const double typed = text.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return std::min(1.0, std::max(0.0, typed / 100));
+  };
+  _slider->setConfig(std::move(slider));
+  const bool busy = state.isRepairing() || state.isBatchRepairing();
+  _brushSection->setEnabled(!busy);
+  _single->setText(state.isRepairing() ? QStringLiteral("修复中…") : QStringLiteral("单张修复"));
+  _single->setEnabled(!state.isRepairing() && state.canRunSingleInpaint());
+  _batch->setEnabled(state.canRunBatchInpaint());
+  _area->refresh();
+}
+
+void IpProjectDetailPage::rebuildPhotoList() {
+  while (QLayoutItem* item = _listLayout->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  const std::vector<IpImageEditState>& photos = _state->images();
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    const IpImageEditState& photo = photos[i];
+    QPixmap& thumbnail = _thumbnails[photo.path];
+    if (thumbnail.isNull()) {
+      QImageReader reader(photo.path);
+      reader.setAutoTransform(true);
+      const QSize size = reader.size();
+      if (size.width() > 0) reader.setScaledSize(size.scaled(400, 400 * size.height() / size.width(), Qt::KeepAspectRatio));
+      const QImage image = reader.read();
+      thumbnail = QPixmap::fromImage(image.scaled(kThumbnail, kThumbnail, Qt::KeepAspectRatioByExpanding,
+                                                  Qt::SmoothTransformation)
+                                         .copy(0, 0, kThumbnail, kThumbnail));
+    }
+    auto* item = new QPushButton;
+    item->setFlat(true);
+    item->setFixedSize(kThumbnail, kThumbnail);
+    item->setIconSize(QSize(kThumbnail, kThumbnail));
+    item->setIcon(decorated(thumbnail, int(i) == _state->currentIndex(), photo.hasEdits));
+    item->setAccessibleName(QStringLiteral("photo %1").arg(i));
+    connect(item, &QPushButton::clicked, this, [this, index = int(i)] { _state->selectImage(index); });
+    _listLayout->addWidget(item);
+  }
+  _listLayout->addStretch(1);
+}
+
+void IpProjectDetailPage::rebuildEmptyState() {
+  while (QLayoutItem* item = _emptyLayout->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  const auto addLabel = [this](const QString& text) {
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    _emptyLayout->addWidget(label);
+  };
+  if (_state->checkingModel()) {
+    addLabel(QStringLiteral("正在检查模型..."));
+  } else if (_state->modelReady()) {
+    auto* box = new QPushButton(QStringLiteral("＋"));
+    box->setFixedSize(200, 200);
+    box->setStyleSheet(QStringLiteral("QPushButton { border: 2px dashed #555; color: #aaa; font-size: 48px; }"
+                                      "QPushButton:hover { border-color: #999; }"));
+    connect(box, &QPushButton::clicked, this, [this] {
+      if (!_state->modelReady()) {
+        showInfoBar(Severity::Warning, {}, QStringLiteral("模型未准备好，暂时无法导入照片"));
+        return;
+      }
+      run(_state->addFilesViaDialog());
+    });
+    _emptyLayout->addWidget(box, 0, Qt::AlignCenter);
+    addLabel(QStringLiteral("点击导入需要修复的照片（jpg,png）"));
+  } else {
+    addLabel(QStringLiteral("首次使用穿帮修复需下载模型文件"));
+    auto* download = new QPushButton(QStringLiteral("下载模型"));
+    connect(download, &QPushButton::clicked, this, [this] { run(_state->onDownloadModelPressed()); });
+    _emptyLayout->addWidget(download, 0, Qt::AlignCenter);
+    addLabel(QStringLiteral("下载完成后可导入照片（jpg,png）"));
+  }
+}
+
+void IpProjectDetailPage::run(QCoro::Task<> task) { _state->keep(std::move(task)); }
+
+void IpProjectDetailPage::showInfoBar(Severity severity, const QString& title, const QString& content) {
+  if (_deps.view) {
+    _deps.view->showInfoBar(
+        InfoBarOptions{.content = content, .title = title, .severity = severityOf(severity), .seconds = std::nullopt});
+  }
+}
+
+std::function<void(int, int)> IpProjectDetailPage::beginProgress(const QString& message) {
+  return ViewUtilLoading::showLoadingWithProgressBar(message);
+}
+
+void IpProjectDetailPage::endProgress() { ViewUtilLoading::release(); }
+
+QCoro::Task<bool> IpProjectDetailPage::confirm(QString title, QString content) {
+  if (_deps.confirm) {
+    auto asking = _deps.confirm(std::move(title), std::move(content));
+    co_return co_await asking;
+  }
+  ConfirmDialogOptions options;
+  options.content = std::move(content);
+  auto asking = ViewUtilDialogs::askConfirmation(this, title, std::move(options));
+  co_return co_await asking;
+}
+
+QCoro::Task<bool> IpProjectDetailPage::downloadModels(QString featureTitle, MissingModelFiles missing) {
+  if (!_deps.downloadModels) co_return false;
+  auto downloading = _deps.downloadModels(this, std::move(featureTitle), std::move(missing));
+  co_return co_await downloading;
+}
+
+QCoro::Task<> IpProjectDetailPage::openFolder(QString folder) {
+  if (!_deps.openFolder) co_return;
+  auto opening = _deps.openFolder(std::move(folder));
+  co_await opening;
+}
+
+void IpProjectDetailPage::stateChanged() {
+  if (_disposed || _rebuildQueued) return;
+  _rebuildQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        _rebuildQueued = false;
+        rebuild();
+      },
+      Qt::QueuedConnection);
+}
+
+void IpProjectDetailPage::scrollPhotoListTo(int) {}
+
+void IpProjectDetailPage::popPage() {
+  if (_deps.popRoute) _deps.popRoute();
+}
+
+void IpProjectDetailPage::stopBrushRepeat() { _keys->cancelBrushRepeat(); }

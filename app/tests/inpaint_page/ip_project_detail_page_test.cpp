@@ -1,0 +1,185 @@
+// The inpaint editor page in a real window, driven with the mouse through the window: the import box of an
+// empty project, a stroke drawn on the canvas, "单张修复" and what the title bar, the list and the canvas then
+// show, and "导出" writing the repaired photo. With VEXILO_IP_SCREENSHOTS set, the page is written there with a
+// pending mask and with the repaired preview.
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "inpaint/page/ip_canvas_area.h"
+#include "inpaint/page/ip_mask_canvas.h"
+#include "inpaint/page/ip_project_detail_page.h"
+#include "ip_detail_state_fixture.h"
+#include "photo_tools/pt_dialog_input.h"
+#include "widgets_shared/recording_view_util.h"
+
+namespace {
+
+using test_support::ptClickOn;
+using test_support::ptInWindow;
+
+class IpProjectDetailPageTest : public ip_test::IpDetailStateFixture {
+ protected:
+  void SetUp() override {
+    IpDetailStateFixture::SetUp();
+    photoPath = photo("shot.jpg", QSize(400, 300));
+    engine.sizes[photoPath] = QSize(400, 300);
+  }
+  void openPage() {
+    IpProjectDetailPageDeps deps{
+        .database = database(),
+        .events = events,
+        .service = *service,
+        .telemetry = telemetry,
+        .view = viewUtil,
+        .pickers = FilePickers{.pickFiles = [this](FilePickerTypeGroup) -> QCoro::Task<QStringList> {
+                                 co_return QStringList{photoPath};
+                               },
+                               .pickFolder = [this]() -> QCoro::Task<std::optional<QString>> {
+                                 co_return std::optional<QString>(photos.filePath("out"));
+                               }},
+        .confirm = [](QString, QString) -> QCoro::Task<bool> { co_return true; },
+        .downloadModels = [this](QWidget*, QString title, MissingModelFiles) -> QCoro::Task<bool> {
+          downloads << title;
+          engine.missing = {};  // the files arrived
+          co_return true;
+        },
+        .openFolder = [this](QString folder) -> QCoro::Task<> {
+          opened << folder;
+          co_return;
+        },
+        .popRoute = {},
+        .clock = clock()};
+    page = std::make_unique<IpProjectDetailPage>(std::move(deps), *await(projects->getProject(projectId)));
+    page->resize(1200, 700);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    await(page->started());
+    settlePage();
+  }
+  void TearDown() override {
+    page.reset();
+    IpDetailStateFixture::TearDown();
+  }
+  // The work the clicks started, and the rebuild it queued.
+  void settlePage() {
+    clock()->advanceBy(IpProjectDetailState::kSaveDelayMs);
+    await(page->state().idle());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+  void screenshot(const char* name) {
+    const QByteArray folder = qgetenv("VEXILO_IP_SCREENSHOTS");
+    if (!folder.isEmpty()) page->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name)));
+  }
+  QColor canvasPixel(QPoint local) { return page->canvas()->grab().toImage().pixelColor(local); }
+
+  RecordingViewUtil recordedBars;
+  std::shared_ptr<ViewUtil> viewUtil{std::shared_ptr<ViewUtil>(), &recordedBars};
+  QString photoPath;
+  QStringList opened;
+  QStringList downloads;
+  std::unique_ptr<IpProjectDetailPage> page;
+};
+
+TEST_F(IpProjectDetailPageTest, ImportDrawRepairAndExportWithTheMouse) {
+  ASSERT_NO_FATAL_FAILURE(openPage());
+  ASSERT_TRUE(page->emptyState()->isVisible());
+  auto* box = page->emptyState()->findChild<QPushButton*>();
+  ASSERT_NE(box, nullptr);
+  ptClickOn(box);
+  settlePage();
+  ASSERT_EQ(page->state().images().size(), 1u);
+  ASSERT_TRUE(page->canvas()->isVisible());
+  EXPECT_EQ(page->repairedCount()->text(), QStringLiteral("已修复 0/1"));
+  EXPECT_FALSE(page->exportButton()->isEnabled());
+  EXPECT_FALSE(page->singleButton()->isEnabled());
+  EXPECT_EQ(page->brushLabel()->text(), QStringLiteral("笔刷大小 (45px)"));
+
+  IpMaskCanvas* canvas = page->canvas();
+  const QPoint centre = canvas->rect().center();
+  test_support::ptDragOn(canvas, centre - QPoint(40, 0), centre + QPoint(40, 0));
+  settlePage();
+  ASSERT_EQ(page->state().current()->strokes.size(), 1u);
+  EXPECT_TRUE(page->singleButton()->isEnabled());
+  const QColor pending = canvasPixel(centre);
+  EXPECT_GT(pending.red(), pending.green() + 40) << "the pending mask is red";
+  screenshot("ip_editor_pending.png");
+
+  ptClickOn(page->singleButton());
+  settlePage();
+  EXPECT_EQ(page->repairedCount()->text(), QStringLiteral("已修复 1/1"));
+  EXPECT_TRUE(page->exportButton()->isEnabled());
+  EXPECT_FALSE(page->singleButton()->isEnabled()) << "nothing left to repair";
+  EXPECT_LT(canvasPixel(centre).lightness(), 30) << "the repaired preview shows where the mask was";
+  screenshot("ip_editor_repaired.png");
+
+  ptClickOn(page->exportButton());
+  settlePage();
+  EXPECT_TRUE(QFile::exists(QDir(photos.filePath("out")).filePath(QStringLiteral("修复结果/shot.jpg"))));
+  EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(IpProjectDetailPageTest, TheToolbarZoomsFitsComparesAndClears) {
+  ASSERT_NO_FATAL_FAILURE(openPage());
+  ptClickOn(page->emptyState()->findChild<QPushButton*>());
+  settlePage();
+  IpCanvasArea* area = page->canvasArea();
+  IpMaskCanvas* canvas = page->canvas();
+  ASSERT_NE(area, nullptr);
+  EXPECT_FALSE(area->compareButton()->isVisible()) << "no repaired preview yet";
+  const QString fitted = area->zoomLabel()->text();
+  const QPoint centre = canvas->rect().center();
+  test_support::ptDragOn(canvas, centre - QPoint(30, 0), centre + QPoint(30, 0));
+  ptClickOn(page->singleButton());
+  settlePage();
+  ASSERT_TRUE(area->compareButton()->isVisible());
+  ASSERT_LT(canvasPixel(centre).lightness(), 30);
+
+  QWindow* window = page->windowHandle();
+  const QPoint onCompare = ptInWindow(area->compareButton(), area->compareButton()->rect().center());
+  QTest::mousePress(window, Qt::LeftButton, {}, onCompare);
+  EXPECT_TRUE(page->state().showOriginal());
+  EXPECT_GT(canvasPixel(centre).lightness(), 100) << "held: the original photo";
+  QTest::mouseRelease(window, Qt::LeftButton, {}, onCompare);
+  EXPECT_LT(canvasPixel(centre).lightness(), 30) << "released: the repair again";
+
+  test_support::ptWheelOn(canvas, centre, -1);
+  const double fitScale = canvas->view().scale() / 0.9;
+  EXPECT_EQ(area->zoomLabel()->text(), QStringLiteral("%1%").arg(std::lround(fitScale * 0.9 * 100)));
+  EXPECT_NE(area->zoomLabel()->text(), fitted);
+  ptClickOn(area->fitButton());
+  settlePage();
+  canvas->repaint();
+  EXPECT_EQ(area->zoomLabel()->text(), fitted);
+
+  ptClickOn(area->clearButton());
+  settlePage();
+  EXPECT_TRUE(page->state().current()->strokes.empty());
+  EXPECT_EQ(page->repairedCount()->text(), QStringLiteral("已修复 0/1"));
+  EXPECT_FALSE(area->compareButton()->isVisible());
+}
+
+TEST_F(IpProjectDetailPageTest, AMissingModelIsDownloadedFromTheEmptyPageThenPhotosCanBeImported) {
+  engine.missing.insert(QStringLiteral("https://host/lama/lama_fourier_fp32.onnx"), QStringLiteral("/models/lama"));
+  ASSERT_NO_FATAL_FAILURE(openPage());
+  QPushButton* download = nullptr;
+  for (auto* button : page->emptyState()->findChildren<QPushButton*>()) {
+    if (button->text() == QStringLiteral("下载模型")) download = button;
+  }
+  ASSERT_NE(download, nullptr) << "the download prompt";
+  ptClickOn(download);
+  settlePage();
+  EXPECT_EQ(downloads, (QStringList{"穿帮修复"}));
+  EXPECT_TRUE(page->state().modelReady());
+  EXPECT_EQ(packs.holders.value("inpaint"), 1) << "preloaded after the download";
+  auto* box = page->emptyState()->findChild<QPushButton*>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), QStringLiteral("＋")) << "the import box replaced the prompt";
+  ptClickOn(box);
+  settlePage();
+  EXPECT_EQ(page->state().images().size(), 1u);
+}
+
+}  // namespace
