@@ -28,13 +28,14 @@ QCoro::Task<> SuperResolutionService::ensureModelLoaded(int scale) {
 QCoro::Task<QString> SuperResolutionService::superResolveImage(QString inputPath,
                                                                SuperResolutionProgressCallback onProgress,
                                                                QString outputPath, int scale) {
-  auto reading = _engine->superResolveImageWithProgress(
+  SingleModelEngine* engine = _engine;  // the service may go while the engine works
+  auto reading = engine->superResolveImageWithProgress(
       std::move(inputPath), std::move(outputPath), static_cast<uint32_t>(scale),
       [&onProgress](const bridge::ClusterProgress& item) {
         if (onProgress) onProgress(superResolutionProgressFraction(item.progress), QString::fromStdString(item.message));
       });
   co_await reading;
-  auto taking = _engine->takeSuperResolveImageResult();
+  auto taking = engine->takeSuperResolveImageResult();
   const QString outcome = co_await taking;
   co_return superResolutionOutcome(outcome);
 }
