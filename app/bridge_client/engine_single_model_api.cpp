@@ -22,14 +22,8 @@ std::vector<uint8_t> wireBytes(const QByteArray& bytes) { return {bytes.begin(),
 // The coroutine holds copies: the api object that started it may be a temporary.
 QCoro::Task<QString> readToEndThenTake(EngineSingleModelApi api, EngineStream<bridge::ClusterProgress> progress,
                                        SuperResolutionProgress onProgress) {
-  try {
-    while (std::optional<bridge::ClusterProgress> item = co_await progress.next()) {
-      if (onProgress) onProgress(*item);
-    }
-  } catch (const EngineReplyException&) {
-    progress.cancel();
-    throw;
-  }
+  auto reading = readSuperResolutionProgress(std::move(progress), std::move(onProgress));
+  co_await reading;
   const QString outcome = co_await api.takeSuperResolveImageResult();
   co_return superResolutionOutcome(outcome);
 }
@@ -138,6 +132,18 @@ QCoro::Task<QString> EngineSingleModelApi::superResolve(const QString& inputPath
                                                         SuperResolutionProgress onProgress) {
   return readToEndThenTake(*this, superResolveImageWithProgress(inputPath, outputPath, scale, quality),
                            std::move(onProgress));
+}
+
+QCoro::Task<> readSuperResolutionProgress(EngineStream<bridge::ClusterProgress> progress,
+                                          SuperResolutionProgress onProgress) {
+  try {
+    while (std::optional<bridge::ClusterProgress> item = co_await progress.next()) {
+      if (onProgress) onProgress(*item);
+    }
+  } catch (const EngineReplyException&) {
+    progress.cancel();
+    throw;
+  }
 }
 
 QString superResolutionOutcome(const QString& outcome) {

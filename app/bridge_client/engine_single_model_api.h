@@ -102,6 +102,11 @@ class APP_EXPORT EngineSingleModelApi {
 // The first line of an outcome that holds a failure: 29 characters and a line feed.
 inline constexpr const char* kSuperResolutionErrorMarker = "__vx_super_resolution_error__\n";
 
+// Hands each item of a job's stream to onProgress until the stream ends; a stream error cancels the stream and
+// is passed on.
+APP_EXPORT QCoro::Task<> readSuperResolutionProgress(EngineStream<bridge::ClusterProgress> progress,
+                                                     SuperResolutionProgress onProgress);
+
 // The outcome as the written result; one that begins with the whole marker throws EngineCallException with the
 // text after it.
 APP_EXPORT QString superResolutionOutcome(const QString& outcome);

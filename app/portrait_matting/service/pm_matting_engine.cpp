@@ -4,8 +4,6 @@
 #include "bridge_client/engine_lib.h"
 #include "bridge_client/engine_single_model_api.h"
 #include "bridge_client/engine_system_api.h"
-#include "service/ai_model/model_bundle_files.h"
-#include "utils/app_paths.h"
 
 namespace {
 
@@ -13,18 +11,6 @@ namespace {
 EngineSingleModelApi singleModelApi() { return EngineSingleModelApi(engineClient()); }
 
 }  // namespace
-
-QCoro::Task<MissingModelFiles> PmBridgeMattingEngine::missingModelFiles(QStringList urls, QString folderKey) {
-  return missingFolderModelFiles(std::move(urls), std::move(folderKey));
-}
-
-QCoro::Task<QString> PmBridgeMattingEngine::resolveModelFile(QString relativePath) {
-  return AppPaths::resolveModelFile(std::move(relativePath));
-}
-
-QCoro::Task<> PmBridgeMattingEngine::loadModel(QString modelId, QString modelPath, QString relativePath) {
-  return EngineApi::loadModel(modelId, modelPath, relativePath);
-}
 
 QCoro::Task<> PmBridgeMattingEngine::warmupPortraitMatting() { return singleModelApi().warmupPortraitMatting(); }
 

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <bridge/records/image_tools.h>
 #include <bridge/records/matting.h>
 #include <qcoro/qcorotask.h>
@@ -14,18 +13,10 @@
 
 #include "app_export.h"
 #include "bridge_client/engine_single_model_api.h"
-#include "service/ai_model/missing_model_files.h"
+#include "service/native/model_file_engine.h"
 
-class APP_EXPORT PmMattingEngine {
+class APP_EXPORT PmMattingEngine : public ModelFileEngine {
  public:
-  virtual ~PmMattingEngine() = default;
-
-  // The files of the model folder still to download, without those the embedded bundle provides.
-  virtual QCoro::Task<MissingModelFiles> missingModelFiles(QStringList urls, QString folderKey) = 0;
-  // The installed copy of a relative model path, else its downloaded path.
-  virtual QCoro::Task<QString> resolveModelFile(QString relativePath) = 0;
-
-  virtual QCoro::Task<> loadModel(QString modelId, QString modelPath, QString relativePath) = 0;
   virtual QCoro::Task<> warmupPortraitMatting() = 0;
   virtual QCoro::Task<> trimMemory() = 0;
   virtual QCoro::Task<QByteArray> portraitMattingPreview(QString imagePath, std::uint32_t quality,
@@ -57,11 +48,8 @@ class APP_EXPORT PmMattingEngine {
 };
 
 // The same calls on the process-wide bridge client and the app's model folders.
-class APP_EXPORT PmBridgeMattingEngine final : public PmMattingEngine {
+class APP_EXPORT PmBridgeMattingEngine final : public ModelFilesOnBridge<PmMattingEngine> {
  public:
-  QCoro::Task<MissingModelFiles> missingModelFiles(QStringList urls, QString folderKey) override;
-  QCoro::Task<QString> resolveModelFile(QString relativePath) override;
-  QCoro::Task<> loadModel(QString modelId, QString modelPath, QString relativePath) override;
   QCoro::Task<> warmupPortraitMatting() override;
   QCoro::Task<> trimMemory() override;
   QCoro::Task<QByteArray> portraitMattingPreview(QString imagePath, std::uint32_t quality,
