@@ -218,4 +218,64 @@ INSTANTIATE_TEST_SUITE_P(Rulers, SplitRulerStepTest,
                                          RulerCase{4000, 300, {500, 100, 1}},
                                          RulerCase{5'000'000, 100, {50000, 10000, 8}}));
 
+std::vector<int> values(const std::vector<SplitRulerTick>& ticks, bool major, bool labelledOnly = false) {
+  std::vector<int> result;
+  for (const SplitRulerTick& tick : ticks)
+    if (tick.major == major && (!labelledOnly || tick.labelled)) result.push_back(tick.value);
+  return result;
+}
+
+TEST(SplitRulerTicksTest, WholeWidthUnderNineHundredUnits) {
+  const std::vector<SplitRulerTick> ticks = splitRulerTicks(3000, 0, 3000, 900);
+  std::vector<int> majors, labels;
+  for (int v = 0; v <= 3000; v += 200) majors.push_back(v);
+  for (int v = 0; v <= 3000; v += 400) labels.push_back(v);
+  EXPECT_EQ(values(ticks, true), majors);
+  EXPECT_EQ(values(ticks, true, true), labels);
+  const std::vector<int> minors = values(ticks, false);
+  ASSERT_EQ(minors.size(), 15u * 4u) << "four minors after every major but the last";
+  EXPECT_EQ(std::vector<int>(minors.begin(), minors.begin() + 4), (std::vector<int>{40, 80, 120, 160}));
+  EXPECT_DOUBLE_EQ(ticks.back().position, 900);
+}
+
+TEST(SplitRulerTicksTest, VisibleRangeStartsAtItsFirstMultiple) {
+  const std::vector<SplitRulerTick> ticks = splitRulerTicks(3000, 101, 151, 1000);
+  ASSERT_FALSE(ticks.empty());
+  EXPECT_EQ(ticks.front().value, 102);
+  EXPECT_TRUE(ticks.front().major);
+  EXPECT_DOUBLE_EQ(ticks.front().position, 1.0 / 50 * 1000);
+  EXPECT_EQ(values(ticks, false).front(), 103);
+  EXPECT_EQ(values(ticks, true, true).front(), 104);
+  EXPECT_EQ(values(ticks, true).back(), 150);
+  EXPECT_TRUE(splitRulerTicks(0, 0, 10, 500).empty());
+  EXPECT_EQ(values(splitRulerTicks(10, 8, 3, 500), true).back(), 10) << "an empty range shows the whole";
+}
+
+struct RangeCase {
+  const char* name;
+  SplitRulerView view;
+  std::pair<int, int> range;
+};
+
+class SplitRulerRangeTest : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(SplitRulerRangeTest, PixelsUnderTheRuler) {
+  EXPECT_EQ(splitRulerPixelRange(3000, GetParam().view), GetParam().range);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, SplitRulerRangeTest,
+    testing::Values(RangeCase{"fitted", {30, 930, 900, 0, 1, 900}, {0, 3000}},
+                    RangeCase{"zoomed_in_and_panned", {30, 930, 900, -900, 2, 900}, {1500, 3000}},
+                    RangeCase{"left_part_cut_by_canvas", {330, 930, 900, 300, 1, 600}, {0, 3000}},
+                    RangeCase{"thin_ruler_means_whole_view", {500, 500.2, 900, -450, 2, 900}, {750, 2250}},
+                    RangeCase{"no_content", {30, 930, 900, 0, 1, 0}, {0, 3000}}),
+    [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+TEST(SplitZoomTextTest, WholePercentOrDashes) {
+  EXPECT_EQ(splitZoomText(900.0 / 3000.0), QStringLiteral("30%"));
+  EXPECT_EQ(splitZoomText(0.125), QStringLiteral("13%"));
+  EXPECT_EQ(splitZoomText(std::nullopt), QStringLiteral("--"));
+}
+
 }  // namespace
