@@ -57,9 +57,14 @@ QSizeF WmCustomWatermarkOverlay::unitSize() const {
 }
 
 QRectF WmCustomWatermarkOverlay::unitBoxInPhoto() const {
-  const QSizeF unit = unitSize() + QSizeF(2 * kUnitPadding, 2 * kUnitPadding);
+  const QSizeF unit = unitSize();
   const WmToolSettings& settings = _controller.settings();
-  return wmToolCustomBox(photoSize(), unit, settings.customNormX, settings.customNormY);
+  const double turn = settings.angleDeg * M_PI / 180.0;
+  const double c = std::abs(std::cos(turn));
+  const double s = std::abs(std::sin(turn));
+  const QSizeF turned(unit.width() * c + unit.height() * s, unit.width() * s + unit.height() * c);
+  const QRectF placed = wmToolCustomBox(photoSize(), turned, settings.customNormX, settings.customNormY);
+  return {placed.center() - QPointF(unit.width() / 2, unit.height() / 2), unit};
 }
 
 void WmCustomWatermarkOverlay::paintEvent(QPaintEvent*) {
@@ -74,8 +79,7 @@ void WmCustomWatermarkOverlay::paintEvent(QPaintEvent*) {
   const QRectF box = unitBoxInPhoto();
   painter.translate(box.center());
   painter.rotate(settings.angleDeg);
-  const QRectF unit(-box.width() / 2 + kUnitPadding, -box.height() / 2 + kUnitPadding, box.width() - 2 * kUnitPadding,
-                    box.height() - 2 * kUnitPadding);
+  const QRectF unit(-box.width() / 2, -box.height() / 2, box.width(), box.height());
   if (settings.wmType == 0) {
     painter.setFont(textFont());
     painter.setPen(QColor::fromRgba(settings.wmTextColor));

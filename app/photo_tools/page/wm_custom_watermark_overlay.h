@@ -1,6 +1,7 @@
 // The watermark tool's custom-position overlay over the previewed photo: the text or picture unit, turned
 // by the angle, placed at the controller's normalised position, drawn at its opacity; a drag anywhere moves
-// it. The widget covers the photo; its size maps to the photo's pixels.
+// it. The widget covers the photo; its size maps to the photo's pixels. The turned unit's bounding box is placed
+// as the export places its raster, so the preview shows where the file will have the watermark.
 #pragma once
 
 #include <QImage>
@@ -14,11 +15,9 @@ class APP_EXPORT WmCustomWatermarkOverlay : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr double kUnitPadding = 8;
-
   explicit WmCustomWatermarkOverlay(WatermarkToolController& controller, QWidget* parent = nullptr);
 
-  // The unit's box with its padding, before turning, in photo pixels.
+  // The unit's box before turning, in photo pixels: its centre is the centre of the turned unit's bounding box.
   QRectF unitBoxInPhoto() const;
 
  protected:

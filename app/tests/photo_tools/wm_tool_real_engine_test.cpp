@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "photo_tools/controller/watermark_tool_controller.h"
+#include "photo_tools/page/wm_custom_watermark_overlay.h"
 #include "photo_tools/service/pt_engine_calls.h"
 #include "pt_real_engine_fixture.h"
 #include "run_until_done.h"
@@ -65,6 +66,57 @@ TEST_F(WmToolRealEngineTest, VisibleWatermarkKeepsEachPhotosFormatAndSize) {
   EXPECT_NE(bytesOf(QDir(out).filePath(QStringLiteral("IMG_1.PNG"))), bytesOf(png));
   EXPECT_EQ(wm->previewWidth(), 640);
   EXPECT_EQ(wm->previewHeight(), 400);
+}
+
+// The box of the pixels that are clearly red in the image; empty when there are none.
+QRect redBox(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80) box |= QRect(x, y, 1, 1);
+    }
+  return box;
+}
+
+void expectSameBox(const QRect& engine, const QRectF& preview, double tolerance) {
+  EXPECT_NEAR(engine.left(), preview.left(), tolerance);
+  EXPECT_NEAR(engine.top(), preview.top(), tolerance);
+  EXPECT_NEAR(engine.right() + 1, preview.right(), tolerance);
+  EXPECT_NEAR(engine.bottom() + 1, preview.bottom(), tolerance);
+}
+
+TEST_F(WmToolRealEngineTest, CustomPositionPreviewCoversTheBoxTheEngineWrites) {
+  QImage grey(900, 600, QImage::Format_RGB888);
+  grey.fill(qRgb(40, 40, 40));
+  const QString photo = folder.filePath(QStringLiteral("in/IMG_3.PNG"));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(photo).absolutePath()) && grey.save(photo));
+  QImage red(64, 64, QImage::Format_ARGB32);
+  red.fill(qRgb(255, 0, 0));
+  pickedOpenFile = folder.filePath(QStringLiteral("red.png"));
+  ASSERT_TRUE(red.save(*pickedOpenFile));
+  const QString out = subfolder(QStringLiteral("out"));
+  auto wm = tool();
+  wm->addPhotos({photo});
+  runUntilDone(wm->pickWatermarkPng());
+  wm->setWmLayout(2);
+  wm->setOpacity(100);
+  wm->setCustomNorm(0.25, 0.75);
+  pickedFolder = out;
+  runUntilDone(wm->pickOutputDirectory());
+  runUntilDone(wm->exportAll());
+  const QImage written(QDir(out).filePath(QStringLiteral("IMG_3.PNG")));
+  ASSERT_FALSE(written.isNull());
+
+  QWidget window;
+  WmCustomWatermarkOverlay overlay(*wm, &window);
+  overlay.setGeometry(0, 0, 900, 600);  // one widget pixel per photo pixel
+  const QRectF unit = overlay.unitBoxInPhoto();
+  QImage painted(900, 600, QImage::Format_RGB32);
+  painted.fill(qRgb(40, 40, 40));
+  overlay.render(&painted);
+  expectSameBox(redBox(painted), unit, 1);
+  expectSameBox(redBox(written), unit, 2);
 }
 
 }  // namespace
