@@ -27,3 +27,13 @@ PtPdfExportCall ptPdfExportCall(EngineImageToolsApi& api) {
     return drainPdfExport(api.exportImagesToPdfWithProgress(imagePaths, outputPath, params), std::move(onProgress));
   };
 }
+
+PtWatermarkExportCall ptWatermarkExportCall(EngineImageToolsApi& api) {
+  return [&api](QString inputPath, QString outputPath, QString recordJson) {
+    return api.exportWatermarkToolImage(inputPath, outputPath, recordJson);
+  };
+}
+
+PtImageDimensionsCall ptImageDimensionsCall(EngineImageToolsApi& api) {
+  return [&api](QString imagePath) { return api.getImageDimensions(imagePath); };
+}

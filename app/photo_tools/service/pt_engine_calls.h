@@ -25,7 +25,14 @@ using PtPdfProgress = std::function<void(const bridge::ClusterProgress&)>;
 using PtPdfExportCall = std::function<QCoro::Task<>(QStringList imagePaths, QString outputPath,
                                                     bridge::ImageToPdfParams params, PtPdfProgress onProgress)>;
 
+// Writes the watermarked copy of one photo; fails with the engine's error.
+using PtWatermarkExportCall = std::function<QCoro::Task<>(QString inputPath, QString outputPath, QString recordJson)>;
+// The displayed size of an image (EXIF orientation applied); fails with the engine's error.
+using PtImageDimensionsCall = std::function<QCoro::Task<bridge::ImageDimensions>(QString imagePath)>;
+
 // The calls on `api`, which must outlive them.
 APP_EXPORT PtCompressCall ptCompressCall(EngineImageToolsApi& api);
 APP_EXPORT PtRawExtractCall ptRawExtractCall(EngineImageToolsApi& api);
 APP_EXPORT PtPdfExportCall ptPdfExportCall(EngineImageToolsApi& api);
+APP_EXPORT PtWatermarkExportCall ptWatermarkExportCall(EngineImageToolsApi& api);
+APP_EXPORT PtImageDimensionsCall ptImageDimensionsCall(EngineImageToolsApi& api);

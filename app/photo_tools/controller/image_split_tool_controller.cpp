@@ -1,0 +1,111 @@
+#include "photo_tools/controller/image_split_tool_controller.h"
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrent>
+#include <qcoro/qcorofuture.h>
+
+#include "photo_tools/service/split_piece_writer.h"
+#include "utils/app_file_system.h"
+
+namespace {
+
+const QString kSplitModule = QStringLiteral("image_split");
+
+std::optional<SplitRaster> readAndDecode(const QString& path) {
+  AppFsResult<QByteArray> bytes = AppFileSystem::current().readFile(path);
+  if (!bytes) return std::nullopt;
+  return splitDecodeRaster(*bytes, path);
+}
+
+// Outside the coroutines: GCC 12 cannot keep a lambda's type in a coroutine frame.
+QFuture<std::optional<SplitRaster>> decodeOnWorker(const QString& path) {
+  return QtConcurrent::run([path] { return readAndDecode(path); });
+}
+
+QFuture<std::expected<int, QString>> writeOnWorker(SplitPieceJob job) {
+  return QtConcurrent::run([job = std::move(job)] { return splitWritePieces(job); });
+}
+
+}  // namespace
+
+ImageSplitToolController::ImageSplitToolController(PtToolEnv env, QObject* parent)
+    : QObject(parent), _env(std::move(env)) {}
+
+std::vector<double> ImageSplitToolController::stripCentres() const {
+  if (!_raster) return {};
+  return splitStripCentres(effectiveLines(), _settings.axisMode);
+}
+
+void ImageSplitToolController::changeSettings(const std::function<void(SplitSettings&)>& change) {
+  clearManualGuides();
+  change(_settings);
+  Q_EMIT changed();
+}
+
+void ImageSplitToolController::setPrecisePxText(const QString& text) {
+  clearManualGuides();
+  _precisePxText = text;
+  _settings.precisePx = splitParsePrecisePx(text);
+  Q_EMIT changed();
+}
+
+void ImageSplitToolController::dragGuide(bool verticalLine, int index, double deltaNorm) {
+  if (splitDragGuide(_manual, computedLines(), imageSize(), verticalLine, index, deltaNorm)) Q_EMIT changed();
+}
+
+QCoro::Task<> ImageSplitToolController::loadPath(QString path) {
+  const QPointer<ImageSplitToolController> alive(this);
+  const PtToolEnv env = _env;
+  std::optional<SplitRaster> decoded = co_await decodeOnWorker(path);
+  if (!decoded) {
+    env.infoBar(InfoBarSeverity::Error, QStringLiteral("无法解码该图片"));
+    co_return;
+  }
+  if (!alive) co_return;
+  _imagePath = path;
+  _raster = std::move(decoded);
+  clearManualGuides();
+  Q_EMIT changed();
+}
+
+std::optional<QString> ImageSplitToolController::exportCheckFailure() const {
+  if (!_raster || !_imagePath) return QStringLiteral("请先打开一张图片");
+  if (_settings.axisMode != SplitAxisMode::Grid && _settings.splitKind == SplitKind::Precise) {
+    if (!_settings.precisePx) return QStringLiteral("请输入像素/张");
+    if (*_settings.precisePx < 1) return QStringLiteral("像素值须为正整数");
+  }
+  if (splitPieceCount(effectiveLines(), _settings.axisMode, imageSize()) > kMaxPieces)
+    return QStringLiteral("当前设置无法分割");
+  return std::nullopt;
+}
+
+QCoro::Task<> ImageSplitToolController::exportPieces() {
+  if (const std::optional<QString> failure = exportCheckFailure()) {
+    _env.infoBar(InfoBarSeverity::Error, *failure);
+    co_return;
+  }
+  const QPointer<ImageSplitToolController> alive(this);
+  const PtToolEnv env = _env;
+  const std::optional<QString> folder = co_await env.pickers.pickFolder();
+  if (!folder || folder->isEmpty() || !alive) co_return;
+  env.telemetry->track(QStringLiteral("image_split_task_start"), kSplitModule);
+  _busy = true;
+  Q_EMIT changed();
+  SplitPieceJob job{_raster->image, _raster->exifWithoutOrientation,
+                    splitPieceRects(effectiveLines(), _settings.axisMode, imageSize()), *folder,
+                    splitBaseName(*_imagePath)};
+  if (job.pieces.empty()) {
+    env.infoBar(InfoBarSeverity::Error, QStringLiteral("当前设置无法分割"));
+  } else {
+    const std::expected<int, QString> written = co_await writeOnWorker(std::move(job));
+    if (written) {
+      env.infoBar(InfoBarSeverity::Success, {}, QStringLiteral("已导出 %1 张").arg(*written));
+      env.telemetry->track(QStringLiteral("image_split_task_finish"), kSplitModule);
+    } else {
+      env.infoBar(InfoBarSeverity::Error, QStringLiteral("导出失败: ") + written.error());
+    }
+  }
+  if (!alive) co_return;
+  _busy = false;
+  Q_EMIT changed();
+}
