@@ -1,0 +1,177 @@
+#include "smart_pick/page/grid/sp_photo_grid_view.h"
+
+#include <QCursor>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cmath>
+
+#include "page/component/common/decoded_image_cache.h"
+#include "smart_pick/controller/sp_project_detail_controller.h"
+#include "smart_pick/page/grid/sp_grid_geometry.h"
+#include "smart_pick/page/grid/sp_mark_menu.h"
+#include "smart_pick/page/grid/sp_photo_cell_painter.h"
+
+class SpPhotoGridView::Model final : public QAbstractListModel {
+ public:
+  explicit Model(const std::vector<SpImage>& photos) : _photos(photos) {}
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(_photos.size());
+  }
+  QVariant data(const QModelIndex&, int) const override { return {}; }
+  void reset(const std::function<void()>& change) {
+    beginResetModel();
+    change();
+    endResetModel();
+  }
+
+ private:
+  const std::vector<SpImage>& _photos;
+};
+
+// Paints only the cells on screen; only they ask for their thumbnail.
+class SpPhotoGridView::Delegate final : public QStyledItemDelegate {
+ public:
+  explicit Delegate(SpPhotoGridView& grid) : _grid(grid) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const int row = index.row();
+    if (row < 0 || row >= static_cast<int>(_grid._photos.size()) || !_grid._controller) return;
+    const SpImage& photo = _grid._photos[static_cast<std::size_t>(row)];
+    const SpDisplayOptions& display = _grid._controller->display();
+    SpPhotoCellLook look{
+        .photo = &photo,
+        .thumbnail = _grid._images.image(photo.path),
+        .unreadable = false,
+        .pickRunning = _grid._controller->project().pickSessionState == SpPickSessionState::running,
+        .wholePhoto = display.pickThumbFit == 1,
+        .showInfo = display.pickShowPhotoInfo > 0,
+        .hovered = _grid.hoveredRow() == row,
+    };
+    look.unreadable = !look.thumbnail && _grid._images.hasFailed(photo.path);
+    paintSpPhotoCell(*painter, QRectF(_grid.tileOfCell(option.rect)), look);
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {_grid._cellWidth + kGap, _grid._cellWidth + kGap};
+  }
+
+ private:
+  SpPhotoGridView& _grid;
+};
+
+SpPhotoGridView::SpPhotoGridView(SpProjectDetailController& controller, DecodedImageCache& images,
+                                 std::shared_ptr<AppClock> clock, QWidget* parent)
+    : PhotoGridBase({.clock = std::move(clock),
+                     .previewDelayMs = kPreviewDelayMs,
+                     .menuOptions = {.barrierColor = QColor(0, 0, 0, 26)},  // 10 %
+                     .followPointerOnScroll = true},
+                    parent),
+      _controller(&controller),
+      _images(images),
+      _model(std::make_unique<Model>(_photos)),
+      _delegate(std::make_unique<Delegate>(*this)) {
+  setModel(_model.get());
+  setItemDelegate(_delegate.get());
+  setViewMode(QListView::IconMode);
+  setFlow(QListView::LeftToRight);
+  setWrapping(true);
+  setResizeMode(QListView::Adjust);
+  setMovement(QListView::Static);
+  setUniformItemSizes(true);
+  setSpacing(0);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setFrameShape(QFrame::NoFrame);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The columns follow the window's width, so the scroll bar lies over the right-hand gap instead of
+  // taking width from the cells.
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  _overlayBar = new QScrollBar(Qt::Vertical, this);
+  _overlayBar->setFixedWidth(kGap - 2);
+  QScrollBar* own = verticalScrollBar();
+  connect(own, &QScrollBar::rangeChanged, _overlayBar, [this](int low, int high) {
+    _overlayBar->setRange(low, high);
+    _overlayBar->setPageStep(verticalScrollBar()->pageStep());
+    _overlayBar->setVisible(high > low);
+  });
+  connect(own, &QScrollBar::valueChanged, _overlayBar, &QScrollBar::setValue);
+  connect(_overlayBar, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+  _overlayBar->hide();
+  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  viewport()->setAutoFillBackground(false);
+  // The last column's and row's cells carry their gap, so only the left and top need a margin.
+  setViewportMargins(kGap - 1, kGap, 0, 0);
+  connect(&_images, &DecodedImageCache::imageReady, viewport(), qOverload<>(&QWidget::update));
+  connect(&_images, &DecodedImageCache::imageReady, this, [this](const QString& path) {
+    if (!_preview.isVisible() || path != _previewedPath) return;
+    if (std::optional<QImage> image = _images.image(path)) _preview.setImage(*image);
+  });
+  connect(&controller, &SpProjectDetailController::changed, this, &SpPhotoGridView::_reload);
+  _reload();
+}
+
+SpPhotoGridView::~SpPhotoGridView() {
+  flyout().dismissIfOpen();
+  _writes.drain(std::chrono::seconds(5));
+}
+
+void SpPhotoGridView::_reload() {
+  if (!_controller) return;
+  forgetHover();
+  _model->reset([this] { _photos = _controller->displayImages(); });
+  _relayout();
+  viewport()->update();
+}
+
+void SpPhotoGridView::_relayout() {
+  if (!_controller) return;
+  const SpGridColumns columns = spGridColumns(window()->width(), _controller->display().gridThumbnailExtent);
+  const int width = std::max(1, static_cast<int>(std::floor(columns.cellWidth)));
+  if (columns.count == _columns && width == _cellWidth) return;
+  _columns = columns.count;
+  _cellWidth = width;
+  setGridSize({_cellWidth + kGap, _cellWidth + kGap});
+  doItemsLayout();
+}
+
+void SpPhotoGridView::resizeEvent(QResizeEvent* event) {
+  PhotoGridBase::resizeEvent(event);
+  _overlayBar->setGeometry(width() - _overlayBar->width() - 1, 0, _overlayBar->width(), height());
+  _relayout();
+}
+
+bool SpPhotoGridView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave) forgetHover();
+  return PhotoGridBase::viewportEvent(event);
+}
+
+QRect SpPhotoGridView::moreButtonRect(int row) const {
+  const QRect tile = tileRect(row);
+  return {tile.right() - 1 - kMoreSide, tile.top() + 2, kMoreSide, kMoreSide};
+}
+
+void SpPhotoGridView::clickRow(const RowClick& click) {
+  if (!_controller || click.row < 0 || click.row >= static_cast<int>(_photos.size())) return;
+  const QRect more = moreButtonRect(click.row);
+  if (!more.contains(viewport()->mapFromGlobal(click.globalPos))) return;  // a click on the cell does nothing
+  // The menu's top centre 4 px below the button; the flyout keeps it inside the window.
+  const QPoint below = viewport()->mapToGlobal(QPoint(more.center().x() - 48, more.bottom() + 4));
+  showSpMarkMenu(flyout(), viewport(), below, *_controller, _photos[static_cast<std::size_t>(click.row)].id, _writes,
+                 SpMarkMenuOrigin::moreButton);
+}
+
+std::vector<MenuEntry> SpPhotoGridView::rowMenu(int row) {
+  if (!_controller || !hasRowMenu(row)) return {};
+  return spMarkMenuEntries(*_controller, _photos[static_cast<std::size_t>(row)].id, _writes);
+}
+
+void SpPhotoGridView::openPreview(int row) {
+  const SpImage& photo = _photos[static_cast<std::size_t>(row)];
+  _previewedPath = photo.path;
+  const std::optional<QImage> image = _images.image(photo.path);
+  _preview.showAt(QCursor::pos(), spHoverPreviewSize(photo.width, photo.height).toSize(), image.value_or(QImage()));
+}

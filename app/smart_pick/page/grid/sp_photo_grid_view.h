@@ -1,0 +1,83 @@
+// The square photo grid of an open smart pick project: a virtual list of the photos the controller's
+// filter lets through, n columns of the width that the window and the target cell width give, 10 px free
+// around and between the cells. Only the cells on screen are painted and ask for their thumbnail (decoded
+// at 1200 px wide through the image cache). A right click on a cell opens its mark menu at the pointer, the
+// "more" button the same menu under the button; a primary click elsewhere does nothing. Resting the pointer
+// on a cell for 500 ms shows the whole photo on a white card. It rebuilds from the controller at each of
+// its notices.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QPointer>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app_export.h"
+#include "face_cluster/page/view/fc_photo_hover_preview.h"
+#include "page/component/common/photo_grid_base.h"
+#include "smart_pick/data/sp_project.h"
+#include "utils/detached_tasks.h"
+
+class DecodedImageCache;
+class QScrollBar;
+class SpProjectDetailController;
+
+class APP_EXPORT SpPhotoGridView : public PhotoGridBase {
+  Q_OBJECT
+
+ public:
+  static constexpr int kGap = 10;
+  static constexpr int kMoreSide = 18;
+  static constexpr int kThumbnailDecodeWidth = 1200;
+  static constexpr qint64 kPreviewDelayMs = 500;
+
+  SpPhotoGridView(SpProjectDetailController& controller, DecodedImageCache& images, std::shared_ptr<AppClock> clock,
+                  QWidget* parent = nullptr);
+  ~SpPhotoGridView() override;
+
+  const std::vector<SpImage>& photos() const { return _photos; }
+  int columnCount() const { return _columns; }
+  // The "more" button of a row's cell, in viewport coordinates.
+  QRect moreButtonRect(int row) const;
+  FcPhotoHoverPreview& hoverPreview() { return _preview; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  // The pointer leaving the cells' area for the margin around it ends the hover as well.
+  bool viewportEvent(QEvent* event) override;
+
+  // The viewport starts one pixel short of the left gap: a row that fills the width exactly would wrap.
+  QRect tileOfCell(const QRect& cell) const override { return cell.adjusted(1, 0, 1 - kGap, -kGap); }
+  bool hasPreview(int row) const override { return row >= 0 && row < static_cast<int>(_photos.size()); }
+  void openPreview(int row) override;
+  void closePreview() override { _preview.hide(); }
+  void clickRow(const RowClick& click) override;
+  bool isRowSelected(int) const override { return false; }
+  int selectedRowCount() const override { return 0; }
+  void clearSelectedRows() override {}
+  void selectAllRows() override {}
+  bool hasRowMenu(int row) const override { return row >= 0 && row < static_cast<int>(_photos.size()); }
+  void selectRowForMenu(const RowClick&) override {}
+  std::vector<MenuEntry> rowMenu(int row) override;
+
+ private:
+  class Model;
+  class Delegate;
+
+  void _reload();
+  void _relayout();
+
+  QPointer<SpProjectDetailController> _controller;
+  DecodedImageCache& _images;
+  std::vector<SpImage> _photos;
+  std::unique_ptr<Model> _model;
+  std::unique_ptr<Delegate> _delegate;
+  DetachedTasks _writes;
+  FcPhotoHoverPreview _preview;
+  QString _previewedPath;
+  QScrollBar* _overlayBar = nullptr;
+  int _columns = 1;
+  int _cellWidth = 1;
+};
