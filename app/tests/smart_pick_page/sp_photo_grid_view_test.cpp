@@ -205,6 +205,39 @@ TEST_F(SpPhotoGridViewTest, RestingOnACellShowsThePhotoWholeSizedFromItsStoredDi
   EXPECT_FALSE(grid->hoverPreview().isVisible()) << "gone once the pointer leaves the cells";
 }
 
+TEST_F(SpPhotoGridViewTest, ARunningPickVeilsThePhotosNotYetDoneAndTheVeilLiftsWhenItEnds) {
+  addPhotos(5);
+  engine.holdAll = true;
+  showGrid(QSize(1300, 700));
+  const QColor before = pixelAt(tileCentre(4));
+  QCoro::Task<> starting = controller->startSmartPick(page);
+  {
+    ClockTicker ticker(clock(), 100);
+    ASSERT_TRUE(turnUntil([&] { return engine.calls.size() == 3; }));
+    settle();
+  }
+  ASSERT_EQ(grid->photos().size(), 5u);
+  EXPECT_EQ(controller->project().pickSessionState, SpPickSessionState::running);
+  // Three photos in the engine, the other two waiting (in the pick's own order).
+  QStringList veils;
+  for (const SpImage& photo : grid->photos()) veils << spAnalysisVeilText(photo, true);
+  EXPECT_EQ(veils.count(QStringLiteral("挑图中")), 3) << veils.join(u' ').toStdString();
+  EXPECT_EQ(veils.count(QStringLiteral("排队中")), 2) << veils.join(u' ').toStdString();
+  const QColor veiled = pixelAt(tileCentre(4));
+  EXPECT_LT(veiled.lightness(), before.lightness() - 40) << "55 % black over the queued photo";
+  engine.holdAll = false;
+  engine.expectedCalls = 5;
+  engine.releaseWaiting();
+  {
+    ClockTicker ticker(clock(), 100);
+    await(std::move(starting));
+    await(controller->pickLoopEnded());
+    ASSERT_TRUE(turnUntil([&] { return controller->project().pickSessionState == SpPickSessionState::completed; }));
+    settle();
+  }
+  EXPECT_NEAR(pixelAt(tileCentre(4)).lightness(), before.lightness(), 6) << "no veil once the pick has ended";
+}
+
 TEST(SpAnalysisVeil, ShownOnlyWhileAPickRunsOnPhotosNotDone) {
   struct Case {
     SpImageAnalysisState state;
