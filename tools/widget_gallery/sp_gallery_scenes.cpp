@@ -52,18 +52,14 @@ class SpGridScene final : public QWidget {
     const QString dbFolder = _root.path() + QStringLiteral("/vexilo_ai/db");
     QDir().mkpath(dbFolder);
     _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
-    std::int64_t projectId = 0;
-    galleryRunToEnd([](AppDatabase& db, std::int64_t& created) -> QCoro::Task<> {
+    std::optional<SpProject> project;
+    galleryRunToEnd([](AppDatabase& db, std::optional<SpProject>& made) -> QCoro::Task<> {
       SpProjectRepository projects(db);
       auto creating = projects.createProject(QStringLiteral("婚礼外景"), SpSmartPickSettings{});
-      created = co_await creating;
-    }(*_database, projectId));
-    std::optional<SpProject> project;
-    galleryRunToEnd([](AppDatabase& db, std::int64_t id, std::optional<SpProject>& out) -> QCoro::Task<> {
-      SpProjectRepository projects(db);
+      const std::int64_t id = co_await creating;
       auto reading = projects.getProject(id);
-      out = co_await reading;
-    }(*_database, projectId, project));
+      made = co_await reading;
+    }(*_database, project));
     if (!project) return;
     _controller = std::make_unique<SpProjectDetailController>(SpProjectDetailDeps{
         .project = *project,
