@@ -101,7 +101,7 @@ class SpGridScene final : public QWidget {
     _controller->setPickShowPhotoInfo(1);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    _grid = new SpPhotoGridView(*_controller, _images, systemAppClock(), this);
+    _grid = new SpPhotoGridView(*_controller, _images, systemAppClock(), {}, this);
     column->addWidget(_grid);
     // The thumbnails are decoded before the picture is taken.
     for (const SpImage& photo : _controller->images()) _images.image(photo.path);

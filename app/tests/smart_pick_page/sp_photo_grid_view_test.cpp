@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QMenu>
 #include <QTest>
@@ -46,9 +47,9 @@ class SpPhotoGridViewTest : public sp_test::SpDetailFixture {
     });
     tick(controller->refreshProject());
   }
-  void showGrid(QSize size) {
+  void showGrid(QSize size, SpPhotoGridView::ExtractRawPreview extract = {}) {
     cache = std::make_unique<DecodedImageCache>();
-    grid = std::make_unique<SpPhotoGridView>(*controller, *cache, clock());
+    grid = std::make_unique<SpPhotoGridView>(*controller, *cache, clock(), std::move(extract));
     grid->resize(size);
     grid->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
@@ -236,6 +237,43 @@ TEST_F(SpPhotoGridViewTest, ARunningPickVeilsThePhotosNotYetDoneAndTheVeilLiftsW
     settle();
   }
   EXPECT_NEAR(pixelAt(tileCentre(4)).lightness(), before.lightness(), 6) << "no veil once the pick has ended";
+}
+
+TEST_F(SpPhotoGridViewTest, ACameraRawCellShowsItsEmbeddedPreviewOrThePlaceholder) {
+  QStringList files;
+  for (const char* name : {"good.dng", "broken.nef"}) {
+    files << shots.filePath(QString::fromLatin1(name));
+    QFile raw(files.back());
+    ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+    raw.write("raw sensor data");
+  }
+  tick(controller->importImages(files));
+  await(controller->dimensionsFilled());
+  ASSERT_EQ(controller->images().size(), 2u);
+  QStringList asked;
+  auto extract = [&asked](QString path) -> QCoro::Task<QByteArray> {
+    asked << QFileInfo(path).fileName();
+    if (!path.endsWith(QStringLiteral("good.dng"))) throw std::runtime_error("no preview");
+    QImage preview(QSize(300, 300), QImage::Format_RGB32);
+    preview.fill(QColor(20, 200, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    preview.save(&buffer, "JPG");
+    co_return bytes;
+  };
+  showGrid(QSize(1300, 700), extract);
+  settle();
+  grid->grab();  // painted again: each preview is still asked for once
+  settle();
+  asked.sort();
+  EXPECT_EQ(asked, (QStringList{"broken.nef", "good.dng"}));
+  const int good = grid->photos()[0].path.endsWith(QStringLiteral("good.dng")) ? 0 : 1;
+  const QColor shown = pixelAt(tileCentre(good));
+  EXPECT_GT(shown.green() - shown.red(), 100) << "the embedded preview";
+  const QColor placeholder = pixelAt(tileCentre(1 - good) + QPoint(0, 60));  // below the glyph and its text
+  EXPECT_NEAR(placeholder.red(), placeholder.green(), 4) << "the grey placeholder ground";
+  EXPECT_GT(placeholder.lightness(), 20);
 }
 
 TEST(SpAnalysisVeil, ShownOnlyWhileAPickRunsOnPhotosNotDone) {

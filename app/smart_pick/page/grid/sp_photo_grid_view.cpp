@@ -14,6 +14,7 @@
 #include "smart_pick/page/grid/sp_grid_geometry.h"
 #include "smart_pick/page/grid/sp_mark_menu.h"
 #include "smart_pick/page/grid/sp_photo_cell_painter.h"
+#include "utils/drop_import_paths.h"
 
 class SpPhotoGridView::Model final : public QAbstractListModel {
  public:
@@ -42,16 +43,16 @@ class SpPhotoGridView::Delegate final : public QStyledItemDelegate {
     if (row < 0 || row >= static_cast<int>(_grid._photos.size()) || !_grid._controller) return;
     const SpImage& photo = _grid._photos[static_cast<std::size_t>(row)];
     const SpDisplayOptions& display = _grid._controller->display();
+    bool unreadable = false;
     SpPhotoCellLook look{
         .photo = &photo,
-        .thumbnail = _grid._images.image(photo.path),
-        .unreadable = false,
+        .thumbnail = _grid._thumbnail(photo.path, unreadable),
+        .unreadable = unreadable,
         .pickRunning = _grid._controller->project().pickSessionState == SpPickSessionState::running,
         .wholePhoto = display.pickThumbFit == 1,
         .showInfo = display.pickShowPhotoInfo > 0,
         .hovered = _grid.hoveredRow() == row,
     };
-    look.unreadable = !look.thumbnail && _grid._images.hasFailed(photo.path);
     paintSpPhotoCell(*painter, QRectF(_grid.tileOfCell(option.rect)), look);
   }
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
@@ -63,7 +64,8 @@ class SpPhotoGridView::Delegate final : public QStyledItemDelegate {
 };
 
 SpPhotoGridView::SpPhotoGridView(SpProjectDetailController& controller, DecodedImageCache& images,
-                                 std::shared_ptr<AppClock> clock, QWidget* parent)
+                                 std::shared_ptr<AppClock> clock, ExtractRawPreview extractRawPreview,
+                                 QWidget* parent)
     : PhotoGridBase({.clock = std::move(clock),
                      .previewDelayMs = kPreviewDelayMs,
                      .menuOptions = {.barrierColor = QColor(0, 0, 0, 26)},  // 10 %
@@ -72,7 +74,8 @@ SpPhotoGridView::SpPhotoGridView(SpProjectDetailController& controller, DecodedI
       _controller(&controller),
       _images(images),
       _model(std::make_unique<Model>(_photos)),
-      _delegate(std::make_unique<Delegate>(*this)) {
+      _delegate(std::make_unique<Delegate>(*this)),
+      _extractRawPreview(std::move(extractRawPreview)) {
   setModel(_model.get());
   setItemDelegate(_delegate.get());
   setViewMode(QListView::IconMode);
@@ -172,6 +175,49 @@ std::vector<MenuEntry> SpPhotoGridView::rowMenu(int row) {
 void SpPhotoGridView::openPreview(int row) {
   const SpImage& photo = _photos[static_cast<std::size_t>(row)];
   _previewedPath = photo.path;
-  const std::optional<QImage> image = _images.image(photo.path);
+  bool unreadable = false;
+  const std::optional<QImage> image = _thumbnail(photo.path, unreadable);
   _preview.showAt(QCursor::pos(), spHoverPreviewSize(photo.width, photo.height).toSize(), image.value_or(QImage()));
+}
+
+std::optional<QImage> SpPhotoGridView::_thumbnail(const QString& path, bool& unreadable) {
+  if (!isCameraRawPath(path)) {
+    std::optional<QImage> image = _images.image(path);
+    unreadable = !image && _images.hasFailed(path);
+    return image;
+  }
+  const auto known = _rawPreviews.constFind(path);
+  if (known == _rawPreviews.constEnd()) {
+    if (!_extractRawPreview) {
+      unreadable = true;
+      return std::nullopt;
+    }
+    if (!_rawPending.contains(path)) {  // asked for once, however often the cell is painted meanwhile
+      _rawPending.insert(path);
+      _writes.keep(_readRawPreview(path));
+    }
+    return std::nullopt;
+  }
+  unreadable = known->isNull();
+  return unreadable ? std::nullopt : std::optional(*known);
+}
+
+QCoro::Task<> SpPhotoGridView::_readRawPreview(QString path) {
+  const QPointer<SpPhotoGridView> self(this);
+  QImage preview;
+  try {
+    auto extracting = _extractRawPreview(path);
+    const QByteArray bytes = co_await extracting;
+    preview = QImage::fromData(bytes);
+    if (preview.width() > kThumbnailDecodeWidth) {
+      preview = preview.scaledToWidth(kThumbnailDecodeWidth, Qt::SmoothTransformation);
+    }
+  } catch (const std::exception&) {
+    preview = QImage();  // the placeholder
+  }
+  if (!self) co_return;
+  _rawPending.remove(path);
+  _rawPreviews.insert(path, preview);
+  viewport()->update();
+  if (_preview.isVisible() && path == _previewedPath && !preview.isNull()) _preview.setImage(preview);
 }

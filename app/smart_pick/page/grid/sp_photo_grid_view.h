@@ -1,17 +1,24 @@
 // The square photo grid of an open smart pick project: a virtual list of the photos the controller's
 // filter lets through, n columns of the width that the window and the target cell width give, 10 px free
 // around and between the cells. Only the cells on screen are painted and ask for their thumbnail (decoded
-// at 1200 px wide through the image cache). A right click on a cell opens its mark menu at the pointer, the
+// at 1200 px wide through the image cache; a camera RAW file shows the JPEG preview embedded in it). A right click on a cell opens its mark menu at the pointer, the
 // "more" button the same menu under the button; a primary click elsewhere does nothing. Resting the pointer
 // on a cell for 500 ms shows the whole photo on a white card. It rebuilds from the controller at each of
 // its notices.
 #pragma once
 
 #include <QAbstractListModel>
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
 #include <QPointer>
+#include <QSet>
+#include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app_export.h"
@@ -33,8 +40,12 @@ class APP_EXPORT SpPhotoGridView : public PhotoGridBase {
   static constexpr int kThumbnailDecodeWidth = 1200;
   static constexpr qint64 kPreviewDelayMs = 500;
 
+  // The JPEG preview embedded in a camera RAW file; throws when there is none.
+  using ExtractRawPreview = std::function<QCoro::Task<QByteArray>(QString path)>;
+
+  // Without `extractRawPreview` camera RAW cells show the unreadable-photo placeholder.
   SpPhotoGridView(SpProjectDetailController& controller, DecodedImageCache& images, std::shared_ptr<AppClock> clock,
-                  QWidget* parent = nullptr);
+                  ExtractRawPreview extractRawPreview = {}, QWidget* parent = nullptr);
   ~SpPhotoGridView() override;
 
   const std::vector<SpImage>& photos() const { return _photos; }
@@ -68,6 +79,10 @@ class APP_EXPORT SpPhotoGridView : public PhotoGridBase {
 
   void _reload();
   void _relayout();
+  // The thumbnail of a photo as far as it is known: none while it is still read; `unreadable` when it
+  // cannot be.
+  std::optional<QImage> _thumbnail(const QString& path, bool& unreadable);
+  QCoro::Task<> _readRawPreview(QString path);
 
   QPointer<SpProjectDetailController> _controller;
   DecodedImageCache& _images;
@@ -77,6 +92,9 @@ class APP_EXPORT SpPhotoGridView : public PhotoGridBase {
   DetachedTasks _writes;
   FcPhotoHoverPreview _preview;
   QString _previewedPath;
+  ExtractRawPreview _extractRawPreview;
+  QHash<QString, QImage> _rawPreviews;  // a null image: no preview could be read
+  QSet<QString> _rawPending;
   QScrollBar* _overlayBar = nullptr;
   int _columns = 1;
   int _cellWidth = 1;

@@ -26,7 +26,8 @@ QWidget* centred(QWidget* child, QWidget* parent) {
 
 SpProjectPhotoGrid::SpProjectPhotoGrid(SpProjectDetailController& controller, DecodedImageCache& images,
                                        std::shared_ptr<AppClock> clock,
-                                       DesktopImageDropTarget::TopmostProbe isTopmost, QWidget* parent)
+                                       DesktopImageDropTarget::TopmostProbe isTopmost,
+                                       SpPhotoGridView::ExtractRawPreview extractRawPreview, QWidget* parent)
     : QWidget(parent), _controller(controller) {
   _stack = new QStackedWidget;
   const QPointer<SpProjectDetailController> target(&controller);
@@ -45,7 +46,7 @@ SpProjectPhotoGrid::SpProjectPhotoGrid(SpProjectDetailController& controller, De
   _noMatch->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent;")
                               .arg(QColor::fromRgba(app_style::kSecondaryText).name(QColor::HexArgb)));
   _stack->addWidget(_noMatch);
-  _grid = new SpPhotoGridView(controller, images, std::move(clock), _stack);
+  _grid = new SpPhotoGridView(controller, images, std::move(clock), std::move(extractRawPreview), _stack);
   _stack->addWidget(_grid);
   const QPointer<SpProjectPhotoGrid> self(this);
   _drop = new DesktopImageDropTarget(

@@ -10,13 +10,13 @@
 
 #include "app_export.h"
 #include "page/component/common/desktop_image_drop_target.h"
+#include "smart_pick/page/grid/sp_photo_grid_view.h"
 
 class DecodedImageCache;
 class AppClock;
 class OgpPickImageButton;
 class QLabel;
 class QStackedWidget;
-class SpPhotoGridView;
 class SpProjectDetailController;
 
 class APP_EXPORT SpProjectPhotoGrid : public QWidget {
@@ -25,7 +25,7 @@ class APP_EXPORT SpProjectPhotoGrid : public QWidget {
  public:
   SpProjectPhotoGrid(SpProjectDetailController& controller, DecodedImageCache& images,
                      std::shared_ptr<AppClock> clock, DesktopImageDropTarget::TopmostProbe isTopmost,
-                     QWidget* parent = nullptr);
+                     SpPhotoGridView::ExtractRawPreview extractRawPreview = {}, QWidget* parent = nullptr);
   ~SpProjectPhotoGrid() override;
 
   OgpPickImageButton* addPhotosButton() const { return _add; }
