@@ -46,7 +46,7 @@ struct SampleMarks {
 
 class SpGridScene final : public QWidget {
  public:
-  explicit SpGridScene(const std::function<QImage(QSize)>& samplePhoto) {
+  SpGridScene(const std::function<QImage(QSize)>& samplePhoto, bool masonry) {
     setStyleSheet(QStringLiteral("background: #18181A;"));
     registerAppDocumentsRoot(_root.path());
     const QString dbFolder = _root.path() + QStringLiteral("/vexilo_ai/db");
@@ -99,6 +99,7 @@ class SpGridScene final : public QWidget {
     }(*_database, _controller->images(), marks));
     galleryRunToEnd(_controller->refreshProject());
     _controller->setPickShowPhotoInfo(1);
+    _controller->setPickListLayout(masonry ? 0 : 1);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     _grid = new SpPhotoGridView(*_controller, _images, systemAppClock(), {}, this);
@@ -128,6 +129,6 @@ class SpGridScene final : public QWidget {
 
 }  // namespace
 
-std::unique_ptr<QWidget> spPhotoGridScene(const std::function<QImage(QSize)>& samplePhoto) {
-  return std::make_unique<SpGridScene>(samplePhoto);
+std::unique_ptr<QWidget> spPhotoGridScene(const std::function<QImage(QSize)>& samplePhoto, bool masonry) {
+  return std::make_unique<SpGridScene>(samplePhoto, masonry);
 }

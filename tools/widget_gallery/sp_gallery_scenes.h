@@ -9,5 +9,5 @@
 #include <memory>
 
 // The photo grid of eight photos after a pick: issue chips and red frames on the marked ones, the
-// information bar on, and one photo whose file has gone.
-std::unique_ptr<QWidget> spPhotoGridScene(const std::function<QImage(QSize)>& samplePhoto);
+// information bar on, and one photo whose file has gone; square cells or the masonry.
+std::unique_ptr<QWidget> spPhotoGridScene(const std::function<QImage(QSize)>& samplePhoto, bool masonry);

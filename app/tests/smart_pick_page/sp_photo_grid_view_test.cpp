@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 #include "page/component/common/decoded_image_cache.h"
@@ -274,6 +275,43 @@ TEST_F(SpPhotoGridViewTest, ACameraRawCellShowsItsEmbeddedPreviewOrThePlaceholde
   const QColor placeholder = pixelAt(tileCentre(1 - good) + QPoint(0, 60));  // below the glyph and its text
   EXPECT_NEAR(placeholder.red(), placeholder.green(), 4) << "the grey placeholder ground";
   EXPECT_GT(placeholder.lightness(), 20);
+}
+
+TEST_F(SpPhotoGridViewTest, TheMasonryStacksTilesOfTheStoredAspectIntoTheShortestColumn) {
+  addPhotos(5);
+  mark(1, QStringLiteral("width = 3000, height = 4000"));
+  mark(2, QStringLiteral("width = NULL, height = NULL"));
+  mark(3, QStringLiteral("width = 4000, height = 2000"));
+  controller->setPickListLayout(0);
+  showGrid(QSize(1300, 400));
+  ASSERT_TRUE(grid->masonry());
+  struct Case {
+    int row;
+    int height;  // of a 312 px wide tile
+    int column;
+    int top;  // in the grid's own coordinates
+  };
+  for (const Case& row : {
+           Case{0, 234, 0, 10},             // 4000 × 3000
+           Case{1, 416, 1, 10},             // 3000 × 4000
+           Case{2, 312, 2, 10},             // no stored size: square
+           Case{3, 156, 3, 10},             // 4000 × 2000
+           Case{4, 234, 3, 10 + 156 + 10},  // the shortest column is the fourth
+       }) {
+    SCOPED_TRACE(row.row);
+    const QRect tile = grid->tileRect(row.row);
+    EXPECT_EQ(tile.size(), QSize(312, row.height));
+    const QPoint topLeft = grid->viewport()->mapTo(grid.get(), tile.topLeft());
+    EXPECT_EQ(topLeft, QPoint(10 + row.column * 322, row.top));
+  }
+  // It scrolls as far as its longest column (416 and its gap), not as far as rows of these tiles would.
+  EXPECT_EQ(grid->verticalScrollBar()->maximum(), 416 + 10 - grid->viewport()->height());
+  // Back to the square grid: every tile square again, in rows.
+  controller->setPickListLayout(1);
+  settle();
+  EXPECT_FALSE(grid->masonry());
+  EXPECT_EQ(grid->tileRect(1).size(), QSize(312, 312));
+  EXPECT_EQ(grid->viewport()->mapTo(grid.get(), grid->tileRect(4).topLeft()), QPoint(10, 10 + 322));
 }
 
 TEST(SpAnalysisVeil, ShownOnlyWhileAPickRunsOnPhotosNotDone) {

@@ -55,8 +55,8 @@ class SpPhotoGridView::Delegate final : public QStyledItemDelegate {
     };
     paintSpPhotoCell(*painter, QRectF(_grid.tileOfCell(option.rect)), look);
   }
-  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-    return {_grid._cellWidth + kGap, _grid._cellWidth + kGap};
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    return _grid._cellSize(index.row()) + QSize(kGap, kGap);
   }
 
  private:
@@ -134,11 +134,44 @@ void SpPhotoGridView::_relayout() {
   if (!_controller) return;
   const SpGridColumns columns = spGridColumns(window()->width(), _controller->display().gridThumbnailExtent);
   const int width = std::max(1, static_cast<int>(std::floor(columns.cellWidth)));
-  if (columns.count == _columns && width == _cellWidth) return;
+  const bool masonry = _controller->display().pickListLayout == 0;
+  if (columns.count == _columns && width == _cellWidth && masonry == _masonry) return;
   _columns = columns.count;
   _cellWidth = width;
-  setGridSize({_cellWidth + kGap, _cellWidth + kGap});
+  _masonry = masonry;
+  setUniformItemSizes(!_masonry);
+  setMovement(_masonry ? QListView::Free : QListView::Static);
+  setGridSize(_masonry ? QSize() : QSize(_cellWidth + kGap, _cellWidth + kGap));
   doItemsLayout();
+}
+
+QSize SpPhotoGridView::_cellSize(int row) const {
+  if (!_masonry || row < 0 || row >= static_cast<int>(_photos.size())) return {_cellWidth, _cellWidth};
+  const SpImage& photo = _photos[static_cast<std::size_t>(row)];
+  return {_cellWidth, static_cast<int>(std::lround(spMasonryTileHeight(_cellWidth, photo.width, photo.height)))};
+}
+
+void SpPhotoGridView::doItemsLayout() {
+  PhotoGridBase::doItemsLayout();
+  if (!_masonry) return;
+  // Each tile into the shortest column, the leftmost of equals.
+  std::vector<int> bottoms(static_cast<std::size_t>(std::max(1, _columns)), 0);
+  for (int row = 0; row < static_cast<int>(_photos.size()); ++row) {
+    const auto column = std::ranges::min_element(bottoms);
+    const int x = static_cast<int>(column - bottoms.begin()) * (_cellWidth + kGap);
+    setPositionForIndex(QPoint(x, *column), model()->index(row, 0));
+    *column += _cellSize(row).height() + kGap;
+  }
+  _masonryHeight = *std::ranges::max_element(bottoms);
+  updateGeometries();
+}
+
+void SpPhotoGridView::updateGeometries() {
+  PhotoGridBase::updateGeometries();
+  if (!_masonry) return;
+  QScrollBar* bar = verticalScrollBar();
+  bar->setRange(0, std::max(0, _masonryHeight - viewport()->height()));
+  bar->setPageStep(viewport()->height());
 }
 
 void SpPhotoGridView::resizeEvent(QResizeEvent* event) {

@@ -1,8 +1,9 @@
-// The square photo grid of an open smart pick project: a virtual list of the photos the controller's
+// The photo grid of an open smart pick project, square cells or a masonry of columns: a virtual list of the photos the controller's
 // filter lets through, n columns of the width that the window and the target cell width give, 10 px free
 // around and between the cells. Only the cells on screen are painted and ask for their thumbnail (decoded
 // at 1200 px wide through the image cache; a camera RAW file shows the JPEG preview embedded in it). A right click on a cell opens its mark menu at the pointer, the
-// "more" button the same menu under the button; a primary click elsewhere does nothing. Resting the pointer
+// "more" button the same menu under the button. In the masonry each tile is as high as the stored
+// dimensions make it (square without them) and goes into the shortest column, the leftmost of equals; a primary click elsewhere does nothing. Resting the pointer
 // on a cell for 500 ms shows the whole photo on a white card. It rebuilds from the controller at each of
 // its notices.
 #pragma once
@@ -53,11 +54,15 @@ class APP_EXPORT SpPhotoGridView : public PhotoGridBase {
   // The "more" button of a row's cell, in viewport coordinates.
   QRect moreButtonRect(int row) const;
   FcPhotoHoverPreview& hoverPreview() { return _preview; }
+  bool masonry() const { return _masonry; }
+  void doItemsLayout() override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   // The pointer leaving the cells' area for the margin around it ends the hover as well.
   bool viewportEvent(QEvent* event) override;
+  // The masonry scrolls as far as its longest column, not as far as the list's own row layout would.
+  void updateGeometries() override;
 
   // The viewport starts one pixel short of the left gap: a row that fills the width exactly would wrap.
   QRect tileOfCell(const QRect& cell) const override { return cell.adjusted(1, 0, 1 - kGap, -kGap); }
@@ -79,6 +84,8 @@ class APP_EXPORT SpPhotoGridView : public PhotoGridBase {
 
   void _reload();
   void _relayout();
+  // The tile of a row: square, or in the masonry as high as its stored dimensions make it.
+  QSize _cellSize(int row) const;
   // The thumbnail of a photo as far as it is known: none while it is still read; `unreadable` when it
   // cannot be.
   std::optional<QImage> _thumbnail(const QString& path, bool& unreadable);
@@ -98,4 +105,6 @@ class APP_EXPORT SpPhotoGridView : public PhotoGridBase {
   QScrollBar* _overlayBar = nullptr;
   int _columns = 1;
   int _cellWidth = 1;
+  bool _masonry = false;
+  int _masonryHeight = 0;  // the longest column with its gaps
 };
