@@ -50,6 +50,7 @@
 #include "page/component/common/zoomable_viewport.h"
 #include "pp_gallery_scenes.h"
 #include "pp_pane_gallery_scenes.h"
+#include "sp_gallery_scenes.h"
 #include "theme_gallery_scenes.h"
 
 namespace {
@@ -342,6 +343,8 @@ int main(int argc, char** argv) {
       {"pp_photo_remark_dialog.png", {480, 520}, [] { return ppPhotoRemarkDialogScene(samplePhoto); }},
       {"pp_pick_gallery.png", {1280, 800}, [] { return ppPickGalleryScene(samplePhoto, false); }},
       {"pp_pick_grid.png", {1280, 800}, [] { return ppPickGridScene(samplePhoto); }},
+      {"sp_photo_grid.png", {1280, 760}, [] { return spPhotoGridScene(samplePhoto, false); }},
+      {"sp_photo_grid_masonry.png", {1280, 760}, [] { return spPhotoGridScene(samplePhoto, true); }},
       {"pp_pick_gallery_compare.png", {1280, 800}, [] { return ppPickGalleryScene(samplePhoto, true); }},
       {"pt_image_preview_zoomed.png", {900, 720}, ptImagePreviewScene, ptImagePreviewZoomedIn},
       {"pr_portrait_mouth.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 4); }},

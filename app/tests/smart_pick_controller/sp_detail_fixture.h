@@ -75,8 +75,8 @@ class SpDetailFixture : public test_support::ToolProjectFixture {
           co_return bridge::ImageDimensions{.width = 4000, .height = 3000};
         },
         .rootContext = root,
-        .openFiles = {},
-        .chooseFolder = {},
+        .openFiles = [this](const QString&, const QStringList&) { return pickedFiles; },
+        .chooseFolder = [this] { return pickedFolder; },
         .clock = clock(),
         .debugLog = [this](const QString& line) { logs << line; },
         .fileSize = [this](const QString& path) -> std::optional<qint64> {
@@ -145,6 +145,9 @@ class SpDetailFixture : public test_support::ToolProjectFixture {
   std::unique_ptr<SpImageRepository> images;
   std::unique_ptr<SpProjectDetailController> controller;
   std::int64_t projectId = 0;
+  // What the system's file and folder dialogs answer (nothing: cancelled).
+  QStringList pickedFiles;
+  QString pickedFolder;
   int changes = 0;
   QStringList logs;
   QStringList measured;

@@ -39,11 +39,8 @@ QSizeF spHoverPreviewSize(std::optional<std::int64_t> width, std::optional<std::
 }
 
 QStringList spIssueChipTexts(const SpImage& photo) {
-  static constexpr SpPhotoFilterKind kIssues[] = {SpPhotoFilterKind::closedEye, SpPhotoFilterKind::blur,
-                                                  SpPhotoFilterKind::overexposure, SpPhotoFilterKind::underexposure,
-                                                  SpPhotoFilterKind::duplicate};
   QStringList texts;
-  for (SpPhotoFilterKind kind : kIssues) {
+  for (SpPhotoFilterKind kind : kSpIssueKinds) {
     if (photo.hasIssue(kind)) texts << spFilterKindLabel(kind);
   }
   return texts;

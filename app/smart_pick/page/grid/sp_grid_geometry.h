@@ -25,6 +25,10 @@ APP_EXPORT double spMasonryTileHeight(double cellWidth, std::optional<std::int64
                                       std::optional<std::int64_t> height);
 // The shorter side 300, the longer one following the stored aspect ratio; 300 × 300 without it.
 APP_EXPORT QSizeF spHoverPreviewSize(std::optional<std::int64_t> width, std::optional<std::int64_t> height);
+// The issue kinds in the order of their chips and menu items.
+inline constexpr SpPhotoFilterKind kSpIssueKinds[] = {SpPhotoFilterKind::closedEye, SpPhotoFilterKind::blur,
+                                                      SpPhotoFilterKind::overexposure,
+                                                      SpPhotoFilterKind::underexposure, SpPhotoFilterKind::duplicate};
 // "闭眼", "模糊", "过曝", "欠曝", "重复" for the kinds the photo has, in this order.
 APP_EXPORT QStringList spIssueChipTexts(const SpImage& photo);
 // "—" for none or a negative size; bytes, KB (one decimal below 10 KB) or MB (two decimals).

@@ -1,0 +1,158 @@
+#include "smart_pick/page/grid/sp_photo_cell_painter.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "page/component/common/app_style.h"
+#include "page/component/common/image_fit.h"
+#include "smart_pick/page/grid/sp_grid_geometry.h"
+
+namespace {
+
+constexpr QRgb kIssueRed = 0xE53935;
+
+QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(alpha)); }
+QColor red(double alpha) {
+  QColor colour = QColor::fromRgb(kIssueRed);
+  colour.setAlphaF(static_cast<float>(alpha));
+  return colour;
+}
+
+QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
+  QFont font;
+  font.setPixelSize(pixels);
+  font.setWeight(weight);
+  return font;
+}
+
+void paintPlaceholder(QPainter& painter, const QRectF& cell) {
+  painter.fillRect(cell, white(0.10));
+  const QColor secondary = QColor::fromRgba(app_style::kSecondaryText);
+  const QRectF glyph(cell.center().x() - 25, cell.center().y() - 35, 50, 50);
+  painter.setPen(QPen(secondary, 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(glyph.adjusted(4, 8, -4, -8), 3, 3);  // a picture: frame, sun and hill
+  painter.drawEllipse(QPointF(glyph.left() + 17, glyph.top() + 19), 4, 4);
+  painter.drawPolyline(QPolygonF{QPointF(glyph.left() + 6, glyph.bottom() - 11),
+                                 QPointF(glyph.center().x(), glyph.center().y() + 2),
+                                 QPointF(glyph.right() - 6, glyph.bottom() - 11)});
+  painter.setFont(pixelFont(12));
+  painter.drawText(QRectF(cell.left(), glyph.bottom() + 5, cell.width(), 18), Qt::AlignHCenter | Qt::AlignTop,
+                   QStringLiteral("照片被删除"));
+}
+
+void paintThumbnail(QPainter& painter, const QRectF& cell, const SpPhotoCellLook& look) {
+  painter.fillRect(cell, white(0.06));
+  if (look.unreadable) {
+    paintPlaceholder(painter, cell);
+    return;
+  }
+  if (!look.thumbnail || look.thumbnail->isNull()) return;
+  const QRectF target =
+      fittedRect(QSizeF(look.thumbnail->size()), cell, look.wholePhoto ? ImageFit::Contain : ImageFit::Cover);
+  painter.drawImage(target, *look.thumbnail);
+}
+
+void paintVeil(QPainter& painter, const QRectF& cell, const QString& text) {
+  painter.fillRect(cell, QColor(0, 0, 0, 140));  // 55 % black
+  const QPointF centre(cell.center().x(), cell.center().y() - 10);
+  const QRectF ring(centre.x() - 14, centre.y() - 14, 28, 28);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(white(0.25), 3));
+  painter.drawEllipse(ring.adjusted(1.5, 1.5, -1.5, -1.5));
+  painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+  painter.drawArc(ring.adjusted(1.5, 1.5, -1.5, -1.5), 90 * 16, -100 * 16);
+  painter.setFont(pixelFont(12));
+  painter.drawText(QRectF(cell.left(), ring.bottom() + 8, cell.width(), 18), Qt::AlignHCenter | Qt::AlignTop, text);
+}
+
+// Right-aligned chips that wrap upwards from `bottom`, 4 px apart.
+void paintChips(QPainter& painter, const QRectF& cell, double bottom, const QStringList& texts) {
+  const QFont font = pixelFont(11);
+  const QFontMetricsF metrics(font);
+  painter.setFont(font);
+  const double height = metrics.height() + 6;
+  const double left = cell.left() + 5;
+  double right = cell.right() - 5;
+  double top = bottom - height;
+  for (auto text = texts.crbegin(); text != texts.crend(); ++text) {
+    const double width = metrics.horizontalAdvance(*text) + 12;
+    if (right - width < left && right < cell.right() - 5) {
+      right = cell.right() - 5;
+      top -= height + 4;
+    }
+    const QRectF chip(right - width, top, width, height);
+    painter.setPen(QPen(white(0.22), 0.5));
+    painter.setBrush(QColor(0, 0, 0, 122));  // 48 % black
+    painter.drawRoundedRect(chip, 4, 4);
+    painter.setPen(Qt::white);
+    painter.drawText(chip, Qt::AlignCenter, *text);
+    right -= width + 4;
+  }
+}
+
+void paintInfoBar(QPainter& painter, const QRectF& cell, const SpImage& photo) {
+  const QRectF bar(cell.left(), cell.bottom() - 41, cell.width(), 41);
+  QLinearGradient ground(bar.topLeft(), bar.bottomLeft());
+  ground.setColorAt(0, QColor(0, 0, 0, 0));
+  ground.setColorAt(1, QColor(0, 0, 0, 209));  // 82 % black
+  painter.fillRect(bar, ground);
+  const QRectF text = bar.adjusted(6, 10, -6, -5);
+  const QFont name = pixelFont(10, QFont::DemiBold);
+  painter.setFont(name);
+  painter.setPen(Qt::white);
+  const QString fileName = QFileInfo(photo.path).fileName();
+  const double nameHeight = QFontMetricsF(name).height();
+  painter.drawText(QRectF(text.left(), text.top(), text.width(), nameHeight), Qt::AlignLeft | Qt::AlignTop,
+                   QFontMetricsF(name).elidedText(fileName, Qt::ElideRight, text.width()));
+  const QFont detail = pixelFont(9);
+  painter.setFont(detail);
+  painter.setPen(white(0.82));
+  const QString line = spDimensionsText(photo.width, photo.height) + QStringLiteral(" · ") +
+                       spFileSizeText(photo.fileSize);
+  painter.drawText(QRectF(text.left(), text.top() + nameHeight + 2, text.width(), QFontMetricsF(detail).height()),
+                   Qt::AlignLeft | Qt::AlignTop, QFontMetricsF(detail).elidedText(line, Qt::ElideRight, text.width()));
+}
+
+}  // namespace
+
+QString spAnalysisVeilText(const SpImage& photo, bool pickRunning) {
+  if (!pickRunning || photo.analysisState == SpImageAnalysisState::done) return {};
+  return photo.analysisState == SpImageAnalysisState::analyzing ? QStringLiteral("挑图中") : QStringLiteral("排队中");
+}
+
+void paintSpPhotoCell(QPainter& painter, const QRectF& cell, const SpPhotoCellLook& look) {
+  if (look.photo == nullptr) return;
+  const SpImage& photo = *look.photo;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  QPainterPath clip;
+  clip.addRoundedRect(cell, kSpCellRadius, kSpCellRadius);
+  painter.setClipPath(clip);
+  paintThumbnail(painter, cell, look);
+  const bool issue = !photo.isNormal();
+  painter.fillRect(cell, issue ? red(0.14) : (look.hovered ? white(0.05) : QColor(0, 0, 0, 0)));
+  const QString veil = spAnalysisVeilText(photo, look.pickRunning);
+  if (!veil.isEmpty()) paintVeil(painter, cell, veil);
+  if (look.showInfo) paintInfoBar(painter, cell, photo);
+  const QStringList chips = spIssueChipTexts(photo);
+  if (!chips.isEmpty()) paintChips(painter, cell, cell.bottom() - (look.showInfo ? 46 : 5), chips);
+  // The "more" glyph 2 px from the top and right edges.
+  const QRectF more(cell.right() - 2 - 18, cell.top() + 2, 18, 18);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::white);
+  for (int dot = -1; dot <= 1; ++dot) painter.drawEllipse(QPointF(more.center().x() + dot * 4.5, more.center().y()), 1.4, 1.4);
+  painter.setClipping(false);
+  const std::optional<QColor> border =
+      issue ? std::optional(red(look.hovered ? 0.45 : 0.30)) : (look.hovered ? std::optional(white(0.35)) : std::nullopt);
+  if (border) {
+    painter.setPen(QPen(*border, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), kSpCellRadius, kSpCellRadius);
+  }
+  painter.restore();
+}

@@ -1,0 +1,134 @@
+#include "sp_gallery_scenes.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <qcoro/qcorotask.h>
+
+#include <stdexcept>
+
+#include "data/app_database.h"
+#include "gallery_run_to_end.h"
+#include "page/component/common/decoded_image_cache.h"
+#include "smart_pick/controller/sp_project_detail_controller.h"
+#include "smart_pick/data/sp_image_repository.h"
+#include "smart_pick/data/sp_project_repository.h"
+#include "smart_pick/page/grid/sp_photo_grid_view.h"
+#include "smart_pick/service/sp_analysis_engine.h"
+#include "utils/app_documents_path.h"
+#include "utils/event_bus.h"
+
+namespace {
+
+// The scene never picks: nothing here is called.
+class IdleEngine final : public SpAnalysisEngine {
+ public:
+  bool basicModelsReady() const override { return false; }
+  QCoro::Task<> ensureEyeModelLoaded() override { co_return; }
+  QCoro::Task<bridge::SpSmartPickAnalysisOutput> analyze(QString, bridge::SpSmartPickAnalysisParams) override {
+    throw std::runtime_error("the gallery does not pick");
+  }
+};
+
+class NoView final : public SpDetailContext {
+ public:
+  bool isMounted() const override { return false; }
+  void showInfoBar(const InfoBarOptions&) override {}
+};
+
+struct SampleMarks {
+  bool closedEye = false, blur = false, overexposure = false, underexposure = false, duplicate = false;
+};
+
+class SpGridScene final : public QWidget {
+ public:
+  SpGridScene(const std::function<QImage(QSize)>& samplePhoto, bool masonry) {
+    setStyleSheet(QStringLiteral("background: #18181A;"));
+    registerAppDocumentsRoot(_root.path());
+    const QString dbFolder = _root.path() + QStringLiteral("/vexilo_ai/db");
+    QDir().mkpath(dbFolder);
+    _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
+    std::optional<SpProject> project;
+    galleryRunToEnd([](AppDatabase& db, std::optional<SpProject>& made) -> QCoro::Task<> {
+      SpProjectRepository projects(db);
+      auto creating = projects.createProject(QStringLiteral("婚礼外景"), SpSmartPickSettings{});
+      const std::int64_t id = co_await creating;
+      auto reading = projects.getProject(id);
+      made = co_await reading;
+    }(*_database, project));
+    if (!project) return;
+    _controller = std::make_unique<SpProjectDetailController>(SpProjectDetailDeps{
+        .project = *project,
+        .database = *_database,
+        .events = _events,
+        .engine = _engine,
+        .imageDimensions = [](QString path) -> QCoro::Task<bridge::ImageDimensions> {
+          const QSize size = QImageReader(path).size();
+          if (!size.isValid()) throw std::runtime_error("unreadable");
+          co_return bridge::ImageDimensions{.width = static_cast<std::uint32_t>(size.width()),
+                                            .height = static_cast<std::uint32_t>(size.height())};
+        },
+        .rootContext = std::make_shared<NoView>(),
+    });
+    galleryRunToEnd(_controller->initData());
+    QStringList files;
+    for (int k = 1; k <= 8; ++k) {
+      const QString path = _root.path() + QStringLiteral("/IMG_%1.jpg").arg(1000 + k);
+      samplePhoto(k % 3 == 0 ? QSize(600, 800) : QSize(900, 600)).save(path, "JPEG", 90);
+      files << path;
+    }
+    galleryRunToEnd(_controller->importImages(files));
+    galleryRunToEnd(_controller->dimensionsFilled());
+    QFile::remove(files[6]);  // its cell shows the placeholder
+    const SampleMarks marks[] = {{}, {.blur = true}, {}, {.closedEye = true, .duplicate = true}, {},
+                                 {.overexposure = true}, {}, {.underexposure = true}};
+    galleryRunToEnd([](AppDatabase& db, std::vector<SpImage> photos, const SampleMarks* wanted) -> QCoro::Task<> {
+      SpImageRepository images(db);
+      for (std::size_t k = 0; k < photos.size(); ++k) {
+        const SampleMarks& mark = wanted[k];
+        auto storing = images.updateImageAiAnalysis(photos[k].id, mark.closedEye, mark.blur, mark.overexposure,
+                                                    mark.underexposure);
+        co_await storing;
+        auto flagging = images.setAiDuplicateFlag(photos[k].id, mark.duplicate);
+        co_await flagging;
+      }
+    }(*_database, _controller->images(), marks));
+    galleryRunToEnd(_controller->refreshProject());
+    _controller->setPickShowPhotoInfo(1);
+    _controller->setPickListLayout(masonry ? 0 : 1);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    _grid = new SpPhotoGridView(*_controller, _images, systemAppClock(), {}, this);
+    column->addWidget(_grid);
+    // The thumbnails are decoded before the picture is taken.
+    for (const SpImage& photo : _controller->images()) _images.image(photo.path);
+    for (int turn = 0; turn < 500 && _images.pendingCount() > 0; ++turn) {
+      QEventLoop loop;
+      QTimer::singleShot(5, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+  }
+  ~SpGridScene() override {
+    delete _grid;
+    if (_controller) _controller->onClose();
+  }
+
+ private:
+  QTemporaryDir _root;
+  std::unique_ptr<AppDatabase> _database;
+  EventBus _events;
+  IdleEngine _engine;
+  DecodedImageCache _images;
+  std::unique_ptr<SpProjectDetailController> _controller;
+  SpPhotoGridView* _grid = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> spPhotoGridScene(const std::function<QImage(QSize)>& samplePhoto, bool masonry) {
+  return std::make_unique<SpGridScene>(samplePhoto, masonry);
+}

@@ -1,0 +1,13 @@
+// Gallery scenes of the smart pick screens, over sample photos in a sample database.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// The photo grid of eight photos after a pick: issue chips and red frames on the marked ones, the
+// information bar on, and one photo whose file has gone; square cells or the masonry.
+std::unique_ptr<QWidget> spPhotoGridScene(const std::function<QImage(QSize)>& samplePhoto, bool masonry);
