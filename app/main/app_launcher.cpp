@@ -47,6 +47,8 @@
 #include "page/login/login_page.h"
 #include "page/splash/splash_page.h"
 #include "main/pp_pick_app_services.h"
+#include "main/pp_pick_page_route.h"
+#include "page/component/common/overlay_view_util.h"
 #include "pick_photo/service/pick_server_service.h"
 #include "pick_photo/service/pp_app_route_seams.h"
 #include "pick_photo/service/pp_http_hooks.h"
@@ -307,6 +309,22 @@ PpPickAppServices& AppLauncher::pickPages() {
     });
   }
   return *_pickPages;
+}
+
+void AppLauncher::openPickPhotoPage(const PpProject& project, std::optional<QSet<QString>> pickOnlyNormalizedPaths) {
+  if (!_shell) return;
+  if (!_pickFeedback) _pickFeedback = std::make_unique<OverlayViewUtil>(nullptr, _clock);
+  ::openPickPhotoPage(
+      PpPickPageAppServices{
+          .router = [this]() -> AppRouter& { return _shell->router(); },
+          .registry = _shell->registry(),
+          .pick = pickPages(),
+          .events = bus(),
+          .viewUtil = *_pickFeedback,
+          .telemetry = TrackingService::instance(),
+          .clock = _clock,
+      },
+      project, std::move(pickOnlyNormalizedPaths));
 }
 
 void AppLauncher::installShell() {
