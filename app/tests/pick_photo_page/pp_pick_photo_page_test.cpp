@@ -11,6 +11,8 @@
 #include "pick_photo/page/gallery/picked_gallery_page.h"
 #include "pick_photo/page/grid/pp_pick_photo_grid.h"
 #include "pick_photo/page/grid/pp_shrinking_cell.h"
+#include "pick_photo/page/marking/pp_photo_mark_overlay.h"
+#include "pick_photo/page/marking/pp_photo_marking_flow.h"
 #include "pick_photo/page/pick_photo_page.h"
 #include "pick_photo/service/pp_pick_remote_sync.h"
 #include "pp_cached_pick_fixture.h"
@@ -61,7 +63,10 @@ class PpPickPhotoPageTest : public pp_test::PpCachedPickFixture {
                   gallery->show();
                 },
             .popPage = [this] { ++pops; },
-            .confirm = [](QString, QString) -> QCoro::Task<bool> { co_return true; },
+            .confirm = [this](QString, QString) -> QCoro::Task<bool> {
+              if (confirmCount) ++*confirmCount;
+              co_return true;
+            },
             .showSuccess = {},
             .showError = {},
             .isTopmost = [](const QWidget*) { return true; },
@@ -85,7 +90,10 @@ class PpPickPhotoPageTest : public pp_test::PpCachedPickFixture {
     return qobject_cast<PpShrinkingCell*>(page->grid()->cellFor(shots() + u'/' + name));
   }
   void remoteStatus(std::int64_t projectId, const QString& name, int status) {
-    exec(QStringLiteral("UPDATE pp_images SET status = %1 WHERE name = '%2'").arg(status).arg(name));
+    exec(QStringLiteral("UPDATE pp_images SET status = %1 WHERE name = '%2' AND project_id = %3")
+             .arg(status)
+             .arg(name)
+             .arg(projectId));
     std::int64_t imageId = 0;
     for (const auto& photo : pageController().photos())
       if (photo->fileName == name) imageId = photo->imageId;
@@ -104,6 +112,7 @@ class PpPickPhotoPageTest : public pp_test::PpCachedPickFixture {
   ServiceRegistry registry;
   std::unique_ptr<PickPhotoPage> page;
   std::unique_ptr<QWidget> gallery;
+  int* confirmCount = nullptr;  // counts the page's questions while set
   int made = 0;
   int pops = 0;
 };
@@ -183,6 +192,48 @@ TEST_F(PpPickPhotoPageTest, TheCellsShowTheirPhotosOnThePagesDarkGround) {
   const QPoint gap = first->mapTo(page.get(), QPoint(first->width() + 7, first->height() / 2));
   const QPoint margin = first->mapTo(page.get(), QPoint(-7, first->height() / 2));
   for (const QPoint at : {gap, margin}) EXPECT_EQ(shown.pixelColor(at), QColor(0x10, 0x10, 0x12)) << at.x();
+}
+
+TEST_F(PpPickPhotoPageTest, TheTickOfACellMarksThePhotoAndAnEliminatedOneShrinksOutOfTheList) {
+  struct Case {
+    const char* name;
+    std::int64_t passMode;
+    std::int64_t condition;
+    int statusAfter;
+    bool leaves;  // the photo leaves the shown list
+    int questions;
+  };
+  for (const Case& c : {Case{"a tick in tick mode", 0, 0, 1, false, 0},
+                        Case{"un-ticked in elimination mode, selected only", 1, 1, 0, true, 1}}) {
+    SCOPED_TRACE(c.name);
+    int questions = 0;
+    confirmCount = &questions;
+    const int statusBefore = c.statusAfter == 1 ? 0 : 1;
+    openPage(projectOf({"a.jpg", "b.jpg"}, {.pickMode = 0, .passMode = c.passMode}, {statusBefore, 1}));
+    if (c.condition != 0) pageController().changeCondition(c.condition);
+    awaitController();
+    PpShrinkingCell* cell = cellNamed(QStringLiteral("a.jpg"));
+    ASSERT_NE(cell, nullptr);
+    test_support::ptHover(cell);
+    auto* controls = cell->findChild<PpPhotoMarkOverlay*>();
+    ASSERT_NE(controls, nullptr);
+    ptClickOn(controls, controls->tickRect().center());
+    awaitController();
+    EXPECT_EQ(questions, c.questions);
+    if (c.leaves) {
+      EXPECT_TRUE(pageController().photos().front()->removalPending) << "shrinking before it goes";
+      clock()->advanceBy(PpPhotoMarkingFlow::kRemovalDelayMs + PpShrinkingCell::kFrameMs);  // past the shrink
+      awaitController();
+    }
+    const std::int64_t imageId = pageController().photos().front()->imageId;
+    EXPECT_TRUE(pumpUntil([&] {
+      return queryInt(QStringLiteral("SELECT status FROM pp_images WHERE id = %1").arg(imageId)) == c.statusAfter;
+    })) << "stored";
+    EXPECT_EQ(pageController().photos().front()->status, c.statusAfter);
+    EXPECT_EQ(cellNamed(QStringLiteral("a.jpg")) == nullptr, c.leaves);
+    page.reset();
+    confirmCount = nullptr;
+  }
 }
 
 TEST_F(PpPickPhotoPageTest, ThePageRegistersOneControllerAndItGoesWithThePage) {
