@@ -1,7 +1,9 @@
 // The pick page in a window over the real controller and database: what its grid area shows for the mode,
 // condition and filters; the gallery a click on a cell opens; the controller it registers and drops; the
 // shrink of a photo leaving the list; and the grid's bottom margin while the dock floats over it.
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 
 #include <memory>
@@ -9,11 +11,14 @@
 #include "page/component/common/decoded_image_cache.h"
 #include "photo_tools/pt_dialog_input.h"
 #include "pick_photo/page/gallery/picked_gallery_page.h"
+#include "page/component/common/app_flyout_controller.h"
+#include "pick_photo/page/grid/pick_photo_grid_cell.h"
 #include "pick_photo/page/grid/pp_pick_photo_grid.h"
 #include "pick_photo/page/grid/pp_shrinking_cell.h"
 #include "pick_photo/page/marking/pp_photo_mark_overlay.h"
 #include "pick_photo/page/marking/pp_photo_marking_flow.h"
 #include "pick_photo/page/pick_photo_page.h"
+#include "pick_photo/page/remark/photo_remark_dialog.h"
 #include "pick_photo/service/pp_pick_remote_sync.h"
 #include "pp_cached_pick_fixture.h"
 #include "routes/service_registry.h"
@@ -234,6 +239,57 @@ TEST_F(PpPickPhotoPageTest, TheTickOfACellMarksThePhotoAndAnEliminatedOneShrinks
     page.reset();
     confirmCount = nullptr;
   }
+}
+
+TEST_F(PpPickPhotoPageTest, TheCellMenuRecommendsThePhotoAndThenOffersToTakeItBack) {
+  openPage(projectOf({"a.jpg", "b.jpg"}, {.pickMode = 0}));
+  const std::int64_t imageId = pageController().photos().front()->imageId;
+  const auto recommendedRow = [&] {
+    return queryInt(QStringLiteral("SELECT recommended FROM pp_images WHERE id = %1").arg(imageId));
+  };
+  struct Step {
+    const char* offered;
+    std::int64_t after;
+  };
+  for (const Step& step : {Step{"推荐", 1}, Step{"取消推荐", 0}}) {
+    SCOPED_TRACE(step.offered);
+    auto* cell = qobject_cast<PickPhotoGridCell*>(&cellNamed(QStringLiteral("a.jpg"))->cell());
+    ASSERT_NE(cell, nullptr);
+    ptClickOn(cell, cell->rect().center(), Qt::RightButton);
+    QMenu* menu = cell->flyouts().openMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return menu->isVisible(); }));
+    QAction* second = menu->actions().value(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->text(), QString::fromUtf8(step.offered));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(second).center());
+    EXPECT_TRUE(pumpUntil([&] { return recommendedRow() == step.after; })) << "stored";
+    awaitController();
+    EXPECT_EQ(pageController().photos().front()->recommended, step.after);
+    EXPECT_EQ(cell->inputs().photo.recommended, step.after) << "the cell shows it";
+    EXPECT_EQ(gallery, nullptr) << "no gallery opened";
+  }
+}
+
+TEST_F(PpPickPhotoPageTest, TheRemarkButtonOfACellOpensTheRemarkDialogOfItsPhoto) {
+  const std::int64_t projectId = projectOf({"a.jpg", "b.jpg"}, {.pickMode = 0});
+  exec(QStringLiteral("UPDATE pp_project_settings SET status_remark = 1 WHERE project_id = %1").arg(projectId));
+  openPage(projectId);
+  auto* cell = qobject_cast<PickPhotoGridCell*>(&cellNamed(QStringLiteral("b.jpg"))->cell());
+  ASSERT_NE(cell, nullptr);
+  test_support::ptHover(cell);
+  ASSERT_NE(cell->remarkButton(), nullptr) << "the project collects remarks";
+  ptClickOn(cell->remarkButton());
+  const auto openDialog = [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      for (auto* dialog : top->findChildren<PhotoRemarkDialog*>())
+        if (dialog->isVisible()) return dialog;
+    return static_cast<PhotoRemarkDialog*>(nullptr);
+  };
+  ASSERT_TRUE(pumpUntil([&] { return openDialog() != nullptr; }));
+  EXPECT_EQ(gallery, nullptr) << "the remark button does not open the photo";
+  QTest::keyClick(openDialog()->window()->windowHandle(), Qt::Key_Escape);
+  EXPECT_TRUE(pumpUntil([&] { return openDialog() == nullptr; }));
 }
 
 TEST_F(PpPickPhotoPageTest, ThePageRegistersOneControllerAndItGoesWithThePage) {
