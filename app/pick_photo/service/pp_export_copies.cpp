@@ -99,3 +99,9 @@ PpExportCopyResult ppCopyExportFiles(const std::vector<PpExportPhoto>& photos, c
   }
   return result;
 }
+
+QString ppExportDoneMessage(const PpExportCopyResult& result) {
+  QString message = QStringLiteral("已导出 %1 张照片").arg(result.photos);
+  if (result.raws > 0) message += QStringLiteral("，%1 个 Raw 文件").arg(result.raws);
+  return message;
+}

@@ -53,3 +53,6 @@ struct PpExportCopyResult {
 // Copies the photos one after another. A missing source is skipped; a source that is the target file itself
 // is skipped and not counted, its name staying taken.
 APP_EXPORT PpExportCopyResult ppCopyExportFiles(const std::vector<PpExportPhoto>& photos, const PpExportRequest& request);
+
+// The success text of an export: "已导出 <photos> 张照片", then "，<raws> 个 Raw 文件" when a RAW file was copied.
+APP_EXPORT QString ppExportDoneMessage(const PpExportCopyResult& result);

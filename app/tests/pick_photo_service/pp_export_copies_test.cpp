@@ -56,6 +56,18 @@ TEST(PpExportNamesTest, ANameWrittenBeforeInTheExportGetsTheNextNumberBeforeItsE
   }
 }
 
+TEST(PpExportDoneMessageTest, NamesRawFilesOnlyWhenSomeWereCopied) {
+  struct Case {
+    int photos;
+    int raws;
+    const char* message;
+  };
+  for (const Case& c : {Case{3, 0, "已导出 3 张照片"}, Case{3, 2, "已导出 3 张照片，2 个 Raw 文件"}, Case{0, 0, "已导出 0 张照片"}}) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(ppExportDoneMessage({.photos = c.photos, .raws = c.raws, .error = std::nullopt}), QString::fromUtf8(c.message));
+  }
+}
+
 TEST_F(PpExportCopies, TheRawFileOfAPhotoIsTheFirstOfTheListInLowerThenUpperCase) {
   for (const char* name : {"IMG_1.cr2", "IMG_1.dng", "IMG_2.NEF", "IMG_3.Nef", "IMG4.arw", "a.b.raf", "c.jpg.dng"})
     write(QStringLiteral("raw/") + QString::fromLatin1(name), "raw");
