@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPixmapCache>
 #include <QPointer>
@@ -55,6 +56,8 @@
 #include "page/login/login_page.h"
 #include "page/splash/splash_page.h"
 #include "main/pp_pick_app_services.h"
+#include "main/pp_pick_page_route.h"
+#include "page/component/common/overlay_view_util.h"
 #include "pick_photo/page/pane/pp_home_pane.h"
 #include "pick_photo/service/pick_server_service.h"
 #include "portrait_retouch/data/pr_preset_repository.h"
@@ -316,6 +319,15 @@ QCoro::Task<std::vector<PpRetouchPresetChoice>> retouchPresetChoices(AppDatabase
   co_return choices;
 }
 
+// The photos a new pick project takes in (when it was made from some photos of a folder), as its controller
+// compares them.
+std::optional<QSet<QString>> pickOnlyPaths(const std::optional<QStringList>& paths) {
+  if (!paths) return std::nullopt;
+  QSet<QString> normalized;
+  for (const QString& path : *paths) normalized.insert(QDir::cleanPath(path));
+  return normalized;
+}
+
 }  // namespace
 
 // Made on first use: they hold the engine client, which exists once the start-up has loaded the engine.
@@ -334,10 +346,30 @@ PpPickAppServices& AppLauncher::pickPages() {
   return *_pickPages;
 }
 
+void AppLauncher::openPickPhotoPage(const PpProject& project, std::optional<QSet<QString>> pickOnlyNormalizedPaths) {
+  if (!_shell) return;
+  if (!_pickFeedback) _pickFeedback = std::make_unique<OverlayViewUtil>(nullptr, _clock);
+  ::openPickPhotoPage(
+      PpPickPageAppServices{
+          .router = [this]() -> AppRouter& { return _shell->router(); },
+          .registry = _shell->registry(),
+          .pick = pickPages(),
+          .events = bus(),
+          .viewUtil = *_pickFeedback,
+          .telemetry = TrackingService::instance(),
+          .clock = _clock,
+      },
+      project, std::move(pickOnlyNormalizedPaths));
+}
+
 void AppLauncher::installShell() {
   _session = appCloudSession();
   // Each tool's pane joins the home frame's table by its rail index.
   HomePaneTable panes;
+  PpProjectPaneHooks pickPaneHooks;
+  pickPaneHooks.openProject = [this](const PpProject& project, const std::optional<QStringList>& onlyPaths) {
+    openPickPhotoPage(project, pickOnlyPaths(onlyPaths));
+  };
   panes[kPpPaneIndex] = ppHomePane({
       .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
       .router = [this]() -> const AppRouter* { return &_shell->router(); },
@@ -346,7 +378,7 @@ void AppLauncher::installShell() {
       .cloud = makeCloudServiceContext(_session, _clock),
       .server = _server.get(),
       .retouchPresets = [this] { return retouchPresetChoices(*_database, _clock); },
-      .hooks = {},
+      .hooks = pickPaneHooks,
   });
   panes[kFaceClusterPaneIndex] = faceClusterHomePane({
       .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
@@ -13,6 +14,7 @@
 
 #include "app_export.h"
 #include "main/app_host.h"
+#include "pick_photo/data/pp_project.h"
 #include "utils/detached_tasks.h"
 
 class AccountCloudSession;
@@ -43,6 +45,7 @@ class IpModelPacks;
 class PmMattingEngine;
 struct PmMattingServiceState;
 class PpHttpHooks;
+class OverlayViewUtil;
 class PpPickAppServices;
 class QStackedWidget;
 class QWidget;
@@ -78,6 +81,8 @@ class APP_EXPORT AppLauncher {
   DesktopWindow& desktopWindow() { return *_desktopWindow; }
   MainController& mainController() { return *_mainController; }
   QStackedWidget& rootView();
+  // Lays the project's pick page over the shell's pages (after the start-up has installed the shell).
+  void openPickPhotoPage(const PpProject& project, std::optional<QSet<QString>> pickOnlyNormalizedPaths = std::nullopt);
 
  private:
   QCoro::Task<> run();
@@ -111,6 +116,7 @@ class APP_EXPORT AppLauncher {
   std::unique_ptr<Server> _server;
   // What the pick pages' controllers use of the above, with the app-wide decoded-photo cache.
   std::unique_ptr<PpPickAppServices> _pickPages;
+  std::unique_ptr<OverlayViewUtil> _pickFeedback;  // the pick pages' info bars, over the home frame
   std::unique_ptr<AppStartupServices> _startupServices;
   std::unique_ptr<AppWindowListener> _windowListener;
   std::shared_ptr<SplashStartup> _splashStartup;

@@ -95,6 +95,8 @@ class APP_EXPORT PickPhotoController : public QObject, public RegisteredControll
   QCoro::Task<> updateStars(LocalPhoto& photo, std::int64_t stars);
   QCoro::Task<> updateFlag(LocalPhoto& photo, std::int64_t flag);
   QCoro::Task<> toggleRecommended(LocalPhoto& photo);
+  // The photo of the list at the path is about to leave the shown list: its cell shrinks away. Notifies.
+  void markRemovalPending(const QString& path);
   QCoro::Task<> updateTagsAndRemark(LocalPhoto& photo);
   QCoro::Task<> setAllStatus(std::int64_t status);
   QCoro::Task<> confirmPickFloating();

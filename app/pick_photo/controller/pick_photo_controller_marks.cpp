@@ -117,6 +117,13 @@ QCoro::Task<> PickPhotoController::toggleRecommended(LocalPhoto& photo) {
   _server.afterImageChange(_project.id, imageId);
 }
 
+void PickPhotoController::markRemovalPending(const QString& path) {
+  LocalPhoto* photo = _photoWithPath(path);
+  if (!photo || photo->removalPending) return;
+  photo->removalPending = true;
+  _notify();
+}
+
 QCoro::Task<> PickPhotoController::updateTagsAndRemark(LocalPhoto& photo) {
   const WorkTicket ticket = _work.ticket();
   const std::int64_t imageId = photo.imageId;

@@ -16,3 +16,10 @@ LocalPhoto LocalPhoto::fromImage(const PpImage& image) {
   photo.retouchedPath = image.retouchedPath;
   return photo;
 }
+
+std::vector<LocalPhoto> copiesOfPhotos(const std::vector<LocalPhoto*>& photos) {
+  std::vector<LocalPhoto> copied;
+  copied.reserve(photos.size());
+  for (const LocalPhoto* photo : photos) copied.push_back(*photo);
+  return copied;
+}

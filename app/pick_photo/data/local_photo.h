@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "app_export.h"
 #include "pick_photo/data/pp_image.h"
@@ -30,3 +31,6 @@ struct APP_EXPORT LocalPhoto {
 
   bool operator==(const LocalPhoto&) const = default;
 };
+
+// Copies of the listed photos, in their order.
+APP_EXPORT std::vector<LocalPhoto> copiesOfPhotos(const std::vector<LocalPhoto*>& photos);

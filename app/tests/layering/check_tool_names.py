@@ -32,7 +32,7 @@ KEPT_NAMES = {
         "OptimalGroupPhotoService",
     },
     "pick_photo": {
-        "LocalPhoto", "PickGalleryPage", "PickListDisplayFlyoutBody", "PickedGalleryPage", "PickSlidePlayPage", "PhotoRemarkDialog", "PickPhotoController", "PickPhotoControllerDeps", "PickPhotoGridCell", "NonNegativeDecimalTextInputFormatter", "NonNegativeIntTextInputFormatter", "PickRemoteTokenValidity", "PickServerBridge", "PickServerService", "RemoteDeliveryTokenRow", "RemotePickTokenRow",
+        "LocalPhoto", "PickGalleryPage", "PickListDisplayFlyoutBody", "PickedGalleryPage", "PickSlidePlayPage", "PhotoRemarkDialog", "PickPhotoController", "PickPhotoControllerDeps", "PickPhotoGridCell", "NonNegativeDecimalTextInputFormatter", "NonNegativeIntTextInputFormatter", "PickPhotoPage", "PickPhotoPageDeps", "PickRemoteTokenValidity", "PickServerBridge", "PickServerService", "RemoteDeliveryTokenRow", "RemotePickTokenRow",
     },
     "portrait_retouch": {"CropConfirmResult", "CropDisplayInfo"},
     "photo_tools": {"BatchCompressToolController", "ImageToPdfToolController", "RawEmbeddedJpgToolController",

@@ -59,10 +59,13 @@ std::int64_t PpPickFixture::phase(std::int64_t projectId) {
   return queryInt(QStringLiteral("SELECT pick_phase FROM pp_projects WHERE id = %1").arg(projectId));
 }
 
-PickPhotoController& PpPickFixture::open(std::int64_t projectId, std::optional<QSet<QString>> pickOnly) {
-  const std::optional<PpProject> project = await(PpProjectRepository(database(), clock()).getProject(projectId));
-  EXPECT_TRUE(project.has_value());
-  controller = std::make_unique<PickPhotoController>(
+std::optional<PpProject> PpPickFixture::project(std::int64_t projectId) {
+  return await(PpProjectRepository(database(), clock()).getProject(projectId));
+}
+
+std::unique_ptr<PickPhotoController> PpPickFixture::newController(PpProject project,
+                                                                  std::optional<QSet<QString>> pickOnly) {
+  auto made = std::make_unique<PickPhotoController>(
       PickPhotoControllerDeps{
           .database = database(),
           .events = events,
@@ -83,11 +86,18 @@ PickPhotoController& PpPickFixture::open(std::int64_t projectId, std::optional<Q
           },
           .debugLog = [this](const QString& line) { logs << line; },
       },
-      project.value_or(PpProject{}), std::move(pickOnly));
-  QObject::connect(controller.get(), &PickPhotoController::changed, [this] {
+      std::move(project), std::move(pickOnly));
+  QObject::connect(made.get(), &PickPhotoController::changed, [this, held = made.get()] {
     ++_changes;
-    if (onChange) onChange(*controller);
+    if (onChange) onChange(*held);
   });
+  return made;
+}
+
+PickPhotoController& PpPickFixture::open(std::int64_t projectId, std::optional<QSet<QString>> pickOnly) {
+  const std::optional<PpProject> opened = project(projectId);
+  EXPECT_TRUE(opened.has_value());
+  controller = newController(opened.value_or(PpProject{}), std::move(pickOnly));
   controller->onInit();
   settle();
   return *controller;

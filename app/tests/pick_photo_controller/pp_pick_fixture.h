@@ -43,6 +43,9 @@ class PpPickFixture : public PpDataFixture {
   void setPhase(std::int64_t projectId, std::int64_t phase);
   std::int64_t phase(std::int64_t projectId);
 
+  std::optional<PpProject> project(std::int64_t projectId);
+  // A controller on the project over the fixture's doubles, not started.
+  std::unique_ptr<PickPhotoController> newController(PpProject project, std::optional<QSet<QString>> pickOnly);
   // Opens the page's controller on the project and waits for its loading.
   PickPhotoController& open(std::int64_t projectId, std::optional<QSet<QString>> pickOnly = std::nullopt);
   // Closes and drops the controller after its work has ended.

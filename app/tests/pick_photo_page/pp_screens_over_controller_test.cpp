@@ -25,7 +25,7 @@
 #include "pick_photo/page/marking/pp_controller_star_filter.h"
 #include "pick_photo/page/marking/pp_star_flag_buttons.h"
 #include "pick_photo/service/pp_pick_remote_sync.h"
-#include "pick_photo_controller/pp_pick_fixture.h"
+#include "pp_cached_pick_fixture.h"
 #include "support/manual_clock.h"
 #include "support/pump_until.h"
 
@@ -42,12 +42,8 @@ W* visibleNamed(const QWidget& root, const QString& name = {}) {
   return nullptr;
 }
 
-class PpScreensOverController : public pp_test::PpPickFixture {
+class PpScreensOverController : public pp_test::PpCachedPickFixture {
  protected:
-  void SetUp() override {
-    PpPickFixture::SetUp();
-    imageCache = &images;
-  }
   void TearDown() override {
     gallery.reset();
     filterBar.reset();
@@ -114,7 +110,6 @@ class PpScreensOverController : public pp_test::PpPickFixture {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  DecodedImageCache images;
   PpGalleryWatermark watermark{std::make_shared<ManualClock>(), [this] {
                                  if (gallery) gallery->update();
                                }};

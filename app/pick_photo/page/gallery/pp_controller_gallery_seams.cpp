@@ -14,13 +14,6 @@ LocalPhoto* heldPhoto(const PickPhotoController& controller, std::int64_t imageI
   return nullptr;
 }
 
-std::vector<LocalPhoto> copies(const std::vector<LocalPhoto*>& photos) {
-  std::vector<LocalPhoto> copied;
-  copied.reserve(photos.size());
-  for (const LocalPhoto* photo : photos) copied.push_back(*photo);
-  return copied;
-}
-
 std::vector<LocalPhoto> allCopies(const PickPhotoController& controller) {
   std::vector<LocalPhoto> copied;
   copied.reserve(controller.photos().size());
@@ -98,7 +91,7 @@ PpPickedGallerySeams ppPickedGallerySeamsOver(PickPhotoController& controller, P
   QPointer<PickPhotoController> held(&controller);
   PpPickedGallerySeams seams;
   seams.gallery = markSeams(controller, hooks);
-  seams.gallery.photos = [held] { return held ? copies(held->selectedPhotoList()) : std::vector<LocalPhoto>{}; };
+  seams.gallery.photos = [held] { return held ? copiesOfPhotos(held->selectedPhotoList()) : std::vector<LocalPhoto>{}; };
   seams.check = [held](const LocalPhoto& copy) -> QCoro::Task<bool> {
     if (!held) co_return false;
     LocalPhoto* photo = heldPhoto(*held, copy.imageId);

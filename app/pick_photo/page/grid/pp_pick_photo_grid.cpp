@@ -14,7 +14,11 @@ PpPickPhotoGrid::PpPickPhotoGrid(MakeCell makeCell, UpdateCell updateCell, QWidg
 PpPickPhotoGrid::~PpPickPhotoGrid() = default;
 
 void PpPickPhotoGrid::setInput(Input input) {
-  const bool relayout = !_layout || input.identityKey != _input.identityKey;
+  // A new width of the window or a change of the bottom margin moves every place under the same key.
+  const PpPickGridGeometry& was = _input.geometry;
+  const bool moved = input.geometry.columns != was.columns || input.geometry.cellWidth != was.cellWidth ||
+                     input.geometry.bottomMargin != was.bottomMargin;
+  const bool relayout = !_layout || input.identityKey != _input.identityKey || moved;
   _input = std::move(input);
   if (relayout) {
     if (_input.listLayout == 1) {

@@ -38,7 +38,7 @@ class APP_EXPORT PpPickPhotoGrid : public QAbstractScrollArea {
   PpPickPhotoGrid(MakeCell makeCell, UpdateCell updateCell, QWidget* parent = nullptr);
   ~PpPickPhotoGrid() override;
 
-  // Takes the shown list; lays the grid out anew only under a new identity key.
+  // Takes the shown list; lays the grid out anew under a new identity key or a new geometry.
   void setInput(Input input);
   const std::optional<PpPickGridLayout>& layout() const { return _layout; }
   // The built cell of the photo at the path; none while its place is out of view.

@@ -1,0 +1,306 @@
+#include "pick_photo/page/pick_photo_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "page/component/common/image_fit.h"
+#include "page/component/common/view_util_dialogs.h"
+#include "pick_photo/controller/pick_photo_controller.h"
+#include "pick_photo/page/gallery/pp_controller_gallery_seams.h"
+#include "pick_photo/page/gallery/pp_gallery_watermark.h"
+#include "pick_photo/page/grid/pick_photo_grid_cell.h"
+#include "pick_photo/page/grid/pp_pick_grid_area.h"
+#include "pick_photo/page/grid/pp_pick_photo_grid.h"
+#include "pick_photo/page/grid/pp_pick_shoot_time_cache.h"
+#include "pick_photo/page/grid/pp_shrinking_cell.h"
+#include "pick_photo/page/marking/pp_controller_marking_seams.h"
+#include "pick_photo/page/marking/pp_controller_star_filter.h"
+#include "pick_photo/page/marking/pp_photo_mark_overlay.h"
+#include "pick_photo/page/marking/pp_photo_marking_flow.h"
+#include "pick_photo/page/marking/pp_star_filter_bar.h"
+#include "routes/service_registry.h"
+#include "utils/drop_import_paths.h"
+
+namespace {
+
+QLabel* emptyLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QStringLiteral("ppPickEmptyText"));
+  label->setAlignment(Qt::AlignCenter);
+  label->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 128); font-size: 14px;"));
+  return label;
+}
+
+}  // namespace
+
+PickPhotoPage::PickPhotoPage(PickPhotoPageDeps deps, PpProject project,
+                             std::optional<QSet<QString>> pickOnlyNormalizedPaths, QWidget* parent)
+    : QWidget(parent), _deps(std::move(deps)), _shootTimes(std::make_unique<PpPickShootTimeCache>()) {
+  setObjectName(QStringLiteral("ppPickPhotoPage"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("#ppPickPhotoPage, #ppPickPhotoGrid, #ppPickGridViewport { background: #101012; }"));
+  // A controller registered already (an earlier build of this page) is the one kept.
+  _controller = _deps.registry.put(_deps.makeController(std::move(project), std::move(pickOnlyNormalizedPaths)));
+  _marking = std::make_unique<PpPhotoMarkingFlow>(
+      _controller ? ppMarkingSeamsOver(*_controller, [this](QString title, QString content) {
+        return _confirm(std::move(title), std::move(content));
+      })
+                  : PpMarkingSeams{},
+      *_deps.clock);
+  _build();
+  if (_controller) connect(_controller, &PickPhotoController::changed, this, &PickPhotoPage::_rebuild);
+  _rebuild();
+}
+
+PickPhotoPage::~PickPhotoPage() {
+  if (_controller) disconnect(_controller, nullptr, this, nullptr);
+  _deps.registry.remove<PickPhotoController>();
+}
+
+PickPhotoController* PickPhotoPage::controller() const { return _controller; }
+
+void PickPhotoPage::_build() {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(_buildTitleStrip());
+
+  _retouchStrip = new QProgressBar(this);
+  _retouchStrip->setObjectName(QStringLiteral("ppPreRetouchStrip"));
+  _retouchStrip->setFixedHeight(3);
+  _retouchStrip->setTextVisible(false);
+  column->addWidget(_retouchStrip);
+
+  _filterLine = new QWidget(this);
+  _filterLine->setFixedHeight(1);
+  _filterLine->setAttribute(Qt::WA_StyledBackground);
+  _filterLine->setStyleSheet(QStringLiteral("background: black;"));
+  column->addWidget(_filterLine);
+  QPointer<PickPhotoController> held = _controller;
+  _filterBar = new PpStarFilterBar(
+      [held] { return held ? ppStarFilterView(*held) : PpStarFilterView{}; },
+      _controller ? ppStarFilterActions(*_controller) : PpStarFilterActions{}, this);
+  column->addWidget(_filterBar);
+  column->addWidget(_buildGridArea(), 1);
+}
+
+QWidget* PickPhotoPage::_buildTitleStrip() {
+  auto* strip = new QWidget(this);
+  strip->setObjectName(QStringLiteral("ppPickTitleStrip"));
+  strip->setFixedHeight(kTitleHeight);
+  auto* row = new QHBoxLayout(strip);
+  row->setContentsMargins(12, 0, 12, 0);
+  _title = new QLabel(strip);
+  _title->setObjectName(QStringLiteral("ppPickTitle"));
+  _title->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
+  row->addWidget(_title, 1);
+  auto* close = new QPushButton(QStringLiteral("关闭"), strip);
+  close->setObjectName(QStringLiteral("ppPickClose"));
+  close->setCursor(Qt::PointingHandCursor);
+  connect(close, &QPushButton::clicked, this, [this] {
+    if (_deps.popPage) _deps.popPage();
+  });
+  row->addWidget(close);
+  return strip;
+}
+
+QWidget* PickPhotoPage::_buildGridArea() {
+  auto* stackHolder = new QWidget;
+  _areaStack = new QStackedLayout(stackHolder);
+
+  auto* loading = new QWidget(stackHolder);
+  auto* loadingColumn = new QVBoxLayout(loading);
+  loadingColumn->addStretch(1);
+  _loadingBar = new QProgressBar(loading);
+  _loadingBar->setObjectName(QStringLiteral("ppPickLoadingBar"));
+  _loadingBar->setFixedWidth(kLoadingBarWidth);
+  _loadingBar->setTextVisible(false);
+  loadingColumn->addWidget(_loadingBar, 0, Qt::AlignHCenter);
+  loadingColumn->addSpacing(20);
+  auto* loadingText = new QLabel(QStringLiteral("正在加载照片..."), loading);
+  loadingText->setStyleSheet(QStringLiteral("color: white; font-size: 12pt;"));
+  loadingColumn->addWidget(loadingText, 0, Qt::AlignHCenter);
+  loadingColumn->addStretch(1);
+  _areaStack->addWidget(loading);
+
+  _emptyText = emptyLabel(stackHolder);
+  _areaStack->addWidget(_emptyText);
+
+  _grid = new PpPickPhotoGrid([this](const LocalPhoto& photo, int, QSizeF) { return _makeCell(photo); },
+                              [this](QWidget& cell, const LocalPhoto& photo, int, QSizeF) { _updateCell(cell, photo); },
+                              stackHolder);
+  _grid->setObjectName(QStringLiteral("ppPickPhotoGrid"));
+  // Named in the page's style sheet: a plain style sheet on the viewport would paint every layer of the cells.
+  _grid->viewport()->setObjectName(QStringLiteral("ppPickGridViewport"));
+  _areaStack->addWidget(_grid);
+
+  DesktopImageDropTarget::TopmostProbe isTopmost = _deps.isTopmost;
+  if (!isTopmost) isTopmost = [](const QWidget* view) { return view->window()->isActiveWindow() || view->isVisible(); };
+  return new DesktopImageDropTarget(
+      stackHolder, [this](std::vector<DropItem> items) { return _importDropped(std::move(items)); }, isTopmost, {}, this);
+}
+
+void PickPhotoPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  _rebuildGrid();
+}
+
+void PickPhotoPage::_rebuild() {
+  if (!_controller) return;
+  const PickPhotoController& controller = *_controller;
+  _title->setText(controller.project().name);
+
+  const bool retouching = controller.project().presetId.has_value() && controller.isPreRetouchRunning();
+  _retouchStrip->setVisible(retouching);
+  if (retouching) {
+    const int total = controller.preRetouchTotal();
+    _retouchStrip->setRange(0, total < 1 ? 0 : total);
+    _retouchStrip->setValue(total < 1 ? 0 : controller.preRetouchDone());
+  }
+
+  const bool filterShown = controller.pickMode() == 1 && controller.isStarFilterBarShown();
+  _filterLine->setVisible(filterShown);
+  _filterBar->setVisible(filterShown);
+  if (filterShown) _filterBar->rebuild();
+
+  _rebuildGrid();
+  if (auto* gallery = qobject_cast<PickGalleryPage*>(_gallery.data())) gallery->refresh();
+}
+
+void PickPhotoPage::_rebuildGrid() {
+  if (!_controller || !_areaStack) return;
+  const PickPhotoController& controller = *_controller;
+  const PpPickGridArea area = ppPickGridArea(controller);
+  switch (area.kind) {
+    case PpPickGridArea::Kind::Loading:
+      _loadingBar->setRange(0, area.loadPercent ? 100 : 0);
+      _loadingBar->setValue(area.loadPercent ? static_cast<int>(*area.loadPercent) : 0);
+      _areaStack->setCurrentIndex(0);
+      return;
+    case PpPickGridArea::Kind::Empty:
+      _emptyText->setText(area.emptyText);
+      _areaStack->setCurrentIndex(1);
+      return;
+    case PpPickGridArea::Kind::Grid:
+      break;
+  }
+  const auto geometry = PpPickGridGeometry::of(window()->width(), controller.gridThumbnailSize(),
+                                               ppPickFloatingDockVisible(controller));
+  const int count = static_cast<int>(area.shown.size());
+  _grid->setInput(PpPickPhotoGrid::Input{
+      .photos = copiesOfPhotos(area.shown),
+      .geometry = geometry,
+      .listLayout = controller.listLayout(),
+      .identityKey = ppPickGridIdentityKey(controller.listLayout(), controller.masonryLayoutEpoch(),
+                                           controller.thumbFit(), geometry.columns, count),
+  });
+  _areaStack->setCurrentIndex(2);
+}
+
+std::unique_ptr<QWidget> PickPhotoPage::_makeCell(const LocalPhoto& photo) {
+  if (!_controller) return nullptr;
+  const QString path = photo.path;
+  PpGridCellHooks hooks;
+  hooks.open = [this, path] {
+    const auto shown = _controller ? ppPickShownPhotos(*_controller) : std::vector<LocalPhoto*>{};
+    for (std::size_t index = 0; index < shown.size(); ++index)
+      if (shown[index]->path == path) return _openGallery(static_cast<int>(index));
+  };
+  hooks.openRemark = [this, path] {
+    if (LocalPhoto* own = _ownPhoto(path)) _openRemark(*own);
+  };
+  hooks.toggleRecommended = [this, path] {
+    if (LocalPhoto* own = _ownPhoto(path)) _controller->toggleRecommended(*own);
+  };
+  hooks.markControls = [this](const LocalPhoto& shown, bool hovered) -> std::unique_ptr<QWidget> {
+    return std::make_unique<PpPhotoMarkOverlay>(shown, *_marking, hovered);
+  };
+  PpGridCellInputs inputs;
+  inputs.photo = photo;
+  auto cell = std::make_unique<PickPhotoGridCell>(inputs, std::move(hooks), _deps.images, *_shootTimes, _deps.clock);
+  auto holder = std::make_unique<PpShrinkingCell>(std::move(cell), _deps.clock);
+  _updateCell(*holder, photo);
+  return holder;
+}
+
+void PickPhotoPage::_updateCell(QWidget& holder, const LocalPhoto& photo) {
+  auto* shrinking = qobject_cast<PpShrinkingCell*>(&holder);
+  if (!shrinking || !_controller) return;
+  const PickPhotoController& controller = *_controller;
+  auto& cell = static_cast<PickPhotoGridCell&>(shrinking->cell());
+  cell.setInputs(PpGridCellInputs{
+      .photo = photo,
+      .fit = controller.thumbFit() == 1 ? ImageFit::Contain : ImageFit::Cover,
+      .showInfo = controller.showPhotoInfo() != 0,
+      .settings = controller.settings(),
+      .watermarkFolder = controller.watermarkFolder(),
+      .watermarkEpoch = static_cast<qint64>(controller.watermarkImageEpoch()),
+      .preRetouchPreset = controller.project().presetId.has_value(),
+  });
+  shrinking->setRemoving(photo.removalPending);
+}
+
+void PickPhotoPage::_openGallery(int index) {
+  if (!_controller || !_deps.pushPage) return;
+  if (!_galleryWatermark)
+    _galleryWatermark = std::make_unique<PpGalleryWatermark>(_deps.clock, [this] {
+      if (_gallery) _gallery->update();
+    });
+  PpGalleryHostHooks hooks;
+  hooks.context = this;
+  hooks.openRemark = [this](const LocalPhoto& copy) {
+    if (LocalPhoto* own = _ownPhoto(copy.path)) _openRemark(*own);
+  };
+  hooks.showError = _deps.showError;
+  hooks.close = _deps.popPage;
+  hooks.confirm = [this](QString title, QString content) { return _confirm(std::move(title), std::move(content)); };
+  hooks.refresh = [this] {
+    if (auto* gallery = qobject_cast<PickGalleryPage*>(_gallery.data())) gallery->refresh();
+  };
+  hooks.watermark = _galleryWatermark.get();
+  std::unique_ptr<PickGalleryPage> gallery;
+  if (_controller->condition() != 0)
+    gallery = std::make_unique<PickedGalleryPage>(index, ppPickedGallerySeamsOver(*_controller, std::move(hooks)),
+                                                  _deps.images);
+  else
+    gallery = std::make_unique<PickGalleryPage>(index, ppGallerySeamsOver(*_controller, std::move(hooks)), _deps.images);
+  _gallery = gallery.get();
+  _deps.pushPage(std::move(gallery));
+}
+
+LocalPhoto* PickPhotoPage::_ownPhoto(const QString& path) const {
+  if (!_controller) return nullptr;
+  for (const auto& own : _controller->photos())
+    if (own->path == path) return own.get();
+  return nullptr;
+}
+
+void PickPhotoPage::_openRemark(const LocalPhoto& photo) {
+  if (!_controller) return;
+  showPhotoRemarkDialog(this, photo, ppRemarkSeamsOver(*_controller, _deps.showSuccess), _deps.images);
+}
+
+QCoro::Task<> PickPhotoPage::_importDropped(std::vector<DropItem> items) {
+  QPointer<PickPhotoPage> self(this);
+  auto expanding = expandPickPhotoDropItems(std::move(items));
+  QStringList paths = co_await expanding;
+  // A page closed while the drop was expanded takes nothing.
+  if (!self || !self->_controller) co_return;
+  auto importing = self->_controller->importDroppedPaths(std::move(paths));
+  co_await importing;
+}
+
+QCoro::Task<bool> PickPhotoPage::_confirm(QString title, QString content) {
+  if (_deps.confirm) {
+    auto asking = _deps.confirm(std::move(title), std::move(content));
+    co_return co_await asking;
+  }
+  ConfirmDialogOptions options;
+  options.content = std::move(content);
+  auto asking = ViewUtilDialogs::askConfirmation(this, title, std::move(options));
+  co_return co_await asking;
+}

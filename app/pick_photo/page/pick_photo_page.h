@@ -1,0 +1,100 @@
+// The desktop screen of one pick project: its controller registered by type for every part of the screen to
+// find, a title strip, the pre-retouch progress strip, the star filter bar, and the grid area (the loading
+// view, an empty text or the photo grid) as a drop target for more photos. Everything is rebuilt from the
+// controller on each of its change notices; the controller goes when the page goes.
+#pragma once
+
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app_export.h"
+#include "page/component/common/desktop_image_drop_target.h"
+#include "pick_photo/data/pp_project.h"
+
+class AppClock;
+class DecodedImageCache;
+struct LocalPhoto;
+class PickPhotoController;
+class PpPhotoMarkingFlow;
+class PpPickPhotoGrid;
+class PpPickShootTimeCache;
+class PpGalleryWatermark;
+class PpStarFilterBar;
+class QLabel;
+class QProgressBar;
+class QStackedLayout;
+class ServiceRegistry;
+
+struct PickPhotoPageDeps {
+  ServiceRegistry& registry;  // these outlive the page
+  DecodedImageCache& images;
+  std::shared_ptr<AppClock> clock;
+  // The page's controller for its project and path set; registered unless one is registered already.
+  std::function<std::unique_ptr<PickPhotoController>(PpProject, std::optional<QSet<QString>>)> makeController;
+  // Lays a full page (a gallery) over the pick page.
+  std::function<void(std::unique_ptr<QWidget> page)> pushPage;
+  // Takes the top page away: an open gallery, or the pick page itself from its close button.
+  std::function<void()> popPage;
+  // Asks before a mark that needs it; true when confirmed. None: the app's confirmation dialog.
+  std::function<QCoro::Task<bool>(QString title, QString content)> confirm{};
+  std::function<void(const QString&)> showSuccess{};
+  std::function<void(const QString&)> showError{};
+  DesktopImageDropTarget::TopmostProbe isTopmost{};  // none: the page's window shows it on top
+};
+
+class APP_EXPORT PickPhotoPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTitleHeight = 44;
+  static constexpr int kLoadingBarWidth = 300;
+
+  PickPhotoPage(PickPhotoPageDeps deps, PpProject project,
+                std::optional<QSet<QString>> pickOnlyNormalizedPaths = std::nullopt, QWidget* parent = nullptr);
+  ~PickPhotoPage() override;
+
+  // The registered controller; none once it is gone.
+  PickPhotoController* controller() const;
+  PpPickPhotoGrid* grid() const { return _grid; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void _build();
+  QWidget* _buildTitleStrip();
+  QWidget* _buildGridArea();
+  // Every section from the controller as it is now.
+  void _rebuild();
+  void _rebuildGrid();
+  std::unique_ptr<QWidget> _makeCell(const LocalPhoto& photo);
+  void _updateCell(QWidget& cell, const LocalPhoto& photo);
+  // The gallery of the list condition, at the photo's place in the shown list.
+  void _openGallery(int index);
+  void _openRemark(const LocalPhoto& photo);
+  // The controller's own photo at the path; none once it left the list.
+  LocalPhoto* _ownPhoto(const QString& path) const;
+  QCoro::Task<> _importDropped(std::vector<DropItem> items);
+  QCoro::Task<bool> _confirm(QString title, QString content);
+
+  PickPhotoPageDeps _deps;
+  QPointer<PickPhotoController> _controller;
+  std::unique_ptr<PpPickShootTimeCache> _shootTimes;
+  std::unique_ptr<PpPhotoMarkingFlow> _marking;
+  std::unique_ptr<PpGalleryWatermark> _galleryWatermark;
+  QLabel* _title = nullptr;
+  QProgressBar* _retouchStrip = nullptr;
+  QWidget* _filterLine = nullptr;
+  PpStarFilterBar* _filterBar = nullptr;
+  QStackedLayout* _areaStack = nullptr;
+  QProgressBar* _loadingBar = nullptr;
+  QLabel* _emptyText = nullptr;
+  PpPickPhotoGrid* _grid = nullptr;
+  QPointer<QWidget> _gallery;  // the open gallery page, while it is open
+};
