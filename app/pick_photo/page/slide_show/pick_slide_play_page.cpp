@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
+#include <array>
 #include <cmath>
 
 #include "page/component/common/decoded_image_cache.h"
@@ -145,36 +146,67 @@ void PickSlidePlayPage::_paintEmpty(QPainter& painter) {
 
 void PickSlidePlayPage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::black);
   const std::vector<LocalPhoto> shown = photos();
   if (shown.empty()) {
+    painter.fillRect(rect(), Qt::black);
     _paintEmpty(painter);
     return;
   }
   const QSizeF page(size());
   const int count = static_cast<int>(shown.size());
   const int first = static_cast<int>(std::floor(_position));
+  std::array<ShownPage, 2> pages;
+  std::size_t inView = 0;
+  bool perspective = false;
   for (int index = first; index <= first + 1; ++index) {
     const double p = index - _position;
     if (std::abs(p) >= 1) continue;
     const PpSlidePageLook look = ppSlidePageLook(_state->effect(), p, page, width());
-    if (look.blank) continue;
-    painter.save();
-    painter.setTransform(look.transform * QTransform::fromTranslate(p * width(), 0));
-    // A page turned in perspective is in motion: sampled plainly, which costs a fraction of filtering.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, look.transform.isAffine());
-    painter.setOpacity(look.opacity);
-    if (look.black) {
-      painter.fillRect(QRectF(QPointF(0, 0), page), Qt::black);
-    } else {
-      const LocalPhoto& photo = shown[static_cast<std::size_t>(((index % count) + count) % count)];
-      if (const std::optional<QImage> image = _images.image(ppShownFile(photo), QSize(kDecodeWidth, 0))) {
-        const QRectF whole(QPointF(0, 0), page);
-        painter.drawImage(fittedRect(image->size(), whole, ImageFit::ScaleDown), *image);
-      }
-    }
-    painter.restore();
+    // A plain black page on the black page shows nothing.
+    if (look.blank || look.black) continue;
+    const LocalPhoto& photo = shown[static_cast<std::size_t>(((index % count) + count) % count)];
+    std::optional<QImage> image = _images.image(ppShownFile(photo), QSize(kDecodeWidth, 0));
+    if (!image) continue;
+    ShownPage& shownPage = pages[inView++];
+    shownPage.placed = fittedRect(image->size(), QRectF(QPointF(0, 0), page), ImageFit::ScaleDown);
+    shownPage.image = std::move(*image);
+    shownPage.transform = look.transform * QTransform::fromTranslate(p * width(), 0);
+    shownPage.opacity = look.opacity;
+    perspective = perspective || !shownPage.transform.isAffine();
   }
+  if (perspective) {
+    _paintThroughFrame(painter, std::span<const ShownPage>(pages.data(), inView));
+    return;
+  }
+  painter.fillRect(rect(), Qt::black);
+  for (std::size_t index = 0; index < inView; ++index) _paintPage(painter, pages[index]);
+}
+
+void PickSlidePlayPage::_paintPage(QPainter& painter, const ShownPage& page) {
+  painter.save();
+  painter.setTransform(page.transform, true);
+  // A page turned in perspective is in motion: sampled plainly, which costs a fraction of filtering.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, page.transform.isAffine());
+  painter.setOpacity(page.opacity);
+  painter.drawImage(page.placed, page.image);
+  painter.restore();
+}
+
+// Pages in perspective are drawn column by column into a frame kept between paints, which is then copied to
+// the screen as it is; anything the columns cannot draw is painted into the frame as usual.
+void PickSlidePlayPage::_paintThroughFrame(QPainter& painter, std::span<const ShownPage> pages) {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (_frame.size() != pixels) _frame = QImage(pixels, QImage::Format_RGB32);
+  _frame.setDevicePixelRatio(ratio);
+  _frame.fill(Qt::black);
+  const QTransform toPixels = QTransform::fromScale(ratio, ratio);
+  for (const ShownPage& page : pages) {
+    if (page.opacity == 1 && _warp.draw(_frame, page.image, page.placed, page.transform * toPixels)) continue;
+    QPainter framePainter(&_frame);
+    _paintPage(framePainter, page);
+  }
+  painter.drawImage(QPointF(0, 0), _frame);
 }
 
 void PickSlidePlayPage::mouseMoveEvent(QMouseEvent* event) {

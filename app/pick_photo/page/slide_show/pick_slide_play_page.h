@@ -3,17 +3,22 @@
 // the photos the client kept. The pointer, a tap or the space bar bring up the close and play/pause buttons.
 #pragma once
 
+#include <QImage>
 #include <QPointF>
+#include <QRectF>
+#include <QTransform>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "app_export.h"
 #include "pick_photo/data/local_photo.h"
 #include "pick_photo/page/slide_show/pp_slide_show_state.h"
+#include "pick_photo/page/slide_show/pp_upright_warp.h"
 
 class AppClock;
 class DecodedImageCache;
@@ -58,9 +63,19 @@ class APP_EXPORT PickSlidePlayPage : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // A page to draw in this paint: its picture, where it rests on the page, and the effect's transform.
+  struct ShownPage {
+    QImage image;
+    QRectF placed;
+    QTransform transform;
+    double opacity = 1;
+  };
+
   void _sync();
   void _toNextPage();
   void _paintEmpty(QPainter& painter);
+  void _paintPage(QPainter& painter, const ShownPage& page);
+  void _paintThroughFrame(QPainter& painter, std::span<const ShownPage> pages);
 
   PpSlideShowSeams _seams;
   DecodedImageCache& _images;
@@ -71,4 +86,6 @@ class APP_EXPORT PickSlidePlayPage : public QWidget {
   QToolButton* _close;
   QToolButton* _playPause;
   std::optional<QPointF> _pressedAt;
+  QImage _frame;  // the screen-sized frame pages in perspective are drawn into
+  PpUprightWarp _warp;
 };
