@@ -48,6 +48,9 @@
 #include "page/splash/splash_page.h"
 #include "main/pp_pick_app_services.h"
 #include "pick_photo/page/pane/pp_home_pane.h"
+#include "pick_photo/page/settings/pp_setting_dialog.h"
+#include "pick_photo/service/pick_server_bridge.h"
+#include "page/component/common/overlay_view_util.h"
 #include "pick_photo/service/pick_server_service.h"
 #include "portrait_retouch/data/pr_preset_repository.h"
 #include "pick_photo/service/pp_app_route_seams.h"
@@ -338,7 +341,27 @@ void AppLauncher::installShell() {
       .cloud = makeCloudServiceContext(_session, _clock),
       .server = _server.get(),
       .retouchPresets = [this] { return retouchPresetChoices(*_database, _clock); },
-      .hooks = {},
+      .hooks = {.openProject = {},
+                .openSettings =
+                    [this](QWidget* context, std::int64_t projectId) {
+                      PpSettingDialog::show(
+                          context,
+                          PpSettingDialogDeps{
+                              .database = *_database,
+                              .events = &bus(),
+                              .afterProjectStructureChange =
+                                  [this](std::int64_t id) {
+                                    PickServerBridge(*_pickService, _server.get()).afterProjectStructureChange(id);
+                                  },
+                              .view = std::make_shared<OverlayViewUtil>(context, _clock),
+                              .ask = {},
+                          },
+                          projectId, [] {});
+                    },
+                .openRemotePick = {},
+                .openPresetManager = {},
+                .openTemplateManager = {},
+                .openHelpDocument = {}},
   });
   panes[kFaceClusterPaneIndex] = faceClusterHomePane({
       .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
