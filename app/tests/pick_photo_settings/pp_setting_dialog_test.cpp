@@ -323,6 +323,25 @@ TEST_F(PpSettingDialogTest, ABlankTagEntryDoesNothingAndStaysOpen) {
   EXPECT_TRUE(settleUntil([this] { return tagInput() == nullptr; }));
 }
 
+TEST_F(PpSettingDialogTest, TheTagEntryTakesTwentyCharactersAndEnterConfirms) {
+  const std::int64_t projectId = projectWithPreset();
+  open(projectId);
+  startFrom(projectId, [](PpProjectSettings& s) {
+    s.statusTags = 1;
+    s.tags = std::nullopt;
+  });
+  clickThroughWindow(column()->addTagButton());
+  ASSERT_TRUE(settleUntil([this] { return tagInput() && tagInput()->textBox()->field()->hasFocus(); }));
+  typeThroughWindow(window.get(), QStringLiteral("abcdefghijklmnopqrstuvwxy"));
+  EXPECT_EQ(tagInput()->textBox()->field()->text(), QStringLiteral("abcdefghijklmnopqrst"));
+  QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+  EXPECT_TRUE(storedSoon(projectId, [](const PpProjectSettings& row) { return row.tags == QStringLiteral("abcd"); }));
+  EXPECT_TRUE(settleUntil([this] { return tagInput() == nullptr; }));
+  EXPECT_EQ(chipTexts(), QStringList{QStringLiteral("abcd")});
+  QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+  EXPECT_TRUE(settleUntil([this] { return dialog() == nullptr; })) << "Esc closes the settings dialog";
+}
+
 TEST_F(PpSettingDialogTest, EliminationModeAsksFirstThenSetsEveryPhotoAndCloses) {
   struct Case {
     const char* name;
