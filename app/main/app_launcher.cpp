@@ -344,7 +344,7 @@ void AppLauncher::installShell() {
       .hooks = {.openProject = {},
                 .openSettings =
                     [this](QWidget* context, std::int64_t projectId) {
-                      PpSettingDialog::show(
+                      PpSettingDialog::open(
                           context,
                           PpSettingDialogDeps{
                               .database = *_database,

@@ -62,7 +62,7 @@ class PpSettingDialogTest : public pp_test::PpDataFixture {
 
   // Opens the dialog for the project and waits until it has loaded (or, with `loads` false, a while).
   void open(std::int64_t projectId, bool loads = true) {
-    PpSettingDialog::show(window.get(),
+    PpSettingDialog::open(window.get(),
                           PpSettingDialogDeps{
                               .database = database(),
                               .events = &events,

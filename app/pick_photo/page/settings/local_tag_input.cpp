@@ -43,7 +43,7 @@ void LocalTagInput::_confirmEntry() {
   if (onTag) onTag(*tag);
 }
 
-QCoro::Task<> LocalTagInput::show(QWidget* context, std::function<void(QString)> onTag) {
+QCoro::Task<> LocalTagInput::open(QWidget* context, std::function<void(QString)> onTag) {
   CommonDialogOptions options;
   options.width = kMaxSide;
   options.height = kMaxSide;

@@ -24,7 +24,7 @@ class APP_EXPORT LocalTagInput : public QWidget {
   explicit LocalTagInput(std::function<void(QString)> onTag, QWidget* parent = nullptr);
 
   // Opens the dialog over the window of `context`; completes when it has closed.
-  static QCoro::Task<> show(QWidget* context, std::function<void(QString)> onTag);
+  static QCoro::Task<> open(QWidget* context, std::function<void(QString)> onTag);
 
   SettingsTextBox* textBox() const { return _box; }
   QPushButton* confirmButton() const { return _confirm; }

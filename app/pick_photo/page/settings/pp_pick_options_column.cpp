@@ -80,7 +80,7 @@ PpPickOptionsColumn::PpPickOptionsColumn(std::shared_ptr<PpPickOptions> options,
   _addTag->setStyleSheet(QStringLiteral("QPushButton { color: #00E64B; border: none; background: transparent; }"));
   connect(_addTag, &QPushButton::clicked, this, [this] {
     QPointer<PpPickOptionsColumn> self(this);
-    LocalTagInput::show(this, [self](const QString& tag) {
+    LocalTagInput::open(this, [self](const QString& tag) {
       if (!self) return;
       self->_set(PpPickOptionField::Tags,
                  [&tag](PpPickOptions& o) { o.tags = ppTagsWithAdded(o.tags, tag); });

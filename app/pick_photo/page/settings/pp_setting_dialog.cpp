@@ -190,7 +190,7 @@ QCoro::Task<> PpSettingDialog::_switchPassMode(bool on) {
   showSettingBar(deps.view, InfoBarSeverity::Success, QStringLiteral("已切换"));
 }
 
-QCoro::Task<> PpSettingDialog::show(QWidget* context, PpSettingDialogDeps deps, std::int64_t projectId,
+QCoro::Task<> PpSettingDialog::open(QWidget* context, PpSettingDialogDeps deps, std::int64_t projectId,
                                     std::function<void()> afterSave) {
   CommonDialogOptions options;
   options.width = kWidth;

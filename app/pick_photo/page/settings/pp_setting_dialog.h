@@ -50,7 +50,7 @@ class APP_EXPORT PpSettingDialog : public QWidget {
   ~PpSettingDialog() override;
 
   // Opens the dialog over the window of `context`; completes when it has closed.
-  static QCoro::Task<> show(QWidget* context, PpSettingDialogDeps deps, std::int64_t projectId,
+  static QCoro::Task<> open(QWidget* context, PpSettingDialogDeps deps, std::int64_t projectId,
                             std::function<void()> afterSave);
 
   bool isLoaded() const { return _settings != nullptr; }
