@@ -59,6 +59,8 @@
 #include "main/pp_pick_page_route.h"
 #include "page/component/common/overlay_view_util.h"
 #include "pick_photo/page/pane/pp_home_pane.h"
+#include "pick_photo/page/settings/pp_setting_dialog.h"
+#include "pick_photo/service/pick_server_bridge.h"
 #include "pick_photo/service/pick_server_service.h"
 #include "portrait_retouch/data/pr_preset_repository.h"
 #include "pick_photo/service/pp_app_route_seams.h"
@@ -369,6 +371,20 @@ void AppLauncher::installShell() {
   PpProjectPaneHooks pickPaneHooks;
   pickPaneHooks.openProject = [this](const PpProject& project, const std::optional<QStringList>& onlyPaths) {
     openPickPhotoPage(project, pickOnlyPaths(onlyPaths));
+  };
+  pickPaneHooks.openSettings = [this](QWidget* context, std::int64_t projectId) {
+    PpSettingDialog::open(context,
+                          PpSettingDialogDeps{
+                              .database = *_database,
+                              .events = &bus(),
+                              .afterProjectStructureChange =
+                                  [this](std::int64_t id) {
+                                    PickServerBridge(*_pickService, _server.get()).afterProjectStructureChange(id);
+                                  },
+                              .view = std::make_shared<OverlayViewUtil>(context, _clock),
+                              .ask = {},
+                          },
+                          projectId, [] {});
   };
   panes[kPpPaneIndex] = ppHomePane({
       .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },

@@ -13,6 +13,9 @@
 #include "pick_photo/data/pp_project_repository.h"
 #include "pick_photo/page/pane/pp_create_project_dialog.h"
 #include "pick_photo/page/pane/pp_project_pane.h"
+#include "pick_photo/data/pp_settings_repository.h"
+#include "page/component/common/common_dialog.h"
+#include "pick_photo/page/settings/pp_setting_dialog.h"
 #include "server/server.h"
 #include "utils/app_clock.h"
 #include "utils/app_documents_path.h"
@@ -101,7 +104,67 @@ class PpProjectPaneScene final : public QWidget {
   PpProjectPane* _pane = nullptr;
 };
 
+// The settings dialog of a project made from the default preset, with tags, in its frame.
+class PpSettingDialogScene final : public QWidget {
+ public:
+  PpSettingDialogScene() {
+    registerAppDocumentsRoot(_root.path());
+    const QString dbFolder = _root.path() + QStringLiteral("/vexilo_ai/db");
+    QDir().mkpath(dbFolder);
+    _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
+    galleryRunToEnd(seed());
+    CommonDialogOptions options;
+    options.width = PpSettingDialog::kWidth;
+    options.height = PpSettingDialog::kLoadingHeight;
+    options.expand = true;
+    options.showHeader = false;
+    options.backgroundColor = QColor(0xFF18181A);
+    options.showBorder = true;
+    auto* frame = new CommonDialog(
+        std::move(options),
+        std::make_unique<PpSettingDialog>(PpSettingDialogDeps{.database = *_database,
+                                                              .events = &_events,
+                                                              .afterProjectStructureChange = {},
+                                                              .view = nullptr,
+                                                              .ask = {}},
+                                          _projectId, [] {}),
+        this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+  }
+
+ private:
+  QCoro::Task<> seed() {
+    PpSettingsRepository settings(*_database);
+    co_await settings.ensureDefaultPickPresetIfEmpty();
+    PpProjectRepository projects(*_database);
+    const QString folder = _root.path() + QStringLiteral("/写真");
+    QDir().mkpath(folder);
+    _projectId = co_await projects.createProject(QStringLiteral("写真"), folder, std::nullopt);
+    PpProjectSettings made = co_await settings.createProjectSettingsFromDefaultPickPreset(_projectId);
+    made.pickMode = 0;
+    made.statusTags = 1;
+    made.tags = QStringLiteral("精修,放大,黑白,换背景");
+    co_await settings.updateProjectSettings(made);
+  }
+
+  QTemporaryDir _root;
+  EventBus _events;
+  std::unique_ptr<AppDatabase> _database;
+  std::int64_t _projectId = 0;
+};
+
 }  // namespace
+
+std::unique_ptr<QWidget> ppSettingDialogScene() { return std::make_unique<PpSettingDialogScene>(); }
+
+QWidget* ppLoadedSettingDialog(QWidget& shown) {
+  auto* dialog = shown.findChild<PpSettingDialog*>();
+  for (int i = 0; dialog && !dialog->isLoaded() && i < 500; ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  QCoreApplication::sendPostedEvents();
+  return &shown;
+}
 
 std::unique_ptr<QWidget> ppProjectPaneScene(const std::function<QImage(QSize)>& samplePhoto) {
   return std::make_unique<PpProjectPaneScene>(samplePhoto);

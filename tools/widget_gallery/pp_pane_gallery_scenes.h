@@ -13,3 +13,7 @@
 std::unique_ptr<QWidget> ppProjectPaneScene(const std::function<QImage(QSize)>& samplePhoto);
 // The create dialog over the pane, a folder chosen and the presets offered.
 std::unique_ptr<QWidget> ppCreateProjectDialogScene();
+// The project settings dialog, loaded, on its basic tab with tags.
+std::unique_ptr<QWidget> ppSettingDialogScene();
+// The shown settings scene once its dialog has loaded.
+QWidget* ppLoadedSettingDialog(QWidget& shown);

@@ -1,0 +1,206 @@
+#include "pick_photo/page/settings/pp_setting_dialog.h"
+
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "page/component/common/common_dialog.h"
+#include "page/component/common/progress_ring.h"
+#include "page/component/common/view_util_dialogs.h"
+#include "pick_photo/data/pp_project_repository.h"
+#include "pick_photo/data/pp_settings_repository.h"
+#include "pick_photo/page/settings/pp_pick_options_column.h"
+#include "pick_photo/page/settings/pp_settings_dialog_header.h"
+#include "pick_photo/page/settings/pp_settings_tab_bar.h"
+#include "pick_photo/page/settings/pp_stored_status_reset.h"
+#include "utils/view_util.h"
+
+namespace {
+
+const QStringList kSettingDialogNotes{
+    QStringLiteral("·仅作用于当前选片项目"),
+    QStringLiteral("·修改保存后立即影响本机与远程选片（若已开启）"),
+    QStringLiteral("·切换「汰片模式」会清空当前选片记录，需重新选片"),
+};
+
+void showSettingBar(const std::shared_ptr<ViewUtil>& view, InfoBarSeverity severity, const QString& content) {
+  if (!view) return;
+  InfoBarOptions options;
+  options.content = content;
+  options.severity = severity;
+  view->showInfoBar(options);
+}
+
+// Writes the row and spreads it; the dialog may be gone by the time the write ends.
+QCoro::Task<> writeAndSpread(PpSettingDialogDeps deps, PpProjectSettings row, std::function<void()> afterSave) {
+  try {
+    PpSettingsRepository repository(deps.database);
+    auto storing = repository.updateProjectSettings(row);
+    co_await storing;
+  } catch (const std::exception& error) {
+    // The shared object keeps the change; the next save writes it again.
+    showSettingBar(deps.view, InfoBarSeverity::Error, QStringLiteral("保存失败：%1").arg(QString::fromUtf8(error.what())));
+    co_return;
+  }
+  if (deps.afterProjectStructureChange) deps.afterProjectStructureChange(row.projectId);
+  if (afterSave) afterSave();
+}
+
+QWidget* scrollingTab(std::unique_ptr<QWidget> content, QMargins spacing) {
+  auto* area = new QScrollArea;
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  content->setContentsMargins(spacing);
+  area->setWidget(content.release());
+  return area;
+}
+
+}  // namespace
+
+PpSettingDialog::PpSettingDialog(PpSettingDialogDeps deps, std::int64_t projectId, std::function<void()> afterSave,
+                                 QWidget* parent)
+    : QWidget(parent), _deps(std::move(deps)), _projectId(projectId), _afterSave(std::move(afterSave)) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  _header = new PpSettingsDialogHeader(QStringLiteral("设置"), kSettingDialogNotes, this);
+  column->addWidget(_header);
+  _ring = new ProgressRing(this);
+  column->addWidget(_ring, 1, Qt::AlignCenter);
+}
+
+PpSettingDialog::~PpSettingDialog() = default;
+
+void PpSettingDialog::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (_loadStarted) return;
+  _loadStarted = true;
+  _load();
+}
+
+QCoro::Task<> PpSettingDialog::_load() {
+  QPointer<PpSettingDialog> self(this);
+  AppDatabase& database = _deps.database;
+  const std::int64_t projectId = _projectId;
+  std::optional<PpProjectSettings> settings;
+  std::optional<PpProject> project;
+  try {
+    PpSettingsRepository repository(database);
+    auto reading = repository.getProjectSettings(projectId);
+    settings = co_await reading;
+    if (!settings) {
+      auto creating = repository.createProjectSettingsFromDefaultPickPreset(projectId);
+      settings = co_await creating;
+    }
+    PpProjectRepository projects(database);
+    auto readingProject = projects.getProject(projectId);
+    project = co_await readingProject;
+  } catch (const std::exception& error) {
+    // Without a preset to make the settings from, the dialog stays loading.
+    if (self) showSettingBar(self->_deps.view, InfoBarSeverity::Error, QString::fromUtf8(error.what()));
+    co_return;
+  }
+  if (!self) co_return;
+  _settings = std::make_shared<PpProjectSettings>(std::move(*settings));
+  if (project) _projectName = project->name;
+  _showLoaded();
+}
+
+void PpSettingDialog::_showLoaded() {
+  delete _ring;
+  _ring = nullptr;
+  auto* body = new QWidget(this);
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(20, 20, 20, 20);
+  column->setSpacing(16);
+  _tabs = new PpSettingsTabBar(_tabIndex, [this](int index) {
+    _tabIndex = index;
+    _tabs->setSelectedIndex(index);
+    _stack->setCurrentIndex(index);
+  }, body);
+  column->addWidget(_tabs, 0, Qt::AlignLeft);
+  _stack = new QStackedWidget(body);
+  column->addWidget(_stack, 1);
+  static_cast<QVBoxLayout*>(layout())->addWidget(body, 1);
+
+  const std::shared_ptr<PpPickOptions> options(_settings, _settings.get());
+  auto basic = std::make_unique<PpPickOptionsColumn>(
+      options, PpPickOptionsColumnHooks{
+                   .changed = [this](PpPickOptionField) { _save(); },
+                   .switchPassMode = [this](bool on) { _switchPassMode(on); },
+               });
+  _basic = basic.get();
+  _stack->addWidget(scrollingTab(std::move(basic), {}));
+  // The watermark and package sections join here as they are built; until then their tabs stay empty.
+  _stack->addWidget(new QWidget);
+  _stack->addWidget(new QWidget);
+  _stack->setCurrentIndex(_tabIndex);
+  _fitFrame(kLoadedHeight);
+}
+
+void PpSettingDialog::_fitFrame(int height) {
+  for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+    if (auto* frame = qobject_cast<CommonDialog*>(up)) {
+      frame->setFixedHeight(height);
+      return;
+    }
+  }
+}
+
+void PpSettingDialog::_save() {
+  if (!_settings) return;
+  writeAndSpread(_deps, *_settings, _afterSave);
+}
+
+QCoro::Task<> PpSettingDialog::_switchPassMode(bool on) {
+  QPointer<PpSettingDialog> self(this);
+  const QString title = QStringLiteral("确定切换选片模式吗？");
+  const QString content = QStringLiteral("切换后选片记录将被清除，需重新选片");
+  bool confirmed = false;
+  if (_deps.ask) {
+    auto asking = _deps.ask(this, title, content);
+    confirmed = co_await asking;
+  } else {
+    ConfirmDialogOptions options;
+    options.content = content;
+    auto asking = ViewUtilDialogs::askConfirmation(this, title, std::move(options));
+    confirmed = co_await asking;
+  }
+  if (!confirmed || !self) co_return;
+  _settings->isPassMode = on ? 1 : 0;
+  _basic->refresh();
+  _save();
+  const PpSettingDialogDeps deps = _deps;
+  const std::int64_t projectId = _projectId;
+  const std::int64_t pickMode = _settings->pickMode;
+  try {
+    auto resetting = ppSetAllStoredStatus({.database = deps.database,
+                                           .events = deps.events,
+                                           .afterStructureChange = deps.afterProjectStructureChange},
+                                          projectId, on ? 1 : 0, pickMode);
+    co_await resetting;
+  } catch (const std::exception& error) {
+    showSettingBar(deps.view, InfoBarSeverity::Error, QString::fromUtf8(error.what()));
+    co_return;
+  }
+  if (self) DialogRoute::finishOf(self);
+  showSettingBar(deps.view, InfoBarSeverity::Success, QStringLiteral("已切换"));
+}
+
+QCoro::Task<> PpSettingDialog::open(QWidget* context, PpSettingDialogDeps deps, std::int64_t projectId,
+                                    std::function<void()> afterSave) {
+  CommonDialogOptions options;
+  options.width = kWidth;
+  options.height = kLoadingHeight;
+  options.expand = true;
+  options.showHeader = false;
+  options.backgroundColor = QColor(0xFF18181A);
+  options.showBorder = true;
+  auto dialog = std::make_unique<CommonDialog>(
+      std::move(options),
+      std::make_unique<PpSettingDialog>(std::move(deps), projectId, std::move(afterSave)));
+  co_await showCommonDialog(context, std::move(dialog));
+}
