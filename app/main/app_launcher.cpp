@@ -57,7 +57,6 @@
 #include "page/splash/splash_page.h"
 #include "main/pp_pick_app_services.h"
 #include "main/pp_pick_page_route.h"
-#include "page/component/common/overlay_view_util.h"
 #include "pick_photo/page/pane/pp_home_pane.h"
 #include "pick_photo/page/settings/pp_setting_dialog.h"
 #include "pick_photo/service/pick_server_bridge.h"
