@@ -60,6 +60,8 @@ struct IpProjectDetailPageDeps {
 };
 
 class APP_EXPORT IpProjectDetailPage : public QWidget, private IpDetailView {
+  Q_OBJECT
+
  public:
   IpProjectDetailPage(IpProjectDetailPageDeps deps, IpProject project, QStringList initialImportPaths = {},
                       QWidget* parent = nullptr);
