@@ -235,7 +235,7 @@ QWidget* IpProjectDetailPage::buildParamPanel() {
   _single->setStyleSheet(QStringLiteral("QPushButton { background: #00b050; color: white; padding: 8px; }"
                                         "QPushButton:disabled { background: #2f4f3a; color: #888; }"));
   _singleSpinner = addRingBeforeButtonText(
-      _single, 14, QFontMetrics(_single->font()).horizontalAdvance(_single->text()) + 12);
+      _single, 14, QFontMetrics(_single->font()).horizontalAdvance(_single->text()) + 36);
   _batch = new QPushButton(QStringLiteral("批量修复"));
   layout->addWidget(_single);
   layout->addWidget(_batch);

@@ -28,6 +28,8 @@ TEST_F(IpDetailPageImportTest, TheImportBoxOpensTheMenuAtThePointerAndChoosesPho
   EXPECT_EQ(texts, (QStringList{"选择文件夹", "选择照片"}));
   EXPECT_EQ(menu->pos(), box->mapToGlobal(QPoint(30, 40))) << "anchored where the box was tapped";
   EXPECT_TRUE(page->state().images().empty()) << "nothing imported by the tap itself";
+  const QByteArray shots = qgetenv("VEXILO_IP_SCREENSHOTS");
+  if (!shots.isEmpty()) menu->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath("ip_import_menu.png"));
   page->uploadFlyout().dismissIfOpen();
 
   ASSERT_NO_FATAL_FAILURE(chooseFromImportMenu(QStringLiteral("选择照片")));

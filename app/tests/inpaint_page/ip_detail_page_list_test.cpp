@@ -91,6 +91,7 @@ TEST_F(IpDetailPageListTest, TheHoveredThumbnailOffersADeleteButtonThatRemovesTh
   ptHover(items()[2]);
   EXPECT_FALSE(items()[1]->deleteButton()->isVisible()) << "the pointer left it";
   ASSERT_TRUE(items()[2]->deleteButton()->isVisible());
+  screenshot("ip_editor_delete_hover.png");
 
   const QString removed = QFileInfo(page->state().images()[2].path).fileName();
   recordedBars.bars.clear();
@@ -124,6 +125,7 @@ TEST_F(IpDetailPageListTest, ARunningSingleRepairSpinsItsButtonDimsTheBrushAndHi
   const int busyLightness = brushLabelLightness();
   EXPECT_LT(busyLightness, idleLightness * 0.7) << "drawn at half opacity";
   EXPECT_GT(busyLightness, idleLightness * 0.4);
+  screenshot("ip_editor_busy.png");
   ptHover(items()[1]);
   EXPECT_FALSE(items()[1]->deleteButton()->isVisible()) << "no deleting while a repair runs";
   ptClickOn(items()[1], QPoint(70, 10));  // where the delete button would be: selects instead
