@@ -19,6 +19,7 @@
 #include "shown_widgets.h"
 #include "tool_pane_shots.h"
 #include "user_input.h"
+#include "utils/app_paths.h"
 
 namespace {
 
@@ -70,6 +71,9 @@ class IpRun {
   QColor shownAtCanvasCentre() const;
   // The dropped photos listed, the current one measured and on the canvas.
   bool imported() const;
+  // The startup download fetched the inpaint model too; without it the editor is used as on a machine that
+  // has not fetched it yet.
+  std::expected<void, QString> removeDownloadedModel();
 
   std::expected<void, QString> downloadAndImport();
   std::expected<void, QString> paintStroke();
@@ -93,26 +97,33 @@ bool IpRun::imported() const {
          page()->state().current()->width > 0 && page()->canvas()->isVisible();
 }
 
+std::expected<void, QString> IpRun::removeDownloadedModel() {
+  QString models;
+  const auto read = runTaskToEnd(
+      [&]() -> QCoro::Task<> { models = co_await AppPaths::getDownloadedModelsDir(); }, _safety,
+      QStringLiteral("the downloaded models folder"));
+  if (!read) return read;
+  QDir lama(QDir(models).filePath(QStringLiteral("lama")));
+  if (lama.exists() && !lama.removeRecursively())
+    return std::unexpected(QStringLiteral("cannot remove %1").arg(lama.path()));
+  return {};
+}
+
 std::expected<void, QString> IpRun::downloadAndImport() {
-  // The model host's files may already lie in the models folder (another tool of the run fetched the same
-  // model): then the photos come in at once and there is nothing to download.
-  const auto offered = waitUntil([&] { return shownButton(QStringLiteral("下载模型")) != nullptr || imported(); },
-                                 _safety, QStringLiteral("the inpaint model's download prompt or the imported photos"));
+  const auto offered = waitUntil([] { return shownButton(QStringLiteral("下载模型")) != nullptr; }, _safety,
+                                 QStringLiteral("the inpaint model's download prompt"));
   if (!offered) return offered;
-  if (shownButton(QStringLiteral("下载模型")) != nullptr) {
-    QTest::qWait(kSettleMs);
-    _shoot(QStringLiteral("ip_download_prompt"), _window);
-    if (auto pressed = clickAsUserWhenFree(*shownButton(QStringLiteral("下载模型")), _safety); !pressed) return pressed;
-    const auto fetched = waitUntil(
-        [] {
-          auto* dialog = shownWidget<ModelDownloadDialog>();
-          return dialog != nullptr && dialog->state() == ModelDownloadDialog::State::Succeeded;
-        },
-        _safety, QStringLiteral("the model downloaded through the dialog"));
-    if (!fetched) return fetched;
-    if (auto closed = clickAsUserWhenFree(*shownWidget<ModelDownloadDialog>()->button(), _safety); !closed)
-      return closed;
-  }
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("ip_download_prompt"), _window);
+  if (auto pressed = clickAsUserWhenFree(*shownButton(QStringLiteral("下载模型")), _safety); !pressed) return pressed;
+  const auto fetched = waitUntil(
+      [] {
+        auto* dialog = shownWidget<ModelDownloadDialog>();
+        return dialog != nullptr && dialog->state() == ModelDownloadDialog::State::Succeeded;
+      },
+      _safety, QStringLiteral("the model downloaded through the dialog"));
+  if (!fetched) return fetched;
+  if (auto closed = clickAsUserWhenFree(*shownWidget<ModelDownloadDialog>()->button(), _safety); !closed) return closed;
   const auto done = waitUntil([&] { return imported(); }, _safety,
                               QStringLiteral("the %1 dropped photos imported").arg(kPhotoCount));
   if (!done) return done;
@@ -184,6 +195,7 @@ std::expected<void, QString> IpRun::exportResult(const QString& folder) {
 std::expected<void, QString> IpRun::run(const QString& folder) {
   const auto photos = writePhotos(QDir(folder).filePath(QStringLiteral("外景修图")));
   if (!photos) return std::unexpected(photos.error());
+  if (auto removed = removeDownloadedModel(); !removed) return removed;
   const auto created = createProjectFromPaneDrop(_window, kIpPaneIndex, *photos, _safety, QStringLiteral("ip"), _shoot);
   if (!created) return created;
   for (auto step : {&IpRun::downloadAndImport, &IpRun::paintStroke, &IpRun::repairOnEnter}) {
