@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "event_loop_wait.h"
+#include "folder_chooser_input.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/page/celebration/ogp_auto_best_merge_celebration.h"
 #include "optimal_group_photo/page/detail/ogp_detail_top_bar.h"
@@ -45,25 +46,7 @@ std::expected<void, QString> chooseFolder(OgpExportDialog& dialog, const QString
                                           std::chrono::milliseconds safety) {
   if (dialog.directory() && QDir(*dialog.directory()) == QDir(folder)) return {};
   if (auto clicked = clickAsUserWhenFree(*dialog.chooseDirectoryButton(), safety); !clicked) return clicked;
-  const auto asked = waitUntil([] { return shownWidget<QFileDialog>() != nullptr; }, safety,
-                               QStringLiteral("the folder chooser"));
-  if (!asked) return asked;
-  // As a user types the folder into the chooser's name field and presses its accept button, once the chooser
-  // has set itself up; typed and clicked outside the waits, since they run the event loop themselves.
-  QPointer<QLineEdit> nameField;
-  QPointer<QPushButton> accept;
-  const auto ready = waitUntil(
-      [&] {
-        QFileDialog* chooser = shownWidget<QFileDialog>();
-        nameField = chooser != nullptr ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-        auto* buttons = chooser != nullptr ? chooser->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")) : nullptr;
-        accept = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
-        return nameField && accept && nameField->isVisible() && !clickRefusal(*nameField);
-      },
-      safety, QStringLiteral("the folder chooser's name field"));
-  if (!ready) return ready;
-  if (auto typed = typeAsUser(*nameField, folder); !typed) return typed;
-  if (auto clicked = clickAsUserWhenFree(*accept, safety); !clicked) return clicked;
+  if (auto chose = chooseFolderInOpenChooser(folder, safety); !chose) return chose;
   QPointer<OgpExportDialog> guarded = &dialog;
   const auto chosen = waitUntil(
       [&] { return !guarded || (guarded->directory() && QDir(*guarded->directory()) == QDir(folder)); }, safety,

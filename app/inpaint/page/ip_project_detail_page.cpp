@@ -1,13 +1,20 @@
 #include "inpaint/page/ip_project_detail_page.h"
 
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +23,13 @@
 #include "inpaint/data/ip_project_repository.h"
 #include "inpaint/page/ip_canvas_area.h"
 #include "inpaint/page/ip_editor_keys.h"
+#include "inpaint/page/ip_folder_images.h"
 #include "inpaint/page/ip_mask_canvas.h"
+#include "inpaint/page/ip_photo_list_item.h"
+#include "inpaint/page/ip_photo_list_scroll.h"
 #include "page/component/common/custom_slider.h"
+#include "page/component/common/desktop_image_drop_target.h"
+#include "page/component/common/progress_ring.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "page/component/common/view_util_loading.h"
 #include "utils/view_util.h"
@@ -118,13 +130,19 @@ IpProjectDetailPage::IpProjectDetailPage(IpProjectDetailPageDeps deps, IpProject
   _body->addWidget(_loading);
   _body->addWidget(_content);
   _body->addWidget(_empty);
-  layout->addWidget(_body, 1);
+  _dropTarget = new DesktopImageDropTarget(
+      _body, [this](std::vector<DropItem> items) { return _state->handleDesktopDropImport(std::move(items)); },
+      [this](const QWidget* view) { return !_deps.isTopmost || _deps.isTopmost(view); }, true);
+  layout->addWidget(_dropTarget, 1);
   rebuild();
 }
 
 IpProjectDetailPage::~IpProjectDetailPage() {
   _disposed = true;
   _state->dispose();
+  // The body (the canvas among it) goes while the state it reports to still lives: closing a window that
+  // holds this page moves the focus away from the canvas, and the canvas tells the state.
+  delete _dropTarget;
 }
 
 QCoro::Task<> IpProjectDetailPage::started() {
@@ -163,6 +181,7 @@ QWidget* IpProjectDetailPage::buildContent() {
   auto* columnLayout = new QVBoxLayout(column);
   columnLayout->setContentsMargins(0, 0, 0, 0);
   auto* scroll = new QScrollArea;
+  _listScroll = scroll;
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -207,11 +226,16 @@ QWidget* IpProjectDetailPage::buildParamPanel() {
     line->setStyleSheet(QStringLiteral("color: #8e8e93; font-size: 11px;"));
     brush->addWidget(line);
   }
+  _brushDimming = new QGraphicsOpacityEffect(_brushSection);
+  _brushDimming->setOpacity(1.0);
+  _brushSection->setGraphicsEffect(_brushDimming);
   layout->addWidget(_brushSection);
   layout->addStretch(1);
   _single = new QPushButton(QStringLiteral("单张修复"));
   _single->setStyleSheet(QStringLiteral("QPushButton { background: #00b050; color: white; padding: 8px; }"
                                         "QPushButton:disabled { background: #2f4f3a; color: #888; }"));
+  _singleSpinner = addRingBeforeButtonText(
+      _single, 14, QFontMetrics(_single->font()).horizontalAdvance(_single->text()) + 36);
   _batch = new QPushButton(QStringLiteral("批量修复"));
   layout->addWidget(_single);
   layout->addWidget(_batch);
@@ -260,17 +284,20 @@ void IpProjectDetailPage::rebuild() {
   _slider->setConfig(std::move(slider));
   const bool busy = state.isRepairing() || state.isBatchRepairing();
   _brushSection->setEnabled(!busy);
-  _single->setText(state.isRepairing() ? QStringLiteral("修复中…") : QStringLiteral("单张修复"));
+  _brushDimming->setOpacity(busy ? 0.5 : 1.0);
+  _singleSpinner->setVisible(state.isRepairing());
   _single->setEnabled(!state.isRepairing() && state.canRunSingleInpaint());
   _batch->setEnabled(state.canRunBatchInpaint());
   _area->refresh();
 }
 
 void IpProjectDetailPage::rebuildPhotoList() {
+  const int hovered = _hoveredPhoto;  // removing the old items may report the pointer leaving them
   while (QLayoutItem* item = _listLayout->takeAt(0)) {
     delete item->widget();
     delete item;
   }
+  _hoveredPhoto = hovered;
   const std::vector<IpImageEditState>& photos = _state->images();
   for (std::size_t i = 0; i < photos.size(); ++i) {
     const IpImageEditState& photo = photos[i];
@@ -285,13 +312,25 @@ void IpProjectDetailPage::rebuildPhotoList() {
                                                   Qt::SmoothTransformation)
                                          .copy(0, 0, kThumbnail, kThumbnail));
     }
-    auto* item = new QPushButton;
-    item->setFlat(true);
-    item->setFixedSize(kThumbnail, kThumbnail);
-    item->setIconSize(QSize(kThumbnail, kThumbnail));
-    item->setIcon(decorated(thumbnail, int(i) == _state->currentIndex(), photo.hasEdits));
+    const int index = int(i);
+    auto* item = new IpPhotoListItem(
+        decorated(thumbnail, index == _state->currentIndex(), photo.hasEdits), !_state->anyRunActive(),
+        index == _hoveredPhoto,
+        IpPhotoListItem::Handlers{.select = [this, index] { _state->selectImage(index); },
+                                  .remove =
+                                      [this, index] {
+                                        _hoveredPhoto = -1;
+                                        run(_state->removeImage(index));
+                                      },
+                                  .hoverChanged =
+                                      [this, index](bool hovered) {
+                                        if (hovered) {
+                                          _hoveredPhoto = index;
+                                        } else if (_hoveredPhoto == index) {
+                                          _hoveredPhoto = -1;
+                                        }
+                                      }});
     item->setAccessibleName(QStringLiteral("photo %1").arg(i));
-    connect(item, &QPushButton::clicked, this, [this, index = int(i)] { _state->selectImage(index); });
     _listLayout->addWidget(item);
   }
   _listLayout->addStretch(1);
@@ -314,12 +353,14 @@ void IpProjectDetailPage::rebuildEmptyState() {
     box->setFixedSize(200, 200);
     box->setStyleSheet(QStringLiteral("QPushButton { border: 2px dashed #555; color: #aaa; font-size: 48px; }"
                                       "QPushButton:hover { border-color: #999; }"));
+    box->setObjectName(QStringLiteral("ipImportBox"));
+    box->installEventFilter(this);
     connect(box, &QPushButton::clicked, this, [this] {
       if (!_state->modelReady()) {
         showInfoBar(Severity::Warning, {}, QStringLiteral("模型未准备好，暂时无法导入照片"));
         return;
       }
-      run(_state->addFilesViaDialog());
+      showUploadMenu(_lastBoxTap);
     });
     _emptyLayout->addWidget(box, 0, Qt::AlignCenter);
     addLabel(QStringLiteral("点击导入需要修复的照片（jpg,png）"));
@@ -333,6 +374,54 @@ void IpProjectDetailPage::rebuildEmptyState() {
 }
 
 void IpProjectDetailPage::run(QCoro::Task<> task) { _state->keep(std::move(task)); }
+
+bool IpProjectDetailPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && watched->objectName() == QLatin1String("ipImportBox")) {
+    _lastBoxTap = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void IpProjectDetailPage::showUploadMenu(QPoint globalPos) {
+  const std::vector<MenuEntry> entries = {
+      MenuItem{.text = QStringLiteral("选择文件夹"),
+               .leading = style()->standardIcon(QStyle::SP_DirIcon),
+               .trailing = {},
+               .selected = false,
+               .onPressed = [this] { run(importFolder()); }},
+      MenuItem{.text = QStringLiteral("选择照片"),
+               .leading = style()->standardIcon(QStyle::SP_FileIcon),
+               .trailing = {},
+               .selected = false,
+               .onPressed = [this] { run(_state->addFilesViaDialog()); }}};
+  _uploadFlyout.showMenu(this, globalPos, entries, FlyoutOptions{.barrierColor = QColor(0, 0, 0, 40)});
+}
+
+QCoro::Task<> IpProjectDetailPage::importFolder() {
+  if (!_deps.pickers.pickFolder) co_return;
+  const QPointer<IpProjectDetailPage> self(this);
+  auto picking = _deps.pickers.pickFolder();
+  const std::optional<QString> folder = co_await picking;
+  if (!self || _disposed || !folder || folder->isEmpty()) co_return;
+  if (!QFileInfo(*folder).isDir()) {
+    showInfoBar(Severity::Error, QStringLiteral("目录不存在："), *folder);
+    co_return;
+  }
+  QStringList paths;
+  {
+    const LoadingOverlayHold overlay(QStringLiteral("正在从 ") + *folder + QStringLiteral(" 中加载图片..."));
+    auto walking = ipFolderImagePaths(*folder);
+    paths = co_await walking;
+  }
+  if (!self || _disposed) co_return;
+  if (paths.isEmpty()) {
+    showInfoBar(Severity::Warning, {}, QStringLiteral("未找到任何图片文件"));
+    co_return;
+  }
+  auto importing = _state->importPaths(std::move(paths));
+  co_await importing;
+}
+
 
 void IpProjectDetailPage::showInfoBar(Severity severity, const QString& title, const QString& content) {
   if (_deps.view) {
@@ -382,7 +471,31 @@ void IpProjectDetailPage::stateChanged() {
       Qt::QueuedConnection);
 }
 
-void IpProjectDetailPage::scrollPhotoListTo(int) {}
+void IpProjectDetailPage::scrollPhotoListTo(int index) {
+  // After the rebuild that the selection queued, so the list has its new extent.
+  QMetaObject::invokeMethod(
+      this,
+      [this, index] {
+        if (_disposed) return;
+        QScrollBar* bar = _listScroll->verticalScrollBar();
+        _list->layout()->activate();
+        const std::optional<int> target =
+            ipPhotoListScrollTarget(index, bar->value(), _listScroll->viewport()->height(), bar->maximum());
+        if (!target) return;
+        if (!_listScrollAnimation) {
+          _listScrollAnimation = new QVariantAnimation(this);
+          _listScrollAnimation->setDuration(kPhotoListScrollMs);
+          _listScrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+          connect(_listScrollAnimation, &QVariantAnimation::valueChanged, this,
+                  [this](const QVariant& value) { _listScroll->verticalScrollBar()->setValue(value.toInt()); });
+        }
+        _listScrollAnimation->stop();
+        _listScrollAnimation->setStartValue(bar->value());
+        _listScrollAnimation->setEndValue(*target);
+        _listScrollAnimation->start();
+      },
+      Qt::QueuedConnection);
+}
 
 void IpProjectDetailPage::popPage() {
   if (_deps.popRoute) _deps.popRoute();

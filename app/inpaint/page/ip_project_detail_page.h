@@ -19,20 +19,26 @@
 #include "app_export.h"
 #include "inpaint/controller/ip_project_detail_state.h"
 #include "inpaint/data/ip_project.h"
+#include "page/component/common/app_flyout_controller.h"
 #include "utils/app_clock.h"
 #include "utils/file_pickers.h"
 
 class AppDatabase;
 class AppTelemetry;
 class CustomSlider;
+class DesktopImageDropTarget;
 class EventBus;
 class InpaintService;
 class IpCanvasArea;
 class IpEditorKeys;
 class IpMaskCanvas;
+class ProgressRing;
+class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
+class QVariantAnimation;
 class QVBoxLayout;
 class ViewUtil;
 
@@ -50,9 +56,12 @@ struct IpProjectDetailPageDeps {
   std::function<QCoro::Task<>(QString folder)> openFolder;
   std::function<void()> popRoute;  // leaves the page
   std::shared_ptr<AppClock> clock = systemAppClock();
+  std::function<bool(const QWidget* view)> isTopmost;  // drops are taken only while true; none: always
 };
 
 class APP_EXPORT IpProjectDetailPage : public QWidget, private IpDetailView {
+  Q_OBJECT
+
  public:
   IpProjectDetailPage(IpProjectDetailPageDeps deps, IpProject project, QStringList initialImportPaths = {},
                       QWidget* parent = nullptr);
@@ -67,11 +76,16 @@ class APP_EXPORT IpProjectDetailPage : public QWidget, private IpDetailView {
   QPushButton* exportButton() const { return _export; }
   QPushButton* singleButton() const { return _single; }
   QPushButton* batchButton() const { return _batch; }
+  ProgressRing* singleSpinner() const { return _singleSpinner; }
+  QWidget* brushSection() const { return _brushSection; }
   QPushButton* closeButton() const { return _close; }
   QLabel* repairedCount() const { return _count; }
   QLabel* brushLabel() const { return _brushLabel; }
   QWidget* photoList() const { return _list; }
+  QScrollArea* photoListScroll() const { return _listScroll; }
   QWidget* emptyState() const { return _empty; }
+  DesktopImageDropTarget* dropTarget() const { return _dropTarget; }
+  AppFlyoutController& uploadFlyout() { return _uploadFlyout; }
 
  private:
   // IpDetailView
@@ -95,6 +109,9 @@ class APP_EXPORT IpProjectDetailPage : public QWidget, private IpDetailView {
   void rebuildPhotoList();
   void rebuildEmptyState();
   void run(QCoro::Task<> task);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showUploadMenu(QPoint globalPos);
+  QCoro::Task<> importFolder();
 
   IpProjectDetailPageDeps _deps;
   std::unique_ptr<IpProjectDetailState> _state;
@@ -102,12 +119,16 @@ class APP_EXPORT IpProjectDetailPage : public QWidget, private IpDetailView {
   bool _disposed = false;
   bool _rebuildQueued = false;
   QStackedWidget* _body = nullptr;
+  DesktopImageDropTarget* _dropTarget = nullptr;
   QWidget* _loading = nullptr;
   QWidget* _content = nullptr;
   QWidget* _empty = nullptr;
   QVBoxLayout* _emptyLayout = nullptr;
   QWidget* _list = nullptr;
   QVBoxLayout* _listLayout = nullptr;
+  QScrollArea* _listScroll = nullptr;
+  QVariantAnimation* _listScrollAnimation = nullptr;
+  int _hoveredPhoto = -1;  // the list item under the pointer, kept across rebuilds
   IpCanvasArea* _area = nullptr;
   IpMaskCanvas* _canvas = nullptr;
   QLabel* _title = nullptr;
@@ -118,7 +139,11 @@ class APP_EXPORT IpProjectDetailPage : public QWidget, private IpDetailView {
   CustomSlider* _slider = nullptr;
   QWidget* _brushSection = nullptr;
   QPushButton* _single = nullptr;
+  ProgressRing* _singleSpinner = nullptr;
+  QGraphicsOpacityEffect* _brushDimming = nullptr;
   QPushButton* _batch = nullptr;
   QHash<QString, QPixmap> _thumbnails;  // by photo path
   std::vector<QCoro::Task<>> _tasks;
+  AppFlyoutController _uploadFlyout;
+  QPoint _lastBoxTap;  // global, where the import box was last pressed
 };

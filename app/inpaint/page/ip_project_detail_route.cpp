@@ -8,6 +8,7 @@
 #include "page/component/common/overlay_view_util.h"
 #include "page/component/model_download/model_download_dialog.h"
 #include "routes/app_router.h"
+#include "routes/topmost_route.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ void openIpProjectDetailPage(const IpProjectDetailAppServices& services, const I
                 if (router) router->pop();
               },
           .clock = services.clock,
+          .isTopmost = [router](const QWidget* view) { return router && isViewOnTopmostRoute(view, router); },
       },
       project, initialImportPaths);
   IpProjectDetailPage* shown = page.get();

@@ -145,15 +145,7 @@ LoginForm::LoginForm(LoginController& controller, LoginFormActions actions, QWid
   _login->setObjectName(QString::fromLatin1(app_style_names::kFilledButton));
   _login->setFixedHeight(kFieldHeight);
   _login->setCursor(Qt::PointingHandCursor);
-  auto* loginLayout = new QHBoxLayout(_login);
-  loginLayout->setContentsMargins(0, 0, 0, 0);
-  loginLayout->addStretch(1);
-  _loginRing = new ProgressRing;
-  _loginRing->setFixedSize(18, 18);
-  _loginRing->setStrokeWidth(2);
-  loginLayout->addWidget(_loginRing);
-  loginLayout->addSpacing(36);  // the ring stands before the centred text
-  loginLayout->addStretch(1);
+  _loginRing = addRingBeforeButtonText(_login, 18, 36);
   connect(_login, &QPushButton::clicked, this, [this] { performLogin(); });
   column->addWidget(_login);
 

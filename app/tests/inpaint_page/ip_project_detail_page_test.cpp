@@ -10,86 +10,19 @@
 #include "inpaint/page/ip_canvas_area.h"
 #include "inpaint/page/ip_mask_canvas.h"
 #include "inpaint/page/ip_project_detail_page.h"
-#include "ip_detail_state_fixture.h"
-#include "photo_tools/pt_dialog_input.h"
-#include "widgets_shared/recording_view_util.h"
+#include "ip_detail_page_fixture.h"
 
 namespace {
 
 using test_support::ptClickOn;
 using test_support::ptInWindow;
 
-class IpProjectDetailPageTest : public ip_test::IpDetailStateFixture {
- protected:
-  void SetUp() override {
-    IpDetailStateFixture::SetUp();
-    photoPath = photo("shot.jpg", QSize(400, 300));
-    engine.sizes[photoPath] = QSize(400, 300);
-  }
-  void openPage() {
-    IpProjectDetailPageDeps deps{
-        .database = database(),
-        .events = events,
-        .service = *service,
-        .telemetry = telemetry,
-        .view = viewUtil,
-        .pickers = FilePickers{.pickFiles = [this](FilePickerTypeGroup) -> QCoro::Task<QStringList> {
-                                 co_return QStringList{photoPath};
-                               },
-                               .pickFolder = [this]() -> QCoro::Task<std::optional<QString>> {
-                                 co_return std::optional<QString>(photos.filePath("out"));
-                               }},
-        .confirm = [](QString, QString) -> QCoro::Task<bool> { co_return true; },
-        .downloadModels = [this](QWidget*, QString title, MissingModelFiles) -> QCoro::Task<bool> {
-          downloads << title;
-          engine.missing = {};  // the files arrived
-          co_return true;
-        },
-        .openFolder = [this](QString folder) -> QCoro::Task<> {
-          opened << folder;
-          co_return;
-        },
-        .popRoute = {},
-        .clock = clock()};
-    page = std::make_unique<IpProjectDetailPage>(std::move(deps), *await(projects->getProject(projectId)));
-    page->resize(1200, 700);
-    page->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
-    await(page->started());
-    settlePage();
-  }
-  void TearDown() override {
-    page.reset();
-    IpDetailStateFixture::TearDown();
-  }
-  // The work the clicks started, and the rebuild it queued.
-  void settlePage() {
-    clock()->advanceBy(IpProjectDetailState::kSaveDelayMs);
-    await(page->state().idle());
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-  }
-  void screenshot(const char* name) {
-    const QByteArray folder = qgetenv("VEXILO_IP_SCREENSHOTS");
-    if (!folder.isEmpty()) page->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name)));
-  }
-  QColor canvasPixel(QPoint local) { return page->canvas()->grab().toImage().pixelColor(local); }
-
-  RecordingViewUtil recordedBars;
-  std::shared_ptr<ViewUtil> viewUtil{std::shared_ptr<ViewUtil>(), &recordedBars};
-  QString photoPath;
-  QStringList opened;
-  QStringList downloads;
-  std::unique_ptr<IpProjectDetailPage> page;
-};
+using IpProjectDetailPageTest = ip_test::IpDetailPageFixture;
 
 TEST_F(IpProjectDetailPageTest, ImportDrawRepairAndExportWithTheMouse) {
   ASSERT_NO_FATAL_FAILURE(openPage());
   ASSERT_TRUE(page->emptyState()->isVisible());
-  auto* box = page->emptyState()->findChild<QPushButton*>();
-  ASSERT_NE(box, nullptr);
-  ptClickOn(box);
-  settlePage();
+  ASSERT_NO_FATAL_FAILURE(chooseFromImportMenu(QStringLiteral("选择照片")));
   ASSERT_EQ(page->state().images().size(), 1u);
   ASSERT_TRUE(page->canvas()->isVisible());
   EXPECT_EQ(page->repairedCount()->text(), QStringLiteral("已修复 0/1"));
@@ -123,8 +56,7 @@ TEST_F(IpProjectDetailPageTest, ImportDrawRepairAndExportWithTheMouse) {
 
 TEST_F(IpProjectDetailPageTest, TheToolbarZoomsFitsComparesAndClears) {
   ASSERT_NO_FATAL_FAILURE(openPage());
-  ptClickOn(page->emptyState()->findChild<QPushButton*>());
-  settlePage();
+  ASSERT_NO_FATAL_FAILURE(chooseFromImportMenu(QStringLiteral("选择照片")));
   IpCanvasArea* area = page->canvasArea();
   IpMaskCanvas* canvas = page->canvas();
   ASSERT_NE(area, nullptr);
@@ -174,11 +106,9 @@ TEST_F(IpProjectDetailPageTest, AMissingModelIsDownloadedFromTheEmptyPageThenPho
   EXPECT_EQ(downloads, (QStringList{"穿帮修复"}));
   EXPECT_TRUE(page->state().modelReady());
   EXPECT_EQ(packs.holders.value("inpaint"), 1) << "preloaded after the download";
-  auto* box = page->emptyState()->findChild<QPushButton*>();
-  ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->text(), QStringLiteral("＋")) << "the import box replaced the prompt";
-  ptClickOn(box);
-  settlePage();
+  ASSERT_NE(importBox(), nullptr) << "the import box replaced the prompt";
+  EXPECT_EQ(importBox()->text(), QStringLiteral("＋"));
+  ASSERT_NO_FATAL_FAILURE(chooseFromImportMenu(QStringLiteral("选择照片")));
   EXPECT_EQ(page->state().images().size(), 1u);
 }
 

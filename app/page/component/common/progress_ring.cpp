@@ -1,5 +1,7 @@
 #include "page/component/common/progress_ring.h"
 
+#include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -69,4 +71,18 @@ void ProgressRing::paintEvent(QPaintEvent*) {
   } else {
     painter.drawArc(ring, qRound((90 - _spinDegrees) * 16), -qRound(kEndlessArcDegrees * 16));
   }
+}
+
+ProgressRing* addRingBeforeButtonText(QAbstractButton* button, int side, int textGap) {
+  auto* row = new QHBoxLayout(button);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addStretch(1);
+  auto* ring = new ProgressRing;
+  ring->setFixedSize(side, side);
+  ring->setStrokeWidth(2);
+  ring->hide();
+  row->addWidget(ring);
+  row->addSpacing(textGap);
+  row->addStretch(1);
+  return ring;
 }

@@ -8,6 +8,7 @@
 
 #include "app_export.h"
 
+class QAbstractButton;
 class QVariantAnimation;
 
 class APP_EXPORT ProgressRing : public QWidget {
@@ -35,3 +36,7 @@ class APP_EXPORT ProgressRing : public QWidget {
   qreal _spinDegrees = 0;
   QVariantAnimation* _spin = nullptr;
 };
+
+// A ring of `side` pixels laid over `button` just before its centred text (`textGap`: the room the text
+// takes), hidden until the caller shows it while the button's work runs.
+APP_EXPORT ProgressRing* addRingBeforeButtonText(QAbstractButton* button, int side, int textGap);

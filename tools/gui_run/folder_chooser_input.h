@@ -1,0 +1,11 @@
+// A folder given to the system's folder chooser as a user gives it: the chooser waited for, the folder typed
+// into its name field and its accept button clicked.
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <expected>
+
+// The chooser must be opening or open; an error when it does not show or its fields cannot be reached.
+std::expected<void, QString> chooseFolderInOpenChooser(const QString& folder, std::chrono::milliseconds safety);
