@@ -4,6 +4,7 @@
 // the controller's registration under the project's tag and photos dropped for a new project.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include "group_photo_roster/page/gpr_empty_id_import_guide.h"
 #include "group_photo_roster/page/detail/gpr_pick_group_photo_button.h"
 #include "group_photo_roster/page/detail/gpr_project_detail_page.h"
+#include "group_photo_roster/page/detail/gpr_roster_id_grid.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
 #include "group_photo_roster_controller/gpr_detail_fixture.h"
 #include "page/component/common/app_flyout_controller.h"
@@ -459,6 +461,63 @@ TEST_F(GprDetailPageTest, TheUnnamedScopeIsOfferedOnlyWhenSomeSeatedFaceHasNoNam
     EXPECT_EQ(dialog.unnamedChoice()->isEnabled(), row.offered);
     EXPECT_EQ(dialog.allChoice()->text(), QStringLiteral("全部（%1 人）").arg(row.placed));
   }
+}
+
+
+QStringList tileNames(const GprRosterIdGrid& grid) {
+  QStringList names;
+  for (QWidget* tile : grid.tiles()) names << tile->findChild<QLabel*>(QStringLiteral("name"))->text();
+  return names;
+}
+
+QStringList tileBadges(const GprRosterIdGrid& grid) {
+  QStringList badges;
+  for (QWidget* tile : grid.tiles()) {
+    const auto* badge = tile->findChild<QLabel*>(QStringLiteral("seatBadge"));
+    badges << (badge->isVisible() ? badge->text() : QString());
+  }
+  return badges;
+}
+
+
+TEST_F(GprDetailPageTest, TheSinglePhotosListSeatedPeopleFirstAndTheFilterMenuNarrowsToTheUnmatched) {
+  addGroupPhoto();
+  addIdImage(projectId, QStringLiteral("王小明"), QString());
+  const std::int64_t seated = addIdImage(projectId, QStringLiteral("李雷"), QString());
+  addIdImage(projectId, QStringLiteral("韩梅梅"), QString());
+  addGroupFace(projectId, 1, seated);  // 李雷 takes a seat and comes first though 王小明 has the lower id
+  openPage();
+  finishLoading();
+  ASSERT_TRUE(page->rosterGrid()->isVisible());
+  EXPECT_EQ(tileNames(*page->rosterGrid()),
+            (QStringList{QStringLiteral("李雷"), QStringLiteral("王小明"), QStringLiteral("韩梅梅")}));
+  EXPECT_EQ(tileBadges(*page->rosterGrid()),
+            (QStringList{QStringLiteral("1-1"), QStringLiteral("!"), QStringLiteral("!")}))
+      << "the seat of the bound photo, the red mark on the two no face took";
+  EXPECT_TRUE(page->rosterFilterButton()->text().startsWith(QStringLiteral("全部 (3)")));
+
+  clickThroughWindow(page->rosterFilterButton());
+  QMenu* menu = page->rosterFilterMenu().openMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(textsOf(menu), (QStringList{QStringLiteral("全部 (3)"), QStringLiteral("未匹配 (2)")}));
+  EXPECT_TRUE(menu->actions()[0]->font().bold()) << "the active filter in bold";
+  EXPECT_FALSE(menu->actions()[1]->font().bold());
+  clickMenuItem(menu, QStringLiteral("未匹配 (2)"));
+  EXPECT_FALSE(page->rosterFilterMenu().isOpen());
+  EXPECT_TRUE(page->rosterFilterButton()->text().startsWith(QStringLiteral("未匹配 (2)")));
+  EXPECT_EQ(tileNames(*page->rosterGrid()),
+            (QStringList{QStringLiteral("王小明"), QStringLiteral("韩梅梅")}));
+  for (QWidget* tile : page->rosterGrid()->tiles()) {
+    EXPECT_TRUE(tile->isVisible());
+    EXPECT_EQ(tile->height(), 108);
+  }
+
+  clickThroughWindow(page->rosterFilterButton());
+  menu = page->rosterFilterMenu().openMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->actions()[1]->font().bold());
+  clickMenuItem(menu, QStringLiteral("全部 (3)"));
+  EXPECT_EQ(page->rosterGrid()->tiles().size(), 3u);
 }
 
 }  // namespace

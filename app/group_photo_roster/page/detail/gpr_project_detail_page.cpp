@@ -14,6 +14,7 @@
 #include "group_photo_roster/page/detail/gpr_ocr_mode_dialog.h"
 #include "group_photo_roster/page/gpr_empty_id_import_guide.h"
 #include "group_photo_roster/page/detail/gpr_pick_group_photo_button.h"
+#include "group_photo_roster/page/detail/gpr_roster_id_grid.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/overlay_view_util.h"
@@ -72,6 +73,7 @@ GprProjectDetailPage::GprProjectDetailPage(GprProjectDetailPageDeps deps, GprPro
       _exportMenu(std::make_unique<AppFlyoutController>()),
       _importMenu(std::make_unique<AppFlyoutController>()),
       _toolbarImportMenu(std::make_unique<AppFlyoutController>()),
+      _rosterFilterMenu(std::make_unique<AppFlyoutController>()),
       _guideMenus{std::make_unique<AppFlyoutController>(), std::make_unique<AppFlyoutController>(),
                   std::make_unique<AppFlyoutController>()} {
   Q_ASSERT(_deps.registry != nullptr && _deps.makeController && _deps.clock);
@@ -92,6 +94,7 @@ GprProjectDetailPage::~GprProjectDetailPage() {
   _exportMenu->dismissIfOpen();
   _importMenu->dismissIfOpen();
   _toolbarImportMenu->dismissIfOpen();
+  _rosterFilterMenu->dismissIfOpen();
   for (const auto& menu : _guideMenus) menu->dismissIfOpen();
   // Closing the controller asks a running task to stop.
   _deps.registry->remove<GprProjectDetailController>(_tag);
@@ -206,13 +209,22 @@ QWidget* GprProjectDetailPage::_buildRight(QWidget* parent) {
   _rightStates->addWidget(_emptyRight);
 
   _toolbar = new QWidget(_rightStates);
-  auto* tools = new QHBoxLayout(_toolbar);
+  auto* listColumn = new QVBoxLayout(_toolbar);
+  listColumn->setContentsMargins(0, 0, 0, 0);
+  auto* tools = new QHBoxLayout();
+  listColumn->addLayout(tools);
+  _filterButton = new QPushButton(_toolbar);
+  _filterButton->setObjectName(QStringLiteral("rosterFilterButton"));
+  connect(_filterButton, &QPushButton::clicked, this, &GprProjectDetailPage::_openRosterFilterMenu);
+  tools->addWidget(_filterButton, 0, Qt::AlignTop);
   tools->addStretch();
   _toolbarImport = new QPushButton(QStringLiteral("＋"), _toolbar);
   _toolbarImport->setToolTip(QStringLiteral("导入单人照"));
   connect(_toolbarImport, &QPushButton::clicked, this,
           [this] { _showIdImportMenu(*_toolbarImportMenu, *_toolbarImport); });
   tools->addWidget(_toolbarImport, 0, Qt::AlignTop);
+  _grid = new GprRosterIdGrid(_toolbar);
+  listColumn->addWidget(_grid, 1);
   _rightStates->addWidget(_toolbar);
   return panel;
 }
@@ -227,6 +239,41 @@ void GprProjectDetailPage::_syncRight(const GprProjectDetailController& current)
   }
   _rightStates->setCurrentWidget(_toolbar);
   _toolbarImport->setEnabled(!busy);
+  _filterButton->setEnabled(!busy);
+  _filterButton->setText(gprRosterFilterLabel(_rosterFilterMode, current.groupFaces(), current.idImages()) +
+                         QStringLiteral(" ▾"));
+  _grid->setPhotos(gprFilteredIdImages(current.groupFaces(), current.idImages(), _rosterFilterMode, _rosterNameQuery),
+                   current.groupFaces(), _rosterNameQuery);
+}
+
+void GprProjectDetailPage::_openRosterFilterMenu() {
+  GprProjectDetailController* current = controller();
+  if (!current || current->busy() || !_filterButton->isVisible() || _filterButton->size().isEmpty()) return;
+  const QPointer<GprProjectDetailPage> self(this);
+  const auto row = [&](GprRosterFilterMode mode) {
+    return MenuItem{.text = gprRosterFilterLabel(mode, current->groupFaces(), current->idImages()),
+                    .leading = {},
+                    .trailing = {},
+                    .selected = mode == _rosterFilterMode,
+                    .onPressed = [self, mode] {
+                      if (!self) return;
+                      self->_rosterFilterMenu->dismissIfOpen();
+                      self->_rosterFilterMode = mode;
+                      if (GprProjectDetailController* now = self->controller()) self->_syncRight(*now);
+                    }};
+  };
+  const QPoint below = _filterButton->mapToGlobal(QPoint(0, _filterButton->height()));
+  QMenu* menu = _rosterFilterMenu->showMenu(_filterButton, below,
+                                            {row(GprRosterFilterMode::all), row(GprRosterFilterMode::unmatched)},
+                                            FlyoutOptions{.barrierColor = std::nullopt, .dismissWithEsc = true});
+  if (!menu) return;
+  // The active filter's row in bold and highlighted.
+  QAction* active = menu->actions().value(static_cast<int>(_rosterFilterMode));
+  if (!active) return;
+  QFont bold = active->font();
+  bold.setBold(true);
+  active->setFont(bold);
+  menu->setActiveAction(active);
 }
 
 void GprProjectDetailPage::_showIdImportMenu(AppFlyoutController& flyout, QWidget& anchor) {
