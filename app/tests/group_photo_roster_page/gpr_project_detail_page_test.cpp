@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "group_photo_roster/page/detail/gpr_assist_naming_scope_dialog.h"
+#include "group_photo_roster/page/detail/gpr_clear_roster_dialog.h"
 #include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
 #include "group_photo_roster/page/detail/gpr_ocr_mode_dialog.h"
 #include "group_photo_roster/page/gpr_empty_id_import_guide.h"
@@ -518,6 +519,66 @@ TEST_F(GprDetailPageTest, TheSinglePhotosListSeatedPeopleFirstAndTheFilterMenuNa
   EXPECT_TRUE(menu->actions()[1]->font().bold());
   clickMenuItem(menu, QStringLiteral("全部 (3)"));
   EXPECT_EQ(page->rosterGrid()->tiles().size(), 3u);
+}
+
+TEST_F(GprDetailPageTest, ClearingThePeopleAsksTheScopeStartingAtTheUnmatchedAndDeletesOnlyWhatWasChosen) {
+  addGroupPhoto();
+  const std::int64_t seated = addIdImage(projectId, QStringLiteral("李雷"), QString());
+  addIdImage(projectId, QStringLiteral("王小明"), QString());
+  addIdImage(projectId, QStringLiteral("韩梅梅"), QString());
+  addGroupFace(projectId, 1, seated);
+  openPage();
+  finishLoading();
+  ASSERT_TRUE(page->clearRosterButton()->isVisible());
+  EXPECT_EQ(page->clearRosterButton()->toolTip(), QStringLiteral("清空人物"));
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "确定" : "取消");
+    clickThroughWindow(page->clearRosterButton());
+    DialogRoute* route = test_support::openDialogOf(window.get());
+    ASSERT_NE(route, nullptr);
+    auto* dialog = qobject_cast<GprClearRosterDialog*>(route->content());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("批量删除人物"));
+    EXPECT_EQ(dialog->allChoice()->text(), QStringLiteral("全部（3 人）"));
+    EXPECT_EQ(dialog->unmatchedChoice()->text(), QStringLiteral("未匹配（2 人）"));
+    EXPECT_TRUE(dialog->unmatchedChoice()->isChecked()) << "starts at the unmatched";
+    clickThroughWindow(confirm ? dialog->confirmButton() : dialog->cancelButton());
+    ASSERT_TRUE(test_support::settleUntil([this] { return test_support::openDialogOf(window.get()) == nullptr; }));
+    if (confirm) {
+      ASSERT_TRUE(test_support::settleUntil([this] {
+        clock()->advanceBy(GprProjectDetailController::kProgressDialogSettleMs);  // the task's waits
+        return !finalEvents().empty();
+      })) << "the confirmed deletion runs under its progress to its last event";
+    } else {
+      EXPECT_TRUE(progress.empty()) << "a cancel deletes nothing";
+    }
+    await(page->controller()->idle());
+    test_support::settlePosted();
+    EXPECT_EQ(await(store->listIdImages(projectId)).size(), confirm ? 1u : 3u);
+  }
+  EXPECT_EQ(tileNames(*page->rosterGrid()), (QStringList{QStringLiteral("李雷")})) << "the grid follows the deletion";
+}
+
+TEST_F(GprDetailPageTest, TheUnmatchedClearingScopeIsOfferedOnlyOnceFacesAreFoundAndSomeoneIsUnmatched) {
+  struct Case {
+    const char* what;
+    int photos;
+    int unmatched;
+    bool hasFaces;
+    bool offered;
+  };
+  const std::vector<Case> cases = {
+      {"faces and unmatched photos", 3, 2, true, true},
+      {"every photo bound", 3, 0, true, false},
+      {"no face found", 3, 3, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GprClearRosterDialog dialog(c.photos, c.unmatched, c.hasFaces);
+    EXPECT_EQ(dialog.unmatchedChoice()->isEnabled(), c.offered);
+    EXPECT_EQ(dialog.unmatchedChoice()->isChecked(), c.offered) << "the unmatched is the start when offered";
+    EXPECT_EQ(dialog.allChoice()->isChecked(), !c.offered);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "group_photo_roster/page/detail/gpr_assist_naming_scope_dialog.h"
+#include "group_photo_roster/page/detail/gpr_clear_roster_dialog.h"
 #include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
 #include "group_photo_roster/page/detail/gpr_ocr_mode_dialog.h"
 #include "group_photo_roster/page/gpr_empty_id_import_guide.h"
@@ -218,6 +219,10 @@ QWidget* GprProjectDetailPage::_buildRight(QWidget* parent) {
   connect(_filterButton, &QPushButton::clicked, this, &GprProjectDetailPage::_openRosterFilterMenu);
   tools->addWidget(_filterButton, 0, Qt::AlignTop);
   tools->addStretch();
+  _clearRoster = new QPushButton(QStringLiteral("🗑"), _toolbar);
+  _clearRoster->setToolTip(QStringLiteral("清空人物"));
+  connect(_clearRoster, &QPushButton::clicked, this, [this] { _flows.push_back(_showClearRosterDialog()); });
+  tools->addWidget(_clearRoster, 0, Qt::AlignTop);
   _toolbarImport = new QPushButton(QStringLiteral("＋"), _toolbar);
   _toolbarImport->setToolTip(QStringLiteral("导入单人照"));
   connect(_toolbarImport, &QPushButton::clicked, this,
@@ -240,10 +245,24 @@ void GprProjectDetailPage::_syncRight(const GprProjectDetailController& current)
   _rightStates->setCurrentWidget(_toolbar);
   _toolbarImport->setEnabled(!busy);
   _filterButton->setEnabled(!busy);
+  _clearRoster->setEnabled(!busy);
   _filterButton->setText(gprRosterFilterLabel(_rosterFilterMode, current.groupFaces(), current.idImages()) +
                          QStringLiteral(" ▾"));
   _grid->setPhotos(gprFilteredIdImages(current.groupFaces(), current.idImages(), _rosterFilterMode, _rosterNameQuery),
                    current.groupFaces(), _rosterNameQuery);
+}
+
+QCoro::Task<> GprProjectDetailPage::_showClearRosterDialog() {
+  const QPointer<GprProjectDetailPage> self(this);
+  GprProjectDetailController* current = controller();
+  if (!current || current->busy() || current->idImages().empty()) co_return;
+  const std::optional<bool> onlyUnmatched = co_await GprClearRosterDialog::askOnlyUnmatched(
+      *this, static_cast<int>(current->idImages().size()),
+      gprUnmatchedIdCount(current->groupFaces(), current->idImages()), current->hasDetectedFaces());
+  if (!self || !onlyUnmatched || !self->isVisible()) co_return;
+  current = self->controller();
+  if (!current) co_return;
+  co_await current->clearRosterIdImages(GprPageHandle(self.data()), *onlyUnmatched);
 }
 
 void GprProjectDetailPage::_openRosterFilterMenu() {

@@ -79,6 +79,7 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   AppFlyoutController& importMenu() const { return *_importMenu; }
   AppFlyoutController& toolbarImportMenu() const { return *_toolbarImportMenu; }
   // The toolbar's filter (all or unmatched, with counts) and the grid it filters.
+  QPushButton* clearRosterButton() const { return _clearRoster; }
   QPushButton* rosterFilterButton() const { return _filterButton; }
   AppFlyoutController& rosterFilterMenu() const { return *_rosterFilterMenu; }
   GprRosterIdGrid* rosterGrid() const { return _grid; }
@@ -99,6 +100,7 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   QWidget* _buildRight(QWidget* parent);
   void _syncRight(const GprProjectDetailController& controller);
   void _openRosterFilterMenu();
+  QCoro::Task<> _showClearRosterDialog();
   void _showIdImportMenu(AppFlyoutController& flyout, QWidget& anchor);
   QCoro::Task<> _importIdPhotos(GprIdImportNamingMode mode);
   QCoro::Task<> _importIdFolder(GprIdImportNamingMode mode);
@@ -132,6 +134,7 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   QWidget* _toolbar = nullptr;
   QPushButton* _toolbarImport = nullptr;
   QPushButton* _filterButton = nullptr;
+  QPushButton* _clearRoster = nullptr;
   GprRosterIdGrid* _grid = nullptr;
   GprRosterFilterMode _rosterFilterMode = GprRosterFilterMode::all;
   QString _rosterNameQuery;
