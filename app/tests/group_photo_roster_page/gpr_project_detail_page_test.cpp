@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,7 @@
 #include "group_photo_roster/page/detail/gpr_pick_group_photo_button.h"
 #include "group_photo_roster/page/detail/gpr_project_detail_page.h"
 #include "group_photo_roster/page/detail/gpr_roster_id_grid.h"
+#include "group_photo_roster/page/detail/gpr_roster_name_search_dialog.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
 #include "group_photo_roster_controller/gpr_detail_fixture.h"
 #include "page/component/common/app_flyout_controller.h"
@@ -579,6 +581,66 @@ TEST_F(GprDetailPageTest, TheUnmatchedClearingScopeIsOfferedOnlyOnceFacesAreFoun
     EXPECT_EQ(dialog.unmatchedChoice()->isChecked(), c.offered) << "the unmatched is the start when offered";
     EXPECT_EQ(dialog.allChoice()->isChecked(), !c.offered);
   }
+}
+
+TEST_F(GprDetailPageTest, TheNameSearchNarrowsTheGridAndItsChipOpensItAgainOrClearsIt) {
+  addGroupPhoto();
+  for (const QString& name : {QStringLiteral("Anna"), QStringLiteral("Bob"), QStringLiteral("ANNE")})
+    addIdImage(projectId, name, QString());
+  openPage();
+  finishLoading();
+  ASSERT_TRUE(page->nameSearchButton()->isVisible());
+  EXPECT_FALSE(page->nameSearchChip()->isVisible());
+  // Types into the dialog's focused field through the window and answers with the given button or Enter.
+  const auto search = [this](const QString& typed, const std::function<QPushButton*(GprRosterNameSearchDialog&)>& press,
+                             const QString& prefilled) {
+    DialogRoute* route = test_support::openDialogOf(window.get());
+    ASSERT_NE(route, nullptr);
+    auto* dialog = qobject_cast<GprRosterNameSearchDialog*>(route->content());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("按名字搜索"));
+    EXPECT_EQ(dialog->field()->text(), prefilled);
+    EXPECT_EQ(dialog->clearButton() != nullptr, !prefilled.trimmed().isEmpty()) << "清除筛选 only while searching";
+    ASSERT_TRUE(test_support::settleUntil([dialog] { return dialog->field()->hasFocus(); }));
+    dialog->field()->selectAll();
+    for (const QChar c : typed) QTest::keyClick(window->windowHandle(), c.toLatin1());
+    if (QPushButton* button = press(*dialog)) {
+      clickThroughWindow(button);
+    } else {
+      keyThroughWindow(Qt::Key_Return);
+    }
+    ASSERT_TRUE(test_support::settleUntil([this] { return test_support::openDialogOf(window.get()) == nullptr; }));
+  };
+  const auto enter = [](GprRosterNameSearchDialog&) -> QPushButton* { return nullptr; };
+
+  clickThroughWindow(page->nameSearchButton());
+  search(QStringLiteral(" ann "), enter, {});
+  EXPECT_EQ(tileNames(*page->rosterGrid()), (QStringList{QStringLiteral("Anna"), QStringLiteral("ANNE")}))
+      << "case-insensitive, trimmed";
+  EXPECT_TRUE(page->rosterFilterButton()->text().startsWith(QStringLiteral("全部 (3)"))) << "the count ignores the search";
+  ASSERT_TRUE(page->nameSearchChip()->isVisible());
+  EXPECT_FALSE(page->nameSearchButton()->isVisible());
+  EXPECT_EQ(page->nameSearchChip()->text(), QStringLiteral("ann"));
+  EXPECT_LE(page->nameSearchChip()->width(), 132);
+
+  clickThroughWindow(page->nameSearchChip());
+  search({}, [](GprRosterNameSearchDialog& dialog) { return dialog.cancelButton(); }, QStringLiteral("ann"));
+  EXPECT_EQ(tileNames(*page->rosterGrid()).size(), 2) << "a cancel changes nothing";
+
+  clickThroughWindow(page->nameSearchChip());
+  search({}, [](GprRosterNameSearchDialog& dialog) { return dialog.clearButton(); }, QStringLiteral("ann"));
+  EXPECT_EQ(tileNames(*page->rosterGrid()).size(), 3) << "清除筛选 lists everyone again";
+  EXPECT_TRUE(page->nameSearchButton()->isVisible());
+
+  clickThroughWindow(page->nameSearchButton());
+  search(QStringLiteral("zed"), [](GprRosterNameSearchDialog& dialog) { return dialog.confirmButton(); }, {});
+  ASSERT_TRUE(page->rosterGrid()->noMatchText()->isVisible());
+  EXPECT_EQ(page->rosterGrid()->noMatchText()->text(), QStringLiteral("没有姓名包含「zed」的人物"));
+
+  clickThroughWindow(page->nameSearchClearButton());
+  EXPECT_FALSE(page->rosterGrid()->noMatchText()->isVisible());
+  EXPECT_EQ(tileNames(*page->rosterGrid()).size(), 3) << "the chip's clear button ends the search";
+  EXPECT_FALSE(page->nameSearchChip()->isVisible());
 }
 
 }  // namespace

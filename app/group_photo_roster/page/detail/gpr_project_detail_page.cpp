@@ -16,6 +16,7 @@
 #include "group_photo_roster/page/gpr_empty_id_import_guide.h"
 #include "group_photo_roster/page/detail/gpr_pick_group_photo_button.h"
 #include "group_photo_roster/page/detail/gpr_roster_id_grid.h"
+#include "group_photo_roster/page/detail/gpr_roster_name_search_dialog.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/overlay_view_util.h"
@@ -53,6 +54,8 @@ const FilePickerTypeGroup kImageTypes{QStringLiteral("images"),
 const FilePickerTypeGroup kWorkbookTypes{QStringLiteral("Excel"), {QStringLiteral("xlsx")}};
 constexpr int kRightPanelWidth = 360;
 constexpr int kEmptyColumnWidth = 320;
+constexpr int kSearchChipMaxWidth = 132;
+constexpr int kSearchClearSide = 16;
 
 QCoro::Task<bool> askExportConfirmation(QWidget* page) {
   ConfirmDialogOptions options;
@@ -219,6 +222,26 @@ QWidget* GprProjectDetailPage::_buildRight(QWidget* parent) {
   connect(_filterButton, &QPushButton::clicked, this, &GprProjectDetailPage::_openRosterFilterMenu);
   tools->addWidget(_filterButton, 0, Qt::AlignTop);
   tools->addStretch();
+  _searchButton = new QPushButton(QStringLiteral("🔍"), _toolbar);
+  _searchButton->setToolTip(QStringLiteral("按名字搜索"));
+  connect(_searchButton, &QPushButton::clicked, this, [this] { _flows.push_back(_showRosterNameSearchDialog()); });
+  tools->addWidget(_searchButton, 0, Qt::AlignTop);
+  // The keyword's chip, its clear button on the chip's top-right corner.
+  _searchChipHost = new QWidget(_toolbar);
+  auto* chipRow = new QHBoxLayout(_searchChipHost);
+  chipRow->setContentsMargins(0, kSearchClearSide / 2, kSearchClearSide / 2, 0);
+  _searchChip = new QPushButton(_searchChipHost);
+  _searchChip->setObjectName(QStringLiteral("nameSearchChip"));
+  _searchChip->setMaximumWidth(kSearchChipMaxWidth);
+  chipRow->addWidget(_searchChip);
+  connect(_searchChip, &QPushButton::clicked, this, [this] { _flows.push_back(_showRosterNameSearchDialog()); });
+  _searchClear = new QPushButton(QStringLiteral("×"), _searchChipHost);
+  _searchClear->setFixedSize(kSearchClearSide, kSearchClearSide);
+  _searchClear->setStyleSheet(QStringLiteral("border-radius: 8px; padding: 0; font-size: 10px;"));
+  connect(_searchClear, &QPushButton::clicked, this, [this] {
+    if (GprProjectDetailController* current = controller(); current && !current->busy()) _setRosterNameQuery({});
+  });
+  tools->addWidget(_searchChipHost, 0, Qt::AlignTop);
   _clearRoster = new QPushButton(QStringLiteral("🗑"), _toolbar);
   _clearRoster->setToolTip(QStringLiteral("清空人物"));
   connect(_clearRoster, &QPushButton::clicked, this, [this] { _flows.push_back(_showClearRosterDialog()); });
@@ -246,6 +269,16 @@ void GprProjectDetailPage::_syncRight(const GprProjectDetailController& current)
   _toolbarImport->setEnabled(!busy);
   _filterButton->setEnabled(!busy);
   _clearRoster->setEnabled(!busy);
+  const QString keyword = _rosterNameQuery.trimmed();
+  _searchButton->setVisible(keyword.isEmpty());
+  _searchButton->setEnabled(!busy);
+  _searchChipHost->setVisible(!keyword.isEmpty());
+  _searchChip->setEnabled(!busy);
+  _searchClear->setEnabled(!busy);
+  _searchChip->setText(_searchChip->fontMetrics().elidedText(keyword, Qt::ElideRight, kSearchChipMaxWidth - 16));
+  _searchChip->setToolTip(keyword);
+  _searchClear->move(_searchChipHost->sizeHint().width() - kSearchClearSide, 0);
+  _searchClear->raise();
   _filterButton->setText(gprRosterFilterLabel(_rosterFilterMode, current.groupFaces(), current.idImages()) +
                          QStringLiteral(" ▾"));
   _grid->setPhotos(gprFilteredIdImages(current.groupFaces(), current.idImages(), _rosterFilterMode, _rosterNameQuery),
@@ -263,6 +296,19 @@ QCoro::Task<> GprProjectDetailPage::_showClearRosterDialog() {
   current = self->controller();
   if (!current) co_return;
   co_await current->clearRosterIdImages(GprPageHandle(self.data()), *onlyUnmatched);
+}
+
+QCoro::Task<> GprProjectDetailPage::_showRosterNameSearchDialog() {
+  const QPointer<GprProjectDetailPage> self(this);
+  if (GprProjectDetailController* current = controller(); !current || current->busy()) co_return;
+  const std::optional<QString> keyword = co_await GprRosterNameSearchDialog::ask(*this, _rosterNameQuery);
+  if (!self || !keyword || !self->isVisible()) co_return;
+  self->_setRosterNameQuery(*keyword);
+}
+
+void GprProjectDetailPage::_setRosterNameQuery(const QString& query) {
+  _rosterNameQuery = query;
+  if (GprProjectDetailController* current = controller()) _syncRight(*current);
 }
 
 void GprProjectDetailPage::_openRosterFilterMenu() {

@@ -79,6 +79,10 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   AppFlyoutController& importMenu() const { return *_importMenu; }
   AppFlyoutController& toolbarImportMenu() const { return *_toolbarImportMenu; }
   // The toolbar's filter (all or unmatched, with counts) and the grid it filters.
+  // The name search: its button while no keyword is set, else the keyword's chip and its clear button.
+  QPushButton* nameSearchButton() const { return _searchButton; }
+  QPushButton* nameSearchChip() const { return _searchChip; }
+  QPushButton* nameSearchClearButton() const { return _searchClear; }
   QPushButton* clearRosterButton() const { return _clearRoster; }
   QPushButton* rosterFilterButton() const { return _filterButton; }
   AppFlyoutController& rosterFilterMenu() const { return *_rosterFilterMenu; }
@@ -101,6 +105,8 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   void _syncRight(const GprProjectDetailController& controller);
   void _openRosterFilterMenu();
   QCoro::Task<> _showClearRosterDialog();
+  QCoro::Task<> _showRosterNameSearchDialog();
+  void _setRosterNameQuery(const QString& query);
   void _showIdImportMenu(AppFlyoutController& flyout, QWidget& anchor);
   QCoro::Task<> _importIdPhotos(GprIdImportNamingMode mode);
   QCoro::Task<> _importIdFolder(GprIdImportNamingMode mode);
@@ -135,6 +141,10 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   QPushButton* _toolbarImport = nullptr;
   QPushButton* _filterButton = nullptr;
   QPushButton* _clearRoster = nullptr;
+  QPushButton* _searchButton = nullptr;
+  QWidget* _searchChipHost = nullptr;
+  QPushButton* _searchChip = nullptr;
+  QPushButton* _searchClear = nullptr;
   GprRosterIdGrid* _grid = nullptr;
   GprRosterFilterMode _rosterFilterMode = GprRosterFilterMode::all;
   QString _rosterNameQuery;
