@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+#include "app_export.h"
 #include "group_photo_roster/data/gpr_group_face.h"
 #include "group_photo_roster/data/gpr_photo_records.h"
 
@@ -14,7 +15,7 @@ class QLabel;
 class QStackedWidget;
 class QGridLayout;
 
-class GprRosterIdGrid : public QWidget {
+class APP_EXPORT GprRosterIdGrid : public QWidget {
   Q_OBJECT
 
  public:
