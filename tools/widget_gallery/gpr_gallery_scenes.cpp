@@ -25,6 +25,7 @@
 #include "group_photo_roster/page/gpr_progress_dialog.h"
 #include "group_photo_roster/page/gpr_row_count_dialog.h"
 #include "group_photo_roster/page/detail/gpr_clear_roster_dialog.h"
+#include "group_photo_roster/page/detail/gpr_id_image_rename_dialog.h"
 #include "group_photo_roster/page/detail/gpr_roster_id_grid.h"
 #include "group_photo_roster/page/detail/gpr_roster_name_search_dialog.h"
 #include "group_photo_roster/service/gpr_roster_id_list.h"
@@ -92,6 +93,15 @@ std::unique_ptr<QWidget> gprRosterNameSearchDialogScene() {
   return host;
 }
 
+std::unique_ptr<QWidget> gprIdImageRenameDialogScene() {
+  auto host = std::make_unique<DarkHost>("gprIdRenameHost", QSize(480, 360));
+  host->show();
+  DialogRoute::open(host.get(),
+                    std::make_unique<GprIdImageRenameDialog>(QStringLiteral("韩梅梅"), QStringLiteral("第二排、第五个")),
+                    DialogOptions{});
+  return host;
+}
+
 std::unique_ptr<QWidget> gprRosterIdGridScene() {
   auto host = std::make_unique<DarkHost>("gprRosterGridHost", QSize(360, 420));
   std::vector<GprGroupFace> faces;
@@ -115,7 +125,7 @@ std::unique_ptr<QWidget> gprRosterIdGridScene() {
     face.idImageId = person.id;
     faces.push_back(face);
   }
-  auto* grid = new GprRosterIdGrid(host.get());
+  auto* grid = new GprRosterIdGrid({}, host.get());
   grid->setGeometry(host->rect());
   grid->setPhotos(gprFilteredIdImages(faces, people, GprRosterFilterMode::all, {}), faces, {});
   host->show();

@@ -59,3 +59,11 @@ std::optional<QString> gprRosterIdSeatBadgeText(const std::vector<GprGroupFace>&
   if (!seat) return std::nullopt;
   return QStringLiteral("%1-%2").arg(seat->first).arg(seat->second);
 }
+
+std::optional<QString> gprGridLabelForIdImage(const std::vector<GprGroupFace>& faces, std::int64_t idImageId) {
+  const auto bound = std::ranges::find_if(faces, [idImageId](const GprGroupFace& face) {
+    return face.idImageId == idImageId;
+  });
+  if (bound == faces.end()) return std::nullopt;
+  return gprFormatGridRowSlotLabel(faces, bound->id);
+}

@@ -38,3 +38,7 @@ APP_EXPORT QString gprRosterFilterLabel(GprRosterFilterMode mode, const std::vec
 // "row-position", none without a seat.
 APP_EXPORT std::optional<QString> gprRosterIdSeatBadgeText(const std::vector<GprGroupFace>& faces,
                                                            std::int64_t idImageId);
+// The seat label (第N排、第M个) of the first face bound to the photo; none when no face is bound or that
+// first one has no seat.
+APP_EXPORT std::optional<QString> gprGridLabelForIdImage(const std::vector<GprGroupFace>& faces,
+                                                         std::int64_t idImageId);

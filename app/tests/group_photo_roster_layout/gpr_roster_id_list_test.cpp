@@ -95,5 +95,15 @@ TEST(GprRosterIdListTest, FilterLabelsCountIgnoringTheSearch) {
   EXPECT_EQ(gprUnmatchedIdCount({}, kPeople), 0);
 }
 
+TEST(GprRosterIdListTest, TheRenameDialogsSeatLabelLooksOnlyAtTheFirstBoundFace) {
+  EXPECT_EQ(gprGridLabelForIdImage(kFaces, 1), QStringLiteral("第一排、第二个"));
+  EXPECT_EQ(gprGridLabelForIdImage(kFaces, 3), QStringLiteral("第二排、第一个"));
+  EXPECT_EQ(gprGridLabelForIdImage(kFaces, 5), std::nullopt) << "bound to no face";
+  // The first bound face has no seat; the seated one after it is not looked at, unlike the grid's seat key.
+  const std::vector<GprGroupFace> twice = {face(20, 10, std::nullopt, 7), face(21, 90, 3, 7)};
+  EXPECT_EQ(gprGridLabelForIdImage(twice, 7), std::nullopt);
+  EXPECT_TRUE(gprRosterIdSeatKey(twice, 7).has_value());
+}
+
 }  // namespace
 }  // namespace gpr_roster_id_list_test

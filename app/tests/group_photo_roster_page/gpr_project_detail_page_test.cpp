@@ -16,6 +16,7 @@
 #include "group_photo_roster/page/detail/gpr_assist_naming_scope_dialog.h"
 #include "group_photo_roster/page/detail/gpr_clear_roster_dialog.h"
 #include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
+#include "group_photo_roster/page/detail/gpr_id_image_rename_dialog.h"
 #include "group_photo_roster/page/detail/gpr_ocr_mode_dialog.h"
 #include "group_photo_roster/page/gpr_empty_id_import_guide.h"
 #include "group_photo_roster/page/detail/gpr_pick_group_photo_button.h"
@@ -25,6 +26,7 @@
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
 #include "group_photo_roster_controller/gpr_detail_fixture.h"
 #include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/content_dialog.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/zoomable_viewport.h"
@@ -641,6 +643,99 @@ TEST_F(GprDetailPageTest, TheNameSearchNarrowsTheGridAndItsChipOpensItAgainOrCle
   EXPECT_FALSE(page->rosterGrid()->noMatchText()->isVisible());
   EXPECT_EQ(tileNames(*page->rosterGrid()).size(), 3) << "the chip's clear button ends the search";
   EXPECT_FALSE(page->nameSearchChip()->isVisible());
+}
+
+TEST_F(GprDetailPageTest, ATileClickRenamesItsPhotoShowingWhereItSitsAndAnEmptyNameKeepsTheOldOne) {
+  addGroupPhoto();
+  const std::int64_t seated = addIdImage(projectId, QStringLiteral("Lei"), QString());
+  addIdImage(projectId, QStringLiteral("Ming"), QString());
+  addGroupFace(projectId, 1, seated);
+  openPage();
+  finishLoading();
+  struct Case {
+    const char* what;
+    int tile;
+    QString place;
+    QString typed;  // empty: the field emptied
+    bool confirm;
+    QStringList namesAfter;
+  };
+  const std::vector<Case> cases = {
+      {"a seated photo, cancelled", 0, QStringLiteral("在合影中：第一排、第一个"), QStringLiteral("Lu"), false,
+       {QStringLiteral("Lei"), QStringLiteral("Ming")}},
+      {"a seated photo, Enter", 0, QStringLiteral("在合影中：第一排、第一个"), QStringLiteral(" Lu "), true,
+       {QStringLiteral("Lu"), QStringLiteral("Ming")}},
+      {"an unmatched photo", 1, QStringLiteral("未匹配到合影中的人脸"), QStringLiteral("Mei"), true,
+       {QStringLiteral("Lu"), QStringLiteral("Mei")}},
+      {"an emptied name changes nothing", 1, QStringLiteral("未匹配到合影中的人脸"), {}, true,
+       {QStringLiteral("Lu"), QStringLiteral("Mei")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clickThroughWindow(GprRosterIdGrid::avatarOf(page->rosterGrid()->tiles()[static_cast<std::size_t>(c.tile)]));
+    DialogRoute* route = test_support::openDialogOf(window.get());
+    ASSERT_NE(route, nullptr);
+    auto* dialog = qobject_cast<GprIdImageRenameDialog*>(route->content());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("编辑姓名"));
+    EXPECT_EQ(dialog->placeLine()->text(), c.place);
+    ASSERT_TRUE(test_support::settleUntil([dialog] { return dialog->field()->hasFocus(); }));
+    dialog->field()->selectAll();
+    keyThroughWindow(Qt::Key_Delete);
+    for (const QChar ch : c.typed) QTest::keyClick(window->windowHandle(), ch.toLatin1());
+    if (c.confirm) {
+      keyThroughWindow(Qt::Key_Return);
+    } else {
+      clickThroughWindow(dialog->cancelButton());
+    }
+    ASSERT_TRUE(test_support::settleUntil([this] { return test_support::openDialogOf(window.get()) == nullptr; }));
+    // The rename refreshes the list after it has stored the name.
+    EXPECT_TRUE(test_support::settleUntil([this, &c] { return tileNames(*page->rosterGrid()) == c.namesAfter; }))
+        << tileNames(*page->rosterGrid()).join(u',').toStdString();
+  }
+  QStringList stored;
+  for (const GprIdImage& image : await(store->listIdImages(projectId))) stored << image.displayName;
+  stored.sort();
+  EXPECT_EQ(stored, (QStringList{QStringLiteral("Lu"), QStringLiteral("Mei")}));
+}
+
+TEST_F(GprDetailPageTest, ATilesMenuDeletesItsPhotoOnlyAfterTheConfirmation) {
+  addGroupPhoto();
+  addIdImage(projectId, QStringLiteral("张三"), QString());
+  addIdImage(projectId, QStringLiteral("李四"), QString());
+  openPage();
+  finishLoading();
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "确定" : "再想想");
+    clickThroughWindow(GprRosterIdGrid::avatarOf(page->rosterGrid()->tiles()[0]), Qt::RightButton);
+    QMenu* menu = page->rosterGrid()->tileMenu().openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(textsOf(menu), (QStringList{QStringLiteral("重命名"), QStringLiteral("删除")}));
+    clickMenuItem(menu, QStringLiteral("删除"));
+    EXPECT_FALSE(page->rosterGrid()->tileMenu().isOpen());
+    DialogRoute* route = test_support::openDialogOf(window.get());
+    ASSERT_NE(route, nullptr);
+    auto* dialog = qobject_cast<ContentDialog*>(route->content());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("确认删除"));
+    const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+    EXPECT_TRUE(std::ranges::any_of(labels, [](QLabel* label) {
+      return label->text().contains(QStringLiteral("确定删除人物「张三」吗？"));  // the body is laid out as rich text
+    }));
+    QPushButton* answer = nullptr;
+    for (QPushButton* button : route->findChildren<QPushButton*>()) {
+      if (button->text() == (confirm ? QStringLiteral("确定") : QStringLiteral("再想想"))) answer = button;
+    }
+    ASSERT_NE(answer, nullptr);
+    clickThroughWindow(answer);
+    ASSERT_TRUE(test_support::settleUntil([this] { return test_support::openDialogOf(window.get()) == nullptr; }));
+    ASSERT_TRUE(test_support::settleUntil([this, confirm] {
+      return await(store->listIdImages(projectId)).size() == (confirm ? 1u : 2u) && !page->controller()->busy();
+    }));
+    test_support::settlePosted();
+    EXPECT_EQ(tileNames(*page->rosterGrid()),
+              confirm ? QStringList{QStringLiteral("李四")} : (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "group_photo_roster/page/detail/gpr_assist_naming_scope_dialog.h"
 #include "group_photo_roster/page/detail/gpr_clear_roster_dialog.h"
 #include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
+#include "group_photo_roster/page/detail/gpr_id_image_rename_dialog.h"
 #include "group_photo_roster/page/detail/gpr_ocr_mode_dialog.h"
 #include "group_photo_roster/page/gpr_empty_id_import_guide.h"
 #include "group_photo_roster/page/detail/gpr_pick_group_photo_button.h"
@@ -251,7 +252,16 @@ QWidget* GprProjectDetailPage::_buildRight(QWidget* parent) {
   connect(_toolbarImport, &QPushButton::clicked, this,
           [this] { _showIdImportMenu(*_toolbarImportMenu, *_toolbarImport); });
   tools->addWidget(_toolbarImport, 0, Qt::AlignTop);
-  _grid = new GprRosterIdGrid(_toolbar);
+  _grid = new GprRosterIdGrid(
+      GprRosterIdGrid::Actions{
+          .busy = [this] {
+            const GprProjectDetailController* current = controller();
+            return !current || current->busy();
+          },
+          .onRename = [this](const GprIdImage& image) { _flows.push_back(_showIdImageRenameDialog(image)); },
+          .onDelete = [this](const GprIdImage& image) { _flows.push_back(_confirmDeleteIdImage(image)); },
+      },
+      _toolbar);
   listColumn->addWidget(_grid, 1);
   _rightStates->addWidget(_toolbar);
   return panel;
@@ -304,6 +314,29 @@ QCoro::Task<> GprProjectDetailPage::_showRosterNameSearchDialog() {
   const std::optional<QString> keyword = co_await GprRosterNameSearchDialog::ask(*this, _rosterNameQuery);
   if (!self || !keyword || !self->isVisible()) co_return;
   self->_setRosterNameQuery(*keyword);
+}
+
+QCoro::Task<> GprProjectDetailPage::_showIdImageRenameDialog(GprIdImage image) {
+  const QPointer<GprProjectDetailPage> self(this);
+  GprProjectDetailController* current = controller();
+  if (!current || current->busy()) co_return;
+  const std::optional<QString> name = co_await GprIdImageRenameDialog::ask(
+      *this, image.displayName, gprGridLabelForIdImage(current->groupFaces(), image.id));
+  if (!self || !name || !self->isVisible()) co_return;
+  current = self->controller();
+  if (!current) co_return;
+  co_await current->renameIdImage(image.id, *name);  // a blank name only refreshes
+}
+
+QCoro::Task<> GprProjectDetailPage::_confirmDeleteIdImage(GprIdImage image) {
+  const QPointer<GprProjectDetailPage> self(this);
+  ConfirmDialogOptions options;
+  options.content = QStringLiteral("确定删除人物「%1」吗？").arg(image.displayName);
+  const bool confirmed = co_await ViewUtilDialogs::askConfirmation(this, QStringLiteral("确认删除"), std::move(options));
+  if (!self || !confirmed || !self->isVisible()) co_return;
+  GprProjectDetailController* current = self->controller();
+  if (!current) co_return;
+  co_await current->deleteIdImageById(GprPageHandle(self.data()), image.id);
 }
 
 void GprProjectDetailPage::_setRosterNameQuery(const QString& query) {

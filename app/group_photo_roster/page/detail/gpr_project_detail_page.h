@@ -106,6 +106,8 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   void _openRosterFilterMenu();
   QCoro::Task<> _showClearRosterDialog();
   QCoro::Task<> _showRosterNameSearchDialog();
+  QCoro::Task<> _showIdImageRenameDialog(GprIdImage image);
+  QCoro::Task<> _confirmDeleteIdImage(GprIdImage image);
   void _setRosterNameQuery(const QString& query);
   void _showIdImportMenu(AppFlyoutController& flyout, QWidget& anchor);
   QCoro::Task<> _importIdPhotos(GprIdImportNamingMode mode);
