@@ -3,17 +3,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "page/component/common/app_style.h"
+#include "group_photo_roster/page/detail/gpr_text_answer_actions.h"
 #include "page/component/common/dialog_route.h"
-
-namespace {
-
-constexpr int kRenameDialogWidth = 368;
-
-}  // namespace
 
 GprIdImageRenameDialog::GprIdImageRenameDialog(const QString& name, const std::optional<QString>& seatLabel,
                                                QWidget* parent)
@@ -30,14 +23,9 @@ GprIdImageRenameDialog::GprIdImageRenameDialog(const QString& name, const std::o
   _field->setPlaceholderText(QStringLiteral("输入姓名"));
   column->addWidget(_field);
   setBody(std::move(body));
-  _cancel = addStyledAction(QStringLiteral("取消"), app_style_names::kPlainButton);
-  _confirm = addStyledAction(QStringLiteral("确定"), app_style_names::kFilledButton);
-  connect(_cancel, &QPushButton::clicked, this, [this] { DialogRoute::finishOf(this); });
-  const auto confirm = [this] { DialogRoute::finishOf(this, _field->text().trimmed()); };
-  connect(_confirm, &QPushButton::clicked, this, confirm);
-  connect(_field, &QLineEdit::returnPressed, this, confirm);
-  setBounds(kRenameDialogWidth, std::nullopt);
-  QTimer::singleShot(0, _field, [field = _field] { field->setFocus(Qt::OtherFocusReason); });
+  const GprTextAnswerActions actions = gprAddTextAnswerActions(*this, *_field);
+  _cancel = actions.cancel;
+  _confirm = actions.confirm;
 }
 
 QCoro::Task<std::optional<QString>> GprIdImageRenameDialog::ask(QWidget& page, const QString& name,

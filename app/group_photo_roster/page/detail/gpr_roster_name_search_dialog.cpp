@@ -3,17 +3,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
+#include "group_photo_roster/page/detail/gpr_text_answer_actions.h"
 #include "page/component/common/app_style.h"
 #include "page/component/common/dialog_route.h"
-
-namespace {
-
-constexpr int kSearchDialogWidth = 368;
-
-}  // namespace
 
 GprRosterNameSearchDialog::GprRosterNameSearchDialog(const QString& query, QWidget* parent) : ContentDialog(parent) {
   setTitle(QStringLiteral("按名字搜索"));
@@ -32,14 +26,9 @@ GprRosterNameSearchDialog::GprRosterNameSearchDialog(const QString& query, QWidg
     _clear = addStyledAction(QStringLiteral("清除筛选"), app_style_names::kPlainButton);
     connect(_clear, &QPushButton::clicked, this, [this] { DialogRoute::finishOf(this, QString()); });
   }
-  _cancel = addStyledAction(QStringLiteral("取消"), app_style_names::kPlainButton);
-  _confirm = addStyledAction(QStringLiteral("确定"), app_style_names::kFilledButton);
-  connect(_cancel, &QPushButton::clicked, this, [this] { DialogRoute::finishOf(this); });
-  const auto confirm = [this] { DialogRoute::finishOf(this, _field->text().trimmed()); };
-  connect(_confirm, &QPushButton::clicked, this, confirm);
-  connect(_field, &QLineEdit::returnPressed, this, confirm);
-  setBounds(kSearchDialogWidth, std::nullopt);
-  QTimer::singleShot(0, _field, [field = _field] { field->setFocus(Qt::OtherFocusReason); });
+  const GprTextAnswerActions actions = gprAddTextAnswerActions(*this, *_field);
+  _cancel = actions.cancel;
+  _confirm = actions.confirm;
 }
 
 QCoro::Task<std::optional<QString>> GprRosterNameSearchDialog::ask(QWidget& page, const QString& query) {
