@@ -23,6 +23,7 @@
 #include "group_photo_roster/page/detail/gpr_project_detail_page.h"
 #include "group_photo_roster/page/detail/gpr_roster_id_grid.h"
 #include "group_photo_roster/page/detail/gpr_roster_name_search_dialog.h"
+#include "group_photo_roster/page/preview/gpr_face_overlay_geometry.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
 #include "group_photo_roster_controller/gpr_detail_fixture.h"
 #include "page/component/common/app_flyout_controller.h"
@@ -736,6 +737,47 @@ TEST_F(GprDetailPageTest, ATilesMenuDeletesItsPhotoOnlyAfterTheConfirmation) {
     EXPECT_EQ(tileNames(*page->rosterGrid()),
               confirm ? QStringList{QStringLiteral("李四")} : (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
   }
+}
+
+TEST_F(GprDetailPageTest, AFacesMenuDeletesItFromTheGroupPhotoOnlyAfterTheConfirmation) {
+  addGroupPhoto();
+  addGroupFace(projectId, 1);
+  const std::int64_t target = addGroupFace(projectId, 12);
+  openPage();
+  finishLoading();
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "删除" : "取消");
+    GprImageLayerInputs shown = page->imageLayer()->inputs();
+    const auto face = std::ranges::find_if(*shown.faces, [target](const GprGroupFace& f) { return f.id == target; });
+    ASSERT_NE(face, shown.faces->end());
+    // The face's square, from the photo's pixels to the layer's.
+    const QPointF centre = gprFaceSquare(*face, QSizeF(shown.imageWidth, shown.imageHeight)).center();
+    const QPoint onLayer(static_cast<int>(centre.x() * page->imageLayer()->width() / shown.imageWidth),
+                         static_cast<int>(centre.y() * page->imageLayer()->height() / shown.imageHeight));
+    QTest::mouseMove(window->windowHandle(), page->imageLayer()->mapTo(window.get(), onLayer));
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, page->imageLayer()->mapTo(window.get(), onLayer));
+    test_support::settlePosted();
+    QMenu* menu = page->imageLayer()->faceMenu().openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(textsOf(menu).contains(QStringLiteral("删除")));
+    clickMenuItem(menu, QStringLiteral("删除"));
+    DialogRoute* route = test_support::openDialogOf(window.get());
+    ASSERT_NE(route, nullptr);
+    auto* dialog = qobject_cast<ContentDialog*>(route->content());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("删除合影人脸"));
+    QPushButton* answer = nullptr;
+    for (QPushButton* button : route->findChildren<QPushButton*>()) {
+      if (button->text() == (confirm ? QStringLiteral("删除") : QStringLiteral("取消"))) answer = button;
+    }
+    ASSERT_NE(answer, nullptr);
+    clickThroughWindow(answer);
+    ASSERT_TRUE(test_support::settleUntil([this] { return test_support::openDialogOf(window.get()) == nullptr; }));
+    ASSERT_TRUE(test_support::settleUntil([this, confirm] {
+      return page->imageLayer()->inputs().faces->size() == (confirm ? 1u : 2u) && !page->controller()->busy();
+    })) << "the face leaves the photo only when confirmed";
+  }
+  EXPECT_EQ(page->controller()->recycledFaces().size(), 1u) << "into the recycle bin";
 }
 
 }  // namespace

@@ -339,6 +339,21 @@ QCoro::Task<> GprProjectDetailPage::_confirmDeleteIdImage(GprIdImage image) {
   co_await current->deleteIdImageById(GprPageHandle(self.data()), image.id);
 }
 
+QCoro::Task<> GprProjectDetailPage::_confirmDeleteGroupFace(std::int64_t faceId) {
+  const QPointer<GprProjectDetailPage> self(this);
+  if (GprProjectDetailController* current = controller(); !current || current->busy()) co_return;
+  ConfirmDialogOptions options;
+  options.content = QStringLiteral("确认后将自动重新估算总排数，并重算所有人的座次。");
+  options.confirmText = QStringLiteral("删除");
+  options.cancelText = QStringLiteral("取消");
+  const bool confirmed =
+      co_await ViewUtilDialogs::askConfirmation(this, QStringLiteral("删除合影人脸"), std::move(options));
+  if (!self || !confirmed || !self->isVisible()) co_return;
+  GprProjectDetailController* current = self->controller();
+  if (!current) co_return;
+  co_await current->deleteGroupFace(faceId);
+}
+
 void GprProjectDetailPage::_setRosterNameQuery(const QString& query) {
   _rosterNameQuery = query;
   if (GprProjectDetailController* current = controller()) _syncRight(*current);
@@ -459,6 +474,10 @@ void GprProjectDetailPage::_syncPreview(const GprProjectDetailController& curren
       .onEditFace = {},
       .onDeleteFace = {},
   };
+  // Withheld while busy, and without faces.
+  if (!current.busy() && !current.groupFaces().empty()) {
+    inputs.onDeleteFace = [this](const GprGroupFace& face) { _flows.push_back(_confirmDeleteGroupFace(face.id)); };
+  }
   if (!_layer) {
     _layer = new GprGroupPhotoImageLayer(std::move(inputs), _viewport);
     _viewport->setContentSize(QSizeF(_layer->inputs().imageWidth, _layer->inputs().imageHeight));
