@@ -25,6 +25,7 @@
 #include "group_photo_roster/page/gpr_progress_dialog.h"
 #include "group_photo_roster/page/gpr_row_count_dialog.h"
 #include "group_photo_roster/page/detail/gpr_clear_roster_dialog.h"
+#include "group_photo_roster/page/detail/gpr_group_face_edit_dialog.h"
 #include "group_photo_roster/page/detail/gpr_id_image_rename_dialog.h"
 #include "group_photo_roster/page/detail/gpr_roster_id_grid.h"
 #include "group_photo_roster/page/detail/gpr_roster_name_search_dialog.h"
@@ -98,6 +99,16 @@ std::unique_ptr<QWidget> gprIdImageRenameDialogScene() {
   host->show();
   DialogRoute::open(host.get(),
                     std::make_unique<GprIdImageRenameDialog>(QStringLiteral("韩梅梅"), QStringLiteral("第二排、第五个")),
+                    DialogOptions{});
+  return host;
+}
+
+std::unique_ptr<QWidget> gprGroupFaceEditDialogScene() {
+  auto host = std::make_unique<DarkHost>("gprFaceEditHost", QSize(480, 420));
+  host->show();
+  DialogRoute::open(host.get(),
+                    std::make_unique<GprGroupFaceEditDialog>(QStringLiteral("李雷"), QStringLiteral("第二排、第五个"), 2,
+                                                             std::pair<std::int64_t, std::int64_t>{1, 4}),
                     DialogOptions{});
   return host;
 }

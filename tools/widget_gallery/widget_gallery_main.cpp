@@ -308,6 +308,7 @@ int main(int argc, char** argv) {
       {"gpr_roster_name_search_dialog.png", {480, 360}, gprRosterNameSearchDialogScene},
       {"gpr_roster_id_grid.png", {360, 420}, gprRosterIdGridScene},
       {"gpr_id_image_rename_dialog.png", {480, 360}, gprIdImageRenameDialogScene},
+      {"gpr_group_face_edit_dialog.png", {480, 420}, gprGroupFaceEditDialogScene},
       {"gpr_project_pane.png", {1000, 640}, [] { return gprProjectPaneScene(samplePhoto); }},
       {"gpr_face_layer.png", {900, 560}, [] { return gprFaceLayerScene(samplePhoto, false); }},
       {"gpr_face_layer_row_lines.png", {900, 560}, [] { return gprFaceLayerScene(samplePhoto, true); }},

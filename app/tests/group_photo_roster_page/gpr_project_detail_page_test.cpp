@@ -16,6 +16,7 @@
 #include "group_photo_roster/page/detail/gpr_assist_naming_scope_dialog.h"
 #include "group_photo_roster/page/detail/gpr_clear_roster_dialog.h"
 #include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
+#include "group_photo_roster/page/detail/gpr_group_face_edit_dialog.h"
 #include "group_photo_roster/page/detail/gpr_id_image_rename_dialog.h"
 #include "group_photo_roster/page/detail/gpr_ocr_mode_dialog.h"
 #include "group_photo_roster/page/gpr_empty_id_import_guide.h"
@@ -184,6 +185,23 @@ class GprDetailPageTest : public gpr_test::GprDetailControllerFixture {
     }
     ADD_FAILURE() << "no item " << text.toStdString();
     return nullptr;
+  }
+  // The centre of a face's square on the group photo, in the window.
+  QPoint faceCentreInWindow(std::int64_t faceId) const {
+    const GprImageLayerInputs& shown = page->imageLayer()->inputs();
+    const auto face = std::ranges::find_if(*shown.faces, [faceId](const GprGroupFace& f) { return f.id == faceId; });
+    EXPECT_NE(face, shown.faces->end());
+    if (face == shown.faces->end()) return {};
+    const QPointF centre = gprFaceSquare(*face, QSizeF(shown.imageWidth, shown.imageHeight)).center();
+    return page->imageLayer()->mapTo(
+        window.get(), QPoint(static_cast<int>(centre.x() * page->imageLayer()->width() / shown.imageWidth),
+                             static_cast<int>(centre.y() * page->imageLayer()->height() / shown.imageHeight)));
+  }
+  void clickFace(std::int64_t faceId, Qt::MouseButton button) {
+    const QPoint at = faceCentreInWindow(faceId);
+    QTest::mouseMove(window->windowHandle(), at);
+    QTest::mouseClick(window->windowHandle(), button, {}, at);
+    test_support::settlePosted();
   }
   static QStringList textsOf(const QMenu* menu) {
     QStringList texts;
@@ -747,16 +765,7 @@ TEST_F(GprDetailPageTest, AFacesMenuDeletesItFromTheGroupPhotoOnlyAfterTheConfir
   finishLoading();
   for (const bool confirm : {false, true}) {
     SCOPED_TRACE(confirm ? "删除" : "取消");
-    GprImageLayerInputs shown = page->imageLayer()->inputs();
-    const auto face = std::ranges::find_if(*shown.faces, [target](const GprGroupFace& f) { return f.id == target; });
-    ASSERT_NE(face, shown.faces->end());
-    // The face's square, from the photo's pixels to the layer's.
-    const QPointF centre = gprFaceSquare(*face, QSizeF(shown.imageWidth, shown.imageHeight)).center();
-    const QPoint onLayer(static_cast<int>(centre.x() * page->imageLayer()->width() / shown.imageWidth),
-                         static_cast<int>(centre.y() * page->imageLayer()->height() / shown.imageHeight));
-    QTest::mouseMove(window->windowHandle(), page->imageLayer()->mapTo(window.get(), onLayer));
-    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, page->imageLayer()->mapTo(window.get(), onLayer));
-    test_support::settlePosted();
+    clickFace(target, Qt::RightButton);
     QMenu* menu = page->imageLayer()->faceMenu().openMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(textsOf(menu).contains(QStringLiteral("删除")));
@@ -778,6 +787,52 @@ TEST_F(GprDetailPageTest, AFacesMenuDeletesItFromTheGroupPhotoOnlyAfterTheConfir
     })) << "the face leaves the photo only when confirmed";
   }
   EXPECT_EQ(page->controller()->recycledFaces().size(), 1u) << "into the recycle bin";
+}
+
+TEST_F(GprDetailPageTest, AFaceClickEditsItsRowWithinThePhotosRowsAndItsName) {
+  addGroupPhoto();
+  const std::int64_t front = addGroupFace(projectId, 1);
+  const std::int64_t back = addGroupFace(projectId, 12);
+  exec(QStringLiteral("UPDATE gpr_group_face SET grid_row = 3 WHERE id = %1").arg(back));
+  openPage();
+  finishLoading();
+  clickFace(front, Qt::LeftButton);
+  DialogRoute* route = test_support::openDialogOf(window.get());
+  ASSERT_NE(route, nullptr);
+  auto* dialog = qobject_cast<GprGroupFaceEditDialog*>(route->content());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->title(), QStringLiteral("编辑"));
+  EXPECT_EQ(dialog->placeLine()->text(), QStringLiteral("当前位置：第一排、第一个"));
+  ASSERT_NE(dialog->rowText(), nullptr);
+  struct Step {
+    QPushButton* (GprGroupFaceEditDialog::*button)() const;
+    QString shown;
+    bool downEnabled;
+    bool upEnabled;
+  };
+  EXPECT_EQ(dialog->rowText()->text(), QStringLiteral("第 1 排"));
+  EXPECT_FALSE(dialog->rowDown()->isEnabled()) << "already at the first seat row";
+  const std::vector<Step> steps = {
+      {&GprGroupFaceEditDialog::rowUp, QStringLiteral("第 2 排"), true, true},
+      {&GprGroupFaceEditDialog::rowUp, QStringLiteral("第 3 排"), true, false},
+      {&GprGroupFaceEditDialog::rowDown, QStringLiteral("第 2 排"), true, true},
+      {&GprGroupFaceEditDialog::rowUp, QStringLiteral("第 3 排"), true, false},
+  };
+  for (const Step& step : steps) {
+    clickThroughWindow((dialog->*step.button)());
+    EXPECT_EQ(dialog->rowText()->text(), step.shown);
+    EXPECT_EQ(dialog->rowDown()->isEnabled(), step.downEnabled);
+    EXPECT_EQ(dialog->rowUp()->isEnabled(), step.upEnabled);
+  }
+  ASSERT_TRUE(test_support::settleUntil([dialog] { return dialog->field()->hasFocus(); }));
+  for (const QChar c : QStringLiteral("Kai")) QTest::keyClick(window->windowHandle(), c.toLatin1());
+  keyThroughWindow(Qt::Key_Return);
+  ASSERT_TRUE(test_support::settleUntil([this] { return test_support::openDialogOf(window.get()) == nullptr; }));
+  ASSERT_TRUE(test_support::settleUntil([this, front] {
+    const auto& faces = page->controller()->groupFaces();
+    const auto face = std::ranges::find_if(faces, [front](const GprGroupFace& f) { return f.id == front; });
+    return face != faces.end() && face->matchedName == QStringLiteral("Kai") && face->gridRow == 3;
+  })) << "the face moved to row 3 under its new name";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "group_photo_roster/page/detail/gpr_assist_naming_scope_dialog.h"
 #include "group_photo_roster/page/detail/gpr_clear_roster_dialog.h"
 #include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
+#include "group_photo_roster/page/detail/gpr_group_face_edit_dialog.h"
 #include "group_photo_roster/page/detail/gpr_id_image_rename_dialog.h"
 #include "group_photo_roster/page/detail/gpr_ocr_mode_dialog.h"
 #include "group_photo_roster/page/gpr_empty_id_import_guide.h"
@@ -19,6 +20,7 @@
 #include "group_photo_roster/page/detail/gpr_roster_id_grid.h"
 #include "group_photo_roster/page/detail/gpr_roster_name_search_dialog.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
+#include "group_photo_roster/service/gpr_seat_order.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/overlay_view_util.h"
 #include "page/component/common/progress_ring.h"
@@ -354,6 +356,23 @@ QCoro::Task<> GprProjectDetailPage::_confirmDeleteGroupFace(std::int64_t faceId)
   co_await current->deleteGroupFace(faceId);
 }
 
+QCoro::Task<> GprProjectDetailPage::_showGroupFaceNameDialog(GprGroupFace face) {
+  const QPointer<GprProjectDetailPage> self(this);
+  GprProjectDetailController* current = controller();
+  if (!current || current->busy()) co_return;
+  const std::optional<GprGroupFaceEdit> edit = co_await GprGroupFaceEditDialog::ask(
+      *this, std::make_unique<GprGroupFaceEditDialog>(face.matchedName.value_or(QString()),
+                                                      gprFormatGridRowSlotLabel(current->groupFaces(), face.id),
+                                                      face.gridRow, current->gridRowBounds()));
+  if (!self || !edit || !self->isVisible()) co_return;
+  current = self->controller();
+  if (!current) co_return;
+  if (edit->row) co_await current->applyGroupFaceGridRow(face.id, *edit->row);
+  current = self ? self->controller() : nullptr;
+  if (!current) co_return;
+  co_await current->renameGroupFaceDisplayLabel(face.id, edit->name);
+}
+
 void GprProjectDetailPage::_setRosterNameQuery(const QString& query) {
   _rosterNameQuery = query;
   if (GprProjectDetailController* current = controller()) _syncRight(*current);
@@ -477,6 +496,7 @@ void GprProjectDetailPage::_syncPreview(const GprProjectDetailController& curren
   // Withheld while busy, and without faces.
   if (!current.busy() && !current.groupFaces().empty()) {
     inputs.onDeleteFace = [this](const GprGroupFace& face) { _flows.push_back(_confirmDeleteGroupFace(face.id)); };
+    inputs.onEditFace = [this](const GprGroupFace& face) { _flows.push_back(_showGroupFaceNameDialog(face)); };
   }
   if (!_layer) {
     _layer = new GprGroupPhotoImageLayer(std::move(inputs), _viewport);

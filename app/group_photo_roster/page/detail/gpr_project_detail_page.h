@@ -109,6 +109,7 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   QCoro::Task<> _showIdImageRenameDialog(GprIdImage image);
   QCoro::Task<> _confirmDeleteIdImage(GprIdImage image);
   QCoro::Task<> _confirmDeleteGroupFace(std::int64_t faceId);
+  QCoro::Task<> _showGroupFaceNameDialog(GprGroupFace face);
   void _setRosterNameQuery(const QString& query);
   void _showIdImportMenu(AppFlyoutController& flyout, QWidget& anchor);
   QCoro::Task<> _importIdPhotos(GprIdImportNamingMode mode);

@@ -14,7 +14,8 @@ constexpr int kTextDialogWidth = 368;
 
 }  // namespace
 
-GprTextAnswerActions gprAddTextAnswerActions(ContentDialog& dialog, QLineEdit& field) {
+GprTextAnswerActions gprAddTextAnswerActions(ContentDialog& dialog, QLineEdit& field,
+                                             std::function<QVariant()> answer) {
   GprTextAnswerActions actions{
       .cancel = dialog.addStyledAction(QStringLiteral("取消"), app_style_names::kPlainButton),
       .confirm = dialog.addStyledAction(QStringLiteral("确定"), app_style_names::kFilledButton),
@@ -22,7 +23,8 @@ GprTextAnswerActions gprAddTextAnswerActions(ContentDialog& dialog, QLineEdit& f
   ContentDialog* const owner = &dialog;
   QLineEdit* const source = &field;
   QObject::connect(actions.cancel, &QPushButton::clicked, owner, [owner] { DialogRoute::finishOf(owner); });
-  const auto confirm = [owner, source] { DialogRoute::finishOf(owner, source->text().trimmed()); };
+  if (!answer) answer = [source] { return QVariant(source->text().trimmed()); };
+  const auto confirm = [owner, answer] { DialogRoute::finishOf(owner, answer()); };
   QObject::connect(actions.confirm, &QPushButton::clicked, owner, confirm);
   QObject::connect(source, &QLineEdit::returnPressed, owner, confirm);
   dialog.setBounds(kTextDialogWidth, std::nullopt);
