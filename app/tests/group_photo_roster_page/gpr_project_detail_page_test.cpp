@@ -835,5 +835,35 @@ TEST_F(GprDetailPageTest, AFaceClickEditsItsRowWithinThePhotosRowsAndItsName) {
   })) << "the face moved to row 3 under its new name";
 }
 
+TEST_F(GprDetailPageTest, WhileABulkDeletionRunsTheTilesAndTheToolbarAnswerNothing) {
+  addGroupPhoto();
+  addIdImage(projectId, QStringLiteral("张三"), QString());
+  addIdImage(projectId, QStringLiteral("李四"), QString());
+  openPage();
+  finishLoading();
+  clickThroughWindow(page->clearRosterButton());
+  DialogRoute* route = test_support::openDialogOf(window.get());
+  ASSERT_NE(route, nullptr);
+  auto* dialog = qobject_cast<GprClearRosterDialog*>(route->content());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->allChoice()->isChecked()) << "no face found: all";
+  clickThroughWindow(dialog->confirmButton());
+  ASSERT_TRUE(test_support::settleUntil([this] { return page->controller()->busy(); }));
+  // The deletion waits on its progress dialog's settling time: the roster stays busy.
+  for (QPushButton* button : {page->rosterFilterButton(), page->nameSearchButton(), page->clearRosterButton(),
+                              page->toolbarImportButton()})
+    EXPECT_FALSE(button->isEnabled()) << button->toolTip().toStdString();
+  QWidget* avatar = GprRosterIdGrid::avatarOf(page->rosterGrid()->tiles()[0]);
+  clickThroughWindow(avatar);
+  EXPECT_EQ(test_support::openDialogOf(window.get()), nullptr) << "no rename while busy";
+  clickThroughWindow(avatar, Qt::RightButton);
+  EXPECT_FALSE(page->rosterGrid()->tileMenu().isOpen()) << "no menu while busy";
+  ASSERT_TRUE(test_support::settleUntil([this] {
+    clock()->advanceBy(GprProjectDetailController::kProgressDialogSettleMs);
+    return !finalEvents().empty() && !page->controller()->busy();
+  }));
+  EXPECT_TRUE(await(store->listIdImages(projectId)).empty());
+}
+
 }  // namespace
 }  // namespace gpr_detail_page_test
