@@ -24,6 +24,12 @@
 #include "group_photo_roster/page/gpr_empty_id_import_guide.h"
 #include "group_photo_roster/page/gpr_progress_dialog.h"
 #include "group_photo_roster/page/gpr_row_count_dialog.h"
+#include "group_photo_roster/page/detail/gpr_clear_roster_dialog.h"
+#include "group_photo_roster/page/detail/gpr_group_face_edit_dialog.h"
+#include "group_photo_roster/page/detail/gpr_id_image_rename_dialog.h"
+#include "group_photo_roster/page/detail/gpr_roster_id_grid.h"
+#include "group_photo_roster/page/detail/gpr_roster_name_search_dialog.h"
+#include "group_photo_roster/service/gpr_roster_id_list.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/dialog_route.h"
 #include "utils/event_bus.h"
@@ -71,6 +77,69 @@ std::unique_ptr<QWidget> gprRowCountDialogScene() {
                     std::make_unique<GprRowCountDialog>(GprRowCountPrompt{.detectedRows = 3, .chosenRows = 4, .maxRows = 24,
                                                                           .linesOn = true}),
                     options);
+  return host;
+}
+
+std::unique_ptr<QWidget> gprClearRosterDialogScene() {
+  auto host = std::make_unique<DarkHost>("gprClearRosterHost", QSize(480, 320));
+  host->show();
+  DialogRoute::open(host.get(), std::make_unique<GprClearRosterDialog>(12, 3, true), DialogOptions{});
+  return host;
+}
+
+std::unique_ptr<QWidget> gprRosterNameSearchDialogScene() {
+  auto host = std::make_unique<DarkHost>("gprNameSearchHost", QSize(480, 360));
+  host->show();
+  DialogRoute::open(host.get(), std::make_unique<GprRosterNameSearchDialog>(QStringLiteral("王")), DialogOptions{});
+  return host;
+}
+
+std::unique_ptr<QWidget> gprIdImageRenameDialogScene() {
+  auto host = std::make_unique<DarkHost>("gprIdRenameHost", QSize(480, 360));
+  host->show();
+  DialogRoute::open(host.get(),
+                    std::make_unique<GprIdImageRenameDialog>(QStringLiteral("韩梅梅"), QStringLiteral("第二排、第五个")),
+                    DialogOptions{});
+  return host;
+}
+
+std::unique_ptr<QWidget> gprGroupFaceEditDialogScene() {
+  auto host = std::make_unique<DarkHost>("gprFaceEditHost", QSize(480, 420));
+  host->show();
+  DialogRoute::open(host.get(),
+                    std::make_unique<GprGroupFaceEditDialog>(QStringLiteral("李雷"), QStringLiteral("第二排、第五个"), 2,
+                                                             std::pair<std::int64_t, std::int64_t>{1, 4}),
+                    DialogOptions{});
+  return host;
+}
+
+std::unique_ptr<QWidget> gprRosterIdGridScene() {
+  auto host = std::make_unique<DarkHost>("gprRosterGridHost", QSize(360, 420));
+  std::vector<GprGroupFace> faces;
+  std::vector<GprIdImage> people;
+  const std::array<QString, 7> names = {QStringLiteral("王小明"), QStringLiteral("李雷"), QStringLiteral("韩梅梅"),
+                                        QStringLiteral("Anna Karenina"), QStringLiteral("张伟"),
+                                        QStringLiteral("欧阳娜娜"), QStringLiteral("赵敏")};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    GprIdImage person;
+    person.id = static_cast<std::int64_t>(i) + 1;
+    person.displayName = names[i];
+    people.push_back(person);
+    if (i >= 5) continue;  // the last two found no face
+    GprGroupFace face;
+    face.id = person.id;
+    face.x = 100.0 * static_cast<double>(5 - i);
+    face.y = i < 3 ? 300 : 100;
+    face.width = 50;
+    face.height = 50;
+    face.gridRow = i < 3 ? 1 : 2;
+    face.idImageId = person.id;
+    faces.push_back(face);
+  }
+  auto* grid = new GprRosterIdGrid({}, host.get());
+  grid->setGeometry(host->rect());
+  grid->setPhotos(gprFilteredIdImages(faces, people, GprRosterFilterMode::all, {}), faces, {});
+  host->show();
   return host;
 }
 

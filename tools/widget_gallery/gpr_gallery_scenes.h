@@ -14,6 +14,14 @@
 std::unique_ptr<QWidget> gprProgressDialogScene();
 std::unique_ptr<QWidget> gprRowCountDialogScene();
 std::unique_ptr<QWidget> gprEmptyIdImportGuideScene();
+// The bulk deletion question, the name search, the single photos' grid of a sample roster and the
+// renaming of one of them.
+std::unique_ptr<QWidget> gprClearRosterDialogScene();
+std::unique_ptr<QWidget> gprRosterNameSearchDialogScene();
+std::unique_ptr<QWidget> gprRosterIdGridScene();
+std::unique_ptr<QWidget> gprIdImageRenameDialogScene();
+// The edit of one group photo face: its place, row stepper and name.
+std::unique_ptr<QWidget> gprGroupFaceEditDialogScene();
 // `photo` draws the sample photos the projects and the face layer show.
 std::unique_ptr<QWidget> gprProjectPaneScene(const std::function<QImage(QSize)>& photo);
 std::unique_ptr<QWidget> gprFaceLayerScene(const std::function<QImage(QSize)>& photo, bool rowLines);

@@ -4,6 +4,8 @@
 // the controller's registration under the project's tag and photos dropped for a new project.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,14 +14,21 @@
 #include <memory>
 
 #include "group_photo_roster/page/detail/gpr_assist_naming_scope_dialog.h"
+#include "group_photo_roster/page/detail/gpr_clear_roster_dialog.h"
 #include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
+#include "group_photo_roster/page/detail/gpr_group_face_edit_dialog.h"
+#include "group_photo_roster/page/detail/gpr_id_image_rename_dialog.h"
 #include "group_photo_roster/page/detail/gpr_ocr_mode_dialog.h"
 #include "group_photo_roster/page/gpr_empty_id_import_guide.h"
 #include "group_photo_roster/page/detail/gpr_pick_group_photo_button.h"
 #include "group_photo_roster/page/detail/gpr_project_detail_page.h"
+#include "group_photo_roster/page/detail/gpr_roster_id_grid.h"
+#include "group_photo_roster/page/detail/gpr_roster_name_search_dialog.h"
+#include "group_photo_roster/page/preview/gpr_face_overlay_geometry.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
 #include "group_photo_roster_controller/gpr_detail_fixture.h"
 #include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/content_dialog.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/zoomable_viewport.h"
@@ -176,6 +185,23 @@ class GprDetailPageTest : public gpr_test::GprDetailControllerFixture {
     }
     ADD_FAILURE() << "no item " << text.toStdString();
     return nullptr;
+  }
+  // The centre of a face's square on the group photo, in the window.
+  QPoint faceCentreInWindow(std::int64_t faceId) const {
+    const GprImageLayerInputs& shown = page->imageLayer()->inputs();
+    const auto face = std::ranges::find_if(*shown.faces, [faceId](const GprGroupFace& f) { return f.id == faceId; });
+    EXPECT_NE(face, shown.faces->end());
+    if (face == shown.faces->end()) return {};
+    const QPointF centre = gprFaceSquare(*face, QSizeF(shown.imageWidth, shown.imageHeight)).center();
+    return page->imageLayer()->mapTo(
+        window.get(), QPoint(static_cast<int>(centre.x() * page->imageLayer()->width() / shown.imageWidth),
+                             static_cast<int>(centre.y() * page->imageLayer()->height() / shown.imageHeight)));
+  }
+  void clickFace(std::int64_t faceId, Qt::MouseButton button) {
+    const QPoint at = faceCentreInWindow(faceId);
+    QTest::mouseMove(window->windowHandle(), at);
+    QTest::mouseClick(window->windowHandle(), button, {}, at);
+    test_support::settlePosted();
   }
   static QStringList textsOf(const QMenu* menu) {
     QStringList texts;
@@ -459,6 +485,384 @@ TEST_F(GprDetailPageTest, TheUnnamedScopeIsOfferedOnlyWhenSomeSeatedFaceHasNoNam
     EXPECT_EQ(dialog.unnamedChoice()->isEnabled(), row.offered);
     EXPECT_EQ(dialog.allChoice()->text(), QStringLiteral("全部（%1 人）").arg(row.placed));
   }
+}
+
+
+QStringList tileNames(const GprRosterIdGrid& grid) {
+  QStringList names;
+  for (QWidget* tile : grid.tiles()) names << tile->findChild<QLabel*>(QStringLiteral("name"))->text();
+  return names;
+}
+
+QStringList tileBadges(const GprRosterIdGrid& grid) {
+  QStringList badges;
+  for (QWidget* tile : grid.tiles()) {
+    const auto* badge = tile->findChild<QLabel*>(QStringLiteral("seatBadge"));
+    badges << (badge->isVisible() ? badge->text() : QString());
+  }
+  return badges;
+}
+
+
+TEST_F(GprDetailPageTest, TheSinglePhotosListSeatedPeopleFirstAndTheFilterMenuNarrowsToTheUnmatched) {
+  addGroupPhoto();
+  addIdImage(projectId, QStringLiteral("王小明"), QString());
+  const std::int64_t seated = addIdImage(projectId, QStringLiteral("李雷"), QString());
+  addIdImage(projectId, QStringLiteral("韩梅梅"), QString());
+  addGroupFace(projectId, 1, seated);  // 李雷 takes a seat and comes first though 王小明 has the lower id
+  openPage();
+  finishLoading();
+  ASSERT_TRUE(page->rosterGrid()->isVisible());
+  EXPECT_EQ(tileNames(*page->rosterGrid()),
+            (QStringList{QStringLiteral("李雷"), QStringLiteral("王小明"), QStringLiteral("韩梅梅")}));
+  EXPECT_EQ(tileBadges(*page->rosterGrid()),
+            (QStringList{QStringLiteral("1-1"), QStringLiteral("!"), QStringLiteral("!")}))
+      << "the seat of the bound photo, the red mark on the two no face took";
+  EXPECT_TRUE(page->rosterFilterButton()->text().startsWith(QStringLiteral("全部 (3)")));
+
+  clickThroughWindow(page->rosterFilterButton());
+  QMenu* menu = page->rosterFilterMenu().openMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(textsOf(menu), (QStringList{QStringLiteral("全部 (3)"), QStringLiteral("未匹配 (2)")}));
+  EXPECT_TRUE(menu->actions()[0]->font().bold()) << "the active filter in bold";
+  EXPECT_FALSE(menu->actions()[1]->font().bold());
+  clickMenuItem(menu, QStringLiteral("未匹配 (2)"));
+  EXPECT_FALSE(page->rosterFilterMenu().isOpen());
+  EXPECT_TRUE(page->rosterFilterButton()->text().startsWith(QStringLiteral("未匹配 (2)")));
+  EXPECT_EQ(tileNames(*page->rosterGrid()),
+            (QStringList{QStringLiteral("王小明"), QStringLiteral("韩梅梅")}));
+  for (QWidget* tile : page->rosterGrid()->tiles()) {
+    EXPECT_TRUE(tile->isVisible());
+    EXPECT_EQ(tile->height(), 108);
+  }
+
+  clickThroughWindow(page->rosterFilterButton());
+  menu = page->rosterFilterMenu().openMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->actions()[1]->font().bold());
+  clickMenuItem(menu, QStringLiteral("全部 (3)"));
+  EXPECT_EQ(page->rosterGrid()->tiles().size(), 3u);
+}
+
+TEST_F(GprDetailPageTest, ClearingThePeopleAsksTheScopeStartingAtTheUnmatchedAndDeletesOnlyWhatWasChosen) {
+  addGroupPhoto();
+  const std::int64_t seated = addIdImage(projectId, QStringLiteral("李雷"), QString());
+  addIdImage(projectId, QStringLiteral("王小明"), QString());
+  addIdImage(projectId, QStringLiteral("韩梅梅"), QString());
+  addGroupFace(projectId, 1, seated);
+  openPage();
+  finishLoading();
+  ASSERT_TRUE(page->clearRosterButton()->isVisible());
+  EXPECT_EQ(page->clearRosterButton()->toolTip(), QStringLiteral("清空人物"));
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "确定" : "取消");
+    clickThroughWindow(page->clearRosterButton());
+    DialogRoute* route = test_support::openDialogOf(window.get());
+    ASSERT_NE(route, nullptr);
+    auto* dialog = qobject_cast<GprClearRosterDialog*>(route->content());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("批量删除人物"));
+    EXPECT_EQ(dialog->allChoice()->text(), QStringLiteral("全部（3 人）"));
+    EXPECT_EQ(dialog->unmatchedChoice()->text(), QStringLiteral("未匹配（2 人）"));
+    EXPECT_TRUE(dialog->unmatchedChoice()->isChecked()) << "starts at the unmatched";
+    clickThroughWindow(confirm ? dialog->confirmButton() : dialog->cancelButton());
+    ASSERT_TRUE(test_support::settleUntil([this] { return test_support::openDialogOf(window.get()) == nullptr; }));
+    if (confirm) {
+      ASSERT_TRUE(test_support::settleUntil([this] {
+        clock()->advanceBy(GprProjectDetailController::kProgressDialogSettleMs);  // the task's waits
+        return !finalEvents().empty();
+      })) << "the confirmed deletion runs under its progress to its last event";
+    } else {
+      EXPECT_TRUE(progress.empty()) << "a cancel deletes nothing";
+    }
+    await(page->controller()->idle());
+    test_support::settlePosted();
+    EXPECT_EQ(await(store->listIdImages(projectId)).size(), confirm ? 1u : 3u);
+  }
+  EXPECT_EQ(tileNames(*page->rosterGrid()), (QStringList{QStringLiteral("李雷")})) << "the grid follows the deletion";
+}
+
+TEST_F(GprDetailPageTest, TheUnmatchedClearingScopeIsOfferedOnlyOnceFacesAreFoundAndSomeoneIsUnmatched) {
+  struct Case {
+    const char* what;
+    int photos;
+    int unmatched;
+    bool hasFaces;
+    bool offered;
+  };
+  const std::vector<Case> cases = {
+      {"faces and unmatched photos", 3, 2, true, true},
+      {"every photo bound", 3, 0, true, false},
+      {"no face found", 3, 3, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GprClearRosterDialog dialog(c.photos, c.unmatched, c.hasFaces);
+    EXPECT_EQ(dialog.unmatchedChoice()->isEnabled(), c.offered);
+    EXPECT_EQ(dialog.unmatchedChoice()->isChecked(), c.offered) << "the unmatched is the start when offered";
+    EXPECT_EQ(dialog.allChoice()->isChecked(), !c.offered);
+  }
+}
+
+TEST_F(GprDetailPageTest, TheNameSearchNarrowsTheGridAndItsChipOpensItAgainOrClearsIt) {
+  addGroupPhoto();
+  for (const QString& name : {QStringLiteral("Anna"), QStringLiteral("Bob"), QStringLiteral("ANNE")})
+    addIdImage(projectId, name, QString());
+  openPage();
+  finishLoading();
+  ASSERT_TRUE(page->nameSearchButton()->isVisible());
+  EXPECT_FALSE(page->nameSearchChip()->isVisible());
+  // Types into the dialog's focused field through the window and answers with the given button or Enter.
+  const auto search = [this](const QString& typed, const std::function<QPushButton*(GprRosterNameSearchDialog&)>& press,
+                             const QString& prefilled) {
+    DialogRoute* route = test_support::openDialogOf(window.get());
+    ASSERT_NE(route, nullptr);
+    auto* dialog = qobject_cast<GprRosterNameSearchDialog*>(route->content());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("按名字搜索"));
+    EXPECT_EQ(dialog->field()->text(), prefilled);
+    EXPECT_EQ(dialog->clearButton() != nullptr, !prefilled.trimmed().isEmpty()) << "清除筛选 only while searching";
+    ASSERT_TRUE(test_support::settleUntil([dialog] { return dialog->field()->hasFocus(); }));
+    dialog->field()->selectAll();
+    for (const QChar c : typed) QTest::keyClick(window->windowHandle(), c.toLatin1());
+    if (QPushButton* button = press(*dialog)) {
+      clickThroughWindow(button);
+    } else {
+      keyThroughWindow(Qt::Key_Return);
+    }
+    ASSERT_TRUE(test_support::settleUntil([this] { return test_support::openDialogOf(window.get()) == nullptr; }));
+  };
+  const auto enter = [](GprRosterNameSearchDialog&) -> QPushButton* { return nullptr; };
+
+  clickThroughWindow(page->nameSearchButton());
+  search(QStringLiteral(" ann "), enter, {});
+  EXPECT_EQ(tileNames(*page->rosterGrid()), (QStringList{QStringLiteral("Anna"), QStringLiteral("ANNE")}))
+      << "case-insensitive, trimmed";
+  EXPECT_TRUE(page->rosterFilterButton()->text().startsWith(QStringLiteral("全部 (3)"))) << "the count ignores the search";
+  ASSERT_TRUE(page->nameSearchChip()->isVisible());
+  EXPECT_FALSE(page->nameSearchButton()->isVisible());
+  EXPECT_EQ(page->nameSearchChip()->text(), QStringLiteral("ann"));
+  EXPECT_LE(page->nameSearchChip()->width(), 132);
+
+  clickThroughWindow(page->nameSearchChip());
+  search({}, [](GprRosterNameSearchDialog& dialog) { return dialog.cancelButton(); }, QStringLiteral("ann"));
+  EXPECT_EQ(tileNames(*page->rosterGrid()).size(), 2) << "a cancel changes nothing";
+
+  clickThroughWindow(page->nameSearchChip());
+  search({}, [](GprRosterNameSearchDialog& dialog) { return dialog.clearButton(); }, QStringLiteral("ann"));
+  EXPECT_EQ(tileNames(*page->rosterGrid()).size(), 3) << "清除筛选 lists everyone again";
+  EXPECT_TRUE(page->nameSearchButton()->isVisible());
+
+  clickThroughWindow(page->nameSearchButton());
+  search(QStringLiteral("zed"), [](GprRosterNameSearchDialog& dialog) { return dialog.confirmButton(); }, {});
+  ASSERT_TRUE(page->rosterGrid()->noMatchText()->isVisible());
+  EXPECT_EQ(page->rosterGrid()->noMatchText()->text(), QStringLiteral("没有姓名包含「zed」的人物"));
+
+  clickThroughWindow(page->nameSearchClearButton());
+  EXPECT_FALSE(page->rosterGrid()->noMatchText()->isVisible());
+  EXPECT_EQ(tileNames(*page->rosterGrid()).size(), 3) << "the chip's clear button ends the search";
+  EXPECT_FALSE(page->nameSearchChip()->isVisible());
+}
+
+TEST_F(GprDetailPageTest, ATileClickRenamesItsPhotoShowingWhereItSitsAndAnEmptyNameKeepsTheOldOne) {
+  addGroupPhoto();
+  const std::int64_t seated = addIdImage(projectId, QStringLiteral("Lei"), QString());
+  addIdImage(projectId, QStringLiteral("Ming"), QString());
+  addGroupFace(projectId, 1, seated);
+  openPage();
+  finishLoading();
+  struct Case {
+    const char* what;
+    int tile;
+    QString place;
+    QString typed;  // empty: the field emptied
+    bool confirm;
+    QStringList namesAfter;
+  };
+  const std::vector<Case> cases = {
+      {"a seated photo, cancelled", 0, QStringLiteral("在合影中：第一排、第一个"), QStringLiteral("Lu"), false,
+       {QStringLiteral("Lei"), QStringLiteral("Ming")}},
+      {"a seated photo, Enter", 0, QStringLiteral("在合影中：第一排、第一个"), QStringLiteral(" Lu "), true,
+       {QStringLiteral("Lu"), QStringLiteral("Ming")}},
+      {"an unmatched photo", 1, QStringLiteral("未匹配到合影中的人脸"), QStringLiteral("Mei"), true,
+       {QStringLiteral("Lu"), QStringLiteral("Mei")}},
+      {"an emptied name changes nothing", 1, QStringLiteral("未匹配到合影中的人脸"), {}, true,
+       {QStringLiteral("Lu"), QStringLiteral("Mei")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clickThroughWindow(GprRosterIdGrid::avatarOf(page->rosterGrid()->tiles()[static_cast<std::size_t>(c.tile)]));
+    DialogRoute* route = test_support::openDialogOf(window.get());
+    ASSERT_NE(route, nullptr);
+    auto* dialog = qobject_cast<GprIdImageRenameDialog*>(route->content());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("编辑姓名"));
+    EXPECT_EQ(dialog->placeLine()->text(), c.place);
+    ASSERT_TRUE(test_support::settleUntil([dialog] { return dialog->field()->hasFocus(); }));
+    dialog->field()->selectAll();
+    keyThroughWindow(Qt::Key_Delete);
+    for (const QChar ch : c.typed) QTest::keyClick(window->windowHandle(), ch.toLatin1());
+    if (c.confirm) {
+      keyThroughWindow(Qt::Key_Return);
+    } else {
+      clickThroughWindow(dialog->cancelButton());
+    }
+    ASSERT_TRUE(test_support::settleUntil([this] { return test_support::openDialogOf(window.get()) == nullptr; }));
+    // The rename refreshes the list after it has stored the name.
+    EXPECT_TRUE(test_support::settleUntil([this, &c] { return tileNames(*page->rosterGrid()) == c.namesAfter; }))
+        << tileNames(*page->rosterGrid()).join(u',').toStdString();
+  }
+  QStringList stored;
+  for (const GprIdImage& image : await(store->listIdImages(projectId))) stored << image.displayName;
+  stored.sort();
+  EXPECT_EQ(stored, (QStringList{QStringLiteral("Lu"), QStringLiteral("Mei")}));
+}
+
+TEST_F(GprDetailPageTest, ATilesMenuDeletesItsPhotoOnlyAfterTheConfirmation) {
+  addGroupPhoto();
+  addIdImage(projectId, QStringLiteral("张三"), QString());
+  addIdImage(projectId, QStringLiteral("李四"), QString());
+  openPage();
+  finishLoading();
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "确定" : "再想想");
+    clickThroughWindow(GprRosterIdGrid::avatarOf(page->rosterGrid()->tiles()[0]), Qt::RightButton);
+    QMenu* menu = page->rosterGrid()->tileMenu().openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(textsOf(menu), (QStringList{QStringLiteral("重命名"), QStringLiteral("删除")}));
+    clickMenuItem(menu, QStringLiteral("删除"));
+    EXPECT_FALSE(page->rosterGrid()->tileMenu().isOpen());
+    DialogRoute* route = test_support::openDialogOf(window.get());
+    ASSERT_NE(route, nullptr);
+    auto* dialog = qobject_cast<ContentDialog*>(route->content());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("确认删除"));
+    const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+    EXPECT_TRUE(std::ranges::any_of(labels, [](QLabel* label) {
+      return label->text().contains(QStringLiteral("确定删除人物「张三」吗？"));  // the body is laid out as rich text
+    }));
+    QPushButton* answer = nullptr;
+    for (QPushButton* button : route->findChildren<QPushButton*>()) {
+      if (button->text() == (confirm ? QStringLiteral("确定") : QStringLiteral("再想想"))) answer = button;
+    }
+    ASSERT_NE(answer, nullptr);
+    clickThroughWindow(answer);
+    ASSERT_TRUE(test_support::settleUntil([this] { return test_support::openDialogOf(window.get()) == nullptr; }));
+    ASSERT_TRUE(test_support::settleUntil([this, confirm] {
+      return await(store->listIdImages(projectId)).size() == (confirm ? 1u : 2u) && !page->controller()->busy();
+    }));
+    test_support::settlePosted();
+    EXPECT_EQ(tileNames(*page->rosterGrid()),
+              confirm ? QStringList{QStringLiteral("李四")} : (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
+  }
+}
+
+TEST_F(GprDetailPageTest, AFacesMenuDeletesItFromTheGroupPhotoOnlyAfterTheConfirmation) {
+  addGroupPhoto();
+  addGroupFace(projectId, 1);
+  const std::int64_t target = addGroupFace(projectId, 12);
+  openPage();
+  finishLoading();
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "删除" : "取消");
+    clickFace(target, Qt::RightButton);
+    QMenu* menu = page->imageLayer()->faceMenu().openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(textsOf(menu).contains(QStringLiteral("删除")));
+    clickMenuItem(menu, QStringLiteral("删除"));
+    DialogRoute* route = test_support::openDialogOf(window.get());
+    ASSERT_NE(route, nullptr);
+    auto* dialog = qobject_cast<ContentDialog*>(route->content());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("删除合影人脸"));
+    QPushButton* answer = nullptr;
+    for (QPushButton* button : route->findChildren<QPushButton*>()) {
+      if (button->text() == (confirm ? QStringLiteral("删除") : QStringLiteral("取消"))) answer = button;
+    }
+    ASSERT_NE(answer, nullptr);
+    clickThroughWindow(answer);
+    ASSERT_TRUE(test_support::settleUntil([this] { return test_support::openDialogOf(window.get()) == nullptr; }));
+    ASSERT_TRUE(test_support::settleUntil([this, confirm] {
+      return page->imageLayer()->inputs().faces->size() == (confirm ? 1u : 2u) && !page->controller()->busy();
+    })) << "the face leaves the photo only when confirmed";
+  }
+  EXPECT_EQ(page->controller()->recycledFaces().size(), 1u) << "into the recycle bin";
+}
+
+TEST_F(GprDetailPageTest, AFaceClickEditsItsRowWithinThePhotosRowsAndItsName) {
+  addGroupPhoto();
+  const std::int64_t front = addGroupFace(projectId, 1);
+  const std::int64_t back = addGroupFace(projectId, 12);
+  exec(QStringLiteral("UPDATE gpr_group_face SET grid_row = 3 WHERE id = %1").arg(back));
+  openPage();
+  finishLoading();
+  clickFace(front, Qt::LeftButton);
+  DialogRoute* route = test_support::openDialogOf(window.get());
+  ASSERT_NE(route, nullptr);
+  auto* dialog = qobject_cast<GprGroupFaceEditDialog*>(route->content());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->title(), QStringLiteral("编辑"));
+  EXPECT_EQ(dialog->placeLine()->text(), QStringLiteral("当前位置：第一排、第一个"));
+  ASSERT_NE(dialog->rowText(), nullptr);
+  struct Step {
+    QPushButton* (GprGroupFaceEditDialog::*button)() const;
+    QString shown;
+    bool downEnabled;
+    bool upEnabled;
+  };
+  EXPECT_EQ(dialog->rowText()->text(), QStringLiteral("第 1 排"));
+  EXPECT_FALSE(dialog->rowDown()->isEnabled()) << "already at the first seat row";
+  const std::vector<Step> steps = {
+      {&GprGroupFaceEditDialog::rowUp, QStringLiteral("第 2 排"), true, true},
+      {&GprGroupFaceEditDialog::rowUp, QStringLiteral("第 3 排"), true, false},
+      {&GprGroupFaceEditDialog::rowDown, QStringLiteral("第 2 排"), true, true},
+      {&GprGroupFaceEditDialog::rowUp, QStringLiteral("第 3 排"), true, false},
+  };
+  for (const Step& step : steps) {
+    clickThroughWindow((dialog->*step.button)());
+    EXPECT_EQ(dialog->rowText()->text(), step.shown);
+    EXPECT_EQ(dialog->rowDown()->isEnabled(), step.downEnabled);
+    EXPECT_EQ(dialog->rowUp()->isEnabled(), step.upEnabled);
+  }
+  ASSERT_TRUE(test_support::settleUntil([dialog] { return dialog->field()->hasFocus(); }));
+  for (const QChar c : QStringLiteral("Kai")) QTest::keyClick(window->windowHandle(), c.toLatin1());
+  keyThroughWindow(Qt::Key_Return);
+  ASSERT_TRUE(test_support::settleUntil([this] { return test_support::openDialogOf(window.get()) == nullptr; }));
+  ASSERT_TRUE(test_support::settleUntil([this, front] {
+    const auto& faces = page->controller()->groupFaces();
+    const auto face = std::ranges::find_if(faces, [front](const GprGroupFace& f) { return f.id == front; });
+    return face != faces.end() && face->matchedName == QStringLiteral("Kai") && face->gridRow == 3;
+  })) << "the face moved to row 3 under its new name";
+}
+
+TEST_F(GprDetailPageTest, WhileABulkDeletionRunsTheTilesAndTheToolbarAnswerNothing) {
+  addGroupPhoto();
+  addIdImage(projectId, QStringLiteral("张三"), QString());
+  addIdImage(projectId, QStringLiteral("李四"), QString());
+  openPage();
+  finishLoading();
+  clickThroughWindow(page->clearRosterButton());
+  DialogRoute* route = test_support::openDialogOf(window.get());
+  ASSERT_NE(route, nullptr);
+  auto* dialog = qobject_cast<GprClearRosterDialog*>(route->content());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->allChoice()->isChecked()) << "no face found: all";
+  clickThroughWindow(dialog->confirmButton());
+  ASSERT_TRUE(test_support::settleUntil([this] { return page->controller()->busy(); }));
+  // The deletion waits on its progress dialog's settling time: the roster stays busy.
+  for (QPushButton* button : {page->rosterFilterButton(), page->nameSearchButton(), page->clearRosterButton(),
+                              page->toolbarImportButton()})
+    EXPECT_FALSE(button->isEnabled()) << button->toolTip().toStdString();
+  QWidget* avatar = GprRosterIdGrid::avatarOf(page->rosterGrid()->tiles()[0]);
+  clickThroughWindow(avatar);
+  EXPECT_EQ(test_support::openDialogOf(window.get()), nullptr) << "no rename while busy";
+  clickThroughWindow(avatar, Qt::RightButton);
+  EXPECT_FALSE(page->rosterGrid()->tileMenu().isOpen()) << "no menu while busy";
+  ASSERT_TRUE(test_support::settleUntil([this] {
+    clock()->advanceBy(GprProjectDetailController::kProgressDialogSettleMs);
+    return !finalEvents().empty() && !page->controller()->busy();
+  }));
+  EXPECT_TRUE(await(store->listIdImages(projectId)).empty());
 }
 
 }  // namespace

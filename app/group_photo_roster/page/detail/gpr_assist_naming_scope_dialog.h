@@ -7,14 +7,11 @@
 #include <optional>
 
 #include "app_export.h"
-#include "page/component/common/content_dialog.h"
-
-class QPushButton;
-class QRadioButton;
+#include "group_photo_roster/page/detail/gpr_scope_choice_dialog.h"
 
 enum class GprAssistNamingScope { all, unnamedOnly };
 
-class APP_EXPORT GprAssistNamingScopeDialog : public ContentDialog {
+class APP_EXPORT GprAssistNamingScopeDialog : public GprScopeChoiceDialog {
   Q_OBJECT
 
  public:
@@ -23,14 +20,6 @@ class APP_EXPORT GprAssistNamingScopeDialog : public ContentDialog {
   // Over the window of `page`: the choice after "确定", none after "取消" or another way out.
   static QCoro::Task<std::optional<GprAssistNamingScope>> ask(QWidget& page, int placedFaces, int unnamedPlacedFaces);
 
-  QRadioButton* allChoice() const { return _all; }
-  QRadioButton* unnamedChoice() const { return _unnamed; }
-  QPushButton* cancelButton() const { return _cancel; }
-  QPushButton* confirmButton() const { return _confirm; }
-
- private:
-  QRadioButton* _all = nullptr;
-  QRadioButton* _unnamed = nullptr;
-  QPushButton* _cancel = nullptr;
-  QPushButton* _confirm = nullptr;
+  QRadioButton* allChoice() const { return firstChoice(); }
+  QRadioButton* unnamedChoice() const { return secondChoice(); }
 };

@@ -10,11 +10,17 @@
 #include <algorithm>
 
 #include "group_photo_roster/page/detail/gpr_assist_naming_scope_dialog.h"
+#include "group_photo_roster/page/detail/gpr_clear_roster_dialog.h"
 #include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
+#include "group_photo_roster/page/detail/gpr_group_face_edit_dialog.h"
+#include "group_photo_roster/page/detail/gpr_id_image_rename_dialog.h"
 #include "group_photo_roster/page/detail/gpr_ocr_mode_dialog.h"
 #include "group_photo_roster/page/gpr_empty_id_import_guide.h"
 #include "group_photo_roster/page/detail/gpr_pick_group_photo_button.h"
+#include "group_photo_roster/page/detail/gpr_roster_id_grid.h"
+#include "group_photo_roster/page/detail/gpr_roster_name_search_dialog.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
+#include "group_photo_roster/service/gpr_seat_order.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/overlay_view_util.h"
 #include "page/component/common/progress_ring.h"
@@ -51,6 +57,8 @@ const FilePickerTypeGroup kImageTypes{QStringLiteral("images"),
 const FilePickerTypeGroup kWorkbookTypes{QStringLiteral("Excel"), {QStringLiteral("xlsx")}};
 constexpr int kRightPanelWidth = 360;
 constexpr int kEmptyColumnWidth = 320;
+constexpr int kSearchChipMaxWidth = 132;
+constexpr int kSearchClearSide = 16;
 
 QCoro::Task<bool> askExportConfirmation(QWidget* page) {
   ConfirmDialogOptions options;
@@ -72,6 +80,7 @@ GprProjectDetailPage::GprProjectDetailPage(GprProjectDetailPageDeps deps, GprPro
       _exportMenu(std::make_unique<AppFlyoutController>()),
       _importMenu(std::make_unique<AppFlyoutController>()),
       _toolbarImportMenu(std::make_unique<AppFlyoutController>()),
+      _rosterFilterMenu(std::make_unique<AppFlyoutController>()),
       _guideMenus{std::make_unique<AppFlyoutController>(), std::make_unique<AppFlyoutController>(),
                   std::make_unique<AppFlyoutController>()} {
   Q_ASSERT(_deps.registry != nullptr && _deps.makeController && _deps.clock);
@@ -92,6 +101,7 @@ GprProjectDetailPage::~GprProjectDetailPage() {
   _exportMenu->dismissIfOpen();
   _importMenu->dismissIfOpen();
   _toolbarImportMenu->dismissIfOpen();
+  _rosterFilterMenu->dismissIfOpen();
   for (const auto& menu : _guideMenus) menu->dismissIfOpen();
   // Closing the controller asks a running task to stop.
   _deps.registry->remove<GprProjectDetailController>(_tag);
@@ -206,13 +216,55 @@ QWidget* GprProjectDetailPage::_buildRight(QWidget* parent) {
   _rightStates->addWidget(_emptyRight);
 
   _toolbar = new QWidget(_rightStates);
-  auto* tools = new QHBoxLayout(_toolbar);
+  auto* listColumn = new QVBoxLayout(_toolbar);
+  listColumn->setContentsMargins(0, 0, 0, 0);
+  auto* tools = new QHBoxLayout();
+  listColumn->addLayout(tools);
+  _filterButton = new QPushButton(_toolbar);
+  _filterButton->setObjectName(QStringLiteral("rosterFilterButton"));
+  connect(_filterButton, &QPushButton::clicked, this, &GprProjectDetailPage::_openRosterFilterMenu);
+  tools->addWidget(_filterButton, 0, Qt::AlignTop);
   tools->addStretch();
+  _searchButton = new QPushButton(QStringLiteral("🔍"), _toolbar);
+  _searchButton->setToolTip(QStringLiteral("按名字搜索"));
+  connect(_searchButton, &QPushButton::clicked, this, [this] { _flows.push_back(_showRosterNameSearchDialog()); });
+  tools->addWidget(_searchButton, 0, Qt::AlignTop);
+  // The keyword's chip, its clear button on the chip's top-right corner.
+  _searchChipHost = new QWidget(_toolbar);
+  auto* chipRow = new QHBoxLayout(_searchChipHost);
+  chipRow->setContentsMargins(0, kSearchClearSide / 2, kSearchClearSide / 2, 0);
+  _searchChip = new QPushButton(_searchChipHost);
+  _searchChip->setObjectName(QStringLiteral("nameSearchChip"));
+  _searchChip->setMaximumWidth(kSearchChipMaxWidth);
+  chipRow->addWidget(_searchChip);
+  connect(_searchChip, &QPushButton::clicked, this, [this] { _flows.push_back(_showRosterNameSearchDialog()); });
+  _searchClear = new QPushButton(QStringLiteral("×"), _searchChipHost);
+  _searchClear->setFixedSize(kSearchClearSide, kSearchClearSide);
+  _searchClear->setStyleSheet(QStringLiteral("border-radius: 8px; padding: 0; font-size: 10px;"));
+  connect(_searchClear, &QPushButton::clicked, this, [this] {
+    if (GprProjectDetailController* current = controller(); current && !current->busy()) _setRosterNameQuery({});
+  });
+  tools->addWidget(_searchChipHost, 0, Qt::AlignTop);
+  _clearRoster = new QPushButton(QStringLiteral("🗑"), _toolbar);
+  _clearRoster->setToolTip(QStringLiteral("清空人物"));
+  connect(_clearRoster, &QPushButton::clicked, this, [this] { _flows.push_back(_showClearRosterDialog()); });
+  tools->addWidget(_clearRoster, 0, Qt::AlignTop);
   _toolbarImport = new QPushButton(QStringLiteral("＋"), _toolbar);
   _toolbarImport->setToolTip(QStringLiteral("导入单人照"));
   connect(_toolbarImport, &QPushButton::clicked, this,
           [this] { _showIdImportMenu(*_toolbarImportMenu, *_toolbarImport); });
   tools->addWidget(_toolbarImport, 0, Qt::AlignTop);
+  _grid = new GprRosterIdGrid(
+      GprRosterIdGrid::Actions{
+          .busy = [this] {
+            const GprProjectDetailController* current = controller();
+            return !current || current->busy();
+          },
+          .onRename = [this](const GprIdImage& image) { _flows.push_back(_showIdImageRenameDialog(image)); },
+          .onDelete = [this](const GprIdImage& image) { _flows.push_back(_confirmDeleteIdImage(image)); },
+      },
+      _toolbar);
+  listColumn->addWidget(_grid, 1);
   _rightStates->addWidget(_toolbar);
   return panel;
 }
@@ -227,6 +279,133 @@ void GprProjectDetailPage::_syncRight(const GprProjectDetailController& current)
   }
   _rightStates->setCurrentWidget(_toolbar);
   _toolbarImport->setEnabled(!busy);
+  _filterButton->setEnabled(!busy);
+  _clearRoster->setEnabled(!busy);
+  const QString keyword = _rosterNameQuery.trimmed();
+  _searchButton->setVisible(keyword.isEmpty());
+  _searchButton->setEnabled(!busy);
+  _searchChipHost->setVisible(!keyword.isEmpty());
+  _searchChip->setEnabled(!busy);
+  _searchClear->setEnabled(!busy);
+  _searchChip->setText(_searchChip->fontMetrics().elidedText(keyword, Qt::ElideRight, kSearchChipMaxWidth - 16));
+  _searchChip->setToolTip(keyword);
+  _searchClear->move(_searchChipHost->sizeHint().width() - kSearchClearSide, 0);
+  _searchClear->raise();
+  _filterButton->setText(gprRosterFilterLabel(_rosterFilterMode, current.groupFaces(), current.idImages()) +
+                         QStringLiteral(" ▾"));
+  _grid->setPhotos(gprFilteredIdImages(current.groupFaces(), current.idImages(), _rosterFilterMode, _rosterNameQuery),
+                   current.groupFaces(), _rosterNameQuery);
+}
+
+QCoro::Task<> GprProjectDetailPage::_showClearRosterDialog() {
+  const QPointer<GprProjectDetailPage> self(this);
+  GprProjectDetailController* current = controller();
+  if (!current || current->busy() || current->idImages().empty()) co_return;
+  const std::optional<bool> onlyUnmatched = co_await GprClearRosterDialog::askOnlyUnmatched(
+      *this, static_cast<int>(current->idImages().size()),
+      gprUnmatchedIdCount(current->groupFaces(), current->idImages()), current->hasDetectedFaces());
+  if (!self || !onlyUnmatched || !self->isVisible()) co_return;
+  current = self->controller();
+  if (!current) co_return;
+  co_await current->clearRosterIdImages(GprPageHandle(self.data()), *onlyUnmatched);
+}
+
+QCoro::Task<> GprProjectDetailPage::_showRosterNameSearchDialog() {
+  const QPointer<GprProjectDetailPage> self(this);
+  if (GprProjectDetailController* current = controller(); !current || current->busy()) co_return;
+  const std::optional<QString> keyword = co_await GprRosterNameSearchDialog::ask(*this, _rosterNameQuery);
+  if (!self || !keyword || !self->isVisible()) co_return;
+  self->_setRosterNameQuery(*keyword);
+}
+
+QCoro::Task<> GprProjectDetailPage::_showIdImageRenameDialog(GprIdImage image) {
+  const QPointer<GprProjectDetailPage> self(this);
+  GprProjectDetailController* current = controller();
+  if (!current || current->busy()) co_return;
+  const std::optional<QString> name = co_await GprIdImageRenameDialog::ask(
+      *this, image.displayName, gprGridLabelForIdImage(current->groupFaces(), image.id));
+  if (!self || !name || !self->isVisible()) co_return;
+  current = self->controller();
+  if (!current) co_return;
+  co_await current->renameIdImage(image.id, *name);  // a blank name only refreshes
+}
+
+QCoro::Task<> GprProjectDetailPage::_confirmDeleteIdImage(GprIdImage image) {
+  const QPointer<GprProjectDetailPage> self(this);
+  ConfirmDialogOptions options;
+  options.content = QStringLiteral("确定删除人物「%1」吗？").arg(image.displayName);
+  const bool confirmed = co_await ViewUtilDialogs::askConfirmation(this, QStringLiteral("确认删除"), std::move(options));
+  if (!self || !confirmed || !self->isVisible()) co_return;
+  GprProjectDetailController* current = self->controller();
+  if (!current) co_return;
+  co_await current->deleteIdImageById(GprPageHandle(self.data()), image.id);
+}
+
+QCoro::Task<> GprProjectDetailPage::_confirmDeleteGroupFace(std::int64_t faceId) {
+  const QPointer<GprProjectDetailPage> self(this);
+  if (GprProjectDetailController* current = controller(); !current || current->busy()) co_return;
+  ConfirmDialogOptions options;
+  options.content = QStringLiteral("确认后将自动重新估算总排数，并重算所有人的座次。");
+  options.confirmText = QStringLiteral("删除");
+  options.cancelText = QStringLiteral("取消");
+  const bool confirmed =
+      co_await ViewUtilDialogs::askConfirmation(this, QStringLiteral("删除合影人脸"), std::move(options));
+  if (!self || !confirmed || !self->isVisible()) co_return;
+  GprProjectDetailController* current = self->controller();
+  if (!current) co_return;
+  co_await current->deleteGroupFace(faceId);
+}
+
+QCoro::Task<> GprProjectDetailPage::_showGroupFaceNameDialog(GprGroupFace face) {
+  const QPointer<GprProjectDetailPage> self(this);
+  GprProjectDetailController* current = controller();
+  if (!current || current->busy()) co_return;
+  const std::optional<GprGroupFaceEdit> edit = co_await GprGroupFaceEditDialog::ask(
+      *this, std::make_unique<GprGroupFaceEditDialog>(face.matchedName.value_or(QString()),
+                                                      gprFormatGridRowSlotLabel(current->groupFaces(), face.id),
+                                                      face.gridRow, current->gridRowBounds()));
+  if (!self || !edit || !self->isVisible()) co_return;
+  current = self->controller();
+  if (!current) co_return;
+  if (edit->row) co_await current->applyGroupFaceGridRow(face.id, *edit->row);
+  current = self ? self->controller() : nullptr;
+  if (!current) co_return;
+  co_await current->renameGroupFaceDisplayLabel(face.id, edit->name);
+}
+
+void GprProjectDetailPage::_setRosterNameQuery(const QString& query) {
+  _rosterNameQuery = query;
+  if (GprProjectDetailController* current = controller()) _syncRight(*current);
+}
+
+void GprProjectDetailPage::_openRosterFilterMenu() {
+  GprProjectDetailController* current = controller();
+  if (!current || current->busy() || !_filterButton->isVisible() || _filterButton->size().isEmpty()) return;
+  const QPointer<GprProjectDetailPage> self(this);
+  const auto row = [&](GprRosterFilterMode mode) {
+    return MenuItem{.text = gprRosterFilterLabel(mode, current->groupFaces(), current->idImages()),
+                    .leading = {},
+                    .trailing = {},
+                    .selected = mode == _rosterFilterMode,
+                    .onPressed = [self, mode] {
+                      if (!self) return;
+                      self->_rosterFilterMenu->dismissIfOpen();
+                      self->_rosterFilterMode = mode;
+                      if (GprProjectDetailController* now = self->controller()) self->_syncRight(*now);
+                    }};
+  };
+  const QPoint below = _filterButton->mapToGlobal(QPoint(0, _filterButton->height()));
+  QMenu* menu = _rosterFilterMenu->showMenu(_filterButton, below,
+                                            {row(GprRosterFilterMode::all), row(GprRosterFilterMode::unmatched)},
+                                            FlyoutOptions{.barrierColor = std::nullopt, .dismissWithEsc = true});
+  if (!menu) return;
+  // The active filter's row in bold and highlighted.
+  QAction* active = menu->actions().value(static_cast<int>(_rosterFilterMode));
+  if (!active) return;
+  QFont bold = active->font();
+  bold.setBold(true);
+  active->setFont(bold);
+  menu->setActiveAction(active);
 }
 
 void GprProjectDetailPage::_showIdImportMenu(AppFlyoutController& flyout, QWidget& anchor) {
@@ -314,6 +493,11 @@ void GprProjectDetailPage::_syncPreview(const GprProjectDetailController& curren
       .onEditFace = {},
       .onDeleteFace = {},
   };
+  // Withheld while busy, and without faces.
+  if (!current.busy() && !current.groupFaces().empty()) {
+    inputs.onDeleteFace = [this](const GprGroupFace& face) { _flows.push_back(_confirmDeleteGroupFace(face.id)); };
+    inputs.onEditFace = [this](const GprGroupFace& face) { _flows.push_back(_showGroupFaceNameDialog(face)); };
+  }
   if (!_layer) {
     _layer = new GprGroupPhotoImageLayer(std::move(inputs), _viewport);
     _viewport->setContentSize(QSizeF(_layer->inputs().imageWidth, _layer->inputs().imageHeight));

@@ -21,6 +21,7 @@
 #include "app_export.h"
 #include "group_photo_roster/controller/gpr_project_detail_controller.h"
 #include "group_photo_roster/data/gpr_project.h"
+#include "group_photo_roster/service/gpr_roster_id_list.h"
 #include "page/component/window/window_chrome.h"
 #include "utils/file_pickers.h"
 
@@ -28,6 +29,7 @@ class AppFlyoutController;
 class GprEmptyIdImportGuide;
 class GprGroupPhotoImageLayer;
 class GprPickGroupPhotoButton;
+class GprRosterIdGrid;
 class ProgressRing;
 class QPushButton;
 class QStackedWidget;
@@ -76,6 +78,15 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   QPushButton* toolbarImportButton() const { return _toolbarImport; }
   AppFlyoutController& importMenu() const { return *_importMenu; }
   AppFlyoutController& toolbarImportMenu() const { return *_toolbarImportMenu; }
+  // The toolbar's filter (all or unmatched, with counts) and the grid it filters.
+  // The name search: its button while no keyword is set, else the keyword's chip and its clear button.
+  QPushButton* nameSearchButton() const { return _searchButton; }
+  QPushButton* nameSearchChip() const { return _searchChip; }
+  QPushButton* nameSearchClearButton() const { return _searchClear; }
+  QPushButton* clearRosterButton() const { return _clearRoster; }
+  QPushButton* rosterFilterButton() const { return _filterButton; }
+  AppFlyoutController& rosterFilterMenu() const { return *_rosterFilterMenu; }
+  GprRosterIdGrid* rosterGrid() const { return _grid; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -92,6 +103,14 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   QCoro::Task<> _exportAssistNaming();
   QWidget* _buildRight(QWidget* parent);
   void _syncRight(const GprProjectDetailController& controller);
+  void _openRosterFilterMenu();
+  QCoro::Task<> _showClearRosterDialog();
+  QCoro::Task<> _showRosterNameSearchDialog();
+  QCoro::Task<> _showIdImageRenameDialog(GprIdImage image);
+  QCoro::Task<> _confirmDeleteIdImage(GprIdImage image);
+  QCoro::Task<> _confirmDeleteGroupFace(std::int64_t faceId);
+  QCoro::Task<> _showGroupFaceNameDialog(GprGroupFace face);
+  void _setRosterNameQuery(const QString& query);
   void _showIdImportMenu(AppFlyoutController& flyout, QWidget& anchor);
   QCoro::Task<> _importIdPhotos(GprIdImportNamingMode mode);
   QCoro::Task<> _importIdFolder(GprIdImportNamingMode mode);
@@ -106,6 +125,7 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   std::unique_ptr<AppFlyoutController> _exportMenu;
   std::unique_ptr<AppFlyoutController> _importMenu;
   std::unique_ptr<AppFlyoutController> _toolbarImportMenu;
+  std::unique_ptr<AppFlyoutController> _rosterFilterMenu;
   std::array<std::unique_ptr<AppFlyoutController>, 3> _guideMenus;
   QStackedWidget* _stack = nullptr;
   ProgressRing* _ring = nullptr;
@@ -123,6 +143,15 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   QPushButton* _importButton = nullptr;
   QWidget* _toolbar = nullptr;
   QPushButton* _toolbarImport = nullptr;
+  QPushButton* _filterButton = nullptr;
+  QPushButton* _clearRoster = nullptr;
+  QPushButton* _searchButton = nullptr;
+  QWidget* _searchChipHost = nullptr;
+  QPushButton* _searchChip = nullptr;
+  QPushButton* _searchClear = nullptr;
+  GprRosterIdGrid* _grid = nullptr;
+  GprRosterFilterMode _rosterFilterMode = GprRosterFilterMode::all;
+  QString _rosterNameQuery;
   double _viewportScale = 1;
   std::vector<QCoro::Task<>> _flows;
 };
