@@ -47,10 +47,10 @@ QImage detailedPhoto() {
 }
 
 std::vector<QRect> gridPieces(QSize size) {
-  SplitSettings settings;
-  settings.axisMode = SplitAxisMode::Grid;
+  PtSplitSettings settings;
+  settings.axisMode = PtSplitAxisMode::Grid;
   settings.gridRows = settings.gridCols = 3;
-  return splitPieceRects(splitComputeLines(settings, size), SplitAxisMode::Grid, size);
+  return splitPieceRects(splitComputeLines(settings, size), PtSplitAxisMode::Grid, size);
 }
 
 double vipsSeconds(const std::string& source, const std::vector<QRect>& pieces, const bench::TempDir& out) {
@@ -81,12 +81,12 @@ int main(int argc, char** argv) {
   double decode = 1e9, ours = 1e9, peer = 1e9;
   for (int round = 0; round < kRounds; ++round) {
     auto start = std::chrono::steady_clock::now();
-    const std::optional<SplitRaster> raster = splitDecodeRaster(bytes, QString::fromStdString(source));
+    const std::optional<PtSplitRaster> raster = splitDecodeRaster(bytes, QString::fromStdString(source));
     if (!raster) throw std::runtime_error("decode failed");
     decode = std::min(decode, secondsSince(start));
 
     start = std::chrono::steady_clock::now();
-    const SplitPieceJob job{raster->image, raster->exifWithoutOrientation, gridPieces(raster->image.size()),
+    const PtSplitPieceJob job{raster->image, raster->exifWithoutOrientation, gridPieces(raster->image.size()),
                             QString::fromStdString(folder.root().string()), QStringLiteral("IMG_0001")};
     const std::expected<int, QString> written = splitWritePieces(job);
     if (!written || *written != 9) throw std::runtime_error("split failed");

@@ -11,52 +11,52 @@ namespace {
 
 const QString kSplitModule = QStringLiteral("image_split");
 
-std::optional<SplitRaster> readAndDecode(const QString& path) {
+std::optional<PtSplitRaster> readAndDecode(const QString& path) {
   AppFsResult<QByteArray> bytes = AppFileSystem::current().readFile(path);
   if (!bytes) return std::nullopt;
   return splitDecodeRaster(*bytes, path);
 }
 
 // Outside the coroutines: GCC 12 cannot keep a lambda's type in a coroutine frame.
-QFuture<std::optional<SplitRaster>> decodeOnWorker(const QString& path) {
+QFuture<std::optional<PtSplitRaster>> decodeOnWorker(const QString& path) {
   return QtConcurrent::run([path] { return readAndDecode(path); });
 }
 
-QFuture<std::expected<int, QString>> writeOnWorker(SplitPieceJob job) {
+QFuture<std::expected<int, QString>> writeOnWorker(PtSplitPieceJob job) {
   return QtConcurrent::run([job = std::move(job)] { return splitWritePieces(job); });
 }
 
 }  // namespace
 
-ImageSplitToolController::ImageSplitToolController(PtToolEnv env, QObject* parent)
+PtImageSplitToolController::PtImageSplitToolController(PtToolEnv env, QObject* parent)
     : QObject(parent), _env(std::move(env)) {}
 
-std::vector<double> ImageSplitToolController::stripCentres() const {
+std::vector<double> PtImageSplitToolController::stripCentres() const {
   if (!_raster) return {};
   return splitStripCentres(effectiveLines(), _settings.axisMode);
 }
 
-void ImageSplitToolController::changeSettings(const std::function<void(SplitSettings&)>& change) {
+void PtImageSplitToolController::changeSettings(const std::function<void(PtSplitSettings&)>& change) {
   clearManualGuides();
   change(_settings);
   Q_EMIT changed();
 }
 
-void ImageSplitToolController::setPrecisePxText(const QString& text) {
+void PtImageSplitToolController::setPrecisePxText(const QString& text) {
   clearManualGuides();
   _precisePxText = text;
   _settings.precisePx = splitParsePrecisePx(text);
   Q_EMIT changed();
 }
 
-void ImageSplitToolController::dragGuide(bool verticalLine, int index, double deltaNorm) {
+void PtImageSplitToolController::dragGuide(bool verticalLine, int index, double deltaNorm) {
   if (splitDragGuide(_manual, computedLines(), imageSize(), verticalLine, index, deltaNorm)) Q_EMIT changed();
 }
 
-QCoro::Task<> ImageSplitToolController::loadPath(QString path) {
-  const QPointer<ImageSplitToolController> alive(this);
+QCoro::Task<> PtImageSplitToolController::loadPath(QString path) {
+  const QPointer<PtImageSplitToolController> alive(this);
   const PtToolEnv env = _env;
-  std::optional<SplitRaster> decoded = co_await decodeOnWorker(path);
+  std::optional<PtSplitRaster> decoded = co_await decodeOnWorker(path);
   if (!decoded) {
     env.infoBar(InfoBarSeverity::Error, QStringLiteral("无法解码该图片"));
     co_return;
@@ -68,9 +68,9 @@ QCoro::Task<> ImageSplitToolController::loadPath(QString path) {
   Q_EMIT changed();
 }
 
-std::optional<QString> ImageSplitToolController::exportCheckFailure() const {
+std::optional<QString> PtImageSplitToolController::exportCheckFailure() const {
   if (!_raster || !_imagePath) return QStringLiteral("请先打开一张图片");
-  if (_settings.axisMode != SplitAxisMode::Grid && _settings.splitKind == SplitKind::Precise) {
+  if (_settings.axisMode != PtSplitAxisMode::Grid && _settings.splitKind == PtSplitKind::Precise) {
     if (!_settings.precisePx) return QStringLiteral("请输入像素/张");
     if (*_settings.precisePx < 1) return QStringLiteral("像素值须为正整数");
   }
@@ -79,19 +79,19 @@ std::optional<QString> ImageSplitToolController::exportCheckFailure() const {
   return std::nullopt;
 }
 
-QCoro::Task<> ImageSplitToolController::exportPieces() {
+QCoro::Task<> PtImageSplitToolController::exportPieces() {
   if (const std::optional<QString> failure = exportCheckFailure()) {
     _env.infoBar(InfoBarSeverity::Error, *failure);
     co_return;
   }
-  const QPointer<ImageSplitToolController> alive(this);
+  const QPointer<PtImageSplitToolController> alive(this);
   const PtToolEnv env = _env;
   const std::optional<QString> folder = co_await env.pickers.pickFolder();
   if (!folder || folder->isEmpty() || !alive) co_return;
   env.telemetry->track(QStringLiteral("image_split_task_start"), kSplitModule);
   _busy = true;
   Q_EMIT changed();
-  SplitPieceJob job{_raster->image, _raster->exifWithoutOrientation,
+  PtSplitPieceJob job{_raster->image, _raster->exifWithoutOrientation,
                     splitPieceRects(effectiveLines(), _settings.axisMode, imageSize()), *folder,
                     splitBaseName(*_imagePath)};
   if (job.pieces.empty()) {

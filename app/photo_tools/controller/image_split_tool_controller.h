@@ -15,29 +15,29 @@
 #include "photo_tools/data/image_split_geometry.h"
 #include "photo_tools/service/split_image_codec.h"
 
-class APP_EXPORT ImageSplitToolController : public QObject {
+class APP_EXPORT PtImageSplitToolController : public QObject {
   Q_OBJECT
 
  public:
   // Beyond this many pieces a split is refused before the folder is asked for.
   static constexpr qint64 kMaxPieces = 10000;
 
-  explicit ImageSplitToolController(PtToolEnv env, QObject* parent = nullptr);
+  explicit PtImageSplitToolController(PtToolEnv env, QObject* parent = nullptr);
 
-  const SplitSettings& settings() const { return _settings; }
+  const PtSplitSettings& settings() const { return _settings; }
   const QString& precisePxText() const { return _precisePxText; }
-  const std::optional<SplitRaster>& raster() const { return _raster; }
+  const std::optional<PtSplitRaster>& raster() const { return _raster; }
   const std::optional<QString>& imagePath() const { return _imagePath; }
-  const SplitManualGuides& manualGuides() const { return _manual; }
+  const PtSplitManualGuides& manualGuides() const { return _manual; }
   bool busy() const { return _busy; }
   QSize imageSize() const { return _raster ? _raster->image.size() : QSize(); }
 
-  SplitLines computedLines() const { return splitComputeLines(_settings, imageSize()); }
-  SplitLines effectiveLines() const { return splitEffectiveLines(computedLines(), _manual); }
+  PtSplitLines computedLines() const { return splitComputeLines(_settings, imageSize()); }
+  PtSplitLines effectiveLines() const { return splitEffectiveLines(computedLines(), _manual); }
   std::vector<double> stripCentres() const;
 
   // Clears the dragged guides, applies the change and notifies.
-  void changeSettings(const std::function<void(SplitSettings&)>& change);
+  void changeSettings(const std::function<void(PtSplitSettings&)>& change);
   void setPrecisePxText(const QString& text);
   void dragGuide(bool verticalLine, int index, double deltaNorm);
   void clearManualGuides() { _manual = {}; }
@@ -53,10 +53,10 @@ class APP_EXPORT ImageSplitToolController : public QObject {
   std::optional<QString> exportCheckFailure() const;
 
   PtToolEnv _env;
-  SplitSettings _settings;
+  PtSplitSettings _settings;
   QString _precisePxText;
-  std::optional<SplitRaster> _raster;
+  std::optional<PtSplitRaster> _raster;
   std::optional<QString> _imagePath;
-  SplitManualGuides _manual;
+  PtSplitManualGuides _manual;
   bool _busy = false;
 };

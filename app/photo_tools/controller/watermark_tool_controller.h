@@ -41,7 +41,7 @@ class APP_EXPORT WatermarkToolController : public QObject, public RegisteredCont
   // -1 without photos, else the selection within the list.
   int safeIndex() const;
   const QString& workDir() const { return _workDir; }
-  const WmToolSettings& settings() const { return _settings; }
+  const PtWmToolSettings& settings() const { return _settings; }
   const std::optional<QString>& outputDir() const { return _outputDir; }
   bool exporting() const { return _exporting; }
   int exportDone() const { return _exportDone; }
@@ -106,7 +106,7 @@ class APP_EXPORT WatermarkToolController : public QObject, public RegisteredCont
   QStringList _photos;
   int _selectedIndex = -1;
   QString _workDir;
-  WmToolSettings _settings;
+  PtWmToolSettings _settings;
   std::optional<QString> _outputDir;
   bool _exporting = false;
   int _exportDone = 0;

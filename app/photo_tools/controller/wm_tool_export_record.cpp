@@ -16,7 +16,7 @@ nlohmann::ordered_json optionalText(const std::optional<QString>& text) {
 
 }  // namespace
 
-QString buildWmToolExportJson(const WmToolSettings& settings) {
+QString buildWmToolExportJson(const PtWmToolSettings& settings) {
   const bool text = settings.wmType == 0;
   nlohmann::ordered_json record;
   record["wmType"] = settings.wmType;

@@ -10,7 +10,7 @@
 
 #include "app_export.h"
 
-struct WmToolSettings {
+struct PtWmToolSettings {
   int wmType = 0;    // 0 text, 1 image
   int wmLayout = 0;  // 0 nine-grid, 1 tiled, 2 custom position
   int wmGridIndex = 4;
@@ -27,7 +27,7 @@ struct WmToolSettings {
 
 // The thirteen keys in their fixed order: the text only for a text watermark ("" otherwise), the image path
 // only for an image watermark (null otherwise), the angle as a real number and the quality always 100.
-APP_EXPORT QString buildWmToolExportJson(const WmToolSettings& settings);
+APP_EXPORT QString buildWmToolExportJson(const PtWmToolSettings& settings);
 
 // dir/name when free, else dir/stem_1.ext … dir/stem_99999.ext, else dir/stem_<nowMs>.ext.
 APP_EXPORT QString wmAllocateOutputPath(const QString& dir, const QString& name,

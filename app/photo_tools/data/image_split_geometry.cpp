@@ -54,31 +54,31 @@ std::optional<qint64> splitParsePrecisePx(const QString& text) {
   return value;
 }
 
-SplitLines splitComputeLines(const SplitSettings& settings, QSize size) {
+PtSplitLines splitComputeLines(const PtSplitSettings& settings, QSize size) {
   if (size.isEmpty()) return {};
-  if (settings.axisMode == SplitAxisMode::Grid)
+  if (settings.axisMode == PtSplitAxisMode::Grid)
     return {evenPositions(settings.gridCols), evenPositions(settings.gridRows)};
-  const bool vertical = settings.axisMode == SplitAxisMode::Vertical;
+  const bool vertical = settings.axisMode == PtSplitAxisMode::Vertical;
   std::vector<double> positions;
-  if (settings.splitKind == SplitKind::Equal) {
+  if (settings.splitKind == PtSplitKind::Equal) {
     positions = evenPositions(settings.equalCount);
   } else if (settings.precisePx && *settings.precisePx >= 1) {
     positions = precisePositions(*settings.precisePx, vertical ? size.width() : size.height());
   }
-  SplitLines lines;
+  PtSplitLines lines;
   (vertical ? lines.vertical : lines.horizontal) = std::move(positions);
   return lines;
 }
 
-SplitLines splitEffectiveLines(const SplitLines& computed, const SplitManualGuides& manual) {
-  SplitLines lines = computed;
+PtSplitLines splitEffectiveLines(const PtSplitLines& computed, const PtSplitManualGuides& manual) {
+  PtSplitLines lines = computed;
   if (manual.vertical && manual.vertical->size() == computed.vertical.size()) lines.vertical = *manual.vertical;
   if (manual.horizontal && manual.horizontal->size() == computed.horizontal.size())
     lines.horizontal = *manual.horizontal;
   return lines;
 }
 
-bool splitDragGuide(SplitManualGuides& manual, const SplitLines& computed, QSize size, bool verticalLine, int index,
+bool splitDragGuide(PtSplitManualGuides& manual, const PtSplitLines& computed, QSize size, bool verticalLine, int index,
                     double deltaNorm) {
   if (size.isEmpty() || deltaNorm == 0) return false;
   const int side = verticalLine ? size.width() : size.height();
@@ -96,9 +96,9 @@ bool splitDragGuide(SplitManualGuides& manual, const SplitLines& computed, QSize
   return true;
 }
 
-std::vector<double> splitStripCentres(const SplitLines& effective, SplitAxisMode mode) {
-  if (mode == SplitAxisMode::Grid) return {};
-  std::vector<double> bounds = mode == SplitAxisMode::Vertical ? effective.vertical : effective.horizontal;
+std::vector<double> splitStripCentres(const PtSplitLines& effective, PtSplitAxisMode mode) {
+  if (mode == PtSplitAxisMode::Grid) return {};
+  std::vector<double> bounds = mode == PtSplitAxisMode::Vertical ? effective.vertical : effective.horizontal;
   std::sort(bounds.begin(), bounds.end());
   bounds.insert(bounds.begin(), 0.0);
   bounds.push_back(1.0);
@@ -107,12 +107,12 @@ std::vector<double> splitStripCentres(const SplitLines& effective, SplitAxisMode
   return centres;
 }
 
-std::vector<QRect> splitPieceRects(const SplitLines& effective, SplitAxisMode mode, QSize size) {
+std::vector<QRect> splitPieceRects(const PtSplitLines& effective, PtSplitAxisMode mode, QSize size) {
   if (size.isEmpty()) return {};
   const std::vector<Span> columns =
-      mode == SplitAxisMode::Horizontal ? std::vector<Span>{{0, size.width()}} : spans(effective.vertical, size.width());
+      mode == PtSplitAxisMode::Horizontal ? std::vector<Span>{{0, size.width()}} : spans(effective.vertical, size.width());
   const std::vector<Span> rows =
-      mode == SplitAxisMode::Vertical ? std::vector<Span>{{0, size.height()}} : spans(effective.horizontal, size.height());
+      mode == PtSplitAxisMode::Vertical ? std::vector<Span>{{0, size.height()}} : spans(effective.horizontal, size.height());
   std::vector<QRect> pieces;
   pieces.reserve(rows.size() * columns.size());
   for (const Span& row : rows)
@@ -121,9 +121,9 @@ std::vector<QRect> splitPieceRects(const SplitLines& effective, SplitAxisMode mo
   return pieces;
 }
 
-qint64 splitPieceCount(const SplitLines& effective, SplitAxisMode mode, QSize size) {
+qint64 splitPieceCount(const PtSplitLines& effective, PtSplitAxisMode mode, QSize size) {
   if (size.isEmpty()) return 0;
-  const qint64 columns = mode == SplitAxisMode::Horizontal ? 1 : qint64(spans(effective.vertical, size.width()).size());
-  const qint64 rows = mode == SplitAxisMode::Vertical ? 1 : qint64(spans(effective.horizontal, size.height()).size());
+  const qint64 columns = mode == PtSplitAxisMode::Horizontal ? 1 : qint64(spans(effective.vertical, size.width()).size());
+  const qint64 rows = mode == PtSplitAxisMode::Vertical ? 1 : qint64(spans(effective.horizontal, size.height()).size());
   return columns * rows;
 }

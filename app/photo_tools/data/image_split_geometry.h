@@ -11,12 +11,12 @@
 
 #include "app_export.h"
 
-enum class SplitAxisMode { Vertical, Horizontal, Grid };
-enum class SplitKind { Equal, Precise };
+enum class PtSplitAxisMode { Vertical, Horizontal, Grid };
+enum class PtSplitKind { Equal, Precise };
 
-struct SplitSettings {
-  SplitAxisMode axisMode = SplitAxisMode::Vertical;
-  SplitKind splitKind = SplitKind::Equal;
+struct PtSplitSettings {
+  PtSplitAxisMode axisMode = PtSplitAxisMode::Vertical;
+  PtSplitKind splitKind = PtSplitKind::Equal;
   int equalCount = 4;
   int gridRows = 2;
   int gridCols = 2;
@@ -24,14 +24,14 @@ struct SplitSettings {
 };
 
 // Positions as fractions of the width (vertical lines) and the height (horizontal lines), strictly inside.
-struct SplitLines {
+struct PtSplitLines {
   std::vector<double> vertical;
   std::vector<double> horizontal;
-  bool operator==(const SplitLines&) const = default;
+  bool operator==(const PtSplitLines&) const = default;
 };
 
 // Lines the user dragged; none: the computed lines stand.
-struct SplitManualGuides {
+struct PtSplitManualGuides {
   std::optional<std::vector<double>> vertical;
   std::optional<std::vector<double>> horizontal;
 };
@@ -40,16 +40,16 @@ struct SplitManualGuides {
 APP_EXPORT std::optional<qint64> splitParsePrecisePx(const QString& text);
 
 // The lines of the settings on a photo of `size`; none without a photo (an empty size).
-APP_EXPORT SplitLines splitComputeLines(const SplitSettings& settings, QSize size);
+APP_EXPORT PtSplitLines splitComputeLines(const PtSplitSettings& settings, QSize size);
 // The computed lines, each axis replaced by its manual list while that has as many entries.
-APP_EXPORT SplitLines splitEffectiveLines(const SplitLines& computed, const SplitManualGuides& manual);
+APP_EXPORT PtSplitLines splitEffectiveLines(const PtSplitLines& computed, const PtSplitManualGuides& manual);
 // Moves one line by deltaNorm, no closer than one image pixel to its neighbours and the edges; false when
 // nothing moved.
-APP_EXPORT bool splitDragGuide(SplitManualGuides& manual, const SplitLines& computed, QSize size, bool verticalLine,
+APP_EXPORT bool splitDragGuide(PtSplitManualGuides& manual, const PtSplitLines& computed, QSize size, bool verticalLine,
                                int index, double deltaNorm);
 // The centres of the strips between the mode's lines, for their numbers; none in the grid mode.
-APP_EXPORT std::vector<double> splitStripCentres(const SplitLines& effective, SplitAxisMode mode);
+APP_EXPORT std::vector<double> splitStripCentres(const PtSplitLines& effective, PtSplitAxisMode mode);
 // The pieces in writing order: strips left to right or top to bottom, a grid row by row from the top.
-APP_EXPORT std::vector<QRect> splitPieceRects(const SplitLines& effective, SplitAxisMode mode, QSize size);
+APP_EXPORT std::vector<QRect> splitPieceRects(const PtSplitLines& effective, PtSplitAxisMode mode, QSize size);
 // How many pieces splitPieceRects gives, counted without making them.
-APP_EXPORT qint64 splitPieceCount(const SplitLines& effective, SplitAxisMode mode, QSize size);
+APP_EXPORT qint64 splitPieceCount(const PtSplitLines& effective, PtSplitAxisMode mode, QSize size);

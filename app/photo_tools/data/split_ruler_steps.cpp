@@ -21,8 +21,8 @@ int splitRulerMajorStep(int span, double length) {
   return kRoundSteps.back();
 }
 
-SplitRulerSteps splitRulerSteps(int span, double length) {
-  SplitRulerSteps steps;
+PtSplitRulerSteps splitRulerSteps(int span, double length) {
+  PtSplitRulerSteps steps;
   steps.major = splitRulerMajorStep(span, length);
   steps.minor = std::max(steps.major / 5, 1);
   const double majors = std::ceil(double(std::max(span, 0)) / double(steps.major)) + 2;
@@ -30,7 +30,7 @@ SplitRulerSteps splitRulerSteps(int span, double length) {
   return steps;
 }
 
-std::vector<SplitRulerTick> splitRulerTicks(int total, int start, int end, double length) {
+std::vector<PtSplitRulerTick> splitRulerTicks(int total, int start, int end, double length) {
   if (total <= 0) return {};
   int from = std::clamp(start, 0, total);
   int to = std::clamp(end, 0, total);
@@ -39,9 +39,9 @@ std::vector<SplitRulerTick> splitRulerTicks(int total, int start, int end, doubl
     to = total;
   }
   const int span = std::max(to - from, 1);
-  const SplitRulerSteps steps = splitRulerSteps(span, length);
+  const PtSplitRulerSteps steps = splitRulerSteps(span, length);
   const auto at = [&](int value) { return double(value - from) / double(span) * length; };
-  std::vector<SplitRulerTick> ticks;
+  std::vector<PtSplitRulerTick> ticks;
   const int firstMajor = int(std::ceil(double(from) / double(steps.major))) * steps.major;
   for (int major = firstMajor; major <= to; major += steps.major) {
     ticks.push_back({major, at(major), true, (major / steps.major) % steps.labelEvery == 0});
@@ -51,7 +51,7 @@ std::vector<SplitRulerTick> splitRulerTicks(int total, int start, int end, doubl
   return ticks;
 }
 
-std::pair<int, int> splitRulerPixelRange(int pixels, const SplitRulerView& view) {
+std::pair<int, int> splitRulerPixelRange(int pixels, const PtSplitRulerView& view) {
   double a = std::clamp(view.rulerFrom - view.thickness, 0.0, std::max(view.viewportLength, 0.0));
   double b = std::clamp(view.rulerTo - view.thickness, 0.0, std::max(view.viewportLength, 0.0));
   if (view.rulerTo - view.rulerFrom <= 0.5 || b <= a + 0.5) {

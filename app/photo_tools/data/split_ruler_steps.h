@@ -10,32 +10,32 @@
 
 #include "app_export.h"
 
-struct SplitRulerSteps {
+struct PtSplitRulerSteps {
   int major = 100;
   int minor = 20;
   int labelEvery = 1;  // label every k-th major tick
-  bool operator==(const SplitRulerSteps&) const = default;
+  bool operator==(const PtSplitRulerSteps&) const = default;
 };
 
 // The major step for `span` image pixels under a ruler `length` long.
 APP_EXPORT int splitRulerMajorStep(int span, double length);
-APP_EXPORT SplitRulerSteps splitRulerSteps(int span, double length);
+APP_EXPORT PtSplitRulerSteps splitRulerSteps(int span, double length);
 
-struct SplitRulerTick {
+struct PtSplitRulerTick {
   int value = 0;          // image pixel
   double position = 0;    // along the ruler, 0..length
   bool major = false;
   bool labelled = false;
-  bool operator==(const SplitRulerTick&) const = default;
+  bool operator==(const PtSplitRulerTick&) const = default;
 };
 
 // The ticks of the image pixels start..end (cut to 0..total; the whole when empty) on a ruler `length` long:
 // majors on multiples of the step, minors after each major, labels on every labelEvery-th multiple.
-APP_EXPORT std::vector<SplitRulerTick> splitRulerTicks(int total, int start, int end, double length);
+APP_EXPORT std::vector<PtSplitRulerTick> splitRulerTicks(int total, int start, int end, double length);
 
 // The image pixels under a ruler spanning rulerFrom..rulerTo in canvas units (the viewport starts `thickness`
 // in), for content `contentLength` long shown at `scale` from `offset` in a viewport `viewportLength` long.
-struct SplitRulerView {
+struct PtSplitRulerView {
   double rulerFrom = 0;
   double rulerTo = 0;
   double viewportLength = 0;
@@ -44,7 +44,7 @@ struct SplitRulerView {
   double contentLength = 0;
   double thickness = 30;
 };
-APP_EXPORT std::pair<int, int> splitRulerPixelRange(int pixels, const SplitRulerView& view);
+APP_EXPORT std::pair<int, int> splitRulerPixelRange(int pixels, const PtSplitRulerView& view);
 
 // The zoom as a whole percentage ("30%"), "--" before the view has reported one.
 APP_EXPORT QString splitZoomText(std::optional<double> scale);

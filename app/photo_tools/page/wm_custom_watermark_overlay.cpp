@@ -18,17 +18,17 @@ QString shownText(const QString& text) { return text.trimmed().isEmpty() ? QStri
 
 }  // namespace
 
-WmCustomWatermarkOverlay::WmCustomWatermarkOverlay(WatermarkToolController& controller, QWidget* parent)
+PtWmCustomWatermarkOverlay::PtWmCustomWatermarkOverlay(WatermarkToolController& controller, QWidget* parent)
     : QWidget(parent), _controller(controller) {
   connect(&controller, &WatermarkToolController::changed, this, qOverload<>(&QWidget::update));
 }
 
-QSizeF WmCustomWatermarkOverlay::photoSize() const {
+QSizeF PtWmCustomWatermarkOverlay::photoSize() const {
   return {double(std::clamp(_controller.previewWidth(), 1, 200000)),
           double(std::clamp(_controller.previewHeight(), 1, 200000))};
 }
 
-QFont WmCustomWatermarkOverlay::textFont() const {
+QFont PtWmCustomWatermarkOverlay::textFont() const {
   const QSizeF photo = photoSize();
   QFont font(kFontFamily);
   font.setPixelSize(std::max(1, int(std::lround(wmToolTextFontPxFromMinSide(
@@ -37,7 +37,7 @@ QFont WmCustomWatermarkOverlay::textFont() const {
   return font;
 }
 
-const QImage& WmCustomWatermarkOverlay::picture() {
+const QImage& PtWmCustomWatermarkOverlay::picture() {
   if (_pictureEpoch != _controller.wmImageEpoch()) {
     _pictureEpoch = _controller.wmImageEpoch();
     _picture = QImage(_controller.settings().wmImagePath.value_or(QString()));
@@ -45,8 +45,8 @@ const QImage& WmCustomWatermarkOverlay::picture() {
   return _picture;
 }
 
-QSizeF WmCustomWatermarkOverlay::unitSize() const {
-  const WmToolSettings& settings = _controller.settings();
+QSizeF PtWmCustomWatermarkOverlay::unitSize() const {
+  const PtWmToolSettings& settings = _controller.settings();
   if (settings.wmType == 0) {
     const QFontMetricsF metrics(textFont());
     return {metrics.horizontalAdvance(shownText(settings.wmText)), metrics.height()};
@@ -56,9 +56,9 @@ QSizeF WmCustomWatermarkOverlay::unitSize() const {
   return {side, side};
 }
 
-QRectF WmCustomWatermarkOverlay::unitBoxInPhoto() const {
+QRectF PtWmCustomWatermarkOverlay::unitBoxInPhoto() const {
   const QSizeF unit = unitSize();
-  const WmToolSettings& settings = _controller.settings();
+  const PtWmToolSettings& settings = _controller.settings();
   const double turn = settings.angleDeg * M_PI / 180.0;
   const double c = std::abs(std::cos(turn));
   const double s = std::abs(std::sin(turn));
@@ -67,8 +67,8 @@ QRectF WmCustomWatermarkOverlay::unitBoxInPhoto() const {
   return {placed.center() - QPointF(unit.width() / 2, unit.height() / 2), unit};
 }
 
-void WmCustomWatermarkOverlay::paintEvent(QPaintEvent*) {
-  const WmToolSettings& settings = _controller.settings();
+void PtWmCustomWatermarkOverlay::paintEvent(QPaintEvent*) {
+  const PtWmToolSettings& settings = _controller.settings();
   const double opacity = std::clamp(settings.wmOpacity, 0, 100) / 100.0;
   if (opacity <= 0) return;
   QPainter painter(this);
@@ -92,13 +92,13 @@ void WmCustomWatermarkOverlay::paintEvent(QPaintEvent*) {
   painter.drawImage(QRectF(unit.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image);
 }
 
-void WmCustomWatermarkOverlay::mousePressEvent(QMouseEvent* event) { _lastDrag = event->position(); }
+void PtWmCustomWatermarkOverlay::mousePressEvent(QMouseEvent* event) { _lastDrag = event->position(); }
 
-void WmCustomWatermarkOverlay::mouseMoveEvent(QMouseEvent* event) {
+void PtWmCustomWatermarkOverlay::mouseMoveEvent(QMouseEvent* event) {
   if (!(event->buttons() & Qt::LeftButton) || width() <= 0 || height() <= 0) return;
   const QPointF moved = event->position() - _lastDrag;
   _lastDrag = event->position();
   // The widget spans the photo, so a share of its size is the same share of the photo.
-  const WmToolSettings& settings = _controller.settings();
+  const PtWmToolSettings& settings = _controller.settings();
   _controller.setCustomNorm(settings.customNormX + moved.x() / width(), settings.customNormY + moved.y() / height());
 }

@@ -11,11 +11,11 @@
 
 class WatermarkToolController;
 
-class APP_EXPORT WmCustomWatermarkOverlay : public QWidget {
+class APP_EXPORT PtWmCustomWatermarkOverlay : public QWidget {
   Q_OBJECT
 
  public:
-  explicit WmCustomWatermarkOverlay(WatermarkToolController& controller, QWidget* parent = nullptr);
+  explicit PtWmCustomWatermarkOverlay(WatermarkToolController& controller, QWidget* parent = nullptr);
 
   // The unit's box before turning, in photo pixels: its centre is the centre of the turned unit's bounding box.
   QRectF unitBoxInPhoto() const;

@@ -91,17 +91,17 @@ bool splitIsJpegPath(const QString& path) {
   return lower.endsWith(QStringLiteral(".jpg")) || lower.endsWith(QStringLiteral(".jpeg"));
 }
 
-std::optional<SplitRaster> splitDecodeRaster(const QByteArray& bytes, const QString& path) {
+std::optional<PtSplitRaster> splitDecodeRaster(const QByteArray& bytes, const QString& path) {
   if (QImage image = decodeAs(bytes, formatByExtension(path)); !image.isNull())
-    return SplitRaster{std::move(image), exifWithoutOrientation(bytes)};
+    return PtSplitRaster{std::move(image), exifWithoutOrientation(bytes)};
   if (splitIsJpegPath(path)) {
     if (const std::optional<QByteArray> stripped = splitJpegBytesWithoutExifLikeSegments(bytes))
-      if (QImage image = decodeAs(*stripped, "jpeg"); !image.isNull()) return SplitRaster{std::move(image), {}};
+      if (QImage image = decodeAs(*stripped, "jpeg"); !image.isNull()) return PtSplitRaster{std::move(image), {}};
     if (QImage image = decodeAs(bytes, "jpeg"); !image.isNull())
-      return SplitRaster{std::move(image), exifWithoutOrientation(bytes)};
+      return PtSplitRaster{std::move(image), exifWithoutOrientation(bytes)};
   }
   if (QImage image = decodeAs(bytes, {}); !image.isNull())
-    return SplitRaster{std::move(image), exifWithoutOrientation(bytes)};
+    return PtSplitRaster{std::move(image), exifWithoutOrientation(bytes)};
   return std::nullopt;
 }
 

@@ -17,7 +17,7 @@ QString splitBaseName(const QString& sourcePath) {
   return dot > 0 ? name.left(dot) : name;
 }
 
-std::expected<int, QString> splitWritePieces(const SplitPieceJob& job) {
+std::expected<int, QString> splitWritePieces(const PtSplitPieceJob& job) {
   const QDir folder(job.folder);
   int written = 0;
   for (const QRect& rect : job.pieces) {

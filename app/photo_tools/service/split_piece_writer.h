@@ -12,7 +12,7 @@
 
 #include "app_export.h"
 
-struct SplitPieceJob {
+struct PtSplitPieceJob {
   QImage image;
   QByteArray exif;
   std::vector<QRect> pieces;
@@ -25,4 +25,4 @@ APP_EXPORT QString splitPieceFileName(const QString& baseName, int number);
 // The file name without its last extension.
 APP_EXPORT QString splitBaseName(const QString& sourcePath);
 // The number of pieces written, or the first failure's text (the pieces before it stay written).
-APP_EXPORT std::expected<int, QString> splitWritePieces(const SplitPieceJob& job);
+APP_EXPORT std::expected<int, QString> splitWritePieces(const PtSplitPieceJob& job);

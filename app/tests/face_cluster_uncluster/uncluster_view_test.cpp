@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "face_cluster_uncluster/uncluster_view_fixture.h"
-#include "face_cluster/page/view/fc_photo_hover_preview.h"
+#include "page/component/common/fc_photo_hover_preview.h"
 
 namespace fc_test {
 namespace {

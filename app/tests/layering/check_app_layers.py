@@ -23,7 +23,7 @@ LAYERS = [
                         "page/component/window", "page/component/project_card", "page/component/model_download",
                         "page/component/watermark"]),
     ("app controllers, pages and routes", ["controller", "page/home", "page/login", "page/shell", "page/splash",
-                                           "routes", "server"]),
+                                           "page/super_resolution", "routes", "server"]),
     ("start-up", ["main"]),
 ]
 START_UP = len(LAYERS) - 1
@@ -38,13 +38,17 @@ TOOLS = {
     "photo tools": "photo_tools",
     "portrait matting": "portrait_matting",
     "jigsaw": "jigsaw",
+    "smart pick": "smart_pick",
+    "inpaint": "inpaint",
 }
 # The prefix of every type a tool's headers declare (check_tool_names.py).
 TOOL_PREFIXES = {"face_cluster": "Fc", "group_photo_roster": "Gpr", "optimal_group_photo": "Ogp",
                  "pick_photo": "Pp", "portrait_retouch": "Pr",
                  "photo_tools": "Pt",
                  "portrait_matting": "Pm",
-                 "jigsaw": "Jigsaw"}
+                 "jigsaw": "Jigsaw",
+                 "smart_pick": "Sp",
+                 "inpaint": "Ip"}
 # A tool's own folders, lowest first.
 TOOL_LAYERS = ["data", "service", "flow", "controller", "preview", "tools", "page"]
 

@@ -32,10 +32,11 @@ KEPT_NAMES = {
         "OptimalGroupPhotoService",
     },
     "pick_photo": {
-        "LocalPhoto", "PickGalleryPage", "PickListDisplayFlyoutBody", "PickedGalleryPage", "PickSlidePlayPage", "PhotoRemarkDialog", "PickPhotoController", "PickPhotoControllerDeps", "PickPhotoGridCell", "NonNegativeDecimalTextInputFormatter", "NonNegativeIntTextInputFormatter", "PickPhotoPage", "PickPhotoPageDeps", "PickRemoteTokenValidity", "PickServerBridge", "PickServerService", "RemoteDeliveryTokenRow", "RemotePickTokenRow",
+        "LocalPhoto", "PickGalleryPage", "PickListDisplayFlyoutBody", "PickedGalleryPage", "PickSlidePlayPage", "PhotoRemarkDialog", "PickPhotoController", "PickPhotoControllerDeps", "PickPhotoGridCell", "NonNegativeDecimalTextInputFormatter", "NonNegativeIntTextInputFormatter", "PickPhotoPage", "PickPhotoPageDeps", "LocalTagInput", "PickRemoteTokenValidity", "PickServerBridge", "PickServerService", "RemoteDeliveryTokenRow", "RemotePickTokenRow",
     },
     "portrait_retouch": {"CropConfirmResult", "CropDisplayInfo"},
-    "photo_tools": {"BatchCompressToolController", "ImageToPdfToolController", "RawEmbeddedJpgToolController",
+    "inpaint": {"InpaintService", "InpaintServiceState"},
+    "photo_tools": {"WatermarkToolController", "WatermarkToolDeps", "WmNineGridAnchor", "BatchCompressToolController", "ImageToPdfToolController", "RawEmbeddedJpgToolController",
                     "BatchCompressDialog", "ImageToPdfDialog", "RawEmbeddedJpgDialog", "ExifViewerDialog"},
     "portrait_matting": {
         "IdPhotoCategory", "IdPhotoLayoutGeometry", "IdPhotoLayoutGridLimits", "IdPhotoLayoutJudgeResult",

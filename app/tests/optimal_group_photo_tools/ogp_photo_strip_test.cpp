@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "optimal_group_photo/page/strip/ogp_photo_strip.h"
-#include "optimal_group_photo/page/strip/ogp_pick_image_button.h"
+#include "page/component/common/ogp_pick_image_button.h"
 #include "optimal_group_photo/page/strip/ogp_strip_tile_delegate.h"
 #include "optimal_group_photo/page/strip/ogp_strip_tile_menu.h"
 #include "optimal_group_photo_tools/ogp_dialog_test_window.h"

@@ -23,8 +23,8 @@ std::vector<int> heights(const std::vector<QRect>& pieces) {
 
 struct StripCase {
   const char* name;
-  SplitAxisMode mode;
-  SplitKind kind;
+  PtSplitAxisMode mode;
+  PtSplitKind kind;
   int count;
   const char* precise;
   QSize size;
@@ -35,14 +35,14 @@ class SplitStripTest : public testing::TestWithParam<StripCase> {};
 
 TEST_P(SplitStripTest, PiecesCoverThePhotoAlongTheAxis) {
   const StripCase& c = GetParam();
-  SplitSettings settings;
+  PtSplitSettings settings;
   settings.axisMode = c.mode;
   settings.splitKind = c.kind;
   settings.equalCount = c.count;
   settings.precisePx = splitParsePrecisePx(QString::fromUtf8(c.precise));
-  const SplitLines lines = splitComputeLines(settings, c.size);
+  const PtSplitLines lines = splitComputeLines(settings, c.size);
   const std::vector<QRect> pieces = splitPieceRects(lines, c.mode, c.size);
-  const bool vertical = c.mode == SplitAxisMode::Vertical;
+  const bool vertical = c.mode == PtSplitAxisMode::Vertical;
   EXPECT_EQ(vertical ? widths(pieces) : heights(pieces), c.extents);
   for (const QRect& piece : pieces) EXPECT_EQ(vertical ? piece.height() : piece.width(), vertical ? c.size.height() : c.size.width());
   EXPECT_EQ(splitPieceCount(lines, c.mode, c.size), qint64(pieces.size()));
@@ -56,46 +56,46 @@ TEST_P(SplitStripTest, PiecesCoverThePhotoAlongTheAxis) {
 INSTANTIATE_TEST_SUITE_P(
     Strips, SplitStripTest,
     testing::Values(
-        StripCase{"one_strip", SplitAxisMode::Vertical, SplitKind::Equal, 1, "", {100, 40}, {100}},
-        StripCase{"three_of_ten", SplitAxisMode::Vertical, SplitKind::Equal, 3, "", {10, 5}, {3, 3, 4}},
-        StripCase{"four_strips_of_three_px", SplitAxisMode::Vertical, SplitKind::Equal, 4, "", {3, 5}, {1, 1, 1}},
-        StripCase{"precise_300_on_1000", SplitAxisMode::Vertical, SplitKind::Precise, 4, "300", {1000, 20}, {300, 300, 300, 100}},
-        StripCase{"precise_29_on_100", SplitAxisMode::Vertical, SplitKind::Precise, 4, "29", {100, 20}, {28, 29, 30, 13}},
-        StripCase{"precise_horizontal", SplitAxisMode::Horizontal, SplitKind::Precise, 4, " 42 ", {10, 100}, {42, 42, 16}},
-        StripCase{"precise_the_size", SplitAxisMode::Vertical, SplitKind::Precise, 4, "1000", {1000, 20}, {1000}},
-        StripCase{"precise_above_the_size", SplitAxisMode::Horizontal, SplitKind::Precise, 4, "5000", {30, 1000}, {1000}},
-        StripCase{"precise_invalid_is_one_piece", SplitAxisMode::Vertical, SplitKind::Precise, 4, "0x10", {1000, 20}, {1000}}),
+        StripCase{"one_strip", PtSplitAxisMode::Vertical, PtSplitKind::Equal, 1, "", {100, 40}, {100}},
+        StripCase{"three_of_ten", PtSplitAxisMode::Vertical, PtSplitKind::Equal, 3, "", {10, 5}, {3, 3, 4}},
+        StripCase{"four_strips_of_three_px", PtSplitAxisMode::Vertical, PtSplitKind::Equal, 4, "", {3, 5}, {1, 1, 1}},
+        StripCase{"precise_300_on_1000", PtSplitAxisMode::Vertical, PtSplitKind::Precise, 4, "300", {1000, 20}, {300, 300, 300, 100}},
+        StripCase{"precise_29_on_100", PtSplitAxisMode::Vertical, PtSplitKind::Precise, 4, "29", {100, 20}, {28, 29, 30, 13}},
+        StripCase{"precise_horizontal", PtSplitAxisMode::Horizontal, PtSplitKind::Precise, 4, " 42 ", {10, 100}, {42, 42, 16}},
+        StripCase{"precise_the_size", PtSplitAxisMode::Vertical, PtSplitKind::Precise, 4, "1000", {1000, 20}, {1000}},
+        StripCase{"precise_above_the_size", PtSplitAxisMode::Horizontal, PtSplitKind::Precise, 4, "5000", {30, 1000}, {1000}},
+        StripCase{"precise_invalid_is_one_piece", PtSplitAxisMode::Vertical, PtSplitKind::Precise, 4, "0x10", {1000, 20}, {1000}}),
     [](const testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
 
 TEST(SplitLinesTest, PreciseThreeHundredOnAThousandLiesOnItsMultiples) {
-  SplitSettings settings;
-  settings.splitKind = SplitKind::Precise;
+  PtSplitSettings settings;
+  settings.splitKind = PtSplitKind::Precise;
   settings.precisePx = 300;
-  EXPECT_EQ(splitComputeLines(settings, {1000, 10}), (SplitLines{{0.3, 0.6, 0.9}, {}}));
-  EXPECT_EQ(splitComputeLines(settings, {}), SplitLines{}) << "no photo, no lines";
+  EXPECT_EQ(splitComputeLines(settings, {1000, 10}), (PtSplitLines{{0.3, 0.6, 0.9}, {}}));
+  EXPECT_EQ(splitComputeLines(settings, {}), PtSplitLines{}) << "no photo, no lines";
 }
 
 TEST(SplitLinesTest, GridCutsRowByRowFromTheTopLeft) {
-  SplitSettings settings;
-  settings.axisMode = SplitAxisMode::Grid;
+  PtSplitSettings settings;
+  settings.axisMode = PtSplitAxisMode::Grid;
   settings.gridRows = 2;
   settings.gridCols = 3;
-  settings.splitKind = SplitKind::Precise;  // the grid ignores the kind
+  settings.splitKind = PtSplitKind::Precise;  // the grid ignores the kind
   const QSize size(300, 200);
-  const std::vector<QRect> pieces = splitPieceRects(splitComputeLines(settings, size), SplitAxisMode::Grid, size);
+  const std::vector<QRect> pieces = splitPieceRects(splitComputeLines(settings, size), PtSplitAxisMode::Grid, size);
   EXPECT_EQ(pieces, (std::vector<QRect>{{0, 0, 100, 100}, {100, 0, 100, 100}, {200, 0, 100, 100},
                                         {0, 100, 100, 100}, {100, 100, 100, 100}, {200, 100, 100, 100}}));
 }
 
 TEST(SplitLinesTest, CountsAboveTheLimitAreCutBackTo999) {
-  SplitSettings settings;
-  settings.axisMode = SplitAxisMode::Horizontal;
+  PtSplitSettings settings;
+  settings.axisMode = PtSplitAxisMode::Horizontal;
   settings.equalCount = 5000;
   EXPECT_EQ(splitComputeLines(settings, {10, 5000}).horizontal.size(), 998u);
-  settings.axisMode = SplitAxisMode::Grid;
+  settings.axisMode = PtSplitAxisMode::Grid;
   settings.gridRows = 0;
   settings.gridCols = 1200;
-  const SplitLines grid = splitComputeLines(settings, {5000, 10});
+  const PtSplitLines grid = splitComputeLines(settings, {5000, 10});
   EXPECT_TRUE(grid.horizontal.empty());
   EXPECT_EQ(grid.vertical.size(), 998u);
 }
@@ -103,22 +103,22 @@ TEST(SplitLinesTest, CountsAboveTheLimitAreCutBackTo999) {
 // Lines one pixel apart can land on the same pixel when turned back from fractions: the count and the
 // rectangles agree whatever falls together.
 TEST(SplitLinesTest, CountsPiecesWithoutMakingThem) {
-  SplitSettings onePixel;
-  onePixel.splitKind = SplitKind::Precise;
+  PtSplitSettings onePixel;
+  onePixel.splitKind = PtSplitKind::Precise;
   onePixel.precisePx = 1;
   const QSize wide(6000, 40);
-  const SplitLines strips = splitComputeLines(onePixel, wide);
-  EXPECT_EQ(splitPieceCount(strips, SplitAxisMode::Vertical, wide),
-            qint64(splitPieceRects(strips, SplitAxisMode::Vertical, wide).size()));
-  EXPECT_GT(splitPieceCount(strips, SplitAxisMode::Vertical, wide), 5000);
-  SplitSettings grid;
-  grid.axisMode = SplitAxisMode::Grid;
+  const PtSplitLines strips = splitComputeLines(onePixel, wide);
+  EXPECT_EQ(splitPieceCount(strips, PtSplitAxisMode::Vertical, wide),
+            qint64(splitPieceRects(strips, PtSplitAxisMode::Vertical, wide).size()));
+  EXPECT_GT(splitPieceCount(strips, PtSplitAxisMode::Vertical, wide), 5000);
+  PtSplitSettings grid;
+  grid.axisMode = PtSplitAxisMode::Grid;
   grid.gridRows = grid.gridCols = 999;
   const QSize square(2000, 2000);
-  const SplitLines cells = splitComputeLines(grid, square);
-  EXPECT_EQ(splitPieceCount(cells, SplitAxisMode::Grid, square),
-            qint64(splitPieceRects(cells, SplitAxisMode::Grid, square).size()));
-  EXPECT_EQ(splitPieceCount(cells, SplitAxisMode::Grid, square), 999 * 999);
+  const PtSplitLines cells = splitComputeLines(grid, square);
+  EXPECT_EQ(splitPieceCount(cells, PtSplitAxisMode::Grid, square),
+            qint64(splitPieceRects(cells, PtSplitAxisMode::Grid, square).size()));
+  EXPECT_EQ(splitPieceCount(cells, PtSplitAxisMode::Grid, square), 999 * 999);
 }
 
 struct EntryCase {
@@ -150,9 +150,9 @@ class SplitDragTest : public testing::TestWithParam<DragCase> {};
 TEST_P(SplitDragTest, DraggedLineKeepsOnePixelFromNeighboursAndEdges) {
   const DragCase& c = GetParam();
   const QSize size(100, 50);
-  SplitSettings settings;  // four vertical strips: 0.25, 0.5, 0.75
-  const SplitLines computed = splitComputeLines(settings, size);
-  SplitManualGuides manual;
+  PtSplitSettings settings;  // four vertical strips: 0.25, 0.5, 0.75
+  const PtSplitLines computed = splitComputeLines(settings, size);
+  PtSplitManualGuides manual;
   EXPECT_TRUE(splitDragGuide(manual, computed, size, true, c.index, c.delta));
   ASSERT_TRUE(manual.vertical.has_value());
   ASSERT_EQ(manual.vertical->size(), c.after.size());
@@ -171,9 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
 TEST(SplitDragTest, NothingMovesWithoutAPhotoALineOrAMovement) {
-  SplitSettings settings;
-  const SplitLines computed = splitComputeLines(settings, {100, 50});
-  SplitManualGuides manual;
+  PtSplitSettings settings;
+  const PtSplitLines computed = splitComputeLines(settings, {100, 50});
+  PtSplitManualGuides manual;
   EXPECT_FALSE(splitDragGuide(manual, computed, {100, 50}, true, 0, 0.0));
   EXPECT_FALSE(splitDragGuide(manual, computed, {100, 50}, false, 0, 0.1)) << "no horizontal lines";
   EXPECT_FALSE(splitDragGuide(manual, computed, {}, true, 0, 0.1));
@@ -182,8 +182,8 @@ TEST(SplitDragTest, NothingMovesWithoutAPhotoALineOrAMovement) {
 
 TEST(SplitDragTest, ManualLinesCountOnlyWhileTheSettingsGiveAsMany) {
   const QSize size(100, 50);
-  SplitSettings settings;
-  SplitManualGuides manual;
+  PtSplitSettings settings;
+  PtSplitManualGuides manual;
   ASSERT_TRUE(splitDragGuide(manual, splitComputeLines(settings, size), size, true, 0, 0.05));
   settings.equalCount = 3;
   EXPECT_EQ(splitEffectiveLines(splitComputeLines(settings, size), manual), splitComputeLines(settings, size));
@@ -193,16 +193,16 @@ TEST(SplitDragTest, ManualLinesCountOnlyWhileTheSettingsGiveAsMany) {
 }
 
 TEST(SplitStripCentresTest, MidpointsOfTheStripsInAscendingOrder) {
-  EXPECT_EQ(splitStripCentres({{0.5, 0.25}, {}}, SplitAxisMode::Vertical), (std::vector<double>{0.125, 0.375, 0.75}));
-  EXPECT_EQ(splitStripCentres({{}, {0.5}}, SplitAxisMode::Horizontal), (std::vector<double>{0.25, 0.75}));
-  EXPECT_EQ(splitStripCentres({{}, {}}, SplitAxisMode::Vertical), (std::vector<double>{0.5}));
-  EXPECT_TRUE(splitStripCentres({{0.5}, {0.5}}, SplitAxisMode::Grid).empty());
+  EXPECT_EQ(splitStripCentres({{0.5, 0.25}, {}}, PtSplitAxisMode::Vertical), (std::vector<double>{0.125, 0.375, 0.75}));
+  EXPECT_EQ(splitStripCentres({{}, {0.5}}, PtSplitAxisMode::Horizontal), (std::vector<double>{0.25, 0.75}));
+  EXPECT_EQ(splitStripCentres({{}, {}}, PtSplitAxisMode::Vertical), (std::vector<double>{0.5}));
+  EXPECT_TRUE(splitStripCentres({{0.5}, {0.5}}, PtSplitAxisMode::Grid).empty());
 }
 
 struct RulerCase {
   int span;
   double length;
-  SplitRulerSteps steps;
+  PtSplitRulerSteps steps;
 };
 
 class SplitRulerStepTest : public testing::TestWithParam<RulerCase> {};
@@ -218,15 +218,15 @@ INSTANTIATE_TEST_SUITE_P(Rulers, SplitRulerStepTest,
                                          RulerCase{4000, 300, {500, 100, 1}},
                                          RulerCase{5'000'000, 100, {50000, 10000, 8}}));
 
-std::vector<int> values(const std::vector<SplitRulerTick>& ticks, bool major, bool labelledOnly = false) {
+std::vector<int> values(const std::vector<PtSplitRulerTick>& ticks, bool major, bool labelledOnly = false) {
   std::vector<int> result;
-  for (const SplitRulerTick& tick : ticks)
+  for (const PtSplitRulerTick& tick : ticks)
     if (tick.major == major && (!labelledOnly || tick.labelled)) result.push_back(tick.value);
   return result;
 }
 
 TEST(SplitRulerTicksTest, WholeWidthUnderNineHundredUnits) {
-  const std::vector<SplitRulerTick> ticks = splitRulerTicks(3000, 0, 3000, 900);
+  const std::vector<PtSplitRulerTick> ticks = splitRulerTicks(3000, 0, 3000, 900);
   std::vector<int> majors, labels;
   for (int v = 0; v <= 3000; v += 200) majors.push_back(v);
   for (int v = 0; v <= 3000; v += 400) labels.push_back(v);
@@ -239,7 +239,7 @@ TEST(SplitRulerTicksTest, WholeWidthUnderNineHundredUnits) {
 }
 
 TEST(SplitRulerTicksTest, VisibleRangeStartsAtItsFirstMultiple) {
-  const std::vector<SplitRulerTick> ticks = splitRulerTicks(3000, 101, 151, 1000);
+  const std::vector<PtSplitRulerTick> ticks = splitRulerTicks(3000, 101, 151, 1000);
   ASSERT_FALSE(ticks.empty());
   EXPECT_EQ(ticks.front().value, 102);
   EXPECT_TRUE(ticks.front().major);
@@ -253,7 +253,7 @@ TEST(SplitRulerTicksTest, VisibleRangeStartsAtItsFirstMultiple) {
 
 struct RangeCase {
   const char* name;
-  SplitRulerView view;
+  PtSplitRulerView view;
   std::pair<int, int> range;
 };
 

@@ -33,8 +33,8 @@ class ImageSplitToolTest : public PtToolTest {
     return path;
   }
 
-  std::unique_ptr<ImageSplitToolController> loaded(const QString& path) {
-    auto tool = std::make_unique<ImageSplitToolController>(env());
+  std::unique_ptr<PtImageSplitToolController> loaded(const QString& path) {
+    auto tool = std::make_unique<PtImageSplitToolController>(env());
     runUntilDone(tool->loadPath(path));
     return tool;
   }
@@ -60,7 +60,7 @@ TEST_F(ImageSplitToolTest, SettingsChangeBringsDraggedGuidesBack) {
   auto tool = loaded(photo(QStringLiteral("a.png"), {100, 10}));
   tool->dragGuide(true, 0, 0.1);
   EXPECT_NEAR(tool->effectiveLines().vertical.at(0), 0.35, 1e-12);
-  tool->changeSettings([](SplitSettings& s) { s.equalCount = 4; });  // the same number of lines
+  tool->changeSettings([](PtSplitSettings& s) { s.equalCount = 4; });  // the same number of lines
   EXPECT_EQ(tool->effectiveLines(), tool->computedLines());
   tool->dragGuide(true, 0, 0.1);
   tool->setPrecisePxText(QStringLiteral("7"));
@@ -71,7 +71,7 @@ TEST_F(ImageSplitToolTest, SettingsChangeBringsDraggedGuidesBack) {
 struct SplitCheckCase {
   const char* name;
   bool photo;
-  SplitKind kind;
+  PtSplitKind kind;
   const char* entry;
   const char* message;
 };
@@ -80,8 +80,8 @@ class ImageSplitCheckTest : public ImageSplitToolTest, public testing::WithParam
 
 TEST_P(ImageSplitCheckTest, RefusedBeforeTheFolderIsAsked) {
   const SplitCheckCase& c = GetParam();
-  auto tool = c.photo ? loaded(photo(QStringLiteral("a.png"), {20000, 1})) : std::make_unique<ImageSplitToolController>(env());
-  tool->changeSettings([&](SplitSettings& s) { s.splitKind = c.kind; });
+  auto tool = c.photo ? loaded(photo(QStringLiteral("a.png"), {20000, 1})) : std::make_unique<PtImageSplitToolController>(env());
+  tool->changeSettings([&](PtSplitSettings& s) { s.splitKind = c.kind; });
   tool->setPrecisePxText(QString::fromUtf8(c.entry));
   pickedFolder = subfolder(QStringLiteral("out"));
   runUntilDone(tool->exportPieces());
@@ -92,16 +92,16 @@ TEST_P(ImageSplitCheckTest, RefusedBeforeTheFolderIsAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, ImageSplitCheckTest,
-    testing::Values(SplitCheckCase{"no_photo", false, SplitKind::Equal, "", "请先打开一张图片"},
-                    SplitCheckCase{"blank_entry", true, SplitKind::Precise, "  ", "请输入像素/张"},
-                    SplitCheckCase{"letters", true, SplitKind::Precise, "abc", "像素值须为正整数"},
-                    SplitCheckCase{"hexadecimal", true, SplitKind::Precise, "0x10", "像素值须为正整数"},
-                    SplitCheckCase{"more_than_ten_thousand_pieces", true, SplitKind::Precise, "1", "当前设置无法分割"}),
+    testing::Values(SplitCheckCase{"no_photo", false, PtSplitKind::Equal, "", "请先打开一张图片"},
+                    SplitCheckCase{"blank_entry", true, PtSplitKind::Precise, "  ", "请输入像素/张"},
+                    SplitCheckCase{"letters", true, PtSplitKind::Precise, "abc", "像素值须为正整数"},
+                    SplitCheckCase{"hexadecimal", true, PtSplitKind::Precise, "0x10", "像素值须为正整数"},
+                    SplitCheckCase{"more_than_ten_thousand_pieces", true, PtSplitKind::Precise, "1", "当前设置无法分割"}),
     [](const testing::TestParamInfo<SplitCheckCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ImageSplitToolTest, PiecesAreWrittenUnderNumberedNamesReplacingOldOnes) {
   auto tool = loaded(photo(QStringLiteral("IMG_0001.png"), {10, 4}));
-  tool->changeSettings([](SplitSettings& s) { s.equalCount = 3; });
+  tool->changeSettings([](PtSplitSettings& s) { s.equalCount = 3; });
   pickedFolder = subfolder(QStringLiteral("out"));
   touch(QStringLiteral("out/IMG_0001_split_002.jpg"), "old");
   runUntilDone(tool->exportPieces());
@@ -145,7 +145,7 @@ TEST_F(ImageSplitToolTest, FailedWriteEndsTheRunAndKeepsEarlierPieces) {
 
 TEST_F(ImageSplitToolTest, RunOutlivesItsClosedDialog) {
   auto tool = loaded(photo(QStringLiteral("a.png"), {10, 4}));
-  tool->changeSettings([](SplitSettings& s) { s.axisMode = SplitAxisMode::Grid; s.gridRows = 2; s.gridCols = 3; });
+  tool->changeSettings([](PtSplitSettings& s) { s.axisMode = PtSplitAxisMode::Grid; s.gridRows = 2; s.gridCols = 3; });
   pickedFolder = subfolder(QStringLiteral("out"));
   QCoro::Task<> run = tool->exportPieces();
   ASSERT_TRUE(tool->busy());

@@ -100,7 +100,7 @@ TEST_F(SplitCodecTest, OrientedJpegSplitsUprightAndPiecesKeepTheOtherExif) {
                                    "im.save(sys.argv[1],'JPEG',quality=95,exif=ex.tobytes(),"
                                    "icc_profile=b'\\0'*128)"),
                     {source});
-  const std::optional<SplitRaster> raster = splitDecodeRaster(readAll(source), source);
+  const std::optional<PtSplitRaster> raster = splitDecodeRaster(readAll(source), source);
   ASSERT_TRUE(raster.has_value());
   EXPECT_EQ(raster->image.size(), QSize(60, 80)) << "orientation 6 turns the stored frame upright";
   EXPECT_FALSE(raster->exifWithoutOrientation.isEmpty());
@@ -129,7 +129,7 @@ TEST_F(SplitCodecTest, OrientedJpegSplitsUprightAndPiecesKeepTheOtherExif) {
 TEST_F(SplitCodecTest, PngDecodesAndUnreadableBytesGiveNothing) {
   const QString png = folder.filePath(QStringLiteral("a.png"));
   ASSERT_TRUE(QImage(7, 5, QImage::Format_RGB32).save(png));
-  const std::optional<SplitRaster> raster = splitDecodeRaster(readAll(png), png);
+  const std::optional<PtSplitRaster> raster = splitDecodeRaster(readAll(png), png);
   ASSERT_TRUE(raster.has_value());
   EXPECT_EQ(raster->image.size(), QSize(7, 5));
   EXPECT_TRUE(raster->exifWithoutOrientation.isEmpty());

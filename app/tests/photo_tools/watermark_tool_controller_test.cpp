@@ -57,20 +57,20 @@ TEST(WmToolCustomBoxTest, NormalisedPositionPlacesTheBoxWithinThePhoto) {
 
 struct RecordCase {
   const char* name;
-  WmToolSettings settings;
+  PtWmToolSettings settings;
   const char* json;
 };
 
-WmToolSettings textSettings() {
-  WmToolSettings settings;
+PtWmToolSettings textSettings() {
+  PtWmToolSettings settings;
   settings.wmText = QStringLiteral("样片 sample");
   settings.wmImagePath = QStringLiteral("/tmp/ignored.png");  // kept, but not written for a text watermark
   settings.angleDeg = -30;
   return settings;
 }
 
-WmToolSettings imageSettings() {
-  WmToolSettings settings;
+PtWmToolSettings imageSettings() {
+  PtWmToolSettings settings;
   settings.wmType = 1;
   settings.wmLayout = 2;
   settings.wmGridIndex = 8;
@@ -86,8 +86,8 @@ WmToolSettings imageSettings() {
   return settings;
 }
 
-WmToolSettings imageWithoutPicture() {
-  WmToolSettings settings;
+PtWmToolSettings imageWithoutPicture() {
+  PtWmToolSettings settings;
   settings.wmType = 1;
   settings.wmLayout = 1;
   return settings;
@@ -242,7 +242,7 @@ TEST_F(WatermarkToolTest, SettersKeepTheirBounds) {
   tool->setTextScalePercent(301);
   tool->setCustomNorm(-0.5, 1.5);
   tool->setWmText(QStringLiteral("一二三四五六七八九十十一"));
-  const WmToolSettings& s = tool->settings();
+  const PtWmToolSettings& s = tool->settings();
   EXPECT_EQ(s.wmLayout, 2);
   EXPECT_EQ(s.wmGridIndex, 8);
   EXPECT_EQ(s.wmOpacity, 0);

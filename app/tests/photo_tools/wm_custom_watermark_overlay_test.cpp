@@ -30,7 +30,7 @@ class WmCustomOverlayTest : public PtToolTest {
     tool->setOpacity(100);
     window.setStyleSheet(QStringLiteral("background: black;"));
     window.resize(300, 200);
-    overlay = new WmCustomWatermarkOverlay(*tool, &window);
+    overlay = new PtWmCustomWatermarkOverlay(*tool, &window);
     overlay->setGeometry(0, 0, 300, 200);  // the 3000 × 2000 photo at a tenth
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -53,7 +53,7 @@ class WmCustomOverlayTest : public PtToolTest {
 
   std::unique_ptr<WatermarkToolController> tool;
   QWidget window;
-  WmCustomWatermarkOverlay* overlay = nullptr;
+  PtWmCustomWatermarkOverlay* overlay = nullptr;
 };
 
 TEST_F(WmCustomOverlayTest, TextSitsInsideItsBoxAndFollowsADrag) {

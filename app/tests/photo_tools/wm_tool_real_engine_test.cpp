@@ -109,7 +109,7 @@ TEST_F(WmToolRealEngineTest, CustomPositionPreviewCoversTheBoxTheEngineWrites) {
   ASSERT_FALSE(written.isNull());
 
   QWidget window;
-  WmCustomWatermarkOverlay overlay(*wm, &window);
+  PtWmCustomWatermarkOverlay overlay(*wm, &window);
   overlay.setGeometry(0, 0, 900, 600);  // one widget pixel per photo pixel
   const QRectF unit = overlay.unitBoxInPhoto();
   QImage painted(900, 600, QImage::Format_RGB32);

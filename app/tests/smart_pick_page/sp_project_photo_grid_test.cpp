@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "optimal_group_photo/page/strip/ogp_pick_image_button.h"
+#include "page/component/common/ogp_pick_image_button.h"
 #include "page/component/common/decoded_image_cache.h"
 #include "smart_pick/page/grid/sp_photo_grid_view.h"
 #include "smart_pick/page/grid/sp_project_photo_grid.h"

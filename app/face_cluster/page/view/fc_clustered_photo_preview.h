@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app_export.h"
-#include "face_cluster/page/view/fc_photo_hover_preview.h"
+#include "page/component/common/fc_photo_hover_preview.h"
 #include "face_cluster/page/view/image_with_face_annotations_widget.h"
 
 class APP_EXPORT FcClusteredPhotoPreview : public FcPhotoHoverPreview {

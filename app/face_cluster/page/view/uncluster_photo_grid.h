@@ -18,7 +18,7 @@
 #include "app_export.h"
 #include "face_cluster/controller/fc_uncluster_controller.h"
 #include "page/component/common/photo_grid_base.h"
-#include "face_cluster/page/view/fc_photo_hover_preview.h"
+#include "page/component/common/fc_photo_hover_preview.h"
 #include "face_cluster/page/view/uncluster_photo_cells.h"
 #include "utils/app_clock.h"
 

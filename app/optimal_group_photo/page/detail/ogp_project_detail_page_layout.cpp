@@ -14,7 +14,7 @@
 #include "optimal_group_photo/page/detail/ogp_detail_top_bar.h"
 #include "optimal_group_photo/page/detail/ogp_project_detail_page.h"
 #include "optimal_group_photo/page/strip/ogp_photo_strip.h"
-#include "optimal_group_photo/page/strip/ogp_pick_image_button.h"
+#include "page/component/common/ogp_pick_image_button.h"
 #include "optimal_group_photo/preview/ogp_image_face_overlay.h"
 #include "optimal_group_photo/tools/ogp_retouch_tool_panel.h"
 #include "page/component/common/app_style.h"

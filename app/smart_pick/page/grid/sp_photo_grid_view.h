@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app_export.h"
-#include "face_cluster/page/view/fc_photo_hover_preview.h"
+#include "page/component/common/fc_photo_hover_preview.h"
 #include "page/component/common/photo_grid_base.h"
 #include "smart_pick/data/sp_project.h"
 #include "utils/detached_tasks.h"

@@ -5,7 +5,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "optimal_group_photo/page/strip/ogp_pick_image_button.h"
+#include "page/component/common/ogp_pick_image_button.h"
 #include "page/component/common/app_style.h"
 #include "smart_pick/controller/sp_project_detail_controller.h"
 #include "smart_pick/page/grid/sp_photo_grid_view.h"

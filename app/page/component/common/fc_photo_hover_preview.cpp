@@ -1,4 +1,4 @@
-#include "face_cluster/page/view/fc_photo_hover_preview.h"
+#include "page/component/common/fc_photo_hover_preview.h"
 
 #include <QGuiApplication>
 #include <QPainter>

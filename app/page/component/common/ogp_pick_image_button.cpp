@@ -1,4 +1,4 @@
-#include "optimal_group_photo/page/strip/ogp_pick_image_button.h"
+#include "page/component/common/ogp_pick_image_button.h"
 
 #include <QLabel>
 #include <QMouseEvent>
