@@ -363,6 +363,17 @@ void AppLauncher::openPickPhotoPage(const PpProject& project, std::optional<QSet
       project, std::move(pickOnlyNormalizedPaths));
 }
 
+// What every tool's pane reaches; the shell they ask for exists once the panes are built.
+HomePaneServices AppLauncher::homePaneServices() {
+  return HomePaneServices{
+      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+      .router = [this]() -> const AppRouter* { return &_shell->router(); },
+      .database = *_database,
+      .events = bus(),
+      .cloud = makeCloudServiceContext(_session, _clock),
+  };
+}
+
 void AppLauncher::installShell() {
   _session = appCloudSession();
   // Each tool's pane joins the home frame's table by its rail index.
@@ -386,21 +397,13 @@ void AppLauncher::installShell() {
                           projectId, [] {});
   };
   panes[kPpPaneIndex] = ppHomePane({
-      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-      .router = [this]() -> const AppRouter* { return &_shell->router(); },
-      .database = *_database,
-      .events = bus(),
-      .cloud = makeCloudServiceContext(_session, _clock),
+      .services = homePaneServices(),
       .server = _server.get(),
       .retouchPresets = [this] { return retouchPresetChoices(*_database, _clock); },
       .hooks = pickPaneHooks,
   });
   panes[kFaceClusterPaneIndex] = faceClusterHomePane({
-      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-      .router = [this]() -> const AppRouter* { return &_shell->router(); },
-      .database = *_database,
-      .events = bus(),
-      .cloud = makeCloudServiceContext(_session, _clock),
+      .services = homePaneServices(),
       .openProject =
           [this](const Project& project, const QStringList& initialImportPaths) {
             openFcProjectDetailPage(
@@ -423,11 +426,7 @@ void AppLauncher::installShell() {
   });
   _gprView = std::make_unique<OverlayViewUtil>(nullptr, _clock);
   panes[kGprPaneIndex] = gprHomePane({
-      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-      .router = [this]() -> const AppRouter* { return &_shell->router(); },
-      .database = *_database,
-      .events = bus(),
-      .cloud = makeCloudServiceContext(_session, _clock),
+      .services = homePaneServices(),
       .openProject =
           [this](const GprProject& project, const QStringList& initialImportPaths) {
             if (!_gprEngine) _gprEngine = std::make_unique<GprDetailEngineClient>(engineClient());
@@ -449,11 +448,7 @@ void AppLauncher::installShell() {
           },
   });
   panes[kOgpPaneIndex] = ogpHomePane({
-      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-      .router = [this]() -> const AppRouter* { return &_shell->router(); },
-      .database = *_database,
-      .events = bus(),
-      .cloud = makeCloudServiceContext(_session, _clock),
+      .services = homePaneServices(),
       .openProject =
           [this](const OgpProject& project, const QStringList& initialImportPaths) {
             openOgpProjectDetailPage(
@@ -480,11 +475,7 @@ void AppLauncher::installShell() {
           },
   });
   panes[kPrPaneIndex] = prHomePane({
-      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-      .router = [this]() -> const AppRouter* { return &_shell->router(); },
-      .database = *_database,
-      .events = bus(),
-      .cloud = makeCloudServiceContext(_session, _clock),
+      .services = homePaneServices(),
       .openProject =
           [this](const PrProject& project, const QStringList& initialImportPaths) {
             openPrProjectDetailPage(
@@ -507,11 +498,7 @@ void AppLauncher::installShell() {
   _pmState = std::make_shared<PmMattingServiceState>();
   _pmSpecs = std::make_unique<PmIdPhotoSpecsStore>(makeCloudServiceContext(_session, _clock));
   panes[kPmPaneIndex] = pmHomePane({
-      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-      .router = [this]() -> const AppRouter* { return &_shell->router(); },
-      .database = *_database,
-      .events = bus(),
-      .cloud = makeCloudServiceContext(_session, _clock),
+      .services = homePaneServices(),
       .openProject =
           [this](const PmProject& project, const QStringList& initialImportPaths) {
             openPmProjectDetailPage(
@@ -531,22 +518,14 @@ void AppLauncher::installShell() {
   });
   // The project page comes later: until then a card opens nothing.
   panes[kSpPaneIndex] = spHomePane({
-      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-      .router = [this]() -> const AppRouter* { return &_shell->router(); },
-      .database = *_database,
-      .events = bus(),
-      .cloud = makeCloudServiceContext(_session, _clock),
+      .services = homePaneServices(),
       .openProject = {},
   });
   _ipEngine = std::make_unique<IpBridgeInpaintEngine>();
   _ipPacks = std::make_unique<IpModelInitPacks>(*_models);
   _ipService = std::make_unique<InpaintService>(std::make_shared<InpaintServiceState>(), *_ipEngine, *_ipPacks);
   panes[kIpPaneIndex] = ipHomePane({
-      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-      .router = [this]() -> const AppRouter* { return &_shell->router(); },
-      .database = *_database,
-      .events = bus(),
-      .cloud = makeCloudServiceContext(_session, _clock),
+      .services = homePaneServices(),
       .openProject =
           [this](const IpProject& project, const QStringList& initialImportPaths) {
             openIpProjectDetailPage(

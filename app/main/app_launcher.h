@@ -14,6 +14,7 @@
 
 #include "app_export.h"
 #include "main/app_host.h"
+#include "page/home/home_pane_services.h"
 #include "pick_photo/data/pp_project.h"
 #include "utils/detached_tasks.h"
 
@@ -86,6 +87,7 @@ class APP_EXPORT AppLauncher {
 
  private:
   QCoro::Task<> run();
+  HomePaneServices homePaneServices();
   QCoro::Task<> startUserInterface();
   void installShell();
   // The services every pick page's controller uses, made on first use.

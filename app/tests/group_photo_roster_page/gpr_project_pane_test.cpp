@@ -31,6 +31,7 @@
 #include "page/component/project_card/card_glyphs.h"
 #include "page/component/project_card/create_project_card.h"
 #include "routes/service_registry.h"
+#include "support/home_pane_probe.h"
 #include "support/project_pane_probe.h"
 #include "utils/event_bus.h"
 #include "utils/view_util.h"
@@ -408,11 +409,7 @@ TEST_F(GprProjectPaneTest, TheHomeBuilderSharesOneControllerAndOpensTheClickedPr
   ServiceRegistry registry;
   std::vector<OpenedProject> openedFromHome;
   const HomePaneBuilder build = gprHomePane(GprHomePaneDeps{
-      .registry = [&registry]() -> ServiceRegistry& { return registry; },
-      .router = []() -> const AppRouter* { return nullptr; },
-      .database = database(),
-      .events = events,
-      .cloud = CloudServiceContext{.baseUrl = {}, .transport = nullptr, .clock = clock(), .session = nullptr},
+      .services = test_support::homePaneServicesOver(registry, database(), events, clock()),
       .openProject = [&openedFromHome](const GprProject& project,
                                        const QStringList& paths) { openedFromHome.push_back({project, paths}); },
   });

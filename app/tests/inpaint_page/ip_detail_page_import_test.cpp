@@ -1,16 +1,24 @@
 // Importing into the editor in a real window: the import box's menu ("选择文件夹" and "选择照片", chosen with
 // the mouse), the chosen folder walked for JPEG and PNG files or answered with a message, and photos and
 // folders dropped on the page's body, empty or not.
+#include <QDeadlineTimer>
+
 #include "ip_detail_page_fixture.h"
+#include "run_until_done.h"
 #include "support/project_pane_probe.h"
 
 namespace {
 
 class IpDetailPageImportTest : public ip_test::IpDetailPageFixture {
  protected:
-  // A drop's import runs on the target's own task, outside the page state's: settle until it shows.
+  // A drop's import runs on the target's own task, outside the page state's, and reads the files on workers:
+  // settle until it shows, however long a loaded machine keeps the workers (within the safety time).
   void settleUntilImported(qsizetype count) {
-    for (int round = 0; round < 50 && importedNames().size() < count; ++round) settlePage();
+    const QDeadlineTimer deadline(test_support::kSafetyTimeout);
+    while (importedNames().size() < count && !deadline.hasExpired()) {
+      settlePage();
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
     settlePage();
   }
 };

@@ -16,6 +16,7 @@
 #include "inpaint/page/pane/ip_project_pane.h"
 #include "ip_project_fixture.h"
 #include "routes/service_registry.h"
+#include "support/home_pane_probe.h"
 #include "support/listed_pane_window_fixture.h"
 
 namespace {
@@ -56,11 +57,7 @@ TEST_F(IpProjectPaneTest, TheHomePaneIsTheRailsSeventhAndOpensAClickedCard) {
   ServiceRegistry registry;
   std::vector<OpenedProject> fromHome;
   const HomePaneBuilder build = ipHomePane(IpHomePaneDeps{
-      .registry = [&registry]() -> ServiceRegistry& { return registry; },
-      .router = []() -> const AppRouter* { return nullptr; },
-      .database = database(),
-      .events = events,
-      .cloud = CloudServiceContext{.baseUrl = {}, .transport = nullptr, .clock = clock(), .session = nullptr},
+      .services = test_support::homePaneServicesOver(registry, database(), events, clock()),
       .openProject = [&fromHome](const IpProject& project, const QStringList& paths) {
         fromHome.push_back({project, paths});
       },

@@ -11,6 +11,7 @@
 #include "page/component/common/progress_ring.h"
 #include "page/component/project_card/create_project_card.h"
 #include "routes/service_registry.h"
+#include "support/home_pane_probe.h"
 #include "support/database_hold.h"
 
 namespace ogp_pane_test {
@@ -357,11 +358,7 @@ TEST_F(OgpProjectPaneTest, TheHomePaneBuilderShowsThePaneOverTheRegisteredContro
   ServiceRegistry registry;
   std::vector<OpenedProject> openedFromHome;
   const HomePaneBuilder build = ogpHomePane(OgpHomePaneDeps{
-      .registry = [&registry]() -> ServiceRegistry& { return registry; },
-      .router = []() -> const AppRouter* { return nullptr; },
-      .database = database(),
-      .events = events,
-      .cloud = CloudServiceContext{.baseUrl = {}, .transport = nullptr, .clock = clock(), .session = nullptr},
+      .services = test_support::homePaneServicesOver(registry, database(), events, clock()),
       .openProject = [&openedFromHome](const OgpProject& project,
                                        const QStringList& paths) { openedFromHome.push_back({project, paths}); },
   });

@@ -724,14 +724,11 @@ TEST_F(PpProjectPaneTest, TheHomePaneBuilderShowsThePaneOverTheOneRegisteredCont
   hooks.openProject = [&openedFromHome](const PpProject& project, std::optional<QStringList> only) {
     openedFromHome.push_back({project, std::move(only)});
   };
-  const HomePaneBuilder build = ppHomePane(PpHomePaneDeps{.registry = [&registry]() -> ServiceRegistry& { return registry; },
-                                                          .router = []() -> const AppRouter* { return nullptr; },
-                                                          .database = database(),
-                                                          .events = events,
-                                                          .cloud = test_support::cloudOnClock(clock()),
-                                                          .server = server.get(),
-                                                          .retouchPresets = {},
-                                                          .hooks = std::move(hooks)});
+  const HomePaneBuilder build =
+      ppHomePane(PpHomePaneDeps{.services = test_support::homePaneServicesOver(registry, database(), events, clock()),
+                                .server = server.get(),
+                                .retouchPresets = {},
+                                .hooks = std::move(hooks)});
   std::unique_ptr<QWidget> shown = test_support::shownHomePane<PpProjectPane, PpProjectController>(build, registry, window.get());
   ASSERT_NE(shown, nullptr);
   PpProjectController* registered = registry.find<PpProjectController>();

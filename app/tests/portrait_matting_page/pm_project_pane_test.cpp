@@ -26,6 +26,7 @@
 #include "portrait_matting/page/pane/pm_home_pane.h"
 #include "portrait_matting/page/pane/pm_project_pane.h"
 #include "routes/service_registry.h"
+#include "support/home_pane_probe.h"
 #include "support/database_hold.h"
 #include "support/listed_pane_window_fixture.h"
 #include "utils/event_bus.h"
@@ -201,11 +202,7 @@ TEST_F(PmProjectPaneTest, TheHomePaneIsTheRailsEighthAndEveryBuildFindsTheOneCon
   ServiceRegistry registry;
   std::vector<OpenedProject> fromHome;
   const HomePaneBuilder build = pmHomePane(PmHomePaneDeps{
-      .registry = [&registry]() -> ServiceRegistry& { return registry; },
-      .router = []() -> const AppRouter* { return nullptr; },
-      .database = database(),
-      .events = events,
-      .cloud = CloudServiceContext{.baseUrl = {}, .transport = nullptr, .clock = clock(), .session = nullptr},
+      .services = test_support::homePaneServicesOver(registry, database(), events, clock()),
       .openProject = [&fromHome](const PmProject& project, const QStringList& paths) {
         fromHome.push_back({project, paths});
       },

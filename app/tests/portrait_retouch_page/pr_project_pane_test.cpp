@@ -22,6 +22,7 @@
 #include "portrait_retouch/page/pane/pr_project_pane.h"
 #include "pr_project_fixture.h"
 #include "routes/service_registry.h"
+#include "support/home_pane_probe.h"
 #include "support/database_hold.h"
 #include "support/project_pane_probe.h"
 #include "utils/event_bus.h"
@@ -273,11 +274,7 @@ TEST_F(PrProjectPaneTest, TheHomePaneBuilderFindsOneRegisteredControllerAndOpens
   ServiceRegistry registry;
   std::vector<PaneOpenedProject> openedFromHome;
   const HomePaneBuilder build = prHomePane(PrHomePaneDeps{
-      .registry = [&registry]() -> ServiceRegistry& { return registry; },
-      .router = []() -> const AppRouter* { return nullptr; },
-      .database = database(),
-      .events = events,
-      .cloud = CloudServiceContext{.baseUrl = {}, .transport = nullptr, .clock = clock(), .session = nullptr},
+      .services = test_support::homePaneServicesOver(registry, database(), events, clock()),
       .openProject = [&openedFromHome](const PrProject& project,
                                        const QStringList& paths) { openedFromHome.push_back({project, paths}); },
   });

@@ -23,6 +23,7 @@
 #include "smart_pick/page/pane/sp_home_pane.h"
 #include "smart_pick/page/pane/sp_project_cover.h"
 #include "smart_pick/page/pane/sp_project_pane.h"
+#include "support/home_pane_probe.h"
 #include "support/project_pane_probe.h"
 #include "support/tool_project_fixture.h"
 #include "utils/view_util.h"
@@ -256,12 +257,8 @@ TEST_F(SpProjectPaneTest, DeletingTheLastProjectFromItsMenuSwitchesToTheEmptySta
 TEST_F(SpProjectPaneTest, TheHomeFrameBuildsThePaneAtItsRailIndex) {
   ServiceRegistry registry;
   HomePaneTable table;
-  table[kSpPaneIndex] = spHomePane({.registry = [&registry]() -> ServiceRegistry& { return registry; },
-                                    .router = [] { return static_cast<const AppRouter*>(nullptr); },
-                                    .database = database(),
-                                    .events = events,
-                                    .cloud = {.baseUrl = {}, .transport = {}, .clock = clock(), .session = {}},
-                                    .openProject = {}});
+  table[kSpPaneIndex] = spHomePane(
+      {.services = test_support::homePaneServicesOver(registry, database(), events, clock()), .openProject = {}});
   const HomePaneFactory panes = homePanesByIndex(std::move(table));
   EXPECT_EQ(kSpPaneIndex, 5);
   std::unique_ptr<QWidget> built = panes(kSpPaneIndex);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "page/home/custom_app_nav_pane.h"
+#include "page/home/home_pane_services.h"
 #include "routes/service_registry.h"
 #include "service/api/cloud_service_context.h"
 #include "support/project_pane_probe.h"
@@ -17,6 +18,17 @@ namespace test_support {
 
 inline CloudServiceContext cloudOnClock(std::shared_ptr<AppClock> clock) {
   return CloudServiceContext{.baseUrl = {}, .transport = nullptr, .clock = std::move(clock), .session = nullptr};
+}
+
+// A pane's services over the test's registry, database and bus: no router (nothing covers the home frame)
+// and the cloud on the test's clock.
+inline HomePaneServices homePaneServicesOver(ServiceRegistry& registry, AppDatabase& database, EventBus& events,
+                                             std::shared_ptr<AppClock> clock) {
+  return HomePaneServices{.registry = [&registry]() -> ServiceRegistry& { return registry; },
+                          .router = []() -> const AppRouter* { return nullptr; },
+                          .database = database,
+                          .events = events,
+                          .cloud = cloudOnClock(std::move(clock))};
 }
 
 // The first pane the builder makes, shown filling `window` once its list has loaded; null (with a failure)

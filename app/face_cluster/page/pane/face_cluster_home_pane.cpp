@@ -7,7 +7,7 @@
 HomePaneBuilder faceClusterHomePane(FcHomePaneDeps deps) {
   return [deps = std::move(deps)]() -> std::unique_ptr<QWidget> {
     FcProjectController& controller = registeredFcProjectController(
-        deps.registry(), FcProjectControllerDeps{.database = deps.database, .events = deps.events});
-    return buildHomeProjectPane<FaceClusterPane>(controller, deps.cloud, deps.router, deps.openProject);
+        deps.services.registry(), FcProjectControllerDeps{.database = deps.services.database, .events = deps.services.events});
+    return buildHomeProjectPane<FaceClusterPane>(controller, deps.services.cloud, deps.services.router, deps.openProject);
   };
 }

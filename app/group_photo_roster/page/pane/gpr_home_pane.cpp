@@ -7,18 +7,18 @@
 
 HomePaneBuilder gprHomePane(GprHomePaneDeps deps) {
   return [deps = std::move(deps)]() -> std::unique_ptr<QWidget> {
-    ServiceRegistry& registry = deps.registry();
+    ServiceRegistry& registry = deps.services.registry();
     GprProjectController* controller = registeredGprProjectController(
         registry, GprProjectControllerDeps{
-                      .database = deps.database,
-                      .events = deps.events,
+                      .database = deps.services.database,
+                      .events = deps.services.events,
                       .closeDetailController =
-                          [registry = deps.registry](const QString& tag) {
+                          [registry = deps.services.registry](const QString& tag) {
                             registry().remove<GprProjectDetailController>(tag);
                           },
-                      .clock = deps.cloud.clock ? deps.cloud.clock : systemAppClock(),
+                      .clock = deps.services.cloud.clock ? deps.services.cloud.clock : systemAppClock(),
                   });
     if (!controller) return nullptr;
-    return buildHomeProjectPane<GprProjectPane>(*controller, deps.cloud, deps.router, deps.openProject);
+    return buildHomeProjectPane<GprProjectPane>(*controller, deps.services.cloud, deps.services.router, deps.openProject);
   };
 }

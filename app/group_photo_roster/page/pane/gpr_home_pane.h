@@ -10,24 +10,13 @@
 #include "app_export.h"
 #include "group_photo_roster/data/gpr_project.h"
 #include "page/home/custom_app_nav_pane.h"
-#include "service/api/cloud_service_context.h"
-
-class AppDatabase;
-class AppRouter;
-class EventBus;
-class ServiceRegistry;
+#include "page/home/home_pane_services.h"
 
 // The rail's index of the roster pane.
 inline constexpr int kGprPaneIndex = 2;
 
 struct GprHomePaneDeps {
-  // Asked when a pane is built: the shell that owns them exists by then.
-  std::function<ServiceRegistry&()> registry;
-  std::function<const AppRouter*()> router;
-  // The project list's database and bus; both outlive the panes.
-  AppDatabase& database;
-  EventBus& events;
-  CloudServiceContext cloud;
+  HomePaneServices services;
   // Opens a project's page (after a card click or a new project, with the photos dropped for it); none:
   // opening does nothing.
   std::function<void(const GprProject& project, const QStringList& initialImportPaths)> openProject;

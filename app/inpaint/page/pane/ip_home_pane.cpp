@@ -7,8 +7,8 @@
 HomePaneBuilder ipHomePane(IpHomePaneDeps deps) {
   return [deps = std::move(deps)]() -> std::unique_ptr<QWidget> {
     IpProjectController* controller = registeredIpProjectController(
-        deps.registry(), IpProjectControllerDeps{.database = deps.database, .events = deps.events});
+        deps.services.registry(), IpProjectControllerDeps{.database = deps.services.database, .events = deps.services.events});
     if (!controller) return nullptr;
-    return buildHomeProjectPane<IpProjectPane>(*controller, deps.cloud, deps.router, deps.openProject);
+    return buildHomeProjectPane<IpProjectPane>(*controller, deps.services.cloud, deps.services.router, deps.openProject);
   };
 }

@@ -9,22 +9,13 @@
 #include "app_export.h"
 #include "inpaint/data/ip_project.h"
 #include "page/home/custom_app_nav_pane.h"
-#include "service/api/cloud_service_context.h"
-
-class AppDatabase;
-class AppRouter;
-class EventBus;
-class ServiceRegistry;
+#include "page/home/home_pane_services.h"
 
 // The rail's index of the inpaint pane.
 inline constexpr int kIpPaneIndex = 7;
 
 struct IpHomePaneDeps {
-  std::function<ServiceRegistry&()> registry;  // asked when the pane is built
-  std::function<const AppRouter*()> router;
-  AppDatabase& database;  // both outlive the panes
-  EventBus& events;
-  CloudServiceContext cloud;
+  HomePaneServices services;
   // Opens a project's editor, with the photos dropped for it; none: opening does nothing.
   std::function<void(const IpProject& project, const QStringList& initialImportPaths)> openProject;
 };

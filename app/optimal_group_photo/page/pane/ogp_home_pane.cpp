@@ -7,8 +7,8 @@
 HomePaneBuilder ogpHomePane(OgpHomePaneDeps deps) {
   return [deps = std::move(deps)]() -> std::unique_ptr<QWidget> {
     OgpProjectController* controller = registeredOgpProjectController(
-        deps.registry(), OgpProjectControllerDeps{.database = deps.database, .events = deps.events});
+        deps.services.registry(), OgpProjectControllerDeps{.database = deps.services.database, .events = deps.services.events});
     if (!controller) return nullptr;
-    return buildHomeProjectPane<OgpProjectPane>(*controller, deps.cloud, deps.router, deps.openProject);
+    return buildHomeProjectPane<OgpProjectPane>(*controller, deps.services.cloud, deps.services.router, deps.openProject);
   };
 }

@@ -10,24 +10,13 @@
 #include "app_export.h"
 #include "optimal_group_photo/data/ogp_project.h"
 #include "page/home/custom_app_nav_pane.h"
-#include "service/api/cloud_service_context.h"
-
-class AppDatabase;
-class AppRouter;
-class EventBus;
-class ServiceRegistry;
+#include "page/home/home_pane_services.h"
 
 // The rail's index of the best group photo pane.
 inline constexpr int kOgpPaneIndex = 3;
 
 struct OgpHomePaneDeps {
-  // Asked when a pane is built: the shell that owns them exists by then.
-  std::function<ServiceRegistry&()> registry;
-  std::function<const AppRouter*()> router;
-  // The project list's database and bus; both outlive the panes.
-  AppDatabase& database;
-  EventBus& events;
-  CloudServiceContext cloud;
+  HomePaneServices services;
   // Opens a project's page (after a card click or a new project, with the photos dropped for it); none:
   // opening does nothing.
   std::function<void(const OgpProject& project, const QStringList& initialImportPaths)> openProject;

@@ -13,25 +13,25 @@ PpProjectController* registeredPpProjectController(ServiceRegistry& registry, Pp
 HomePaneBuilder ppHomePane(PpHomePaneDeps deps) {
   return [deps = std::move(deps)]() -> std::unique_ptr<QWidget> {
     PpProjectController* controller = registeredPpProjectController(
-        deps.registry(),
-        PpProjectControllerDeps{.database = deps.database, .events = deps.events, .clock = deps.cloud.clock});
+        deps.services.registry(),
+        PpProjectControllerDeps{.database = deps.services.database, .events = deps.services.events, .clock = deps.services.cloud.clock});
     if (!controller) return nullptr;
     PpProjectPaneHooks hooks = deps.hooks;
     if (!hooks.openHelpDocument) {
-      hooks.openHelpDocument = [cloud = deps.cloud](QWidget* context, const QString& docId) {
+      hooks.openHelpDocument = [cloud = deps.services.cloud](QWidget* context, const QString& docId) {
         openHomePaneHelpDocument(context, cloud, docId);
       };
     }
     return std::make_unique<PpProjectPane>(PpProjectPaneDeps{
         .controller = controller,
-        .database = &deps.database,
-        .events = &deps.events,
-        .clock = deps.cloud.clock,
+        .database = &deps.services.database,
+        .events = &deps.services.events,
+        .clock = deps.services.cloud.clock,
         .server = deps.server,
         .view = nullptr,
         .retouchPresets = deps.retouchPresets,
         .pickFolder = {},
-        .isTopmost = [router = deps.router](const QWidget* view) { return isViewOnTopmostRoute(view, router()); },
+        .isTopmost = [router = deps.services.router](const QWidget* view) { return isViewOnTopmostRoute(view, router()); },
         .debugLog = {},
         .hooks = std::move(hooks),
     });

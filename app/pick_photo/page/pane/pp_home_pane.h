@@ -9,24 +9,17 @@
 
 #include "app_export.h"
 #include "page/home/custom_app_nav_pane.h"
+#include "page/home/home_pane_services.h"
 #include "pick_photo/controller/pp_project_controller.h"
 #include "pick_photo/page/pane/pp_project_pane.h"
-#include "service/api/cloud_service_context.h"
 
-class AppRouter;
 class ServiceRegistry;
 
 // The rail's index of the client photo selection pane.
 inline constexpr int kPpPaneIndex = 0;
 
 struct PpHomePaneDeps {
-  // Asked when a pane is built: the shell that owns them exists by then.
-  std::function<ServiceRegistry&()> registry;
-  std::function<const AppRouter*()> router;
-  // The project list's database and bus; both outlive the panes.
-  AppDatabase& database;
-  EventBus& events;
-  CloudServiceContext cloud;
+  HomePaneServices services;
   QPointer<Server> server;
   std::function<QCoro::Task<std::vector<PpRetouchPresetChoice>>()> retouchPresets;
   // The screens the pane opens; the help document is filled in here when left empty.

@@ -7,8 +7,8 @@
 HomePaneBuilder pmHomePane(PmHomePaneDeps deps) {
   return [deps = std::move(deps)]() -> std::unique_ptr<QWidget> {
     PmProjectController* controller = registeredPmProjectController(
-        deps.registry(), PmProjectControllerDeps{.database = deps.database, .events = deps.events});
+        deps.services.registry(), PmProjectControllerDeps{.database = deps.services.database, .events = deps.services.events});
     if (!controller) return nullptr;
-    return buildHomeProjectPane<PmProjectPane>(*controller, deps.cloud, deps.router, deps.openProject);
+    return buildHomeProjectPane<PmProjectPane>(*controller, deps.services.cloud, deps.services.router, deps.openProject);
   };
 }

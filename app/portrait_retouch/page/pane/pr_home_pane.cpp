@@ -7,9 +7,9 @@
 HomePaneBuilder prHomePane(PrHomePaneDeps deps) {
   return [deps = std::move(deps)]() -> std::unique_ptr<QWidget> {
     PrProjectController* controller = registeredPrProjectController(
-        deps.registry(),
-        PrProjectControllerDeps{.database = deps.database, .events = deps.events, .clock = deps.cloud.clock ? deps.cloud.clock : systemAppClock()});
+        deps.services.registry(),
+        PrProjectControllerDeps{.database = deps.services.database, .events = deps.services.events, .clock = deps.services.cloud.clock ? deps.services.cloud.clock : systemAppClock()});
     if (!controller) return nullptr;
-    return buildHomeProjectPane<PrProjectPane>(*controller, deps.cloud, deps.router, deps.openProject);
+    return buildHomeProjectPane<PrProjectPane>(*controller, deps.services.cloud, deps.services.router, deps.openProject);
   };
 }

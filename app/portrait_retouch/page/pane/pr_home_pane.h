@@ -9,25 +9,14 @@
 
 #include "app_export.h"
 #include "page/home/custom_app_nav_pane.h"
+#include "page/home/home_pane_services.h"
 #include "portrait_retouch/data/pr_project.h"
-#include "service/api/cloud_service_context.h"
-
-class AppDatabase;
-class AppRouter;
-class EventBus;
-class ServiceRegistry;
 
 // The rail's index of the portrait retouch pane.
 inline constexpr int kPrPaneIndex = 4;
 
 struct PrHomePaneDeps {
-  // Asked when a pane is built: the shell that owns them exists by then.
-  std::function<ServiceRegistry&()> registry;
-  std::function<const AppRouter*()> router;
-  // The project list's database and bus; both outlive the panes.
-  AppDatabase& database;
-  EventBus& events;
-  CloudServiceContext cloud;
+  HomePaneServices services;
   // Opens a project's page (after a card click or a new project, with the photos dropped for it); none:
   // opening does nothing.
   std::function<void(const PrProject& project, const QStringList& initialImportPaths)> openProject;

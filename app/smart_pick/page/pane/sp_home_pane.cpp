@@ -7,8 +7,8 @@
 HomePaneBuilder spHomePane(SpHomePaneDeps deps) {
   return [deps = std::move(deps)]() -> std::unique_ptr<QWidget> {
     SpProjectController* controller = registeredSpProjectController(
-        deps.registry(), SpProjectControllerDeps{.database = deps.database, .events = deps.events});
+        deps.services.registry(), SpProjectControllerDeps{.database = deps.services.database, .events = deps.services.events});
     if (!controller) return nullptr;
-    return buildHomeProjectPane<SpProjectPane>(*controller, deps.cloud, deps.router, deps.openProject);
+    return buildHomeProjectPane<SpProjectPane>(*controller, deps.services.cloud, deps.services.router, deps.openProject);
   };
 }

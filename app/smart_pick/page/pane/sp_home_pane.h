@@ -8,25 +8,14 @@
 
 #include "app_export.h"
 #include "page/home/custom_app_nav_pane.h"
-#include "service/api/cloud_service_context.h"
+#include "page/home/home_pane_services.h"
 #include "smart_pick/data/sp_project.h"
-
-class AppDatabase;
-class AppRouter;
-class EventBus;
-class ServiceRegistry;
 
 // The rail's index of the smart pick pane.
 inline constexpr int kSpPaneIndex = 5;
 
 struct SpHomePaneDeps {
-  // Asked when a pane is built: the shell that owns them exists by then.
-  std::function<ServiceRegistry&()> registry;
-  std::function<const AppRouter*()> router;
-  // The project list's database and bus; both outlive the panes.
-  AppDatabase& database;
-  EventBus& events;
-  CloudServiceContext cloud;
+  HomePaneServices services;
   // Opens a project's page (after a card click or a new project, with the photos dropped for it); none:
   // opening does nothing.
   std::function<void(const SpProject& project, const QStringList& initialImportPaths)> openProject;
