@@ -468,8 +468,16 @@ TEST_F(GprDetailPageTest, PhotosChosenByFileNameAreImportedAndTheRecognitionRout
     }
     ASSERT_FALSE(progress.empty()) << "the chosen photos went to the controller's import";
     EXPECT_EQ(progress.front().projectId, projectId);
-    EXPECT_TRUE(page->controller()->busy()) << "the import runs (closing the page stops it)";
     EXPECT_EQ(dialogs.size(), 1u) << "under its progress dialog";
+    // On a loaded machine the workers may already have finished it: it is followed to its end, not caught
+    // half-way.
+    ASSERT_TRUE(test_support::settleUntil([this] {
+      clock()->advanceBy(GprProjectDetailController::kProgressDialogSettleMs);
+      return !finalEvents().empty() && !page->controller()->busy();
+    })) << "the import runs under its progress to its last event";
+    const std::vector<GprIdImage> imported = await(store->listIdImages(projectId));
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(imported[0].displayName, QStringLiteral("王小明")) << "named by its file";
   }
 }
 
