@@ -35,16 +35,10 @@
 #include "support/project_pane_probe.h"
 #include "utils/event_bus.h"
 #include "utils/view_util.h"
+#include "widgets_shared/recording_view_util.h"
 
 namespace gpr_project_pane_test {
 namespace {
-
-class RecordingBars final : public ViewUtil {
- public:
-  void showInfoBar(const InfoBarOptions& options) override { bars.push_back(options); }
-  void releaseAllLoading() override {}
-  std::vector<InfoBarOptions> bars;
-};
 
 struct OpenedProject {
   GprProject project;
@@ -209,7 +203,7 @@ class GprProjectPaneTest : public gpr_test::GprDataFixture {
   std::unique_ptr<GprProjectController> controller;
   std::unique_ptr<QWidget> window;
   std::unique_ptr<GprProjectPane> pane;
-  std::shared_ptr<RecordingBars> bars = std::make_shared<RecordingBars>();
+  std::shared_ptr<RecordingViewUtil> bars = std::make_shared<RecordingViewUtil>();
   std::vector<QString> helpRequests;
   std::vector<OpenedProject> opened;
   QStringList paneLog;

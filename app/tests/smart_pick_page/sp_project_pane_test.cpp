@@ -27,15 +27,9 @@
 #include "support/project_pane_probe.h"
 #include "support/tool_project_fixture.h"
 #include "utils/view_util.h"
+#include "widgets_shared/recording_view_util.h"
 
 namespace {
-
-class RecordingBars final : public ViewUtil {
- public:
-  void showInfoBar(const InfoBarOptions& options) override { bars.push_back(options); }
-  void releaseAllLoading() override {}
-  std::vector<InfoBarOptions> bars;
-};
 
 using test_support::clickThroughWindow;
 using test_support::typeThroughWindow;
@@ -134,7 +128,7 @@ class SpProjectPaneTest : public test_support::ToolProjectFixture {
   std::unique_ptr<SpProjectController> controller;
   std::unique_ptr<QWidget> window;
   std::unique_ptr<SpProjectPane> pane;
-  std::shared_ptr<RecordingBars> bars = std::make_shared<RecordingBars>();
+  std::shared_ptr<RecordingViewUtil> bars = std::make_shared<RecordingViewUtil>();
 };
 
 TEST_F(SpProjectPaneTest, HeaderNamesTheToolWithoutATutorial) {
