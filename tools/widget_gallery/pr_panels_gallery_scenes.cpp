@@ -14,7 +14,7 @@
 #include "portrait_retouch/page/pr_color_adjust_view.h"
 #include "portrait_retouch/page/pr_color_grading_section.h"
 #include "portrait_retouch/page/pr_curve_editor.h"
-#include "portrait_retouch/page/pr_panel_scroll_bar.h"
+#include "page/component/common/panel_scroll_bar.h"
 #include "portrait_retouch/page/pr_tab_row.h"
 #include "portrait_retouch/page/pr_crop_overlay.h"
 #include "portrait_retouch/page/pr_crop_tool_view.h"
@@ -140,8 +140,8 @@ QWidget* prColorPanelAllOpen(QWidget& shown) {
 QWidget* prColorPanelPointedAndScrolled(QWidget& shown) {
   auto* panel = shown.findChild<PrColorAdjustView*>();
   QTest::mouseMove(shown.windowHandle(), panel->mapTo(&shown, panel->rect().center()));
-  auto* bar = panel->findChild<PrPanelScrollBar*>();
-  const PrScrollThumb thumb = bar->thumb();
+  auto* bar = panel->findChild<PanelScrollBar*>();
+  const PanelScrollThumb thumb = bar->thumb();
   const QPoint grab(bar->width() / 2, static_cast<int>(thumb.start + thumb.length / 2));
   QTest::mousePress(shown.windowHandle(), Qt::LeftButton, {}, bar->mapTo(&shown, grab));
   QTest::mouseMove(shown.windowHandle(), bar->mapTo(&shown, grab + QPoint(0, bar->height() / 3)));

@@ -3,11 +3,13 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QGesture>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 #include "inpaint/controller/ip_project_detail_state.h"
 #include "utils/backslash_key.h"
@@ -25,6 +27,8 @@ IpMaskCanvas::IpMaskCanvas(IpProjectDetailState& state, QWidget* parent) : QWidg
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::BlankCursor);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_AcceptTouchEvents);
+  grabGesture(Qt::PinchGesture);
 }
 
 bool IpMaskCanvas::busy() const { return _state.isRepairing() || _state.isBatchRepairing(); }
@@ -181,22 +185,45 @@ void IpMaskCanvas::wheelEvent(QWheelEvent* event) {
 }
 
 bool IpMaskCanvas::event(QEvent* event) {
-  if (event->type() == QEvent::NativeGesture) {
-    auto* gesture = static_cast<QNativeGestureEvent*>(event);
-    const std::optional<IpCanvasPhoto> shown = photo();
-    if (gesture->gestureType() == Qt::BeginNativeGesture || gesture->gestureType() == Qt::EndNativeGesture) {
-      _pinchTracker.onStart();
-    } else if (gesture->gestureType() == Qt::ZoomNativeGesture && shown) {
-      // The event's value is the change of scale since the last one.
-      const std::optional<double> factor = _pinchTracker.consumeScaleDelta(_pinchTracker.lastScale() * (1 + gesture->value()));
-      const double before = _view.scale();
-      if (factor) _view.pinchZoom(gesture->position(), *factor, shown->size);
-      reportView(before);
-      update();
-    }
-    return true;
-  }
+  if (event->type() == QEvent::NativeGesture) return nativeGesture(*static_cast<QNativeGestureEvent*>(event));
+  if (event->type() == QEvent::Gesture) return touchGesture(*static_cast<QGestureEvent*>(event));
   return QWidget::event(event);
+}
+
+// The platform's pinch: each event's value is the change of scale since the last one.
+bool IpMaskCanvas::nativeGesture(QNativeGestureEvent& gesture) {
+  if (gesture.gestureType() == Qt::BeginNativeGesture || gesture.gestureType() == Qt::EndNativeGesture) {
+    _pinchTracker.onStart();
+  } else if (gesture.gestureType() == Qt::ZoomNativeGesture) {
+    pinchBy(gesture.position(), _pinchTracker.consumeScaleDelta(_pinchTracker.lastScale() * (1 + gesture.value())));
+  }
+  return true;
+}
+
+// A touch screen's pinch: its total scale since it began, applied as the step since the last update (so a
+// held pinch does not compound); not while a repair runs.
+bool IpMaskCanvas::touchGesture(QGestureEvent& gestures) {
+  auto* pinch = static_cast<QPinchGesture*>(gestures.gesture(Qt::PinchGesture));
+  if (!pinch) return QWidget::event(&gestures);
+  gestures.accept(pinch);
+  if (pinch->state() == Qt::GestureStarted) {
+    _touchPinchTracker.onStart();
+    _state.cancelStroke();  // the first finger's press, passed on as the mouse, began one
+    update();
+  }
+  if (pinch->state() != Qt::GestureUpdated || busy()) return true;
+  const std::optional<double> step = _touchPinchTracker.consumeScaleDelta(pinch->totalScaleFactor());
+  if (step && std::abs(*step - 1) > 1e-6) pinchBy(mapFromGlobal(pinch->centerPoint()), step);
+  return true;
+}
+
+void IpMaskCanvas::pinchBy(QPointF anchor, std::optional<double> factor) {
+  const std::optional<IpCanvasPhoto> shown = photo();
+  if (!shown || !factor) return;
+  const double before = _view.scale();
+  _view.pinchZoom(anchor, *factor, shown->size);
+  reportView(before);
+  update();
 }
 
 void IpMaskCanvas::leaveEvent(QEvent*) {

@@ -1,7 +1,7 @@
 // The inpaint editor's drawing surface: the current photo at the view's scale and offset, its repaired
 // preview over it, the pending mask in translucent red and the brush ring, all hidden while the original is
 // compared; the left button paints, the right erases, the middle button or Ctrl with the left pans, the wheel
-// and pinches zoom about the pointer. The system pointer is hidden over it. While a repair runs it takes no
+// and pinches (the platform's, the trackpad's and a touch screen's) zoom about the pointer or the fingers. The system pointer is hidden over it. While a repair runs it takes no
 // strokes and shows "正在修复，请稍候..." in its lower left corner.
 #pragma once
 
@@ -19,6 +19,8 @@
 #include "utils/preview_zoom_pointer.h"
 
 class IpProjectDetailState;
+class QGestureEvent;
+class QNativeGestureEvent;
 
 class APP_EXPORT IpMaskCanvas final : public QWidget {
  public:
@@ -53,6 +55,9 @@ class APP_EXPORT IpMaskCanvas final : public QWidget {
   bool handleCompareKey(QKeyEvent& event, bool press);
   const QImage& photoImage();
   void paintBusyNote(QPainter& painter);
+  bool nativeGesture(QNativeGestureEvent& gesture);
+  bool touchGesture(QGestureEvent& gestures);
+  void pinchBy(QPointF anchor, std::optional<double> factor);
 
   IpProjectDetailState& _state;
   IpCanvasView _view;
@@ -61,6 +66,7 @@ class APP_EXPORT IpMaskCanvas final : public QWidget {
   std::optional<QPointF> _lastPanPosition;
   bool _panning = false;
   PreviewPanZoomScaleTracker _pinchTracker;
+  PreviewPanZoomScaleTracker _touchPinchTracker;  // a touch pinch's total scale since it began
   QString _photoPath;
   QImage _photo;
 };

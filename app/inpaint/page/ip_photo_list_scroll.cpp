@@ -22,3 +22,14 @@ std::optional<int> ipPhotoListScrollTarget(int index, int offset, int viewportHe
   }
   return std::clamp(target, 0, std::max(0, maximum));
 }
+
+IpPhotoListRange ipPhotoListItemsNear(int offset, int viewportHeight, int margin, int count) {
+  const int top = offset - margin;
+  const int bottom = offset + viewportHeight + margin;
+  if (count <= 0 || bottom <= top) return {};
+  // Item i spans [i × stride + padding, i × stride + padding + item).
+  const int aboveEnd = top - kPadding - kItem;  // item i ends below the top when i × stride > aboveEnd
+  const int first = aboveEnd < 0 ? 0 : aboveEnd / kStride + 1;
+  const int last = std::clamp((bottom - kPadding + kStride - 1) / kStride, 0, count);
+  return {std::min(first, last), last};
+}

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -27,8 +26,10 @@
 #include "inpaint/page/ip_mask_canvas.h"
 #include "inpaint/page/ip_photo_list_item.h"
 #include "inpaint/page/ip_photo_list_scroll.h"
+#include "inpaint/page/ip_photo_list_thumbnails.h"
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/desktop_image_drop_target.h"
+#include "page/component/common/panel_scroll_bar.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "page/component/common/view_util_loading.h"
@@ -38,7 +39,8 @@ namespace {
 
 const QColor kCurrentBorder(0x00, 0xE6, 0x4B);
 const QColor kRepairedBadge(0x00, 0xAA, 0x44, 0xCC);
-constexpr int kThumbnail = 80;
+constexpr int kThumbnail = IpPhotoListThumbnails::kSide;
+constexpr int kThumbnailsAhead = 90;  // thumbnails are decoded one item before they scroll into view
 constexpr int kListWidth = 100;
 constexpr int kPanelWidth = 300;
 
@@ -99,6 +101,8 @@ const QStringList& shortcutTexts() {
 IpProjectDetailPage::IpProjectDetailPage(IpProjectDetailPageDeps deps, IpProject project, QStringList initialImportPaths,
                                          QWidget* parent)
     : QWidget(parent), _deps(std::move(deps)) {
+  _thumbnails = new IpPhotoListThumbnails(_deps.decodeThumbnail, this);
+  _thumbnails->onReady = [this](const QString& path) { thumbnailReady(path); };
   _state = std::make_unique<IpProjectDetailState>(
       IpProjectDetailDeps{.view = *this,
                           .project = std::move(project),
@@ -183,8 +187,11 @@ QWidget* IpProjectDetailPage::buildContent() {
   auto* scroll = new QScrollArea;
   _listScroll = scroll;
   scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setFrameShape(QFrame::NoFrame);
+  // The thumb shows only while the pointer is over the list, in the list's right padding.
+  _listBar = overlayPanelScrollBar(*scroll, *scroll, _deps.clock);
+  connect(scroll->verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this] { queueThumbnailRequests(); });
+  connect(scroll->verticalScrollBar(), &QAbstractSlider::rangeChanged, this, [this] { queueThumbnailRequests(); });
   _list = new QWidget;
   _listLayout = new QVBoxLayout(_list);
   _listLayout->setContentsMargins(10, 10, 10, 10);
@@ -293,6 +300,7 @@ void IpProjectDetailPage::rebuild() {
 
 void IpProjectDetailPage::rebuildPhotoList() {
   const int hovered = _hoveredPhoto;  // removing the old items may report the pointer leaving them
+  _listItems.clear();
   while (QLayoutItem* item = _listLayout->takeAt(0)) {
     delete item->widget();
     delete item;
@@ -300,22 +308,9 @@ void IpProjectDetailPage::rebuildPhotoList() {
   _hoveredPhoto = hovered;
   const std::vector<IpImageEditState>& photos = _state->images();
   for (std::size_t i = 0; i < photos.size(); ++i) {
-    const IpImageEditState& photo = photos[i];
-    QPixmap& thumbnail = _thumbnails[photo.path];
-    if (thumbnail.isNull()) {
-      QImageReader reader(photo.path);
-      reader.setAutoTransform(true);
-      const QSize size = reader.size();
-      if (size.width() > 0) reader.setScaledSize(size.scaled(400, 400 * size.height() / size.width(), Qt::KeepAspectRatio));
-      const QImage image = reader.read();
-      thumbnail = QPixmap::fromImage(image.scaled(kThumbnail, kThumbnail, Qt::KeepAspectRatioByExpanding,
-                                                  Qt::SmoothTransformation)
-                                         .copy(0, 0, kThumbnail, kThumbnail));
-    }
     const int index = int(i);
     auto* item = new IpPhotoListItem(
-        decorated(thumbnail, index == _state->currentIndex(), photo.hasEdits), !_state->anyRunActive(),
-        index == _hoveredPhoto,
+        decoratedThumbnail(index), !_state->anyRunActive(), index == _hoveredPhoto,
         IpPhotoListItem::Handlers{.select = [this, index] { _state->selectImage(index); },
                                   .remove =
                                       [this, index] {
@@ -332,8 +327,49 @@ void IpProjectDetailPage::rebuildPhotoList() {
                                       }});
     item->setAccessibleName(QStringLiteral("photo %1").arg(i));
     _listLayout->addWidget(item);
+    _listItems.push_back(item);
   }
   _listLayout->addStretch(1);
+  queueThumbnailRequests();
+}
+
+// The photo's square once it is decoded (black until then) with its frame and badge.
+QPixmap IpProjectDetailPage::decoratedThumbnail(int index) const {
+  const IpImageEditState& photo = _state->images()[std::size_t(index)];
+  return decorated(_thumbnails->ready(photo.path).value_or(QPixmap()), index == _state->currentIndex(),
+                   photo.hasEdits);
+}
+
+// Once the list has come to rest for this turn of the event loop: a fast scroll decodes only where it stops.
+void IpProjectDetailPage::queueThumbnailRequests() {
+  if (_thumbnailRequestsQueued) return;
+  _thumbnailRequestsQueued = true;
+  QMetaObject::invokeMethod(this, [this] {
+    _thumbnailRequestsQueued = false;
+    requestThumbnailsInView();
+  }, Qt::QueuedConnection);
+}
+
+// Starts the decodes of the items in view and of those about to scroll in; the others wait.
+void IpProjectDetailPage::requestThumbnailsInView() {
+  const std::vector<IpImageEditState>& photos = _state->images();
+  if (_listItems.empty() || _listItems.size() != photos.size()) return;  // a rebuild is queued: it asks again
+  const IpPhotoListRange near = ipPhotoListItemsNear(_listScroll->verticalScrollBar()->value(),
+                                                     _listScroll->viewport()->height(), kThumbnailsAhead,
+                                                     int(_listItems.size()));
+  for (int index = near.first; index < near.last; ++index) {
+    if (_thumbnails->ready(photos[std::size_t(index)].path)) continue;
+    if (_thumbnails->request(photos[std::size_t(index)].path)) _listItems[std::size_t(index)]->setIcon(decoratedThumbnail(index));
+  }
+}
+
+// A decode ended: the items showing that photo now (it may have moved or gone meanwhile) show it.
+void IpProjectDetailPage::thumbnailReady(const QString& path) {
+  const std::vector<IpImageEditState>& photos = _state->images();
+  if (_listItems.size() != photos.size()) return;  // a rebuild is queued: it shows the square
+  for (std::size_t index = 0; index < photos.size(); ++index) {
+    if (photos[index].path == path) _listItems[index]->setIcon(decoratedThumbnail(int(index)));
+  }
 }
 
 void IpProjectDetailPage::rebuildEmptyState() {

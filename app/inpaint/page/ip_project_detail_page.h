@@ -20,6 +20,7 @@
 #include "inpaint/controller/ip_project_detail_state.h"
 #include "inpaint/data/ip_project.h"
 #include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/decoded_image_cache.h"
 #include "utils/app_clock.h"
 #include "utils/file_pickers.h"
 
@@ -32,6 +33,9 @@ class InpaintService;
 class IpCanvasArea;
 class IpEditorKeys;
 class IpMaskCanvas;
+class IpPhotoListItem;
+class IpPhotoListThumbnails;
+class PanelScrollBar;
 class ProgressRing;
 class QGraphicsOpacityEffect;
 class QLabel;
@@ -57,6 +61,7 @@ struct IpProjectDetailPageDeps {
   std::function<void()> popRoute;  // leaves the page
   std::shared_ptr<AppClock> clock = systemAppClock();
   std::function<bool(const QWidget* view)> isTopmost;  // drops are taken only while true; none: always
+  DecodedImageCache::Decode decodeThumbnail{};  // the photo list's decodes; none: on the shared thread pool
 };
 
 class APP_EXPORT IpProjectDetailPage : public QWidget, private IpDetailView {
@@ -83,6 +88,7 @@ class APP_EXPORT IpProjectDetailPage : public QWidget, private IpDetailView {
   QLabel* brushLabel() const { return _brushLabel; }
   QWidget* photoList() const { return _list; }
   QScrollArea* photoListScroll() const { return _listScroll; }
+  PanelScrollBar* photoListScrollBar() const { return _listBar; }
   QWidget* emptyState() const { return _empty; }
   DesktopImageDropTarget* dropTarget() const { return _dropTarget; }
   AppFlyoutController& uploadFlyout() { return _uploadFlyout; }
@@ -107,6 +113,10 @@ class APP_EXPORT IpProjectDetailPage : public QWidget, private IpDetailView {
   QWidget* buildParamPanel();
   void rebuild();
   void rebuildPhotoList();
+  QPixmap decoratedThumbnail(int index) const;
+  void queueThumbnailRequests();
+  void requestThumbnailsInView();
+  void thumbnailReady(const QString& path);
   void rebuildEmptyState();
   void run(QCoro::Task<> task);
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -127,6 +137,9 @@ class APP_EXPORT IpProjectDetailPage : public QWidget, private IpDetailView {
   QWidget* _list = nullptr;
   QVBoxLayout* _listLayout = nullptr;
   QScrollArea* _listScroll = nullptr;
+  PanelScrollBar* _listBar = nullptr;
+  std::vector<IpPhotoListItem*> _listItems;  // by photo index
+  bool _thumbnailRequestsQueued = false;
   QVariantAnimation* _listScrollAnimation = nullptr;
   int _hoveredPhoto = -1;  // the list item under the pointer, kept across rebuilds
   IpCanvasArea* _area = nullptr;
@@ -142,7 +155,7 @@ class APP_EXPORT IpProjectDetailPage : public QWidget, private IpDetailView {
   ProgressRing* _singleSpinner = nullptr;
   QGraphicsOpacityEffect* _brushDimming = nullptr;
   QPushButton* _batch = nullptr;
-  QHash<QString, QPixmap> _thumbnails;  // by photo path
+  IpPhotoListThumbnails* _thumbnails = nullptr;
   std::vector<QCoro::Task<>> _tasks;
   AppFlyoutController _uploadFlyout;
   QPoint _lastBoxTap;  // global, where the import box was last pressed

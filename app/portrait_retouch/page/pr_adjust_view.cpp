@@ -8,7 +8,7 @@
 #include "page/component/common/left_right_slider.h"
 #include "portrait_retouch/data/pr_adjust_resets.h"
 #include "portrait_retouch/page/pr_tab_row.h"
-#include "portrait_retouch/page/pr_panel_scroll_bar.h"
+#include "page/component/common/panel_scroll_bar.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ QWidget* PrAdjustView::sectionBody(const QString& key) const {
 }
 
 void PrAdjustView::build() {
-  QScrollArea* scroll = prMakePanelScrollArea(*this, _clock);
+  QScrollArea* scroll = makePanelScrollArea(*this, _clock);
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);

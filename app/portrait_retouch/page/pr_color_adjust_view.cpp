@@ -17,7 +17,7 @@
 #include "portrait_retouch/page/pr_curve_editor.h"
 #include "portrait_retouch/page/pr_histogram_strip.h"
 #include "portrait_retouch/page/pr_tab_row.h"
-#include "portrait_retouch/page/pr_panel_scroll_bar.h"
+#include "page/component/common/panel_scroll_bar.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ PrColorAdjustView::PrColorAdjustView(PrAdjustStatePtr state, bool disabled, PrPa
       _disabled(disabled),
       _clock(std::move(clock)) {
   for (const SectionInfo& info : kSections) _expandedSections[QString::fromUtf8(info.key)] = info.open;
-  QScrollArea* scroll = prMakePanelScrollArea(*this, _clock);
+  QScrollArea* scroll = makePanelScrollArea(*this, _clock);
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);

@@ -15,7 +15,7 @@
 #include "page/component/common/custom_slider.h"
 #include "page/component/icon_font/icon_font.h"
 #include "portrait_retouch/page/pr_slider_row.h"
-#include "portrait_retouch/page/pr_panel_scroll_bar.h"
+#include "page/component/common/panel_scroll_bar.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ PrCropToolView::PrCropToolView(PrAdjustStatePtr state, int imageWidth, int image
       _callbacks(std::move(callbacks)),
       _bus(bus),
       _clock(std::move(clock)) {
-  QScrollArea* scroll = prMakePanelScrollArea(*this, _clock, PrPanelScrollBar::Linger::No);
+  QScrollArea* scroll = makePanelScrollArea(*this, _clock, PanelScrollBar::Linger::No);
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);

@@ -54,7 +54,8 @@ class IpDetailPageFixture : public IpDetailStateFixture {
         },
         .popRoute = {},
         .clock = clock(),
-        .isTopmost = {}};
+        .isTopmost = {},
+        .decodeThumbnail = decodeThumbnail};
     page = std::make_unique<IpProjectDetailPage>(std::move(deps), *await(projects->getProject(projectId)));
     page->resize(1200, 700);
     page->show();
@@ -112,6 +113,7 @@ class IpDetailPageFixture : public IpDetailStateFixture {
   QStringList downloads;
   QStringList pickedFiles;               // what the photo picker returns; empty: the one photo
   std::optional<QString> pickedFolder;   // what the folder picker returns; none: the export folder
+  DecodedImageCache::Decode decodeThumbnail;  // the photo list's decodes; none: the page's own
   std::unique_ptr<IpProjectDetailPage> page;
 };
 

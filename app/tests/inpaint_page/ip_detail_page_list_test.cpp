@@ -1,17 +1,24 @@
 // The editor's photo list and panel in a real window: the delete button of the thumbnail under the pointer,
-// the list scrolling the selected photo into view, and what a running single repair shows (the spinner on its
+// the list scrolling the selected photo into view, thumbnails decoded only as they come near the view, the
+// scroll bar's thumb shown only under the pointer, and what a running single repair shows (the spinner on its
 // button, the brush section dimmed, no delete buttons).
 #include <QGraphicsOpacityEffect>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <QFutureInterface>
+#include <QImage>
+#include <QMutex>
+
 #include <algorithm>
+#include <map>
 
 #include "inpaint/page/ip_mask_canvas.h"
 #include "inpaint/page/ip_photo_list_item.h"
 #include "inpaint/page/ip_photo_list_scroll.h"
 #include "ip_detail_page_fixture.h"
+#include "page/component/common/panel_scroll_bar.h"
 #include "page/component/common/progress_ring.h"
 
 namespace {
@@ -59,6 +66,167 @@ class IpDetailPageListTest : public ip_test::IpDetailPageFixture {
     settlePage();
   }
 };
+
+TEST(IpPhotoListItemsNear, TakesTheItemsThatMeetTheViewOrItsMargin) {
+  struct Case {
+    const char* name;
+    int offset, viewport, margin, count;
+    IpPhotoListRange expected;
+  };
+  // Item i spans [i × 90 + 10, i × 90 + 90).
+  const Case cases[] = {
+      {"top of the list", 0, 400, 0, 30, {0, 5}},
+      {"an item's first pixel at the bottom", 0, 371, 0, 30, {0, 5}},
+      {"the bottom edge just above item 4", 0, 370, 0, 30, {0, 4}},
+      {"item 0 still shows its last pixel", 89, 100, 0, 30, {0, 2}},
+      {"item 0 just gone", 90, 100, 0, 30, {1, 2}},
+      {"a margin of one item either side", 900, 400, 90, 30, {9, 16}},
+      {"the end of a short list", 0, 400, 90, 3, {0, 3}},
+      {"no photos", 0, 400, 90, 0, {0, 0}},
+      {"no view", 0, 0, 0, 30, {0, 0}},
+  };
+  for (const Case& entry : cases) {
+    EXPECT_EQ(ipPhotoListItemsNear(entry.offset, entry.viewport, entry.margin, entry.count), entry.expected)
+        << entry.name;
+  }
+}
+
+// Photos of their own colour each, so a thumbnail shows whose it is.
+class IpDetailPageThumbnailTest : public IpDetailPageListTest {
+ protected:
+  static QColor colourOf(int index) { return QColor::fromHsv(index * 37 % 360, 220, 230); }
+  QStringList colouredPhotos(int count) {
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+      const QString path = photos.filePath(QStringLiteral("c%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+      QImage image(240, 160, QImage::Format_RGB888);
+      image.fill(colourOf(i));
+      EXPECT_TRUE(image.save(path, "JPG", 95));
+      paths << path;
+    }
+    return paths;
+  }
+  // The page's decodes, recorded; a held photo's answer waits until released.
+  void recordDecodes() {
+    decodeThumbnail = [this](const QString& path, QSize size) {
+      QMutexLocker lock(&mutex);
+      decodedSizes[QFileInfo(path).fileName()] = size;
+      if (QFileInfo(path).fileName() != held) return DecodedImageCache::decodeOffThread(path, size);
+      heldAnswer.reportStarted();
+      heldPath = path;
+      return heldAnswer.future();
+    };
+  }
+  void releaseHeld() {
+    QImage image(240, 160, QImage::Format_RGB888);
+    image.load(heldPath);
+    heldAnswer.reportResult(image.scaledToWidth(400));
+    heldAnswer.reportFinished();
+  }
+  QStringList decodedNames() {
+    QMutexLocker lock(&mutex);
+    QStringList names;
+    for (const auto& [name, size] : decodedSizes) names << name;
+    return names;
+  }
+  // The colour in the middle of the item as the window shows it.
+  QColor shownColour(int index) {
+    IpPhotoListItem* item = items()[index];
+    return page->grab().toImage().pixelColor(item->mapTo(page.get(), QPoint(40, 50)));
+  }
+  static bool near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 16 && std::abs(a.green() - b.green()) < 16 && std::abs(a.blue() - b.blue()) < 16;
+  }
+  void openWithColouredPhotos(int count) {
+    pickedFiles = colouredPhotos(count);
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(chooseFromImportMenu(QStringLiteral("选择照片")));
+    ASSERT_EQ(page->state().images().size(), std::size_t(count));
+  }
+
+  QMutex mutex;
+  std::map<QString, QSize> decodedSizes;
+  QString held;  // the file whose decode waits for releaseHeld
+  QString heldPath;
+  QFutureInterface<QImage> heldAnswer;
+};
+
+TEST_F(IpDetailPageThumbnailTest, OnlyThumbnailsNearTheViewAreDecodedAndTheOthersAsTheyScrollIn) {
+  recordDecodes();
+  constexpr int kCount = IpProjectDetailState::kYieldEvery - 1;  // one import without a pause on the clock
+  ASSERT_NO_FATAL_FAILURE(openWithColouredPhotos(kCount));
+  QScrollArea* scroll = page->photoListScroll();
+  const IpPhotoListRange first = ipPhotoListItemsNear(0, scroll->viewport()->height(), 90, kCount);
+  ASSERT_GT(first.last, 3) << "a few items fit the column";
+  ASSERT_LT(first.last, kCount - 6) << "many items lie below it";
+  QStringList expected;
+  for (int i = first.first; i < first.last; ++i) expected << QStringLiteral("c%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return near(shownColour(first.last - 2), colourOf(first.last - 2)); }, 5000))
+      << "the last item in view shows its photo";
+  EXPECT_EQ(decodedNames(), expected) << "those in view and one item ahead, nothing further down";
+  for (const auto& [name, size] : decodedSizes) EXPECT_EQ(size, QSize(400, 0)) << "decoded at 400 wide";
+  EXPECT_TRUE(near(shownColour(0), colourOf(0)));
+
+  test_support::ptWheelOn(scroll->viewport(), QPoint(50, 100), -80);  // to the end of the list, faster than a frame
+  ASSERT_EQ(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return near(shownColour(kCount - 1), colourOf(kCount - 1)); }, 5000))
+      << "the last photo decoded once it scrolled in";
+  EXPECT_TRUE(decodedNames().contains(QStringLiteral("c%1.jpg").arg(kCount - 1)));
+  EXPECT_FALSE(decodedNames().contains(QStringLiteral("c%1.jpg").arg(first.last, 2, 10, QLatin1Char('0'))))
+      << "the middle of the list was passed over, not decoded";
+}
+
+TEST_F(IpDetailPageThumbnailTest, AThumbnailArrivingAfterItsPhotoWasRemovedChangesNoOtherItem) {
+  held = QStringLiteral("c01.jpg");
+  recordDecodes();
+  ASSERT_NO_FATAL_FAILURE(openWithColouredPhotos(3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return near(shownColour(2), colourOf(2)); }, 5000));
+  EXPECT_FALSE(near(shownColour(1), colourOf(1))) << "its decode is held";
+
+  ptHover(items()[1]);
+  ptClickOn(items()[1]->deleteButton());
+  settlePage();
+  ASSERT_EQ(items().size(), 2);
+  releaseHeld();
+  for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(near(shownColour(0), colourOf(0)));
+  EXPECT_TRUE(near(shownColour(1), colourOf(2))) << "the photo after the removed one keeps its own picture";
+}
+
+TEST_F(IpDetailPageThumbnailTest, TheScrollThumbShowsOnlyWhileThePointerIsOverTheListAndDragsIt) {
+  ASSERT_NO_FATAL_FAILURE(openWithColouredPhotos(IpProjectDetailState::kYieldEvery - 1));
+  QScrollArea* scroll = page->photoListScroll();
+  PanelScrollBar* bar = page->photoListScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(items()[0]->mapTo(scroll, QPoint(0, 0)), QPoint(10, 10)) << "the list keeps its padding";
+  EXPECT_EQ(bar->geometry().left(), scroll->width() - bar->width()) << "over the right padding";
+  EXPECT_LE(bar->width(), 10);
+  const auto thumbLightness = [&] {
+    const QImage shot = page->grab().toImage();
+    const PanelScrollThumb thumb = bar->thumb();
+    const QPoint origin = bar->mapTo(page.get(), QPoint(bar->width() / 2, 0));
+    int brightest = 0;
+    for (int y = int(thumb.start) + 3; y < int(thumb.start + thumb.length) - 3; ++y)
+      brightest = std::max(brightest, shot.pixelColor(origin.x(), origin.y() + y).lightness());
+    return brightest;
+  };
+  QTest::mouseMove(page->windowHandle(), test_support::ptInWindow(page->canvas(), QPoint(50, 50)));
+  const int ground = thumbLightness();
+  ASSERT_LT(ground, 60) << "the list's dark ground where the thumb would be";
+  ptHover(items()[2]);
+  const int shown = thumbLightness();
+  EXPECT_GT(shown, ground + 30) << "the thumb over the list";
+  screenshot("ip_editor_list_thumb.png");
+
+  const PanelScrollThumb thumb = bar->thumb();
+  const QPoint grip(bar->width() / 2, int(thumb.start + thumb.length / 2));
+  test_support::ptDragOn(bar, grip, grip + QPoint(0, 200));
+  EXPECT_GT(scroll->verticalScrollBar()->value(), 0) << "dragging the thumb scrolls the list";
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), bar->value());
+
+  QTest::mouseMove(page->windowHandle(), test_support::ptInWindow(page->canvas(), QPoint(50, 50)));
+  EXPECT_LT(thumbLightness(), ground + 10) << "gone when the pointer leaves";
+}
 
 TEST(IpPhotoListScrollTarget, BringsTheItemJustIntoViewWithTheLeastMovement) {
   struct Case {

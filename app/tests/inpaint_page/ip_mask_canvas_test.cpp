@@ -1,8 +1,10 @@
 // The mask canvas in a real window, driven with mouse, wheel and key events through the window to the
 // widget under the pointer: where a press starts a stroke, drags held to the photo, one-point strokes,
-// erasing only pending red, panning with Ctrl or the middle button, wheel zoom, comparing with backslash,
-// and no strokes while a repair runs; the view's fit and resize rules and the brush radius without a window.
+// erasing only pending red, panning with Ctrl or the middle button, wheel zoom, trackpad swipes, the
+// platform's pinch and a touch screen's pinch, comparing with backslash, and no strokes while a repair runs; the view's fit and resize rules and the brush radius without a window.
 #include <QApplication>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -119,6 +121,61 @@ TEST_F(IpMaskCanvasTest, AWheelNotchTowardsTheUserZoomsOutByTheTenPercentLimit) 
   EXPECT_DOUBLE_EQ(canvas->view().scale(), kFitScale * 0.9) << "e^-0.11 is held to 0.9";
   test_support::ptWheelOn(canvas, QPoint(200, 150), 1);
   EXPECT_DOUBLE_EQ(canvas->view().scale(), kFitScale * 0.9 * 1.1);
+}
+
+// Gesture events as the window system hands them to the widget under the pointer.
+void sendNativeGesture(QWidget* widget, Qt::NativeGestureType type, QPointF local, double value) {
+  QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, local, local,
+                            widget->mapToGlobal(local), value, QPointF());
+  QCoreApplication::sendEvent(widget, &event);
+}
+void sendTrackpadSwipe(QWidget* widget, QPointF local, QPoint pixelDelta) {
+  QWheelEvent wheel(local, widget->mapToGlobal(local), pixelDelta, QPoint(0, pixelDelta.y()), Qt::NoButton,
+                    Qt::NoModifier, Qt::ScrollUpdate, false);
+  QCoreApplication::sendEvent(widget, &wheel);
+}
+
+TEST_F(IpMaskCanvasTest, TrackpadSwipesAndThePlatformsPinchZoomAboutThePointer) {
+  const QPointF anchor(200, 60);  // on the photo, off its centre
+  const QPointF photoPointUnder = canvas->view().toImage(anchor);
+
+  sendTrackpadSwipe(canvas, anchor, QPoint(0, -50));  // two fingers towards the user
+  EXPECT_NEAR(canvas->view().scale(), kFitScale * std::exp(-0.0011 * 50), 1e-9) << "a swipe zooms, not pans";
+  EXPECT_NEAR(canvas->view().toImage(anchor).x(), photoPointUnder.x(), 1e-9);
+
+  const double before = canvas->view().scale();
+  sendNativeGesture(canvas, Qt::BeginNativeGesture, anchor, 0);
+  sendNativeGesture(canvas, Qt::ZoomNativeGesture, anchor, 0.5);   // the scale now 1.5
+  sendNativeGesture(canvas, Qt::ZoomNativeGesture, anchor, 0.0);   // no change: nothing
+  sendNativeGesture(canvas, Qt::EndNativeGesture, anchor, 0);
+  EXPECT_NEAR(canvas->view().scale(), before * 1.1, 1e-9) << "1.5 damped to a fifth of its change";
+  sendNativeGesture(canvas, Qt::BeginNativeGesture, anchor, 0);
+  sendNativeGesture(canvas, Qt::ZoomNativeGesture, anchor, -0.5);  // a new pinch starts from 1
+  EXPECT_NEAR(canvas->view().scale(), before * 1.1 * 0.9, 1e-9);
+  EXPECT_NEAR(canvas->view().toImage(anchor).x(), photoPointUnder.x(), 1e-9) << "the photo point stays put";
+  EXPECT_NEAR(canvas->view().toImage(anchor).y(), photoPointUnder.y(), 1e-9);
+  EXPECT_FALSE(canvas->view().autoFit());
+  EXPECT_TRUE(strokes().empty());
+}
+
+TEST_F(IpMaskCanvasTest, ATouchPinchZoomsAboutTheFingersAndPaintsNothing) {
+  static QPointingDevice* screen = QTest::createTouchDevice();
+  QWindow* shown = canvas->window()->windowHandle();
+  const QPoint centre = ptInWindow(canvas, QPoint(200, 100));
+  const QPointF photoPointUnder = canvas->view().toImage(QPointF(200, 100));
+  QTest::touchEvent(shown, screen).press(0, centre - QPoint(40, 0)).press(1, centre + QPoint(40, 0));
+  for (int step = 1; step <= 4; ++step) {
+    QTest::touchEvent(shown, screen).move(0, centre - QPoint(40 + 10 * step, 0)).move(1, centre + QPoint(40 + 10 * step, 0));
+  }
+  QTest::touchEvent(shown, screen).release(0, centre - QPoint(80, 0)).release(1, centre + QPoint(80, 0));
+  QCoreApplication::processEvents();
+
+  const double scale = canvas->view().scale();
+  EXPECT_GT(scale, kFitScale * 1.1) << "the fingers twice as far apart";
+  EXPECT_LT(scale, kFitScale * 1.2) << "damped to a fifth of the change, never compounding";
+  EXPECT_NEAR(canvas->view().toImage(QPointF(200, 100)).x(), photoPointUnder.x(), 0.05) << "about the fingers";
+  EXPECT_TRUE(strokes().empty()) << "the first finger painted nothing";
+  EXPECT_FALSE(state->currentStroke().has_value());
 }
 
 TEST_F(IpMaskCanvasTest, BackslashComparesOnlyWithARepairAndWithoutModifiers) {

@@ -7,12 +7,12 @@
 
 #include "portrait_retouch/page/pr_color_adjust_view.h"
 #include "portrait_retouch/page/pr_crop_tool_view.h"
-#include "portrait_retouch/page/pr_panel_scroll_bar.h"
+#include "page/component/common/panel_scroll_bar.h"
 #include "pr_panel_fixture.h"
 
 namespace {
 
-TEST(PrScrollThumbTest, ThumbFollowsThePageAndNeverShrinksBelowEighteenPixels) {
+TEST(PanelScrollThumbTest, ThumbFollowsThePageAndNeverShrinksBelowEighteenPixels) {
   struct Case {
     int maximum, pageStep, value;
     double start, length;
@@ -27,13 +27,13 @@ TEST(PrScrollThumbTest, ThumbFollowsThePageAndNeverShrinksBelowEighteenPixels) {
       {99600, 400, 99600, 382, 18},  // the minimum thumb still reaches the end
   };
   for (const Case& c : cases) {
-    const PrScrollThumb t = prScrollThumb(400, 0, c.maximum, c.pageStep, c.value);
+    const PanelScrollThumb t = panelScrollThumb(400, 0, c.maximum, c.pageStep, c.value);
     EXPECT_DOUBLE_EQ(t.start, c.start) << c.maximum << " " << c.value;
     EXPECT_DOUBLE_EQ(t.length, c.length) << c.maximum << " " << c.value;
   }
 }
 
-TEST(PrScrollThumbTest, OpacityHoldsSixHundredMillisecondsThenFadesOverThreeHundred) {
+TEST(PanelScrollThumbTest, OpacityHoldsSixHundredMillisecondsThenFadesOverThreeHundred) {
   struct Case {
     bool inside;
     std::optional<qint64> since;
@@ -45,15 +45,15 @@ TEST(PrScrollThumbTest, OpacityHoldsSixHundredMillisecondsThenFadesOverThreeHund
       {false, 5000, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(prScrollThumbOpacity(c.inside, c.since), c.opacity, 1e-9) << c.inside << " " << c.since.value_or(-1);
+    EXPECT_NEAR(panelScrollThumbOpacity(c.inside, c.since), c.opacity, 1e-9) << c.inside << " " << c.since.value_or(-1);
   }
 }
 
 // The brightest pixel of the bar's thumb as the user sees it.
-int thumbBrightness(PrPanelScrollBar* bar) {
+int thumbBrightness(PanelScrollBar* bar) {
   const QImage image = bar->window()->grab().toImage();
   const QPoint origin = bar->mapTo(bar->window(), QPoint(0, 0));
-  const PrScrollThumb t = bar->thumb();
+  const PanelScrollThumb t = bar->thumb();
   int brightest = 0;
   for (int y = static_cast<int>(t.start) + 3; y < static_cast<int>(t.start + t.length) - 3; ++y) {
     brightest = std::max(brightest, qGray(image.pixel(origin.x() + bar->width() / 2, origin.y() + y)));
@@ -61,7 +61,7 @@ int thumbBrightness(PrPanelScrollBar* bar) {
   return brightest;
 }
 
-class PrPanelScrollBarTest : public testing::Test {
+class PanelScrollBarTest : public testing::Test {
  protected:
   // The panel sits inside a dark frame, so the pointer can leave it for the frame.
   void host(QWidget* panel) {
@@ -74,14 +74,14 @@ class PrPanelScrollBarTest : public testing::Test {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QTest::mouseMove(window->windowHandle(), QPoint(5, 5));
-    bar = panel->findChild<PrPanelScrollBar*>();
+    bar = panel->findChild<PanelScrollBar*>();
     ASSERT_NE(bar, nullptr);
   }
   void pointerInto(QWidget* panel) { QTest::mouseMove(window->windowHandle(), panel->geometry().center()); }
   void pointerOut() { QTest::mouseMove(window->windowHandle(), QPoint(5, 5)); }
   // Drags the thumb down by `dy` with the mouse.
   void dragThumb(int dy) {
-    const PrScrollThumb t = bar->thumb();
+    const PanelScrollThumb t = bar->thumb();
     const QPoint grab(bar->width() / 2, static_cast<int>(t.start + t.length / 2));
     pr_test::pressAt(bar, grab);
     pr_test::moveTo(bar, grab + QPoint(0, dy));
@@ -92,10 +92,10 @@ class PrPanelScrollBarTest : public testing::Test {
   EventBus bus;
   pr_test::RecordingHost recorder;
   std::unique_ptr<QWidget> window;
-  PrPanelScrollBar* bar = nullptr;
+  PanelScrollBar* bar = nullptr;
 };
 
-TEST_F(PrPanelScrollBarTest, ColourPanelThumbShowsWhilePointedAtThenLingersAndFades) {
+TEST_F(PanelScrollBarTest, ColourPanelThumbShowsWhilePointedAtThenLingersAndFades) {
   auto* panel = new PrColorAdjustView(PrAdjustState::initial(), false, recorder.callbacks(), bus, clock);
   host(panel);
   ASSERT_GT(bar->maximum(), 0) << "the panel's column must be taller than the panel";
@@ -134,7 +134,7 @@ TEST_F(PrPanelScrollBarTest, ColourPanelThumbShowsWhilePointedAtThenLingersAndFa
   EXPECT_EQ(bar->thumbOpacity(), 1.0);
 }
 
-TEST_F(PrPanelScrollBarTest, DraggingTheThumbScrollsTheColumn) {
+TEST_F(PanelScrollBarTest, DraggingTheThumbScrollsTheColumn) {
   auto* panel = new PrColorAdjustView(PrAdjustState::initial(), false, recorder.callbacks(), bus, clock);
   host(panel);
   pointerInto(panel);
@@ -147,7 +147,7 @@ TEST_F(PrPanelScrollBarTest, DraggingTheThumbScrollsTheColumn) {
   EXPECT_EQ(bar->value(), bar->pageStep());
 }
 
-TEST_F(PrPanelScrollBarTest, CropPanelThumbShowsOnlyWhilePointedAt) {
+TEST_F(PanelScrollBarTest, CropPanelThumbShowsOnlyWhilePointedAt) {
   auto* panel = new PrCropToolView(PrAdjustState::initial(), 4000, 3000, {}, bus, clock);
   host(panel);
   panel->setFixedSize(320, 200);

@@ -12,17 +12,17 @@
 
 class QScrollArea;
 
-struct PrScrollThumb {
+struct PanelScrollThumb {
   double start = 0;
   double length = 0;
 };
 
 // The thumb along a track of `trackLength` px for a bar over [minimum, maximum] showing `pageStep`.
-APP_EXPORT PrScrollThumb prScrollThumb(double trackLength, int minimum, int maximum, int pageStep, int value);
+APP_EXPORT PanelScrollThumb panelScrollThumb(double trackLength, int minimum, int maximum, int pageStep, int value);
 // The thumb's opacity: 1 while the pointer is inside, else by the time since the last activity (none: hidden).
-APP_EXPORT double prScrollThumbOpacity(bool pointerInside, std::optional<qint64> msSinceActivity);
+APP_EXPORT double panelScrollThumbOpacity(bool pointerInside, std::optional<qint64> msSinceActivity);
 
-class APP_EXPORT PrPanelScrollBar : public QScrollBar {
+class APP_EXPORT PanelScrollBar : public QScrollBar {
   Q_OBJECT
 
  public:
@@ -34,10 +34,10 @@ class APP_EXPORT PrPanelScrollBar : public QScrollBar {
   enum class Linger { No, Yes };
 
   // `panel` is the widget whose enter and leave show and hide the thumb.
-  PrPanelScrollBar(QWidget& panel, std::shared_ptr<AppClock> clock, Linger linger, QWidget* parent = nullptr);
-  ~PrPanelScrollBar() override;
+  PanelScrollBar(QWidget& panel, std::shared_ptr<AppClock> clock, Linger linger, QWidget* parent = nullptr);
+  ~PanelScrollBar() override;
   double thumbOpacity() const;
-  PrScrollThumb thumb() const;
+  PanelScrollThumb thumb() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,5 +60,11 @@ class APP_EXPORT PrPanelScrollBar : public QScrollBar {
 };
 
 // A vertical scroll area for a panel's column with the panel's scroll bar.
-APP_EXPORT QScrollArea* prMakePanelScrollArea(QWidget& panel, std::shared_ptr<AppClock> clock,
-                                              PrPanelScrollBar::Linger linger = PrPanelScrollBar::Linger::Yes);
+APP_EXPORT QScrollArea* makePanelScrollArea(QWidget& panel, std::shared_ptr<AppClock> clock,
+                                              PanelScrollBar::Linger linger = PanelScrollBar::Linger::Yes);
+
+// The panel's scroll bar laid over the right edge of `area` instead of beside its viewport, so the content
+// keeps its whole width (a list whose padding holds the thumb): the area's own bars are turned off, and the
+// overlay follows and drives the area's vertical range, page and position.
+APP_EXPORT PanelScrollBar* overlayPanelScrollBar(QScrollArea& area, QWidget& panel, std::shared_ptr<AppClock> clock,
+                                                 PanelScrollBar::Linger linger = PanelScrollBar::Linger::No);
