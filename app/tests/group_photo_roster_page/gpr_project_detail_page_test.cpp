@@ -14,6 +14,7 @@
 #include <QTest>
 #include <memory>
 
+#include "group_photo_roster/page/detail/editable_gpr_id_name_widget.h"
 #include "group_photo_roster/page/detail/gpr_assist_naming_scope_dialog.h"
 #include "group_photo_roster/page/detail/gpr_clear_roster_dialog.h"
 #include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
@@ -502,7 +503,7 @@ TEST_F(GprDetailPageTest, TheUnnamedScopeIsOfferedOnlyWhenSomeSeatedFaceHasNoNam
 
 QStringList tileNames(const GprRosterIdGrid& grid) {
   QStringList names;
-  for (QWidget* tile : grid.tiles()) names << tile->findChild<QLabel*>(QStringLiteral("name"))->text();
+  for (QWidget* tile : grid.tiles()) names << tile->findChild<EditableGprIdNameWidget*>(QStringLiteral("name"))->text();
   return names;
 }
 

@@ -261,6 +261,12 @@ QWidget* GprProjectDetailPage::_buildRight(QWidget* parent) {
           },
           .onRename = [this](const GprIdImage& image) { _flows.push_back(_showIdImageRenameDialog(image)); },
           .onDelete = [this](const GprIdImage& image) { _flows.push_back(_confirmDeleteIdImage(image)); },
+          .onNameSubmitted =
+              [this](std::int64_t photoId, std::optional<QString> name) {
+                if (GprProjectDetailController* current = controller()) {
+                  _flows.push_back(current->renameIdImage(photoId, std::move(name)));
+                }
+              },
       },
       _toolbar);
   listColumn->addWidget(_grid, 1);
@@ -293,7 +299,7 @@ void GprProjectDetailPage::_syncRight(const GprProjectDetailController& current)
   _filterButton->setText(gprRosterFilterLabel(_rosterFilterMode, current.groupFaces(), current.idImages()) +
                          QStringLiteral(" ▾"));
   _grid->setPhotos(gprFilteredIdImages(current.groupFaces(), current.idImages(), _rosterFilterMode, _rosterNameQuery),
-                   current.groupFaces(), _rosterNameQuery);
+                   current.groupFaces(), current.groupImage(), _rosterNameQuery);
 }
 
 QCoro::Task<> GprProjectDetailPage::_showClearRosterDialog() {

@@ -19,9 +19,9 @@ namespace {
 
 constexpr int kPanelMaxWidth = 428;
 constexpr int kPanelMaxHeight = 400;
-constexpr int kColumns = 3;
-constexpr int kCellWidth = 124;
-constexpr double kCellAspect = 0.8;  // width over height
+constexpr int kRecycleColumns = 3;
+constexpr int kRecycleCellWidth = 124;
+constexpr double kRecycleCellAspect = 0.8;  // width over height
 constexpr int kRestoreHeight = 28;
 constexpr double kVerticalAlignment = -0.22;  // -1 top, 1 bottom
 
@@ -80,10 +80,10 @@ class RecyclePanel final : public QWidget {
     auto* cells = new QGridLayout(grid);
     cells->setContentsMargins(0, 0, 0, 0);
     cells->setSpacing(8);
-    const int cellHeight = static_cast<int>(kCellWidth / kCellAspect);
+    const int cellHeight = static_cast<int>(kRecycleCellWidth / kRecycleCellAspect);
     for (std::size_t i = 0; i < _in.faces.size(); ++i) {
       auto* cell = new QWidget(grid);
-      cell->setFixedSize(kCellWidth, cellHeight);
+      cell->setFixedSize(kRecycleCellWidth, cellHeight);
       auto* stack = new QVBoxLayout(cell);
       stack->setContentsMargins(0, 0, 0, 0);
       stack->setSpacing(4);
@@ -97,13 +97,13 @@ class RecyclePanel final : public QWidget {
         if (_in.onRestore) _in.onRestore(id);
       });
       stack->addWidget(restore);
-      cells->addWidget(cell, int(i) / kColumns, int(i) % kColumns);
+      cells->addWidget(cell, int(i) / kRecycleColumns, int(i) % kRecycleColumns);
       _thumbs.push_back(thumb);
     }
     scroll->setWidget(grid);
     column->addWidget(scroll, 1);
-    const int rows = (int(_in.faces.size()) + kColumns - 1) / kColumns;
-    const int gridWidth = kColumns * kCellWidth + (kColumns - 1) * 8;
+    const int rows = (int(_in.faces.size()) + kRecycleColumns - 1) / kRecycleColumns;
+    const int gridWidth = kRecycleColumns * kRecycleCellWidth + (kRecycleColumns - 1) * 8;
     setFixedSize(std::min(kPanelMaxWidth, gridWidth + 24 + scroll->verticalScrollBar()->sizeHint().width()),
                  std::min(kPanelMaxHeight, 24 + 24 + rows * (cellHeight + 8)));
     connect(&_decoding, &QFutureWatcher<QImage>::finished, this, [this] { cutHeads(); });
