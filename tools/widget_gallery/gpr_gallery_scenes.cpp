@@ -138,7 +138,7 @@ std::unique_ptr<QWidget> gprRosterIdGridScene() {
   }
   auto* grid = new GprRosterIdGrid({}, host.get());
   grid->setGeometry(host->rect());
-  grid->setPhotos(gprFilteredIdImages(faces, people, GprRosterFilterMode::all, {}), faces, {});
+  grid->setPhotos(gprFilteredIdImages(faces, people, GprRosterFilterMode::all, {}), faces, std::nullopt, {});
   host->show();
   return host;
 }

@@ -4,6 +4,7 @@
 // the controller's registration under the project's tag and photos dropped for a new project.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,10 +14,13 @@
 #include <QTest>
 #include <memory>
 
+#include "group_photo_roster/page/detail/editable_gpr_id_name_widget.h"
 #include "group_photo_roster/page/detail/gpr_assist_naming_scope_dialog.h"
 #include "group_photo_roster/page/detail/gpr_clear_roster_dialog.h"
 #include "group_photo_roster/page/detail/gpr_detail_page_keys.h"
 #include "group_photo_roster/page/detail/gpr_group_face_edit_dialog.h"
+#include "group_photo_roster/page/detail/gpr_remedy_rows_dialog.h"
+#include "group_photo_roster/page/detail/gpr_row_stepper.h"
 #include "group_photo_roster/page/detail/gpr_id_image_rename_dialog.h"
 #include "group_photo_roster/page/detail/gpr_ocr_mode_dialog.h"
 #include "group_photo_roster/page/gpr_empty_id_import_guide.h"
@@ -26,6 +30,7 @@
 #include "group_photo_roster/page/detail/gpr_roster_name_search_dialog.h"
 #include "group_photo_roster/page/preview/gpr_face_overlay_geometry.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
+#include "group_photo_roster/page/preview/gpr_group_photo_zoomable_preview.h"
 #include "group_photo_roster_controller/gpr_detail_fixture.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/content_dialog.h"
@@ -498,7 +503,7 @@ TEST_F(GprDetailPageTest, TheUnnamedScopeIsOfferedOnlyWhenSomeSeatedFaceHasNoNam
 
 QStringList tileNames(const GprRosterIdGrid& grid) {
   QStringList names;
-  for (QWidget* tile : grid.tiles()) names << tile->findChild<QLabel*>(QStringLiteral("name"))->text();
+  for (QWidget* tile : grid.tiles()) names << tile->findChild<EditableGprIdNameWidget*>(QStringLiteral("name"))->text();
   return names;
 }
 
@@ -797,6 +802,104 @@ TEST_F(GprDetailPageTest, AFacesMenuDeletesItFromTheGroupPhotoOnlyAfterTheConfir
   EXPECT_EQ(page->controller()->recycledFaces().size(), 1u) << "into the recycle bin";
 }
 
+// Presses the dialog's button named `text` through the window.
+void answerDialog(QWidget* window, const QString& text) {
+  DialogRoute* route = test_support::openDialogOf(window);
+  ASSERT_NE(route, nullptr);
+  QPushButton* answer = nullptr;
+  for (QPushButton* button : route->findChildren<QPushButton*>()) {
+    if (button->text() == text) answer = button;
+  }
+  ASSERT_NE(answer, nullptr) << text.toStdString();
+  test_support::clickThroughWindow(answer);
+  ASSERT_TRUE(test_support::settleUntil([window] { return test_support::openDialogOf(window) == nullptr; }));
+}
+
+TEST_F(GprDetailPageTest, TheRowCountLinkReseatsTheFacesWithTheChosenCountAndSaysSo) {
+  addGroupPhoto();
+  for (int i = 0; i < 3; ++i) {
+    // Three faces one above the other, all seated in one row for now.
+    exec(QStringLiteral("UPDATE gpr_group_face SET y = %1 WHERE id = %2").arg(200 + 600 * i).arg(addGroupFace(projectId, i + 1)));
+  }
+  openPage();
+  finishLoading();
+  GprGroupPhotoZoomablePreview* preview = page->preview();
+  ASSERT_TRUE(preview->fixRowCountLink()->isVisible()) << "faces and an idle roster: the link shows";
+  clickThroughWindow(preview->fixRowCountLink());
+  DialogRoute* route = test_support::openDialogOf(window.get());
+  ASSERT_NE(route, nullptr);
+  auto* dialog = qobject_cast<GprRemedyRowsDialog*>(route->content());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->title(), QStringLiteral("修正总排数"));
+  GprRowStepper* stepper = dialog->stepper();
+  EXPECT_EQ(stepper->text()->text(), QStringLiteral("共 1 排")) << "from the seat rows now";
+  EXPECT_FALSE(stepper->down()->isEnabled());
+  clickThroughWindow(stepper->up());
+  clickThroughWindow(stepper->up());
+  EXPECT_EQ(stepper->text()->text(), QStringLiteral("共 3 排"));
+  EXPECT_FALSE(stepper->up()->isEnabled()) << "at most one row per face";
+  bars->bars.clear();
+  ASSERT_NO_FATAL_FAILURE(answerDialog(window.get(), QStringLiteral("确定")));
+  ASSERT_TRUE(test_support::settleUntil([this] { return !bars->bars.empty(); }));
+  EXPECT_EQ(bars->bars.back().title, QStringLiteral("完成"));
+  EXPECT_EQ(bars->bars.back().content, QStringLiteral("已按 3 排更新座次"));
+  EXPECT_EQ(page->controller()->distinctPlacedGridRowCount(), 3);
+  EXPECT_EQ(preview->rowCount()->text(), QStringLiteral("共3排")) << "the toolbar follows";
+  if (const QByteArray to = qgetenv("VEXILO_GPR_SCREENSHOTS"); !to.isEmpty()) {
+    window->grab().save(QDir(QString::fromLocal8Bit(to)).filePath(QStringLiteral("gpr_detail_rows.png")));
+  }
+}
+
+TEST(GprRemedyRowsDialogBounds, TheCountStartsFromTheSeatRowsWithinOneAndTheFacesAtMostForty) {
+  struct Case {
+    int placed, faces;
+    QString shown;
+    bool down, up;
+  };
+  for (const Case& c : {Case{0, 1, "共 1 排", false, false}, Case{1, 1, "共 1 排", false, false},
+                        Case{3, 45, "共 3 排", true, true}, Case{44, 45, "共 40 排", true, false},
+                        Case{5, 3, "共 3 排", true, false}}) {
+    const GprRemedyRowsDialog dialog(c.placed, c.faces);
+    EXPECT_EQ(dialog.stepper()->text()->text(), c.shown) << c.placed << " of " << c.faces;
+    EXPECT_EQ(dialog.stepper()->down()->isEnabled(), c.down) << c.placed << " of " << c.faces;
+    EXPECT_EQ(dialog.stepper()->up()->isEnabled(), c.up) << c.placed << " of " << c.faces;
+  }
+}
+
+TEST_F(GprDetailPageTest, AFaceInTheRecycleBinComesBackAfterItsConfirmation) {
+  addGroupPhoto();
+  addGroupFace(projectId, 1);
+  const std::int64_t removed = addGroupFace(projectId, 12);
+  openPage();
+  finishLoading();
+  await(page->controller()->deleteGroupFace(removed));
+  test_support::settlePosted();
+  GprGroupPhotoZoomablePreview* preview = page->preview();
+  ASSERT_TRUE(preview->recycleButton()->isVisible());
+  EXPECT_EQ(preview->recycleButton()->text(), QStringLiteral("1 个人脸被删除"));
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "还原" : "取消");
+    clickThroughWindow(preview->recycleButton());
+    QWidget* panel = preview->recycleFlyout().openPanel();
+    ASSERT_NE(panel, nullptr);
+    QPushButton* restore = nullptr;
+    for (QPushButton* button : panel->findChildren<QPushButton*>()) {
+      if (button->text() == QStringLiteral("还原")) restore = button;
+    }
+    ASSERT_NE(restore, nullptr);
+    clickThroughWindow(restore);
+    DialogRoute* route = test_support::openDialogOf(window.get());
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(qobject_cast<ContentDialog*>(route->content())->title(), QStringLiteral("还原合影人脸"));
+    ASSERT_NO_FATAL_FAILURE(answerDialog(window.get(), confirm ? QStringLiteral("还原") : QStringLiteral("取消")));
+    ASSERT_TRUE(test_support::settleUntil([this, confirm] {
+      return page->imageLayer()->inputs().faces->size() == (confirm ? 2u : 1u) && !page->controller()->busy();
+    })) << "the face comes back only when confirmed";
+  }
+  EXPECT_TRUE(page->controller()->recycledFaces().empty());
+  EXPECT_FALSE(preview->recycleButton()->isVisible()) << "an empty bin shows no button";
+}
+
 TEST_F(GprDetailPageTest, AFaceClickEditsItsRowWithinThePhotosRowsAndItsName) {
   addGroupPhoto();
   const std::int64_t front = addGroupFace(projectId, 1);
@@ -811,26 +914,27 @@ TEST_F(GprDetailPageTest, AFaceClickEditsItsRowWithinThePhotosRowsAndItsName) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->title(), QStringLiteral("编辑"));
   EXPECT_EQ(dialog->placeLine()->text(), QStringLiteral("当前位置：第一排、第一个"));
-  ASSERT_NE(dialog->rowText(), nullptr);
+  GprRowStepper* stepper = dialog->rowStepper();
+  ASSERT_NE(stepper, nullptr);
   struct Step {
-    QPushButton* (GprGroupFaceEditDialog::*button)() const;
+    QPushButton* (GprRowStepper::*button)() const;
     QString shown;
     bool downEnabled;
     bool upEnabled;
   };
-  EXPECT_EQ(dialog->rowText()->text(), QStringLiteral("第 1 排"));
-  EXPECT_FALSE(dialog->rowDown()->isEnabled()) << "already at the first seat row";
+  EXPECT_EQ(stepper->text()->text(), QStringLiteral("第 1 排"));
+  EXPECT_FALSE(stepper->down()->isEnabled()) << "already at the first seat row";
   const std::vector<Step> steps = {
-      {&GprGroupFaceEditDialog::rowUp, QStringLiteral("第 2 排"), true, true},
-      {&GprGroupFaceEditDialog::rowUp, QStringLiteral("第 3 排"), true, false},
-      {&GprGroupFaceEditDialog::rowDown, QStringLiteral("第 2 排"), true, true},
-      {&GprGroupFaceEditDialog::rowUp, QStringLiteral("第 3 排"), true, false},
+      {&GprRowStepper::up, QStringLiteral("第 2 排"), true, true},
+      {&GprRowStepper::up, QStringLiteral("第 3 排"), true, false},
+      {&GprRowStepper::down, QStringLiteral("第 2 排"), true, true},
+      {&GprRowStepper::up, QStringLiteral("第 3 排"), true, false},
   };
   for (const Step& step : steps) {
-    clickThroughWindow((dialog->*step.button)());
-    EXPECT_EQ(dialog->rowText()->text(), step.shown);
-    EXPECT_EQ(dialog->rowDown()->isEnabled(), step.downEnabled);
-    EXPECT_EQ(dialog->rowUp()->isEnabled(), step.upEnabled);
+    clickThroughWindow((stepper->*step.button)());
+    EXPECT_EQ(stepper->text()->text(), step.shown);
+    EXPECT_EQ(stepper->down()->isEnabled(), step.downEnabled);
+    EXPECT_EQ(stepper->up()->isEnabled(), step.upEnabled);
   }
   ASSERT_TRUE(test_support::settleUntil([dialog] { return dialog->field()->hasFocus(); }));
   for (const QChar c : QStringLiteral("Kai")) QTest::keyClick(window->windowHandle(), c.toLatin1());

@@ -27,6 +27,9 @@ KEPT_NAMES = {
         "TargetPersonImportProgressDialog", "TargetPersonListDialog", "TargetPersonModel", "TargetPersonRepository",
         "UnclusterView",
     },
+    "group_photo_roster": {
+        "EditableGprIdNameWidget",
+    },
     "optimal_group_photo": {
         "AiInpaintCropContext", "AiInpaintGptQuality", "AiInpaintOutputTier", "AiInpaintPromptHistory",
         "OptimalGroupPhotoService",

@@ -1,12 +1,12 @@
 #include "group_photo_roster/page/detail/gpr_group_face_edit_dialog.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVariantMap>
 #include <QVBoxLayout>
 
+#include "group_photo_roster/page/detail/gpr_row_stepper.h"
 #include "group_photo_roster/page/detail/gpr_text_answer_actions.h"
 #include "page/component/common/dialog_route.h"
 
@@ -26,24 +26,9 @@ GprGroupFaceEditDialog::GprGroupFaceEditDialog(const QString& name, const std::o
   column->addWidget(_place);
   if (_bounds) {
     column->addWidget(new QLabel(QStringLiteral("排号"), body.get()));
-    auto* stepper = new QHBoxLayout();
-    _down = new QPushButton(QStringLiteral("－"), body.get());
-    _rowText = new QLabel(body.get());
-    _rowText->setAlignment(Qt::AlignCenter);
-    _up = new QPushButton(QStringLiteral("＋"), body.get());
-    stepper->addWidget(_down);
-    stepper->addWidget(_rowText, 1);
-    stepper->addWidget(_up);
-    column->addLayout(stepper);
-    connect(_down, &QPushButton::clicked, this, [this] {
-      if (_row > _bounds->first) --_row;
-      _showRow();
-    });
-    connect(_up, &QPushButton::clicked, this, [this] {
-      if (_row < _bounds->second) ++_row;
-      _showRow();
-    });
-    _showRow();
+    _stepper = new GprRowStepper(_row, _bounds->first, _bounds->second,
+                                 [](std::int64_t row) { return QStringLiteral("第 %1 排").arg(row); }, body.get());
+    column->addWidget(_stepper);
   }
   column->addWidget(new QLabel(QStringLiteral("姓名"), body.get()));
   _field = new QLineEdit(name, body.get());
@@ -52,17 +37,11 @@ GprGroupFaceEditDialog::GprGroupFaceEditDialog(const QString& name, const std::o
   setBody(std::move(body));
   const GprTextAnswerActions actions = gprAddTextAnswerActions(*this, *_field, [this] {
     QVariantMap answer{{QStringLiteral("name"), _field->text()}};
-    if (_bounds) answer.insert(QStringLiteral("row"), QVariant::fromValue(_row));
+    if (_stepper) answer.insert(QStringLiteral("row"), QVariant::fromValue(_stepper->value()));
     return QVariant(answer);
   });
   _cancel = actions.cancel;
   _confirm = actions.confirm;
-}
-
-void GprGroupFaceEditDialog::_showRow() {
-  _rowText->setText(QStringLiteral("第 %1 排").arg(_row));
-  _down->setEnabled(_bounds->first < _row);
-  _up->setEnabled(_row < _bounds->second);
 }
 
 QCoro::Task<std::optional<GprGroupFaceEdit>> GprGroupFaceEditDialog::ask(QWidget& page,

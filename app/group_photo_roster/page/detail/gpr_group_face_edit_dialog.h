@@ -13,6 +13,7 @@
 #include "app_export.h"
 #include "page/component/common/content_dialog.h"
 
+class GprRowStepper;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,22 +34,16 @@ class APP_EXPORT GprGroupFaceEditDialog : public ContentDialog {
   static QCoro::Task<std::optional<GprGroupFaceEdit>> ask(QWidget& page, std::unique_ptr<GprGroupFaceEditDialog> dialog);
 
   QLabel* placeLine() const { return _place; }
-  QLabel* rowText() const { return _rowText; }  // none without seat rows
-  QPushButton* rowDown() const { return _down; }
-  QPushButton* rowUp() const { return _up; }
+  GprRowStepper* rowStepper() const { return _stepper; }  // none without seat rows
   QLineEdit* field() const { return _field; }
   QPushButton* cancelButton() const { return _cancel; }
   QPushButton* confirmButton() const { return _confirm; }
 
  private:
-  void _showRow();
-
   std::optional<std::pair<std::int64_t, std::int64_t>> _bounds;
   std::int64_t _row = 1;
   QLabel* _place = nullptr;
-  QLabel* _rowText = nullptr;
-  QPushButton* _down = nullptr;
-  QPushButton* _up = nullptr;
+  GprRowStepper* _stepper = nullptr;
   QLineEdit* _field = nullptr;
   QPushButton* _cancel = nullptr;
   QPushButton* _confirm = nullptr;

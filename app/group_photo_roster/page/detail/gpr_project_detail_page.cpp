@@ -19,14 +19,15 @@
 #include "group_photo_roster/page/detail/gpr_pick_group_photo_button.h"
 #include "group_photo_roster/page/detail/gpr_roster_id_grid.h"
 #include "group_photo_roster/page/detail/gpr_roster_name_search_dialog.h"
+#include "group_photo_roster/page/detail/gpr_remedy_rows_dialog.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
+#include "group_photo_roster/page/preview/gpr_group_photo_zoomable_preview.h"
 #include "group_photo_roster/service/gpr_seat_order.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/overlay_view_util.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "page/component/common/view_util_system.h"
-#include "page/component/common/zoomable_viewport.h"
 #include "page/component/window/title_bar.h"
 #include "routes/service_registry.h"
 #include "utils/image_folder_walk.h"
@@ -107,6 +108,8 @@ GprProjectDetailPage::~GprProjectDetailPage() {
   _deps.registry->remove<GprProjectDetailController>(_tag);
 }
 
+GprGroupPhotoImageLayer* GprProjectDetailPage::imageLayer() const { return _preview->imageLayer(); }
+
 GprProjectDetailController* GprProjectDetailPage::controller() const {
   return _deps.registry->find<GprProjectDetailController>(_tag);
 }
@@ -145,13 +148,9 @@ void GprProjectDetailPage::_buildFrame() {
   _body = new QStackedWidget(_content);
   _pick = new GprPickGroupPhotoButton([this] { _flows.push_back(_pickGroupPhoto()); }, _body);
   _body->addWidget(_pick);
-  _viewport = new ZoomableViewport(_body);
-  _viewport->setObjectName(QStringLiteral("gpr-group-%1").arg(_project.id));
-  connect(_viewport, &ZoomableViewport::scaleChanged, this, [this](double scale) {
-    _viewportScale = scale;
-    if (GprProjectDetailController* current = controller()) _syncPreview(*current);
-  });
-  _body->addWidget(_viewport);
+  _preview = new GprGroupPhotoZoomablePreview(GprPreviewInputs{}, _body);
+  _preview->setObjectName(QStringLiteral("gpr-group-%1").arg(_project.id));
+  _body->addWidget(_preview);
   auto* bodyRow = new QHBoxLayout();
   bodyRow->setSpacing(0);
   bodyRow->addWidget(_body, 1);
@@ -182,7 +181,7 @@ void GprProjectDetailPage::_sync() {
     _body->setCurrentWidget(_pick);
     return;
   }
-  _body->setCurrentWidget(_viewport);
+  _body->setCurrentWidget(_preview);
   _syncPreview(*current);
   _syncRight(*current);
 }
@@ -262,6 +261,12 @@ QWidget* GprProjectDetailPage::_buildRight(QWidget* parent) {
           },
           .onRename = [this](const GprIdImage& image) { _flows.push_back(_showIdImageRenameDialog(image)); },
           .onDelete = [this](const GprIdImage& image) { _flows.push_back(_confirmDeleteIdImage(image)); },
+          .onNameSubmitted =
+              [this](std::int64_t photoId, std::optional<QString> name) {
+                if (GprProjectDetailController* current = controller()) {
+                  _flows.push_back(current->renameIdImage(photoId, std::move(name)));
+                }
+              },
       },
       _toolbar);
   listColumn->addWidget(_grid, 1);
@@ -294,7 +299,7 @@ void GprProjectDetailPage::_syncRight(const GprProjectDetailController& current)
   _filterButton->setText(gprRosterFilterLabel(_rosterFilterMode, current.groupFaces(), current.idImages()) +
                          QStringLiteral(" ▾"));
   _grid->setPhotos(gprFilteredIdImages(current.groupFaces(), current.idImages(), _rosterFilterMode, _rosterNameQuery),
-                   current.groupFaces(), _rosterNameQuery);
+                   current.groupFaces(), current.groupImage(), _rosterNameQuery);
 }
 
 QCoro::Task<> GprProjectDetailPage::_showClearRosterDialog() {
@@ -354,6 +359,39 @@ QCoro::Task<> GprProjectDetailPage::_confirmDeleteGroupFace(std::int64_t faceId)
   GprProjectDetailController* current = self->controller();
   if (!current) co_return;
   co_await current->deleteGroupFace(faceId);
+}
+
+QCoro::Task<> GprProjectDetailPage::_confirmRestoreRecycledGroupFace(std::int64_t recycledFaceId) {
+  const QPointer<GprProjectDetailPage> self(this);
+  if (GprProjectDetailController* current = controller(); !current || current->busy()) co_return;
+  ConfirmDialogOptions options;
+  options.content = QStringLiteral("确认后将自动重新估算总排数，并重算所有人的座次。");
+  options.confirmText = QStringLiteral("还原");
+  options.cancelText = QStringLiteral("取消");
+  const bool confirmed =
+      co_await ViewUtilDialogs::askConfirmation(this, QStringLiteral("还原合影人脸"), std::move(options));
+  if (!self || !confirmed || !self->isVisible()) co_return;
+  GprProjectDetailController* current = self->controller();
+  if (!current) co_return;
+  co_await current->restoreRecycledGroupFace(recycledFaceId);
+}
+
+QCoro::Task<> GprProjectDetailPage::_showGprRemedyRowsDialog() {
+  const QPointer<GprProjectDetailPage> self(this);
+  GprProjectDetailController* current = controller();
+  if (!current || current->busy() || current->groupFaces().empty()) co_return;
+  const std::optional<int> rows = co_await GprRemedyRowsDialog::ask(
+      *this, std::make_unique<GprRemedyRowsDialog>(current->distinctPlacedGridRowCount(),
+                                                   int(current->groupFaces().size())));
+  if (!self || !rows || !self->isVisible()) co_return;
+  current = self->controller();
+  if (!current) co_return;
+  co_await current->reapplyGroupGridWithClusterCount(*rows);
+  if (!self || !self->isVisible()) co_return;
+  self->_deps.view->showInfoBar({.content = QStringLiteral("已按 %1 排更新座次").arg(*rows),
+                                 .title = QStringLiteral("完成"),
+                                 .severity = InfoBarSeverity::Success,
+                                 .seconds = std::nullopt});
 }
 
 QCoro::Task<> GprProjectDetailPage::_showGroupFaceNameDialog(GprGroupFace face) {
@@ -482,35 +520,45 @@ QCoro::Task<> GprProjectDetailPage::_importNamingExcel() {
 void GprProjectDetailPage::_syncPreview(const GprProjectDetailController& current) {
   if (!current.groupImage()) return;
   const GprGroupImage& photo = *current.groupImage();
-  GprImageLayerInputs inputs{
+  const bool busy = current.busy();
+  const bool withFaces = !current.groupFaces().empty();
+  GprPreviewInputs inputs{
       .imagePath = photo.storedPath,
       .imageWidth = photoSide(photo.width),
       .imageHeight = photoSide(photo.height),
       .faces = std::make_shared<const std::vector<GprGroupFace>>(current.groupFaces()),
       .hasIdImages = !current.idImages().empty(),
-      .viewportScale = _viewportScale,
       .showRowConnectLines = current.showRowConnectLines(),
+      .onShowRowConnectLinesChanged = {},
       .onEditFace = {},
       .onDeleteFace = {},
+      .recycledFaces = current.recycledFaces(),
+      .onRestoreRecycledFace = {},
+      .restoreDisabled = busy,
+      .placedRowCount = withFaces ? std::optional<int>(current.distinctPlacedGridRowCount()) : std::nullopt,
+      .unnamedFaceCount = withFaces ? current.groupUnnamedFaceCount() : 0,
+      .onFixRowCount = {},
+      .onAddFacesInRegion = {},
+      .addFaceDisabled = busy,
   };
-  // Withheld while busy, and without faces.
-  if (!current.busy() && !current.groupFaces().empty()) {
+  // Withheld while busy; editing, deleting and correcting the rows also without faces.
+  if (!busy) {
+    inputs.onShowRowConnectLinesChanged = [this](bool on) {
+      if (GprProjectDetailController* shown = controller()) shown->setShowRowConnectLines(on);
+    };
+    inputs.onRestoreRecycledFace = [this](std::int64_t id) { return _confirmRestoreRecycledGroupFace(id); };
+    inputs.onAddFacesInRegion = [self = QPointer<GprProjectDetailPage>(this)](QRectF rect) -> QCoro::Task<> {
+      GprProjectDetailController* shown = self ? self->controller() : nullptr;
+      if (!shown) co_return;
+      co_await shown->addFacesInSelectedRegion(GprPageHandle(self.data()), rect);
+    };
+  }
+  if (!busy && withFaces) {
     inputs.onDeleteFace = [this](const GprGroupFace& face) { _flows.push_back(_confirmDeleteGroupFace(face.id)); };
     inputs.onEditFace = [this](const GprGroupFace& face) { _flows.push_back(_showGroupFaceNameDialog(face)); };
+    inputs.onFixRowCount = [this] { _flows.push_back(_showGprRemedyRowsDialog()); };
   }
-  if (!_layer) {
-    _layer = new GprGroupPhotoImageLayer(std::move(inputs), _viewport);
-    _viewport->setContentSize(QSizeF(_layer->inputs().imageWidth, _layer->inputs().imageHeight));
-    _viewport->setContentWidget(_layer);
-    _viewport->fitToViewport();
-    return;
-  }
-  const bool resized = inputs.imageWidth != _layer->inputs().imageWidth || inputs.imageHeight != _layer->inputs().imageHeight;
-  _layer->setInputs(std::move(inputs));
-  if (resized) {
-    _viewport->setContentSize(QSizeF(_layer->inputs().imageWidth, _layer->inputs().imageHeight));
-    _viewport->fitToViewport();
-  }
+  _preview->setInputs(std::move(inputs));
 }
 
 void GprProjectDetailPage::_scheduleRowConnectPromptIfNeeded(GprProjectDetailController& current) {

@@ -28,6 +28,7 @@
 class AppFlyoutController;
 class GprEmptyIdImportGuide;
 class GprGroupPhotoImageLayer;
+class GprGroupPhotoZoomablePreview;
 class GprPickGroupPhotoButton;
 class GprRosterIdGrid;
 class ProgressRing;
@@ -35,7 +36,6 @@ class QPushButton;
 class QStackedWidget;
 class ServiceRegistry;
 class ViewUtil;
-class ZoomableViewport;
 
 struct GprProjectDetailPageDeps {
   ServiceRegistry* registry = nullptr;  // required; outlives the page
@@ -67,8 +67,8 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   QPushButton* assistNamingButton() const { return _assistNaming; }
   QPushButton* exportRosterButton() const { return _exportRoster; }
   GprPickGroupPhotoButton* pickSquare() const { return _pick; }
-  ZoomableViewport* preview() const { return _viewport; }
-  GprGroupPhotoImageLayer* imageLayer() const { return _layer; }
+  GprGroupPhotoZoomablePreview* preview() const { return _preview; }
+  GprGroupPhotoImageLayer* imageLayer() const;
   AppFlyoutController& exportMenu() const { return *_exportMenu; }
   // The single photos' panel beside the group photo: the import guide and its button while there are none,
   // the toolbar's import button once there are some.
@@ -110,6 +110,8 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   QCoro::Task<> _confirmDeleteIdImage(GprIdImage image);
   QCoro::Task<> _confirmDeleteGroupFace(std::int64_t faceId);
   QCoro::Task<> _showGroupFaceNameDialog(GprGroupFace face);
+  QCoro::Task<> _confirmRestoreRecycledGroupFace(std::int64_t recycledFaceId);
+  QCoro::Task<> _showGprRemedyRowsDialog();
   void _setRosterNameQuery(const QString& query);
   void _showIdImportMenu(AppFlyoutController& flyout, QWidget& anchor);
   QCoro::Task<> _importIdPhotos(GprIdImportNamingMode mode);
@@ -134,8 +136,7 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   QPushButton* _exportRoster = nullptr;
   QStackedWidget* _body = nullptr;
   GprPickGroupPhotoButton* _pick = nullptr;
-  ZoomableViewport* _viewport = nullptr;
-  GprGroupPhotoImageLayer* _layer = nullptr;
+  GprGroupPhotoZoomablePreview* _preview = nullptr;
   QWidget* _right = nullptr;
   QStackedWidget* _rightStates = nullptr;
   QWidget* _emptyRight = nullptr;
@@ -152,6 +153,5 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   GprRosterIdGrid* _grid = nullptr;
   GprRosterFilterMode _rosterFilterMode = GprRosterFilterMode::all;
   QString _rosterNameQuery;
-  double _viewportScale = 1;
   std::vector<QCoro::Task<>> _flows;
 };

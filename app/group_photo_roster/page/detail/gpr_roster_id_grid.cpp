@@ -7,6 +7,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "group_photo_roster/page/detail/editable_gpr_id_name_widget.h"
+#include "group_photo_roster/page/detail/gpr_roster_id_avatar.h"
 #include "group_photo_roster/service/gpr_roster_id_list.h"
 #include "page/component/common/app_flyout_controller.h"
 
@@ -14,21 +16,20 @@ namespace {
 
 constexpr int kColumns = 3;
 constexpr int kCellHeight = 108;
-constexpr int kAvatarSide = 80;
 constexpr int kNameWidth = 72;
+constexpr int kNameFontPixels = 11;
+constexpr int kNameHeight = 22;
 
-QWidget* makeTile(const GprIdImage& image, const std::vector<GprGroupFace>& faces, QWidget* parent) {
+QWidget* makeTile(const GprIdImage& image, const std::vector<GprGroupFace>& faces,
+                  const std::optional<GprGroupImage>& groupImage, const GprRosterIdGrid::Actions& actions,
+                  QWidget* parent) {
   auto* tile = new QWidget(parent);
   tile->setObjectName(QStringLiteral("gprRosterIdTile"));
   tile->setFixedHeight(kCellHeight);
   auto* column = new QVBoxLayout(tile);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
-  auto* avatar = new QLabel(tile);
-  avatar->setObjectName(QStringLiteral("avatar"));
-  avatar->setCursor(Qt::PointingHandCursor);
-  avatar->setFixedSize(kAvatarSide, kAvatarSide);
-  avatar->setStyleSheet(QStringLiteral("background: rgba(128,128,128,40); border-radius: 40px;"));
+  auto* avatar = new GprRosterIdAvatar(gprRosterIdAvatarFace(image, faces, groupImage), tile);
   column->addWidget(avatar, 0, Qt::AlignHCenter);
   // The badge sits on the avatar's top-right corner.
   auto* badge = new QLabel(avatar);
@@ -43,15 +44,12 @@ QWidget* makeTile(const GprIdImage& image, const std::vector<GprGroupFace>& face
     badge->hide();
   }
   badge->adjustSize();
-  badge->move(kAvatarSide - badge->width(), 0);
-  auto* name = new QLabel(tile);
+  badge->move(GprRosterIdAvatar::kSide - badge->width(), 0);
+  badge->raise();
+  auto* name = new EditableGprIdNameWidget(image.id, image.displayName, actions.onNameSubmitted, kNameFontPixels,
+                                           kNameHeight, tile);
   name->setObjectName(QStringLiteral("name"));
   name->setFixedWidth(kNameWidth);
-  name->setAlignment(Qt::AlignCenter);
-  QFont font = name->font();
-  font.setPixelSize(11);
-  name->setFont(font);
-  name->setText(name->fontMetrics().elidedText(image.displayName, Qt::ElideRight, kNameWidth));
   column->addWidget(name, 0, Qt::AlignHCenter);
   column->addStretch();
   return tile;
@@ -76,7 +74,7 @@ GprRosterIdGrid::GprRosterIdGrid(Actions actions, QWidget* parent)
 }
 
 void GprRosterIdGrid::setPhotos(const std::vector<GprIdImage>& shown, const std::vector<GprGroupFace>& faces,
-                           const QString& query) {
+                                const std::optional<GprGroupImage>& groupImage, const QString& query) {
   const QString keyword = query.trimmed();
   if (shown.empty() && !keyword.isEmpty()) {
     _noMatch->setText(QStringLiteral("没有姓名包含「%1」的人物").arg(keyword));
@@ -92,7 +90,7 @@ void GprRosterIdGrid::setPhotos(const std::vector<GprIdImage>& shown, const std:
   _grid->setContentsMargins(0, 8, 0, 0);
   _grid->setSpacing(0);
   for (std::size_t i = 0; i < shown.size(); ++i) {
-    QWidget* tile = makeTile(shown[i], faces, _cells);
+    QWidget* tile = makeTile(shown[i], faces, groupImage, _actions, _cells);
     avatarOf(tile)->installEventFilter(this);
     avatarOf(tile)->setProperty("gprTileIndex", static_cast<int>(i));
     _grid->addWidget(tile, static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns, Qt::AlignTop | Qt::AlignHCenter);
@@ -105,7 +103,7 @@ void GprRosterIdGrid::setPhotos(const std::vector<GprIdImage>& shown, const std:
 
 GprRosterIdGrid::~GprRosterIdGrid() { _tileMenu->dismissIfOpen(); }
 
-QWidget* GprRosterIdGrid::avatarOf(QWidget* tile) { return tile->findChild<QLabel*>(QStringLiteral("avatar")); }
+QWidget* GprRosterIdGrid::avatarOf(QWidget* tile) { return tile->findChild<GprRosterIdAvatar*>(QStringLiteral("avatar")); }
 
 bool GprRosterIdGrid::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::MouseButtonRelease) return QWidget::eventFilter(watched, event);
