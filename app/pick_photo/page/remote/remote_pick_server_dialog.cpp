@@ -197,12 +197,16 @@ void RemotePickServerBody::_rebuild() {
   }
   column->addStretch(1);
   ppReplaceRebuilt(_content, fresh, layout());
-  setFixedWidth(dialogWidth() - 2);
+  _fitFrame();
+}
+
+// The dialog is as wide as its tab wants: 600 for the direct connection, 800 for the cloud.
+void RemotePickServerBody::_fitFrame() {
   for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
     if (auto* frame = qobject_cast<CommonDialog*>(up)) {
-      frame->setMaximumWidth(dialogWidth());
+      frame->setFixedWidth(dialogWidth());
       frame->adjustSize();
-      break;
+      return;
     }
   }
 }
@@ -321,8 +325,10 @@ QWidget* RemotePickServerBody::_buildBadge() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
   const bool shown = _address && !_address->isEmpty() && _enabled && (_checking || _reachable.has_value());
-  badge->setVisible(shown);
-  if (!shown) return badge;
+  if (!shown) {
+    badge->hide();
+    return badge;
+  }
   if (_checking) {
     row->addWidget(smallRing(12));
     row->addWidget(textLabel(QStringLiteral("检测外网…"), QStringLiteral("color: rgba(255, 255, 255, 178);"),
@@ -350,7 +356,8 @@ QCoro::Task<> showRemotePickServerDialog(QWidget* context, RemotePickServerDialo
   options.height = RemotePickServerBody::kMaxHeight;
   options.title = QStringLiteral("远程选片");
   options.backgroundColor = QColor(0xFF1E1E20);
-  auto showing = showCommonDialog(context, std::make_unique<CommonDialog>(std::move(options), std::move(scroll)),
-                                  DialogOptions{.barrierDismissible = true});
+  auto frame = std::make_unique<CommonDialog>(std::move(options), std::move(scroll));
+  frame->setFixedWidth(width);
+  auto showing = showCommonDialog(context, std::move(frame), DialogOptions{.barrierDismissible = true});
   co_await showing;
 }

@@ -49,6 +49,7 @@ class APP_EXPORT RemotePickServerBody : public QWidget {
 
  private:
   void _rebuild();
+  void _fitFrame();
   QWidget* _buildTabs();
   QWidget* _buildDirectTab();
   QWidget* _buildBadge();
