@@ -179,6 +179,10 @@ TEST_F(PpExportDialogsTest, RetouchedCopiesGoUnderTheOriginalNameAndAPhotoWithou
     ASSERT_NE(choice, nullptr) << "the photo type row of a pre-retouch project";
     tick(choice);
     ASSERT_TRUE(choice->isChecked());
+    auto* other = inside<QRadioButton>(dialog, c.choice == std::string_view("ppExportRetouched") ? "ppExportOriginal"
+                                                                                                  : "ppExportRetouched");
+    EXPECT_GT(greenPixels(choice), 20) << "the chosen type's mark in green";
+    EXPECT_EQ(greenPixels(other), 0);
     folderAnswers = {target};
     ptClickOn(inside(dialog, "ppExportConfirm"));
     ASSERT_TRUE(pumpUntil([&] { return !bars.bars.isEmpty(); }));

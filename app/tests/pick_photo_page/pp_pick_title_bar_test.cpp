@@ -39,17 +39,6 @@ class PpPickTitleBarTest : public pp_test::PpPickTitlePageFixture {
       for (QAction* action : menu->actions()) texts.append(action->text());
     return texts;
   }
-  // Greenish text pixels on the widget as painted.
-  static int greenPixels(QWidget* widget) {
-    const QImage image = widget->grab().toImage();
-    int green = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) {
-        const QColor colour = image.pixelColor(x, y);
-        if (colour.green() > 150 && colour.red() < 90 && colour.blue() < 120) ++green;
-      }
-    return green;
-  }
   void tapTrack(double fraction) {
     CustomSliderTrackArea* track = page->titleBar()->slider()->trackArea();
     ptClickOn(track, QPoint(static_cast<int>(fraction * (track->width() - 1)), track->height() / 2));

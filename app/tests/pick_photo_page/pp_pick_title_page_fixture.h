@@ -120,6 +120,17 @@ class PpPickTitlePageFixture : public PpCachedPickFixture {
       if (found->isVisible()) return found;
     return nullptr;
   }
+  // Greenish pixels on the widget as painted.
+  static int greenPixels(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    int green = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor colour = image.pixelColor(x, y);
+        if (colour.green() > 150 && colour.red() < 90 && colour.blue() < 120) ++green;
+      }
+    return green;
+  }
   // Where the test's exports go.
   QString exportFolder() {
     const QString folder = QFileInfo(appDataDir()).path() + QStringLiteral("/exported");

@@ -15,7 +15,11 @@
 namespace {
 
 const QString kOptionStyle = QStringLiteral(
-    "QRadioButton, QCheckBox { color: rgba(255, 255, 255, 217); font-size: 14px; spacing: 6px; }");
+    "QRadioButton, QCheckBox { color: rgba(255, 255, 255, 217); font-size: 14px; spacing: 6px; }"
+    "QRadioButton::indicator, QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid rgba(255, 255, 255, 128); "
+    "background: transparent; }"
+    "QRadioButton::indicator { border-radius: 8px; } QCheckBox::indicator { border-radius: 3px; }"
+    "QRadioButton::indicator:checked, QCheckBox::indicator:checked { background: #00E64B; border-color: #00E64B; }");
 
 QLabel* plainLabel(const QString& text) {
   auto* label = new QLabel(text);

@@ -202,7 +202,10 @@ void RemotePickServerBody::_rebuild() {
 
 // The dialog is as wide as its tab wants: 600 for the direct connection, 800 for the cloud.
 void RemotePickServerBody::_fitFrame() {
+  // The scrolled area is as high as the content, up to the dialog's bound less its header.
+  const int contentHeight = std::min(sizeHint().height(), kMaxHeight - 60);
   for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
+    if (auto* scroll = qobject_cast<QScrollArea*>(up)) scroll->setMinimumHeight(contentHeight);
     if (auto* frame = qobject_cast<CommonDialog*>(up)) {
       frame->setFixedWidth(dialogWidth());
       frame->adjustSize();

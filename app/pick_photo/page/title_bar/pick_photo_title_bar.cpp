@@ -75,7 +75,7 @@ QPushButton* exportButton(const QString& text, const QString& objectName, int wi
   button->setCursor(Qt::PointingHandCursor);
   button->setStyleSheet(
       filled ? QStringLiteral("QPushButton { color: black; background: #00E64B; border: none; border-radius: 4px; "
-                              "font-size: 14pt; font-weight: 600; }"
+                              "font-size: 14px; font-weight: 600; }"
                               "QPushButton:disabled { color: rgba(0, 0, 0, 102); background: rgba(0, 230, 75, 77); }")
              : QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 20); border: none; "
                               "border-radius: 4px; } QPushButton:hover { background: rgba(255, 255, 255, 38); }"));
@@ -115,8 +115,7 @@ void PickPhotoTitleBar::_build() {
   row->addSpacing(kGap);
   _name = new QLabel;
   _name->setObjectName(QStringLiteral("ppPickTitle"));
-  _name->setFont(pointFont(_name->font(), 18, QFont::DemiBold));
-  _name->setStyleSheet(QStringLiteral("color: white;"));
+  _name->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 600;"));
   row->addWidget(_name);
   row->addSpacing(kGap);
   row->addWidget(divider(26));
