@@ -13,12 +13,13 @@ QCoro::Task<> openRemotePickDialog(QWidget* context, QPointer<Server> server, Ap
   auto showing = showRemotePickServerDialog(
       context, RemotePickServerDialogDeps{
                    .server = std::move(server),
-                   .feedback = std::make_shared<OverlayViewUtil>(context, std::move(clock)),
+                   .feedback = std::make_shared<OverlayViewUtil>(context, clock),
                    .openMainApp = [shownOn, &telemetry, urls]() -> QCoro::Task<> {
                      openMainVexiloOrOfficialSite(shownOn, telemetry, *urls);
                      co_return;
                    },
                    .copyText = {},
+                   .clock = clock,
                });
   co_await showing;
 }

@@ -11,12 +11,14 @@
 #include <memory>
 
 #include "page/component/common/common_dialog.h"
+#include "page/home/title_bar/cloud_carousel.h"
 #include "page/home/title_bar/official_site_redirect_dialog.h"
 #include "photo_tools/pt_dialog_input.h"
 #include "pick_photo/page/remote/remote_pick_server_dialog.h"
 #include "pick_photo_controller/pp_pick_doubles.h"
 #include "run_until_done.h"
 #include "server/server.h"
+#include "support/manual_clock.h"
 #include "support/pump_until.h"
 #include "utils/app_key_value_store.h"
 #include "utils/shared_completion.h"
@@ -89,6 +91,7 @@ class PpRemotePickDialogTest : public testing::Test {
                                co_return;
                              },
                              .copyText = [self](const QString& text) { self->copied = text; },
+                             .clock = self->clock,
                          });
       co_await showing;
       self->closed = true;
@@ -125,6 +128,7 @@ class PpRemotePickDialogTest : public testing::Test {
   bool closed = false;
   int mainAppOpens = 0;
   QString copied;
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
 };
 
 const QString kAddress = QStringLiteral("2001:db8::5");
@@ -142,6 +146,30 @@ TEST_F(PpRemotePickDialogTest, WithoutPermissionOnlyTheWideCloudTabShows) {
   EXPECT_GT(frame->width(), RemotePickServerBody::kDirectWidth);
   ptClickOn(shown<RemotePickCloudTabContent>("ppRemoteCloudTab")->openButton());
   EXPECT_TRUE(pumpUntil([&] { return mainAppOpens == 1; }));
+}
+
+TEST_F(PpRemotePickDialogTest, TheCloudPictureLoopsOverItsThreeFramesEveryTwoSecondsAtSixteenToNine) {
+  makeServer(false, false, kAddress);
+  open();
+  CloudCarousel* carousel = shown<RemotePickCloudTabContent>("ppRemoteCloudTab")->carousel();
+  ASSERT_NE(carousel, nullptr);
+  EXPECT_NEAR(carousel->height(), carousel->width() * 9.0 / 16.0, 1.0);
+  const QImage first = carousel->grab().toImage();
+  // The 5-pixel frame around the picture.
+  EXPECT_EQ(first.pixelColor(carousel->width() / 2, 2), QColor(0x2A, 0x2A, 0x2D));
+  QList<int> frames{carousel->frameIndex()};
+  for (int step = 0; step < 4; ++step) {
+    clock->advanceBy(CloudCarousel::kFrameMs - 1);
+    EXPECT_EQ(carousel->frameIndex(), frames.last()) << "not before two seconds";
+    clock->advanceBy(1);
+    frames.append(carousel->frameIndex());
+  }
+  EXPECT_EQ(frames, (QList<int>{0, 1, 2, 0, 1}));
+  EXPECT_NE(carousel->grab().toImage(), first) << "another frame painted";
+  ptClickOn(window.findChild<CommonDialog*>()->headerCloseButton());
+  ASSERT_TRUE(pumpUntil([&] { return closed; }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(clock->pendingTimers(), 0u) << "the loop stops with the dialog";
 }
 
 TEST_F(PpRemotePickDialogTest, TheTabLabelsSwitchBetweenDirectAndCloud) {

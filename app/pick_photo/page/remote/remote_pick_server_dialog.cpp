@@ -10,7 +10,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "page/component/common/common_dialog.h"
+#include "page/component/common/my_floating_dialog.h"
 #include "page/component/common/progress_ring.h"
 #include "page/home/title_bar/official_site_redirect_dialog.h"
 #include "pick_photo/page/pp_rebuilt_part.h"
@@ -189,7 +192,7 @@ void RemotePickServerBody::_rebuild() {
   column->setSpacing(16);
   if (_allowed) column->addWidget(_buildTabs());
   if (_tab == 1) {
-    auto* cloud = new RemotePickCloudTabContent(_deps.openMainApp);
+    auto* cloud = new RemotePickCloudTabContent(_deps.openMainApp, nullptr, _deps.clock);
     cloud->setObjectName(QStringLiteral("ppRemoteCloudTab"));
     column->addWidget(cloud);
   } else {
@@ -203,12 +206,18 @@ void RemotePickServerBody::_rebuild() {
 // The dialog is as wide as its tab wants: 600 for the direct connection, 800 for the cloud.
 void RemotePickServerBody::_fitFrame() {
   // The scrolled area is as high as the content, up to the dialog's bound less its header.
-  const int contentHeight = std::min(sizeHint().height(), kMaxHeight - 60);
+  // The cloud tab's picture is as high as its width allows, which a plain size hint does not tell.
+  const int wanted = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(dialogWidth()) : sizeHint().height();
+  // Within the window too, so that the content scrolls rather than leaving it.
+  const int windowBound = window() != this ? window()->height() - 40 : kMaxHeight;
+  const int contentHeight = std::max(0, std::min(wanted, std::min(kMaxHeight, windowBound) - 60));
   for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
     if (auto* scroll = qobject_cast<QScrollArea*>(up)) scroll->setMinimumHeight(contentHeight);
     if (auto* frame = qobject_cast<CommonDialog*>(up)) {
       frame->setFixedWidth(dialogWidth());
-      frame->adjustSize();
+      // Placed anew at its new size: centred until the user moves it.
+      if (DialogRoute* route = DialogRoute::of(frame); route != nullptr && route->placement() != nullptr)
+        route->placement()->remeasure();
       return;
     }
   }

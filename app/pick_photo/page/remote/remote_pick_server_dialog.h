@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "app_export.h"
+#include "utils/app_clock.h"
 
 class QLabel;
 class QPushButton;
@@ -28,6 +29,7 @@ struct RemotePickServerDialogDeps {
   std::shared_ptr<ViewUtil> feedback;     // none: no bars
   std::function<QCoro::Task<>()> openMainApp;  // the cloud tab's button
   std::function<void(const QString&)> copyText;  // none: the clipboard
+  std::shared_ptr<AppClock> clock = systemAppClock();  // the cloud tab's looping picture
 };
 
 class APP_EXPORT RemotePickServerBody : public QWidget {
