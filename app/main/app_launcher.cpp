@@ -57,6 +57,7 @@
 #include "page/splash/splash_page.h"
 #include "main/pp_pick_app_services.h"
 #include "main/pp_pick_page_route.h"
+#include "main/pp_remote_pick_route.h"
 #include "pick_photo/page/pane/pp_home_pane.h"
 #include "pick_photo/page/settings/pp_setting_dialog.h"
 #include "pick_photo/service/pick_server_bridge.h"
@@ -359,6 +360,8 @@ void AppLauncher::openPickPhotoPage(const PpProject& project, std::optional<QSet
           .viewUtil = *_pickFeedback,
           .telemetry = TrackingService::instance(),
           .clock = _clock,
+          .server = _server.get(),
+          .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
       },
       project, std::move(pickOnlyNormalizedPaths));
 }
@@ -395,6 +398,9 @@ void AppLauncher::installShell() {
                               .ask = {},
                           },
                           projectId, [] {});
+  };
+  pickPaneHooks.openRemotePick = [this](QWidget* context) {
+    openRemotePickDialog(context, _server.get(), TrackingService::instance(), _clock);
   };
   panes[kPpPaneIndex] = ppHomePane({
       .services = homePaneServices(),

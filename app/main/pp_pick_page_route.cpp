@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "main/pp_pick_app_services.h"
+#include "main/pp_remote_pick_route.h"
 #include "pick_photo/page/pick_photo_page.h"
 #include "routes/app_router.h"
 #include "routes/topmost_route.h"
@@ -41,6 +42,23 @@ void openPickPhotoPage(const PpPickPageAppServices& services, const PpProject& p
                 viewUtil->showInfoBar({.content = text, .title = {}, .severity = InfoBarSeverity::Error, .seconds = std::nullopt});
               },
           .isTopmost = [router](const QWidget* view) { return isViewOnTopmostRoute(view, router.data()); },
+          .titleBar =
+              {
+                  .server = services.server,
+                  .chrome = services.chrome,
+                  .exports = {.feedback = viewUtil, .telemetry = &services.telemetry, .clock = services.clock, .pickers = {}},
+                  .confirm = {},
+                  .hooks =
+                      {
+                          .showRemotePickServerDialog =
+                              [server = services.server, &telemetry = services.telemetry,
+                               clock = services.clock](QWidget* context) {
+                                return openRemotePickDialog(context, server, telemetry, clock);
+                              },
+                          .showPickRemoteQrDialog = {},
+                          .showPickDeliveryDialog = {},
+                      },
+              },
       },
       project, std::move(pickOnlyNormalizedPaths));
   services.router().pushPage(std::move(page), QString::fromLatin1(kPickPhotoPageLocation));

@@ -3,6 +3,7 @@
 // galleries' close go back to the page below.
 #pragma once
 
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -11,6 +12,7 @@
 #include <optional>
 
 #include "app_export.h"
+#include "page/component/window/window_chrome.h"
 #include "pick_photo/data/pp_project.h"
 
 class AppClock;
@@ -18,6 +20,7 @@ class AppRouter;
 class AppTelemetry;
 class EventBus;
 class PpPickAppServices;
+class Server;
 class ServiceRegistry;
 class ViewUtil;
 
@@ -29,6 +32,8 @@ struct PpPickPageAppServices {
   ViewUtil& viewUtil;
   AppTelemetry& telemetry;
   std::shared_ptr<AppClock> clock;  // required
+  QPointer<Server> server;          // none: the title bar offers no sharing
+  WindowChrome chrome{};            // the window the title bar drags
 };
 
 // The location the router reports while a pick page is on top.

@@ -115,6 +115,12 @@ QCoro::Task<> Server::switchOff(const char* logLine, const char* warning) {
   if (_seams.showWarning) _seams.showWarning(QString::fromUtf8(warning));
 }
 
+QCoro::Task<Result<Ipv6PingData>> Server::pingIpv6(QString address) {
+  if (!_seams.pingIpv6) co_return Result<Ipv6PingData>{.code = QStringLiteral("-1"), .message = QStringLiteral("无法检测外网"), .data = {}};
+  auto asking = _seams.pingIpv6(std::move(address));
+  co_return co_await asking;
+}
+
 QCoro::Task<> Server::probeIpv6Reachability() {
   if (!serverEnabled()) {
     _ipv6Reachable.reset();

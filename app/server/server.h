@@ -92,6 +92,9 @@ class APP_EXPORT Server : public QObject {
   // Switches remote picking off when there is no public address or the cloud finds it unreachable; an
   // inconclusive answer changes nothing but the verdict.
   QCoro::Task<> probeIpv6Reachability();
+  // Asks the cloud whether the address is reachable from outside, changing nothing here; without a way to ask,
+  // an answer with the code "-1" and no data.
+  QCoro::Task<Result<Ipv6PingData>> pingIpv6(QString address);
 
  Q_SIGNALS:
   void changed();

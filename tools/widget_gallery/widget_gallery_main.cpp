@@ -50,6 +50,7 @@
 #include "page/component/common/zoomable_viewport.h"
 #include "pp_gallery_scenes.h"
 #include "pp_pane_gallery_scenes.h"
+#include "pp_remote_gallery_scenes.h"
 #include "sp_gallery_scenes.h"
 #include "theme_gallery_scenes.h"
 
@@ -349,6 +350,9 @@ int main(int argc, char** argv) {
       {"pp_photo_remark_dialog.png", {480, 520}, [] { return ppPhotoRemarkDialogScene(samplePhoto); }},
       {"pp_pick_gallery.png", {1280, 800}, [] { return ppPickGalleryScene(samplePhoto, false); }},
       {"pp_pick_grid.png", {1280, 800}, [] { return ppPickGridScene(samplePhoto); }},
+      {"pp_remote_pick_dialog.png", {900, 560}, [] { return ppRemotePickDialogScene(true); }},
+      {"pp_remote_pick_cloud_only.png", {1000, 780}, [] { return ppRemotePickDialogScene(false); }},
+      {"pp_star_export_filter.png", {420, 260}, ppStarExportFilterScene},
       {"sp_photo_grid.png", {1280, 760}, [] { return spPhotoGridScene(samplePhoto, false); }},
       {"sp_photo_grid_masonry.png", {1280, 760}, [] { return spPhotoGridScene(samplePhoto, true); }},
       {"pp_pick_gallery_compare.png", {1280, 800}, [] { return ppPickGalleryScene(samplePhoto, true); }},

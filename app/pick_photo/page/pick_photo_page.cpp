@@ -3,12 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "page/component/common/image_fit.h"
-#include "page/component/common/view_util_dialogs.h"
 #include "pick_photo/controller/pick_photo_controller.h"
 #include "pick_photo/page/gallery/pp_controller_gallery_seams.h"
 #include "pick_photo/page/gallery/pp_gallery_watermark.h"
@@ -22,6 +20,8 @@
 #include "pick_photo/page/marking/pp_photo_mark_overlay.h"
 #include "pick_photo/page/marking/pp_photo_marking_flow.h"
 #include "pick_photo/page/marking/pp_star_filter_bar.h"
+#include "pick_photo/page/pp_confirm.h"
+#include "pick_photo/page/slide_show/pick_slide_play_page.h"
 #include "routes/service_registry.h"
 #include "utils/drop_import_paths.h"
 
@@ -67,7 +67,7 @@ void PickPhotoPage::_build() {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(_buildTitleStrip());
+  column->addWidget(_buildTitleBar());
 
   _retouchStrip = new QProgressBar(this);
   _retouchStrip->setObjectName(QStringLiteral("ppPreRetouchStrip"));
@@ -88,24 +88,42 @@ void PickPhotoPage::_build() {
   column->addWidget(_buildGridArea(), 1);
 }
 
-QWidget* PickPhotoPage::_buildTitleStrip() {
-  auto* strip = new QWidget(this);
-  strip->setObjectName(QStringLiteral("ppPickTitleStrip"));
-  strip->setFixedHeight(kTitleHeight);
-  auto* row = new QHBoxLayout(strip);
-  row->setContentsMargins(12, 0, 12, 0);
-  _title = new QLabel(strip);
-  _title->setObjectName(QStringLiteral("ppPickTitle"));
-  _title->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
-  row->addWidget(_title, 1);
-  auto* close = new QPushButton(QStringLiteral("关闭"), strip);
-  close->setObjectName(QStringLiteral("ppPickClose"));
-  close->setCursor(Qt::PointingHandCursor);
-  connect(close, &QPushButton::clicked, this, [this] {
-    if (_deps.popPage) _deps.popPage();
-  });
-  row->addWidget(close);
-  return strip;
+QWidget* PickPhotoPage::_buildTitleBar() {
+  if (!_controller) {
+    auto* empty = new QWidget(this);
+    empty->setFixedHeight(kTitleHeight);
+    return empty;
+  }
+  PickPhotoTitleBarDeps bar = _deps.titleBar;
+  if (!bar.exports.clock) bar.exports.clock = _deps.clock;
+  _titleBar = new PickPhotoTitleBar(*_controller, std::move(bar), [this] { _playSlideShow(); },
+                                    [this] {
+                                      if (_deps.popPage) _deps.popPage();
+                                    },
+                                    this);
+  return _titleBar;
+}
+
+void PickPhotoPage::_playSlideShow() {
+  if (!_controller || !_deps.pushPage) return;
+  QPointer<PickPhotoController> controller = _controller;
+  const auto photosOf = [controller](bool selectedOnly) {
+    if (!controller) return std::vector<LocalPhoto>{};
+    if (selectedOnly) return copiesOfPhotos(controller->selectedPhotoList());
+    std::vector<LocalPhoto> all;
+    for (const auto& photo : controller->photos()) all.push_back(*photo);
+    return all;
+  };
+  auto show = std::make_unique<PickSlidePlayPage>(
+      PpSlideShowSeams{
+          .photos = [photosOf] { return photosOf(false); },
+          .selectedPhotos = [photosOf] { return photosOf(true); },
+          .passMode = [controller] { return controller && controller->isPassMode(); },
+          .close = _deps.popPage,
+      },
+      _deps.images, _deps.clock);
+  connect(_controller, &PickPhotoController::changed, show.get(), [shown = show.get()] { shown->refresh(); });
+  _deps.pushPage(std::move(show));
 }
 
 QWidget* PickPhotoPage::_buildGridArea() {
@@ -152,8 +170,6 @@ void PickPhotoPage::resizeEvent(QResizeEvent* event) {
 void PickPhotoPage::_rebuild() {
   if (!_controller) return;
   const PickPhotoController& controller = *_controller;
-  _title->setText(controller.project().name);
-
   const bool retouching = controller.project().presetId.has_value() && controller.isPreRetouchRunning();
   _retouchStrip->setVisible(retouching);
   if (retouching) {
@@ -295,12 +311,5 @@ QCoro::Task<> PickPhotoPage::_importDropped(std::vector<DropItem> items) {
 }
 
 QCoro::Task<bool> PickPhotoPage::_confirm(QString title, QString content) {
-  if (_deps.confirm) {
-    auto asking = _deps.confirm(std::move(title), std::move(content));
-    co_return co_await asking;
-  }
-  ConfirmDialogOptions options;
-  options.content = std::move(content);
-  auto asking = ViewUtilDialogs::askConfirmation(this, title, std::move(options));
-  co_return co_await asking;
+  return ppConfirm(_deps.confirm, this, std::move(title), std::move(content));
 }

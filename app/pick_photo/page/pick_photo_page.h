@@ -16,6 +16,7 @@
 #include "app_export.h"
 #include "page/component/common/desktop_image_drop_target.h"
 #include "pick_photo/data/pp_project.h"
+#include "pick_photo/page/title_bar/pick_photo_title_bar.h"
 
 class AppClock;
 class DecodedImageCache;
@@ -46,13 +47,15 @@ struct PickPhotoPageDeps {
   std::function<void(const QString&)> showSuccess{};
   std::function<void(const QString&)> showError{};
   DesktopImageDropTarget::TopmostProbe isTopmost{};  // none: the page's window shows it on top
+  // The title bar's server, window, exports and the dialogs it opens; its clock is the page's when none.
+  PickPhotoTitleBarDeps titleBar{};
 };
 
 class APP_EXPORT PickPhotoPage : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kTitleHeight = 44;
+  static constexpr int kTitleHeight = PickPhotoTitleBar::kHeight;
   static constexpr int kLoadingBarWidth = 300;
 
   PickPhotoPage(PickPhotoPageDeps deps, PpProject project,
@@ -62,13 +65,15 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   // The registered controller; none once it is gone.
   PickPhotoController* controller() const;
   PpPickPhotoGrid* grid() const { return _grid; }
+  PickPhotoTitleBar* titleBar() const { return _titleBar; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void _build();
-  QWidget* _buildTitleStrip();
+  QWidget* _buildTitleBar();
+  void _playSlideShow();
   QWidget* _buildGridArea();
   // Every section from the controller as it is now.
   void _rebuild();
@@ -88,7 +93,7 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   std::unique_ptr<PpPickShootTimeCache> _shootTimes;
   std::unique_ptr<PpPhotoMarkingFlow> _marking;
   std::unique_ptr<PpGalleryWatermark> _galleryWatermark;
-  QLabel* _title = nullptr;
+  PickPhotoTitleBar* _titleBar = nullptr;
   QProgressBar* _retouchStrip = nullptr;
   QWidget* _filterLine = nullptr;
   PpStarFilterBar* _filterBar = nullptr;

@@ -7,8 +7,10 @@
 #include <QVBoxLayout>
 
 #include "page/component/common/common_dialog.h"
+#include "page/home/title_bar/cloud_carousel.h"
 
-RemotePickCloudTabContent::RemotePickCloudTabContent(std::function<QCoro::Task<>()> action, QWidget* parent)
+RemotePickCloudTabContent::RemotePickCloudTabContent(std::function<QCoro::Task<>()> action, QWidget* parent,
+                                                     std::shared_ptr<AppClock> clock)
     : QWidget(parent), _action(std::move(action)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(15, 0, 15, 0);
@@ -19,6 +21,8 @@ RemotePickCloudTabContent::RemotePickCloudTabContent(std::function<QCoro::Task<>
   auto* line = new QLabel(QStringLiteral("客户随时在线选片，照片交付方式灵活多样"), this);
   line->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5);"));
   column->addWidget(line, 0, Qt::AlignHCenter);
+  _carousel = new CloudCarousel(std::move(clock), this);
+  column->addWidget(_carousel);
   _button = new QPushButton(QStringLiteral("打开「墨岚册」"), this);
   _button->setFixedSize(200, 40);
   _button->setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,6 @@
-// The remote-picking presentation shown from the title bar: headline, sub-line and a button that sends the
-// user on to the maker's service (its web site here). The button shows a busy state and ignores clicks
-// while its action runs.
+// The remote-picking presentation shown from the title bar and the remote pick dialog: headline, sub-line,
+// the looping picture (on the clock given) and a button that sends the user on to the maker's service (its
+// web site here). The button shows a busy state and ignores clicks while its action runs.
 #pragma once
 
 #include <QWidget>
@@ -10,16 +10,20 @@
 #include <memory>
 
 #include "app_export.h"
+#include "utils/app_clock.h"
 
+class CloudCarousel;
 class QPushButton;
 
 class APP_EXPORT RemotePickCloudTabContent : public QWidget {
   Q_OBJECT
 
  public:
-  RemotePickCloudTabContent(std::function<QCoro::Task<>()> action, QWidget* parent = nullptr);
+  RemotePickCloudTabContent(std::function<QCoro::Task<>()> action, QWidget* parent = nullptr,
+                            std::shared_ptr<AppClock> clock = systemAppClock());
 
   QPushButton* openButton() const { return _button; }
+  CloudCarousel* carousel() const { return _carousel; }
   bool running() const { return _running; }
 
  private:
@@ -27,6 +31,7 @@ class APP_EXPORT RemotePickCloudTabContent : public QWidget {
 
   std::function<QCoro::Task<>()> _action;
   QPushButton* _button = nullptr;
+  CloudCarousel* _carousel = nullptr;
   bool _running = false;
 };
 

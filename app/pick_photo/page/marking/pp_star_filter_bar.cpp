@@ -9,6 +9,7 @@
 #include <array>
 
 #include "page/component/common/my_drop_down_button.h"
+#include "pick_photo/page/marking/pp_chevron_face.h"
 #include "pick_photo/page/marking/pp_star_flag_buttons.h"
 
 namespace {
@@ -18,59 +19,6 @@ const std::array<QString, 3> kCompareModes{QStringLiteral("大于等于"), QStri
 QFont pointFont(QFont font, double points) {
   font.setPointSizeF(points);
   return font;
-}
-
-// The drop-down's face: the mode's text and a chevron; a press opens the menu.
-class CompareFace final : public QWidget {
- public:
-  CompareFace(const QString& text, MyDropDownButton::OpenFunction open) : _text(text), _open(std::move(open)) {
-    setFont(pointFont(font(), 12));
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(fontMetrics().horizontalAdvance(_text) + 16, 28);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::white);
-    painter.drawText(rect().adjusted(0, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter, _text);
-    const QPointF tip(width() - 5, height() / 2.0 + 2);
-    painter.setPen(QPen(QColor(255, 255, 255, 180), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(QPolygonF{tip + QPointF(-3.5, -3.5), tip, tip + QPointF(3.5, -3.5)});
-  }
-  void mousePressEvent(QMouseEvent* event) override {
-    event->accept();
-    if (_open) _open();
-  }
-
- private:
-  QString _text;
-  MyDropDownButton::OpenFunction _open;
-};
-
-QWidget* compareDropDown(int mode, const std::function<void(int)>& choose) {
-  std::vector<MenuEntry> entries;
-  for (int index = 0; index < static_cast<int>(kCompareModes.size()); ++index) {
-    entries.emplace_back(MenuItem{kCompareModes[static_cast<std::size_t>(index)], {}, {}, index == mode, [choose, index] {
-                                    if (choose) choose(index);
-                                  }});
-  }
-  const QString text = kCompareModes[static_cast<std::size_t>(std::max(0, std::min(mode, 2)))];
-  return new MyDropDownButton(
-      [text](MyDropDownButton::OpenFunction open) { return std::make_unique<CompareFace>(text, std::move(open)); },
-      std::move(entries));
-}
-
-PpStarFlagLook filterLook() {
-  PpStarFlagLook look;
-  look.starSize = 16;
-  look.starSpace = 2;
-  look.outlineOpacity = 0.3;
-  look.flagSize = 16;
-  look.flagSpace = 4;
-  look.flags = {{IconNames::flag_empty, 3}, {IconNames::flag_checked, 1}, {IconNames::flag_cancel, 2}};
-  return look;
 }
 
 QPixmap clearGlyph(qreal ratio) {
@@ -103,6 +51,32 @@ QPushButton* clearButton(const std::function<void()>& clear) {
 
 }  // namespace
 
+QWidget* ppStarCompareDropDown(int mode, const std::function<void(int)>& choose) {
+  std::vector<MenuEntry> entries;
+  for (int index = 0; index < static_cast<int>(kCompareModes.size()); ++index) {
+    entries.emplace_back(MenuItem{kCompareModes[static_cast<std::size_t>(index)], {}, {}, index == mode, [choose, index] {
+                                    if (choose) choose(index);
+                                  }});
+  }
+  const QString text = kCompareModes[static_cast<std::size_t>(std::max(0, std::min(mode, 2)))];
+  return new MyDropDownButton(
+      [text](MyDropDownButton::OpenFunction open) {
+        return std::make_unique<PpChevronFace>(text.toHtmlEscaped(), 12, 28, std::move(open));
+      },
+      std::move(entries));
+}
+
+PpStarFlagLook ppStarFilterLook() {
+  PpStarFlagLook look;
+  look.starSize = 16;
+  look.starSpace = 2;
+  look.outlineOpacity = 0.3;
+  look.flagSize = 16;
+  look.flagSpace = 4;
+  look.flags = {{IconNames::flag_empty, 3}, {IconNames::flag_checked, 1}, {IconNames::flag_cancel, 2}};
+  return look;
+}
+
 PpStarFilterBar::PpStarFilterBar(std::function<PpStarFilterView()> view, PpStarFilterActions actions, QWidget* parent)
     : QFrame(parent), _view(std::move(view)), _actions(std::move(actions)) {
   setObjectName(QStringLiteral("ppStarFilterBar"));
@@ -130,9 +104,9 @@ QWidget* PpStarFilterBar::_buildRow(const PpStarFilterView& view) {
   auto* row = new QHBoxLayout(rowWidget);
   row->setContentsMargins(20, 0, 20, 0);
   row->setSpacing(0);
-  row->addWidget(compareDropDown(view.compareMode, _actions.changeStarCompare));
+  row->addWidget(ppStarCompareDropDown(view.compareMode, _actions.changeStarCompare));
   row->addSpacing(12);
-  auto* buttons = new PpStarFlagButtons(filterLook(), view.starValue, view.flagFilter);
+  auto* buttons = new PpStarFlagButtons(ppStarFilterLook(), view.starValue, view.flagFilter);
   QObject::connect(buttons, &PpStarFlagButtons::starsChosen, rowWidget, [change = _actions.changeStarFilter](int stars) {
     if (change) change(stars);
   });

@@ -9,6 +9,8 @@
 
 #include "app_export.h"
 
+struct PpStarFlagLook;
+
 // The controller's filter and its counts.
 struct PpStarFilterView {
   int starValue = 0;    // 0 no star filter, else 1..5
@@ -42,3 +44,8 @@ class APP_EXPORT PpStarFilterBar : public QFrame {
   PpStarFilterActions _actions;
   QWidget* _row = nullptr;
 };
+
+// The compare mode's drop-down ("大于等于", "小于等于", "等于") with a check at `mode`; a choice reports its index.
+APP_EXPORT QWidget* ppStarCompareDropDown(int mode, const std::function<void(int)>& choose);
+// The stars and the three flag filters (no flag, ✓, ✗) as the filters draw them.
+APP_EXPORT PpStarFlagLook ppStarFilterLook();

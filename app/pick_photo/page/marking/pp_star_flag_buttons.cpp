@@ -51,7 +51,7 @@ PpStarFlagButtons::PpStarFlagButtons(PpStarFlagLook look, int stars, int flag, Q
 QSize PpStarFlagButtons::sizeHint() const {
   const int flags = static_cast<int>(_look.flags.size());
   const int flagsWidth = flags * _look.flagSize + std::max(flags - 1, 0) * _look.flagSpace;
-  const int between = _look.divider ? 2 * _look.dividerSpace + 1 : _look.dividerSpace;
+  const int between = _look.starCount == 0 ? 0 : _look.divider ? 2 * _look.dividerSpace + 1 : _look.dividerSpace;
   const int height = std::max({_look.starSize, _look.flagSize, _look.divider ? kDividerHeight : 0});
   return {_starsWidth() + (flags > 0 ? between + flagsWidth : 0), height};
 }
@@ -62,13 +62,13 @@ QRect PpStarFlagButtons::starRect(int n) const {
 }
 
 QRect PpStarFlagButtons::flagRect(int index) const {
-  const int between = _look.divider ? 2 * _look.dividerSpace + 1 : _look.dividerSpace;
+  const int between = _look.starCount == 0 ? 0 : _look.divider ? 2 * _look.dividerSpace + 1 : _look.dividerSpace;
   const int left = _starsWidth() + between + index * (_look.flagSize + _look.flagSpace);
   return {left, (height() - _look.flagSize) / 2, _look.flagSize, _look.flagSize};
 }
 
 int PpStarFlagButtons::_hitAt(QPoint point) const {
-  for (int n = 1; n <= 5; ++n)
+  for (int n = 1; n <= _look.starCount; ++n)
     if (starRect(n).adjusted(-_look.starSpace, -2, _look.starSpace, 2).contains(point)) return n;
   for (int index = 0; index < static_cast<int>(_look.flags.size()); ++index)
     if (flagRect(index).adjusted(-2, -2, 2, 2).contains(point)) return -1 - index;
@@ -77,14 +77,14 @@ int PpStarFlagButtons::_hitAt(QPoint point) const {
 
 void PpStarFlagButtons::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  for (int n = 1; n <= 5; ++n) {
+  for (int n = 1; n <= _look.starCount; ++n) {
     const bool reached = _stars >= n;
     QColor outline(255, 255, 255, qRound(255 * (_hovered == n ? 1.0 : _look.outlineOpacity)));
     ppPaintStar(painter, QRectF(starRect(n)).adjusted(0.5, 0.5, -0.5, -0.5), reached ? QColor::fromRgba(kGold) : outline,
                 reached);
   }
   if (_look.flags.empty()) return;
-  if (_look.divider) {
+  if (_look.divider && _look.starCount > 0) {
     const int x = _starsWidth() + _look.dividerSpace;
     painter.fillRect(QRect(x, (height() - kDividerHeight) / 2, 1, kDividerHeight), QColor(255, 255, 255, 26));
   }

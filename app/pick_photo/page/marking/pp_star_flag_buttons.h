@@ -13,6 +13,7 @@
 #include "page/component/icon_font/icon_names.h"
 
 struct PpStarFlagLook {
+  int starCount = 5;            // 0: the flags alone
   int starSize = 14;
   int starSpace = 0;             // on either side of every star
   double outlineOpacity = 0.6;   // of a star that is not reached
@@ -47,7 +48,7 @@ class APP_EXPORT PpStarFlagButtons : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
-  int _starsWidth() const { return 5 * (_look.starSize + 2 * _look.starSpace); }
+  int _starsWidth() const { return _look.starCount * (_look.starSize + 2 * _look.starSpace); }
   int _hitAt(QPoint point) const;  // 1..5 a star, -1-i flag i, 0 nothing
 
   PpStarFlagLook _look;
