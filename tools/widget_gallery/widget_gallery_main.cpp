@@ -48,6 +48,7 @@
 #include "page/component/common/lazy_project_list_grid.h"
 #include "page/component/common/left_right_slider.h"
 #include "page/component/common/zoomable_viewport.h"
+#include "pp_dock_gallery_scenes.h"
 #include "pp_gallery_scenes.h"
 #include "pp_pane_gallery_scenes.h"
 #include "sp_gallery_scenes.h"
@@ -349,6 +350,9 @@ int main(int argc, char** argv) {
       {"pp_photo_remark_dialog.png", {480, 520}, [] { return ppPhotoRemarkDialogScene(samplePhoto); }},
       {"pp_pick_gallery.png", {1280, 800}, [] { return ppPickGalleryScene(samplePhoto, false); }},
       {"pp_pick_grid.png", {1280, 800}, [] { return ppPickGridScene(samplePhoto); }},
+      {"pp_confirm_dock.png", {900, 220}, ppConfirmDockScene},
+      {"pp_confirm_summary.png", {420, 330}, ppConfirmSummaryScene},
+      {"pp_package_chooser.png", {560, 600}, ppPackageChooserScene},
       {"sp_photo_grid.png", {1280, 760}, [] { return spPhotoGridScene(samplePhoto, false); }},
       {"sp_photo_grid_masonry.png", {1280, 760}, [] { return spPhotoGridScene(samplePhoto, true); }},
       {"pp_pick_gallery_compare.png", {1280, 800}, [] { return ppPickGalleryScene(samplePhoto, true); }},

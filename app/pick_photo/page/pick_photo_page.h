@@ -22,6 +22,7 @@ class DecodedImageCache;
 struct LocalPhoto;
 class PickPhotoController;
 class PpPhotoMarkingFlow;
+class PpPickConfirmDock;
 class PpPickPhotoGrid;
 class PpPickShootTimeCache;
 class PpGalleryWatermark;
@@ -62,6 +63,7 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   // The registered controller; none once it is gone.
   PickPhotoController* controller() const;
   PpPickPhotoGrid* grid() const { return _grid; }
+  PpPickConfirmDock* dock() const { return _dock; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -70,6 +72,10 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   void _build();
   QWidget* _buildTitleStrip();
   QWidget* _buildGridArea();
+  // The confirm dock floating over the bottom of the grid, and the chooser and confirmation it starts.
+  void _buildDock();
+  void _rebuildDock();
+  QCoro::Task<> _openChooser(std::optional<std::int64_t> packageId);
   // Every section from the controller as it is now.
   void _rebuild();
   void _rebuildGrid();
@@ -96,5 +102,6 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   QProgressBar* _loadingBar = nullptr;
   QLabel* _emptyText = nullptr;
   PpPickPhotoGrid* _grid = nullptr;
+  PpPickConfirmDock* _dock = nullptr;
   QPointer<QWidget> _gallery;  // the open gallery page, while it is open
 };
