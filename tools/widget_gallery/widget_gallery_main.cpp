@@ -51,6 +51,7 @@
 #include "pp_dock_gallery_scenes.h"
 #include "pp_gallery_scenes.h"
 #include "pp_pane_gallery_scenes.h"
+#include "pp_share_gallery_scenes.h"
 #include "sp_gallery_scenes.h"
 #include "theme_gallery_scenes.h"
 
@@ -353,6 +354,8 @@ int main(int argc, char** argv) {
       {"pp_confirm_dock.png", {900, 220}, ppConfirmDockScene},
       {"pp_confirm_summary.png", {420, 330}, ppConfirmSummaryScene},
       {"pp_package_chooser.png", {560, 600}, ppPackageChooserScene},
+      {"pp_pick_share_dialog.png", {400, 500}, [] { return ppShareLinkDialogScene(false); }, ppLoadedShareLinkDialog},
+      {"pp_delivery_share_dialog.png", {400, 520}, [] { return ppShareLinkDialogScene(true); }, ppLoadedShareLinkDialog},
       {"sp_photo_grid.png", {1280, 760}, [] { return spPhotoGridScene(samplePhoto, false); }},
       {"sp_photo_grid_masonry.png", {1280, 760}, [] { return spPhotoGridScene(samplePhoto, true); }},
       {"pp_pick_gallery_compare.png", {1280, 800}, [] { return ppPickGalleryScene(samplePhoto, true); }},

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "pick_photo/page/package/pp_drawn_glyph.h"
 #include "pick_photo/page/package/pp_package_texts.h"
 #include "pick_photo/service/pp_pick_quota.h"
 
@@ -52,20 +53,15 @@ QLabel* plainLabel(const QString& text, int points, const QString& colour, QWidg
 
 // A small gift box in the accent green.
 QIcon giftIcon() {
-  QPixmap pixmap(28, 28);
-  pixmap.setDevicePixelRatio(2);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QColor green(kGreen);
-  painter.setPen(QPen(green, 1.2));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRoundedRect(QRectF(2, 5.5, 10, 7), 1.2, 1.2);
-  painter.drawLine(QPointF(1.5, 5.5), QPointF(12.5, 5.5));
-  painter.drawLine(QPointF(7, 3), QPointF(7, 12.5));
-  painter.drawEllipse(QRectF(4, 1.5, 3, 3));
-  painter.drawEllipse(QRectF(7, 1.5, 3, 3));
-  return QIcon(pixmap);
+  return QIcon(ppDrawnGlyph(14, [](QPainter& painter) {
+    painter.setPen(QPen(QColor(kGreen), 1.2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(2, 5.5, 10, 7), 1.2, 1.2);
+    painter.drawLine(QPointF(1.5, 5.5), QPointF(12.5, 5.5));
+    painter.drawLine(QPointF(7, 3), QPointF(7, 12.5));
+    painter.drawEllipse(QRectF(4, 1.5, 3, 3));
+    painter.drawEllipse(QRectF(7, 1.5, 3, 3));
+  }));
 }
 
 }  // namespace
