@@ -1,5 +1,7 @@
 #include "pp_dock_gallery_scenes.h"
 
+#include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "pick_photo/page/dock/pp_pick_confirm_dock.h"
@@ -47,8 +49,19 @@ std::unique_ptr<QWidget> ppConfirmDockScene() {
   auto host = std::make_unique<QWidget>();
   host->setObjectName(QStringLiteral("ppDockSceneGround"));
   host->setStyleSheet(QStringLiteral("#ppDockSceneGround { background: #101012; }"));
+  // Bright photo-like bands beneath, seen blurred through the glass.
+  auto* beneath = new QLabel(host.get());
+  QImage bands(900, 220, QImage::Format_RGB32);
+  bands.fill(QColor(0x10, 0x10, 0x12));
+  QPainter painter(&bands);
+  for (int band = 0; band < 9; ++band)
+    painter.fillRect(QRect(band * 100 + 8, 8, 84, 204), QColor::fromHsv(band * 40, 160, 220));
+  painter.end();
+  beneath->setPixmap(QPixmap::fromImage(bands));
+  beneath->setGeometry(0, 0, 900, 220);
   for (int row = 0; row < 2; ++row) {
     auto* dock = new PpPickConfirmDock({}, host.get());
+    dock->setBackdrop(beneath);
     dock->setView(sampleView(row == 0 ? 1 : 2));
     dock->setGeometry(dock->placeIn(QRect(0, 0, 900, 110 + row * 110)));
   }

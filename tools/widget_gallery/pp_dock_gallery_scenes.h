@@ -5,7 +5,7 @@
 
 #include <memory>
 
-// Over a dark grid: the dock with two package chips and an amount due, and below it the confirmed dock.
+// Over bright bands, blurred through the glass: the dock with two package chips and an amount due, and below it the confirmed dock.
 std::unique_ptr<QWidget> ppConfirmDockScene();
 // The body of "确认选片" with two packages and the amount due.
 std::unique_ptr<QWidget> ppConfirmSummaryScene();

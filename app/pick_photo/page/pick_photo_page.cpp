@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -163,6 +164,10 @@ void PickPhotoPage::_buildDock() {
               },
       },
       this);
+  if (_grid) {
+    _dock->setBackdrop(_grid->viewport());
+    connect(_grid->verticalScrollBar(), &QScrollBar::valueChanged, _dock, qOverload<>(&QWidget::update));
+  }
 }
 
 void PickPhotoPage::_rebuildDock() {

@@ -193,6 +193,23 @@ TEST_F(PpPickConfirmDockTest, ThePickedCountIsDrawnInTheAccentGreen) {
   EXPECT_GT(green, 20) << "the figure 2 in #00E64B";
 }
 
+TEST_F(PpPickConfirmDockTest, ThePhotosBeneathShowBlurredThroughTheDock) {
+  projectWith(24, 2, {});  // grey photos under a dark glass
+  openPage();
+  auto* count = dock()->findChild<QLabel*>(QStringLiteral("ppPickDockCount"));
+  ASSERT_NE(count, nullptr);
+  // Between the count text and the divider nothing of the dock's own is drawn but the glass.
+  const QPoint glass = dock()->mapTo(page.get(), QPoint(count->geometry().right() + 60, dock()->height() / 2));
+  const auto brightness = [&] {
+    const QColor colour = page->grab().toImage().pixelColor(glass);
+    return (colour.red() + colour.green() + colour.blue()) / 3;
+  };
+  EXPECT_TRUE(pumpUntil([&] {
+    clock()->advanceBy(50);  // the thumbnails' fade-in
+    return brightness() > 50;
+  })) << "the plain glass alone is about 26";
+}
+
 TEST_F(PpPickConfirmDockTest, ABlockedPickHasItsConfirmButtonDisabled) {
   projectWith(4, 2, {.baseCount = 0});
   openPage();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "pick_photo/page/dock/pp_frosted_backdrop.h"
 #include "pick_photo/page/package/pp_drawn_glyph.h"
 #include "pick_photo/page/package/pp_package_texts.h"
 #include "pick_photo/service/pp_pick_quota.h"
@@ -227,10 +228,28 @@ QWidget* PpPickConfirmDock::_buildActions(QWidget* parent) {
   return actions;
 }
 
+void PpPickConfirmDock::setBackdrop(QWidget* beneath) {
+  _beneath = beneath;
+  update();
+}
+
 void PpPickConfirmDock::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  QPainterPath glass;
+  glass.addRoundedRect(box, 10, 10);
+  if (_beneath && _beneath->isVisible() && parentWidget()) {
+    // What lies under the dock, from the widget beneath (not one of the dock's own ancestors' other layers).
+    QImage shot(size(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(QColor(0x10, 0x10, 0x12));
+    const QPoint origin = _beneath->mapFrom(parentWidget(), pos());
+    _beneath->render(&shot, QPoint(), QRegion(QRect(origin, size())), QWidget::DrawChildren);
+    painter.save();
+    painter.setClipPath(glass);
+    painter.drawImage(QPoint(0, 0), ppFrostedBackdrop(shot, kBlurSigma));
+    painter.restore();
+  }
   // A soft shadow just inside the edge, then the dark translucent glass with its faint white border.
   for (int ring = 3; ring >= 1; --ring) {
     painter.setPen(QPen(QColor(0, 0, 0, 22 * ring), 1));
@@ -238,6 +257,6 @@ void PpPickConfirmDock::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(box.adjusted(ring, ring, -ring, -ring), 10, 10);
   }
   painter.setPen(QPen(QColor(255, 255, 255, 31), 1));
-  painter.setBrush(QColor(28, 28, 32, 214));
-  painter.drawRoundedRect(box, 10, 10);
+  painter.setBrush(QColor(28, 28, 32, _beneath ? 168 : 214));
+  painter.drawPath(glass);
 }

@@ -3,6 +3,7 @@
 // "已确认" with "撤销" once confirmed. It holds no state: the page gives it a new view on every update.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -44,12 +45,15 @@ class APP_EXPORT PpPickConfirmDock final : public QWidget {
   static constexpr int kMinHeight = 60;
   static constexpr int kMaxHeight = 100;
   static constexpr int kBottomGap = 36;  // between the dock's bottom and the page's
+  static constexpr double kBlurSigma = 16;
 
   explicit PpPickConfirmDock(PpPickDockActions actions, QWidget* parent = nullptr);
 
   // Shows the view (hidden when nothing is picked); the same view again changes nothing.
   void setView(const PpPickDockView& view);
   const PpPickDockView& view() const { return _view; }
+  // The widget beneath the dock, whose picture shows blurred through it; none: a plain dark glass.
+  void setBackdrop(QWidget* beneath);
   // Centred in an area of the size with its bottom kBottomGap above the area's bottom.
   QRect placeIn(const QRect& area) const;
 
@@ -62,6 +66,7 @@ class APP_EXPORT PpPickConfirmDock final : public QWidget {
 
   PpPickDockActions _actions;
   PpPickDockView _view;
+  QPointer<QWidget> _beneath;
   bool _built = false;
   QWidget* _content = nullptr;
 };
