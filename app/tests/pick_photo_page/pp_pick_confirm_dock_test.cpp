@@ -3,6 +3,7 @@
 // chooser instead of the summary while packages must be chosen, and "已确认" with "撤销".
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -232,6 +233,20 @@ TEST_F(PpPickConfirmDockTest, RequiredPackagesShowAsChipsWithoutTheOffersLink) {
   for (auto* price : dock()->findChildren<QLabel*>(QStringLiteral("ppPickUpsellChipPrice")))
     if (price->isVisible()) prices << price->text();
   EXPECT_EQ(prices, (QStringList{"¥299", "¥599"}));
+}
+
+TEST_F(PpPickConfirmDockTest, ManyChipsScrollSidewaysUnderTheWheel) {
+  projectWith(6, 2, {.baseCount = std::nullopt, .upsellEnabled = 1, .allowMulti = 1});
+  QStringList ids;
+  for (int index = 0; index < 8; ++index)
+    ids << QString::number(addPackage(QStringLiteral("很长的套餐名字%1").arg(index), 5, 10000, 0, index));
+  chooseStored(u'[' + ids.join(u',') + u']');
+  openPage();
+  auto* chips = visibleChild<QScrollArea>(dock(), QStringLiteral("ppPickDockChips"));
+  ASSERT_NE(chips, nullptr);
+  ASSERT_GT(chips->horizontalScrollBar()->maximum(), 0) << "more chips than room";
+  test_support::ptWheelOn(chips->viewport(), chips->viewport()->rect().center(), -3);
+  EXPECT_GT(chips->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(PpPickConfirmDockTest, AChipOpensTheChooserScrolledToItsPackage) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -64,6 +65,22 @@ QIcon giftIcon() {
     painter.drawEllipse(QRectF(7, 1.5, 3, 3));
   }));
 }
+
+// The chips' row scrolls sideways, also under an ordinary wheel.
+class DockChipScroller final : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override {
+    const QPoint delta = event->angleDelta();
+    const int notches = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+    QScrollBar* bar = horizontalScrollBar();
+    const int before = bar->value();
+    bar->setValue(before - notches * bar->singleStep() * 3 / 120);
+    event->setAccepted(bar->value() != before);
+  }
+};
 
 }  // namespace
 
@@ -152,7 +169,7 @@ void PpPickConfirmDock::_rebuild() {
       }));
     }
     chipRow->addStretch(1);
-    auto* scroller = new QScrollArea(_content);
+    auto* scroller = new DockChipScroller(_content);
     scroller->setObjectName(QStringLiteral("ppPickDockChips"));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
