@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "photo_tools/pt_dialog_input.h"
-#include "pick_photo/page/package/pick_upsell_package_dialog_list.h"
+#include "pick_photo/page/package/pp_pick_upsell_package_dialog_list.h"
 #include "pick_photo/page/package/pp_pick_package_chooser.h"
 #include "pick_photo/page/package/pp_upsell_package_pick_tile.h"
 #include "support/pump_until.h"
@@ -106,7 +106,7 @@ TEST(PpUpsellPackagePickTileTest, ASelectedTileWearsAGreenBorderAfterItsEasing) 
   EXPECT_TRUE(pumpUntil([&] { return !greenAt(); }));
 }
 
-class PickUpsellPackageDialogListTest : public ::testing::Test {
+class PpPickUpsellPackageDialogListTest : public ::testing::Test {
  protected:
   void openChooser(std::optional<std::int64_t> target) {
     PpPackageListSeams seams{
@@ -124,7 +124,7 @@ class PickUpsellPackageDialogListTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser.get()));
     QCoreApplication::processEvents();
   }
-  PickUpsellPackageDialogList* list() const { return chooser->list(); }
+  PpPickUpsellPackageDialogList* list() const { return chooser->list(); }
 
   std::vector<PpProjectUpsellPackage> packages;
   PpPackageIds chosen;
@@ -133,7 +133,7 @@ class PickUpsellPackageDialogListTest : public ::testing::Test {
   std::unique_ptr<PpPickPackageChooser> chooser;
 };
 
-TEST_F(PickUpsellPackageDialogListTest, WithoutPackagesTheChooserSaysSo) {
+TEST_F(PpPickUpsellPackageDialogListTest, WithoutPackagesTheChooserSaysSo) {
   openChooser(std::nullopt);
   EXPECT_EQ(list(), nullptr);
   auto* empty = chooser->findChild<QLabel*>(QStringLiteral("ppPickPackageChooserEmpty"));
@@ -142,7 +142,7 @@ TEST_F(PickUpsellPackageDialogListTest, WithoutPackagesTheChooserSaysSo) {
   EXPECT_EQ(empty->text(), QStringLiteral("暂无可选套餐"));
 }
 
-TEST_F(PickUpsellPackageDialogListTest, ATapTogglesThroughThePickAndARefusalLeavesTheTileAsItWas) {
+TEST_F(PpPickUpsellPackageDialogListTest, ATapTogglesThroughThePickAndARefusalLeavesTheTileAsItWas) {
   packages = {package(1), package(2)};
   chosen = {1};
   refusedId = 1;
@@ -157,7 +157,7 @@ TEST_F(PickUpsellPackageDialogListTest, ATapTogglesThroughThePickAndARefusalLeav
   EXPECT_EQ(toggles, 2);
 }
 
-TEST_F(PickUpsellPackageDialogListTest, ATargetFarDownIsScrolledIntoViewAndAnUnknownOneMovesNothing) {
+TEST_F(PpPickUpsellPackageDialogListTest, ATargetFarDownIsScrolledIntoViewAndAnUnknownOneMovesNothing) {
   for (std::int64_t id = 1; id <= 10; ++id) packages.push_back(package(id, 6));
   openChooser(6);  // far enough from the end to be placed, not held at the end of the range
   PpUpsellPackagePickTile* target = list()->tileFor(6);
@@ -170,11 +170,11 @@ TEST_F(PickUpsellPackageDialogListTest, ATargetFarDownIsScrolledIntoViewAndAnUnk
 
   chooser.reset();
   openChooser(404);
-  QTest::qWait(PickUpsellPackageDialogList::kScrollMs + 50);
+  QTest::qWait(PpPickUpsellPackageDialogList::kScrollMs + 50);
   EXPECT_EQ(list()->verticalScrollBar()->value(), 0);
 }
 
-TEST_F(PickUpsellPackageDialogListTest, ANewPackageListKeepsTheTilesOfPackagesStillListed) {
+TEST_F(PpPickUpsellPackageDialogListTest, ANewPackageListKeepsTheTilesOfPackagesStillListed) {
   packages = {package(1), package(2)};
   openChooser(std::nullopt);
   PpUpsellPackagePickTile* kept = list()->tileFor(2);

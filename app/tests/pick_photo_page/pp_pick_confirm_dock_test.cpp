@@ -13,7 +13,7 @@
 #include "page/component/common/dialog_route.h"
 #include "photo_tools/pt_dialog_input.h"
 #include "pick_photo/page/dock/pp_pick_confirm_dock.h"
-#include "pick_photo/page/package/pick_upsell_package_dialog_list.h"
+#include "pick_photo/page/package/pp_pick_upsell_package_dialog_list.h"
 #include "pick_photo/page/package/pp_pick_package_chooser.h"
 #include "pick_photo/page/package/pp_upsell_package_pick_tile.h"
 #include "pick_photo/page/pick_photo_page.h"
@@ -260,7 +260,7 @@ TEST_F(PpPickConfirmDockTest, AChipOpensTheChooserScrolledToItsPackage) {
   ASSERT_NE(chip, nullptr);
   ptClickOn(chip);
   ASSERT_TRUE(pumpUntil([&] { return openChooser() != nullptr; }));
-  PickUpsellPackageDialogList* list = openChooser()->list();
+  PpPickUpsellPackageDialogList* list = openChooser()->list();
   ASSERT_NE(list, nullptr);
   PpUpsellPackagePickTile* target = list->tileFor(last);
   ASSERT_NE(target, nullptr);
@@ -361,7 +361,7 @@ TEST_F(PpPickConfirmDockTest, ChangingPackagesAfterConfirmingKeepsThePhaseAndARe
   ASSERT_NE(dockButton(QStringLiteral("ppPickDockRevoke")), nullptr);
   ptClickOn(visibleChild<PpPickUpsellChip>(dock(), QStringLiteral("ppPickUpsellChip")));
   ASSERT_TRUE(pumpUntil([&] { return openChooser() != nullptr && openChooser()->list() != nullptr; }));
-  PickUpsellPackageDialogList* list = openChooser()->list();
+  PpPickUpsellPackageDialogList* list = openChooser()->list();
 
   ptClickOn(list->tileFor(required));
   settlePage();

@@ -47,7 +47,7 @@ PpPickPackageChooser::PpPickPackageChooser(PpPackageListSeams seams, std::option
     empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,128); font-size: 12pt; background: transparent;"));
     body->addWidget(empty, 1);
   } else {
-    _list = new PickUpsellPackageDialogList(std::move(seams), scrollToPackageId, this);
+    _list = new PpPickUpsellPackageDialogList(std::move(seams), scrollToPackageId, this);
     body->addWidget(_list, 1);
   }
   column->addLayout(body, 1);

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app_export.h"
-#include "pick_photo/page/package/pick_upsell_package_dialog_list.h"
+#include "pick_photo/page/package/pp_pick_upsell_package_dialog_list.h"
 
 class CommonDialog;
 class PickPhotoController;
@@ -26,11 +26,11 @@ class APP_EXPORT PpPickPackageChooser final : public QWidget {
   PpPickPackageChooser(PpPackageListSeams seams, std::optional<std::int64_t> scrollToPackageId,
                        QWidget* parent = nullptr);
   // None when the project has no packages.
-  PickUpsellPackageDialogList* list() const { return _list; }
+  PpPickUpsellPackageDialogList* list() const { return _list; }
   void refresh();
 
  private:
-  PickUpsellPackageDialogList* _list = nullptr;
+  PpPickUpsellPackageDialogList* _list = nullptr;
 };
 
 // The chooser in its frame, following the controller's changes while it is open.

@@ -45,7 +45,7 @@ std::vector<QLineF> ppCouponGapDashes(double height) {
   return dashes;
 }
 
-void CouponGapDashesPainter::paint(QPainter& painter, const QRectF& strip) const {
+void PpCouponGapDashesPainter::paint(QPainter& painter, const QRectF& strip) const {
   painter.save();
   painter.translate(strip.topLeft());
   QPen pen(_colour, 1.2);

@@ -21,9 +21,9 @@ class QVariantAnimation;
 APP_EXPORT std::vector<QLineF> ppCouponGapDashes(double height);
 
 // Paints the dashes of a seam in one colour, with round caps at a width of 1.2.
-class APP_EXPORT CouponGapDashesPainter {
+class APP_EXPORT PpCouponGapDashesPainter {
  public:
-  explicit CouponGapDashesPainter(QColor colour) : _colour(colour) {}
+  explicit PpCouponGapDashesPainter(QColor colour) : _colour(colour) {}
   void paint(QPainter& painter, const QRectF& strip) const;
   QColor colour() const { return _colour; }
 
@@ -59,5 +59,5 @@ class APP_EXPORT PpUpsellPackagePickTile final : public PpHoverTapWidget {
   bool _selected = false;
   double _selection = 0;  // 0 unselected look … 1 selected look
   QVariantAnimation* _easing = nullptr;
-  CouponGapDashesPainter _dashes{QColor(255, 255, 255, 107)};
+  PpCouponGapDashesPainter _dashes{QColor(255, 255, 255, 107)};
 };

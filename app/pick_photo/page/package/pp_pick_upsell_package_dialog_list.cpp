@@ -1,4 +1,4 @@
-#include "pick_photo/page/package/pick_upsell_package_dialog_list.h"
+#include "pick_photo/page/package/pp_pick_upsell_package_dialog_list.h"
 
 #include <QPointer>
 #include <QScrollBar>
@@ -24,7 +24,7 @@ PpPackageListSeams ppPackageListSeamsOver(PickPhotoController& controller) {
   };
 }
 
-PickUpsellPackageDialogList::PickUpsellPackageDialogList(PpPackageListSeams seams,
+PpPickUpsellPackageDialogList::PpPickUpsellPackageDialogList(PpPackageListSeams seams,
                                                          std::optional<std::int64_t> scrollToPackageId, QWidget* parent)
     : QScrollArea(parent), _seams(std::move(seams)), _target(scrollToPackageId) {
   setObjectName(QStringLiteral("ppPickUpsellPackageList"));
@@ -47,7 +47,7 @@ PickUpsellPackageDialogList::PickUpsellPackageDialogList(PpPackageListSeams seam
   refresh();
 }
 
-void PickUpsellPackageDialogList::refresh() {
+void PpPickUpsellPackageDialogList::refresh() {
   const auto packages = _seams.packages ? _seams.packages() : std::vector<PpProjectUpsellPackage>{};
   const PpPackageIds chosen = _seams.chosen ? _seams.chosen() : PpPackageIds{};
   std::set<std::int64_t> listed;
@@ -77,18 +77,18 @@ void PickUpsellPackageDialogList::refresh() {
   }
 }
 
-PpUpsellPackagePickTile* PickUpsellPackageDialogList::tileFor(std::int64_t packageId) const {
+PpUpsellPackagePickTile* PpPickUpsellPackageDialogList::tileFor(std::int64_t packageId) const {
   const auto found = _tiles.find(packageId);
   return found == _tiles.end() ? nullptr : found->second;
 }
 
-int PickUpsellPackageDialogList::targetOffsetFor(const PpUpsellPackagePickTile& tile) const {
+int PpPickUpsellPackageDialogList::targetOffsetFor(const PpUpsellPackagePickTile& tile) const {
   const double room = viewport()->height() - tile.height();
   const int offset = static_cast<int>(std::lround(tile.y() - kTargetAlignment * room));
   return std::clamp(offset, verticalScrollBar()->minimum(), verticalScrollBar()->maximum());
 }
 
-void PickUpsellPackageDialogList::showEvent(QShowEvent* event) {
+void PpPickUpsellPackageDialogList::showEvent(QShowEvent* event) {
   QScrollArea::showEvent(event);
   if (_scrolledOnce) return;
   _scrolledOnce = true;
@@ -96,7 +96,7 @@ void PickUpsellPackageDialogList::showEvent(QShowEvent* event) {
   QTimer::singleShot(0, this, [this] { _scrollToTargetIfNeeded(); });
 }
 
-void PickUpsellPackageDialogList::_scrollToTargetIfNeeded() {
+void PpPickUpsellPackageDialogList::_scrollToTargetIfNeeded() {
   if (!_target) return;
   PpUpsellPackagePickTile* tile = tileFor(*_target);
   if (tile == nullptr || !tile->isVisible()) return;

@@ -27,14 +27,14 @@ struct PpPackageListSeams {
 };
 APP_EXPORT PpPackageListSeams ppPackageListSeamsOver(PickPhotoController& controller);
 
-class APP_EXPORT PickUpsellPackageDialogList final : public QScrollArea {
+class APP_EXPORT PpPickUpsellPackageDialogList final : public QScrollArea {
   Q_OBJECT
 
  public:
   static constexpr double kTargetAlignment = 0.08;  // the target's place down the view
   static constexpr int kScrollMs = 280;
 
-  PickUpsellPackageDialogList(PpPackageListSeams seams, std::optional<std::int64_t> scrollToPackageId,
+  PpPickUpsellPackageDialogList(PpPackageListSeams seams, std::optional<std::int64_t> scrollToPackageId,
                               QWidget* parent = nullptr);
 
   // Reads the packages and the choice again; tiles of packages still listed are kept.
