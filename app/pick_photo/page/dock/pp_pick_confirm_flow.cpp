@@ -103,6 +103,7 @@ std::unique_ptr<QWidget> ppPickConfirmSummary(const PpPickDockView& view) {
 QCoro::Task<> ppConfirmPickWithSummaryDialog(QWidget* context, PickPhotoController& controller,
                                             std::function<QCoro::Task<>()> openChooser) {
   QPointer<PickPhotoController> held(&controller);
+  QPointer<QWidget> page(context);
   const PpPickDockView view = ppPickDockView(controller);
   if (view.picked == 0 || view.confirmed() || view.blocked) co_return;
   if (ppPickConfirmPackageGateMessage(controller.chosenPackageIds(), view.picked, controller.settings(),
@@ -122,6 +123,7 @@ QCoro::Task<> ppConfirmPickWithSummaryDialog(QWidget* context, PickPhotoControll
   options.titleSize = 18;
   auto asking = ViewUtilDialogs::askConfirmation(context, QStringLiteral("确认选片"), std::move(options));
   const bool confirmed = co_await asking;
-  if (!confirmed || !held) co_return;
+  // A page closed meanwhile confirms nothing.
+  if (!confirmed || !held || !page || held->isClosed()) co_return;
   held->confirmPickFloating();  // the controller's update redraws the dock
 }
