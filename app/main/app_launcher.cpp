@@ -362,6 +362,9 @@ void AppLauncher::openPickPhotoPage(const PpProject& project, std::optional<QSet
           .clock = _clock,
           .server = _server.get(),
           .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
+          .database = _database.get(),
+          .pickService = _pickService.get(),
+          .cloud = [this] { return makeCloudServiceContext(_session, _clock); },
       },
       project, std::move(pickOnlyNormalizedPaths));
 }

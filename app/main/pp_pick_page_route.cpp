@@ -5,9 +5,43 @@
 #include "main/pp_pick_app_services.h"
 #include "main/pp_remote_pick_route.h"
 #include "pick_photo/page/pick_photo_page.h"
+#include "pick_photo/page/share/pp_share_dialog_deps.h"
+#include "pick_photo/page/share/pp_share_link_dialog.h"
+#include "pick_photo/service/pick_server_bridge.h"
+#include "pick_photo/service/pick_server_service.h"
+#include "pick_photo/service/pp_guest_links.h"
 #include "routes/app_router.h"
 #include "routes/topmost_route.h"
 #include "utils/view_util.h"
+
+namespace {
+
+// Opens the project's pick link or delivery link dialog; none without a server or the link services.
+std::function<void(QWidget*, std::int64_t)> shareDialog(const PpPickPageAppServices& services, ViewUtil* view,
+                                                        bool delivery) {
+  if (!services.server || !services.database || !services.pickService || !services.cloud) return {};
+  return [server = services.server, database = services.database, pickService = services.pickService,
+          cloud = services.cloud, view, delivery](QWidget* context, std::int64_t projectId) {
+    if (!server) return;
+    // The links live as long as the dialog's run.
+    auto links = std::make_shared<PpGuestLinks>(pickService->tokens(), server);
+    PpShareDialogDeps deps = ppShareDialogDepsOver(*database, *view, *server, *links, cloud(),
+                                                   [pickService, server](std::int64_t id) {
+                                                     PickServerBridge(*pickService, server).afterTokenChange(id);
+                                                   });
+    [](QWidget* shownOver, std::int64_t id, PpShareDialogDeps shared, std::shared_ptr<PpGuestLinks> kept,
+       bool forDelivery) -> QCoro::Task<> {
+      if (forDelivery) {
+        co_await showPickDeliveryDialog(shownOver, id, std::move(shared));
+      } else {
+        co_await showPickRemoteQrDialog(shownOver, id, std::move(shared));
+      }
+      kept.reset();
+    }(context, projectId, std::move(deps), std::move(links), delivery);
+  };
+}
+
+}  // namespace
 
 void openPickPhotoPage(const PpPickPageAppServices& services, const PpProject& project,
                        std::optional<QSet<QString>> pickOnlyNormalizedPaths) {
@@ -55,8 +89,8 @@ void openPickPhotoPage(const PpPickPageAppServices& services, const PpProject& p
                                clock = services.clock](QWidget* context) {
                                 return openRemotePickDialog(context, server, telemetry, clock);
                               },
-                          .showPickRemoteQrDialog = {},
-                          .showPickDeliveryDialog = {},
+                          .showPickRemoteQrDialog = shareDialog(services, viewUtil, false),
+                          .showPickDeliveryDialog = shareDialog(services, viewUtil, true),
                       },
               },
       },

@@ -13,10 +13,13 @@
 
 #include "app_export.h"
 #include "page/component/window/window_chrome.h"
+#include "service/api/cloud_service_context.h"
 #include "pick_photo/data/pp_project.h"
 
 class AppClock;
+class AppDatabase;
 class AppRouter;
+class PickServerService;
 class AppTelemetry;
 class EventBus;
 class PpPickAppServices;
@@ -34,6 +37,9 @@ struct PpPickPageAppServices {
   std::shared_ptr<AppClock> clock;  // required
   QPointer<Server> server;          // none: the title bar offers no sharing
   WindowChrome chrome{};            // the window the title bar drags
+  AppDatabase* database = nullptr;  // with the two below, the share dialogs; none: no share dialogs
+  PickServerService* pickService = nullptr;
+  std::function<CloudServiceContext()> cloud;  // the short links
 };
 
 // The location the router reports while a pick page is on top.

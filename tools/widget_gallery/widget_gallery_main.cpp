@@ -48,9 +48,11 @@
 #include "page/component/common/lazy_project_list_grid.h"
 #include "page/component/common/left_right_slider.h"
 #include "page/component/common/zoomable_viewport.h"
+#include "pp_dock_gallery_scenes.h"
 #include "pp_gallery_scenes.h"
 #include "pp_pane_gallery_scenes.h"
 #include "pp_remote_gallery_scenes.h"
+#include "pp_share_gallery_scenes.h"
 #include "sp_gallery_scenes.h"
 #include "theme_gallery_scenes.h"
 
@@ -353,6 +355,11 @@ int main(int argc, char** argv) {
       {"pp_remote_pick_dialog.png", {900, 560}, [] { return ppRemotePickDialogScene(true); }},
       {"pp_remote_pick_cloud_only.png", {1000, 780}, [] { return ppRemotePickDialogScene(false); }},
       {"pp_star_export_filter.png", {420, 260}, ppStarExportFilterScene},
+      {"pp_confirm_dock.png", {900, 220}, ppConfirmDockScene},
+      {"pp_confirm_summary.png", {420, 330}, ppConfirmSummaryScene},
+      {"pp_package_chooser.png", {560, 600}, ppPackageChooserScene},
+      {"pp_pick_share_dialog.png", {400, 500}, [] { return ppShareLinkDialogScene(false); }, ppLoadedShareLinkDialog},
+      {"pp_delivery_share_dialog.png", {400, 520}, [] { return ppShareLinkDialogScene(true); }, ppLoadedShareLinkDialog},
       {"sp_photo_grid.png", {1280, 760}, [] { return spPhotoGridScene(samplePhoto, false); }},
       {"sp_photo_grid_masonry.png", {1280, 760}, [] { return spPhotoGridScene(samplePhoto, true); }},
       {"pp_pick_gallery_compare.png", {1280, 800}, [] { return ppPickGalleryScene(samplePhoto, true); }},

@@ -3,11 +3,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "page/component/common/image_fit.h"
 #include "pick_photo/controller/pick_photo_controller.h"
+#include "pick_photo/page/dock/pp_pick_confirm_dock.h"
+#include "pick_photo/page/dock/pp_pick_confirm_flow.h"
 #include "pick_photo/page/gallery/pp_controller_gallery_seams.h"
 #include "pick_photo/page/gallery/pp_gallery_watermark.h"
 #include "pick_photo/page/grid/pick_photo_grid_cell.h"
@@ -22,6 +26,7 @@
 #include "pick_photo/page/marking/pp_star_filter_bar.h"
 #include "pick_photo/page/pp_confirm.h"
 #include "pick_photo/page/slide_show/pick_slide_play_page.h"
+#include "pick_photo/page/package/pp_pick_package_chooser.h"
 #include "routes/service_registry.h"
 #include "utils/drop_import_paths.h"
 
@@ -86,6 +91,7 @@ void PickPhotoPage::_build() {
       _controller ? ppStarFilterActions(*_controller) : PpStarFilterActions{}, this);
   column->addWidget(_filterBar);
   column->addWidget(_buildGridArea(), 1);
+  _buildDock();
 }
 
 QWidget* PickPhotoPage::_buildTitleBar() {
@@ -162,9 +168,44 @@ QWidget* PickPhotoPage::_buildGridArea() {
       stackHolder, [this](std::vector<DropItem> items) { return _importDropped(std::move(items)); }, isTopmost, {}, this);
 }
 
+void PickPhotoPage::_buildDock() {
+  _dock = new PpPickConfirmDock(
+      PpPickDockActions{
+          .openChooser = [this](std::optional<std::int64_t> packageId) { _openChooser(packageId); },
+          .confirm =
+              [this] {
+                if (!_controller) return;
+                ppConfirmPickWithSummaryDialog(this, *_controller, [this] { return _openChooser(std::nullopt); });
+              },
+          .revoke =
+              [this] {
+                if (_controller) _controller->revokePickFloating();
+              },
+      },
+      this);
+  if (_grid) {
+    _dock->setBackdrop(_grid->viewport());
+    connect(_grid->verticalScrollBar(), &QScrollBar::valueChanged, _dock, qOverload<>(&QWidget::update));
+  }
+}
+
+void PickPhotoPage::_rebuildDock() {
+  if (!_controller || !_dock) return;
+  _dock->setView(ppPickDockView(*_controller));
+  _dock->setGeometry(_dock->placeIn(rect()));
+  _dock->raise();
+}
+
+QCoro::Task<> PickPhotoPage::_openChooser(std::optional<std::int64_t> packageId) {
+  if (!_controller) co_return;
+  auto choosing = openPpPickPackageChooser(this, *_controller, packageId);
+  co_await choosing;
+}
+
 void PickPhotoPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   _rebuildGrid();
+  _rebuildDock();
 }
 
 void PickPhotoPage::_rebuild() {
@@ -184,6 +225,7 @@ void PickPhotoPage::_rebuild() {
   if (filterShown) _filterBar->rebuild();
 
   _rebuildGrid();
+  _rebuildDock();
   if (auto* gallery = qobject_cast<PickGalleryPage*>(_gallery.data())) gallery->refresh();
 }
 

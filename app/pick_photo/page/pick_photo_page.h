@@ -23,6 +23,7 @@ class DecodedImageCache;
 struct LocalPhoto;
 class PickPhotoController;
 class PpPhotoMarkingFlow;
+class PpPickConfirmDock;
 class PpPickPhotoGrid;
 class PpPickShootTimeCache;
 class PpGalleryWatermark;
@@ -66,6 +67,7 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   PickPhotoController* controller() const;
   PpPickPhotoGrid* grid() const { return _grid; }
   PickPhotoTitleBar* titleBar() const { return _titleBar; }
+  PpPickConfirmDock* dock() const { return _dock; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -75,6 +77,10 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   QWidget* _buildTitleBar();
   void _playSlideShow();
   QWidget* _buildGridArea();
+  // The confirm dock floating over the bottom of the grid, and the chooser and confirmation it starts.
+  void _buildDock();
+  void _rebuildDock();
+  QCoro::Task<> _openChooser(std::optional<std::int64_t> packageId);
   // Every section from the controller as it is now.
   void _rebuild();
   void _rebuildGrid();
@@ -101,5 +107,6 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   QProgressBar* _loadingBar = nullptr;
   QLabel* _emptyText = nullptr;
   PpPickPhotoGrid* _grid = nullptr;
+  PpPickConfirmDock* _dock = nullptr;
   QPointer<QWidget> _gallery;  // the open gallery page, while it is open
 };

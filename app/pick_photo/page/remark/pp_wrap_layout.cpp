@@ -36,7 +36,7 @@ int PpWrapLayout::_arrange(const QRect& rect, bool place) const {
     const QSize size = item->sizeHint();
     if (x > rect.x() && x + size.width() > rect.right() + 1) {
       x = rect.x();
-      y += lineHeight + _gap;
+      y += lineHeight + _lineGap;
       lineHeight = 0;
     }
     if (place) item->setGeometry(QRect(QPoint(x, y), size));

@@ -1,4 +1,5 @@
-// Lays its widgets out left to right, wrapping onto as many lines as the width needs, a fixed gap apart.
+// Lays its widgets out left to right, wrapping onto as many lines as the width needs, a fixed gap apart
+// (lines a gap of their own apart when one is given).
 #pragma once
 
 #include <QLayout>
@@ -7,7 +8,8 @@
 
 class PpWrapLayout final : public QLayout {
  public:
-  explicit PpWrapLayout(int gap, QWidget* parent = nullptr) : QLayout(parent), _gap(gap) {}
+  explicit PpWrapLayout(int gap, QWidget* parent = nullptr) : PpWrapLayout(gap, gap, parent) {}
+  PpWrapLayout(int gap, int lineGap, QWidget* parent) : QLayout(parent), _gap(gap), _lineGap(lineGap) {}
   ~PpWrapLayout() override;
 
   void addItem(QLayoutItem* item) override { _items.push_back(item); }
@@ -24,5 +26,6 @@ class PpWrapLayout final : public QLayout {
   int _arrange(const QRect& rect, bool place) const;
 
   int _gap;
+  int _lineGap;
   std::vector<QLayoutItem*> _items;
 };
