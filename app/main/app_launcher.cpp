@@ -58,6 +58,7 @@
 #include "main/pp_pick_app_services.h"
 #include "main/pp_pick_page_route.h"
 #include "pick_photo/page/pane/pp_home_pane.h"
+#include "pick_photo/page/presets/pp_pick_preset_manager_dialog.h"
 #include "pick_photo/page/settings/pp_setting_dialog.h"
 #include "pick_photo/service/pick_server_bridge.h"
 #include "pick_photo/service/pick_server_service.h"
@@ -395,6 +396,12 @@ void AppLauncher::installShell() {
                               .ask = {},
                           },
                           projectId, [] {});
+  };
+  pickPaneHooks.openPresetManager = [this](QWidget* context) {
+    PpPickPresetManagerDialog::open(context, PpPickPresetManagerDeps{
+                                                 .database = *_database,
+                                                 .view = std::make_shared<OverlayViewUtil>(context, _clock),
+                                             });
   };
   panes[kPpPaneIndex] = ppHomePane({
       .services = homePaneServices(),

@@ -15,7 +15,10 @@
 #include "pick_photo/page/pane/pp_project_pane.h"
 #include "pick_photo/data/pp_settings_repository.h"
 #include "page/component/common/common_dialog.h"
+#include "pick_photo/page/presets/pp_pick_preset_editor.h"
+#include "pick_photo/page/presets/pp_pick_preset_manager_dialog.h"
 #include "pick_photo/page/settings/pp_setting_dialog.h"
+#include "pick_photo/page/settings/pp_settings_frame.h"
 #include "server/server.h"
 #include "utils/app_clock.h"
 #include "utils/app_documents_path.h"
@@ -49,14 +52,27 @@ QCoro::Task<> seedPpProject(AppDatabase& database, SampleProject sample, QString
   co_await projects.updatePickPhase(id, sample.phase);
 }
 
-// Owns the sample database and the list controller for as long as the pane shows.
-class PpProjectPaneScene final : public QWidget {
+// A sample database in a temporary documents root, for as long as a scene shows.
+class PpSampleDatabase {
  public:
-  explicit PpProjectPaneScene(const std::function<QImage(QSize)>& photo) {
+  PpSampleDatabase() {
     registerAppDocumentsRoot(_root.path());
     const QString dbFolder = _root.path() + QStringLiteral("/vexilo_ai/db");
     QDir().mkpath(dbFolder);
     _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
+  }
+  AppDatabase& database() { return *_database; }
+  QString root() const { return _root.path(); }
+
+ private:
+  QTemporaryDir _root;
+  std::unique_ptr<AppDatabase> _database;
+};
+
+// Owns the sample database and the list controller for as long as the pane shows.
+class PpProjectPaneScene final : public QWidget {
+ public:
+  explicit PpProjectPaneScene(const std::function<QImage(QSize)>& photo) {
     if (photo) {
       const std::vector<SampleProject> samples{{QStringLiteral("空项目"), 0, 0},
                                                {QStringLiteral("单张"), 1, 1},
@@ -64,11 +80,11 @@ class PpProjectPaneScene final : public QWidget {
                                                {QStringLiteral("三张"), 3, 3},
                                                {QStringLiteral("婚礼外景 第一天 上午 五张照片"), 5, 2}};
       for (const SampleProject& sample : samples) {
-        galleryRunToEnd(seedPpProject(*_database, sample, _root.path(), photo));
+        galleryRunToEnd(seedPpProject(_sample.database(), sample, _sample.root(), photo));
       }
     }
     _controller = std::make_unique<PpProjectController>(
-        PpProjectControllerDeps{.database = *_database, .events = _events, .clock = systemAppClock(), .debugLog = {}});
+        PpProjectControllerDeps{.database = _sample.database(), .events = _events, .clock = systemAppClock(), .debugLog = {}});
     _controller->onInit();
     galleryRunToEnd(_controller->idle());
     auto* layout = new QVBoxLayout(this);
@@ -76,7 +92,7 @@ class PpProjectPaneScene final : public QWidget {
     _pane = new PpProjectPane(
         PpProjectPaneDeps{
             .controller = _controller.get(),
-            .database = _database.get(),
+            .database = &_sample.database(),
             .events = &_events,
             .clock = systemAppClock(),
             .server = nullptr,
@@ -97,49 +113,39 @@ class PpProjectPaneScene final : public QWidget {
   }
 
  private:
-  QTemporaryDir _root;
+  PpSampleDatabase _sample;
   EventBus _events;
-  std::unique_ptr<AppDatabase> _database;
   std::unique_ptr<PpProjectController> _controller;
   PpProjectPane* _pane = nullptr;
 };
+
+// A settings dialog's content in its frame, filling the scene.
+void showInSettingsFrame(QWidget* scene, int width, int height, std::unique_ptr<QWidget> content) {
+  auto* layout = new QVBoxLayout(scene);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(ppSettingsFrame(width, height, std::move(content)).release());
+}
 
 // The settings dialog of a project made from the default preset, with tags, in its frame.
 class PpSettingDialogScene final : public QWidget {
  public:
   PpSettingDialogScene() {
-    registerAppDocumentsRoot(_root.path());
-    const QString dbFolder = _root.path() + QStringLiteral("/vexilo_ai/db");
-    QDir().mkpath(dbFolder);
-    _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
     galleryRunToEnd(seed());
-    CommonDialogOptions options;
-    options.width = PpSettingDialog::kWidth;
-    options.height = PpSettingDialog::kLoadingHeight;
-    options.expand = true;
-    options.showHeader = false;
-    options.backgroundColor = QColor(0xFF18181A);
-    options.showBorder = true;
-    auto* frame = new CommonDialog(
-        std::move(options),
-        std::make_unique<PpSettingDialog>(PpSettingDialogDeps{.database = *_database,
-                                                              .events = &_events,
-                                                              .afterProjectStructureChange = {},
-                                                              .view = nullptr,
-                                                              .ask = {}},
-                                          _projectId, [] {}),
-        this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    showInSettingsFrame(this, PpSettingDialog::kWidth, PpSettingDialog::kLoadingHeight,
+                        std::make_unique<PpSettingDialog>(PpSettingDialogDeps{.database = _sample.database(),
+                                                                              .events = &_events,
+                                                                              .afterProjectStructureChange = {},
+                                                                              .view = nullptr,
+                                                                              .ask = {}},
+                                                          _projectId, [] {}));
   }
 
  private:
   QCoro::Task<> seed() {
-    PpSettingsRepository settings(*_database);
+    PpSettingsRepository settings(_sample.database());
     co_await settings.ensureDefaultPickPresetIfEmpty();
-    PpProjectRepository projects(*_database);
-    const QString folder = _root.path() + QStringLiteral("/写真");
+    PpProjectRepository projects(_sample.database());
+    const QString folder = _sample.root() + QStringLiteral("/写真");
     QDir().mkpath(folder);
     _projectId = co_await projects.createProject(QStringLiteral("写真"), folder, std::nullopt);
     PpProjectSettings made = co_await settings.createProjectSettingsFromDefaultPickPreset(_projectId);
@@ -149,15 +155,49 @@ class PpSettingDialogScene final : public QWidget {
     co_await settings.updateProjectSettings(made);
   }
 
-  QTemporaryDir _root;
+  PpSampleDatabase _sample;
   EventBus _events;
-  std::unique_ptr<AppDatabase> _database;
   std::int64_t _projectId = 0;
+};
+
+// The preset manager over three presets, one with a name too long for its row, the default selected.
+class PpPresetManagerScene final : public QWidget {
+ public:
+  PpPresetManagerScene() {
+    galleryRunToEnd(seed());
+    showInSettingsFrame(this, PpPickPresetManagerDialog::kWidth, PpPickPresetManagerDialog::kWaitingHeight,
+                        std::make_unique<PpPickPresetManagerDialog>(
+                            PpPickPresetManagerDeps{.database = _sample.database(), .view = nullptr}));
+  }
+
+ private:
+  QCoro::Task<> seed() {
+    PpSettingsRepository settings(_sample.database());
+    co_await settings.ensureDefaultPickPresetIfEmpty();
+    PpPickPreset outdoor = co_await settings.createEmptyPickPreset(QStringLiteral("婚礼外景 第一天上午 全部精修"));
+    outdoor.statusTags = 1;
+    outdoor.tags = QStringLiteral("精修,放大");
+    co_await settings.updatePickPreset(outdoor);
+    co_await settings.createEmptyPickPreset(QStringLiteral("写真"));
+  }
+
+  PpSampleDatabase _sample;
 };
 
 }  // namespace
 
 std::unique_ptr<QWidget> ppSettingDialogScene() { return std::make_unique<PpSettingDialogScene>(); }
+
+std::unique_ptr<QWidget> ppPresetManagerScene() { return std::make_unique<PpPresetManagerScene>(); }
+
+QWidget* ppLoadedPresetManager(QWidget& shown) {
+  auto* manager = shown.findChild<PpPickPresetManagerDialog*>();
+  for (int i = 0; manager && (!manager->editor() || manager->editor()->isSliding()) && i < 500; ++i) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  }
+  QCoreApplication::sendPostedEvents();
+  return &shown;
+}
 
 QWidget* ppLoadedSettingDialog(QWidget& shown) {
   auto* dialog = shown.findChild<PpSettingDialog*>();

@@ -17,3 +17,6 @@ std::unique_ptr<QWidget> ppCreateProjectDialogScene();
 std::unique_ptr<QWidget> ppSettingDialogScene();
 // The shown settings scene once its dialog has loaded.
 QWidget* ppLoadedSettingDialog(QWidget& shown);
+// The pick preset manager over three sample presets, and the step that waits until it edits the default.
+std::unique_ptr<QWidget> ppPresetManagerScene();
+QWidget* ppLoadedPresetManager(QWidget& shown);

@@ -70,7 +70,6 @@ class APP_EXPORT PpSettingDialog : public QWidget {
   void _showLoaded();
   void _save();
   QCoro::Task<> _switchPassMode(bool on);
-  void _fitFrame(int height);
 
   PpSettingDialogDeps _deps;
   std::int64_t _projectId;
