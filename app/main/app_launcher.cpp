@@ -394,6 +394,7 @@ void AppLauncher::installShell() {
                                   },
                               .view = std::make_shared<OverlayViewUtil>(context, _clock),
                               .ask = {},
+                              .pickPng = {},
                           },
                           projectId, [] {});
   };
@@ -401,6 +402,7 @@ void AppLauncher::installShell() {
     PpPickPresetManagerDialog::open(context, PpPickPresetManagerDeps{
                                                  .database = *_database,
                                                  .view = std::make_shared<OverlayViewUtil>(context, _clock),
+                                                 .pickPng = {},
                                              });
   };
   panes[kPpPaneIndex] = ppHomePane({

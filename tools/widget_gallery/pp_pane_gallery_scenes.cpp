@@ -19,6 +19,7 @@
 #include "pick_photo/page/presets/pp_pick_preset_manager_dialog.h"
 #include "pick_photo/page/settings/pp_setting_dialog.h"
 #include "pick_photo/page/settings/pp_settings_frame.h"
+#include "pick_photo/page/watermark/pp_watermark_settings_section.h"
 #include "server/server.h"
 #include "utils/app_clock.h"
 #include "utils/app_documents_path.h"
@@ -136,7 +137,8 @@ class PpSettingDialogScene final : public QWidget {
                                                                               .events = &_events,
                                                                               .afterProjectStructureChange = {},
                                                                               .view = nullptr,
-                                                                              .ask = {}},
+                                                                              .ask = {},
+                                                                              .pickPng = {}},
                                                           _projectId, [] {}));
   }
 
@@ -167,7 +169,7 @@ class PpPresetManagerScene final : public QWidget {
     galleryRunToEnd(seed());
     showInSettingsFrame(this, PpPickPresetManagerDialog::kWidth, PpPickPresetManagerDialog::kWaitingHeight,
                         std::make_unique<PpPickPresetManagerDialog>(
-                            PpPickPresetManagerDeps{.database = _sample.database(), .view = nullptr}));
+                            PpPickPresetManagerDeps{.database = _sample.database(), .view = nullptr, .pickPng = {}}));
   }
 
  private:
@@ -184,7 +186,34 @@ class PpPresetManagerScene final : public QWidget {
   PpSampleDatabase _sample;
 };
 
+// The watermark panel of a project, switched on with a text mark in the centre cell.
+class PpWatermarkSectionScene final : public QWidget {
+ public:
+  PpWatermarkSectionScene() {
+    auto settings = std::make_shared<PpProjectSettings>();
+    settings->projectId = 1;
+    settings->wmEnabled = 1;
+    settings->wmOpacity = 80;
+    settings->wmText = QStringLiteral("样片 仅供选片");
+    setStyleSheet(QStringLiteral("background: #18181A;"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->addWidget(PpWatermarkSettingsSection::forProject(settings, QStringLiteral("写真"),
+                                                             PpWatermarkSectionDeps{.onChanged = {},
+                                                                                    .onWatermarkImageChanged = {},
+                                                                                    .view = nullptr,
+                                                                                    .pickPng = {},
+                                                                                    .clock = {}})
+                          .release());
+  }
+
+ private:
+  PpSampleDatabase _sample;  // the documents root the watermark folder is found in
+};
+
 }  // namespace
+
+std::unique_ptr<QWidget> ppWatermarkSectionScene() { return std::make_unique<PpWatermarkSectionScene>(); }
 
 std::unique_ptr<QWidget> ppSettingDialogScene() { return std::make_unique<PpSettingDialogScene>(); }
 

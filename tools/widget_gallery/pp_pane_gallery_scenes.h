@@ -19,4 +19,6 @@ std::unique_ptr<QWidget> ppSettingDialogScene();
 QWidget* ppLoadedSettingDialog(QWidget& shown);
 // The pick preset manager over three sample presets, and the step that waits until it edits the default.
 std::unique_ptr<QWidget> ppPresetManagerScene();
+// The watermark panel of a project, switched on.
+std::unique_ptr<QWidget> ppWatermarkSectionScene();
 QWidget* ppLoadedPresetManager(QWidget& shown);

@@ -49,7 +49,7 @@ class PpPickPresetManagerTest : public PpSettingsWindowFixture {
  protected:
   // Opens the manager and waits until it shows a selected preset (or, with `edits` false, a while).
   void open(bool edits = true) {
-    PpPickPresetManagerDialog::open(window.get(), PpPickPresetManagerDeps{.database = database(), .view = bars});
+    PpPickPresetManagerDialog::open(window.get(), PpPickPresetManagerDeps{.database = database(), .view = bars, .pickPng = {}});
     settlePosted();
     if (edits) {
       ASSERT_TRUE(settleUntil([this] { return manager() && manager()->editor() != nullptr; }));

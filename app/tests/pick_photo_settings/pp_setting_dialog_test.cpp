@@ -54,6 +54,7 @@ class PpSettingDialogTest : public PpSettingsWindowFixture {
                               .afterProjectStructureChange = [this](std::int64_t id) { snapshots.push_back(id); },
                               .view = bars,
                               .ask = {},
+                              .pickPng = {},
                           },
                           projectId, [this] { ++saves; });
     settlePosted();

@@ -8,10 +8,11 @@
 #include "pick_photo/page/settings/pp_pick_options_column.h"
 #include "pick_photo/page/settings/pp_settings_frame.h"
 #include "pick_photo/page/settings/pp_settings_tab_bar.h"
+#include "pick_photo/page/watermark/pp_watermark_settings_section.h"
 
 namespace {
 
-// A tab whose section is not built yet: an empty box under the tab's name.
+// A tab's content under its name, scrolling.
 QWidget* namedTab(std::unique_ptr<QWidget> content, const QString& name, QMargins spacing) {
   content->setObjectName(name);
   return ppScrollingSettingsTab(std::move(content), spacing);
@@ -45,8 +46,19 @@ PpPickPresetEditor::PpPickPresetEditor(std::shared_ptr<PpPickPreset> preset, int
                                                               });
   _basic = basic.get();
   _stack->addWidget(namedTab(std::move(basic), QStringLiteral("pp_pick_basic_") + id, {}));
-  // The watermark and package sections join these tabs as they are built.
-  _stack->addWidget(namedTab(std::make_unique<QWidget>(), QStringLiteral("pp_wm_") + id, {0, 10, 8, 24}));
+  auto watermark = PpWatermarkSettingsSection::forPreset(_preset, PpWatermarkSectionDeps{
+                                                                      .onChanged =
+                                                                          [this] {
+                                                                            if (_hooks.changed) _hooks.changed();
+                                                                          },
+                                                                      .onWatermarkImageChanged = {},
+                                                                      .view = _hooks.view,
+                                                                      .pickPng = _hooks.pickPng,
+                                                                      .clock = {},
+                                                                  });
+  _watermark = watermark.get();
+  _stack->addWidget(namedTab(std::move(watermark), QStringLiteral("pp_wm_") + id, {0, 10, 8, 24}));
+  // The package section joins its tab once it is built.
   _stack->addWidget(namedTab(std::make_unique<QWidget>(), id, {0, 0, 8, 24}));
   _stack->setCurrentIndex(tabIndex);
 }

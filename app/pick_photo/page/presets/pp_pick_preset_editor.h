@@ -11,15 +11,20 @@
 
 #include "app_export.h"
 #include "pick_photo/data/pp_pick_preset.h"
+#include "utils/file_pickers.h"
 
 class PpPickOptionsColumn;
 class PpSettingsTabBar;
 class QStackedWidget;
 class QVariantAnimation;
+class PpWatermarkSettingsSection;
+class ViewUtil;
 
 struct PpPickPresetEditorHooks {
   std::function<void(int tab)> tabTapped;  // the owner selects the tab with setTabIndex
   std::function<void()> changed;           // after every change of the preset object
+  std::shared_ptr<ViewUtil> view;          // the sections' info bars; none: none shown
+  FilePickers::PickOpenFile pickPng;       // the watermark image's chooser; none: the system's
 };
 
 class APP_EXPORT PpPickPresetEditor : public QWidget {
@@ -38,6 +43,7 @@ class APP_EXPORT PpPickPresetEditor : public QWidget {
   PpSettingsTabBar* tabBar() const { return _tabs; }
   QStackedWidget* tabStack() const { return _stack; }
   PpPickOptionsColumn* basicColumn() const { return _basic; }
+  PpWatermarkSettingsSection* watermarkSection() const { return _watermark; }
 
   // Moves the editor from a tenth of its height below `place` up to `place`, easing out.
   void slideInto(QRect place);
@@ -51,6 +57,7 @@ class APP_EXPORT PpPickPresetEditor : public QWidget {
   PpSettingsTabBar* _tabs = nullptr;
   QStackedWidget* _stack = nullptr;
   PpPickOptionsColumn* _basic = nullptr;
+  PpWatermarkSettingsSection* _watermark = nullptr;
   QRect _place;
   QVariantAnimation* _slide = nullptr;
 };

@@ -230,6 +230,8 @@ void PpPickPresetManagerDialog::_showEditor() {
                                    PpPickPresetEditorHooks{
                                        .tabTapped = [this](int tab) { _selectTab(tab); },
                                        .changed = [this] { _saveSelected(); },
+                                       .view = _deps.view,
+                                       .pickPng = _deps.pickPng,
                                    },
                                    _editorSlot);
   _editor->show();

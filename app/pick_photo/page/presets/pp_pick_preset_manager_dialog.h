@@ -16,6 +16,7 @@
 
 #include "app_export.h"
 #include "pick_photo/data/pp_pick_preset.h"
+#include "utils/file_pickers.h"
 
 class AppDatabase;
 class PpNewPresetDialog;
@@ -30,6 +31,7 @@ class ViewUtil;
 struct PpPickPresetManagerDeps {
   AppDatabase& database;           // outlives the dialog
   std::shared_ptr<ViewUtil> view;  // the info bars; none: none shown
+  FilePickers::PickOpenFile pickPng = {};  // the watermark image's chooser; none: the system's
 };
 
 class APP_EXPORT PpPickPresetManagerDialog : public QWidget {

@@ -15,6 +15,7 @@
 #include "pick_photo/page/settings/pp_settings_frame.h"
 #include "pick_photo/page/settings/pp_settings_tab_bar.h"
 #include "pick_photo/page/settings/pp_stored_status_reset.h"
+#include "pick_photo/page/watermark/pp_watermark_settings_section.h"
 #include "utils/view_util.h"
 
 namespace {
@@ -116,8 +117,21 @@ void PpSettingDialog::_showLoaded() {
                });
   _basic = basic.get();
   _stack->addWidget(ppScrollingSettingsTab(std::move(basic), {}));
-  // The watermark and package sections join here as they are built; until then their tabs stay empty.
-  _stack->addWidget(new QWidget);
+  if (_projectName) {
+    _watermark = PpWatermarkSettingsSection::forProject(_settings, *_projectName,
+                                                        PpWatermarkSectionDeps{
+                                                            .onChanged = [this] { _save(); },
+                                                            .onWatermarkImageChanged = {},
+                                                            .view = _deps.view,
+                                                            .pickPng = _deps.pickPng,
+                                                            .clock = {},
+                                                        })
+                     .release();
+    _stack->addWidget(ppScrollingSettingsTab(std::unique_ptr<QWidget>(_watermark), {}));
+  } else {
+    _stack->addWidget(new QWidget);  // without the project row there is no watermark folder
+  }
+  // The package section joins here once it is built; until then its tab stays empty.
   _stack->addWidget(new QWidget);
   _stack->setCurrentIndex(_tabIndex);
   ppFitSettingsFrame(this, kLoadedHeight);

@@ -17,12 +17,14 @@
 
 #include "app_export.h"
 #include "pick_photo/data/pp_project_settings.h"
+#include "utils/file_pickers.h"
 
 class AppDatabase;
 class EventBus;
 class PpPickOptionsColumn;
 class PpSettingsDialogHeader;
 class PpSettingsTabBar;
+class PpWatermarkSettingsSection;
 class ProgressRing;
 class QStackedWidget;
 class ViewUtil;
@@ -35,6 +37,7 @@ struct PpSettingDialogDeps {
   std::shared_ptr<ViewUtil> view;  // the info bars; none: none shown
   // Asks a yes-or-no question over the context; none: the app's confirmation dialog.
   std::function<QCoro::Task<bool>(QWidget* context, QString title, QString content)> ask;
+  FilePickers::PickOpenFile pickPng = {};  // the watermark image's chooser; none: the system's
 };
 
 class APP_EXPORT PpSettingDialog : public QWidget {
@@ -61,6 +64,8 @@ class APP_EXPORT PpSettingDialog : public QWidget {
   PpSettingsTabBar* tabBar() const { return _tabs; }  // null while loading
   QStackedWidget* tabStack() const { return _stack; }  // null while loading
   PpPickOptionsColumn* basicColumn() const { return _basic; }  // null while loading
+  // Null while loading or without the project row.
+  PpWatermarkSettingsSection* watermarkSection() const { return _watermark; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -83,4 +88,5 @@ class APP_EXPORT PpSettingDialog : public QWidget {
   PpSettingsTabBar* _tabs = nullptr;
   QStackedWidget* _stack = nullptr;
   PpPickOptionsColumn* _basic = nullptr;
+  PpWatermarkSettingsSection* _watermark = nullptr;
 };
