@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "page/component/common/custom_slider.h"
+#include "page/component/common/custom_slider_track_area.h"
 #include "page/component/common/settings_text_box.h"
 #include "page/component/common/toggle_switch.h"
 #include "page/component/watermark/pp_watermark_layer.h"
@@ -165,6 +166,25 @@ TEST_F(PpWatermarkSectionTest, ACellClickedMovesTheMarkAndTheCurrentCellIsBright
   const QColor current = drawn.pixelColor(grid->cellRect(2).center());
   const QColor other = drawn.pixelColor(grid->cellRect(6).center());
   EXPECT_GT(current.lightness(), other.lightness() + 30);
+}
+
+TEST_F(PpWatermarkSectionTest, DraggingTheOpacityWritesEachValueAndReportsOnceAtTheEnd) {
+  show([](PpProjectSettings& s) { s.wmOpacity = 150; });
+  QWidget* track = section->opacitySlider()->trackArea();
+  QWindow* handle = window->windowHandle();
+  const int y = track->height() / 2;
+  const auto at = [&](int x) { return track->mapTo(window.get(), QPoint(x, y)); };
+  QTest::mousePress(handle, Qt::LeftButton, {}, at(track->width() - 2));
+  for (int x = track->width() - 10; x >= track->width() / 4; x -= 10) QTest::mouseMove(handle, at(x));
+  settlePosted();
+  const std::int64_t dragged = settings->wmOpacity;
+  EXPECT_LT(dragged, 60) << "each value is written while the slider moves";
+  EXPECT_GE(dragged, 0);
+  EXPECT_EQ(section->opacityNumber()->text(), QString::number(dragged));
+  EXPECT_EQ(changes, 0) << "not before the drag ends";
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, at(track->width() / 4));
+  settlePosted();
+  EXPECT_EQ(changes, 1);
 }
 
 TEST_F(PpWatermarkSectionTest, TiledHidesThePositionAndTheChosenRadioChangesNothing) {
