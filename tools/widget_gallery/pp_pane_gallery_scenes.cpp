@@ -15,6 +15,7 @@
 #include "pick_photo/page/pane/pp_project_pane.h"
 #include "pick_photo/data/pp_settings_repository.h"
 #include "page/component/common/common_dialog.h"
+#include "pick_photo/page/package/pp_upsell_package_tile.h"
 #include "pick_photo/page/presets/pp_pick_preset_editor.h"
 #include "pick_photo/page/presets/pp_pick_preset_manager_dialog.h"
 #include "pick_photo/page/settings/pp_setting_dialog.h"
@@ -214,6 +215,32 @@ class PpWatermarkSectionScene final : public QWidget {
 }  // namespace
 
 std::unique_ptr<QWidget> ppWatermarkSectionScene() { return std::make_unique<PpWatermarkSectionScene>(); }
+
+std::unique_ptr<QWidget> ppUpsellPackageTilesScene() {
+  auto scene = std::make_unique<QWidget>();
+  scene->setObjectName(QStringLiteral("tilesScene"));
+  scene->setStyleSheet(QStringLiteral("#tilesScene { background: #18181A; }"));
+  auto* column = new QVBoxLayout(scene.get());
+  column->setContentsMargins(20, 20, 20, 20);
+  column->setSpacing(10);
+  PpUpsellPackageFields chosen;
+  chosen.name = QStringLiteral("十张精修 送相册");
+  chosen.photoCount = 10;
+  chosen.services = {QStringLiteral("精修"), QStringLiteral("相册"), QStringLiteral("放大")};
+  chosen.priceCents = 59900;
+  chosen.strikePriceCents = 79900;
+  chosen.isRequired = 1;
+  chosen.isRecommended = 1;
+  PpUpsellPackageFields plain;
+  plain.name = QStringLiteral("加五张");
+  plain.photoCount = 5;
+  plain.priceCents = 12050;
+  for (const PpUpsellPackageFields* package : {&chosen, &plain}) {
+    column->addWidget(new PpUpsellPackageTile(*package, PpUpsellPackageTileActions{}, scene.get()));
+  }
+  column->addStretch(1);
+  return scene;
+}
 
 std::unique_ptr<QWidget> ppSettingDialogScene() { return std::make_unique<PpSettingDialogScene>(); }
 

@@ -21,4 +21,6 @@ QWidget* ppLoadedSettingDialog(QWidget& shown);
 std::unique_ptr<QWidget> ppPresetManagerScene();
 // The watermark panel of a project, switched on.
 std::unique_ptr<QWidget> ppWatermarkSectionScene();
+// Two upsell package cards: a required, recommended one with services and a strike price, and a plain one.
+std::unique_ptr<QWidget> ppUpsellPackageTilesScene();
 QWidget* ppLoadedPresetManager(QWidget& shown);

@@ -5,11 +5,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 
-#include "page/component/common/menu_entry.h"
+#include "pick_photo/page/settings/pp_action_menu.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ PpPickPresetRow::PpPickPresetRow(PpPickPresetRowData data, QWidget* parent)
   });
 }
 
-PpPickPresetRow::~PpPickPresetRow() = default;
+QMenu* PpPickPresetRow::openMenu() const { return _menu; }
 
 void PpPickPresetRow::resizeEvent(QResizeEvent* event) {
   QPushButton::resizeEvent(event);
@@ -70,28 +69,9 @@ void PpPickPresetRow::_elideName() {
 
 void PpPickPresetRow::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
-  // The chosen action runs once the menu has closed, on a later turn: it may rebuild the list holding
-  // this row.
-  const auto later = [this](const std::function<void()>& action) {
-    return [row = QPointer<PpPickPresetRow>(this), action] {
-      QTimer::singleShot(0, row, [action] {
-        if (action) action();
-      });
-    };
-  };
-  std::vector<MenuEntry> entries;
-  const auto add = [&entries](const QString& text, std::function<void()> onPressed) {
-    MenuItem item;
-    item.text = text;
-    item.onPressed = std::move(onPressed);
-    entries.emplace_back(std::move(item));
-  };
-  if (!_data.isDefault) add(QStringLiteral("设为默认"), later(_data.makeDefault));
-  add(QStringLiteral("编辑"), later(_data.select));
-  if (_data.deletable) add(QStringLiteral("删除"), later(_data.remove));
-  _menu = menuFromEntries(entries, this);
-  connect(_menu.get(), &QMenu::aboutToHide, this, [this] {
-    if (_menu) _menu.release()->deleteLater();
-  });
-  _menu->popup(event->globalPos());
+  std::vector<PpMenuAction> actions;
+  if (!_data.isDefault) actions.push_back({QStringLiteral("设为默认"), _data.makeDefault});
+  actions.push_back({QStringLiteral("编辑"), _data.select});
+  if (_data.deletable) actions.push_back({QStringLiteral("删除"), _data.remove});
+  _menu = ppPopupActionMenu(this, actions, event->globalPos());
 }

@@ -4,10 +4,10 @@
 // for a preset that is not the default, "编辑" always, "删除" when it may be deleted.
 #pragma once
 
+#include <QPointer>
 #include <QPushButton>
 
 #include <functional>
-#include <memory>
 
 #include "app_export.h"
 
@@ -29,12 +29,11 @@ class APP_EXPORT PpPickPresetRow : public QPushButton {
 
  public:
   explicit PpPickPresetRow(PpPickPresetRowData data, QWidget* parent = nullptr);
-  ~PpPickPresetRow() override;
 
   const PpPickPresetRowData& data() const { return _data; }
   QLabel* nameLabel() const { return _name; }
   QLabel* defaultMark() const { return _defaultMark; }  // null for a preset that is not the default
-  QMenu* openMenu() const { return _menu.get(); }      // null while no menu is open
+  QMenu* openMenu() const;      // null while no menu is open
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -46,5 +45,5 @@ class APP_EXPORT PpPickPresetRow : public QPushButton {
   PpPickPresetRowData _data;
   QLabel* _name = nullptr;
   QLabel* _defaultMark = nullptr;
-  std::unique_ptr<QMenu> _menu;
+  QPointer<QMenu> _menu;
 };
