@@ -15,6 +15,8 @@
 #include "pick_photo/page/pane/pp_project_pane.h"
 #include "pick_photo/data/pp_settings_repository.h"
 #include "page/component/common/common_dialog.h"
+#include "pick_photo/data/pp_global_default_upsell_package_repository.h"
+#include "pick_photo/page/package/pp_package_settings_section.h"
 #include "pick_photo/page/package/pp_upsell_package_tile.h"
 #include "pick_photo/page/presets/pp_pick_preset_editor.h"
 #include "pick_photo/page/presets/pp_pick_preset_manager_dialog.h"
@@ -212,7 +214,66 @@ class PpWatermarkSectionScene final : public QWidget {
   PpSampleDatabase _sample;  // the documents root the watermark folder is found in
 };
 
+// The package tab of the default preset with upsell on and two packages, one required.
+class PpPackageSectionScene final : public QWidget {
+ public:
+  PpPackageSectionScene() {
+    galleryRunToEnd(seed());
+    setObjectName(QStringLiteral("packageScene"));
+    setStyleSheet(QStringLiteral("#packageScene { background: #18181A; }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    auto section = PpPackageSettingsSection::forPickPreset(_sample.database(), _preset,
+                                                           PpPackageSectionDeps{.onChanged = {}, .view = nullptr});
+    _section = section.get();
+    layout->addWidget(section.release());
+  }
+  PpPackageSettingsSection* section() const { return _section; }
+
+ private:
+  QCoro::Task<> seed() {
+    PpSettingsRepository settings(_sample.database());
+    co_await settings.ensureDefaultPickPresetIfEmpty();
+    _preset = std::make_shared<PpPickPreset>(*co_await settings.getDefaultPickPreset());
+    _preset->baseSelectableCount = 30;
+    _preset->upsellEnabled = 1;
+    _preset->upsellPerPhotoExtra = 2500;
+    PpGlobalDefaultUpsellPackageRepository packages(_sample.database());
+    PpGlobalDefaultUpsellPackage chosen;
+    chosen.pickPresetId = _preset->id;
+    chosen.name = QStringLiteral("十张精修 送相册");
+    chosen.photoCount = 10;
+    chosen.services = {QStringLiteral("精修"), QStringLiteral("相册")};
+    chosen.priceCents = 59900;
+    chosen.strikePriceCents = 79900;
+    chosen.isRequired = 1;
+    co_await packages.insert(chosen);
+    PpGlobalDefaultUpsellPackage more;
+    more.pickPresetId = _preset->id;
+    more.name = QStringLiteral("加五张");
+    more.photoCount = 5;
+    more.priceCents = 12050;
+    more.sortOrder = 1;
+    co_await packages.insert(more);
+  }
+
+  PpSampleDatabase _sample;
+  std::shared_ptr<PpPickPreset> _preset;
+  PpPackageSettingsSection* _section = nullptr;
+};
+
 }  // namespace
+
+std::unique_ptr<QWidget> ppPackageSectionScene() { return std::make_unique<PpPackageSectionScene>(); }
+
+QWidget* ppLoadedPackageSection(QWidget& shown) {
+  auto* section = shown.findChild<PpPackageSettingsSection*>();
+  for (int i = 0; section && section->isLoading() && i < 500; ++i) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  }
+  QCoreApplication::sendPostedEvents();
+  return &shown;
+}
 
 std::unique_ptr<QWidget> ppWatermarkSectionScene() { return std::make_unique<PpWatermarkSectionScene>(); }
 

@@ -23,4 +23,7 @@ std::unique_ptr<QWidget> ppPresetManagerScene();
 std::unique_ptr<QWidget> ppWatermarkSectionScene();
 // Two upsell package cards: a required, recommended one with services and a strike price, and a plain one.
 std::unique_ptr<QWidget> ppUpsellPackageTilesScene();
+// The package tab of a preset with two packages, and the step that waits for them.
+std::unique_ptr<QWidget> ppPackageSectionScene();
+QWidget* ppLoadedPackageSection(QWidget& shown);
 QWidget* ppLoadedPresetManager(QWidget& shown);

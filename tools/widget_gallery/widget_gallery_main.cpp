@@ -344,6 +344,7 @@ int main(int argc, char** argv) {
       {"pp_preset_manager.png", {900, 720}, ppPresetManagerScene, ppLoadedPresetManager},
       {"pp_watermark_section.png", {620, 520}, ppWatermarkSectionScene},
       {"pp_upsell_package_tiles.png", {560, 260}, ppUpsellPackageTilesScene},
+      {"pp_package_section.png", {620, 640}, ppPackageSectionScene, ppLoadedPackageSection},
       {"pp_marking_controls.png", {}, [] { return ppMarkingControlsScene(samplePhoto); }},
       {"pp_star_filter_bar.png", {900, 40}, ppStarFilterBarScene},
       {"pp_slide_show_paused.png", {1100, 700}, [] { return ppSlideShowScene(samplePhoto, true); }},

@@ -8,10 +8,13 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/view_util_loading.h"
+#include "pick_photo/page/settings/pp_setting_dialog.h"
 #include "pick_photo_data/pp_data_fixture.h"
 #include "support/project_pane_probe.h"
 #include "widgets_shared/recording_view_util.h"
@@ -48,6 +51,27 @@ class PpSettingsWindowFixture : public pp_test::PpDataFixture {
       if (label->text() == text || label->accessibleName() == text) return true;
     return false;
   }
+  // Opens the project's settings dialog and waits until it has loaded (null when it did not); every
+  // snapshot it sends is recorded in `projectSnapshots`.
+  PpSettingDialog* openLoadedProjectSettings(std::int64_t projectId) {
+    PpSettingDialog::open(window.get(),
+                          PpSettingDialogDeps{
+                              .database = database(),
+                              .events = nullptr,
+                              // A save may end after the test: the record outlives the fixture.
+                              .afterProjectStructureChange = [sent = projectSnapshots](std::int64_t id) { sent->push_back(id); },
+                              .view = bars,
+                              .ask = {},
+                              .pickPng = {},
+                          },
+                          projectId, [] {});
+    PpSettingDialog* dialog = nullptr;
+    const bool loaded = test_support::settleUntil([&] {
+      dialog = window->findChild<PpSettingDialog*>();
+      return dialog && dialog->isLoaded();
+    });
+    return loaded ? dialog : nullptr;
+  }
   int openDialogs() const {
     int open = 0;
     for (DialogRoute* route : window->findChildren<DialogRoute*>(Qt::FindDirectChildrenOnly))
@@ -57,6 +81,7 @@ class PpSettingsWindowFixture : public pp_test::PpDataFixture {
 
   std::unique_ptr<QWidget> window;
   std::shared_ptr<RecordingViewUtil> bars = std::make_shared<RecordingViewUtil>();
+  std::shared_ptr<std::vector<std::int64_t>> projectSnapshots = std::make_shared<std::vector<std::int64_t>>();
 };
 
 }  // namespace pp_settings_test

@@ -305,28 +305,14 @@ TEST_F(PpWatermarkSectionTest, AReplacedImageShowsAtOnceAndClearingGoesBackToTex
 TEST_F(PpWatermarkSectionTest, BothDialogsCarryThePanelAndStoreItsChanges) {
   const std::int64_t presetId = addPreset(QStringLiteral("默认"), 1);
   const std::int64_t projectId = addProject(QStringLiteral("婚礼"));
-  std::vector<std::int64_t> snapshots;
-  PpSettingDialog::open(window.get(), PpSettingDialogDeps{
-                                          .database = database(),
-                                          .events = nullptr,
-                                          .afterProjectStructureChange =
-                                              [&snapshots](std::int64_t id) { snapshots.push_back(id); },
-                                          .view = bars,
-                                          .ask = {},
-                                          .pickPng = {},
-                                      },
-                        projectId, [] {});
-  PpSettingDialog* dialog = nullptr;
-  ASSERT_TRUE(settleUntil([&] {
-    dialog = window->findChild<PpSettingDialog*>();
-    return dialog && dialog->isLoaded();
-  }));
+  PpSettingDialog* dialog = openLoadedProjectSettings(projectId);
+  ASSERT_NE(dialog, nullptr);
   clickThroughWindow(dialog->tabBar()->tab(1));
   ASSERT_NE(dialog->watermarkSection(), nullptr);
   clickThroughWindow(dialog->watermarkSection()->enabledSwitch());
   PpSettingsRepository repository(database());
   EXPECT_TRUE(settleUntil([&] { return await(repository.getProjectSettings(projectId))->wmEnabled == 1; }));
-  EXPECT_TRUE(settleUntil([&] { return !snapshots.empty(); })) << "the browsers get a snapshot";
+  EXPECT_TRUE(settleUntil([&] { return !projectSnapshots->empty(); })) << "the browsers get a snapshot";
   QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
   ASSERT_TRUE(settleUntil([this] { return openDialogs() == 0; }));
 

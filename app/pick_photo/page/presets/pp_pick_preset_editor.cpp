@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "pick_photo/page/package/pp_package_settings_section.h"
 #include "pick_photo/page/settings/pp_pick_options_column.h"
 #include "pick_photo/page/settings/pp_settings_frame.h"
 #include "pick_photo/page/settings/pp_settings_tab_bar.h"
@@ -20,7 +21,7 @@ QWidget* namedTab(std::unique_ptr<QWidget> content, const QString& name, QMargin
 
 }  // namespace
 
-PpPickPresetEditor::PpPickPresetEditor(std::shared_ptr<PpPickPreset> preset, int tabIndex,
+PpPickPresetEditor::PpPickPresetEditor(AppDatabase& database, std::shared_ptr<PpPickPreset> preset, int tabIndex,
                                        PpPickPresetEditorHooks hooks, QWidget* parent)
     : QWidget(parent), _preset(std::move(preset)), _hooks(std::move(hooks)) {
   const QString id = QString::number(_preset->id);
@@ -58,8 +59,16 @@ PpPickPresetEditor::PpPickPresetEditor(std::shared_ptr<PpPickPreset> preset, int
                                                                   });
   _watermark = watermark.get();
   _stack->addWidget(namedTab(std::move(watermark), QStringLiteral("pp_wm_") + id, {0, 10, 8, 24}));
-  // The package section joins its tab once it is built.
-  _stack->addWidget(namedTab(std::make_unique<QWidget>(), id, {0, 0, 8, 24}));
+  auto packages = PpPackageSettingsSection::forPickPreset(database, _preset,
+                                                          PpPackageSectionDeps{
+                                                              .onChanged =
+                                                                  [this] {
+                                                                    if (_hooks.changed) _hooks.changed();
+                                                                  },
+                                                              .view = _hooks.view,
+                                                          });
+  _packages = packages.get();
+  _stack->addWidget(namedTab(std::move(packages), id, {0, 0, 8, 24}));
   _stack->setCurrentIndex(tabIndex);
 }
 

@@ -13,6 +13,8 @@
 #include "pick_photo/data/pp_pick_preset.h"
 #include "utils/file_pickers.h"
 
+class AppDatabase;
+class PpPackageSettingsSection;
 class PpPickOptionsColumn;
 class PpSettingsTabBar;
 class QStackedWidget;
@@ -33,8 +35,8 @@ class APP_EXPORT PpPickPresetEditor : public QWidget {
  public:
   static constexpr int kSlideMs = 200;
 
-  PpPickPresetEditor(std::shared_ptr<PpPickPreset> preset, int tabIndex, PpPickPresetEditorHooks hooks,
-                     QWidget* parent = nullptr);
+  PpPickPresetEditor(AppDatabase& database, std::shared_ptr<PpPickPreset> preset, int tabIndex,
+                     PpPickPresetEditorHooks hooks, QWidget* parent = nullptr);
   ~PpPickPresetEditor() override;
 
   std::int64_t presetId() const { return _preset->id; }
@@ -44,6 +46,7 @@ class APP_EXPORT PpPickPresetEditor : public QWidget {
   QStackedWidget* tabStack() const { return _stack; }
   PpPickOptionsColumn* basicColumn() const { return _basic; }
   PpWatermarkSettingsSection* watermarkSection() const { return _watermark; }
+  PpPackageSettingsSection* packageSection() const { return _packages; }
 
   // Moves the editor from a tenth of its height below `place` up to `place`, easing out.
   void slideInto(QRect place);
@@ -58,6 +61,7 @@ class APP_EXPORT PpPickPresetEditor : public QWidget {
   QStackedWidget* _stack = nullptr;
   PpPickOptionsColumn* _basic = nullptr;
   PpWatermarkSettingsSection* _watermark = nullptr;
+  PpPackageSettingsSection* _packages = nullptr;
   QRect _place;
   QVariantAnimation* _slide = nullptr;
 };

@@ -226,7 +226,7 @@ void PpPickPresetManagerDialog::_showEditor() {
     _editor->hide();
     _editor->deleteLater();
   }
-  _editor = new PpPickPresetEditor(_selected, _tabIndex,
+  _editor = new PpPickPresetEditor(_deps.database, _selected, _tabIndex,
                                    PpPickPresetEditorHooks{
                                        .tabTapped = [this](int tab) { _selectTab(tab); },
                                        .changed = [this] { _saveSelected(); },

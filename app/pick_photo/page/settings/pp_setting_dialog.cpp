@@ -10,6 +10,7 @@
 #include "page/component/common/view_util_dialogs.h"
 #include "pick_photo/data/pp_project_repository.h"
 #include "pick_photo/data/pp_settings_repository.h"
+#include "pick_photo/page/package/pp_package_settings_section.h"
 #include "pick_photo/page/settings/pp_pick_options_column.h"
 #include "pick_photo/page/settings/pp_settings_dialog_header.h"
 #include "pick_photo/page/settings/pp_settings_frame.h"
@@ -131,8 +132,10 @@ void PpSettingDialog::_showLoaded() {
   } else {
     _stack->addWidget(new QWidget);  // without the project row there is no watermark folder
   }
-  // The package section joins here once it is built; until then its tab stays empty.
-  _stack->addWidget(new QWidget);
+  _packages = PpPackageSettingsSection::forProject(_deps.database, _settings,
+                                                   PpPackageSectionDeps{.onChanged = [this] { _save(); }, .view = _deps.view})
+                  .release();
+  _stack->addWidget(ppScrollingSettingsTab(std::unique_ptr<QWidget>(_packages), {0, 0, 8, 24}));
   _stack->setCurrentIndex(_tabIndex);
   ppFitSettingsFrame(this, kLoadedHeight);
 }

@@ -24,6 +24,7 @@ class EventBus;
 class PpPickOptionsColumn;
 class PpSettingsDialogHeader;
 class PpSettingsTabBar;
+class PpPackageSettingsSection;
 class PpWatermarkSettingsSection;
 class ProgressRing;
 class QStackedWidget;
@@ -66,6 +67,7 @@ class APP_EXPORT PpSettingDialog : public QWidget {
   PpPickOptionsColumn* basicColumn() const { return _basic; }  // null while loading
   // Null while loading or without the project row.
   PpWatermarkSettingsSection* watermarkSection() const { return _watermark; }
+  PpPackageSettingsSection* packageSection() const { return _packages; }  // null while loading
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -89,4 +91,5 @@ class APP_EXPORT PpSettingDialog : public QWidget {
   QStackedWidget* _stack = nullptr;
   PpPickOptionsColumn* _basic = nullptr;
   PpWatermarkSettingsSection* _watermark = nullptr;
+  PpPackageSettingsSection* _packages = nullptr;
 };
