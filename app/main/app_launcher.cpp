@@ -59,6 +59,7 @@
 #include "main/pp_pick_page_route.h"
 #include "main/pp_remote_pick_route.h"
 #include "pick_photo/page/pane/pp_home_pane.h"
+#include "pick_photo/page/presets/pp_pick_preset_manager_dialog.h"
 #include "pick_photo/page/settings/pp_setting_dialog.h"
 #include "pick_photo/service/pick_server_bridge.h"
 #include "pick_photo/service/pick_server_service.h"
@@ -399,11 +400,19 @@ void AppLauncher::installShell() {
                                   },
                               .view = std::make_shared<OverlayViewUtil>(context, _clock),
                               .ask = {},
+                              .pickPng = {},
                           },
                           projectId, [] {});
   };
   pickPaneHooks.openRemotePick = [this](QWidget* context) {
     openRemotePickDialog(context, _server.get(), TrackingService::instance(), _clock);
+  };
+  pickPaneHooks.openPresetManager = [this](QWidget* context) {
+    PpPickPresetManagerDialog::open(context, PpPickPresetManagerDeps{
+                                                 .database = *_database,
+                                                 .view = std::make_shared<OverlayViewUtil>(context, _clock),
+                                                 .pickPng = {},
+                                             });
   };
   panes[kPpPaneIndex] = ppHomePane({
       .services = homePaneServices(),

@@ -15,7 +15,14 @@
 #include "pick_photo/page/pane/pp_project_pane.h"
 #include "pick_photo/data/pp_settings_repository.h"
 #include "page/component/common/common_dialog.h"
+#include "pick_photo/data/pp_global_default_upsell_package_repository.h"
+#include "pick_photo/page/package/pp_package_settings_section.h"
+#include "pick_photo/page/package/pp_upsell_package_tile.h"
+#include "pick_photo/page/presets/pp_pick_preset_editor.h"
+#include "pick_photo/page/presets/pp_pick_preset_manager_dialog.h"
 #include "pick_photo/page/settings/pp_setting_dialog.h"
+#include "pick_photo/page/settings/pp_settings_frame.h"
+#include "pick_photo/page/watermark/pp_watermark_settings_section.h"
 #include "server/server.h"
 #include "utils/app_clock.h"
 #include "utils/app_documents_path.h"
@@ -49,14 +56,27 @@ QCoro::Task<> seedPpProject(AppDatabase& database, SampleProject sample, QString
   co_await projects.updatePickPhase(id, sample.phase);
 }
 
-// Owns the sample database and the list controller for as long as the pane shows.
-class PpProjectPaneScene final : public QWidget {
+// A sample database in a temporary documents root, for as long as a scene shows.
+class PpSampleDatabase {
  public:
-  explicit PpProjectPaneScene(const std::function<QImage(QSize)>& photo) {
+  PpSampleDatabase() {
     registerAppDocumentsRoot(_root.path());
     const QString dbFolder = _root.path() + QStringLiteral("/vexilo_ai/db");
     QDir().mkpath(dbFolder);
     _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
+  }
+  AppDatabase& database() { return *_database; }
+  QString root() const { return _root.path(); }
+
+ private:
+  QTemporaryDir _root;
+  std::unique_ptr<AppDatabase> _database;
+};
+
+// Owns the sample database and the list controller for as long as the pane shows.
+class PpProjectPaneScene final : public QWidget {
+ public:
+  explicit PpProjectPaneScene(const std::function<QImage(QSize)>& photo) {
     if (photo) {
       const std::vector<SampleProject> samples{{QStringLiteral("空项目"), 0, 0},
                                                {QStringLiteral("单张"), 1, 1},
@@ -64,11 +84,11 @@ class PpProjectPaneScene final : public QWidget {
                                                {QStringLiteral("三张"), 3, 3},
                                                {QStringLiteral("婚礼外景 第一天 上午 五张照片"), 5, 2}};
       for (const SampleProject& sample : samples) {
-        galleryRunToEnd(seedPpProject(*_database, sample, _root.path(), photo));
+        galleryRunToEnd(seedPpProject(_sample.database(), sample, _sample.root(), photo));
       }
     }
     _controller = std::make_unique<PpProjectController>(
-        PpProjectControllerDeps{.database = *_database, .events = _events, .clock = systemAppClock(), .debugLog = {}});
+        PpProjectControllerDeps{.database = _sample.database(), .events = _events, .clock = systemAppClock(), .debugLog = {}});
     _controller->onInit();
     galleryRunToEnd(_controller->idle());
     auto* layout = new QVBoxLayout(this);
@@ -76,7 +96,7 @@ class PpProjectPaneScene final : public QWidget {
     _pane = new PpProjectPane(
         PpProjectPaneDeps{
             .controller = _controller.get(),
-            .database = _database.get(),
+            .database = &_sample.database(),
             .events = &_events,
             .clock = systemAppClock(),
             .server = nullptr,
@@ -97,49 +117,40 @@ class PpProjectPaneScene final : public QWidget {
   }
 
  private:
-  QTemporaryDir _root;
+  PpSampleDatabase _sample;
   EventBus _events;
-  std::unique_ptr<AppDatabase> _database;
   std::unique_ptr<PpProjectController> _controller;
   PpProjectPane* _pane = nullptr;
 };
+
+// A settings dialog's content in its frame, filling the scene.
+void showInSettingsFrame(QWidget* scene, int width, int height, std::unique_ptr<QWidget> content) {
+  auto* layout = new QVBoxLayout(scene);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(ppSettingsFrame(width, height, std::move(content)).release());
+}
 
 // The settings dialog of a project made from the default preset, with tags, in its frame.
 class PpSettingDialogScene final : public QWidget {
  public:
   PpSettingDialogScene() {
-    registerAppDocumentsRoot(_root.path());
-    const QString dbFolder = _root.path() + QStringLiteral("/vexilo_ai/db");
-    QDir().mkpath(dbFolder);
-    _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
     galleryRunToEnd(seed());
-    CommonDialogOptions options;
-    options.width = PpSettingDialog::kWidth;
-    options.height = PpSettingDialog::kLoadingHeight;
-    options.expand = true;
-    options.showHeader = false;
-    options.backgroundColor = QColor(0xFF18181A);
-    options.showBorder = true;
-    auto* frame = new CommonDialog(
-        std::move(options),
-        std::make_unique<PpSettingDialog>(PpSettingDialogDeps{.database = *_database,
-                                                              .events = &_events,
-                                                              .afterProjectStructureChange = {},
-                                                              .view = nullptr,
-                                                              .ask = {}},
-                                          _projectId, [] {}),
-        this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    showInSettingsFrame(this, PpSettingDialog::kWidth, PpSettingDialog::kLoadingHeight,
+                        std::make_unique<PpSettingDialog>(PpSettingDialogDeps{.database = _sample.database(),
+                                                                              .events = &_events,
+                                                                              .afterProjectStructureChange = {},
+                                                                              .view = nullptr,
+                                                                              .ask = {},
+                                                                              .pickPng = {}},
+                                                          _projectId, [] {}));
   }
 
  private:
   QCoro::Task<> seed() {
-    PpSettingsRepository settings(*_database);
+    PpSettingsRepository settings(_sample.database());
     co_await settings.ensureDefaultPickPresetIfEmpty();
-    PpProjectRepository projects(*_database);
-    const QString folder = _root.path() + QStringLiteral("/写真");
+    PpProjectRepository projects(_sample.database());
+    const QString folder = _sample.root() + QStringLiteral("/写真");
     QDir().mkpath(folder);
     _projectId = co_await projects.createProject(QStringLiteral("写真"), folder, std::nullopt);
     PpProjectSettings made = co_await settings.createProjectSettingsFromDefaultPickPreset(_projectId);
@@ -149,15 +160,161 @@ class PpSettingDialogScene final : public QWidget {
     co_await settings.updateProjectSettings(made);
   }
 
-  QTemporaryDir _root;
+  PpSampleDatabase _sample;
   EventBus _events;
-  std::unique_ptr<AppDatabase> _database;
   std::int64_t _projectId = 0;
+};
+
+// The preset manager over three presets, one with a name too long for its row, the default selected.
+class PpPresetManagerScene final : public QWidget {
+ public:
+  PpPresetManagerScene() {
+    galleryRunToEnd(seed());
+    showInSettingsFrame(this, PpPickPresetManagerDialog::kWidth, PpPickPresetManagerDialog::kWaitingHeight,
+                        std::make_unique<PpPickPresetManagerDialog>(
+                            PpPickPresetManagerDeps{.database = _sample.database(), .view = nullptr, .pickPng = {}}));
+  }
+
+ private:
+  QCoro::Task<> seed() {
+    PpSettingsRepository settings(_sample.database());
+    co_await settings.ensureDefaultPickPresetIfEmpty();
+    PpPickPreset outdoor = co_await settings.createEmptyPickPreset(QStringLiteral("婚礼外景 第一天上午 全部精修"));
+    outdoor.statusTags = 1;
+    outdoor.tags = QStringLiteral("精修,放大");
+    co_await settings.updatePickPreset(outdoor);
+    co_await settings.createEmptyPickPreset(QStringLiteral("写真"));
+  }
+
+  PpSampleDatabase _sample;
+};
+
+// The watermark panel of a project, switched on with a text mark in the centre cell.
+class PpWatermarkSectionScene final : public QWidget {
+ public:
+  PpWatermarkSectionScene() {
+    auto settings = std::make_shared<PpProjectSettings>();
+    settings->projectId = 1;
+    settings->wmEnabled = 1;
+    settings->wmOpacity = 80;
+    settings->wmText = QStringLiteral("样片 仅供选片");
+    setStyleSheet(QStringLiteral("background: #18181A;"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->addWidget(PpWatermarkSettingsSection::forProject(settings, QStringLiteral("写真"),
+                                                             PpWatermarkSectionDeps{.onChanged = {},
+                                                                                    .onWatermarkImageChanged = {},
+                                                                                    .view = nullptr,
+                                                                                    .pickPng = {},
+                                                                                    .clock = {}})
+                          .release());
+  }
+
+ private:
+  PpSampleDatabase _sample;  // the documents root the watermark folder is found in
+};
+
+// The package tab of the default preset with upsell on and two packages, one required.
+class PpPackageSectionScene final : public QWidget {
+ public:
+  PpPackageSectionScene() {
+    galleryRunToEnd(seed());
+    setObjectName(QStringLiteral("packageScene"));
+    setStyleSheet(QStringLiteral("#packageScene { background: #18181A; }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    auto section = PpPackageSettingsSection::forPickPreset(_sample.database(), _preset,
+                                                           PpPackageSectionDeps{.onChanged = {}, .view = nullptr});
+    _section = section.get();
+    layout->addWidget(section.release());
+  }
+  PpPackageSettingsSection* section() const { return _section; }
+
+ private:
+  QCoro::Task<> seed() {
+    PpSettingsRepository settings(_sample.database());
+    co_await settings.ensureDefaultPickPresetIfEmpty();
+    _preset = std::make_shared<PpPickPreset>(*co_await settings.getDefaultPickPreset());
+    _preset->baseSelectableCount = 30;
+    _preset->upsellEnabled = 1;
+    _preset->upsellPerPhotoExtra = 2500;
+    PpGlobalDefaultUpsellPackageRepository packages(_sample.database());
+    PpGlobalDefaultUpsellPackage chosen;
+    chosen.pickPresetId = _preset->id;
+    chosen.name = QStringLiteral("十张精修 送相册");
+    chosen.photoCount = 10;
+    chosen.services = {QStringLiteral("精修"), QStringLiteral("相册")};
+    chosen.priceCents = 59900;
+    chosen.strikePriceCents = 79900;
+    chosen.isRequired = 1;
+    co_await packages.insert(chosen);
+    PpGlobalDefaultUpsellPackage more;
+    more.pickPresetId = _preset->id;
+    more.name = QStringLiteral("加五张");
+    more.photoCount = 5;
+    more.priceCents = 12050;
+    more.sortOrder = 1;
+    co_await packages.insert(more);
+  }
+
+  PpSampleDatabase _sample;
+  std::shared_ptr<PpPickPreset> _preset;
+  PpPackageSettingsSection* _section = nullptr;
 };
 
 }  // namespace
 
+std::unique_ptr<QWidget> ppPackageSectionScene() { return std::make_unique<PpPackageSectionScene>(); }
+
+QWidget* ppLoadedPackageSection(QWidget& shown) {
+  auto* section = shown.findChild<PpPackageSettingsSection*>();
+  for (int i = 0; section && section->isLoading() && i < 500; ++i) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  }
+  QCoreApplication::sendPostedEvents();
+  return &shown;
+}
+
+std::unique_ptr<QWidget> ppWatermarkSectionScene() { return std::make_unique<PpWatermarkSectionScene>(); }
+
+std::unique_ptr<QWidget> ppUpsellPackageTilesScene() {
+  auto scene = std::make_unique<QWidget>();
+  scene->setObjectName(QStringLiteral("tilesScene"));
+  scene->setStyleSheet(QStringLiteral("#tilesScene { background: #18181A; }"));
+  auto* column = new QVBoxLayout(scene.get());
+  column->setContentsMargins(20, 20, 20, 20);
+  column->setSpacing(10);
+  PpUpsellPackageFields chosen;
+  chosen.name = QStringLiteral("十张精修 送相册");
+  chosen.photoCount = 10;
+  chosen.services = {QStringLiteral("精修"), QStringLiteral("相册"), QStringLiteral("放大")};
+  chosen.priceCents = 59900;
+  chosen.strikePriceCents = 79900;
+  chosen.isRequired = 1;
+  chosen.isRecommended = 1;
+  PpUpsellPackageFields plain;
+  plain.name = QStringLiteral("加五张");
+  plain.photoCount = 5;
+  plain.priceCents = 12050;
+  for (const PpUpsellPackageFields* package : {&chosen, &plain}) {
+    column->addWidget(new PpUpsellPackageTile(*package, PpUpsellPackageTileActions{}, scene.get()));
+  }
+  column->addStretch(1);
+  return scene;
+}
+
 std::unique_ptr<QWidget> ppSettingDialogScene() { return std::make_unique<PpSettingDialogScene>(); }
+
+std::unique_ptr<QWidget> ppPresetManagerScene() { return std::make_unique<PpPresetManagerScene>(); }
+
+QWidget* ppLoadedPresetManager(QWidget& shown) {
+  auto* manager = shown.findChild<PpPickPresetManagerDialog*>();
+  for (int i = 0; manager && (!manager->editor() || manager->editor()->isSliding()) && i < 500; ++i) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  }
+  QCoreApplication::sendPostedEvents();
+  return &shown;
+}
 
 QWidget* ppLoadedSettingDialog(QWidget& shown) {
   auto* dialog = shown.findChild<PpSettingDialog*>();

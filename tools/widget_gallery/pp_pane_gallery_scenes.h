@@ -17,3 +17,13 @@ std::unique_ptr<QWidget> ppCreateProjectDialogScene();
 std::unique_ptr<QWidget> ppSettingDialogScene();
 // The shown settings scene once its dialog has loaded.
 QWidget* ppLoadedSettingDialog(QWidget& shown);
+// The pick preset manager over three sample presets, and the step that waits until it edits the default.
+std::unique_ptr<QWidget> ppPresetManagerScene();
+// The watermark panel of a project, switched on.
+std::unique_ptr<QWidget> ppWatermarkSectionScene();
+// Two upsell package cards: a required, recommended one with services and a strike price, and a plain one.
+std::unique_ptr<QWidget> ppUpsellPackageTilesScene();
+// The package tab of a preset with two packages, and the step that waits for them.
+std::unique_ptr<QWidget> ppPackageSectionScene();
+QWidget* ppLoadedPackageSection(QWidget& shown);
+QWidget* ppLoadedPresetManager(QWidget& shown);

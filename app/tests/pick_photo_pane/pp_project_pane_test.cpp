@@ -109,8 +109,8 @@ class PpProjectPaneTest : public pp_test::PpDataFixture {
                         },
                     .openSettings = [this](QWidget*, std::int64_t id) { settingsOpened.push_back(id); },
                     .openRemotePick = {},
-                    .openPresetManager = {},
-                    .openTemplateManager = {},
+                    .openPresetManager = [this](QWidget*) { headerOpened << QStringLiteral("presets"); },
+                    .openTemplateManager = [this](QWidget*) { headerOpened << QStringLiteral("templates"); },
                     .openHelpDocument = [this](QWidget*, const QString& id) { helpDocs << id; },
                 },
         },
@@ -216,6 +216,7 @@ class PpProjectPaneTest : public pp_test::PpDataFixture {
   std::optional<QString> pickedFolder;
   std::vector<OpenedProject> opened;
   std::vector<std::int64_t> settingsOpened;
+  QStringList headerOpened;  // the preset and template managers the header opened
   QStringList helpDocs;
   QStringList logs;
 };
@@ -267,6 +268,9 @@ TEST_F(PpProjectPaneTest, TheHeaderNamesTheToolAndItsButtonsShowTheirTooltipsAtO
   }
   clickInWindow(pane->tutorialButton());
   EXPECT_EQ(helpDocs, QStringList{QStringLiteral("0005")});
+  clickInWindow(pane->presetButton());
+  clickInWindow(pane->templateButton());
+  EXPECT_EQ(headerOpened, (QStringList{QStringLiteral("presets"), QStringLiteral("templates")}));
 }
 
 TEST_F(PpProjectPaneTest, TheMinuteProbeRunsOnlyWhileRemotePickingIsOnAndTheButtonFollowsTheServer) {

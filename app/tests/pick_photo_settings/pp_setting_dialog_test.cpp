@@ -30,7 +30,7 @@
 #include "pick_photo/page/settings/pp_settings_dialog_header.h"
 #include "pick_photo/page/settings/pp_settings_tab_bar.h"
 #include "pick_photo/page/settings/pp_tag_list_text.h"
-#include "pick_photo_data/pp_data_fixture.h"
+#include "pick_photo_settings/pp_settings_window_fixture.h"
 #include "support/project_pane_probe.h"
 #include "utils/event_bus.h"
 #include "widgets_shared/recording_view_util.h"
@@ -43,23 +43,8 @@ using test_support::settlePosted;
 using test_support::settleUntil;
 using test_support::typeThroughWindow;
 
-class PpSettingDialogTest : public pp_test::PpDataFixture {
+class PpSettingDialogTest : public PpSettingsWindowFixture {
  protected:
-  void SetUp() override {
-    PpDataFixture::SetUp();
-    window = std::make_unique<QWidget>();
-    window->resize(1200, 900);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  }
-  void TearDown() override {
-    window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ViewUtilLoading::releaseAll();
-    PpDataFixture::TearDown();
-  }
-
   // Opens the dialog for the project and waits until it has loaded (or, with `loads` false, a while).
   void open(std::int64_t projectId, bool loads = true) {
     PpSettingDialog::open(window.get(),
@@ -69,6 +54,7 @@ class PpSettingDialogTest : public pp_test::PpDataFixture {
                               .afterProjectStructureChange = [this](std::int64_t id) { snapshots.push_back(id); },
                               .view = bars,
                               .ask = {},
+                              .pickPng = {},
                           },
                           projectId, [this] { ++saves; });
     settlePosted();
@@ -108,25 +94,6 @@ class PpSettingDialogTest : public pp_test::PpDataFixture {
     column()->refresh();
     settlePosted();  // the rows shown again take their places
   }
-  // The dialog lying over all others.
-  DialogRoute* topRoute() const {
-    DialogRoute* top = nullptr;
-    for (DialogRoute* route : window->findChildren<DialogRoute*>(Qt::FindDirectChildrenOnly))
-      if (!route->isFinished()) top = route;
-    return top;
-  }
-  QAbstractButton* topButton(const QString& text) const {
-    if (!topRoute()) return nullptr;
-    for (QAbstractButton* button : topRoute()->findChildren<QAbstractButton*>())
-      if (button->text() == text) return button;
-    return nullptr;
-  }
-  bool topShows(const QString& text) const {
-    if (!topRoute()) return false;
-    for (QLabel* label : topRoute()->findChildren<QLabel*>())
-      if (label->text() == text || label->accessibleName() == text) return true;
-    return false;
-  }
   QStringList chipTexts() const {
     QStringList texts;
     for (const auto& chip : column()->chips()) texts << chip.text->text();
@@ -144,9 +111,7 @@ class PpSettingDialogTest : public pp_test::PpDataFixture {
     return addProject(QStringLiteral("婚礼"));
   }
 
-  std::unique_ptr<QWidget> window;
   EventBus events;
-  std::shared_ptr<RecordingViewUtil> bars = std::make_shared<RecordingViewUtil>();
   std::vector<std::int64_t> snapshots;
   int saves = 0;
 };

@@ -57,6 +57,15 @@ inline DialogRoute* openDialogOf(const QWidget* window) {
   return nullptr;
 }
 
+// The dialog lying over all others in the window.
+inline DialogRoute* topDialogOf(const QWidget* window) {
+  DialogRoute* top = nullptr;
+  for (DialogRoute* route : window->findChildren<DialogRoute*>(Qt::FindDirectChildrenOnly)) {
+    if (!route->isFinished()) top = route;
+  }
+  return top;
+}
+
 inline ProjectNameDialog* nameDialogOf(const QWidget* window) {
   DialogRoute* route = openDialogOf(window);
   return route ? qobject_cast<ProjectNameDialog*>(route->content()) : nullptr;

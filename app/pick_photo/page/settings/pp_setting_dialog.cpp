@@ -1,20 +1,22 @@
 #include "pick_photo/page/settings/pp_setting_dialog.h"
 
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <exception>
 
-#include "page/component/common/common_dialog.h"
+#include "page/component/common/dialog_route.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "pick_photo/data/pp_project_repository.h"
 #include "pick_photo/data/pp_settings_repository.h"
+#include "pick_photo/page/package/pp_package_settings_section.h"
 #include "pick_photo/page/settings/pp_pick_options_column.h"
 #include "pick_photo/page/settings/pp_settings_dialog_header.h"
+#include "pick_photo/page/settings/pp_settings_frame.h"
 #include "pick_photo/page/settings/pp_settings_tab_bar.h"
 #include "pick_photo/page/settings/pp_stored_status_reset.h"
+#include "pick_photo/page/watermark/pp_watermark_settings_section.h"
 #include "utils/view_util.h"
 
 namespace {
@@ -25,14 +27,6 @@ const QStringList kSettingDialogNotes{
     QStringLiteral("·切换「汰片模式」会清空当前选片记录，需重新选片"),
 };
 
-void showSettingBar(const std::shared_ptr<ViewUtil>& view, InfoBarSeverity severity, const QString& content) {
-  if (!view) return;
-  InfoBarOptions options;
-  options.content = content;
-  options.severity = severity;
-  view->showInfoBar(options);
-}
-
 // Writes the row and spreads it; the dialog may be gone by the time the write ends.
 QCoro::Task<> writeAndSpread(PpSettingDialogDeps deps, PpProjectSettings row, std::function<void()> afterSave) {
   try {
@@ -41,21 +35,11 @@ QCoro::Task<> writeAndSpread(PpSettingDialogDeps deps, PpProjectSettings row, st
     co_await storing;
   } catch (const std::exception& error) {
     // The shared object keeps the change; the next save writes it again.
-    showSettingBar(deps.view, InfoBarSeverity::Error, QStringLiteral("保存失败：%1").arg(QString::fromUtf8(error.what())));
+    ppShowSettingsBar(deps.view, InfoBarSeverity::Error, QStringLiteral("保存失败：%1").arg(QString::fromUtf8(error.what())));
     co_return;
   }
   if (deps.afterProjectStructureChange) deps.afterProjectStructureChange(row.projectId);
   if (afterSave) afterSave();
-}
-
-QWidget* scrollingTab(std::unique_ptr<QWidget> content, QMargins spacing) {
-  auto* area = new QScrollArea;
-  area->setWidgetResizable(true);
-  area->setFrameShape(QFrame::NoFrame);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  content->setContentsMargins(spacing);
-  area->setWidget(content.release());
-  return area;
 }
 
 }  // namespace
@@ -100,7 +84,7 @@ QCoro::Task<> PpSettingDialog::_load() {
     project = co_await readingProject;
   } catch (const std::exception& error) {
     // Without a preset to make the settings from, the dialog stays loading.
-    if (self) showSettingBar(self->_deps.view, InfoBarSeverity::Error, QString::fromUtf8(error.what()));
+    if (self) ppShowSettingsBar(self->_deps.view, InfoBarSeverity::Error, QString::fromUtf8(error.what()));
     co_return;
   }
   if (!self) co_return;
@@ -133,21 +117,27 @@ void PpSettingDialog::_showLoaded() {
                    .switchPassMode = [this](bool on) { _switchPassMode(on); },
                });
   _basic = basic.get();
-  _stack->addWidget(scrollingTab(std::move(basic), {}));
-  // The watermark and package sections join here as they are built; until then their tabs stay empty.
-  _stack->addWidget(new QWidget);
-  _stack->addWidget(new QWidget);
-  _stack->setCurrentIndex(_tabIndex);
-  _fitFrame(kLoadedHeight);
-}
-
-void PpSettingDialog::_fitFrame(int height) {
-  for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
-    if (auto* frame = qobject_cast<CommonDialog*>(up)) {
-      frame->setFixedHeight(height);
-      return;
-    }
+  _stack->addWidget(ppScrollingSettingsTab(std::move(basic), {}));
+  if (_projectName) {
+    _watermark = PpWatermarkSettingsSection::forProject(_settings, *_projectName,
+                                                        PpWatermarkSectionDeps{
+                                                            .onChanged = [this] { _save(); },
+                                                            .onWatermarkImageChanged = {},
+                                                            .view = _deps.view,
+                                                            .pickPng = _deps.pickPng,
+                                                            .clock = {},
+                                                        })
+                     .release();
+    _stack->addWidget(ppScrollingSettingsTab(std::unique_ptr<QWidget>(_watermark), {}));
+  } else {
+    _stack->addWidget(new QWidget);  // without the project row there is no watermark folder
   }
+  _packages = PpPackageSettingsSection::forProject(_deps.database, _settings,
+                                                   PpPackageSectionDeps{.onChanged = [this] { _save(); }, .view = _deps.view})
+                  .release();
+  _stack->addWidget(ppScrollingSettingsTab(std::unique_ptr<QWidget>(_packages), {0, 0, 8, 24}));
+  _stack->setCurrentIndex(_tabIndex);
+  ppFitSettingsFrame(this, kLoadedHeight);
 }
 
 void PpSettingDialog::_save() {
@@ -183,24 +173,15 @@ QCoro::Task<> PpSettingDialog::_switchPassMode(bool on) {
                                           projectId, on ? 1 : 0, pickMode);
     co_await resetting;
   } catch (const std::exception& error) {
-    showSettingBar(deps.view, InfoBarSeverity::Error, QString::fromUtf8(error.what()));
+    ppShowSettingsBar(deps.view, InfoBarSeverity::Error, QString::fromUtf8(error.what()));
     co_return;
   }
   if (self) DialogRoute::finishOf(self);
-  showSettingBar(deps.view, InfoBarSeverity::Success, QStringLiteral("已切换"));
+  ppShowSettingsBar(deps.view, InfoBarSeverity::Success, QStringLiteral("已切换"));
 }
 
 QCoro::Task<> PpSettingDialog::open(QWidget* context, PpSettingDialogDeps deps, std::int64_t projectId,
                                     std::function<void()> afterSave) {
-  CommonDialogOptions options;
-  options.width = kWidth;
-  options.height = kLoadingHeight;
-  options.expand = true;
-  options.showHeader = false;
-  options.backgroundColor = QColor(0xFF18181A);
-  options.showBorder = true;
-  auto dialog = std::make_unique<CommonDialog>(
-      std::move(options),
-      std::make_unique<PpSettingDialog>(std::move(deps), projectId, std::move(afterSave)));
-  co_await showCommonDialog(context, std::move(dialog));
+  co_await ppOpenSettingsFrame(context, kWidth, kLoadingHeight,
+                               std::make_unique<PpSettingDialog>(std::move(deps), projectId, std::move(afterSave)));
 }

@@ -17,12 +17,15 @@
 
 #include "app_export.h"
 #include "pick_photo/data/pp_project_settings.h"
+#include "utils/file_pickers.h"
 
 class AppDatabase;
 class EventBus;
 class PpPickOptionsColumn;
 class PpSettingsDialogHeader;
 class PpSettingsTabBar;
+class PpPackageSettingsSection;
+class PpWatermarkSettingsSection;
 class ProgressRing;
 class QStackedWidget;
 class ViewUtil;
@@ -35,6 +38,7 @@ struct PpSettingDialogDeps {
   std::shared_ptr<ViewUtil> view;  // the info bars; none: none shown
   // Asks a yes-or-no question over the context; none: the app's confirmation dialog.
   std::function<QCoro::Task<bool>(QWidget* context, QString title, QString content)> ask;
+  FilePickers::PickOpenFile pickPng = {};  // the watermark image's chooser; none: the system's
 };
 
 class APP_EXPORT PpSettingDialog : public QWidget {
@@ -61,6 +65,9 @@ class APP_EXPORT PpSettingDialog : public QWidget {
   PpSettingsTabBar* tabBar() const { return _tabs; }  // null while loading
   QStackedWidget* tabStack() const { return _stack; }  // null while loading
   PpPickOptionsColumn* basicColumn() const { return _basic; }  // null while loading
+  // Null while loading or without the project row.
+  PpWatermarkSettingsSection* watermarkSection() const { return _watermark; }
+  PpPackageSettingsSection* packageSection() const { return _packages; }  // null while loading
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -70,7 +77,6 @@ class APP_EXPORT PpSettingDialog : public QWidget {
   void _showLoaded();
   void _save();
   QCoro::Task<> _switchPassMode(bool on);
-  void _fitFrame(int height);
 
   PpSettingDialogDeps _deps;
   std::int64_t _projectId;
@@ -84,4 +90,6 @@ class APP_EXPORT PpSettingDialog : public QWidget {
   PpSettingsTabBar* _tabs = nullptr;
   QStackedWidget* _stack = nullptr;
   PpPickOptionsColumn* _basic = nullptr;
+  PpWatermarkSettingsSection* _watermark = nullptr;
+  PpPackageSettingsSection* _packages = nullptr;
 };
