@@ -207,6 +207,13 @@ std::unique_ptr<QWidget> spProjectPageScene(const std::function<QImage(QSize)>& 
   return std::make_unique<SpPageScene>(samplePhoto);
 }
 
+QWidget* spOpenDetectionSettings(QWidget& shown) {
+  auto* scene = dynamic_cast<SpPageScene*>(&shown);
+  if (!scene || !scene->page) return &shown;
+  QMetaObject::invokeMethod(scene->page->titleBar()->settingsButton(), &QPushButton::click);
+  return &shown;
+}
+
 QWidget* spOpenDisplayFlyout(QWidget& shown) {
   auto* scene = dynamic_cast<SpPageScene*>(&shown);
   if (!scene || !scene->page) return &shown;

@@ -16,3 +16,5 @@ std::unique_ptr<QWidget> spPhotoGridScene(const std::function<QImage(QSize)>& sa
 std::unique_ptr<QWidget> spProjectPageScene(const std::function<QImage(QSize)>& samplePhoto);
 // Opens the page scene's display-options flyout; what it shows (the window the flyout lies in).
 QWidget* spOpenDisplayFlyout(QWidget& shown);
+// Opens the page scene's detection-settings dialog; the scene with the dialog over it.
+QWidget* spOpenDetectionSettings(QWidget& shown);

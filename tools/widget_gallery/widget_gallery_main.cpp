@@ -354,6 +354,8 @@ int main(int argc, char** argv) {
       {"sp_project_page.png", {1400, 800}, [] { return spProjectPageScene(samplePhoto); }},
       {"sp_project_page_display_flyout.png", {1400, 800}, [] { return spProjectPageScene(samplePhoto); },
        spOpenDisplayFlyout},
+      {"sp_detection_settings.png", {1400, 900}, [] { return spProjectPageScene(samplePhoto); },
+       spOpenDetectionSettings},
       {"pp_pick_gallery_compare.png", {1280, 800}, [] { return ppPickGalleryScene(samplePhoto, true); }},
       {"pt_image_preview_zoomed.png", {900, 720}, ptImagePreviewScene, ptImagePreviewZoomedIn},
       {"pr_portrait_mouth.png", {320, 1100}, prPortraitPanelScene, [](QWidget& w) { return prPortraitFaceTab(w, 4); }},

@@ -8,6 +8,7 @@
 #include "routes/service_registry.h"
 #include "smart_pick/controller/sp_project_detail_controller.h"
 #include "smart_pick/page/detail/sp_project_detail_title_bar.h"
+#include "smart_pick/page/dialogs/sp_detection_settings_dialog.h"
 #include "smart_pick/page/grid/sp_project_photo_grid.h"
 
 namespace {
@@ -53,6 +54,11 @@ SpProjectDetailPage::SpProjectDetailPage(SpProjectDetailPageDeps deps, SpProject
   if (!_controller) return;
 
   SpTitleBarDeps bar{.chrome = _deps.chrome, .clock = _deps.clock, .context = _context};
+  bar.openDetectionSettings = [registry = _registry, tag = _tag, context = _context, view = _deps.view](
+                                  QWidget* anchor, const SpSmartPickSettings& current) {
+    showSpProjectDetectionSettingsDialog(anchor, current,
+                                         {.registry = registry, .tag = tag, .context = context, .view = view});
+  };
   _titleBar = new SpProjectDetailTitleBar(*_controller, std::move(bar), this);
   column->addWidget(_titleBar);
 
