@@ -18,7 +18,11 @@
 #include "smart_pick/controller/sp_project_detail_controller.h"
 #include "smart_pick/data/sp_image_repository.h"
 #include "smart_pick/data/sp_project_repository.h"
+#include "page/component/common/dialog_route.h"
+#include "page/component/project_card/project_name_dialog.h"
 #include "routes/service_registry.h"
+#include "smart_pick/page/dialogs/sp_collapsible_settings.h"
+#include "smart_pick/page/dialogs/sp_settings_form.h"
 #include "smart_pick/page/detail/sp_project_detail_page.h"
 #include "smart_pick/page/detail/sp_project_detail_title_bar.h"
 #include "smart_pick/page/grid/sp_photo_grid_view.h"
@@ -205,6 +209,21 @@ std::unique_ptr<QWidget> spPhotoGridScene(const std::function<QImage(QSize)>& sa
 
 std::unique_ptr<QWidget> spProjectPageScene(const std::function<QImage(QSize)>& samplePhoto) {
   return std::make_unique<SpPageScene>(samplePhoto);
+}
+
+std::unique_ptr<QWidget> spCreateProjectDialogScene() {
+  auto page = std::make_unique<QWidget>();
+  auto dialog = std::make_unique<ProjectNameDialog>(ProjectNameDialogOptions{
+      .title = QStringLiteral("创建新项目"),
+      .confirmText = QStringLiteral("创建"),
+      .initialName = QStringLiteral("毕业照"),
+      .enterConfirms = true,
+      .checkBoxText = {},
+      .extra = spCollapsibleSettings(std::make_unique<SpSmartPickSettingsForm>(SpSmartPickSettings{})),
+      .maxWidth = kSpCreateDialogWidth,
+  });
+  DialogRoute::open(page.get(), std::move(dialog));
+  return page;
 }
 
 QWidget* spOpenDetectionSettings(QWidget& shown) {

@@ -18,3 +18,5 @@ std::unique_ptr<QWidget> spProjectPageScene(const std::function<QImage(QSize)>& 
 QWidget* spOpenDisplayFlyout(QWidget& shown);
 // Opens the page scene's detection-settings dialog; the scene with the dialog over it.
 QWidget* spOpenDetectionSettings(QWidget& shown);
+// The create dialog with the detection settings under the name.
+std::unique_ptr<QWidget> spCreateProjectDialogScene();

@@ -354,6 +354,7 @@ int main(int argc, char** argv) {
       {"sp_project_page.png", {1400, 800}, [] { return spProjectPageScene(samplePhoto); }},
       {"sp_project_page_display_flyout.png", {1400, 800}, [] { return spProjectPageScene(samplePhoto); },
        spOpenDisplayFlyout},
+      {"sp_create_project_dialog.png", {1000, 800}, spCreateProjectDialogScene},
       {"sp_detection_settings.png", {1400, 900}, [] { return spProjectPageScene(samplePhoto); },
        spOpenDetectionSettings},
       {"pp_pick_gallery_compare.png", {1280, 800}, [] { return ppPickGalleryScene(samplePhoto, true); }},
