@@ -233,6 +233,15 @@ QWidget* spOpenDetectionSettings(QWidget& shown) {
   return &shown;
 }
 
+QWidget* spOpenExportDialog(QWidget& shown) {
+  auto* scene = dynamic_cast<SpPageScene*>(&shown);
+  if (!scene || !scene->page) return &shown;
+  if (QPushButton* button = scene->page->titleBar()->actionButton(SpTitleAction::exportPhotos)) {
+    QMetaObject::invokeMethod(button, &QPushButton::click);
+  }
+  return &shown;
+}
+
 QWidget* spOpenDisplayFlyout(QWidget& shown) {
   auto* scene = dynamic_cast<SpPageScene*>(&shown);
   if (!scene || !scene->page) return &shown;

@@ -20,3 +20,5 @@ QWidget* spOpenDisplayFlyout(QWidget& shown);
 QWidget* spOpenDetectionSettings(QWidget& shown);
 // The create dialog with the detection settings under the name.
 std::unique_ptr<QWidget> spCreateProjectDialogScene();
+// Opens the page scene's export dialog; the scene with the dialog over it.
+QWidget* spOpenExportDialog(QWidget& shown);

@@ -354,6 +354,8 @@ int main(int argc, char** argv) {
       {"sp_project_page.png", {1400, 800}, [] { return spProjectPageScene(samplePhoto); }},
       {"sp_project_page_display_flyout.png", {1400, 800}, [] { return spProjectPageScene(samplePhoto); },
        spOpenDisplayFlyout},
+      {"sp_export_photos_dialog.png", {1400, 800}, [] { return spProjectPageScene(samplePhoto); },
+       spOpenExportDialog},
       {"sp_create_project_dialog.png", {1000, 800}, spCreateProjectDialogScene},
       {"sp_detection_settings.png", {1400, 900}, [] { return spProjectPageScene(samplePhoto); },
        spOpenDetectionSettings},

@@ -62,6 +62,7 @@ class SpPageFixture : public SpDetailFixture {
             .isTopmost = [](const QWidget*) { return true; },
             .extractRawPreview = {},
             .view = bars,
+            .chooseFolder = [this] { return pickedFolder; },
         },
         *project);
     pageView->resize(1400, 800);

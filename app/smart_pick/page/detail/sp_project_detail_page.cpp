@@ -9,6 +9,7 @@
 #include "smart_pick/controller/sp_project_detail_controller.h"
 #include "smart_pick/page/detail/sp_project_detail_title_bar.h"
 #include "smart_pick/page/dialogs/sp_detection_settings_dialog.h"
+#include "smart_pick/page/dialogs/sp_export_photos_dialog.h"
 #include "smart_pick/page/grid/sp_project_photo_grid.h"
 
 namespace {
@@ -28,6 +29,15 @@ class SpPageContext final : public SpDetailContext {
   QPointer<QWidget> _page;
   std::shared_ptr<ViewUtil> _view;
 };
+
+// The export run, holding what it needs by value: the dialog that started it has gone by then.
+QCoro::Task<> exportOver(QPointer<SpProjectDetailController> controller, std::shared_ptr<SpDetailContext> context,
+                         std::vector<SpImage> photos, QString destination, bool companions,
+                         std::optional<QString> folder) {
+  if (!controller) co_return;
+  co_await controller->exportPhotosWithOptions(std::move(context), std::move(destination), companions,
+                                               std::move(photos), std::move(folder));
+}
 
 }  // namespace
 
@@ -58,6 +68,18 @@ SpProjectDetailPage::SpProjectDetailPage(SpProjectDetailPageDeps deps, SpProject
                                   QWidget* anchor, const SpSmartPickSettings& current) {
     showSpProjectDetectionSettingsDialog(anchor, current,
                                          {.registry = registry, .tag = tag, .context = context, .view = view});
+  };
+  bar.openExport = [controller = _controller, context = _context, choose = _deps.chooseFolder](QWidget* anchor) {
+    if (!controller) return;
+    showSpExportPhotosDialog(
+        anchor, {.images = controller->images(),
+                 .onExport =
+                     [controller, context](std::vector<SpImage> photos, QString destination, bool companions,
+                                           std::optional<QString> folder) {
+                       return exportOver(controller, context, std::move(photos), std::move(destination), companions,
+                                         std::move(folder));
+                     },
+                 .chooseFolder = choose});
   };
   _titleBar = new SpProjectDetailTitleBar(*_controller, std::move(bar), this);
   column->addWidget(_titleBar);

@@ -39,6 +39,7 @@ struct SpProjectDetailPageDeps {
   DesktopImageDropTarget::TopmostProbe isTopmost{};  // drops only while true; none: always
   SpPhotoGridView::ExtractRawPreview extractRawPreview{};
   std::shared_ptr<ViewUtil> view;  // the info bars; none: the page's own overlay
+  std::function<QString()> chooseFolder{};  // the export's folder dialog; empty: cancelled
 };
 
 class APP_EXPORT SpProjectDetailPage : public QWidget {

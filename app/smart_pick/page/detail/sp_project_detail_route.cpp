@@ -67,6 +67,7 @@ void openSpProjectDetailPage(const SpProjectDetailAppServices& services, const S
           .isTopmost = [router](const QWidget* view) { return router && isViewOnTopmostRoute(view, router); },
           .extractRawPreview = [](QString path) { return EngineImageTools::extractCameraRawEmbeddedJpeg(path); },
           .view = {},
+          .chooseFolder = [] { return QFileDialog::getExistingDirectory(); },
       },
       project, initialImportPaths);
   services.router().pushPage(std::move(page), QString::fromLatin1(kSpProjectDetailLocation));

@@ -62,6 +62,7 @@ SpSmartPickSettingsForm::SpSmartPickSettingsForm(const SpSmartPickSettings& init
     : QWidget(parent), _s(initial) {
   const QStringList sensitivities{QStringLiteral("弱"), QStringLiteral("标准"), QStringLiteral("强")};
   _faceClear = new QCheckBox(QStringLiteral("如果照片中至少有一张人脸清晰，就不会被标记为模糊"));
+  _faceClear->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);  // a press beside its text misses it
   connect(_faceClear, &QCheckBox::clicked, this,
           [this](bool checked) { _change({.blurSkipIfAnyFaceClear = checked}); });
 
