@@ -70,13 +70,14 @@ class SpDetailFixture : public test_support::ToolProjectFixture {
     tick(controller->initData());
   }
 
-  // The deps of a detail controller of `project` over the fixture's database, engine, dialogs and clock.
-  SpProjectDetailDeps detailDeps(const SpProject& project) {
+  // The deps of a detail controller of `project` over the fixture's database, engine (or `over`), dialogs
+  // and clock.
+  SpProjectDetailDeps detailDeps(const SpProject& project, SpAnalysisEngine* over = nullptr) {
     return SpProjectDetailDeps{
         .project = project,
         .database = database(),
         .events = events,
-        .engine = engine,
+        .engine = over ? *over : engine,
         .imageDimensions = [this](QString path) -> QCoro::Task<bridge::ImageDimensions> {
           measured << QFileInfo(path).fileName();
           if (path.endsWith(QStringLiteral("bad.jpg"))) throw std::runtime_error("unreadable");
