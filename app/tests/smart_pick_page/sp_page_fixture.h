@@ -22,7 +22,6 @@
 
 namespace sp_test {
 
-
 // A press and release through the window of `target` at `point` of it.
 inline void clickAt(QWidget* target, QPoint point) {
   QWidget* top = target->window();
