@@ -46,7 +46,9 @@
 #include "inpaint/service/ip_inpaint_engine.h"
 #include "portrait_matting/page/detail/pm_project_detail_route.h"
 #include "portrait_matting/page/pane/pm_home_pane.h"
+#include "smart_pick/page/detail/sp_project_detail_route.h"
 #include "smart_pick/page/pane/sp_home_pane.h"
+#include "smart_pick/service/sp_analysis_engine.h"
 #include "portrait_matting/service/id_photo_spec_service.h"
 #include "portrait_matting/service/pm_matting_engine.h"
 #include "portrait_matting/service/portrait_matting_service.h"
@@ -534,10 +536,24 @@ void AppLauncher::installShell() {
                 project, initialImportPaths);
           },
   });
-  // The project page comes later: until then a card opens nothing.
+  _spEngine = std::make_unique<SpBridgeAnalysisEngine>([models = _models.get()] { return models->isReady(); });
   panes[kSpPaneIndex] = spHomePane({
       .services = homePaneServices(),
-      .openProject = {},
+      .openProject =
+          [this](const SpProject& project, const QStringList& initialImportPaths) {
+            openSpProjectDetailPage(
+                SpProjectDetailAppServices{
+                    .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+                    .router = [this]() -> AppRouter& { return _shell->router(); },
+                    .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
+                    .database = *_database,
+                    .events = bus(),
+                    .engine = *_spEngine,
+                    .images = pickPages().imageCache(),
+                    .clock = _clock,
+                },
+                project, initialImportPaths);
+          },
   });
   _ipEngine = std::make_unique<IpBridgeInpaintEngine>();
   _ipPacks = std::make_unique<IpModelInitPacks>(*_models);

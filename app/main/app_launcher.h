@@ -43,6 +43,7 @@ class PmIdPhotoSpecsStore;
 class InpaintService;
 class IpInpaintEngine;
 class IpModelPacks;
+class SpAnalysisEngine;
 class PmMattingEngine;
 struct PmMattingServiceState;
 class PpHttpHooks;
@@ -135,6 +136,8 @@ class APP_EXPORT AppLauncher {
   std::unique_ptr<IpInpaintEngine> _ipEngine;
   std::unique_ptr<IpModelPacks> _ipPacks;
   std::unique_ptr<InpaintService> _ipService;
+  // The smart pick tool's engine client, for the process.
+  std::unique_ptr<SpAnalysisEngine> _spEngine;
   StartupNavigator* _navigator = nullptr;
   std::unique_ptr<StartupNavigator> _forwardingNavigator;
   QPointer<QStackedWidget> _rootView;  // owned by the host's window

@@ -26,7 +26,7 @@
 #include "pick_photo/page/marking/pp_star_filter_bar.h"
 #include "pick_photo/page/grid/pp_pick_shoot_time_cache.h"
 #include "pick_photo/page/project/pp_pick_phase_badge.h"
-#include "pick_photo/page/title_bar/pick_list_display_flyout_body.h"
+#include "page/component/common/pick_list_display_flyout_body.h"
 #include "utils/app_clock.h"
 
 namespace {
@@ -68,7 +68,7 @@ std::unique_ptr<QWidget> ppDisplayFlyoutScene() {
   host->setStyleSheet(QStringLiteral("background: #18181A;"));
   auto* column = new QVBoxLayout(host.get());
   column->setContentsMargins(16, 16, 16, 16);
-  column->addWidget(new PickListDisplayFlyoutBody([] { return PpPickListDisplayOptions{1, 0, 1}; }, {}));
+  column->addWidget(new PickListDisplayFlyoutBody([] { return PickListDisplayOptions{1, 0, 1}; }, {}));
   return host;
 }
 

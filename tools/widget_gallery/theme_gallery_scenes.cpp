@@ -277,6 +277,8 @@ std::unique_ptr<QWidget> newProjectDialogScene(QString checkBoxText) {
       .initialName = QString(),
       .enterConfirms = true,
       .checkBoxText = std::move(checkBoxText),
+      .extra = {},
+      .maxWidth = ProjectNameDialog::kMaxWidth,
   });
   dialog->nameField()->insert(QStringLiteral("婚礼跟拍 2026 春季外景"));
   DialogRoute::open(page.get(), std::move(dialog));

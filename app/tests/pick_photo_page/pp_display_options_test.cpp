@@ -9,7 +9,7 @@
 #include "page/component/common/toggle_switch.h"
 #include "photo_tools/pt_dialog_input.h"
 #include "pick_photo/page/project/pp_pick_phase_badge.h"
-#include "pick_photo/page/title_bar/pick_list_display_flyout_body.h"
+#include "page/component/common/pick_list_display_flyout_body.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using test_support::ptClickOn;
 // The controller's three display options with its rules: values clamped to 0..1, an unchanged value ignored,
 // every change an update, a layout change a new layout epoch.
 struct DisplayOptionsStandIn {
-  PpPickListDisplayOptions options;
+  PickListDisplayOptions options;
   int updates = 0;
   int layoutEpoch = 0;
   std::function<void()> onUpdate;
@@ -31,7 +31,7 @@ struct DisplayOptionsStandIn {
     ++updates;
     if (onUpdate) onUpdate();
   }
-  PpPickListDisplayActions actions() {
+  PickListDisplayActions actions() {
     return {[this](int v) { set(options.listLayout, v, true); }, [this](int v) { set(options.thumbFit, v, false); },
             [this](int v) { set(options.showPhotoInfo, v, false); }};
   }

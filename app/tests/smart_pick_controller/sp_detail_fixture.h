@@ -64,11 +64,20 @@ class SpDetailFixture : public test_support::ToolProjectFixture {
   void open() {
     const std::optional<SpProject> project = await(projects->getProject(projectId));
     ASSERT_TRUE(project);
-    controller = std::make_unique<SpProjectDetailController>(SpProjectDetailDeps{
-        .project = *project,
+    controller = std::make_unique<SpProjectDetailController>(detailDeps(*project));
+    QObject::connect(controller.get(), &SpProjectDetailController::changed, [this] { ++changes; });
+    controller->onInit();
+    tick(controller->initData());
+  }
+
+  // The deps of a detail controller of `project` over the fixture's database, engine (or `over`), dialogs
+  // and clock.
+  SpProjectDetailDeps detailDeps(const SpProject& project, SpAnalysisEngine* over = nullptr) {
+    return SpProjectDetailDeps{
+        .project = project,
         .database = database(),
         .events = events,
-        .engine = engine,
+        .engine = over ? *over : engine,
         .imageDimensions = [this](QString path) -> QCoro::Task<bridge::ImageDimensions> {
           measured << QFileInfo(path).fileName();
           if (path.endsWith(QStringLiteral("bad.jpg"))) throw std::runtime_error("unreadable");
@@ -84,10 +93,7 @@ class SpDetailFixture : public test_support::ToolProjectFixture {
           if (!QFileInfo::exists(path)) return std::nullopt;
           return QFileInfo(path).size();
         },
-    });
-    QObject::connect(controller.get(), &SpProjectDetailController::changed, [this] { ++changes; });
-    controller->onInit();
-    tick(controller->initData());
+    };
   }
 
   // Moves the manual clock on by `stepMs` at every turn of the event loop while it lives.

@@ -1,12 +1,14 @@
 // The smart pick pane driven through its window: the header, the create dialog that makes a project with
-// the default detection settings, cards with their counters and two-photo covers (the divider and the veil
-// checked in pixels), deleting the last project from a card's menu, and the rail's index of the pane.
+// the default detection settings or those chosen in its form (checked before anything is created), cards
+// with their counters and two-photo covers (the divider and the veil checked in pixels), deleting the last
+// project from a card's menu, and the rail's index of the pane.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -20,6 +22,12 @@
 #include "routes/service_registry.h"
 #include "smart_pick/data/sp_image_repository.h"
 #include "smart_pick/data/sp_project_repository.h"
+#include "page/component/common/flat_triple_switch.h"
+#include "photo_tools/pt_dialog_input.h"
+#include "page/component/common/toggle_switch.h"
+#include "page/component/project_card/project_name_dialog.h"
+#include "smart_pick/page/dialogs/sp_collapsible_settings.h"
+#include "smart_pick/page/dialogs/sp_settings_form.h"
 #include "smart_pick/page/pane/sp_home_pane.h"
 #include "smart_pick/page/pane/sp_project_cover.h"
 #include "smart_pick/page/pane/sp_project_pane.h"
@@ -166,6 +174,107 @@ TEST_F(SpProjectPaneTest, CreatingFromTheEmptyStatePutsTheNewCardFirstWithDefaul
   EXPECT_EQ(labelText(card(1), "normalCount"), QStringLiteral("0"));
   EXPECT_NEAR(card(1)->height() * 200.0 / card(1)->width(), 175.5, 1) << "cells keep the 200 × 175.5 design";
   EXPECT_NEAR(card(1)->cover()->height() * 200.0 / card(1)->width(), 112.5, 1) << "a 16:9 cover";
+}
+
+// Turns the wheel over the scrolling box that holds `target` until the target shows in it.
+void wheelIntoView(QWidget* target) {
+  QScrollArea* box = nullptr;
+  for (QWidget* up = target; up && !box; up = up->parentWidget()) box = qobject_cast<QScrollArea*>(up);
+  ASSERT_NE(box, nullptr);
+  QWidget* port = box->viewport();
+  const auto shows = [&] { return port->rect().contains(target->mapTo(port, target->rect().center())); };
+  for (int notch = 0; notch < 30 && !shows(); ++notch) test_support::ptWheelOn(port, port->rect().center(), -1);
+  ASSERT_TRUE(shows());
+}
+
+// Opens the create dialog from the empty state; null when it did not open.
+ProjectNameDialog* openCreateDialog(SpProjectPane& pane, QWidget* window) {
+  clickThroughWindow(pane.emptyState()->findChild<DashedCreateSquare*>());
+  return test_support::nameDialogOf(window);
+}
+
+TEST_F(SpProjectPaneTest, TheCreateDialogsSettingsGoWithTheNewProjectWhosePageIsAskedFor) {
+  showPane();
+  std::vector<SpProject> opened;
+  QObject::connect(pane.get(), &SpProjectPane::openProjectRequested,
+                   [&opened](const SpProject& project, const QStringList&) { opened.push_back(project); });
+  ProjectNameDialog* dialog = openCreateDialog(*pane, window.get());
+  ASSERT_NE(dialog, nullptr);
+  SpSmartPickSettingsForm* form = pane->createSettingsForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(dialog->isAncestorOf(form));
+  EXPECT_EQ(form->working().toJson(), SpSmartPickSettings{}.toJson()) << "a new project starts from the defaults";
+  EXPECT_LE(dialog->width(), kSpCreateDialogWidth);
+  clickThroughWindow(form->groupCheckBox());
+  clickThroughWindow(form->peopleField());
+  QTest::keyClick(window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+  typeThroughWindow(window.get(), QStringLiteral("25"));
+  wheelIntoView(form->levelSwitch(SpSettingsSection::blur)->cell(2));
+  clickThroughWindow(form->levelSwitch(SpSettingsSection::blur)->cell(2));
+  wheelIntoView(form->sectionSwitch(SpSettingsSection::duplicate));
+  clickThroughWindow(form->sectionSwitch(SpSettingsSection::duplicate));
+  // Folded away, the edits stay and still count.
+  auto* fold = dialog->findChild<QPushButton*>(QStringLiteral("spSettingsFold"));
+  ASSERT_NE(fold, nullptr);
+  clickThroughWindow(fold);
+  EXPECT_FALSE(form->isVisible());
+  clickThroughWindow(dialog->nameField());
+  typeThroughWindow(window.get(), QStringLiteral("毕业照"));
+  clickThroughWindow(dialog->confirmButton());
+  ASSERT_TRUE(settleUntil([&] { return !opened.empty(); }));
+
+  ASSERT_EQ(controller->projects().size(), 1u);
+  const SpSmartPickSettings stored = controller->projects().front().settings();
+  EXPECT_EQ(stored.blurSensitivity, SpSensitivity::strong);
+  EXPECT_FALSE(stored.duplicateEnabled);
+  EXPECT_TRUE(stored.closedEyeSkipGroupOverN);
+  EXPECT_EQ(stored.closedEyeGroupPeopleThreshold, 25);
+  EXPECT_EQ(opened.front().id, controller->projects().front().id);
+  EXPECT_EQ(test_support::openDialogOf(window.get()), nullptr);
+}
+
+TEST_F(SpProjectPaneTest, ABlankNameOrAMissingPeopleCountCreatesNothingAndKeepsTheDialog) {
+  struct Case {
+    const char* what;
+    QString name;
+    QString people;  // with "合影超过" ticked; empty text: not ticked
+    bool fold;
+    QString warning;
+  };
+  showPane();
+  for (const Case& row : {
+           Case{"spaces only", QStringLiteral("   "), {}, false, QStringLiteral("请填写项目名称")},
+           Case{"a people count of 0", QStringLiteral("外景"), QStringLiteral("0"), false,
+                QStringLiteral("请填写合影人数")},
+           Case{"an empty people count, folded away", QStringLiteral("外景"), QStringLiteral(" "), true,
+                QStringLiteral("请填写合影人数")},
+       }) {
+    SCOPED_TRACE(row.what);
+    ProjectNameDialog* dialog = openCreateDialog(*pane, window.get());
+    ASSERT_NE(dialog, nullptr);
+    SpSmartPickSettingsForm* form = pane->createSettingsForm();
+    if (!row.people.isEmpty()) {
+      clickThroughWindow(form->groupCheckBox());
+      clickThroughWindow(form->peopleField());
+      QTest::keyClick(window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(window->windowHandle(), Qt::Key_Backspace);
+      typeThroughWindow(window.get(), row.people.trimmed());
+    }
+    if (row.fold) clickThroughWindow(dialog->findChild<QPushButton*>(QStringLiteral("spSettingsFold")));
+    clickThroughWindow(dialog->nameField());
+    typeThroughWindow(window.get(), row.name);
+    bars->bars.clear();
+    clickThroughWindow(dialog->confirmButton());
+    settle();
+    ASSERT_EQ(bars->bars.size(), 1u);
+    EXPECT_EQ(bars->bars[0].content, row.warning);
+    EXPECT_EQ(bars->bars[0].severity, InfoBarSeverity::Warning);
+    EXPECT_FALSE(dialog->isBusy());
+    EXPECT_EQ(test_support::nameDialogOf(window.get()), dialog) << "the dialog stays";
+    EXPECT_TRUE(controller->projects().empty());
+    clickThroughWindow(dialog->cancelButton());
+    ASSERT_TRUE(settleUntil([&] { return test_support::openDialogOf(window.get()) == nullptr; }));
+  }
 }
 
 TEST_F(SpProjectPaneTest, CoversShowOnePhotoWholeOrTwoHalvesWithADividerAndTheCountVeil) {

@@ -97,8 +97,15 @@ QPointer<ProjectNameDialog> ProjectListPane::showCreateProjectDialog(QString ini
                 return self->_createProject(std::move(name), checked, paths);
               },
       },
-      ProjectCreateDialogOptions{.initialName = std::move(initialName), .checkBoxText = _look.createCheckBoxText});
+      [&] {
+        ProjectCreateDialogOptions options = _createDialogOptions();
+        options.initialName = std::move(initialName);
+        options.checkBoxText = _look.createCheckBoxText;
+        return options;
+      }());
 }
+
+ProjectCreateDialogOptions ProjectListPane::_createDialogOptions() { return {}; }
 
 QPointer<ProjectNameDialog> ProjectListPane::_showRenameDialog(QString currentName, ProjectRenameCall rename) {
   return showProjectRenameDialog(this, _flow(), std::move(currentName), std::move(rename));

@@ -94,6 +94,9 @@ class APP_EXPORT ProjectListPane : public QWidget {
   virtual QCoro::Task<std::function<void()>> _createProject(QString name, bool checked, QStringList importPaths) = 0;
   // The card of the project at `projectIndex` of the list; null when there is none there.
   virtual std::unique_ptr<QWidget> _buildProjectCard(int projectIndex, QSizeF cell) = 0;
+  // What the tool adds to the create dialog (its view, its check, width and blank-name warning), asked each
+  // time the dialog opens; by default nothing beyond the look's check box.
+  virtual ProjectCreateDialogOptions _createDialogOptions();
 
   void _sync();
   ProjectNameFlowContext _flow() const;

@@ -35,7 +35,7 @@ void tintCheckBoxLabel(QCheckBox* box) {
 ProjectNameDialog::ProjectNameDialog(ProjectNameDialogOptions options, QWidget* parent)
     : ContentDialog(parent), _confirmText(options.confirmText) {
   setTitle(options.title, 20);
-  setBounds(kMaxWidth, std::nullopt);
+  setBounds(options.maxWidth, std::nullopt);
 
   auto body = std::make_unique<QWidget>();
   auto* column = new QVBoxLayout(body.get());
@@ -58,6 +58,11 @@ ProjectNameDialog::ProjectNameDialog(ProjectNameDialogOptions options, QWidget* 
     connect(_checkBox, &QCheckBox::toggled, _checkBox, [box = _checkBox] { tintCheckBoxLabel(box); });
     column->addSpacing(4);
     column->addWidget(_checkBox);
+  }
+  if (options.extra) {
+    _extra = options.extra.release();
+    column->addSpacing(8);
+    column->addWidget(_extra);
   }
   setBody(std::move(body));
   // The dialog hands the focus it gets on opening to the field.
@@ -86,6 +91,7 @@ void ProjectNameDialog::setBusy(bool busy) {
   _busy = busy;
   _field->setEnabled(!busy);
   if (_checkBox) _checkBox->setEnabled(!busy);
+  if (_extra) _extra->setEnabled(!busy);
   _cancel->setEnabled(!busy);
   _confirm->setEnabled(!busy);
   _confirm->setText(busy ? QString() : _confirmText);

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
+
+#include <memory>
 
 #include "app_export.h"
 #include "page/component/common/content_dialog.h"
@@ -22,6 +25,9 @@ struct ProjectNameDialogOptions {
   // The label of a check box under the field, ticked at first; empty: none. Its label is white while
   // ticked and in the secondary text colour while not.
   QString checkBoxText = {};
+  // A view of the tool's under the field and the check box (none: nothing); it is disabled while busy.
+  std::unique_ptr<QWidget> extra = {};
+  int maxWidth = 368;  // the dialog's most width
 };
 
 class APP_EXPORT ProjectNameDialog : public ContentDialog {
@@ -47,6 +53,7 @@ class APP_EXPORT ProjectNameDialog : public ContentDialog {
   QPushButton* cancelButton() const { return _cancel; }
   QPushButton* confirmButton() const { return _confirm; }
   ProgressRing* busyRing() const { return _ring; }
+  QWidget* extra() const { return _extra; }  // null without one
 
  Q_SIGNALS:
   void confirmed();
@@ -56,6 +63,7 @@ class APP_EXPORT ProjectNameDialog : public ContentDialog {
   bool _busy = false;
   QLineEdit* _field = nullptr;
   QCheckBox* _checkBox = nullptr;
+  QWidget* _extra = nullptr;
   QPushButton* _cancel = nullptr;
   QPushButton* _confirm = nullptr;
   ProgressRing* _ring = nullptr;

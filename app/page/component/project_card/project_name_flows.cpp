@@ -17,18 +17,25 @@ void logLine(const ProjectNameFlowContext& flow, const QString& line) {
   if (flow.debugLog) flow.debugLog(flow.logPrefix + u' ' + line);
 }
 
+// The tool's additions to the name check.
+struct CreateChecks {
+  std::function<bool(ViewUtil& view)> validate;
+  QString blankNameWarning;
+};
+
 QCoro::Task<> createProject(QPointer<ProjectNameDialog> dialog, ProjectNameFlowContext flow,
-                            ProjectCreateCalls calls) {
+                            ProjectCreateCalls calls, std::shared_ptr<const CreateChecks> checks) {
   if (!dialog || dialog->isBusy()) co_return;
   const QString name = dialog->enteredName();
   const bool checked = dialog->isChecked();
   if (name.isEmpty()) {
-    flow.view->showInfoBar({.content = QStringLiteral("请输入项目名称"),
+    flow.view->showInfoBar({.content = checks->blankNameWarning,
                             .title = QStringLiteral("提示"),
                             .severity = InfoBarSeverity::Warning,
                             .seconds = std::nullopt});
     co_return;
   }
+  if (checks->validate && !checks->validate(*flow.view)) co_return;
   dialog->setBusy(true);
   std::optional<QString> failure;
   try {
@@ -95,11 +102,15 @@ QPointer<ProjectNameDialog> showProjectCreateDialog(QWidget* context, ProjectNam
       .initialName = std::move(options.initialName),
       .enterConfirms = true,
       .checkBoxText = std::move(options.checkBoxText),
+      .extra = std::move(options.extra),
+      .maxWidth = options.maxWidth,
   });
+  auto checks = std::make_shared<const CreateChecks>(
+      CreateChecks{.validate = std::move(options.validate), .blankNameWarning = std::move(options.blankNameWarning)});
   ProjectNameDialog* view = dialog.get();
   QObject::connect(view, &ProjectNameDialog::confirmed, view,
-                   [view, flow = std::move(flow), calls = std::move(calls)] {
-                     createProject(QPointer<ProjectNameDialog>(view), flow, calls);
+                   [view, flow = std::move(flow), calls = std::move(calls), checks = std::move(checks)] {
+                     createProject(QPointer<ProjectNameDialog>(view), flow, calls, checks);
                    });
   return openDialog(context, std::move(dialog));
 }
@@ -112,6 +123,8 @@ QPointer<ProjectNameDialog> showProjectRenameDialog(QWidget* context, ProjectNam
       .initialName = currentName,
       .enterConfirms = false,
       .checkBoxText = {},
+      .extra = {},
+      .maxWidth = ProjectNameDialog::kMaxWidth,
   });
   ProjectNameDialog* view = dialog.get();
   QObject::connect(view, &ProjectNameDialog::confirmed, view,

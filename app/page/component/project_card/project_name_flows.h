@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,12 @@ struct ProjectCreateCalls {
 struct ProjectCreateDialogOptions {
   QString initialName;
   QString checkBoxText;  // empty: no check box
+  // What a tool adds: a view under the field, a check of it after the name's (false: nothing is created;
+  // the check shows its own warning through the flow's view), the dialog's width, the blank-name warning.
+  std::unique_ptr<QWidget> extra = {};
+  std::function<bool(ViewUtil& view)> validate = {};
+  int maxWidth = 368;
+  QString blankNameWarning = QStringLiteral("请输入项目名称");
 };
 
 // Applies the trimmed new name; throws what the write throws (the dialog then stays open).

@@ -21,7 +21,7 @@
 #include "pick_photo/page/pp_confirm.h"
 #include "pick_photo/page/pp_rebuilt_part.h"
 #include "pick_photo/page/remote/remote_pick_server_dialog.h"
-#include "pick_photo/page/title_bar/pick_list_display_flyout_body.h"
+#include "page/component/common/pick_list_display_flyout_body.h"
 #include "pick_photo/page/title_bar/pp_title_glyphs.h"
 #include "server/server.h"
 #include "utils/view_util.h"
@@ -320,12 +320,12 @@ void PickPhotoTitleBar::_openDisplayOptions() {
   QPointer<PickPhotoController> controller = _controller;
   auto body = std::make_unique<PickListDisplayFlyoutBody>(
       [controller] {
-        if (!controller) return PpPickListDisplayOptions{};
-        return PpPickListDisplayOptions{.listLayout = controller->listLayout(),
+        if (!controller) return PickListDisplayOptions{};
+        return PickListDisplayOptions{.listLayout = controller->listLayout(),
                                         .thumbFit = controller->thumbFit(),
                                         .showPhotoInfo = controller->showPhotoInfo()};
       },
-      PpPickListDisplayActions{
+      PickListDisplayActions{
           .setPickListLayout = [controller](int value) { if (controller) controller->setPickListLayout(value); },
           .setPickThumbFit = [controller](int value) { if (controller) controller->setPickThumbFit(value); },
           .setPickShowPhotoInfo = [controller](int value) { if (controller) controller->setPickShowPhotoInfo(value); },

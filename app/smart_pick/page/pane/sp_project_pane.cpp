@@ -2,6 +2,8 @@
 
 #include "routes/service_registry.h"
 #include "routes/topmost_route.h"
+#include "smart_pick/page/dialogs/sp_collapsible_settings.h"
+#include "smart_pick/page/dialogs/sp_settings_form.h"
 #include "smart_pick/page/pane/sp_project_card.h"
 
 namespace {
@@ -39,8 +41,8 @@ SpProjectController* registeredSpProjectController(ServiceRegistry& registry, Sp
 SpProjectPane::SpProjectPane(SpPaneDeps deps, QWidget* parent)
     : ListedProjectPane(spPaneLook(), withTopmostDefault(std::move(deps)),
                         {
-                            .create = [](SpProjectController& list, QString name,
-                                         bool) { return list.createProject(std::move(name), SpSmartPickSettings{}); },
+                            .create = [this](SpProjectController& list, QString name,
+                                             bool) { return list.createProject(std::move(name), _chosen); },
                             .buildCard = &buildSpProjectCard,
                             .requestOpen =
                                 [this](const SpProject& project, const QStringList& paths) {
@@ -50,3 +52,18 @@ SpProjectPane::SpProjectPane(SpPaneDeps deps, QWidget* parent)
                         parent) {}
 
 SpProjectPane::~SpProjectPane() = default;
+
+ProjectCreateDialogOptions SpProjectPane::_createDialogOptions() {
+  auto form = std::make_unique<SpSmartPickSettingsForm>(SpSmartPickSettings{});
+  _form = form.get();
+  ProjectCreateDialogOptions options;
+  options.extra = spCollapsibleSettings(std::move(form));
+  options.validate = [self = QPointer<SpProjectPane>(this)](ViewUtil& view) {
+    if (!self || !self->_form || !self->_form->validate(view)) return false;
+    self->_chosen = self->_form->buildResult();
+    return true;
+  };
+  options.maxWidth = kSpCreateDialogWidth;
+  options.blankNameWarning = QStringLiteral("请填写项目名称");
+  return options;
+}

@@ -1,8 +1,8 @@
-#include "pick_photo/page/title_bar/pp_display_glyphs.h"
+#include "page/component/common/list_display_glyphs.h"
 
 #include <QPainter>
 
-namespace pp_display_glyphs {
+namespace list_display_glyphs {
 
 namespace {
 
@@ -53,4 +53,4 @@ SegmentGlyph photoInfo() {
   };
 }
 
-}  // namespace pp_display_glyphs
+}  // namespace list_display_glyphs

@@ -1,4 +1,4 @@
-#include "pick_photo/page/title_bar/pick_list_display_flyout_body.h"
+#include "page/component/common/pick_list_display_flyout_body.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -6,7 +6,7 @@
 
 #include "page/component/common/pick_list_flyout_parts.h"
 #include "page/component/common/toggle_switch.h"
-#include "pick_photo/page/title_bar/pp_display_glyphs.h"
+#include "page/component/common/list_display_glyphs.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ QWidget* photoInfoRow(bool on, const std::function<void(int)>& setter) {
   {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    pp_display_glyphs::photoInfo()(painter, QRectF(0, 0, 13, 13), QColor(255, 255, 255, 199));
+    list_display_glyphs::photoInfo()(painter, QRectF(0, 0, 13, 13), QColor(255, 255, 255, 199));
   }
   glyph->setPixmap(pixmap);
   row->addWidget(glyph);
@@ -52,8 +52,8 @@ QWidget* photoInfoRow(bool on, const std::function<void(int)>& setter) {
 
 }  // namespace
 
-PickListDisplayFlyoutBody::PickListDisplayFlyoutBody(std::function<PpPickListDisplayOptions()> options,
-                                                     PpPickListDisplayActions actions, QWidget* parent)
+PickListDisplayFlyoutBody::PickListDisplayFlyoutBody(std::function<PickListDisplayOptions()> options,
+                                                     PickListDisplayActions actions, QWidget* parent)
     : QFrame(parent), _options(std::move(options)), _actions(std::move(actions)) {
   setObjectName(QStringLiteral("pickListDisplayFlyout"));
   setStyleSheet(QStringLiteral("QFrame#pickListDisplayFlyout { background: #2B2B2E; "
@@ -65,7 +65,7 @@ PickListDisplayFlyoutBody::PickListDisplayFlyoutBody(std::function<PpPickListDis
 }
 
 void PickListDisplayFlyoutBody::rebuild() {
-  QWidget* fresh = _buildRows(_options ? _options() : PpPickListDisplayOptions{});
+  QWidget* fresh = _buildRows(_options ? _options() : PickListDisplayOptions{});
   if (_rows != nullptr) {
     // The old rows may be running the click that asked for this rebuild.
     _rows->hide();
@@ -76,8 +76,8 @@ void PickListDisplayFlyoutBody::rebuild() {
   _rows->show();
 }
 
-QWidget* PickListDisplayFlyoutBody::_buildRows(const PpPickListDisplayOptions& options) {
-  using namespace pp_display_glyphs;
+QWidget* PickListDisplayFlyoutBody::_buildRows(const PickListDisplayOptions& options) {
+  using namespace list_display_glyphs;
   auto* rows = new QWidget;
   auto* column = new QVBoxLayout(rows);
   column->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
-// The body of the pick grid's display-options flyout: masonry or square layout, whole photo or filled cell,
+// The body of a photo grid's display-options flyout: masonry or square layout, whole photo or filled cell,
 // and the photo-information strip on or off. It shows the options its reader gives and rebuilds when asked
-// (on every update of the pick page's controller), so its choices follow changes made elsewhere.
+// (on every update of the grid's controller), so its choices follow changes made elsewhere. The pick tools
+// share it.
 #pragma once
 
 #include <QFrame>
@@ -10,14 +11,14 @@
 
 #include "app_export.h"
 
-struct PpPickListDisplayOptions {
+struct PickListDisplayOptions {
   std::int64_t listLayout = 0;     // 0 masonry, 1 square grid
   std::int64_t thumbFit = 1;       // 1 whole photo, 0 fill the cell
   std::int64_t showPhotoInfo = 0;  // above 0: the information strip is shown
 };
 
 // The controller's setters; each clamps and ignores an unchanged value.
-struct PpPickListDisplayActions {
+struct PickListDisplayActions {
   std::function<void(int)> setPickListLayout;
   std::function<void(int)> setPickThumbFit;
   std::function<void(int)> setPickShowPhotoInfo;
@@ -29,16 +30,16 @@ class APP_EXPORT PickListDisplayFlyoutBody : public QFrame {
  public:
   static constexpr int kWidth = 248;
 
-  PickListDisplayFlyoutBody(std::function<PpPickListDisplayOptions()> options, PpPickListDisplayActions actions,
+  PickListDisplayFlyoutBody(std::function<PickListDisplayOptions()> options, PickListDisplayActions actions,
                             QWidget* parent = nullptr);
 
   // Builds the rows anew from the current options.
   void rebuild();
 
  private:
-  QWidget* _buildRows(const PpPickListDisplayOptions& options);
+  QWidget* _buildRows(const PickListDisplayOptions& options);
 
-  std::function<PpPickListDisplayOptions()> _options;
-  PpPickListDisplayActions _actions;
+  std::function<PickListDisplayOptions()> _options;
+  PickListDisplayActions _actions;
   QWidget* _rows = nullptr;
 };

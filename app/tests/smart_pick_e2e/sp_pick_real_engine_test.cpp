@@ -1,0 +1,149 @@
+// A pick from import to export with the real engine and the generated contract models (the detector finds
+// faces where red is bright, the eye classifier calls an eye without green closed): a face with open eyes
+// and its copy, a face with closed eyes, a clipped-white and a clipped-black frame, and a DNG with an
+// embedded JPEG. The pick runs to its end through the detail controller; the marks follow the photos'
+// design, the DNG's grid preview is its embedded JPEG, and an export of the normal photos copies exactly
+// those.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <set>
+
+#include "bridge_client/engine_eye_smart_pick_api.h"
+#include "bridge_client/engine_image_tools_api.h"
+#include "bridge_client/engine_lib.h"
+#include "bridge_client/engine_system_api.h"
+#include "run_until_done.h"
+#include "smart_pick/controller/sp_export_marks.h"
+#include "smart_pick/service/sp_analysis_engine.h"
+#include "smart_pick_controller/sp_detail_fixture.h"
+#include "support/dng_writer.h"
+#include "vexilo_test_paths.h"
+
+namespace {
+
+constexpr QRgb kOpenFace = 0xFFFFFF00;    // bright red with green: eyes open
+constexpr QRgb kClosedFace = 0xFFFF0000;  // bright red without green: eyes closed
+
+QImage framed(QColor ground, std::optional<QRgb> face, QPoint at = {140, 100}) {
+  QImage image(320, 240, QImage::Format_RGB888);
+  image.fill(ground);
+  if (face) QPainter(&image).fillRect(QRect(at, QSize(48, 48)), QColor::fromRgba(*face));
+  return image;
+}
+
+class SpPickOnRealEngine : public sp_test::SpDetailFixture {
+ protected:
+  static void SetUpTestSuite() {
+    if (!EngineLib::instance().isInitialised()) initEngineLib();
+  }
+  void SetUp() override {
+    SpDetailFixture::SetUp();
+    test_support::runUntilDone(EngineApi::clearBasicModels());
+    const QDir detector(QString::fromStdString(vexilo::test_path("VEXILO_APP_DETECTOR_MODELS_DIR")));
+    const QDir eyes(QString::fromStdString(vexilo::test_path("VEXILO_APP_EYE_MODELS_DIR")));
+    test_support::runUntilDone(
+        EngineApi::loadModel("face_detection", detector.filePath("face_detection.onnx"), "face_detection.onnx"));
+    test_support::runUntilDone(
+        EngineApi::loadModel("eye_classifier", eyes.filePath("eye_classifier.onnx"), "eye_classifier.onnx"));
+    test_support::runUntilDone(EngineApi::loadModel("face_mesh", eyes.filePath("face_mesh.onnx"), "face_mesh.onnx"));
+    // Blur is left out: the contract models say nothing of sharpness.
+    SpProject project = *await(projects->getProject(projectId));
+    project.settingsJson = SpSmartPickSettings{}.copyWith({.blurEnabled = false}).toJson();
+    await(projects->updateProject(project));
+    controller->onClose();
+    controller.reset();
+    SpProjectDetailDeps deps = detailDeps(*await(projects->getProject(projectId)), &real);
+    deps.imageDimensions = [](QString path) { return EngineImageTools::getImageDimensions(path); };
+    controller = std::make_unique<SpProjectDetailController>(std::move(deps));
+    controller->onInit();
+    tick(controller->initData());
+  }
+  void TearDown() override {
+    if (controller) await(controller->pickLoopEnded());
+    SpDetailFixture::TearDown();
+    test_support::runUntilDone(EngineApi::clearBasicModels());
+  }
+  QString save(const QString& name, const QImage& image) {
+    const QString path = shots.filePath(name);
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+  }
+  const SpImage& photo(const QString& name) const {
+    for (const SpImage& image : controller->images()) {
+      if (QFileInfo(image.path).fileName() == name) return image;
+    }
+    ADD_FAILURE() << "no photo " << name.toStdString();
+    return controller->images().front();
+  }
+
+  SpBridgeAnalysisEngine real{[] { return true; }};
+};
+
+TEST_F(SpPickOnRealEngine, APickRunsToItsEndWithTheMarksOfItsPhotosAndExportsTheNormalOnes) {
+  const QImage open = framed(QColor(120, 120, 120), kOpenFace);
+  QStringList files{save(QStringLiteral("open.png"), open), save(QStringLiteral("open_copy.png"), open),
+                    save(QStringLiteral("closed.png"), framed(QColor(120, 120, 120), kClosedFace, {40, 40})),
+                    save(QStringLiteral("white.png"), framed(Qt::white, std::nullopt)),
+                    save(QStringLiteral("black.png"), framed(Qt::black, std::nullopt))};
+  QByteArray preview;
+  {
+    QBuffer buffer(&preview);
+    buffer.open(QIODevice::WriteOnly);
+    framed(QColor(120, 120, 120), kOpenFace, {200, 40}).save(&buffer, "JPEG", 90);
+  }
+  const std::vector<uint8_t> embedded =
+      engine::testing::with_exif_segment(std::vector<uint8_t>(preview.begin(), preview.end()));
+  const QString raw = shots.filePath(QStringLiteral("IMG_7.dng"));
+  engine::testing::write_dng(raw.toStdString(), {.preview_jpeg = embedded});
+  files << raw;
+  tick(controller->importImages(files));
+  await(controller->dimensionsFilled());
+  ASSERT_EQ(controller->images().size(), 6u);
+  EXPECT_EQ(photo(QStringLiteral("white.png")).width, 320);
+
+  tick(controller->startSmartPick(page));
+  ClockTicker ticker(clock(), 100);
+  ASSERT_TRUE(turnUntil(
+      [&] { return controller->project().pickSessionState == SpPickSessionState::completed; }, 20000))
+      << "bars: " << page->bars.size();
+  await(controller->pickLoopEnded());
+  tick(controller->refreshProject());
+  EXPECT_EQ(controller->pickDoneCount(), 6);
+
+  EXPECT_TRUE(photo(QStringLiteral("open.png")).isNormal()) << "open eyes on a mid grey";
+  EXPECT_TRUE(photo(QStringLiteral("open_copy.png")).aiDuplicate) << "the later of two equal photos";
+  EXPECT_FALSE(photo(QStringLiteral("open.png")).aiDuplicate);
+  EXPECT_TRUE(photo(QStringLiteral("closed.png")).aiClosedEye);
+  EXPECT_FALSE(photo(QStringLiteral("open.png")).aiClosedEye);
+  EXPECT_TRUE(photo(QStringLiteral("white.png")).aiOverexposure);
+  EXPECT_FALSE(photo(QStringLiteral("white.png")).aiUnderexposure);
+  EXPECT_TRUE(photo(QStringLiteral("black.png")).aiUnderexposure);
+  EXPECT_FALSE(photo(QStringLiteral("black.png")).aiOverexposure);
+
+  // The grid shows the DNG through its embedded JPEG.
+  const QByteArray shown = test_support::runUntilDone(EngineImageTools::extractCameraRawEmbeddedJpeg(raw));
+  EXPECT_EQ(shown, QByteArray(reinterpret_cast<const char*>(embedded.data()), qsizetype(embedded.size())));
+
+  const std::vector<SpImage> normal = spExportSelection(controller->images(), {SpExportMarkKind::normal});
+  const QString destination = shots.filePath(QStringLiteral("out"));
+  ASSERT_TRUE(QDir().mkpath(destination));
+  tick(controller->exportPhotosWithOptions(page, destination, false, normal, std::nullopt));
+  QStringList expected;
+  for (const SpImage& image : normal) expected << QFileInfo(image.path).fileName();
+  expected.sort();
+  QStringList copied = QDir(QDir(destination).filePath(QStringLiteral("外景_AI挑图导出"))).entryList(QDir::Files);
+  copied.sort();
+  EXPECT_EQ(copied, expected);
+  EXPECT_TRUE(copied.contains(QStringLiteral("open.png")));
+  for (const char* marked : {"open_copy.png", "closed.png", "white.png", "black.png"}) {
+    EXPECT_FALSE(copied.contains(QString::fromLatin1(marked))) << marked;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// The smart pick photo grid over 5,000 photos (a fifth of them marked, the information bar on), beside the
+// same view painting its 5,000 cells plain (a filled tile and its number), in the same window and run: the time to the first
+// painted frame, then a scroll walk over the whole list with the thumbnails already decoded, one step
+// before each repaint. Limit: the grid's first frame and its p99 frame at most 2× the plain view's.
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "data/app_database.h"
+#include "page/component/common/decoded_image_cache.h"
+#include "smart_pick/controller/sp_project_detail_controller.h"
+#include "smart_pick/data/sp_image_repository.h"
+#include "smart_pick/data/sp_project_repository.h"
+#include "smart_pick/page/grid/sp_photo_grid_view.h"
+#include "smart_pick/service/sp_analysis_engine.h"
+#include "support/bench_temp_dir.h"
+#include "support/bench_timing.h"
+#include "utils/app_documents_path.h"
+#include "utils/event_bus.h"
+
+namespace {
+
+constexpr int kPhotos = 5000;
+constexpr int kFrames = 600;
+constexpr int kViewWidth = 1300;
+constexpr int kViewHeight = 900;
+
+class IdleEngine final : public SpAnalysisEngine {
+ public:
+  bool basicModelsReady() const override { return false; }
+  QCoro::Task<> ensureEyeModelLoaded() override { co_return; }
+  QCoro::Task<bridge::SpSmartPickAnalysisOutput> analyze(QString, bridge::SpSmartPickAnalysisParams) override {
+    throw std::runtime_error("the benchmark does not pick");
+  }
+};
+
+class NoView final : public SpDetailContext {
+ public:
+  bool isMounted() const override { return false; }
+  void showInfoBar(const InfoBarOptions&) override {}
+};
+
+void runToEnd(QCoro::Task<> task) {
+  QEventLoop loop;
+  bool done = false;
+  auto watch = [&]() -> QCoro::Task<> {
+    co_await task;
+    done = true;
+    loop.quit();
+  };
+  auto watching = watch();
+  if (!done) loop.exec();
+}
+
+void turnFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Plain cells: a filled tile and its number, in the sizes the grid's own cells take.
+class PlainCell final : public QStyledItemDelegate {
+ public:
+  PlainCell(QAbstractItemDelegate* sizes, QObject* parent) : QStyledItemDelegate(parent), _sizes(sizes) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    painter->fillRect(option.rect.adjusted(5, 5, -5, -5), QColor(48, 48, 52));
+    painter->setPen(Qt::white);
+    painter->drawText(option.rect, Qt::AlignCenter, QString::number(index.row()));
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return _sizes->sizeHint(option, index);
+  }
+
+ private:
+  QAbstractItemDelegate* _sizes;
+};
+
+double percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  const auto at = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
+  return values[std::min(at, values.size() - 1)];
+}
+
+// One scroll step, then a synchronous repaint of the viewport; the walk goes down and back up.
+std::vector<double> scrollWalk(QAbstractScrollArea& view) {
+  QScrollBar* bar = view.verticalScrollBar();
+  const int step = std::max(1, (bar->maximum() - bar->minimum()) * 2 / kFrames);
+  std::vector<double> frames;
+  int direction = 1;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    if (bar->value() >= bar->maximum()) direction = -1;
+    bar->setValue(bar->value() + direction * step);
+    QCoreApplication::sendPostedEvents();
+    const auto start = bench::Clock::now();
+    view.viewport()->repaint();
+    frames.push_back(bench::ms_since(start));
+  }
+  return frames;
+}
+
+double firstFrame(QAbstractScrollArea& view) {
+  const auto start = bench::Clock::now();
+  view.show();
+  view.viewport()->repaint();
+  return bench::ms_since(start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  bench::TempDir folder("sp_grid_paint");
+  const QString root = QString::fromStdString(folder.path(""));
+  registerAppDocumentsRoot(root);
+  QDir().mkpath(root + QStringLiteral("/vexilo_ai/db"));
+  AppDatabase database(AppDatabaseConfig::inFolder(root + QStringLiteral("/vexilo_ai/db"), QStringLiteral("1.0.0")));
+  EventBus events;
+  IdleEngine engine;
+
+  // The photo files exist (a gone file shows its placeholder instead); their pixels come from the cache.
+  QList<QVariantMap> rows;
+  for (int k = 0; k < kPhotos; ++k) {
+    const QString path = root + QStringLiteral("/IMG_%1.jpg").arg(10000 + k);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("a photo file could not be written");
+    file.write("x");
+    const bool upright = k % 3 == 0;
+    rows.append({{QStringLiteral("path"), path},
+                 {QStringLiteral("width"), upright ? 4000 : 6000},
+                 {QStringLiteral("height"), upright ? 6000 : 4000},
+                 {QStringLiteral("file_size"), 8 * 1024 * 1024}});
+  }
+  std::int64_t projectId = 0;
+  runToEnd([](AppDatabase& db, QList<QVariantMap> photos, std::int64_t& id) -> QCoro::Task<> {
+    SpProjectRepository projects(db);
+    auto creating = projects.createProject(QStringLiteral("婚礼外景"), SpSmartPickSettings{});
+    id = co_await creating;
+    SpImageRepository images(db);
+    auto inserting = images.batchInsertImages(photos, id);
+    co_await inserting;
+    auto reading = images.getProjectImages(id);
+    const std::vector<SpImage> stored = co_await reading;
+    for (std::size_t k = 0; k < stored.size(); k += 5) {
+      auto marking = images.updateImageAiAnalysis(stored[k].id, k % 2 == 0, k % 2 == 1, false, false);
+      co_await marking;
+    }
+  }(database, rows, projectId));
+  std::optional<SpProject> project;
+  runToEnd([](AppDatabase& db, std::int64_t id, std::optional<SpProject>& read) -> QCoro::Task<> {
+    SpProjectRepository projects(db);
+    auto reading = projects.getProject(id);
+    read = co_await reading;
+  }(database, projectId, project));
+  if (!project) throw std::runtime_error("the project could not be read");
+
+  SpProjectDetailController controller(SpProjectDetailDeps{
+      .project = *project,
+      .database = database,
+      .events = events,
+      .engine = engine,
+      .imageDimensions = {},
+      .rootContext = std::make_shared<NoView>(),
+  });
+  runToEnd(controller.initData());
+  controller.setPickShowPhotoInfo(1);
+
+  // Every thumbnail decodes to one 300 × 200 picture, so the walk measures painting, not decoding.
+  QImage thumbnail(300, 200, QImage::Format_RGB32);
+  thumbnail.fill(QColor(90, 120, 160));
+  DecodedImageCache cache([thumbnail](const QString&, QSize) { return QtConcurrent::run([thumbnail] { return thumbnail; }); });
+
+  QWidget window;
+  window.resize(kViewWidth * 2, kViewHeight);
+  auto* row = new QHBoxLayout(&window);
+  auto* grid = new SpPhotoGridView(controller, cache, systemAppClock(), {}, &window);
+  auto* plain = new SpPhotoGridView(controller, cache, systemAppClock(), {}, &window);
+  plain->setItemDelegate(new PlainCell(plain->itemDelegate(), plain));
+  grid->setFixedSize(kViewWidth, kViewHeight);
+  plain->setFixedSize(kViewWidth, kViewHeight);
+  grid->hide();
+  plain->hide();
+  row->addWidget(grid);
+  row->addWidget(plain);
+  window.show();
+  turnFor(50);
+
+  const double gridFirst = firstFrame(*grid);
+  const double plainFirst = firstFrame(*plain);
+
+  // One pass to decode every thumbnail into the cache, then the measured walks.
+  scrollWalk(*grid);
+  for (int turn = 0; turn < 400 && cache.pendingCount() > 0; ++turn) turnFor(5);
+  grid->verticalScrollBar()->setValue(0);
+  const std::vector<double> gridFrames = scrollWalk(*grid);
+  const std::vector<double> plainFrames = scrollWalk(*plain);
+
+  std::printf("%-44s %8.2f ms\n", "smart pick grid, first frame", gridFirst);
+  std::printf("%-44s %8.2f ms\n", "plain cells, first frame", plainFirst);
+  std::printf("%-44s p50 %7.2f ms  p99 %7.2f ms\n", "smart pick grid, scrolling", percentile(gridFrames, 0.5),
+              percentile(gridFrames, 0.99));
+  std::printf("%-44s p50 %7.2f ms  p99 %7.2f ms\n", "plain cells, scrolling", percentile(plainFrames, 0.5),
+              percentile(plainFrames, 0.99));
+  const double firstRatio = gridFirst / std::max(plainFirst, 1e-6);
+  const double p99Ratio = percentile(gridFrames, 0.99) / std::max(percentile(plainFrames, 0.99), 1e-6);
+  std::printf("first frame ratio %.2f, p99 ratio %.2f (limit 2.00): %s\n", firstRatio, p99Ratio,
+              firstRatio <= 2 && p99Ratio <= 2 ? "within" : "OVER");
+  controller.onClose();
+  delete grid;
+  delete plain;
+  return 0;
+}
