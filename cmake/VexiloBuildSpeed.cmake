@@ -56,8 +56,33 @@ function(vexilo_unity target)
     if(target IN_LIST VEXILO_WIDE_UNITY_TARGETS)
       math(EXPR size "${size} * 2")
     endif()
+    vexilo_unity_batch_size_without_remnant(${target} ${size} size)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
   endif()
+endfunction()
+
+# The batch size for TARGET's sources (those it has so far) that leaves no remnant batch of a quarter of SIZE
+# or less: such a batch parsed the target's headers once more for one to a few sources (for the shell, Boost's
+# networking headers a second time for one of its three listeners). The other batches then take up to a
+# quarter more sources each.
+function(vexilo_unity_batch_size_without_remnant target size result)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+  set(count 0)
+  foreach(source IN LISTS sources)
+    get_source_file_property(skipped ${source} SKIP_UNITY_BUILD_INCLUSION)
+    if(NOT skipped)
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  math(EXPR batches "(${count} + ${size} - 1) / ${size}")
+  math(EXPR remnant "${count} - (${batches} - 1) * ${size}")
+  math(EXPR quarter "${size} / 4")
+  if(batches GREATER 1 AND remnant LESS_EQUAL quarter)
+    math(EXPR batches "${batches} - 1")
+    math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+  endif()
+  set(${result} ${size} PARENT_SCOPE)
 endfunction()
 
 # Hot pixel loops that nearly every engine test runs (the resampler above all) are optimised in the Debug

@@ -2,7 +2,7 @@
 
 namespace {
 
-const QColor kAccent(0x00, 0xE6, 0x4B);
+const QColor kSubjectFrameAccent(0x00, 0xE6, 0x4B);
 constexpr double kFrameWidth = 1.5;
 constexpr double kHandleSide = 8;
 
@@ -12,13 +12,13 @@ void pmPaintSubjectOverlay(QPainter& painter, const QRectF& bounds, bool draggin
   if (bounds.width() <= 0 || bounds.height() <= 0) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  QColor frame = kAccent;
+  QColor frame = kSubjectFrameAccent;
   frame.setAlphaF(dragging ? 0.95 : 0.75);
   painter.setPen(QPen(frame, kFrameWidth));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(bounds);
   painter.setPen(QPen(Qt::white, 1));
-  painter.setBrush(kAccent);
+  painter.setBrush(kSubjectFrameAccent);
   for (const QPointF corner : {bounds.topLeft(), bounds.topRight(), bounds.bottomRight(), bounds.bottomLeft()}) {
     painter.drawRect(QRectF(corner - QPointF(kHandleSide / 2, kHandleSide / 2), QSizeF(kHandleSide, kHandleSide)));
   }

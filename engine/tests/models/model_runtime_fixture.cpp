@@ -83,8 +83,10 @@ std::vector<uint8_t> file_bytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string test_model(std::string_view relative) {
-  return (std::filesystem::path(vexilo::test_path("VEXILO_TEST_MODELS_DIR")) / relative).string();
+std::string test_model(std::string_view relative) { return model_in("VEXILO_TEST_MODELS_DIR", relative); }
+
+std::string model_in(std::string_view key, std::string_view relative) {
+  return (std::filesystem::path(vexilo::test_path(key)) / relative).string();
 }
 
 std::vector<float> affine_input(float start) { return ramp(3 * 8 * 8, start); }

@@ -27,6 +27,8 @@ class ModelRuntimeTest : public ::testing::Test {
 
 // A generated test model: <test models folder>/<relative>.
 std::string test_model(std::string_view relative);
+// A model file under the folder the build gave this program as the test path `key`: <folder>/<relative>.
+std::string model_in(std::string_view key, std::string_view relative);
 
 // The affine test model ("input" [1,3,8,8], output 2x + 1) run on a ramp from `start`.
 std::vector<float> affine_input(float start);

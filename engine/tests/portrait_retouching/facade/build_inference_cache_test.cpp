@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,6 @@
 #include "portrait_retouching/orchestration/face_precompute.h"
 #include "portrait_retouching/orchestration/warp_stage.h"
 #include "support/log_capture.h"
-#include "vexilo_test_paths.h"
 
 namespace engine::testing {
 namespace {
@@ -52,10 +50,6 @@ RetouchFace face_at(float x, float y, float side) {
   face.keypoints = std::array<FacePoint, 5>{at(0.3f, 0.4f), at(0.7f, 0.4f), at(0.5f, 0.6f), at(0.35f, 0.8f),
                                             at(0.65f, 0.8f)};
   return face;
-}
-
-std::string model_in(const char* key, const std::string& relative) {
-  return (std::filesystem::path(vexilo::test_path(key)) / relative).string();
 }
 
 class InferenceCacheTest : public ModelRuntimeTest {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,6 @@
 #include "portrait_retouching/orchestration/service.h"
 #include "support/jpeg_test_images.h"
 #include "support/log_capture.h"
-#include "vexilo_test_paths.h"
 
 namespace engine::testing {
 namespace {
@@ -70,10 +68,6 @@ RetouchParams typical_look() {
   p.clarity = 10.0f;
   p.vibrance = 10.0f;
   return p;
-}
-
-std::string model_in(const char* key, const std::string& relative) {
-  return (std::filesystem::path(vexilo::test_path(key)) / relative).string();
 }
 
 class ExportPixelsTest : public PreviewSessionTest {
