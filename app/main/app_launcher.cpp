@@ -53,6 +53,8 @@
 #include "portrait_retouch/page/pane/pr_home_pane.h"
 #include "portrait_retouch/page/pr_project_detail_route.h"
 #include "page/home/home_pane_help.h"
+#include "page/home/home_tools.h"
+#include "page/super_resolution/super_resolution_page.h"
 #include "page/login/login_page.h"
 #include "page/splash/splash_page.h"
 #include "main/pp_pick_app_services.h"
@@ -82,6 +84,7 @@
 #include "service/native/model_engine_client.h"
 #include "service/native/model_init_manager.h"
 #include "service/native/onnx_infer_telemetry.h"
+#include "service/native/single_model_engine.h"
 #include "service/native/person_name_extractor.h"
 #include "service/tracking/crash_hooks.h"
 #include "service/tracking/crash_reporter.h"
@@ -556,7 +559,7 @@ void AppLauncher::installShell() {
       .loginPage = [this] { return createLoginPage(); },
       .checkVersion = {},
       .dialogs = {},
-      .tools = {},
+      .tools = homeToolHooks(),
       .panes = homePanesByIndex(std::move(panes)),
   });
   if (auto installed = _shell->install(); !installed) {
@@ -564,6 +567,25 @@ void AppLauncher::installShell() {
     return;
   }
   _navigator = &_shell->startupNavigator();
+}
+
+HomeToolHooks AppLauncher::homeToolHooks() {
+  HomeToolHooks hooks;
+  hooks.openSuperResolution = [this] {
+    if (!_singleModelEngine) _singleModelEngine = std::make_unique<SingleModelBridgeEngine>();
+    openSuperResolutionDialog(_rootView, SuperResolutionPageDeps{
+                                             .engine = *_singleModelEngine,
+                                             .downloads = *_downloads,
+                                             .telemetry = TrackingService::instance(),
+                                             .clock = _clock,
+                                             .view = {},
+                                             .pickers = {},
+                                             .openFolder = {},
+                                             .isTopmost = {},
+                                             .endWork = &_detachedTasks,
+                                         });
+  };
+  return hooks;
 }
 
 std::unique_ptr<QWidget> AppLauncher::createLoginPage() {

@@ -44,6 +44,8 @@ class InpaintService;
 class IpInpaintEngine;
 class IpModelPacks;
 class PmMattingEngine;
+class SingleModelEngine;
+struct HomeToolHooks;
 struct PmMattingServiceState;
 class PpHttpHooks;
 class OverlayViewUtil;
@@ -88,6 +90,8 @@ class APP_EXPORT AppLauncher {
  private:
   QCoro::Task<> run();
   HomePaneServices homePaneServices();
+  // The single-model tools the rail and the menu open: super resolution as a dialog over the window.
+  HomeToolHooks homeToolHooks();
   QCoro::Task<> startUserInterface();
   void installShell();
   // The services every pick page's controller uses, made on first use.
@@ -126,6 +130,7 @@ class APP_EXPORT AppLauncher {
   std::unique_ptr<AppShell> _shell;
   // The matting tool's engine client state and specifications, one each for the process.
   std::unique_ptr<PmMattingEngine> _pmEngine;
+  std::unique_ptr<SingleModelEngine> _singleModelEngine;  // face restoration and super resolution
   std::shared_ptr<PmMattingServiceState> _pmState;
   std::unique_ptr<PmIdPhotoSpecsStore> _pmSpecs;
   // The roster's engine client and its controllers' app-wide bars; they outlive every roster page.
