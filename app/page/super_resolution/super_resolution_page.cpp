@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -219,7 +220,8 @@ QWidget* SuperResolutionPage::_buildSidePanel() {
   _destinationField = new QPushButton(panel);
   _destinationField->setObjectName(QStringLiteral("destinationField"));
   _destinationField->setCursor(Qt::PointingHandCursor);
-  _destinationButton = new QPushButton(QStringLiteral("📁"), panel);
+  _destinationButton = new QPushButton(panel);
+  _destinationButton->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
   _destinationButton->setObjectName(QStringLiteral("destinationButton"));
   _destinationButton->setFixedSize(32, 32);
   for (QPushButton* button : {_destinationField, _destinationButton}) {

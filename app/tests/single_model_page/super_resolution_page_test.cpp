@@ -249,6 +249,13 @@ TEST_F(SuperResolutionPageTest, CompleteModelsShowTheImportBoxLoadTheX2ModelAndI
   }));
   const QImage blue = page->grid()->cells()[1]->grab().toImage();
   EXPECT_EQ(blue.pixelColor(blue.rect().center()), QColor(Qt::blue));
+  // And the window shows them there.
+  const QImage shown = window.grab().toImage();
+  const qreal ratio = shown.devicePixelRatio();
+  for (int index : {0, 1}) {
+    const QPoint at = inWindow(page->grid()->cells()[index]) * ratio;
+    EXPECT_EQ(shown.pixelColor(at), QColor(index == 0 ? Qt::red : Qt::blue)) << index;
+  }
 }
 
 TEST_F(SuperResolutionPageTest, MissingModelsShowTheFirstUsePromptAndRefuseADrop) {

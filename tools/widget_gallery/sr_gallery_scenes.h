@@ -1,0 +1,17 @@
+// Gallery scenes of the enlargement dialog over an engine of its own: with the models present and no photos
+// (the import box), with a model file missing (the first-use prompt), and with photos part-way through a run
+// at four times.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+std::unique_ptr<QWidget> superResolutionEmptyScene();
+std::unique_ptr<QWidget> superResolutionPromptScene();
+std::unique_ptr<QWidget> superResolutionRunScene(const std::function<QImage(QSize)>& photo);
+// The run scene once its photos are dropped, four times and a folder chosen and the run started.
+QWidget* superResolutionRunning(QWidget& shown);
