@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -42,6 +43,17 @@ class ScriptedSingleModelEngine final : public SingleModelEngine {
                      .arg(maxSide ? QString::number(*maxSide) : QStringLiteral("none")));
     lastFidelity = fidelity;
     QByteArray answer = previewAnswer;  // a member returned as it is would be moved from
+    if (!previewAnswers.empty()) {
+      answer = previewAnswers.front();
+      previewAnswers.pop_front();
+    }
+    if (!previewGates.empty()) {
+      std::shared_ptr<SharedCompletion> gate = previewGates.front();
+      previewGates.pop_front();
+      auto waiting = SharedCompletion::wait(gate);
+      co_await waiting;
+    }
+    if (previewFails) throw std::runtime_error("人脸修复模型未加载");
     co_return answer;
   }
   QCoro::Task<QString> restoreFaceImage(QString inputPath, QString outputPath, bool onlyCenterFace,
@@ -89,6 +101,9 @@ class ScriptedSingleModelEngine final : public SingleModelEngine {
   QStringList calls;
   QString failingModelId;
   QByteArray previewAnswer;
+  std::deque<QByteArray> previewAnswers;  // taken one per preview, in call order, before previewAnswer
+  std::deque<std::shared_ptr<SharedCompletion>> previewGates;  // one per preview, in call order
+  bool previewFails = false;
   float lastFidelity = -1;
   std::vector<bridge::ClusterProgress> progressItems;
   bool streamFails = false;
