@@ -63,6 +63,11 @@ class ScriptedSingleModelEngine final : public SingleModelEngine {
                      .arg(onlyCenterFace)
                      .arg(pasteByFaceShape));
     lastFidelity = fidelity;
+    if (restoreGate) {
+      auto waiting = SharedCompletion::wait(restoreGate);
+      co_await waiting;
+    }
+    if (failingRestoreInputs.contains(inputPath)) throw std::runtime_error("未检测到人脸");
     co_return QStringLiteral("Face restoration completed");
   }
   QCoro::Task<QString> releaseFaceRestoration() override {
@@ -104,6 +109,8 @@ class ScriptedSingleModelEngine final : public SingleModelEngine {
   std::deque<QByteArray> previewAnswers;  // taken one per preview, in call order, before previewAnswer
   std::deque<std::shared_ptr<SharedCompletion>> previewGates;  // one per preview, in call order
   bool previewFails = false;
+  QStringList failingRestoreInputs;               // their restoration fails with "未检测到人脸"
+  std::shared_ptr<SharedCompletion> restoreGate;  // holds each restoration until the test opens it
   float lastFidelity = -1;
   std::vector<bridge::ClusterProgress> progressItems;
   bool streamFails = false;
