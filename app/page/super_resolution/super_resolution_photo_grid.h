@@ -12,40 +12,7 @@
 
 #include "app_export.h"
 
-class QPushButton;
-class QVariantAnimation;
-
-class APP_EXPORT SuperResolutionPhotoCell final : public QWidget {
-  Q_OBJECT
-
- public:
-  static constexpr double kHoverScale = 1.03;
-  static constexpr int kHoverMs = 100;
-
-  SuperResolutionPhotoCell(QString path, std::function<void(const QString& path)> onRemove, QWidget* parent);
-
-  const QString& path() const { return _path; }
-  void setRemovable(bool removable);
-  QPushButton* removeButton() const { return _remove; }
-  QWidget* image() const { return _image; }
-
- protected:
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  void setHovered(bool hovered);
-  void placeChildren();
-
-  QString _path;
-  QWidget* _image = nullptr;
-  QPushButton* _remove = nullptr;
-  QVariantAnimation* _grow = nullptr;
-  double _scale = 1.0;
-  bool _hovered = false;
-  bool _removable = true;
-};
+class SingleModelPhotoCell;
 
 class APP_EXPORT SuperResolutionPhotoGrid final : public QWidget {
   Q_OBJECT
@@ -54,12 +21,13 @@ class APP_EXPORT SuperResolutionPhotoGrid final : public QWidget {
   static constexpr int kColumns = 8;
   static constexpr int kSpacing = 10;
   static constexpr int kDecodeWidth = 400;
+  static constexpr double kHoverScale = 1.03;
 
   explicit SuperResolutionPhotoGrid(std::function<void(const QString& path)> onRemove, QWidget* parent = nullptr);
 
   // Keeps the cells of photos still listed (their decoded image too).
   void setPhotos(const QStringList& photos, bool removable);
-  QList<SuperResolutionPhotoCell*> cells() const;
+  QList<SingleModelPhotoCell*> cells() const;
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -74,5 +42,5 @@ class APP_EXPORT SuperResolutionPhotoGrid final : public QWidget {
 
   std::function<void(const QString&)> _onRemove;
   QStringList _order;
-  QHash<QString, QPointer<SuperResolutionPhotoCell>> _cells;
+  QHash<QString, QPointer<SingleModelPhotoCell>> _cells;
 };

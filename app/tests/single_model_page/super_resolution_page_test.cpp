@@ -25,6 +25,7 @@
 #include "page/component/common/dialog_route.h"
 #include "page/component/model_download/model_download_prompt.h"
 #include "page/super_resolution/super_resolution_page.h"
+#include "page/component/model_download/single_model_photo_cell.h"
 #include "page/super_resolution/super_resolution_photo_grid.h"
 #include "page/super_resolution/super_resolution_run.h"
 #include "service/ai_model/model_download_service.h"
@@ -305,7 +306,7 @@ TEST_F(SuperResolutionPageTest, AHoveredCellOffersRemovalOnlyWhileIdle) {
   open();
   importThroughMenu({photo(QStringLiteral("a.png"), Qt::red), photo(QStringLiteral("b.png"), Qt::blue),
                      photo(QStringLiteral("c.png"), Qt::green)});
-  SuperResolutionPhotoCell* middle = page->grid()->cells()[1];
+  SingleModelPhotoCell* middle = page->grid()->cells()[1];
   EXPECT_FALSE(middle->removeButton()->isVisible());
   hover(middle);
   ASSERT_TRUE(middle->removeButton()->isVisible());
