@@ -54,6 +54,7 @@
 #include "portrait_retouch/page/pr_project_detail_route.h"
 #include "page/home/home_pane_help.h"
 #include "page/home/home_tools.h"
+#include "page/face_restoration/face_restoration_page.h"
 #include "page/super_resolution/super_resolution_page.h"
 #include "page/login/login_page.h"
 #include "page/splash/splash_page.h"
@@ -571,6 +572,23 @@ void AppLauncher::installShell() {
 
 HomeToolHooks AppLauncher::homeToolHooks() {
   HomeToolHooks hooks;
+  hooks.openFaceRestoration = [this] {
+    if (!_singleModelEngine) _singleModelEngine = std::make_unique<SingleModelBridgeEngine>();
+    auto page = std::make_unique<FaceRestorationPage>(FaceRestorationPageDeps{
+        .engine = *_singleModelEngine,
+        .downloads = *_downloads,
+        .telemetry = TrackingService::instance(),
+        .clock = _clock,
+        .view = {},
+        .pickers = {},
+        .readPixelSize = {},
+        .revealFile = {},
+        .isTopmost = {},
+        .endWork = &_detachedTasks,
+        .leave = [this] { _shell->router().pop(); },
+    });
+    _shell->router().pushPage(std::move(page), QStringLiteral("/face_restoration"));
+  };
   hooks.openSuperResolution = [this] {
     if (!_singleModelEngine) _singleModelEngine = std::make_unique<SingleModelBridgeEngine>();
     openSuperResolutionDialog(_rootView, SuperResolutionPageDeps{

@@ -90,7 +90,8 @@ class APP_EXPORT AppLauncher {
  private:
   QCoro::Task<> run();
   HomePaneServices homePaneServices();
-  // The single-model tools the rail and the menu open: super resolution as a dialog over the window.
+  // The single-model tools the rail and the menu open: face restoration as a page on the root router, super
+  // resolution as a dialog over the window.
   HomeToolHooks homeToolHooks();
   QCoro::Task<> startUserInterface();
   void installShell();

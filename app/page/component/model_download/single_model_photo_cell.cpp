@@ -71,7 +71,9 @@ void SingleModelPhotoCell::setHovered(bool hovered) {
 // The photo rests inside the cell by the hover growth, so that fully grown it fills the cell.
 void SingleModelPhotoCell::placeChildren() {
   const double side = std::min(width(), height());
-  const double shown = side * _scale / _options.hoverScale;
+  // A selected photo steps in by the outline's width, so that the outline shows around it.
+  const double outline = _selected ? kOutlineWidth : 0;
+  const double shown = (side - 2 * outline) * _scale / _options.hoverScale;
   const double inset = (side - shown) / 2;
   _image->setGeometry(QRectF(inset, inset, shown, shown).toAlignedRect());
   _remove->move(width() - kRemoveSide - 4, 4);
@@ -80,6 +82,7 @@ void SingleModelPhotoCell::placeChildren() {
 void SingleModelPhotoCell::setSelected(bool selected) {
   if (_selected == selected) return;
   _selected = selected;
+  placeChildren();
   update();
 }
 
@@ -89,10 +92,9 @@ void SingleModelPhotoCell::mouseReleaseEvent(QMouseEvent* event) {
   }
 }
 
-// The outline lies over the photo's edge.
+// The outline: the cell's own green around the photo stepped in.
 void SingleModelPhotoCell::paintEvent(QPaintEvent*) {
   if (!_selected) return;
   QPainter painter(this);
-  painter.setPen(QPen(QColor(0x2E, 0xCC, 0x71), 2));
-  painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+  painter.fillRect(rect(), QColor(0x2E, 0xCC, 0x71));
 }

@@ -25,6 +25,7 @@ class APP_EXPORT SingleModelPhotoCell final : public QWidget {
 
  public:
   static constexpr int kHoverMs = 100;
+  static constexpr int kOutlineWidth = 2;
 
   SingleModelPhotoCell(QString path, SingleModelPhotoCellOptions options, QWidget* parent);
 

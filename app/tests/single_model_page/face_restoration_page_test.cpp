@@ -1,0 +1,322 @@
+// The face restoration page in a shown window, driven as a user drives it: pointer events through the window
+// to the widget under the pointer, and assertions on what the page then shows (the empty area, the
+// thumbnails and their outline, the preview's pixels, the compare button, the options, the export) against a
+// scripted engine in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <memory>
+#include <optional>
+
+#include "models/fake_model_http.h"
+#include "page/component/common/content_dialog.h"
+#include "page/component/common/zoomable_viewport.h"
+#include "page/component/model_download/model_download_prompt.h"
+#include "page/component/model_download/single_model_photo_cell.h"
+#include "page/component/model_download/single_model_readiness.h"
+#include "page/face_restoration/face_restoration_page.h"
+#include "page/face_restoration/face_restoration_preview_panel.h"
+#include "page/face_restoration/face_restoration_run.h"
+#include "service/ai_model/model_download_service.h"
+#include "single_model_service/scripted_single_model_engine.h"
+#include "support/manual_clock.h"
+#include "support/pump_until.h"
+#include "support/recording_telemetry.h"
+#include "utils/detached_tasks.h"
+#include "utils/shared_completion.h"
+#include "widgets_shared/recording_view_util.h"
+
+namespace {
+
+using single_model_test::ScriptedSingleModelEngine;
+using test_support::pumpUntil;
+using test_support::runUntilDone;
+
+QByteArray previewOf(QSize size, QColor colour) {
+  QByteArray bytes(8, Qt::Uninitialized);
+  qToLittleEndian(quint32(size.width()), bytes.data());
+  qToLittleEndian(quint32(size.height()), bytes.data() + 4);
+  for (int pixel = 0; pixel < size.width() * size.height(); ++pixel)
+    bytes.append(char(colour.red())).append(char(colour.green())).append(char(colour.blue())).append(char(255));
+  return bytes;
+}
+
+class FaceRestorationPageTest : public ::testing::Test {
+ protected:
+  FaceRestorationPageTest() {
+    window.resize(1400, 900);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+  ~FaceRestorationPageTest() override {
+    delete page;
+    settle();
+  }
+
+  void open() {
+    FilePickers pickers;
+    pickers.pickFiles = [this](FilePickerTypeGroup group) -> QCoro::Task<QStringList> {
+      pickedGroups.append(group.label);
+      QStringList answer = filesToPick;
+      co_return answer;
+    };
+    pickers.pickFolder = [this]() -> QCoro::Task<std::optional<QString>> {
+      std::optional<QString> answer = folderToPick;
+      co_return answer;
+    };
+    page = new FaceRestorationPage(FaceRestorationPageDeps{
+                                       .engine = engine,
+                                       .downloads = downloads,
+                                       .telemetry = telemetry,
+                                       .clock = clock,
+                                       .view = bars,
+                                       .pickers = pickers,
+                                       .readPixelSize = [](QString) -> QCoro::Task<QSize> { co_return QSize(60, 40); },
+                                       .revealFile = [this](const QString& file) { revealed.append(file); },
+                                       .isTopmost = {},
+                                       .endWork = &endWork,
+                                       .leave = [this] { ++leaves; },
+                                   },
+                                   &window);
+    page->setGeometry(window.rect());
+    page->show();
+    runUntilDone(page->started());
+    settle();
+  }
+  static void settle() {
+    for (int round = 0; round < 4; ++round) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  QString photo(const QString& name, QColor colour) {
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = root.filePath(name);
+    EXPECT_TRUE(image.save(path));
+    return path;
+  }
+  QPoint inWindow(QWidget* widget, QPoint local = {}) const {
+    return widget->mapTo(&window, local.isNull() ? widget->rect().center() : local);
+  }
+  void clickOn(QWidget* widget, QPoint local = {}) {
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible());
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, inWindow(widget, local));
+    settle();
+  }
+  // A click on a checkbox's square, where a user ticks it.
+  void tick(QCheckBox* box) { clickOn(box, QPoint(8, box->height() / 2)); }
+  void hover(QWidget* widget) {
+    QTest::mouseMove(window.windowHandle(), inWindow(widget));
+    settle();
+  }
+  void chooseMenuItem(const QString& text) {
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<QMenu*>(top); shown && shown->isVisible()) menu = shown;
+      return menu != nullptr;
+    }));
+    for (QAction* action : menu->actions()) {
+      if (action->text() != text) continue;
+      QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(action).center());
+      settle();
+      return;
+    }
+    FAIL() << "no menu item " << text.toStdString();
+  }
+  void importThroughMenu(const QStringList& files) {
+    QWidget* box = page->emptyArea()->findChild<QWidget*>(QStringLiteral("uploadBox"));
+    ASSERT_NE(box, nullptr) << "the import box is shown";
+    clickOn(box);
+    filesToPick = files;
+    chooseMenuItem(QStringLiteral("选择照片"));
+    ASSERT_TRUE(pumpUntil([&] { return page->photos().size() == files.size(); }));
+    settle();
+  }
+  // The colour the window shows in the middle of the preview's view.
+  QColor previewCentre() {
+    const QImage shown = window.grab().toImage();
+    return shown.pixelColor(inWindow(page->previewPanel()->viewport()) * shown.devicePixelRatio());
+  }
+  // Whether the window shows the green outline at the thumbnail's top edge.
+  bool outlined(SingleModelPhotoCell* cell) {
+    const QImage shown = window.grab().toImage();
+    return shown.pixelColor(inWindow(cell, QPoint(cell->width() / 2, 0)) * shown.devicePixelRatio()) == QColor(0x2E, 0xCC, 0x71);
+  }
+  QStringList barTexts() const {
+    QStringList texts;
+    for (const InfoBarOptions& bar : bars->bars) texts.append(bar.title + QStringLiteral("|") + bar.content);
+    return texts;
+  }
+  QStringList callsStarting(const QString& prefix) const {
+    QStringList matching;
+    for (const QString& call : engine.calls)
+      if (call.startsWith(prefix)) matching.append(call);
+    return matching;
+  }
+
+  QTemporaryDir root;
+  QWidget window;
+  ScriptedSingleModelEngine engine;
+  model_test::FakeModelHttp http;
+  ModelDownloadService downloads{http};
+  RecordingTelemetry telemetry;
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  std::shared_ptr<RecordingViewUtil> bars = std::make_shared<RecordingViewUtil>();
+  DetachedTasks endWork;
+  QStringList filesToPick;
+  std::optional<QString> folderToPick;
+  QStringList pickedGroups;
+  QStringList revealed;
+  int leaves = 0;
+  QPointer<FaceRestorationPage> page;
+};
+
+TEST_F(FaceRestorationPageTest, ImportedPhotosShowTheFirstSelectedAndItsRestoredPreviewWhichTheCompareButtonHides) {
+  engine.previewAnswer = previewOf(QSize(60, 40), Qt::green);
+  open();
+  QStringList hints;
+  for (QLabel* label : page->emptyArea()->findChildren<QLabel*>()) hints.append(label->text());
+  EXPECT_TRUE(hints.contains(QStringLiteral("点击导入需要超清的照片（jpg,png）")));
+  EXPECT_FALSE(page->exportButton()->isVisible());
+
+  importThroughMenu({photo(QStringLiteral("red.png"), Qt::red), photo(QStringLiteral("blue.png"), Qt::blue)});
+  EXPECT_EQ(pickedGroups, QStringList{QStringLiteral("JPEGs")});
+  ASSERT_EQ(page->thumbnails().size(), 2);
+  EXPECT_EQ(page->selectedIndex(), 0);
+  EXPECT_TRUE(outlined(page->thumbnails()[0]));
+  EXPECT_FALSE(outlined(page->thumbnails()[1]));
+  EXPECT_TRUE(page->exportButton()->isVisible());
+  EXPECT_EQ(page->exportButton()->text(), QStringLiteral("导出"));
+
+  ASSERT_TRUE(pumpUntil([&] { return page->preview().image().has_value() && !page->preview().loading(); }));
+  settle();
+  EXPECT_EQ(callsStarting(QStringLiteral("preview")),
+            QStringList{QStringLiteral("preview %1 centre=0 paste=0 max=none").arg(page->photos()[0])});
+  EXPECT_EQ(previewCentre(), QColor(Qt::green)) << "the restored preview is shown";
+  FaceRestorationCompareButton* compare = page->previewPanel()->compareButton();
+  ASSERT_TRUE(compare->isVisible());
+  const double zoom = page->previewPanel()->viewport()->state().transform()->scale;
+
+  QTest::mouseMove(window.windowHandle(), inWindow(compare));
+  QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, inWindow(compare));
+  settle();
+  EXPECT_EQ(previewCentre(), QColor(Qt::red)) << "held: the unrestored photo";
+  EXPECT_DOUBLE_EQ(page->previewPanel()->viewport()->state().transform()->scale, zoom) << "at the same zoom";
+  QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, inWindow(compare));
+  settle();
+  EXPECT_EQ(previewCentre(), QColor(Qt::green));
+
+  // Another thumbnail: selected, outlined, and its own preview.
+  engine.previewAnswer = previewOf(QSize(60, 40), Qt::yellow);
+  clickOn(page->thumbnails()[1]);
+  EXPECT_EQ(page->selectedIndex(), 1);
+  EXPECT_TRUE(outlined(page->thumbnails()[1]));
+  ASSERT_TRUE(pumpUntil([&] { return callsStarting(QStringLiteral("preview")).size() == 2 && !page->preview().loading(); }));
+  settle();
+  EXPECT_EQ(previewCentre(), QColor(Qt::yellow));
+}
+
+TEST_F(FaceRestorationPageTest, RemovingTheSelectedLastPhotoSelectsTheNewLast) {
+  open();
+  importThroughMenu({photo(QStringLiteral("a.png"), Qt::red), photo(QStringLiteral("b.png"), Qt::blue),
+                     photo(QStringLiteral("c.png"), Qt::green)});
+  clickOn(page->thumbnails()[2]);
+  ASSERT_EQ(page->selectedIndex(), 2);
+  hover(page->thumbnails()[2]);
+  clickOn(page->thumbnails()[2]->removeButton());
+  ASSERT_EQ(page->photos().size(), 2);
+  EXPECT_EQ(page->selectedIndex(), 1);
+  // Removing a photo above the selection keeps the same photo selected.
+  hover(page->thumbnails()[0]);
+  clickOn(page->thumbnails()[0]->removeButton());
+  ASSERT_EQ(page->photos().size(), 1);
+  EXPECT_EQ(page->selectedIndex(), 0);
+  EXPECT_TRUE(page->photos()[0].endsWith(QStringLiteral("b.png")));
+}
+
+TEST_F(FaceRestorationPageTest, PastingByFaceShapeWithoutTheParsingModelShowsItsOwnPromptAndStopsAnExport) {
+  engine.missingByFolder[QStringLiteral("face_parsing")] = {
+      {QStringLiteral("https://h/model/face_parsing/face_parser_fp16.onnx"), root.filePath(QStringLiteral("p.onnx"))}};
+  open();
+  ASSERT_NE(page->emptyArea()->findChild<QWidget*>(QStringLiteral("uploadBox")), nullptr);
+  tick(page->pasteByShapeBox());
+  ASSERT_TRUE(pumpUntil([&] { return !page->readiness().modelsComplete(); }));
+  settle();
+  auto* prompt = page->emptyArea()->findChild<ModelDownloadPrompt*>();
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_TRUE(prompt->isVisible());
+  EXPECT_TRUE(engine.checkedFolders.contains(QStringLiteral("face_parsing")));
+
+  tick(page->pasteByShapeBox());
+  ASSERT_TRUE(pumpUntil([&] { return page->readiness().modelsComplete(); }));
+  settle();
+  importThroughMenu({photo(QStringLiteral("a.png"), Qt::red)});
+  tick(page->pasteByShapeBox());
+  ASSERT_TRUE(pumpUntil([&] { return !page->readiness().modelsComplete(); }));
+  bars->bars.clear();
+  clickOn(page->exportButton());
+  ASSERT_TRUE(pumpUntil([&] { return !bars->bars.empty(); }));
+  EXPECT_EQ(barTexts(), QStringList{QStringLiteral("提示|请先下载人脸超清模型")});
+  EXPECT_TRUE(callsStarting(QStringLiteral("restore")).isEmpty());
+}
+
+TEST_F(FaceRestorationPageTest, AnExportWritesIntoTheResultFolderRevealsTheFirstCopyAndOffersToExportAgain) {
+  open();
+  const QStringList photos{photo(QStringLiteral("a.png"), Qt::red), photo(QStringLiteral("b.png"), Qt::blue)};
+  importThroughMenu(photos);
+  tick(page->centreFaceBox());
+  EXPECT_TRUE(page->options().onlyCenterFace);
+  folderToPick = root.filePath(QStringLiteral("out"));
+  clickOn(page->exportButton());
+  ASSERT_TRUE(pumpUntil([&] { return page->run().state() == FaceRestorationRunState::Finished; }));
+  settle();
+  const QString output = root.filePath(QStringLiteral("out/超清结果"));
+  EXPECT_EQ(callsStarting(QStringLiteral("restore")),
+            (QStringList{QStringLiteral("restore %1 -> %2/a.png centre=1 paste=0").arg(photos[0], output),
+                         QStringLiteral("restore %1 -> %2/b.png centre=1 paste=0").arg(photos[1], output)}));
+  EXPECT_TRUE(barTexts().contains(QStringLiteral("成功|超清完成：成功处理 2 张图片")));
+  EXPECT_EQ(revealed, QStringList{output + QStringLiteral("/a.png")});
+  EXPECT_TRUE(page->exportButton()->isVisible());
+  EXPECT_EQ(page->exportButton()->text(), QStringLiteral("重新导出"));
+}
+
+TEST_F(FaceRestorationPageTest, TheCloseButtonAsksWhileAnExportRunsAndLeavesAtOnceOtherwise) {
+  open();
+  clickOn(page->closeButton());
+  EXPECT_EQ(leaves, 1);
+
+  importThroughMenu({photo(QStringLiteral("a.png"), Qt::red), photo(QStringLiteral("b.png"), Qt::blue)});
+  engine.restoreGate = std::make_shared<SharedCompletion>();
+  folderToPick = root.filePath(QStringLiteral("out"));
+  clickOn(page->exportButton());
+  ASSERT_TRUE(pumpUntil([&] { return callsStarting(QStringLiteral("restore")).size() == 1; }));
+  EXPECT_FALSE(page->exportButton()->isVisible());
+  EXPECT_FALSE(page->pasteByShapeBox()->isEnabled());
+  clickOn(page->closeButton());
+  ContentDialog* question = nullptr;
+  ASSERT_TRUE(pumpUntil([&] {
+    for (ContentDialog* dialog : window.findChildren<ContentDialog*>())
+      if (dialog->isVisible() && dialog->title() == QStringLiteral("确定关闭吗？")) question = dialog;
+    return question != nullptr;
+  }));
+  QPushButton* confirm = nullptr;
+  for (QPushButton* button : question->findChildren<QPushButton*>())
+    if (button->text() == QStringLiteral("确定")) confirm = button;
+  clickOn(confirm);
+  EXPECT_EQ(leaves, 2);
+  EXPECT_EQ(page->run().state(), FaceRestorationRunState::Idle);
+  engine.restoreGate->complete();
+  settle();
+  EXPECT_EQ(callsStarting(QStringLiteral("restore")).size(), 1) << "no photo starts after the close";
+}
+
+}  // namespace
