@@ -2,10 +2,8 @@
 
 #include <QCheckBox>
 #include <QDebug>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -20,18 +18,17 @@
 #include "page/component/common/view_util_loading.h"
 #include "page/component/common/view_util_system.h"
 #include "page/component/model_download/single_model_empty_area.h"
+#include "page/component/model_download/single_model_imports.h"
 #include "page/component/model_download/single_model_photo_cell.h"
 #include "page/component/model_download/single_model_readiness.h"
 #include "page/face_restoration/face_restoration_preview_panel.h"
 #include "page/face_restoration/face_restoration_run.h"
 #include "routes/topmost_route.h"
 #include "service/native/face_restoration_service.h"
-#include "utils/detached_tasks.h"
 
 namespace {
 
 const QString kResultFolder = QStringLiteral("超清结果");
-const QString kNoImages = QStringLiteral("未找到任何相应的图片文件");
 const QString kTitleStyle = QStringLiteral("color: white; font-size: 14px;");
 const QString kGreyStyle = QStringLiteral("color: rgba(255,255,255,120); font-size: 12px;");
 
@@ -46,11 +43,6 @@ QLabel* plainLabel(const QString& text, const QString& style, QWidget* parent) {
 QCoro::Task<QSize> engineImageSize(QString path) {
   const bridge::ImageDimensions dimensions = co_await EngineImageTools::getImageDimensions(path);
   co_return QSize(int(dimensions.width), int(dimensions.height));
-}
-
-FilePickerTypeGroup imageGroup(const QString& label) {
-  return FilePickerTypeGroup{.label = label,
-                             .extensions = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
 }
 
 }  // namespace
@@ -82,6 +74,12 @@ FaceRestorationPage::FaceRestorationPage(FaceRestorationPageDeps deps, QWidget* 
       .currentOptions = [this] { return _options; },
       .devicePixelRatio = [this] { return devicePixelRatioF(); },
       .redraw = [this] { _redraw(); },
+  });
+  _imports = std::make_unique<SingleModelImports>(SingleModelImportsDeps{
+      .readiness = *_readiness,
+      .pickers = _deps.pickers,
+      .notify = [this](InfoBarSeverity severity, const QString& title, const QString& text) { _notify(severity, title, text); },
+      .accept = [this](const QStringList& paths, SingleModelImportKind kind) { _accept(paths, kind); },
   });
   _run = std::make_unique<FaceRestorationRun>(FaceRestorationRunEnv{
       .service = *_service,
@@ -120,9 +118,7 @@ FaceRestorationPage::FaceRestorationPage(FaceRestorationPageDeps deps, QWidget* 
 FaceRestorationPage::~FaceRestorationPage() {
   *_alive = false;
   _run->cancel();
-  auto released = [](QCoro::Task<QString> release) -> QCoro::Task<> { co_await std::move(release); }(
-      _service->releaseEngine());
-  if (_deps.endWork) _deps.endWork->keep(std::move(released));
+  keepModelRelease(_deps.endWork, _service->releaseEngine());
 }
 
 QCoro::Task<> FaceRestorationPage::started() {
@@ -183,8 +179,8 @@ QWidget* FaceRestorationPage::_buildLeft() {
   _add->setObjectName(QStringLiteral("addButton"));
   _add->setFixedSize(kThumbnailSide, 36);
   connect(_add, &QPushButton::clicked, this, [this] {
-    if (_refuseImport() || _run->state() == FaceRestorationRunState::Running) return;
-    _keep(_appendPicked(QStringLiteral("图片")));
+    if (_imports->refuse() || _run->state() == FaceRestorationRunState::Running) return;
+    _keep(_imports->pickFiles(QStringLiteral("图片")));
   });
   list->addWidget(_add);
   row->addLayout(list);
@@ -198,7 +194,7 @@ QWidget* FaceRestorationPage::_buildLeft() {
       _leftStack,
       [this, alive](std::vector<DropItem> items) -> QCoro::Task<> {
         if (!*alive) co_return;
-        auto handling = _handleDesktopDropImport(std::move(items));
+        auto handling = _imports->drop(std::move(items));
         co_await handling;
       },
       _deps.isTopmost, std::nullopt, this);
@@ -272,22 +268,15 @@ void FaceRestorationPage::_rebuildEmptyArea() {
     _emptyArea->hide();
     _emptyArea->deleteLater();
   }
-  const std::shared_ptr<bool> alive = _alive;
   _emptyArea = buildSingleModelEmptyArea(
-      *_readiness, _deps.downloads,
+      SingleModelEmptyAreaParts{.readiness = *_readiness,
+                                .downloads = _deps.downloads,
+                                .imports = *_imports,
+                                .keep = [this](QCoro::Task<> task) { _keep(std::move(task)); }},
       SingleModelEmptyAreaSpec{
           .downloadKey = _downloadKey(),
           .importHint = QStringLiteral("点击导入需要超清的照片（jpg,png）"),
           .firstUseMessage = QStringLiteral("首次使用人脸超清需下载模型文件"),
-          .missingFiles = [this, alive]() -> QCoro::Task<MissingModelFiles> {
-            if (!*alive) co_return MissingModelFiles{};
-            auto collecting = _readiness->missingFiles();
-            co_return co_await collecting;
-          },
-          .onDownloadComplete = [this, alive] {
-            if (*alive) _keep(_readiness->onDownloadComplete());
-          },
-          .onImportBox = [this](QWidget* box, QPoint at) { _showUploadMenu(box, at); },
       },
       _emptyHolder);
   _emptyHolder->layout()->addWidget(_emptyArea);
@@ -347,68 +336,12 @@ void FaceRestorationPage::_notify(InfoBarSeverity severity, const QString& title
   _deps.view->showInfoBar(options);
 }
 
-bool FaceRestorationPage::_refuseImport() {
-  if (_readiness->modelsComplete()) return false;
-  _notify(InfoBarSeverity::Warning, {}, QString::fromUtf8(SingleModelReadiness::kImportRefused));
-  return true;
-}
-
-QCoro::Task<> FaceRestorationPage::_handleDesktopDropImport(std::vector<DropItem> items) {
-  if (_refuseImport()) co_return;
-  const bool folder = dropItemsHaveDirectory(items);
-  const std::shared_ptr<bool> alive = _alive;
-  auto expanding = expandDropItemsToImagePaths(std::move(items), imageImportExtensions());
-  const QStringList paths = co_await expanding;
-  if (!*alive) co_return;
-  if (paths.isEmpty()) {
-    _notify(InfoBarSeverity::Warning, {}, kNoImages);
-    co_return;
-  }
-  if (folder) {
+void FaceRestorationPage::_accept(const QStringList& paths, SingleModelImportKind kind) {
+  if (kind == SingleModelImportKind::Replace) {
     _replaceAll(paths);
   } else {
     _appendNew(paths);
   }
-}
-
-void FaceRestorationPage::_showUploadMenu(QWidget* box, QPoint at) {
-  auto* menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->setObjectName(QStringLiteral("uploadMenu"));
-  menu->addAction(QStringLiteral("选择文件夹"), this, [this] { _keep(_importFolder()); });
-  menu->addAction(QStringLiteral("选择照片"), this, [this] { _keep(_appendPicked(QStringLiteral("JPEGs"))); });
-  menu->popup(box->mapToGlobal(at));
-}
-
-QCoro::Task<> FaceRestorationPage::_appendPicked(QString typeGroup) {
-  const std::shared_ptr<bool> alive = _alive;
-  auto picking = _deps.pickers.pickFiles(imageGroup(typeGroup));
-  const QStringList picked = co_await picking;
-  if (!*alive || picked.isEmpty()) co_return;
-  _appendNew(picked);
-}
-
-QCoro::Task<> FaceRestorationPage::_importFolder() {
-  const std::shared_ptr<bool> alive = _alive;
-  auto picking = _deps.pickers.pickFolder();
-  const std::optional<QString> folder = co_await picking;
-  if (!*alive || !folder || folder->isEmpty()) co_return;
-  if (!QFileInfo(*folder).isDir()) {
-    _notify(InfoBarSeverity::Error, QStringLiteral("目录不存在："), *folder);
-    co_return;
-  }
-  QStringList paths;
-  {
-    LoadingOverlayHold overlay(QStringLiteral("正在从 ") + *folder + QStringLiteral(" 中加载图片..."));
-    auto expanding = expandDropItemsToImagePaths({DropItem{.path = *folder, .isDirectory = true}}, imageImportExtensions());
-    paths = co_await expanding;
-  }
-  if (!*alive) co_return;
-  if (paths.isEmpty()) {
-    _notify(InfoBarSeverity::Warning, {}, kNoImages);
-    co_return;
-  }
-  _replaceAll(paths);
 }
 
 void FaceRestorationPage::_appendNew(const QStringList& paths) {

@@ -36,6 +36,8 @@ class QStackedWidget;
 class QVBoxLayout;
 class SingleModelEngine;
 class SingleModelPhotoCell;
+class SingleModelImports;
+enum class SingleModelImportKind;
 class SingleModelReadiness;
 
 struct FaceRestorationPageDeps {
@@ -98,12 +100,8 @@ class APP_EXPORT FaceRestorationPage final : public QWidget {
   void _rebuildThumbnails();
   void _keep(QCoro::Task<> task);
   void _notify(InfoBarSeverity severity, const QString& title, const QString& text);
-  bool _refuseImport();
 
-  QCoro::Task<> _handleDesktopDropImport(std::vector<DropItem> items);
-  void _showUploadMenu(QWidget* box, QPoint at);
-  QCoro::Task<> _appendPicked(QString typeGroup);
-  QCoro::Task<> _importFolder();
+  void _accept(const QStringList& paths, SingleModelImportKind kind);
   void _appendNew(const QStringList& paths);
   void _replaceAll(const QStringList& paths);
   void _select(int index);
@@ -115,6 +113,7 @@ class APP_EXPORT FaceRestorationPage final : public QWidget {
   std::unique_ptr<FaceRestorationService> _service;
   std::unique_ptr<SingleModelReadiness> _readiness;
   std::unique_ptr<FaceRestorationPreview> _preview;
+  std::unique_ptr<SingleModelImports> _imports;
   std::unique_ptr<FaceRestorationRun> _run;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   std::vector<QCoro::Task<>> _tasks;

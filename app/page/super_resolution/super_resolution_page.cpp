@@ -3,10 +3,8 @@
 #include <QButtonGroup>
 #include <QDebug>
 #include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,22 +19,20 @@
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/overlay_view_util.h"
 #include "page/component/common/view_util_dialogs.h"
-#include "page/component/common/view_util_loading.h"
 #include "page/component/common/view_util_system.h"
 #include "page/component/model_download/single_model_empty_area.h"
+#include "page/component/model_download/single_model_imports.h"
 #include "page/component/model_download/single_model_readiness.h"
 #include "page/super_resolution/super_resolution_photo_grid.h"
 #include "page/super_resolution/super_resolution_run.h"
 #include "routes/topmost_route.h"
 #include "service/native/super_resolution_service.h"
-#include "utils/detached_tasks.h"
 #include "utils/view_util.h"
 
 namespace {
 
 const QString kDownloadKey = QStringLiteral("super_resolution");
 const QString kResultFolder = QStringLiteral("超分结果");
-const QString kNoImages = QStringLiteral("未找到任何相应的图片文件");
 
 QLabel* plainLabel(const QString& text, const QString& style, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -94,6 +90,12 @@ SuperResolutionPage::SuperResolutionPage(SuperResolutionPageDeps deps, QWidget* 
       .load = [this] { return _service->ensureModelLoaded(_scale); },
       .redraw = [this] { _redraw(); },
   });
+  _imports = std::make_unique<SingleModelImports>(SingleModelImportsDeps{
+      .readiness = *_readiness,
+      .pickers = _deps.pickers,
+      .notify = [this](InfoBarSeverity severity, const QString& title, const QString& text) { _notify(severity, title, text); },
+      .accept = [this](const QStringList& paths, SingleModelImportKind kind) { _accept(paths, kind); },
+  });
   _run = std::make_unique<SuperResolutionRun>(SuperResolutionRunEnv{
       .service = *_service,
       .telemetry = _deps.telemetry,
@@ -117,10 +119,7 @@ SuperResolutionPage::SuperResolutionPage(SuperResolutionPageDeps deps, QWidget* 
 SuperResolutionPage::~SuperResolutionPage() {
   *_alive = false;
   _run->cancel();
-  // The engine's own call: it does not need the service once started.
-  auto released = [](QCoro::Task<QString> release) -> QCoro::Task<> { co_await std::move(release); }(
-      _service->releaseEngine());
-  if (_deps.endWork) _deps.endWork->keep(std::move(released));
+  keepModelRelease(_deps.endWork, _service->releaseEngine());
 }
 
 QCoro::Task<> SuperResolutionPage::started() {
@@ -170,7 +169,7 @@ QWidget* SuperResolutionPage::_buildLeft() {
       _leftStack,
       [this, alive](std::vector<DropItem> items) -> QCoro::Task<> {
         if (!*alive) co_return;
-        auto handling = _handleDesktopDropImport(std::move(items));
+        auto handling = _imports->drop(std::move(items));
         co_await handling;
       },
       _deps.isTopmost, std::nullopt, left);
@@ -311,22 +310,15 @@ void SuperResolutionPage::_rebuildEmptyArea() {
     _emptyArea->hide();
     _emptyArea->deleteLater();
   }
-  const std::shared_ptr<bool> alive = _alive;
   _emptyArea = buildSingleModelEmptyArea(
-      *_readiness, _deps.downloads,
+      SingleModelEmptyAreaParts{.readiness = *_readiness,
+                                .downloads = _deps.downloads,
+                                .imports = *_imports,
+                                .keep = [this](QCoro::Task<> task) { _keep(std::move(task)); }},
       SingleModelEmptyAreaSpec{
           .downloadKey = kDownloadKey,
           .importHint = QStringLiteral("点击导入需要超分的照片（jpg,png）"),
           .firstUseMessage = QStringLiteral("首次使用图像超分需下载模型文件"),
-          .missingFiles = [this, alive]() -> QCoro::Task<MissingModelFiles> {
-            if (!*alive) co_return MissingModelFiles{};
-            auto collecting = _readiness->missingFiles();
-            co_return co_await collecting;
-          },
-          .onDownloadComplete = [this, alive] {
-            if (*alive) _keep(_readiness->onDownloadComplete());
-          },
-          .onImportBox = [this](QWidget* box, QPoint at) { _showUploadMenu(box, at); },
       },
       _emptyHolder);
   _emptyHolder->layout()->addWidget(_emptyArea);
@@ -345,51 +337,6 @@ void SuperResolutionPage::_notify(InfoBarSeverity severity, const QString& title
   _deps.view->showInfoBar(options);
 }
 
-void SuperResolutionPage::_warn(const QString& text, const QString& title) {
-  _notify(InfoBarSeverity::Warning, title, text);
-}
-
-QCoro::Task<> SuperResolutionPage::_handleDesktopDropImport(std::vector<DropItem> items) {
-  if (!_readiness->modelsComplete()) {
-    _warn(QString::fromUtf8(SingleModelReadiness::kImportRefused));
-    co_return;
-  }
-  const bool folder = dropItemsHaveDirectory(items);
-  const std::shared_ptr<bool> alive = _alive;
-  auto expanding = expandDropItemsToImagePaths(std::move(items), imageImportExtensions());
-  const QStringList paths = co_await expanding;
-  if (!*alive) co_return;
-  if (paths.isEmpty()) {
-    _warn(kNoImages);
-    co_return;
-  }
-  if (folder) {
-    _photos = paths;
-    _redraw();
-  } else {
-    _appendNew(paths);
-  }
-}
-
-void SuperResolutionPage::_showUploadMenu(QWidget* box, QPoint at) {
-  auto* menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->setObjectName(QStringLiteral("uploadMenu"));
-  menu->addAction(QStringLiteral("选择文件夹"), this, [this] { _keep(_pickFolder()); });
-  menu->addAction(QStringLiteral("选择照片"), this, [this] { _keep(_pickPhotos()); });
-  menu->popup(box->mapToGlobal(at));
-}
-
-QCoro::Task<> SuperResolutionPage::_pickPhotos() {
-  const std::shared_ptr<bool> alive = _alive;
-  auto picking = _deps.pickers.pickFiles(FilePickerTypeGroup{
-      .label = QStringLiteral("JPEGs"), .extensions = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}});
-  const QStringList picked = co_await picking;
-  if (!*alive || picked.isEmpty()) co_return;
-  _photos.append(picked);
-  _redraw();
-}
-
 QCoro::Task<std::optional<QString>> SuperResolutionPage::_askFolder() {
   const std::shared_ptr<bool> alive = _alive;
   auto picking = _deps.pickers.pickFolder();
@@ -398,27 +345,14 @@ QCoro::Task<std::optional<QString>> SuperResolutionPage::_askFolder() {
   co_return folder;
 }
 
-QCoro::Task<> SuperResolutionPage::_pickFolder() {
-  const std::shared_ptr<bool> alive = _alive;
-  auto asking = _askFolder();
-  const std::optional<QString> folder = co_await asking;
-  if (!folder) co_return;
-  if (!QFileInfo(*folder).isDir()) {
-    _notify(InfoBarSeverity::Error, QStringLiteral("目录不存在："), *folder);
-    co_return;
+void SuperResolutionPage::_accept(const QStringList& paths, SingleModelImportKind kind) {
+  if (kind == SingleModelImportKind::Replace) {
+    _photos = paths;
+  } else {
+    for (const QString& path : paths) {
+      if (kind == SingleModelImportKind::PickedFiles || !_photos.contains(path)) _photos.append(path);
+    }
   }
-  QStringList paths;
-  {
-    LoadingOverlayHold overlay(QStringLiteral("正在从 ") + *folder + QStringLiteral(" 中加载图片..."));
-    auto expanding = expandDropItemsToImagePaths({DropItem{.path = *folder, .isDirectory = true}}, imageImportExtensions());
-    paths = co_await expanding;
-  }
-  if (!*alive) co_return;
-  if (paths.isEmpty()) {
-    _warn(kNoImages);
-    co_return;
-  }
-  _photos = paths;
   _redraw();
 }
 
@@ -433,18 +367,11 @@ QCoro::Task<> SuperResolutionPage::_selectDestination() {
 QCoro::Task<> SuperResolutionPage::_startRun() {
   if (_run->state() != SuperResolutionRunState::Idle || _photos.isEmpty()) co_return;
   if (!_destination) {
-    _warn(QStringLiteral("您还未选择导出位置"));
+    _notify(InfoBarSeverity::Warning, {}, QStringLiteral("您还未选择导出位置"));
     co_return;
   }
   auto running = _run->start(_photos, *_destination, _scale);
   co_await running;
-}
-
-void SuperResolutionPage::_appendNew(const QStringList& paths) {
-  for (const QString& path : paths) {
-    if (!_photos.contains(path)) _photos.append(path);
-  }
-  _redraw();
 }
 
 void SuperResolutionPage::_remove(const QString& path) {

@@ -31,6 +31,8 @@ class QRadioButton;
 class QScrollArea;
 class QStackedWidget;
 class SingleModelEngine;
+class SingleModelImports;
+enum class SingleModelImportKind;
 class SingleModelReadiness;
 class SuperResolutionPhotoGrid;
 class SuperResolutionRun;
@@ -90,22 +92,19 @@ class APP_EXPORT SuperResolutionPage final : public QWidget {
   void _rebuildEmptyArea();
   void _keep(QCoro::Task<> task);
   void _notify(InfoBarSeverity severity, const QString& title, const QString& text);
-  void _warn(const QString& text, const QString& title = {});
 
-  QCoro::Task<> _handleDesktopDropImport(std::vector<DropItem> items);
-  void _showUploadMenu(QWidget* box, QPoint at);
-  QCoro::Task<> _pickPhotos();
   // The folder the user chose; none when cancelled, empty or the page went meanwhile.
   QCoro::Task<std::optional<QString>> _askFolder();
-  QCoro::Task<> _pickFolder();
   QCoro::Task<> _selectDestination();
   QCoro::Task<> _startRun();
-  void _appendNew(const QStringList& paths);
+  // Found photos: a folder replaces the list; picked files join it, dropped ones only when not yet listed.
+  void _accept(const QStringList& paths, SingleModelImportKind kind);
   void _remove(const QString& path);
 
   SuperResolutionPageDeps _deps;
   std::unique_ptr<SuperResolutionService> _service;
   std::unique_ptr<SingleModelReadiness> _readiness;
+  std::unique_ptr<SingleModelImports> _imports;
   std::unique_ptr<SuperResolutionRun> _run;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   std::vector<QCoro::Task<>> _tasks;

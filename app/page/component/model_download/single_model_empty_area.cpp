@@ -7,6 +7,7 @@
 #include "page/component/model_download/model_download_progress_panel.h"
 #include "page/component/model_download/model_download_prompt.h"
 #include "page/component/model_download/model_import_box.h"
+#include "page/component/model_download/single_model_imports.h"
 #include "page/component/model_download/single_model_readiness.h"
 
 namespace {
@@ -15,13 +16,13 @@ const QString kCaptionStyle = QStringLiteral("color: rgba(255,255,255,140); font
 
 }  // namespace
 
-QWidget* buildSingleModelEmptyArea(const SingleModelReadiness& readiness, ModelDownloadService& downloads,
-                                   const SingleModelEmptyAreaSpec& spec, QWidget* parent) {
+QWidget* buildSingleModelEmptyArea(const SingleModelEmptyAreaParts& parts, const SingleModelEmptyAreaSpec& spec,
+                                   QWidget* parent) {
   auto* area = new QWidget(parent);
   area->setObjectName(QStringLiteral("emptyArea"));
   auto* column = new QVBoxLayout(area);
   column->setAlignment(Qt::AlignCenter);
-  switch (readiness.view()) {
+  switch (parts.readiness.view()) {
     case ModelReadinessView::Checking:
       column->addWidget(new ProgressRing(area), 0, Qt::AlignHCenter);
       column->addWidget(model_download_widgets::centredText(QString::fromUtf8(SingleModelReadiness::kChecking),
@@ -30,16 +31,14 @@ QWidget* buildSingleModelEmptyArea(const SingleModelReadiness& readiness, ModelD
       break;
     case ModelReadinessView::ImportBox: {
       auto* box = new ModelImportBox({}, area);
-      box->setOnRelease([box, onImportBox = spec.onImportBox](QPoint at) {
-        if (onImportBox) onImportBox(box, at);
-      });
+      box->setOnRelease([box, imports = &parts.imports, keep = parts.keep](QPoint at) { imports->showMenu(box, at, keep); });
       column->addWidget(box, 0, Qt::AlignHCenter);
       column->addSpacing(16);
       column->addWidget(model_download_widgets::centredText(spec.importHint, kCaptionStyle), 0, Qt::AlignHCenter);
       break;
     }
     case ModelReadinessView::DownloadProgress:
-      column->addWidget(new ModelDownloadProgressPanel(spec.downloadKey, downloads, area), 0, Qt::AlignHCenter);
+      column->addWidget(new ModelDownloadProgressPanel(spec.downloadKey, parts.downloads, area), 0, Qt::AlignHCenter);
       break;
     case ModelReadinessView::DownloadPrompt:
       column->addWidget(new ModelDownloadPrompt(
@@ -47,10 +46,11 @@ QWidget* buildSingleModelEmptyArea(const SingleModelReadiness& readiness, ModelD
                                 .taskId = spec.downloadKey,
                                 .message = spec.firstUseMessage,
                                 .hint = QStringLiteral("下载完成后可导入照片（jpg,png）"),
-                                .loadMissingFiles = spec.missingFiles,
-                                .onAlreadyComplete = spec.onDownloadComplete,
+                                .loadMissingFiles = [readiness = &parts.readiness] { return readiness->missingFiles(); },
+                                .onAlreadyComplete = [readiness = &parts.readiness,
+                                                      keep = parts.keep] { keep(readiness->onDownloadComplete()); },
                             },
-                            downloads, area),
+                            parts.downloads, area),
                         0, Qt::AlignHCenter);
       break;
   }

@@ -14,18 +14,23 @@
 #include "service/ai_model/missing_model_files.h"
 
 class ModelDownloadService;
+class SingleModelImports;
 class SingleModelReadiness;
 
 struct SingleModelEmptyAreaSpec {
   QString downloadKey;      // "super_resolution"
   QString importHint;       // "点击导入需要超分的照片（jpg,png）"
   QString firstUseMessage;  // "首次使用图像超分需下载模型文件"
-  std::function<QCoro::Task<MissingModelFiles>()> missingFiles;
-  std::function<void()> onDownloadComplete;  // also when the prompt finds nothing missing
-  // A release on the import box, the box and the point in its coordinates given.
-  std::function<void(QWidget* box, QPoint at)> onImportBox;
 };
 
-// A new widget for what the readiness shows now; the page builds it again when the readiness redraws.
-APP_EXPORT QWidget* buildSingleModelEmptyArea(const SingleModelReadiness& readiness, ModelDownloadService& downloads,
-                                              const SingleModelEmptyAreaSpec& spec, QWidget* parent);
+struct SingleModelEmptyAreaParts {
+  SingleModelReadiness& readiness;  // all three outlive the area
+  ModelDownloadService& downloads;
+  SingleModelImports& imports;     // the import box opens its menu
+  std::function<void(QCoro::Task<>)> keep;  // holds the work the area starts
+};
+
+// A new widget for what the readiness shows now; the page builds it again when the readiness redraws. The
+// prompt downloads the readiness's missing files and checks again afterwards.
+APP_EXPORT QWidget* buildSingleModelEmptyArea(const SingleModelEmptyAreaParts& parts, const SingleModelEmptyAreaSpec& spec,
+                                              QWidget* parent);
