@@ -4,20 +4,16 @@
 // scripted engine in a temporary folder.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
 #include <memory>
 #include <optional>
 
-#include "models/fake_model_http.h"
 #include "page/component/common/content_dialog.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "page/component/model_download/model_download_prompt.h"
@@ -26,18 +22,12 @@
 #include "page/face_restoration/face_restoration_page.h"
 #include "page/face_restoration/face_restoration_preview_panel.h"
 #include "page/face_restoration/face_restoration_run.h"
-#include "service/ai_model/model_download_service.h"
-#include "single_model_service/scripted_single_model_engine.h"
-#include "support/manual_clock.h"
+#include "single_model_page/single_model_window_fixture.h"
 #include "support/pump_until.h"
-#include "support/recording_telemetry.h"
-#include "utils/detached_tasks.h"
 #include "utils/shared_completion.h"
-#include "widgets_shared/recording_view_util.h"
 
 namespace {
 
-using single_model_test::ScriptedSingleModelEngine;
 using test_support::pumpUntil;
 using test_support::runUntilDone;
 
@@ -50,36 +40,21 @@ QByteArray previewOf(QSize size, QColor colour) {
   return bytes;
 }
 
-class FaceRestorationPageTest : public ::testing::Test {
+class FaceRestorationPageTest : public single_model_test::SingleModelWindowTest {
  protected:
-  FaceRestorationPageTest() {
-    window.resize(1400, 900);
-    window.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-  }
   ~FaceRestorationPageTest() override {
     delete page;
     settle();
   }
 
   void open() {
-    FilePickers pickers;
-    pickers.pickFiles = [this](FilePickerTypeGroup group) -> QCoro::Task<QStringList> {
-      pickedGroups.append(group.label);
-      QStringList answer = filesToPick;
-      co_return answer;
-    };
-    pickers.pickFolder = [this]() -> QCoro::Task<std::optional<QString>> {
-      std::optional<QString> answer = folderToPick;
-      co_return answer;
-    };
     page = new FaceRestorationPage(FaceRestorationPageDeps{
                                        .engine = engine,
                                        .downloads = downloads,
                                        .telemetry = telemetry,
                                        .clock = clock,
                                        .view = bars,
-                                       .pickers = pickers,
+                                       .pickers = pickers(),
                                        .readPixelSize = [](QString) -> QCoro::Task<QSize> { co_return QSize(60, 40); },
                                        .revealFile = [this](const QString& file) { revealed.append(file); },
                                        .isTopmost = {},
@@ -92,54 +67,10 @@ class FaceRestorationPageTest : public ::testing::Test {
     runUntilDone(page->started());
     settle();
   }
-  static void settle() {
-    for (int round = 0; round < 4; ++round) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  QString photo(const QString& name, QColor colour) {
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(colour);
-    const QString path = root.filePath(name);
-    EXPECT_TRUE(image.save(path));
-    return path;
-  }
-  QPoint inWindow(QWidget* widget, QPoint local = {}) const {
-    return widget->mapTo(&window, local.isNull() ? widget->rect().center() : local);
-  }
-  void clickOn(QWidget* widget, QPoint local = {}) {
-    ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(widget->isVisible());
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, inWindow(widget, local));
-    settle();
-  }
   // A click on a checkbox's square, where a user ticks it.
   void tick(QCheckBox* box) { clickOn(box, QPoint(8, box->height() / 2)); }
-  void hover(QWidget* widget) {
-    QTest::mouseMove(window.windowHandle(), inWindow(widget));
-    settle();
-  }
-  void chooseMenuItem(const QString& text) {
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(pumpUntil([&] {
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* shown = qobject_cast<QMenu*>(top); shown && shown->isVisible()) menu = shown;
-      return menu != nullptr;
-    }));
-    for (QAction* action : menu->actions()) {
-      if (action->text() != text) continue;
-      QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(action).center());
-      settle();
-      return;
-    }
-    FAIL() << "no menu item " << text.toStdString();
-  }
   void importThroughMenu(const QStringList& files) {
-    QWidget* box = page->emptyArea()->findChild<QWidget*>(QStringLiteral("uploadBox"));
-    ASSERT_NE(box, nullptr) << "the import box is shown";
-    clickOn(box);
-    filesToPick = files;
-    chooseMenuItem(QStringLiteral("选择照片"));
-    ASSERT_TRUE(pumpUntil([&] { return page->photos().size() == files.size(); }));
-    settle();
+    SingleModelWindowTest::importThroughMenu(page->emptyArea(), files, [this] { return page->photos().size(); });
   }
   // The colour the window shows in the middle of the preview's view.
   QColor previewCentre() {
@@ -151,30 +82,7 @@ class FaceRestorationPageTest : public ::testing::Test {
     const QImage shown = window.grab().toImage();
     return shown.pixelColor(inWindow(cell, QPoint(cell->width() / 2, 0)) * shown.devicePixelRatio()) == QColor(0x2E, 0xCC, 0x71);
   }
-  QStringList barTexts() const {
-    QStringList texts;
-    for (const InfoBarOptions& bar : bars->bars) texts.append(bar.title + QStringLiteral("|") + bar.content);
-    return texts;
-  }
-  QStringList callsStarting(const QString& prefix) const {
-    QStringList matching;
-    for (const QString& call : engine.calls)
-      if (call.startsWith(prefix)) matching.append(call);
-    return matching;
-  }
 
-  QTemporaryDir root;
-  QWidget window;
-  ScriptedSingleModelEngine engine;
-  model_test::FakeModelHttp http;
-  ModelDownloadService downloads{http};
-  RecordingTelemetry telemetry;
-  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-  std::shared_ptr<RecordingViewUtil> bars = std::make_shared<RecordingViewUtil>();
-  DetachedTasks endWork;
-  QStringList filesToPick;
-  std::optional<QString> folderToPick;
-  QStringList pickedGroups;
   QStringList revealed;
   int leaves = 0;
   QPointer<FaceRestorationPage> page;
@@ -303,15 +211,8 @@ TEST_F(FaceRestorationPageTest, TheCloseButtonAsksWhileAnExportRunsAndLeavesAtOn
   EXPECT_FALSE(page->pasteByShapeBox()->isEnabled());
   clickOn(page->closeButton());
   ContentDialog* question = nullptr;
-  ASSERT_TRUE(pumpUntil([&] {
-    for (ContentDialog* dialog : window.findChildren<ContentDialog*>())
-      if (dialog->isVisible() && dialog->title() == QStringLiteral("确定关闭吗？")) question = dialog;
-    return question != nullptr;
-  }));
-  QPushButton* confirm = nullptr;
-  for (QPushButton* button : question->findChildren<QPushButton*>())
-    if (button->text() == QStringLiteral("确定")) confirm = button;
-  clickOn(confirm);
+  ASSERT_TRUE(pumpUntil([&] { return (question = closeQuestion()) != nullptr; }));
+  clickOn(buttonLabelled(question, QStringLiteral("确定")));
   EXPECT_EQ(leaves, 2);
   EXPECT_EQ(page->run().state(), FaceRestorationRunState::Idle);
   engine.restoreGate->complete();

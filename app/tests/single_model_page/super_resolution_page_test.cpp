@@ -7,51 +7,36 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 #include <optional>
 #include <utility>
 
-#include "models/fake_model_http.h"
-#include "page/component/common/content_dialog.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/model_download/model_download_prompt.h"
 #include "page/super_resolution/super_resolution_page.h"
 #include "page/component/model_download/single_model_photo_cell.h"
 #include "page/super_resolution/super_resolution_photo_grid.h"
 #include "page/super_resolution/super_resolution_run.h"
-#include "service/ai_model/model_download_service.h"
-#include "single_model_service/scripted_single_model_engine.h"
-#include "support/manual_clock.h"
+#include "single_model_page/single_model_window_fixture.h"
 #include "support/pump_until.h"
-#include "support/recording_telemetry.h"
 #include "support/window_drop.h"
-#include "utils/detached_tasks.h"
 #include "utils/shared_completion.h"
-#include "widgets_shared/recording_view_util.h"
 
 namespace {
 
-using single_model_test::ScriptedSingleModelEngine;
 using test_support::pumpUntil;
 using test_support::runUntilDone;
 
-class SuperResolutionPageTest : public ::testing::Test {
+class SuperResolutionPageTest : public single_model_test::SingleModelWindowTest {
  protected:
-  SuperResolutionPageTest() {
-    window.resize(1400, 900);
-    window.setStyleSheet(QStringLiteral("background: #101010;"));
-    window.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-  }
+  SuperResolutionPageTest() { window.setStyleSheet(QStringLiteral("background: #101010;")); }
   ~SuperResolutionPageTest() override {
     if (page) delete DialogRoute::of(page);
     settle();
@@ -73,102 +58,17 @@ class SuperResolutionPageTest : public ::testing::Test {
     runUntilDone(page->started());
     settle();
   }
-  FilePickers pickers() {
-    FilePickers chosen;
-    chosen.pickFiles = [this](FilePickerTypeGroup group) -> QCoro::Task<QStringList> {
-      pickedGroups.append(group.label);
-      QStringList answer = filesToPick;
-      co_return answer;
-    };
-    chosen.pickFolder = [this]() -> QCoro::Task<std::optional<QString>> {
-      std::optional<QString> answer = folderToPick;
-      co_return answer;
-    };
-    return chosen;
-  }
   QCoro::Task<> recordOpen(QString folder) {
     openedFolders.append(folder);
     co_return;
   }
-  static void settle() {
-    for (int round = 0; round < 4; ++round) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-
-  // A photo of one colour, written as PNG.
-  QString photo(const QString& name, QColor colour, QSize size = {60, 40}) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    const QString path = root.filePath(name);
-    EXPECT_TRUE(image.save(path));
-    return path;
-  }
-
-  QPoint inWindow(QWidget* widget, QPoint local = {}) const {
-    return widget->mapTo(&window, local.isNull() ? widget->rect().center() : local);
-  }
-  void clickOn(QWidget* widget, QPoint local = {}) {
-    ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(widget->isVisible());
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, inWindow(widget, local));
-    settle();
-  }
-  void hover(QWidget* widget) {
-    QTest::mouseMove(window.windowHandle(), inWindow(widget));
-    settle();
-  }
-  // The item of the shown import menu, clicked through the menu's own window.
-  void chooseMenuItem(const QString& text) {
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(pumpUntil([&] {
-      for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* shown = qobject_cast<QMenu*>(top); shown && shown->isVisible()) menu = shown;
-      }
-      return menu != nullptr;
-    }));
-    for (QAction* action : menu->actions()) {
-      if (action->text() != text) continue;
-      QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(action).center());
-      settle();
-      return;
-    }
-    FAIL() << "no menu item " << text.toStdString();
-  }
-  // Drags the paths over the left part of the dialog and drops them there, delivered to the widget under the
-  // pointer that takes drops, or its nearest ancestor that does.
+  // Drags the paths over the left part of the dialog and drops them there.
   void dropOnLeft(const QStringList& paths) {
     test_support::dropThroughWindow(&window, inWindow(page, QPoint(200, page->height() / 2)), paths);
     settle();
   }
   void importThroughMenu(const QStringList& files) {
-    QWidget* box = page->emptyArea()->findChild<QWidget*>(QStringLiteral("uploadBox"));
-    ASSERT_NE(box, nullptr) << "the import box is shown";
-    clickOn(box);
-    filesToPick = files;
-    chooseMenuItem(QStringLiteral("选择照片"));
-    ASSERT_TRUE(pumpUntil([&] { return page->photos().size() == files.size(); }));
-    settle();
-  }
-  QStringList barTexts() const {
-    QStringList texts;
-    for (const InfoBarOptions& bar : bars->bars) texts.append(bar.title + QStringLiteral("|") + bar.content);
-    return texts;
-  }
-  QStringList callsStarting(const QString& prefix) const {
-    QStringList matching;
-    for (const QString& call : engine.calls)
-      if (call.startsWith(prefix)) matching.append(call);
-    return matching;
-  }
-  ContentDialog* closeQuestion() const {
-    for (ContentDialog* dialog : window.findChildren<ContentDialog*>()) {
-      if (dialog->isVisible() && dialog->title() == QStringLiteral("确定关闭吗？")) return dialog;
-    }
-    return nullptr;
-  }
-  static QPushButton* buttonLabelled(QWidget* within, const QString& text) {
-    for (QPushButton* button : within->findChildren<QPushButton*>())
-      if (button->text() == text) return button;
-    return nullptr;
+    SingleModelWindowTest::importThroughMenu(page->emptyArea(), files, [this] { return page->photos().size(); });
   }
   // Lets the enlargement in work go on while the next one waits again.
   void openGateKeepingTheNext() {
@@ -190,18 +90,6 @@ class SuperResolutionPageTest : public ::testing::Test {
   }
   QString destinationRoot() const { return root.filePath(QStringLiteral("out")); }
 
-  QTemporaryDir root;
-  QWidget window;
-  ScriptedSingleModelEngine engine;
-  model_test::FakeModelHttp http;
-  ModelDownloadService downloads{http};
-  RecordingTelemetry telemetry;
-  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-  std::shared_ptr<RecordingViewUtil> bars = std::make_shared<RecordingViewUtil>();
-  DetachedTasks endWork;
-  QStringList filesToPick;
-  std::optional<QString> folderToPick;
-  QStringList pickedGroups;
   QStringList openedFolders;
   QPointer<SuperResolutionPage> page;
 };
