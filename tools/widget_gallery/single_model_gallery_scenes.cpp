@@ -1,4 +1,4 @@
-#include "sr_gallery_scenes.h"
+#include "single_model_gallery_scenes.h"
 
 #include <QAbstractAnimation>
 #include <QCoreApplication>
@@ -13,12 +13,17 @@
 #include <QTest>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtEndian>
+
+#include <algorithm>
 
 #include <memory>
 #include <vector>
 
 #include "gallery_quiet_telemetry.h"
 #include "gallery_run_to_end.h"
+#include "page/face_restoration/face_restoration_page.h"
+#include "page/face_restoration/face_restoration_preview.h"
 #include "page/super_resolution/super_resolution_page.h"
 #include "service/ai_model/model_download_service.h"
 #include "service/ai_model/qt_model_http_client.h"
@@ -40,8 +45,20 @@ class GalleryEnlargeEngine final : public SingleModelEngine {
   }
   QCoro::Task<QString> resolveModelFile(QString relativePath) override { co_return relativePath; }
   QCoro::Task<> loadModel(QString, QString, QString) override { co_return; }
-  QCoro::Task<QByteArray> restoreFacePreview(QString, bool, bool, float, std::optional<uint32_t>) override {
-    co_return QByteArray();
+  // The photo brightened and warmed, as a preview buffer.
+  QCoro::Task<QByteArray> restoreFacePreview(QString path, bool, bool, float, std::optional<uint32_t>) override {
+    QImage image = QImage(path).convertToFormat(QImage::Format_RGBA8888);
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        image.setPixelColor(x, y, QColor(std::min(255, pixel.red() + 40), std::min(255, pixel.green() + 25), pixel.blue()));
+      }
+    }
+    QByteArray bytes(8, Qt::Uninitialized);
+    qToLittleEndian(quint32(image.width()), bytes.data());
+    qToLittleEndian(quint32(image.height()), bytes.data() + 4);
+    bytes.append(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    co_return bytes;
   }
   QCoro::Task<QString> restoreFaceImage(QString, QString, bool, bool, float) override { co_return QString(); }
   QCoro::Task<QString> releaseFaceRestoration() override { co_return QString(); }
@@ -96,7 +113,80 @@ class SuperResolutionScene final : public QWidget {
   QuietTelemetry _telemetry;
 };
 
+// The face restoration page over the same engine, with its photos in a folder of the scene.
+class FaceRestorationScene final : public QWidget {
+ public:
+  FaceRestorationScene() : _engine(false) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    page = new FaceRestorationPage(FaceRestorationPageDeps{
+        .engine = _engine,
+        .downloads = _downloads,
+        .telemetry = _telemetry,
+        .clock = systemAppClock(),
+        .view = {},
+        .pickers = {},
+        .readPixelSize = [](QString path) -> QCoro::Task<QSize> { co_return QImage(path).size(); },
+        .revealFile = [](const QString&) {},
+        .isTopmost = {},
+        .endWork = nullptr,
+        .leave = {},
+    });
+    layout->addWidget(page);
+    galleryRunToEnd(page->started());
+  }
+  ~FaceRestorationScene() override { delete page; }
+
+  QTemporaryDir folder;
+  FaceRestorationPage* page = nullptr;
+
+ private:
+  GalleryEnlargeEngine _engine;
+  QtModelHttpClient _http;
+  ModelDownloadService _downloads{_http};
+  QuietTelemetry _telemetry;
+};
+
+void dropFolder(QWidget* page, const QString& folder) {
+  auto* target = page->findChild<DesktopImageDropTarget*>();
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(folder)});
+  const QPoint centre = target->rect().center();
+  QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  QDropEvent drop(QPointF(centre), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+}
+
+void settleUntil(const std::function<bool()>& done) {
+  for (int round = 0; round < 200 && !done(); ++round) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void finishAnimations(QWidget* widget) {
+  for (QAbstractAnimation* animation : widget->findChildren<QAbstractAnimation*>()) {
+    animation->setCurrentTime(animation->totalDuration());
+  }
+  QCoreApplication::sendPostedEvents();
+}
+
 }  // namespace
+
+std::unique_ptr<QWidget> faceRestorationScene(const std::function<QImage(QSize)>& photo) {
+  auto scene = std::make_unique<FaceRestorationScene>();
+  for (int index = 0; index < 4; ++index) {
+    photo(QSize(900 - index * 60, 600)).save(scene->folder.filePath(QStringLiteral("portrait_%1.png").arg(index)));
+  }
+  return scene;
+}
+
+QWidget* faceRestorationPreviewed(QWidget& shown) {
+  auto& scene = static_cast<FaceRestorationScene&>(shown);
+  dropFolder(scene.page, scene.folder.path());
+  settleUntil([&] { return scene.page->photos().size() == 4; });
+  settleUntil([&] { return scene.page->preview().image().has_value() && !scene.page->preview().loading(); });
+  finishAnimations(scene.page);
+  return &shown;
+}
 
 std::unique_ptr<QWidget> superResolutionEmptyScene() { return std::make_unique<SuperResolutionScene>(false); }
 
@@ -113,17 +203,7 @@ std::unique_ptr<QWidget> superResolutionRunScene(const std::function<QImage(QSiz
 QWidget* superResolutionRunning(QWidget& shown) {
   auto& scene = static_cast<SuperResolutionScene&>(shown);
   SuperResolutionPage* page = scene.page;
-  auto* target = page->findChild<DesktopImageDropTarget*>();
-  QMimeData mime;
-  mime.setUrls({QUrl::fromLocalFile(scene.folder.path())});
-  const QPoint centre = target->rect().center();
-  QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &enter);
-  QDropEvent drop(QPointF(centre), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &drop);
-  const auto settleUntil = [](const std::function<bool()>& done) {
-    for (int round = 0; round < 200 && !done(); ++round) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  };
+  dropFolder(page, scene.folder.path());
   settleUntil([&] { return page->photos().size() == 11; });
   const auto click = [&](QWidget* widget) {
     QTest::mouseClick(shown.windowHandle(), Qt::LeftButton, {}, widget->mapTo(&shown, widget->rect().center()));
@@ -135,9 +215,6 @@ QWidget* superResolutionRunning(QWidget& shown) {
   click(page->startButton());
   settleUntil([&] { return page->progressBar()->value() > 0; });
   // The thumbnails' fades jump to their end, as the gallery's own do.
-  for (QAbstractAnimation* animation : page->findChildren<QAbstractAnimation*>()) {
-    animation->setCurrentTime(animation->totalDuration());
-  }
-  QCoreApplication::sendPostedEvents();
+  finishAnimations(page);
   return &shown;
 }
