@@ -570,38 +570,33 @@ void AppLauncher::installShell() {
   _navigator = &_shell->startupNavigator();
 }
 
+SingleModelPageServices AppLauncher::singleModelPageServices() {
+  if (!_singleModelEngine) _singleModelEngine = std::make_unique<SingleModelBridgeEngine>();
+  return SingleModelPageServices{
+      .engine = *_singleModelEngine,
+      .downloads = *_downloads,
+      .telemetry = TrackingService::instance(),
+      .clock = _clock,
+      .view = {},
+      .pickers = {},
+      .isTopmost = {},
+      .endWork = &_detachedTasks,
+  };
+}
+
 HomeToolHooks AppLauncher::homeToolHooks() {
   HomeToolHooks hooks;
   hooks.openFaceRestoration = [this] {
-    if (!_singleModelEngine) _singleModelEngine = std::make_unique<SingleModelBridgeEngine>();
     auto page = std::make_unique<FaceRestorationPage>(FaceRestorationPageDeps{
-        .engine = *_singleModelEngine,
-        .downloads = *_downloads,
-        .telemetry = TrackingService::instance(),
-        .clock = _clock,
-        .view = {},
-        .pickers = {},
+        .services = singleModelPageServices(),
         .readPixelSize = {},
         .revealFile = {},
-        .isTopmost = {},
-        .endWork = &_detachedTasks,
         .leave = [this] { _shell->router().pop(); },
     });
     _shell->router().pushPage(std::move(page), QStringLiteral("/face_restoration"));
   };
   hooks.openSuperResolution = [this] {
-    if (!_singleModelEngine) _singleModelEngine = std::make_unique<SingleModelBridgeEngine>();
-    openSuperResolutionDialog(_rootView, SuperResolutionPageDeps{
-                                             .engine = *_singleModelEngine,
-                                             .downloads = *_downloads,
-                                             .telemetry = TrackingService::instance(),
-                                             .clock = _clock,
-                                             .view = {},
-                                             .pickers = {},
-                                             .openFolder = {},
-                                             .isTopmost = {},
-                                             .endWork = &_detachedTasks,
-                                         });
+    openSuperResolutionDialog(_rootView, SuperResolutionPageDeps{.services = singleModelPageServices(), .openFolder = {}});
   };
   return hooks;
 }

@@ -46,6 +46,7 @@ class IpModelPacks;
 class PmMattingEngine;
 class SingleModelEngine;
 struct HomeToolHooks;
+struct SingleModelPageServices;
 struct PmMattingServiceState;
 class PpHttpHooks;
 class OverlayViewUtil;
@@ -93,6 +94,8 @@ class APP_EXPORT AppLauncher {
   // The single-model tools the rail and the menu open: face restoration as a page on the root router, super
   // resolution as a dialog over the window.
   HomeToolHooks homeToolHooks();
+  // The engine (made on first use), downloads, telemetry and end-work keeper of the single-model pages.
+  SingleModelPageServices singleModelPageServices();
   QCoro::Task<> startUserInterface();
   void installShell();
   // The services every pick page's controller uses, made on first use.

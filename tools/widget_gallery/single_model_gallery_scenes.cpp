@@ -75,16 +75,17 @@ class GalleryEnlargeEngine final : public SingleModelEngine {
   std::shared_ptr<SharedCompletion> _hold = std::make_shared<SharedCompletion>();
 };
 
-// The scene owns what the page uses; the page goes first.
-class SuperResolutionScene final : public QWidget {
+// What a scene's page uses, owned by the scene; its page goes first. The folder holds the scene's photos.
+class SingleModelScene : public QWidget {
  public:
-  explicit SuperResolutionScene(bool filesMissing) : _engine(filesMissing) {
-    setObjectName(QStringLiteral("superResolutionScene"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#superResolutionScene { background: #1e1e1e; }"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    page = new SuperResolutionPage(SuperResolutionPageDeps{
+  explicit SingleModelScene(bool filesMissing) : _engine(filesMissing) {}
+
+  QTemporaryDir folder;
+
+ protected:
+  // The folder picker answers the scene's folder.
+  SingleModelPageServices services() {
+    return SingleModelPageServices{
         .engine = _engine,
         .downloads = _downloads,
         .telemetry = _telemetry,
@@ -94,17 +95,10 @@ class SuperResolutionScene final : public QWidget {
           std::optional<QString> chosen = folder.path();
           co_return chosen;
         }},
-        .openFolder = {},
         .isTopmost = {},
         .endWork = nullptr,
-    });
-    layout->addWidget(page);
-    galleryRunToEnd(page->started());
+    };
   }
-  ~SuperResolutionScene() override { delete page; }
-
-  QTemporaryDir folder;
-  SuperResolutionPage* page = nullptr;
 
  private:
   GalleryEnlargeEngine _engine;
@@ -113,23 +107,33 @@ class SuperResolutionScene final : public QWidget {
   QuietTelemetry _telemetry;
 };
 
-// The face restoration page over the same engine, with its photos in a folder of the scene.
-class FaceRestorationScene final : public QWidget {
+class SuperResolutionScene final : public SingleModelScene {
  public:
-  FaceRestorationScene() : _engine(false) {
+  explicit SuperResolutionScene(bool filesMissing) : SingleModelScene(filesMissing) {
+    setObjectName(QStringLiteral("superResolutionScene"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#superResolutionScene { background: #1e1e1e; }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    page = new SuperResolutionPage(SuperResolutionPageDeps{.services = services(), .openFolder = {}});
+    layout->addWidget(page);
+    galleryRunToEnd(page->started());
+  }
+  ~SuperResolutionScene() override { delete page; }
+
+  SuperResolutionPage* page = nullptr;
+};
+
+// The face restoration page over the same engine, with its photos in a folder of the scene.
+class FaceRestorationScene final : public SingleModelScene {
+ public:
+  FaceRestorationScene() : SingleModelScene(false) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     page = new FaceRestorationPage(FaceRestorationPageDeps{
-        .engine = _engine,
-        .downloads = _downloads,
-        .telemetry = _telemetry,
-        .clock = systemAppClock(),
-        .view = {},
-        .pickers = {},
+        .services = services(),
         .readPixelSize = [](QString path) -> QCoro::Task<QSize> { co_return QImage(path).size(); },
         .revealFile = [](const QString&) {},
-        .isTopmost = {},
-        .endWork = nullptr,
         .leave = {},
     });
     layout->addWidget(page);
@@ -137,14 +141,7 @@ class FaceRestorationScene final : public QWidget {
   }
   ~FaceRestorationScene() override { delete page; }
 
-  QTemporaryDir folder;
   FaceRestorationPage* page = nullptr;
-
- private:
-  GalleryEnlargeEngine _engine;
-  QtModelHttpClient _http;
-  ModelDownloadService _downloads{_http};
-  QuietTelemetry _telemetry;
 };
 
 void dropFolder(QWidget* page, const QString& folder) {

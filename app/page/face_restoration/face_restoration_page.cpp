@@ -48,21 +48,24 @@ QCoro::Task<QSize> engineImageSize(QString path) {
 }  // namespace
 
 FaceRestorationPage::FaceRestorationPage(FaceRestorationPageDeps deps, QWidget* parent)
-    : QWidget(parent), _deps(withTopmostDefault(std::move(deps))) {
+    : QWidget(parent), _deps(std::move(deps)) {
+  if (!_deps.services.isTopmost) {
+    _deps.services.isTopmost = [](const QWidget* view) { return isViewOnTopmostRoute(view, nullptr); };
+  }
   setObjectName(QStringLiteral("faceRestorationPage"));
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#faceRestorationPage { background: #1e1e1e; }"));
-  _deps.pickers = withSystemFilePickers(std::move(_deps.pickers));
-  if (!_deps.view) _deps.view = std::make_shared<OverlayViewUtil>(this, _deps.clock);
+  _deps.services.pickers = withSystemFilePickers(std::move(_deps.services.pickers));
+  if (!_deps.services.view) _deps.services.view = std::make_shared<OverlayViewUtil>(this, _deps.services.clock);
   if (!_deps.readPixelSize) _deps.readPixelSize = engineImageSize;
   if (!_deps.revealFile) {
     _deps.revealFile = [this](const QString& file) { _keep([](QString path) -> QCoro::Task<> {
                                                      co_await ViewUtilSystem::revealFile(path);
                                                    }(file)); };
   }
-  _service = std::make_unique<FaceRestorationService>(_deps.engine);
+  _service = std::make_unique<FaceRestorationService>(_deps.services.engine);
   _readiness = std::make_unique<SingleModelReadiness>(SingleModelReadinessDeps{
-      .downloads = _deps.downloads,
+      .downloads = _deps.services.downloads,
       .downloadKey = [this] { return _downloadKey(); },
       .check = [this] { return _service->checkFaceRestorationModels(_options.pasteByFaceShape); },
       .load = [this] { return _service->ensureModelLoaded(_options.pasteByFaceShape); },
@@ -77,14 +80,14 @@ FaceRestorationPage::FaceRestorationPage(FaceRestorationPageDeps deps, QWidget* 
   });
   _imports = std::make_unique<SingleModelImports>(SingleModelImportsDeps{
       .readiness = *_readiness,
-      .pickers = _deps.pickers,
+      .pickers = _deps.services.pickers,
       .notify = [this](InfoBarSeverity severity, const QString& title, const QString& text) { _notify(severity, title, text); },
       .accept = [this](const QStringList& paths, SingleModelImportKind kind) { _accept(paths, kind); },
   });
   _run = std::make_unique<FaceRestorationRun>(FaceRestorationRunEnv{
       .service = *_service,
-      .telemetry = _deps.telemetry,
-      .clock = _deps.clock,
+      .telemetry = _deps.services.telemetry,
+      .clock = _deps.services.clock,
       .modelsComplete = [this](bool) { return _readiness->recheck(); },
       .infoBar = [this](InfoBarSeverity severity, const QString& title, const QString& text) { _notify(severity, title, text); },
       .redraw = [this] { _redraw(); },
@@ -118,7 +121,7 @@ FaceRestorationPage::FaceRestorationPage(FaceRestorationPageDeps deps, QWidget* 
 FaceRestorationPage::~FaceRestorationPage() {
   *_alive = false;
   _run->cancel();
-  keepModelRelease(_deps.endWork, _service->releaseEngine());
+  keepModelRelease(_deps.services.endWork, _service->releaseEngine());
 }
 
 QCoro::Task<> FaceRestorationPage::started() {
@@ -197,7 +200,7 @@ QWidget* FaceRestorationPage::_buildLeft() {
         auto handling = _imports->drop(std::move(items));
         co_await handling;
       },
-      _deps.isTopmost, std::nullopt, this);
+      _deps.services.isTopmost, std::nullopt, this);
 }
 
 QCheckBox* FaceRestorationPage::_option(const QString& title, const QString& description, QVBoxLayout* column,
@@ -224,7 +227,7 @@ QWidget* FaceRestorationPage::_buildSidePanel() {
   fidelity.valueFormatter = [](double value) { return QString::number(value, 'f', 2); };
   fidelity.onChanged = [this](double value) { _options.fidelity = value; };
   fidelity.onChangeEnd = [this] { _preview->scheduleReload(_selectedPath()); };
-  _fidelity = new CustomSlider(fidelity, _deps.clock, panel);
+  _fidelity = new CustomSlider(fidelity, _deps.services.clock, panel);
   column->addWidget(_fidelity);
   column->addSpacing(12);
   _centreFace = _option(QStringLiteral("只处理中心人脸"), QStringLiteral("多张脸时只处理最靠近画面中心的一张，其余保持原样"),
@@ -270,7 +273,7 @@ void FaceRestorationPage::_rebuildEmptyArea() {
   }
   _emptyArea = buildSingleModelEmptyArea(
       SingleModelEmptyAreaParts{.readiness = *_readiness,
-                                .downloads = _deps.downloads,
+                                .downloads = _deps.services.downloads,
                                 .imports = *_imports,
                                 .keep = [this](QCoro::Task<> task) { _keep(std::move(task)); }},
       SingleModelEmptyAreaSpec{
@@ -333,7 +336,7 @@ void FaceRestorationPage::_notify(InfoBarSeverity severity, const QString& title
   options.content = text;
   options.title = title;
   options.severity = severity;
-  _deps.view->showInfoBar(options);
+  _deps.services.view->showInfoBar(options);
 }
 
 void FaceRestorationPage::_accept(const QStringList& paths, SingleModelImportKind kind) {
@@ -403,7 +406,7 @@ QCoro::Task<> FaceRestorationPage::_startExport() {
     _notify(InfoBarSeverity::Warning, QStringLiteral("提示"), QStringLiteral("请先下载人脸超清模型"));
     co_return;
   }
-  auto picking = _deps.pickers.pickFolder();
+  auto picking = _deps.services.pickers.pickFolder();
   const std::optional<QString> folder = co_await picking;
   if (!*alive || !folder || folder->isEmpty()) co_return;
   auto running = _run->start(_photos, *folder + QStringLiteral("/") + kResultFolder, _options);

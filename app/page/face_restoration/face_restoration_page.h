@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app_export.h"
-#include "page/component/common/desktop_image_drop_target.h"
+#include "page/component/model_download/single_model_page_services.h"
 #include "page/face_restoration/face_restoration_preview.h"
 #include "utils/app_clock.h"
 #include "utils/drop_import_paths.h"
@@ -41,18 +41,11 @@ enum class SingleModelImportKind;
 class SingleModelReadiness;
 
 struct FaceRestorationPageDeps {
-  SingleModelEngine& engine;  // the three outlive the page
-  ModelDownloadService& downloads;
-  AppTelemetry& telemetry;
-  std::shared_ptr<AppClock> clock = systemAppClock();
-  std::shared_ptr<ViewUtil> view;  // none: the bars over the page itself
-  FilePickers pickers;             // empty members: the system's choosers
+  SingleModelPageServices services;
   // A photo's pixel size; empty: read from its header by the engine.
   std::function<QCoro::Task<QSize>(QString path)> readPixelSize;
   std::function<void(const QString& file)> revealFile;  // empty: shown in the file manager
-  DesktopImageDropTarget::TopmostProbe isTopmost;       // none: on top while no dialog covers it
-  DetachedTasks* endWork = nullptr;  // keeps the model's release after the page; none: it runs on its own
-  std::function<void()> leave;       // takes the page off the navigator
+  std::function<void()> leave;                          // takes the page off the navigator
 };
 
 class APP_EXPORT FaceRestorationPage final : public QWidget {

@@ -78,13 +78,16 @@ class SuperResolutionDialogFrame final : public QWidget {
 }  // namespace
 
 SuperResolutionPage::SuperResolutionPage(SuperResolutionPageDeps deps, QWidget* parent)
-    : QWidget(parent), _deps(withTopmostDefault(std::move(deps))) {
+    : QWidget(parent), _deps(std::move(deps)) {
+  if (!_deps.services.isTopmost) {
+    _deps.services.isTopmost = [](const QWidget* view) { return isViewOnTopmostRoute(view, nullptr); };
+  }
   setObjectName(QStringLiteral("superResolutionPage"));
-  _deps.pickers = withSystemFilePickers(std::move(_deps.pickers));
-  if (!_deps.view) _deps.view = std::make_shared<OverlayViewUtil>(this, _deps.clock);
-  _service = std::make_unique<SuperResolutionService>(_deps.engine);
+  _deps.services.pickers = withSystemFilePickers(std::move(_deps.services.pickers));
+  if (!_deps.services.view) _deps.services.view = std::make_shared<OverlayViewUtil>(this, _deps.services.clock);
+  _service = std::make_unique<SuperResolutionService>(_deps.services.engine);
   _readiness = std::make_unique<SingleModelReadiness>(SingleModelReadinessDeps{
-      .downloads = _deps.downloads,
+      .downloads = _deps.services.downloads,
       .downloadKey = [] { return kDownloadKey; },
       .check = [service = _service.get()] { return service->checkRealEsrGanModels(); },
       .load = [this] { return _service->ensureModelLoaded(_scale); },
@@ -92,14 +95,14 @@ SuperResolutionPage::SuperResolutionPage(SuperResolutionPageDeps deps, QWidget* 
   });
   _imports = std::make_unique<SingleModelImports>(SingleModelImportsDeps{
       .readiness = *_readiness,
-      .pickers = _deps.pickers,
+      .pickers = _deps.services.pickers,
       .notify = [this](InfoBarSeverity severity, const QString& title, const QString& text) { _notify(severity, title, text); },
       .accept = [this](const QStringList& paths, SingleModelImportKind kind) { _accept(paths, kind); },
   });
   _run = std::make_unique<SuperResolutionRun>(SuperResolutionRunEnv{
       .service = *_service,
-      .telemetry = _deps.telemetry,
-      .clock = _deps.clock,
+      .telemetry = _deps.services.telemetry,
+      .clock = _deps.services.clock,
       .modelsComplete = [this] { return _readiness->recheck(); },
       .infoBar = [this](InfoBarSeverity severity, const QString& title,
                         const QString& text) { _notify(severity, title, text); },
@@ -119,7 +122,7 @@ SuperResolutionPage::SuperResolutionPage(SuperResolutionPageDeps deps, QWidget* 
 SuperResolutionPage::~SuperResolutionPage() {
   *_alive = false;
   _run->cancel();
-  keepModelRelease(_deps.endWork, _service->releaseEngine());
+  keepModelRelease(_deps.services.endWork, _service->releaseEngine());
 }
 
 QCoro::Task<> SuperResolutionPage::started() {
@@ -172,7 +175,7 @@ QWidget* SuperResolutionPage::_buildLeft() {
         auto handling = _imports->drop(std::move(items));
         co_await handling;
       },
-      _deps.isTopmost, std::nullopt, left);
+      _deps.services.isTopmost, std::nullopt, left);
   column->addWidget(target, 1);
   return left;
 }
@@ -312,7 +315,7 @@ void SuperResolutionPage::_rebuildEmptyArea() {
   }
   _emptyArea = buildSingleModelEmptyArea(
       SingleModelEmptyAreaParts{.readiness = *_readiness,
-                                .downloads = _deps.downloads,
+                                .downloads = _deps.services.downloads,
                                 .imports = *_imports,
                                 .keep = [this](QCoro::Task<> task) { _keep(std::move(task)); }},
       SingleModelEmptyAreaSpec{
@@ -334,12 +337,12 @@ void SuperResolutionPage::_notify(InfoBarSeverity severity, const QString& title
   options.content = text;
   options.title = title;
   options.severity = severity;
-  _deps.view->showInfoBar(options);
+  _deps.services.view->showInfoBar(options);
 }
 
 QCoro::Task<std::optional<QString>> SuperResolutionPage::_askFolder() {
   const std::shared_ptr<bool> alive = _alive;
-  auto picking = _deps.pickers.pickFolder();
+  auto picking = _deps.services.pickers.pickFolder();
   std::optional<QString> folder = co_await picking;
   if (!*alive || !folder || folder->isEmpty()) co_return std::nullopt;
   co_return folder;

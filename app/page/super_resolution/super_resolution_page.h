@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app_export.h"
-#include "page/component/common/desktop_image_drop_target.h"
+#include "page/component/model_download/single_model_page_services.h"
 #include "utils/app_clock.h"
 #include "utils/drop_import_paths.h"
 #include "utils/file_pickers.h"
@@ -40,15 +40,8 @@ class SuperResolutionService;
 class ViewUtil;
 
 struct SuperResolutionPageDeps {
-  SingleModelEngine& engine;  // the three outlive the page
-  ModelDownloadService& downloads;
-  AppTelemetry& telemetry;
-  std::shared_ptr<AppClock> clock = systemAppClock();
-  std::shared_ptr<ViewUtil> view;  // none: the bars over the page itself
-  FilePickers pickers;             // empty members: the system's choosers
+  SingleModelPageServices services;
   std::function<QCoro::Task<>(QString folder)> openFolder;  // empty: the system's file browser
-  DesktopImageDropTarget::TopmostProbe isTopmost;           // none: on top while no dialog covers it
-  DetachedTasks* endWork = nullptr;  // keeps the model's release after the page; none: it runs on its own
 };
 
 class APP_EXPORT SuperResolutionPage final : public QWidget {

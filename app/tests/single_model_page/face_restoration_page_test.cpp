@@ -48,20 +48,14 @@ class FaceRestorationPageTest : public single_model_test::SingleModelWindowTest 
   }
 
   void open() {
-    page = new FaceRestorationPage(FaceRestorationPageDeps{
-                                       .engine = engine,
-                                       .downloads = downloads,
-                                       .telemetry = telemetry,
-                                       .clock = clock,
-                                       .view = bars,
-                                       .pickers = pickers(),
-                                       .readPixelSize = [](QString) -> QCoro::Task<QSize> { co_return QSize(60, 40); },
-                                       .revealFile = [this](const QString& file) { revealed.append(file); },
-                                       .isTopmost = {},
-                                       .endWork = &endWork,
-                                       .leave = [this] { ++leaves; },
-                                   },
-                                   &window);
+    page = new FaceRestorationPage(
+        FaceRestorationPageDeps{
+            .services = services(),
+            .readPixelSize = [](QString) -> QCoro::Task<QSize> { co_return QSize(60, 40); },
+            .revealFile = [this](const QString& file) { revealed.append(file); },
+            .leave = [this] { ++leaves; },
+        },
+        &window);
     page->setGeometry(window.rect());
     page->show();
     runUntilDone(page->started());

@@ -17,6 +17,7 @@
 
 #include "models/fake_model_http.h"
 #include "page/component/common/content_dialog.h"
+#include "page/component/model_download/single_model_page_services.h"
 #include "service/ai_model/model_download_service.h"
 #include "single_model_service/scripted_single_model_engine.h"
 #include "support/manual_clock.h"
@@ -48,6 +49,19 @@ class SingleModelWindowTest : public ::testing::Test {
       co_return answer;
     };
     return chosen;
+  }
+  // The page's services over the fixture's engine, downloads, bars and pickers.
+  SingleModelPageServices services() {
+    return SingleModelPageServices{
+        .engine = engine,
+        .downloads = downloads,
+        .telemetry = telemetry,
+        .clock = clock,
+        .view = bars,
+        .pickers = pickers(),
+        .isTopmost = {},
+        .endWork = &endWork,
+    };
   }
   static void settle() {
     for (int round = 0; round < 4; ++round) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -43,17 +43,9 @@ class SuperResolutionPageTest : public single_model_test::SingleModelWindowTest 
   }
 
   void open() {
-    page = openSuperResolutionDialog(&window, SuperResolutionPageDeps{
-                                                  .engine = engine,
-                                                  .downloads = downloads,
-                                                  .telemetry = telemetry,
-                                                  .clock = clock,
-                                                  .view = bars,
-                                                  .pickers = pickers(),
-                                                  .openFolder = [this](QString folder) { return recordOpen(folder); },
-                                                  .isTopmost = {},
-                                                  .endWork = &endWork,
-                                              });
+    page = openSuperResolutionDialog(
+        &window, SuperResolutionPageDeps{.services = services(),
+                                         .openFolder = [this](QString folder) { return recordOpen(folder); }});
     ASSERT_TRUE(page);
     runUntilDone(page->started());
     settle();
