@@ -55,6 +55,9 @@
 #include "portrait_retouch/page/pane/pr_home_pane.h"
 #include "portrait_retouch/page/pr_project_detail_route.h"
 #include "page/home/home_pane_help.h"
+#include "page/home/home_tools.h"
+#include "page/face_restoration/face_restoration_page.h"
+#include "page/super_resolution/super_resolution_page.h"
 #include "page/login/login_page.h"
 #include "page/splash/splash_page.h"
 #include "main/pp_pick_app_services.h"
@@ -86,6 +89,7 @@
 #include "service/native/model_engine_client.h"
 #include "service/native/model_init_manager.h"
 #include "service/native/onnx_infer_telemetry.h"
+#include "service/native/single_model_engine.h"
 #include "service/native/person_name_extractor.h"
 #include "service/tracking/crash_hooks.h"
 #include "service/tracking/crash_reporter.h"
@@ -590,7 +594,7 @@ void AppLauncher::installShell() {
       .loginPage = [this] { return createLoginPage(); },
       .checkVersion = {},
       .dialogs = {},
-      .tools = {},
+      .tools = homeToolHooks(),
       .panes = homePanesByIndex(std::move(panes)),
   });
   if (auto installed = _shell->install(); !installed) {
@@ -598,6 +602,37 @@ void AppLauncher::installShell() {
     return;
   }
   _navigator = &_shell->startupNavigator();
+}
+
+SingleModelPageServices AppLauncher::singleModelPageServices() {
+  if (!_singleModelEngine) _singleModelEngine = std::make_unique<SingleModelBridgeEngine>();
+  return SingleModelPageServices{
+      .engine = *_singleModelEngine,
+      .downloads = *_downloads,
+      .telemetry = TrackingService::instance(),
+      .clock = _clock,
+      .view = {},
+      .pickers = {},
+      .isTopmost = {},
+      .endWork = &_detachedTasks,
+  };
+}
+
+HomeToolHooks AppLauncher::homeToolHooks() {
+  HomeToolHooks hooks;
+  hooks.openFaceRestoration = [this] {
+    auto page = std::make_unique<FaceRestorationPage>(FaceRestorationPageDeps{
+        .services = singleModelPageServices(),
+        .readPixelSize = {},
+        .revealFile = {},
+        .leave = [this] { _shell->router().pop(); },
+    });
+    _shell->router().pushPage(std::move(page), QStringLiteral("/face_restoration"));
+  };
+  hooks.openSuperResolution = [this] {
+    openSuperResolutionDialog(_rootView, SuperResolutionPageDeps{.services = singleModelPageServices(), .openFolder = {}});
+  };
+  return hooks;
 }
 
 std::unique_ptr<QWidget> AppLauncher::createLoginPage() {

@@ -45,6 +45,9 @@ class IpInpaintEngine;
 class IpModelPacks;
 class SpAnalysisEngine;
 class PmMattingEngine;
+class SingleModelEngine;
+struct HomeToolHooks;
+struct SingleModelPageServices;
 struct PmMattingServiceState;
 class PpHttpHooks;
 class OverlayViewUtil;
@@ -89,6 +92,11 @@ class APP_EXPORT AppLauncher {
  private:
   QCoro::Task<> run();
   HomePaneServices homePaneServices();
+  // The single-model tools the rail and the menu open: face restoration as a page on the root router, super
+  // resolution as a dialog over the window.
+  HomeToolHooks homeToolHooks();
+  // The engine (made on first use), downloads, telemetry and end-work keeper of the single-model pages.
+  SingleModelPageServices singleModelPageServices();
   QCoro::Task<> startUserInterface();
   void installShell();
   // The services every pick page's controller uses, made on first use.
@@ -127,6 +135,7 @@ class APP_EXPORT AppLauncher {
   std::unique_ptr<AppShell> _shell;
   // The matting tool's engine client state and specifications, one each for the process.
   std::unique_ptr<PmMattingEngine> _pmEngine;
+  std::unique_ptr<SingleModelEngine> _singleModelEngine;  // face restoration and super resolution
   std::shared_ptr<PmMattingServiceState> _pmState;
   std::unique_ptr<PmIdPhotoSpecsStore> _pmSpecs;
   // The roster's engine client and its controllers' app-wide bars; they outlive every roster page.

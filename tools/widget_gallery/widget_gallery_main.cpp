@@ -31,6 +31,7 @@
 #include "gpr_gallery_scenes.h"
 #include "pm_gallery_scenes.h"
 #include "pm_page_gallery_scenes.h"
+#include "single_model_gallery_scenes.h"
 #include "pr_panels_gallery_scenes.h"
 #include "pt_tools_gallery_scenes.h"
 #include "page/component/common/add_face_mode_toggle_button.h"
@@ -305,6 +306,10 @@ int main(int argc, char** argv) {
       {"pm_project_page.png", {1280, 760}, [] { return pmProjectPageScene(samplePhoto); }, pmSettledPage},
       {"pm_project_page_selected.png", {1280, 760}, [] { return pmProjectPageScene(samplePhoto); },
        pmPageWithSelectedPerson},
+      {"sr_dialog_empty.png", {1120, 720}, superResolutionEmptyScene},
+      {"sr_dialog_prompt.png", {1120, 720}, superResolutionPromptScene},
+      {"sr_dialog_running.png", {1120, 720}, [] { return superResolutionRunScene(samplePhoto); }, superResolutionRunning},
+      {"face_restoration_page.png", {1280, 760}, [] { return faceRestorationScene(samplePhoto); }, faceRestorationPreviewed},
       {"gpr_progress_dialog.png", {360, 320}, gprProgressDialogScene},
       {"gpr_row_count_dialog.png", {480, 360}, gprRowCountDialogScene},
       {"gpr_empty_id_import_guide.png", {420, 560}, gprEmptyIdImportGuideScene},

@@ -6,6 +6,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "page/component/model_download/single_model_run_report.h"
 #include "service/native/super_resolution_service.h"
 #include "service/tracking/app_telemetry.h"
 #include "utils/app_clock.h"
@@ -14,7 +15,6 @@
 namespace {
 
 const QString kModuleCode = QStringLiteral("super_resolution");
-constexpr qsizetype kTelemetryErrorLength = 200;
 
 QString placeOf(qsizetype index, qsizetype total) {
   return QStringLiteral("%1/%2").arg(index + 1).arg(total);
@@ -99,25 +99,13 @@ void SuperResolutionRun::finish(const Counts& counts, qint64 startedMs) {
   _progress = 1;
   _progressText = QStringLiteral("处理完成");
   _env.redraw();
-  TrackEventFields fields;
-  fields.result = 1;
-  fields.durationMs = _env.clock->monotonicMs() - startedMs;
-  _env.telemetry.track(QStringLiteral("super_resolution_task_finish"), kModuleCode, fields);
-  if (counts.failures == 0) {
-    _env.infoBar(InfoBarSeverity::Success, QStringLiteral("成功"),
-                 QStringLiteral("超分完成：成功处理 %1 张图片").arg(counts.successes));
-  } else {
-    _env.infoBar(InfoBarSeverity::Warning, QStringLiteral("完成"),
-                 QStringLiteral("超分完成：成功 %1 张，失败 %2 张").arg(counts.successes).arg(counts.failures));
-  }
+  trackSingleModelRunFinish(_env.telemetry, kModuleCode, _env.clock->monotonicMs() - startedMs);
+  const SingleModelRunSummary summary = singleModelRunSummary(QStringLiteral("超分完成"), counts.successes, counts.failures);
+  _env.infoBar(summary.severity, summary.title, summary.text);
 }
 
 void SuperResolutionRun::fail(const QString& error, qint64 startedMs) {
-  TrackEventFields fields;
-  fields.result = 0;
-  fields.durationMs = _env.clock->monotonicMs() - startedMs;
-  fields.errorMsg = error.left(kTelemetryErrorLength);
-  _env.telemetry.track(QStringLiteral("super_resolution_task_finish"), kModuleCode, fields);
+  trackSingleModelRunFinish(_env.telemetry, kModuleCode, _env.clock->monotonicMs() - startedMs, error);
   _env.infoBar(InfoBarSeverity::Error, QStringLiteral("错误"), QStringLiteral("超分失败: ") + error);
   backToIdle();
 }

@@ -17,6 +17,7 @@
 #include "bridge_client/engine_image_tools_api.h"
 #include "bridge_client/engine_single_model_api.h"
 #include "bridge_client/real_engine_models_fixture.h"
+#include "bridge_client/red_face_photo.h"
 #include "python_run.h"
 
 namespace test_support {
@@ -28,22 +29,6 @@ QImage stripedPhoto(QSize size) {
   QImage image(size, QImage::Format_RGB888);
   for (int y = 0; y < size.height(); ++y)
     for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, qRgb((x * 5) % 256, (y * 7) % 256, 128));
-  return image;
-}
-
-// A photo whose red channel stays low except in a bright red disc with a soft edge: the one face the contract
-// detector finds.
-QImage redFacePhoto(QSize size, QPointF centre, double radius) {
-  constexpr double kFalloff = 12.0;
-  QImage image(size, QImage::Format_RGB888);
-  for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) {
-      const double inside = radius + kFalloff - std::hypot(x - centre.x(), y - centre.y());
-      const double t = std::min(1.0, std::max(0.0, inside / kFalloff));
-      const double red = std::max(30.0 + 20.0 * x / size.width(), 30.0 + 225.0 * t * t * (3 - 2 * t));
-      image.setPixel(x, y, qRgb(int(std::lround(red)), 60 + 120 * y / size.height(), 160 - 100 * x / size.width()));
-    }
-  }
   return image;
 }
 

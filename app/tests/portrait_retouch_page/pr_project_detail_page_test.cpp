@@ -30,6 +30,7 @@
 #include "portrait_retouch/service/pr_retouching_service.h"
 #include "pr_page_fixture.h"
 #include "pr_recording_retouch_calls.h"
+#include "support/window_drop.h"
 
 namespace {
 
@@ -68,20 +69,8 @@ class PrProjectDetailPageTest : public pr_test::PrPageFixture {
   // Drags the paths over the page's centre and drops them there, delivered as the window delivers a drag:
   // to the widget under the pointer that takes drops, or its nearest ancestor that does.
   void dropOnCentre(const QStringList& paths) {
-    const QPoint at = window->dropTarget()->mapTo(window.get(), window->dropTarget()->rect().center());
-    QWidget* receiver = window->childAt(at);
-    while (receiver && !receiver->acceptDrops()) receiver = receiver->parentWidget();
-    ASSERT_NE(receiver, nullptr) << "something under the pointer takes drops";
-    QMimeData mime;
-    QList<QUrl> urls;
-    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
-    mime.setUrls(urls);
-    const QPoint local = receiver->mapFrom(window.get(), at);
-    QDragEnterEvent enter(local, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(receiver, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(local), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(receiver, &drop);
+    test_support::dropThroughWindow(window.get(), window->dropTarget()->mapTo(window.get(), window->dropTarget()->rect().center()),
+                                    paths);
     settle();
   }
   ContentDialog* closeQuestion() const {

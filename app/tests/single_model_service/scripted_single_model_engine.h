@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -42,6 +43,17 @@ class ScriptedSingleModelEngine final : public SingleModelEngine {
                      .arg(maxSide ? QString::number(*maxSide) : QStringLiteral("none")));
     lastFidelity = fidelity;
     QByteArray answer = previewAnswer;  // a member returned as it is would be moved from
+    if (!previewAnswers.empty()) {
+      answer = previewAnswers.front();
+      previewAnswers.pop_front();
+    }
+    if (!previewGates.empty()) {
+      std::shared_ptr<SharedCompletion> gate = previewGates.front();
+      previewGates.pop_front();
+      auto waiting = SharedCompletion::wait(gate);
+      co_await waiting;
+    }
+    if (previewFails) throw std::runtime_error("人脸修复模型未加载");
     co_return answer;
   }
   QCoro::Task<QString> restoreFaceImage(QString inputPath, QString outputPath, bool onlyCenterFace,
@@ -51,6 +63,11 @@ class ScriptedSingleModelEngine final : public SingleModelEngine {
                      .arg(onlyCenterFace)
                      .arg(pasteByFaceShape));
     lastFidelity = fidelity;
+    if (restoreGate) {
+      auto waiting = SharedCompletion::wait(restoreGate);
+      co_await waiting;
+    }
+    if (failingRestoreInputs.contains(inputPath)) throw std::runtime_error("未检测到人脸");
     co_return QStringLiteral("Face restoration completed");
   }
   QCoro::Task<QString> releaseFaceRestoration() override {
@@ -89,6 +106,11 @@ class ScriptedSingleModelEngine final : public SingleModelEngine {
   QStringList calls;
   QString failingModelId;
   QByteArray previewAnswer;
+  std::deque<QByteArray> previewAnswers;  // taken one per preview, in call order, before previewAnswer
+  std::deque<std::shared_ptr<SharedCompletion>> previewGates;  // one per preview, in call order
+  bool previewFails = false;
+  QStringList failingRestoreInputs;               // their restoration fails with "未检测到人脸"
+  std::shared_ptr<SharedCompletion> restoreGate;  // holds each restoration until the test opens it
   float lastFidelity = -1;
   std::vector<bridge::ClusterProgress> progressItems;
   bool streamFails = false;

@@ -15,7 +15,7 @@
 
 namespace {
 
-QLabel* tileLabel(const QString& text, const QString& style, QWidget* parent) {
+QLabel* cardLabel(const QString& text, const QString& style, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setStyleSheet(QStringLiteral("QLabel { background: transparent; %1 }").arg(style));
   return label;
@@ -27,8 +27,8 @@ QString greenText(int pointSize) {
       .arg(pointSize);
 }
 
-QLabel* badge(const QString& text, const QString& colour, QWidget* parent) {
-  return tileLabel(text,
+QLabel* cardBadge(const QString& text, const QString& colour, QWidget* parent) {
+  return cardLabel(text,
                    QStringLiteral("color: white; background-color: %1; border-radius: 3px; padding: 1px 4px;"
                                   " font-size: 10pt;")
                        .arg(colour),
@@ -51,18 +51,18 @@ PpUpsellPackageTile::PpUpsellPackageTile(const PpUpsellPackageFields& package, P
   left->setSpacing(6);
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(6);
-  if (_isRequired) titleRow->addWidget(_required = badge(QStringLiteral("必选"), QStringLiteral("#E5484D"), this));
+  if (_isRequired) titleRow->addWidget(_required = cardBadge(QStringLiteral("必选"), QStringLiteral("#E5484D"), this));
   if (_isRecommended) {
-    titleRow->addWidget(_recommended = badge(QStringLiteral("推荐"), QStringLiteral("#FF8A00"), this));
+    titleRow->addWidget(_recommended = cardBadge(QStringLiteral("推荐"), QStringLiteral("#FF8A00"), this));
   }
-  _name = tileLabel(package.name, QStringLiteral("color: white; font-size: 14pt; font-weight: 500;"), this);
+  _name = cardLabel(package.name, QStringLiteral("color: white; font-size: 14pt; font-weight: 500;"), this);
   titleRow->addWidget(_name);
   titleRow->addStretch(1);
   left->addLayout(titleRow);
   auto* countRow = new QHBoxLayout;
   countRow->setSpacing(0);
-  countRow->addWidget(tileLabel(QStringLiteral("照片张数: "), QStringLiteral("color: rgba(255, 255, 255, 153); font-size: 12pt;"), this));
-  _count = tileLabel(QString::number(package.photoCount), greenText(12), this);
+  countRow->addWidget(cardLabel(QStringLiteral("照片张数: "), QStringLiteral("color: rgba(255, 255, 255, 153); font-size: 12pt;"), this));
+  _count = cardLabel(QString::number(package.photoCount), greenText(12), this);
   countRow->addWidget(_count);
   countRow->addStretch(1);
   left->addLayout(countRow);
@@ -70,7 +70,7 @@ PpUpsellPackageTile::PpUpsellPackageTile(const PpUpsellPackageFields& package, P
     auto* pills = new QWidget(this);
     auto* wrap = new PpWrapLayout(6, pills);
     for (const QString& service : package.services) {
-      QLabel* pill = tileLabel(service,
+      QLabel* pill = cardLabel(service,
                                QStringLiteral("color: %1; background-color: rgba(43, 200, 127, 36); border-radius: 9px;"
                                               " padding: 1px 8px; font-size: 10pt;")
                                    .arg(QColor::fromRgba(app_style::kAccentGreen).name()),
@@ -95,10 +95,10 @@ PpUpsellPackageTile::PpUpsellPackageTile(const PpUpsellPackageFields& package, P
   connect(_menuButton, &QToolButton::clicked, this,
           [this] { _openMenuAt(_menuButton->mapToGlobal(QPoint(0, _menuButton->height()))); });
   right->addWidget(_menuButton, 0, Qt::AlignRight);
-  _price = tileLabel(QStringLiteral("¥%1").arg(ppPickFormatYuanFromCents(package.priceCents)), greenText(18), this);
+  _price = cardLabel(QStringLiteral("¥%1").arg(ppPickFormatYuanFromCents(package.priceCents)), greenText(18), this);
   right->addWidget(_price, 0, Qt::AlignRight);
   if (package.strikePriceCents && *package.strikePriceCents > 0) {
-    _strike = tileLabel(QStringLiteral("¥%1").arg(ppPickFormatYuanFromCents(*package.strikePriceCents)),
+    _strike = cardLabel(QStringLiteral("¥%1").arg(ppPickFormatYuanFromCents(*package.strikePriceCents)),
                         QStringLiteral("color: rgba(255, 255, 255, 115); font-size: 11pt;"
                                        " text-decoration: line-through;"),
                         this);

@@ -23,6 +23,7 @@
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/view_util_loading.h"
 #include "page/component/model_download/model_download_progress_panel.h"
+#include "page/component/model_download/model_import_box.h"
 #include "page/component/model_download/model_download_prompt.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "page/component/common/view_util_system.h"
@@ -50,7 +51,6 @@ namespace {
 
 constexpr int kTitleBarHeight = 44;
 constexpr int kSidePanelWidth = 300;
-constexpr int kUploadBoxSide = 200;
 const QString kDownloadKey = QString::fromLatin1(PortraitMattingService::kModelId);
 
 QFrame* line(Qt::Orientation orientation, QWidget* parent) {
@@ -90,45 +90,6 @@ InfoBarSeverity severityOf(PmDetailView::Severity severity) {
   return InfoBarSeverity::Error;
 }
 
-// The dashed square of an empty project; a release of the primary button on it asks for the upload menu.
-class PmUploadBox final : public QWidget {
- public:
-  PmUploadBox(std::function<void(QPoint)> onRelease, QWidget* parent) : QWidget(parent), _onRelease(std::move(onRelease)) {
-    setObjectName(QStringLiteral("uploadBox"));
-    setFixedSize(kUploadBoxSide, kUploadBoxSide);
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(QColor(255, 255, 255, _hovered ? 160 : 80), 1.5, Qt::DashLine);
-    painter.setPen(pen);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
-    painter.setPen(QPen(QColor(255, 255, 255, _hovered ? 220 : 150), 2));
-    const QPointF centre = QRectF(rect()).center();
-    painter.drawLine(centre - QPointF(16, 0), centre + QPointF(16, 0));
-    painter.drawLine(centre - QPointF(0, 16), centre + QPointF(0, 16));
-  }
-  void enterEvent(QEnterEvent*) override {
-    _hovered = true;
-    update();
-  }
-  void leaveEvent(QEvent*) override {
-    _hovered = false;
-    update();
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-      _onRelease(event->position().toPoint());
-    }
-  }
-
- private:
-  std::function<void(QPoint)> _onRelease;
-  bool _hovered = false;
-};
 
 }  // namespace
 
@@ -478,7 +439,7 @@ void PmProjectDetailPage::_rebuildEmptyState() {
     column->addWidget(new ProgressRing(content), 0, Qt::AlignHCenter);
     column->addWidget(textLabel(QStringLiteral("正在检查模型..."), 13, content), 0, Qt::AlignHCenter);
   } else if (_detail->modelsReady()) {
-    column->addWidget(new PmUploadBox([this](QPoint at) { _showUploadMenu(at); }, content), 0, Qt::AlignHCenter);
+    column->addWidget(new ModelImportBox([this](QPoint at) { _showUploadMenu(at); }, content), 0, Qt::AlignHCenter);
     column->addSpacing(16);
     column->addWidget(textLabel(QStringLiteral("点击导入需要抠图的照片（jpg,png）"), 13, content,
                                 QStringLiteral("rgba(255,255,255,140)")),
