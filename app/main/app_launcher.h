@@ -88,6 +88,8 @@ class APP_EXPORT AppLauncher {
  private:
   QCoro::Task<> run();
   HomePaneServices homePaneServices();
+  // The jigsaw tool from the tools pane, over the window of `context`; completes when its dialog has closed.
+  QCoro::Task<> openJigsawTool(QWidget* context);
   QCoro::Task<> startUserInterface();
   void installShell();
   // The services every pick page's controller uses, made on first use.
@@ -131,6 +133,7 @@ class APP_EXPORT AppLauncher {
   // The roster's engine client and its controllers' app-wide bars; they outlive every roster page.
   std::unique_ptr<GprDetailEngine> _gprEngine;
   std::unique_ptr<ViewUtil> _gprView;
+  std::unique_ptr<ViewUtil> _toolsFeedback;  // the jigsaw tool's info bars, over the home frame
   // The inpaint tool's engine client and its hold on the model pack, one each for the process.
   std::unique_ptr<IpInpaintEngine> _ipEngine;
   std::unique_ptr<IpModelPacks> _ipPacks;
