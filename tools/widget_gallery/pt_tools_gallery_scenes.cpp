@@ -16,6 +16,7 @@
 #include "photo_tools/page/image_to_pdf_dialog.h"
 #include "photo_tools/page/pt_image_preview.h"
 #include "photo_tools/page/raw_embedded_jpg_dialog.h"
+#include "photo_tools/page/tools_pane.h"
 #include "photo_tools/page/watermark_tool_dialog.h"
 #include "photo_tools/page/watermark_tool_preview.h"
 #include "page/component/watermark/tiled_pattern_raster.h"
@@ -144,6 +145,23 @@ QWidget* ptWatermarkPreviewReady(QWidget& shown) {
   while (!ready() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   preview->update();
   QCoreApplication::processEvents();
+  return &shown;
+}
+
+std::unique_ptr<QWidget> ptToolsPaneScene() {
+  auto host = std::make_unique<ToolHost>();
+  host->layout()->addWidget(new ToolsPane(host->telemetry, [](const QString&, QWidget*) {}, host.get()));
+  return host;
+}
+
+QWidget* ptToolsPaneCardHovered(QWidget& shown) {
+  auto* pane = shown.findChild<ToolsPane*>();
+  PtToolEntryCard* card = pane->cards().at(2);
+  QEnterEvent enter(QPointF(20, 20), card->mapTo(&shown, QPointF(20, 20)), card->mapToGlobal(QPointF(20, 20)));
+  QCoreApplication::sendEvent(card, &enter);
+  QElapsedTimer waited;
+  waited.start();
+  while (card->hoverProgress() < 1.0 && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return &shown;
 }
 

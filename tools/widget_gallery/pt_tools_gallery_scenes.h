@@ -26,3 +26,7 @@ QWidget* ptImagePreviewZoomedIn(QWidget& shown);
 std::unique_ptr<QWidget> ptWatermarkScene(int layout, bool withPhotos);
 // The shown watermark dialog once its preview's photo and lattice are ready.
 QWidget* ptWatermarkPreviewReady(QWidget& shown);
+// The tools pane with its seven cards.
+std::unique_ptr<QWidget> ptToolsPaneScene();
+// The shown tools pane with its third card under the pointer, its hover look at its end.
+QWidget* ptToolsPaneCardHovered(QWidget& shown);

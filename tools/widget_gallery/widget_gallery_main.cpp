@@ -334,6 +334,7 @@ int main(int argc, char** argv) {
       {"pt_batch_compress_running.png", {1100, 720}, [] { return ptBatchCompressScene(0, true); },
        ptBatchCompressStartBusy},
       {"pt_image_preview.png", {900, 720}, ptImagePreviewScene},
+      {"pt_tools_pane.png", {1100, 620}, ptToolsPaneScene, ptToolsPaneCardHovered},
       {"pt_watermark_empty.png", {1280, 820}, [] { return ptWatermarkScene(0, false); }},
       {"pt_watermark_grid.png", {1280, 820}, [] { return ptWatermarkScene(0, true); }, ptWatermarkPreviewReady},
       {"pt_watermark_tiled.png", {1280, 820}, [] { return ptWatermarkScene(1, true); }, ptWatermarkPreviewReady},

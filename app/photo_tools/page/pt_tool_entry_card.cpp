@@ -111,7 +111,7 @@ void PtToolEntryCard::paintEvent(QPaintEvent*) {
   painter.drawPath(shape);
   const double iconSize = _fields.iconSize.value_or(kDefaultIconSize);
   const QColor glyphColour = mixed(QColor(Qt::white), accent, _hover);
-  const QPixmap glyph = IconFont::render(_fields.icon, glyphColour.name(QColor::HexArgb), iconSize, devicePixelRatioF());
+  const QPixmap glyph = IconFont::render(_fields.icon, glyphColour.name(QColor::HexRgb), iconSize, devicePixelRatioF());
   const QSizeF glyphSize = QSizeF(glyph.size()) / glyph.devicePixelRatio();
   painter.drawPixmap(QPointF(strip.center().x() - glyphSize.width() / 2, strip.center().y() - glyphSize.height() / 2),
                      glyph);
