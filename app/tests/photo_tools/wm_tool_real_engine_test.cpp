@@ -315,6 +315,31 @@ TEST_F(WmToolPreviewAgreementTest, TiledPictureLatticeCoversTheEnginesBoxes) {
   }
 }
 
+TEST_F(WmToolPreviewAgreementTest, CustomTextGlyphsCoverTheEnginesGlyphBox) {
+  const QSize size(1200, 800);
+  auto wm = toolWithPhoto(size);
+  wm->setWmText(QStringLiteral("样片 Proof"));
+  wm->setTextColorArgb(0xFFFF0000u);
+  wm->setWmLayout(2);
+  QWidget window;
+  PtWmCustomWatermarkOverlay overlay(*wm, &window);
+  overlay.setGeometry(QRect(QPoint(), size));  // one widget pixel per photo pixel
+  const struct {
+    double x;
+    double y;
+    int angle;
+  } places[] = {{0.2, 0.3, 0}, {1.0, 0.0, 0}, {0.6, 0.8, 25}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(testing::Message() << place.x << "," << place.y << " angle " << place.angle);
+    wm->setCustomNorm(place.x, place.y);
+    wm->setAngleDeg(place.angle);
+    QImage painted(size, QImage::Format_RGB32);
+    painted.fill(qRgb(40, 40, 40));
+    overlay.render(&painted);
+    expectSameBoxes({redBox(exported(*wm))}, {redBox(painted)}, 4);
+  }
+}
+
 TEST_F(WmToolPreviewAgreementTest, TextGlyphsCoverTheEnginesGlyphBox) {
   const QSize size(1200, 800);
   auto wm = toolWithPhoto(size);
