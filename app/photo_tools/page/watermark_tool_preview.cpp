@@ -77,7 +77,7 @@ WatermarkToolPreview::WatermarkToolPreview(WatermarkToolController& controller, 
   _viewport = new ZoomableViewport(_stack);
   _viewport->setPanEnabled(true);
   _viewport->setContentPainter([this](QPainter& painter, QSizeF size) {
-    paintContent(painter, size, devicePixelRatioF() * _scale);
+    paintContent(painter, size, devicePixelRatioF());
   });
   _custom = new PtWmCustomWatermarkOverlay(controller, _viewport);
   _viewport->setContentWidget(_custom);
