@@ -49,6 +49,11 @@
 #include "smart_pick/page/detail/sp_project_detail_route.h"
 #include "smart_pick/page/pane/sp_home_pane.h"
 #include "smart_pick/service/sp_analysis_engine.h"
+#include "controller/app_pane_events.h"
+#include "jigsaw/controller/jigsaw_system_deps.h"
+#include "jigsaw/page/jigsaw_tool_dialog.h"
+#include "page/component/common/view_util_system.h"
+#include "photo_tools/page/tools_home_pane.h"
 #include "portrait_matting/service/id_photo_spec_service.h"
 #include "portrait_matting/service/pm_matting_engine.h"
 #include "portrait_matting/service/portrait_matting_service.h"
@@ -387,6 +392,20 @@ HomePaneServices AppLauncher::homePaneServices() {
   };
 }
 
+QCoro::Task<> AppLauncher::openJigsawTool(QWidget* context) {
+  if (!_toolsFeedback) _toolsFeedback = std::make_unique<OverlayViewUtil>(context->window(), _clock);
+  JigsawToolDeps tool = jigsawSystemDeps(_session, systemFilePickers());
+  tool.viewUtil = _toolsFeedback.get();
+  tool.telemetry = &TrackingService::instance();
+  tool.clock = _clock;
+  JigsawDialogDeps dialog;
+  dialog.pickers = systemFilePickers();
+  dialog.fetchSvg = tool.fetchSvgText;
+  dialog.revealFile = [](QString path) { return ViewUtilSystem::revealFile(path); };
+  dialog.viewUtil = _toolsFeedback.get();
+  return showJigsawToolDialog(context, std::move(tool), std::move(dialog));
+}
+
 void AppLauncher::installShell() {
   _session = appCloudSession();
   // Each tool's pane joins the home frame's table by its rail index.
@@ -578,6 +597,17 @@ void AppLauncher::installShell() {
                 },
                 project, initialImportPaths);
           },
+  });
+  panes[kToolsPaneIndex] = ptToolsHomePane({
+      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+      .telemetry = &TrackingService::instance(),
+      .clock = _clock,
+      .engine = [this]() -> EngineApiClient& { return engineClient(); },
+      .tasks = &_detachedTasks,
+      .otherTool = [this](const QString& key) -> std::function<QCoro::Task<>(QWidget*)> {
+        if (key != QStringLiteral("jigsaw")) return {};
+        return [this](QWidget* context) { return openJigsawTool(context); };
+      },
   });
   _shell = std::make_unique<AppShell>(AppShellDeps{
       .root = _rootView,

@@ -97,6 +97,8 @@ class APP_EXPORT AppLauncher {
   HomeToolHooks homeToolHooks();
   // The engine (made on first use), downloads, telemetry and end-work keeper of the single-model pages.
   SingleModelPageServices singleModelPageServices();
+  // The jigsaw tool from the tools pane, over the window of `context`; completes when its dialog has closed.
+  QCoro::Task<> openJigsawTool(QWidget* context);
   QCoro::Task<> startUserInterface();
   void installShell();
   // The services every pick page's controller uses, made on first use.
@@ -141,6 +143,7 @@ class APP_EXPORT AppLauncher {
   // The roster's engine client and its controllers' app-wide bars; they outlive every roster page.
   std::unique_ptr<GprDetailEngine> _gprEngine;
   std::unique_ptr<ViewUtil> _gprView;
+  std::unique_ptr<ViewUtil> _toolsFeedback;  // the jigsaw tool's info bars, over the home frame
   // The inpaint tool's engine client and its hold on the model pack, one each for the process.
   std::unique_ptr<IpInpaintEngine> _ipEngine;
   std::unique_ptr<IpModelPacks> _ipPacks;

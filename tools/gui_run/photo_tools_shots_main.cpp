@@ -1,7 +1,7 @@
 // Runs each photo tool's dialog once on the real engine in a real window: photos chosen, settings clicked and
 // the run started with pointer and key events through the window system, then the window as the screen shows
-// it written as pt_batch_compress.png, pt_raw_embedded_jpg.png, pt_image_to_pdf.png and pt_exif_viewer.png
-// into the folder given. Run it in a desktop session of its own, e.g.
+// it written as pt_batch_compress.png, pt_raw_embedded_jpg.png, pt_image_to_pdf.png, pt_exif_viewer.png and
+// pt_watermark_tiled.png into the folder given. Run it in a desktop session of its own, e.g.
 //   tools/desktop_session/run_in_desktop_session.sh build/bin/vexilo_photo_tools_shots shots/
 #include <QApplication>
 #include <QBuffer>
@@ -27,6 +27,8 @@
 #include "photo_tools/page/exif_viewer_dialog.h"
 #include "photo_tools/page/image_to_pdf_dialog.h"
 #include "photo_tools/page/raw_embedded_jpg_dialog.h"
+#include "photo_tools/page/watermark_tool_dialog.h"
+#include "photo_tools/page/wm_tool_settings_panel.h"
 #include "photo_tools/service/pt_engine_calls.h"
 #include "routes/service_registry.h"
 #include "screen_shot.h"
@@ -91,7 +93,8 @@ struct Shots {
       return false;
     }
     if (!viewUtil.bars.isEmpty() && !viewUtil.bars.front().startsWith(QStringLiteral("完成：成功")) &&
-        viewUtil.bars.front() != QStringLiteral("导出完成")) {
+        viewUtil.bars.front() != QStringLiteral("导出完成") &&
+        !viewUtil.bars.front().startsWith(QStringLiteral("成功导出"))) {
       std::fprintf(stderr, "%s: the run reported %s\n", name, qPrintable(viewUtil.bars.front()));
       return false;
     }
@@ -162,6 +165,38 @@ bool exifViewer(Shots& shots) {
                      std::move(opened));
 }
 
+bool watermark(Shots& shots) {
+  shots.viewUtil.bars.clear();
+  shots.pickedFiles = {writePhoto(shots.folder + "/portrait_01.jpg", QColor(120, 150, 110)),
+                       writePhoto(shots.folder + "/portrait_02.jpg", QColor(150, 110, 140))};
+  const QString out = shots.folder + "/watermarked";
+  QDir().mkpath(out);
+  shots.pickedFolder = out;
+  WatermarkToolDeps deps;
+  deps.exportImage = ptWatermarkExportCall(*shots.api);
+  deps.imageDimensions = ptImageDimensionsCall(*shots.api);
+  deps.systemTempFolder = shots.folder + "/tmp";
+  QDir().mkpath(deps.systemTempFolder);
+  auto opened = showWatermarkToolDialog(&shots.window, shots.registry, shots.env(), std::move(deps));
+  QCoreApplication::processEvents();
+  auto* dialog = shots.window.findChild<WatermarkToolDialog*>();
+  shotClick(dialog->addBox());
+  QCoreApplication::processEvents();
+  PtWmSettingsPanel* panel = dialog->settingsPanel();
+  shotClick(panel->textField());
+  for (Qt::Key key : {Qt::Key_P, Qt::Key_R, Qt::Key_O, Qt::Key_O, Qt::Key_F}) QTest::keyClick(shots.window.windowHandle(), key);
+  shotClick(panel->layoutItem(1));
+  shotClick(panel->folderRow().pick);
+  QCoreApplication::processEvents();
+  shotClick(panel->exportButton());
+  return shots.shoot("pt_watermark_tiled",
+                     [&] {
+                       return !shots.viewUtil.bars.isEmpty() && QFileInfo::exists(out + "/portrait_01.jpg") &&
+                              QFileInfo::exists(out + "/portrait_02.jpg");
+                     },
+                     std::move(opened));
+}
+
 int runShots(int argc, char** argv) {
   QApplication app(argc, argv);
   applyAppTheme(app);
@@ -183,7 +218,8 @@ int runShots(int argc, char** argv) {
   shots.window.show();
   shots.window.activateWindow();
   if (!QTest::qWaitForWindowExposed(&shots.window) || !QTest::qWaitForWindowActive(&shots.window)) return 1;
-  const bool ok = batchCompress(shots) && rawEmbeddedJpg(shots) && imageToPdf(shots) && exifViewer(shots);
+  const bool ok =
+      batchCompress(shots) && rawEmbeddedJpg(shots) && imageToPdf(shots) && exifViewer(shots) && watermark(shots);
   return ok ? 0 : 1;
 }
 

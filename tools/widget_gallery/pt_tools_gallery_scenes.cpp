@@ -1,6 +1,8 @@
 #include "pt_tools_gallery_scenes.h"
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,6 +16,10 @@
 #include "photo_tools/page/image_to_pdf_dialog.h"
 #include "photo_tools/page/pt_image_preview.h"
 #include "photo_tools/page/raw_embedded_jpg_dialog.h"
+#include "photo_tools/page/tools_pane.h"
+#include "photo_tools/page/watermark_tool_dialog.h"
+#include "photo_tools/page/watermark_tool_preview.h"
+#include "page/component/watermark/tiled_pattern_raster.h"
 #include "page/component/common/app_style.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "service/tracking/app_telemetry.h"
@@ -84,7 +90,80 @@ class RawHost final : public ToolHost {
   RawEmbeddedJpgToolController controller;
 };
 
+WatermarkToolDeps wmToolGalleryDeps(const QString& tempFolder) {
+  WatermarkToolDeps deps;
+  deps.exportImage = [](QString, QString, QString) -> QCoro::Task<> { co_return; };
+  deps.imageDimensions = [](QString path) -> QCoro::Task<bridge::ImageDimensions> {
+    const QSize size = QImageReader(path).size();
+    co_return bridge::ImageDimensions{uint32_t(size.width()), uint32_t(size.height())};
+  };
+  deps.systemTempFolder = tempFolder;
+  return deps;
+}
+
+PtToolEnv choosingDeliveryFolder(PtToolEnv env) {
+  env.pickers.pickFolder = []() -> QCoro::Task<std::optional<QString>> {
+    std::optional<QString> folder = QStringLiteral("/home/photographer/Pictures/交付");
+    co_return folder;
+  };
+  return env;
+}
+
+class WmToolHost final : public ToolHost {
+ public:
+  WmToolHost() : controller(choosingDeliveryFolder(env), wmToolGalleryDeps(folder.path())) { controller.onInit(); }
+  ~WmToolHost() override { controller.onClose(); }
+  WatermarkToolController controller;
+};
+
 }  // namespace
+
+std::unique_ptr<QWidget> ptWatermarkScene(int layout, bool withPhotos) {
+  auto host = std::make_unique<WmToolHost>();
+  if (withPhotos) {
+    host->controller.addPhotos(host->samplePhotos(4));
+    host->controller.setWmText(QStringLiteral("样片 仅供预览"));
+    host->controller.setOpacity(60);
+    host->controller.setAngleDeg(-20);
+    host->controller.setWmLayout(layout);
+    host->controller.setGridIndex(8);
+    galleryRunToEnd(host->controller.pickOutputDirectory());
+  }
+  host->layout()->addWidget(new WatermarkToolDialog(host->controller, host->env, host.get()));
+  return host;
+}
+
+QWidget* ptWatermarkPreviewReady(QWidget& shown) {
+  auto* preview = shown.findChild<WatermarkToolPreview*>();
+  QElapsedTimer waited;
+  waited.start();
+  // The photo decodes and the tiled lattice rasterises on workers.
+  const auto ready = [preview] {
+    TiledPatternRaster* raster = preview->watermark().raster();
+    return preview->photoCurrent() && (!raster || (!raster->busy() && !raster->image().isNull()));
+  };
+  while (!ready() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  preview->update();
+  QCoreApplication::processEvents();
+  return &shown;
+}
+
+std::unique_ptr<QWidget> ptToolsPaneScene() {
+  auto host = std::make_unique<ToolHost>();
+  host->layout()->addWidget(new ToolsPane(host->telemetry, [](const QString&, QWidget*) {}, host.get()));
+  return host;
+}
+
+QWidget* ptToolsPaneCardHovered(QWidget& shown) {
+  auto* pane = shown.findChild<ToolsPane*>();
+  PtToolEntryCard* card = pane->cards().at(2);
+  QEnterEvent enter(QPointF(20, 20), card->mapTo(&shown, QPointF(20, 20)), card->mapToGlobal(QPointF(20, 20)));
+  QCoreApplication::sendEvent(card, &enter);
+  QElapsedTimer waited;
+  waited.start();
+  while (card->hoverProgress() < 1.0 && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return &shown;
+}
 
 std::unique_ptr<QWidget> ptRawEmbeddedJpgScene(bool withFolders) {
   auto host = std::make_unique<RawHost>();
@@ -118,7 +197,7 @@ std::unique_ptr<QWidget> ptBatchCompressScene(int mode, bool withPhotos) {
   auto host = std::make_unique<CompressHost>();
   if (withPhotos) {
     host->controller.addFiles(host->samplePhotos(5));
-    host->controller.setOutputDir(QStringLiteral("/home/photographer/Pictures/交付"));
+    galleryRunToEnd(host->controller.pickOutputDirectory());
   }
   host->controller.setCompressMode(mode);
   host->layout()->addWidget(new BatchCompressDialog(host->controller, host->env.clock, host.get()));

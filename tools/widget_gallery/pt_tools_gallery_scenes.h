@@ -21,3 +21,12 @@ std::unique_ptr<QWidget> ptExifViewerReadingScene();
 std::unique_ptr<QWidget> ptImagePreviewScene();
 // The shown preview zoomed in to 1.6 times its fit around the middle and dragged right to its margin.
 QWidget* ptImagePreviewZoomedIn(QWidget& shown);
+// The watermark dialog empty, or with four photos and a text watermark in the layout (0 nine-grid, 1 tiled,
+// 2 custom position).
+std::unique_ptr<QWidget> ptWatermarkScene(int layout, bool withPhotos);
+// The shown watermark dialog once its preview's photo and lattice are ready.
+QWidget* ptWatermarkPreviewReady(QWidget& shown);
+// The tools pane with its seven cards.
+std::unique_ptr<QWidget> ptToolsPaneScene();
+// The shown tools pane with its third card under the pointer, its hover look at its end.
+QWidget* ptToolsPaneCardHovered(QWidget& shown);

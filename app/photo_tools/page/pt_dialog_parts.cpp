@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QPainter>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -179,4 +180,27 @@ QSize ptBoundedSize(const QWidget* context, QSize wanted, double widthShare, dou
   if (!window) return wanted;
   return {std::min(wanted.width(), static_cast<int>(window->width() * widthShare)),
           std::min(wanted.height(), static_cast<int>(window->height() * heightShare))};
+}
+
+PtProgressBlock ptProgressBlock(QWidget* parent) {
+  PtProgressBlock block;
+  block.widget = new QWidget(parent);
+  QVBoxLayout* column = ptBareColumn(block.widget, 6);
+  block.line = new QLabel(block.widget);
+  block.bar = new QProgressBar(block.widget);
+  block.bar->setRange(0, 100);
+  block.bar->setTextVisible(false);
+  block.bar->setFixedHeight(6);
+  block.status = ptSecondaryLabel({}, block.widget);
+  column->addWidget(block.line);
+  column->addWidget(block.bar);
+  column->addWidget(block.status);
+  return block;
+}
+
+QVBoxLayout* ptBareColumn(QWidget* host, int spacing) {
+  auto* column = new QVBoxLayout(host);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(spacing);
+  return column;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QHBoxLayout;
+class QProgressBar;
 class QVBoxLayout;
 
 // The header: the title at the left, `trailing` widgets and then the close button at the right.
@@ -37,6 +38,17 @@ struct PtFolderRow {
   void setEnabled(bool enabled) const;
 };
 PtFolderRow ptFolderRow(QWidget* parent);
+
+// The progress shown while a run lasts: a line, a thin bar over 0..100 and the status line under it.
+struct PtProgressBlock {
+  QWidget* widget = nullptr;
+  QLabel* line = nullptr;
+  QProgressBar* bar = nullptr;
+  QLabel* status = nullptr;
+};
+PtProgressBlock ptProgressBlock(QWidget* parent);
+// A column without margins on `host`, its items `spacing` apart.
+QVBoxLayout* ptBareColumn(QWidget* host, int spacing);
 
 // The filled full-width look of a start button, `height` tall.
 void ptStylePrimaryButton(QPushButton& button, int height);

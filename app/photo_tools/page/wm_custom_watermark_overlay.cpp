@@ -33,7 +33,9 @@ QFont PtWmCustomWatermarkOverlay::textFont() const {
   QFont font(kFontFamily);
   font.setPixelSize(std::max(1, int(std::lround(wmToolTextFontPxFromMinSide(
                                     std::min(photo.width(), photo.height()), _controller.settings().fontSizeLogical)))));
-  font.setWeight(QFont::DemiBold);
+  // The engine's weight, and no kerning: it places each character by its own advance.
+  font.setWeight(QFont::Normal);
+  font.setKerning(false);
   return font;
 }
 
@@ -47,10 +49,8 @@ const QImage& PtWmCustomWatermarkOverlay::picture() {
 
 QSizeF PtWmCustomWatermarkOverlay::unitSize() const {
   const PtWmToolSettings& settings = _controller.settings();
-  if (settings.wmType == 0) {
-    const QFontMetricsF metrics(textFont());
-    return {metrics.horizontalAdvance(shownText(settings.wmText)), metrics.height()};
-  }
+  // The engine cuts its text raster to the inked pixels.
+  if (settings.wmType == 0) return QFontMetricsF(textFont()).tightBoundingRect(shownText(settings.wmText)).size();
   const QSizeF photo = photoSize();
   const double side = wmToolGridUnitMaxPx(photo.width(), photo.height()) * settings.imageScalePercent / 100.0;
   return {side, side};
@@ -81,9 +81,11 @@ void PtWmCustomWatermarkOverlay::paintEvent(QPaintEvent*) {
   painter.rotate(settings.angleDeg);
   const QRectF unit(-box.width() / 2, -box.height() / 2, box.width(), box.height());
   if (settings.wmType == 0) {
-    painter.setFont(textFont());
+    const QFont font = textFont();
+    const QString text = shownText(settings.wmText);
+    painter.setFont(font);
     painter.setPen(QColor::fromRgba(settings.wmTextColor));
-    painter.drawText(unit, Qt::AlignCenter, shownText(settings.wmText));
+    painter.drawText(unit.topLeft() - QFontMetricsF(font).tightBoundingRect(text).topLeft(), text);
     return;
   }
   const QImage& image = picture();

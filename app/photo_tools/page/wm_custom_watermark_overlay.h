@@ -1,7 +1,8 @@
 // The watermark tool's custom-position overlay over the previewed photo: the text or picture unit, turned
 // by the angle, placed at the controller's normalised position, drawn at its opacity; a drag anywhere moves
 // it. The widget covers the photo; its size maps to the photo's pixels. The turned unit's bounding box is placed
-// as the export places its raster, so the preview shows where the file will have the watermark.
+// as the export places its raster (text by its inked pixels, at the engine's regular weight), so the preview
+// shows where the file will have the watermark.
 #pragma once
 
 #include <QImage>

@@ -40,7 +40,8 @@ KEPT_NAMES = {
     "portrait_retouch": {"CropConfirmResult", "CropDisplayInfo"},
     "inpaint": {"InpaintService", "InpaintServiceState"},
     "photo_tools": {"WatermarkToolController", "WatermarkToolDeps", "WmNineGridAnchor", "BatchCompressToolController", "ImageToPdfToolController", "RawEmbeddedJpgToolController",
-                    "BatchCompressDialog", "ImageToPdfDialog", "RawEmbeddedJpgDialog", "ExifViewerDialog"},
+                    "BatchCompressDialog", "ImageToPdfDialog", "RawEmbeddedJpgDialog", "ExifViewerDialog",
+                    "WatermarkToolDialog", "WatermarkToolPreview", "ToolsPane"},
     "portrait_matting": {
         "IdPhotoCategory", "IdPhotoLayoutGeometry", "IdPhotoLayoutGridLimits", "IdPhotoLayoutJudgeResult",
         "IdPhotoLayoutOrientation", "IdPhotoLayoutPreviewItem", "IdPhotoLayoutSettings", "IdPhotoLayoutSettingsChanges", "IdPhotoPrintPaper",

@@ -323,4 +323,29 @@ TEST_F(PpWatermarkLayerOnAPhoto, APictureMarkShowsItsFileAndANewEpochShowsTheFil
   EXPECT_TRUE(layer->painter().picture().isNull());
 }
 
+TEST_F(PpWatermarkLayerOnAPhoto, AWidePictureFitsItsUnitAndSitsAtTheCellsEdgeNotInTheUnitsMiddle) {
+  imagePath = QDir(folder.path()).filePath(QStringLiteral("wm_custom.png"));
+  QImage red(80, 40, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(imagePath));
+  const struct {
+    std::int64_t cell;
+    QRect box;  // 60 wide and 30 high (fitted into the 60 unit), 10 from the edges of a 300 × 200 photo
+  } cases[] = {{0, {10, 10, 60, 30}}, {4, {120, 85, 60, 30}}, {8, {230, 160, 60, 30}}};
+  for (const auto& c : cases) {
+    PpWatermarkLayerParams params;
+    params.config = PpWatermarkVisualConfig{1, 1, 0, c.cell, 100, {}, 0xFFFFFFFF, QStringLiteral("wm_custom.png")};
+    params.imageDir = folder.path();
+    params.imageEpoch = 1;
+    params.gridUnitCap = 60;
+    params.edgePadding = 10;
+    const QImage shown = drawn(params);
+    QRect seen;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if (qRed(shown.pixel(x, y)) > 200 && qGreen(shown.pixel(x, y)) < 60) seen |= QRect(x, y, 1, 1);
+    EXPECT_EQ(seen, c.box) << "cell " << c.cell;
+  }
+}
+
 }  // namespace

@@ -18,27 +18,57 @@ constexpr double kStepFactorX = 1.95;
 constexpr double kStepFactorY = 0.92;
 constexpr double kFontSize = 12;
 
-QFont markFont(double size) {
+QFont markFont(double size, QFont::Weight weight, bool kerning) {
   QFont font(QStringLiteral("Noto Sans CJK SC"));
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
-  font.setWeight(QFont::DemiBold);
+  font.setWeight(weight);
+  font.setKerning(kerning);
   return font;
 }
 
-// The text with a soft shadow under it: black at `shadowAlpha`, spread over about `blur` units.
-void drawMarkText(QPainter& painter, const QRectF& box, const QString& text, const QColor& colour,
-                  std::optional<std::pair<double, double>> shadow, int flags) {
-  if (shadow) {
-    const auto [alpha, blur] = *shadow;
-    QColor dark(0, 0, 0);
-    dark.setAlphaF(static_cast<float>(alpha / 4));
-    painter.setPen(dark);
-    for (const QPointF offset : {QPointF(-blur / 2, 0), QPointF(blur / 2, 0), QPointF(0, -blur / 2), QPointF(0, blur / 2)})
-      painter.drawText(box.translated(offset + QPointF(0, 1)), flags, text);
+// A text mark: wrapped lines in their line boxes, or, for marks the engine writes, one line cut to its
+// inked pixels without kerning, as the engine cuts its text raster.
+struct MarkText {
+  QString text;
+  QFont font;
+  bool ink = false;
+  QRectF inkRect;  // the inked pixels about the pen's origin on the baseline
+
+  MarkText(QString shown, const PpWatermarkLayerParams& params)
+      : text(std::move(shown)),
+        font(markFont(params.fontSize.value_or(kFontSize), params.textWeight.value_or(QFont::DemiBold), !params.inkBoxText)),
+        ink(params.inkBoxText),
+        inkRect(ink ? QFontMetricsF(font).tightBoundingRect(text) : QRectF()) {}
+
+  QSizeF size(double wrapWidth) const {
+    if (ink) return inkRect.size();
+    return QFontMetricsF(font).boundingRect(QRectF(0, 0, wrapWidth, 1e6), Qt::TextWordWrap, text).size();
   }
-  painter.setPen(colour);
-  painter.drawText(box, flags, text);
-}
+
+  void drawAt(QPainter& painter, const QRectF& box, QPointF offset) const {
+    if (ink) {
+      painter.drawText(box.topLeft() - inkRect.topLeft() + offset, text);
+    } else {
+      painter.drawText(box.translated(offset), Qt::TextWordWrap | Qt::AlignCenter, text);
+    }
+  }
+
+  // With a soft shadow under it: black at `shadowAlpha`, spread over about `blur` units.
+  void draw(QPainter& painter, const QRectF& box, const QColor& colour,
+            std::optional<std::pair<double, double>> shadow) const {
+    painter.setFont(font);
+    if (shadow) {
+      const auto [alpha, blur] = *shadow;
+      QColor dark(0, 0, 0);
+      dark.setAlphaF(static_cast<float>(alpha / 4));
+      painter.setPen(dark);
+      for (const QPointF offset : {QPointF(-blur / 2, 0), QPointF(blur / 2, 0), QPointF(0, -blur / 2), QPointF(0, blur / 2)})
+        drawAt(painter, box, offset + QPointF(0, 1));
+    }
+    painter.setPen(colour);
+    drawAt(painter, box, {});
+  }
+};
 
 QString trimmedText(const PpWatermarkVisualConfig& config) { return config.wmText.value_or(QString()).trimmed(); }
 
@@ -115,24 +145,20 @@ void PpWatermarkPainter::_restartPattern() {
       return image;
     };
   } else {
-    const QString text = trimmedText(*config);
-    const QFont font = markFont(_params.fontSize.value_or(kFontSize));
+    const MarkText text(trimmedText(*config), _params);
     const QColor colour = QColor::fromRgba(static_cast<QRgb>(config->wmTextColor));
     const auto shadow = _params.textShadow ? std::optional(std::pair(0.4, 1.5)) : std::nullopt;
-    render = [text, font, colour, shadow, tile, factorX, factorY, rotation](QSize raster, QSizeF area) {
+    render = [text, colour, shadow, tile, factorX, factorY, rotation](QSize raster, QSizeF area) {
       QImage image(raster, QImage::Format_ARGB32_Premultiplied);
       image.fill(Qt::transparent);
-      const QSizeF textSize =
-          QFontMetricsF(font).boundingRect(QRectF(0, 0, area.width(), 1e6), Qt::TextWordWrap, text).size();
+      const QSizeF textSize = text.size(area.width());
       if (!(textSize.width() > 0) || !(textSize.height() > 0)) return image;
       QPainter painter(&image);
       painter.setRenderHint(QPainter::TextAntialiasing);
       painter.scale(raster.width() / area.width(), raster.height() / area.height());
-      painter.setFont(font);
       const QRectF box(-textSize.width() / 2, -textSize.height() / 2, textSize.width(), textSize.height());
-      tiled_watermark::drawLattice(
-          painter, area, tiled_watermark::textSteps(textSize, tile * 0.52, factorX, factorY), rotation,
-          [&](QPainter& at) { drawMarkText(at, box, text, colour, shadow, Qt::TextWordWrap | Qt::AlignCenter); });
+      tiled_watermark::drawLattice(painter, area, tiled_watermark::textSteps(textSize, tile * 0.52, factorX, factorY),
+                                   rotation, [&](QPainter& at) { text.draw(at, box, colour, shadow); });
       return image;
     };
   }
@@ -166,25 +192,19 @@ void PpWatermarkPainter::_paintGridMark(QPainter& painter, const QRectF& area) c
   if (config.isImage()) {
     if (_picture.isNull()) return;
     const double cap = _params.gridUnitCap.value_or(kGridUnitCap);
-    const QRectF box = placed(QSizeF(cap, cap));
+    // The engine places the picture fitted into the unit, not the unit's square, at the cell's edge.
+    const QRectF box = placed(QSizeF(_picture.size()).scaled(cap, cap, Qt::KeepAspectRatio));
     turned(box, [&] {
       painter.setRenderHint(QPainter::SmoothPixmapTransform);
-      painter.drawImage(fittedRect(_picture.size(), box, ImageFit::Contain), _picture);
+      painter.drawImage(box, _picture);
     });
     return;
   }
-  const QString text = trimmedText(config);
-  if (text.isEmpty()) return;
-  const QFont font = markFont(_params.fontSize.value_or(kFontSize));
-  painter.setFont(font);
-  const QSizeF size =
-      QFontMetricsF(font).boundingRect(QRectF(0, 0, std::max(1.0, inset.width()), 1e6), Qt::TextWordWrap, text).size();
-  const QRectF box = placed(size);
+  const MarkText text(trimmedText(config), _params);
+  if (text.text.isEmpty()) return;
+  const QRectF box = placed(text.size(std::max(1.0, inset.width())));
   const auto shadow = _params.textShadow ? std::optional(std::pair(0.45, 2.0)) : std::nullopt;
-  turned(box, [&] {
-    drawMarkText(painter, box, text, QColor::fromRgba(static_cast<QRgb>(config.wmTextColor)), shadow,
-                 Qt::TextWordWrap | Qt::AlignCenter);
-  });
+  turned(box, [&] { text.draw(painter, box, QColor::fromRgba(static_cast<QRgb>(config.wmTextColor)), shadow); });
 }
 
 void PpWatermarkPainter::paint(QPainter& painter, const QRectF& area, double devicePixelRatio) {

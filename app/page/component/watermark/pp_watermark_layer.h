@@ -32,6 +32,10 @@ struct PpWatermarkLayerParams {
   double edgePadding = 0;
   std::optional<double> fontSize;                  // 12
   bool textShadow = false;
+  std::optional<QFont::Weight> textWeight;         // DemiBold
+  // Text placed by its inked pixels on one line, without kerning, as the engine cuts the text it writes;
+  // otherwise by its wrapped lines' boxes.
+  bool inkBoxText = false;
   double rotation = 0;  // radians, each mark about its own centre
 };
 
