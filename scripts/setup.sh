@@ -267,9 +267,13 @@ configure() {
     -DVEXILO_SANITIZE="${VEXILO_SANITIZE:-ON}" >/dev/null || fail "cmake configure failed"
 }
 
+# The compiler cache's depend mode looks units up by the headers they read last time instead of running the
+# preprocessor on every miss: a build into an empty cache (CI's) saves a second pass over every unit. Set
+# CCACHE_DEPEND=0 to share the cache with other clones of the tree (only the preprocessed lookup matches
+# across clones).
 build() {
   step "building"
-  cmake --build "${BUILD_DIR:-$root/build}" || fail "build failed"
+  CCACHE_DEPEND="${CCACHE_DEPEND:-1}" cmake --build "${BUILD_DIR:-$root/build}" || fail "build failed"
 }
 
 # "NAME Ns" for each phase, appended to the line in --phase-times' file.
