@@ -23,14 +23,10 @@
 #include "support/dng_writer.h"
 #include "utils/app_documents_path.h"
 #include "utils/event_bus.h"
+#include "support/file_digest.h"
 
 namespace test_support {
 namespace {
-
-QByteArray digestOf(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
-}
 
 class PrPageExportRealEngineTest : public PrRealEngineFixture {
  protected:
@@ -89,7 +85,7 @@ TEST_F(PrPageExportRealEngineTest, ThreePhotosWithARawOneAreExportedSmallAndTheS
   openProject({jpeg, portrait, dng});
   runUntilDone(PrXmpUtil::save(_project.path, _page->photos()[0].id, PrAdjustState::initial()->copyWith({.exposure = 0.5})));
   std::map<QString, QByteArray> before;
-  for (const QString& path : {jpeg, portrait, dng}) before[path] = digestOf(path);
+  for (const QString& path : {jpeg, portrait, dng}) before[path] = fileSha256(path);
 
   const QString out = folder.filePath(QStringLiteral("out/初修结果"));
   ASSERT_TRUE(runUntilDone(_page->doExport(job(out, 1000, 85))));
@@ -110,7 +106,7 @@ TEST_F(PrPageExportRealEngineTest, ThreePhotosWithARawOneAreExportedSmallAndTheS
 
   // Into the photos' own folder, as an export for a client-selection project does: the sources stay as they were.
   ASSERT_TRUE(runUntilDone(_page->doExport(job(shots(), 1000, 85))));
-  for (const auto& [path, digest] : before) EXPECT_EQ(digestOf(path), digest) << path.toStdString();
+  for (const auto& [path, digest] : before) EXPECT_EQ(fileSha256(path), digest) << path.toStdString();
   EXPECT_TRUE(QFile::exists(shots() + QStringLiteral("/a_2.jpg")));
   EXPECT_TRUE(QFile::exists(shots() + QStringLiteral("/b_2.jpg")));
   EXPECT_TRUE(QFile::exists(shots() + QStringLiteral("/IMG_7.jpg")));

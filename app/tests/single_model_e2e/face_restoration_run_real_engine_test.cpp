@@ -21,15 +21,10 @@
 #include "support/recording_telemetry.h"
 #include "utils/app_documents_path.h"
 #include "utils/app_paths.h"
+#include "support/file_digest.h"
 
 namespace test_support {
 namespace {
-
-QByteArray digestOf(const QString& path) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 class FaceRestorationRunRealEngineTest : public RealEngineModelsTest {
  protected:
@@ -81,7 +76,7 @@ TEST_F(FaceRestorationRunRealEngineTest, AnExportWritesEachPhotoApartAndLeavesAP
   const QString output = folder.filePath(QStringLiteral("picked/超清结果"));
   const QStringList photos{writeFace(QStringLiteral("shots/人像.jpg"), "JPG"), writeFace(QStringLiteral("other/人像.jpg"), "JPG"),
                            writeFace(QStringLiteral("picked/超清结果/人像.png"), "PNG")};
-  const QByteArray inFolderBefore = digestOf(photos[2]);
+  const QByteArray inFolderBefore = fileSha256(photos[2]);
   FaceRestorationRun run(FaceRestorationRunEnv{
       .service = service,
       .telemetry = telemetry,
@@ -100,7 +95,7 @@ TEST_F(FaceRestorationRunRealEngineTest, AnExportWritesEachPhotoApartAndLeavesAP
   EXPECT_EQ(pillowFormatAndSize(output + QStringLiteral("/人像.jpg")), QStringLiteral("JPEG 800x600"));
   EXPECT_EQ(pillowFormatAndSize(output + QStringLiteral("/人像_1.jpg")), QStringLiteral("JPEG 800x600"));
   EXPECT_EQ(pillowFormatAndSize(output + QStringLiteral("/人像_1.png")), QStringLiteral("PNG 800x600"));
-  EXPECT_EQ(digestOf(photos[2]), inFolderBefore) << "the photo in the result folder is left as it was";
+  EXPECT_EQ(fileSha256(photos[2]), inFolderBefore) << "the photo in the result folder is left as it was";
   EXPECT_EQ(revealed, QStringList{output + QStringLiteral("/人像.jpg")});
 }
 
