@@ -11,7 +11,7 @@ QCoro::Task<> openRemotePickDialog(QWidget* context, QPointer<Server> server, Ap
   QPointer<QWidget> shownOn = context;
   auto urls = std::make_shared<DesktopUrlLauncher>();
   auto showing = showRemotePickServerDialog(
-      context, RemotePickServerDialogDeps{
+      context, PpRemotePickServerDialogDeps{
                    .server = std::move(server),
                    .feedback = std::make_shared<OverlayViewUtil>(context, clock),
                    .openMainApp = [shownOn, &telemetry, urls]() -> QCoro::Task<> {

@@ -34,7 +34,7 @@ class PpRemotePickScene final : public QWidget {
     };
     _server->setNetworkSeams(std::move(seams));
     auto* column = new QVBoxLayout(this);
-    auto body = std::make_unique<RemotePickServerBody>(RemotePickServerDialogDeps{.server = _server.get(), .feedback = {}, .openMainApp = {}, .copyText = {}});
+    auto body = std::make_unique<RemotePickServerBody>(PpRemotePickServerDialogDeps{.server = _server.get(), .feedback = {}, .openMainApp = {}, .copyText = {}});
     const int width = body->dialogWidth();
     CommonDialogOptions options;
     options.width = width;

@@ -35,7 +35,7 @@ KEPT_NAMES = {
         "OptimalGroupPhotoService",
     },
     "pick_photo": {
-        "LocalPhoto", "PickGalleryPage", "PickListDisplayFlyoutBody", "PickedGalleryPage", "PickSlidePlayPage", "PhotoRemarkDialog", "PickPhotoController", "PickPhotoControllerDeps", "PickPhotoGridCell", "NonNegativeDecimalTextInputFormatter", "NonNegativeIntTextInputFormatter", "PickPhotoPage", "PickPhotoPageDeps", "LocalTagInput", "PickRemoteTokenValidity", "PickServerBridge", "PickServerService", "RemoteDeliveryTokenRow", "RemotePickTokenRow",
+        "LocalPhoto", "PickGalleryPage", "PickListDisplayFlyoutBody", "PickedGalleryPage", "PickSlidePlayPage", "PhotoRemarkDialog", "PickPhotoController", "PickPhotoControllerDeps", "PickPhotoGridCell", "ExportPhotosDialog", "StarExportDialog", "StarExportExcelDialog", "StarExportTxtDialog", "RemotePickServerBody", "NonNegativeDecimalTextInputFormatter", "NonNegativeIntTextInputFormatter", "PickPhotoPage", "PickPhotoPageDeps", "PickPhotoTitleBar", "PickPhotoTitleBarDeps", "PickPhotoTitleBarHooks", "LocalTagInput", "PickRemoteTokenValidity", "PickServerBridge", "PickServerService", "RemoteDeliveryTokenRow", "RemotePickTokenRow",
     },
     "portrait_retouch": {"CropConfirmResult", "CropDisplayInfo"},
     "inpaint": {"InpaintService", "InpaintServiceState"},

@@ -83,7 +83,7 @@ class PpRemotePickDialogTest : public testing::Test {
     closed = false;
     [](PpRemotePickDialogTest* self) -> QCoro::Task<> {
       auto showing = showRemotePickServerDialog(
-          &self->window, RemotePickServerDialogDeps{
+          &self->window, PpRemotePickServerDialogDeps{
                              .server = self->server.get(),
                              .feedback = self->bars,
                              .openMainApp = [self]() -> QCoro::Task<> {

@@ -7,18 +7,18 @@
 #include "pick_photo/controller/pick_photo_controller.h"
 #include "pick_photo/page/export/pp_export_files.h"
 
-StarExportFileDialog::StarExportFileDialog(Kind kind, PickPhotoController& controller, PpExportServices services,
+PpStarExportFileDialog::PpStarExportFileDialog(Kind kind, PickPhotoController& controller, PpExportServices services,
                                            QWidget* parent)
     : QWidget(parent), _kind(kind), _controller(&controller), _services(std::move(services)) {
   setObjectName(QStringLiteral("ppStarExportFileDialog"));
   _services.pickers = withSystemFilePickers(std::move(_services.pickers));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 24, 24, 24);
-  connect(&controller, &PickPhotoController::changed, this, &StarExportFileDialog::_rebuild);
+  connect(&controller, &PickPhotoController::changed, this, &PpStarExportFileDialog::_rebuild);
   _rebuild();
 }
 
-void StarExportFileDialog::_rebuild() {
+void PpStarExportFileDialog::_rebuild() {
   const int count = _controller ? static_cast<int>(_controller
                                                        ->getExportPhotos(_condition.flagFilter, _condition.starCompare,
                                                                          _condition.starValue)
@@ -38,8 +38,8 @@ void StarExportFileDialog::_rebuild() {
   ppReplaceRebuilt(_body, fresh, layout());
 }
 
-QCoro::Task<> StarExportFileDialog::_export() {
-  QPointer<StarExportFileDialog> self(this);
+QCoro::Task<> PpStarExportFileDialog::_export() {
+  QPointer<PpStarExportFileDialog> self(this);
   const QString extension = _kind == Kind::Excel ? QStringLiteral("xlsx") : QStringLiteral("txt");
   auto choosing = _services.pickers.pickSavePath(
       ppListExportName(QStringLiteral("星标照片_"), *_services.clock, u'.' + extension), ppListExportTypes(extension));

@@ -13,7 +13,7 @@
 
 class PickPhotoController;
 
-class APP_EXPORT StarExportFileDialog : public QWidget {
+class APP_EXPORT PpStarExportFileDialog : public QWidget {
   Q_OBJECT
 
  public:
@@ -21,7 +21,7 @@ class APP_EXPORT StarExportFileDialog : public QWidget {
   static constexpr int kMaxHeight = 400;
   enum class Kind { Excel, Txt };
 
-  StarExportFileDialog(Kind kind, PickPhotoController& controller, PpExportServices services, QWidget* parent = nullptr);
+  PpStarExportFileDialog(Kind kind, PickPhotoController& controller, PpExportServices services, QWidget* parent = nullptr);
 
   const PpStarExportCondition& condition() const { return _condition; }
 
@@ -36,20 +36,20 @@ class APP_EXPORT StarExportFileDialog : public QWidget {
   QWidget* _body = nullptr;
 };
 
-class APP_EXPORT StarExportExcelDialog : public StarExportFileDialog {
+class APP_EXPORT StarExportExcelDialog : public PpStarExportFileDialog {
   Q_OBJECT
 
  public:
   StarExportExcelDialog(PickPhotoController& controller, PpExportServices services, QWidget* parent = nullptr)
-      : StarExportFileDialog(Kind::Excel, controller, std::move(services), parent) {}
+      : PpStarExportFileDialog(Kind::Excel, controller, std::move(services), parent) {}
 };
 
-class APP_EXPORT StarExportTxtDialog : public StarExportFileDialog {
+class APP_EXPORT StarExportTxtDialog : public PpStarExportFileDialog {
   Q_OBJECT
 
  public:
   StarExportTxtDialog(PickPhotoController& controller, PpExportServices services, QWidget* parent = nullptr)
-      : StarExportFileDialog(Kind::Txt, controller, std::move(services), parent) {}
+      : PpStarExportFileDialog(Kind::Txt, controller, std::move(services), parent) {}
 };
 
 // Shows the dialog over the context's window; completes when it has closed.

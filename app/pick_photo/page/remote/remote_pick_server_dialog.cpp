@@ -53,7 +53,7 @@ bool ppServerSwitchedOn(const Server* server) {
   }
 }
 
-RemotePickServerBody::RemotePickServerBody(RemotePickServerDialogDeps deps, QWidget* parent)
+RemotePickServerBody::RemotePickServerBody(PpRemotePickServerDialogDeps deps, QWidget* parent)
     : QWidget(parent), _deps(std::move(deps)) {
   setObjectName(QStringLiteral("ppRemotePickBody"));
   _enabled = ppServerSwitchedOn(_deps.server);
@@ -355,7 +355,7 @@ QWidget* RemotePickServerBody::_buildBadge() {
   return badge;
 }
 
-QCoro::Task<> showRemotePickServerDialog(QWidget* context, RemotePickServerDialogDeps deps) {
+QCoro::Task<> showRemotePickServerDialog(QWidget* context, PpRemotePickServerDialogDeps deps) {
   auto body = std::make_unique<RemotePickServerBody>(std::move(deps));
   const int width = body->dialogWidth();
   auto scroll = std::make_unique<QScrollArea>();

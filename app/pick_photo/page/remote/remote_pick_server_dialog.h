@@ -24,7 +24,7 @@ class ViewUtil;
 // The persisted switch of the server; off while it cannot be read.
 APP_EXPORT bool ppServerSwitchedOn(const Server* server);
 
-struct RemotePickServerDialogDeps {
+struct PpRemotePickServerDialogDeps {
   QPointer<Server> server;                // required
   std::shared_ptr<ViewUtil> feedback;     // none: no bars
   std::function<QCoro::Task<>()> openMainApp;  // the cloud tab's button
@@ -40,7 +40,7 @@ class APP_EXPORT RemotePickServerBody : public QWidget {
   static constexpr int kCloudWidth = 800;
   static constexpr int kMaxHeight = 720;
 
-  explicit RemotePickServerBody(RemotePickServerDialogDeps deps, QWidget* parent = nullptr);
+  explicit RemotePickServerBody(PpRemotePickServerDialogDeps deps, QWidget* parent = nullptr);
 
   int tab() const { return _tab; }
   bool allowed() const { return _allowed; }
@@ -64,7 +64,7 @@ class APP_EXPORT RemotePickServerBody : public QWidget {
   QCoro::Task<> _refuse(QString warning);
   void _bar(int severity, const QString& text) const;
 
-  RemotePickServerDialogDeps _deps;
+  PpRemotePickServerDialogDeps _deps;
   bool _enabled = false;
   bool _allowed = true;
   bool _loadingAddress = true;
@@ -77,4 +77,4 @@ class APP_EXPORT RemotePickServerBody : public QWidget {
 };
 
 // Shows the dialog over the context's window; a click outside closes it. Completes when it has closed.
-APP_EXPORT QCoro::Task<> showRemotePickServerDialog(QWidget* context, RemotePickServerDialogDeps deps);
+APP_EXPORT QCoro::Task<> showRemotePickServerDialog(QWidget* context, PpRemotePickServerDialogDeps deps);

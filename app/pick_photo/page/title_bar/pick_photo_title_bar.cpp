@@ -28,7 +28,7 @@
 
 namespace {
 
-using pp_title_glyphs::Glyph;
+using pp_title_glyphs::PpTitleGlyph;
 
 const QColor kBarrier(0, 0, 0, 56);  // black at 22 %
 constexpr int kGap = 20;
@@ -47,13 +47,13 @@ QWidget* divider(int height) {
   return line;
 }
 
-QIcon glyphIcon(Glyph glyph, int size, qreal ratio, const QColor& normal, const QColor& active) {
+QIcon glyphIcon(PpTitleGlyph glyph, int size, qreal ratio, const QColor& normal, const QColor& active) {
   QIcon icon(pp_title_glyphs::render(glyph, normal, size, ratio));
   icon.addPixmap(pp_title_glyphs::render(glyph, active, size, ratio), QIcon::Active);
   return icon;
 }
 
-QToolButton* glyphButton(Glyph glyph, const QString& objectName, const QString& tooltip) {
+QToolButton* glyphButton(PpTitleGlyph glyph, const QString& objectName, const QString& tooltip) {
   auto* button = new QToolButton;
   button->setObjectName(objectName);
   button->setAutoRaise(true);
@@ -144,18 +144,18 @@ void PickPhotoTitleBar::_build() {
   _shareGroup = new QWidget;
   auto* shareRow = new QHBoxLayout(_shareGroup);
   shareRow->setContentsMargins(kGap, 0, kGap, 0);
-  _shareButton = glyphButton(Glyph::Share, QStringLiteral("ppPickShare"), QStringLiteral("分享"));
+  _shareButton = glyphButton(PpTitleGlyph::Share, QStringLiteral("ppPickShare"), QStringLiteral("分享"));
   connect(_shareButton, &QToolButton::clicked, this, [this] { _openShareMenu(); });
   shareRow->addWidget(_shareButton);
   row->addWidget(_shareGroup);
 
-  auto* play = glyphButton(Glyph::Play, QStringLiteral("ppPickPlay"), QStringLiteral("播放全部照片"));
+  auto* play = glyphButton(PpTitleGlyph::Play, QStringLiteral("ppPickPlay"), QStringLiteral("播放全部照片"));
   connect(play, &QToolButton::clicked, this, [this] {
     if (_playSlideShow) _playSlideShow();
   });
   row->addWidget(play);
   row->addSpacing(kGap);
-  _displayButton = glyphButton(Glyph::Display, QStringLiteral("ppPickDisplay"), QStringLiteral("缩略图与布局"));
+  _displayButton = glyphButton(PpTitleGlyph::Display, QStringLiteral("ppPickDisplay"), QStringLiteral("缩略图与布局"));
   connect(_displayButton, &QToolButton::clicked, this, [this] { _openDisplayOptions(); });
   row->addWidget(_displayButton);
   row->addSpacing(kGap);
@@ -168,7 +168,7 @@ void PickPhotoTitleBar::_build() {
   close->setAutoRaise(true);
   close->setCursor(Qt::PointingHandCursor);
   close->setFixedSize(kCloseWidth, kHeight);
-  close->setIcon(glyphIcon(Glyph::Close, 10, close->devicePixelRatioF(), QColor(255, 255, 255, 128), Qt::white));
+  close->setIcon(glyphIcon(PpTitleGlyph::Close, 10, close->devicePixelRatioF(), QColor(255, 255, 255, 128), Qt::white));
   close->setIconSize(QSize(10, 10));
   close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
                                       "QToolButton:hover, QToolButton:pressed { background: rgba(255, 255, 255, 20); }"));
@@ -229,7 +229,7 @@ QWidget* PickPhotoTitleBar::_buildModeControl() {
     button->setObjectName(QStringLiteral("ppStarFilterToggle"));
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(30);
-    button->setIcon(QIcon(pp_title_glyphs::render(Glyph::Filter, colour, 12, button->devicePixelRatioF())));
+    button->setIcon(QIcon(pp_title_glyphs::render(PpTitleGlyph::Filter, colour, 12, button->devicePixelRatioF())));
     button->setIconSize(QSize(12, 12));
     button->setFont(pointFont(button->font(), 13));
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: rgba(255, 255, 255, 20); border: none; "

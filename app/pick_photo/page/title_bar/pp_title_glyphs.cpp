@@ -36,7 +36,7 @@ void drawClose(QPainter& painter, double s) {
 
 }  // namespace
 
-QPixmap render(Glyph glyph, const QColor& colour, int size, qreal ratio) {
+QPixmap render(PpTitleGlyph glyph, const QColor& colour, int size, qreal ratio) {
   QPixmap pixmap(QSize(size, size) * ratio);
   pixmap.setDevicePixelRatio(ratio);
   pixmap.fill(Qt::transparent);
@@ -45,14 +45,14 @@ QPixmap render(Glyph glyph, const QColor& colour, int size, qreal ratio) {
   painter.setPen(QPen(colour, std::max(1.2, size / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   const double s = size;
   switch (glyph) {
-    case Glyph::Share: drawShare(painter, s); break;
-    case Glyph::Play:
+    case PpTitleGlyph::Share: drawShare(painter, s); break;
+    case PpTitleGlyph::Play:
       painter.setBrush(colour);
       drawPlay(painter, s);
       break;
-    case Glyph::Display: drawDisplay(painter, s); break;
-    case Glyph::Filter: drawFilter(painter, s); break;
-    case Glyph::Close: drawClose(painter, s); break;
+    case PpTitleGlyph::Display: drawDisplay(painter, s); break;
+    case PpTitleGlyph::Filter: drawFilter(painter, s); break;
+    case PpTitleGlyph::Close: drawClose(painter, s); break;
   }
   return pixmap;
 }

@@ -5,7 +5,7 @@
 #include <QPixmap>
 
 namespace pp_title_glyphs {
-enum class Glyph { Share, Play, Display, Filter, Close };
+enum class PpTitleGlyph { Share, Play, Display, Filter, Close };
 // The glyph in `colour`, `size` logical pixels square at the device pixel ratio.
-QPixmap render(Glyph glyph, const QColor& colour, int size, qreal ratio);
+QPixmap render(PpTitleGlyph glyph, const QColor& colour, int size, qreal ratio);
 }  // namespace pp_title_glyphs
