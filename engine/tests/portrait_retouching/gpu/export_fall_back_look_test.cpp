@@ -192,8 +192,8 @@ WorkingRgb gpu_road_in_tiles(const WorkingRgb& image, const FloatGrid& skin, con
   return out;
 }
 
-// A photo and a device limit a quarter of a 6000 × 4000 photo's and the software device's 128 MiB in each
-// dimension: the same tiles and the same fall-back, at a sixteenth of the pixels.
+// A 6000 × 4000 photo on the software device's 128 MiB limit, scaled down: a quarter of the width and the
+// height under a sixteenth of the limit give the same tiles and the same fall-back at a sixteenth of the pixels.
 constexpr uint32_t kFullWidth = 1500;
 constexpr uint32_t kFullHeight = 1000;
 constexpr uint64_t kStorageLimit = uint64_t{8} << 20;
