@@ -15,9 +15,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_stri
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 test_start=$SECONDS
 status=0
-# Half as many tests again as processors: many tests wait part of their time (on disk syncs, child programs,
-# the browser), and on two processors a third test keeps both busy while one waits.
-cores=$(nproc)
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$((cores + cores / 2))" || status=$?
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)" || status=$?
 echo "ci-times: $(cat "$phase_times") test $((SECONDS - test_start))s"
 exit "$status"
