@@ -1,31 +1,43 @@
-# Seconds the longest shard of these test programs (or these single tests) took in the sanitized Debug build. CTest starts the
-# costliest tests first; a checkout without timing history of its own (as CI's is) would otherwise run the
-# tests in the order they are declared, and a long shard that starts last runs alone at the end.
+# Seconds the longest shard of these test programs (or these single tests) took in the sanitized Debug build,
+# the whole suite run as CI runs it on two cores. CTest starts the costliest tests first; a checkout without
+# timing history of its own (as CI's is) would otherwise run the tests in the order they are declared, and a
+# long shard that starts last runs alone at the end (the browser tests did, for a minute and a half).
 # Tests not listed cost nothing and keep their order behind these.
 set(VEXILO_TEST_COSTS
-  engine_lp_model 24
-  engine_gpu_compute_tests 87
-  engine_public_face_models 50
-  app_engine_bridge_tests 12
-  app_ogp_import 10
+  engine_public_face_models 195
+  web_client.browser 110
+  gui.ogp_screens 53
+  app_shared_widgets.gallery 42
+  app_engine_bridge_tests 29
+  app_server 23
+  gui.portrait_retouch 23
+  engine_gpu_compute_tests 21
+  engine_lp_model 19
+  gui.portrait_matting 18
+  app_ogp_import 17
+  app_database 16
+  engine_optimal_group_photo 14
+  gui.real_photo_clustering 13
+  gui.inpaint 13
+  app_database_crash 11
+  gui.jigsaw 10
+  app_jigsaw 10
+  engine_face_preprocess 9
+  engine_portrait_matting 9
   engine_portrait_retouching 9
-  app_database_crash 9
-  engine_optimal_group_photo 8
+  app_pr_page 9
+  engine_face_restoration 8
+  app_fc_naming_screens 8
   engine_ocr 8
-  engine_face_preprocess 8
-  app_database 8
-  engine_psd_template 7
+  gui.first_run 7
   app_persistence 7
+  engine_face_analysis 7
+  engine_psd_template 7
   engine_image_to_pdf 6
   engine_compress_tool 6
-  app_fc_naming_screens 6
   engine_pick_thumb 5
   engine_ogp_landmark_pose 5
-  engine_ogp_fusion 5
-  engine_face_analysis 5
-  gui.ogp_screens 40
-  gui.real_photo_clustering 10
-  gui.first_run 5)
+  engine_ogp_fusion 5)
 
 # Sets VAR to the cost listed for the test program PREFIX, or to nothing.
 function(vexilo_test_cost prefix var)

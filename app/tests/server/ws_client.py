@@ -59,6 +59,9 @@ async def session(url):
         await obey(socket, command, argument)
     if socket.transport.is_reading():
         await socket.close()
+    else:
+        # A stalled browser just goes away: a closing handshake would wait for frames it no longer reads.
+        socket.transport.abort()
 
 
 async def main(action, url):

@@ -192,12 +192,19 @@ WorkingRgb gpu_road_in_tiles(const WorkingRgb& image, const FloatGrid& skin, con
   return out;
 }
 
+// A 6000 × 4000 photo on the software device's 128 MiB limit, scaled down: a quarter of the width and the
+// height under a sixteenth of the limit give the same tiles and the same fall-back at a sixteenth of the pixels.
+constexpr uint32_t kFullWidth = 1500;
+constexpr uint32_t kFullHeight = 1000;
+constexpr uint64_t kStorageLimit = uint64_t{8} << 20;
+
 TEST_F(ExportFallBackLook, AFullSizeExportPastTheStorageLimitKeepsThePreviewsLook) {
-  const PortraitPhoto photo = portrait_photo(6000, 4000);
-  ASSERT_GT(uint64_t{6000} * 4000 * 12, context().storage_limit()) << "the photo is past the device's limit";
+  const PortraitPhoto photo = portrait_photo(kFullWidth, kFullHeight);
+  lower_storage_limit(kStorageLimit);
+  ASSERT_GT(uint64_t{kFullWidth} * kFullHeight * 12, context().storage_limit()) << "the photo is past the device's limit";
   const RetouchParams p = full_size_look();
   PipelineContext context = export_context(photo);
-  auto mask = skin_mask_for_size(context, 6000, 4000);
+  auto mask = skin_mask_for_size(context, kFullWidth, kFullHeight);
   ASSERT_TRUE(mask) << mask.error();
   const FloatGrid skin = std::move(*mask);
 
