@@ -235,7 +235,9 @@ TEST_F(PpPickPhotoPageTest, TheTickOfACellMarksThePhotoAndAnEliminatedOneShrinks
       return queryInt(QStringLiteral("SELECT status FROM pp_images WHERE id = %1").arg(imageId)) == c.statusAfter;
     })) << "stored";
     EXPECT_EQ(pageController().photos().front()->status, c.statusAfter);
-    EXPECT_EQ(cellNamed(QStringLiteral("a.jpg")) == nullptr, c.leaves);
+    // The grid drops the cell on its next layout after the list changed, which a loaded machine may delay.
+    EXPECT_TRUE(pumpUntil([&] { return (cellNamed(QStringLiteral("a.jpg")) == nullptr) == c.leaves; }))
+        << (c.leaves ? "the cell is gone" : "the cell stays");
     page.reset();
     confirmCount = nullptr;
   }
