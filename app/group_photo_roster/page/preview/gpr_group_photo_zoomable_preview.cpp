@@ -154,8 +154,10 @@ QWidget* GprGroupPhotoZoomablePreview::_buildPhotoArea() {
   connect(_viewport, &ZoomableViewport::scaleChanged, this, &GprGroupPhotoZoomablePreview::_onViewportScale);
   connect(_viewport, &ZoomableViewport::transformChanged, this, [this](const ZoomableViewportTransform& transform) {
     if (ZoomableViewportTransform::nearEquals(_transform ? &*_transform : nullptr, &transform)) return;
+    // Every frame of a pan or zoom: only the add-face layers map through it.
     _transform = transform;
-    _sync();
+    _overlay->setTransform(_transform);
+    _altDrag->setTransform(_transform);
   });
   _layer = new GprGroupPhotoImageLayer(GprImageLayerInputs{}, _viewport);
   _viewport->setContentWidget(_layer);
@@ -187,15 +189,7 @@ void GprGroupPhotoZoomablePreview::_sync() {
   const std::vector<GprGroupFace> none;
   const std::vector<GprGroupFace>& faces = _in.faces ? *_in.faces : none;
   _viewport->setContentSize(QSizeF(_in.imageWidth, _in.imageHeight));
-  _layer->setInputs(GprImageLayerInputs{.imagePath = _in.imagePath,
-                                        .imageWidth = _in.imageWidth,
-                                        .imageHeight = _in.imageHeight,
-                                        .faces = _in.faces,
-                                        .hasIdImages = _in.hasIdImages,
-                                        .viewportScale = _scale,
-                                        .showRowConnectLines = _in.showRowConnectLines,
-                                        .onEditFace = _in.onEditFace,
-                                        .onDeleteFace = _in.onDeleteFace});
+  _syncLayer();
   _heads->setText(QStringLiteral("共%1人，<span style=\"color: %2;\">%3人无姓名</span>")
                       .arg(faces.size())
                       .arg(_in.unnamedFaceCount > 0 ? kWarningColour : kQuietColour)
@@ -226,6 +220,18 @@ void GprGroupPhotoZoomablePreview::_sync() {
   _layoutPhotoArea();
 }
 
+void GprGroupPhotoZoomablePreview::_syncLayer() {
+  _layer->setInputs(GprImageLayerInputs{.imagePath = _in.imagePath,
+                                        .imageWidth = _in.imageWidth,
+                                        .imageHeight = _in.imageHeight,
+                                        .faces = _in.faces,
+                                        .hasIdImages = _in.hasIdImages,
+                                        .viewportScale = _scale,
+                                        .showRowConnectLines = _in.showRowConnectLines,
+                                        .onEditFace = _in.onEditFace,
+                                        .onDeleteFace = _in.onDeleteFace});
+}
+
 void GprGroupPhotoZoomablePreview::_layoutPhotoArea() {
   const QRect area = _photoArea->rect();
   _viewport->setGeometry(area);
@@ -248,7 +254,7 @@ void GprGroupPhotoZoomablePreview::_onViewportScale(double scale) {
   if (std::abs(scale - _scale) < 1e-4 && _zoom->text() == text) return;
   _scale = scale;
   _zoom->setText(text);
-  _sync();
+  _syncLayer();  // the labels and strokes follow the scale
 }
 
 void GprGroupPhotoZoomablePreview::_enterAddFaceMode() {

@@ -85,6 +85,7 @@ class APP_EXPORT GprGroupPhotoZoomablePreview : public QWidget {
   QWidget* _buildToolbar();
   QWidget* _buildPhotoArea();
   void _sync();
+  void _syncLayer();
   void _layoutPhotoArea();
   void _onViewportScale(double scale);
   void _enterAddFaceMode();
