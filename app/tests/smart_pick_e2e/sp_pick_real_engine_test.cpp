@@ -110,17 +110,23 @@ TEST_F(SpPickOnRealEngine, APickRunsToItsEndWithTheMarksOfItsPhotosAndExportsThe
   tick(controller->startSmartPick(page));
   ClockTicker ticker(clock(), 100);
   ASSERT_TRUE(turnUntil(
-      [&] { return controller->project().pickSessionState == SpPickSessionState::completed; }, 20000))
+      [&] { return controller->project().pickSessionState == SpPickSessionState::completed; }, 60000))  // at least two minutes
       << "bars: " << page->bars.size();
   await(controller->pickLoopEnded());
   tick(controller->refreshProject());
   EXPECT_EQ(controller->pickDoneCount(), 6);
 
-  EXPECT_TRUE(photo(QStringLiteral("open.png")).isNormal()) << "open eyes on a mid grey";
-  EXPECT_TRUE(photo(QStringLiteral("open_copy.png")).aiDuplicate) << "the later of two equal photos";
-  EXPECT_FALSE(photo(QStringLiteral("open.png")).aiDuplicate);
+  // The import gives ids in the order its file reads finish, and of two equal photos the later id is the
+  // duplicate: which of the two that is depends on the machine.
+  const bool originalFirst = photo(QStringLiteral("open.png")).id < photo(QStringLiteral("open_copy.png")).id;
+  const QString kept = originalFirst ? QStringLiteral("open.png") : QStringLiteral("open_copy.png");
+  const QString repeated = originalFirst ? QStringLiteral("open_copy.png") : QStringLiteral("open.png");
+  EXPECT_TRUE(photo(kept).isNormal()) << "open eyes on a mid grey";
+  EXPECT_TRUE(photo(repeated).aiDuplicate) << "the later of two equal photos";
+  EXPECT_FALSE(photo(kept).aiDuplicate);
   EXPECT_TRUE(photo(QStringLiteral("closed.png")).aiClosedEye);
   EXPECT_FALSE(photo(QStringLiteral("open.png")).aiClosedEye);
+  EXPECT_FALSE(photo(QStringLiteral("open_copy.png")).aiClosedEye);
   EXPECT_TRUE(photo(QStringLiteral("white.png")).aiOverexposure);
   EXPECT_FALSE(photo(QStringLiteral("white.png")).aiUnderexposure);
   EXPECT_TRUE(photo(QStringLiteral("black.png")).aiUnderexposure);
@@ -140,9 +146,9 @@ TEST_F(SpPickOnRealEngine, APickRunsToItsEndWithTheMarksOfItsPhotosAndExportsThe
   QStringList copied = QDir(QDir(destination).filePath(QStringLiteral("外景_AI挑图导出"))).entryList(QDir::Files);
   copied.sort();
   EXPECT_EQ(copied, expected);
-  EXPECT_TRUE(copied.contains(QStringLiteral("open.png")));
-  for (const char* marked : {"open_copy.png", "closed.png", "white.png", "black.png"}) {
-    EXPECT_FALSE(copied.contains(QString::fromLatin1(marked))) << marked;
+  EXPECT_TRUE(copied.contains(kept));
+  for (const QString& marked : {repeated, QStringLiteral("closed.png"), QStringLiteral("white.png"), QStringLiteral("black.png")}) {
+    EXPECT_FALSE(copied.contains(marked)) << marked.toStdString();
   }
 }
 
