@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   applyAppTheme(app);
   applyAppLanguage(app);
-  if (argc != 2) {
+  if (argc != 2 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: vexilo_widget_gallery <output folder>\n");
     return 2;
   }
