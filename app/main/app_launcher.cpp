@@ -68,6 +68,7 @@
 #include "main/pp_pick_app_services.h"
 #include "main/pp_pick_page_route.h"
 #include "main/pp_remote_pick_route.h"
+#include "pick_photo/controller/pick_photo_controller.h"
 #include "pick_photo/page/pane/pp_home_pane.h"
 #include "pick_photo/page/presets/pp_pick_preset_manager_dialog.h"
 #include "pick_photo/page/settings/pp_setting_dialog.h"
@@ -426,6 +427,8 @@ void AppLauncher::installShell() {
                               .view = std::make_shared<OverlayViewUtil>(context, _clock),
                               .ask = {},
                               .pickPng = {},
+                              .openPickPage =
+                                  [this](std::int64_t id) { return openPickPhotoControllerOf(_shell->registry(), id); },
                           },
                           projectId, [] {});
   };

@@ -146,3 +146,8 @@ void PickPhotoController::_sortByFileName() {
                            [](const auto& a, const auto& b) { return FileUtil::compareLoweredFileNames(a.first, b.first) < 0; });
   for (std::size_t i = 0; i < keyed.size(); ++i) _photos[i] = std::move(keyed[i].second);
 }
+
+PickPhotoController* openPickPhotoControllerOf(const ServiceRegistry& registry, std::int64_t projectId) {
+  PickPhotoController* open = registry.find<PickPhotoController>();
+  return open && !open->isClosed() && open->project().id == projectId ? open : nullptr;
+}

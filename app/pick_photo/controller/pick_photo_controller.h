@@ -126,6 +126,12 @@ class APP_EXPORT PickPhotoController : public QObject, public RegisteredControll
   double gridThumbnailSliderT() const;
   void setGridThumbnailFromSliderT(double t);
   void bumpWatermarkImageEpoch();
+  // The project's settings as its settings dialog has just changed them: the pick mode, the elimination
+  // flag and the chosen packages follow them at once.
+  void adoptProjectSettings(PpProjectSettings settings);
+  // The same, once the dialog has stored them; the watermark folder is found again, then the page shows
+  // the new settings.
+  QCoro::Task<> takeStoredProjectSettings(PpProjectSettings settings);
 
   QCoro::Task<> toggleSelectedUpsellPackage(std::int64_t packageId);
   QCoro::Task<> refreshUpsellPackagesAndSelection();
@@ -273,3 +279,7 @@ class APP_EXPORT PickPhotoController : public QObject, public RegisteredControll
   std::vector<QCoro::Task<>> _pending;
   RunningWork _work{*this};
 };
+
+// The controller of the pick page open on the project, registered by that page; null when no page of this
+// project is open.
+APP_EXPORT PickPhotoController* openPickPhotoControllerOf(const ServiceRegistry& registry, std::int64_t projectId);

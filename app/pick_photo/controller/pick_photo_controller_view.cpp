@@ -9,6 +9,7 @@
 #include "pick_photo/controller/pick_photo_controller.h"
 #include "pick_photo/controller/pick_photo_repositories.h"
 #include "pick_photo/controller/pp_evict_file_image_cache.h"
+#include "pick_photo/data/pp_project_folders.h"
 #include "pick_photo/service/pp_pick_quota.h"
 #include "utils/view_util.h"
 
@@ -116,6 +117,23 @@ void PickPhotoController::bumpWatermarkImageEpoch() {
     if (_imageCache && QFileInfo::exists(watermark)) ppEvictFileImageCache(*_imageCache, watermark);
   }
   ++_watermarkEpoch;
+  _notify();
+}
+
+void PickPhotoController::adoptProjectSettings(PpProjectSettings settings) {
+  _settings = std::move(settings);
+  _pickMode = _settings->pickMode;
+  _passMode = _settings->isPassMode > 0;
+  syncSelectedUpsellPackagesFromProjectSettings();
+}
+
+QCoro::Task<> PickPhotoController::takeStoredProjectSettings(PpProjectSettings settings) {
+  const WorkTicket ticket = _work.ticket();
+  adoptProjectSettings(std::move(settings));
+  auto locating = pp_folders::projectWatermarkDir(_project.id, _project.name);
+  const QString watermarkFolder = co_await locating;
+  if (!ticket) co_return;
+  _watermarkFolder = watermarkFolder;
   _notify();
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 #include <QWidget>
@@ -13,9 +12,9 @@
 #include <vector>
 
 #include "page/component/common/dialog_route.h"
-#include "page/component/common/view_util_loading.h"
 #include "pick_photo/page/settings/pp_setting_dialog.h"
 #include "pick_photo_data/pp_data_fixture.h"
+#include "support/active_test_window.h"
 #include "support/project_pane_probe.h"
 #include "widgets_shared/recording_view_util.h"
 
@@ -25,16 +24,11 @@ class PpSettingsWindowFixture : public pp_test::PpDataFixture {
  protected:
   void SetUp() override {
     PpDataFixture::SetUp();
-    window = std::make_unique<QWidget>();
-    window->resize(1300, 900);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window = test_support::showActiveTestWindow();
+    ASSERT_NE(window, nullptr);
   }
   void TearDown() override {
-    window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ViewUtilLoading::releaseAll();
+    test_support::closeTestWindow(window);
     PpDataFixture::TearDown();
   }
 

@@ -8,6 +8,7 @@
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/view_util_dialogs.h"
+#include "pick_photo/controller/pick_photo_controller.h"
 #include "pick_photo/data/pp_project_repository.h"
 #include "pick_photo/data/pp_settings_repository.h"
 #include "pick_photo/page/package/pp_package_settings_section.h"
@@ -27,6 +28,10 @@ const QStringList kSettingDialogNotes{
     QStringLiteral("·切换「汰片模式」会清空当前选片记录，需重新选片"),
 };
 
+PickPhotoController* openPickPageOf(const PpSettingDialogDeps& deps, std::int64_t projectId) {
+  return deps.openPickPage ? deps.openPickPage(projectId) : nullptr;
+}
+
 // Writes the row and spreads it; the dialog may be gone by the time the write ends.
 QCoro::Task<> writeAndSpread(PpSettingDialogDeps deps, PpProjectSettings row, std::function<void()> afterSave) {
   try {
@@ -40,6 +45,7 @@ QCoro::Task<> writeAndSpread(PpSettingDialogDeps deps, PpProjectSettings row, st
   }
   if (deps.afterProjectStructureChange) deps.afterProjectStructureChange(row.projectId);
   if (afterSave) afterSave();
+  if (PickPhotoController* page = openPickPageOf(deps, row.projectId)) page->takeStoredProjectSettings(row);
 }
 
 }  // namespace
@@ -113,7 +119,7 @@ void PpSettingDialog::_showLoaded() {
   const std::shared_ptr<PpPickOptions> options(_settings, _settings.get());
   auto basic = std::make_unique<PpPickOptionsColumn>(
       options, PpPickOptionsColumnHooks{
-                   .changed = [this](PpPickOptionField) { _save(); },
+                   .changed = [this](PpPickOptionField field) { _changed(field); },
                    .switchPassMode = [this](bool on) { _switchPassMode(on); },
                });
   _basic = basic.get();
@@ -122,7 +128,7 @@ void PpSettingDialog::_showLoaded() {
     _watermark = PpWatermarkSettingsSection::forProject(_settings, *_projectName,
                                                         PpWatermarkSectionDeps{
                                                             .onChanged = [this] { _save(); },
-                                                            .onWatermarkImageChanged = {},
+                                                            .onWatermarkImageChanged = [this] { _watermarkImageChanged(); },
                                                             .view = _deps.view,
                                                             .pickPng = _deps.pickPng,
                                                             .clock = {},
@@ -143,6 +149,21 @@ void PpSettingDialog::_showLoaded() {
 void PpSettingDialog::_save() {
   if (!_settings) return;
   writeAndSpread(_deps, *_settings, _afterSave);
+}
+
+void PpSettingDialog::_changed(PpPickOptionField field) {
+  const bool reorders = field == PpPickOptionField::PinFirst || field == PpPickOptionField::RandomOrder;
+  if (reorders && _settings) {
+    if (PickPhotoController* page = openPickPageOf(_deps, _projectId)) {
+      page->adoptProjectSettings(*_settings);
+      page->applyPhotoListOrdering();
+    }
+  }
+  _save();
+}
+
+void PpSettingDialog::_watermarkImageChanged() {
+  if (PickPhotoController* page = openPickPageOf(_deps, _projectId)) page->bumpWatermarkImageEpoch();
 }
 
 QCoro::Task<> PpSettingDialog::_switchPassMode(bool on) {
@@ -166,12 +187,21 @@ QCoro::Task<> PpSettingDialog::_switchPassMode(bool on) {
   const PpSettingDialogDeps deps = _deps;
   const std::int64_t projectId = _projectId;
   const std::int64_t pickMode = _settings->pickMode;
+  const std::int64_t status = on ? 1 : 0;
   try {
-    auto resetting = ppSetAllStoredStatus({.database = deps.database,
-                                           .events = deps.events,
-                                           .afterStructureChange = deps.afterProjectStructureChange},
-                                          projectId, on ? 1 : 0, pickMode);
-    co_await resetting;
+    if (QPointer<PickPhotoController> page = openPickPageOf(deps, projectId)) {
+      // The open page shows the list the new mode starts from, and stores the statuses itself.
+      page->adoptProjectSettings(*_settings);
+      page->changeCondition(status);
+      auto resetting = page->setAllStatus(status);
+      co_await resetting;
+    } else {
+      auto resetting = ppSetAllStoredStatus({.database = deps.database,
+                                             .events = deps.events,
+                                             .afterStructureChange = deps.afterProjectStructureChange},
+                                            projectId, status, pickMode);
+      co_await resetting;
+    }
   } catch (const std::exception& error) {
     ppShowSettingsBar(deps.view, InfoBarSeverity::Error, QString::fromUtf8(error.what()));
     co_return;

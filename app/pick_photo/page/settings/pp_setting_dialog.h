@@ -17,11 +17,12 @@
 
 #include "app_export.h"
 #include "pick_photo/data/pp_project_settings.h"
+#include "pick_photo/page/settings/pp_pick_options_column.h"
 #include "utils/file_pickers.h"
 
 class AppDatabase;
 class EventBus;
-class PpPickOptionsColumn;
+class PickPhotoController;
 class PpSettingsDialogHeader;
 class PpSettingsTabBar;
 class PpPackageSettingsSection;
@@ -39,6 +40,8 @@ struct PpSettingDialogDeps {
   // Asks a yes-or-no question over the context; none: the app's confirmation dialog.
   std::function<QCoro::Task<bool>(QWidget* context, QString title, QString content)> ask;
   FilePickers::PickOpenFile pickPng = {};  // the watermark image's chooser; none: the system's
+  // The controller of the pick page open on that project, if any; none: the dialog never reaches a page.
+  std::function<PickPhotoController*(std::int64_t projectId)> openPickPage = {};
 };
 
 class APP_EXPORT PpSettingDialog : public QWidget {
@@ -76,6 +79,8 @@ class APP_EXPORT PpSettingDialog : public QWidget {
   QCoro::Task<> _load();
   void _showLoaded();
   void _save();
+  void _changed(PpPickOptionField field);
+  void _watermarkImageChanged();
   QCoro::Task<> _switchPassMode(bool on);
 
   PpSettingDialogDeps _deps;
