@@ -67,10 +67,15 @@ export class PickState {
   }
 
   pickedCount(): number {
-    // No copies with the unsettled changes laid over unless there are any.
+    // One plain pass over every photo (a snapshot's first count runs before the code is warm): no copies
+    // with the unsettled changes laid over unless there are any, and the mode read once.
     const overlay = this.pending.size > 0;
+    const ticking = this.pickMode === 0;
     let count = 0;
-    for (const photo of this.photos) if (this.isPicked(overlay ? this.withPending(photo) : photo)) count++;
+    for (const row of this.photos) {
+      const photo = overlay ? this.withPending(row) : row;
+      if (ticking ? photo.status === 1 : photo.stars > 0 || photo.flag > 0) count++;
+    }
     return count;
   }
 
