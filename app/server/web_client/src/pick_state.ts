@@ -67,16 +67,12 @@ export class PickState {
   }
 
   pickedCount(): number {
-    // One plain pass over every photo (a snapshot's first count runs before the code is warm): no copies
-    // with the unsettled changes laid over unless there are any, and the mode read once.
+    // A builtin's pass with a small callback: a snapshot's first count runs before the code is warm, where a
+    // plain loop over ten thousand photos runs many times slower. No copies with the unsettled changes laid
+    // over unless there are any.
     const overlay = this.pending.size > 0;
-    const ticking = this.pickMode === 0;
-    let count = 0;
-    for (const row of this.photos) {
-      const photo = overlay ? this.withPending(row) : row;
-      if (ticking ? photo.status === 1 : photo.stars > 0 || photo.flag > 0) count++;
-    }
-    return count;
+    return this.photos.reduce(
+      (count, photo) => (this.isPicked(overlay ? this.withPending(photo) : photo) ? count + 1 : count), 0);
   }
 
   get pickMode(): number {
