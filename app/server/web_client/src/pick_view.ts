@@ -26,6 +26,8 @@ export interface PickViewDeps {
   fetch(url: string): Promise<Response>;
   timers: Timers;
   nextFrame(run: () => void): void;
+  // Once the task under way has ended.
+  afterTask(run: () => void): void;
 }
 
 type Filter = 'all' | 'selected';
@@ -51,7 +53,9 @@ export class PickView {
   private thumbAddresses: { wm: number; of: (imageId: number) => string } | null = null;
 
   constructor(private readonly root: HTMLElement, private readonly link: PageLink, private readonly deps: PickViewDeps) {
-    this.thumbs = new ThumbLoader(deps.fetch, () => this.showInvalid(), { ...deps.timers, nextFrame: deps.nextFrame });
+    this.thumbs = new ThumbLoader(deps.fetch, () => this.showInvalid(), {
+      ...deps.timers, nextFrame: deps.nextFrame, afterTask: deps.afterTask,
+    });
     this.grid = new VirtualGrid({ count: () => this.shownCount(), render: (index, cell) => this.renderCell(index, cell) });
     this.grid.element.addEventListener('click', (event) => this.pressCell(event));
     this.status.textContent = texts.connecting;
