@@ -21,6 +21,7 @@ const handled = [];
 const pageParses = [];
 const parses = [];
 let thumbsAsked = 0;
+let firstScreenThumbs = 0;
 for (let run = 0; run < runs; run++) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   // The first frame's arrival: a listener added before the page's own handler notes the event's time. The
@@ -54,9 +55,20 @@ for (let run = 0; run < runs; run++) {
     };
     // The end of that frame's own work (style, layout, paint): a message posted in its animation callback
     // is handled once the frame is done.
+    // The thumbnails the page asked for by the first screen: the image elements given a thumbnail address.
+    let thumbsSet = 0;
+    const source = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, 'src');
+    Object.defineProperty(HTMLImageElement.prototype, 'src', {
+      ...source,
+      set(url) {
+        if (String(url).includes('/pick/api/thumb')) thumbsSet++;
+        source.set.call(this, url);
+      },
+    });
     const mark = performance.mark.bind(performance);
     performance.mark = (name, ...rest) => {
       if (name === 'pick-first-screen') {
+        window.firstScreenThumbs = thumbsSet;
         const channel = new MessageChannel();
         channel.port1.onmessage = () => mark('pick-first-screen-painted');
         channel.port2.postMessage(null);
@@ -87,6 +99,7 @@ for (let run = 0; run < runs; run++) {
     return best;
   }, snapshotText));
   thumbsAsked = asked;
+  firstScreenThumbs = await page.evaluate(() => window.firstScreenThumbs);
   await page.close();
 }
 await browser.close();
@@ -95,7 +108,7 @@ const screen = median(screens);
 const parse = median(parses);
 console.log(`snapshot of ${photos} photos: first screen ${screen.toFixed(1)} ms (median of ${runs}), ` +
   `JSON.parse ${parse.toFixed(1)} ms: ${(screen / parse).toFixed(2)}× (limit 3×: ${screen < 3 * parse ? 'met' : 'MISSED'}); ` +
-  `${thumbsAsked} thumbnails asked`);
+  `${firstScreenThumbs} thumbnails asked by the first screen, ${thumbsAsked} by the page's end`);
 // Where the time goes: the page's own parse of the text inside its handling of it, the end of that handling
 // (cells built), the frame's start (the first screen above) and the end of that frame's painting.
 console.log(`  page's own parse ${median(pageParses).toFixed(1)} ms, handled at ${median(handled).toFixed(1)} ms, ` +

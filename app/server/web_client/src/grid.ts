@@ -1,5 +1,7 @@
 // A grid that builds only the cells in view (and a row either side): the spacer gives the scroll height,
 // and cells are made and dropped as the view moves, so ten thousand photos cost no more than a screenful.
+// A fresh build (a snapshot, a filter change, a new width) makes the rows in view first and the rows either
+// side a frame later, so that the screen's own cells and thumbnails come before those out of sight.
 
 export interface GridSource {
   count(): number;
@@ -9,14 +11,15 @@ export interface GridSource {
 
 const kGap = 4;
 const kMinCell = 112;
+const kOverscanRows = 1;
 
-// The rows with a pixel in view and one either side, for a view of `height` scrolled to `scrolled` (where
-// it will be once the browser lays out the list's height: it moves up when the list shrank).
-export function rowsToBuild(scrolled: number, height: number, rowHeight: number, rows: number):
+// The rows with a pixel in view and `overscan` rows either side, for a view of `height` scrolled to
+// `scrolled` (where it will be once the browser lays out the list's height: it moves up when the list shrank).
+export function rowsToBuild(scrolled: number, height: number, rowHeight: number, rows: number, overscan: number):
   { firstRow: number; lastRow: number } {
   const top = Math.max(0, Math.min(scrolled, rows * rowHeight - height));
-  const firstRow = Math.max(0, Math.floor(top / rowHeight) - 1);
-  const lastRow = Math.min(rows - 1, Math.floor(Math.max(top + height - 1, 0) / rowHeight) + 1);
+  const firstRow = Math.max(0, Math.floor(top / rowHeight) - overscan);
+  const lastRow = Math.min(rows - 1, Math.floor(Math.max(top + height - 1, 0) / rowHeight) + overscan);
   return { firstRow, lastRow };
 }
 
@@ -27,6 +30,7 @@ export class VirtualGrid {
   private columns = 1;
   private cellSize = kMinCell;
   private frame = 0;
+  private overscanFrame = 0;
   private size: { width: number; height: number } | null = null;
   private scrolled = 0;
 
@@ -44,11 +48,17 @@ export class VirtualGrid {
     new ResizeObserver(([entry]) => this.resized(entry.contentRect.width, entry.contentRect.height)).observe(this.element);
   }
 
-  // Drops every cell and builds the visible ones anew (after a snapshot, a filter change or a resize).
+  // Drops every cell and builds the visible ones anew (after a snapshot, a filter change or a resize); the
+  // rows either side follow in the frame after the one that paints these.
   refresh(): void {
     for (const cell of this.cells.values()) cell.remove();
     this.cells.clear();
-    this.layout();
+    this.layout(0);
+    if (this.overscanFrame) return;
+    this.overscanFrame = requestAnimationFrame(() => {
+      this.overscanFrame = 0;
+      this.schedule();
+    });
   }
 
   // Rebuilds one cell if it is on screen.
@@ -86,7 +96,7 @@ export class VirtualGrid {
     });
   }
 
-  private layout(): void {
+  private layout(overscan = kOverscanRows): void {
     const width = (this.size ? this.size.width : this.element.clientWidth) || window.innerWidth;
     this.columns = Math.max(1, Math.floor((width + kGap) / (kMinCell + kGap)));
     this.cellSize = Math.floor((width - kGap * (this.columns - 1)) / this.columns);
@@ -95,7 +105,7 @@ export class VirtualGrid {
     const rowHeight = this.cellSize + kGap;
     this.spacer.style.height = `${rows * rowHeight}px`;
     const height = (this.size ? this.size.height : this.element.clientHeight) || window.innerHeight;
-    const { firstRow, lastRow } = rowsToBuild(this.scrolled, height, rowHeight, rows);
+    const { firstRow, lastRow } = rowsToBuild(this.scrolled, height, rowHeight, rows, overscan);
     const wanted = new Set<number>();
     for (let row = firstRow; row <= lastRow; row++) {
       for (let column = 0; column < this.columns; column++) {

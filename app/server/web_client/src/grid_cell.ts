@@ -11,8 +11,13 @@ export interface CellPress {
 }
 
 export class CellBuilder {
+  // Prepared parts, copied for each cell: a copy costs far less than building the part anew.
   private readonly openButton = el('button', { type: 'button', class: 'open' }, undefined,
     [el('img', { draggable: 'false' })]);
+  private readonly nameLabel = el('span', { class: 'name' });
+  private readonly ribbon = el('span', { class: 'ribbon' }, texts.recommended);
+  private readonly tickOn = cellTick(true);
+  private readonly tickOff = cellTick(false);
 
   // Fills a fresh cell with the photo's picture, name, ribbon and marks; returns the picture to load.
   fill(cell: HTMLElement, photo: PickPhoto, tickMode: boolean): HTMLImageElement {
@@ -21,9 +26,11 @@ export class CellBuilder {
     open.setAttribute('aria-label', photo.name);
     const picture = open.firstChild as HTMLImageElement;
     picture.alt = photo.name;
-    cell.append(open, el('span', { class: 'name' }, photo.name));
-    if (photo.recommended > 0) cell.append(el('span', { class: 'ribbon' }, texts.recommended));
-    const marks = tickMode ? cellTick(photo) : markSummary(photo);
+    const name = this.nameLabel.cloneNode() as HTMLElement;
+    name.textContent = photo.name;
+    cell.append(open, name);
+    if (photo.recommended > 0) cell.append(this.ribbon.cloneNode(true));
+    const marks = tickMode ? (photo.status === 1 ? this.tickOn : this.tickOff).cloneNode(true) : markSummary(photo);
     if (marks) cell.append(marks);
     return picture;
   }

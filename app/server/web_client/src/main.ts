@@ -22,6 +22,14 @@ function start(): void {
     fetch: (url) => fetch(url),
     timers: { setTimeout: (run, ms) => window.setTimeout(run, ms), clearTimeout: (h) => window.clearTimeout(h as number) },
     nextFrame: (run) => void requestAnimationFrame(() => run()),
+    afterTask: (run) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => {
+        channel.port1.close();
+        run();
+      };
+      channel.port2.postMessage(null);
+    },
   });
 }
 

@@ -8,25 +8,24 @@ export type MarkChange = (photo: PickPhoto, change: PhotoChange) => void;
 
 // `labelled`: with its words (the large view); else the round mark of a grid cell.
 export function tickControl(photo: PickPhoto, change: MarkChange, labelled = false): HTMLButtonElement {
-  return button(tickLabel(photo, labelled), () => change(photo, tickChange(photo)), tickAttributes(photo));
+  const ticked = photo.status === 1;
+  return button(tickLabel(ticked, labelled), () => change(photo, tickChange(photo)), tickAttributes(ticked));
 }
 
 // The grid cell's tick, whose presses the grid takes for all of its cells.
-export function cellTick(photo: PickPhoto): HTMLButtonElement {
-  return el('button', { type: 'button', ...tickAttributes(photo) }, tickLabel(photo, false));
+export function cellTick(ticked: boolean): HTMLButtonElement {
+  return el('button', { type: 'button', ...tickAttributes(ticked) }, tickLabel(ticked, false));
 }
 
 export function tickChange(photo: PickPhoto): PhotoChange {
   return { status: photo.status === 1 ? 0 : 1 };
 }
 
-function tickLabel(photo: PickPhoto, labelled: boolean): string {
-  const ticked = photo.status === 1;
+function tickLabel(ticked: boolean, labelled: boolean): string {
   return labelled ? (ticked ? `✔ ${texts.ticked}` : texts.tick) : ticked ? '✔' : '';
 }
 
-function tickAttributes(photo: PickPhoto): Record<string, string> {
-  const ticked = photo.status === 1;
+function tickAttributes(ticked: boolean): Record<string, string> {
   return { class: ticked ? 'tick on' : 'tick', 'aria-label': ticked ? texts.untick : texts.tick, 'aria-pressed': String(ticked) };
 }
 

@@ -67,11 +67,12 @@ export class PickState {
   }
 
   pickedCount(): number {
-    // No copies with the unsettled changes laid over unless there are any.
+    // A builtin's pass with a small callback: a snapshot's first count runs before the code is warm, where a
+    // plain loop over ten thousand photos runs many times slower. No copies with the unsettled changes laid
+    // over unless there are any.
     const overlay = this.pending.size > 0;
-    let count = 0;
-    for (const photo of this.photos) if (this.isPicked(overlay ? this.withPending(photo) : photo)) count++;
-    return count;
+    return this.photos.reduce(
+      (count, photo) => (this.isPicked(overlay ? this.withPending(photo) : photo) ? count + 1 : count), 0);
   }
 
   get pickMode(): number {

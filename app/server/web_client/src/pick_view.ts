@@ -15,7 +15,7 @@ import {
 import { splitTags, tagEditor } from './tag_editor.ts';
 import { texts } from './texts.ts';
 import { ThumbLoader } from './thumbs.ts';
-import { pickSocketUrl, thumbUrl } from './urls.ts';
+import { pickSocketUrl, thumbUrls } from './urls.ts';
 import { CellBuilder, cellPress } from './grid_cell.ts';
 import { VirtualGrid } from './grid.ts';
 import { Viewer } from './viewer.ts';
@@ -26,6 +26,8 @@ export interface PickViewDeps {
   fetch(url: string): Promise<Response>;
   timers: Timers;
   nextFrame(run: () => void): void;
+  // Once the task under way has ended.
+  afterTask(run: () => void): void;
 }
 
 type Filter = 'all' | 'selected';
@@ -47,9 +49,13 @@ export class PickView {
   private viewer: Viewer | null = null;
   private sheet: PackagesSheet | null = null;
   private toastTimer: unknown = null;
+  // The thumbnail addresses of the link at the current watermark revision.
+  private thumbAddresses: { wm: number; of: (imageId: number) => string } | null = null;
 
   constructor(private readonly root: HTMLElement, private readonly link: PageLink, private readonly deps: PickViewDeps) {
-    this.thumbs = new ThumbLoader(deps.fetch, () => this.showInvalid(), { ...deps.timers, nextFrame: deps.nextFrame });
+    this.thumbs = new ThumbLoader(deps.fetch, () => this.showInvalid(), {
+      ...deps.timers, nextFrame: deps.nextFrame, afterTask: deps.afterTask,
+    });
     this.grid = new VirtualGrid({ count: () => this.shownCount(), render: (index, cell) => this.renderCell(index, cell) });
     this.grid.element.addEventListener('click', (event) => this.pressCell(event));
     this.status.textContent = texts.connecting;
@@ -170,7 +176,11 @@ export class PickView {
   }
 
   private thumbUrl(photo: PickPhoto): string {
-    return thumbUrl(this.link.projectId, photo.id, this.link.token, this.state.settings.wmRevision ?? 0);
+    const wm = this.state.settings.wmRevision ?? 0;
+    if (this.thumbAddresses?.wm !== wm) {
+      this.thumbAddresses = { wm, of: thumbUrls(this.link.projectId, this.link.token, wm) };
+    }
+    return this.thumbAddresses.of(photo.id);
   }
 
   private async change(photo: PickPhoto, change: PhotoChange): Promise<void> {

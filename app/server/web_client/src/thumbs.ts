@@ -1,6 +1,6 @@
 // Thumbnails load as the cells on screen show them: the image element asks the server itself (far cheaper
-// than a script's request per cell), at the start of the next frame, so that the cells paint before the
-// answers' handling competes with them. Only when one fails is the answer looked at: a busy server (503) is
+// than a script's request per cell) once the work that built the cells is done, while the page waits for
+// the frame that paints them, and at the latest at that frame's start. Only when one fails is the answer looked at: a busy server (503) is
 // asked again after its Retry-After, a refused token (403, or 429 for too many refusals) turns the page to
 // the invalid-link view.
 
@@ -12,6 +12,8 @@ export type ThumbFailure = { retryAfterMs: number } | 'refused' | 'failed';
 
 export interface ThumbScheduling {
   setTimeout(run: () => void, ms: number): unknown;
+  // Once the task under way has ended.
+  afterTask(run: () => void): void;
   nextFrame(run: () => void): void;
 }
 
@@ -25,7 +27,11 @@ export class ThumbLoader {
     img.onerror = () => void this.failed(img, url);
     // The element names its photo at once, so that a later show of another photo wins.
     img.dataset.thumb = url;
-    if (this.waiting.length === 0) this.scheduling.nextFrame(() => this.start());
+    if (this.waiting.length === 0) {
+      // Whichever comes first asks for the batch; the other finds it gone.
+      this.scheduling.afterTask(() => this.start());
+      this.scheduling.nextFrame(() => this.start());
+    }
     this.waiting.push([img, url]);
   }
 

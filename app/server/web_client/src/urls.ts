@@ -19,7 +19,15 @@ export function pickSocketUrl(hostname: string, projectId: number, token: string
 }
 
 export function thumbUrl(projectId: number, imageId: number, token: string, wmRevision: number): string {
-  return `/pick/api/thumb?${query({ projectId, id: imageId, t: token, wm: wmRevision })}`;
+  return thumbUrls(projectId, token, wmRevision)(imageId);
+}
+
+// The thumbnail addresses of one link and watermark revision: their shared parts are encoded once, as a
+// screen of cells asks for its addresses at once.
+export function thumbUrls(projectId: number, token: string, wmRevision: number): (imageId: number) => string {
+  const head = `/pick/api/thumb?${query({ projectId })}&id=`;
+  const tail = `&${query({ t: token, wm: wmRevision })}`;
+  return (imageId) => `${head}${encodeURIComponent(String(imageId))}${tail}`;
 }
 
 // A relative path below the delivery folder, each component encoded on its own.

@@ -73,3 +73,32 @@ test('frames are decoded only when they are a known, well-formed message', () =>
   assert.ok(decoded?.type === 'snapshot');
   assert.deepEqual(decoded.settings.upsellPackages, []);
 });
+
+test('the picked count follows the pick mode, the client\'s unsettled changes and the server\'s patches', () => {
+  const photos = () => [photo(1, { status: 1 }), photo(2, { stars: 2 }), photo(3, { flag: 2 }), photo(4)];
+  type Step = (state: PickState) => void;
+  const untick: Step = (state) => state.changeLocally(1, { status: 0 });
+  const tickFour: Step = (state) => state.changeLocally(4, { status: 1 });
+  const starFour: Step = (state) => state.changeLocally(4, { stars: 5 });
+  const clearStars: Step = (state) => state.changeLocally(2, { stars: 0 });
+  const patchTwo: Step = (state) => { state.applyPatch({ type: 'patch', projectId: 12, photos: [photo(2, { status: 1 })] }); };
+  // [pick mode, steps, picked count]
+  const cases: [number, Step[], number][] = [
+    [0, [], 1], // ticked photos only
+    [0, [untick], 0],
+    [0, [tickFour], 2],
+    [0, [untick, tickFour], 1],
+    [0, [patchTwo], 2], // the server's row for photo 2 is ticked
+    [1, [], 2], // starred or flagged photos: 2 and 3
+    [1, [starFour], 3],
+    [1, [clearStars], 1],
+    [1, [patchTwo], 1], // the patch clears photo 2's stars
+    [1, [untick], 2], // a tick does not count in star mode
+  ];
+  for (const [pickMode, steps, picked] of cases) {
+    const state = new PickState();
+    state.applySnapshot(snapshot(photos(), { settings: { upsellPackages: [], pickMode } }));
+    for (const step of steps) step(state);
+    assert.equal(state.pickedCount(), picked, `mode ${pickMode}, ${steps.length} steps: ${steps.map((s) => s.name).join(', ')}`);
+  }
+});

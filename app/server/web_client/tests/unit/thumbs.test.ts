@@ -18,10 +18,10 @@ class FakeImage {
   fail(): void { this.onerror?.(); }
 }
 
-// Frames run when the test says so.
-class Frames {
+// Frames, and the page's next tasks, run when the test says so.
+class Queue {
   private due: (() => void)[] = [];
-  nextFrame = (run: () => void) => { this.due.push(run); };
+  add = (run: () => void) => { this.due.push(run); };
   run(): void {
     const due = this.due;
     this.due = [];
@@ -36,35 +36,53 @@ function answer(status: number, headers: Record<string, string> = {}): Response 
 function loaderWith(answers: Response[], clock = new FakeClock()) {
   const asked: string[] = [];
   let refusals = 0;
-  const frames = new Frames();
+  const frames = new Queue();
+  const tasks = new Queue();
   const loader = new ThumbLoader(async (url) => { asked.push(url); return answers.shift() ?? answer(200); },
-    () => refusals++, { setTimeout: clock.setTimeout, nextFrame: frames.nextFrame });
+    () => refusals++, { setTimeout: clock.setTimeout, nextFrame: frames.add, afterTask: tasks.add });
   const show = (img: FakeImage, url: string) => {
     loader.show(img as unknown as HTMLImageElement, url);
     frames.run();
   };
-  return { loader, asked, clock, frames, show, refusals: () => refusals };
+  return { loader, asked, clock, frames, tasks, show, refusals: () => refusals };
 }
 
-test('the image elements ask for their thumbnails at the next frame; nothing else is fetched', () => {
-  const { loader, asked, frames } = loaderWith([]);
-  const [a, b] = [new FakeImage(), new FakeImage()];
-  loader.show(a as unknown as HTMLImageElement, '/pick/api/thumb?id=1');
-  loader.show(b as unknown as HTMLImageElement, '/pick/api/thumb?id=2');
-  assert.deepEqual(a.loads, [], 'not before the frame');
-  frames.run();
-  assert.deepEqual(a.loads, ['/pick/api/thumb?id=1']);
-  assert.deepEqual(b.loads, ['/pick/api/thumb?id=2']);
-  assert.deepEqual(asked, []);
+test('the image elements ask for their thumbnails after the building task or at the next frame, once', () => {
+  // Which comes first once the cells are built: the page's next task, or the frame (a busy page).
+  for (const first of ['task', 'frame'] as const) {
+    const { loader, asked, frames, tasks } = loaderWith([]);
+    const [a, b] = [new FakeImage(), new FakeImage()];
+    loader.show(a as unknown as HTMLImageElement, '/pick/api/thumb?id=1');
+    loader.show(b as unknown as HTMLImageElement, '/pick/api/thumb?id=2');
+    assert.deepEqual(a.loads, [], `${first}: not while the cells are being built`);
+    (first === 'task' ? tasks : frames).run();
+    assert.deepEqual(a.loads, ['/pick/api/thumb?id=1'], first);
+    assert.deepEqual(b.loads, ['/pick/api/thumb?id=2'], first);
+    (first === 'task' ? frames : tasks).run();
+    assert.deepEqual([a.loads, b.loads], [['/pick/api/thumb?id=1'], ['/pick/api/thumb?id=2']], `${first}: asked once`);
+    assert.deepEqual(asked, [], first);
+  }
 });
 
-test('a cell shown again before the frame asks only for its last photo', () => {
-  const { loader, frames } = loaderWith([]);
+test('a cell shown again before its thumbnail is asked for asks only for its last photo', () => {
+  const { loader, frames, tasks } = loaderWith([]);
   const img = new FakeImage();
   loader.show(img as unknown as HTMLImageElement, '/t?id=1');
   loader.show(img as unknown as HTMLImageElement, '/t?id=2');
+  tasks.run();
   frames.run();
   assert.deepEqual(img.loads, ['/t?id=2']);
+});
+
+test('a screen built after the last batch was asked for is asked for in its own turn', () => {
+  const { loader, frames, tasks } = loaderWith([]);
+  const [a, b] = [new FakeImage(), new FakeImage()];
+  loader.show(a as unknown as HTMLImageElement, '/t?id=1');
+  tasks.run();
+  loader.show(b as unknown as HTMLImageElement, '/t?id=2');
+  assert.deepEqual(b.loads, [], 'not while its cells are being built');
+  frames.run();
+  assert.deepEqual([a.loads, b.loads], [['/t?id=1'], ['/t?id=2']]);
 });
 
 test('a thumbnail refused with 503 loads again after Retry-After', async () => {

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { parseLink } from '../../src/link.ts';
-import { deliveryUrl, encodeRel, pickSocketUrl, thumbUrl } from '../../src/urls.ts';
+import { deliveryUrl, encodeRel, pickSocketUrl, thumbUrl, thumbUrls } from '../../src/urls.ts';
 
 test('relative paths are encoded component by component', () => {
   const cases: [string, string][] = [
@@ -34,6 +34,12 @@ test('thumbnail and socket addresses encode the token and bracket IPv6 hosts', (
   const thumb = new URL(thumbUrl(12, 7, 'a+b/c=&d', 99), 'http://h');
   assert.equal(thumb.pathname, '/pick/api/thumb');
   assert.deepEqual(Object.fromEntries(thumb.searchParams), { projectId: '12', id: '7', t: 'a+b/c=&d', wm: '99' });
+  // The addresses of one link made together keep each photo's id and the shared values in their own keys.
+  const addresses = thumbUrls(12, 'x y&id=9#', 3);
+  for (const id of [0, 7, 123456789]) {
+    const url = new URL(addresses(id), 'http://h');
+    assert.deepEqual([...url.searchParams], [['projectId', '12'], ['id', String(id)], ['t', 'x y&id=9#'], ['wm', '3']]);
+  }
   const cases: [string, string][] = [
     ['[2001:db8::1]', 'ws://[2001:db8::1]:9875/pick/ws?projectId=3&t=%3Cx%3E'],
     ['::1', 'ws://[::1]:9875/pick/ws?projectId=3&t=%3Cx%3E'],
