@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "page/component/common/container_with_more.h"
+#include "page/component/common/decoded_image_cache.h"
 #include "page/component/common/fade_in_image_widget.h"
 #include "page/component/common/lazy_project_list_grid.h"
 #include "page/component/common/progress_ring.h"
@@ -613,6 +615,46 @@ TEST_F(PpProjectPaneTest, CardCoversShowPlaceholdersMosaicsAndTheCountBeyondThre
     for (auto* cell : cover->findChildren<FadeInImageWidget*>(Qt::FindDirectChildrenOnly)) widths.push_back(cell->width());
     EXPECT_EQ(widths, c.designWidths);
   }
+}
+
+TEST_F(PpProjectPaneTest, CoversDecodeAwayFromTheUiThreadThenShowThePhoto) {
+  const std::int64_t id = addProject(QStringLiteral("封面"), 1);
+  addImage(id, QStringLiteral("cover.jpg"));
+  const QString photo = appDataDir() + QStringLiteral("/cover.jpg");
+  QImage red(1200, 800, QImage::Format_RGB32);
+  red.fill(QColor(220, 30, 30));
+  ASSERT_TRUE(red.save(photo, "JPEG", 95));
+  exec(QStringLiteral("UPDATE pp_images SET path = '%1' WHERE project_id = %2").arg(photo).arg(id));
+  exec(QStringLiteral("UPDATE pp_projects SET image_count = 1 WHERE id = %1").arg(id));
+  showPane();
+
+  // A card built anew over a cache shows nothing until the decode has come back.
+  auto* built = pane->grid()->card(1);
+  ASSERT_NE(built, nullptr);
+  const QSizeF cell = built->size();
+  DecodedImageCache covers(DecodedImageCache::Decode{}, DecodedImageCacheLimits{.decodeWidth = 660, .capacityKiB = 64 * 1024, .maxEntries = 10});
+  auto fresh = buildPpProjectCard(*controller, 0, cell,
+                                  PpProjectCardHooks{.card = {.open = {}, .rename = {}, .remove = {}, .now = [this] { return clock()->now(); }, .leadingMenu = {}, .coverImages = &covers},
+                                                     .settings = {},
+                                                     .markDone = {}});
+  auto* waiting = fresh->cover()->findChild<FadeInImageWidget*>();
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_TRUE(waiting->awaitsDecode());
+  EXPECT_TRUE(waiting->image().isNull()) << "nothing decoded while the card was built";
+  EXPECT_TRUE(settleUntil([waiting] { return !waiting->image().isNull(); }));
+  EXPECT_EQ(waiting->image().width(), 660);
+
+  // The pane's own card shows the photo once it has faded in.
+  ProjectCard* shown = cardNamed(QStringLiteral("封面"));
+  ASSERT_NE(shown, nullptr);
+  auto* tile = shown->cover()->findChild<FadeInImageWidget*>();
+  ASSERT_NE(tile, nullptr);
+  ASSERT_TRUE(settleUntil([tile] { return !tile->image().isNull(); }));
+  QTest::qWait(FadeInImageWidget::kFadeInMs + 100);
+  const QImage seen = tile->grab().toImage();
+  const QColor centre = seen.pixelColor(seen.width() / 2, seen.height() / 2);
+  EXPECT_GT(centre.red(), 180);
+  EXPECT_LT(centre.green(), 80);
 }
 
 TEST_F(PpProjectPaneTest, CoversNotLoadedYetShowThePlaceholderUntilTheyArrive) {

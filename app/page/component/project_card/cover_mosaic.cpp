@@ -40,7 +40,8 @@ QString projectMosaicVeilText(int photoCount, qint64 imageCount) {
   return QStringLiteral("共") + QString::number(imageCount) + QStringLiteral("张");
 }
 
-std::unique_ptr<QWidget> buildProjectMosaicCover(const QStringList& photos, qint64 imageCount, QSize cover) {
+std::unique_ptr<QWidget> buildProjectMosaicCover(const QStringList& photos, qint64 imageCount, QSize cover,
+                                                 DecodedImageCache* images) {
   if (photos.isEmpty()) return faintCoverBox(cover);
   auto mosaic = std::make_unique<QWidget>();
   mosaic->setFixedSize(cover);
@@ -49,7 +50,7 @@ std::unique_ptr<QWidget> buildProjectMosaicCover(const QStringList& photos, qint
     const QRect box = tiles[i].toRect();
     auto created = FadeInImageWidget::create(
         FadeInImageSource{.filePath = photos[static_cast<qsizetype>(i)], .cacheWidth = kMosaicDecodeWidth},
-        ImageFit::Cover, [size = box.size()] { return faintCoverBox(size); });
+        ImageFit::Cover, [size = box.size()] { return faintCoverBox(size); }, images);
     std::unique_ptr<QWidget> tile = created ? std::unique_ptr<QWidget>(std::move(*created)) : faintCoverBox(box.size());
     QWidget* placed = tile.release();  // owned by the mosaic from here on
     placed->setParent(mosaic.get());

@@ -17,6 +17,8 @@
 #include "page/component/project_card/project_card.h"
 #include "page/component/project_card/project_list_source.h"
 
+class DecodedImageCache;
+
 // The record type of a list controller's projects().
 template <class Controller>
 using ListedRecordOf = typename std::remove_cvref_t<decltype(std::declval<const Controller&>().projects())>::value_type;
@@ -29,6 +31,8 @@ struct ProjectCardHooks {
   std::function<QDateTime()> now;  // required
   // The tool's own menu entries for the project, before "重命名"; none: no such entries.
   std::function<std::vector<ProjectCardMenuAction>(const Record&)> leadingMenu = {};
+  // Where the covers decode, off the UI thread; none: a cover decodes as its card is built.
+  DecodedImageCache* coverImages = nullptr;
 };
 
 // What a listed card shows: its project, the list controller its cover material comes from (gone: none) and
@@ -36,8 +40,9 @@ struct ProjectCardHooks {
 template <class Record, class Controller>
 class ListedProjectCardData : public ProjectCardData {
  public:
-  ListedProjectCardData(Record project, QPointer<Controller> controller, QDateTime now)
-      : _project(std::move(project)), _controller(std::move(controller)), _now(std::move(now)) {}
+  ListedProjectCardData(Record project, QPointer<Controller> controller, QDateTime now,
+                        DecodedImageCache* coverImages = nullptr)
+      : _project(std::move(project)), _controller(std::move(controller)), _now(std::move(now)), _coverImages(coverImages) {}
 
   QString name() const override { return _project.name; }
   const Record& project() const { return _project; }
@@ -46,6 +51,7 @@ class ListedProjectCardData : public ProjectCardData {
   Record _project;
   QPointer<Controller> _controller;
   QDateTime _now;
+  DecodedImageCache* _coverImages;  // none: covers decode as they are built
 };
 
 template <class Record>
@@ -72,7 +78,7 @@ std::unique_ptr<ProjectCard> buildListedProjectCard(Controller& controller, int 
   const auto shared = std::make_shared<const ProjectCardHooks<Record>>(std::move(hooks));
   const QPointer<Controller> source(&controller);
   const auto dataOf = [shared, source](const Record& project) {
-    return std::make_shared<const Data>(project, source, shared->now());
+    return std::make_shared<const Data>(project, source, shared->now(), shared->coverImages);
   };
   const auto shown = std::make_shared<Record>(controller.projects().at(static_cast<std::size_t>(projectIndex)));
   auto card = std::make_unique<ProjectCard>(metrics, dataOf(*shown), projectCardActions(shared, *shown));

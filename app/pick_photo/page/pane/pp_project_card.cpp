@@ -44,7 +44,7 @@ std::unique_ptr<QWidget> PpProjectCardData::buildCover(QSizeF size) const {
     placeholder->setObjectName(QStringLiteral("placeholderCover"));
     return placeholder;
   }
-  auto mosaic = buildProjectMosaicCover(files, _project.imageCount, area);
+  auto mosaic = buildProjectMosaicCover(files, _project.imageCount, area, _coverImages);
   mosaic->setObjectName(QStringLiteral("photoCover"));
   return mosaic;
 }

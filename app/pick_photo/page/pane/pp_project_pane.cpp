@@ -9,9 +9,11 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "page/component/common/decoded_image_cache.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/overlay_view_util.h"
 #include "page/component/icon_font/icon_font.h"
+#include "page/component/project_card/cover_mosaic.h"
 #include "page/component/project_card/project_list_body.h"
 #include "page/component/project_card/project_name_flows.h"
 #include "page/component/project_card/project_pane_header.h"
@@ -31,6 +33,8 @@
 namespace {
 
 constexpr int kHeaderButtonHeight = 32;
+// Covers decoded for the cards in and near view: at most 192 MiB, about 170 photos at 660 pixels wide.
+constexpr DecodedImageCacheLimits kCoverImageLimits{.decodeWidth = kMosaicDecodeWidth, .capacityKiB = 192 * 1024, .maxEntries = 900};
 constexpr double kHeaderIconSize = 16;
 
 // Shows the watched widget's tooltip as soon as the pointer enters it.
@@ -149,6 +153,7 @@ PpProjectPane::PpProjectPane(PpProjectPaneDeps deps, QWidget* parent)
   Q_ASSERT(_deps.controller && _deps.database && _deps.events && _deps.clock);
   if (!_deps.view) _deps.view = std::make_shared<OverlayViewUtil>(this, _deps.clock);
   if (!_deps.debugLog) _deps.debugLog = [](const QString& line) { qDebug().noquote() << line; };
+  _coverImages = std::make_unique<DecodedImageCache>(DecodedImageCache::Decode{}, kCoverImageLimits);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -181,7 +186,9 @@ PpProjectPane::PpProjectPane(PpProjectPaneDeps deps, QWidget* parent)
   _armProbe();
 }
 
-PpProjectPane::~PpProjectPane() = default;
+PpProjectPane::~PpProjectPane() {
+  delete _dropTarget;  // the cards, with the covers that ask the cache, before the cache
+}
 
 std::unique_ptr<QWidget> PpProjectPane::_buildHeader() {
   ProjectPaneHeader header = buildProjectPaneHeader(
@@ -276,6 +283,7 @@ std::unique_ptr<QWidget> PpProjectPane::_buildProjectCard(int projectIndex, QSiz
                       },
                   .now = [clock = _deps.clock] { return clock->now(); },
                   .leadingMenu = {},
+                  .coverImages = _coverImages.get(),
               },
           .settings =
               [self](const PpProject& project) {

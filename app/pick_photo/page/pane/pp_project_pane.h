@@ -27,6 +27,7 @@
 class AppClock;
 class AppDatabase;
 class AppTimer;
+class DecodedImageCache;
 class EventBus;
 class ProgressRing;
 class LazyProjectListGrid;
@@ -112,6 +113,8 @@ class APP_EXPORT PpProjectPane : public QWidget {
   ProjectListBody* _body = nullptr;
   std::unique_ptr<AppTimer> _probeTimer;
   bool _openingCreateDialog = false;
+  // The cards' covers, decoded off the UI thread; outlives the cards (the destructor removes them first).
+  std::unique_ptr<DecodedImageCache> _coverImages;
 };
 
 // The remote pick button's label and tooltip for the switch and the last reachability verdict.
