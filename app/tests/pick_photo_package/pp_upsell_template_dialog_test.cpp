@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -129,6 +130,8 @@ class PpUpsellTemplateTest : public PpPackageSectionFixture {
     clickThroughWindow(box);
     QAbstractItemView* list = box->view();
     ASSERT_TRUE(settleUntil([list] { return list->isVisible(); }));
+    // The drop-down ignores a release within a double click's time of opening, as it would the opening one.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
     const int row = box->findText(text);
     ASSERT_GE(row, 0) << text.toStdString();
     const QPoint at = list->viewport()->mapTo(list->window(), list->visualRect(list->model()->index(row, 0)).center());

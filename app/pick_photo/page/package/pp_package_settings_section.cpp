@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -200,6 +201,8 @@ void PpPackageSettingsSection::_setMultiChoice(bool on) {
   if (_deps.onChanged) _deps.onChanged();
   _notifyPickPage();
 }
+
+QMenu* PpPackageSettingsSection::addMenu() const { return _addMenu; }
 
 void PpPackageSettingsSection::_showAddMenu() {
   if (!_add->isVisible()) return;

@@ -60,7 +60,7 @@ class APP_EXPORT PpPackageSettingsSection : public QWidget {
   SettingsTextBox* perPhotoBox() const { return _perPhoto; }
   QCheckBox* multiChoiceBox() const { return _multi; }
   QPushButton* addPackageButton() const { return _add; }
-  QMenu* addMenu() const { return _addMenu; }  // null unless open
+  QMenu* addMenu() const;  // null unless open
   ProgressRing* loadingRing() const { return _ring; }  // null once loaded
   QLabel* emptyNote() const { return _empty; }         // null unless loaded without packages
   const std::vector<PpUpsellPackageTile*>& tiles() const { return _tiles; }

@@ -15,6 +15,8 @@ PpTemplateChip::PpTemplateChip(const QString& label, bool selected, std::functio
   setFixedSize(sizeHint());
 }
 
+QMenu* PpTemplateChip::openMenu() const { return _open; }
+
 QSize PpTemplateChip::sizeHint() const {
   const QFontMetrics metrics(font());
   return {metrics.horizontalAdvance(_label) + 28, metrics.height() + 12};

@@ -25,7 +25,7 @@ class APP_EXPORT PpTemplateChip : public PpHoverTapWidget {
   QString label() const { return _label; }
   bool isSelected() const { return _selected; }
   bool hasMenu() const { return !_menu.empty(); }
-  QMenu* openMenu() const { return _open; }
+  QMenu* openMenu() const;  // null unless open
   QSize sizeHint() const override;
 
  protected:
