@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QVBoxLayout>
 
 #include "gallery_run_to_end.h"
@@ -52,10 +53,11 @@ QCoro::Task<> seedTemplates(AppDatabase& database, std::vector<PpUpsellTemplateC
   PpUpsellTemplateRepository templates(database);
   const std::int64_t wedding = co_await templates.insertCategory(QStringLiteral("婚礼"));
   co_await templates.insertCategory(QStringLiteral("写真"));
-  co_await templates.insertTemplate(wedding, QStringLiteral("婚礼十张 送相册"), 10, 59900,
-                                    {QStringLiteral("精修"), QStringLiteral("相册")}, 79900);
-  co_await templates.insertTemplate(std::nullopt, QStringLiteral("加五张"), 5, 12050, {}, std::nullopt);
-  co_await templates.insertTemplate(wedding, QStringLiteral("全家福"), 3, 29900, {QStringLiteral("放大 24 寸")}, 0);
+  const QStringList albums{QStringLiteral("精修"), QStringLiteral("相册")};
+  const QStringList enlarged{QStringLiteral("放大 24 寸")};
+  co_await templates.insertTemplate(wedding, QStringLiteral("婚礼十张 送相册"), 10, 59900, albums, 79900);
+  co_await templates.insertTemplate(std::nullopt, QStringLiteral("加五张"), 5, 12050, QStringList(), std::nullopt);
+  co_await templates.insertTemplate(wedding, QStringLiteral("全家福"), 3, 29900, enlarged, 0);
   categories = co_await templates.listCategories();
 }
 
@@ -110,7 +112,9 @@ std::unique_ptr<QWidget> ppTemplatePickerScene() { return std::make_unique<PpTem
 
 QWidget* ppLoadedTemplateDialog(QWidget& shown) {
   auto* dialog = shown.findChild<PpUpsellTemplateDialog*>();
-  for (int i = 0; dialog && dialog->isLoading() && i < 500; ++i) {
+  QElapsedTimer waited;
+  waited.start();
+  while (dialog && dialog->isLoading() && waited.elapsed() < 5000) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
   }
   QCoreApplication::sendPostedEvents();

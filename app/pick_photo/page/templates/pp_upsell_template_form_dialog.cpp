@@ -35,6 +35,10 @@ PpUpsellTemplateFormDialog::PpUpsellTemplateFormDialog(PpTemplateFormDeps deps, 
   column->addWidget(_fields);
   _category = new QComboBox(content.get());
   _category->setFixedHeight(40);
+  _category->setStyleSheet(QStringLiteral(
+      "QComboBox { background: rgba(255, 255, 255, 10); color: white; border: 1px solid rgba(255, 255, 255, 30);"
+      " border-radius: 6px; padding: 0 10px; font-size: 13pt; }"
+      " QComboBox QAbstractItemView { background: #232326; color: white; selection-background-color: #2E2E32; }"));
   _category->addItem(QStringLiteral("未分类"), kUncategorised);
   for (const PpUpsellTemplateCategory& category : _deps.categories) _category->addItem(category.name, qlonglong(category.id));
   const int chosen = start.categoryId ? _category->findData(qlonglong(*start.categoryId)) : 0;
