@@ -10,19 +10,26 @@ PpNameEntryDialog::PpNameEntryDialog(PpNameEntryOptions options, QWidget* parent
     : ContentDialog(parent), _blankStaysOpen(options.blankStaysOpen) {
   setTitle(options.title, 18);
   setBounds(kMaxWidth, std::nullopt);
-  auto name = std::make_unique<SettingsTextBox>(
-      SettingsTextBoxOptions{.text = options.text, .placeholder = options.placeholder, .autofocus = true});
-  _name = name.get();
-  _name->setFixedHeight(40);
-  setBody(std::move(name));
-  setFocusPolicy(Qt::StrongFocus);
-  setFocusProxy(_name->field());
-  _cancel = addStyledAction(QStringLiteral("取消"), app_style_names::kPlainButton);
-  _cancel->setFocusPolicy(Qt::NoFocus);
+  const PpNameBody body = ppFocusedNameBody(*this, options.text, options.placeholder);
+  _name = body.box;
+  _cancel = body.cancel;
   connect(_cancel, &QPushButton::clicked, this, [this] { DialogRoute::finishOf(this); });
   _confirm = addStyledAction(options.confirmText, app_style_names::kFilledButton);
   _confirm->setFocusPolicy(Qt::NoFocus);
   connect(_confirm, &QPushButton::clicked, this, &PpNameEntryDialog::_confirmName);
+}
+
+PpNameBody ppFocusedNameBody(ContentDialog& dialog, const QString& text, const QString& placeholder) {
+  auto name = std::make_unique<SettingsTextBox>(
+      SettingsTextBoxOptions{.text = text, .placeholder = placeholder, .autofocus = true});
+  SettingsTextBox* box = name.get();
+  box->setFixedHeight(40);
+  dialog.setBody(std::move(name));
+  dialog.setFocusPolicy(Qt::StrongFocus);
+  dialog.setFocusProxy(box->field());
+  QPushButton* cancel = dialog.addStyledAction(QStringLiteral("取消"), app_style_names::kPlainButton);
+  cancel->setFocusPolicy(Qt::NoFocus);  // the text box keeps the focus and its Enter
+  return {box, cancel};
 }
 
 void PpNameEntryDialog::_confirmName() {

@@ -47,5 +47,13 @@ class APP_EXPORT PpNameEntryDialog : public ContentDialog {
   QPushButton* _confirm = nullptr;
 };
 
+// The body of a name dialog: a 40-high text box holding `text`, focused at opening and keeping the focus,
+// and a "取消" that leaves the focus there.
+struct PpNameBody {
+  SettingsTextBox* box;
+  QPushButton* cancel;
+};
+APP_EXPORT PpNameBody ppFocusedNameBody(ContentDialog& dialog, const QString& text, const QString& placeholder);
+
 // "附赠服务": the name of a service to add to a package or template form.
 APP_EXPORT QCoro::Task<std::optional<QString>> ppAskServiceName(QWidget* context);
