@@ -71,6 +71,7 @@
 #include "pick_photo/controller/pick_photo_controller.h"
 #include "pick_photo/page/pane/pp_home_pane.h"
 #include "pick_photo/page/presets/pp_pick_preset_manager_dialog.h"
+#include "pick_photo/page/templates/pp_upsell_template_dialog.h"
 #include "pick_photo/page/settings/pp_setting_dialog.h"
 #include "pick_photo/service/pick_server_bridge.h"
 #include "pick_photo/service/pick_server_service.h"
@@ -441,6 +442,9 @@ void AppLauncher::installShell() {
                                                  .view = std::make_shared<OverlayViewUtil>(context, _clock),
                                                  .pickPng = {},
                                              });
+  };
+  pickPaneHooks.openTemplateManager = [this](QWidget* context) {
+    openPpUpsellTemplateManager(context, *_database, std::make_shared<OverlayViewUtil>(context, _clock));
   };
   panes[kPpPaneIndex] = ppHomePane({
       .services = homePaneServices(),

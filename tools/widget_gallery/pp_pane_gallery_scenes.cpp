@@ -8,6 +8,7 @@
 
 #include "data/app_database.h"
 #include "gallery_run_to_end.h"
+#include "pp_sample_database.h"
 #include "pick_photo/controller/pp_project_controller.h"
 #include "pick_photo/data/pp_image_repository.h"
 #include "pick_photo/data/pp_project_repository.h"
@@ -56,22 +57,6 @@ QCoro::Task<> seedPpProject(AppDatabase& database, SampleProject sample, QString
   co_await projects.updatePickPhase(id, sample.phase);
 }
 
-// A sample database in a temporary documents root, for as long as a scene shows.
-class PpSampleDatabase {
- public:
-  PpSampleDatabase() {
-    registerAppDocumentsRoot(_root.path());
-    const QString dbFolder = _root.path() + QStringLiteral("/vexilo_ai/db");
-    QDir().mkpath(dbFolder);
-    _database = std::make_unique<AppDatabase>(AppDatabaseConfig::inFolder(dbFolder, QStringLiteral("1.0.0")));
-  }
-  AppDatabase& database() { return *_database; }
-  QString root() const { return _root.path(); }
-
- private:
-  QTemporaryDir _root;
-  std::unique_ptr<AppDatabase> _database;
-};
 
 // Owns the sample database and the list controller for as long as the pane shows.
 class PpProjectPaneScene final : public QWidget {

@@ -51,6 +51,7 @@
 #include "page/component/common/zoomable_viewport.h"
 #include "pp_dock_gallery_scenes.h"
 #include "pp_gallery_scenes.h"
+#include "pp_package_form_gallery_scenes.h"
 #include "pp_pane_gallery_scenes.h"
 #include "pp_remote_gallery_scenes.h"
 #include "pp_share_gallery_scenes.h"
@@ -358,6 +359,10 @@ int main(int argc, char** argv) {
       {"pp_watermark_section.png", {620, 520}, ppWatermarkSectionScene},
       {"pp_upsell_package_tiles.png", {560, 260}, ppUpsellPackageTilesScene},
       {"pp_package_section.png", {620, 640}, ppPackageSectionScene, ppLoadedPackageSection},
+      {"pp_package_form.png", {440, 720}, ppPackageFormScene},
+      {"pp_template_manager.png", {560, 720}, ppTemplateManagerScene, ppLoadedTemplateDialog},
+      {"pp_template_picker.png", {480, 720}, ppTemplatePickerScene, ppLoadedTemplateDialog},
+      {"pp_template_form.png", {440, 800}, ppTemplateFormScene},
       {"pp_marking_controls.png", {}, [] { return ppMarkingControlsScene(samplePhoto); }},
       {"pp_star_filter_bar.png", {900, 40}, ppStarFilterBarScene},
       {"pp_slide_show_paused.png", {1100, 700}, [] { return ppSlideShowScene(samplePhoto, true); }},

@@ -24,7 +24,7 @@
 #include "pick_photo/page/package/pp_upsell_package_tile.h"
 #include "pick_photo/page/settings/pp_setting_dialog.h"
 #include "pick_photo/page/settings/pp_settings_tab_bar.h"
-#include "pick_photo_settings/pp_settings_window_fixture.h"
+#include "pick_photo_package/pp_package_section_fixture.h"
 #include "support/database_hold.h"
 
 namespace pp_settings_test {
@@ -35,77 +35,7 @@ using test_support::settlePosted;
 using test_support::settleUntil;
 using test_support::typeThroughWindow;
 
-class PpPackageSectionTest : public PpSettingsWindowFixture {
- protected:
-  void SetUp() override {
-    PpSettingsWindowFixture::SetUp();
-    presetId = addPreset(QStringLiteral("默认"), 1);
-  }
-  void TearDown() override {
-    section.reset();
-    PpSettingsWindowFixture::TearDown();
-  }
-
-  // The tab over a preset set up by `setUp`, shown in the window; waits for its packages when `loads`.
-  void show(const std::function<void(PpPickPreset&)>& setUp = {}, bool loads = true) {
-    section.reset();
-    preset = std::make_shared<PpPickPreset>();
-    preset->id = presetId;
-    preset->upsellEnabled = 1;
-    if (setUp) setUp(*preset);
-    section = PpPackageSettingsSection::forPickPreset(
-        database(), preset, PpPackageSectionDeps{.onChanged = [this] { ++changes; }, .view = bars});
-    section->setParent(window.get());
-    section->setGeometry(20, 20, 700, 820);
-    section->show();
-    if (loads) {
-      settlePosted();
-      ASSERT_TRUE(settleUntil([this] { return !section->isLoading(); }));
-    }
-  }
-  std::vector<PpGlobalDefaultUpsellPackage> stored() {
-    PpGlobalDefaultUpsellPackageRepository repository(database());
-    return await(repository.listByPickPresetId(presetId));
-  }
-  void pickTileItem(std::size_t tile, const QString& item) {
-    ASSERT_TRUE(settleUntil([this] { return shownAsStored(); })) << "the list has caught up with the last change";
-    ASSERT_LT(tile, section->tiles().size());
-    QPointer<PpUpsellPackageTile> target = section->tiles()[tile];
-    clickThroughWindow(target->nameLabel(), Qt::RightButton);
-    ASSERT_TRUE(settleUntil([target] { return target && target->openMenu() && target->openMenu()->isVisible(); }));
-    QMenu* menu = target->openMenu();
-    for (QAction* action : menu->actions()) {
-      if (action->text() != item) continue;
-      QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(action).center());
-      settlePosted();
-      return;
-    }
-    ADD_FAILURE() << "no item " << item.toStdString();
-  }
-  // The cards show the packages as stored.
-  bool shownAsStored() {
-    const std::vector<PpGlobalDefaultUpsellPackage> rows = stored();
-    if (rows.size() != section->packages().size() || rows.size() != section->tiles().size()) return false;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (static_cast<const PpUpsellPackageFields&>(rows[i]) != section->packages()[i]) return false;
-    return true;
-  }
-  void retype(SettingsTextBox* box, const QString& text) {
-    clickThroughWindow(box->field());
-    QTest::keyClick(window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(window->windowHandle(), Qt::Key_Backspace);
-    typeThroughWindow(window.get(), text);
-  }
-  bool warned(const QString& text) const {
-    return !bars->bars.empty() && bars->bars.back().content == text &&
-           bars->bars.back().severity == InfoBarSeverity::Warning;
-  }
-
-  std::int64_t presetId = 0;
-  std::shared_ptr<PpPickPreset> preset;
-  std::unique_ptr<PpPackageSettingsSection> section;
-  int changes = 0;
-};
+using PpPackageSectionTest = PpPackageSectionFixture;
 
 TEST_F(PpPackageSectionTest, TheBaseQuotaAndThePerPhotoPriceAreStoredAsTyped) {
   struct Case {

@@ -16,10 +16,14 @@ PpPackageOwner packagesOf(AppDatabase& database, std::int64_t ownerId, std::int6
     std::vector<Package> listed = co_await listing;
     co_return std::vector<PpUpsellPackageFields>(listed.begin(), listed.end());
   };
-  packages.update = [&database, ownerId, owner](PpUpsellPackageFields fields) -> QCoro::Task<> {
+  const auto owned = [ownerId, owner](PpUpsellPackageFields fields) {
     Package package;
     static_cast<PpUpsellPackageFields&>(package) = std::move(fields);
     package.*owner = ownerId;
+    return package;
+  };
+  packages.update = [&database, owned](PpUpsellPackageFields fields) -> QCoro::Task<> {
+    Package package = owned(std::move(fields));
     Repository repository(database);
     auto updating = repository.update(std::move(package));
     co_await updating;
@@ -28,6 +32,23 @@ PpPackageOwner packagesOf(AppDatabase& database, std::int64_t ownerId, std::int6
     Repository repository(database);
     auto deleting = repository.deleteById(packageId);
     co_await deleting;
+  };
+  packages.getById = [&database](std::int64_t packageId) -> QCoro::Task<std::optional<PpUpsellPackageFields>> {
+    Repository repository(database);
+    auto reading = repository.getById(packageId);
+    std::optional<Package> found = co_await reading;
+    if (!found) co_return std::nullopt;
+    co_return static_cast<PpUpsellPackageFields>(*found);
+  };
+  packages.append = [&database, ownerId, owned](PpUpsellPackageFields fields) -> QCoro::Task<std::int64_t> {
+    // Everything the closure holds is taken before the first wait: the owner may go while it runs.
+    Repository repository(database);
+    Package package = owned(std::move(fields));
+    package.id = 0;
+    auto ordering = repository.nextSortOrder(ownerId);
+    package.sortOrder = co_await ordering;
+    auto inserting = repository.insert(std::move(package));
+    co_return co_await inserting;
   };
   return packages;
 }

@@ -1,5 +1,5 @@
 // The upsell packages of one project or of one pick preset, as the package settings reach them: listed in
-// sort order, updated and deleted by id. The project's go through its package repository, the preset's
+// sort order, read, updated and deleted by id, and appended after the last one. The project's go through its package repository, the preset's
 // through the default package repository.
 #pragma once
 
@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app_export.h"
@@ -20,6 +21,9 @@ struct PpPackageOwner {
   std::function<QCoro::Task<std::vector<PpUpsellPackageFields>>()> list;
   std::function<QCoro::Task<>(PpUpsellPackageFields)> update;
   std::function<QCoro::Task<>(std::int64_t packageId)> remove;
+  std::function<QCoro::Task<std::optional<PpUpsellPackageFields>>(std::int64_t packageId)> getById;
+  // Stores the package as a new one after the owner's last (its id and sort order are replaced); the new id.
+  std::function<QCoro::Task<std::int64_t>(PpUpsellPackageFields)> append;
 };
 
 APP_EXPORT PpPackageOwner ppProjectPackages(AppDatabase& database, std::int64_t projectId);

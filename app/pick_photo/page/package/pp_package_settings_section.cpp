@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -14,7 +16,10 @@
 #include "page/component/common/toggle_switch.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "pick_photo/page/package/pp_amount_inputs.h"
+#include "pick_photo/page/package/pp_upsell_package_form_dialog.h"
 #include "pick_photo/page/package/pp_upsell_package_tile.h"
+#include "pick_photo/page/settings/pp_action_menu.h"
+#include "pick_photo/page/templates/pp_upsell_template_dialog.h"
 #include "pick_photo/page/settings/pp_settings_frame.h"
 #include "pick_photo/service/pp_pick_quota.h"
 
@@ -61,7 +66,7 @@ std::unique_ptr<PpPackageSettingsSection> PpPackageSettingsSection::forProject(A
   PpPackageOwner packages = ppProjectPackages(database, settings->projectId);
   std::shared_ptr<PpPickOptions> record(settings, settings.get());
   return std::unique_ptr<PpPackageSettingsSection>(
-      new PpPackageSettingsSection(std::move(record), std::move(packages), std::move(deps)));
+      new PpPackageSettingsSection(database, std::move(record), std::move(packages), std::move(deps)));
 }
 
 std::unique_ptr<PpPackageSettingsSection> PpPackageSettingsSection::forPickPreset(AppDatabase& database,
@@ -70,12 +75,12 @@ std::unique_ptr<PpPackageSettingsSection> PpPackageSettingsSection::forPickPrese
   PpPackageOwner packages = ppPresetPackages(database, preset->id);
   std::shared_ptr<PpPickOptions> record(preset, preset.get());
   return std::unique_ptr<PpPackageSettingsSection>(
-      new PpPackageSettingsSection(std::move(record), std::move(packages), std::move(deps)));
+      new PpPackageSettingsSection(database, std::move(record), std::move(packages), std::move(deps)));
 }
 
-PpPackageSettingsSection::PpPackageSettingsSection(std::shared_ptr<PpPickOptions> record, PpPackageOwner packages,
-                                                   PpPackageSectionDeps deps)
-    : _record(std::move(record)), _owner(std::move(packages)), _deps(std::move(deps)) {
+PpPackageSettingsSection::PpPackageSettingsSection(AppDatabase& database, std::shared_ptr<PpPickOptions> record,
+                                                   PpPackageOwner packages, PpPackageSectionDeps deps)
+    : _database(database), _record(std::move(record)), _owner(std::move(packages)), _deps(std::move(deps)) {
   _build();
   _refresh();
   _showPackages();
@@ -137,6 +142,14 @@ void PpPackageSettingsSection::_build() {
   perPhotoRow->addStretch(1);
   QHBoxLayout* packagesRow = plainRow(upsellColumn);
   packagesRow->addWidget(sectionText(QStringLiteral("优惠套餐"), kRowLabelStyle, _upsellPanel));
+  _add = new QPushButton(QStringLiteral("+ 添加套餐"), _upsellPanel);
+  _add->setCursor(Qt::PointingHandCursor);
+  _add->setFocusPolicy(Qt::NoFocus);
+  _add->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; font-size: 12pt;"
+                                     " padding: 0 4px; }")
+                          .arg(QColor::fromRgba(app_style::kAccentGreen).name()));
+  connect(_add, &QPushButton::clicked, this, [this] { _showAddMenu(); });
+  packagesRow->addWidget(_add);
   packagesRow->addStretch(1);
   _multi = new QCheckBox(QStringLiteral("套餐可多选"), _upsellPanel);
   _multi->setCursor(Qt::PointingHandCursor);
@@ -186,6 +199,68 @@ void PpPackageSettingsSection::_setMultiChoice(bool on) {
   _record->upsellPackagesAllowMulti = on ? 1 : 0;
   _refresh();
   if (_deps.onChanged) _deps.onChanged();
+  _notifyPickPage();
+}
+
+QMenu* PpPackageSettingsSection::addMenu() const { return _addMenu; }
+
+void PpPackageSettingsSection::_showAddMenu() {
+  if (!_add->isVisible()) return;
+  _addMenu = ppPopupActionMenu(this,
+                               {
+                                   {QStringLiteral("从模板中选择"), [this] { _pickTemplateAndAdd(); }},
+                                   {QStringLiteral("新建套餐"), [this] { _openPackageForm(std::nullopt); }},
+                               },
+                               _add->mapToGlobal(QPoint(0, _add->height())));
+}
+
+QCoro::Task<> PpPackageSettingsSection::_notifyPickPage() {
+  if (_owner.isPreset || !_deps.packagesChanged) co_return;
+  const auto tell = _deps.packagesChanged;
+  auto telling = tell(_owner.ownerId);
+  co_await telling;
+}
+
+QCoro::Task<> PpPackageSettingsSection::_afterPackagesChanged() {
+  QPointer<PpPackageSettingsSection> self(this);
+  auto telling = _notifyPickPage();
+  co_await telling;
+  if (self) self->_loadPackages();
+}
+
+QCoro::Task<> PpPackageSettingsSection::_openPackageForm(std::optional<PpUpsellPackageFields> existing) {
+  QPointer<PpPackageSettingsSection> self(this);
+  if (existing) {
+    // The card may show an older state than the database holds.
+    auto reading = _owner.getById(existing->id);
+    std::optional<PpUpsellPackageFields> fresh = co_await reading;
+    if (fresh) existing = std::move(fresh);
+  }
+  if (!self || !isVisible()) co_return;
+  PpPackageFormDeps form{
+      .packages = _owner,
+      .existing = std::move(existing),
+      .allowMulti = _record->upsellPackagesAllowMulti != 0,
+      .onSaved = [self]() -> QCoro::Task<> {
+        if (self) co_await self->_afterPackagesChanged();
+      },
+      .view = _deps.view,
+  };
+  co_await PpUpsellPackageFormDialog::open(this, std::move(form));
+}
+
+QCoro::Task<> PpPackageSettingsSection::_pickTemplateAndAdd() {
+  QPointer<PpPackageSettingsSection> self(this);
+  const std::shared_ptr<ViewUtil> view = _deps.view;
+  auto picking = openPpUpsellTemplatePicker(this, _database);
+  const std::optional<PpUpsellTemplate> chosen = co_await picking;
+  if (!chosen || !self || !isVisible()) co_return;
+  auto appending = _owner.append(PpUpsellPackageFields::fromTemplate(*chosen, 0));
+  co_await appending;
+  if (!self) co_return;
+  auto after = _afterPackagesChanged();
+  co_await after;
+  ppShowSettingsBar(view, InfoBarSeverity::Success, QStringLiteral("已从模板添加套餐"));
 }
 
 QCoro::Task<> PpPackageSettingsSection::_loadPackages() {
@@ -225,8 +300,7 @@ void PpPackageSettingsSection::_showPackages() {
                                          PpUpsellPackageTileActions{
                                              .toggleRequired = [this, package] { _toggleRequired(package); },
                                              .toggleRecommended = [this, package] { _toggleRecommended(package); },
-                                             // The package form joins here once it is built.
-                                             .edit = {},
+                                             .edit = [this, package] { _openPackageForm(package); },
                                              .remove = [this, package] { _delete(package); },
                                          },
                                          _upsellPanel);
@@ -247,7 +321,7 @@ QCoro::Task<> PpPackageSettingsSection::_toggleRequired(PpUpsellPackageFields pa
   package.isRequired = package.isRequired > 0 ? 0 : 1;
   auto updating = _owner.update(std::move(package));
   co_await updating;
-  if (self) self->_loadPackages();
+  if (self) co_await self->_afterPackagesChanged();
 }
 
 QCoro::Task<> PpPackageSettingsSection::_toggleRecommended(PpUpsellPackageFields package) {
@@ -269,5 +343,5 @@ QCoro::Task<> PpPackageSettingsSection::_delete(PpUpsellPackageFields package) {
   if (!confirmed || !self) co_return;
   auto deleting = _owner.remove(package.id);
   co_await deleting;
-  if (self) self->_loadPackages();
+  if (self) co_await self->_afterPackagesChanged();
 }

@@ -1,15 +1,18 @@
 // The package tab of a project's settings or of a pick preset: the base quota "可选张数", the upsell switch
-// and, while it is on, the price of each photo beyond the quota, "套餐可多选" and the package cards. The
-// fields change the record in place and then call the owner's change callback; the packages are read and
-// changed through the project's or the preset's repository, under the rules of required packages.
+// and, while it is on, the price of each photo beyond the quota, "+ 添加套餐" (a new package through the
+// package form, or a copy of a template), "套餐可多选" and the package cards. The fields change the record
+// in place and then call the owner's change callback; the packages are read and changed through the
+// project's or the preset's repository, under the rules of required packages.
 #pragma once
 
 #include <qcoro/qcorotask.h>
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app_export.h"
@@ -22,6 +25,8 @@ class PpUpsellPackageTile;
 class ProgressRing;
 class QCheckBox;
 class QLabel;
+class QMenu;
+class QPushButton;
 class QVBoxLayout;
 class SettingsTextBox;
 class ToggleSwitch;
@@ -30,6 +35,9 @@ class ViewUtil;
 struct PpPackageSectionDeps {
   std::function<void()> onChanged;
   std::shared_ptr<ViewUtil> view;  // the info bars; none: none shown
+  // A project's open pick page re-reads the project's packages; run after each change of the package list
+  // and of "套餐可多选", never for a preset. None: no page to tell.
+  std::function<QCoro::Task<>(std::int64_t projectId)> packagesChanged = {};
 };
 
 class APP_EXPORT PpPackageSettingsSection : public QWidget {
@@ -51,12 +59,15 @@ class APP_EXPORT PpPackageSettingsSection : public QWidget {
   QWidget* upsellPanel() const { return _upsellPanel; }
   SettingsTextBox* perPhotoBox() const { return _perPhoto; }
   QCheckBox* multiChoiceBox() const { return _multi; }
+  QPushButton* addPackageButton() const { return _add; }
+  QMenu* addMenu() const;  // null unless open
   ProgressRing* loadingRing() const { return _ring; }  // null once loaded
   QLabel* emptyNote() const { return _empty; }         // null unless loaded without packages
   const std::vector<PpUpsellPackageTile*>& tiles() const { return _tiles; }
 
  private:
-  PpPackageSettingsSection(std::shared_ptr<PpPickOptions> record, PpPackageOwner packages, PpPackageSectionDeps deps);
+  PpPackageSettingsSection(AppDatabase& database, std::shared_ptr<PpPickOptions> record, PpPackageOwner packages,
+                           PpPackageSectionDeps deps);
   void _build();
   void _refresh();
   void _persistBaseCount();
@@ -68,7 +79,13 @@ class APP_EXPORT PpPackageSettingsSection : public QWidget {
   QCoro::Task<> _toggleRecommended(PpUpsellPackageFields package);
   QCoro::Task<> _delete(PpUpsellPackageFields package);
   void _warn(const QString& text);
+  void _showAddMenu();
+  QCoro::Task<> _openPackageForm(std::optional<PpUpsellPackageFields> existing);
+  QCoro::Task<> _pickTemplateAndAdd();
+  QCoro::Task<> _notifyPickPage();
+  QCoro::Task<> _afterPackagesChanged();
 
+  AppDatabase& _database;
   std::shared_ptr<PpPickOptions> _record;
   PpPackageOwner _owner;
   PpPackageSectionDeps _deps;
@@ -81,6 +98,8 @@ class APP_EXPORT PpPackageSettingsSection : public QWidget {
   QWidget* _upsellPanel = nullptr;
   SettingsTextBox* _perPhoto = nullptr;
   QCheckBox* _multi = nullptr;
+  QPushButton* _add = nullptr;
+  QPointer<QMenu> _addMenu;
   QVBoxLayout* _list = nullptr;
   ProgressRing* _ring = nullptr;
   QLabel* _empty = nullptr;

@@ -1,152 +1,26 @@
 #include "pick_photo/page/package/pp_upsell_package_tile.h"
 
-#include <QContextMenuEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMenu>
-#include <QPainter>
-#include <QToolButton>
-#include <QVBoxLayout>
-
-#include "page/component/common/app_style.h"
-#include "pick_photo/page/remark/pp_wrap_layout.h"
-#include "pick_photo/page/settings/pp_action_menu.h"
-#include "pick_photo/service/pp_pick_quota.h"
-
 namespace {
 
-QLabel* cardLabel(const QString& text, const QString& style, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setStyleSheet(QStringLiteral("QLabel { background: transparent; %1 }").arg(style));
-  return label;
-}
-
-QString greenText(int pointSize) {
-  return QStringLiteral("color: %1; font-size: %2pt;")
-      .arg(QColor::fromRgba(app_style::kAccentGreen).name())
-      .arg(pointSize);
-}
-
-QLabel* cardBadge(const QString& text, const QString& colour, QWidget* parent) {
-  return cardLabel(text,
-                   QStringLiteral("color: white; background-color: %1; border-radius: 3px; padding: 1px 4px;"
-                                  " font-size: 10pt;")
-                       .arg(colour),
-                   parent);
+PpPackageCardBehaviour packageTileMenu(const PpUpsellPackageFields& package, PpUpsellPackageTileActions actions) {
+  const bool required = package.isRequired > 0;
+  const bool recommended = package.isRecommended > 0;
+  return PpPackageCardBehaviour{
+      .menu =
+          [required, recommended, actions = std::move(actions)] {
+            return std::vector<PpMenuAction>{
+                {required ? QStringLiteral("取消必选") : QStringLiteral("设为必选"), actions.toggleRequired},
+                {recommended ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"), actions.toggleRecommended},
+                {QStringLiteral("编辑"), actions.edit},
+                {QStringLiteral("删除"), actions.remove},
+            };
+          },
+      .onTap = {},
+  };
 }
 
 }  // namespace
 
 PpUpsellPackageTile::PpUpsellPackageTile(const PpUpsellPackageFields& package, PpUpsellPackageTileActions actions,
                                          QWidget* parent)
-    : QWidget(parent),
-      _isRequired(package.isRequired > 0),
-      _isRecommended(package.isRecommended > 0),
-      _actions(std::move(actions)) {
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(14, 12, 14, 12);
-  row->setSpacing(12);
-
-  auto* left = new QVBoxLayout;
-  left->setSpacing(6);
-  auto* titleRow = new QHBoxLayout;
-  titleRow->setSpacing(6);
-  if (_isRequired) titleRow->addWidget(_required = cardBadge(QStringLiteral("必选"), QStringLiteral("#E5484D"), this));
-  if (_isRecommended) {
-    titleRow->addWidget(_recommended = cardBadge(QStringLiteral("推荐"), QStringLiteral("#FF8A00"), this));
-  }
-  _name = cardLabel(package.name, QStringLiteral("color: white; font-size: 14pt; font-weight: 500;"), this);
-  titleRow->addWidget(_name);
-  titleRow->addStretch(1);
-  left->addLayout(titleRow);
-  auto* countRow = new QHBoxLayout;
-  countRow->setSpacing(0);
-  countRow->addWidget(cardLabel(QStringLiteral("照片张数: "), QStringLiteral("color: rgba(255, 255, 255, 153); font-size: 12pt;"), this));
-  _count = cardLabel(QString::number(package.photoCount), greenText(12), this);
-  countRow->addWidget(_count);
-  countRow->addStretch(1);
-  left->addLayout(countRow);
-  if (!package.services.isEmpty()) {
-    auto* pills = new QWidget(this);
-    auto* wrap = new PpWrapLayout(6, pills);
-    for (const QString& service : package.services) {
-      QLabel* pill = cardLabel(service,
-                               QStringLiteral("color: %1; background-color: rgba(43, 200, 127, 36); border-radius: 9px;"
-                                              " padding: 1px 8px; font-size: 10pt;")
-                                   .arg(QColor::fromRgba(app_style::kAccentGreen).name()),
-                               pills);
-      wrap->addWidget(pill);
-      _services.push_back(pill);
-    }
-    left->addWidget(pills);
-  }
-  row->addLayout(left, 1);
-
-  auto* right = new QVBoxLayout;
-  right->setSpacing(4);
-  _menuButton = new QToolButton(this);
-  _menuButton->setText(QStringLiteral("⋯"));
-  _menuButton->setCursor(Qt::PointingHandCursor);
-  _menuButton->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; background: transparent; }"));
-  QSizePolicy keepPlace = _menuButton->sizePolicy();
-  keepPlace.setRetainSizeWhenHidden(true);
-  _menuButton->setSizePolicy(keepPlace);
-  _menuButton->hide();
-  connect(_menuButton, &QToolButton::clicked, this,
-          [this] { _openMenuAt(_menuButton->mapToGlobal(QPoint(0, _menuButton->height()))); });
-  right->addWidget(_menuButton, 0, Qt::AlignRight);
-  _price = cardLabel(QStringLiteral("¥%1").arg(ppPickFormatYuanFromCents(package.priceCents)), greenText(18), this);
-  right->addWidget(_price, 0, Qt::AlignRight);
-  if (package.strikePriceCents && *package.strikePriceCents > 0) {
-    _strike = cardLabel(QStringLiteral("¥%1").arg(ppPickFormatYuanFromCents(*package.strikePriceCents)),
-                        QStringLiteral("color: rgba(255, 255, 255, 115); font-size: 11pt;"
-                                       " text-decoration: line-through;"),
-                        this);
-    right->addWidget(_strike, 0, Qt::AlignRight);
-  }
-  right->addStretch(1);
-  row->addLayout(right);
-}
-
-QMenu* PpUpsellPackageTile::openMenu() const { return _menu; }
-
-void PpUpsellPackageTile::_setHovered(bool hovered) {
-  _hovered = hovered;
-  _menuButton->setVisible(hovered);
-  update();
-}
-
-void PpUpsellPackageTile::enterEvent(QEnterEvent* event) {
-  QWidget::enterEvent(event);
-  _setHovered(true);
-}
-
-void PpUpsellPackageTile::leaveEvent(QEvent* event) {
-  QWidget::leaveEvent(event);
-  _setHovered(false);
-}
-
-void PpUpsellPackageTile::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(255, 255, 255, _hovered ? 20 : 10));
-  painter.drawRoundedRect(QRectF(rect()), 8, 8);
-}
-
-void PpUpsellPackageTile::contextMenuEvent(QContextMenuEvent* event) {
-  event->accept();
-  _openMenuAt(event->globalPos());
-}
-
-void PpUpsellPackageTile::_openMenuAt(QPoint globalPos) {
-  _menu = ppPopupActionMenu(this,
-                            {
-                                {_isRequired ? QStringLiteral("取消必选") : QStringLiteral("设为必选"), _actions.toggleRequired},
-                                {_isRecommended ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"),
-                                 _actions.toggleRecommended},
-                                {QStringLiteral("编辑"), _actions.edit},
-                                {QStringLiteral("删除"), _actions.remove},
-                            },
-                            globalPos);
-}
+    : PpPackageCard(package, packageTileMenu(package, std::move(actions)), parent) {}

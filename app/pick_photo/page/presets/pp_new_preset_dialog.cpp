@@ -5,19 +5,14 @@
 #include "page/component/common/app_style.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/settings_text_box.h"
+#include "pick_photo/page/package/pp_name_entry_dialog.h"
 
 PpNewPresetDialog::PpNewPresetDialog(QWidget* parent) : ContentDialog(parent) {
   setTitle(QStringLiteral("新建选片预设"), 20);
   setBounds(kMaxWidth, std::nullopt);
-  auto name = std::make_unique<SettingsTextBox>(
-      SettingsTextBoxOptions{.placeholder = QStringLiteral("预设名称"), .autofocus = true});
-  _name = name.get();
-  _name->setFixedHeight(40);
-  setBody(std::move(name));
-  setFocusPolicy(Qt::StrongFocus);
-  setFocusProxy(_name->field());
-  _cancel = addStyledAction(QStringLiteral("取消"), app_style_names::kPlainButton);
-  _cancel->setFocusPolicy(Qt::NoFocus);  // the text box keeps the focus and its Enter
+  const PpNameBody body = ppFocusedNameBody(*this, {}, QStringLiteral("预设名称"));
+  _name = body.box;
+  _cancel = body.cancel;
   connect(_cancel, &QPushButton::clicked, this, &PpNewPresetDialog::closeDialog);
   _create = addStyledAction(QStringLiteral("创建"), app_style_names::kFilledButton);
   _create->setFocusPolicy(Qt::NoFocus);

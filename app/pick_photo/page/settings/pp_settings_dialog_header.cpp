@@ -13,7 +13,7 @@ PpSettingsDialogHeader::PpSettingsDialogHeader(const QString& title, const QStri
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#ppSettingsDialogHeader { background: rgba(255, 255, 255, 8); }"));
   setFixedHeight(kHeight);
-  auto* row = new QHBoxLayout(this);
+  auto* row = _row = new QHBoxLayout(this);
   row->setContentsMargins(20, 0, 0, 0);
   row->setSpacing(8);
   _title = new QLabel(title, this);
@@ -25,6 +25,7 @@ PpSettingsDialogHeader::PpSettingsDialogHeader(const QString& title, const QStri
   _question->setToolTip(QStringLiteral("<p style=\"font-size: 14pt; line-height: 200%;\">%1</p>")
                             .arg(lines.join(QStringLiteral("<br>"))));
   row->addWidget(_question);
+  _question->setVisible(!notes.isEmpty());
   row->addStretch(1);
   _close = new QToolButton(this);
   _close->setObjectName(QStringLiteral("ppSettingsDialogClose"));
@@ -37,3 +38,5 @@ PpSettingsDialogHeader::PpSettingsDialogHeader(const QString& title, const QStri
   row->addWidget(_close);
   connect(_close, &QToolButton::clicked, this, [this] { DialogRoute::finishOf(this); });
 }
+
+void PpSettingsDialogHeader::addBeforeClose(QWidget* widget) { _row->insertWidget(_row->indexOf(_close), widget); }
