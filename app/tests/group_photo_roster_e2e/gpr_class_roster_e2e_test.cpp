@@ -149,7 +149,12 @@ class GprClassRosterEndToEnd : public GprRealEngineFixture {
 };
 
 TEST_F(GprClassRosterEndToEnd, TheImportSeatsThreeRowsRecyclesTheFarFaceAndARegionSearchFindsTheDimOne) {
-  auto controller = openProject(controllerDeps(noNames));
+  // A temporary folder of the test's own, so that no other program's crops are counted.
+  const QString systemTemp = folder(QStringLiteral("system_tmp"));
+  makeFolder(systemTemp);
+  GprProjectDetailControllerDeps deps = controllerDeps(noNames);
+  deps.systemTempFolder = systemTemp;
+  auto controller = openProject(std::move(deps));
   runLongTask(controller->importGroupPhotoWithIdPhotos(GprPageHandle(&page), classPhoto));
   ASSERT_EQ(lastBar(), kRecycledMessage.toStdString()) << describeFaces(*controller);
 
@@ -176,9 +181,9 @@ TEST_F(GprClassRosterEndToEnd, TheImportSeatsThreeRowsRecyclesTheFarFaceAndARegi
   EXPECT_EQ(seated[QStringLiteral("陈静")].gridRow, 2);
   EXPECT_EQ(seated.size(), 18u);
   // The region's crop is gone from the per-user temporary folder.
-  const std::expected<QString, QString> temporary = appUserTempFolder(QDir::tempPath());
+  const std::expected<QString, QString> temporary = appUserTempFolder(systemTemp);
   ASSERT_TRUE(temporary.has_value()) << temporary.error().toStdString();
-  EXPECT_TRUE(QDir(*temporary).entryList({QStringLiteral("gpr_add_face_%1_*").arg(projectId)}, QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(*temporary).entryList({QStringLiteral("gpr_add_face_*")}, QDir::Files).isEmpty());
 }
 
 TEST_F(GprClassRosterEndToEnd, SinglePhotosNameCardsAndTheAssistWorkbookNameEveryFaceAndTheRosterReadsBack) {
