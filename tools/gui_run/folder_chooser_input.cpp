@@ -10,9 +10,12 @@
 #include "shown_widgets.h"
 #include "user_input.h"
 
-std::expected<void, QString> chooseFolderInOpenChooser(const QString& folder, std::chrono::milliseconds safety) {
+namespace {
+
+std::expected<void, QString> typeIntoChooser(const QString& path, QDialogButtonBox::StandardButton acceptButton,
+                                             std::chrono::milliseconds safety) {
   const auto asked = waitUntil([] { return shownWidget<QFileDialog>() != nullptr; }, safety,
-                               QStringLiteral("the folder chooser"));
+                               QStringLiteral("the file chooser"));
   if (!asked) return asked;
   // Typed and clicked outside the waits, since they run the event loop themselves, once the chooser has set
   // itself up.
@@ -23,11 +26,21 @@ std::expected<void, QString> chooseFolderInOpenChooser(const QString& folder, st
         QFileDialog* chooser = shownWidget<QFileDialog>();
         nameField = chooser != nullptr ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
         auto* buttons = chooser != nullptr ? chooser->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")) : nullptr;
-        accept = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        accept = buttons != nullptr ? buttons->button(acceptButton) : nullptr;
         return nameField && accept && nameField->isVisible() && !clickRefusal(*nameField);
       },
-      safety, QStringLiteral("the folder chooser's name field"));
+      safety, QStringLiteral("the file chooser's name field"));
   if (!ready) return ready;
-  if (auto typed = typeAsUser(*nameField, folder); !typed) return typed;
+  if (auto typed = typeAsUser(*nameField, path); !typed) return typed;
   return clickAsUserWhenFree(*accept, safety);
+}
+
+}  // namespace
+
+std::expected<void, QString> chooseFolderInOpenChooser(const QString& folder, std::chrono::milliseconds safety) {
+  return typeIntoChooser(folder, QDialogButtonBox::Open, safety);
+}
+
+std::expected<void, QString> chooseFileInSaveChooser(const QString& path, std::chrono::milliseconds safety) {
+  return typeIntoChooser(path, QDialogButtonBox::Save, safety);
 }

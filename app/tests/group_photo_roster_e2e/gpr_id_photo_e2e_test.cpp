@@ -21,9 +21,8 @@
 #include "group_photo_roster/data/gpr_blobs.h"
 #include "group_photo_roster/data/gpr_store_repository.h"
 #include "group_photo_roster/service/gpr_id_matching.h"
-#include "group_photo_roster_data/gpr_data_fixture.h"
+#include "gpr_real_engine_fixture.h"
 #include "service/native/person_name_extractor.h"
-#include "support/contract_face_models.h"
 #include "support/pump_until.h"
 #include "support/recording_telemetry.h"
 #include "utils/xlsx_embedded_images.h"
@@ -48,49 +47,7 @@ void writePortrait(const QString& path, QColor tint) {
   ASSERT_TRUE(image.save(path, "PNG"));
 }
 
-class GprIdPhotoEndToEnd : public gpr_test::GprDataFixture {
- protected:
-  static void SetUpTestSuite() {
-    if (!EngineLib::instance().isInitialised()) initEngineLib();
-  }
-  void SetUp() override {
-    GprDataFixture::SetUp();
-    runUntilDone(EngineApi::clearBasicModels());
-    test_support::loadContractFaceModels();
-  }
-  void TearDown() override {
-    runUntilDone(EngineApi::clearBasicModels());
-    GprDataFixture::TearDown();
-  }
-  // The embedding the engine gives each photo on its own, through the roster's client.
-  // Each photo's highest-scoring face, or with `largest` its largest, as the matchings choose them.
-  std::vector<std::vector<float>> engineEmbeddings(const QStringList& paths, bool largest = false) {
-    GprFacePipelineCalls calls;
-    calls.streamStarted = [](std::function<void()>) {};
-    calls.onItem = [](const bridge::ClusterProgress&) { return true; };
-    calls.stillWanted = [] { return true; };
-    const std::optional<bridge::ClusterResult> result =
-        runUntilDone(engine.runFacePipeline(gprSinglePhotoFaceRequest(paths), calls));
-    std::vector<std::vector<float>> embeddings;
-    if (!result) return embeddings;
-    for (const QString& path : paths) {
-      const bridge::ImageFaceResult* image = gprImageResultFor(*result, path);
-      const std::optional<std::size_t> chosen = image ? gprBestIdFaceIndex(*image, largest) : std::nullopt;
-      if (!chosen || *chosen >= image->embeddings.size()) return {};
-      embeddings.push_back(image->embeddings[*chosen]);
-    }
-    return embeddings;
-  }
-
-  GprDetailEngineClient engine{engineClient()};
-  EventBus events;
-  RecordingViewUtil view;
-  RecordingTelemetry telemetry;
-  PersonNameExtractor names_{[](const QString&) -> std::expected<QString, QString> { return QString(); },
-                            [](QStringList texts) -> QCoro::Task<QList<std::optional<QString>>> {
-                              co_return QList<std::optional<QString>>(texts.size());
-                            }};
-};
+class GprIdPhotoEndToEnd : public GprRealEngineFixture {};
 
 TEST_F(GprIdPhotoEndToEnd, EachPhotoBindsToTheFaceThatHoldsItsEmbedding) {
   const QString picked = folder(QStringLiteral("picked"));
@@ -119,20 +76,13 @@ TEST_F(GprIdPhotoEndToEnd, EachPhotoBindsToTheFaceThatHoldsItsEmbedding) {
   const std::vector<std::int64_t> faceIds = runUntilDone(store.appendGroupFaces(projectId, rows));
   GprProject project;
   project.id = projectId;
-  const auto noPack = [](QString) -> QCoro::Task<> { co_return; };
-  GprProjectDetailController controller(
-      project, GprProjectDetailControllerDeps{.database = database(), .events = events, .view = view, .engine = engine,
-                                              .telemetry = telemetry, .nameExtractor = names_, .ensurePack = noPack,
-                                              .releasePack = noPack, .enginesReady = [] { return true; },
-                                              .clock = clock()});
+  GprProjectDetailController controller(project, controllerDeps(noNames));
   runUntilDone(controller.initData());
   QWidget page;
 
   QCoro::Task<> importing =
       controller.importIdPhotoPaths(GprPageHandle(&page), sources, GprIdImportNamingMode::fileName, false);
-  ASSERT_TRUE(test_support::pumpUntil([&] { return importing.isReady() || clock()->pendingTimers() > 0; }));
-  clock()->advanceBy(GprProjectDetailController::kProgressDialogSettleMs);
-  runUntilDone(std::move(importing));
+  runLongTask(std::move(importing));
 
   ASSERT_EQ(view.bars.size(), 1u);
   EXPECT_EQ(view.bars[0].content, QStringLiteral("匹配完成"));
@@ -189,17 +139,12 @@ TEST_F(GprIdPhotoEndToEnd, TheAssistWorkbookNamesTheFacesItsAvatarsShowWhenReadB
   const QString saved = folder(QStringLiteral("assist.xlsx"));
   GprProject project;
   project.id = projectId;
-  const auto noPack = [](QString) -> QCoro::Task<> { co_return; };
   GprProjectDetailController controller(
-      project,
-      GprProjectDetailControllerDeps{
-          .database = database(), .events = events, .view = view, .engine = engine, .telemetry = telemetry,
-          .nameExtractor = names_, .ensurePack = noPack, .releasePack = noPack, .enginesReady = [] { return true; },
-          .clock = clock(),
-          .pickers = FilePickers{.pickSavePath = [saved](QString, FilePickerTypeGroup) -> QCoro::Task<std::optional<QString>> {
-            const std::optional<QString> path = saved;
-            co_return path;
-          }}});
+      project, controllerDeps(noNames, FilePickers{.pickSavePath = [saved](QString, FilePickerTypeGroup)
+                                                       -> QCoro::Task<std::optional<QString>> {
+        const std::optional<QString> path = saved;
+        co_return path;
+      }}));
   runUntilDone(controller.initData());
   QWidget page;
   ASSERT_EQ(runUntilDone(controller.exportAssistNamingExcel(GprPageHandle(&page), false)), saved)
@@ -227,9 +172,7 @@ TEST_F(GprIdPhotoEndToEnd, TheAssistWorkbookNamesTheFacesItsAvatarsShowWhenReadB
   view.bars.clear();
 
   QCoro::Task<> reimporting = controller.importNamingExcelFromAssistExport(GprPageHandle(&page), saved);
-  ASSERT_TRUE(test_support::pumpUntil([&] { return reimporting.isReady() || clock()->pendingTimers() > 0; }));
-  clock()->advanceBy(GprProjectDetailController::kProgressDialogSettleMs);
-  runUntilDone(std::move(reimporting));
+  runLongTask(std::move(reimporting));
 
   ASSERT_FALSE(view.bars.empty());
   EXPECT_EQ(view.bars.back().content, QStringLiteral("匹配完成"));

@@ -18,6 +18,7 @@
 #include "page/component/common/add_face_mode_toggle_button.h"
 #include "page/component/common/add_face_region_overlay.h"
 #include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/fade_in_image_widget.h"
 #include "page/component/common/toggle_switch.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "photo_tools/pt_dialog_input.h"
@@ -151,6 +152,32 @@ TEST_F(GprPreviewTest, TheToolbarShowsWhatTheRosterHolds) {
       EXPECT_EQ(preview->recycleButton()->text(), QStringLiteral("%1 个人脸被删除").arg(c.recycled));
     }
     EXPECT_FALSE(preview->addFaceButton()->isVisible()) << "no add-face callback: no button";
+  }
+}
+
+TEST_F(GprPreviewTest, ThePhotoShowsThroughTheFaceLayerAroundTheFaces) {
+  GprPreviewInputs in = inputs();
+  in.faces = std::make_shared<const std::vector<GprGroupFace>>(
+      std::vector<GprGroupFace>{seated(1, 100, 1, QStringLiteral("A")), seated(2, 300, 1, std::nullopt)});
+  show(std::move(in));
+  GprGroupPhotoImageLayer& layer = *preview->imageLayer();
+  ASSERT_TRUE(test_support::settleUntil([&layer] { return layer.photo() != nullptr && layer.photo()->opacity() >= 1.0; }));
+  const QImage shown = window->grab().toImage();
+  // Photo pixels as the window shows them, away from the faces: the grey field and the magenta head.
+  const auto shownAt = [&](QPoint photoPixel) {
+    const QPoint at(photoPixel.x() * layer.width() / kWidth, photoPixel.y() * layer.height() / kHeight);
+    return shown.pixelColor(layer.mapTo(window.get(), at));
+  };
+  const struct {
+    QPoint photoPixel;
+    QColor colour;
+  } cases[] = {{QPoint(40, 500), QColor(90, 90, 90)}, {QPoint(640, 235), kHeadColour}};
+  for (const auto& c : cases) {
+    const QColor seen = shownAt(c.photoPixel);
+    EXPECT_LE(std::abs(seen.red() - c.colour.red()) + std::abs(seen.green() - c.colour.green()) +
+                  std::abs(seen.blue() - c.colour.blue()),
+              12)
+        << "photo pixel " << c.photoPixel.x() << ", " << c.photoPixel.y() << " shows " << seen.name().toStdString();
   }
 }
 

@@ -146,8 +146,10 @@ QWidget* GprGroupPhotoZoomablePreview::_buildToolbar() {
 
 QWidget* GprGroupPhotoZoomablePreview::_buildPhotoArea() {
   _photoArea = new QWidget(this);
+  _photoArea->setObjectName(QStringLiteral("gprPhotoArea"));
   _photoArea->setAttribute(Qt::WA_StyledBackground);
-  _photoArea->setStyleSheet(QStringLiteral("background: black;"));
+  // Its own background only: a rule without a selector would paint the face layer's overlay black over the photo.
+  _photoArea->setStyleSheet(QStringLiteral("#gprPhotoArea { background: black; }"));
   _photoArea->installEventFilter(this);
   _viewport = new ZoomableViewport(_photoArea);
   _viewport->setPanEnabled(true);
