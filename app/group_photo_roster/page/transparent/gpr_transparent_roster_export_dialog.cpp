@@ -16,7 +16,9 @@
 #include "group_photo_roster/page/transparent/gpr_font_picker_field.h"
 #include "group_photo_roster/page/transparent/gpr_transparent_roster_preview.h"
 #include "group_photo_roster/page/transparent/gpr_transparent_roster_settings_panel.h"
+#include "page/component/common/app_style.h"
 #include "page/component/common/dialog_route.h"
+#include "page/component/common/export_dialog_header.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "utils/app_key_value_store.h"
@@ -102,35 +104,20 @@ void GprTransparentRosterExportDialog::_run(QCoro::Task<> task) {
 }
 
 QWidget* GprTransparentRosterExportDialog::_buildHeader() {
-  auto* header = new QWidget(this);
-  header->setFixedHeight(56);
-  auto* row = new QHBoxLayout(header);
-  row->setContentsMargins(20, 0, 12, 0);
-  row->setSpacing(12);
-  QLabel* title = gprDialogLabel(QStringLiteral("导出透明图片"), 18, header);
-  QFont font = title->font();
-  font.setWeight(QFont::DemiBold);
-  title->setFont(font);
-  row->addWidget(title);
-  row->addStretch(1);
-  _confirm = new QPushButton(QStringLiteral("⤓ 确认导出"), header);
-  _confirm->setObjectName(QStringLiteral("confirmTransparentExport"));
-  _confirm->setStyleSheet(QStringLiteral("QPushButton { color: black; background: #2BC87F; border: none; border-radius: 6px;"
-                                         " padding: 6px 16px; } QPushButton:disabled { background: rgba(43,200,127,80); }"));
-  connect(_confirm, &QPushButton::clicked, this, [this] { _run(_confirmExport()); });
-  row->addWidget(_confirm);
-  _exportRing = new ProgressRing(header);
+  const ExportDialogHeader header = buildExportDialogHeader(this, {.title = QStringLiteral("导出透明图片"),
+                                                                   .confirmObjectName = QStringLiteral("confirmTransparentExport"),
+                                                                   .closeObjectName = QStringLiteral("closeTransparentExport"),
+                                                                   .accent = QColor::fromRgb(app_style::kAccentGreen),
+                                                                   .besideTitle = {}});
+  _confirm = header.confirm;
+  _close = header.close;
+  _exportRing = new ProgressRing(header.widget);
   _exportRing->setFixedSize(20, 20);
   _exportRing->hide();
-  row->addWidget(_exportRing);
-  _close = new QPushButton(QStringLiteral("✕"), header);
-  _close->setObjectName(QStringLiteral("closeTransparentExport"));
-  _close->setFixedSize(32, 32);
-  _close->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,150); background: transparent; border: none;"
-                                       " font-size: 16px; } QPushButton:hover { color: white; }"));
+  header.row->insertWidget(header.row->indexOf(_close), _exportRing);
+  connect(_confirm, &QPushButton::clicked, this, [this] { _run(_confirmExport()); });
   connect(_close, &QPushButton::clicked, this, [this] { DialogRoute::finishOf(this); });
-  row->addWidget(_close);
-  return header;
+  return header.widget;
 }
 
 QWidget* GprTransparentRosterExportDialog::_buildPreview() {

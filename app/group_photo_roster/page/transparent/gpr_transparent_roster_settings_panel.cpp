@@ -130,13 +130,7 @@ GprTransparentRosterSettingsPanel::GprTransparentRosterSettingsPanel(bool placed
   column->addWidget(_fontColour->parentWidget());
   connect(_fontColour, &QPushButton::clicked, this, [this] { _picking.push_back(_pickColour(false)); });
 
-  _shadow = new QCheckBox(QStringLiteral("字体阴影"), panel);
-  _shadow->setStyleSheet(QStringLiteral("color: #e5e5e5;"));
-  connect(_shadow, &QCheckBox::clicked, this, [this](bool on) {
-    GprTransparentRosterStyle next = _style;
-    next.shadowEnabled = on;
-    _edit(std::move(next));
-  });
+  _shadow = _addSwitch(QStringLiteral("字体阴影"), &GprTransparentRosterStyle::shadowEnabled, panel);
   column->addWidget(_shadow);
   QVBoxLayout* shadowColumn = nullptr;
   _shadowGroup = gprGroup(panel, shadowColumn);
@@ -149,14 +143,8 @@ GprTransparentRosterSettingsPanel::GprTransparentRosterSettingsPanel(bool placed
   column->addWidget(_shadowGroup);
   column->addWidget(gprPanelDivider(panel));
 
-  _rowNumber = new QCheckBox(QStringLiteral("显示排号"), panel);
-  _rowNumber->setStyleSheet(QStringLiteral("QCheckBox { color: #e5e5e5; } QCheckBox:disabled { color: #6b6b6b; }"));
+  _rowNumber = _addSwitch(QStringLiteral("显示排号"), &GprTransparentRosterStyle::showRowNumber, panel);
   _rowNumber->setEnabled(_placed);
-  connect(_rowNumber, &QCheckBox::clicked, this, [this](bool on) {
-    GprTransparentRosterStyle next = _style;
-    next.showRowNumber = on;
-    _edit(std::move(next));
-  });
   column->addWidget(_rowNumber);
   QVBoxLayout* rowColumn = nullptr;
   _rowNumberGroup = gprGroup(panel, rowColumn);
@@ -207,6 +195,18 @@ CustomSlider* GprTransparentRosterSettingsPanel::_addSlider(GprRosterSlider whic
   auto* slider = new CustomSlider(std::move(config), _clock, parent);
   _sliders[static_cast<std::size_t>(which)] = slider;
   return slider;
+}
+
+QCheckBox* GprTransparentRosterSettingsPanel::_addSwitch(const QString& text, bool GprTransparentRosterStyle::* field,
+                                                         QWidget* parent) {
+  auto* box = new QCheckBox(text, parent);
+  box->setStyleSheet(QStringLiteral("QCheckBox { color: #e5e5e5; } QCheckBox:disabled { color: #6b6b6b; }"));
+  connect(box, &QCheckBox::clicked, this, [this, field](bool on) {
+    GprTransparentRosterStyle next = _style;
+    next.*field = on;
+    _edit(std::move(next));
+  });
+  return box;
 }
 
 QPushButton* GprTransparentRosterSettingsPanel::_addColourRow(const QString& text, QWidget* parent) {

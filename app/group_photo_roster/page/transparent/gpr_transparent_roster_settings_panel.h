@@ -76,6 +76,7 @@ class APP_EXPORT GprTransparentRosterSettingsPanel : public QScrollArea {
  private:
   CustomSlider* _addSlider(GprRosterSlider which, QWidget* parent);
   QPushButton* _addColourRow(const QString& text, QWidget* parent);
+  QCheckBox* _addSwitch(const QString& text, bool GprTransparentRosterStyle::* field, QWidget* parent);
   QCoro::Task<> _pickColour(bool shadow);
   void _edit(GprTransparentRosterStyle next, GprRosterStyleEdit kind = GprRosterStyleEdit::other);
 
