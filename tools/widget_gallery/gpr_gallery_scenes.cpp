@@ -10,6 +10,7 @@
 #include <QVariantAnimation>
 
 #include <array>
+#include <optional>
 
 #include "data/app_database.h"
 #include "gallery_run_to_end.h"
@@ -29,6 +30,7 @@
 #include "group_photo_roster/page/detail/gpr_id_image_rename_dialog.h"
 #include "group_photo_roster/page/detail/gpr_roster_id_grid.h"
 #include "group_photo_roster/page/detail/gpr_roster_name_search_dialog.h"
+#include "group_photo_roster/page/transparent/gpr_roster_colour_dialog.h"
 #include "group_photo_roster/page/transparent/gpr_transparent_roster_export_dialog.h"
 #include "group_photo_roster/service/gpr_roster_id_list.h"
 #include "page/component/common/app_flyout_controller.h"
@@ -108,7 +110,21 @@ class TransparentRosterHost : public QWidget {
   std::unique_ptr<AppKeyValueStore> _store;
 };
 
+// Keeps the shadow colour's question open while the shot is taken.
+class ShadowColourHost : public DarkHost {
+ public:
+  ShadowColourHost() : DarkHost("gprShadowColourHost", {760, 640}) {
+    show();
+    _asking.emplace(askGprRosterColour(this, QColor::fromRgba(0x80336699), gprShadowColourDialogSpec()));
+  }
+
+ private:
+  std::optional<QCoro::Task<std::optional<QColor>>> _asking;
+};
+
 }  // namespace
+
+std::unique_ptr<QWidget> gprShadowColourDialogScene() { return std::make_unique<ShadowColourHost>(); }
 
 std::unique_ptr<QWidget> gprTransparentRosterDialogScene() {
   auto host = std::make_unique<TransparentRosterHost>();
