@@ -10,6 +10,7 @@
 #include <QVariantAnimation>
 
 #include <array>
+#include <optional>
 
 #include "data/app_database.h"
 #include "gallery_run_to_end.h"
@@ -29,9 +30,12 @@
 #include "group_photo_roster/page/detail/gpr_id_image_rename_dialog.h"
 #include "group_photo_roster/page/detail/gpr_roster_id_grid.h"
 #include "group_photo_roster/page/detail/gpr_roster_name_search_dialog.h"
+#include "group_photo_roster/page/transparent/gpr_roster_colour_dialog.h"
+#include "group_photo_roster/page/transparent/gpr_transparent_roster_export_dialog.h"
 #include "group_photo_roster/service/gpr_roster_id_list.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/dialog_route.h"
+#include "utils/app_key_value_store.h"
 #include "utils/event_bus.h"
 
 namespace {
@@ -59,7 +63,74 @@ class ProgressHost : public DarkHost {
   EventBus events;
 };
 
+// Owns the store the transparent roster dialog reads its style from and writes it back to.
+class TransparentRosterHost : public QWidget {
+ public:
+  TransparentRosterHost() {
+    galleryRunToEnd([](TransparentRosterHost& host) -> QCoro::Task<> {
+      auto opening = AppKeyValueStore::open(host._folder.path(), QStringLiteral("settings"));
+      host._store = co_await opening;
+    }(*this));
+    GprTransparentRosterStyle style;
+    style.fontSize = 26;
+    style.fontColor = QColor(0xFF, 0xFF, 0xFF);
+    style.shadowEnabled = true;
+    style.showRowNumber = true;
+    _store->write(QString::fromLatin1(kGprTransparentRosterStyleKey), QJsonValue::fromVariant(style.toPersistMap()));
+    const std::array<QString, 9> names = {QStringLiteral("王小明"), QStringLiteral("李雷"), QStringLiteral("韩梅梅"),
+                                          QStringLiteral("赵六"), QStringLiteral("孙悦"), QStringLiteral("周杰"),
+                                          QStringLiteral("吴"), QStringLiteral("郑秀文"), QString()};
+    std::vector<GprGroupFace> faces;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      GprGroupFace face;
+      face.id = static_cast<std::int64_t>(i) + 1;
+      face.x = 100.0 * static_cast<double>(i % 4);
+      face.gridRow = static_cast<std::int64_t>(i / 4) + 1;
+      face.matchedName = names[i];
+      faces.push_back(face);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new GprTransparentRosterExportDialog(
+        GprTransparentRosterExportDialogDeps{
+            .faces = std::move(faces),
+            .onExport = [](GprTransparentRosterStyle) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
+            .store = *_store,
+            .fonts = {.listFamilies = []() -> QCoro::Task<QStringList> { co_return QStringList{}; },
+                      .ensureLoaded = [](GprTransparentRosterStyle) -> QCoro::Task<> { co_return; }},
+            .clock = {},
+        },
+        this));
+  }
+  // The dialog stores its style as it goes, before the store does.
+  ~TransparentRosterHost() override { qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)); }
+
+ private:
+  QTemporaryDir _folder;
+  std::unique_ptr<AppKeyValueStore> _store;
+};
+
+// Keeps the shadow colour's question open while the shot is taken.
+class ShadowColourHost : public DarkHost {
+ public:
+  ShadowColourHost() : DarkHost("gprShadowColourHost", {760, 640}) {
+    show();
+    _asking.emplace(askGprRosterColour(this, QColor::fromRgba(0x80336699), gprShadowColourDialogSpec()));
+  }
+
+ private:
+  std::optional<QCoro::Task<std::optional<QColor>>> _asking;
+};
+
 }  // namespace
+
+std::unique_ptr<QWidget> gprShadowColourDialogScene() { return std::make_unique<ShadowColourHost>(); }
+
+std::unique_ptr<QWidget> gprTransparentRosterDialogScene() {
+  auto host = std::make_unique<TransparentRosterHost>();
+  host->resize(1280, 760);
+  return host;
+}
 
 std::unique_ptr<QWidget> gprProgressDialogScene() {
   auto host = std::make_unique<ProgressHost>();

@@ -22,6 +22,10 @@ std::unique_ptr<QWidget> gprRosterIdGridScene();
 std::unique_ptr<QWidget> gprIdImageRenameDialogScene();
 // The edit of one group photo face: its place, row stepper and name.
 std::unique_ptr<QWidget> gprGroupFaceEditDialogScene();
+// The transparent roster's style dialog over a sample roster of three rows, with row labels and a shadow.
+std::unique_ptr<QWidget> gprTransparentRosterDialogScene();
+// Its shadow colour's picker, with the opacity controls.
+std::unique_ptr<QWidget> gprShadowColourDialogScene();
 // `photo` draws the sample photos the projects and the face layer show.
 std::unique_ptr<QWidget> gprProjectPaneScene(const std::function<QImage(QSize)>& photo);
 std::unique_ptr<QWidget> gprFaceLayerScene(const std::function<QImage(QSize)>& photo, bool rowLines);

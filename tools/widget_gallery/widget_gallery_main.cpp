@@ -320,6 +320,8 @@ int main(int argc, char** argv) {
       {"gpr_id_image_rename_dialog.png", {480, 360}, gprIdImageRenameDialogScene},
       {"gpr_group_face_edit_dialog.png", {480, 420}, gprGroupFaceEditDialogScene},
       {"gpr_project_pane.png", {1000, 640}, [] { return gprProjectPaneScene(samplePhoto); }},
+      {"gpr_transparent_roster_dialog.png", {1280, 760}, gprTransparentRosterDialogScene},
+      {"gpr_shadow_colour_dialog.png", {760, 640}, gprShadowColourDialogScene},
       {"gpr_face_layer.png", {900, 560}, [] { return gprFaceLayerScene(samplePhoto, false); }},
       {"gpr_face_layer_row_lines.png", {900, 560}, [] { return gprFaceLayerScene(samplePhoto, true); }},
       {"pr_curve_parametric.png", {330, 560}, prCurveEditorScene, prCurveParametricHovered},

@@ -133,15 +133,20 @@ void blurImage(QImage& image, double radius) {
         line[static_cast<std::size_t>(i) * 4 + 2] = qGreen(p);
         line[static_cast<std::size_t>(i) * 4 + 3] = qBlue(p);
       }
+      // The window [i - r, i + r], held inside the line, slides along it: one pixel in, one out.
+      int sums[4] = {0, 0, 0, 0};
+      const int n = 2 * r + 1;
+      for (int j = 0; j <= std::min(r, length - 1); ++j) {
+        for (int c = 0; c < 4; ++c) sums[c] += line[static_cast<std::size_t>(j) * 4 + static_cast<std::size_t>(c)];
+      }
       for (int i = 0; i < length; ++i) {
-        int sums[4] = {0, 0, 0, 0};
-        const int from = std::max(0, i - r);
-        const int to = std::min(length - 1, i + r);
-        for (int j = from; j <= to; ++j) {
-          for (int c = 0; c < 4; ++c) sums[c] += line[static_cast<std::size_t>(j) * 4 + static_cast<std::size_t>(c)];
-        }
-        const int n = 2 * r + 1;
         pixel(i) = qRgba(sums[1] / n, sums[2] / n, sums[3] / n, sums[0] / n);
+        const int entering = i + r + 1;
+        const int leaving = i - r;
+        for (int c = 0; c < 4; ++c) {
+          if (entering < length) sums[c] += line[static_cast<std::size_t>(entering) * 4 + static_cast<std::size_t>(c)];
+          if (leaving >= 0) sums[c] -= line[static_cast<std::size_t>(leaving) * 4 + static_cast<std::size_t>(c)];
+        }
       }
     }
   };

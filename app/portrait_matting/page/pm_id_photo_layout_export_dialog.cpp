@@ -21,6 +21,7 @@
 #include "page/component/common/app_style.h"
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/dialog_route.h"
+#include "page/component/common/export_dialog_header.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "portrait_matting/page/pm_id_photo_layout_sheet_painter.h"
@@ -169,35 +170,21 @@ void PmIdPhotoLayoutExportDialog::_run(QCoro::Task<> task) {
 }
 
 QWidget* PmIdPhotoLayoutExportDialog::_buildHeader() {
-  auto* header = new QWidget(this);
-  header->setFixedHeight(56);
-  auto* row = new QHBoxLayout(header);
-  row->setContentsMargins(20, 0, 12, 0);
-  row->setSpacing(12);
-  QLabel* title = label(QStringLiteral("拼版导出"), 18, header);
-  QFont font = title->font();
-  font.setWeight(QFont::DemiBold);
-  title->setFont(font);
-  row->addWidget(title);
-  _previewSpec = label(QString(), 12, header, app_style::kSecondaryText);
-  row->addWidget(_previewSpec);
-  row->addWidget(label(QStringLiteral("导出 %1 张").arg(_deps.items.size()), 12, header, app_style::kSecondaryText));
-  row->addStretch(1);
-  _confirm = new QPushButton(QStringLiteral("⤓ 确认导出"), header);
-  _confirm->setObjectName(QStringLiteral("confirmLayoutExport"));
-  _confirm->setStyleSheet(QStringLiteral("QPushButton { color: black; background: %1; border: none; border-radius: 6px;"
-                                         " padding: 6px 16px; } QPushButton:disabled { background: rgba(0,230,75,80); }")
-                              .arg(kAccent));
+  const ExportDialogHeader header = buildExportDialogHeader(
+      this, {.title = QStringLiteral("拼版导出"),
+             .confirmObjectName = QStringLiteral("confirmLayoutExport"),
+             .closeObjectName = QStringLiteral("closeLayoutExport"),
+             .accent = QColor(kAccent),
+             .besideTitle = [this](QWidget& parent, QHBoxLayout& row) {
+               _previewSpec = label(QString(), 12, &parent, app_style::kSecondaryText);
+               row.addWidget(_previewSpec);
+               row.addWidget(label(QStringLiteral("导出 %1 张").arg(_deps.items.size()), 12, &parent, app_style::kSecondaryText));
+             }});
+  _confirm = header.confirm;
+  _close = header.close;
   connect(_confirm, &QPushButton::clicked, this, [this] { _run(_confirmExport()); });
-  row->addWidget(_confirm);
-  _close = new QPushButton(QStringLiteral("✕"), header);
-  _close->setObjectName(QStringLiteral("closeLayoutExport"));
-  _close->setFixedSize(32, 32);
-  _close->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,150); background: transparent; border: none;"
-                                       " font-size: 16px; } QPushButton:hover { color: white; }"));
   connect(_close, &QPushButton::clicked, this, [this] { DialogRoute::finishOf(this); });
-  row->addWidget(_close);
-  return header;
+  return header.widget;
 }
 
 QWidget* PmIdPhotoLayoutExportDialog::_buildPhotoList() {

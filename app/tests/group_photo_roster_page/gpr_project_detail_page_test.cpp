@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,8 +38,13 @@
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/zoomable_viewport.h"
+#include "group_photo_roster/page/transparent/gpr_transparent_roster_export_dialog.h"
+#include "group_photo_roster/page/transparent/gpr_transparent_roster_settings_panel.h"
+#include "page/component/common/custom_slider.h"
 #include "routes/service_registry.h"
 #include "support/project_pane_probe.h"
+#include "support/python_run.h"
+#include "utils/app_key_value_store.h"
 
 namespace gpr_detail_page_test {
 namespace {
@@ -72,6 +78,8 @@ class GprDetailPageTest : public gpr_test::GprDetailControllerFixture {
  protected:
   void SetUp() override {
     GprDetailControllerFixture::SetUp();
+    makeFolder(folder(QStringLiteral("settings")));
+    settings = await(AppKeyValueStore::open(folder(QStringLiteral("settings")), QStringLiteral("settings")));
     window = std::make_unique<QWidget>();
     window->resize(1400, 800);
     window->show();
@@ -114,6 +122,9 @@ class GprDetailPageTest : public gpr_test::GprDetailControllerFixture {
               co_return confirmAnswer;
             },
             .revealFile = [this](const QString& path) { revealed.push_back(path); },
+            .settingsStore = settings.get(),
+            .transparentRosterFonts = {.listFamilies = []() -> QCoro::Task<QStringList> { co_return QStringList{}; },
+                                       .ensureLoaded = [](GprTransparentRosterStyle) -> QCoro::Task<> { co_return; }},
         },
         storedProject(), std::move(paths), window.get());
     page->setGeometry(window->rect());
@@ -160,6 +171,7 @@ class GprDetailPageTest : public gpr_test::GprDetailControllerFixture {
     await(store->setGroupImage(projectId, photo, width, height));
   }
 
+  std::unique_ptr<AppKeyValueStore> settings;
   ServiceRegistry registry;  // outlives the page, which removes its controller
   std::unique_ptr<QWidget> window;
   std::unique_ptr<GprProjectDetailPage> page;
@@ -308,7 +320,7 @@ TEST_F(GprDetailPageTest, ASeatedRosterOffersItsExportsAfterAConfirmation) {
       texts << action->text();
       if (action->text() == text) chosen = action;
     }
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("导出为 Excel"), QStringLiteral("导出为图片")}));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("导出为 Excel"), QStringLiteral("导出为图片"), QStringLiteral("导出透明图片")}));
     const QPoint below = page->exportRosterButton()->mapToGlobal(QPoint(0, page->exportRosterButton()->height() + 2));
     EXPECT_EQ(menu->pos().y(), below.y()) << "opened under the button (kept inside the window sideways)";
     ASSERT_NE(chosen, nullptr);
@@ -327,6 +339,117 @@ TEST_F(GprDetailPageTest, ASeatedRosterOffersItsExportsAfterAConfirmation) {
   EXPECT_TRUE(savePrompts[0].first.startsWith(QStringLiteral("合影名单_"))) << savePrompts[0].first.toStdString();
   EXPECT_TRUE(savePrompts[0].first.endsWith(QStringLiteral(".xlsx")));
   EXPECT_TRUE(revealed.empty()) << "the chooser was cancelled: nothing saved, nothing shown";
+}
+
+// Size, the largest alpha at the four corners, and the count of opaque pixels, as Pillow reads the file.
+const char kTransparentPngFacts[] = R"(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1])
+assert im.mode == 'RGBA', im.mode
+a = im.getchannel('A')
+w, h = im.size
+corners = max(a.getpixel(p) for p in [(0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)])
+print(w, h, corners, sum(1 for v in a.getdata() if v == 255))
+)";
+
+class GprTransparentExportPageTest : public GprDetailPageTest {
+ protected:
+  void SetUp() override {
+    GprDetailPageTest::SetUp();
+    addGroupPhoto();
+    for (int i = 1; i <= 2; ++i) {
+      const std::int64_t id = addGroupFace(projectId, i);
+      await(store->updateGroupFaceMatch(id, std::nullopt, std::nullopt, i == 1 ? QStringLiteral("王小明") : QStringLiteral("李四")));
+    }
+    openPage();
+    finishLoading();
+    confirmAnswer = true;
+  }
+  GprTransparentRosterExportDialog* styleDialog() const { return window->findChild<GprTransparentRosterExportDialog*>(); }
+  void openStyleDialog() {
+    clickThroughWindow(page->exportRosterButton());
+    QMenu* menu = page->exportMenu().openMenu();
+    ASSERT_NE(menu, nullptr);
+    clickMenuItem(menu, QStringLiteral("导出透明图片"));
+    ASSERT_TRUE(test_support::settleUntil([this] { return styleDialog() && styleDialog()->confirmButton()->isEnabled(); }));
+  }
+  void typeIntoSlider(GprRosterSlider which, const QString& text) {
+    CustomSlider* slider = styleDialog()->settingsPanel()->slider(which);
+    styleDialog()->settingsPanel()->ensureWidgetVisible(slider);
+    test_support::settlePosted();
+    clickThroughWindow(slider->readout());
+    ASSERT_TRUE(slider->valueField()->isVisible());
+    QTest::keyClick(window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    test_support::typeThroughWindow(window.get(), text);
+    keyThroughWindow(Qt::Key_Return);
+  }
+};
+
+TEST_F(GprTransparentExportPageTest, TheStyleChosenInTheDialogIsWrittenAsATransparentPngOfTheShownSize) {
+  openStyleDialog();
+  EXPECT_EQ(confirmations, 1) << "asked first";
+  EXPECT_EQ(styleDialog()->layout().nameCells.size(), 2u) << "the seated faces";
+  typeIntoSlider(GprRosterSlider::fontSize, QStringLiteral("30"));
+  typeIntoSlider(GprRosterSlider::sheetPadding, QStringLiteral("6"));
+  const QString shownSize = styleDialog()->pixelSizeLabel()->text();
+  savePath = folder(QStringLiteral("roster.png"));
+  clickThroughWindow(styleDialog()->confirmButton());
+  ASSERT_TRUE(test_support::settleUntil([this] { return styleDialog() == nullptr; })) << "saved: the dialog closes";
+  ASSERT_TRUE(test_support::settleUntil([this] { return !revealed.empty(); }));
+  EXPECT_EQ(revealed, std::vector<QString>{*savePath});
+  ASSERT_EQ(savePrompts.size(), 1u);
+  EXPECT_TRUE(savePrompts[0].first.startsWith(QStringLiteral("合影名单透明_三年二班_")));
+  ASSERT_FALSE(view.bars.empty());
+  EXPECT_EQ(view.bars.back().content, QStringLiteral("已保存: ") + *savePath);
+
+  const QStringList facts = test_support::runPython3Snippet(kTransparentPngFacts, {*savePath}).split(u' ');
+  ASSERT_EQ(facts.size(), 4);
+  EXPECT_EQ(facts[0] + QStringLiteral(" × ") + facts[1] + QStringLiteral(" px"), shownSize);
+  EXPECT_EQ(facts[2], QStringLiteral("0")) << "the margin stays clear";
+  EXPECT_GT(facts[3].toInt(), 50) << "the names are opaque";
+
+  openStyleDialog();
+  EXPECT_EQ(styleDialog()->style().fontSize, 30) << "the next opening shows the chosen style";
+  EXPECT_EQ(styleDialog()->style().sheetPadding, 6);
+}
+
+TEST_F(GprTransparentExportPageTest, ACancelledSaveOrAFailedWriteLeavesTheDialogOpenAndShowsNoFile) {
+  struct Case {
+    const char* name;
+    std::optional<QString> path;
+    QString barTitle;
+  };
+  const Case cases[] = {
+      {"the save location cancelled", std::nullopt, QString()},
+      {"a folder that does not exist", folder(QStringLiteral("missing/roster.png")), QStringLiteral("导出失败")},
+  };
+  openStyleDialog();
+  typeIntoSlider(GprRosterSlider::fontSize, QStringLiteral("26"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.bars.clear();
+    savePath = c.path;
+    clickThroughWindow(styleDialog()->confirmButton());
+    ASSERT_TRUE(test_support::settleUntil([this] { return styleDialog() && !styleDialog()->exporting(); }));
+    await(page->controller()->idle());
+    test_support::settlePosted();
+    ASSERT_NE(styleDialog(), nullptr) << "the dialog stays";
+    EXPECT_TRUE(styleDialog()->confirmButton()->isEnabled()) << "and can export again";
+    EXPECT_EQ(styleDialog()->style().fontSize, 26) << "with its settings";
+    EXPECT_FALSE(page->controller()->busy());
+    if (c.barTitle.isEmpty()) {
+      EXPECT_TRUE(view.bars.empty());
+    } else {
+      ASSERT_EQ(view.bars.size(), 1u);
+      EXPECT_EQ(view.bars[0].title, c.barTitle);
+      EXPECT_TRUE(view.bars[0].content.contains(QStringLiteral("missing"))) << view.bars[0].content.toStdString();
+    }
+    if (c.path) {
+      EXPECT_FALSE(QFileInfo::exists(*c.path));
+    }
+  }
+  EXPECT_TRUE(revealed.empty());
 }
 
 TEST_F(GprDetailPageTest, ThePageReplacesAControllerLeftUnderItsTagAndRemovesItsOwnWhenItCloses) {

@@ -29,7 +29,9 @@
 #include "page/component/common/view_util_dialogs.h"
 #include "page/component/common/view_util_system.h"
 #include "page/component/window/title_bar.h"
+#include "data/app_storage.h"
 #include "routes/service_registry.h"
+#include "utils/app_key_value_store.h"
 #include "utils/image_folder_walk.h"
 #include "utils/view_util.h"
 
@@ -621,18 +623,21 @@ void GprProjectDetailPage::_openExportRosterMenu() {
   if (!_exportRoster->isVisible() || _exportRoster->size().isEmpty()) return;
   const QPoint at = _exportRoster->mapToGlobal(QPoint(0, _exportRoster->height() + 2));
   const QPointer<GprProjectDetailPage> self(this);
-  const auto item = [self](const QString& text, bool asImage) {
-    return MenuItem{.text = text, .leading = {}, .trailing = {}, .selected = false, .onPressed = [self, asImage] {
+  const auto item = [self](const QString& text, GprRosterExportKind kind) {
+    return MenuItem{.text = text, .leading = {}, .trailing = {}, .selected = false, .onPressed = [self, kind] {
                       if (!self) return;
                       self->_exportMenu->dismissIfOpen();
-                      self->_flows.push_back(self->_runRosterExport(asImage));
+                      self->_flows.push_back(self->_runRosterExport(kind));
                     }};
   };
-  _exportMenu->showMenu(this, at, {item(QStringLiteral("导出为 Excel"), false), item(QStringLiteral("导出为图片"), true)},
+  _exportMenu->showMenu(this, at,
+                        {item(QStringLiteral("导出为 Excel"), GprRosterExportKind::excel),
+                         item(QStringLiteral("导出为图片"), GprRosterExportKind::image),
+                         item(QStringLiteral("导出透明图片"), GprRosterExportKind::transparent)},
                         FlyoutOptions{.barrierColor = std::nullopt, .dismissWithEsc = true});
 }
 
-QCoro::Task<> GprProjectDetailPage::_runRosterExport(bool asImage) {
+QCoro::Task<> GprProjectDetailPage::_runRosterExport(GprRosterExportKind kind) {
   const QPointer<GprProjectDetailPage> self(this);
   if (!isVisible()) co_return;
   const bool confirmed = co_await _deps.confirmExport(*this);
@@ -640,7 +645,9 @@ QCoro::Task<> GprProjectDetailPage::_runRosterExport(bool asImage) {
   GprProjectDetailController* current = self->controller();
   if (!current) co_return;
   std::optional<QString> saved;
-  if (asImage) {
+  if (kind == GprRosterExportKind::transparent) {
+    saved = co_await self->_exportTransparentRoster();
+  } else if (kind == GprRosterExportKind::image) {
     saved = co_await current->exportRosterImage(GprPageHandle(self.data()));
   } else if (current->canExportRoster()) {
     saved = co_await current->exportRosterExcel(GprPageHandle(self.data()));
@@ -651,6 +658,48 @@ QCoro::Task<> GprProjectDetailPage::_runRosterExport(bool asImage) {
                                    .seconds = std::nullopt});
   }
   if (saved && self && self->isVisible()) self->_deps.revealFile(*saved);
+}
+
+namespace {
+
+// The transparent export of the page's project, from the page so that its bars outlive the style dialog.
+QCoro::Task<std::optional<QString>> gprExportTransparentFromPage(QPointer<GprProjectDetailPage> page,
+                                                                 GprTransparentRosterStyle style) {
+  GprProjectDetailController* exporter = page ? page->controller() : nullptr;
+  if (!exporter) co_return std::nullopt;
+  std::optional<QString> saved = co_await exporter->exportRosterTransparentPng(GprPageHandle(page.data()), std::move(style));
+  co_return saved;
+}
+
+}  // namespace
+
+// The style dialog over the seated faces, in the controller's order.
+QCoro::Task<std::optional<QString>> GprProjectDetailPage::_exportTransparentRoster() {
+  const QPointer<GprProjectDetailPage> self(this);
+  GprProjectDetailController* current = controller();
+  if (!current) co_return std::nullopt;
+  std::vector<GprGroupFace> seated;
+  std::ranges::copy_if(current->groupFaces(), std::back_inserter(seated),
+                       [](const GprGroupFace& face) { return face.gridRow.has_value(); });
+  std::optional<QString> saved;
+  try {
+    AppKeyValueStore& store = _deps.settingsStore ? *_deps.settingsStore : appStorage();
+    GprTransparentRosterExportDialogDeps deps{
+        .faces = std::move(seated),
+        .onExport = [self](GprTransparentRosterStyle style) { return gprExportTransparentFromPage(self, std::move(style)); },
+        .store = store,
+        .fonts = _deps.transparentRosterFonts,
+        .clock = _deps.clock};
+    saved = co_await showGprTransparentRosterExportDialog(this, std::move(deps));
+  } catch (const std::exception& error) {
+    if (self) {
+      self->_deps.view->showInfoBar({.content = QString::fromUtf8(error.what()),
+                                     .title = QStringLiteral("导出失败"),
+                                     .severity = InfoBarSeverity::Error,
+                                     .seconds = std::nullopt});
+    }
+  }
+  co_return saved;
 }
 
 QCoro::Task<> GprProjectDetailPage::_exportAssistNaming() {

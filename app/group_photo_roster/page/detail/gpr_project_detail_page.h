@@ -21,11 +21,13 @@
 #include "app_export.h"
 #include "group_photo_roster/controller/gpr_project_detail_controller.h"
 #include "group_photo_roster/data/gpr_project.h"
+#include "group_photo_roster/page/transparent/gpr_transparent_roster_export_dialog.h"
 #include "group_photo_roster/service/gpr_roster_id_list.h"
 #include "page/component/window/window_chrome.h"
 #include "utils/file_pickers.h"
 
 class AppFlyoutController;
+class AppKeyValueStore;
 class GprEmptyIdImportGuide;
 class GprGroupPhotoImageLayer;
 class GprGroupPhotoZoomablePreview;
@@ -49,7 +51,14 @@ struct GprProjectDetailPageDeps {
   std::function<QCoro::Task<bool>(QWidget& page)> confirmExport;
   // Shows a saved file in the file manager; none: the app's.
   std::function<void(const QString& path)> revealFile;
+  // Where the transparent roster's style is kept; none: the app's settings store.
+  AppKeyValueStore* settingsStore = nullptr;
+  // The transparent roster dialog's fonts; members left out are the process's font loader.
+  GprTransparentRosterFonts transparentRosterFonts{};
 };
+
+// The export menu's items.
+enum class GprRosterExportKind { excel, image, transparent };
 
 class APP_EXPORT GprProjectDetailPage : public QWidget {
   Q_OBJECT
@@ -99,7 +108,8 @@ class APP_EXPORT GprProjectDetailPage : public QWidget {
   void _scheduleRowConnectPromptIfNeeded(GprProjectDetailController& controller);
   QCoro::Task<> _pickGroupPhoto();
   void _openExportRosterMenu();
-  QCoro::Task<> _runRosterExport(bool asImage);
+  QCoro::Task<> _runRosterExport(GprRosterExportKind kind);
+  QCoro::Task<std::optional<QString>> _exportTransparentRoster();
   QCoro::Task<> _exportAssistNaming();
   QWidget* _buildRight(QWidget* parent);
   void _syncRight(const GprProjectDetailController& controller);
