@@ -1,6 +1,7 @@
 // The project settings dialog while the project's pick page is open: its changes reach the page's
-// controller (pick mode, order, elimination mode and the statuses it resets, the watermark image), a page
-// of another project is left alone, and the registry finds only the open page of the asked project.
+// controller (pick mode, order, elimination mode and the statuses it resets, the watermark image, the
+// packages), a page of another project is left alone, and the registry finds only the open page of the
+// asked project.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -16,6 +17,8 @@
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/toggle_switch.h"
 #include "pick_photo/controller/pick_photo_controller.h"
+#include "pick_photo/data/pp_project_upsell_package_repository.h"
+#include "pick_photo/page/package/pp_package_settings_section.h"
 #include "pick_photo/page/settings/pp_pick_options_column.h"
 #include "pick_photo/page/settings/pp_setting_dialog.h"
 #include "pick_photo/page/settings/pp_settings_tab_bar.h"
@@ -161,6 +164,29 @@ TEST_F(PpSettingDialogOpenPageTest, ANewWatermarkImageReloadsTheOpenPagesWaterma
   ASSERT_TRUE(settleUntil([section] { return section->pickImageButton()->isVisible(); }));
   clickThroughWindow(section->pickImageButton());
   EXPECT_TRUE(settleUntil([&] { return page.watermarkImageEpoch() == epoch + 1; }));
+}
+
+TEST_F(PpSettingDialogOpenPageTest, APackageChangeMakesTheOpenPageReadItsPackagesAgain) {
+  writePhoto(QStringLiteral("a.jpg"));
+  const std::int64_t projectId = makeProject();
+  exec(QStringLiteral("UPDATE pp_project_settings SET upsell_enabled = 1, upsell_packages_allow_multi = 0 WHERE project_id = %1")
+           .arg(projectId));
+  PickPhotoController& page = open(projectId);
+  ASSERT_TRUE(page.packages().empty());
+  PpProjectUpsellPackage added;
+  added.projectId = projectId;
+  added.name = QStringLiteral("加十张");
+  added.photoCount = 10;
+  await(PpProjectUpsellPackageRepository(database()).insert(added));
+  openSettings(projectId);
+
+  clickThroughWindow(dialog()->tabBar()->tab(2));
+  PpPackageSettingsSection* section = dialog()->packageSection();
+  ASSERT_TRUE(settleUntil([section] { return !section->isLoading() && section->multiChoiceBox()->isVisible(); }));
+  clickThroughWindow(section->multiChoiceBox());
+  ASSERT_TRUE(settleUntil([&page] { return page.packages().size() == 1; })) << "the page read its packages again";
+  EXPECT_EQ(page.packages().front().name, QStringLiteral("加十张"));
+  EXPECT_EQ(page.settings()->upsellPackagesAllowMulti, 1);
 }
 
 TEST_F(PpSettingDialogOpenPageTest, APageOfAnotherProjectKeepsItsSettings) {

@@ -32,6 +32,14 @@ PickPhotoController* openPickPageOf(const PpSettingDialogDeps& deps, std::int64_
   return deps.openPickPage ? deps.openPickPage(projectId) : nullptr;
 }
 
+// The open pick page of the project, if any, reads its packages and the chosen ones again.
+QCoro::Task<> refreshOpenPickPackages(PpSettingDialogDeps deps, std::int64_t projectId) {
+  const QPointer<PickPhotoController> page = openPickPageOf(deps, projectId);
+  if (!page) co_return;
+  auto refreshing = page->refreshUpsellPackagesAndSelection();
+  co_await refreshing;
+}
+
 // Writes the row and spreads it; the dialog may be gone by the time the write ends.
 QCoro::Task<> writeAndSpread(PpSettingDialogDeps deps, PpProjectSettings row, std::function<void()> afterSave) {
   try {
@@ -139,7 +147,14 @@ void PpSettingDialog::_showLoaded() {
     _stack->addWidget(new QWidget);  // without the project row there is no watermark folder
   }
   _packages = PpPackageSettingsSection::forProject(_deps.database, _settings,
-                                                   PpPackageSectionDeps{.onChanged = [this] { _save(); }, .view = _deps.view})
+                                                   PpPackageSectionDeps{
+                                                       .onChanged = [this] { _save(); },
+                                                       .view = _deps.view,
+                                                       .packagesChanged =
+                                                           [deps = _deps](std::int64_t projectId) {
+                                                             return refreshOpenPickPackages(deps, projectId);
+                                                           },
+                                                   })
                   .release();
   _stack->addWidget(ppScrollingSettingsTab(std::unique_ptr<QWidget>(_packages), {0, 0, 8, 24}));
   _stack->setCurrentIndex(_tabIndex);
