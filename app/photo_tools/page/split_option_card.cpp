@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "page/component/common/app_style.h"
 #include "photo_tools/page/split_preview_core.h"
@@ -12,6 +13,13 @@ namespace {
 constexpr QRgb kCardSelectedBorder = 0xFF00E64B;
 constexpr QRgb kCardBorder = 0xFF4B4B4E;
 constexpr int kIconSide = 44;
+constexpr int kFadeMs = 120;
+
+QColor mixed(QColor from, QColor to, double share) {
+  const auto blend = [share](int a, int b) { return int(std::lround(a + (b - a) * share)); };
+  return QColor(blend(from.red(), to.red()), blend(from.green(), to.green()), blend(from.blue(), to.blue()),
+                blend(from.alpha(), to.alpha()));
+}
 
 }  // namespace
 
@@ -48,11 +56,41 @@ PtSplitOptionCard::PtSplitOptionCard(const QString& label, QWidget* parent) : QP
   setMinimumWidth(72);
   setAttribute(Qt::WA_Hover);
   setCursor(Qt::PointingHandCursor);
+  for (QVariantAnimation* fade : {&_chosen, &_hover}) {
+    fade->setDuration(kFadeMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QVariantAnimation::valueChanged, this, [this] { update(); });
+  }
+}
+
+void PtSplitOptionCard::fadeTo(QVariantAnimation& animation, double target) {
+  const double now = animation.currentValue().toDouble();
+  animation.stop();
+  animation.setStartValue(now);
+  animation.setEndValue(target);
+  animation.start();
+}
+
+void PtSplitOptionCard::enterEvent(QEnterEvent* event) {
+  QPushButton::enterEvent(event);
+  if (isEnabled()) fadeTo(_hover, 1);
+}
+
+void PtSplitOptionCard::leaveEvent(QEvent* event) {
+  QPushButton::leaveEvent(event);
+  fadeTo(_hover, 0);
+}
+
+void PtSplitOptionCard::changeEvent(QEvent* event) {
+  QPushButton::changeEvent(event);
+  if (event->type() == QEvent::EnabledChange && !isEnabled()) fadeTo(_hover, 0);
 }
 
 void PtSplitOptionCard::showCard(PtSplitIcon icon, bool chosen) {
   if (icon.rows == _icon.rows && icon.cols == _icon.cols && chosen == _selected) return;
   _icon = icon;
+  if (chosen != _selected) fadeTo(_chosen, chosen ? 1 : 0);
   _selected = chosen;
   update();
 }
@@ -60,14 +98,14 @@ void PtSplitOptionCard::showCard(PtSplitIcon icon, bool chosen) {
 void PtSplitOptionCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const bool hovered = underMouse() && isEnabled();
+  const double chosen = chosenShare();
   const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-  painter.setPen(QPen(QColor::fromRgba(_selected ? kCardSelectedBorder : kCardBorder), _selected ? 2 : 1));
-  painter.setBrush(hovered ? QColor(255, 255, 255, 18) : QColor(255, 255, 255, 6));
+  painter.setPen(QPen(mixed(QColor::fromRgba(kCardBorder), QColor::fromRgba(kCardSelectedBorder), chosen), 1 + chosen));
+  painter.setBrush(mixed(QColor(255, 255, 255, 6), QColor(255, 255, 255, 22), hoverShare()));
   painter.drawRoundedRect(box, 6, 6);
   const QRectF iconArea((width() - kIconSide) / 2.0, 8, kIconSide, kIconSide);
   paintSplitIcon(painter, iconArea, _icon);
-  painter.setPen(QColor::fromRgba(_selected ? app_style::kText : app_style::kSecondaryText));
+  painter.setPen(mixed(QColor::fromRgba(app_style::kSecondaryText), QColor::fromRgba(app_style::kText), chosen));
   QFont font = painter.font();
   font.setPixelSize(12);
   painter.setFont(font);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPushButton>
+#include <QVariantAnimation>
 #include <QString>
 
 #include "app_export.h"
@@ -25,12 +26,22 @@ class APP_EXPORT PtSplitOptionCard : public QPushButton {
 
   void showCard(PtSplitIcon icon, bool selected);
   bool selected() const { return _selected; }
+  // How far the look has gone towards chosen (1) and towards hovered (1), over 120 ms each.
+  double chosenShare() const { return _chosen.currentValue().toDouble(); }
+  double hoverShare() const { return _hover.currentValue().toDouble(); }
   const PtSplitIcon& icon() const { return _icon; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void fadeTo(QVariantAnimation& animation, double target);
+
   PtSplitIcon _icon;
   bool _selected = false;
+  QVariantAnimation _chosen;
+  QVariantAnimation _hover;
 };

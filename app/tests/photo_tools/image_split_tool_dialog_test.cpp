@@ -71,7 +71,26 @@ class ImageSplitToolDialogTest : public PtDialogTest {
     return nullptr;
   }
 
+  // Holds the pool's only thread until `hold` is released, so an export's write waits.
+  void holdWorkers() {
+    threads = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    blocker = QtConcurrent::run([this] { hold.acquire(); });
+  }
+  void releaseWorkers() {
+    hold.release();
+    blocker.waitForFinished();
+  }
+  void TearDown() override {
+    if (blocker.isRunning()) releaseWorkers();
+    if (threads > 0) QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    PtDialogTest::TearDown();
+  }
+
   QPointer<ImageSplitToolDialog> dialog;
+  int threads = 0;
+  QSemaphore hold;
+  QFuture<void> blocker;
 };
 
 TEST_F(ImageSplitToolDialogTest, PickedPhotoIsFittedWithDashedGuidesNumbersAndRulersOverItsPixels) {
@@ -378,12 +397,7 @@ TEST_F(ImageSplitToolDialogTest, ExportWritesThePiecesPillowReadsAndLocksTheDial
   loadThroughBox(source);
   ptClickOn(column()->countCard(0));
   pickedFolder = subfolder(QStringLiteral("out"));
-  // Hold the writer: the pool's only thread waits until the test lets it go.
-  QThreadPool* pool = QThreadPool::globalInstance();
-  const int threads = pool->maxThreadCount();
-  pool->setMaxThreadCount(1);
-  QSemaphore hold;
-  QFuture<void> blocker = QtConcurrent::run([&hold] { hold.acquire(); });
+  holdWorkers();
   ptClickOn(column()->exportButton());
   ASSERT_TRUE(pumpUntil([this] { return dialog->controller().busy(); }));
   EXPECT_FALSE(dialog->closeButton()->isEnabled());
@@ -396,10 +410,8 @@ TEST_F(ImageSplitToolDialogTest, ExportWritesThePiecesPillowReadsAndLocksTheDial
     EXPECT_FALSE(control->isEnabled());
   ptClickOn(column()->tab(PtSplitAxisMode::Horizontal));
   EXPECT_EQ(dialog->controller().settings().axisMode, PtSplitAxisMode::Vertical);
-  hold.release();
-  blocker.waitForFinished();
+  releaseWorkers();
   ASSERT_TRUE(pumpUntil([this] { return !dialog->controller().busy(); }));
-  pool->setMaxThreadCount(threads);
   EXPECT_EQ(barTexts(), QStringList{QStringLiteral("已导出 2 张")});
   EXPECT_TRUE(dialog->closeButton()->isEnabled());
   EXPECT_EQ(core()->handles().size(), 1u);
@@ -417,6 +429,45 @@ for name in sorted(os.listdir(out)):
                                               {*pickedFolder});
   EXPECT_EQ(report, QStringLiteral("IMG_0001_split_001.jpg JPEG RGB 300 200 False (1, 1, 1, 1) r\n"
                                    "IMG_0001_split_002.jpg JPEG RGB 300 200 False (1, 1, 1, 1) b"));
+}
+
+TEST_F(ImageSplitToolDialogTest, EscapeDuringAnExportClosesTheDialogAndTheRunStillWritesEveryPiece) {
+  open();
+  loadThroughBox(photo(QStringLiteral("in/photo.png"), {400, 300}));
+  ptClickOn(column()->tab(PtSplitAxisMode::Grid));
+  pickedFolder = subfolder(QStringLiteral("out"));
+  holdWorkers();
+  ptClickOn(column()->exportButton());
+  ASSERT_TRUE(pumpUntil([this] { return dialog->controller().busy(); }));
+  ptClickOn(dialog->closeButton());
+  EXPECT_FALSE(dialog.isNull()) << "the close button does nothing while busy";
+  QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+  waitClosed();
+  EXPECT_TRUE(dialog.isNull());
+  releaseWorkers();
+  ASSERT_TRUE(pumpUntil([this] { return !viewUtil.bars.isEmpty(); }));
+  EXPECT_EQ(barTexts(), QStringList{QStringLiteral("已导出 4 张")});
+  EXPECT_EQ(QDir(*pickedFolder).entryList(QDir::Files).size(), 4);
+  EXPECT_FALSE(telemetry.named(QStringLiteral("image_split_task_finish")).isEmpty());
+}
+
+TEST_F(ImageSplitToolDialogTest, ChosenCardBorderTurnsGreenOverAShortFade) {
+  open();
+  PtSplitOptionCard* two = column()->countCard(0);
+  PtSplitOptionCard* four = column()->countCard(2);
+  ASSERT_TRUE(pumpUntil([&] { return four->chosenShare() == 1; }));
+  const auto borderGreen = [](PtSplitOptionCard* card) {
+    return card->grab().toImage().pixelColor(1, card->height() / 2).green();
+  };
+  EXPECT_LT(borderGreen(two), 110) << "grey";
+  EXPECT_GT(borderGreen(four), 150) << "green";
+  ptClickOn(two);
+  EXPECT_LT(two->chosenShare(), 1) << "not at once";
+  ASSERT_TRUE(pumpUntil([&] { return two->chosenShare() == 1 && four->chosenShare() == 0; }));
+  EXPECT_GT(borderGreen(two), 150);
+  EXPECT_LT(borderGreen(four), 110);
+  ptHover(four);
+  ASSERT_TRUE(pumpUntil([&] { return four->hoverShare() == 1; })) << "the pointer lightens a card";
 }
 
 TEST_F(ImageSplitToolDialogTest, EscapeAndTheCloseButtonCloseTheDialog) {
