@@ -7,23 +7,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 #include "page/component/common/app_style.h"
 #include "page/component/common/desktop_image_drop_target.h"
 #include "page/component/common/dialog_route.h"
 #include "photo_tools/controller/pt_photo_files.h"
+#include "photo_tools/data/split_ruler_steps.h"
 #include "photo_tools/page/split_canvas.h"
 #include "photo_tools/page/split_settings_column.h"
 
 namespace {
 
 constexpr int kZoomBarHeight = 46;
-
-QString splitZoomPercent(const std::optional<ZoomableViewportTransform>& last, double ratio) {
-  if (!last) return QStringLiteral("--");
-  return QString::number(std::lround(ratio * 100)) + QLatin1Char('%');
-}
 
 }  // namespace
 
@@ -125,7 +119,7 @@ void ImageSplitToolDialog::refresh() {
     _lastTransform.reset();
     _canvas->setPhoto(c.raster()->image);
   }
-  _zoom->setText(splitZoomPercent(_lastTransform, _zoomRatio));
+  _zoom->setText(splitZoomText(_lastTransform ? std::optional<double>(_zoomRatio) : std::nullopt));
   _canvas->showInputs({*c.imagePath(), c.imageSize(), c.effectiveLines(), c.settings().axisMode, c.stripCentres(),
                        idle, _lastTransform});
 }

@@ -3,9 +3,9 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 #include "page/component/common/app_style.h"
+#include "photo_tools/page/pt_dialog_parts.h"
 #include "photo_tools/page/split_preview_core.h"
 
 namespace {
@@ -14,12 +14,6 @@ constexpr QRgb kCardSelectedBorder = 0xFF00E64B;
 constexpr QRgb kCardBorder = 0xFF4B4B4E;
 constexpr int kIconSide = 44;
 constexpr int kFadeMs = 120;
-
-QColor mixed(QColor from, QColor to, double share) {
-  const auto blend = [share](int a, int b) { return int(std::lround(a + (b - a) * share)); };
-  return QColor(blend(from.red(), to.red()), blend(from.green(), to.green()), blend(from.blue(), to.blue()),
-                blend(from.alpha(), to.alpha()));
-}
 
 }  // namespace
 
@@ -100,12 +94,12 @@ void PtSplitOptionCard::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const double chosen = chosenShare();
   const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-  painter.setPen(QPen(mixed(QColor::fromRgba(kCardBorder), QColor::fromRgba(kCardSelectedBorder), chosen), 1 + chosen));
-  painter.setBrush(mixed(QColor(255, 255, 255, 6), QColor(255, 255, 255, 22), hoverShare()));
+  painter.setPen(QPen(ptMixedColour(QColor::fromRgba(kCardBorder), QColor::fromRgba(kCardSelectedBorder), chosen), 1 + chosen));
+  painter.setBrush(ptMixedColour(QColor(255, 255, 255, 6), QColor(255, 255, 255, 22), hoverShare()));
   painter.drawRoundedRect(box, 6, 6);
   const QRectF iconArea((width() - kIconSide) / 2.0, 8, kIconSide, kIconSide);
   paintSplitIcon(painter, iconArea, _icon);
-  painter.setPen(mixed(QColor::fromRgba(app_style::kSecondaryText), QColor::fromRgba(app_style::kText), chosen));
+  painter.setPen(ptMixedColour(QColor::fromRgba(app_style::kSecondaryText), QColor::fromRgba(app_style::kText), chosen));
   QFont font = painter.font();
   font.setPixelSize(12);
   painter.setFont(font);

@@ -103,6 +103,7 @@ PtSplitSettingsColumn::PtSplitSettingsColumn(PtImageSplitToolController& control
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* body = new QWidget(scroll);
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(16, 16, 16, 16);

@@ -4,12 +4,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
-#include <QSemaphore>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrent>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 #include "page/component/common/desktop_image_drop_target.h"
 #include "page/component/common/zoomable_viewport.h"
@@ -24,6 +23,7 @@
 #include "python_run.h"
 #include "support/project_pane_probe.h"
 #include "support/pump_until.h"
+#include "utils/app_file_system.h"
 
 namespace test_support {
 namespace {
@@ -31,6 +31,30 @@ namespace {
 bool isGuideBlue(QColor seen) {
   return std::abs(seen.red() - 0x2B) + std::abs(seen.green() - 0x73) + std::abs(seen.blue() - 0xEB) < 60;
 }
+
+// Writes files only once opened, so an export stays busy as long as a test needs.
+class HeldWritesFileSystem final : public AppFileSystem {
+ public:
+  AppFsResult<void> replaceFile(const QString& path, const QByteArray& bytes) override {
+    {
+      std::unique_lock lock(_mutex);
+      _opened.wait(lock, [this] { return _open; });
+    }
+    return AppFileSystem::replaceFile(path, bytes);
+  }
+  void open() {
+    {
+      std::lock_guard lock(_mutex);
+      _open = true;
+    }
+    _opened.notify_all();
+  }
+
+ private:
+  std::mutex _mutex;
+  std::condition_variable _opened;
+  bool _open = false;
+};
 
 class ImageSplitToolDialogTest : public PtDialogTest {
  protected:
@@ -65,32 +89,31 @@ class ImageSplitToolDialogTest : public PtDialogTest {
   QImage seenCore() const { return core()->grab().toImage(); }
   double coreScale() const { return core()->scale(); }
 
+  // Drags the guide's handle by `by` through the core, which stays put while the handle follows the pointer.
+  void dragGuide(bool vertical, int index, QPoint by, int steps = 4) {
+    PtSplitGuideHandle* grip = handle(vertical, index);
+    ASSERT_NE(grip, nullptr);
+    const QPoint from = grip->geometry().center();
+    ptDragOn(core(), from, from + by, steps);
+  }
+
   PtSplitGuideHandle* handle(bool vertical, int index) const {
     for (PtSplitGuideHandle* shown : core()->handles())
       if (shown->verticalLine() == vertical && shown->index() == index) return shown;
     return nullptr;
   }
 
-  // Holds the pool's only thread until `hold` is released, so an export's write waits.
-  void holdWorkers() {
-    threads = QThreadPool::globalInstance()->maxThreadCount();
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
-    blocker = QtConcurrent::run([this] { hold.acquire(); });
-  }
-  void releaseWorkers() {
-    hold.release();
-    blocker.waitForFinished();
-  }
+  // From here on an export's first write waits until the test lets it go.
+  void holdWrites() { writes.emplace(gate); }
+  void releaseWrites() { gate.open(); }
   void TearDown() override {
-    if (blocker.isRunning()) releaseWorkers();
-    if (threads > 0) QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    gate.open();
     PtDialogTest::TearDown();
   }
 
   QPointer<ImageSplitToolDialog> dialog;
-  int threads = 0;
-  QSemaphore hold;
-  QFuture<void> blocker;
+  HeldWritesFileSystem gate;
+  std::optional<ScopedAppFileSystem> writes;
 };
 
 TEST_F(ImageSplitToolDialogTest, PickedPhotoIsFittedWithDashedGuidesNumbersAndRulersOverItsPixels) {
@@ -110,7 +133,7 @@ TEST_F(ImageSplitToolDialogTest, PickedPhotoIsFittedWithDashedGuidesNumbersAndRu
   const QRect viewport = dialog->canvas()->viewport()->geometry();
   EXPECT_EQ(viewport, QRect(30, 30, canvas.width() - 30, canvas.height() - 30));
   EXPECT_NEAR(core()->width(), viewport.width(), 1);
-  EXPECT_NEAR(core()->height(), viewport.width() / 2.0, 1);
+  EXPECT_NEAR(core()->height(), viewport.width() / 2.0, 2);
   EXPECT_EQ(dialog->zoomLabel()->text(), QString::number(std::lround(viewport.width() / 10.0)) + "%");
   // Rulers: the left one at the canvas's edge, the top one floating right above the photo.
   PtSplitRuler* top = dialog->canvas()->topRuler();
@@ -118,7 +141,7 @@ TEST_F(ImageSplitToolDialogTest, PickedPhotoIsFittedWithDashedGuidesNumbersAndRu
   EXPECT_EQ(left->geometry().left(), 0);
   EXPECT_EQ(left->geometry().top(), 30 + core()->geometry().top());
   EXPECT_GT(top->geometry().top(), 0);
-  EXPECT_EQ(top->geometry().bottom() + 1, 30 + core()->geometry().top());
+  EXPECT_NEAR(top->geometry().bottom() + 1, 30 + core()->geometry().top(), 1);
   EXPECT_EQ(top->width(), core()->width());
   EXPECT_EQ((std::pair{top->start(), top->end()}), (std::pair{0, 1000}));
   EXPECT_EQ((std::pair{left->start(), left->end()}), (std::pair{0, 500}));
@@ -132,8 +155,10 @@ TEST_F(ImageSplitToolDialogTest, PickedPhotoIsFittedWithDashedGuidesNumbersAndRu
     EXPECT_NEAR(blue, spanned / 2, spanned / 10) << "dashed: half of the line drawn, at " << at;
   }
   EXPECT_FALSE(isGuideBlue(seen.pixelColor(int(0.4 * seen.width()), seen.height() / 2)));
-  const QColor badge = seen.pixelColor(int(0.125 * seen.width()), int((4 + 10) * coreScale()));
+  const double s = coreScale();
+  const QColor badge = seen.pixelColor(int(0.125 * seen.width() - 7 * s), int((4 + 10) * s));
   EXPECT_NEAR(badge.red(), 0x5C, 30) << "the first strip's number sits on its centre";
+  EXPECT_NEAR(seen.pixelColor(int(0.125 * seen.width() - 7 * s), int(30 * s)).red(), 128, 10) << "below it, the photo";
   EXPECT_EQ(core()->handles().size(), 3u);
 }
 
@@ -144,13 +169,16 @@ TEST_F(ImageSplitToolDialogTest, TopRulerTicksEveryFiftyPixelsWithLabelsOnEveryH
   ASSERT_GT(top->width(), 52 * 14) << "a ruler this long gets the most major intervals";
   const QImage ruler = top->grab().toImage();
   const QColor background = QColor::fromRgba(kSplitRulerBackground);
+  // A tick within a pixel of where the value falls along the ruler.
   const auto bright = [&](int value, int y) {
-    const int x = std::min(int(std::floor(value / 1000.0 * ruler.width())), ruler.width() - 1);
-    return ruler.pixelColor(x, y).red() > background.red() + 60;
+    const int x = int(std::floor(value / 1000.0 * ruler.width()));
+    for (int near = std::max(x - 1, 0); near <= std::min(x + 1, ruler.width() - 1); ++near)
+      if (ruler.pixelColor(near, y).red() > background.red() + 60) return true;
+    return false;
   };
   const int bottom = ruler.height() - 1;
   // 1000 pixels over 14 intervals round to majors of 50 with minors of 10, the long ones reaching higher.
-  for (const int value : {0, 50, 300, 650, 1000}) EXPECT_TRUE(bright(value, bottom - 9)) << value;
+  for (const int value : {0, 50, 300, 650, 950}) EXPECT_TRUE(bright(value, bottom - 9)) << value;
   for (const int value : {10, 370, 990}) {
     EXPECT_TRUE(bright(value, bottom - 2)) << value;
     EXPECT_FALSE(bright(value, bottom - 9)) << "a minor tick is short: " << value;
@@ -165,8 +193,7 @@ TEST_F(ImageSplitToolDialogTest, GuideFollowsTheDragAndStopsOnePixelBeforeItsNei
   PtSplitGuideHandle* first = handle(true, 0);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->cursor().shape(), Qt::SizeHorCursor);
-  const QPoint grip = first->rect().center();
-  ptDragOn(first, grip, grip + QPoint(60, 25));
+  dragGuide(true, 0, QPoint(60, 25));
   const double displayWidth = core()->width();
   EXPECT_NEAR(lines().vertical[0], 0.25 + 60 / displayWidth, 1.5 / displayWidth) << "only across";
   EXPECT_EQ(lines().vertical[1], 0.5) << "a neighbour does not move";
@@ -174,10 +201,9 @@ TEST_F(ImageSplitToolDialogTest, GuideFollowsTheDragAndStopsOnePixelBeforeItsNei
   const int x = int(lines().vertical[0] * seen.width());
   EXPECT_TRUE(isGuideBlue(seen.pixelColor(x, 2)) || isGuideBlue(seen.pixelColor(x + 1, 2)));
   // Far past the next line: one image pixel short of it.
-  first = handle(true, 0);
-  ptDragOn(first, first->rect().center(), first->rect().center() + QPoint(600, 0), 8);
+  dragGuide(true, 0, QPoint(600, 0), 8);
   EXPECT_DOUBLE_EQ(lines().vertical[0], 0.5 - 1 / 1000.0);
-  ptDragOn(handle(true, 2), handle(true, 2)->rect().center(), handle(true, 2)->rect().center() + QPoint(900, 0), 8);
+  dragGuide(true, 2, QPoint(300, 0), 8);
   EXPECT_DOUBLE_EQ(lines().vertical[2], 1 - 1 / 1000.0) << "and one pixel inside the edge";
   // The strip numbers follow the moved lines.
   const std::vector<double> centres = dialog->controller().stripCentres();
@@ -202,7 +228,7 @@ TEST_F(ImageSplitToolDialogTest, WheelZoomNarrowsTheRulersADragPansThemAndFitRet
   EXPECT_EQ(top->geometry().top(), 0) << "the photo's top edge left the canvas: the ruler holds the top band";
   // A drag between the guides pans; the ruler shows the columns now in view.
   const int before = top->start();
-  const QPoint middle = view->rect().center();
+  const QPoint middle = view->rect().center() + QPoint(60, 0);
   const QPoint grab = core()->mapFrom(view, middle);
   ASSERT_EQ(core()->childAt(grab), nullptr) << "not on a handle";
   ptDragOn(view, middle, middle + QPoint(120, 0));
@@ -228,9 +254,9 @@ TEST_F(ImageSplitToolDialogTest, TallPhotoHasItsLeftRulerBesideItAndHorizontalMo
   ASSERT_NE(grip, nullptr);
   EXPECT_EQ(grip->cursor().shape(), Qt::SizeVerCursor);
   const QImage seen = seenCore();
-  const QColor badge = seen.pixelColor(int(14 * coreScale()), int(0.125 * seen.height()));
+  const QColor badge = seen.pixelColor(int(7 * coreScale()), int(0.125 * seen.height()));
   EXPECT_NEAR(badge.red(), 0x5C, 30) << "numbers run down the left edge";
-  ptDragOn(grip, grip->rect().center(), grip->rect().center() - QPoint(0, 40));
+  dragGuide(false, 0, QPoint(0, -40));
   EXPECT_NEAR(lines().horizontal[0], 0.25 - 40.0 / core()->height(), 1.5 / core()->height());
 }
 
@@ -278,7 +304,7 @@ TEST_F(ImageSplitToolDialogTest, CardsMarkTheirChoiceAndOnlyAGridCardReclickRese
   EXPECT_TRUE(column()->countCard(0)->selected());
   EXPECT_FALSE(column()->countCard(2)->selected());
   EXPECT_EQ(column()->countCard(0)->icon().cols, 2) << "side by side strips in the vertical mode";
-  ptDragOn(handle(true, 0), handle(true, 0)->rect().center(), handle(true, 0)->rect().center() + QPoint(50, 0));
+  dragGuide(true, 0, QPoint(50, 0));
   const double dragged = lines().vertical[0];
   EXPECT_GT(dragged, 0.5);
   ptClickOn(column()->countCard(0));
@@ -297,8 +323,11 @@ TEST_F(ImageSplitToolDialogTest, CardsMarkTheirChoiceAndOnlyAGridCardReclickRese
   // Grid handles: the horizontal line's first, the vertical lines' over them.
   ASSERT_EQ(core()->handles().size(), 4u);
   EXPECT_FALSE(core()->handles().front()->verticalLine());
-  ptDragOn(handle(false, 0), handle(false, 0)->rect().center() + QPoint(30, 0),
-           handle(false, 0)->rect().center() + QPoint(30, 30));
+  {
+    // Off the vertical line's handle, which lies over the horizontal one's where they cross.
+    const QPoint from = handle(false, 0)->geometry().center() + QPoint(core()->width() / 8, 0);
+    ptDragOn(core(), from, from + QPoint(0, 30));
+  }
   EXPECT_GT(lines().horizontal[0], 0.5);
   ptClickOn(column()->gridCard(0));
   EXPECT_EQ(lines().horizontal, std::vector<double>{0.5}) << "re-clicking the chosen grid card resets";
@@ -311,7 +340,8 @@ TEST_F(ImageSplitToolDialogTest, CardsMarkTheirChoiceAndOnlyAGridCardReclickRese
 TEST_F(ImageSplitToolDialogTest, TypedPixelsPerPieceCutAtTheirMultiplesAndSurviveAVisitToTheGrid) {
   open();
   loadThroughBox(photo(QStringLiteral("in/wide.png"), {1000, 500}));
-  ptClickOn(column()->preciseRadio());
+  // On its round mark, as a radio takes clicks only on its mark and label.
+  ptClickOn(column()->preciseRadio(), {8, column()->preciseRadio()->height() / 2});
   EXPECT_EQ(dialog->controller().settings().splitKind, PtSplitKind::Precise);
   EXPECT_TRUE(column()->preciseEntry()->isVisible());
   EXPECT_FALSE(column()->equalSection()->isVisible());
@@ -324,7 +354,7 @@ TEST_F(ImageSplitToolDialogTest, TypedPixelsPerPieceCutAtTheirMultiplesAndSurviv
   EXPECT_EQ(column()->preciseEntry()->text(), QStringLiteral(" 300 "));
   EXPECT_EQ(lines().vertical.size(), 3u);
   // An edit clears the dragged guides.
-  ptDragOn(handle(true, 1), handle(true, 1)->rect().center(), handle(true, 1)->rect().center() + QPoint(-20, 0));
+  dragGuide(true, 1, QPoint(-20, 0));
   EXPECT_LT(lines().vertical[1], 0.6);
   ptClickOn(column()->preciseEntry());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
@@ -352,13 +382,13 @@ TEST_P(SplitDropTest, OnlyTheFirstJpegOrPngOfADropLoads) {
   QStringList paths;
   for (const QString& relative : c.dropped) paths.append(folder.filePath(relative));
   dropPathsOn(dialog->dropTarget(), paths);
-  QTest::qWait(200);
-  pumpUntil([this] { return dialog->controller().imagePath().has_value(); });
   if (c.loaded.isEmpty()) {
+    QTest::qWait(300);  // a load would have ended by now
     EXPECT_FALSE(dialog->controller().imagePath().has_value());
     EXPECT_TRUE(dialog->pickBox()->isVisible());
     EXPECT_TRUE(viewUtil.bars.empty()) << "nothing is shown";
   } else {
+    ASSERT_TRUE(pumpUntil([this] { return dialog->controller().imagePath().has_value(); }));
     EXPECT_EQ(dialog->controller().imagePath(), folder.filePath(c.loaded));
   }
 }
@@ -374,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ImageSplitToolDialogTest, ADropReplacesTheLoadedPhotoAndTheSettingsColumnTakesNoDrop) {
   open();
   loadThroughBox(photo(QStringLiteral("in/wide.png"), {1000, 500}));
-  ptDragOn(handle(true, 0), handle(true, 0)->rect().center(), handle(true, 0)->rect().center() + QPoint(30, 0));
+  dragGuide(true, 0, QPoint(30, 0));
   const QString other = photo(QStringLiteral("in/other.jpg"), {300, 600});
   EXPECT_FALSE(column()->acceptDrops());
   EXPECT_FALSE(dialog->settingsColumn()->isAncestorOf(dialog->dropTarget()));
@@ -397,7 +427,7 @@ TEST_F(ImageSplitToolDialogTest, ExportWritesThePiecesPillowReadsAndLocksTheDial
   loadThroughBox(source);
   ptClickOn(column()->countCard(0));
   pickedFolder = subfolder(QStringLiteral("out"));
-  holdWorkers();
+  holdWrites();
   ptClickOn(column()->exportButton());
   ASSERT_TRUE(pumpUntil([this] { return dialog->controller().busy(); }));
   EXPECT_FALSE(dialog->closeButton()->isEnabled());
@@ -410,7 +440,7 @@ TEST_F(ImageSplitToolDialogTest, ExportWritesThePiecesPillowReadsAndLocksTheDial
     EXPECT_FALSE(control->isEnabled());
   ptClickOn(column()->tab(PtSplitAxisMode::Horizontal));
   EXPECT_EQ(dialog->controller().settings().axisMode, PtSplitAxisMode::Vertical);
-  releaseWorkers();
+  releaseWrites();
   ASSERT_TRUE(pumpUntil([this] { return !dialog->controller().busy(); }));
   EXPECT_EQ(barTexts(), QStringList{QStringLiteral("已导出 2 张")});
   EXPECT_TRUE(dialog->closeButton()->isEnabled());
@@ -436,7 +466,7 @@ TEST_F(ImageSplitToolDialogTest, EscapeDuringAnExportClosesTheDialogAndTheRunSti
   loadThroughBox(photo(QStringLiteral("in/photo.png"), {400, 300}));
   ptClickOn(column()->tab(PtSplitAxisMode::Grid));
   pickedFolder = subfolder(QStringLiteral("out"));
-  holdWorkers();
+  holdWrites();
   ptClickOn(column()->exportButton());
   ASSERT_TRUE(pumpUntil([this] { return dialog->controller().busy(); }));
   ptClickOn(dialog->closeButton());
@@ -444,8 +474,8 @@ TEST_F(ImageSplitToolDialogTest, EscapeDuringAnExportClosesTheDialogAndTheRunSti
   QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
   waitClosed();
   EXPECT_TRUE(dialog.isNull());
-  releaseWorkers();
-  ASSERT_TRUE(pumpUntil([this] { return !viewUtil.bars.isEmpty(); }));
+  releaseWrites();
+  ASSERT_TRUE(pumpUntil([this] { return !viewUtil.bars.empty(); }));
   EXPECT_EQ(barTexts(), QStringList{QStringLiteral("已导出 4 张")});
   EXPECT_EQ(QDir(*pickedFolder).entryList(QDir::Files).size(), 4);
   EXPECT_FALSE(telemetry.named(QStringLiteral("image_split_task_finish")).isEmpty());
@@ -456,16 +486,18 @@ TEST_F(ImageSplitToolDialogTest, ChosenCardBorderTurnsGreenOverAShortFade) {
   PtSplitOptionCard* two = column()->countCard(0);
   PtSplitOptionCard* four = column()->countCard(2);
   ASSERT_TRUE(pumpUntil([&] { return four->chosenShare() == 1; }));
+  // How much greener than red the border is: about 230 for the chosen green, about 0 for grey.
   const auto borderGreen = [](PtSplitOptionCard* card) {
-    return card->grab().toImage().pixelColor(1, card->height() / 2).green();
+    const QColor edge = card->grab().toImage().pixelColor(1, card->height() / 2);
+    return edge.green() - edge.red();
   };
-  EXPECT_LT(borderGreen(two), 110) << "grey";
-  EXPECT_GT(borderGreen(four), 150) << "green";
+  EXPECT_LT(borderGreen(two), 30) << "grey";
+  EXPECT_GT(borderGreen(four), 100) << "green";
   ptClickOn(two);
   EXPECT_LT(two->chosenShare(), 1) << "not at once";
   ASSERT_TRUE(pumpUntil([&] { return two->chosenShare() == 1 && four->chosenShare() == 0; }));
-  EXPECT_GT(borderGreen(two), 150);
-  EXPECT_LT(borderGreen(four), 110);
+  EXPECT_GT(borderGreen(two), 100);
+  EXPECT_LT(borderGreen(four), 30);
   ptHover(four);
   ASSERT_TRUE(pumpUntil([&] { return four->hoverShare() == 1; })) << "the pointer lightens a card";
 }

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Wide: full width; the top ruler floats 100 down, the left ruler lies at the canvas's edge.
         FitCase{"Wide", {2000, 800}, {1000, 400}, {30, 100, 1000, 30}, {0, 130, 30, 400}},
         // Tall: full height; the left ruler floats beside it.
-        FitCase{"Tall", {300, 600}, {300, 600}, {0, 0, 300, 30}.translated(380, 0), {350, 30, 30, 600}}),
+        FitCase{"Tall", {300, 600}, {300, 600}, {380, 0, 300, 30}, {350, 30, 30, 600}}),
     [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 TEST(SplitCanvasLayoutTest, TransformCountsWhileItMatchesTheLayoutWithinOne) {
