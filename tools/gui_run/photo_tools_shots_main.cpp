@@ -29,6 +29,7 @@
 #include "photo_tools/page/image_to_pdf_dialog.h"
 #include "photo_tools/page/raw_embedded_jpg_dialog.h"
 #include "photo_tools/page/split_canvas.h"
+#include "photo_tools/page/split_option_card.h"
 #include "photo_tools/page/split_settings_column.h"
 #include "photo_tools/page/watermark_tool_dialog.h"
 #include "photo_tools/page/wm_tool_settings_panel.h"

@@ -104,6 +104,8 @@ PtSplitSettingsColumn::PtSplitSettingsColumn(PtImageSplitToolController& control
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The column shows the dialog's own background through its scrolling part.
+  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* body = new QWidget(scroll);
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(16, 16, 16, 16);

@@ -64,15 +64,6 @@ class ImageSplitToolDialogTest : public PtDialogTest {
     ASSERT_TRUE(pumpUntil([this] { return dialog->isVisible(); }));
   }
 
-  QString photo(const QString& relative, QSize size, QColor fill = QColor(128, 128, 128)) {
-    const QString path = folder.filePath(relative);
-    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(fill);
-    EXPECT_TRUE(image.save(path));
-    return path;
-  }
-
   // Picks the photo through the empty state's box and waits for the view's first report.
   void loadThroughBox(const QString& path) {
     pickedOpenFile = path;
