@@ -1,7 +1,7 @@
 // Runs each photo tool's dialog once on the real engine in a real window: photos chosen, settings clicked and
 // the run started with pointer and key events through the window system, then the window as the screen shows
 // it written as pt_batch_compress.png, pt_raw_embedded_jpg.png, pt_image_to_pdf.png, pt_exif_viewer.png and
-// pt_watermark_tiled.png into the folder given. Run it in a desktop session of its own, e.g.
+// pt_watermark_tiled.png and pt_image_split.png into the folder given. Run it in a desktop session of its own, e.g.
 //   tools/desktop_session/run_in_desktop_session.sh build/bin/vexilo_photo_tools_shots shots/
 #include <QApplication>
 #include <QBuffer>
@@ -25,8 +25,12 @@
 #include "page/component/common/dialog_route.h"
 #include "photo_tools/page/batch_compress_dialog.h"
 #include "photo_tools/page/exif_viewer_dialog.h"
+#include "photo_tools/page/image_split_tool_dialog.h"
 #include "photo_tools/page/image_to_pdf_dialog.h"
 #include "photo_tools/page/raw_embedded_jpg_dialog.h"
+#include "photo_tools/page/split_canvas.h"
+#include "photo_tools/page/split_option_card.h"
+#include "photo_tools/page/split_settings_column.h"
 #include "photo_tools/page/watermark_tool_dialog.h"
 #include "photo_tools/page/wm_tool_settings_panel.h"
 #include "photo_tools/service/pt_engine_calls.h"
@@ -94,7 +98,8 @@ struct Shots {
     }
     if (!viewUtil.bars.isEmpty() && !viewUtil.bars.front().startsWith(QStringLiteral("完成：成功")) &&
         viewUtil.bars.front() != QStringLiteral("导出完成") &&
-        !viewUtil.bars.front().startsWith(QStringLiteral("成功导出"))) {
+        !viewUtil.bars.front().startsWith(QStringLiteral("成功导出")) &&
+        !viewUtil.bars.front().startsWith(QStringLiteral("已导出 "))) {
       std::fprintf(stderr, "%s: the run reported %s\n", name, qPrintable(viewUtil.bars.front()));
       return false;
     }
@@ -197,6 +202,42 @@ bool watermark(Shots& shots) {
                      std::move(opened));
 }
 
+// A gradient photo split into a 2 × 3 grid whose first column line is dragged to the left, then exported.
+bool imageSplit(Shots& shots) {
+  shots.viewUtil.bars.clear();
+  QImage gradient(2400, 1600, QImage::Format_RGB888);
+  for (int y = 0; y < gradient.height(); ++y)
+    for (int x = 0; x < gradient.width(); ++x) gradient.setPixel(x, y, qRgb(x * 255 / 2400, 90, y * 255 / 1600));
+  shots.pickedPath = shots.folder + "/landscape.jpg";
+  gradient.save(*shots.pickedPath, "JPEG", 92);
+  const QString out = shots.folder + "/split";
+  QDir().mkpath(out);
+  shots.pickedFolder = out;
+  auto opened = showImageSplitToolDialog(&shots.window, shots.env());
+  QCoreApplication::processEvents();
+  auto* dialog = shots.window.findChild<ImageSplitToolDialog*>();
+  shotClick(dialog->pickBox());
+  if (!waitUntil([&] { return dialog->lastTransform().has_value(); }, 60s, QStringLiteral("split photo shown"))) return false;
+  PtSplitSettingsColumn* column = dialog->settingsColumn();
+  shotClick(column->tab(PtSplitAxisMode::Grid));
+  shotClick(column->gridCard(1));
+  QCoreApplication::processEvents();
+  QWidget* grip = nullptr;
+  for (PtSplitGuideHandle* handle : dialog->canvas()->core()->handles())
+    if (handle->verticalLine() && handle->index() == 0) grip = handle;
+  if (grip == nullptr) return false;
+  QWindow* window = shots.window.windowHandle();
+  const QPoint from = grip->mapTo(&shots.window, grip->rect().center());
+  QTest::mouseMove(window, from);
+  QTest::mousePress(window, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 6; ++step) QTest::mouseMove(window, from - QPoint(10 * step, 0));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, from - QPoint(60, 0));
+  shotClick(column->exportButton());
+  return shots.shoot("pt_image_split",
+                     [&] { return !shots.viewUtil.bars.isEmpty() && QDir(out).entryList(QDir::Files).size() == 6; },
+                     std::move(opened));
+}
+
 int runShots(int argc, char** argv) {
   QApplication app(argc, argv);
   applyAppTheme(app);
@@ -219,7 +260,8 @@ int runShots(int argc, char** argv) {
   shots.window.activateWindow();
   if (!QTest::qWaitForWindowExposed(&shots.window) || !QTest::qWaitForWindowActive(&shots.window)) return 1;
   const bool ok =
-      batchCompress(shots) && rawEmbeddedJpg(shots) && imageToPdf(shots) && exifViewer(shots) && watermark(shots);
+      batchCompress(shots) && rawEmbeddedJpg(shots) && imageToPdf(shots) && exifViewer(shots) && watermark(shots) &&
+                  imageSplit(shots);
   return ok ? 0 : 1;
 }
 

@@ -64,6 +64,7 @@ QCoro::Task<> PtImageSplitToolController::loadPath(QString path) {
   if (!alive) co_return;
   _imagePath = path;
   _raster = std::move(decoded);
+  ++_loadNumber;
   clearManualGuides();
   Q_EMIT changed();
 }

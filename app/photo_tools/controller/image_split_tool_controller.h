@@ -30,6 +30,8 @@ class APP_EXPORT PtImageSplitToolController : public QObject {
   const std::optional<QString>& imagePath() const { return _imagePath; }
   const PtSplitManualGuides& manualGuides() const { return _manual; }
   bool busy() const { return _busy; }
+  // Counts the photos loaded: a new number for every load, also of the same file.
+  quint64 loadNumber() const { return _loadNumber; }
   QSize imageSize() const { return _raster ? _raster->image.size() : QSize(); }
 
   PtSplitLines computedLines() const { return splitComputeLines(_settings, imageSize()); }
@@ -59,4 +61,5 @@ class APP_EXPORT PtImageSplitToolController : public QObject {
   std::optional<QString> _imagePath;
   PtSplitManualGuides _manual;
   bool _busy = false;
+  quint64 _loadNumber = 0;
 };

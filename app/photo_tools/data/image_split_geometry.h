@@ -21,6 +21,7 @@ struct PtSplitSettings {
   int gridRows = 2;
   int gridCols = 2;
   std::optional<qint64> precisePx;  // as splitParsePrecisePx gives it
+  int gridPreset = 4;               // the grid card chosen last (4, 6 or 9); it only marks that card
 };
 
 // Positions as fractions of the width (vertical lines) and the height (horizontal lines), strictly inside.

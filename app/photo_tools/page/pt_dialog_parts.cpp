@@ -7,6 +7,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "page/component/common/app_style.h"
@@ -173,6 +175,12 @@ QPixmap ptSquareThumbnail(const QString& path, int side) {
   const QImage cover = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
   painter.drawImage(QPoint(0, 0), cover, QRect((cover.width() - side) / 2, (cover.height() - side) / 2, side, side));
   return square;
+}
+
+QColor ptMixedColour(QColor from, QColor to, double share) {
+  const auto channel = [share](int a, int b) { return int(std::lround(a + (b - a) * share)); };
+  return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()),
+                channel(from.alpha(), to.alpha()));
 }
 
 QSize ptBoundedSize(const QWidget* context, QSize wanted, double widthShare, double heightShare) {

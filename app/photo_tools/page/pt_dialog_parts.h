@@ -2,6 +2,7 @@
 // the full-width start button, a framed "add" box, square photo thumbnails, and the dialog's size rule.
 #pragma once
 
+#include <QColor>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
@@ -60,5 +61,7 @@ QWidget* ptAddBox(int side, const QString& hint, QPushButton** box, QWidget* par
 // The image scaled to cover a side × side square and cropped; a dark square with a picture icon when the
 // file cannot be decoded.
 QPixmap ptSquareThumbnail(const QString& path, int side);
+// `from` moved `share` (0..1) of the way to `to`, alpha included.
+QColor ptMixedColour(QColor from, QColor to, double share);
 // The dialog's size within the window: `widthShare` and `heightShare` of the window's size.
 QSize ptBoundedSize(const QWidget* context, QSize wanted, double widthShare, double heightShare);

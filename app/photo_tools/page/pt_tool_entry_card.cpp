@@ -11,6 +11,7 @@
 
 #include "page/component/common/app_style.h"
 #include "page/component/icon_font/icon_font.h"
+#include "photo_tools/page/pt_dialog_parts.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ constexpr double kRise = 3;
 constexpr double kCorner = 12;
 constexpr int kTextLeft = PtToolEntryCard::kStripWidth + 14;
 constexpr int kTextRight = 16;
-
-QColor mixed(QColor from, QColor to, double share) {
-  const auto channel = [share](int a, int b) { return int(std::lround(a + (b - a) * share)); };
-  return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()),
-                channel(from.alpha(), to.alpha()));
-}
 
 // At most `lines` lines of `text` in `width`, the last one cut with an ellipsis when more would follow.
 QString elidedLines(const QString& text, const QFont& font, int width, int lines) {
@@ -104,13 +99,13 @@ void PtToolEntryCard::paintEvent(QPaintEvent*) {
   painter.save();
   painter.setClipPath(shape);
   const QRectF strip(card.left(), card.top(), kStripWidth, card.height());
-  painter.fillRect(strip, mixed(QColor(0x36, 0x36, 0x3A), app_style::withOpacity(accent, 0.18), _hover));
+  painter.fillRect(strip, ptMixedColour(QColor(0x36, 0x36, 0x3A), app_style::withOpacity(accent, 0.18), _hover));
   painter.restore();
-  painter.setPen(QPen(mixed(QColor(0x3A, 0x3A, 0x3E), accent, _hover), 1));
+  painter.setPen(QPen(ptMixedColour(QColor(0x3A, 0x3A, 0x3E), accent, _hover), 1));
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(shape);
   const double iconSize = _fields.iconSize.value_or(kDefaultIconSize);
-  const QColor glyphColour = mixed(QColor(Qt::white), accent, _hover);
+  const QColor glyphColour = ptMixedColour(QColor(Qt::white), accent, _hover);
   const QPixmap glyph = IconFont::render(_fields.icon, glyphColour.name(QColor::HexRgb), iconSize, devicePixelRatioF());
   const QSizeF glyphSize = QSizeF(glyph.size()) / glyph.devicePixelRatio();
   painter.drawPixmap(QPointF(strip.center().x() - glyphSize.width() / 2, strip.center().y() - glyphSize.height() / 2),

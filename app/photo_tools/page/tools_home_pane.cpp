@@ -5,6 +5,7 @@
 #include "page/component/common/view_util_system.h"
 #include "photo_tools/page/batch_compress_dialog.h"
 #include "photo_tools/page/exif_viewer_dialog.h"
+#include "photo_tools/page/image_split_tool_dialog.h"
 #include "photo_tools/page/image_to_pdf_dialog.h"
 #include "photo_tools/page/raw_embedded_jpg_dialog.h"
 #include "photo_tools/page/tools_pane.h"
@@ -50,6 +51,7 @@ struct ToolsPaneState {
       return showRawEmbeddedJpgDialog(context, registry, env(context), ptRawExtractCall(api()));
     if (key == QStringLiteral("image_to_pdf"))
       return showImageToPdfDialog(context, registry, env(context), ptPdfExportCall(api()));
+    if (key == QStringLiteral("image_split")) return showImageSplitToolDialog(context, env(context));
     if (key == QStringLiteral("exif_viewer")) {
       PtToolEnv made = env(context);
       return showExifViewerDialog(context, *made.viewUtil, made.pickers);

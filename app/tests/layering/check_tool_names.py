@@ -41,7 +41,7 @@ KEPT_NAMES = {
     "inpaint": {"InpaintService", "InpaintServiceState"},
     "photo_tools": {"WatermarkToolController", "WatermarkToolDeps", "WmNineGridAnchor", "BatchCompressToolController", "ImageToPdfToolController", "RawEmbeddedJpgToolController",
                     "BatchCompressDialog", "ImageToPdfDialog", "RawEmbeddedJpgDialog", "ExifViewerDialog",
-                    "WatermarkToolDialog", "WatermarkToolPreview", "ToolsPane"},
+                    "WatermarkToolDialog", "WatermarkToolPreview", "ToolsPane", "ImageSplitToolDialog"},
     "portrait_matting": {
         "IdPhotoCategory", "IdPhotoLayoutGeometry", "IdPhotoLayoutGridLimits", "IdPhotoLayoutJudgeResult",
         "IdPhotoLayoutOrientation", "IdPhotoLayoutPreviewItem", "IdPhotoLayoutSettings", "IdPhotoLayoutSettingsChanges", "IdPhotoPrintPaper",

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -63,6 +64,16 @@ class PtToolTest : public testing::Test {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+    return path;
+  }
+
+  // A photo of one colour, in the format its extension names, folders made as needed.
+  QString photo(const QString& relative, QSize size, QColor fill = QColor(128, 128, 128)) {
+    const QString path = folder.filePath(relative);
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(fill);
+    EXPECT_TRUE(image.save(path));
     return path;
   }
 

@@ -11,6 +11,7 @@
 #include "page/component/common/dialog_route.h"
 #include "photo_tools/page/batch_compress_dialog.h"
 #include "photo_tools/page/exif_viewer_dialog.h"
+#include "photo_tools/page/image_split_tool_dialog.h"
 #include "photo_tools/page/image_to_pdf_dialog.h"
 #include "photo_tools/page/raw_embedded_jpg_dialog.h"
 #include "photo_tools/page/tools_home_pane.h"
@@ -163,12 +164,15 @@ TEST_F(ToolsHomePaneTest, EveryPhotoToolCardOpensItsDialogAndEscapeReturnsToTheP
   };
   opensThenCloses(1, [this] { return window.findChild<BatchCompressDialog*>(); });
   opensThenCloses(2, [this] { return window.findChild<WatermarkToolDialog*>(); });
+  opensThenCloses(3, [this] { return window.findChild<ImageSplitToolDialog*>(); });
   opensThenCloses(4, [this] { return window.findChild<RawEmbeddedJpgDialog*>(); });
   opensThenCloses(5, [this] { return window.findChild<ImageToPdfDialog*>(); });
   opensThenCloses(6, [this] { return window.findChild<ExifViewerDialog*>(); });
   ptClickOn(card(0));
   EXPECT_EQ(opened, QStringList{QStringLiteral("jigsaw")});
-  EXPECT_EQ(telemetry.events.size(), 6);
+  // Seven cards, and the image split dialog records its opening once more itself.
+  EXPECT_EQ(telemetry.events.size(), 8);
+  EXPECT_EQ(telemetry.named(QStringLiteral("image_split_enter")).size(), 2);
   EXPECT_TRUE(tasks.drain(std::chrono::seconds(5)));
 }
 

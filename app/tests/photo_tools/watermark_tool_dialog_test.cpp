@@ -55,15 +55,6 @@ class WatermarkToolDialogTest : public PtDialogTest {
   WatermarkToolController* controller() const { return registry.find<WatermarkToolController>(); }
   PtWmSettingsPanel* panel() const { return dialog->settingsPanel(); }
 
-  QString photo(const QString& relative, QSize size, QColor fill) {
-    const QString path = folder.filePath(relative);
-    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(fill);
-    EXPECT_TRUE(image.save(path));
-    return path;
-  }
-
   // Adds the photos through the empty area's add box and waits for the preview to show the first.
   void addThroughBox(const QStringList& photos) {
     pickedFiles = photos;
