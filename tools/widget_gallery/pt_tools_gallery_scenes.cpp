@@ -69,10 +69,18 @@ class ToolHost : public QWidget {
   PtToolEnv env;
 };
 
+PtToolEnv choosingDeliveryFolder(PtToolEnv env) {
+  env.pickers.pickFolder = []() -> QCoro::Task<std::optional<QString>> {
+    std::optional<QString> folder = QStringLiteral("/home/photographer/Pictures/交付");
+    co_return folder;
+  };
+  return env;
+}
+
 class CompressHost final : public ToolHost {
  public:
   CompressHost()
-      : controller(env, [](QString, QString, uint32_t, uint32_t, uint8_t, uint64_t)
+      : controller(choosingDeliveryFolder(env), [](QString, QString, uint32_t, uint32_t, uint8_t, uint64_t)
                             -> QCoro::Task<bridge::BatchCompressResult> { co_return bridge::BatchCompressResult{}; }) {}
   BatchCompressToolController controller;
 };
@@ -101,13 +109,6 @@ WatermarkToolDeps wmToolGalleryDeps(const QString& tempFolder) {
   return deps;
 }
 
-PtToolEnv choosingDeliveryFolder(PtToolEnv env) {
-  env.pickers.pickFolder = []() -> QCoro::Task<std::optional<QString>> {
-    std::optional<QString> folder = QStringLiteral("/home/photographer/Pictures/交付");
-    co_return folder;
-  };
-  return env;
-}
 
 class WmToolHost final : public ToolHost {
  public:
