@@ -83,6 +83,9 @@ FaceRestorationPage::FaceRestorationPage(FaceRestorationPageDeps deps, QWidget* 
       .pickers = _deps.services.pickers,
       .notify = [this](InfoBarSeverity severity, const QString& title, const QString& text) { _notify(severity, title, text); },
       .accept = [this](const QStringList& paths, SingleModelImportKind kind) { _accept(paths, kind); },
+      .nothingFound = QString::fromUtf8(SingleModelImports::kNothingFound),
+      .typeGroup = QStringLiteral("JPEGs"),
+      .folderLoading = {},
   });
   _run = std::make_unique<FaceRestorationRun>(FaceRestorationRunEnv{
       .service = *_service,
@@ -280,6 +283,7 @@ void FaceRestorationPage::_rebuildEmptyArea() {
           .downloadKey = _downloadKey(),
           .importHint = QStringLiteral("点击导入需要超清的照片（jpg,png）"),
           .firstUseMessage = QStringLiteral("首次使用人脸超清需下载模型文件"),
+          .downloadInDialog = {},
       },
       _emptyHolder);
   _emptyHolder->layout()->addWidget(_emptyArea);

@@ -98,6 +98,9 @@ SuperResolutionPage::SuperResolutionPage(SuperResolutionPageDeps deps, QWidget* 
       .pickers = _deps.services.pickers,
       .notify = [this](InfoBarSeverity severity, const QString& title, const QString& text) { _notify(severity, title, text); },
       .accept = [this](const QStringList& paths, SingleModelImportKind kind) { _accept(paths, kind); },
+      .nothingFound = QString::fromUtf8(SingleModelImports::kNothingFound),
+      .typeGroup = QStringLiteral("JPEGs"),
+      .folderLoading = {},
   });
   _run = std::make_unique<SuperResolutionRun>(SuperResolutionRunEnv{
       .service = *_service,
@@ -322,6 +325,7 @@ void SuperResolutionPage::_rebuildEmptyArea() {
           .downloadKey = kDownloadKey,
           .importHint = QStringLiteral("点击导入需要超分的照片（jpg,png）"),
           .firstUseMessage = QStringLiteral("首次使用图像超分需下载模型文件"),
+          .downloadInDialog = {},
       },
       _emptyHolder);
   _emptyHolder->layout()->addWidget(_emptyArea);
