@@ -27,6 +27,7 @@
 #include "page/component/model_download/single_model_readiness.h"
 #include "page/eye_detection/eye_closed_strictness_strip.h"
 #include "page/eye_detection/eye_detection_export.h"
+#include "page/eye_detection/eye_detection_gallery.h"
 #include "page/eye_detection/eye_detection_photo_grid.h"
 #include "page/eye_detection/eye_detection_run.h"
 #include "routes/topmost_route.h"
@@ -114,11 +115,7 @@ EyeDetectionPage::EyeDetectionPage(EyeDetectionPageDeps deps, QWidget* parent)
       .clock = _deps.clock,
       .linkOrCopy = _deps.linkOrCopy,
       .infoBar = [view = _deps.view](InfoBarSeverity severity, const QString& title, const QString& text) {
-        InfoBarOptions options;
-        options.title = title;
-        options.content = text;
-        options.severity = severity;
-        view->showInfoBar(options);
+        showSingleModelInfoBar(*view, severity, title, text);
       },
       .debugLog = [](const QString& line) { qDebug().noquote() << line; },
       .showOverlay = [](const QString& message) {
@@ -340,6 +337,7 @@ void EyeDetectionPage::_redraw() {
   if (!*_alive) return;
   const EyeDetectionPhase phase = _run->phase();
   const EyePhotoCounts counts = countEyePhotos(_photos);
+  if (_gallery) _gallery->refresh();
   _filterRow->setVisible(phase != EyeDetectionPhase::Idle);
   filterButton(_filter)->setChecked(true);
   if (_photos.empty()) {
@@ -382,11 +380,8 @@ void EyeDetectionPage::_redraw() {
 }
 
 void EyeDetectionPage::_rebuildEmptyArea() {
-  if (_emptyArea) {
-    _emptyArea->hide();
-    _emptyArea->deleteLater();
-  }
-  _emptyArea = buildSingleModelEmptyArea(
+  replaceSingleModelEmptyArea(
+      _emptyArea, _emptyHolder,
       SingleModelEmptyAreaParts{.readiness = *_readiness,
                                 .downloads = _deps.downloads,
                                 .imports = *_imports,
@@ -396,22 +391,13 @@ void EyeDetectionPage::_rebuildEmptyArea() {
           .importHint = QStringLiteral("点击导入需要检测的照片（jpg,png）"),
           .firstUseMessage = QStringLiteral("首次使用闭眼检测需下载模型文件"),
           .downloadInDialog = [this] { _keep(_downloadMissingModels()); },
-      },
-      _emptyHolder);
-  _emptyHolder->layout()->addWidget(_emptyArea);
+      });
 }
 
-void EyeDetectionPage::_keep(QCoro::Task<> task) {
-  std::erase_if(_tasks, [](const QCoro::Task<>& running) { return running.isReady(); });
-  _tasks.push_back(std::move(task));
-}
+void EyeDetectionPage::_keep(QCoro::Task<> task) { _tasks.keep(std::move(task)); }
 
 void EyeDetectionPage::_notify(InfoBarSeverity severity, const QString& title, const QString& text) {
-  InfoBarOptions options;
-  options.content = text;
-  options.title = title;
-  options.severity = severity;
-  _deps.view->showInfoBar(options);
+  showSingleModelInfoBar(*_deps.view, severity, title, text);
 }
 
 void EyeDetectionPage::_append(const QStringList& paths) {
@@ -451,7 +437,39 @@ std::vector<MenuEntry> EyeDetectionPage::_menuOf(int photoIndex) {
   return entries;
 }
 
-void EyeDetectionPage::_openGallery(int) {}
+void EyeDetectionPage::_openGallery(int photoIndex) {
+  const QList<int> visible = visibleEyePhotos(_photos, _run->phase(), _filter);
+  if (visible.isEmpty() || _gallery) return;
+  _gallery = new EyeDetectionGallery(
+      EyeDetectionGalleryDeps{
+          .photos = _photos,
+          .images = *_deps.images,
+          .visibleIndices = visible,
+          .initialIndex = photoIndex,
+          .onToggleClosed =
+              [this](int index, bool closed) {
+                if (index < 0 || index >= int(_photos.size())) return;
+                applyEyeVerdictFromViewer(_photos[std::size_t(index)], closed);
+                _redraw();
+              },
+          .onClose =
+              [this] {
+                if (!_gallery) return;
+                _gallery->hide();
+                _gallery->deleteLater();
+                _gallery = nullptr;
+              },
+      },
+      this);
+  _gallery->setGeometry(rect());
+  _gallery->raise();
+  _gallery->show();
+}
+
+void EyeDetectionPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (_gallery) _gallery->setGeometry(rect());
+}
 
 QCoro::Task<> EyeDetectionPage::_downloadMissingModels() {
   const std::shared_ptr<bool> alive = _alive;
@@ -517,9 +535,7 @@ QCoro::Task<> EyeDetectionPage::_exportNormalPhotos() {
 QCoro::Task<> EyeDetectionPage::requestClose() {
   const QPointer<EyeDetectionPage> self(this);
   if (!_photos.empty() && _run->phase() == EyeDetectionPhase::Running) {
-    ConfirmDialogOptions question;
-    question.content = QStringLiteral("关闭后将停止检测");
-    auto asking = ViewUtilDialogs::askConfirmation(this, QStringLiteral("确定关闭吗？"), std::move(question));
+    auto asking = askSingleModelClose(this, QStringLiteral("关闭后将停止检测"));
     const bool confirmed = co_await asking;
     if (!self || !confirmed) co_return;
     _run->cancel();

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "app_export.h"
+#include "page/component/model_download/single_model_page_parts.h"
 #include "page/component/common/desktop_image_drop_target.h"
 #include "page/component/common/menu_entry.h"
+#include "page/eye_detection/eye_detection_gallery.h"
 #include "page/eye_detection/eye_detection_photo.h"
 #include "service/ai_model/missing_model_files.h"
 #include "service/native/eye_detection_service.h"
@@ -94,9 +96,14 @@ class APP_EXPORT EyeDetectionPage final : public QWidget {
   QPushButton* exportField() const { return _exportField; }
   QPushButton* exportFolderButton() const { return _exportFolderButton; }
   QPushButton* exportButton() const { return _export; }
+  // The full-size viewer while it is open.
+  EyeDetectionGallery* gallery() const { return _gallery; }
 
   // Asks first while a check is in work, then leaves.
   QCoro::Task<> requestClose();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QWidget* _buildLeft();
@@ -124,7 +131,7 @@ class APP_EXPORT EyeDetectionPage final : public QWidget {
   std::unique_ptr<EyeDetectionRun> _run;
   std::unique_ptr<EyeDetectionExport> _exporter;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
-  std::vector<QCoro::Task<>> _tasks;
+  SingleModelPageTasks _tasks;
   std::optional<QCoro::Task<>> _entry;
 
   EyePhotoList _photos;
@@ -155,4 +162,5 @@ class APP_EXPORT EyeDetectionPage final : public QWidget {
   QPushButton* _exportField = nullptr;
   QPushButton* _exportFolderButton = nullptr;
   QPushButton* _export = nullptr;
+  QPointer<EyeDetectionGallery> _gallery;
 };

@@ -270,11 +270,8 @@ void FaceRestorationPage::_redraw() {
 }
 
 void FaceRestorationPage::_rebuildEmptyArea() {
-  if (_emptyArea) {
-    _emptyArea->hide();
-    _emptyArea->deleteLater();
-  }
-  _emptyArea = buildSingleModelEmptyArea(
+  replaceSingleModelEmptyArea(
+      _emptyArea, _emptyHolder,
       SingleModelEmptyAreaParts{.readiness = *_readiness,
                                 .downloads = _deps.services.downloads,
                                 .imports = *_imports,
@@ -284,9 +281,7 @@ void FaceRestorationPage::_rebuildEmptyArea() {
           .importHint = QStringLiteral("点击导入需要超清的照片（jpg,png）"),
           .firstUseMessage = QStringLiteral("首次使用人脸超清需下载模型文件"),
           .downloadInDialog = {},
-      },
-      _emptyHolder);
-  _emptyHolder->layout()->addWidget(_emptyArea);
+      });
 }
 
 QList<SingleModelPhotoCell*> FaceRestorationPage::thumbnails() const {
@@ -330,17 +325,10 @@ void FaceRestorationPage::_rebuildThumbnails() {
   }
 }
 
-void FaceRestorationPage::_keep(QCoro::Task<> task) {
-  std::erase_if(_tasks, [](const QCoro::Task<>& running) { return running.isReady(); });
-  _tasks.push_back(std::move(task));
-}
+void FaceRestorationPage::_keep(QCoro::Task<> task) { _tasks.keep(std::move(task)); }
 
 void FaceRestorationPage::_notify(InfoBarSeverity severity, const QString& title, const QString& text) {
-  InfoBarOptions options;
-  options.content = text;
-  options.title = title;
-  options.severity = severity;
-  _deps.services.view->showInfoBar(options);
+  showSingleModelInfoBar(*_deps.services.view, severity, title, text);
 }
 
 void FaceRestorationPage::_accept(const QStringList& paths, SingleModelImportKind kind) {
@@ -420,9 +408,7 @@ QCoro::Task<> FaceRestorationPage::_startExport() {
 QCoro::Task<> FaceRestorationPage::requestClose() {
   const QPointer<FaceRestorationPage> self(this);
   if (!_photos.isEmpty() && _run->state() == FaceRestorationRunState::Running) {
-    ConfirmDialogOptions question;
-    question.content = QStringLiteral("关闭后将停止处理");
-    auto asking = ViewUtilDialogs::askConfirmation(this, QStringLiteral("确定关闭吗？"), std::move(question));
+    auto asking = askSingleModelClose(this, QStringLiteral("关闭后将停止处理"));
     const bool confirmed = co_await asking;
     if (!self || !confirmed) co_return;
     _run->cancel();

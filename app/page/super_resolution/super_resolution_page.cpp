@@ -312,11 +312,8 @@ void SuperResolutionPage::_redraw() {
 }
 
 void SuperResolutionPage::_rebuildEmptyArea() {
-  if (_emptyArea) {
-    _emptyArea->hide();
-    _emptyArea->deleteLater();
-  }
-  _emptyArea = buildSingleModelEmptyArea(
+  replaceSingleModelEmptyArea(
+      _emptyArea, _emptyHolder,
       SingleModelEmptyAreaParts{.readiness = *_readiness,
                                 .downloads = _deps.services.downloads,
                                 .imports = *_imports,
@@ -326,22 +323,13 @@ void SuperResolutionPage::_rebuildEmptyArea() {
           .importHint = QStringLiteral("点击导入需要超分的照片（jpg,png）"),
           .firstUseMessage = QStringLiteral("首次使用图像超分需下载模型文件"),
           .downloadInDialog = {},
-      },
-      _emptyHolder);
-  _emptyHolder->layout()->addWidget(_emptyArea);
+      });
 }
 
-void SuperResolutionPage::_keep(QCoro::Task<> task) {
-  std::erase_if(_tasks, [](const QCoro::Task<>& running) { return running.isReady(); });
-  _tasks.push_back(std::move(task));
-}
+void SuperResolutionPage::_keep(QCoro::Task<> task) { _tasks.keep(std::move(task)); }
 
 void SuperResolutionPage::_notify(InfoBarSeverity severity, const QString& title, const QString& text) {
-  InfoBarOptions options;
-  options.content = text;
-  options.title = title;
-  options.severity = severity;
-  _deps.services.view->showInfoBar(options);
+  showSingleModelInfoBar(*_deps.services.view, severity, title, text);
 }
 
 QCoro::Task<std::optional<QString>> SuperResolutionPage::_askFolder() {
@@ -390,9 +378,7 @@ void SuperResolutionPage::_remove(const QString& path) {
 QCoro::Task<> SuperResolutionPage::requestClose() {
   const QPointer<SuperResolutionPage> self(this);
   if (!_photos.isEmpty() && _run->state() == SuperResolutionRunState::Running) {
-    ConfirmDialogOptions question;
-    question.content = QStringLiteral("关闭后将停止超分");
-    auto asking = ViewUtilDialogs::askConfirmation(this, QStringLiteral("确定关闭吗？"), std::move(question));
+    auto asking = askSingleModelClose(this, QStringLiteral("关闭后将停止超分"));
     const bool confirmed = co_await asking;
     if (!self || !confirmed) co_return;
     _run->cancel();

@@ -17,9 +17,13 @@
 #include <optional>
 
 #include "page/eye_detection/eye_closed_strictness_strip.h"
+#include "page/eye_detection/eye_detection_gallery.h"
 #include "page/eye_detection/eye_detection_page.h"
 #include "page/eye_detection/eye_detection_photo_grid.h"
 #include "page/eye_detection/eye_detection_run.h"
+#include "page/eye_detection/eye_gallery_viewer.h"
+#include <QScrollArea>
+#include <QVariantAnimation>
 #include "page/component/model_download/single_model_readiness.h"
 #include "single_model_page/single_model_window_fixture.h"
 #include "single_model_service/scripted_eye_engine.h"
@@ -269,6 +273,10 @@ TEST_F(EyeDetectionPageTest, PhotosAreRemovedOnlyWhileIdleAndClosingDuringACheck
   EXPECT_EQ(page->progressLabel()->text(), QStringLiteral("正在检测..."));
   clickTile(0, Qt::LeftButton, deleteOffset);
   EXPECT_EQ(page->photos().size(), 1u) << "no removal while the check runs";
+  ASSERT_NE(page->gallery(), nullptr) << "without its delete button the click opens the viewer";
+  QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+  settle();
+  ASSERT_EQ(page->gallery(), nullptr);
   clickOn(page->closeButton());
   ContentDialog* question = nullptr;
   ASSERT_TRUE(pumpUntil([&] { return (question = closeQuestion()) != nullptr; }));
@@ -279,6 +287,76 @@ TEST_F(EyeDetectionPageTest, PhotosAreRemovedOnlyWhileIdleAndClosingDuringACheck
   EXPECT_EQ(page->phase(), EyeDetectionPhase::Idle);
   gate->complete();
   ASSERT_TRUE(pumpUntil([&] { return page->photos()[0].status == EyeStatus::Done; }));
+}
+
+TEST_F(EyeDetectionPageTest, TheViewerStepsThroughTheFilteredPhotosZoomsWithinItsLimitsAndCorrectsTheVerdict) {
+  scriptThreePhotos();
+  const QString secondClosed = photo(QStringLiteral("closed_2.png"), QColor(200, 60, 60), {400, 300});
+  eyes.verdicts[secondClosed] = ScriptedEyeEngine::closedAt({50, 50, 80, 40});
+  open();
+  importPhotos({closedPhoto, openPhoto, brokenPhoto, secondClosed});
+  checkAll();
+  clickOn(page->filterButton(EyePhotoFilter::Closed));
+  ASSERT_EQ(page->grid()->shown(), (QList<int>{0, 3}));
+  clickTile(3, Qt::LeftButton);
+  EyeDetectionGallery* gallery = page->gallery();
+  ASSERT_NE(gallery, nullptr);
+  ASSERT_TRUE(gallery->isVisible());
+  const auto finishAnimation = [&] {
+    gallery->viewer()->animation()->setCurrentTime(EyeGalleryViewer::kAnimationMs);
+    settle();
+  };
+
+  EXPECT_EQ(gallery->counter()->text() + gallery->total()->text(), QStringLiteral("2 / 2"));
+  EXPECT_EQ(gallery->fileName()->text(), QStringLiteral("closed_2.png"));
+  EXPECT_FALSE(gallery->overlayButton(true)->isVisible()) << "the last photo has no next";
+  EXPECT_TRUE(gallery->overlayButton(false)->isVisible());
+  EXPECT_FALSE(gallery->barButton(QStringLiteral("nextButton"))->isEnabled());
+  QTest::keyClick(window.windowHandle(), Qt::Key_Left);
+  settle();
+  EXPECT_EQ(gallery->currentPhoto(), 0) << "the filter's photos only: the open ones are skipped";
+  EXPECT_EQ(gallery->counter()->text(), QStringLiteral("1"));
+
+  QPushButton* zoomIn = gallery->barButton(QStringLiteral("zoomInButton"));
+  QPushButton* zoomOut = gallery->barButton(QStringLiteral("zoomOutButton"));
+  EXPECT_FALSE(zoomOut->isEnabled()) << "no zoom out at 1×";
+  for (int step = 2; step <= 6; ++step) {
+    clickOn(zoomIn);
+    finishAnimation();
+    EXPECT_DOUBLE_EQ(gallery->scale(), step);
+  }
+  EXPECT_FALSE(zoomIn->isEnabled()) << "no zoom in at 6×";
+  EXPECT_TRUE(zoomOut->isEnabled());
+  QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+  settle();
+  EXPECT_EQ(gallery->currentPhoto(), 3);
+  EXPECT_TRUE(gallery->viewer()->transform().isIdentity()) << "stepping resets the zoom";
+
+  const QPoint clicked(120, 90);
+  QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, gallery->viewer()->mapTo(&window, clicked));
+  finishAnimation();
+  EXPECT_EQ(gallery->viewer()->transform(), (EyeGalleryTransform{3.0, QPointF(-240, -180)}));
+  QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, gallery->viewer()->mapTo(&window, clicked));
+  finishAnimation();
+  EXPECT_TRUE(gallery->viewer()->transform().isIdentity());
+
+  clickOn(gallery->switchHalf(false));
+  EXPECT_EQ(page->photos()[3].manualClosed, false);
+  EXPECT_EQ(value(QStringLiteral("闭眼")), QStringLiteral("1"));
+  EXPECT_EQ(gallery->total()->text(), QStringLiteral(" / 2")) << "the viewer keeps the photos it opened with";
+  clickOn(gallery->switchHalf(true));
+  EXPECT_EQ(page->photos()[3].manualClosed, std::nullopt) << "the engine's own verdict clears the correction";
+
+  QPushButton* toggle = gallery->barButton(QStringLiteral("toggleThumbnails"));
+  clickOn(toggle);
+  EXPECT_FALSE(gallery->strip()->isVisible());
+  EXPECT_TRUE(toggle->text().endsWith(QStringLiteral("显示缩略图")));
+  clickOn(toggle);
+  EXPECT_TRUE(gallery->strip()->isVisible());
+
+  QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(page->gallery(), nullptr);
 }
 
 }  // namespace
