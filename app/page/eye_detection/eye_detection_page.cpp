@@ -213,26 +213,14 @@ QWidget* EyeDetectionPage::_buildLeft() {
   _leftStack->addWidget(_emptyHolder);
   _leftStack->addWidget(_grid);
 
-  const std::shared_ptr<bool> alive = _alive;
-  auto* target = new DesktopImageDropTarget(
-      _leftStack,
-      [this, alive](std::vector<DropItem> items) -> QCoro::Task<> {
-        if (!*alive) co_return;
-        auto handling = _imports->drop(std::move(items));
-        co_await handling;
-      },
-      _deps.isTopmost, std::nullopt, left);
+  auto* target = singleModelDropTarget(_leftStack, *_imports, _alive, _deps.isTopmost, left);
   column->addWidget(target, 1);
   return left;
 }
 
 QWidget* EyeDetectionPage::_buildSidePanel() {
-  auto* panel = new QWidget(this);
-  panel->setObjectName(QStringLiteral("sidePanel"));
-  panel->setFixedWidth(kSidePanelWidth);
-  panel->setAttribute(Qt::WA_StyledBackground);
-  panel->setStyleSheet(QStringLiteral("#sidePanel { background: #262626; }"));
-  auto* column = new QVBoxLayout(panel);
+  QWidget* panel = nullptr;
+  QVBoxLayout* column = singleModelSidePanel(this, kSidePanelWidth, panel);
   column->setContentsMargins(20, 0, 20, 20);
   column->setSpacing(12);
 

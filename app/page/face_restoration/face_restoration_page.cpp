@@ -195,15 +195,7 @@ QWidget* FaceRestorationPage::_buildLeft() {
   _leftStack->addWidget(_emptyHolder);
   _leftStack->addWidget(_content);
 
-  const std::shared_ptr<bool> alive = _alive;
-  return new DesktopImageDropTarget(
-      _leftStack,
-      [this, alive](std::vector<DropItem> items) -> QCoro::Task<> {
-        if (!*alive) co_return;
-        auto handling = _imports->drop(std::move(items));
-        co_await handling;
-      },
-      _deps.services.isTopmost, std::nullopt, this);
+  return singleModelDropTarget(_leftStack, *_imports, _alive, _deps.services.isTopmost, this);
 }
 
 QCheckBox* FaceRestorationPage::_option(const QString& title, const QString& description, QVBoxLayout* column,
@@ -216,12 +208,8 @@ QCheckBox* FaceRestorationPage::_option(const QString& title, const QString& des
 }
 
 QWidget* FaceRestorationPage::_buildSidePanel() {
-  auto* panel = new QWidget(this);
-  panel->setObjectName(QStringLiteral("sidePanel"));
-  panel->setFixedWidth(kSidePanelWidth);
-  panel->setAttribute(Qt::WA_StyledBackground);
-  panel->setStyleSheet(QStringLiteral("#sidePanel { background: #262626; }"));
-  auto* column = new QVBoxLayout(panel);
+  QWidget* panel = nullptr;
+  QVBoxLayout* column = singleModelSidePanel(this, kSidePanelWidth, panel);
   column->setContentsMargins(20, 16, 20, 20);
   column->setSpacing(8);
   CustomSliderConfig fidelity;

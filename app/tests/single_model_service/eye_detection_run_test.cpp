@@ -186,6 +186,26 @@ TEST_F(EyeDetectionRunTest, PhotosDroppedDuringACheckWaitAsPending) {
   EXPECT_EQ(notices, QStringList{QStringLiteral("完成|检测完成：共 1 张，闭眼 0 张，正常 1 张")});
 }
 
+TEST_F(EyeDetectionRunTest, AnAnswerArrivingAfterACancelAndARemovalLandsOnItsOwnPhoto) {
+  add({QStringLiteral("/one.jpg"), QStringLiteral("/two.jpg"), QStringLiteral("/three.jpg")});
+  engine.verdicts[QStringLiteral("/two.jpg")] = ScriptedEyeEngine::closedAt({5, 6, 7, 8});
+  auto gate = std::make_shared<SharedCompletion>();
+  engine.gates[QStringLiteral("/two.jpg")] = gate;
+  auto run = makeRun();
+  QCoro::Task<> running = run->start(EyeClosedStrictness::Medium);
+  ASSERT_TRUE(pumpUntil([&] { return photos[1].status == EyeStatus::Detecting; }));
+  run->cancel();
+  photos.erase(photos.begin());  // idle again: the user removes the first photo meanwhile
+  gate->complete();
+  runUntilDone(std::move(running));
+  ASSERT_EQ(photos.size(), 2u);
+  EXPECT_EQ(photos[0].file, QStringLiteral("/two.jpg"));
+  EXPECT_EQ(photos[0].detectedClosed, true);
+  EXPECT_EQ(photos[1].file, QStringLiteral("/three.jpg"));
+  EXPECT_EQ(photos[1].status, EyeStatus::Pending) << "the photo now at the old place keeps no foreign answer";
+  EXPECT_FALSE(photos[1].detectedClosed.has_value());
+}
+
 class EyeDetectionExportTest : public ::testing::Test {
  protected:
   std::unique_ptr<EyeDetectionExport> makeExport() {

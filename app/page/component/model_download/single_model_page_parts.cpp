@@ -1,11 +1,13 @@
 #include "page/component/model_download/single_model_page_parts.h"
 
 #include <QLayout>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
 
 #include "page/component/common/view_util_dialogs.h"
+#include "page/component/model_download/single_model_imports.h"
 
 void SingleModelPageTasks::keep(QCoro::Task<> task) {
   std::erase_if(_tasks, [](const QCoro::Task<>& running) { return running.isReady(); });
@@ -35,4 +37,26 @@ void replaceSingleModelEmptyArea(QWidget*& area, QWidget* holder, const SingleMo
   }
   area = buildSingleModelEmptyArea(parts, spec, holder);
   holder->layout()->addWidget(area);
+}
+
+DesktopImageDropTarget* singleModelDropTarget(QWidget* content, SingleModelImports& imports,
+                                              std::shared_ptr<bool> alive,
+                                              DesktopImageDropTarget::TopmostProbe isTopmost, QWidget* parent) {
+  return new DesktopImageDropTarget(
+      content,
+      [&imports, alive](std::vector<DropItem> items) -> QCoro::Task<> {
+        if (!*alive) co_return;
+        auto handling = imports.drop(std::move(items));
+        co_await handling;
+      },
+      std::move(isTopmost), std::nullopt, parent);
+}
+
+QVBoxLayout* singleModelSidePanel(QWidget* parent, int width, QWidget*& panel) {
+  panel = new QWidget(parent);
+  panel->setObjectName(QStringLiteral("sidePanel"));
+  panel->setFixedWidth(width);
+  panel->setAttribute(Qt::WA_StyledBackground);
+  panel->setStyleSheet(QStringLiteral("#sidePanel { background: #262626; }"));
+  return new QVBoxLayout(panel);
 }
