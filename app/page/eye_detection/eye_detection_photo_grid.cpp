@@ -45,11 +45,13 @@ class EyeDetectionPhotoGrid::Delegate final : public QStyledItemDelegate {
     paintEyeTile(*painter, _grid.tileOfCell(option.rect),
                  EyeTileLook{
                      .photo = &photo,
-                     .thumbnail = _grid._thumbnail(photo.file),
+                     .thumbnail = hovered ? _grid._thumbnail(photo.file) : nullptr,
+                     .prepared = hovered ? nullptr : _grid._prepared(photo.file),
                      .scale = hovered ? _grid._hoverScale : 1.0,
                      .removable = hovered && _grid._removable,
                      .deleteHovered = hovered && _grid._deleteHovered,
                      .ringAngle = _grid._ringAngle,
+                     .badge = &_grid._badge,
                  });
   }
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
@@ -83,6 +85,7 @@ EyeDetectionPhotoGrid::EyeDetectionPhotoGrid(const EyePhotoList& photos, Decoded
   setMouseTracking(true);
   setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
   viewport()->setAutoFillBackground(false);
+  _badge = prepareEyeClosedBadge(devicePixelRatioF());
   _model = new Model(_shown);
   _model->setParent(this);
   setModel(_model);
@@ -102,6 +105,7 @@ EyeDetectionPhotoGrid::EyeDetectionPhotoGrid(const EyePhotoList& photos, Decoded
         viewport()->update(visualRect(_model->index(row)));
   });
   connect(&_images, &DecodedImageCache::imageReady, this, [this](const QString& path) {
+    _preparedTiles.remove(path);
     const QRect visible = viewport()->rect();
     for (int row = 0; row < _shown.size(); ++row) {
       const QRect cell = visualRect(_model->index(row));
@@ -143,7 +147,9 @@ void EyeDetectionPhotoGrid::_fitColumns() {
   // The viewport is one pixel short of a whole row so that a row filling it exactly does not wrap.
   const int width = std::max(1, viewport()->width() - 1);
   _columns = std::max(1, int(std::ceil(double(width + kGap) / (kMaxTileWidth + kGap))));
-  _tileWidth = std::max(1, (width + kGap) / _columns - kGap);
+  const int tileWidth = std::max(1, (width + kGap) / _columns - kGap);
+  if (tileWidth != _tileWidth) _preparedTiles.clear();
+  _tileWidth = tileWidth;
   setGridSize({});
 }
 
@@ -182,6 +188,15 @@ void EyeDetectionPhotoGrid::clickRow(const RowClick& click) {
 std::vector<MenuEntry> EyeDetectionPhotoGrid::rowMenu(int row) {
   if (!_hooks.menu || row < 0 || row >= _shown.size()) return {};
   return _hooks.menu(_shown[row]);
+}
+
+const QPixmap* EyeDetectionPhotoGrid::_prepared(const QString& path) const {
+  if (QPixmap* ready = _preparedTiles.object(path)) return ready;
+  const QImage* thumbnail = _thumbnail(path);
+  if (!thumbnail) return nullptr;
+  auto* prepared = new QPixmap(prepareEyeTilePhoto(*thumbnail, QSize(_tileWidth, kTileHeight), devicePixelRatioF()));
+  _preparedTiles.insert(path, prepared);
+  return _preparedTiles.object(path);
 }
 
 const QImage* EyeDetectionPhotoGrid::_thumbnail(const QString& path) const {

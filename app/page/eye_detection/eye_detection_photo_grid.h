@@ -4,7 +4,9 @@
 // button while photos may be removed, opens the viewer on a click and its correction menu on a right click.
 #pragma once
 
+#include <QCache>
 #include <QList>
+#include <QPixmap>
 
 #include <functional>
 #include <memory>
@@ -73,6 +75,8 @@ class APP_EXPORT EyeDetectionPhotoGrid final : public PhotoGridBase {
 
   void _fitColumns();
   const QImage* _thumbnail(const QString& path) const;
+  // The tile's photo ready to paint; none while the thumbnail decodes.
+  const QPixmap* _prepared(const QString& path) const;
   void _followWork();
 
   const EyePhotoList& _photos;
@@ -89,4 +93,6 @@ class APP_EXPORT EyeDetectionPhotoGrid final : public PhotoGridBase {
   QTimer* _spin = nullptr;
   double _ringAngle = 0;
   mutable QImage _lastThumbnail;
+  QPixmap _badge;
+  mutable QCache<QString, QPixmap> _preparedTiles{400};  // by file, at the current tile size
 };

@@ -40,6 +40,22 @@ void paintEyeClosedBadge(QPainter& painter, QPointF corner) {
   painter.drawText(badge, Qt::AlignCenter, text);
 }
 
+QPixmap prepareEyeClosedBadge(qreal pixelRatio) {
+  QFont font;
+  font.setPointSizeF(10);
+  font.setWeight(QFont::DemiBold);
+  const QFontMetrics metrics(font);
+  const QSize size(metrics.horizontalAdvance(QStringLiteral("闭眼")) + 8, metrics.height() + 2);
+  QPixmap badge(size * pixelRatio);
+  badge.setDevicePixelRatio(pixelRatio);
+  badge.fill(Qt::transparent);
+  QPainter painter(&badge);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setFont(font);
+  paintEyeClosedBadge(painter, QPointF(size.width(), size.height()));
+  return badge;
+}
+
 namespace {
 
 void paintEyeTilePhoto(QPainter& painter, const QRectF& tile, const EyeTileLook& look) {
@@ -87,19 +103,48 @@ void paintEyeTileDelete(QPainter& painter, const QRect& tile, bool hovered) {
 
 }  // namespace
 
+QPixmap prepareEyeTilePhoto(const QImage& thumbnail, QSize tile, qreal pixelRatio) {
+  QPixmap prepared(tile * pixelRatio);
+  prepared.setDevicePixelRatio(pixelRatio);
+  prepared.fill(Qt::transparent);
+  QPainter painter(&prepared);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  QPainterPath clip;
+  clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(tile)), 4, 4);
+  painter.setClipPath(clip);
+  paintEyeTilePhoto(painter, QRectF(QPointF(0, 0), QSizeF(tile)),
+                    EyeTileLook{.photo = nullptr, .thumbnail = &thumbnail, .prepared = nullptr, .scale = 1.0,
+                                .removable = false, .deleteHovered = false, .ringAngle = 0, .badge = nullptr});
+  return prepared;
+}
+
 void paintEyeTile(QPainter& painter, const QRect& tile, const EyeTileLook& look) {
   if (!look.photo) return;
   const EyePhotoState& photo = *look.photo;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  QPainterPath clip;
-  clip.addRoundedRect(QRectF(tile), 4, 4);
-  painter.setClipPath(clip);
-  paintEyeTilePhoto(painter, QRectF(tile), look);
+  if (look.prepared && look.scale == 1.0) {
+    painter.drawPixmap(tile.topLeft(), *look.prepared);
+    painter.setClipRect(tile);
+  } else {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(tile), 4, 4);
+    painter.setClipPath(clip);
+    paintEyeTilePhoto(painter, QRectF(tile), look);
+  }
   if (photo.showsRegions()) paintEyeTileRegions(painter, QRectF(tile), photo, look.scale);
   if (photo.status == EyeStatus::Detecting) paintEyeTileRing(painter, QRectF(tile), look.ringAngle);
-  if (photo.checkedClosed()) paintEyeClosedBadge(painter, QPointF(tile.right() + 1 - 4, tile.bottom() + 1 - 4));
+  if (photo.checkedClosed()) {
+    const QPointF corner(tile.right() + 1 - 4, tile.bottom() + 1 - 4);
+    if (look.badge) {
+      const QSizeF size = look.badge->deviceIndependentSize();
+      painter.drawPixmap(corner - QPointF(size.width(), size.height()), *look.badge);
+    } else {
+      paintEyeClosedBadge(painter, corner);
+    }
+  }
   if (photo.manualClosed) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(kEyeCorrectionOrange));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QRectF>
 #include <QSizeF>
 
@@ -26,15 +27,21 @@ APP_EXPORT std::vector<QRectF> eyeRegionsOnCanvas(const std::vector<bridge::Clos
 struct EyeTileLook {
   const EyePhotoState* photo = nullptr;
   const QImage* thumbnail = nullptr;  // none while it decodes
+  const QPixmap* prepared = nullptr;  // the thumbnail already covering the tile with its corners; used at scale 1
   double scale = 1.0;                 // 1.03 while hovered
   bool removable = false;             // the delete button shows
   bool deleteHovered = false;
   double ringAngle = 0;               // degrees, the spinning ring of a photo in work
+  const QPixmap* badge = nullptr;     // the "闭眼" badge drawn once; none: drawn here
 };
 
 // The delete button's place on a tile.
 APP_EXPORT QRect eyeTileDeleteRect(const QRect& tile);
 
 APP_EXPORT void paintEyeTile(QPainter& painter, const QRect& tile, const EyeTileLook& look);
+// The thumbnail covering a tile of the size on its ground, corners rounded, for repeated painting.
+APP_EXPORT QPixmap prepareEyeTilePhoto(const QImage& thumbnail, QSize tile, qreal pixelRatio);
 // The "闭眼" badge with its bottom right corner at `corner`.
 APP_EXPORT void paintEyeClosedBadge(QPainter& painter, QPointF corner);
+// The badge on its own, for repeated painting.
+APP_EXPORT QPixmap prepareEyeClosedBadge(qreal pixelRatio);
