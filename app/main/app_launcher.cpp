@@ -61,6 +61,8 @@
 #include "portrait_retouch/page/pr_project_detail_route.h"
 #include "page/home/home_pane_help.h"
 #include "page/home/home_tools.h"
+#include "page/component/model_download/model_download_dialog.h"
+#include "page/eye_detection/eye_detection_page.h"
 #include "page/face_restoration/face_restoration_page.h"
 #include "page/super_resolution/super_resolution_page.h"
 #include "page/login/login_page.h"
@@ -657,6 +659,29 @@ SingleModelPageServices AppLauncher::singleModelPageServices() {
 
 HomeToolHooks AppLauncher::homeToolHooks() {
   HomeToolHooks hooks;
+  hooks.openEyeDetection = [this] {
+    auto page = std::make_unique<EyeDetectionPage>(EyeDetectionPageDeps{
+        .service = EyeDetectionService(),
+        .downloads = *_downloads,
+        .telemetry = TrackingService::instance(),
+        .clock = _clock,
+        .view = {},
+        .pickers = {},
+        .isTopmost = {},
+        .downloadModels =
+            [this](QWidget* context, QString title, MissingModelFiles missing) {
+              return ModelDownloadDialog::show(context, std::move(title), std::move(missing),
+                                               ModelDownloadDialog::downloaderOver(*_http));
+            },
+        .linkOrCopy = {},
+        .openFolder = {},
+        .trackEngineError =
+            [this](const std::exception& error) { _engineErrors->trackAiEngineError(error, QStringLiteral("eye_detection")); },
+        .leave = [this] { _shell->router().pop(); },
+        .images = nullptr,
+    });
+    _shell->router().pushPage(std::move(page), QStringLiteral("/eye_detection"));
+  };
   hooks.openFaceRestoration = [this] {
     auto page = std::make_unique<FaceRestorationPage>(FaceRestorationPageDeps{
         .services = singleModelPageServices(),

@@ -83,6 +83,9 @@ FaceRestorationPage::FaceRestorationPage(FaceRestorationPageDeps deps, QWidget* 
       .pickers = _deps.services.pickers,
       .notify = [this](InfoBarSeverity severity, const QString& title, const QString& text) { _notify(severity, title, text); },
       .accept = [this](const QStringList& paths, SingleModelImportKind kind) { _accept(paths, kind); },
+      .nothingFound = QString::fromUtf8(SingleModelImports::kNothingFound),
+      .typeGroup = QStringLiteral("JPEGs"),
+      .folderLoading = {},
   });
   _run = std::make_unique<FaceRestorationRun>(FaceRestorationRunEnv{
       .service = *_service,
@@ -192,15 +195,7 @@ QWidget* FaceRestorationPage::_buildLeft() {
   _leftStack->addWidget(_emptyHolder);
   _leftStack->addWidget(_content);
 
-  const std::shared_ptr<bool> alive = _alive;
-  return new DesktopImageDropTarget(
-      _leftStack,
-      [this, alive](std::vector<DropItem> items) -> QCoro::Task<> {
-        if (!*alive) co_return;
-        auto handling = _imports->drop(std::move(items));
-        co_await handling;
-      },
-      _deps.services.isTopmost, std::nullopt, this);
+  return singleModelDropTarget(_leftStack, *_imports, _alive, _deps.services.isTopmost, this);
 }
 
 QCheckBox* FaceRestorationPage::_option(const QString& title, const QString& description, QVBoxLayout* column,
@@ -213,12 +208,8 @@ QCheckBox* FaceRestorationPage::_option(const QString& title, const QString& des
 }
 
 QWidget* FaceRestorationPage::_buildSidePanel() {
-  auto* panel = new QWidget(this);
-  panel->setObjectName(QStringLiteral("sidePanel"));
-  panel->setFixedWidth(kSidePanelWidth);
-  panel->setAttribute(Qt::WA_StyledBackground);
-  panel->setStyleSheet(QStringLiteral("#sidePanel { background: #262626; }"));
-  auto* column = new QVBoxLayout(panel);
+  QWidget* panel = nullptr;
+  QVBoxLayout* column = singleModelSidePanel(this, kSidePanelWidth, panel);
   column->setContentsMargins(20, 16, 20, 20);
   column->setSpacing(8);
   CustomSliderConfig fidelity;
@@ -267,11 +258,8 @@ void FaceRestorationPage::_redraw() {
 }
 
 void FaceRestorationPage::_rebuildEmptyArea() {
-  if (_emptyArea) {
-    _emptyArea->hide();
-    _emptyArea->deleteLater();
-  }
-  _emptyArea = buildSingleModelEmptyArea(
+  replaceSingleModelEmptyArea(
+      _emptyArea, _emptyHolder,
       SingleModelEmptyAreaParts{.readiness = *_readiness,
                                 .downloads = _deps.services.downloads,
                                 .imports = *_imports,
@@ -280,9 +268,8 @@ void FaceRestorationPage::_rebuildEmptyArea() {
           .downloadKey = _downloadKey(),
           .importHint = QStringLiteral("点击导入需要超清的照片（jpg,png）"),
           .firstUseMessage = QStringLiteral("首次使用人脸超清需下载模型文件"),
-      },
-      _emptyHolder);
-  _emptyHolder->layout()->addWidget(_emptyArea);
+          .downloadInDialog = {},
+      });
 }
 
 QList<SingleModelPhotoCell*> FaceRestorationPage::thumbnails() const {
@@ -326,17 +313,10 @@ void FaceRestorationPage::_rebuildThumbnails() {
   }
 }
 
-void FaceRestorationPage::_keep(QCoro::Task<> task) {
-  std::erase_if(_tasks, [](const QCoro::Task<>& running) { return running.isReady(); });
-  _tasks.push_back(std::move(task));
-}
+void FaceRestorationPage::_keep(QCoro::Task<> task) { _tasks.keep(std::move(task)); }
 
 void FaceRestorationPage::_notify(InfoBarSeverity severity, const QString& title, const QString& text) {
-  InfoBarOptions options;
-  options.content = text;
-  options.title = title;
-  options.severity = severity;
-  _deps.services.view->showInfoBar(options);
+  showSingleModelInfoBar(*_deps.services.view, severity, title, text);
 }
 
 void FaceRestorationPage::_accept(const QStringList& paths, SingleModelImportKind kind) {
@@ -416,9 +396,7 @@ QCoro::Task<> FaceRestorationPage::_startExport() {
 QCoro::Task<> FaceRestorationPage::requestClose() {
   const QPointer<FaceRestorationPage> self(this);
   if (!_photos.isEmpty() && _run->state() == FaceRestorationRunState::Running) {
-    ConfirmDialogOptions question;
-    question.content = QStringLiteral("关闭后将停止处理");
-    auto asking = ViewUtilDialogs::askConfirmation(this, QStringLiteral("确定关闭吗？"), std::move(question));
+    auto asking = askSingleModelClose(this, QStringLiteral("关闭后将停止处理"));
     const bool confirmed = co_await asking;
     if (!self || !confirmed) co_return;
     _run->cancel();

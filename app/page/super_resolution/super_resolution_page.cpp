@@ -98,6 +98,9 @@ SuperResolutionPage::SuperResolutionPage(SuperResolutionPageDeps deps, QWidget* 
       .pickers = _deps.services.pickers,
       .notify = [this](InfoBarSeverity severity, const QString& title, const QString& text) { _notify(severity, title, text); },
       .accept = [this](const QStringList& paths, SingleModelImportKind kind) { _accept(paths, kind); },
+      .nothingFound = QString::fromUtf8(SingleModelImports::kNothingFound),
+      .typeGroup = QStringLiteral("JPEGs"),
+      .folderLoading = {},
   });
   _run = std::make_unique<SuperResolutionRun>(SuperResolutionRunEnv{
       .service = *_service,
@@ -167,26 +170,14 @@ QWidget* SuperResolutionPage::_buildLeft() {
   _leftStack->addWidget(_emptyHolder);
   _leftStack->addWidget(_gridScroll);
 
-  const std::shared_ptr<bool> alive = _alive;
-  auto* target = new DesktopImageDropTarget(
-      _leftStack,
-      [this, alive](std::vector<DropItem> items) -> QCoro::Task<> {
-        if (!*alive) co_return;
-        auto handling = _imports->drop(std::move(items));
-        co_await handling;
-      },
-      _deps.services.isTopmost, std::nullopt, left);
+  auto* target = singleModelDropTarget(_leftStack, *_imports, _alive, _deps.services.isTopmost, left);
   column->addWidget(target, 1);
   return left;
 }
 
 QWidget* SuperResolutionPage::_buildSidePanel() {
-  auto* panel = new QWidget(this);
-  panel->setObjectName(QStringLiteral("sidePanel"));
-  panel->setFixedWidth(kSidePanelWidth);
-  panel->setAttribute(Qt::WA_StyledBackground);
-  panel->setStyleSheet(QStringLiteral("#sidePanel { background: #262626; }"));
-  auto* column = new QVBoxLayout(panel);
+  QWidget* panel = nullptr;
+  QVBoxLayout* column = singleModelSidePanel(this, kSidePanelWidth, panel);
   column->setContentsMargins(20, 12, 20, 20);
   column->setSpacing(12);
 
@@ -309,11 +300,8 @@ void SuperResolutionPage::_redraw() {
 }
 
 void SuperResolutionPage::_rebuildEmptyArea() {
-  if (_emptyArea) {
-    _emptyArea->hide();
-    _emptyArea->deleteLater();
-  }
-  _emptyArea = buildSingleModelEmptyArea(
+  replaceSingleModelEmptyArea(
+      _emptyArea, _emptyHolder,
       SingleModelEmptyAreaParts{.readiness = *_readiness,
                                 .downloads = _deps.services.downloads,
                                 .imports = *_imports,
@@ -322,22 +310,14 @@ void SuperResolutionPage::_rebuildEmptyArea() {
           .downloadKey = kDownloadKey,
           .importHint = QStringLiteral("点击导入需要超分的照片（jpg,png）"),
           .firstUseMessage = QStringLiteral("首次使用图像超分需下载模型文件"),
-      },
-      _emptyHolder);
-  _emptyHolder->layout()->addWidget(_emptyArea);
+          .downloadInDialog = {},
+      });
 }
 
-void SuperResolutionPage::_keep(QCoro::Task<> task) {
-  std::erase_if(_tasks, [](const QCoro::Task<>& running) { return running.isReady(); });
-  _tasks.push_back(std::move(task));
-}
+void SuperResolutionPage::_keep(QCoro::Task<> task) { _tasks.keep(std::move(task)); }
 
 void SuperResolutionPage::_notify(InfoBarSeverity severity, const QString& title, const QString& text) {
-  InfoBarOptions options;
-  options.content = text;
-  options.title = title;
-  options.severity = severity;
-  _deps.services.view->showInfoBar(options);
+  showSingleModelInfoBar(*_deps.services.view, severity, title, text);
 }
 
 QCoro::Task<std::optional<QString>> SuperResolutionPage::_askFolder() {
@@ -386,9 +366,7 @@ void SuperResolutionPage::_remove(const QString& path) {
 QCoro::Task<> SuperResolutionPage::requestClose() {
   const QPointer<SuperResolutionPage> self(this);
   if (!_photos.isEmpty() && _run->state() == SuperResolutionRunState::Running) {
-    ConfirmDialogOptions question;
-    question.content = QStringLiteral("关闭后将停止超分");
-    auto asking = ViewUtilDialogs::askConfirmation(this, QStringLiteral("确定关闭吗？"), std::move(question));
+    auto asking = askSingleModelClose(this, QStringLiteral("关闭后将停止超分"));
     const bool confirmed = co_await asking;
     if (!self || !confirmed) co_return;
     _run->cancel();

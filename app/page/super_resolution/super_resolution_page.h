@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "page/component/model_download/single_model_page_parts.h"
 #include "page/component/model_download/single_model_page_services.h"
 #include "utils/app_clock.h"
 #include "utils/drop_import_paths.h"
@@ -100,7 +101,7 @@ class APP_EXPORT SuperResolutionPage final : public QWidget {
   std::unique_ptr<SingleModelImports> _imports;
   std::unique_ptr<SuperResolutionRun> _run;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
-  std::vector<QCoro::Task<>> _tasks;
+  SingleModelPageTasks _tasks;
   std::optional<QCoro::Task<>> _entry;
 
   QStringList _photos;

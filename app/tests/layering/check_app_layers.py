@@ -23,7 +23,8 @@ LAYERS = [
                         "page/component/window", "page/component/project_card", "page/component/model_download",
                         "page/component/watermark"]),
     ("app controllers, pages and routes", ["controller", "page/home", "page/login", "page/shell", "page/splash",
-                                           "page/super_resolution", "page/face_restoration", "routes", "server"]),
+                                           "page/super_resolution", "page/face_restoration", "page/eye_detection", "routes",
+                                           "server"]),
     ("start-up", ["main"]),
 ]
 START_UP = len(LAYERS) - 1

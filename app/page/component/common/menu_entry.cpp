@@ -8,7 +8,7 @@ void addItem(QMenu& menu, const MenuItem& item) {
   QString text = item.text;
   if (!item.trailing.isEmpty()) text += QLatin1Char('\t') + item.trailing;  // shown right-aligned
   QAction* action = menu.addAction(item.leading, text);
-  action->setEnabled(true);  // an item without a handler still looks enabled and only closes the menu
+  action->setEnabled(item.enabled);  // an item without a handler still looks enabled and only closes the menu
   if (item.selected) {
     action->setCheckable(true);
     action->setChecked(true);

@@ -1,6 +1,6 @@
 // The entries of the app's menus: plain items, sub-menus whose entries are built when they open, and
-// separators. menuFromEntries builds the styled menu; every item is enabled and closes the menu when
-// clicked, calling its handler when it has one.
+// separators. menuFromEntries builds the styled menu; every item that is not switched off closes the menu
+// when clicked, calling its handler when it has one.
 #pragma once
 
 #include <QIcon>
@@ -20,6 +20,7 @@ struct MenuItem {
   QString trailing;
   bool selected = false;
   std::function<void()> onPressed;  // empty: the item only closes the menu
+  bool enabled = true;              // false: greyed out, it cannot be chosen
 };
 
 struct MenuSubItem;

@@ -21,6 +21,8 @@ struct SingleModelEmptyAreaSpec {
   QString downloadKey;      // "super_resolution"
   QString importHint;       // "点击导入需要超分的照片（jpg,png）"
   QString firstUseMessage;  // "首次使用图像超分需下载模型文件"
+  // Set: the prompt's "下载模型" runs this (a modal download) instead of the background download of the key.
+  std::function<void()> downloadInDialog;
 };
 
 struct SingleModelEmptyAreaParts {

@@ -8,10 +8,6 @@
 #include "page/component/model_download/single_model_readiness.h"
 #include "utils/detached_tasks.h"
 
-namespace {
-const QString kNoImages = QStringLiteral("未找到任何相应的图片文件");
-}  // namespace
-
 SingleModelImports::SingleModelImports(SingleModelImportsDeps deps) : _deps(std::move(deps)) {}
 
 SingleModelImports::~SingleModelImports() { *_alive = false; }
@@ -24,7 +20,7 @@ bool SingleModelImports::refuse() const {
 
 void SingleModelImports::found(const QStringList& paths, SingleModelImportKind kind) const {
   if (paths.isEmpty()) {
-    _deps.notify(InfoBarSeverity::Warning, {}, kNoImages);
+    _deps.notify(InfoBarSeverity::Warning, {}, _deps.nothingFound);
     return;
   }
   _deps.accept(paths, kind);
@@ -58,7 +54,9 @@ QCoro::Task<> SingleModelImports::pickFolder() {
   }
   QStringList paths;
   {
-    LoadingOverlayHold overlay(QStringLiteral("正在从 ") + *folder + QStringLiteral(" 中加载图片..."));
+    LoadingOverlayHold overlay(_deps.folderLoading.isEmpty()
+                                   ? QStringLiteral("正在从 ") + *folder + QStringLiteral(" 中加载图片...")
+                                   : _deps.folderLoading);
     auto expanding = expandDropItemsToImagePaths({DropItem{.path = *folder, .isDirectory = true}}, imageImportExtensions());
     paths = co_await expanding;
   }
@@ -74,7 +72,7 @@ void SingleModelImports::showMenu(QWidget* box, QPoint at, std::function<void(QC
     if (*alive) keep(pickFolder());
   });
   menu->addAction(QStringLiteral("选择照片"), menu, [this, alive, keep] {
-    if (*alive) keep(pickFiles(QStringLiteral("JPEGs")));
+    if (*alive) keep(pickFiles(_deps.typeGroup));
   });
   menu->popup(box->mapToGlobal(at));
 }
