@@ -28,8 +28,45 @@ QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
   return font;
 }
 
+// The cell's rounded face filled with `brush`, the way every full-cell layer is drawn: the corners are cut by
+// the fill itself, which costs far less than clipping each layer to a rounded path.
+void fillCell(QPainter& painter, const QRectF& cell, const QBrush& brush) {
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(brush);
+  painter.drawRoundedRect(cell, kSpCellRadius, kSpCellRadius);
+}
+
+// Whether a picture at `target` reaches into a rounded corner of `cell`, so that its own corners need cutting.
+bool reachesACorner(const QRectF& cell, const QRectF& target) {
+  const bool side = target.left() < cell.left() + kSpCellRadius || target.right() > cell.right() - kSpCellRadius;
+  const bool end = target.top() < cell.top() + kSpCellRadius || target.bottom() > cell.bottom() - kSpCellRadius;
+  return side && end;
+}
+
+// The thumbnail scaled while painting: a nearest-pixel texture fill of the part of the cell it covers.
+void paintScaledThumbnail(QPainter& painter, const QRectF& cell, const QImage& thumbnail, bool wholePhoto) {
+  const QRectF target = fittedRect(QSizeF(thumbnail.size()), cell, wholePhoto ? ImageFit::Contain : ImageFit::Cover);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (!reachesACorner(cell, target)) {
+    painter.drawImage(target, thumbnail);
+    return;
+  }
+  QBrush texture(thumbnail);
+  texture.setTransform(QTransform::fromTranslate(target.left(), target.top())
+                           .scale(target.width() / thumbnail.width(), target.height() / thumbnail.height()));
+  QPainterPath face;
+  face.addRoundedRect(cell, kSpCellRadius, kSpCellRadius);
+  if (!target.contains(cell)) {
+    QPainterPath covered;
+    covered.addRect(target);
+    face = face.intersected(covered);
+  }
+  painter.setPen(Qt::NoPen);
+  painter.fillPath(face, texture);
+}
+
 void paintPlaceholder(QPainter& painter, const QRectF& cell) {
-  painter.fillRect(cell, white(0.10));
+  fillCell(painter, cell, white(0.10));
   const QColor secondary = QColor::fromRgba(app_style::kSecondaryText);
   const QRectF glyph(cell.center().x() - 25, cell.center().y() - 35, 50, 50);
   painter.setPen(QPen(secondary, 2));
@@ -45,19 +82,21 @@ void paintPlaceholder(QPainter& painter, const QRectF& cell) {
 }
 
 void paintThumbnail(QPainter& painter, const QRectF& cell, const SpPhotoCellLook& look) {
-  painter.fillRect(cell, white(0.06));
+  fillCell(painter, cell, white(0.06));
   if (look.unreadable) {
     paintPlaceholder(painter, cell);
     return;
   }
+  if (look.picture && !look.picture->isNull()) {
+    painter.drawImage(cell.topLeft(), *look.picture);
+    return;
+  }
   if (!look.thumbnail || look.thumbnail->isNull()) return;
-  const QRectF target =
-      fittedRect(QSizeF(look.thumbnail->size()), cell, look.wholePhoto ? ImageFit::Contain : ImageFit::Cover);
-  painter.drawImage(target, *look.thumbnail);
+  paintScaledThumbnail(painter, cell, *look.thumbnail, look.wholePhoto);
 }
 
 void paintVeil(QPainter& painter, const QRectF& cell, const QString& text) {
-  painter.fillRect(cell, QColor(0, 0, 0, 140));  // 55 % black
+  fillCell(painter, cell, QColor(0, 0, 0, 140));  // 55 % black
   const QPointF centre(cell.center().x(), cell.center().y() - 10);
   const QRectF ring(centre.x() - 14, centre.y() - 14, 28, 28);
   painter.setBrush(Qt::NoBrush);
@@ -99,7 +138,8 @@ void paintInfoBar(QPainter& painter, const QRectF& cell, const SpImage& photo) {
   QLinearGradient ground(bar.topLeft(), bar.bottomLeft());
   ground.setColorAt(0, QColor(0, 0, 0, 0));
   ground.setColorAt(1, QColor(0, 0, 0, 209));  // 82 % black
-  painter.fillRect(bar, ground);
+  // Rounded like the cell: its bottom corners are the cell's, its top ones lie where the fade is clear.
+  fillCell(painter, bar, ground);
   const QRectF text = bar.adjusted(6, 10, -6, -5);
   const QFont name = pixelFont(10, QFont::DemiBold);
   painter.setFont(name);
@@ -129,13 +169,9 @@ void paintSpPhotoCell(QPainter& painter, const QRectF& cell, const SpPhotoCellLo
   const SpImage& photo = *look.photo;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  QPainterPath clip;
-  clip.addRoundedRect(cell, kSpCellRadius, kSpCellRadius);
-  painter.setClipPath(clip);
   paintThumbnail(painter, cell, look);
   const bool issue = !photo.isNormal();
-  painter.fillRect(cell, issue ? red(0.14) : (look.hovered ? white(0.05) : QColor(0, 0, 0, 0)));
+  if (issue || look.hovered) fillCell(painter, cell, issue ? red(0.14) : white(0.05));
   const QString veil = spAnalysisVeilText(photo, look.pickRunning);
   if (!veil.isEmpty()) paintVeil(painter, cell, veil);
   if (look.showInfo) paintInfoBar(painter, cell, photo);
@@ -146,7 +182,6 @@ void paintSpPhotoCell(QPainter& painter, const QRectF& cell, const SpPhotoCellLo
   painter.setPen(Qt::NoPen);
   painter.setBrush(Qt::white);
   for (int dot = -1; dot <= 1; ++dot) painter.drawEllipse(QPointF(more.center().x() + dot * 4.5, more.center().y()), 1.4, 1.4);
-  painter.setClipping(false);
   const std::optional<QColor> border =
       issue ? std::optional(red(look.hovered ? 0.45 : 0.30)) : (look.hovered ? std::optional(white(0.35)) : std::nullopt);
   if (border) {

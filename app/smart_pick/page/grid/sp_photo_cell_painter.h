@@ -16,6 +16,9 @@ class QPainter;
 struct SpPhotoCellLook {
   const SpImage* photo = nullptr;
   std::optional<QImage> thumbnail;  // none: still decoding, or unreadable when `unreadable`
+  // The thumbnail made ready at the cell's size with its corners cut (SpCellPictures); none: the thumbnail is
+  // scaled while painting, quickly rather than smoothly.
+  const QImage* picture = nullptr;
   bool unreadable = false;
   bool pickRunning = false;
   bool wholePhoto = true;  // false: the thumbnail fills the cell
