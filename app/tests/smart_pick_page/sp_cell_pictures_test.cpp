@@ -62,8 +62,8 @@ TEST(SpCellPictureTest, ThePhotoIsFittedAndTheCornersAreCut) {
   }
 }
 
-// A cell painted from its ready picture and the same cell painted the quick way show the photo alike, with
-// the same corners.
+// A cell painted from its ready picture and the same cell painted the quick way show the photo alike; the
+// picture brings the rounded corners.
 TEST(SpCellPictureTest, ACellFromItsPictureLooksLikeTheQuickOne) {
   const SpImage photo{};
   for (const bool wholePhoto : {true, false}) {
@@ -88,8 +88,8 @@ TEST(SpCellPictureTest, ACellFromItsPictureLooksLikeTheQuickOne) {
     };
     const QImage quick = paint(nullptr);
     const QImage fromPicture = paint(&ready);
-    for (const QPoint point : {QPoint(20, 70), QPoint(120, 70), QPoint(70, 12), QPoint(70, 127), QPoint(10, 10),
-                               QPoint(129, 129), QPoint(12, 70)}) {
+    for (const QPoint point : {QPoint(20, 70), QPoint(120, 70), QPoint(70, 12), QPoint(70, 127), QPoint(12, 70),
+                               QPoint(127, 70), QPoint(5, 70)}) {
       SCOPED_TRACE(testing::Message() << point.x() << "," << point.y());
       const QColor a = quick.pixelColor(point);
       const QColor b = fromPicture.pixelColor(point);

@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "page/component/common/app_style.h"
 #include "page/component/common/image_fit.h"
@@ -36,33 +35,15 @@ void fillCell(QPainter& painter, const QRectF& cell, const QBrush& brush) {
   painter.drawRoundedRect(cell, kSpCellRadius, kSpCellRadius);
 }
 
-// Whether a picture at `target` reaches into a rounded corner of `cell`, so that its own corners need cutting.
-bool reachesACorner(const QRectF& cell, const QRectF& target) {
-  const bool side = target.left() < cell.left() + kSpCellRadius || target.right() > cell.right() - kSpCellRadius;
-  const bool end = target.top() < cell.top() + kSpCellRadius || target.bottom() > cell.bottom() - kSpCellRadius;
-  return side && end;
-}
-
-// The thumbnail scaled while painting: a nearest-pixel texture fill of the part of the cell it covers.
-void paintScaledThumbnail(QPainter& painter, const QRectF& cell, const QImage& thumbnail, bool wholePhoto) {
-  const QRectF target = fittedRect(QSizeF(thumbnail.size()), cell, wholePhoto ? ImageFit::Contain : ImageFit::Cover);
+// The thumbnail scaled while painting, the quick way: nearest pixels, the cell's square bounds for a clip. The
+// rounded corners come with the cell's picture, which replaces this at the next paint once it is made.
+void paintScaledThumbnail(QPainter& painter, const QRectF& cell, const QRectF& target, const QImage& thumbnail) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  if (!reachesACorner(cell, target)) {
-    painter.drawImage(target, thumbnail);
-    return;
-  }
-  QBrush texture(thumbnail);
-  texture.setTransform(QTransform::fromTranslate(target.left(), target.top())
-                           .scale(target.width() / thumbnail.width(), target.height() / thumbnail.height()));
-  QPainterPath face;
-  face.addRoundedRect(cell, kSpCellRadius, kSpCellRadius);
-  if (!target.contains(cell)) {
-    QPainterPath covered;
-    covered.addRect(target);
-    face = face.intersected(covered);
-  }
-  painter.setPen(Qt::NoPen);
-  painter.fillPath(face, texture);
+  if (!cell.contains(target)) painter.setClipRect(cell, Qt::IntersectClip);
+  painter.drawImage(target, thumbnail);
+  painter.restore();
 }
 
 void paintPlaceholder(QPainter& painter, const QRectF& cell) {
@@ -82,17 +63,22 @@ void paintPlaceholder(QPainter& painter, const QRectF& cell) {
 }
 
 void paintThumbnail(QPainter& painter, const QRectF& cell, const SpPhotoCellLook& look) {
-  fillCell(painter, cell, white(0.06));
+  const bool shown = !look.unreadable && look.thumbnail && !look.thumbnail->isNull();
+  const QRectF target =
+      shown ? fittedRect(QSizeF(look.thumbnail->size()), cell, look.wholePhoto ? ImageFit::Contain : ImageFit::Cover)
+            : QRectF();
+  // The faint ground shows only where the photo leaves the cell free.
+  if (!shown || !target.adjusted(-0.5, -0.5, 0.5, 0.5).contains(cell)) fillCell(painter, cell, white(0.06));
   if (look.unreadable) {
     paintPlaceholder(painter, cell);
     return;
   }
+  if (!shown) return;
   if (look.picture && !look.picture->isNull()) {
     painter.drawImage(cell.topLeft(), *look.picture);
     return;
   }
-  if (!look.thumbnail || look.thumbnail->isNull()) return;
-  paintScaledThumbnail(painter, cell, *look.thumbnail, look.wholePhoto);
+  paintScaledThumbnail(painter, cell, target, *look.thumbnail);
 }
 
 void paintVeil(QPainter& painter, const QRectF& cell, const QString& text) {
