@@ -254,7 +254,8 @@ TEST_F(SpDetectionSettingsDialogTest, AHelpDotShowsItsTextTwoHundredMilliseconds
     EXPECT_EQ(QToolTip::text(), c.help);
     QTest::mouseMove(window, away);
     test_support::settlePosted();
-    EXPECT_FALSE(QToolTip::isVisible()) << "leaving the dot takes its text away";
+    // The toolkit lets a tooltip fade for a moment after it is told to go.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000)) << "leaving the dot takes its text away";
   }
 
   // A pointer that passes over a dot without resting shows nothing, even once the time has gone by.
