@@ -9,17 +9,17 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentMap>
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <numeric>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge_client/engine_eye_smart_pick_api.h"
@@ -100,11 +100,18 @@ QImage photo(int index) {
 QStringList writePhotos(const QString& folder, int count) {
   QStringList paths;
   for (int k = 0; k < count; ++k) paths << folder + QStringLiteral("/IMG_%1.jpg").arg(10000 + k);
-  std::vector<int> indexes(static_cast<std::size_t>(count));
-  std::iota(indexes.begin(), indexes.end(), 0);
-  QtConcurrent::blockingMap(indexes, [&paths](int k) {
-    if (!photo(k).save(paths[k], "JPEG", 90)) throw std::runtime_error("a photo could not be written");
-  });
+  std::atomic<int> next{0};
+  std::atomic<int> failures{0};
+  std::vector<std::thread> writers;
+  for (unsigned k = 0; k < std::max(2u, std::thread::hardware_concurrency()); ++k) {
+    writers.emplace_back([&] {
+      for (int at = next++; at < count; at = next++) {
+        if (!photo(at).save(paths[at], "JPEG", 90)) ++failures;
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  if (failures > 0) throw std::runtime_error("a photo could not be written");
   return paths;
 }
 

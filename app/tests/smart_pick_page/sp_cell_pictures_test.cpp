@@ -69,8 +69,11 @@ TEST(SpCellPictureTest, ACellFromItsPictureLooksLikeTheQuickOne) {
   for (const bool wholePhoto : {true, false}) {
     SCOPED_TRACE(wholePhoto ? "whole" : "filling");
     const QImage source = halvesPicture({400, 200});
-    const QImage ready = spMakeCellPicture(source, {.deviceSize = {120, 120}, .ratio = 1, .wholePhoto = wholePhoto,
-                                                    .radius = kSpCellRadius});
+    const QImage ready = spMakeCellPicture(source, {.deviceSize = {120, 120},
+                                                    .ratio = 1,
+                                                    .wholePhoto = wholePhoto,
+                                                    .radius = kSpCellRadius,
+                                                    .ground = kSpCellGround});
     const auto paint = [&](const QImage* picture) {
       QImage canvas(140, 140, QImage::Format_ARGB32_Premultiplied);
       canvas.fill(Qt::black);
@@ -94,6 +97,7 @@ TEST(SpCellPictureTest, ACellFromItsPictureLooksLikeTheQuickOne) {
       const QColor a = quick.pixelColor(point);
       const QColor b = fromPicture.pixelColor(point);
       EXPECT_NEAR(a.red(), b.red(), 40);
+      EXPECT_NEAR(a.green(), b.green(), 4) << "the same ground";
       EXPECT_NEAR(a.blue(), b.blue(), 40);
     }
     EXPECT_EQ(fromPicture.pixelColor(10, 10), QColor(Qt::black)) << "the rounded corner shows the ground";
@@ -114,21 +118,34 @@ TEST(SpCellPicturesTest, APictureIsMadeOnceAnnouncedAndThenFound) {
   EXPECT_EQ(found->size(), QSize(80, 80));
   EXPECT_TRUE(isRedPixel(found->pixelColor(10, 40)));
 
-  // Another size, another fit and a new decode of the photo are pictures of their own.
+  // Another size, another fit and a new decode of the photo are pictures of their own, asked for in one paint
+  // and made together.
   struct Case {
     const char* what;
     QImage source;
     SpCellPictureShape shape;
   };
-  QImage redecoded = source.copy();
-  for (const Case& c : {Case{"another size", source, {.deviceSize = {90, 90}, .ratio = 1, .wholePhoto = true, .radius = 4}},
-                        Case{"filling", source, {.deviceSize = {80, 80}, .ratio = 1, .wholePhoto = false, .radius = 4}},
-                        Case{"a new decode", redecoded, shape}}) {
+  const QImage redecoded = source.copy();
+  const Case cases[] = {
+      {"another size", source, {.deviceSize = {90, 90}, .ratio = 1, .wholePhoto = true, .radius = 4}},
+      {"filling", source, {.deviceSize = {80, 80}, .ratio = 1, .wholePhoto = false, .radius = 4}},
+      {"a new decode", redecoded, shape},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(pictures.find(c.source, c.shape), nullptr);
   }
+  EXPECT_EQ(pictures.inFlight(), 3);
   ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.inFlight() == 0; }, 5000));
-  EXPECT_EQ(ready.count(), 4);
+  EXPECT_EQ(ready.count(), 2) << "one announcement for the three";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QImage* made = pictures.find(c.source, c.shape);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->size(), c.shape.deviceSize);
+    // Whole, the wide photo leaves the top rows free; filling, it covers them.
+    EXPECT_EQ(made->pixelColor(made->width() / 2, 3).alpha(), c.shape.wholePhoto ? 0 : 255);
+  }
 }
 
 }  // namespace

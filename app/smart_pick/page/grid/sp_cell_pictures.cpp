@@ -11,7 +11,7 @@
 #include "page/component/common/image_fit.h"
 
 size_t qHash(const SpCellPictureKey& key, size_t seed) {
-  return qHashMulti(seed, key.source, key.cell.width(), key.cell.height(), key.wholePhoto);
+  return qHashMulti(seed, key.source, key.cell.width(), key.cell.height(), key.wholePhoto, key.ground);
 }
 
 QImage spMakeCellPicture(const QImage& source, const SpCellPictureShape& shape) {
@@ -32,6 +32,7 @@ QImage spMakeCellPicture(const QImage& source, const SpCellPictureShape& shape) 
     QPainterPath corners;
     const double radius = shape.radius * shape.ratio;
     corners.addRoundedRect(cell, radius, radius);
+    if (qAlpha(shape.ground) > 0) painter.fillPath(corners, QColor::fromRgba(shape.ground));
     painter.setClipPath(corners);
     painter.drawImage(QRectF(target.topLeft(), QSizeF(scaledSize)), scaled);
   }
@@ -44,22 +45,37 @@ SpCellPictures::SpCellPictures(QObject* parent) : QObject(parent) { _ready.setMa
 SpCellPictures::~SpCellPictures() = default;
 
 const QImage* SpCellPictures::find(const QImage& source, const SpCellPictureShape& shape) {
-  const SpCellPictureKey key{.source = source.cacheKey(), .cell = shape.deviceSize, .wholePhoto = shape.wholePhoto};
+  const SpCellPictureKey key{
+      .source = source.cacheKey(), .cell = shape.deviceSize, .wholePhoto = shape.wholePhoto, .ground = shape.ground};
   if (const QImage* ready = _ready.object(key)) return ready;
   if (_making.contains(key) || _making.size() >= kMaxInFlight || source.isNull() || shape.deviceSize.isEmpty()) {
     return nullptr;
   }
   _making.insert(key);
-  // The watcher is a child: a picture made after the grid has gone is dropped with it.
-  auto* watcher = new QFutureWatcher<QImage>(this);
-  connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key] {
+  // The cells of one paint are made as one job, started once the paint is over: starting a pool job per cell
+  // would wake a worker from the middle of every frame.
+  if (_batch.empty()) QMetaObject::invokeMethod(this, &SpCellPictures::_startBatch, Qt::QueuedConnection);
+  _batch.push_back({key, source, shape});
+  return nullptr;
+}
+
+void SpCellPictures::_startBatch() {
+  if (_batch.empty()) return;
+  // The watcher is a child: pictures made after the grid has gone are dropped with it.
+  auto* watcher = new QFutureWatcher<std::vector<Made>>(this);
+  connect(watcher, &QFutureWatcher<std::vector<Made>>::finished, this, [this, watcher] {
     watcher->deleteLater();
-    _making.remove(key);
-    const QImage picture = watcher->future().result();
-    const qint64 costKiB = std::max<qint64>(1, picture.sizeInBytes() / 1024);
-    _ready.insert(key, new QImage(picture), costKiB);
+    for (Made& made : watcher->future().result()) {
+      _making.remove(made.key);
+      const qint64 costKiB = std::max<qint64>(1, made.picture.sizeInBytes() / 1024);
+      _ready.insert(made.key, new QImage(std::move(made.picture)), costKiB);
+    }
     Q_EMIT pictureReady();
   });
-  watcher->setFuture(QtConcurrent::run([source, shape] { return spMakeCellPicture(source, shape); }));
-  return nullptr;
+  watcher->setFuture(QtConcurrent::run([batch = std::exchange(_batch, {})] {
+    std::vector<Made> made;
+    made.reserve(batch.size());
+    for (const Wanted& wanted : batch) made.push_back({wanted.key, spMakeCellPicture(wanted.source, wanted.shape)});
+    return made;
+  }));
 }

@@ -12,27 +12,31 @@
 #include <QSet>
 #include <QSize>
 
+#include <vector>
+
 #include "app_export.h"
 
 struct SpCellPictureKey {
   qint64 source = 0;  // the decoded picture's cache key: a new decode is a new picture
   QSize cell;         // in device pixels
   bool wholePhoto = true;
+  QRgb ground = 0;
   bool operator==(const SpCellPictureKey&) const = default;
 };
 APP_EXPORT size_t qHash(const SpCellPictureKey& key, size_t seed = 0);
 
-// How a cell's picture is made: its size in device pixels and their ratio to the painter's, the fit, and the
-// radius of its corners in the painter's pixels.
+// How a cell's picture is made: its size in device pixels and their ratio to the painter's, the fit, the
+// radius of its corners in the painter's pixels, and the ground under the photo.
 struct SpCellPictureShape {
   QSize deviceSize;
   double ratio = 1;
   bool wholePhoto = true;
   double radius = 0;
+  QRgb ground = 0;  // transparent: none
 };
 
-// `source` fitted into the cell (whole, or filling it), smoothly scaled and cut to the rounded corners;
-// transparent where the photo leaves the cell free. It carries the ratio, so it paints at the cell's size.
+// `source` fitted into the cell (whole, or filling it), smoothly scaled, on the ground, cut to the rounded
+// corners. It carries the ratio, so it paints at the cell's size.
 APP_EXPORT QImage spMakeCellPicture(const QImage& source, const SpCellPictureShape& shape);
 
 class APP_EXPORT SpCellPictures : public QObject {
@@ -53,6 +57,18 @@ class APP_EXPORT SpCellPictures : public QObject {
   void pictureReady();
 
  private:
+  struct Wanted {
+    SpCellPictureKey key;
+    QImage source;
+    SpCellPictureShape shape;
+  };
+  struct Made {
+    SpCellPictureKey key;
+    QImage picture;
+  };
+  void _startBatch();
+
   QCache<SpCellPictureKey, QImage> _ready;
-  QSet<SpCellPictureKey> _making;
+  QSet<SpCellPictureKey> _making;  // asked for and not made yet, the batch waiting to start included
+  std::vector<Wanted> _batch;      // asked for during the current paint
 };

@@ -4,6 +4,9 @@
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
 
 #include "page/component/common/app_style.h"
 #include "page/component/common/image_fit.h"
@@ -27,12 +30,39 @@ QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
   return font;
 }
 
-// The cell's rounded face filled with `brush`, the way every full-cell layer is drawn: the corners are cut by
-// the fill itself, which costs far less than clipping each layer to a rounded path.
-void fillCell(QPainter& painter, const QRectF& cell, const QBrush& brush) {
+// `area`'s rounded face (corners of kSpCellRadius) filled with `brush`, the way every full-cell layer is
+// drawn: three rectangles without antialiasing and the four quarter discs of the corners with it, which
+// costs far less than an antialiased fill of the whole shape or a rounded clip. The pieces do not overlap,
+// so a translucent brush blends once everywhere; `area` lies on whole pixels.
+void fillCell(QPainter& painter, const QRectF& area, const QBrush& brush) {
+  const double r = std::min({kSpCellRadius, area.width() / 2, area.height() / 2});
+  painter.save();
   painter.setPen(Qt::NoPen);
   painter.setBrush(brush);
-  painter.drawRoundedRect(cell, kSpCellRadius, kSpCellRadius);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.fillRect(QRectF(area.left(), area.top() + r, area.width(), area.height() - 2 * r), brush);
+  painter.fillRect(QRectF(area.left() + r, area.top(), area.width() - 2 * r, r), brush);
+  painter.fillRect(QRectF(area.left() + r, area.bottom() - r, area.width() - 2 * r, r), brush);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  QPainterPath corners;
+  const QRectF disc(0, 0, 2 * r, 2 * r);
+  const QPointF centres[] = {{area.left() + r, area.top() + r},
+                             {area.right() - r, area.top() + r},
+                             {area.right() - r, area.bottom() - r},
+                             {area.left() + r, area.bottom() - r}};
+  const double starts[] = {90, 0, 270, 180};  // top left, top right, bottom right, bottom left
+  for (int corner = 0; corner < 4; ++corner) {
+    corners.moveTo(centres[corner]);
+    corners.arcTo(disc.translated(centres[corner] - disc.center()), starts[corner], 90);
+    corners.closeSubpath();
+  }
+  painter.drawPath(corners);
+  painter.restore();
+}
+
+// The text cut with an ellipsis only when it does not fit: measuring is cheaper than eliding.
+QString fittedText(const QFontMetricsF& metrics, const QString& text, double width) {
+  return metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
 }
 
 // The thumbnail scaled while painting, the quick way: nearest pixels, the cell's square bounds for a clip. The
@@ -67,17 +97,19 @@ void paintThumbnail(QPainter& painter, const QRectF& cell, const SpPhotoCellLook
   const QRectF target =
       shown ? fittedRect(QSizeF(look.thumbnail->size()), cell, look.wholePhoto ? ImageFit::Contain : ImageFit::Cover)
             : QRectF();
+  if (shown && look.picture && !look.picture->isNull()) {
+    painter.drawImage(cell.topLeft(), *look.picture);  // the ground comes with it
+    return;
+  }
   // The faint ground shows only where the photo leaves the cell free.
-  if (!shown || !target.adjusted(-0.5, -0.5, 0.5, 0.5).contains(cell)) fillCell(painter, cell, white(0.06));
+  if (!shown || !target.adjusted(-0.5, -0.5, 0.5, 0.5).contains(cell)) {
+    fillCell(painter, cell, QColor::fromRgba(kSpCellGround));
+  }
   if (look.unreadable) {
     paintPlaceholder(painter, cell);
     return;
   }
   if (!shown) return;
-  if (look.picture && !look.picture->isNull()) {
-    painter.drawImage(cell.topLeft(), *look.picture);
-    return;
-  }
   paintScaledThumbnail(painter, cell, target, *look.thumbnail);
 }
 
@@ -131,16 +163,18 @@ void paintInfoBar(QPainter& painter, const QRectF& cell, const SpImage& photo) {
   painter.setFont(name);
   painter.setPen(Qt::white);
   const QString fileName = QFileInfo(photo.path).fileName();
-  const double nameHeight = QFontMetricsF(name).height();
-  painter.drawText(QRectF(text.left(), text.top(), text.width(), nameHeight), Qt::AlignLeft | Qt::AlignTop,
-                   QFontMetricsF(name).elidedText(fileName, Qt::ElideRight, text.width()));
+  // One line each from its baseline: the plain text call, without the layout of a text box.
+  const QFontMetricsF nameMetrics(name);
+  painter.drawText(QPointF(text.left(), text.top() + nameMetrics.ascent()),
+                   fittedText(nameMetrics, fileName, text.width()));
   const QFont detail = pixelFont(9);
+  const QFontMetricsF detailMetrics(detail);
   painter.setFont(detail);
   painter.setPen(white(0.82));
   const QString line = spDimensionsText(photo.width, photo.height) + QStringLiteral(" · ") +
                        spFileSizeText(photo.fileSize);
-  painter.drawText(QRectF(text.left(), text.top() + nameHeight + 2, text.width(), QFontMetricsF(detail).height()),
-                   Qt::AlignLeft | Qt::AlignTop, QFontMetricsF(detail).elidedText(line, Qt::ElideRight, text.width()));
+  painter.drawText(QPointF(text.left(), text.top() + nameMetrics.height() + 2 + detailMetrics.ascent()),
+                   fittedText(detailMetrics, line, text.width()));
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ class SpPhotoGridView::Delegate final : public QStyledItemDelegate {
         thumbnail ? _grid._pictures.find(*thumbnail, {.deviceSize = (cell.size() * ratio).toSize(),
                                                       .ratio = ratio,
                                                       .wholePhoto = wholePhoto,
-                                                      .radius = kSpCellRadius})
+                                                      .radius = kSpCellRadius,
+                                                      .ground = kSpCellGround})
                   : nullptr;
     SpPhotoCellLook look{
         .photo = &photo,
