@@ -219,7 +219,8 @@ std::unique_ptr<QWidget> spCreateProjectDialogScene() {
       .initialName = QStringLiteral("毕业照"),
       .enterConfirms = true,
       .checkBoxText = {},
-      .extra = spCollapsibleSettings(std::make_unique<SpSmartPickSettingsForm>(SpSmartPickSettings{})),
+      .extra = spCollapsibleSettings(
+          std::make_unique<SpSmartPickSettingsForm>(SpSmartPickSettings{}, systemAppClock())),
       .maxWidth = kSpCreateDialogWidth,
   });
   DialogRoute::open(page.get(), std::move(dialog));

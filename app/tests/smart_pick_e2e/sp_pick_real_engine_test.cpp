@@ -1,9 +1,9 @@
 // A pick from import to export with the real engine and the generated contract models (the detector finds
 // faces where red is bright, the eye classifier calls an eye without green closed): a face with open eyes
-// and its copy, a face with closed eyes, a clipped-white and a clipped-black frame, and a DNG with an
-// embedded JPEG. The pick runs to its end through the detail controller; the marks follow the photos'
-// design, the DNG's grid preview is its embedded JPEG, and an export of the normal photos copies exactly
-// those.
+// and its copy, a face with closed eyes, a clipped-white and a clipped-black frame, a detailed scene and a
+// blurred copy of it, and a DNG with an embedded JPEG. The pick runs to its end through the detail
+// controller; the marks follow the photos' design (the blur by the engine's own sharpness measure), the DNG's
+// grid preview is its embedded JPEG, and an export of the normal photos copies exactly those.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "bridge_client/engine_eye_smart_pick_api.h"
@@ -29,6 +31,27 @@ namespace {
 
 constexpr QRgb kOpenFace = 0xFFFFFF00;    // bright red with green: eyes open
 constexpr QRgb kClosedFace = 0xFFFF0000;  // bright red without green: eyes closed
+
+// A grey scene without faces: a diagonal ramp under fine random blocks, sharp to the engine's measure.
+QImage detailedScene() {
+  QImage image(1200, 900, QImage::Format_Grayscale8);
+  std::uint32_t seed = 12345;
+  for (int y = 0; y < image.height(); y += 2) {
+    for (int x = 0; x < image.width(); x += 2) {
+      seed = seed * 1664525u + 1013904223u;
+      const int grain = static_cast<int>(seed >> 25) - 64;  // -64 … 63
+      const int level = std::clamp(60 + (x + y) * 100 / (image.width() + image.height()) + grain * 5 / 8, 0, 255);
+      for (int row = y; row < y + 2; ++row) std::memset(image.scanLine(row) + x, level, 2);
+    }
+  }
+  return image.convertToFormat(QImage::Format_RGB888);
+}
+
+// The same scene out of focus: every detail smaller than some 25 pixels gone.
+QImage outOfFocus(const QImage& scene) {
+  const QImage small = scene.scaled(scene.size() / 25, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return small.scaled(scene.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
 
 QImage framed(QColor ground, std::optional<QRgb> face, QPoint at = {140, 100}) {
   QImage image(320, 240, QImage::Format_RGB888);
@@ -52,9 +75,10 @@ class SpPickOnRealEngine : public sp_test::SpDetailFixture {
     test_support::runUntilDone(
         EngineApi::loadModel("eye_classifier", eyes.filePath("eye_classifier.onnx"), "eye_classifier.onnx"));
     test_support::runUntilDone(EngineApi::loadModel("face_mesh", eyes.filePath("face_mesh.onnx"), "face_mesh.onnx"));
-    // Blur is left out: the contract models say nothing of sharpness.
+    // The contract detector's faces are flat squares with no detail to judge, so photos with a face are kept
+    // out of the blur check by the clear-face exception; the scenes without faces are judged whole.
     SpProject project = *await(projects->getProject(projectId));
-    project.settingsJson = SpSmartPickSettings{}.copyWith({.blurEnabled = false}).toJson();
+    project.settingsJson = SpSmartPickSettings{}.copyWith({.blurSkipIfAnyFaceClear = true}).toJson();
     await(projects->updateProject(project));
     controller->onClose();
     controller.reset();
@@ -91,6 +115,8 @@ TEST_F(SpPickOnRealEngine, APickRunsToItsEndWithTheMarksOfItsPhotosAndExportsThe
                     save(QStringLiteral("closed.png"), framed(QColor(120, 120, 120), kClosedFace, {40, 40})),
                     save(QStringLiteral("white.png"), framed(Qt::white, std::nullopt)),
                     save(QStringLiteral("black.png"), framed(Qt::black, std::nullopt))};
+  const QImage scene = detailedScene();
+  files << save(QStringLiteral("sharp.png"), scene) << save(QStringLiteral("blurred.png"), outOfFocus(scene));
   QByteArray preview;
   {
     QBuffer buffer(&preview);
@@ -104,7 +130,7 @@ TEST_F(SpPickOnRealEngine, APickRunsToItsEndWithTheMarksOfItsPhotosAndExportsThe
   files << raw;
   tick(controller->importImages(files));
   await(controller->dimensionsFilled());
-  ASSERT_EQ(controller->images().size(), 6u);
+  ASSERT_EQ(controller->images().size(), 8u);
   EXPECT_EQ(photo(QStringLiteral("white.png")).width, 320);
 
   tick(controller->startSmartPick(page));
@@ -114,7 +140,7 @@ TEST_F(SpPickOnRealEngine, APickRunsToItsEndWithTheMarksOfItsPhotosAndExportsThe
       << "bars: " << page->bars.size();
   await(controller->pickLoopEnded());
   tick(controller->refreshProject());
-  EXPECT_EQ(controller->pickDoneCount(), 6);
+  EXPECT_EQ(controller->pickDoneCount(), 8);
 
   // The import gives ids in the order its file reads finish, and of two equal photos the later id is the
   // duplicate: which of the two that is depends on the machine.
@@ -131,6 +157,13 @@ TEST_F(SpPickOnRealEngine, APickRunsToItsEndWithTheMarksOfItsPhotosAndExportsThe
   EXPECT_FALSE(photo(QStringLiteral("white.png")).aiUnderexposure);
   EXPECT_TRUE(photo(QStringLiteral("black.png")).aiUnderexposure);
   EXPECT_FALSE(photo(QStringLiteral("black.png")).aiOverexposure);
+  // The out-of-focus copy is blurred; the scene itself is normal, the one kept of the two alike.
+  EXPECT_TRUE(photo(QStringLiteral("blurred.png")).aiBlur);
+  EXPECT_FALSE(photo(QStringLiteral("sharp.png")).aiBlur);
+  EXPECT_TRUE(photo(QStringLiteral("sharp.png")).isNormal());
+  for (const QString& name : {QStringLiteral("open.png"), QStringLiteral("open_copy.png"), QStringLiteral("closed.png")}) {
+    EXPECT_FALSE(photo(name).aiBlur) << name.toStdString() << ": a clear face keeps it out of the blur check";
+  }
 
   // The grid shows the DNG through its embedded JPEG.
   const QByteArray shown = test_support::runUntilDone(EngineImageTools::extractCameraRawEmbeddedJpeg(raw));
@@ -147,7 +180,9 @@ TEST_F(SpPickOnRealEngine, APickRunsToItsEndWithTheMarksOfItsPhotosAndExportsThe
   copied.sort();
   EXPECT_EQ(copied, expected);
   EXPECT_TRUE(copied.contains(kept));
-  for (const QString& marked : {repeated, QStringLiteral("closed.png"), QStringLiteral("white.png"), QStringLiteral("black.png")}) {
+  EXPECT_TRUE(copied.contains(QStringLiteral("sharp.png")));
+  for (const QString& marked : {repeated, QStringLiteral("closed.png"), QStringLiteral("white.png"), QStringLiteral("black.png"),
+                                QStringLiteral("blurred.png")}) {
     EXPECT_FALSE(copied.contains(marked)) << marked.toStdString();
   }
 }

@@ -1,7 +1,8 @@
 // The detection settings, driven through the project page's window: the settings button opens the dialog
 // over the project's settings; the people field keeps four digits; a detector switched off dims its rows,
 // takes no clicks there and keeps its value; the people-count check and the saved threshold as a table;
-// unchanged settings close at once; a change asks first, a declined question keeps the dialog and saves
+// each help dot's text shows 200 ms after the pointer rests on it and goes when it leaves; unchanged
+// settings close at once; a change asks first, a declined question keeps the dialog and saves
 // nothing, a confirmed one saves, clears every mark and picks again; Escape discards the edits.
 #include <gtest/gtest.h>
 
@@ -10,11 +11,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/flat_triple_switch.h"
 #include "page/component/common/toggle_switch.h"
 #include "smart_pick/page/dialogs/sp_detection_settings_dialog.h"
+#include "smart_pick/page/dialogs/sp_help_dot.h"
 #include "smart_pick/page/dialogs/sp_settings_form.h"
 #include "smart_pick_page/sp_page_fixture.h"
 
@@ -213,6 +216,49 @@ TEST_F(SpDetectionSettingsDialogTest, EscapeDiscardsTheEdits) {
   EXPECT_TRUE(stored().duplicateEnabled);
   openDialog();
   EXPECT_TRUE(form().working().duplicateEnabled) << "a new form starts from the stored settings";
+}
+
+TEST_F(SpDetectionSettingsDialogTest, AHelpDotShowsItsTextTwoHundredMillisecondsAfterThePointerRestsOnIt) {
+  openDialog();
+  struct Case {
+    SpSettingsSection section;
+    QString help;
+  };
+  const Case cases[] = {
+      {SpSettingsSection::closedEye,
+       QStringLiteral("开启后检测人物闭眼；敏感度越高越容易判为闭眼。可按下方条件对部分合影跳过该维度。")},
+      {SpSettingsSection::underexposure,
+       QStringLiteral("拍摄曝光不足导致局部图像信息丢失，且无法通过后期手段还原细节的照片。")},
+      {SpSettingsSection::overexposure,
+       QStringLiteral("拍摄曝光过度导致局部图像信息丢失，且无法通过后期手段还原细节的照片。")},
+      {SpSettingsSection::blur, QStringLiteral("拍摄时因晃动、人物运动、快门过低等问题导致人脸模糊的照片。")},
+      {SpSettingsSection::duplicate, QStringLiteral("按人脸与画面特征识别重复或高度相似的图片。")},
+  };
+  QWindow* window = pageView->windowHandle();
+  QPushButton* cancel = dialog()->cancelButton();
+  const QPoint away = cancel->mapTo(pageView.get(), cancel->rect().center());  // off every dot
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.help.toStdString());
+    SpHelpDot* dot = form().helpDot(c.section);
+    ASSERT_NE(dot, nullptr);
+    QTest::mouseMove(window, away);
+    test_support::settlePosted();
+    QTest::mouseMove(window, dot->mapTo(pageView.get(), dot->rect().center()));
+    test_support::settlePosted();
+    ASSERT_TRUE(dot->underMouse()) << "the pointer rests on the dot";
+    clock()->advanceBy(SpHelpDot::kTooltipDelayMs - 1);
+    test_support::settlePosted();
+    EXPECT_FALSE(QToolTip::isVisible()) << "not before 200 ms";
+    clock()->advanceBy(1);
+    test_support::settlePosted();
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), c.help);
+    QTest::mouseMove(window, away);
+    test_support::settlePosted();
+    // The toolkit lets a tooltip fade for a moment after it is told to go.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000)) << "leaving the dot takes its text away";
+  }
+
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The project page driven through its window: the progress ring until the first load while the name is
+// The project page driven through its window: the title bar's soft shadow over the grid, the progress ring until the first load while the name is
 // already shown, what the title bar offers with no photos, before a pick, while it runs (the done count,
 // the red stop button, the settings refused with a notice) and after it (re-run behind a question, export),
 // the filter drop-down and its counts, the display flyout, the size slider, and the controller registered
@@ -24,6 +24,7 @@
 #include "routes/service_registry.h"
 #include "smart_pick/page/detail/sp_project_detail_page.h"
 #include "smart_pick/page/detail/sp_project_detail_title_bar.h"
+#include "smart_pick/page/detail/sp_title_bar_shadow.h"
 #include "smart_pick/page/grid/sp_project_photo_grid.h"
 #include "smart_pick_page/sp_page_fixture.h"
 #include "support/project_pane_probe.h"
@@ -249,6 +250,30 @@ TEST_F(SpProjectDetailPageTest, TheControllerIsRegisteredForThePagesLifeAndClose
   EXPECT_EQ(pops, 1);
   pageView.reset();
   EXPECT_EQ(registry.find<SpProjectDetailController>(tag), nullptr);
+}
+
+TEST_F(SpProjectDetailPageTest, TheTitleBarCastsASoftShadowThatFadesIntoTheGridAndTakesNoClicks) {
+  addShots(2);
+  openPage();
+  const QImage shot = pageView->grab().toImage();
+  const qreal ratio = shot.devicePixelRatio();
+  const int barBottom = bar().geometry().bottom();
+  // In the left margin beside the cells: only the page's ground and the shadow lie there.
+  const auto blueAt = [&](int y) { return shot.pixelColor(QPoint(3, y) * ratio).blue(); };
+  const int ground = blueAt(barBottom + SpTitleBarShadow::kDepth + 20);
+  const int edge = blueAt(barBottom + 1);
+  const int middle = blueAt(barBottom + SpTitleBarShadow::kDepth / 2);
+  EXPECT_LT(edge, middle) << "darkest at the bar";
+  EXPECT_LT(middle, ground) << "fading into the ground";
+  EXPECT_EQ(blueAt(barBottom + SpTitleBarShadow::kDepth + 1), ground) << "nothing below the shadow";
+  EXPECT_GT(blueAt(bar().geometry().center().y()), ground) << "the bar itself is a lighter grey";
+
+  // The shadow follows the page's width and lets the pointer through to what lies under it.
+  pageView->resize(1200, 800);
+  test_support::settlePosted();
+  EXPECT_EQ(pageView->titleShadow()->width(), pageView->shownBody()->width());
+  const QPoint underShadow = pageView->titleShadow()->geometry().center();
+  EXPECT_NE(pageView->childAt(underShadow), pageView->titleShadow());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "routes/service_registry.h"
 #include "smart_pick/controller/sp_project_detail_controller.h"
 #include "smart_pick/page/detail/sp_project_detail_title_bar.h"
+#include "smart_pick/page/detail/sp_title_bar_shadow.h"
 #include "smart_pick/page/dialogs/sp_detection_settings_dialog.h"
 #include "smart_pick/page/dialogs/sp_export_photos_dialog.h"
 #include "smart_pick/page/grid/sp_project_photo_grid.h"
@@ -64,10 +65,10 @@ SpProjectDetailPage::SpProjectDetailPage(SpProjectDetailPageDeps deps, SpProject
   if (!_controller) return;
 
   SpTitleBarDeps bar{.chrome = _deps.chrome, .clock = _deps.clock, .context = _context};
-  bar.openDetectionSettings = [registry = _registry, tag = _tag, context = _context, view = _deps.view](
-                                  QWidget* anchor, const SpSmartPickSettings& current) {
-    showSpProjectDetectionSettingsDialog(anchor, current,
-                                         {.registry = registry, .tag = tag, .context = context, .view = view});
+  bar.openDetectionSettings = [registry = _registry, tag = _tag, context = _context, view = _deps.view,
+                              clock = _deps.clock](QWidget* anchor, const SpSmartPickSettings& current) {
+    showSpProjectDetectionSettingsDialog(
+        anchor, current, {.registry = registry, .tag = tag, .context = context, .view = view, .clock = clock});
   };
   bar.openExport = [controller = _controller, context = _context, choose = _deps.chooseFolder](QWidget* anchor) {
     if (!controller) return;
@@ -95,6 +96,7 @@ SpProjectDetailPage::SpProjectDetailPage(SpProjectDetailPageDeps deps, SpProject
                                  _body);
   _body->addWidget(_grid);
   column->addWidget(_body, 1);
+  _titleShadow = new SpTitleBarShadow(_body);
 
   connect(_controller, &SpProjectDetailController::changed, this, &SpProjectDetailPage::_sync);
   _sync();

@@ -27,6 +27,7 @@ class SpDetailContext;
 class SpProjectDetailController;
 class SpProjectDetailTitleBar;
 class SpProjectPhotoGrid;
+class SpTitleBarShadow;
 class ViewUtil;
 
 struct SpProjectDetailPageDeps {
@@ -53,6 +54,7 @@ class APP_EXPORT SpProjectDetailPage : public QWidget {
   SpProjectDetailController* controller() const;
   SpProjectDetailTitleBar* titleBar() const { return _titleBar; }
   SpProjectPhotoGrid* photoGrid() const { return _grid; }
+  SpTitleBarShadow* titleShadow() const { return _titleShadow; }
   // The ring while the first load runs, else the grid.
   QWidget* shownBody() const;
   QWidget* loadingRing() const { return _loading; }
@@ -70,6 +72,7 @@ class APP_EXPORT SpProjectDetailPage : public QWidget {
   std::shared_ptr<SpDetailContext> _context;
   QPointer<SpProjectDetailController> _controller;
   SpProjectDetailTitleBar* _titleBar = nullptr;
+  SpTitleBarShadow* _titleShadow = nullptr;  // over the top of the body
   QStackedWidget* _body = nullptr;
   QWidget* _loading = nullptr;
   SpProjectPhotoGrid* _grid = nullptr;

@@ -37,7 +37,7 @@ SpProjectDetectionSettingsDialog::SpProjectDetectionSettingsDialog(SpDetectionSe
   if (!_deps.view) _deps.view = std::make_shared<OverlayViewUtil>(this);
   setTitle(QStringLiteral("检测设置"), 20);
   setBounds(kMaxWidth, kMaxHeight);
-  _form = new SpSmartPickSettingsForm(_current);
+  _form = new SpSmartPickSettingsForm(_current, _deps.clock ? _deps.clock : systemAppClock());
   setBody(scrollingBody(_form));
   _cancel = addStyledAction(QStringLiteral("取消"), app_style_names::kPlainButton);
   _confirm = addStyledAction(QStringLiteral("确定"), app_style_names::kFilledButton);

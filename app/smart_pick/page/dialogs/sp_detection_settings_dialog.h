@@ -13,6 +13,7 @@
 #include "app_export.h"
 #include "page/component/common/content_dialog.h"
 #include "smart_pick/data/sp_smart_pick_settings.h"
+#include "utils/app_clock.h"
 #include "utils/detached_tasks.h"
 
 class QPushButton;
@@ -26,6 +27,7 @@ struct SpDetectionSettingsDialogDeps {
   QString tag;                               // its tag
   std::shared_ptr<SpDetailContext> context;  // where the re-run's messages go
   std::shared_ptr<ViewUtil> view;            // the form's warning; none: the dialog's own overlay
+  std::shared_ptr<AppClock> clock;           // the help dots' delay; none: the system clock
 };
 
 class APP_EXPORT SpProjectDetectionSettingsDialog : public ContentDialog {

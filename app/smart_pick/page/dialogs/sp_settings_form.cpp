@@ -9,6 +9,7 @@
 
 #include "page/component/common/flat_triple_switch.h"
 #include "page/component/common/toggle_switch.h"
+#include "smart_pick/page/dialogs/sp_help_dot.h"
 #include "smart_pick/page/dialogs/sp_people_count.h"
 #include "utils/view_util.h"
 
@@ -22,17 +23,6 @@ QFrame* hairline() {
   line->setFixedHeight(1);
   line->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 20); border: none;"));
   return line;
-}
-
-// The 14-pixel outlined info glyph in a 20-pixel box, telling `help` on hover.
-QLabel* spHelpDot(const QString& help) {
-  auto* dot = new QLabel(QStringLiteral("i"));
-  dot->setFixedSize(20, 20);
-  dot->setAlignment(Qt::AlignCenter);
-  dot->setToolTip(help);
-  dot->setStyleSheet(QStringLiteral("QLabel { color: rgba(255, 255, 255, 150); font-size: 10px; "
-                                    "border: 1px solid rgba(255, 255, 255, 120); border-radius: 7px; margin: 3px; }"));
-  return dot;
 }
 
 // Dims a row and stops its pointer input while its detector is off.
@@ -58,8 +48,9 @@ QWidget* column(std::initializer_list<QWidget*> parts, int spacing) {
 
 }  // namespace
 
-SpSmartPickSettingsForm::SpSmartPickSettingsForm(const SpSmartPickSettings& initial, QWidget* parent)
-    : QWidget(parent), _s(initial) {
+SpSmartPickSettingsForm::SpSmartPickSettingsForm(const SpSmartPickSettings& initial, std::shared_ptr<AppClock> clock,
+                                                 QWidget* parent)
+    : QWidget(parent), _s(initial), _clock(std::move(clock)) {
   const QStringList sensitivities{QStringLiteral("弱"), QStringLiteral("标准"), QStringLiteral("强")};
   _faceClear = new QCheckBox(QStringLiteral("如果照片中至少有一张人脸清晰，就不会被标记为模糊"));
   _faceClear->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);  // a press beside its text misses it
@@ -106,7 +97,9 @@ QWidget* SpSmartPickSettingsForm::_section(SpSettingsSection section, const QStr
   font.setWeight(QFont::DemiBold);
   label->setFont(font);
   row->addWidget(label);
-  row->addWidget(spHelpDot(help));
+  auto* dot = new SpHelpDot(help, _clock);
+  row->addWidget(dot);
+  _helpDots[index(section)] = dot;
   row->addStretch(1);
   auto* toggle = new ToggleSwitch;
   toggle->setScale(kSwitchScale);

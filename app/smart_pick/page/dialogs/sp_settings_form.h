@@ -7,13 +7,16 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 #include "app_export.h"
 #include "smart_pick/data/sp_smart_pick_settings.h"
+#include "utils/app_clock.h"
 
 class FlatTripleSwitch;
 class QCheckBox;
 class QLineEdit;
+class SpHelpDot;
 class ToggleSwitch;
 class ViewUtil;
 
@@ -23,7 +26,9 @@ class APP_EXPORT SpSmartPickSettingsForm : public QWidget {
   Q_OBJECT
 
  public:
-  explicit SpSmartPickSettingsForm(const SpSmartPickSettings& initial, QWidget* parent = nullptr);
+  // The help dots wait for the pointer on `clock`.
+  SpSmartPickSettingsForm(const SpSmartPickSettings& initial, std::shared_ptr<AppClock> clock,
+                          QWidget* parent = nullptr);
 
   // False, with the warning "请填写合影人数" through `view` and the focus on the people field, when the
   // group exception is ticked and the people count is empty, not a number or below 1.
@@ -35,6 +40,7 @@ class APP_EXPORT SpSmartPickSettingsForm : public QWidget {
   ToggleSwitch* sectionSwitch(SpSettingsSection section) const { return _switches[index(section)]; }
   // The sensitivity of a detector, or the similarity of the duplicates.
   FlatTripleSwitch* levelSwitch(SpSettingsSection section) const { return _levels[index(section)]; }
+  SpHelpDot* helpDot(SpSettingsSection section) const { return _helpDots[index(section)]; }
   // The rows under a section's title.
   QWidget* sectionRows(SpSettingsSection section) const { return _rows[index(section)]; }
   QCheckBox* groupCheckBox() const { return _group; }
@@ -50,6 +56,8 @@ class APP_EXPORT SpSmartPickSettingsForm : public QWidget {
   void _sync();
 
   SpSmartPickSettings _s;
+  std::shared_ptr<AppClock> _clock;
+  std::array<SpHelpDot*, 5> _helpDots{};
   std::array<ToggleSwitch*, 5> _switches{};
   std::array<FlatTripleSwitch*, 5> _levels{};
   std::array<QWidget*, 5> _rows{};

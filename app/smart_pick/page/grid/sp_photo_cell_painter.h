@@ -16,6 +16,9 @@ class QPainter;
 struct SpPhotoCellLook {
   const SpImage* photo = nullptr;
   std::optional<QImage> thumbnail;  // none: still decoding, or unreadable when `unreadable`
+  // The thumbnail made ready at the cell's size on the cell's ground, corners cut (SpCellPictures); none: the
+  // ground is filled and the thumbnail scaled while painting, quickly rather than smoothly.
+  const QImage* picture = nullptr;
   bool unreadable = false;
   bool pickRunning = false;
   bool wholePhoto = true;  // false: the thumbnail fills the cell
@@ -24,6 +27,7 @@ struct SpPhotoCellLook {
 };
 
 inline constexpr double kSpCellRadius = 4;
+inline constexpr QRgb kSpCellGround = qRgba(255, 255, 255, 15);  // white at 6 %, under the thumbnail
 
 APP_EXPORT void paintSpPhotoCell(QPainter& painter, const QRectF& cell, const SpPhotoCellLook& look);
 // The veil's text while a pick runs ("挑图中", "排队中"); empty when no veil is shown.

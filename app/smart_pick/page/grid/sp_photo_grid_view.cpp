@@ -44,16 +44,28 @@ class SpPhotoGridView::Delegate final : public QStyledItemDelegate {
     const SpImage& photo = _grid._photos[static_cast<std::size_t>(row)];
     const SpDisplayOptions& display = _grid._controller->display();
     bool unreadable = false;
+    const QRectF cell(_grid.tileOfCell(option.rect));
+    std::optional<QImage> thumbnail = _grid._thumbnail(photo.path, unreadable);
+    const bool wholePhoto = display.pickThumbFit == 1;
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QImage* picture =
+        thumbnail ? _grid._pictures.find(*thumbnail, {.deviceSize = (cell.size() * ratio).toSize(),
+                                                      .ratio = ratio,
+                                                      .wholePhoto = wholePhoto,
+                                                      .radius = kSpCellRadius,
+                                                      .ground = kSpCellGround})
+                  : nullptr;
     SpPhotoCellLook look{
         .photo = &photo,
-        .thumbnail = _grid._thumbnail(photo.path, unreadable),
+        .thumbnail = std::move(thumbnail),
+        .picture = picture,
         .unreadable = unreadable,
         .pickRunning = _grid._controller->project().pickSessionState == SpPickSessionState::running,
-        .wholePhoto = display.pickThumbFit == 1,
+        .wholePhoto = wholePhoto,
         .showInfo = display.pickShowPhotoInfo > 0,
         .hovered = _grid.hoveredRow() == row,
     };
-    paintSpPhotoCell(*painter, QRectF(_grid.tileOfCell(option.rect)), look);
+    paintSpPhotoCell(*painter, cell, look);
   }
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
     return _grid._cellSize(index.row()) + QSize(kGap, kGap);
@@ -109,6 +121,7 @@ SpPhotoGridView::SpPhotoGridView(SpProjectDetailController& controller, DecodedI
   // The last column's and row's cells carry their gap, so only the left and top need a margin.
   setViewportMargins(kGap - 1, kGap, 0, 0);
   connect(&_images, &DecodedImageCache::imageReady, viewport(), qOverload<>(&QWidget::update));
+  connect(&_pictures, &SpCellPictures::pictureReady, viewport(), qOverload<>(&QWidget::update));
   connect(&_images, &DecodedImageCache::imageReady, this, [this](const QString& path) {
     if (!_preview.isVisible() || path != _previewedPath) return;
     if (std::optional<QImage> image = _images.image(path)) _preview.setImage(*image);

@@ -25,6 +25,7 @@
 #include "app_export.h"
 #include "page/component/common/fc_photo_hover_preview.h"
 #include "page/component/common/photo_grid_base.h"
+#include "smart_pick/page/grid/sp_cell_pictures.h"
 #include "smart_pick/data/sp_project.h"
 #include "utils/detached_tasks.h"
 
@@ -93,6 +94,7 @@ class APP_EXPORT SpPhotoGridView : public PhotoGridBase {
 
   QPointer<SpProjectDetailController> _controller;
   DecodedImageCache& _images;
+  SpCellPictures _pictures;  // the thumbnails at their cells' size
   std::vector<SpImage> _photos;
   std::unique_ptr<Model> _model;
   std::unique_ptr<Delegate> _delegate;

@@ -54,7 +54,7 @@ SpProjectPane::SpProjectPane(SpPaneDeps deps, QWidget* parent)
 SpProjectPane::~SpProjectPane() = default;
 
 ProjectCreateDialogOptions SpProjectPane::_createDialogOptions() {
-  auto form = std::make_unique<SpSmartPickSettingsForm>(SpSmartPickSettings{});
+  auto form = std::make_unique<SpSmartPickSettingsForm>(SpSmartPickSettings{}, _clock());
   _form = form.get();
   ProjectCreateDialogOptions options;
   options.extra = spCollapsibleSettings(std::move(form));
