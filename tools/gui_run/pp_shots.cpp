@@ -1,0 +1,241 @@
+#include "pp_shots.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <vector>
+
+#include "desktop_drop.h"
+#include "event_loop_wait.h"
+#include "page/home/app_home_frame.h"
+#include "page/home/custom_app_nav_pane.h"
+#include "page/home/rail_button.h"
+#include "pick_photo/controller/pick_photo_controller.h"
+#include "pick_photo/page/dock/pp_pick_confirm_dock.h"
+#include "pick_photo/page/grid/pp_pick_photo_grid.h"
+#include "pick_photo/page/marking/pp_photo_mark_overlay.h"
+#include "pick_photo/page/pane/pp_create_project_dialog.h"
+#include "pick_photo/page/pane/pp_home_pane.h"
+#include "pick_photo/page/pane/pp_project_pane.h"
+#include "pick_photo/page/pick_photo_page.h"
+#include "pick_photo/page/remote/remote_pick_server_dialog.h"
+#include "screen_shot.h"
+#include "shot_colours.h"
+#include "shown_widgets.h"
+#include "user_input.h"
+
+namespace {
+
+using PpShoot = std::function<void(const QString& name, QWidget& window)>;
+
+constexpr int kSettleMs = 400;
+constexpr int kPhotoCount = 200;
+constexpr int kTicked = 3;
+// Landscape, portrait, square and a tall panorama, in turn: the masonry columns end at different heights.
+constexpr QSize kShapes[] = {{900, 600}, {600, 900}, {800, 800}, {500, 1000}};
+const QColor kTickGreen(0x00, 0xE6, 0x4B);
+
+std::expected<QString, QString> writePhotos(const QString& folder) {
+  if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("cannot create %1").arg(folder));
+  for (int i = 0; i < kPhotoCount; ++i) {
+    QImage image(kShapes[i % std::size(kShapes)], QImage::Format_RGB888);
+    image.fill(QColor::fromHsv((i * 37) % 360, 90, 150));
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(120);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::number(i + 1));
+    painter.end();
+    const QString path = QDir(folder).filePath(QStringLiteral("客片_%1.jpg").arg(i + 1, 3, 10, QLatin1Char('0')));
+    if (!image.save(path, "JPEG", 85)) return std::unexpected(QStringLiteral("cannot write %1").arg(path));
+  }
+  return folder;
+}
+
+class PpRun {
+ public:
+  PpRun(QWidget& window, std::chrono::milliseconds safety, const PpShoot& shoot)
+      : _window(window), _safety(safety), _shoot(shoot) {}
+
+  std::expected<void, QString> run(const QString& folder);
+
+ private:
+  static PpProjectPane* pane() { return shownWidget<PpProjectPane>(); }
+  static PickPhotoPage* page() { return shownWidget<PickPhotoPage>(); }
+  static PpCreateProjectDialog* createDialog() {
+    auto* dialog = shownWidget<PpCreateProjectDialog>();
+    return dialog != nullptr && dialog->isOpen() ? dialog : nullptr;
+  }
+  // The tick buttons of the cells in view, top to bottom, left to right.
+  static std::vector<PpPhotoMarkOverlay*> tickButtonsInView();
+  // The page's photos loaded, its grid laid out and the cells in view showing their thumbnails.
+  static bool pageShowsAllPhotos();
+
+  std::expected<void, QString> openPane();
+  std::expected<void, QString> remotePickDialog();
+  std::expected<void, QString> createProject(const QString& photos);
+  std::expected<void, QString> tickPhotos();
+  std::expected<void, QString> scrollToEnd();
+
+  QWidget& _window;
+  std::chrono::milliseconds _safety;
+  const PpShoot& _shoot;
+};
+
+std::vector<PpPhotoMarkOverlay*> PpRun::tickButtonsInView() {
+  std::vector<PpPhotoMarkOverlay*> shown;
+  PickPhotoPage* shownPage = page();
+  if (shownPage == nullptr || shownPage->grid() == nullptr) return shown;
+  const QRect view = shownPage->grid()->viewport()->rect();
+  for (PpPhotoMarkOverlay* overlay : shownPage->grid()->findChildren<PpPhotoMarkOverlay*>()) {
+    if (!overlay->isVisible()) continue;
+    const QPoint tick = overlay->mapTo(shownPage->grid()->viewport(), overlay->tickRect().center());
+    if (view.contains(tick)) shown.push_back(overlay);
+  }
+  const auto placeOf = [](const PpPhotoMarkOverlay* overlay) { return overlay->mapToGlobal(QPoint(0, 0)); };
+  std::ranges::sort(shown, [&](const PpPhotoMarkOverlay* a, const PpPhotoMarkOverlay* b) {
+    const QPoint pa = placeOf(a);
+    const QPoint pb = placeOf(b);
+    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+  });
+  return shown;
+}
+
+bool PpRun::pageShowsAllPhotos() {
+  PickPhotoPage* shownPage = page();
+  if (shownPage == nullptr || shownPage->controller() == nullptr || shownPage->grid() == nullptr) return false;
+  const PickPhotoController& controller = *shownPage->controller();
+  return !controller.isLoading() && std::ssize(controller.photos()) == kPhotoCount && shownPage->grid()->isVisible() &&
+         !tickButtonsInView().empty() && photosFadedIn(*shownPage->grid());
+}
+
+std::expected<void, QString> PpRun::openPane() {
+  auto* home = _window.findChild<AppHomeFrame*>();
+  if (home == nullptr || home->navPane() == nullptr) return std::unexpected(QStringLiteral("no home frame to start from"));
+  RailButton* rail = home->navPane()->paneButton(kPpPaneIndex);
+  if (rail == nullptr) return std::unexpected(QStringLiteral("the rail has no pick pane button"));
+  if (auto clicked = clickAsUserWhenFree(*rail, _safety); !clicked) return clicked;
+  const auto listed = waitUntil([] { return pane() != nullptr && pane()->currentBody() != nullptr; }, _safety,
+                                QStringLiteral("the pick pane with its list loaded"));
+  if (!listed) return listed;
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("pp_pane"), _window);
+  return {};
+}
+
+std::expected<void, QString> PpRun::remotePickDialog() {
+  if (auto clicked = clickAsUserWhenFree(*pane()->remoteButton(), _safety); !clicked) return clicked;
+  const auto shown = waitUntil([] { return shownWidget<RemotePickServerBody>() != nullptr; }, _safety,
+                               QStringLiteral("the remote pick switch dialog"));
+  if (!shown) return shown;
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("pp_remote_pick_dialog"), _window);
+  QPointer<RemotePickServerBody> body = shownWidget<RemotePickServerBody>();
+  pressKeyAsUser(*body, Qt::Key_Escape);
+  return waitUntil([&] { return !body || !body->isVisible(); }, _safety,
+                   QStringLiteral("the remote pick dialog closed by Escape"));
+}
+
+std::expected<void, QString> PpRun::createProject(const QString& photos) {
+  if (!dropFolderOn(*pane()->dropTarget(), photos)) return std::unexpected(QStringLiteral("the pane refused %1").arg(photos));
+  const auto asked = waitUntil([] { return createDialog() != nullptr; }, _safety,
+                               QStringLiteral("the create dialog after the drop"));
+  if (!asked) return asked;
+  QPointer<PpCreateProjectDialog> dialog = createDialog();
+  const QString folderName = QFileInfo(QDir::cleanPath(photos)).fileName();
+  if (dialog->enteredName() != folderName)
+    return std::unexpected(QStringLiteral("the dialog names the project %1, not %2").arg(dialog->enteredName(), folderName));
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("pp_create_dialog"), _window);
+  if (auto confirmed = clickAsUserWhenFree(*dialog->createButton(), _safety); !confirmed) return confirmed;
+  const auto opened = waitUntil([] { return pageShowsAllPhotos(); }, _safety,
+                                QStringLiteral("the pick page showing the %1 photos").arg(kPhotoCount));
+  if (!opened) return opened;
+  if (page()->dock()->isVisible()) return std::unexpected(QStringLiteral("the dock shows before anything is ticked"));
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("pp_page_tick_mode"), _window);
+  return {};
+}
+
+std::expected<void, QString> PpRun::tickPhotos() {
+  for (int i = 0; i < kTicked; ++i) {
+    std::vector<PpPhotoMarkOverlay*> buttons = tickButtonsInView();
+    if (std::ssize(buttons) <= i) return std::unexpected(QStringLiteral("only %1 tick buttons in view").arg(buttons.size()));
+    if (auto clicked = clickAsUserWhenFree(*buttons[i], _safety, buttons[i]->tickRect().center()); !clicked) return clicked;
+    const auto stored = waitUntil([&] { return page()->controller()->getSelectedCount() == i + 1; }, _safety,
+                                  QStringLiteral("tick %1 counted").arg(i + 1));
+    if (!stored) return stored;
+  }
+  const auto docked = waitUntil([] { return page()->dock()->isVisible() && page()->dock()->view().picked == kTicked; },
+                                _safety, QStringLiteral("the confirm dock counting %1 photos").arg(kTicked));
+  if (!docked) return docked;
+  QTest::qWait(kSettleMs);
+  const QImage shot = screenShotOf(_window);
+  PpPhotoMarkOverlay* first = tickButtonsInView().front();
+  QRect tick = first->tickRect().adjusted(6, 6, -6, -6);
+  tick.moveTopLeft(frameInShot(_window, *first).topLeft() + tick.topLeft());
+  const QColor seen = meanColour(shot, tick);
+  if (seen.green() < 150 || seen.red() > 100)
+    return std::unexpected(QStringLiteral("the first ticked cell's tick shows %1, not green").arg(seen.name()));
+  _shoot(QStringLiteral("pp_page_ticked_dock"), _window);
+  return {};
+}
+
+std::expected<void, QString> PpRun::scrollToEnd() {
+  QScrollBar* bar = page()->grid()->verticalScrollBar();
+  if (bar->maximum() <= 0) return std::unexpected(QStringLiteral("the grid of %1 photos does not scroll").arg(kPhotoCount));
+  // A wheel turn as Qt passes one on from the window system: to the widget under the pointer and, while none
+  // accepts it, to its parents.
+  QWidget* root = page()->grid()->window();
+  const QPoint at = page()->grid()->mapTo(root, page()->grid()->rect().center());
+  for (int notch = 0; notch < 2000 && bar->value() < bar->maximum(); ++notch) {
+    QWidget* under = root->childAt(at);
+    if (under == nullptr) return std::unexpected(QStringLiteral("nothing under the pointer over the grid"));
+    for (QWidget* receiver = under; receiver != nullptr; receiver = receiver->isWindow() ? nullptr : receiver->parentWidget()) {
+      const QPoint there = receiver->mapFrom(root, at);
+      QWheelEvent wheel(there, receiver->mapToGlobal(there), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      wheel.ignore();
+      QCoreApplication::sendEvent(receiver, &wheel);
+      if (wheel.isAccepted()) break;
+    }
+    QCoreApplication::processEvents();
+  }
+  if (bar->value() != bar->maximum()) return std::unexpected(QStringLiteral("the wheel stopped short of the grid's end"));
+  const auto painted = waitUntil([] { return !tickButtonsInView().empty() && photosFadedIn(*page()->grid()); }, _safety,
+                                 QStringLiteral("the last rows' thumbnails"));
+  if (!painted) return painted;
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("pp_page_scrolled_end"), _window);
+  return {};
+}
+
+std::expected<void, QString> PpRun::run(const QString& folder) {
+  const auto photos = writePhotos(QDir(folder).filePath(QStringLiteral("客片二百张")));
+  if (!photos) return std::unexpected(photos.error());
+  for (auto step : {&PpRun::openPane, &PpRun::remotePickDialog}) {
+    if (auto done = (this->*step)(); !done) return done;
+  }
+  if (auto created = createProject(*photos); !created) return created;
+  for (auto step : {&PpRun::tickPhotos, &PpRun::scrollToEnd}) {
+    if (auto done = (this->*step)(); !done) return done;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::expected<void, QString> capturePpScreens(QWidget& window, const QString& folder, std::chrono::milliseconds safety,
+                                              const std::function<void(const QString& name, QWidget& window)>& shoot) {
+  PpRun run(window, safety, shoot);
+  return run.run(folder);
+}
