@@ -6,6 +6,7 @@
 // database in a temporary folder; its thumbnails come from a cache that hands out one prepared picture, so the
 // walk measures painting, not decoding.
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -30,12 +31,11 @@
 #include "pick_photo/page/grid/pp_pick_photo_grid.h"
 #include "pick_photo/page/pick_photo_page.h"
 #include "routes/service_registry.h"
-#include "service/tracking/app_telemetry.h"
+#include "support/bench_pp_quiet_seams.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
 #include "utils/app_documents_path.h"
 #include "utils/event_bus.h"
-#include "utils/view_util.h"
 
 namespace {
 
@@ -43,20 +43,7 @@ constexpr int kPhotos = 5000;
 constexpr int kFrames = 600;
 constexpr QSize kWindow(1600, 1000);
 
-class Quiet final : public ViewUtil, public AppTelemetry, public PpPreRetouch, public PpPickServerNotices,
-                    public PpFolderWatcher, public PpPhotoSizes {
- public:
-  void showInfoBar(const InfoBarOptions&) override {}
-  void releaseAllLoading() override {}
-  void track(const QString&, const QString&, const TrackEventFields&) override {}
-  QCoro::Task<> flush() override { co_return; }
-  QCoro::Task<bool> presetExists(std::int64_t) override { co_return false; }
-  QCoro::Task<> retouch(QString, QString, std::int64_t) override { co_return; }
-  void afterImageChange(std::int64_t, std::int64_t) override {}
-  void afterProjectStructureChange(std::int64_t) override {}
-  std::unique_ptr<PpFolderSubscription> watch(const QString&, Handler) override { return nullptr; }
-  QCoro::Task<std::optional<QSize>> pixelSize(QString) override { co_return std::nullopt; }
-};
+using Quiet = bench::PpQuietSeams;
 
 // A project of 5,000 photo rows with a tiled text watermark; its id.
 std::int64_t makeProject(AppDatabase& database) {
@@ -144,6 +131,7 @@ int main(int argc, char** argv) {
   bench::TempDir folder("pp_pick_grid");
   const QString root = QString::fromStdString(folder.path(""));
   registerAppDocumentsRoot(root);
+  QDir().mkpath(root + QStringLiteral("/vexilo_ai/db"));
   AppDatabase database(AppDatabaseConfig::inFolder(root + QStringLiteral("/vexilo_ai/db"), QStringLiteral("bench")));
   EventBus events;
   Quiet quiet;
@@ -188,6 +176,8 @@ int main(int argc, char** argv) {
       *project);
   stack->addWidget(page);
   window.show();
+  settle(10);
+  if (page->controller() == nullptr) throw std::runtime_error("the page made no controller");
   QCoro::waitFor(page->controller()->idle());
   settle(10);
   if (std::ssize(page->controller()->photos()) != kPhotos) throw std::runtime_error("the page missed photos");
@@ -211,8 +201,11 @@ int main(int argc, char** argv) {
   // One pass to decode every thumbnail into the cache (and let the cells fade them in), then the measured walks.
   stack->setCurrentWidget(page);
   scrollWalk(*page->grid());
-  for (int turn = 0; turn < 2000 && cache.pendingCount() > 0; ++turn) settle(1);
-  settle(50);
+  const auto decoding = bench::Clock::now();
+  while (cache.pendingCount() > 0 && bench::seconds_since(decoding) < 60) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  if (cache.pendingCount() > 0) throw std::runtime_error("the thumbnails did not decode");
+  const auto fading = bench::Clock::now();  // the last cells' fade-in
+  while (bench::seconds_since(fading) < 0.5) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   page->grid()->verticalScrollBar()->setValue(0);
   const std::vector<double> pageFrames = scrollWalk(*page->grid());
   stack->setCurrentWidget(plain);
@@ -234,5 +227,6 @@ int main(int argc, char** argv) {
               firstRatio <= 2 && p99Ratio <= 2 ? "within" : "OVER");
   delete page;  // before the cache and registry it uses
   delete plain;
+  settle(50);  // the closed controller's last writes
   return 0;
 }

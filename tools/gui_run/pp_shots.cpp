@@ -1,13 +1,19 @@
 #include "pp_shots.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -27,10 +33,12 @@
 #include "pick_photo/page/pane/pp_project_pane.h"
 #include "pick_photo/page/pick_photo_page.h"
 #include "pick_photo/page/remote/remote_pick_server_dialog.h"
+#include "pick_photo/page/share/pp_share_link_dialog.h"
 #include "screen_shot.h"
 #include "shot_colours.h"
 #include "shown_widgets.h"
 #include "user_input.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -46,7 +54,7 @@ const QColor kTickGreen(0x00, 0xE6, 0x4B);
 std::expected<QString, QString> writePhotos(const QString& folder) {
   if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("cannot create %1").arg(folder));
   for (int i = 0; i < kPhotoCount; ++i) {
-    QImage image(kShapes[i % std::size(kShapes)], QImage::Format_RGB888);
+    QImage image(kShapes[static_cast<std::size_t>(i) % std::size(kShapes)], QImage::Format_RGB888);
     image.fill(QColor::fromHsv((i * 37) % 360, 90, 150));
     QPainter painter(&image);
     painter.setPen(Qt::white);
@@ -85,6 +93,18 @@ class PpRun {
   std::expected<void, QString> createProject(const QString& photos);
   std::expected<void, QString> tickPhotos();
   std::expected<void, QString> scrollToEnd();
+  // The title bar's share menu entry `entry` opens its link dialog, shown once the link is loaded.
+  std::expected<QPointer<PpShareLinkDialogBody>, QString> openShareDialog(const QString& entry);
+  std::expected<void, QString> closeShareDialog(QPointer<PpShareLinkDialogBody> body);
+  // The same, shot as `shot` and closed.
+  std::expected<void, QString> shareDialog(const QString& entry, const QString& shot);
+  // The pick link opened in Chromium by a client who ticks a photo there, which the grid and the dock show;
+  // then "失效链接" in the link dialog turns the client's page to the invalid-link view.
+  std::expected<void, QString> browserPick(const QString& folder);
+  std::expected<void, QString> pickShareDialog() { return shareDialog(QStringLiteral("选片分享"), QStringLiteral("pp_pick_share_dialog")); }
+  std::expected<void, QString> deliveryShareDialog() {
+    return shareDialog(QStringLiteral("交付分享"), QStringLiteral("pp_delivery_share_dialog"));
+  }
 
   QWidget& _window;
   std::chrono::milliseconds _safety;
@@ -134,15 +154,38 @@ std::expected<void, QString> PpRun::openPane() {
 
 std::expected<void, QString> PpRun::remotePickDialog() {
   if (auto clicked = clickAsUserWhenFree(*pane()->remoteButton(), _safety); !clicked) return clicked;
-  const auto shown = waitUntil([] { return shownWidget<RemotePickServerBody>() != nullptr; }, _safety,
-                               QStringLiteral("the remote pick switch dialog"));
-  if (!shown) return shown;
+  const auto addressed = waitUntil(
+      [] {
+        const auto* body = shownWidget<RemotePickServerBody>();
+        const auto* address = body != nullptr ? body->findChild<QLabel*>(QStringLiteral("ppRemoteAddress")) : nullptr;
+        return address != nullptr && address->isVisible();
+      },
+      _safety, QStringLiteral("the remote pick switch dialog with the machine's address"));
+  if (!addressed) return addressed;
+  QPointer<RemotePickServerBody> body = shownWidget<RemotePickServerBody>();
+  if (body->tab() != 0 || body->dialogWidth() != RemotePickServerBody::kDirectWidth)
+    return std::unexpected(QStringLiteral("the dialog opens on tab %1, %2 wide").arg(body->tab()).arg(body->dialogWidth()));
   QTest::qWait(kSettleMs);
   _shoot(QStringLiteral("pp_remote_pick_dialog"), _window);
-  QPointer<RemotePickServerBody> body = shownWidget<RemotePickServerBody>();
-  pressKeyAsUser(*body, Qt::Key_Escape);
-  return waitUntil([&] { return !body || !body->isVisible(); }, _safety,
-                   QStringLiteral("the remote pick dialog closed by Escape"));
+  auto* toggle = body->findChild<QPushButton*>(QStringLiteral("ppRemoteToggle"));
+  if (toggle == nullptr || toggle->text() != QStringLiteral("立即开启"))
+    return std::unexpected(QStringLiteral("the dialog offers no \"立即开启\""));
+  if (auto clicked = clickAsUserWhenFree(*toggle, _safety); !clicked) return clicked;
+  const auto enabled = waitUntil([&] { return !body || !body->isVisible(); }, _safety,
+                                 QStringLiteral("the dialog closing once remote picking is on and reachable"),
+                                 []() -> std::optional<QString> {
+                                   for (const char* refused : {"开启失败：未检测到公网 IPv6", "开启失败：IPv6外网不可达"}) {
+                                     if (shownInfoBar(QString::fromUtf8(refused)) != nullptr) return QString::fromUtf8(refused);
+                                   }
+                                   return std::nullopt;
+                                 });
+  if (!enabled) return enabled;
+  const auto told = waitUntil([] { return shownInfoBar(QStringLiteral("远程选片已开启，外网可访问")) != nullptr; }, _safety,
+                              QStringLiteral("the info bar that remote picking is on"));
+  if (!told) return told;
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("pp_remote_pick_on"), _window);
+  return {};
 }
 
 std::expected<void, QString> PpRun::createProject(const QString& photos) {
@@ -219,6 +262,99 @@ std::expected<void, QString> PpRun::scrollToEnd() {
   return {};
 }
 
+std::expected<QPointer<PpShareLinkDialogBody>, QString> PpRun::openShareDialog(const QString& entry) {
+  auto* share = page()->titleBar()->findChild<QToolButton*>(QStringLiteral("ppPickShare"));
+  if (share == nullptr || !share->isVisible()) return std::unexpected(QStringLiteral("the title bar shows no share button"));
+  if (auto clicked = clickAsUserWhenFree(*share, _safety); !clicked) return std::unexpected(clicked.error());
+  QMenu* menu = nullptr;
+  const auto opened = waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+                                _safety, QStringLiteral("the share menu"));
+  if (!opened) return std::unexpected(opened.error());
+  QAction* chosen = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text() == entry) chosen = action;
+  }
+  if (chosen == nullptr) return std::unexpected(QStringLiteral("the share menu has no %1").arg(entry));
+  if (auto clicked = clickAsUser(*menu, menu->actionGeometry(chosen).center()); !clicked)
+    return std::unexpected(clicked.error());
+  const auto loaded = waitUntil(
+      [] {
+        const auto* body = shownWidget<PpShareLinkDialogBody>();
+        return body != nullptr && body->loaded() && body->url().startsWith(QStringLiteral("http"));
+      },
+      _safety, QStringLiteral("the %1 dialog with its link").arg(entry));
+  if (!loaded) return std::unexpected(loaded.error());
+  QTest::qWait(kSettleMs);
+  return QPointer<PpShareLinkDialogBody>(shownWidget<PpShareLinkDialogBody>());
+}
+
+std::expected<void, QString> PpRun::closeShareDialog(QPointer<PpShareLinkDialogBody> body) {
+  if (body) pressKeyAsUser(*body, Qt::Key_Escape);
+  return waitUntil([&] { return !body || !body->isVisible(); }, _safety, QStringLiteral("the link dialog closed by Escape"));
+}
+
+std::expected<void, QString> PpRun::shareDialog(const QString& entry, const QString& shot) {
+  const auto body = openShareDialog(entry);
+  if (!body) return std::unexpected(body.error());
+  _shoot(shot, _window);
+  return closeShareDialog(*body);
+}
+
+std::expected<void, QString> PpRun::browserPick(const QString& folder) {
+  const auto opened = openShareDialog(QStringLiteral("选片分享"));
+  if (!opened) return std::unexpected(opened.error());
+  const QString link = (*opened)->url();
+  if (auto closed = closeShareDialog(*opened); !closed) return closed;
+
+  const std::int64_t desktopTicks = page()->controller()->getSelectedCount();
+  QProcess browser;
+  browser.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  browser.start(QString::fromStdString(vexilo::test_path("VEXILO_NODE")),
+                {QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")) + QStringLiteral("/tools/gui_run/pick_link_browser.mjs"),
+                 QStringLiteral("--modules"), QString::fromStdString(vexilo::test_path("VEXILO_WEB_MODULES")),
+                 QStringLiteral("--link"), link, QStringLiteral("--shots"), QDir(folder).filePath(QStringLiteral("browser"))});
+  QByteArray said;
+  const auto browserGone = [&]() -> std::optional<QString> {
+    if (browser.state() != QProcess::NotRunning) return std::nullopt;
+    return QStringLiteral("the browser ended with %1: %2").arg(browser.exitCode()).arg(QString::fromUtf8(said));
+  };
+  const auto ticked = waitUntil(
+      [&] {
+        said += browser.readAllStandardOutput();
+        return said.contains("ticked ");
+      },
+      _safety, QStringLiteral("a tick in the browser on %1").arg(link), browserGone);
+  if (!ticked) return ticked;
+  const auto arrived = waitUntil(
+      [&] {
+        return page()->controller()->getSelectedCount() == desktopTicks + 1 && page()->dock()->view().picked == desktopTicks + 1;
+      },
+      _safety, QStringLiteral("the browser's tick in the grid and the dock"));
+  if (!arrived) return arrived;
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("pp_page_browser_tick"), _window);
+
+  const auto reopened = openShareDialog(QStringLiteral("选片分享"));
+  if (!reopened) return std::unexpected(reopened.error());
+  QAbstractButton* invalidate = shownButton(QStringLiteral("失效链接"));
+  if (invalidate == nullptr) return std::unexpected(QStringLiteral("the pick link dialog offers no \"失效链接\""));
+  if (auto clicked = clickAsUserWhenFree(*invalidate, _safety); !clicked) return clicked;
+  const QPointer<PpShareLinkDialogBody> body = *reopened;
+  const auto renewed = waitUntil([&] { return body && body->loaded() && !body->url().isEmpty() && body->url() != link; },
+                                 _safety, QStringLiteral("a new link after \"失效链接\""));
+  if (!renewed) return renewed;
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("pp_pick_link_invalidated"), _window);
+  browser.write("invalidated\n");
+  const auto turned = waitUntil([&] { return browser.state() == QProcess::NotRunning; }, _safety,
+                                QStringLiteral("the browser turning to the invalid-link view"));
+  if (!turned) return turned;
+  said += browser.readAllStandardOutput();
+  if (browser.exitStatus() != QProcess::NormalExit || browser.exitCode() != 0 || !said.contains("invalid link shown"))
+    return std::unexpected(QStringLiteral("the browser did not show the invalid link: %1").arg(QString::fromUtf8(said)));
+  return closeShareDialog(body);
+}
+
 std::expected<void, QString> PpRun::run(const QString& folder) {
   const auto photos = writePhotos(QDir(folder).filePath(QStringLiteral("客片二百张")));
   if (!photos) return std::unexpected(photos.error());
@@ -226,10 +362,10 @@ std::expected<void, QString> PpRun::run(const QString& folder) {
     if (auto done = (this->*step)(); !done) return done;
   }
   if (auto created = createProject(*photos); !created) return created;
-  for (auto step : {&PpRun::tickPhotos, &PpRun::scrollToEnd}) {
+  for (auto step : {&PpRun::tickPhotos, &PpRun::scrollToEnd, &PpRun::pickShareDialog, &PpRun::deliveryShareDialog}) {
     if (auto done = (this->*step)(); !done) return done;
   }
-  return {};
+  return browserPick(folder);
 }
 
 }  // namespace
