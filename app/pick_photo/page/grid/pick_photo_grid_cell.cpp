@@ -226,7 +226,13 @@ void PickPhotoGridCell::_layOut() {
 void PickPhotoGridCell::_setHovered(bool hovered) {
   if (_hovered == hovered) return;
   _hovered = hovered;
-  _remakeMarks();
+  // The hover change arrives in an enter or leave event whose dispatch may go on to the controls under the
+  // pointer (one move over both the cell and its controls, or the grid shown under a resting pointer): controls
+  // that can follow the hover are kept, never deleted while that dispatch still holds them.
+  if (_marks && _hooks.hoverMarkControls)
+    _hooks.hoverMarkControls(*_marks, hovered);
+  else
+    _remakeMarks();
   _layOut();
 }
 
