@@ -278,7 +278,7 @@ std::unique_ptr<QWidget> PickPhotoPage::_makeCell(const LocalPhoto& photo) {
     return std::make_unique<PpPhotoMarkOverlay>(shown, *_marking, hovered);
   };
   hooks.hoverMarkControls = [](QWidget& controls, bool hovered) {
-    static_cast<PpPhotoMarkOverlay&>(controls).setCellHovered(hovered);
+    if (auto* overlay = dynamic_cast<PpPhotoMarkOverlay*>(&controls)) overlay->setCellHovered(hovered);
   };
   PpGridCellInputs inputs;
   inputs.photo = photo;

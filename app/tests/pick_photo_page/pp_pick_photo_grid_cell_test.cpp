@@ -74,7 +74,8 @@ class PpGridCell : public ::testing::Test {
         return controls;
       };
       hooks.hoverMarkControls = [](QWidget& controls, bool hovered) {
-        dynamic_cast<HoverRecorder&>(controls).setMade(hovered ? QStringLiteral("hovered") : QStringLiteral("resting"));
+        if (auto* told = dynamic_cast<HoverRecorder*>(&controls))
+          told->setMade(hovered ? QStringLiteral("hovered") : QStringLiteral("resting"));
       };
     }
     cell.reset();

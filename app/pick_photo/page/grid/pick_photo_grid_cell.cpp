@@ -100,7 +100,10 @@ PickPhotoGridCell::PickPhotoGridCell(PpGridCellInputs inputs, PpGridCellHooks ho
   _rebuild(true);
 }
 
-PickPhotoGridCell::~PickPhotoGridCell() = default;
+PickPhotoGridCell::~PickPhotoGridCell() {
+  // Gone from the cell before they go: their going may hand the cell a leave event.
+  _marks.reset();
+}
 
 void PickPhotoGridCell::setInputs(PpGridCellInputs inputs) {
   const bool fileChanged = ppShownFile(inputs.photo) != ppShownFile(_inputs.photo) || inputs.fit != _inputs.fit;
