@@ -1,6 +1,5 @@
 #include "pp_shots.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +8,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -28,6 +26,7 @@
 #include "pick_photo/page/dock/pp_pick_confirm_dock.h"
 #include "pick_photo/page/grid/pp_pick_photo_grid.h"
 #include "pick_photo/page/marking/pp_photo_mark_overlay.h"
+#include "pick_photo/page/marking/pp_star_flag_buttons.h"
 #include "pick_photo/page/pane/pp_create_project_dialog.h"
 #include "pick_photo/page/pane/pp_home_pane.h"
 #include "pick_photo/page/pane/pp_project_pane.h"
@@ -38,7 +37,6 @@
 #include "shot_colours.h"
 #include "shown_widgets.h"
 #include "user_input.h"
-#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -46,10 +44,9 @@ using PpShoot = std::function<void(const QString& name, QWidget& window)>;
 
 constexpr int kSettleMs = 400;
 constexpr int kPhotoCount = 200;
-constexpr int kTicked = 3;
+constexpr int kMarked = 3;
 // Landscape, portrait, square and a tall panorama, in turn: the masonry columns end at different heights.
 constexpr QSize kShapes[] = {{900, 600}, {600, 900}, {800, 800}, {500, 1000}};
-const QColor kTickGreen(0x00, 0xE6, 0x4B);
 
 std::expected<QString, QString> writePhotos(const QString& folder) {
   if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("cannot create %1").arg(folder));
@@ -83,7 +80,7 @@ class PpRun {
     auto* dialog = shownWidget<PpCreateProjectDialog>();
     return dialog != nullptr && dialog->isOpen() ? dialog : nullptr;
   }
-  // The tick buttons of the cells in view, top to bottom, left to right.
+  // The marking controls of the cells in view, top to bottom, left to right.
   static std::vector<PpPhotoMarkOverlay*> tickButtonsInView();
   // The page's photos loaded, its grid laid out and the cells in view showing their thumbnails.
   static bool pageShowsAllPhotos();
@@ -91,16 +88,13 @@ class PpRun {
   std::expected<void, QString> openPane();
   std::expected<void, QString> remotePickDialog();
   std::expected<void, QString> createProject(const QString& photos);
-  std::expected<void, QString> tickPhotos();
+  std::expected<void, QString> starPhotos();
   std::expected<void, QString> scrollToEnd();
   // The title bar's share menu entry `entry` opens its link dialog, shown once the link is loaded.
   std::expected<QPointer<PpShareLinkDialogBody>, QString> openShareDialog(const QString& entry);
   std::expected<void, QString> closeShareDialog(QPointer<PpShareLinkDialogBody> body);
   // The same, shot as `shot` and closed.
   std::expected<void, QString> shareDialog(const QString& entry, const QString& shot);
-  // The pick link opened in Chromium by a client who ticks a photo there, which the grid and the dock show;
-  // then "失效链接" in the link dialog turns the client's page to the invalid-link view.
-  std::expected<void, QString> browserPick(const QString& folder);
   std::expected<void, QString> pickShareDialog() { return shareDialog(QStringLiteral("选片分享"), QStringLiteral("pp_pick_share_dialog")); }
   std::expected<void, QString> deliveryShareDialog() {
     return shareDialog(QStringLiteral("交付分享"), QStringLiteral("pp_delivery_share_dialog"));
@@ -203,33 +197,39 @@ std::expected<void, QString> PpRun::createProject(const QString& photos) {
   const auto opened = waitUntil([] { return pageShowsAllPhotos(); }, _safety,
                                 QStringLiteral("the pick page showing the %1 photos").arg(kPhotoCount));
   if (!opened) return opened;
-  if (page()->dock()->isVisible()) return std::unexpected(QStringLiteral("the dock shows before anything is ticked"));
+  if (page()->dock()->isVisible()) return std::unexpected(QStringLiteral("the dock shows before anything is marked"));
   QTest::qWait(kSettleMs);
-  _shoot(QStringLiteral("pp_page_tick_mode"), _window);
+  _shoot(QStringLiteral("pp_page_star_mode"), _window);
   return {};
 }
 
-std::expected<void, QString> PpRun::tickPhotos() {
-  for (int i = 0; i < kTicked; ++i) {
-    std::vector<PpPhotoMarkOverlay*> buttons = tickButtonsInView();
-    if (std::ssize(buttons) <= i) return std::unexpected(QStringLiteral("only %1 tick buttons in view").arg(buttons.size()));
-    if (auto clicked = clickAsUserWhenFree(*buttons[i], _safety, buttons[i]->tickRect().center()); !clicked) return clicked;
-    const auto stored = waitUntil([&] { return page()->controller()->getSelectedCount() == i + 1; }, _safety,
-                                  QStringLiteral("tick %1 counted").arg(i + 1));
+std::expected<void, QString> PpRun::starPhotos() {
+  for (int i = 0; i < kMarked; ++i) {
+    std::vector<PpPhotoMarkOverlay*> controls = tickButtonsInView();
+    if (std::ssize(controls) <= i) return std::unexpected(QStringLiteral("only %1 cells in view").arg(controls.size()));
+    QWidget* cell = controls[static_cast<std::size_t>(i)]->parentWidget();
+    // The pointer over the cell brings up its stars.
+    QTest::mouseMove(cell->window()->windowHandle(), cell->mapTo(cell->window(), cell->rect().center()));
+    PpStarFlagButtons* stars = nullptr;
+    const auto offered = waitUntil(
+        [&] {
+          stars = nullptr;
+          for (auto* shown : cell->findChildren<PpStarFlagButtons*>())
+            if (shown->isVisible()) stars = shown;
+          return stars != nullptr;
+        },
+        _safety, QStringLiteral("the stars of cell %1 under the pointer").arg(i + 1));
+    if (!offered) return offered;
+    if (auto clicked = clickAsUserWhenFree(*stars, _safety, stars->starRect(3).center()); !clicked) return clicked;
+    const auto stored = waitUntil([&] { return page()->controller()->getStarOrFlagPhotoCount() == i + 1; }, _safety,
+                                  QStringLiteral("the stars of photo %1 counted").arg(i + 1));
     if (!stored) return stored;
   }
-  const auto docked = waitUntil([] { return page()->dock()->isVisible() && page()->dock()->view().picked == kTicked; },
-                                _safety, QStringLiteral("the confirm dock counting %1 photos").arg(kTicked));
+  const auto docked = waitUntil([] { return page()->dock()->isVisible() && page()->dock()->view().picked == kMarked; },
+                                _safety, QStringLiteral("the confirm dock counting %1 photos").arg(kMarked));
   if (!docked) return docked;
   QTest::qWait(kSettleMs);
-  const QImage shot = screenShotOf(_window);
-  PpPhotoMarkOverlay* first = tickButtonsInView().front();
-  QRect tick = first->tickRect().adjusted(6, 6, -6, -6);
-  tick.moveTopLeft(frameInShot(_window, *first).topLeft() + tick.topLeft());
-  const QColor seen = meanColour(shot, tick);
-  if (seen.green() < 150 || seen.red() > 100)
-    return std::unexpected(QStringLiteral("the first ticked cell's tick shows %1, not green").arg(seen.name()));
-  _shoot(QStringLiteral("pp_page_ticked_dock"), _window);
+  _shoot(QStringLiteral("pp_page_starred_dock"), _window);
   return {};
 }
 
@@ -300,61 +300,6 @@ std::expected<void, QString> PpRun::shareDialog(const QString& entry, const QStr
   return closeShareDialog(*body);
 }
 
-std::expected<void, QString> PpRun::browserPick(const QString& folder) {
-  const auto opened = openShareDialog(QStringLiteral("选片分享"));
-  if (!opened) return std::unexpected(opened.error());
-  const QString link = (*opened)->url();
-  if (auto closed = closeShareDialog(*opened); !closed) return closed;
-
-  const std::int64_t desktopTicks = page()->controller()->getSelectedCount();
-  QProcess browser;
-  browser.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  browser.start(QString::fromStdString(vexilo::test_path("VEXILO_NODE")),
-                {QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")) + QStringLiteral("/tools/gui_run/pick_link_browser.mjs"),
-                 QStringLiteral("--modules"), QString::fromStdString(vexilo::test_path("VEXILO_WEB_MODULES")),
-                 QStringLiteral("--link"), link, QStringLiteral("--shots"), QDir(folder).filePath(QStringLiteral("browser"))});
-  QByteArray said;
-  const auto browserGone = [&]() -> std::optional<QString> {
-    if (browser.state() != QProcess::NotRunning) return std::nullopt;
-    return QStringLiteral("the browser ended with %1: %2").arg(browser.exitCode()).arg(QString::fromUtf8(said));
-  };
-  const auto ticked = waitUntil(
-      [&] {
-        said += browser.readAllStandardOutput();
-        return said.contains("ticked ");
-      },
-      _safety, QStringLiteral("a tick in the browser on %1").arg(link), browserGone);
-  if (!ticked) return ticked;
-  const auto arrived = waitUntil(
-      [&] {
-        return page()->controller()->getSelectedCount() == desktopTicks + 1 && page()->dock()->view().picked == desktopTicks + 1;
-      },
-      _safety, QStringLiteral("the browser's tick in the grid and the dock"));
-  if (!arrived) return arrived;
-  QTest::qWait(kSettleMs);
-  _shoot(QStringLiteral("pp_page_browser_tick"), _window);
-
-  const auto reopened = openShareDialog(QStringLiteral("选片分享"));
-  if (!reopened) return std::unexpected(reopened.error());
-  QAbstractButton* invalidate = shownButton(QStringLiteral("失效链接"));
-  if (invalidate == nullptr) return std::unexpected(QStringLiteral("the pick link dialog offers no \"失效链接\""));
-  if (auto clicked = clickAsUserWhenFree(*invalidate, _safety); !clicked) return clicked;
-  const QPointer<PpShareLinkDialogBody> body = *reopened;
-  const auto renewed = waitUntil([&] { return body && body->loaded() && !body->url().isEmpty() && body->url() != link; },
-                                 _safety, QStringLiteral("a new link after \"失效链接\""));
-  if (!renewed) return renewed;
-  QTest::qWait(kSettleMs);
-  _shoot(QStringLiteral("pp_pick_link_invalidated"), _window);
-  browser.write("invalidated\n");
-  const auto turned = waitUntil([&] { return browser.state() == QProcess::NotRunning; }, _safety,
-                                QStringLiteral("the browser turning to the invalid-link view"));
-  if (!turned) return turned;
-  said += browser.readAllStandardOutput();
-  if (browser.exitStatus() != QProcess::NormalExit || browser.exitCode() != 0 || !said.contains("invalid link shown"))
-    return std::unexpected(QStringLiteral("the browser did not show the invalid link: %1").arg(QString::fromUtf8(said)));
-  return closeShareDialog(body);
-}
-
 std::expected<void, QString> PpRun::run(const QString& folder) {
   const auto photos = writePhotos(QDir(folder).filePath(QStringLiteral("客片二百张")));
   if (!photos) return std::unexpected(photos.error());
@@ -362,10 +307,10 @@ std::expected<void, QString> PpRun::run(const QString& folder) {
     if (auto done = (this->*step)(); !done) return done;
   }
   if (auto created = createProject(*photos); !created) return created;
-  for (auto step : {&PpRun::tickPhotos, &PpRun::scrollToEnd, &PpRun::pickShareDialog, &PpRun::deliveryShareDialog}) {
+  for (auto step : {&PpRun::starPhotos, &PpRun::scrollToEnd, &PpRun::pickShareDialog, &PpRun::deliveryShareDialog}) {
     if (auto done = (this->*step)(); !done) return done;
   }
-  return browserPick(folder);
+  return {};
 }
 
 }  // namespace

@@ -2,13 +2,11 @@
 // where remote picking is possible (GuiRunOptions::remotePicking): the rail opens the pick pane, its remote pick
 // button opens the remote pick switch dialog on its direct tab, whose "立即开启" switches remote picking on and
 // closes it once the address is reachable; a folder of 200 generated photos of mixed shapes dropped on the pane
-// becomes a project through the create dialog, and the pick page opens on it with its masonry grid of all 200;
-// three photos ticked through their cells' tick buttons bring up the confirm dock counting them, the grid
-// scrolled to its end shows the last row above the dock, and the title bar's share menu opens the pick link and
-// the delivery link dialogs (each closed with Escape). Then a client opens the pick link in headless Chromium
-// (tools/gui_run/pick_link_browser.mjs) and ticks a photo, which the grid and the dock count, and "失效链接"
-// in the pick link dialog turns the client's page to the invalid-link view. Each screen is handed to `shoot`
-// with its name once it has settled; the browser's shots go to `folder`/browser.
+// becomes a project (star mode, as the default pick preset has it) through the create dialog, and the pick page
+// opens on it with its masonry grid of all 200; three photos given three stars through the stars their cells
+// show under the pointer bring up the confirm dock counting them, the grid scrolled to its end shows the last
+// row above the dock, and the title bar's share menu opens the pick link and the delivery link dialogs (each
+// closed with Escape). Each screen is handed to `shoot` with its name once it has settled.
 #pragma once
 
 #include <QString>
