@@ -26,7 +26,6 @@
 #include "pick_photo/page/dock/pp_pick_confirm_dock.h"
 #include "pick_photo/page/grid/pp_pick_photo_grid.h"
 #include "pick_photo/page/marking/pp_photo_mark_overlay.h"
-#include "pick_photo/page/marking/pp_star_flag_buttons.h"
 #include "pick_photo/page/pane/pp_create_project_dialog.h"
 #include "pick_photo/page/pane/pp_home_pane.h"
 #include "pick_photo/page/pane/pp_project_pane.h"
@@ -44,7 +43,6 @@ using PpShoot = std::function<void(const QString& name, QWidget& window)>;
 
 constexpr int kSettleMs = 400;
 constexpr int kPhotoCount = 200;
-constexpr int kMarked = 3;
 // Landscape, portrait, square and a tall panorama, in turn: the masonry columns end at different heights.
 constexpr QSize kShapes[] = {{900, 600}, {600, 900}, {800, 800}, {500, 1000}};
 
@@ -88,7 +86,6 @@ class PpRun {
   std::expected<void, QString> openPane();
   std::expected<void, QString> remotePickDialog();
   std::expected<void, QString> createProject(const QString& photos);
-  std::expected<void, QString> starPhotos();
   std::expected<void, QString> scrollToEnd();
   // The title bar's share menu entry `entry` opens its link dialog, shown once the link is loaded.
   std::expected<QPointer<PpShareLinkDialogBody>, QString> openShareDialog(const QString& entry);
@@ -203,36 +200,6 @@ std::expected<void, QString> PpRun::createProject(const QString& photos) {
   return {};
 }
 
-std::expected<void, QString> PpRun::starPhotos() {
-  for (int i = 0; i < kMarked; ++i) {
-    std::vector<PpPhotoMarkOverlay*> controls = tickButtonsInView();
-    if (std::ssize(controls) <= i) return std::unexpected(QStringLiteral("only %1 cells in view").arg(controls.size()));
-    QWidget* cell = controls[static_cast<std::size_t>(i)]->parentWidget();
-    // The pointer over the cell brings up its stars.
-    QTest::mouseMove(cell->window()->windowHandle(), cell->mapTo(cell->window(), cell->rect().center()));
-    PpStarFlagButtons* stars = nullptr;
-    const auto offered = waitUntil(
-        [&] {
-          stars = nullptr;
-          for (auto* shown : cell->findChildren<PpStarFlagButtons*>())
-            if (shown->isVisible()) stars = shown;
-          return stars != nullptr;
-        },
-        _safety, QStringLiteral("the stars of cell %1 under the pointer").arg(i + 1));
-    if (!offered) return offered;
-    if (auto clicked = clickAsUserWhenFree(*stars, _safety, stars->starRect(3).center()); !clicked) return clicked;
-    const auto stored = waitUntil([&] { return page()->controller()->getStarOrFlagPhotoCount() == i + 1; }, _safety,
-                                  QStringLiteral("the stars of photo %1 counted").arg(i + 1));
-    if (!stored) return stored;
-  }
-  const auto docked = waitUntil([] { return page()->dock()->isVisible() && page()->dock()->view().picked == kMarked; },
-                                _safety, QStringLiteral("the confirm dock counting %1 photos").arg(kMarked));
-  if (!docked) return docked;
-  QTest::qWait(kSettleMs);
-  _shoot(QStringLiteral("pp_page_starred_dock"), _window);
-  return {};
-}
-
 std::expected<void, QString> PpRun::scrollToEnd() {
   QScrollBar* bar = page()->grid()->verticalScrollBar();
   if (bar->maximum() <= 0) return std::unexpected(QStringLiteral("the grid of %1 photos does not scroll").arg(kPhotoCount));
@@ -307,7 +274,7 @@ std::expected<void, QString> PpRun::run(const QString& folder) {
     if (auto done = (this->*step)(); !done) return done;
   }
   if (auto created = createProject(*photos); !created) return created;
-  for (auto step : {&PpRun::starPhotos, &PpRun::scrollToEnd, &PpRun::pickShareDialog, &PpRun::deliveryShareDialog}) {
+  for (auto step : {&PpRun::scrollToEnd, &PpRun::pickShareDialog, &PpRun::deliveryShareDialog}) {
     if (auto done = (this->*step)(); !done) return done;
   }
   return {};

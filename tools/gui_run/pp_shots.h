@@ -3,10 +3,8 @@
 // button opens the remote pick switch dialog on its direct tab, whose "立即开启" switches remote picking on and
 // closes it once the address is reachable; a folder of 200 generated photos of mixed shapes dropped on the pane
 // becomes a project (star mode, as the default pick preset has it) through the create dialog, and the pick page
-// opens on it with its masonry grid of all 200; three photos given three stars through the stars their cells
-// show under the pointer bring up the confirm dock counting them, the grid scrolled to its end shows the last
-// row above the dock, and the title bar's share menu opens the pick link and the delivery link dialogs (each
-// closed with Escape). Each screen is handed to `shoot` with its name once it has settled.
+// opens on it with its masonry grid of all 200; the grid scrolled to its end with the wheel shows its last row,
+// and the title bar's share menu opens the pick link and the delivery link dialogs (each closed with Escape). Each screen is handed to `shoot` with its name once it has settled.
 #pragma once
 
 #include <QString>

@@ -101,7 +101,10 @@ PickPhotoGridCell::PickPhotoGridCell(PpGridCellInputs inputs, PpGridCellHooks ho
 }
 
 PickPhotoGridCell::~PickPhotoGridCell() {
-  // Gone from the cell before they go: their going may hand the cell a leave event.
+  // The controls go first and none are made again: their going may hand the cell a leave event, and what made
+  // them may be going too.
+  _hooks.markControls = nullptr;
+  _hooks.hoverMarkControls = nullptr;
   _marks.reset();
 }
 
