@@ -221,7 +221,7 @@ std::expected<void, QString> PpRun::scrollToEnd() {
     QCoreApplication::processEvents();
   }
   if (bar->value() != bar->maximum()) return std::unexpected(QStringLiteral("the wheel stopped short of the grid's end"));
-  const auto built = waitUntil([] { return !tickButtonsInView().empty(); }, _safety, QStringLiteral("the last rows' cells"));
+  const auto built = waitUntil([] { return page()->grid()->builtCellCount() > 0; }, _safety, QStringLiteral("the last rows' cells"));
   if (!built) return built;
   QTest::qWait(4 * kSettleMs);  // their thumbnails decoded and faded in
   _shoot(QStringLiteral("pp_page_scrolled_end"), _window);
