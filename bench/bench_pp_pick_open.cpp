@@ -21,11 +21,10 @@
 #include "pick_photo/data/pp_image_repository.h"
 #include "pick_photo/data/pp_project_repository.h"
 #include "pick_photo/data/pp_settings_repository.h"
-#include "service/tracking/app_telemetry.h"
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
+#include "support/bench_pp_quiet_seams.h"
 #include "support/bench_temp_dir.h"
-#include "utils/view_util.h"
 
 namespace {
 
@@ -33,20 +32,7 @@ constexpr int kRows = 5000;
 constexpr int kScanned = 1000;
 constexpr int kRounds = 5;
 
-class Quiet final : public ViewUtil, public AppTelemetry, public PpPreRetouch, public PpPickServerNotices,
-                    public PpFolderWatcher, public PpPhotoSizes {
- public:
-  void showInfoBar(const InfoBarOptions&) override {}
-  void releaseAllLoading() override {}
-  void track(const QString&, const QString&, const TrackEventFields&) override {}
-  QCoro::Task<> flush() override { co_return; }
-  QCoro::Task<bool> presetExists(std::int64_t) override { co_return false; }
-  QCoro::Task<> retouch(QString, QString, std::int64_t) override { co_return; }
-  void afterImageChange(std::int64_t, std::int64_t) override {}
-  void afterProjectStructureChange(std::int64_t) override {}
-  std::unique_ptr<PpFolderSubscription> watch(const QString&, Handler) override { return nullptr; }
-  QCoro::Task<std::optional<QSize>> pixelSize(QString) override { co_return std::nullopt; }
-};
+using Quiet = bench::PpQuietSeams;
 
 struct World {
   explicit World(const QString& folder) : database(AppDatabaseConfig::inFolder(folder, QStringLiteral("bench"))) {}

@@ -69,6 +69,7 @@
 #include "page/splash/splash_page.h"
 #include "main/pp_pick_app_services.h"
 #include "main/pp_pick_page_route.h"
+#include "main/pp_pick_project_handoff.h"
 #include "main/pp_remote_pick_route.h"
 #include "pick_photo/controller/pick_photo_controller.h"
 #include "pick_photo/page/pane/pp_home_pane.h"
@@ -526,6 +527,14 @@ void AppLauncher::installShell() {
                 project, initialImportPaths);
           },
   });
+  _pickHandoff = std::make_unique<PpPickProjectHandoff>(PpPickProjectHandoffDeps{
+      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
+      .database = *_database,
+      .events = bus(),
+      .detachedTasks = _detachedTasks,
+      .openPage = [this](const PpProject& project) { openPickPhotoPage(project, std::nullopt); },
+      .clock = _clock,
+  });
   panes[kPrPaneIndex] = prHomePane({
       .services = homePaneServices(),
       .openProject =
@@ -542,6 +551,7 @@ void AppLauncher::installShell() {
                     .detachedTasks = &_detachedTasks,
                     .pickers = {},
                     .telemetry = &TrackingService::instance(),
+                    .pickProjects = _pickHandoff.get(),
                 },
                 project, initialImportPaths);
           },

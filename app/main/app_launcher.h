@@ -38,6 +38,7 @@ class MainWindowControl;
 class ModelDownloadService;
 class ModelInitManager;
 class OnnxInferTelemetry;
+class PpPickProjectHandoff;
 class PickServerService;
 class PmIdPhotoSpecsStore;
 class InpaintService;
@@ -130,6 +131,8 @@ class APP_EXPORT AppLauncher {
   // What the pick pages' controllers use of the above, with the app-wide decoded-photo cache.
   std::unique_ptr<PpPickAppServices> _pickPages;
   std::unique_ptr<OverlayViewUtil> _pickFeedback;  // the pick pages' info bars, over the home frame
+  // What the retouch pages use to make a pick project of their export and open its page.
+  std::unique_ptr<PpPickProjectHandoff> _pickHandoff;
   std::unique_ptr<AppStartupServices> _startupServices;
   std::unique_ptr<AppWindowListener> _windowListener;
   std::shared_ptr<SplashStartup> _splashStartup;

@@ -115,9 +115,13 @@ std::expected<void, QString> GuiRun::startStandIns() {
                                            hostArguments, _options.safety);
   if (!modelHost) return std::unexpected(modelHost.error());
   _cloud = std::make_unique<StandInProcess>(QStringLiteral("cloud stand-in"));
-  const auto cloud = _cloud->start(source.filePath(QStringLiteral("tools/cloud_stand_in.py")),
-                                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--model-host"), *modelHost},
-                                   _options.safety);
+  QStringList cloudArguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--model-host"), *modelHost};
+  if (_options.remotePicking) {
+    cloudArguments << QStringLiteral("--ipv6-enable");
+    qputenv("VEXILO_PICK_ADDRESS", "::1");
+  }
+  const auto cloud =
+      _cloud->start(source.filePath(QStringLiteral("tools/cloud_stand_in.py")), cloudArguments, _options.safety);
   if (!cloud) return std::unexpected(cloud.error());
   qputenv("VEXILO_MODEL_HOST", modelHost->toUtf8());
   qputenv("VEXILO_API_HOST", cloud->toUtf8());

@@ -31,6 +31,9 @@ struct GuiRunOptions {
   QString code = QStringLiteral("123456");
   // Serve the public models set-up fitted (.deps/public_models) ahead of the stand-ins, as scripts/run.sh does.
   bool publicModels = false;
+  // Remote picking possible on this machine: the cloud stand-in's configuration allows direct IPv6 connections
+  // and its reachability ping connects, and the pick server names the loopback address ::1 as its own.
+  bool remotePicking = false;
   // Called at the splash while models download, at the ready sign-in page and at the home frame.
   std::function<void(GuiRunStage stage, QWidget& window)> onStage;
 };

@@ -19,7 +19,7 @@ constexpr int kBlankColours = 8;
 
 std::expected<ToolRunShots, QString> shootToolAfterFirstRun(const QString& sourceDir, const QString& output,
                                                            const QString& failureShot, const ToolScreens& screens,
-                                                           const QStringList& expectedShots) {
+                                                           const QStringList& expectedShots, bool remotePicking) {
   if (output.isEmpty() || !QDir().mkpath(output)) return std::unexpected(QStringLiteral("no output folder: %1").arg(output));
   const QTemporaryDir photos;
   if (!photos.isValid()) return std::unexpected(QStringLiteral("cannot create a temporary folder"));
@@ -34,6 +34,7 @@ std::expected<ToolRunShots, QString> shootToolAfterFirstRun(const QString& sourc
   };
   GuiRunOptions options;
   options.sourceDir = sourceDir;
+  options.remotePicking = remotePicking;
   options.onStage = [&](GuiRunStage stage, QWidget& window) {
     if (stage != GuiRunStage::Home) return;
     if (auto shown = screens(window, photos.path(), options.safety, shoot); !shown) {

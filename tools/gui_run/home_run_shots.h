@@ -25,7 +25,7 @@ struct ToolRunShots {
   QStringList painterWarnings;  // Qt's warnings of a painter refused or used inactive, during the run
 };
 
-// `sourceDir`: the repository, for the stand-ins and the models.
+// `sourceDir`: the repository, for the stand-ins and the models; `remotePicking` as GuiRunOptions has it.
 std::expected<ToolRunShots, QString> shootToolAfterFirstRun(const QString& sourceDir, const QString& output,
                                                            const QString& failureShot, const ToolScreens& screens,
-                                                           const QStringList& expectedShots);
+                                                           const QStringList& expectedShots, bool remotePicking = false);

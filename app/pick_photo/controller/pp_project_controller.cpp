@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "data/app_database.h"
+#include "pick_photo/controller/pp_project_creation.h"
 #include "pick_photo/data/pp_image_repository.h"
 #include "pick_photo/data/pp_project_repository.h"
 #include "pick_photo/data/pp_settings_repository.h"
-#include "pick_photo/data/pp_state_error.h"
 
 // Shared with running work, so that a refresh or a creation outliving the controller still finds them.
 struct PpProjectController::Repositories {
@@ -74,37 +74,11 @@ QCoro::Task<> PpProjectController::_ensurePresetOrLog() {
   }
 }
 
-namespace {
-
-// The preset is looked up before the project row is written, so that a missing preset leaves no project
-// without settings behind.
-QCoro::Task<std::int64_t> createWithSettings(std::shared_ptr<PpProjectRepository> projects,
-                                             std::shared_ptr<PpSettingsRepository> settings, QString name,
-                                             QString folderPath, std::optional<std::int64_t> pickPresetId,
-                                             std::optional<std::int64_t> retouchPresetId) {
-  std::int64_t presetId = 0;
-  if (pickPresetId) {
-    auto reading = settings->getPickPreset(*pickPresetId);
-    if (!(co_await reading)) throw PpStateError(QStringLiteral("选片预设不存在"));
-    presetId = *pickPresetId;
-  } else {
-    auto findingDefault = settings->getDefaultPickPresetId();
-    presetId = co_await findingDefault;
-  }
-  auto creating = projects->createProject(std::move(name), std::move(folderPath), retouchPresetId);
-  const std::int64_t projectId = co_await creating;
-  auto copying = settings->createProjectSettingsFromPickPreset(projectId, presetId);
-  co_await copying;
-  co_return projectId;
-}
-
-}  // namespace
-
 QCoro::Task<std::optional<PpProject>> PpProjectController::createProject(QString name, QString folderPath,
                                                                          std::optional<std::int64_t> pickPresetId,
                                                                          std::optional<std::int64_t> retouchPresetId) {
   const auto repositories = _repositories;
-  auto listing = _listCreated(createWithSettings(
+  auto listing = _listCreated(ppCreateProjectWithSettings(
       std::shared_ptr<PpProjectRepository>(repositories, &repositories->projects),
       std::shared_ptr<PpSettingsRepository>(repositories, &repositories->settings), std::move(name),
       std::move(folderPath), pickPresetId, retouchPresetId));

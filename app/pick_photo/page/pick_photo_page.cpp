@@ -277,6 +277,9 @@ std::unique_ptr<QWidget> PickPhotoPage::_makeCell(const LocalPhoto& photo) {
   hooks.markControls = [this](const LocalPhoto& shown, bool hovered) -> std::unique_ptr<QWidget> {
     return std::make_unique<PpPhotoMarkOverlay>(shown, *_marking, hovered);
   };
+  hooks.hoverMarkControls = [](QWidget& controls, bool hovered) {
+    if (auto* overlay = dynamic_cast<PpPhotoMarkOverlay*>(&controls)) overlay->setCellHovered(hovered);
+  };
   PpGridCellInputs inputs;
   inputs.photo = photo;
   auto cell = std::make_unique<PickPhotoGridCell>(inputs, std::move(hooks), _deps.images, *_shootTimes, _deps.clock);

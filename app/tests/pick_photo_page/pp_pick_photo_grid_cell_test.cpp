@@ -23,6 +23,7 @@ namespace {
 
 using test_support::ptClickOn;
 using test_support::ptHover;
+using test_support::ptInWindow;
 
 PpProjectSettings settingsWith(std::int64_t statusRemark, std::int64_t statusTags, std::optional<QString> tags) {
   PpProjectSettings settings;
@@ -66,6 +67,17 @@ class PpGridCell : public ::testing::Test {
     hooks.open = [this] { ++opened; };
     hooks.openRemark = [this] { ++remarks; };
     hooks.toggleRecommended = [this] { ++recommendToggles; };
+    if (withControls) {
+      hooks.markControls = [](const LocalPhoto&, bool hovered) {
+        auto controls = std::make_unique<HoverRecorder>(hovered ? QStringLiteral("hovered") : QStringLiteral("resting"));
+        controls->setGeometry(kControls);
+        return controls;
+      };
+      hooks.hoverMarkControls = [](QWidget& controls, bool hovered) {
+        if (auto* told = dynamic_cast<HoverRecorder*>(&controls))
+          told->setMade(hovered ? QStringLiteral("hovered") : QStringLiteral("resting"));
+      };
+    }
     cell.reset();
     host = std::make_unique<QWidget>();
     host->resize(size + QSize(80, 80));
@@ -84,6 +96,19 @@ class PpGridCell : public ::testing::Test {
   }
   QColor pixel(QPoint at) const { return cell->grab().toImage().pixelColor(at); }
 
+  // Marking controls that know the hover state they were made for or last told of.
+  class HoverRecorder final : public QWidget {
+   public:
+    explicit HoverRecorder(QString made) : _made(std::move(made)) {}
+    const QString& made() const { return _made; }
+    void setMade(QString made) { _made = std::move(made); }
+
+   private:
+    QString _made;
+  };
+  static constexpr QRect kControls{10, 10, 24, 24};
+
+  bool withControls = false;
   QTemporaryDir folder;
   QString path;
   DecodedImageCache images;
@@ -116,6 +141,37 @@ TEST_F(PpGridCell, TagChipsShowUntilThePointerComesAndTheHoverLayerOffersWhatThe
   ptClickOn(cell->remarkButton());
   EXPECT_EQ(remarks, 1);
   EXPECT_EQ(opened, 0) << "the remark button does not open the photo";
+}
+
+// One pointer move from outside the cell onto its controls enters both at once: the cell's hover change comes
+// while that entry is still being handed out, so the controls under the pointer are told of it, not replaced.
+TEST_F(PpGridCell, APointerLandingOnTheControlsInOneMoveKeepsThoseControlsAndTellsThemOfTheHover) {
+  withControls = true;
+  open();
+  const auto shownControls = [this] {
+    QStringList made;
+    for (QWidget* child : cell->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const auto* controls = dynamic_cast<const HoverRecorder*>(child);
+      if (controls != nullptr && controls->isVisible()) made << controls->made();
+    }
+    return made;
+  };
+  ASSERT_EQ(shownControls(), QStringList{"resting"});
+  QWidget* const first = host->childAt(ptInWindow(cell.get(), kControls.center()));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    QTest::mouseMove(host->windowHandle(), ptInWindow(cell.get(), kControls.center()));
+    EXPECT_TRUE(cell->hovered());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownControls(), QStringList{"hovered"}) << "one set of controls, the hovered one";
+    auto* under = dynamic_cast<HoverRecorder*>(host->childAt(ptInWindow(cell.get(), kControls.center())));
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->made(), QStringLiteral("hovered"));
+    EXPECT_EQ(under, first) << "the same controls";
+    QTest::mouseMove(host->windowHandle(), QPoint(5, 5));
+    EXPECT_FALSE(cell->hovered());
+    EXPECT_EQ(shownControls(), QStringList{"resting"});
+  }
 }
 
 TEST_F(PpGridCell, AClickOpensThePhotoAndTheThumbnailFadesIn) {

@@ -100,7 +100,13 @@ PickPhotoGridCell::PickPhotoGridCell(PpGridCellInputs inputs, PpGridCellHooks ho
   _rebuild(true);
 }
 
-PickPhotoGridCell::~PickPhotoGridCell() = default;
+PickPhotoGridCell::~PickPhotoGridCell() {
+  // The controls go first and none are made again: their going may hand the cell a leave event, and what made
+  // them may be going too.
+  _hooks.markControls = nullptr;
+  _hooks.hoverMarkControls = nullptr;
+  _marks.reset();
+}
 
 void PickPhotoGridCell::setInputs(PpGridCellInputs inputs) {
   const bool fileChanged = ppShownFile(inputs.photo) != ppShownFile(_inputs.photo) || inputs.fit != _inputs.fit;
@@ -226,7 +232,13 @@ void PickPhotoGridCell::_layOut() {
 void PickPhotoGridCell::_setHovered(bool hovered) {
   if (_hovered == hovered) return;
   _hovered = hovered;
-  _remakeMarks();
+  // The hover change arrives in an enter or leave event whose dispatch may go on to the controls under the
+  // pointer (one move over both the cell and its controls, or the grid shown under a resting pointer): controls
+  // that can follow the hover are kept, never deleted while that dispatch still holds them.
+  if (_marks && _hooks.hoverMarkControls)
+    _hooks.hoverMarkControls(*_marks, hovered);
+  else
+    _remakeMarks();
   _layOut();
 }
 

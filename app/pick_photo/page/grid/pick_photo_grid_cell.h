@@ -43,6 +43,8 @@ struct PpGridCellHooks {
   std::function<void()> toggleRecommended;
   // The marking controls over the cell for its photo and hover state; none: no controls.
   std::function<std::unique_ptr<QWidget>(const LocalPhoto& photo, bool hovered)> markControls;
+  // Tells the controls of a hover change; none: they are made anew for the new hover state.
+  std::function<void(QWidget& controls, bool hovered)> hoverMarkControls;
 };
 
 // Whether the hover layer offers "备注": settings present, and tags collected with a non-empty tag list or
