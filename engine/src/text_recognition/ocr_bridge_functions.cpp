@@ -16,7 +16,9 @@ std::expected<std::vector<std::string>, EngineError> ocr_detect_batch(std::vecto
 
 std::expected<std::vector<std::string>, EngineError> ocr_detect_batch_with_progress(
     std::vector<std::string> image_paths, bool fast_ocr, ProgressSinkOf<bridge::OcrBatchProgress> progress) {
-  auto texts = run_ocr_batch(image_paths, fast_ocr, std::move(progress));
+  // `progress` is held until the texts are stored: the app fetches them as soon as the stream closes,
+  // which happens when its last holder goes.
+  auto texts = run_ocr_batch(image_paths, fast_ocr, progress);
   if (!texts) return texts;
   if (auto stored = store_ocr_batch(last_ocr_detect_batch(), *texts); !stored) return std::unexpected(stored.error());
   return texts;

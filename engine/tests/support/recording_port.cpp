@@ -26,14 +26,19 @@ bool RecordingPort::post(int64_t port, uint8_t* bytes, intptr_t len, engine_rele
 }
 
 bool RecordingPort::accept(int64_t port, uint8_t* bytes, intptr_t len, engine_release_fn release) {
+  std::function<void(const Received&)> watcher;
+  Received message{};
   {
     std::lock_guard lock(mutex_);
     if (refusing_) {
       ++refused_;
       return false;
     }
-    messages_[port].push_back({next_sequence_++, Bytes(bytes, bytes + len)});
+    message = {next_sequence_++, Bytes(bytes, bytes + len)};
+    messages_[port].push_back(message);
+    if (const auto it = watchers_.find(port); it != watchers_.end()) watcher = it->second;
   }
+  if (watcher) watcher(message);
   arrived_.notify_all();
   release(bytes, len);
   return true;
@@ -71,6 +76,15 @@ std::vector<Received> RecordingPort::received(int64_t port) const {
 size_t RecordingPort::refused_count() const {
   std::lock_guard lock(mutex_);
   return refused_;
+}
+
+void RecordingPort::watch(int64_t port, std::function<void(const Received&)> watcher) {
+  std::lock_guard lock(mutex_);
+  if (watcher) {
+    watchers_[port] = std::move(watcher);
+  } else {
+    watchers_.erase(port);
+  }
 }
 
 Bytes text_message(uint8_t kind, const std::string& text) {

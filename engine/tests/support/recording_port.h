@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -38,6 +39,9 @@ class RecordingPort {
   std::vector<Received> received(int64_t port) const;
   // Posts offered while refusing.
   size_t refused_count() const;
+  // Calls `watcher` on the posting thread with each message that reaches `port`, right after it is
+  // recorded; an empty watcher stops watching.
+  void watch(int64_t port, std::function<void(const Received&)> watcher);
 
  private:
   bool accept(int64_t port, uint8_t* bytes, intptr_t len, engine_release_fn release);
@@ -45,6 +49,7 @@ class RecordingPort {
   mutable std::mutex mutex_;
   std::condition_variable arrived_;
   std::map<int64_t, std::vector<Received>> messages_;
+  std::map<int64_t, std::function<void(const Received&)>> watchers_;
   uint64_t next_sequence_ = 0;
   int64_t next_port_ = 1000;
   bool refusing_ = false;

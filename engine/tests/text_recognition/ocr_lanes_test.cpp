@@ -236,6 +236,30 @@ TEST_F(OcrLanesTest, TheBatchWithProgressKeepsItsTextsForOneTake) {
   EXPECT_EQ(testing::result_of<Texts>(testing::call(FunctionId::get_last_ocr_detect_batch_result)), Texts{});
 }
 
+// The app reads the texts as soon as the stream closes, so they must be waiting by then, on one lane
+// engine and on two.
+TEST_F(OcrLanesTest, TheBatchStreamClosesOnlyOnceItsTextsWaitToBeTaken) {
+  auto& recorder = testing::RecordingPort::instance();
+  const Texts paths{photo("a.jpg", 1), photo("b.jpg", 0), photo("c.jpg", 2)};
+  for (const size_t engines : {1u, 2u}) {
+    SCOPED_TRACE(engines);
+    OcrEnginePool pool;
+    for (size_t i = 0; i < engines; ++i) pool.push_back(working_engine());
+    install_ocr_lanes(std::move(pool), std::nullopt);
+    const int64_t stream = recorder.new_port();
+    std::optional<bool> waitingAtClose;
+    recorder.watch(stream, [&](const testing::Received& message) {
+      if (message.bytes == Bytes{2}) waitingAtClose = last_ocr_detect_batch().lock()->has_value();
+    });
+    ASSERT_EQ(testing::call(FunctionId::ocr_detect_batch_with_progress, paths, false, bridge::StreamPort{stream}).at(0),
+              0);
+    recorder.watch(stream, nullptr);
+    EXPECT_EQ(waitingAtClose, std::optional(true));
+    EXPECT_EQ(testing::result_of<Texts>(testing::call(FunctionId::get_last_ocr_detect_batch_result)),
+              (Texts{"[\"王\"]", "[]", "[\"王\",\"王\"]"}));
+  }
+}
+
 TEST_F(OcrLanesTest, AParallelBatchOverTwoEnginesKeepsPathOrderAndCountsEveryPhoto) {
   install_ocr_lanes(OcrEnginePool{working_engine(), working_engine()}, std::nullopt);
   auto& recorder = testing::RecordingPort::instance();
