@@ -50,21 +50,23 @@ LocalPhoto photoWith(std::int64_t status, std::int64_t stars, std::int64_t flag)
   return photo;
 }
 
-// A cell of the grid: a photo-coloured square with the overlay at its top right, told when the pointer is over it.
+// A cell of the grid: a photo-coloured square with the overlay laid over all of it, as the grid's cells lay
+// it, told when the pointer is over it; it counts the presses that reach it.
 class CellStandIn final : public QWidget {
  public:
   CellStandIn(const LocalPhoto& photo, PpPhotoMarkingFlow& flow) {
     resize(240, 180);
     setStyleSheet(QStringLiteral("background: #406080;"));
     overlay = new PpPhotoMarkOverlay(photo, flow, false, this);
-    overlay->adjustSize();
-    overlay->move(width() - overlay->width(), 0);
+    overlay->setGeometry(rect());
   }
   PpPhotoMarkOverlay* overlay;
+  int presses = 0;
 
  protected:
   void enterEvent(QEnterEvent*) override { overlay->setCellHovered(true); }
   void leaveEvent(QEvent*) override { overlay->setCellHovered(false); }
+  void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
 class PpMarkingControls : public ::testing::Test {
@@ -135,6 +137,33 @@ TEST_F(PpMarkingControls, AnUnmarkedPhotoShowsItsStarsOnlyWhileThePointerIsOverT
   EXPECT_GT(gold.red(), 200);
   EXPECT_LT(gold.blue(), 80);
   EXPECT_LT(outline.red(), 120);
+}
+
+TEST_F(PpMarkingControls, TheControlsKeepToTheCellsTopRightCornerAndLetOtherPressesThrough) {
+  for (const std::int64_t pickMode : {0, 1}) {
+    SCOPED_TRACE(pickMode);
+    recorder = {};
+    recorder.state.pickMode = pickMode;
+    auto cell = showCell(photoWith(0, 2, 0));
+    QRect controls;
+    QSize natural(PpPhotoMarkOverlay::kTickSize, PpPhotoMarkOverlay::kTickSize);
+    if (pickMode == 0) {
+      controls = cell->overlay->tickRect().translated(cell->overlay->pos());
+    } else {
+      PpStarFlagButtons* buttons = buttonsOf(*cell);
+      ASSERT_TRUE(buttons->isVisible());
+      QWidget* panel = buttons->parentWidget();
+      controls = QRect(panel->mapTo(cell.get(), QPoint(0, 0)), panel->size());
+      natural = panel->sizeHint();
+    }
+    EXPECT_EQ(controls.right(), cell->width() - 1 - (pickMode == 0 ? PpPhotoMarkOverlay::kTickMargin : 5));
+    EXPECT_EQ(controls.top(), pickMode == 0 ? PpPhotoMarkOverlay::kTickMargin : 5);
+    EXPECT_EQ(controls.size(), natural) << "the controls are not stretched over the cell";
+
+    ptClickOn(cell->overlay, cell->rect().center());
+    EXPECT_EQ(cell->presses, 1) << "a press beside the controls reaches the cell";
+    EXPECT_TRUE(recorder.calls.empty());
+  }
 }
 
 TEST_F(PpMarkingControls, TheTickChecksAtOnceAndAsksFirstInAConfirmedPick) {

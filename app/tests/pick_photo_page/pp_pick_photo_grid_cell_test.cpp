@@ -70,7 +70,6 @@ class PpGridCell : public ::testing::Test {
     if (withControls) {
       hooks.markControls = [](const LocalPhoto&, bool hovered) {
         auto controls = std::make_unique<HoverRecorder>(hovered ? QStringLiteral("hovered") : QStringLiteral("resting"));
-        controls->setGeometry(kControls);
         return controls;
       };
       hooks.hoverMarkControls = [](QWidget& controls, bool hovered) {
@@ -102,11 +101,11 @@ class PpGridCell : public ::testing::Test {
     explicit HoverRecorder(QString made) : _made(std::move(made)) {}
     const QString& made() const { return _made; }
     void setMade(QString made) { _made = std::move(made); }
+    QSize sizeHint() const override { return {24, 24}; }
 
    private:
     QString _made;
   };
-  static constexpr QRect kControls{10, 10, 24, 24};
 
   bool withControls = false;
   QTemporaryDir folder;
@@ -157,14 +156,19 @@ TEST_F(PpGridCell, APointerLandingOnTheControlsInOneMoveKeepsThoseControlsAndTel
     return made;
   };
   ASSERT_EQ(shownControls(), QStringList{"resting"});
-  QWidget* const first = host->childAt(ptInWindow(cell.get(), kControls.center()));
+  // The cell lays its controls at their size in its top-right corner.
+  const QPoint onControls(cell->width() - 12, 12);
+  QWidget* const first = host->childAt(ptInWindow(cell.get(), onControls));
+  ASSERT_NE(dynamic_cast<HoverRecorder*>(first), nullptr);
+  EXPECT_EQ(dynamic_cast<HoverRecorder*>(host->childAt(ptInWindow(cell.get(), QPoint(12, 12)))), nullptr)
+      << "the rest of the top row is the cell's";
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    QTest::mouseMove(host->windowHandle(), ptInWindow(cell.get(), kControls.center()));
+    QTest::mouseMove(host->windowHandle(), ptInWindow(cell.get(), onControls));
     EXPECT_TRUE(cell->hovered());
     QCoreApplication::processEvents();
     EXPECT_EQ(shownControls(), QStringList{"hovered"}) << "one set of controls, the hovered one";
-    auto* under = dynamic_cast<HoverRecorder*>(host->childAt(ptInWindow(cell.get(), kControls.center())));
+    auto* under = dynamic_cast<HoverRecorder*>(host->childAt(ptInWindow(cell.get(), onControls)));
     ASSERT_NE(under, nullptr);
     EXPECT_EQ(under->made(), QStringLiteral("hovered"));
     EXPECT_EQ(under, first) << "the same controls";

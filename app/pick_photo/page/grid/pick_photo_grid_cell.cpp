@@ -213,7 +213,12 @@ void PickPhotoGridCell::_layOut() {
   if (_strip) _strip->setGeometry(0, height() - PpPickPhotoInfoBar::kHeight, width(), PpPickPhotoInfoBar::kHeight);
   _hoverColumn->setGeometry(whole);
   _badges->setGeometry(whole);
-  if (_marks) _marks->setGeometry(whole);
+  if (_marks) {
+    // Only over the controls in the top-right corner: presses elsewhere belong to the cell and its hover column.
+    const QSize hint = _marks->sizeHint();
+    const QSize controls = hint.isValid() ? hint.boundedTo(size()) : size();
+    _marks->setGeometry(width() - controls.width(), 0, controls.width(), controls.height());
+  }
   // Stacked in the order of the members, bottom to top.
   for (QWidget* layer : {static_cast<QWidget*>(_thumbnail.get()), static_cast<QWidget*>(_watermark.get()), _veil.get(),
                          _chips.get(), static_cast<QWidget*>(_strip.get()), _hoverColumn.get(), _badges.get(),

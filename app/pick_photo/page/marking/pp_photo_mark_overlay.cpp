@@ -27,7 +27,6 @@ PpPhotoMarkOverlay::PpPhotoMarkOverlay(const LocalPhoto& photo, PpPhotoMarkingFl
   _pickMode = state.pickMode;
   _passMode = state.passMode;
   if (_tickMode()) {
-    setFixedSize(kTickSize + 2 * kTickMargin, kTickSize + 2 * kTickMargin);
     setCursor(Qt::PointingHandCursor);
     return;
   }
@@ -44,8 +43,12 @@ PpPhotoMarkOverlay::PpPhotoMarkOverlay(const LocalPhoto& photo, PpPhotoMarkingFl
   connect(buttons, &PpStarFlagButtons::starsChosen, this, [this](int stars) { _flow.setStars(_photo, stars); });
   connect(buttons, &PpStarFlagButtons::flagChosen, this, [this](int flag) { _flow.setFlag(_photo, flag); });
   row->addWidget(buttons);
-  layout->addWidget(_panel);
+  layout->addWidget(_panel, 0, Qt::AlignTop | Qt::AlignRight);
   _showStarPanel();
+}
+
+QSize PpPhotoMarkOverlay::sizeHint() const {
+  return _tickMode() ? QSize(kTickSize + 2 * kTickMargin, kTickSize + 2 * kTickMargin) : QWidget::sizeHint();
 }
 
 void PpPhotoMarkOverlay::setCellHovered(bool hovered) {

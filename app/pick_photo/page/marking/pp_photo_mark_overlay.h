@@ -1,6 +1,8 @@
 // The marking controls over a pick grid cell's top-right corner: the tick button in tick mode; in star mode
 // five stars and the two flags on a dark panel, shown while the pointer is over the cell or the photo has
-// stars or a flag. The controls keep no state: the page builds them anew from the photo on every update.
+// stars or a flag. The cell lays them at its top-right corner at their size hint; laid over more, they still
+// keep to the top-right corner and hand every other press on to the cell. The controls keep no state: the
+// page builds them anew from the photo on every update.
 #pragma once
 
 #include <QWidget>
@@ -22,7 +24,8 @@ class APP_EXPORT PpPhotoMarkOverlay : public QWidget {
 
   // The cell's hover state: in star mode it shows or hides an unmarked photo's panel.
   void setCellHovered(bool hovered);
-  QRect tickRect() const { return {kTickMargin, kTickMargin, kTickSize, kTickSize}; }
+  QRect tickRect() const { return {width() - kTickMargin - kTickSize, kTickMargin, kTickSize, kTickSize}; }
+  QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
