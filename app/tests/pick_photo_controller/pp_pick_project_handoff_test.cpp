@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <semaphore>
 #include <vector>
 
 #include "main/pp_pick_project_handoff.h"
@@ -145,8 +146,16 @@ TEST_F(PpPickProjectHandoffTest, AProjectMadeElsewhereIsReadBeforeItsPageOpensAn
 
 TEST_F(PpPickProjectHandoffTest, AReadThatEndsAfterTheHandoffWentOpensNothing) {
   const std::int64_t stored = addProject(QStringLiteral("已有"), 1);
+  // The database is kept busy until the hand-off is gone, so the read cannot end before that.
+  std::binary_semaphore released(0);
+  auto holding = database().run([&released](SqliteConnection&) {
+    released.acquire();
+    return 0;
+  });
   handoff->openProjectPage(stored);
   handoff.reset();
+  released.release();
+  EXPECT_EQ(await(std::move(holding)), 0);
   ASSERT_TRUE(detached.drain(std::chrono::seconds(5)));
   EXPECT_TRUE(opened.empty());
 }
