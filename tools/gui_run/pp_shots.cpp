@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <vector>
@@ -203,22 +202,8 @@ std::expected<void, QString> PpRun::createProject(const QString& photos) {
 std::expected<void, QString> PpRun::scrollToEnd() {
   QScrollBar* bar = page()->grid()->verticalScrollBar();
   if (bar->maximum() <= 0) return std::unexpected(QStringLiteral("the grid of %1 photos does not scroll").arg(kPhotoCount));
-  // A wheel turn as Qt passes one on from the window system: to the widget under the pointer and, while none
-  // accepts it, to its parents.
-  QWidget* root = page()->grid()->window();
-  const QPoint at = page()->grid()->mapTo(root, page()->grid()->rect().center());
   for (int notch = 0; notch < 2000 && bar->value() < bar->maximum(); ++notch) {
-    QWidget* under = root->childAt(at);
-    if (under == nullptr) return std::unexpected(QStringLiteral("nothing under the pointer over the grid"));
-    for (QWidget* receiver = under; receiver != nullptr; receiver = receiver->isWindow() ? nullptr : receiver->parentWidget()) {
-      const QPoint there = receiver->mapFrom(root, at);
-      QWheelEvent wheel(there, receiver->mapToGlobal(there), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                        Qt::NoScrollPhase, false);
-      wheel.ignore();
-      QCoreApplication::sendEvent(receiver, &wheel);
-      if (wheel.isAccepted()) break;
-    }
-    QCoreApplication::processEvents();
+    if (auto turned = wheelAsUser(*page()->grid(), -120); !turned) return turned;
   }
   if (bar->value() != bar->maximum()) return std::unexpected(QStringLiteral("the wheel stopped short of the grid's end"));
   const auto built = waitUntil([] { return page()->grid()->builtCellCount() > 0; }, _safety, QStringLiteral("the last rows' cells"));

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -97,6 +98,23 @@ std::expected<void, QString> clickAsUserWhenFree(QWidget& widget, std::chrono::m
       });
   if (!free) return std::unexpected(refused ? QStringLiteral("%1 (%2)").arg(free.error(), *refused) : free.error());
   return clickAsUser(*guarded, at);
+}
+
+std::expected<void, QString> wheelAsUser(QWidget& widget, int delta, std::optional<QPoint> at) {
+  QWidget* root = widget.window();
+  const QPoint point = widget.mapTo(root, at.value_or(widget.rect().center()));
+  QWidget* under = root->childAt(point);
+  if (under == nullptr) return std::unexpected(QStringLiteral("nothing lies under the pointer over %1").arg(describe(&widget)));
+  for (QWidget* receiver = under; receiver != nullptr; receiver = receiver->isWindow() ? nullptr : receiver->parentWidget()) {
+    const QPoint there = receiver->mapFrom(root, point);
+    QWheelEvent wheel(there, receiver->mapToGlobal(there), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    wheel.ignore();
+    QCoreApplication::sendEvent(receiver, &wheel);
+    if (wheel.isAccepted()) break;
+  }
+  QCoreApplication::processEvents();
+  return {};
 }
 
 void pressKeyAsUser(QWidget& inWindow, Qt::Key key, Qt::KeyboardModifiers modifiers) {

@@ -46,6 +46,11 @@ std::expected<void, QString> rightClickAsUser(QWidget& widget, std::optional<QPo
 // the widget with the keyboard focus.
 void pressKeyAsUser(QWidget& inWindow, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// A wheel turn of `delta` (120 a notch; negative turns towards the user) at `at` in `widget` (its centre when
+// none), as Qt passes one on from the window system: to the widget under the pointer and, while none accepts
+// it, to its parents. An error when nothing of the window lies under the pointer there.
+std::expected<void, QString> wheelAsUser(QWidget& widget, int delta, std::optional<QPoint> at = std::nullopt);
+
 // Text typed as a user types it: a click into the field, Ctrl+A over what it holds, then each character as a
 // key press handed to the field's window; a list of completions it opened is closed with Escape. An error when the click fails or the field takes no keyboard focus.
 std::expected<void, QString> typeAsUser(QWidget& field, const QString& text);
