@@ -6,19 +6,33 @@
 
 #include "group_photo_roster/data/gpr_blobs.h"
 
-double gprCosineSimilarity(const std::vector<float>& face, const std::vector<double>& photo) {
-  if (face.empty() || face.size() != photo.size()) return 0;
+namespace {
+
+// An embedding in double precision with its length, so that a pair costs one dot product.
+struct GprNormedEmbedding {
+  std::vector<double> values;
+  double squaredLength = 0;
+};
+
+template <class T>
+GprNormedEmbedding gprNormedEmbedding(const std::vector<T>& embedding) {
+  GprNormedEmbedding normed{std::vector<double>(embedding.begin(), embedding.end()), 0};
+  for (const double v : normed.values) normed.squaredLength += v * v;
+  return normed;
+}
+
+double gprNormedCosine(const GprNormedEmbedding& face, const GprNormedEmbedding& photo) {
+  if (face.values.empty() || face.values.size() != photo.values.size()) return 0;
+  if (face.squaredLength <= 0 || photo.squaredLength <= 0) return 0;
   double dot = 0;
-  double a = 0;
-  double b = 0;
-  for (std::size_t i = 0; i < face.size(); ++i) {
-    const double f = face[i];
-    dot += f * photo[i];
-    a += f * f;
-    b += photo[i] * photo[i];
-  }
-  if (a <= 0 || b <= 0) return 0;
-  return dot / (std::sqrt(a) * std::sqrt(b));
+  for (std::size_t i = 0; i < face.values.size(); ++i) dot += face.values[i] * photo.values[i];
+  return dot / (std::sqrt(face.squaredLength) * std::sqrt(photo.squaredLength));
+}
+
+}  // namespace
+
+double gprCosineSimilarity(const std::vector<float>& face, const std::vector<double>& photo) {
+  return gprNormedCosine(gprNormedEmbedding(face), gprNormedEmbedding(photo));
 }
 
 std::vector<float> gprFaceEmbeddingFromFeature(const QByteArray& feature) {
@@ -33,10 +47,14 @@ std::vector<GprFaceAssignment> gprUniquePhotoPerFace(const std::vector<std::vect
     std::size_t photo;
     double similarity;
   };
+  std::vector<GprNormedEmbedding> photoEmbeddings;
+  photoEmbeddings.reserve(photos.size());
+  for (const std::vector<double>& photo : photos) photoEmbeddings.push_back(gprNormedEmbedding(photo));
   std::vector<Pair> pairs;
   for (std::size_t i = 0; i < faces.size(); ++i) {
+    const GprNormedEmbedding face = gprNormedEmbedding(faces[i]);
     for (std::size_t j = 0; j < photos.size(); ++j) {
-      const double similarity = gprCosineSimilarity(faces[i], photos[j]);
+      const double similarity = gprNormedCosine(face, photoEmbeddings[j]);
       if (similarity >= kGprMatchThreshold) pairs.push_back({i, j, similarity});
     }
   }
