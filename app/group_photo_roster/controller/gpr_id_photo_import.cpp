@@ -1,7 +1,9 @@
 // The single-photo import: photos copied into the project's single-photo folder, named by their file
 // names or by the texts recognised on them, stored, and bound to the group photo's unbound faces.
 #include <QDebug>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -25,6 +27,11 @@ namespace {
 constexpr char kTextRecognitionPack[] = "ocr";
 // Rows are written this many at a time, each batch in one transaction; a cancel is seen between batches.
 constexpr std::size_t kIdPhotoRowsPerWrite = 50;
+
+QFuture<std::expected<QString, QString>> startGprIdPhotoCopy(const QString& source, const QString& folder,
+                                                             const QDateTime& now, int index) {
+  return QtConcurrent::run(gprCopyIdPhoto, source, folder, now.toMSecsSinceEpoch() * 1000, index);
+}
 
 }  // namespace
 
@@ -128,10 +135,21 @@ QCoro::Task<std::vector<GprProjectDetailController::IdPhotoCopy>> GprProjectDeta
     QStringList paths, QString folder, double copyEnd, double spanStart, double spanEnd) {
   std::vector<IdPhotoCopy> copies;
   const qsizetype count = paths.size();
+  // Each copy runs on a worker thread while the engine reads the size of the one before it.
+  QFuture<std::expected<QString, QString>> next;
+  bool copying = false;
+  if (count > 0) {
+    next = startGprIdPhotoCopy(paths[0], folder, _clock().now(), 0);
+    copying = true;
+  }
   for (qsizetype i = 0; i < count && !_cancelRequested; ++i) {
-    const std::int64_t micros = _clock().now().toMSecsSinceEpoch() * 1000;
-    const std::expected<QString, QString> copy = gprCopyIdPhoto(paths[i], folder, micros, static_cast<int>(i));
+    const std::expected<QString, QString> copy = co_await next;
+    copying = false;
     if (!copy) throw std::runtime_error(copy.error().toStdString());
+    if (i + 1 < count) {
+      next = startGprIdPhotoCopy(paths[i + 1], folder, _clock().now(), static_cast<int>(i + 1));
+      copying = true;
+    }
     IdPhotoCopy made{QFileInfo(paths[i]).completeBaseName(), *copy, std::nullopt, std::nullopt};
     try {
       const bridge::ImageDimensions size = co_await _engine().imageDimensions(*copy);
@@ -143,6 +161,11 @@ QCoro::Task<std::vector<GprProjectDetailController::IdPhotoCopy>> GprProjectDeta
     copies.push_back(std::move(made));
     _emitPhaseProgress(QStringLiteral("复制 %1/%2").arg(i + 1).arg(count),
                        static_cast<double>(i + 1) / static_cast<double>(count) * copyEnd, spanStart, spanEnd);
+  }
+  // A copy started ahead of a cancel was never kept: it goes again.
+  if (copying) {
+    const std::expected<QString, QString> unkept = co_await next;
+    if (unkept) QFile::remove(*unkept);
   }
   co_return copies;
 }

@@ -24,8 +24,17 @@ GprNormedEmbedding gprNormedEmbedding(const std::vector<T>& embedding) {
 double gprNormedCosine(const GprNormedEmbedding& face, const GprNormedEmbedding& photo) {
   if (face.values.empty() || face.values.size() != photo.values.size()) return 0;
   if (face.squaredLength <= 0 || photo.squaredLength <= 0) return 0;
-  double dot = 0;
-  for (std::size_t i = 0; i < face.values.size(); ++i) dot += face.values[i] * photo.values[i];
+  // Four partial sums the processor can run side by side; a whole roster compares every face with every photo.
+  const std::size_t size = face.values.size();
+  const double* f = face.values.data();
+  const double* p = photo.values.data();
+  double partial[4] = {0, 0, 0, 0};
+  std::size_t i = 0;
+  for (; i + 4 <= size; i += 4) {
+    for (std::size_t k = 0; k < 4; ++k) partial[k] += f[i + k] * p[i + k];
+  }
+  for (; i < size; ++i) partial[0] += f[i] * p[i];
+  const double dot = (partial[0] + partial[1]) + (partial[2] + partial[3]);
   return dot / (std::sqrt(face.squaredLength) * std::sqrt(photo.squaredLength));
 }
 
