@@ -10,6 +10,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <stdexcept>
 
@@ -27,6 +28,8 @@ namespace {
 constexpr char kTextRecognitionPack[] = "ocr";
 // Rows are written this many at a time, each batch in one transaction; a cancel is seen between batches.
 constexpr std::size_t kIdPhotoRowsPerWrite = 50;
+// How many copies may run at once during an import.
+constexpr qsizetype kIdPhotoCopiesAhead = 4;
 
 QFuture<std::expected<QString, QString>> startGprIdPhotoCopy(const QString& source, const QString& folder,
                                                              const QDateTime& now, int index) {
@@ -34,6 +37,19 @@ QFuture<std::expected<QString, QString>> startGprIdPhotoCopy(const QString& sour
 }
 
 }  // namespace
+
+// Named, not anonymous: the import's coroutine frame holds this coroutine's task.
+namespace gpr_id_photo_import_detail {
+
+// Copies started ahead of a cancel or a failed copy were never kept: they go again.
+QCoro::Task<> dropUnkeptIdPhotoCopies(std::deque<QFuture<std::expected<QString, QString>>> unkept) {
+  for (QFuture<std::expected<QString, QString>>& future : unkept) {
+    const std::expected<QString, QString> copy = co_await future;
+    if (copy) QFile::remove(*copy);
+  }
+}
+
+}  // namespace gpr_id_photo_import_detail
 
 QCoro::Task<> GprProjectDetailController::importIdPhotoPaths(GprPageHandle page, QStringList paths,
                                                              GprIdImportNamingMode naming, bool fastOcr) {
@@ -135,20 +151,19 @@ QCoro::Task<std::vector<GprProjectDetailController::IdPhotoCopy>> GprProjectDeta
     QStringList paths, QString folder, double copyEnd, double spanStart, double spanEnd) {
   std::vector<IdPhotoCopy> copies;
   const qsizetype count = paths.size();
-  // Each copy runs on a worker thread while the engine reads the size of the one before it.
-  QFuture<std::expected<QString, QString>> next;
-  bool copying = false;
-  if (count > 0) {
-    next = startGprIdPhotoCopy(paths[0], folder, _clock().now(), 0);
-    copying = true;
-  }
+  // The copies run on worker threads a few photos ahead, while the engine reads the sizes of those before.
+  std::deque<QFuture<std::expected<QString, QString>>> ahead;
+  qsizetype started = 0;
   for (qsizetype i = 0; i < count && !_cancelRequested; ++i) {
+    for (; started < count && started < i + kIdPhotoCopiesAhead; ++started) {
+      ahead.push_back(startGprIdPhotoCopy(paths[started], folder, _clock().now(), static_cast<int>(started)));
+    }
+    QFuture<std::expected<QString, QString>> next = std::move(ahead.front());
+    ahead.pop_front();
     const std::expected<QString, QString> copy = co_await next;
-    copying = false;
-    if (!copy) throw std::runtime_error(copy.error().toStdString());
-    if (i + 1 < count) {
-      next = startGprIdPhotoCopy(paths[i + 1], folder, _clock().now(), static_cast<int>(i + 1));
-      copying = true;
+    if (!copy) {
+      co_await gpr_id_photo_import_detail::dropUnkeptIdPhotoCopies(std::move(ahead));
+      throw std::runtime_error(copy.error().toStdString());
     }
     IdPhotoCopy made{QFileInfo(paths[i]).completeBaseName(), *copy, std::nullopt, std::nullopt};
     try {
@@ -162,11 +177,7 @@ QCoro::Task<std::vector<GprProjectDetailController::IdPhotoCopy>> GprProjectDeta
     _emitPhaseProgress(QStringLiteral("复制 %1/%2").arg(i + 1).arg(count),
                        static_cast<double>(i + 1) / static_cast<double>(count) * copyEnd, spanStart, spanEnd);
   }
-  // A copy started ahead of a cancel was never kept: it goes again.
-  if (copying) {
-    const std::expected<QString, QString> unkept = co_await next;
-    if (unkept) QFile::remove(*unkept);
-  }
+  co_await gpr_id_photo_import_detail::dropUnkeptIdPhotoCopies(std::move(ahead));
   co_return copies;
 }
 

@@ -1,7 +1,10 @@
 #include "group_photo_roster/service/gpr_id_matching.h"
 
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <tuple>
 
 #include "group_photo_roster/data/gpr_blobs.h"
@@ -59,14 +62,19 @@ std::vector<GprFaceAssignment> gprUniquePhotoPerFace(const std::vector<std::vect
   std::vector<GprNormedEmbedding> photoEmbeddings;
   photoEmbeddings.reserve(photos.size());
   for (const std::vector<double>& photo : photos) photoEmbeddings.push_back(gprNormedEmbedding(photo));
-  std::vector<Pair> pairs;
-  for (std::size_t i = 0; i < faces.size(); ++i) {
+  // Each face's pairs on a thread of its own, then listed face by face as one pass would list them.
+  std::vector<std::vector<Pair>> pairsOfFace(faces.size());
+  std::vector<std::size_t> faceIndexes(faces.size());
+  std::iota(faceIndexes.begin(), faceIndexes.end(), std::size_t{0});
+  QtConcurrent::blockingMap(faceIndexes, [&](std::size_t i) {
     const GprNormedEmbedding face = gprNormedEmbedding(faces[i]);
     for (std::size_t j = 0; j < photos.size(); ++j) {
       const double similarity = gprNormedCosine(face, photoEmbeddings[j]);
-      if (similarity >= kGprMatchThreshold) pairs.push_back({i, j, similarity});
+      if (similarity >= kGprMatchThreshold) pairsOfFace[i].push_back({i, j, similarity});
     }
-  }
+  });
+  std::vector<Pair> pairs;
+  for (const std::vector<Pair>& ofFace : pairsOfFace) pairs.insert(pairs.end(), ofFace.begin(), ofFace.end());
   std::ranges::stable_sort(pairs, std::ranges::greater{}, &Pair::similarity);
   std::vector<GprFaceAssignment> assigned(faces.size());
   std::vector<bool> photoTaken(photos.size(), false);

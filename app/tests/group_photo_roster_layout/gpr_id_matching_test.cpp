@@ -72,6 +72,20 @@ TEST(GprIdMatching, TheSimilarityCountsEveryValueWhateverTheLength) {
   EXPECT_NEAR(assigned[0].similarity, 0.6, 1e-12);
 }
 
+TEST(GprIdMatching, EqualPairsAreTakenFaceByFaceThenPhotoByPhotoInAWholeRoster) {
+  // Sixty faces and sixty photos that all look alike: every pair is equal, so the listing order decides,
+  // and face i takes photo i.
+  const Faces faces(60, std::vector<float>{0.5F, 0.25F, 1, 0, 2});
+  const Photos photos(60, std::vector<double>{0.5, 0.25, 1, 0, 2});
+  const std::vector<GprFaceAssignment> assigned = gprUniquePhotoPerFace(faces, photos);
+  ASSERT_EQ(assigned.size(), faces.size());
+  for (std::size_t i = 0; i < assigned.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(assigned[i].photo, i);
+    EXPECT_NEAR(assigned[i].similarity, 1, 1e-12);
+  }
+}
+
 TEST(GprIdMatching, AStoredEmbeddingThatIsNoWholeNumberOfValuesIsEmpty) {
   const QByteArray whole = gprEncodeEmbedding({0.25F, -1});
   EXPECT_EQ(gprFaceEmbeddingFromFeature(whole), (std::vector<float>{0.25F, -1}));
