@@ -181,6 +181,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int photoCount = argc > 1 ? std::atoi(argv[1]) : kDefaultPhotos;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : kDefaultRounds;
+  if (photoCount < 1 || rounds < 1) {
+    std::fprintf(stderr, "bench_gpr_id_photo_import: photos and rounds must be at least 1\n");
+    return 2;
+  }
   try {
     const bench::TempDir root("bench_gpr_id_photo_import");
     const QString rootPath = QString::fromStdString(root.root().string());
