@@ -1,10 +1,16 @@
 // The single-photo import: photos copied into the project's single-photo folder, named by their file
 // names or by the texts recognised on them, stored, and bound to the group photo's unbound faces.
 #include <QDebug>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <stdexcept>
 
@@ -20,8 +26,30 @@
 namespace {
 
 constexpr char kTextRecognitionPack[] = "ocr";
+// Rows are written this many at a time, each batch in one transaction; a cancel is seen between batches.
+constexpr std::size_t kIdPhotoRowsPerWrite = 50;
+// How many copies may run at once during an import.
+constexpr qsizetype kIdPhotoCopiesAhead = 4;
+
+QFuture<std::expected<QString, QString>> startGprIdPhotoCopy(const QString& source, const QString& folder,
+                                                             const QDateTime& now, int index) {
+  return QtConcurrent::run(gprCopyIdPhoto, source, folder, now.toMSecsSinceEpoch() * 1000, index);
+}
 
 }  // namespace
+
+// Named, not anonymous: the import's coroutine frame holds this coroutine's task.
+namespace gpr_id_photo_import_detail {
+
+// Copies started ahead of a cancel or a failed copy were never kept: they go again.
+QCoro::Task<> dropUnkeptIdPhotoCopies(std::deque<QFuture<std::expected<QString, QString>>> unkept) {
+  for (QFuture<std::expected<QString, QString>>& future : unkept) {
+    const std::expected<QString, QString> copy = co_await future;
+    if (copy) QFile::remove(*copy);
+  }
+}
+
+}  // namespace gpr_id_photo_import_detail
 
 QCoro::Task<> GprProjectDetailController::importIdPhotoPaths(GprPageHandle page, QStringList paths,
                                                              GprIdImportNamingMode naming, bool fastOcr) {
@@ -102,26 +130,41 @@ QCoro::Task<> GprProjectDetailController::_importIdPhotosSteps(GprPageHandle pag
   _emitPhaseProgress(QStringLiteral("准备导入 %1 张…").arg(kept.size()), 0, spanStart, spanEnd);
   std::vector<IdPhotoCopy> copies =
       co_await _copyIdPhotos(std::move(kept), folder, recognise ? 0.05 : 0.15, spanStart, spanEnd);
+  // The copies reach the disk on a worker thread while the rest of the import runs; the phase ends only
+  // once they are there.
+  QStringList copied;
+  for (const IdPhotoCopy& copy : copies) copied.append(copy.path);
+  QFuture<std::expected<void, QString>> flushed = QtConcurrent::run(gprFlushFilesToDisk, copied);
   QList<QStringList> texts;
   if (recognise && !copies.empty() && !_cancelRequested) {
-    QStringList copyPaths;
-    for (const IdPhotoCopy& copy : copies) copyPaths.append(copy.path);
-    texts = co_await _recogniseTexts(std::move(copyPaths), fastOcr, spanStart, spanEnd);
+    texts = co_await _recogniseTexts(copied, fastOcr, spanStart, spanEnd);
   }
   std::vector<std::int64_t> inserted = co_await _saveIdPhotos(std::move(copies), std::move(texts), recognise,
                                                               spanStart, spanEnd);
   if (!skipMidRefresh) co_await _finish();
   co_await _matchImportedIdPhotos(page, std::move(inserted), skipMidRefresh, spanStart, spanEnd);
+  const std::expected<void, QString> onDisk = co_await flushed;
+  if (!onDisk) throw std::runtime_error(onDisk.error().toStdString());
 }
 
 QCoro::Task<std::vector<GprProjectDetailController::IdPhotoCopy>> GprProjectDetailController::_copyIdPhotos(
     QStringList paths, QString folder, double copyEnd, double spanStart, double spanEnd) {
   std::vector<IdPhotoCopy> copies;
   const qsizetype count = paths.size();
+  // The copies run on worker threads a few photos ahead, while the engine reads the sizes of those before.
+  std::deque<QFuture<std::expected<QString, QString>>> ahead;
+  qsizetype started = 0;
   for (qsizetype i = 0; i < count && !_cancelRequested; ++i) {
-    const std::int64_t micros = _clock().now().toMSecsSinceEpoch() * 1000;
-    const std::expected<QString, QString> copy = gprCopyIdPhoto(paths[i], folder, micros, static_cast<int>(i));
-    if (!copy) throw std::runtime_error(copy.error().toStdString());
+    for (; started < count && started < i + kIdPhotoCopiesAhead; ++started) {
+      ahead.push_back(startGprIdPhotoCopy(paths[started], folder, _clock().now(), static_cast<int>(started)));
+    }
+    QFuture<std::expected<QString, QString>> next = std::move(ahead.front());
+    ahead.pop_front();
+    const std::expected<QString, QString> copy = co_await next;
+    if (!copy) {
+      co_await gpr_id_photo_import_detail::dropUnkeptIdPhotoCopies(std::move(ahead));
+      throw std::runtime_error(copy.error().toStdString());
+    }
     IdPhotoCopy made{QFileInfo(paths[i]).completeBaseName(), *copy, std::nullopt, std::nullopt};
     try {
       const bridge::ImageDimensions size = co_await _engine().imageDimensions(*copy);
@@ -134,6 +177,7 @@ QCoro::Task<std::vector<GprProjectDetailController::IdPhotoCopy>> GprProjectDeta
     _emitPhaseProgress(QStringLiteral("复制 %1/%2").arg(i + 1).arg(count),
                        static_cast<double>(i + 1) / static_cast<double>(count) * copyEnd, spanStart, spanEnd);
   }
+  co_await gpr_id_photo_import_detail::dropUnkeptIdPhotoCopies(std::move(ahead));
   co_return copies;
 }
 
@@ -163,20 +207,27 @@ QCoro::Task<std::vector<std::int64_t>> GprProjectDetailController::_saveIdPhotos
   const QString label = recognise ? QStringLiteral("提取姓名并保存 ") : QStringLiteral("导入人物 ");
   const auto count = static_cast<qsizetype>(copies.size());
   std::vector<std::int64_t> inserted;
-  for (qsizetype j = 0; j < count && !_cancelRequested; ++j) {
-    const IdPhotoCopy& copy = copies[static_cast<std::size_t>(j)];
-    QString name = recognise ? QString() : copy.baseName;
-    if (recognise && j < texts.size() && !texts[j].isEmpty()) {
-      const PersonNameResult found = co_await _deps.nameExtractor.extractPersonName(texts[j]);
-      if (found.level >= 1 && found.level <= 3 && found.name && !found.name->trimmed().isEmpty()) {
-        name = found.name->trimmed();
+  qsizetype j = 0;
+  while (j < count && !_cancelRequested) {
+    // A cancel seen inside a batch still saves the photos counted before it.
+    std::vector<GprIdImageInsertRow> batch;
+    for (; j < count && !_cancelRequested && batch.size() < kIdPhotoRowsPerWrite; ++j) {
+      const IdPhotoCopy& copy = copies[static_cast<std::size_t>(j)];
+      QString name = recognise ? QString() : copy.baseName;
+      if (recognise && j < texts.size() && !texts[j].isEmpty()) {
+        const PersonNameResult found = co_await _deps.nameExtractor.extractPersonName(texts[j]);
+        if (found.level >= 1 && found.level <= 3 && found.name && !found.name->trimmed().isEmpty()) {
+          name = found.name->trimmed();
+        }
       }
+      _emitPhaseProgress(label + QStringLiteral("%1/%2").arg(j + 1).arg(count),
+                         from + (0.88 - from) * static_cast<double>(j + 1) /
+                                    static_cast<double>(std::max<qsizetype>(count, 1)),
+                         spanStart, spanEnd);
+      batch.push_back({name, copy.path, copy.width, copy.height, QByteArray(kGprPlaceholderFeatureSize, '\0')});
     }
-    _emitPhaseProgress(label + QStringLiteral("%1/%2").arg(j + 1).arg(count),
-                       from + (0.88 - from) * static_cast<double>(j + 1) / static_cast<double>(std::max<qsizetype>(count, 1)),
-                       spanStart, spanEnd);
-    inserted.push_back(co_await _store().insertIdImage(_project.id, name, copy.path, copy.width, copy.height,
-                                                       QByteArray(kGprPlaceholderFeatureSize, '\0')));
+    const std::vector<std::int64_t> ids = co_await _store().insertIdImages(_project.id, std::move(batch));
+    inserted.insert(inserted.end(), ids.begin(), ids.end());
   }
   co_return inserted;
 }

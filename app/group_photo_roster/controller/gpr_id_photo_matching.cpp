@@ -94,9 +94,7 @@ QCoro::Task<> GprProjectDetailController::_matchAllIdImagesToUnmatchedGroupFaces
   _emitPhaseProgress(QStringLiteral("与合影人脸匹配…"), assignAt, 0, 1);
   co_await _bindToUnboundFaces(candidates, *embedded);
   _emitPhaseProgress(QStringLiteral("正在保存人物…"), saveAt, 0, 1);
-  for (std::size_t j = 0; j < candidates.size() && !_cancelRequested; ++j) {
-    co_await _storePhotoFace(candidates[j].id, (*embedded)[j]);
-  }
+  if (!_cancelRequested) co_await _storePhotoFaces(std::move(candidates), std::move(*embedded));
   co_await _finishWith(QString::fromUtf8(gpr_final_message::kDone));
   if (page) _showInfoBar(QStringLiteral("成功"), QStringLiteral("匹配完成"), InfoBarSeverity::Success);
 }
@@ -115,11 +113,13 @@ QCoro::Task<> GprProjectDetailController::_bindToUnboundFaces(std::vector<GprIdI
   std::vector<std::vector<double>> photoEmbeddings;
   for (const PhotoFace& photo : embedded) photoEmbeddings.push_back(photo.embedding);
   const std::vector<GprFaceAssignment> assigned = gprUniquePhotoPerFace(faceEmbeddings, photoEmbeddings);
+  std::vector<GprGroupFaceMatchUpdate> bindings;
   for (std::size_t i = 0; i < unbound.size(); ++i) {
     if (!assigned[i].photo) continue;
     const GprIdImage& photo = photos[*assigned[i].photo];
-    co_await _store().updateGroupFaceMatch(unbound[i]->id, photo.id, assigned[i].similarity, photo.displayName);
+    bindings.push_back({unbound[i]->id, photo.id, assigned[i].similarity, photo.displayName});
   }
+  co_await _store().updateGroupFaceMatches(std::move(bindings));
 }
 
 QCoro::Task<> GprProjectDetailController::runAppendIdMatchToExistingGroupFaces(
@@ -179,18 +179,23 @@ QCoro::Task<bool> GprProjectDetailController::_appendMatchSteps(std::vector<GprI
     co_return false;
   }
   _emitPhaseProgress(QStringLiteral("正在保存人物…"), saveAt, 0, 1);
-  for (std::size_t j = 0; j < candidates.size(); ++j) {
-    if (_cancelRequested) {
-      _emitFinal(cancelled);
-      co_return false;
-    }
-    co_await _storePhotoFace(candidates[j].id, (*embedded)[j]);
+  if (_cancelRequested) {
+    _emitFinal(cancelled);
+    co_return false;
   }
+  co_await _storePhotoFaces(std::move(candidates), std::move(*embedded));
   co_await _finishWith(QString::fromUtf8(gpr_final_message::kDone));
   co_return true;
 }
 
-QCoro::Task<> GprProjectDetailController::_storePhotoFace(std::int64_t idImageId, PhotoFace face) {
-  const std::vector<float> values(face.embedding.begin(), face.embedding.end());
-  co_await _store().updateIdImageClusterFields(idImageId, gprEncodeEmbedding(values), face.box);
+// Every candidate's embedding and chosen box in one write: nothing is awaited between them, so a cancel
+// can only come before or after the whole step.
+QCoro::Task<> GprProjectDetailController::_storePhotoFaces(std::vector<GprIdImage> photos,
+                                                           std::vector<PhotoFace> faces) {
+  std::vector<GprIdImageClusterUpdate> updates;
+  for (std::size_t j = 0; j < photos.size() && j < faces.size(); ++j) {
+    const std::vector<float> values(faces[j].embedding.begin(), faces[j].embedding.end());
+    updates.push_back({photos[j].id, gprEncodeEmbedding(values), faces[j].box});
+  }
+  co_await _store().updateIdImagesClusterFields(std::move(updates));
 }

@@ -312,8 +312,8 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
                                       double spanStart, double saveAt, bool largestFace);
   // Binds the photos, whose faces were embedded in the same order, to the faces no photo is bound to yet.
   QCoro::Task<> _bindToUnboundFaces(std::vector<GprIdImage> photos, std::vector<PhotoFace> embedded);
-  // The photo's embedding and the box of its chosen face.
-  QCoro::Task<> _storePhotoFace(std::int64_t idImageId, PhotoFace face);
+  // The photos' embeddings and the boxes of their chosen faces, in one write.
+  QCoro::Task<> _storePhotoFaces(std::vector<GprIdImage> photos, std::vector<PhotoFace> faces);
   // Takes the recognition pack and the name lists; false (after the warning, the pack given back) means
   // file names.
   QCoro::Task<bool> _prepareTextRecognition(GprPageHandle page, double spanStart, double spanEnd);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <expected>
@@ -18,6 +19,9 @@ APP_EXPORT bool gprIdPhotoFileInsideProject(const QString& storedPath, const QSt
 
 // Copies the source into the folder as micros + "_" + index + its extension in lower case; a name already
 // taken moves on to the next microsecond, so no earlier copy is ever replaced. The copy's path, or why the
-// copy failed (nothing is left behind then).
+// copy failed (nothing is left behind then). The copy is not flushed to the disk: an import copies all its
+// photos first and flushes them together with gprFlushFilesToDisk.
 APP_EXPORT std::expected<QString, QString> gprCopyIdPhoto(const QString& sourcePath, const QString& folder,
                                                           std::int64_t micros, int index);
+// Waits until the files' contents are on the disk; why the first that could not be flushed failed.
+APP_EXPORT std::expected<void, QString> gprFlushFilesToDisk(const QStringList& paths);

@@ -136,30 +136,59 @@ QCoro::Task<std::vector<GprIdImage>> GprStoreRepository::listIdImages(std::int64
 QCoro::Task<std::int64_t> GprStoreRepository::insertIdImage(std::int64_t projectId, QString displayName, QString storedPath,
                                                             std::optional<std::int64_t> width,
                                                             std::optional<std::int64_t> height, QByteArray feature) {
+  std::vector<GprIdImageInsertRow> rows(1);
+  rows[0] = GprIdImageInsertRow{std::move(displayName), std::move(storedPath), width, height, std::move(feature)};
+  const std::vector<std::int64_t> ids = co_await insertIdImages(projectId, std::move(rows));
+  co_return ids.front();
+}
+
+QCoro::Task<std::vector<std::int64_t>> GprStoreRepository::insertIdImages(std::int64_t projectId,
+                                                                          std::vector<GprIdImageInsertRow> rows) {
+  if (rows.empty()) co_return std::vector<std::int64_t>{};
   const std::int64_t now = nowMs();
-  auto task = _database.run([=](SqliteConnection& db) {
+  auto task = _database.run([projectId, rows = std::move(rows), now](SqliteConnection& db) {
+    SqliteTransaction transaction(db);
     SqliteStatement insert = db.prepare(
         "INSERT INTO gpr_id_image (project_id, display_name, stored_path, width, height, feature, created_at, avatar_x, "
         "avatar_y, avatar_w, avatar_h) VALUES (?, ?, ?, ?, ?, ?, ?, NULL, NULL, NULL, NULL)");
-    insert.bind(1, projectId).bind(2, displayName).bind(3, storedPath);
-    bindOrNull(insert, 4, width);
-    bindOrNull(insert, 5, height);
-    insert.bindBlob(6, feature).bind(7, now).run();
-    return db.lastInsertRowId();
+    std::vector<std::int64_t> ids;
+    for (const GprIdImageInsertRow& row : rows) {
+      insert.reset();
+      insert.bind(1, projectId).bind(2, row.displayName).bind(3, row.storedPath);
+      bindOrNull(insert, 4, row.width);
+      bindOrNull(insert, 5, row.height);
+      insert.bindBlob(6, row.feature).bind(7, now).run();
+      ids.push_back(db.lastInsertRowId());
+    }
+    transaction.commit();
+    return ids;
   });
   co_return co_await task;
 }
 
 QCoro::Task<> GprStoreRepository::updateIdImageClusterFields(std::int64_t idImageId, QByteArray feature, GprFaceBox avatar) {
-  auto task = _database.run([idImageId, feature = std::move(feature), avatar](SqliteConnection& db) {
-    db.prepare("UPDATE gpr_id_image SET feature = ?, avatar_x = ?, avatar_y = ?, avatar_w = ?, avatar_h = ? WHERE id = ?")
-        .bindBlob(1, feature)
-        .bind(2, avatar.x)
-        .bind(3, avatar.y)
-        .bind(4, avatar.width)
-        .bind(5, avatar.height)
-        .bind(6, idImageId)
-        .run();
+  std::vector<GprIdImageClusterUpdate> updates(1);
+  updates[0] = GprIdImageClusterUpdate{idImageId, std::move(feature), avatar};
+  co_await updateIdImagesClusterFields(std::move(updates));
+}
+
+QCoro::Task<> GprStoreRepository::updateIdImagesClusterFields(std::vector<GprIdImageClusterUpdate> updates) {
+  if (updates.empty()) co_return;
+  auto task = _database.run([updates = std::move(updates)](SqliteConnection& db) {
+    SqliteTransaction transaction(db);
+    SqliteStatement update = db.prepare(
+        "UPDATE gpr_id_image SET feature = ?, avatar_x = ?, avatar_y = ?, avatar_w = ?, avatar_h = ? WHERE id = ?");
+    for (const GprIdImageClusterUpdate& entry : updates) {
+      update.reset();
+      update.bindBlob(1, entry.feature)
+          .bind(2, entry.avatar.x)
+          .bind(3, entry.avatar.y)
+          .bind(4, entry.avatar.width)
+          .bind(5, entry.avatar.height)
+          .bind(6, entry.idImageId)
+          .run();
+    }
+    transaction.commit();
   });
   co_await task;
 }
@@ -248,14 +277,26 @@ QCoro::Task<std::vector<std::int64_t>> GprStoreRepository::appendGroupFaces(std:
 
 QCoro::Task<> GprStoreRepository::updateGroupFaceMatch(std::int64_t faceId, std::optional<std::int64_t> idImageId,
                                                        std::optional<double> matchScore, std::optional<QString> matchedName) {
+  std::vector<GprGroupFaceMatchUpdate> updates(1);
+  updates[0] = GprGroupFaceMatchUpdate{faceId, idImageId, matchScore, std::move(matchedName)};
+  co_await updateGroupFaceMatches(std::move(updates));
+}
+
+QCoro::Task<> GprStoreRepository::updateGroupFaceMatches(std::vector<GprGroupFaceMatchUpdate> updates) {
+  if (updates.empty()) co_return;
   const std::int64_t now = nowMs();
-  auto task = _database.run([=](SqliteConnection& db) {
+  auto task = _database.run([updates = std::move(updates), now](SqliteConnection& db) {
+    SqliteTransaction transaction(db);
     SqliteStatement update = db.prepare(
         "UPDATE gpr_group_face SET id_image_id = ?, match_score = ?, matched_name = ?, updated_at = ? WHERE id = ?");
-    bindOrNull(update, 1, idImageId);
-    bindOrNull(update, 2, matchScore);
-    bindOrNull(update, 3, matchedName);
-    update.bind(4, now).bind(5, faceId).run();
+    for (const GprGroupFaceMatchUpdate& entry : updates) {
+      update.reset();
+      bindOrNull(update, 1, entry.idImageId);
+      bindOrNull(update, 2, entry.matchScore);
+      bindOrNull(update, 3, entry.matchedName);
+      update.bind(4, now).bind(5, entry.faceId).run();
+    }
+    transaction.commit();
   });
   co_await task;
 }

@@ -27,6 +27,27 @@ struct APP_EXPORT GprFaceBox {
   double height = 0;
 };
 
+struct APP_EXPORT GprIdImageInsertRow {
+  QString displayName;
+  QString storedPath;
+  std::optional<std::int64_t> width;
+  std::optional<std::int64_t> height;
+  QByteArray feature;
+};
+
+struct APP_EXPORT GprIdImageClusterUpdate {
+  std::int64_t idImageId = 0;
+  QByteArray feature;
+  GprFaceBox avatar;
+};
+
+struct APP_EXPORT GprGroupFaceMatchUpdate {
+  std::int64_t faceId = 0;
+  std::optional<std::int64_t> idImageId;
+  std::optional<double> matchScore;
+  std::optional<QString> matchedName;
+};
+
 class APP_EXPORT GprStoreRepository {
  public:
   explicit GprStoreRepository(AppDatabase& database, std::shared_ptr<AppClock> clock = systemAppClock());
@@ -44,7 +65,11 @@ class APP_EXPORT GprStoreRepository {
   QCoro::Task<std::int64_t> insertIdImage(std::int64_t projectId, QString displayName, QString storedPath,
                                           std::optional<std::int64_t> width, std::optional<std::int64_t> height,
                                           QByteArray feature);
+  // All rows or none; the new ids in input order.
+  QCoro::Task<std::vector<std::int64_t>> insertIdImages(std::int64_t projectId, std::vector<GprIdImageInsertRow> rows);
   QCoro::Task<> updateIdImageClusterFields(std::int64_t idImageId, QByteArray feature, GprFaceBox avatar);
+  // All updates or none.
+  QCoro::Task<> updateIdImagesClusterFields(std::vector<GprIdImageClusterUpdate> updates);
   QCoro::Task<> updateIdImageDisplayName(std::int64_t idImageId, QString name);
   QCoro::Task<> syncGroupFaceMatchedNamesForIdImage(std::int64_t idImageId, QString name, std::int64_t projectId);
   // Unbinds its faces and deletes the row; its file goes too, but only when it lies inside the project's
@@ -59,6 +84,8 @@ class APP_EXPORT GprStoreRepository {
   QCoro::Task<std::vector<std::int64_t>> appendGroupFaces(std::int64_t projectId, std::vector<GprGroupFaceInsertRow> rows);
   QCoro::Task<> updateGroupFaceMatch(std::int64_t faceId, std::optional<std::int64_t> idImageId,
                                      std::optional<double> matchScore, std::optional<QString> matchedName);
+  // All updates or none.
+  QCoro::Task<> updateGroupFaceMatches(std::vector<GprGroupFaceMatchUpdate> updates);
   QCoro::Task<> batchUpdateFaceGridAndMatch(std::vector<GprGroupFaceSeatUpdate> updates);
 
   // Newest deletion first.

@@ -472,6 +472,62 @@ TEST_F(GprIdPhotoImportTest, ALaterImportBindsOnlyItsOwnPhotos) {
   EXPECT_FALSE(bound.contains(waiting));
 }
 
+TEST_F(GprIdPhotoImportTest, ALargeImportKeepsEveryPhotoInOrderAndACancelLeavesAConsistentRoster) {
+  QStringList many;
+  for (int i = 0; i < 120; ++i) many.append(source(QStringLiteral("人物_%1.jpg").arg(i, 3, 10, QLatin1Char('0'))));
+  const auto storedNames = [this] {
+    QStringList names;
+    for (const GprIdImage& photo : await(store->listIdImages(projectId))) names.append(photo.displayName);
+    return names;
+  };
+  const auto expectedNames = [&many](qsizetype count) {
+    QStringList names;
+    for (qsizetype i = 0; i < count; ++i) names.append(QFileInfo(many[i]).completeBaseName());
+    return names;
+  };
+  const auto leftovers = [this] {
+    return QDir(idPhotoFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System).size() - copiesOnDisk().size();
+  };
+  struct Case {
+    const char* name;
+    QString cancelAt;
+    QString lastMessage;
+    qsizetype copies;
+    qsizetype rows;
+  };
+  const Case cases[] = {
+      {"whole import", QString(), QStringLiteral("完成"), 120, 120},
+      {"cancel in the second batch of rows", QStringLiteral("导入人物 70/"), QStringLiteral("已取消"), 120, 70},
+      {"cancel while copying", QStringLiteral("复制 60/"), QStringLiteral("已取消"), 60, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetScript();
+    // Only the first three photos show a face, so the whole import ends at the embedding's warning.
+    if (!c.cancelAt.isEmpty()) cancelAt(c.cancelAt);
+    auto page = std::make_unique<QWidget>();
+
+    importPhotos(many, page.get());
+
+    ASSERT_EQ(finalEvents().size(), 1u);
+    EXPECT_EQ(finalEvents()[0].message, c.lastMessage);
+    EXPECT_EQ(copiesOnDisk().size(), c.copies);
+    EXPECT_EQ(leftovers(), 0) << "a half-made or unkept copy stayed in the folder";
+    EXPECT_EQ(storedNames(), expectedNames(c.rows));
+    const std::vector<GprIdImage> rows = await(store->listIdImages(projectId));
+    for (const GprIdImage& row : rows) {
+      EXPECT_TRUE(QFileInfo::exists(row.storedPath)) << row.storedPath.toStdString();
+    }
+    // The controller shows what is stored, and the project's count agrees with it.
+    EXPECT_EQ(controller->idImages().size(), static_cast<std::size_t>(c.rows));
+    EXPECT_EQ(controller->project().idPhotoCount, c.rows);
+    EXPECT_FALSE(controller->busy());
+    for (const GprGroupFace& face : await(store->listGroupFaces(projectId))) {
+      EXPECT_FALSE(face.idImageId.has_value()) << "a face was bound although the matching never finished";
+    }
+  }
+}
+
 TEST_F(GprIdPhotoImportTest, ACopyNeverReplacesAnEarlierOne) {
   const QString target = folder(QStringLiteral("copies"));
   makeFolder(target);
@@ -484,7 +540,27 @@ TEST_F(GprIdPhotoImportTest, ACopyNeverReplacesAnEarlierOne) {
   EXPECT_EQ(QFileInfo(*second).fileName(), QStringLiteral("1001_0.jpg"));
   const std::expected<QString, QString> missing = gprCopyIdPhoto(picked() + QStringLiteral("/gone.png"), target, 5, 1);
   ASSERT_FALSE(missing.has_value());
+  EXPECT_TRUE(missing.error().contains(QStringLiteral("gone.png"))) << missing.error().toStdString();
   EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/5_1.png")));
+
+  // The copy holds the source's bytes, and neither a copy nor a failure leaves a file of its own making.
+  QFile written(photo);
+  ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+  written.write(QByteArray("\xff\xd8 photo bytes \x00\x01", 18));
+  written.close();
+  const std::expected<QString, QString> third = gprCopyIdPhoto(photo, target, 2000, 4);
+  ASSERT_TRUE(third.has_value());
+  QFile copied(*third);
+  ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copied.readAll(), QByteArray("\xff\xd8 photo bytes \x00\x01", 18));
+  EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            (QStringList{QStringLiteral("1000_0.jpg"), QStringLiteral("1001_0.jpg"), QStringLiteral("2000_4.jpg")}));
+
+  // Flushing names the first file it could not reach.
+  EXPECT_TRUE(gprFlushFilesToDisk({*first, *third}).has_value());
+  const std::expected<void, QString> unflushed = gprFlushFilesToDisk({*first, target + QStringLiteral("/gone.jpg")});
+  ASSERT_FALSE(unflushed.has_value());
+  EXPECT_TRUE(unflushed.error().contains(QStringLiteral("gone.jpg"))) << unflushed.error().toStdString();
 
   const std::pair<const char*, bool> paths[] = {{"a.JPG", true}, {"b.jpeg", true}, {"c.Png", true},
                                                 {"d.gif", false}, {"e", false},     {"f.jpg.txt", false}};

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gpr_data_fixture.h"
 #include "group_photo_roster/data/gpr_store_repository.h"
 
@@ -177,6 +179,75 @@ TEST_F(GprStoreRepositoryTest, GroupPhotoAndSinglePhotoFields) {
   await(_store->deleteGroupImageAndFaces(_projectId));
   EXPECT_EQ(await(_store->getGroupImage(_projectId)), std::nullopt);
   EXPECT_TRUE(faceIds().empty());
+}
+
+TEST_F(GprStoreRepositoryTest, BatchWritesStoreEveryEntryInOrderOrNoneOfThem) {
+  const auto names = [this] {
+    QStringList listed;
+    for (const GprIdImage& photo : await(_store->listIdImages(_projectId))) listed.append(photo.displayName);
+    return listed;
+  };
+  std::vector<GprIdImageInsertRow> rows;
+  for (const char* name : {"甲", "乙", "丙"}) {
+    rows.push_back({QString::fromUtf8(name), _projectFolder + "/id_photos/" + QString::fromUtf8(name) + ".jpg", 30,
+                    std::nullopt, QByteArray(8, '\0')});
+  }
+  const std::vector<std::int64_t> ids = await(_store->insertIdImages(_projectId, rows));
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_TRUE(std::ranges::is_sorted(ids)) << "ids come back in input order";
+  const std::vector<GprIdImage> stored = await(_store->listIdImages(_projectId));
+  ASSERT_EQ(stored.size(), 3u);
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(stored[i].id, ids[i]);
+    EXPECT_EQ(stored[i].displayName, rows[i].displayName);
+    EXPECT_EQ(stored[i].storedPath, rows[i].storedPath);
+    EXPECT_EQ(stored[i].width, 30);
+    EXPECT_EQ(stored[i].height, std::nullopt);
+    EXPECT_EQ(stored[i].feature, QByteArray(8, '\0'));
+    EXPECT_EQ(stored[i].avatarW, std::nullopt);
+  }
+  EXPECT_TRUE(await(_store->insertIdImages(_projectId, {})).empty());
+
+  // A row the database refuses in the middle of a batch: the rows before it are not kept either.
+  exec(QStringLiteral("CREATE TRIGGER refuse_bad_row BEFORE INSERT ON gpr_id_image WHEN NEW.display_name = '坏' "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  std::vector<GprIdImageInsertRow> refused = {rows[0], rows[1]};
+  refused[1].displayName = QStringLiteral("坏");
+  EXPECT_ANY_THROW(await(_store->insertIdImages(_projectId, refused)));
+  EXPECT_EQ(names(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
+
+  // Embeddings and boxes: every photo's own, or none when one is refused.
+  await(_store->updateIdImagesClusterFields({{ids[0], QByteArray(4, '\1'), {1, 2, 3, 4}}, {ids[2], QByteArray(4, '\2'), {5, 6, 7, 8}}}));
+  std::vector<GprIdImage> clustered = await(_store->listIdImages(_projectId));
+  EXPECT_EQ(clustered[0].feature, QByteArray(4, '\1'));
+  EXPECT_EQ(clustered[0].avatarX, 1.0);
+  EXPECT_EQ(clustered[1].feature, QByteArray(8, '\0')) << "a photo not in the batch was changed";
+  EXPECT_EQ(clustered[2].feature, QByteArray(4, '\2'));
+  EXPECT_EQ(clustered[2].avatarH, 8.0);
+  exec(QStringLiteral("CREATE TRIGGER refuse_bad_box BEFORE UPDATE ON gpr_id_image WHEN NEW.avatar_w = 99 "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  EXPECT_ANY_THROW(await(_store->updateIdImagesClusterFields(
+      {{ids[1], QByteArray(4, '\3'), {1, 1, 1, 1}}, {ids[2], QByteArray(4, '\3'), {1, 1, 99, 1}}})));
+  clustered = await(_store->listIdImages(_projectId));
+  EXPECT_EQ(clustered[1].feature, QByteArray(8, '\0'));
+  EXPECT_EQ(clustered[2].feature, QByteArray(4, '\2'));
+
+  // Bindings: every face its photo, score and name, or none when one names a photo that does not exist.
+  const std::int64_t first = addGroupFace(_projectId, 1);
+  const std::int64_t second = addGroupFace(_projectId, 2);
+  EXPECT_ANY_THROW(await(_store->updateGroupFaceMatches(
+      {{first, ids[0], 0.7, QStringLiteral("甲")}, {second, 12345, 0.6, QStringLiteral("无")}})));
+  for (const GprGroupFace& face : await(_store->listGroupFaces(_projectId))) EXPECT_EQ(face.idImageId, std::nullopt);
+  await(_store->updateGroupFaceMatches({{first, ids[2], 0.7, QStringLiteral("丙")}, {second, ids[0], 0.6, QStringLiteral("甲")}}));
+  const std::vector<GprGroupFace> faces = await(_store->listGroupFaces(_projectId));
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_EQ(faces[0].idImageId, ids[2]);
+  EXPECT_EQ(faces[0].matchScore, 0.7);
+  EXPECT_EQ(faces[0].matchedName, QStringLiteral("丙"));
+  EXPECT_EQ(faces[1].idImageId, ids[0]);
+  EXPECT_EQ(faces[1].matchedName, QStringLiteral("甲"));
+  EXPECT_EQ(faces[1].updatedAt, nowMs());
 }
 
 }  // namespace

@@ -47,6 +47,45 @@ TEST(GprIdMatching, EachPhotoGoesToTheFaceItResemblesMostAndNoFaceTakesTwo) {
   }
 }
 
+TEST(GprIdMatching, TheSimilarityCountsEveryValueWhateverTheLength) {
+  struct Case {
+    const char* name;
+    std::vector<float> face;
+    std::vector<double> photo;
+    double expected;
+  };
+  const Case cases[] = {
+      {"seven values, reversed: 84 / 140", {1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1}, 0.6},
+      {"only the last of nine values set", {0, 0, 0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 2}, 1},
+      {"the last of nine opposed", {0, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0, 0, 1, 0, 0, 0, -1}, 0},
+      {"three values", {3, 0, 4}, {3, 0, 4}, 1},
+      {"one value each, opposed", {2}, {-5}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(gprCosineSimilarity(c.face, c.photo), c.expected, 1e-12);
+  }
+  // The matching uses the same measure: the only photo at 0.6 binds with that similarity.
+  const std::vector<GprFaceAssignment> assigned = gprUniquePhotoPerFace({cases[0].face}, {cases[0].photo});
+  ASSERT_EQ(assigned.size(), 1u);
+  EXPECT_EQ(assigned[0].photo, 0u);
+  EXPECT_NEAR(assigned[0].similarity, 0.6, 1e-12);
+}
+
+TEST(GprIdMatching, EqualPairsAreTakenFaceByFaceThenPhotoByPhotoInAWholeRoster) {
+  // Sixty faces and sixty photos that all look alike: every pair is equal, so the listing order decides,
+  // and face i takes photo i.
+  const Faces faces(60, std::vector<float>{0.5F, 0.25F, 1, 0, 2});
+  const Photos photos(60, std::vector<double>{0.5, 0.25, 1, 0, 2});
+  const std::vector<GprFaceAssignment> assigned = gprUniquePhotoPerFace(faces, photos);
+  ASSERT_EQ(assigned.size(), faces.size());
+  for (std::size_t i = 0; i < assigned.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(assigned[i].photo, i);
+    EXPECT_NEAR(assigned[i].similarity, 1, 1e-12);
+  }
+}
+
 TEST(GprIdMatching, AStoredEmbeddingThatIsNoWholeNumberOfValuesIsEmpty) {
   const QByteArray whole = gprEncodeEmbedding({0.25F, -1});
   EXPECT_EQ(gprFaceEmbeddingFromFeature(whole), (std::vector<float>{0.25F, -1}));
