@@ -40,16 +40,18 @@ void GprRoundedRectStamp::_drawDirect(QPainter& painter, const QRect& target) co
   painter.restore();
 }
 
+bool GprRoundedRectStamp::_holdsCorners(QSize size) const {
+  return size.width() >= 2 * _corner + 1 && size.height() >= 2 * _corner + 1;
+}
+
 void GprRoundedRectStamp::draw(QPainter& painter, const QRect& target) {
-  if (target.width() < 2 * _corner + 1 || target.height() < 2 * _corner + 1) {
-    _drawDirect(painter, target);
-    return;
-  }
-  if (target.width() * target.height() > kWholeAreaAtMost) {
+  if (target.width() * target.height() <= kWholeAreaAtMost) {
+    painter.drawImage(target.topLeft() - QPoint(_outside, _outside), _wholeOf(target.size()));
+  } else if (_holdsCorners(target.size())) {
     _drawPieces(painter, target);
-    return;
+  } else {
+    _drawDirect(painter, target);  // a long thin sliver
   }
-  painter.drawImage(target.topLeft() - QPoint(_outside, _outside), _wholeOf(target.size()));
 }
 
 const QImage& GprRoundedRectStamp::_wholeOf(QSize size) {
@@ -62,8 +64,13 @@ const QImage& GprRoundedRectStamp::_wholeOf(QSize size) {
   whole.setDevicePixelRatio(ratio);
   whole.fill(Qt::transparent);
   QPainter painter(&whole);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  _drawPieces(painter, QRect(QPoint(_outside, _outside), size));
+  const QRect inWhole(QPoint(_outside, _outside), size);
+  if (_holdsCorners(size)) {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);  // the pieces do not overlap
+    _drawPieces(painter, inWhole);
+  } else {
+    _drawDirect(painter, inWhole);
+  }
   painter.end();
   return _whole.emplace(key, std::move(whole)).first->second;
 }

@@ -35,13 +35,14 @@ class APP_EXPORT GprRoundedRectStamp {
   static constexpr std::size_t kWholeSizesKept = 64;
   static constexpr int kWholeAreaAtMost = 128 * 128;
 
-  // `target` in the painter's logical pixels with no transform but the device's; a target too small for
-  // the corners is drawn as a rounded rectangle.
+  // `target` in the painter's logical pixels with no transform but the device's; a large target too thin
+  // for the corners is drawn as a rounded rectangle.
   void draw(QPainter& painter, const QRect& target);
   const QImage& image() const { return _image; }
   std::size_t wholeSizesKept() const { return _whole.size(); }
 
  private:
+  bool _holdsCorners(QSize size) const;
   void _drawDirect(QPainter& painter, const QRect& target) const;
   void _drawPieces(QPainter& painter, const QRect& target) const;
   const QImage& _wholeOf(QSize size);
