@@ -2,6 +2,7 @@
 // 3000 × 2000) with 300 seated faces in 8 rows drawn by the face layer (labels and boxes, then with the row
 // lines on), beside QPainter drawing one image of the photo's size in the same window and run. 900 × 600
 // views, one pan or zoom step before each repaint. Limit: the layer's p99 frame at most 2× the image's.
+// Each step's own frame (a new zoom scales the photo again) is reported beside, with no limit.
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -135,14 +136,22 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   std::printf("decoded at %d × %d\n", layer->photo()->image().width(), layer->photo()->image().height());
 
-  const auto walk = [](ZoomableViewport& view, std::vector<double>& frames, int frame) {
+  // Each step with the frame it brings (the photo scaled to a new zoom, labels laid out again), then one
+  // more repaint of the same view, the frame the limit is on.
+  struct Frames {
+    std::vector<double> afterStep;
+    std::vector<double> repaint;
+  };
+  const auto walk = [](ZoomableViewport& view, Frames& frames, int frame) {
+    const bench::Clock::time_point stepped = bench::Clock::now();
     step(view, frame);
     QApplication::processEvents();
+    frames.afterStep.push_back(bench::ms_since(stepped));
     const bench::Clock::time_point start = bench::Clock::now();
     view.repaint();
-    frames.push_back(bench::ms_since(start));
+    frames.repaint.push_back(bench::ms_since(start));
   };
-  std::vector<double> imageFrames, layerFrames, linesFrames;
+  Frames imageFrames, layerFrames, linesFrames;
   for (int frame = 0; frame < kFrames; ++frame) {
     walk(*imageView, imageFrames, frame);
     walk(*layerView, layerFrames, frame);
@@ -153,10 +162,13 @@ int main(int argc, char** argv) {
   layer->rowConnectAnimation()->setCurrentTime(GprGroupPhotoImageLayer::kRowConnectMs);
   for (int frame = 0; frame < kFrames; ++frame) walk(*layerView, linesFrames, frame);
 
-  printFrames("one 6000 × 4000 image drawn", imageFrames);
-  printFrames("the photo with 300 labelled faces", layerFrames);
-  printFrames("the photo with 300 faces and the row lines", linesFrames);
-  const double ratio = percentile(layerFrames, 0.99) / percentile(imageFrames, 0.99);
+  printFrames("one 6000 × 4000 image drawn", imageFrames.repaint);
+  printFrames("the photo with 300 labelled faces", layerFrames.repaint);
+  printFrames("the photo with 300 faces and the row lines", linesFrames.repaint);
+  printFrames("step and its frame: one image", imageFrames.afterStep);
+  printFrames("step and its frame: 300 labelled faces", layerFrames.afterStep);
+  printFrames("step and its frame: faces and row lines", linesFrames.afterStep);
+  const double ratio = percentile(layerFrames.repaint, 0.99) / percentile(imageFrames.repaint, 0.99);
   std::printf("face layer p99 / one image p99  %.2f, limit 2.00: %s\n", ratio, ratio <= 2.0 ? "met" : "NOT MET");
   return ratio <= 2.0 ? 0 : 1;
 }

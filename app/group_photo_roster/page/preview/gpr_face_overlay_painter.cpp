@@ -13,14 +13,6 @@ namespace {
 const QColor kPlateFill = QColor::fromRgba(0x8C000000);
 constexpr double kHoverStrokeFactor = 1.4;
 
-// A pen `width` photo pixels wide, stroked in screen pixels: the same line as a scaled pen, without the
-// outline of every stroke being worked out again at each repaint.
-QPen screenPen(const QPainter& painter, const QColor& color, double width) {
-  QPen pen(color, width * painter.transform().m11());
-  pen.setCosmetic(true);
-  return pen;
-}
-
 // Laid out at most `maxWidth` wide, wrapping beyond it.
 QStaticText laidOut(const QString& text, const QFont& font, double maxWidth) {
   QStaticText laid(text);
@@ -39,10 +31,42 @@ QSizeF usedSize(const QStaticText& laid, const QString& text, const QFontMetrics
   return {std::min(natural, maxWidth), laid.size().height()};
 }
 
-void drawLabel(QPainter& painter, const GprFaceLabel& label, const GprFaceOverlayMetrics& metrics) {
-  painter.setPen(screenPen(painter, Qt::black, metrics.labelOutline));
-  painter.setBrush(kPlateFill);
-  painter.drawRoundedRect(label.plate, metrics.labelRadius, metrics.labelRadius);
+// The rectangle on whole logical pixels, as the stamps draw it.
+QRect wholePixels(const QRectF& rect) {
+  const QPoint topLeft(static_cast<int>(std::lround(rect.left())), static_cast<int>(std::lround(rect.top())));
+  const QPoint far(static_cast<int>(std::lround(rect.right())), static_cast<int>(std::lround(rect.bottom())));
+  return QRect(topLeft, QSize(std::max(1, far.x() - topLeft.x()), std::max(1, far.y() - topLeft.y())));
+}
+
+// Plates and boxes are stamped in the widget's pixels; the texts are drawn under the photo's scale.
+class StampedFaces {
+ public:
+  StampedFaces(QPainter& painter, GprRoundedRectStamps& stamps)
+      : _painter(painter), _stamps(stamps), _photo(painter.worldTransform()),
+        _scale(painter.worldTransform().m11()), _ratio(painter.device() ? painter.device()->devicePixelRatioF() : 1) {}
+
+  void stamp(const QRectF& photoRect, double radius, double outline, const QColor& outlineColor, const QColor& fill) {
+    GprRoundedRectStamp& stamp = _stamps.stampFor(GprRoundedRectLook{.radius = radius * _scale,
+                                                                     .outline = outline * _scale,
+                                                                     .outlineColor = outlineColor,
+                                                                     .fill = fill,
+                                                                     .devicePixelRatio = _ratio});
+    _painter.setWorldTransform(QTransform());
+    stamp.draw(_painter, wholePixels(_photo.mapRect(photoRect)));
+    _painter.setWorldTransform(_photo);
+  }
+
+ private:
+  QPainter& _painter;
+  GprRoundedRectStamps& _stamps;
+  QTransform _photo;
+  double _scale;
+  double _ratio;
+};
+
+void drawLabel(QPainter& painter, StampedFaces& stamped, const GprFaceLabel& label,
+               const GprFaceOverlayMetrics& metrics) {
+  stamped.stamp(label.plate, metrics.labelRadius, metrics.labelOutline, Qt::black, kPlateFill);
   painter.setPen(Qt::white);
   const double innerTop = label.plate.top() + metrics.labelPaddingY;
   const double innerHeight = label.plate.height() - 2 * metrics.labelPaddingY;
@@ -128,6 +152,8 @@ void paintGprFaceOverlay(QPainter& painter, const GprFaceOverlayInputs& inputs, 
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setFont(gprFaceLabelFont(metrics));
   const std::vector<GprGroupFace>& faces = *inputs.faces;
+  GprRoundedRectStamps ownStamps;
+  StampedFaces stamped(painter, inputs.stamps ? *inputs.stamps : ownStamps);
   for (std::size_t i = 0; i < faces.size() && i < labels.size(); ++i) {
     const std::optional<GprFaceLabel>& label = labels[i];
     if (!label) continue;
@@ -137,13 +163,12 @@ void paintGprFaceOverlay(QPainter& painter, const GprFaceOverlayInputs& inputs, 
     if (!inputs.exposed.isEmpty() &&
         !inputs.exposed.intersects(square.united(label->plate).adjusted(-reach, -reach, reach, reach)))
       continue;
-    drawLabel(painter, *label, metrics);
+    drawLabel(painter, stamped, *label, metrics);
     const bool hovered = inputs.hoveredFaceId == face.id;
     if (inputs.rowLinesActive && !hovered) continue;
     const QColor color = gprFaceBoxColor(inputs.hasIdImages, face.idImageId.has_value(), hovered);
-    painter.setPen(screenPen(painter, color, metrics.strokeScale * (hovered ? kHoverStrokeFactor : 1)));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(square, metrics.boxRadius, metrics.boxRadius);
+    stamped.stamp(square, metrics.boxRadius, metrics.strokeScale * (hovered ? kHoverStrokeFactor : 1), color,
+                  Qt::transparent);
   }
   painter.restore();
 }

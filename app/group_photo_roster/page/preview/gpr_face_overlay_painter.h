@@ -16,6 +16,7 @@
 #include "app_export.h"
 #include "group_photo_roster/data/gpr_group_face.h"
 #include "group_photo_roster/page/preview/gpr_face_overlay_geometry.h"
+#include "group_photo_roster/page/preview/gpr_rounded_rect_stamp.h"
 
 struct GprFaceOverlayInputs {
   const std::vector<GprGroupFace>* faces = nullptr;  // required
@@ -25,6 +26,7 @@ struct GprFaceOverlayInputs {
   std::optional<std::int64_t> hoveredFaceId;
   bool rowLinesActive = false;  // only the hovered face keeps its box
   QRectF exposed;               // photo pixels to repaint; empty: all
+  GprRoundedRectStamps* stamps = nullptr;  // kept across paints; none: made for this paint
 };
 
 // One face's label: its texts (either may be empty) and its plate; none for a face with neither a seat

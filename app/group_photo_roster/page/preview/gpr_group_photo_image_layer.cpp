@@ -52,7 +52,8 @@ class GprGroupPhotoImageLayer::Overlay final : public QWidget {
                                              .imageSize = imageSize,
                                              .hoveredFaceId = _layer._hoveredFaceId,
                                              .rowLinesActive = active,
-                                             .exposed = exposed},
+                                             .exposed = exposed,
+                                             .stamps = &_stamps},
                         _labels());
   }
 
@@ -88,6 +89,7 @@ class GprGroupPhotoImageLayer::Overlay final : public QWidget {
   GprFaceLabels _labelCache;
   std::optional<const void*> _linesFor;
   std::vector<GprRowLine> _lineCache;
+  GprRoundedRectStamps _stamps;
   GprGroupPhotoImageLayer& _layer;
 };
 
@@ -170,6 +172,7 @@ void GprGroupPhotoImageLayer::_decodePhoto() {
       _photo = created->release();
       _photo->setParent(this);
       _photo->setAttribute(Qt::WA_TransparentForMouseEvents);
+      _photo->setDrawnFromLevels(true);  // zoomed at every wheel step
       _photo->lower();
       _photo->show();
     } else {

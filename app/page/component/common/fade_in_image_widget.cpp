@@ -5,6 +5,7 @@
 #include <QVariantAnimation>
 
 #include "page/component/common/decoded_image_cache.h"
+#include "page/component/common/image_levels.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ FadeInImageWidget::FadeInImageWidget(FadeInImageSource source, ImageFit fit, Err
   load();
 }
 
+FadeInImageWidget::~FadeInImageWidget() = default;
+
 std::expected<void, QString> FadeInImageWidget::setSource(FadeInImageSource source) {
   if (auto checked = checkFadeInImageSource(source); !checked) return checked;
   const bool rebuild = fadeInImageNeedsRebuild(_source, source);
@@ -53,6 +56,13 @@ std::expected<void, QString> FadeInImageWidget::setSource(FadeInImageSource sour
 
 void FadeInImageWidget::setFit(ImageFit fit) {
   _fit = fit;
+  update();
+}
+
+void FadeInImageWidget::setDrawnFromLevels(bool fromLevels) {
+  _fromLevels = fromLevels;
+  _drawn = QImage();
+  _levels.reset();
   update();
 }
 
@@ -84,6 +94,7 @@ void FadeInImageWidget::_askCache() {
 void FadeInImageWidget::_show(QImage image) {
   _image = std::move(image);
   _drawn = QImage();
+  _levels.reset();
   _errorView.reset();
   if (_image.isNull()) {
     _errorView = _errorBuilder ? _errorBuilder() : std::make_unique<QLabel>();
@@ -113,10 +124,16 @@ void FadeInImageWidget::paintEvent(QPaintEvent*) {
     return;
   }
   if (_drawn.size() != pixels) {
-    _drawn = _image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    _drawn = _sourceFor(pixels).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     _drawn.setDevicePixelRatio(ratio);
   }
   painter.drawImage(target.topLeft(), _drawn);
+}
+
+QImage FadeInImageWidget::_sourceFor(QSize pixels) {
+  if (!_fromLevels) return _image;
+  if (!_levels) _levels = std::make_unique<const ImageLevels>(_image);
+  return _levels->levelFor(pixels);
 }
 
 void FadeInImageWidget::resizeEvent(QResizeEvent* event) {

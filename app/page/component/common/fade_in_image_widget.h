@@ -16,6 +16,8 @@
 #include "page/component/common/image_fit.h"
 
 class DecodedImageCache;
+class ImageLevels;
+class QPainter;
 class QVariantAnimation;
 
 class APP_EXPORT FadeInImageWidget : public QWidget {
@@ -31,9 +33,14 @@ class APP_EXPORT FadeInImageWidget : public QWidget {
                                                                           ErrorBuilder errorBuilder = {},
                                                                           DecodedImageCache* images = nullptr);
 
+  ~FadeInImageWidget() override;
+
   // A new source decodes again only when fadeInImageNeedsRebuild says so.
   std::expected<void, QString> setSource(FadeInImageSource source);
   void setFit(ImageFit fit);
+  // For a view that zooms (its size changing at every step): each new size below the image's is scaled
+  // from the nearest of the image's halvings at least as large, not from the whole image.
+  void setDrawnFromLevels(bool fromLevels);
   const QImage& image() const { return _image; }
   int decodeCount() const { return _decodeCount; }
   // Its photo file's decode has not answered yet.
@@ -51,6 +58,7 @@ class APP_EXPORT FadeInImageWidget : public QWidget {
   bool _decodesThroughCache() const;
   void _askCache();
   void _show(QImage image);
+  QImage _sourceFor(QSize pixels);
 
   FadeInImageSource _source;
   ImageFit _fit;
@@ -61,6 +69,8 @@ class APP_EXPORT FadeInImageWidget : public QWidget {
   // The image scaled to the size it is drawn at, made once per size: drawing it smoothly scaled at every
   // paint costs far more than the copy.
   QImage _drawn;
+  bool _fromLevels = false;
+  std::unique_ptr<const ImageLevels> _levels;  // made at the first paint that needs them
   int _decodeCount = 0;
   double _opacity = 0;
   QVariantAnimation* _fade = nullptr;
