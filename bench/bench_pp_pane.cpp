@@ -2,7 +2,10 @@
 // 660 pixels wide, beside the same project grid holding 300 plain cells, in one window and run (limit: at most
 // 2× the peer for the first paint and for the p99 paint while scrolling). Frames are painted synchronously
 // (QWidget::repaint) on Qt's offscreen platform; decodes finished between frames are delivered as they come,
-// as they would be while the user scrolls. The load average is printed beside the figures.
+// as they would be while the user scrolls. The peer's scroll area fills nothing, as the pane's grid does not
+// (the pane's background shows between its cards): with its own opaque fill Qt paints none of its cells in a
+// repaint of the window. Both views must have painted a cell per cell in view in the first frame, or the run
+// fails rather than report figures of a view that painted nothing. The load average is printed beside them.
 #include <qcoro/qcorotask.h>
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -94,14 +98,42 @@ QCoro::Task<> seed(AppDatabase& database, QString root) {
   }
 }
 
-// The peer's cell: a plain filled card.
+// The peer's cell: a plain filled card, counting its paints.
 class PlainCell final : public QWidget {
+ public:
+  explicit PlainCell(int& paints) : _paints(paints) {}
+
  protected:
   void paintEvent(QPaintEvent*) override {
+    ++_paints;
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0x2A, 0x2A, 0x2E));
   }
+
+ private:
+  int& _paints;
 };
+
+// Counts the paints of one class of widget anywhere in the application.
+class PaintCounter final : public QObject {
+ public:
+  explicit PaintCounter(const char* className) : _className(className) {}
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && watched->inherits(_className)) ++paints;
+    return false;
+  }
+
+ private:
+  const char* _className;
+};
+
+// The cells wholly or partly in a view of `height` whose rows are `rowHeight` apart, in `columns`.
+int cellsInView(double height, double rowHeight, int columns) {
+  return static_cast<int>(std::ceil(height / rowHeight)) * columns;
+}
 
 void waitExposed(QWidget& window) {
   QElapsedTimer waited;
@@ -141,6 +173,7 @@ int main(int argc, char** argv) {
   controller.onInit();
   runToEnd(controller.idle());
 
+  int peerPaints = 0;
   QWidget window;
   window.resize(kHalf.width() * 2, kHalf.height());
   auto* pane = new PpProjectPane(
@@ -159,14 +192,29 @@ int main(int argc, char** argv) {
   pane->setGeometry(0, 0, kHalf.width(), kHalf.height());
   auto* peer = new LazyProjectListGrid(
       kProjects + 1, 200 * kPpCardDesignHeight / kPpCardDesignWidth,
-      [](int, QSizeF) -> std::unique_ptr<QWidget> { return std::make_unique<PlainCell>(); }, &window);
+      [&peerPaints](int, QSizeF) -> std::unique_ptr<QWidget> { return std::make_unique<PlainCell>(peerPaints); },
+      &window);
+  peer->scrollArea()->viewport()->setAutoFillBackground(false);
+  peer->scrollArea()->widget()->setAutoFillBackground(false);
   peer->setGeometry(kHalf.width(), 0, kHalf.width(), kHalf.height());
   window.show();
   waitExposed(window);
   QCoreApplication::processEvents();
 
+  PaintCounter ourPaints("ProjectCard");
+  app.installEventFilter(&ourPaints);
   const double firstOurs = repaintMs(*pane);
+  app.removeEventFilter(&ourPaints);
+  peerPaints = 0;
   const double firstPeer = repaintMs(*peer);
+  const int columns = peer->currentLayout() ? peer->currentLayout()->columns : 1;
+  // The pane's header takes a row's worth at most; its "create" card is no project card.
+  const int expected = cellsInView(kHalf.height(), peer->rowHeight(), columns) - 2 * columns;
+  std::printf("cells painted in the first frame: ours %d, peer %d\n", ourPaints.paints, peerPaints);
+  if (ourPaints.paints < expected || peerPaints < expected) {
+    std::printf("a view painted fewer than %d cells: its figures would measure nothing\n", expected);
+    return 1;
+  }
 
   std::vector<double> ours;
   std::vector<double> theirs;

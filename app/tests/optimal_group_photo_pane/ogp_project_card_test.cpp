@@ -6,7 +6,9 @@
 #include "ogp_pane_fixture.h"
 #include "optimal_group_photo/page/pane/ogp_project_card.h"
 #include "page/component/common/fade_in_image_widget.h"
+#include "page/component/project_card/card_glyphs.h"
 #include "page/component/project_card/cover_tiles.h"
+#include "support/faded_render.h"
 
 namespace ogp_pane_test {
 namespace {
@@ -237,6 +239,33 @@ TEST_F(OgpProjectCardTest, AHalfWidthCardHalvesEveryFontPaddingAndIcon) {
     EXPECT_EQ(images->font().pixelSize(), row.count);
     EXPECT_EQ(persons->font().pixelSize(), row.count);
     EXPECT_EQ(created->font().pixelSize(), row.time);
+  }
+}
+
+TEST_F(OgpProjectCardTest, TheCountLineWithItsIconsIsDrawnAtHalfOpacity) {
+  OgpProject project = projectOf(8, 12, 5, true);
+  project.name = QStringLiteral("淡出");
+  for (const double width : {200.0, 300.0}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    const auto data = std::make_shared<OgpProjectCardData>(project, controller.get(), QDateTime::currentDateTime());
+    ProjectCard card(ogpProjectCardMetrics(QSizeF(width, width / 200 * 195)), data, ProjectCardActions{});
+    card.show();  // laid out as on screen
+    const auto* images = card.findChild<QLabel*>(QStringLiteral("imageCount"));
+    ASSERT_NE(images, nullptr);
+    QWidget* faded = images->parentWidget();
+    const auto icons = faded->findChildren<CardGlyphWidget*>();
+    ASSERT_EQ(icons.size(), 2);
+    for (const CardGlyphWidget* icon : icons) EXPECT_DOUBLE_EQ(icon->opacity(), 0.5);
+    const std::unique_ptr<QWidget> full = data->buildDetails(card.metrics().scale, faded->width());
+    full->setPalette(faded->parentWidget()->palette());  // the colours the line is faded from
+    full->resize(faded->size());
+    full->layout()->activate();
+    const QColor background = faded_render::kBackground;
+    const QImage seen = faded_render::over(*faded, faded->size(), background);
+    const QImage whole = faded_render::over(*full, faded->size(), background);
+    ASSERT_GT(faded_render::strongest(whole, background), 100) << "icons and counts drawn in full stand out";
+    EXPECT_NEAR(faded_render::ink(seen, background) / faded_render::ink(whole, background), 0.53, 0.09)
+        << "about half the ink (the edges of text drawn with a translucent pen come out a little heavier)";
   }
 }
 

@@ -33,6 +33,7 @@
 #include "routes/service_registry.h"
 #include "server/server.h"
 #include "support/database_hold.h"
+#include "support/faded_render.h"
 #include "support/home_pane_probe.h"
 #include "support/project_pane_probe.h"
 #include "utils/app_key_value_store.h"
@@ -615,6 +616,28 @@ TEST_F(PpProjectPaneTest, CardCoversShowPlaceholdersMosaicsAndTheCountBeyondThre
     for (auto* cell : cover->findChildren<FadeInImageWidget*>(Qt::FindDirectChildrenOnly)) widths.push_back(cell->width());
     EXPECT_EQ(widths, c.designWidths);
   }
+}
+
+TEST_F(PpProjectPaneTest, TheCreationLineIsDrawnAtHalfOpacityBesideTheFullName) {
+  addProject(QStringLiteral("半透明"), 0);
+  showPane();
+  ProjectCard* shown = cardNamed(QStringLiteral("半透明"));
+  ASSERT_NE(shown, nullptr);
+  auto* faded = shown->findChild<QLabel*>(QStringLiteral("createdAt"));
+  ASSERT_NE(faded, nullptr);
+  const auto& data = static_cast<const PpProjectCardData&>(shown->data());
+  const std::unique_ptr<QWidget> full = data.buildDetails(shown->metrics().scale, faded->width());
+  full->setPalette(faded->parentWidget()->palette());  // the colours the line is faded from
+  full->resize(faded->size());
+  const QColor background = faded_render::kBackground;
+  const QImage seen = faded_render::over(*faded, faded->size(), background);
+  const QImage whole = faded_render::over(*full, faded->size(), background);
+  ASSERT_GT(faded_render::strongest(whole, background), 100) << "the line drawn in full stands out";
+  EXPECT_NEAR(faded_render::strongest(seen, background), faded_render::strongest(whole, background) / 2.0, 3);
+  EXPECT_NEAR(faded_render::ink(seen, background) / faded_render::ink(whole, background), 0.53, 0.09)
+      << "about half the ink (the edges of text drawn with a translucent pen come out a little heavier)";
+  const QImage name = faded_render::over(*shown->nameLabel(), shown->nameLabel()->size(), background);
+  EXPECT_GT(faded_render::strongest(name, background), 100) << "the name is not faded";
 }
 
 TEST_F(PpProjectPaneTest, CoversDecodeAwayFromTheUiThreadThenShowThePhoto) {

@@ -1,5 +1,6 @@
 #include "page/component/project_card/card_glyphs.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -92,8 +93,28 @@ CardGlyphWidget::CardGlyphWidget(CardGlyph glyph, double size, QColor color, QWi
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void CardGlyphWidget::setOpacity(double opacity) {
+  _opacity = std::clamp(opacity, 0.0, 1.0);
+  update();
+}
+
 void CardGlyphWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  paintGlyph(painter, _glyph, rect(), _color);
+  if (_opacity >= 1) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintGlyph(painter, _glyph, rect(), _color);
+    return;
+  }
+  // Drawn whole first, then faded, as an opacity over the widget would.
+  const qreal ratio = devicePixelRatioF();
+  QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(ratio);
+  layer.fill(Qt::transparent);
+  {
+    QPainter layerPainter(&layer);
+    layerPainter.setRenderHint(QPainter::Antialiasing);
+    paintGlyph(layerPainter, _glyph, rect(), _color);
+  }
+  painter.setOpacity(_opacity);
+  painter.drawImage(QPointF(0, 0), layer);
 }

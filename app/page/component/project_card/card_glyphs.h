@@ -17,6 +17,10 @@ class APP_EXPORT CardGlyphWidget : public QWidget {
 
   CardGlyph glyph() const { return _glyph; }
   double glyphSize() const { return _size; }
+  // The share of the colour's opacity the icon is drawn with, as a whole (its strokes do not add up where
+  // they cross).
+  double opacity() const { return _opacity; }
+  void setOpacity(double opacity);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -25,4 +29,5 @@ class APP_EXPORT CardGlyphWidget : public QWidget {
   CardGlyph _glyph;
   double _size;
   QColor _color;
+  double _opacity = 1;
 };

@@ -1,6 +1,5 @@
 #include "page/component/project_card/project_card.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainterPath>
 #include <QHBoxLayout>
@@ -9,6 +8,7 @@
 
 #include "page/component/common/container_with_more.h"
 #include "page/component/common/view_util_dialogs.h"
+#include "page/component/project_card/card_detail_fade.h"
 #include "page/component/project_card/card_sizes.h"
 
 namespace {
@@ -17,6 +17,7 @@ constexpr double kBaseHeight = 260;
 constexpr double kBaseInfoHeight = 62;
 constexpr double kCoverRadius = 4;
 constexpr double kStripPadding = 10;
+constexpr double kDetailsOpacity = 0.5;
 
 // Unlike project_card_sizes::px, a length that may round to zero.
 int roundedPx(double value) { return static_cast<int>(std::lround(value)); }
@@ -114,9 +115,7 @@ void ProjectCard::_build() {
   _name->setToolTip(_data->name());
   column->addWidget(_name);
   std::unique_ptr<QWidget> details = _data->buildDetails(s, innerWidth);
-  auto* dimmed = new QGraphicsOpacityEffect(details.get());
-  dimmed->setOpacity(0.5);
-  details->setGraphicsEffect(dimmed);
+  fadeCardDetails(*details, kDetailsOpacity);
   column->addWidget(details.release());
   column->addStretch();
 
