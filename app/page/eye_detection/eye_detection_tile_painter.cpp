@@ -140,31 +140,29 @@ void paintEyeTileDelete(QPainter& painter, const QRect& tile, bool hovered) {
   painter.drawRect(can.adjusted(1, 1, -1, 0));
 }
 
-// Clears what lies outside the rounded corners of a picture, each corner from a small antialiased quarter,
-// so the picture itself is drawn once without a clip.
+// Clears what lies outside the rounded corners of a picture, each corner from one small antialiased quarter
+// (mirrored for the other three), so the picture itself is drawn without a clip.
 void roundEyeTileCorners(QImage& picture, qreal radius) {
   const int side = int(std::ceil(radius));
   if (side <= 0 || picture.width() < 2 * side || picture.height() < 2 * side) return;
-  const QPoint corners[] = {{0, 0}, {picture.width() - side, 0}, {0, picture.height() - side},
-                            {picture.width() - side, picture.height() - side}};
+  QImage topLeft(side, side, QImage::Format_ARGB32_Premultiplied);
+  topLeft.fill(Qt::black);
+  {
+    QPainter quarter(&topLeft);
+    quarter.setRenderHint(QPainter::Antialiasing);
+    quarter.setCompositionMode(QPainter::CompositionMode_Clear);
+    QPainterPath outside;
+    outside.addRect(0, 0, side, side);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, 2 * radius, 2 * radius));
+    quarter.fillPath(outside.subtracted(circle), Qt::black);
+  }
   QPainter painter(&picture);
   painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-  QImage quarter(side, side, QImage::Format_ARGB32_Premultiplied);
-  for (const QPoint& corner : corners) {
-    quarter.fill(Qt::transparent);
-    {
-      QPainter round(&quarter);
-      round.setRenderHint(QPainter::Antialiasing);
-      round.setPen(Qt::NoPen);
-      round.setBrush(Qt::black);
-      // The corner's circle, placed so that its arc meets the picture's edges at this corner.
-      const QPointF at(corner.x() == 0 ? 0 : side - 2 * radius, corner.y() == 0 ? 0 : side - 2 * radius);
-      round.drawEllipse(QRectF(at, QSizeF(2 * radius, 2 * radius)));
-      round.fillRect(QRectF(corner.x() == 0 ? radius : 0, 0, side - radius, side), Qt::black);
-      round.fillRect(QRectF(0, corner.y() == 0 ? radius : 0, side, side - radius), Qt::black);
-    }
-    painter.drawImage(corner, quarter);
-  }
+  painter.drawImage(QPoint(0, 0), topLeft);
+  painter.drawImage(QPoint(picture.width() - side, 0), topLeft.mirrored(true, false));
+  painter.drawImage(QPoint(0, picture.height() - side), topLeft.mirrored(false, true));
+  painter.drawImage(QPoint(picture.width() - side, picture.height() - side), topLeft.mirrored(true, true));
 }
 
 // Two premultiplied pixels mixed, all four channels at once, with `weight` (0 to 256) of the second.
@@ -227,8 +225,12 @@ QPixmap prepareEyeTile(const QImage& thumbnail, const EyeTileMarks& marks, QSize
                        const QPixmap* badge) {
   const QSize deviceSize = (QSizeF(tile) * pixelRatio).toSize();
   QImage prepared(deviceSize, QImage::Format_ARGB32_Premultiplied);
-  prepared.fill(QColor(255, 255, 255, 13));
-  if (!thumbnail.isNull() && !deviceSize.isEmpty()) {
+  if (thumbnail.isNull() || deviceSize.isEmpty()) {
+    prepared.fill(QColor(255, 255, 255, 13));
+  } else if (!thumbnail.hasAlphaChannel()) {
+    prepared = coverEyeTilePicture(thumbnail, deviceSize);  // covers its ground entirely
+  } else {
+    prepared.fill(QColor(255, 255, 255, 13));
     QPainter painter(&prepared);
     painter.drawImage(0, 0, coverEyeTilePicture(thumbnail, deviceSize));
   }
