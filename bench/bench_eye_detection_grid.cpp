@@ -1,8 +1,8 @@
 // The closed-eye check's photo grid over 2,000 checked photos, every one closed with two eye regions drawn,
 // its badge and a correction dot, beside the same view painting its 2,000 cells plain (a filled tile and its
 // number), in the same window and run: the time to the first painted frame, then a scroll walk over the whole
-// list with the thumbnails already decoded, one step before each repaint. Limit: the grid's first frame and
-// its p99 frame at most 2× the plain view's.
+// list with the thumbnails already decoded, each frame a scroll step and the paint it asks for. Limit: the
+// grid's first frame and its p99 frame at most 2× the plain view's.
 #include <QApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "page/component/common/decoded_image_cache.h"
@@ -60,20 +61,39 @@ double percentile(std::vector<double> values, double p) {
   return values[std::min(at, values.size() - 1)];
 }
 
-// One scroll step, then a synchronous repaint of the viewport; the walk goes down and back up.
+// Counts the paints a viewport receives.
+class PaintCounter final : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// One scroll step and the paint it asks for, as the user gets it: the tiles scrolled in are drawn (and any
+// preparation they need) within the measured frame. The walk goes down and back up. Every step must have
+// painted the viewport, or the figures would time nothing.
 std::vector<double> scrollWalk(QAbstractScrollArea& view) {
   QScrollBar* bar = view.verticalScrollBar();
   const int step = std::max(1, (bar->maximum() - bar->minimum()) * 2 / kFrames);
+  PaintCounter counter;
+  view.viewport()->installEventFilter(&counter);
   std::vector<double> frames;
   int direction = 1;
   for (int frame = 0; frame < kFrames; ++frame) {
     if (bar->value() >= bar->maximum()) direction = -1;
+    const int painted = counter.paints;
+    const auto start = bench::Clock::now();
     bar->setValue(bar->value() + direction * step);
     QCoreApplication::sendPostedEvents();
-    const auto start = bench::Clock::now();
-    view.viewport()->repaint();
     frames.push_back(bench::ms_since(start));
+    if (counter.paints == painted) {
+      std::printf("a scroll step painted nothing\n");
+      std::exit(1);
+    }
   }
+  view.viewport()->removeEventFilter(&counter);
   return frames;
 }
 
@@ -105,10 +125,19 @@ int main(int argc, char** argv) {
   QList<int> all;
   for (int k = 0; k < kPhotos; ++k) all.append(k);
 
-  // Every thumbnail decodes to one 400 × 267 picture, so the walk measures painting, not decoding.
+  // Every thumbnail decodes to one 400 × 267 picture, so the walk measures painting, not decoding. The cache
+  // holds all of them (2,000 × 417 KiB is more than its usual bound), so the measured walks start none.
   QImage thumbnail(400, 267, QImage::Format_RGB32);
   thumbnail.fill(QColor(90, 120, 160));
-  DecodedImageCache cache([thumbnail](const QString&, QSize) { return QtConcurrent::run([thumbnail] { return thumbnail; }); });
+  int decodes = 0;
+  DecodedImageCache cache(
+      [thumbnail, &decodes](const QString&, QSize) {
+        ++decodes;
+        return QtConcurrent::run([thumbnail] { return thumbnail; });
+      },
+      DecodedImageCacheLimits{.decodeWidth = EyeDetectionPhotoGrid::kDecodeWidth,
+                              .capacityKiB = qint64(kPhotos) * thumbnail.sizeInBytes() / 1024 + 1024,
+                              .maxEntries = kPhotos});
 
   QWidget window;
   window.resize(kViewWidth * 2, kViewHeight);
@@ -132,8 +161,14 @@ int main(int argc, char** argv) {
   scrollWalk(*grid);
   for (int turn = 0; turn < 400 && cache.pendingCount() > 0; ++turn) turnFor(5);
   grid->verticalScrollBar()->setValue(0);
+  const int warmDecodes = decodes;
   const std::vector<double> gridFrames = scrollWalk(*grid);
   const std::vector<double> plainFrames = scrollWalk(*plain);
+  if (decodes != warmDecodes || warmDecodes != kPhotos) {
+    std::printf("the thumbnails were not all cached: %d decoded before the walks, %d during them\n", warmDecodes,
+                decodes - warmDecodes);
+    return 1;
+  }
 
   std::printf("%-44s %8.2f ms\n", "closed-eye grid, first frame", gridFirst);
   std::printf("%-44s %8.2f ms\n", "plain cells, first frame", plainFirst);

@@ -46,7 +46,7 @@ class EyeDetectionPhotoGrid::Delegate final : public QStyledItemDelegate {
                  EyeTileLook{
                      .photo = &photo,
                      .thumbnail = hovered ? _grid._thumbnail(photo.file) : nullptr,
-                     .prepared = hovered ? nullptr : _grid._prepared(photo.file),
+                     .prepared = hovered ? nullptr : _grid._prepared(photo),
                      .scale = hovered ? _grid._hoverScale : 1.0,
                      .removable = hovered && _grid._removable,
                      .deleteHovered = hovered && _grid._deleteHovered,
@@ -108,8 +108,9 @@ EyeDetectionPhotoGrid::EyeDetectionPhotoGrid(const EyePhotoList& photos, Decoded
     _preparedTiles.remove(path);
     const QRect visible = viewport()->rect();
     for (int row = 0; row < _shown.size(); ++row) {
+      if (_photos[std::size_t(_shown[row])].file != path) continue;
       const QRect cell = visualRect(_model->index(row));
-      if (cell.intersects(visible) && _photos[std::size_t(_shown[row])].file == path) viewport()->update(cell);
+      if (cell.intersects(visible)) viewport()->update(cell);
     }
   });
 }
@@ -190,13 +191,20 @@ std::vector<MenuEntry> EyeDetectionPhotoGrid::rowMenu(int row) {
   return _hooks.menu(_shown[row]);
 }
 
-const QPixmap* EyeDetectionPhotoGrid::_prepared(const QString& path) const {
-  if (QPixmap* ready = _preparedTiles.object(path)) return ready;
-  const QImage* thumbnail = _thumbnail(path);
+const QPixmap* EyeDetectionPhotoGrid::_prepared(const EyePhotoState& photo) const {
+  // Asked on every paint, so the cache keeps the thumbnail in use and a file decoded again (rewritten, or
+  // evicted and read back) replaces the picture drawn from its old thumbnail.
+  const QImage* thumbnail = _thumbnail(photo.file);
+  PreparedTile* ready = _preparedTiles.object(photo.file);
+  if (ready && ready->marks.matches(photo) && (!thumbnail || thumbnail->cacheKey() == ready->thumbnailKey))
+    return &ready->picture;
   if (!thumbnail) return nullptr;
-  auto* prepared = new QPixmap(prepareEyeTilePhoto(*thumbnail, QSize(_tileWidth, kTileHeight), devicePixelRatioF()));
-  _preparedTiles.insert(path, prepared);
-  return _preparedTiles.object(path);
+  EyeTileMarks marks = EyeTileMarks::of(photo);
+  QPixmap picture = prepareEyeTile(*thumbnail, marks, QSize(_tileWidth, kTileHeight), devicePixelRatioF(), &_badge);
+  _preparedTiles.insert(photo.file, new PreparedTile{.picture = std::move(picture),
+                                                     .marks = std::move(marks),
+                                                     .thumbnailKey = thumbnail->cacheKey()});
+  return &_preparedTiles.object(photo.file)->picture;
 }
 
 const QImage* EyeDetectionPhotoGrid::_thumbnail(const QString& path) const {

@@ -14,6 +14,7 @@
 #include "app_export.h"
 #include "page/component/common/photo_grid_base.h"
 #include "page/eye_detection/eye_detection_photo.h"
+#include "page/eye_detection/eye_detection_tile_painter.h"
 
 class DecodedImageCache;
 class QTimer;
@@ -75,8 +76,9 @@ class APP_EXPORT EyeDetectionPhotoGrid final : public PhotoGridBase {
 
   void _fitColumns();
   const QImage* _thumbnail(const QString& path) const;
-  // The tile's photo ready to paint; none while the thumbnail decodes.
-  const QPixmap* _prepared(const QString& path) const;
+  // The photo's tile at rest ready to paint, drawn again when its marks or its thumbnail changed; none while
+  // the thumbnail decodes.
+  const QPixmap* _prepared(const EyePhotoState& photo) const;
   void _followWork();
 
   const EyePhotoList& _photos;
@@ -94,5 +96,10 @@ class APP_EXPORT EyeDetectionPhotoGrid final : public PhotoGridBase {
   double _ringAngle = 0;
   mutable QImage _lastThumbnail;
   QPixmap _badge;
-  mutable QCache<QString, QPixmap> _preparedTiles{400};  // by file, at the current tile size
+  struct PreparedTile {
+    QPixmap picture;
+    EyeTileMarks marks;     // what the picture shows over the photo
+    qint64 thumbnailKey{};  // the decoded thumbnail it was drawn from
+  };
+  mutable QCache<QString, PreparedTile> _preparedTiles{400};  // by file, at the current tile size
 };

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 std::vector<QRectF> eyeRegionsOnCanvas(const std::vector<bridge::ClosedEyeRegion>& regions, QSizeF photo,
                                        QSizeF canvas) {
@@ -56,25 +57,63 @@ QPixmap prepareEyeClosedBadge(qreal pixelRatio) {
   return badge;
 }
 
-namespace {
-
-void paintEyeTilePhoto(QPainter& painter, const QRectF& tile, const EyeTileLook& look) {
-  painter.fillRect(tile, QColor(255, 255, 255, 13));
-  if (!look.thumbnail || look.thumbnail->isNull()) return;
-  const QSizeF source = look.thumbnail->size();
-  const double cover = std::max(tile.width() / source.width(), tile.height() / source.height()) * look.scale;
-  const QSizeF drawn = source * cover;
-  const QRectF target(tile.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
-  painter.drawImage(target, *look.thumbnail);
+EyeTileMarks EyeTileMarks::of(const EyePhotoState& photo) {
+  const bool shows = photo.showsRegions();
+  return {.regions = shows ? photo.closedRegions : std::vector<bridge::ClosedEyeRegion>{},
+          .photoSize = shows ? QSizeF(photo.imageWidth, photo.imageHeight) : QSizeF(),
+          .badge = photo.checkedClosed(),
+          .corrected = photo.manualClosed.has_value()};
 }
 
-void paintEyeTileRegions(QPainter& painter, const QRectF& tile, const EyePhotoState& photo, double scale) {
-  const QSizeF canvas = tile.size() * scale;
-  const QPointF origin = tile.center() - QPointF(canvas.width() / 2, canvas.height() / 2);
-  painter.setPen(QPen(QColor::fromRgba(kEyeClosedRed), 2));
-  painter.setBrush(Qt::NoBrush);
-  for (const QRectF& region : eyeRegionsOnCanvas(photo.closedRegions, QSizeF(photo.imageWidth, photo.imageHeight), canvas))
-    painter.drawRect(region.translated(origin));
+bool EyeTileMarks::matches(const EyePhotoState& photo) const {
+  if (badge != photo.checkedClosed() || corrected != photo.manualClosed.has_value()) return false;
+  if (!photo.showsRegions()) return regions.empty();
+  return regions == photo.closedRegions && photoSize == QSizeF(photo.imageWidth, photo.imageHeight);
+}
+
+namespace {
+
+void clipToEyeTile(QPainter& painter, const QRectF& tile) {
+  QPainterPath clip;
+  clip.addRoundedRect(tile, 4, 4);
+  painter.setClipPath(clip);
+}
+
+void paintEyeTilePhoto(QPainter& painter, const QRectF& tile, const QImage* thumbnail, double scale) {
+  painter.fillRect(tile, QColor(255, 255, 255, 13));
+  if (!thumbnail || thumbnail->isNull()) return;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QSizeF source = thumbnail->size();
+  const double cover = std::max(tile.width() / source.width(), tile.height() / source.height()) * scale;
+  const QSizeF drawn = source * cover;
+  const QRectF target(tile.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
+  painter.drawImage(target, *thumbnail);
+}
+
+void paintEyeTileMarks(QPainter& painter, const QRectF& tile, const EyeTileMarks& marks, double scale,
+                       const QPixmap* badge) {
+  if (!marks.regions.empty()) {
+    const QSizeF canvas = tile.size() * scale;
+    const QPointF origin = tile.center() - QPointF(canvas.width() / 2, canvas.height() / 2);
+    painter.setPen(QPen(QColor::fromRgba(kEyeClosedRed), 2));
+    painter.setBrush(Qt::NoBrush);
+    for (const QRectF& region : eyeRegionsOnCanvas(marks.regions, marks.photoSize, canvas))
+      painter.drawRect(region.translated(origin));
+  }
+  if (marks.badge) {
+    const QPointF corner(tile.right() - 4, tile.bottom() - 4);
+    if (badge) {
+      const QSizeF size = badge->deviceIndependentSize();
+      painter.drawPixmap(corner - QPointF(size.width(), size.height()), *badge);
+    } else {
+      paintEyeClosedBadge(painter, corner);
+    }
+  }
+  if (marks.corrected) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(kEyeCorrectionOrange));
+    painter.drawEllipse(QRectF(tile.left() + 4, tile.top() + 4, 8, 8));
+  }
 }
 
 void paintEyeTileRing(QPainter& painter, const QRectF& tile, double angle) {
@@ -101,22 +140,109 @@ void paintEyeTileDelete(QPainter& painter, const QRect& tile, bool hovered) {
   painter.drawRect(can.adjusted(1, 1, -1, 0));
 }
 
+// Clears what lies outside the rounded corners of a picture, each corner from one small antialiased quarter
+// (mirrored for the other three), so the picture itself is drawn without a clip.
+void roundEyeTileCorners(QImage& picture, qreal radius) {
+  const int side = int(std::ceil(radius));
+  if (side <= 0 || picture.width() < 2 * side || picture.height() < 2 * side) return;
+  QImage topLeft(side, side, QImage::Format_ARGB32_Premultiplied);
+  topLeft.fill(Qt::black);
+  {
+    QPainter quarter(&topLeft);
+    quarter.setRenderHint(QPainter::Antialiasing);
+    quarter.setCompositionMode(QPainter::CompositionMode_Clear);
+    QPainterPath outside;
+    outside.addRect(0, 0, side, side);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, 2 * radius, 2 * radius));
+    quarter.fillPath(outside.subtracted(circle), Qt::black);
+  }
+  QPainter painter(&picture);
+  painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+  painter.drawImage(QPoint(0, 0), topLeft);
+  painter.drawImage(QPoint(picture.width() - side, 0), topLeft.mirrored(true, false));
+  painter.drawImage(QPoint(0, picture.height() - side), topLeft.mirrored(false, true));
+  painter.drawImage(QPoint(picture.width() - side, picture.height() - side), topLeft.mirrored(true, true));
+}
+
+// Two premultiplied pixels mixed, all four channels at once, with `weight` (0 to 256) of the second.
+quint32 mixEyeTilePixels(quint32 first, quint32 second, quint32 weight) {
+  const quint32 keep = 256 - weight;
+  const quint32 redBlue = (((first & 0xFF00FFu) * keep + (second & 0xFF00FFu) * weight) >> 8) & 0xFF00FFu;
+  const quint32 alphaGreen = (((first >> 8) & 0xFF00FFu) * keep + ((second >> 8) & 0xFF00FFu) * weight) & 0xFF00FF00u;
+  return redBlue | alphaGreen;
+}
+
+struct EyeTileSample {
+  int first = 0;
+  int second = 0;
+  quint32 weight = 0;  // of the second, 0 to 256
+};
+
+// Where each of `count` picture pixels samples a source line of `sourceCount` pixels, centred, at `scale`.
+std::vector<EyeTileSample> eyeTileSamples(int count, int sourceCount, double scale) {
+  std::vector<EyeTileSample> samples(std::size_t(std::max(count, 0)));
+  for (int k = 0; k < count; ++k) {
+    const double at = std::clamp((k + 0.5 - count / 2.0) / scale + sourceCount / 2.0 - 0.5, 0.0, sourceCount - 1.0);
+    const int first = int(at);
+    samples[std::size_t(k)] = {.first = first,
+                               .second = std::min(first + 1, sourceCount - 1),
+                               .weight = quint32(std::lround((at - first) * 256))};
+  }
+  return samples;
+}
+
+// The thumbnail scaled to cover a picture of the size, centred, sampled bilinearly as a smoothed painter
+// would; only the part that shows is resampled, on this thread: each picture line mixes its two source lines
+// first, then picks its columns from the mix.
+QImage coverEyeTilePicture(const QImage& thumbnail, QSize size) {
+  const bool direct =
+      thumbnail.format() == QImage::Format_RGB32 || thumbnail.format() == QImage::Format_ARGB32_Premultiplied;
+  const QImage source = direct ? thumbnail : thumbnail.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+  const double scale =
+      std::max(double(size.width()) / source.width(), double(size.height()) / source.height());
+  const std::vector<EyeTileSample> columns = eyeTileSamples(size.width(), source.width(), scale);
+  const std::vector<EyeTileSample> rows = eyeTileSamples(size.height(), source.height(), scale);
+  const int from = columns.front().first;
+  std::vector<quint32> mixed(std::size_t(columns.back().second - from + 1));
+  for (int y = 0; y < size.height(); ++y) {
+    const EyeTileSample& row = rows[std::size_t(y)];
+    const auto* upper = reinterpret_cast<const quint32*>(source.constScanLine(row.first)) + from;
+    const auto* lower = reinterpret_cast<const quint32*>(source.constScanLine(row.second)) + from;
+    for (std::size_t k = 0; k < mixed.size(); ++k) mixed[k] = mixEyeTilePixels(upper[k], lower[k], row.weight);
+    auto* out = reinterpret_cast<quint32*>(picture.scanLine(y));
+    for (const EyeTileSample& column : columns)
+      *out++ = mixEyeTilePixels(mixed[std::size_t(column.first - from)], mixed[std::size_t(column.second - from)],
+                                column.weight);
+  }
+  return picture;
+}
+
 }  // namespace
 
-QPixmap prepareEyeTilePhoto(const QImage& thumbnail, QSize tile, qreal pixelRatio) {
-  QPixmap prepared(tile * pixelRatio);
+QPixmap prepareEyeTile(const QImage& thumbnail, const EyeTileMarks& marks, QSize tile, qreal pixelRatio,
+                       const QPixmap* badge) {
+  const QSize deviceSize = (QSizeF(tile) * pixelRatio).toSize();
+  QImage prepared(deviceSize, QImage::Format_ARGB32_Premultiplied);
+  if (thumbnail.isNull() || deviceSize.isEmpty()) {
+    prepared.fill(QColor(255, 255, 255, 13));
+  } else if (!thumbnail.hasAlphaChannel()) {
+    prepared = coverEyeTilePicture(thumbnail, deviceSize);  // covers its ground entirely
+  } else {
+    prepared.fill(QColor(255, 255, 255, 13));
+    QPainter painter(&prepared);
+    painter.drawImage(0, 0, coverEyeTilePicture(thumbnail, deviceSize));
+  }
+  roundEyeTileCorners(prepared, 4 * pixelRatio);
   prepared.setDevicePixelRatio(pixelRatio);
-  prepared.fill(Qt::transparent);
-  QPainter painter(&prepared);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  QPainterPath clip;
-  clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(tile)), 4, 4);
-  painter.setClipPath(clip);
-  paintEyeTilePhoto(painter, QRectF(QPointF(0, 0), QSizeF(tile)),
-                    EyeTileLook{.photo = nullptr, .thumbnail = &thumbnail, .prepared = nullptr, .scale = 1.0,
-                                .removable = false, .deleteHovered = false, .ringAngle = 0, .badge = nullptr});
-  return prepared;
+  {
+    QPainter painter(&prepared);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(tile)));
+    paintEyeTileMarks(painter, QRectF(QPointF(0, 0), QSizeF(tile)), marks, 1.0, badge);
+  }
+  return QPixmap::fromImage(std::move(prepared));
 }
 
 void paintEyeTile(QPainter& painter, const QRect& tile, const EyeTileLook& look) {
@@ -125,31 +251,15 @@ void paintEyeTile(QPainter& painter, const QRect& tile, const EyeTileLook& look)
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   if (look.prepared && look.scale == 1.0) {
+    // Drawn pixel for pixel: without smoothing the painter copies it straight instead of resampling it.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawPixmap(tile.topLeft(), *look.prepared);
-    painter.setClipRect(tile);
   } else {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(tile), 4, 4);
-    painter.setClipPath(clip);
-    paintEyeTilePhoto(painter, QRectF(tile), look);
+    clipToEyeTile(painter, QRectF(tile));
+    paintEyeTilePhoto(painter, QRectF(tile), look.thumbnail, look.scale);
+    paintEyeTileMarks(painter, QRectF(tile), EyeTileMarks::of(photo), look.scale, look.badge);
   }
-  if (photo.showsRegions()) paintEyeTileRegions(painter, QRectF(tile), photo, look.scale);
   if (photo.status == EyeStatus::Detecting) paintEyeTileRing(painter, QRectF(tile), look.ringAngle);
-  if (photo.checkedClosed()) {
-    const QPointF corner(tile.right() + 1 - 4, tile.bottom() + 1 - 4);
-    if (look.badge) {
-      const QSizeF size = look.badge->deviceIndependentSize();
-      painter.drawPixmap(corner - QPointF(size.width(), size.height()), *look.badge);
-    } else {
-      paintEyeClosedBadge(painter, corner);
-    }
-  }
-  if (photo.manualClosed) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(kEyeCorrectionOrange));
-    painter.drawEllipse(QRectF(tile.left() + 4, tile.top() + 4, 8, 8));
-  }
   if (look.removable) paintEyeTileDelete(painter, tile, look.deleteHovered);
   painter.restore();
 }

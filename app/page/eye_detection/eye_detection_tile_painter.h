@@ -24,10 +24,22 @@ inline constexpr unsigned kEyeCorrectionOrange = 0xFFF7630C;
 APP_EXPORT std::vector<QRectF> eyeRegionsOnCanvas(const std::vector<bridge::ClosedEyeRegion>& regions, QSizeF photo,
                                                   QSizeF canvas);
 
+// What a tile at rest shows over its photo: the closed eyes' rectangles (only when the photo shows them), the
+// badge and the correction dot. A tile drawn ahead is drawn again once these differ from the photo's.
+struct APP_EXPORT EyeTileMarks {
+  std::vector<bridge::ClosedEyeRegion> regions;
+  QSizeF photoSize;
+  bool badge = false;
+  bool corrected = false;
+
+  static EyeTileMarks of(const EyePhotoState& photo);
+  bool matches(const EyePhotoState& photo) const;
+};
+
 struct EyeTileLook {
   const EyePhotoState* photo = nullptr;
   const QImage* thumbnail = nullptr;  // none while it decodes
-  const QPixmap* prepared = nullptr;  // the thumbnail already covering the tile with its corners; used at scale 1
+  const QPixmap* prepared = nullptr;  // the tile at rest drawn ahead (photo and marks); used at scale 1
   double scale = 1.0;                 // 1.03 while hovered
   bool removable = false;             // the delete button shows
   bool deleteHovered = false;
@@ -39,8 +51,10 @@ struct EyeTileLook {
 APP_EXPORT QRect eyeTileDeleteRect(const QRect& tile);
 
 APP_EXPORT void paintEyeTile(QPainter& painter, const QRect& tile, const EyeTileLook& look);
-// The thumbnail covering a tile of the size on its ground, corners rounded, for repeated painting.
-APP_EXPORT QPixmap prepareEyeTilePhoto(const QImage& thumbnail, QSize tile, qreal pixelRatio);
+// A tile of the size at rest, drawn ahead for repeated painting: the thumbnail covering it on its ground,
+// corners rounded, with the marks over it.
+APP_EXPORT QPixmap prepareEyeTile(const QImage& thumbnail, const EyeTileMarks& marks, QSize tile, qreal pixelRatio,
+                                  const QPixmap* badge);
 // The "闭眼" badge with its bottom right corner at `corner`.
 APP_EXPORT void paintEyeClosedBadge(QPainter& painter, QPointF corner);
 // The badge on its own, for repeated painting.
