@@ -1,8 +1,9 @@
 // The pick page's first screen for a snapshot of 10,000 photos: the time from the snapshot's arrival to the
-// painted screen with its thumbnails asked for, beside the same browser's JSON.parse of the snapshot's text.
-// Limit: under 3 times the parse (a page that builds a cell per photo does not meet it). The first screen
-// ends when the frame that paints it begins (the page marks it in that frame's animation callback); the end
-// of that frame's painting and the page's own steps before it are reported beside it.
+// end of the frame that paints the grid's first rows (cells with their placeholders, names and marks; the
+// page marks it in a task posted from that frame's animation callback), beside the same browser's
+// JSON.parse of the snapshot's text. Limit: under 3 times the parse (a page that builds a cell per photo
+// does not meet it). The page asks for the first screen's thumbnails in the task after that frame: the end
+// of that task is reported beside it, with the page's own steps before the frame.
 //
 //   node bench_web_first_screen.mjs --modules DIR --harness PROGRAM --web FOLDER [--photos N] [--runs N]
 import { option, playwright } from '../app/server/web_client/tests/browser/cli_options.mjs';
@@ -20,8 +21,10 @@ const painted = [];
 const handled = [];
 const pageParses = [];
 const parses = [];
+const thumbsDone = [];
 let thumbsAsked = 0;
 let firstScreenThumbs = 0;
+let thumbsWhenPainted = 0;
 for (let run = 0; run < runs; run++) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   // The first frame's arrival: a listener added before the page's own handler notes the event's time. The
@@ -53,26 +56,28 @@ for (let run = 0; run < runs; run++) {
       }
       return value;
     };
-    // The end of that frame's own work (style, layout, paint): a message posted in its animation callback
-    // is handled once the frame is done.
-    // The thumbnails the page asked for by the first screen: the image elements given a thumbnail address.
+    // The first screen's thumbnails: the image elements given a thumbnail address, those set by the end of
+    // the frame that paints the first screen, and the end of the first task that sets any (a message posted
+    // from it is handled once it is done).
     let thumbsSet = 0;
     const source = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, 'src');
     Object.defineProperty(HTMLImageElement.prototype, 'src', {
       ...source,
       set(url) {
-        if (String(url).includes('/pick/api/thumb')) thumbsSet++;
+        if (String(url).includes('/pick/api/thumb') && thumbsSet++ === 0) {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () => {
+            window.firstThumbs = thumbsSet;
+            performance.mark('first-thumbnails-asked');
+          };
+          channel.port2.postMessage(null);
+        }
         source.set.call(this, url);
       },
     });
     const mark = performance.mark.bind(performance);
     performance.mark = (name, ...rest) => {
-      if (name === 'pick-first-screen') {
-        window.firstScreenThumbs = thumbsSet;
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => mark('pick-first-screen-painted');
-        channel.port2.postMessage(null);
-      }
+      if (name === 'pick-first-screen-painted') window.thumbsWhenPainted = thumbsSet;
       return mark(name, ...rest);
     };
   });
@@ -81,12 +86,14 @@ for (let run = 0; run < runs; run++) {
   let asked = 0;
   page.on('request', (request) => { if (request.url().includes('/pick/api/thumb')) asked++; });
   await page.goto(harness.links.pick);
-  await page.waitForFunction(() => performance.getEntriesByName('pick-first-screen-painted').length > 0, null, { timeout: 60000 });
+  await page.waitForFunction(() => ['pick-first-screen-painted', 'first-thumbnails-asked']
+    .every((name) => performance.getEntriesByName(name).length > 0), null, { timeout: 60000 });
   const since = (name) => page.evaluate((end) =>
     performance.getEntriesByName(end)[0].startTime - performance.getEntriesByName('first-frame')[0].startTime, name);
   screens.push(await since('pick-first-screen'));
   painted.push(await since('pick-first-screen-painted'));
   handled.push(await since('first-frame-handled'));
+  thumbsDone.push(await since('first-thumbnails-asked'));
   pageParses.push(await page.evaluate(() => performance.getEntriesByName('page-parse')[0]?.duration ?? NaN));
   // The parse of the same text in the same page, best of a few to leave out a collection's pause.
   parses.push(await page.evaluate((text) => {
@@ -99,17 +106,19 @@ for (let run = 0; run < runs; run++) {
     return best;
   }, snapshotText));
   thumbsAsked = asked;
-  firstScreenThumbs = await page.evaluate(() => window.firstScreenThumbs);
+  [firstScreenThumbs, thumbsWhenPainted] = await page.evaluate(() => [window.firstThumbs, window.thumbsWhenPainted]);
   await page.close();
 }
 await browser.close();
 await harness.stop();
-const screen = median(screens);
+const screen = median(painted);
 const parse = median(parses);
-console.log(`snapshot of ${photos} photos: first screen ${screen.toFixed(1)} ms (median of ${runs}), ` +
+const thumbs = median(thumbsDone);
+console.log(`snapshot of ${photos} photos: first screen painted at ${screen.toFixed(1)} ms (median of ${runs}), ` +
   `JSON.parse ${parse.toFixed(1)} ms: ${(screen / parse).toFixed(2)}× (limit 3×: ${screen < 3 * parse ? 'met' : 'MISSED'}); ` +
-  `${firstScreenThumbs} thumbnails asked by the first screen, ${thumbsAsked} by the page's end`);
+  `its ${firstScreenThumbs} thumbnails all asked for at ${thumbs.toFixed(1)} ms (${(thumbs / parse).toFixed(2)}×), ` +
+  `${thumbsWhenPainted} of them before the paint, ${thumbsAsked} by the page's end`);
 // Where the time goes: the page's own parse of the text inside its handling of it, the end of that handling
-// (cells built), the frame's start (the first screen above) and the end of that frame's painting.
+// (cells built), and the start of the frame that paints them.
 console.log(`  page's own parse ${median(pageParses).toFixed(1)} ms, handled at ${median(handled).toFixed(1)} ms, ` +
-  `frame begun at ${screen.toFixed(1)} ms, painted at ${median(painted).toFixed(1)} ms`);
+  `frame begun at ${median(screens).toFixed(1)} ms`);

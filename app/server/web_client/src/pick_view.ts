@@ -89,16 +89,24 @@ export class PickView {
     this.chosen = normalizeChosenPackageIds(new Set(message.settings.selectedUpsellPackageIds ?? []),
       message.settings, message.settings.upsellPackages);
     if (first && (message.settings.isPassMode ?? 0) > 0) this.filter = 'selected';
+    // Asked for before the cells are built, so that its frame callback and task come before the thumbnails'.
+    if (first) this.markFirstScreen();
     this.renderAll();
-    // The first screen: its cells built and, at the start of the frame that paints it, their thumbnails
-    // asked for (the loader's frame callback came first).
-    if (first) this.deps.nextFrame(() => performance.mark('pick-first-screen'));
     if (!first && wm !== this.state.settings.wmRevision) this.viewer?.show();
+  }
+
+  // The first screen's timeline: the start of the frame that paints its cells, and the end of that frame.
+  private markFirstScreen(): void {
+    this.deps.nextFrame(() => {
+      performance.mark('pick-first-screen');
+      this.deps.afterTask(() => performance.mark('pick-first-screen-painted'));
+    });
   }
 
   private renderAll(): void {
     this.computeShown();
     this.renderHeader();
+    this.thumbs.holdUntilPainted();
     this.grid.refresh();
     this.viewer?.show();
     this.sheet?.show();

@@ -1,8 +1,9 @@
 // Thumbnails load as the cells on screen show them: the image element asks the server itself (far cheaper
-// than a script's request per cell) once the work that built the cells is done, while the page waits for
-// the frame that paints them, and at the latest at that frame's start. Only when one fails is the answer looked at: a busy server (503) is
-// asked again after its Retry-After, a refused token (403, or 429 for too many refusals) turns the page to
-// the invalid-link view.
+// than a script's request per cell) once the work that built the cells is done, and at the latest at the
+// next frame's start. A fresh screen (a snapshot, another filter) is painted first: its cells ask for their
+// thumbnails in the task after the frame that paints them, so that the requests do not hold up that frame.
+// Only when one fails is the answer looked at: a busy server (503) is asked again after its Retry-After, a
+// refused token (403, or 429 for too many refusals) turns the page to the invalid-link view.
 
 export type ThumbFetch = (url: string) => Promise<Response>;
 
@@ -19,6 +20,9 @@ export interface ThumbScheduling {
 
 export class ThumbLoader {
   private waiting: [HTMLImageElement, string][] = [];
+  // The scheduled start that may ask for the waiting batch; an older one finds its turn gone.
+  private turn = 0;
+  private heldForPaint = false;
 
   constructor(private readonly fetcher: ThumbFetch, private readonly onRefused: () => void,
     private readonly scheduling: ThumbScheduling) {}
@@ -27,15 +31,35 @@ export class ThumbLoader {
     img.onerror = () => void this.failed(img, url);
     // The element names its photo at once, so that a later show of another photo wins.
     img.dataset.thumb = url;
-    if (this.waiting.length === 0) {
-      // Whichever comes first asks for the batch; the other finds it gone.
-      this.scheduling.afterTask(() => this.start());
-      this.scheduling.nextFrame(() => this.start());
-    }
+    if (this.waiting.length === 0) this.schedule();
     this.waiting.push([img, url]);
   }
 
+  // The cells shown from now on ask for their thumbnails once the next frame has been painted, those still
+  // waiting included.
+  holdUntilPainted(): void {
+    this.heldForPaint = true;
+    if (this.waiting.length > 0) this.schedule();
+  }
+
+  private schedule(): void {
+    const turn = ++this.turn;
+    const start = () => {
+      if (turn === this.turn) this.start();
+    };
+    if (this.heldForPaint) {
+      // A task posted from the frame's callback runs once that frame's painting is done.
+      this.scheduling.nextFrame(() => this.scheduling.afterTask(start));
+      return;
+    }
+    // Whichever comes first asks for the batch; the other finds its turn gone.
+    this.scheduling.afterTask(start);
+    this.scheduling.nextFrame(start);
+  }
+
   private start(): void {
+    this.turn++;
+    this.heldForPaint = false;
     const batch = this.waiting;
     this.waiting = [];
     for (const [img, url] of batch) if (img.dataset.thumb === url) img.src = url;

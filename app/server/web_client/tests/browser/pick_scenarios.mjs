@@ -24,7 +24,7 @@ const packages = [
 
 export const pickScenarios = [
   {
-    name: 'the first screen asks only for the thumbnails it shows, and scrolling asks for the next',
+    name: 'the first screen is painted before it asks for the thumbnails it shows, and scrolling asks for the next',
     photos: 400,
     async run({ page, links, shot }) {
       const asked = [];
@@ -32,12 +32,29 @@ export const pickScenarios = [
         const url = new URL(request.url());
         if (url.pathname === thumbPath) asked.push(Number(url.searchParams.get('id')));
       });
+      // What the grid held when the frame that paints the first screen was done.
+      await page.addInitScript(() => {
+        const mark = performance.mark.bind(performance);
+        performance.mark = (name, ...rest) => {
+          if (name === 'pick-first-screen-painted') {
+            window.atFirstPaint = {
+              cells: document.querySelectorAll('.cell').length,
+              asking: [...document.querySelectorAll('.cell img')].filter((img) => img.hasAttribute('src')).length,
+            };
+          }
+          return mark(name, ...rest);
+        };
+      });
       await openPick(page, links);
       await thumbnailsShown(page);
+      const atFirstPaint = await page.evaluate(() => window.atFirstPaint);
+      assert.ok(atFirstPaint?.cells > 0, `the first screen painted its cells: ${JSON.stringify(atFirstPaint)}`);
+      assert.equal(atFirstPaint.asking, 0, 'no thumbnail was asked for before the first screen was painted');
       const shown = await page.locator('.cell').evaluateAll((cells) => cells.map((c) => Number(c.dataset.photoId)));
       assert.ok(shown.length > 0 && shown.length < 100, `a screenful of cells, not all 400: ${shown.length}`);
       assert.ok(asked.length <= shown.length, `${asked.length} thumbnails asked for ${shown.length} cells`);
       for (const id of asked) assert.ok(shown.includes(id), `photo ${id} was asked for without a cell`);
+      for (const id of shown) assert.ok(asked.includes(id), `photo ${id} in view was never asked for`);
       await shot('pick desktop first screen');
       await page.mouse.move(640, 500);
       await page.mouse.wheel(0, 1500);

@@ -85,6 +85,33 @@ test('a screen built after the last batch was asked for is asked for in its own 
   assert.deepEqual([a.loads, b.loads], [['/t?id=1'], ['/t?id=2']]);
 });
 
+test('a fresh screen asks for its thumbnails in the task after the frame that paints it, every one of them', () => {
+  // Whether a batch of the screen before was still waiting when the fresh screen began.
+  for (const earlierWaiting of [false, true]) {
+    const { loader, frames, tasks } = loaderWith([]);
+    const [old, a, b] = [new FakeImage(), new FakeImage(), new FakeImage()];
+    if (earlierWaiting) loader.show(old as unknown as HTMLImageElement, '/t?id=0');
+    loader.holdUntilPainted();
+    loader.show(a as unknown as HTMLImageElement, '/t?id=1');
+    loader.show(b as unknown as HTMLImageElement, '/t?id=2');
+    tasks.run();
+    assert.deepEqual([old.loads, a.loads, b.loads], [[], [], []], `${earlierWaiting}: not before the frame`);
+    frames.run();
+    assert.deepEqual([old.loads, a.loads, b.loads], [[], [], []], `${earlierWaiting}: not inside the frame`);
+    tasks.run();
+    assert.deepEqual([a.loads, b.loads], [['/t?id=1'], ['/t?id=2']], `${earlierWaiting}: after the paint`);
+    assert.deepEqual(old.loads, earlierWaiting ? ['/t?id=0'] : [], `${earlierWaiting}: the waiting one too`);
+    frames.run();
+    tasks.run();
+    assert.equal(a.loads.length + b.loads.length, 2, `${earlierWaiting}: asked once`);
+    // The cells built after that screen (scrolling) ask as soon as their building task is done again.
+    const later = new FakeImage();
+    loader.show(later as unknown as HTMLImageElement, '/t?id=3');
+    tasks.run();
+    assert.deepEqual(later.loads, ['/t?id=3'], `${earlierWaiting}: a later screen is not held`);
+  }
+});
+
 test('a thumbnail refused with 503 loads again after Retry-After', async () => {
   const { show, asked, clock } = loaderWith([answer(503, { 'Retry-After': '3' })]);
   const img = new FakeImage();
