@@ -6,6 +6,7 @@
 // of that task is reported beside it, with the page's own steps before the frame.
 //
 //   node bench_web_first_screen.mjs --modules DIR --harness PROGRAM --web FOLDER [--photos N] [--runs N]
+//     [--frames unthrottled|vsync]
 import { option, playwright } from '../app/server/web_client/tests/browser/cli_options.mjs';
 import { HarnessClient } from '../app/server/web_client/tests/browser/harness_client.mjs';
 
@@ -13,8 +14,33 @@ const photos = Number(option('--photos', '10000'));
 const runs = Number(option('--runs', '5'));
 const { chromium } = playwright(option('--modules'));
 const harness = await HarnessClient.start(option('--harness'), option('--web'), photos);
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
+// By default a frame begins as soon as the page asks for one, so that the figure is the page's own work and
+// not where the display's 60 Hz clock happened to stand when the snapshot came in (up to 16.7 ms of waiting);
+// "--frames vsync" keeps that clock.
+const frames = option('--frames', 'unthrottled');
+const frameArgs = frames === 'vsync' ? [] : ['--disable-frame-rate-limit', '--disable-gpu-vsync'];
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', ...frameArgs] });
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// The page's main-thread CPU time from one mark to another in a Chromium trace: the thread time of its
+// top-level tasks that overlap the span (a shared, busy machine stretches the wall-clock figures, not these).
+function mainThreadCpuMs(trace, fromMark, toMark) {
+  const events = JSON.parse(trace.toString()).traceEvents;
+  const markOf = (name) => events.find((event) => event.cat.includes('blink.user_timing') && event.name === name);
+  const from = markOf(fromMark);
+  const to = markOf(toMark);
+  if (!from || !to) return NaN;
+  const tasks = events.filter((event) => event.ph === 'X' && event.cat.includes('toplevel') && event.pid === from.pid &&
+    event.tid === from.tid && event.ts + event.dur > from.ts && event.ts < to.ts).sort((a, b) => a.ts - b.ts);
+  let cpu = 0;
+  let end = -Infinity;
+  for (const task of tasks) {
+    if (task.ts < end) continue; // nested in the task counted before
+    cpu += task.tdur ?? task.dur;
+    end = task.ts + task.dur;
+  }
+  return cpu / 1000;
+}
 
 const screens = [];
 const painted = [];
@@ -22,6 +48,8 @@ const handled = [];
 const pageParses = [];
 const parses = [];
 const thumbsDone = [];
+const paintedCpu = [];
+const thumbsCpu = [];
 let thumbsAsked = 0;
 let firstScreenThumbs = 0;
 let thumbsWhenPainted = 0;
@@ -85,9 +113,13 @@ for (let run = 0; run < runs; run++) {
   page.on('websocket', (socket) => socket.on('framereceived', ({ payload }) => { snapshotText ??= String(payload); }));
   let asked = 0;
   page.on('request', (request) => { if (request.url().includes('/pick/api/thumb')) asked++; });
+  await browser.startTracing(page, { categories: ['toplevel', 'blink.user_timing'] });
   await page.goto(harness.links.pick);
   await page.waitForFunction(() => ['pick-first-screen-painted', 'first-thumbnails-asked']
     .every((name) => performance.getEntriesByName(name).length > 0), null, { timeout: 60000 });
+  const trace = await browser.stopTracing();
+  paintedCpu.push(mainThreadCpuMs(trace, 'first-frame', 'pick-first-screen-painted'));
+  thumbsCpu.push(mainThreadCpuMs(trace, 'first-frame', 'first-thumbnails-asked'));
   const since = (name) => page.evaluate((end) =>
     performance.getEntriesByName(end)[0].startTime - performance.getEntriesByName('first-frame')[0].startTime, name);
   screens.push(await since('pick-first-screen'));
@@ -114,11 +146,16 @@ await harness.stop();
 const screen = median(painted);
 const parse = median(parses);
 const thumbs = median(thumbsDone);
-console.log(`snapshot of ${photos} photos: first screen painted at ${screen.toFixed(1)} ms (median of ${runs}), ` +
+console.log(`snapshot of ${photos} photos (${frames} frames): first screen painted at ${screen.toFixed(1)} ms (median of ${runs}), ` +
   `JSON.parse ${parse.toFixed(1)} ms: ${(screen / parse).toFixed(2)}× (limit 3×: ${screen < 3 * parse ? 'met' : 'MISSED'}); ` +
   `its ${firstScreenThumbs} thumbnails all asked for at ${thumbs.toFixed(1)} ms (${(thumbs / parse).toFixed(2)}×), ` +
   `${thumbsWhenPainted} of them before the paint, ${thumbsAsked} by the page's end`);
 // Where the time goes: the page's own parse of the text inside its handling of it, the end of that handling
 // (cells built), and the start of the frame that paints them.
+const cpu = median(paintedCpu);
+const cpuThumbs = median(thumbsCpu);
+console.log(`  main-thread CPU: to the first screen painted ${cpu.toFixed(1)} ms: ${(cpu / parse).toFixed(2)}× ` +
+  `(limit 3×: ${cpu < 3 * parse ? 'met' : 'MISSED'}); to its thumbnails asked for ${cpuThumbs.toFixed(1)} ms: ` +
+  `${(cpuThumbs / parse).toFixed(2)}×`);
 console.log(`  page's own parse ${median(pageParses).toFixed(1)} ms, handled at ${median(handled).toFixed(1)} ms, ` +
   `frame begun at ${median(screens).toFixed(1)} ms`);
