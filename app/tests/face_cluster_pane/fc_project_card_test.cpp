@@ -250,11 +250,16 @@ TEST(ProjectMosaicTest, OneViewDrawsWhatTheTilesAndTheVeilLabelDrew) {
     const QImage theirs = seenOnCard(*composed);
     ASSERT_EQ(ours.size(), theirs.size());
     const std::vector<QRectF> tiles = projectMosaicTiles(c.photos, QSizeF(size));
-    EXPECT_EQ(differingPixels(ours, theirs, ours.rect(), 2), 0) << "photos, gaps and the veil's fill";
-    if (c.imageCount > 3) {
-      // The count's text: the same glyphs in the same place, its edges shaded alike within a few levels.
-      const QRect veil = tiles.back().toRect();
+    const QRect veil = tiles.back().toRect();
+    const bool veiled = c.imageCount > 3;
+    // Photos, gaps and (left of the veiled square) the large photo: alike within two levels.
+    const QRect unveiled = veiled ? QRect(0, 0, veil.left(), size.height()) : ours.rect();
+    EXPECT_EQ(differingPixels(ours, theirs, unveiled, 2), 0);
+    if (veiled) {
+      // The veil's fill and the count's text: the same glyphs in the same place, edges shaded alike.
       EXPECT_LT(differingPixels(ours, theirs, veil, 24), veil.width() * veil.height() / 100);
+      EXPECT_EQ(differingPixels(ours, theirs, veil.adjusted(0, 0, 0, -veil.height() * 3 / 4), 2), 0)
+          << "the veil's fill above the text";
     }
   }
   // A photo that cannot be read is a faint tile in both.

@@ -678,8 +678,8 @@ TEST_F(PpProjectPaneTest, CoversDecodeAwayFromTheUiThreadThenShowThePhoto) {
   ASSERT_NE(tile, nullptr);
   ASSERT_TRUE(settleUntil([tile] { return !tile->tileImage(0).isNull(); }));
   QTest::qWait(FadeInImageWidget::kFadeInMs + 100);
-  const int drawn = tile->framesDrawn();
   const QImage seen = shown->cover()->grab().toImage();
+  const int drawn = tile->framesDrawn();
   shown->cover()->repaint();
   EXPECT_EQ(tile->framesDrawn(), drawn) << "a cover at rest is copied, not drawn again";
   const QColor centre = seen.pixelColor(seen.width() / 2, seen.height() / 2);

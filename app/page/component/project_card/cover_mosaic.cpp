@@ -177,6 +177,11 @@ void ProjectMosaicCover::paintEvent(QPaintEvent*) {
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
   if (pixels.isEmpty()) return;
+  // Nothing to show yet (no photo decoded, no veil): the card shows through, as before any decode.
+  const bool blank = _veil.isEmpty() && std::none_of(_tiles.begin(), _tiles.end(), [](const auto& tile) {
+    return tile->failed || (!tile->image.isNull() && tile->opacity > 0);
+  });
+  if (blank) return;
   if (_frameStale || _frame.size() != pixels || !qFuzzyCompare(_frame.devicePixelRatio(), ratio)) {
     _drawFrame(pixels, ratio);
   }
