@@ -4,6 +4,7 @@
 
 #include <QAbstractAnimation>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -281,13 +282,19 @@ std::unique_ptr<QWidget> ppPackageSectionScene() { return std::make_unique<PpPac
 
 namespace {
 
-// Runs events until `ready` holds, for about five seconds at most; whether it came to hold.
+constexpr qint64 kGalleryWaitMs = 20000;
+
+// Runs events until `ready` holds, for twenty seconds at most (a count of turns is no measure: a turn lasts
+// only until the next event, and a busy machine reads the database slowly); whether it came to hold.
 bool galleryWaitUntil(const std::function<bool()>& ready) {
-  for (int i = 0; i < 500; ++i) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < kGalleryWaitMs) {
     QCoreApplication::sendPostedEvents();
     if (ready()) return true;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
   }
+  QCoreApplication::sendPostedEvents();
   return ready();
 }
 
