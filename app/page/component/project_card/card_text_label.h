@@ -10,6 +10,7 @@
 #include <QStaticText>
 #include <QString>
 #include <QStyle>
+#include <QTextLayout>
 
 class CardTextLabel : public QLabel {
  public:
@@ -25,6 +26,7 @@ class CardTextLabel : public QLabel {
   QStaticText _laidOut;
   QString _laidOutText;
   QFont _laidOutFont;
+  double _lineHeight = 0;
   bool _laidOutOnce = false;
   int _layouts = 0;
 };
@@ -41,6 +43,13 @@ inline void CardTextLabel::paintEvent(QPaintEvent* event) {
     _laidOut.setTextFormat(Qt::PlainText);
     _laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
     _laidOut.prepare(QTransform(), font());
+    // The line's height as QLabel centres it by: the ascent and descent of the fonts its characters took
+    // (a fallback for Chinese stands taller than the label's own font), not rounded.
+    QTextLayout line(shown, font());
+    line.beginLayout();
+    const QTextLine first = line.createLine();
+    line.endLayout();
+    _lineHeight = first.isValid() ? first.ascent() + first.descent() : QFontMetricsF(font()).height();
     _laidOutText = shown;
     _laidOutFont = font();
     _laidOutOnce = true;
@@ -53,8 +62,9 @@ inline void CardTextLabel::paintEvent(QPaintEvent* event) {
   painter.setPen(QPen(palette().brush(group, foregroundRole()), 0));
   // Where QLabel puts one line: in the contents rectangle less the margin, by the alignment.
   const QRectF box = QRectF(contentsRect()).adjusted(margin(), margin(), -margin(), -margin());
-  const QFontMetricsF metrics(font());
-  const QSizeF size(_laidOut.size().width(), metrics.height());
+  // The laid-out line's size: its height is that of the fonts its characters took (a fallback for Chinese
+  // stands taller than the label's own font).
+  const QSizeF size(_laidOut.size().width(), _lineHeight);
   const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
   double x = box.left();
   if (align & Qt::AlignRight) x = box.right() - size.width();
