@@ -64,8 +64,12 @@ PpPickPhaseBadge::PpPickPhaseBadge(std::int64_t phase, QWidget* parent)
   labelFont.setPointSizeF(10);
   labelFont.setWeight(QFont::DemiBold);
   setFont(labelFont);
-  // The border's pixel and the padding inside it: 3 above and below, 7 left and right.
-  setContentsMargins(kPhaseBadgeBorder + 7, kPhaseBadgeBorder + 3, kPhaseBadgeBorder + 7, kPhaseBadgeBorder + 3);
+  // The border's pixel and the padding inside it (3 above and below, 7 beside), and the width of an "x"
+  // more, half on each side: the room a bordered label keeps around its text.
+  const int room = fontMetrics().horizontalAdvance(QLatin1Char('x'));
+  const int side = kPhaseBadgeBorder + 7;
+  const int top = kPhaseBadgeBorder + 3;
+  setContentsMargins(side + room / 2, top, side + room - room / 2, top);
   QPalette ink = palette();
   for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     ink.setColor(group, QPalette::WindowText, PpPickPhase::labelColor(phase));
@@ -74,18 +78,20 @@ PpPickPhaseBadge::PpPickPhaseBadge(std::int64_t phase, QWidget* parent)
 }
 
 void PpPickPhaseBadge::paintEvent(QPaintEvent* event) {
-  {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The fill reaches under the border, as a styled box's background does.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(_fill);
-    painter.drawRoundedRect(QRectF(rect()), kPhaseBadgeRadius, kPhaseBadgeRadius);
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (pixels.isEmpty()) return;
+  if (_box.size() != pixels || !qFuzzyCompare(_box.devicePixelRatio(), ratio)) {
+    _box = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    _box.setDevicePixelRatio(ratio);
+    _box.fill(Qt::transparent);
+    QPainter drawing(&_box);
+    drawing.setRenderHint(QPainter::Antialiasing);
     const double half = kPhaseBadgeBorder / 2.0;  // the pen's pixel just inside the edge
-    painter.setPen(QPen(_border, kPhaseBadgeBorder));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kPhaseBadgeRadius - half,
-                            kPhaseBadgeRadius - half);
+    drawing.setPen(QPen(_border, kPhaseBadgeBorder));
+    drawing.setBrush(_fill);
+    drawing.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kPhaseBadgeRadius, kPhaseBadgeRadius);
   }
+  QPainter(this).drawImage(QPointF(0, 0), _box);
   CardTextLabel::paintEvent(event);
 }

@@ -1,8 +1,10 @@
 // The coloured label of a pick project's phase on its card: 待选片, 选片中, 已选片 or 已完成, in a rounded box
-// with a 1-pixel border, painted by the label itself (a style sheet per card costs each paint far more).
+// with a 1-pixel border. The box is drawn once at the screen's size and copied at each paint (a style sheet
+// per card, or drawing the rounded border each time, costs a card wall's paint far more).
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QLabel>
 
 #include <cstdint>
@@ -30,4 +32,5 @@ class APP_EXPORT PpPickPhaseBadge : public CardTextLabel {
  private:
   QColor _fill;
   QColor _border;
+  QImage _box;
 };
