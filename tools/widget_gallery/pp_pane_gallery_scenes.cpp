@@ -2,7 +2,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QAbstractAnimation>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -11,6 +15,7 @@
 #include "pp_sample_database.h"
 #include "pick_photo/controller/pp_project_controller.h"
 #include "pick_photo/data/pp_image_repository.h"
+#include "pick_photo/data/pp_project_upsell_package_repository.h"
 #include "pick_photo/data/pp_project_repository.h"
 #include "pick_photo/page/pane/pp_create_project_dialog.h"
 #include "pick_photo/page/pane/pp_project_pane.h"
@@ -23,6 +28,7 @@
 #include "pick_photo/page/presets/pp_pick_preset_manager_dialog.h"
 #include "pick_photo/page/settings/pp_setting_dialog.h"
 #include "pick_photo/page/settings/pp_settings_frame.h"
+#include "pick_photo/page/settings/pp_settings_tab_bar.h"
 #include "pick_photo/page/watermark/pp_watermark_settings_section.h"
 #include "server/server.h"
 #include "utils/app_clock.h"
@@ -142,7 +148,30 @@ class PpSettingDialogScene final : public QWidget {
     made.pickMode = 0;
     made.statusTags = 1;
     made.tags = QStringLiteral("精修,放大,黑白,换背景");
+    made.wmEnabled = 1;
+    made.wmOpacity = 80;
+    made.wmText = QStringLiteral("样片 仅供选片");
+    made.baseSelectableCount = 30;
+    made.upsellEnabled = 1;
+    made.upsellPerPhotoExtra = 2500;
     co_await settings.updateProjectSettings(made);
+    PpProjectUpsellPackageRepository packages(_sample.database());
+    PpProjectUpsellPackage album;
+    album.projectId = _projectId;
+    album.name = QStringLiteral("十张精修 送相册");
+    album.photoCount = 10;
+    album.services = {QStringLiteral("精修"), QStringLiteral("相册")};
+    album.priceCents = 59900;
+    album.strikePriceCents = 79900;
+    album.isRequired = 1;
+    co_await packages.insert(album);
+    PpProjectUpsellPackage five;
+    five.projectId = _projectId;
+    five.name = QStringLiteral("加五张");
+    five.photoCount = 5;
+    five.priceCents = 12050;
+    five.sortOrder = 1;
+    co_await packages.insert(five);
   }
 
   PpSampleDatabase _sample;
@@ -251,6 +280,26 @@ class PpPackageSectionScene final : public QWidget {
 
 std::unique_ptr<QWidget> ppPackageSectionScene() { return std::make_unique<PpPackageSectionScene>(); }
 
+namespace {
+
+constexpr qint64 kGalleryWaitMs = 20000;
+
+// Runs events until `ready` holds, for twenty seconds at most (a count of turns is no measure: a turn lasts
+// only until the next event, and a busy machine reads the database slowly); whether it came to hold.
+bool galleryWaitUntil(const std::function<bool()>& ready) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < kGalleryWaitMs) {
+    QCoreApplication::sendPostedEvents();
+    if (ready()) return true;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  }
+  QCoreApplication::sendPostedEvents();
+  return ready();
+}
+
+}  // namespace
+
 QWidget* ppLoadedPackageSection(QWidget& shown) {
   auto* section = shown.findChild<PpPackageSettingsSection*>();
   for (int i = 0; section && section->isLoading() && i < 500; ++i) {
@@ -301,9 +350,26 @@ QWidget* ppLoadedPresetManager(QWidget& shown) {
   return &shown;
 }
 
-QWidget* ppLoadedSettingDialog(QWidget& shown) {
+QWidget* ppSettingDialogOnTab(QWidget& shown, int tab) {
   auto* dialog = shown.findChild<PpSettingDialog*>();
-  for (int i = 0; dialog && !dialog->isLoaded() && i < 500; ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  auto* frame = shown.findChild<CommonDialog*>();
+  if (!dialog || !frame) return nullptr;
+  // The settings are read off the UI thread; the tabs are built when they are in.
+  if (!galleryWaitUntil([dialog] { return dialog->isLoaded(); })) return nullptr;
+  PpSettingsTabBar* tabs = dialog->tabBar();
+  if (tab != tabs->selectedIndex()) tabs->tab(tab)->click();
+  // What is pictured is the chosen tab shown and laid out in the frame at its loaded height, and on the
+  // package tab the project's packages read; not the header over a body still to come.
+  const bool shows = galleryWaitUntil([dialog, frame, tab] {
+    QWidget* page = dialog->tabStack()->currentWidget();
+    const bool packagesIn = tab != 2 || (dialog->packageSection() && !dialog->packageSection()->isLoading());
+    return dialog->tabStack()->currentIndex() == tab && page && page->isVisible() && page->height() > 0 &&
+           frame->height() == PpSettingDialog::kLoadedHeight && dialog->tabBar()->isVisible() && packagesIn;
+  });
+  if (!shows) return nullptr;
+  for (QAbstractAnimation* animation : shown.findChildren<QAbstractAnimation*>()) {
+    animation->setCurrentTime(animation->totalDuration());
+  }
   QCoreApplication::sendPostedEvents();
   return &shown;
 }

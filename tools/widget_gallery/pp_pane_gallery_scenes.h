@@ -13,10 +13,11 @@
 std::unique_ptr<QWidget> ppProjectPaneScene(const std::function<QImage(QSize)>& samplePhoto);
 // The create dialog over the pane, a folder chosen and the presets offered.
 std::unique_ptr<QWidget> ppCreateProjectDialogScene();
-// The project settings dialog, loaded, on its basic tab with tags.
+// The project settings dialog of a project with tags, a text watermark and two packages.
 std::unique_ptr<QWidget> ppSettingDialogScene();
-// The shown settings scene once its dialog has loaded.
-QWidget* ppLoadedSettingDialog(QWidget& shown);
+// The shown settings scene once its dialog has loaded and shows tab `tab` (0 basic, 1 watermark,
+// 2 packages) laid out in the frame; none when it does not come to show it.
+QWidget* ppSettingDialogOnTab(QWidget& shown, int tab);
 // The pick preset manager over three sample presets, and the step that waits until it edits the default.
 std::unique_ptr<QWidget> ppPresetManagerScene();
 // The watermark panel of a project, switched on.

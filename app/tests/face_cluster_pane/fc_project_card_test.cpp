@@ -3,14 +3,21 @@
 // preview material as it arrives.
 #include "face_cluster/page/pane/fc_project_card.h"
 
+#include <QAbstractAnimation>
 #include <QDateTime>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
 
+#include <cmath>
 #include <optional>
 
 #include "support/database_hold.h"
 #include "face_cluster_pane/fc_pane_fixture.h"
 #include "page/component/common/fade_in_image_widget.h"
 #include "page/component/project_card/card_glyphs.h"
+#include "page/component/project_card/card_text_label.h"
 #include "page/component/project_card/cover_mosaic.h"
 #include "page/component/project_card/cover_tiles.h"
 #include "page/component/project_card/create_project_card.h"
@@ -132,18 +139,186 @@ TEST(ProjectMosaicTest, OneTwoThreeAndMorePhotosOfAFixedCard) {
   EXPECT_EQ(projectMosaicVeilText(2, 40), QString()) << "the veil needs the third square";
 }
 
-TEST(ProjectMosaicTest, TheMosaicDecodesAt660AndVeilsTheThirdSquare) {
+// A photo of `size` whose colours run left to right and top to bottom, so that a crop or a shift shows.
+QString savedGradient(const QTemporaryDir& folder, const QString& name, QSize size, int hue) {
+  QImage image(size, QImage::Format_RGB32);
+  QPainter painter(&image);
+  QLinearGradient across(0, 0, size.width(), size.height());
+  across.setColorAt(0, QColor::fromHsv(hue, 200, 250));
+  across.setColorAt(1, QColor::fromHsv((hue + 120) % 360, 255, 60));
+  painter.fillRect(image.rect(), across);
+  painter.end();
+  const QString path = folder.path() + u'/' + name;
+  EXPECT_TRUE(image.save(path));
+  return path;
+}
+
+// `cover` (or any part of a card) on a dark card, its fades at their end.
+QImage seenOnCard(QWidget& cover) {
+  for (QAbstractAnimation* fade : cover.findChildren<QAbstractAnimation*>()) fade->setCurrentTime(fade->totalDuration());
+  QImage seen(cover.size(), QImage::Format_RGB32);
+  seen.fill(QColor(0x2A, 0x2A, 0x2E));
+  cover.render(&seen, QPoint(), QRegion(), QWidget::DrawChildren);
+  return seen;
+}
+
+// The same mosaic composed of one photo view per tile and a veil label, as the cover was once built.
+std::unique_ptr<QWidget> composedMosaic(const QStringList& photos, qint64 imageCount, QSize size) {
+  auto composed = std::make_unique<QWidget>();
+  composed->resize(size);
+  const std::vector<QRectF> tiles = projectMosaicTiles(static_cast<int>(photos.size()), QSizeF(size));
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    auto tile = FadeInImageWidget::create(
+        FadeInImageSource{.filePath = photos[static_cast<qsizetype>(i)], .cacheWidth = kMosaicDecodeWidth},
+        ImageFit::Cover, [size = tiles[i].toRect().size()] { return faintCoverBox(size); });
+    EXPECT_TRUE(tile.has_value());
+    if (!tile) continue;
+    QWidget* placed = tile->release();
+    placed->setParent(composed.get());
+    placed->setGeometry(tiles[i].toRect());
+  }
+  if (const QString veil = projectMosaicVeilText(static_cast<int>(photos.size()), imageCount); !veil.isEmpty()) {
+    auto* label = new QLabel(veil, composed.get());
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(0, 0, 0, 128); color: rgba(255, 255, 255, 204); font-size: 12px; }"));
+    label->setGeometry(tiles.back().toRect());
+  }
+  return composed;
+}
+
+// Pixels of `a` and `b` (of one size) that differ by more than `tolerance` in a channel, within `area`.
+int differingPixels(const QImage& a, const QImage& b, const QRect& area, int tolerance) {
+  int differing = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor p = a.pixelColor(x, y);
+      const QColor q = b.pixelColor(x, y);
+      if (std::abs(p.red() - q.red()) > tolerance || std::abs(p.green() - q.green()) > tolerance ||
+          std::abs(p.blue() - q.blue()) > tolerance)
+        ++differing;
+    }
+  }
+  return differing;
+}
+
+TEST(ProjectMosaicTest, TheMosaicDecodesAt660FadesInAndVeilsTheThirdSquare) {
   QTemporaryDir files;
   QStringList photos;
   for (int i = 0; i < 3; ++i) photos << savedImage(files, QStringLiteral("m%1.png").arg(i), QSize(1000, 800));
-  const auto cover = buildProjectMosaicCover(photos, 12, QSize(220, 158));
-  const QList<FadeInImageWidget*> images = cover->findChildren<FadeInImageWidget*>();
-  ASSERT_EQ(images.size(), 3);
-  for (FadeInImageWidget* image : images) EXPECT_EQ(image->image().width(), 660);
-  const auto* veil = cover->findChild<QLabel*>(QStringLiteral("mosaicVeil"));
-  ASSERT_NE(veil, nullptr);
-  EXPECT_EQ(veil->text(), QStringLiteral("共12张"));
-  EXPECT_EQ(veil->geometry(), images[2]->geometry());
+  const auto built = buildProjectMosaicCover(photos, 12, QSize(220, 158));
+  auto* cover = qobject_cast<ProjectMosaicCover*>(built.get());
+  ASSERT_NE(cover, nullptr);
+  ASSERT_EQ(cover->tileCount(), 3);
+  const std::vector<QRectF> tiles = projectMosaicTiles(3, QSizeF(220, 158));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(cover->tileImage(i).width(), 660);
+    EXPECT_EQ(cover->tileRect(i), tiles[static_cast<std::size_t>(i)].toRect());
+  }
+  EXPECT_EQ(cover->veilText(), QStringLiteral("共12张"));
+
+  // Before its fade the photo is not seen: the first tile shows the card, the veiled one only the veil.
+  QImage before(cover->size(), QImage::Format_RGB32);
+  before.fill(Qt::black);
+  cover->render(&before, QPoint(), QRegion(), QWidget::DrawChildren);
+  EXPECT_EQ(before.pixelColor(20, 20), QColor(Qt::black));
+  const QImage after = seenOnCard(*cover);
+  EXPECT_GT(after.pixelColor(20, 20).blue(), 200) << "the photo once faded in";
+  const QPoint gap(static_cast<int>(std::lround(tiles[0].right() + 0.5)), 20);
+  EXPECT_EQ(after.pixelColor(gap), QColor(0x2A, 0x2A, 0x2E)) << "the card shows through the gap between tiles";
+  const QColor veiled = after.pixelColor(tiles[2].toRect().topLeft() + QPoint(3, 3));
+  EXPECT_NEAR(veiled.blue(), 255 / 2, 3) << "blue under black at half strength";
+}
+
+TEST(ProjectMosaicTest, OneViewDrawsWhatTheTilesAndTheVeilLabelDrew) {
+  QTemporaryDir files;
+  QStringList photos;
+  const QSize sizes[] = {QSize(1200, 800), QSize(800, 1200), QSize(900, 900)};
+  for (int i = 0; i < 3; ++i) photos << savedGradient(files, QStringLiteral("g%1.png").arg(i), sizes[i], 70 * i);
+  photos << files.path() + QStringLiteral("/missing.jpg");
+  const struct {
+    int photos;
+    qint64 imageCount;
+  } cases[] = {{1, 1}, {2, 2}, {3, 3}, {3, 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.imageCount);
+    const QSize size(220, 158);
+    const QStringList shown = photos.mid(0, c.photos);
+    const auto painted = buildProjectMosaicCover(shown, c.imageCount, size);
+    const auto composed = composedMosaic(shown, c.imageCount, size);
+    const QImage ours = seenOnCard(*painted);
+    const QImage theirs = seenOnCard(*composed);
+    ASSERT_EQ(ours.size(), theirs.size());
+    const std::vector<QRectF> tiles = projectMosaicTiles(c.photos, QSizeF(size));
+    const QRect veil = tiles.back().toRect();
+    const bool veiled = c.imageCount > 3;
+    // Photos, gaps and (left of the veiled square) the large photo: alike within two levels.
+    const QRect unveiled = veiled ? QRect(0, 0, veil.left(), size.height()) : ours.rect();
+    EXPECT_EQ(differingPixels(ours, theirs, unveiled, 2), 0);
+    if (veiled) {
+      // The veil's fill and the count's text: the same glyphs in the same place, edges shaded alike.
+      EXPECT_LT(differingPixels(ours, theirs, veil, 24), veil.width() * veil.height() / 100);
+      EXPECT_EQ(differingPixels(ours, theirs, veil.adjusted(0, 0, 0, -veil.height() * 3 / 4), 2), 0)
+          << "the veil's fill above the text";
+    }
+  }
+  // A photo that cannot be read is a faint tile in both.
+  const QStringList broken{photos[3], photos[0]};
+  const QImage ours = seenOnCard(*buildProjectMosaicCover(broken, 2, QSize(220, 158)));
+  const QImage theirs = seenOnCard(*composedMosaic(broken, 2, QSize(220, 158)));
+  EXPECT_EQ(differingPixels(ours, theirs, ours.rect(), 2), 0);
+  EXPECT_NE(ours.pixelColor(20, 20), QColor(0x2A, 0x2A, 0x2E)) << "faintly lighter than the card";
+}
+
+TEST(CardTextLabelTest, DrawsWhatALabelDrawsAndLaysItsTextOutOncePerChange) {
+  const struct {
+    const char* text;
+    int pixelSize;
+    QFont::Weight weight;
+    Qt::Alignment alignment;
+    QSize size;
+  } cases[] = {
+      {"创建于 2026-01-05", 12, QFont::Normal, Qt::AlignLeft | Qt::AlignVCenter, QSize(200, 20)},
+      {"婚礼外景 第一天…", 14, QFont::DemiBold, Qt::AlignLeft | Qt::AlignVCenter, QSize(180, 31)},
+      {"12 张", 10, QFont::Normal, Qt::AlignRight | Qt::AlignVCenter, QSize(90, 17)},
+      {"Project 7", 21, QFont::Medium, Qt::AlignCenter, QSize(160, 40)},
+      {"待选片", 11, QFont::DemiBold, Qt::AlignLeft | Qt::AlignTop, QSize(70, 30)},
+      {"已完成", 11, QFont::Normal, Qt::AlignRight | Qt::AlignBottom, QSize(70, 30)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    CardTextLabel ours(QString::fromUtf8(c.text));
+    QLabel theirs(QString::fromUtf8(c.text));
+    for (QLabel* label : {static_cast<QLabel*>(&ours), &theirs}) {
+      QFont font = label->font();
+      font.setPixelSize(c.pixelSize);
+      font.setWeight(c.weight);
+      label->setFont(font);
+      label->setAlignment(c.alignment);
+      label->setContentsMargins(3, 2, 3, 2);
+      QPalette faded = label->palette();
+      faded.setColor(QPalette::WindowText, QColor(255, 255, 255, 128));
+      label->setPalette(faded);
+      label->resize(c.size);
+    }
+    EXPECT_EQ(ours.sizeHint(), theirs.sizeHint());
+    const QImage drawn = seenOnCard(ours);
+    EXPECT_EQ(differingPixels(drawn, seenOnCard(theirs), drawn.rect(), 2), 0);
+    QImage card(drawn.size(), QImage::Format_RGB32);
+    card.fill(QColor(0x2A, 0x2A, 0x2E));
+    EXPECT_GT(differingPixels(drawn, card, drawn.rect(), 8), 10) << "the text is drawn";
+    EXPECT_EQ(ours.layouts(), 1);
+    seenOnCard(ours);
+    EXPECT_EQ(ours.layouts(), 1) << "painted again without a new layout";
+  }
+  CardTextLabel changing(QStringLiteral("一"));
+  changing.resize(80, 20);
+  seenOnCard(changing);
+  changing.setText(QStringLiteral("二"));
+  QLabel plain(QStringLiteral("二"));
+  plain.resize(80, 20);
+  EXPECT_EQ(differingPixels(seenOnCard(changing), seenOnCard(plain), QRect(0, 0, 80, 20), 2), 0) << "the new text";
+  EXPECT_EQ(changing.layouts(), 2);
 }
 
 TEST(CreateProjectCardTest, ScaledWithItsCellOrFixedAndAClickCreates) {

@@ -1,5 +1,6 @@
 // The pick grid's display-options flyout driven with the pointer over a stand-in of the controller's
 // display options, and the pick-phase badge's labels and colours.
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -155,6 +156,56 @@ TEST(PpPickPhaseBadge, IsTintedInItsPhaseColourOnTheCard) {
   const QColor fill = card.grab().toImage().pixelColor(3, badge->height() / 2);
   EXPECT_NEAR(fill.green(), qRound(0xE6 * 0.28), 12);
   EXPECT_LT(fill.red(), 12);
+}
+
+TEST(PpPickPhaseBadge, PaintsTheBoxTheStyledLabelDrewAtTheSameSize) {
+  const auto css = [](const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+  };
+  for (std::int64_t phase = 0; phase <= 3; ++phase) {
+    SCOPED_TRACE(phase);
+    PpPickPhaseBadge painted(phase);
+    QLabel styled(PpPickPhase::label(phase));
+    styled.setFont(painted.font());
+    styled.setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 4px; "
+                                        "padding: 3px 7px; }")
+                             .arg(css(PpPickPhase::labelColor(phase)), css(PpPickPhase::badgeBackgroundColor(phase)),
+                                  css(PpPickPhase::badgeBorderColor(phase))));
+    styled.ensurePolished();
+    EXPECT_EQ(painted.sizeHint(), styled.sizeHint());
+    painted.resize(painted.sizeHint());
+    styled.resize(painted.size());
+    const auto seen = [](QWidget& badge) {
+      QImage image(badge.size(), QImage::Format_RGB32);
+      image.fill(QColor(0x2A, 0x2A, 0x2E));
+      badge.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+      return image;
+    };
+    const QImage ours = seen(painted);
+    const QImage theirs = seen(styled);
+    // Border and fill away from the corners and the text: the same within a level or two.
+    const int middle = ours.height() / 2;
+    for (const QPoint at : {QPoint(0, middle), QPoint(3, middle), QPoint(ours.width() - 1, middle),
+                            QPoint(ours.width() / 2, 0), QPoint(ours.width() / 2, ours.height() - 1),
+                            QPoint(ours.width() / 2, 2)}) {
+      SCOPED_TRACE(at.x() * 1000 + at.y());
+      const QColor p = ours.pixelColor(at);
+      const QColor q = theirs.pixelColor(at);
+      EXPECT_NEAR(p.red(), q.red(), 3);
+      EXPECT_NEAR(p.green(), q.green(), 3);
+      EXPECT_NEAR(p.blue(), q.blue(), 3);
+    }
+    // The label's text in its colour at the same place: the same ink where both are strongest.
+    int ourInk = 0;
+    int theirInk = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+      for (int x = 0; x < ours.width(); ++x) {
+        ourInk += qGray(ours.pixel(x, y));
+        theirInk += qGray(theirs.pixel(x, y));
+      }
+    }
+    EXPECT_NEAR(ourInk, theirInk, theirInk / 50);
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "page/component/common/lazy_project_list_grid.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/view_util_loading.h"
+#include "page/component/project_card/cover_mosaic.h"
 #include "page/component/project_card/create_project_card.h"
 #include "pick_photo/controller/pp_project_controller.h"
 #include "pick_photo/page/pane/pp_create_project_dialog.h"
@@ -597,13 +598,12 @@ TEST_F(PpProjectPaneTest, CardCoversShowPlaceholdersMosaicsAndTheCountBeyondThre
     ASSERT_NE(shown, nullptr);
     EXPECT_NEAR(shown->height(), shown->width() * 222.0 / 220.0, 1.0) << "the card keeps its design's proportions";
     EXPECT_NEAR(shown->cover()->height(), shown->height() * (222.0 - 65) / 222.0, 1.0);
-    const auto cells = shown->cover()->findChildren<FadeInImageWidget*>(Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(cells.size(), c.cells);
+    auto* mosaic = qobject_cast<ProjectMosaicCover*>(shown->cover());
+    ASSERT_EQ(mosaic ? mosaic->tileCount() : 0, c.cells);
     if (c.cells == 0) {
       EXPECT_EQ(shown->cover()->objectName(), QStringLiteral("placeholderCover"));
     }
-    auto* veil = shown->cover()->findChild<QLabel*>(QStringLiteral("mosaicVeil"));
-    EXPECT_EQ(veil ? veil->text() : QString(), c.veil);
+    EXPECT_EQ(mosaic ? mosaic->veilText() : QString(), c.veil);
     auto* created = shown->findChild<QLabel*>(QStringLiteral("createdAt"));
     ASSERT_NE(created, nullptr);
     EXPECT_TRUE(created->toolTip().startsWith(QStringLiteral("创建于 ")));
@@ -613,7 +613,9 @@ TEST_F(PpProjectPaneTest, CardCoversShowPlaceholdersMosaicsAndTheCountBeyondThre
     const auto& data = static_cast<const PpProjectCardData&>(shown->data());
     const std::unique_ptr<QWidget> cover = data.buildCover(QSizeF(220, 222 - 65));
     std::vector<int> widths;
-    for (auto* cell : cover->findChildren<FadeInImageWidget*>(Qt::FindDirectChildrenOnly)) widths.push_back(cell->width());
+    if (auto* tiles = qobject_cast<ProjectMosaicCover*>(cover.get())) {
+      for (int i = 0; i < tiles->tileCount(); ++i) widths.push_back(tiles->tileRect(i).width());
+    }
     EXPECT_EQ(widths, c.designWidths);
   }
 }
@@ -660,21 +662,26 @@ TEST_F(PpProjectPaneTest, CoversDecodeAwayFromTheUiThreadThenShowThePhoto) {
                                   PpProjectCardHooks{.card = {.open = {}, .rename = {}, .remove = {}, .now = [this] { return clock()->now(); }, .leadingMenu = {}, .coverImages = &covers},
                                                      .settings = {},
                                                      .markDone = {}});
-  auto* waiting = fresh->cover()->findChild<FadeInImageWidget*>();
+  auto* waiting = qobject_cast<ProjectMosaicCover*>(fresh->cover());
   ASSERT_NE(waiting, nullptr);
-  EXPECT_TRUE(waiting->awaitsDecode());
-  EXPECT_TRUE(waiting->image().isNull()) << "nothing decoded while the card was built";
-  EXPECT_TRUE(settleUntil([waiting] { return !waiting->image().isNull(); }));
-  EXPECT_EQ(waiting->image().width(), 660);
+  ASSERT_EQ(waiting->tileCount(), 1);
+  EXPECT_TRUE(waiting->tileAwaitsDecode(0));
+  EXPECT_TRUE(waiting->tileImage(0).isNull()) << "nothing decoded while the card was built";
+  EXPECT_TRUE(settleUntil([waiting] { return !waiting->tileImage(0).isNull(); }));
+  EXPECT_EQ(waiting->tileImage(0).width(), 660);
+  EXPECT_FALSE(waiting->tileAwaitsDecode(0));
 
   // The pane's own card shows the photo once it has faded in.
   ProjectCard* shown = cardNamed(QStringLiteral("封面"));
   ASSERT_NE(shown, nullptr);
-  auto* tile = shown->cover()->findChild<FadeInImageWidget*>();
+  auto* tile = qobject_cast<ProjectMosaicCover*>(shown->cover());
   ASSERT_NE(tile, nullptr);
-  ASSERT_TRUE(settleUntil([tile] { return !tile->image().isNull(); }));
+  ASSERT_TRUE(settleUntil([tile] { return !tile->tileImage(0).isNull(); }));
   QTest::qWait(FadeInImageWidget::kFadeInMs + 100);
-  const QImage seen = tile->grab().toImage();
+  const QImage seen = shown->cover()->grab().toImage();
+  const int drawn = tile->framesDrawn();
+  shown->cover()->repaint();
+  EXPECT_EQ(tile->framesDrawn(), drawn) << "a cover at rest is copied, not drawn again";
   const QColor centre = seen.pixelColor(seen.width() / 2, seen.height() / 2);
   EXPECT_GT(centre.red(), 180);
   EXPECT_LT(centre.green(), 80);

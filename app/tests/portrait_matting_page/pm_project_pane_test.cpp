@@ -16,9 +16,9 @@
 #include <optional>
 #include <vector>
 
-#include "page/component/common/fade_in_image_widget.h"
 #include "page/component/common/lazy_project_list_grid.h"
 #include "page/component/common/view_util_loading.h"
+#include "page/component/project_card/cover_mosaic.h"
 #include "page/component/project_card/create_project_card.h"
 #include "pm_project_fixture.h"
 #include "portrait_matting/controller/pm_project_controller.h"
@@ -184,9 +184,9 @@ TEST_F(PmProjectPaneTest, CardsAreSquareWithTheirFirstThreePhotosAndTheCountBeyo
     EXPECT_EQ(shown->width(), shown->height()) << "square";
     QWidget* cover = shown->cover();
     ASSERT_NE(cover, nullptr);
-    EXPECT_EQ(cover->findChildren<FadeInImageWidget*>().size(), match->cells);
-    auto* veil = cover->findChild<QLabel*>(QStringLiteral("mosaicVeil"));
-    EXPECT_EQ(veil ? veil->text() : QString(), match->veil);
+    auto* mosaic = qobject_cast<ProjectMosaicCover*>(cover);
+    EXPECT_EQ(mosaic ? mosaic->tileCount() : 0, match->cells);
+    EXPECT_EQ(mosaic ? mosaic->veilText() : QString(), match->veil);
     if (match->cells == 0) {
       EXPECT_EQ(cover->objectName(), QStringLiteral("placeholderCover"));
     }

@@ -14,6 +14,7 @@
 
 #include "page/component/common/lazy_project_list_grid.h"
 #include "page/component/common/view_util_loading.h"
+#include "page/component/project_card/cover_mosaic.h"
 #include "page/component/project_card/create_project_card.h"
 #include "page/component/project_card/project_list_body.h"
 #include "portrait_retouch/data/pr_image_repository.h"
@@ -198,9 +199,10 @@ TEST_F(PrProjectPaneTest, CardsAreSquareWithTheMosaicOfTheFirstThreePhotosAndThe
       continue;
     }
     ASSERT_EQ(shown->cover()->objectName(), QStringLiteral("photoCover"));
-    EXPECT_EQ(shown->cover()->children().size(), cases[i].cells + (cases[i].veil.isEmpty() ? 0 : 1));
-    auto* veil = shown->cover()->findChild<QLabel*>(QStringLiteral("mosaicVeil"));
-    EXPECT_EQ(veil ? veil->text() : QString(), cases[i].veil);
+    auto* mosaic = qobject_cast<ProjectMosaicCover*>(shown->cover());
+    ASSERT_NE(mosaic, nullptr);
+    EXPECT_EQ(static_cast<std::size_t>(mosaic->tileCount()), cases[i].cells);
+    EXPECT_EQ(mosaic->veilText(), cases[i].veil);
   }
   const QString line = labelTexts(card(1)).filter(QStringLiteral("创建于 ")).value(0);
   EXPECT_TRUE(line.startsWith(QStringLiteral("创建于 "))) << line.toStdString();

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,11 +80,31 @@ void ContainerWithMore::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void ContainerWithMore::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath box;
-  box.addRoundedRect(QRectF(rect()), kContainerCornerRadius, kContainerCornerRadius);
-  painter.fillPath(box, QColor(255, 255, 255, _hovered ? 31 : 20));  // white at 12% or 8%
+  // Filling a rounded rectangle with antialiased edges costs several times copying it, and a wall of
+  // cards paints one per card at each scroll step: the cards of one size share the drawn background.
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (pixels.isEmpty()) return;
+  const QString key = QStringLiteral("vexilo.container_with_more.%1x%2.%3.%4")
+                          .arg(pixels.width())
+                          .arg(pixels.height())
+                          .arg(ratio)
+                          .arg(_hovered ? 1 : 0);
+  QPixmap background;
+  if (!QPixmapCache::find(key, &background)) {
+    QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::transparent);
+    QPainter drawing(&drawn);
+    drawing.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()), kContainerCornerRadius, kContainerCornerRadius);
+    drawing.fillPath(box, QColor(255, 255, 255, _hovered ? 31 : 20));  // white at 12% or 8%
+    drawing.end();
+    background = QPixmap::fromImage(std::move(drawn));
+    QPixmapCache::insert(key, background);
+  }
+  QPainter(this).drawPixmap(QPointF(0, 0), background);
 }
 
 void ContainerWithMore::resizeEvent(QResizeEvent* event) {

@@ -1,16 +1,24 @@
 #include "page/component/project_card/cover_mosaic.h"
 
-#include <QLabel>
+#include <QPainter>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
+#include "page/component/common/decoded_image_cache.h"
+#include "page/component/common/fade_in_image_source.h"
 #include "page/component/common/fade_in_image_widget.h"
+#include "page/component/common/image_fit.h"
 #include "page/component/project_card/cover_tiles.h"
 
 namespace {
 
 constexpr int kMosaicPhotos = 3;
 constexpr double kGap = 1;
+const QColor kMosaicFaint(255, 255, 255, 13);      // a photo that cannot be read
+const QColor kMosaicVeilFill(0, 0, 0, 128);        // black at 50 %
+const QColor kMosaicVeilInk(255, 255, 255, 204);  // white at 80 %
+constexpr int kMosaicVeilTextPx = 12;
 
 }  // namespace
 
@@ -40,29 +48,148 @@ QString projectMosaicVeilText(int photoCount, qint64 imageCount) {
   return QStringLiteral("共") + QString::number(imageCount) + QStringLiteral("张");
 }
 
+struct ProjectMosaicCover::Tile {
+  QString path;
+  QRect box;
+  QImage image;
+  QImage drawn;  // the photo scaled to the device size it covers its tile at
+  bool awaits = false;
+  bool failed = false;
+  double opacity = 0;
+  QVariantAnimation* fade = nullptr;
+};
+
+ProjectMosaicCover::ProjectMosaicCover(const QStringList& photos, qint64 imageCount, QSize cover,
+                                       DecodedImageCache* images, QWidget* parent)
+    : QWidget(parent), _images(images) {
+  setFixedSize(cover);
+  const std::vector<QRectF> boxes = projectMosaicTiles(static_cast<int>(photos.size()), QSizeF(cover));
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    auto tile = std::make_unique<Tile>();
+    tile->path = photos[static_cast<qsizetype>(i)];
+    tile->box = boxes[i].toRect();
+    tile->fade = new QVariantAnimation(this);
+    tile->fade->setDuration(FadeInImageWidget::kFadeInMs);
+    tile->fade->setStartValue(0.0);
+    tile->fade->setEndValue(1.0);
+    connect(tile->fade, &QVariantAnimation::valueChanged, this, [this, shown = tile.get()](const QVariant& value) {
+      shown->opacity = value.toDouble();
+      _frameStale = true;
+      update();
+    });
+    _tiles.push_back(std::move(tile));
+  }
+  _veil = projectMosaicVeilText(static_cast<int>(photos.size()), imageCount);
+  if (_images) {
+    connect(_images, &DecodedImageCache::imageReady, this, [this](const QString& path) {
+      for (const auto& tile : _tiles) {
+        if (tile->awaits && tile->path == path) _ask(*tile);
+      }
+    });
+  }
+  for (const auto& tile : _tiles) {
+    if (_images) {
+      _ask(*tile);
+    } else {
+      _show(*tile, decodeFadeInImage(FadeInImageSource{.filePath = tile->path, .cacheWidth = kMosaicDecodeWidth}));
+    }
+  }
+}
+
+ProjectMosaicCover::~ProjectMosaicCover() {
+  // The fades point at their tiles: they go first.
+  for (const auto& tile : _tiles) delete tile->fade;
+}
+
+QRect ProjectMosaicCover::tileRect(int index) const { return _tiles.at(static_cast<std::size_t>(index))->box; }
+
+const QImage& ProjectMosaicCover::tileImage(int index) const {
+  return _tiles.at(static_cast<std::size_t>(index))->image;
+}
+
+bool ProjectMosaicCover::tileAwaitsDecode(int index) const {
+  return _tiles.at(static_cast<std::size_t>(index))->awaits;
+}
+
+bool ProjectMosaicCover::tileFailed(int index) const { return _tiles.at(static_cast<std::size_t>(index))->failed; }
+
+void ProjectMosaicCover::_ask(Tile& tile) {
+  const QSize size(kMosaicDecodeWidth, 0);
+  std::optional<QImage> cached = _images->image(tile.path, size);
+  // A failed decode is remembered by the cache and not started again: shown as a faint tile at once.
+  tile.awaits = !cached && !_images->failure(tile.path, size);
+  if (!tile.awaits) _show(tile, cached.value_or(QImage()));
+}
+
+void ProjectMosaicCover::_show(Tile& tile, QImage image) {
+  tile.image = std::move(image);
+  tile.drawn = QImage();
+  tile.failed = tile.image.isNull();
+  tile.awaits = false;
+  tile.opacity = tile.failed ? 1 : 0;
+  _frameStale = true;
+  if (!tile.failed) tile.fade->start();
+  update();
+}
+
+void ProjectMosaicCover::_drawFrame(QSize pixels, qreal ratio) {
+  ++_framesDrawn;
+  if (_frame.size() != pixels) _frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  _frame.setDevicePixelRatio(ratio);
+  _frame.fill(Qt::transparent);
+  QPainter painter(&_frame);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  for (const auto& tile : _tiles) {
+    if (tile->failed) {
+      painter.fillRect(tile->box, kMosaicFaint);
+      continue;
+    }
+    if (tile->image.isNull() || tile->opacity <= 0) continue;
+    painter.save();
+    painter.setClipRect(tile->box);
+    painter.setOpacity(tile->opacity);
+    const QRectF target = fittedRect(tile->image.size(), tile->box, ImageFit::Cover);
+    const QSize scaled = (target.size() * ratio).toSize();
+    if (scaled.width() >= tile->image.width() || scaled.isEmpty()) {
+      painter.drawImage(target, tile->image);  // drawn at full size or enlarged: nothing to save
+    } else {
+      if (tile->drawn.size() != scaled) {
+        tile->drawn = tile->image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        tile->drawn.setDevicePixelRatio(ratio);
+      }
+      painter.drawImage(target.topLeft(), tile->drawn);
+    }
+    painter.restore();
+  }
+  if (!_veil.isEmpty() && !_tiles.empty()) {
+    const QRect veil = _tiles.back()->box;
+    painter.fillRect(veil, kMosaicVeilFill);
+    QFont veilFont = font();
+    veilFont.setPixelSize(kMosaicVeilTextPx);
+    painter.setFont(veilFont);
+    painter.setPen(kMosaicVeilInk);
+    painter.drawText(veil, Qt::AlignCenter, _veil);
+  }
+  _frameStale = false;
+}
+
+void ProjectMosaicCover::paintEvent(QPaintEvent*) {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (pixels.isEmpty()) return;
+  // Nothing to show yet (no photo decoded, no veil): the card shows through, as before any decode.
+  const bool blank = _veil.isEmpty() && std::none_of(_tiles.begin(), _tiles.end(), [](const auto& tile) {
+    return tile->failed || (!tile->image.isNull() && tile->opacity > 0);
+  });
+  if (blank) return;
+  if (_frameStale || _frame.size() != pixels || !qFuzzyCompare(_frame.devicePixelRatio(), ratio)) {
+    _drawFrame(pixels, ratio);
+  }
+  QPainter(this).drawImage(QPointF(0, 0), _frame);
+}
+
 std::unique_ptr<QWidget> buildProjectMosaicCover(const QStringList& photos, qint64 imageCount, QSize cover,
                                                  DecodedImageCache* images) {
   if (photos.isEmpty()) return faintCoverBox(cover);
-  auto mosaic = std::make_unique<QWidget>();
-  mosaic->setFixedSize(cover);
-  const std::vector<QRectF> tiles = projectMosaicTiles(static_cast<int>(photos.size()), QSizeF(cover));
-  for (std::size_t i = 0; i < tiles.size(); ++i) {
-    const QRect box = tiles[i].toRect();
-    auto created = FadeInImageWidget::create(
-        FadeInImageSource{.filePath = photos[static_cast<qsizetype>(i)], .cacheWidth = kMosaicDecodeWidth},
-        ImageFit::Cover, [size = box.size()] { return faintCoverBox(size); }, images);
-    std::unique_ptr<QWidget> tile = created ? std::unique_ptr<QWidget>(std::move(*created)) : faintCoverBox(box.size());
-    QWidget* placed = tile.release();  // owned by the mosaic from here on
-    placed->setParent(mosaic.get());
-    placed->setGeometry(box);
-  }
-  if (const QString veil = projectMosaicVeilText(static_cast<int>(photos.size()), imageCount); !veil.isEmpty()) {
-    auto* label = new QLabel(veil, mosaic.get());
-    label->setObjectName(QStringLiteral("mosaicVeil"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(
-        QStringLiteral("QLabel { background: rgba(0, 0, 0, 128); color: rgba(255, 255, 255, 204); font-size: 12px; }"));
-    label->setGeometry(tiles.back().toRect());
-  }
-  return mosaic;
+  return std::make_unique<ProjectMosaicCover>(photos, imageCount, cover, images);
 }

@@ -3,6 +3,7 @@
 // one veiled with the photo count when the project holds more than three).
 #pragma once
 
+#include <QImage>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -14,6 +15,7 @@
 #include "app_export.h"
 
 class DecodedImageCache;
+class QVariantAnimation;
 
 inline constexpr int kMosaicDecodeWidth = 660;
 
@@ -21,7 +23,47 @@ inline constexpr int kMosaicDecodeWidth = 660;
 APP_EXPORT std::vector<QRectF> projectMosaicTiles(int photoCount, QSizeF cover);
 // "共" + count + "张" over the third photo when the project has more than three; empty otherwise.
 APP_EXPORT QString projectMosaicVeilText(int photoCount, qint64 imageCount);
-// The mosaic of `photos` (their first three), each decoded 660 pixels wide and covering its tile; through
-// `images` off the UI thread, each photo fading in once decoded; without it, while the mosaic is built.
+
+// The mosaic as one view: each photo decoded 660 pixels wide, covering its tile and fading in once decoded,
+// a photo that cannot be read a faint tile, and the veil over the third. The whole cover is drawn once into
+// a picture at the screen's size and copied at each paint; it is drawn again only while a photo fades in
+// or when one arrives.
+class APP_EXPORT ProjectMosaicCover : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Through `images` off the UI thread; without it, each photo is decoded here, at once.
+  ProjectMosaicCover(const QStringList& photos, qint64 imageCount, QSize cover, DecodedImageCache* images = nullptr,
+                     QWidget* parent = nullptr);
+  ~ProjectMosaicCover() override;
+
+  int tileCount() const { return static_cast<int>(_tiles.size()); }
+  QRect tileRect(int index) const;
+  // The decoded photo of a tile; null while its decode has not answered or when it failed.
+  const QImage& tileImage(int index) const;
+  bool tileAwaitsDecode(int index) const;
+  bool tileFailed(int index) const;
+  const QString& veilText() const { return _veil; }
+  // How often the whole cover was drawn into its picture.
+  int framesDrawn() const { return _framesDrawn; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  struct Tile;
+  void _ask(Tile& tile);
+  void _show(Tile& tile, QImage image);
+  void _drawFrame(QSize pixels, qreal ratio);
+
+  std::vector<std::unique_ptr<Tile>> _tiles;
+  QString _veil;
+  DecodedImageCache* _images;
+  QImage _frame;
+  bool _frameStale = true;
+  int _framesDrawn = 0;
+};
+
+// The mosaic of `photos` (their first three) as a ProjectMosaicCover; a faint box without photos.
 APP_EXPORT std::unique_ptr<QWidget> buildProjectMosaicCover(const QStringList& photos, qint64 imageCount, QSize cover,
                                                             DecodedImageCache* images = nullptr);

@@ -10,6 +10,7 @@
 #include "page/component/common/view_util_dialogs.h"
 #include "page/component/project_card/card_detail_fade.h"
 #include "page/component/project_card/card_sizes.h"
+#include "page/component/project_card/card_text_label.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void ProjectCard::_build() {
   const int endWidth = stripEnd ? stripEnd->sizeHint().width() + padding : 0;
   if (stripEnd) row->addWidget(stripEnd.release(), 0, Qt::AlignVCenter);
   column->addStretch();
-  _name = new QLabel(strip);
+  _name = new CardTextLabel(QString(), strip);
   QFont nameFont = _name->font();
   nameFont.setPixelSize(std::max(1, roundedPx(14 * s)));
   nameFont.setWeight(_metrics.nameWeight);

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "page/component/project_card/card_sizes.h"
+#include "page/component/project_card/card_text_label.h"
 #include "page/component/project_card/cover_mosaic.h"
 #include "page/component/project_card/cover_tiles.h"
 #include "utils/date_format_util.h"
@@ -37,7 +38,7 @@ std::unique_ptr<QWidget> squareCardCover(const QStringList& photos, qint64 image
 
 std::unique_ptr<QWidget> createdAtCardDetails(qint64 createdAtMs, const QDateTime& now, double scale, double width) {
   const QString text = QStringLiteral("创建于 ") + DateFormatUtil::format(createdAtMs, now);
-  auto label = std::make_unique<QLabel>();
+  auto label = std::make_unique<CardTextLabel>();
   label->setObjectName(QStringLiteral("createdAt"));
   QFont font = label->font();
   font.setPixelSize(project_card_sizes::px(12 * scale));

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "page/component/project_card/card_sizes.h"
+#include "page/component/project_card/card_text_label.h"
 #include "page/component/project_card/cover_mosaic.h"
 #include "page/component/project_card/cover_tiles.h"
 #include "pick_photo/page/project/pp_pick_phase_badge.h"
@@ -51,7 +52,7 @@ std::unique_ptr<QWidget> PpProjectCardData::buildCover(QSizeF size) const {
 
 std::unique_ptr<QWidget> PpProjectCardData::buildDetails(double scale, double width) const {
   const QString text = QStringLiteral("创建于 ") + DateFormatUtil::format(_project.createdAt, _now);
-  auto label = std::make_unique<QLabel>();
+  auto label = std::make_unique<CardTextLabel>();
   label->setObjectName(QStringLiteral("createdAt"));
   QFont font = label->font();
   font.setPixelSize(project_card_sizes::px(12 * scale));

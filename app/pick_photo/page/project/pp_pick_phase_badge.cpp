@@ -1,8 +1,14 @@
 #include "pick_photo/page/project/pp_pick_phase_badge.h"
 
+#include <QPainter>
+#include <QPalette>
+
 #include "pick_photo/data/pp_project.h"
 
 namespace {
+
+constexpr int kPhaseBadgeBorder = 1;
+constexpr double kPhaseBadgeRadius = 4;
 
 struct PhaseLook {
   const char* label;
@@ -30,10 +36,6 @@ QColor withAlpha(QRgb colour, double alpha) {
   return result;
 }
 
-QString cssColour(const QColor& colour) {
-  return QStringLiteral("rgba(%1, %2, %3, %4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(colour.alpha());
-}
-
 }  // namespace
 
 QString PpPickPhase::label(std::int64_t phase) { return QString::fromUtf8(lookOf(phase).label); }
@@ -54,13 +56,42 @@ QColor PpPickPhase::badgeBackgroundColor(std::int64_t phase) {
   return withAlpha(look.colour, look.fillAlpha);
 }
 
-PpPickPhaseBadge::PpPickPhaseBadge(std::int64_t phase, QWidget* parent) : QLabel(PpPickPhase::label(phase), parent) {
+PpPickPhaseBadge::PpPickPhaseBadge(std::int64_t phase, QWidget* parent)
+    : CardTextLabel(PpPickPhase::label(phase), parent),
+      _fill(PpPickPhase::badgeBackgroundColor(phase)),
+      _border(PpPickPhase::badgeBorderColor(phase)) {
   QFont labelFont = font();
   labelFont.setPointSizeF(10);
   labelFont.setWeight(QFont::DemiBold);
   setFont(labelFont);
-  setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 4px; "
-                               "padding: 3px 7px; }")
-                    .arg(cssColour(PpPickPhase::labelColor(phase)), cssColour(PpPickPhase::badgeBackgroundColor(phase)),
-                         cssColour(PpPickPhase::badgeBorderColor(phase))));
+  // The border's pixel and the padding inside it (3 above and below, 7 beside), and the width of an "x"
+  // more, half on each side: the room a bordered label keeps around its text.
+  const int room = fontMetrics().horizontalAdvance(QLatin1Char('x'));
+  const int side = kPhaseBadgeBorder + 7;
+  const int top = kPhaseBadgeBorder + 3;
+  setContentsMargins(side + room / 2, top, side + room - room / 2, top);
+  QPalette ink = palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    ink.setColor(group, QPalette::WindowText, PpPickPhase::labelColor(phase));
+  }
+  setPalette(ink);
+}
+
+void PpPickPhaseBadge::paintEvent(QPaintEvent* event) {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (pixels.isEmpty()) return;
+  if (_box.size() != pixels || !qFuzzyCompare(_box.devicePixelRatio(), ratio)) {
+    _box = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    _box.setDevicePixelRatio(ratio);
+    _box.fill(Qt::transparent);
+    QPainter drawing(&_box);
+    drawing.setRenderHint(QPainter::Antialiasing);
+    const double half = kPhaseBadgeBorder / 2.0;  // the pen's pixel just inside the edge
+    drawing.setPen(QPen(_border, kPhaseBadgeBorder));
+    drawing.setBrush(_fill);
+    drawing.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kPhaseBadgeRadius, kPhaseBadgeRadius);
+  }
+  QPainter(this).drawImage(QPointF(0, 0), _box);
+  CardTextLabel::paintEvent(event);
 }
