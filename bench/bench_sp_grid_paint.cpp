@@ -1,6 +1,7 @@
 // The smart pick photo grid over 5,000 photos (a fifth of them marked, the information bar on), beside the
 // same view painting its 5,000 cells plain (a filled tile and its number), in the same window and run: the time to the first
-// painted frame, then a scroll walk over the whole list with the thumbnails already decoded. A frame is one
+// painted frame of a view just made (the median of fresh pairs, the one shown first taking turns), then a scroll
+// walk over the whole list with the thumbnails already decoded. A frame is one
 // scroll step and the paint of the viewport it causes; the two views take their frames in turn at the same
 // positions, so the load of a shared machine falls on both alike. A step that does not move the list or
 // paints no cell fails the run. Limit: the grid's first frame and its p99 frame at most 2× the plain view's.
@@ -42,6 +43,7 @@ constexpr int kPhotos = 5000;
 constexpr int kFrames = 600;
 constexpr int kViewWidth = 1300;
 constexpr int kViewHeight = 900;
+constexpr int kFirstFrames = 5;  // fresh pairs of views, the one shown first taking turns
 
 class IdleEngine final : public SpAnalysisEngine {
  public:
@@ -262,8 +264,34 @@ int runBenchmark(int argc, char** argv) {
   window.show();
   turnFor(50);
 
-  const double gridFirst = firstFrame(*grid);
-  const double plainFirst = firstFrame(*plain);
+  // The first frame of a view just made, for fresh pairs of views: which of the two is shown first takes
+  // turns, so that neither alone pays for what the process does once at its first paint.
+  std::vector<double> gridFirsts;
+  std::vector<double> plainFirsts;
+  for (int pair = 0; pair < kFirstFrames; ++pair) {
+    auto* freshGrid = new SpPhotoGridView(controller, cache, systemAppClock(), {}, &window);
+    auto* freshPlain = new SpPhotoGridView(controller, cache, systemAppClock(), {}, &window);
+    freshPlain->setItemDelegate(new PlainCell(freshPlain->itemDelegate(), freshPlain));
+    for (SpPhotoGridView* fresh : {freshGrid, freshPlain}) {
+      fresh->setFixedSize(kViewWidth, kViewHeight);
+      fresh->hide();
+      row->addWidget(fresh);
+    }
+    if (pair % 2 == 0) {
+      gridFirsts.push_back(firstFrame(*freshGrid));
+      plainFirsts.push_back(firstFrame(*freshPlain));
+    } else {
+      plainFirsts.push_back(firstFrame(*freshPlain));
+      gridFirsts.push_back(firstFrame(*freshGrid));
+    }
+    delete freshGrid;
+    delete freshPlain;
+    QCoreApplication::sendPostedEvents();
+  }
+  const double gridFirst = percentile(gridFirsts, 0.5);
+  const double plainFirst = percentile(plainFirsts, 0.5);
+  grid->show();
+  plain->show();
 
   // One pass a page at a time to decode every thumbnail into the cache, then the measured walk.
   QScrollBar* gridBar = grid->verticalScrollBar();
@@ -281,8 +309,8 @@ int runBenchmark(int argc, char** argv) {
   const std::vector<double>& gridFrames = walk.grid;
   const std::vector<double>& plainFrames = walk.plain;
 
-  std::printf("%-44s %8.2f ms\n", "smart pick grid, first frame", gridFirst);
-  std::printf("%-44s %8.2f ms\n", "plain cells, first frame", plainFirst);
+  std::printf("%-44s %8.2f ms (median of %d)\n", "smart pick grid, first frame", gridFirst, kFirstFrames);
+  std::printf("%-44s %8.2f ms (median of %d)\n", "plain cells, first frame", plainFirst, kFirstFrames);
   std::printf("%-44s p50 %7.2f ms  p99 %7.2f ms\n", "smart pick grid, scrolling", percentile(gridFrames, 0.5),
               percentile(gridFrames, 0.99));
   std::printf("%-44s p50 %7.2f ms  p99 %7.2f ms\n", "plain cells, scrolling", percentile(plainFrames, 0.5),
