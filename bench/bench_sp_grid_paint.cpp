@@ -1,7 +1,10 @@
 // The smart pick photo grid over 5,000 photos (a fifth of them marked, the information bar on), beside the
 // same view painting its 5,000 cells plain (a filled tile and its number), in the same window and run: the time to the first
-// painted frame, then a scroll walk over the whole list with the thumbnails already decoded, one step
-// before each repaint. Limit: the grid's first frame and its p99 frame at most 2× the plain view's.
+// painted frame of a view just made (the median of fresh pairs, the one shown first taking turns), then a scroll
+// walk over the whole list with the thumbnails already decoded. A frame is one
+// scroll step and the paint of the viewport it causes; the two views take their frames in turn at the same
+// positions, so the load of a shared machine falls on both alike. A step that does not move the list or
+// paints no cell fails the run. Limit: the grid's first frame and its p99 frame at most 2× the plain view's.
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -40,6 +43,7 @@ constexpr int kPhotos = 5000;
 constexpr int kFrames = 600;
 constexpr int kViewWidth = 1300;
 constexpr int kViewHeight = 900;
+constexpr int kFirstFrames = 5;  // fresh pairs of views, the one shown first taking turns
 
 class IdleEngine final : public SpAnalysisEngine {
  public:
@@ -91,25 +95,76 @@ class PlainCell final : public QStyledItemDelegate {
   QAbstractItemDelegate* _sizes;
 };
 
+// Hands every cell to the view's own delegate and counts the cells painted, so that a frame that painted
+// nothing is seen.
+class CountedCells final : public QStyledItemDelegate {
+ public:
+  CountedCells(QAbstractItemDelegate* cells, QObject* parent) : QStyledItemDelegate(parent), _cells(cells) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    ++_painted;
+    _cells->paint(painter, option, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return _cells->sizeHint(option, index);
+  }
+  int painted() const { return _painted; }
+
+ private:
+  QAbstractItemDelegate* _cells;
+  mutable int _painted = 0;
+};
+
+struct MeasuredView {
+  QAbstractScrollArea* view;
+  CountedCells* cells;
+};
+
 double percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
   const auto at = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
   return values[std::min(at, values.size() - 1)];
 }
 
-// One scroll step, then a synchronous repaint of the viewport; the walk goes down and back up.
-std::vector<double> scrollWalk(QAbstractScrollArea& view) {
-  QScrollBar* bar = view.verticalScrollBar();
-  const int step = std::max(1, (bar->maximum() - bar->minimum()) * 2 / kFrames);
-  std::vector<double> frames;
+// The positions of a walk down the whole list and back up, one step a frame.
+std::vector<int> walkPositions(const QScrollBar& bar) {
+  const int step = std::max(1, (bar.maximum() - bar.minimum()) * 2 / kFrames);
+  std::vector<int> positions;
+  int value = bar.minimum();
   int direction = 1;
   for (int frame = 0; frame < kFrames; ++frame) {
-    if (bar->value() >= bar->maximum()) direction = -1;
-    bar->setValue(bar->value() + direction * step);
-    QCoreApplication::sendPostedEvents();
-    const auto start = bench::Clock::now();
-    view.viewport()->repaint();
-    frames.push_back(bench::ms_since(start));
+    if (value + direction * step > bar.maximum() || value + direction * step < bar.minimum()) direction = -direction;
+    value += direction * step;
+    positions.push_back(value);
+  }
+  return positions;
+}
+
+// One frame: the scroll bar moved to `position`, then the viewport painted at once. Throws when the list did
+// not move there or no cell was painted.
+double scrollFrame(const MeasuredView& measured, int position) {
+  QScrollBar* bar = measured.view->verticalScrollBar();
+  const int before = measured.cells->painted();
+  const auto start = bench::Clock::now();
+  bar->setValue(position);
+  measured.view->viewport()->repaint();
+  const double ms = bench::ms_since(start);
+  if (bar->value() != position) throw std::runtime_error("a scroll step did not move the list");
+  if (measured.cells->painted() == before) throw std::runtime_error("a scroll step painted no cell");
+  QCoreApplication::sendPostedEvents();
+  return ms;
+}
+
+struct WalkFrames {
+  std::vector<double> grid;
+  std::vector<double> plain;
+};
+
+// Both views walk the same positions, a frame of one, then a frame of the other.
+WalkFrames scrollWalk(const MeasuredView& grid, const MeasuredView& plain) {
+  WalkFrames frames;
+  for (int position : walkPositions(*grid.view->verticalScrollBar())) {
+    frames.grid.push_back(scrollFrame(grid, position));
+    frames.plain.push_back(scrollFrame(plain, position));
   }
   return frames;
 }
@@ -123,7 +178,7 @@ double firstFrame(QAbstractScrollArea& view) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int runBenchmark(int argc, char** argv) {
   QApplication app(argc, argv);
   bench::TempDir folder("sp_grid_paint");
   const QString root = QString::fromStdString(folder.path(""));
@@ -183,14 +238,23 @@ int main(int argc, char** argv) {
   // Every thumbnail decodes to one 300 × 200 picture, so the walk measures painting, not decoding.
   QImage thumbnail(300, 200, QImage::Format_RGB32);
   thumbnail.fill(QColor(90, 120, 160));
-  DecodedImageCache cache([thumbnail](const QString&, QSize) { return QtConcurrent::run([thumbnail] { return thumbnail; }); });
+  // Kept whole: the walk measures the grid with every thumbnail cached (the one picture is shared, so this
+  // costs no more memory than one).
+  DecodedImageCache cache([thumbnail](const QString&, QSize) { return QtConcurrent::run([thumbnail] { return thumbnail; }); },
+                          {.decodeWidth = SpPhotoGridView::kThumbnailDecodeWidth,
+                           .capacityKiB = std::int64_t{kPhotos} * (thumbnail.sizeInBytes() / 1024 + 1),
+                           .maxEntries = kPhotos});
 
   QWidget window;
   window.resize(kViewWidth * 2, kViewHeight);
   auto* row = new QHBoxLayout(&window);
   auto* grid = new SpPhotoGridView(controller, cache, systemAppClock(), {}, &window);
   auto* plain = new SpPhotoGridView(controller, cache, systemAppClock(), {}, &window);
-  plain->setItemDelegate(new PlainCell(plain->itemDelegate(), plain));
+  auto* plainCells = new PlainCell(plain->itemDelegate(), plain);
+  const MeasuredView gridMeasured{grid, new CountedCells(grid->itemDelegate(), grid)};
+  const MeasuredView plainMeasured{plain, new CountedCells(plainCells, plain)};
+  grid->setItemDelegate(gridMeasured.cells);
+  plain->setItemDelegate(plainMeasured.cells);
   grid->setFixedSize(kViewWidth, kViewHeight);
   plain->setFixedSize(kViewWidth, kViewHeight);
   grid->hide();
@@ -200,18 +264,53 @@ int main(int argc, char** argv) {
   window.show();
   turnFor(50);
 
-  const double gridFirst = firstFrame(*grid);
-  const double plainFirst = firstFrame(*plain);
+  // The first frame of a view just made, for fresh pairs of views: which of the two is shown first takes
+  // turns, so that neither alone pays for what the process does once at its first paint.
+  std::vector<double> gridFirsts;
+  std::vector<double> plainFirsts;
+  for (int pair = 0; pair < kFirstFrames; ++pair) {
+    auto* freshGrid = new SpPhotoGridView(controller, cache, systemAppClock(), {}, &window);
+    auto* freshPlain = new SpPhotoGridView(controller, cache, systemAppClock(), {}, &window);
+    freshPlain->setItemDelegate(new PlainCell(freshPlain->itemDelegate(), freshPlain));
+    for (SpPhotoGridView* fresh : {freshGrid, freshPlain}) {
+      fresh->setFixedSize(kViewWidth, kViewHeight);
+      fresh->hide();
+      row->addWidget(fresh);
+    }
+    if (pair % 2 == 0) {
+      gridFirsts.push_back(firstFrame(*freshGrid));
+      plainFirsts.push_back(firstFrame(*freshPlain));
+    } else {
+      plainFirsts.push_back(firstFrame(*freshPlain));
+      gridFirsts.push_back(firstFrame(*freshGrid));
+    }
+    delete freshGrid;
+    delete freshPlain;
+    QCoreApplication::sendPostedEvents();
+  }
+  const double gridFirst = percentile(gridFirsts, 0.5);
+  const double plainFirst = percentile(plainFirsts, 0.5);
+  grid->show();
+  plain->show();
 
-  // One pass to decode every thumbnail into the cache, then the measured walks.
-  scrollWalk(*grid);
-  for (int turn = 0; turn < 400 && cache.pendingCount() > 0; ++turn) turnFor(5);
+  // One pass a page at a time to decode every thumbnail into the cache, then the measured walk.
+  QScrollBar* gridBar = grid->verticalScrollBar();
+  for (int position = gridBar->minimum();; position = std::min(gridBar->maximum(), position + kViewHeight / 2)) {
+    gridBar->setValue(position);
+    grid->viewport()->repaint();
+    for (int turn = 0; turn < 400 && cache.pendingCount() > 0; ++turn) turnFor(2);
+    if (position == gridBar->maximum()) break;
+  }
+  if (cache.entryCount() < kPhotos) throw std::runtime_error("the thumbnails are not all cached");
   grid->verticalScrollBar()->setValue(0);
-  const std::vector<double> gridFrames = scrollWalk(*grid);
-  const std::vector<double> plainFrames = scrollWalk(*plain);
+  plain->verticalScrollBar()->setValue(0);
+  turnFor(50);
+  const WalkFrames walk = scrollWalk(gridMeasured, plainMeasured);
+  const std::vector<double>& gridFrames = walk.grid;
+  const std::vector<double>& plainFrames = walk.plain;
 
-  std::printf("%-44s %8.2f ms\n", "smart pick grid, first frame", gridFirst);
-  std::printf("%-44s %8.2f ms\n", "plain cells, first frame", plainFirst);
+  std::printf("%-44s %8.2f ms (median of %d)\n", "smart pick grid, first frame", gridFirst, kFirstFrames);
+  std::printf("%-44s %8.2f ms (median of %d)\n", "plain cells, first frame", plainFirst, kFirstFrames);
   std::printf("%-44s p50 %7.2f ms  p99 %7.2f ms\n", "smart pick grid, scrolling", percentile(gridFrames, 0.5),
               percentile(gridFrames, 0.99));
   std::printf("%-44s p50 %7.2f ms  p99 %7.2f ms\n", "plain cells, scrolling", percentile(plainFrames, 0.5),
@@ -224,4 +323,13 @@ int main(int argc, char** argv) {
   delete grid;
   delete plain;
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return runBenchmark(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "the benchmark failed: %s\n", error.what());
+    return 1;
+  }
 }

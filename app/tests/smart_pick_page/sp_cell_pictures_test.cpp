@@ -104,6 +104,38 @@ TEST(SpCellPictureTest, ACellFromItsPictureLooksLikeTheQuickOne) {
   }
 }
 
+// Made on the page, the picture is opaque (copied, not blended, to the screen) and looks on the page as the
+// transparent one does: the page in the cut corners, the cell's ground and the photo alike.
+TEST(SpCellPictureTest, APictureMadeOnThePageLooksLikeTheTransparentOneOnIt) {
+  for (const bool wholePhoto : {true, false}) {
+    SCOPED_TRACE(wholePhoto ? "whole" : "filling");
+    const QImage source = halvesPicture({400, 200});
+    SpCellPictureShape shape{.deviceSize = {120, 120},
+                             .ratio = 1,
+                             .wholePhoto = wholePhoto,
+                             .radius = kSpCellRadius,
+                             .ground = kSpCellGround,
+                             .page = 0};
+    const QImage cut = spMakeCellPicture(source, shape);
+    shape.page = kSpPageGround;
+    const QImage onPage = spMakeCellPicture(source, shape);
+    EXPECT_FALSE(onPage.hasAlphaChannel());
+    EXPECT_TRUE(cut.hasAlphaChannel());
+    QImage expected(120, 120, QImage::Format_RGB32);
+    expected.fill(QColor::fromRgb(kSpPageGround));
+    QPainter(&expected).drawImage(0, 0, cut);
+    EXPECT_EQ(onPage.pixelColor(0, 0), QColor::fromRgb(kSpPageGround)) << "the corner shows the page";
+    for (const QPoint point : {QPoint(0, 0), QPoint(1, 1), QPoint(60, 5), QPoint(10, 60), QPoint(110, 60), QPoint(60, 118)}) {
+      SCOPED_TRACE(testing::Message() << point.x() << "," << point.y());
+      const QColor a = expected.pixelColor(point);
+      const QColor b = onPage.pixelColor(point);
+      EXPECT_NEAR(a.red(), b.red(), 2);
+      EXPECT_NEAR(a.green(), b.green(), 2);
+      EXPECT_NEAR(a.blue(), b.blue(), 2);
+    }
+  }
+}
+
 TEST(SpCellPicturesTest, APictureIsMadeOnceAnnouncedAndThenFound) {
   SpCellPictures pictures;
   QSignalSpy ready(&pictures, &SpCellPictures::pictureReady);
@@ -130,21 +162,28 @@ TEST(SpCellPicturesTest, APictureIsMadeOnceAnnouncedAndThenFound) {
       {"another size", source, {.deviceSize = {90, 90}, .ratio = 1, .wholePhoto = true, .radius = 4}},
       {"filling", source, {.deviceSize = {80, 80}, .ratio = 1, .wholePhoto = false, .radius = 4}},
       {"a new decode", redecoded, shape},
+      {"on the page", source,
+       {.deviceSize = {80, 80}, .ratio = 1, .wholePhoto = true, .radius = 4, .ground = 0, .page = kSpPageGround}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(pictures.find(c.source, c.shape), nullptr);
   }
-  EXPECT_EQ(pictures.inFlight(), 3);
+  EXPECT_EQ(pictures.inFlight(), 4);
   ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.inFlight() == 0; }, 5000));
-  EXPECT_EQ(ready.count(), 2) << "one announcement for the three";
+  EXPECT_EQ(ready.count(), 2) << "one announcement for the four";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const QImage* made = pictures.find(c.source, c.shape);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->size(), c.shape.deviceSize);
-    // Whole, the wide photo leaves the top rows free; filling, it covers them.
-    EXPECT_EQ(made->pixelColor(made->width() / 2, 3).alpha(), c.shape.wholePhoto ? 0 : 255);
+    // Whole, the wide photo leaves the top rows free (the page shows there when given); filling, it covers them.
+    const QColor top = made->pixelColor(made->width() / 2, 3);
+    if (c.shape.page != 0) {
+      EXPECT_EQ(top, QColor::fromRgb(kSpPageGround));
+    } else {
+      EXPECT_EQ(top.alpha(), c.shape.wholePhoto ? 0 : 255);
+    }
   }
 }
 

@@ -130,6 +130,28 @@ TEST_F(SpPhotoGridViewTest, APhotoWithAnIssueIsTintedRed) {
   EXPECT_GT(marked.red() - marked.green(), 20) << "the red tint over a marked photo";
 }
 
+// The grid paints the page's ground itself: the gaps and the cut corners of a cell show it, before and after
+// the cell's picture, made on that ground, replaces the quick painting.
+TEST_F(SpPhotoGridViewTest, TheCellsLieOnThePagesGroundWithTheirCornersCut) {
+  addPhotos(2);
+  showGrid(QSize(1300, 700));
+  const QColor page = QColor::fromRgb(kSpPageGround);
+  const auto looks = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const QRect tile = grid->tileRect(0);
+    const QPoint origin = grid->viewport()->mapTo(grid.get(), QPoint(0, 0));
+    EXPECT_EQ(pixelAt(origin + QPoint(tile.right() + 5, tile.center().y())), page) << "the gap between two cells";
+    EXPECT_EQ(pixelAt(origin + tile.topLeft()), page) << "the cut corner";
+    EXPECT_NEAR(pixelAt(tileCentre(0)).green(), 128, 8) << "the photo";
+  };
+  looks("painted the quick way");
+  ASSERT_TRUE(turnUntil([&] {
+    grid->grab();
+    return grid->cellPicturesInFlight() == 0;
+  }));
+  looks("painted from the cell's picture");
+}
+
 TEST_F(SpPhotoGridViewTest, ARightClickOpensTheMarkMenuAndItsChoiceShowsOnTheCell) {
   addPhotos(2);
   showGrid(QSize(1300, 700));

@@ -11,6 +11,7 @@
 #include "smart_pick/page/detail/sp_title_bar_shadow.h"
 #include "smart_pick/page/dialogs/sp_detection_settings_dialog.h"
 #include "smart_pick/page/dialogs/sp_export_photos_dialog.h"
+#include "smart_pick/page/grid/sp_photo_cell_painter.h"
 #include "smart_pick/page/grid/sp_project_photo_grid.h"
 
 namespace {
@@ -55,7 +56,7 @@ SpProjectDetailPage::SpProjectDetailPage(SpProjectDetailPageDeps deps, SpProject
   _context = std::make_shared<SpPageContext>(this, _deps.view);
   setAttribute(Qt::WA_StyledBackground);
   setObjectName(QStringLiteral("spProjectDetailPage"));
-  setStyleSheet(QStringLiteral("#spProjectDetailPage { background: #0E0E10; }"));
+  setStyleSheet(QStringLiteral("#spProjectDetailPage { background: %1; }").arg(QColor::fromRgb(kSpPageGround).name()));
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

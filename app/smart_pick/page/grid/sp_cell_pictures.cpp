@@ -11,12 +11,13 @@
 #include "page/component/common/image_fit.h"
 
 size_t qHash(const SpCellPictureKey& key, size_t seed) {
-  return qHashMulti(seed, key.source, key.cell.width(), key.cell.height(), key.wholePhoto, key.ground);
+  return qHashMulti(seed, key.source, key.cell.width(), key.cell.height(), key.wholePhoto, key.ground, key.page);
 }
 
 QImage spMakeCellPicture(const QImage& source, const SpCellPictureShape& shape) {
-  QImage picture(shape.deviceSize, QImage::Format_ARGB32_Premultiplied);
-  picture.fill(Qt::transparent);
+  const bool onPage = qAlpha(shape.page) == 255;
+  QImage picture(shape.deviceSize, onPage ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+  picture.fill(onPage ? QColor::fromRgb(shape.page) : QColor(Qt::transparent));
   if (source.isNull() || shape.deviceSize.isEmpty() || shape.ratio <= 0) return picture;
   // Fitted in device pixels, so the reduction lands on whole pixels of the picture.
   const QRectF cell(QPointF(0, 0), QSizeF(shape.deviceSize));
@@ -45,8 +46,11 @@ SpCellPictures::SpCellPictures(QObject* parent) : QObject(parent) { _ready.setMa
 SpCellPictures::~SpCellPictures() = default;
 
 const QImage* SpCellPictures::find(const QImage& source, const SpCellPictureShape& shape) {
-  const SpCellPictureKey key{
-      .source = source.cacheKey(), .cell = shape.deviceSize, .wholePhoto = shape.wholePhoto, .ground = shape.ground};
+  const SpCellPictureKey key{.source = source.cacheKey(),
+                             .cell = shape.deviceSize,
+                             .wholePhoto = shape.wholePhoto,
+                             .ground = shape.ground,
+                             .page = shape.page};
   if (const QImage* ready = _ready.object(key)) return ready;
   if (_making.contains(key) || _making.size() >= kMaxInFlight || source.isNull() || shape.deviceSize.isEmpty()) {
     return nullptr;

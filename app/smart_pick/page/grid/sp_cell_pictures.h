@@ -21,6 +21,7 @@ struct SpCellPictureKey {
   QSize cell;         // in device pixels
   bool wholePhoto = true;
   QRgb ground = 0;
+  QRgb page = 0;
   bool operator==(const SpCellPictureKey&) const = default;
 };
 APP_EXPORT size_t qHash(const SpCellPictureKey& key, size_t seed = 0);
@@ -33,10 +34,13 @@ struct SpCellPictureShape {
   bool wholePhoto = true;
   double radius = 0;
   QRgb ground = 0;  // transparent: none
+  // The opaque colour the grid lies on: the picture is made on it, corners included, so that it is copied to
+  // the screen rather than blended. Transparent: the cut corners stay transparent.
+  QRgb page = 0;
 };
 
 // `source` fitted into the cell (whole, or filling it), smoothly scaled, on the ground, cut to the rounded
-// corners. It carries the ratio, so it paints at the cell's size.
+// corners, on the page when one is given. It carries the ratio, so it paints at the cell's size.
 APP_EXPORT QImage spMakeCellPicture(const QImage& source, const SpCellPictureShape& shape);
 
 class APP_EXPORT SpCellPictures : public QObject {

@@ -28,6 +28,7 @@ struct SpPhotoCellLook {
 
 inline constexpr double kSpCellRadius = 4;
 inline constexpr QRgb kSpCellGround = qRgba(255, 255, 255, 15);  // white at 6 %, under the thumbnail
+inline constexpr QRgb kSpPageGround = qRgb(0x0E, 0x0E, 0x10);     // the project page under the grid
 
 APP_EXPORT void paintSpPhotoCell(QPainter& painter, const QRectF& cell, const SpPhotoCellLook& look);
 // The veil's text while a pick runs ("挑图中", "排队中"); empty when no veil is shown.

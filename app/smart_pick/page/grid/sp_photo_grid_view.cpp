@@ -53,7 +53,8 @@ class SpPhotoGridView::Delegate final : public QStyledItemDelegate {
                                                       .ratio = ratio,
                                                       .wholePhoto = wholePhoto,
                                                       .radius = kSpCellRadius,
-                                                      .ground = kSpCellGround})
+                                                      .ground = kSpCellGround,
+                                                      .page = kSpPageGround})
                   : nullptr;
     SpPhotoCellLook look{
         .photo = &photo,
@@ -116,8 +117,8 @@ SpPhotoGridView::SpPhotoGridView(SpProjectDetailController& controller, DecodedI
   connect(own, &QScrollBar::valueChanged, _overlayBar, &QScrollBar::setValue);
   connect(_overlayBar, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
   _overlayBar->hide();
-  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-  viewport()->setAutoFillBackground(false);
+  // The grid paints the page's ground itself, so the cells' pictures are made on it and copied to the screen.
+  setStyleSheet(QStringLiteral("QListView { background: %1; }").arg(QColor::fromRgb(kSpPageGround).name()));
   // The last column's and row's cells carry their gap, so only the left and top need a margin.
   setViewportMargins(kGap - 1, kGap, 0, 0);
   connect(&_images, &DecodedImageCache::imageReady, viewport(), qOverload<>(&QWidget::update));

@@ -56,6 +56,8 @@ class APP_EXPORT SpPhotoGridView : public PhotoGridBase {
   QRect moreButtonRect(int row) const;
   FcPhotoHoverPreview& hoverPreview() { return _preview; }
   bool masonry() const { return _masonry; }
+  // The cells' pictures asked for and not made yet.
+  int cellPicturesInFlight() const { return _pictures.inFlight(); }
   void doItemsLayout() override;
 
  protected:
