@@ -90,11 +90,12 @@ std::expected<QString, QString> readRosterWorkbookNames(const QString& path) {
 std::expected<GprNameSheetReading, QString> readNameSheet(const QString& path) {
   const auto read = runPythonReader(kNameSheetScript, {path}, path);
   if (!read) return std::unexpected(read.error());
-  QStringList lines = read->split(u'\n');
+  QString text = *read;
+  if (text.endsWith(u'\n')) text.chop(1);
+  QStringList lines = text.split(u'\n');
   const QStringList size = lines.takeFirst().split(u' ');
   GprNameSheetReading reading{.size = QSize(size.value(0).toInt(), size.value(1).toInt()), .rowNameCentres = {}};
   for (const QString& line : lines) {
-    if (line.isEmpty() && &line == &lines.last()) break;  // the closing newline
     std::vector<double>& row = reading.rowNameCentres.emplace_back();
     for (const QString& centre : line.split(u' ', Qt::SkipEmptyParts)) row.push_back(centre.toDouble());
   }

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <functional>
 #include <vector>
 
 #include "event_loop_wait.h"
@@ -106,19 +106,19 @@ std::expected<void, QString> GprExports::workbook() {
   return {};
 }
 
-// The named faces' centres as shares of the photo's width, per seat row from the back row down, left to right.
+// The named faces' centres as shares of the photo's width, for every seat row from the back row down (also
+// rows without a name), left to right.
 std::vector<std::vector<double>> namedCentresByRowFromTheBack() {
   const int photoWidth = std::max(1, shownPage()->imageLayer()->inputs().imageWidth);
-  std::map<std::int64_t, std::vector<double>, std::greater<>> rows;
-  for (const GprGroupFace& face : shownController()->groupFaces()) {
-    if (face.gridRow && !face.matchedName.trimmed().isEmpty())
-      rows[*face.gridRow].push_back((face.x + face.width / 2) / photoWidth);
+  const std::vector<GprGroupFace>& faces = shownController()->groupFaces();
+  std::int64_t rows = 0;
+  for (const GprGroupFace& face : faces) rows = std::max(rows, face.gridRow.value_or(0));
+  std::vector<std::vector<double>> ordered(static_cast<std::size_t>(rows));
+  for (const GprGroupFace& face : faces) {
+    if (face.gridRow && *face.gridRow >= 1 && face.matchedName && !face.matchedName->trimmed().isEmpty())
+      ordered[static_cast<std::size_t>(rows - *face.gridRow)].push_back((face.x + face.width / 2) / photoWidth);
   }
-  std::vector<std::vector<double>> ordered;
-  for (auto& [row, centres] : rows) {
-    std::ranges::sort(centres);
-    ordered.push_back(std::move(centres));
-  }
+  for (std::vector<double>& row : ordered) std::ranges::sort(row);
   return ordered;
 }
 
@@ -145,11 +145,9 @@ std::expected<void, QString> GprExports::nameSheet() {
   // photo's order and near their places in it.
   const std::vector<std::vector<double>> faces = namedCentresByRowFromTheBack();
   const std::vector<std::vector<double>>& columns = sheet->rowNameCentres;
-  std::int64_t rows = 0;
-  for (const GprGroupFace& face : shownController()->groupFaces()) rows = std::max(rows, face.gridRow.value_or(0));
-  bool placed = columns.size() == static_cast<std::size_t>(rows);
+  bool placed = columns.size() == faces.size();
   for (std::size_t row = 0; placed && row < columns.size(); ++row) {
-    const std::vector<double> expected = row < faces.size() ? faces[row] : std::vector<double>{};
+    const std::vector<double>& expected = faces[row];
     placed = columns[row].size() == expected.size();
     for (std::size_t i = 0; placed && i < expected.size(); ++i)
       placed = std::abs(columns[row][i] - expected[i]) <= kNameColumnSlack;
@@ -190,7 +188,7 @@ std::expected<void, QString> GprExports::editTheStyle(GprTransparentRosterExport
   QAbstractButton* ok = shownButton(QStringLiteral("确定"));
   if (ok == nullptr) return std::unexpected(QStringLiteral("the colour picker offers no 确定"));
   if (auto confirmed = clickAsUserWhenFree(*ok, _safety); !confirmed) return confirmed;
-  return waitUntil([&] { return shownWidget<QColorDialog>() == nullptr && dialog.style().fontColor == kChosenInk; },
+  return waitUntil([&] { return shownWidget<QColorDialog>() == nullptr && dialog.style().fontColor.rgb() == kChosenInk.rgb(); },
                    _safety, QStringLiteral("the font colour %1 taken").arg(kChosenInk.name()));
 }
 
