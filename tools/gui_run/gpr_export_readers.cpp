@@ -28,20 +28,22 @@ if any(c.min() < 250 for c in corners):
 grey = (np.abs(px - 0xE8) <= 3).all(axis=2)
 dark = (px < 100).all(axis=2)
 print(w, h)
-cols = np.nonzero(grey.any(axis=0))[0]
-if cols.size == 0:
+# The label column: the columns mostly grey somewhere (antialiased ink elsewhere is only a few pixels).
+counts = grey.sum(axis=0)
+if counts.max() == 0:
     sys.exit('no grey label column')
-right = cols.max()
-rows = grey[:, cols.min():right + 1].any(axis=1)
-y = 0
-while y < h:
-    if not rows[y]:
-        y += 1
-        continue
-    top = y
-    while y < h and rows[y]:
-        y += 1
-    ink = np.nonzero(dark[top:y, right + 1:].any(axis=0))[0] + right + 1
+cols = np.nonzero(counts >= counts.max() * 0.5)[0]
+left, right = cols.min(), cols.max()
+# A row's block: grey across the column, its label's strokes (thinner than 1% of the height) bridged.
+rows = grey[:, left:right + 1].any(axis=1)
+blocks = []
+for y in np.nonzero(rows)[0]:
+    if blocks and y - blocks[-1][1] <= h * 0.01:
+        blocks[-1][1] = y + 1
+    else:
+        blocks.append([y, y + 1])
+for top, bottom in blocks:
+    ink = np.nonzero(dark[top:bottom, right + 1:].any(axis=0))[0] + right + 1
     runs = []
     for x in ink:
         if runs and x - runs[-1][1] <= w * 0.02:

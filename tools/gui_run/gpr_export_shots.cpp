@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -34,7 +33,6 @@ namespace {
 using GprShoot = std::function<void(const QString& name, QWidget& window)>;
 
 constexpr int kExportSettleMs = 400;
-const QColor kChosenInk(0xc8, 0x1e, 0x32);
 constexpr int kSliderDragPx = 60;
 // How far a name column may sit from its face's place in the photo, as a share of the sheet's width: the
 // label column takes the sheet's left part, so the names area is a little narrower than the sheet.
@@ -55,7 +53,8 @@ class GprExports {
  private:
   std::expected<void, QString> chooseAndConfirm(const QString& entry, const QString& confirmShot);
   std::expected<void, QString> saveThroughChooser(const QString& path);
-  std::expected<void, QString> editTheStyle(GprTransparentRosterExportDialog& dialog);
+  // `ink`: the font colour picked.
+  std::expected<void, QString> editTheStyle(GprTransparentRosterExportDialog& dialog, QColor& ink);
 
   QWidget& _window;
   QString _folder;
@@ -158,8 +157,8 @@ std::expected<void, QString> GprExports::nameSheet() {
   return {};
 }
 
-// The font size slider's thumb dragged to the right, then the font colour typed into its picker.
-std::expected<void, QString> GprExports::editTheStyle(GprTransparentRosterExportDialog& dialog) {
+// The font size slider's thumb dragged to the right, then a font colour clicked in its picker.
+std::expected<void, QString> GprExports::editTheStyle(GprTransparentRosterExportDialog& dialog, QColor& ink) {
   GprTransparentRosterSettingsPanel& panel = *dialog.settingsPanel();
   CustomSlider& size = *panel.slider(GprRosterSlider::fontSize);
   panel.ensureWidgetVisible(&size);
@@ -179,17 +178,26 @@ std::expected<void, QString> GprExports::editTheStyle(GprTransparentRosterExport
   const auto picker = waitUntil([] { return shownWidget<QColorDialog>() != nullptr; }, _safety,
                                 QStringLiteral("the font colour's picker"));
   if (!picker) return picker;
-  QLineEdit* hex = nullptr;
-  for (QLineEdit* field : shownWidget<QColorDialog>()->findChildren<QLineEdit*>())
-    if (field->isVisible() && field->text().startsWith(u'#')) hex = field;
-  if (hex == nullptr) return std::unexpected(QStringLiteral("the colour picker shows no hex field"));
-  if (auto typed = typeAsUser(*hex, kChosenInk.name()); !typed) return typed;
-  pressKeyAsUser(*hex, Qt::Key_Tab);
+  const QColor before = dialog.style().fontColor;
+  QTest::qWait(kExportSettleMs);  // the picker's dialog settled where it opens
+  // The second basic colour clicked in the picker's first well of swatches (six rows of eight).
+  QColorDialog& colours = *shownWidget<QColorDialog>();
+  QWidget* well = nullptr;
+  for (QWidget* child : colours.findChildren<QWidget*>()) {
+    if (well == nullptr && child->isVisible() && QByteArray(child->metaObject()->className()).contains("Well")) well = child;
+  }
+  if (well == nullptr) return std::unexpected(QStringLiteral("the colour picker shows no basic colours"));
+  const QPoint swatch(well->width() * 3 / 16, well->height() / 12);
+  if (auto clicked = clickAsUser(*well, swatch); !clicked) return clicked;
+  const auto picked = waitUntil([&] { return colours.currentColor().rgb() != before.rgb(); }, _safety,
+                                QStringLiteral("a basic colour picked"));
+  if (!picked) return picked;
+  ink = colours.currentColor();
   QAbstractButton* ok = shownButton(QStringLiteral("确定"));
   if (ok == nullptr) return std::unexpected(QStringLiteral("the colour picker offers no 确定"));
   if (auto confirmed = clickAsUserWhenFree(*ok, _safety); !confirmed) return confirmed;
-  return waitUntil([&] { return shownWidget<QColorDialog>() == nullptr && dialog.style().fontColor.rgb() == kChosenInk.rgb(); },
-                   _safety, QStringLiteral("the font colour %1 taken").arg(kChosenInk.name()));
+  return waitUntil([&] { return shownWidget<QColorDialog>() == nullptr && dialog.style().fontColor.rgb() == ink.rgb(); },
+                   _safety, QStringLiteral("the font colour %1 taken").arg(ink.name()));
 }
 
 double sheetPadding(const GprTransparentRosterStyle& style) { return std::clamp(style.sheetPadding, 0.0, 120.0); }
@@ -227,7 +235,8 @@ std::expected<void, QString> GprExports::transparentRoster() {
       _safety, QStringLiteral("the transparent roster's dialog with its font loaded"));
   if (!ready) return ready;
   GprTransparentRosterExportDialog& dialog = *shownWidget<GprTransparentRosterExportDialog>();
-  if (auto edited = editTheStyle(dialog); !edited) return edited;
+  QColor ink;
+  if (auto edited = editTheStyle(dialog, ink); !edited) return edited;
   const auto loaded = waitUntil([&] { return dialog.fontReady() && dialog.confirmButton()->isEnabled(); }, _safety,
                                 QStringLiteral("the font ready again after the edits"));
   if (!loaded) return loaded;
@@ -249,7 +258,7 @@ std::expected<void, QString> GprExports::transparentRoster() {
   // Antialiased edges and, with the shadow on, its blur and offset reach past a glyph's box.
   const double shadowReach = style.shadowEnabled ? style.shadowBlur + std::abs(style.shadowOffsetX) + std::abs(style.shadowOffsetY) : 0;
   const int reach = static_cast<int>(std::ceil(pixelsPerLayoutPixel(layout, style, pixels) * shadowReach)) + 2;
-  if (auto read = checkTransparentRoster(saved, pixels, boxes, reach, kChosenInk); !read) return read;
+  if (auto read = checkTransparentRoster(saved, pixels, boxes, reach, ink); !read) return read;
   QTest::qWait(kExportSettleMs);
   _shoot(QStringLiteral("gpr_transparent_exported"), _window);
   return {};
