@@ -3,23 +3,21 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineF>
-#include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
 #include <optional>
 
 #include "event_loop_wait.h"
-#include "folder_chooser_input.h"
 #include "gpr_drawn_class.h"
+#include "gpr_export_shots.h"
 #include "group_photo_roster/page/detail/gpr_group_face_edit_dialog.h"
 #include "group_photo_roster/page/detail/gpr_project_detail_page.h"
 #include "group_photo_roster/page/gpr_row_count_dialog.h"
 #include "group_photo_roster/page/pane/gpr_home_pane.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
-#include "page/component/common/app_flyout_controller.h"
 #include "screen_shot.h"
 #include "shot_colours.h"
 #include "shown_widgets.h"
@@ -53,21 +51,6 @@ std::expected<QString, QString> writePhotos(const QString& folder) {
   return folder;
 }
 
-// The roster sheet's names as openpyxl reads them: "cell=name" for the seats that have one, in sheet order.
-std::expected<QString, QString> openpyxlNames(const QString& path) {
-  QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral("-c"),
-                QStringLiteral("import sys\nfrom openpyxl import load_workbook\nsheet = load_workbook(sys.argv[1])['名单']\n"
-                               "print(' '.join('%s=%s' % (c.coordinate, c.value) for row in sheet.iter_rows(min_row=2, "
-                               "min_col=2) for c in row if c.value))"),
-                path});
-  if (!python.waitForFinished(30000) || python.exitCode() != 0)
-    return std::unexpected(QStringLiteral("openpyxl could not read %1: %2")
-                               .arg(path, QString::fromUtf8(python.readAllStandardError())));
-  return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
-}
-
 class GprRun {
  public:
   GprRun(QWidget& window, std::chrono::milliseconds safety, const GprShoot& shoot)
@@ -83,7 +66,6 @@ class GprRun {
   std::expected<void, QString> seatTheDroppedClass();
   std::expected<void, QString> answerTheRowCount();
   std::expected<void, QString> nameAFaceByHand();
-  std::expected<void, QString> exportTheRoster(const QString& folder);
 
   QWidget& _window;
   std::chrono::milliseconds _safety;
@@ -185,40 +167,6 @@ std::expected<void, QString> GprRun::nameAFaceByHand() {
   return {};
 }
 
-std::expected<void, QString> GprRun::exportTheRoster(const QString& folder) {
-  const QString saved = QDir(folder).filePath(QStringLiteral("三年二班名单.xlsx"));
-  if (auto pressed = clickAsUserWhenFree(*page()->exportRosterButton(), _safety); !pressed) return pressed;
-  const auto opened = waitUntil([] { return page() != nullptr && page()->exportMenu().openMenu() != nullptr; }, _safety,
-                                QStringLiteral("the export menu"));
-  if (!opened) return opened;
-  QMenu* menu = page()->exportMenu().openMenu();
-  QAction* excel = nullptr;
-  for (QAction* action : menu->actions())
-    if (action->text() == QStringLiteral("导出为 Excel")) excel = action;
-  if (excel == nullptr) return std::unexpected(QStringLiteral("the export menu offers no 导出为 Excel"));
-  QTest::qWait(kSettleMs);
-  if (auto chosen = clickAsUser(*menu, menu->actionGeometry(excel).center()); !chosen) return chosen;
-  const auto confirm = waitUntil(
-      [] { return shownLabel(QStringLiteral("是否确定导出？")) != nullptr && shownButton(QStringLiteral("确定")) != nullptr; },
-      _safety, QStringLiteral("the export's confirmation"));
-  if (!confirm) return confirm;
-  QTest::qWait(kSettleMs);
-  _shoot(QStringLiteral("gpr_export_confirm"), _window);
-  if (auto confirmed = clickAsUserWhenFree(*shownButton(QStringLiteral("确定")), _safety); !confirmed) return confirmed;
-  if (auto chose = chooseFileInSaveChooser(saved, _safety); !chose) return chose;
-  const auto written = waitUntil([&] { return QFileInfo::exists(saved) && controller() != nullptr && !controller()->busy(); },
-                                 _safety, QStringLiteral("the roster workbook %1").arg(saved));
-  if (!written) return written;
-  const auto names = openpyxlNames(saved);
-  if (!names) return std::unexpected(names.error());
-  // The back row at the top of the sheet; the dim face of the middle row is not found yet, so 刘洋 is its second.
-  const QString expected = QStringLiteral("D2=王芳 F2=李娜 C3=刘洋 D4=黄敏");
-  if (*names != expected) return std::unexpected(QStringLiteral("openpyxl reads %1, not %2").arg(*names, expected));
-  QTest::qWait(kSettleMs);
-  _shoot(QStringLiteral("gpr_exported"), _window);
-  return {};
-}
-
 std::expected<void, QString> GprRun::run(const QString& folder) {
   const auto photos = writePhotos(QDir(folder).filePath(QStringLiteral("三年二班")));
   if (!photos) return std::unexpected(photos.error());
@@ -227,7 +175,7 @@ std::expected<void, QString> GprRun::run(const QString& folder) {
   for (auto step : {&GprRun::seatTheDroppedClass, &GprRun::answerTheRowCount, &GprRun::nameAFaceByHand}) {
     if (auto done = (this->*step)(); !done) return done;
   }
-  return exportTheRoster(folder);
+  return exportGprRosterFiles(_window, folder, _safety, _shoot);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // photos dropped on it becomes a project whose page imports the class photo on the real engine with the
 // contract face models, seats its three rows, recycles the far face and binds the single photos
 // by their file names; the row-count question is answered, a face without a photo is clicked and named, and
-// "导出名单" writes the roster workbook through the system's save chooser, read back by openpyxl. Each screen
+// "导出名单" writes the roster workbook, the name sheet and the transparent roster through the system's save
+// chooser, read back by openpyxl and Pillow. Each screen
 // is handed to `shoot` with its name once it has settled.
 #pragma once
 

@@ -1,9 +1,13 @@
 // A zooming photo view's halvings: each 2 × 2 block averaged (odd edges from the pixels they have), the
 // chain of levels down to the smallest side, the level chosen for each drawn size, and a fading view drawn
-// from its levels: close to the image scaled smoothly, and showing a new image's levels, never the old.
+// from its levels: close to the image scaled smoothly once its scale has come back from the thread pool
+// (the level stretched until then, and an earlier size's late scale never shown), and showing a new image's
+// levels, never the old.
 #include <gtest/gtest.h>
 
 #include <QAbstractAnimation>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
@@ -105,6 +109,23 @@ void finishFade(FadeInImageWidget& view) {
     if (auto* fade = qobject_cast<QAbstractAnimation*>(child)) fade->setCurrentTime(fade->totalDuration());
 }
 
+// The view's frames until its smooth scale for its size has come back; false when it does not in time.
+bool scaledForItsSize(FadeInImageWidget& view) {
+  const QDeadlineTimer deadline(10000);
+  while (!view.showsItsSize() && !deadline.hasExpired()) {
+    (void)grabbed(view);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return view.showsItsSize();
+}
+
+double meanGreyDifference(const QImage& shown, const QImage& expected) {
+  double total = 0;
+  for (int y = 0; y < expected.height(); ++y)
+    for (int x = 0; x < expected.width(); ++x) total += std::abs(qGray(shown.pixel(x, y)) - qGray(expected.pixel(x, y)));
+  return total / (expected.width() * expected.height());
+}
+
 std::unique_ptr<FadeInImageWidget> shownFromLevels(QImage image, QSize size) {
   auto created = FadeInImageWidget::create({.decoded = std::make_shared<const QImage>(std::move(image))},
                                            ImageFit::Fill);
@@ -122,21 +143,35 @@ TEST(ImageLevels, AViewDrawnFromLevelsLooksLikeTheImageScaledSmoothlyAndShowsOnl
     auto view = shownFromLevels(photo, size);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->opacity(), 1.0);
-    const QImage shown = grabbed(*view);
     const QImage smooth = photo.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The first frame at a size stretches the level while its scale is made, the picture already there.
+    const QImage stretched = grabbed(*view);
+    EXPECT_FALSE(view->showsItsSize()) << size.width();
+    EXPECT_LT(meanGreyDifference(stretched, smooth), 40.0) << size.width();
+    ASSERT_TRUE(scaledForItsSize(*view)) << size.width();
     // Averaged over the view: a fine pattern reduced alike; a wrong level or a shifted one would not be.
-    double total = 0;
-    for (int y = 0; y < size.height(); ++y)
-      for (int x = 0; x < size.width(); ++x)
-        total += std::abs(qGray(shown.pixel(x, y)) - qGray(smooth.pixel(x, y)));
-    EXPECT_LT(total / (size.width() * size.height()), 12.0) << size.width();
+    EXPECT_LT(meanGreyDifference(grabbed(*view), smooth), 12.0) << size.width();
   }
+
+  // Resized again before the first size's scale came back: only the last size's scale is shown.
+  auto zoomed = shownFromLevels(photo, QSize(500, 333));
+  ASSERT_NE(zoomed, nullptr);
+  (void)grabbed(*zoomed);
+  zoomed->resize(QSize(260, 170));
+  ASSERT_TRUE(scaledForItsSize(*zoomed));
+  const QImage last = grabbed(*zoomed);
+  EXPECT_EQ(last.size(), QSize(260, 170));
+  EXPECT_LT(meanGreyDifference(last, photo.scaled(QSize(260, 170), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)), 12.0);
 
   auto view = shownFromLevels(filledWith(QSize(1200, 800), Qt::red), QSize(300, 200));
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(grabbed(*view).pixel(150, 100), QColor(Qt::red).rgb());
+  ASSERT_TRUE(scaledForItsSize(*view));
+  // The red scale made, then a new photo: its own levels and scale, never the red one's.
   ASSERT_TRUE(view->setSource({.decoded = std::make_shared<const QImage>(filledWith(QSize(1200, 800), Qt::blue))}));
   finishFade(*view);
+  EXPECT_EQ(grabbed(*view).pixel(150, 100), QColor(Qt::blue).rgb());
+  ASSERT_TRUE(scaledForItsSize(*view));
   const QImage after = grabbed(*view);
   EXPECT_EQ(after.pixel(150, 100), QColor(Qt::blue).rgb()) << "the new photo's levels, not the old one's";
   EXPECT_EQ(test_support::largestChannelDifference(after, filledWith(QSize(300, 200), Qt::blue)), 0);

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <map>
 #include <algorithm>
 #include <cmath>
@@ -13,22 +14,25 @@ namespace {
 const QColor kPlateFill = QColor::fromRgba(0x8C000000);
 constexpr double kHoverStrokeFactor = 1.4;
 
-// Laid out at most `maxWidth` wide, wrapping beyond it.
-QStaticText laidOut(const QString& text, const QFont& font, double maxWidth) {
-  QStaticText laid(text);
-  laid.setTextFormat(Qt::PlainText);
-  laid.setPerformanceHint(QStaticText::AggressiveCaching);
-  laid.setTextWidth(maxWidth);
-  // Prepared by its first draw, under the painter's scale; the font is the painter's.
-  (void)font;
-  return laid;
-}
+// The text's glyphs laid out at most `maxWidth` wide, wrapping beyond it, from the top left; its used size:
+// the natural width of a text that fits, the wrapped block's otherwise.
+struct GprLaidOutText {
+  QList<QGlyphRun> glyphs;
+  QSizeF size;
+};
 
-QSizeF usedSize(const QStaticText& laid, const QString& text, const QFontMetricsF& metrics, double maxWidth) {
-  if (text.isEmpty()) return {0, 0};
-  // The natural width of a text that fits; the wrapped block's otherwise.
-  const double natural = metrics.horizontalAdvance(text);
-  return {std::min(natural, maxWidth), laid.size().height()};
+GprLaidOutText laidOut(const QString& text, const QFont& font, const QFontMetricsF& metrics, double maxWidth) {
+  if (text.isEmpty()) return {};
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  double height = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(maxWidth);
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+  }
+  layout.endLayout();
+  return {layout.glyphRuns(), QSizeF(std::min(metrics.horizontalAdvance(text), maxWidth), height)};
 }
 
 // The rectangle on whole logical pixels, as the stamps draw it.
@@ -71,9 +75,10 @@ void drawLabel(QPainter& painter, StampedFaces& stamped, const GprFaceLabel& lab
   const double innerTop = label.plate.top() + metrics.labelPaddingY;
   const double innerHeight = label.plate.height() - 2 * metrics.labelPaddingY;
   double x = label.plate.left() + metrics.labelPaddingX;
-  const auto drawText = [&](const QStaticText& text, bool present, QSizeF size) {
+  const auto drawText = [&](const QList<QGlyphRun>& glyphs, bool present, QSizeF size) {
     if (!present) return;
-    painter.drawStaticText(QPointF(x, innerTop + (innerHeight - size.height()) / 2), text);
+    const QPointF topLeft(x, innerTop + (innerHeight - size.height()) / 2);
+    for (const QGlyphRun& run : glyphs) painter.drawGlyphRun(topLeft, run);
     x += size.width() + metrics.textGap;
   };
   drawText(label.seat, !label.seatText.isEmpty(), label.seatSize);
@@ -119,10 +124,12 @@ GprFaceLabels gprFaceLabels(const std::vector<GprGroupFace>& faces, const GprFac
       labels.emplace_back();
       continue;
     }
-    label.seat = laidOut(label.seatText, font, maxWidth);
-    label.nameText = laidOut(label.name, font, maxWidth);
-    label.seatSize = usedSize(label.seat, label.seatText, fontMetrics, maxWidth);
-    label.nameSize = usedSize(label.nameText, label.name, fontMetrics, maxWidth);
+    GprLaidOutText seat = laidOut(label.seatText, font, fontMetrics, maxWidth);
+    GprLaidOutText name = laidOut(label.name, font, fontMetrics, maxWidth);
+    label.seat = std::move(seat.glyphs);
+    label.nameText = std::move(name.glyphs);
+    label.seatSize = seat.size;
+    label.nameSize = name.size;
     const bool both = !label.seatText.isEmpty() && !label.name.isEmpty();
     const QSizeF plate(label.seatSize.width() + label.nameSize.width() + (both ? metrics.textGap : 0) +
                            2 * metrics.labelPaddingX,

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPainter>
-#include <QStaticText>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -37,9 +38,10 @@ struct GprFaceLabel {
   QRectF plate;
   QSizeF seatSize;
   QSizeF nameSize;
-  // The texts laid out once, so that repaints while panning only draw them.
-  QStaticText seat;
-  QStaticText nameText;
+  // The texts' glyphs laid out once, from the top left of each text: repaints while panning and after a
+  // zoom step only draw them, whatever the painter's scale.
+  QList<QGlyphRun> seat;
+  QList<QGlyphRun> nameText;
 };
 // One entry per face, in face order.
 using GprFaceLabels = std::vector<std::optional<GprFaceLabel>>;

@@ -1,10 +1,12 @@
 #include "page/component/common/fade_in_image_widget.h"
 
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPainter>
 #include <QVariantAnimation>
 
 #include "page/component/common/decoded_image_cache.h"
+#include "page/component/common/fade_in_image_decode.h"
 #include "page/component/common/image_levels.h"
 
 namespace {
@@ -63,7 +65,18 @@ void FadeInImageWidget::setDrawnFromLevels(bool fromLevels) {
   _fromLevels = fromLevels;
   _drawn = QImage();
   _levels.reset();
+  _scaling.reset();
   update();
+}
+
+bool FadeInImageWidget::showsItsSize() const {
+  if (_image.isNull()) return true;
+  const QSize pixels = _drawnPixels();
+  return pixels.width() >= _image.width() || pixels.isEmpty() || _drawn.size() == pixels;
+}
+
+QSize FadeInImageWidget::_drawnPixels() const {
+  return (fittedRect(_image.size(), rect(), _fit).size() * devicePixelRatioF()).toSize();
 }
 
 bool FadeInImageWidget::_decodesThroughCache() const {
@@ -95,6 +108,7 @@ void FadeInImageWidget::_show(QImage image) {
   _image = std::move(image);
   _drawn = QImage();
   _levels.reset();
+  _scaling.reset();
   _errorView.reset();
   if (_image.isNull()) {
     _errorView = _errorBuilder ? _errorBuilder() : std::make_unique<QLabel>();
@@ -117,17 +131,41 @@ void FadeInImageWidget::paintEvent(QPaintEvent*) {
   painter.setOpacity(_opacity);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const QRectF target = fittedRect(_image.size(), rect(), _fit);
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels = (target.size() * ratio).toSize();
+  const QSize pixels = _drawnPixels();
   if (pixels.width() >= _image.width() || pixels.isEmpty()) {
     painter.drawImage(target, _image);  // drawn at full size or enlarged: nothing to save
     return;
   }
+  if (_drawn.size() != pixels && _fromLevels) {
+    // A zoom step: the level, no more than twice the size, stretched for the frames until its smooth
+    // scale comes back from the thread pool.
+    _scaleOffThread(pixels);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(target, _sourceFor(pixels));
+    return;
+  }
   if (_drawn.size() != pixels) {
-    _drawn = _sourceFor(pixels).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    _drawn.setDevicePixelRatio(ratio);
+    _drawn = _image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    _drawn.setDevicePixelRatio(devicePixelRatioF());
   }
   painter.drawImage(target.topLeft(), _drawn);
+}
+
+void FadeInImageWidget::_scaleOffThread(QSize pixels) {
+  if (_scaling && _scalingTo == pixels) return;
+  // A newer size replaces the scale under way; its late answer goes with its watcher.
+  _scaling = std::make_unique<QFutureWatcher<QImage>>();
+  _scalingTo = pixels;
+  QFutureWatcher<QImage>* watcher = _scaling.get();
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+    QImage scaled = watcher->result();
+    _scaling.release()->deleteLater();  // not deleted inside its own signal
+    if (scaled.size() != _drawnPixels()) return;
+    _drawn = std::move(scaled);
+    _drawn.setDevicePixelRatio(devicePixelRatioF());
+    update();
+  });
+  watcher->setFuture(scaleImageOffThread(_sourceFor(pixels), pixels));
 }
 
 QImage FadeInImageWidget::_sourceFor(QSize pixels) {

@@ -19,6 +19,8 @@ class DecodedImageCache;
 class ImageLevels;
 class QPainter;
 class QVariantAnimation;
+template <typename T>
+class QFutureWatcher;
 
 class APP_EXPORT FadeInImageWidget : public QWidget {
   Q_OBJECT
@@ -39,8 +41,11 @@ class APP_EXPORT FadeInImageWidget : public QWidget {
   std::expected<void, QString> setSource(FadeInImageSource source);
   void setFit(ImageFit fit);
   // For a view that zooms (its size changing at every step): each new size below the image's is scaled
-  // from the nearest of the image's halvings at least as large, not from the whole image.
+  // from the nearest of the image's halvings at least as large, not from the whole image, and away from
+  // the UI thread; until that scale is ready the level is drawn stretched to the size.
   void setDrawnFromLevels(bool fromLevels);
+  // Drawn smoothly scaled at its size, not stretched while a scale is made.
+  bool showsItsSize() const;
   const QImage& image() const { return _image; }
   int decodeCount() const { return _decodeCount; }
   // Its photo file's decode has not answered yet.
@@ -59,6 +64,8 @@ class APP_EXPORT FadeInImageWidget : public QWidget {
   void _askCache();
   void _show(QImage image);
   QImage _sourceFor(QSize pixels);
+  QSize _drawnPixels() const;
+  void _scaleOffThread(QSize pixels);
 
   FadeInImageSource _source;
   ImageFit _fit;
@@ -71,6 +78,9 @@ class APP_EXPORT FadeInImageWidget : public QWidget {
   QImage _drawn;
   bool _fromLevels = false;
   std::unique_ptr<const ImageLevels> _levels;  // made at the first paint that needs them
+  // The smooth scale under way off the UI thread, and its size; none when none runs.
+  std::unique_ptr<QFutureWatcher<QImage>> _scaling;
+  QSize _scalingTo;
   int _decodeCount = 0;
   double _opacity = 0;
   QVariantAnimation* _fade = nullptr;
