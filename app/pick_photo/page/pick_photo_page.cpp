@@ -280,20 +280,16 @@ std::unique_ptr<QWidget> PickPhotoPage::_makeCell(const LocalPhoto& photo) {
   hooks.hoverMarkControls = [](QWidget& controls, bool hovered) {
     if (auto* overlay = dynamic_cast<PpPhotoMarkOverlay*>(&controls)) overlay->setCellHovered(hovered);
   };
-  PpGridCellInputs inputs;
-  inputs.photo = photo;
-  auto cell = std::make_unique<PickPhotoGridCell>(inputs, std::move(hooks), _deps.images, *_shootTimes, _deps.clock);
+  auto cell =
+      std::make_unique<PickPhotoGridCell>(_cellInputs(photo), std::move(hooks), _deps.images, *_shootTimes, _deps.clock);
   auto holder = std::make_unique<PpShrinkingCell>(std::move(cell), _deps.clock);
-  _updateCell(*holder, photo);
+  holder->setRemoving(photo.removalPending);
   return holder;
 }
 
-void PickPhotoPage::_updateCell(QWidget& holder, const LocalPhoto& photo) {
-  auto* shrinking = qobject_cast<PpShrinkingCell*>(&holder);
-  if (!shrinking || !_controller) return;
+PpGridCellInputs PickPhotoPage::_cellInputs(const LocalPhoto& photo) const {
   const PickPhotoController& controller = *_controller;
-  auto& cell = static_cast<PickPhotoGridCell&>(shrinking->cell());
-  cell.setInputs(PpGridCellInputs{
+  return PpGridCellInputs{
       .photo = photo,
       .fit = controller.thumbFit() == 1 ? ImageFit::Contain : ImageFit::Cover,
       .showInfo = controller.showPhotoInfo() != 0,
@@ -301,7 +297,13 @@ void PickPhotoPage::_updateCell(QWidget& holder, const LocalPhoto& photo) {
       .watermarkFolder = controller.watermarkFolder(),
       .watermarkEpoch = static_cast<qint64>(controller.watermarkImageEpoch()),
       .preRetouchPreset = controller.project().presetId.has_value(),
-  });
+  };
+}
+
+void PickPhotoPage::_updateCell(QWidget& holder, const LocalPhoto& photo) {
+  auto* shrinking = qobject_cast<PpShrinkingCell*>(&holder);
+  if (!shrinking || !_controller) return;
+  static_cast<PickPhotoGridCell&>(shrinking->cell()).setInputs(_cellInputs(photo));
   shrinking->setRemoving(photo.removalPending);
 }
 

@@ -245,8 +245,7 @@ TEST_F(PpGridCell, TheWatermarkLiesOverThePhotosRectangleOrTheWholeTileWhenItsSi
     inputs.photo.width = c.width;
     inputs.photo.height = c.height;
     open(c.tile);
-    ASSERT_NE(cell->watermarkLayer(), nullptr);
-    EXPECT_EQ(cell->watermarkLayer()->geometry(), c.layer) << c.width << "x" << c.height;
+    EXPECT_EQ(cell->watermarkRect(), c.layer) << c.width << "x" << c.height;
   }
 }
 

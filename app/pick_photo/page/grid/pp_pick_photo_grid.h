@@ -51,8 +51,12 @@ class APP_EXPORT PpPickPhotoGrid : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  // All: the shown list is new, so every kept cell is brought up to date; NewOnly: only cells coming into view
+  // are made, the others keep what they show and move.
+  enum class CellRefresh { All, NewOnly };
+
   void _updateScrollRange();
-  void _placeCells();
+  void _placeCells(CellRefresh refresh);
 
   MakeCell _makeCell;
   UpdateCell _updateCell;
