@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -46,8 +47,6 @@ PickPhotoPage::PickPhotoPage(PickPhotoPageDeps deps, PpProject project,
                              std::optional<QSet<QString>> pickOnlyNormalizedPaths, QWidget* parent)
     : QWidget(parent), _deps(std::move(deps)), _shootTimes(std::make_unique<PpPickShootTimeCache>()) {
   setObjectName(QStringLiteral("ppPickPhotoPage"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#ppPickPhotoPage, #ppPickPhotoGrid, #ppPickGridViewport { background: #101012; }"));
   // A controller registered already (an earlier build of this page) is the one kept.
   _controller = _deps.registry.put(_deps.makeController(std::move(project), std::move(pickOnlyNormalizedPaths)));
   _marking = std::make_unique<PpPhotoMarkingFlow>(
@@ -158,7 +157,6 @@ QWidget* PickPhotoPage::_buildGridArea() {
                               [this](QWidget& cell, const LocalPhoto& photo, int, QSizeF) { _updateCell(cell, photo); },
                               stackHolder);
   _grid->setObjectName(QStringLiteral("ppPickPhotoGrid"));
-  // Named in the page's style sheet: a plain style sheet on the viewport would paint every layer of the cells.
   _grid->viewport()->setObjectName(QStringLiteral("ppPickGridViewport"));
   _areaStack->addWidget(_grid);
 
@@ -200,6 +198,13 @@ QCoro::Task<> PickPhotoPage::_openChooser(std::optional<std::int64_t> packageId)
   if (!_controller) co_return;
   auto choosing = openPpPickPackageChooser(this, *_controller, packageId);
   co_await choosing;
+}
+
+// The page's dark ground is painted, not set by a style sheet: a style sheet here would reach every cell of the
+// grid and every layer of each, and restyle them all whenever cells are made.
+void PickPhotoPage::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), PpPickPhotoGrid::kGround);
 }
 
 void PickPhotoPage::resizeEvent(QResizeEvent* event) {

@@ -71,6 +71,7 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   PpPickConfirmDock* dock() const { return _dock; }
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -1,5 +1,6 @@
 #include "pick_photo/page/grid/pp_pick_photo_grid.h"
 
+#include <QPainter>
 #include <QScrollBar>
 
 #include <cmath>
@@ -9,6 +10,12 @@ PpPickPhotoGrid::PpPickPhotoGrid(MakeCell makeCell, UpdateCell updateCell, QWidg
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   verticalScrollBar()->setSingleStep(40);
+  viewport()->setAutoFillBackground(false);  // painted below
+}
+
+void PpPickPhotoGrid::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), kGround);
 }
 
 PpPickPhotoGrid::~PpPickPhotoGrid() = default;
