@@ -23,6 +23,7 @@
 #include "page/home/rail_button.h"
 #include "pick_photo/controller/pick_photo_controller.h"
 #include "pick_photo/page/dock/pp_pick_confirm_dock.h"
+#include "pick_photo/page/grid/pick_photo_grid_cell.h"
 #include "pick_photo/page/grid/pp_pick_photo_grid.h"
 #include "pick_photo/page/marking/pp_photo_mark_overlay.h"
 #include "pick_photo/page/pane/pp_create_project_dialog.h"
@@ -125,7 +126,9 @@ bool PpRun::pageShowsAllPhotos() {
   if (shownPage == nullptr || shownPage->controller() == nullptr || shownPage->grid() == nullptr) return false;
   const PickPhotoController& controller = *shownPage->controller();
   return !controller.isLoading() && std::ssize(controller.photos()) == kPhotoCount && shownPage->grid()->isVisible() &&
-         !tickButtonsInView().empty() && photosFadedIn(*shownPage->grid());
+         !tickButtonsInView().empty() &&
+         std::ranges::all_of(shownPage->grid()->findChildren<PickPhotoGridCell*>(),
+                             [](const PickPhotoGridCell* cell) { return cell->thumbnailSettled(); });
 }
 
 std::expected<void, QString> PpRun::openPane() {

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -46,8 +47,6 @@ PickPhotoPage::PickPhotoPage(PickPhotoPageDeps deps, PpProject project,
                              std::optional<QSet<QString>> pickOnlyNormalizedPaths, QWidget* parent)
     : QWidget(parent), _deps(std::move(deps)), _shootTimes(std::make_unique<PpPickShootTimeCache>()) {
   setObjectName(QStringLiteral("ppPickPhotoPage"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#ppPickPhotoPage, #ppPickPhotoGrid, #ppPickGridViewport { background: #101012; }"));
   // A controller registered already (an earlier build of this page) is the one kept.
   _controller = _deps.registry.put(_deps.makeController(std::move(project), std::move(pickOnlyNormalizedPaths)));
   _marking = std::make_unique<PpPhotoMarkingFlow>(
@@ -158,7 +157,6 @@ QWidget* PickPhotoPage::_buildGridArea() {
                               [this](QWidget& cell, const LocalPhoto& photo, int, QSizeF) { _updateCell(cell, photo); },
                               stackHolder);
   _grid->setObjectName(QStringLiteral("ppPickPhotoGrid"));
-  // Named in the page's style sheet: a plain style sheet on the viewport would paint every layer of the cells.
   _grid->viewport()->setObjectName(QStringLiteral("ppPickGridViewport"));
   _areaStack->addWidget(_grid);
 
@@ -200,6 +198,13 @@ QCoro::Task<> PickPhotoPage::_openChooser(std::optional<std::int64_t> packageId)
   if (!_controller) co_return;
   auto choosing = openPpPickPackageChooser(this, *_controller, packageId);
   co_await choosing;
+}
+
+// The page's dark ground is painted, not set by a style sheet: a style sheet here would reach every cell of the
+// grid and every layer of each, and restyle them all whenever cells are made.
+void PickPhotoPage::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), PpPickPhotoGrid::kGround);
 }
 
 void PickPhotoPage::resizeEvent(QResizeEvent* event) {
@@ -280,20 +285,16 @@ std::unique_ptr<QWidget> PickPhotoPage::_makeCell(const LocalPhoto& photo) {
   hooks.hoverMarkControls = [](QWidget& controls, bool hovered) {
     if (auto* overlay = dynamic_cast<PpPhotoMarkOverlay*>(&controls)) overlay->setCellHovered(hovered);
   };
-  PpGridCellInputs inputs;
-  inputs.photo = photo;
-  auto cell = std::make_unique<PickPhotoGridCell>(inputs, std::move(hooks), _deps.images, *_shootTimes, _deps.clock);
+  auto cell =
+      std::make_unique<PickPhotoGridCell>(_cellInputs(photo), std::move(hooks), _deps.images, *_shootTimes, _deps.clock);
   auto holder = std::make_unique<PpShrinkingCell>(std::move(cell), _deps.clock);
-  _updateCell(*holder, photo);
+  holder->setRemoving(photo.removalPending);
   return holder;
 }
 
-void PickPhotoPage::_updateCell(QWidget& holder, const LocalPhoto& photo) {
-  auto* shrinking = qobject_cast<PpShrinkingCell*>(&holder);
-  if (!shrinking || !_controller) return;
+PpGridCellInputs PickPhotoPage::_cellInputs(const LocalPhoto& photo) const {
   const PickPhotoController& controller = *_controller;
-  auto& cell = static_cast<PickPhotoGridCell&>(shrinking->cell());
-  cell.setInputs(PpGridCellInputs{
+  return PpGridCellInputs{
       .photo = photo,
       .fit = controller.thumbFit() == 1 ? ImageFit::Contain : ImageFit::Cover,
       .showInfo = controller.showPhotoInfo() != 0,
@@ -301,7 +302,13 @@ void PickPhotoPage::_updateCell(QWidget& holder, const LocalPhoto& photo) {
       .watermarkFolder = controller.watermarkFolder(),
       .watermarkEpoch = static_cast<qint64>(controller.watermarkImageEpoch()),
       .preRetouchPreset = controller.project().presetId.has_value(),
-  });
+  };
+}
+
+void PickPhotoPage::_updateCell(QWidget& holder, const LocalPhoto& photo) {
+  auto* shrinking = qobject_cast<PpShrinkingCell*>(&holder);
+  if (!shrinking || !_controller) return;
+  static_cast<PickPhotoGridCell&>(shrinking->cell()).setInputs(_cellInputs(photo));
   shrinking->setRemoving(photo.removalPending);
 }
 

@@ -27,6 +27,7 @@ class PpPickConfirmDock;
 class PpPickPhotoGrid;
 class PpPickShootTimeCache;
 class PpGalleryWatermark;
+struct PpGridCellInputs;
 class PpStarFilterBar;
 class QLabel;
 class QProgressBar;
@@ -70,6 +71,7 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   PpPickConfirmDock* dock() const { return _dock; }
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -86,6 +88,8 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   void _rebuildGrid();
   std::unique_ptr<QWidget> _makeCell(const LocalPhoto& photo);
   void _updateCell(QWidget& cell, const LocalPhoto& photo);
+  // What a cell shows of the photo under the controller's display options now.
+  PpGridCellInputs _cellInputs(const LocalPhoto& photo) const;
   // The gallery of the list condition, at the photo's place in the shown list.
   void _openGallery(int index);
   void _openRemark(const LocalPhoto& photo);

@@ -2,6 +2,7 @@
 // the "待初修" badge with and without the information strip, the watermark over the photo's rectangle, and a
 // click that opens the photo.
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -184,6 +185,7 @@ TEST_F(PpGridCell, AClickOpensThePhotoAndTheThumbnailFadesIn) {
     const QColor middle = pixel(QPoint(150, 225));
     return middle.blue() > 150 && middle.red() < 90;
   })) << "the photo's colour in the middle";
+  EXPECT_TRUE(test_support::pumpUntil([&] { return cell->thumbnailSettled(); })) << "faded in";
   // The corners are rounded off: the window shows through at the very corner, the photo just inside it.
   const QImage shown = host->grab().toImage();
   const QColor corner = shown.pixelColor(cell->geometry().topLeft());
@@ -192,6 +194,22 @@ TEST_F(PpGridCell, AClickOpensThePhotoAndTheThumbnailFadesIn) {
   EXPECT_EQ(corner, shown.pixelColor(5, 5)) << "the host's own background";
   ptClickOn(cell.get(), QPoint(150, 300));
   EXPECT_EQ(opened, 1);
+}
+
+// A file the decoder cannot read shows the image glyph on the dark tile, and counts as shown.
+TEST_F(PpGridCell, AnUnreadableFileShowsTheImageGlyph) {
+  QFile broken(path);
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  broken.write("not a photo");
+  broken.close();
+  open();
+  ASSERT_TRUE(test_support::pumpUntil([&] { return cell->thumbnailSettled(); }));
+  const QImage shown = cell->grab().toImage();
+  int lit = 0;
+  for (int y = 200; y < 250; ++y)
+    for (int x = 125; x < 175; ++x) lit += shown.pixelColor(x, y).value() > 60 ? 1 : 0;
+  EXPECT_GT(lit, 20) << "the glyph in the middle of the tile";
+  EXPECT_LT(shown.pixelColor(30, 30).value(), 40) << "the tile around it stays dark";
 }
 
 TEST_F(PpGridCell, ARecommendedPhotoShowsTheRibbonAcrossTheCorner) {
@@ -245,8 +263,7 @@ TEST_F(PpGridCell, TheWatermarkLiesOverThePhotosRectangleOrTheWholeTileWhenItsSi
     inputs.photo.width = c.width;
     inputs.photo.height = c.height;
     open(c.tile);
-    ASSERT_NE(cell->watermarkLayer(), nullptr);
-    EXPECT_EQ(cell->watermarkLayer()->geometry(), c.layer) << c.width << "x" << c.height;
+    EXPECT_EQ(cell->watermarkRect(), c.layer) << c.width << "x" << c.height;
   }
 }
 

@@ -103,6 +103,26 @@ TEST_F(PpPickPhotoGridTest, OnlyThePhotosInViewHaveCellsAndTheWheelBuildsAndDrop
   EXPECT_GT(made, grid->builtCellCount());
 }
 
+// The list is the same while the wheel turns: a cell still in view moves with the content, and is brought up
+// to date again only when the list itself is given anew.
+TEST_F(PpPickPhotoGridTest, ScrollingMovesTheCellsItKeepsWithoutUpdatingThem) {
+  const std::vector<LocalPhoto> photos = photosOf(200);
+  show(photos);
+  PlaceCell* kept = cellOf(photos[4]);
+  ASSERT_NE(kept, nullptr);
+  const QRect before = kept->geometry();
+  ptWheelOn(grid->viewport(), QPoint(640, 400), -1);
+  const int scrolled = grid->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+  ASSERT_LT(scrolled, before.bottom()) << "the cell is still in view";
+  ASSERT_EQ(cellOf(photos[4]), kept);
+  EXPECT_EQ(kept->geometry(), before.translated(0, -scrolled));
+  EXPECT_EQ(kept->updates, 0);
+  show(photos);
+  EXPECT_EQ(kept->updates, 1);
+  EXPECT_EQ(kept->geometry(), before.translated(0, -scrolled));
+}
+
 TEST_F(PpPickPhotoGridTest, TheSameKeyKeepsThePlacementAndANewKeyKeepsEachPhotosCell) {
   std::vector<LocalPhoto> photos = photosOf(30);
   show(photos);

@@ -197,6 +197,8 @@ TEST_F(PpPickPhotoPageTest, TheCellsShowTheirPhotosOnThePagesDarkGround) {
   const QPoint gap = first->mapTo(page.get(), QPoint(first->width() + 7, first->height() / 2));
   const QPoint margin = first->mapTo(page.get(), QPoint(-7, first->height() / 2));
   for (const QPoint at : {gap, margin}) EXPECT_EQ(shown.pixelColor(at), QColor(0x10, 0x10, 0x12)) << at.x();
+  // The ground is painted: a style sheet on the page would restyle every cell and layer as it is made.
+  EXPECT_EQ(first->cell().style(), QApplication::style());
 }
 
 TEST_F(PpPickPhotoPageTest, TheTickOfACellMarksThePhotoAndAnEliminatedOneShrinksOutOfTheList) {

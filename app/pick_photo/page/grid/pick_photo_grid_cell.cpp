@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 #include "page/component/common/app_flyout_controller.h"
-#include "page/component/common/fade_in_image_widget.h"
 #include "page/component/watermark/pp_watermark_layer.h"
 #include "page/component/watermark/pp_watermark_visual_config.h"
 #include "pick_photo/page/gallery/pp_gallery_watermark.h"
 #include "pick_photo/page/gallery/pp_shown_file.h"
+#include "pick_photo/page/grid/pp_cell_thumbnail.h"
 #include "pick_photo/page/grid/pp_pick_photo_info_bar.h"
 #include "pick_photo/page/remark/pp_wrap_layout.h"
 
@@ -28,20 +28,6 @@ constexpr int kChipBoxWidth = 300;
 QStringList tagsOf(const LocalPhoto& photo) {
   if (!photo.tags || photo.tags->isEmpty()) return {};
   return photo.tags->split(u',', Qt::SkipEmptyParts);
-}
-
-std::unique_ptr<FadeInImageWidget> thumbnailOf(const PpGridCellInputs& inputs, DecodedImageCache& images) {
-  auto created = FadeInImageWidget::create(
-      FadeInImageSource{.filePath = ppShownFile(inputs.photo), .cacheWidth = PickPhotoGridCell::kDecodeWidth},
-      inputs.fit, [] {
-        // The image glyph of a photo that cannot be shown, white at 50 %.
-        auto placeholder = std::make_unique<QLabel>(QStringLiteral("🖼"));
-        placeholder->setAlignment(Qt::AlignCenter);
-        placeholder->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 128); font-size: 40px;"));
-        return placeholder;
-      },
-      &images);
-  return created ? std::move(*created) : nullptr;
 }
 
 // A layer that lets the pointer through and paints what it is given.
@@ -109,7 +95,7 @@ PickPhotoGridCell::~PickPhotoGridCell() {
 }
 
 void PickPhotoGridCell::setInputs(PpGridCellInputs inputs) {
-  const bool fileChanged = ppShownFile(inputs.photo) != ppShownFile(_inputs.photo) || inputs.fit != _inputs.fit;
+  const bool fileChanged = ppShownFile(inputs.photo) != ppShownFile(_inputs.photo);
   _inputs = std::move(inputs);
   _rebuild(fileChanged);
 }
@@ -129,38 +115,52 @@ std::optional<QRect> PickPhotoGridCell::pendingBadgeRect() const {
   return QRect(QPoint(kBadgeInset, height() - above - box.height()), box);
 }
 
-QWidget* PickPhotoGridCell::watermarkLayer() const { return _watermark.get(); }
+QRect PickPhotoGridCell::watermarkRect() const {
+  const QSizeF stored(_inputs.photo.width, _inputs.photo.height);
+  if (!(stored.width() > 0) || !(stored.height() > 0)) return rect();
+  return ppWatermarkImageRect(QSizeF(size()), stored, _inputs.fit).toAlignedRect().intersected(rect());
+}
+
+bool PickPhotoGridCell::thumbnailSettled() const { return _thumbnail && _thumbnail->settled(); }
 
 void PickPhotoGridCell::_rebuild(bool fileChanged) {
   if (fileChanged || !_thumbnail) {
-    _thumbnail = thumbnailOf(_inputs, _images);
-    if (_thumbnail) _thumbnail->setParent(this);
+    _thumbnail = std::make_unique<PpCellThumbnail>(ppShownFile(_inputs.photo), kDecodeWidth, _images);
+    connect(_thumbnail.get(), &PpCellThumbnail::changed, this, qOverload<>(&QWidget::update));
   }
-  const std::optional<PpWatermarkLayerParams> params = ppPickWatermarkParams(
-      {.settings = _inputs.settings, .watermarkFolder = _inputs.watermarkFolder, .imageEpoch = _inputs.watermarkEpoch});
   if (!_watermark) {
-    _watermark = std::make_unique<PpWatermarkLayer>(_clock, params.value_or(PpWatermarkLayerParams{}), this);
-  } else {
-    _watermark->setParams(params.value_or(PpWatermarkLayerParams{}));
+    _watermark = std::make_unique<PpWatermarkPainter>(_clock);
+    connect(_watermark.get(), &PpWatermarkPainter::changed, this, qOverload<>(&QWidget::update));
   }
-  if (!_veil) {
-    _veil = std::make_unique<PaintedLayer>([](QPainter& painter) {
-      painter.fillRect(QRect(0, 0, painter.device()->width(), painter.device()->height()), QColor(0, 0, 0, 128));
-    }, this);
-  }
+  _watermark->setParams(ppPickWatermarkParams({.settings = _inputs.settings,
+                                               .watermarkFolder = _inputs.watermarkFolder,
+                                               .imageEpoch = _inputs.watermarkEpoch})
+                            .value_or(PpWatermarkLayerParams{}));
   _chips.reset();
   if (const QStringList tags = tagsOf(_inputs.photo); !tags.isEmpty()) _chips = chipsOf(tags, this);
   // The strip reads its texts once: it stays while shown, so the file size and shoot time stay loaded.
   if (_inputs.showInfo && !_strip) _strip = std::make_unique<PpPickPhotoInfoBar>(_inputs.photo, _shootTimes, this);
   if (!_inputs.showInfo) _strip.reset();
 
+  // The hover column is made while the pointer is over the cell: most cells in view are never hovered.
+  _hoverColumn.reset();
+  _remark = nullptr;
+  if (_hovered) _makeHoverColumn();
+  // The badges are painted with the tile, unless chips lie over it: then on a layer above them.
+  if (_chips && !_badges)
+    _badges = std::make_unique<PaintedLayer>([this](QPainter& painter) { _paintBadges(painter); }, this);
+  if (!_chips) _badges.reset();
+  _remakeMarks();
+  _layOut();
+}
+
+void PickPhotoGridCell::_makeHoverColumn() {
   _hoverColumn = std::make_unique<QWidget>(this);
   auto* column = new QVBoxLayout(_hoverColumn.get());
   column->setAlignment(Qt::AlignCenter);
   auto* hint = new QLabel(QStringLiteral("点击看大图"), _hoverColumn.get());
   hint->setStyleSheet(QStringLiteral("color: white; font-size: 14pt;"));
   hint->setAlignment(Qt::AlignCenter);
-  _remark = nullptr;
   if (ppRemarkButtonAvailable(_inputs.settings)) {
     column->addSpacing(20);
     column->addWidget(hint);
@@ -177,9 +177,6 @@ void PickPhotoGridCell::_rebuild(bool fileChanged) {
   } else {
     column->addWidget(hint);
   }
-  if (!_badges) _badges = std::make_unique<PaintedLayer>([this](QPainter& painter) { _paintBadges(painter); }, this);
-  _remakeMarks();
-  _layOut();
 }
 
 void PickPhotoGridCell::_remakeMarks() {
@@ -189,21 +186,9 @@ void PickPhotoGridCell::_remakeMarks() {
 }
 
 void PickPhotoGridCell::_layOut() {
-  if (!_badges) return;  // a resize while the layers are still being made
+  if (!_watermark) return;  // a resize while the cell is still being made
   const QRect whole = rect();
-  if (_thumbnail) {
-    _thumbnail->setGeometry(whole);
-    _thumbnail->setFit(_inputs.fit);
-    _thumbnail->show();
-  }
-  // Over the photo's own rectangle: the whole tile while its stored size is not known.
-  const QSizeF stored(_inputs.photo.width, _inputs.photo.height);
-  const QRectF photoRect = stored.width() > 0 && stored.height() > 0
-                               ? ppWatermarkImageRect(QSizeF(size()), stored, _inputs.fit)
-                               : QRectF(whole);
-  _watermark->setGeometry(photoRect.toAlignedRect().intersected(whole));
-  _veil->setGeometry(whole);
-  _veil->setVisible(_hovered);
+  _thumbnail->placeIn(size(), _inputs.fit, devicePixelRatioF());
   if (_chips) {
     const int boxWidth = std::min(kChipBoxWidth, std::max(0, width() - 10));
     const int chipsHeight = _chips->layout()->heightForWidth(boxWidth);
@@ -211,8 +196,8 @@ void PickPhotoGridCell::_layOut() {
     _chips->setGeometry(10, bottom - chipsHeight, boxWidth, chipsHeight);
   }
   if (_strip) _strip->setGeometry(0, height() - PpPickPhotoInfoBar::kHeight, width(), PpPickPhotoInfoBar::kHeight);
-  _hoverColumn->setGeometry(whole);
-  _badges->setGeometry(whole);
+  if (_hoverColumn) _hoverColumn->setGeometry(whole);
+  if (_badges) _badges->setGeometry(whole);
   if (_marks) {
     // Only over the controls in the top-right corner: presses elsewhere belong to the cell and its hover column.
     const QSize hint = _marks->sizeHint();
@@ -220,16 +205,14 @@ void PickPhotoGridCell::_layOut() {
     _marks->setGeometry(width() - controls.width(), 0, controls.width(), controls.height());
   }
   // Stacked in the order of the members, bottom to top.
-  for (QWidget* layer : {static_cast<QWidget*>(_thumbnail.get()), static_cast<QWidget*>(_watermark.get()), _veil.get(),
-                         _chips.get(), static_cast<QWidget*>(_strip.get()), _hoverColumn.get(), _badges.get(),
+  for (QWidget* layer : {_chips.get(), static_cast<QWidget*>(_strip.get()), _hoverColumn.get(), _badges.get(),
                          _marks.get()}) {
     if (layer != nullptr) layer->raise();
   }
-  _watermark->show();
   if (_chips) _chips->setVisible(!_hovered);
   if (_strip) _strip->show();
-  _hoverColumn->setVisible(_hovered);
-  _badges->show();
+  if (_hoverColumn) _hoverColumn->setVisible(_hovered);
+  if (_badges) _badges->show();
   if (_marks) _marks->show();
   update();
 }
@@ -237,6 +220,7 @@ void PickPhotoGridCell::_layOut() {
 void PickPhotoGridCell::_setHovered(bool hovered) {
   if (_hovered == hovered) return;
   _hovered = hovered;
+  if (_hovered && !_hoverColumn) _makeHoverColumn();
   // The hover change arrives in an enter or leave event whose dispatch may go on to the controls under the
   // pointer (one move over both the cell and its controls, or the grid shown under a resting pointer): controls
   // that can follow the hover are kept, never deleted while that dispatch still holds them.
@@ -279,11 +263,20 @@ void PickPhotoGridCell::_paintBadges(QPainter& painter) const {
 
 void PickPhotoGridCell::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath clip;
-  clip.addRoundedRect(QRectF(rect()), 8, 8);
-  painter.setClipPath(clip);
-  painter.fillRect(QRectF(rect()).adjusted(0.5, 0, -0.5, 0), kTileBackground);
+  // The cell's mask rounds the corners of everything drawn here.
+  painter.fillRect(rect(), kTileBackground);
+  const double ratio = devicePixelRatioF();
+  _thumbnail->paint(painter, rect(), _inputs.fit, ratio);
+  const QRect marked = watermarkRect();
+  painter.save();
+  painter.setClipRect(marked);
+  _watermark->paint(painter, QRectF(marked), ratio);
+  painter.restore();
+  if (_hovered) painter.fillRect(rect(), QColor(0, 0, 0, 128));
+  if (!_badges) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    _paintBadges(painter);
+  }
 }
 
 void PickPhotoGridCell::resizeEvent(QResizeEvent* event) {

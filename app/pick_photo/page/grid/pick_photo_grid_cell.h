@@ -2,8 +2,12 @@
 // pixels wide through the app's image cache) with the project's watermark over the photo's rectangle, the
 // tag chips, the information strip, the recommended ribbon, the pre-retouch badge, and while the pointer is
 // over it a veil with "点击看大图" and, where the project collects them, the "备注" button; the marking
-// controls lie on top. A click opens the photo; a right click opens its small context menu. The cell is brought up to date with `setInputs`, keeping the
-// thumbnail and the strip while the photo's file stays the same.
+// controls lie on top. A click opens the photo; a right click opens its small context menu. The cell is
+// brought up to date with `setInputs`, keeping the thumbnail and the strip while the photo's file stays the
+// same.
+// The cell paints its tile, thumbnail, watermark, veil and badges itself (a grid shows dozens of cells at
+// once); only what lies over them or takes the pointer is a child: the chips, the strip, the hover column
+// (made on the first hover) and the marking controls.
 #pragma once
 
 #include <QWidget>
@@ -20,10 +24,10 @@
 class AppClock;
 class AppFlyoutController;
 class DecodedImageCache;
-class FadeInImageWidget;
+class PpCellThumbnail;
 class PpPickPhotoInfoBar;
 class PpPickShootTimeCache;
-class PpWatermarkLayer;
+class PpWatermarkPainter;
 class QLabel;
 class QPushButton;
 
@@ -70,8 +74,11 @@ class APP_EXPORT PickPhotoGridCell : public QWidget {
   QStringList tagChipTexts() const;  // the chips shown now
   // The "待初修" badge where it is drawn now; none while it is not shown.
   std::optional<QRect> pendingBadgeRect() const;
-  QWidget* watermarkLayer() const;
-  QPushButton* remarkButton() const { return _remark; }
+  // Where the watermark is drawn: the photo's rectangle in the tile, the whole tile while its size is unknown.
+  QRect watermarkRect() const;
+  // The thumbnail shown in full (or the glyph of a photo that cannot be shown); false while it loads or fades in.
+  bool thumbnailSettled() const;
+  QPushButton* remarkButton() const { return _remark; }  // while the hover column is made
   AppFlyoutController& flyouts() { return *_flyouts; }
 
  protected:
@@ -85,6 +92,7 @@ class APP_EXPORT PickPhotoGridCell : public QWidget {
   void _rebuild(bool fileChanged);
   void _layOut();
   void _setHovered(bool hovered);
+  void _makeHoverColumn();
   void _remakeMarks();
   void _paintBadges(QPainter& painter) const;
   // "预览" and "推荐" or "取消推荐" at the pointer, over a faint barrier.
@@ -97,14 +105,14 @@ class APP_EXPORT PickPhotoGridCell : public QWidget {
   std::shared_ptr<AppClock> _clock;
   std::unique_ptr<AppFlyoutController> _flyouts;
   bool _hovered = false;
+  // Painted by the cell, bottom to top: the tile, the thumbnail, the watermark, the veil, the badges.
+  std::unique_ptr<PpCellThumbnail> _thumbnail;
+  std::unique_ptr<PpWatermarkPainter> _watermark;
   // Children, bottom to top.
-  std::unique_ptr<FadeInImageWidget> _thumbnail;
-  std::unique_ptr<PpWatermarkLayer> _watermark;
-  std::unique_ptr<QWidget> _veil;
   std::unique_ptr<QWidget> _chips;
   std::unique_ptr<PpPickPhotoInfoBar> _strip;
-  std::unique_ptr<QWidget> _hoverColumn;
-  std::unique_ptr<QWidget> _badges;  // the ribbon and "待初修"
+  std::unique_ptr<QWidget> _hoverColumn;  // while hovered, or hovered before since the last update
+  std::unique_ptr<QWidget> _badges;  // the ribbon and "待初修" above the chips, while there are chips
   std::unique_ptr<QWidget> _marks;
   QPushButton* _remark = nullptr;  // in the hover column
 };

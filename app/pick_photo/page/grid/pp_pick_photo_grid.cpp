@@ -1,5 +1,6 @@
 #include "pick_photo/page/grid/pp_pick_photo_grid.h"
 
+#include <QPainter>
 #include <QScrollBar>
 
 #include <cmath>
@@ -9,6 +10,12 @@ PpPickPhotoGrid::PpPickPhotoGrid(MakeCell makeCell, UpdateCell updateCell, QWidg
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   verticalScrollBar()->setSingleStep(40);
+  viewport()->setAutoFillBackground(false);  // painted below
+}
+
+void PpPickPhotoGrid::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), kGround);
 }
 
 PpPickPhotoGrid::~PpPickPhotoGrid() = default;
@@ -33,7 +40,7 @@ void PpPickPhotoGrid::setInput(Input input) {
     ++_layouts;
   }
   _updateScrollRange();
-  _placeCells();
+  _placeCells(CellRefresh::All);
 }
 
 QWidget* PpPickPhotoGrid::cellFor(const QString& path) const {
@@ -44,10 +51,11 @@ QWidget* PpPickPhotoGrid::cellFor(const QString& path) const {
 void PpPickPhotoGrid::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   _updateScrollRange();
-  _placeCells();
+  _placeCells(CellRefresh::NewOnly);
 }
 
-void PpPickPhotoGrid::scrollContentsBy(int, int) { _placeCells(); }
+// The list is the same while scrolling: the cells kept only move, and only those coming into view are made.
+void PpPickPhotoGrid::scrollContentsBy(int, int) { _placeCells(CellRefresh::NewOnly); }
 
 void PpPickPhotoGrid::_updateScrollRange() {
   const double content = _layout ? _layout->contentHeight() : 0;
@@ -56,7 +64,7 @@ void PpPickPhotoGrid::_updateScrollRange() {
   verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(content)) - viewHeight));
 }
 
-void PpPickPhotoGrid::_placeCells() {
+void PpPickPhotoGrid::_placeCells(CellRefresh refresh) {
   if (!_layout) return;
   // The layout is of the shown list as it was laid out: a list shorter now (before its new key arrives)
   // shows only the places it still fills.
@@ -70,7 +78,7 @@ void PpPickPhotoGrid::_placeCells() {
     std::unique_ptr<QWidget> cell;
     if (auto found = _cells.find(photo.path); found != _cells.end()) {
       cell = std::move(found->second);
-      if (_updateCell) _updateCell(*cell, photo, index, place.size());
+      if (refresh == CellRefresh::All && _updateCell) _updateCell(*cell, photo, index, place.size());
     } else if (_makeCell) {
       cell = _makeCell(photo, index, place.size());
       if (!cell) continue;

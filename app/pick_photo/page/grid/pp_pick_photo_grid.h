@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -22,6 +23,7 @@ class APP_EXPORT PpPickPhotoGrid : public QAbstractScrollArea {
 
  public:
   static constexpr int kOverscan = 200;  // pixels of cells kept built beyond each edge of the view
+  static constexpr QColor kGround{0x10, 0x10, 0x12};  // under the cells
 
   // Builds the cell of the photo at its place in the shown list; the grid sizes and places it.
   using MakeCell = std::function<std::unique_ptr<QWidget>(const LocalPhoto& photo, int index, QSizeF size)>;
@@ -47,12 +49,17 @@ class APP_EXPORT PpPickPhotoGrid : public QAbstractScrollArea {
   int layoutCount() const { return _layouts; }
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  // All: the shown list is new, so every kept cell is brought up to date; NewOnly: only cells coming into view
+  // are made, the others keep what they show and move.
+  enum class CellRefresh { All, NewOnly };
+
   void _updateScrollRange();
-  void _placeCells();
+  void _placeCells(CellRefresh refresh);
 
   MakeCell _makeCell;
   UpdateCell _updateCell;
