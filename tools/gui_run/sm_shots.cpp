@@ -119,6 +119,9 @@ class SmRun {
   std::expected<void, QString> eyeDetectionReadiness();
   std::expected<void, QString> eyeDetectionRun();
   std::expected<void, QString> eyeDetectionExport();
+  // The enlargement dialog opened over the closed-eye page and left open: the app goes with it open, and the
+  // dialog's page releases its model while the engine is still there.
+  std::expected<void, QString> leaveEnlargementOpen();
 
   FaceRestorationPage* faces() const { return shownWidget<FaceRestorationPage>(); }
   SuperResolutionPage* enlarge() const { return shownWidget<SuperResolutionPage>(); }
@@ -513,6 +516,12 @@ std::expected<void, QString> SmRun::eyeDetectionExport() {
   return shotWhenSettled(QStringLiteral("sm_eye_exported"));
 }
 
+std::expected<void, QString> SmRun::leaveEnlargementOpen() {
+  if (auto opened = openSuperResolution(); !opened) return opened;
+  return waitUntil([] { return shownWidget<ModelImportBox>() != nullptr; }, _safety,
+                   QStringLiteral("the enlargement dialog ready, its models there"));
+}
+
 std::expected<void, QString> SmRun::run(const QString& folder) {
   const auto photos = writeSmPhotos(folder);
   if (!photos) return std::unexpected(photos.error());
@@ -520,7 +529,7 @@ std::expected<void, QString> SmRun::run(const QString& folder) {
   for (auto step : {&SmRun::takeOutStartupCopies, &SmRun::faceRestorationReadiness, &SmRun::faceParsingOnItsOwnKey,
                     &SmRun::faceRestorationPreview, &SmRun::faceRestorationExport, &SmRun::superResolutionReadiness,
                     &SmRun::superResolutionRun, &SmRun::eyeDetectionReadiness, &SmRun::eyeDetectionRun,
-                    &SmRun::eyeDetectionExport}) {
+                    &SmRun::eyeDetectionExport, &SmRun::leaveEnlargementOpen}) {
     if (auto done = (this->*step)(); !done) return done;
   }
   return {};
