@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -193,7 +194,11 @@ std::expected<void, QString> SmRun::downloadInBackground(const QString& prefix, 
       !again)
     return again;
   if (!panel()) return std::unexpected(QStringLiteral("%1: the reopened page shows no download in progress").arg(prefix));
+  // The panel follows the download in place: the same one all along, never built again between two steps.
+  const QPointer<ModelDownloadProgressPanel> following = shownWidget<ModelDownloadProgressPanel>();
   if (auto shot = shotWhenSettled(prefix + QStringLiteral("_reopened_downloading")); !shot) return shot;
+  if (panel() && shownWidget<ModelDownloadProgressPanel>() != following.data())
+    return std::unexpected(QStringLiteral("%1: the progress panel was built again while the download went on").arg(prefix));
   return waitUntil([] { return shownWidget<ModelImportBox>() != nullptr && shownWidget<ModelDownloadProgressPanel>() == nullptr; },
                    _safety, QStringLiteral("%1: the import box after the download").arg(prefix));
 }
