@@ -89,6 +89,8 @@ class SmRun {
  private:
   std::expected<void, QString> takeOutStartupCopies();
   std::expected<void, QString> shotWhenSettled(const QString& name);
+  // The shot, then the tool's close button clicked until `gone` tells it has gone.
+  std::expected<void, QString> shotThenClose(const QString& name, QPushButton& close, const std::function<bool()>& gone);
   // What a tool shows before its models are there.
   struct FirstUse {
     QString shot;
@@ -139,6 +141,12 @@ std::expected<void, QString> SmRun::shotWhenSettled(const QString& name) {
   QTest::qWait(kSettleMs);
   _shoot(name, _window);
   return {};
+}
+
+std::expected<void, QString> SmRun::shotThenClose(const QString& name, QPushButton& close, const std::function<bool()>& gone) {
+  if (auto shot = shotWhenSettled(name); !shot) return shot;
+  if (auto closed = clickAsUserWhenFree(close, _safety); !closed) return closed;
+  return waitUntil(gone, _safety, QStringLiteral("closed after %1").arg(name));
 }
 
 std::expected<void, QString> SmRun::takeOutStartupCopies() {
@@ -361,9 +369,7 @@ std::expected<void, QString> SmRun::faceRestorationExport() {
                              QStringLiteral("\"重新导出\" after the export"));
       !again)
     return again;
-  if (auto shot = shotWhenSettled(QStringLiteral("sm_fr_exported")); !shot) return shot;
-  if (auto closed = clickAsUserWhenFree(*faces()->closeButton(), _safety); !closed) return closed;
-  return waitUntil([this] { return faces() == nullptr; }, _safety, QStringLiteral("the face restoration page closed"));
+  return shotThenClose(QStringLiteral("sm_fr_exported"), *faces()->closeButton(), [this] { return faces() == nullptr; });
 }
 
 std::expected<void, QString> SmRun::openSuperResolution() {
@@ -441,9 +447,7 @@ std::expected<void, QString> SmRun::superResolutionRun() {
   if (!sizes) return std::unexpected(sizes.error());
   const QString size = QStringLiteral("%1 %2").arg(kSmEnlargePhotoSize.width() * kEnlargeScale).arg(kSmEnlargePhotoSize.height() * kEnlargeScale);
   if (*sizes != QStringList(kSmEnlargePhotoCount, size)) return std::unexpected(QStringLiteral("Pillow reads %1").arg(sizes->join(u',')));
-  if (auto shot = shotWhenSettled(QStringLiteral("sm_sr_done")); !shot) return shot;
-  if (auto closed = clickAsUserWhenFree(*enlarge()->closeButton(), _safety); !closed) return closed;
-  return waitUntil([this] { return enlarge() == nullptr; }, _safety, QStringLiteral("the enlargement dialog closed"));
+  return shotThenClose(QStringLiteral("sm_sr_done"), *enlarge()->closeButton(), [this] { return enlarge() == nullptr; });
 }
 
 std::expected<void, QString> SmRun::openEyeDetection() {
