@@ -35,7 +35,7 @@ struct GuiRunOptions {
   // and its reachability ping connects, and the pick server names the loopback address ::1 as its own.
   bool remotePicking = false;
   // Passed on to the model host after its folders and port, such as "--slow" and a model file's relative path.
-  QStringList modelHostArguments;
+  QStringList modelHostArguments = {};
   // Called at the splash while models download, at the ready sign-in page and at the home frame.
   std::function<void(GuiRunStage stage, QWidget& window)> onStage;
 };
