@@ -206,7 +206,11 @@ AppLauncher::~AppLauncher() {
                     .databaseIdle = [this] { return _database->idle(); },
                     // The pick service's messages and broadcasts in flight use the database and the pages' data.
                     .servicesIdle = [this] { return !_pickService->busy(); },
-                    .closePages = [this] { delete _rootView.data(); }},
+                    .closePages =
+                        [this] {
+                          delete _superResolution.data();
+                          delete _rootView.data();
+                        }},
                    kShutdownSettleLimits);
 }
 
@@ -702,7 +706,8 @@ HomeToolHooks AppLauncher::homeToolHooks() {
     _shell->router().pushPage(std::move(page), QStringLiteral("/face_restoration"));
   };
   hooks.openSuperResolution = [this] {
-    openSuperResolutionDialog(_rootView, SuperResolutionPageDeps{.services = singleModelPageServices(), .openFolder = {}});
+    _superResolution =
+        openSuperResolutionDialog(_rootView, SuperResolutionPageDeps{.services = singleModelPageServices(), .openFolder = {}});
   };
   return hooks;
 }

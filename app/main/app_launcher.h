@@ -26,6 +26,7 @@ class AppDatabase;
 class AppProcessControl;
 class AppStartupServices;
 class AppWindowListener;
+class SuperResolutionPage;
 class GprDetailEngine;
 class ViewUtil;
 class ListenerServerRunner;
@@ -156,5 +157,8 @@ class APP_EXPORT AppLauncher {
   StartupNavigator* _navigator = nullptr;
   std::unique_ptr<StartupNavigator> _forwardingNavigator;
   QPointer<QStackedWidget> _rootView;  // owned by the host's window
+  // The enlargement dialog while it is open: a dialog of the host's window, outside the root view, whose
+  // page releases its model through _singleModelEngine when it goes.
+  QPointer<SuperResolutionPage> _superResolution;
   DetachedTasks _detachedTasks;  // closed pages' engine calls, drained before the services go
 };

@@ -109,7 +109,7 @@ std::expected<void, QString> GuiRun::startStandIns() {
   }
   QStringList hostArguments;
   for (const QString& root : roots) hostArguments << QStringLiteral("--root") << root;
-  hostArguments << QStringLiteral("--port") << QStringLiteral("0");
+  hostArguments << QStringLiteral("--port") << QStringLiteral("0") << _options.modelHostArguments;
   _modelHost = std::make_unique<StandInProcess>(QStringLiteral("model host"));
   const auto modelHost = _modelHost->start(source.filePath(QStringLiteral("tools/model_host/model_host.py")),
                                            hostArguments, _options.safety);

@@ -34,6 +34,8 @@ struct GuiRunOptions {
   // Remote picking possible on this machine: the cloud stand-in's configuration allows direct IPv6 connections
   // and its reachability ping connects, and the pick server names the loopback address ::1 as its own.
   bool remotePicking = false;
+  // Passed on to the model host after its folders and port, such as "--slow" and a model file's relative path.
+  QStringList modelHostArguments = {};
   // Called at the splash while models download, at the ready sign-in page and at the home frame.
   std::function<void(GuiRunStage stage, QWidget& window)> onStage;
 };

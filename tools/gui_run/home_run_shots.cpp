@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 #include <optional>
 
 #include "gui_run.h"
@@ -19,7 +21,8 @@ constexpr int kBlankColours = 8;
 
 std::expected<ToolRunShots, QString> shootToolAfterFirstRun(const QString& sourceDir, const QString& output,
                                                            const QString& failureShot, const ToolScreens& screens,
-                                                           const QStringList& expectedShots, bool remotePicking) {
+                                                           const QStringList& expectedShots, bool remotePicking,
+                                                           const QStringList& modelHostArguments) {
   if (output.isEmpty() || !QDir().mkpath(output)) return std::unexpected(QStringLiteral("no output folder: %1").arg(output));
   const QTemporaryDir photos;
   if (!photos.isValid()) return std::unexpected(QStringLiteral("cannot create a temporary folder"));
@@ -35,10 +38,13 @@ std::expected<ToolRunShots, QString> shootToolAfterFirstRun(const QString& sourc
   GuiRunOptions options;
   options.sourceDir = sourceDir;
   options.remotePicking = remotePicking;
+  options.modelHostArguments = modelHostArguments;
   options.onStage = [&](GuiRunStage stage, QWidget& window) {
     if (stage != GuiRunStage::Home) return;
     if (auto shown = screens(window, photos.path(), options.safety, shoot); !shown) {
       failure = shown.error();
+      // Said at once too: a fault while the app is taken down would leave it unsaid.
+      std::fprintf(stderr, "%s stopped: %s\n", qPrintable(failureShot), qPrintable(*failure));
       screenShotOf(window).save(QDir(output).filePath(failureShot + QStringLiteral(".png")), "PNG");
     }
   };

@@ -25,7 +25,9 @@ struct ToolRunShots {
   QStringList painterWarnings;  // Qt's warnings of a painter refused or used inactive, during the run
 };
 
-// `sourceDir`: the repository, for the stand-ins and the models; `remotePicking` as GuiRunOptions has it.
+// `sourceDir`: the repository, for the stand-ins and the models; `remotePicking` and `modelHostArguments` as
+// GuiRunOptions has them.
 std::expected<ToolRunShots, QString> shootToolAfterFirstRun(const QString& sourceDir, const QString& output,
                                                            const QString& failureShot, const ToolScreens& screens,
-                                                           const QStringList& expectedShots, bool remotePicking = false);
+                                                           const QStringList& expectedShots, bool remotePicking = false,
+                                                           const QStringList& modelHostArguments = {});

@@ -10,10 +10,10 @@
 #include "vexilo_test_paths.h"
 
 inline void expectToolScreens(const QString& failureShot, const ToolScreens& screens, const QStringList& shots,
-                              bool remotePicking = false) {
+                              bool remotePicking = false, const QStringList& modelHostArguments = {}) {
   const auto run = shootToolAfterFirstRun(QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")),
                                           QCoreApplication::arguments().value(1), failureShot, screens, shots,
-                                          remotePicking);
+                                          remotePicking, modelHostArguments);
   ASSERT_TRUE(run.has_value()) << run.error().toStdString();
   EXPECT_TRUE(run->painterWarnings.isEmpty()) << run->painterWarnings.join(u'\n').toStdString();
 }

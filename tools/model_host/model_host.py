@@ -6,16 +6,20 @@ answer 200 with Content-Length, anything else 404.
 
 It prints "model host listening on http://127.0.0.1:<port>" once it accepts connections (port 0, the
 default, picks a free one). --cut-short <relative path> sends half of that file's body after announcing
-all of it, then drops the connection, like a transfer interrupted half-way."""
+all of it, then drops the connection, like a transfer interrupted half-way. --slow <relative path> sends that
+file in small pieces spread over --slow-seconds (4 by default), like a large model on a slow line, so that a
+download stays in progress long enough to be watched."""
 
 import argparse
 import os
 import shutil
 import sys
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 PREFIX = "/model/"
 CHUNK = 64 * 1024
+SLOW_PIECES = 40
 
 
 def find_file(roots, request_path):
@@ -33,7 +37,18 @@ def find_file(roots, request_path):
     return None
 
 
-def make_handler(roots, cut_short):
+def send_slowly(body, size, out, seconds):
+    piece = max(1, -(-size // SLOW_PIECES))
+    while True:
+        data = body.read(piece)
+        if not data:
+            return
+        out.write(data)
+        out.flush()
+        time.sleep(seconds / SLOW_PIECES)
+
+
+def make_handler(roots, cut_short, slow, slow_seconds):
     class ModelHostHandler(BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
 
@@ -64,6 +79,9 @@ def make_handler(roots, cut_short):
                     self.wfile.flush()
                     self.close_connection = True
                     return
+                if relative in slow:
+                    send_slowly(body, os.path.getsize(file_path), self.wfile, slow_seconds)
+                    return
                 shutil.copyfileobj(body, self.wfile, CHUNK)
 
         def log_message(self, format, *args):
@@ -78,9 +96,11 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--bind", default="127.0.0.1")
     parser.add_argument("--cut-short", action="append", default=[], metavar="RELATIVE_PATH")
+    parser.add_argument("--slow", action="append", default=[], metavar="RELATIVE_PATH")
+    parser.add_argument("--slow-seconds", type=float, default=4.0)
     args = parser.parse_args()
     roots = [os.path.abspath(root) for root in args.root]
-    server = ThreadingHTTPServer((args.bind, args.port), make_handler(roots, set(args.cut_short)))
+    server = ThreadingHTTPServer((args.bind, args.port), make_handler(roots, set(args.cut_short), set(args.slow), args.slow_seconds))
     server.daemon_threads = True
     print(f"model host listening on http://{args.bind}:{server.server_address[1]}", flush=True)
     try:

@@ -8,6 +8,7 @@
 
 #include "page/component/common/view_util_dialogs.h"
 #include "page/component/model_download/single_model_imports.h"
+#include "page/component/model_download/single_model_readiness.h"
 
 void SingleModelPageTasks::keep(QCoro::Task<> task) {
   std::erase_if(_tasks, [](const QCoro::Task<>& running) { return running.isReady(); });
@@ -31,11 +32,15 @@ QCoro::Task<bool> askSingleModelClose(QWidget* page, QString content) {
 
 void replaceSingleModelEmptyArea(QWidget*& area, QWidget* holder, const SingleModelEmptyAreaParts& parts,
                                  const SingleModelEmptyAreaSpec& spec) {
+  const QString shows = QStringLiteral("%1 %2").arg(static_cast<int>(parts.readiness.view())).arg(spec.downloadKey);
+  constexpr const char* kShows = "singleModelAreaShows";
+  if (area && area->property(kShows).toString() == shows) return;
   if (area) {
     area->hide();
     area->deleteLater();
   }
   area = buildSingleModelEmptyArea(parts, spec, holder);
+  area->setProperty(kShows, shows);
   holder->layout()->addWidget(area);
 }
 

@@ -33,7 +33,9 @@ APP_EXPORT void showSingleModelInfoBar(ViewUtil& view, InfoBarSeverity severity,
 // "确定关闭吗？" with the content over the page; true when the user confirms.
 APP_EXPORT QCoro::Task<bool> askSingleModelClose(QWidget* page, QString content);
 
-// Hides and drops the old area, builds the new one into the holder's layout.
+// Hides and drops the old area, builds the new one into the holder's layout. An area that already shows what
+// the readiness shows now, for the same download key, stays: the progress panel and the prompt follow the
+// download themselves, and building them again on every progress step would flicker and drop a click.
 APP_EXPORT void replaceSingleModelEmptyArea(QWidget*& area, QWidget* holder, const SingleModelEmptyAreaParts& parts,
                                             const SingleModelEmptyAreaSpec& spec);
 
