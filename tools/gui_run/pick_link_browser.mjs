@@ -1,6 +1,6 @@
 // A client opening the photographer's pick link in headless Chromium, as the desktop run hands it over, in
-// tick mode. Each step prints a line once the page shows its outcome, and some wait for a line from the
-// desktop run on standard input first:
+// tick mode. Each step prints a line once the page shows its outcome; the last one waits for a line from
+// the desktop run on standard input first:
 //   the first photo not yet ticked is ticked with the pointer           -> "ticked <photo id>"
 //   "选好了", then the summary's submit, until the page shows it confirmed -> "confirmed"
 //   after "invalidated": the page turns to the invalid-link view          -> "invalid link shown"
