@@ -1,11 +1,11 @@
 #include "pp_shots.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -18,6 +18,7 @@
 
 #include "desktop_drop.h"
 #include "event_loop_wait.h"
+#include "page/component/project_card/project_card.h"
 #include "page/home/app_home_frame.h"
 #include "page/home/custom_app_nav_pane.h"
 #include "page/home/rail_button.h"
@@ -26,12 +27,18 @@
 #include "pick_photo/page/grid/pick_photo_grid_cell.h"
 #include "pick_photo/page/grid/pp_pick_photo_grid.h"
 #include "pick_photo/page/marking/pp_photo_mark_overlay.h"
+#include "pick_photo/page/package/pp_pick_package_chooser.h"
 #include "pick_photo/page/pane/pp_create_project_dialog.h"
 #include "pick_photo/page/pane/pp_home_pane.h"
+#include "pick_photo/page/pane/pp_project_card.h"
 #include "pick_photo/page/pane/pp_project_pane.h"
 #include "pick_photo/page/pick_photo_page.h"
+#include "pick_photo/page/project/pp_pick_phase_badge.h"
 #include "pick_photo/page/remote/remote_pick_server_dialog.h"
+#include "pick_photo/page/settings/pp_setting_dialog.h"
 #include "pick_photo/page/share/pp_share_link_dialog.h"
+#include "pick_link_browser.h"
+#include "pp_settings_shots.h"
 #include "screen_shot.h"
 #include "shot_colours.h"
 #include "shown_widgets.h"
@@ -39,12 +46,13 @@
 
 namespace {
 
-using PpShoot = std::function<void(const QString& name, QWidget& window)>;
-
 constexpr int kSettleMs = 400;
 constexpr int kPhotoCount = 200;
+constexpr int kTicked = 3;
 // Landscape, portrait, square and a tall panorama, in turn: the masonry columns end at different heights.
 constexpr QSize kShapes[] = {{900, 600}, {600, 900}, {800, 800}, {500, 1000}};
+const QColor kTickGreen(0x00, 0xE6, 0x4B);
+const QString kWatermarkText = QStringLiteral("SAMPLE 样片");
 
 std::expected<QString, QString> writePhotos(const QString& folder) {
   if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("cannot create %1").arg(folder));
@@ -66,8 +74,8 @@ std::expected<QString, QString> writePhotos(const QString& folder) {
 
 class PpRun {
  public:
-  PpRun(QWidget& window, std::chrono::milliseconds safety, const PpShoot& shoot)
-      : _window(window), _safety(safety), _shoot(shoot) {}
+  PpRun(QWidget& window, QString browserShots, std::chrono::milliseconds safety, const PpShoot& shoot)
+      : _window(window), _browserShots(std::move(browserShots)), _safety(safety), _shoot(shoot) {}
 
   std::expected<void, QString> run(const QString& folder);
 
@@ -87,6 +95,25 @@ class PpRun {
   std::expected<void, QString> remotePickDialog();
   std::expected<void, QString> createProject(const QString& photos);
   std::expected<void, QString> scrollToEnd();
+  // The page's close button, and the pane back with the project's card, shot as `shot` once its badge shows
+  // (reading `phase` when one is given).
+  std::expected<void, QString> backToPane(const std::optional<QString>& phase, const QString& shot);
+  // The project's card as the pane shows it; null when it is not shown.
+  ProjectCard* projectCard() const;
+  std::expected<void, QString> openProjectFromCard();
+  std::expected<void, QString> chooseTickMode();
+  std::expected<void, QString> presetManager() { return shootPresetManager(*pane(), _window, _safety, _shoot); }
+  std::expected<void, QString> tickPhotos();
+  // The dock's "优惠套餐" opens the package chooser with the project's package, closed by its ✕.
+  std::expected<void, QString> packageChooser();
+  // The pick link opened in Chromium by a client who ticks a photo there and confirms the pick, which the
+  // grid, the dock and the card show; then "失效链接" in the link dialog turns the client's page to the
+  // invalid-link view.
+  std::expected<void, QString> browserPick();
+  std::expected<void, QString> browserTickAndConfirm(PickLinkBrowser& browser);
+  // The project's settings from its card: the watermark switched on with a text.
+  std::expected<void, QString> watermarkOn();
+  std::expected<void, QString> invalidateLink(PickLinkBrowser& browser);
   // The title bar's share menu entry `entry` opens its link dialog, shown once the link is loaded.
   std::expected<QPointer<PpShareLinkDialogBody>, QString> openShareDialog(const QString& entry);
   std::expected<void, QString> closeShareDialog(QPointer<PpShareLinkDialogBody> body);
@@ -98,8 +125,10 @@ class PpRun {
   }
 
   QWidget& _window;
+  QString _browserShots;
   std::chrono::milliseconds _safety;
   const PpShoot& _shoot;
+  std::int64_t _projectId = 0;
 };
 
 std::vector<PpPhotoMarkOverlay*> PpRun::tickButtonsInView() {
@@ -197,6 +226,7 @@ std::expected<void, QString> PpRun::createProject(const QString& photos) {
                                 QStringLiteral("the pick page showing the %1 photos").arg(kPhotoCount));
   if (!opened) return opened;
   if (page()->dock()->isVisible()) return std::unexpected(QStringLiteral("the dock shows before anything is marked"));
+  _projectId = page()->controller()->project().id;
   QTest::qWait(kSettleMs);
   _shoot(QStringLiteral("pp_page_star_mode"), _window);
   return {};
@@ -220,17 +250,7 @@ std::expected<QPointer<PpShareLinkDialogBody>, QString> PpRun::openShareDialog(c
   auto* share = page()->titleBar()->findChild<QToolButton*>(QStringLiteral("ppPickShare"));
   if (share == nullptr || !share->isVisible()) return std::unexpected(QStringLiteral("the title bar shows no share button"));
   if (auto clicked = clickAsUserWhenFree(*share, _safety); !clicked) return std::unexpected(clicked.error());
-  QMenu* menu = nullptr;
-  const auto opened = waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
-                                _safety, QStringLiteral("the share menu"));
-  if (!opened) return std::unexpected(opened.error());
-  QAction* chosen = nullptr;
-  for (QAction* action : menu->actions()) {
-    if (action->text() == entry) chosen = action;
-  }
-  if (chosen == nullptr) return std::unexpected(QStringLiteral("the share menu has no %1").arg(entry));
-  if (auto clicked = clickAsUser(*menu, menu->actionGeometry(chosen).center()); !clicked)
-    return std::unexpected(clicked.error());
+  if (auto chosen = choosePopupEntry(entry, _safety); !chosen) return std::unexpected(chosen.error());
   const auto loaded = waitUntil(
       [] {
         const auto* body = shownWidget<PpShareLinkDialogBody>();
@@ -254,6 +274,162 @@ std::expected<void, QString> PpRun::shareDialog(const QString& entry, const QStr
   return closeShareDialog(*body);
 }
 
+ProjectCard* PpRun::projectCard() const {
+  PpProjectPane* shownPane = pane();
+  if (shownPane == nullptr) return nullptr;
+  for (ProjectCard* candidate : shownPane->findChildren<ProjectCard*>()) {
+    const auto* data = dynamic_cast<const PpProjectCardData*>(&candidate->data());
+    if (candidate->isVisible() && data != nullptr && data->project().id == _projectId) return candidate;
+  }
+  return nullptr;
+}
+
+std::expected<void, QString> PpRun::backToPane(const std::optional<QString>& phase, const QString& shot) {
+  auto* close = page()->titleBar()->findChild<QToolButton*>(QStringLiteral("ppPickClose"));
+  if (close == nullptr) return std::unexpected(QStringLiteral("the title bar has no close button"));
+  if (auto clicked = clickAsUserWhenFree(*close, _safety); !clicked) return clicked;
+  const auto back = waitUntil(
+      [&] {
+        ProjectCard* card = projectCard();
+        const auto* badge = card != nullptr ? card->findChild<PpPickPhaseBadge*>() : nullptr;
+        return page() == nullptr && badge != nullptr && badge->isVisible() && (!phase || badge->text() == *phase);
+      },
+      _safety, QStringLiteral("the pane with the project's card reading %1").arg(phase.value_or(QStringLiteral("its phase"))));
+  if (!back) return back;
+  QTest::qWait(kSettleMs);
+  _shoot(shot, _window);
+  return {};
+}
+
+std::expected<void, QString> PpRun::openProjectFromCard() {
+  ProjectCard* card = projectCard();
+  if (card == nullptr) return std::unexpected(QStringLiteral("the pane shows no card of the project"));
+  if (auto clicked = clickAsUserWhenFree(*card, _safety); !clicked) return clicked;
+  return waitUntil([] { return pageShowsAllPhotos(); }, _safety, QStringLiteral("the pick page opened from its card"));
+}
+
+std::expected<void, QString> PpRun::chooseTickMode() {
+  if (auto back = backToPane(std::nullopt, QStringLiteral("pp_pane_project")); !back) return back;
+  const auto dialog = openProjectSettings(*projectCard(), _safety);
+  if (!dialog) return std::unexpected(dialog.error());
+  if (auto chosen = chooseTickModeAndShootTabs(**dialog, _window, _safety, _shoot); !chosen) return chosen;
+  return closeSettings(*dialog, _safety);
+}
+
+std::expected<void, QString> PpRun::tickPhotos() {
+  if (auto opened = openProjectFromCard(); !opened) return opened;
+  if (page()->controller()->pickMode() != 0)
+    return std::unexpected(QStringLiteral("the page picks in mode %1 after 勾选模式").arg(page()->controller()->pickMode()));
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("pp_page_tick_mode"), _window);
+  for (int i = 0; i < kTicked; ++i) {
+    std::vector<PpPhotoMarkOverlay*> buttons = tickButtonsInView();
+    if (std::ssize(buttons) <= i) return std::unexpected(QStringLiteral("only %1 tick buttons in view").arg(buttons.size()));
+    // The cell makes its marking controls anew as the pointer comes over it: the click goes to the point of
+    // the tick in the grid's view, to whatever controls lie there by then.
+    const PpPhotoMarkOverlay& button = *buttons[static_cast<std::size_t>(i)];
+    QWidget& view = *page()->grid()->viewport();
+    if (auto clicked = clickAsUserWhenFree(view, _safety, button.mapTo(&view, button.tickRect().center())); !clicked)
+      return clicked;
+    const auto stored = waitUntil([&] { return page()->controller()->getSelectedCount() == i + 1; }, _safety,
+                                  QStringLiteral("tick %1 counted").arg(i + 1));
+    if (!stored) return stored;
+  }
+  const auto docked = waitUntil([] { return page()->dock()->isVisible() && page()->dock()->view().picked == kTicked; },
+                                _safety, QStringLiteral("the confirm dock counting %1 photos").arg(kTicked));
+  if (!docked) return docked;
+  QTest::qWait(kSettleMs);
+  const QImage shot = screenShotOf(_window);
+  PpPhotoMarkOverlay* first = tickButtonsInView().front();
+  QRect tick = first->tickRect().adjusted(6, 6, -6, -6);
+  tick.moveTopLeft(frameInShot(_window, *first).topLeft() + tick.topLeft());
+  const QColor seen = meanColour(shot, tick);
+  if (seen.green() < 150 || seen.red() > 100)
+    return std::unexpected(QStringLiteral("the first ticked cell's tick shows %1, not %2").arg(seen.name(), kTickGreen.name()));
+  _shoot(QStringLiteral("pp_page_ticked_dock"), _window);
+  return {};
+}
+
+std::expected<void, QString> PpRun::packageChooser() {
+  auto* offers = page()->dock()->findChild<QPushButton*>(QStringLiteral("ppPickDockOffers"));
+  if (offers == nullptr || !offers->isVisible()) return std::unexpected(QStringLiteral("the dock offers no 优惠套餐"));
+  if (auto clicked = clickAsUserWhenFree(*offers, _safety); !clicked) return clicked;
+  QPointer<PpPickPackageChooser> chooser;
+  const auto listed = waitUntil(
+      [&] {
+        chooser = shownWidget<PpPickPackageChooser>();
+        return chooser && chooser->list() != nullptr && chooser->list()->isVisible();
+      },
+      _safety, QStringLiteral("the package chooser with the project's package"));
+  if (!listed) return listed;
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("pp_package_chooser"), _window);
+  auto* close = chooser->findChild<QToolButton*>(QStringLiteral("ppPickPackageChooserClose"));
+  if (close == nullptr) return std::unexpected(QStringLiteral("the chooser has no close button"));
+  if (auto clicked = clickAsUserWhenFree(*close, _safety); !clicked) return clicked;
+  return waitUntil([&] { return !chooser || !chooser->isVisible(); }, _safety, QStringLiteral("the chooser closed"));
+}
+
+std::expected<void, QString> PpRun::browserTickAndConfirm(PickLinkBrowser& browser) {
+  const int desktopTicks = page()->controller()->getSelectedCount();
+  if (auto ticked = browser.awaitLine(QStringLiteral("ticked ")); !ticked) return std::unexpected(ticked.error());
+  const auto arrived = waitUntil(
+      [&] {
+        return page()->controller()->getSelectedCount() == desktopTicks + 1 && page()->dock()->view().picked == desktopTicks + 1;
+      },
+      _safety, QStringLiteral("the browser's tick in the grid and the dock"));
+  if (!arrived) return arrived;
+  if (auto confirmed = browser.awaitLine(QStringLiteral("confirmed")); !confirmed) return std::unexpected(confirmed.error());
+  const auto docked = waitUntil(
+      [] {
+        return page()->controller()->project().pickPhase == pp_pick_phase::kPicked && page()->dock()->view().confirmed() &&
+               shownButton(QStringLiteral("撤销")) != nullptr;
+      },
+      _safety, QStringLiteral("the client's confirmation in the dock (已确认 with 撤销)"));
+  if (!docked) return docked;
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("pp_page_browser_confirmed"), _window);
+  return backToPane(QStringLiteral("已选片"), QStringLiteral("pp_pane_picked"));
+}
+
+std::expected<void, QString> PpRun::watermarkOn() {
+  const auto dialog = openProjectSettings(*projectCard(), _safety);
+  if (!dialog) return std::unexpected(dialog.error());
+  if (auto on = switchWatermarkOn(**dialog, kWatermarkText, _safety); !on) return on;
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("pp_settings_watermark_on"), _window);
+  return closeSettings(*dialog, _safety);
+}
+
+std::expected<void, QString> PpRun::invalidateLink(PickLinkBrowser& browser) {
+  if (auto opened = openProjectFromCard(); !opened) return opened;
+  const auto reopened = openShareDialog(QStringLiteral("选片分享"));
+  if (!reopened) return std::unexpected(reopened.error());
+  QAbstractButton* invalidate = shownButton(QStringLiteral("失效链接"));
+  if (invalidate == nullptr) return std::unexpected(QStringLiteral("the pick link dialog offers no \"失效链接\""));
+  if (auto clicked = clickAsUserWhenFree(*invalidate, _safety); !clicked) return clicked;
+  const QPointer<PpShareLinkDialogBody> body = *reopened;
+  const auto revoked = waitUntil(
+      [&] { return (!body || !body->isVisible()) && shownInfoBar(QStringLiteral("链接已失效")) != nullptr; }, _safety,
+      QStringLiteral("the link dialog closed with \"链接已失效\""));
+  if (!revoked) return revoked;
+  _shoot(QStringLiteral("pp_pick_link_invalidated"), _window);
+  browser.tell("invalidated");
+  if (auto shown = browser.awaitLine(QStringLiteral("invalid link shown")); !shown) return std::unexpected(shown.error());
+  return browser.finished();
+}
+
+std::expected<void, QString> PpRun::browserPick() {
+  const auto opened = openShareDialog(QStringLiteral("选片分享"));
+  if (!opened) return std::unexpected(opened.error());
+  const QString link = (*opened)->url();
+  if (auto closed = closeShareDialog(*opened); !closed) return closed;
+  PickLinkBrowser browser(link, _browserShots, _safety);
+  if (auto confirmed = browserTickAndConfirm(browser); !confirmed) return confirmed;
+  if (auto marked = watermarkOn(); !marked) return marked;
+  return invalidateLink(browser);
+}
+
 std::expected<void, QString> PpRun::run(const QString& folder) {
   const auto photos = writePhotos(QDir(folder).filePath(QStringLiteral("客片二百张")));
   if (!photos) return std::unexpected(photos.error());
@@ -261,16 +437,17 @@ std::expected<void, QString> PpRun::run(const QString& folder) {
     if (auto done = (this->*step)(); !done) return done;
   }
   if (auto created = createProject(*photos); !created) return created;
-  for (auto step : {&PpRun::scrollToEnd, &PpRun::pickShareDialog, &PpRun::deliveryShareDialog}) {
+  for (auto step : {&PpRun::scrollToEnd, &PpRun::pickShareDialog, &PpRun::deliveryShareDialog, &PpRun::chooseTickMode,
+                    &PpRun::presetManager, &PpRun::tickPhotos, &PpRun::packageChooser}) {
     if (auto done = (this->*step)(); !done) return done;
   }
-  return {};
+  return browserPick();
 }
 
 }  // namespace
 
-std::expected<void, QString> capturePpScreens(QWidget& window, const QString& folder, std::chrono::milliseconds safety,
-                                              const std::function<void(const QString& name, QWidget& window)>& shoot) {
-  PpRun run(window, safety, shoot);
+std::expected<void, QString> capturePpScreens(QWidget& window, const QString& folder, const QString& browserShots,
+                                              std::chrono::milliseconds safety, const PpShoot& shoot) {
+  PpRun run(window, browserShots, safety, shoot);
   return run.run(folder);
 }

@@ -13,7 +13,11 @@ std::unique_ptr<CommonDialog> ppSettingsFrame(int width, int height, std::unique
   options.showHeader = false;
   options.backgroundColor = QColor(0xFF18181A);
   options.showBorder = true;
-  return std::make_unique<CommonDialog>(std::move(options), std::move(content));
+  auto frame = std::make_unique<CommonDialog>(std::move(options), std::move(content));
+  // The frame only caps its width: without a floor it shrinks to its content's hint and cuts off the rows
+  // that are laid out for the full width.
+  frame->setMinimumWidth(width);
+  return frame;
 }
 
 QCoro::Task<> ppOpenSettingsFrame(QWidget* context, int width, int height, std::unique_ptr<QWidget> content) {
