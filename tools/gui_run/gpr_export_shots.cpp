@@ -55,6 +55,8 @@ class GprExports {
   std::expected<void, QString> saveThroughChooser(const QString& path);
   // `ink`: the font colour picked.
   std::expected<void, QString> editTheStyle(GprTransparentRosterExportDialog& dialog, QColor& ink);
+  std::expected<GprTransparentRosterExportDialog*, QString> openTransparentRosterDialog();
+  std::expected<void, QString> reopenedWithTheStyle(const QString& sizeShown, QColor ink);
 
   QWidget& _window;
   QString _folder;
@@ -226,15 +228,9 @@ std::vector<QRect> textBoxesInPixels(const GprTransparentRosterLayout& layout, c
 
 std::expected<void, QString> GprExports::transparentRoster() {
   const QString saved = QDir(_folder).filePath(QStringLiteral("三年二班透明名单.png"));
-  if (auto confirmed = chooseAndConfirm(QStringLiteral("导出透明图片"), QString()); !confirmed) return confirmed;
-  const auto ready = waitUntil(
-      [] {
-        const auto* dialog = shownWidget<GprTransparentRosterExportDialog>();
-        return dialog != nullptr && dialog->fontReady() && dialog->confirmButton()->isEnabled();
-      },
-      _safety, QStringLiteral("the transparent roster's dialog with its font loaded"));
-  if (!ready) return ready;
-  GprTransparentRosterExportDialog& dialog = *shownWidget<GprTransparentRosterExportDialog>();
+  const auto opened = openTransparentRosterDialog();
+  if (!opened) return std::unexpected(opened.error());
+  GprTransparentRosterExportDialog& dialog = **opened;
   QColor ink;
   if (auto edited = editTheStyle(dialog, ink); !edited) return edited;
   const auto loaded = waitUntil([&] { return dialog.fontReady() && dialog.confirmButton()->isEnabled(); }, _safety,
@@ -248,6 +244,7 @@ std::expected<void, QString> GprExports::transparentRoster() {
   const QSize pixels(shownSize.captured(1).toInt(), shownSize.captured(2).toInt());
   const GprTransparentRosterStyle style = dialog.style();
   const GprTransparentRosterLayout layout = dialog.layout();
+  const QString sizeShown = dialog.settingsPanel()->slider(GprRosterSlider::fontSize)->readout()->text();
   const std::vector<QRect> boxes = textBoxesInPixels(layout, style, pixels);
   _shoot(QStringLiteral("gpr_transparent_dialog"), _window);
   if (auto pressed = clickAsUserWhenFree(*dialog.confirmButton(), _safety); !pressed) return pressed;
@@ -261,7 +258,48 @@ std::expected<void, QString> GprExports::transparentRoster() {
   if (auto read = checkTransparentRoster(saved, pixels, boxes, reach, ink); !read) return read;
   QTest::qWait(kExportSettleMs);
   _shoot(QStringLiteral("gpr_transparent_exported"), _window);
-  return {};
+  return reopenedWithTheStyle(sizeShown, ink);
+}
+
+// "导出透明图片" from the export menu, confirmed, and its dialog once its font is loaded.
+std::expected<GprTransparentRosterExportDialog*, QString> GprExports::openTransparentRosterDialog() {
+  if (auto confirmed = chooseAndConfirm(QStringLiteral("导出透明图片"), QString()); !confirmed)
+    return std::unexpected(confirmed.error());
+  const auto ready = waitUntil(
+      [] {
+        const auto* dialog = shownWidget<GprTransparentRosterExportDialog>();
+        return dialog != nullptr && dialog->fontReady() && dialog->confirmButton()->isEnabled();
+      },
+      _safety, QStringLiteral("the transparent roster's dialog with its font loaded"));
+  if (!ready) return std::unexpected(ready.error());
+  return shownWidget<GprTransparentRosterExportDialog>();
+}
+
+// The dialog opened again shows the style of the last export: the font size's readout and the font colour's
+// swatch as they were left; Escape closes it.
+std::expected<void, QString> GprExports::reopenedWithTheStyle(const QString& sizeShown, QColor ink) {
+  const auto opened = openTransparentRosterDialog();
+  if (!opened) return std::unexpected(opened.error());
+  GprTransparentRosterSettingsPanel& panel = *(*opened)->settingsPanel();
+  CustomSlider& size = *panel.slider(GprRosterSlider::fontSize);
+  panel.ensureWidgetVisible(&size);
+  QTest::qWait(kExportSettleMs);
+  if (size.readout()->text() != sizeShown)
+    return std::unexpected(QStringLiteral("the reopened dialog shows the font size %1, not %2").arg(size.readout()->text(), sizeShown));
+  QPushButton& swatch = *panel.fontColourSwatch();
+  panel.ensureWidgetVisible(&swatch);
+  QTest::qWait(kExportSettleMs);
+  const QImage seen = swatch.grab().toImage();
+  const QColor middle = seen.pixelColor(seen.width() / 2, seen.height() / 2);
+  const int apart = std::max({std::abs(middle.red() - ink.red()), std::abs(middle.green() - ink.green()),
+                              std::abs(middle.blue() - ink.blue())});
+  if (apart > 8)
+    return std::unexpected(
+        QStringLiteral("the reopened dialog's font colour swatch shows %1, not %2").arg(middle.name(), ink.name()));
+  _shoot(QStringLiteral("gpr_transparent_reopened"), _window);
+  pressKeyAsUser(_window, Qt::Key_Escape);
+  return waitUntil([] { return shownWidget<GprTransparentRosterExportDialog>() == nullptr; }, _safety,
+                   QStringLiteral("the reopened dialog closed by Escape"));
 }
 
 }  // namespace
